@@ -39,24 +39,38 @@ void TargetCursor::PulseAnimation() {
   if (m_TargetLocked == 0) m_bRestart = true;
 }
 
+void TargetCursor::ReleaseGraphics() {
+  m_Mesh.Release();  // loaded again on the next frame
+  BaseEntity::ReleaseGraphics();
+}
+
 float TargetCursor::GraphicalUpdate(float fGraphicalTime) {
   BaseEntity::GraphicalUpdate(fGraphicalTime);
   const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
-  if (!m_bVisible || pHud == nullptr || pHud->GetNamePlateLayer() < 0) return 0.0f;
+  if (pHud == nullptr || pHud->GetNamePlateLayer() < 0) return 0.0f;
+  if (!m_Mesh.IsLoaded()) m_Mesh.Load(kMeshName, ZarnHUDMan::kNamePlateLayerName, kMaterialName);
+  if (!m_bVisible) {
+    m_Mesh.SetVisible(false);
+    return 0.0f;
+  }
   const int32_t iLayer = pHud->GetNamePlateLayer();
   float afScreen[2];
   ZarnHUDMan::WorldToScreen(m_Position, afScreen);
   float afColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (m_bTeamTint) ZarnHUDDraw::TurnTeamColour(afColour);
   if (m_Mode == 0) {
+    m_Mesh.SetTint(afColour);
+    m_Mesh.SetVisible(true);
+    const float afTurn[3] = {0.0f, 0.0f, 0.0f}, afScale[3] = {1.0f, 1.0f, 1.0f};
+    m_Mesh.Place(afScreen[0] + m_Offset[0], afScreen[1] + m_Offset[1], 0.0f, afTurn, afScale);
     if (m_bRestart) {
       m_RestartTime = fGraphicalTime;
+      m_Mesh.StartGo(false);
       m_bRestart = false;
     }
-    ZarnHUDDraw::DrawReticle(iLayer, afScreen[0] + m_Offset[0], afScreen[1] + m_Offset[1], 34.0f, 0.0f,
-                             fGraphicalTime - m_RestartTime, afColour, 310);
     return 0.0f;
   }
+  // The flat modes leave the mesh as it is.
   if (!m_bTeamTint) {
     const float afGrey[4] = {0.5f, 0.5f, 0.5f, 0.75f};
     for (int i = 0; i < 4; ++i) afColour[i] = afGrey[i];

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/ZarnHUDMarkerMesh.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -14,10 +15,14 @@ class TargetCursor : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(TargetCursor, XEntityClass)
 
  public:
+  // The marker's mesh (drawn in the HUD's pixel layer) and the material it is tinted through.
+  static constexpr const char* kMeshName = "HU_TargetSquare_01";
+  static constexpr const char* kMaterialName = "HU_Reticle_01_UI_Trans_Emiss_Tinted";
   TargetCursor() = default;
   // Mode 0 the marker at the target; modes 1 and 2 the flat reticle or
   // the direction arrow (mirrored and shifted left for direction 1).
   float GraphicalUpdate(float fGraphicalTime) override;
+  void ReleaseGraphics() override;
   static constexpr float kFlatSize = 40.0f;  // the flat pictures' size
   void Initialize() override;
   void PostRestoreSnapshot() override;
@@ -41,7 +46,10 @@ class TargetCursor : public BaseEntity {
   bool IsRestartRequested() const { return m_bRestart; }
   const float* GetPosition() const { return m_Position; }
 
+  const ZarnHUDMarkerMesh& GetMesh() const { return m_Mesh; }
+
  private:
+  ZarnHUDMarkerMesh m_Mesh;  // drawing only
   bool m_bTeamTint = false;
   bool m_bVisible = false;
   float m_Position[3] = {0.0f, 0.0f, 0.0f};

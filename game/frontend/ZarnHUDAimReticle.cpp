@@ -24,20 +24,34 @@ void ZarnHUDAimReticle::SetRotation(float fX, float fY, float fZ) {
   ZarnHUDSet3(m_Rotation, fX, fY, fZ);
 }
 
+void ZarnHUDAimReticle::ReleaseGraphics() {
+  m_Mesh.Release();  // loaded again on the next frame
+  BaseEntity::ReleaseGraphics();
+}
+
 float ZarnHUDAimReticle::GraphicalUpdate(float fGraphicalTime) {
   BaseEntity::GraphicalUpdate(fGraphicalTime);
   const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  if (pHud == nullptr || pHud->GetNamePlateLayer() < 0) return 0.0f;
+  if (!m_Mesh.IsLoaded()) m_Mesh.Load(kMeshName, ZarnHUDMan::kNamePlateLayerName, kMaterialName);
+  if (!m_Mesh.IsLoaded()) return 0.0f;
   const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (!m_bVisible || pHud == nullptr || pHud->GetNamePlateLayer() < 0 || (pZarns != nullptr && pZarns->IsHiddenZarn(-1)))
+  if (m_bVisible && pZarns != nullptr && pZarns->IsHiddenZarn(-1)) {
+    m_Mesh.SetVisible(false);
     return 0.0f;
+  }
+  m_Mesh.SetVisible(m_bVisible);
+  if (!m_bVisible) return 0.0f;
   if (m_bRestart) {
     m_RestartTime = fGraphicalTime;
+    m_Mesh.StartGo(false);
     m_bRestart = false;
   }
   float afColour[4], afScreen[2];
   ZarnHUDDraw::TurnTeamColour(afColour);
+  m_Mesh.SetTint(afColour);
   ZarnHUDMan::WorldToScreen(m_Position, afScreen);
-  ZarnHUDDraw::DrawReticle(pHud->GetNamePlateLayer(), afScreen[0] + m_Offset[0], afScreen[1] + m_Offset[1],
-                           28.0f * m_Scale[0] * m_BaseScale, m_Rotation[2], fGraphicalTime - m_RestartTime, afColour, 310);
+  const float afScale[3] = {m_Scale[0] * m_BaseScale, m_Scale[1] * m_BaseScale, m_Scale[2] * m_BaseScale};
+  m_Mesh.Place(afScreen[0] + m_Offset[0], afScreen[1] + m_Offset[1], 0.0f, m_Rotation, afScale);
   return 0.0f;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/ZarnHUDMarkerMesh.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -14,9 +15,13 @@ class ZarnHUDAimReticle : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(ZarnHUDAimReticle, XEntityClass)
 
  public:
+  // The marker's mesh (drawn in the HUD's pixel layer) and the material it is tinted through.
+  static constexpr const char* kMeshName = "HU_Reticle_01";
+  static constexpr const char* kMaterialName = "UI_Trans_Emiss_Tinted";
   ZarnHUDAimReticle() = default;
   // The reticle at the aim point, turned by its rotation.
   float GraphicalUpdate(float fGraphicalTime) override;
+  void ReleaseGraphics() override;
 
   // Hidden to shown asks for the appear animation.
   void SetVisible(bool bOn);
@@ -31,7 +36,10 @@ class ZarnHUDAimReticle : public BaseEntity {
   const float* GetScale() const { return m_Scale; }
   float GetBaseScale() const { return m_BaseScale; }
 
+  const ZarnHUDMarkerMesh& GetMesh() const { return m_Mesh; }
+
  private:
+  ZarnHUDMarkerMesh m_Mesh;  // drawing only
   float m_Position[3] = {0.0f, 0.0f, 0.0f};
   float m_Offset[3] = {0.0f, 0.0f, 0.0f};
   float m_Rotation[3] = {0.0f, 0.0f, 0.0f};

@@ -21,7 +21,10 @@ void ZarnHUDCurrentArrow::Initialize() {
 }
 
 void ZarnHUDCurrentArrow::ReleaseGraphics() {
+  m_Mesh.Release();
   m_bVisible = false;
+  // Loaded again on the next frame: a display reset must not leave the
+  // arrow without its mesh.
   m_bNeedsLoad = true;
   BaseEntity::ReleaseGraphics();
 }
@@ -64,19 +67,35 @@ float ZarnHUDCurrentArrow::GraphicalUpdate(float fGraphicalTime) {
   BaseEntity::GraphicalUpdate(fGraphicalTime);
   const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
   if (pHud == nullptr || pHud->GetNamePlateLayer() < 0) return 0.0f;
-  if (m_bNeedsLoad) SetLoaded();
+  if (m_bNeedsLoad && m_Mesh.Load(kMeshName, ZarnHUDMan::kNamePlateLayerName, kMaterialName) && m_Mesh.HasTint()) {
+    SetLoaded();
+    m_bColourDirty = true;  // the new mesh's tint is white
+  }
+  if (!m_Mesh.IsLoaded()) return 0.0f;
   const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (pZarns != nullptr && pZarns->IsHiddenZarn(-1)) return 0.0f;
-  if (!m_bVisible && m_SlideState != kSlide_Rising) return 0.0f;
+  if (pZarns != nullptr && pZarns->IsHiddenZarn(-1)) {
+    m_Mesh.SetVisible(false);
+    return 0.0f;
+  }
+  // Rising out, it stays shown until the slide ends.
+  const bool bRising = m_SlideState == kSlide_Rising;
+  m_Mesh.SetVisible(m_bVisible || bRising);
+  if (!m_bVisible && !bRising) return 0.0f;
   if (m_bRestart) {
     m_RestartTime = fGraphicalTime;
+    m_Mesh.StartGo(true);
     m_bRestart = false;
   }
+  if (m_bColourDirty) {
+    float afColour[4];
+    ZarnHUDDraw::TurnTeamColour(afColour);
+    m_Mesh.SetTint(afColour);
+    m_bColourDirty = false;
+  }
   const float afPoint[3] = {m_Position[0] + m_Offset[0], m_Position[1] + m_Offset[1], m_Position[2] + m_Offset[2]};
-  float afColour[4], afScreen[2];
-  ZarnHUDDraw::TurnTeamColour(afColour);
+  float afScreen[2];
   ZarnHUDMan::WorldToScreen(afPoint, afScreen);
-  ZarnHUDDraw::DrawMarkerArrow(pHud->GetNamePlateLayer(), afScreen[0], afScreen[1] + 175.0f,
-                               fGraphicalTime - m_RestartTime, afColour);
+  const float afTurn[3] = {0.0f, 0.0f, 0.0f}, afScale[3] = {1.0f, 1.0f, 1.0f};
+  m_Mesh.Place(afScreen[0], afScreen[1] + 175.0f, 1.0f, afTurn, afScale);
   return 0.0f;
 }

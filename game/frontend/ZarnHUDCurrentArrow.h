@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/ZarnHUDMarkerMesh.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -15,6 +16,9 @@ class ZarnHUDCurrentArrow : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(ZarnHUDCurrentArrow, XEntityClass)
 
  public:
+  // The marker's mesh (drawn in the HUD's pixel layer) and the material it is tinted through.
+  static constexpr const char* kMeshName = "HU_TurnArrow_01";
+  static constexpr const char* kMaterialName = "UI_Trans_Emiss_Tinted";
   enum Slide : uint32_t { kSlide_Rest = 0, kSlide_Dropping = 1, kSlide_Rising = 2 };
 
   ZarnHUDCurrentArrow() = default;
@@ -38,7 +42,10 @@ class ZarnHUDCurrentArrow : public BaseEntity {
   bool NeedsLoad() const { return m_bNeedsLoad; }
   void SetLoaded() { m_bNeedsLoad = false; }
 
+  const ZarnHUDMarkerMesh& GetMesh() const { return m_Mesh; }
+
  private:
+  ZarnHUDMarkerMesh m_Mesh;  // drawing only
   bool m_bVisible = false;
   bool m_bNeedsLoad = true;
   bool m_bRestart = false;

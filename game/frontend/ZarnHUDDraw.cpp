@@ -153,8 +153,7 @@ void ZarnHUDDraw::NoteMissingArt() {
 }
 
 const char* ZarnHUDDraw::LeastFormNote() {
-  return "ZarnHUDMan: least form, the markers (selection, turn arrow, aim reticle, target cursor, power bar) are "
-         "flat shapes in the team colour rather than meshes, and no network pause reason holds its panel input";
+  return "ZarnHUDMan: least form, no network pause reason holds its panel input";
 }
 
 void ZarnHUDDraw::DrawTurnedQuad(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngle,
@@ -282,27 +281,5 @@ void ZarnHUDDraw::DrawIconTile(int32_t iLayer, uint32_t uKind, float fX, float f
       DrawTurnedQuad(iLayer, fX, fY, fSide * 0.6f, m * 0.4f, fAngle + 0.7853982f, afMark, iOrder);
       DrawTurnedQuad(iLayer, fX, fY, fSide * 0.6f, m * 0.4f, fAngle - 0.7853982f, afMark, iOrder);
       break;
-  }
-}
-
-void ZarnHUDDraw::DrawMarkerArrow(int32_t iLayer, float fX, float fY, float fSince, const float afColour[4]) {
-  // It drops in over its first half second, then bobs.
-  const float fDrop = fSince < 0.5f && fSince >= 0.0f ? (0.5f - fSince) * 80.0f : 0.0f;
-  const float fBob = 6.0f * std::fabs(std::sin(fSince * 3.0f));
-  const float fTipY = fY - 60.0f + fDrop + fBob;
-  const float afEdge[4] = {0.0f, 0.0f, 0.0f, 0.6f};
-  DrawArrow(iLayer, fX, fTipY - 2.0f, 48.0f, -1.5707964f, afEdge, 198);
-  DrawArrow(iLayer, fX, fTipY, 44.0f, -1.5707964f, afColour, 199);
-}
-
-void ZarnHUDDraw::DrawReticle(int32_t iLayer, float fX, float fY, float fSide, float fAngle, float fSince,
-                              const float afColour[4], int32_t iOrder) {
-  const float fGrow = fSince >= 0.0f && fSince < 0.25f ? 1.0f + (0.25f - fSince) * 2.0f : 1.0f;
-  const float s = fSide * fGrow;
-  DrawFrame(iLayer, fX, fY, s, 3.0f, fAngle + 0.7853982f, afColour, iOrder);
-  for (int i = 0; i < 4; ++i) {
-    const float a = fAngle + 1.5707964f * static_cast<float>(i);
-    const float d = s * 0.62f;
-    DrawTurnedQuad(iLayer, fX + std::cos(a) * d, fY + std::sin(a) * d, s * 0.3f, 3.0f, a, afColour, iOrder);
   }
 }

@@ -6,9 +6,9 @@
 //
 // The flat elements share the name-plate layer, so their draw orders keep
 // them apart: the plates 3i, 3i + 1, 3i + 2 (200 for the current creature),
-// the turn arrow and selection marker 198-199, and the numbers, the fuse
-// timer, the pointers, the pop-ups and the aim markers 300 and up, over
-// every plate.
+// and the numbers, the fuse timer, the pointers, the pop-ups and the flat
+// target pictures 300 and up, over every plate. The five markers are
+// meshes (ZarnHUDMarkerMesh) in the same layer.
 //
 // The panel art ("HU_NamePanel_*") is not in the data: the box is drawn as
 // a plain dark box of the art's size, and the HUD says so once.
@@ -69,7 +69,7 @@ class ZarnHUDDraw {
                            const float afColour[4], int32_t iBoxOrder, int32_t iShadowOrder, int32_t iTextOrder,
                            bool bVital);
 
-  // -- Flat shapes in place of the marker meshes and the icon art ------------
+  // -- Flat shapes: the target cursor's pictures, pointers and icon tiles ----
   // A quad of w x h whose middle is at (x, y), turned by the angle (radians,
   // counter-clockwise).
   static void DrawTurnedQuad(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngle,
@@ -84,13 +84,6 @@ class ZarnHUDDraw {
   // A square outline of side s about (x, y), turned by the angle.
   static void DrawFrame(int32_t iLayer, float fX, float fY, float fSide, float fThickness, float fAngle,
                         const float afColour[4], int32_t iOrder);
-  // The selection marker and the turn arrow: an arrow pointing down whose
-  // tip bobs above the point, t seconds after its last restart.
-  static void DrawMarkerArrow(int32_t iLayer, float fX, float fY, float fSince, const float afColour[4]);
-  // A reticle of side s about (x, y): a turned frame and four ticks, which
-  // spring in over the first 0.25 s after a restart.
-  static void DrawReticle(int32_t iLayer, float fX, float fY, float fSide, float fAngle, float fSince,
-                          const float afColour[4], int32_t iOrder);
   // An equipment icon: a tile of side s about (x, y) in the kind's own
   // colour, with an inner mark whose shape the kind also picks, turned by
   // the angle, at the alpha.

@@ -475,8 +475,10 @@ void ZarnHUDMan::UpdatePlateCamera() {
     m_pPlateCamera = static_cast<IXCamera*>(static_cast<XCamera*>(static_cast<IXCamera*>(pObject)));
   }
   if (fWidth != m_PlateCameraSize[0] || fHeight != m_PlateCameraSize[1]) {
-    m_pPlateCamera->SetFrustum(
-        XCameraFrustum{-fWidth / 2.0f, fWidth / 2.0f, -fHeight / 2.0f, fHeight / 2.0f, -1.0f, 1.0f, true});
+    // Deep enough for the marker meshes, which stand a few pixels out of
+    // the screen's plane.
+    m_pPlateCamera->SetFrustum(XCameraFrustum{-fWidth / 2.0f, fWidth / 2.0f, -fHeight / 2.0f, fHeight / 2.0f,
+                                              -kPlateViewDepth, kPlateViewDepth, true});
     m_PlateCameraSize[0] = fWidth;
     m_PlateCameraSize[1] = fHeight;
   }

@@ -110,6 +110,9 @@ class ZarnHUDMan : public BaseManager {
   static constexpr const char* kNewGuiLayerName = "UIPass:PPL_NEWGUI_1";
   static constexpr const char* kGameForegroundLayerName = "FWDP_Transparent:PPL_GUIGAMEFG";
   static constexpr const char* kNamePlateLayerName = "UIPass:PPL_NAME_PLATES";
+  // The plate layer's pixel view holds this far in front of and behind
+  // the screen's plane.
+  static constexpr float kPlateViewDepth = 200.0f;
   static constexpr const char* kWorldCameraLayerName = "FWDP_Transparent:WS_RenderGeometry_GameMID";
   static constexpr const char* kLabelLayerName = "FWDP_Transparent:WS_RenderGeometry_GameBG";
   static constexpr int32_t kLabelPixelSize = 60;

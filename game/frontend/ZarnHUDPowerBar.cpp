@@ -25,12 +25,6 @@ void ZarnHUDPowerBar::SetRotation(float fX, float fY, float fZ) {
   ZarnHUDSet3(m_Rotation, fX, fY, fZ);
 }
 
-void ZarnHUDPowerBar::GradientColour(float fAt, float afOut[4]) {
-  const float afFrom[3] = {255.0f, 216.0f, 0.0f}, afTo[3] = {225.0f, 2.0f, 25.0f};
-  for (int i = 0; i < 3; ++i) afOut[i] = (afFrom[i] + (afTo[i] - afFrom[i]) * fAt) / 255.0f;
-  afOut[3] = 1.0f;
-}
-
 void ZarnHUDPowerBar::Initialize() {
   BaseEntity::Initialize();
   ChromaMan* pLighting = ChromaMan::GetInstance();
@@ -97,37 +91,31 @@ void ZarnHUDPowerBar::UpdateLighting() {
   m_bLightingActive = true;
 }
 
+void ZarnHUDPowerBar::ReleaseGraphics() {
+  m_Mesh.Release();  // loaded again on the next frame
+  BaseEntity::ReleaseGraphics();
+}
+
 float ZarnHUDPowerBar::GraphicalUpdate(float fGraphicalTime) {
   BaseEntity::GraphicalUpdate(fGraphicalTime);
   UpdateLighting();
   const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  if (pHud == nullptr || pHud->GetNamePlateLayer() < 0) return 0.0f;
+  if (!m_Mesh.IsLoaded()) m_Mesh.Load(kMeshName, ZarnHUDMan::kNamePlateLayerName, nullptr);
+  if (!m_Mesh.IsLoaded()) return 0.0f;
   const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (!m_bVisible || pHud == nullptr || pHud->GetNamePlateLayer() < 0 || (pZarns != nullptr && pZarns->IsHiddenZarn(-1)))
+  if (m_bVisible && pZarns != nullptr && pZarns->IsHiddenZarn(-1)) {
+    m_Mesh.SetVisible(false);
     return 0.0f;
-  const int32_t iLayer = pHud->GetNamePlateLayer();
+  }
+  m_Mesh.SetVisible(m_bVisible);
+  if (!m_bVisible) return 0.0f;
   float afScreen[2];
   ZarnHUDMan::WorldToScreen(m_Position, afScreen);
-  const float fAngle = m_Rotation[2];
-  const float c = std::cos(fAngle), s = std::sin(fAngle);
-  const float fStart = 30.0f;  // clear of the creature
-  const float afTrough[4] = {0.05f, 0.05f, 0.07f, 0.7f};
-  const float fMid = fStart + kLength * 0.5f;
-  ZarnHUDDraw::DrawTurnedQuad(iLayer, afScreen[0] + c * fMid, afScreen[1] + s * fMid, kLength + 4.0f, kThickness + 4.0f,
-                              fAngle, afTrough, 310);
+  const float afScale[3] = {1.0f, 1.0f, 1.0f};
+  m_Mesh.Place(afScreen[0], afScreen[1], 0.0f, m_Rotation, afScale);
+  // The clip held at 1 - power: full at 0, empty at 1.
   const float fPower = m_Power < 0.0f ? 0.0f : (m_Power > 1.0f ? 1.0f : m_Power);
-  if (fPower <= 0.0f) return 0.0f;
-  // The fill: ten steps of the gradient up to the power.
-  constexpr int kSteps = 10;
-  for (int i = 0; i < kSteps; ++i) {
-    const float fFrom = static_cast<float>(i) / kSteps;
-    if (fFrom >= fPower) break;
-    const float fTo = std::fmin(fPower, static_cast<float>(i + 1) / kSteps);
-    const float fLength = (fTo - fFrom) * kLength;
-    const float fAt = fStart + fFrom * kLength + fLength * 0.5f;
-    float afColour[4];
-    GradientColour((fFrom + fTo) * 0.5f, afColour);
-    ZarnHUDDraw::DrawTurnedQuad(iLayer, afScreen[0] + c * fAt, afScreen[1] + s * fAt, fLength + (fTo < fPower ? 0.5f : 0.0f),
-                                kThickness, fAngle, afColour, 311);
-  }
+  m_Mesh.HoldGo(1.0f - fPower);
   return 0.0f;
 }

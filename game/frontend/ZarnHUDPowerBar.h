@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/ZarnHUDMarkerMesh.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -14,6 +15,8 @@ class ZarnHUDPowerBar : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(ZarnHUDPowerBar, XEntityClass)
 
  public:
+  // The marker's mesh (drawn in the HUD's pixel layer).
+  static constexpr const char* kMeshName = "HU_PowerBar_01";
   ZarnHUDPowerBar() = default;
   // Registers the bar's three lighting effects (keyboard, mouse mat, mouse
   // side strips) with the lighting manager, when there is one.
@@ -30,10 +33,7 @@ class ZarnHUDPowerBar : public BaseEntity {
   // The bar along the aim from the creature, filled to the power with the
   // bar's gradient (yellow to red).
   float GraphicalUpdate(float fGraphicalTime) override;
-  static constexpr float kLength = 110.0f;
-  static constexpr float kThickness = 12.0f;
-  // The two ends of the gradient (0x00D8FF and 0x1902E1, blue byte first).
-  static void GradientColour(float fAt, float afOut[4]);
+  void ReleaseGraphics() override;
 
   void SetVisible(bool bOn) { m_bVisible = bOn; }
   void SetPower(float fPower) { m_Power = fPower; }
@@ -47,7 +47,10 @@ class ZarnHUDPowerBar : public BaseEntity {
   // Where the "Go" fill clip stands: 1 - power.
   float GetFillAnimationPosition() const { return 1.0f - m_Power; }
 
+  const ZarnHUDMarkerMesh& GetMesh() const { return m_Mesh; }
+
  private:
+  ZarnHUDMarkerMesh m_Mesh;  // drawing only
   float m_Position[3] = {0.0f, 0.0f, 0.0f};
   float m_Rotation[3] = {0.0f, 0.0f, 0.0f};
   float m_Power = 0.0f;

@@ -17,7 +17,10 @@ void ZarnHUDSelect::Initialize() {
 }
 
 void ZarnHUDSelect::ReleaseGraphics() {
+  m_Mesh.Release();
   m_bVisible = false;
+  // Loaded again on the next frame: a display reset must not leave the
+  // marker without its mesh.
   m_bNeedsLoad = true;
   BaseEntity::ReleaseGraphics();
 }
@@ -36,18 +39,27 @@ float ZarnHUDSelect::GraphicalUpdate(float fGraphicalTime) {
   BaseEntity::GraphicalUpdate(fGraphicalTime);
   const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
   if (pHud == nullptr || pHud->GetNamePlateLayer() < 0) return 0.0f;
-  // Loading: the flat marker needs nothing but a layer.
-  if (m_bNeedsLoad) SetLoaded();
+  // Loaded until the tint is found.
+  if (m_bNeedsLoad && m_Mesh.Load(kMeshName, ZarnHUDMan::kNamePlateLayerName, kMaterialName) && m_Mesh.HasTint())
+    SetLoaded();
+  if (!m_Mesh.IsLoaded()) return 0.0f;
   const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (!m_bVisible || (pZarns != nullptr && pZarns->IsHiddenZarn(m_TargetZarn))) return 0.0f;
+  if (m_bVisible && pZarns != nullptr && pZarns->IsHiddenZarn(m_TargetZarn)) {
+    m_Mesh.SetVisible(false);
+    return 0.0f;
+  }
+  m_Mesh.SetVisible(m_bVisible);
+  if (!m_bVisible) return 0.0f;
   if (m_bRestart) {
     m_RestartTime = fGraphicalTime;
+    m_Mesh.StartGo(true);
     m_bRestart = false;
   }
   float afColour[4], afScreen[2];
   ZarnHUDDraw::TurnTeamColour(afColour);
+  m_Mesh.SetTint(afColour);
   ZarnHUDMan::WorldToScreen(m_Target, afScreen);
-  ZarnHUDDraw::DrawMarkerArrow(pHud->GetNamePlateLayer(), afScreen[0], afScreen[1] + 175.0f,
-                               fGraphicalTime - m_RestartTime, afColour);
+  const float afTurn[3] = {0.0f, 0.0f, 0.0f}, afScale[3] = {1.0f, 1.0f, 1.0f};
+  m_Mesh.Place(afScreen[0], afScreen[1] + 175.0f, 1.0f, afTurn, afScale);
   return 0.0f;
 }

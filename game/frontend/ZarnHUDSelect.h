@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/ZarnHUDMarkerMesh.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -15,6 +16,9 @@ class ZarnHUDSelect : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(ZarnHUDSelect, XEntityClass)
 
  public:
+  // The marker's mesh (drawn in the HUD's pixel layer) and the material it is tinted through.
+  static constexpr const char* kMeshName = "HU_ZarnSelect_01";
+  static constexpr const char* kMaterialName = "UI_Trans_Emiss_Tinted";
   ZarnHUDSelect() = default;
   void Initialize() override;
   // Releasing the graphics marks the marker for loading again.
@@ -33,7 +37,10 @@ class ZarnHUDSelect : public BaseEntity {
   bool NeedsLoad() const { return m_bNeedsLoad; }
   void SetLoaded() { m_bNeedsLoad = false; }
 
+  const ZarnHUDMarkerMesh& GetMesh() const { return m_Mesh; }
+
  private:
+  ZarnHUDMarkerMesh m_Mesh;  // drawing only
   bool m_bVisible = false;
   bool m_bNeedsLoad = true;
   bool m_bRestart = false;

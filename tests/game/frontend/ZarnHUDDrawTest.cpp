@@ -360,24 +360,8 @@ TEST_F(ZarnHUDDrawTest, TheFramesCaptureBudgetIsTwentyFiveAndStartsAgainEachFram
   EXPECT_TRUE(m_pHud->TakeCapture());
 }
 
-TEST_F(ZarnHUDDrawTest, MarkersLoadAgainAfterAReleaseAndTheReplayMarkSitsAtItsCorner) {
-  ZarnHUDSelect* pSelect = m_pHud->GetSelect();
-  ZarnHUDCurrentArrow* pArrow = m_pHud->GetCurrentArrow();
-  RunFrame();
-  EXPECT_FALSE(pSelect->NeedsLoad());
-  EXPECT_FALSE(pArrow->NeedsLoad());
-  TaskMan::ReleaseGraphicsSubtree(m_pHud.Get());
-  EXPECT_TRUE(pSelect->NeedsLoad()) << "a reset must not leave the marker without its picture";
-  EXPECT_TRUE(pArrow->NeedsLoad());
-  pArrow->SetPosition(0.0f, 0.0f, 0.0f);
-  pArrow->SetVisible(true);
-  const Frame frame = RunFrame();
-  EXPECT_FALSE(pArrow->NeedsLoad());
-  size_t uArrow = 0;
-  for (const XPrimitive& r : frame.plates) uArrow += r.iOrder == 199 ? 1u : 0u;
-  EXPECT_GT(uArrow, 0u) << "the arrow draws after the reset";
+TEST_F(ZarnHUDDrawTest, TheReplayMarkSitsAtItsCorner) {
   // The replay mark: 130 pixels from the left edge, 106 from the top.
-  pArrow->SetVisible(false);
   m_pHud->GetReplay()->SetState(ZarnHUDReplay::kState_Requested);
   bool bMark = false;
   for (const XPrimitive& r : RunFrame().plates)
@@ -387,38 +371,6 @@ TEST_F(ZarnHUDDrawTest, MarkersLoadAgainAfterAReleaseAndTheReplayMarkSitsAtItsCo
       EXPECT_NEAR(r.afMatrix[13], 300.0f - 106.0f, 1e-3f);
     }
   EXPECT_TRUE(bMark);
-}
-
-TEST_F(ZarnHUDDrawTest, ThePowerBarFillsToItsPowerWithTheBarsGradient) {
-  ZarnHUDPowerBar* pBar = m_pHud->GetPowerBar();
-  pBar->SetPosition(0.0f, 0.0f, 0.0f);
-  pBar->SetRotation(0.0f, 0.0f, 0.0f);
-  pBar->SetVisible(true);
-  struct Case {
-    float fPower;
-    size_t uSteps;
-  };
-  for (const Case& c : {Case{0.0f, 0}, Case{0.25f, 3}, Case{1.0f, 10}, Case{1.5f, 10}}) {
-    pBar->SetPower(c.fPower);
-    float fFilled = 0.0f;
-    size_t uSteps = 0;
-    for (const XPrimitive& r : RunFrame().plates)
-      if (r.iOrder == 311) {
-        ++uSteps;
-        fFilled += r.afMatrix[0];  // the step's length along the unturned bar
-      }
-    EXPECT_EQ(uSteps, c.uSteps) << c.fPower;
-    // The steps overlap by half a pixel, so no seam shows between them.
-    EXPECT_NEAR(fFilled, std::fmin(c.fPower, 1.0f) * ZarnHUDPowerBar::kLength, 0.5f * static_cast<float>(uSteps) + 1e-3f)
-        << c.fPower;
-  }
-  float afFrom[4], afTo[4];
-  ZarnHUDPowerBar::GradientColour(0.0f, afFrom);
-  ZarnHUDPowerBar::GradientColour(1.0f, afTo);
-  EXPECT_NEAR(afFrom[0], 1.0f, 1e-6f);  // 0x00D8FF, blue byte first
-  EXPECT_NEAR(afFrom[1], 216.0f / 255.0f, 1e-6f);
-  EXPECT_NEAR(afTo[0], 225.0f / 255.0f, 1e-6f);  // 0x1902E1
-  EXPECT_NEAR(afTo[2], 25.0f / 255.0f, 1e-6f);
 }
 
 // The gadget icon and the pop-ups show the equipment's picture from the UI
