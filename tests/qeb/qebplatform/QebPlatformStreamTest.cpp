@@ -246,7 +246,9 @@ TEST(QebPlatformDataBuffTest, TwoRangesContinueOneAnother) {
   EXPECT_EQ(std::memcmp(got, four, 4), 0);
 
   QebAssertCapture capture;
-  buff->Reset(second, first, nullptr, nullptr);  // stop before head: an empty range
+  // Stop before head, within one array: the order of two arrays on the
+  // stack is the compiler's.
+  buff->Reset(second + 5, second + 2, nullptr, nullptr);
   EXPECT_TRUE(capture.HasExpression("Stop_1 >= Head_1"));
   EXPECT_EQ(buff->GetBytesLeft(), 0u);
   EXPECT_FALSE(buff->Write(four, 1));
