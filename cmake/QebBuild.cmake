@@ -7,7 +7,8 @@
 #   qeb_test(<target> [SOURCES ...] DEPS ...)
 #       A GoogleTest program (with gtest_main unless NO_MAIN), registered
 #       with CTest as one test. Without SOURCES: every .cpp in the folder.
-#       Its own sources are built with QEB_TEST_CODE_OPT in Debug builds.
+#       Its own sources are built with QEB_TEST_CODE_OPT in Debug builds
+#       (QEB_TEST_CODE_OPT_RELEASE in optimised ones).
 #   qeb_bench(<target> SOURCES ... DEPS ...)
 #   qeb_fuzz(<target> SOURCE <file> CORPUS <dir> DEPS ... [DATA_SEEDS <globs under data/>]
 #            [EXTRA_SOURCES <helpers shared with tests>])
@@ -128,9 +129,17 @@ macro(qeb_setup_toolchain)
   # the code under test keeps CMAKE_CXX_FLAGS_DEBUG.
   set(QEB_TEST_CODE_OPT "-O0" CACHE STRING
       "Optimisation of test and fuzz-replay sources in Debug builds (empty: as the libraries)")
+  # The optimised builds' test code likewise: the optimiser's view of the
+  # code under test is what such a build is for, and its GoogleTest
+  # functions at -O2 cost a fifth of the build for nothing it checks.
+  set(QEB_TEST_CODE_OPT_RELEASE "" CACHE STRING
+      "Optimisation of test and fuzz-replay sources in RelWithDebInfo and Release builds (empty: as the libraries)")
   set(QEB_TEST_OPTIONS ${QEB_WARNINGS})
   if(QEB_TEST_CODE_OPT)
     list(APPEND QEB_TEST_OPTIONS "$<$<CONFIG:Debug>:${QEB_TEST_CODE_OPT}>")
+  endif()
+  if(QEB_TEST_CODE_OPT_RELEASE)
+    list(APPEND QEB_TEST_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:${QEB_TEST_CODE_OPT_RELEASE}>")
   endif()
 endmacro()
 

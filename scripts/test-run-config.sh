@@ -13,9 +13,11 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 # benchmarks): the same optimised code generation, but no debug info, which
 # is a third of every compile's time, and no benchmarks, whose links would
 # add minutes to every CI run on a two-core machine for programs that run
-# no check.
+# no check. The tests' own code is built at -O1: the code under test keeps
+# -O2, and the tests' large GoogleTest functions cost far less to compile.
 cmake -S . -B build/run-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+      -DQEB_TEST_CODE_OPT_RELEASE=-O1 \
       -DQEB_BUILD_TESTS=ON -DQEB_BUILD_FUZZ=OFF -DQEB_BUILD_BENCH=OFF >/dev/null
 # Only what the unit programs need: the program, the editor and test_shell
 # (whose entries are left out below) would be a second compile of code the
