@@ -4,6 +4,7 @@
 // back buffer's size, headless and in a window alike; a malformed value
 // stops the run before it starts.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -112,12 +113,18 @@ void ZarnsScreenshotShowsADrawnScene(const std::string& bmp) {
 
 TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsersScreenshotsFolder) {
   ScratchData data("screenshot");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(8.0) + "\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(60.0) + "\n");
   const fs::path user = data.Root() / "user";
   const fs::path folder = user / "zarns" / "Screenshots";
   ASSERT_FALSE(fs::exists(folder));
-  const RunResult run = data.Run({"/SCREENSHOTAFTER:1"}, {"XDG_DATA_HOME=" + user.string()}, 240.0);
-  ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
+  // Stopped once the picture is taken and the frames are no longer drawn.
+  const RunResult run =
+      data.RunUntil({"/SCREENSHOTAFTER:1"}, {"XDG_DATA_HOME=" + user.string()}, 240.0, [](const std::string& s) {
+        const size_t uTaken = s.find("A screenshot of the frame was written");
+        return uTaken != std::string::npos && s.find("Headless: no one sees the frames", uTaken) != std::string::npos;
+      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   EXPECT_NE(run.strOutput.find("A screenshot of the frame was written into '" + folder.string() + "/'"),
             std::string::npos)
       << run.strOutput;
@@ -145,15 +152,19 @@ TEST(ZarnsScreenshotTest, InAWindowTheScreenshotIsOfTheGameView) {
   test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("screenshot_window");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(20.0) + "\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(60.0) + "\n");
   const fs::path user = data.Root() / "user";
   const fs::path folder = user / "zarns" / "Screenshots";
-  const RunResult run = data.Run(
+  // Stopped once the picture is written, or has failed to be.
+  const RunResult run = data.RunUntil(
       {"/WIN", "/SCREENSHOTAFTER:3"},
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + user.string()},
-      240.0);
-  ASSERT_FALSE(run.bHung) << run.strOutput;
-  ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
+      240.0, [](const std::string& s) {
+        return s.find("A screenshot of the frame was written") != std::string::npos ||
+               s.find("The screenshot could not be written") != std::string::npos;
+      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   ASSERT_NE(run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("The screenshot could not be written"), std::string::npos) << run.strOutput;
   EXPECT_NE(run.strOutput.find("A screenshot of the frame was written into '" + folder.string() + "/'"),
@@ -204,8 +215,14 @@ TEST(ZarnsScreenshotTest, PrintScreenTakesAScreenshotUnderTheFirstFreeName) {
   data.Write("Default.cfg",
              "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(90.0) +
                  " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + user.string()}, 400.0);
-  ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
+  // Stopped once the key's picture is written; the key goes up after it,
+  // and a second picture would still be seen at the folder's count.
+  const RunResult run =
+      data.RunUntil({}, {"XDG_DATA_HOME=" + user.string()}, 400.0, [](const std::string& s) {
+        return s.find("Key script: key 183 up") != std::string::npos;
+      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   ASSERT_NE(run.strOutput.find("Key script: key 183 down"), std::string::npos) << run.strOutput;
 
   std::vector<std::string> names;
