@@ -145,8 +145,14 @@ void ExpectTheToggledRunAsBefore(const std::string& strName, const std::vector<s
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(sums, kPictureTick);
 }
 
+// Off screen, only the frames just before the picture are drawn: the reset
+// at tick 600 comes in an undrawn frame, and what it rebuilt must still
+// draw the frame of tick 900 as before. (The window's run draws every
+// frame, the reset's own among them.)
 TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesOnAsBefore) {
-  ExpectTheToggledRunAsBefore("fullscreen_toggle", {}, {}, "offscreen", true);
+  ExpectTheToggledRunAsBefore("fullscreen_toggle", {},
+                              {"/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)}, "offscreen",
+                              true);
 }
 
 // In a window (Xvfb) the toggle asks for the full screen; the game's display
