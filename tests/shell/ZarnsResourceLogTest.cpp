@@ -1,5 +1,5 @@
-// "/RESOURCELOG:<file>": the first match played headless and drawn for a
-// while, then ended, writes the list of every resource it asked for by
+// "/RESOURCELOG:<file>": the first match played headless and drawn to its
+// fourth turn, then ended, writes the list of every resource it asked for by
 // name (of the graphical resource manager, of the UI's resources and of the
 // world's textures) with its kind and state, and says so in its log. The
 // list is in its form, agrees with the log's counts, and holds the painted
@@ -10,6 +10,7 @@
 // content does not make yet (listed below with the reason; those are
 // printed).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,12 +42,19 @@ struct ResourceLogEntry {
 
 TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindAndState) {
   ScratchData data("resource_log");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(40.0) + "\n");
+  // The run ends on the match's progress, not on the clock: once the fourth
+  // turn starts, the first three shots (the tank's and two bazookas') have
+  // flown, burst and thrown their giblets, whatever the machine's speed (a
+  // run ended at a fixed time got past one bazooka or two by the load).
+  // The quit time only ends a run that never gets there.
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(300.0) + "\n");
   const fs::path log = data.Root() / "resources.txt";
   const RunResult run =
-      data.Run({"/DRAWHEADLESS", "/RESOURCELOG:" + log.string()}, {"LP_NUM_THREADS=2"}, 300.0);
+      data.RunUntil({"/DRAWHEADLESS", "/RESOURCELOG:" + log.string()}, {"LP_NUM_THREADS=2"}, 400.0,
+                    [](const std::string& s) { return s.find("TurnLogic: turn 4,") != std::string::npos; });
   ASSERT_FALSE(run.bHung) << run.HowFar();
-  ASSERT_EQ(run.iExitCode, 0) << run.HowFar();
+  ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar();
+  ASSERT_NE(run.strOutput.find("TurnLogic: turn 4,"), std::string::npos) << run.HowFar();
   unsigned uFound = 0, uMissing = 0, uPlaceholder = 0;
   const std::string strSaid = "GameApp: The resource log " + log.string() + " lists ";
   const size_t uSaid = run.strOutput.find(strSaid);
