@@ -8,6 +8,7 @@
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_RFlowProcessor.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/CommentaryMan.h"
