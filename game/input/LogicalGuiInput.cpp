@@ -79,6 +79,13 @@ const Kind* TreeAs(const Gui::BaseEventImpl* pEvent) {
   return pEvent != nullptr && pEvent->IsKindOf(Kind::g_TypeId) ? static_cast<const Kind*>(pEvent) : nullptr;
 }
 
+// A user event (or one derived from it), recognised by the tree's own key.
+const Gui::UserEventImpl* AsUserEvent(const Gui::BaseEventImpl* pEvent) {
+  return pEvent != nullptr && pEvent->IsKindOf(LogicalGuiInput::kUserEventTypeKey)
+             ? static_cast<const Gui::UserEventImpl*>(pEvent)
+             : nullptr;
+}
+
 Gui::ListItemImpl* TreeAsList(Gui::BaseItemImpl* pItem) {
   return pItem != nullptr && pItem->IsKindOf(Gui::ListItemImpl::g_TypeId) ? static_cast<Gui::ListItemImpl*>(pItem)
                                                                           : nullptr;
@@ -163,7 +170,7 @@ LogicalGuiInput::Event::Event(const Gui::BaseEventImpl* pEvent) {
   using namespace LogicalGuiInputLocal;
   if (pEvent == nullptr) return;
   m_Kind = pEvent->GetType();
-  if (const auto* pUser = TreeAs<Gui::UserEventImpl>(pEvent)) m_User = pUser->GetUser();
+  if (const auto* pUser = AsUserEvent(pEvent)) m_User = pUser->GetUser();
   if (const auto* pInput = TreeAs<Gui::InputEventImpl>(pEvent)) {
     m_Channel = pInput->GetChannel();
     m_Value = pInput->GetValue();
@@ -373,7 +380,7 @@ bool LogicalGuiInput::Dispatch(Node eNode, Gui::BaseEventImpl* pEvent) {
   TreeNodeState& node = g_TreeNodes[eNode];
   Gui::BaseItemImpl* pItem = node.m_Item.Get();
   if (pItem == nullptr) return false;
-  if (const auto* pUser = TreeAs<Gui::UserEventImpl>(pEvent))
+  if (const auto* pUser = AsUserEvent(pEvent))
     if (pUser->GetUser() < 0 || !pItem->IsUserAllowed(static_cast<uint32_t>(pUser->GetUser()))) return false;
   // A handler may add or remove entries while the walk goes on: the walk
   // goes by position from the newest entry and never reads past the list.

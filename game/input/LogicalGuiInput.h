@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/gui/GuiHash.h"
 #include "qeb/xbase/QebDefs.h"
 
 class StreamReader;
@@ -61,6 +62,9 @@ class LogicalGuiInput {
   // The events this module sends itself (plain GUI events).
   static constexpr int32_t kLogicalEvent_Update = -1;
   static constexpr int32_t kLogicalEvent_Removed = -2;
+  // The type key of the GUI's user events, kept here so that the input tree
+  // recognises them by key alone (any event kind derived from them too).
+  static constexpr Gui::Hash kUserEventTypeKey = Gui::Hash("UserEventImpl");
   // An entry count at which an add reports a probable leak (the add goes on).
   static constexpr uint32_t kLeakWarningEntries = 64;
   // A restored node holding more entries than this is refused.

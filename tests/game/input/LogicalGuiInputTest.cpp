@@ -362,3 +362,19 @@ TEST_F(LogicalGuiInputTest, SnapshotsRestoreTheNodesOrLeaveThemAlone) {
 }
 
 }  // namespace
+
+// The tree's own user-event key is the GUI's: user events and the kinds
+// derived from them give their user, other item events none.
+TEST(LogicalGuiInputUserKeyTest, TheTreesUserEventKeyRecognisesUserEventsAndTheirKinds) {
+  EXPECT_EQ(LogicalGuiInput::kUserEventTypeKey, Gui::Hash("UserEventImpl"));
+  EXPECT_EQ(LogicalGuiInput::kUserEventTypeKey, Gui::UserEventImpl::g_TypeId);
+  const Gui::UserEventImpl user(7, nullptr, 2);
+  const Gui::InputEventImpl input(8, nullptr, 3, 5, 1, 0.5f);
+  const Gui::ItemEventImpl item(9, nullptr);
+  const Gui::DataEventImpl data(10, nullptr, 4u);
+  EXPECT_EQ(LogicalGuiInput::Event(&user).m_User, 2);
+  EXPECT_EQ(LogicalGuiInput::Event(&input).m_User, 3);
+  EXPECT_EQ(LogicalGuiInput::Event(&input).m_Channel, 5);
+  EXPECT_EQ(LogicalGuiInput::Event(&item).m_User, -1);
+  EXPECT_EQ(LogicalGuiInput::Event(&data).m_User, -1);
+}
