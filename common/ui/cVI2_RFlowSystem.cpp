@@ -55,8 +55,14 @@ cVI2_RFlowSystem::~cVI2_RFlowSystem() {
   ClearItems();
 }
 
+void cVI2_RFlowSystem::PreloadThread::Run(void* /*pData*/) { m_pOwner->PreloadRun(); }
+
 void cVI2_RFlowSystem::JoinPreload() {
-  if (m_PreloadThread.joinable()) m_PreloadThread.join();
+  if (!m_PreloadThread.m_bStarted) return;
+  // Engine threads are not joined: the thread says it is done through its
+  // exit call, the last thing it does with this object.
+  while (!m_PreloadThread.m_bExited.load(std::memory_order_acquire)) XTThread::Sleep(1);
+  m_PreloadThread.m_bStarted = false;
 }
 
 void cVI2_RFlowSystem::Reset() {
@@ -384,7 +390,7 @@ bool cVI2_RFlowSystem::RegisterSceneFile(cVI2_RFlowScene* pScene) {
 }
 
 bool cVI2_RFlowSystem::FindUnusableSceneFile(std::string& strFile, std::string& strWhy, SceneNeedsFn pfnNeeds) const {
-  if (m_PreloadThread.joinable()) return false;
+  if (m_PreloadThread.m_bStarted) return false;
   for (const auto& [strKey, pDocument] : m_SceneDocuments) {
     // A scene that names no file (its key is the menu folder) has no file
     // to check.
@@ -472,13 +478,12 @@ bool cVI2_RFlowSystem::LoadSceneJson(const char* pszKey) {
 const Json::Value* cVI2_RFlowSystem::FindSceneJson(const char* pszKey) const {
   // While the preload runs its documents are being written: the caller
   // reads its file itself rather than race the thread.
-  if (!pszKey || (m_PreloadThread.joinable() && !IsPreloadComplete())) return nullptr;
+  if (!pszKey || (m_PreloadThread.m_bStarted && !IsPreloadComplete())) return nullptr;
   auto it = m_SceneDocuments.find(pszKey);
   return it == m_SceneDocuments.end() ? nullptr : it->second.get();
 }
 
 void cVI2_RFlowSystem::PreloadRun() {
-  QebSetThreadName("XTThread_Generic");
   for (auto& entry : m_SceneDocuments)
     if (!entry.second) LoadSceneJson(entry.first.c_str());
   m_RawSceneFiles.clear();
@@ -487,9 +492,18 @@ void cVI2_RFlowSystem::PreloadRun() {
 }
 
 void cVI2_RFlowSystem::StartPreload() {
-  if (m_PreloadThread.joinable()) return;
+  if (m_PreloadThread.m_bStarted) return;
   QebPrintf("Starting threaded JSON preload.\n");
-  m_PreloadThread = std::thread([this] { PreloadRun(); });
+  m_PreloadThread.m_bExited.store(false, std::memory_order_release);
+  m_PreloadThread.m_bStarted = true;
+  m_PreloadThread.Start(nullptr);
+  // Neither a handle nor a thread id: the thread could not be made (the
+  // thread layer has reported it). The documents are read here instead, so
+  // that nothing waits for a preload that never runs.
+  if (m_PreloadThread.GetThreadHandle() == 0 && m_PreloadThread.GetThreadId() == 0) {
+    m_PreloadThread.m_bStarted = false;
+    PreloadRun();
+  }
 }
 
 // --- dialogs

@@ -19,12 +19,12 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/eventsystem/XID.h"
 #include "common/ui/cVI2_RFlowBase.h"
 #include "common/ui/cVI2_RFlowProcessor.h"
+#include "qeb/xbase/XTThread.h"
 #include "qeb/xbase/XUID.h"
 
 class cVI2_2DScene;
@@ -246,6 +246,25 @@ class cVI2_RFlowSystem {
   std::string DescribeUnmetSceneNeeds(const std::string& strKey, const Json::Value& document,
                                       SceneNeedsFn pfnNeeds) const;
 
+  // The preload's engine thread: built with the system (in static storage
+  // for gRFlowSystem), started by StartPreload only.
+  class PreloadThread final : public XTThread {
+   public:
+    explicit PreloadThread(cVI2_RFlowSystem* pOwner) : XTThread("XTThread_Generic"), m_pOwner(pOwner) {}
+    void Run(void* pData) override;
+    void OnExit() override { m_bExited.store(true, std::memory_order_release); }
+    cVI2_RFlowSystem* m_pOwner;
+    // Started and not yet waited for by JoinPreload.
+    bool m_bStarted = false;
+    std::atomic<bool> m_bExited{false};
+  };
+
+ public:
+  // The preload's thread object, for those who check its state.
+  const XTThread& GetPreloadThread() const { return m_PreloadThread; }
+  bool IsPreloadStarted() const { return m_PreloadThread.m_bStarted; }
+
+ private:
   bool m_bInitialised = false;
   std::atomic<bool> m_bPreloadComplete{false};
   cVI2_RFlowProcessor m_Processor;
@@ -254,7 +273,7 @@ class cVI2_RFlowSystem {
   XUID m_IDs;
   std::unique_ptr<std::unique_ptr<cVI2_RFlowBase>[]> m_pItems;
   cVI2_RFlowStart* m_pStartNode = nullptr;
-  std::thread m_PreloadThread;
+  PreloadThread m_PreloadThread{this};
   std::map<std::string, std::unique_ptr<Json::Value>> m_SceneDocuments;
   std::map<std::string, std::string> m_RawSceneFiles;
   std::vector<cVI2_RFlowException*> m_Exceptions;

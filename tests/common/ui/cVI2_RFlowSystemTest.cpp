@@ -541,15 +541,23 @@ TEST_F(CVI2RFlowSystemTest, ExitWithoutALinkAndNavBackWithoutAPreviousScene) {
 }
 
 TEST_F(CVI2RFlowSystemTest, ThePreloadParsesTheRegisteredScenesAndIsJoined) {
+  // The preload's engine thread exists with the system, named, not started.
+  EXPECT_STREQ(m_Flow.GetPreloadThread().GetNameField(), "XTThread_Generic");
+  EXPECT_EQ(m_Flow.GetPreloadThread().GetThreadHandle(), 0u);
+  EXPECT_FALSE(m_Flow.IsPreloadStarted());
+  EXPECT_STREQ(gRFlowSystem.GetPreloadThread().GetNameField(), "XTThread_Generic");
   ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
   EXPECT_EQ(m_Flow.FindSceneJson("b.scn"), nullptr);  // read, not parsed yet
   m_Flow.StartPreload();
+  EXPECT_TRUE(m_Flow.IsPreloadStarted());
   for (int i = 0; i < 2000 && !m_Flow.IsPreloadComplete(); ++i) XTThread::Sleep(1);
   ASSERT_TRUE(m_Flow.IsPreloadComplete());
   EXPECT_NE(m_Flow.FindSceneJson("b.scn"), nullptr);
   // A second preload while one has run does nothing; Reset joins the thread.
   m_Flow.StartPreload();
   m_Flow.Reset();
+  EXPECT_FALSE(m_Flow.IsPreloadStarted());
+  EXPECT_EQ(m_Flow.GetPreloadThread().GetThreadHandle(), 0u);
   EXPECT_FALSE(m_Flow.IsPreloadComplete());
   EXPECT_NE(m_Flow.FindSceneJson("a.scn"), nullptr);  // the cache outlives Reset
 }
