@@ -1,5 +1,7 @@
 #include "common/worldsystem/WSRM_Resource.h"
 
+#include "common/worldsystem/WSRM_String.h"
+
 #include <new>
 #include <string>
 #include <strings.h>
@@ -173,9 +175,16 @@ int32_t WSRM_Resource::StringToDomain(const char* pszName) {
   return 0;
 }
 
+namespace {
+
+// The domains' names, made on the world system's string heap at start-up
+// like every other world-system name, and freed at exit.
+const WSRM_String g_DomainNames[WSRM_ResourceDomain::kNumDomains] = {"DEV_Private", "UGC_Public"};
+
+}  // namespace
+
 const char* WSRM_Resource::DomainToString(int32_t iDomain) {
-  static const char* const kNames[] = {"DEV_Private", "UGC_Public"};
   const bool bKnown = iDomain >= 0 && iDomain < WSRM_ResourceDomain::kNumDomains;
   QEB_ASSERT(bKnown && "domain < WSRM_ResourceDomain::kNumDomains");
-  return bKnown ? kNames[iDomain] : kNames[0];
+  return g_DomainNames[bKnown ? iDomain : 0].c_str();
 }

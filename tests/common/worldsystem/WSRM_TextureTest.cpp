@@ -357,6 +357,10 @@ TEST_F(WSRMResourceTest, RawDataComesThroughTheStorageAndAMissingFileStillAnswer
   QebAssertCapture asserts;
   EXPECT_STREQ(WSRM_Resource::DomainToString(2), "DEV_Private");
   EXPECT_TRUE(asserts.HasExpression("domain < WSRM_ResourceDomain::kNumDomains"));
+  // Any domain outside the two is named as domain 0, the same text each time.
+  EXPECT_EQ(WSRM_Resource::DomainToString(5), WSRM_Resource::DomainToString(0));
+  EXPECT_EQ(WSRM_Resource::DomainToString(-1), WSRM_Resource::DomainToString(0));
+  EXPECT_EQ(WSRM_Resource::StringToDomain(WSRM_Resource::DomainToString(1)), 1);
 }
 
 }  // namespace
