@@ -122,6 +122,7 @@ struct ContentBundles {
         for (auto& [strName, pMesh] : ContentMeshes(file.bytes)) {
           if (meshes.count(strName) != 0) twice.push_back(strName);
           meshes[strName] = pMesh;
+          bundleOf[strName] = file.strName;
         }
   }
   static const ContentBundles& Get() {
@@ -131,6 +132,7 @@ struct ContentBundles {
   bool bOk = false;
   std::map<std::string, QebPtr<XMeshDescriptor>> meshes;
   std::vector<std::string> twice;  // meshes of one name in two bundles
+  std::map<std::string, std::string> bundleOf;  // mesh name -> the bundle file holding it
 };
 
 std::string Bits(float f) {
@@ -1651,6 +1653,51 @@ TEST(ContentToolTest, TheThemesSceneryAndTheGibletsHaveShapes) {
     const MeshLook look = LookOf(bundles.meshes.at(psz).Get());
     EXPECT_GE(look.uShapes, 2u) << psz;
     EXPECT_GT(look.Across(), 1.0f) << psz;
+  }
+}
+
+// Each theme names the bundle loaded with it, and that bundle (not another
+// that happens to be loaded) holds the hills its "Background" names and
+// every piece its land's giblet file throws; no two themes' hills look
+// alike.
+TEST(ContentToolTest, EveryThemesBundleHoldsItsSceneryAndGiblets) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::string strThemes = ReadFile(test_support::SourceDataFolder() + "/Scripts/Themes.txt");
+  const std::regex theme("\n    ([A-Za-z]+) =\n    \\{\n        Type = \"Theme\";");
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(strThemes.begin(), strThemes.end(), theme); it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Farm", "Beach", "China"}));
+  std::set<std::string> looks;
+  for (const std::string& strTheme : names) {
+    const size_t uStart = strThemes.find("\n    " + strTheme + " =\n");
+    const size_t uEnd = strThemes.find("\n    }\n", uStart);
+    const std::string strBlock = strThemes.substr(uStart, uEnd - uStart);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(strBlock, match, std::regex("BundleName = \"bootBundles:/([A-Za-z]+\\.bdl)\";")))
+        << strTheme << " names no bundle";
+    const std::string strBundle = match[1];
+    std::vector<std::string> wanted;
+    const std::regex mesh("Mesh = \"([A-Za-z_]+)%d\";");
+    for (auto it = std::sregex_iterator(strBlock.begin(), strBlock.end(), mesh); it != std::sregex_iterator(); ++it)
+      wanted.push_back(std::string((*it)[1]) + "1");
+    ASSERT_EQ(wanted.size(), 1u) << strTheme << " has no hills behind its land";
+    ASSERT_TRUE(bundles.meshes.count(wanted[0])) << wanted[0];
+    EXPECT_TRUE(looks.insert(LookOf(bundles.meshes.at(wanted[0]).Get()).strBytes).second)
+        << strTheme << "'s hills look like another theme's";
+    const std::string strGiblets = ReadFile(test_support::SourceDataFolder() + "/Scripts/Giblets/" + strTheme + "Giblets.txt");
+    const std::regex piece("MeshName = \"([A-Za-z_]+)\";");
+    size_t uPieces = 0;
+    for (auto it = std::sregex_iterator(strGiblets.begin(), strGiblets.end(), piece); it != std::sregex_iterator(); ++it)
+      wanted.push_back((*it)[1]), ++uPieces;
+    EXPECT_EQ(uPieces, 3u) << strTheme;
+    for (const std::string& strMesh : wanted) {
+      ASSERT_TRUE(bundles.meshes.count(strMesh)) << strTheme << ": no bundle holds " << strMesh;
+      EXPECT_EQ(bundles.bundleOf.at(strMesh), strBundle) << strTheme << ": " << strMesh;
+      // The hills draw without an outline hull; a giblet has its fill and its hull.
+      EXPECT_GE(LookOf(bundles.meshes.at(strMesh).Get()).uShapes, strMesh == wanted[0] ? 1u : 2u) << strMesh;
+    }
   }
 }
 
