@@ -79,7 +79,7 @@ TEST(QtShellBootBundlesTest, TheBuildsBundlesMatchTheirManifestsAndTheShellsCall
   // Every file the boot asks for is made, and the build's copy is current.
   const std::vector<BootBundles::File> files = BootBundlesFromSources();
   for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl", "Core.bdl",
-                              "Font.bdl", "SuperBundle.bdl", "China.bdl", "ShaderProgLibrary.qeb",
+                              "Font.bdl", "SuperBundle.bdl", "China.bdl", "Farm.bdl", "Beach.bdl", "ShaderProgLibrary.qeb",
                               "ParticleShaders.qeb"})
     EXPECT_NE(BootBundlesFind(files, pszName), nullptr) << pszName;
   const std::string strFolder = test_support::DataFolder() + "/DataPC/Bundles/";
@@ -110,7 +110,7 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
         << file.strName;
     EXPECT_GE(pGrm->GetBundleResourceCount(strPath.c_str()), 1u) << file.strName;
   }
-  EXPECT_EQ(uBundles, 7u);
+  EXPECT_EQ(uBundles, 9u);  // six shared ones and the three themes'
   // The world system's bundle: a custom resource per geometry callback
   // (the post-processor's under its shapes' names; custom draw's one
   // resource has two), and the sky box, a mesh whose callback gives it its
@@ -549,6 +549,8 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
        "A.bdl.txt: line 2: \"vertex\" does not belong with the entries above"},
       {"A.bdl", "sprite X\n", "A.bdl.txt: line 1: unknown entry \"sprite\""},
       {"A.bdl", "bitmap X\n", "A.bdl.txt: line 1: \"bitmap\" takes 4 word(s)"},
+      {"A.bdl", "spriteset X art:Star.png\n",
+       "A.bdl.txt: line 1: the UI art Content/UI/UiArt.txt or the style cannot be read"},
       {"A.bdl", "bitmap X Textures/None.png 4 2\n",
        "A.bdl.txt: line 1: the picture Textures/None.png cannot be read as a PNG file"},
       {"A.bdl", "bitmap X Textures/Sheet.png 3 2\n",

@@ -60,6 +60,9 @@
 #include "qeb/xspx/XParticleSheet.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentMeshes.h"
+#include "tools/icons/UiArt.h"
+
+#include <lodepng.h>
 
 namespace BootBundles {
 
@@ -431,10 +434,56 @@ QebPtr<XAnimClipLibrary> BootBundlesClipLibrary(const std::string& strMesh,
 // The picture of a sprite set: a 2 x 2 opaque white texture (to be tinted),
 // or the named PNG source decoded here, so that the program reads no PNG.
 // Null, with the reason, when the source cannot be read or decoded.
+// "art:<file>": the UI art table's picture of that file name, painted in
+// the style, as PNG bytes.
+constexpr const char* kArtPrefix = "art:";
+
+bool BootBundlesPaintArt(const std::string& strFile, const SourceReader& read, std::string& rBytes,
+                         std::string& strError) {
+  std::string strStyle, strArt;
+  if (!read || !read(Content::kStylePath, strStyle) || !read(Icons::kUiArtPath, strArt)) {
+    strError = std::string("the UI art ") + Icons::kUiArtPath + " or the style cannot be read";
+    return false;
+  }
+  Content::Style style;
+  std::vector<Icons::ArtEntry> entries;
+  Icons::Image image;
+  if (!Content::ReadStyle(Content::kStylePath, strStyle, style, strError) ||
+      !Icons::ReadUiArt(Icons::kUiArtPath, strArt, style, entries, strError))
+    return false;
+  if (!Icons::PaintNamed(entries, strFile, style, image)) {
+    strError = std::string("the UI art has no picture ") + strFile;
+    return false;
+  }
+  std::vector<uint8_t> png;
+  lodepng::State state;
+  state.encoder.auto_convert = 0;
+  state.info_png.color.colortype = LCT_RGBA;
+  state.info_png.color.bitdepth = 8;
+  if (lodepng::encode(png, image.rgba, static_cast<unsigned>(image.iWidth), static_cast<unsigned>(image.iHeight), state) != 0) {
+    strError = "the picture " + strFile + " cannot be encoded";
+    return false;
+  }
+  rBytes.assign(png.begin(), png.end());
+  return true;
+}
+
 XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& strSource, const SourceReader& read,
                                std::string& strError) {
   XImage* pImage = XImage::Create();
   pImage->m_Name = strName.c_str();
+  if (strSource.rfind(kArtPrefix, 0) == 0) {
+    std::string strBytes;
+    if (!BootBundlesPaintArt(strSource.substr(std::strlen(kArtPrefix)), read, strBytes, strError) ||
+        FAILED(ReadPNGFromMemory(pImage, reinterpret_cast<const uint8_t*>(strBytes.data()),
+                                 static_cast<uint32_t>(strBytes.size())))) {
+      if (strError.empty()) strError = "the picture " + strSource + " cannot be read back";
+      pImage->Release();
+      return nullptr;
+    }
+    pImage->m_Name = strName.c_str();
+    return pImage;
+  }
   if (!strSource.empty()) {
     std::string strBytes;
     if (!read || !read(strSource, strBytes) ||

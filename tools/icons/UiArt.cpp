@@ -38,8 +38,16 @@ Painter PainterOf(const Datum* pField) {
   struct Row {
     const char* pszName;
     Painter ePainter;
-  } static const kRows[] = {{"CapLeft", Painter::kCapLeft}, {"CapRight", Painter::kCapRight}, {"Box", Painter::kBox},
-                            {"Arrow", Painter::kArrow},     {"Dot", Painter::kDot},           {"Mark", Painter::kMark}};
+  } static const kRows[] = {{"CapLeft", Painter::kCapLeft},     {"CapRight", Painter::kCapRight},
+                            {"Box", Painter::kBox},             {"Arrow", Painter::kArrow},
+                            {"Dot", Painter::kDot},             {"Mark", Painter::kMark},
+                            {"Panel", Painter::kPanel},         {"Frame", Painter::kFrame},
+                            {"Button", Painter::kButton},       {"Pressed", Painter::kPressed},
+                            {"TickBox", Painter::kTickBox},     {"Ticked", Painter::kTicked},
+                            {"Track", Painter::kTrack},         {"Knob", Painter::kKnob},
+                            {"Backdrop", Painter::kBackdrop},   {"Pointer", Painter::kPointer},
+                            {"Hand", Painter::kHand},           {"HandPoint", Painter::kHandPoint},
+                            {"HandGrab", Painter::kHandGrab},   {"Star", Painter::kStar}};
   const std::string strName = TextOf(pField);
   for (const Row& row : kRows)
     if (strName == row.pszName) return row.ePainter;
@@ -50,6 +58,67 @@ Painter PainterOf(const Datum* pField) {
 // below, as the three bands of the style.
 Colour Banded(const Colour& fill, const Content::Style& style, float fDown) {
   return Scaled(fill, fDown < 0.33f ? style.fLight : fDown < 0.8f ? style.fMid : style.fDark);
+}
+
+using Point = std::pair<float, float>;
+
+bool InPolygon(const std::vector<Point>& points, float x, float y) {
+  bool bIn = false;
+  for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+    const auto& [xi, yi] = points[i];
+    const auto& [xj, yj] = points[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) bIn = !bIn;
+  }
+  return bIn;
+}
+
+float EdgeDistance(const std::vector<Point>& points, float x, float y) {
+  float fBest = 1e9f;
+  for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+    fBest = std::min(fBest, SegmentDistance(x, y, points[j].first, points[j].second, points[i].first, points[i].second));
+  return fBest;
+}
+
+// A polygon ringed in ink: the ink reaches fInk past its edge, the fill
+// stops fInset inside it; the lower right of the fill is in the middle
+// band, the light coming from the upper left.
+void PaintPolygon(Image& rImage, const std::vector<Point>& points, const Colour& fill, const Content::Style& style,
+                  float fInk, float fInset) {
+  const Colour& ink = OutlineOf(style);
+  FillShape(rImage, ink, [&](float x, float y) { return InPolygon(points, x, y) || EdgeDistance(points, x, y) <= fInk; });
+  const float fDiagonal = static_cast<float>(rImage.iWidth + rImage.iHeight) * 0.62f;
+  FillShape(rImage, fill, [&](float x, float y) {
+    return x + y < fDiagonal && InPolygon(points, x, y) && EdgeDistance(points, x, y) >= fInset;
+  });
+  FillShape(rImage, Scaled(fill, style.fMid), [&](float x, float y) {
+    return x + y >= fDiagonal && InPolygon(points, x, y) && EdgeDistance(points, x, y) >= fInset;
+  });
+}
+
+struct Rounded {
+  float x0, y0, x1, y1, r;
+};
+
+// The hand cursors: fingers, palm and thumb as rounded pieces, each its own
+// fill inside one shared ink ring, so that the fingers stay apart.
+void PaintPieces(Image& rImage, const std::vector<Rounded>& pieces, const Colour& fill, const Content::Style& style) {
+  const Colour& ink = OutlineOf(style);
+  constexpr float kGrow = 1.5f, kInset = 0.75f;
+  FillShape(rImage, ink, [&](float x, float y) {
+    for (const Rounded& p : pieces)
+      if (InRoundedRect(x, y, p.x0 - kGrow, p.y0 - kGrow, p.x1 + kGrow, p.y1 + kGrow, p.r + kGrow)) return true;
+    return false;
+  });
+  for (const Rounded& p : pieces) {
+    FillShape(rImage, fill, [&](float x, float y) {
+      return InRoundedRect(x, y, p.x0 + kInset, p.y0 + kInset, p.x1 - kInset, p.y1 - kInset, std::max(p.r - kInset, 0.5f)) &&
+             x - p.x0 < (p.x1 - p.x0) * 0.6f;
+    });
+    FillShape(rImage, Scaled(fill, style.fMid), [&](float x, float y) {
+      return InRoundedRect(x, y, p.x0 + kInset, p.y0 + kInset, p.x1 - kInset, p.y1 - kInset, std::max(p.r - kInset, 0.5f)) &&
+             x - p.x0 >= (p.x1 - p.x0) * 0.6f;
+    });
+  }
 }
 
 }  // namespace
@@ -85,6 +154,7 @@ bool ReadUiArt(const std::string& strFile, const std::string& strText, const Con
         else if (strField == "Fill") entry.fill = ColourOf(pField, style), bFill = true;
         else if (strField == "Alpha") entry.fAlpha = AlphaOf(pField);
         else if (strField == "Letters") entry.strLetters = LettersField(pField);
+        else if (strField == "Slice") entry.iSlice = SideOf(pField);
         else throw Fault{pField->GetLine(), "a picture has no field \"" + strField + "\""};
       }
       if (entry.strFile.empty() || entry.strFile.find_first_of("/\\\" ") != std::string::npos)
@@ -93,6 +163,9 @@ bool ReadUiArt(const std::string& strFile, const std::string& strText, const Con
         throw Fault{entry.iLine, "the picture lacks its \"Id\", \"Painter\" or \"Fill\""};
       if (entry.ePainter == Painter::kMark && entry.strLetters.empty())
         throw Fault{entry.iLine, "a mark names no \"Letters\""};
+      if (IsNineSlice(entry.ePainter) &&
+          (entry.iSlice == 0 || 2 * entry.iSlice > std::min(entry.iWidth, entry.iHeight)))
+        throw Fault{entry.iLine, "a nine-slice picture needs a \"Slice\" of at most half its side"};
       if (!files.insert(entry.strFile).second || !ids.insert(entry.uId).second)
         throw Fault{entry.iLine, "the picture \"" + entry.strFile + "\" or its id is named twice"};
       entries.push_back(std::move(entry));
@@ -161,10 +234,151 @@ Image PaintArt(const ArtEntry& entry, const Content::Style& style) {
       }
       break;
     }
+    case Painter::kPanel:
+    case Painter::kFrame:
+    case Painter::kButton:
+    case Painter::kPressed: {
+      // A nine-slice plate: everything that is not flat lies within Slice
+      // of an edge (the rounded corners, the 2 px ink, the lit and dark
+      // lips), so the middle rows and columns stretch without a seam.
+      const float r = static_cast<float>(entry.iSlice), fLip = std::max(2.0f, std::floor(r * 0.5f));
+      FillShape(image, ink, [&](float x, float y) { return InRoundedRect(x, y, 0.0f, 0.0f, w, h, r); });
+      auto inner = [&](float x, float y) { return InRoundedRect(x, y, 2.0f, 2.0f, w - 2.0f, h - 2.0f, std::max(r - 2.0f, 0.5f)); };
+      if (entry.ePainter == Painter::kFrame) {
+        // The clear middle inside a lit line.
+        FillShape(image, entry.fill, [&](float x, float y) {
+          return inner(x, y) && !InRoundedRect(x, y, 3.5f, 3.5f, w - 3.5f, h - 3.5f, std::max(r - 3.5f, 0.5f));
+        });
+        for (int32_t y = 0; y < entry.iHeight; ++y)
+          for (int32_t x = 0; x < entry.iWidth; ++x)
+            if (InRoundedRect(x + 0.5f, y + 0.5f, 4.0f, 4.0f, w - 4.0f, h - 4.0f, std::max(r - 4.0f, 0.5f)))
+              std::memset(image.At(x, y), 0, 4);
+        break;
+      }
+      for (int32_t y = 0; y < entry.iHeight; ++y) {
+        const float fy = static_cast<float>(y) + 0.5f;
+        float fBand = style.fMid;
+        if (entry.ePainter == Painter::kPanel) fBand = fy < r ? style.fLight : fy > h - r ? style.fDark : style.fMid;
+        if (entry.ePainter == Painter::kButton) fBand = fy > h - 2.0f - fLip ? style.fDark : fy < r ? style.fLight : style.fMid;
+        // Pressed, the whole plate lies in the shadow band, its lip deeper still.
+        if (entry.ePainter == Painter::kPressed) fBand = fy < 2.0f + fLip ? style.fDark * style.fDark : style.fDark;
+        for (int32_t x = 0; x < entry.iWidth; ++x) {
+          int iHits = 0;
+          for (int k = 0; k < 4; ++k) iHits += inner(x + 0.25f + 0.5f * (k & 1), y + 0.25f + 0.5f * (k >> 1)) ? 1 : 0;
+          if (iHits > 0) Blend(image, x, y, Scaled(entry.fill, fBand), iHits / 4.0f);
+        }
+      }
+      break;
+    }
+    case Painter::kTickBox:
+    case Painter::kTicked: {
+      const float r = std::min(w, h) * 0.18f;
+      FillShape(image, ink, [&](float x, float y) { return InRoundedRect(x, y, 0.0f, 0.0f, w, h, r); });
+      FillShape(image, entry.fill, [&](float x, float y) { return InRoundedRect(x, y, 2.0f, 2.0f, w - 2.0f, h - 2.0f, std::max(r - 2.0f, 0.5f)); });
+      if (entry.ePainter == Painter::kTicked) {
+        const Colour* pGreen = style.Find("Green");
+        const Colour& tick = pGreen ? *pGreen : ink;
+        const float fThick = std::max(w, h) * 0.09f;
+        const Point a{w * 0.24f, h * 0.52f}, b{w * 0.43f, h * 0.74f}, c{w * 0.78f, h * 0.26f};
+        auto mark = [&](float x, float y, float fGrow) {
+          return SegmentDistance(x, y, a.first, a.second, b.first, b.second) <= fThick + fGrow ||
+                 SegmentDistance(x, y, b.first, b.second, c.first, c.second) <= fThick + fGrow;
+        };
+        FillShape(image, ink, [&](float x, float y) { return mark(x, y, 1.5f); });
+        FillShape(image, tick, [&](float x, float y) { return mark(x, y, 0.0f); });
+      }
+      break;
+    }
+    case Painter::kTrack: {
+      // A groove across the middle third, its ends rounded.
+      const float y0 = h * 0.33f, y1 = h * 0.67f, r = (y1 - y0) * 0.5f;
+      FillShape(image, ink, [&](float x, float y) { return InRoundedRect(x, y, 0.0f, y0, w, y1, r); });
+      FillShape(image, Scaled(entry.fill, style.fDark),
+                [&](float x, float y) { return InRoundedRect(x, y, 2.0f, y0 + 2.0f, w - 2.0f, y1 - 2.0f, std::max(r - 2.0f, 0.5f)); });
+      break;
+    }
+    case Painter::kKnob: {
+      const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f - 0.5f;
+      FillShape(image, ink, [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r; });
+      FillShape(image, Scaled(entry.fill, style.fMid), [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r - 2.0f; });
+      FillShape(image, entry.fill, [&](float x, float y) {
+        return std::hypot(x - cx, y - cy) <= r - 2.0f && std::hypot(x - cx + r * 0.25f, y - cy + r * 0.25f) <= r * 0.6f;
+      });
+      // Two grip lines down its middle.
+      for (float fx : {cx - r * 0.22f, cx + r * 0.22f})
+        FillShape(image, ink, [&](float x, float y) { return std::fabs(x - fx) <= 0.75f && std::fabs(y - cy) <= r * 0.45f; });
+      break;
+    }
+    case Painter::kBackdrop: {
+      // The sky: the fill's dark band at the top, its middle, then the fill
+      // itself towards the horizon; a few soft clouds.
+      for (int32_t y = 0; y < entry.iHeight; ++y) {
+        const float fDown = (y + 0.5f) / h;
+        const Colour band = Scaled(entry.fill, fDown < 0.33f ? style.fDark : fDown < 0.66f ? style.fMid : style.fLight);
+        for (int32_t x = 0; x < entry.iWidth; ++x) Blend(image, x, y, band, 1.0f);
+      }
+      const Colour* pCloud = style.Find("Cloud");
+      const Colour& cloud = pCloud ? *pCloud : entry.fill;
+      static const float kClouds[][3] = {{0.2f, 0.3f, 0.09f}, {0.3f, 0.27f, 0.07f}, {0.7f, 0.5f, 0.08f}, {0.8f, 0.48f, 0.06f}};
+      for (const auto& c : kClouds)
+        FillShape(image, cloud, [&](float x, float y) {
+          return std::hypot((x - c[0] * w) / w, (y - c[1] * h) / h * 2.0f) <= c[2];
+        });
+      break;
+    }
+    case Painter::kPointer: {
+      // The arrow, its tip on the hot spot at pixel (1, 1).
+      PaintPolygon(image, {{1.0f, 1.0f}, {1.0f, 23.0f}, {6.5f, 18.0f}, {10.5f, 27.0f}, {14.0f, 25.5f}, {10.0f, 17.0f}, {17.0f, 17.0f}},
+                   entry.fill, style, 1.2f, 1.2f);
+      break;
+    }
+    case Painter::kHand:
+      // An open hand, the index fingertip on the hot spot at (11, 4).
+      PaintPieces(image, {{9, 3, 14, 17, 2.5f}, {14, 4, 19, 17, 2.5f}, {19, 5, 24, 17, 2.5f}, {24, 8, 28, 18, 2.0f},
+                          {9, 14, 28, 29, 4.0f}, {3, 15, 10, 22, 3.0f}},
+                  entry.fill, style);
+      break;
+    case Painter::kHandPoint:
+      // The index finger up, the others folded on the palm.
+      PaintPieces(image, {{9, 3, 14, 18, 2.5f}, {14, 13, 19, 19, 2.5f}, {19, 14, 24, 20, 2.5f}, {24, 15, 28, 21, 2.0f},
+                          {9, 16, 28, 29, 4.0f}, {4, 17, 10, 23, 3.0f}},
+                  entry.fill, style);
+      break;
+    case Painter::kHandGrab:
+      // A closed fist round the picture's centre, where it holds.
+      PaintPieces(image, {{8, 9, 13, 16, 2.5f}, {13, 8, 18, 16, 2.5f}, {18, 8, 23, 16, 2.5f}, {23, 9, 27, 16, 2.0f},
+                          {8, 13, 27, 27, 4.0f}, {4, 15, 10, 21, 3.0f}},
+                  entry.fill, style);
+      break;
+    case Painter::kStar: {
+      std::vector<Point> points;
+      const float cx = w * 0.5f, cy = h * 0.52f, R = std::min(w, h) * 0.5f - 1.5f;
+      for (int i = 0; i < 10; ++i) {
+        const float a = -1.5707963f + static_cast<float>(i) * 0.6283185f, fR = i % 2 == 0 ? R : R * 0.45f;
+        points.push_back({cx + std::cos(a) * fR, cy + std::sin(a) * fR});
+      }
+      PaintPolygon(image, points, entry.fill, style, 1.0f, 1.0f);
+      break;
+    }
   }
   if (entry.fAlpha < 1.0f)
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = ToByte(image.rgba[i] / 255.0f * entry.fAlpha);
   return image;
+}
+
+bool IsNineSlice(Painter ePainter) {
+  return ePainter == Painter::kPanel || ePainter == Painter::kFrame || ePainter == Painter::kButton ||
+         ePainter == Painter::kPressed;
+}
+
+bool PaintNamed(const std::vector<ArtEntry>& entries, const std::string& strFile, const Content::Style& style,
+                Image& rImage) {
+  for (const ArtEntry& entry : entries)
+    if (entry.strFile == strFile) {
+      rImage = PaintArt(entry, style);
+      return true;
+    }
+  return false;
 }
 
 std::vector<Picture> PaintAllArt(const std::vector<ArtEntry>& entries, const Content::Style& style) {

@@ -9,9 +9,20 @@
 // plate's middle, one column stretched by the text's width), "Arrow"
 // (pointing right, its tip at the right edge), "Dot" (a disc), "Mark" (a
 // disc with its letters).
+// The front end's pieces: "Panel" (a nine-slice plate: rounded corners of
+// Slice pixels that stay as they are while the middle rows and columns
+// stretch), "Frame" (the same edge round a clear middle), "Button" (a
+// raised panel with a dark lip below), "Pressed" (the lip above, sunk in),
+// "TickBox" (an empty box), "Ticked" (the box with its tick), "Track" (a
+// slider's groove), "Knob" (the slider's grip), "Backdrop" (a sky in the
+// style's three bands, lighter downwards, with soft clouds).
+// Pictures for the pointer and the GUI's icons: "Pointer" (the arrow
+// cursor, its tip at pixel (1, 1)), "Hand", "HandPoint", "HandGrab" (the
+// hand cursors, the fingertip at pixel (11, 4)), "Star".
 // Refused, with file and line: an unknown entry, field or painter, a size
 // outside 1..56, an id outside 1..65535, a file or id named twice, a colour
-// not in the palette, an alpha outside 0..1, a mark without letters.
+// not in the palette, an alpha outside 0..1, a mark without letters, a
+// panel, frame or button without its Slice or one over half its side.
 #pragma once
 
 #include <string>
@@ -25,7 +36,11 @@ namespace Icons {
 inline constexpr const char* kUiArtPath = "Content/UI/UiArt.txt";
 inline constexpr int32_t kMaxArtSide = 56;  // with its padding inside a cell
 
-enum class Painter : uint8_t { kCapLeft, kCapRight, kBox, kArrow, kDot, kMark };
+enum class Painter : uint8_t {
+  kCapLeft, kCapRight, kBox, kArrow, kDot, kMark,
+  kPanel, kFrame, kButton, kPressed, kTickBox, kTicked, kTrack, kKnob, kBackdrop,
+  kPointer, kHand, kHandPoint, kHandGrab, kStar
+};
 
 struct ArtEntry {
   std::string strFile;
@@ -35,8 +50,15 @@ struct ArtEntry {
   Content::Colour fill;
   float fAlpha = 1.0f;
   std::string strLetters;
+  int32_t iSlice = 0;  // a nine-slice picture's corner, in pixels
   int32_t iLine = 0;
 };
+
+// Whether the painter makes a nine-slice picture (it needs its Slice).
+bool IsNineSlice(Painter ePainter);
+// The picture of that file name, painted; false when the table has none.
+bool PaintNamed(const std::vector<ArtEntry>& entries, const std::string& strFile, const Content::Style& style,
+                Image& rImage);
 
 bool ReadUiArt(const std::string& strFile, const std::string& strText, const Content::Style& style,
                std::vector<ArtEntry>& rEntries, std::string& strError);

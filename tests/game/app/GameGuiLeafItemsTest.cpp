@@ -8,9 +8,11 @@
 // "Base" 1 s), registered by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/app/GameApp.h"
 #include "game/app/GameGuiKeyboard.h"
@@ -257,7 +259,7 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsIconKeepsItsImageWaitingForASprite) {
 // With the program's core bundle loaded as the game flow loads it, the
 // icon draws its sprite: one sprite tinted with the description's colour,
 // at the item's size and place. An image shown in it goes into the
-// instance's own texture image (the resource's white cell, which every
+// instance's own texture image (the resource's painted star, which every
 // other icon shows, is left alone); one handed over before the sprite
 // exists waits for the next Submit. A hidden icon gives its sprite back.
 TEST_F(GameGuiLeafItemsTest, TheProgramsIconDrawsASpriteOfTheCoreBundle) {
@@ -290,7 +292,8 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsIconDrawsASpriteOfTheCoreBundle) {
 
   XImage* pShared = pSprite->GetImage();
   ASSERT_NE(pShared, nullptr);
-  EXPECT_EQ(pShared->m_Width, 2u);
+  EXPECT_EQ(pShared->m_Width, 32u);
+  const std::vector<uint8_t> sharedBefore(pShared->GetData(), pShared->GetData() + pShared->GetDataSize());
   XImageRef pImage(XImage::Create());
   pImage->m_Width = 4;
   pImage->m_Height = 2;
@@ -307,8 +310,8 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsIconDrawsASpriteOfTheCoreBundle) {
   ASSERT_EQ(pOwn->GetDataSize(), pImage->GetDataSize());
   EXPECT_NE(pOwn->GetData(), pImage->GetData());
   EXPECT_EQ(pOwn->GetData()[5], 5);
-  EXPECT_EQ(pShared->m_Width, 2u);
-  EXPECT_EQ(pShared->GetData()[0], 0xFF);
+  EXPECT_EQ(pShared->m_Width, 32u);
+  EXPECT_TRUE(std::equal(sharedBefore.begin(), sharedBefore.end(), pShared->GetData()));
 
   // A second icon, of the default sprite, waits with its image until its
   // first Submit.

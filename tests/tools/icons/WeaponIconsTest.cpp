@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -355,6 +356,106 @@ TEST_F(WeaponIconsTest, TheHudArtIsPaintedAtItsSizesWithAnInkEdge) {
     std::vector<Icons::ArtEntry> refused;
     EXPECT_FALSE(Icons::ReadUiArt("a.txt", strTable, s_style, refused, strError)) << pszBad;
     EXPECT_NE(strError.find("a.txt:3: "), std::string::npos) << pszBad << " gave: " << strError;
+  }
+}
+
+// The front end's pieces and the pointer's pictures as their users take
+// them: a nine-slice picture stretches without a seam (everything but flat
+// colour lies within its Slice of an edge); the button's four states and
+// the tick box's two can be told apart; the frame's middle is clear; the
+// backdrop is opaque and lighter towards its horizon; each cursor is drawn
+// where the GUI data's hot spot stands and clear far from it.
+TEST_F(WeaponIconsTest, TheFrontEndsPiecesStretchAndTheCursorsStandOnTheirHotSpots) {
+  std::string strText, strError;
+  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
+  std::vector<Icons::ArtEntry> entries;
+  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
+  std::map<std::string, Icons::Image> art;
+  size_t uNineSlices = 0;
+  for (const Icons::ArtEntry& entry : entries) {
+    const Icons::Image image = Icons::PaintArt(entry, s_style);
+    art[entry.strFile] = image;
+    if (!Icons::IsNineSlice(entry.ePainter)) continue;
+    ++uNineSlices;
+    const int32_t s = entry.iSlice;
+    ASSERT_LT(2 * s, std::min(image.iWidth, image.iHeight)) << entry.strFile << " has no middle to stretch";
+    for (int32_t y = 0; y < image.iHeight; ++y)
+      for (int32_t x = 0; x < image.iWidth; ++x) {
+        const bool bMidX = x >= s && x < image.iWidth - s, bMidY = y >= s && y < image.iHeight - s;
+        if (bMidX) {
+          ASSERT_EQ(std::memcmp(image.At(x, y), image.At(s, y), 4), 0) << entry.strFile << " at " << x << ", " << y;
+        }
+        if (bMidY) {
+          ASSERT_EQ(std::memcmp(image.At(x, y), image.At(x, s), 4), 0) << entry.strFile << " at " << x << ", " << y;
+        }
+      }
+    // The corners are rounded off and the edge is inked.
+    EXPECT_LT(image.At(0, 0)[3], 64u) << entry.strFile;
+    EXPECT_GT(image.At(s, 0)[3], 128u) << entry.strFile;
+  }
+  EXPECT_GE(uNineSlices, 9u);
+  for (const char* psz : {"FE_Panel_01.png", "FE_Frame_01.png", "FE_Button_Normal.png", "FE_Button_Focus.png",
+                          "FE_Button_Pressed.png", "FE_Button_Disabled.png", "FE_TickBox_Off.png", "FE_TickBox_On.png",
+                          "FE_Slider_Track.png", "FE_Slider_Knob.png", "FE_Backdrop_Day.png", "HU_WeaponCell_01.png",
+                          "PointerCursor.png", "HandCursorNormal.png", "HandCursorPoint.png", "HandCursorGrab.png",
+                          "Star.png"})
+    ASSERT_EQ(art.count(psz), 1u) << psz;
+  const auto middle = [&](const char* psz) {
+    const Icons::Image& image = art[psz];
+    const uint8_t* p = image.At(image.iWidth / 2, image.iHeight / 2);
+    return std::vector<uint8_t>(p, p + 4);
+  };
+  const char* const apszStates[] = {"FE_Button_Normal.png", "FE_Button_Focus.png", "FE_Button_Pressed.png",
+                                    "FE_Button_Disabled.png"};
+  for (const char* pszA : apszStates)
+    for (const char* pszB : apszStates)
+      if (pszA < pszB) {
+        EXPECT_NE(middle(pszA), middle(pszB)) << pszA << " looks like " << pszB;
+      }
+  EXPECT_LT(middle("FE_Button_Disabled.png")[3], middle("FE_Button_Normal.png")[3]);
+  // Pressed sinks in: its dark lip is above, the raised button's below.
+  const auto lum = [](const uint8_t* p) { return p[0] + p[1] + p[2]; };
+  EXPECT_LT(lum(art["FE_Button_Pressed.png"].At(28, 4)), lum(art["FE_Button_Pressed.png"].At(28, 23)));
+  EXPECT_GT(lum(art["FE_Button_Focus.png"].At(28, 4)), lum(art["FE_Button_Focus.png"].At(28, 23)));
+  EXPECT_NE(middle("FE_TickBox_Off.png"), middle("FE_TickBox_On.png"));
+  EXPECT_EQ(middle("FE_Frame_01.png")[3], 0u);
+  const Icons::Image& sky = art["FE_Backdrop_Day.png"];
+  EXPECT_EQ(Share(sky, 0, 0, sky.iWidth, sky.iHeight, [](const uint8_t* p) { return p[3] == 255; }), 1.0f);
+  EXPECT_LT(lum(sky.At(1, 1)), lum(sky.At(1, sky.iHeight - 2)));
+
+  struct Spot {
+    const char* pszFile;
+    int32_t x, y;
+  };
+  for (const Spot& spot : {Spot{"PointerCursor.png", 1, 1}, Spot{"HandCursorNormal.png", 11, 4},
+                           Spot{"HandCursorPoint.png", 11, 4}, Spot{"HandCursorGrab.png", 16, 16}}) {
+    const Icons::Image& cursor = art[spot.pszFile];
+    ASSERT_EQ(cursor.iWidth, 32) << spot.pszFile;
+    ASSERT_EQ(cursor.iHeight, 32) << spot.pszFile;
+    EXPECT_GT(cursor.At(spot.x, spot.y)[3], 200u) << spot.pszFile << " is not drawn on its hot spot";
+    EXPECT_EQ(cursor.At(31, 0)[3], 0u) << spot.pszFile;
+  }
+  // The pointer's tip is ink, white inside; the pointing hand's finger
+  // stands alone above its folded ones.
+  auto white = [](const uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240 && p[3] > 240; };
+  EXPECT_FALSE(white(art["PointerCursor.png"].At(1, 1)));
+  EXPECT_TRUE(white(art["PointerCursor.png"].At(4, 12)));
+  EXPECT_TRUE(white(art["HandCursorPoint.png"].At(11, 8)));
+  EXPECT_LT(art["HandCursorPoint.png"].At(21, 8)[3], 64u);
+  EXPECT_GT(art["HandCursorNormal.png"].At(21, 8)[3], 200u);
+  // The star is filled at its middle and clear between its points.
+  EXPECT_GT(art["Star.png"].At(16, 17)[3], 200u);
+  EXPECT_EQ(art["Star.png"].At(3, 3)[3], 0u);
+
+  // A nine-slice picture needs its Slice, at most half its side.
+  for (const char* pszBad : {"Painter = \"Panel\"; Width = 20; Height = 20;",
+                             "Painter = \"Button\"; Width = 20; Height = 20; Slice = 11;"}) {
+    const std::string strTable =
+        std::string("UiArt =\n{\n    Picture = { File = \"a.png\"; Id = 1; Fill = \"Red\"; ") + pszBad + " }\n}\n";
+    std::vector<Icons::ArtEntry> refused;
+    EXPECT_FALSE(Icons::ReadUiArt("a.txt", strTable, s_style, refused, strError)) << pszBad;
+    EXPECT_NE(strError.find("a.txt:3: a nine-slice picture needs a \"Slice\""), std::string::npos)
+        << pszBad << " gave: " << strError;
   }
 }
 
