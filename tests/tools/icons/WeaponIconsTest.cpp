@@ -459,4 +459,54 @@ TEST_F(WeaponIconsTest, TheFrontEndsPiecesStretchAndTheCursorsStandOnTheirHotSpo
   }
 }
 
+// Every picture the UI's files name by key is held: the style guide's
+// textures and the resource list's are pictures of the UI archive's atlas
+// records or painted by this tool (the icons and the UI art); each sprite
+// set of the bundles painted from the art ("art:<file>") names a row of it.
+TEST_F(WeaponIconsTest, EveryPictureTheUiFilesNameIsInTheArchiveOrPainted) {
+  std::string strText, strError;
+  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
+  std::vector<Icons::ArtEntry> entries;
+  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
+  std::set<std::string> held, art;
+  for (const Icons::Picture& picture : s_pictures) held.insert(picture.strFile);
+  for (const Icons::ArtEntry& entry : entries) held.insert(entry.strFile), art.insert(entry.strFile);
+  std::string strAtlases;
+  ASSERT_TRUE(ReadSource("UIArchives/uidata_0/atlases.txt", strAtlases));
+  std::istringstream atlases(strAtlases);
+  for (std::string strLine; std::getline(atlases, strLine);) {
+    std::istringstream words(strLine);
+    std::string strWord, strPath;
+    if (words >> strWord >> strPath && strWord == "image") held.insert(strPath.substr(strPath.rfind('/') + 1));
+  }
+  std::vector<std::pair<std::string, std::string>> named;  // file, picture
+  std::string strGuide, strList;
+  ASSERT_TRUE(ReadSource("UIData/system/styleguide.txt", strGuide));
+  ASSERT_TRUE(ReadSource("UIData/system/ui_reslist.txt", strList));
+  std::istringstream guide(strGuide);
+  for (std::string strLine; std::getline(guide, strLine);)
+    if (strLine.rfind("[texture] \"", 0) == 0) named.push_back({"styleguide.txt", strLine.substr(11, strLine.size() - 12)});
+  std::istringstream list(strList);
+  for (std::string strLine; std::getline(list, strLine);) {
+    std::istringstream words(strLine);
+    std::string strKind, strId, strName;
+    if (words >> strKind >> strId >> strName && strKind == "[TEXTURE]") named.push_back({"ui_reslist.txt", strName});
+  }
+  EXPECT_GE(named.size(), 5u);
+  for (const auto& [strFile, strName] : named) EXPECT_EQ(held.count(strName), 1u) << strFile << " names " << strName;
+  size_t uArt = 0;
+  for (const char* pszBundle : {"Core", "Startup", "SuperBundle", "In-Game", "WorldSystem", "China", "Farm", "Beach"}) {
+    std::string strManifest;
+    ASSERT_TRUE(ReadSource(std::string("Bundles/") + pszBundle + ".bdl.txt", strManifest)) << pszBundle;
+    std::istringstream lines(strManifest);
+    for (std::string strLine; std::getline(lines, strLine);) {
+      const size_t uArtAt = strLine.find(" art:");
+      if (strLine.rfind("spriteset ", 0) != 0 || uArtAt == std::string::npos) continue;
+      ++uArt;
+      EXPECT_EQ(art.count(strLine.substr(uArtAt + 5)), 1u) << pszBundle << ": " << strLine;
+    }
+  }
+  EXPECT_EQ(uArt, 5u);  // the four cursors and the star
+}
+
 }  // namespace
