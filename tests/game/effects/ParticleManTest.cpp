@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,6 +180,22 @@ TEST(ParticleManTest, TheGamesCatalogueHoldsTheTrailAndCreatureEffectsWithTheirE
     ASSERT_NE(pEffect, nullptr) << e.pszName;
     EXPECT_EQ(pEffect->m_EntryCount, e.uEmitters) << e.pszName;
   }
+  // Every effect a script of the game names by a particle key (crates,
+  // equipment, explosions, creatures) is in the catalogue.
+  const std::regex named("([A-Za-z]*Particle[A-Za-z]*) = \"([^\"]+)\";");
+  size_t uNamed = 0;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(pszSource != nullptr ? pszSource : ".") + "/data/Scripts")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
+    std::ifstream in(entry.path());
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), named); it != std::sregex_iterator(); ++it) {
+      ++uNamed;
+      EXPECT_NE(pParticles->FindEffect((*it)[2].str().c_str()), nullptr)
+          << entry.path().filename() << " names the effect " << (*it)[2] << " (" << (*it)[1] << ")";
+    }
+  }
+  EXPECT_GE(uNamed, 20u);
   EXPECT_GE(pParticles->GetEmitterCount(), 6u);
   const std::vector<std::string> kEmitterClasses = {"XBasicEmitter", "XMissileTrailEmitter", "XParticleEmitter",
                                                     "XRainEmitter", "XSnowEmitter"};
