@@ -4,7 +4,8 @@
 // every sprite set and bitmap it loads. The Core bundle's sprites (their
 // pictures marked stale in the data copy) are blended (class 1) as their
 // data makes them, since the GUI draws them in its transparent passes;
-// their pictures are still classified opaque, and their shaders hold the
+// their pictures are classified as they are (the white cells opaque, the
+// painted star, soft-edged, blended), and their shaders hold the
 // three states of the descriptor's shared set for their flags, which are
 // the blended class's own (alpha blending, no depth writes): the
 // preparation adds no alpha test, extra blend or depth-write switch. No
@@ -41,7 +42,7 @@ uint32_t g_uBootTransparencySprites = 0;
 // One sprite set's marks: empty when its shape and shader are class 1 and
 // its shader holds states equal to the three shared ones of its flags, and
 // nothing else.
-std::string BootTransparencyMarks(const char* pszName, const XSpriteSetDescriptor* pDesc) {
+std::string BootTransparencyMarks(const char* pszName, const XSpriteSetDescriptor* pDesc, uint32_t uAlphaKind) {
   const std::string strName(pszName);
   XShape* pShape = pDesc->GetShape();
   if (pShape == nullptr || pShape->m_pShader == nullptr) return strName + "-NO-SHAPE ";
@@ -60,13 +61,13 @@ std::string BootTransparencyMarks(const char* pszName, const XSpriteSetDescripto
       bFound = bFound || (pWanted != nullptr && static_cast<XAttribute*>(XSListEntry(pList, i))->IsEqual(pWanted));
     if (!bFound) strMarks += strName + "-SHARED-STATE-MISSING ";
   }
-  // The sprite's picture: an opaque cell, classified as such.
+  // The sprite's picture, classified as it is.
   auto* pInstance = static_cast<XPsShaderInstance*>(pShader);
   XPsTextureReference* pTexture = pInstance->GetTexture(0);
   const XImage* pImage = pTexture != nullptr && pTexture->m_TextureMap != nullptr ? pTexture->m_TextureMap->m_Texture : nullptr;
   if (pImage == nullptr)
     strMarks += strName + "-NO-IMAGE ";
-  else if (pImage->GetAlphaKind() != XImage::kAlphaOpaque)
+  else if (pImage->GetAlphaKind() != uAlphaKind)
     strMarks += strName + "-IMAGE-CLASS-" + std::to_string(pImage->GetAlphaKind()) + " ";
   return strMarks;
 }
@@ -77,7 +78,12 @@ bool BootTransparencyProbe() {
   if (pGrm == nullptr) return false;
   std::string strMarks;
   uint32_t uSprites = 0;
-  for (const char* pszName : {"WhiteSquare", "Star", "TextCursor"}) {
+  struct Sprite {
+    const char* pszName;
+    uint32_t uAlphaKind;
+  };
+  for (const auto& [pszName, uAlphaKind] : {Sprite{"WhiteSquare", XImage::kAlphaOpaque}, Sprite{"Star", XImage::kAlphaBlended},
+                                           Sprite{"TextCursor", XImage::kAlphaOpaque}}) {
     XBaseResourceDescriptor* pDesc = pGrm->FindDescriptor(pszName);
     if (pDesc == nullptr || !pDesc->IsLoaded()) return false;  // the Core bundle is not in yet
     if (!pDesc->GetClass()->IsKindOf(&XSpriteSetDescriptor::c_class)) {
@@ -85,14 +91,14 @@ bool BootTransparencyProbe() {
       continue;
     }
     ++uSprites;
-    strMarks += BootTransparencyMarks(pszName, static_cast<XSpriteSetDescriptor*>(pDesc));
+    strMarks += BootTransparencyMarks(pszName, static_cast<XSpriteSetDescriptor*>(pDesc), uAlphaKind);
   }
   g_uBootTransparencySprites = uSprites;
   g_strBootTransparency = strMarks;
   return false;
 }
 
-// Marks the copy's Core sprite pictures alpha-tested (class 2), as a stale
+// Marks the copy's two white cells alpha-tested (class 2), as a stale
 // bundle would: the loading must classify them again. Their records are the
 // only 2 x 2 single-level images of the bundle: the container tag and id,
 // then Width, Height, Depth, NumSlices and MipLevels, then Flags. Answers
@@ -125,7 +131,7 @@ void BootTransparencyRunAndCheck() {
                                                     });
   QtShell_App::SetQuitQuery(nullptr);
   std::string strResult = g_strBootTransparency;
-  if (uMarked != 3) strResult += "STALE-MARKS-" + std::to_string(uMarked) + " ";
+  if (uMarked != 2) strResult += "STALE-MARKS-" + std::to_string(uMarked) + " ";
   if (g_uBootTransparencySprites != 3) strResult += "SPRITES-" + std::to_string(g_uBootTransparencySprites) + " ";
   if (asserts.HasExpression("Unknown ImageFormat") || strLog.find("Invalid") != std::string::npos)
     strResult += "FORMAT-REPORTED ";
