@@ -324,7 +324,7 @@ constexpr const char* kGameWiringOnce[] = {
     // The particle catalogue and the effects service start at boot; the
     // effects run on the particle library, which reads the definitions and
     // the particle shader library; the missing renderers are named once.
-    "EffectsHelper: least form", "particle effects: 10 definitions, shader library with 7 groups",
+    "EffectsHelper: least form", "particle effects: 12 definitions, shader library with 7 groups",
     // The network services of the boot run, idle, and say so once each.
     "NetSetup: least form", "NetRank: least form", "NetServer: least form", "NewsMan: least form",
     "NetDcDetect: least form", "NetChat: least form", "RemoteConfig: least form",
