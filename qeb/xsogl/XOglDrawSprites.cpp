@@ -534,6 +534,13 @@ HRESULT XOglSpriteSet(XActionBase* a, XContainer* p) {
   return 0;
 }
 
+// The model-view on top of the stack as the caller left it.
+XMatrix4f XOglCurrentModelView() {
+  XMatrix4f modelView;
+  std::memcpy(&modelView.m11, Gl()->GetTopMatrix(XGL_MODELVIEW), sizeof(modelView));
+  return modelView;
+}
+
 // A billboard or particle set: its quads were built in eye space, so they
 // are drawn with the model-view loaded as the identity (the bound program's
 // "ModelViewProj" is the projection alone for the draw) and the saved
@@ -564,14 +571,10 @@ HRESULT XOglBillboardSpriteSet(XActionBase* a, XContainer* p) {
   XOglDrawAction* d = XOglDrawOf(a);
   auto* pSet = static_cast<XBillboardSpriteSet*>(p);
   if (!pSet->m_FrameNumber || pSet->m_FrameNumber->GetElementCount() == 0) return 0;
-  const XOglSpriteCells cells = XOglSpriteCellsOf(d->GetCurrentFont());
-  XMatrix4f modelView;
-  std::memcpy(&modelView.m11, Gl()->GetTopMatrix(XGL_MODELVIEW), sizeof(modelView));
-  float aSaved[16];
-  std::memcpy(aSaved, &modelView.m11, sizeof(aSaved));
+  const XMatrix4f modelView = XOglCurrentModelView();
   static std::vector<float> s_Vertices;
-  XOglBillboardQuads(*pSet, cells, modelView, s_Vertices);
-  XOglDrawEyeSpaceQuads(d, pSet, aSaved, s_Vertices);
+  XOglBillboardQuads(*pSet, XOglSpriteCellsOf(d->GetCurrentFont()), modelView, s_Vertices);
+  XOglDrawEyeSpaceQuads(d, pSet, &modelView.m11, s_Vertices);
   pSet->m_bSpriteChanged = 0;
   pSet->ClearChanged();
   return 0;
@@ -597,13 +600,10 @@ HRESULT XOglParticleSet(XActionBase* a, XContainer* p) {
   XOglDrawAction* d = XOglDrawOf(a);
   auto* pSet = static_cast<XParticleSet*>(p);
   if (!pSet->m_PositionSize || pSet->m_PositionSize->GetElementCount() == 0) return 0;
-  XMatrix4f modelView;
-  std::memcpy(&modelView.m11, Gl()->GetTopMatrix(XGL_MODELVIEW), sizeof(modelView));
-  float aSaved[16];
-  std::memcpy(aSaved, &modelView.m11, sizeof(aSaved));
+  const XMatrix4f modelView = XOglCurrentModelView();
   static std::vector<float> s_Vertices;
   XOglParticleSetQuads(*pSet, XOglSpriteCellsOf(d->GetCurrentFont()), modelView, s_Vertices);
-  XOglDrawEyeSpaceQuads(d, pSet, aSaved, s_Vertices);
+  XOglDrawEyeSpaceQuads(d, pSet, &modelView.m11, s_Vertices);
   pSet->ClearChanged();
   return 0;
 }
