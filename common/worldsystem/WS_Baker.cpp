@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
@@ -660,33 +662,80 @@ void WS_Baker::Ping(float fFraction, bool bStatePassDone) {
   if (m_Progress) m_Progress(fFraction, m_bStatusGood, bStatePassDone);
 }
 
-void WS_Baker::BuildStates(const uint8_t* pPicture) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  uint8_t* pCells = m_pState->GetData();
-  for (uint32_t uRow = 0; uRow < WS_BakingStates::kHeight; ++uRow) {
+bool WS_Baker::StartThread(std::thread& rHandle, std::function<void()> work) {
+  try {
+    rHandle = std::thread(std::move(work));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The state pass's worker threads: empty between passes.
+std::thread g_aStateWorkers[WS_Baker::kStateWorkers];
+
+// Rows [uFirst, uEnd) of the state picture into the grid's cells. Each
+// band writes only its own rows, so the bands run side by side and the grid
+// is the same whichever ends first. Returns how many cells named a building
+// past the grid's three bits.
+uint32_t ConvertStateRows(const uint8_t* pPicture, uint8_t* pCells, uint32_t uFirst, uint32_t uEnd) {
+  uint32_t uClipped = 0;
+  for (uint32_t uRow = uFirst; uRow < uEnd; ++uRow) {
     for (uint32_t uColumn = 0; uColumn < WS_BakingStates::kWidth; ++uColumn) {
-      if (++s_uCellCounter > kCellsPerPing) {
-        if (m_Progress) m_Progress(0.0f, true, false);
-        s_uCellCounter = 0;
-      }
       const size_t uCell = static_cast<size_t>(uRow) * WS_BakingStates::kWidth + uColumn;
       const uint8_t* p = pPicture + uCell * 4;
       uint32_t uBuilding = p[3];
       if (uBuilding >= WS_BUILDINGS_MAX) {
         // More buildings than the grid's three bits hold: the cell keeps
         // its land and loses the id.
-        QEB_ASSERT(uBuilding < WS_BUILDINGS_MAX && "uIo < WS_BUILDINGS_MAX");
+        ++uClipped;
         uBuilding = 0;
       }
       pCells[uCell] = static_cast<uint8_t>((uBuilding << 3) | (p[0] != 0 ? WS_BakingStates::kIndestructibleBit : 0) |
                                            (p[1] != 0 ? WS_BakingStates::kLandBit : 0));
     }
   }
-  if (pWorld) {
+  return uClipped;
+}
+
+}  // namespace
+
+bool WS_Baker::BuildStates(const uint8_t* pPicture) {
+  uint8_t* pCells = m_pState->GetData();
+  uint32_t auClipped[kStateWorkers] = {};
+  constexpr uint32_t kBand = (WS_BakingStates::kHeight + kStateWorkers - 1) / kStateWorkers;
+  bool bStarted = true;
+  for (uint32_t i = 0; i < kStateWorkers && bStarted; ++i) {
+    const uint32_t uFirst = i * kBand, uEnd = std::min(WS_BakingStates::kHeight, uFirst + kBand);
+    uint32_t* pClipped = &auClipped[i];
+    bStarted = s_pfnStartWorker(g_aStateWorkers[i], [=] { *pClipped = ConvertStateRows(pPicture, pCells, uFirst, uEnd); });
+  }
+  // Every worker that started is waited for, and only those: a handle that
+  // never held a thread is not joined.
+  for (std::thread& worker : g_aStateWorkers)
+    if (worker.joinable()) worker.join();
+  if (!bStarted) {
+    QEB_ASSERT(0 && "m_threadHandle > 0");
+    return false;
+  }
+  uint32_t uClipped = 0;
+  for (const uint32_t u : auClipped) uClipped += u;
+  QEB_ASSERT(uClipped == 0 && "uIo < WS_BUILDINGS_MAX");
+  // The pass's pings, as many as one cell at a time would have made: the
+  // counter carries over between bakes.
+  const uint64_t uCounted = uint64_t{s_uCellCounter} + uint64_t{WS_BakingStates::kWidth} * WS_BakingStates::kHeight;
+  const uint64_t uPings = uCounted / (uint64_t{kCellsPerPing} + 1);
+  s_uCellCounter = static_cast<uint32_t>(uCounted % (uint64_t{kCellsPerPing} + 1));
+  for (uint64_t i = 0; i < uPings; ++i)
+    if (m_Progress) m_Progress(0.0f, true, false);
+  if (WS_System* pWorld = WS_System::PeekInstance()) {
     WS_CollisionManager& collision = pWorld->GetCollisionManager();
     collision.Release();
     collision.BuildFromStates(*m_pState);
   }
+  return true;
 }
 
 bool WS_Baker::ProcessDivision() {
@@ -702,7 +751,7 @@ bool WS_Baker::ProcessDivision() {
   WS_System* pWorld = WS_System::PeekInstance();
   switch (division.uKind) {
     case kKind_State:
-      BuildStates(pPicture);
+      bStatus &= BuildStates(pPicture);
       bStatePassDone = true;
       break;
     case kKind_Layer:

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/worldsystem/WS_BakedLayer.h"
@@ -47,6 +48,9 @@ class WS_Baker {
   // The state pass pings the progress callable once every this many cells
   // and one.
   static constexpr uint32_t kCellsPerPing = 100000;
+  // The state pass converts the picture on this many worker threads, a
+  // band of rows each, and joins every one it started before it returns.
+  static constexpr uint32_t kStateWorkers = 4;
 
   // (fraction done, status good, state pass done) after each division and
   // during long conversions.
@@ -124,6 +128,12 @@ class WS_Baker {
   // file); null when they cannot. ReloadCellTexturesFromSource asks it.
   using CellSourceFn = bool (*)(WS_Baker& baker);
   static void SetCellSource(CellSourceFn pfnSource) { s_pfnCellSource = pfnSource; }
+  // Starts one worker of the state pass on the handle: false when no thread
+  // could be made (the handle is then left empty). Null restores the
+  // default, a system thread.
+  using StartWorkerFn = bool (*)(std::thread& rHandle, std::function<void()> work);
+  static void SetWorkerStarter(StartWorkerFn pfnStart) { s_pfnStartWorker = pfnStart ? pfnStart : &StartThread; }
+  static bool StartThread(std::thread& rHandle, std::function<void()> work);
   static CellSourceFn GetCellSource() { return s_pfnCellSource; }
   bool ReloadCellTexturesFromSource();
 
@@ -159,6 +169,7 @@ class WS_Baker {
   // again (ReloadCellTextures).
   bool ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t uCount, bool bTexturesOnly = false);
   static inline CellSourceFn s_pfnCellSource = nullptr;
+  static inline StartWorkerFn s_pfnStartWorker = &StartThread;
   // Registers each listed building (file order, first listing only) that
   // has cells in the grid with the destruction manager, under the running
   // index, as the rectangle of its cells; then sets the building count.
@@ -182,7 +193,10 @@ class WS_Baker {
   void DrawTextureNode(WS_SGNodeBase* pNode, const WS_BakeDivision& division, WS_SGNodePrefabBuilding* pBuilding,
                        float fSortKey);
   bool ProcessDivision();
-  void BuildStates(const uint8_t* pPicture);
+  // The land-state grid from the state picture, then the collision
+  // manager's land state from the grid. False when a worker could not be
+  // started: the grid is then incomplete and the land state left as it was.
+  bool BuildStates(const uint8_t* pPicture);
   bool FinishBake();
   void Ping(float fFraction, bool bStatePassDone);
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -210,6 +214,55 @@ TEST_F(WSBakeProcessTest, ATextureOutsideTheThreeTiersSpoilsTheBakeWhichStillEnd
     // The good texture is land all the same.
     EXPECT_EQ(Cell(0, 0), WS_BakingStates::kLandBit);
   }
+}
+
+// The state pass's workers as the baker starts them: how many it asked
+// for, and from the how-manieth on none can be made.
+struct WorkerStarts {
+  static inline uint32_t s_uAsked = 0;
+  static inline uint32_t s_uFailFrom = UINT32_MAX;
+  static bool Start(std::thread& rHandle, std::function<void()> work) {
+    if (s_uAsked++ >= s_uFailFrom) return false;
+    return WS_Baker::StartThread(rHandle, std::move(work));
+  }
+  WorkerStarts(uint32_t uFailFrom) {
+    s_uAsked = 0;
+    s_uFailFrom = uFailFrom;
+    WS_Baker::SetWorkerStarter(&Start);
+  }
+  ~WorkerStarts() { WS_Baker::SetWorkerStarter(nullptr); }
+};
+
+TEST_F(WSBakeProcessTest, TheStatePassRunsOnFourWorkersAndAWorkerThatCannotStartFailsTheBakeWithoutAWait) {
+  ReadyTarget();
+  baketest::Level::AddTextureNode(m_pLevel->Graph(), m_Land, -1000.0f, 300.0f, WS_TIER_MID);
+  baketest::Level::AddTextureNode(m_pLevel->Graph(), m_Land, 500.0f, 1500.0f, WS_TIER_MID);  // in the top band
+  {
+    WorkerStarts starts(UINT32_MAX);
+    const BakeRun run = Bake();
+    EXPECT_EQ(run.finished, std::vector<bool>{true});
+    EXPECT_EQ(WorkerStarts::s_uAsked, WS_Baker::kStateWorkers);
+    EXPECT_EQ(Cell(-1020, 290), WS_BakingStates::kLandBit);
+    EXPECT_EQ(Cell(500, 1500), WS_BakingStates::kLandBit);
+    EXPECT_EQ(m_pLevel->m_pWorld->GetCollisionManager().GetSolidPixelCount(), 2u * 40u * 20u);
+  }
+  // The third worker cannot start: the two that did are joined, the fourth
+  // is never asked for, and the bake ends with its failure.
+  for (const uint32_t uFailFrom : {0u, 2u}) {
+    SCOPED_TRACE(uFailFrom);
+    WorkerStarts starts(uFailFrom);
+    QebAssertCapture asserts;
+    const BakeRun run = Bake();
+    EXPECT_EQ(run.finished, std::vector<bool>{false});
+    EXPECT_EQ(run.uFrames, 13u);
+    EXPECT_EQ(WorkerStarts::s_uAsked, uFailFrom + 1);
+    EXPECT_TRUE(asserts.HasExpression("m_threadHandle > 0"));
+    EXPECT_FALSE(Baker().IsBakeInProgress());
+  }
+  // Every handle is empty again: the next bake starts its four and succeeds.
+  WorkerStarts starts(UINT32_MAX);
+  EXPECT_EQ(Bake().finished, std::vector<bool>{true});
+  EXPECT_EQ(WorkerStarts::s_uAsked, WS_Baker::kStateWorkers);
 }
 
 }  // namespace
