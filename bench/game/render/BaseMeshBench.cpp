@@ -32,21 +32,24 @@ BaseMesh* BaseMeshBenchNew() {
   return p;
 }
 
+// A tick's work on the meshes' blocks: each saved, restored and summed.
+uint32_t BaseMeshBenchSaveRestoreSum(const std::vector<BaseMesh*>& meshes, std::vector<uint8_t>& buffer) {
+  uint32_t uSum = 0;
+  uint8_t* p = buffer.data();
+  for (BaseMesh* m : meshes) p += m->SaveData(p);
+  const uint8_t* q = buffer.data();
+  for (BaseMesh* m : meshes) q += m->RestoreData(q);
+  for (BaseMesh* m : meshes) uSum += m->GetDataChecksum();
+  return uSum;
+}
+
 // Target: 500 blocks in at most 50 us (blocks that stand still, as most do
 // from one tick to the next).
 void BM_BaseMeshSaveRestoreChecksum500(benchmark::State& state) {
   std::vector<BaseMesh*> meshes;
   for (int i = 0; i < 500; ++i) meshes.push_back(BaseMeshBenchNew());
   std::vector<uint8_t> buffer(meshes[0]->GetDataSize() * meshes.size());
-  for (auto _ : state) {
-    uint32_t uSum = 0;
-    uint8_t* p = buffer.data();
-    for (BaseMesh* m : meshes) p += m->SaveData(p);
-    const uint8_t* q = buffer.data();
-    for (BaseMesh* m : meshes) q += m->RestoreData(q);
-    for (BaseMesh* m : meshes) uSum += m->GetDataChecksum();
-    benchmark::DoNotOptimize(uSum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(BaseMeshBenchSaveRestoreSum(meshes, buffer));
   for (BaseMesh* m : meshes) m->Release();
 }
 BENCHMARK(BM_BaseMeshSaveRestoreChecksum500);
@@ -59,15 +62,9 @@ void BM_BaseMeshSaveRestoreChecksum500AllMoved(benchmark::State& state) {
   std::vector<uint8_t> buffer(meshes[0]->GetDataSize() * meshes.size());
   float x = 0.0f;
   for (auto _ : state) {
-    uint32_t uSum = 0;
     x += 1.0f;
     for (BaseMesh* m : meshes) m->SetPosition(x, 0.0f, 0.0f);
-    uint8_t* p = buffer.data();
-    for (BaseMesh* m : meshes) p += m->SaveData(p);
-    const uint8_t* q = buffer.data();
-    for (BaseMesh* m : meshes) q += m->RestoreData(q);
-    for (BaseMesh* m : meshes) uSum += m->GetDataChecksum();
-    benchmark::DoNotOptimize(uSum);
+    benchmark::DoNotOptimize(BaseMeshBenchSaveRestoreSum(meshes, buffer));
   }
   for (BaseMesh* m : meshes) m->Release();
 }
