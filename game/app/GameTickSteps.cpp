@@ -1,6 +1,7 @@
 #include "game/app/GameTickSteps.h"
 
 #include <string>
+#include <vector>
 
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -18,10 +19,14 @@
 #include "game/netplay/CNetSync.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/netplay/ReplaySeg.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LegacyWeapons.h"
 #include "qeb/qebscript/ScriptSystem.h"
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
+#include "qeb/stream/XMemoryStream.h"
 
 namespace GameTickSteps {
 
@@ -181,6 +186,31 @@ std::string DescribeGuiInput() { return LogicalGuiInput::Describe(); }
 HRESULT WriteGuiInputState(StreamWriter& rWriter) { return LogicalGuiInput::SaveState(rWriter); }
 HRESULT ReadGuiInputState(StreamReader& rReader) { return LogicalGuiInput::LoadState(rReader); }
 
+// A replay segment keeps each GUI user's state as it stood when the segment
+// began, so that watching the replay can put the user back afterwards.
+HRESULT CaptureGuiUser(uint32_t uUser, std::vector<uint8_t>& bytes) {
+  IXMemoryMappedStream* pStream = QebCreateMemoryStream(false);
+  if (pStream == nullptr) return E_OUTOFMEMORY;
+  StreamWriter writer;
+  HRESULT hr = writer.Attach(pStream, false);
+  if (SUCCEEDED(hr)) hr = Gui::SaveUser(uUser, writer);
+  writer.Detach();
+  if (SUCCEEDED(hr)) bytes = QebMemoryStreamBytes(pStream);
+  pStream->Release();
+  return hr;
+}
+
+HRESULT RestoreGuiUser(uint32_t uUser, const std::vector<uint8_t>& bytes) {
+  IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (pStream == nullptr) return E_OUTOFMEMORY;
+  StreamReader reader;
+  HRESULT hr = reader.Attach(pStream);
+  if (SUCCEEDED(hr)) hr = Gui::LoadUser(uUser, reader);
+  reader.Detach();
+  pStream->Release();
+  return hr;
+}
+
 struct StepEntry {
   TaskMan::TickStep eStep;
   TaskMan::TickHook pfnHook;
@@ -243,6 +273,10 @@ void Install(LogLine pfnLog) {
   hooks.pfnWriteGuiUser = &Gui::SaveUser;
   hooks.pfnReadGuiUser = &Gui::LoadUser;
   DataSnapshot::SetStateHooks(hooks);
+  ReplaySeg::StartStateHooks startState;
+  startState.pfnCapture = &CaptureGuiUser;
+  startState.pfnRestore = &RestoreGuiUser;
+  ReplaySeg::SetStartStateHooks(startState);
 }
 
 void Uninstall() {
@@ -254,6 +288,7 @@ void Uninstall() {
   TaskMan::SetNetworkGameQuery(nullptr);
   InputSystem::SetLightingHooks(InputSystem::LightingHooks());
   DataSnapshot::SetStateHooks(DataSnapshot::StateHooks());
+  ReplaySeg::SetStartStateHooks(ReplaySeg::StartStateHooks());
   CNetSync::SetClockHooks(CNetSync::ClockHooks());
   NetGame::SetBakeQuery(nullptr);
 }

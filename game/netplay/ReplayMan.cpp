@@ -1,9 +1,14 @@
 #include "game/netplay/ReplayMan.h"
 
+#include <type_traits>
+
+#include "game/app/GameOptions.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XLog.h"
 
 static const QebClassInfo s_ReplayManInfo = {
     "ReplayMan", 0, sizeof(ReplayMan), &CLSID_ReplayMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -11,6 +16,23 @@ XServiceClass ReplayMan::c_class(&s_ReplayManInfo, &Service::c_class, &QebCreate
                                  kCategoryService, nullptr);
 
 namespace {
+
+// A threshold of the automatic replays' rules; a missing one turns its rule
+// off, said once a process for each option.
+template <typename T>
+bool ReadReplayOption(const char* pszName, T& value, bool& bReported) {
+  HRESULT hr = E_FAIL;
+  if constexpr (std::is_same_v<T, float>) hr = GameOptions::GetFloat(pszName, value);
+  else if constexpr (std::is_same_v<T, uint32_t>) hr = GameOptions::GetUint(pszName, value);
+  else hr = GameOptions::GetInt(pszName, value);
+  if (hr == S_OK) return true;
+  if (!bReported) {
+    bReported = true;
+    QebLogPrintf(nullptr, 0, "ReplayMan: the game option '%s' is missing; its automatic replay rule is off\n",
+                 pszName);
+  }
+  return false;
+}
 
 float ReplayLogicalTime(float fFallback) {
   const TaskMan* pTasks = TaskMan::GetInstance();
@@ -30,7 +52,7 @@ bool ReplayMan::RecordingStepHook(float fTime, float) {
   return false;
 }
 
-ReplayMan::ReplayMan() {
+ReplayMan::ReplayMan() : m_pCurrent(std::make_unique<ReplaySeg>()) {
   if (c_pTheInstance != nullptr) QebAssertFailed("ReplayMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
   // The program installs the steps at start-up; a replay manager made
@@ -158,8 +180,7 @@ void ReplayMan::ClearTurn() {
   }
   m_bReplayRequested = false;
   m_bWeaponUsed = false;
-  m_Events.clear();
-  m_uEventCount = 0;
+  m_pCurrent->FreeBuffers();
 }
 
 void ReplayMan::AddEvent(int32_t iKind, float fX, float fY, int32_t iZarn, int32_t iAmount) {
@@ -167,8 +188,9 @@ void ReplayMan::AddEvent(int32_t iKind, float fX, float fY, int32_t iZarn, int32
   if (iKind == 6) QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_ZarnKilled");
   if (iKind == 7) QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_ZarnDamage");
   if (iKind == 11) QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_WeaponsPanel");
-  ++m_uEventCount;
-  if (m_Events.size() < kMaxEvents) m_Events.push_back({iKind, fX, fY, iZarn, iAmount});
+  if (FAILED(m_pCurrent->AddEvent(static_cast<uint32_t>(iKind), ReplayLogicalTime(0.0f), fX, fY,
+                                   static_cast<uint32_t>(iZarn), 0, static_cast<uint32_t>(iAmount))))
+    QebAssertFailed("ReplayMan", __LINE__, "the turn's event could not be recorded");
 }
 
 bool ReplayMan::StartInstantReplay(uint32_t) { return false; }
@@ -177,4 +199,80 @@ bool ReplayMan::RequestReplay() {
   if (m_bReplayRequested) return false;
   m_bReplayRequested = true;
   return true;
+}
+
+bool ReplayMan::EvaluateAutoReplay(uint32_t) {
+  if (m_bAutoReplaysDisabled) return false;
+  if (m_bReplayRequested) return true;
+  bool bEnabled = false;
+  if (MatchSpec::GetIsNetworkGame() || GameOptions::GetBool("Replay_EnableAutoReplays", bEnabled) != S_OK ||
+      !bEnabled)
+    return false;
+  // A turn cut short would play another turn.
+  const ReplaySeg& seg = *m_pCurrent;
+  if (!seg.IsComplete()) return false;
+
+  uint32_t auBlasted[kMaxZarnsPerRound] = {};
+  int64_t aiDamage[kMaxZarnsPerRound] = {};
+  bool abKilled[kMaxZarnsPerRound] = {};
+  uint32_t uMaxTravel = 0, uKills = 0, uEliminations = 0;
+  bool bMustReplay = false, bKilledCurrent = false;
+  for (const ReplaySeg::Event* e = seg.GetEventsBegin(); e != seg.GetEventsEnd(); ++e) {
+    const bool bPerZarn = e->m_uKind == ReplaySeg::kType_ZarnBlasted || e->m_uKind == ReplaySeg::kType_ZarnDamage ||
+                          e->m_uKind == ReplaySeg::kType_ZarnKilled;
+    if (bPerZarn && e->m_uZarnIndex >= kMaxZarnsPerRound) {
+      QebAssertFailed("ReplayMan", __LINE__, "pEvent->m_uZarnIndex < kMaxZarnsPerRound");
+      continue;
+    }
+    switch (e->m_uKind) {
+      case ReplaySeg::kType_ZarnBlasted:
+        auBlasted[e->m_uZarnIndex] += e->m_uAmount;
+        break;
+      case ReplaySeg::kType_WeaponTravel:
+        if (e->m_uAmount > uMaxTravel) uMaxTravel = e->m_uAmount;
+        break;
+      case ReplaySeg::kType_EscapeDeath:
+      case ReplaySeg::kType_ForceReplay:
+        bMustReplay = true;
+        break;
+      case ReplaySeg::kType_TeamEliminated:
+        ++uEliminations;
+        break;
+      case ReplaySeg::kType_ZarnDamage:
+        aiDamage[e->m_uZarnIndex] += static_cast<int32_t>(e->m_uAmount);
+        break;
+      case ReplaySeg::kType_ZarnKilled:
+        abKilled[e->m_uZarnIndex] = true;
+        ++uKills;
+        if (e->m_uAmount == 1) bKilledCurrent = true;
+        break;
+      case ReplaySeg::kType_RandomStrike:
+        return false;
+      default:
+        break;
+    }
+  }
+
+  uint32_t uMinKills = 0;
+  int32_t iHighDamage = 0;
+  float fBlasted = 0.0f;
+  const bool bKillsRule = ReadReplayOption("Replay_MinNumKilledZarns", uMinKills, m_abOptionReported[0]);
+  const bool bDamageRule = ReadReplayOption("Replay_HighValueDamage", iHighDamage, m_abOptionReported[1]);
+  const bool bBlastedRule = ReadReplayOption("Replay_ZarnBlastedTheshold", fBlasted, m_abOptionReported[2]);
+  bool bReplay = bKillsRule && uKills >= uMinKills;
+  const uint32_t uBlastedLimit = static_cast<uint32_t>(static_cast<int64_t>(fBlasted * 1000.0f));
+  for (uint32_t i = 0; i < kMaxZarnsPerRound; ++i) {
+    if (bDamageRule && aiDamage[i] > iHighDamage) bReplay = true;
+    if (bBlastedRule && abKilled[i] && auBlasted[i] > uBlastedLimit) bReplay = true;
+  }
+  if (uMaxTravel != 0) {
+    float fTravel = 0.0f;
+    int32_t iTravelDamage = 0;
+    if (ReadReplayOption("Replay_WeaponTravelTheshold", fTravel, m_abOptionReported[3]) &&
+        ReadReplayOption("Replay_WeaponTravelDamage", iTravelDamage, m_abOptionReported[4]) &&
+        uMaxTravel >= static_cast<uint32_t>(static_cast<int64_t>(fTravel * 1000.0f)))
+      for (uint32_t i = 0; i < kMaxZarnsPerRound; ++i)
+        if (aiDamage[i] >= iTravelDamage) bReplay = true;
+  }
+  return bReplay || bKilledCurrent || bMustReplay || uEliminations > 0;
 }

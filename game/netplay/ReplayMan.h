@@ -21,8 +21,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "game/netplay/ReplaySeg.h"
 #include "qeb/xapp/Service.h"
 
 inline constexpr GUID CLSID_ReplayMan = {
@@ -114,20 +116,32 @@ class ReplayMan : public Service {
   // A weapon selection played back now: none.
   bool TakeEquipSelection(float, uint32_t*) const { return false; }
 
-  // A marked moment of the turn (kind, world position, creature, amount).
-  // Without instant-replay segments the marks are kept in order, up to
-  // kMaxEvents a turn (later ones are counted, not kept), until the turn's
-  // record is cleared.
-  struct Event {
-    int32_t m_Kind;
-    float m_X, m_Y;
-    int32_t m_Zarn;
-    int32_t m_Amount;
-  };
-  static constexpr uint32_t kMaxEvents = 256;
+  // A marked moment of the turn (kind, world position, creature, amount),
+  // recorded with the logical time into the turn's segment until the turn's
+  // record is cleared. Kinds 6, 7 and 11 have recorders of their own:
+  // passing them here is reported, and the event is recorded all the same.
   void AddEvent(int32_t iKind, float fX, float fY, int32_t iZarn, int32_t iAmount);
-  const std::vector<Event>& GetEvents() const { return m_Events; }
-  uint32_t GetEventCount() const { return m_uEventCount; }
+  // Whether the turn recorded in the segment (id 0, the current one) earns
+  // an automatic replay: always when the player asked for one, never when
+  // automatic replays are disabled, in a network game, without the option
+  // "Replay_EnableAutoReplays", after a random strike or for a turn whose
+  // recording was cut short. Otherwise kills, damage, blasted creatures,
+  // the weapon's travel, narrow escapes and eliminations decide, against
+  // the "Replay_" thresholds of the game options; a threshold missing from
+  // the options turns its rule off, with one log line naming it.
+  bool EvaluateAutoReplay(uint32_t uSegment = 0);
+  // A fired gadget that does not allow replays disables them for the turn;
+  // the turn logic enables them again when a turn begins.
+  void DisableAutoReplays() { m_bAutoReplaysDisabled = true; }
+  void EnableAutoReplays() { m_bAutoReplaysDisabled = false; }
+  bool AreAutoReplaysDisabled() const { return m_bAutoReplaysDisabled; }
+  void ClearReplayRequest() { m_bReplayRequested = false; }
+  static constexpr uint32_t kMaxZarnsPerRound = 48;
+
+  // The current segment (id 0), made with the service.
+  ReplaySeg& GetCurrentSegment() { return *m_pCurrent; }
+  const ReplaySeg& GetCurrentSegment() const { return *m_pCurrent; }
+  uint32_t GetEventCount() const { return m_pCurrent->GetEventCount(); }
 
   uint32_t GetEndTurnCount() const { return m_uEndTurns; }
   uint32_t GetClearTurnCount() const { return m_uClearTurns; }
@@ -156,9 +170,11 @@ class ReplayMan : public Service {
   bool m_bRecordingTurn = false;
   bool m_bHasReplay = false;
   bool m_bReplayRequested = false;
+  bool m_bAutoReplaysDisabled = false;
   bool m_bWeaponUsed = false;
   uint32_t m_uEndTurns = 0;
   uint32_t m_uClearTurns = 0;
-  std::vector<Event> m_Events;
-  uint32_t m_uEventCount = 0;
+  std::unique_ptr<ReplaySeg> m_pCurrent;
+  // The missing thresholds said so far.
+  bool m_abOptionReported[5] = {};
 };

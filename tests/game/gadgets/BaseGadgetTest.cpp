@@ -297,22 +297,22 @@ TEST(BaseGadgetTest, TheReplayStartsWhereTheGadgetWasUsedAndItsFirstPayloadMarks
     pGadget->UpdateGadget(params);
     pGadget->OnFirstPayloadCreated();
     pGadget->LogicUpdate(0.0f);
-    const std::vector<ReplayMan::Event>& events = pReplay->GetEvents();
+    const ReplaySeg::Event* events = pReplay->GetCurrentSegment().GetEventsBegin();
     if (iSimulation != -1) {
-      EXPECT_TRUE(events.empty());
+      EXPECT_EQ(pReplay->GetEventCount(), 0u);
       EXPECT_FALSE(pStats->IsShotRecorded());
       continue;
     }
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].m_Kind, 9);
-    EXPECT_FLOAT_EQ(events[0].m_X, 300.0f);
-    EXPECT_FLOAT_EQ(events[0].m_Y, -50.0f);
-    EXPECT_EQ(events[1].m_Kind, 10);
-    EXPECT_FLOAT_EQ(events[1].m_X, 320.0f);
+    ASSERT_EQ(pReplay->GetEventCount(), 2u);
+    EXPECT_EQ(events[0].m_uKind, ReplaySeg::kType_GadgetFired);
+    EXPECT_FLOAT_EQ(events[0].m_fX, 300.0f);
+    EXPECT_FLOAT_EQ(events[0].m_fY, -50.0f);
+    EXPECT_EQ(events[1].m_uKind, ReplaySeg::kType_GadgetFirstShot);
+    EXPECT_FLOAT_EQ(events[1].m_fX, 320.0f);
     EXPECT_TRUE(pStats->IsShotRecorded());
     // Sent once: the next update sends nothing more.
     pGadget->LogicUpdate(1.0f / 60.0f);
-    EXPECT_EQ(pReplay->GetEvents().size(), 2u);
+    EXPECT_EQ(pReplay->GetEventCount(), 2u);
   }
   pReplay = nullptr;
   pStats = nullptr;

@@ -113,8 +113,8 @@ TEST_F(RandomStrikeGadgetTest, CountsAboveFortyAreFortyAndWithNoRandomMeteorsEve
   std::sort(order.begin(), order.end());
   for (int32_t i = 0; i < 40; ++i) EXPECT_EQ(order[i], i);
   // The strike marks the replay in the next logic update.
-  ASSERT_EQ(m_pReplay->GetEvents().size(), 1u);
-  EXPECT_EQ(m_pReplay->GetEvents()[0].m_Kind, 8);
+  ASSERT_EQ(m_pReplay->GetEventCount(), 1u);
+  EXPECT_EQ(m_pReplay->GetCurrentSegment().GetEventsBegin()[0].m_uKind, ReplaySeg::kType_RandomStrike);
   EXPECT_FALSE(m_Asserts.HasExpression("No numbers left"));
 }
 

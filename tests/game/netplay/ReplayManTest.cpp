@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "game/app/GameOptions.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -205,6 +207,125 @@ TEST(ReplayManTest, NothingIsRecordedSoThereIsNoReplayToPlay) {
   EXPECT_EQ(pReplay->GetClearTurnCount(), 1u);
   pReplay = nullptr;
   EXPECT_EQ(ReplayMan::GetInstance(), nullptr);
+}
+
+// The automatic replay's rules over a turn's events, with the shipped
+// thresholds unless a case changes one.
+class ReplayEvaluationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameOptions::Create();
+    GameOptions::SetBool("Replay_EnableAutoReplays", true);
+    GameOptions::SetUint("Replay_MinNumKilledZarns", 3);
+    GameOptions::SetInt("Replay_HighValueDamage", 60);
+    GameOptions::SetFloat("Replay_ZarnBlastedTheshold", 0.0015f);
+    GameOptions::SetFloat("Replay_WeaponTravelTheshold", 1.5f);
+    GameOptions::SetInt("Replay_WeaponTravelDamage", 30);
+    m_pReplay = new ReplayMan;
+  }
+  void TearDown() override {
+    m_pReplay = nullptr;
+    MatchSpec::SetForceNetworkGame(false);
+    GameOptions::Release();
+  }
+  void Add(uint32_t uKind, uint32_t uZarn, uint32_t uAmount) {
+    ASSERT_EQ(m_pReplay->GetCurrentSegment().AddEvent(uKind, 1.0f, 0.0f, 0.0f, uZarn, 0, uAmount), S_OK);
+  }
+  QebPtr<ReplayMan> m_pReplay;
+};
+
+TEST_F(ReplayEvaluationTest, TheTurnsEventsDecideAgainstTheThresholds) {
+  using S = ReplaySeg;
+  struct Event {
+    uint32_t uKind, uZarn, uAmount;
+  };
+  struct Case {
+    const char* pszWhat;
+    std::vector<Event> events;
+    bool bReplay;
+  };
+  const std::vector<Case> cases = {
+      {"nothing happened", {}, false},
+      {"three kills", {{S::kType_ZarnKilled, 1, 0}, {S::kType_ZarnKilled, 2, 0}, {S::kType_ZarnKilled, 3, 0}}, true},
+      {"two kills", {{S::kType_ZarnKilled, 1, 0}, {S::kType_ZarnKilled, 2, 0}}, false},
+      {"three kills and a random strike",
+       {{S::kType_ZarnKilled, 1, 0}, {S::kType_ZarnKilled, 2, 0}, {S::kType_ZarnKilled, 3, 0},
+        {S::kType_RandomStrike, 0, 0}},
+       false},
+      {"the team's own current creature killed", {{S::kType_ZarnKilled, 4, 1}}, true},
+      {"a killed creature blasted for 2 s", {{S::kType_ZarnBlasted, 5, 2}, {S::kType_ZarnKilled, 5, 0}}, true},
+      {"a killed creature blasted for 1 s", {{S::kType_ZarnBlasted, 5, 1}, {S::kType_ZarnKilled, 5, 0}}, false},
+      {"a living creature blasted for 9 s", {{S::kType_ZarnBlasted, 5, 9}, {S::kType_ZarnKilled, 6, 0}}, false},
+      {"damage summed past the high value", {{S::kType_ZarnDamage, 7, 40}, {S::kType_ZarnDamage, 7, 21}}, true},
+      {"damage at the high value", {{S::kType_ZarnDamage, 7, 60}}, false},
+      {"a long travel then damage", {{S::kType_WeaponTravel, 0, 1500}, {S::kType_ZarnDamage, 8, 30}}, true},
+      {"a short travel then damage", {{S::kType_WeaponTravel, 0, 1499}, {S::kType_ZarnDamage, 8, 30}}, false},
+      {"a long travel and too little damage", {{S::kType_WeaponTravel, 0, 4000}, {S::kType_ZarnDamage, 8, 29}}, false},
+      {"a narrow escape", {{S::kType_EscapeDeath, 9, 0}}, true},
+      {"a forced replay", {{S::kType_ForceReplay, 0, 0}}, true},
+      {"a team eliminated", {{S::kType_TeamEliminated, 10, 0}}, true},
+      {"only panel use and shots", {{S::kType_WeaponsPanel, 0, 1}, {S::kType_GadgetFired, 0, 0},
+                                    {S::kType_GadgetFirstShot, 0, 0}, {99, 0, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    m_pReplay->ClearTurn();
+    for (const Event& e : c.events) Add(e.uKind, e.uZarn, e.uAmount);
+    EXPECT_EQ(m_pReplay->EvaluateAutoReplay(0), c.bReplay);
+  }
+}
+
+TEST_F(ReplayEvaluationTest, RequestsDisablingNetworkGamesAndTheOptionComeBeforeTheEvents) {
+  Add(ReplaySeg::kType_RandomStrike, 0, 0);
+  ASSERT_TRUE(m_pReplay->RequestReplay());
+  EXPECT_TRUE(m_pReplay->EvaluateAutoReplay(0));  // asked for: the strike is never read
+  m_pReplay->DisableAutoReplays();
+  EXPECT_FALSE(m_pReplay->EvaluateAutoReplay(0));
+  m_pReplay->EnableAutoReplays();
+  m_pReplay->ClearReplayRequest();
+
+  m_pReplay->ClearTurn();
+  Add(ReplaySeg::kType_EscapeDeath, 1, 0);
+  EXPECT_TRUE(m_pReplay->EvaluateAutoReplay(0));
+  MatchSpec::SetForceNetworkGame(true);
+  EXPECT_FALSE(m_pReplay->EvaluateAutoReplay(0));
+  MatchSpec::SetForceNetworkGame(false);
+  GameOptions::SetBool("Replay_EnableAutoReplays", false);
+  EXPECT_FALSE(m_pReplay->EvaluateAutoReplay(0));
+  GameOptions::Create();  // no option at all
+  EXPECT_FALSE(m_pReplay->EvaluateAutoReplay(0));
+}
+
+TEST_F(ReplayEvaluationTest, AMissingThresholdTurnsItsRuleOffAndAForeignCreatureIndexIsSkipped) {
+  GameOptions::Create();
+  GameOptions::SetBool("Replay_EnableAutoReplays", true);
+  // Without the thresholds no kill, damage or travel rule fires: they are
+  // never compared with values that were not read.
+  for (uint32_t i = 0; i < 5; ++i) Add(ReplaySeg::kType_ZarnKilled, i, 0);
+  Add(ReplaySeg::kType_ZarnDamage, 7, 1000);
+  Add(ReplaySeg::kType_WeaponTravel, 0, 100000);
+  EXPECT_FALSE(m_pReplay->EvaluateAutoReplay(0));
+  GameOptions::SetInt("Replay_HighValueDamage", 60);
+  EXPECT_TRUE(m_pReplay->EvaluateAutoReplay(0));
+
+  // Creature index 48 is past the round's creatures: reported and skipped.
+  m_pReplay->ClearTurn();
+  QebAssertCapture asserts;
+  Add(ReplaySeg::kType_ZarnDamage, ReplayMan::kMaxZarnsPerRound, 1000);
+  Add(ReplaySeg::kType_ZarnKilled, ReplayMan::kMaxZarnsPerRound + 5, 1);
+  EXPECT_FALSE(m_pReplay->EvaluateAutoReplay(0));
+  EXPECT_EQ(asserts.Count(), 2u);
+  EXPECT_TRUE(asserts.HasExpression("pEvent->m_uZarnIndex < kMaxZarnsPerRound"));
+}
+
+TEST_F(ReplayEvaluationTest, ATurnWhoseRecordingWasCutShortIsNeverOffered) {
+  ReplaySeg& seg = m_pReplay->GetCurrentSegment();
+  Add(ReplaySeg::kType_EscapeDeath, 1, 0);
+  ASSERT_TRUE(m_pReplay->EvaluateAutoReplay(0));
+  seg.SetBufferLimit(ReplaySeg::kInputGrowth);
+  for (uint32_t i = 0; i <= ReplaySeg::kInputGrowth / 5; ++i) ReplayInput::AppendValue(seg, 1, 1.0f);
+  ASSERT_FALSE(seg.IsComplete());
+  EXPECT_FALSE(m_pReplay->EvaluateAutoReplay(0));
 }
 
 }  // namespace
