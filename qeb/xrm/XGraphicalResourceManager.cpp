@@ -22,6 +22,7 @@
 #include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCustomShader.h"

@@ -15,7 +15,9 @@
 #include "qeb/xrm/XNullDescriptor.h"
 #include "qeb/xrm/XSpriteSetDescriptor.h"
 #include "qeb/xrm/XTextDescriptor.h"
+#include "qeb/xrm/XDataBank.h"
 #include "qeb/xrm/XDataResourceManager.h"
+#include "qeb/xrm/XResourceDetails.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XZipArchive.h"
 #include "qeb/xrm/XZipMaker.h"
@@ -34,6 +36,15 @@ void QebResourceRegisterClasses() {
   QebClassManager::RegisterClass(&XBitmapDescriptor::c_class);
   QebClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
   QebClassManager::RegisterClass(&XGraphicalResourceManager::c_class);
+  QebClassManager::RegisterClass(&XResourceDetails::c_class);
+  QebClassManager::RegisterClass(&XDataBank::c_class);
+  QebClassManager::RegisterClass(&XIntResourceDetails::c_class);
+  QebClassManager::RegisterClass(&XUintResourceDetails::c_class);
+  QebClassManager::RegisterClass(&XStringResourceDetails::c_class);
+  QebClassManager::RegisterClass(&XFloatResourceDetails::c_class);
+  QebClassManager::RegisterClass(&XVectorResourceDetails::c_class);
+  QebClassManager::RegisterClass(&XContainerResourceDetails::c_class);
+  QebClassManager::RegisterClass(&XColorResourceDetails::c_class);
   QebClassManager::RegisterClass(&XBundleStringTables::c_class);
   QebClassManager::RegisterClass(&XDataResourceManager::c_class);
   QebClassManager::RegisterClass(&XBundleShaderLibResource::c_class);

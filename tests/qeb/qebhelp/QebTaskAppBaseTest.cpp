@@ -309,19 +309,19 @@ TEST(QebTaskAppBaseInitTest, ClassesAreInitialisedWithTheDispatchTablesOff) {
   app.StopApp();
 }
 
-// The resource forwarders: the data resource manager's initialisation reads
-// its settings again (E_FAIL before Init made one), and the graphical
-// resource manager is the engine's singleton.
+// The resource forwarders: the data resource manager, sized from the
+// program's settings when it was made, initialises once (again only after a
+// shutdown; E_FAIL before Init made one), and the graphical resource manager
+// is the engine's singleton.
 TEST_F(TaskAppFixture, ResourceManagerForwarders) {
   ASSERT_EQ(m_hrInit, 0);
   auto* pDrm = static_cast<XDataResourceManager*>(m_pApp->GetDataResourceManager());
   ASSERT_NE(pDrm, nullptr);
-  static const QebConfigEntry kTable[] = {{"DRM.MaxInstances", "17"}, {nullptr, nullptr}};
-  const QebConfigEntry* pPrevious = QebConfigSetTable(kTable);
+  EXPECT_EQ(m_pApp->InitDataResourceManager(), E_FAIL);
+  EXPECT_EQ(pDrm->Shutdown(), 0);
   EXPECT_EQ(m_pApp->InitDataResourceManager(), 0);
-  QebConfigSetTable(pPrevious);
-  EXPECT_EQ(pDrm->GetMaxInstances(), 17);
-  EXPECT_EQ(pDrm->GetMaxHooks(), XDataResourceManager::kDefaultMaxHooks);
+  EXPECT_EQ(pDrm->GetMaxInstances(), 6050u);
+  EXPECT_EQ(pDrm->GetMaxHooks(), 128u);
 
   EXPECT_NE(m_pApp->GetGraphicalResourceManager(), nullptr);
   EXPECT_EQ(m_pApp->GetGraphicalResourceManager(), QebGetGraphicalResourceManager());
