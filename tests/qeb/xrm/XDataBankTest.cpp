@@ -22,6 +22,7 @@
 #include "qeb/xrm/XResourceDetails.h"
 #include "qeb/xs/XStringTable.h"
 #include "tests/qeb/stream/StreamTestSupport.h"
+#include "tests/support/SourceData.h"
 
 using drmtest::HookLog;
 using drmtest::Make;
@@ -100,6 +101,62 @@ std::string ReadFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// A bank of arrays holding details of another kind (a float array holding
+// an int), a details object without a name and a string table whose offsets
+// point past its data, written by the binary object writer.
+std::vector<uint8_t> HostileBankBytes() {
+  QebPtr<XDataBank> pBank = drmtest::New<XDataBank>();
+  auto append = [&](XDataBank::Array eArray, XContainer* pObject) {
+    static const uint32_t kOffsets[] = {
+        QEB_FIELD_OFFSET(XDataBank, m_ContainerResources), QEB_FIELD_OFFSET(XDataBank, m_FloatResources),
+        QEB_FIELD_OFFSET(XDataBank, m_IntResources),       QEB_FIELD_OFFSET(XDataBank, m_StringResources),
+        QEB_FIELD_OFFSET(XDataBank, m_StringTableResources), QEB_FIELD_OFFSET(XDataBank, m_UintResources),
+        QEB_FIELD_OFFSET(XDataBank, m_VectorResources),    QEB_FIELD_OFFSET(XDataBank, m_ColorResources)};
+    XMFImpl::AppendInterface(pBank.Get(), kOffsets[eArray], static_cast<IXSerializable*>(pObject));
+  };
+  QebPtr<XIntResourceDetails> pInt = drmtest::New<XIntResourceDetails>();
+  pInt->m_Name = "Int";
+  pInt->m_Value = 3;
+  QebPtr<XIntResourceDetails> pNameless = drmtest::New<XIntResourceDetails>();
+  pNameless->m_Value = 4;
+  QebPtr<XFloatResourceDetails> pFloat = drmtest::New<XFloatResourceDetails>();
+  pFloat->m_Name = "Float";
+  QebPtr<XContainerResourceDetails> pTable = drmtest::New<XContainerResourceDetails>();
+  pTable->m_Name = "Table";
+  QebPtr<XStringTable> pBadTable = NewTable({'a'}, {40}, {7});
+  pTable->SetValue(pBadTable.Get());
+  QebPtr<XBundleProcessInfo> pPlain = drmtest::New<XBundleProcessInfo>();
+  append(XDataBank::kFloat, pInt.Get());        // wrong kind
+  append(XDataBank::kInt, pNameless.Get());     // no name
+  append(XDataBank::kInt, pInt.Get());          // fine
+  append(XDataBank::kString, pFloat.Get());     // wrong kind
+  append(XDataBank::kColor, pPlain.Get());      // no details at all
+  append(XDataBank::kStringTable, pTable.Get());  // fine, but its strings lie outside
+  const std::vector<uint8_t> bytes = WriteToMemory(pBank.Get(), kDataBankObjectName);
+  return bytes;
+}
+
+
+// One resource of every kind in the section (and an int in the next one).
+void FillEveryKind(XDataResourceManager* p, uint8_t uSection) {
+  Name i("Int"), u("Uint"), f("Float"), v("Vector"), s("String"), k("Box"), t("Table"), c("Colour"), out("Out");
+  EXPECT_EQ(p->SetIntResource(i.Ref(), -12, uSection, 0x100), 0);
+  EXPECT_EQ(p->SetUintResource(u.Ref(), 0xFFFFFFF0u, uSection, 0x200), 0);
+  EXPECT_EQ(p->SetFloatResource(f.Ref(), 0.25f, uSection, 0), 0);
+  EXPECT_EQ(p->SetVectorResource(v.Ref(), 1.5f, -2, 3, uSection, 0), 0);
+  EXPECT_EQ(p->SetStringResource(s.Ref(), "with spaces & <marks>", uSection, 0x0F), 0);
+  // A container holding another container (details of an int serve).
+  auto* pBox = drmtest::New<XIntResourceDetails>();
+  pBox->m_Name = "Inner";
+  pBox->m_Value = 77;
+  EXPECT_EQ(p->SetContainerResource(k.Ref(), pBox, uSection, 0), 0);
+  EXPECT_EQ(p->SetStringTableResource(t.Ref(), nullptr, uSection, 0), 0);
+  QebPtr<XStringTable> pTable = NewTable(u"Zarn");
+  EXPECT_EQ(p->SetStringTableResource(t.Ref(), pTable.Get(), uSection, kDRF_Update), 0);
+  EXPECT_EQ(p->SetColorResource(c.Ref(), XColor4ub{10, 20, 30, 40}, uSection, 0), 0);
+  EXPECT_EQ(p->SetIntResource(out.Ref(), 1, static_cast<uint8_t>(uSection + 1), 0), 0);
 }
 
 }  // namespace
@@ -361,20 +418,7 @@ TEST_P(XDataBankRoundTripTest, EveryKindComesBack) {
   const std::string path = dir.Path("all.bank");
   {
     QebPtr<XDataResourceManager> p = Make();
-    Name i("Int"), u("Uint"), f("Float"), v("Vector"), s("String"), k("Box"), t("Table"), c("Colour"), out("Out");
-    ASSERT_EQ(p->SetIntResource(i.Ref(), -12, 3, 0x100), 0);
-    ASSERT_EQ(p->SetUintResource(u.Ref(), 0xFFFFFFF0u, 3, 0x200), 0);
-    ASSERT_EQ(p->SetFloatResource(f.Ref(), 0.25f, 3, 0), 0);
-    ASSERT_EQ(p->SetVectorResource(v.Ref(), 1.5f, -2, 3, 3, 0), 0);
-    ASSERT_EQ(p->SetStringResource(s.Ref(), "with spaces & <marks>", 3, 0x0F), 0);
-    auto* pBox = drmtest::New<XBundleProcessInfo>();
-    pBox->m_RenderFlags = 77;
-    ASSERT_EQ(p->SetContainerResource(k.Ref(), pBox, 3, 0), 0);
-    ASSERT_EQ(p->SetStringTableResource(t.Ref(), nullptr, 3, 0), 0);
-    QebPtr<XStringTable> pTable = NewTable(u"Zarn");
-    ASSERT_EQ(p->SetStringTableResource(t.Ref(), pTable.Get(), 3, kDRF_Update), 0);
-    ASSERT_EQ(p->SetColorResource(c.Ref(), XColor4ub{10, 20, 30, 40}, 3, 0), 0);
-    ASSERT_EQ(p->SetIntResource(out.Ref(), 1, 4, 0), 0);
+    FillEveryKind(p.Get(), 3);
     ASSERT_EQ(p->SaveBank(path.c_str(), 3, uStream), 0);
   }
   QebPtr<XDataResourceManager> p = Make();
@@ -401,8 +445,9 @@ TEST_P(XDataBankRoundTripTest, EveryKindComesBack) {
   EXPECT_STREQ(psz, "with spaces & <marks>");
   ASSERT_EQ(p->GetContainer(k.Ref(), &pCtr), 0);
   ASSERT_NE(pCtr, nullptr);
-  ASSERT_EQ(pCtr->GetClass(), &XBundleProcessInfo::c_class);
-  EXPECT_EQ(static_cast<XBundleProcessInfo*>(pCtr)->m_RenderFlags, 77u);
+  ASSERT_EQ(pCtr->GetClass(), &XIntResourceDetails::c_class);
+  EXPECT_EQ(static_cast<XIntResourceDetails*>(pCtr)->m_Value, 77);
+  EXPECT_STREQ(static_cast<XIntResourceDetails*>(pCtr)->m_Name.c_str(), "Inner");
   EXPECT_EQ(p->GetColor(c.Ref(), &cv), 0);
   EXPECT_EQ(cv, (XColor4ub{10, 20, 30, 40}));
   EXPECT_EQ(p->GetInt(out.Ref(), &iv), E_FAIL);  // another section was not saved
@@ -590,41 +635,8 @@ TEST(XDataBankTest, XmlItemsUnreadOrMissingAreReportedExceptTheInternalOnes) {
 }
 
 TEST(XDataBankTest, ABankOfWrongOrNamelessEntriesIsSkippedEntryByEntry) {
-  // Arrays holding details of another kind, a float array holding an int,
-  // a details object without a name and a string table whose offsets point
-  // past its data.
-  QebPtr<XDataBank> pBank = drmtest::New<XDataBank>();
-  auto append = [&](XDataBank::Array eArray, XContainer* pObject) {
-    QebArray* pArray = pBank->GetArray(eArray);
-    (void)pArray;
-    static const uint32_t kOffsets[] = {
-        QEB_FIELD_OFFSET(XDataBank, m_ContainerResources), QEB_FIELD_OFFSET(XDataBank, m_FloatResources),
-        QEB_FIELD_OFFSET(XDataBank, m_IntResources),       QEB_FIELD_OFFSET(XDataBank, m_StringResources),
-        QEB_FIELD_OFFSET(XDataBank, m_StringTableResources), QEB_FIELD_OFFSET(XDataBank, m_UintResources),
-        QEB_FIELD_OFFSET(XDataBank, m_VectorResources),    QEB_FIELD_OFFSET(XDataBank, m_ColorResources)};
-    XMFImpl::AppendInterface(pBank.Get(), kOffsets[eArray], static_cast<IXSerializable*>(pObject));
-  };
-  QebPtr<XIntResourceDetails> pInt = drmtest::New<XIntResourceDetails>();
-  pInt->m_Name = "Int";
-  pInt->m_Value = 3;
-  QebPtr<XIntResourceDetails> pNameless = drmtest::New<XIntResourceDetails>();
-  pNameless->m_Value = 4;
-  QebPtr<XFloatResourceDetails> pFloat = drmtest::New<XFloatResourceDetails>();
-  pFloat->m_Name = "Float";
-  QebPtr<XContainerResourceDetails> pTable = drmtest::New<XContainerResourceDetails>();
-  pTable->m_Name = "Table";
-  QebPtr<XStringTable> pBadTable = NewTable({'a'}, {40}, {7});
-  pTable->SetValue(pBadTable.Get());
-  QebPtr<XBundleProcessInfo> pPlain = drmtest::New<XBundleProcessInfo>();
-  append(XDataBank::kFloat, pInt.Get());        // wrong kind
-  append(XDataBank::kInt, pNameless.Get());     // no name
-  append(XDataBank::kInt, pInt.Get());          // fine
-  append(XDataBank::kString, pFloat.Get());     // wrong kind
-  append(XDataBank::kColor, pPlain.Get());      // no details at all
-  append(XDataBank::kStringTable, pTable.Get());  // fine, but its strings lie outside
-  const std::vector<uint8_t> bytes = WriteToMemory(pBank.Get(), kDataBankObjectName);
+  const std::vector<uint8_t> bytes = HostileBankBytes();
   ASSERT_FALSE(bytes.empty());
-
   QebPtr<XDataResourceManager> p = Make();
   EXPECT_EQ(p->LoadBankFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 0), 0);
   EXPECT_EQ(p->GetErrorLevel(), 4);
@@ -689,4 +701,50 @@ TEST(XDataBankTest, ReadBankAddsWithTheKeepAndUpdateFlags) {
   // Bytes that are no object file: an entry at level 1.
   EXPECT_TRUE(FAILED(read({1, 2, 3})));
   EXPECT_EQ(p->GetErrorLevel(), 1);
+}
+
+// The data-bank fuzz target's seeds are the banks this build writes: the
+// first byte chooses the reader (even: binary, odd: XML). A change of the
+// bank format shows here; ZARNS_WRITE_GOLDEN=1 writes the seeds anew.
+TEST(XDataBankTest, TheFuzzSeedsAreTheBanksWrittenToday) {
+  streamtest::TempDir dir("drm_bank_seeds");
+  QebPtr<XDataResourceManager> p = Make();
+  FillEveryKind(p.Get(), 3);
+  ASSERT_EQ(p->SaveBank(dir.Path("b").c_str(), 3, kDRF_Binary), 0);
+  ASSERT_EQ(p->SaveBank(dir.Path("x").c_str(), 3, kDRF_Xml), 0);
+  // A details object without a name, in XML.
+  Name nameless("Nameless");
+  ASSERT_EQ(p->SetIntResource(nameless.Ref(), 4, 8, 0), 0);
+  auto* pDetails = Resource<XIntResource>(p.Get(), "Nameless")->GetDetails();
+  pDetails->m_Name = "";
+  ASSERT_EQ(p->SaveBank(dir.Path("n").c_str(), 8, kDRF_Xml), 0);
+  pDetails->m_Name = "Nameless";
+  const std::vector<uint8_t> hostile = HostileBankBytes();
+  const std::vector<std::pair<std::string, std::string>> seeds = {
+      {"every_kind.bin", std::string(1, '\0') + ReadFile(dir.Path("b"))},
+      {"every_kind.xml", std::string(1, '\1') + ReadFile(dir.Path("x"))},
+      {"nameless.xml", std::string(1, '\1') + ReadFile(dir.Path("n"))},
+      {"wrong_classes.bin", std::string(1, '\0') + std::string(hostile.begin(), hostile.end())},
+  };
+  const std::string folder = test_support::SourceDataFolder() + "/../fuzz/qeb/xrm/corpus/data_bank/";
+  const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN");
+  for (const auto& [name, bytes] : seeds) {
+    ASSERT_GT(bytes.size(), 16u) << name;
+    if (pszWrite != nullptr && std::string(pszWrite) == "1") std::ofstream(folder + name, std::ios::binary) << bytes;
+    EXPECT_EQ(ReadFile(folder + name), bytes) << name << ": the seed differs from the bank written today";
+  }
+  // Each seed loads, and what is nameless or of the wrong kind is reported
+  // (level 4, or 5 where the reader also left an empty item unread).
+  for (const auto& [name, bytes] : seeds) {
+    QebPtr<XDataResourceManager> q = Make();
+    const bool bXml = bytes[0] == '\1';
+    const std::string path = dir.Write("seed", bytes.substr(1));
+    EXPECT_EQ(q->LoadBank(path.c_str(), 0, bXml ? kDRF_Xml : kDRF_Binary), 0) << name;
+    if (name.rfind("every_kind", 0) == 0) {
+      EXPECT_EQ(q->GetErrorLevel(), 0) << name;
+      EXPECT_EQ(q->GetResourceCount(), 8u) << name;
+    } else {
+      EXPECT_GE(q->GetErrorLevel(), 4) << name;
+    }
+  }
 }
