@@ -691,6 +691,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   StartHttp();
   // 27. Resources loaded while the game runs.
   StartDynamicLoading();
+  //     The developer console, when the options ask for it.
+  m_DeveloperConsole.Start(QebGetDefaultFileSystem(), GetDataResourceManager());
   //     Debug: the sprites of the bitmap "?BitmapSprites" names.
   GameBitmapSprites::Show();
 
@@ -1121,6 +1123,7 @@ bool GameApp::Step() {
 
 HRESULT GameApp::Update(float fStep) {
   m_fLastUpdateStep = fStep;
+  m_DeveloperConsole.Update();
   // The world system's frame runs in the effects service's graphical update.
   return QebTaskAppBase::Update(fStep);
 }
@@ -1257,6 +1260,7 @@ HRESULT GameApp::Shutdown() {
     return 0;
   }
   m_bShutDown = true;
+  m_DeveloperConsole.Stop();
   GameBitmapSprites::Release();
   SetMatchFlowLogSink(nullptr);
   SetNetLogSink(nullptr);

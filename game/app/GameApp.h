@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/DeveloperConsole.h"
 #include "game/app/GameCommandLineOptions.h"
 #include "qeb/qebhelp/QebTaskAppBase.h"
 #include "qeb/xbase/QebPtr.h"
@@ -338,6 +339,7 @@ class GameApp : public QebHelp::QebTaskAppBase {
   XString m_strVdriveAlias;
   OglGameRenderEventHandler* m_pRenderEventHandler = nullptr;  // one reference
   std::unique_ptr<AntiAliasing> m_pAntiAliasing;
+  DeveloperConsole m_DeveloperConsole;
   bool m_bMinimiseOnReset = false;
   bool m_bJobPoolInstalled = false;
   bool m_bPlatformStarted = false;

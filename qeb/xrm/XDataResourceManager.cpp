@@ -802,22 +802,23 @@ bool InSection(const XDataResourceDescriptor* p, uint32_t uSection) { return p->
 bool SharesFlag(const XDataResourceDescriptor* p, uint32_t uMask) { return (p->GetFlags() & uMask) != 0; }
 }  // namespace
 
-HRESULT XDataResourceManager::WriteSection(IXObjectOutputStream* pWriter, uint8_t uSection) {
+HRESULT XDataResourceManager::WriteChosen(IXObjectOutputStream* pWriter,
+                                          bool (*pfnChoose)(const XDataResourceDescriptor*, uint32_t),
+                                          uint32_t uArgument) {
   if (pWriter == nullptr) return E_POINTER;
-  XDataBank* pBank = CollectBank(&InSection, uSection, false);
+  XDataBank* pBank = CollectBank(pfnChoose, uArgument, false);
   if (pBank == nullptr) return E_FAIL;
   const HRESULT hr = pWriter->WriteObject(static_cast<IXSerializable*>(pBank), nullptr);
   pBank->Release();
   return hr < 0 ? hr : S_OK;
 }
 
+HRESULT XDataResourceManager::WriteSection(IXObjectOutputStream* pWriter, uint8_t uSection) {
+  return WriteChosen(pWriter, &InSection, uSection);
+}
+
 HRESULT XDataResourceManager::WriteFlagged(IXObjectOutputStream* pWriter, uint32_t uMask) {
-  if (pWriter == nullptr) return E_POINTER;
-  XDataBank* pBank = CollectBank(&SharesFlag, uMask, false);
-  if (pBank == nullptr) return E_FAIL;
-  const HRESULT hr = pWriter->WriteObject(static_cast<IXSerializable*>(pBank), nullptr);
-  pBank->Release();
-  return hr < 0 ? hr : S_OK;
+  return WriteChosen(pWriter, &SharesFlag, uMask);
 }
 
 HRESULT XDataResourceManager::SaveBank(const char* pszPath, uint8_t uSection, uint32_t uFlags) {

@@ -325,6 +325,9 @@ class XDataResourceManager : public QebObject<IXDataResourceManager, QEB::OnHeap
   // The bank of the resources chosen, in table order or sorted by name.
   XDataBank* CollectBank(bool (*pfnChoose)(const XDataResourceDescriptor*, uint32_t), uint32_t uArgument,
                          bool bSorted);
+  // Writes a bank of the chosen resources in table order, without a name.
+  HRESULT WriteChosen(IXObjectOutputStream* pWriter, bool (*pfnChoose)(const XDataResourceDescriptor*, uint32_t),
+                      uint32_t uArgument);
   // Checks the object read and applies the bank.
   HRESULT ApplyReadObject(IXSerializable* pRoot, uint8_t uSection, uint32_t uFlags);
   HRESULT AddBank(XDataBank* pBank, uint8_t uSection, uint32_t uFlags);

@@ -368,6 +368,21 @@ inline bool InsertAfter(const fs::path& file, const std::string& strAnchor, cons
   return true;
 }
 
+// The run's game options without "AutoExec": the program stays in the
+// front end instead of playing the first match. False when the options
+// do not hold the line.
+inline bool TurnAutoExecOff(const ScratchData& data) {
+  std::ifstream in(data.Data() / "Scripts/GameOptions.txt", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string text = bytes.str();
+  const size_t uAt = text.find("AutoExec = true;");
+  if (uAt == std::string::npos) return false;
+  text.replace(uAt, 16, "AutoExec = false;");
+  data.Write("Scripts/GameOptions.txt", text);
+  return true;
+}
+
 // Game options of the run's own, in the "?" section of its data's
 // Scripts/GameOptions.txt (after the first match's level).
 inline bool AddGameOptions(const ScratchData& data, const std::string& strLines) {

@@ -35,14 +35,7 @@ std::vector<uint8_t> ZarnsSavesBytes(const fs::path& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void ZarnsSavesNoAutoExec(const ScratchData& data) {
-  std::ifstream in(data.Data() / "Scripts/GameOptions.txt", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t uAt = text.find("AutoExec = true;");
-  ASSERT_NE(uAt, std::string::npos);
-  text.replace(uAt, 16, "AutoExec = false;");
-  data.Write("Scripts/GameOptions.txt", text);
-}
+void ZarnsSavesNoAutoExec(const ScratchData& data) { ASSERT_TRUE(zarnstest::TurnAutoExecOff(data)); }
 
 // Runs until the output holds the line and pfnAlso agrees.
 RunResult ZarnsSavesRunUntil(const ScratchData& data, const std::string& strLine,

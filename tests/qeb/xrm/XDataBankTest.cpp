@@ -72,6 +72,20 @@ std::vector<uint8_t> WriteToMemory(IXSerializable* pObject, const char* pszName)
   return QebMemoryStreamBytes(pStream);
 }
 
+// What WriteSection (the section) or WriteFlagged (the mask) writes
+// through a binary object writer.
+std::vector<uint8_t> WrittenBytes(XDataResourceManager* p, bool bFlagged, uint32_t uChoice) {
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
+  QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
+  pWriter->SetStream(pStream);
+  EXPECT_EQ(bFlagged ? p->WriteFlagged(pWriter.Get(), uChoice)
+                     : p->WriteSection(pWriter.Get(), static_cast<uint8_t>(uChoice)),
+            0);
+  pWriter->SetStream(nullptr);
+  return QebMemoryStreamBytes(pStream);
+}
+
 // The bank the bytes hold (one reference), or null.
 XDataBank* ReadBankBytes(const std::vector<uint8_t>& bytes, const char* pszName) {
   QebPtr<IXMemoryMappedStream> pStream;
@@ -322,14 +336,8 @@ TEST(XDataBankTest, DetailsGoToTheArrayOfTheirKind) {
   ASSERT_EQ(p->SetContainerResource(box.Ref(), drmtest::New<XBundleProcessInfo>(), 5, 0), 0);
   ASSERT_EQ(p->SetContainerResource(empty.Ref(), nullptr, 5, 0), 0);
   ASSERT_EQ(p->SetColorResource(col.Ref(), XColor4ub{1, 2, 3, 4}, 6, 0), 0);
-  QebPtr<IXMemoryMappedStream> pStream;
-  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
-  QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
-  pWriter->SetStream(pStream);
-  ASSERT_EQ(p->WriteSection(pWriter.Get(), 5), 0);
-  pWriter->SetStream(nullptr);
   QebPtr<XDataBank> pBank;
-  pBank.Attach(ReadBankBytes(QebMemoryStreamBytes(pStream), nullptr));
+  pBank.Attach(ReadBankBytes(WrittenBytes(p.Get(), false, 5), nullptr));
   ASSERT_TRUE(pBank);
   EXPECT_EQ(NamesIn(pBank.Get(), XDataBank::kInt), (std::vector<std::string>{"I"}));
   EXPECT_EQ(NamesIn(pBank.Get(), XDataBank::kStringTable), (std::vector<std::string>{"Table"}));
@@ -379,14 +387,8 @@ TEST(XDataBankTest, SaveBankSortsByNameAndWriteSectionKeepsTableOrder) {
   EXPECT_EQ(NamesIn(pSaved.Get(), XDataBank::kInt), sorted);
   EXPECT_EQ(pSaved->m_Section, 2u);
 
-  QebPtr<IXMemoryMappedStream> pStream;
-  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
-  QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
-  pWriter->SetStream(pStream);
-  ASSERT_EQ(p->WriteSection(pWriter.Get(), 2), 0);
-  pWriter->SetStream(nullptr);
   QebPtr<XDataBank> pWritten;
-  pWritten.Attach(ReadBankBytes(QebMemoryStreamBytes(pStream), nullptr));
+  pWritten.Attach(ReadBankBytes(WrittenBytes(p.Get(), false, 2), nullptr));
   ASSERT_TRUE(pWritten);
   EXPECT_EQ(NamesIn(pWritten.Get(), XDataBank::kInt), tableOrder);
 
@@ -660,15 +662,7 @@ TEST(XDataBankTest, ReadBankAddsWithTheKeepAndUpdateFlags) {
   Name a("A"), s("S");
   ASSERT_EQ(source->SetIntResource(a.Ref(), 9, 4, 0x100), 0);
   ASSERT_EQ(source->SetStringResource(s.Ref(), "new", 4, 0), 0);
-  auto write = [&](bool bFlagged) {
-    QebPtr<IXMemoryMappedStream> pStream;
-    pStream.Attach(QebCreateMemoryStream(nullptr, 0));
-    QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
-    pWriter->SetStream(pStream);
-    EXPECT_EQ(bFlagged ? source->WriteFlagged(pWriter.Get(), 0x300) : source->WriteSection(pWriter.Get(), 4), 0);
-    pWriter->SetStream(nullptr);
-    return QebMemoryStreamBytes(pStream);
-  };
+  auto write = [&](bool bFlagged) { return WrittenBytes(source.Get(), bFlagged, bFlagged ? 0x300 : 4); };
   QebPtr<XDataResourceManager> p = Make();
   ASSERT_EQ(p->SetIntResource(a.Ref(), 1, 7, 0), 0);
   auto read = [&](const std::vector<uint8_t>& bytes) {
