@@ -56,10 +56,12 @@ class ZarnsConsoleClient {
       (void)::send(m_iSocket, strTyped.data(), strTyped.size(), MSG_NOSIGNAL);
       m_bPicked = true;
     }
-    if (strOutput.find(m_strLastLine) != std::string::npos) {
-      m_bAsked = true;
-      ::kill(pid, SIGTERM);
-    }
+    // The answer reaches the log and the client at about the same time; the
+    // client is given a few seconds to have it too.
+    if (strOutput.find(m_strLastLine) == std::string::npos) return;
+    if (m_strReceived.find(m_strLastLine) == std::string::npos && ++m_uWaitedSteps < 250) return;
+    m_bAsked = true;
+    ::kill(pid, SIGTERM);
   }
   bool Picked() const { return m_bPicked; }
   const std::string& Received() const { return m_strReceived; }
@@ -83,6 +85,7 @@ class ZarnsConsoleClient {
   std::string m_strReceived;
   bool m_bPicked = false;
   bool m_bAsked = false;
+  uint32_t m_uWaitedSteps = 0;  // steps of 20 ms since the log held the last line
 };
 
 void ZarnsConsoleOptions(const ScratchData& data) {
@@ -133,8 +136,9 @@ TEST(ZarnsDataBankConsoleTest, ABankSavedInOneRunIsLoadedInTheNext) {
 TEST(ZarnsDataBankConsoleTest, TheConsoleIsOffUnlessTheOptionsAskForIt) {
   ScratchData data("drm_console_off", ScratchData::Copy::kHardLinks);
   ASSERT_TRUE(zarnstest::TurnAutoExecOff(data));
+  // The player's save is loaded after the point where the console starts.
   const RunResult run = data.RunUntil({}, {}, 600.0, [](const std::string& strOutput) {
-    return strOutput.find("sound levels set") != std::string::npos;
+    return strOutput.find("SaveGameMan: loading the save of gamer") != std::string::npos;
   });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_EQ(run.strOutput.find("telnet console on"), std::string::npos) << run.strOutput;
