@@ -667,13 +667,18 @@ R* FoundAs(XDataResourceDescriptor* pResource) {
              ? static_cast<R*>(pResource)
              : nullptr;
 }
-}  // namespace
-
-HRESULT XDataResourceManager::GetColor(NameRef ppName, XColor4ub* pOut) {
-  auto* p = FoundAs<XColorResource>(Find(ppName));
+// A single value of the kind copied out; E_FAIL for another kind or none.
+template <class R, class V>
+HRESULT CopyValueOut(XDataResourceDescriptor* pResource, V* pOut) {
+  auto* p = FoundAs<R>(pResource);
   if (p == nullptr || pOut == nullptr) return E_FAIL;
   *pOut = p->GetValue();
   return S_OK;
+}
+}  // namespace
+
+HRESULT XDataResourceManager::GetColor(NameRef ppName, XColor4ub* pOut) {
+  return CopyValueOut<XColorResource>(Find(ppName), pOut);
 }
 
 HRESULT XDataResourceManager::GetStringTable(NameRef ppName, XStringTable** ppOut) {
@@ -699,31 +704,19 @@ HRESULT XDataResourceManager::GetString(NameRef ppName, const char** ppOut) {
 }
 
 HRESULT XDataResourceManager::GetVector(NameRef ppName, XVector3f* pOut) {
-  auto* p = FoundAs<XVectorResource>(Find(ppName));
-  if (p == nullptr || pOut == nullptr) return E_FAIL;
-  *pOut = p->GetValue();
-  return S_OK;
+  return CopyValueOut<XVectorResource>(Find(ppName), pOut);
 }
 
 HRESULT XDataResourceManager::GetFloat(NameRef ppName, float* pOut) {
-  auto* p = FoundAs<XFloatResource>(Find(ppName));
-  if (p == nullptr || pOut == nullptr) return E_FAIL;
-  *pOut = p->GetValue();
-  return S_OK;
+  return CopyValueOut<XFloatResource>(Find(ppName), pOut);
 }
 
 HRESULT XDataResourceManager::GetUint(NameRef ppName, uint32_t* pOut) {
-  auto* p = FoundAs<XUintResource>(Find(ppName));
-  if (p == nullptr || pOut == nullptr) return E_FAIL;
-  *pOut = p->GetValue();
-  return S_OK;
+  return CopyValueOut<XUintResource>(Find(ppName), pOut);
 }
 
 HRESULT XDataResourceManager::GetInt(NameRef ppName, int32_t* pOut) {
-  auto* p = FoundAs<XIntResource>(Find(ppName));
-  if (p == nullptr || pOut == nullptr) return E_FAIL;
-  *pOut = p->GetValue();
-  return S_OK;
+  return CopyValueOut<XIntResource>(Find(ppName), pOut);
 }
 
 HRESULT XDataResourceManager::GetResourceTypeByName(NameRef ppName, uint32_t* puKind) {
