@@ -638,6 +638,15 @@ float* GrowBy(XPrimitiveScratch<float>& v, size_t uCount) {
 // Truncation toward zero that stays defined for NaN and huge values.
 constexpr int32_t kMostCorner = 1000000000;
 float TruncateCorner(float f) { return static_cast<float>(XMath::TruncToInt32(f, kMostCorner)); }
+// A corner drawn into the capture surface goes to its nearest pixel. The
+// captured content is moved into its node by an offset rebuilt from the
+// node's bounds, whose float rounding depends on where the content stood
+// when it was captured: content whose corners stand whole pixels apart
+// (glyphs, plates) lies a hair either side of the pixel edges, and any
+// rounding down (or toward zero, which also snaps the two sides of the
+// surface's centre differently) drew the same content a pixel apart from
+// one capture to the next.
+float RoundCorner(float f) { return TruncateCorner(std::floor(f + 0.5f)); }
 
 }  // namespace
 
@@ -675,9 +684,10 @@ void XPrimitiveSystem::BuildQuadVertices(XPrimitiveLayer* pLayer, XPrimitiveBatc
         continue;
       }
     }
+    float (*pfnCorner)(float) = pLayer->m_bCaptureLayer ? &RoundCorner : &TruncateCorner;
     for (int k = 0; k < 4; ++k) {
-      ax[k] = TruncateCorner(ax[k]);
-      ay[k] = TruncateCorner(ay[k]);
+      ax[k] = pfnCorner(ax[k]);
+      ay[k] = pfnCorner(ay[k]);
     }
     if (uQuads == 0) {
       std::memcpy(afFirstX, ax, sizeof(ax));
@@ -805,7 +815,13 @@ CXPrimitiveCaptureNode* XPrimitiveSystem::EndCapture() {
     }
     const float fW = fMaxX - fMinX, fH = fMaxY - fMinY;
     m_pCapture->SetCurrentRect(0.0f, 0.0f, fW, fH);
-    if (bAny && fW > 0.0f && fH > 0.0f) pNode = m_pCapture->AllocateNode(fW, fH);
+    // The node takes whole pixels of the surface, so that every node starts
+    // on a pixel: content of a fractional size would otherwise leave the
+    // nodes after it at fractional places, where the same content is drawn
+    // and sampled at another phase (a capture made again after a display
+    // reset, in another node, stood a pixel off). The bounds keep the
+    // content's own size.
+    if (bAny && fW > 0.0f && fH > 0.0f) pNode = m_pCapture->AllocateNode(std::ceil(fW), std::ceil(fH));
     if (pNode) {
       for (int32_t i = m_iCaptureStart; i < layer.m_Count; ++i) layer.m_pSubList[i].pCaptureNode = pNode;
       pNode->m_afBounds[0] = fMinX + fW / 2.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -404,13 +405,41 @@ TEST_F(XPrimitiveSystemTest, ACaptureWithoutCaptureLayersLeavesRecordsOnTheLayer
 // records land on the 2-D capture layer, the capture gets a node of their
 // bounds, the quad that shows it samples the node's rectangle, and the
 // surface is cleared in the first frame after a reset only.
-TEST(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRectangle) {
+// A render manager with the capture's scene script, the capture set up.
+class XPrimitiveCaptureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    pScript = test_support::InstallSceneScript(pRm.Get(), test_support::kCaptureSceneScript);
+    ASSERT_NE(pScript, nullptr);
+    ASSERT_TRUE(prims.InitialiseCapture());
+    i2D = prims.GetCaptureLayer2D();
+  }
+  void TearDown() override { pRm->SetSceneScript(nullptr); }
+
+  // The capture layer's corners as the next scratch pass draws them,
+  // relative to where the node's rectangle begins in the scratch camera's
+  // space; the layers are emptied after.
+  std::vector<float> DrawnInNode(const CXPrimitiveCaptureNode* pNode) {
+    std::vector<float> corners;
+    EXPECT_TRUE(prims.BuildBatches(i2D));
+    const float fHalfW = prims.GetCapture().GetSurfaceWidth() / 2.0f;
+    const float fHalfH = prims.GetCapture().GetSurfaceHeight() / 2.0f;
+    const std::span<const float> v = prims.GetScratchVertices();
+    for (size_t i = 0; i + 1 < v.size(); i += XPrimitiveSystem::kVertexFloats) {
+      corners.push_back(v[i] - (fHalfW - pNode->m_fX));
+      corners.push_back(v[i + 1] - (fHalfH - pNode->m_fY));
+    }
+    prims.ResetLayers();
+    return corners;
+  }
+
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  SceneScript* pScript = test_support::InstallSceneScript(pRm.Get(), test_support::kCaptureSceneScript);
-  ASSERT_NE(pScript, nullptr);
+  SceneScript* pScript = nullptr;
   XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
-  ASSERT_TRUE(prims.InitialiseCapture());
-  const int32_t i2D = prims.GetCaptureLayer2D();
+  int32_t i2D = -1;
+};
+
+TEST_F(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRectangle) {
   ASSERT_EQ(i2D, pScript->FindLayer("Pass_PrimScratch:Layer_PrimScratch")->GetIndex());
   EXPECT_TRUE(prims.GetLayer(i2D)->m_bCaptureLayer);
   EXPECT_NEAR(prims.GetCapture().GetHalfAngle3D(), 0.1821251f, 1e-6f);
@@ -490,7 +519,83 @@ TEST(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRectan
   prims.BeginCapture(nullptr, false);
   prims.AddRect(0, 5.0f, 5.0f, 0.0f, 10.0f, 0.0f, 0, afWhite, 0);
   EXPECT_EQ(prims.EndCapture(), nullptr);
-  pRm->SetSceneScript(nullptr);
+}
+
+// Content of a fractional size, captured into nodes at different places
+// of the surface (a capture made again after a display reset lands where
+// the tree has room then), is drawn the same within each node: nodes take
+// whole pixels, so every node starts on a pixel, and corners on the capture
+// layer go to their nearest pixel on either side of the surface's centre.
+TEST_F(XPrimitiveCaptureTest, TheSameContentIsDrawnAlikeInEveryNode) {
+  const float fHalfW = prims.GetCapture().GetSurfaceWidth() / 2.0f;
+  // Two glyph-like quads at fractional places: bounds 14.3 x 9.2.
+  const auto capture = [&](float fW, float fH, bool bGlyphs) {
+    prims.BeginCapture(nullptr, false);
+    if (bGlyphs) {
+      prims.AddRect(0, 10.3f, 20.6f, 7.4f, 9.2f, 0.0f, 0, kWhite, 0);
+      prims.AddRect(0, 19.1f, 15.2f, 5.5f, 3.3f, 0.0f, 0, kWhite, 0);
+    } else {
+      prims.AddRect(0, 0.0f, 0.0f, fW, fH, 0.0f, 0, kWhite, 0);
+    }
+    return prims.EndCapture();
+  };
+  const auto drawn = [&](const CXPrimitiveCaptureNode* pNode) { return DrawnInNode(pNode); };
+  CXPrimitiveCaptureNode* pFirst = capture(0.0f, 0.0f, true);
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_EQ(pFirst->m_fW, 15.0f) << "whole pixels";
+  EXPECT_EQ(pFirst->m_fH, 10.0f);
+  EXPECT_NEAR(pFirst->m_afBounds[2], 14.3f, 1e-4f) << "the content's own size";
+  EXPECT_NEAR(pFirst->m_afBounds[3], 9.2f, 1e-4f);
+  const std::vector<float> first = drawn(pFirst);
+  ASSERT_EQ(first.size(), 16u);
+  // A fractional filler pushes the next node past the surface's centre.
+  const CXPrimitiveCaptureNode* pFiller = capture(300.5f, 7.3f, false);
+  ASSERT_NE(pFiller, nullptr);
+  prims.ResetLayers();
+  CXPrimitiveCaptureNode* pAgain = capture(0.0f, 0.0f, true);
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_GT(pAgain->m_fX, fHalfW) << "the node stands right of the centre";
+  for (const CXPrimitiveCaptureNode* pNode : {static_cast<const CXPrimitiveCaptureNode*>(pFirst), pFiller,
+                                              static_cast<const CXPrimitiveCaptureNode*>(pAgain)}) {
+    EXPECT_EQ(pNode->m_fX, std::floor(pNode->m_fX));
+    EXPECT_EQ(pNode->m_fY, std::floor(pNode->m_fY));
+  }
+  EXPECT_EQ(drawn(pAgain), first);
+}
+
+// A plate captured again where it stands later (the HUD captures its plates
+// where the creatures are) is drawn the same in its node: glyphs whole
+// pixels apart at any fractional place, and the offset that moves them into
+// the node, rebuilt from the node's bounds, rounds differently at each
+// place. Rounded down, some places drew them a pixel off.
+TEST_F(XPrimitiveCaptureTest, ThePlateCapturedWhereverItStandsIsDrawnAlike) {
+  // Each glyph's left, top, width and height from the plate's origin.
+  const float kGlyphs[][4] = {{0.0f, 0.0f, 7.0f, 9.0f}, {7.0f, -2.0f, 5.0f, 7.0f}, {12.0f, 0.0f, 6.0f, 9.0f},
+                              {-3.0f, 4.0f, 24.0f, 16.0f}};
+  const float kOrigins[][2] = {{0.0f, 0.0f},      {0.3f, 0.7f},      {123.7f, -41.45f}, {-211.55f, 88.15f},
+                               {377.1f, 250.9f},  {-0.35f, -129.6f}, {1543.29f, 903.3f}, {-987.61f, -612.07f},
+                               {63.91f, 17.77f},  {431.13f, -5.49f}};
+  std::vector<float> first;
+  CXPrimitiveCaptureNode* pNode = nullptr;
+  for (const auto& origin : kOrigins) {
+    SCOPED_TRACE(testing::Message() << "plate at " << origin[0] << ", " << origin[1]);
+    // The last capture's node goes back (its erase is not looked at).
+    if (pNode != nullptr) {
+      ASSERT_TRUE(prims.DrawCapture(pNode));
+    }
+    prims.ResetLayers();
+    prims.BeginCapture(nullptr, false);
+    for (const auto& g : kGlyphs)
+      ASSERT_NE(prims.AddRect(0, origin[0] + g[0], origin[1] + g[1], g[2], g[3], 0.0f, 0, kWhite, 0), nullptr);
+    pNode = prims.EndCapture();
+    ASSERT_NE(pNode, nullptr);
+    const std::vector<float> drawn = DrawnInNode(pNode);
+    ASSERT_EQ(drawn.size(), 4u * 2u * std::size(kGlyphs));
+    if (first.empty())
+      first = drawn;
+    else
+      EXPECT_EQ(drawn, first);
+  }
 }
 
 // A frame's records are counted by kind as its layers are emptied, sorted
