@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
@@ -283,9 +284,12 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
       if (QtShell_App* pShell = QtShell_App::GetInstance(); pShell && pShell->GetGameWindow())
         pShell->GetGameWindow()->showMinimized();
     });
-  // The HUD's captured pictures go with the old display's primitive system.
-  if (OglGameRenderEventHandler* pHandler = m_pGameApp->GetGameRenderEventHandler())
-    pHandler->SetBeforeDisplayChange(&ZarnHUDMan::ReleaseCapturedPictures);
+  // The HUD's captured pictures go with the old display's primitive system,
+  // and the game window follows a full-screen switch.
+  if (OglGameRenderEventHandler* pHandler = m_pGameApp->GetGameRenderEventHandler()) {
+    pHandler->SetBeforeDisplayChange(&QtShell_Game::BeforeDisplayChange);
+    pHandler->SetAfterDisplayReset(&QtShell_Game::FollowDisplayReset);
+  }
 
   m_pGameApp->PrepareRun();
   m_bInitialised = true;
@@ -411,6 +415,68 @@ void QtShell_Game::FeedScriptedKeys() {
     sys::KeyboardSource::System().OnKey(change.uKey, change.bPressed);
     if (change.uKey == sys::key::kPrintScreen && change.bPressed && m_uScriptedShotsLeft > 0) --m_uScriptedShotsLeft;
   }
+}
+
+namespace {
+// The primary screen's size, or 0 x 0 when there is none.
+QSize PrimaryScreenSize() {
+  const QScreen* pScreen = QGuiApplication::primaryScreen();
+  return pScreen != nullptr ? pScreen->geometry().size() : QSize();
+}
+
+// The game window that shows the game's display: none in a headless run,
+// which draws into the shell's own off-screen display of a fixed size.
+QtShell_App* ShellWithGameWindow() {
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  return pShell && pShell->GetGameWindow() && !pShell->IsHeadless() ? pShell : nullptr;
+}
+}  // namespace
+
+void QtShell_Game::BeforeDisplayChange() {
+  ZarnHUDMan::ReleaseCapturedPictures();
+  QtShell_App* pShell = ShellWithGameWindow();
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (!pShell || !pRenderManager || !pRenderManager->GetCurrentSettings() || !pRenderManager->GetRequestedSettings())
+    return;
+  // The display to come is made at the size the window will have (the
+  // screen's, or the window's own again), so that the reset builds the
+  // scene, its surfaces and the screen's effects for that size once; the
+  // application's own fields, which the reset sets the cameras up from,
+  // say the same.
+  QtShell_DisplayToggle& toggle = pShell->GetQebSupport().GetDisplayToggle();
+  toggle.NoteDisplayBefore(*pRenderManager->GetCurrentSettings());
+  const XDisplaySettings& requested = *pRenderManager->GetRequestedSettings();
+  const QSize screen = PrimaryScreenSize();
+  const XDisplaySettings target = toggle.Follow(requested, screen.width(), screen.height());
+  if (target.iWidth == requested.iWidth && target.iHeight == requested.iHeight) return;
+  pRenderManager->SetDisplayMode(&target);
+  if (GameApp* pApp = pShell->GetGame().GetGameApp()) {
+    pApp->SetWidth(target.iWidth);
+    pApp->SetHeight(target.iHeight);
+  }
+}
+
+void QtShell_Game::FollowDisplayReset(const XDisplaySettings& rCurrent) {
+  QtShell_App* pShell = ShellWithGameWindow();
+  if (!pShell) return;
+  QtShell_DisplayToggle& toggle = pShell->GetQebSupport().GetDisplayToggle();
+  // A display of another size than the one before it: the game takes the
+  // change as any other (the display, the scene, the cameras, the screen's
+  // effects and the UI's viewport), which also hands the settings to the
+  // view's next paint. Otherwise only the window's state changes there.
+  const bool bResized = rCurrent.iWidth != toggle.GetBeforeWidth() || rCurrent.iHeight != toggle.GetBeforeHeight();
+  GameApp* pApp = pShell->GetGame().GetGameApp();
+  if (bResized && pApp) {
+    pApp->OnDisplaySettingsChanged(rCurrent);
+  } else {
+    PendingDisplayChange& pending = PendingDisplayChange::GetInstance();
+    pending.settings = rCurrent;
+    pending.bChanged = true;
+  }
+  QtShell_Logging::GetInstance()->Log20("QtShell_Game",
+                                        "After the display reset the game window is shown %s at %d x %d%s",
+                                        rCurrent.bFullscreen ? "full screen" : "as a window", rCurrent.iWidth,
+                                        rCurrent.iHeight, bResized ? " (the game's display took that size)" : "");
 }
 
 void QtShell_Game::ScheduleFullScreenToggles(const std::vector<uint32_t>& ticks) {

@@ -18,6 +18,7 @@
 
 class GameApp;
 class XOpenGLRenderManager;
+struct XDisplaySettings;
 
 class QtShell_Game {
  public:
@@ -97,6 +98,13 @@ class QtShell_Game {
   // Before each frame of a headless run: whether the frame is drawn.
   void ChooseFrameDrawing();
   void AskDueFullScreenToggles();
+  // The game render-event handler's steps around a display reset: before
+  // the old display goes the HUD lets go of its captured pictures and, with
+  // a game window, the display to come is asked for at the size the window
+  // will have (QtShell_DisplayToggle); after the reset the window follows
+  // the switch, and a new size reaches the game as a display change.
+  static void BeforeDisplayChange();
+  static void FollowDisplayReset(const XDisplaySettings& rCurrent);
   // The logic tick of the match that runs, with the steps it was paused;
   // false outside a match.
   static bool GetMatchTick(uint32_t& rTick);

@@ -201,6 +201,12 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       ComputeDisplaySettings(cmdLine, pGameWindow != nullptr, pGameWindow ? pGameWindow->width() : 0,
                              pGameWindow ? pGameWindow->height() : 0, bHasSavedState, bSavedFullScreen,
                              screen.width(), screen.height());
+  // The size a full-screen start comes back to when it is toggled to a
+  // window: the same choice without the screen.
+  const XDisplaySettings windowed =
+      ComputeDisplaySettings(cmdLine, pGameWindow != nullptr, pGameWindow ? pGameWindow->width() : 0,
+                             pGameWindow ? pGameWindow->height() : 0, bHasSavedState, bSavedFullScreen, 0, 0);
+  m_DisplayToggle.SetWindowedSize(windowed.iWidth, windowed.iHeight);
   // 4. Requested, then applied; the display is made from them when the
   //    game application initialises the render manager.
   m_pRenderManager->SetDisplayMode(&display);

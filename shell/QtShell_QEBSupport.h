@@ -17,6 +17,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xsogl/XDisplaySettings.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "shell/QtShell_DisplayToggle.h"
 
 class XCmdLine;
 class QMainWindow;
@@ -45,6 +46,10 @@ class QtShell_QEBSupport {
   bool IsPreInitialised() const { return m_bPreInitialised; }
   bool IsEngineRunning() const { return m_bEngineRunning; }
   XOpenGLRenderManager* GetRenderManager() const { return m_pRenderManager.Get(); }
+  // Where the game window goes after a full-screen toggle; its windowed
+  // size is the start-up mode's without the screen's (the window's own or
+  // the command line's size).
+  QtShell_DisplayToggle& GetDisplayToggle() { return m_DisplayToggle; }
   // Whether the running engine application asked to quit (false without one).
   bool IsQuitRequested() const;
 
@@ -83,6 +88,7 @@ class QtShell_QEBSupport {
   bool __SetupStorage();
 
   bool m_bPreInitialised = false;
+  QtShell_DisplayToggle m_DisplayToggle;
   bool m_bEngineRunning = false;
   bool m_bEngineStarted = false;  // QebInitialise ran and QebShutdown has not
   QebPtr<XOpenGLRenderManager> m_pRenderManager;

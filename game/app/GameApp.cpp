@@ -59,6 +59,7 @@
 #include "game/render/FadeMan.h"
 #include "game/frontend/FeCamera.h"
 #include "game/render/OglGameRenderEventHandler.h"
+#include "game/render/PostProcessor.h"
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xinput/QebRumbleOutput.h"
 #include "qeb/xrm/SceneScript.h"
@@ -1223,6 +1224,15 @@ HRESULT GameApp::OnDisplaySettingsChanged(const XDisplaySettings& rSettings) {
 
   // 7. Cameras and layers.
   SetUpCameras(iWidth, iHeight);
+
+  // 8. The screen's effects take the new size (the post-processor's next
+  //    update carries it to its passes and the anti-aliasing's frame
+  //    constants), and the world draws its view again.
+  if (CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance(); pDeferred && pDeferred->IsEnabled())
+    pDeferred->SetScreenSize(iWidth, iHeight, rSettings.bFullscreen);
+  if (PostProcessor* pPost = PostProcessor::PeekInstance(); pPost && pPost->IsEnabled())
+    pPost->SetScreenSize(iWidth, iHeight, rSettings.bFullscreen);
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->SetViewDirty(true);
 
   // 9. The UI viewport.
   ComputeUiViewport(iWidth, iHeight, m_fUiViewportWidth, m_fUiViewportHeight);

@@ -164,6 +164,7 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset(const XDisplaySettings& rCurre
   GameApp* pApp = GameApp::GetInstance();
   if (!pApp) {
     RebindCameras(pRenderManager ? pRenderManager->GetSceneScript() : nullptr, bound);
+    if (m_pfnAfterDisplayReset != nullptr) m_pfnAfterDisplayReset(rCurrent);
     return 0;
   }
   // 2-4. The cameras for the display's size; the main camera keeps where
@@ -236,5 +237,6 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset(const XDisplaySettings& rCurre
             m_uResets, rCurrent.iWidth, rCurrent.iHeight, static_cast<uint32_t>(rCurrent.bFullscreen),
             m_uCamerasRebound, pApp->GetAntiAliasMode(),
             pAAPass == nullptr ? "missing" : pAAPass->IsEnabled() ? "on" : "off");
+  if (m_pfnAfterDisplayReset != nullptr) m_pfnAfterDisplayReset(rCurrent);
   return 0;
 }

@@ -76,6 +76,12 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   using BeforeDisplayChange = void (*)();
   void SetBeforeDisplayChange(BeforeDisplayChange pfn) { m_pfnBeforeDisplayChange = pfn; }
 
+  // Runs last in every reset, with the settings the new display runs with:
+  // the host of the display (the shell's window) follows the switch. The
+  // shell installs it; nothing runs while it is null.
+  using AfterDisplayReset = void (*)(const XDisplaySettings& rCurrent);
+  void SetAfterDisplayReset(AfterDisplayReset pfn) { m_pfnAfterDisplayReset = pfn; }
+
   // The names of the surfaces kept across a switch.
   static constexpr uint32_t kKeptSurfaceCount = 2;
   static const char* const kKeptSurfaces[kKeptSurfaceCount];
@@ -101,5 +107,6 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   FrontEndCameraSetUp m_pfnFrontEndCameras = nullptr;
   ShowMinimised m_pfnShowMinimised = nullptr;
   BeforeDisplayChange m_pfnBeforeDisplayChange = nullptr;
+  AfterDisplayReset m_pfnAfterDisplayReset = nullptr;
   XTextureMap* m_apHeld[kKeptSurfaceCount] = {};  // counted
 };

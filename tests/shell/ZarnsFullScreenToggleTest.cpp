@@ -8,14 +8,17 @@
 // the reset, is drawn with the creatures' plates in their teams' colours,
 // and its world (the sky and the land, which the reset's rebuilt targets,
 // damage pass, post-processing and sky box draw) is the one the same tick
-// shows without a reset; so, within a pixel, are its title and plates,
-// captured again on the new display. The run's tick sums are the pinned
+// shows without a reset; so are its title and plates, captured again on
+// the new display. The run's tick sums are the pinned
 // ones (drawing changes no logic), and its exit finds no leak. The same
-// holds off screen and in a window (Xvfb). A value that is no tick list
+// holds off screen and in a window (Xvfb); in a window the toggle shows the
+// game window full screen at the screen's size, and the toggle after it
+// brings the window back at its own size. A value that is no tick list
 // stops the run before it starts.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +39,7 @@ namespace fs = std::filesystem;
 constexpr uint32_t kToggleTick = 600;
 constexpr uint32_t kPictureTick = 900;
 constexpr const char* kPicture = "Tick000900.png";
+constexpr const char* kFollowLine = "After the display reset the game window is shown ";
 
 std::string ReadText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -45,12 +49,14 @@ std::string ReadText(const fs::path& path) {
 }
 
 // The pixels of rows [uTop, uBottom) (counted from the top) that differ
-// from the other picture's by more than the tolerance in a channel.
+// from the other picture's by more than the tolerance in a channel, but for
+// the uLeftOut x uLeftOut pixels of the bottom-left corner.
 size_t CountDifferingInRows(const goldentest::Picture& a, const goldentest::Picture& b, unsigned uTop,
-                            unsigned uBottom, int iTolerance) {
+                            unsigned uBottom, int iTolerance, unsigned uLeftOut = 0) {
   size_t uDiffering = 0;
   for (unsigned y = uTop; y < uBottom && y < a.uHeight && y < b.uHeight; ++y)
     for (unsigned x = 0; x < a.uWidth && x < b.uWidth; ++x) {
+      if (x < uLeftOut && y + uLeftOut >= a.uHeight) continue;
       const unsigned uA = a.RGB(x, y), uB = b.RGB(x, y);
       for (unsigned uShift : {16u, 8u, 0u})
         if (std::abs(static_cast<int>((uA >> uShift) & 0xFF) - static_cast<int>((uB >> uShift) & 0xFF)) > iTolerance) {
@@ -67,13 +73,33 @@ size_t Count(const std::string& strText, const std::string& strWhat) {
   return n;
 }
 
-// Runs the first match with the toggle at its tick and the picture after it,
-// in the environment and with the options given beside the toggle's, and
-// checks the run, the reset, the frame and the sums. The leak check at exit
+std::string TickList(const std::vector<uint32_t>& ticks) {
+  std::string strList;
+  for (uint32_t uTick : ticks) strList += (strList.empty() ? "" : ",") + std::to_string(uTick);
+  return strList;
+}
+
+// Where a window goes between two toggles: the tick of a picture taken
+// there (0: none) and the size it shows, the screen's. A window that comes
+// back from the full screen stands elsewhere under the X server's pointer,
+// whose tip the frame without a toggle shows in its bottom-left corner: the
+// pointer's corner is then left out of the comparisons.
+struct FullScreenPicture {
+  uint32_t uTick = 0;
+  unsigned uWidth = 0, uHeight = 0;
+  unsigned uPointerCorner = 0;
+};
+
+// Runs the first match with the toggles at their ticks (the first at
+// kToggleTick; the last leaves the display as it started) and the picture
+// after them, in the environment and with the options given beside the
+// toggles', and checks the run, the resets, the frame and the sums; a
+// picture between the toggles is of the full screen. The leak check at exit
 // is the off-screen run's: a window's platform plug-in is not ours to check.
 void ExpectTheToggledRunAsBefore(const std::string& strName, const std::vector<std::string>& extraEnv,
                                  const std::vector<std::string>& extraArgs, const char* pszPlatform,
-                                 bool bCheckLeaks) {
+                                 bool bCheckLeaks, const std::vector<uint32_t>& toggles,
+                                 const FullScreenPicture& fullScreen, const std::vector<std::string>& followLines) {
   zarnstest::ScratchData data(strName, zarnstest::ScratchData::Copy::kHardLinks);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
   const fs::path user = data.Root() / "user";
@@ -84,8 +110,10 @@ void ExpectTheToggledRunAsBefore(const std::string& strName, const std::vector<s
   if (bCheckLeaks) env.push_back(std::string("ASAN_OPTIONS=") + (pszAsan ? pszAsan : "") + ":detect_leaks=1");
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   std::vector<std::string> args = extraArgs;
-  for (const std::string& strArg : {std::string("/AA:Fxaa"), "/TOGGLEFULLSCREENTICKS:" + std::to_string(kToggleTick),
-                                    "/SCREENSHOTTICKS:" + std::to_string(kPictureTick), "/TICKSUMS:" + sums.string()})
+  std::vector<uint32_t> shots = {kPictureTick};
+  if (fullScreen.uTick != 0) shots.insert(shots.begin(), fullScreen.uTick);
+  for (const std::string& strArg : {std::string("/AA:Fxaa"), "/TOGGLEFULLSCREENTICKS:" + TickList(toggles),
+                                    "/SCREENSHOTTICKS:" + TickList(shots), "/TICKSUMS:" + sums.string()})
     args.push_back(strArg);
   const std::string strTickLine = "\n1 " + std::to_string(kPictureTick) + " ";
   const zarnstest::RunResult run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
@@ -98,20 +126,46 @@ void ExpectTheToggledRunAsBefore(const std::string& strName, const std::vector<s
   EXPECT_NE(run.strOutput.find(std::string("Qt started on platform \"") + pszPlatform + "\""), std::string::npos)
       << run.strOutput;
 
-  // One toggle, at its tick, and one reset that went through every step to
-  // the FXAA pass switched on again.
+  // One toggle a listed tick, the first at its tick, and one reset each that
+  // went through every step to the FXAA pass switched on again.
   EXPECT_EQ(Count(run.strOutput, "Full-screen toggle asked at tick 600 of the match (listed for tick 600)"), 1u)
       << run.strOutput;
-  EXPECT_EQ(Count(run.strOutput, "Full-screen toggle asked"), 1u) << run.strOutput;
-  EXPECT_EQ(Count(run.strOutput, "OglGameRenderEventHandler: display reset "), 1u) << run.strOutput;
-  EXPECT_NE(run.strOutput.find("OglGameRenderEventHandler: display reset 1 done ("), std::string::npos)
+  for (uint32_t uTick : toggles)
+    EXPECT_EQ(Count(run.strOutput, "(listed for tick " + std::to_string(uTick) + ")"), 1u) << run.strOutput;
+  EXPECT_EQ(Count(run.strOutput, "Full-screen toggle asked"), toggles.size()) << run.strOutput;
+  EXPECT_EQ(Count(run.strOutput, "OglGameRenderEventHandler: display reset "), toggles.size()) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("OglGameRenderEventHandler: display reset " + std::to_string(toggles.size()) +
+                               " done ("),
+            std::string::npos)
       << run.strOutput;
-  EXPECT_NE(run.strOutput.find("anti-aliasing mode 1 applied again (the FXAA pass on)"), std::string::npos)
+  EXPECT_EQ(Count(run.strOutput, "anti-aliasing mode 1 applied again (the FXAA pass on)"), toggles.size())
       << run.strOutput;
+  // Where the game window went after each reset, in order (none for a
+  // display no window shows).
+  EXPECT_EQ(Count(run.strOutput, kFollowLine), followLines.size()) << run.strOutput;
+  size_t uFollow = 0;
+  for (const std::string& strLine : followLines) {
+    uFollow = run.strOutput.find(kFollowLine + strLine, uFollow);
+    ASSERT_NE(uFollow, std::string::npos) << "missing, or out of order: " << strLine << "\n" << run.strOutput;
+    ++uFollow;
+  }
   EXPECT_EQ(run.strOutput.find("could not be made again after a full-screen switch"), std::string::npos)
       << run.strOutput;
   // The land's damage pass is set up on the new script's target.
   EXPECT_EQ(run.strOutput.find("the damage pass cannot be set up"), std::string::npos) << run.strOutput;
+
+  // Between the toggles, the full screen: a frame of the screen's size,
+  // plates and all.
+  if (fullScreen.uTick != 0) {
+    char szName[32];
+    std::snprintf(szName, sizeof(szName), "Tick%06u.png", fullScreen.uTick);
+    goldentest::Picture screen;
+    ASSERT_TRUE(goldentest::ReadPicture(user / "zarns" / "Screenshots" / szName, screen)) << run.strOutput;
+    EXPECT_EQ(screen.uWidth, fullScreen.uWidth);
+    EXPECT_EQ(screen.uHeight, fullScreen.uHeight);
+    for (const auto& colour : goldentest::kFirstMatchTeamColours)
+      EXPECT_GT(goldentest::CountColour(screen, colour), 200u) << "full screen: no plate text in a team's colour";
+  }
 
   // A frame after the reset, of the display's size, with the plates drawn
   // again from new captures: names and health in both teams' colours.
@@ -133,13 +187,15 @@ void ExpectTheToggledRunAsBefore(const std::string& strName, const std::vector<s
   ASSERT_TRUE(goldentest::ReadPicture(goldentest::GoldenFolder() / "FirstMatchFxaaTick000900.png", golden));
   ASSERT_EQ(golden.uWidth, frame.uWidth);
   ASSERT_EQ(golden.uHeight, frame.uHeight);
-  EXPECT_EQ(CountDifferingInRows(frame, golden, 0, 150, 2), 0u) << "the sky";
-  EXPECT_EQ(CountDifferingInRows(frame, golden, 540, 600, 2), 0u) << "the land";
-  // The whole frame: the title and the plates are captured again after the
-  // reset, and a plate may stand a pixel off where it was captured first;
-  // the rest is the same picture. (Drawn straight, without captures, the
-  // plates stood their health above their names, a tenth of the frame.)
-  EXPECT_LE(CountDifferingInRows(frame, golden, 0, frame.uHeight, 2), frame.uWidth * frame.uHeight / 100u);
+  const unsigned uPointer = fullScreen.uPointerCorner;
+  EXPECT_EQ(CountDifferingInRows(frame, golden, 0, 150, 2, uPointer), 0u) << "the sky";
+  EXPECT_EQ(CountDifferingInRows(frame, golden, 540, 600, 2, uPointer), 0u) << "the land";
+  // The whole frame: the title and the plates, captured again after the
+  // reset into other places of the capture surface, are drawn where and as
+  // they were. (Drawn straight, without captures, the plates stood their
+  // health above their names, a tenth of the frame; captured again, some
+  // stood a pixel off.)
+  EXPECT_EQ(CountDifferingInRows(frame, golden, 0, frame.uHeight, 2, uPointer), 0u) << "the title and the plates";
 
   // The first match's pinned sums, tick for tick, up to the picture.
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(sums, kPictureTick);
@@ -150,20 +206,25 @@ void ExpectTheToggledRunAsBefore(const std::string& strName, const std::vector<s
 // draw the frame of tick 900 as before. (The window's run draws every
 // frame, the reset's own among them.)
 TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesOnAsBefore) {
+  // The off-screen display is the shell's own, of a fixed size: no window
+  // follows it.
   ExpectTheToggledRunAsBefore("fullscreen_toggle", {},
                               {"/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)}, "offscreen",
-                              true);
+                              true, {kToggleTick}, {}, {});
 }
 
-// In a window (Xvfb) the toggle asks for the full screen; the game's display
-// is the host's window, which keeps its size, and the frame after the reset
-// is the same.
-TEST(ZarnsFullScreenToggleTest, InAWindowTheToggledRunGoesOnAsBefore) {
+// In a window (Xvfb, a screen of 1280 x 1024) the toggle shows the game
+// window full screen, and the game's display takes the screen's size; the
+// toggle after it brings the window back at 800 x 600, and the frame after
+// that is the same as the run without a toggle draws.
+TEST(ZarnsFullScreenToggleTest, InAWindowTheToggleCoversTheScreenAndTheRunGoesOnAsBefore) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ExpectTheToggledRunAsBefore("fullscreen_toggle_window",
                               {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"},
-                              {"/WIN", "/W:800", "/H:600"}, "xcb", false);
+                              {"/WIN", "/W:800", "/H:600"}, "xcb", false, {kToggleTick, 700}, {650, 1280, 1024, 16},
+                              {"full screen at 1280 x 1024 (the game's display took that size)",
+                               "as a window at 800 x 600 (the game's display took that size)"});
 }
 
 TEST(ZarnsFullScreenToggleTest, AToggleListThatIsNoListStopsTheRunWithExitTwo) {

@@ -657,6 +657,20 @@ TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurf
 namespace {
 uint32_t g_uMinimised = 0;
 void CountMinimise(void*) { ++g_uMinimised; }
+// What the host's step after a reset was given, and whether the reset had
+// already given the held surfaces away when it ran.
+struct Followed {
+  uint32_t uCalls = 0;
+  XDisplaySettings settings;
+  bool bHeldGiven = false;
+  const OglGameRenderEventHandler* pHandler = nullptr;
+} g_Followed;
+void FollowReset(const XDisplaySettings& rCurrent) {
+  ++g_Followed.uCalls;
+  g_Followed.settings = rCurrent;
+  g_Followed.bHeldGiven = g_Followed.pHandler && g_Followed.pHandler->GetHeldSurface(0) == nullptr &&
+                          g_Followed.pHandler->GetHeldSurface(1) == nullptr;
+}
 }  // namespace
 
 // After a display reset the new context has the game's shader arguments,
@@ -681,9 +695,18 @@ TEST_F(GameAppServicesTest, ADisplayResetHandsTheNewContextTheGamesShaderArgumen
   PostProcessor::GetInstance()->Enable();
   g_uMinimised = 0;
   pHandler->SetShowMinimised(&CountMinimise);
+  g_Followed = Followed{};
+  g_Followed.pHandler = pHandler;
+  pHandler->SetAfterDisplayReset(&FollowReset);
 
   pRenderManager->ResetDisplay();
   const XDisplaySettings* pSettings = pRenderManager->GetCurrentSettings();
+  // The host's step ran once, last, with the new display's settings.
+  EXPECT_EQ(g_Followed.uCalls, 1u);
+  EXPECT_TRUE(g_Followed.bHeldGiven);
+  EXPECT_EQ(g_Followed.settings.iWidth, pSettings->iWidth);
+  EXPECT_EQ(g_Followed.settings.iHeight, pSettings->iHeight);
+  EXPECT_EQ(g_Followed.settings.bFullscreen, pSettings->bFullscreen);
   // The context's own arguments first, then the game's.
   const std::vector<std::string>& given = pRenderManager->GetContext()->GetCompilerArguments();
   ASSERT_GE(given.size(), arguments.size());
@@ -714,6 +737,8 @@ TEST_F(GameAppServicesTest, ADisplayResetHandsTheNewContextTheGamesShaderArgumen
   EXPECT_TRUE(pDeferred->IsRebuildRequested());
   EXPECT_EQ(pDeferred->GetWidth(), pRenderManager->GetCurrentSettings()->iWidth);
   EXPECT_EQ(g_uMinimised, 1u);
+  EXPECT_EQ(g_Followed.uCalls, 2u);
+  pHandler->SetAfterDisplayReset(nullptr);
 
   m_pApp->ShutdownApp();
   EXPECT_EQ(CDeferredRenderer::PeekInstance(), nullptr);
@@ -972,6 +997,16 @@ TEST(GameAppLoadingHooksTest, TheHooksInstallTheirAudioLoadingCallback) {
 TEST_F(GameAppServicesTest, ADisplayChangeReachesTheRenderContextTheSceneAndTheEffectsPass) {
   ASSERT_EQ(StartApp(""), 0);
   const uint32_t uChanges = m_pRenderManager->GetContextDisplayChangeCount();
+  // The screen's effects, running, take the new size (a full-screen toggle
+  // in a window changes the display's size this way).
+  CDeferredRenderer::DestroyInstance();
+  PostProcessor::DestroyInstance();
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  pPost->Enable();
+  CDeferredRenderer* pDeferred = CDeferredRenderer::GetInstance();
+  pDeferred->Initialise();
+  ASSERT_TRUE(pDeferred->IsEnabled());
+  WS_System::GetInstance()->SetViewDirty(false);
   XDisplaySettings settings;
   settings.iWidth = 2560;
   settings.iHeight = 1440;
@@ -988,6 +1023,14 @@ TEST_F(GameAppServicesTest, ADisplayChangeReachesTheRenderContextTheSceneAndTheE
   EXPECT_EQ(rect.fY, 0.0f);
   EXPECT_EQ(rect.fWidth, 2560.0f);
   EXPECT_EQ(rect.fHeight, 1440.0f);
+  EXPECT_EQ(pPost->GetScreenWidth(), 2560);
+  EXPECT_EQ(pPost->GetScreenHeight(), 1440);
+  EXPECT_EQ(pDeferred->GetWidth(), 2560);
+  ASSERT_NE(WS_System::PeekInstance(), nullptr);
+  EXPECT_TRUE(WS_System::PeekInstance()->IsViewDirty());
+  m_pApp->ShutdownApp();
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+  EXPECT_EQ(CDeferredRenderer::PeekInstance(), nullptr);
 }
 
 TEST_F(GameAppServicesTest, StartUpInstallsTheDefaultSceneScriptWithEveryLayerTheGameNames) {
