@@ -36,8 +36,9 @@ QMainWindow* WE_EditorWindow::Create(QtShell_Editor& editor) {
 
 void WE_EditorWindow::UpdateTitle() {
   const QString title = QString::fromLatin1(kTitle);
-  setWindowTitle(m_WorldPath.isEmpty() ? title
-                                       : title + QStringLiteral(" - ") + QFileInfo(m_WorldPath).fileName());
+  const QString changed = m_bWorldChanged ? QStringLiteral("*") : QString();
+  setWindowTitle(m_WorldPath.isEmpty() ? title + changed
+                                       : title + QStringLiteral(" - ") + QFileInfo(m_WorldPath).fileName() + changed);
 }
 
 bool WE_EditorWindow::OpenWorld(const QString& path) {
@@ -46,6 +47,7 @@ bool WE_EditorWindow::OpenWorld(const QString& path) {
     return false;
   }
   m_WorldPath = path;
+  m_bWorldChanged = false;
   m_pSaveAs->setEnabled(true);
   statusBar()->showMessage(tr("Opened %1").arg(path));
   UpdateTitle();
@@ -58,9 +60,16 @@ bool WE_EditorWindow::SaveWorld(const QString& path) {
     return false;
   }
   m_WorldPath = path;
+  m_bWorldChanged = false;
   statusBar()->showMessage(tr("Saved %1").arg(path));
   UpdateTitle();
   return true;
+}
+
+void WE_EditorWindow::OnWorldChanged() {
+  m_bWorldChanged = true;
+  m_pSaveAs->setEnabled(true);
+  UpdateTitle();
 }
 
 void WE_EditorWindow::OnFileOpen() {

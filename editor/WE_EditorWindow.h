@@ -34,8 +34,15 @@ class WE_EditorWindow : public QMainWindow {
   Q_INVOKABLE bool SaveWorld(const QString& path);
 
   QAction* GetOpenAction() const { return m_pOpen; }
+  // True from an edit of the world until it is saved or another is opened.
+  bool IsWorldChanged() const { return m_bWorldChanged; }
   QAction* GetSaveAsAction() const { return m_pSaveAs; }
   const QString& GetWorldPath() const { return m_WorldPath; }
+
+ public slots:
+  // Marks the edited world as changed: the title carries "*" and the world
+  // may be saved.
+  void OnWorldChanged();
 
  private slots:
   void OnFileOpen();
@@ -48,4 +55,5 @@ class WE_EditorWindow : public QMainWindow {
   QAction* m_pOpen = nullptr;
   QAction* m_pSaveAs = nullptr;
   QString m_WorldPath;
+  bool m_bWorldChanged = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/QtShell_Editor.h"
 
+#include <QMainWindow>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -13,12 +14,30 @@
 #include "editor/WE_MSLevelData.h"
 #include "editor/WE_MSLevelMetaData.h"
 #include "editor/WE_UGCManager.h"
+#include "editor/WE_WorldToolsHost.h"
 #include "game/app/GuiTextLib.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebErrorCallback.h"
+#include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
 #include "shell/QtShell_QEBSupport.h"
+
+namespace {
+
+void LogForWorldTools(int iLevel, const char* pszSource, const char* pszMessage) {
+  QtShell_Logging::GetInstance()->Log(iLevel, pszSource, "%s", pszMessage);
+}
+
+// The edited world is the editor window's; without a window nothing is
+// marked.
+bool MarkEditorWorldChanged() {
+  QtShell_App* pApp = QtShell_App::PeekInstance();
+  QMainWindow* pWindow = pApp ? pApp->GetEditorWindow() : nullptr;
+  return pWindow && QMetaObject::invokeMethod(pWindow, "OnWorldChanged", Qt::DirectConnection);
+}
+
+}  // namespace
 
 QtShell_Editor::QtShell_Editor() = default;
 
@@ -81,13 +100,13 @@ bool QtShell_Editor::Initialise(int32_t iRunMode, const std::string& strWorkingD
   pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &QtShell_QEBSupport::PrepareWorldTexture,
                                 &QtShell_QEBSupport::ReleaseWorldTexture, nullptr, false);
   pResources->RegisterCollisionCallback(RM_TYPE_TEXTURE, &QtShell_QEBSupport::LoadWorldTextureCollision);
-  // 6.
+  // 6. The level set-up tools log through the shell and mark its window.
+  WE_WorldToolsHost::SetLogSink(&LogForWorldTools);
+  WE_WorldToolsHost::SetWorldChangedMark(&MarkEditorWorldChanged);
   if (!WE_MSLevelMetaData::GetInstance()->LoadMetaData())
     return Fail("Cannot Initialise the Editor --> Level (Match Spec) Metadata Loading Issue", false);
-  if (!WE_MSLevelData::GetInstance()->Initialise())
+  if (!WE_MSLevelData::GetInstance()->ResetToDefault())
     return Fail("Cannot Initialise the Editor --> Level (Match Spec) Data Initialisation Issue", false);
-  QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "%s", WE_MSLevelMetaData::GetLeastFormNote());
-  QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "%s", WE_MSLevelData::GetLeastFormNote());
   // 7.
   if (!m_pUGCManager && bEditorRunMode) {
     m_pUGCManager = std::make_unique<WE_UGCManager>();
@@ -155,6 +174,8 @@ void QtShell_Editor::Shutdown() {
     ES_System::DestroyInstance();
     if (WSRM_System* pResources = WSRM_System::PeekInstance()) pResources->Shutdown();
     WE_MSLevelMetaData::GetInstance()->Clear();
+    WE_WorldToolsHost::SetWorldChangedMark(nullptr);
+    WE_WorldToolsHost::SetLogSink(nullptr);
     m_bInitialised = false;
   }
   if (m_pUGCManager) {
@@ -201,9 +222,11 @@ bool QtShell_Editor::OpenWorldFile(const char* pszPath) {
     return false;
   }
   if (!ReadWorld(document["World"])) return false;
-  if (!WE_MSLevelData::GetInstance()->SerialiserIn(document["MatchSpec"]))
-    WSRM_InternalWarn("The world file [%s] has a level set-up that is not text: the set-up is not read",
-                      pszName);
+  // A set-up that cannot be read leaves the current one; the world opens.
+  if (!WE_MSLevelData::GetInstance()->ReadFromJson(document["MatchSpec"]))
+    QtShell_Logging::GetInstance()->Log30(
+        "QtShell_Editor", "%s",
+        QStringLiteral("Unable to load Match Spec file [%1]").arg(QString::fromUtf8(pszName)).toUtf8().constData());
   m_EventSystem = document["EventSystem"];
   m_strWorldName = pszName;
   return true;
@@ -213,7 +236,10 @@ bool QtShell_Editor::SaveWorldFile(const char* pszPath) {
   Json::Value document(Json::objectValue);
   document["Master"]["Version"] = WS_WorldFile::kMasterVersion;
   document["EventSystem"] = m_EventSystem;
-  WE_MSLevelData::GetInstance()->SerialiserOut(document["MatchSpec"]);
+  if (!WE_MSLevelData::GetInstance()->WriteToJson(document["MatchSpec"])) {
+    QtShell_Logging::GetInstance()->Log40("QtShell_Editor", "Unable to save match spec file.");
+    return false;
+  }
   if (!WriteWorld(document["World"])) return false;
   if (!WS_WorldFile::Save(pszPath ? pszPath : "", document)) {
     WSRM_InternalWarn("Problem Saving out World [%s]", pszPath ? pszPath : "");

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,16 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
+#include "editor/WE_MSLevelData.h"
+#include "editor/WE_MSLevelMetaData.h"
 #include "editor/WE_UGCManager.h"
+#include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Editor.h"
 #include "tests/common/worldsystem/WSRM_TestSupport.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -63,6 +70,17 @@ class EditorDataFolder {
         "Theme_[1]": {"WSIDBase": {"m_ID": 131530753}, "WSRM_Theme": {"m_Name": "Farm"}}}})");
     m_Root.Write("UIData/system/system_reslist.txt", "[DOMAIN] UGC_Public\n");
     m_Root.Write("UIData/system/reslist.txt", "[DOMAIN] UGC_Public\n");
+    // "root" as the program has it: a folder of the host, not bound to one
+    // storage, so that the aliases the editor sets through it keep the
+    // folder's absolute path.
+    QebGetDefaultFileSystem()->AddAlias("root", (m_Root.folder.string() + "/").c_str(), nullptr);
+    // The level set-up's metadata as the game ships it.
+    for (const char* pszName : {"TreeViewDefs_Setup.txt", "PresetTypes.txt", "PropertyViewDefs.txt"}) {
+      std::ifstream in(test_support::SourceDataFolder() + "/UIData/system/" + pszName, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      m_Root.Write(std::string("UIData/system/") + pszName, text.str());
+    }
   }
   std::string Path() const { return m_Root.folder.string(); }
 
@@ -152,6 +170,12 @@ TEST(QtShellEditorTest, TheEditorRunModesSetUpTheWorldToolsOnceAndOneWorkshopMan
     EXPECT_FALSE(pResources->GetManager(RM_TYPE_TEXTURE).GetLoadRawFirst());
     EXPECT_NE(pResources->GetManager(RM_TYPE_TEXTURE).GetPrepare(), nullptr);
     EXPECT_NE(pResources->GetManager(RM_TYPE_TEXTURE).GetCollision(), nullptr);
+    // The level set-up's metadata is loaded and the set-up is the default.
+    ASSERT_NE(WE_MSLevelMetaData::GetInstance()->GetRootItemDef(), nullptr);
+    EXPECT_GT(WE_MSLevelMetaData::GetInstance()->GetRootItemDef()->GetChildCount(), 0);
+    ASSERT_NE(WE_MSLevelData::GetInstance()->GetRootDatum().Get(), nullptr);
+    EXPECT_STREQ(WE_MSLevelData::GetInstance()->GetRootDatum()->ToText().c_str(),
+                 WE_MSLevelData::GetInstance()->GetDefault()->ToText().c_str());
     WE_UGCManager* pManager = editor.GetUGCManager();
     ASSERT_NE(pManager, nullptr);
     EXPECT_FALSE(pManager->IsReady());
@@ -169,6 +193,7 @@ TEST(QtShellEditorTest, TheEditorRunModesSetUpTheWorldToolsOnceAndOneWorkshopMan
 
     editor.Shutdown();
     EXPECT_FALSE(editor.IsInitialised());
+    EXPECT_EQ(WE_MSLevelMetaData::GetInstance()->GetRootItemDef(), nullptr);
     EXPECT_EQ(editor.GetUGCManager(), nullptr);
     EXPECT_EQ(ES_System::PeekInstance(), nullptr);
     EXPECT_FALSE(WSRM_System::GetInstance()->IsInitialised());

@@ -63,12 +63,16 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   for (const char* pszLine :
-       {"run mode 2", "The editor's world tools are set up (world mode 1)", "WE_UGCManager: least form",
-        "WE_MSLevelMetaData: least form", "WE_MSLevelData: least form", "WE_EditorWindow: least form",
+       {"run mode 2", "loading and parsing matchspec meta-data",
+        "parsing metadata from data_dir:/TreeViewDefs_Setup.txt", "parsing metadata from data_dir:/PresetTypes.txt",
+        "parsing metadata from data_dir:/PropertyViewDefs.txt",
+        "The editor's world tools are set up (world mode 1)", "WE_UGCManager: least form", "WE_EditorWindow: least form",
         "The editor window \"Zarns PQX World Editor\" is shown", "The editor opened the world file",
         "The editor saved the world file", "Clean shutdown"})
     EXPECT_TRUE(EditorSays(run, pszLine)) << pszLine << "\n" << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "Problem Initialising the Editor")) << run.strOutput;
+  EXPECT_FALSE(EditorSays(run, "Unable to load Match Spec file")) << run.strOutput;
+  EXPECT_FALSE(EditorSays(run, "is skipped")) << run.strOutput;  // the shipped metadata is whole
   if (server.IsRunning()) {
     EXPECT_TRUE(EditorSays(run, "Qt started on platform \"xcb\"")) << run.strOutput;
   }
@@ -82,9 +86,15 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
   EXPECT_EQ(application["title"].asString(), "Zarns PQX World Editor File");
   EXPECT_TRUE(application["version"].isInt());
   EXPECT_EQ(application["version"].asInt(), 1);
-  // The rest of the file is kept as it was opened.
-  for (const char* pszMember : {"Master", "EventSystem", "MatchSpec"})
+  // The rest of the file is kept as it was opened; the level set-up is the
+  // one opened, written out whole by the editor's level data.
+  for (const char* pszMember : {"Master", "EventSystem"})
     EXPECT_EQ(written[pszMember], original[pszMember]) << pszMember;
+  ASSERT_TRUE(written["MatchSpec"].isString());
+  const std::string strSetUp = written["MatchSpec"].asString();
+  EXPECT_EQ(strSetUp.rfind("g_Ms = MatchSpec\r\n", 0), 0u) << strSetUp.substr(0, 200);
+  for (const char* pszValue : {"Value = \"Custom Match\";", "Value = \"Red Team\";", "Value = \"Boggy\";"})
+    EXPECT_NE(strSetUp.find(pszValue), std::string::npos) << pszValue;
   EXPECT_EQ(written["World"]["system"], original["World"]["system"]);
   EXPECT_TRUE(written["World"]["scenegraph"].isObject());
 
@@ -133,6 +143,24 @@ TEST(ZarnsEditorRunTest, AWorldFileThatCannotBeOpenedStopsTheRunWithItsName) {
     EXPECT_TRUE(EditorSays(run, "Problem Initialising the Editor")) << c.pszCase;
     EXPECT_FALSE(fs::exists(save)) << c.pszCase;
   }
+}
+
+// The editor cannot work without the metadata that describes a level
+// set-up: with one of its files gone, the start stops and says why.
+TEST(ZarnsEditorRunTest, MissingSetUpMetadataStopsTheEditorsStart) {
+  ScratchData data("editor_no_metadata", ScratchData::Copy::kHardLinks);
+  const fs::path source = data.Data() / "UIData" / "worlds" / "IslandWorld.wld";
+  const fs::path save = data.Root() / "Saved.wld";
+  ASSERT_TRUE(fs::remove(data.Data() / "UIData" / "system" / "TreeViewDefs_Setup.txt"));
+  const RunResult run = RunEditorOn(data, {}, source, save);
+  EXPECT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_NE(run.iExitCode, 0) << run.strOutput;
+  EXPECT_LT(run.iExitCode, 128) << "ended by a signal\n" << run.strOutput;
+  EXPECT_TRUE(EditorSays(run, "Cannot Initialise the Editor --> Level (Match Spec) Metadata Loading Issue"))
+      << run.strOutput;
+  EXPECT_TRUE(EditorSays(run, "TreeViewDefs_Setup.txt")) << run.strOutput;
+  EXPECT_FALSE(EditorSays(run, "parsing metadata from")) << run.strOutput;
+  EXPECT_FALSE(fs::exists(save));
 }
 
 }  // namespace
