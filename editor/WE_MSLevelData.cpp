@@ -203,6 +203,11 @@ void WE_MSLevelData::BuildDefault(uint32_t numTeams, uint32_t zarnsPerTeam, uint
     MatchSpec::SetVehicleMaxHealth(v, 0);
   }
   MatchSpec::SetIsNetworkGame(false);
+  // Every field not named keeps the match specification's own default, and
+  // the tree says so: a default set-up holds every value an editor row or a
+  // tree item reads, as a set-up that was read does.
+  QebPtr<Datum> pRepairs;
+  MatchSpec::DebugRepair(pRepairs);
 }
 
 void WE_MSLevelData::SetUpDefaultTeam(uint32_t team, uint32_t zarnsPerTeam, bool computerControlled) {

@@ -185,6 +185,16 @@ TEST_F(WE_MSLevelDataTest, TheFullDefaultHasSixTeamsAndTwelveTanks) {
   }
 }
 
+TEST_F(WE_MSLevelDataTest, TheDefaultsHoldEveryValueAsAReadSetUpDoes) {
+  for (const QebPtr<Datum>& pDefault : {Level()->GetDefault(), Level()->GetDefaultFull()}) {
+    const std::string strDefault = TextOf(pDefault.Get());
+    ASSERT_TRUE(Level()->ReadFromJson(Json::Value(strDefault)));
+    EXPECT_EQ(RootText(), strDefault);
+  }
+  EXPECT_EQ(ValueAt(Level()->GetDefault().Get(), "m_Match.Teams.[0].Zarns.[0].Health.Value"), "100");
+  EXPECT_EQ(ValueAt(Level()->GetDefault().Get(), "m_Match.Teams.[0].Zarns.[0].ID.Value"), "0");
+}
+
 TEST_F(WE_MSLevelDataTest, ResetToDefaultCopiesTheDefaultWhole) {
   const std::string strDefault = TextOf(Level()->GetDefault().Get());
   EXPECT_EQ(RootText(), strDefault);
