@@ -1,6 +1,7 @@
 // The editor window's file commands: a world opened names the window and
-// enables the save; a world that cannot be opened changes neither; a save
-// without the editor's world tools is refused.
+// enables the save; a world that cannot be opened changes neither; an edit
+// marks the world in the title; a save without the editor's world tools is
+// refused.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -40,6 +41,16 @@ TEST(WE_EditorWindowTest, AnOpenedWorldNamesTheWindowAndEnablesItsSave) {
   ASSERT_TRUE(window.OpenWorld(QString::fromStdString(good.string())));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Zarns PQX World Editor - Island.wld"));
   EXPECT_TRUE(window.GetSaveAsAction()->isEnabled());
+
+  // An edit marks the world (the shell reaches the slot by its name) until
+  // a world is opened again.
+  EXPECT_FALSE(window.IsWorldChanged());
+  ASSERT_TRUE(QMetaObject::invokeMethod(&window, "OnWorldChanged", Qt::DirectConnection));
+  EXPECT_TRUE(window.IsWorldChanged());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Zarns PQX World Editor - Island.wld*"));
+  ASSERT_TRUE(window.OpenWorld(QString::fromStdString(good.string())));
+  EXPECT_FALSE(window.IsWorldChanged());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Zarns PQX World Editor - Island.wld"));
 
   // The world tools were never set up: the save is refused and says so.
   QebAssertCapture asserts;
