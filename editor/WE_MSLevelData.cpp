@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -114,6 +115,14 @@ bool WriteFileReplacing(const std::string& strName, const void* pBytes, uint32_t
     return false;
   }
   return true;
+}
+
+// A set-up tree is named as the match specification's writer names it;
+// another script data file (a scheme, the options) would read as a set-up
+// in which nothing is set.
+bool IsSetUpTree(const Datum* pTree) {
+  const char* pszName = pTree ? pTree->GetNameText() : nullptr;
+  return pszName && std::strcmp(pszName, "g_Ms") == 0;
 }
 
 bool WriteTextReplacing(const std::string& strName, const Datum& tree) {
@@ -260,7 +269,7 @@ bool WE_MSLevelData::ReadFromJson(const Json::Value& value) {
   const std::string strText = value.asString();
   if (strText.empty()) return ResetToDefault();
   QebPtr<Datum> pRead = Datum::Parse("", strText.data(), strText.data() + strText.size());
-  if (!pRead) return false;
+  if (!IsSetUpTree(pRead.Get())) return false;
   QebPtr<Datum> pTree = Normalise(pRead.Get());
   if (!pTree) return false;
   m_root = pTree;
@@ -321,7 +330,7 @@ bool WE_MSLevelData::LoadFromFile(const QString& path) {
   QebPtr<Datum> pTree;
   if (bBinary) {
     pTree = ReadBinaryFile(strName.c_str());
-  } else if (QebPtr<Datum> pRead = Datum::Load(strName.c_str())) {
+  } else if (QebPtr<Datum> pRead = Datum::Load(strName.c_str()); IsSetUpTree(pRead.Get())) {
     pTree = Normalise(pRead.Get());
   }
   RemoveAlias("load_level");

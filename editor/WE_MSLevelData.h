@@ -44,8 +44,9 @@ class WE_MSLevelData {
   bool ResetToDefault();
 
   // The world file's "MatchSpec" member, a string of script text. An empty
-  // string gives the default set-up. A member that is not a string, or text
-  // that does not parse, answers false and leaves the set-up as it was.
+  // string gives the default set-up. A member that is not a string, text
+  // that does not parse or a tree that is no set-up (not named "g_Ms")
+  // answers false and leaves the set-up as it was.
   bool ReadFromJson(const Json::Value& value);
   // The current set-up as script text, stored as a JSON string; false
   // (value untouched) when there is no set-up.
@@ -54,8 +55,9 @@ class WE_MSLevelData {
   bool WriteText(XTextStream& out) const;
 
   // Stand-alone files: binary when the name's final extension is ".bms"
-  // (any case), text otherwise. A path without a folder or a file name is
-  // refused and nothing changes. Loading re-points the alias "level" to the
+  // (any case), text otherwise. A path without a folder or a file name, and
+  // a file that is missing, does not read or holds no set-up, are refused
+  // and nothing changes. Loading re-points the alias "level" to the
   // file's folder. A binary file must hold a user mission.
   bool LoadFromFile(const QString& path);
   // Writes through a temporary file in the same folder that replaces the

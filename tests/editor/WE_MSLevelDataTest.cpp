@@ -356,6 +356,7 @@ TEST_F(WE_MSLevelDataTest, AMemberThatCannotBeReadLeavesTheSetUp) {
       Json::Value("g_Ms = MatchSpec { m_Match = Match {"),  // cut short
       Json::Value("= { }"),                                  // no name
       Json::Value("// only a comment\r\n"),
+      Json::Value("Scheme = SchemeOptions { TurnTime = 10; }"),  // script data, but no set-up
       Json::Value(std::string("g_Ms\0 = MatchSpec {}", 20)),
   };
   for (const Json::Value& v : kBad) {
@@ -415,6 +416,7 @@ TEST_F(WE_MSLevelDataTest, TextFilesLoadThroughTheirFolderAndRepointTheLevelAlia
   // and the set-up and the level alias stay.
   WriteFile(folder / "Broken.ms", "g_Ms = MatchSpec { m_Match = Match {");
   WriteFile(folder / "Empty.ms", "");
+  WriteFile(folder / "Scheme.ms", "Scheme = SchemeOptions { TurnTime = 10; }");
   fs::create_directories(folder / "Folder.ms");
   const fs::path other = Scratch("text_other");
   Level()->GetRootDatum()->Find("m_Match.MissionName.Value")->SetValueText("Current");
@@ -426,6 +428,7 @@ TEST_F(WE_MSLevelDataTest, TextFilesLoadThroughTheirFolderAndRepointTheLevelAlia
                               (other / "Missing.ms").string(),
                               (folder / "Broken.ms").string(),
                               (folder / "Empty.ms").string(),
+                              (folder / "Scheme.ms").string(),
                               (folder / "Folder.ms").string()};
   for (const std::string& strBad : kBad) {
     EXPECT_FALSE(Level()->LoadFromFile(QString::fromStdString(strBad))) << strBad;
