@@ -342,25 +342,34 @@ bool WE_MSLevelData::LoadFromFile(const QString& path) {
   return true;
 }
 
-bool WE_MSLevelData::WriteFiles(const QString& path, bool bBinary) {
-  std::string strFolder, strFile;
-  if (!SplitPath(path, strFolder, strFile)) return false;
-  const std::string strName = "save_level:/" + strFile;
-  if (!bBinary) return WriteTextReplacing(strName, *m_root);
-  MarkUserMission(m_root);
+bool WE_MSLevelData::SerialiseSetUp(QebScript::Datum* pTree, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!pTree) return false;
   MatchSpec::Kill();
   MatchSpec::Initialise();
   MatchSpec::OpenMatch();
-  MatchSpec::FromDatum(m_root);
+  MatchSpec::FromDatum(pTree);
   IXMemoryMappedStream* pStream = QebCreateMemoryStream(false);
   if (!pStream) return false;
   StreamWriter writer;
   HRESULT hr = writer.Attach(pStream, false);
   if (SUCCEEDED(hr)) hr = MatchSpec::Serialise(writer);
   writer.Detach();
-  const std::vector<uint8_t> bytes = QebMemoryStreamBytes(pStream);
+  if (SUCCEEDED(hr)) bytes = QebMemoryStreamBytes(pStream);
   pStream->Release();
-  if (FAILED(hr) || !WriteFileReplacing(strName, bytes.data(), static_cast<uint32_t>(bytes.size()))) return false;
+  return SUCCEEDED(hr);
+}
+
+bool WE_MSLevelData::WriteFiles(const QString& path, bool bBinary) {
+  std::string strFolder, strFile;
+  if (!SplitPath(path, strFolder, strFile)) return false;
+  const std::string strName = "save_level:/" + strFile;
+  if (!bBinary) return WriteTextReplacing(strName, *m_root);
+  MarkUserMission(m_root);
+  std::vector<uint8_t> bytes;
+  if (!SerialiseSetUp(m_root, bytes) ||
+      !WriteFileReplacing(strName, bytes.data(), static_cast<uint32_t>(bytes.size())))
+    return false;
   // The text twin beside it; the binary file stands whatever happens to it.
   std::string strTwinFolder, strTwinFile;
   const QString twin = TextTwinPath(path);

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
@@ -70,6 +71,10 @@ class WE_MSLevelData {
   static bool IsBinaryPath(const QString& path);
   // The text twin's path of a binary save.
   static QString TextTwinPath(const QString& path);
+  // A set-up tree in the binary form of its file: the byte-order mark, then
+  // the match specification's serialisation (the tree is loaded into the
+  // live match specification). False, bytes empty, when it cannot be made.
+  static bool SerialiseSetUp(QebScript::Datum* pTree, std::vector<uint8_t>& bytes);
 
   // The entry "[index]" of the list at listPath of the current set-up; with
   // checkIndex only an entry in use (below "Count.Value"). Null for an
