@@ -18,6 +18,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/CNetSync.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/Replay.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/netplay/ReplaySeg.h"
 #include "game/tasktree/DataSnapshot.h"
@@ -164,8 +165,6 @@ bool EveryUpdateEventsStep(float, float) {
 }
 
 // Never busy: the in-logical-step mark is cleared at the end of every tick.
-bool ReplayControllerStep(float, float) { return false; }
-
 bool IsNetworkMatch() { return MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame(); }
 
 // The world system's state in the snapshots that the tick's snapshot work
@@ -235,8 +234,7 @@ constexpr StepEntry kSteps[] = {
     {TaskMan::kStep_ScriptFibres, &ScriptFibresStep, nullptr},
     {TaskMan::kStep_DestructionTick, &DestructionStep, nullptr},
     {TaskMan::kStep_EveryUpdateEvents, &EveryUpdateEventsStep, nullptr},
-    {TaskMan::kStep_ReplayController, &ReplayControllerStep,
-     "Replay controller: least form, never busy: the logical-step mark ends with every tick"},
+    {TaskMan::kStep_ReplayController, &Replay::PumpStep, nullptr},
     {TaskMan::kStep_UserInterface2DGraphical, &UserInterface2DGraphicalStep, nullptr},
     {TaskMan::kStep_InGameGuiFrame, &InGameGuiFrameStep, nullptr},
     {TaskMan::kStep_KeyboardLightingUpdate, &KeyboardLightingUpdateStep, nullptr},

@@ -11,6 +11,7 @@
 #include "game/input/UserMan.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/netplay/ReplayMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/frontend/ZarnHUDMan.h"
@@ -1293,6 +1294,24 @@ bool Zarn::TwangCheck() {
   return true;
 }
 
+// The turn's instant replay scores how long a blasted creature flew: the
+// whole seconds since it was blasted or since its previous contact.
+void Zarn::NoteBlastedContact() {
+  Data& d = m_ZarnLd;
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  ReplayMan* pReplay = ReplayMan::GetInstance();
+  if (pTaskMan == nullptr || pReplay == nullptr || GetZarnIndex() < 0) return;
+  // The last contact is the replay's own note, outside the creature's
+  // logical state: a blast after it starts the count afresh.
+  const float fNow = pTaskMan->GetLogicalTime();
+  const float fSince = m_fLastBlastedContact > d.m_BlastTime ? m_fLastBlastedContact : d.m_BlastTime;
+  const float fSeconds = fNow - fSince + 0.5f;
+  m_fLastBlastedContact = fNow;
+  if (fSeconds >= 1.0f)
+    pReplay->AddEvent(ReplaySeg::kType_ZarnBlasted, m_PhysLd.m_Position.x, m_PhysLd.m_Position.y,
+                      static_cast<uint32_t>(GetZarnIndex()), static_cast<uint32_t>(fSeconds));
+}
+
 bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
   Data& d = m_ZarnLd;
   const float vx = m_PhysLd.m_Velocity.x, vy = m_PhysLd.m_Velocity.y;
@@ -1310,6 +1329,7 @@ bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
   if (pOther != nullptr && TouchCrate(pOther, false, true)) return true;
   d.m_WalkingBlocked = 0;
   const int32_t s = GetStateOrPending();
+  if (s == ZarnState_Blasted && !IsInSimulation()) NoteBlastedContact();
   if (s == ZarnState_RopePrawning) {
     if (vy >= m_Tun.fPrawnVelY) ArmFallDamage();
     d.m_StatePending = ZarnState_Prawning;
@@ -1559,7 +1579,15 @@ void Zarn::ApplyPendingDamage() {
     pSpeech->OnDamaged(GetZarnIndex(), iTotal);
   int32_t iEscape = 0;
   GameOptions::GetInt("Replay_EscapeDeathDamage", iEscape);
-  if (GetHealth() == 1 && iTotal >= iEscape && iTotal > 0) d.m_EventFlags |= kEvent_EscapedDeath;
+  const bool bEscaped = GetHealth() == 1 && iTotal >= iEscape && iTotal > 0;
+  if (bEscaped) d.m_EventFlags |= kEvent_EscapedDeath;
+  // The turn's instant replay scores the damage and a narrow escape.
+  if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && iTotal > 0 && GetZarnIndex() >= 0) {
+    const uint32_t uZarn = static_cast<uint32_t>(GetZarnIndex());
+    const float fX = m_PhysLd.m_Position.x, fY = m_PhysLd.m_Position.y;
+    pReplay->AddDamageEvent(uZarn, static_cast<uint32_t>(iTotal), fX, fY);
+    if (bEscaped && !IsDying()) pReplay->AddEvent(ReplaySeg::kType_EscapeDeath, fX, fY, uZarn, 0);
+  }
 }
 
 void Zarn::ClearPendingDamage() {
@@ -1612,6 +1640,12 @@ bool Zarn::ScheduleDeath() {
       d.m_EventFlags |= kEvent_Died;
       d.m_DeathCause = kDeath_Damage;
       if (IsTeamOut()) d.m_EventFlags |= kEvent_TeamOut;
+    }
+    if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && GetZarnIndex() >= 0) {
+      const uint32_t uZarn = static_cast<uint32_t>(GetZarnIndex());
+      const float fX = m_PhysLd.m_Position.x, fY = m_PhysLd.m_Position.y;
+      pReplay->AddKilledEvent(uZarn, 0, IsCurrent(), fX, fY);
+      if (IsTeamOut()) pReplay->AddEvent(ReplaySeg::kType_TeamEliminated, fX, fY, uZarn, 0);
     }
     if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
     ZarnLocal::AnnounceLoss(ZarnLocal::kComment_Died, *this);

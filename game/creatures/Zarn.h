@@ -505,6 +505,7 @@ class Zarn : public PhysicsEntity {
   int32_t ComputeFallDamage(float fImpactSpeed) const;
   void ArmFallDamage() { m_ZarnLd.m_FallDamageLevel = static_cast<int32_t>(m_Tun.uFallDamageLevel); }
   bool Collide(PhysicsEntity* pOther, int32_t iDirection) override;
+  void NoteBlastedContact();
   bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override;
   // Another entity's contact: a crate is collected, a creature jumping up
   // into this one knocks it off its feet, a tumbling one pushes it.
@@ -661,6 +662,8 @@ class Zarn : public PhysicsEntity {
   uint16_t m_uIndicatorFlags = 0;
   uint32_t m_uInputEvents = 0;
   bool m_bInputRegistered = false;
+  // When a blasted contact was last scored for the instant replay.
+  float m_fLastBlastedContact = -1.0f;
 };
 
 static_assert(sizeof(Zarn::Data) == Zarn::kOwnDataSize);

@@ -16,6 +16,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/ReplayMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
@@ -256,7 +257,6 @@ void Zarn::ProcessInput() {
 // ---- equipment ----
 
 void Zarn::RequestCurrentEquip(int32_t iEquip, bool bFromPlayer) {
-  (void)bFromPlayer;  // (the network game's selection message joins with network play)
   Data& d = m_ZarnLd;
   const bool bSim = IsInSimulation();
   GadgetMan* pGadgets = GadgetMan::GetInstance();
@@ -274,6 +274,10 @@ void Zarn::RequestCurrentEquip(int32_t iEquip, bool bFromPlayer) {
   }
   d.m_RequestedEquip = iEquip;
   d.m_EquipRequestPending = 1;
+  // The player's selection joins the turn's instant replay, which repeats it.
+  if (!bSim && bFromPlayer)
+    if (ReplayMan* pReplay = ReplayMan::GetInstance())
+      if (const TaskMan* pTasks = TaskMan::GetInstance()) pReplay->RecordEquip(pTasks->GetLogicalTime(), iEquip);
   if (!bSim && iEquip != kEquip_Nothing) {
     SetActivityInterest(m_aTurnInterest[1]);
     d.m_ZarnFlags |= kZarn_Moved;

@@ -7,6 +7,7 @@
 
 #include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/netplay/ReplayMan.h"
 #include "game/render/BaseMesh.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/GibletMan.h"
@@ -274,6 +275,15 @@ float BasePayload::LogicUpdate(float fLogicalTime) {
   PayloadLogicUpdate(fLogicalTime);
   m_Ld.m_LastUpdateTime = fLogicalTime;
   if (m_Ld.m_TimeSinceDrop != -1.0f) m_Ld.m_TimeSinceDrop += TaskMan::kLogicStep;
+  // How long the shot flew, for the turn's instant replay.
+  if (m_Ld.m_TravelTimeReplayPending != 0) {
+    m_Ld.m_TravelTimeReplayPending = 0;
+    if (ReplayMan* pReplay = ReplayMan::GetInstance()) {
+      const CollisionVec2 at = GetPosition();
+      pReplay->AddEvent(ReplaySeg::kType_WeaponTravel, at.x, at.y, 0,
+                        static_cast<uint32_t>(m_Ld.m_TravelTimeSeconds > 0 ? m_Ld.m_TravelTimeSeconds : 0));
+    }
+  }
   return TaskMan::kLogicStep;
 }
 
@@ -326,6 +336,10 @@ void BasePayload::Explode(const CollisionVec2& point) {
   const uint32_t uStartedBefore = pExplosions != nullptr ? pExplosions->GetStartedCount() : 0u;
   PhysicsEntity::Explode(point);
   if (IsInSimulation()) return;
+  if (m_bTravelTimeReplay && m_Ld.m_TimeSinceDrop != -1.0f) {
+    m_Ld.m_TravelTimeReplayPending = 1;
+    m_Ld.m_TravelTimeSeconds = static_cast<int32_t>(m_Ld.m_TimeSinceDrop);
+  }
   // A team's payload that went off: the log names it with the damage it does.
   if (pExplosions != nullptr && pExplosions->GetStartedCount() == uStartedBefore + 1u && m_Ld.m_OwnerTeam >= 0 &&
       m_Ld.m_OwnerTeam < kNoTeam)
@@ -570,6 +584,7 @@ void BasePayload::LoadPayloadTweaks() {
   QebScript::ToNumber(pDatum, "?PayloadZ", fZ);
   m_PayloadZ = fZ * 0.01f;
   QebScript::ToNumber(pDatum, "?PayloadXScale", m_PayloadXScale);
+  QebScript::ToBool(pDatum, "?TravelTimeReplay", m_bTravelTimeReplay);
   // The kind's giblet pool is made (once) as the kind is set up.
   m_strGibletName = text("?GibletName");
   if (!m_strGibletName.empty() && !IsInSimulation())

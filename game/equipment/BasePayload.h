@@ -354,6 +354,7 @@ class BasePayload : public PhysicsEntity {
   std::string m_strPayloadBasicAnim;       // "PayloadBasicAnim": channel 1 at each drop
   float m_PayloadZ = 0.0f;                 // "PayloadZ" × 0.01: the mesh's depth
   float m_PayloadXScale = 1.0f;            // "PayloadXScale"
+  bool m_bTravelTimeReplay = false;       // "TravelTimeReplay"
   // A child task made with the kind's tweaks (null in an AI simulation and
   // before); the child list holds it.
   BaseMesh* m_pPayloadMesh = nullptr;

@@ -137,6 +137,9 @@ class NUI_Cache : public Service {
     return m_LoadingState == kLoading_Idle || m_LoadingState == kLoading_Loaded;
   }
   bool IsGameLogicActive() const { return m_bGameLogicActive; }
+  // The in-game interface is shown; off while an instant replay plays.
+  void SetInGameShown(bool bShown) { m_bInGameShown = bShown; }
+  bool IsInGameShown() const { return m_bInGameShown; }
 
   // The in-match pause menu (bit 1 of the network game's pause mask).
   void Pause();
@@ -236,6 +239,7 @@ class NUI_Cache : public Service {
   bool m_bQuitRequested = false;
   bool m_bRoundReady = false;
   bool m_bGameLogicActive = false;
+  bool m_bInGameShown = true;
   bool m_bMissionFailed = false;
   std::string m_FailReason;
   uint8_t m_Unused1 = 0;

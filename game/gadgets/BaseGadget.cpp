@@ -59,9 +59,6 @@ const char* const kInputNames[BaseGadget::kNumInputs] = {
 GadgetChannelMap g_ChannelMap(kInputNames, BaseGadget::kNumInputs);
 const char* const kLinkName = "BaseGadget";
 constexpr int32_t kEquipNothing = 35;
-// The instant replay's events: a recording starts, a moment is marked.
-constexpr int32_t kReplayEvent_Start = 9;
-constexpr int32_t kReplayEvent_Mark = 10;
 constexpr int32_t kTrailLayer = 3;
 // The equipment whose aim and fuse are not remembered for the creature.
 constexpr int32_t kEquipSpecialNoRemember = 126;
@@ -191,11 +188,11 @@ float BaseGadget::LogicUpdate(float fLogicalTime) {
   GadgetData& d = m_Ld;
   if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && !IsInSimulation()) {
     if (d.m_ReplayStartPending != 0) {
-      pReplay->AddEvent(BaseGadgetLocal::kReplayEvent_Start, d.m_ReplayX, d.m_ReplayY, GetOwnerZarnIndex(), 0);
+      pReplay->AddEvent(ReplaySeg::kType_GadgetFired, d.m_ReplayX, d.m_ReplayY, 0, 0);
       if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetShotRecorded(true);
     }
     if (d.m_ReplayMarkPending != 0)
-      pReplay->AddEvent(BaseGadgetLocal::kReplayEvent_Mark, d.m_TrackX, d.m_TrackY, GetOwnerZarnIndex(), 0);
+      pReplay->AddEvent(ReplaySeg::kType_GadgetFirstShot, d.m_TrackX, d.m_TrackY, 0, 0);
   }
   d.m_ReplayStartPending = 0;
   d.m_ReplayMarkPending = 0;
@@ -756,11 +753,12 @@ void BaseGadget::OnDeployed() {
   if (!IsInSimulation()) PlayDeploymentSound();
   if (pStats != nullptr) {
     if (d.m_DeploymentCount >= d.m_DeploymentLimit) pStats->SetEquipInUse(true);
-    // The turn's instant replay starts here, or hears that a weapon was used.
+    // The turn's instant replay starts here; a gadget that does not allow
+    // replays takes the turn's automatic replay away.
     if (m_bStartReplayOnDeployment)
       StartReplay();
     else if (ReplayMan* pReplay = ReplayMan::GetInstance())
-      pReplay->MarkWeaponUsed();
+      pReplay->DisableAutoReplays();
     // The current creature's deployment line; a gadget that speaks once
     // clears both lines from its second shot on.
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {

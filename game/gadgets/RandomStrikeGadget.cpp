@@ -40,7 +40,6 @@ constexpr float kGone = 10000.0f;
 constexpr int32_t kFakeLayer = 4;
 constexpr int32_t kSteamLayer = 17;
 constexpr int32_t kExplosionLayer = 16;
-constexpr int32_t kReplayEvent_Strike = 8;
 // The strike's world: its bounds (y up), width and start height.
 struct StrikeWorld {
   CollisionRect r;
@@ -551,7 +550,7 @@ float RandomStrikeGadget::LogicUpdate(float fLogicalTime) {
     m_StrikeLd.m_ReplayMark = 0;
     if (!IsInSimulation()) {
       if (ReplayMan* pReplay = ReplayMan::GetInstance())
-        pReplay->AddEvent(RandomStrikeGadgetLocal::kReplayEvent_Strike, 0.0f, 0.0f, 0, 0);
+        pReplay->AddEvent(ReplaySeg::kType_RandomStrike, 0.0f, 0.0f, 0, 0);
     }
   }
   return RandomStrikeGadgetLocal::kTick;

@@ -36,6 +36,7 @@
 #include "game/netplay/NetStats.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
+#include "game/netplay/Replay.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
@@ -116,7 +117,7 @@ void CountTurnEvent(int32_t iKind, int32_t iTurnCount) {
 }
 
 void CloseReplayTurn() {
-  if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && pReplay->IsRecordingTurn())
+  if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && pReplay->IsRecording())
     pReplay->EndTurn();
 }
 
@@ -851,24 +852,33 @@ void TurnLogic::StartMain_ApplyingDamage2() {
 
 void TurnLogic::StartMain_Replay1() {
   SetMainState(kMainState_Replay1, true);
-  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->EndTurn();
+  // A replayed turn that comes this far is over: its viewing sequence
+  // winds down. Otherwise the turn's recording is closed here.
+  if (Replay::IsActive())
+    Replay::Skip();
+  else if (ReplayMan* pReplay = ReplayMan::GetInstance())
+    pReplay->EndTurn();
 }
 
 void TurnLogic::UpdateMain_Replay1() {
   ReplayMan* pReplay = ReplayMan::GetInstance();
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
-  if (pReplay != nullptr && pReplay->IsInstantReplayActive()) {
-    pReplay->UpdateInstantReplay();
-  } else if (pReplay != nullptr && pStats != nullptr && MatchSpec::IsAlive()) {
+  if (!Replay::IsActive() && pReplay != nullptr && pStats != nullptr && MatchSpec::IsAlive() && !IsInSimulation()) {
     bool bDebugAllow = true;
     GameOptions::GetBool("?DebugAllowReplays", bDebugAllow);
     const uint32_t uTeam = pStats->GetCurrentTeamIndex();
-    if (bDebugAllow && MatchSpec::GetAllowReplays() && MatchType() != 1 && !MatchSpec::IsAITeam(uTeam) &&
-        pReplay->HasReplay() && pStats->IsShotRecorded()) {
+    const bool bHuman = !MatchSpec::IsAITeam(uTeam);
+    const bool bAllowed = bDebugAllow && MatchSpec::GetAllowReplays() && MatchType() != 1;
+    const bool bEarned = bAllowed && bHuman && pStats->IsShotRecorded() && pReplay->EvaluateAutoReplay(0);
+    if (bHuman)
+      MatchFlowLog("TurnLogic: team %u's turn %s instant replay (replays %s, shot %s, replay %s)", uTeam,
+                   bEarned ? "earns an" : "earns no", bAllowed ? "allowed" : "not allowed",
+                   pStats->IsShotRecorded() ? "recorded" : "not recorded",
+                   pReplay->IsReplayRequested() ? "requested" : "not requested");
+    if (bEarned) {
       if (MatchSpec::GetIsNetworkGame())
         QebAssertFailed("TurnLogic", __LINE__, "This gets the UI stuck currently on a black screen!");
-      UserMan* pUsers = UserMan::GetInstance();
-      pReplay->StartInstantReplay(pUsers != nullptr ? pUsers->GetTeamPeep(uTeam) : 100u);
+      Replay::Start(UserMan::GetTeamPeep(uTeam));
       AddComment(CommentaryMan::kKind_ReplayComments, false);
     }
   }

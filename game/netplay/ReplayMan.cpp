@@ -1,14 +1,27 @@
 #include "game/netplay/ReplayMan.h"
 
+#include <algorithm>
 #include <type_traits>
 
+#include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundMan.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/input/InputDevice.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/Replay.h"
+#include "game/render/CameraMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/teams/TeamLogic.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/XLog.h"
 
 static const QebClassInfo s_ReplayManInfo = {
     "ReplayMan", 0, sizeof(ReplayMan), &CLSID_ReplayMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -16,6 +29,9 @@ XServiceClass ReplayMan::c_class(&s_ReplayManInfo, &Service::c_class, &QebCreate
                                  kCategoryService, nullptr);
 
 namespace {
+
+constexpr const char* kSoundOptions[3] = {"Replay_RequestConfirmed", "Replay_Start", "Replay_Loop"};
+enum { kSound_RequestConfirmed, kSound_Start, kSound_Loop };
 
 // A threshold of the automatic replays' rules; a missing one turns its rule
 // off, said once a process for each option.
@@ -28,33 +44,55 @@ bool ReadReplayOption(const char* pszName, T& value, bool& bReported) {
   if (hr == S_OK) return true;
   if (!bReported) {
     bReported = true;
-    QebLogPrintf(nullptr, 0, "ReplayMan: the game option '%s' is missing; its automatic replay rule is off\n",
+    GameApp::Log(20, "ReplayMan", "ReplayMan: the game option '%s' is missing; its automatic replay rule is off",
                  pszName);
   }
   return false;
 }
 
-float ReplayLogicalTime(float fFallback) {
+float LogicalTime() {
   const TaskMan* pTasks = TaskMan::GetInstance();
-  return pTasks != nullptr ? pTasks->GetLogicalTime() : fFallback;
+  return pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f;
+}
+
+bool IsNetworkGame() { return MatchSpec::GetIsNetworkGame(); }
+
+uint32_t CurrentTeam() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  return pStats != nullptr ? pStats->GetCurrentTeamIndex() : BaseTurnStats::kNoTeam;
+}
+
+void PlayNamedSound(const std::string& strName) {
+  if (!strName.empty()) SoundMan::PlaySound(strName.c_str());
 }
 
 }  // namespace
 
-bool ReplayMan::PlaybackStepHook(float fLogicalTime, float) {
-  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->PlaybackStep(fLogicalTime);
+bool ReplayMan::PlaybackStepHook(float, float) {
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->PlayFrame();
   return false;
 }
 
-// The recording step is handed the engine time: read the logical time.
-bool ReplayMan::RecordingStepHook(float fTime, float) {
-  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->RecordingStep(ReplayLogicalTime(fTime));
+bool ReplayMan::RecordingStepHook(float, float) {
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->RecordFrameEnd();
   return false;
+}
+
+void ReplayMan::LocalTarget::SetChannelValue(uint32_t uChannel, float fValue) {
+  if (c_pTheInstance != nullptr) c_pTheInstance->RecordChange(uChannel, fValue);
 }
 
 ReplayMan::ReplayMan() : m_pCurrent(std::make_unique<ReplaySeg>()) {
   if (c_pTheInstance != nullptr) QebAssertFailed("ReplayMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
+  ReadSoundNames();
+  // One action per input channel, so that action i is channel i.
+  m_pDevice = new InputDevice(kSourceName);
+  for (uint32_t i = 0; i < InputSystem::GetChannelCount(); ++i) m_pDevice->AddAction(InputSystem::GetChannelName(i), i);
+  m_pSource = new InputSource(kSourceName, m_pDevice.Get());
+  m_pTarget = new LocalTarget;
+  InputSystem::AddDevice(m_pDevice.Get());
+  InputSystem::AddSource(m_pSource.Get());
   // The program installs the steps at start-up; a replay manager made
   // without the program (tools, tests) installs them itself.
   TaskMan::SetTickHook(TaskMan::kStep_ReplayPlayback, &PlaybackStepHook);
@@ -62,78 +100,85 @@ ReplayMan::ReplayMan() : m_pCurrent(std::make_unique<ReplaySeg>()) {
 }
 
 ReplayMan::~ReplayMan() {
-  // The steps stay installed: without a replay manager they do nothing.
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
-}
-
-bool ReplayMan::StartRecording() {
-  if (m_bPlayingBack) return false;
-  m_Stream.clear();
-  m_uClosedTicks = 0;
-  m_uClosedEnd = 0;
-  m_bRecordTimeSet = false;
-  m_bRecordFull = false;
-  m_bHasReplay = false;
-  m_bRecording = true;
-  return true;
-}
-
-void ReplayMan::StopRecording() {
-  if (!m_bRecording) return;
-  m_bRecording = false;
-  TrimToClosedTicks();
-  m_bHasReplay = m_uClosedTicks > 0;
-}
-
-void ReplayMan::TrimToClosedTicks() { m_Stream.resize(m_uClosedEnd); }
-
-void ReplayMan::SetRecordCapacity(uint32_t uBytes) {
-  m_uCapacity = uBytes < 1u ? 1u : (uBytes > kMaxRecordBytes ? kMaxRecordBytes : uBytes);
-}
-
-bool ReplayMan::RecordInput(const uint8_t* pBytes, uint32_t uSize) {
-  if (!m_bRecording || (pBytes == nullptr && uSize != 0)) return false;
-  for (uint32_t i = 0; i < uSize; ++i)
-    if (pBytes[i] == kEndMarker) return false;
-  // One byte stays free for the marker that closes the tick.
-  const uint64_t uNeeded = static_cast<uint64_t>(m_Stream.size()) + uSize + 1u;
-  if (uNeeded > m_uCapacity) {
-    QebAssertFailed("ReplayMan", __LINE__, "replay recording is full");
-    m_bRecordFull = true;
-    StopRecording();
-    return false;
-  }
-  m_Stream.insert(m_Stream.end(), pBytes, pBytes + uSize);
-  return true;
-}
-
-void ReplayMan::RecordingStep(float fLogicalTime) {
-  if (!m_bRecording) return;
-  if (m_bRecordTimeSet && fLogicalTime == m_fLastRecordTime) return;
-  if (m_Stream.size() + 1u > m_uCapacity) {
-    QebAssertFailed("ReplayMan", __LINE__, "replay recording is full");
-    m_bRecordFull = true;
-    StopRecording();
-    return;
-  }
-  m_Stream.push_back(kEndMarker);
-  m_uClosedEnd = static_cast<uint32_t>(m_Stream.size());
-  ++m_uClosedTicks;
-  m_fLastRecordTime = fLogicalTime;
-  m_bRecordTimeSet = true;
-}
-
-bool ReplayMan::StartPlayback() {
-  if (m_bRecording || !m_bHasReplay) return false;
-  m_bPlayingBack = true;
-  m_uPlayCursor = 0;
-  m_bPlayTimeSet = false;
+  // A peep must not keep a target or read a source that is going away.
+  EndTurn();
   m_bInterrupted = false;
-  return true;
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  InputSystem::RemoveSource(m_pSource.Get());
+  InputSystem::RemoveDevice(m_pDevice.Get());
+}
+
+void ReplayMan::ReadSoundNames() {
+  for (uint32_t i = 0; i < 3; ++i) {
+    XString strName;
+    m_astrSounds[i] = GameOptions::GetText(kSoundOptions[i], strName) == S_OK ? strName.c_str() : "";
+  }
+}
+
+bool ReplayMan::CanRecord() const { return m_Mode == kMode_Record && m_pActive != nullptr && !m_pActive->IsBusy(); }
+bool ReplayMan::CanPlay() const { return m_Mode == kMode_Playback && m_pActive != nullptr && !m_pActive->IsBusy(); }
+
+HRESULT ReplayMan::Begin(uint32_t, Mode eMode) {
+  if (eMode != kMode_Record && eMode != kMode_Playback)
+    QebAssertFailed("ReplayMan", __LINE__, "(Mode == kMode_Record) || (Mode == kMode_Playback)");
+  if (m_Mode != kMode_Limit) QebAssertFailed("ReplayMan", __LINE__, "m_Mode == kMode_Limit");
+  if (IsNetworkGame()) return S_OK;
+  m_pActive = m_pCurrent.get();
+  const uint32_t uTeam = CurrentTeam();
+  m_iPeep = static_cast<int32_t>(UserMan::GetTeamPeep(uTeam));
+  int32_t iGuiUser = UserMan::GetTeamGuiUser(uTeam);
+  if (iGuiUser < 0 || iGuiUser >= static_cast<int32_t>(ReplaySeg::kGuiUsers)) iGuiUser = 0;
+  CameraMan* pCamera = CameraMan::GetInstance();
+  const PeepIndex uPeep = static_cast<PeepIndex>(m_iPeep);
+  if (eMode == kMode_Playback) {
+    if (pCamera != nullptr) pCamera->RestoreReplayState();
+    m_fLastFrameTime = -1.0f;
+    if (FAILED(m_pActive->Rewind())) QebAssertFailed("ReplayMan", __LINE__, "the segment's start could not be queued");
+    m_bBinderPushed = UserMan::IsPeepActive(uPeep) && UserMan::PushPlaybackBinder(uPeep, kSourceName);
+    PlayNamedSound(m_astrSounds[kSound_Start]);
+    PlayNamedSound(m_astrSounds[kSound_Loop]);
+  } else {
+    if (pCamera != nullptr) pCamera->SaveReplayState();
+    m_fLastFrameTime = -1.0f;
+    m_pActive->Reset(static_cast<uint16_t>(kCaptureFlags | (DataSnapshot::kFlag_GuiUser0 << iGuiUser)));
+    if (UserMan::IsPeepActive(uPeep)) UserMan::AddPeepTarget(uPeep, m_pTarget.Get());
+  }
+  for (uint32_t i = 0; i < m_pSource->GetActionCount(); ++i) m_pSource->SetActionValue(i, 0.0f);
+  m_Mode = eMode;
+  return S_OK;
+}
+
+void ReplayMan::EndTurn() {
+  ++m_uEndTurns;
+  if (m_pActive == nullptr) return;
+  const PeepIndex uPeep = static_cast<PeepIndex>(m_iPeep);
+  if (m_Mode == kMode_Record) {
+    ReplayInput::AppendFrameEnd(*m_pActive);
+    m_pActive->Seal();
+    if (UserMan::IsPeepActive(uPeep)) UserMan::RemovePeepTarget(uPeep, m_pTarget.Get());
+  } else if (m_Mode == kMode_Playback) {
+    if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->RestoreReplayShake();
+    if (m_bBinderPushed && UserMan::IsPeepActive(uPeep)) UserMan::PopPlaybackBinder(uPeep);
+    m_bBinderPushed = false;
+    if (!m_astrSounds[kSound_Loop].empty()) SoundMan::MuteSoundEvent(m_astrSounds[kSound_Loop].c_str());
+  }
+  m_pActive = nullptr;
+  m_Mode = kMode_Limit;
+}
+
+void ReplayMan::ClearTurn() {
+  ++m_uClearTurns;
+  m_bReplayRequested = false;
+  m_bAutoReplaysDisabled = false;
+}
+
+void ReplayMan::RequestStop() {
+  if (Replay::IsActive()) Replay::Abort();
+  EndTurn();
 }
 
 void ReplayMan::Interrupt() {
-  if (m_bPlayingBack) m_bInterrupted = true;
+  if (m_Mode == kMode_Playback) m_bInterrupted = true;
 }
 
 bool ReplayMan::TakeInterrupt() {
@@ -142,71 +187,150 @@ bool ReplayMan::TakeInterrupt() {
   return bInterrupted;
 }
 
-void ReplayMan::PlaybackStep(float fLogicalTime) {
-  if (!m_bPlayingBack) return;
-  if (TakeInterrupt()) {
-    m_bPlayingBack = false;
-    return;
-  }
-  if (m_bPlayTimeSet && fLogicalTime == m_fLastPlayTime) return;
-  m_fLastPlayTime = fLogicalTime;
-  m_bPlayTimeSet = true;
-  const uint32_t uSize = static_cast<uint32_t>(m_Stream.size());
-  uint32_t uEnd = m_uPlayCursor;
-  while (uEnd < uSize && m_Stream[uEnd] != kEndMarker) ++uEnd;
-  if (uEnd >= uSize) {  // no closed tick left
-    m_bPlayingBack = false;
-    return;
-  }
-  if (c_pfnSink != nullptr) c_pfnSink(m_Stream.data() + m_uPlayCursor, uEnd - m_uPlayCursor);
-  m_uPlayCursor = uEnd + 1u;
-  if (m_uPlayCursor >= uSize) m_bPlayingBack = false;
-}
-
-void ReplayMan::EndTurn() {
-  ++m_uEndTurns;
-  m_bRecordingTurn = false;
-}
-
-void ReplayMan::ClearTurn() {
-  ++m_uClearTurns;
-  // A finished recording is the turn's record; one in progress or being
-  // played back is kept.
-  if (!m_bRecording && !m_bPlayingBack) {
-    m_Stream.clear();
-    m_uClosedTicks = 0;
-    m_uClosedEnd = 0;
-    m_bHasReplay = false;
-  }
-  m_bReplayRequested = false;
-  m_bWeaponUsed = false;
-  m_pCurrent->FreeBuffers();
-}
-
-void ReplayMan::AddEvent(int32_t iKind, float fX, float fY, int32_t iZarn, int32_t iAmount) {
-  // Creature kills, damage and the weapons panel have recorders of their own.
-  if (iKind == 6) QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_ZarnKilled");
-  if (iKind == 7) QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_ZarnDamage");
-  if (iKind == 11) QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_WeaponsPanel");
-  if (FAILED(m_pCurrent->AddEvent(static_cast<uint32_t>(iKind), ReplayLogicalTime(0.0f), fX, fY,
-                                   static_cast<uint32_t>(iZarn), 0, static_cast<uint32_t>(iAmount))))
-    QebAssertFailed("ReplayMan", __LINE__, "the turn's event could not be recorded");
-}
-
-bool ReplayMan::StartInstantReplay(uint32_t) { return false; }
-
 bool ReplayMan::RequestReplay() {
   if (m_bReplayRequested) return false;
+  PlayNamedSound(m_astrSounds[kSound_RequestConfirmed]);
   m_bReplayRequested = true;
   return true;
 }
+
+// --- recording ----------------------------------------------------------------
+
+void ReplayMan::RecordChange(uint32_t uChannel, float fValue) {
+  if (!CanRecord()) return;
+  // The stream names a channel in 7 bits.
+  if (uChannel >= ReplaySeg::kMaxChannels) {
+    QebAssertFailed("ReplayMan", __LINE__, "Channel < 0x7F");
+    return;
+  }
+  if (uChannel >= m_pSource->GetActionCount() || m_pSource->GetActionValue(uChannel) == fValue) return;
+  m_pSource->SetActionValue(uChannel, fValue);
+  if (!UserMan::IsRecordedChannel(uChannel)) return;
+  // Two channels moving to the same value (a pad's stick and its digital
+  // twin, say): the second refers to the first.
+  const uint32_t uCount = std::min(m_pSource->GetActionCount(), ReplaySeg::kMaxChannels);
+  for (uint32_t j = 0; j < uCount; ++j) {
+    if (j == uChannel || m_pSource->GetActionValue(j) != fValue) continue;
+    if (UserMan::IsRecordedChannel(j)) {
+      ReplayInput::AppendReference(*m_pActive, uChannel, j);
+      return;
+    }
+  }
+  ReplayInput::AppendValue(*m_pActive, uChannel, fValue);
+}
+
+void ReplayMan::RecordFrameEnd() {
+  if (!CanRecord()) return;
+  const float fTime = LogicalTime();
+  if (fTime == m_fLastFrameTime) return;
+  if (!m_pActive->HasStartState()) m_pActive->CaptureStartState();
+  m_fLastFrameTime = fTime;
+  ReplayInput::AppendFrameEnd(*m_pActive);
+}
+
+void ReplayMan::RecordEquip(float fTime, int32_t iValue) {
+  if (CanRecord()) m_pActive->AddEquip(fTime, iValue);
+}
+
+void ReplayMan::AddEvent(uint32_t uKind, float fX, float fY, uint32_t uZarn, uint32_t uAmount) {
+  if (uKind == ReplaySeg::kType_ZarnKilled)
+    QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_ZarnKilled");
+  if (uKind == ReplaySeg::kType_ZarnDamage)
+    QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_ZarnDamage");
+  if (uKind == ReplaySeg::kType_WeaponsPanel)
+    QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_WeaponsPanel");
+  if (uKind == ReplaySeg::kType_TeamEliminated && m_pActive != nullptr) {
+    // One elimination per team and segment.
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    const int32_t iTeam = pTeams != nullptr ? pTeams->GetTeamOfZarn(static_cast<int32_t>(uZarn)) : -1;
+    for (const ReplaySeg::Event* e = m_pActive->GetEventsBegin(); e != m_pActive->GetEventsEnd(); ++e)
+      if (e->m_uKind == ReplaySeg::kType_TeamEliminated &&
+          (pTeams != nullptr ? pTeams->GetTeamOfZarn(static_cast<int32_t>(e->m_uZarnIndex)) == iTeam
+                             : e->m_uZarnIndex == uZarn))
+        return;
+  }
+  if (uKind == ReplaySeg::kType_GadgetFired && m_Mode != kMode_Playback) {
+    const uint32_t uTeam = CurrentTeam();
+    if (!(MatchSpec::IsAlive() && uTeam != BaseTurnStats::kNoTeam && MatchSpec::IsAITeam(uTeam))) {
+      EndTurn();
+      Begin(0, kMode_Record);
+    }
+  }
+  if (m_pActive != nullptr && FAILED(m_pActive->AddEvent(uKind, LogicalTime(), fX, fY, uZarn, 0, uAmount)))
+    QebAssertFailed("ReplayMan", __LINE__, "the turn's event could not be recorded");
+}
+
+void ReplayMan::AddDamageEvent(uint32_t uZarn, uint32_t uDamage, float fX, float fY) {
+  if (CanRecord()) m_pActive->AddEvent(ReplaySeg::kType_ZarnDamage, LogicalTime(), fX, fY, uZarn, 0, uDamage);
+}
+
+void ReplayMan::AddKilledEvent(uint32_t uZarn, uint32_t uValue2, bool bCurrent, float fX, float fY) {
+  if (CanRecord())
+    m_pActive->AddEvent(ReplaySeg::kType_ZarnKilled, LogicalTime(), fX, fY, uZarn, uValue2, bCurrent ? 1u : 0u);
+}
+
+void ReplayMan::AddWeaponsPanelEvent(bool bOpened) {
+  // The position fields hold the engine's fixed pair (1, 1): the panel has
+  // no place in the world.
+  if (CanRecord())
+    m_pActive->AddEvent(ReplaySeg::kType_WeaponsPanel, LogicalTime(), 1.0f, 1.0f, 0, 0, bOpened ? 1u : 0u);
+}
+
+// --- playback -----------------------------------------------------------------
+
+void ReplayMan::PlayFrame() {
+  if (!CanPlay()) return;
+  const float fTime = LogicalTime();
+  if (m_fLastFrameTime == -1.0f) {
+    m_pActive->RestoreStartState(false);
+  } else if (fTime == m_fLastFrameTime) {
+    // The clock stood still: a held frame puts the GUI users back as they
+    // were at the start, unless the game is paused.
+    if (!InGameHelper::IsPaused()) m_pActive->RestoreStartState(true);
+    return;
+  }
+  m_fLastFrameTime = fTime;
+  float afValues[ReplaySeg::kMaxChannels];
+  const uint32_t uCount = std::min(m_pSource->GetActionCount(), ReplaySeg::kMaxChannels);
+  for (uint32_t i = 0; i < uCount; ++i) afValues[i] = m_pSource->GetActionValue(i);
+  uint32_t uChanged = 0;
+  const ReplayInput::FrameResult eResult = ReplayInput::ReadFrame(*m_pActive, afValues, uCount, &uChanged);
+  if (eResult == ReplayInput::FrameResult::kCorrupt)
+    QebAssertFailed("ReplayMan", __LINE__, "the replay's input stream is corrupt; its playback stops here");
+  for (uint32_t i = 0; i < uCount; ++i)
+    if (afValues[i] != m_pSource->GetActionValue(i)) m_pSource->SetActionValue(i, afValues[i]);
+}
+
+bool ReplayMan::ReadEquip(float fTime, int32_t* piValue) {
+  if (!CanPlay()) return false;
+  return m_pActive->ReadEquip(fTime, piValue);
+}
+
+float ReplayMan::LogicalUpdate(float) {
+  if (CanPlay()) {
+    if (const ReplaySeg::Event* e = m_pActive->FindEvent(LogicalTime(), ReplaySeg::kType_WeaponsPanel))
+      if (c_pfnWeaponsPanel != nullptr) c_pfnWeaponsPanel(e->m_uAmount != 0);
+  }
+  return TaskMan::kLogicStep;
+}
+
+float ReplayMan::GraphicalUpdate(float) {
+  if (m_bResyncRequested) {
+    const float fTime = LogicalTime();
+    if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetDestructionManager().SetTime(fTime);
+    if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->Rewind(fTime);
+    m_bResyncRequested = false;
+  }
+  return 0.0f;
+}
+
+// --- evaluation ---------------------------------------------------------------
 
 bool ReplayMan::EvaluateAutoReplay(uint32_t) {
   if (m_bAutoReplaysDisabled) return false;
   if (m_bReplayRequested) return true;
   bool bEnabled = false;
-  if (MatchSpec::GetIsNetworkGame() || GameOptions::GetBool("Replay_EnableAutoReplays", bEnabled) != S_OK ||
-      !bEnabled)
+  if (IsNetworkGame() || GameOptions::GetBool("Replay_EnableAutoReplays", bEnabled) != S_OK || !bEnabled)
     return false;
   // A turn cut short would play another turn.
   const ReplaySeg& seg = *m_pCurrent;

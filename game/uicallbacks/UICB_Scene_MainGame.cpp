@@ -1,3 +1,4 @@
+#include "game/netplay/ReplayMan.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
 
 #include <cmath>
@@ -283,6 +284,13 @@ namespace UICB_Scene_MainGame {
 void ResetData() {
   gUICB_MainGame_DATA = UICB_MainGameData();
   WeaponPanelTeam::Set(-1);
+  // A played-back turn opens and closes the panel as its player did.
+  ReplayMan::SetWeaponsPanelHook([](bool bOpen) {
+    if (bOpen)
+      OpenWeaponsPanel();
+    else
+      CloseWeaponsPanel(-1);
+  });
 }
 
 void Reset() { ResetData(); }

@@ -22,6 +22,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/ReplayMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/uicallbacks/NDS_PanelEquip.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
@@ -182,10 +183,10 @@ void OpenWeaponsPanel() {
     data.m_iWeaponsPanelState = 2;
     RefreshPanelEquipment();
     QebPrintf("HUD weapons panel opens for team %d\n", static_cast<int>(GetPanelTeam()));
+    if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->AddWeaponsPanelEvent(true);
   }
   // (The hot seat ends through the turn logic's own input once the player
-  // acts; the network overlay and the replay's record of the panel are the
-  // lock-step game's.)
+  // acts; the network overlay is the lock-step game's.)
 }
 
 void CloseWeaponsPanel(int32_t iTeam) {
@@ -197,6 +198,7 @@ void CloseWeaponsPanel(int32_t iTeam) {
     data.m_iWeaponsPanelState = 3;
     g_bCraftingMode = false;
     RefreshPanelEquipment();
+    if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->AddWeaponsPanelEvent(false);
   }
 }
 

@@ -336,9 +336,10 @@ float LegacyWeapons::LogicUpdate(float fLogicalTime) {
   }
   int32_t iNetEquip = kNothing;
   if (NetGame::TakeRemoteEquipSelection(&iNetEquip, 1)) LegacyWeaponsLocal::RequestEquip(iNetEquip, false);
-  if (const ReplayMan* pReplay = ReplayMan::GetInstance()) {
-    uint32_t uSelection = 0;
-    if (pReplay->TakeEquipSelection(fLogicalTime, &uSelection)) LegacyWeaponsLocal::RequestEquip(static_cast<int32_t>(uSelection), false);
+  // A played-back turn repeats its recorded selections.
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) {
+    int32_t iSelection = kNothing;
+    if (pReplay->ReadEquip(fLogicalTime, &iSelection)) LegacyWeaponsLocal::RequestEquip(iSelection, false);
   }
   m_Ld.m_HotSeat = pStats != nullptr && pStats->IsInHotSeatTime() ? 1 : 0;
   return TaskMan::kLogicStep;

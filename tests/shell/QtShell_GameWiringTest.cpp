@@ -305,7 +305,7 @@ void GameWiringProbeCameras() {
 // Start-up and match lines the log holds exactly once.
 constexpr const char* kGameWiringOnce[] = {
     "Network game: least form", "Gui item factories: least form", "Gui fonts: least form",
-    "WS_DestructionManager: least form", "Replay controller: least form", "Device lighting: least form",
+    "WS_DestructionManager: least form", "Device lighting: least form",
     "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
     // The creature's mesh is posed whole; the log says once what it brings.
     "ZarnPoser: the 'Zarn' mesh has ", "WS_Baker: least form", "WS_RSGNodeEntity: least form",

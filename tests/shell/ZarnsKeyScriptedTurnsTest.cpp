@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -235,6 +236,17 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGolden
   }
 }
 
+// The game options of the scratch data without automatic instant replays.
+void TurnAutomaticReplaysOff(const ScratchData& data) {
+  std::ifstream in(data.Data() / "Scripts" / "GameOptions.txt");
+  std::string strOptions((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string strOn = "Replay_EnableAutoReplays = true;";
+  const size_t uAt = strOptions.find(strOn);
+  ASSERT_NE(uAt, std::string::npos);
+  strOptions.replace(uAt, strOn.size(), "Replay_EnableAutoReplays = false;");
+  data.Write("Scripts/GameOptions.txt", strOptions);
+}
+
 // The average of the picture's red, green and blue.
 double KeyScriptedBrightness(const goldentest::Picture& picture) {
   double fSum = 0.0;
@@ -249,6 +261,9 @@ double KeyScriptedBrightness(const goldentest::Picture& picture) {
 // KeyScriptedFadeTick001748.png) is the scene at about half its brightness.
 TEST(ZarnsKeyScriptedTurnsTest, TheMatchsEndFadesTheScreenToBlackBeforePlayIsLeft) {
   ScratchData data("key_scripted_fade");
+  // The person's own shot kills its current creature, which earns an
+  // automatic instant replay: off here, so that the fade is the match's.
+  TurnAutomaticReplaysOff(data);
   const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) +
                               KeyScriptedPress(kKeyDown, 1000, 1070) + KeyScriptedPress(kKeySpace, 1100, 1120);
   constexpr uint32_t kBefore = 1728, kInto = 1748;
@@ -431,4 +446,98 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsBazookaTrailsSmokeAndBurstsIntoAFireball
     goldentest::ExpectGoldenPicture(run.pictures / KeyScriptedPictureName(uTick), pszName, "bazooka",
                                     kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   }
+}
+
+namespace {
+
+// The "blocks" sums of every turn the log starts, in order.
+std::vector<std::string> TurnBlockSums(const std::string& strLog) {
+  std::vector<std::string> sums;
+  const std::string strTurn = "TurnLogic: turn ";
+  for (size_t u = strLog.find(strTurn); u != std::string::npos; u = strLog.find(strTurn, u + 1)) {
+    const size_t uBlocks = strLog.find("blocks ", u);
+    const size_t uEnd = strLog.find('\n', u);
+    if (uBlocks != std::string::npos && uBlocks < uEnd) sums.push_back(strLog.substr(u, uEnd - u));
+  }
+  return sums;
+}
+
+size_t CountOf(const std::string& strLog, const std::string& strText) {
+  size_t uCount = 0;
+  for (size_t u = strLog.find(strText); u != std::string::npos; u = strLog.find(strText, u + 1)) ++uCount;
+  return uCount;
+}
+
+}  // namespace
+
+// A person asks for the replay of their turn: while the bazooka shot at the
+// other team (as in the bazooka's run) powers up, a press of R asks for the
+// replay (once the shot is off the turn takes no request). When the turn is
+// over the viewing sequence runs once, step by step, the shot is fired again
+// in the replay, the match is put back and compared with the match before
+// it, and the next turn starts. Both runs are stopped at the fourth turn.
+TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndComparesTheMatchPutBack) {
+  constexpr unsigned kKeyR = 0x13;
+  const std::string strShot = "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) +
+                              KeyScriptedPress(kKeyRight, 1000, 1003) + KeyScriptedPress(kKeyUp, 1010, 1025) +
+                              KeyScriptedPress(kKeySpace, 1100, 1140);
+  ScratchData replayData("key_scripted_replay");
+  ScratchData plainData("key_scripted_no_replay");
+  const std::string strStop = "TurnLogic: turn 4,";
+  auto run = [&](const ScratchData& data, const std::string& strKeys) {
+    KeyScriptedRun result;
+    if (!shelltest::EditFirstMatchAndRebake(data.Data(), MakeTheOpeningTeamAPersonsWithAGunAndARope)) return result;
+    result.bReady = true;
+    // Only the request shows the turn again: the shot's damage could earn
+    // an automatic replay in both runs.
+    TurnAutomaticReplaysOff(data);
+    data.Write("keys.txt", strKeys);
+    data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+    // One logic tick a frame, so that every key reaches its tick.
+    result.run = data.RunUntil({"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/FIXEDSTEP"}, {"LP_NUM_THREADS=2"},
+                               900.0, [&](const std::string& strOutput) { return strOutput.find(strStop) != std::string::npos; });
+    return result;
+  };
+  std::unique_ptr<KeyScriptedRun> pPlain;
+  std::thread plainThread([&] { pPlain = std::make_unique<KeyScriptedRun>(run(plainData, strShot)); });
+  const KeyScriptedRun replay = run(replayData, strShot + KeyScriptedPress(kKeyR, 1120, 1126));
+  plainThread.join();
+
+  ASSERT_TRUE(replay.bReady && pPlain && pPlain->bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(replay.run.bHung) << replay.run.HowFar();
+  ASSERT_FALSE(pPlain->run.bHung) << pPlain->run.HowFar();
+  const std::string& strLog = replay.run.strOutput;
+  const std::string& strPlain = pPlain->run.strOutput;
+  ASSERT_NE(strLog.find(strStop), std::string::npos) << strLog;
+  ASSERT_NE(strPlain.find(strStop), std::string::npos) << strPlain;
+  // Without the request no replay is shown.
+  EXPECT_EQ(CountOf(strPlain, "Replay: step 1 Capture"), 0u) << strPlain;
+  // The sequence, once and in order.
+  size_t uAt = 0;
+  for (uint32_t uStep = 1; uStep <= 12; ++uStep) {
+    const std::string strStep = "Replay: step " + std::to_string(uStep) + " ";
+    const size_t uStepAt = strLog.find(strStep);
+    ASSERT_NE(uStepAt, std::string::npos) << strStep << "\n" << strLog;
+    EXPECT_EQ(CountOf(strLog, strStep), 1u) << strStep;
+    EXPECT_GT(uStepAt, uAt) << strStep;
+    uAt = uStepAt;
+  }
+  EXPECT_NE(strLog.find("Replay: idle"), std::string::npos);
+  // The shot again, while the replay plays.
+  const std::string strFired = "BaseGadget: creature 4 (team 1) uses Bazooka";
+  EXPECT_EQ(CountOf(strPlain, strFired), 1u);
+  ASSERT_EQ(CountOf(strLog, strFired), 2u) << strLog;
+  const size_t uSecondShot = strLog.find(strFired, strLog.find(strFired) + 1);
+  EXPECT_GT(uSecondShot, strLog.find("Replay: step 7 "));
+  EXPECT_LT(uSecondShot, strLog.find("Replay: step 10 "));
+  // The sequence compares the match it put back with the match before it,
+  // and says so; the next turn starts after it.
+  const size_t uChecked = strLog.find("Replay: the match", strLog.find("Replay: step 11 "));
+  ASSERT_NE(uChecked, std::string::npos) << strLog;
+  EXPECT_NE(strLog.find("TurnLogic: turn 2,", strLog.find("Replay: step 12 ")), std::string::npos);
+  // The turn before the replay is the same in both runs.
+  const std::vector<std::string> sums = TurnBlockSums(strLog), plainSums = TurnBlockSums(strPlain);
+  ASSERT_GE(sums.size(), 1u);
+  ASSERT_GE(plainSums.size(), 1u);
+  EXPECT_EQ(sums.front(), plainSums.front());
 }

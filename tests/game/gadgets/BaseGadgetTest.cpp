@@ -247,10 +247,10 @@ TEST(BaseGadgetTest, RetreatTimeZeroTakesTheMatchDefaultAndANegativeOneGivesZero
   MatchSpec::Kill();
 }
 
-// A deployment tells the turn's instant replay that a weapon was used,
-// unless the gadget starts the replay itself; a simulation's shot does not.
-// Clearing the turn's record forgets it.
-TEST(BaseGadgetTest, ADeploymentMarksTheWeaponUsedForTheTurnsInstantReplay) {
+// A deployment of a gadget that does not start the replay itself takes the
+// turn's automatic instant replay away; a simulation's shot does not. The
+// next turn's start gives it back.
+TEST(BaseGadgetTest, ADeploymentThatAllowsNoReplayDisablesTheTurnsAutomaticReplay) {
   QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
   QebPtr<ReplayMan> pReplay = new ReplayMan;
   struct Case {
@@ -264,12 +264,12 @@ TEST(BaseGadgetTest, ADeploymentMarksTheWeaponUsedForTheTurnsInstantReplay) {
     if (c.iSimulation != -1) pGadget->SetSimulationID(c.iSimulation);
     pGadget->SetLimit(3);
     pGadget->SetStartReplayOnDeployment(c.bStartsReplay);
-    EXPECT_FALSE(pReplay->IsWeaponUsed());
+    EXPECT_FALSE(pReplay->AreAutoReplaysDisabled());
     pGadget->OnDeployed();
-    EXPECT_EQ(pReplay->IsWeaponUsed(), c.bMarked) << c.bStartsReplay << " " << c.iSimulation;
+    EXPECT_EQ(pReplay->AreAutoReplaysDisabled(), c.bMarked) << c.bStartsReplay << " " << c.iSimulation;
   }
   pReplay->ClearTurn();
-  EXPECT_FALSE(pReplay->IsWeaponUsed());
+  EXPECT_FALSE(pReplay->AreAutoReplaysDisabled());
   pReplay = nullptr;
   pStats = nullptr;
 }
@@ -284,6 +284,7 @@ TEST(BaseGadgetTest, TheReplayStartsWhereTheGadgetWasUsedAndItsFirstPayloadMarks
   for (int32_t iSimulation : {-1, 2}) {
     pReplay->ClearTurn();
     pStats->SetShotRecorded(false);
+    const uint32_t uBefore = pReplay->GetEventCount();
     QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
     if (iSimulation != -1) pGadget->SetSimulationID(iSimulation);
     pGadget->SetLimit(3);
@@ -299,10 +300,12 @@ TEST(BaseGadgetTest, TheReplayStartsWhereTheGadgetWasUsedAndItsFirstPayloadMarks
     pGadget->LogicUpdate(0.0f);
     const ReplaySeg::Event* events = pReplay->GetCurrentSegment().GetEventsBegin();
     if (iSimulation != -1) {
-      EXPECT_EQ(pReplay->GetEventCount(), 0u);
+      EXPECT_EQ(pReplay->GetEventCount(), uBefore);
       EXPECT_FALSE(pStats->IsShotRecorded());
       continue;
     }
+    // The shot starts the turn's recording afresh, its events with it.
+    EXPECT_TRUE(pReplay->IsRecording());
     ASSERT_EQ(pReplay->GetEventCount(), 2u);
     EXPECT_EQ(events[0].m_uKind, ReplaySeg::kType_GadgetFired);
     EXPECT_FLOAT_EQ(events[0].m_fX, 300.0f);

@@ -82,6 +82,8 @@ class RandomStrikeGadgetTest : public gadgettest::GadgetManFixture {
 
 TEST_F(RandomStrikeGadgetTest, CountsAboveFortyAreFortyAndWithNoRandomMeteorsEveryOneIsAimedAtTheThirdsInTurn) {
   m_pReplay = new ReplayMan;
+  // The turn is being recorded for its instant replay.
+  ASSERT_EQ(m_pReplay->Begin(0, ReplayMan::kMode_Record), S_OK);
   Start(RandomStrikeKeys(55, 0, 60));
   Tick();
   EXPECT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Waiting);

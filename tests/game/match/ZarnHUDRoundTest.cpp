@@ -121,12 +121,11 @@ TEST_F(ZarnHUDRoundTest, TheReplayIndicatorFollowsTheReplayServiceOnlyWhenReplay
     m_pHarness->Tick();
     EXPECT_EQ(pHud->GetReplay()->GetState(), bAllow ? ZarnHUDReplay::kState_Requested : ZarnHUDReplay::kState_Hidden);
     EXPECT_FALSE(NUI_Cache::GetInstance()->m_bReplayPlaying);
-    if (m_pReplay->StartPlayback()) {
-      m_pHarness->Tick();
-      EXPECT_EQ(pHud->GetReplay()->GetState(), bAllow ? ZarnHUDReplay::kState_Playing : ZarnHUDReplay::kState_Hidden);
-      EXPECT_EQ(NUI_Cache::GetInstance()->m_bReplayPlaying, bAllow);
-      m_pReplay->StopPlayback();
-    }
+    ASSERT_EQ(m_pReplay->Begin(0, ReplayMan::kMode_Playback), S_OK);
+    m_pHarness->Tick();
+    EXPECT_EQ(pHud->GetReplay()->GetState(), bAllow ? ZarnHUDReplay::kState_Playing : ZarnHUDReplay::kState_Hidden);
+    EXPECT_EQ(NUI_Cache::GetInstance()->m_bReplayPlaying, bAllow);
+    m_pReplay->EndTurn();
     OpenRoundTest::TearDown();
   }
 }

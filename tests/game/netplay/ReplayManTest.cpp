@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "game/app/GameOptions.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -14,193 +19,203 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<Bytes>* g_pFed = nullptr;
-bool g_bReplayPaused = false;
-
-void CollectFed(const uint8_t* p, uint32_t n) {
-  if (g_pFed != nullptr) g_pFed->emplace_back(p, p + n);
+Bytes ValueEntry(uint8_t uChannel, float fValue) {
+  Bytes b{uChannel, 0, 0, 0, 0};
+  std::memcpy(b.data() + 1, &fValue, 4);
+  return b;
 }
 
-bool Record(ReplayMan& rReplay, const Bytes& bytes) {
-  return rReplay.RecordInput(bytes.data(), static_cast<uint32_t>(bytes.size()));
-}
-
-// A task manager whose logic ticks run the replay manager's two steps.
-class ReplayTickTest : public ::testing::Test {
+// A task manager whose logic ticks run the replay manager's playback and
+// recording steps, over three recorded channels and one that is not.
+class ReplayRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_bReplayPaused = false;
-    g_pFed = &m_Fed;
+    GameOptions::Create();
+    for (int i = 0; i < 3; ++i) m_aiChannel[i] = UserMan::RegisterAction(kNames[i], true, false);
+    m_iUnrecorded = UserMan::RegisterAction("ReplayTestUnrecorded", false, false);
     m_pTasks = new TaskMan;
     m_pTasks->OnTaskBirth();
-    TaskMan::SetPausedQuery([] { return g_bReplayPaused; });
     m_pReplay = new ReplayMan;
-    ReplayMan::SetPlaybackSink(&CollectFed);
   }
   void TearDown() override {
-    ReplayMan::SetPlaybackSink(nullptr);
     m_pReplay = nullptr;
-    TaskMan::SetPausedQuery(nullptr);
     m_pTasks = nullptr;
-    g_pFed = nullptr;
+    MatchSpec::SetForceNetworkGame(false);
+    GameOptions::Release();
   }
-  // One logic tick whose input routing hands over these bytes.
-  void Tick(const Bytes& input, bool bPaused = false) {
-    if (!input.empty()) {
-      ASSERT_TRUE(Record(*m_pReplay, input));
-    }
-    g_bReplayPaused = bPaused;
+  // One logic tick, then its queued snapshot work.
+  void Tick() {
     m_fEngineTime += TaskMan::kLogicStep;
     m_pTasks->LogicalUpdate(m_fEngineTime);
-    g_bReplayPaused = false;
+    DataSnapshot::ProcessToDos();
   }
-  std::vector<Bytes> m_Fed;
+  // The peep's target hands a change over, as routing does.
+  void Change(int iChannel, float fValue) {
+    m_pReplay->GetTarget()->SetChannelValue(static_cast<uint32_t>(iChannel), fValue);
+  }
+  Bytes Recorded() const {
+    const ReplaySeg& seg = m_pReplay->GetCurrentSegment();
+    return Bytes(seg.GetInput().begin(), seg.GetInput().begin() + seg.GetInputStop());
+  }
+  float Played(int iChannel) const { return m_pReplay->GetSource()->GetActionValue(static_cast<uint32_t>(iChannel)); }
+
+  static constexpr const char* kNames[3] = {"ReplayTestA", "ReplayTestB", "ReplayTestC"};
+  int32_t m_aiChannel[3] = {};
+  int32_t m_iUnrecorded = -1;
   float m_fEngineTime = 0.0f;
   QebPtr<TaskMan> m_pTasks;
   QebPtr<ReplayMan> m_pReplay;
 };
 
-TEST_F(ReplayTickTest, RecordingClosesOnlyTheTicksWhoseLogicalTimeChanged) {
-  ASSERT_TRUE(m_pReplay->StartRecording());
-  Tick({1, 2});     // time 0: closed
-  Tick({3}, true);  // time 1/60: closed, the clock then stands still
-  Tick({4});        // still 1/60: stays open, joins the next record
-  Tick({});         // 2/60: closes 4 with a marker of its own
-  Tick({});         // 3/60: an empty tick is the marker alone
-  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{1, 2, 255, 3, 255, 4, 255, 255}));
-  EXPECT_EQ(m_pReplay->GetRecordedTickCount(), 4u);
-  EXPECT_FALSE(m_pReplay->HasReplay());  // not while still recording
+// The stream of a turn: an unchanged frame is the single byte 255, a value
+// written twice is recorded once, a channel moving to another recorded
+// channel's value refers to it (2 bytes), other changes take 5 bytes, an
+// unrecorded channel takes none; the turn's end closes it with 255. Played
+// back, each frame gives the channels the values they had when it was
+// recorded.
+TEST_F(ReplayRecordTest, ATurnsChangesAreRecordedCompactlyAndPlayBackFrameForFrame) {
+  const int a = m_aiChannel[0], b = m_aiChannel[1], c = m_aiChannel[2];
+  ASSERT_EQ(m_pReplay->Begin(0, ReplayMan::kMode_Record), S_OK);
+  EXPECT_TRUE(m_pReplay->IsRecording());
+  EXPECT_TRUE(m_pReplay->GetCurrentSegment().IsBusy());  // the start is being taken
+  Tick();                                                // the capture completes at its end
+  ASSERT_FALSE(m_pReplay->GetCurrentSegment().IsBusy());
+  // Per frame, the changes handed over before its tick.
+  struct Frame {
+    std::vector<std::pair<int, float>> changes;
+  };
+  const std::vector<Frame> frames = {
+      {{{a, 0.5f}, {a, 0.5f}}},    // written twice: once
+      {},                          // nothing: 255 alone
+      {{{b, 0.5f}, {c, -2.0f}}},   // b takes a's value: a reference
+      {{{m_iUnrecorded, 1.0f}}},   // not recorded
+      {{{a, 0.75f}, {b, 0.25f}}},
+  };
+  std::vector<std::vector<float>> expected;
+  for (const Frame& f : frames) {
+    for (const auto& [iChannel, fValue] : f.changes) Change(iChannel, fValue);
+    Tick();
+    expected.push_back({Played(a), Played(b), Played(c)});
+  }
+  m_pReplay->EndTurn();
+  EXPECT_EQ(m_pReplay->GetMode(), ReplayMan::kMode_Limit);
 
-  // Input of an unclosed tick is dropped when recording stops.
-  ASSERT_TRUE(Record(*m_pReplay, {9}));
-  m_pReplay->StopRecording();
-  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{1, 2, 255, 3, 255, 4, 255, 255}));
-  EXPECT_TRUE(m_pReplay->HasReplay());
-  EXPECT_FALSE(Record(*m_pReplay, {1}));  // nothing is recorded any more
-}
+  Bytes want;
+  auto put = [&](const Bytes& part) { want.insert(want.end(), part.begin(), part.end()); };
+  put(ValueEntry(static_cast<uint8_t>(a), 0.5f));
+  put({255, 255});
+  put({static_cast<uint8_t>(b | 0x80), static_cast<uint8_t>(a)});
+  put(ValueEntry(static_cast<uint8_t>(c), -2.0f));
+  put({255, 255});
+  put(ValueEntry(static_cast<uint8_t>(a), 0.75f));
+  put(ValueEntry(static_cast<uint8_t>(b), 0.25f));
+  put({255, 255});
+  EXPECT_EQ(Recorded(), want);
 
-TEST_F(ReplayTickTest, PlaybackFeedsEachTickWhatWasRecordedForIt) {
-  ASSERT_TRUE(m_pReplay->StartRecording());
-  Tick({10, 11});
-  Tick({});
-  Tick({12});
-  m_pReplay->StopRecording();
-  EXPECT_TRUE(m_Fed.empty());  // recording feeds nothing back
-
-  m_pTasks->ResetLogicalClocks();
-  ASSERT_TRUE(m_pReplay->StartPlayback());
+  ASSERT_EQ(m_pReplay->Begin(0, ReplayMan::kMode_Playback), S_OK);
   EXPECT_TRUE(m_pReplay->IsPlayingBack());
-  EXPECT_FALSE(m_pReplay->StartRecording());  // not over a playback
-  Tick({});
-  EXPECT_EQ(m_Fed, (std::vector<Bytes>{{10, 11}}));
-  // A second step at the same logical time feeds nothing more.
-  m_pReplay->PlaybackStep(m_pTasks->GetLogicalTime() - TaskMan::kLogicStep);
-  EXPECT_EQ(m_Fed.size(), 1u);
-  Tick({});
-  Tick({});
-  EXPECT_EQ(m_Fed, (std::vector<Bytes>{{10, 11}, {}, {12}}));
-  EXPECT_FALSE(m_pReplay->IsPlayingBack());  // ended after the last tick
-  Tick({});
-  EXPECT_EQ(m_Fed.size(), 3u);
-  EXPECT_TRUE(m_pReplay->HasReplay());  // and can be played again
+  EXPECT_EQ(Played(a), 0.0f);  // every source value starts at 0
+  Tick();                      // the start snapshot's restore completes
+  for (size_t i = 0; i < expected.size(); ++i) {
+    Tick();
+    EXPECT_EQ((std::vector<float>{Played(a), Played(b), Played(c)}), expected[i]) << "frame " << i;
+  }
+  m_pReplay->EndTurn();
+  EXPECT_FALSE(m_pReplay->IsPlayingBack());
 }
 
-TEST_F(ReplayTickTest, AnInterruptEndsAPlaybackAtItsNextTickAndIsNothingOtherwise) {
-  // Not playing back: an interrupt leaves nothing behind.
+// Programming errors are reported and the call goes on; a network game
+// records nothing; weapon selections repeat at their exact times in
+// playback only; an interrupt counts only during a playback.
+TEST_F(ReplayRecordTest, MisuseNetworkGamesSelectionsAndInterrupts) {
+  QebAssertCapture asserts;
+  ASSERT_EQ(m_pReplay->Begin(0, ReplayMan::kMode_Record), S_OK);
+  m_pReplay->Begin(0, ReplayMan::kMode_Record);
+  EXPECT_TRUE(asserts.HasExpression("m_Mode == kMode_Limit"));
+  Tick();
+  m_pReplay->RecordEquip(2.0f, 17);
   m_pReplay->Interrupt();
   EXPECT_FALSE(m_pReplay->TakeInterrupt());
-  ASSERT_TRUE(m_pReplay->StartRecording());
-  Tick({1});
-  Tick({2});
-  Tick({3});
-  m_pReplay->Interrupt();  // recording: nothing
-  m_pReplay->StopRecording();
-  EXPECT_FALSE(m_pReplay->IsInterrupted());
+  int32_t iValue = -1;
+  EXPECT_FALSE(m_pReplay->ReadEquip(2.0f, &iValue));  // not while recording
+  m_pReplay->EndTurn();
 
-  m_pTasks->ResetLogicalClocks();
-  ASSERT_TRUE(m_pReplay->StartPlayback());
-  Tick({});
-  m_pReplay->Interrupt();
-  EXPECT_TRUE(m_pReplay->IsInterrupted());
-  Tick({});
-  EXPECT_FALSE(m_pReplay->IsPlayingBack());  // the rest of the replay is skipped
-  EXPECT_FALSE(m_pReplay->TakeInterrupt());  // the step took it
-  EXPECT_EQ(m_Fed, (std::vector<Bytes>{{1}}));
-
-  // A flag left from an earlier playback is cleared when one starts, and
-  // TakeInterrupt answers it once.
-  m_pTasks->ResetLogicalClocks();
-  ASSERT_TRUE(m_pReplay->StartPlayback());
+  ASSERT_EQ(m_pReplay->Begin(0, ReplayMan::kMode_Playback), S_OK);
+  Tick();
+  EXPECT_FALSE(m_pReplay->ReadEquip(1.0f, &iValue));
+  EXPECT_TRUE(m_pReplay->ReadEquip(2.0f, &iValue));
+  EXPECT_EQ(iValue, 17);
   m_pReplay->Interrupt();
   EXPECT_TRUE(m_pReplay->TakeInterrupt());
   EXPECT_FALSE(m_pReplay->TakeInterrupt());
-  m_pReplay->Interrupt();
-  ASSERT_TRUE(m_pReplay->StartPlayback());
-  Tick({});
-  Tick({});
-  Tick({});
-  EXPECT_EQ(m_Fed, (std::vector<Bytes>{{1}, {1}, {2}, {3}}));
+  m_pReplay->EndTurn();
+
+  MatchSpec::SetForceNetworkGame(true);
+  EXPECT_EQ(m_pReplay->Begin(0, ReplayMan::kMode_Record), S_OK);
+  EXPECT_EQ(m_pReplay->GetMode(), ReplayMan::kMode_Limit);
+  EXPECT_EQ(m_pReplay->GetActiveSegment(), nullptr);
 }
 
-TEST_F(ReplayTickTest, RefusesTheMarkerByteAndWhatItCannotPlay) {
-  EXPECT_FALSE(m_pReplay->StartPlayback());  // no replay yet
-  EXPECT_FALSE(Record(*m_pReplay, {1}));     // not recording
-  ASSERT_TRUE(m_pReplay->StartRecording());
-  EXPECT_FALSE(Record(*m_pReplay, {1, 255}));  // would split a tick
-  Tick({});
-  EXPECT_FALSE(m_pReplay->StartPlayback());  // still recording
-  m_pReplay->StopRecording();
-  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{255}));
-  // The turn's clear forgets a finished replay.
-  m_pReplay->ClearTurn();
-  EXPECT_FALSE(m_pReplay->HasReplay());
-  EXPECT_TRUE(m_pReplay->GetRecordedStream().empty());
-  EXPECT_FALSE(m_pReplay->StartPlayback());
-}
-
-TEST_F(ReplayTickTest, TheStreamStopsAtItsCapKeepingItsClosedTicks) {
-  m_pReplay->SetRecordCapacity(8);
-  ASSERT_TRUE(m_pReplay->StartRecording());
-  Tick({1, 2, 3});  // 4 bytes
-  Tick({4, 5, 6});  // 8 bytes: exactly the cap
+// Kinds with recorders of their own are reported when passed to AddEvent
+// and recorded all the same; a team is eliminated once per segment; a
+// gadget fired by a human team starts the recording afresh.
+TEST_F(ReplayRecordTest, EventsAreRecordedIntoTheActiveSegment) {
+  using S = ReplaySeg;
   QebAssertCapture asserts;
-  EXPECT_FALSE(Record(*m_pReplay, {7}));
-  EXPECT_EQ(asserts.Count(), 1u);
-  EXPECT_TRUE(m_pReplay->IsRecordFull());
-  EXPECT_FALSE(m_pReplay->IsRecording());
-  EXPECT_TRUE(m_pReplay->HasReplay());
-  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{1, 2, 3, 255, 4, 5, 6, 255}));
-
-  // A tick whose marker no longer fits stops the recording the same way.
-  m_pReplay->SetRecordCapacity(3);
-  ASSERT_TRUE(m_pReplay->StartRecording());
-  EXPECT_FALSE(m_pReplay->IsRecordFull());
-  Tick({1});
-  Tick({});  // 1 255 255: exactly the cap
+  m_pReplay->AddEvent(S::kType_WeaponTravel, 0, 0, 0, 5);  // nothing active: dropped
+  EXPECT_EQ(m_pReplay->GetEventCount(), 0u);
+  ASSERT_EQ(m_pReplay->Begin(0, ReplayMan::kMode_Record), S_OK);
+  Tick();
+  m_pReplay->AddEvent(S::kType_ZarnDamage, 0, 0, 1, 10);
+  m_pReplay->AddEvent(S::kType_ZarnKilled, 0, 0, 1, 1);
+  m_pReplay->AddEvent(S::kType_WeaponsPanel, 0, 0, 0, 1);
+  EXPECT_TRUE(asserts.HasExpression("eEventType != ReplaySeg::kType_ZarnDamage"));
+  EXPECT_TRUE(asserts.HasExpression("eEventType != ReplaySeg::kType_ZarnKilled"));
+  EXPECT_TRUE(asserts.HasExpression("eEventType != ReplaySeg::kType_WeaponsPanel"));
+  EXPECT_EQ(m_pReplay->GetEventCount(), 3u);
+  m_pReplay->AddEvent(S::kType_TeamEliminated, 0, 0, 4, 0);
+  m_pReplay->AddEvent(S::kType_TeamEliminated, 0, 0, 4, 0);
+  EXPECT_EQ(m_pReplay->GetEventCount(), 4u);
+  m_pReplay->AddDamageEvent(2, 30, 1.0f, 2.0f);
+  m_pReplay->AddKilledEvent(2, 7, true, 1.0f, 2.0f);
+  m_pReplay->AddWeaponsPanelEvent(false);
+  ASSERT_EQ(m_pReplay->GetEventCount(), 7u);
+  const S::Event* pKilled = m_pReplay->GetCurrentSegment().GetEventsEnd() - 2;
+  EXPECT_EQ(pKilled->m_uAmount, 1u);
+  EXPECT_EQ(pKilled->m_uValue2, 7u);
+  // The shot: what came before it is no longer the turn's replay.
+  m_pReplay->AddEvent(S::kType_GadgetFired, 3.0f, 4.0f, 0, 0);
   EXPECT_TRUE(m_pReplay->IsRecording());
-  Tick({});  // no room for this tick's marker
-  EXPECT_TRUE(m_pReplay->IsRecordFull());
-  EXPECT_FALSE(m_pReplay->IsRecording());
-  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{1, 255, 255}));
-  EXPECT_EQ(m_pReplay->GetRecordedTickCount(), 2u);
-  EXPECT_EQ(asserts.Count(), 2u);
+  ASSERT_EQ(m_pReplay->GetEventCount(), 1u);
+  EXPECT_EQ(m_pReplay->GetCurrentSegment().GetEventsBegin()->m_uKind, S::kType_GadgetFired);
+  EXPECT_TRUE(m_pReplay->GetCurrentSegment().IsBusy());  // a new start is being taken
 }
 
-TEST(ReplayManTest, NothingIsRecordedSoThereIsNoReplayToPlay) {
+// A channel past what the stream can name is reported and not recorded.
+TEST_F(ReplayRecordTest, AChannelPastTheStreamsRangeIsReported) {
+  ASSERT_EQ(m_pReplay->Begin(0, ReplayMan::kMode_Record), S_OK);
+  Tick();
+  const uint32_t uBefore = m_pReplay->GetCurrentSegment().GetInputTail();
+  QebAssertCapture asserts;
+  m_pReplay->RecordChange(ReplaySeg::kMaxChannels, 1.0f);
+  EXPECT_TRUE(asserts.HasExpression("Channel < 0x7F"));
+  EXPECT_EQ(m_pReplay->GetCurrentSegment().GetInputTail(), uBefore);
+  m_pReplay->EndTurn();
+}
+
+TEST(ReplayManTest, RequestsAndTheTurnsStart) {
   QebPtr<ReplayMan> pReplay(new ReplayMan);
   EXPECT_EQ(ReplayMan::GetInstance(), pReplay.Get());
-  EXPECT_FALSE(pReplay->IsRecordingTurn());
-  EXPECT_FALSE(pReplay->HasReplay());
-  EXPECT_FALSE(pReplay->StartInstantReplay(0));
-  EXPECT_FALSE(pReplay->IsInstantReplayActive());
+  EXPECT_FALSE(pReplay->IsRecording());
   EXPECT_FALSE(pReplay->IsPlayingBack());
-  uint32_t uSelection = 0;
-  EXPECT_FALSE(pReplay->TakeEquipSelection(1.0f, &uSelection));
-  // A request is noted once per turn; the turn's clear forgets it.
+  // A request is noted once per turn; the turn's start forgets it and gives
+  // disabled automatic replays back.
   EXPECT_TRUE(pReplay->RequestReplay());
   EXPECT_FALSE(pReplay->RequestReplay());
+  pReplay->DisableAutoReplays();
   pReplay->ClearTurn();
   EXPECT_FALSE(pReplay->IsReplayRequested());
+  EXPECT_FALSE(pReplay->AreAutoReplaysDisabled());
   EXPECT_TRUE(pReplay->RequestReplay());
   pReplay->EndTurn();
   EXPECT_EQ(pReplay->GetEndTurnCount(), 1u);
@@ -228,6 +243,8 @@ class ReplayEvaluationTest : public ::testing::Test {
     MatchSpec::SetForceNetworkGame(false);
     GameOptions::Release();
   }
+  // A new turn's events: the segment starts empty.
+  void NewTurn() { m_pReplay->GetCurrentSegment().FreeBuffers(); }
   void Add(uint32_t uKind, uint32_t uZarn, uint32_t uAmount) {
     ASSERT_EQ(m_pReplay->GetCurrentSegment().AddEvent(uKind, 1.0f, 0.0f, 0.0f, uZarn, 0, uAmount), S_OK);
   }
@@ -269,7 +286,7 @@ TEST_F(ReplayEvaluationTest, TheTurnsEventsDecideAgainstTheThresholds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
-    m_pReplay->ClearTurn();
+    NewTurn();
     for (const Event& e : c.events) Add(e.uKind, e.uZarn, e.uAmount);
     EXPECT_EQ(m_pReplay->EvaluateAutoReplay(0), c.bReplay);
   }
@@ -284,7 +301,7 @@ TEST_F(ReplayEvaluationTest, RequestsDisablingNetworkGamesAndTheOptionComeBefore
   m_pReplay->EnableAutoReplays();
   m_pReplay->ClearReplayRequest();
 
-  m_pReplay->ClearTurn();
+  NewTurn();
   Add(ReplaySeg::kType_EscapeDeath, 1, 0);
   EXPECT_TRUE(m_pReplay->EvaluateAutoReplay(0));
   MatchSpec::SetForceNetworkGame(true);
@@ -309,7 +326,7 @@ TEST_F(ReplayEvaluationTest, AMissingThresholdTurnsItsRuleOffAndAForeignCreature
   EXPECT_TRUE(m_pReplay->EvaluateAutoReplay(0));
 
   // Creature index 48 is past the round's creatures: reported and skipped.
-  m_pReplay->ClearTurn();
+  NewTurn();
   QebAssertCapture asserts;
   Add(ReplaySeg::kType_ZarnDamage, ReplayMan::kMaxZarnsPerRound, 1000);
   Add(ReplaySeg::kType_ZarnKilled, ReplayMan::kMaxZarnsPerRound + 5, 1);
