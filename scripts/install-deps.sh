@@ -10,7 +10,7 @@ groups=(
   "build tools|build-essential cmake ninja-build pkg-config ccache git mold"
   "libraries the program uses|qtbase5-dev libqt5opengl5-dev zlib1g-dev libminizip-dev libcrypto++-dev libcurl4-openssl-dev
      libjsoncpp-dev libexpat1-dev libfreetype-dev liblodepng-dev libnvtt-dev
-     libsquish-dev libsdl2-dev libopenal-dev libxkbcommon-dev libxcb1-dev libxcb-randr0-dev libgl-dev libegl-dev
+     libsquish-dev libsdl2-dev libopenal-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libxkbcommon-dev libxcb1-dev libxcb-randr0-dev libgl-dev libegl-dev
      fonts-dejavu-core"
   "tests, benchmarks and fuzzing|libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev strace"
   "a display and OpenGL for tests that need them|xvfb xauth libgl1-mesa-dri libegl-mesa0"
