@@ -664,6 +664,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   ParticleEmitterLibrary::Install(&s_ParticleLibrary);
   //     The audio manager says once what its sound system plays to.
   XAudioManager::SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  //     The movie service plays the front end's movies into textures.
+  if (FAILED(InitMovies(nullptr))) Log(40, "GameApp", "The movie service could not start: no movie will play");
   // 23. The game's render-event handler.
   if (!m_pRenderEventHandler) {
     m_pRenderEventHandler = new OglGameRenderEventHandler;

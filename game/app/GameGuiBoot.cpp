@@ -107,7 +107,6 @@ HRESULT GameGuiBoot() {
   g_pGameGuiKeyboard = std::make_unique<GameGuiKeyboard>();
   Gui::SetKeyboardReader(g_pGameGuiKeyboard.get());
   RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);
-  GameGuiBootLog("Gui item factories: least form, video items play no movie (no movie can be decoded here)");
   // The pointer shows the arrow over the whole GUI screen.
   Gui::GetMainRoot().SetCursorIndex(0);
   if (GameGuiBootOption("?GuiTestMenu")) GameGuiBootShowTestMenu();

@@ -10,7 +10,7 @@
 #include "qeb/xapp/MovieService.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/XCustomInstance.h"
-#include "qeb/xsound/XMovieManager.h"
+#include "qeb/xmovie/IXMovieManager.h"
 
 namespace Gui {
 
@@ -20,11 +20,10 @@ static_assert(VideoItemImpl::kMovieEntrySize == IXMovieManager::kMovieNameSize);
 
 bool g_bAMoviePlaying = false;
 
-// The service's manager when it has a player, else null.
+// The service's manager when movies can be played, else null.
 IXMovieManager* MoviePlayerManager() {
   MovieService* pService = MovieService::GetInstance();
-  IXMovieManager* pManager = pService != nullptr ? pService->GetMovieManager() : nullptr;
-  return pManager != nullptr && pManager->HasPlayer() ? pManager : nullptr;
+  return pService != nullptr && pService->CanPlayMovies() ? pService->GetMovieManager() : nullptr;
 }
 
 // An option that reads true.

@@ -181,6 +181,7 @@
 #include "qeb/xsaux/XSAuxUnit.h"
 #include "qeb/xsogl/XSOglUnit.h"
 #include "qeb/xspx/XSPxUnit.h"
+#include "qeb/xmovie/XMovieUnit.h"
 #include "qeb/xsound/XSoundUnit.h"
 #include "qeb/xutil/XUtilUnit.h"
 #include "qeb/xwad/XWadUnit.h"

@@ -5,8 +5,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebCreateObjectWithInterface.h"
 #include "qeb/xbase/Qebmo.h"
-#include "qeb/xsound/XMovieManager.h"
-#include "qeb/xsound/XWebcamPlayer.h"
+#include "qeb/xmovie/IXMovieManager.h"
 
 static const QebClassInfo s_MovieServiceInfo = {
     "MovieService", 0, sizeof(MovieService), &CLSID_MovieService, &g_XAppUnit, 0, 0, 0, nullptr, nullptr};
@@ -61,20 +60,19 @@ HRESULT MovieService::OnMessage(Message* pMsg) {
   return Service::OnMessage(pMsg);
 }
 
-HRESULT MovieService::StartMovieManager(void* pStartArgument) {
+HRESULT MovieService::StartMovieManager(void*) {
   QEB_ASSERT(m_pMovieManager == NULL);
   IXMovieManager* pManager = QebCreateObjectWithInterface<IXMovieManager>(CLSID_XMovieManager, IID_IXMovieManager);
   m_pMovieManager.Attach(pManager);
-  m_bMoviesPlayable = false;
+  m_bMoviesPlayable = static_cast<bool>(m_pMovieManager);
   if (!m_pMovieManager) return E_FAIL;
-  const HRESULT hr = m_pMovieManager->Start(pStartArgument);
-  m_bMoviesPlayable = SUCCEEDED(hr);
-  return hr;
+  if (m_pMovieInstance) m_pMovieManager->SetParentInstance(m_pMovieInstance.Get());
+  return S_OK;
 }
 
 void MovieService::UseMovieManager(IXMovieManager* pManager) {
   m_pMovieManager = pManager;
-  m_bMoviesPlayable = pManager != nullptr && pManager->HasPlayer();
+  m_bMoviesPlayable = pManager != nullptr;
 }
 
 void MovieService::AttachMovieInstance(IXUnknown* pInstance) {
@@ -98,17 +96,15 @@ void MovieService::StopMovieManager() {
   ReleaseSingletonEntry(CLSID_XMovieManager);
 }
 
-HRESULT MovieService::StartWebcam(void* pStartArgument) {
+HRESULT MovieService::StartWebcam(void*) {
   if (!m_pWebcamPlayer)
     m_pWebcamPlayer.Attach(QebCreateObjectWithInterface<IXWebcamPlayer>(CLSID_XWebcamPlayer, IID_IXWebcamPlayer));
-  if (!m_pWebcamPlayer) return E_FAIL;
-  return m_pWebcamPlayer->Start(pStartArgument);
+  return m_pWebcamPlayer ? S_OK : E_FAIL;
 }
 
 void MovieService::StopWebcam() {
   QEB_ASSERT(m_pWebcamPlayer != NULL);
   if (!m_pWebcamPlayer) return;
-  m_pWebcamPlayer->Stop();
   m_pWebcamPlayer.Release();
   ReleaseSingletonEntry(CLSID_XWebcamPlayer);
 }

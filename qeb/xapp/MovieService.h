@@ -2,8 +2,9 @@
 // feed: it starts and stops the engine's movie manager and webcam player and
 // advances them once per frame by the frame's elapsed time.
 //
-// Without a movie layer the players refuse to start (E_NOTIMPL): the
-// service then answers that no movie can be played.
+// The movie manager plays into a texture through the engine's movie player
+// (qeb/xmovie); its update runs here, in the graphical pass, so nothing a
+// movie does reaches the logic.
 #pragma once
 
 #include "qeb/xapp/Service.h"
@@ -32,19 +33,19 @@ class MovieService : public Service {
   uint32_t GetUpdateFlags() override;
   HRESULT OnMessage(Message* pMsg) override;
 
-  // Creates the movie manager and returns its start result (a second start
-  // reports "m_pMovieManager == NULL" and replaces the first manager).
+  // Creates the movie manager (a second start reports "m_pMovieManager ==
+  // NULL" and replaces the first manager); it draws on the instance attached.
   // E_FAIL when there is no movie manager class.
   HRESULT StartMovieManager(void* pStartArgument);
   // Reports "m_pMovieManager" when not started.
   void StopMovieManager();
-  // Creates the webcam player when there is none; returns its start result.
+  // Creates the webcam player when there is none; E_FAIL without its class.
   HRESULT StartWebcam(void* pStartArgument);
   // Reports "m_pWebcamPlayer != NULL" when not started.
   void StopWebcam();
 
   // A platform with a movie layer of its own hands in its manager; it
-  // replaces the one started (null: none).
+  // replaces the one started (null: none, no movie can be played).
   void UseMovieManager(IXMovieManager* pManager);
   // The instance that shows the playing movie: the manager draws on it.
   void AttachMovieInstance(IXUnknown* pInstance);

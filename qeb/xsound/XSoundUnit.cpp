@@ -5,21 +5,13 @@
 #include "qeb/xsound/XAudioManager.h"
 #include "qeb/xsound/XListener.h"
 #include "qeb/xsound/XMusicInstance.h"
-#include "qeb/xsound/XMovieManager.h"
 #include "qeb/xsound/XSoundInstance.h"
-#include "qeb/xsound/XWebcamPlayer.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XSoundUnit, "XSound", UNITID_XSound, 1);
-QEB_DEFINE_AUTOINIT_UNIT(g_XMovieUnit, "XMovie", UNITID_XMovie, 1);
 
 void QebAudioRegisterClasses() {
   QebClassManager::RegisterClass(&XSoundInstance::c_class);
   QebClassManager::RegisterClass(&XListener::c_class);
   QebClassManager::RegisterClass(&XAudioManager::c_class);
   QebClassManager::RegisterClass(&XMusicInstance::c_class);
-}
-
-void QebMovieRegisterClasses() {
-  QebClassManager::RegisterClass(&XMovieManager::c_class);
-  QebClassManager::RegisterClass(&XWebcamPlayer::c_class);
 }

@@ -19,7 +19,7 @@
 #include "qeb/xapp/MovieService.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xsound/XAudioManager.h"
-#include "qeb/xsound/XMovieManager.h"
+#include "qeb/xmovie/IXMovieManager.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ class RecordingMovieManager : public IXMovieManager {
   uint32_t AddRef() override { return m_uRefs++; }
   uint32_t Release() override { return --m_uRefs; }  // lives on the test's stack
   QebClass* GetClass() override { return nullptr; }
-  HRESULT Start(void*) override { return 0; }
   HRESULT Update(float) override { return 0; }
-  bool HasPlayer() override { return m_bHasPlayer; }
   HRESULT SetParentInstance(IXUnknown*) override { return 0; }
   HRESULT SetOptions(bool bFlag, bool bLoop) override {
     m_Calls.push_back(std::string("options ") + (bFlag ? "1" : "0") + (bLoop ? "1" : "0"));
@@ -55,9 +53,11 @@ class RecordingMovieManager : public IXMovieManager {
     return 0;
   }
   bool IsPlaying() override { return false; }
+  bool GetOptionFlag() override { return false; }
+  HRESULT SetSource(IXMovieBlackBox*) override { return 0; }
+  HRESULT SetMediaPath(const char*) override { return 0; }
 
   uint32_t m_uRefs = 1;
-  bool m_bHasPlayer = true;
   float m_fVolume = -1.0f;
   std::vector<std::string> m_Calls;
 };
@@ -208,10 +208,10 @@ TEST_F(GuiVideoItemTest, ANewMovieOrListRestartsThePlayerAtOnceAndLongNamesAreLe
 }
 
 TEST_F(GuiVideoItemTest, WithoutAPlayerTheItemWaitsAndPlaysNothing) {
-  // As in the program: the service's manager cannot decode movies.
+  // The service has no manager that can play movies.
   StartService();
-  m_Manager.m_bHasPlayer = false;
-  m_pService->UseMovieManager(&m_Manager);
+  m_pService->UseMovieManager(nullptr);
+  EXPECT_FALSE(m_pService->CanPlayMovies());
   Gui::VideoItemImpl* p = Make();
   ASSERT_NE(p, nullptr);
   for (int i = 0; i < 3; ++i) p->Submit(0, Gui::Placement());

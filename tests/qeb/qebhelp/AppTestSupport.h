@@ -20,6 +20,7 @@
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XSOglUnit.h"
+#include "qeb/xmovie/XMovieUnit.h"
 #include "qeb/xsound/XSoundUnit.h"
 
 namespace apptest {

@@ -255,12 +255,14 @@ TEST_F(TaskAppFixture, OptionalManagersAndServices) {
   EXPECT_FALSE(XHttpManager::c_pTheInstance->IsReady());
   EXPECT_FALSE(XAnalyticsManager::c_pTheInstance->IsBusy());
 
-  // Movies: the service joins the task tree; no movie can be played.
-  EXPECT_EQ(m_pApp->InitMovies(nullptr), E_NOTIMPL);
+  // Movies: the service joins the task tree with its manager.
+  EXPECT_EQ(m_pApp->InitMovies(nullptr), S_OK);
   MovieService* pMovies = m_pApp->GetMovieService();
   ASSERT_NE(pMovies, nullptr);
   EXPECT_EQ(m_pApp->GetTaskManager()->GetTask(pMovies->GetTaskId()), pMovies);
+  EXPECT_TRUE(pMovies->CanPlayMovies());
   EXPECT_EQ(m_pApp->ShutdownMovies(), 0);
+  EXPECT_EQ(pMovies->GetMovieManager(), nullptr);
 
   // Resets and the render flag reach the render back-end.
   const uint32_t uReleases = XOglApiResourceManager::GetInstance()->GetReleaseCount();

@@ -6,8 +6,9 @@
 #include "qeb/xapp/MessagePool.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/Qebmo.h"
-#include "qeb/xsound/XMovieManager.h"
-#include "qeb/xsound/XWebcamPlayer.h"
+#include "qeb/xmovie/XMovieManager.h"
+#include "qeb/xmovie/XMoviePlayer.h"
+#include "qeb/xmovie/XWebcamPlayer.h"
 
 using namespace tasktest;
 
@@ -21,7 +22,7 @@ struct MovieFixture : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(MovieFixture, NoMovieCanBePlayedWithoutTheMovieLayer) {
+TEST_F(MovieFixture, TheServiceStartsAndAdvancesTheMoviePlayers) {
   QebPtr<MovieService> pService = new MovieService;
   EXPECT_EQ(MovieService::GetInstance(), pService.Get());
   EXPECT_EQ(pService->GetUpdateFlags(), 3u);
@@ -31,23 +32,33 @@ TEST_F(MovieFixture, NoMovieCanBePlayedWithoutTheMovieLayer) {
   EXPECT_EQ(pService->GraphicalUpdate(1.0f), BaseTask::kUpdateNextFrame);
   EXPECT_EQ(pService->GetLastUpdateTime(), 1.0f);
 
-  EXPECT_EQ(pService->StartMovieManager(nullptr), E_NOTIMPL);
-  EXPECT_FALSE(pService->CanPlayMovies());
+  // The manager comes with its player, from the object registry.
+  EXPECT_EQ(pService->StartMovieManager(nullptr), S_OK);
+  EXPECT_TRUE(pService->CanPlayMovies());
   ASSERT_NE(pService->GetMovieManager(), nullptr);
+  ASSERT_NE(XMovieManager::c_pTheInstance, nullptr);
+  EXPECT_EQ(XMovieManager::c_pTheInstance->GetPlayer(), XMoviePlayer::c_pTheInstance);
+  ASSERT_NE(XMoviePlayer::c_pTheInstance, nullptr);
 
-  // The players advance by the time between updates.
-  EXPECT_EQ(pService->StartWebcam(nullptr), E_NOTIMPL);
+  // One webcam player, however often it is started.
+  EXPECT_EQ(pService->StartWebcam(nullptr), S_OK);
   IXWebcamPlayer* pWebcam = pService->GetWebcamPlayer();
-  EXPECT_EQ(pService->StartWebcam(nullptr), E_NOTIMPL);
+  EXPECT_EQ(pService->StartWebcam(nullptr), S_OK);
   EXPECT_EQ(pService->GetWebcamPlayer(), pWebcam);  // not a second one
+  // A movie asked for plays until the player's update finds it over: with
+  // no file behind the name that is the first update.
+  pService->GetMovieManager()->PlayMovie("NoSuchMovie", 64, 48, 1.0f);
+  EXPECT_TRUE(pService->GetMovieManager()->IsPlaying());
   pService->GraphicalUpdate(1.25f);
-  EXPECT_FLOAT_EQ(XMovieManager::c_pTheInstance->GetElapsedTime(), 0.25f);
-  EXPECT_FLOAT_EQ(XWebcamPlayer::c_pTheInstance->GetElapsedTime(), 0.25f);
+  pService->GraphicalUpdate(1.5f);
+  EXPECT_FALSE(pService->GetMovieManager()->IsPlaying());
+  EXPECT_EQ(XMoviePlayer::c_pTheInstance->GetSource(), nullptr);
 
   // Stopping lets the players go, singleton entries included.
   pService->StopMovieManager();
   pService->StopWebcam();
   EXPECT_EQ(XMovieManager::c_pTheInstance, nullptr);
+  EXPECT_EQ(XMoviePlayer::c_pTheInstance, nullptr);
   EXPECT_EQ(XWebcamPlayer::c_pTheInstance, nullptr);
   QebAssertCapture capture;
   pService->StopMovieManager();

@@ -16,6 +16,7 @@
 #include "qeb/xapp/XAppUnit.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XConfigDb.h"
+#include "qeb/xmovie/XMovieUnit.h"
 #include "qeb/xsound/XSoundUnit.h"
 
 namespace tasktest {

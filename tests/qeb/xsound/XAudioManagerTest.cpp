@@ -21,7 +21,6 @@
 #include "qeb/xbase/XCircularBuffer.h"
 #include "qeb/xsound/XAudioOutput.h"
 #include "qeb/xsound/XListener.h"
-#include "qeb/xsound/XMovieManager.h"
 #include "qeb/xsound/XMusicInstance.h"
 #include "qeb/xsound/XSoundInstance.h"
 #include "qeb/xsound/XSoundUnit.h"
@@ -438,15 +437,6 @@ TEST(XAudioManagerTest, ReverbsTakeTheLowestFreeSlotAndTheAmbientOneFollowsItsPr
   EXPECT_EQ(pAudio->SetAmbientReverb("NoSuchPlace"), E_FAIL);
   EXPECT_EQ(pAudio->GetAmbientReverb(), "");
   EXPECT_EQ(pAudio->SetAmbientReverb(""), S_OK);
-}
-
-TEST(XMovieManagerTest, CannotPlayMovies) {
-  QebPtr<XMovieManager> pMovies = new XMovieManager;
-  EXPECT_EQ(pMovies->Start(nullptr), E_NOTIMPL);
-  EXPECT_FALSE(pMovies->CanPlayMovies());
-  pMovies->Update(0.5f);
-  pMovies->Update(0.25f);
-  EXPECT_EQ(pMovies->GetElapsedTime(), 0.75f);
 }
 
 // Loading the project before the system is reported; Shutdown takes the
