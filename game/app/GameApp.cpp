@@ -21,6 +21,7 @@
 #include "game/app/GameBitmapSprites.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
+#include "game/app/GameStartUpMovie.h"
 #include "game/app/GameTickSteps.h"
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsLog.h"
@@ -666,6 +667,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   XAudioManager::SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     The movie service plays the front end's movies into textures.
   if (FAILED(InitMovies(nullptr))) Log(40, "GameApp", "The movie service could not start: no movie will play");
+  GameFlow::SetAction(GameFlow::kAction_StartUpMovie, &GameStartUpMovie::Step);
   // 23. The game's render-event handler.
   if (!m_pRenderEventHandler) {
     m_pRenderEventHandler = new OglGameRenderEventHandler;
@@ -1313,7 +1315,10 @@ HRESULT GameApp::Shutdown() {
   // So do the in-game GUI's text and sprite instances (the GUI itself goes
   // after the engine, below): its fonts' text resources then go with the
   // fonts while the container classes still run.
-  if (!m_bEditorMode) Gui::ReleaseDrawnResources();
+  if (!m_bEditorMode) {
+    GameStartUpMovie::Reset();
+    Gui::ReleaseDrawnResources();
+  }
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
   // 4. The in-game GUI, then its resources, unless the editor runs.

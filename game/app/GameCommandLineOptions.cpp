@@ -86,6 +86,7 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
       {"/NOSOUND", "NoSound", true},
       {"/NOCURSOR", "HideCursor", true},
       {"/NOMUSIC", "NoMusic", true},
+      {"/STARTUPMOVIE", "StartUpMovie", true},
   };
   if (Is(pszName, "/NOMOVIES")) return GameOptions::SetUint("ShowMovies", 0);
   if (Is(pszName, "/SHOWMOVIES")) return GameOptions::SetUint("ShowMovies", 1);

@@ -92,6 +92,7 @@ const char* const kActionNames[] = {
     "GUI dialogs",      "front-end screens",  "match platform checks", "analytics",      "analytics flush",
     "analytics state",  "schemes clear",      "graphics shutdown", "user systems",       "bundle load",
     "bundle unload",    "in-game interface",  "interface cache",    "match quit request",
+    "start-up movie",
 };
 static_assert(sizeof(kActionNames) / sizeof(kActionNames[0]) == GameFlow::kAction_Count);
 
@@ -314,6 +315,8 @@ HRESULT DefaultAction(GameFlow::Action eAction, const void* pArgument) {
     case GameFlow::kAction_LoadSchemes:
       SchemeMan::Initialise();
       return S_OK;
+    case GameFlow::kAction_StartUpMovie:
+      return S_OK;  // no movie to wait for
     case GameFlow::kAction_ClearSchemes:
       SchemeMan::Shutdown();
       return S_OK;
@@ -623,6 +626,12 @@ void GameFlow::StepAntiAliasing() {
 void GameFlow::GraphicalAntiAliasing() { RunAction(kAction_ApplyAntiAliasing); }
 
 void GameFlow::StepAttract() {
+  // The start-up movie holds the flow here until the movie's own update
+  // has found it over.
+  if (!m_bStartUpMovieDone) {
+    if (RunAction(kAction_StartUpMovie) == S_FALSE) return;
+    m_bStartUpMovieDone = true;
+  }
   if (State() != nullptr) State()->ApplyRequestedState();
   GF_GOTO(StepRequestFrontEnd);
 }

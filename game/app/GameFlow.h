@@ -91,6 +91,10 @@ class GameFlow : public BaseManager {
     kAction_RoundEndInterface,   // the in-game interface's round-ended state
     kAction_MarkPeerMatchLost,   // the interface cache: the network match lost its peers
     kAction_RequestMatchQuit,    // the interface cache's quit request: the HUD leaves the match
+    // Each tick of the attract step until it answers S_OK: S_FALSE while the
+    // start-up movie plays (started by the first call), S_OK once it has
+    // ended or when there is none.
+    kAction_StartUpMovie,
     kAction_Count
   };
   using ActionFn = HRESULT (*)(const void* pArgument);
@@ -258,6 +262,8 @@ class GameFlow : public BaseManager {
   std::vector<uint32_t> m_PendingBundles;
   int32_t m_FramesSinceBundleLoad = 0;
   bool m_bBootBundlesAllowed = false;
+  // The start-up movie has ended (or there was none).
+  bool m_bStartUpMovieDone = false;
   // Logic ticks spent waiting for the front end to leave an ended match.
   uint32_t m_QuitSceneTicks = 0;
 

@@ -4,9 +4,9 @@
 //
 // The first Prepare while the item is shown (and the "ShowMovies" option is
 // not 0) makes the "MovieInstance" instance the movie is drawn on, hands it
-// to the movie service and, when the service's manager has a player, starts
+// to the movie service and, when the service can play movies, starts
 // the movie ("NoMovies" plays no file, "NoSound" plays it silently). Without
-// a player the item stays unplayed and tries again at the next Submit. One
+// a movie manager the item stays unplayed and tries again at the next Submit. One
 // movie plays at a time: a movie set while one plays restarts the player
 // with the new one at once.
 //

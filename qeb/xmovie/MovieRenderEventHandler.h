@@ -1,6 +1,6 @@
 // Lets the render manager tell the movie source when a frame has been drawn:
-// on each one the source lets its pixel buffer go, and its next upload makes
-// a new one (the driver never waits for a buffer a frame still reads).
+// on each one the source lets its pixel buffer's storage go and takes fresh
+// storage (the driver never waits for a buffer a frame still reads).
 #pragma once
 
 #include <cstdint>

@@ -16,13 +16,18 @@ bool MovieTextureUpload::Upload(const Request& r, bool* pbThroughBuffer) {
   const intptr_t iBytes = static_cast<intptr_t>(r.iWidth) * r.iHeight * 4;
   const void* pPixels = r.pPixels;
   bool bBuffer = false;
-  if (r.bBufferObjects && r.pPixelBuffer != nullptr) {
+  if (r.bBufferObjects && r.pPixelBuffer != nullptr && r.pPixelBufferBytes != nullptr) {
     if (*r.pPixelBuffer == 0) {
       gl->GenBuffers(1, r.pPixelBuffer);
-      gl->BindBuffer(XGL_PIXEL_UNPACK_BUFFER, *r.pPixelBuffer);
-      gl->BufferData(XGL_PIXEL_UNPACK_BUFFER, iBytes, nullptr, XGL_STREAM_DRAW);
+      *r.pPixelBufferBytes = 0;
     }
     gl->BindBuffer(XGL_PIXEL_UNPACK_BUFFER, *r.pPixelBuffer);
+    // A frame larger than the storage (the first, or a larger one) gets
+    // storage of its size: the copy never runs past the buffer.
+    if (static_cast<intptr_t>(*r.pPixelBufferBytes) < iBytes) {
+      gl->BufferData(XGL_PIXEL_UNPACK_BUFFER, iBytes, nullptr, XGL_STREAM_DRAW);
+      *r.pPixelBufferBytes = static_cast<uint32_t>(iBytes);
+    }
     if (void* pMapped = gl->MapBuffer(XGL_PIXEL_UNPACK_BUFFER, XGL_WRITE_ONLY)) {
       std::memcpy(pMapped, r.pPixels, static_cast<size_t>(iBytes));
       gl->UnmapBuffer(XGL_PIXEL_UNPACK_BUFFER);
@@ -58,4 +63,12 @@ bool MovieTextureUpload::Upload(const Request& r, bool* pbThroughBuffer) {
   if (bBuffer) gl->BindBuffer(XGL_PIXEL_UNPACK_BUFFER, 0);
   if (pbThroughBuffer) *pbThroughBuffer = bBuffer;
   return true;
+}
+
+void MovieTextureUpload::OrphanPixelBuffer(uint32_t uBuffer, uint32_t uBytes) {
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  if (gl == nullptr || uBuffer == 0 || uBytes == 0) return;
+  gl->BindBuffer(XGL_PIXEL_UNPACK_BUFFER, uBuffer);
+  gl->BufferData(XGL_PIXEL_UNPACK_BUFFER, static_cast<intptr_t>(uBytes), nullptr, XGL_STREAM_DRAW);
+  gl->BindBuffer(XGL_PIXEL_UNPACK_BUFFER, 0);
 }

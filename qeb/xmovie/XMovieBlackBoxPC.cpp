@@ -90,10 +90,10 @@ XMovieBlackBoxPC::XMovieBlackBoxPC() {
 XMovieBlackBoxPC::~XMovieBlackBoxPC() {
   StopSound();
   if (m_pDecoder && !m_pDecoder->Stop())
-    QebLogPrintf(&g_XMovieUnit, XLogContext::kWarning, "movie '%s': %s", m_strName.c_str(),
+    QebLogPrintf(&g_XMovieUnit, XLogContext::kWarning, "movie '%s': %s\n", m_strName.c_str(),
                  m_pDecoder->GetError().c_str());
   m_pDecoder.reset();
-  ReleasePixelBuffer();
+  DeletePixelBuffer();
   if (XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager())
     pRender->RemoveRenderEventHandler(m_pRenderEventHandler);
   m_pRenderEventHandler->Release();
@@ -169,14 +169,14 @@ void XMovieBlackBoxPC::BuildGraph() {
     bOpened = m_pDecoder->OpenFile(strPath, &strError);
   }
   if (!bOpened) {
-    QebLogPrintf(&g_XMovieUnit, XLogContext::kWarning, "movie '%s' cannot be played: %s", m_strName.c_str(),
+    QebLogPrintf(&g_XMovieUnit, XLogContext::kWarning, "movie '%s' cannot be played: %s\n", m_strName.c_str(),
                  strError.c_str());
     return;
   }
   // 3-5. The video connects to the filter; the player takes its size.
   if (MemoryBufferedFilter::CheckMediaType(true, true) != S_OK ||
       FAILED(m_pFilter->SetMediaType(m_pDecoder->GetWidth(), m_pDecoder->GetHeight()))) {
-    QebLogPrintf(&g_XMovieUnit, XLogContext::kWarning, "movie '%s': its video cannot be shown", strPath.c_str());
+    QebLogPrintf(&g_XMovieUnit, XLogContext::kWarning, "movie '%s': its video cannot be shown\n", strPath.c_str());
     m_pDecoder->Close();
     return;
   }
@@ -202,7 +202,7 @@ void XMovieBlackBoxPC::BuildGraph() {
   m_bPlaying = true;
   m_fStartTime = 0.0f;
   m_bLoop = m_bPendingLoop;
-  QebLogPrintf(&g_XMovieUnit, XLogContext::kMessage, "movie '%s' opened %dx%d", m_strName.c_str(), iWidth, iHeight);
+  QebLogPrintf(&g_XMovieUnit, XLogContext::kMessage, "movie '%s' opened %dx%d\n", m_strName.c_str(), iWidth, iHeight);
 }
 
 void XMovieBlackBoxPC::StartSound() {
@@ -230,16 +230,19 @@ void XMovieBlackBoxPC::RestoreVolume() {
 }
 
 void XMovieBlackBoxPC::StopGraph() {
+  if (m_bPlaying)
+    QebLogPrintf(&g_XMovieUnit, XLogContext::kMessage, "movie '%s' stopped: %u frames taken, %u uploaded\n",
+                 m_strName.c_str(), m_uFramesTaken, m_uUploads);
   m_bPlaying = false;
   m_bFrameArrived = 0;
   StopSound();
   if (m_pDecoder) {
     if (!m_pDecoder->Stop())
-      QebLogPrintf(&g_XMovieUnit, XLogContext::kWarning, "movie '%s': %s", m_strName.c_str(),
+      QebLogPrintf(&g_XMovieUnit, XLogContext::kWarning, "movie '%s': %s\n", m_strName.c_str(),
                    m_pDecoder->GetError().c_str());
     m_pDecoder->Close();
   }
-  ReleasePixelBuffer();
+  DeletePixelBuffer();
 }
 
 bool XMovieBlackBoxPC::RestartMovie() {
@@ -253,10 +256,18 @@ bool XMovieBlackBoxPC::RestartMovie() {
 }
 
 HRESULT XMovieBlackBoxPC::ReleasePixelBuffer() {
-  if (m_uPBO == 0) return 0;
+  // The frame drawn, the buffer's storage goes to the driver and the buffer
+  // takes fresh storage: the next upload neither waits for the frame that
+  // read it nor pays for a new buffer.
+  MovieTextureUpload::OrphanPixelBuffer(m_uPBO, m_uPBOBytes);
+  return 0;
+}
+
+void XMovieBlackBoxPC::DeletePixelBuffer() {
+  if (m_uPBO == 0) return;
   if (XGLWindows* gl = XGLWindows::PeekInstance()) gl->DeleteBuffers(1, &m_uPBO);
   m_uPBO = 0;
-  return 0;
+  m_uPBOBytes = 0;
 }
 
 void XMovieBlackBoxPC::UploadFrame() {
@@ -276,6 +287,7 @@ void XMovieBlackBoxPC::UploadFrame() {
     request.uInternalFormat = XGL_RGB8;
     request.bBufferObjects = m_bBufferObjects;
     request.pPixelBuffer = &m_uPBO;
+    request.pPixelBufferBytes = &m_uPBOBytes;
     bool bThroughBuffer = false;
     if (MovieTextureUpload::Upload(request, &bThroughBuffer)) {
       if (request.bFirst) {
@@ -288,6 +300,7 @@ void XMovieBlackBoxPC::UploadFrame() {
     }
   }
   m_bFrameArrived = 1;
+  ++m_uFramesTaken;
   m_pFilter->UnlockFrame();
 }
 

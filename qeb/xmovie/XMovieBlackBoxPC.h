@@ -69,6 +69,8 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   // Frames uploaded since construction, and of them through a pixel buffer.
   uint32_t GetUploadCount() const { return m_uUploads; }
   uint32_t GetPixelBufferUploadCount() const { return m_uBufferUploads; }
+  // Frames taken from the filter since construction (uploaded or not).
+  uint32_t GetFramesTaken() const { return m_uFramesTaken; }
   bool GetQuadShown() const { return m_bQuadShown != 0; }
   // Tests and the benchmark: decode as fast as possible instead of at the
   // frames' times (the order and the frames are the same).
@@ -82,6 +84,7 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   void StopGraph();
   void RestoreVolume();
   void UploadFrame();
+  void DeletePixelBuffer();
   bool RestartMovie();
   void StartSound();
   void StopSound();
@@ -99,6 +102,7 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   int32_t m_iLastWidth = 0;
   int32_t m_iLastHeight = 0;
   uint32_t m_uPBO = 0;
+  uint32_t m_uPBOBytes = 0;  // its storage
   uint8_t m_bLoop = 0;
   uint8_t m_bQuadShown = 0;
   uint8_t m_bFrameArrived = 0;
@@ -111,6 +115,7 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   bool m_bPaced = true;
   uint32_t m_uUploads = 0;
   uint32_t m_uBufferUploads = 0;
+  uint32_t m_uFramesTaken = 0;
   struct Sound;
   std::shared_ptr<Sound> m_pSound;
   bool m_bFromBytes = false;

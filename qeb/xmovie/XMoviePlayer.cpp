@@ -194,6 +194,9 @@ XPsShape* XMoviePlayer::BuildQuad(XCustomInstance* pInstance, XTextureMap* pMap,
   pUniform.Attach(XSNewContainer<XUniformInstance>());
   if (!pDepth || !pZWrite || !pBlend || !pCull || !pTexture || !pMatrix || !pUniform) return nullptr;
   pShader->m_Name = "MoviePlayer:Shader";
+  // Drawn among the transparent shapes of its layer: the GUI's passes draw
+  // only those (its own blend keeps it opaque).
+  pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;
   pPrototype->AddRef();
   pShader->m_Prototype = pPrototype.Get();  // the instance takes that reference
   pDepth->m_CompareFunction = kCompareFunctionAlways;

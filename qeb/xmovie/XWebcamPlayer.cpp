@@ -67,6 +67,7 @@ void XWebcamPlayer::ReleaseQuad() {
   if (m_uPBO != 0) {
     if (XGLWindows* gl = XGLWindows::PeekInstance()) gl->DeleteBuffers(1, &m_uPBO);
     m_uPBO = 0;
+    m_uPBOBytes = 0;
   }
 }
 
@@ -101,6 +102,7 @@ HRESULT XWebcamPlayer::Update(float) {
   request.uInternalFormat = XGL_RGBA8;
   request.bBufferObjects = m_bBufferObjects;
   request.pPixelBuffer = &m_uPBO;
+  request.pPixelBufferBytes = &m_uPBOBytes;
   if (MovieTextureUpload::Upload(request, nullptr)) m_pLastUploadedTo = m_pTextureMap.Get();
   m_iLastUploaded = m_iFrameNumber;
   return 0;

@@ -62,6 +62,7 @@ class XWebcamPlayer : public QebObject<IXWebcamPlayer, QEB::OnHeap>, public QebS
   XCustomInstance* m_pInstance = nullptr;  // counted by hand
   QebPtr<XPsShape> m_pQuad;
   uint32_t m_uPBO = 0;
+  uint32_t m_uPBOBytes = 0;
   int32_t m_iLastUploaded = -1;
   uint8_t m_bBufferAllocated = 0;
   uint8_t m_bMirrored = 1;

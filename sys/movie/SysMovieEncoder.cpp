@@ -176,3 +176,21 @@ bool SysMovieEncoder::Write(const std::string& strPath, const Settings& s, const
   if (av_write_trailer(out.m_pFormat) < 0) return fail("cannot write the trailer");
   return true;
 }
+
+void SysMovieEncoder::PaintTestPattern(int32_t w, int32_t h, uint8_t* p) {
+  static constexpr uint8_t kBars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                          {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* px = p + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+      if (y < h * 3 / 4) {
+        const uint8_t* rgb = kBars[x * 8 / w];
+        px[0] = rgb[2];
+        px[1] = rgb[1];
+        px[2] = rgb[0];
+      } else {
+        px[0] = px[1] = px[2] = static_cast<uint8_t>(x * 255 / (w > 1 ? w - 1 : 1));
+      }
+      px[3] = 255;
+    }
+}

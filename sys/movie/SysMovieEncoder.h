@@ -22,6 +22,12 @@ class SysMovieEncoder {
   // Fills frame iFrame: width × height BGRA pixels, top row first.
   using DrawFrame = std::function<void(int32_t iFrame, uint8_t* pBgra)>;
 
+  // Our test card, the same in every frame: eight colour bars (white,
+  // yellow, cyan, green, magenta, red, blue, black) over the top three
+  // quarters, a grey ramp from black to white below; width × height BGRA
+  // pixels, top row first.
+  static void PaintTestPattern(int32_t iWidth, int32_t iHeight, uint8_t* pBgra);
+
   // False with the reason in *pError; a failed write leaves no file.
   static bool Write(const std::string& strPath, const Settings& settings, const DrawFrame& draw,
                     std::string* pError);

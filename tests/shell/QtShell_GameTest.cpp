@@ -105,7 +105,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // row of its family tables (the equipment's, the giblets', the 45 of
       // the vehicles and the 5 of the crates).
       "The bundle WSBundles:/In-Game.bdl loaded: 296 resources",
-      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 30 programs",
+      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 32 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.
@@ -124,7 +124,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.
       "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources",
-      "The boot bundle bootBundles:/Core.bdl loaded: 8 resources",
+      "The boot bundle bootBundles:/Core.bdl loaded: 9 resources",
       "The boot bundle bootBundles:/Font.bdl loaded: 1 resources",
       "Clean shutdown",
   };

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kBars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
-                                 {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
-
 bool ReadSource(const char* pszPath, SysMovieEncoder::Settings& s, std::string& strError) {
   std::ifstream in(pszPath);
   if (!in) {
@@ -59,21 +56,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int32_t w = s.m_iWidth, h = s.m_iHeight;
-  auto draw = [w, h](int32_t, uint8_t* p) {
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        uint8_t* px = p + (static_cast<size_t>(y) * w + x) * 4;
-        if (y < h * 3 / 4) {
-          const uint8_t* rgb = kBars[x * 8 / w];
-          px[0] = rgb[2];
-          px[1] = rgb[1];
-          px[2] = rgb[0];
-        } else {
-          px[0] = px[1] = px[2] = static_cast<uint8_t>(x * 255 / (w > 1 ? w - 1 : 1));
-        }
-        px[3] = 255;
-      }
-  };
+  auto draw = [w, h](int32_t, uint8_t* p) { SysMovieEncoder::PaintTestPattern(w, h, p); };
   if (!SysMovieEncoder::Write(argv[2], s, draw, &strError)) {
     std::fprintf(stderr, "zarns_movie: %s\n", strError.c_str());
     return 1;

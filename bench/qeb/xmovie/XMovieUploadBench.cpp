@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xmovie/MemoryBufferedFilter.h"
 #include "qeb/xmovie/MovieTextureUpload.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xsogl/XGLDefs.h"
@@ -96,7 +98,7 @@ void BM_MovieFrameDecodedConvertedUploaded(benchmark::State& state) {
   filter.SetMediaType(decoder.GetWidth(), decoder.GetHeight());
   decoder.SetSinks([&](const uint8_t* p, uint32_t u, int32_t w, int32_t h, double) { filter.DoRenderSample(p, u, w, h); },
                    nullptr);
-  uint32_t uPixelBuffer = 0;
+  uint32_t uPixelBuffer = 0, uPixelBufferBytes = 0;
   bool bFirst = true;
   XGLWindows* gl = XGLWindows::GetInstance();
   for (auto _ : state) {
@@ -114,17 +116,21 @@ void BM_MovieFrameDecodedConvertedUploaded(benchmark::State& state) {
     r.uInternalFormat = XGL_RGB8;
     r.bBufferObjects = gl->SupportsVertexBufferObjects();
     r.pPixelBuffer = &uPixelBuffer;
+    r.pPixelBufferBytes = &uPixelBufferBytes;
     MovieTextureUpload::Upload(r, nullptr);
     filter.UnlockFrame();
     bFirst = false;
     gl->Finish();
     // As the render event does once a frame.
-    gl->DeleteBuffers(1, &uPixelBuffer);
-    uPixelBuffer = 0;
+    MovieTextureUpload::OrphanPixelBuffer(uPixelBuffer, uPixelBufferBytes);
   }
+  if (uPixelBuffer != 0) gl->DeleteBuffers(1, &uPixelBuffer);
 }
 BENCHMARK(BM_MovieFrameDecodedConvertedUploaded)->Unit(benchmark::kMillisecond);
 
+// The upload path alone: range(0) 1 through a pixel buffer whose storage
+// is let go after each frame, as the render event does; 0 from the frame
+// memory (a driver without buffer objects).
 void BM_MovieFrameUploadOnly(benchmark::State& state) {
   Fixture& f = GetFixture();
   if (!f.pEgl) {
@@ -132,7 +138,7 @@ void BM_MovieFrameUploadOnly(benchmark::State& state) {
     return;
   }
   std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4, 128);
-  uint32_t uPixelBuffer = 0;
+  uint32_t uPixelBuffer = 0, uPixelBufferBytes = 0;
   XGLWindows* gl = XGLWindows::GetInstance();
   MovieTextureUpload::Request r;
   r.pMap = f.pMap.Get();
@@ -141,18 +147,19 @@ void BM_MovieFrameUploadOnly(benchmark::State& state) {
   r.iHeight = kHeight;
   r.bFirst = true;
   r.uInternalFormat = XGL_RGB8;
-  r.bBufferObjects = gl->SupportsVertexBufferObjects();
+  r.bBufferObjects = state.range(0) != 0 && gl->SupportsVertexBufferObjects();
   r.pPixelBuffer = &uPixelBuffer;
+  r.pPixelBufferBytes = &uPixelBufferBytes;
   MovieTextureUpload::Upload(r, nullptr);
   r.bFirst = false;
   for (auto _ : state) {
     MovieTextureUpload::Upload(r, nullptr);
     gl->Finish();
-    gl->DeleteBuffers(1, &uPixelBuffer);
-    uPixelBuffer = 0;
+    MovieTextureUpload::OrphanPixelBuffer(uPixelBuffer, uPixelBufferBytes);
   }
+  if (uPixelBuffer != 0) gl->DeleteBuffers(1, &uPixelBuffer);
 }
-BENCHMARK(BM_MovieFrameUploadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovieFrameUploadOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_BareTexSubImage(benchmark::State& state) {
   Fixture& f = GetFixture();

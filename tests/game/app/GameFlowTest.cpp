@@ -102,6 +102,7 @@ uint32_t g_uNowMs = 1000;
 bool g_bPlatformPending = false;
 bool g_bAnalyticsBusy = false;
 bool g_bPortalDown = false;
+int g_iMovieTicks = 0;  // ticks the start-up movie answers that it still plays
 
 uint32_t FakeClock() { return g_uNowMs; }
 
@@ -142,6 +143,7 @@ HRESULT Record(const void* pArgument) {
   if (A == GameFlow::kAction_PlatformStatus) return g_bPlatformPending ? S_FALSE : S_OK;
   if (A == GameFlow::kAction_AnalyticsBusy) return g_bAnalyticsBusy ? S_OK : S_FALSE;
   if (A == GameFlow::kAction_MatchTick) return g_bPortalDown ? S_FALSE : S_OK;
+  if (A == GameFlow::kAction_StartUpMovie) return g_iMovieTicks-- > 0 ? S_FALSE : S_OK;
   if (A == GameFlow::kAction_SendAnalytics) {
     const QebScript::Datum* pEvent = static_cast<const QebScript::Datum*>(pArgument);
     g_Analytics.push_back(std::string(pEvent->FindChild("Type")->GetValueText()) + " " +
@@ -207,6 +209,7 @@ class GameFlowTest : public ::testing::Test {
     g_bPlatformPending = false;
     g_bAnalyticsBusy = false;
     g_bPortalDown = false;
+    g_iMovieTicks = 0;
     g_iPlayTicks = 5;
     g_bDieAtOnce = false;
     g_iMatchesStarted = 0;
@@ -436,6 +439,27 @@ TEST_F(GameFlowTest, AGraphicalStepHoldsTheLogicSteps) {
   EXPECT_GE(IndexOf(A(GameFlow::kAction_ApplyAntiAliasing)), 0);
   m_pTaskMan->LogicalUpdate(m_fTime);
   EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_Attract));
+}
+
+TEST_F(GameFlowTest, TheStartUpMovieHoldsTheAttractStepUntilItEnds) {
+  ASSERT_TRUE(RunUntil("StepAttract"));
+  g_iMovieTicks = 30;
+  const size_t uBefore = g_Actions.size();
+  for (int i = 0; i < 30; ++i) {
+    Tick();
+    ASSERT_STREQ(m_pFlow->GetMainStepName(), "StepAttract") << i;
+  }
+  EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_Boot));
+  EXPECT_EQ(std::count(g_Actions.begin() + static_cast<std::ptrdiff_t>(uBefore), g_Actions.end(),
+                       A(GameFlow::kAction_StartUpMovie)),
+            30);
+  // Its end lets the flow on, and the movie is not asked about again.
+  Tick();
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepRequestFrontEnd");
+  EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_Attract));
+  g_iMovieTicks = 5;
+  ASSERT_TRUE(RunUntil("StepWaitForState"));
+  EXPECT_EQ(g_iMovieTicks, 5);
 }
 
 TEST_F(GameFlowTest, TheTreeClockFollowsTheInGameClock) {

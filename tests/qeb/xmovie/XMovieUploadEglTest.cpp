@@ -57,9 +57,17 @@ TEST(XMovieUploadEglTest, FramesReachTheTextureWithAndWithoutAPixelBuffer) {
     EXPECT_EQ(pSource->GetLastTexture(), pPlayer->GetTexture());
     EXPECT_EQ(pSource->GetPixelBufferUploadCount(), bBuffers ? pSource->GetUploadCount() : 0u);
     EXPECT_EQ(pSource->GetPixelBuffer() != 0, bBuffers);
-    // The render event lets the buffer go; the next upload makes another.
+    // The render event lets the buffer's storage go; the buffer stays and
+    // the next uploads go on through it.
+    const uint32_t uBuffer = pSource->GetPixelBuffer();
+    const uint32_t uUploads = pSource->GetUploadCount();
     pSource->ReleasePixelBuffer();
-    EXPECT_EQ(pSource->GetPixelBuffer(), 0u);
+    EXPECT_EQ(pSource->GetPixelBuffer(), uBuffer);
+    ASSERT_TRUE(RunUntil([&] {
+      pPlayer->Update(0.0f);
+      return pSource->GetUploadCount() >= uUploads + 2;
+    }));
+    EXPECT_EQ(pSource->GetPixelBufferUploadCount(), bBuffers ? pSource->GetUploadCount() : 0u);
     const XTextureMap* pMap = pPlayer->GetTexture();
     EXPECT_EQ(pMap->m_MinFilter, kFilterModeLinear);
     EXPECT_EQ(pMap->m_MipFilter, kFilterModeNone);
