@@ -225,8 +225,10 @@ void XMovieBlackBoxPC::StopSound() {
 }
 
 void XMovieBlackBoxPC::RestoreVolume() {
+  // The movie's sound is its own voice: the level goes back to the saved one
+  // and the voice ends, rather than playing louder for the last update.
   m_iAppliedVolume = m_iSavedVolume;
-  if (m_pSound && m_pSound->m_pOutput) m_pSound->m_pOutput->SetGain(m_pSound->m_uVoice, 1.0f);
+  StopSound();
 }
 
 void XMovieBlackBoxPC::StopGraph() {
@@ -317,8 +319,9 @@ bool XMovieBlackBoxPC::Update(float* pTime) {
       m_bStopRequested = 0;
     }
   }
-  // 2. The newest frame into the texture.
-  if (m_pFilter && m_pFilter->HasNewFrame()) UploadFrame();
+  // 2. The newest frame into the texture (none once the decoder is
+  // stopped: a frame it left in the filter would show the quad again).
+  if (m_bPlaying && m_pFilter && m_pFilter->HasNewFrame()) UploadFrame();
   // 3. The quad shows once there is a picture.
   if (m_bFrameArrived != m_bQuadShown) {
     if (m_pPlayer) m_pPlayer->SetVisible(m_bFrameArrived);

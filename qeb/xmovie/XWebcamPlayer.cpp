@@ -73,7 +73,8 @@ void XWebcamPlayer::ReleaseQuad() {
 
 HRESULT XWebcamPlayer::Update(float) {
   if (m_pInstance == nullptr) return 0;
-  if (!m_pInstance->IsUsed()) {
+  // Active while someone besides this player holds the instance (its item).
+  if (m_pInstance->GetRefCount() <= 1) {
     ReleaseQuad();
     return 0;
   }

@@ -350,6 +350,17 @@ TEST_F(XMoviePlayerTest, TheWebcamShowsItsBufferOnAQuadOfItsOwn) {
   pWebcam->Update(0.0f);
   EXPECT_EQ(pImpl->GetLastUploadedFrame(), pImpl->GetFrameNumber());
 
+  // Held by the player alone the instance is inactive: the quad goes; held
+  // again, it comes back.
+  second.Release();
+  pWebcam->Update(0.0f);
+  EXPECT_EQ(pImpl->GetQuad(), nullptr);
+  EXPECT_EQ(second.ChildCount(), 0u);
+  second.AddRef();
+  pWebcam->Update(0.0f);
+  ASSERT_NE(pImpl->GetQuad(), nullptr);
+  EXPECT_EQ(second.ChildCount(), 1u);
+
   pWebcam->SetInstance(nullptr);
   EXPECT_EQ(pImpl->GetQuad(), nullptr);
   EXPECT_EQ(second.ChildCount(), 0u);
