@@ -304,7 +304,7 @@ void GameWiringProbeCameras() {
 
 // Start-up and match lines the log holds exactly once.
 constexpr const char* kGameWiringOnce[] = {
-    "Network game: least form", "Gui item factories: least form", "Gui fonts: least form",
+    "Network game: least form", "Gui fonts: least form",
     "WS_DestructionManager: least form", "Device lighting: least form",
     "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
     // The creature's mesh is posed whole; the log says once what it brings.
@@ -452,8 +452,10 @@ void GameWiringRunAndCheck() {
   for (const char* pszText : kGameWiringOnce)
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
-  // The GUI draws its test menu, webcam item and cursors.
-  for (const char* pszText : {"GuiTest: least form", "GuiWebcam: least form", "Gui: least form"})
+  // The GUI draws its test menu, webcam item and cursors; its video items
+  // play their movies.
+  for (const char* pszText :
+       {"GuiTest: least form", "GuiWebcam: least form", "Gui: least form", "Gui item factories: least form"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("GUI-LEAST-FORM[") + pszText + "] ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
