@@ -44,8 +44,9 @@ class ListItemImpl : public BaseItemImpl {
   // Index 0..count-1: an index equal to the count is refused, never written.
   void ReplaceChild(int32_t iIndex, BaseItemImpl* pItem);
   void RemoveAllChildren();
-  void MoveChildToEnd(int32_t iIndex);
-  void MoveChildToStart(int32_t iIndex);
+  // Derived items that keep per-child data move it along.
+  virtual void MoveChildToEnd(int32_t iIndex);
+  virtual void MoveChildToStart(int32_t iIndex);
 
   // Focus index per user: -1 none; clamped to the last child on read.
   void SetFocus(int32_t iUser, int32_t iIndex);

@@ -382,7 +382,12 @@ bool PlatformPageHasCode(const QebPlatform::Docket& page, uint32_t uCode) {
   return page.GetUint32("DialogCode", uValue) && uValue == uCode;
 }
 
-bool PlatformDialogsAllowed() { return !Platform::IsLoadingScreenUp() && gRFlowSystem.m_bSystemDialogsAllowed; }
+Platform::StandardDialogHooks g_StandardDialogHooks;
+
+bool PlatformDialogsAllowed() {
+  return !Platform::IsLoadingScreenUp() && gRFlowSystem.m_bSystemDialogsAllowed &&
+         !Platform::IsStandardDialogVisible();
+}
 
 bool PlatformInMatch() {
   const GameState* pState = GameState::GetInstance();
@@ -804,6 +809,7 @@ void Platform::Initialise() {
   g_bInviteNeedsConfirm = false;
   g_bInviteActive = false;
 
+  if (g_StandardDialogHooks.pfnCreate != nullptr) g_StandardDialogHooks.pfnCreate();
   g_Pump = kStep_OpenMatron;
   CloseAllDialogs();
   g_uLaunchLobbyId = 0;
@@ -839,12 +845,14 @@ void Platform::Pump(bool bWithNetGame) {
   // The logic tick's pump ends with the lock-step update, which also polls
   // the bake wait of local matches.
   if (bWithNetGame) {
+    if (g_StandardDialogHooks.pfnTick != nullptr) g_StandardDialogHooks.pfnTick();
     g_bPlatformTickFlag = true;
     NetGame::Update();
   }
 }
 
 void Platform::Shutdown() {
+  if (g_StandardDialogHooks.pfnDestroy != nullptr) g_StandardDialogHooks.pfnDestroy();
   PlatformMatronSlot().Stop();
   GlobalConfig().Release();
   PlatformFinderSlot().Release();
@@ -1015,6 +1023,12 @@ void Platform::RemoveInviteCoda() {
 bool Platform::HasInviteCoda() { return g_InviteCodaCount != 0; }
 
 void Platform::SetSystemHooks(const SystemHooks& hooks) { g_PlatformSystemHooks = hooks; }
+
+void Platform::SetStandardDialogHooks(const StandardDialogHooks& hooks) { g_StandardDialogHooks = hooks; }
+
+bool Platform::IsStandardDialogVisible() {
+  return g_StandardDialogHooks.pfnIsVisible != nullptr && g_StandardDialogHooks.pfnIsVisible();
+}
 const Platform::SystemHooks& Platform::GetSystemHooks() { return g_PlatformSystemHooks; }
 
 void Platform::PauseForSystem() {

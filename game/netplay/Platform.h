@@ -228,6 +228,18 @@ struct SystemHooks {
 void SetSystemHooks(const SystemHooks& hooks);
 const SystemHooks& GetSystemHooks();
 
+// The layer's one front-end standard dialog, which the front end supplies:
+// made at Initialise, deleted at Shutdown, its cancel lock counted down on
+// every logic pump; the layer's own notices wait while it is visible.
+struct StandardDialogHooks {
+  void (*pfnCreate)() = nullptr;
+  void (*pfnDestroy)() = nullptr;
+  bool (*pfnIsVisible)() = nullptr;
+  void (*pfnTick)() = nullptr;
+};
+void SetStandardDialogHooks(const StandardDialogHooks& hooks);
+bool IsStandardDialogVisible();
+
 // The system pause: taken when the layer holds none, no network match
 // object is active and the game is in a match; dropped only by its holder.
 void PauseForSystem();

@@ -54,7 +54,8 @@ class XMeshInstance : public XGraphBasedInstance {
   XMeshInstance();
   ~XMeshInstance() override;
 
-  int32_t GetResourceType() const override { return kRDT_Mesh; }
+  static constexpr int32_t GetStaticResourceType() { return kRDT_Mesh; }
+  int32_t GetResourceType() const override { return GetStaticResourceType(); }
   const char* GetTypeName() const override { return "XMeshInstance"; }
   // Builds the root group "Instance-M-<id>" and the instance's copy of the
   // mesh's graph below it (under a lighting group with the lighting flag),
