@@ -63,10 +63,10 @@ void FeBaseButtonImpl::UpdateHighlight() {
 
 bool FeBaseButtonImpl::HandleEvent(Gui::BaseEventImpl* pEvent) {
   if (m_Handler != nullptr && m_Handler(this, pEvent)) return true;
-  auto* pUserEvent = Gui::KindCast<Gui::UserEventImpl>(pEvent);
+  auto* pUserEvent = Gui::KindOf<Gui::UserEventImpl>(pEvent);
   const int32_t iUser = pUserEvent != nullptr ? pUserEvent->GetUser() : 0;
   const uint8_t m = UserBit(iUser);
-  auto* pInput = Gui::KindCast<Gui::InputEventImpl>(pEvent);
+  auto* pInput = Gui::KindOf<Gui::InputEventImpl>(pEvent);
   const int32_t iChannel = pInput != nullptr ? pInput->GetChannel() : -1;
   const bool bSelect = pInput != nullptr && iChannel == Gui::GetSelectChannel();
   switch (pEvent->GetType()) {

@@ -149,7 +149,7 @@ void FeBaseScreen::ComputeChildFragments() {
   m_ChildFragments.assign(static_cast<size_t>(GetCount()), -1);
   const float fHalfWidth = m_Size.x * 0.5f;
   for (int32_t i = 0; i < GetCount(); ++i) {
-    auto* pButton = Gui::KindCast<FeButtonItemImpl>(m_ppChildren[i]);
+    auto* pButton = Gui::KindOf<FeButtonItemImpl>(m_ppChildren[i]);
     if (m_uNumFragments == 0 || (pButton != nullptr && pButton->IsOutsideFragments())) continue;
     const float fX = m_pPlacements[i].tx;
     int32_t iFragment = static_cast<int32_t>(m_uNumFragments) - 1;
@@ -281,11 +281,11 @@ bool FeBaseScreen::HandleEvent(Gui::BaseEventImpl* pEvent) {
     }
   } else if (iType == 2) {
     for (int32_t i = 0; i < GetCount(); ++i)
-      if (auto* pButton = Gui::KindCast<FeBaseButtonImpl>(m_ppChildren[i])) pButton->Kill();
+      if (auto* pButton = Gui::KindOf<FeBaseButtonImpl>(m_ppChildren[i])) pButton->Kill();
   } else if (iType == Gui::kEvent_PointerEnter) {
     if (!FeBaseButtonImpl::IsPointerMode()) return true;
   } else if (iType == Gui::kEvent_HoverBegin || iType == Gui::kEvent_HoverEnd) {
-    auto* pItemEvent = Gui::KindCast<Gui::ItemEventImpl>(pEvent);
+    auto* pItemEvent = Gui::KindOf<Gui::ItemEventImpl>(pEvent);
     if (pItemEvent != nullptr && pItemEvent->GetItem() != nullptr && pItemEvent->GetItem()->GetName() == g_BackKey)
       m_bPointerOverBack = iType == Gui::kEvent_HoverBegin;
   } else if (iType == Gui::kEvent_HoverMove) {
@@ -295,7 +295,7 @@ bool FeBaseScreen::HandleEvent(Gui::BaseEventImpl* pEvent) {
   }
   if (Gui::FormItemImpl::HandleEvent(pEvent)) return true;
   if (iType != Gui::kEvent_InputClickPositive) return false;
-  auto* pInput = Gui::KindCast<Gui::InputEventImpl>(pEvent);
+  auto* pInput = Gui::KindOf<Gui::InputEventImpl>(pEvent);
   if (pInput == nullptr) return false;
   const int32_t iChannel = pInput->GetChannel();
   const bool bCancel = iChannel == Gui::GetCancelChannel();

@@ -1,17 +1,20 @@
 #include "game/frontend/FeBaseScreenHandler.h"
 
-#include "game/app/GameFlow.h"
 #include "game/frontend/FeScreenManager.h"
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiListItem.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
+#include "qeb/qebhelp/QebTaskAppBase.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xnet/IXAnalyticsManager.h"
 #include "qeb/xbase/QebTimer.h"
 
 namespace {
 
 FeBaseScreenHandler::ClockMs g_pfnClock = nullptr;
+FeBaseScreenHandler::AnalyticsSink g_pfnAnalyticsSink = nullptr;
 
 uint64_t NowMs() { return g_pfnClock != nullptr ? g_pfnClock() : QebGetTimeMs(); }
 
@@ -26,6 +29,7 @@ const UserMan::Peep* PeepOfGuiUser(int32_t iGuiUser) {
 }  // namespace
 
 void FeBaseScreenHandler::SetClock(ClockMs pfnClock) { g_pfnClock = pfnClock; }
+void FeBaseScreenHandler::SetAnalyticsSink(AnalyticsSink pfnSink) { g_pfnAnalyticsSink = pfnSink; }
 
 FeBaseScreenHandler::FeBaseScreenHandler(Gui::Hash Identifier, int32_t iGroup)
     : m_Identifier(Identifier), m_Group(iGroup) {}
@@ -61,7 +65,7 @@ bool FeBaseScreenHandler::ItemEventHandler(Gui::BaseItemImpl* pItem, Gui::BaseEv
   if (pHandler == nullptr || pEvent == nullptr) return false;
   switch (pEvent->GetType()) {
     case FeScreenManager::kEvent_ScreenCreated: {
-      auto* pUser = Gui::KindCast<Gui::UserEventImpl>(pEvent);
+      auto* pUser = Gui::KindOf<Gui::UserEventImpl>(pEvent);
       pHandler->m_GuiUser = pUser != nullptr ? pUser->GetUser() : -1;
       pHandler->OnScreenCreated();
       return true;
@@ -86,10 +90,17 @@ void FeBaseScreenHandler::LogTimeOnScreen() {
   const uint64_t uSeconds = uNow >= m_OpenedAt ? (uNow - m_OpenedAt) / 1000u : 0u;
   QebScript::InsertNumber(pRecord.Get(), "Time", static_cast<uint32_t>(uSeconds));
   QebScript::InsertNumber(pRecord.Get(), "Platform", static_cast<uint32_t>(1));
-  if (const UserMan::Peep* pPeep = PeepOfGuiUser(m_GuiUser))
-    QebScript::InsertNumber(pRecord.Get(), "GamerCode", pPeep->m_Sibling.GetGamerCode());
-  if (GameFlow::ActionFn pfnSend = GameFlow::GetAction(GameFlow::kAction_SendAnalytics))
-    pfnSend(pRecord.Get());
+  uint64_t uGamerCode = 0;
+  if (const UserMan::Peep* pPeep = PeepOfGuiUser(m_GuiUser)) uGamerCode = pPeep->m_Sibling.GetGamerCode();
+  if (g_pfnAnalyticsSink != nullptr) {
+    g_pfnAnalyticsSink(uGamerCode, pRecord.Get());
+    return;
+  }
+  // The manager takes over one reference; ours goes with pRecord.
+  if (IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(false)) {
+    pRecord->AddRef();
+    pManager->SendHit(uGamerCode, pRecord.Get());
+  }
 }
 
 void FeBaseScreenHandler::SendGamerDocket(int32_t iUser, const char* pszFormName) {

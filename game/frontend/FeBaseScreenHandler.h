@@ -14,6 +14,10 @@
 #include "game/gui/GuiHash.h"
 #include "qeb/xbase/XString.h"
 
+namespace QebScript {
+class Datum;
+}
+
 class FeBaseScreenHandler {
  public:
   static constexpr uint32_t kNumOptions = 10;
@@ -47,6 +51,10 @@ class FeBaseScreenHandler {
   // The clock of the opening time (null: the engine clock), for tests.
   using ClockMs = uint64_t (*)();
   static void SetClock(ClockMs pfnClock);
+  // Sees the records in place of the analytics manager (null: the
+  // manager), for tests.
+  using AnalyticsSink = void (*)(uint64_t uGamerCode, const QebScript::Datum* pRecord);
+  static void SetAnalyticsSink(AnalyticsSink pfnSink);
 
  protected:
   Gui::Hash m_Identifier;

@@ -167,7 +167,7 @@ void FeButtonItemImpl::ResolveMeshSet() {
   Gui::BaseItemImpl* pChild = FindChild(g_MeshKey);
   if (pChild == nullptr) return;
   QEB_ASSERT(pChild->IsKindOf(Gui::MeshItemImpl::g_TypeId));
-  auto* pMesh = Gui::KindCast<Gui::MeshItemImpl>(pChild);
+  auto* pMesh = Gui::KindOf<Gui::MeshItemImpl>(pChild);
   if (pMesh == nullptr) return;
   const Gui::Text name = pMesh->GetMeshName();
   const char* pszName = name.c_str() != nullptr ? name.c_str() : "";
@@ -182,7 +182,7 @@ void FeButtonItemImpl::ResolveMeshSet() {
 void FeButtonItemImpl::SetMeshState(int32_t iState) {
   m_MeshState = iState;
   Gui::BaseItemImpl* pChild = FindChild(g_MeshKey);
-  auto* pMesh = pChild != nullptr ? Gui::KindCast<Gui::MeshItemImpl>(pChild) : nullptr;
+  auto* pMesh = pChild != nullptr ? Gui::KindOf<Gui::MeshItemImpl>(pChild) : nullptr;
   if (pMesh == nullptr || m_ResourceData == nullptr || iState < 0 || iState > kMesh_Pressed) return;
   pMesh->SetMeshName(m_ResourceData->Names[kColumnOfState[iState]].c_str());
 }
@@ -252,7 +252,7 @@ void FeButtonItemImpl::UpdateHighlight() {
 void FeButtonItemImpl::TickPress() {
   if (IsDying() || !AreAnyFlags(kLook_Pressed | kLook_HighlightOn | kLook_HighlightOff)) return;
   for (Gui::TreeItemImpl* p = this; p != nullptr; p = p->GetParent()) {
-    auto* pItem = Gui::KindCast<Gui::BaseItemImpl>(p);
+    auto* pItem = Gui::KindOf<Gui::BaseItemImpl>(p);
     if (pItem != nullptr && !pItem->AreAnyFlags(Gui::kBaseFlag_Visible)) return;
   }
   RequestLayout();
@@ -290,7 +290,7 @@ Gui::TextItemImpl* FeButtonItemImpl::FindTitle() const {
   Gui::BaseItemImpl* pChild = FindChild(g_TitleKey);
   if (pChild == nullptr) return nullptr;
   QEB_ASSERT(pChild->IsKindOf(Gui::TextItemImpl::g_TypeId));
-  return Gui::KindCast<Gui::TextItemImpl>(pChild);
+  return Gui::KindOf<Gui::TextItemImpl>(pChild);
 }
 
 void FeButtonItemImpl::SetTitleColour(const Gui::Colour& colour) {

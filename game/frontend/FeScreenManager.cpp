@@ -63,10 +63,10 @@ const char* const kAnimationNames[4][2] = {{"On", "On"}, {"Off", "Off"}, {"Flip1
 FeBaseScreen* AsScreen(const Gui::Handle& item) {
   Gui::ObjectImpl* p = item.GetObject();
   QEB_ASSERT((p == 0) || p->IsKindOf(FeBaseScreen::g_TypeId));
-  return Gui::KindCast<FeBaseScreen>(p);
+  return Gui::KindOf<FeBaseScreen>(p);
 }
 
-Gui::BaseItemImpl* AsItem(const Gui::Handle& item) { return Gui::KindCast<Gui::BaseItemImpl>(item.GetObject()); }
+Gui::BaseItemImpl* AsItem(const Gui::Handle& item) { return Gui::KindOf<Gui::BaseItemImpl>(item.GetObject()); }
 
 void SetVisible(const Gui::Handle& item, bool bVisible) {
   if (Gui::BaseItemImpl* p = AsItem(item))

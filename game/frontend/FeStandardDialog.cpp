@@ -45,9 +45,9 @@ const char* FeStandardDialog::ChooseDescription(const Gui::Text& textA, const Gu
 void FeStandardDialog::SetChildText(const char* pszPath, const Gui::Text& key) {
   Gui::BaseItem child = m_menu.AsGrid().FindChild("%s", pszPath);
   if (!child.IsValid()) return;
-  if (auto* pText = Gui::KindCast<Gui::TextItemImpl>(child.Get()))
+  if (auto* pText = Gui::KindOf<Gui::TextItemImpl>(child.Get()))
     pText->SetText(Localised(key));
-  else if (auto* pFlow = Gui::KindCast<Gui::FlowItemImpl>(child.Get()))
+  else if (auto* pFlow = Gui::KindOf<Gui::FlowItemImpl>(child.Get()))
     pFlow->SetText(Localised(key));
 }
 

@@ -135,8 +135,15 @@ class ItemHandle : public TypedHandle<Impl> {
     if (Get()) Get()->SetName(Name);
   }
   uint32_t GetUserMask() const { return Get() ? Get()->GetUserMask() : 0u; }
-  void SetUserMask(uint32_t uMask) {
-    if (Get()) Get()->SetUserMask(uMask);
+  // Returns the previous mask; only a changed mask requests a layout pass.
+  uint32_t SetUserMask(uint32_t uMask) {
+    if (!Get()) return 0u;
+    const uint32_t uOld = Get()->GetUserMask();
+    if (uMask != uOld) {
+      Get()->RequestLayout();
+      Get()->SetUserMask(uMask);
+    }
+    return uOld;
   }
   void SetCursorIndex(int32_t iCursor) {
     if (Get()) Get()->SetCursorIndex(iCursor);
@@ -155,6 +162,11 @@ class ItemHandle : public TypedHandle<Impl> {
   }
   Text GetPrompt() const { return Get() ? Get()->GetPrompt() : Text(); }
   bool HasPrompt() const { return Get() && Get()->HasPrompt(); }
+  // The legend is the prompt shown in the user's legend line while the
+  // item has the user's focus.
+  void SetLegend(bool bShown, const Text& legend) { SetPrompt(bShown, legend); }
+  Text GetLegend() const { return GetPrompt(); }
+  bool HasLegend() const { return HasPrompt(); }
   // Sends a data event (type 4) naming this handle's item to the target.
   bool SendData(const Handle& target, uint32_t uData) {
     auto* pTarget = KindCast<TreeItemImpl>(target.GetObject());

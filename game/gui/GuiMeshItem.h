@@ -126,6 +126,12 @@ class MeshItem : public ItemHandle<MeshItemImpl> {
   float GetAnimationLength(int32_t iIndex) const { return Get() ? Get()->GetAnimationLength(iIndex) : 0.0f; }
   bool IsAnimationFinished() const { return !Get() || Get()->IsAnimationFinished(); }
   bool IsAnimationRequested() const { return Get() && Get()->IsAnimationRequested(); }
+  bool IsAnimationPending() const { return IsAnimationRequested(); }
+  // The clip's index in the mesh's library: -1 before the mesh has loaded.
+  int32_t GetAnimationIndex(const char* pszName) const { return FindAnimation(pszName); }
+  // Holds the mesh at (clip, time, weight); remembered until the mesh
+  // exists and applied again at every submit.
+  void SetAnimation(int32_t iIndex, float fTime, float fWeight) { PlayAnimationIndex(iIndex, fTime, fWeight); }
   void PlayAnimationIndex(int32_t iIndex, float fPosition, float fWeight) {
     if (Get()) Get()->PlayAnimationIndex(iIndex, fPosition, fWeight);
   }

@@ -92,6 +92,13 @@ type* KindCast(ObjectImpl* Item) {
   return static_cast<type*>(Item);
 }
 
+// The same kind test without the report, for code that asks whether an
+// object is of a kind: null for another kind.
+template <class type>
+type* KindOf(ObjectImpl* Item) {
+  return Item != nullptr && Item->IsKindOf(type::g_TypeId) ? static_cast<type*>(Item) : nullptr;
+}
+
 // One counted pointer to a GUI object.
 class Handle {
  public:

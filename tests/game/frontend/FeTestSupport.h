@@ -1,0 +1,77 @@
+// Shared pieces of the front-end screen and button tests: navigation
+// channels by name, a log of the front-end sounds played, and a recorder of
+// the events an item's handler is handed.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/frontend/FeSounds.h"
+#include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiEvent.h"
+#include "game/gui/GuiNavigation.h"
+
+namespace FeTestSupport {
+
+// Channel numbers of the navigation names: NavigateUp 0 ... SelectRight 12.
+inline int32_t ChannelOfName(const char* pszName) {
+  for (int32_t i = 0; i < Gui::kNav_Count; ++i)
+    if (std::strcmp(pszName, Gui::GetNavigationChannelName(static_cast<Gui::NavigationChannel>(i))) == 0) return i;
+  return -1;
+}
+
+inline void UseNamedChannels() { Gui::InitNavigationChannels(&ChannelOfName); }
+
+inline std::vector<std::string>& Sounds() {
+  static std::vector<std::string> sounds;
+  return sounds;
+}
+
+// Installs the sound log for the scope (emptied at both ends).
+struct SoundLog {
+  SoundLog() {
+    Sounds().clear();
+    FeSounds::SetObserver([](const char* pszEvent) { Sounds().push_back(pszEvent); });
+  }
+  ~SoundLog() {
+    FeSounds::SetObserver(nullptr);
+    Sounds().clear();
+  }
+  const std::vector<std::string>& Played() const { return Sounds(); }
+};
+
+struct SeenEvent {
+  int32_t iType;
+  int32_t iUser;  // -1 for events without one
+  Gui::TreeItemImpl* pItem;
+};
+
+inline std::vector<SeenEvent>& Seen() {
+  static std::vector<SeenEvent> seen;
+  return seen;
+}
+
+// An item handler that records every event and handles the types in the
+// item's user data (a null-terminated int32_t list, or null for none).
+inline bool RecordingHandler(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent) {
+  auto* pUser = Gui::KindOf<Gui::UserEventImpl>(pEvent);
+  auto* pItemEvent = Gui::KindOf<Gui::ItemEventImpl>(pEvent);
+  Seen().push_back({pEvent->GetType(), pUser != nullptr ? pUser->GetUser() : -1,
+                    pItemEvent != nullptr ? pItemEvent->GetItem() : nullptr});
+  return false;
+}
+
+inline int32_t CountSeen(int32_t iType) {
+  int32_t n = 0;
+  for (const SeenEvent& e : Seen()) n += e.iType == iType ? 1 : 0;
+  return n;
+}
+
+// Inputs as the GUI core delivers them.
+inline Gui::InputEventImpl Input(int32_t iType, Gui::TreeItemImpl* pItem, int32_t iUser, int32_t iChannel) {
+  return Gui::InputEventImpl(iType, pItem, iUser, iChannel, 1, 1.0f);
+}
+
+}  // namespace FeTestSupport
