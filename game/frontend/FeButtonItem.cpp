@@ -204,6 +204,8 @@ void FeButtonItemImpl::Refresh() {
 }
 
 void FeButtonItemImpl::Press(int32_t iUser) {
+  // A dying button is on the kill list: it neither presses nor sends.
+  if (IsDying()) return;
   SetFlags(kLook_Pressed, 0);
   Gui::UserEventImpl event(Gui::kEvent_ButtonPressed, this, iUser);
   const bool bHandled = HandleEvent(&event);

@@ -576,7 +576,7 @@ void ResetGui() {
   if (FadeMan* pFade = FadeMan::GetInstance()) {
     const float afFrom[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     const float afTo[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    pFade->StartFade(afFrom, afTo, 500.0f, FadeMan::kFadeLayer);
+    pFade->StartFade(afFrom, afTo, kResetFadeSeconds, FadeMan::kFadeLayer);
   }
 }
 

@@ -36,6 +36,8 @@ constexpr int32_t kMaxVisibleScreens = 8;
 constexpr uint32_t kNumScreens = 20;
 constexpr uint32_t kScreen_Title = 0;
 constexpr uint32_t kNone = ~0u;
+// ResetGui's fade in from black: 500 ms (the fade service counts seconds).
+constexpr float kResetFadeSeconds = 0.5f;
 
 enum Event : int32_t {
   kEvent_TransitionIn = 33,

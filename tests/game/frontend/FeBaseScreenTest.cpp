@@ -87,6 +87,7 @@ Screen ReadScreen(const std::vector<uint8_t>& bytes) {
 class FeBaseScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    QebScript::Datum::InitSystem();
     Gui::FoundationInit();
     Gui::TypeLibAdd(Gui::BaseItemImpl::g_TypeId, &Gui::BaseItemImpl::Factory);
     UseNamedChannels();
@@ -96,6 +97,8 @@ class FeBaseScreenTest : public ::testing::Test {
   void TearDown() override {
     Gui::SetPointerMode(false);
     Gui::ReleaseAllRequests();
+    Gui::FoundationShutdown();
+    ReleaseResourceManager();
     Seen().clear();
   }
 };

@@ -12,6 +12,8 @@
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiNavigation.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 
 namespace FeTestSupport {
 
@@ -72,6 +74,12 @@ inline int32_t CountSeen(int32_t iType) {
 // Inputs as the GUI core delivers them.
 inline Gui::InputEventImpl Input(int32_t iType, Gui::TreeItemImpl* pItem, int32_t iUser, int32_t iChannel) {
   return Gui::InputEventImpl(iType, pItem, iUser, iChannel, 1, 1.0f);
+}
+
+// The screens ask the graphical resource manager for their meshes, which
+// makes one: it is let go so that later tests build their own.
+inline void ReleaseResourceManager() {
+  if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XGraphicalResourceManager);
 }
 
 }  // namespace FeTestSupport
