@@ -95,8 +95,10 @@ void Shutdown() {
 }
 
 const char* GetThemeMeshName(int32_t iTheme) {
-  QEB_ASSERT((iTheme >= 0) && (iTheme < kMaxBackgroundThemes));
-  if (iTheme < 0 || iTheme >= kMaxBackgroundThemes) return "";
+  if (iTheme < 0 || iTheme >= kMaxBackgroundThemes) {
+    QebAssertFailed(__FILE__, __LINE__, "(theme>=0) && (theme<kMaxBackgroundThemes)");
+    return "";
+  }
   return kThemeMeshes[iTheme];
 }
 
