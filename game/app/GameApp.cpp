@@ -59,6 +59,7 @@
 #include "game/render/DeferredRenderer.h"
 #include "game/render/FadeMan.h"
 #include "game/frontend/FeCamera.h"
+#include "game/frontend/FeFrontEnd.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/PostProcessor.h"
 #include "game/render/SceneScriptMan.h"
@@ -549,6 +550,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   userHooks.pfnGetBridge = &Platform::GetBridge;
   userHooks.pfnIsPeerMatchActive = [] { return Platform::GetConfab().IsActive(); };
   UserMan::SetPlatformHooks(userHooks);
+  // The front end's standard dialog is made by the platform layer's start.
+  FeFrontEnd::InstallHooks();
   Platform::Initialise();
   m_bPlatformStarted = true;
   // The running match's tick: the platform's per-tick flag is cleared and

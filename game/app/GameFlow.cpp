@@ -92,7 +92,7 @@ const char* const kActionNames[] = {
     "GUI dialogs",      "front-end screens",  "match platform checks", "analytics",      "analytics flush",
     "analytics state",  "schemes clear",      "graphics shutdown", "user systems",       "bundle load",
     "bundle unload",    "in-game interface",  "interface cache",    "match quit request",
-    "start-up movie",
+    "start-up movie",   "front-end background",
 };
 static_assert(sizeof(kActionNames) / sizeof(kActionNames[0]) == GameFlow::kAction_Count);
 
@@ -668,6 +668,8 @@ void GameFlow::StepEnterFrontEnd() {
     m_bFirstFrontEndEntry = false;
     GF_GOTO(StepCheckExit);
   } else {
+    // Back from a match: the front end's background starts again.
+    RunAction(kAction_StartFrontEndBackground);
     GF_GOTO(StepAutoExec);
   }
 }

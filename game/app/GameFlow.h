@@ -95,6 +95,7 @@ class GameFlow : public BaseManager {
     // start-up movie plays (started by the first call), S_OK once it has
     // ended or when there is none.
     kAction_StartUpMovie,
+    kAction_StartFrontEndBackground,  // the front end's background, on the return after a match
     kAction_Count
   };
   using ActionFn = HRESULT (*)(const void* pArgument);

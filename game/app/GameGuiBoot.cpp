@@ -5,6 +5,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGuiKeyboard.h"
 #include "game/app/GameOptions.h"
+#include "game/frontend/FeFrontEnd.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiFontDescriptor.h"
@@ -31,6 +32,7 @@ uint64_t GameGuiBootClock() {
 }
 
 void GameGuiBootRelease(void*) {
+  FeFrontEnd::Shutdown();
   Gui::Shutdown();
   Gui::SetMillisecondClock(nullptr);
   Gui::SetKeyboardReader(nullptr);
@@ -55,6 +57,9 @@ float GameGuiBootFloat(const char* pszPath) {
 // GUI user 0's focus; its "Gui" drop-down lists what the GUI draws.
 void GameGuiBootNothing(Gui::TestItem) {}
 
+// A two-button standard dialog over the "Widgets" screen.
+void GameGuiBootWidgetsDialog(Gui::TestItem) { FeFrontEnd::RequestWidgetsDialog(); }
+
 void GameGuiBootShowTestMenu() {
   Gui::TestItem root = Gui::GetTestRoot();
   if (!root.IsValid()) return;
@@ -62,6 +67,7 @@ void GameGuiBootShowTestMenu() {
   root.AddTest("Gui.Text", Gui::Text("Text items"), Gui::Text("fit scroll fade"), &GameGuiBootNothing);
   root.AddTest("Gui.Webcam", Gui::Text("Webcam"), Gui::Text("176 x 144"), &GameGuiBootNothing);
   root.AddTest("Widgets", Gui::Text("Widgets"), Gui::Text(""), nullptr);
+  root.AddTest("Widgets.Dialog", Gui::Text("Dialog"), Gui::Text("two buttons"), &GameGuiBootWidgetsDialog);
   root.AddTest("Gui", Gui::Text("Gui"), Gui::Text(""), nullptr);
   root->SetOpen(0, true);
   GameGuiBootLog("GuiTest: the test menu bar shows for GUI user 0 (\"?GuiTestMenu\")");
@@ -109,6 +115,7 @@ HRESULT GameGuiBoot() {
   RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);
   // The pointer shows the arrow over the whole GUI screen.
   Gui::GetMainRoot().SetCursorIndex(0);
+  FeFrontEnd::Start();
   if (GameGuiBootOption("?GuiTestMenu")) GameGuiBootShowTestMenu();
   GameApp::Log(20, "GameApp",
                "Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "

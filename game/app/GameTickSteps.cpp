@@ -8,6 +8,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
+#include "game/frontend/FeFrontEnd.h"
 #include "game/audio/ChromaEffect.h"
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsHelper.h"
@@ -133,6 +134,8 @@ bool InGameGuiPumpStep(float, float) {
 }
 
 bool InGameGuiFrameStep(float, float) {
+  // The front end's background and screen transitions, once per frame.
+  FeFrontEnd::Update();
   Gui::GraphicalUpdate();
   return false;
 }

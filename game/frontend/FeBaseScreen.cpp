@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "game/app/GameOptions.h"
@@ -101,6 +102,8 @@ FeBaseScreen::FeBaseScreen(Gui::Data* pReader) : Gui::FormItemImpl(pReader) {
 }
 
 FeBaseScreen::~FeBaseScreen() = default;
+
+Gui::BaseItemImpl* FeBaseScreen::Factory(Gui::Data* pReader) { return new (std::nothrow) FeBaseScreen(pReader); }
 
 void FeBaseScreen::SetChildVisible(Gui::Hash Name, bool bVisible) {
   if (Gui::BaseItemImpl* pChild = FindChild(Name))

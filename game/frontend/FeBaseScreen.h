@@ -52,6 +52,8 @@ class FeBaseScreen : public Gui::FormItemImpl {
   // Null: no description (no fragments).
   explicit FeBaseScreen(Gui::Data* pReader);
   ~FeBaseScreen() override;
+  // The type library's factory of screens (null when out of memory).
+  static Gui::BaseItemImpl* Factory(Gui::Data* pReader);
 
   bool HandleEvent(Gui::BaseEventImpl* pEvent) override;
   void Prepare() override;

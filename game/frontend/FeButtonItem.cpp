@@ -1,6 +1,7 @@
 #include "game/frontend/FeButtonItem.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "game/frontend/FeScreenManager.h"
@@ -162,6 +163,10 @@ FeButtonItemImpl::FeButtonItemImpl(Gui::Data* pReader) : FeBaseButtonImpl(pReade
 }
 
 FeButtonItemImpl::~FeButtonItemImpl() = default;
+
+Gui::BaseItemImpl* FeButtonItemImpl::Factory(Gui::Data* pReader) {
+  return new (std::nothrow) FeButtonItemImpl(pReader);
+}
 
 void FeButtonItemImpl::ResolveMeshSet() {
   Gui::BaseItemImpl* pChild = FindChild(g_MeshKey);

@@ -44,6 +44,8 @@ class FeButtonItemImpl : public FeBaseButtonImpl {
 
   explicit FeButtonItemImpl(Gui::Data* pReader);
   ~FeButtonItemImpl() override;
+  // The type library's factory of buttons (null when out of memory).
+  static Gui::BaseItemImpl* Factory(Gui::Data* pReader);
 
   int32_t Submit(int32_t iOrder, const Gui::Placement& placement) override;
   void Render(const Gui::Placement& placement) override;

@@ -63,6 +63,8 @@ class FeStandardDialog {
   static bool DefaultHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   // Takes the dialog off the screen when it is on it.
   void Close();
+  // Takes the form down as the destructor does (the GUI's end).
+  void ReleaseForm() { DestroyForm(); }
   // Answers kDialogResult_Cancelled unless unforced under the cancel lock.
   bool Cancel(bool bForce, int32_t iUser);
   // One logic tick of the owner: the cancel lock counts down.

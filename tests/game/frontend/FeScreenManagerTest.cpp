@@ -92,23 +92,9 @@ class FeScreenManagerTest : public ::testing::Test {
     ReleaseResourceManager();
     Seen().clear();
   }
-  // One frame as the front end runs it: the visible screens and dialogs
-  // get their graphical pump (popups) and are submitted (covers), then the
-  // manager's update.
   void Frame() {
-    for (int32_t i = 0; i < Fsm::GetVisibleCount(); ++i) {
-      FeBaseScreen* p = Gui::KindOf<FeBaseScreen>(Fsm::GetVisibleItem(i).GetObject());
-      if (p == nullptr) continue;
-      if (p->AreAnyFlags(Gui::kBaseFlag_GraphicalPumpPending)) {
-        Gui::RemoveRequest(Gui::kRequest_GraphicalPump, p);
-        p->SetFlags(0, Gui::kBaseFlag_GraphicalPumpPending);
-        Gui::BaseEventImpl pump(Gui::kEvent_GraphicalPump);
-        p->HandleEvent(&pump);
-      }
-      p->Submit(0, Gui::Placement());
-    }
+    StackFrame(true);
     ++m_Frames;
-    Fsm::Update();
   }
   int32_t RunToIdle() {
     const int32_t iStart = m_Frames;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/FeBaseScreen.h"
+#include "game/frontend/FeScreenManager.h"
 #include "game/frontend/FeSounds.h"
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiEvent.h"
@@ -74,6 +76,24 @@ inline int32_t CountSeen(int32_t iType) {
 // Inputs as the GUI core delivers them.
 inline Gui::InputEventImpl Input(int32_t iType, Gui::TreeItemImpl* pItem, int32_t iUser, int32_t iChannel) {
   return Gui::InputEventImpl(iType, pItem, iUser, iChannel, 1, 1.0f);
+}
+
+// One frame as the front end runs it: the visible screens and dialogs
+// get their graphical pump (popups) and, when asked, are submitted
+// (covers); then the screen stack's update.
+inline void StackFrame(bool bSubmit) {
+  for (int32_t i = 0; i < FeScreenManager::GetVisibleCount(); ++i) {
+    FeBaseScreen* p = Gui::KindOf<FeBaseScreen>(FeScreenManager::GetVisibleItem(i).GetObject());
+    if (p == nullptr) continue;
+    if (p->AreAnyFlags(Gui::kBaseFlag_GraphicalPumpPending)) {
+      Gui::RemoveRequest(Gui::kRequest_GraphicalPump, p);
+      p->SetFlags(0, Gui::kBaseFlag_GraphicalPumpPending);
+      Gui::BaseEventImpl pump(Gui::kEvent_GraphicalPump);
+      p->HandleEvent(&pump);
+    }
+    if (bSubmit) p->Submit(0, Gui::Placement());
+  }
+  FeScreenManager::Update();
 }
 
 // The screens ask the graphical resource manager for their meshes, which

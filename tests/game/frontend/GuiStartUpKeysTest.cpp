@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "game/frontend/FeBaseButton.h"
+#include "game/frontend/FeBaseScreen.h"
+#include "game/frontend/FeButtonItem.h"
 #include "game/frontend/FeProgressBar.h"
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiEvent.h"
@@ -61,7 +64,10 @@ TEST(GuiStartUpKeysTest, EachTypeIdIsTheKeyOfItsExactClassName) {
       {"TextEditItemImpl", Gui::TextEditItemImpl::g_TypeId},
       {"FeProgressBarImpl", FeProgressBarImpl::g_TypeId},
       {"DataEventImpl", Gui::DataEventImpl::g_TypeId},
+      {"FeBaseScreen", FeBaseScreen::g_TypeId},
       {"ChatEventImpl", Gui::ChatEventImpl::g_TypeId},
+      {"FeBaseButtonImpl", FeBaseButtonImpl::g_TypeId},
+      {"FeButtonItemImpl", FeButtonItemImpl::g_TypeId},
   };
   for (const auto& type : kTypes) EXPECT_EQ(type.typeId.Value(), ReferenceKey(type.pszName)) << type.pszName;
   // A byte above 0x7F enters sign-extended.
@@ -72,6 +78,8 @@ TEST(GuiStartUpKeysTest, EachTypeIdIsTheKeyOfItsExactClassName) {
 TEST(GuiStartUpKeysTest, AnItemIsOfItsClassesKindAndOfEachBasesOnly) {
   Gui::TextItemImpl text(nullptr);
   FeProgressBarImpl bar(nullptr);
+  FeBaseScreen screen(nullptr);
+  FeButtonItemImpl button(nullptr);
   const struct {
     const Gui::ObjectImpl* pItem;
     Gui::Hash id;
@@ -85,10 +93,17 @@ TEST(GuiStartUpKeysTest, AnItemIsOfItsClassesKindAndOfEachBasesOnly) {
       {&bar, Gui::ListItemImpl::g_TypeId, true},       {&bar, Gui::BaseItemImpl::g_TypeId, true},
       {&bar, Gui::ObjectImpl::g_TypeId, true},         {&bar, Gui::FormItemImpl::g_TypeId, false},
       {&bar, Gui::TextItemImpl::g_TypeId, false},
+      {&screen, FeBaseScreen::g_TypeId, true},         {&screen, Gui::FormItemImpl::g_TypeId, true},
+      {&screen, Gui::GridItemImpl::g_TypeId, true},    {&screen, FeBaseButtonImpl::g_TypeId, false},
+      {&button, FeButtonItemImpl::g_TypeId, true},     {&button, FeBaseButtonImpl::g_TypeId, true},
+      {&button, Gui::GridItemImpl::g_TypeId, true},    {&button, FeBaseScreen::g_TypeId, false},
+      {&button, FeProgressBarImpl::g_TypeId, false},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.pItem->IsKindOf(c.id), c.bKind) << c.id.Value();
   EXPECT_EQ(text.GetTypeId(), Gui::TextItemImpl::g_TypeId);
   EXPECT_EQ(bar.GetTypeId(), FeProgressBarImpl::g_TypeId);
+  EXPECT_EQ(screen.GetTypeId(), FeBaseScreen::g_TypeId);
+  EXPECT_EQ(button.GetTypeId(), FeButtonItemImpl::g_TypeId);
 }
 
 TEST(GuiStartUpKeysTest, AlignmentNamesMatchTheirKeysWithTheirCase) {
@@ -113,5 +128,8 @@ TEST(GuiStartUpKeysTest, AlignmentNamesMatchTheirKeysWithTheirCase) {
   EXPECT_NE(Gui::Hash("centre"), Text::g_CentreKey);
   EXPECT_NE(Gui::Hash("centre"), Edit::g_CentreKey);
   EXPECT_EQ(FeProgressBarImpl::g_MeshKey.Value(), ReferenceKey("Mesh"));
+  EXPECT_EQ(FeBaseScreen::g_IngameVideoKey.Value(), ReferenceKey("IngameVideo"));
+  EXPECT_EQ(FeBaseScreen::g_BackKey.Value(), ReferenceKey("Back"));
+  EXPECT_NE(FeBaseScreen::g_BackKey, FeButtonItemImpl::g_BackTarget);  // "Back" is not "BACK"
   EXPECT_EQ(FeProgressBarImpl::g_TextKey.Value(), ReferenceKey("Text"));
 }

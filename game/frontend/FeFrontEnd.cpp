@@ -1,0 +1,158 @@
+#include "game/frontend/FeFrontEnd.h"
+
+#include <cstdio>
+
+#include "game/app/GameApp.h"
+#include "game/app/GameFlow.h"
+#include "game/frontend/FeBackground.h"
+#include "game/frontend/FeBaseScreen.h"
+#include "game/frontend/FeBaseScreenHandler.h"
+#include "game/frontend/FeButtonItem.h"
+#include "game/frontend/FeScreenManager.h"
+#include "game/frontend/FeStandardDialog.h"
+#include "game/gui/GuiCore.h"
+#include "game/gui/GuiTypeLib.h"
+#include "game/netplay/Platform.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace FeFrontEnd {
+
+namespace {
+
+bool g_bStarted = false;
+bool g_bWidgetsRequested = false;
+bool g_bWidgetsShown = false;
+int32_t g_WidgetsAnswer = 0;
+
+void Log(const char* pszLine) { GameApp::Log(20, "GameApp", "%s", pszLine); }
+
+void CreateDialog() {
+  if (g_FeDialog != nullptr) {
+    // One dialog only: the one there is kept.
+    QebAssertFailed(__FILE__, __LINE__, "!g_FeDialog");
+    return;
+  }
+  g_FeDialog = new FeStandardDialog();
+}
+
+void DestroyDialog() {
+  if (g_FeDialog == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__, "g_FeDialog");
+    return;
+  }
+  delete g_FeDialog;
+  g_FeDialog = nullptr;
+}
+
+bool IsDialogVisible() { return g_FeDialog != nullptr && g_FeDialog->IsVisible(); }
+
+void TickDialog() {
+  if (g_FeDialog != nullptr) g_FeDialog->Tick();
+}
+
+HRESULT HideScreensAction(const void*) {
+  FeScreenManager::HideScreens(Gui::GetMainRoot());
+  Log("FeScreenManager: HideScreens at match start");
+  return S_OK;
+}
+
+HRESULT StartBackgroundAction(const void*) {
+  FeScreenManager::StartBackground();
+  Log("FeScreenManager: StartBackground on the return to the front end");
+  return S_OK;
+}
+
+void ShowWidgetsDialog() {
+  if (g_FeDialog == nullptr) return;
+  g_FeDialog->Show(Gui::GetMainRoot(), 0, 0x7FFu, Gui::Text("Widgets.Dialog.Title"),
+                   Gui::Text("Widgets.Dialog.Body"), Gui::Text("Widgets.Dialog.Yes"), Gui::Text("Widgets.Dialog.No"),
+                   Gui::Text(), true, FeStandardDialog::kHighlight_ButtonB);
+  g_bWidgetsShown = true;
+  Log("Widgets.Dialog: the standard dialog shows over the Widgets screen");
+}
+
+void PollWidgetsDialog() {
+  if (g_bWidgetsRequested && FeScreenManager::IsIdle()) {
+    g_bWidgetsRequested = false;
+    ShowWidgetsDialog();
+  }
+  if (!g_bWidgetsShown || g_FeDialog == nullptr) return;
+  const int32_t iResult = g_FeDialog->GetResult();
+  if (iResult == FeStandardDialog::kDialogResult_Showing) return;
+  g_bWidgetsShown = false;
+  g_WidgetsAnswer = iResult;
+  char szLine[128];
+  std::snprintf(szLine, sizeof(szLine), "Widgets.Dialog: answered with result %d by GUI user %d", iResult,
+                g_FeDialog->GetResultUser());
+  Log(szLine);
+}
+
+}  // namespace
+
+void InstallHooks() {
+  Platform::StandardDialogHooks hooks;
+  hooks.pfnCreate = &CreateDialog;
+  hooks.pfnDestroy = &DestroyDialog;
+  hooks.pfnIsVisible = &IsDialogVisible;
+  hooks.pfnTick = &TickDialog;
+  Platform::SetStandardDialogHooks(hooks);
+  GameFlow::SetAction(GameFlow::kAction_CloseFrontEndScreens, &HideScreensAction);
+  GameFlow::SetAction(GameFlow::kAction_StartFrontEndBackground, &StartBackgroundAction);
+}
+
+FeBaseScreenHandler* CreateHandler(uint32_t uIndex, Gui::Hash& Name) {
+  char szName[32];
+  if (uIndex == 0)
+    std::snprintf(szName, sizeof(szName), "Title");
+  else if (uIndex == kWidgetsScreen)
+    std::snprintf(szName, sizeof(szName), "Widgets");
+  else
+    std::snprintf(szName, sizeof(szName), "Screen%u", static_cast<unsigned>(uIndex));
+  Name = Gui::Hash(szName);
+  auto* pHandler = new FeBaseScreenHandler(Gui::Hash("ScreenForm"), uIndex == 0 ? 0 : 2);
+  pHandler->SetName(szName);
+  return pHandler;
+}
+
+void Start() {
+  if (g_bStarted) return;
+  Gui::TypeLibAdd(FeBaseScreen::g_TypeId, &FeBaseScreen::Factory);
+  Gui::TypeLibAdd(FeButtonItemImpl::g_TypeId, &FeButtonItemImpl::Factory);
+  FeBackground::Init();
+  FeScreenManager::SetHandlerFactory(&CreateHandler);
+  FeScreenManager::Init();
+  g_bStarted = true;
+  Log("Front-end screens: least form, every screen-table entry shows the screen form \"ScreenForm\" and no "
+      "background mesh is made (no theme or background mesh exists)");
+}
+
+void Update() {
+  if (!g_bStarted) return;
+  FeBackground::Update();
+  FeScreenManager::Update();
+  PollWidgetsDialog();
+}
+
+void Shutdown() {
+  if (!g_bStarted) return;
+  if (g_FeDialog != nullptr) g_FeDialog->ReleaseForm();
+  FeScreenManager::Shutdown();
+  FeScreenManager::SetHandlerFactory(nullptr);
+  FeBackground::Shutdown();
+  Gui::TypeLibRemove(FeButtonItemImpl::g_TypeId);
+  Gui::TypeLibRemove(FeBaseScreen::g_TypeId);
+  g_bStarted = false;
+  g_bWidgetsRequested = g_bWidgetsShown = false;
+}
+
+bool IsStarted() { return g_bStarted; }
+
+void RequestWidgetsDialog() {
+  if (!g_bStarted) return;
+  FeScreenManager::ChangeScreen(Gui::GetMainRoot(), Gui::Hash("Widgets"), 0);
+  g_bWidgetsRequested = true;
+}
+
+int32_t GetWidgetsAnswer() { return g_WidgetsAnswer; }
+
+}  // namespace FeFrontEnd

@@ -1,0 +1,47 @@
+// FeFrontEnd: the front-end screen system's place in the program. It
+// gives the screen stack its table (the least form: every entry shows the
+// one screen form "ScreenForm"), registers the screen and button factories
+// with the GUI's type library, serves the background's and the stack's
+// once-per-frame updates, supplies the platform layer's one standard
+// dialog, and answers the game flow's calls at match start (HideScreens)
+// and on the return to the front end (StartBackground).
+//
+// The developer entry "Widgets.Dialog" of the GUI test menu changes to the
+// "Widgets" screen and shows a two-button standard dialog over it; its
+// answer is logged.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "game/gui/GuiHash.h"
+
+class FeBaseScreenHandler;
+
+namespace FeFrontEnd {
+
+// The screen-table entry the developer entry changes to.
+constexpr uint32_t kWidgetsScreen = 1;
+
+// Before the platform layer starts: its standard dialog and the game
+// flow's two calls.
+void InstallHooks();
+// After the GUI has started (its data need not be loaded yet).
+void Start();
+void Update();
+void Shutdown();
+bool IsStarted();
+
+// The screen table of the least form: entry 0 "Title" (group 0), entry 1
+// "Widgets" and the others "Screen<i>" (group 2), each a handler of the
+// screen form.
+FeBaseScreenHandler* CreateHandler(uint32_t uIndex, Gui::Hash& Name);
+
+// The developer entry: the dialog shows once the change to "Widgets" has
+// finished.
+void RequestWidgetsDialog();
+// The last answer of the developer dialog (0 until it was answered).
+int32_t GetWidgetsAnswer();
+
+}  // namespace FeFrontEnd
