@@ -1263,3 +1263,67 @@ TEST_F(PlatformMatchmakingTest, VoiceChatWiresMembersInAndTheLoadingScreensMuteI
   VoiceChatState::AddRival(confab.FindRival(0xF6));
   EXPECT_EQ(VoiceChatState::GetEntryCode(1), 0xF6u);
 }
+
+namespace {
+
+// The front end's standard dialog as the layer sees it through its hooks.
+struct PlatformStandardDialogCalls {
+  int32_t iCreated = 0;
+  int32_t iDestroyed = 0;
+  int32_t iTicks = 0;
+  bool bVisible = false;
+};
+PlatformStandardDialogCalls g_PlatformStandardDialog;
+
+void PlatformStandardDialogHooks() {
+  g_PlatformStandardDialog = {};
+  Platform::StandardDialogHooks hooks;
+  hooks.pfnCreate = [] { ++g_PlatformStandardDialog.iCreated; };
+  hooks.pfnDestroy = [] { ++g_PlatformStandardDialog.iDestroyed; };
+  hooks.pfnIsVisible = [] { return g_PlatformStandardDialog.bVisible; };
+  hooks.pfnTick = [] { ++g_PlatformStandardDialog.iTicks; };
+  Platform::SetStandardDialogHooks(hooks);
+}
+
+}  // namespace
+
+// The layer makes its standard dialog when it starts and deletes it when it
+// stops.
+TEST(PlatformLifeCycle, TheStandardDialogIsMadeAtTheStartAndDeletedAtTheStop) {
+  PlatformStandardDialogHooks();
+  {
+    QebAssertCapture capture;  // no Platform.txt here
+    Platform::Initialise();
+  }
+  EXPECT_EQ(g_PlatformStandardDialog.iCreated, 1);
+  EXPECT_EQ(g_PlatformStandardDialog.iDestroyed, 0);
+  {
+    QebAssertCapture capture;
+    Platform::Shutdown();
+    for (int i = 0; i < 500 && !Platform::IsPumpIdle(); ++i) Platform::Pump(false);
+  }
+  EXPECT_EQ(g_PlatformStandardDialog.iDestroyed, 1);
+  Platform::SetStandardDialogHooks({});
+  EXPECT_FALSE(Platform::IsStandardDialogVisible());
+}
+
+// The dialog's cancel lock is counted down on every logic pump (not on the
+// graphical one), and the layer's own notices wait while it is visible.
+TEST_F(PlatformPagesTest, TheLayersNoticesWaitWhileTheStandardDialogIsVisible) {
+  PlatformStandardDialogHooks();
+  StartFlow();
+  g_PlatformStandardDialog.bVisible = true;
+  EXPECT_TRUE(Platform::IsStandardDialogVisible());
+  PostDialog("DialogReq", 901, 0);
+  for (int i = 0; i < 3; ++i) Platform::Pump(false);
+  EXPECT_TRUE(ShownCodes().empty());
+  EXPECT_EQ(Platform::GetDialogQueueCodes(), (std::vector<uint32_t>{901}));
+  EXPECT_EQ(g_PlatformStandardDialog.iTicks, 0);
+  g_PlatformStandardDialog.bVisible = false;
+  Platform::Pump(false);
+  EXPECT_EQ(ShownCodes(), (std::vector<int32_t>{901}));
+  Platform::Pump(true);
+  Platform::Pump(true);
+  EXPECT_EQ(g_PlatformStandardDialog.iTicks, 2);
+  Platform::SetStandardDialogHooks({});
+}
