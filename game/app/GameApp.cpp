@@ -1326,6 +1326,9 @@ HRESULT GameApp::Shutdown() {
   const HRESULT hr = QebTaskAppBase::Shutdown();
   // 4. The in-game GUI, then its resources, unless the editor runs.
   if (!m_bEditorMode) {
+    // The front end's screens and dialog hold texts of the GUI's text
+    // library: they go before it.
+    FeFrontEnd::Shutdown();
     GuiImplShutdown();
     ReleaseGameGuiResources();
   }

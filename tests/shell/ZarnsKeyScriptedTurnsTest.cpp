@@ -540,4 +540,29 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
   ASSERT_GE(sums.size(), 1u);
   ASSERT_GE(plainSums.size(), 1u);
   EXPECT_EQ(sums.front(), plainSums.front());
+
+// The front end's standard dialog from the GUI test menu ("?GuiTestMenu"),
+// in the person's turn: Right moves the bar to "Widgets", Down opens its
+// drop-down and Return takes "Dialog", our developer entry, which changes
+// to the "Widgets" screen and shows a two-button standard dialog over it
+// (golden picture tests/shell/golden/WidgetsDialogTick002430.png: the
+// screen's title, the dialog's title, body and the labels of its two
+// buttons).
+TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverItsScreen) {
+  ScratchData data("key_scripted_widgets_dialog");
+  ASSERT_TRUE(zarnstest::AddGameOptions(data, "GuiTestMenu = true;"));
+  constexpr uint32_t kShown = 2430;
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRight, 2340, 2346) +
+                              KeyScriptedPress(kKeyDown, 2352, 2358) + KeyScriptedPress(kKeyReturn, 2364, 2370);
+  const KeyScriptedRun dialog = RunThePersonsTurn(data, strKeys, {kShown}, MakeTheSecondTeamAPersons);
+  ASSERT_TRUE(dialog.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(dialog.run.bHung) << dialog.run.HowFar();
+  const std::string& strLog = dialog.run.strOutput;
+  const size_t uShown = strLog.find("Widgets.Dialog: the standard dialog shows over the Widgets screen");
+  ASSERT_NE(uShown, std::string::npos) << strLog;
+  EXPECT_LT(strLog.find("Key script: key 28 down at tick 2364"), uShown) << strLog;
+  EXPECT_LT(uShown, strLog.find("as " + KeyScriptedPictureName(kShown))) << strLog;
+  EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
+  goldentest::ExpectGoldenPicture(dialog.pictures / KeyScriptedPictureName(kShown), "WidgetsDialogTick002430.png",
+                                  "standard dialog", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
 }

@@ -37,6 +37,7 @@ class FeStandardDialogTest : public ::testing::Test {
   void SetUp() override {
     QebScript::Datum::InitSystem();
     Gui::Init(Gui::InitParams());
+    UseNamedChannels();
     for (int32_t u = 0; u < Gui::kMaxUsers; ++u) Gui::EnableUser(u, true);
     Gui::TypeLibAdd(FeBaseScreen::g_TypeId, &FeBaseScreen::Factory);
     Gui::TypeLibAdd(FeButtonItemImpl::g_TypeId, &FeButtonItemImpl::Factory);
@@ -140,7 +141,20 @@ TEST_F(FeStandardDialogTest, AHighlightGivesEveryUserTheFocusOfItsButton) {
   const Gui::GridItem form = dialog.GetMenu().AsGrid();
   const int32_t iButtonB = form->FindChildIndex(form.FindChild(Gui::Hash("ButtonB")).Get());
   for (int32_t u = 0; u < Gui::kMaxUsers; ++u) EXPECT_EQ(form->GetFocus(u), iButtonB) << u;
-  dialog.Cancel(true, 0);
+  // Once shown, the GUI's focus on the button highlights it, and a click
+  // of Select there answers.
+  RunToIdle();
+  ASSERT_TRUE(dialog.IsVisible());
+  const Gui::BaseItem buttonB = form.FindChild(Gui::Hash("ButtonB"));
+  Gui::SetFocus(0, buttonB);
+  EXPECT_EQ(Gui::GetFocus(0), buttonB);
+  auto* pButtonB = Gui::KindOf<FeBaseButtonImpl>(buttonB.Get());
+  ASSERT_NE(pButtonB, nullptr);
+  EXPECT_EQ(pButtonB->GetFocusMask(), 0x01);
+  EXPECT_TRUE(pButtonB->IsHighlighted());
+  Gui::InputEventImpl click = Input(Gui::kEvent_InputClickPositive, pButtonB, 0, Gui::GetSelectChannel());
+  pButtonB->HandleEvent(&click);
+  EXPECT_EQ(dialog.GetResult(), Dialog::kDialogResult_ButtonB);
   RunToIdle();
 
   // Highlight B without text B: "StandardDialog1", reported, and the focus
