@@ -19,6 +19,7 @@
 #include "game/gui/GuiFoundation.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/frontend/FeTestSupport.h"
 
 namespace {
 
@@ -44,21 +45,9 @@ FeBaseScreenHandler* BenchFactory(uint32_t uIndex, Gui::Hash& Name) {
   return new BenchScreenHandler(uIndex);
 }
 
-void BenchFrame() {
-  for (int32_t i = 0; i < FeScreenManager::GetVisibleCount(); ++i) {
-    FeBaseScreen* p = Gui::KindOf<FeBaseScreen>(FeScreenManager::GetVisibleItem(i).GetObject());
-    if (p == nullptr) continue;
-    if (p->AreAnyFlags(Gui::kBaseFlag_GraphicalPumpPending)) {
-      Gui::RemoveRequest(Gui::kRequest_GraphicalPump, p);
-      p->SetFlags(0, Gui::kBaseFlag_GraphicalPumpPending);
-      Gui::BaseEventImpl pump(Gui::kEvent_GraphicalPump);
-      p->HandleEvent(&pump);
-    }
-    // The covers move as the items are submitted.
-    p->Submit(0, Gui::Placement());
-  }
-  FeScreenManager::Update();
-}
+// A frame as the front end runs it (pumps, submits that move the covers,
+// the stack's update).
+void BenchFrame() { FeTestSupport::StackFrame(true); }
 
 void BM_FeScreenManagerTransitionFrameUnderSevenDialogs(benchmark::State& state) {
   QebAssertCapture asserts;

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
+#include "fuzz/support/GuiImageIds.h"
 #include "game/frontend/FeBaseScreen.h"
 #include "game/frontend/FeButtonItem.h"
 #include "game/gui/GuiBaseItem.h"
@@ -66,19 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     return 0;
   }
   // Ids from the input's own table.
-  for (size_t i = 9; i + 4 <= uSize && i < 9 + 512; i += 4) {
-    uint32_t uId;
-    std::memcpy(&uId, pData + i, 4);
-    for (uint32_t uTry : {uId, Gui::SwapBytes32(uId)}) {
-      const Gui::Hash Id = Gui::Hash::FromValue(uTry);
-      Gui::Data reader;
-      if (!reader.Open(Id)) continue;
-      Gui::BaseItem item;
-      if (!item.Create(Id)) continue;
-      FrontendScreensFuzzCheck(item.Get());
-      item.Release();
-    }
-  }
+  fuzzsupport::ForEachGuiImageId(pData, uSize, [](Gui::Hash Id, Gui::Data&) {
+    Gui::BaseItem item;
+    if (!item.Create(Id)) return;
+    FrontendScreensFuzzCheck(item.Get());
+    item.Release();
+  });
   Gui::ReleaseAllRequests();
   Gui::DataLib::Shutdown();
   Gui::FoundationShutdown();

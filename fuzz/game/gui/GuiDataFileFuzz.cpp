@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
+#include "fuzz/support/GuiImageIds.h"
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiFileBytes.h"
@@ -32,25 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     return 0;
   }
   // Ids from the input's own table and bytes.
-  for (size_t i = 9; i + 4 <= uSize && i < 9 + 512; i += 4) {
-    uint32_t uId;
-    std::memcpy(&uId, pData + i, 4);
-    for (uint32_t uTry : {uId, Gui::SwapBytes32(uId)}) {
-      const Gui::Hash Id = Gui::Hash::FromValue(uTry);
-      Gui::Data reader;
-      if (!reader.Open(Id)) continue;
-      // The whole payload, then a nested reader over what follows the header.
-      Gui::BaseItem item;
-      item.Create(Id);
-      item.Release();
-      reader.ReadU32();
-      reader.ReadU32();
-      Gui::Data nested(&reader);
-      uint8_t aBytes[64];
-      while (nested.GetSize() != 0) nested.ReadRaw(aBytes, nested.GetSize() < 64 ? nested.GetSize() : 64);
-      while (reader.GetSize() != 0) reader.Read(aBytes, reader.GetSize() < 4 ? reader.GetSize() : 4);
-    }
-  }
+  fuzzsupport::ForEachGuiImageId(pData, uSize, [](Gui::Hash Id, Gui::Data& reader) {
+    // The whole payload, then a nested reader over what follows the header.
+    Gui::BaseItem item;
+    item.Create(Id);
+    item.Release();
+    reader.ReadU32();
+    reader.ReadU32();
+    Gui::Data nested(&reader);
+    uint8_t aBytes[64];
+    while (nested.GetSize() != 0) nested.ReadRaw(aBytes, nested.GetSize() < 64 ? nested.GetSize() : 64);
+    while (reader.GetSize() != 0) reader.Read(aBytes, reader.GetSize() < 4 ? reader.GetSize() : 4);
+  });
   Gui::FoundationShutdown();
   return 0;
 }
