@@ -540,6 +540,7 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
   ASSERT_GE(sums.size(), 1u);
   ASSERT_GE(plainSums.size(), 1u);
   EXPECT_EQ(sums.front(), plainSums.front());
+}
 
 // The front end's standard dialog from the GUI test menu ("?GuiTestMenu"),
 // in the person's turn: Right moves the bar to "Widgets", Down opens its
