@@ -80,7 +80,7 @@ class PayloadMan : public BaseManager {
   static constexpr uint32_t kMaxPerPool = 256;
   static constexpr const char* kLeastFormLine =
       "PayloadMan: least form, the animals (sheep, old ladies, skunk, minions, animals on a rope), "
-      "bunker busters, the KX7 sentry gun and phone batteries have no classes yet: a "
+      "the KX7 sentry gun and phone batteries have no classes yet: a "
       "spawn of such a kind is refused with a report; sentry guns have no clips, sounds, effects, tracers or "
       "debug view";
   // Kept for callers of the earlier form: the input list's length.

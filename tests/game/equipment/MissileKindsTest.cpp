@@ -123,6 +123,13 @@ TEST_F(MissileKindsTest, EveryKindHasItsClassIdTypeAndSets) {
        RagnavorPayload::kImpactSet},
       {PayloadEnum::kPayload_Rozeveradur, "RozeveradurPayload", 80, TaskType_Missile, 2,
        RagnavorPayload::kImpactSet, RagnavorPayload::kImpactSet},
+      // Land only to collide with; every creature state but kamikazing,
+      // mines, crates, sentry guns, magnets, barrels, vehicles, static guns.
+      {PayloadEnum::kPayload_BunkerBuster, "BunkerBusterPayload", 21, TaskType_Missile, 3, 0x321F7Eu, 0x321F7Cu},
+      {PayloadEnum::kPayload_MegaBunkerBuster, "MegaBunkerBusterPayload", 94, TaskType_Missile, 3, 0x321F7Eu,
+       0x321F7Cu},
+      {PayloadEnum::kPayload_TripleBunkerBuster, "TripleBunkerBusterPayload", 68, TaskType_Missile, 3, 0x321F7Eu,
+       0x321F7Cu},
   };
   float x = 20.0f;
   for (const Case& c : kCases) {

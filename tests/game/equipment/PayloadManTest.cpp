@@ -121,11 +121,10 @@ TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
   };
   const Missing kMissing[] = {
       {11, "sheep"},          {12, "sheep"},           {13, "old ladies"},      {14, "skunk"},
-      {23, "bunker busters"},
       {28, "on a rope"},      {30, "phone batteries"}, {38, "sheep"},
       {41, "sheep"},           {43, "phone batteries"}, {44, "on a rope"},
-      {50, "old ladies"},     {58, "bunker busters"},
-      {59, "bunker busters"}, {60, "sheep"},           {61, "sheep"},           {62, "KX7 sentry gun"},
+      {50, "old ladies"},
+      {60, "sheep"},           {61, "sheep"},           {62, "KX7 sentry gun"},
       {66, "minions"},        {67, "minions"},         {68, "minions"},         {72, "sheep"},
       {74, "on a rope"},
   };
