@@ -92,8 +92,9 @@ class MissilePayload : public BasePayload {
   CollisionVec2 GetImpactDirection() override { return {m_M.m_ImpactDirection[0], m_M.m_ImpactDirection[1]}; }
 
   // --- new operations ---
-  // No fuse any more, and the missile goes off at its next explosion check.
-  void ClearFuse();
+  // Called when the fuse has run out: no fuse any more, and the missile
+  // goes off at its next explosion check (a kind may do otherwise).
+  virtual void ClearFuse();
   // Below 0 the missile has no fuse.
   void SetFuse(float fSeconds);
   void LoadBounceExplosion();

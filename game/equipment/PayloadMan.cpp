@@ -60,6 +60,7 @@
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/SentryGunPayload.h"
 #include "game/equipment/BunkerBusterPayload.h"
+#include "game/equipment/DodgyPhoneBatteryPayload.h"
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/EquipEnum.h"
@@ -194,6 +195,9 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_BunkerBuster, &CreateKind<BunkerBusterPayload>},
     {PayloadEnum::kPayload_MegaBunkerBuster, &CreateKind<MegaBunkerBusterPayload>},
     {PayloadEnum::kPayload_TripleBunkerBuster, &CreateKind<TripleBunkerBusterPayload>},
+    {PayloadEnum::kPayload_DodgyPhoneBattery, &CreateKind<DodgyPhoneBatteryPayload>},
+    {PayloadEnum::kPayload_ChargedDodgyPhoneBattery, &CreateKind<ChargedDodgyPhoneBatteryPayload>},
+    {PayloadEnum::kPayload_ElectricSheepBolt, &CreateKind<ElectricSheepBoltPayload>},
 };
 
 inline constexpr GUID CLSID_FlameManClass = {0x6FF507A8, 0x83A6, 0x432E, {0x93, 0x18, 0xA7, 0x85, 0xB7, 0x01, 0x4D, 0x9D}};

@@ -79,10 +79,10 @@ class PayloadMan : public BaseManager {
   static constexpr int32_t kNoTeam = 6;
   static constexpr uint32_t kMaxPerPool = 256;
   static constexpr const char* kLeastFormLine =
-      "PayloadMan: least form, the animals (sheep, old ladies, skunk, minions, animals on a rope), "
-      "the KX7 sentry gun and phone batteries have no classes yet: a "
+      "PayloadMan: least form, the animals (sheep, old ladies, skunk, minions, animals on a rope) "
+      "and the KX7 sentry gun have no classes yet: a "
       "spawn of such a kind is refused with a report; sentry guns have no clips, sounds, effects, tracers or "
-      "debug view";
+      "debug view; a phone battery's shock chain draws no lightning arcs or shocked looks";
   // Kept for callers of the earlier form: the input list's length.
   static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
 

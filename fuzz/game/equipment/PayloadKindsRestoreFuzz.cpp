@@ -2,7 +2,8 @@
 // clouds, flames, the holy hand grenade, sticky grenade, dynamite, the
 // carpet bomb, the pass-through bullet, the electromagnets, the super
 // banana bomb and fragment, the homing missile and clustile, the level's
-// targets and the presents) come from replays and peers: the first byte picks the kind, the
+// targets, the presents, the bunker busters, the phone batteries and the
+// shock bolt) come from replays and peers: the first byte picks the kind, the
 // rest overwrite its block. Any bytes must be refused whole or leave
 // flags, interests, delays, timers and radii that its logic can use without
 // wrapping, waiting for ever or leaving its tables.
@@ -15,17 +16,19 @@
 #include "fuzz/game/equipment/PayloadFuzzSupport.h"
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/BulletPayload.h"
+#include "game/equipment/BunkerBusterPayload.h"
 #include "game/equipment/CarpetBombPayload.h"
+#include "game/equipment/DodgyPhoneBatteryPayload.h"
 #include "game/equipment/DynamitePayload.h"
 #include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/FirePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/MinePayload.h"
-#include "game/equipment/SentryGunPayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/PoisonPayload.h"
+#include "game/equipment/SentryGunPayload.h"
 #include "game/equipment/StickyGrenadePayload.h"
 #include "game/equipment/SuperBananaPayload.h"
 #include "game/equipment/TargetPayload.h"
@@ -66,13 +69,23 @@ const Kind kKinds[] = {
      SuperBananaPayload::kOwnDataSize, true},
     {PayloadEnum::kPayload_SuperBananaFragment, &SuperBananaPayload::IsValidBlock,
      SuperBananaPayload::kOwnDataSize, true},
-    {PayloadEnum::kPayload_HomingMissile, &HomingMissilePayload::IsValidBlock, HomingMissilePayload::kOwnDataSize,
-     true},
+    {PayloadEnum::kPayload_HomingMissile, &HomingMissilePayload::IsValidBlock,
+     HomingMissilePayload::kOwnDataSize, true},
     {PayloadEnum::kPayload_HomingClustile, &HomingMissilePayload::IsValidBlock,
      HomingMissilePayload::kOwnDataSize, true},
     {PayloadEnum::kPayload_SentryGun, &SentryGunPayload::IsValidBlock, SentryGunPayload::kOwnDataSize, false},
     {PayloadEnum::kPayload_Target, &TargetPayload::IsValidBlock, TargetPayload::kOwnDataSize, false},
-    {PayloadEnum::kPayload_UnwantedPresent, &TimeBombPayload::IsValidBlock, TimeBombPayload::kOwnDataSize, false},
+    {PayloadEnum::kPayload_UnwantedPresent, &TimeBombPayload::IsValidBlock, TimeBombPayload::kOwnDataSize,
+     false},
+    {PayloadEnum::kPayload_BunkerBuster, &BunkerBusterPayload::IsValidBlock,
+     BunkerBusterPayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_DodgyPhoneBattery, &DodgyPhoneBatteryPayload::IsValidBlock,
+     DodgyPhoneBatteryPayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_ChargedDodgyPhoneBattery, &DodgyPhoneBatteryPayload::IsValidBlock,
+     DodgyPhoneBatteryPayload::kOwnDataSize, true},
+    // The bolt's host id, then the battery's block, then the missile's.
+    {PayloadEnum::kPayload_ElectricSheepBolt, &ElectricSheepBoltPayload::IsValidBlock,
+     ElectricSheepBoltPayload::kOwnDataSize + DodgyPhoneBatteryPayload::kOwnDataSize, true},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal
@@ -107,7 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   } else if (iKind == PayloadEnum::kPayload_UnwantedPresent) {
     // The countdown stays within its five turns and its explosion table.
     const TimeBombPayload::TimeBombBlock& b = static_cast<TimeBombPayload*>(pPayload)->GetTimeBombBlock();
-    if (b.m_FuseTurns > TimeBombPayload::kMaxTurns || b.m_MaxTurnDelay > TimeBombPayload::kMaxTurns) std::abort();
+    if (b.m_FuseTurns > TimeBombPayload::kMaxTurns || b.m_MaxTurnDelay > TimeBombPayload::kMaxTurns)
+      std::abort();
+  } else if (iKind == PayloadEnum::kPayload_DodgyPhoneBattery ||
+             iKind == PayloadEnum::kPayload_ChargedDodgyPhoneBattery) {
+    // The chain stays within its table: found <= limit <= 20, shown <= found,
+    // and every collision id is -1 or one the physics table may hold.
+    const DodgyPhoneBatteryPayload::BatteryBlock& b =
+        static_cast<DodgyPhoneBatteryPayload*>(pPayload)->GetBatteryBlock();
+    if (b.m_Limit > DodgyPhoneBatteryPayload::kMaxShocks || b.m_Found > b.m_Limit || b.m_Shown > b.m_Found)
+      std::abort();
+    for (const int32_t iID : b.m_TargetID)
+      if (iID < -1) std::abort();
   } else if (iKind == PayloadEnum::kPayload_SuperBananaBomb ||
              iKind == PayloadEnum::kPayload_SuperBananaFragment) {
     // It listens on its own link only.

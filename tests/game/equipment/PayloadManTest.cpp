@@ -121,10 +121,10 @@ TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
   };
   const Missing kMissing[] = {
       {11, "sheep"},          {12, "sheep"},           {13, "old ladies"},      {14, "skunk"},
-      {28, "on a rope"},      {30, "phone batteries"}, {38, "sheep"},
-      {41, "sheep"},           {43, "phone batteries"}, {44, "on a rope"},
+      {28, "on a rope"},      {38, "sheep"},
+      {41, "sheep"},           {44, "on a rope"},
       {50, "old ladies"},
-      {60, "sheep"},           {61, "sheep"},           {62, "KX7 sentry gun"},
+      {60, "sheep"},           {62, "KX7 sentry gun"},
       {66, "minions"},        {67, "minions"},         {68, "minions"},         {72, "sheep"},
       {74, "on a rope"},
   };
