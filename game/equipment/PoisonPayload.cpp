@@ -6,6 +6,7 @@
 #include "game/audio/BaseSound.h"
 #include "game/creatures/Zarn.h"
 #include "game/equipment/PayloadKindData.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/render/BaseMesh.h"
@@ -18,6 +19,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XString.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 

@@ -18,6 +18,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/world/CollisionMask.h"
 #include "game/world/LegacyLandscape.h"
+#include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"

@@ -65,7 +65,7 @@ BaseTurnStats::BaseTurnStats() {
   m_Ld.m_RetreatRequested = 0;
   m_Ld.m_RetreatTime = 5.0f;
   m_Ld.m_InRetreatTime = 0;
-  m_Ld.m_Reserved1 = 0;
+  m_Ld.m_WeaponUsed = 0;
   m_Ld.m_PlayerActed = 0;
   m_Ld.m_PlayerActedSticky = 0;
   m_Ld.m_ScriptHoldingTurn = 0;

@@ -51,7 +51,7 @@ class BaseTurnStats : public BaseEntity {
     uint8_t m_Pad0[3];
     float m_RetreatTime;
     uint8_t m_InRetreatTime;
-    uint8_t m_Reserved1;
+    uint8_t m_WeaponUsed;
     uint8_t m_PlayerActed;
     uint8_t m_PlayerActedSticky;
     uint8_t m_ScriptHoldingTurn;
@@ -133,6 +133,9 @@ class BaseTurnStats : public BaseEntity {
   bool IsRetreating() const { return m_Ld.m_InRetreatTime != 0 || m_Ld.m_RetreatRequested != 0; }
   float GetRetreatTime() const { return m_Ld.m_RetreatTime; }
   void SetRetreatTime(float f) { m_Ld.m_RetreatTime = f; }
+  // The turn's weapon has been used up (a drone that left play says so).
+  bool IsWeaponUsed() const { return m_Ld.m_WeaponUsed != 0; }
+  void SetWeaponUsed(bool b) { m_Ld.m_WeaponUsed = b ? 1 : 0; }
   bool HasPlayerActed() const { return m_Ld.m_PlayerActed != 0; }
   void SetPlayerActed(bool b);
   void ClearPlayerActed();

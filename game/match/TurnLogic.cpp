@@ -461,6 +461,7 @@ void TurnLogic::StartMain_InitTurn() {
     }
     pStats->NextTurn();
     pStats->SetGadgetBusy(false);
+    pStats->SetWeaponUsed(false);
     pStats->SetWeaponSelectAllowed(true);
     pStats->SetDamagePending(false);
     pStats->SetZarnDamagePending(false);

@@ -36,7 +36,7 @@ void ResetHitHistoryBlock(uint8_t (&block)[PhysicsEntity::kHitHistorySize]) {
   std::memcpy(block, &history, sizeof(history));
 }
 
-const char* const kTaskTypeNames[TaskType_Count] = {
+const char* const kTaskTypeNames[TaskType_Drone] = {
     "Invalid",   "Land",        "Zarn",        "ZarnMoving", "ZarnJumping",   "ZarnRoping", "ZarnInVehicle",
     "ZarnKamikazing", "ZarnBatting", "Mine",  "Crate",      "SentryGun",     "Electromagnet", "Gravestone",
     "Weapon",    "Missile",     "Dynamite",    "OilDrum",    "Ocean",         "Flames",     "Vehicle",
@@ -63,7 +63,7 @@ thread_local NearGround t_NearGround;
 }  // namespace PhysicsEntityLocal
 
 const char* TaskTypeName(int32_t iType) {
-  return (iType >= 0 && iType < TaskType_Count) ? PhysicsEntityLocal::kTaskTypeNames[iType] : "UNKNOWN";
+  return (iType >= 0 && iType < TaskType_Drone) ? PhysicsEntityLocal::kTaskTypeNames[iType] : "UNKNOWN";
 }
 
 PhysicsEntity::PhysicsEntity() : m_pPhysicsMan(nullptr), m_Job(this), m_FloatHeight(0.0f), m_uGroundTests(0) {

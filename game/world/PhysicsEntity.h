@@ -44,6 +44,9 @@ enum TaskType : int32_t {
   TaskType_StaticGun,
   TaskType_Giblet,
   TaskType_BarrelFlames,
+  // The flying drone's own list; it has no name of the classic kind, so
+  // TaskTypeName answers "UNKNOWN" for it.
+  TaskType_Drone,
   TaskType_Count
 };
 

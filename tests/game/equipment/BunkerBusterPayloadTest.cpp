@@ -39,7 +39,8 @@ class BunkerBusterPayloadTest : public ::testing::Test {
   // A column of land entities below the legacy point, 8 units apart.
   std::vector<physics_world_test::WorldTestEntity*> LayLand(float x, float yTop, int iCount) {
     std::vector<physics_world_test::WorldTestEntity*> land;
-    for (int i = 0; i < iCount; ++i) land.push_back(m_pWorld->AddEntity(TaskType_Land, x, yTop + 8.0f * static_cast<float>(i)));
+    for (int i = 0; i < iCount; ++i)
+      land.push_back(m_pWorld->AddEntity(TaskType_Land, x, yTop + 8.0f * static_cast<float>(i)));
     return land;
   }
   uint32_t CountSounds(const char* pszEvent) {
@@ -102,7 +103,8 @@ TEST_F(BunkerBusterPayloadTest, ACreatureWithinTheGougeRadiusSetsItOffAtTheFirst
   for (const Case& c : kCases) {
     BunkerBusterPayload* p = Drop(PayloadEnum::kPayload_BunkerBuster, x, -300.0f, 0.0f);
     ASSERT_NE(p, nullptr);
-    physics_world_test::WorldTestEntity* pZarn = m_pWorld->AddEntity(TaskType_Zarn, x + c.fDx, -300.0f + c.fDy);
+    physics_world_test::WorldTestEntity* pZarn =
+        m_pWorld->AddEntity(TaskType_Zarn, x + c.fDx, -300.0f + c.fDy);
     x += 200.0f;
     const float fShockMinSq = p->GetBunkerBlock().m_ShockMinSq;
     ASSERT_GT(p->GetBunkerBlock().m_GougeRadiusSq, 0.0f);
@@ -170,7 +172,8 @@ TEST_F(BunkerBusterPayloadTest, TheBoredDistanceCountsOnlyWhileBoringAndSetsItOf
 TEST_F(BunkerBusterPayloadTest, AStoppedBombResumesItsSavedVelocityAndTheFireSoundPlaysOncePerDrop) {
   for (int iDrop = 0; iDrop < 2; ++iDrop) {
     CountSounds("");
-    BunkerBusterPayload* p = Drop(PayloadEnum::kPayload_BunkerBuster, 100.0f + 200.0f * static_cast<float>(iDrop), -200.0f);
+    BunkerBusterPayload* p =
+        Drop(PayloadEnum::kPayload_BunkerBuster, 100.0f + 200.0f * static_cast<float>(iDrop), -200.0f);
     ASSERT_NE(p, nullptr);
     auto land = LayLand(p->GetLegacyPosition().x, -196.0f, 12);
     m_pWorld->Tick();
@@ -216,31 +219,17 @@ TEST_F(BunkerBusterPayloadTest, TheLookAheadQueriesPointsBackToTheBombAndOnceWit
 TEST_F(BunkerBusterPayloadTest, ARestoredBlockItCannotUseIsRefusedWhole) {
   BunkerBusterPayload* p = Drop(PayloadEnum::kPayload_BunkerBuster, 100.0f, -200.0f);
   ASSERT_NE(p, nullptr);
-  struct Case {
-    const char* pszWhat;
-    void (*pfnSpoil)(BunkerBusterPayload::BunkerBlock&);
-  };
-  const Case kCases[] = {
+  const payload_test_world::SpoiltBlock<BunkerBusterPayload::BunkerBlock> kCases[] = {
       {"boring 2", [](BunkerBusterPayload::BunkerBlock& b) { b.m_Boring = 2; }},
-      {"bored NaN", [](BunkerBusterPayload::BunkerBlock& b) { b.m_Bored = std::numeric_limits<float>::quiet_NaN(); }},
+      {"bored NaN",
+       [](BunkerBusterPayload::BunkerBlock& b) { b.m_Bored = std::numeric_limits<float>::quiet_NaN(); }},
       {"negative radius", [](BunkerBusterPayload::BunkerBlock& b) { b.m_GougeRadius = -1.0f; }},
       {"infinite half width",
        [](BunkerBusterPayload::BunkerBlock& b) { b.m_HalfWidth = std::numeric_limits<float>::infinity(); }},
       {"handle -2", [](BunkerBusterPayload::BunkerBlock& b) { b.m_DigEffect = -2; }},
   };
-  std::vector<uint8_t> saved(p->GetDataSize());
-  p->SaveData(saved.data());
-  const BunkerBusterPayload::BunkerBlock before = p->GetBunkerBlock();
-  for (const Case& c : kCases) {
-    BunkerBusterPayload::BunkerBlock bad = before;
-    c.pfnSpoil(bad);
-    std::vector<uint8_t> bytes = saved;
-    std::memcpy(bytes.data(), &bad, sizeof(bad));
-    EXPECT_FALSE(BunkerBusterPayload::IsValidBlock(bytes.data())) << c.pszWhat;
-    p->RestoreData(bytes.data());
-    EXPECT_EQ(std::memcmp(&p->GetBunkerBlock(), &before, sizeof(before)), 0) << c.pszWhat;
-  }
-  EXPECT_TRUE(BunkerBusterPayload::IsValidBlock(saved.data()));
+  payload_test_world::ExpectSpoiltBlocksRefused(p, &BunkerBusterPayload::GetBunkerBlock,
+                                                &BunkerBusterPayload::IsValidBlock, kCases);
 }
 
 }  // namespace

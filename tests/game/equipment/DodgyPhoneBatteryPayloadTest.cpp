@@ -289,11 +289,7 @@ TEST_F(DodgyPhoneBatteryPayloadTest, ARestoredBlockItCannotUseIsRefusedWhole) {
   RunToStart(p);
   Tick(false);
   ASSERT_EQ(p->GetBatteryBlock().m_Found, 1u);
-  struct Case {
-    const char* pszWhat;
-    void (*pfnSpoil)(Block&);
-  };
-  const Case kCases[] = {
+  const payload_test_world::SpoiltBlock<Block> kCases[] = {
       {"started 2", [](Block& b) { b.m_Started = 2; }},
       {"limit 21", [](Block& b) { b.m_Limit = 21; }},
       {"found above the limit", [](Block& b) { b.m_Found = b.m_Limit + 1; }},
@@ -304,19 +300,8 @@ TEST_F(DodgyPhoneBatteryPayloadTest, ARestoredBlockItCannotUseIsRefusedWhole) {
       {"negative range", [](Block& b) { b.m_Range = -1.0f; }},
       {"damage infinite", [](Block& b) { b.m_Damage[19] = std::numeric_limits<float>::infinity(); }},
   };
-  std::vector<uint8_t> saved(p->GetDataSize());
-  p->SaveData(saved.data());
-  const Block before = p->GetBatteryBlock();
-  for (const Case& c : kCases) {
-    Block bad = before;
-    c.pfnSpoil(bad);
-    std::vector<uint8_t> bytes = saved;
-    std::memcpy(bytes.data(), &bad, sizeof(bad));
-    EXPECT_FALSE(DodgyPhoneBatteryPayload::IsValidBlock(bytes.data())) << c.pszWhat;
-    p->RestoreData(bytes.data());
-    EXPECT_EQ(std::memcmp(&p->GetBatteryBlock(), &before, sizeof(before)), 0) << c.pszWhat;
-  }
-  EXPECT_TRUE(DodgyPhoneBatteryPayload::IsValidBlock(saved.data()));
+  payload_test_world::ExpectSpoiltBlocksRefused(p, &DodgyPhoneBatteryPayload::GetBatteryBlock,
+                                                &DodgyPhoneBatteryPayload::IsValidBlock, kCases);
 }
 
 }  // namespace
