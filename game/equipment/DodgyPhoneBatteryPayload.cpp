@@ -216,6 +216,16 @@ bool DodgyPhoneBatteryPayload::FindNextTarget() {
   return true;
 }
 
+bool DodgyPhoneBatteryPayload::SearchStep() {
+  BatteryBlock& b = m_Battery;
+  if (b.m_Found < b.m_Limit && FindNextTarget()) {
+    ++b.m_Found;
+    return true;
+  }
+  b.m_Finished = 1;
+  return false;
+}
+
 void DodgyPhoneBatteryPayload::Rumble(const CollisionVec2& world) {
   if (IsInSimulation()) return;
   if (PadInteractionMan* pPads = PadInteractionMan::GetInstance())
@@ -263,14 +273,10 @@ float DodgyPhoneBatteryPayload::LogicUpdate(float fLogicalTime) {
   if (bReal && m_pShockSound != nullptr && m_pShockSound->IsPlaying())
     m_pShockSound->SetPosition(XVector2f{world.x, world.y});
   // One link a logic update, until the search ends or the limit is met.
-  if (!b.m_Finished) {
-    if (b.m_Found < b.m_Limit && FindNextTarget()) {
-      ++b.m_Found;
-      if (bReal && m_pShockSound != nullptr && !m_ShockSound.IsEmpty() && !m_pShockSound->IsPlaying())
-        m_pShockSound->PlayAt(XVector2f{world.x, world.y}, 0);
-      return TaskMan::kLogicStep;
-    }
-    b.m_Finished = 1;
+  if (!b.m_Finished && SearchStep()) {
+    if (bReal && m_pShockSound != nullptr && !m_ShockSound.IsEmpty() && !m_pShockSound->IsPlaying())
+      m_pShockSound->PlayAt(XVector2f{world.x, world.y}, 0);
+    return TaskMan::kLogicStep;
   }
   if (bReal && m_EffectCountdown == 0.0f && m_EffectRepeat > 0.0f) {
     if (PostProcessor* pPost = PostProcessor::PeekInstance())

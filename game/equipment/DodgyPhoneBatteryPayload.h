@@ -83,6 +83,9 @@ class DodgyPhoneBatteryPayload : public MissilePayload {
   // battery for the first) within range, stored as target number "found".
   // False, with the search finished, when there is none.
   bool FindNextTarget();
+  // The search of one logic update: below the limit, a link found is
+  // counted; otherwise the search is finished. Answers whether it counted one.
+  bool SearchStep();
   const BatteryBlock& GetBatteryBlock() const { return m_Battery; }
 
  protected:

@@ -3,12 +3,16 @@
 // of its trigger types), and the logic updates of 64 poison clouds, alone
 // and with every pooled flame (192) burning, none of them near anyone
 // (the flames' burns and the clouds' poisoning each read one shared copy of
-// the entity boxes, made anew every tick).
+// the entity boxes, made anew every tick); a phone battery's chain of 20
+// links, a bunker buster's proximity walk and land look-ahead, and the
+// turn-end hold query over every pooled payload.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "game/equipment/BunkerBusterPayload.h"
+#include "game/equipment/DodgyPhoneBatteryPayload.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/FirePayload.h"
@@ -17,6 +21,7 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/PoisonPayload.h"
+#include "game/equipment/TimeBombPayload.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
@@ -193,5 +198,81 @@ void BM_HomingMissileStep(benchmark::State& state) {
       kHomingTicks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HomingMissileStep);
+
+// A battery's target search: 20 links along a row of creatures 10 units
+// apart, among a full table; timed per search (one a logic update).
+void BM_BatteryTargetSearch20LinksAmong3200(benchmark::State& state) {
+  PayloadKindsBenchWorld world;
+  payload_test_world::PayloadTestWorld::SetTweak(32, "ShockLimit", "20");
+  payload_test_world::PayloadTestWorld::SetTweak(32, "ShockRange", "15.0");
+  auto* p = static_cast<DodgyPhoneBatteryPayload*>(
+      world.Spawn(PayloadEnum::kPayload_DodgyPhoneBattery, 100.0f, 30.0f));
+  if (p == nullptr) {
+    state.SkipWithError("no battery");
+    return;
+  }
+  p->SetPhysicsEnabled(false);
+  for (int i = 1; i <= 24; ++i) {
+    physics_world_test::WorldTestEntity* pZarn =
+        world.m_pPhysics->Add(TaskType_Zarn, 2, 100.0f + 10.0f * static_cast<float>(i), 30.0f, 0);
+    pZarn->AddToPlay();
+    pZarn->SetCollisionActive(true);
+  }
+  world.Fill();
+  std::vector<uint8_t> start(p->GetDataSize());
+  p->SaveData(start.data());
+  for (auto _ : state) {
+    state.PauseTiming();
+    p->RestoreData(start.data());
+    state.ResumeTiming();
+    for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(p->SearchStep());
+    state.PauseTiming();
+    if (p->GetBatteryBlock().m_Found != 20) {
+      state.SkipWithError("the chain did not reach 20 links");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["per_update"] =
+      benchmark::Counter(20, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BatteryTargetSearch20LinksAmong3200)->Unit(benchmark::kMicrosecond);
+
+// A boring bunker buster's tick checks: the proximity walk over its impact
+// types and the look-ahead for land, among a full table with nobody near.
+void BM_BunkerBusterProximityAndLookAheadAmong3200(benchmark::State& state) {
+  PayloadKindsBenchWorld world;
+  auto* p = static_cast<BunkerBusterPayload*>(world.Spawn(PayloadEnum::kPayload_BunkerBuster, 100.0f, 30.0f));
+  if (p == nullptr) {
+    state.SkipWithError("no bunker buster");
+    return;
+  }
+  p->SetVelocityXY(0.0f, 6.0f);
+  world.Fill();
+  uint32_t uQueries = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p->CheckProximity());
+    benchmark::DoNotOptimize(p->IsLandAhead(&uQueries));
+  }
+  if (!p->IsInPlay(false, false)) state.SkipWithError("the bomb went off");
+  state.counters["queries"] = static_cast<double>(uQueries);
+}
+BENCHMARK(BM_BunkerBusterProximityAndLookAheadAmong3200);
+
+// The turn end's question to every pooled payload; argument: presents in
+// play (each holds one turn end a turn, so after the first ask they answer
+// no, and the whole pool list is walked).
+void BM_TurnEndHoldQueryOverEveryPool(benchmark::State& state) {
+  PayloadKindsBenchWorld world;
+  for (int i = 0; i < static_cast<int>(state.range(0)); ++i)
+    if (world.Spawn(PayloadEnum::kPayload_UnwantedPresent, 100.0f + 20.0f * static_cast<float>(i), 30.0f) ==
+        nullptr) {
+      state.SkipWithError("no present");
+      return;
+    }
+  world.m_pMan->AnyPayloadHoldsTurnEnd();
+  for (auto _ : state) benchmark::DoNotOptimize(world.m_pMan->AnyPayloadHoldsTurnEnd());
+}
+BENCHMARK(BM_TurnEndHoldQueryOverEveryPool)->Arg(0)->Arg(8);
 
 }  // namespace
