@@ -24,20 +24,43 @@ inline constexpr GUID CLSID_MegaBunkerBusterPayload = {
 inline constexpr GUID CLSID_TripleBunkerBusterPayload = {
     0xE47C2B05, 0x61D9, 0x4F3A, {0xA8, 0x0E, 0x7D, 0x95, 0x2C, 0x46, 0x13, 0xF8}};
 
-static const QebClassInfo s_BunkerBusterPayloadInfo = {"BunkerBusterPayload", 0, sizeof(BunkerBusterPayload),
-                                                       &CLSID_BunkerBusterPayload, &g_GameUnit, 0, 0, 0, nullptr,
+static const QebClassInfo s_BunkerBusterPayloadInfo = {"BunkerBusterPayload",
+                                                       0,
+                                                       sizeof(BunkerBusterPayload),
+                                                       &CLSID_BunkerBusterPayload,
+                                                       &g_GameUnit,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       nullptr,
                                                        nullptr};
 XEntityClass BunkerBusterPayload::c_class(&s_BunkerBusterPayloadInfo, &MissilePayload::c_class,
                                           &QebCreateTracked<BunkerBusterPayload>, kCategoryEntity, nullptr);
-static const QebClassInfo s_MegaBunkerBusterPayloadInfo = {
-    "MegaBunkerBusterPayload", 0, sizeof(MegaBunkerBusterPayload), &CLSID_MegaBunkerBusterPayload, &g_GameUnit, 0, 0,
-    0, nullptr, nullptr};
+static const QebClassInfo s_MegaBunkerBusterPayloadInfo = {"MegaBunkerBusterPayload",
+                                                           0,
+                                                           sizeof(MegaBunkerBusterPayload),
+                                                           &CLSID_MegaBunkerBusterPayload,
+                                                           &g_GameUnit,
+                                                           0,
+                                                           0,
+                                                           0,
+                                                           nullptr,
+                                                           nullptr};
 XEntityClass MegaBunkerBusterPayload::c_class(&s_MegaBunkerBusterPayloadInfo, &BunkerBusterPayload::c_class,
-                                              &QebCreateTracked<MegaBunkerBusterPayload>, kCategoryEntity, nullptr);
-static const QebClassInfo s_TripleBunkerBusterPayloadInfo = {
-    "TripleBunkerBusterPayload", 0, sizeof(TripleBunkerBusterPayload), &CLSID_TripleBunkerBusterPayload, &g_GameUnit,
-    0, 0, 0, nullptr, nullptr};
-XEntityClass TripleBunkerBusterPayload::c_class(&s_TripleBunkerBusterPayloadInfo, &BunkerBusterPayload::c_class,
+                                              &QebCreateTracked<MegaBunkerBusterPayload>, kCategoryEntity,
+                                              nullptr);
+static const QebClassInfo s_TripleBunkerBusterPayloadInfo = {"TripleBunkerBusterPayload",
+                                                             0,
+                                                             sizeof(TripleBunkerBusterPayload),
+                                                             &CLSID_TripleBunkerBusterPayload,
+                                                             &g_GameUnit,
+                                                             0,
+                                                             0,
+                                                             0,
+                                                             nullptr,
+                                                             nullptr};
+XEntityClass TripleBunkerBusterPayload::c_class(&s_TripleBunkerBusterPayloadInfo,
+                                                &BunkerBusterPayload::c_class,
                                                 &QebCreateTracked<TripleBunkerBusterPayload>, kCategoryEntity,
                                                 nullptr);
 
@@ -46,7 +69,8 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr int32_t kDigEffectLayer = 16;
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const char* const kActiveHandleText =
-    "m_Ld.m_DigFXHandle==INVALID_PARTICLE_HANDLE && \"ERROR: There is an active handle to a particle, this should "
+    "m_Ld.m_DigFXHandle==INVALID_PARTICLE_HANDLE && \"ERROR: There is an active handle to a particle, this "
+    "should "
     "never happen\"";
 void Report(int iLine, const char* pszText) { QebAssertFailed("BunkerBusterPayload", iLine, pszText); }
 CollisionVec2 Unit(const CollisionVec2& v) {
@@ -72,7 +96,8 @@ BunkerBusterPayload::~BunkerBusterPayload() = default;
 
 void BunkerBusterPayload::Initialize() {
   MissilePayload::Initialize();
-  if (m_Bunker.m_DigEffect != -1) BunkerBusterPayloadLocal::Report(__LINE__, BunkerBusterPayloadLocal::kActiveHandleText);
+  if (m_Bunker.m_DigEffect != -1)
+    BunkerBusterPayloadLocal::Report(__LINE__, BunkerBusterPayloadLocal::kActiveHandleText);
   m_Bunker.m_DigEffect = -1;
   if (!IsInSimulation() && m_pBurrowSound == nullptr) m_pBurrowSound = BaseSound::Create("", this).Get();
   m_Bunker.m_FireSoundPending = 0;
@@ -89,7 +114,8 @@ void BunkerBusterPayload::Initialize() {
 
 void BunkerBusterPayload::Drop(const PayloadDrop& drop) {
   MissilePayload::Drop(drop);
-  if (m_Bunker.m_DigEffect != -1) BunkerBusterPayloadLocal::Report(__LINE__, BunkerBusterPayloadLocal::kActiveHandleText);
+  if (m_Bunker.m_DigEffect != -1)
+    BunkerBusterPayloadLocal::Report(__LINE__, BunkerBusterPayloadLocal::kActiveHandleText);
   if (!IsInSimulation() && m_pBurrowSound != nullptr && !m_BurrowSound.IsEmpty())
     m_pBurrowSound->SetSoundID(m_BurrowSound.c_str());
   m_Bunker.m_Boring = 0;
@@ -129,9 +155,9 @@ bool BunkerBusterPayload::Collide(PhysicsEntity* pOther, int32_t iDirection) {
   if (WS_System* pWorld = WS_System::PeekInstance()) {
     const CollisionVec2 world = GetPosition();
     const CollisionVec2 size = GetCollisionSize();
-    if (pWorld->GetCollisionManager().IsIndestructibleInRect(
-            static_cast<int32_t>(world.x), static_cast<int32_t>(world.y - size.y),
-            static_cast<int32_t>(1.5f * size.x), 4)) {
+    if (pWorld->GetCollisionManager().IsIndestructibleInRect(static_cast<int32_t>(world.x),
+                                                             static_cast<int32_t>(world.y - size.y),
+                                                             static_cast<int32_t>(1.5f * size.x), 4)) {
       RequestExplode();
       return bAnswer;
     }
@@ -142,7 +168,8 @@ bool BunkerBusterPayload::Collide(PhysicsEntity* pOther, int32_t iDirection) {
     m_Bunker.m_EntryPoint[1] = at.y;
   }
   m_Bunker.m_Boring = 1;
-  if (!IsInSimulation() && m_pBurrowSound != nullptr && !m_BurrowSound.IsEmpty() && !m_pBurrowSound->IsPlaying()) {
+  if (!IsInSimulation() && m_pBurrowSound != nullptr && !m_BurrowSound.IsEmpty() &&
+      !m_pBurrowSound->IsPlaying()) {
     const CollisionVec2 world = GetPosition();
     m_pBurrowSound->PlayAt(XVector2f{world.x, world.y}, 0);
   }
@@ -189,12 +216,29 @@ bool BunkerBusterPayload::IsLandAhead(uint32_t* pQueries) {
   // A mask without size (r = 0) or a distance that is no number makes one
   // point query; the walk never takes more points than it has room for.
   uint32_t uSteps = 1;
-  if (r > 0.0f && std::isfinite(d) && d > r) uSteps = static_cast<uint32_t>(std::fmin(std::floor(d / r), 4096.0f)) + 1;
+  if (r > 0.0f && std::isfinite(d) && d > r)
+    uSteps = static_cast<uint32_t>(std::fmin(std::floor(d / r), 4096.0f)) + 1;
   if (pQueries != nullptr) *pQueries = 0;
+  PhysicsMan* pPhysics = GetPhysicsMan();
+  if (pPhysics == nullptr) return false;
+  // Every point lies on the segment from the point ahead to the bomb: one
+  // broad phase over that segment's box (grown by two units, as the step's
+  // sweep grows its own) serves all of them, and answers what a query of
+  // the whole lists at each point would. A segment that is not finite
+  // keeps every id.
+  thread_local PhysicsMan::SweepCandidates t_Candidates;
+  const uint32_t uTypes = static_cast<uint32_t>(GetCollisionTypeMask());
+  const float fNoBox = std::isfinite(at.x + at.y + ahead.x + ahead.y) ? 0.0f : std::nanf("");
+  pPhysics->GatherSweepCandidates(this, std::fmin(at.x, ahead.x) - 2.0f + fNoBox,
+                                  std::fmin(at.y, ahead.y) - 2.0f + fNoBox,
+                                  std::fmax(at.x, ahead.x) + 2.0f + fNoBox,
+                                  std::fmax(at.y, ahead.y) + 2.0f + fNoBox, uTypes, t_Candidates);
   for (uint32_t i = 0; i < uSteps; ++i) {
     const float f = static_cast<float>(i) / static_cast<float>(uSteps);
     if (pQueries != nullptr) ++*pQueries;
-    if (QueryCollisionAt(ahead.x + dx * f, ahead.y + dy * f) != nullptr) return true;
+    if (pPhysics->CheckSweepCandidates(this, ahead.x + dx * f, ahead.y + dy * f, uTypes, t_Candidates) !=
+        nullptr)
+      return true;
   }
   return false;
 }
@@ -231,7 +275,8 @@ float BunkerBusterPayload::LogicUpdate(float fLogicalTime) {
           m_pBurrowSound->PlayAt(XVector2f{world.x, world.y}, 0);
       }
       StartDigEffect();
-      if (EffectsMan* pEffects = EffectsMan::GetInstance(); pEffects != nullptr && m_Bunker.m_DigEffect != -1) {
+      if (EffectsMan* pEffects = EffectsMan::GetInstance();
+          pEffects != nullptr && m_Bunker.m_DigEffect != -1) {
         const float afAt[2] = {world.x + m_Bunker.m_DigOffset[0], world.y + m_Bunker.m_DigOffset[1]};
         pEffects->SetPosition2D(m_Bunker.m_DigEffect, afAt);
       }
@@ -257,8 +302,8 @@ void BunkerBusterPayload::StartDigEffect() {
   EffectsMan* pEffects = EffectsMan::GetInstance();
   if (pEffects == nullptr) return;
   if (m_Bunker.m_DigEffect == -1 && IsInPlay(false, false) && !m_DigPFX.IsEmpty())
-    m_Bunker.m_DigEffect = pEffects->CreateParticleEffect(m_DigPFX.c_str(), BunkerBusterPayloadLocal::kDigEffectLayer,
-                                                          BunkerBusterPayloadLocal::kWhite);
+    m_Bunker.m_DigEffect = pEffects->CreateParticleEffect(
+        m_DigPFX.c_str(), BunkerBusterPayloadLocal::kDigEffectLayer, BunkerBusterPayloadLocal::kWhite);
   if (m_Bunker.m_DigEffect != -1 && !m_Bunker.m_DigStarted) {
     m_Bunker.m_DigStarted = 1;
     const CollisionVec2 world = GetPosition();
@@ -294,9 +339,9 @@ bool BunkerBusterPayload::IsValidBlock(const uint8_t* pBlock) {
   BunkerBlock b;
   std::memcpy(static_cast<void*>(&b), pBlock, sizeof(b));
   if (b.m_Boring > 1 || b.m_DigStarted > 1 || b.m_FireSoundPending > 1 || b.m_DigEffect < -1) return false;
-  for (const float f : {b.m_BoreDist, b.m_Bored, b.m_BoreSpeed, b.m_DigOffset[0], b.m_DigOffset[1], b.m_EntryPoint[0],
-                        b.m_EntryPoint[1], b.m_SavedVelocity[0], b.m_SavedVelocity[1], b.m_DropPosition[0],
-                        b.m_DropPosition[1]})
+  for (const float f : {b.m_BoreDist, b.m_Bored, b.m_BoreSpeed, b.m_DigOffset[0], b.m_DigOffset[1],
+                        b.m_EntryPoint[0], b.m_EntryPoint[1], b.m_SavedVelocity[0], b.m_SavedVelocity[1],
+                        b.m_DropPosition[0], b.m_DropPosition[1]})
     if (!std::isfinite(f)) return false;
   for (const float f : {b.m_GougeRadius, b.m_GougeRadiusSq, b.m_ShockMinSq, b.m_HalfWidth, b.m_HalfHeight})
     if (!std::isfinite(f) || f < 0.0f) return false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PayloadBlockChecks.h"
 #include "PayloadTestWorld.h"
 #include "game/audio/SoundMan.h"
 #include "game/equipment/BunkerBusterPayload.h"

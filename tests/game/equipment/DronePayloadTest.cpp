@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "PayloadBlockChecks.h"
 #include "PayloadTestWorld.h"
 #include "game/app/GameOptions.h"
 #include "game/equipment/DronePayload.h"
