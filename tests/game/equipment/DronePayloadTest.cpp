@@ -301,6 +301,9 @@ TEST_F(DronePayloadTest, AnExplosionPushesAndHurtsItAndAtNoHealthItEnds) {
 TEST_F(DronePayloadTest, ARestoredBlockItCannotUseIsRefusedWhole) {
   DronePayload* p = Launch(100.0f, -300.0f);
   ASSERT_NE(p, nullptr);
+  // Its own task type is one a restored physics block may hold.
+  EXPECT_EQ(p->getTaskType(), TaskType_Drone);
+  EXPECT_TRUE(PhysicsEntity::IsValidData(p->GetPhysicsData()));
   using Block = DronePayload::DroneBlock;
   const payload_test_world::SpoiltBlock<Block> kCases[] = {
       {"carried -2", [](Block& b) { b.m_Carried = -2; }},
