@@ -101,8 +101,74 @@ void DodgyPhoneBatteryPayload::ResetChain() {
 
 void DodgyPhoneBatteryPayload::Initialize() {
   MissilePayload::Initialize();
-  if (!IsInSimulation() && m_pShockSound == nullptr) m_pShockSound = BaseSound::Create("", this).Get();
+  if (!IsInSimulation()) {
+    if (m_pShockSound == nullptr) m_pShockSound = BaseSound::Create("", this).Get();
+    for (uint32_t i = 0; i < kMaxShocks; ++i)
+      for (BaseMesh** ppMesh : {&m_apLightning[i], &m_apShocked[i]}) {
+        if (*ppMesh != nullptr) continue;
+        QebPtr<BaseMesh> pMesh = BaseMesh::CreateChild(this, "DodgyPhoneBatteryPayload arc mesh");
+        if (pMesh == nullptr) continue;
+        // Placed from the chain each update, shown by the graphical update:
+        // looks only, in no snapshot.
+        pMesh->DisableLogicalData();
+        pMesh->SetSuspendWhenHidden();
+        pMesh->SetVisible(false);
+        *ppMesh = pMesh.Get();
+      }
+  }
   m_Battery.m_LightningGoID = -1;
+}
+
+void DodgyPhoneBatteryPayload::ParkArcs() {
+  for (uint32_t i = 0; i < kMaxShocks; ++i)
+    for (BaseMesh* pMesh : {m_apLightning[i], m_apShocked[i]}) {
+      if (pMesh == nullptr) continue;
+      pMesh->SetVisible(false);
+      pMesh->SetPosition(kParkedAt, kParkedAt, kParkedAt);
+    }
+}
+
+void DodgyPhoneBatteryPayload::PlaceArc(uint32_t i) {
+  BaseMesh* pLightning = m_apLightning[i];
+  BaseMesh* pShocked = m_apShocked[i];
+  PhysicsEntity* pTarget = GetTarget(i);
+  if (pLightning == nullptr || pShocked == nullptr || pTarget == nullptr) return;
+  PhysicsEntity* pFrom = i == 0 ? this : GetTarget(i - 1);
+  const CollisionVec2 from = (pFrom != nullptr ? pFrom : this)->GetPosition();
+  const CollisionVec2 to = pTarget->GetPosition();
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const float fLength = std::sqrt(dx * dx + dy * dy);
+  // Shorter than a unit it points straight up.
+  const float ux = fLength < 1.0f ? 0.0f : dx / fLength;
+  const float uy = fLength < 1.0f ? 1.0f : dy / fLength;
+  float fAngle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, ux)));
+  if (uy < 0.0f) fAngle = -fAngle;
+  pLightning->SetPosition(from.x, from.y, 0.0f);
+  pLightning->SetRotation(0.0f, 0.0f, fAngle);
+  pLightning->SetScale(fLength * 0.01f, 1.0f, 0.01f);
+  const CollisionVec2 size = pTarget->GetCollisionSize();
+  pShocked->SetPosition(to.x, to.y, 0.0f);
+  pShocked->SetScale(size.x * 0.01f, size.y * 0.01f, 0.01f);
+}
+
+float DodgyPhoneBatteryPayload::GraphicalUpdate(float fGraphicalTime) {
+  const float fStep = MissilePayload::GraphicalUpdate(fGraphicalTime);
+  const BatteryBlock& b = m_Battery;
+  for (uint32_t i = 0; i < kMaxShocks; ++i) {
+    BaseMesh* pLightning = m_apLightning[i];
+    BaseMesh* pShocked = m_apShocked[i];
+    if (pLightning == nullptr || pShocked == nullptr) continue;
+    const bool bShown = b.m_ArcVisible[i] != 0;
+    if (pLightning->GetInstance() != nullptr && b.m_LightningGoID >= 0)
+      pLightning->PlayInstanceAnimation(b.m_LightningGoID, bShown ? b.m_ArcTimer[i] : 0.0f,
+                                        bShown ? 1.0f : 0.0f);
+    if (pShocked->GetInstance() != nullptr && b.m_ShockedGoID >= 0)
+      pShocked->PlayInstanceAnimation(b.m_ShockedGoID, bShown ? b.m_ArcTimer[i] * kShockedAnimRate : 0.0f,
+                                      bShown ? 1.0f : 0.0f);
+    pLightning->SetVisible(bShown);
+    pShocked->SetVisible(bShown);
+  }
+  return fStep;
 }
 
 void DodgyPhoneBatteryPayload::Drop(const PayloadDrop& drop) {
@@ -116,6 +182,8 @@ void DodgyPhoneBatteryPayload::Drop(const PayloadDrop& drop) {
     GetTextParam("ChainSound", m_ChainSound);
     GetTextParam("EndSound", m_EndSound);
     GetTextParam("EndEffect", m_EndEffect);
+    GetTextParam("LightningMesh", m_LightningMeshName);
+    GetTextParam("ShockedMesh", m_ShockedMeshName);
   }
   if (bReal) {
     if (m_pShockSound != nullptr && !m_ShockSound.IsEmpty()) m_pShockSound->SetSoundID(m_ShockSound.c_str());
@@ -134,6 +202,31 @@ void DodgyPhoneBatteryPayload::Drop(const PayloadDrop& drop) {
   ResetChain();
   b.m_LightningGoID = b.m_ShockedGoID = -1;
   b.m_LightningGoLength = 0.0f;
+  if (bReal) {
+    for (uint32_t i = 0; i < kMaxShocks; ++i) {
+      // The data may name no look (an arc is then placed and timed unseen).
+      if (m_apLightning[i] != nullptr && !m_LightningMeshName.IsEmpty())
+        m_apLightning[i]->SetResourceName(m_LightningMeshName.c_str());
+      if (m_apShocked[i] != nullptr) {
+        if (!m_ShockedMeshName.IsEmpty()) m_apShocked[i]->SetResourceName(m_ShockedMeshName.c_str());
+        m_apShocked[i]->SetScale(0.5f, 5.0f, 0.01f);
+      }
+    }
+    ParkArcs();
+    if (BaseMesh* pLightning = m_apLightning[0]) {
+      const int32_t iGo = pLightning->GetAnimID("Go");
+      if (iGo != BaseMesh::kInvalidAnimID) {
+        b.m_LightningGoID = iGo;
+        b.m_LightningGoLength = pLightning->GetInstanceAnimationLength(iGo);
+        if (!std::isfinite(b.m_LightningGoLength) || b.m_LightningGoLength < 0.0f)
+          b.m_LightningGoLength = 0.0f;
+      }
+    }
+    if (BaseMesh* pShocked = m_apShocked[0]) {
+      const int32_t iGo = pShocked->GetAnimID("Go");
+      if (iGo != BaseMesh::kInvalidAnimID) b.m_ShockedGoID = iGo;
+    }
+  }
   b.m_Found = 0;
   b.m_Started = 0;
   for (uint32_t i = 0; i < kMaxShocks; ++i) {
@@ -297,6 +390,7 @@ float DodgyPhoneBatteryPayload::LogicUpdate(float fLogicalTime) {
   if (b.m_Shown < b.m_Found) {
     for (uint32_t i = 0; i <= b.m_Shown && i < kMaxShocks; ++i) {
       if (i >= b.m_Limit) DodgyPhoneBatteryPayloadLocal::Report(__LINE__, "i < m_Ld.m_uShockLimit");
+      if (bReal) PlaceArc(i);
       b.m_ArcTimer[i] =
           b.m_ArcTimer[i] > b.m_LightningGoLength ? 0.0f : b.m_ArcTimer[i] + TaskMan::kLogicStep;
       b.m_ArcVisible[i] = 1;
@@ -336,6 +430,7 @@ void DodgyPhoneBatteryPayload::RemoveFromPlay() {
   m_Battery.m_SearchPoint[0] = world.x;
   m_Battery.m_SearchPoint[1] = world.y;
   ResetChain();
+  if (!IsInSimulation()) ParkArcs();
   if (!IsInSimulation() && m_pShockSound != nullptr && m_pShockSound->IsPlaying()) m_pShockSound->Stop(1);
   m_Battery.m_LightningGoID = -1;
   m_Battery.m_Found = 0;

@@ -18,6 +18,7 @@
 #include "game/equipment/MissilePayload.h"
 #include "qeb/xbase/XString.h"
 
+class BaseMesh;
 class BaseSound;
 
 class DodgyPhoneBatteryPayload : public MissilePayload {
@@ -66,6 +67,9 @@ class DodgyPhoneBatteryPayload : public MissilePayload {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  // The arcs' looks: a shown arc plays its lightning and the shocked look
+  // at its arc timer; the others are hidden at rest.
+  float GraphicalUpdate(float fGraphicalTime) override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
   // Flags 0 or 1, a limit of at most 20 with no more targets found and no
@@ -87,6 +91,12 @@ class DodgyPhoneBatteryPayload : public MissilePayload {
   // counted; otherwise the search is finished. Answers whether it counted one.
   bool SearchStep();
   const BatteryBlock& GetBatteryBlock() const { return m_Battery; }
+  // Arc i's lightning and the shocked look on its target (null in an AI
+  // simulation).
+  BaseMesh* GetLightningMesh(uint32_t i) const { return i < kMaxShocks ? m_apLightning[i] : nullptr; }
+  BaseMesh* GetShockedMesh(uint32_t i) const { return i < kMaxShocks ? m_apShocked[i] : nullptr; }
+  static constexpr float kParkedAt = 10000.0f;
+  static constexpr float kShockedAnimRate = 1.385f;
 
  protected:
   BatteryBlock m_Battery;
@@ -96,10 +106,18 @@ class DodgyPhoneBatteryPayload : public MissilePayload {
   void ShowShock(uint32_t uShock);
   void DealDamage();
   void ResetChain();
+  // Arc i from its start link to its target: the lightning stands at the
+  // start, turned towards the target and stretched to it; the shocked look
+  // stands at the target at its size.
+  void PlaceArc(uint32_t i);
+  void ParkArcs();
   // A target's entity by its collision id (null when gone).
   PhysicsEntity* GetTarget(uint32_t uIndex);
 
   BaseSound* m_pShockSound = nullptr;
+  BaseMesh* m_apLightning[kMaxShocks] = {};
+  BaseMesh* m_apShocked[kMaxShocks] = {};
+  XString m_LightningMeshName, m_ShockedMeshName;
   // Tweak values.
   float m_RangeTweak = 0.0f;
   float m_LimitTweak = 0.0f;

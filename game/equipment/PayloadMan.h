@@ -82,7 +82,7 @@ class PayloadMan : public BaseManager {
       "PayloadMan: least form, the animals (sheep, old ladies, skunk, minions, animals on a rope) "
       "and the KX7 sentry gun have no classes yet: a "
       "spawn of such a kind is refused with a report; sentry guns have no clips, sounds, effects, tracers or "
-      "debug view; a phone battery's shock chain draws no lightning arcs or shocked looks";
+      "debug view; a phone battery's arcs and shocked looks have no art of their own yet (its data names no meshes)";
   // Kept for callers of the earlier form: the input list's length.
   static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
 

@@ -17,6 +17,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/equipment/DodgyPhoneBatteryPayload.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/Property.h"
 
 namespace {
@@ -152,6 +153,61 @@ TEST_F(DodgyPhoneBatteryPayloadTest, DamageFollowsTheLastShocksDelayAllAtOnceWit
   EXPECT_EQ(p->GetBatteryBlock().m_Found, 0u);
   EXPECT_EQ(p->GetBatteryBlock().m_Started, 0);
   EXPECT_EQ(p->GetBatteryBlock().m_TargetID[0], -1);
+}
+
+// A shown arc's lightning stands at its start link, turned towards its
+// target and stretched to it, the shocked look at the target; shown arcs
+// are visible after the graphical update, and leaving play parks and hides
+// them all. A simulated chain places nothing.
+TEST_F(DodgyPhoneBatteryPayloadTest, ShownArcsStandFromLinkToLinkAndLeavingPlayParksThem) {
+  for (const bool bSimulation : {false, true}) {
+    SCOPED_TRACE(bSimulation);
+    MakeWorld("100.0", "5");
+    DodgyPhoneBatteryPayload* p = Throw(100.0f, -200.0f);
+    ASSERT_NE(p, nullptr);
+    WorldTestEntity* pA = m_pWorld->AddEntity(TaskType_Zarn, 130.0f, -240.0f);
+    m_pWorld->AddEntity(TaskType_Zarn, 130.0f, -300.0f);
+    RunToStart(p, bSimulation);
+    // Once the first shock is shown, the next update shows arcs 0 and 1.
+    for (int i = 0; i < 60 && p->GetBatteryBlock().m_Shown < 1; ++i) Tick(bSimulation);
+    ASSERT_EQ(p->GetBatteryBlock().m_Shown, 1u);
+    Tick(bSimulation);
+    ASSERT_EQ(p->GetBatteryBlock().m_Found, 2u);
+    ASSERT_TRUE(p->IsInPlay(false, false));
+    BaseMesh* pLightning = p->GetLightningMesh(0);
+    BaseMesh* pShocked = p->GetShockedMesh(0);
+    ASSERT_NE(pLightning, nullptr);
+    ASSERT_NE(pShocked, nullptr);
+    const float* pfAt = pLightning->GetLogicalData().m_Position;
+    if (bSimulation) {
+      EXPECT_FLOAT_EQ(pfAt[0], DodgyPhoneBatteryPayload::kParkedAt);
+    } else {
+      // Battery (100, 200) to A (130, 240) in world terms: 50 long, turned
+      // by acos(0.6) upwards.
+      const CollisionVec2 from = p->GetPosition(), to = pA->GetPosition();
+      EXPECT_FLOAT_EQ(pfAt[0], from.x);
+      EXPECT_FLOAT_EQ(pfAt[1], from.y);
+      const float fLength = std::hypot(to.x - from.x, to.y - from.y);
+      EXPECT_NEAR(pLightning->GetLogicalData().m_Scale[0], fLength * 0.01f, 1e-5f);
+      const float fTurn = std::acos((to.x - from.x) / fLength) * (to.y < from.y ? -1.0f : 1.0f);
+      EXPECT_NEAR(pLightning->GetLogicalData().m_Rotation[2], fTurn, 1e-5f);
+      EXPECT_FLOAT_EQ(pShocked->GetLogicalData().m_Position[0], to.x);
+      EXPECT_FLOAT_EQ(pShocked->GetLogicalData().m_Position[1], to.y);
+      p->GraphicalUpdate(0.0f);
+      EXPECT_TRUE(pLightning->IsVisible());
+      EXPECT_TRUE(p->GetShockedMesh(1)->IsVisible());
+      EXPECT_FALSE(p->GetLightningMesh(2)->IsVisible());
+    }
+    p->RemoveFromPlay();
+    p->GraphicalUpdate(0.0f);
+    for (uint32_t i = 0; i < DodgyPhoneBatteryPayload::kMaxShocks; ++i) {
+      EXPECT_FALSE(p->GetLightningMesh(i)->IsVisible()) << i;
+      EXPECT_FLOAT_EQ(p->GetShockedMesh(i)->GetLogicalData().m_Position[1],
+                      DodgyPhoneBatteryPayload::kParkedAt)
+          << i;
+    }
+    m_pWorld.reset();
+  }
 }
 
 // With no one in range the battery shows its first blast at itself and
