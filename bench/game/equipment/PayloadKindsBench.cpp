@@ -240,6 +240,7 @@ BENCHMARK(BM_BatteryTargetSearch20LinksAmong3200)->Unit(benchmark::kMicrosecond)
 
 // A boring bunker buster's tick checks: the proximity walk over its impact
 // types and the look-ahead for land, among a full table with nobody near.
+// Argument: 0 both (the tick's cost), 1 the walk alone, 2 the look-ahead alone.
 void BM_BunkerBusterProximityAndLookAheadAmong3200(benchmark::State& state) {
   PayloadKindsBenchWorld world;
   auto* p = static_cast<BunkerBusterPayload*>(world.Spawn(PayloadEnum::kPayload_BunkerBuster, 100.0f, 30.0f));
@@ -250,14 +251,15 @@ void BM_BunkerBusterProximityAndLookAheadAmong3200(benchmark::State& state) {
   p->SetVelocityXY(0.0f, 6.0f);
   world.Fill();
   uint32_t uQueries = 0;
+  const int64_t iPart = state.range(0);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(p->CheckProximity());
-    benchmark::DoNotOptimize(p->IsLandAhead(&uQueries));
+    if (iPart != 2) benchmark::DoNotOptimize(p->CheckProximity());
+    if (iPart != 1) benchmark::DoNotOptimize(p->IsLandAhead(&uQueries));
   }
   if (!p->IsInPlay(false, false)) state.SkipWithError("the bomb went off");
   state.counters["queries"] = static_cast<double>(uQueries);
 }
-BENCHMARK(BM_BunkerBusterProximityAndLookAheadAmong3200);
+BENCHMARK(BM_BunkerBusterProximityAndLookAheadAmong3200)->Arg(0)->Arg(1)->Arg(2);
 
 // The turn end's question to every pooled payload; argument: presents in
 // play (each holds one turn end a turn, so after the first ask they answer
