@@ -1151,11 +1151,13 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // the creature's drawn place at its world position (y up). The level
   // targets' pool holds targets, the donkeys' pools donkeys and the
   // presents' pools presents, each with its mesh (and a present its fuse
-  // sound).
+  // sound); the bunker busters' pools hold bunker busters with their
+  // burrow sounds, and the phone batteries' and shock bolt's pools theirs
+  // with their shock sounds (their arc meshes are in no snapshot).
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 1369309800u);
+  EXPECT_EQ(uFold, 2442948934u);
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST(PhysicsEntityTest, ASeventhContactIsDroppedAndBadRestoredBlocksAreRefused) 
       {offsetof(PhysicsEntity::Data, m_IgnoreCount), 129},
       {offsetof(PhysicsEntity::Data, m_PendingCollisionCount), 7},
       {offsetof(PhysicsEntity::Data, rope_count), 129},
-      {offsetof(PhysicsEntity::Data, m_TaskType), 24},
+      {offsetof(PhysicsEntity::Data, m_TaskType), TaskType_Count},
       {offsetof(PhysicsEntity::Data, m_CollisionID), 3},
       {offsetof(PhysicsEntity::Data, m_MaskId), 33},
   };
