@@ -200,7 +200,6 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
       return false;
     }
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_System::GetLeastFormNote());
-    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RandomGenerator::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_Baker::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RSGNodeEntity::GetLeastFormNote());
   }

@@ -110,6 +110,7 @@ void WS_System::Reset() {
   m_bShowBakeableOnly = false;
   m_GridUnit = 64;
   for (SceneLayer*& pLayer : m_pSceneLayers) pLayer = nullptr;
+  ForgetGeneratedPieces();
   m_pSceneGraph = &m_SceneGraph;
   m_SceneGraph.Clear();
   m_LocalSceneGraph.Clear();
@@ -187,6 +188,15 @@ bool WS_System::Shutdown() {
   return true;
 }
 
+void WS_System::ForgetGeneratedPieces() {
+  // The generator's databases own the pieces it placed in the level graph:
+  // they go back before the graph is emptied, once its worker has stopped.
+  m_RandomGenerator.WaitForRun();
+  if (m_RandomGenerator.GetResourceManager().GetPlacedCount() != 0 ||
+      !m_RandomGenerator.GetProcessedStartNodes().empty())
+    m_RandomGenerator.ClearGenerated();
+}
+
 void WS_System::ResetWorld() {
   m_fTotalTime = 0.0f;
   m_fFrameTime = 0.0f;
@@ -199,6 +209,7 @@ void WS_System::ResetWorld() {
     m_pRunTimeSceneGraph->ClearRuntime();
     m_pRunTimeSceneGraph->ReleaseRuntimeInstances(&m_SceneGraph);
   }
+  ForgetGeneratedPieces();
   m_SceneGraph.RemoveAll();
   if (m_pWorldBaker) m_pWorldBaker->ReleaseLayers();
   ReleaseWorldResources();
@@ -319,7 +330,7 @@ void WS_System::EditorUpdate() {
   if (m_WorldInfo.GetThemeName().Compare(m_WorldInfo.GetDefaultThemeName().c_str()) == 0)
     m_WorldInfo.SetThemeName(XString("china"), true);
   RandomGenOutputStep();
-  m_RandomGenerator.Step();
+  m_RandomGenerator.Update();
   const uint32_t uFlags = 0;
   m_pSceneGraph->UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
   // The water geometry comes with the water rendering: nothing to update
@@ -327,10 +338,9 @@ void WS_System::EditorUpdate() {
 }
 
 void WS_System::RuntimeUpdate() {
-  m_RandomGenerator.Step();
+  m_RandomGenerator.Update();
   RandomGenOutputStep();
-  const int32_t iGenState = m_RandomGenerator.GetState();
-  if ((iGenState == 1 || iGenState == 2) && m_pWorldBaker) {
+  if (m_RandomGenerator.IsIdle() && m_pWorldBaker) {
     if (m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->UpdateBakeTarget();
     if (m_pWorldBaker->HasQueuedWork()) {
       const uint32_t uFlags = 0;
@@ -496,8 +506,7 @@ bool WS_System::SerialiseInBakedWorld(IXStream* pStream) {
   QEB_ASSERT(m_pWorldBaker);
   if (!m_pWorldBaker) return false;
   // The generator's worker reads the level graph that a load empties.
-  const int32_t iGenState = m_RandomGenerator.GetState();
-  if (iGenState != WS_RandomGenerator::kState_Idle && iGenState != WS_RandomGenerator::kState_ThemeLoaded) {
+  if (!m_RandomGenerator.IsIdle()) {
     QEB_ASSERT(!"Unexpected WS_RandomGenerator state when doing SerialiseInBakedWorld!");
     return false;
   }
@@ -804,4 +813,3 @@ bool WS_System::SerialiseInState(StreamReader& reader) {
 
 const float (&WS_System::GetWorldInfoBounds() const)[4] { return m_WorldInfo.m_WorldBounds; }
 
-WS_RandomGenerator* WS_RandomGenerator::GetInstance() { return &WS_System::GetInstance()->GetRandomGenerator(); }

@@ -261,6 +261,7 @@ class WS_System {
   void RuntimeUpdate();
   void UpdateWater();
   void RandomGenOutputStep();
+  void ForgetGeneratedPieces();
   bool RenderRuntime(bool* pbRendered);
   bool RenderEditor(bool* pbRendered);
   void PreviewStep();

@@ -33,14 +33,13 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   WS_RandomGenerator* pGenerator = WS_RandomGenerator::GetInstance();
   const cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   GameFlow* pFlow = GameFlow::GetInstance();
-  if (pGenerator && !pGenerator->IsStarted() && p2D && p2D->m_iRefreshRequest == 1 && pFlow) {
-    pGenerator->StartWarmUp();
+  if (pGenerator && !pGenerator->IsInitialised() && p2D && p2D->m_iRefreshRequest == 1 && pFlow) {
+    pGenerator->Initialise();
     data.m_bWarmUpStarted = true;
     pFlow->SetBootBundlesAllowed(true);
   }
   if (pGenerator && !data.m_bFadeStarted && data.m_bWarmUpStarted &&
-      (pGenerator->GetState() == WS_RandomGenerator::kState_Idle ||
-       pGenerator->GetState() == WS_RandomGenerator::kState_ThemeLoaded)) {
+      pGenerator->GetState() == WS_RandomGenerator::WS_RG_IDLE) {
     data.m_bFadeStarted = true;
     UICB_SceneSupport::StartEvent(data.m_pFadePoly, UICB_SceneSupport::kEvent_User2);
   }

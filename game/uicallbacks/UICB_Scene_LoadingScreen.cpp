@@ -200,6 +200,7 @@ void Reset() {
   data.m_bWaterReleased = false;
   data.m_bLevelLoadStarted = false;
   data.m_bGeneratorCommitRequested = false;
+  data.m_bGeneratorStarted = false;
   data.m_bLoadFailed = false;
   data.m_BakedLevelPath.clear();
   data.m_pWorldDocument.reset();
@@ -299,10 +300,16 @@ bool UpdateLoadLevel() {
   if (!pCache) return false;
   if (pCache->IsGameLogicActive()) LoadingScreenReport("pCache->IsGameLogicActive()==false");
   // The random landscape generator finishes (and hands over) its work
-  // before the level is chosen; it has nothing to commit in this build.
-  const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  // before the level is chosen. A level baked at load with a user seed set
+  // grows that seed's landscape first: the generated world is the one baked.
+  RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  if (pGenerator && !Data().m_bGeneratorStarted) {
+    Data().m_bGeneratorStarted = true;
+    if (GameOptions::GetAutoBakeWorld() && pGenerator->StartFromUserSeedForLoad()) return true;
+  }
   if (pGenerator && pGenerator->CheckGeneratorState()) return true;
   if (!Data().m_bGeneratorCommitRequested) {
+    if (pGenerator) pGenerator->RequestCommit();
     Data().m_bGeneratorCommitRequested = true;
     return true;
   }
@@ -454,11 +461,14 @@ bool BakeWorldFromDocument() {
     Abort("no world document was read");
     return false;
   }
-  if (!WS_WorldFile::ReadWorld(*data.m_pWorldDocument, *pWorld)) {
+  // A generated landscape is already in the world system: the level's own
+  // world is not read over it.
+  const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  const bool bGenerated = pGenerator && pGenerator->HasCommittedWorld();
+  if (!bGenerated && !WS_WorldFile::ReadWorld(*data.m_pWorldDocument, *pWorld)) {
     Abort("the world file's \"World\" object cannot be read");
     return false;
   }
-  pWorld->GetRandomGenerator().ClearPendingWorld();
   // The world information's theme textures, damaged land and water
   // resources, as for a level baked in advance.
   pWorld->OnBakedWorldInfoLoaded();
@@ -483,7 +493,8 @@ bool BakeWorldFromDocument() {
     Abort("the world baker could not start baking the level");
     return false;
   }
-  GameApp::Log(20, "LoadingScreen", "baking the level '%s' from its world file", data.m_LevelName.c_str());
+  GameApp::Log(20, "LoadingScreen", "baking the level '%s' from %s", data.m_LevelName.c_str(),
+               bGenerated ? "the generated landscape" : "its world file");
   return true;
 }
 
@@ -496,9 +507,21 @@ void OnBakeProgress(float /*fFraction*/, bool /*bFlag*/, bool bFinished) {
   if (pWorld) {
     pWorld->SetBuildingFadeSpeed(fFadeSpeed);
     const uint32_t uBuildings = pWorld->GetBuildingManager().GetCount();
-    GameApp::Log(20, "LoadingScreen", "level '%s' baked from its world file (%u land pixels, %u building%s)",
-                 Data().m_LevelName.c_str(), pWorld->GetCollisionManager().GetSolidPixelCount(), uBuildings,
-                 uBuildings == 1 ? "" : "s");
+    RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+    if (pGenerator && pGenerator->HasCommittedWorld()) {
+      pGenerator->ClearCommit();
+      const uint64_t uLand = pWorld->GetCollisionManager().HashLandState();
+      GameApp::Log(20, "LoadingScreen",
+                   "level '%s' baked from the generated landscape (%u pieces placed, tree checksum %08X, %u land "
+                   "pixels, %u building%s, land state checksum %016llX)",
+                   Data().m_LevelName.c_str(), pGenerator->GetPiecesPlaced(), pGenerator->GetTreeChecksum(),
+                   pWorld->GetCollisionManager().GetSolidPixelCount(), uBuildings, uBuildings == 1 ? "" : "s",
+                   static_cast<unsigned long long>(uLand));
+    } else {
+      GameApp::Log(20, "LoadingScreen", "level '%s' baked from its world file (%u land pixels, %u building%s)",
+                   Data().m_LevelName.c_str(), pWorld->GetCollisionManager().GetSolidPixelCount(), uBuildings,
+                   uBuildings == 1 ? "" : "s");
+    }
   }
   if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_InMatch);
 }
@@ -546,8 +569,8 @@ bool LoadBakedWorld() {
     GameApp::Log(20, "LoadingScreen", "the theme '%s' brought its bundle and ambient sounds",
                  pWorld->GetWorldInfo().m_ThemeName.c_str());
   WS_RandomGenerator& generator = pWorld->GetRandomGenerator();
-  if (generator.GetState() == WS_RandomGenerator::kState_Idle)
-    generator.RequestGeneration(pWorld->GetRunTimeSceneGraph());
+  if (generator.GetState() == WS_RandomGenerator::WS_RG_IDLE)
+    generator.RequestGeneration(&pWorld->GetLevelSceneGraph(), generator.GetSettings(), false);
   float fFadeSpeed = 0.1f;
   GameOptions::GetFloat("?BuildingFadeSpeed", fFadeSpeed);
   pWorld->SetBuildingFadeSpeed(fFadeSpeed);

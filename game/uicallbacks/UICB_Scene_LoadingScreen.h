@@ -42,6 +42,8 @@ struct UICB_LoadingScreenData {
   bool m_bWaterReleased = false;
   bool m_bLevelLoadStarted = false;
   bool m_bGeneratorCommitRequested = false;
+  // A user seed's landscape was asked for (once a load).
+  bool m_bGeneratorStarted = false;
   // A load step failed: nothing more is tried until the scene is entered
   // again.
   bool m_bLoadFailed = false;

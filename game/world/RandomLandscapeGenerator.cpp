@@ -37,10 +37,7 @@ namespace RandomLandscapeGeneratorLocal {
 RandomLandscapeGenerator::UserSeedSource g_pfnUserSeedSource = nullptr;
 constexpr const char* kTemplateAlias = "RLGTemplates";
 
-bool GeneratorIdle() {
-  const int32_t iState = WS_System::GetInstance()->GetRandomGenerator().GetState();
-  return iState == WS_RandomGenerator::kState_Idle || iState == WS_RandomGenerator::kState_ThemeLoaded;
-}
+bool GeneratorIdle() { return WS_System::GetInstance()->GetRandomGenerator().IsIdle(); }
 }  // namespace RandomLandscapeGeneratorLocal
 
 RandomLandscapeGenerator::RandomLandscapeGenerator() {
@@ -97,7 +94,7 @@ void RandomLandscapeGenerator::ApplyUserSeed() {
 
 void RandomLandscapeGenerator::RequestFromRules() {
   const WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
-  if (generator.GetThemeName() != m_Rules.GetThemeName().c_str()) m_bThemeRequest = true;
+  if (generator.GetCurrentTheme() != m_Rules.GetThemeName().c_str()) m_bThemeRequest = true;
   m_bTemplateRequest = true;
   m_bGenerateRequest = true;
 }
@@ -149,8 +146,39 @@ void RandomLandscapeGenerator::Cancel() {
 
 bool RandomLandscapeGenerator::CheckGeneratorState() const {
   if (!RandomLandscapeGeneratorLocal::GeneratorIdle()) return true;
-  if (AnyRequest()) return true;
+  if (AnyRequest() || m_bGenerationPending) return true;
   return WS_System::GetInstance()->IsLoading();
+}
+
+bool RandomLandscapeGenerator::StartFromUserSeedForLoad() {
+  XString userSeed;
+  if (!RandomLandscapeGeneratorLocal::g_pfnUserSeedSource || !RandomLandscapeGeneratorLocal::g_pfnUserSeedSource(userSeed))
+    return false;
+  m_bCommitted = false;
+  m_bGenerated = false;
+  StartRandom();
+  return true;
+}
+
+void RandomLandscapeGenerator::RequestCommit() { m_bCommitted = m_bGenerated; }
+
+void RandomLandscapeGenerator::ReportGeneration() {
+  WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
+  m_bGenerationPending = false;
+  m_bGenerated = true;
+  const WS_RandomResourceManager& resources = generator.GetResourceManager();
+  m_uPiecesPlaced = static_cast<uint32_t>(resources.GetPlacedCount());
+  m_uTreeChecksum = WS_RandomGenerator::TreeChecksum(WS_System::GetInstance()->GetLevelSceneGraph());
+  std::string strPieces;
+  for (const WS_SGNodeBase* pPiece : resources.GetPlacedNodes()) {
+    if (!strPieces.empty()) strPieces += ", ";
+    strPieces += pPiece->GetName();
+  }
+  WS_Report(20, "RandomLandscapeGenerator: generated seed '%s' (theme %s, world seed %u, size %d, buildings %s): %u "
+            "pieces placed [%s], tree checksum %08X",
+            m_Rules.GetUserSeedString().c_str(), m_Rules.GetThemeName().c_str(), m_Rules.GetWorldSeed(),
+            m_Rules.GetWorldSize(), m_Rules.GetWorldBuildings() ? "on" : "off", m_uPiecesPlaced, strPieces.c_str(),
+            m_uTreeChecksum);
 }
 
 float RandomLandscapeGenerator::GraphicalUpdate(float /*fTime*/) {
@@ -158,13 +186,16 @@ float RandomLandscapeGenerator::GraphicalUpdate(float /*fTime*/) {
   WS_System* pWorld = WS_System::GetInstance();
   WS_RandomGenerator& generator = pWorld->GetRandomGenerator();
   if (m_bCancelRequest) {
-    generator.Cancel();
+    generator.UnloadTheme();
     m_bCancelRequest = false;
+    m_bGenerationPending = false;
     return 0.0f;
   }
+  if (m_bGenerationPending && generator.GetGenerationCount() != m_uGenerationsSeen) ReportGeneration();
   if (!m_bThemeRequest && !m_bTemplateRequest && !m_bGenerateRequest) return 0.0f;
-  if (!generator.GetPendingNodes().empty()) {
-    generator.RequestGeneration(pWorld->GetRunTimeSceneGraph());
+  // The random groups of every theme are preloaded once, first.
+  if (generator.GetState() == WS_RandomGenerator::WS_RG_UNINITIALISED) {
+    generator.Initialise();
     return 0.0f;
   }
   if (m_bThemeRequest) {
@@ -174,8 +205,14 @@ float RandomLandscapeGenerator::GraphicalUpdate(float /*fTime*/) {
     LoadWorldTemplate(ResolveTemplatePath(m_Rules.GetThemeTemplate()));
     m_bTemplateRequest = false;
   } else {
-    generator.SetSeed(static_cast<int32_t>(m_Rules.GetWorldSeed()), QebUncheckedRandom());
-    generator.StartGeneration(pWorld->GetRunTimeSceneGraph(), m_Rules.GetWorldBuildings(), m_Rules.GetWorldSize());
+    generator.SetSeed(static_cast<int32_t>(m_Rules.GetWorldSeed()));
+    WS_RandomGenSettings settings;
+    settings.m_bBuildings = m_Rules.GetWorldBuildings() ? 1u : 0u;
+    settings.m_eRandomMapSize = m_Rules.GetWorldSize();
+    m_uGenerationsSeen = generator.GetGenerationCount();
+    generator.RequestGeneration(&pWorld->GetLevelSceneGraph(), settings, false);
+    // Without a theme the generator takes no request: nothing will come.
+    m_bGenerationPending = generator.GetState() != WS_RandomGenerator::WS_RG_IDLE;
     m_uTicksSinceGenerate = 0;
     m_bGenerateRequest = false;
   }

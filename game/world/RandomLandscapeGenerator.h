@@ -54,9 +54,26 @@ class RandomLandscapeGenerator : public Service {
   // True while the light show's effects are on.
   bool IsLightingOn() const;
   const RLGRules& GetRules() const { return m_Rules; }
-  // False only when the generator is idle, no request is pending and the
-  // world system builds no world.
+  // False only when the generator is idle, no request is pending, no
+  // generation is waiting to be reported and the world system builds no
+  // world.
   bool CheckGeneratorState() const;
+  // A start for a level being loaded: when the option "UserSeed" is set,
+  // the landscape of that seed is requested (StartRandom) and true is
+  // answered; false without a seed.
+  bool StartFromUserSeedForLoad();
+  // The loading scene takes the generated world: from now on the level
+  // graph holds it, and the loading scene bakes it instead of reading the
+  // level's own scene graph. Nothing when no generation has finished.
+  void RequestCommit();
+  bool HasCommittedWorld() const { return m_bCommitted; }
+  // The loading scene has baked the committed world.
+  void ClearCommit() { m_bCommitted = false; }
+  bool HasGeneratedWorld() const { return m_bGenerated; }
+  // The last generation's report: pieces placed and the checksum of the
+  // level graph it left.
+  uint32_t GetPiecesPlaced() const { return m_uPiecesPlaced; }
+  uint32_t GetTreeChecksum() const { return m_uTreeChecksum; }
 
   bool HasThemeRequest() const { return m_bThemeRequest; }
   bool HasTemplateRequest() const { return m_bTemplateRequest; }
@@ -80,6 +97,9 @@ class RandomLandscapeGenerator : public Service {
   // The light show on lit keyboards, mice and mouse pads while a world is
   // generated; nothing without a lighting device.
   void StartLighting();
+  // A finished generation is logged once: the seed, the pieces placed and
+  // the checksum of the generated tree.
+  void ReportGeneration();
   bool AnyRequest() const { return m_bThemeRequest || m_bTemplateRequest || m_bGenerateRequest || m_bCancelRequest; }
 
   static inline RandomLandscapeGenerator* m_pInstance = nullptr;
@@ -90,6 +110,13 @@ class RandomLandscapeGenerator : public Service {
   bool m_bCancelRequest = false;
   bool m_bInitialised = false;
   bool m_bPaused = false;
+  // A generation was requested and has not been reported yet.
+  bool m_bGenerationPending = false;
+  bool m_bGenerated = false;
+  bool m_bCommitted = false;
+  uint32_t m_uGenerationsSeen = 0;
+  uint32_t m_uPiecesPlaced = 0;
+  uint32_t m_uTreeChecksum = 0;
 
  protected:
   uint32_t m_uTicksSinceGenerate = 0;

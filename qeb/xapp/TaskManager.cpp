@@ -737,6 +737,17 @@ TaskManager::LogicalUpdateScope::~LogicalUpdateScope() {
   if (m_bEntered && c_pInstance != nullptr) c_pInstance->m_uUpdateType = kUpdateIdle;
 }
 
+TaskManager::UpdateTypeScope::UpdateTypeScope(uint32_t uType) {
+  if (c_pInstance == nullptr) return;
+  m_uPrevious = c_pInstance->m_uUpdateType;
+  c_pInstance->m_uUpdateType = uType;
+  m_bEntered = true;
+}
+
+TaskManager::UpdateTypeScope::~UpdateTypeScope() {
+  if (m_bEntered && c_pInstance != nullptr) c_pInstance->m_uUpdateType = m_uPrevious;
+}
+
 void TaskManager::SetInputPoll(TaskManagerInputPoll pfnPoll, void* pContext) {
   m_pfnInputPoll = pfnPoll;
   m_pInputContext = pContext;

@@ -205,6 +205,22 @@ class TaskManager : public QebObject<ITaskManager, QEB::OnHeap> {
    private:
     bool m_bEntered = false;
   };
+  // Sets the running manager's update type for the scope's life, whatever
+  // it was, and puts the previous one back at its end: for a draw that
+  // belongs to another kind of update than the one it is made in (a world
+  // seed drawn from the logical generator during a graphical update).
+  // Does nothing without a manager.
+  class UpdateTypeScope {
+   public:
+    explicit UpdateTypeScope(uint32_t uType);
+    ~UpdateTypeScope();
+    UpdateTypeScope(const UpdateTypeScope&) = delete;
+    UpdateTypeScope& operator=(const UpdateTypeScope&) = delete;
+
+   private:
+    uint32_t m_uPrevious = kUpdateIdle;
+    bool m_bEntered = false;
+  };
   MessagePool& GetMessagePool() { return m_MessagePool; }
   uint32_t GetCapacity() const { return m_uTaskControlBlockCapacity; }
   // Slots of a category and the tasks it can hold (one fewer).

@@ -229,10 +229,10 @@ TEST_F(WSBakerTest, ABakedWorldIsReadOnlyWithABakerAndAnIdleGenerator) {
   std::vector<uint8_t> bytes = WriteSection(nullptr, nullptr, {});
   {
     QebAssertCapture asserts;
-    m_pWorld->GetRandomGenerator().Cancel();  // the unloading state
+    m_pWorld->GetRandomGenerator().UnloadTheme();  // the unloading state
     EXPECT_FALSE(Load(bytes));
     EXPECT_TRUE(asserts.HasExpression("!\"Unexpected WS_RandomGenerator state when doing SerialiseInBakedWorld!\""));
-    m_pWorld->GetRandomGenerator().Step();
+    m_pWorld->GetRandomGenerator().Update();
   }
   EXPECT_TRUE(Load(bytes));
   // A record for layer 7 cannot be placed: the section is refused.

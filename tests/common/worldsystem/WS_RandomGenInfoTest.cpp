@@ -47,11 +47,7 @@ TEST(WS_RandomGenInfoTest, StartsAndResetsToTwoTolerancesOfPointEightAndPriority
 TEST(WS_RandomGenInfoTest, EachGenerationStartsFromTheStartUpValues) {
   WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
   Disturb();
-  generator.StartGeneration(nullptr, true, 2);
-  ExpectStartUpValues("a started generation");
-  Disturb();
-  generator.SetTheme("");
-  generator.RequestGeneration(nullptr);
-  generator.Step();
-  ExpectStartUpValues("a requested generation's step");
+  generator.GenerateWorld(&WS_System::GetInstance()->GetLevelSceneGraph());
+  ExpectStartUpValues("a generation of an empty level");
+  WS_System::DestroyInstance();
 }

@@ -440,16 +440,19 @@ TEST_F(UICBMatchEntryTest, TheLegalScreenStartsTheWarmUpOnceAllowedThenItsFadeOn
   pFlow.Attach(static_cast<GameFlow*>(static_cast<IXSerializable*>(pObject)));
   UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
   WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
-  EXPECT_FALSE(generator.IsStarted());
+  EXPECT_FALSE(generator.IsInitialised());
+  EXPECT_EQ(generator.GetState(), WS_RandomGenerator::WS_RG_UNINITIALISED);
   EXPECT_FALSE(pFlow->AreBootBundlesAllowed());
   EXPECT_FALSE(pFadeEvent->IsActive());
   cVI2_2DSystem::GetInstance()->m_iRefreshRequest = 1;
   cVI2_2DSystem::GetInstance()->GetNavigation().m_LastReleasedCode = 11;
   UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
-  EXPECT_TRUE(generator.IsStarted());
+  EXPECT_TRUE(generator.IsInitialised());
   EXPECT_TRUE(pFlow->AreBootBundlesAllowed());
-  // The warm-up is over within its call: the fade starts in the same update.
-  EXPECT_EQ(generator.GetState(), WS_RandomGenerator::kState_Idle);
+  // The preload runs on the generator's worker; the fade waits for its end.
+  generator.WaitForRun();
+  EXPECT_EQ(generator.GetState(), WS_RandomGenerator::WS_RG_IDLE);
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
   EXPECT_TRUE(pFadeEvent->IsActive());
   EXPECT_EQ(cVI2_2DSystem::GetInstance()->GetNavigation().m_LastReleasedCode, 0);
   // Once only.

@@ -51,6 +51,20 @@ class RandomLandscapeGeneratorTest : public ::testing::Test {
     (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
   }
   static WS_RandomGenerator& Generator() { return WS_System::GetInstance()->GetRandomGenerator(); }
+  // The first preload, run to its end on the generator's worker.
+  static void ReadyGenerator() {
+    Generator().Initialise();
+    Generator().WaitForRun();
+    ASSERT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_IDLE);
+  }
+  // One frame: the service's update, then the world system's step of the
+  // generator, each worker run waited for.
+  void Frame() {
+    m_pService->GraphicalUpdate(0.0f);
+    Generator().WaitForRun();
+    Generator().Update();
+    Generator().WaitForRun();
+  }
   static RLGRules Rules(const char* pszSeed) {
     RLGRules rules;
     EXPECT_TRUE(rules.SetFromUserSeed(XString(pszSeed)));
@@ -69,7 +83,11 @@ TEST_F(RandomLandscapeGeneratorTest, IsASingletonWithNoLightingOn) {
 }
 
 TEST_F(RandomLandscapeGeneratorTest, RulesOfTheCurrentThemeServeTheTemplateThenTheGenerationOnTwoFrames) {
+  ReadyGenerator();
   Generator().SetTheme("jungle");
+  EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_LOADING_THEME);
+  Generator().Update();  // no texture to finish
+  ASSERT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_IDLE);
   // "1" decodes as theme 1 (jungle) with world seed 1.
   m_pService->StartFromRules(Rules("1"));
   EXPECT_FALSE(m_pService->HasThemeRequest());
@@ -81,29 +99,44 @@ TEST_F(RandomLandscapeGeneratorTest, RulesOfTheCurrentThemeServeTheTemplateThenT
   m_pService->GraphicalUpdate(0.0f);
   EXPECT_FALSE(m_pService->HasTemplateRequest());
   EXPECT_TRUE(m_pService->HasGenerateRequest());
-  EXPECT_EQ(Generator().GetGenerationsRequested(), 0u);
+  EXPECT_EQ(Generator().GetGenerationCount(), 0u);
   EXPECT_EQ(capture.Count(), 1u);
 
   for (int i = 0; i < 5; ++i) m_pService->LogicalUpdate(0.0f);
   m_pService->GraphicalUpdate(0.0f);
   EXPECT_FALSE(m_pService->HasGenerateRequest());
-  EXPECT_EQ(Generator().GetGenerationsRequested(), 1u);
-  EXPECT_EQ(Generator().GetSeed(), 1u);
+  EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_GENERATE_REQUESTED);
+  EXPECT_EQ(WS_System::GetInstance()->GetWorldInfo().m_uSeed, 1u);
   EXPECT_EQ(m_pService->GetTicksSinceGenerate(), 0u);
+  EXPECT_TRUE(m_pService->CheckGeneratorState());
   m_pService->LogicalUpdate(0.0f);
   EXPECT_EQ(m_pService->GetTicksSinceGenerate(), 1u);
+  // The world system's step starts the worker; the service reports the
+  // finished generation once, on its next frame.
+  Generator().Update();
+  Generator().WaitForRun();
+  EXPECT_EQ(Generator().GetGenerationCount(), 1u);
+  EXPECT_TRUE(m_pService->CheckGeneratorState());
+  EXPECT_FALSE(m_pService->HasGeneratedWorld());
   m_pService->GraphicalUpdate(0.0f);
-  EXPECT_EQ(Generator().GetGenerationsRequested(), 1u);
-  // The least form cannot generate: nothing is being built afterwards.
+  EXPECT_TRUE(m_pService->HasGeneratedWorld());
+  EXPECT_EQ(m_pService->GetPiecesPlaced(), 0u);  // an empty level grows nothing
   EXPECT_FALSE(m_pService->CheckGeneratorState());
+  m_pService->RequestCommit();
+  EXPECT_TRUE(m_pService->HasCommittedWorld());
 }
 
-TEST_F(RandomLandscapeGeneratorTest, ANewThemeIsServedFirst) {
+TEST_F(RandomLandscapeGeneratorTest, ANewThemeIsServedFirstAfterTheFirstPreload) {
   m_pService->StartFromRules(Rules("beach-seed"));
   const std::string strTheme = m_pService->GetRules().GetThemeName().c_str();
   EXPECT_TRUE(m_pService->HasThemeRequest());
+  // The generator was never initialised: the preload runs first.
   m_pService->GraphicalUpdate(0.0f);
-  EXPECT_EQ(Generator().GetThemeName(), strTheme);
+  EXPECT_TRUE(Generator().IsInitialised());
+  EXPECT_TRUE(m_pService->HasThemeRequest());
+  Generator().WaitForRun();
+  m_pService->GraphicalUpdate(0.0f);
+  EXPECT_STREQ(Generator().GetCurrentTheme().c_str(), strTheme.c_str());
   EXPECT_FALSE(m_pService->HasThemeRequest());
   EXPECT_TRUE(m_pService->HasTemplateRequest());
 }
@@ -111,13 +144,15 @@ TEST_F(RandomLandscapeGeneratorTest, ANewThemeIsServedFirst) {
 TEST_F(RandomLandscapeGeneratorTest, ACancelClearsPendingRequestsAndPausingHoldsThem) {
   m_pService->SetPaused(true);
   m_pService->StartFromRules(Rules("1"));
-  for (int i = 0; i < 3; ++i) m_pService->GraphicalUpdate(0.0f);
+  for (int i = 0; i < 3; ++i) Frame();
   EXPECT_TRUE(m_pService->HasThemeRequest());
   EXPECT_TRUE(m_pService->HasTemplateRequest());
-  EXPECT_TRUE(Generator().GetThemeName().empty());
+  EXPECT_TRUE(Generator().GetCurrentTheme().IsEmpty());
   m_pService->SetPaused(false);
-  m_pService->GraphicalUpdate(0.0f);
-  EXPECT_EQ(Generator().GetThemeName(), "jungle");
+  Frame();  // the preload
+  Frame();  // the theme
+  EXPECT_STREQ(Generator().GetCurrentTheme().c_str(), "jungle");
+  EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_IDLE);
 
   m_pService->Cancel();
   EXPECT_FALSE(m_pService->HasTemplateRequest());
@@ -125,14 +160,15 @@ TEST_F(RandomLandscapeGeneratorTest, ACancelClearsPendingRequestsAndPausingHolds
   EXPECT_TRUE(m_pService->HasCancelRequest());
   m_pService->GraphicalUpdate(0.0f);
   EXPECT_FALSE(m_pService->HasCancelRequest());
-  EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::kState_Unloading);
-  EXPECT_EQ(Generator().GetOldThemeName(), "jungle");
+  EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_UNLOAD_THEME);
+  EXPECT_STREQ(Generator().GetPreviousTheme().c_str(), "jungle");
   EXPECT_TRUE(m_pService->CheckGeneratorState());
   // While the generator unloads nothing is served.
   m_pService->GraphicalUpdate(0.0f);
-  Generator().Step();
-  for (int i = 0; i < 3; ++i) m_pService->GraphicalUpdate(0.0f);
-  EXPECT_EQ(Generator().GetGenerationsRequested(), 0u);
+  Generator().Update();
+  EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_IDLE);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Generator().GetGenerationCount(), 0u);
   EXPECT_FALSE(m_pService->CheckGeneratorState());
 }
 
@@ -238,12 +274,14 @@ TEST_F(RandomLandscapeGeneratorTest, AGenerationLightsEveryDeviceUntilTheGenerat
   m_pService->StartRandom();
   EXPECT_FALSE(m_pService->IsLightingOn());
   m_pService->Cancel();
-  for (int i = 0; i < 3; ++i) m_pService->GraphicalUpdate(0.0f);
+  for (int i = 0; i < 3; ++i) Frame();
 
   test_support::RecordingLightingLibrary lighting;
   ChromaMan* pChroma = ChromaMan::Create();
   ASSERT_NE(pChroma, nullptr);
+  ReadyGenerator();
   Generator().SetTheme("jungle");
+  Generator().Update();
   m_pService->StartFromRules(Rules("1"));
   ASSERT_TRUE(m_pService->IsLightingOn());
   ASSERT_EQ(pChroma->GetPendingCount(), 3);
@@ -266,7 +304,7 @@ TEST_F(RandomLandscapeGeneratorTest, AGenerationLightsEveryDeviceUntilTheGenerat
   // effects are removed.
   m_pService->LogicalUpdate(0.0f);
   EXPECT_TRUE(m_pService->IsLightingOn());
-  for (int i = 0; i < 10 && m_pService->CheckGeneratorState(); ++i) m_pService->GraphicalUpdate(0.0f);
+  for (int i = 0; i < 10 && m_pService->CheckGeneratorState(); ++i) Frame();
   ASSERT_FALSE(m_pService->CheckGeneratorState());
   m_pService->LogicalUpdate(0.0f);
   EXPECT_FALSE(m_pService->IsLightingOn());
