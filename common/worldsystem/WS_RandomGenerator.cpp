@@ -333,6 +333,7 @@ int32_t WS_RandomGenerator::RandomRotation(uint32_t uDraw, int32_t iMaxDegrees) 
 void WS_RandomGenerator::GenerateWorld(WS_SceneGraph* pGraph) {
   QEB_ASSERT(pGraph && "aSceneGraph");
   WS_RandomGenInfo::Reset();
+  m_Stats = Stats{};
   WS_System* pWorld = WS_System::GetInstance();
   const auto accept = [](WS_SGNodeBase* p) { return p->IsActive() && !p->IsInvisible(); };
   for (bool bGrew = true; bGrew;) {
@@ -448,6 +449,7 @@ WS_SGNodePrefabRandom* WS_RandomGenerator::GenerateNode(WS_SGNodePrefabRandom* p
     WS_SGNodePrefabRandom* pNode = m_ResourceManager.CreateRandomNode(m_CurrentTheme.c_str(), def, false, false, false);
     QEB_ASSERT(pNode && "newNodeRandom");
     if (!pNode) return nullptr;
+    ++m_Stats.uPiecesTried;
     if (!pNode->GetRandomNode()) {
       QEB_ASSERT(0 && "debugStatus");
       // Given back, so that no piece without a random node stays out.
@@ -528,6 +530,7 @@ bool WS_RandomGenerator::PlaceOrigin(WS_SGNodePrefabRandom* pNode) {
   }
   pNode->SetPosition3D(pStart->GetFinalPosition());
   UpdateLevel();
+  ++m_Stats.uPlacementsTested;
   return m_ResourceManager.CheckPlacement(pNode, nullptr);
 }
 
@@ -584,6 +587,7 @@ bool WS_RandomGenerator::ConnectBranch(WS_SGNodeBase* pBranch, WS_SGNodePrefabRa
     if (WS_SGNodeBase* pShownChild = ShownChild(pNode)) pShownChild->SetRenderPriority(iPriority, false);
     UpdateLevel();
     bResult = m_ResourceManager.CheckPlacement(pNode, nullptr);
+    ++m_Stats.uPlacementsTested;
     ++iPlacements;
     if (bResult) return true;
   }

@@ -122,6 +122,13 @@ class WS_RandomGenerator : public XTThread {
   const std::vector<WS_SGNodeRandomStart*>& GetProcessedStartNodes() const { return m_ProcessedStartNodes; }
   // Generations finished since construction.
   uint32_t GetGenerationCount() const { return m_uGenerations.load(std::memory_order_acquire); }
+  // What the last generation tried: pieces handed out to be joined (placed
+  // or given back) and placements checked against the exclusion zones.
+  struct Stats {
+    uint32_t uPiecesTried = 0;
+    uint32_t uPlacementsTested = 0;
+  };
+  const Stats& GetStats() const { return m_Stats; }
 
   // The steps of a generation, open for the tests.
   void PreloadRandomGroups(const char* pszTheme);
@@ -171,4 +178,5 @@ class WS_RandomGenerator : public XTThread {
   // A run of the worker was started and has not reached its exit.
   std::atomic<bool> m_bRunning{false};
   std::atomic<uint32_t> m_uGenerations{0};
+  Stats m_Stats;
 };

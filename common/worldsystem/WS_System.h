@@ -196,6 +196,7 @@ class WS_System {
   void SetNodeLoadNotify(NodeLoadNotify pfnNotify) { m_pfnNodeLoadNotify = pfnNotify; }
   NodeLoadNotify GetNodeLoadNotify() const { return m_pfnNodeLoadNotify; }
   void SetRandomGenOutputPending() { m_bRandomGenOutputPending = true; }
+  bool IsRandomGenOutputPending() const { return m_bRandomGenOutputPending; }
   bool IsRandomPreviewBusy(const WS_RandomGeneratorPreviewer* pPreviewer) const;
 
   float GetTotalTime() const { return m_fTotalTime; }
