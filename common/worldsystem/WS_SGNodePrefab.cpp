@@ -83,9 +83,21 @@ bool WS_SGNodePrefab::SerialiserIn(const Json::Value& value) {
       if (m_pMissingResIDs) m_pMissingResIDs->push_back(m_ResID);
       return false;
     }
+    // Prefabs that place each other in a ring would load without end too:
+    // a nesting deeper than any prefab needs is refused.
+    static thread_local uint32_t t_uNesting = 0;
+    if (t_uNesting >= kMaxNesting) {
+      WSRM_InternalWarn("WS_SGNodePrefab: Prefabs nested deeper than %u levels [%s][%d]",
+                        static_cast<unsigned>(kMaxNesting), GetName(), static_cast<int>(GetID().Index));
+      return false;
+    }
     WS_System* pWorld = WS_System::PeekInstance();
     WS_System::PrefabHeader header;
-    if (!pWorld || !pWorld->LoadPrefab(m_ResID, header, m_pLoadSceneID, m_pMissingResIDs, &m_LocalSceneGraph)) {
+    ++t_uNesting;
+    const bool bLoaded =
+        pWorld && pWorld->LoadPrefab(m_ResID, header, m_pLoadSceneID, m_pMissingResIDs, &m_LocalSceneGraph);
+    --t_uNesting;
+    if (!bLoaded) {
       WSRM_InternalWarn("WS_SGNodePrefab: Problem Loading the Local Scenegraph for Node [%s][%d]", GetName(),
                         static_cast<int>(GetID().Index));
       return false;

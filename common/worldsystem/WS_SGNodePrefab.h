@@ -15,6 +15,8 @@
 
 class WS_SGNodePrefab : public WS_SGNodeBase {
  public:
+  // The deepest nesting of prefabs placed in prefabs that a read follows.
+  static constexpr uint32_t kMaxNesting = 16;
   WS_SGNodePrefab();
   // Also makes the owner the graph of the node and its descendants.
   explicit WS_SGNodePrefab(WS_SceneGraph* pOwner);

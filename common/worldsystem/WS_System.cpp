@@ -70,8 +70,7 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, silhouettes and random generation are not built: they answer idle, and the "
-         "ambient map is not bound";
+  return "WS_System: least form, silhouettes are not built: they answer idle, and the ambient map is not bound";
 }
 
 WS_System* WS_System::GetInstance() {
@@ -178,6 +177,7 @@ bool WS_System::InitialiseCollision() {
 
 bool WS_System::Shutdown() {
   if (m_bInitialised) {
+    ForgetGeneratedPieces();
     m_SceneGraph.Clear();
     if (m_DestructionManager.IsInitialised()) m_DestructionManager.Shutdown();
     if (m_WaterGeomManager.IsInitialised()) m_WaterGeomManager.Shutdown();
@@ -488,6 +488,7 @@ bool WS_System::SerialiserIn(const Json::Value& worldObject) {
   bResult = m_WaterGeomManager.GetEnvironment().SerialiserIn(root);
   QEB_ASSERT(bResult);
   // Always the level graph, whichever graph is current.
+  ForgetGeneratedPieces();
   m_SceneGraph.RemoveAll();
   bResult = m_SceneGraph.SerialiserIn(root);
   QEB_ASSERT(bResult);

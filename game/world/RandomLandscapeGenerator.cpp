@@ -6,6 +6,11 @@
 #include <string>
 
 #include "common/ui/cVUZ_Paths.h"
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_Theme.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldFile.h"
@@ -38,6 +43,14 @@ RandomLandscapeGenerator::UserSeedSource g_pfnUserSeedSource = nullptr;
 constexpr const char* kTemplateAlias = "RLGTemplates";
 
 bool GeneratorIdle() { return WS_System::GetInstance()->GetRandomGenerator().IsIdle(); }
+
+// The generator keeps each theme's groups under the theme list's own name
+// (compared byte by byte); the rules hold it in lower case.
+XString GeneratorThemeName(const XString& ruleTheme) {
+  const WSRM_System* pResources = WSRM_System::PeekInstance();
+  const WSRM_Theme* pTheme = pResources ? pResources->GetThemeManager().FindThemeByName(ruleTheme.c_str()) : nullptr;
+  return pTheme ? XString(pTheme->GetName()) : ruleTheme;
+}
 }  // namespace RandomLandscapeGeneratorLocal
 
 RandomLandscapeGenerator::RandomLandscapeGenerator() {
@@ -94,7 +107,8 @@ void RandomLandscapeGenerator::ApplyUserSeed() {
 
 void RandomLandscapeGenerator::RequestFromRules() {
   const WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
-  if (generator.GetCurrentTheme() != m_Rules.GetThemeName().c_str()) m_bThemeRequest = true;
+  if (generator.GetCurrentTheme() != RandomLandscapeGeneratorLocal::GeneratorThemeName(m_Rules.GetThemeName()).c_str())
+    m_bThemeRequest = true;
   m_bTemplateRequest = true;
   m_bGenerateRequest = true;
 }
@@ -169,10 +183,17 @@ void RandomLandscapeGenerator::ReportGeneration() {
   const WS_RandomResourceManager& resources = generator.GetResourceManager();
   m_uPiecesPlaced = static_cast<uint32_t>(resources.GetPlacedCount());
   m_uTreeChecksum = WS_RandomGenerator::TreeChecksum(WS_System::GetInstance()->GetLevelSceneGraph());
+  // Each piece as its group and the variant it shows ("FarmHills/Knoll").
+  const WSRM_System* pResources = WSRM_System::PeekInstance();
+  const auto nameOf = [pResources](uint32_t uID) -> std::string {
+    const WSRM_Resource* pResource =
+        pResources ? const_cast<WSRM_System*>(pResources)->GetManager(RM_TYPE_PREFAB).GetByID(uID) : nullptr;
+    return pResource && pResource->GetOwnName().c_str() ? pResource->GetOwnName().c_str() : std::to_string(uID);
+  };
   std::string strPieces;
   for (const WS_SGNodeBase* pPiece : resources.GetPlacedNodes()) {
     if (!strPieces.empty()) strPieces += ", ";
-    strPieces += pPiece->GetName();
+    strPieces += nameOf(pPiece->GetResID().ToU32()) + "/" + nameOf(WS_RandomResourceManager::ShownResource(pPiece));
   }
   WS_Report(20, "RandomLandscapeGenerator: generated seed '%s' (theme %s, world seed %u, size %d, buildings %s): %u "
             "pieces placed [%s], tree checksum %08X",
@@ -199,7 +220,7 @@ float RandomLandscapeGenerator::GraphicalUpdate(float /*fTime*/) {
     return 0.0f;
   }
   if (m_bThemeRequest) {
-    generator.SetTheme(m_Rules.GetThemeName().c_str());
+    generator.SetTheme(RandomLandscapeGeneratorLocal::GeneratorThemeName(m_Rules.GetThemeName()).c_str());
     m_bThemeRequest = false;
   } else if (m_bTemplateRequest) {
     LoadWorldTemplate(ResolveTemplatePath(m_Rules.GetThemeTemplate()));
@@ -234,11 +255,34 @@ float RandomLandscapeGenerator::LogicalUpdate(float /*fTime*/) {
 bool RandomLandscapeGenerator::LoadWorldTemplate(const XString& path) {
   WS_System::GetInstance()->ResetWorld();
   std::string strText;
-  sys::DataFileError eError = sys::DataFileError::kNone;
-  const bool bRead = !path.IsEmpty() && sys::ReadDataFile(path.c_str(), kMaxTemplateBytes, strText, eError);
-  QEB_ASSERT(bRead && "XSUCCEEDED( res )");
-  if (!bRead) {
-    WS_Report(30, "World template %s cannot be read: %s", path.c_str(), sys::DescribeDataFileError(eError));
+  const char* pszWhy = nullptr;
+  if (path.IsEmpty()) {
+    pszWhy = "no template is named";
+  } else if (path.Find(":/") > 0) {
+    // A path of the storage's aliases ("uidata:/worlds/...") is read
+    // through the storage, within the same cap as a plain file.
+    IXStorage* pStorage = QebGetDefaultFileSystem();
+    IXStream* pStream = nullptr;
+    if (!pStorage || FAILED(pStorage->OpenStream(path.c_str(), kOpen_Read, &pStream)) || !pStream) {
+      pszWhy = "not found";
+    } else {
+      const uint32_t uSize = WS_BakedStream::Remaining(pStream);
+      if (uSize > kMaxTemplateBytes) {
+        pszWhy = "too large";
+      } else {
+        strText.resize(uSize);
+        if (!WS_BakedStream::ReadBytes(pStream, strText.data(), uSize)) pszWhy = "unreadable";
+      }
+      pStream->Release();
+    }
+  } else {
+    sys::DataFileError eError = sys::DataFileError::kNone;
+    if (!sys::ReadDataFile(path.c_str(), kMaxTemplateBytes, strText, eError))
+      pszWhy = sys::DescribeDataFileError(eError);
+  }
+  QEB_ASSERT(pszWhy == nullptr && "XSUCCEEDED( res )");
+  if (pszWhy) {
+    WS_Report(30, "World template %s cannot be read: %s", path.c_str(), pszWhy);
     return false;
   }
   return LoadWorldTemplateText(strText.data(), strText.size(), path.c_str());

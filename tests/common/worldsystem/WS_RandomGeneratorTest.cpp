@@ -11,6 +11,7 @@
 #include "common/worldsystem/WS_RandomTable.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/common/worldsystem/WS_RandomTestSupport.h"
+#include "tests/common/worldsystem/WS_ShippedRandomData.h"
 
 namespace {
 
@@ -379,6 +380,57 @@ TEST(WSRandomGeneratorTest, TheSameSeedGrowsTheSameTreeOnTheWorkerAndSynchronous
   EXPECT_EQ(strThreaded, strSynchronous);
   const std::string strOther = GrowSample(WS_System::WS_MODE_RUNTIME, 4321, &uOther);
   EXPECT_NE(strThreaded, strOther);
+}
+
+// The shipped farm: its random groups preloaded from the resource list's
+// prefabs, its seed template grown with the seed, buildings allowed.
+struct ShippedGrowth {
+  std::string strTree, strWhy;
+  uint32_t uPlaced = 0, uDressings = 0, uDecals = 0;
+};
+ShippedGrowth GrowShipped(int32_t iRunMode, uint32_t uSeed) {
+  ShippedGrowth growth;
+  if (!shippedrandom::Load(iRunMode, growth.strWhy)) {
+    shippedrandom::Unload();
+    return growth;
+  }
+  WS_RandomGenerator& g = WS_System::GetInstance()->GetRandomGenerator();
+  const auto settle = [&g] {
+    for (int i = 0; i < 500 && g.GetState() != State::WS_RG_IDLE; ++i) {
+      g.WaitForRun();
+      if (g.GetState() != State::WS_RG_IDLE) g.Update();
+    }
+    g.WaitForRun();
+  };
+  g.Initialise();
+  settle();
+  g.SetTheme("Farm");
+  settle();
+  g.SetSeed(static_cast<int32_t>(uSeed));
+  g.RequestGeneration(&WS_System::GetInstance()->GetLevelSceneGraph(), WS_RandomGenSettings{}, false);
+  settle();
+  growth.uPlaced = static_cast<uint32_t>(g.GetResourceManager().GetPlacedCount());
+  for (const WS_SGNodeBase* p : g.GetResourceManager().GetPlacedNodes()) {
+    growth.uDressings += p->GetRenderPriority() == WS_RandomGenerator::kDressingPriority;
+    growth.uDecals += p->GetRenderPriority() == WS_RandomGenerator::kDecalPriority;
+  }
+  growth.strTree = Describe(WS_System::GetInstance()->GetLevelSceneGraph());
+  shippedrandom::Unload();
+  return growth;
+}
+
+TEST(WSRandomGeneratorTest, TheShippedFarmGrowsTheSameOnTheWorkerAndSynchronouslyWithItsDressingAndDecal) {
+  const ShippedGrowth threaded = GrowShipped(WS_System::WS_MODE_RUNTIME, 777);
+  ASSERT_EQ(threaded.strWhy, "");
+  const ShippedGrowth synchronous = GrowShipped(WS_System::WS_MODE_BOTH, 777);
+  ASSERT_EQ(synchronous.strWhy, "");
+  // The origin and pieces of both chains, and the markers of the pieces
+  // filled: the meadow's tuft and the rocky land's mark.
+  EXPECT_GE(threaded.uPlaced, 4u);
+  EXPECT_EQ(threaded.uPlaced, synchronous.uPlaced);
+  EXPECT_EQ(threaded.uDressings + threaded.uDecals > 0, true);
+  EXPECT_EQ(threaded.strTree, synchronous.strTree);
+  EXPECT_NE(GrowShipped(WS_System::WS_MODE_RUNTIME, 123).strTree, threaded.strTree);
 }
 
 TEST(WSRandomGeneratorTest, TheEditorModesLabelEachPieceAfterItsStartNode) {

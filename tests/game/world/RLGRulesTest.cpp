@@ -318,7 +318,9 @@ TEST(RLGRulesShippedThemesTest, EveryShippedThemeAcceptsASeed) {
     // The theme field (bits 32 to 35) picks the theme.
     const uint64_t uSeed = (uint64_t{uTheme} << 32) | 777u;
     ASSERT_TRUE(rules.SetFromUserSeed(XString(std::to_string(uSeed).c_str()))) << uTheme;
-    EXPECT_STREQ(rules.GetThemeTemplate().c_str(), "IslandWorld") << uTheme;
+    // The farm grows from its seed template, the others from the island.
+    EXPECT_STREQ(rules.GetThemeTemplate().c_str(), uTheme == 1 ? "RLGTemplates:FarmSeed.wld" : "IslandWorld")
+        << uTheme;
     EXPECT_EQ(asserts.Count(), 0u) << uTheme;
   }
   themes.Clear();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/worldsystem/WSRM_Theme.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -84,7 +86,7 @@ TEST_F(RandomLandscapeGeneratorTest, IsASingletonWithNoLightingOn) {
 
 TEST_F(RandomLandscapeGeneratorTest, RulesOfTheCurrentThemeServeTheTemplateThenTheGenerationOnTwoFrames) {
   ReadyGenerator();
-  Generator().SetTheme("jungle");
+  Generator().SetTheme("Jungle");  // the theme list's own name
   EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_LOADING_THEME);
   Generator().Update();  // no texture to finish
   ASSERT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_IDLE);
@@ -136,7 +138,12 @@ TEST_F(RandomLandscapeGeneratorTest, ANewThemeIsServedFirstAfterTheFirstPreload)
   EXPECT_TRUE(m_pService->HasThemeRequest());
   Generator().WaitForRun();
   m_pService->GraphicalUpdate(0.0f);
-  EXPECT_STREQ(Generator().GetCurrentTheme().c_str(), strTheme.c_str());
+  // The generator keeps the theme under the theme list's own name (the
+  // rules keep it in lower case).
+  const WSRM_Theme* pTheme = WSRM_System::GetInstance()->GetThemeManager().FindThemeByName(strTheme.c_str());
+  ASSERT_NE(pTheme, nullptr);
+  EXPECT_STRNE(pTheme->GetName(), strTheme.c_str());
+  EXPECT_STREQ(Generator().GetCurrentTheme().c_str(), pTheme->GetName());
   EXPECT_FALSE(m_pService->HasThemeRequest());
   EXPECT_TRUE(m_pService->HasTemplateRequest());
 }
@@ -151,7 +158,7 @@ TEST_F(RandomLandscapeGeneratorTest, ACancelClearsPendingRequestsAndPausingHolds
   m_pService->SetPaused(false);
   Frame();  // the preload
   Frame();  // the theme
-  EXPECT_STREQ(Generator().GetCurrentTheme().c_str(), "jungle");
+  EXPECT_STREQ(Generator().GetCurrentTheme().c_str(), "Jungle");
   EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_IDLE);
 
   m_pService->Cancel();
@@ -161,7 +168,7 @@ TEST_F(RandomLandscapeGeneratorTest, ACancelClearsPendingRequestsAndPausingHolds
   m_pService->GraphicalUpdate(0.0f);
   EXPECT_FALSE(m_pService->HasCancelRequest());
   EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::WS_RG_UNLOAD_THEME);
-  EXPECT_STREQ(Generator().GetPreviousTheme().c_str(), "jungle");
+  EXPECT_STREQ(Generator().GetPreviousTheme().c_str(), "Jungle");
   EXPECT_TRUE(m_pService->CheckGeneratorState());
   // While the generator unloads nothing is served.
   m_pService->GraphicalUpdate(0.0f);
@@ -280,7 +287,7 @@ TEST_F(RandomLandscapeGeneratorTest, AGenerationLightsEveryDeviceUntilTheGenerat
   ChromaMan* pChroma = ChromaMan::Create();
   ASSERT_NE(pChroma, nullptr);
   ReadyGenerator();
-  Generator().SetTheme("jungle");
+  Generator().SetTheme("Jungle");  // the theme list's own name
   Generator().Update();
   m_pService->StartFromRules(Rules("1"));
   ASSERT_TRUE(m_pService->IsLightingOn());
