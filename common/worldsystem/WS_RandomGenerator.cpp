@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_FixedNodeList.h"
 #include "common/worldsystem/WSRM_Theme.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_RandomGenInfo.h"
@@ -25,25 +26,9 @@ namespace {
 
 constexpr float kSortKeyEpsilon = 1.1920929e-7f;
 
-// A fixed list of at most 100 markers; adding to a full list does nothing.
-struct TriedList {
-  static constexpr uint32_t kSize = 100;
-  WS_SGNodeBase* items[kSize] = {};
-  uint32_t count = 0;
-  void Clear() { count = 0; }
-  void Add(WS_SGNodeBase* p) {
-    if (count < kSize) items[count++] = p;
-  }
-  bool Contains(const WS_SGNodeBase* p) const {
-    for (uint32_t i = 0; i < count; ++i)
-      if (items[i] == p) return true;
-    return false;
-  }
-};
-
 // Used only by the generating thread.
-TriedList g_TriedBranches;
-TriedList g_TriedPlacements;
+WS_FixedNodeList<WS_SGNodeBase> g_TriedBranches;
+WS_FixedNodeList<WS_SGNodeBase> g_TriedPlacements;
 
 WS_SGNodeBase* ShownChild(const WS_SGNodePrefabRandom* pPiece) {
   const WS_SGNodeRandom* pRandom = pPiece ? pPiece->GetRandomNode() : nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/worldsystem/WSRM_Prefab.h"
+#include "common/worldsystem/WS_FixedNodeList.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_Theme.h"
@@ -22,16 +23,8 @@
 
 namespace {
 
-// A fixed list of at most 100 nodes; adding to a full list does nothing.
 template <class T>
-struct WorkingList {
-  T* items[WS_RandomResourceManager::kWorkingListSize] = {};
-  uint32_t count = 0;
-  void Clear() { count = 0; }
-  void Add(T* p) {
-    if (count < WS_RandomResourceManager::kWorkingListSize) items[count++] = p;
-  }
-};
+using WorkingList = WS_FixedNodeList<T>;
 
 // The process-wide working lists: the new piece's textures and exclusions,
 // the textures of a piece compared with it, and an older piece's covered

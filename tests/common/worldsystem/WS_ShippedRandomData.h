@@ -30,7 +30,8 @@ inline bool Load(int32_t iRunMode, std::string& strWhy) {
   WS_System* pWorld = WS_System::GetInstance();
   pWorld->Initialise(iRunMode, "", false);
   WSRM_System* pResources = WSRM_System::GetInstance();
-  pResources->InitialiseTables(2, "", false, false);
+  // The list's folders lead with a slash: they are below a root.
+  pResources->InitialiseTables(2, "/data", false, false);
   const std::string strThemes = ReadText(strData + "/UIData/system/wsthemes.thm");
   if (!pResources->GetThemeManager().ReadThemes(strThemes.data(), strThemes.size(), "wsthemes.thm")) {
     strWhy = "wsthemes.thm";
@@ -42,12 +43,16 @@ inline bool Load(int32_t iRunMode, std::string& strWhy) {
     return false;
   }
   // The list's folders ("/worlds/...") are the data's "UIData/worlds/...".
+  uint32_t uPrefabs = 0;
   WSRM_Manager& prefabs = pResources->GetManager(RM_TYPE_PREFAB);
   for (uint32_t uType = RM_TYPE_PREFAB_WORLD; uType < RM_TYPE_MAX; ++uType)
     for (uint32_t uIndex = 1; uIndex < prefabs.GetSlotCount(); ++uIndex) {
       WSRM_Resource* pResource = prefabs.GetByID((uType << 16) | uIndex);
       if (!pResource || pResource->GetID().GetType() != uType || pResource->GetRawData()) continue;
-      const std::string strText = ReadText(strData + "/UIData" + pResource->GetRelativePath().c_str());
+      const std::string strPath = pResource->GetRelativePath().c_str();
+      const size_t uWorlds = strPath.find("worlds/");
+      const std::string strText =
+          uWorlds == std::string::npos ? std::string() : ReadText(strData + "/UIData/" + strPath.substr(uWorlds));
       if (strText.empty()) {
         strWhy = pResource->GetRelativePath().c_str();
         return false;
@@ -55,7 +60,12 @@ inline bool Load(int32_t iRunMode, std::string& strWhy) {
       auto* pBytes = new uint8_t[strText.size()];
       std::copy(strText.begin(), strText.end(), pBytes);
       pResource->AdoptRawData(pBytes, static_cast<uint32_t>(strText.size()));
+      ++uPrefabs;
     }
+  if (uPrefabs == 0) {
+    strWhy = "no prefab in reslist.txt";
+    return false;
+  }
   const std::string strTemplate = ReadText(strData + "/UIData/worlds/Seed_Templates/FarmSeed.wld");
   Json::Value document;
   if (!WS_WorldFile::Parse(strTemplate.data(), strTemplate.size(), "FarmSeed.wld", document) ||
