@@ -171,6 +171,31 @@ TEST(WSRandomGeneratorStatesTest, AThemeAskedForBeforeTheFirstPreloadFollowsItsE
   EXPECT_FALSE(g.ApplyRequestedTheme());
 }
 
+TEST(WSRandomGeneratorTest, APieceWithoutARandomNodeForTheContextIsGivenBackAndASeedOfMinusOneIsDrawn) {
+  randomtest::Level level;
+  level.Ready({{"Strip", {Variant{}}}});
+  // The group's only random node serves another world context.
+  level.m_pWorld->GetWorldInfo().m_uCurrentWorldContext = 3;
+  level.AddStart(0.0f, 0.0f, "Strip", {}, {});
+  {
+    QebAssertCapture asserts;
+    ASSERT_EQ(level.Generate(6), State::WS_RG_IDLE);
+    EXPECT_TRUE(asserts.HasExpression("\"debugStatus\""));
+  }
+  EXPECT_EQ(level.Generator().GetStats().uPiecesTried, 1u);
+  EXPECT_EQ(level.Resources().GetPlacedCount(), 0u);
+  EXPECT_EQ(level.Resources().FindDatabase("Farm", "Strip")->m_iCurrentElement, 0);
+
+  // Without a task manager the seed comes from the unchecked draw, below
+  // 32,767.
+  for (int i = 0; i < 20; ++i) {
+    level.Generator().SetSeed(-1);
+    EXPECT_LT(level.m_pWorld->GetWorldInfo().m_uSeed, 32767u);
+  }
+  level.Generator().SetSeed(40000);
+  EXPECT_EQ(level.m_pWorld->GetWorldInfo().m_uSeed, 40000u);
+}
+
 TEST(WSRandomGeneratorTest, ARandomTurnIsTheDrawModuloTwiceTheLimitLessTheLimit) {
   struct Row {
     uint32_t uDraw;
