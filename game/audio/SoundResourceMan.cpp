@@ -350,17 +350,17 @@ void SoundResourceMan::ApplyUserVolumes() {
     QebAssertFailed("SoundResourceMan", __LINE__, "userToken.IsValid()");
     return;
   }
-  SetVolumes(SaveGameHelper::GetOptionVolume(uGamer, "+MusicVolume"),
-             SaveGameHelper::GetOptionVolume(uGamer, "+SoundVolume"),
+  SetVolumes(SaveGameHelper::GetMusicVolume(uGamer),
+             SaveGameHelper::GetSoundVolume(uGamer),
              SaveGameHelper::GetNarrationVolume(uGamer), -1.0f);
 }
 
 float SoundResourceMan::GetUserVolume(uint32_t uCategory) const {
   uint64_t uGamer = 0;
   if (!PrimaryGamer(uGamer)) return GetCategoryVolume(uCategory);
-  if (uCategory == kCategory_Music) return SaveGameHelper::GetOptionVolume(uGamer, "+MusicVolume");
+  if (uCategory == kCategory_Music) return SaveGameHelper::GetMusicVolume(uGamer);
   if (uCategory == kCategory_Speech) return SaveGameHelper::GetNarrationVolume(uGamer);
-  return SaveGameHelper::GetOptionVolume(uGamer, "+SoundVolume");
+  return SaveGameHelper::GetSoundVolume(uGamer);
 }
 
 float SoundResourceMan::GetCategoryVolume(uint32_t uCategory) const {

@@ -88,10 +88,11 @@ class UserMan {
   // program installs the save layer's functions; without them nothing is
   // saved and every profile plays with the defaults.
   struct SaveHooks {
-    bool (*pfnGetPadLayout)(uint64_t uGamerCode, uint32_t* pLayout) = nullptr;
-    void (*pfnSetPadLayout)(uint64_t uGamerCode, uint32_t uLayout) = nullptr;
-    // A new reference to the sibling's "Binder" node, or null.
-    QebScript::Datum* (*pfnGetBinderData)(const Sibling& rSibling) = nullptr;
+    // Success (not negative) with the saved layout, or a failure.
+    HRESULT (*pfnGetPadLayout)(uint64_t uGamerCode, uint32_t& uLayout) = nullptr;
+    HRESULT (*pfnSetPadLayout)(uint64_t uGamerCode, uint32_t uLayout) = nullptr;
+    // A copy of the sibling's "Binder" node into the output, or null.
+    HRESULT (*pfnGetBinderData)(QebPtr<QebScript::Datum>& rOut, const Sibling& rSibling) = nullptr;
     // The profile the gamer plays with when a peep names none.
     Sibling (*pfnGetDefaultSibling)(const QebPlatform::Gamer& rGamer) = nullptr;
   };

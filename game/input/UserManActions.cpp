@@ -411,7 +411,7 @@ uint32_t UserMan::GetDefaultPadLayout(const Peep& rPeep) {
            s.Peeps[rPeep.m_HostPeep].m_Sibling.IsValid())
     pSibling = &s.Peeps[rPeep.m_HostPeep].m_Sibling;
   uint32_t uLayout = 0;
-  if (pSibling && s.SaveHooks.pfnGetPadLayout && s.SaveHooks.pfnGetPadLayout(pSibling->GetGamerCode(), &uLayout))
+  if (pSibling && s.SaveHooks.pfnGetPadLayout && s.SaveHooks.pfnGetPadLayout(pSibling->GetGamerCode(), uLayout) >= 0)
     return uLayout;
   return 0;
 }

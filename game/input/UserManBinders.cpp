@@ -35,10 +35,7 @@ void LoadSiblingBindings(UserMan::Peep& rPeep, const Sibling& rSibling) {
   if (!pBinder) return;
   const UserManState& s = UserManState::Get();
   QebPtr<QebScript::Datum> pData;
-  if (s.SaveHooks.pfnGetBinderData) {
-    pData = s.SaveHooks.pfnGetBinderData(rSibling);
-    if (pData) pData->Release();  // the hook handed over its reference
-  }
+  if (s.SaveHooks.pfnGetBinderData) s.SaveHooks.pfnGetBinderData(pData, rSibling);
   if (pData && pData->GetChildCount() > 0) {
     pBinder->LoadFromDatum(pData.Get());
     return;
@@ -297,7 +294,7 @@ uint32_t UserMan::GetPeepControlScheme(PeepIndex uPeep) {
   const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
   const UserManState& s = UserManState::Get();
   uint32_t uScheme = 0;
-  if (pPeep && s.SaveHooks.pfnGetPadLayout && s.SaveHooks.pfnGetPadLayout(pPeep->m_Sibling.GetGamerCode(), &uScheme))
+  if (pPeep && s.SaveHooks.pfnGetPadLayout && s.SaveHooks.pfnGetPadLayout(pPeep->m_Sibling.GetGamerCode(), uScheme) >= 0)
     return uScheme;
   return 0;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-XTCriticalSection& SaveGameLock() {
+XTCriticalSection& SaveGameLockSection() {
   static XTCriticalSection* s_pLock = [] {
     auto* p = new XTCriticalSection();
     p->Initialise();
@@ -19,6 +19,39 @@ XTCriticalSection& SaveGameLock() {
   }();
   return *s_pLock;
 }
+
+// How often this thread holds the save lock.
+thread_local int32_t t_iSaveLockDepth = 0;
+
+// The save lock, counted for this thread.
+class SaveGameCountedLock {
+ public:
+  void Enter() {
+    SaveGameLockSection().Enter();
+    ++t_iSaveLockDepth;
+  }
+  void Leave() {
+    --t_iSaveLockDepth;
+    SaveGameLockSection().Leave();
+  }
+};
+
+SaveGameCountedLock& SaveGameLock() {
+  static SaveGameCountedLock s_Lock;
+  return s_Lock;
+}
+
+// Holds the save lock for a scope.
+class SaveGameScopedLock {
+ public:
+  explicit SaveGameScopedLock(SaveGameCountedLock& lock) : m_Lock(lock) { m_Lock.Enter(); }
+  ~SaveGameScopedLock() { m_Lock.Leave(); }
+  SaveGameScopedLock(const SaveGameScopedLock&) = delete;
+  SaveGameScopedLock& operator=(const SaveGameScopedLock&) = delete;
+
+ private:
+  SaveGameCountedLock& m_Lock;
+};
 
 QebPtr<QebScript::Datum>& SaveGameTemplate() {
   static QebPtr<QebScript::Datum> s_Template;
@@ -91,7 +124,7 @@ bool SaveGameLoadTemplate() {
 }  // namespace
 
 void SaveGame::Initialise() {
-  SaveGameLock();
+  SaveGameLockSection();
   SaveData::Initialise(kVersion);
   SaveData::RegisterPatch("tubulidentata", "seppuku", &PatchStepA);
   SaveData::RegisterPatch("seppuku", "chelonioidea", &PatchStepB);
@@ -102,7 +135,7 @@ void SaveGame::Initialise() {
 void SaveGame::Shutdown() { SaveData::Shutdown(); }
 
 void SaveGame::AddGamer(uint64_t uCode) {
-  XTCriticalSectionLock lock(SaveGameLock());
+  SaveGameScopedLock lock(SaveGameLock());
   const bool bTemplate = SaveGameLoadTemplate();
   SaveData::AddGamer(uCode);
   if (!bTemplate) return;  // the gamer keeps empty sections
@@ -127,7 +160,7 @@ void SaveGame::SetTemplate(const QebScript::Datum* pTemplate) {
 }
 
 QebScript::Datum* SaveGame::GetMainData(uint64_t uCode) {
-  XTCriticalSectionLock lock(SaveGameLock());
+  SaveGameScopedLock lock(SaveGameLock());
   return SaveData::GetMainData(uCode);
 }
 
@@ -151,11 +184,20 @@ QebPtr<QebScript::Datum> SaveGame::CloneMainData(uint64_t uCode) {
 }
 
 bool SaveGame::SetMainData(uint64_t uCode, const QebScript::Datum* pNode) {
-  XTCriticalSectionLock lock(SaveGameLock());
+  SaveGameScopedLock lock(SaveGameLock());
   return SaveData::SetMainData(uCode, pNode);
 }
 
-void SaveGame::Unlock() { SaveGameLock().Leave(); }
+void SaveGame::Unlock() {
+  // Only a holder may let go: one more release would leave the lock to
+  // whoever holds it next.
+  if (t_iSaveLockDepth <= 0) return SaveGameReport("Unlock() without the save lock held");
+  SaveGameLock().Leave();
+}
+
+void SaveGame::Lock() { SaveGameLock().Enter(); }
+
+int32_t SaveGame::GetLockDepth() { return t_iSaveLockDepth; }
 
 QebPtr<QebScript::Datum> SaveGame::CloneClipData(uint64_t uCode) {
   const QebScript::Datum* p = SaveData::GetClipData(uCode);

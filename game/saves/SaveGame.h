@@ -38,6 +38,10 @@ class SaveGame {
   static QebPtr<QebScript::Datum> CloneMainData(uint64_t uCode);
   static bool SetMainData(uint64_t uCode, const QebScript::Datum* pNode);
   static void Unlock();
+  // Takes the save lock (re-entrant: one Unlock for each Lock).
+  static void Lock();
+  // How often the calling thread holds the save lock now.
+  static int32_t GetLockDepth();
   static QebPtr<QebScript::Datum> CloneClipData(uint64_t uCode);
   static QebPtr<QebScript::Datum> CloneGameData();
   static QebPtr<QebScript::Datum> CloneSlot(uint64_t uCode, uint32_t uIndex);

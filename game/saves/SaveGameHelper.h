@@ -1,10 +1,19 @@
-// The primary user's match-related save data, as the match flow writes it:
-// whether a match is in progress, the last level played and the last theme
-// played; the training levels completed with their best (medal) times, and
-// the campaign and challenge levels completed.
+// The typed accessors through which the game reads and writes what it keeps
+// for a gamer in the save document: every key lives in the gamer's
+// "MainData", directly, in a named section or in one of the gamer's sibling
+// records ("MainData.SiblingList.Sibling", one local profile each).
 //
-// Kept per gamer (by 64-bit gamer code) beside the save manager's data
-// trees; the fields join the saved file when the save-data format does.
+// Keys may carry a prefix that is never stored: "?" optional (a missing
+// entry is E_FAIL, silently, the output keeps its default), "+" required
+// (logged and asserted), none (logged). Reads use the live main data and
+// hold no lock. Every edit copies the main data under the save lock
+// (SaveGame::CloneMainData), changes the copy and writes it back before it
+// releases the lock once; a sibling edit holds the lock from the record copy
+// to its write-back. No accessor writes a file: the save manager does.
+//
+// Names that enter the tree (sibling, team, creature, scheme and loadout
+// names) are checked with UserDataCache::IsValidName first and refused, with
+// a report, when the file could not carry them.
 #pragma once
 
 #include <cstdint>
@@ -12,107 +21,197 @@
 #include <set>
 #include <string>
 
+#include "game/input/Sibling.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XString.h"
 
-class Sibling;
 namespace QebPlatform {
 class Gamer;
 }
-namespace QebScript {
-class Datum;
-}
 
-class SaveGameHelper {
- public:
-  struct MatchData {
-    bool m_bInMatch = false;
-    uint32_t m_LastPlayedMission = 0;
-    uint32_t m_LastPlayedType = 0;
-    uint32_t m_LastPlayedCount = 0;
-    std::string m_LastTheme;
-    std::map<uint32_t, float> m_TrainingTimes;  // completed training levels: best time
-    std::set<uint32_t> m_CampaignCompleted;
-    std::set<uint32_t> m_ChallengesCompleted;
-    // The "Rewards" flags: one per reward name, and "<name>_seen".
-    std::map<std::string, bool> m_RewardFlags;
-  };
+namespace SaveGameHelper {
 
-  // The gamer whose data the calls below write: the primary local user's
-  // while one is signed in, else the one set here.
-  static void SetPrimaryGamer(uint64_t uGamerCode);
-  static uint64_t GetPrimaryGamer();
-
-  static void SetInMatch(bool bInMatch);
-  // The level just played: the mission id and the match type.
-  static void SetLastPlayed(uint32_t uMission, uint32_t uType);
-  static void SetLastTheme(const char* pszTheme);
-
-  // A training (timed) level completed in fTimeSecs: the level counts as
-  // completed, and its medal time is the better of the kept one and this.
-  static void RecordTrainingResult(uint32_t uMission, float fTimeSecs);
-  static bool GetTrainingCompleted(uint32_t uMission);
-  // The best time of a completed training level; -1 when not completed.
-  static float GetTrainingMedalTime(uint32_t uMission);
-  static void SetCampaignCompleted(uint32_t uMission);
-  static bool GetCampaignCompleted(uint32_t uMission);
-  static void SetChallengeCompleted(uint32_t uMission);
-  static bool GetChallengeCompleted(uint32_t uMission);
-
-  // A reward's saved flags: unlocked, and seen (false unless saved). Fails
-  // (E_FAIL) when the gamer has no entry for the reward; the seen flag is
-  // read only when the unlocked one was.
-  static HRESULT GetRewardState(uint64_t uGamerCode, const char* pszReward, bool& bUnlocked, bool& bSeen);
-  static void SetRewardState(uint64_t uGamerCode, const char* pszReward, bool bUnlocked);
-  // Writes the flag "<name>_seen".
-  static void SetRewardSeen(uint64_t uGamerCode, const char* pszReward, bool bSeen);
-
-  // A gamer's saved sound levels, 0 to 1, kept in the gamer's save-data
-  // tree under the options "+MusicVolume", "+SoundVolume" and
-  // "+NarrationVolume" (the tree holds the names without the mark). A level
-  // never saved reads as the default, 1. Getting and setting a level needs
-  // the save manager (without it, reads give the default and writes are
-  // dropped); a level outside 0..1 or not a number is saved clamped (0 for
-  // not a number).
-  static constexpr float kDefaultVolume = 1.0f;
-  static float GetOptionVolume(uint64_t uGamerCode, const char* pszKey);
-  static void SetOptionVolume(uint64_t uGamerCode, const char* pszKey, float fLevel);
-  static float GetNarrationVolume(uint64_t uGamerCode) {
-    return GetOptionVolume(uGamerCode, "+NarrationVolume");
-  }
-  static void SetNarrationVolume(uint64_t uGamerCode, float fLevel) {
-    SetOptionVolume(uGamerCode, "+NarrationVolume", fLevel);
-  }
-  // Writes the default values into the gamer's sound levels.
-  static void ResetOptionVolumes(uint64_t uGamerCode);
-
-  // A profile's saved input: its "Binder" node, as a new counted reference
-  // to a copy, or null when its gamer has no data, no "Binder" node or an
-  // empty one; and its control scheme ("UserPadLayout": false and the out
-  // value untouched when none is saved).
-  static QebScript::Datum* GetSiblingBindings(const Sibling& rSibling);
-  static bool GetUserPadLayout(uint64_t uGamerCode, uint32_t* pLayout);
-  static void SetUserPadLayout(uint64_t uGamerCode, uint32_t uLayout);
-  // The profile a gamer plays with unless told otherwise ("DefaultSibling",
-  // a profile index). Our save data holds one profile a gamer, so a gamer
-  // who never stored one plays with the first (index 0); a stored index
-  // that is not a number from 0 to 255 reads as that too.
-  static Sibling GetDefaultSibling(const QebPlatform::Gamer& rGamer);
-  // The team name of the gamer's profile ("TeamName"); empty when none is
-  // saved. Setting it marks the gamer's data for writing.
-  static std::string GetTeamName(uint64_t uGamerCode);
-  static void SetTeamName(uint64_t uGamerCode, const char* pszName);
-  // The gamer's saved microphone mode ("MicMode"); 0 when none is saved.
-  static uint32_t GetMicMode(uint64_t uGamerCode);
-  static void SetMicMode(uint64_t uGamerCode, uint32_t uMode);
-  static void SetDefaultSibling(const Sibling& rSibling);
-  // Hands the functions above to the user manager, which then loads each
-  // profile's saved bindings and scheme.
-  static void InstallUserSaveHooks();
-
-  // The data of a gamer, or null when nothing was written for it.
-  static const MatchData* Find(uint64_t uGamerCode);
-  static void Clear();
-
- private:
-  static MatchData& Primary();
+// -- Records of the match flow, kept beside the save data until the progress
+// keys move into it ----------------------------------------------------------
+struct MatchData {
+  bool m_bInMatch = false;
+  uint32_t m_LastPlayedMission = 0;
+  uint32_t m_LastPlayedType = 0;
+  uint32_t m_LastPlayedCount = 0;
+  std::string m_LastTheme;
+  std::map<uint32_t, float> m_TrainingTimes;  // completed training levels: best time
+  std::set<uint32_t> m_CampaignCompleted;
+  std::set<uint32_t> m_ChallengesCompleted;
+  // The "Rewards" flags: one per reward name, and "<name>_seen".
+  std::map<std::string, bool> m_RewardFlags;
 };
+
+// The gamer whose data the calls below write: the primary local user's
+// while one is signed in, else the one set here.
+void SetPrimaryGamer(uint64_t uGamerCode);
+uint64_t GetPrimaryGamer();
+
+void SetInMatch(bool bInMatch);
+// The level just played: the mission id and the match type.
+void SetLastPlayed(uint32_t uMission, uint32_t uType);
+void SetLastTheme(const char* pszTheme);
+
+// A training (timed) level completed in fTimeSecs: the level counts as
+// completed, and its medal time is the better of the kept one and this.
+void RecordTrainingResult(uint32_t uMission, float fTimeSecs);
+bool GetTrainingCompleted(uint32_t uMission);
+// The best time of a completed training level; -1 when not completed.
+float GetTrainingMedalTime(uint32_t uMission);
+void SetCampaignCompleted(uint32_t uMission);
+bool GetCampaignCompleted(uint32_t uMission);
+void SetChallengeCompleted(uint32_t uMission);
+bool GetChallengeCompleted(uint32_t uMission);
+
+// A reward's saved flags: unlocked, and seen (false unless saved). Fails
+// (E_FAIL) when the gamer has no entry for the reward; the seen flag is
+// read only when the unlocked one was.
+HRESULT GetRewardState(uint64_t uGamerCode, const char* pszReward, bool& bUnlocked, bool& bSeen);
+void SetRewardState(uint64_t uGamerCode, const char* pszReward, bool bUnlocked);
+// Writes the flag "<name>_seen".
+void SetRewardSeen(uint64_t uGamerCode, const char* pszReward, bool bSeen);
+
+// The data of a gamer, or null when nothing was written for it.
+const MatchData* Find(uint64_t uGamerCode);
+void Clear();
+
+// The team name of the gamer's profile ("TeamName"); empty when none is
+// saved. Setting it marks the gamer's data for writing.
+std::string GetTeamName(uint64_t uGamerCode);
+void SetTeamName(uint64_t uGamerCode, const char* pszName);
+
+// -- Sibling records -----------------------------------------------------------
+// The live record of the sibling, or null (reported when the list holds no
+// record of that code).
+QebScript::Datum* GetSiblingData(const Sibling& rSibling);
+// An editable copy of the record (null when there is none), and its
+// write-back. The sibling setters hold the save lock around both, so no
+// other edit falls between the copy and the write-back.
+void GetSiblingData(QebPtr<QebScript::Datum>& rOut, const Sibling& rSibling);
+void SetSiblingData(const Sibling& rSibling, const QebScript::Datum* pRecord);
+QebScript::Datum* GetSiblingDatum(const Sibling& rSibling, const char* pszName);
+uint32_t GetSiblingListCount(const Sibling& rSibling, const char* pszList);
+void GetSiblingListItem(QebPtr<QebScript::Datum>& rOut, const Sibling& rSibling, uint32_t uIndex,
+                        const char* pszList);
+uint32_t GetListCount(uint64_t uGamerCode, const char* pszList);
+void GetListItem(QebPtr<QebScript::Datum>& rOut, uint64_t uGamerCode, uint32_t uIndex, const char* pszList);
+void ResizeSiblingList(const Sibling& rSibling, const char* pszList, const char* pszItem, uint32_t uCount);
+void ResizeList(uint64_t uGamerCode, const char* pszList, const char* pszItem, uint32_t uCount);
+void SetSiblingListItem(const Sibling& rSibling, uint32_t uPosition, const QebScript::Datum* pItem,
+                        const char* pszList, const char* pszItem);
+void SetListItem(uint64_t uGamerCode, uint32_t uPosition, const QebScript::Datum* pItem, const char* pszList,
+                 const char* pszItem);
+HRESULT GetNumber(uint64_t uGamerCode, const char* pszPath, uint32_t& uOut);
+HRESULT SetNumber(uint64_t uGamerCode, const char* pszName, uint32_t uValue);
+
+uint32_t GetNumGamers();
+uint32_t GetNumSiblings(uint64_t uGamerCode);
+Sibling GetSibling(const QebPlatform::Gamer& rGamer, uint32_t uIndex);
+// "DefaultSibling"; index -1 when the gamer has none.
+Sibling GetDefaultSibling(const QebPlatform::Gamer& rGamer);
+void SetDefaultSibling(const Sibling& rSibling);
+uint32_t GetFreeSiblingCode(const QebPlatform::Gamer& rGamer);
+// Names count up from 1 ("Gui.Stables.NewStableName" with the number); past
+// kMaxNewSiblingNumber the sibling is refused (an invalid Sibling).
+inline constexpr uint32_t kMaxNewSiblingNumber = 999;
+Sibling CreateSibling(const QebPlatform::Gamer& rGamer);
+Sibling CopySibling(const Sibling& rSource);
+void DeleteSibling(const Sibling& rSibling);
+XString GetSiblingName(const Sibling& rSibling);
+void SetSiblingName(const Sibling& rSibling, const char* pszName);
+bool IsSiblingNameUsed(const QebPlatform::Gamer& rGamer, const char* pszName);
+
+// -- Options and settings --------------------------------------------------------
+// Volumes read clamped to 0..1 (0 for a value that is not a number).
+float GetMusicVolume(uint64_t uGamerCode);
+float GetSoundVolume(uint64_t uGamerCode);
+float GetNarrationVolume(uint64_t uGamerCode);
+void SetMusicVolume(uint64_t uGamerCode, float fVolume);
+void SetSoundVolume(uint64_t uGamerCode, float fVolume);
+void SetNarrationVolume(uint64_t uGamerCode, float fVolume);
+float GetDefaultMusicVolume();
+float GetDefaultSoundVolume();
+float GetDefaultNarrationVolume();
+uint32_t GetDefaultPadCameraSensitivity();
+bool GetDefaultRumbleOnOff();
+
+uint32_t GetPadCameraSensitivity(uint64_t uGamerCode);
+void SetPadCameraSensitivity(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetRumbleOnOff(uint64_t uGamerCode, bool& bOut);
+HRESULT SetRumbleOnOff(uint64_t uGamerCode, bool bValue);
+uint32_t GetCursorSensitivity(uint64_t uGamerCode);
+void SetCursorSensitivity(uint64_t uGamerCode, uint32_t uValue);
+float GetMouseSensitivity(uint64_t uGamerCode);
+void SetMouseSensitivity(uint64_t uGamerCode, float fValue);
+uint32_t GetMouseCameraScroll(uint64_t uGamerCode);
+void SetMouseCameraScroll(uint64_t uGamerCode, uint32_t uValue);
+bool GetSubtitlesOn(const Sibling& rSibling);
+void SetSubtitlesOn(const Sibling& rSibling, bool bValue);
+uint32_t GetMicMode(uint64_t uGamerCode);
+void SetMicMode(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetUserPadLayout(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetUserPadLayout(uint64_t uGamerCode, uint32_t uValue);
+uint32_t GetNumReconfigControls(uint64_t uGamerCode);
+void SetNumReconfigControls(uint64_t uGamerCode, uint32_t uValue);
+bool GetPreOrderVehicles(uint64_t uGamerCode);
+void SetPreOrderVehicles(uint64_t uGamerCode, bool bValue);
+bool GetPreOrderWeapons(uint64_t uGamerCode);
+void SetPreOrderWeapons(uint64_t uGamerCode, bool bValue);
+bool GetSeenControlLayoutDialog(uint64_t uGamerCode);
+void SetSeenControlLayoutDialog(uint64_t uGamerCode);
+bool GetSeenWelcomeDialog(uint64_t uGamerCode);
+void SetSeenWelcomeDialog(uint64_t uGamerCode);
+bool GetIntroCompleted(uint64_t uGamerCode);
+void SetIntroCompleted(uint64_t uGamerCode, bool bValue);
+bool GetConfirmedIntro(uint64_t uGamerCode);
+void SetConfirmedIntro(uint64_t uGamerCode, bool bValue);
+HRESULT GetTotalStartCount(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetTotalStartCount(uint64_t uGamerCode, uint32_t uValue);
+uint32_t GetHighestDLCAdvertIndex(uint64_t uGamerCode);
+void SetHighestDLCAdvertIndex(uint64_t uGamerCode, uint32_t uValue);
+
+bool GetSteamDownloadOn(const Sibling& rSibling);
+void SetSteamDownloadOn(const Sibling& rSibling, bool bValue);
+bool GetTutorialBoxesOn(const Sibling& rSibling);
+void SetTutorialBoxesOn(const Sibling& rSibling, bool bValue);
+// A copy of the record's "Binder" when it has children; else null and
+// E_FAIL.
+HRESULT GetBinder(QebPtr<QebScript::Datum>& rOut, const Sibling& rSibling);
+void SetBinder(const Sibling& rSibling, const QebScript::Datum* pBinder);
+
+// "TwitchUserData". The password is never kept in the save: the setter
+// stores the user name only and the getter gives an empty password.
+HRESULT GetTwitchActivated(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetTwitchActivated(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetTwitchCredentials(uint64_t uGamerCode, XString& rUserName, XString& rPassword);
+HRESULT SetTwitchCredentials(uint64_t uGamerCode, const char* pszUserName, const char* pszPassword);
+HRESULT GetTwitchStreamSettings(uint64_t uGamerCode, uint32_t& uFramerate, uint32_t& uQuality,
+                                uint32_t& uCompression, uint32_t& uBandwidth);
+HRESULT SetTwitchStreamSettings(uint64_t uGamerCode, uint32_t uFramerate, uint32_t uQuality, uint32_t uCompression,
+                                uint32_t uBandwidth);
+HRESULT GetTwitchCapability(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetTwitchCapability(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetTwitchWebcamDeviceId(uint64_t uGamerCode, XString& rOut);
+HRESULT SetTwitchWebcamDeviceId(uint64_t uGamerCode, const char* pszId);
+HRESULT GetTwitchFlipWebcam(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetTwitchFlipWebcam(uint64_t uGamerCode, uint32_t uValue);
+
+// "SystemSpecs": an empty text when missing; an entry keeps its first text.
+void GetSystemSpec(XString& rOut, uint64_t uGamerCode, const char* pszName);
+void SetSystemSpec(uint64_t uGamerCode, const char* pszName, const char* pszText);
+
+void ResetOptionsToDefaults(uint64_t uGamerCode);
+// Music at 0.1 and both introduction flags set.
+void SkipIntro(const Sibling& rSibling);
+
+// Hands the pad layout, bindings and default sibling accessors to the user
+// manager, which then loads each profile's saved bindings and scheme.
+void InstallUserSaveHooks();
+
+}  // namespace SaveGameHelper

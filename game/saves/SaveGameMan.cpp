@@ -55,13 +55,6 @@ std::string SaveGameManSubTitle(const char* pszName) {
   return SaveGameManText(key);
 }
 
-float SaveGameManOption(uint64_t uCode, const char* pszName, float fDefault) {
-  const QebScript::Datum* pMain = SaveData::GetMainData(uCode);
-  const QebScript::Datum* pNode = pMain ? pMain->FindChild(pszName) : nullptr;
-  float fValue = fDefault;
-  if (pNode == nullptr || pNode->GetValue().ToNumber(fValue) < 0) return fDefault;
-  return fValue;
-}
 
 }  // namespace
 
@@ -514,8 +507,8 @@ void SaveGameMan::ApplyMainData(const char* pszName) {
   const Hooks& hooks = GetHooks();
   const uint64_t uCode = m_LoadGamer.GetCode();
   if (hooks.pfnSetVolumes) {
-    const float fMusic = SaveGameHelper::GetOptionVolume(uCode, "+MusicVolume");
-    const float fSound = SaveGameHelper::GetOptionVolume(uCode, "+SoundVolume");
+    const float fMusic = SaveGameHelper::GetMusicVolume(uCode);
+    const float fSound = SaveGameHelper::GetSoundVolume(uCode);
     const float fNarration = SaveGameHelper::GetNarrationVolume(uCode);
     hooks.pfnSetVolumes(fMusic, fSound, fNarration, 1.0f);
     QebPrintf("SaveGameMan: gamer %llu's sound levels set: music %.2f, effects %.2f, narration %.2f\n",
@@ -536,20 +529,24 @@ void SaveGameMan::ApplyMainData(const char* pszName) {
   if (hooks.pfnAddProgressGamer) hooks.pfnAddProgressGamer(m_LoadGamer);
   m_TempSibling.Reset();
   NotifyProgressManagers(m_LoadGamer);
-  QebScript::Datum* pBinder = SaveGameHelper::GetSiblingBindings(sibling);
-  if (pBinder != nullptr) {
+  QebPtr<QebScript::Datum> pBinder;
+  if (SaveGameHelper::GetBinder(pBinder, sibling) >= 0 && pBinder) {
     const int32_t iPad = UserMan::GetPeepPadIndex(UserMan::GetPrimaryPeep());
     for (uint32_t i = 0; i < pBinder->GetChildCount(); ++i)
       RetargetPadSources(pBinder->GetChild(i), "GamePad", iPad < 0 ? 0u : static_cast<uint32_t>(iPad));
-    if (InputBinder* pInput = UserMan::GetPeepBinder(uPeep)) pInput->LoadFromDatum(pBinder);
-    pBinder->Release();
+    if (InputBinder* pInput = UserMan::GetPeepBinder(uPeep)) pInput->LoadFromDatum(pBinder.Get());
   }
-  if (hooks.pfnSetMouseSensitivity) hooks.pfnSetMouseSensitivity(SaveGameManOption(uCode, "MouseSensitivity", 1.0f));
+  if (hooks.pfnSetMouseSensitivity) hooks.pfnSetMouseSensitivity(SaveGameHelper::GetMouseSensitivity(uCode));
 }
 
-void SaveGameMan::RetargetPadSources(QebScript::Datum* pDatum, const char* pszSearchFor, uint32_t uPad) {
-  // Nested mappers are walked without recursion on the stack's depth.
-  for (uint32_t uDepth = 0; pDatum != nullptr && uDepth < 64; ++uDepth) {
+namespace {
+
+// Mappers nest no deeper than this in a saved binding.
+constexpr uint32_t kMaxMapperDepth = 16;
+
+void SaveGameManRetarget(QebScript::Datum* pDatum, const char* pszSearchFor, uint32_t uPad, uint32_t uDepth) {
+  while (pDatum != nullptr) {
+    if (uDepth > kMaxMapperDepth) return SaveGameManReport("Controls screen failure, mappers nested too deep");
     const char* pszType = pDatum->GetValueText();
     if (std::strcmp(pszType, "Get") == 0) {
       QebScript::Datum* pSource = pDatum->FindChild("Source");
@@ -561,16 +558,25 @@ void SaveGameMan::RetargetPadSources(QebScript::Datum* pDatum, const char* pszSe
       return;
     }
     if (std::strcmp(pszType, "Xor") == 0) {
-      for (uint32_t i = 0; i < pDatum->GetChildCount(); ++i) RetargetPadSources(pDatum->GetChild(i), pszSearchFor, uPad);
+      for (uint32_t i = 0; i < pDatum->GetChildCount(); ++i)
+        SaveGameManRetarget(pDatum->GetChild(i), pszSearchFor, uPad, uDepth + 1);
       return;
     }
     if (std::strcmp(pszType, "Map") == 0) {
-      pDatum = pDatum->GetChildCount() > 4 ? pDatum->GetChild(4u) : nullptr;
+      // The mapped input is the fifth child.
+      if (pDatum->GetChildCount() < 5) return SaveGameManReport("Controls screen failure, map without its input");
+      pDatum = pDatum->GetChild(4u);
+      ++uDepth;
       continue;
     }
-    SaveGameManReport("Controls screen failure, invalid mapper type");
-    return;
+    return SaveGameManReport("Controls screen failure, invalid mapper type");
   }
+}
+
+}  // namespace
+
+void SaveGameMan::RetargetPadSources(QebScript::Datum* pDatum, const char* pszSearchFor, uint32_t uPad) {
+  SaveGameManRetarget(pDatum, pszSearchFor, uPad, 0);
 }
 
 void SaveGameMan::RegisterGamerUsers(const QebPlatform::Gamer& gamer) {

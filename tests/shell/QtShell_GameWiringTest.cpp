@@ -539,7 +539,7 @@ void GameWiringRunAndCheck() {
   // user manager's step is no longer a least form.
   if (GameWiringCount(strLog, "User manager: least form") != 0) strResult += "USER-MANAGER-LEAST-FORM ";
   // Each profile's pad layout and bindings come from its save data.
-  if (UserMan::GetSaveHooks().pfnGetBinderData != &SaveGameHelper::GetSiblingBindings ||
+  if (UserMan::GetSaveHooks().pfnGetBinderData != &SaveGameHelper::GetBinder ||
       UserMan::GetSaveHooks().pfnGetPadLayout != &SaveGameHelper::GetUserPadLayout ||
       UserMan::GetSaveHooks().pfnSetPadLayout != &SaveGameHelper::SetUserPadLayout)
     strResult += "NO-SAVED-BINDINGS ";

@@ -193,7 +193,7 @@ bool PagesProbe() {
       // The signed-in gamer's data changes: the save request writes it.
       const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
       w.uSaveGamer = gamers.empty() ? 0 : gamers.front().GetCode();
-      SaveGameHelper::SetOptionVolume(w.uSaveGamer, "+SoundVolume", 0.5f);
+      SaveGameHelper::SetSoundVolume(w.uSaveGamer, 0.5f);
       QebPlatform::Docket item(Platform::GetMatronRef().CreateDocket("TranslationItem"));
       item.SetString("Ident", kTextKey);
       w.items.push_back(item);
@@ -505,7 +505,7 @@ bool OtherPagesProbe() {
       const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
       const uint64_t uGamer = gamers.empty() ? 0 : gamers.front().GetCode();
       w.uSleepGamer = uGamer;
-      SaveGameHelper::SetOptionVolume(uGamer, "+NarrationVolume", 0.5f);
+      SaveGameHelper::SetNarrationVolume(uGamer, 0.5f);
       bool bPosted =
           PostPage("DialogRst", [](QebPlatform::Docket& page) { page.SetUint32("DialogCode", kWithdrawnDialogCode); });
       bPosted = bPosted &&

@@ -18,6 +18,7 @@
 #include "qeb/xsound/XAudioManager.h"
 #include "tests/qeb/xsound/AudioTestProject.h"
 #include "tests/game/audio/MusicOutputStub.h"
+#include "tests/game/saves/SaveTestSupport.h"
 
 namespace {
 
@@ -217,16 +218,20 @@ TEST(SoundResourceManTest, TheUsersSavedLevelsAreAppliedAndReadWhileThePrimaryUs
   EXPECT_EQ(pSound->GetUserVolume(SoundResourceMan::kCategory_Music), 0.5f);
   EXPECT_EQ(pSound->GetUserVolume(SoundResourceMan::kCategory_SFX), 0.25f);
 
+  // Both gamers start from the program's save template.
+  ASSERT_TRUE(savetest::StartWithProgramTemplate());
+  SaveGame::AddGamer(kGamer);
+  SaveGame::AddGamer(kGamer + 1);
   pUsers->SetPeep(1, true, Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
   pUsers->SetPrimaryPeep(1);
-  // Nothing saved: every level reads its default.
+  // Nothing changed: every level reads the template's.
   for (uint32_t u : {SoundResourceMan::kCategory_Music, SoundResourceMan::kCategory_Speech,
                      SoundResourceMan::kCategory_SFX, SoundResourceMan::kCategory_Fanfares})
     EXPECT_EQ(pSound->GetUserVolume(u), 1.0f) << u;
-  SaveGameHelper::SetOptionVolume(kGamer, "+MusicVolume", 0.3f);
-  SaveGameHelper::SetOptionVolume(kGamer, "+SoundVolume", 0.6f);
+  SaveGameHelper::SetMusicVolume(kGamer, 0.3f);
+  SaveGameHelper::SetSoundVolume(kGamer, 0.6f);
   SaveGameHelper::SetNarrationVolume(kGamer, 0.9f);
-  SaveGameHelper::SetOptionVolume(kGamer + 1, "+SoundVolume", 0.1f);  // another gamer's
+  SaveGameHelper::SetSoundVolume(kGamer + 1, 0.1f);  // another gamer's
   struct Case {
     uint32_t uCategory;
     float fLevel;
@@ -248,15 +253,16 @@ TEST(SoundResourceManTest, TheUsersSavedLevelsAreAppliedAndReadWhileThePrimaryUs
     EXPECT_EQ(pSound->GetCategoryVolume(i), afExpected[i]) << "category " << i;
 
   // Levels are kept within 0..1; a reset brings back the defaults.
-  SaveGameHelper::SetOptionVolume(kGamer, "+MusicVolume", 7.0f);
-  EXPECT_EQ(SaveGameHelper::GetOptionVolume(kGamer, "+MusicVolume"), 1.0f);
-  SaveGameHelper::SetOptionVolume(kGamer, "+MusicVolume", std::nanf(""));
-  EXPECT_EQ(SaveGameHelper::GetOptionVolume(kGamer, "+MusicVolume"), 0.0f);
-  SaveGameHelper::ResetOptionVolumes(kGamer);
-  EXPECT_EQ(SaveGameHelper::GetOptionVolume(kGamer, "+MusicVolume"), 1.0f);
+  SaveGameHelper::SetMusicVolume(kGamer, 7.0f);
+  EXPECT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 1.0f);
+  SaveGameHelper::SetMusicVolume(kGamer, std::nanf(""));
+  EXPECT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 0.0f);
+  SaveGameHelper::ResetOptionsToDefaults(kGamer);
+  EXPECT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 1.0f);
   EXPECT_EQ(SaveGameHelper::GetNarrationVolume(kGamer), 1.0f);
   pUsers->Clear();
   SaveGameMan::GetInstance()->Clear();
+  SaveGame::SetTemplate(nullptr);
 }
 
 // Without an audio manager nothing is kept: every volume reads 0.

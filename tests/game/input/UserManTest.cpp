@@ -40,9 +40,9 @@ struct UserManFixture : ::testing::Test {
 
 bool UserManTestDemoMode(const char* pszPath) { return std::string(pszPath) == "?DemoMode"; }
 uint32_t g_uUserManTestLayout = 0;
-bool UserManTestGetLayout(uint64_t, uint32_t* pLayout) {
-  *pLayout = g_uUserManTestLayout;
-  return true;
+HRESULT UserManTestGetLayout(uint64_t, uint32_t& uLayout) {
+  uLayout = g_uUserManTestLayout;
+  return S_OK;
 }
 
 TEST_F(UserManFixture, DefaultBindingsFollowThePadLayout) {

@@ -32,6 +32,7 @@
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "sys/matchmaking/SysMatchmaking.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/support/SourceData.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -1179,6 +1180,7 @@ TEST_F(PlatformMatchmakingTest, PushToTalkOpensTheMicrophoneOfTheLocalMemberWhil
 
 TEST_F(PlatformMatchmakingTest, VoiceChatWiresMembersInAndTheLoadingScreensMuteIsUndoneFromTheLobbySlots) {
   SaveGameMan::GetInstance()->Clear();
+  ASSERT_TRUE(savetest::AddGamerWith(Me(), "MicMode = 0;"));
   SaveGameHelper::SetMicMode(Me(), 2);
   QebPlatform::Docket request = Request("AnnounceQuickMatch", "Unranked");
   request.SetUint32("MaxMembers", 8);

@@ -90,6 +90,7 @@ TEST(SaveGameHelperTest, TrainingKeepsTheBestTimeAndCompletionsArePerGamer) {
 #include "game/input/InputBinder.h"
 #include "game/saves/SaveGameMan.h"
 #include "tests/game/input/InputTestSupport.h"
+#include "tests/game/saves/SaveTestSupport.h"
 
 namespace {
 
@@ -109,10 +110,12 @@ TEST(SaveGameHelperTest, AProfilePlaysWithItsSavedPadLayoutAndBindings) {
     for (const char* psz : {"w", "u", "Up"}) Registry::Press(registry.pKeyboard.Get(), psz, 0.0f);
   };
   constexpr uint64_t kGamer = 0x77, kOther = 0x78;
+  for (uint64_t uCode : {kGamer, kOther})
+    ASSERT_TRUE(savetest::AddGamerWith(uCode, "SiblingList = { Sibling = { SiblingCode = 0; } }"));
   uint32_t uLayout = 99;
-  EXPECT_FALSE(SaveGameHelper::GetUserPadLayout(kGamer, &uLayout));
+  EXPECT_LT(SaveGameHelper::GetUserPadLayout(kGamer, uLayout), 0);
   EXPECT_EQ(uLayout, 99u);
-  SaveGameHelper::SetUserPadLayout(kGamer, 1);
+  EXPECT_EQ(SaveGameHelper::SetUserPadLayout(kGamer, 1), S_OK);
   const PeepIndex uPeep = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
   const PeepIndex uOther = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(kOther), 0));
   ASSERT_NE(uPeep, UserMan::kInvalidPeep);
@@ -124,15 +127,14 @@ TEST(SaveGameHelperTest, AProfilePlaysWithItsSavedPadLayoutAndBindings) {
   EXPECT_FLOAT_EQ(channel(uOther, "ZarnUp"), 0.0f);
   release();
   UserMan::SetPeepControlScheme(uPeep, 0);
-  ASSERT_TRUE(SaveGameHelper::GetUserPadLayout(kGamer, &uLayout));
+  ASSERT_EQ(SaveGameHelper::GetUserPadLayout(kGamer, uLayout), S_OK);
   EXPECT_EQ(uLayout, 0u);
 
-  // Saved bindings replace the channels they name when the profile's
-  // bindings are loaded again.
-  QebScript::Datum* pBinder = SaveGameMan::GetInstance()->GetGamerData(kGamer)->Insert("Binder", "");
-  QebScript::Datum* pUp = pBinder->Insert("ZarnUp", "Get");
-  pUp->Insert("Source", "Keyboard");
-  pUp->Insert("Action", "u");
+  // Saved bindings (the profile's record's "Binder") replace the channels
+  // they name when the profile's bindings are loaded again.
+  const QebPtr<QebScript::Datum> binder =
+      savetest::ParseTree("Binder = { ZarnUp = \"Get\" { Source = \"Keyboard\"; Action = \"u\"; } }");
+  SaveGameHelper::SetBinder(Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0), binder.Get());
   UserMan::ReloadPeepBindings(uPeep);
   UserMan::ReloadPeepBindings(uOther);
   Registry::Press(registry.pKeyboard.Get(), "u", 1.0f);
@@ -143,10 +145,11 @@ TEST(SaveGameHelperTest, AProfilePlaysWithItsSavedPadLayoutAndBindings) {
   EXPECT_FLOAT_EQ(channel(uPeep, "ZarnUp"), 0.0f);
   release();
   // What the user manager loads is a copy: the save data stays as it was.
-  ASSERT_EQ(pBinder->GetChildCount(), 1u);
-  EXPECT_STREQ(
-      SaveGameMan::GetInstance()->FindGamerData(kGamer)->FindChild("Binder")->GetChild(0u)->GetNameText(),
-      "ZarnUp");
+  const QebScript::Datum* pSaved =
+      SaveGameHelper::GetSiblingDatum(Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0), "Binder");
+  ASSERT_NE(pSaved, nullptr);
+  ASSERT_EQ(pSaved->GetChildCount(), 1u);
+  EXPECT_STREQ(pSaved->GetChild(0u)->GetNameText(), "ZarnUp");
   UserMan::SetSaveHooks(UserMan::SaveHooks());
   SaveGameMan::GetInstance()->Clear();
 }
@@ -166,18 +169,19 @@ TEST(SaveGameHelperTest, APeepWithoutAProfileTakesItsGamersDefaultOne) {
   SaveGameHelper::InstallUserSaveHooks();
   constexpr uint64_t kGamer = 0x51, kStored = 0x52, kBroken = 0x53;
   const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(kGamer);
+  ASSERT_TRUE(savetest::AddGamerWith(kGamer, "DefaultSibling = 0;"));
+  ASSERT_TRUE(savetest::AddGamerWith(kStored, "DefaultSibling = 0;"));
+  ASSERT_TRUE(savetest::AddGamerWith(kBroken, "DefaultSibling = \"many\";"));
   SaveGameHelper::SetDefaultSibling(Sibling(QebPlatform::Gamer::CreateLocal(kStored), 3));
-  SaveGameHelper::SetDefaultSibling(Sibling(gamer, -1));  // not a profile: nothing stored
-  SaveGameMan::GetInstance()->GetGamerData(kBroken)->Insert("DefaultSibling", "many");
   struct Case {
     uint64_t uGamer;
     int32_t iIndex;  // the peep's profile before
     int32_t iExpected;
   };
   const Case kCases[] = {
-      {kGamer, -1, 0},   // nothing stored: the gamer's first profile
-      {kStored, -1, 3},  // the stored one
-      {kBroken, -1, 0},  // a stored value that is no index
+      {kGamer, -1, 0},    // the template's: the gamer's first profile
+      {kStored, -1, 3},   // the stored one
+      {kBroken, -1, -1},  // a stored value that is no index: none
       {kStored, 1, 1},   // a profile already named stays
   };
   for (const Case& c : kCases) {

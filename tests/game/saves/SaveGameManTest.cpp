@@ -194,7 +194,7 @@ TEST_F(SaveGameManTest, ANewGamersTemplateIsItsFirstSaveAndTheNextRunLoadsItAndP
   // Unchanged data writes nothing.
   SaveAndWait();
   EXPECT_TRUE(Saves().GetLastWritten().empty());
-  SaveGameHelper::SetOptionVolume(4101, "+MusicVolume", 0.25f);
+  SaveGameHelper::SetMusicVolume(4101, 0.25f);
   SaveAndWait();
   EXPECT_EQ(Saves().GetLastWritten(), std::vector<uint64_t>{4101});
   // The generation before went along.
@@ -213,8 +213,8 @@ TEST_F(SaveGameManTest, TwoChangedGamersAreWrittenInRegistrationOrder) {
   const Gamer second = Gamer::CreateLocal(4202), first = Gamer::CreateLocal(4201);
   SignIn(second);
   SignIn(first);
-  SaveGameHelper::SetOptionVolume(4201, "+SoundVolume", 0.5f);
-  SaveGameHelper::SetOptionVolume(4202, "+SoundVolume", 0.5f);
+  SaveGameHelper::SetSoundVolume(4201, 0.5f);
+  SaveGameHelper::SetSoundVolume(4202, 0.5f);
   SaveAndWait();
   EXPECT_EQ(Saves().GetLastWritten(), (std::vector<uint64_t>{4202, 4201}));
 }
@@ -228,7 +228,7 @@ TEST_F(SaveGameManTest, AMainDataTheManagerCannotUseStaysOnDiskAndSavingStopsUnt
   EXPECT_TRUE(Saves().HasLoadFailed(gamer));
   EXPECT_FALSE(Saves().IsSaveEnabled(gamer));
   EXPECT_TRUE(g_Calls.volumes.empty());  // the template stands in memory
-  SaveGameHelper::SetOptionVolume(4301, "+MusicVolume", 0.1f);
+  SaveGameHelper::SetMusicVolume(4301, 0.1f);
   SaveAndWait();
   EXPECT_TRUE(Saves().GetLastWritten().empty());
   EXPECT_EQ(ReadBytes(Remote(4301, "MainData.dat")), garbage);
@@ -242,7 +242,7 @@ TEST_F(SaveGameManTest, AMainDataTheManagerCannotUseStaysOnDiskAndSavingStopsUnt
 TEST_F(SaveGameManTest, AnUnusableMainDataFallsBackToThePreviousGenerationAndTheNextSaveRepairsIt) {
   const Gamer gamer = Gamer::CreateLocal(4401);
   SignIn(gamer);  // the first save
-  SaveGameHelper::SetOptionVolume(4401, "+MusicVolume", 0.75f);
+  SaveGameHelper::SetMusicVolume(4401, 0.75f);
   SaveAndWait();  // the second: the first becomes the previous generation
   const std::vector<uint8_t> prev = ReadBytes(Remote(4401, "MainDataPrev.dat"));
   ASSERT_FALSE(prev.empty());
@@ -308,7 +308,7 @@ TEST_F(SaveGameManTest, AFailedWriteStopsThatGamersSavesUntilTheyAreEnabledAgain
   SignIn(gamer);
   // A folder where the writer's temporary goes: every write of the file fails.
   fs::create_directories(Remote(4701, "MainData.dat.tmp"));
-  SaveGameHelper::SetOptionVolume(4701, "+MusicVolume", 0.2f);
+  SaveGameHelper::SetMusicVolume(4701, 0.2f);
   SaveAndWait();
   EXPECT_FALSE(Saves().IsSaveEnabled(gamer));
   EXPECT_TRUE(Saves().GetLastWritten().empty());

@@ -52,6 +52,7 @@
 #include "tests/game/app/FirstWorldTestSupport.h"
 #include "tests/game/audio/MusicOutputStub.h"
 #include "tests/game/input/InputTestSupport.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -737,9 +738,11 @@ TEST_F(UICBRoundResultsTest, TheResultsMusicPlaysAtThePlayersLevelsUntilTheScene
   pUsers->Clear();
   SaveGameMan::GetInstance()->Clear();
   constexpr uint64_t kGamer = 0x0110000100000077ull;
+  ASSERT_TRUE(savetest::StartWithProgramTemplate());
+  SaveGame::AddGamer(kGamer);
   pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
   pUsers->SetPrimaryPeep(0);
-  SaveGameHelper::SetOptionVolume(kGamer, "+MusicVolume", 0.4f);
+  SaveGameHelper::SetMusicVolume(kGamer, 0.4f);
   {
     GameApp app;  // the level's music stops only in a running game
     EXPECT_EQ(UpdatesUntilLeft(100, {2, 5}), 5);
@@ -758,6 +761,7 @@ TEST_F(UICBRoundResultsTest, TheResultsMusicPlaysAtThePlayersLevelsUntilTheScene
   EXPECT_EQ(pResults->m_uStops, 1u);
   pUsers->Clear();
   SaveGameMan::GetInstance()->Clear();
+  SaveGame::SetTemplate(nullptr);
 }
 
 TEST_F(UICBRoundResultsTest, TheSceneNeverLeavesWhileItIsNotOnTop) {

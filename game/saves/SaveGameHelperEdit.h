@@ -1,0 +1,90 @@
+// The read and edit forms shared by the save-data accessors: a counted
+// reference on the live main data for reads; a copy of the main data taken
+// under the save lock for edits, released exactly once however the edit
+// ends; a sibling record edit that holds the lock from the record copy to
+// its write-back.
+#pragma once
+
+#include <cstdint>
+
+#include "game/input/Sibling.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace SaveGameHelperEdit {
+
+inline void Report(int32_t iLine, const char* pszText) { QebAssertFailed("SaveGameHelper", iLine, pszText); }
+
+// The live main data, held for the time of a read; empty when the gamer has
+// none.
+inline QebPtr<QebScript::Datum> LiveMainData(uint64_t uGamerCode) {
+  return QebPtr<QebScript::Datum>(SaveGame::GetMainData(uGamerCode));
+}
+
+// A copy of the gamer's main data with the save lock held; the lock is let
+// go once when the edit ends (CloneMainData has already let it go when the
+// gamer has no main data).
+class MainDataEdit {
+ public:
+  explicit MainDataEdit(uint64_t uGamerCode) : m_uCode(uGamerCode), m_Copy(SaveGame::CloneMainData(uGamerCode)) {}
+  ~MainDataEdit() {
+    if (m_Copy) SaveGame::Unlock();
+  }
+  MainDataEdit(const MainDataEdit&) = delete;
+  MainDataEdit& operator=(const MainDataEdit&) = delete;
+
+  explicit operator bool() const { return static_cast<bool>(m_Copy); }
+  QebScript::Datum* Get() const { return m_Copy.Get(); }
+  QebScript::Datum* operator->() const { return m_Copy.Get(); }
+  // Writes the copy back as the gamer's main data (the lock still held).
+  bool Commit() const { return m_Copy && SaveGame::SetMainData(m_uCode, m_Copy.Get()); }
+
+ private:
+  uint64_t m_uCode;
+  QebPtr<QebScript::Datum> m_Copy;
+};
+
+// A copy of a sibling's record; the save lock is held from the copy until
+// the edit ends, so the write-back cannot lose another edit made between.
+class SiblingEdit {
+ public:
+  explicit SiblingEdit(const Sibling& rSibling) : m_Sibling(rSibling) {
+    SaveGame::Lock();
+    SaveGameHelper::GetSiblingData(m_Record, rSibling);
+  }
+  ~SiblingEdit() { SaveGame::Unlock(); }
+  SiblingEdit(const SiblingEdit&) = delete;
+  SiblingEdit& operator=(const SiblingEdit&) = delete;
+
+  explicit operator bool() const { return static_cast<bool>(m_Record); }
+  QebScript::Datum* Get() const { return m_Record.Get(); }
+  void Commit() const {
+    if (m_Record) SaveGameHelper::SetSiblingData(m_Sibling, m_Record.Get());
+  }
+
+ private:
+  Sibling m_Sibling;
+  QebPtr<QebScript::Datum> m_Record;
+};
+
+// The record of "SiblingList" whose "SiblingCode" (-1 when missing) is the
+// index; null when none.
+inline QebScript::Datum* FindSiblingRecord(const QebScript::Datum* pList, int32_t iIndex) {
+  if (pList == nullptr) return nullptr;
+  for (uint32_t i = 0; i < pList->GetChildCount(); ++i) {
+    QebScript::Datum* pChild = pList->GetChild(i);
+    const QebScript::Datum* pCode = pChild != nullptr ? pChild->FindChild("SiblingCode") : nullptr;
+    uint32_t uCode = static_cast<uint32_t>(-1);
+    if (pCode != nullptr && pCode->GetValue().ToNumber(uCode) < 0) uCode = static_cast<uint32_t>(-1);
+    if (uCode == static_cast<uint32_t>(iIndex)) return pChild;
+  }
+  return nullptr;
+}
+
+// Whether a name may enter the tree; a refused one is reported.
+bool CheckName(const char* pszName, const char* pszWhat);
+
+}  // namespace SaveGameHelperEdit

@@ -1,0 +1,46 @@
+// Save documents for tests: trees parsed from text, the program's own save
+// template (data/InitSave.txt) as the document's template, and gamers made
+// from it, as the save manager makes a new gamer.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/saves/SaveData.h"
+#include "game/saves/SaveGame.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/support/SourceData.h"
+
+namespace savetest {
+
+inline QebPtr<QebScript::Datum> ParseTree(const std::string& text) {
+  return QebScript::Datum::Parse("test", text.data(), text.data() + text.size());
+}
+
+inline std::string ProgramTemplateText() {
+  std::ifstream in(test_support::SourceDataFolder() + "/InitSave.txt", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A fresh save document whose template is the program's; false when the
+// template cannot be read.
+inline bool StartWithProgramTemplate() {
+  SaveGame::Shutdown();
+  SaveGame::Initialise();
+  const QebPtr<QebScript::Datum> tmpl = ParseTree(ProgramTemplateText());
+  SaveGame::SetTemplate(tmpl.Get());
+  return tmpl && SaveGame::GetTemplateMainData() != nullptr;
+}
+
+// A gamer whose main data is the given text (the inside of "MainData").
+inline bool AddGamerWith(uint64_t uCode, const std::string& strMain) {
+  if (!SaveData::IsInitialised()) SaveGame::Initialise();
+  if (!SaveData::HasGamer(uCode)) SaveData::AddGamer(uCode);
+  const QebPtr<QebScript::Datum> main = ParseTree("MainData = { " + strMain + " }");
+  return main && SaveGame::SetMainData(uCode, main.Get());
+}
+
+}  // namespace savetest
