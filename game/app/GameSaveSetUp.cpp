@@ -1,5 +1,6 @@
 #include "game/app/GameSaveSetUp.h"
 
+#include <memory>
 #include <vector>
 
 #include "game/app/GameApp.h"
@@ -7,11 +8,13 @@
 #include "game/audio/SoundResourceMan.h"
 #include "game/input/RawInputTranslator.h"
 #include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/Platform.h"
 #include "game/progression/RewardsMan.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 
 namespace GameSaveSetUp {
@@ -26,6 +29,17 @@ void InstallHooks() {
   hooks.pfnRemoveUserSchemes = [](PeepIndex uPeep) { SchemeMan::RemoveGamerSchemes(uPeep); };
   hooks.pfnAddUserScheme = [](PeepIndex uPeep, QebScript::Datum* pScheme) {
     if (SchemeMan::CanAddUserScheme(uPeep)) SchemeMan::AddUserScheme(uPeep, pScheme);
+  };
+  // The peep's saved teams come from its gamer's main data; none is in use
+  // until the player picks one.
+  hooks.pfnRemoveUserTeams = [](PeepIndex uPeep) { UserTeamMan::GetInstance()->RemoveUserTeams(uPeep); };
+  hooks.pfnLoadUserTeams = [](PeepIndex uPeep) {
+    if (!UserMan::IsPeepActive(uPeep)) return;
+    uint32_t uCount = 0;
+    const std::unique_ptr<UserTeam[]> teams = SaveGameHelper::GetUserTeams(UserMan::GetPeepSibling(uPeep), uCount);
+    if (!teams) return;
+    for (uint32_t i = 0; i < uCount; ++i) UserTeamMan::GetInstance()->AddTeam(uPeep, teams[i], false);
+    QebPrintf("SaveGameMan: %u saved teams of peep %u loaded\n", uCount, static_cast<uint32_t>(uPeep));
   };
   hooks.pfnLoadRewards = [] {
     if (RewardsMan* pRewards = RewardsMan::GetInstance()) pRewards->LoadFromSave();

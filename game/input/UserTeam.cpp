@@ -44,3 +44,83 @@ void UserTeam::SetRewardWeapons(bool bBazooka, bool bGrenade) {
   m_bRewardBazooka = bBazooka;
   m_bRewardGrenade = bGrenade;
 }
+
+UserTeam::ZarnName* UserTeam::ZarnAt(uint32_t uIndex) {
+  if (uIndex >= kMaxZarns) return nullptr;
+  if (uIndex >= m_Zarns.size()) m_Zarns.resize(uIndex + 1);
+  return &m_Zarns[uIndex];
+}
+
+void UserTeam::SetTeamName(const XString& name) {
+  m_PreviousName = m_Name;
+  m_Name = name;
+  m_bChanged = true;
+}
+
+void UserTeam::SetNoUGCTeamName(const XString& name) {
+  m_NoUGCName = name;
+  m_bChanged = true;
+}
+
+void UserTeam::SetSpeechBankGID(const XString& gid) {
+  m_SpeechBank = gid;
+  m_bChanged = true;
+}
+
+void UserTeam::SetGravestonesGID(const XString& gid) {
+  m_Gravestone = gid;
+  m_bChanged = true;
+}
+
+void UserTeam::SetHeadAttachmentGID(const XString& gid) {
+  m_Head = gid;
+  m_bChanged = true;
+}
+
+void UserTeam::SetMouthAttachmentGID(const XString& gid) {
+  m_Mouth = gid;
+  m_bChanged = true;
+}
+
+void UserTeam::SetEyesAttachmentGID(const XString& gid) {
+  m_Eyes = gid;
+  m_bChanged = true;
+}
+
+void UserTeam::SetVictoryDanceGID(const XString& gid) {
+  m_VictoryDance = gid;
+  m_bChanged = true;
+}
+
+void UserTeam::SetFanFareGID(const XString& gid) {
+  m_FanFare = gid;
+  m_bChanged = true;
+}
+
+void UserTeam::SetUsesRewardBazooka(bool bUses) {
+  m_bRewardBazooka = bUses;
+  m_bChanged = true;
+}
+
+void UserTeam::SetUsesRewardGrenade(bool bUses) {
+  m_bRewardGrenade = bUses;
+  m_bChanged = true;
+}
+
+void UserTeam::SetZarnName(uint32_t uIndex, const XString& name) {
+  if (ZarnName* pZarn = ZarnAt(uIndex)) {
+    pZarn->Name = name;
+    m_bChanged = true;
+  }
+}
+
+void UserTeam::SetZarnNoUGCName(uint32_t uIndex, const XString& name) {
+  if (ZarnName* pZarn = ZarnAt(uIndex)) pZarn->NoUGCName = name;
+}
+
+void UserTeam::SetEditable(bool bEditable) { m_bEditable = bEditable; }
+
+void UserTeam::SetPendingName(const XString& name) {
+  m_PendingName = name;
+  m_bNamePending = !name.IsEmpty();
+}

@@ -9,6 +9,9 @@
 
 class UserTeam {
  public:
+  // The creatures of a team.
+  static constexpr uint32_t kMaxZarns = 8;
+
   UserTeam() = default;
 
   // The platform-verified name when set, else the entered name.
@@ -30,6 +33,14 @@ class UserTeam {
   const XString& GetFanFare() const { return m_FanFare; }
   bool UsesRewardBazooka() const { return m_bRewardBazooka; }
   bool UsesRewardGrenade() const { return m_bRewardGrenade; }
+  // Whether the player may edit the team (true unless saved otherwise).
+  bool IsEditable() const { return m_bEditable; }
+  // A rename waiting for the next save: the team is stored under the new
+  // name in place of the entry of its current one.
+  bool HasPendingName() const { return m_bNamePending; }
+  const XString& GetPendingName() const { return m_PendingName; }
+  // Whether a setter changed the team since it was loaded or saved.
+  bool IsChanged() const { return m_bChanged; }
 
   // Filling a team (the save data and the team editor do this).
   void SetNames(const XString& name, const XString& verifiedName, const XString& noUGCName);
@@ -37,6 +48,26 @@ class UserTeam {
   void SetResources(const XString& speechBank, const XString& gravestone, const XString& head, const XString& eyes,
                     const XString& mouth, const XString& victoryDance, const XString& fanFare);
   void SetRewardWeapons(bool bBazooka, bool bGrenade);
+
+  // The field setters the save data reads into; each marks the team
+  // changed. The creature setters make room for creature i.
+  void SetTeamName(const XString& name);
+  void SetNoUGCTeamName(const XString& name);
+  void SetSpeechBankGID(const XString& gid);
+  void SetGravestonesGID(const XString& gid);
+  void SetHeadAttachmentGID(const XString& gid);
+  void SetMouthAttachmentGID(const XString& gid);
+  void SetEyesAttachmentGID(const XString& gid);
+  void SetVictoryDanceGID(const XString& gid);
+  void SetFanFareGID(const XString& gid);
+  void SetUsesRewardBazooka(bool bUses);
+  void SetUsesRewardGrenade(bool bUses);
+  void SetZarnName(uint32_t uIndex, const XString& name);
+  void SetZarnNoUGCName(uint32_t uIndex, const XString& name);
+  void SetEditable(bool bEditable);
+  // Asks for a rename at the next save; an empty name cancels it.
+  void SetPendingName(const XString& name);
+  void ClearChanged() { m_bChanged = false; }
 
  private:
   struct ZarnName {
@@ -57,4 +88,12 @@ class UserTeam {
   XString m_FanFare;
   bool m_bRewardBazooka = false;
   bool m_bRewardGrenade = false;
+  bool m_bEditable = true;
+  bool m_bNamePending = false;
+  bool m_bChanged = false;
+  XString m_PendingName;
+  XString m_PreviousName;
+
+  // Creature i, made when missing; null past the last creature a team has.
+  ZarnName* ZarnAt(uint32_t uIndex);
 };

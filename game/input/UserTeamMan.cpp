@@ -1,6 +1,7 @@
 #include "game/input/UserTeamMan.h"
 
 #include <cstring>
+#include <vector>
 
 UserTeamMan* UserTeamMan::GetInstance() {
   static UserTeamMan s_Instance;
@@ -33,6 +34,10 @@ int32_t UserTeamMan::AddTeam(uint32_t uOwnerPeep, const UserTeam& team, bool bIn
 
 void UserTeamMan::SetInUse(int32_t nIndex, bool bInUse) {
   if (nIndex >= 0 && static_cast<size_t>(nIndex) < m_Teams.size()) m_Teams[static_cast<size_t>(nIndex)].bInUse = bInUse;
+}
+
+void UserTeamMan::RemoveUserTeams(uint32_t uPeep) {
+  std::erase_if(m_Teams, [uPeep](const Entry& e) { return e.uOwnerPeep == uPeep; });
 }
 
 void UserTeamMan::Clear() { m_Teams.clear(); }

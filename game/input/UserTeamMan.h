@@ -22,6 +22,9 @@ class UserTeamMan {
   // Adds a saved team; returns its index.
   int32_t AddTeam(uint32_t uOwnerPeep, const UserTeam& team, bool bInUse);
   void SetInUse(int32_t nIndex, bool bInUse);
+  // Removes every team the peep owns.
+  void RemoveUserTeams(uint32_t uPeep);
+  uint32_t GetTeamCount() const { return static_cast<uint32_t>(m_Teams.size()); }
   void Clear();
 
  private:

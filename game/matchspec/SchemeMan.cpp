@@ -10,6 +10,8 @@
 #include "game/matchspec/SchemeValueMapping.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssert.h"
@@ -322,16 +324,27 @@ void WriteUserSchemes(uint32_t uPeep) {
   QEB_ASSERT(SaveGameMan::GetInstance()->IsIdle());
   if (!pSaves->IsIdle()) return;
   const QebPlatform::Gamer gamer = PeepGamer(uPeep);
-  Datum* pData = pSaves->GetGamerData(gamer.GetCode());
-  Datum* pList = pData->FindChild("SchemeList");
-  if (!pList) pList = pData->Insert("SchemeList", "");
-  pList->RemoveAllChildren();
-  for (Scheme& s : S().g_Schemes) {
-    if (!(s.GetGamerOwner() == gamer) || !s.IsValid()) continue;
-    QebPtr<Datum> pClone = s.CloneData();
+  const uint64_t uCode = gamer.GetCode();
+  // The gamer's data is made on first use, with its scheme list.
+  if (pSaves->GetGamerData(uCode) == nullptr) return;
+  if (SaveGame::GetUserDatum(uCode, "SchemeList") == nullptr) {
+    QebPtr<Datum> pCopy = SaveGame::CloneMainData(uCode);
+    if (!pCopy) return;
+    pCopy->Insert("SchemeList", "");
+    SaveGame::SetMainData(uCode, pCopy.Get());
+    SaveGame::Unlock();
+  }
+  std::vector<Scheme*> owned;
+  for (Scheme& s : S().g_Schemes)
+    if (s.GetGamerOwner() == gamer && s.IsValid()) owned.push_back(&s);
+  // The list is made as long as the player's schemes, then each entry
+  // replaced by a copy of one of them.
+  SaveGameHelper::SetNumSchemes(uCode, static_cast<uint32_t>(owned.size()));
+  for (uint32_t i = 0; i < owned.size(); ++i) {
+    QebPtr<Datum> pClone = owned[i]->CloneData();
     pClone->SetName("Scheme");
-    pList->AddChild(pClone.Get());
-    s.ClearModified();
+    SaveGameHelper::SetScheme(uCode, i, pClone.Get());
+    owned[i]->ClearModified();
   }
   pSaves->SaveAll();
 }

@@ -18,10 +18,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "game/input/Sibling.h"
+#include "game/input/UserTeam.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebDefs.h"
 #include "qeb/xbase/QebPtr.h"
@@ -209,6 +211,72 @@ void SetSystemSpec(uint64_t uGamerCode, const char* pszName, const char* pszText
 void ResetOptionsToDefaults(uint64_t uGamerCode);
 // Music at 0.1 and both introduction flags set.
 void SkipIntro(const Sibling& rSibling);
+
+// -- Teams, loadouts and schemes ---------------------------------------------------
+// Saved teams ("UserTeamList"): null for a sibling of gamer code 0 (the
+// count untouched), else one record per entry. A "ZarnList" with fewer than
+// eight creatures reads empty names for the missing ones.
+std::unique_ptr<UserTeam[]> GetUserTeams(const Sibling& rSibling, uint32_t& uCount);
+std::unique_ptr<UserTeam[]> LoadUserTeams(uint64_t uGamerCode, uint32_t& uCount);
+// Stores the team under its pending new name, or its current one, in place
+// of every entry of its current name (appended when there is none). A team
+// or creature name the file could not carry is refused with a report.
+void SaveUserTeam(const Sibling& rSibling, const UserTeam* pTeam);
+// Removes every entry of that name.
+void DeleteUserTeam(const Sibling& rSibling, const char* pszName);
+// A template team's name (byte for byte) or a random creature name.
+bool IsReservedTeamName(const char* pszName);
+bool IsReservedZarnName(const char* pszName);
+bool GetUsesRewardBazooka(uint64_t uGamerCode);
+bool GetUsesRewardGrenade(uint64_t uGamerCode);
+HRESULT SetUsesRewardBazooka(uint64_t uGamerCode, bool bUses);
+HRESULT SetUsesRewardGrenade(uint64_t uGamerCode, bool bUses);
+XString GetLastActiveTeam(const Sibling& rSibling);
+void SetLastActiveTeam(const Sibling& rSibling, const char* pszName);
+
+// Loadouts: the sibling record's "LoadoutList" of "Loadout" entries.
+uint32_t GetNumLoadouts(const Sibling& rSibling);
+void GetLoadout(QebPtr<QebScript::Datum>& rOut, const Sibling& rSibling, uint32_t uIndex);
+void SetLoadout(const Sibling& rSibling, uint32_t uPosition, const QebScript::Datum* pLoadout);
+void SetNumLoadouts(const Sibling& rSibling, uint32_t uCount);
+XString GetLoadoutName(const QebScript::Datum* pLoadout);
+void SetLoadoutName(QebScript::Datum* pLoadout, const char* pszName);
+// Creature slots of a loadout ("ZarnList"); a slot past kMaxLoadoutZarns is
+// refused with a report.
+inline constexpr uint32_t kMaxLoadoutZarns = 64;
+uint32_t GetLoadoutZarnRef(const QebScript::Datum* pLoadout, uint32_t uIndex);
+void SetLoadoutZarnRef(QebScript::Datum* pLoadout, uint32_t uIndex, uint32_t uRef);
+uint32_t GetCurrentLoadout(const Sibling& rSibling);
+void SetCurrentLoadout(const Sibling& rSibling, uint32_t uLoadout);
+XString GetClassUnlockOrder(const Sibling& rSibling);
+void SetClassUnlockOrder(const Sibling& rSibling, const char* pszOrder);
+
+// The player's own schemes: the main data's "SchemeList" of "Scheme" nodes.
+uint32_t GetNumSchemes(uint64_t uGamerCode);
+void GetScheme(QebPtr<QebScript::Datum>& rOut, uint64_t uGamerCode, uint32_t uIndex);
+void SetScheme(uint64_t uGamerCode, uint32_t uPosition, const QebScript::Datum* pScheme);
+void SetNumSchemes(uint64_t uGamerCode, uint32_t uCount);
+void GetSchemeIdent(const QebScript::Datum* pScheme, XString& rOut);
+void SetSchemeIdent(QebScript::Datum* pScheme, const char* pszIdent);
+
+// The last deathmatch set-up ("LastDeathMatchScheme"), as stored. The
+// scheme list turns it into a scheme (SchemeMan's save side).
+struct DeathMatchSetup {
+  XString Name;
+  uint32_t uRoundTime = 0;
+  uint32_t uTurnTime = 0;
+  uint32_t uRoundsToWin = 0;
+  uint32_t uTeleportIn = 0;
+};
+// Success only when the node and all five entries read, each below 256.
+HRESULT GetLastDeathMatchSetup(uint64_t uGamerCode, DeathMatchSetup& rOut);
+// Writes the five entries (each its low 8 bits) into the existing node, or
+// appends a new node with them.
+void SetLastDeathMatchSetup(uint64_t uGamerCode, const DeathMatchSetup& rSetup);
+
+// "LastPlayedTheme", "china" when missing.
+XString GetLastPlayedTheme(XString& rOut, uint64_t uGamerCode);
+HRESULT SetLastPlayedTheme(uint64_t uGamerCode, const char* pszTheme);
 
 // Hands the pad layout, bindings and default sibling accessors to the user
 // manager, which then loads each profile's saved bindings and scheme.

@@ -13,6 +13,9 @@
 #include "game/matchspec/SchemeMan.h"
 #include "game/matchspec/SchemeValueMapping.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/matchspec/SaveGameHelperSchemes.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/Token.h"
@@ -233,4 +236,45 @@ TEST(SchemeManNames, TheUserSchemeKeyIsTheCaseBlindHashOfItsName) {
   EXPECT_EQ(SchemeMan::GetUserSchemeHash(), uExpected);
   EXPECT_EQ(SchemeMan::GetUserSchemeHash(), QebScript::Token::CalcHash("USERSCHEME"));
   EXPECT_NE(SchemeMan::GetUserSchemeHash(), QebScript::Token::CalcHash("UserSchemes"));
+}
+
+// The saved deathmatch set-up picks the listed scheme of its name and puts
+// its settings on a copy; anything it cannot use gives scheme 0 unchanged.
+TEST_F(SchemeManTest, TheLastDeathMatchSetUpPicksTheNamedSchemeWithItsSettings) {
+  constexpr uint64_t kCode = 0x1111;
+  ASSERT_NE(SaveGameMan::GetInstance()->GetGamerData(kCode), nullptr);
+  const Scheme first = SchemeMan::CopyScheme(0);
+  Scheme chosen = SchemeMan::CopyScheme(2);
+  chosen.SetTurnTime(static_cast<uint8_t>(first.GetTurnTime() == 17 ? 19 : 17));
+  chosen.SetRoundTimer(5);
+  chosen.SetTeleportIn(!first.GetTeleportIn());
+  SaveGameHelper::SetLastDeathMatchScheme(kCode, chosen);
+  Scheme out;
+  const Scheme back = SaveGameHelper::GetLastDeathMatchScheme(out, kCode);
+  EXPECT_STREQ(back.GetDisplayName().c_str(), SchemeMan::GetSchemeDisplayName(2).c_str());
+  EXPECT_EQ(back.GetTurnTime(), chosen.GetTurnTime());
+  EXPECT_EQ(back.GetRoundTimer(), 5);
+  EXPECT_EQ(back.GetTeleportIn(), chosen.GetTeleportIn());
+  EXPECT_EQ(out.GetTurnTime(), chosen.GetTurnTime());
+
+  const auto expectFirst = [&](const char* pszWhy) {
+    Scheme fallback;
+    const Scheme got = SaveGameHelper::GetLastDeathMatchScheme(fallback, kCode);
+    EXPECT_STREQ(got.GetDisplayName().c_str(), first.GetDisplayName().c_str()) << pszWhy;
+    EXPECT_EQ(got.GetTurnTime(), first.GetTurnTime()) << pszWhy;
+    EXPECT_EQ(got.GetTeleportIn(), first.GetTeleportIn()) << pszWhy;
+  };
+  const auto setEntry = [&](const char* pszKey, const char* pszValue) {
+    QebPtr<Datum> pCopy = SaveGame::CloneMainData(kCode);
+    ASSERT_TRUE(pCopy);
+    pCopy->Find("LastDeathMatchScheme")->FindChild(pszKey)->SetValueText(pszValue);
+    SaveGame::SetMainData(kCode, pCopy.Get());
+    SaveGame::Unlock();
+  };
+  setEntry("TeleportIn", "300");
+  expectFirst("a teleport-in of 300");
+  setEntry("TeleportIn", "1");
+  setEntry("Name", "No Such Scheme");
+  expectFirst("an unknown name");
+  SaveGameMan::GetInstance()->Clear();
 }
