@@ -337,25 +337,21 @@ uint32_t SaveGameHelper::GetFreeSiblingCode(const QebPlatform::Gamer& rGamer) {
   const QebPtr<QebScript::Datum> pMain = LiveMainData(uCode);
   const QebScript::Datum* pList = pMain ? pMain->FindChild("SiblingList") : nullptr;
   const uint32_t uCount = SaveGameHelperCount(pList);
-  uint32_t uCandidate = 0;
-  // Each pass can only raise the candidate, by at most the number of
-  // records: the passes end.
-  for (bool bRaised = true; bRaised;) {
-    bRaised = false;
-    for (uint32_t n = 0; n < uCount; ++n) {
-      const Sibling sibling = GetSibling(rGamer, n);
-      const QebScript::Datum* pRecord = sibling.IsValid() ? GetSiblingData(sibling) : nullptr;
-      if (pRecord == nullptr) {
-        if (!sibling.IsValid()) Report(__LINE__, "SaveGameHelper::GetSiblingData() : sibling not found");
-        Report(__LINE__, "pSibling");
-        continue;
-      }
-      if (static_cast<uint32_t>(sibling.GetIndex()) == uCandidate) {
-        ++uCandidate;
-        bRaised = true;
-      }
+  // The smallest code no record uses: what passes over the records that
+  // raise a candidate from 0 whenever a record holds it give, found in one
+  // pass (a save may hold very many records).
+  std::set<uint32_t> used;
+  for (uint32_t n = 0; n < uCount; ++n) {
+    const Sibling sibling = GetSibling(rGamer, n);
+    if (!sibling.IsValid()) {
+      Report(__LINE__, "SaveGameHelper::GetSiblingData() : sibling not found");
+      Report(__LINE__, "pSibling");
+      continue;
     }
+    used.insert(static_cast<uint32_t>(sibling.GetIndex()));
   }
+  uint32_t uCandidate = 0;
+  for (auto it = used.begin(); it != used.end() && *it == uCandidate; ++it) ++uCandidate;
   return uCandidate;
 }
 
@@ -383,6 +379,12 @@ Sibling SaveGameHelperAddSibling(const QebPlatform::Gamer& rGamer, QebScript::Da
   struct Release {
     ~Release() { SaveGame::Unlock(); }
   } release;
+  // The names in use are read once (each may be filled in from the
+  // platform name as it is read); each pass then tests the next number.
+  std::set<std::string> names;
+  const uint32_t uSiblings = SaveGameHelper::GetNumSiblings(rGamer.GetCode());
+  for (uint32_t n = 0; n < uSiblings; ++n)
+    names.insert(SaveGameHelper::GetSiblingName(SaveGameHelper::GetSibling(rGamer, n)).c_str());
   std::string strName;
   for (uint32_t n = 1;; ++n) {
     if (n > SaveGameHelper::kMaxNewSiblingNumber) {
@@ -392,7 +394,7 @@ Sibling SaveGameHelperAddSibling(const QebPlatform::Gamer& rGamer, QebScript::Da
       return Sibling();
     }
     strName = SaveGameHelperNewSiblingName(n);
-    if (!SaveGameHelper::IsSiblingNameUsed(rGamer, strName.c_str())) break;
+    if (names.count(strName) == 0) break;
   }
   if (!SaveGameHelperEdit::CheckName(strName.c_str(), "sibling name")) return Sibling();
   if (QebScript::SetText(pRecord, "?Name", strName.c_str()) < 0 &&

@@ -360,6 +360,28 @@ TEST_F(SaveGameHelperAccessTest, ANewSiblingTakesTheNextFreeNameAndCode) {
   EXPECT_FALSE(SaveGameHelper::CreateSibling(Gamer()).IsValid());
 }
 
+// Every name up to the last number in use: the sibling is refused with a
+// report, and the naming ends.
+TEST_F(SaveGameHelperAccessTest, ANewSiblingIsRefusedWhenEveryNumberedNameIsTaken) {
+  std::string strRecords;
+  for (uint32_t n = 1; n <= SaveGameHelper::kMaxNewSiblingNumber; ++n)
+    strRecords += "Sibling = { SiblingCode = " + std::to_string(n - 1) + "; Name = \"Player " + std::to_string(n) +
+                  "\"; } ";
+  SetSiblings(strRecords);
+  const std::string strBefore = Text();
+  QebAssertCapture capture;
+  EXPECT_FALSE(SaveGameHelper::CreateSibling(Gamer()).IsValid());
+  EXPECT_TRUE(capture.HasExpression("kMaxNewSiblingNumber"));
+  EXPECT_EQ(Text(), strBefore);
+  // One name free again: it is taken.
+  SetSiblings(strRecords.substr(0, strRecords.rfind("Sibling = {")));
+  const Sibling added = SaveGameHelper::CreateSibling(Gamer());
+  ASSERT_TRUE(added.IsValid());
+  EXPECT_EQ(added.GetIndex(), static_cast<int32_t>(SaveGameHelper::kMaxNewSiblingNumber - 1));
+  EXPECT_STREQ(SaveGameHelper::GetSiblingName(added).c_str(),
+               ("Player " + std::to_string(SaveGameHelper::kMaxNewSiblingNumber)).c_str());
+}
+
 // A sibling edit holds the save lock from the record copy to the
 // write-back: an edit of the main data on another thread never falls in
 // between and is never lost.
