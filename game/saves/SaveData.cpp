@@ -113,14 +113,17 @@ std::string SaveDataMainHash(uint64_t uCode) {
 }
 
 // Puts a renamed copy of the node in place of the gamer's section.
-bool SaveDataReplace(QebScript::Datum* pParent, const char* pszSection, const QebScript::Datum* pNode) {
+// The section replaced by a copy of the node, or by the node itself when it
+// is adopted.
+bool SaveDataReplace(QebScript::Datum* pParent, const char* pszSection, const QebScript::Datum* pNode,
+                     QebScript::Datum* pAdopted = nullptr) {
   if (pParent == nullptr || pNode == nullptr) return false;
   if (!SaveData::IsWritable(pNode)) {
     SaveDataReport("save data holds text a save file cannot carry (a quote, a brace, a control character or a "
                    "name that is not an identifier): not stored");
     return false;
   }
-  QebPtr<QebScript::Datum> copy = pNode->Clone(true);
+  QebPtr<QebScript::Datum> copy = pAdopted != nullptr ? QebPtr<QebScript::Datum>(pAdopted) : pNode->Clone(true);
   copy->SetName(pszSection);
   QebScript::Datum* pOld = pParent->FindChild(pszSection);
   if (pOld != nullptr)
@@ -341,6 +344,11 @@ bool SaveData::IsWritable(const QebScript::Datum* pNode) {
 bool SaveData::SetMainData(uint64_t uCode, const QebScript::Datum* pNode) {
   const SaveDataGamerInfo* pInfo = SaveDataFind(uCode);
   return pInfo && SaveDataReplace(pInfo->gamer.Get(), "MainData", pNode);
+}
+
+bool SaveData::AdoptMainData(uint64_t uCode, QebScript::Datum* pNode) {
+  const SaveDataGamerInfo* pInfo = SaveDataFind(uCode);
+  return pInfo && SaveDataReplace(pInfo->gamer.Get(), "MainData", pNode, pNode);
 }
 
 bool SaveData::SetClipData(uint64_t uCode, const QebScript::Datum* pNode) {

@@ -84,6 +84,9 @@ class SaveData {
   // Copies of the node, renamed, in place of the section; false (reported,
   // nothing changed) when the node holds text the file cannot carry.
   static bool SetMainData(uint64_t uCode, const QebScript::Datum* pNode);
+  // As SetMainData, but the node itself becomes the main data (no copy):
+  // for a tree nobody else holds, such as an edit's own copy.
+  static bool AdoptMainData(uint64_t uCode, QebScript::Datum* pNode);
   static bool SetClipData(uint64_t uCode, const QebScript::Datum* pNode);
   static bool SetGameData(const QebScript::Datum* pNode);
   static bool SetSlot(uint64_t uCode, uint32_t uIndex, const QebScript::Datum* pNode);

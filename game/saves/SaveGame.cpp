@@ -188,6 +188,11 @@ bool SaveGame::SetMainData(uint64_t uCode, const QebScript::Datum* pNode) {
   return SaveData::SetMainData(uCode, pNode);
 }
 
+bool SaveGame::AdoptMainData(uint64_t uCode, QebScript::Datum* pNode) {
+  SaveGameScopedLock lock(SaveGameLock());
+  return SaveData::AdoptMainData(uCode, pNode);
+}
+
 void SaveGame::Unlock() {
   // Only a holder may let go: one more release would leave the lock to
   // whoever holds it next.

@@ -37,6 +37,8 @@ class SaveGame {
   // A copy, with the lock held (left when the gamer has none: null).
   static QebPtr<QebScript::Datum> CloneMainData(uint64_t uCode);
   static bool SetMainData(uint64_t uCode, const QebScript::Datum* pNode);
+  // The node itself becomes the main data (see SaveData::AdoptMainData).
+  static bool AdoptMainData(uint64_t uCode, QebScript::Datum* pNode);
   static void Unlock();
   // Takes the save lock (re-entrant: one Unlock for each Lock).
   static void Lock();

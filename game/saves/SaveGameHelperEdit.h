@@ -40,11 +40,18 @@ class MainDataEdit {
   QebScript::Datum* Get() const { return m_Copy.Get(); }
   QebScript::Datum* operator->() const { return m_Copy.Get(); }
   // Writes the copy back as the gamer's main data (the lock still held).
-  bool Commit() const { return m_Copy && SaveGame::SetMainData(m_uCode, m_Copy.Get()); }
+  // The copy itself becomes the main data: the edit makes no change after
+  // this.
+  bool Commit() {
+    if (!m_Copy || m_bCommitted) return false;
+    m_bCommitted = SaveGame::AdoptMainData(m_uCode, m_Copy.Get());
+    return m_bCommitted;
+  }
 
  private:
   uint64_t m_uCode;
   QebPtr<QebScript::Datum> m_Copy;
+  bool m_bCommitted = false;
 };
 
 // A copy of a sibling's record; the save lock is held from the copy until
