@@ -117,16 +117,14 @@ std::string SaveGameHelper::GetTeamName(uint64_t uGamerCode) {
 
 void SaveGameHelper::SetTeamName(uint64_t uGamerCode, const char* pszName) {
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  // The gamer's data is made on first use.
+  if (pSaves->GetGamerData(uGamerCode) == nullptr) return;
   {
-    SaveGame::Lock();
-    struct Release {
-      ~Release() { SaveGame::Unlock(); }
-    } release;
-    // The gamer's data is made on first use.
-    QebScript::Datum* pData = pSaves->GetGamerData(uGamerCode);
-    if (pData == nullptr) return;
-    pData->RemoveChild("TeamName");
-    QebScript::InsertText(pData, "TeamName", pszName != nullptr ? pszName : "");
+    MainDataEdit edit(uGamerCode);
+    if (!edit) return;
+    edit->RemoveChild("TeamName");
+    QebScript::InsertText(edit.Get(), "TeamName", pszName != nullptr ? pszName : "");
+    edit.Commit();
   }
   // Written now when the manager is free; otherwise the next save finds the
   // change.

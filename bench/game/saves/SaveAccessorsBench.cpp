@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/input/Sibling.h"
+#include "bench/game/saves/SaveBenchSupport.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
@@ -36,16 +37,7 @@ void SaveAccessorsBenchFill() {
   main->Insert("MicMode", "0");
   main->Insert("UserPadLayout", "0");
   main->Insert("TotalStartCount", "0");
-  QebScript::Datum* pInfo = main->Insert("MissionInfo", "");
-  char name[32];
-  for (int i = 0; i < 1400; ++i) {
-    std::snprintf(name, sizeof(name), "Mission%d", i);
-    QebScript::Datum* pMission = pInfo->Insert(name, "");
-    pMission->Insert("Stars", "3");
-    pMission->Insert("BestScore", "123456");
-    pMission->Insert("Played", "1");
-    pMission->Insert("Title", "A level with a long enough name");
-  }
+  savebench::AddMissions(main.Get());
   SaveData::SetMainData(kAccessorsGamer, main.Get());
 }
 

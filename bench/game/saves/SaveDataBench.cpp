@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/game/saves/SaveBenchSupport.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameMan.h"
@@ -20,16 +21,7 @@ void SaveDataBenchFill() {
   SaveData::AddGamer(kBenchGamer);
   QebPtr<QebScript::Datum> main(new QebScript::Datum());
   main->SetName("MainData");
-  QebScript::Datum* pInfo = main->Insert("MissionInfo", "");
-  char name[32];
-  for (int i = 0; i < 1400; ++i) {
-    std::snprintf(name, sizeof(name), "Mission%d", i);
-    QebScript::Datum* pMission = pInfo->Insert(name, "");
-    pMission->Insert("Stars", "3");
-    pMission->Insert("BestScore", "123456");
-    pMission->Insert("Played", "1");
-    pMission->Insert("Title", "A level with a long enough name");
-  }
+  savebench::AddMissions(main.Get());
   SaveData::SetMainData(kBenchGamer, main.Get());
 }
 
