@@ -1,12 +1,16 @@
-// Instant replays: the evaluation of a busy turn's events, and the input
-// stream of a recorded turn written and read back a tick at a time.
+// Instant replays: the evaluation of a busy turn's events, a recorded tick
+// of input changes, and the viewing sequence's own work per tick.
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <string>
 
 #include "game/app/GameOptions.h"
+#include "game/app/InGameTime.h"
+#include "game/input/UserMan.h"
+#include "game/netplay/Replay.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/netplay/ReplaySeg.h"
+#include "game/tasktree/DataSnapshot.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace {
@@ -34,27 +38,62 @@ void BM_InstantReplayEvaluate1000Events(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantReplayEvaluate1000Events);
 
-// A tick of 16 channel changes (alternating values and references) and its
-// end, written into a segment and read back.
-void BM_InstantReplayInputTick16Changes(benchmark::State& state) {
-  ReplaySeg seg;
-  std::array<float, 32> values{};
-  uint32_t uTicks = 0;
-  for (auto _ : state) {
-    if (uTicks++ % 1000 == 0) {
-      state.PauseTiming();
-      seg.FreeBuffers();
-      state.ResumeTiming();
+// A recorded tick of 16 channel changes through the replay manager (each
+// looks for another channel holding its value first) and its end.
+void BM_InstantReplayRecordTick16Changes(benchmark::State& state) {
+  GameOptions::Create();
+  int32_t aiChannel[16];
+  for (int i = 0; i < 16; ++i)
+    aiChannel[i] = UserMan::RegisterAction(("BenchReplayChannel" + std::to_string(i)).c_str(), true, false);
+  {
+    QebPtr<ReplayMan> pReplay(new ReplayMan);
+    pReplay->Begin(0, ReplayMan::kMode_Record);
+    DataSnapshot::ProcessToDos();  // the start is taken (here: refused) and the segment is free
+    ReplaySeg& seg = pReplay->GetCurrentSegment();
+    uint32_t uTicks = 0;
+    for (auto _ : state) {
+      if (++uTicks % 1000 == 0) {
+        state.PauseTiming();
+        seg.FreeBuffers();
+        state.ResumeTiming();
+      }
+      // Half the channels take a value of their own, half repeat one.
+      const float fBase = static_cast<float>(uTicks % 97);
+      for (int i = 0; i < 16; ++i)
+        pReplay->RecordChange(static_cast<uint32_t>(aiChannel[i]), fBase + static_cast<float>(i / 2));
+      ReplayInput::AppendFrameEnd(seg);
     }
-    for (uint32_t c = 0; c < 16; ++c) {
-      if (c % 2 == 0) ReplayInput::AppendValue(seg, c, 0.25f * static_cast<float>(c));
-      else ReplayInput::AppendReference(seg, c, c - 1);
-    }
-    ReplayInput::AppendFrameEnd(seg);
+    pReplay->EndTurn();
   }
-  seg.Seal();
-  benchmark::DoNotOptimize(ReplayInput::ReadFrame(seg, values.data(), 32));
+  GameOptions::Release();
 }
-BENCHMARK(BM_InstantReplayInputTick16Changes);
+BENCHMARK(BM_InstantReplayRecordTick16Changes);
+
+float g_fBenchNow = 0.0f;
+float BenchNow() { return g_fBenchNow; }
+
+// The viewing sequence's own work per tick: whole sequences back to back,
+// a tick at a time, without a fade service or a match to capture (the
+// snapshot work is refused at once, so capture and restore cost nothing).
+void BM_InstantReplaySequenceTick(benchmark::State& state) {
+  GameOptions::Create();
+  Replay::SetClock(&BenchNow);
+  {
+    QebPtr<ReplayMan> pReplay(new ReplayMan);
+    for (auto _ : state) {
+      g_fBenchNow += 1.0f / 60.0f;
+      if (!Replay::IsActive()) Replay::Start(Replay::kNoPeep);
+      // The replayed turn is over as soon as it plays.
+      if (Replay::GetStep() == 7) Replay::Skip();
+      Replay::Pump();
+      DataSnapshot::ProcessToDos();
+    }
+    Replay::Abort();
+  }
+  Replay::SetClock(nullptr);
+  InGameTime::ResetClock();
+  GameOptions::Release();
+}
+BENCHMARK(BM_InstantReplaySequenceTick);
 
 }  // namespace
