@@ -16,6 +16,7 @@
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace GameSaveSetUp {
 
