@@ -62,6 +62,12 @@ void InputSystem::Shutdown() {
   r.Devices.clear();
 }
 
+InputDevice* InputSystem::CreateChannelDevice(const char* pszName) {
+  InputDevice* pDevice = new InputDevice(pszName);
+  for (uint32_t i = 0; i < GetChannelCount(); ++i) pDevice->AddAction(GetChannelName(i), i);
+  return pDevice;
+}
+
 int32_t InputSystem::AddChannel(const char* pszName) {
   if (pszName == nullptr) return -1;
   const int32_t iFound = FindChannel(pszName);

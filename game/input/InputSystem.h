@@ -40,6 +40,9 @@ class InputSystem {
   static const char* GetChannelName(uint32_t uChannel);
   // Empties the channel table (tests and a full reboot of the input layer).
   static void ClearChannels();
+  // A new device of that name with one action per channel, so that action
+  // i is channel i (the replays' sources mirror the channels this way).
+  static InputDevice* CreateChannelDevice(const char* pszName);
 
   // Appends one counted reference; E_FAIL for null, a name already
   // registered or a full table ("g_DeviceCount != g_DeviceLimit",

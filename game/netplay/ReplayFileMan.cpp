@@ -74,9 +74,7 @@ ReplayFileMan::ReplayFileMan()
     }
   }
 
-  // One action per input channel, so that action i is channel i.
-  m_pDevice = new InputDevice("ReplayFile");
-  for (uint32_t i = 0; i < InputSystem::GetChannelCount(); ++i) m_pDevice->AddAction(InputSystem::GetChannelName(i), i);
+  m_pDevice = InputSystem::CreateChannelDevice("ReplayFile");
   m_pSource = new InputSource("ReplayFile", m_pDevice.Get());
   m_pTarget = new LocalTarget;
   InputSystem::AddDevice(m_pDevice.Get());

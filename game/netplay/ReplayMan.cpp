@@ -86,9 +86,7 @@ ReplayMan::ReplayMan() : m_pCurrent(std::make_unique<ReplaySeg>()) {
   if (c_pTheInstance != nullptr) QebAssertFailed("ReplayMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
   ReadSoundNames();
-  // One action per input channel, so that action i is channel i.
-  m_pDevice = new InputDevice(kSourceName);
-  for (uint32_t i = 0; i < InputSystem::GetChannelCount(); ++i) m_pDevice->AddAction(InputSystem::GetChannelName(i), i);
+  m_pDevice = InputSystem::CreateChannelDevice(kSourceName);
   m_pSource = new InputSource(kSourceName, m_pDevice.Get());
   m_pTarget = new LocalTarget;
   InputSystem::AddDevice(m_pDevice.Get());
