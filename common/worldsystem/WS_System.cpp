@@ -394,6 +394,7 @@ void WS_System::UpdateRuntimeLogic() {
 }
 
 void WS_System::UpdateDestruction() {
+  m_DestructionManager.m_bLogicTicked = 1;
   if (!m_DestructionManager.Update())
     WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Destruction Manager");
 }

@@ -85,7 +85,9 @@ class WS_System {
   // Per frame. Both do nothing and answer true before Initialise.
   bool Update(float fStep);
   bool Render(bool* pbRendered);
-  // The game's destruction step.
+  // The game's destruction step: the land damage recorded since the last
+  // one is handed to the damage pass (a restored state's records are all
+  // handed over again, to draw the land back).
   void UpdateDestruction();
   // Main thread, after each logic tick (the logical display "Destruction"):
   // the land read-back and the damage and collision passes.

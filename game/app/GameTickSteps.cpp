@@ -153,7 +153,6 @@ bool ScriptFibresStep(float, float) {
 bool DestructionStep(float, float) {
   WS_System* pWorld = WS_System::PeekInstance();
   if (pWorld == nullptr) return false;
-  pWorld->GetDestructionManager().m_bLogicTicked = 1;
   pWorld->UpdateDestruction();
   pWorld->UpdateRuntimeLogic();
   return false;

@@ -206,11 +206,15 @@ void StepEndPlayback() {
 void StepRestore() {
   if (g_PreReplay.IsPending()) return;
   Resync();
-  // The clock is still held in this tick: what is taken at its end is the
-  // state just put back.
+  // The land damage put back would be drawn again at the next unpaused
+  // tick: it is handed over now, so that the land is whole again before the
+  // check.
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->UpdateDestruction();
+  // The clock stays held until the check is taken: what is taken at the end
+  // of this tick is the state just put back, paused as it was when it was
+  // captured.
   if (g_PreReplay.IsValid()) g_Verify.QueueTake(kSnapshotFlags);
   FadeToClear();
-  ReleaseClock();
   MoveTo(12, &StepFinish);
 }
 

@@ -530,9 +530,11 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
   const size_t uSecondShot = strLog.find(strFired, strLog.find(strFired) + 1);
   EXPECT_GT(uSecondShot, strLog.find("Replay: step 7 "));
   EXPECT_LT(uSecondShot, strLog.find("Replay: step 10 "));
-  // The sequence compares the match it put back with the match before it,
-  // and says so; the next turn starts after it.
-  const size_t uChecked = strLog.find("Replay: the match", strLog.find("Replay: step 11 "));
+  // The match put back is the match before the replay, byte for byte (its
+  // logical tree, the random generator, the world's state and the land's
+  // damage records); the next turn starts after it and the match goes on.
+  const size_t uChecked =
+      strLog.find("Replay: the match is put back as it was before the replay", strLog.find("Replay: step 11 "));
   ASSERT_NE(uChecked, std::string::npos) << strLog;
   EXPECT_NE(strLog.find("TurnLogic: turn 2,", strLog.find("Replay: step 12 ")), std::string::npos);
   // The turn before the replay is the same in both runs.

@@ -71,8 +71,9 @@ class ReplaySequenceTest : public ::testing::Test {
     const uint32_t uStep = Replay::GetStep();
     if (m_Steps.empty() || m_Steps.back() != uStep) m_Steps.push_back(uStep);
     // The clock runs only from the release to the fade out, and again once
-    // the match is put back.
-    if (uStep >= 2 && uStep <= 6) {
+    // the match put back has been checked: a tick that ran between the
+    // restore and the check would make the two states differ.
+    if ((uStep >= 2 && uStep <= 6) || uStep == 11 || uStep == 12) {
       EXPECT_TRUE(InGameTime::IsPaused()) << "step " << uStep;
     }
     if (uStep == 7) {
