@@ -50,7 +50,8 @@ using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
 // Engine key codes (PC scan codes) the default bindings read.
-constexpr unsigned kKeyF1 = 0x3B, kKeyF2 = 0x3C, kKeyF7 = 0x41, kKeyRight = 0xCD, kKeyUp = 0xC8, kKeyDown = 0xD0, kKeySpace = 0x39;
+constexpr unsigned kKeyF1 = 0x3B, kKeyF2 = 0x3C, kKeyF7 = 0x41, kKeyRight = 0xCD, kKeyUp = 0xC8, kKeyDown = 0xD0, kKeySpace = 0x39,
+                   kKeyLeft = 0xCB;
 
 std::string KeyScriptedPictureName(uint32_t uTick) {
   char szName[32];
@@ -498,10 +499,20 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
                                900.0, [&](const std::string& strOutput) { return strOutput.find(strStop) != std::string::npos; });
     return result;
   };
-  std::unique_ptr<KeyScriptedRun> pPlain;
+  // A third run whose viewer holds a key through the replay: it goes down
+  // as the turn ends and comes up only after the ticks the replay plays
+  // again (the replay's ticks are the turn's own, so a key script entry
+  // cannot fall inside it). The watch sees it at once and ends the replay.
+  ScratchData endedData("key_scripted_replay_ended");
+  const std::string strViewerKeys = KeyScriptedPress(kKeyLeft, 1604, 1612);
+  std::unique_ptr<KeyScriptedRun> pPlain, pEnded;
   std::thread plainThread([&] { pPlain = std::make_unique<KeyScriptedRun>(run(plainData, strShot)); });
+  std::thread endedThread([&] {
+    pEnded = std::make_unique<KeyScriptedRun>(run(endedData, strShot + KeyScriptedPress(kKeyR, 1120, 1126) + strViewerKeys));
+  });
   const KeyScriptedRun replay = run(replayData, strShot + KeyScriptedPress(kKeyR, 1120, 1126));
   plainThread.join();
+  endedThread.join();
 
   ASSERT_TRUE(replay.bReady && pPlain && pPlain->bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(replay.run.bHung) << replay.run.HowFar();
@@ -542,6 +553,21 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
   ASSERT_GE(sums.size(), 1u);
   ASSERT_GE(plainSums.size(), 1u);
   EXPECT_EQ(sums.front(), plainSums.front());
+
+  // Watched whole, the replay shows the shot's explosion again; the viewer's
+  // key ends it before that, and the match is put back all the same.
+  ASSERT_TRUE(pEnded && pEnded->bReady);
+  ASSERT_FALSE(pEnded->run.bHung) << pEnded->run.HowFar();
+  const std::string& strEnded = pEnded->run.strOutput;
+  const std::string strExploded = "ExplosionMan: team 1's launcher payload (Bazooka) landed and exploded";
+  EXPECT_EQ(CountOf(strLog, strExploded), 2u);
+  const size_t uWatch = strEnded.find("Replay: step 7 "), uEndedAt = strEnded.find("Replay: step 8 ");
+  ASSERT_NE(uWatch, std::string::npos) << strEnded;
+  ASSERT_NE(uEndedAt, std::string::npos) << strEnded;
+  EXPECT_EQ(strEnded.find(strExploded, uWatch), strEnded.find(strExploded, uEndedAt)) << strEnded;
+  EXPECT_NE(strEnded.find("Replay: the match is put back as it was before the replay", uEndedAt), std::string::npos)
+      << strEnded;
+  EXPECT_NE(strEnded.find("Replay: idle", uEndedAt), std::string::npos);
 }
 
 // The front end's standard dialog from the GUI test menu ("?GuiTestMenu"),
