@@ -195,6 +195,22 @@ PeepIndex UserMan::AddGuestPeep() {
   return kInvalidPeep;
 }
 
+PeepIndex UserMan::CreateTempPeep() {
+  UserManState& s = UserManState::Get();
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+    Peep& rPeep = s.Peeps[p];
+    if ((rPeep.m_Flags & kFlag_InUse) != 0) continue;
+    const int32_t iGuiUser = AllocateGuiUser();
+    if (iGuiUser < 0) return kInvalidPeep;
+    UserManPeeps::StartRecord(rPeep, iGuiUser, -1, ~0ull);
+    UserManPeeps::FinishRecord(rPeep);
+    rPeep.m_PadIndex = -1;
+    rPeep.m_PictureName = "RoroVova" + std::to_string(p);
+    return p;
+  }
+  return kInvalidPeep;
+}
+
 void UserMan::RemovePeep(PeepIndex uPeep) {
   UserManState& s = UserManState::Get();
   Peep* pPeep = s.Peep(uPeep, __LINE__);

@@ -171,6 +171,11 @@ class UserMan {
   // A guest for a team without a local user (the match set-up's): no host,
   // no profile, the default bindings; kInvalidPeep when the table is full.
   static PeepIndex AddGuestPeep();
+  // A temporary peep of no team, no profile and no host ("RoroVova<n>", n
+  // its index), with a fresh binder and an any-input source: an anonymous
+  // peep, so the turns' rebinding leaves its bindings alone (the viewer of
+  // an instant replay). kInvalidPeep when the table is full.
+  static PeepIndex CreateTempPeep();
   static void RemovePeep(PeepIndex uPeep);
   static void RemoveGuestPeeps(const Sibling& rHost);
   static void QueuePeepRemoval(PeepIndex uPeep);

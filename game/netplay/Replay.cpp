@@ -130,7 +130,7 @@ void StepCapture() {
 void StepBeginPlayback() {
   if (!IsFadeDone() || g_PreReplay.IsPending()) return;
   Resync();
-  if (g.uTempPeep == kNoPeep || !UserMan::IsPeepActive(g.uTempPeep)) g.uTempPeep = UserMan::AddGuestPeep();
+  if (g.uTempPeep == kNoPeep || !UserMan::IsPeepActive(g.uTempPeep)) g.uTempPeep = UserMan::CreateTempPeep();
   if (g.uTempPeep == UserMan::kInvalidPeep) g.uTempPeep = kNoPeep;
   // The viewer uses the team's own controls.
   if (g.uTempPeep != kNoPeep && UserMan::IsPeepActive(g.uTeamPeep))

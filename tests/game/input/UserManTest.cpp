@@ -215,6 +215,15 @@ TEST_F(UserManFixture, ATurnsStartSilencesTheOtherTeamsGuests) {
   EXPECT_FALSE(UserMan::IsGuestPeep(aPeeps[0]));
   EXPECT_FALSE(UserMan::GetPeepSibling(aPeeps[0]).IsValid());
   EXPECT_NE(UserMan::GetPeep(aPeeps[0])->m_Flags & UserMan::kFlag_HostlessGuest, 0u);
+  // A temporary peep (an instant replay's viewer) belongs to no team and is
+  // nobody's guest: it keeps its bindings through every team's turn.
+  const PeepIndex uTemp = UserMan::CreateTempPeep();
+  ASSERT_NE(uTemp, UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::GetPeep(uTemp)->m_PictureName, "RoroVova" + std::to_string(uTemp));
+  EXPECT_EQ(UserMan::GetPeep(uTemp)->m_Flags & UserMan::kFlag_HostlessGuest, 0u);
+  EXPECT_FALSE(UserMan::IsGuestPeep(uTemp));
+  EXPECT_EQ(UserMan::GetPeepTeam(uTemp), -1);
+  UserMan::CopyBindingsToGuest(aPeeps[0], uTemp);
   Registry::Press(registry.pKeyboard.Get(), "Up", 1.0f);
   const struct {
     int32_t iTurn;
@@ -230,8 +239,10 @@ TEST_F(UserManFixture, ATurnsStartSilencesTheOtherTeamsGuests) {
     for (uint32_t t = 0; t < 4; ++t)
       EXPECT_EQ(Channel(aPeeps[t], "ZarnUp") == 1.0f, c.abHears[t])
           << "turn of " << c.iTurn << ", team " << t;
+    EXPECT_EQ(Channel(uTemp, "ZarnUp"), 1.0f) << "turn of " << c.iTurn << ", the temporary peep";
   }
   ReleaseAll();
+  UserMan::RemovePeep(uTemp);
   UserMan::RemovePeep(aPeeps[0]);
   EXPECT_EQ(UserMan::GetPeep(aPeeps[0])->m_Flags, 0u);
   UserMan::SetComputerTeamQuery(nullptr);
