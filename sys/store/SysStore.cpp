@@ -358,3 +358,41 @@ uint64_t GetStoreLobbyByIndex(int32_t iIndex) {
 }
 
 }  // namespace sys
+
+namespace sys {
+
+bool SendStoreP2PPacket(uint64_t uUser, const void* pBytes, uint32_t uSize, int32_t iSendType, int32_t iChannel) {
+  return SysStoreOnline(false, [=](StoreClient& c) { return c.SendPeerPacket(uUser, pBytes, uSize, iSendType, iChannel); });
+}
+
+bool IsStoreP2PPacketAvailable(uint32_t* pSize, int32_t iChannel) {
+  if (pSize == nullptr || iChannel < 0 || iChannel > 255) return false;
+  SysStoreState& s = SysStoreGlobal();
+  const std::lock_guard<std::recursive_mutex> guard(s.lock);
+  return SysStoreOnline(false, [&](StoreClient& c) {
+    // What waits on the socket now, so that a reader need not wait for the
+    // next callback run; its session requests are queued as callbacks.
+    std::vector<StoreEvent> events;
+    c.GetPeerPackets().Receive(events);
+    for (const StoreEvent& event : events) SysStoreQueue(s, event);
+    return c.GetPeerPackets().Peek(static_cast<uint8_t>(iChannel), *pSize);
+  });
+}
+
+bool ReadStoreP2PPacket(void* pOut, uint32_t uSize, uint32_t* pRead, uint64_t* pFrom, int32_t iChannel) {
+  if (pRead == nullptr || pFrom == nullptr || (pOut == nullptr && uSize > 0) || iChannel < 0 || iChannel > 255)
+    return false;
+  return SysStoreOnline(false, [&](StoreClient& c) {
+    return c.GetPeerPackets().Read(static_cast<uint8_t>(iChannel), static_cast<uint8_t*>(pOut), uSize, *pRead, *pFrom);
+  });
+}
+
+bool AcceptStoreP2PSession(uint64_t uUser) {
+  return SysStoreOnline(false, [=](StoreClient& c) {
+    if (!c.GetPeerPackets().HasLink(uUser)) return false;
+    c.GetPeerPackets().AcceptSession(uUser);
+    return true;
+  });
+}
+
+}  // namespace sys

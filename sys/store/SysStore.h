@@ -34,6 +34,7 @@ enum StoreCallbackId : int32_t {
   kStoreCallback_LobbyMatchList = 510,
   kStoreCallback_LobbyKicked = 512,
   kStoreCallback_LobbyCreated = 513,
+  kStoreCallback_P2PSessionRequest = 1202,
   kStoreCallback_SteamShutdown = 704,
 };
 
@@ -44,7 +45,8 @@ enum StoreCallbackId : int32_t {
 // uLobby, uUser the lobby or member whose data changed. Membership changed:
 // uLobby, uUser the changed user, uMaker, uValue the change bits (1
 // entered, 2 left, 4 disconnected, 8 kicked). Kicked: uLobby, uUser the
-// kicker. Search answer: uCall, uValue the number of lobbies.
+// kicker. Search answer: uCall, uValue the number of lobbies. Session
+// request: uUser the user whose first peer packet came.
 struct StoreEvent {
   int32_t iId = 0;
   uint64_t uCall = 0;
@@ -142,5 +144,18 @@ void SetStoreLobbyResultCount(int32_t iMost);
 uint64_t RequestStoreLobbyList();
 // The lobby of the last search answer at that index; 0 past the end.
 uint64_t GetStoreLobbyByIndex(int32_t iIndex);
+
+// The networking role: peer packets to and from users of a lobby the user
+// is in, through the service (its relay when it runs one). Unreliable
+// only (send type 0 or 1); 1 to 1,200 bytes. A send to a user the service
+// has not yet linked asks for the link and answers false; the packet is
+// lost, as an unreliable packet may be. Offline every send fails.
+bool SendStoreP2PPacket(uint64_t uUser, const void* pBytes, uint32_t uSize, int32_t iSendType, int32_t iChannel);
+// The size of the oldest packet waiting on the channel; false when none.
+bool IsStoreP2PPacketAvailable(uint32_t* pSize, int32_t iChannel);
+// Takes the oldest packet of the channel, cut to uSize; false when none.
+bool ReadStoreP2PPacket(void* pOut, uint32_t uSize, uint32_t* pRead, uint64_t* pFrom, int32_t iChannel);
+// Answers a session request: the user's packets raise no further one.
+bool AcceptStoreP2PSession(uint64_t uUser);
 
 }  // namespace sys

@@ -35,6 +35,8 @@ void StoreClient::Close() {
   m_Lobbies.clear();
   m_Found.clear();
   m_Filters.clear();
+  m_Peer.Close();
+  m_PeerAsked.clear();
 }
 
 bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName,
@@ -71,6 +73,8 @@ bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, cons
       m_strName = name;
       m_uServerTime = uTime;
       m_TimeBase = std::chrono::steady_clock::now();
+      m_Peer.SetUser(uUser);
+      if (m_Peer.Open()) Send(StoreWireWriter(kStoreMsg_PeerPort).U16(m_Peer.GetPort()));
       return true;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -132,13 +136,26 @@ void StoreClient::Poll(std::vector<StoreEvent>& events) {
   std::vector<uint8_t> body;
   for (;;) {
     const StoreFrameBuffer::Status eStatus = m_Input.Next(body);
-    if (eStatus == StoreFrameBuffer::kNone) return;
+    if (eStatus == StoreFrameBuffer::kNone) break;
     if (eStatus == StoreFrameBuffer::kMalformed) {
       Lost(events, "a malformed frame");
       return;
     }
     HandleMessage(body.data(), body.size(), events);
   }
+  m_Peer.Receive(events);
+}
+
+bool StoreClient::SendPeerPacket(uint64_t uUser, const void* pBytes, uint32_t uSize, int32_t iSendType,
+                                 int32_t iChannel) {
+  // Only the unreliable kinds: there is no reliable delivery here.
+  if (m_iSocket < 0 || (iSendType != 0 && iSendType != 1) || iChannel < 0 || iChannel > 255) return false;
+  if (m_Peer.HasLink(uUser)) return m_Peer.Send(uUser, pBytes, uSize, static_cast<uint8_t>(iChannel));
+  if (uUser == 0 || uUser == m_uUser || !m_Peer.IsOpen()) return false;
+  if (std::find(m_PeerAsked.begin(), m_PeerAsked.end(), uUser) == m_PeerAsked.end() &&
+      m_PeerAsked.size() < StorePeerPackets::kLinksMax && Send(StoreWireWriter(kStoreMsg_PeerRequest).U64(uUser)))
+    m_PeerAsked.push_back(uUser);
+  return false;
 }
 
 bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<StoreEvent>& events) {
@@ -237,6 +254,17 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
       m_Found = std::move(found);
       event.uValue = static_cast<uint32_t>(m_Found.size());
       events.push_back(event);
+      return true;
+    }
+    case kStoreMsg_PeerEndpoint: {
+      const uint64_t uUser = in.U64();
+      const uint16_t uSendPort = in.U16();
+      const uint16_t uReceivePort = in.U16();
+      uint8_t secret[kStorePeerSecretSize];
+      in.Bytes(secret, sizeof secret);
+      if (!in.Done() || uUser == 0 || (uSendPort == 0) != (uReceivePort == 0)) break;
+      std::erase(m_PeerAsked, uUser);
+      m_Peer.SetLink(uUser, uSendPort, uReceivePort, secret);
       return true;
     }
     default:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sys/store/SysStore.h"
+#include "sys/store/SysStorePeerPackets.h"
 #include "sys/store/SysStoreWire.h"
 
 namespace sys {
@@ -65,6 +66,11 @@ class StoreClient {
   void AddLobbyTextFilter(const std::string& strKey, const std::string& strValue);
   void SetLobbyResultCount(uint32_t uMost) { m_uResultCount = uMost; }
   uint64_t RequestLobbyList();
+  // Peer packets (see StorePeerPackets): a send to a user without a link
+  // asks the service for one (once until it answers) and answers false.
+  bool SendPeerPacket(uint64_t uUser, const void* pBytes, uint32_t uSize, int32_t iSendType, int32_t iChannel);
+  StorePeerPackets& GetPeerPackets() { return m_Peer; }
+
   // The lobbies of the last search answer.
   const std::vector<uint64_t>& GetFoundLobbies() const { return m_Found; }
 
@@ -90,6 +96,8 @@ class StoreClient {
   std::vector<uint64_t> m_Found;
   std::vector<StoreLobbyFilter> m_Filters;
   uint32_t m_uResultCount = kStoreResultsMax;
+  StorePeerPackets m_Peer;
+  std::vector<uint64_t> m_PeerAsked;  // link requests not yet answered
 };
 
 }  // namespace sys

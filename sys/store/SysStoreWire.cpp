@@ -30,6 +30,18 @@ StoreWireWriter& StoreWireWriter::U8(uint8_t v) {
   return *this;
 }
 
+StoreWireWriter& StoreWireWriter::U16(uint16_t v) {
+  uint8_t b[2];
+  StoreLE16(b, v);
+  m_Bytes.insert(m_Bytes.end(), b, b + 2);
+  return *this;
+}
+
+StoreWireWriter& StoreWireWriter::Bytes(const uint8_t* pBytes, size_t uSize) {
+  m_Bytes.insert(m_Bytes.end(), pBytes, pBytes + uSize);
+  return *this;
+}
+
 StoreWireWriter& StoreWireWriter::U32(uint32_t v) {
   uint8_t b[4];
   StoreLE32(b, v);
@@ -79,6 +91,22 @@ bool StoreWireReader::Take(size_t uCount) {
 uint8_t StoreWireReader::U8() {
   if (!Take(1)) return 0;
   return m_pBytes[m_uPos++];
+}
+
+uint16_t StoreWireReader::U16() {
+  if (!Take(2)) return 0;
+  const uint16_t v = LoadLE16(m_pBytes + m_uPos);
+  m_uPos += 2;
+  return v;
+}
+
+void StoreWireReader::Bytes(uint8_t* pOut, size_t uSize) {
+  if (!Take(uSize)) {
+    std::memset(pOut, 0, uSize);
+    return;
+  }
+  std::memcpy(pOut, m_pBytes + m_uPos, uSize);
+  m_uPos += uSize;
 }
 
 uint32_t StoreWireReader::U32() {

@@ -39,6 +39,8 @@ enum StoreMessage : uint8_t {
   kStoreMsg_SetJoinable = 8,   // u64 lobby, u8 joinable
   kStoreMsg_Kick = 9,          // u64 lobby, u64 user
   kStoreMsg_RequestList = 10,  // u64 call, u8 count, {text key, i8 comparison, i64 value or text}..., u8 most results
+  kStoreMsg_PeerPort = 11,     // u16 the client's datagram port on 127.0.0.1 (once, after the logon)
+  kStoreMsg_PeerRequest = 12,  // u64 user: where to send datagrams to that user
   // Service to client.
   kStoreMsg_LogonAck = 101,     // u32 result (1 OK), u64 user id, u32 server time
   kStoreMsg_Time = 102,         // u32 server time
@@ -51,6 +53,10 @@ enum StoreMessage : uint8_t {
   kStoreMsg_LobbyChatUpdate = 109,  // u64 lobby, u64 changed user, u64 maker, u32 change bits
   kStoreMsg_LobbyKicked = 110,  // u64 lobby, u64 by
   kStoreMsg_LobbyList = 111,    // u64 call, u8 count, u64 lobby... (their records came before)
+  // u64 user, u16 send port, u16 receive port, the pair's secret (16
+  // bytes): datagrams to the user go to the send port, the user's come
+  // from the receive port. Ports 0: no link (refused, or the user left).
+  kStoreMsg_PeerEndpoint = 112,
 };
 
 // The store's lobby enter responses.
@@ -100,6 +106,7 @@ class StoreWireWriter {
  public:
   explicit StoreWireWriter(StoreMessage eType) { m_Bytes.push_back(eType); }
   StoreWireWriter& U8(uint8_t v);
+  StoreWireWriter& U16(uint16_t v);
   StoreWireWriter& U32(uint32_t v);
   StoreWireWriter& U64(uint64_t v);
   StoreWireWriter& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
@@ -107,6 +114,7 @@ class StoreWireWriter {
   // Texts longer than 65,535 bytes are cut; callers keep to their bounds.
   StoreWireWriter& Text(std::string_view text);
   StoreWireWriter& Lobby(const StoreLobbyRecord& lobby);
+  StoreWireWriter& Bytes(const uint8_t* pBytes, size_t uSize);
   const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
   // The body with its length in front, ready to send; empty when the body
   // is longer than a frame.
@@ -122,12 +130,15 @@ class StoreWireReader {
  public:
   StoreWireReader(const uint8_t* pBytes, size_t uSize) : m_pBytes(pBytes), m_uSize(uSize) {}
   uint8_t U8();
+  uint16_t U16();
   uint32_t U32();
   uint64_t U64();
   int32_t I32() { return static_cast<int32_t>(U32()); }
   int64_t I64() { return static_cast<int64_t>(U64()); }
   std::string Text(uint32_t uMax);
   bool Lobby(StoreLobbyRecord& lobby);
+  // Exactly uSize bytes into pOut (zeros after a fault).
+  void Bytes(uint8_t* pOut, size_t uSize);
   bool Ok() const { return m_bOk; }
   // True when the whole body was read without a fault.
   bool Done() const { return m_bOk && m_uPos == m_uSize; }
@@ -155,6 +166,14 @@ class StoreFrameBuffer {
   std::vector<uint8_t> m_Bytes;
   size_t m_uStart = 0;
 };
+
+// Datagrams between the clients (peer packets), all on 127.0.0.1: the
+// sender's user id (u64), the secret the service issued to the pair, the
+// channel (u8), then 1 to kStorePeerPayloadMax payload bytes.
+inline constexpr uint32_t kStorePeerSecretSize = 16;
+inline constexpr uint32_t kStorePeerHeaderSize = 8 + kStorePeerSecretSize + 1;
+inline constexpr uint32_t kStorePeerPayloadMax = 1200;
+inline constexpr uint32_t kStorePeerDatagramMax = kStorePeerHeaderSize + kStorePeerPayloadMax;
 
 // Where the service listens: ZARNS_STORE_SOCKET when set and not empty,
 // else "$XDG_RUNTIME_DIR/zarns/store.sock"; false when neither gives an

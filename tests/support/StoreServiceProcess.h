@@ -3,7 +3,8 @@
 // answers) within 5 s, stopped by its pid in the destructor. Its log lines
 // go to a file in that folder, read by GetLog. The program is the one the
 // environment names (ZARNS_STORESVC, set by CTest), so that no path of
-// this clone is compiled into the tests.
+// this clone is compiled into the tests. Extra arguments (the relay's
+// faults) are passed on after the socket.
 #pragma once
 
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -33,7 +35,8 @@ class StoreServiceProcess {
     const char* pszProgram = std::getenv("ZARNS_STORESVC");
     return pszProgram ? pszProgram : "";
   }
-  explicit StoreServiceProcess(const std::string& strProgram = DefaultProgram()) : m_strProgram(strProgram) {
+  explicit StoreServiceProcess(const std::string& strProgram = DefaultProgram(), std::vector<std::string> extraArgs = {})
+      : m_strProgram(strProgram), m_ExtraArgs(std::move(extraArgs)) {
     char szFolder[] = "/tmp/zarns-store-XXXXXX";
     if (mkdtemp(szFolder) == nullptr) return;
     m_strFolder = szFolder;
@@ -91,13 +94,15 @@ class StoreServiceProcess {
  private:
   void Start() {
     if (m_strFolder.empty() || m_strProgram.empty()) return;
-    const char* argv[] = {m_strProgram.c_str(), "--socket", m_strSocket.c_str(), nullptr};
+    std::vector<const char*> argv = {m_strProgram.c_str(), "--socket", m_strSocket.c_str()};
+    for (const std::string& arg : m_ExtraArgs) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, m_strLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, m_strLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    const int iSpawn = posix_spawn(&m_Pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    const int iSpawn = posix_spawn(&m_Pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (iSpawn != 0) {
       m_Pid = 0;
@@ -121,6 +126,7 @@ class StoreServiceProcess {
   }
 
   std::string m_strProgram;
+  std::vector<std::string> m_ExtraArgs;
   std::string m_strFolder;
   std::string m_strSocket;
   std::string m_strLog;

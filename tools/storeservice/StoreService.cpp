@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/random.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
 
 namespace tools {
 
@@ -35,6 +38,10 @@ StoreService::StoreService(LogFn log) : m_Log(std::move(log)) {}
 StoreService::~StoreService() {
   for (auto& [uPeer, peer] : m_Peers)
     if (peer.iSocket >= 0) close(peer.iSocket);
+  for (auto& [key, pair] : m_Pairs) {
+    if (pair.iLowToHigh >= 0) close(pair.iLowToHigh);
+    if (pair.iHighToLow >= 0) close(pair.iHighToLow);
+  }
   if (m_iListen >= 0) {
     close(m_iListen);
     unlink(m_strPath.c_str());
@@ -100,13 +107,23 @@ void StoreService::Poll(int iTimeoutMs) {
     fds.push_back({peer.iSocket, events, 0});
     peers.push_back(uPeer);
   }
-  if (poll(fds.data(), fds.size(), iTimeoutMs) <= 0) return;
+  const size_t uRelayFirst = fds.size();
+  for (const auto& [key, pair] : m_Pairs) {
+    if (pair.iLowToHigh >= 0) fds.push_back({pair.iLowToHigh, POLLIN, 0});
+    if (pair.iHighToLow >= 0) fds.push_back({pair.iHighToLow, POLLIN, 0});
+  }
+  const int iReady = poll(fds.data(), fds.size(), RelayWaitMs(iTimeoutMs));
+  DeliverHeld();
+  if (iReady <= 0) return;
   size_t uFirst = 0;
   if (m_iListen >= 0) {
     uFirst = 1;
     if (fds[0].revents & POLLIN) Accept();
   }
-  for (size_t i = uFirst; i < fds.size(); ++i) {
+  for (size_t i = uRelayFirst; i < fds.size(); ++i)
+    if (fds[i].revents & POLLIN) ReadRelay(fds[i].fd);
+  DeliverHeld();
+  for (size_t i = uFirst; i < uRelayFirst; ++i) {
     const uint32_t uPeer = peers[i - uFirst];
     if (fds[i].revents & POLLOUT) WritePeer(uPeer);
     if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadPeer(uPeer);
@@ -209,6 +226,7 @@ void StoreService::ClosePeer(uint32_t uPeer, const char* pszWhy) {
   if (it->second.iSocket >= 0) close(it->second.iSocket);
   m_Peers.erase(it);
   if (uUser == 0) return;
+  UnlinkUser(uUser);
   std::vector<uint64_t> lobbies;
   for (const auto& [uLobby, lobby] : m_Lobbies)
     if (std::find(lobby.record.members.begin(), lobby.record.members.end(), uUser) != lobby.record.members.end())
@@ -331,6 +349,8 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
     case sys::kStoreMsg_SetJoinable: SetJoinable(uPeer, in); return;
     case sys::kStoreMsg_Kick: Kick(uPeer, in); return;
     case sys::kStoreMsg_RequestList: RequestList(uPeer, in); return;
+    case sys::kStoreMsg_PeerPort: RegisterDatagramPort(uPeer, in); return;
+    case sys::kStoreMsg_PeerRequest: LinkPeer(uPeer, in); return;
     default: Drop(uPeer, ("unknown message type " + std::to_string(uType)).c_str()); return;
   }
   Drop(uPeer, "a malformed message");
@@ -600,6 +620,292 @@ void StoreService::RequestList(uint32_t uPeer, sys::StoreWireReader& in) {
   list.U64(uCall).U8(static_cast<uint8_t>(found.size()));
   for (const Lobby* pLobby : found) list.U64(pLobby->record.uLobby);
   Send(uPeer, list);
+}
+
+// ---- peer packets ---------------------------------------------------------
+
+bool ParseStoreRelayOptions(const std::string& strText, StoreRelayOptions& options, std::string& strError) {
+  StoreRelayOptions parsed;
+  size_t uStart = 0;
+  while (uStart <= strText.size()) {
+    const size_t uEnd = std::min(strText.find(',', uStart), strText.size());
+    const std::string item = strText.substr(uStart, uEnd - uStart);
+    const size_t uEquals = item.find('=');
+    if (uEquals == std::string::npos || uEquals == 0 || uEquals + 1 == item.size()) {
+      strError = "not a name=value item: \"" + item + "\"";
+      return false;
+    }
+    const std::string name = item.substr(0, uEquals), value = item.substr(uEquals + 1);
+    char* pEnd = nullptr;
+    errno = 0;
+    if (name == "loss" || name == "reorder" || name == "dup") {
+      const double f = std::strtod(value.c_str(), &pEnd);
+      if (errno != 0 || *pEnd != '\0' || !(f >= 0.0 && f <= 1.0)) {
+        strError = name + " is a chance from 0 to 1: \"" + value + "\"";
+        return false;
+      }
+      (name == "loss" ? parsed.fLoss : name == "reorder" ? parsed.fReorder : parsed.fDuplicate) = f;
+    } else if (name == "delay" || name == "seed") {
+      if (value[0] == '-' || value[0] == '+') {
+        strError = name + " is a whole number: \"" + value + "\"";
+        return false;
+      }
+      const unsigned long long u = std::strtoull(value.c_str(), &pEnd, 10);
+      if (errno != 0 || *pEnd != '\0' || (name == "delay" && u > StoreService::kRelayHoldMaxMs)) {
+        strError = name == "delay" ? "delay is 0 to 250 ms: \"" + value + "\"" : "seed is a whole number: \"" + value + "\"";
+        return false;
+      }
+      if (name == "delay") {
+        parsed.uDelayMs = static_cast<uint32_t>(u);
+      } else {
+        parsed.uSeed = u;
+      }
+    } else {
+      strError = "unknown relay fault \"" + name + "\"";
+      return false;
+    }
+    uStart = uEnd + 1;
+  }
+  options = parsed;
+  return true;
+}
+
+void StoreService::SetRelay(const StoreRelayOptions& options) {
+  m_bRelay = true;
+  m_Relay = options;
+  m_uRelayState = options.uSeed;
+  char sz[160];
+  std::snprintf(sz, sizeof sz, "relaying peer packets: loss %.3f, reorder %.3f, dup %.3f, delay %u ms, seed %llu",
+                options.fLoss, options.fReorder, options.fDuplicate, options.uDelayMs,
+                static_cast<unsigned long long>(options.uSeed));
+  m_Log(sz);
+}
+
+void StoreService::RegisterDatagramPort(uint32_t uPeer, sys::StoreWireReader& in) {
+  const uint16_t uPort = in.U16();
+  if (!in.Done() || uPort == 0) {
+    Drop(uPeer, "a malformed datagram port");
+    return;
+  }
+  Peer& peer = m_Peers.at(uPeer);
+  if (peer.uDatagramPort != 0) {
+    Drop(uPeer, "a second datagram port");
+    return;
+  }
+  peer.uDatagramPort = uPort;
+  m_Log(PeerLabel(uPeer) + " takes peer packets on 127.0.0.1:" + std::to_string(uPort));
+}
+
+bool StoreService::ShareLobby(uint64_t uA, uint64_t uB) const {
+  for (const auto& [uLobby, lobby] : m_Lobbies) {
+    const auto& members = lobby.record.members;
+    if (std::find(members.begin(), members.end(), uA) != members.end() &&
+        std::find(members.begin(), members.end(), uB) != members.end())
+      return true;
+  }
+  return false;
+}
+
+void StoreService::SendEndpoint(uint64_t uTo, uint64_t uOther, uint16_t uSendPort, uint16_t uReceivePort,
+                                const uint8_t* pSecret) {
+  static const uint8_t kNoSecret[sys::kStorePeerSecretSize] = {};
+  SendToUser(uTo, sys::StoreWireWriter(sys::kStoreMsg_PeerEndpoint)
+                      .U64(uOther)
+                      .U16(uSendPort)
+                      .U16(uReceivePort)
+                      .Bytes(pSecret ? pSecret : kNoSecret, sys::kStorePeerSecretSize));
+}
+
+bool StoreService::OpenRelaySocket(int& iSocket, uint16_t& uPort) {
+  iSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_in address;
+  std::memset(&address, 0, sizeof address);
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t uLength = sizeof address;
+  if (iSocket < 0 || bind(iSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(iSocket, reinterpret_cast<sockaddr*>(&address), &uLength) != 0) {
+    m_Log(std::string("cannot open a relay port: ") + std::strerror(errno));
+    if (iSocket >= 0) close(iSocket);
+    iSocket = -1;
+    return false;
+  }
+  uPort = ntohs(address.sin_port);
+  return true;
+}
+
+void StoreService::LinkPeer(uint32_t uPeer, sys::StoreWireReader& in) {
+  const uint64_t uOther = in.U64();
+  if (!in.Done()) {
+    Drop(uPeer, "a malformed peer request");
+    return;
+  }
+  const Peer& peer = m_Peers.at(uPeer);
+  const uint64_t uUser = peer.uUser;
+  const uint32_t uOtherPeer = PeerOfUser(uOther);
+  const char* pszRefused = nullptr;
+  if (uOther == uUser || uOtherPeer == 0) {
+    pszRefused = "who is not on";
+  } else if (peer.uDatagramPort == 0 || m_Peers.at(uOtherPeer).uDatagramPort == 0) {
+    pszRefused = "without a datagram port";
+  } else if (!ShareLobby(uUser, uOther)) {
+    pszRefused = "who shares no lobby with it";
+  }
+  if (pszRefused != nullptr) {
+    m_Log(PeerLabel(uPeer) + ": refused a link to " + Hex64(uOther) + ", " + pszRefused);
+    SendEndpoint(uUser, uOther, 0, 0, nullptr);
+    return;
+  }
+  const uint64_t uLow = std::min(uUser, uOther), uHigh = std::max(uUser, uOther);
+  auto it = m_Pairs.find({uLow, uHigh});
+  if (it == m_Pairs.end()) {
+    Pair pair;
+    size_t uGot = 0;
+    while (uGot < sizeof pair.auSecret) {
+      const ssize_t iGot = getrandom(pair.auSecret + uGot, sizeof pair.auSecret - uGot, 0);
+      if (iGot < 0 && errno == EINTR) continue;
+      if (iGot <= 0) {
+        m_Log(std::string("no random bytes for a pair's secret: ") + std::strerror(errno));
+        SendEndpoint(uUser, uOther, 0, 0, nullptr);
+        return;
+      }
+      uGot += static_cast<size_t>(iGot);
+    }
+    if (m_bRelay && (!OpenRelaySocket(pair.iLowToHigh, pair.uLowToHighPort) ||
+                     !OpenRelaySocket(pair.iHighToLow, pair.uHighToLowPort))) {
+      if (pair.iLowToHigh >= 0) close(pair.iLowToHigh);
+      SendEndpoint(uUser, uOther, 0, 0, nullptr);
+      return;
+    }
+    it = m_Pairs.emplace(std::make_pair(uLow, uHigh), pair).first;
+    m_Log("linked " + Hex64(uLow) + " and " + Hex64(uHigh) + (m_bRelay ? " through the relay" : ""));
+  }
+  const Pair& pair = it->second;
+  const uint16_t uLowPort = m_Peers.at(PeerOfUser(uLow)).uDatagramPort;
+  const uint16_t uHighPort = m_Peers.at(PeerOfUser(uHigh)).uDatagramPort;
+  if (m_bRelay) {
+    SendEndpoint(uLow, uHigh, pair.uLowToHighPort, pair.uHighToLowPort, pair.auSecret);
+    SendEndpoint(uHigh, uLow, pair.uHighToLowPort, pair.uLowToHighPort, pair.auSecret);
+  } else {
+    SendEndpoint(uLow, uHigh, uHighPort, uHighPort, pair.auSecret);
+    SendEndpoint(uHigh, uLow, uLowPort, uLowPort, pair.auSecret);
+  }
+}
+
+void StoreService::UnlinkUser(uint64_t uUser) {
+  for (auto it = m_Pairs.begin(); it != m_Pairs.end();) {
+    if (it->first.first != uUser && it->first.second != uUser) {
+      ++it;
+      continue;
+    }
+    if (it->second.iLowToHigh >= 0) close(it->second.iLowToHigh);
+    if (it->second.iHighToLow >= 0) close(it->second.iHighToLow);
+    const uint64_t uOther = it->first.first == uUser ? it->first.second : it->first.first;
+    it = m_Pairs.erase(it);
+    SendEndpoint(uOther, uUser, 0, 0, nullptr);
+  }
+}
+
+double StoreService::RelayChance() {
+  // splitmix64: the relay's faults repeat for a seed.
+  uint64_t z = (m_uRelayState += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) / 9007199254740992.0;
+}
+
+void StoreService::RelayDrop(const std::string& strWhy) {
+  if (!m_RelayDropped.Count()) return;
+  m_Log("relay dropped a datagram " + strWhy + "; " + std::to_string(m_RelayDropped.GetTotal()) + " dropped, " +
+        std::to_string(m_RelayDropped.GetSinceLastLine()) + " since the last line");
+}
+
+void StoreService::ReadRelay(int iSocket) {
+  auto it = std::find_if(m_Pairs.begin(), m_Pairs.end(), [iSocket](const auto& entry) {
+    return entry.second.iLowToHigh == iSocket || entry.second.iHighToLow == iSocket;
+  });
+  if (it == m_Pairs.end()) return;
+  const bool bLowToHigh = it->second.iLowToHigh == iSocket;
+  const uint64_t uFrom = bLowToHigh ? it->first.first : it->first.second;
+  const uint64_t uTo = bLowToHigh ? it->first.second : it->first.first;
+  const uint32_t uFromPeer = PeerOfUser(uFrom);
+  const uint16_t uFromPort = uFromPeer != 0 ? m_Peers.at(uFromPeer).uDatagramPort : 0;
+  uint8_t buffer[sys::kStorePeerDatagramMax + 1];
+  for (int i = 0; i < 4096; ++i) {
+    sockaddr_in from;
+    socklen_t uLength = sizeof from;
+    const ssize_t iGot = recvfrom(iSocket, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &uLength);
+    if (iGot < 0) return;
+    if (uLength != sizeof from || from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != INADDR_LOOPBACK ||
+        ntohs(from.sin_port) != uFromPort) {
+      RelayDrop("for " + Hex64(uTo) + " not from the port of " + Hex64(uFrom));
+      continue;
+    }
+    if (iGot <= static_cast<ssize_t>(sys::kStorePeerHeaderSize) || iGot > static_cast<ssize_t>(sys::kStorePeerDatagramMax)) {
+      RelayDrop("of " + std::to_string(iGot) + " bytes from " + Hex64(uFrom));
+      continue;
+    }
+    if (RelayChance() < m_Relay.fLoss) {
+      ++m_RelayCounts.uLost;
+      continue;
+    }
+    const int iCopies = RelayChance() < m_Relay.fDuplicate ? 2 : 1;
+    if (iCopies == 2) ++m_RelayCounts.uDuplicated;
+    for (int iCopy = 0; iCopy < iCopies; ++iCopy) {
+      uint32_t uHoldMs = m_Relay.uDelayMs;
+      if (RelayChance() < m_Relay.fReorder) {
+        // Held back so that later datagrams overtake it.
+        uHoldMs += 1 + static_cast<uint32_t>(RelayChance() * 30.0);
+        ++m_RelayCounts.uReordered;
+      }
+      uHoldMs = std::min(uHoldMs, kRelayHoldMaxMs);
+      if (m_Held.size() >= kRelayHeldMax) {
+        ++m_RelayCounts.uOverflow;
+        continue;
+      }
+      Held held;
+      held.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(uHoldMs);
+      held.uOrder = ++m_uHeldOrder;
+      held.uFrom = uFrom;
+      held.uTo = uTo;
+      held.bytes.assign(buffer, buffer + iGot);
+      m_Held.push_back(std::move(held));
+      std::push_heap(m_Held.begin(), m_Held.end(), [](const Held& a, const Held& b) {
+        return a.due != b.due ? a.due > b.due : a.uOrder > b.uOrder;
+      });
+    }
+  }
+}
+
+void StoreService::DeliverHeld() {
+  const auto Later = [](const Held& a, const Held& b) { return a.due != b.due ? a.due > b.due : a.uOrder > b.uOrder; };
+  const auto now = std::chrono::steady_clock::now();
+  while (!m_Held.empty() && m_Held.front().due <= now) {
+    std::pop_heap(m_Held.begin(), m_Held.end(), Later);
+    Held held = std::move(m_Held.back());
+    m_Held.pop_back();
+    // A pair unlinked since, or a receiver gone, takes nothing.
+    auto it = m_Pairs.find({std::min(held.uFrom, held.uTo), std::max(held.uFrom, held.uTo)});
+    const uint32_t uToPeer = PeerOfUser(held.uTo);
+    if (it == m_Pairs.end() || uToPeer == 0) continue;
+    const int iSocket = held.uFrom < held.uTo ? it->second.iLowToHigh : it->second.iHighToLow;
+    sockaddr_in to;
+    std::memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(m_Peers.at(uToPeer).uDatagramPort);
+    if (sendto(iSocket, held.bytes.data(), held.bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+               reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0)
+      ++m_RelayCounts.uPassed;
+  }
+}
+
+int StoreService::RelayWaitMs(int iTimeoutMs) const {
+  if (m_Held.empty()) return iTimeoutMs;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_Held.front().due - std::chrono::steady_clock::now());
+  const int iLeft = static_cast<int>(std::max<int64_t>(0, left.count() + 1));
+  return iTimeoutMs < 0 ? iLeft : std::min(iTimeoutMs, iLeft);
 }
 
 }  // namespace tools

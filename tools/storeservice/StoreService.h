@@ -6,6 +6,15 @@
 // over), lobby data (owner only), the joinable flag, kicks, membership
 // changes and searches with numeric filters.
 //
+// Peer packets: each client registers its datagram port on 127.0.0.1 after
+// its logon and asks for the link to a user it shares a lobby with; the
+// service issues the pair a random secret and tells both ends where to
+// send and where the other's datagrams come from. With a relay (for
+// tests) every pair goes through two service-owned ports, one each way,
+// which pass on only what comes from the sender's registered port, with
+// the loss, reordering, duplication and delay asked for; a datagram is
+// held at most kRelayHoldMaxMs.
+//
 // The service is one thread: Run polls the listening socket and every peer.
 // Requests come through HandleFrame, so the decoder runs the same on a peer
 // without a socket (fuzzing). Every request is checked: a bad one is dropped
@@ -13,18 +22,35 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "sys/store/SysStoreDropCounter.h"
 #include "sys/store/SysStoreWire.h"
 
 namespace tools {
 
+// The relay's faults: chances from 0 to 1, the delay in milliseconds (0
+// to kRelayHoldMaxMs) and the seed of the relay's own random stream.
+struct StoreRelayOptions {
+  double fLoss = 0.0;
+  double fReorder = 0.0;
+  double fDuplicate = 0.0;
+  uint32_t uDelayMs = 0;
+  uint64_t uSeed = 1;
+};
+// "loss=P,reorder=P,dup=P,delay=MS,seed=N", any of them, in any order;
+// false (and a reason) for anything else.
+bool ParseStoreRelayOptions(const std::string& strText, StoreRelayOptions& options, std::string& strError);
+
 class StoreService {
  public:
+  static constexpr uint32_t kRelayHoldMaxMs = 250;
+  static constexpr size_t kRelayHeldMax = 16384;  // datagrams the relay holds at once
   using LogFn = std::function<void(const std::string&)>;
   explicit StoreService(LogFn log);
   ~StoreService();
@@ -35,6 +61,9 @@ class StoreService {
   // socket file nobody answers on is replaced; false with a log line when
   // another service answers there or the socket cannot be made.
   bool Listen(const std::string& strPath);
+  // Routes every pair through relay ports with these faults (before any
+  // link is issued).
+  void SetRelay(const StoreRelayOptions& options);
   // Polls until bStop is set (checked at least every 200 ms).
   void Run(const std::atomic<bool>& bStop);
   // One poll pass, waiting at most iTimeoutMs for something to do.
@@ -50,6 +79,14 @@ class StoreService {
 
   size_t GetLobbyCount() const { return m_Lobbies.size(); }
   size_t GetPeerCount() const { return m_Peers.size(); }
+  size_t GetPairCount() const { return m_Pairs.size(); }
+  // What the relay did: datagrams passed on, lost, duplicated, held back
+  // for reordering, and beyond the held bound.
+  struct RelayCounts {
+    uint64_t uPassed = 0, uLost = 0, uDuplicated = 0, uReordered = 0, uOverflow = 0;
+  };
+  const RelayCounts& GetRelayCounts() const { return m_RelayCounts; }
+  uint64_t GetRelayDroppedCount() const { return m_RelayDropped.GetTotal(); }
 
  private:
   struct Peer {
@@ -63,6 +100,20 @@ class StoreService {
     // (a send never closes a peer while another is being walked).
     bool bClosing = false;
     const char* pszClosing = "";
+    uint16_t uDatagramPort = 0;  // 0 until registered
+  };
+  // A linked pair of users (uLow < uHigh) and, with the relay, its two
+  // relay sockets: iLowToHigh takes the low user's datagrams for the high.
+  struct Pair {
+    uint8_t auSecret[sys::kStorePeerSecretSize] = {};
+    int iLowToHigh = -1, iHighToLow = -1;
+    uint16_t uLowToHighPort = 0, uHighToLowPort = 0;
+  };
+  struct Held {
+    std::chrono::steady_clock::time_point due;
+    uint64_t uOrder = 0;  // ties keep arrival order
+    uint64_t uFrom = 0, uTo = 0;
+    std::vector<uint8_t> bytes;
   };
   struct Lobby {
     sys::StoreLobbyRecord record;
@@ -85,6 +136,17 @@ class StoreService {
   void SetJoinable(uint32_t uPeer, sys::StoreWireReader& in);
   void Kick(uint32_t uPeer, sys::StoreWireReader& in);
   void RequestList(uint32_t uPeer, sys::StoreWireReader& in);
+  void RegisterDatagramPort(uint32_t uPeer, sys::StoreWireReader& in);
+  void LinkPeer(uint32_t uPeer, sys::StoreWireReader& in);
+  void SendEndpoint(uint64_t uTo, uint64_t uOther, uint16_t uSendPort, uint16_t uReceivePort, const uint8_t* pSecret);
+  bool ShareLobby(uint64_t uA, uint64_t uB) const;
+  bool OpenRelaySocket(int& iSocket, uint16_t& uPort);
+  void UnlinkUser(uint64_t uUser);
+  void ReadRelay(int iSocket);
+  void DeliverHeld();
+  int RelayWaitMs(int iTimeoutMs) const;
+  double RelayChance();
+  void RelayDrop(const std::string& strWhy);
   // The lobby the peer's user is a member of, or null (with a drop).
   Lobby* MemberLobby(uint32_t uPeer, uint64_t uLobby, const char* pszWhat);
   uint32_t PeerOfUser(uint64_t uUser) const;
@@ -102,6 +164,14 @@ class StoreService {
   uint64_t m_uNextLobby = 0x0186000000000001ull;
   uint64_t m_uLobbySerial = 0;
   int64_t m_iTimeOffset = 0;  // server time minus the wall clock
+  std::map<std::pair<uint64_t, uint64_t>, Pair> m_Pairs;
+  bool m_bRelay = false;
+  StoreRelayOptions m_Relay;
+  uint64_t m_uRelayState = 0;
+  uint64_t m_uHeldOrder = 0;
+  std::vector<Held> m_Held;  // a heap, earliest due on top
+  RelayCounts m_RelayCounts;
+  sys::StoreDropCounter m_RelayDropped;
 };
 
 }  // namespace tools

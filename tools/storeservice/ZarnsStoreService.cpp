@@ -1,6 +1,8 @@
 // zarns_storesvc: the loopback store service. It listens on the path given
 // by --socket, else ZARNS_STORE_SOCKET, else
-// $XDG_RUNTIME_DIR/zarns/store.sock, until SIGTERM or SIGINT. Log lines go
+// $XDG_RUNTIME_DIR/zarns/store.sock, until SIGTERM or SIGINT. With
+// --relay loss=P,reorder=P,dup=P,delay=MS,seed=N (for tests) every pair's
+// peer packets go through the service's relay ports with those faults. Log lines go
 // to the standard error, each starting with the program's name.
 #include <csignal>
 #include <cstdio>
@@ -20,11 +22,20 @@ void OnStopSignal(int) { g_bStop.store(true); }
 
 int main(int argc, char** argv) {
   std::string strPath;
+  bool bRelay = false;
+  tools::StoreRelayOptions relay;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--socket") == 0 && i + 1 < argc) {
       strPath = argv[++i];
+    } else if (std::strcmp(argv[i], "--relay") == 0 && i + 1 < argc) {
+      std::string strError;
+      if (!tools::ParseStoreRelayOptions(argv[++i], relay, strError)) {
+        std::fprintf(stderr, "zarns_storesvc: --relay: %s\n", strError.c_str());
+        return 2;
+      }
+      bRelay = true;
     } else {
-      std::fprintf(stderr, "usage: zarns_storesvc [--socket PATH]\n");
+      std::fprintf(stderr, "usage: zarns_storesvc [--socket PATH] [--relay loss=P,reorder=P,dup=P,delay=MS,seed=N]\n");
       return 2;
     }
   }
@@ -42,6 +53,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zarns_storesvc: %s\n", line.c_str());
     std::fflush(stderr);
   });
+  if (bRelay) service.SetRelay(relay);
   if (!service.Listen(strPath)) return 1;
   service.Run(g_bStop);
   std::fprintf(stderr, "zarns_storesvc: stopped\n");

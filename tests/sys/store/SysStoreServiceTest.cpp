@@ -3,7 +3,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "sys/net/SysUdpSocket.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "sys/store/SysStoreWire.h"
@@ -528,3 +531,169 @@ TEST_F(SysStoreOnlineTest, TheLayerIsOnlineWhileTheServiceAnswersAndComesBackAft
 }
 
 }  // namespace
+
+// ---- peer packets ------------------------------------------------------------
+
+namespace {
+
+// Sends until the service linked the pair (the first send asks for it).
+bool LinkTo(sys::StoreClient& from, uint64_t uTo, Pump& pump) {
+  const uint8_t probe[1] = {0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!from.GetPeerPackets().HasLink(uTo)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    from.SendPeerPacket(uTo, probe, 1, 0, 1);
+    pump.Settle(5);
+  }
+  return true;
+}
+
+// Every packet waiting on channel 1, as sent (a u32 serial first).
+std::vector<uint32_t> Drain(sys::StoreClient& client) {
+  std::vector<uint32_t> serials;
+  uint8_t buffer[1200];
+  uint32_t uRead = 0;
+  uint64_t uFrom = 0;
+  while (client.GetPeerPackets().Read(1, buffer, sizeof buffer, uRead, uFrom))
+    if (uRead >= 4) serials.push_back(static_cast<uint32_t>(buffer[0]) | buffer[1] << 8 | buffer[2] << 16 | static_cast<uint32_t>(buffer[3]) << 24);
+  return serials;
+}
+
+// A datagram from a port of the test's own, at a port of a client.
+void SendForged(uint16_t uPort, uint64_t uClaimedSender) {
+  sys::SysUdpSocket forger;
+  ASSERT_TRUE(forger.Open());
+  uint8_t bytes[sys::kStorePeerHeaderSize + 8] = {};
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(uClaimedSender >> (8 * i));
+  bytes[8 + sys::kStorePeerSecretSize] = 1;
+  sys::SysNetAddress to = sys::kSysLoopback;
+  to.uPort = uPort;
+  size_t uSent = 0;
+  ASSERT_EQ(forger.SendTo(bytes, sizeof bytes, to, 100, &uSent), sys::SysNetResult::kOk);
+}
+
+}  // namespace
+
+TEST_F(SysStoreServiceTest, PeerPacketsTravelOnlyBetweenUsersWhoShareALobby) {
+  sys::StoreClient ann, bob, cy;
+  ASSERT_TRUE(Connect(ann, "Ann"));
+  ASSERT_TRUE(Connect(bob, "Bob"));
+  ASSERT_TRUE(Connect(cy, "Cy"));
+  Pump pump({&ann, &bob, &cy});
+  const uint64_t uLobby = MakeLobby(ann, pump, 0);
+  ASSERT_NE(uLobby, 0u);
+  ASSERT_EQ(Join(bob, pump, 1, uLobby), sys::kStoreEnter_Success);
+
+  // The first send asks for the link and is lost; the link reaches both.
+  const uint8_t hello[5] = {1, 0, 0, 0, 'h'};
+  EXPECT_FALSE(ann.SendPeerPacket(bob.GetUserId(), hello, sizeof hello, 0, 1));
+  ASSERT_TRUE(LinkTo(ann, bob.GetUserId(), pump));
+  pump.Settle(50);
+  EXPECT_TRUE(bob.GetPeerPackets().HasLink(ann.GetUserId()));
+  Drain(bob);
+  pump.EventsOf(1).clear();
+  EXPECT_FALSE(ann.SendPeerPacket(bob.GetUserId(), hello, sizeof hello, 2, 1)) << "reliable kinds are refused";
+  ASSERT_TRUE(ann.SendPeerPacket(bob.GetUserId(), hello, sizeof hello, 0, 1));
+  pump.Settle(50);
+  EXPECT_EQ(Drain(bob), std::vector<uint32_t>{1});
+  // Bob's answer needs no request of its own.
+  ASSERT_TRUE(bob.SendPeerPacket(ann.GetUserId(), hello, sizeof hello, 0, 1));
+  pump.Settle(50);
+  EXPECT_EQ(Drain(ann).size(), 1u);
+  EXPECT_EQ(ann.GetPeerPackets().GetDroppedCount() + bob.GetPeerPackets().GetDroppedCount(), 0u);
+
+  // Cy shares no lobby with Ann: refused, and Cy's datagrams are dropped.
+  EXPECT_FALSE(ann.SendPeerPacket(cy.GetUserId(), hello, sizeof hello, 0, 1));
+  ASSERT_TRUE(m_Service.WaitForLog("refused a link to"));
+  pump.Settle(50);
+  EXPECT_FALSE(ann.GetPeerPackets().HasLink(cy.GetUserId()));
+  SendForged(ann.GetPeerPackets().GetPort(), bob.GetUserId());
+  pump.Settle(50);
+  EXPECT_EQ(ann.GetPeerPackets().GetDroppedCount(), 1u);
+  EXPECT_TRUE(Drain(ann).empty());
+
+  // A user who goes takes the link with it.
+  bob.Close();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ann.GetPeerPackets().HasLink(bob.GetUserId()) && std::chrono::steady_clock::now() < deadline) pump.Settle(5);
+  EXPECT_FALSE(ann.GetPeerPackets().HasLink(bob.GetUserId()));
+}
+
+namespace {
+
+class SysStoreRelayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_Service.IsReady()) << m_Service.GetLog(); }
+  test_support::StoreServiceProcess m_Service{test_support::StoreServiceProcess::DefaultProgram(),
+                                              {"--relay", "loss=0.2,reorder=0.2,dup=0.2,delay=5,seed=3"}};
+};
+
+}  // namespace
+
+TEST_F(SysStoreRelayTest, TheRelayLosesReordersAndDuplicatesAndPassesOnlyTheSendersDatagrams) {
+  sys::StoreClient ann, bob;
+  ASSERT_TRUE(ann.Connect(m_Service.GetSocket(), 0, "Ann", 5000));
+  ASSERT_TRUE(bob.Connect(m_Service.GetSocket(), 0, "Bob", 5000));
+  Pump pump({&ann, &bob});
+  const uint64_t uCall = ann.CreateLobby(2, 2);
+  const sys::StoreEvent* pCreated = pump.WaitFor(0, sys::kStoreCallback_LobbyCreated,
+                                                 [uCall](const sys::StoreEvent& e) { return e.uCall == uCall; });
+  ASSERT_NE(pCreated, nullptr);
+  const uint64_t uLobby = pCreated->uLobby;
+  const uint64_t uJoin = bob.JoinLobby(uLobby);
+  ASSERT_NE(pump.WaitFor(1, sys::kStoreCallback_LobbyEnter, [uJoin](const sys::StoreEvent& e) { return e.uCall == uJoin; }), nullptr);
+  ASSERT_TRUE(LinkTo(ann, bob.GetUserId(), pump));
+  ASSERT_TRUE(m_Service.WaitForLog("through the relay"));
+  pump.Settle(300);
+  Drain(bob);
+
+  // Through the relay: the ports are the service's, not the other client's.
+  uint16_t uSendPort = 0, uReceivePort = 0;
+  ASSERT_TRUE(ann.GetPeerPackets().GetLink(bob.GetUserId(), uSendPort, uReceivePort));
+  EXPECT_NE(uSendPort, bob.GetPeerPackets().GetPort());
+  EXPECT_NE(uSendPort, uReceivePort);
+
+  std::vector<uint32_t> got;
+  uint8_t packet[64] = {};
+  for (uint32_t i = 0; i < 600; ++i) {
+    for (int k = 0; k < 4; ++k) packet[k] = static_cast<uint8_t>(i >> (8 * k));
+    ASSERT_TRUE(ann.SendPeerPacket(bob.GetUserId(), packet, sizeof packet, 0, 1));
+    if (i % 20 == 0) pump.Settle(2);
+    for (uint32_t s : Drain(bob)) got.push_back(s);
+  }
+  pump.Settle(400);  // everything held is out within 250 ms
+  for (uint32_t s : Drain(bob)) got.push_back(s);
+  std::vector<uint32_t> sorted = got;
+  std::sort(sorted.begin(), sorted.end());
+  const size_t uDistinct = static_cast<size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+  EXPECT_LT(uDistinct, 600u) << "some are lost";
+  EXPECT_GT(uDistinct, 360u) << "most arrive";
+  EXPECT_GT(got.size(), uDistinct) << "some arrive twice";
+  EXPECT_FALSE(std::is_sorted(got.begin(), got.end())) << "some are overtaken";
+  EXPECT_EQ(bob.GetPeerPackets().GetDroppedCount(), 0u);
+
+  // A datagram at the relay port that is not from Ann's port is not passed
+  // on; one at Bob's own port is dropped by Bob.
+  SendForged(uSendPort, ann.GetUserId());
+  ASSERT_TRUE(m_Service.WaitForLog("relay dropped a datagram"));
+  SendForged(bob.GetPeerPackets().GetPort(), ann.GetUserId());
+  pump.Settle(50);
+  EXPECT_EQ(bob.GetPeerPackets().GetDroppedCount(), 1u);
+}
+
+TEST(ZarnsStoreServiceOptions, ABadRelayOptionEndsTheProgramWithAReason) {
+  const std::string program = test_support::StoreServiceProcess::DefaultProgram();
+  ASSERT_FALSE(program.empty());
+  for (const char* pszOption : {"loss=1.5", "delay=251", "seed=-1", "jitter=3", "loss", "loss=0.1,,dup=0.1", "dup=x"}) {
+    SCOPED_TRACE(pszOption);
+    const std::string command = program + " --socket /nonexistent/x.sock --relay '" + pszOption + "' 2>&1";
+    FILE* pPipe = popen(command.c_str(), "r");
+    ASSERT_NE(pPipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pPipe)) output += buffer;
+    const int iStatus = pclose(pPipe);
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 2) << output;
+    EXPECT_NE(output.find("--relay: "), std::string::npos) << output;
+  }
+}
