@@ -14,6 +14,7 @@
 #include "qeb/xbase/XRandom.h"
 #include "qeb/qebplatform/QebPlatformDataFormImpl.h"
 #include "qeb/qebplatform/QebPlatformLobbyBlob.h"
+#include "qeb/qebplatform/QebPlatformSocketSteam.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreWire.h"
@@ -86,6 +87,8 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
   m_SteamStarted = sys::StoreInit();
   if (!m_SteamStarted) PostDialog("SteamNotRunning");
   if (m_SteamStarted) sys::RequestStoreUserStats();
+  // The store sockets' packets go out through the store's peer packets.
+  if (m_SteamStarted) SocketSteam::SetPeerSender(&sys::SendStoreP2PPacket);
   m_Leaderboard.Setup(this, pSwitch);
 }
 
@@ -133,6 +136,7 @@ void OnlineSteam::BridgeOpen() {
 }
 
 void OnlineSteam::BridgeKill() {
+  SocketSteam::SetPeerSender(nullptr);
   sys::StoreShutdown();
   m_SteamStarted = false;
   m_Switch->PostMainResult("BridgeKillAck", kResult_Success);

@@ -13,6 +13,8 @@ SocketSteam::PeerSender s_pfnSender = nullptr;
 
 void SocketSteam::SetPeerSender(PeerSender pfnSender) { s_pfnSender = pfnSender; }
 
+SocketSteam::PeerSender SocketSteam::GetPeerSender() { return s_pfnSender; }
+
 void SocketSteam::ReceiveStorePacket(const uint8_t* pBytes, uint32_t uSize, uint32_t SbSize) {
   QEB_ASSERT(SbSize == 0);
   Receive(pBytes, uSize, nullptr, 0);

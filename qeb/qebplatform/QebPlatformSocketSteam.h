@@ -4,7 +4,8 @@
 // looper. It answers the socket's class id and has none of its own.
 //
 // The store's peer transport is handed in as a sender function by the
-// store's side. Without one this is a least form: it says so once, counts
+// store's side (the online part installs the store layer's peer packets
+// while the store runs). Without one it says once that it has none, counts
 // what it would have sent and drops it.
 #pragma once
 
@@ -24,6 +25,7 @@ class SocketSteam : public SocketTarg {
                               int32_t iChannel);
   // The store's peer transport for every store socket (null: none).
   static void SetPeerSender(PeerSender pfnSender);
+  static PeerSender GetPeerSender();
 
   explicit SocketSteam(uint64_t uRemoteId) : m_uRemoteId(uRemoteId) {}
   ~SocketSteam() override = default;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "qeb/qebplatform/QebPlatformOnlineSteam.h"
+#include "qeb/qebplatform/QebPlatformSocketSteam.h"
 #include "qeb/qebplatform/QebPlatformPersistSteam.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/qebplatform/QebPlatformSystemSteam.h"
@@ -85,6 +86,8 @@ class QebPlatformOnlineSteamTest : public QebPlatformTest::PlatformDataFixture {
 TEST_F(QebPlatformOnlineSteamTest, TheBridgeOpensWithTheLocalUserAndClosesTheStore) {
   Start("store_user_id = 4242;");
   ASSERT_TRUE(m_Online->IsSteamStarted());
+  // The store sockets send through the store's peer packets while it runs.
+  EXPECT_EQ(SocketSteam::GetPeerSender(), &sys::SendStoreP2PPacket);
   EXPECT_TRUE(Drain().empty());
   EXPECT_TRUE(Offer("BridgeOpenReq"));
   std::vector<ImplPtr<DataPageImpl>> pages = Drain();
@@ -103,6 +106,7 @@ TEST_F(QebPlatformOnlineSteamTest, TheBridgeOpensWithTheLocalUserAndClosesTheSto
   EXPECT_EQ(ResultOf(pages[0]), kResult_Success);
   EXPECT_FALSE(m_Online->IsSteamStarted());
   EXPECT_FALSE(sys::IsStoreStarted());
+  EXPECT_EQ(SocketSteam::GetPeerSender(), nullptr);
 }
 
 TEST_F(QebPlatformOnlineSteamTest, WithoutAStoreTheBridgeIsRefusedWithItsDialog) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
@@ -29,7 +32,9 @@
 #include "qeb/xnet/XCryptPubKey.h"
 #include "qeb/xnet/XCryptRandom.h"
 #include "qeb/xnet/XCryptSymKey.h"
+#include "sys/store/SysStoreClient.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/StoreServiceProcess.h"
 
 using namespace QebPlatform;
 
@@ -632,6 +637,117 @@ TEST_F(SocketTest, AStoreSocketTravelsThroughTheStoresPeerTransportOrSaysItHasNo
   EXPECT_EQ(pPeer->GetResult(), kResult_Running);
   EXPECT_EQ(s_uStoreTarget, 42u);
   EXPECT_EQ(s_iStoreChannel, 1);
+}
+
+// ---- store sockets through the store service's relay ----------------------------
+
+namespace {
+
+// A socket whose packets go through one store client's peer packets to
+// one user.
+class ClientSocket : public SocketTarg {
+ public:
+  ClientSocket(sys::StoreClient& client, uint64_t uTo) : m_Client(client), m_uTo(uTo) {}
+  uint32_t m_uUnsent = 0;
+
+ protected:
+  void SendPacket(const uint8_t* pIb, uint32_t uIbSize, const uint8_t*, uint32_t) override {
+    if (m_Client.SendPeerPacket(m_uTo, pIb, uIbSize, SocketSteam::kSendUnreliable, SocketSteam::kChannel)) {
+      CountSent(uIbSize);
+    } else {
+      ++m_uUnsent;
+    }
+  }
+
+ private:
+  sys::StoreClient& m_Client;
+  uint64_t m_uTo;
+};
+
+// Polls a client and hands every peer packet to the socket.
+void PumpClient(sys::StoreClient& client, SocketTarg& socket, std::vector<sys::StoreEvent>& events) {
+  client.Poll(events);
+  uint8_t packet[sys::kStorePeerPayloadMax];
+  uint32_t uRead = 0;
+  uint64_t uFrom = 0;
+  while (client.GetPeerPackets().Read(SocketSteam::kChannel, packet, sizeof packet, uRead, uFrom))
+    socket.Receive(packet, uRead, nullptr, 0);
+}
+
+}  // namespace
+
+TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderBetweenTwoStoreClientsThroughTheRelay) {
+  test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(),
+                                            {"--relay", "loss=0.05,reorder=0.05,dup=0.05,delay=2,seed=7"});
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  sys::StoreClient ann, bob;
+  ASSERT_TRUE(ann.Connect(service.GetSocket(), 0, "Ann", 5000));
+  ASSERT_TRUE(bob.Connect(service.GetSocket(), 0, "Bob", 5000));
+  std::vector<sys::StoreEvent> annEvents, bobEvents;
+  const uint64_t uCall = ann.CreateLobby(2, 2);
+  uint64_t uLobby = 0;
+  for (int i = 0; i < 500 && uLobby == 0; ++i) {
+    ann.Poll(annEvents);
+    for (const sys::StoreEvent& e : annEvents)
+      if (e.iId == sys::kStoreCallback_LobbyCreated && e.uCall == uCall) uLobby = e.uLobby;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_NE(uLobby, 0u);
+  bob.JoinLobby(uLobby);
+  ASSERT_TRUE(service.WaitForLog(" joined"));
+
+  ImplPtr<ClientSocket> a = new ClientSocket(ann, bob.GetUserId()), b = new ClientSocket(bob, ann.GetUserId());
+  a->Initialise(m_pSettings.Get(), 1, 77, s_pKey);
+  b->Initialise(m_pSettings.Get(), 2, 77, s_pKey);
+  const uint32_t kTotal = 1u << 20;
+  const auto Byte = [](uint32_t i, uint32_t uSeed) { return static_cast<uint8_t>((i * 2654435761u) >> 24 ^ uSeed); };
+  uint32_t uSentA = 0, uSentB = 0, uGotA = 0, uGotB = 0;
+  bool bInOrder = true;
+  uint8_t chunk[4096];
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(60);
+  while ((uGotA < kTotal || uGotB < kTotal) && std::chrono::steady_clock::now() < deadline) {
+    // The sockets' clock is the wall clock here: the relay holds packets in
+    // real time.
+    s_fClock = 100.0f + std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    for (auto [pSocket, puSent, uSeed] : {std::tuple{a.Get(), &uSentA, 1u}, std::tuple{b.Get(), &uSentB, 2u}}) {
+      if (pSocket->GetResult() != kResult_Running) continue;
+      while (*puSent < kTotal) {
+        const uint32_t n = std::min<uint32_t>(sizeof(chunk), kTotal - *puSent);
+        for (uint32_t k = 0; k < n; ++k) chunk[k] = Byte(*puSent + k, uSeed);
+        const uint32_t uTaken = pSocket->SendBytes(chunk, n);
+        *puSent += uTaken;
+        if (uTaken < n) break;
+      }
+    }
+    a->Update();
+    b->Update();
+    PumpClient(ann, *a, annEvents);
+    PumpClient(bob, *b, bobEvents);
+    for (auto [pSocket, puGot, uSeed] : {std::tuple{a.Get(), &uGotA, 2u}, std::tuple{b.Get(), &uGotB, 1u}}) {
+      uint32_t n = 0;
+      while ((n = pSocket->ReadBytes(chunk, sizeof(chunk))) > 0) {
+        for (uint32_t k = 0; k < n; ++k) bInOrder = bInOrder && chunk[k] == Byte(*puGot + k, uSeed);
+        *puGot += n;
+      }
+    }
+    ASSERT_TRUE(a->GetResult() == kResult_Pending || a->GetResult() == kResult_Running);
+    ASSERT_TRUE(b->GetResult() == kResult_Pending || b->GetResult() == kResult_Running);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  EXPECT_EQ(uGotA, kTotal);
+  EXPECT_EQ(uGotB, kTotal);
+  EXPECT_TRUE(bInOrder);
+  EXPECT_EQ(a->GetResult(), kResult_Running);
+  EXPECT_EQ(b->GetResult(), kResult_Running);
+  EXPECT_EQ(ann.GetPeerPackets().GetDroppedCount() + bob.GetPeerPackets().GetDroppedCount(), 0u);
+  EXPECT_NE(service.GetLog().find("through the relay"), std::string::npos);
+  // Each side's first packet reached a stranger: one session request each.
+  const auto Requests = [](const std::vector<sys::StoreEvent>& events) {
+    return std::count_if(events.begin(), events.end(),
+                         [](const sys::StoreEvent& e) { return e.iId == sys::kStoreCallback_P2PSessionRequest; });
+  };
+  EXPECT_LE(Requests(annEvents) + Requests(bobEvents), 1);
 }
 
 // ---- remote targets over a socket pair ----------------------------------------
