@@ -71,7 +71,9 @@ macro(qeb_setup_toolchain)
       # tests that want one start their own.
       "ZARNS_STORE_SOCKET=${PROJECT_BINARY_DIR}/no-store-service/store.sock"
       # The store service program, for the tests that start one.
-      "ZARNS_STORESVC=${PROJECT_BINARY_DIR}/tools/storeservice/zarns_storesvc")
+      "ZARNS_STORESVC=${PROJECT_BINARY_DIR}/tools/storeservice/zarns_storesvc"
+      # The other process of the two-process peer transport test.
+      "QEB_SOCKET_PEER=${PROJECT_BINARY_DIR}/tests/qeb/qebplatform/peer/qebplatform_socket_peer")
 
   # In a clang build with fuzz targets, every library carries libFuzzer's
   # coverage instrumentation, so the fuzzers see into the code they test;

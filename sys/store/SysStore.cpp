@@ -395,4 +395,8 @@ bool AcceptStoreP2PSession(uint64_t uUser) {
   });
 }
 
+uint64_t GetStoreP2PDroppedCount() {
+  return SysStoreOnline(uint64_t(0), [](StoreClient& c) { return c.GetPeerPackets().GetDroppedCount(); });
+}
+
 }  // namespace sys

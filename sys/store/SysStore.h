@@ -157,5 +157,8 @@ bool IsStoreP2PPacketAvailable(uint32_t* pSize, int32_t iChannel);
 bool ReadStoreP2PPacket(void* pOut, uint32_t uSize, uint32_t* pRead, uint64_t* pFrom, int32_t iChannel);
 // Answers a session request: the user's packets raise no further one.
 bool AcceptStoreP2PSession(uint64_t uUser);
+// Datagrams dropped as not from a linked user's port with its secret, or
+// of a wrong size (0 offline).
+uint64_t GetStoreP2PDroppedCount();
 
 }  // namespace sys

@@ -33,6 +33,7 @@
 #include "qeb/xnet/XCryptRandom.h"
 #include "qeb/xnet/XCryptSymKey.h"
 #include "sys/store/SysStoreClient.h"
+#include "tests/qeb/qebplatform/QebPlatformPeerLinkEnd.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -58,16 +59,7 @@ class LinkedSocket : public SocketTarg {
 };
 
 // The store target's settings as the program has them.
-QebPtr<QebScript::Datum> StoreSettings() {
-  std::ifstream file(test_support::SourceDataFolder() + "/PlatformStore.txt");
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string s = text.str();
-  QebPtr<QebScript::Datum> pRoot = QebScript::Datum::Parse("PlatformStore.txt", s.data(), s.data() + s.size());
-  if (!pRoot) return nullptr;
-  if (QebScript::Datum* pTarget = pRoot->Find("Target")) return pTarget;
-  return std::strcmp(pRoot->GetNameText(), "Target") == 0 ? pRoot : nullptr;
-}
+QebPtr<QebScript::Datum> StoreSettings() { return peerlink::LoadStoreTargetSettings(); }
 
 uint32_t SettingOf(const char* pszName) {
   uint32_t u = 0;
@@ -507,6 +499,52 @@ TEST_F(SocketTest, MoreThanAPacketGoesOutBackToBackUpToTheRangesInFlight) {
   EXPECT_TRUE(a->GetSendRanges().empty());
 }
 
+namespace {
+
+// A mebibyte of a known pattern each way between two sockets: Write gives
+// each open socket what its send window takes, Read checks what came.
+class BothWays {
+ public:
+  static constexpr uint32_t kTotal = 1u << 20;
+  void Write(SocketTarg& a, SocketTarg& b) {
+    Write(a, m_uSentA, 1);
+    Write(b, m_uSentB, 2);
+  }
+  void Read(SocketTarg& a, SocketTarg& b) {
+    Read(a, m_uGotA, 2);
+    Read(b, m_uGotB, 1);
+  }
+  bool Done() const { return m_uGotA == kTotal && m_uGotB == kTotal; }
+  uint32_t GetA() const { return m_uGotA; }
+  uint32_t GetB() const { return m_uGotB; }
+  bool IsInOrder() const { return m_bInOrder; }
+
+ private:
+  static uint8_t Byte(uint32_t i, uint32_t uSeed) { return static_cast<uint8_t>((i * 2654435761u) >> 24 ^ uSeed); }
+  void Write(SocketTarg& socket, uint32_t& uSent, uint32_t uSeed) {
+    if (socket.GetResult() != kResult_Running) return;
+    while (uSent < kTotal) {
+      const uint32_t n = std::min<uint32_t>(sizeof(m_Chunk), kTotal - uSent);
+      for (uint32_t k = 0; k < n; ++k) m_Chunk[k] = Byte(uSent + k, uSeed);
+      const uint32_t uTaken = socket.SendBytes(m_Chunk, n);
+      uSent += uTaken;
+      if (uTaken < n) break;
+    }
+  }
+  void Read(SocketTarg& socket, uint32_t& uGot, uint32_t uSeed) {
+    uint32_t n = 0;
+    while ((n = socket.ReadBytes(m_Chunk, sizeof(m_Chunk))) > 0) {
+      for (uint32_t k = 0; k < n; ++k) m_bInOrder = m_bInOrder && m_Chunk[k] == Byte(uGot + k, uSeed);
+      uGot += n;
+    }
+  }
+  uint32_t m_uSentA = 0, m_uSentB = 0, m_uGotA = 0, m_uGotB = 0;
+  bool m_bInOrder = true;
+  uint8_t m_Chunk[4096];
+};
+
+}  // namespace
+
 TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderOverALossyReorderingDuplicatingLink) {
   ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
   std::mt19937 rng(131);
@@ -537,23 +575,10 @@ TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderOverALossyReorderingDuplicati
       to.Receive(p.data(), static_cast<uint32_t>(p.size()), nullptr, 0);
     }
   };
-  const uint32_t kTotal = 1u << 20;
-  const auto Byte = [](uint32_t i, uint32_t uSeed) { return static_cast<uint8_t>((i * 2654435761u) >> 24 ^ uSeed); };
-  uint32_t uSentA = 0, uSentB = 0, uGotA = 0, uGotB = 0;
-  bool bInOrder = true;
-  uint8_t chunk[4096];
-  for (int i = 0; i < 100000 && (uGotA < kTotal || uGotB < kTotal); ++i) {
+  BothWays traffic;
+  for (int i = 0; i < 100000 && !traffic.Done(); ++i) {
     s_fClock += 1.0f / 60.0f;
-    for (auto [pSocket, puSent, uSeed] : {std::tuple{a.Get(), &uSentA, 1u}, std::tuple{b.Get(), &uSentB, 2u}}) {
-      if (pSocket->GetResult() != kResult_Running) continue;
-      while (*puSent < kTotal) {
-        const uint32_t n = std::min<uint32_t>(sizeof(chunk), kTotal - *puSent);
-        for (uint32_t k = 0; k < n; ++k) chunk[k] = Byte(*puSent + k, uSeed);
-        const uint32_t uTaken = pSocket->SendBytes(chunk, n);
-        *puSent += uTaken;
-        if (uTaken < n) break;
-      }
-    }
+    traffic.Write(*a, *b);
     a->Update();
     b->Update();
     Carry(*a, *b);
@@ -562,19 +587,13 @@ TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderOverALossyReorderingDuplicati
       for (InFlight& h : held) h.pTo->Receive(h.bytes.data(), static_cast<uint32_t>(h.bytes.size()), nullptr, 0);
       held.clear();
     }
-    for (auto [pSocket, puGot, uSeed] : {std::tuple{a.Get(), &uGotA, 2u}, std::tuple{b.Get(), &uGotB, 1u}}) {
-      uint32_t n = 0;
-      while ((n = pSocket->ReadBytes(chunk, sizeof(chunk))) > 0) {
-        for (uint32_t k = 0; k < n; ++k) bInOrder = bInOrder && chunk[k] == Byte(*puGot + k, uSeed);
-        *puGot += n;
-      }
-    }
+    traffic.Read(*a, *b);
     ASSERT_TRUE(a->GetResult() == kResult_Pending || a->GetResult() == kResult_Running);
     ASSERT_TRUE(b->GetResult() == kResult_Pending || b->GetResult() == kResult_Running);
   }
-  EXPECT_EQ(uGotA, kTotal);
-  EXPECT_EQ(uGotB, kTotal);
-  EXPECT_TRUE(bInOrder);
+  EXPECT_EQ(traffic.GetA(), BothWays::kTotal);
+  EXPECT_EQ(traffic.GetB(), BothWays::kTotal);
+  EXPECT_TRUE(traffic.IsInOrder());
   EXPECT_GT(uLost, 0u);
   EXPECT_GT(uDuplicated, 0u);
   EXPECT_GT(uReordered, 0u);
@@ -699,45 +718,26 @@ TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderBetweenTwoStoreClientsThrough
   ImplPtr<ClientSocket> a = new ClientSocket(ann, bob.GetUserId()), b = new ClientSocket(bob, ann.GetUserId());
   a->Initialise(m_pSettings.Get(), 1, 77, s_pKey);
   b->Initialise(m_pSettings.Get(), 2, 77, s_pKey);
-  const uint32_t kTotal = 1u << 20;
-  const auto Byte = [](uint32_t i, uint32_t uSeed) { return static_cast<uint8_t>((i * 2654435761u) >> 24 ^ uSeed); };
-  uint32_t uSentA = 0, uSentB = 0, uGotA = 0, uGotB = 0;
-  bool bInOrder = true;
-  uint8_t chunk[4096];
+  BothWays traffic;
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(60);
-  while ((uGotA < kTotal || uGotB < kTotal) && std::chrono::steady_clock::now() < deadline) {
+  while (!traffic.Done() && std::chrono::steady_clock::now() < deadline) {
     // The sockets' clock is the wall clock here: the relay holds packets in
     // real time.
     s_fClock = 100.0f + std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
-    for (auto [pSocket, puSent, uSeed] : {std::tuple{a.Get(), &uSentA, 1u}, std::tuple{b.Get(), &uSentB, 2u}}) {
-      if (pSocket->GetResult() != kResult_Running) continue;
-      while (*puSent < kTotal) {
-        const uint32_t n = std::min<uint32_t>(sizeof(chunk), kTotal - *puSent);
-        for (uint32_t k = 0; k < n; ++k) chunk[k] = Byte(*puSent + k, uSeed);
-        const uint32_t uTaken = pSocket->SendBytes(chunk, n);
-        *puSent += uTaken;
-        if (uTaken < n) break;
-      }
-    }
+    traffic.Write(*a, *b);
     a->Update();
     b->Update();
     PumpClient(ann, *a, annEvents);
     PumpClient(bob, *b, bobEvents);
-    for (auto [pSocket, puGot, uSeed] : {std::tuple{a.Get(), &uGotA, 2u}, std::tuple{b.Get(), &uGotB, 1u}}) {
-      uint32_t n = 0;
-      while ((n = pSocket->ReadBytes(chunk, sizeof(chunk))) > 0) {
-        for (uint32_t k = 0; k < n; ++k) bInOrder = bInOrder && chunk[k] == Byte(*puGot + k, uSeed);
-        *puGot += n;
-      }
-    }
+    traffic.Read(*a, *b);
     ASSERT_TRUE(a->GetResult() == kResult_Pending || a->GetResult() == kResult_Running);
     ASSERT_TRUE(b->GetResult() == kResult_Pending || b->GetResult() == kResult_Running);
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  EXPECT_EQ(uGotA, kTotal);
-  EXPECT_EQ(uGotB, kTotal);
-  EXPECT_TRUE(bInOrder);
+  EXPECT_EQ(traffic.GetA(), BothWays::kTotal);
+  EXPECT_EQ(traffic.GetB(), BothWays::kTotal);
+  EXPECT_TRUE(traffic.IsInOrder());
   EXPECT_EQ(a->GetResult(), kResult_Running);
   EXPECT_EQ(b->GetResult(), kResult_Running);
   EXPECT_EQ(ann.GetPeerPackets().GetDroppedCount() + bob.GetPeerPackets().GetDroppedCount(), 0u);

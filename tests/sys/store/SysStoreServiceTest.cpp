@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "sys/net/SysUdpSocket.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "sys/store/SysStoreWire.h"
+#include "tests/support/ForgedPeerDatagram.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -559,19 +559,6 @@ std::vector<uint32_t> Drain(sys::StoreClient& client) {
   return serials;
 }
 
-// A datagram from a port of the test's own, at a port of a client.
-void SendForged(uint16_t uPort, uint64_t uClaimedSender) {
-  sys::SysUdpSocket forger;
-  ASSERT_TRUE(forger.Open());
-  uint8_t bytes[sys::kStorePeerHeaderSize + 8] = {};
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(uClaimedSender >> (8 * i));
-  bytes[8 + sys::kStorePeerSecretSize] = 1;
-  sys::SysNetAddress to = sys::kSysLoopback;
-  to.uPort = uPort;
-  size_t uSent = 0;
-  ASSERT_EQ(forger.SendTo(bytes, sizeof bytes, to, 100, &uSent), sys::SysNetResult::kOk);
-}
-
 }  // namespace
 
 TEST_F(SysStoreServiceTest, PeerPacketsTravelOnlyBetweenUsersWhoShareALobby) {
@@ -607,7 +594,7 @@ TEST_F(SysStoreServiceTest, PeerPacketsTravelOnlyBetweenUsersWhoShareALobby) {
   ASSERT_TRUE(m_Service.WaitForLog("refused a link to"));
   pump.Settle(50);
   EXPECT_FALSE(ann.GetPeerPackets().HasLink(cy.GetUserId()));
-  SendForged(ann.GetPeerPackets().GetPort(), bob.GetUserId());
+  ASSERT_TRUE(test_support::SendForgedPeerDatagram(ann.GetPeerPackets().GetPort(), bob.GetUserId()));
   pump.Settle(50);
   EXPECT_EQ(ann.GetPeerPackets().GetDroppedCount(), 1u);
   EXPECT_TRUE(Drain(ann).empty());
@@ -674,9 +661,9 @@ TEST_F(SysStoreRelayTest, TheRelayLosesReordersAndDuplicatesAndPassesOnlyTheSend
 
   // A datagram at the relay port that is not from Ann's port is not passed
   // on; one at Bob's own port is dropped by Bob.
-  SendForged(uSendPort, ann.GetUserId());
+  ASSERT_TRUE(test_support::SendForgedPeerDatagram(uSendPort, ann.GetUserId()));
   ASSERT_TRUE(m_Service.WaitForLog("relay dropped a datagram"));
-  SendForged(bob.GetPeerPackets().GetPort(), ann.GetUserId());
+  ASSERT_TRUE(test_support::SendForgedPeerDatagram(bob.GetPeerPackets().GetPort(), ann.GetUserId()));
   pump.Settle(50);
   EXPECT_EQ(bob.GetPeerPackets().GetDroppedCount(), 1u);
 }
