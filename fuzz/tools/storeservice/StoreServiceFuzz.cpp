@@ -1,5 +1,6 @@
 // The store service's request decoder: whatever two logged-on clients send,
-// the service neither crashes nor lets one touch what it may not.
+// the service neither crashes nor lets one touch what it may not, and
+// links no more pairs than there are.
 // The input is a run of chunks {peer byte, u16 length, body}; each body goes
 // to that peer framed (the frame's own length checks are fuzzed by a chunk
 // of peer byte 2, which goes in unframed).
@@ -41,5 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::copy(pBody, pBody + uLength, frame.begin() + 4);
     service.Receive(peers[uWho % 3], frame.data(), frame.size());
   }
+  // Two users make one pair at most, however often they ask.
+  if (service.GetPairCount() > 1) std::abort();
   return 0;
 }
