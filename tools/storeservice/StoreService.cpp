@@ -226,7 +226,7 @@ void StoreService::ClosePeer(uint32_t uPeer, const char* pszWhy) {
   if (it->second.iSocket >= 0) close(it->second.iSocket);
   m_Peers.erase(it);
   if (uUser == 0) return;
-  UnlinkUser(uUser);
+  UnlinkUser(uUser, true);
   std::vector<uint64_t> lobbies;
   for (const auto& [uLobby, lobby] : m_Lobbies)
     if (std::find(lobby.record.members.begin(), lobby.record.members.end(), uUser) != lobby.record.members.end())
@@ -487,6 +487,7 @@ void StoreService::LeaveLobby(uint32_t uPeer, uint64_t uLobby, uint32_t uChange)
     m_Lobbies.erase(it);
     return;
   }
+  UnlinkUser(uUser, false);
   if (it->second.record.uOwner == uUser) it->second.record.uOwner = members.front();
   LogLobby(it->second, (Hex64(uUser) + (uChange == sys::kStoreChange_Kicked ? " was kicked" : " left")).c_str());
   SendLobbyToMembers(it->second);
@@ -792,17 +793,20 @@ void StoreService::LinkPeer(uint32_t uPeer, sys::StoreWireReader& in) {
   }
 }
 
-void StoreService::UnlinkUser(uint64_t uUser) {
+void StoreService::UnlinkUser(uint64_t uUser, bool bAll) {
   for (auto it = m_Pairs.begin(); it != m_Pairs.end();) {
-    if (it->first.first != uUser && it->first.second != uUser) {
+    if ((it->first.first != uUser && it->first.second != uUser) ||
+        (!bAll && ShareLobby(it->first.first, it->first.second))) {
       ++it;
       continue;
     }
     if (it->second.iLowToHigh >= 0) close(it->second.iLowToHigh);
     if (it->second.iHighToLow >= 0) close(it->second.iHighToLow);
     const uint64_t uOther = it->first.first == uUser ? it->first.second : it->first.first;
+    m_Log("unlinked " + Hex64(it->first.first) + " and " + Hex64(it->first.second));
     it = m_Pairs.erase(it);
     SendEndpoint(uOther, uUser, 0, 0, nullptr);
+    if (!bAll) SendEndpoint(uUser, uOther, 0, 0, nullptr);
   }
 }
 

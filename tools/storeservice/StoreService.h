@@ -13,7 +13,8 @@
 // tests) every pair goes through two service-owned ports, one each way,
 // which pass on only what comes from the sender's registered port, with
 // the loss, reordering, duplication and delay asked for; a datagram is
-// held at most kRelayHoldMaxMs.
+// held at most kRelayHoldMaxMs. A link ends when its users no longer share
+// a lobby or one of them goes; both ends are told.
 //
 // The service is one thread: Run polls the listening socket and every peer.
 // Requests come through HandleFrame, so the decoder runs the same on a peer
@@ -141,7 +142,9 @@ class StoreService {
   void SendEndpoint(uint64_t uTo, uint64_t uOther, uint16_t uSendPort, uint16_t uReceivePort, const uint8_t* pSecret);
   bool ShareLobby(uint64_t uA, uint64_t uB) const;
   bool OpenRelaySocket(int& iSocket, uint16_t& uPort);
-  void UnlinkUser(uint64_t uUser);
+  // Ends the user's links (bAll), or those to users it no longer shares a
+  // lobby with; the other ends are told.
+  void UnlinkUser(uint64_t uUser, bool bAll);
   void ReadRelay(int iSocket);
   void DeliverHeld();
   int RelayWaitMs(int iTimeoutMs) const;

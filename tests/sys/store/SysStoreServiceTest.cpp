@@ -599,11 +599,21 @@ TEST_F(SysStoreServiceTest, PeerPacketsTravelOnlyBetweenUsersWhoShareALobby) {
   EXPECT_EQ(ann.GetPeerPackets().GetDroppedCount(), 1u);
   EXPECT_TRUE(Drain(ann).empty());
 
-  // A user who goes takes the link with it.
+  // A user who leaves the lobby they share ends the link at both ends...
+  const auto Unlinked = [&pump](sys::StoreClient& from, uint64_t uTo) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (from.GetPeerPackets().HasLink(uTo) && std::chrono::steady_clock::now() < deadline) pump.Settle(5);
+    return !from.GetPeerPackets().HasLink(uTo);
+  };
+  bob.LeaveLobby(uLobby);
+  EXPECT_TRUE(Unlinked(ann, bob.GetUserId()));
+  EXPECT_TRUE(Unlinked(bob, ann.GetUserId()));
+  EXPECT_FALSE(ann.SendPeerPacket(bob.GetUserId(), hello, sizeof hello, 0, 1));
+  // ...and one who goes takes it with them.
+  ASSERT_EQ(Join(bob, pump, 1, uLobby), sys::kStoreEnter_Success);
+  ASSERT_TRUE(LinkTo(ann, bob.GetUserId(), pump));
   bob.Close();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (ann.GetPeerPackets().HasLink(bob.GetUserId()) && std::chrono::steady_clock::now() < deadline) pump.Settle(5);
-  EXPECT_FALSE(ann.GetPeerPackets().HasLink(bob.GetUserId()));
+  EXPECT_TRUE(Unlinked(ann, bob.GetUserId()));
 }
 
 namespace {
