@@ -1,5 +1,6 @@
 // The program against a loopback store service of the test's own: it logs
-// on as a store user at start-up and is gone from the service when it ends.
+// on as a store user at start-up, registers its peer packets' port, and is
+// gone from the service when it ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,10 @@ TEST(ZarnsStoreServiceTest, TheProgramLogsOnToTheServiceItFindsAndLeavesItAtTheE
   EXPECT_NE(run.strOutput.find("store: logged on to the store service at " + service.GetSocket()), std::string::npos)
       << run.strOutput;
   EXPECT_TRUE(service.WaitForLog("logged on as")) << service.GetLog();
+  // Its store takes peer packets; no peer socket is opened, so it asks for
+  // no link.
+  EXPECT_TRUE(service.WaitForLog("takes peer packets on 127.0.0.1:")) << service.GetLog();
+  EXPECT_EQ(service.GetLog().find("linked "), std::string::npos) << service.GetLog();
   EXPECT_TRUE(service.WaitForLog("disconnected")) << service.GetLog();
   EXPECT_TRUE(service.Stop());
 }
