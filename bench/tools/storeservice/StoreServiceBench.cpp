@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -18,7 +19,10 @@ namespace {
 // A service on a thread of its own, listening in a temporary folder.
 class BenchService {
  public:
-  BenchService() : m_Service([](const std::string&) {}) {
+  // With bRelay, every pair's peer packets go through the service's relay
+  // (no faults).
+  explicit BenchService(bool bRelay = false) : m_Service([](const std::string&) {}) {
+    if (bRelay) m_Service.SetRelay(tools::StoreRelayOptions());
     char szFolder[] = "/tmp/zarns-store-bench-XXXXXX";
     if (mkdtemp(szFolder) == nullptr) std::abort();
     m_strFolder = szFolder;
@@ -129,5 +133,75 @@ void BM_IdlePumpPassInALobby(benchmark::State& state) {
   sys::StoreShutdown();
 }
 BENCHMARK(BM_IdlePumpPassInALobby)->Unit(benchmark::kMicrosecond);
+
+// Two clients of one lobby whose peer link the service has issued.
+void LinkPair(BenchService& service, sys::StoreClient& a, sys::StoreClient& b) {
+  if (!a.Connect(service.GetSocket(), 0, "A", 5000) || !b.Connect(service.GetSocket(), 0, "B", 5000)) std::abort();
+  const uint64_t uLobby = MakeLobby(a);
+  b.JoinLobby(uLobby);
+  WaitFor(b, sys::kStoreCallback_LobbyEnter);
+  const uint8_t probe[1] = {0};
+  std::vector<sys::StoreEvent> events;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!a.GetPeerPackets().HasLink(b.GetUserId()) || !b.GetPeerPackets().HasLink(a.GetUserId())) {
+    if (std::chrono::steady_clock::now() > deadline) std::abort();
+    a.SendPeerPacket(b.GetUserId(), probe, 1, 0, 1);
+    a.Poll(events);
+    b.Poll(events);
+  }
+}
+
+// Polls until a packet waits on channel 1 and takes it (at most 10 s).
+void TakePacket(sys::StoreClient& client, std::vector<sys::StoreEvent>& events, uint8_t* pBuffer) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  uint32_t uRead = 0;
+  uint64_t uFrom = 0;
+  while (!client.GetPeerPackets().Read(1, pBuffer, sys::kStorePeerPayloadMax, uRead, uFrom)) {
+    if (std::chrono::steady_clock::now() > deadline) std::abort();
+    client.Poll(events);
+    events.clear();
+  }
+}
+
+// A 1,200-byte peer packet from one client to the other and back, straight
+// or through the relay. The sockets need a packet every millisecond or so
+// for 1 MB/s; a round trip is two.
+void BM_PeerPacketRoundTrip(benchmark::State& state) {
+  BenchService service(state.range(0) != 0);
+  sys::StoreClient a, b;
+  LinkPair(service, a, b);
+  std::vector<uint8_t> packet(sys::kStorePeerPayloadMax, 0x5A), got(sys::kStorePeerPayloadMax);
+  std::vector<sys::StoreEvent> events;
+  for (auto _ : state) {
+    if (!a.SendPeerPacket(b.GetUserId(), packet.data(), sys::kStorePeerPayloadMax, 0, 1)) std::abort();
+    TakePacket(b, events, got.data());
+    if (!b.SendPeerPacket(a.GetUserId(), got.data(), sys::kStorePeerPayloadMax, 0, 1)) std::abort();
+    TakePacket(a, events, got.data());
+  }
+  state.SetLabel(state.range(0) != 0 ? "through the relay" : "straight");
+}
+BENCHMARK(BM_PeerPacketRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The client's checks of one datagram of 1,200 bytes and the read that
+// takes it off the queue.
+void BM_PeerDatagramAcceptAndRead(benchmark::State& state) {
+  sys::StorePeerPackets packets;
+  uint8_t secret[sys::kStorePeerSecretSize] = {1, 2, 3};
+  packets.SetLink(7, 40000, 40001, secret);
+  std::vector<uint8_t> datagram(sys::kStorePeerDatagramMax, 0x33), out(sys::kStorePeerPayloadMax);
+  for (int i = 0; i < 8; ++i) datagram[i] = i == 0 ? 7 : 0;
+  std::copy(secret, secret + sizeof secret, datagram.begin() + 8);
+  datagram[8 + sys::kStorePeerSecretSize] = 1;
+  std::vector<sys::StoreEvent> events;
+  const sys::SysNetAddress from{{127, 0, 0, 1}, 40001};
+  uint32_t uRead = 0;
+  uint64_t uFrom = 0;
+  for (auto _ : state) {
+    if (!packets.Accept(from, datagram.data(), datagram.size(), events)) std::abort();
+    packets.Read(1, out.data(), sys::kStorePeerPayloadMax, uRead, uFrom);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sys::kStorePeerPayloadMax);
+}
+BENCHMARK(BM_PeerDatagramAcceptAndRead);
 
 }  // namespace
