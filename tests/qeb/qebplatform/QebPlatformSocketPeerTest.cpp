@@ -45,13 +45,13 @@ std::string ReadFile(const std::string& strPath) {
   return text.str();
 }
 
-int32_t s_iEnterCount = 0;
+int32_t s_iSessionRequests = 0;
 uint64_t s_uCreatedLobby = 0;
 void OnLobbyCreated(void*, int32_t, const void* pData) {
   if (pData != nullptr && static_cast<const sys::StoreEvent*>(pData)->uValue == 1)
     s_uCreatedLobby = static_cast<const sys::StoreEvent*>(pData)->uLobby;
 }
-void OnSessionRequest(void*, int32_t, const void*) { ++s_iEnterCount; }
+void OnSessionRequest(void*, int32_t, const void*) { ++s_iSessionRequests; }
 
 // Points the store layer at a service for the test's life and back after.
 class StoreSocketScope {
@@ -92,7 +92,7 @@ TEST(SocketPeerTest, TwoProcessesCarryAMebibyteOfPagesEachWayThroughALossyRelayA
   const uint32_t uRequests =
       sys::RegisterStoreCallback(sys::kStoreCallback_P2PSessionRequest, nullptr, &OnSessionRequest);
   s_uCreatedLobby = 0;
-  s_iEnterCount = 0;
+  s_iSessionRequests = 0;
   ASSERT_NE(sys::CreateStoreLobby(2, 2), 0u);
   for (int i = 0; i < 5000 && s_uCreatedLobby == 0; ++i) {
     sys::RunStoreCallbacks();
@@ -167,6 +167,8 @@ TEST(SocketPeerTest, TwoProcessesCarryAMebibyteOfPagesEachWayThroughALossyRelayA
   EXPECT_EQ(end.GetPagesReceived(), peerlink::kPages);
   EXPECT_EQ(end.GetResult(), QebPlatform::kResult_Running);
   EXPECT_TRUE(bForged);
+  // Only a first packet from the peer before this end sent to it asks.
+  EXPECT_LE(s_iSessionRequests, 1);
   EXPECT_GE(sys::GetStoreP2PDroppedCount(), 1u);
   EXPECT_NE(service.GetLog().find("through the relay"), std::string::npos);
 }
