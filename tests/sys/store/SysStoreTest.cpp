@@ -36,6 +36,16 @@ TEST_F(SysStoreTest, TheOfflineStoreGivesItsUserAndIsNeverLoggedOn) {
   EXPECT_FALSE(sys::IsStoreUserLoggedOn());
   EXPECT_FALSE(sys::RequestStoreUserStats());
   sys::SetStoreOverlayPosition(3);  // accepted, no overlay
+  // Offline there are no peer packets either way.
+  const uint8_t packet[4] = {1, 2, 3, 4};
+  uint32_t uSize = 0, uRead = 0;
+  uint64_t uFrom = 0;
+  uint8_t buffer[4];
+  EXPECT_FALSE(sys::SendStoreP2PPacket(0x0110000100000002ull, packet, sizeof packet, 0, 1));
+  EXPECT_FALSE(sys::IsStoreP2PPacketAvailable(&uSize, 1));
+  EXPECT_FALSE(sys::ReadStoreP2PPacket(buffer, sizeof buffer, &uRead, &uFrom, 1));
+  EXPECT_FALSE(sys::AcceptStoreP2PSession(0x0110000100000002ull));
+  EXPECT_EQ(sys::GetStoreP2PDroppedCount(), 0u);
   sys::StoreShutdown();
   EXPECT_FALSE(sys::IsStoreStarted());
   // A setting says no store runs: the start fails.
