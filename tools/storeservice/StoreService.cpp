@@ -751,6 +751,9 @@ void StoreService::LinkPeer(uint32_t uPeer, sys::StoreWireReader& in) {
     pszRefused = "without a datagram port";
   } else if (!ShareLobby(uUser, uOther)) {
     pszRefused = "who shares no lobby with it";
+  } else if (m_Pairs.size() >= kPairsMax &&
+             m_Pairs.find({std::min(uUser, uOther), std::max(uUser, uOther)}) == m_Pairs.end()) {
+    pszRefused = "over the service's links";
   }
   if (pszRefused != nullptr) {
     m_Log(PeerLabel(uPeer) + ": refused a link to " + Hex64(uOther) + ", " + pszRefused);

@@ -52,6 +52,7 @@ class StoreService {
  public:
   static constexpr uint32_t kRelayHoldMaxMs = 250;
   static constexpr size_t kRelayHeldMax = 16384;  // datagrams the relay holds at once
+  static constexpr size_t kPairsMax = 4096;       // links of the whole service (two relay ports each)
   using LogFn = std::function<void(const std::string&)>;
   explicit StoreService(LogFn log);
   ~StoreService();
