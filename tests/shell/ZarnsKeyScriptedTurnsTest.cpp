@@ -568,6 +568,20 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
   EXPECT_NE(strEnded.find("Replay: the match is put back as it was before the replay", uEndedAt), std::string::npos)
       << strEnded;
   EXPECT_NE(strEnded.find("Replay: idle", uEndedAt), std::string::npos);
+  // However long the replay played, the match goes on from the state put
+  // back: the later turns' shots leave the same land, turn for turn. (The
+  // blocks sums differ by the viewer's key itself, which the team's input
+  // state holds; and a run without the request is no measure of them: the
+  // request is counted in the team's statistics and draws the replay's
+  // comment.)
+  auto lands = [](const std::vector<std::string>& turns) {
+    std::vector<std::string> out;
+    for (const std::string& strTurn : turns) out.push_back(strTurn.substr(strTurn.find(", land ")));
+    return out;
+  };
+  const std::vector<std::string> endedSums = TurnBlockSums(strEnded);
+  ASSERT_EQ(endedSums.size(), sums.size());
+  EXPECT_EQ(lands(endedSums), lands(sums));
 }
 
 // The front end's standard dialog from the GUI test menu ("?GuiTestMenu"),
