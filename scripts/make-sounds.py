@@ -156,6 +156,47 @@ def explosion_medium():
     return out
 
 
+def replay_request_confirmed():
+    # Two bright rising notes: the replay asked for is on its way.
+    out = []
+    for i in range(int(RATE * 0.3)):
+        t = i / RATE
+        s = 0.0
+        for start, freq in ((0.0, 880.0), (0.12, 1320.0)):
+            if t >= start:
+                d = t - start
+                s += 0.35 * min(1.0, d / 0.005) * math.exp(-d * 14.0) * math.sin(2 * math.pi * freq * d)
+        out.append(s)
+    return out
+
+
+def replay_start():
+    # A tape spun back: a falling whistle over a rushing hiss.
+    rng = random.Random(10)
+    out = []
+    low = 0.0
+    phase = 0.0
+    length = 0.6
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        env = min(1.0, t / 0.02) * min(1.0, (length - t) / 0.08)
+        low += (rng.random() * 2 - 1 - low) * 0.3
+        phase += 2 * math.pi * (2400.0 - 3000.0 * t) / RATE
+        out.append(env * (0.25 * math.sin(phase) + 0.2 * low))
+    return out
+
+
+def replay_loop():
+    # The quiet whirr under a replay: a soft hum that loops without a seam
+    # (whole periods of every tone in one second).
+    out = []
+    for i in range(RATE):
+        t = i / RATE
+        out.append(0.08 * math.sin(2 * math.pi * 110.0 * t) + 0.05 * math.sin(2 * math.pi * 220.0 * t) *
+                   (0.6 + 0.4 * math.sin(2 * math.pi * 4.0 * t)))
+    return out
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "Audio", "PC")
     write(root, "Zarns/Weapons/Equip", equip())
@@ -168,6 +209,9 @@ def main():
     write(root, "Zarns/Vehicles/MechGlidePoundStart", mech_pound_start(True))
     write(root, "Zarns/Vehicles/MechGroundPoundStart", mech_pound_start(False))
     write(root, "Zarns/Vehicles/MechGroundPoundImpact", mech_pound_impact())
+    write(root, "Zarns/Replay/RequestConfirmed", replay_request_confirmed())
+    write(root, "Zarns/Replay/Start", replay_start())
+    write(root, "Zarns/Replay/Loop.loop", replay_loop())
 
 
 if __name__ == "__main__":

@@ -534,6 +534,11 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
     uAt = uStepAt;
   }
   EXPECT_NE(strLog.find("Replay: idle"), std::string::npos);
+  // The request is heard, and the replay starts with its sound and plays
+  // over its loop.
+  for (const char* pszEvent : {"Zarns/Replay/RequestConfirmed (", "Zarns/Replay/Start (", "Zarns/Replay/Loop ("})
+    EXPECT_NE(strLog.find(std::string("XAudioOutput: event ") + pszEvent), std::string::npos) << pszEvent;
+  EXPECT_EQ(CountOf(strPlain, "XAudioOutput: event Zarns/Replay/"), 0u);
   // The shot again, while the replay plays.
   const std::string strFired = "BaseGadget: creature 4 (team 1) uses Bazooka";
   EXPECT_EQ(CountOf(strPlain, strFired), 1u);
