@@ -1,6 +1,7 @@
 #include "game/app/GameSaveSetUp.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/app/GameApp.h"
@@ -11,7 +12,10 @@
 #include "game/input/UserTeamMan.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/Platform.h"
+#include "game/progression/ProgressTrackerImpl.h"
+#include "game/progression/ProgressTracking.h"
 #include "game/progression/RewardsMan.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
@@ -19,6 +23,31 @@
 #include "qeb/xbase/StandardWrappers.h"
 
 namespace GameSaveSetUp {
+
+namespace {
+
+// The gamer's tracker as loaded: how many progress ids it holds, which are
+// complete, and each mission's unlock.
+void LogProgress(const QebPlatform::Gamer& gamer) {
+  ProgressTracking::ProgressTracker* pTracker = ProgressTracking::GetTracker(gamer);
+  const auto* pImpl = dynamic_cast<const ProgressTracking::ProgressTrackerImpl*>(pTracker);
+  if (pImpl == nullptr) return;
+  std::string strComplete;
+  for (uint32_t i = kNumFixedProgressIds; i < pImpl->GetEntryCount(); ++i)
+    if (pTracker->IsComplete(i)) strComplete += std::string(strComplete.empty() ? "" : ", ") + ProgressTracking::GetCriteriaName(i);
+  GameApp::Log(20, "GameApp", "ProgressTracking: gamer %llu has a tracker of %u progress ids; complete: %s",
+               static_cast<unsigned long long>(gamer.GetCode()), pImpl->GetEntryCount(),
+               strComplete.empty() ? "none" : strComplete.c_str());
+  if (RGCampaign* pMissions = RGCampaign::GetController())
+    for (const auto& entry : pMissions->m_List)
+      if (!entry.record.Unlocks.IsEmpty())
+        GameApp::Log(20, "GameApp", "ProgressTracking: mission %s unlocks %s: %s", entry.record.Name.c_str(),
+                     entry.record.Unlocks.c_str(),
+                     pTracker->IsComplete(ProgressTracking::GetCriteriaIndex(entry.record.Unlocks)) ? "unlocked"
+                                                                                                    : "locked");
+}
+
+}  // namespace
 
 void InstallHooks() {
   SaveGameMan::Hooks hooks;
@@ -42,6 +71,16 @@ void InstallHooks() {
     for (uint32_t i = 0; i < uCount; ++i) UserTeamMan::GetInstance()->AddTeam(uPeep, teams[i], false);
     QebPrintf("SaveGameMan: %u saved teams of peep %u loaded\n", uCount, static_cast<uint32_t>(uPeep));
   };
+  // The gamer's progress tracker reads the saved progress locks: a gamer
+  // loaded again gets a new one.
+  hooks.pfnAddProgressGamer = [](const QebPlatform::Gamer& gamer) {
+    ProgressTracking::RefreshGamer(gamer);
+    ProgressTracking::AddGamer(gamer);
+    LogProgress(gamer);
+  };
+  hooks.pfnRemoveProgressGamer = [](const QebPlatform::Gamer& gamer) { ProgressTracking::RemoveGamer(gamer); };
+  hooks.pfnResetCriteriaNames = [] { ProgressTracking::InitialiseCriteriaNames(); };
+  hooks.pfnShutdownProgress = [] { ProgressTracking::Shutdown(); };
   hooks.pfnLoadRewards = [] {
     if (RewardsMan* pRewards = RewardsMan::GetInstance()) pRewards->LoadFromSave();
   };

@@ -442,8 +442,7 @@ bool ES_UnlockMission::Execute() {
   // A type that names no mission completes nothing (not a criterion "").
   if (strName.IsEmpty()) return true;
   const Sibling sibling = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep());
-  ProgressTracking* pProgress = ProgressTracking::GetInstance();
-  pProgress->CompleteObjective(sibling.GetGamer(), pProgress->GetCriteriaIndex(strName.c_str()));
+  ProgressTracking::CompleteObjective(sibling.GetGamer(), ProgressTracking::GetCriteriaIndex(strName));
   return true;
 }
 

@@ -19,7 +19,9 @@
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/equipment/PayloadMan.h"
+#include "common/eventsystem/XID.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/input/LogicalGuiInput.h"
@@ -664,7 +666,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       m_GraphicalState = 1;
       RunGraphicalState();
       if (MatchSpec::IsAlive())
-        SaveGameHelper::SetLastPlayed(MatchSpec::GetMissionID(), static_cast<uint32_t>(MatchSpec::GetType()));
+        SaveGameHelper::SetLastPlayed(Cache() != nullptr ? Cache()->m_MissionName.c_str() : nullptr);
       break;
     case 21:
       if (m_GraphicalState != kGraphicalIdle) break;
@@ -838,24 +840,66 @@ void BaseRoundLogic::ReportTrainingResult(float fTimeSecs) {
                                             static_cast<int64_t>(fTimeSecs * 1000.0f + 0.5f));
   // The player's training result: completed, and the medal time unless the
   // kept one is better.
-  SaveGameHelper::RecordTrainingResult(uMission, fTimeSecs);
+  RecordTrainingResult(fTimeSecs);
   UpdateProfile(LevelEventInfo::kLevelCompleted);
 }
 
+namespace {
+
+// The mission record of the UI's current mission (by its group name) and
+// its 1-based position in the missions group; null without one.
+const CampaignStruct* BaseRoundMissionRecord(uint32_t& uPosition) {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  RGCampaign* pMissions = RGCampaign::GetController();
+  if (pCache == nullptr || pMissions == nullptr || pCache->m_MissionName.empty()) return nullptr;
+  for (uint32_t i = 0; i < pMissions->GetCount(); ++i) {
+    const auto& entry = pMissions->m_List[i];
+    if (entry.group.pDatum && QebStricmp(entry.group.pDatum->GetNameText(), pCache->m_MissionName.c_str()) == 0) {
+      uPosition = i + 1;
+      return entry.record.Index >= 0 ? &entry.record : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void BaseRoundLogic::RecordTrainingResult(float fTimeSecs) {
+  uint32_t uPosition = 0;
+  const CampaignStruct* pRecord = BaseRoundMissionRecord(uPosition);
+  if (pRecord == nullptr || !(fTimeSecs >= 0.0f)) return;  // no record, or a negative or NaN time
+  const uint64_t uGamer = SaveGameHelper::GetPrimaryGamer();
+  const uint32_t uNumber = static_cast<uint32_t>(pRecord->Index);
+  SaveGameHelper::SetTrainingCompleted(uGamer, uNumber, 1);
+  // A kept time of 0 is no time yet.
+  float fKept = 0.0f;
+  if (SaveGameHelper::GetTrainingMedalTime(uGamer, uNumber, fKept) < 0 || !(fKept > 0.0f) || fTimeSecs < fKept)
+    SaveGameHelper::SetTrainingMedalTime(uGamer, uNumber, fTimeSecs);
+  ProgressTracking::CompleteObjective(UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer(),
+                                      ProgressTracking::GetCriteriaIndex(XString(NUI_Cache::GetInstance()->m_MissionName.c_str())));
+}
+
 void BaseRoundLogic::RecordMissionProgress() {
-  const NUI_Cache* pCache = Cache();
-  const uint32_t uMission = pCache != nullptr ? pCache->GetCurrentMissionID() : 0;
+  uint32_t uPosition = 0;
+  const CampaignStruct* pRecord = BaseRoundMissionRecord(uPosition);
+  if (pRecord == nullptr) return;
+  const uint64_t uGamer = SaveGameHelper::GetPrimaryGamer();
+  const uint32_t uNumber = static_cast<uint32_t>(pRecord->Index);
   switch (static_cast<uint32_t>(MatchSpec::GetType())) {
     case kMatchType_Campaign:
-      SaveGameHelper::SetCampaignCompleted(uMission);
+      SaveGameHelper::SetCampaignCompleted(uGamer, uNumber, 1);
+      SaveGameHelper::SetMissionPlayed(uGamer, uNumber, 1, false);
       break;
     case kMatchType_Bonus:
-      SaveGameHelper::SetChallengeCompleted(uMission);
+      SaveGameHelper::SetBonusCompleted(uGamer, uNumber, 1);
       break;
     default:
       break;
   }
-  ProgressTracking::GetInstance()->OnMissionCompleted(uMission);
+  // The mission's own progress id, and the one it opens.
+  const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+  ProgressTracking::CompleteObjective(gamer, ProgressTracking::GetCriteriaIndex(XString(NUI_Cache::GetInstance()->m_MissionName.c_str())));
+  ProgressTracking::CompleteMissionUnlock(gamer, XID(ProgressTracking::kMissionXIDType, static_cast<uint16_t>(uPosition)).ToU32());
 }
 
 void BaseRoundLogic::CountMissionResult() {

@@ -110,6 +110,9 @@ class BaseRoundLogic : public BaseFlowLogic {
   // A mission won by a human team: its campaign or challenge completion and
   // the mission progress of the primary user.
   void RecordMissionProgress();
+  // "+Training%d.Completed", and "+Training%d.MedalTime" unless the kept time
+  // is better, for the current mission's record.
+  void RecordTrainingResult(float fTimeSecs);
   // Counts the level's end with the turn count, the round clock (or the
   // time given) and the winning alliance.
   void CountLevelResult(int32_t iOutcome, uint32_t uAIZarnsStanding = 0xFFFFFFFFu, float fRoundTime = -1.0f);

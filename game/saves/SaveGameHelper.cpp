@@ -5,6 +5,7 @@
 
 #include "game/app/GuiTextLib.h"
 #include "game/input/UserMan.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGameHelperEdit.h"
 #include "game/saves/SaveGameMan.h"
@@ -18,11 +19,7 @@ using SaveGameHelperEdit::SiblingEdit;
 
 namespace {
 uint64_t g_uPrimaryGamer = 0;
-std::map<uint64_t, SaveGameHelper::MatchData>& Data() {
-  static std::map<uint64_t, SaveGameHelper::MatchData> s_Data;
-  return s_Data;
-}
-SaveGameHelper::MatchData& Primary() { return Data()[SaveGameHelper::GetPrimaryGamer()]; }
+bool g_bInMatch = false;
 }  // namespace
 
 void SaveGameHelper::SetPrimaryGamer(uint64_t uGamerCode) { g_uPrimaryGamer = uGamerCode; }
@@ -36,76 +33,27 @@ uint64_t SaveGameHelper::GetPrimaryGamer() {
   return g_uPrimaryGamer;
 }
 
-void SaveGameHelper::SetInMatch(bool bInMatch) { Primary().m_bInMatch = bInMatch; }
+void SaveGameHelper::SetInMatch(bool bInMatch) { g_bInMatch = bInMatch; }
+bool SaveGameHelper::IsInMatch() { return g_bInMatch; }
 
-void SaveGameHelper::SetLastPlayed(uint32_t uMission, uint32_t uType) {
-  MatchData& d = Primary();
-  d.m_LastPlayedMission = uMission;
-  d.m_LastPlayedType = uType;
-  ++d.m_LastPlayedCount;
+void SaveGameHelper::SetLastPlayed(const char* pszMissionName) {
+  RGCampaign* pMissions = RGCampaign::GetController();
+  const auto* pEntry = pMissions != nullptr && pszMissionName != nullptr ? pMissions->FindEntry(pszMissionName) : nullptr;
+  if (pEntry == nullptr || pEntry->record.Index < 0) return;
+  const uint32_t uIndex = static_cast<uint32_t>(pEntry->record.Index);
+  if (pEntry->record.eMissionType == kMissionType_Training)
+    SetLastTrainingIndex(GetPrimaryGamer(), uIndex);
+  else if (pEntry->record.eMissionType == kMissionType_Campaign)
+    SetLastMissionIndex(GetPrimaryGamer(), uIndex);
 }
 
 void SaveGameHelper::SetLastTheme(const char* pszTheme) {
-  Primary().m_LastTheme = pszTheme != nullptr ? pszTheme : "";
-}
-
-void SaveGameHelper::RecordTrainingResult(uint32_t uMission, float fTimeSecs) {
-  if (!(fTimeSecs >= 0.0f)) return;  // a negative or NaN time is no result
-  auto [it, bNew] = Primary().m_TrainingTimes.emplace(uMission, fTimeSecs);
-  if (!bNew && fTimeSecs < it->second) it->second = fTimeSecs;
-}
-
-bool SaveGameHelper::GetTrainingCompleted(uint32_t uMission) {
-  return Primary().m_TrainingTimes.count(uMission) != 0;
-}
-
-float SaveGameHelper::GetTrainingMedalTime(uint32_t uMission) {
-  const auto& times = Primary().m_TrainingTimes;
-  auto it = times.find(uMission);
-  return it == times.end() ? -1.0f : it->second;
-}
-
-void SaveGameHelper::SetCampaignCompleted(uint32_t uMission) { Primary().m_CampaignCompleted.insert(uMission); }
-bool SaveGameHelper::GetCampaignCompleted(uint32_t uMission) {
-  return Primary().m_CampaignCompleted.count(uMission) != 0;
-}
-void SaveGameHelper::SetChallengeCompleted(uint32_t uMission) { Primary().m_ChallengesCompleted.insert(uMission); }
-bool SaveGameHelper::GetChallengeCompleted(uint32_t uMission) {
-  return Primary().m_ChallengesCompleted.count(uMission) != 0;
-}
-
-HRESULT SaveGameHelper::GetRewardState(uint64_t uGamerCode, const char* pszReward, bool& bUnlocked, bool& bSeen) {
-  bSeen = false;
-  const MatchData* pData = Find(uGamerCode);
-  if (pData == nullptr || pszReward == nullptr) return E_FAIL;
-  const auto itUnlocked = pData->m_RewardFlags.find(pszReward);
-  if (itUnlocked == pData->m_RewardFlags.end()) return E_FAIL;
-  bUnlocked = itUnlocked->second;
-  if (const auto itSeen = pData->m_RewardFlags.find(std::string(pszReward) + "_seen");
-      itSeen != pData->m_RewardFlags.end())
-    bSeen = itSeen->second;
-  return S_OK;
-}
-
-void SaveGameHelper::SetRewardState(uint64_t uGamerCode, const char* pszReward, bool bUnlocked) {
-  if (pszReward == nullptr) return;
-  Data()[uGamerCode].m_RewardFlags[pszReward] = bUnlocked;
-}
-
-void SaveGameHelper::SetRewardSeen(uint64_t uGamerCode, const char* pszReward, bool bSeen) {
-  if (pszReward == nullptr) return;
-  SetRewardState(uGamerCode, (std::string(pszReward) + "_seen").c_str(), bSeen);
-}
-
-
-const SaveGameHelper::MatchData* SaveGameHelper::Find(uint64_t uGamerCode) {
-  auto it = Data().find(uGamerCode);
-  return it == Data().end() ? nullptr : &it->second;
+  if (pszTheme != nullptr && *pszTheme != '\0') SetLastPlayedTheme(GetPrimaryGamer(), pszTheme);
 }
 
 void SaveGameHelper::Clear() {
-  Data().clear();
   g_uPrimaryGamer = 0;
+  g_bInMatch = false;
 }
 
 std::string SaveGameHelper::GetTeamName(uint64_t uGamerCode) {
@@ -137,6 +85,20 @@ bool SaveGameHelperEdit::CheckName(const char* pszName, const char* pszWhat) {
             "'%%' and no '\"'\n",
             pszWhat, pszName != nullptr ? pszName : "(null)");
   Report(__LINE__, "UserDataCache::IsValidName(pszName)");
+  return false;
+}
+
+bool SaveGameHelperEdit::CheckKeyName(const char* pszName, const char* pszWhat) {
+  size_t n = 0;
+  bool bPlain = pszName != nullptr;
+  for (; bPlain && pszName[n] != '\0'; ++n) {
+    const unsigned char c = static_cast<unsigned char>(pszName[n]);
+    bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (n > 0 && c >= '0' && c <= '9') || c == '_';
+  }
+  if (bPlain && n >= 1 && n < SaveGameHelper::kMaxProgressKey) return true;
+  QebPrintf("SaveGameHelper: the %s \"%.64s\" is refused: a key name is 1 to %u letters, digits or '_', not led by a digit\n", pszWhat,
+            pszName != nullptr ? pszName : "(null)", SaveGameHelper::kMaxProgressKey - 1);
+  Report(__LINE__, "SaveGameHelperEdit::CheckKeyName(pszName)");
   return false;
 }
 

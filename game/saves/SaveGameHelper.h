@@ -35,53 +35,147 @@ class Gamer;
 
 namespace SaveGameHelper {
 
-// -- Records of the match flow, kept beside the save data until the progress
-// keys move into it ----------------------------------------------------------
-struct MatchData {
-  bool m_bInMatch = false;
-  uint32_t m_LastPlayedMission = 0;
-  uint32_t m_LastPlayedType = 0;
-  uint32_t m_LastPlayedCount = 0;
-  std::string m_LastTheme;
-  std::map<uint32_t, float> m_TrainingTimes;  // completed training levels: best time
-  std::set<uint32_t> m_CampaignCompleted;
-  std::set<uint32_t> m_ChallengesCompleted;
-  // The "Rewards" flags: one per reward name, and "<name>_seen".
-  std::map<std::string, bool> m_RewardFlags;
-};
-
 // The gamer whose data the calls below write: the primary local user's
 // while one is signed in, else the one set here.
 void SetPrimaryGamer(uint64_t uGamerCode);
 uint64_t GetPrimaryGamer();
 
+// Whether the primary gamer is in a match: kept for the program's run (the
+// save has no key for it).
 void SetInMatch(bool bInMatch);
-// The level just played: the mission id and the match type.
-void SetLastPlayed(uint32_t uMission, uint32_t uType);
+bool IsInMatch();
+// The level just played, by its mission record's group name and the match
+// type: a training level is kept as "+LastTrainingIndex", a campaign mission
+// as "+LastMissionIndex" (the record's "Index"); other kinds keep nothing.
+void SetLastPlayed(const char* pszMissionName);
+// The theme of the level being played ("LastPlayedTheme").
 void SetLastTheme(const char* pszTheme);
+// Clears the run state above.
+void Clear();
 
-// A training (timed) level completed in fTimeSecs: the level counts as
-// completed, and its medal time is the better of the kept one and this.
-void RecordTrainingResult(uint32_t uMission, float fTimeSecs);
-bool GetTrainingCompleted(uint32_t uMission);
-// The best time of a completed training level; -1 when not completed.
-float GetTrainingMedalTime(uint32_t uMission);
-void SetCampaignCompleted(uint32_t uMission);
-bool GetCampaignCompleted(uint32_t uMission);
-void SetChallengeCompleted(uint32_t uMission);
-bool GetChallengeCompleted(uint32_t uMission);
+// -- Progress ------------------------------------------------------------------
+// Numbered keys: "%d" decimal, "%02u" at least two digits. Every key is
+// formatted into a bounded buffer; a key that would not fit is refused
+// (E_FAIL, reported) and never read or written.
+inline constexpr uint32_t kMaxProgressKey = 128;
 
-// A reward's saved flags: unlocked, and seen (false unless saved). Fails
-// (E_FAIL) when the gamer has no entry for the reward; the seen flag is
-// read only when the unlocked one was.
+// "CampaignInfo": "+Campaign%02uCompleted".
+HRESULT GetCampaignCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut);
+HRESULT SetCampaignCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue);
+// The sibling record's "CampaignList": "CompleteTimeMilliS" of the first
+// "Campaign" whose "Name" equals the name byte for byte; 0 when none.
+HRESULT GetCampaignCompleteTime(const Sibling& rSibling, const char* pszName, uint32_t& uOut);
+void SetCampaignCompleteTime(const Sibling& rSibling, const char* pszName, uint32_t uMilliS);
+
+// "TrainingInfo": "+Training%d.Completed", "+Training%d.MedalTime",
+// "+LastTrainingIndex", "+NextTrainingIndex".
+HRESULT GetTrainingCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut);
+HRESULT SetTrainingCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue);
+HRESULT GetTrainingMedalTime(uint64_t uGamerCode, uint32_t uNumber, float& fOut);
+HRESULT SetTrainingMedalTime(uint64_t uGamerCode, uint32_t uNumber, float fValue);
+HRESULT GetLastTrainingIndex(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetLastTrainingIndex(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetNextTrainingIndex(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetNextTrainingIndex(uint64_t uGamerCode, uint32_t uValue);
+
+// "MissionInfo" itself.
+HRESULT GetGoToNextMission(uint64_t uGamerCode, bool& bOut);
+HRESULT SetGoToNextMission(uint64_t uGamerCode, bool bValue);
+HRESULT GetIsLastMission(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetIsLastMission(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetLastMissionIndex(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetLastMissionIndex(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetNextMissionIndex(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetNextMissionIndex(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetMissionCompleteStatus(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetMissionCompleteStatus(uint64_t uGamerCode, uint32_t uValue);
+
+// One mission's entry "Mission%d" of "MissionInfo", or of
+// "BonusMissionsInfo" with the bonus flag. Getters read with "+" for a
+// campaign mission and "?" for a bonus one and leave the output as it was
+// when the entry is missing; setters always use "+".
+HRESULT GetMissionGoldenFleece(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut, bool bBonus);
+HRESULT SetMissionGoldenFleece(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue, bool bBonus);
+HRESULT GetMissionBestScore(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut, bool bBonus);
+HRESULT SetMissionBestScore(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue, bool bBonus);
+HRESULT GetMissionSheepSaved(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut, bool bBonus);
+HRESULT SetMissionSheepSaved(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue, bool bBonus);
+HRESULT GetMissionStars(uint64_t uGamerCode, uint32_t uNumber, float& fOut, bool bBonus);
+HRESULT SetMissionStars(uint64_t uGamerCode, uint32_t uNumber, float fValue, bool bBonus);
+HRESULT GetMissionPlayed(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut, bool bBonus);
+// A missing entry is made as an unlocked bonus mission instead ("Played"
+// stays 0).
+HRESULT SetMissionPlayed(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue, bool bBonus);
+// False (preset) unless the entry holds a "VideoSeen" other than 0.
+HRESULT GetMissionVideoSeen(uint64_t uGamerCode, uint32_t uNumber, bool& bOut, bool bBonus);
+HRESULT SetMissionVideoSeen(uint64_t uGamerCode, uint32_t uNumber, bool bValue, bool bBonus);
+// "?Mission%d.Unlocked" of "BonusMissionsInfo" (output preset 0); the setter
+// makes a missing entry with its eight children.
+HRESULT GetBonusMissionUnlocked(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut);
+HRESULT SetBonusMissionUnlocked(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue);
+
+// Completion by mission record (the missions group's record index): a
+// training record by "+Training%d.Completed", a campaign one by
+// "+Campaign%02uCompleted" with the record's "Index"; other kinds E_FAIL.
+HRESULT GetLevelCompleted(uint64_t uGamerCode, uint32_t uRecord, uint32_t& uOut);
+HRESULT SetLevelCompleted(uint64_t uGamerCode, uint32_t uRecord, uint32_t uValue);
+
+// "BonusInfo": "?Bonus%02uCompleted" (output preset 0); the setter makes
+// the section and the key.
+HRESULT GetBonusCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut);
+void SetBonusCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue);
+// "Movies": "?WatchedFMV%02u"; the setter only ever sets it.
+HRESULT GetWatchedFMV(uint64_t uGamerCode, uint32_t uNumber, bool& bOut);
+HRESULT SetWatchedFMV(uint64_t uGamerCode, uint32_t uNumber);
+// "StoryBannerStates": "+Banner%d".
+HRESULT GetStoryBannerState(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut);
+HRESULT SetStoryBannerState(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue);
+// "Achievements": one child per unlocked achievement, text "Unlocked".
+bool IsAchievementUnlocked(uint64_t uGamerCode, const char* pszName);
+void SetAchievementUnlocked(uint64_t uGamerCode, const char* pszName);
+
+// "Rewards": a flag per reward name and "<name>_seen". E_FAIL (silent) when
+// the reward has no flag; the seen flag (preset false) is read only when the
+// unlocked one was.
 HRESULT GetRewardState(uint64_t uGamerCode, const char* pszReward, bool& bUnlocked, bool& bSeen);
-void SetRewardState(uint64_t uGamerCode, const char* pszReward, bool bUnlocked);
-// Writes the flag "<name>_seen".
+void SetRewardState(uint64_t uGamerCode, const char* pszName, bool bFlag);
 void SetRewardSeen(uint64_t uGamerCode, const char* pszReward, bool bSeen);
 
-// The data of a gamer, or null when nothing was written for it.
-const MatchData* Find(uint64_t uGamerCode);
-void Clear();
+// "Milestones.<name>.Progress".
+HRESULT GetMilestoneProgress(uint64_t uGamerCode, const char* pszName, float& fOut);
+HRESULT SetMilestoneProgress(uint64_t uGamerCode, const char* pszName, float fValue);
+
+// "ProgressLocks": one unsigned child per lock name; a missing child reads 0
+// with success. The setter holds the save lock from the copy to the
+// write-back and makes a missing child.
+HRESULT GetProgressLock(const QebPlatform::Gamer& rGamer, const char* pszName, uint32_t& uOut);
+HRESULT SetProgressLock(const QebPlatform::Gamer& rGamer, const char* pszName, uint32_t uValue);
+
+// "RivalsMetList": "Rival" entries of "low" and "high"; at most
+// kMaxRivalsMet, a known pair is not added again. Always 0.
+inline constexpr uint32_t kMaxRivalsMet = 40;
+HRESULT GetNumRivalsMet(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT AddRivalMet(uint64_t uGamerCode, uint32_t uLow, uint32_t uHigh);
+
+// "ActivityFeed": flags named by the caller's key (with its own prefix).
+HRESULT GetActivityFeedFlag(uint64_t uGamerCode, const char* pszKey, bool& bOut);
+HRESULT SetActivityFeedFlag(uint64_t uGamerCode, const char* pszKey);
+
+// The sheep tallies at the top of the main data.
+uint32_t GetSheepCount(uint64_t uGamerCode);
+void SetSheepCount(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetSheepDied(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetSheepDied(uint64_t uGamerCode, uint32_t uValue);
+HRESULT GetSheepSaved(uint64_t uGamerCode, uint32_t& uOut);
+HRESULT SetSheepSaved(uint64_t uGamerCode, uint32_t uValue);
+
+// A node two levels below the main data (criterion states): the live node
+// a.b.c (names without regard to case), or null. The setter puts a copy of
+// the node below a.b in place of the child of its name, making a and b.
+QebScript::Datum* GetNestedDatum(uint64_t uGamerCode, const char* pszFirst, const char* pszSecond,
+                                 const char* pszThird);
+HRESULT SetNestedDatum(uint64_t uGamerCode, const char* pszFirst, const char* pszSecond,
+                       const QebScript::Datum* pNode);
 
 // The team name of the gamer's profile ("TeamName"); empty when none is
 // saved. Setting it marks the gamer's data for writing.

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "game/input/Sibling.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -77,6 +79,38 @@ class SiblingEdit {
   QebPtr<QebScript::Datum> m_Record;
 };
 
+// The stored name of a key: its "?" or "+" prefix taken off.
+inline const char* BareKey(const char* pszKey) { return *pszKey == '?' || *pszKey == '+' ? pszKey + 1 : pszKey; }
+
+// A typed write at the key (under its prefix), and a typed child appended.
+template <class T>
+HRESULT WriteValue(QebScript::Datum* pNode, const char* pszKey, T value) {
+  if constexpr (std::is_same_v<T, bool>)
+    return QebScript::SetBool(pNode, pszKey, value);
+  else
+    return QebScript::SetNumber(pNode, pszKey, value);
+}
+
+template <class T>
+QebScript::Datum* AppendValue(QebScript::Datum* pNode, const char* pszName, T value) {
+  if constexpr (std::is_same_v<T, bool>)
+    return QebScript::InsertBool(pNode, pszName, value);
+  else if constexpr (std::is_same_v<T, float>)
+    return QebScript::InsertFloat(pNode, pszName, value);
+  else
+    return QebScript::InsertNumber(pNode, pszName, value);
+}
+
+// A typed read at the key (under its prefix); the output is untouched when
+// it fails.
+template <class T>
+HRESULT ReadValue(const QebScript::Datum* pNode, const char* pszKey, T& out) {
+  if constexpr (std::is_same_v<T, bool>)
+    return QebScript::ToBool(pNode, pszKey, out);
+  else
+    return QebScript::ToNumber(pNode, pszKey, out);
+}
+
 // The record of "SiblingList" whose "SiblingCode" (-1 when missing) is the
 // index; null when none.
 inline QebScript::Datum* FindSiblingRecord(const QebScript::Datum* pList, int32_t iIndex) {
@@ -93,5 +127,8 @@ inline QebScript::Datum* FindSiblingRecord(const QebScript::Datum* pList, int32_
 
 // Whether a name may enter the tree; a refused one is reported.
 bool CheckName(const char* pszName, const char* pszWhat);
+// Whether a name may become a key of the tree (the file writes key names as
+// they stand): 1 to 127 letters, digits and '_', not led by a digit; a refused one is reported.
+bool CheckKeyName(const char* pszName, const char* pszWhat);
 
 }  // namespace SaveGameHelperEdit

@@ -17,7 +17,7 @@ using SaveGameHelperEdit::SiblingEdit;
 
 namespace {
 
-const char* SaveOptionBare(const char* pszKey) { return *pszKey == '?' || *pszKey == '+' ? pszKey + 1 : pszKey; }
+using SaveGameHelperEdit::BareKey;
 
 // A volume as the sound resources may take it: 0 to 1, 0 for no number.
 float SaveOptionClampVolume(float fVolume) {
@@ -41,31 +41,13 @@ T SaveOptionGet(uint64_t uGamerCode, const char* pszKey, T defaultValue) {
   return value;
 }
 
-template <class T>
-HRESULT SaveOptionWrite(QebScript::Datum* pNode, const char* pszKey, T value) {
-  if constexpr (std::is_same_v<T, bool>)
-    return QebScript::SetBool(pNode, pszKey, value);
-  else
-    return QebScript::SetNumber(pNode, pszKey, value);
-}
-
-template <class T>
-QebScript::Datum* SaveOptionAppend(QebScript::Datum* pNode, const char* pszName, T value) {
-  if constexpr (std::is_same_v<T, bool>)
-    return QebScript::InsertBool(pNode, pszName, value);
-  else if constexpr (std::is_same_v<T, float>)
-    return QebScript::InsertFloat(pNode, pszName, value);
-  else
-    return QebScript::InsertNumber(pNode, pszName, value);
-}
-
 // The edit protocol: the key written in the copy under its prefix, the copy
 // written back when that succeeded.
 template <class T>
 HRESULT SaveOptionSet(uint64_t uGamerCode, const char* pszKey, T value) {
   MainDataEdit edit(uGamerCode);
   if (!edit) return E_FAIL;
-  const HRESULT hr = SaveOptionWrite(edit.Get(), pszKey, value);
+  const HRESULT hr = SaveGameHelperEdit::WriteValue(edit.Get(), pszKey, value);
   if (hr >= 0 && !edit.Commit()) return E_FAIL;
   return hr;
 }
@@ -73,8 +55,8 @@ HRESULT SaveOptionSet(uint64_t uGamerCode, const char* pszKey, T value) {
 // The key written, or appended without its prefix when the write fails.
 template <class T>
 HRESULT SaveOptionSetOrAppend(MainDataEdit& edit, const char* pszKey, T value) {
-  if (SaveOptionWrite(edit.Get(), pszKey, value) >= 0) return edit.Commit() ? S_OK : E_FAIL;
-  if (SaveOptionAppend(edit.Get(), SaveOptionBare(pszKey), value) == nullptr) return E_FAIL;
+  if (SaveGameHelperEdit::WriteValue(edit.Get(), pszKey, value) >= 0) return edit.Commit() ? S_OK : E_FAIL;
+  if (SaveGameHelperEdit::AppendValue(edit.Get(), BareKey(pszKey), value) == nullptr) return E_FAIL;
   return edit.Commit() ? S_OK : E_FAIL;
 }
 
@@ -83,11 +65,11 @@ template <class T>
 HRESULT SaveOptionCreateOrSet(uint64_t uGamerCode, const char* pszKey, T value) {
   MainDataEdit edit(uGamerCode);
   if (!edit) return E_FAIL;
-  if (edit->Find(SaveOptionBare(pszKey)) == nullptr) {
-    if (SaveOptionAppend(edit.Get(), SaveOptionBare(pszKey), value) == nullptr) return E_FAIL;
+  if (edit->Find(BareKey(pszKey)) == nullptr) {
+    if (SaveGameHelperEdit::AppendValue(edit.Get(), BareKey(pszKey), value) == nullptr) return E_FAIL;
     return edit.Commit() ? S_OK : E_FAIL;
   }
-  const HRESULT hr = SaveOptionWrite(edit.Get(), pszKey, value);
+  const HRESULT hr = SaveGameHelperEdit::WriteValue(edit.Get(), pszKey, value);
   if (hr >= 0 && !edit.Commit()) return E_FAIL;
   return hr;
 }
@@ -143,7 +125,7 @@ void SaveOptionSetSiblingSwitch(const Sibling& rSibling, const char* pszKey, boo
   if (!edit) return;
   const char* pszText = bValue ? "true" : "false";
   if (QebScript::SetText(edit.Get(), pszKey, pszText) < 0 &&
-      QebScript::InsertText(edit.Get(), SaveOptionBare(pszKey), pszText) == nullptr)
+      QebScript::InsertText(edit.Get(), BareKey(pszKey), pszText) == nullptr)
     return;
   edit.Commit();
 }
@@ -184,7 +166,7 @@ constexpr float kSaveOptionDefaultVolume = 1.0f;
 float SaveOptionGetVolume(uint64_t uGamerCode, const char* pszKey) {
   const QebPtr<QebScript::Datum> pMain = LiveMainData(uGamerCode);
   if (!pMain) return kSaveOptionDefaultVolume;
-  const QebScript::Datum* pNode = pMain->Find(SaveOptionBare(pszKey));
+  const QebScript::Datum* pNode = pMain->Find(BareKey(pszKey));
   float fValue = kSaveOptionDefaultVolume;
   if (pNode == nullptr) {
     QebScript::ToNumber(pMain.Get(), pszKey, fValue);  // reports the missing key

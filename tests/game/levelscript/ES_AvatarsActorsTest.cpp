@@ -14,9 +14,11 @@
 #include "game/levelscript/ES_AvatarsActors.h"
 #include "game/levelscript/ES_LevelScriptFunctions.h"
 #include "game/progression/ProgressTracking.h"
+#include "game/saves/SaveGame.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/common/eventsystem/ES_TestFunctions.h"
 #include "tests/game/levelscript/LevelScriptTestSupport.h"
+#include "tests/game/saves/SaveTestSupport.h"
 
 namespace {
 
@@ -85,18 +87,32 @@ TEST_F(ES_AvatarsActorsTest, UnlockMissionCompletesTheNamedCriterionAndATypeWith
     const char* pszName;
   } const rows[] = {{0, 3, "CampaignMission03"}, {1, 7, "TrainingMission07"}, {2, 12, "Challenge12Unlocked"},
                     {3, 7, ""}, {-1, 1, ""}};
-  ProgressTracking* pProgress = ProgressTracking::GetInstance();
-  pProgress->Clear();
-  const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+  ProgressTracking::Shutdown();
+  ProgressTracking::InitialiseCriteriaNames();
+  // The primary user is a signed-in gamer with a new save.
+  const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(0x0A11);
+  ASSERT_TRUE(savetest::StartWithProgramTemplate());
+  SaveGame::AddGamer(gamer.GetCode());
+  const PeepIndex uPrimaryBefore = UserMan::GetPrimaryPeep();
+  const Sibling before = UserMan::GetPeepSibling(0);
+  const bool bWasActive = UserMan::IsPeepActive(0);
+  UserMan::SetPeep(0, true, Sibling(gamer, 0));
+  UserMan::SetPrimaryPeep(0);
   for (const Row& r : rows) {
     EXPECT_STREQ(ES_UnlockMission::CriterionName(r.iType, r.iId).c_str(), r.pszName);
     Json::Value args;
     args["MissionType"] = r.iType;
     args["MissionID"] = r.iId;
     EXPECT_TRUE(lstest::Make<ES_UnlockMission>(kActorFamily, 18, args)->Execute());
-    EXPECT_EQ(pProgress->IsObjectiveComplete(gamer, r.pszName), *r.pszName != '\0') << r.pszName;
+    EXPECT_EQ(ProgressTracking::IsComplete(gamer, ProgressTracking::GetCriteriaIndex(XString(r.pszName))),
+              *r.pszName != '\0')
+        << r.pszName;
   }
-  pProgress->Clear();
+  ProgressTracking::Shutdown();
+  UserMan::SetPeep(0, bWasActive, before);
+  UserMan::SetPrimaryPeep(uPrimaryBefore);
+  SaveGame::Shutdown();
+  SaveGame::SetTemplate(nullptr);
 }
 
 TEST_F(ES_AvatarsActorsTest, PauseGameTwiceTakesOnePauseAndUnpauseGivesItBack) {

@@ -25,6 +25,10 @@
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
 #include "game/progression/ProgressTracking.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "game/saves/SaveGame.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/FadeMan.h"
 #include "game/saves/ProfileMan.h"
@@ -433,14 +437,25 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
       {"a challenge won", 4, 1, false, LevelEventInfo::kLevelCompleted, kChallenge},
   };
   constexpr uint32_t kMissionId = 17;
+  // The mission's record: its "Index" numbers its saved keys.
+  QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan;
+  pGroups->Initialise();
+  const QebPtr<QebScript::Datum> missions =
+      savetest::ParseTree("D = { TrainingGround = { Mission = { Index = 3; Type = \"training\"; } } }");
+  ASSERT_EQ(RGCampaign::GetController()->AddGroup(ResourceGroup{1, missions->FindChild("TrainingGround")}), S_OK);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
     NUI_Cache::Create()->m_bMissionFailed = c.bMarkedFailed;
     NUI_Cache::GetInstance()->m_CurrentMissionID = kMissionId;
-    NUI_Cache::GetInstance()->SetMissionName("Training Ground");
+    NUI_Cache::GetInstance()->SetMissionName("TrainingGround");
     NetLeaderboards::GetInstance()->Clear();
-    ProgressTracking::GetInstance()->Clear();
+    ProgressTracking::Shutdown();
+    ProgressTracking::InitialiseCriteriaNames();
     SaveGameHelper::Clear();
+    SaveGameHelper::SetPrimaryGamer(0x1717);
+    const uint64_t uPlayer = SaveGameHelper::GetPrimaryGamer();
+    ASSERT_TRUE(savetest::StartWithProgramTemplate());
+    SaveGame::AddGamer(uPlayer);
     m_pTally = new TallyMan;
     m_pProfile = new ProfileMan;
     SpecOptions o;
@@ -463,27 +478,42 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     // board and is the player's training result.
     const auto& posts = NetLeaderboards::GetInstance()->GetPosts();
     ASSERT_EQ(posts.size(), c.eRecord == kTraining ? 1u : 0u);
-    EXPECT_EQ(SaveGameHelper::GetTrainingCompleted(kMissionId), c.eRecord == kTraining);
+    uint32_t uDone = 0;
+    SaveGameHelper::GetTrainingCompleted(uPlayer, 3, uDone);
+    EXPECT_EQ(uDone, c.eRecord == kTraining ? 1u : 0u);
     if (c.eRecord == kTraining) {
       const float fTime = BaseRoundStats::GetInstance()->GetRoundTimePlayed();
-      EXPECT_EQ(posts[0].strBoard, "Training Ground");
+      EXPECT_EQ(posts[0].strBoard, "TrainingGround");
       EXPECT_EQ(posts[0].strField, "Points");
       EXPECT_EQ(posts[0].iValue, static_cast<int64_t>(fTime * 1000.0f + 0.5f));
-      EXPECT_EQ(SaveGameHelper::GetTrainingMedalTime(kMissionId), fTime);
+      float fMedal = 0.0f;
+      EXPECT_EQ(SaveGameHelper::GetTrainingMedalTime(uPlayer, 3, fMedal), S_OK);
+      EXPECT_EQ(fMedal, fTime);
     }
     // Then the profile is updated; missions leave it to their progress.
     ExpectProfileUpdate(c.eRecord == kTraining, false, LevelEventInfo::kLevelCompleted);
     // A mission won is the primary user's progress, and a campaign level or
     // a challenge is also marked completed.
     const bool bWon = c.eRecord == kMission || c.eRecord == kCampaign || c.eRecord == kChallenge;
-    EXPECT_EQ(ProgressTracking::GetInstance()->IsMissionCompleted(kMissionId), bWon);
-    EXPECT_EQ(SaveGameHelper::GetCampaignCompleted(kMissionId), c.eRecord == kCampaign);
-    EXPECT_EQ(SaveGameHelper::GetChallengeCompleted(kMissionId), c.eRecord == kChallenge);
+    // A training result completes the mission's progress id too.
+    const QebPlatform::Gamer player = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+    if (player.IsValid()) {
+      EXPECT_EQ(ProgressTracking::IsComplete(player, ProgressTracking::GetCriteriaIndex(XString("TrainingGround"))),
+                bWon || c.eRecord == kTraining);
+    }
+    uDone = 0;
+    SaveGameHelper::GetCampaignCompleted(uPlayer, 3, uDone);
+    EXPECT_EQ(uDone, c.eRecord == kCampaign ? 1u : 0u);
+    SaveGameHelper::GetBonusCompleted(uPlayer, 3, uDone);
+    EXPECT_EQ(uDone, c.eRecord == kChallenge ? 1u : 0u);
+    SaveGame::Shutdown();
     TearDown();
   }
   NetLeaderboards::GetInstance()->Clear();
-  ProgressTracking::GetInstance()->Clear();
+  ProgressTracking::Shutdown();
   SaveGameHelper::Clear();
+  SaveGame::SetTemplate(nullptr);
+  pGroups = nullptr;
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include "game/progression/RewardsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "tests/game/saves/SaveTestSupport.h"
 
 namespace {
 
@@ -28,12 +30,19 @@ class RewardsManTest : public ::testing::Test {
   void SetUp() override {
     SaveGameHelper::Clear();
     SaveGameHelper::SetPrimaryGamer(kRewardsTestGamer);
+    // The flags live in the gamer's main data, made from the program's
+    // template as for a new gamer.
+    ASSERT_TRUE(savetest::StartWithProgramTemplate());
+    SaveGame::AddGamer(kRewardsTestGamer);
     m_pRewards = new RewardsMan;
     m_pRewards->ClearRewards();
   }
   void TearDown() override {
     m_pRewards = nullptr;
     SaveGameHelper::Clear();
+    EXPECT_EQ(SaveGame::GetLockDepth(), 0);
+    SaveGame::Shutdown();
+    SaveGame::SetTemplate(nullptr);
   }
   void Load(const std::string& strBlocks) {
     const std::string strText = "Root = { Rewards = { " + strBlocks + " } }";
