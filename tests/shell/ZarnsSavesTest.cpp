@@ -102,4 +102,36 @@ TEST(ZarnsSavesTest, AnOlderSaveIsUpgradedAndWrittenBackCurrent) {
   EXPECT_NE(again.strOutput.find("music 0.40"), std::string::npos);
 }
 
+
+// The gamer's progress tracker is made once the save is loaded and reads
+// its saved progress locks: a mission's unlock saved complete opens it, a
+// corrupt state is reported and starts incomplete.
+TEST(ZarnsSavesTest, TheGamersTrackerReadsTheSavedProgressLocks) {
+  ScratchData data("saves_progress", ScratchData::Copy::kHardLinks);
+  ZarnsSavesNoAutoExec(data);
+  const std::string text =
+      "MainFile = { VersionName = \"chickaboom\"; MainData = { DefaultSibling = 0; "
+      "ProgressLocks = { Campaign1 = 3; Challenge1Unlocked = 3; Training1 = 7; } } SlotList = { } }";
+  std::string image = text + std::string(307200 - 4 - text.size(), '\0');
+  for (int i = 0; i < 4; ++i) image += static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+  const fs::path remote = data.User() / "zarns/users/76561197960265729/remote";
+  fs::create_directories(remote);
+  std::ofstream(remote / "MainData.dat", std::ios::binary) << image;
+  std::ofstream(remote / "version.dat", std::ios::binary) << std::string("\x0A\0\0\0", 4);
+  const RunResult run = ZarnsSavesRunUntil(data, "ProgressTracking: mission Campaign1 unlocks");
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(run.strOutput, line,
+                                std::regex("ProgressTracking: gamer [0-9]+ has a tracker of [0-9]+ progress ids; "
+                                           "complete: ([^\n]*)")))
+      << run.strOutput;
+  const std::string strComplete = line[1].str();
+  EXPECT_NE(strComplete.find("Campaign1"), std::string::npos) << strComplete;
+  EXPECT_NE(strComplete.find("Challenge1Unlocked"), std::string::npos) << strComplete;
+  EXPECT_EQ(strComplete.find("Training1"), std::string::npos) << strComplete;  // its corrupt state starts incomplete
+  EXPECT_NE(run.strOutput.find("mission Campaign1 unlocks Challenge1Unlocked: unlocked"), std::string::npos)
+      << run.strOutput;
+  EXPECT_NE(run.strOutput.find("mission Training1 unlocks Campaign1Unlocked: locked"), std::string::npos);
+}
+
 }  // namespace

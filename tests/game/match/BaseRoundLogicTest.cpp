@@ -452,16 +452,20 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     ProgressTracking::Shutdown();
     ProgressTracking::InitialiseCriteriaNames();
     SaveGameHelper::Clear();
-    SaveGameHelper::SetPrimaryGamer(0x1717);
-    const uint64_t uPlayer = SaveGameHelper::GetPrimaryGamer();
-    ASSERT_TRUE(savetest::StartWithProgramTemplate());
-    SaveGame::AddGamer(uPlayer);
     m_pTally = new TallyMan;
     m_pProfile = new ProfileMan;
     SpecOptions o;
     o.uType = c.uType;
     o.aiTeams = {false, true};
     Start(o);
+    // The primary user is a signed-in gamer with a new save.
+    const QebPlatform::Gamer player = QebPlatform::Gamer::CreateLocal(0x1717);
+    UserMan::SetPeep(0, true, Sibling(player, 0));
+    UserMan::SetPrimaryPeep(0);
+    const uint64_t uPlayer = SaveGameHelper::GetPrimaryGamer();
+    ASSERT_EQ(uPlayer, player.GetCode());
+    ASSERT_TRUE(savetest::StartWithProgramTemplate());
+    SaveGame::AddGamer(uPlayer);
     ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
     if (c.iKnockedOut >= 0)
       TeamLogic::GetInstance()->Surrender(static_cast<uint32_t>(c.iKnockedOut), "test");
@@ -496,17 +500,15 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     // a challenge is also marked completed.
     const bool bWon = c.eRecord == kMission || c.eRecord == kCampaign || c.eRecord == kChallenge;
     // A training result completes the mission's progress id too.
-    const QebPlatform::Gamer player = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
-    if (player.IsValid()) {
-      EXPECT_EQ(ProgressTracking::IsComplete(player, ProgressTracking::GetCriteriaIndex(XString("TrainingGround"))),
-                bWon || c.eRecord == kTraining);
-    }
+    EXPECT_EQ(ProgressTracking::IsComplete(player, ProgressTracking::GetCriteriaIndex(XString("TrainingGround"))),
+              bWon || c.eRecord == kTraining);
     uDone = 0;
     SaveGameHelper::GetCampaignCompleted(uPlayer, 3, uDone);
     EXPECT_EQ(uDone, c.eRecord == kCampaign ? 1u : 0u);
     SaveGameHelper::GetBonusCompleted(uPlayer, 3, uDone);
     EXPECT_EQ(uDone, c.eRecord == kChallenge ? 1u : 0u);
     SaveGame::Shutdown();
+    UserMan::SetPeep(0, false, Sibling());
     TearDown();
   }
   NetLeaderboards::GetInstance()->Clear();
