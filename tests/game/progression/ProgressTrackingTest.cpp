@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/eventsystem/XID.h"
 #include "game/app/GameOptions.h"
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/ProgressTrackerImpl.h"
@@ -214,6 +215,26 @@ TEST_F(ProgressTrackingTest, RequirementCyclesAreNotCompleteAndEndTheWalks) {
   for (const QebAssertRecord& r : capture.Records())
     if (r.strExpression.find("cycle") != std::string::npos) ++uCycleReports;
   EXPECT_EQ(uCycleReports, 2u);  // one per quest met inside its own cycle
+}
+
+
+// A mission's unlock is completed by its object id: the missions group's
+// record at the 1-based index; any other id, or a record without
+// "Unlocks", completes nothing.
+TEST_F(ProgressTrackingTest, AMissionUnlockCompletesOnlyTheNamedIdOfItsRecord) {
+  const QebPtr<QebScript::Datum> missions = savetest::ParseTree(
+      "D = { M1 = { Mission = { Index = 1; Type = \"campaign\"; Unlocks = \"OpenM2\"; } } "
+      "M2 = { Mission = { Index = 2; Type = \"campaign\"; } } }");
+  for (const char* pszName : {"M1", "M2"})
+    ASSERT_EQ(RGCampaign::GetController()->AddGroup(ResourceGroup{1, missions->FindChild(pszName)}), S_OK);
+  const uint32_t kNone[] = {XID(0, 1).ToU32(), XID(ProgressTracking::kMissionXIDType, 0).ToU32(), XID(77, 1).ToU32(),
+                            XID(ProgressTracking::kMissionXIDType, 2).ToU32(),
+                            XID(ProgressTracking::kMissionXIDType, 9).ToU32()};
+  const uint32_t uNamesBefore = static_cast<uint32_t>(Id("ProbeBefore"));
+  for (uint32_t uXID : kNone) ProgressTracking::CompleteMissionUnlock(Gamer(), uXID);
+  EXPECT_EQ(static_cast<uint32_t>(Id("ProbeAfter")), uNamesBefore + 1);  // no name was looked up
+  ProgressTracking::CompleteMissionUnlock(Gamer(), XID(ProgressTracking::kMissionXIDType, 1).ToU32());
+  EXPECT_TRUE(ProgressTracking::IsComplete(Gamer(), Id("OpenM2")));
 }
 
 }  // namespace
