@@ -48,7 +48,9 @@ void SaveGameHelper::SetLastPlayed(const char* pszMissionName) {
 }
 
 void SaveGameHelper::SetLastTheme(const char* pszTheme) {
-  if (pszTheme != nullptr && *pszTheme != '\0') SetLastPlayedTheme(GetPrimaryGamer(), pszTheme);
+  // Nothing to keep it in while no gamer's save is loaded.
+  const uint64_t uGamer = GetPrimaryGamer();
+  if (pszTheme != nullptr && *pszTheme != '\0' && LiveMainData(uGamer)) SetLastPlayedTheme(uGamer, pszTheme);
 }
 
 void SaveGameHelper::Clear() {

@@ -205,6 +205,19 @@ TEST_F(SaveGameHelperProgressTest, LevelCompletionGoesByTheMissionRecordsKind) {
   EXPECT_EQ(SaveGameHelper::GetCampaignCompleted(kProgressGamer, 4, u), S_OK);
   EXPECT_EQ(u, 1u);
   for (uint32_t uRecord : {2u, 3u, 4u}) EXPECT_EQ(SaveGameHelper::GetLevelCompleted(kProgressGamer, uRecord, u), E_FAIL);
+  // The match flow's last level: a training record's "Index" as the last
+  // training, a campaign one's as the last mission; other kinds keep none.
+  SaveGameHelper::SetPrimaryGamer(kProgressGamer);
+  SaveGameHelper::SetLastPlayed("T");
+  SaveGameHelper::SetLastPlayed("C");
+  SaveGameHelper::SetLastPlayed("H");
+  SaveGameHelper::SetLastTheme("Farm");
+  EXPECT_EQ(SaveGameHelper::GetLastTrainingIndex(kProgressGamer, u), S_OK);
+  EXPECT_EQ(u, 2u);
+  EXPECT_EQ(SaveGameHelper::GetLastMissionIndex(kProgressGamer, u), S_OK);
+  EXPECT_EQ(u, 4u);
+  EXPECT_STREQ(Live("LastPlayedTheme")->GetValueText(), "Farm");
+  SaveGameHelper::Clear();
   pGroups = nullptr;
 }
 
