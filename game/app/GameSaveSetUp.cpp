@@ -34,7 +34,8 @@ void LogProgress(const QebPlatform::Gamer& gamer) {
   if (pImpl == nullptr) return;
   std::string strComplete;
   for (uint32_t i = kNumFixedProgressIds; i < pImpl->GetEntryCount(); ++i)
-    if (pTracker->IsComplete(i)) strComplete += std::string(strComplete.empty() ? "" : ", ") + ProgressTracking::GetCriteriaName(i);
+    if (pTracker->IsComplete(i))
+      strComplete += std::string(strComplete.empty() ? "" : ", ") + ProgressTracking::GetCriteriaName(i);
   GameApp::Log(20, "GameApp", "ProgressTracking: gamer %llu has a tracker of %u progress ids; complete: %s",
                static_cast<unsigned long long>(gamer.GetCode()), pImpl->GetEntryCount(),
                strComplete.empty() ? "none" : strComplete.c_str());
@@ -43,8 +44,9 @@ void LogProgress(const QebPlatform::Gamer& gamer) {
       if (!entry.record.Unlocks.IsEmpty())
         GameApp::Log(20, "GameApp", "ProgressTracking: mission %s unlocks %s: %s", entry.record.Name.c_str(),
                      entry.record.Unlocks.c_str(),
-                     pTracker->IsComplete(ProgressTracking::GetCriteriaIndex(entry.record.Unlocks)) ? "unlocked"
-                                                                                                    : "locked");
+                     pTracker->IsComplete(ProgressTracking::GetCriteriaIndex(entry.record.Unlocks))
+                         ? "unlocked"
+                         : "locked");
 }
 
 }  // namespace
@@ -78,7 +80,9 @@ void InstallHooks() {
     ProgressTracking::AddGamer(gamer);
     LogProgress(gamer);
   };
-  hooks.pfnRemoveProgressGamer = [](const QebPlatform::Gamer& gamer) { ProgressTracking::RemoveGamer(gamer); };
+  hooks.pfnRemoveProgressGamer = [](const QebPlatform::Gamer& gamer) {
+    ProgressTracking::RemoveGamer(gamer);
+  };
   hooks.pfnResetCriteriaNames = [] { ProgressTracking::InitialiseCriteriaNames(); };
   hooks.pfnShutdownProgress = [] { ProgressTracking::Shutdown(); };
   hooks.pfnLoadRewards = [] {

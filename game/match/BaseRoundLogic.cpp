@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/eventsystem/ES_System.h"
+#include "common/eventsystem/XID.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/ai/AIInfluenceMap.h"
@@ -19,9 +20,7 @@
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/equipment/PayloadMan.h"
-#include "common/eventsystem/XID.h"
 #include "game/frontend/NUI_Cache.h"
-#include "game/saves/ResourceGroupControllers.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/input/LogicalGuiInput.h"
@@ -50,6 +49,7 @@
 #include "game/render/PaperMeshShow.h"
 #include "game/render/PostProcessor.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/GameUnit.h"
@@ -854,7 +854,8 @@ const CampaignStruct* BaseRoundMissionRecord(uint32_t& uPosition) {
   if (pCache == nullptr || pMissions == nullptr || pCache->m_MissionName.empty()) return nullptr;
   for (uint32_t i = 0; i < pMissions->GetCount(); ++i) {
     const auto& entry = pMissions->m_List[i];
-    if (entry.group.pDatum && QebStricmp(entry.group.pDatum->GetNameText(), pCache->m_MissionName.c_str()) == 0) {
+    if (entry.group.pDatum &&
+        QebStricmp(entry.group.pDatum->GetNameText(), pCache->m_MissionName.c_str()) == 0) {
       uPosition = i + 1;
       return entry.record.Index >= 0 ? &entry.record : nullptr;
     }
@@ -873,10 +874,12 @@ void BaseRoundLogic::RecordTrainingResult(float fTimeSecs) {
   SaveGameHelper::SetTrainingCompleted(uGamer, uNumber, 1);
   // A kept time of 0 is no time yet.
   float fKept = 0.0f;
-  if (SaveGameHelper::GetTrainingMedalTime(uGamer, uNumber, fKept) < 0 || !(fKept > 0.0f) || fTimeSecs < fKept)
+  if (SaveGameHelper::GetTrainingMedalTime(uGamer, uNumber, fKept) < 0 || !(fKept > 0.0f) ||
+      fTimeSecs < fKept)
     SaveGameHelper::SetTrainingMedalTime(uGamer, uNumber, fTimeSecs);
-  ProgressTracking::CompleteObjective(UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer(),
-                                      ProgressTracking::GetCriteriaIndex(XString(NUI_Cache::GetInstance()->m_MissionName.c_str())));
+  ProgressTracking::CompleteObjective(
+      UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer(),
+      ProgressTracking::GetCriteriaIndex(XString(NUI_Cache::GetInstance()->m_MissionName.c_str())));
 }
 
 void BaseRoundLogic::RecordMissionProgress() {
@@ -898,8 +901,10 @@ void BaseRoundLogic::RecordMissionProgress() {
   }
   // The mission's own progress id, and the one it opens.
   const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
-  ProgressTracking::CompleteObjective(gamer, ProgressTracking::GetCriteriaIndex(XString(NUI_Cache::GetInstance()->m_MissionName.c_str())));
-  ProgressTracking::CompleteMissionUnlock(gamer, XID(ProgressTracking::kMissionXIDType, static_cast<uint16_t>(uPosition)).ToU32());
+  ProgressTracking::CompleteObjective(
+      gamer, ProgressTracking::GetCriteriaIndex(XString(NUI_Cache::GetInstance()->m_MissionName.c_str())));
+  ProgressTracking::CompleteMissionUnlock(
+      gamer, XID(ProgressTracking::kMissionXIDType, static_cast<uint16_t>(uPosition)).ToU32());
 }
 
 void BaseRoundLogic::CountMissionResult() {

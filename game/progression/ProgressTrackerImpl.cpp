@@ -1,5 +1,7 @@
 #include "game/progression/ProgressTrackerImpl.h"
 
+#include <algorithm>
+
 #include "game/progression/ProgressTracking.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/saves/SaveGameHelper.h"
@@ -9,7 +11,9 @@
 #include "qeb/xbase/StandardWrappers.h"
 
 namespace {
-void TrackerReport(int32_t iLine, const char* pszText) { QebAssertFailed("ProgressTrackerImpl", iLine, pszText); }
+void TrackerReport(int32_t iLine, const char* pszText) {
+  QebAssertFailed("ProgressTrackerImpl", iLine, pszText);
+}
 }  // namespace
 
 ProgressTracking::ProgressTrackerImpl::ProgressTrackerImpl(const QebPlatform::Gamer& gamer) : m_Gamer(gamer) {
@@ -32,7 +36,8 @@ void ProgressTracking::ProgressTrackerImpl::Initialise() {
   if (pRGM == nullptr) return TrackerReport(__LINE__, "pRGM");
   if (!pRGM->IsInitialised()) pRGM->Initialise();
   const uint32_t uGroups = pRGM->GetResourceGroupCount(kResourceType_ProgressLocks);
-  for (uint32_t i = 0; i < uGroups; ++i) ReadProgressLocks(pRGM->GetResourceGroupDatum(kResourceType_ProgressLocks, i));
+  for (uint32_t i = 0; i < uGroups; ++i)
+    ReadProgressLocks(pRGM->GetResourceGroupDatum(kResourceType_ProgressLocks, i));
 }
 
 void ProgressTracking::ProgressTrackerImpl::ReadProgressLocks(const QebScript::Datum* pDatum) {
@@ -66,8 +71,8 @@ void ProgressTracking::ProgressTrackerImpl::ReadQuest(const QebScript::Datum* pB
     for (uint32_t i = pCriteria->GetChildCount(); i-- > 0;) {
       const ProgressId required = GetCriteriaIndex(XString(pCriteria->GetChild(i)->GetValueText()));
       if (required > kMaxProgressId) {
-        QebPrintf("ProgressTracking: quest \"%s\" requires an id past %u: the requirement is dropped\n", name.c_str(),
-                  kMaxProgressId);
+        QebPrintf("ProgressTracking: quest \"%s\" requires an id past %u: the requirement is dropped\n",
+                  name.c_str(), kMaxProgressId);
         TrackerReport(__LINE__, "id <= kMaxProgressId");
         continue;
       }
@@ -111,7 +116,8 @@ void ProgressTracking::ProgressTrackerImpl::SaveEntryState(ProgressEntry& entry)
   if (entry.m_Name.IsEmpty()) return;
   uint32_t uState = 1;
   if (IsEntryComplete(entry)) uState = entry.m_bIsQuest && !entry.m_bAcknowledged ? 2 : 3;
-  if (SaveGameHelper::SetProgressLock(m_Gamer, entry.m_Name.c_str(), uState) < 0) TrackerReport(__LINE__, "XSUCCEEDED(hRes)");
+  if (SaveGameHelper::SetProgressLock(m_Gamer, entry.m_Name.c_str(), uState) < 0)
+    TrackerReport(__LINE__, "XSUCCEEDED(hRes)");
 }
 
 ProgressTracking::ProgressEntry* ProgressTracking::ProgressTrackerImpl::GetEntry(const ProgressId& id) {
@@ -157,7 +163,9 @@ bool ProgressTracking::ProgressTrackerImpl::IsEntryComplete(ProgressEntry& entry
   return bComplete;
 }
 
-bool ProgressTracking::ProgressTrackerImpl::IsComplete(const ProgressId& id) { return IsEntryComplete(FindEntry(id)); }
+bool ProgressTracking::ProgressTrackerImpl::IsComplete(const ProgressId& id) {
+  return IsEntryComplete(FindEntry(id));
+}
 
 bool ProgressTracking::ProgressTrackerImpl::IsSeekingAttention(const ProgressId& id) {
   ProgressEntry& entry = FindEntry(id);
@@ -167,7 +175,8 @@ bool ProgressTracking::ProgressTrackerImpl::IsSeekingAttention(const ProgressId&
 void ProgressTracking::ProgressTrackerImpl::Acknowledge(const ProgressId& id) {
   ProgressEntry* pEntry = GetEntry(id);
   if (pEntry == nullptr) return;
-  if (!pEntry->m_bComplete) return TrackerReport(__LINE__, "Attempting to acknowledge criteria that is not complete");
+  if (!pEntry->m_bComplete)
+    return TrackerReport(__LINE__, "Attempting to acknowledge criteria that is not complete");
   pEntry->m_bAcknowledged = true;
   SaveEntryState(*pEntry);
 }
@@ -205,7 +214,8 @@ void ProgressTracking::ProgressTrackerImpl::ForceCompleteEntry(ProgressEntry& en
   // shared requirement is not walked again).
   if (IsEntryComplete(entry)) return;
   entry.m_bVisiting = true;
-  for (size_t i = entry.m_Requirements.size(); i-- > 0;) ForceCompleteEntry(m_Entries[entry.m_Requirements[i]]);
+  for (size_t i = entry.m_Requirements.size(); i-- > 0;)
+    ForceCompleteEntry(m_Entries[entry.m_Requirements[i]]);
   entry.m_bVisiting = false;
 }
 

@@ -55,7 +55,9 @@ class ProgressTrackerImpl : public ProgressTracker {
   // Quest children), each entry's saved state read.
   void ReadProgressLocks(const QebScript::Datum* pDatum);
   uint32_t GetEntryCount() const { return static_cast<uint32_t>(m_Entries.size()); }
-  const ProgressEntry* PeekEntry(uint32_t uId) const { return uId < m_Entries.size() ? &m_Entries[uId] : nullptr; }
+  const ProgressEntry* PeekEntry(uint32_t uId) const {
+    return uId < m_Entries.size() ? &m_Entries[uId] : nullptr;
+  }
 
  private:
   void Initialise();

@@ -26,7 +26,9 @@ QEB_PLATFORM_UNIT_REALM(g_ProgressTrackingRealm, "ProgressTracking", 6);
 
 namespace {
 
-void TrackingReport(int32_t iLine, const char* pszText) { QebAssertFailed("ProgressTracking", iLine, pszText); }
+void TrackingReport(int32_t iLine, const char* pszText) {
+  QebAssertFailed("ProgressTracking", iLine, pszText);
+}
 
 // The criteria-name table: name to id, hashed on the exact bytes (names that
 // differ in letter case are different names), with the names by id.
@@ -63,7 +65,8 @@ TrackingModuleState& TrackingState() {
 bool TrackingIsMissing() { return !TrackingState().pGamers || !TrackingState().pNull; }
 
 // The registered trackers, counted, in descending order of gamer code.
-std::vector<QebPtr<ProgressTracking::ProgressTracker>> TrackingTrackersDescending(const char* pszUninitialised) {
+std::vector<QebPtr<ProgressTracking::ProgressTracker>> TrackingTrackersDescending(
+    const char* pszUninitialised) {
   if (!TrackingState().pGamers) {
     if (pszUninitialised != nullptr) TrackingReport(__LINE__, pszUninitialised);
     ProgressTracking::InitialiseCriteriaNames();
@@ -89,7 +92,8 @@ void ProgressTracking::InitialiseCriteriaNames() {
     s.pNames = std::make_unique<CriteriaNameTree>();
     s.uNextIndex = 0;
     for (uint32_t i = 0; i < kNumFixedProgressIds; ++i)
-      if (!s.pNames->Insert(ProgressIds::GetFixedName(i), i)) TrackingReport(__LINE__, "res == CriteriaNameTree::kResult_Success");
+      if (!s.pNames->Insert(ProgressIds::GetFixedName(i), i))
+        TrackingReport(__LINE__, "res == CriteriaNameTree::kResult_Success");
     s.uNextIndex = kNumFixedProgressIds;
   }
   if (!s.pNull) s.pNull = new NullTracker;
@@ -114,7 +118,8 @@ bool ProgressTracking::IsInitialised() { return TrackingState().pNames && !Track
 ProgressId ProgressTracking::GetCriteriaIndex(const XString& name) {
   TrackingModuleState& s = TrackingState();
   if (!s.pNames) {
-    TrackingReport(__LINE__, "ProgressTracking::GetCriteriaIndex() called while progress tracking uninitialised");
+    TrackingReport(__LINE__,
+                   "ProgressTracking::GetCriteriaIndex() called while progress tracking uninitialised");
     InitialiseCriteriaNames();
   }
   const std::string_view key(name.c_str(), name.GetLength());
@@ -160,16 +165,19 @@ void ProgressTracking::AddGamer(const QebPlatform::Gamer& gamer) {
     TrackingReport(__LINE__, "ProgressTracking::AddGamer called while progress tracking not initialised");
     InitialiseCriteriaNames();
   }
-  if (TrackingState().pGamers->Lookup(gamer.GetCode()) != nullptr) return;  // the first tracker and its state stay
+  if (TrackingState().pGamers->Lookup(gamer.GetCode()) != nullptr)
+    return;  // the first tracker and its state stay
   QebPtr<ProgressTracker> pTracker(new ProgressTrackerImpl(gamer));
   const GamerTrackerTree::Result res = TrackingState().pGamers->Insert(gamer.GetCode(), pTracker);
   if (res != GamerTrackerTree::kResult_Success && res != GamerTrackerTree::kResult_AlreadyExists)
-    TrackingReport(__LINE__, "res == GamerTrackerTree::kResult_Success || res == GamerTrackerTree::kResult_KeyExists");
+    TrackingReport(__LINE__,
+                   "res == GamerTrackerTree::kResult_Success || res == GamerTrackerTree::kResult_KeyExists");
 }
 
 void ProgressTracking::RemoveGamer(const QebPlatform::Gamer& gamer) {
   if (TrackingIsMissing()) {
-    TrackingReport(__LINE__, "ProgressTracking::RemoveGamer() called while progress tracking not initialised");
+    TrackingReport(__LINE__,
+                   "ProgressTracking::RemoveGamer() called while progress tracking not initialised");
     InitialiseCriteriaNames();
   }
   QebPtr<ProgressTracker> pRemoved;
@@ -183,7 +191,9 @@ void ProgressTracking::RefreshGamer(const QebPlatform::Gamer& gamer) {
   AddGamer(gamer);
 }
 
-uint32_t ProgressTracking::GetGamerCount() { return TrackingState().pGamers ? TrackingState().pGamers->GetSize() : 0; }
+uint32_t ProgressTracking::GetGamerCount() {
+  return TrackingState().pGamers ? TrackingState().pGamers->GetSize() : 0;
+}
 
 bool ProgressTracking::IsComplete(const QebPlatform::Gamer& gamer, const ProgressId& id) {
   return GetTracker(gamer)->IsComplete(id);
@@ -229,24 +239,28 @@ void ProgressTracking::CompleteNextCampaignMission(const QebPlatform::Gamer& gam
 }
 
 bool ProgressTracking::IsCompleteForAnyone(const ProgressId& id) {
-  for (const auto& p : TrackingTrackersDescending("IsCompleteForAnyone() called while ProgressTracking not initialised"))
+  for (const auto& p :
+       TrackingTrackersDescending("IsCompleteForAnyone() called while ProgressTracking not initialised"))
     if (p->IsComplete(id)) return true;
   return false;
 }
 
 bool ProgressTracking::IsSeekingAttentionForAnyone(const ProgressId& id) {
-  for (const auto& p : TrackingTrackersDescending("IsSeekingAttentionForAnyone() called while ProgressTracking not initialised"))
+  for (const auto& p : TrackingTrackersDescending(
+           "IsSeekingAttentionForAnyone() called while ProgressTracking not initialised"))
     if (p->IsSeekingAttention(id)) return true;
   return false;
 }
 
 void ProgressTracking::AcknowledgeForEveryone(const ProgressId& id) {
-  for (const auto& p : TrackingTrackersDescending("AcknowledgeForEveryone() called while ProgressTracking not initialised"))
+  for (const auto& p :
+       TrackingTrackersDescending("AcknowledgeForEveryone() called while ProgressTracking not initialised"))
     if (p->IsSeekingAttention(id)) p->Acknowledge(id);
 }
 
 void ProgressTracking::CompleteObjectiveForEveryone(const ProgressId& id) {
-  for (const auto& p : TrackingTrackersDescending("CompleteObjectiveForEveryone() called while ProgressTracking not initialised"))
+  for (const auto& p : TrackingTrackersDescending(
+           "CompleteObjectiveForEveryone() called while ProgressTracking not initialised"))
     p->CompleteObjective(id);
 }
 

@@ -38,7 +38,8 @@ bool SaveGameHelper::IsInMatch() { return g_bInMatch; }
 
 void SaveGameHelper::SetLastPlayed(const char* pszMissionName) {
   RGCampaign* pMissions = RGCampaign::GetController();
-  const auto* pEntry = pMissions != nullptr && pszMissionName != nullptr ? pMissions->FindEntry(pszMissionName) : nullptr;
+  const auto* pEntry =
+      pMissions != nullptr && pszMissionName != nullptr ? pMissions->FindEntry(pszMissionName) : nullptr;
   if (pEntry == nullptr || pEntry->record.Index < 0) return;
   const uint32_t uIndex = static_cast<uint32_t>(pEntry->record.Index);
   if (pEntry->record.eMissionType == kMissionType_Training)
@@ -98,8 +99,10 @@ bool SaveGameHelperEdit::CheckKeyName(const char* pszName, const char* pszWhat) 
     bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (n > 0 && c >= '0' && c <= '9') || c == '_';
   }
   if (bPlain && n >= 1 && n < SaveGameHelper::kMaxProgressKey) return true;
-  QebPrintf("SaveGameHelper: the %s \"%.64s\" is refused: a key name is 1 to %u letters, digits or '_', not led by a digit\n", pszWhat,
-            pszName != nullptr ? pszName : "(null)", SaveGameHelper::kMaxProgressKey - 1);
+  QebPrintf(
+      "SaveGameHelper: the %s \"%.64s\" is refused: a key name is 1 to %u letters, digits or '_', not led by "
+      "a digit\n",
+      pszWhat, pszName != nullptr ? pszName : "(null)", SaveGameHelper::kMaxProgressKey - 1);
   Report(__LINE__, "SaveGameHelperEdit::CheckKeyName(pszName)");
   return false;
 }

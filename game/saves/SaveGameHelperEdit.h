@@ -80,7 +80,9 @@ class SiblingEdit {
 };
 
 // The stored name of a key: its "?" or "+" prefix taken off.
-inline const char* BareKey(const char* pszKey) { return *pszKey == '?' || *pszKey == '+' ? pszKey + 1 : pszKey; }
+inline const char* BareKey(const char* pszKey) {
+  return *pszKey == '?' || *pszKey == '+' ? pszKey + 1 : pszKey;
+}
 
 // A typed write at the key (under its prefix), and a typed child appended.
 template <class T>

@@ -133,7 +133,8 @@ HRESULT SaveGameHelper::SetCampaignCompleted(uint64_t uGamerCode, uint32_t uNumb
   return WriteIn(uGamerCode, "CampaignInfo", FormatKey("+Campaign%02uCompleted", uNumber), uValue);
 }
 
-HRESULT SaveGameHelper::GetCampaignCompleteTime(const Sibling& rSibling, const char* pszName, uint32_t& uOut) {
+HRESULT SaveGameHelper::GetCampaignCompleteTime(const Sibling& rSibling, const char* pszName,
+                                                uint32_t& uOut) {
   uOut = 0;
   const QebScript::Datum* pList = GetSiblingDatum(rSibling, "CampaignList");
   if (pList == nullptr || pszName == nullptr) return E_FAIL;
@@ -167,24 +168,28 @@ void SaveGameHelper::SetCampaignCompleteTime(const Sibling& rSibling, const char
 }
 
 HRESULT SaveGameHelper::GetTrainingCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut) {
-  return ReadIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.Completed", static_cast<int>(uNumber)), uOut);
+  return ReadIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.Completed", static_cast<int>(uNumber)),
+                uOut);
 }
 HRESULT SaveGameHelper::SetTrainingCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue) {
-  return WriteIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.Completed", static_cast<int>(uNumber)), uValue);
+  return WriteIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.Completed", static_cast<int>(uNumber)),
+                 uValue);
 }
 HRESULT SaveGameHelper::GetTrainingMedalTime(uint64_t uGamerCode, uint32_t uNumber, float& fOut) {
-  return ReadIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.MedalTime", static_cast<int>(uNumber)), fOut);
+  return ReadIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.MedalTime", static_cast<int>(uNumber)),
+                fOut);
 }
 HRESULT SaveGameHelper::SetTrainingMedalTime(uint64_t uGamerCode, uint32_t uNumber, float fValue) {
-  return WriteIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.MedalTime", static_cast<int>(uNumber)), fValue);
+  return WriteIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.MedalTime", static_cast<int>(uNumber)),
+                 fValue);
 }
 // The plain unsigned keys of a section: a getter and a setter each.
-#define QEB_SECTION_ACCESSORS(Name, Section, Key)                                  \
-  HRESULT SaveGameHelper::Get##Name(uint64_t uGamerCode, uint32_t& uOut) {         \
-    return ReadIn(uGamerCode, Section, FormatKey(Key), uOut);                      \
-  }                                                                                \
-  HRESULT SaveGameHelper::Set##Name(uint64_t uGamerCode, uint32_t uValue) {        \
-    return WriteIn(uGamerCode, Section, FormatKey(Key), uValue);                   \
+#define QEB_SECTION_ACCESSORS(Name, Section, Key)                           \
+  HRESULT SaveGameHelper::Get##Name(uint64_t uGamerCode, uint32_t& uOut) {  \
+    return ReadIn(uGamerCode, Section, FormatKey(Key), uOut);               \
+  }                                                                         \
+  HRESULT SaveGameHelper::Set##Name(uint64_t uGamerCode, uint32_t uValue) { \
+    return WriteIn(uGamerCode, Section, FormatKey(Key), uValue);            \
   }
 QEB_SECTION_ACCESSORS(LastTrainingIndex, "TrainingInfo", "+LastTrainingIndex")
 QEB_SECTION_ACCESSORS(NextTrainingIndex, "TrainingInfo", "+NextTrainingIndex")
@@ -224,7 +229,8 @@ HRESULT SaveGameHelper::GetMissionPlayed(uint64_t uGamerCode, uint32_t uNumber, 
   return ReadIn(uGamerCode, MissionSection(bBonus), MissionGetKey(uNumber, "Played", bBonus), uOut);
 }
 
-HRESULT SaveGameHelper::SetMissionPlayed(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue, bool bBonus) {
+HRESULT SaveGameHelper::SetMissionPlayed(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue,
+                                         bool bBonus) {
   const ProgressKey key = MissionSetKey("?", uNumber, "Played");
   if (!key.bValid) return E_FAIL;
   MainDataEdit edit(uGamerCode);
@@ -240,13 +246,15 @@ HRESULT SaveGameHelper::SetMissionPlayed(uint64_t uGamerCode, uint32_t uNumber, 
 HRESULT SaveGameHelper::GetMissionVideoSeen(uint64_t uGamerCode, uint32_t uNumber, bool& bOut, bool bBonus) {
   bOut = false;
   uint32_t uValue = 0;
-  const HRESULT hr = ReadIn(uGamerCode, MissionSection(bBonus), MissionSetKey("?", uNumber, "VideoSeen"), uValue);
+  const HRESULT hr =
+      ReadIn(uGamerCode, MissionSection(bBonus), MissionSetKey("?", uNumber, "VideoSeen"), uValue);
   if (hr >= 0) bOut = uValue != 0;
   return hr;
 }
 
 HRESULT SaveGameHelper::SetMissionVideoSeen(uint64_t uGamerCode, uint32_t uNumber, bool bValue, bool bBonus) {
-  return WriteIn(uGamerCode, MissionSection(bBonus), MissionSetKey("+", uNumber, "VideoSeen"), bValue ? 1u : 0u);
+  return WriteIn(uGamerCode, MissionSection(bBonus), MissionSetKey("+", uNumber, "VideoSeen"),
+                 bValue ? 1u : 0u);
 }
 
 HRESULT SaveGameHelper::GetBonusMissionUnlocked(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut) {
@@ -284,8 +292,10 @@ HRESULT SaveGameHelper::SetLevelCompleted(uint64_t uGamerCode, uint32_t uRecord,
   const CampaignStruct* pRecord = LevelRecord(uRecord, hr);
   if (pRecord == nullptr) return hr;
   const uint32_t uNumber = static_cast<uint32_t>(pRecord->Index);
-  if (pRecord->eMissionType == kMissionType_Training) return SetTrainingCompleted(uGamerCode, uNumber, uValue);
-  if (pRecord->eMissionType == kMissionType_Campaign) return SetCampaignCompleted(uGamerCode, uNumber, uValue);
+  if (pRecord->eMissionType == kMissionType_Training)
+    return SetTrainingCompleted(uGamerCode, uNumber, uValue);
+  if (pRecord->eMissionType == kMissionType_Campaign)
+    return SetCampaignCompleted(uGamerCode, uNumber, uValue);
   return E_FAIL;
 }
 
@@ -350,7 +360,8 @@ void SaveGameHelper::SetAchievementUnlocked(uint64_t uGamerCode, const char* psz
 
 // -- Rewards and milestones ---------------------------------------------------------------
 
-HRESULT SaveGameHelper::GetRewardState(uint64_t uGamerCode, const char* pszReward, bool& bUnlocked, bool& bSeen) {
+HRESULT SaveGameHelper::GetRewardState(uint64_t uGamerCode, const char* pszReward, bool& bUnlocked,
+                                       bool& bSeen) {
   bSeen = false;
   if (pszReward == nullptr) return E_FAIL;
   const QebPtr<QebScript::Datum> pMain = LiveMainData(uGamerCode);
@@ -385,7 +396,8 @@ void SaveGameHelper::SetRewardSeen(uint64_t uGamerCode, const char* pszReward, b
 HRESULT SaveGameHelper::GetMilestoneProgress(uint64_t uGamerCode, const char* pszName, float& fOut) {
   const QebPtr<QebScript::Datum> pMain = LiveMainData(uGamerCode);
   const QebScript::Datum* pSection = LiveSection(pMain, "Milestones");
-  const QebScript::Datum* pMilestone = pSection != nullptr && pszName != nullptr ? pSection->FindChild(pszName) : nullptr;
+  const QebScript::Datum* pMilestone =
+      pSection != nullptr && pszName != nullptr ? pSection->FindChild(pszName) : nullptr;
   if (pMilestone == nullptr) return E_FAIL;
   return QebScript::ToNumber(pMilestone, "Progress", fOut) >= 0 ? S_OK : E_FAIL;
 }
@@ -408,7 +420,8 @@ HRESULT SaveGameHelper::SetMilestoneProgress(uint64_t uGamerCode, const char* ps
 
 // -- Progress locks -------------------------------------------------------------------------
 
-HRESULT SaveGameHelper::GetProgressLock(const QebPlatform::Gamer& rGamer, const char* pszName, uint32_t& uOut) {
+HRESULT SaveGameHelper::GetProgressLock(const QebPlatform::Gamer& rGamer, const char* pszName,
+                                        uint32_t& uOut) {
   // Read under the save lock, so no edit's write-back falls into the read.
   SaveGame::Lock();
   const QebPtr<QebScript::Datum> pMain = LiveMainData(rGamer.GetCode());
@@ -424,7 +437,8 @@ HRESULT SaveGameHelper::GetProgressLock(const QebPlatform::Gamer& rGamer, const 
   return QebScript::ToNumber(pLock, uOut) >= 0 ? S_OK : E_FAIL;
 }
 
-HRESULT SaveGameHelper::SetProgressLock(const QebPlatform::Gamer& rGamer, const char* pszName, uint32_t uValue) {
+HRESULT SaveGameHelper::SetProgressLock(const QebPlatform::Gamer& rGamer, const char* pszName,
+                                        uint32_t uValue) {
   if (pszName == nullptr || !SaveGameHelperEdit::CheckKeyName(pszName, "progress name")) return E_FAIL;
   // The lock is held from the copy to the write-back, so a concurrent edit
   // is never lost between them.
@@ -460,8 +474,8 @@ HRESULT SaveGameHelper::AddRivalMet(uint64_t uGamerCode, uint32_t uLow, uint32_t
   for (uint32_t i = 0; i < pList->GetChildCount(); ++i) {
     const QebScript::Datum* pRival = pList->GetChild(i);
     uint32_t uHas[2] = {~uLow, ~uHigh};
-    if (QebScript::ToNumber(pRival, "?low", uHas[0]) >= 0 && QebScript::ToNumber(pRival, "?high", uHas[1]) >= 0 &&
-        uHas[0] == uLow && uHas[1] == uHigh)
+    if (QebScript::ToNumber(pRival, "?low", uHas[0]) >= 0 &&
+        QebScript::ToNumber(pRival, "?high", uHas[1]) >= 0 && uHas[0] == uLow && uHas[1] == uHigh)
       return S_OK;
   }
   QebScript::Datum* pRival = pList->Insert("Rival", "");
@@ -495,8 +509,8 @@ void SaveGameHelper::SetSheepCount(uint64_t uGamerCode, uint32_t uValue) {
 
 // -- Criterion state nodes -----------------------------------------------------------------------
 
-QebScript::Datum* SaveGameHelper::GetNestedDatum(uint64_t uGamerCode, const char* pszFirst, const char* pszSecond,
-                                                 const char* pszThird) {
+QebScript::Datum* SaveGameHelper::GetNestedDatum(uint64_t uGamerCode, const char* pszFirst,
+                                                 const char* pszSecond, const char* pszThird) {
   if (pszFirst == nullptr || pszSecond == nullptr || pszThird == nullptr) return nullptr;
   const QebPtr<QebScript::Datum> pMain = LiveMainData(uGamerCode);
   const QebScript::Datum* pA = pMain ? pMain->FindChild(pszFirst) : nullptr;

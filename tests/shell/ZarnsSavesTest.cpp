@@ -102,7 +102,6 @@ TEST(ZarnsSavesTest, AnOlderSaveIsUpgradedAndWrittenBackCurrent) {
   EXPECT_NE(again.strOutput.find("music 0.40"), std::string::npos);
 }
 
-
 // The gamer's progress tracker is made once the save is loaded and reads
 // its saved progress locks: a mission's unlock saved complete opens it, a
 // corrupt state is reported and starts incomplete.
@@ -121,14 +120,16 @@ TEST(ZarnsSavesTest, TheGamersTrackerReadsTheSavedProgressLocks) {
   const RunResult run = ZarnsSavesRunUntil(data, "ProgressTracking: mission Campaign1 unlocks");
   ASSERT_FALSE(run.bHung) << run.HowFar();
   std::smatch line;
-  ASSERT_TRUE(std::regex_search(run.strOutput, line,
-                                std::regex("ProgressTracking: gamer [0-9]+ has a tracker of [0-9]+ progress ids; "
-                                           "complete: ([^\n]*)")))
+  ASSERT_TRUE(
+      std::regex_search(run.strOutput, line,
+                        std::regex("ProgressTracking: gamer [0-9]+ has a tracker of [0-9]+ progress ids; "
+                                   "complete: ([^\n]*)")))
       << run.strOutput;
   const std::string strComplete = line[1].str();
   EXPECT_NE(strComplete.find("Campaign1"), std::string::npos) << strComplete;
   EXPECT_NE(strComplete.find("Challenge1Unlocked"), std::string::npos) << strComplete;
-  EXPECT_EQ(strComplete.find("Training1"), std::string::npos) << strComplete;  // its corrupt state starts incomplete
+  EXPECT_EQ(strComplete.find("Training1"), std::string::npos)
+      << strComplete;  // its corrupt state starts incomplete
   EXPECT_NE(run.strOutput.find("mission Campaign1 unlocks Challenge1Unlocked: unlocked"), std::string::npos)
       << run.strOutput;
   EXPECT_NE(run.strOutput.find("mission Training1 unlocks Campaign1Unlocked: locked"), std::string::npos);

@@ -44,7 +44,8 @@ void BM_ProgressTracking_IsCompleteNestedQuest(benchmark::State& state) {
   const QebPtr<QebScript::Datum> locks = MakeLocks();
   pTracker->ReadProgressLocks(locks.Get());
   for (int i = 1; i < 480; ++i)
-    pTracker->CompleteObjective(ProgressTracking::GetCriteriaIndex(XString(("Obj" + std::to_string(i)).c_str())));
+    pTracker->CompleteObjective(
+        ProgressTracking::GetCriteriaIndex(XString(("Obj" + std::to_string(i)).c_str())));
   const ProgressId top = ProgressTracking::GetCriteriaIndex(XString("Q19"));
   for (auto _ : state) benchmark::DoNotOptimize(pTracker->IsComplete(top));
   state.counters["entries"] = pTracker->GetEntryCount();

@@ -42,13 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   ProgressTracking::InitialiseCriteriaNames();
   RGProgressLocks* pLocks = RGProgressLocks::GetController();
   pLocks->Clear();
-  QebPtr<QebScript::Datum> pDescriptor = QebScript::Datum::Parse("ProgressLocks.txt", strLocks.data(), strLocks.data() + strLocks.size());
+  QebPtr<QebScript::Datum> pDescriptor =
+      QebScript::Datum::Parse("ProgressLocks.txt", strLocks.data(), strLocks.data() + strLocks.size());
   if (pDescriptor) pLocks->AddGroup(ResourceGroup{1, pDescriptor});
 
   SaveGame::Shutdown();
   SaveGame::Initialise();
   SaveGame::AddGamer(kFuzzGamer);
-  QebPtr<QebScript::Datum> pMain = QebScript::Datum::Parse("MainData", strMain.data(), strMain.data() + strMain.size());
+  QebPtr<QebScript::Datum> pMain =
+      QebScript::Datum::Parse("MainData", strMain.data(), strMain.data() + strMain.size());
   if (pMain) {
     pMain->SetName("MainData");
     SaveGame::SetMainData(kFuzzGamer, pMain.Get());

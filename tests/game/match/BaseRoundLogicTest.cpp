@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "MatchFlowTestSupport.h"
-#include "game/creatures/ZarnMan.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/InGameTime.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/UISettings.h"
 #include "game/input/UserMan.h"
@@ -25,22 +26,21 @@
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
 #include "game/progression/ProgressTracking.h"
-#include "game/saves/ResourceGroupControllers.h"
-#include "game/saves/ResourceGroupMan.h"
-#include "game/saves/SaveGame.h"
-#include "tests/game/saves/SaveTestSupport.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/FadeMan.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
-#include "common/worldsystem/WS_System.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
-#include "tests/game/vehicles/VehicleTestSupport.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/saves/SaveTestSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
 
@@ -442,7 +442,8 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
   pGroups->Initialise();
   const QebPtr<QebScript::Datum> missions =
       savetest::ParseTree("D = { TrainingGround = { Mission = { Index = 3; Type = \"training\"; } } }");
-  ASSERT_EQ(RGCampaign::GetController()->AddGroup(ResourceGroup{1, missions->FindChild("TrainingGround")}), S_OK);
+  ASSERT_EQ(RGCampaign::GetController()->AddGroup(ResourceGroup{1, missions->FindChild("TrainingGround")}),
+            S_OK);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
     NUI_Cache::Create()->m_bMissionFailed = c.bMarkedFailed;
@@ -500,8 +501,9 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     // a challenge is also marked completed.
     const bool bWon = c.eRecord == kMission || c.eRecord == kCampaign || c.eRecord == kChallenge;
     // A training result completes the mission's progress id too.
-    EXPECT_EQ(ProgressTracking::IsComplete(player, ProgressTracking::GetCriteriaIndex(XString("TrainingGround"))),
-              bWon || c.eRecord == kTraining);
+    EXPECT_EQ(
+        ProgressTracking::IsComplete(player, ProgressTracking::GetCriteriaIndex(XString("TrainingGround"))),
+        bWon || c.eRecord == kTraining);
     uDone = 0;
     SaveGameHelper::GetCampaignCompleted(uPlayer, 3, uDone);
     EXPECT_EQ(uDone, c.eRecord == kCampaign ? 1u : 0u);

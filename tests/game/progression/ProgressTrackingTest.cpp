@@ -48,8 +48,8 @@ class ProgressTrackingTest : public ::testing::Test {
   }
   // A ProgressLocks group of the given blocks.
   void AddLocks(const std::string& strBlocks) {
-    m_Trees.push_back(savetest::ParseTree("Locks" + std::to_string(m_Trees.size()) + " = { Type = \"ProgressLocks\"; " +
-                                          strBlocks + " }"));
+    m_Trees.push_back(savetest::ParseTree("Locks" + std::to_string(m_Trees.size()) +
+                                          " = { Type = \"ProgressLocks\"; " + strBlocks + " }"));
     ASSERT_TRUE(m_Trees.back());
     ASSERT_EQ(RGProgressLocks::GetController()->AddGroup(ResourceGroup{1, m_Trees.back()}), S_OK);
   }
@@ -76,10 +76,18 @@ TEST_F(ProgressTrackingTest, FixedNamesKeepTheirIdsAndNewNamesAreNumberedInOrder
   const struct {
     const char* pszName;
     uint32_t uId;
-  } kFixed[] = {{"INVALID", 0},          {"NO_LOCK", 1},           {"NEVER_UNLOCKED", 2},
-                {"TrainingMission01", 3}, {"TrainingBasic", 13},    {"TrainingMission11", 14},
-                {"TrainingAdvanced", 24}, {"AllTrainingComplete", 25}, {"Challenge01", 26},
-                {"Campaign06", 36},      {"Campaign30", 60},       {"Campaign06Unlocked", 61},
+  } kFixed[] = {{"INVALID", 0},
+                {"NO_LOCK", 1},
+                {"NEVER_UNLOCKED", 2},
+                {"TrainingMission01", 3},
+                {"TrainingBasic", 13},
+                {"TrainingMission11", 14},
+                {"TrainingAdvanced", 24},
+                {"AllTrainingComplete", 25},
+                {"Challenge01", 26},
+                {"Campaign06", 36},
+                {"Campaign30", 60},
+                {"Campaign06Unlocked", 61},
                 {"Challenge10Completed", 95}};
   for (int run = 0; run < 2; ++run) {
     for (const auto& f : kFixed) EXPECT_EQ(static_cast<uint32_t>(Id(f.pszName)), f.uId) << f.pszName;
@@ -147,11 +155,12 @@ TEST_F(ProgressTrackingTest, GamerTrackersAreMadeOnceAndTheNextCampaignMissionIs
 // Saved states 0 to 3, a corrupt one, quests, acknowledgement and the
 // completions, over one group.
 TEST_F(ProgressTrackingTest, ATrackerReadsSavedStatesAndWritesEachChange) {
-  AddLocks("Objective = { Name = \"ObjA\"; } Objective = { Name = \"ObjB\"; } Objective = { Name = \"ObjDone\"; } "
-           "Objective = { Name = \"ObjBad\"; } "
-           "Quest = { Name = \"Free\"; Criteria = { R = \"NO_LOCK\"; } } "
-           "Quest = { Name = \"Inner\"; Criteria = { R = \"ObjA\"; } } "
-           "Quest = { Name = \"Outer\"; Criteria = { R = \"Inner\"; S = \"ObjB\"; } }");
+  AddLocks(
+      "Objective = { Name = \"ObjA\"; } Objective = { Name = \"ObjB\"; } Objective = { Name = \"ObjDone\"; } "
+      "Objective = { Name = \"ObjBad\"; } "
+      "Quest = { Name = \"Free\"; Criteria = { R = \"NO_LOCK\"; } } "
+      "Quest = { Name = \"Inner\"; Criteria = { R = \"ObjA\"; } } "
+      "Quest = { Name = \"Outer\"; Criteria = { R = \"Inner\"; S = \"ObjB\"; } }");
   SaveStates("ObjDone = 2; ObjBad = 7;");
   QebAssertCapture capture;
   QebPtr<ProgressTrackerImpl> pTracker = new ProgressTrackerImpl(Gamer());
@@ -188,7 +197,8 @@ TEST_F(ProgressTrackingTest, ATrackerReadsSavedStatesAndWritesEachChange) {
   pTracker->CompleteObjective(Id("Undeclared"));
   pTracker->CompleteAll();
   EXPECT_FALSE(pTracker->IsComplete(kProgressId_NeverUnlocked));
-  for (const char* psz : {"INVALID", "NO_LOCK", "ObjA", "Inner", "Outer", "Free"}) EXPECT_EQ(Saved(psz), 3u) << psz;
+  for (const char* psz : {"INVALID", "NO_LOCK", "ObjA", "Inner", "Outer", "Free"})
+    EXPECT_EQ(Saved(psz), 3u) << psz;
   EXPECT_EQ(SaveGame::GetMainData(kTrackedGamer)->Find("ProgressLocks")->FindChild(""), nullptr);
   EXPECT_EQ(Saved("NEVER_UNLOCKED"), 0u);
   // A new tracker reads what the old one wrote.
@@ -200,8 +210,11 @@ TEST_F(ProgressTrackingTest, ATrackerReadsSavedStatesAndWritesEachChange) {
 // Requirements that lead back to their quest count as not complete, are
 // reported once, and stop both walks.
 TEST_F(ProgressTrackingTest, RequirementCyclesAreNotCompleteAndEndTheWalks) {
-  AddLocks("Quest = { Name = \"QA\"; Criteria = { R = \"QB\"; } } Quest = { Name = \"QB\"; Criteria = { R = \"QA\"; S = "
-           "\"Leaf\"; } } Quest = { Name = \"Self\"; Criteria = { R = \"Self\"; } } Objective = { Name = \"Leaf\"; }");
+  AddLocks(
+      "Quest = { Name = \"QA\"; Criteria = { R = \"QB\"; } } Quest = { Name = \"QB\"; Criteria = { R = "
+      "\"QA\"; S = "
+      "\"Leaf\"; } } Quest = { Name = \"Self\"; Criteria = { R = \"Self\"; } } Objective = { Name = "
+      "\"Leaf\"; }");
   QebAssertCapture capture;
   QebPtr<ProgressTrackerImpl> pTracker = new ProgressTrackerImpl(Gamer());
   EXPECT_FALSE(pTracker->IsComplete(Id("QA")));
@@ -217,7 +230,6 @@ TEST_F(ProgressTrackingTest, RequirementCyclesAreNotCompleteAndEndTheWalks) {
   EXPECT_EQ(uCycleReports, 2u);  // one per quest met inside its own cycle
 }
 
-
 // A mission's unlock is completed by its object id: the missions group's
 // record at the 1-based index; any other id, or a record without
 // "Unlocks", completes nothing.
@@ -227,14 +239,40 @@ TEST_F(ProgressTrackingTest, AMissionUnlockCompletesOnlyTheNamedIdOfItsRecord) {
       "M2 = { Mission = { Index = 2; Type = \"campaign\"; } } }");
   for (const char* pszName : {"M1", "M2"})
     ASSERT_EQ(RGCampaign::GetController()->AddGroup(ResourceGroup{1, missions->FindChild(pszName)}), S_OK);
-  const uint32_t kNone[] = {XID(0, 1).ToU32(), XID(ProgressTracking::kMissionXIDType, 0).ToU32(), XID(77, 1).ToU32(),
-                            XID(ProgressTracking::kMissionXIDType, 2).ToU32(),
+  const uint32_t kNone[] = {XID(0, 1).ToU32(), XID(ProgressTracking::kMissionXIDType, 0).ToU32(),
+                            XID(77, 1).ToU32(), XID(ProgressTracking::kMissionXIDType, 2).ToU32(),
                             XID(ProgressTracking::kMissionXIDType, 9).ToU32()};
   const uint32_t uNamesBefore = static_cast<uint32_t>(Id("ProbeBefore"));
   for (uint32_t uXID : kNone) ProgressTracking::CompleteMissionUnlock(Gamer(), uXID);
   EXPECT_EQ(static_cast<uint32_t>(Id("ProbeAfter")), uNamesBefore + 1);  // no name was looked up
   ProgressTracking::CompleteMissionUnlock(Gamer(), XID(ProgressTracking::kMissionXIDType, 1).ToU32());
   EXPECT_TRUE(ProgressTracking::IsComplete(Gamer(), Id("OpenM2")));
+}
+
+
+// The functions over the registered gamers reach each real tracker.
+TEST_F(ProgressTrackingTest, TheCallsForEveryoneReachEveryRegisteredTracker) {
+  AddLocks("Objective = { Name = \"ObjA\"; } Quest = { Name = \"Free\"; Criteria = { R = \"NO_LOCK\"; } }");
+  const QebPlatform::Gamer other = QebPlatform::Gamer::CreateLocal(kTrackedGamer + 1);
+  SaveGame::AddGamer(other.GetCode());
+  EXPECT_FALSE(ProgressTracking::IsSeekingAttentionForAnyone(Id("Free")));  // nobody registered yet
+  ProgressTracking::AddGamer(Gamer());
+  ProgressTracking::AddGamer(other);
+  EXPECT_TRUE(ProgressTracking::IsSeekingAttentionForAnyone(Id("Free")));
+  ProgressTracking::AcknowledgeForEveryone(Id("Free"));
+  EXPECT_FALSE(ProgressTracking::IsSeekingAttentionForAnyone(Id("Free")));
+  EXPECT_FALSE(ProgressTracking::IsCompleteForAnyone(Id("ObjA")));
+  ProgressTracking::CompleteObjectiveForEveryone(Id("ObjA"));
+  for (const QebPlatform::Gamer& g : {Gamer(), other}) {
+    EXPECT_TRUE(ProgressTracking::IsComplete(g, Id("ObjA")));
+    uint32_t u = 0;
+    EXPECT_EQ(SaveGameHelper::GetProgressLock(g, "Free", u), S_OK);
+    EXPECT_EQ(u, 3u);
+  }
+  // A refreshed tracker reads the states back from the save.
+  ProgressTracking::RefreshGamer(other);
+  EXPECT_TRUE(ProgressTracking::IsComplete(other, Id("ObjA")));
+  EXPECT_FALSE(ProgressTracking::IsSeekingAttention(other, Id("Free")));
 }
 
 }  // namespace

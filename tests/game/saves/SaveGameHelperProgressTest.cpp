@@ -40,7 +40,9 @@ class SaveGameHelperProgressTest : public ::testing::Test {
     const Datum* pMain = SaveGame::GetMainData(kProgressGamer);
     return pMain != nullptr ? pMain->Find(pszPath) : nullptr;
   }
-  static QebPlatform::Gamer Gamer() { return QebPlatform::Gamer::CreateLocal(kProgressGamer, XtsString("Ann")); }
+  static QebPlatform::Gamer Gamer() {
+    return QebPlatform::Gamer::CreateLocal(kProgressGamer, XtsString("Ann"));
+  }
 };
 
 // Numbered keys: "%02u" gives at least two digits, "%d" the plain number,
@@ -59,7 +61,8 @@ TEST_F(SaveGameHelperProgressTest, NumberedKeysLandInTheirSectionsAndReadBack) {
     EXPECT_EQ(SaveGameHelper::GetCampaignCompleted(kProgressGamer, 123, u), E_FAIL);
     EXPECT_EQ(u, 7u);
     EXPECT_FALSE(capture.Records().empty());
-    EXPECT_EQ(SaveGameHelper::SetCampaignCompleted(kProgressGamer, 123, 1), E_FAIL);  // a setter creates nothing
+    EXPECT_EQ(SaveGameHelper::SetCampaignCompleted(kProgressGamer, 123, 1),
+              E_FAIL);  // a setter creates nothing
     EXPECT_EQ(Live("CampaignInfo.Campaign123Completed"), nullptr);
   }
   ASSERT_EQ(SaveGameHelper::SetTrainingCompleted(kProgressGamer, 3, 1), S_OK);
@@ -70,7 +73,8 @@ TEST_F(SaveGameHelperProgressTest, NumberedKeysLandInTheirSectionsAndReadBack) {
   EXPECT_NE(Live("TrainingInfo.Training3.Completed"), nullptr);
   ASSERT_EQ(SaveGameHelper::SetGoToNextMission(kProgressGamer, true), S_OK);
   EXPECT_STREQ(Live("MissionInfo.GoToNextMission")->GetValueText(), "1");
-  ASSERT_EQ(SaveGameHelper::SetStoryBannerState(kProgressGamer, 4, 9), E_FAIL);  // "Banner4" is not in the template
+  ASSERT_EQ(SaveGameHelper::SetStoryBannerState(kProgressGamer, 4, 9),
+            E_FAIL);  // "Banner4" is not in the template
   QebPtr<Datum> copy = SaveGame::CloneMainData(kProgressGamer);
   QebScript::InsertNumber(copy->FindChild("StoryBannerStates"), "Banner4", 0u);
   SaveGame::SetMainData(kProgressGamer, copy.Get());
@@ -96,8 +100,8 @@ TEST_F(SaveGameHelperProgressTest, BonusMissionEntriesAreMadeOnDemand) {
   ASSERT_EQ(SaveGameHelper::SetBonusMissionUnlocked(kProgressGamer, 7, 1), S_OK);
   const Datum* pEntry = Live("BonusMissionsInfo.Mission7");
   ASSERT_NE(pEntry, nullptr);
-  const char* const kOrder[] = {"Unlocked", "Stars", "GoldenFleece", "Played", "Completed", "BestScore", "SheepSaved",
-                                "VideoSeen"};
+  const char* const kOrder[] = {"Unlocked",  "Stars",     "GoldenFleece", "Played",
+                                "Completed", "BestScore", "SheepSaved",   "VideoSeen"};
   ASSERT_EQ(pEntry->GetChildCount(), 8u);
   for (uint32_t i = 0; i < 8; ++i) EXPECT_STREQ(pEntry->GetChild(i)->GetNameText(), kOrder[i]);
   EXPECT_EQ(SaveGameHelper::GetBonusMissionUnlocked(kProgressGamer, 7, u), S_OK);
@@ -170,7 +174,8 @@ TEST_F(SaveGameHelperProgressTest, ListsAndFlagsKeepOneEntryEachAndStopAtTheirLi
   EXPECT_EQ(Live("Milestones.Marksman")->GetChildCount(), 1u);
 
   bool bFlag = false;
-  EXPECT_EQ(SaveGameHelper::SetActivityFeedFlag(kProgressGamer, "?Posted"), E_FAIL);  // a plain write of a missing key
+  EXPECT_EQ(SaveGameHelper::SetActivityFeedFlag(kProgressGamer, "?Posted"),
+            E_FAIL);  // a plain write of a missing key
   QebPtr<Datum> pState = savetest::ParseTree("Kill1 = { Completed = true; }");
   ASSERT_EQ(SaveGameHelper::SetNestedDatum(kProgressGamer, "Milestones", "Marksman", pState.Get()), S_OK);
   ASSERT_EQ(SaveGameHelper::SetNestedDatum(kProgressGamer, "Milestones", "Marksman", pState.Get()), S_OK);
@@ -194,9 +199,12 @@ TEST_F(SaveGameHelperProgressTest, LevelCompletionGoesByTheMissionRecordsKind) {
   RGCampaign* pMissions = RGCampaign::GetController();
   ASSERT_NE(pMissions, nullptr);
   const QebPtr<Datum> tree = savetest::ParseTree(
-      "D = { T = { Mission = { Index = 2; Type = \"training\"; } } C = { Mission = { Index = 4; Type = \"campaign\"; } } "
-      "H = { Mission = { Index = 5; Type = \"challenge\"; } } B = { Mission = { Index = 6; Type = \"bonus\"; } } }");
-  for (const char* pszName : {"T", "C", "H", "B"}) ASSERT_EQ(pMissions->AddGroup(ResourceGroup{1, tree->FindChild(pszName)}), S_OK);
+      "D = { T = { Mission = { Index = 2; Type = \"training\"; } } C = { Mission = { Index = 4; Type = "
+      "\"campaign\"; } } "
+      "H = { Mission = { Index = 5; Type = \"challenge\"; } } B = { Mission = { Index = 6; Type = \"bonus\"; "
+      "} } }");
+  for (const char* pszName : {"T", "C", "H", "B"})
+    ASSERT_EQ(pMissions->AddGroup(ResourceGroup{1, tree->FindChild(pszName)}), S_OK);
   EXPECT_EQ(SaveGameHelper::SetLevelCompleted(kProgressGamer, 0, 1), S_OK);
   EXPECT_EQ(SaveGameHelper::SetLevelCompleted(kProgressGamer, 1, 1), S_OK);
   uint32_t u = 0;
@@ -204,7 +212,8 @@ TEST_F(SaveGameHelperProgressTest, LevelCompletionGoesByTheMissionRecordsKind) {
   EXPECT_EQ(u, 1u);
   EXPECT_EQ(SaveGameHelper::GetCampaignCompleted(kProgressGamer, 4, u), S_OK);
   EXPECT_EQ(u, 1u);
-  for (uint32_t uRecord : {2u, 3u, 4u}) EXPECT_EQ(SaveGameHelper::GetLevelCompleted(kProgressGamer, uRecord, u), E_FAIL);
+  for (uint32_t uRecord : {2u, 3u, 4u})
+    EXPECT_EQ(SaveGameHelper::GetLevelCompleted(kProgressGamer, uRecord, u), E_FAIL);
   // The match flow's last level: a training record's "Index" as the last
   // training, a campaign one's as the last mission; other kinds keep none.
   SaveGameHelper::SetPrimaryGamer(kProgressGamer);

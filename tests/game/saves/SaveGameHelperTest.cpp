@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/saves/SaveGameHelper.h"
-
 #include "game/input/UserMan.h"
+#include "game/saves/SaveGameHelper.h"
 
 namespace {
 
