@@ -167,22 +167,19 @@ void SaveGameHelper::SetCampaignCompleteTime(const Sibling& rSibling, const char
   edit.Commit();
 }
 
-HRESULT SaveGameHelper::GetTrainingCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut) {
-  return ReadIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.Completed", static_cast<int>(uNumber)),
-                uOut);
-}
-HRESULT SaveGameHelper::SetTrainingCompleted(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue) {
-  return WriteIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.Completed", static_cast<int>(uNumber)),
-                 uValue);
-}
-HRESULT SaveGameHelper::GetTrainingMedalTime(uint64_t uGamerCode, uint32_t uNumber, float& fOut) {
-  return ReadIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.MedalTime", static_cast<int>(uNumber)),
-                fOut);
-}
-HRESULT SaveGameHelper::SetTrainingMedalTime(uint64_t uGamerCode, uint32_t uNumber, float fValue) {
-  return WriteIn(uGamerCode, "TrainingInfo", FormatKey("+Training%d.MedalTime", static_cast<int>(uNumber)),
-                 fValue);
-}
+// A numbered key of a section ("%d" of the number): a getter and a setter.
+#define QEB_NUMBERED_ACCESSORS(Name, Section, Format, Type)                                  \
+  HRESULT SaveGameHelper::Get##Name(uint64_t uGamerCode, uint32_t uNumber, Type& out) {      \
+    return ReadIn(uGamerCode, Section, FormatKey(Format, static_cast<int>(uNumber)), out);   \
+  }                                                                                          \
+  HRESULT SaveGameHelper::Set##Name(uint64_t uGamerCode, uint32_t uNumber, Type value) {     \
+    return WriteIn(uGamerCode, Section, FormatKey(Format, static_cast<int>(uNumber)), value); \
+  }
+QEB_NUMBERED_ACCESSORS(TrainingCompleted, "TrainingInfo", "+Training%d.Completed", uint32_t)
+QEB_NUMBERED_ACCESSORS(TrainingMedalTime, "TrainingInfo", "+Training%d.MedalTime", float)
+QEB_NUMBERED_ACCESSORS(StoryBannerState, "StoryBannerStates", "+Banner%d", uint32_t)
+#undef QEB_NUMBERED_ACCESSORS
+
 // The plain unsigned keys of a section: a getter and a setter each.
 #define QEB_SECTION_ACCESSORS(Name, Section, Key)                           \
   HRESULT SaveGameHelper::Get##Name(uint64_t uGamerCode, uint32_t& uOut) {  \
@@ -332,14 +329,6 @@ HRESULT SaveGameHelper::GetWatchedFMV(uint64_t uGamerCode, uint32_t uNumber, boo
 
 HRESULT SaveGameHelper::SetWatchedFMV(uint64_t uGamerCode, uint32_t uNumber) {
   return WriteIn(uGamerCode, "Movies", FormatKey("+WatchedFMV%02u", uNumber), true);
-}
-
-HRESULT SaveGameHelper::GetStoryBannerState(uint64_t uGamerCode, uint32_t uNumber, uint32_t& uOut) {
-  return ReadIn(uGamerCode, "StoryBannerStates", FormatKey("+Banner%d", static_cast<int>(uNumber)), uOut);
-}
-
-HRESULT SaveGameHelper::SetStoryBannerState(uint64_t uGamerCode, uint32_t uNumber, uint32_t uValue) {
-  return WriteIn(uGamerCode, "StoryBannerStates", FormatKey("+Banner%d", static_cast<int>(uNumber)), uValue);
 }
 
 bool SaveGameHelper::IsAchievementUnlocked(uint64_t uGamerCode, const char* pszName) {

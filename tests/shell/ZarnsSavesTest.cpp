@@ -45,6 +45,21 @@ RunResult ZarnsSavesRunUntil(const ScratchData& data, const std::string& strLine
   });
 }
 
+// A plain save of an older build ("chickaboom") holding the main data's
+// text, for the player the offline store signs in, in the frame of the save
+// file; the file's image, and the folder it is in.
+fs::path ZarnsSavesWriteOlderSave(const ScratchData& data, const std::string& strMain, std::string& image) {
+  const std::string text =
+      "MainFile = { VersionName = \"chickaboom\"; MainData = { " + strMain + " } SlotList = { } }";
+  image = text + std::string(307200 - 4 - text.size(), '\0');
+  for (int i = 0; i < 4; ++i) image += static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+  const fs::path remote = data.User() / "zarns/users/76561197960265729/remote";
+  fs::create_directories(remote);
+  std::ofstream(remote / "MainData.dat", std::ios::binary) << image;
+  std::ofstream(remote / "version.dat", std::ios::binary) << std::string("\x0A\0\0\0", 4);
+  return remote;
+}
+
 TEST(ZarnsSavesTest, TheFirstRunWritesTheSaveAndTheNextLoadsItAndSetsItsSoundLevels) {
   ScratchData data("saves_runs", ScratchData::Copy::kHardLinks);
   ZarnsSavesNoAutoExec(data);
@@ -75,17 +90,8 @@ TEST(ZarnsSavesTest, TheFirstRunWritesTheSaveAndTheNextLoadsItAndSetsItsSoundLev
 TEST(ZarnsSavesTest, AnOlderSaveIsUpgradedAndWrittenBackCurrent) {
   ScratchData data("saves_upgrade", ScratchData::Copy::kHardLinks);
   ZarnsSavesNoAutoExec(data);
-  // A plain save of an older build, for the player the offline store signs
-  // in, in the frame of the save file.
-  const std::string text =
-      "MainFile = { VersionName = \"chickaboom\"; MainData = { MusicVolume = 0.4; DefaultSibling = 0; } "
-      "SlotList = { } }";
-  std::string image = text + std::string(307200 - 4 - text.size(), '\0');
-  for (int i = 0; i < 4; ++i) image += static_cast<char>((text.size() >> (8 * i)) & 0xFF);
-  const fs::path remote = data.User() / "zarns/users/76561197960265729/remote";
-  fs::create_directories(remote);
-  std::ofstream(remote / "MainData.dat", std::ios::binary) << image;
-  std::ofstream(remote / "version.dat", std::ios::binary) << std::string("\x0A\0\0\0", 4);
+  std::string image;
+  const fs::path remote = ZarnsSavesWriteOlderSave(data, "MusicVolume = 0.4; DefaultSibling = 0;", image);
   const RunResult run = ZarnsSavesRunUntil(data, "sound levels set", [&] {
     return fs::exists(remote / "MainDataPrev.dat");
   });
@@ -108,15 +114,9 @@ TEST(ZarnsSavesTest, AnOlderSaveIsUpgradedAndWrittenBackCurrent) {
 TEST(ZarnsSavesTest, TheGamersTrackerReadsTheSavedProgressLocks) {
   ScratchData data("saves_progress", ScratchData::Copy::kHardLinks);
   ZarnsSavesNoAutoExec(data);
-  const std::string text =
-      "MainFile = { VersionName = \"chickaboom\"; MainData = { DefaultSibling = 0; "
-      "ProgressLocks = { Campaign1 = 3; Challenge1Unlocked = 3; Training1 = 7; } } SlotList = { } }";
-  std::string image = text + std::string(307200 - 4 - text.size(), '\0');
-  for (int i = 0; i < 4; ++i) image += static_cast<char>((text.size() >> (8 * i)) & 0xFF);
-  const fs::path remote = data.User() / "zarns/users/76561197960265729/remote";
-  fs::create_directories(remote);
-  std::ofstream(remote / "MainData.dat", std::ios::binary) << image;
-  std::ofstream(remote / "version.dat", std::ios::binary) << std::string("\x0A\0\0\0", 4);
+  std::string image;
+  ZarnsSavesWriteOlderSave(
+      data, "DefaultSibling = 0; ProgressLocks = { Campaign1 = 3; Challenge1Unlocked = 3; Training1 = 7; }", image);
   const RunResult run = ZarnsSavesRunUntil(data, "ProgressTracking: mission Campaign1 unlocks");
   ASSERT_FALSE(run.bHung) << run.HowFar();
   std::smatch line;
