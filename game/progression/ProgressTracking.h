@@ -1,4 +1,4 @@
-// Progress tracking: whether a gamer has reached a piece of progress. Every
+// Progress tracking: whether a gamer has reached a given progress. Every
 // lock in the game data names a progress id; this module numbers the names
 // (ProgressIds), keeps one tracker per registered gamer and forwards
 // questions and completions to it.
