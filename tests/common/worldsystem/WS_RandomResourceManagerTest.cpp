@@ -7,7 +7,10 @@
 #include <thread>
 
 #include "common/worldsystem/WS_RandomResourceManager.h"
+#include "common/worldsystem/WS_RSGNodeParticle.h"
+#include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_SGNodeDressing.h"
+#include "common/worldsystem/WS_SGNodeTexture.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/common/worldsystem/WS_RandomTestSupport.h"
 
@@ -195,6 +198,8 @@ TEST_F(WSRandomResourceManagerTest, VariantsGoByUseThenAscendingIdAndAUniquePiec
 TEST_F(WSRandomResourceManagerTest, APlacedPieceHidesTheDressingsItCoversOfOlderPiecesAtOrBelowItsPriority) {
   Variant withDressing;
   withDressing.bDressing = true;
+  withDressing.bEngineObject = true;
+  withDressing.bParticle = true;
   Store("Dressed", {withDressing});
   Store("Strip", {Variant{2}});
   WS_SGNodePrefabRandom* pLow = Place("Dressed", 0, 0);
@@ -223,6 +228,84 @@ TEST_F(WSRandomResourceManagerTest, APlacedPieceHidesTheDressingsItCoversOfOlder
   EXPECT_FALSE(pCovered->IsActive());
   EXPECT_FALSE(pAbove->IsInvisible());
   EXPECT_TRUE(pAbove->IsActive());
+  // The engine objects and particle effects it covers go too: an engine
+  // object is hidden by its own visibility, a particle effect made
+  // invisible; both leave the active ones.
+  const auto objectOf = [](WS_SGNodePrefabRandom* p) {
+    WS_RSGNodeQEBObject* pFound = nullptr;
+    WS_VisitSubtreeOfClass<WS_RSGNodeQEBObject>(
+        p, [&](WS_RSGNodeQEBObject* o) { pFound = o; }, [](WS_SGNodeBase*) { return true; });
+    return pFound;
+  };
+  const auto particleOf = [](WS_SGNodePrefabRandom* p) {
+    WS_RSGNodeParticle* pFound = nullptr;
+    WS_VisitSubtreeOfClass<WS_RSGNodeParticle>(
+        p, [&](WS_RSGNodeParticle* o) { pFound = o; }, [](WS_SGNodeBase*) { return true; });
+    return pFound;
+  };
+  WS_RSGNodeQEBObject* pCoveredObject = objectOf(pLow);
+  WS_RSGNodeQEBObject* pObjectAbove = objectOf(pHigh);
+  WS_RSGNodeParticle* pCoveredParticle = particleOf(pLow);
+  WS_RSGNodeParticle* pParticleAbove = particleOf(pHigh);
+  ASSERT_TRUE(pCoveredObject && pObjectAbove && pCoveredParticle && pParticleAbove);
+  EXPECT_FALSE(pCoveredObject->IsVisible());
+  EXPECT_FALSE(pCoveredObject->IsInvisible());
+  EXPECT_FALSE(pCoveredObject->IsActive());
+  EXPECT_TRUE(pObjectAbove->IsVisible());
+  EXPECT_TRUE(pObjectAbove->IsActive());
+  EXPECT_TRUE(pCoveredParticle->IsInvisible());
+  EXPECT_FALSE(pCoveredParticle->IsActive());
+  EXPECT_FALSE(pParticleAbove->IsInvisible());
+  EXPECT_TRUE(pParticleAbove->IsActive());
+}
+
+// The editor's switch shows or hides every active node that tells the
+// generator about the level (random starts, markers); a theme's unload
+// gives back every piece's resources of that theme's groups only.
+TEST_F(WSRandomResourceManagerTest, TheProvidersSwitchAndAThemesUnloadTouchOnlyWhatTheyName) {
+  // Two placement markers and an exclusion in the level, one marker
+  // inactive; a texture, which tells the generator nothing.
+  WS_SGNodeBase* pMarker = AddLevelNode(WS_TYPE_NODE_PLACEMENT, 0, 0, {-10, 10, 10, -10});
+  WS_SGNodeBase* pAsleep = AddLevelNode(WS_TYPE_NODE_PLACEMENT, 50, 0, {-10, 10, 10, -10});
+  WS_SGNodeBase* pExclusion = AddLevelNode(WS_TYPE_NODE_EXCLUSION, 100, 0, {-10, 10, 10, -10});
+  WS_SGNodeBase* pTexture = AddLevelNode(WS_TYPE_NODE_TEXTURE, 150, 0, {-10, 10, 10, -10});
+  ASSERT_TRUE(pMarker && pAsleep && pExclusion && pTexture);
+  pAsleep->SetActive(false);
+  Manager().ShowRandomProviders(false);
+  EXPECT_TRUE(pMarker->IsInvisible());
+  EXPECT_TRUE(pExclusion->IsInvisible());
+  EXPECT_FALSE(pAsleep->IsInvisible());
+  EXPECT_FALSE(pTexture->IsInvisible());
+  Manager().ShowRandomProviders(true);
+  EXPECT_FALSE(pMarker->IsInvisible());
+  EXPECT_FALSE(pExclusion->IsInvisible());
+
+  // A piece of a farm group and one of a snow group, their textures taken.
+  Store("Strip", {Variant{2}});
+  Manager().StoreGroup("Snow", Def("Drift"), randomtest::MakeTemplate({Variant{3}}, ++m_uGroups));
+  Manager().LoadTheme("Snow", true);
+  WS_SGNodePrefabRandom* pFarm = Place("Strip", 0, 0);
+  WS_SGNodePrefabRandom* pSnow = Manager().CreateRandomNode("Snow", Def("Drift"), false, false, false);
+  ASSERT_TRUE(pFarm && pSnow);
+  pSnow->PickNextVariant();
+  m_Level.Update();
+  const auto textures = [](WS_SGNodePrefabRandom* p) {
+    std::vector<WS_SGNodeTexture*> found;
+    WS_VisitSubtreeOfClass<WS_SGNodeTexture>(
+        p, [&](WS_SGNodeTexture* t) { found.push_back(t); }, [](WS_SGNodeBase*) { return true; });
+    return found;
+  };
+  const std::vector<WS_SGNodeTexture*> farmTextures = textures(pFarm), snowTextures = textures(pSnow);
+  ASSERT_FALSE(farmTextures.empty());
+  ASSERT_FALSE(snowTextures.empty());
+  for (WS_SGNodeTexture* p : farmTextures) ASSERT_NE(p->GetTexture(), nullptr);
+  for (WS_SGNodeTexture* p : snowTextures) ASSERT_NE(p->GetTexture(), nullptr);
+  Manager().UnloadThemeResources("Desert");  // no such theme: nothing changes
+  Manager().UnloadThemeResources(nullptr);
+  for (WS_SGNodeTexture* p : farmTextures) EXPECT_NE(p->GetCachedTexture(), nullptr);
+  Manager().UnloadThemeResources("Farm");
+  for (WS_SGNodeTexture* p : farmTextures) EXPECT_EQ(p->GetCachedTexture(), nullptr);
+  for (WS_SGNodeTexture* p : snowTextures) EXPECT_NE(p->GetCachedTexture(), nullptr);
 }
 
 // A texture's finishing step that takes 15 ms.

@@ -38,8 +38,11 @@ struct Variant {
   bool bMarkers = true;
   bool bExclusion = false;
   WS_Rect exclusion{0.0f, 0.0f, 0.0f, 0.0f};
-  // A dressing marker of 40 x 40 at the centre.
+  // A dressing marker, an engine object and a particle effect of 40 x 40
+  // at the centre.
   bool bDressing = false;
+  bool bEngineObject = false;
+  bool bParticle = false;
   // Placement markers on the left edge, spread over its height.
   uint32_t uPlacements = 1;
   // A branch and a placement marker at the middle of every edge instead.
@@ -98,6 +101,9 @@ inline WS_SGNodePrefabRandom* MakeTemplate(const std::vector<Variant>& variants,
     }
     if (v.bExclusion) AddNode(local, WS_TYPE_NODE_EXCLUSION, pVariant, 0.0f, 0.0f)->SetLocalRect(v.exclusion);
     if (v.bDressing) AddNode(local, WS_TYPE_NODE_DRESSING, pVariant, 0.0f, 0.0f)->SetLocalRect({-20, 20, 20, -20});
+    if (v.bEngineObject)
+      AddNode(local, WS_TYPE_NODE_QEB_OBJECT, pVariant, 0.0f, 0.0f)->SetLocalRect({-20, 20, 20, -20});
+    if (v.bParticle) AddNode(local, WS_TYPE_NODE_PARTICLE, pVariant, 0.0f, 0.0f)->SetLocalRect({-20, 20, 20, -20});
   }
   return pTemplate;
 }
