@@ -10,6 +10,7 @@
 #include "editor/WE_MSLevelData.h"
 #include "editor/WE_MSLevelMetaData.h"
 #include "editor/WE_WorldToolsHost.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XString.h"
@@ -18,18 +19,22 @@
 namespace {
 
 void BM_ReadFromJsonOfTheFullDefault(benchmark::State& state) {
+  // The program starts the script data system before any set-up is read.
+  QebScript::Datum::InitSystem();
   WE_MSLevelData* pLevel = WE_MSLevelData::GetInstance();
   const XString text = pLevel->GetDefaultFull()->ToText();
   const Json::Value member(std::string(text.c_str(), text.GetLength()));
   for (auto _ : state) benchmark::DoNotOptimize(pLevel->ReadFromJson(member));
   if (!pLevel->ReadFromJson(member)) state.SkipWithError("the full default did not read");
   state.counters["bytes"] = static_cast<double>(text.GetLength());
+  QebScript::Datum::ShutdownSystem();
 }
 BENCHMARK(BM_ReadFromJsonOfTheFullDefault)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMetaDataOfTheShippedFiles(benchmark::State& state) {
   // "root" at the source data folder, in a storage of aliases as the
   // program has.
+  QebScript::Datum::InitSystem();
   IXStorage* pOld = QebGetDefaultFileSystem();
   pOld->AddRef();
   XMultiStorage* pMulti = XMultiStorage::Create();
@@ -49,6 +54,7 @@ void BM_LoadMetaDataOfTheShippedFiles(benchmark::State& state) {
   QebSetDefaultFileSystem(pOld);
   pOld->Release();
   pMulti->Release();
+  QebScript::Datum::ShutdownSystem();
 }
 BENCHMARK(BM_LoadMetaDataOfTheShippedFiles)->Unit(benchmark::kMillisecond);
 
