@@ -12,6 +12,8 @@
 #include "game/input/UserTeamMan.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/Platform.h"
+#include "game/progression/CriteriaMan.h"
+#include "game/progression/MilestoneMan.h"
 #include "game/progression/ProgressTrackerImpl.h"
 #include "game/progression/ProgressTracking.h"
 #include "game/progression/RewardsMan.h"
@@ -87,6 +89,36 @@ void InstallHooks() {
   hooks.pfnShutdownProgress = [] { ProgressTracking::Shutdown(); };
   hooks.pfnLoadRewards = [] {
     if (RewardsMan* pRewards = RewardsMan::GetInstance()) pRewards->LoadFromSave();
+  };
+  // The milestones are read with the primary user's save, which creates
+  // their criteria; then the gamer's criteria start taking events.
+  hooks.pfnLoadMilestones = [] {
+    if (MilestoneMan* pMilestones = MilestoneMan::GetInstance()) pMilestones->LoadMilestones();
+  };
+  hooks.pfnInitialiseCriteria = [](const QebPlatform::Gamer& gamer) {
+    if (CriteriaMan* pCriteria = CriteriaMan::GetInstance()) pCriteria->InitialiseGamer(gamer);
+  };
+  // A save waits for one pass of the criteria and then of the milestones,
+  // so that every criterion and milestone is up to date when it is written.
+  hooks.pfnPrepareSave = [] {
+    if (CriteriaMan* pCriteria = CriteriaMan::GetInstance()) pCriteria->PrepareSave();
+  };
+  hooks.pfnIsSavePassComplete = [] {
+    const CriteriaMan* pCriteria = CriteriaMan::GetInstance();
+    return pCriteria == nullptr || pCriteria->IsSavePassComplete();
+  };
+  hooks.pfnBeginSavePass = [] {
+    GameApp::Log(20, "GameApp", "SaveGameMan: the criteria pass is complete");
+    if (MilestoneMan* pMilestones = MilestoneMan::GetInstance()) pMilestones->BeginSavePass();
+  };
+  hooks.pfnIsMilestonePassComplete = [] {
+    const MilestoneMan* pMilestones = MilestoneMan::GetInstance();
+    return pMilestones == nullptr || pMilestones->IsPassComplete();
+  };
+  hooks.pfnWriteProgress = [] {
+    GameApp::Log(20, "GameApp", "SaveGameMan: the milestone pass is complete");
+    if (MilestoneMan* pMilestones = MilestoneMan::GetInstance()) pMilestones->SaveProgress();
+    if (CriteriaMan* pCriteria = CriteriaMan::GetInstance()) pCriteria->WriteChangedStates();
   };
   hooks.pfnSetMouseSensitivity = [](float fSensitivity) {
     if (RawInputTranslator* pInput = RawInputTranslator::GetInstance()) pInput->SetMouseSensitivity(fSensitivity);

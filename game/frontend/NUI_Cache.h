@@ -181,6 +181,7 @@ class NUI_Cache : public Service {
   void SetTeamAward(uint32_t uTeam, uint16_t uImageId, const std::string& strTextKey);
 
   uint32_t GetCurrentMissionID() const { return m_CurrentMissionID; }
+  void SetCurrentMissionID(uint32_t uMission) { m_CurrentMissionID = uMission; }
   std::string GetMissionText() const { return m_MissionText; }
   void SetMissionText(const std::string& strText) { m_MissionText = strText; }
   std::string GetMissionName() const { return m_MissionName; }

@@ -138,6 +138,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/progression/CriteriaMan.h"
+#include "game/progression/MilestoneMan.h"
 #include "game/progression/RewardsMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
@@ -380,6 +381,7 @@ QebClass* const kOtherGameRecords[] = {
     &StatsMan::c_class,
     &TallyMan::c_class,
     &CriteriaMan::c_class,
+    &MilestoneMan::c_class,
     &RewardsMan::c_class,
     &UISettings::c_class,
     // Audio: the match's sound manager and the sound entity.

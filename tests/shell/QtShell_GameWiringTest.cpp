@@ -306,7 +306,8 @@ void GameWiringProbeCameras() {
 constexpr const char* kGameWiringOnce[] = {
     "Network game: least form", "Gui fonts: least form",
     "WS_DestructionManager: least form", "Device lighting: least form",
-    "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
+    "RandomLandscapeGenerator: world templates in ", "CriteriaFactory: least form", "MilestoneMan: least form",
+    "ProfileMan: least form",
     // The creature's mesh is posed whole; the log says once what it brings.
     "ZarnPoser: the 'Zarn' mesh has ", "WS_Baker: least form", "WS_RSGNodeEntity: least form",
     "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
@@ -546,7 +547,7 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "engine service RawInputTranslator could not be started") != 0)
     strResult += "NO-RAW-INPUT-TRANSLATOR ";
   for (const char* pszService :
-       {"RandomLandscapeGenerator", "CriteriaMan", "RewardsMan", "NUI_Cache", "XBOneStatsEventMan", "RawInputTranslator"})
+       {"RandomLandscapeGenerator", "CriteriaMan", "MilestoneMan", "RewardsMan", "NUI_Cache", "XBOneStatsEventMan", "RawInputTranslator"})
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";

@@ -10,6 +10,7 @@
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/SkipGoGadget.h"
 #include "game/progression/CriteriaMan.h"
+#include "tests/support/TestCriteria.h"
 #include "game/progression/TallyMan.h"
 #include "game/teams/TeamLogic.h"
 #include "tests/support/MatchSpecSetup.h"
@@ -93,6 +94,7 @@ TEST_F(SkipGoGadgetTest, AVehiclesShotIsReportedAsItsOccupantsWithoutTakingTeamA
   pTeams->SetAmmo(1, EquipEnum::kEquip_SkipGo, 3);
   QebPtr<TallyMan> pTally = new TallyMan;
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  test_criteria::CriterionEventRecorder recorder(*pCriteria);
   static int32_t s_iOccupant = -1;
   s_iOccupant = iOccupant;
   const GadgetEntityScan::EntityHooks saved = GadgetEntityScan::GetEntityHooks();
@@ -108,11 +110,11 @@ TEST_F(SkipGoGadgetTest, AVehiclesShotIsReportedAsItsOccupantsWithoutTakingTeamA
   m_pMan->UpdateGadget(vehicle);
   ASSERT_EQ(m_pSkip->GetDeploymentCount(), 1u);
   EXPECT_EQ(pTally->GetZarnEventCount(ZarnEventInfo::kWeaponFired), 1u);
-  ASSERT_EQ(pCriteria->GetLastEvent(), static_cast<uint32_t>(kCE_WeaponFired));
-  ASSERT_EQ(pCriteria->GetLastValueCount(), 3u);
-  EXPECT_EQ(pCriteria->GetLastValue(0).m_uValue, static_cast<uint32_t>(iOccupant));
-  EXPECT_EQ(pCriteria->GetLastValue(1).m_uValue, static_cast<uint32_t>(EquipEnum::kEquip_SkipGo));
-  EXPECT_EQ(pCriteria->GetLastValue(2).m_uValue, 1u);
+  ASSERT_EQ(recorder.GetLastEvent(), static_cast<uint32_t>(kCE_WeaponFired));
+  ASSERT_EQ(recorder.GetLastValueCount(), 3u);
+  EXPECT_EQ(recorder.GetLastValue(0).m_uValue, static_cast<uint32_t>(iOccupant));
+  EXPECT_EQ(recorder.GetLastValue(1).m_uValue, static_cast<uint32_t>(EquipEnum::kEquip_SkipGo));
+  EXPECT_EQ(recorder.GetLastValue(2).m_uValue, 1u);
   EXPECT_EQ(pTeams->GetAmmo(1, EquipEnum::kEquip_SkipGo), 3u);
 
   // An empty vehicle's weapon has nobody to report.

@@ -20,6 +20,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/progression/CriteriaMan.h"
+#include "tests/support/TestCriteria.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -167,6 +168,7 @@ TEST(ProgressionMatchTest, AHeadlessMatchTalliesEachTeamAndEndsWithItsAwards) {
     NUI_Cache::Create();
     QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
     BuildMatchSpec(o);
+    test_criteria::CriterionEventRecorder recorder(*pCriteria);
     FlowHarness harness;
     auto onTick = [&](uint32_t uTick) {
       StatsMan* pStats = StatsMan::GetInstance();
@@ -191,8 +193,8 @@ TEST(ProgressionMatchTest, AHeadlessMatchTalliesEachTeamAndEndsWithItsAwards) {
       }
     };
     r.run = RunMatch(harness, 60 * 60 * 4, true, onTick);
-    r.uKillEvents = pCriteria->GetEventCount(kCE_ZarnKilled);
-    r.uDamageEvents = pCriteria->GetEventCount(kCE_ZarnDamaged);
+    r.uKillEvents = recorder.GetEventCount(kCE_ZarnKilled);
+    r.uDamageEvents = recorder.GetEventCount(kCE_ZarnDamaged);
     for (uint32_t t = 0; t < 2; ++t) r.awards[t] = NUI_Cache::GetInstance()->GetTeamAward(t);
   }
   NUI_Cache::Destroy();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/progression/CriteriaMan.h"
+#include "tests/support/TestCriteria.h"
 #include "game/progression/RewardsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/saves/ProfileMan.h"
@@ -136,6 +137,7 @@ TEST_F(RewardsManTest, GrantsUnlockReportAndWriteTheFlagAndExperienceGoesToThePr
       "Exp = { Type = \"XP\"; GUIName = \"g\"; Unlocked = false; }");
   QebPtr<TallyMan> pTally = new TallyMan;
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  test_criteria::CriterionEventRecorder recorder(*pCriteria, kRewardsTestGamer);
   QebPtr<ProfileMan> pProfile = new ProfileMan;
   bool bUnlocked = false, bSeen = false;
 
@@ -143,8 +145,8 @@ TEST_F(RewardsManTest, GrantsUnlockReportAndWriteTheFlagAndExperienceGoesToThePr
   EXPECT_TRUE(m_pRewards->IsRewardUnlocked(Id("A")));
   EXPECT_TRUE(m_pRewards->IsRewardNew(Id("A")));
   EXPECT_EQ(m_pRewards->FindNewReward(), Id("A"));
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_RewardUnlocked), 1u);
-  EXPECT_EQ(pCriteria->GetLastValue(0).m_uValue, Id("A"));
+  EXPECT_EQ(recorder.GetEventCount(kCE_RewardUnlocked), 1u);
+  EXPECT_EQ(recorder.GetLastValue(0).m_uValue, Id("A"));
   EXPECT_EQ(SaveGameHelper::GetRewardState(kRewardsTestGamer, "A", bUnlocked, bSeen), S_OK);
   EXPECT_TRUE(bUnlocked);
   m_pRewards->ClearRewardNew(Id("A"));
@@ -154,10 +156,10 @@ TEST_F(RewardsManTest, GrantsUnlockReportAndWriteTheFlagAndExperienceGoesToThePr
   m_pRewards->GrantReward(Id("B"), nullptr, true);
   EXPECT_TRUE(m_pRewards->IsRewardUnlocked(Id("B")));
   EXPECT_FALSE(m_pRewards->IsRewardNew(Id("B")));
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_RewardUnlocked), 2u);
+  EXPECT_EQ(recorder.GetEventCount(kCE_RewardUnlocked), 2u);
   m_pRewards->GrantReward(Id("Had"), nullptr, false);
   EXPECT_FALSE(m_pRewards->IsRewardNew(Id("Had")));
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_RewardUnlocked), 2u);
+  EXPECT_EQ(recorder.GetEventCount(kCE_RewardUnlocked), 2u);
   EXPECT_EQ(SaveGameHelper::GetRewardState(kRewardsTestGamer, "Had", bUnlocked, bSeen), S_OK);
   // Experience: the source goes to the profile each time, the reward never
   // unlocks and nothing is saved for it.
@@ -173,7 +175,7 @@ TEST_F(RewardsManTest, GrantsUnlockReportAndWriteTheFlagAndExperienceGoesToThePr
   EXPECT_FALSE(m_pRewards->IsRewardUnlocked(Id("R2")));
   // An invalid id changes nothing.
   m_pRewards->GrantReward(RewardsMan::kInvalidId, "x", false);
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_RewardUnlocked), 3u);
+  EXPECT_EQ(recorder.GetEventCount(kCE_RewardUnlocked), 3u);
 }
 
 TEST_F(RewardsManTest, ARandomRewardComesFromTheLockedCandidatesAndNoneLeftStillReports) {
@@ -183,6 +185,7 @@ TEST_F(RewardsManTest, ARandomRewardComesFromTheLockedCandidatesAndNoneLeftStill
       "S = { Type = \"Gravestone\"; GUIName = \"g\"; Unlocked = false; RandomReward = true; }");
   QebPtr<TallyMan> pTally = new TallyMan;
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  test_criteria::CriterionEventRecorder recorder(*pCriteria, kRewardsTestGamer);
   std::vector<uint32_t> candidates;
   m_pRewards->GetRandomRewardCandidates(candidates);
   EXPECT_EQ(candidates, (std::vector<uint32_t>{Id("P"), Id("S")}));
@@ -192,10 +195,10 @@ TEST_F(RewardsManTest, ARandomRewardComesFromTheLockedCandidatesAndNoneLeftStill
   EXPECT_TRUE(m_pRewards->IsRewardUnlocked(Id("S")));
   EXPECT_FALSE(m_pRewards->IsRewardUnlocked(Id("Q")));
   EXPECT_EQ(m_pRewards->CountUnlockedRandomRewards(), 2u);
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_RewardUnlocked), 2u);
+  EXPECT_EQ(recorder.GetEventCount(kCE_RewardUnlocked), 2u);
   m_pRewards->GrantRandomReward();
   EXPECT_EQ(m_pRewards->CountUnlockedRewards(), 2u);
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_RewardUnlocked), 3u);
+  EXPECT_EQ(recorder.GetEventCount(kCE_RewardUnlocked), 3u);
 }
 
 // The service reads the program's own rewards file when it is made; a

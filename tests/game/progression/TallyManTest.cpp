@@ -12,6 +12,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/PresenceHelper.h"
 #include "game/progression/CriteriaMan.h"
+#include "tests/support/TestCriteria.h"
 #include "game/progression/RewardsMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
@@ -163,7 +164,7 @@ TEST_F(TallyManTest, WithoutCriteriaNothingChanges) {
 
 TEST_F(TallyManTest, KillAddsToStatisticsAndSendsSevenCreatureValues) {
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
-  CriteriaMan& criteria = *pCriteria;
+  test_criteria::CriterionEventRecorder criteria(*pCriteria);
   BuildAlliances();
   m_pTally->TallyZarnEvent(Kill(1));  // same alliance as the acting team 0
   m_pTally->TallyZarnEvent(Kill(2));  // the other alliance
@@ -194,7 +195,7 @@ TEST_F(TallyManTest, KillAddsToStatisticsAndSendsSevenCreatureValues) {
 
 TEST_F(TallyManTest, DuringPlaybackAKillChangesNothingButLevelCompletionIsReported) {
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
-  CriteriaMan& criteria = *pCriteria;
+  test_criteria::CriterionEventRecorder criteria(*pCriteria);
   g_bTallyManTestPlayingBack = true;
   m_pTally->TallyZarnEvent(Kill(1));
   EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kKills), 0u);
@@ -222,7 +223,7 @@ TEST_F(TallyManTest, DuringPlaybackAKillChangesNothingButLevelCompletionIsReport
 
 TEST_F(TallyManTest, CratesCountAndADestroyedCrateCarriesANoneThirdValue) {
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
-  CriteriaMan& criteria = *pCriteria;
+  test_criteria::CriterionEventRecorder criteria(*pCriteria);
   CrateEventInfo crate;
   crate.m_infoType = CrateEventInfo::kCollected;
   crate.m_Team = 2;
@@ -242,7 +243,7 @@ TEST_F(TallyManTest, CratesCountAndADestroyedCrateCarriesANoneThirdValue) {
 
 TEST_F(TallyManTest, EachFamilyKindSendsItsEvent) {
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
-  CriteriaMan& criteria = *pCriteria;
+  test_criteria::CriterionEventRecorder criteria(*pCriteria);
   struct Case {
     const char* pszName;
     void (*pfnSend)(TallyMan&, int32_t);
@@ -334,28 +335,30 @@ TEST_F(TallyManTest, LevelResultAnalyticsByLobby) {
 
 TEST_F(TallyManTest, ALevelStartWithoutRewardsSetsTheIdentityButSendsNoLevelStarted) {
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  test_criteria::CriterionEventRecorder recorder(*pCriteria);
   LevelEventInfo start;
   start.m_infoType = LevelEventInfo::kLevelStarted;
   start.m_MissionId = 4;
   m_pTally->TallyLevelEvent(start);
   EXPECT_TRUE(m_pTally->IsMatchRunning());
   EXPECT_EQ(PresenceHelper::GetPresenceModeName(), "LocalDeathmatch");
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_LevelStarted), 0u);
+  EXPECT_EQ(recorder.GetEventCount(kCE_LevelStarted), 0u);
 }
 
 // With the rewards service alive, a level start sends the mission id to the
 // criteria.
 TEST_F(TallyManTest, ALevelStartWithRewardsSendsLevelStartedWithTheMissionId) {
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  test_criteria::CriterionEventRecorder recorder(*pCriteria);
   QebAssertCapture asserts;  // no rewards file is mounted here
   QebPtr<RewardsMan> pRewards = new RewardsMan;
   LevelEventInfo start;
   start.m_infoType = LevelEventInfo::kLevelStarted;
   start.m_MissionId = 0x0123;
   m_pTally->TallyLevelEvent(start);
-  ASSERT_EQ(pCriteria->GetEventCount(kCE_LevelStarted), 1u);
-  ASSERT_EQ(pCriteria->GetLastValueCount(), 1u);
-  EXPECT_EQ(pCriteria->GetLastValue(0).m_uValue, 0x0123u);
+  ASSERT_EQ(recorder.GetEventCount(kCE_LevelStarted), 1u);
+  ASSERT_EQ(recorder.GetLastValueCount(), 1u);
+  EXPECT_EQ(recorder.GetLastValue(0).m_uValue, 0x0123u);
 }
 
 // A campaign or bonus level start shows the UI's current mission by its
@@ -416,13 +419,14 @@ TEST_F(TallyManTest, TeamAnalyticsAreForHumanTeamsAndKillsReachTheProfile) {
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
   QebPtr<ProfileMan> pProfile = new ProfileMan;
   BuildAlliances(true);
+  test_criteria::CriterionEventRecorder recorder(*pCriteria);
   ZarnEventInfo shot;
   shot.m_infoType = ZarnEventInfo::kWeaponFired;
   shot.m_Zarn = 2;
   shot.m_Team = 2;
   shot.m_Equipment = EquipEnum::kEquip_Bazooka;
   m_pTally->TallyZarnEvent(shot);
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_WeaponFired), 1u);
+  EXPECT_EQ(recorder.GetEventCount(kCE_WeaponFired), 1u);
   EXPECT_TRUE(g_TallyManTestSent.empty());
 
   shot.m_Team = 0;

@@ -1,0 +1,51 @@
+#include "game/progression/CriteriaFactory.h"
+
+#include <array>
+
+#include "qeb/xbase/QebAssert.h"
+
+namespace CriteriaFactoryDetail {
+
+// Indexed by CriterionType; the kinds fill it in type order.
+std::array<CriteriaFactory::Maker, Criterion::kNumTypes>& Makers() {
+  static std::array<CriteriaFactory::Maker, Criterion::kNumTypes> s_aMakers{};
+  return s_aMakers;
+}
+
+}  // namespace CriteriaFactoryDetail
+
+Criterion* CriteriaFactory::Create(const QebPlatform::Gamer& gamer, uint32_t uIndex, int32_t iType,
+                                   int32_t iMissionFilter) {
+  if (iType == kCT_Invalid) {
+    QebAssertFailed("CriteriaFactory", __LINE__, "0 && \"Invalid criterion type!\"");
+    return nullptr;
+  }
+  if (iType < 0 || iType > kCT_Invalid) {
+    QebAssertFailed("CriteriaFactory", __LINE__, "0 && \"Unhandled type!\"");
+    return nullptr;
+  }
+  const Maker pfnMaker = CriteriaFactoryDetail::Makers()[static_cast<uint32_t>(iType)];
+  if (pfnMaker == nullptr) {
+    QebAssertFailed("CriteriaFactory", __LINE__, "pfnMaker != nullptr && \"Criterion kind not built!\"");
+    return nullptr;
+  }
+  return pfnMaker(gamer, uIndex, iMissionFilter);
+}
+
+CriteriaFactory::Maker CriteriaFactory::SetMaker(int32_t iType, Maker pfnMaker) {
+  if (iType < 0 || iType >= kCT_Invalid) return nullptr;
+  Maker& rSlot = CriteriaFactoryDetail::Makers()[static_cast<uint32_t>(iType)];
+  const Maker pfnPrevious = rSlot;
+  rSlot = pfnMaker;
+  return pfnPrevious;
+}
+
+CriteriaFactory::Maker CriteriaFactory::GetMaker(int32_t iType) {
+  return iType >= 0 && iType < kCT_Invalid ? CriteriaFactoryDetail::Makers()[static_cast<uint32_t>(iType)] : nullptr;
+}
+
+uint32_t CriteriaFactory::GetMakerCount() {
+  uint32_t uCount = 0;
+  for (const Maker pfn : CriteriaFactoryDetail::Makers()) uCount += pfn != nullptr ? 1u : 0u;
+  return uCount;
+}

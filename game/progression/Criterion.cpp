@@ -1,0 +1,170 @@
+#include "game/progression/Criterion.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/progression/ProgressionSave.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace CriterionDetail {
+
+constexpr const char* kTypeNames[Criterion::kNumTypes] = {
+    "CrateCollected",
+    "CurrentMission",
+    "MissionComplete",
+    "KillZarnLast",
+    "KillZarnFirst",
+    "KillZarnWithVehicle",
+    "KillLastZarnWithWeapon",
+    "FinishLevelWithAllBuildings",
+    "NoFriendlyZarnsDie",
+    "KillAllEnemyZarns",
+    "DestroyAllVehicles",
+    "KillVitalZarnLast",
+    "GetKillsWithWeapon",
+    "GetKillsWithWeaponType",
+    "ControlAllVehiclesOnce",
+    "CraftWeapons",
+    "CraftOnEnemyTurn",
+    "WinByCraftedWeaponsOnly",
+    "PoisonEnemies",
+    "EndMissionWithMoreHealth",
+    "SuddenDeathAtWin",
+    "DontUseWeapon",
+    "DontLoseHealth",
+    "NeverLeaveVehicle",
+    "CompleteLevelWithTimeLeft",
+    "KeepZarnAlive",
+    "DontDamageVehicles",
+    "ControlAllBuildingsOnce",
+    "KillZarnsWithCraftedWeapon",
+    "KillZarnWithOilDrum",
+    "FinishWithZarnHealth",
+    "KillZarnsInATurn",
+    "DrownZarns",
+    "FinishLevelWithAllVehicles",
+    "GetGoldOnAllTrainingLevels",
+    "KillTotalNumZarns",
+    "CraftSelectedWeapons",
+    "GetRank",
+    "CompleteNumMissions",
+    "PlayGameType",
+    "WinWithAllZarnsInBuilding",
+    "CompleteObjective",
+    "CompleteNumSubgoals",
+    "UnlockAllCustomisations",
+    "FullyCustomiseZarns",
+    "DontEnterVehicle",
+    "UseWeapon",
+    "EnterAllVehiclesOfType",
+};
+
+const CriterionValue kUnset;
+
+template <typename T>
+const T* Read(const CriterionValue& value, int32_t eType, const char* pszReport) {
+  if (value.m_eType != eType) {
+    QebAssertFailed("Criterion", __LINE__, pszReport);
+    return nullptr;
+  }
+  return static_cast<const T*>(value.m_pValue);
+}
+
+}  // namespace CriterionDetail
+
+const bool* CriterionValue::GetBool() const {
+  return CriterionDetail::Read<bool>(*this, kCVT_bool, "m_eType == kCVT_bool && \"Invalid type retrieval call!\"");
+}
+
+const uint32_t* CriterionValue::GetUint32() const {
+  return CriterionDetail::Read<uint32_t>(*this, kCVT_uint32,
+                                         "m_eType == kCVT_uint32 && \"Invalid type retrieval call!\"");
+}
+
+const float* CriterionValue::GetFloat() const {
+  return CriterionDetail::Read<float>(*this, kCVT_float32,
+                                      "m_eType == kCVT_float32 && \"Invalid type retrieval call!\"");
+}
+
+const XString* CriterionValue::GetString() const {
+  return CriterionDetail::Read<XString>(*this, kCVT_xstringP,
+                                        "m_eType == kCVT_xstringP && \"Invalid type retrieval call!\"");
+}
+
+const CriterionValue& CriterionValueAt(CriterionValues values, uint32_t uIndex) {
+  return uIndex < values.size() ? values[uIndex] : CriterionDetail::kUnset;
+}
+
+const uint32_t* CriterionUint32At(CriterionValues values, uint32_t uIndex) {
+  const CriterionValue& value = CriterionValueAt(values, uIndex);
+  return value.m_eType == CriterionValue::kCVT_Unset ? nullptr : value.GetUint32();
+}
+
+Criterion::Criterion(const QebPlatform::Gamer& gamer, uint32_t uIndex, int32_t iMissionFilter)
+    : m_Gamer(gamer), m_uIndex(uIndex), m_iMissionFilter(iMissionFilter) {}
+
+Criterion::~Criterion() = default;
+
+void Criterion::GetProgress(CriterionValue& rCurrent, CriterionValue& rMaximum) const {
+  rCurrent = {CriterionValue::kCVT_bool, &m_bComplete};
+  rMaximum = {CriterionValue::kCVT_bool, &m_bProgressMax};
+}
+
+bool Criterion::IsComplete(bool bNewlyOnly) const { return bNewlyOnly ? m_bComplete && m_bNewlyCompleted : m_bComplete; }
+
+void Criterion::SetComplete(bool bComplete) {
+  if (bComplete != m_bComplete) m_bChanged = true;
+  m_bComplete = bComplete;
+}
+
+XString Criterion::GetName() const {
+  const char* pszType = GetTypeName(GetType());
+  char szName[96];
+  std::snprintf(szName, sizeof(szName), "%s%d", pszType != nullptr ? pszType : "", static_cast<int>(m_uIndex));
+  return XString(szName);
+}
+
+CriterionType Criterion::GetTypeFromName(const char* pszName) {
+  if (pszName != nullptr)
+    for (uint32_t u = 0; u < kNumTypes; ++u)
+      if (std::strcmp(pszName, CriterionDetail::kTypeNames[u]) == 0) return static_cast<CriterionType>(u);
+  QebAssertFailed("Criterion", __LINE__, "eReturnValue != kCT_Invalid && \"Invalid criterion type!\"");
+  return kCT_Invalid;
+}
+
+const char* Criterion::GetTypeName(int32_t iType) {
+  return iType >= 0 && iType < static_cast<int32_t>(kNumTypes) ? CriterionDetail::kTypeNames[iType] : nullptr;
+}
+
+const QebScript::Datum* Criterion::ReadSavedState(const XString& strSection, const XString& strOwner) {
+  m_strSection = strSection;
+  m_strOwner = strOwner;
+  const XString strName = GetName();
+  const QebScript::Datum* pSaved =
+      ProgressionSave::GetNestedDatum(m_Gamer.GetCode(), strSection.c_str(), strOwner.c_str(), strName.c_str());
+  if (pSaved == nullptr) return nullptr;
+  bool bCompleted = false;
+  if (QebScript::ToBool(pSaved, "+Completed", bCompleted) < 0) bCompleted = false;
+  SetComplete(bCompleted);
+  return pSaved;
+}
+
+void Criterion::WriteState() {
+  const XString strName = GetName();
+  QebPtr<QebScript::Datum> pNode = new QebScript::Datum;
+  pNode->SetName(strName.c_str());
+  AddStateBool(pNode.Get(), "Completed", m_bComplete);
+  BuildState(pNode.Get());
+  ProgressionSave::SetNestedDatum(m_Gamer.GetCode(), m_strSection.c_str(), m_strOwner.c_str(), pNode.Get());
+}
+
+void Criterion::AddStateNumber(QebScript::Datum* pNode, const char* pszKey, uint32_t uValue) {
+  pNode->Insert(pszKey, "0");
+  QebScript::SetNumber(pNode, pszKey, uValue);
+}
+
+void Criterion::AddStateBool(QebScript::Datum* pNode, const char* pszKey, bool bValue) {
+  pNode->Insert(pszKey, bValue ? "true" : "false");
+}

@@ -1,0 +1,212 @@
+// Criteria: one measurable goal of a milestone (collect five weapon crates in
+// a level, finish a mission without losing health). This header holds what
+// every criterion shares: the typed event values, the criterion events, the
+// table of criterion types with the names milestone data uses for them, and
+// the base class of every kind.
+//
+// A criterion keeps a small state node in its gamer's save data, at
+// "<section>.<owner>.<Type><n>" (section "Milestones", owner the milestone's
+// name, n its position in the milestone's criteria from 1).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/xbase/XString.h"
+
+namespace QebScript {
+class Datum;
+}
+
+// One typed value of a criterion event: a view of the sender's (or a queued
+// record's) storage; it owns nothing.
+struct CriterionValue {
+  enum : int32_t { kCVT_bool = 0, kCVT_uint32 = 1, kCVT_float32 = 2, kCVT_xstringP = 3, kCVT_Unset = 4 };
+  int32_t m_eType = kCVT_Unset;
+  const void* m_pValue = nullptr;
+
+  // Typed reads: the value, or null (reported) when the value holds another
+  // type. An unset value reads null without a report only through At.
+  const bool* GetBool() const;
+  const uint32_t* GetUint32() const;
+  const float* GetFloat() const;
+  const XString* GetString() const;
+};
+
+// The values of one event, as a criterion receives them.
+using CriterionValues = std::span<const CriterionValue>;
+
+// The entry at a position, or an unset value past the end: an event always
+// reads as long as a criterion asks.
+const CriterionValue& CriterionValueAt(CriterionValues values, uint32_t uIndex);
+// The uint32 at a position; null, silently, for an unset or missing entry,
+// and null with the type report for another type.
+const uint32_t* CriterionUint32At(CriterionValues values, uint32_t uIndex);
+
+// Criterion event ids, as the event tallies send them.
+enum CriterionEvent : uint32_t {
+  kCE_CrateCollected = 0,
+  kCE_CrateDestroyed,
+  kCE_LevelStarted,
+  kCE_LevelEnded,
+  kCE_LevelFailed,
+  kCE_LevelCompleted,
+  kCE_LevelRestarted,
+  kCE_ZarnKilled,
+  kCE_ZarnDrowned,
+  kCE_ZarnDamaged,
+  kCE_ZarnHealed,
+  kCE_WeaponFired,
+  kCE_VehicleEntered,
+  kCE_VehicleExited,
+  kCE_ZarnPoisoned,
+  kCE_BuildingEntered,
+  kCE_BuildingLeft,
+  kCE_TurnStarted,
+  kCE_TurnEnded,
+  kCE_SuddenDeathStarted,
+  kCE_WeaponCrafted,
+  kCE_WeaponDismantled,
+  kCE_VehicleDamaged,
+  kCE_VehicleDestroyed,
+  kCE_RankReached,
+  kCE_ObjectiveCompleted,
+  kCE_RewardUnlocked,
+  kCE_TeamSaved,
+  kCE_TeamCreated,
+  kCE_TeamSelected,
+  kCE_CraftingStarted,
+  kCE_DismantlingStarted,
+  kNumCriterionEvents = 32
+};
+
+// The criterion kinds, in the order of the type table.
+enum CriterionType : int32_t {
+  kCT_CrateCollected = 0,
+  kCT_CurrentMission,
+  kCT_MissionComplete,
+  kCT_KillZarnLast,
+  kCT_KillZarnFirst,
+  kCT_KillZarnWithVehicle,
+  kCT_KillLastZarnWithWeapon,
+  kCT_FinishLevelWithAllBuildings,
+  kCT_NoFriendlyZarnsDie,
+  kCT_KillAllEnemyZarns,
+  kCT_DestroyAllVehicles,
+  kCT_KillVitalZarnLast,
+  kCT_GetKillsWithWeapon,
+  kCT_GetKillsWithWeaponType,
+  kCT_ControlAllVehiclesOnce,
+  kCT_CraftWeapons,
+  kCT_CraftOnEnemyTurn,
+  kCT_WinByCraftedWeaponsOnly,
+  kCT_PoisonEnemies,
+  kCT_EndMissionWithMoreHealth,
+  kCT_SuddenDeathAtWin,
+  kCT_DontUseWeapon,
+  kCT_DontLoseHealth,
+  kCT_NeverLeaveVehicle,
+  kCT_CompleteLevelWithTimeLeft,
+  kCT_KeepZarnAlive,
+  kCT_DontDamageVehicles,
+  kCT_ControlAllBuildingsOnce,
+  kCT_KillZarnsWithCraftedWeapon,
+  kCT_KillZarnWithOilDrum,
+  kCT_FinishWithZarnHealth,
+  kCT_KillZarnsInATurn,
+  kCT_DrownZarns,
+  kCT_FinishLevelWithAllVehicles,
+  kCT_GetGoldOnAllTrainingLevels,
+  kCT_KillTotalNumZarns,
+  kCT_CraftSelectedWeapons,
+  kCT_GetRank,
+  kCT_CompleteNumMissions,
+  kCT_PlayGameType,
+  kCT_WinWithAllZarnsInBuilding,
+  kCT_CompleteObjective,
+  kCT_CompleteNumSubgoals,
+  kCT_UnlockAllCustomisations,
+  kCT_FullyCustomiseZarns,
+  kCT_DontEnterVehicle,
+  kCT_UseWeapon,
+  kCT_EnterAllVehiclesOfType,
+  kCT_Invalid = 48
+};
+
+class Criterion {
+ public:
+  static constexpr uint32_t kNumTypes = kCT_Invalid;
+
+  Criterion(const QebPlatform::Gamer& gamer, uint32_t uIndex, int32_t iMissionFilter);
+  virtual ~Criterion();
+  Criterion(const Criterion&) = delete;
+  Criterion& operator=(const Criterion&) = delete;
+
+  // Reads the kind's parameters from its block of milestone data and its
+  // saved state, when the gamer's save holds one (ReadSavedState).
+  virtual void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) = 0;
+  // Called just before the criteria manager deletes the criterion.
+  virtual void OnRemove() {}
+  virtual void Update(float /*fTime*/) {}
+  // Stores the criterion's state node (BuildState) in the save data.
+  virtual void WriteState();
+  virtual void OnEvent(uint32_t uEvent, CriterionValues values) = 0;
+  virtual CriterionType GetType() const = 0;
+  virtual bool IsImmediate() const { return false; }
+  // The most scalar and text values the kind reads from one event.
+  virtual uint32_t GetMaxScalarValues() const = 0;
+  virtual uint32_t GetMaxStringValues() const { return 0; }
+  // Current and maximum; flags by default (m_bComplete, m_bProgressMax).
+  virtual void GetProgress(CriterionValue& rCurrent, CriterionValue& rMaximum) const;
+  // The completed flag; with bNewlyOnly, only a completion made by an event
+  // in this run counts.
+  virtual bool IsComplete(bool bNewlyOnly) const;
+  virtual void RefreshProgress() {}
+
+  // Stores the flag; a change marks the state for the next save.
+  void SetComplete(bool bComplete);
+  bool GetComplete() const { return m_bComplete; }
+  bool IsChanged() const { return m_bChanged; }
+  void ClearChanged() { m_bChanged = false; }
+  int32_t GetMissionFilter() const { return m_iMissionFilter; }
+  uint32_t GetIndex() const { return m_uIndex; }
+  const QebPlatform::Gamer& GetGamer() const { return m_Gamer; }
+  const XString& GetSection() const { return m_strSection; }
+  const XString& GetOwner() const { return m_strOwner; }
+  // "<Type><index>", e.g. "CrateCollected3".
+  XString GetName() const;
+
+  // The type of a name of the table (exact, case-sensitive); kCT_Invalid,
+  // reported, when none matches.
+  static CriterionType GetTypeFromName(const char* pszName);
+  // The table's name of a type; null for kCT_Invalid and beyond.
+  static const char* GetTypeName(int32_t iType);
+
+ protected:
+  // The common part of ReadParams: stores section and owner and gives the
+  // saved node (null when the save holds none), whose "+Completed" it has
+  // applied. Kinds read their own saved keys from the node it returns.
+  const QebScript::Datum* ReadSavedState(const XString& strSection, const XString& strOwner);
+  // Adds the kind's own saved keys to the state node; "Completed" is
+  // already in it.
+  virtual void BuildState(QebScript::Datum* /*pNode*/) const {}
+  // Adds one saved key to a state node.
+  static void AddStateNumber(QebScript::Datum* pNode, const char* pszKey, uint32_t uValue);
+  static void AddStateBool(QebScript::Datum* pNode, const char* pszKey, bool bValue);
+  // Completion through an event.
+  void CompleteNow() {
+    SetComplete(true);
+    m_bNewlyCompleted = true;
+  }
+
+  XString m_strSection;
+  XString m_strOwner;
+  QebPlatform::Gamer m_Gamer;
+  uint32_t m_uIndex = 0;
+  bool m_bNewlyCompleted = false;
+  bool m_bProgressMax = true;
+  bool m_bChanged = true;
+  bool m_bComplete = false;
+  int32_t m_iMissionFilter = -1;
+};
