@@ -259,6 +259,7 @@ void MilestoneMan::AwardAchievement(const QebPlatform::Gamer&, const char* pszNa
 }
 
 void MilestoneMan::ReportAchievement(const QebPlatform::Gamer& gamer, const char* pszName) {
+  ++m_uAchievementReports;
   if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true))
     pAnalytics->SendAchievement(gamer.GetUniqueId(), pszName);
 }

@@ -95,6 +95,9 @@ class MilestoneMan : public Service {
   // The analytics report of a first award.
   void ReportAchievement(const QebPlatform::Gamer& gamer, const char* pszName);
 
+  // First awards reported to analytics since the manager was made.
+  uint32_t GetAchievementReportCount() const { return m_uAchievementReports; }
+
   static TierSink SetTierSink(TierSink pfnSink);
   static AchievementSink SetAchievementSink(AchievementSink pfnSink);
 
@@ -108,6 +111,7 @@ class MilestoneMan : public Service {
 
   std::vector<Milestone*> m_Milestones;  // owned
   std::set<std::string> m_AchievementsLogged;
+  uint32_t m_uAchievementReports = 0;
   uint32_t m_uWindowStart = 0;
   uint32_t m_uWindowEnd = 0;
   bool m_bMilestonesEnabled = true;

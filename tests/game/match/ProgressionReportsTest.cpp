@@ -168,8 +168,8 @@ TEST(ProgressionMatchTest, AHeadlessMatchTalliesEachTeamAndEndsWithItsAwards) {
     NUI_Cache::Create();
     QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
     BuildMatchSpec(o);
-    test_criteria::CriterionEventRecorder recorder(*pCriteria);
     FlowHarness harness;
+    test_criteria::CriterionEventRecorder recorder(*pCriteria);
     auto onTick = [&](uint32_t uTick) {
       StatsMan* pStats = StatsMan::GetInstance();
       if (pStats == nullptr) return;
