@@ -2,13 +2,27 @@
 
 #include <array>
 
+#include "game/progression/CrateCollectedCriterion.h"
+#include "game/progression/KillNumZarnsCriterion.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace CriteriaFactoryDetail {
 
-// Indexed by CriterionType; the kinds fill it in type order.
+template <typename Kind>
+Criterion* Make(const QebPlatform::Gamer& gamer, uint32_t uIndex, int32_t iMissionFilter) {
+  return new Kind(gamer, uIndex, iMissionFilter);
+}
+
+// Indexed by CriterionType, in type order; a kind not built yet has none.
+std::array<CriteriaFactory::Maker, Criterion::kNumTypes> BuiltMakers() {
+  std::array<CriteriaFactory::Maker, Criterion::kNumTypes> aMakers{};
+  aMakers[kCT_CrateCollected] = &Make<CrateCollectedCriterion>;
+  aMakers[kCT_KillTotalNumZarns] = &Make<KillNumZarnsCriterion>;
+  return aMakers;
+}
+
 std::array<CriteriaFactory::Maker, Criterion::kNumTypes>& Makers() {
-  static std::array<CriteriaFactory::Maker, Criterion::kNumTypes> s_aMakers{};
+  static std::array<CriteriaFactory::Maker, Criterion::kNumTypes> s_aMakers = BuiltMakers();
   return s_aMakers;
 }
 

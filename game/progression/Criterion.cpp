@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/input/UserMan.h"
 #include "game/progression/ProgressionSave.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -167,4 +168,17 @@ void Criterion::AddStateNumber(QebScript::Datum* pNode, const char* pszKey, uint
 
 void Criterion::AddStateBool(QebScript::Datum* pNode, const char* pszKey, bool bValue) {
   pNode->Insert(pszKey, bValue ? "true" : "false");
+}
+
+bool Criterion::CheckIndex(uint32_t uValue, uint32_t uLimit) {
+  if (uValue < uLimit) return true;
+  if (!m_bRangeReported)
+    QebAssertFailed("Criterion", __LINE__, "uValue < uLimit && \"Criterion event value out of range!\"");
+  m_bRangeReported = true;
+  return false;
+}
+
+bool Criterion::IsGamersTeam(uint32_t uTeam) const {
+  if (UserMan::GetInstance() == nullptr) return false;
+  return UserMan::GetTeamSibling(uTeam) == UserMan::FindSiblingByGamerCode(m_Gamer.GetCode());
 }

@@ -194,6 +194,11 @@ class Criterion {
   // Adds one saved key to a state node.
   static void AddStateNumber(QebScript::Datum* pNode, const char* pszKey, uint32_t uValue);
   static void AddStateBool(QebScript::Datum* pNode, const char* pszKey, bool bValue);
+  // An event value used as an index is checked against its table; one out
+  // of range is ignored, with one report per criterion.
+  bool CheckIndex(uint32_t uValue, uint32_t uLimit);
+  // The criterion's gamer controls the team (its sibling is the team's).
+  bool IsGamersTeam(uint32_t uTeam) const;
   // Completion through an event.
   void CompleteNow() {
     SetComplete(true);
@@ -209,4 +214,5 @@ class Criterion {
   bool m_bChanged = true;
   bool m_bComplete = false;
   int32_t m_iMissionFilter = -1;
+  bool m_bRangeReported = false;
 };

@@ -1,0 +1,201 @@
+// The criterion kinds, each case one row: a criterion block and its saved
+// node, an event script (level start, events, level end) delivered through
+// the criteria manager, and what the criterion answers then: complete,
+// progress, its saved node after a save, and the same after a reload.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/progression/CrateCollectedCriterion.h"
+#include "game/progression/CriteriaMan.h"
+#include "game/progression/KillNumZarnsCriterion.h"
+#include "game/progression/ProgressionSave.h"
+#include "game/saves/SaveGame.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/saves/SaveTestSupport.h"
+#include "tests/support/MatchSpecSetup.h"
+#include "tests/support/TestCriteria.h"
+
+namespace {
+
+constexpr uint64_t kKindsGamer = 0x4B1D;
+
+// One event of a script: its id and up to seven uint32 values.
+struct Step {
+  uint32_t uEvent;
+  std::vector<uint32_t> values;
+};
+
+Step Crate(uint32_t uKind, uint32_t uTeam) { return {kCE_CrateCollected, {uKind, uTeam, 0xFFFFFFFFu}}; }
+Step Kill(uint32_t uZarn, uint32_t uTeam, uint32_t uActing) { return {kCE_ZarnKilled, {uZarn, uTeam, uActing, 0, 1, 11, 0}}; }
+Step Level(uint32_t uEvent) { return {uEvent, {12, 0, 5, 0, 0, 0, 0}}; }
+
+struct KindCase {
+  const char* pszName;
+  const char* pszBlock;  // the criterion's block, its name the kind
+  const char* pszSaved;  // the saved node's contents, or null for none
+  std::vector<Step> script;
+  bool bComplete;
+  bool bNewly;
+  uint32_t uCurrent;  // progress, for the kinds that count
+  uint32_t uMaximum;
+  const char* pszSavedKey;  // a key of the saved node after the save, and its value
+  const char* pszSavedValue;
+};
+
+// The gamer's team 0 and team 1 are one alliance, the computer's team 2 the
+// other.
+class CriterionKindsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SaveGame::Shutdown();
+    SaveGame::Initialise();
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetNumTeams(3);
+    for (uint32_t t = 0; t < 3; ++t) MatchSpec::SetTeamZarnCount(t, 2);
+    MatchSpec::SetNumAlliances(2);
+    MatchSpec::SetNumAllianceTeams(0, 2);
+    MatchSpec::SetAllianceTeam(0, 0, 0);
+    MatchSpec::SetAllianceTeam(0, 1, 1);
+    MatchSpec::SetNumAllianceTeams(1, 1);
+    MatchSpec::SetAllianceTeam(1, 0, 2);
+    MatchSpec::SetTeamAICharacter(2, "Tapezarn");
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+    UserMan::GetInstance()->Clear();
+    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kKindsGamer), 0));
+    UserMan::GetInstance()->SetPeep(1, true, Sibling(QebPlatform::Gamer::CreateLocal(0x777), 0));
+    UserMan::GetInstance()->SetPrimaryPeep(0);
+    UserMan::SetTeamPeep(0, 0);
+    UserMan::SetTeamPeep(1, 1);
+    m_pCriteria = new CriteriaMan;
+  }
+  void TearDown() override {
+    m_pCriteria = nullptr;
+    UserMan::GetInstance()->Clear();
+    if (MatchSpec::IsAlive()) MatchSpec::Kill();
+    SaveGame::Shutdown();
+  }
+  QebPlatform::Gamer Gamer() const { return QebPlatform::Gamer::CreateLocal(kKindsGamer); }
+  // The criterion made from its block for the gamer, with the gamer's save.
+  Criterion* Make(const std::string& strBlock) {
+    m_pCriteria->RemoveAllGamers();
+    QebPtr<QebScript::Datum> pBlock = test_criteria::ParseBlock(strBlock);
+    const int32_t iSlot = m_pCriteria->AddCriterion(Gamer(), "Milestones", "Kinds", 1, pBlock.Get(), -1);
+    m_pCriteria->InitialiseGamer(Gamer());
+    m_pCriteria->LogicalUpdate(1.0f / 60.0f);
+    const CriteriaMan::GamerCriteria* pRecord = m_pCriteria->FindGamer(Gamer());
+    return pRecord != nullptr ? pRecord->Get(iSlot) : nullptr;
+  }
+  void Run(const std::vector<Step>& script) {
+    for (const Step& step : script) {
+      CriterionValue aValues[7];
+      for (size_t u = 0; u < step.values.size() && u < 7; ++u) aValues[u] = {CriterionValue::kCVT_uint32, &step.values[u]};
+      m_pCriteria->SendEvent(Gamer(), step.uEvent, aValues, static_cast<uint32_t>(std::min<size_t>(step.values.size(), 7)));
+      m_pCriteria->LogicalUpdate(1.0f / 60.0f);
+    }
+  }
+  static void Progress(const Criterion& criterion, uint32_t& uCurrent, uint32_t& uMaximum) {
+    CriterionValue current, maximum;
+    criterion.GetProgress(current, maximum);
+    uCurrent = current.m_eType == CriterionValue::kCVT_uint32 ? *current.GetUint32()
+                                                               : static_cast<uint32_t>(*current.GetBool());
+    uMaximum = maximum.m_eType == CriterionValue::kCVT_uint32 ? *maximum.GetUint32()
+                                                               : static_cast<uint32_t>(*maximum.GetBool());
+  }
+
+  QebAssertCapture m_Asserts;
+  QebPtr<CriteriaMan> m_pCriteria;
+};
+
+TEST_F(CriterionKindsTest, EachCaseRunsItsScriptAndSurvivesASaveAndAReload) {
+  const KindCase aCases[] = {
+      {"crates of one kind, own team only, one short", "CrateCollected = { Type = \"Health\"; Count = 5; }", nullptr,
+       {Level(kCE_LevelStarted), Crate(3, 0), Crate(3, 0), Crate(1, 0), Crate(3, 2), Crate(3, 1), Crate(3, 0),
+        Crate(3, 0), Level(kCE_LevelCompleted)},
+       false, false, 4, 5, "Completed", "false"},
+      {"crates: a level end clears the count", "CrateCollected = { Type = \"Health\"; Count = 1; }", nullptr,
+       {Crate(3, 0), Level(kCE_LevelEnded), Level(kCE_LevelCompleted)}, false, false, 0, 1, "Completed", "false"},
+      {"crates of any kind, with the crate record's none value", "CrateCollected = { Count = 2; }", nullptr,
+       {Level(kCE_LevelStarted), Crate(4, 0), Crate(9, 0), Level(kCE_LevelCompleted)}, true, true, 2, 2, "Completed",
+       "true"},
+      {"crates: loaded complete", "CrateCollected = { Count = 2; }", "Completed = true;", {}, true, false, 0, 2,
+       "Completed", "true"},
+      {"crates without a count never complete", "CrateCollected = { }", nullptr,
+       {Crate(1, 0), Level(kCE_LevelCompleted)}, false, false, 1, 0xFFFFFFFFu, "Completed", "false"},
+      {"kills: enemy kills by the gamer's team count, the alliance's do not", "KillTotalNumZarns = { NumKills = 2; }",
+       nullptr, {Kill(4, 2, 0), Kill(2, 1, 0), Kill(1, 0, 2), Kill(3, 2, 1), Kill(5, 2, 0)}, true, true, 1, 1,
+       "NumKills", "2"},
+      {"kills carry over from the save", "KillTotalNumZarns = { NumKills = 3; }", "Completed = false; NumKills = 2;",
+       {Kill(4, 2, 0)}, true, true, 1, 1, "NumKills", "3"},
+      {"kills: one short", "KillTotalNumZarns = { NumKills = 3; }", "Completed = false; NumKills = 1;",
+       {Kill(4, 2, 0), Level(kCE_LevelCompleted)}, false, false, 0, 1, "NumKills", "2"},
+  };
+  for (const KindCase& c : aCases) {
+    SCOPED_TRACE(c.pszName);
+    const std::string strSaved = c.pszSaved != nullptr ? std::string("Milestones = { Kinds = { ") +
+                                                             (std::string(c.pszBlock).substr(0, std::string(c.pszBlock).find(' '))) +
+                                                             "1 = { " + c.pszSaved + " } } }"
+                                                       : std::string("Other = 1;");
+    ASSERT_TRUE(savetest::AddGamerWith(kKindsGamer, strSaved));
+    Criterion* pCriterion = Make(c.pszBlock);
+    ASSERT_NE(pCriterion, nullptr);
+    Run(c.script);
+    EXPECT_EQ(pCriterion->IsComplete(false), c.bComplete);
+    EXPECT_EQ(pCriterion->IsComplete(true), c.bNewly);
+    uint32_t uCurrent = 0, uMaximum = 0;
+    Progress(*pCriterion, uCurrent, uMaximum);
+    EXPECT_EQ(uCurrent, c.uCurrent);
+    EXPECT_EQ(uMaximum, c.uMaximum);
+    m_pCriteria->WriteChangedStates();
+    const XString strName = pCriterion->GetName();
+    const QebScript::Datum* pNode =
+        ProgressionSave::GetNestedDatum(kKindsGamer, "Milestones", "Kinds", strName.c_str());
+    ASSERT_NE(pNode, nullptr);
+    const QebScript::Datum* pKey = pNode->FindChild(c.pszSavedKey);
+    ASSERT_NE(pKey, nullptr);
+    EXPECT_STREQ(pKey->GetValueText(), c.pszSavedValue);
+    // A reload reads the same completion back, not as new.
+    Criterion* pReloaded = Make(c.pszBlock);
+    ASSERT_NE(pReloaded, nullptr);
+    EXPECT_EQ(pReloaded->IsComplete(false), c.bComplete);
+    EXPECT_FALSE(pReloaded->IsComplete(true));
+  }
+}
+
+TEST_F(CriterionKindsTest, AnEventValueOutOfRangeIsIgnoredWithOneReportPerCriterion) {
+  ASSERT_TRUE(savetest::AddGamerWith(kKindsGamer, "Other = 1;"));
+  auto* pKills = static_cast<KillNumZarnsCriterion*>(Make("KillTotalNumZarns = { NumKills = 1; }"));
+  ASSERT_NE(pKills, nullptr);
+  m_Asserts.Clear();
+  Run({Kill(4, 99, 0), Kill(4, 2, 0xFFFFFFFFu), {kCE_ZarnKilled, {4}}});
+  EXPECT_EQ(pKills->GetKills(), 0u);
+  uint32_t uReports = 0;
+  for (const QebAssertRecord& r : m_Asserts.Records())
+    uReports += r.strExpression.find("out of range") != std::string::npos ? 1u : 0u;
+  EXPECT_EQ(uReports, 1u);
+  Run({Kill(4, 2, 0)});
+  EXPECT_TRUE(pKills->IsComplete(true));
+}
+
+TEST_F(CriterionKindsTest, CrateKindNamesIgnoreLetterCase) {
+  ASSERT_TRUE(savetest::AddGamerWith(kKindsGamer, "Other = 1;"));
+  const struct {
+    const char* pszType;
+    uint32_t uKind;
+  } aCases[] = {{"Weapon", 1}, {"UTILITY", 2}, {"health", 3}, {"Cog", 4}, {"vehicle", 5}, {"gold", 6}};
+  for (const auto& c : aCases) {
+    auto* pCrates =
+        static_cast<CrateCollectedCriterion*>(Make(std::string("CrateCollected = { Count = 1; Type = \"") + c.pszType + "\"; }"));
+    ASSERT_NE(pCrates, nullptr);
+    EXPECT_EQ(pCrates->GetCrateKind(), c.uKind) << c.pszType;
+  }
+}
+
+}  // namespace
