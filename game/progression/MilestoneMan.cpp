@@ -6,6 +6,7 @@
 #include "game/app/GameOptions.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/progression/CriteriaMan.h"
 #include "game/progression/RewardsMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/qebhelp/QebTaskAppBase.h"
@@ -262,6 +263,21 @@ void MilestoneMan::ReportAchievement(const QebPlatform::Gamer& gamer, const char
   ++m_uAchievementReports;
   if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true))
     pAnalytics->SendAchievement(gamer.GetUniqueId(), pszName);
+}
+
+void MilestoneMan::ResetUserProgress() {
+  if (MilestoneMan* pMilestones = GetInstance()) {
+    pMilestones->ClearMilestones();
+    pMilestones->ReadSettings();
+  }
+  if (CriteriaMan* pCriteria = CriteriaMan::GetInstance()) {
+    pCriteria->RemoveAllGamers();
+    pCriteria->ResetUpdateWindow();
+  }
+  if (RewardsMan* pRewards = RewardsMan::GetInstance()) {
+    pRewards->ClearRewards();
+    pRewards->LoadRewards();
+  }
 }
 
 MilestoneMan::TierSink MilestoneMan::SetTierSink(TierSink pfnSink) {

@@ -101,6 +101,11 @@ class MilestoneMan : public Service {
   static TierSink SetTierSink(TierSink pfnSink);
   static AchievementSink SetAchievementSink(AchievementSink pfnSink);
 
+  // The sign-out reset of the signed-in user's progress: the milestones,
+  // then the criteria, then the rewards, each dropped and rebuilt by its own
+  // pair; the next load of save data reads a fresh set of milestones.
+  static void ResetUserProgress();
+
   // The primary local user's gamer (empty while no user is active).
   static QebPlatform::Gamer GetPrimaryGamer();
 

@@ -374,6 +374,20 @@ TEST_F(MilestoneManTest, TheWindowTakesFiftyATickAndTheSaveWritesOnlyRisenProgre
   EXPECT_EQ(SaveGame::GetLockDepth(), 0);
 }
 
+TEST_F(MilestoneManTest, TheSignOutResetDropsMilestonesCriteriaAndRewardsAndTheNextLoadReadsAgain) {
+  Load("A = { Enabled = 1; Criteria = { CrateCollected = { } } Rewards = { R = \"Bowler\"; } }");
+  ASSERT_EQ(m_pMilestones->GetNumMilestones(), 1u);
+  ASSERT_EQ(m_pCriteria->GetGamerCount(), 1u);
+  MilestoneMan::ResetUserProgress();
+  EXPECT_EQ(m_pMilestones->GetNumMilestones(), 0u);
+  EXPECT_FALSE(m_pMilestones->IsLoaded());
+  EXPECT_EQ(m_pCriteria->GetGamerCount(), 0u);
+  EXPECT_EQ(TestCriterion::RemovedCount(), 1u);
+  EXPECT_EQ(m_pRewards->FindRewardId("Bowler"), RewardsMan::kInvalidId);  // the rewards file is not mounted here
+  Load("A = { Enabled = 1; Criteria = { CrateCollected = { } } } B = { Enabled = 1; Dependencies = { D = \"A\"; } }");
+  EXPECT_EQ(m_pMilestones->GetNumMilestones(), 2u);
+}
+
 TEST_F(MilestoneManTest, TheProgramsMilestonesFileReadsWithoutReports) {
   std::ifstream in(test_support::SourceDataFolder() + "/Scripts/Milestones.txt", std::ios::binary);
   ASSERT_TRUE(in.good());
