@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/progression/CrateCollectedCriterion.h"
+#include "game/progression/CurrentMissionCriterion.h"
 #include "game/progression/KillNumZarnsCriterion.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -17,6 +18,7 @@ Criterion* Make(const QebPlatform::Gamer& gamer, uint32_t uIndex, int32_t iMissi
 std::array<CriteriaFactory::Maker, Criterion::kNumTypes> BuiltMakers() {
   std::array<CriteriaFactory::Maker, Criterion::kNumTypes> aMakers{};
   aMakers[kCT_CrateCollected] = &Make<CrateCollectedCriterion>;
+  aMakers[kCT_CurrentMission] = &Make<CurrentMissionCriterion>;
   aMakers[kCT_KillTotalNumZarns] = &Make<KillNumZarnsCriterion>;
   return aMakers;
 }

@@ -139,12 +139,15 @@ const char* Criterion::GetTypeName(int32_t iType) {
   return iType >= 0 && iType < static_cast<int32_t>(kNumTypes) ? CriterionDetail::kTypeNames[iType] : nullptr;
 }
 
-const QebScript::Datum* Criterion::ReadSavedState(const XString& strSection, const XString& strOwner) {
+const QebScript::Datum* Criterion::FindSavedState(const XString& strSection, const XString& strOwner) {
   m_strSection = strSection;
   m_strOwner = strOwner;
   const XString strName = GetName();
-  const QebScript::Datum* pSaved =
-      ProgressionSave::GetNestedDatum(m_Gamer.GetCode(), strSection.c_str(), strOwner.c_str(), strName.c_str());
+  return ProgressionSave::GetNestedDatum(m_Gamer.GetCode(), strSection.c_str(), strOwner.c_str(), strName.c_str());
+}
+
+const QebScript::Datum* Criterion::ReadSavedState(const XString& strSection, const XString& strOwner) {
+  const QebScript::Datum* pSaved = FindSavedState(strSection, strOwner);
   if (pSaved == nullptr) return nullptr;
   bool bCompleted = false;
   if (QebScript::ToBool(pSaved, "+Completed", bCompleted) < 0) bCompleted = false;
@@ -158,7 +161,11 @@ void Criterion::WriteState() {
   pNode->SetName(strName.c_str());
   AddStateBool(pNode.Get(), "Completed", m_bComplete);
   BuildState(pNode.Get());
-  ProgressionSave::SetNestedDatum(m_Gamer.GetCode(), m_strSection.c_str(), m_strOwner.c_str(), pNode.Get());
+  StoreState(pNode.Get());
+}
+
+void Criterion::StoreState(const QebScript::Datum* pNode) const {
+  ProgressionSave::SetNestedDatum(m_Gamer.GetCode(), m_strSection.c_str(), m_strOwner.c_str(), pNode);
 }
 
 void Criterion::AddStateNumber(QebScript::Datum* pNode, const char* pszKey, uint32_t uValue) {

@@ -188,6 +188,11 @@ class Criterion {
   // saved node (null when the save holds none), whose "+Completed" it has
   // applied. Kinds read their own saved keys from the node it returns.
   const QebScript::Datum* ReadSavedState(const XString& strSection, const XString& strOwner);
+  // The same without reading "+Completed", for a kind whose node does not
+  // hold it.
+  const QebScript::Datum* FindSavedState(const XString& strSection, const XString& strOwner);
+  // Stores a state node (named by GetName) where the criterion's state lives.
+  void StoreState(const QebScript::Datum* pNode) const;
   // Adds the kind's own saved keys to the state node; "Completed" is
   // already in it.
   virtual void BuildState(QebScript::Datum* /*pNode*/) const {}

@@ -74,7 +74,11 @@ void MilestoneMan::ClearMilestones() {
 }
 
 void MilestoneMan::LoadMilestones() {
-  if (!m_bMilestonesEnabled || m_bLoaded) return;
+  if (m_bLoaded) return;
+  if (!m_bMilestonesEnabled) {
+    MatchFlowLog("MilestoneMan: milestones off (\"AutoExec\" or \"ScriptEditor\" is set): none read");
+    return;
+  }
   // The loader reports a file that is missing or does not parse.
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load(kMilestonesFile);
   LoadMilestonesFrom(pTree.Get());

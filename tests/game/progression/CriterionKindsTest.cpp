@@ -12,6 +12,7 @@
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/progression/CrateCollectedCriterion.h"
 #include "game/progression/CriteriaMan.h"
+#include "game/progression/CurrentMissionCriterion.h"
 #include "game/progression/KillNumZarnsCriterion.h"
 #include "game/progression/ProgressionSave.h"
 #include "game/saves/SaveGame.h"
@@ -56,15 +57,7 @@ class CriterionKindsTest : public ::testing::Test {
   void SetUp() override {
     SaveGame::Shutdown();
     SaveGame::Initialise();
-    matchspec_test::OpenRepairedForEdit();
-    MatchSpec::SetNumTeams(3);
-    for (uint32_t t = 0; t < 3; ++t) MatchSpec::SetTeamZarnCount(t, 2);
-    MatchSpec::SetNumAlliances(2);
-    MatchSpec::SetNumAllianceTeams(0, 2);
-    MatchSpec::SetAllianceTeam(0, 0, 0);
-    MatchSpec::SetAllianceTeam(0, 1, 1);
-    MatchSpec::SetNumAllianceTeams(1, 1);
-    MatchSpec::SetAllianceTeam(1, 0, 2);
+    matchspec_test::OpenThreeTeamsTwoAlliances(2);
     MatchSpec::SetTeamAICharacter(2, "Tapezarn");
     MatchSpecDebug::EndHack();
     MatchSpec::LockMatch();
@@ -129,6 +122,13 @@ TEST_F(CriterionKindsTest, EachCaseRunsItsScriptAndSurvivesASaveAndAReload) {
        "Completed", "true"},
       {"crates without a count never complete", "CrateCollected = { }", nullptr,
        {Crate(1, 0), Level(kCE_LevelCompleted)}, false, false, 1, 0xFFFFFFFFu, "Completed", "false"},
+      {"mission: correct at a level of its id, then for good", "CurrentMission = { MissionID = 12; }", nullptr,
+       {Level(kCE_LevelStarted), {kCE_LevelRestarted, {13}}}, true, false, 1, 1, "CorrectMission", "true"},
+      // The unchanged flag clears the change mark: nothing is written.
+      {"mission: another level's id", "CurrentMission = { MissionID = 13; }", nullptr, {Level(kCE_LevelStarted)},
+       false, false, 0, 1, nullptr, nullptr},
+      {"mission: saved correct", "CurrentMission = { MissionID = 13; }", "CorrectMission = true;",
+       {Level(kCE_LevelStarted)}, true, false, 1, 1, "CorrectMission", "true"},
       {"kills: enemy kills by the gamer's team count, the alliance's do not", "KillTotalNumZarns = { NumKills = 2; }",
        nullptr, {Kill(4, 2, 0), Kill(2, 1, 0), Kill(1, 0, 2), Kill(3, 2, 1), Kill(5, 2, 0)}, true, true, 1, 1,
        "NumKills", "2"},
@@ -157,10 +157,16 @@ TEST_F(CriterionKindsTest, EachCaseRunsItsScriptAndSurvivesASaveAndAReload) {
     const XString strName = pCriterion->GetName();
     const QebScript::Datum* pNode =
         ProgressionSave::GetNestedDatum(kKindsGamer, "Milestones", "Kinds", strName.c_str());
-    ASSERT_NE(pNode, nullptr);
-    const QebScript::Datum* pKey = pNode->FindChild(c.pszSavedKey);
-    ASSERT_NE(pKey, nullptr);
-    EXPECT_STREQ(pKey->GetValueText(), c.pszSavedValue);
+    if (c.pszSavedKey == nullptr) {
+      EXPECT_EQ(pNode, nullptr);
+    } else {
+      ASSERT_NE(pNode, nullptr);
+      const QebScript::Datum* pKey = pNode->FindChild(c.pszSavedKey);
+      ASSERT_NE(pKey, nullptr);
+      EXPECT_STREQ(pKey->GetValueText(), c.pszSavedValue);
+      // The mission kind keeps no completed flag of its own.
+      EXPECT_EQ(pNode->FindChild("Completed") == nullptr, pCriterion->GetType() == kCT_CurrentMission);
+    }
     // A reload reads the same completion back, not as new.
     Criterion* pReloaded = Make(c.pszBlock);
     ASSERT_NE(pReloaded, nullptr);

@@ -84,15 +84,7 @@ class TallyManTest : public ::testing::Test {
   // With bPlayers, peeps 0 and 1 play teams 0 and 2 as signed-in gamers and
   // team 2 is computer-controlled.
   void BuildAlliances(bool bPlayers = false) {
-    matchspec_test::OpenRepairedForEdit();
-    MatchSpec::SetNumTeams(3);
-    for (uint32_t t = 0; t < 3; ++t) MatchSpec::SetTeamZarnCount(t, 1);
-    MatchSpec::SetNumAlliances(2);
-    MatchSpec::SetNumAllianceTeams(0, 2);
-    MatchSpec::SetAllianceTeam(0, 0, 0);
-    MatchSpec::SetAllianceTeam(0, 1, 1);
-    MatchSpec::SetNumAllianceTeams(1, 1);
-    MatchSpec::SetAllianceTeam(1, 0, 2);
+    matchspec_test::OpenThreeTeamsTwoAlliances(1);
     if (bPlayers) {
       MatchSpec::SetTeamAICharacter(2, "Tapezarn");
       UserMan::GetInstance()->Clear();
