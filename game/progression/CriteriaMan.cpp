@@ -93,7 +93,8 @@ const CriteriaMan::GamerCriteria* CriteriaMan::FindGamer(const QebPlatform::Game
 
 int32_t CriteriaMan::AddCriterion(const QebPlatform::Gamer& gamer, const XString& strSection, const XString& strOwner,
                                   uint32_t uIndex, const QebScript::Datum* pDatum, int32_t iMissionFilter) {
-  if (pDatum == nullptr) return -1;
+  // A record is found by its gamer: one without a gamer could never be.
+  if (pDatum == nullptr || !gamer.IsValid()) return -1;
   GamerCriteria* pRecord = Find(gamer);
   if (pRecord == nullptr) {
     m_Gamers.push_back(std::make_unique<GamerCriteria>());

@@ -110,7 +110,14 @@ void MilestoneMan::LoadMilestonesFrom(const QebScript::Datum* pTree) {
 
 float MilestoneMan::LogicalUpdate(float) {
   const QebPlatform::Gamer gamer = GetPrimaryGamer();
-  if (!gamer.IsValid()) return 1.0f / 60.0f;
+  if (!gamer.IsValid()) {
+    // Without a signed-in primary user nothing can be evaluated: a pass has
+    // nothing to wait for, so a save waiting for one goes on.
+    m_uWindowStart = 0;
+    m_uWindowEnd = std::min(kWindow, GetNumMilestones());
+    m_bPassComplete = true;
+    return 1.0f / 60.0f;
+  }
   if (m_bServerDateUpdatedProgressBlock) {
     MatchFlowLog("   **** TROPHY  **** m_bServerDateUpdatedProgressBlock  is set  range %d %d \n",
                  static_cast<int>(m_uWindowStart), static_cast<int>(m_uWindowEnd));

@@ -388,6 +388,17 @@ TEST_F(MilestoneManTest, TheSignOutResetDropsMilestonesCriteriaAndRewardsAndTheN
   EXPECT_EQ(m_pMilestones->GetNumMilestones(), 2u);
 }
 
+TEST_F(MilestoneManTest, WithoutAPrimaryUserASavePassDoesNotWaitAndNoCriterionIsMade) {
+  UserMan::GetInstance()->Clear();
+  Load("A = { Enabled = 1; Criteria = { CrateCollected = { } } }");
+  EXPECT_EQ(m_pMilestones->GetNumCriteria(0), 0u);
+  EXPECT_EQ(m_pCriteria->GetGamerCount(), 0u);
+  m_pMilestones->BeginSavePass();
+  EXPECT_FALSE(m_pMilestones->IsPassComplete());
+  m_pMilestones->LogicalUpdate(1.0f / 60.0f);
+  EXPECT_TRUE(m_pMilestones->IsPassComplete());
+}
+
 TEST_F(MilestoneManTest, TheProgramsMilestonesFileReadsWithoutReports) {
   std::ifstream in(test_support::SourceDataFolder() + "/Scripts/Milestones.txt", std::ios::binary);
   ASSERT_TRUE(in.good());
