@@ -7,7 +7,7 @@
 #include "game/match/BaseFlowLogic.h"
 #include "game/progression/CriteriaFactory.h"
 #include "game/progression/MilestoneMan.h"
-#include "game/progression/ProgressionSave.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/XServiceClass.h"
@@ -323,7 +323,7 @@ bool CriteriaMan::IsSavePassComplete() const {
 
 void CriteriaMan::WriteChangedStates() {
   for (std::unique_ptr<GamerCriteria>& pRecord : m_Gamers) {
-    ProgressionSave::Batch batch(pRecord->m_Gamer.GetCode());
+    SaveGameHelper::MainDataBatch batch(pRecord->m_Gamer.GetCode());
     for (std::unique_ptr<Criterion>& pCriterion : pRecord->m_Criteria) {
       if (!pCriterion || !pCriterion->IsChanged()) continue;
       pCriterion->WriteState();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/input/UserMan.h"
-#include "game/progression/ProgressionSave.h"
+#include "game/saves/SaveGameHelper.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
@@ -143,7 +143,7 @@ const QebScript::Datum* Criterion::FindSavedState(const XString& strSection, con
   m_strSection = strSection;
   m_strOwner = strOwner;
   const XString strName = GetName();
-  return ProgressionSave::GetNestedDatum(m_Gamer.GetCode(), strSection.c_str(), strOwner.c_str(), strName.c_str());
+  return SaveGameHelper::GetNestedDatum(m_Gamer.GetCode(), strSection.c_str(), strOwner.c_str(), strName.c_str());
 }
 
 const QebScript::Datum* Criterion::ReadSavedState(const XString& strSection, const XString& strOwner) {
@@ -165,7 +165,7 @@ void Criterion::WriteState() {
 }
 
 void Criterion::StoreState(const QebScript::Datum* pNode) const {
-  ProgressionSave::SetNestedDatum(m_Gamer.GetCode(), m_strSection.c_str(), m_strOwner.c_str(), pNode);
+  SaveGameHelper::SetNestedDatum(m_Gamer.GetCode(), m_strSection.c_str(), m_strOwner.c_str(), pNode);
 }
 
 void Criterion::AddStateNumber(QebScript::Datum* pNode, const char* pszKey, uint32_t uValue) {

@@ -8,7 +8,7 @@
 #include "game/app/GuiTextLib.h"
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/MilestoneMan.h"
-#include "game/progression/ProgressionSave.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/progression/RewardsMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "qeb/qebscript/Datum.h"
@@ -93,7 +93,7 @@ void Milestone::Read(const QebScript::Datum* pBlock, const QebPlatform::Gamer& g
   }
   m_bHiddenUntilComplete = uHidden != 0;
   m_bEnabled = uEnabled != 0;
-  ProgressionSave::GetMilestoneProgress(gamer.GetCode(), m_Name.c_str(), m_fProgress);
+  SaveGameHelper::GetMilestoneProgress(gamer.GetCode(), m_Name.c_str(), m_fProgress);
   // Saved data is outside input: a progress off 0..1 (or not a number) is
   // brought back into it.
   if (!(m_fProgress >= 0.0f)) m_fProgress = 0.0f;
@@ -189,7 +189,7 @@ void Milestone::ReleaseCriteria(const QebPlatform::Gamer& gamer) {
 void Milestone::SaveProgress(uint64_t uGamerCode) {
   if (!m_bProgressChanged) return;
   m_bProgressChanged = false;
-  ProgressionSave::SetMilestoneProgress(uGamerCode, m_Name.c_str(), m_fProgress);
+  SaveGameHelper::SetMilestoneProgress(uGamerCode, m_Name.c_str(), m_fProgress);
 }
 
 void Milestone::Evaluate(const std::vector<Milestone*>& milestones, const QebPlatform::Gamer& gamer) {
@@ -370,8 +370,8 @@ void Milestone::Complete(const QebPlatform::Gamer& gamer) {
   if (m_bAchievementsOff || !m_bIsAchievement) return;
   if (pMilestones != nullptr) pMilestones->AwardAchievement(gamer, m_Name.c_str());
   const uint64_t uCode = gamer.GetCode();
-  if (!ProgressionSave::IsAchievementUnlocked(uCode, m_Name.c_str())) {
+  if (!SaveGameHelper::IsAchievementUnlocked(uCode, m_Name.c_str())) {
     if (pMilestones != nullptr) pMilestones->ReportAchievement(gamer, m_Name.c_str());
-    ProgressionSave::SetAchievementUnlocked(uCode, m_Name.c_str());
+    SaveGameHelper::SetAchievementUnlocked(uCode, m_Name.c_str());
   }
 }

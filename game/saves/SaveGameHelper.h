@@ -171,11 +171,31 @@ HRESULT SetSheepSaved(uint64_t uGamerCode, uint32_t uValue);
 
 // A node two levels below the main data (criterion states): the live node
 // a.b.c (names without regard to case), or null. The setter puts a copy of
-// the node below a.b in place of the child of its name, making a and b.
+// the node below a.b in place of the child of its name, making a and b;
+// it refuses (E_FAIL, reported) names a key cannot carry (the names come
+// from data: a milestone file cannot shape the save's tree).
 QebScript::Datum* GetNestedDatum(uint64_t uGamerCode, const char* pszFirst, const char* pszSecond,
                                  const char* pszThird);
 HRESULT SetNestedDatum(uint64_t uGamerCode, const char* pszFirst, const char* pszSecond,
                        const QebScript::Datum* pNode);
+
+// One copy of a gamer's main data for every accessor's edit while it lives:
+// the save lock is held from the copy until the batch ends, when the copy
+// is stored back once if anything was edited (a save pass writes hundreds
+// of criterion nodes through one copy, not one copy each). Reads through
+// the accessors see the batch's edits. A batch while one is open (of the
+// same gamer or another) opens nothing: edits then go their own way.
+class MainDataBatch {
+ public:
+  explicit MainDataBatch(uint64_t uGamerCode);
+  ~MainDataBatch();
+  MainDataBatch(const MainDataBatch&) = delete;
+  MainDataBatch& operator=(const MainDataBatch&) = delete;
+
+ private:
+  uint64_t m_uCode;
+  bool m_bOwner = false;
+};
 
 // The team name of the gamer's profile ("TeamName"); empty when none is
 // saved. Setting it marks the gamer's data for writing.

@@ -22,18 +22,37 @@ inline void Report(int32_t iLine, const char* pszText) { QebAssertFailed("SaveGa
 
 // The live main data, held for the time of a read; empty when the gamer has
 // none.
+// The open batch (SaveGameHelper::MainDataBatch): its gamer and its copy of
+// the main data, the save lock held while it is open. Logic thread only.
+struct OpenBatch {
+  uint64_t uCode = 0;
+  QebPtr<QebScript::Datum> Copy;
+  bool bChanged = false;
+};
+inline OpenBatch g_OpenBatch;
+
+inline QebScript::Datum* BatchCopy(uint64_t uGamerCode) {
+  return g_OpenBatch.Copy && g_OpenBatch.uCode == uGamerCode ? g_OpenBatch.Copy.Get() : nullptr;
+}
+
+// The gamer's main data as the accessors read it: an open batch's copy,
+// which holds the batch's edits so far, else the live data.
 inline QebPtr<QebScript::Datum> LiveMainData(uint64_t uGamerCode) {
+  if (QebScript::Datum* pBatch = BatchCopy(uGamerCode)) return QebPtr<QebScript::Datum>(pBatch);
   return QebPtr<QebScript::Datum>(SaveGame::GetMainData(uGamerCode));
 }
 
 // A copy of the gamer's main data with the save lock held; the lock is let
 // go once when the edit ends (CloneMainData has already let it go when the
-// gamer has no main data).
+// gamer has no main data). While a batch of the gamer is open the edit
+// works on the batch's copy, which the batch stores back at its end.
 class MainDataEdit {
  public:
-  explicit MainDataEdit(uint64_t uGamerCode) : m_uCode(uGamerCode), m_Copy(SaveGame::CloneMainData(uGamerCode)) {}
+  explicit MainDataEdit(uint64_t uGamerCode) : m_uCode(uGamerCode), m_bBatched(BatchCopy(uGamerCode) != nullptr) {
+    m_Copy = m_bBatched ? QebPtr<QebScript::Datum>(BatchCopy(uGamerCode)) : SaveGame::CloneMainData(uGamerCode);
+  }
   ~MainDataEdit() {
-    if (m_Copy) SaveGame::Unlock();
+    if (m_Copy && !m_bBatched) SaveGame::Unlock();
   }
   MainDataEdit(const MainDataEdit&) = delete;
   MainDataEdit& operator=(const MainDataEdit&) = delete;
@@ -43,15 +62,21 @@ class MainDataEdit {
   QebScript::Datum* operator->() const { return m_Copy.Get(); }
   // Writes the copy back as the gamer's main data (the lock still held).
   // The copy itself becomes the main data: the edit makes no change after
-  // this.
+  // this. In a batch the batch writes it back once, at its end.
   bool Commit() {
     if (!m_Copy || m_bCommitted) return false;
-    m_bCommitted = SaveGame::AdoptMainData(m_uCode, m_Copy.Get());
+    if (m_bBatched) {
+      g_OpenBatch.bChanged = true;
+      m_bCommitted = true;
+    } else {
+      m_bCommitted = SaveGame::AdoptMainData(m_uCode, m_Copy.Get());
+    }
     return m_bCommitted;
   }
 
  private:
   uint64_t m_uCode;
+  bool m_bBatched;
   QebPtr<QebScript::Datum> m_Copy;
   bool m_bCommitted = false;
 };

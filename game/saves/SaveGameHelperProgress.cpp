@@ -510,6 +510,10 @@ QebScript::Datum* SaveGameHelper::GetNestedDatum(uint64_t uGamerCode, const char
 HRESULT SaveGameHelper::SetNestedDatum(uint64_t uGamerCode, const char* pszFirst, const char* pszSecond,
                                        const QebScript::Datum* pNode) {
   if (pszFirst == nullptr || pszSecond == nullptr || pNode == nullptr) return E_FAIL;
+  if (!SaveGameHelperEdit::CheckKeyName(pszFirst, "section name") ||
+      !SaveGameHelperEdit::CheckKeyName(pszSecond, "owner name") ||
+      !SaveGameHelperEdit::CheckKeyName(pNode->GetNameText(), "node name"))
+    return E_FAIL;
   MainDataEdit edit(uGamerCode);
   if (!edit) return E_FAIL;
   QebScript::Datum* pA = FindOrAppend(edit.Get(), pszFirst);
@@ -522,4 +526,22 @@ HRESULT SaveGameHelper::SetNestedDatum(uint64_t uGamerCode, const char* pszFirst
     pB->AddChild(pCopy.Get());
   edit.Commit();
   return S_OK;
+}
+
+SaveGameHelper::MainDataBatch::MainDataBatch(uint64_t uGamerCode) : m_uCode(uGamerCode) {
+  SaveGameHelperEdit::OpenBatch& batch = SaveGameHelperEdit::g_OpenBatch;
+  if (batch.Copy) return;
+  batch.Copy = SaveGame::CloneMainData(uGamerCode);
+  if (!batch.Copy) return;
+  batch.uCode = uGamerCode;
+  batch.bChanged = false;
+  m_bOwner = true;
+}
+
+SaveGameHelper::MainDataBatch::~MainDataBatch() {
+  if (!m_bOwner) return;
+  SaveGameHelperEdit::OpenBatch& batch = SaveGameHelperEdit::g_OpenBatch;
+  if (batch.bChanged) SaveGame::AdoptMainData(m_uCode, batch.Copy.Get());
+  batch = SaveGameHelperEdit::OpenBatch();
+  SaveGame::Unlock();
 }

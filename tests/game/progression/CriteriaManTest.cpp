@@ -12,7 +12,7 @@
 #include "game/input/UserMan.h"
 #include "game/progression/CriteriaFactory.h"
 #include "game/progression/CriteriaMan.h"
-#include "game/progression/ProgressionSave.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGame.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -295,12 +295,13 @@ TEST_F(CriteriaManTest, ChangedStatesAreWrittenOnceThroughOneCopyAndBadNamesAreR
   ASSERT_EQ(Add(gamer, "", false, -1, 2, "First"), 1);
   QebAssertCapture capture;
   ASSERT_EQ(Add(gamer, "", false, -1, 1, "Bad.Name"), 2);
-  EXPECT_TRUE(capture.HasExpression("IsValidNodeName"));
   m_pCriteria->InitialiseGamer(gamer);
   m_pCriteria->SendEvent(gamer, kCE_LevelCompleted, nullptr, 0);
   Tick(2);
   m_pCriteria->WriteChangedStates();
-  const QebScript::Datum* pFirst = ProgressionSave::GetNestedDatum(uCode, "Milestones", "First", "CrateCollected1");
+  // The node of the milestone the save could not carry is refused.
+  EXPECT_TRUE(capture.HasExpression("CheckKeyName"));
+  const QebScript::Datum* pFirst = SaveGameHelper::GetNestedDatum(uCode, "Milestones", "First", "CrateCollected1");
   ASSERT_NE(pFirst, nullptr);
   bool bCompleted = false;
   EXPECT_GE(QebScript::ToBool(pFirst, "Completed", bCompleted), 0);
@@ -308,7 +309,7 @@ TEST_F(CriteriaManTest, ChangedStatesAreWrittenOnceThroughOneCopyAndBadNamesAreR
   uint32_t uCount = 0;
   EXPECT_GE(QebScript::ToNumber(pFirst, "Count", uCount), 0);
   EXPECT_EQ(uCount, 1u);
-  EXPECT_NE(ProgressionSave::GetNestedDatum(uCode, "Milestones", "First", "CrateCollected2"), nullptr);
+  EXPECT_NE(SaveGameHelper::GetNestedDatum(uCode, "Milestones", "First", "CrateCollected2"), nullptr);
   EXPECT_EQ(SaveGame::GetMainData(uCode)->Find("Milestones")->GetChildCount(), 1u);
   EXPECT_NE(SaveGame::GetMainData(uCode)->Find("Other"), nullptr);
   // Nothing changed since: the next write leaves the tree as it is.
@@ -330,16 +331,5 @@ TEST_F(CriteriaManTest, WithoutRecordsTheSavePassIsCompleteAndAnUninitialisedRec
   EXPECT_TRUE(m_pCriteria->IsSavePassComplete());
 }
 
-TEST(ProgressionSaveTest, NodeNamesAreLettersDigitsAndUnderscoresUpToSixtyFour) {
-  struct Case {
-    std::string strName;
-    bool bValid;
-  };
-  const Case aCases[] = {{"CrateCollected3", true}, {"First_Win", true},       {std::string(64, 'a'), true},
-                         {std::string(65, 'a'), false}, {"", false},           {"a.b", false},
-                         {"a b", false},               {"%s", false},          {"na\xC3\xAFve", false}};
-  for (const Case& c : aCases) EXPECT_EQ(ProgressionSave::IsValidNodeName(c.strName.c_str()), c.bValid) << c.strName;
-  EXPECT_FALSE(ProgressionSave::IsValidNodeName(nullptr));
-}
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/CurrentMissionCriterion.h"
 #include "game/progression/KillNumZarnsCriterion.h"
-#include "game/progression/ProgressionSave.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGame.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -156,7 +156,7 @@ TEST_F(CriterionKindsTest, EachCaseRunsItsScriptAndSurvivesASaveAndAReload) {
     m_pCriteria->WriteChangedStates();
     const XString strName = pCriterion->GetName();
     const QebScript::Datum* pNode =
-        ProgressionSave::GetNestedDatum(kKindsGamer, "Milestones", "Kinds", strName.c_str());
+        SaveGameHelper::GetNestedDatum(kKindsGamer, "Milestones", "Kinds", strName.c_str());
     if (c.pszSavedKey == nullptr) {
       EXPECT_EQ(pNode, nullptr);
     } else {

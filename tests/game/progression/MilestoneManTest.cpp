@@ -15,7 +15,7 @@
 #include "game/input/UserMan.h"
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/MilestoneMan.h"
-#include "game/progression/ProgressionSave.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/progression/RewardsMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/saves/SaveGame.h"
@@ -336,7 +336,7 @@ TEST_F(MilestoneManTest, CompletionGrantsRewardsAndRecordsTheAchievementOnce) {
     EXPECT_TRUE(m_pRewards->IsRewardUnlocked(m_pRewards->FindRewardId("Cross")));
     EXPECT_FALSE(m_pRewards->IsRewardUnlocked(m_pRewards->FindRewardId("TopHat")));
     EXPECT_EQ(g_Awarded.size(), c.bAwarded ? 1u : 0u);
-    EXPECT_EQ(ProgressionSave::IsAchievementUnlocked(kMilestoneGamer, "Win"), c.bAwarded);
+    EXPECT_EQ(SaveGameHelper::IsAchievementUnlocked(kMilestoneGamer, "Win"), c.bAwarded);
     EXPECT_EQ(m_pMilestones->GetAchievementReportCount() - uReportsBefore, c.bAwarded ? 1u : 0u);
     if (!c.bAwarded) continue;
     // The next run completes it again and awards again, but the save entry
@@ -368,9 +368,9 @@ TEST_F(MilestoneManTest, TheWindowTakesFiftyATickAndTheSaveWritesOnlyRisenProgre
   EXPECT_FLOAT_EQ(Progress("M5"), 0.25f);
   m_pMilestones->SaveProgress();
   float fSaved = 0.0f;
-  EXPECT_TRUE(ProgressionSave::GetMilestoneProgress(kMilestoneGamer, "M5", fSaved));
+  EXPECT_EQ(SaveGameHelper::GetMilestoneProgress(kMilestoneGamer, "M5", fSaved), S_OK);
   EXPECT_FLOAT_EQ(fSaved, 0.25f);
-  EXPECT_FALSE(ProgressionSave::GetMilestoneProgress(kMilestoneGamer, "M6", fSaved));
+  EXPECT_NE(SaveGameHelper::GetMilestoneProgress(kMilestoneGamer, "M6", fSaved), S_OK);
   EXPECT_EQ(SaveGame::GetLockDepth(), 0);
 }
 

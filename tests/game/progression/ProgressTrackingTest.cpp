@@ -8,6 +8,7 @@
 #include "common/eventsystem/XID.h"
 #include "game/app/GameOptions.h"
 #include "game/progression/CriteriaMan.h"
+#include "tests/support/TestCriteria.h"
 #include "game/progression/ProgressTrackerImpl.h"
 #include "game/progression/ProgressTracking.h"
 #include "game/progression/TallyMan.h"
@@ -104,14 +105,16 @@ TEST_F(ProgressTrackingTest, FixedNamesKeepTheirIdsAndNewNamesAreNumberedInOrder
 
 TEST_F(ProgressTrackingTest, TheNullAndYesTrackersAnswerForEveryIdAndSaveNothing) {
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  test_criteria::CriterionEventRecorder recorder(*pCriteria);
+  ASSERT_TRUE(recorder.IsAttached());
   QebPtr<TallyMan> pTally = new TallyMan;
   const QebPlatform::Gamer invalid;
   EXPECT_TRUE(ProgressTracking::IsComplete(invalid, kProgressId_NoLock));
   EXPECT_FALSE(ProgressTracking::IsComplete(invalid, 36));
-  const uint32_t uBefore = pCriteria->GetEventCount(kCE_ObjectiveCompleted);
+  const uint32_t uBefore = recorder.GetEventCount(kCE_ObjectiveCompleted);
   ProgressTracking::CompleteObjective(invalid, 36);
   EXPECT_FALSE(ProgressTracking::IsComplete(invalid, 36));
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_ObjectiveCompleted), uBefore + 1);  // tallied all the same
+  EXPECT_EQ(recorder.GetEventCount(kCE_ObjectiveCompleted), uBefore + 1);  // tallied all the same
 
   GameOptions::SetBool("IgnoreLocks", true);
   bool bSet = false;
@@ -141,10 +144,12 @@ TEST_F(ProgressTrackingTest, GamerTrackersAreMadeOnceAndTheNextCampaignMissionIs
   for (uint32_t uId = kProgressId_FirstCampaign; uId <= kProgressId_LastCampaign; ++uId)
     ProgressTracking::CompleteObjective(Gamer(), uId);
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  test_criteria::CriterionEventRecorder recorder(*pCriteria);
+  ASSERT_TRUE(recorder.IsAttached());
   QebPtr<TallyMan> pTally = new TallyMan;
-  const uint32_t uBefore = pCriteria->GetEventCount(kCE_ObjectiveCompleted);
+  const uint32_t uBefore = recorder.GetEventCount(kCE_ObjectiveCompleted);
   ProgressTracking::CompleteNextCampaignMission(Gamer());
-  EXPECT_EQ(pCriteria->GetEventCount(kCE_ObjectiveCompleted), uBefore);
+  EXPECT_EQ(recorder.GetEventCount(kCE_ObjectiveCompleted), uBefore);
   EXPECT_TRUE(ProgressTracking::IsCompleteForAnyone(Id("Campaign30")));
   ProgressTracking::RemoveGamer(Gamer());
   EXPECT_EQ(ProgressTracking::GetGamerCount(), 0u);

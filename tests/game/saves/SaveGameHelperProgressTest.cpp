@@ -279,3 +279,41 @@ TEST_F(SaveGameHelperProgressTest, AKeyTooLongForItsBufferIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A batch edits one copy: the live data stays as it was until the batch
+// ends, the accessors read the batch's edits meanwhile, a batch opened
+// inside it stores nothing early, and the lock is held exactly as long as
+// the outer batch.
+TEST_F(SaveGameHelperProgressTest, ABatchStoresItsEditsOnceAtItsEnd) {
+  const Datum* pBefore = SaveGame::GetMainData(kProgressGamer);
+  {
+    SaveGameHelper::MainDataBatch batch(kProgressGamer);
+    EXPECT_EQ(SaveGame::GetLockDepth(), 1);
+    ASSERT_EQ(SaveGameHelper::SetMilestoneProgress(kProgressGamer, "FirstBlood", 0.5f), S_OK);
+    {
+      SaveGameHelper::MainDataBatch inner(kProgressGamer);
+      SaveGameHelper::SetAchievementUnlocked(kProgressGamer, "Veteran");
+    }
+    EXPECT_EQ(SaveGame::GetMainData(kProgressGamer), pBefore);
+    EXPECT_EQ(Live("Milestones.FirstBlood"), nullptr);
+    float fProgress = 0.0f;
+    EXPECT_EQ(SaveGameHelper::GetMilestoneProgress(kProgressGamer, "FirstBlood", fProgress), S_OK);
+    EXPECT_EQ(fProgress, 0.5f);
+    EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(kProgressGamer, "Veteran"));
+  }
+  EXPECT_EQ(SaveGame::GetLockDepth(), 0);
+  EXPECT_NE(SaveGame::GetMainData(kProgressGamer), pBefore);
+  EXPECT_NE(Live("Milestones.FirstBlood"), nullptr);
+  EXPECT_NE(Live("Achievements.Veteran"), nullptr);
+  // A batch that edits nothing stores nothing; one for a gamer without main
+  // data opens nothing and leaves no lock held.
+  const Datum* pAfter = SaveGame::GetMainData(kProgressGamer);
+  { SaveGameHelper::MainDataBatch idle(kProgressGamer); }
+  EXPECT_EQ(SaveGame::GetMainData(kProgressGamer), pAfter);
+  { SaveGameHelper::MainDataBatch none(kProgressNoData); }
+  EXPECT_EQ(SaveGame::GetLockDepth(), 0);
+}
+
+}  // namespace
