@@ -63,6 +63,10 @@
 #include "game/equipment/DodgyPhoneBatteryPayload.h"
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
+#include "game/equipment/SheepPayload.h"
+#include "game/equipment/SheepLauncherPayload.h"
+#include "game/equipment/BarbecuedSheepPayload.h"
+#include "game/equipment/ElectricSheepPayload.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/match/BaseTurnStats.h"
@@ -198,6 +202,10 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_DodgyPhoneBattery, &CreateKind<DodgyPhoneBatteryPayload>},
     {PayloadEnum::kPayload_ChargedDodgyPhoneBattery, &CreateKind<ChargedDodgyPhoneBatteryPayload>},
     {PayloadEnum::kPayload_ElectricSheepBolt, &CreateKind<ElectricSheepBoltPayload>},
+    {PayloadEnum::kPayload_Sheep, &CreateKind<SheepPayload>},
+    {PayloadEnum::kPayload_SheepLauncher, &CreateKind<SheepLauncherPayload>},
+    {PayloadEnum::kPayload_BarbecuedSheep, &CreateKind<BarbecuedSheepPayload>},
+    {PayloadEnum::kPayload_ElectricSheep, &CreateKind<ElectricSheepPayload>},
 };
 
 inline constexpr GUID CLSID_FlameManClass = {0x6FF507A8, 0x83A6, 0x432E, {0x93, 0x18, 0xA7, 0x85, 0xB7, 0x01, 0x4D, 0x9D}};

@@ -38,6 +38,10 @@
 #include "game/equipment/VozuzurUzadirBombBluePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/SuperBananaBombPayload.h"
+#include "game/equipment/SheepPayload.h"
+#include "game/equipment/SheepLauncherPayload.h"
+#include "game/equipment/BarbecuedSheepPayload.h"
+#include "game/equipment/ElectricSheepPayload.h"
 #include "game/equipment/SuperBananaFragmentPayload.h"
 #include "game/equipment/ClusterBombPayload.h"
 #include "game/equipment/ClusterFragmentPayload.h"
@@ -246,6 +250,10 @@ QebClass* const kOtherGameRecords[] = {
     &BananaBombPayload::c_class,
     &BananaFragmentPayload::c_class,
     &SuperBananaBombPayload::c_class,
+    &SheepPayload::c_class,
+    &SheepLauncherPayload::c_class,
+    &BarbecuedSheepPayload::c_class,
+    &ElectricSheepPayload::c_class,
     &SuperBananaFragmentPayload::c_class,
     &MortarPayload::c_class,
     &MortarFragmentPayload::c_class,

@@ -95,7 +95,6 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
   const Case kCases[] = {
       {14, "payload kind kPayload_Skunk has no pool"},
       {82, "Enum != kPayload_Max"},
-      {11, "payload kind kPayload_Sheep is not built yet"},
       {13, "payload kind kPayload_OldLady is not built yet"},
   };
   for (const Case& c : kCases) {
@@ -106,10 +105,10 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
     EXPECT_TRUE(Reported(c.pszReport)) << c.pszReport;
   }
   // The earlier names take the same road; nothing entered play.
-  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(11, 0.0f, 0.0f, -1)), 0u);
+  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(13, 0.0f, 0.0f, -1)), 0u);
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 0u);
   EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
-  EXPECT_FALSE(m_pMan->IsHandleInPlay(11 * 256));
+  EXPECT_FALSE(m_pMan->IsHandleInPlay(13 * 256));
 }
 
 TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
@@ -120,12 +119,12 @@ TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
     const char* pszFamily;
   };
   const Missing kMissing[] = {
-      {11, "sheep"},          {12, "sheep"},           {13, "old ladies"},      {14, "skunk"},
-      {28, "on a rope"},      {38, "sheep"},
+      {12, "sheep"},           {13, "old ladies"},      {14, "skunk"},
+      {28, "on a rope"},
       {41, "sheep"},           {44, "on a rope"},
       {50, "old ladies"},
-      {60, "sheep"},           {62, "KX7 sentry gun"},
-      {66, "minions"},        {67, "minions"},         {68, "minions"},         {72, "sheep"},
+      {62, "KX7 sentry gun"},
+      {66, "minions"},        {67, "minions"},         {68, "minions"},
       {74, "on a rope"},
   };
   const std::string strLine = PayloadMan::kLeastFormLine;
@@ -380,7 +379,7 @@ TEST_F(PayloadManTest, EveryDropMixesTheRoundsWordIntoItsRandomDrawCounter) {
 }
 
 TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
-  BasePayload* p = m_pMan->GetFirstOfKind(11);  // a kind without a class: a bare base payload
+  BasePayload* p = m_pMan->GetFirstOfKind(13);  // a kind without a class: a bare base payload
   EXPECT_EQ(p->GetTimeSinceDrop(), -1.0f);
   EXPECT_TRUE(Reported("GetTimeSinceDrop - Invalid drop time"));
   EXPECT_EQ(p->GetEquipID(), 35);  // the base answers Nothing
@@ -391,12 +390,12 @@ TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
   // A restored block that names another payload is refused.
   std::vector<uint8_t> block(p->GetDataSize());
   p->SaveData(block.data());
-  const uint32_t uOther = 11 * 256 + 1;
+  const uint32_t uOther = 13 * 256 + 1;
   std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_Handle), &uOther, 4);
   m_Asserts.Clear();
   p->RestoreData(block.data());
   EXPECT_TRUE(Reported("restored BasePayload block refused"));
-  EXPECT_EQ(p->GetHandle(), 11u * 256u);
+  EXPECT_EQ(p->GetHandle(), 13u * 256u);
 }
 
 // A pooled payload out of play keeps its per-tick checksum hash, whether or

@@ -1,0 +1,376 @@
+// The walking animals: the walk over steps, drops, cliffs and walls, the
+// jump's force, the attack animation's hold, the owner's movement while an
+// animal is in play, the sheep's trigger, the barbecued and electric
+// sheep's timers, and their logical blocks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PayloadTestWorld.h"
+#include "game/audio/SoundMan.h"
+#include "game/equipment/AnimalPayload.h"
+#include "game/equipment/BarbecuedSheepPayload.h"
+#include "game/equipment/ElectricSheepPayload.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/SheepPayload.h"
+#include "game/input/InputSystem.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
+
+namespace {
+
+using payload_test_world::PayloadTestWorld;
+
+// The land: solid from legacy y = g_afGround[column] down, per 16-unit
+// column from legacy x = 0 (64 columns); outside them, solid from y = 100.
+float g_afGround[64];
+float GroundAt(float x) {
+  const int32_t i = static_cast<int32_t>(std::floor(x / 16.0f));
+  return i >= 0 && i < 64 ? g_afGround[i] : 100.0f;
+}
+bool IsSolid(float fWorldX, float fWorldY) { return -fWorldY >= GroundAt(fWorldX); }
+// Whether any column under the world rectangle has land inside it.
+bool AnySolidIn(const CollisionRect& r) {
+  const float fLow = std::fmin(r.top, r.bottom);
+  for (float x = std::floor(std::fmin(r.left, r.right)); x <= std::ceil(std::fmax(r.left, r.right)); x += 1.0f)
+    if (-fLow >= GroundAt(x)) return true;
+  return false;
+}
+
+class AnimalPayloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (float& f : g_afGround) f = 100.0f;
+    for (const char* psz : {"ZarnFireWeapon", "ZarnAltFireWeapon"})
+      if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
+    LogicalGuiInput::Initialise();
+    m_pSounds = new SoundMan;
+    m_pWorld = std::make_unique<PayloadTestWorld>();
+    m_pWorld->m_pPhysics->AddLandEntity();
+    LandscapeCollisionMask::LandState land;
+    land.pfnIsSolid = &IsSolid;
+    land.pfnAnySolidIn = &AnySolidIn;
+    LandscapeCollisionMask::SetLandState(land);
+  }
+  void TearDown() override {
+    m_pWorld.reset();
+    m_pSounds = nullptr;
+    LandscapeCollisionMask::SetLandState({});
+  }
+  // A sheep facing the way given, set down resting on the ground at x.
+  SheepPayload* Sheep(float x, float fDir, int32_t iKind = PayloadEnum::kPayload_Sheep, bool bAltFire = false) {
+    const float afPosVel[4] = {x, 10.0f, fDir, 0.0f};
+    PayloadDrop drop(iKind, afPosVel, -1);
+    drop.m_AltFire = bAltFire ? 1 : 0;
+    drop.m_FuseTime = 30.0f;
+    auto* p = static_cast<SheepPayload*>(m_pWorld->SpawnDrop(drop));
+    if (p == nullptr) return nullptr;
+    p->SetVelocityXY(0.0f, 0.0f);
+    Rest(p, x);
+    return p;
+  }
+  // Onto the lowest free point above the ground at x, at rest.
+  static void Rest(AnimalPayload* p, float x) {
+    float y = -40.0f;
+    while (y < 200.0f && p->QueryCollisionAt(x, y + 1.0f) == nullptr) y += 1.0f;
+    p->SetLegacyPositionXY(x, y);
+    p->SetVelocityXY(0.0f, 0.0f);
+  }
+  void Walk(AnimalPayload* p, AnimalPayload::Tunables t) {
+    p->SetTunables(t);
+  }
+  static AnimalPayload::Tunables Plain() {
+    AnimalPayload::Tunables t;
+    t.m_WalkSpeed = 100;
+    t.m_WalkHeight = 6;
+    t.m_CliffHeight = 8;
+    t.m_JumpDownAngle = 0;
+    t.m_JumpDownSpeed = 100;
+    t.m_JumpClearAngle = 0;
+    t.m_JumpClearSpeed = 100;
+    t.m_RoofProximityDist = 12.0f;
+    t.m_JumpSteepDist = 100.0f;
+    return t;
+  }
+  static void Send(int32_t iKind, const char* pszChannel, float fValue) {
+    logicalinputtest::Send(iKind, InputSystem::FindChannel(pszChannel), fValue);
+  }
+
+  QebPtr<SoundMan> m_pSounds;
+  std::unique_ptr<PayloadTestWorld> m_pWorld;
+};
+
+TEST_F(AnimalPayloadTest, WalkSpeed100MovesTwoPixelsATickOnFlatGroundEitherWay) {
+  for (const float fDir : {1.0f, -1.0f}) {
+    SheepPayload* p = Sheep(fDir > 0.0f ? 300.0f : 500.0f, fDir);
+    ASSERT_NE(p, nullptr);
+    p->SetTunables(Plain());
+    const CollisionVec2 start = p->GetLegacyPosition();
+    for (int32_t i = 1; i <= 5; ++i) {
+      m_pWorld->Tick();
+      EXPECT_EQ(p->GetLegacyPosition().x, start.x + 2.0f * fDir * static_cast<float>(i));
+      EXPECT_EQ(p->GetLegacyPosition().y, start.y);
+    }
+    EXPECT_EQ(p->GetFacing(), fDir > 0.0f ? 1 : 0);
+    EXPECT_EQ(p->GetAnimalBlock().m_WalkTimer, AnimalPayload::kWalkTimerSecs);
+    p->RemoveFromPlay();
+  }
+}
+
+// Ground at a column boundary either higher or much lower than where the
+// sheep stands, walked toward from the left.
+TEST_F(AnimalPayloadTest, ARiseWithinTheWalkHeightIsClimbedAndACliffIsJumpedOrExploded) {
+  struct Case {
+    float fStep;  // the next column's ground, relative (+ is lower)
+    int32_t iJumpDown;
+    bool bWalked;      // stands on the next column after crossing
+    bool bJumped;      // left the ground with a jump
+    bool bExploded;    // gone within two ticks of reaching the edge
+  };
+  const Case kCases[] = {
+      {-6.0f, 0, true, false, false},    // a rise of WalkHeight is climbed
+      {-7.0f, 0, false, false, false},   // a higher one blocks
+      {30.0f, 60, false, true, false},   // a cliff with JumpDownAngle 60
+      {30.0f, -1, false, false, true},   // ... with -1
+  };
+  for (const Case& c : kCases) {
+    for (float& f : g_afGround) f = 100.0f;
+    g_afGround[20] = 100.0f + c.fStep;  // x 320..335
+    SheepPayload* p = Sheep(290.0f, 1.0f);
+    ASSERT_NE(p, nullptr);
+    AnimalPayload::Tunables t = Plain();
+    t.m_JumpDownAngle = c.iJumpDown;
+    p->SetTunables(t);
+    const float y0 = p->GetLegacyPosition().y;
+    bool bJumped = false, bGone = false;
+    for (int32_t i = 0; i < 24 && !bGone; ++i) {
+      m_pWorld->Tick();
+      bGone = !p->IsInPlay(false, false);
+      if (!bGone && p->GetVelocity().y < 0.0f) {
+        bJumped = true;
+        const CollisionVec2 v = p->GetVelocity();
+        EXPECT_NEAR(std::atan2(v.x, -v.y) * 180.0 / 3.14159265358979, 60.0, 1e-3);
+        break;
+      }
+    }
+    EXPECT_EQ(bJumped, c.bJumped) << c.fStep;
+    EXPECT_EQ(bGone, c.bExploded) << c.fStep;
+    if (!c.bJumped && !c.bExploded) {
+      const CollisionVec2 at = p->GetLegacyPosition();
+      EXPECT_EQ(at.x >= 330.0f, c.bWalked) << c.fStep << " at " << at.x;
+      if (c.bWalked) {
+        EXPECT_EQ(at.y, y0 + c.fStep) << c.fStep;
+      }
+    }
+    if (p->IsInPlay(false, false)) p->RemoveFromPlay();
+  }
+}
+
+TEST_F(AnimalPayloadTest, BlockedWithJumpClearAngleZeroItTurnsEachTimeAndNeverJumps) {
+  // A pit two columns wide with walls higher than the walk height.
+  g_afGround[19] = g_afGround[22] = 80.0f;
+  SheepPayload* p = Sheep(336.0f, 1.0f);
+  ASSERT_NE(p, nullptr);
+  p->SetTunables(Plain());
+  int32_t iTurns = 0, iFacing = p->GetFacing();
+  for (int32_t i = 0; i < 120; ++i) {
+    m_pWorld->Tick();
+    ASSERT_EQ(p->GetVelocity().y, 0.0f) << i;
+    if (p->GetFacing() != iFacing) ++iTurns;
+    iFacing = p->GetFacing();
+    ASSERT_GE(p->GetLegacyPosition().x, 320.0f);
+    ASSERT_LT(p->GetLegacyPosition().x, 352.0f);
+  }
+  EXPECT_GE(iTurns, 4);
+}
+
+TEST_F(AnimalPayloadTest, AJumpOfSpeed100WithRandomZeroAppliesAForceOfFive) {
+  MatchSpec::SetType(static_cast<eMatchType>(1));
+  SheepPayload* p = Sheep(300.0f, 1.0f);
+  ASSERT_NE(p, nullptr);
+  // The training values stand in for the random numbers, in turn.
+  std::memcpy(const_cast<float*>(p->GetSheepBlock().m_TrainingRands), std::vector<float>{0.0f, 1.0f, 0, 0, 0, 0}.data(),
+              6 * sizeof(float));
+  p->SetMass(1.0f);
+  p->Jump(0, 100);
+  EXPECT_EQ(p->GetVelocity().x, 0.0f);
+  EXPECT_FLOAT_EQ(p->GetVelocity().y, -5.0f);
+  p->SetVelocityXY(0.0f, 0.0f);
+  p->Jump(90, 100);  // level, facing right, random 1
+  EXPECT_FLOAT_EQ(p->GetVelocity().x, 7.0f);
+  EXPECT_NEAR(p->GetVelocity().y, 0.0f, 1e-6);
+  EXPECT_EQ(p->GetAnimalBlock().m_CurrentAnim, AnimalPayload::kAnim_Jump);
+  MatchSpec::SetType(static_cast<eMatchType>(0));
+}
+
+TEST_F(AnimalPayloadTest, TheAttackAnimationHoldsForItsLengthThenTheAskedStateFollows) {
+  SheepPayload* p = Sheep(300.0f, 1.0f);
+  ASSERT_NE(p, nullptr);
+  p->SetTunables(Plain());
+  p->SetAttackDuration(0.25f);
+  p->SetAnimState(AnimalPayload::kAnim_Attack);
+  int32_t iTicks = 0;
+  while (p->GetAnimalBlock().m_CurrentAnim == AnimalPayload::kAnim_Attack && iTicks < 60) {
+    m_pWorld->Tick();
+    ++iTicks;
+    if (p->GetAnimalBlock().m_CurrentAnim == AnimalPayload::kAnim_Attack) {
+      EXPECT_EQ(p->GetAnimalBlock().m_NextAnim, AnimalPayload::kAnim_Run);
+    }
+  }
+  EXPECT_NEAR(iTicks, 15, 1);  // a quarter of a second
+  EXPECT_EQ(p->GetAnimalBlock().m_CurrentAnim, AnimalPayload::kAnim_Run);
+}
+
+TEST_F(AnimalPayloadTest, TheOwnerMayNotMoveWhileItIsInPlayUnlessItsDataSaysSo) {
+  SheepPayload* p = Sheep(300.0f, 1.0f);
+  ASSERT_NE(p, nullptr);
+  PayloadInputQuery q;
+  p->HandleGadgetInput(q);
+  EXPECT_EQ(q.m_Allow[0] + q.m_Allow[1] + q.m_Allow[2], 0);
+  EXPECT_EQ(q.m_Allow[3], 1);
+  AnimalPayload::Tunables t = Plain();
+  t.m_CanMoveWhenDeployed = true;
+  p->SetTunables(t);
+  PayloadInputQuery q2;
+  p->HandleGadgetInput(q2);
+  EXPECT_EQ(q2.m_Allow[0] + q2.m_Allow[1] + q2.m_Allow[2], 3);
+}
+
+TEST_F(AnimalPayloadTest, ASheepGoesOffAtItsOwnControlsPressOrReleaseAsItsDataSays) {
+  using namespace GadgetInputEvents;
+  struct Case {
+    bool bOnRelease, bAltFire;
+    int32_t iKind;
+    const char* pszChannel;
+    bool bGone;
+  };
+  const Case kCases[] = {
+      {false, false, kPositive, "ZarnFireWeapon", true},     {false, false, kNegative, "ZarnFireWeapon", true},
+      {false, false, kZero, "ZarnFireWeapon", false},        {true, false, kPositive, "ZarnFireWeapon", false},
+      {true, false, kZero, "ZarnFireWeapon", true},          {false, true, kPositive, "ZarnFireWeapon", false},
+      {false, true, kPositive, "ZarnAltFireWeapon", true},
+  };
+  float x = 200.0f;
+  for (const Case& c : kCases) {
+    PayloadTestWorld::SetTweak(17, "FireOnRelease", c.bOnRelease ? "true" : "false");
+    SheepPayload* p = Sheep(x, 1.0f, PayloadEnum::kPayload_Sheep, c.bAltFire);
+    x += 100.0f;
+    ASSERT_NE(p, nullptr);
+    p->SetTunables(Plain());
+    m_pWorld->Tick();
+    Send(c.iKind, c.pszChannel, c.iKind == kZero ? 0.0f : 1.0f);
+    m_pWorld->Tick();
+    EXPECT_EQ(!p->IsInPlay(false, false), c.bGone) << (&c - kCases) << " " << c.bOnRelease << c.bAltFire << c.pszChannel << c.iKind;
+    if (p->IsInPlay(false, false)) p->RemoveFromPlay();
+    logicalinputtest::SendToEveryNode(kClear);
+  }
+}
+
+TEST_F(AnimalPayloadTest, ABarbecuedSheepLaysNothingInItsFirstSecondThenAtMostOneEveryHalfSecond) {
+  auto* p = static_cast<BarbecuedSheepPayload*>(Sheep(300.0f, 1.0f, PayloadEnum::kPayload_BarbecuedSheep));
+  ASSERT_NE(p, nullptr);
+  auto fires = [this] {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < m_pWorld->m_pMan->GetPoolSize(PayloadEnum::kPayload_OilFire); ++i) {
+      BasePayload* q = m_pWorld->m_pMan->GetPayloadByHandle(PayloadEnum::kPayload_OilFire * PayloadMan::kMaxPerPool + i);
+      if (q != nullptr && q->IsInPlay(false, false)) ++n;
+    }
+    return n;
+  };
+  std::vector<int32_t> drops;
+  for (int32_t t = 1; t <= 120; ++t) {
+    const uint32_t uBefore = fires();
+    p->SetVelocityXY(0.0f, 0.0f);
+    p->Jump(30, 10);  // a jump every tick
+    if (fires() > uBefore) drops.push_back(t);
+    m_pWorld->Tick();
+  }
+  ASSERT_GE(drops.size(), 2u);
+  EXPECT_GE(drops[0], 60);
+  for (size_t i = 1; i < drops.size(); ++i) EXPECT_GE(drops[i] - drops[i - 1], 30);
+}
+
+TEST_F(AnimalPayloadTest, AnElectricSheepShocksFirstAfterOneAndAHalfSecondsAndSearchesEveryTickTillSomethingComes) {
+  auto* p = static_cast<ElectricSheepPayload*>(Sheep(300.0f, 1.0f, PayloadEnum::kPayload_ElectricSheep));
+  ASSERT_NE(p, nullptr);
+  p->SetTunables(AnimalPayload::Tunables{});  // standing still
+  EXPECT_EQ(p->GetElectricBlock().m_ShockTimer, 1.5f);
+  int32_t iTicks = 0;
+  while (p->GetElectricBlock().m_ShockTimer != 0.0f && iTicks < 200) {
+    m_pWorld->Tick();
+    ++iTicks;
+  }
+  EXPECT_NEAR(iTicks, 90, 1);
+  EXPECT_EQ(p->FindTarget(), nullptr);
+  m_pWorld->Tick(10);
+  EXPECT_EQ(p->GetElectricBlock().m_ShockTimer, 0.0f);  // still looking
+  const CollisionVec2 at = p->GetLegacyPosition();
+  physics_world_test::WorldTestEntity* pZarn = m_pWorld->AddEntity(TaskType_Zarn, at.x + 30.0f, at.y - 20.0f);
+  m_pWorld->AddEntity(TaskType_Zarn, at.x + 60.0f, at.y - 20.0f);
+  EXPECT_EQ(p->FindTarget(), pZarn);  // the nearer one
+  m_pWorld->Tick();
+  EXPECT_EQ(p->GetElectricBlock().m_ShockTimer, p->GetElectricBlock().m_ShockDelay);
+}
+
+// Every block: its size, a save and restore that gives the same bytes, and
+// a bad byte that is refused whole.
+TEST_F(AnimalPayloadTest, BlocksRoundTripByteForByteAndABadOneIsRefusedWhole) {
+  struct Case {
+    int32_t iKind;
+    uint32_t uOwn;       // the kind's bytes in front of the animal's
+    uint32_t uBadAt;     // an offset of a field with a range
+  };
+  const Case kCases[] = {
+      {PayloadEnum::kPayload_Sheep, 60, 24},            // trigger input
+      {PayloadEnum::kPayload_SheepLauncher, 60, 60},    // animal marker
+      {PayloadEnum::kPayload_BarbecuedSheep, 72, 8},    // drop timer
+      {PayloadEnum::kPayload_ElectricSheep, 76, 4},     // shock timer
+  };
+  float x = 200.0f;
+  for (const Case& c : kCases) {
+    auto* p = static_cast<AnimalPayload*>(Sheep(x, 1.0f, c.iKind));
+    x += 100.0f;
+    ASSERT_NE(p, nullptr);
+    m_pWorld->Tick(3);
+    MissilePayload probe;
+    EXPECT_EQ(p->GetDataSize(), c.uOwn + AnimalPayload::kOwnDataSize + probe.GetDataSize()) << c.iKind;
+    std::vector<uint8_t> good(p->GetDataSize());
+    p->SaveData(good.data());
+    EXPECT_EQ(p->RestoreData(good.data()), good.size());
+    std::vector<uint8_t> again(good.size());
+    p->SaveData(again.data());
+    EXPECT_EQ(again, good);
+    std::vector<uint8_t> bad = good;
+    const float fBad = std::nanf("");
+    std::memcpy(bad.data() + c.uBadAt, &fBad, 4);
+    m_pWorld->ClearReports();
+    EXPECT_EQ(p->RestoreData(bad.data()), good.size());
+    EXPECT_TRUE(m_pWorld->Reported("block refused")) << c.iKind;
+    p->SaveData(again.data());
+    EXPECT_EQ(again, good) << c.iKind;
+    p->RemoveFromPlay();
+  }
+}
+
+TEST_F(AnimalPayloadTest, NegativeWalkAndCliffHeightsAreClampedToZeroWithOneReport) {
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>([] {
+    PayloadTestWorld::SetTweak(17, "WalkHeight", "-4");
+    PayloadTestWorld::SetTweak(17, "CliffHeight", "-9");
+  });
+  auto* p = static_cast<AnimalPayload*>(m_pWorld->m_pMan->GetPayloadByHandle(PayloadEnum::kPayload_Sheep * PayloadMan::kMaxPerPool));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetTunables().m_WalkHeight, 0);
+  EXPECT_EQ(p->GetTunables().m_CliffHeight, 0);
+  uint32_t uReports = 0;
+  for (const QebAssertRecord& r : m_pWorld->m_pPhysics->m_Asserts.Records())
+      if (r.strReport.find("CliffHeight >= 0") != std::string::npos) ++uReports;
+  EXPECT_GT(uReports, 0u);
+}
+
+}  // namespace
