@@ -122,9 +122,9 @@ TEST_F(AnimalPayloadTest, WalkSpeed100MovesTwoPixelsATickOnFlatGroundEitherWay) 
   }
 }
 
-// Ground at a column boundary either higher or much lower than where the
-// sheep stands, walked toward from the left.
-TEST_F(AnimalPayloadTest, ARiseWithinTheWalkHeightIsClimbedAndACliffIsJumpedOrExploded) {
+// Ground from a column boundary on either higher or lower than where the
+// sheep stands, walked toward from the left: what the walking steps do.
+TEST_F(AnimalPayloadTest, StepsAndDropsWithinTheHeightsAreWalkedAndACliffIsJumpedOrExploded) {
   struct Case {
     float fStep;  // the next column's ground, relative (+ is lower)
     int32_t iJumpDown;
@@ -135,12 +135,13 @@ TEST_F(AnimalPayloadTest, ARiseWithinTheWalkHeightIsClimbedAndACliffIsJumpedOrEx
   const Case kCases[] = {
       {-6.0f, 0, true, false, false},    // a rise of WalkHeight is climbed
       {-7.0f, 0, false, false, false},   // a higher one blocks
+      {7.0f, 0, true, false, false},     // ground CliffHeight below the start point is walked down to
       {30.0f, 60, false, true, false},   // a cliff with JumpDownAngle 60
       {30.0f, -1, false, false, true},   // ... with -1
   };
   for (const Case& c : kCases) {
     for (float& f : g_afGround) f = 100.0f;
-    g_afGround[20] = 100.0f + c.fStep;  // x 320..335
+    for (int32_t i = 20; i < 64; ++i) g_afGround[i] = 100.0f + c.fStep;  // from x 320 on
     SheepPayload* p = Sheep(290.0f, 1.0f);
     ASSERT_NE(p, nullptr);
     AnimalPayload::Tunables t = Plain();
@@ -149,6 +150,9 @@ TEST_F(AnimalPayloadTest, ARiseWithinTheWalkHeightIsClimbedAndACliffIsJumpedOrEx
     const float y0 = p->GetLegacyPosition().y;
     bool bJumped = false, bGone = false;
     for (int32_t i = 0; i < 24 && !bGone; ++i) {
+      // What the physics step keeps: the last position, which the point
+      // queries sweep from.
+      p->SaveLastMotion();
       m_pWorld->Tick();
       bGone = !p->IsInPlay(false, false);
       if (!bGone && p->GetVelocity().y < 0.0f) {
