@@ -64,6 +64,12 @@
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/SheepPayload.h"
+#include "game/equipment/OldLadyPayload.h"
+#include "game/equipment/AgileOldLadyPayload.h"
+#include "game/equipment/SkunkPayload.h"
+#include "game/equipment/SmallMinionPayload.h"
+#include "game/equipment/SmallMinion2Payload.h"
+#include "game/equipment/BigMinionPayload.h"
 #include "game/equipment/SheepLauncherPayload.h"
 #include "game/equipment/BarbecuedSheepPayload.h"
 #include "game/equipment/ElectricSheepPayload.h"
@@ -206,6 +212,12 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_SheepLauncher, &CreateKind<SheepLauncherPayload>},
     {PayloadEnum::kPayload_BarbecuedSheep, &CreateKind<BarbecuedSheepPayload>},
     {PayloadEnum::kPayload_ElectricSheep, &CreateKind<ElectricSheepPayload>},
+    {PayloadEnum::kPayload_OldLady, &CreateKind<OldLadyPayload>},
+    {PayloadEnum::kPayload_AgileOldLady, &CreateKind<AgileOldLadyPayload>},
+    {PayloadEnum::kPayload_Skunk, &CreateKind<SkunkPayload>},
+    {PayloadEnum::kPayload_SmallMinion, &CreateKind<SmallMinionPayload>},
+    {PayloadEnum::kPayload_SmallMinion2, &CreateKind<SmallMinion2Payload>},
+    {PayloadEnum::kPayload_BigMinion, &CreateKind<BigMinionPayload>},
 };
 
 inline constexpr GUID CLSID_FlameManClass = {0x6FF507A8, 0x83A6, 0x432E, {0x93, 0x18, 0xA7, 0x85, 0xB7, 0x01, 0x4D, 0x9D}};

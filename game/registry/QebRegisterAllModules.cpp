@@ -39,6 +39,13 @@
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/SuperBananaBombPayload.h"
 #include "game/equipment/SheepPayload.h"
+#include "game/equipment/OldLadyPayload.h"
+#include "game/equipment/AgileOldLadyPayload.h"
+#include "game/equipment/SkunkPayload.h"
+#include "game/equipment/SmallMinionPayload.h"
+#include "game/equipment/SmallMinion2Payload.h"
+#include "game/equipment/BigMinionPayload.h"
+#include "game/equipment/MinionPayload.h"
 #include "game/equipment/SheepLauncherPayload.h"
 #include "game/equipment/BarbecuedSheepPayload.h"
 #include "game/equipment/ElectricSheepPayload.h"
@@ -254,6 +261,13 @@ QebClass* const kOtherGameRecords[] = {
     &SheepLauncherPayload::c_class,
     &BarbecuedSheepPayload::c_class,
     &ElectricSheepPayload::c_class,
+    &OldLadyPayload::c_class,
+    &AgileOldLadyPayload::c_class,
+    &SkunkPayload::c_class,
+    &SmallMinionPayload::c_class,
+    &SmallMinion2Payload::c_class,
+    &BigMinionPayload::c_class,
+    &MinionPayload::c_class,
     &SuperBananaFragmentPayload::c_class,
     &MortarPayload::c_class,
     &MortarFragmentPayload::c_class,

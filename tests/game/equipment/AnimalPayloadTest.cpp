@@ -15,6 +15,11 @@
 #include "game/equipment/AnimalPayload.h"
 #include "game/equipment/BarbecuedSheepPayload.h"
 #include "game/equipment/ElectricSheepPayload.h"
+#include "game/equipment/AgileOldLadyPayload.h"
+#include "game/equipment/MinionPayload.h"
+#include "game/equipment/OldLadyPayload.h"
+#include "game/equipment/SkunkPayload.h"
+#include "game/vehicles/CrateMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/SheepPayload.h"
 #include "game/input/InputSystem.h"
@@ -62,17 +67,30 @@ class AnimalPayloadTest : public ::testing::Test {
     m_pSounds = nullptr;
     LandscapeCollisionMask::SetLandState({});
   }
-  // A sheep facing the way given, set down resting on the ground at x.
-  SheepPayload* Sheep(float x, float fDir, int32_t iKind = PayloadEnum::kPayload_Sheep, bool bAltFire = false) {
+  // An animal of the kind facing the way given, set down resting on the
+  // ground at x.
+  AnimalPayload* Animal(int32_t iKind, float x, float fDir, bool bAltFire = false, int32_t iLauncher = -1) {
     const float afPosVel[4] = {x, 10.0f, fDir, 0.0f};
     PayloadDrop drop(iKind, afPosVel, -1);
     drop.m_AltFire = bAltFire ? 1 : 0;
     drop.m_FuseTime = 30.0f;
-    auto* p = static_cast<SheepPayload*>(m_pWorld->SpawnDrop(drop));
+    drop.m_Launcher = iLauncher;
+    auto* p = static_cast<AnimalPayload*>(m_pWorld->SpawnDrop(drop));
     if (p == nullptr) return nullptr;
     p->SetVelocityXY(0.0f, 0.0f);
     Rest(p, x);
     return p;
+  }
+  SheepPayload* Sheep(float x, float fDir, int32_t iKind = PayloadEnum::kPayload_Sheep, bool bAltFire = false) {
+    return static_cast<SheepPayload*>(Animal(iKind, x, fDir, bAltFire));
+  }
+  uint32_t InPlay(int32_t iKind) const {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < m_pWorld->m_pMan->GetPoolSize(iKind); ++i) {
+      BasePayload* q = m_pWorld->m_pMan->GetPayloadByHandle(static_cast<uint32_t>(iKind) * PayloadMan::kMaxPerPool + i);
+      if (q != nullptr && q->IsInPlay(false, false)) ++n;
+    }
+    return n;
   }
   // Onto the lowest free point above the ground at x, at rest.
   static void Rest(AnimalPayload* p, float x) {
@@ -334,10 +352,14 @@ TEST_F(AnimalPayloadTest, BlocksRoundTripByteForByteAndABadOneIsRefusedWhole) {
       {PayloadEnum::kPayload_SheepLauncher, 60, 60},    // animal marker
       {PayloadEnum::kPayload_BarbecuedSheep, 72, 8},    // drop timer
       {PayloadEnum::kPayload_ElectricSheep, 76, 4},     // shock timer
+      {PayloadEnum::kPayload_OldLady, 8, 4},            // gas timer
+      {PayloadEnum::kPayload_AgileOldLady, 36, 0},      // an input value
+      {PayloadEnum::kPayload_SmallMinion, 52, 4},       // hit timer
+      {PayloadEnum::kPayload_BigMinion, 52, 12},        // reach
   };
   float x = 200.0f;
   for (const Case& c : kCases) {
-    auto* p = static_cast<AnimalPayload*>(Sheep(x, 1.0f, c.iKind));
+    AnimalPayload* p = Animal(c.iKind, x, 1.0f);
     x += 100.0f;
     ASSERT_NE(p, nullptr);
     m_pWorld->Tick(3);
@@ -375,6 +397,172 @@ TEST_F(AnimalPayloadTest, NegativeWalkAndCliffHeightsAreClampedToZeroWithOneRepo
   for (const QebAssertRecord& r : m_pWorld->m_pPhysics->m_Asserts.Records())
       if (r.strReport.find("CliffHeight >= 0") != std::string::npos) ++uReports;
   EXPECT_GT(uReports, 0u);
+}
+
+
+TEST_F(AnimalPayloadTest, AnOldLadyGassesAtTheDelayTwiceThenAtRandomSharesAndNotInTheSea) {
+  auto* p = static_cast<OldLadyPayload*>(Animal(PayloadEnum::kPayload_OldLady, 300.0f, 1.0f));
+  ASSERT_NE(p, nullptr);
+  p->SetTunables(AnimalPayload::Tunables{});  // standing still
+  std::vector<int32_t> gas;
+  for (int32_t t = 1; t <= 360; ++t) {
+    const uint32_t uBefore = InPlay(PayloadEnum::kPayload_Poison);
+    m_pWorld->Tick();
+    if (InPlay(PayloadEnum::kPayload_Poison) > uBefore) gas.push_back(t);
+  }
+  ASSERT_GE(gas.size(), 3u);
+  EXPECT_NEAR(gas[0], 120, 1);  // 2 s
+  EXPECT_NEAR(gas[1], 240, 2);  // 4 s
+  EXPECT_LE(gas[2] - gas[1], 121);
+  // In the sea she releases nothing more.
+  p->SetInSea(true);
+  const uint32_t uBefore = InPlay(PayloadEnum::kPayload_Poison);
+  const float fTimer = p->GetOldLadyBlock().m_GasTimer;
+  m_pWorld->Tick(30);
+  EXPECT_EQ(p->GetOldLadyBlock().m_GasTimer, fTimer);
+  EXPECT_LE(InPlay(PayloadEnum::kPayload_Poison), uBefore);
+}
+
+TEST_F(AnimalPayloadTest, AnAgileOldLadyJumpsAndGassesAtAPressOnTheGroundAndKeepsAPressInTheAir) {
+  using namespace GadgetInputEvents;
+  auto* p = static_cast<AgileOldLadyPayload*>(Animal(PayloadEnum::kPayload_AgileOldLady, 300.0f, 1.0f));
+  ASSERT_NE(p, nullptr);
+  p->SetTunables(AnimalPayload::Tunables{});
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Payload, AgileOldLadyPayload::kInputKey, p->GetHandle()));
+  // In the air: the press waits.
+  p->SetLegacyPositionXY(300.0f, 40.0f);
+  Send(kPositive, "ZarnFireWeapon", 1.0f);
+  m_pWorld->Tick(3);
+  EXPECT_NE(p->GetAgileBlock().m_Trigger.GetState(0) & 0x80, 0);
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_Poison), 0u);
+  // Landed: it jumps, with its gas, and the press is used up.
+  Rest(p, 300.0f);
+  p->ResetGroundTestTimer();
+  m_pWorld->Tick();
+  EXPECT_LT(p->GetVelocity().y, 0.0f);
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_Poison), 1u);
+  EXPECT_EQ(p->GetAgileBlock().m_Trigger.GetState(0), 0);
+}
+
+TEST_F(AnimalPayloadTest, ASkunkGassesBehindItEveryTenthOfASecondAfterTheFirstPressAndGoesOffAtTheSecond) {
+  using namespace GadgetInputEvents;
+  // The manager keeps no skunk pool; one made by its class takes a pool's
+  // place and joins the tree as the pooled payloads do.
+  QebPtr<BasePayload> pPool = PayloadMan::CreatePayloadOfKind(PayloadEnum::kPayload_Skunk);
+  QebPtr<BasePayload> pOther = PayloadMan::CreatePayloadOfKind(PayloadEnum::kPayload_Skunk);
+  ASSERT_TRUE(pPool->GetClass()->IsKindOf(&SkunkPayload::c_class));
+  uint32_t uHandle = PayloadEnum::kPayload_Skunk * PayloadMan::kMaxPerPool;
+  for (BasePayload* q : {pPool.Get(), pOther.Get()}) {
+    q->SetPayloadID(PayloadEnum::kPayload_Skunk);
+    q->SetHandle(uHandle++);
+    m_pWorld->m_pMan->AddChild(q);
+  }
+  // Two skunks each hold a link of their own.
+  auto* p = static_cast<SkunkPayload*>(pPool.Get());
+  auto* q = static_cast<SkunkPayload*>(pOther.Get());
+  EXPECT_TRUE(p->GetInputLink().IsRegistered());
+  EXPECT_TRUE(q->GetInputLink().IsRegistered());
+  EXPECT_NE(p->GetInputLink().GetOwner(), q->GetInputLink().GetOwner());
+  float afGasX[2] = {0.0f, 0.0f};
+  for (const float fDir : {1.0f, -1.0f}) {
+    const float afPosVel[4] = {300.0f, 10.0f, fDir, 0.0f};
+    PayloadDrop drop(PayloadEnum::kPayload_Skunk, afPosVel, -1);
+    drop.m_SpawnTime = m_pWorld->m_pTaskMan->GetLogicalTime();
+    drop.m_FuseTime = 30.0f;
+    p->Drop(drop);
+    p->SetVelocityXY(0.0f, 0.0f);
+    Rest(p, 300.0f);
+    p->SetTunables(AnimalPayload::Tunables{});
+    m_pWorld->Tick(30);
+    EXPECT_EQ(InPlay(PayloadEnum::kPayload_Poison), 0u);  // nothing before the first press
+    Send(kPositive, "ZarnFireWeapon", 1.0f);
+    m_pWorld->Tick();
+    logicalinputtest::SendToEveryNode(kClear);
+    EXPECT_EQ(p->GetFuseTimeRemaining(), 5.0f);  // PoisonTriggerFuseTimeSecs, whatever was left
+    std::vector<int32_t> releases;
+    for (int32_t t = 1; t <= 30; ++t) {
+      const uint32_t uBefore = InPlay(PayloadEnum::kPayload_Poison);
+      m_pWorld->Tick();
+      if (InPlay(PayloadEnum::kPayload_Poison) > uBefore) releases.push_back(t);
+    }
+    ASSERT_GE(releases.size(), 3u) << fDir;
+    EXPECT_NEAR(releases[0], 6, 1);
+    for (size_t i = 1; i < releases.size(); ++i) EXPECT_NEAR(releases[i] - releases[i - 1], 6, 1);
+    // Where the gas lands, relative to the skunk (the same for every
+    // release of a skunk standing still).
+    for (uint32_t i = 0; i < m_pWorld->m_pMan->GetPoolSize(PayloadEnum::kPayload_Poison); ++i) {
+      BasePayload* g = m_pWorld->m_pMan->GetPayloadByHandle(PayloadEnum::kPayload_Poison * PayloadMan::kMaxPerPool + i);
+      if (g != nullptr && g->IsInPlay(false, false))
+        afGasX[fDir > 0.0f ? 0 : 1] = g->GetLogicalBlock().m_DropWorldPosition[0] - p->GetLegacyPosition().x;
+    }
+    Send(kPositive, "ZarnFireWeapon", 1.0f);
+    m_pWorld->Tick();
+    EXPECT_FALSE(p->IsInPlay(false, false)) << fDir;
+    logicalinputtest::SendToEveryNode(kClear);
+    for (uint32_t i = 0; i < m_pWorld->m_pMan->GetPoolSize(PayloadEnum::kPayload_Poison); ++i) {
+      BasePayload* g = m_pWorld->m_pMan->GetPayloadByHandle(PayloadEnum::kPayload_Poison * PayloadMan::kMaxPerPool + i);
+      if (g != nullptr && g->IsInPlay(false, false)) g->RemoveFromPlay();
+    }
+  }
+  // PoisonOffsetFaceX -10: ten pixels behind it either way.
+  EXPECT_EQ(afGasX[1] - afGasX[0], 20.0f);
+}
+
+// Creatures of two teams around a minion launched by the first team's.
+class MinionTestCreature : public physics_world_test::WorldTestEntity {
+ public:
+  int32_t GetTeamIndex() override { return m_iTeam; }
+  int32_t m_iTeam = 0;
+};
+
+TEST_F(AnimalPayloadTest, AMinionPunchesOthersNotTheLaunchersTeamAndLeavesAfterHitLimitPlusOne) {
+  std::vector<QebPtr<MinionTestCreature>> creatures;
+  auto add = [&](float x, int32_t iTeam) {
+    QebPtr<MinionTestCreature> c = new MinionTestCreature;
+    c->m_iTeam = iTeam;
+    c->Place(TaskType_Zarn, 2, x, 90.0f, 0);
+    c->AddToPlay();
+    c->SetCollisionActive(true);
+    creatures.push_back(c);
+    return c.Get();
+  };
+  MinionTestCreature* pLauncher = add(290.0f, 0);
+  MinionTestCreature* pMate = add(302.0f, 0);
+  MinionTestCreature* pFoeA = add(305.0f, 1);
+  MinionTestCreature* pFoeB = add(295.0f, 1);
+  auto* p = static_cast<MinionPayload*>(
+      Animal(PayloadEnum::kPayload_SmallMinion, 300.0f, 1.0f, false, pLauncher->GetCollisionID(0)));
+  ASSERT_NE(p, nullptr);
+  p->SetTunables(AnimalPayload::Tunables{});
+  EXPECT_EQ(p->GetMinionBlock().m_LauncherTeam, 0);
+  EXPECT_EQ(p->GetMinionBlock().m_HitLimit, 2u);
+  std::vector<int32_t> punches;
+  int32_t iGone = -1;
+  for (int32_t t = 1; t <= 300 && iGone < 0; ++t) {
+    const uint32_t uBefore = p->GetMinionBlock().m_Hits;
+    m_pWorld->Tick();
+    if (!p->IsInPlay(false, false)) iGone = t;
+    else if (p->GetMinionBlock().m_Hits > uBefore) punches.push_back(t);
+  }
+  ASSERT_EQ(punches.size(), 3u);
+  EXPECT_EQ(iGone, punches[2] + 1);
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_SmallMinion), 0u);
+  // Both foes were hit at every punch (one hit count per check), the
+  // teammate never.
+  EXPECT_EQ(pFoeA->GetPendingDamage(0), 30);
+  EXPECT_EQ(pFoeB->GetPendingDamage(0), 30);
+  EXPECT_EQ(pMate->GetPendingDamage(0), 0);
+  EXPECT_EQ(pLauncher->GetPendingDamage(0), 0);  // same team
+}
+
+TEST_F(AnimalPayloadTest, AMinionsFuseTakesItOutOfPlayWithoutAnExplosion) {
+  auto* p = static_cast<MinionPayload*>(Animal(PayloadEnum::kPayload_BigMinion, 300.0f, 1.0f));
+  ASSERT_NE(p, nullptr);
+  p->SetTunables(AnimalPayload::Tunables{});
+  p->SetFuse(0.1f);
+  m_pWorld->Tick(10);
+  EXPECT_FALSE(p->IsInPlay(false, false));
+  EXPECT_EQ(m_pWorld->m_pExplosions->GetQueuedCount(), 0u);
 }
 
 }  // namespace

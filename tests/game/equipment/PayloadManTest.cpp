@@ -95,7 +95,7 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
   const Case kCases[] = {
       {14, "payload kind kPayload_Skunk has no pool"},
       {82, "Enum != kPayload_Max"},
-      {13, "payload kind kPayload_OldLady is not built yet"},
+      {62, "payload kind kPayload_KX7SentryGun is not built yet"},
   };
   for (const Case& c : kCases) {
     PayloadDrop drop(c.iKind, afPosVel, -1);
@@ -105,10 +105,10 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
     EXPECT_TRUE(Reported(c.pszReport)) << c.pszReport;
   }
   // The earlier names take the same road; nothing entered play.
-  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(13, 0.0f, 0.0f, -1)), 0u);
+  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(62, 0.0f, 0.0f, -1)), 0u);
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 0u);
   EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
-  EXPECT_FALSE(m_pMan->IsHandleInPlay(13 * 256));
+  EXPECT_FALSE(m_pMan->IsHandleInPlay(62 * 256));
 }
 
 TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
@@ -119,13 +119,7 @@ TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
     const char* pszFamily;
   };
   const Missing kMissing[] = {
-      {12, "sheep"},           {13, "old ladies"},      {14, "skunk"},
-      {28, "on a rope"},
-      {41, "sheep"},           {44, "on a rope"},
-      {50, "old ladies"},
-      {62, "KX7 sentry gun"},
-      {66, "minions"},        {67, "minions"},         {68, "minions"},
-      {74, "on a rope"},
+      {12, "sheep"}, {28, "on a rope"}, {41, "sheep"}, {44, "on a rope"}, {62, "KX7 sentry gun"}, {74, "on a rope"},
   };
   const std::string strLine = PayloadMan::kLeastFormLine;
   for (int32_t iKind = 1; iKind < PayloadMan::kPayload_Max; ++iKind) {
@@ -379,7 +373,7 @@ TEST_F(PayloadManTest, EveryDropMixesTheRoundsWordIntoItsRandomDrawCounter) {
 }
 
 TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
-  BasePayload* p = m_pMan->GetFirstOfKind(13);  // a kind without a class: a bare base payload
+  BasePayload* p = m_pMan->GetFirstOfKind(62);  // a kind without a class: a bare base payload
   EXPECT_EQ(p->GetTimeSinceDrop(), -1.0f);
   EXPECT_TRUE(Reported("GetTimeSinceDrop - Invalid drop time"));
   EXPECT_EQ(p->GetEquipID(), 35);  // the base answers Nothing
@@ -390,12 +384,12 @@ TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
   // A restored block that names another payload is refused.
   std::vector<uint8_t> block(p->GetDataSize());
   p->SaveData(block.data());
-  const uint32_t uOther = 13 * 256 + 1;
+  const uint32_t uOther = 62 * 256 + 1;
   std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_Handle), &uOther, 4);
   m_Asserts.Clear();
   p->RestoreData(block.data());
   EXPECT_TRUE(Reported("restored BasePayload block refused"));
-  EXPECT_EQ(p->GetHandle(), 13u * 256u);
+  EXPECT_EQ(p->GetHandle(), 62u * 256u);
 }
 
 // A pooled payload out of play keeps its per-tick checksum hash, whether or
