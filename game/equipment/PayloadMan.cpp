@@ -64,6 +64,8 @@
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/SheepPayload.h"
+#include "game/equipment/SuperSheepPayload.h"
+#include "game/equipment/SuperFlatulenceSheepPayload.h"
 #include "game/equipment/OldLadyPayload.h"
 #include "game/equipment/AgileOldLadyPayload.h"
 #include "game/equipment/SkunkPayload.h"
@@ -212,6 +214,8 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_SheepLauncher, &CreateKind<SheepLauncherPayload>},
     {PayloadEnum::kPayload_BarbecuedSheep, &CreateKind<BarbecuedSheepPayload>},
     {PayloadEnum::kPayload_ElectricSheep, &CreateKind<ElectricSheepPayload>},
+    {PayloadEnum::kPayload_SuperSheep, &CreateKind<SuperSheepPayload>},
+    {PayloadEnum::kPayload_SuperFlatulenceSheep, &CreateKind<SuperFlatulenceSheepPayload>},
     {PayloadEnum::kPayload_OldLady, &CreateKind<OldLadyPayload>},
     {PayloadEnum::kPayload_AgileOldLady, &CreateKind<AgileOldLadyPayload>},
     {PayloadEnum::kPayload_Skunk, &CreateKind<SkunkPayload>},

@@ -39,6 +39,8 @@
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/SuperBananaBombPayload.h"
 #include "game/equipment/SheepPayload.h"
+#include "game/equipment/SuperSheepPayload.h"
+#include "game/equipment/SuperFlatulenceSheepPayload.h"
 #include "game/equipment/OldLadyPayload.h"
 #include "game/equipment/AgileOldLadyPayload.h"
 #include "game/equipment/SkunkPayload.h"
@@ -261,6 +263,8 @@ QebClass* const kOtherGameRecords[] = {
     &SheepLauncherPayload::c_class,
     &BarbecuedSheepPayload::c_class,
     &ElectricSheepPayload::c_class,
+    &SuperSheepPayload::c_class,
+    &SuperFlatulenceSheepPayload::c_class,
     &OldLadyPayload::c_class,
     &AgileOldLadyPayload::c_class,
     &SkunkPayload::c_class,

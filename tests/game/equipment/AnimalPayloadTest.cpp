@@ -19,6 +19,9 @@
 #include "game/equipment/MinionPayload.h"
 #include "game/equipment/OldLadyPayload.h"
 #include "game/equipment/SkunkPayload.h"
+#include "game/equipment/SuperFlatulenceSheepPayload.h"
+#include "game/equipment/SuperSheepPayload.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/SheepPayload.h"
@@ -51,7 +54,7 @@ class AnimalPayloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (float& f : g_afGround) f = 100.0f;
-    for (const char* psz : {"ZarnFireWeapon", "ZarnAltFireWeapon"})
+    for (const char* psz : {"ZarnFireWeapon", "ZarnAltFireWeapon", "ZarnLeft", "ZarnRight", "ZarnUp", "ZarnDown"})
       if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
     LogicalGuiInput::Initialise();
     m_pSounds = new SoundMan;
@@ -356,6 +359,8 @@ TEST_F(AnimalPayloadTest, BlocksRoundTripByteForByteAndABadOneIsRefusedWhole) {
       {PayloadEnum::kPayload_AgileOldLady, 36, 0},      // an input value
       {PayloadEnum::kPayload_SmallMinion, 52, 4},       // hit timer
       {PayloadEnum::kPayload_BigMinion, 52, 12},        // reach
+      {PayloadEnum::kPayload_SuperSheep, 68, 44},       // steering
+      {PayloadEnum::kPayload_SuperFlatulenceSheep, 92, 0},  // gas timer
   };
   float x = 200.0f;
   for (const Case& c : kCases) {
@@ -563,6 +568,108 @@ TEST_F(AnimalPayloadTest, AMinionsFuseTakesItOutOfPlayWithoutAnExplosion) {
   m_pWorld->Tick(10);
   EXPECT_FALSE(p->IsInPlay(false, false));
   EXPECT_EQ(m_pWorld->m_pExplosions->GetQueuedCount(), 0u);
+}
+
+
+class SuperSheepTest : public AnimalPayloadTest {
+ protected:
+  SuperSheepPayload* Launched(float x, int32_t iKind = PayloadEnum::kPayload_SuperSheep) {
+    using namespace GadgetInputEvents;
+    auto* p = static_cast<SuperSheepPayload*>(Animal(iKind, x, 1.0f));
+    if (p == nullptr) return nullptr;
+    p->SetTunables(AnimalPayload::Tunables{});
+    p->SetLegacyPositionXY(x, 20.0f);  // high above the land
+    Send(kPositive, "ZarnFireWeapon", 1.0f);
+    m_pWorld->Tick();
+    logicalinputtest::SendToEveryNode(kClear);
+    return p;
+  }
+};
+
+TEST_F(SuperSheepTest, TheFirstPressLaunchesItStraightUpAtEightAndHeldLeftTurnsItOnceIn45Ticks) {
+  using namespace GadgetInputEvents;
+  SuperSheepPayload* p = Launched(300.0f);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetSuperSheepBlock().m_FlightMode, SuperSheepPayload::kMode_Flying);
+  EXPECT_EQ(p->GetVelocity().x, 0.0f);
+  EXPECT_EQ(p->GetVelocity().y, -8.0f);
+  // Left and right together turn it left.
+  Send(kNegative, "ZarnLeft", -1.0f);
+  Send(kPositive, "ZarnRight", 1.0f);
+  m_pWorld->Tick(45);
+  EXPECT_NEAR(p->GetSuperSheepBlock().m_Heading, -1.0f, 1e-4);
+  // Let go: the heading stays.
+  Send(kZero, "ZarnLeft", 0.0f);
+  Send(kZero, "ZarnRight", 0.0f);
+  const float fHeading = p->GetSuperSheepBlock().m_Heading;
+  m_pWorld->Tick(10);
+  EXPECT_EQ(p->GetSuperSheepBlock().m_Heading, fHeading);
+  EXPECT_TRUE(p->IsInPlay(false, false));
+}
+
+TEST_F(SuperSheepTest, ASecondPressEndsTheFlightWithAThirdOfItsSpeedAndItThenGoesOffAtAContact) {
+  using namespace GadgetInputEvents;
+  SuperSheepPayload* p = Launched(300.0f);
+  ASSERT_NE(p, nullptr);
+  m_pWorld->Tick();
+  Send(kPositive, "ZarnFireWeapon", 1.0f);
+  m_pWorld->Tick();
+  EXPECT_EQ(p->GetSuperSheepBlock().m_FlightMode, SuperSheepPayload::kMode_Falling);
+  EXPECT_FLOAT_EQ(p->GetVelocity().y, -8.0f / 3.0f);
+  EXPECT_FALSE(p->IsPhysicsSuspended());
+  // Falling, the first contact with land sets it off.
+  p->Collide(m_pWorld->m_pPhysics->m_pLandEntity.Get(), 3);
+  EXPECT_TRUE(p->IsExplodeRequested());
+}
+
+TEST_F(SuperSheepTest, FlyingIntoLandRequestsTheExplosionAndBelowTheWaterItsExplosionIsTheUnderwaterOne) {
+  SuperSheepPayload* p = Launched(300.0f);
+  ASSERT_NE(p, nullptr);
+  p->SetLegacyPositionXY(300.0f, 90.0f);  // its box ends 4 above the land
+  p->SetVelocityXY(0.0f, 0.0f);
+  p->SaveLastMotion();
+  // Heading down: the next move is into the land.
+  const_cast<float&>(p->GetSuperSheepBlock().m_Heading) = 0.5f;
+  p->UpdateFlight();
+  EXPECT_TRUE(p->IsExplodeRequested());
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetWaterLevel(50.0f, true);
+  ExplosionDesc desc;
+  p->GetExplosionDesc(desc, p->GetLegacyPosition());
+  EXPECT_STREQ(desc.m_SoundName, "Zarns/Weapons/WaterExplosion");
+  pStats->SetWaterLevel(500.0f, true);
+  ExplosionDesc dry;
+  p->GetExplosionDesc(dry, p->GetLegacyPosition());
+  EXPECT_STRNE(dry.m_SoundName, "Zarns/Weapons/WaterExplosion");
+}
+
+TEST_F(SuperSheepTest, UnderWaterItFliesAtFourAndAPressDoesNotEndTheFlight) {
+  using namespace GadgetInputEvents;
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetWaterLevel(10.0f, true);  // the sheep at 20 is below it
+  SuperSheepPayload* p = Launched(300.0f);
+  ASSERT_NE(p, nullptr);
+  p->SetInSea(true);
+  m_pWorld->Tick();
+  EXPECT_EQ(p->GetVelocity().y, -4.0f);
+  Send(kPositive, "ZarnFireWeapon", 1.0f);
+  m_pWorld->Tick();
+  EXPECT_EQ(p->GetSuperSheepBlock().m_FlightMode, SuperSheepPayload::kMode_Flying);
+}
+
+TEST_F(SuperSheepTest, AFlatulenceSheepGassesAtItsFirstFlightTickThenAtItsIntervals) {
+  SuperSheepPayload* p = Launched(300.0f, PayloadEnum::kPayload_SuperFlatulenceSheep);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_Poison), 1u);  // the launch tick's flight
+  std::vector<int32_t> gas;
+  for (int32_t t = 1; t <= 40; ++t) {
+    const uint32_t uBefore = InPlay(PayloadEnum::kPayload_Poison);
+    m_pWorld->Tick();
+    if (InPlay(PayloadEnum::kPayload_Poison) > uBefore) gas.push_back(t);
+  }
+  ASSERT_GE(gas.size(), 1u);
+  EXPECT_GE(gas[0], 30);  // FartSpeed 0.5 s at the least
+  EXPECT_LE(gas[0], 61);
 }
 
 }  // namespace

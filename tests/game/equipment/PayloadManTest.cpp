@@ -119,7 +119,7 @@ TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
     const char* pszFamily;
   };
   const Missing kMissing[] = {
-      {12, "sheep"}, {28, "on a rope"}, {41, "sheep"}, {44, "on a rope"}, {62, "KX7 sentry gun"}, {74, "on a rope"},
+      {28, "on a rope"}, {44, "on a rope"}, {62, "KX7 sentry gun"}, {74, "on a rope"},
   };
   const std::string strLine = PayloadMan::kLeastFormLine;
   for (int32_t iKind = 1; iKind < PayloadMan::kPayload_Max; ++iKind) {
