@@ -64,6 +64,9 @@
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/SheepPayload.h"
+#include "game/equipment/SheepOnARopePayload.h"
+#include "game/equipment/SheepOnALongRopePayload.h"
+#include "game/equipment/GoatOnARopePayload.h"
 #include "game/equipment/SuperSheepPayload.h"
 #include "game/equipment/SuperFlatulenceSheepPayload.h"
 #include "game/equipment/OldLadyPayload.h"
@@ -214,6 +217,9 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_SheepLauncher, &CreateKind<SheepLauncherPayload>},
     {PayloadEnum::kPayload_BarbecuedSheep, &CreateKind<BarbecuedSheepPayload>},
     {PayloadEnum::kPayload_ElectricSheep, &CreateKind<ElectricSheepPayload>},
+    {PayloadEnum::kPayload_SheepOnARope, &CreateKind<SheepOnARopePayload>},
+    {PayloadEnum::kPayload_SheepOnALongRope, &CreateKind<SheepOnALongRopePayload>},
+    {PayloadEnum::kPayload_GoatOnARope, &CreateKind<GoatOnARopePayload>},
     {PayloadEnum::kPayload_SuperSheep, &CreateKind<SuperSheepPayload>},
     {PayloadEnum::kPayload_SuperFlatulenceSheep, &CreateKind<SuperFlatulenceSheepPayload>},
     {PayloadEnum::kPayload_OldLady, &CreateKind<OldLadyPayload>},

@@ -79,8 +79,7 @@ class PayloadMan : public BaseManager {
   static constexpr int32_t kNoTeam = 6;
   static constexpr uint32_t kMaxPerPool = 256;
   static constexpr const char* kLeastFormLine =
-      "PayloadMan: least form, the animals on a rope "
-      "and the KX7 sentry gun have no classes yet: a "
+      "PayloadMan: least form, the KX7 sentry gun has no class yet: a "
       "spawn of such a kind is refused with a report; sentry guns have no clips, sounds, effects, tracers or "
       "debug view; a phone battery's arcs and shocked looks have no art of their own yet (its data names no meshes)";
   // Kept for callers of the earlier form: the input list's length.

@@ -39,6 +39,9 @@
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/SuperBananaBombPayload.h"
 #include "game/equipment/SheepPayload.h"
+#include "game/equipment/SheepOnARopePayload.h"
+#include "game/equipment/SheepOnALongRopePayload.h"
+#include "game/equipment/GoatOnARopePayload.h"
 #include "game/equipment/SuperSheepPayload.h"
 #include "game/equipment/SuperFlatulenceSheepPayload.h"
 #include "game/equipment/OldLadyPayload.h"
@@ -263,6 +266,9 @@ QebClass* const kOtherGameRecords[] = {
     &SheepLauncherPayload::c_class,
     &BarbecuedSheepPayload::c_class,
     &ElectricSheepPayload::c_class,
+    &SheepOnARopePayload::c_class,
+    &SheepOnALongRopePayload::c_class,
+    &GoatOnARopePayload::c_class,
     &SuperSheepPayload::c_class,
     &SuperFlatulenceSheepPayload::c_class,
     &OldLadyPayload::c_class,

@@ -19,6 +19,11 @@
 #include "game/equipment/MinionPayload.h"
 #include "game/equipment/OldLadyPayload.h"
 #include "game/equipment/SkunkPayload.h"
+#include "game/equipment/GoatOnARopePayload.h"
+#include "game/equipment/SheepOnARopePayload.h"
+#include "game/world/GoatRopePhysics.h"
+#include "game/world/NinjaRopePhysics.h"
+#include "game/app/GameOptions.h"
 #include "game/equipment/SuperFlatulenceSheepPayload.h"
 #include "game/equipment/SuperSheepPayload.h"
 #include "game/match/BaseTurnStats.h"
@@ -41,12 +46,14 @@ float GroundAt(float x) {
   const int32_t i = static_cast<int32_t>(std::floor(x / 16.0f));
   return i >= 0 && i < 64 ? g_afGround[i] : 100.0f;
 }
-bool IsSolid(float fWorldX, float fWorldY) { return -fWorldY >= GroundAt(fWorldX); }
+// A roof: solid from legacy y = g_fRoof up.
+float g_fRoof = -1000.0f;
+bool IsSolid(float fWorldX, float fWorldY) { return -fWorldY >= GroundAt(fWorldX) || -fWorldY <= g_fRoof; }
 // Whether any column under the world rectangle has land inside it.
 bool AnySolidIn(const CollisionRect& r) {
   const float fLow = std::fmin(r.top, r.bottom);
   for (float x = std::floor(std::fmin(r.left, r.right)); x <= std::ceil(std::fmax(r.left, r.right)); x += 1.0f)
-    if (-fLow >= GroundAt(x)) return true;
+    if (-fLow >= GroundAt(x) || -std::fmax(r.top, r.bottom) <= g_fRoof) return true;
   return false;
 }
 
@@ -54,9 +61,15 @@ class AnimalPayloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (float& f : g_afGround) f = 100.0f;
+    g_fRoof = -1000.0f;
     for (const char* psz : {"ZarnFireWeapon", "ZarnAltFireWeapon", "ZarnLeft", "ZarnRight", "ZarnUp", "ZarnDown"})
       if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
     LogicalGuiInput::Initialise();
+    // The rope animals make their rope controllers by class, as the
+    // program registers them.
+    for (const XEntityClass* pClass : {&NinjaRopePhysics::c_class, &GoatRopePhysics::c_class})
+      if (Qebmo::GetInstance()->FindClass(*pClass->GetClassId()) == nullptr)
+        Qebmo::GetInstance()->RegisterClass(const_cast<XEntityClass*>(pClass));
     m_pSounds = new SoundMan;
     m_pWorld = std::make_unique<PayloadTestWorld>();
     m_pWorld->m_pPhysics->AddLandEntity();
@@ -98,6 +111,7 @@ class AnimalPayloadTest : public ::testing::Test {
   // Onto the lowest free point above the ground at x, at rest.
   static void Rest(AnimalPayload* p, float x) {
     float y = -40.0f;
+    while (y < 200.0f && p->QueryCollisionAt(x, y) != nullptr) y += 1.0f;  // out of a roof
     while (y < 200.0f && p->QueryCollisionAt(x, y + 1.0f) == nullptr) y += 1.0f;
     p->SetLegacyPositionXY(x, y);
     p->SetVelocityXY(0.0f, 0.0f);
@@ -361,6 +375,8 @@ TEST_F(AnimalPayloadTest, BlocksRoundTripByteForByteAndABadOneIsRefusedWhole) {
       {PayloadEnum::kPayload_BigMinion, 52, 12},        // reach
       {PayloadEnum::kPayload_SuperSheep, 68, 44},       // steering
       {PayloadEnum::kPayload_SuperFlatulenceSheep, 92, 0},  // gas timer
+      {PayloadEnum::kPayload_SheepOnARope, 1124, 60},   // a rope point
+      {PayloadEnum::kPayload_GoatOnARope, 1132, 4},     // the bounce multiplier
   };
   float x = 200.0f;
   for (const Case& c : kCases) {
@@ -670,6 +686,141 @@ TEST_F(SuperSheepTest, AFlatulenceSheepGassesAtItsFirstFlightTickThenAtItsInterv
   ASSERT_GE(gas.size(), 1u);
   EXPECT_GE(gas[0], 30);  // FartSpeed 0.5 s at the least
   EXPECT_LE(gas[0], 61);
+}
+
+
+class RopeAnimalTest : public AnimalPayloadTest {
+ protected:
+  SheepOnARopePayload* Roper(int32_t iKind = PayloadEnum::kPayload_SheepOnARope) {
+    g_fRoof = 30.0f;  // land 30 above the ground's sheep
+    auto* p = static_cast<SheepOnARopePayload*>(Animal(iKind, 300.0f, 1.0f));
+    if (p != nullptr) p->SetTunables(AnimalPayload::Tunables{});
+    return p;
+  }
+  void Press(const char* pszChannel) {
+    using namespace GadgetInputEvents;
+    Send(kPositive, pszChannel, 1.0f);
+  }
+  void Tick(int32_t n = 1) {
+    for (int32_t i = 0; i < n; ++i) {
+      m_pWorld->Tick();
+      logicalinputtest::SendToEveryNode(GadgetInputEvents::kClear);
+    }
+  }
+};
+
+TEST_F(RopeAnimalTest, AFirePressIsConsumedAndHoldingItDoesNotFireAgain) {
+  SheepOnARopePayload* p = Roper();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->GetRopePhysics(), nullptr);
+  EXPECT_EQ(p->GetRopeState(), NinjaRopePhysics::kState_Idle);
+  Press("ZarnFireWeapon");
+  Tick();
+  EXPECT_NE(p->GetRopeState(), NinjaRopePhysics::kState_Idle);
+  EXPECT_EQ(p->GetRopeBlock().m_Input.GetState(SheepOnARopePayload::kInput_Fire), 0);
+  // Held down (no new press), the rope is fired no more.
+  const int32_t iState = p->GetRopeState();
+  Tick(2);
+  EXPECT_TRUE(p->GetRopeState() == iState || p->GetRopeState() == NinjaRopePhysics::kState_Attached);
+}
+
+TEST_F(RopeAnimalTest, StickValuesWithinTheDeadZonesMoveNothing) {
+  using namespace GadgetInputEvents;
+  GameOptions::SetFloat("ControlDeadZones.NinjaRopeLeft", 0.3f);
+  SheepOnARopePayload* p = Roper();
+  ASSERT_NE(p, nullptr);
+  Send(kNegative, "ZarnLeft", -0.3f);
+  Tick();
+  EXPECT_EQ(p->GetRopeBlock().m_Controls[SheepOnARopePayload::kInput_Left], 0);
+  Send(kNegative, "ZarnLeft", -0.5f);
+  Tick();
+  EXPECT_EQ(p->GetRopeBlock().m_Controls[SheepOnARopePayload::kInput_Left], 1);
+}
+
+TEST_F(RopeAnimalTest, HangingItPassesThroughContactsAndAfterLettingGoTheFirstContactSetsItOff) {
+  SheepOnARopePayload* p = Roper();
+  ASSERT_NE(p, nullptr);
+  physics_world_test::WorldTestEntity* pZarn = m_pWorld->AddEntity(TaskType_Zarn, 320.0f, 80.0f);
+  Press("ZarnFireWeapon");
+  Tick();
+  // Without "HasFireAnim" the rope animation shows while the rope flies out.
+  ASSERT_EQ(p->GetRopeState(), NinjaRopePhysics::kState_Firing);
+  EXPECT_EQ(p->GetAnimalBlock().m_OnRope, 1);
+  EXPECT_EQ(p->GetAnimalBlock().m_RopeFiring, 0);
+  for (int32_t i = 0; i < 60 && p->GetRopeState() != NinjaRopePhysics::kState_Attached; ++i) Tick();
+  ASSERT_EQ(p->GetRopeState(), NinjaRopePhysics::kState_Attached) << "the rope never took hold";
+  EXPECT_TRUE(p->IsOnRope());
+  EXPECT_FALSE(p->Collide(pZarn, 2));
+  EXPECT_FALSE(p->IsExplodeRequested());
+  Press("ZarnFireWeapon");  // let go
+  Tick();
+  EXPECT_EQ(p->GetRopeState(), NinjaRopePhysics::kState_Released);
+  p->Collide(pZarn, 2);
+  EXPECT_TRUE(p->IsExplodeRequested());
+}
+
+TEST_F(RopeAnimalTest, TheSwishPlaysAtEachChangeOfSwingDirectionNotEveryTick) {
+  using namespace GadgetInputEvents;
+  SheepOnARopePayload* p = Roper();
+  ASSERT_NE(p, nullptr);
+  Press("ZarnFireWeapon");
+  for (int32_t i = 0; i < 60 && p->GetRopeState() != NinjaRopePhysics::kState_Attached; ++i) Tick();
+  ASSERT_EQ(p->GetRopeState(), NinjaRopePhysics::kState_Attached);
+  const uint32_t uBefore = p->GetSwishCount();
+  Send(kNegative, "ZarnLeft", -1.0f);
+  Tick(5);
+  Send(kZero, "ZarnLeft", 0.0f);
+  Send(kPositive, "ZarnRight", 1.0f);
+  Tick(5);
+  Send(kZero, "ZarnRight", 0.0f);
+  Send(kNegative, "ZarnLeft", -1.0f);
+  Tick(5);
+  EXPECT_EQ(p->GetSwishCount() - uBefore, 3u);
+}
+
+TEST_F(RopeAnimalTest, ASlowReboundWithTheRopeFlagIsPushedOnceMore) {
+  for (const int32_t iKind : {PayloadEnum::kPayload_SheepOnARope, PayloadEnum::kPayload_GoatOnARope}) {
+    SheepOnARopePayload* p = Roper(iKind);
+    ASSERT_NE(p, nullptr);
+    p->SetMass(1.0f);
+    p->SetVelocityXY(-2.0f, -1.0f);
+    p->SetRopeFlag(true);
+    p->Rebound(nullptr);
+    const CollisionVec2 v1 = p->GetVelocity();
+    EXPECT_FALSE(p->GetRopeFlag());
+    // Without the flag the rebound alone.
+    p->SetVelocityXY(-2.0f, -1.0f);
+    p->Rebound(nullptr);
+    const CollisionVec2 v0 = p->GetVelocity();
+    if (iKind == PayloadEnum::kPayload_SheepOnARope) {
+      EXPECT_FLOAT_EQ(v1.x, 2.0f * v0.x);
+      EXPECT_FLOAT_EQ(v1.y, 2.0f * v0.y);
+    } else {
+      // MinimumBounce 1, multiplier 1: a kick of 1 to 2 times the speed.
+      EXPECT_GE(std::fabs(v1.x), 2.0f * std::fabs(v0.x) - 1e-5f);
+      EXPECT_LE(std::fabs(v1.x), 3.0f * std::fabs(v0.x) + 1e-5f);
+    }
+    p->RemoveFromPlay();
+  }
+}
+
+TEST_F(RopeAnimalTest, ARestoredRopePointCountBeyondTheBlockIsRefusedWhole) {
+  SheepOnARopePayload* p = Roper();
+  ASSERT_NE(p, nullptr);
+  Tick();
+  std::vector<uint8_t> good(p->GetDataSize());
+  p->SaveData(good.data());
+  std::vector<uint8_t> bad = good;
+  const uint32_t uCountAt =
+      static_cast<uint32_t>(good.size()) - p->PhysicsEntity::GetDataSize() + offsetof(PhysicsEntity::Data, rope_count);
+  const int32_t iTooMany = PhysicsEntity::kMaxRopePoints + 1;
+  std::memcpy(bad.data() + uCountAt, &iTooMany, 4);
+  m_pWorld->ClearReports();
+  EXPECT_EQ(p->RestoreData(bad.data()), good.size());
+  EXPECT_TRUE(m_pWorld->Reported("restored SheepOnARopePayload block refused"));
+  std::vector<uint8_t> now(good.size());
+  p->SaveData(now.data());
+  EXPECT_EQ(now, good);
 }
 
 }  // namespace

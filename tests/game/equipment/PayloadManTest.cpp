@@ -119,7 +119,7 @@ TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
     const char* pszFamily;
   };
   const Missing kMissing[] = {
-      {28, "on a rope"}, {44, "on a rope"}, {62, "KX7 sentry gun"}, {74, "on a rope"},
+      {62, "KX7 sentry gun"},
   };
   const std::string strLine = PayloadMan::kLeastFormLine;
   for (int32_t iKind = 1; iKind < PayloadMan::kPayload_Max; ++iKind) {
