@@ -72,12 +72,10 @@ float AgileOldLadyPayload::LogicUpdate(float fLogicalTime) {
     if ((m_Agile.m_Trigger.GetState(i) & 0xA0) != 0 && IsOnGround(true)) {
       m_Agile.m_Trigger.Consume(i);
       Jump(m_Agile.m_UserJumpAngle, m_Agile.m_UserJumpSpeed);
-      SpawnChainedPayloads(TaskMan::kLogicStep, GetLegacyPosition(), -1);
-      if (!IsInSimulation() && !m_GasSound.IsEmpty()) SoundMan::PlaySoundAt(m_GasSound.c_str(), GetSoundPoint());
+      ReleaseGas(m_GasSound);
     }
-  } else if (HasActivity()) {
-    SetActivityInterest(Interest::kInterest_None);
-    SetActivityFlag(false);
+  } else {
+    DropActivityInterest();
   }
   return fAnswer;
 }

@@ -8,6 +8,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/match/BaseTurnStats.h"
@@ -397,6 +398,17 @@ bool AnimalPayload::Collide(PhysicsEntity* pOther, int32_t iDirection) {
     if (pSound != nullptr && !pSound->IsPlaying()) pSound->PlayAt(GetSoundPoint(), 0);
   }
   return r;
+}
+
+void AnimalPayload::ReleaseGas(const XString& strSound) {
+  SpawnChainedPayloads(TaskMan::kLogicStep, GetLegacyPosition(), -1);
+  if (!IsInSimulation() && !strSound.IsEmpty()) SoundMan::PlaySoundAt(strSound.c_str(), GetSoundPoint());
+}
+
+void AnimalPayload::DropActivityInterest() {
+  if (!HasActivity()) return;
+  SetActivityInterest(Interest::kInterest_None);
+  SetActivityFlag(false);
 }
 
 void AnimalPayload::WithholdMovement(PayloadInputQuery& rQuery) {

@@ -122,6 +122,11 @@ class AnimalPayload : public MissilePayload {
   // The crate touch of a contact (outside AI simulations): true when the
   // owner collected it.
   bool TouchCrateForOwner(PhysicsEntity* pOther);
+  // The gas of the old ladies: the chained payloads where it stands and,
+  // outside AI simulations, the sound there.
+  void ReleaseGas(const XString& strSound);
+  // Out of play or in the sea: the camera loses interest in it.
+  void DropActivityInterest();
   // The owner's creature (null without one).
   DestructibleEntity* GetOwnerCreature();
   // World position of the legacy position, as a sound point.

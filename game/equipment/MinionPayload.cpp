@@ -1,6 +1,8 @@
 #include "game/equipment/MinionPayload.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 #include "game/audio/SoundMan.h"
@@ -113,10 +115,27 @@ uint32_t MinionPayload::PunchCheck() {
   const int32_t iOwnID = GetCollisionID(0);
   uint32_t uPunched = 0;
   CollisionVec2 lastHit{0.0f, 0.0f};
-  const uint32_t n = m_pPhysicsMan->GetNumEntities();
-  for (uint32_t i = 0; i < n; ++i) {
-    PhysicsEntity* p = m_pPhysicsMan->PeekEntity(i);
-    if (p == nullptr) continue;
+  // The punchable entities in contact play are in the physics manager's
+  // lists of their types: those (at most 8 lists of 128) within reach are
+  // taken in the order of registration, as a walk of the whole table would
+  // meet them, without touching the thousands of others.
+  PhysicsEntity* apNear[8 * PhysicsMan::kTypeListCapacity];
+  uint32_t uNear = 0;
+  for (int32_t iList = 0; iList < PhysicsMan::kNumTypeLists && iList < 32; ++iList) {
+    if (!InSet(kPunchableSet, iList)) continue;
+    const uint32_t uCount = m_pPhysicsMan->GetTypeListCount(iList);
+    for (uint32_t s = 0; s < uCount && uNear < std::size(apNear); ++s) {
+      PhysicsEntity* p = m_pPhysicsMan->GetTypeListEntity(iList, s);
+      if (p == nullptr) continue;
+      const CollisionVec2 c = p->GetLegacyPosition();
+      if (std::fabs(c.x - at.x) <= m.m_TargetSize[0] && std::fabs(c.y - at.y) <= m.m_TargetSize[1]) apNear[uNear++] = p;
+    }
+  }
+  std::sort(apNear, apNear + uNear,
+            [](PhysicsEntity* a, PhysicsEntity* b) { return a->GetCollisionID(0) < b->GetCollisionID(0); });
+  for (uint32_t i = 0; i < uNear; ++i) {
+    PhysicsEntity* p = apNear[i];
+    if (i > 0 && p == apNear[i - 1]) continue;
     const int32_t iType = p->getTaskType();
     if (!InSet(kPunchableSet, iType) || p->GetCollisionID(0) == iOwnID) continue;
     if (InSet(kZarnSet, iType) && m.m_LauncherTeam != -1 && p->GetTeamIndex() == m.m_LauncherTeam) continue;

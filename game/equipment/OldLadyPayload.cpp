@@ -42,12 +42,10 @@ float OldLadyPayload::LogicUpdate(float fLogicalTime) {
     if (m_Lady.m_GasTimer == 0.0f) {
       m_Lady.m_GasTimer = m_Lady.m_NextInterval;
       m_Lady.m_NextInterval = DrawRandomFloat() * m_GasDelay;
-      SpawnChainedPayloads(TaskMan::kLogicStep, GetLegacyPosition(), -1);
-      if (!IsInSimulation() && !m_GasSound.IsEmpty()) SoundMan::PlaySoundAt(m_GasSound.c_str(), GetSoundPoint());
+      ReleaseGas(m_GasSound);
     }
-  } else if (HasActivity()) {
-    SetActivityInterest(Interest::kInterest_None);
-    SetActivityFlag(false);
+  } else {
+    DropActivityInterest();
   }
   return fAnswer;
 }

@@ -28,50 +28,37 @@ SuperBananaPayload::SuperBananaPayload(int32_t iExplodeMode) {
   m_Banana.m_LinkID = -1;
 }
 
-SuperBananaPayload::~SuperBananaPayload() {
-  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(GetInputKey(), m_Banana.m_LinkID);
-}
+SuperBananaPayload::~SuperBananaPayload() = default;
 
 void SuperBananaPayload::Initialize() {
   MissilePayload::Initialize();
   // The link is the payload's handle: unique in the tree and the same in
   // every run, so two runs' snapshots agree.
-  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(GetInputKey(), m_Banana.m_LinkID);
-  m_bLinkRegistered = false;
-  m_pszInputKey = GetClass()->GetName();
   m_Banana.m_LinkID = static_cast<int32_t>(GetHandle());
   // Simulation copies never join the input tree.
-  if (!IsInSimulation())
-    m_bLinkRegistered =
-        LogicalGuiInput::RegisterLink(GetInputKey(), m_Banana.m_LinkID, &SuperBananaPayload::OnInput, this) == 0;
+  m_Link.Register(GetClass()->GetName(), GetHandle(), &PayloadTriggerHandler<SuperBananaPayload>, this,
+                  IsInSimulation());
 }
 
 void SuperBananaPayload::OnRemoved() {
-  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(GetInputKey(), m_Banana.m_LinkID);
-  m_bLinkRegistered = false;
+  m_Link.Unregister();
   MissilePayload::OnRemoved();
 }
 
 void SuperBananaPayload::Drop(const PayloadDrop& drop) {
   MissilePayload::Drop(drop);
   m_Banana.m_TriggerInput = drop.m_AltFire != 0 ? kAltFireInput : kFireInput;
-  if (!IsInSimulation())
-    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Payload, GetInputKey(), m_Banana.m_LinkID);
+  m_Link.Join(IsInSimulation());
 }
 
 void SuperBananaPayload::RemoveFromPlay() {
-  if (!IsInSimulation())
-    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Payload, GetInputKey(), m_Banana.m_LinkID);
+  m_Link.Leave(IsInSimulation());
   MissilePayload::RemoveFromPlay();
 }
 
-bool SuperBananaPayload::OnInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
-  const LogicalGuiInput::Event rEvent(pGuiEvent);
-  void* pData = LogicalGuiInput::GetHandlerData(pItem);
-  auto* pThis = static_cast<SuperBananaPayload*>(pData);
-  pThis->m_Banana.m_Trigger.OnEvent(rEvent, SuperBananaPayloadLocal::g_ChannelMap, pThis->GetInputKey(),
-                                    "Channel < LOGICAL_GUI_INPUT_LIMIT");
-  return false;
+void SuperBananaPayload::OnTriggerEvent(const LogicalGuiInput::Event& rEvent) {
+  m_Banana.m_Trigger.OnEvent(rEvent, SuperBananaPayloadLocal::g_ChannelMap, GetInputKey(),
+                             "Channel < LOGICAL_GUI_INPUT_LIMIT");
 }
 
 float SuperBananaPayload::LogicUpdate(float fLogicalTime) {

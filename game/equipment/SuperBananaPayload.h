@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "game/equipment/MissilePayload.h"
+#include "game/equipment/PayloadInputLink.h"
 #include "game/input/PropertyInput.h"
 
 class SuperBananaPayload : public MissilePayload {
@@ -42,13 +43,11 @@ class SuperBananaPayload : public MissilePayload {
   void Drop(const PayloadDrop& drop) override;
   void RemoveFromPlay() override;
 
-  // The input tree's handler: takes the fire controls' events and never
-  // consumes them, so every listener sees the same press.
-  static bool OnInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
 
   const SuperBananaBlock& GetSuperBananaBlock() const { return m_Banana; }
   // The class's name, the key of its links; set at Initialize.
-  const char* GetInputKey() const { return m_pszInputKey; }
+  const char* GetInputKey() const { return m_Link.GetKey(); }
+  void OnTriggerEvent(const LogicalGuiInput::Event& rEvent);
 
  protected:
   // The kind's explode mode: 1 releases the chained payloads.
@@ -56,8 +55,7 @@ class SuperBananaPayload : public MissilePayload {
 
  private:
   SuperBananaBlock m_Banana;
-  bool m_bLinkRegistered = false;
-  const char* m_pszInputKey = "";
+  PayloadInputLink m_Link;
 };
 
 static_assert(sizeof(SuperBananaPayload::SuperBananaBlock) == SuperBananaPayload::kOwnDataSize);

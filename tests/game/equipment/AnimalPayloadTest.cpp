@@ -228,6 +228,57 @@ TEST_F(AnimalPayloadTest, BlockedWithJumpClearAngleZeroItTurnsEachTimeAndNeverJu
   EXPECT_GE(iTurns, 4);
 }
 
+// The water's edge and a roof over a jump: what one walking step does on
+// flat ground.
+TEST_F(AnimalPayloadTest, AtTheWaterItStopsOnePixelAboveAndJumpsOrGoesOffAndARoofCancelsAJump) {
+  struct Case {
+    float fWater;  // legacy level; 1000 is none in reach
+    float fRoof;   // legacy y of the roof's underside
+    int32_t iJumpClear;
+    bool bJumped, bExploding;
+    float fY;  // where it stands after the step (NaN: unchanged)
+  };
+  const float kSame = std::nanf("");
+  const Case kCases[] = {
+      {90.0f, -1000.0f, 30, true, false, 89.0f},   // water: 1 above it, then the jump
+      {90.0f, -1000.0f, -1, false, true, 89.0f},   // ... or the explosion
+      {1000.0f, -1000.0f, 30, true, false, kSame},  // a steep step asks for a jump
+      {1000.0f, 80.0f, 30, false, false, kSame},    // land close above cancels it
+  };
+  for (const Case& c : kCases) {
+    g_fRoof = c.fRoof;
+    QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+    pStats->SetWaterLevel(c.fWater, true);
+    SheepPayload* p = Sheep(300.0f, 1.0f);
+    ASSERT_NE(p, nullptr);
+    AnimalPayload::Tunables t = Plain();
+    t.m_JumpClearAngle = c.iJumpClear;
+    t.m_JumpClearSpeed = 100;
+    t.m_JumpSteepDist = 0.0f;  // every step is steep enough
+    t.m_RoofProximityDist = 12.0f;
+    p->SetTunables(t);
+    const float y0 = p->GetLegacyPosition().y;
+    p->SaveLastMotion();
+    m_pWorld->Tick();
+    EXPECT_EQ(p->GetVelocity().y < 0.0f, c.bJumped) << (&c - kCases);
+    EXPECT_EQ(p->IsExplodeRequested(), c.bExploding) << (&c - kCases);
+    EXPECT_EQ(p->GetLegacyPosition().y, std::isnan(c.fY) ? y0 : c.fY) << (&c - kCases);
+    p->RemoveFromPlay();
+    pStats = nullptr;
+  }
+}
+
+TEST_F(AnimalPayloadTest, InAnAISimulationItPassesThroughCratesAndOutsideOneItMeetsThem) {
+  SheepPayload* p = Sheep(300.0f, 1.0f);
+  ASSERT_NE(p, nullptr);
+  physics_world_test::WorldTestEntity* pCrate = m_pWorld->AddEntity(TaskType_Crate, 320.0f, 90.0f);
+  EXPECT_FALSE(p->IgnoresCollisionWith(pCrate));
+  p->SetSimulationID(3);
+  EXPECT_TRUE(p->IgnoresCollisionWith(pCrate));
+  EXPECT_FALSE(p->IgnoresCollisionWith(m_pWorld->m_pPhysics->m_pLandEntity.Get()));
+  p->SetSimulationID(-1);
+}
+
 TEST_F(AnimalPayloadTest, AJumpOfSpeed100WithRandomZeroAppliesAForceOfFive) {
   MatchSpec::SetType(static_cast<eMatchType>(1));
   SheepPayload* p = Sheep(300.0f, 1.0f);
