@@ -361,6 +361,19 @@ TEST_F(AnimalPayloadTest, ASheepGoesOffAtItsOwnControlsPressOrReleaseAsItsDataSa
   }
 }
 
+TEST_F(AnimalPayloadTest, ASheepInTheSeaIgnoresItsTrigger) {
+  using namespace GadgetInputEvents;
+  SheepPayload* p = Sheep(300.0f, 1.0f);
+  ASSERT_NE(p, nullptr);
+  p->SetTunables(Plain());
+  p->SetInSea(true);
+  Send(kPositive, "ZarnFireWeapon", 1.0f);
+  m_pWorld->Tick();
+  EXPECT_FALSE(p->IsExplodeRequested());
+  EXPECT_EQ(p->GetAnimalBlock().m_ShownAnim, AnimalPayload::kAnim_Sink);  // it only shows sinking
+  logicalinputtest::SendToEveryNode(kClear);
+}
+
 TEST_F(AnimalPayloadTest, ABarbecuedSheepLaysNothingInItsFirstSecondThenAtMostOneEveryHalfSecond) {
   auto* p = static_cast<BarbecuedSheepPayload*>(Sheep(300.0f, 1.0f, PayloadEnum::kPayload_BarbecuedSheep));
   ASSERT_NE(p, nullptr);
@@ -808,6 +821,19 @@ TEST_F(RopeAnimalTest, HangingItPassesThroughContactsAndAfterLettingGoTheFirstCo
   EXPECT_EQ(p->GetRopeState(), NinjaRopePhysics::kState_Released);
   p->Collide(pZarn, 2);
   EXPECT_TRUE(p->IsExplodeRequested());
+}
+
+TEST_F(RopeAnimalTest, EnteringTheSeaWithTheRopeOutLetsTheSheepGo) {
+  SheepOnARopePayload* p = Roper();
+  ASSERT_NE(p, nullptr);
+  Press("ZarnFireWeapon");
+  for (int32_t i = 0; i < 60 && p->GetRopeState() != NinjaRopePhysics::kState_Attached; ++i) Tick();
+  ASSERT_EQ(p->GetRopeState(), NinjaRopePhysics::kState_Attached);
+  p->SetInSea(true);
+  Tick();
+  EXPECT_FALSE(p->IsOnRope());
+  Tick();  // the rope notices its rider has gone
+  EXPECT_NE(p->GetRopeState(), NinjaRopePhysics::kState_Attached);
 }
 
 TEST_F(RopeAnimalTest, TheSwishPlaysAtEachChangeOfSwingDirectionNotEveryTick) {
