@@ -19,7 +19,7 @@ inline constexpr GUID CLSID_AgileOldLadyPayload = {
 static const QebClassInfo s_AgileOldLadyPayloadInfo = {
     "AgileOldLadyPayload", 0, sizeof(AgileOldLadyPayload), &CLSID_AgileOldLadyPayload, &g_GameUnit, 0, 0, 0,
     nullptr, nullptr};
-XEntityClass AgileOldLadyPayload::c_class(&s_AgileOldLadyPayloadInfo, &MissilePayload::c_class,
+XEntityClass AgileOldLadyPayload::c_class(&s_AgileOldLadyPayloadInfo, &AnimalPayload::c_class,
                                           &QebCreateTracked<AgileOldLadyPayload>, kCategoryEntity, nullptr);
 
 namespace AgileOldLadyPayloadLocal {

@@ -13,6 +13,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/render/BaseMesh.h"
+#include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/world/CollisionMask.h"
@@ -21,6 +22,13 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
+
+inline constexpr GUID CLSID_AnimalPayload = {0x5D0E7A24, 0x91C3, 0x4F6B, {0xA8, 0x35, 0x0E, 0x62, 0xD1, 0x9B, 0x47, 0xC3}};
+
+static const QebClassInfo s_AnimalPayloadInfo = {"AnimalPayload", 0, sizeof(AnimalPayload), &CLSID_AnimalPayload,
+                                                 &g_GameUnit,     0, 0, 0, nullptr, nullptr};
+XEntityClass AnimalPayload::c_class(&s_AnimalPayloadInfo, &MissilePayload::c_class, &QebCreateTracked<AnimalPayload>,
+                                    kCategoryEntity, nullptr);
 
 namespace AnimalPayloadLocal {
 void Report(int iLine, const char* pszText) { QebAssertFailed("AnimalPayload", iLine, pszText); }

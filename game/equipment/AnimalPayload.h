@@ -20,6 +20,8 @@
 class BaseSound;
 
 class AnimalPayload : public MissilePayload {
+  QEB_DECLARE_CLASS_RECORD(AnimalPayload, XEntityClass)
+
  public:
   enum AnimalAnimState : int32_t {
     kAnim_None = 0,

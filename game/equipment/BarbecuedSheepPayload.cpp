@@ -18,7 +18,7 @@ inline constexpr GUID CLSID_BarbecuedSheepPayload = {
 static const QebClassInfo s_BarbecuedSheepPayloadInfo = {
     "BarbecuedSheepPayload", 0, sizeof(BarbecuedSheepPayload), &CLSID_BarbecuedSheepPayload, &g_GameUnit, 0, 0, 0,
     nullptr, nullptr};
-XEntityClass BarbecuedSheepPayload::c_class(&s_BarbecuedSheepPayloadInfo, &MissilePayload::c_class,
+XEntityClass BarbecuedSheepPayload::c_class(&s_BarbecuedSheepPayloadInfo, &SheepPayload::c_class,
                                             &QebCreateTracked<BarbecuedSheepPayload>, kCategoryEntity, nullptr);
 
 BarbecuedSheepPayload::BarbecuedSheepPayload() {

@@ -6,7 +6,7 @@ inline constexpr GUID CLSID_BigMinionPayload = {0xC69BCABD, 0xB088, 0xD866, {0xB
 
 static const QebClassInfo s_BigMinionPayloadInfo = {"BigMinionPayload", 0, sizeof(BigMinionPayload), &CLSID_BigMinionPayload,
                                               &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass BigMinionPayload::c_class(&s_BigMinionPayloadInfo, &MissilePayload::c_class, &QebCreateTracked<BigMinionPayload>,
+XEntityClass BigMinionPayload::c_class(&s_BigMinionPayloadInfo, &MinionPayload::c_class, &QebCreateTracked<BigMinionPayload>,
                                    kCategoryEntity, nullptr);
 
 BigMinionPayload::BigMinionPayload() = default;

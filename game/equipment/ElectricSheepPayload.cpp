@@ -20,7 +20,7 @@ inline constexpr GUID CLSID_ElectricSheepPayload = {
 static const QebClassInfo s_ElectricSheepPayloadInfo = {
     "ElectricSheepPayload", 0, sizeof(ElectricSheepPayload), &CLSID_ElectricSheepPayload, &g_GameUnit, 0, 0, 0,
     nullptr, nullptr};
-XEntityClass ElectricSheepPayload::c_class(&s_ElectricSheepPayloadInfo, &MissilePayload::c_class,
+XEntityClass ElectricSheepPayload::c_class(&s_ElectricSheepPayloadInfo, &SheepPayload::c_class,
                                            &QebCreateTracked<ElectricSheepPayload>, kCategoryEntity, nullptr);
 
 ElectricSheepPayload::ElectricSheepPayload() {

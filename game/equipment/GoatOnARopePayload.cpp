@@ -16,7 +16,7 @@ inline constexpr GUID CLSID_GoatOnARopePayload = {
 static const QebClassInfo s_GoatOnARopePayloadInfo = {
     "GoatOnARopePayload", 0, sizeof(GoatOnARopePayload), &CLSID_GoatOnARopePayload, &g_GameUnit, 0, 0, 0, nullptr,
     nullptr};
-XEntityClass GoatOnARopePayload::c_class(&s_GoatOnARopePayloadInfo, &MissilePayload::c_class,
+XEntityClass GoatOnARopePayload::c_class(&s_GoatOnARopePayloadInfo, &SheepOnARopePayload::c_class,
                                          &QebCreateTracked<GoatOnARopePayload>, kCategoryEntity, nullptr);
 
 GoatOnARopePayload::GoatOnARopePayload() { m_Goat.m_MinimumBounce = m_Goat.m_RandomBounceMultiplier = 0.0f; }

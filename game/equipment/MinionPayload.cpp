@@ -23,7 +23,7 @@ inline constexpr GUID CLSID_MinionPayload = {
 
 static const QebClassInfo s_MinionPayloadInfo = {"MinionPayload", 0, sizeof(MinionPayload), &CLSID_MinionPayload,
                                                  &g_GameUnit,     0, 0, 0, nullptr, nullptr};
-XEntityClass MinionPayload::c_class(&s_MinionPayloadInfo, &MissilePayload::c_class, &QebCreateTracked<MinionPayload>,
+XEntityClass MinionPayload::c_class(&s_MinionPayloadInfo, &AnimalPayload::c_class, &QebCreateTracked<MinionPayload>,
                                     kCategoryEntity, nullptr);
 
 namespace MinionPayloadLocal {

@@ -18,7 +18,7 @@ inline constexpr GUID CLSID_OldLadyPayload = {
 
 static const QebClassInfo s_OldLadyPayloadInfo = {"OldLadyPayload", 0, sizeof(OldLadyPayload), &CLSID_OldLadyPayload,
                                                   &g_GameUnit,      0, 0, 0, nullptr, nullptr};
-XEntityClass OldLadyPayload::c_class(&s_OldLadyPayloadInfo, &MissilePayload::c_class,
+XEntityClass OldLadyPayload::c_class(&s_OldLadyPayloadInfo, &AnimalPayload::c_class,
                                      &QebCreateTracked<OldLadyPayload>, kCategoryEntity, nullptr);
 
 OldLadyPayload::OldLadyPayload() {

@@ -6,7 +6,7 @@ inline constexpr GUID CLSID_SheepLauncherPayload = {0x300F8809, 0x1B73, 0x0761, 
 
 static const QebClassInfo s_SheepLauncherPayloadInfo = {"SheepLauncherPayload", 0, sizeof(SheepLauncherPayload), &CLSID_SheepLauncherPayload,
                                               &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass SheepLauncherPayload::c_class(&s_SheepLauncherPayloadInfo, &MissilePayload::c_class, &QebCreateTracked<SheepLauncherPayload>,
+XEntityClass SheepLauncherPayload::c_class(&s_SheepLauncherPayloadInfo, &SheepPayload::c_class, &QebCreateTracked<SheepLauncherPayload>,
                                    kCategoryEntity, nullptr);
 
 SheepLauncherPayload::SheepLauncherPayload() = default;

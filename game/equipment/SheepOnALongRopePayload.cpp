@@ -6,7 +6,7 @@ inline constexpr GUID CLSID_SheepOnALongRopePayload = {0x4FF5294A, 0x934E, 0x628
 
 static const QebClassInfo s_SheepOnALongRopePayloadInfo = {"SheepOnALongRopePayload", 0, sizeof(SheepOnALongRopePayload), &CLSID_SheepOnALongRopePayload,
                                               &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass SheepOnALongRopePayload::c_class(&s_SheepOnALongRopePayloadInfo, &MissilePayload::c_class, &QebCreateTracked<SheepOnALongRopePayload>,
+XEntityClass SheepOnALongRopePayload::c_class(&s_SheepOnALongRopePayloadInfo, &SheepOnARopePayload::c_class, &QebCreateTracked<SheepOnALongRopePayload>,
                                    kCategoryEntity, nullptr);
 
 SheepOnALongRopePayload::SheepOnALongRopePayload() = default;

@@ -23,7 +23,7 @@ inline constexpr GUID CLSID_SheepOnARopePayload = {
 static const QebClassInfo s_SheepOnARopePayloadInfo = {
     "SheepOnARopePayload", 0, sizeof(SheepOnARopePayload), &CLSID_SheepOnARopePayload, &g_GameUnit, 0, 0, 0,
     nullptr, nullptr};
-XEntityClass SheepOnARopePayload::c_class(&s_SheepOnARopePayloadInfo, &MissilePayload::c_class,
+XEntityClass SheepOnARopePayload::c_class(&s_SheepOnARopePayloadInfo, &AnimalPayload::c_class,
                                           &QebCreateTracked<SheepOnARopePayload>, kCategoryEntity, nullptr);
 
 namespace SheepOnARopePayloadLocal {

@@ -17,7 +17,7 @@ inline constexpr GUID CLSID_SheepPayload = {0x3E6A1D52, 0x7C49, 0x4B18, {0x9F, 0
 
 static const QebClassInfo s_SheepPayloadInfo = {"SheepPayload", 0, sizeof(SheepPayload), &CLSID_SheepPayload,
                                                 &g_GameUnit,    0, 0, 0, nullptr, nullptr};
-XEntityClass SheepPayload::c_class(&s_SheepPayloadInfo, &MissilePayload::c_class, &QebCreateTracked<SheepPayload>,
+XEntityClass SheepPayload::c_class(&s_SheepPayloadInfo, &AnimalPayload::c_class, &QebCreateTracked<SheepPayload>,
                                    kCategoryEntity, nullptr);
 
 namespace SheepPayloadLocal {

@@ -15,7 +15,7 @@ inline constexpr GUID CLSID_SkunkPayload = {0x365F5F1B, 0x1F19, 0xF1B7, {0xEC, 0
 
 static const QebClassInfo s_SkunkPayloadInfo = {"SkunkPayload", 0, sizeof(SkunkPayload), &CLSID_SkunkPayload,
                                                 &g_GameUnit,    0, 0, 0, nullptr, nullptr};
-XEntityClass SkunkPayload::c_class(&s_SkunkPayloadInfo, &MissilePayload::c_class, &QebCreateTracked<SkunkPayload>,
+XEntityClass SkunkPayload::c_class(&s_SkunkPayloadInfo, &AnimalPayload::c_class, &QebCreateTracked<SkunkPayload>,
                                    kCategoryEntity, nullptr);
 
 namespace SkunkPayloadLocal {

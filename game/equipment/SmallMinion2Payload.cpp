@@ -6,7 +6,7 @@ inline constexpr GUID CLSID_SmallMinion2Payload = {0xA17C49C0, 0x289D, 0xFF49, {
 
 static const QebClassInfo s_SmallMinion2PayloadInfo = {"SmallMinion2Payload", 0, sizeof(SmallMinion2Payload), &CLSID_SmallMinion2Payload,
                                               &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass SmallMinion2Payload::c_class(&s_SmallMinion2PayloadInfo, &MissilePayload::c_class, &QebCreateTracked<SmallMinion2Payload>,
+XEntityClass SmallMinion2Payload::c_class(&s_SmallMinion2PayloadInfo, &MinionPayload::c_class, &QebCreateTracked<SmallMinion2Payload>,
                                    kCategoryEntity, nullptr);
 
 SmallMinion2Payload::SmallMinion2Payload() = default;

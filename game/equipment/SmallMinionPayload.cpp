@@ -6,7 +6,7 @@ inline constexpr GUID CLSID_SmallMinionPayload = {0xE2951CD8, 0xCA67, 0xFB1B, {0
 
 static const QebClassInfo s_SmallMinionPayloadInfo = {"SmallMinionPayload", 0, sizeof(SmallMinionPayload), &CLSID_SmallMinionPayload,
                                               &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass SmallMinionPayload::c_class(&s_SmallMinionPayloadInfo, &MissilePayload::c_class, &QebCreateTracked<SmallMinionPayload>,
+XEntityClass SmallMinionPayload::c_class(&s_SmallMinionPayloadInfo, &MinionPayload::c_class, &QebCreateTracked<SmallMinionPayload>,
                                    kCategoryEntity, nullptr);
 
 SmallMinionPayload::SmallMinionPayload() = default;

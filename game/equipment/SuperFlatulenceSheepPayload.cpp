@@ -25,7 +25,7 @@ static const QebClassInfo s_SuperFlatulenceSheepPayloadInfo = {"SuperFlatulenceS
                                                                0,
                                                                nullptr,
                                                                nullptr};
-XEntityClass SuperFlatulenceSheepPayload::c_class(&s_SuperFlatulenceSheepPayloadInfo, &MissilePayload::c_class,
+XEntityClass SuperFlatulenceSheepPayload::c_class(&s_SuperFlatulenceSheepPayloadInfo, &SuperSheepPayload::c_class,
                                                   &QebCreateTracked<SuperFlatulenceSheepPayload>, kCategoryEntity,
                                                   nullptr);
 

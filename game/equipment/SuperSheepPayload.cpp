@@ -28,7 +28,7 @@ inline constexpr GUID CLSID_SuperSheepPayload = {
 static const QebClassInfo s_SuperSheepPayloadInfo = {
     "SuperSheepPayload", 0, sizeof(SuperSheepPayload), &CLSID_SuperSheepPayload, &g_GameUnit, 0, 0, 0, nullptr,
     nullptr};
-XEntityClass SuperSheepPayload::c_class(&s_SuperSheepPayloadInfo, &MissilePayload::c_class,
+XEntityClass SuperSheepPayload::c_class(&s_SuperSheepPayloadInfo, &AnimalPayload::c_class,
                                         &QebCreateTracked<SuperSheepPayload>, kCategoryEntity, nullptr);
 
 namespace SuperSheepPayloadLocal {

@@ -38,6 +38,7 @@
 #include "game/equipment/VozuzurUzadirBombBluePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/SuperBananaBombPayload.h"
+#include "game/equipment/AnimalPayload.h"
 #include "game/equipment/SheepPayload.h"
 #include "game/equipment/SheepOnARopePayload.h"
 #include "game/equipment/SheepOnALongRopePayload.h"
@@ -262,6 +263,7 @@ QebClass* const kOtherGameRecords[] = {
     &BananaBombPayload::c_class,
     &BananaFragmentPayload::c_class,
     &SuperBananaBombPayload::c_class,
+    &AnimalPayload::c_class,
     &SheepPayload::c_class,
     &SheepLauncherPayload::c_class,
     &BarbecuedSheepPayload::c_class,

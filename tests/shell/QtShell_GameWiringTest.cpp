@@ -319,7 +319,7 @@ constexpr const char* kGameWiringOnce[] = {
     "ParticleMan: the particle service runs",
     // The chimney's smoke: the level's particle node made one emitter,
     // and its particles live in the program's frames.
-    "ParticleService: the first particles live (", "AIPayloadMan: least form",
+    "ParticleService: the first particles live (",
     // The run's frames are drawn because it asked for them.
     "Headless: every frame is drawn (/DRAWHEADLESS)",
     // The particle catalogue and the effects service start at boot; the

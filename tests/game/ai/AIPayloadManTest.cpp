@@ -99,9 +99,9 @@ TEST_F(AIPayloadManTest, OnlyShotSimulationsHavePoolsWhosePayloadsAreHandledByKi
     EXPECT_EQ(p->GetPoolSize(PayloadEnum::kPayload_ClusterFragment), 4u);
     EXPECT_EQ(p->GetPoolSize(PayloadEnum::kPayload_AirStrike), 15u);
     EXPECT_EQ(p->GetPoolSize(PayloadEnum::kPayload_HelicopterGun), 11u);
-    // A kind the AI does not simulate, and one without its own class here.
+    // A kind the AI does not simulate; the sheep has its class now.
     EXPECT_EQ(p->GetPoolSize(PayloadEnum::kPayload_Mortar), 0u);
-    EXPECT_EQ(p->GetPoolSize(PayloadEnum::kPayload_Sheep), 0u);
+    EXPECT_EQ(p->GetPoolSize(PayloadEnum::kPayload_Sheep), 1u);
     BasePayload* pStrike = p->GetPooled(PayloadEnum::kPayload_AirStrike, 14);
     ASSERT_NE(pStrike, nullptr);
     EXPECT_EQ(pStrike->GetHandle(), 16u * 256u + 14u);
@@ -185,7 +185,7 @@ TEST_F(AIPayloadManTest, AFullPoolRecyclesItsOldestPayloadOnlyWhereReuseIsAllowe
   EXPECT_EQ(p->FindFreePayload(PayloadEnum::kPayload_ClusterFragment, pChosen), E_FAIL);
   // Another simulation's drop, and a kind without payloads, put nothing in.
   EXPECT_FALSE(p->DropSimPayload(DropOf(PayloadEnum::kPayload_Bazooka, 1, 2.0f)));
-  EXPECT_FALSE(p->DropSimPayload(DropOf(PayloadEnum::kPayload_Sheep, 0, 2.0f)));
+  EXPECT_FALSE(p->DropSimPayload(DropOf(PayloadEnum::kPayload_Mortar, 0, 2.0f)));
   EXPECT_EQ(p->CountInPlay(), uInPlay);
 }
 
@@ -221,7 +221,7 @@ TEST_F(AIPayloadManTest, ASimulationsDropFindsRoomWithItsOwnPayloadInItsOwnPhysi
       {PayloadEnum::kPayload_Mine, 0, 200.0f, Space::kFreeAlready},
       {PayloadEnum::kPayload_Mine, 1, 400.0f, Space::kLower},
       {PayloadEnum::kPayload_Mine, -1, 400.0f, Space::kLower},
-      {PayloadEnum::kPayload_Sheep, 0, 200.0f, Space::kNone},
+      {PayloadEnum::kPayload_Mortar, 0, 200.0f, Space::kNone},
       {PayloadEnum::kPayload_Mine, 5, 200.0f, Space::kNone},
   };
   const auto run = [&](const Case& c) {

@@ -1153,11 +1153,14 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // presents' pools presents, each with its mesh (and a present its fuse
   // sound); the bunker busters' pools hold bunker busters with their
   // burrow sounds, and the phone batteries' and shock bolt's pools theirs
-  // with their shock sounds (their arc meshes are in no snapshot).
+  // with their shock sounds (their arc meshes are in no snapshot). The
+  // walking animals' pools (sheep, old ladies, super sheep, minions and the
+  // animals on a rope, each rope animal with its rope controller) are in
+  // the tree too.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 2442948934u);
+  EXPECT_EQ(uFold, 315603415u);
 }
 
 }  // namespace

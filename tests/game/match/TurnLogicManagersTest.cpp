@@ -185,8 +185,8 @@ TEST_F(TurnLogicManagersTest, DamageAtTheEndOfTheTurnIsAppliedWhenNoPayloadHolds
   PayloadMan* pPayloads = PayloadMan::GetInstance();
   {
     QebAssertCapture asserts;
-    EXPECT_EQ(pPayloads->Spawn(PayloadMan::SpawnParams(11, 0.0f, 0.0f, -1)), 0u);
-    EXPECT_TRUE(asserts.HasExpression("payload kind kPayload_Sheep is not built yet"));
+    EXPECT_EQ(pPayloads->Spawn(PayloadMan::SpawnParams(62, 0.0f, 0.0f, -1)), 0u);
+    EXPECT_TRUE(asserts.HasExpression("payload kind kPayload_KX7SentryGun is not built yet"));
   }
   EXPECT_FALSE(pPayloads->IsAnyPayloadActive());
   ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetZarn(1)->m_PendingDamage == 0; }, 400));
