@@ -2,22 +2,17 @@
 // its own on an X server of its own (Xvfb with Mesa's software OpenGL), and
 // off screen, where no Qt context exists and the engine's own OpenGL
 // functions serve on an EGL context.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,39 +23,11 @@
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "shell/QtShell_QEBSupport.h"
+#include "tests/support/XvfbServer.h"
 #include "shell/QtShell_UI.h"
 #include "tests/support/EglTestContext.h"
 
-extern char** environ;
-
 namespace {
-
-// Starts Xvfb on a free display number; the display's name, or empty.
-std::string StartXvfb(pid_t& rPid) {
-  rPid = 0;
-  if (access("/usr/bin/Xvfb", X_OK) != 0) return {};
-  for (int iDisplay = 121; iDisplay < 150; ++iDisplay) {
-    if (std::filesystem::exists("/tmp/.X" + std::to_string(iDisplay) + "-lock")) continue;
-    const std::string strName = ":" + std::to_string(iDisplay);
-    const char* argv[] = {"/usr/bin/Xvfb", strName.c_str(), "-screen", "0",
-                          "640x480x24",    "-nolisten",     "tcp",     nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd : {0, 1, 2})
-      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    const int iSpawn =
-        posix_spawn(&rPid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (iSpawn != 0) return {};
-    const std::string strSocket = "/tmp/.X11-unix/X" + std::to_string(iDisplay);
-    for (int i = 0; i < 100 && !std::filesystem::exists(strSocket); ++i) usleep(20000);
-    if (std::filesystem::exists(strSocket)) return strName;
-    kill(rPid, SIGTERM);
-    waitpid(rPid, nullptr, 0);
-    rPid = 0;
-  }
-  return {};
-}
 
 // Answers 0 when every check passed, 77 when no OpenGL context can be had
 // here, else the number of the first failed check.
@@ -120,17 +87,15 @@ int RunUploadChecks() {
 }
 
 void RunAndExit() {
-  pid_t pid = 0;
-  const std::string strDisplay = StartXvfb(pid);
   int iResult = 77;
-  if (!strDisplay.empty()) {
-    setenv("DISPLAY", strDisplay.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    iResult = RunUploadChecks();
-  }
-  if (pid > 0) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+  {
+    // Stopped at the end of this block: the exit below runs no destructors.
+    test_support::XvfbServer server("640x480x24");
+    if (server.IsRunning()) {
+      setenv("DISPLAY", server.GetDisplay().c_str(), 1);
+      setenv("QT_QPA_PLATFORM", "xcb", 1);
+      iResult = RunUploadChecks();
+    }
   }
   std::fprintf(stderr,
                iResult == 0    ? "UPLOAD-OK\n"
