@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "game/progression/CompleteLevelWithTimeLeftCriterion.h"
 #include "game/progression/CrateCollectedCriterion.h"
 #include "game/progression/CurrentMissionCriterion.h"
+#include "game/progression/DestroyAllVehiclesCriterion.h"
 #include "game/progression/KillNumZarnsCriterion.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -19,6 +21,8 @@ std::array<CriteriaFactory::Maker, Criterion::kNumTypes> BuiltMakers() {
   std::array<CriteriaFactory::Maker, Criterion::kNumTypes> aMakers{};
   aMakers[kCT_CrateCollected] = &Make<CrateCollectedCriterion>;
   aMakers[kCT_CurrentMission] = &Make<CurrentMissionCriterion>;
+  aMakers[kCT_DestroyAllVehicles] = &Make<DestroyAllVehiclesCriterion>;
+  aMakers[kCT_CompleteLevelWithTimeLeft] = &Make<CompleteLevelWithTimeLeftCriterion>;
   aMakers[kCT_KillTotalNumZarns] = &Make<KillNumZarnsCriterion>;
   return aMakers;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/saves/SaveGameHelper.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -188,4 +189,9 @@ bool Criterion::CheckIndex(uint32_t uValue, uint32_t uLimit) {
 bool Criterion::IsGamersTeam(uint32_t uTeam) const {
   if (UserMan::GetInstance() == nullptr) return false;
   return UserMan::GetTeamSibling(uTeam) == UserMan::FindSiblingByGamerCode(m_Gamer.GetCode());
+}
+
+bool Criterion::IsHumanTeam(uint32_t uTeam) {
+  if (!MatchSpec::IsAlive() || !CheckIndex(uTeam, MatchSpec::GetNumTeams())) return false;
+  return !MatchSpec::IsAITeam(uTeam);
 }

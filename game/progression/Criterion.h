@@ -204,6 +204,9 @@ class Criterion {
   bool CheckIndex(uint32_t uValue, uint32_t uLimit);
   // The criterion's gamer controls the team (its sibling is the team's).
   bool IsGamersTeam(uint32_t uTeam) const;
+  // A team of the match that no computer character plays; a team index
+  // beyond the match's is ignored with the index report.
+  bool IsHumanTeam(uint32_t uTeam);
   // Completion through an event.
   void CompleteNow() {
     SetComplete(true);

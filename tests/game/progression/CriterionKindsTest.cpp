@@ -4,6 +4,7 @@
 // progress, its saved node after a save, and the same after a reload.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/progression/CrateCollectedCriterion.h"
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/CurrentMissionCriterion.h"
+#include "game/progression/DestroyAllVehiclesCriterion.h"
 #include "game/progression/KillNumZarnsCriterion.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGame.h"
@@ -27,15 +29,21 @@ namespace {
 
 constexpr uint64_t kKindsGamer = 0x4B1D;
 
-// One event of a script: its id and up to seven uint32 values.
+// One event of a script: its id and up to seven uint32 values; with bTime,
+// a level's time value ([5]) is the float fTime.
 struct Step {
   uint32_t uEvent;
   std::vector<uint32_t> values;
+  float fTime = 0.0f;
+  bool bTime = false;
 };
 
 Step Crate(uint32_t uKind, uint32_t uTeam) { return {kCE_CrateCollected, {uKind, uTeam, 0xFFFFFFFFu}}; }
 Step Kill(uint32_t uZarn, uint32_t uTeam, uint32_t uActing) { return {kCE_ZarnKilled, {uZarn, uTeam, uActing, 0, 1, 11, 0}}; }
 Step Level(uint32_t uEvent) { return {uEvent, {12, 0, 5, 0, 0, 0, 0}}; }
+Step LevelWithTime(float fSeconds) { return {kCE_LevelCompleted, {12, 0, 5, 0, 0, 0, 0}, fSeconds, true}; }
+// A vehicle of a kind destroyed by a team.
+Step Wreck(uint32_t uKind, uint32_t uTeam) { return {kCE_VehicleDestroyed, {uKind, 0, 0, uTeam}}; }
 
 struct KindCase {
   const char* pszName;
@@ -48,6 +56,7 @@ struct KindCase {
   uint32_t uMaximum;
   const char* pszSavedKey;  // a key of the saved node after the save, and its value
   const char* pszSavedValue;
+  uint32_t uVehicles = 0;  // the match's vehicles
 };
 
 // The gamer's team 0 and team 1 are one alliance, the computer's team 2 the
@@ -57,10 +66,7 @@ class CriterionKindsTest : public ::testing::Test {
   void SetUp() override {
     SaveGame::Shutdown();
     SaveGame::Initialise();
-    matchspec_test::OpenThreeTeamsTwoAlliances(2);
-    MatchSpec::SetTeamAICharacter(2, "Tapezarn");
-    MatchSpecDebug::EndHack();
-    MatchSpec::LockMatch();
+    OpenMatch(0);
     UserMan::GetInstance()->Clear();
     UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kKindsGamer), 0));
     UserMan::GetInstance()->SetPeep(1, true, Sibling(QebPlatform::Gamer::CreateLocal(0x777), 0));
@@ -76,6 +82,14 @@ class CriterionKindsTest : public ::testing::Test {
     SaveGame::Shutdown();
   }
   QebPlatform::Gamer Gamer() const { return QebPlatform::Gamer::CreateLocal(kKindsGamer); }
+  static void OpenMatch(uint32_t uVehicles) {
+    if (MatchSpec::IsAlive()) MatchSpec::Kill();
+    matchspec_test::OpenThreeTeamsTwoAlliances(2);
+    MatchSpec::SetTeamAICharacter(2, "Tapezarn");
+    MatchSpec::SetNumVehicles(uVehicles);
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+  }
   // The criterion made from its block for the gamer, with the gamer's save.
   Criterion* Make(const std::string& strBlock) {
     m_pCriteria->RemoveAllGamers();
@@ -90,6 +104,7 @@ class CriterionKindsTest : public ::testing::Test {
     for (const Step& step : script) {
       CriterionValue aValues[7];
       for (size_t u = 0; u < step.values.size() && u < 7; ++u) aValues[u] = {CriterionValue::kCVT_uint32, &step.values[u]};
+      if (step.bTime && step.values.size() > 5) aValues[5] = {CriterionValue::kCVT_float32, &step.fTime};
       m_pCriteria->SendEvent(Gamer(), step.uEvent, aValues, static_cast<uint32_t>(std::min<size_t>(step.values.size(), 7)));
       m_pCriteria->LogicalUpdate(1.0f / 60.0f);
     }
@@ -136,9 +151,30 @@ TEST_F(CriterionKindsTest, EachCaseRunsItsScriptAndSurvivesASaveAndAReload) {
        {Kill(4, 2, 0)}, true, true, 1, 1, "NumKills", "3"},
       {"kills: one short", "KillTotalNumZarns = { NumKills = 3; }", "Completed = false; NumKills = 1;",
        {Kill(4, 2, 0), Level(kCE_LevelCompleted)}, false, false, 0, 1, "NumKills", "2"},
+      // Three vehicles in the match, all of them to go: the computer's
+      // wrecks and other kinds do not count.
+      {"vehicles: three tanks need three", "DestroyAllVehicles = { Vehicle = \"Tank\"; }", nullptr,
+       {Level(kCE_LevelStarted), Wreck(1, 0), Wreck(1, 2), Wreck(2, 1), Wreck(1, 1), Level(kCE_LevelCompleted)},
+       false, false, 2, 3, "Completed", "false", 3},
+      {"vehicles: the third tank completes it", "DestroyAllVehicles = { Vehicle = \"tank\"; }", nullptr,
+       {Level(kCE_LevelStarted), Wreck(1, 0), Wreck(1, 1), Wreck(1, 0), Level(kCE_LevelCompleted)}, true, true, 3, 3,
+       "Completed", "true", 3},
+      {"vehicles of any kind; a level end starts again", "DestroyAllVehicles = { }", nullptr,
+       {Level(kCE_LevelStarted), Wreck(3, 0), Wreck(7, 1), Level(kCE_LevelEnded), Wreck(2, 0),
+        Level(kCE_LevelCompleted)},
+       false, false, 1, 2, "Completed", "false", 2},
+      {"time left: enough", "CompleteLevelWithTimeLeft = { Seconds = 90.0; }", nullptr, {LevelWithTime(90.0f)}, true,
+       true, 1, 1, "Completed", "true"},
+      {"time left: short", "CompleteLevelWithTimeLeft = { Seconds = 90.0; }", nullptr, {LevelWithTime(89.5f)}, false,
+       false, 0, 1, "Completed", "false"},
+      {"time left: no number is never enough", "CompleteLevelWithTimeLeft = { Seconds = 0.0; }", nullptr,
+       {LevelWithTime(std::numeric_limits<float>::quiet_NaN())}, false, false, 0, 1, "Completed", "false"},
+      {"time left without seconds never completes", "CompleteLevelWithTimeLeft = { }", nullptr,
+       {LevelWithTime(3.0e38f)}, false, false, 0, 1, "Completed", "false"},
   };
   for (const KindCase& c : aCases) {
     SCOPED_TRACE(c.pszName);
+    OpenMatch(c.uVehicles);
     const std::string strSaved = c.pszSaved != nullptr ? std::string("Milestones = { Kinds = { ") +
                                                              (std::string(c.pszBlock).substr(0, std::string(c.pszBlock).find(' '))) +
                                                              "1 = { " + c.pszSaved + " } } }"
@@ -201,6 +237,42 @@ TEST_F(CriterionKindsTest, CrateKindNamesIgnoreLetterCase) {
         static_cast<CrateCollectedCriterion*>(Make(std::string("CrateCollected = { Count = 1; Type = \"") + c.pszType + "\"; }"));
     ASSERT_NE(pCrates, nullptr);
     EXPECT_EQ(pCrates->GetCrateKind(), c.uKind) << c.pszType;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A level's time of another type than a float is reported and skipped; a
+// vehicle wrecked by a team beyond the match's is ignored with the index
+// report; the vehicle kinds' names ignore letter case.
+TEST_F(CriterionKindsTest, AWrongTimeTypeAndAStrangeTeamAreReportedAndSkipped) {
+  ASSERT_TRUE(savetest::AddGamerWith(kKindsGamer, "Other = 1;"));
+  Criterion* pTime = Make("CompleteLevelWithTimeLeft = { Seconds = 1.0; }");
+  ASSERT_NE(pTime, nullptr);
+  m_Asserts.Clear();
+  Run({Level(kCE_LevelCompleted)});  // [5] a uint32
+  EXPECT_FALSE(pTime->IsComplete(false));
+  EXPECT_TRUE(m_Asserts.HasExpression("kCVT_float32"));
+
+  OpenMatch(1);
+  auto* pWrecks = static_cast<DestroyAllVehiclesCriterion*>(Make("DestroyAllVehicles = { }"));
+  ASSERT_NE(pWrecks, nullptr);
+  m_Asserts.Clear();
+  Run({Level(kCE_LevelStarted), Wreck(1, 7), Level(kCE_LevelCompleted)});
+  EXPECT_FALSE(pWrecks->IsComplete(false));
+  EXPECT_TRUE(m_Asserts.HasExpression("out of range"));
+  const struct {
+    const char* pszName;
+    uint32_t uKind;
+  } aKinds[] = {{"Tank", 1}, {"HELICOPTER", 2}, {"mech", 3}, {"Machine Gun", 4}, {"mortar", 5},
+                {"FlameThrower", 6}, {"sniper", 7}, {"boat", DestroyAllVehiclesCriterion::kAnyVehicle}};
+  for (const auto& k : aKinds) {
+    auto* p = static_cast<DestroyAllVehiclesCriterion*>(
+        Make(std::string("DestroyAllVehicles = { Vehicle = \"") + k.pszName + "\"; }"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetVehicleType(), k.uKind) << k.pszName;
   }
 }
 
