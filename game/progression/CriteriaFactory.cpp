@@ -3,6 +3,10 @@
 #include <array>
 
 #include "game/progression/CompleteLevelWithTimeLeftCriterion.h"
+#include "game/progression/ControlAllVehiclesOnceCriterion.h"
+#include "game/progression/ControllAllBuildingsOnceCriterion.h"
+#include "game/progression/CraftOnEnemyTurnCriterion.h"
+#include "game/progression/CraftWeaponsCriterion.h"
 #include "game/progression/CrateCollectedCriterion.h"
 #include "game/progression/CurrentMissionCriterion.h"
 #include "game/progression/DestroyAllVehiclesCriterion.h"
@@ -22,7 +26,11 @@ std::array<CriteriaFactory::Maker, Criterion::kNumTypes> BuiltMakers() {
   aMakers[kCT_CrateCollected] = &Make<CrateCollectedCriterion>;
   aMakers[kCT_CurrentMission] = &Make<CurrentMissionCriterion>;
   aMakers[kCT_DestroyAllVehicles] = &Make<DestroyAllVehiclesCriterion>;
+  aMakers[kCT_ControlAllVehiclesOnce] = &Make<ControlAllVehiclesOnceCriterion>;
+  aMakers[kCT_CraftWeapons] = &Make<CraftWeaponsCriterion>;
+  aMakers[kCT_CraftOnEnemyTurn] = &Make<CraftOnEnemyTurnCriterion>;
   aMakers[kCT_CompleteLevelWithTimeLeft] = &Make<CompleteLevelWithTimeLeftCriterion>;
+  aMakers[kCT_ControlAllBuildingsOnce] = &Make<ControllAllBuildingsOnceCriterion>;
   aMakers[kCT_KillTotalNumZarns] = &Make<KillNumZarnsCriterion>;
   return aMakers;
 }

@@ -195,3 +195,25 @@ bool Criterion::IsHumanTeam(uint32_t uTeam) {
   if (!MatchSpec::IsAlive() || !CheckIndex(uTeam, MatchSpec::GetNumTeams())) return false;
   return !MatchSpec::IsAITeam(uTeam);
 }
+
+bool Criterion::IsHumanAlliance(int32_t iAlliance) {
+  if (!MatchSpec::IsAlive() || iAlliance < 0 || static_cast<uint32_t>(iAlliance) >= MatchSpec::GetNumAlliances())
+    return false;
+  const auto uAlliance = static_cast<uint32_t>(iAlliance);
+  for (uint32_t u = 0; u < MatchSpec::GetNumAllianceTeams(uAlliance); ++u)
+    if (MatchSpec::IsAITeam(MatchSpec::GetAllianceTeam(uAlliance, u))) return false;
+  return true;
+}
+
+int32_t Criterion::FindLocalTeam() const {
+  if (!MatchSpec::IsAlive() || UserMan::GetInstance() == nullptr) return -1;
+  for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t)
+    if (IsGamersTeam(t)) return static_cast<int32_t>(t);
+  return -1;
+}
+
+uint32_t Criterion::ReadCraftMode(const QebScript::Datum* pDatum) {
+  XString strType;
+  if (QebScript::ToString(pDatum, "?Type", strType) < 0 || strType.c_str() == nullptr) return 0;
+  return std::strcmp(strType.c_str(), "Dismantle") == 0 ? 1u : 0u;
+}

@@ -207,6 +207,15 @@ class Criterion {
   // A team of the match that no computer character plays; a team index
   // beyond the match's is ignored with the index report.
   bool IsHumanTeam(uint32_t uTeam);
+  // An alliance none of whose teams a computer character plays; false for
+  // an alliance the match does not have.
+  static bool IsHumanAlliance(int32_t iAlliance);
+  // The gamer's own team: the first of the match whose controlling sibling
+  // is the gamer's; -1 when none.
+  int32_t FindLocalTeam() const;
+  // "?Type" of the crafting kinds: 1 for "Dismantle" (exactly), else 0
+  // (craft).
+  static uint32_t ReadCraftMode(const QebScript::Datum* pDatum);
   // Completion through an event.
   void CompleteNow() {
     SetComplete(true);

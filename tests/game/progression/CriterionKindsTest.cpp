@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/equipment/EquipEnum.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -44,6 +45,15 @@ Step Level(uint32_t uEvent) { return {uEvent, {12, 0, 5, 0, 0, 0, 0}}; }
 Step LevelWithTime(float fSeconds) { return {kCE_LevelCompleted, {12, 0, 5, 0, 0, 0, 0}, fSeconds, true}; }
 // A vehicle of a kind destroyed by a team.
 Step Wreck(uint32_t uKind, uint32_t uTeam) { return {kCE_VehicleDestroyed, {uKind, 0, 0, uTeam}}; }
+Step Crafted(uint32_t uWeapon, uint32_t uTeam) { return {kCE_WeaponCrafted, {uWeapon, uTeam}}; }
+Step Dismantled(uint32_t uWeapon, uint32_t uTeam) { return {kCE_WeaponDismantled, {uWeapon, uTeam}}; }
+// Crafting started by one team while another plays.
+Step CraftStart(uint32_t uCrafter, uint32_t uPlaying) { return {kCE_CraftingStarted, {0, uCrafter, uPlaying}}; }
+Step Enter(uint32_t uVehicle, uint32_t uTeam) { return {kCE_VehicleEntered, {0, uVehicle, uTeam, 1}}; }
+// A building entered by a team, with the world's number of buildings.
+Step Building(uint32_t uTeam, uint32_t uBuilding, uint32_t uCount) {
+  return {kCE_BuildingEntered, {0, uTeam, uBuilding, uCount}};
+}
 
 struct KindCase {
   const char* pszName;
@@ -123,6 +133,9 @@ class CriterionKindsTest : public ::testing::Test {
 };
 
 TEST_F(CriterionKindsTest, EachCaseRunsItsScriptAndSurvivesASaveAndAReload) {
+  const auto uBazooka = static_cast<uint32_t>(EquipEnum::FindEquipID("Bazooka"));
+  const auto uOther = static_cast<uint32_t>(EquipEnum::FindEquipID("Grenade"));
+  ASSERT_NE(uBazooka, uOther);
   const KindCase aCases[] = {
       {"crates of one kind, own team only, one short", "CrateCollected = { Type = \"Health\"; Count = 5; }", nullptr,
        {Level(kCE_LevelStarted), Crate(3, 0), Crate(3, 0), Crate(1, 0), Crate(3, 2), Crate(3, 1), Crate(3, 0),
@@ -171,6 +184,41 @@ TEST_F(CriterionKindsTest, EachCaseRunsItsScriptAndSurvivesASaveAndAReload) {
        {LevelWithTime(std::numeric_limits<float>::quiet_NaN())}, false, false, 0, 1, "Completed", "false"},
       {"time left without seconds never completes", "CompleteLevelWithTimeLeft = { }", nullptr,
        {LevelWithTime(3.0e38f)}, false, false, 0, 1, "Completed", "false"},
+      {"crafting over any level: the saved count goes on, other teams' do not count",
+       "CraftWeapons = { Count = 3; AnyLevel = 1; }", "Completed = false; Count = 1;",
+       {Level(kCE_LevelStarted), Crafted(uBazooka, 0), Level(kCE_LevelEnded), Level(kCE_LevelStarted),
+        Crafted(uOther, 2), Crafted(uOther, 0), Level(kCE_LevelCompleted)},
+       true, true, 3, 3, "Count", "3"},
+      {"crafting within a level: a level end starts again", "CraftWeapons = { Count = 2; }", nullptr,
+       {Level(kCE_LevelStarted), Crafted(uBazooka, 0), Level(kCE_LevelEnded), Level(kCE_LevelStarted),
+        Crafted(uBazooka, 0), Level(kCE_LevelCompleted)},
+       false, false, 1, 2, "Completed", "false"},
+      {"crafting one named weapon completes it as it is crafted",
+       "CraftWeapons = { Count = 1; Weapon = \"Bazooka\"; FireOnGettingTarget = 1; }", nullptr,
+       {Level(kCE_LevelStarted), Crafted(uOther, 0), Crafted(uBazooka, 0)}, true, true, 1, 1, "Completed", "true"},
+      {"dismantling counts only what is dismantled", "CraftWeapons = { Count = 1; Type = \"Dismantle\"; }", nullptr,
+       {Level(kCE_LevelStarted), Crafted(uBazooka, 0), Dismantled(uBazooka, 0), Level(kCE_LevelCompleted)}, true,
+       true, 1, 1, "Completed", "true"},
+      {"crafting in an enemy's turn without a count never completes", "CraftOnEnemyTurn = { }", nullptr,
+       {CraftStart(0, 2), Level(kCE_LevelCompleted)}, false, false, 1, 0, "Completed", "false"},
+      // The alliance's own turn and the computer's crafting do not count.
+      {"crafting in an enemy's turn", "CraftOnEnemyTurn = { Count = 2; }", nullptr,
+       {Level(kCE_LevelStarted), CraftStart(0, 2), CraftStart(0, 1), CraftStart(2, 0), CraftStart(1, 2),
+        Level(kCE_LevelCompleted)},
+       true, true, 2, 2, "Completed", "true"},
+      {"every vehicle entered once: the same one twice and the computer's do not count",
+       "ControlAllVehiclesOnce = { }", nullptr,
+       {Level(kCE_LevelStarted), Enter(0, 0), Enter(0, 1), Enter(1, 2), Level(kCE_LevelCompleted)}, false, false, 1,
+       2, "Completed", "false", 2},
+      {"every vehicle entered once", "ControlAllVehiclesOnce = { }", nullptr,
+       {Level(kCE_LevelStarted), Enter(0, 0), Enter(1, 1), Level(kCE_LevelCompleted)}, true, true, 2, 2, "Completed",
+       "true", 2},
+      {"every building entered once", "ControlAllBuildingsOnce = { }", nullptr,
+       {Level(kCE_LevelStarted), Building(0, 5, 2), Building(2, 6, 2), Building(1, 6, 2), Level(kCE_LevelCompleted)},
+       true, false, 1, 1, "Completed", "true"},
+      {"a later level with fewer buildings entered clears it", "ControlAllBuildingsOnce = { }", "Completed = true;",
+       {Level(kCE_LevelStarted), Building(0, 5, 3), Building(0, 5, 3), Level(kCE_LevelCompleted)}, false, false, 0, 1,
+       "Completed", "false"},
   };
   for (const KindCase& c : aCases) {
     SCOPED_TRACE(c.pszName);
