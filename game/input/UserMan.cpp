@@ -114,6 +114,25 @@ PeepIndex AddWithSibling(const Sibling* pSibling, bool bPad) {
   return UserMan::kInvalidPeep;
 }
 
+// A peep of no host and no profile in the first free record, with the pad
+// of none and the extra flags set before its defaults are bound;
+// UserMan::kInvalidPeep when the table or the GUI users are full.
+PeepIndex AddHostlessPeep(uint32_t uExtraFlags) {
+  UserManState& s = UserManState::Get();
+  const int32_t iGuiUser = UserMan::AllocateGuiUser();
+  if (iGuiUser < 0) return UserMan::kInvalidPeep;
+  for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p) {
+    UserMan::Peep& rPeep = s.Peeps[p];
+    if ((rPeep.m_Flags & UserMan::kFlag_InUse) != 0) continue;
+    StartRecord(rPeep, iGuiUser, -1, ~0ull);
+    rPeep.m_Flags |= uExtraFlags;
+    FinishRecord(rPeep);
+    rPeep.m_PadIndex = -1;
+    return p;
+  }
+  return UserMan::kInvalidPeep;
+}
+
 }  // namespace UserManPeeps
 
 UserManState& UserManState::Get() {
@@ -179,36 +198,15 @@ PeepIndex UserMan::AddGuestPeep(const Sibling& rHost) {
 }
 
 PeepIndex UserMan::AddGuestPeep() {
-  UserManState& s = UserManState::Get();
-  const int32_t iGuiUser = AllocateGuiUser();
-  if (iGuiUser < 0) return kInvalidPeep;
-  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
-    Peep& rPeep = s.Peeps[p];
-    if ((rPeep.m_Flags & kFlag_InUse) != 0) continue;
-    UserManPeeps::StartRecord(rPeep, iGuiUser, -1, ~0ull);
-    rPeep.m_Flags |= kFlag_HostlessGuest;
-    UserManPeeps::FinishRecord(rPeep);
-    rPeep.m_PadIndex = -1;
-    rPeep.m_PictureName = "RoroVovaPC";
-    return p;
-  }
-  return kInvalidPeep;
+  const PeepIndex p = UserManPeeps::AddHostlessPeep(kFlag_HostlessGuest);
+  if (p != kInvalidPeep) UserManState::Get().Peeps[p].m_PictureName = "RoroVovaPC";
+  return p;
 }
 
 PeepIndex UserMan::CreateTempPeep() {
-  UserManState& s = UserManState::Get();
-  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
-    Peep& rPeep = s.Peeps[p];
-    if ((rPeep.m_Flags & kFlag_InUse) != 0) continue;
-    const int32_t iGuiUser = AllocateGuiUser();
-    if (iGuiUser < 0) return kInvalidPeep;
-    UserManPeeps::StartRecord(rPeep, iGuiUser, -1, ~0ull);
-    UserManPeeps::FinishRecord(rPeep);
-    rPeep.m_PadIndex = -1;
-    rPeep.m_PictureName = "RoroVova" + std::to_string(p);
-    return p;
-  }
-  return kInvalidPeep;
+  const PeepIndex p = UserManPeeps::AddHostlessPeep(0);
+  if (p != kInvalidPeep) UserManState::Get().Peeps[p].m_PictureName = "RoroVova" + std::to_string(p);
+  return p;
 }
 
 void UserMan::RemovePeep(PeepIndex uPeep) {

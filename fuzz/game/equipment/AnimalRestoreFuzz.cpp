@@ -57,13 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   const AnimalRestoreFuzzLocal::Kind& kind = kKinds[pData[0] % (sizeof(kKinds) / sizeof(kKinds[0]))];
   BasePayload* pPayload = PayloadFuzzManager().GetFirstOfKind(kind.iKind);
   if (pPayload == nullptr) std::abort();
-  std::vector<uint8_t> good(pPayload->GetDataSize());
-  pPayload->SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData + 1, uSize - 1 < block.size() ? uSize - 1 : block.size());
-  if (pPayload->RestoreData(block.data()) != block.size()) std::abort();
-  std::vector<uint8_t> now(pPayload->GetDataSize());
-  pPayload->SaveData(now.data());
+  std::vector<uint8_t> good;
+  const std::vector<uint8_t> now = RestoreFuzzedBlock(pPayload, pData + 1, uSize - 1, good);
   // Refused whole, or every block of the chain in its ranges.
   if (now != good) {
     if (kind.pfnValid != nullptr && !kind.pfnValid(now.data())) std::abort();

@@ -22,13 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   const int32_t iKind = kKinds[pData[0] % 4];
   auto* pMissile = static_cast<MissilePayload*>(PayloadFuzzManager().GetFirstOfKind(iKind));
   if (pMissile == nullptr) std::abort();
-  std::vector<uint8_t> good(pMissile->GetDataSize());
-  pMissile->SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData + 1, uSize - 1 < block.size() ? uSize - 1 : block.size());
-  if (pMissile->RestoreData(block.data()) != block.size()) std::abort();
-  std::vector<uint8_t> now(pMissile->GetDataSize());
-  pMissile->SaveData(now.data());
+  std::vector<uint8_t> good;
+  const std::vector<uint8_t> now = RestoreFuzzedBlock(pMissile, pData + 1, uSize - 1, good);
   if (!MissilePayload::IsValidBlock(now.data())) std::abort();
   if (!BasePayload::IsValidBlock(now.data() + MissilePayload::kOwnDataSize)) std::abort();
   const float fFuse = pMissile->GetFuseTimeRemaining();

@@ -98,13 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   const int32_t iKind = kind.iKind;
   BasePayload* pPayload = PayloadFuzzManager().GetFirstOfKind(iKind);
   if (pPayload == nullptr) std::abort();
-  std::vector<uint8_t> good(pPayload->GetDataSize());
-  pPayload->SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData + 1, uSize - 1 < block.size() ? uSize - 1 : block.size());
-  if (pPayload->RestoreData(block.data()) != block.size()) std::abort();
-  std::vector<uint8_t> now(pPayload->GetDataSize());
-  pPayload->SaveData(now.data());
+  std::vector<uint8_t> good;
+  const std::vector<uint8_t> now = RestoreFuzzedBlock(pPayload, pData + 1, uSize - 1, good);
   if (!kind.pfnValid(now.data())) std::abort();
   if (kind.bMissile && !MissilePayload::IsValidBlock(now.data() + kind.uOwn)) std::abort();
   if (iKind == PayloadEnum::kPayload_OilBarrel) {
