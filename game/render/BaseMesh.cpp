@@ -1040,6 +1040,9 @@ uint32_t BaseMesh::RestoreData(const uint8_t* pIn) {
   uint32_t uRuns = 0;
   const uint8_t* pBlock =
       LogicalData::CheckBlockDesync("BaseMesh", &m_Ld, pIn, kBlockSize, IsDesyncReported(), &uRuns);
+  // A block the mesh already holds needs neither the check nor the copy
+  // (most meshes stand still from one tick to the next).
+  if (std::memcmp(&m_Ld, pBlock, kBlockSize) == 0) return kBlockSize + TaskObject::RestoreData(pIn + kBlockSize);
   // A block from a replay or a peer is checked whole before it is used.
   BaseMeshLd incoming;
   std::memcpy(&incoming, pBlock, kBlockSize);
