@@ -39,12 +39,15 @@
 
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
+#include "tests/shell/KeyScriptedTurn.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
 namespace {
 
+using shelltest::KeyScriptedPress;
+using shelltest::TakeOutTheComputerCharacter;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
@@ -57,15 +60,6 @@ std::string KeyScriptedPictureName(uint32_t uTick) {
   char szName[32];
   std::snprintf(szName, sizeof(szName), "Tick%06u.png", uTick);
   return szName;
-}
-
-// The team of the computer character becomes a person's (its character
-// empty); where its entry was, or npos when no team has it.
-size_t TakeOutTheComputerCharacter(std::string& s, const std::string& strCharacter) {
-  const std::string strAI = "Value = \"" + strCharacter + "\";";
-  const size_t uAI = s.find(strAI);
-  if (uAI != std::string::npos) s.replace(uAI, strAI.size(), "Value = \"\";");
-  return uAI;
 }
 
 // The opening team (the second in the file, "Tapezarn"'s) becomes a
@@ -132,12 +126,6 @@ KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& str
     return !bToTheEnd && strOutput.find(strLast) != std::string::npos;
   });
   return result;
-}
-
-// A key pressed at a tick and let go at another, as key script lines.
-std::string KeyScriptedPress(unsigned uKey, uint32_t uDown, uint32_t uUp) {
-  return std::to_string(uDown) + " " + std::to_string(uKey) + " down\n" + std::to_string(uUp) + " " +
-         std::to_string(uKey) + " up\n";
 }
 
 // The primitive records' line the log gives before the picture of the
