@@ -297,6 +297,21 @@ inline uint32_t SetTheCreaturesHealth(std::string& s, uint32_t uHealth, size_t u
   return uCount;
 }
 
+// In the first match's text: the opening team (the second in the file) has
+// one creature, of 1 health, whichever side plays it. False when the text
+// is not as expected.
+inline bool MakeTheOpeningTeamOneFrailCreature(std::string& s) {
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  const size_t uList = uSecondTeam == std::string::npos ? uSecondTeam : s.find("Zarns = List", uSecondTeam);
+  const std::string strFour = "Value = 4;";
+  const size_t uCount = uList == std::string::npos ? uList : s.find(strFour, uList);
+  if (uCount == std::string::npos) return false;
+  s.replace(uCount, strFour.size(), "Value = 1;");
+  const size_t uFirst = s.find("[0] = MatchTeamZarn", uCount);
+  if (uFirst == std::string::npos) return false;
+  return SetTheCreaturesHealth(s, 1, uFirst, s.find("[1] = MatchTeamZarn", uFirst)) == 1;
+}
+
 
 // For a death test's child, after its run: writes to pszOut (a first line
 // pszFirstLine when given) every log line's text from any of the markers

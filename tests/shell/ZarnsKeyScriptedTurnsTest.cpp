@@ -85,14 +85,7 @@ bool MakeTheOpeningTeamOneFrailPerson(std::string& s) {
   const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
   const size_t uAI = TakeOutTheComputerCharacter(s, "Tapezarn");
   if (uAI == std::string::npos || uSecondTeam == std::string::npos || uAI < uSecondTeam) return false;
-  const size_t uList = s.find("Zarns = List", uAI);
-  const std::string strFour = "Value = 4;";
-  const size_t uCount = s.find(strFour, uList);
-  if (uList == std::string::npos || uCount == std::string::npos) return false;
-  s.replace(uCount, strFour.size(), "Value = 1;");
-  const size_t uFirst = s.find("[0] = MatchTeamZarn", uCount);
-  if (uFirst == std::string::npos) return false;
-  return shelltest::SetTheCreaturesHealth(s, 1, uFirst, s.find("[1] = MatchTeamZarn", uFirst)) == 1;
+  return shelltest::MakeTheOpeningTeamOneFrailCreature(s);
 }
 
 struct KeyScriptedRun {

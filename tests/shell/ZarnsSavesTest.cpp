@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
 namespace {
@@ -138,6 +139,47 @@ TEST(ZarnsSavesTest, TheGamersTrackerReadsTheSavedProgressLocks) {
   EXPECT_NE(run.strOutput.find("mission Campaign1 unlocks Challenge1Unlocked: unlocked"), std::string::npos)
       << run.strOutput;
   EXPECT_NE(run.strOutput.find("mission Training1 unlocks Campaign1Unlocked: locked"), std::string::npos);
+}
+
+// A match played to its end with "AutoExec" off (the developer start, which
+// loads the player's save and plays the first match, its opening team one
+// frail creature so that the round is short): the round's end asks for a
+// save, which waits for one pass of the criteria and then one of the
+// milestones, each logged once after the round is over and in that order.
+// The save keeps the progress locks: the next run's tracker reads them.
+TEST(ZarnsSavesTest, AtTheRoundsEndTheSaveWaitsForTheCriteriaPassAndThenTheMilestonePass) {
+  ScratchData data("saves_round_end");  // a copy of its own: the level is baked again
+  ZarnsSavesNoAutoExec(data);
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), shelltest::MakeTheOpeningTeamOneFrailCreature));
+  std::string image;
+  ZarnsSavesWriteOlderSave(data, "DefaultSibling = 0; ProgressLocks = { Training1 = 3; }", image);
+  // (The upgraded save is written back at the load, after passes of its
+  // own.)
+  const std::string strRoundOver = "BaseRoundLogic: round over (round ender";
+  const std::string strCriteriaPass = "SaveGameMan: the criteria pass is complete";
+  const std::string strMilestonePass = "SaveGameMan: the milestone pass is complete";
+  const RunResult run = data.RunUntil({}, {}, 600.0, [&](const std::string& strOutput) {
+    const size_t uOver = strOutput.find(strRoundOver);
+    return uOver != std::string::npos && strOutput.find(strMilestonePass, uOver) != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const size_t uOver = run.strOutput.find(strRoundOver);
+  ASSERT_NE(uOver, std::string::npos) << run.HowFar();
+  const std::string strAfter = run.strOutput.substr(uOver);
+  const size_t uCriteria = strAfter.find(strCriteriaPass);
+  ASSERT_NE(uCriteria, std::string::npos) << strAfter;
+  EXPECT_LT(uCriteria, strAfter.find(strMilestonePass)) << strAfter;
+  EXPECT_EQ(shelltest::CountIn(strAfter, strCriteriaPass), 1u) << strAfter;
+  EXPECT_EQ(shelltest::CountIn(strAfter, strMilestonePass), 1u) << strAfter;
+
+  const RunResult again = ZarnsSavesRunUntil(data, "ProgressTracking: mission Training1 unlocks");
+  ASSERT_FALSE(again.bHung) << again.HowFar();
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(again.strOutput, line,
+                                std::regex("ProgressTracking: gamer [0-9]+ has a tracker of [0-9]+ progress ids; "
+                                           "complete: ([^\n]*)")))
+      << again.strOutput;
+  EXPECT_NE(line[1].str().find("Training1"), std::string::npos) << line[1].str();
 }
 
 }  // namespace
