@@ -640,6 +640,46 @@ TEST_F(AnimalPayloadTest, AMinionPunchesOthersNotTheLaunchersTeamAndLeavesAfterH
   EXPECT_EQ(pLauncher->GetPendingDamage(0), 0);  // same team
 }
 
+// The launcher itself (here a creature of no team, which the team rule
+// leaves out) is spared while "HitDelay" (1 s) has not passed since the
+// launch: the first punch hits the foe beside it alone, the next one both.
+TEST_F(AnimalPayloadTest, AMinionSparesItsLauncherUntilHitDelayHasPassedThenPunchesItToo) {
+  std::vector<QebPtr<MinionTestCreature>> creatures;
+  auto add = [&](float x, int32_t iTeam) {
+    QebPtr<MinionTestCreature> c = new MinionTestCreature;
+    c->m_iTeam = iTeam;
+    c->Place(TaskType_Zarn, 2, x, 90.0f, 0);
+    c->AddToPlay();
+    c->SetCollisionActive(true);
+    creatures.push_back(c);
+    return c.Get();
+  };
+  MinionTestCreature* pLauncher = add(295.0f, -1);
+  MinionTestCreature* pFoe = add(305.0f, 1);
+  auto* p = static_cast<MinionPayload*>(
+      Animal(PayloadEnum::kPayload_SmallMinion, 300.0f, 1.0f, false, pLauncher->GetCollisionID(0)));
+  ASSERT_NE(p, nullptr);
+  p->SetTunables(AnimalPayload::Tunables{});
+  ASSERT_EQ(p->GetMinionBlock().m_LauncherTeam, -1);
+  std::vector<int32_t> punches;
+  std::vector<int32_t> launcherDamage, foeDamage;
+  for (int32_t t = 1; t <= 200 && punches.size() < 2; ++t) {
+    const uint32_t uBefore = p->GetMinionBlock().m_Hits;
+    m_pWorld->Tick();
+    if (p->GetMinionBlock().m_Hits == uBefore) continue;
+    punches.push_back(t);
+    launcherDamage.push_back(pLauncher->GetPendingDamage(0));
+    foeDamage.push_back(pFoe->GetPendingDamage(0));
+  }
+  ASSERT_EQ(punches.size(), 2u);
+  EXPECT_LT(punches[0], 60) << "the first punch comes inside the launcher's grace";
+  EXPECT_GE(punches[1], 60);
+  EXPECT_GT(foeDamage[0], 0);
+  EXPECT_EQ(launcherDamage[0], 0);
+  EXPECT_GT(foeDamage[1], foeDamage[0]);
+  EXPECT_GT(launcherDamage[1], 0);
+}
+
 TEST_F(AnimalPayloadTest, AMinionsFuseTakesItOutOfPlayWithoutAnExplosion) {
   auto* p = static_cast<MinionPayload*>(Animal(PayloadEnum::kPayload_BigMinion, 300.0f, 1.0f));
   ASSERT_NE(p, nullptr);
