@@ -13,16 +13,22 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/MinionPayload.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/equipment/SuperSheepPayload.h"
 #include "game/frontend/ZarnHUDDamage.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/LandscapeCollisionMask.h"
+#include "game/world/LegacyLandscape.h"
 #include "game/world/LandscapeMan.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
@@ -110,6 +116,39 @@ class CrateMatchTest : public gadgettest::LandMatchTest {
            std::to_string(pCrate->GetContentIndex()) + "+" + std::to_string(uAfter - uBefore);
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+
+  // The first turn's resting weapon crate, and the current creature's team
+  // and its equipment count; null when the match is not so.
+  BaseCrate* TheRestingCrate(Zarn*& pZarn, uint32_t& uTeam, uint32_t& uAmmo) {
+    StartWithCrates(false);
+    CrateMan* pCrates = CrateMan::GetInstance();
+    if (pCrates == nullptr || !TickIntoTheTurn()) return nullptr;
+    BaseCrate* pCrate = nullptr;
+    for (int32_t s = 0; s < CrateMan::kPerKind; ++s)
+      if (BaseCrate* p = pCrates->GetCrate(CrateMan::kWeaponCrate, s); p != nullptr && p->IsActive()) pCrate = p;
+    pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+    if (pCrate == nullptr || pZarn == nullptr) return nullptr;
+    uTeam = static_cast<uint32_t>(pZarn->GetTeamIndex());
+    uAmmo = TeamAmmo(uTeam);
+    return pCrate;
+  }
+  static uint32_t TeamAmmo(uint32_t uTeam) {
+    uint32_t uSum = 0;
+    for (int32_t e = 0; e < 35; ++e) uSum += TeamLogic::GetInstance()->GetAmmo(uTeam, e);
+    return uSum;
+  }
+  // An animal of the kind launched by the creature, at a legacy point,
+  // facing right (1) or left (0).
+  static BasePayload* Launched(int32_t iKind, Zarn* pZarn, float x, float y, int32_t iFacing = 1) {
+    const float afPosVel[4] = {x, y, 0.0f, 0.0f};
+    PayloadDrop drop(iKind, afPosVel, -1);
+    drop.m_Launcher = pZarn->GetCollisionID(0);
+    drop.m_OwnerZarn = pZarn->GetZarnIndex();
+    drop.m_OwnerTeam = pZarn->GetTeamIndex();
+    drop.m_Facing = iFacing;
+    drop.m_SpawnTime = TaskMan::GetInstance()->GetLogicalTime();
+    return PayloadMan::GetInstance()->SpawnPayloadAndGet(drop);
+  }
 };
 
 // A health crate heals the creature that collects it, and the gain rises
@@ -226,6 +265,44 @@ TEST_F(CrateMatchTest, TheTurnDropsAWeaponCrateThatTheCreatureCollectsAndTwoRuns
   EXPECT_FALSE(first.empty());
   OpenRoundTest::TearDown();
   EXPECT_EQ(Run(), first);
+}
+
+// A super sheep that flies into a crate collects it for its launcher's team
+// and flies on.
+TEST_F(CrateMatchTest, ASuperSheepFlyingIntoACrateCollectsItForItsLaunchersTeamAndFliesOn) {
+  Zarn* pZarn = nullptr;
+  uint32_t uTeam = 0, uBefore = 0;
+  BaseCrate* pCrate = TheRestingCrate(pZarn, uTeam, uBefore);
+  ASSERT_NE(pCrate, nullptr);
+  const CollisionVec2 at = LegacyLandscape::WorldToLegacy(pCrate->GetPosition().x, pCrate->GetPosition().y);
+  // Level with the crate, 40 to its left, heading right (a quarter turn).
+  auto* p = static_cast<SuperSheepPayload*>(Launched(PayloadEnum::kPayload_SuperSheep, pZarn, at.x - 40.0f, at.y - 4.0f));
+  ASSERT_NE(p, nullptr);
+  p->Launch();
+  ASSERT_EQ(p->GetSuperSheepBlock().m_FlightMode, SuperSheepPayload::kMode_Flying);
+  const_cast<float&>(p->GetSuperSheepBlock().m_Heading) = 0.25f;
+  for (int i = 0; i < 20 && pCrate->IsActive(); ++i) m_pHarness->Tick();
+  EXPECT_FALSE(pCrate->IsActive());
+  EXPECT_GT(TeamAmmo(uTeam), uBefore);
+  EXPECT_TRUE(p->IsInPlay(false, false));
+  EXPECT_FALSE(p->IsExplodeRequested());
+  EXPECT_EQ(p->GetSuperSheepBlock().m_FlightMode, SuperSheepPayload::kMode_Flying);
+}
+
+// A minion launched beside a crate (within its reach, walking away from
+// it) collects it for its launcher's team and never punches it open.
+TEST_F(CrateMatchTest, AMinionBesideACrateCollectsItForItsLaunchersTeamInsteadOfPunchingIt) {
+  Zarn* pZarn = nullptr;
+  uint32_t uTeam = 0, uBefore = 0;
+  BaseCrate* pCrate = TheRestingCrate(pZarn, uTeam, uBefore);
+  ASSERT_NE(pCrate, nullptr);
+  const CollisionVec2 at = LegacyLandscape::WorldToLegacy(pCrate->GetPosition().x, pCrate->GetPosition().y);
+  auto* p = static_cast<MinionPayload*>(Launched(PayloadEnum::kPayload_SmallMinion, pZarn, at.x - 14.0f, at.y - 4.0f, 0));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 20 && pCrate->IsActive(); ++i) m_pHarness->Tick();
+  EXPECT_FALSE(pCrate->IsActive());
+  EXPECT_GT(TeamAmmo(uTeam), uBefore);
+  EXPECT_EQ(p->GetMinionBlock().m_Hits, 0u);  // nothing was punched
 }
 
 }  // namespace
