@@ -600,17 +600,20 @@ class MinionTestCreature : public physics_world_test::WorldTestEntity {
   int32_t m_iTeam = 0;
 };
 
+// A creature of the team in play on the ground at x, kept in the list.
+MinionTestCreature* AddMinionTestCreature(std::vector<QebPtr<MinionTestCreature>>& kept, float x, int32_t iTeam) {
+  QebPtr<MinionTestCreature> c = new MinionTestCreature;
+  c->m_iTeam = iTeam;
+  c->Place(TaskType_Zarn, 2, x, 90.0f, 0);
+  c->AddToPlay();
+  c->SetCollisionActive(true);
+  kept.push_back(c);
+  return c.Get();
+}
+
 TEST_F(AnimalPayloadTest, AMinionPunchesOthersNotTheLaunchersTeamAndLeavesAfterHitLimitPlusOne) {
   std::vector<QebPtr<MinionTestCreature>> creatures;
-  auto add = [&](float x, int32_t iTeam) {
-    QebPtr<MinionTestCreature> c = new MinionTestCreature;
-    c->m_iTeam = iTeam;
-    c->Place(TaskType_Zarn, 2, x, 90.0f, 0);
-    c->AddToPlay();
-    c->SetCollisionActive(true);
-    creatures.push_back(c);
-    return c.Get();
-  };
+  auto add = [&](float x, int32_t iTeam) { return AddMinionTestCreature(creatures, x, iTeam); };
   MinionTestCreature* pLauncher = add(290.0f, 0);
   MinionTestCreature* pMate = add(302.0f, 0);
   MinionTestCreature* pFoeA = add(305.0f, 1);
@@ -645,15 +648,7 @@ TEST_F(AnimalPayloadTest, AMinionPunchesOthersNotTheLaunchersTeamAndLeavesAfterH
 // launch: the first punch hits the foe beside it alone, the next one both.
 TEST_F(AnimalPayloadTest, AMinionSparesItsLauncherUntilHitDelayHasPassedThenPunchesItToo) {
   std::vector<QebPtr<MinionTestCreature>> creatures;
-  auto add = [&](float x, int32_t iTeam) {
-    QebPtr<MinionTestCreature> c = new MinionTestCreature;
-    c->m_iTeam = iTeam;
-    c->Place(TaskType_Zarn, 2, x, 90.0f, 0);
-    c->AddToPlay();
-    c->SetCollisionActive(true);
-    creatures.push_back(c);
-    return c.Get();
-  };
+  auto add = [&](float x, int32_t iTeam) { return AddMinionTestCreature(creatures, x, iTeam); };
   MinionTestCreature* pLauncher = add(295.0f, -1);
   MinionTestCreature* pFoe = add(305.0f, 1);
   auto* p = static_cast<MinionPayload*>(

@@ -117,20 +117,33 @@ class CrateMatchTest : public gadgettest::LandMatchTest {
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
 
-  // The first turn's resting weapon crate, and the current creature's team
-  // and its equipment count; null when the match is not so.
-  BaseCrate* TheRestingCrate(Zarn*& pZarn, uint32_t& uTeam, uint32_t& uAmmo) {
+  // The first turn's resting weapon crate, its legacy point, and the
+  // current creature, its team and its equipment count then.
+  struct RestingCrate {
+    BaseCrate* pCrate = nullptr;  // null when the match is not so
+    CollisionVec2 at{0.0f, 0.0f};
+    Zarn* pZarn = nullptr;
+    uint32_t uTeam = 0, uAmmo = 0;
+  };
+  RestingCrate TheRestingCrate() {
+    RestingCrate c;
     StartWithCrates(false);
     CrateMan* pCrates = CrateMan::GetInstance();
-    if (pCrates == nullptr || !TickIntoTheTurn()) return nullptr;
-    BaseCrate* pCrate = nullptr;
+    if (pCrates == nullptr || !TickIntoTheTurn()) return c;
     for (int32_t s = 0; s < CrateMan::kPerKind; ++s)
-      if (BaseCrate* p = pCrates->GetCrate(CrateMan::kWeaponCrate, s); p != nullptr && p->IsActive()) pCrate = p;
-    pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
-    if (pCrate == nullptr || pZarn == nullptr) return nullptr;
-    uTeam = static_cast<uint32_t>(pZarn->GetTeamIndex());
-    uAmmo = TeamAmmo(uTeam);
-    return pCrate;
+      if (BaseCrate* p = pCrates->GetCrate(CrateMan::kWeaponCrate, s); p != nullptr && p->IsActive()) c.pCrate = p;
+    c.pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+    if (c.pCrate == nullptr || c.pZarn == nullptr) return RestingCrate();
+    c.uTeam = static_cast<uint32_t>(c.pZarn->GetTeamIndex());
+    c.uAmmo = TeamAmmo(c.uTeam);
+    c.at = LegacyLandscape::WorldToLegacy(c.pCrate->GetPosition().x, c.pCrate->GetPosition().y);
+    return c;
+  }
+  // Within 20 ticks the crate is gone and its contents are the team's.
+  void ExpectCollectedForTheTeam(const RestingCrate& c) {
+    for (int i = 0; i < 20 && c.pCrate->IsActive(); ++i) m_pHarness->Tick();
+    EXPECT_FALSE(c.pCrate->IsActive());
+    EXPECT_GT(TeamAmmo(c.uTeam), c.uAmmo);
   }
   static uint32_t TeamAmmo(uint32_t uTeam) {
     uint32_t uSum = 0;
@@ -270,20 +283,16 @@ TEST_F(CrateMatchTest, TheTurnDropsAWeaponCrateThatTheCreatureCollectsAndTwoRuns
 // A super sheep that flies into a crate collects it for its launcher's team
 // and flies on.
 TEST_F(CrateMatchTest, ASuperSheepFlyingIntoACrateCollectsItForItsLaunchersTeamAndFliesOn) {
-  Zarn* pZarn = nullptr;
-  uint32_t uTeam = 0, uBefore = 0;
-  BaseCrate* pCrate = TheRestingCrate(pZarn, uTeam, uBefore);
-  ASSERT_NE(pCrate, nullptr);
-  const CollisionVec2 at = LegacyLandscape::WorldToLegacy(pCrate->GetPosition().x, pCrate->GetPosition().y);
+  const RestingCrate c = TheRestingCrate();
+  ASSERT_NE(c.pCrate, nullptr);
   // Level with the crate, 40 to its left, heading right (a quarter turn).
-  auto* p = static_cast<SuperSheepPayload*>(Launched(PayloadEnum::kPayload_SuperSheep, pZarn, at.x - 40.0f, at.y - 4.0f));
+  auto* p = static_cast<SuperSheepPayload*>(
+      Launched(PayloadEnum::kPayload_SuperSheep, c.pZarn, c.at.x - 40.0f, c.at.y - 4.0f));
   ASSERT_NE(p, nullptr);
   p->Launch();
   ASSERT_EQ(p->GetSuperSheepBlock().m_FlightMode, SuperSheepPayload::kMode_Flying);
   const_cast<float&>(p->GetSuperSheepBlock().m_Heading) = 0.25f;
-  for (int i = 0; i < 20 && pCrate->IsActive(); ++i) m_pHarness->Tick();
-  EXPECT_FALSE(pCrate->IsActive());
-  EXPECT_GT(TeamAmmo(uTeam), uBefore);
+  ExpectCollectedForTheTeam(c);
   EXPECT_TRUE(p->IsInPlay(false, false));
   EXPECT_FALSE(p->IsExplodeRequested());
   EXPECT_EQ(p->GetSuperSheepBlock().m_FlightMode, SuperSheepPayload::kMode_Flying);
@@ -292,16 +301,12 @@ TEST_F(CrateMatchTest, ASuperSheepFlyingIntoACrateCollectsItForItsLaunchersTeamA
 // A minion launched beside a crate (within its reach, walking away from
 // it) collects it for its launcher's team and never punches it open.
 TEST_F(CrateMatchTest, AMinionBesideACrateCollectsItForItsLaunchersTeamInsteadOfPunchingIt) {
-  Zarn* pZarn = nullptr;
-  uint32_t uTeam = 0, uBefore = 0;
-  BaseCrate* pCrate = TheRestingCrate(pZarn, uTeam, uBefore);
-  ASSERT_NE(pCrate, nullptr);
-  const CollisionVec2 at = LegacyLandscape::WorldToLegacy(pCrate->GetPosition().x, pCrate->GetPosition().y);
-  auto* p = static_cast<MinionPayload*>(Launched(PayloadEnum::kPayload_SmallMinion, pZarn, at.x - 14.0f, at.y - 4.0f, 0));
+  const RestingCrate c = TheRestingCrate();
+  ASSERT_NE(c.pCrate, nullptr);
+  auto* p = static_cast<MinionPayload*>(
+      Launched(PayloadEnum::kPayload_SmallMinion, c.pZarn, c.at.x - 14.0f, c.at.y - 4.0f, 0));
   ASSERT_NE(p, nullptr);
-  for (int i = 0; i < 20 && pCrate->IsActive(); ++i) m_pHarness->Tick();
-  EXPECT_FALSE(pCrate->IsActive());
-  EXPECT_GT(TeamAmmo(uTeam), uBefore);
+  ExpectCollectedForTheTeam(c);
   EXPECT_EQ(p->GetMinionBlock().m_Hits, 0u);  // nothing was punched
 }
 
