@@ -11,6 +11,29 @@
 #include "game/progression/CurrentMissionCriterion.h"
 #include "game/progression/DestroyAllVehiclesCriterion.h"
 #include "game/progression/KillNumZarnsCriterion.h"
+#include "game/progression/MissionCompleteCriterion.h"
+#include "game/progression/KillZarnLastCriterion.h"
+#include "game/progression/KillZarnFirstCriterion.h"
+#include "game/progression/KillZarnWithVehicleCriterion.h"
+#include "game/progression/KillLastZarnWithWeapon.h"
+#include "game/progression/NoFriendlyZarnsDieCriterion.h"
+#include "game/progression/KillAllEnemyZarnsCriterion.h"
+#include "game/progression/KillVitalZarnLastCriterion.h"
+#include "game/progression/GetKillsWithWeaponCriterion.h"
+#include "game/progression/GetKillsWithWeaponTypeCriterion.h"
+#include "game/progression/WinByCraftedWeaponsOnlyCriterion.h"
+#include "game/progression/PoisonEnemiesCriterion.h"
+#include "game/progression/SuddenDeathAtWinCriterion.h"
+#include "game/progression/NeverLeaveVehicleCriterion.h"
+#include "game/progression/KeepZarnAliveCriterion.h"
+#include "game/progression/KillZarnsWithCraftedWeaponCriterion.h"
+#include "game/progression/KillZarnWithOilBarrelCriterion.h"
+#include "game/progression/KillZarnsInATurnCriterion.h"
+#include "game/progression/GetRankCriterion.h"
+#include "game/progression/PlayGameTypeCriterion.h"
+#include "game/progression/WinAllZarnsInBuildingCriterion.h"
+#include "game/progression/UnlockAllCustomisationsCriterion.h"
+#include "game/progression/UseWeaponCriterion.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace CriteriaFactoryDetail {
@@ -32,6 +55,30 @@ std::array<CriteriaFactory::Maker, Criterion::kNumTypes> BuiltMakers() {
   aMakers[kCT_CompleteLevelWithTimeLeft] = &Make<CompleteLevelWithTimeLeftCriterion>;
   aMakers[kCT_ControlAllBuildingsOnce] = &Make<ControllAllBuildingsOnceCriterion>;
   aMakers[kCT_KillTotalNumZarns] = &Make<KillNumZarnsCriterion>;
+  // Kills, creatures, missions, play and weapon use.
+  aMakers[kCT_MissionComplete] = &Make<MissionCompleteCriterion>;
+  aMakers[kCT_KillZarnLast] = &Make<KillZarnLastCriterion>;
+  aMakers[kCT_KillZarnFirst] = &Make<KillZarnFirstCriterion>;
+  aMakers[kCT_KillZarnWithVehicle] = &Make<KillZarnWithVehicleCriterion>;
+  aMakers[kCT_KillLastZarnWithWeapon] = &Make<KillLastZarnWithWeapon>;
+  aMakers[kCT_NoFriendlyZarnsDie] = &Make<NoFriendlyZarnsDieCriterion>;
+  aMakers[kCT_KillAllEnemyZarns] = &Make<KillAllEnemyZarnsCriterion>;
+  aMakers[kCT_KillVitalZarnLast] = &Make<KillVitalZarnLastCriterion>;
+  aMakers[kCT_GetKillsWithWeapon] = &Make<GetKillsWithWeaponCriterion>;
+  aMakers[kCT_GetKillsWithWeaponType] = &Make<GetKillsWithWeaponTypeCriterion>;
+  aMakers[kCT_WinByCraftedWeaponsOnly] = &Make<WinByCraftedWeaponsOnlyCriterion>;
+  aMakers[kCT_PoisonEnemies] = &Make<PoisonEnemiesCriterion>;
+  aMakers[kCT_SuddenDeathAtWin] = &Make<SuddenDeathAtWinCriterion>;
+  aMakers[kCT_NeverLeaveVehicle] = &Make<NeverLeaveVehicleCriterion>;
+  aMakers[kCT_KeepZarnAlive] = &Make<KeepZarnAliveCriterion>;
+  aMakers[kCT_KillZarnsWithCraftedWeapon] = &Make<KillZarnsWithCraftedWeaponCriterion>;
+  aMakers[kCT_KillZarnWithOilDrum] = &Make<KillZarnWithOilBarrelCriterion>;
+  aMakers[kCT_KillZarnsInATurn] = &Make<KillZarnsInATurnCriterion>;
+  aMakers[kCT_GetRank] = &Make<GetRankCriterion>;
+  aMakers[kCT_PlayGameType] = &Make<PlayGameTypeCriterion>;
+  aMakers[kCT_WinWithAllZarnsInBuilding] = &Make<WinAllZarnsInBuildingCriterion>;
+  aMakers[kCT_UnlockAllCustomisations] = &Make<UnlockAllCustomisationsCriterion>;
+  aMakers[kCT_UseWeapon] = &Make<UseWeaponCriterion>;
   return aMakers;
 }
 

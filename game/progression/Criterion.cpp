@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/equipment/EquipEnum.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/saves/SaveGameHelper.h"
@@ -216,4 +217,88 @@ uint32_t Criterion::ReadCraftMode(const QebScript::Datum* pDatum) {
   XString strType;
   if (QebScript::ToString(pDatum, "?Type", strType) < 0 || strType.c_str() == nullptr) return 0;
   return std::strcmp(strType.c_str(), "Dismantle") == 0 ? 1u : 0u;
+}
+
+bool Criterion::IsLevelReset(uint32_t uEvent) { return uEvent == kCE_LevelStarted || IsLevelEnd(uEvent); }
+
+bool Criterion::IsLevelEnd(uint32_t uEvent) {
+  return uEvent == kCE_LevelEnded || uEvent == kCE_LevelFailed || uEvent == kCE_LevelRestarted;
+}
+
+bool Criterion::ReadIndexAt(CriterionValues values, uint32_t uAt, uint32_t uLimit, uint32_t& uOut) {
+  const uint32_t* pValue = CriterionUint32At(values, uAt);
+  if (pValue == nullptr || !CheckIndex(*pValue, uLimit)) return false;
+  uOut = *pValue;
+  return true;
+}
+
+bool Criterion::ReadEventTeams(CriterionValues values, uint32_t uAt, uint32_t& uTeam, uint32_t& uActing) {
+  if (!MatchSpec::IsAlive()) return false;
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  return ReadIndexAt(values, uAt, uTeams, uTeam) && ReadIndexAt(values, uAt + 1, uTeams, uActing);
+}
+
+bool Criterion::IsEnemyKill(uint32_t uTeam, uint32_t uActing) {
+  return MatchSpec::GetTeamAlliance(uTeam) != MatchSpec::GetTeamAlliance(uActing);
+}
+
+uint32_t Criterion::CountAIZarns() {
+  if (!MatchSpec::IsAlive()) return 0;
+  uint32_t uTotal = 0;
+  for (uint32_t a = 0; a < MatchSpec::GetNumAlliances(); ++a)
+    for (uint32_t u = 0; u < MatchSpec::GetNumAllianceTeams(a); ++u) {
+      const uint32_t uTeam = MatchSpec::GetAllianceTeam(a, u);
+      if (MatchSpec::IsAITeam(uTeam)) uTotal += MatchSpec::GetNumZarns(uTeam);
+    }
+  return uTotal;
+}
+
+uint32_t Criterion::ReadNameList(const QebScript::Datum* pDatum, const char* pszChild, bool bFoldCase,
+                                 XString* pNames) {
+  if (pDatum == nullptr) return 0;
+  uint32_t uCount = 0;
+  bool bReported = false;
+  for (uint32_t u = 0; u < pDatum->GetChildCount(); ++u) {
+    const QebScript::Datum* pChild = pDatum->GetChild(u);
+    const char* pszName = pChild != nullptr ? pChild->GetNameText() : nullptr;
+    if (pszName == nullptr) continue;
+    XString strName(pszName);
+    if (bFoldCase) strName.MakeLower();
+    if (std::strcmp(strName.c_str(), pszChild) != 0) continue;
+    if (uCount == kMaxListedNames) {
+      if (!bReported) QebAssertFailed("Criterion", __LINE__, "uCount < kMaxListedNames && \"Too many listed names!\"");
+      bReported = true;
+      continue;
+    }
+    const char* pszValue = pChild->GetValueText();
+    pNames[uCount++] = XString(pszValue != nullptr ? pszValue : "");
+  }
+  return uCount;
+}
+
+bool Criterion::IsListedEquip(const XString* pNames, uint32_t uCount, uint32_t uEquip) {
+  if (uEquip >= kMaxEquip) return false;
+  const char* pszEquip = EquipEnum::GetEquipName(static_cast<int32_t>(uEquip));
+  for (uint32_t u = 0; u < uCount && u < kMaxListedNames; ++u) {
+    const char* pszName = pNames[u].c_str();
+    if (pszName != nullptr && pszName[0] != '\0' && std::strcmp(pszName, pszEquip) == 0) return true;
+  }
+  return false;
+}
+
+uint32_t Criterion::FindFirstHumanTeam() {
+  if (!MatchSpec::IsAlive()) return 0xFFFFFFFFu;
+  for (uint32_t a = 0; a < MatchSpec::GetNumAlliances(); ++a) {
+    if (!IsHumanAlliance(static_cast<int32_t>(a))) continue;
+    for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t)
+      if (MatchSpec::GetTeamAlliance(t) == static_cast<int32_t>(a) && !MatchSpec::IsAITeam(t)) return t;
+    return 0xFFFFFFFFu;
+  }
+  return 0xFFFFFFFFu;
+}
+
+bool Criterion::ReadFlagKey(const QebScript::Datum* pDatum, const char* pszKey, bool bDefault) {
+  uint32_t uFlag = bDefault ? 1u : 0u;
+  QebScript::ToNumber(pDatum, pszKey, uFlag);
+  return uFlag != 0;
 }

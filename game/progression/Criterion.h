@@ -216,6 +216,39 @@ class Criterion {
   // "?Type" of the crafting kinds: 1 for "Dismantle" (exactly), else 0
   // (craft).
   static uint32_t ReadCraftMode(const QebScript::Datum* pDatum);
+  // Table sizes that event values index: creatures of a match, equipment
+  // ids, and the listed names of a kind's parameters.
+  static constexpr uint32_t kMaxZarns = 48;
+  static constexpr uint32_t kMaxEquip = 126;
+  static constexpr uint32_t kMaxListedNames = 10;
+  // The level resets: started, ended, failed and restarted; the ends are
+  // the last three.
+  static bool IsLevelReset(uint32_t uEvent);
+  static bool IsLevelEnd(uint32_t uEvent);
+  // The uint32 at a position as an index below uLimit: false when it is
+  // missing, and false with the index report when it is out of range.
+  bool ReadIndexAt(CriterionValues values, uint32_t uAt, uint32_t uLimit, uint32_t& uOut);
+  // The two teams of a creature event at [uAt] and [uAt + 1] (the creature's
+  // and the responsible one), both teams of the match.
+  bool ReadEventTeams(CriterionValues values, uint32_t uAt, uint32_t& uTeam, uint32_t& uActing);
+  // Teams of different alliances; both must be teams of the match.
+  static bool IsEnemyKill(uint32_t uTeam, uint32_t uActing);
+  // A flag key of a kind's block: true when its number is not 0; bDefault
+  // when the key is missing.
+  static bool ReadFlagKey(const QebScript::Datum* pDatum, const char* pszKey, bool bDefault);
+  // The player's team of a match: the first team, in team order, of the
+  // first alliance that no computer character plays in; 0xFFFFFFFF when
+  // there is none.
+  static uint32_t FindFirstHumanTeam();
+  // The creatures that computer characters field, over every alliance.
+  static uint32_t CountAIZarns();
+  // Adds the value text of every child named pszChild (with bFoldCase, the
+  // child's name lower-cased first: pszChild is lower case) to a list of kMaxListedNames names; the names beyond
+  // are reported once and dropped. Gives the number of names.
+  static uint32_t ReadNameList(const QebScript::Datum* pDatum, const char* pszChild, bool bFoldCase, XString* pNames);
+  // Equipment id uEquip's name equals one of the listed names (exact case;
+  // empty names skipped).
+  static bool IsListedEquip(const XString* pNames, uint32_t uCount, uint32_t uEquip);
   // Completion through an event.
   void CompleteNow() {
     SetComplete(true);

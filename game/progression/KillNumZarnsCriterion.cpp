@@ -14,13 +14,10 @@ void KillNumZarnsCriterion::ReadParams(const XString& strSection, const XString&
 
 void KillNumZarnsCriterion::OnEvent(uint32_t uEvent, CriterionValues values) {
   if (uEvent != kCE_ZarnKilled || !MatchSpec::IsAlive() || UserMan::GetInstance() == nullptr) return;
-  const uint32_t* pTeam = CriterionUint32At(values, 1);
-  const uint32_t* pActing = CriterionUint32At(values, 2);
-  if (pTeam == nullptr || pActing == nullptr) return;
-  const uint32_t uTeams = MatchSpec::GetNumTeams();
-  if (!CheckIndex(*pTeam, uTeams) || !CheckIndex(*pActing, uTeams)) return;
-  if (*pTeam == *pActing || MatchSpec::GetTeamAlliance(*pTeam) == MatchSpec::GetTeamAlliance(*pActing)) return;
-  const QebPlatform::Gamer killer = UserMan::GetTeamSibling(*pActing).GetGamer();
+  uint32_t uTeam = 0, uActing = 0;
+  if (!ReadEventTeams(values, 1, uTeam, uActing)) return;
+  if (uTeam == uActing || !IsEnemyKill(uTeam, uActing)) return;
+  const QebPlatform::Gamer killer = UserMan::GetTeamSibling(uActing).GetGamer();
   if (!killer.IsValid() || killer.GetCode() != m_Gamer.GetCode()) return;
   ++m_uKills;
   m_bChanged = true;

@@ -257,7 +257,9 @@ TEST_F(CriteriaManTest, TheTypeTableAndTheFactory) {
   EXPECT_TRUE(capture.HasExpression("0 && \"Invalid criterion type!\""));
   EXPECT_EQ(CriteriaFactory::Create(Gamer(1), 1, 49, -1), nullptr);
   EXPECT_TRUE(capture.HasExpression("0 && \"Unhandled type!\""));
+  const CriteriaFactory::Maker pfnUseWeapon = CriteriaFactory::SetMaker(kCT_UseWeapon, nullptr);
   EXPECT_EQ(CriteriaFactory::Create(Gamer(1), 1, kCT_UseWeapon, -1), nullptr);  // no kind installed
+  CriteriaFactory::SetMaker(kCT_UseWeapon, pfnUseWeapon);
   std::unique_ptr<Criterion> pMade(CriteriaFactory::Create(Gamer(1), 3, TestCriterion::kType, -1));
   ASSERT_NE(pMade, nullptr);
   EXPECT_STREQ(pMade->GetName().c_str(), "CrateCollected3");

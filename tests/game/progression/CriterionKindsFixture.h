@@ -39,6 +39,9 @@ struct Step {
   std::vector<uint32_t> values;
   float fTime = 0.0f;
   bool bTime = false;
+  // With bHasFlag, a level's last value ([6]) is the bool bFlag.
+  bool bHasFlag = false;
+  bool bFlag = false;
 };
 
 inline Step Crate(uint32_t uKind, uint32_t uTeam) { return {kCE_CrateCollected, {uKind, uTeam, 0xFFFFFFFFu}}; }
@@ -117,6 +120,7 @@ class CriterionKindsTest : public ::testing::Test {
       CriterionValue aValues[7];
       for (size_t u = 0; u < step.values.size() && u < 7; ++u) aValues[u] = {CriterionValue::kCVT_uint32, &step.values[u]};
       if (step.bTime && step.values.size() > 5) aValues[5] = {CriterionValue::kCVT_float32, &step.fTime};
+      if (step.bHasFlag && step.values.size() > 6) aValues[6] = {CriterionValue::kCVT_bool, &step.bFlag};
       m_pCriteria->SendEvent(Gamer(), step.uEvent, aValues, static_cast<uint32_t>(std::min<size_t>(step.values.size(), 7)));
       m_pCriteria->LogicalUpdate(1.0f / 60.0f);
     }
@@ -160,8 +164,9 @@ class CriterionKindsTest : public ::testing::Test {
       const QebScript::Datum* pKey = pNode->FindChild(c.pszSavedKey);
       ASSERT_NE(pKey, nullptr);
       EXPECT_STREQ(pKey->GetValueText(), c.pszSavedValue);
-      // The mission kind keeps no completed flag of its own.
-      EXPECT_EQ(pNode->FindChild("Completed") == nullptr, pCriterion->GetType() == kCT_CurrentMission);
+      // The mission kinds keep no completed flag of their own.
+      EXPECT_EQ(pNode->FindChild("Completed") == nullptr,
+                pCriterion->GetType() == kCT_CurrentMission || pCriterion->GetType() == kCT_MissionComplete);
     }
     // A reload reads the same completion back, not as new.
     Criterion* pReloaded = Make(c.pszBlock);

@@ -13,6 +13,7 @@
 
 #include "game/app/GameOptions.h"
 #include "game/input/UserMan.h"
+#include "game/progression/CriteriaFactory.h"
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/MilestoneMan.h"
 #include "game/saves/SaveGameHelper.h"
@@ -120,6 +121,11 @@ class MilestoneManTest : public ::testing::Test {
 };
 
 TEST_F(MilestoneManTest, ReadingResolvesForwardDependenciesAndKeepsUnknownOnesAtMinusOne) {
+  // UseWeapon stands for a kind that is not built: its maker is out for the test.
+  struct MakerOut {
+    CriteriaFactory::Maker pfnKept = CriteriaFactory::SetMaker(kCT_UseWeapon, nullptr);
+    ~MakerOut() { CriteriaFactory::SetMaker(kCT_UseWeapon, pfnKept); }
+  } useWeaponOut;
   Load(
       "Later = { Enabled = 1; GUIName = \"g\"; GUIDescription = \"d\"; Dependencies = { D = \"Last\"; D = \"Nowhere\"; } "
       "  Criteria = { CrateCollected = { Max = 3; } UseWeapon = { } CrateCollected = { } } "
