@@ -242,7 +242,7 @@ void CriteriaMan::SendEvent(const QebPlatform::Gamer& gamer, uint32_t uEvent, co
   const CriterionValues values(pValues, uCount);
   for (size_t u = 0; u < pRecord->m_Immediate.size(); ++u)
     if (Criterion* pCriterion = pRecord->Get(static_cast<int32_t>(pRecord->m_Immediate[u])))
-      pCriterion->OnEvent(uEvent, values);
+      pCriterion->Receive(uEvent, values);
 }
 
 bool CriteriaMan::PassesFilter(const Criterion& criterion, uint32_t uMission) {
@@ -252,16 +252,25 @@ bool CriteriaMan::PassesFilter(const Criterion& criterion, uint32_t uMission) {
 
 void CriteriaMan::Deliver(GamerCriteria& record, uint32_t uMission) {
   const uint32_t uCount = std::min(record.m_uQueuedCount, kEventsPerTick);
+  if (uCount == 0) return;
+  // The receivers stay the same for the whole delivery: no criterion comes
+  // or goes while events are handed out.
+  record.m_Receivers.clear();
+  for (size_t u = 0; u < record.m_Deferred.size(); ++u) {
+    Criterion* pCriterion = record.Get(static_cast<int32_t>(record.m_Deferred[u]));
+    if (pCriterion != nullptr && PassesFilter(*pCriterion, uMission)) record.m_Receivers.push_back(pCriterion);
+  }
+  // Criteria share nothing while they take events, so each receiver takes
+  // the whole batch in posting order before the next one starts: every
+  // criterion ends as it would event by event, and its object and its
+  // kind's code stay at hand for the batch. Every receiver reads all of
+  // the record's entries, through a view it cannot change.
+  std::array<const QueuedEvent*, kEventsPerTick> apBatch;
+  for (uint32_t n = 0; n < uCount; ++n) apBatch[n] = &record.At(n);
+  for (Criterion* pCriterion : record.m_Receivers)
+    for (uint32_t n = 0; n < uCount; ++n) pCriterion->Receive(apBatch[n]->m_eEvent, apBatch[n]->GetValues());
   for (uint32_t n = 0; n < uCount; ++n) {
-    QueuedEvent& rEvent = record.At(0);
-    for (size_t u = 0; u < record.m_Deferred.size(); ++u) {
-      Criterion* pCriterion = record.Get(static_cast<int32_t>(record.m_Deferred[u]));
-      if (pCriterion == nullptr || !PassesFilter(*pCriterion, uMission)) continue;
-      // Each receiver reads its own copy of the entries.
-      std::array<CriterionValue, kMaxEntries> aCopy = rEvent.m_aValues;
-      pCriterion->OnEvent(rEvent.m_eEvent, CriterionValues(aCopy.data(), rEvent.m_uEntries));
-    }
-    rEvent.Reset();
+    record.At(0).Reset();
     // The front record becomes the last free one.
     record.m_uHead = (record.m_uHead + 1) % static_cast<uint32_t>(record.m_Queue.size());
     --record.m_uQueuedCount;

@@ -76,6 +76,7 @@ class CriteriaMan : public Service {
     uint32_t m_uHead = 0;
     std::vector<uint32_t> m_Immediate;
     std::vector<uint32_t> m_Deferred;
+    std::vector<Criterion*> m_Receivers;  // of one delivery, kept for its capacity
     QebPlatform::Gamer m_Gamer;
     uint32_t m_uMaxStringValues = 0;
     uint32_t m_uMaxScalarValues = 0;

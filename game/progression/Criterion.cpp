@@ -1,5 +1,6 @@
 #include "game/progression/Criterion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -64,8 +65,6 @@ constexpr const char* kTypeNames[Criterion::kNumTypes] = {
     "EnterAllVehiclesOfType",
 };
 
-const CriterionValue kUnset;
-
 template <typename T>
 const T* Read(const CriterionValue& value, int32_t eType, const char* pszReport) {
   if (value.m_eType != eType) {
@@ -94,15 +93,6 @@ const float* CriterionValue::GetFloat() const {
 const XString* CriterionValue::GetString() const {
   return CriterionDetail::Read<XString>(*this, kCVT_xstringP,
                                         "m_eType == kCVT_xstringP && \"Invalid type retrieval call!\"");
-}
-
-const CriterionValue& CriterionValueAt(CriterionValues values, uint32_t uIndex) {
-  return uIndex < values.size() ? values[uIndex] : CriterionDetail::kUnset;
-}
-
-const uint32_t* CriterionUint32At(CriterionValues values, uint32_t uIndex) {
-  const CriterionValue& value = CriterionValueAt(values, uIndex);
-  return value.m_eType == CriterionValue::kCVT_Unset ? nullptr : value.GetUint32();
 }
 
 Criterion::Criterion(const QebPlatform::Gamer& gamer, uint32_t uIndex, int32_t iMissionFilter)
@@ -179,8 +169,7 @@ void Criterion::AddStateBool(QebScript::Datum* pNode, const char* pszKey, bool b
   pNode->Insert(pszKey, bValue ? "true" : "false");
 }
 
-bool Criterion::CheckIndex(uint32_t uValue, uint32_t uLimit) {
-  if (uValue < uLimit) return true;
+bool Criterion::ReportIndex() {
   if (!m_bRangeReported)
     QebAssertFailed("Criterion", __LINE__, "uValue < uLimit && \"Criterion event value out of range!\"");
   m_bRangeReported = true;
@@ -188,13 +177,21 @@ bool Criterion::CheckIndex(uint32_t uValue, uint32_t uLimit) {
 }
 
 bool Criterion::IsGamersTeam(uint32_t uTeam) const {
+  if (m_Teams.bRead && uTeam < m_Teams.uNumTeams) return m_Teams.abGamers[uTeam];
   if (UserMan::GetInstance() == nullptr) return false;
   return UserMan::GetTeamSibling(uTeam) == UserMan::FindSiblingByGamerCode(m_Gamer.GetCode());
 }
 
+bool Criterion::IsGamerCodesTeam(uint32_t uTeam) const {
+  if (m_Teams.bRead && uTeam < m_Teams.uNumTeams) return m_Teams.abGamerCodes[uTeam];
+  if (UserMan::GetInstance() == nullptr) return false;
+  const QebPlatform::Gamer gamer = UserMan::GetTeamSibling(uTeam).GetGamer();
+  return gamer.IsValid() && gamer.GetCode() == m_Gamer.GetCode();
+}
+
 bool Criterion::IsHumanTeam(uint32_t uTeam) {
-  if (!MatchSpec::IsAlive() || !CheckIndex(uTeam, MatchSpec::GetNumTeams())) return false;
-  return !MatchSpec::IsAITeam(uTeam);
+  if (!MatchSpec::IsAlive() || !CheckIndex(uTeam, NumTeams())) return false;
+  return !TeamIsAI(uTeam);
 }
 
 bool Criterion::IsHumanAlliance(int32_t iAlliance) {
@@ -208,7 +205,7 @@ bool Criterion::IsHumanAlliance(int32_t iAlliance) {
 
 int32_t Criterion::FindLocalTeam() const {
   if (!MatchSpec::IsAlive() || UserMan::GetInstance() == nullptr) return -1;
-  for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t)
+  for (uint32_t t = 0; t < NumTeams(); ++t)
     if (IsGamersTeam(t)) return static_cast<int32_t>(t);
   return -1;
 }
@@ -225,22 +222,24 @@ bool Criterion::IsLevelEnd(uint32_t uEvent) {
   return uEvent == kCE_LevelEnded || uEvent == kCE_LevelFailed || uEvent == kCE_LevelRestarted;
 }
 
-bool Criterion::ReadIndexAt(CriterionValues values, uint32_t uAt, uint32_t uLimit, uint32_t& uOut) {
-  const uint32_t* pValue = CriterionUint32At(values, uAt);
-  if (pValue == nullptr || !CheckIndex(*pValue, uLimit)) return false;
-  uOut = *pValue;
-  return true;
+void Criterion::ReadTeams() {
+  m_Teams = TeamFacts();
+  if (!MatchSpec::IsAlive()) return;
+  m_Teams.uNumTeams = std::min(MatchSpec::GetNumTeams(), kMaxTeams);
+  for (uint32_t t = 0; t < m_Teams.uNumTeams; ++t) {
+    m_Teams.aiAlliance[t] = MatchSpec::GetTeamAlliance(t);
+    m_Teams.abAI[t] = MatchSpec::IsAITeam(t);
+    m_Teams.abGamers[t] = IsGamersTeam(t);
+    m_Teams.abGamerCodes[t] = IsGamerCodesTeam(t);
+  }
+  m_Teams.bRead = true;
 }
 
-bool Criterion::ReadEventTeams(CriterionValues values, uint32_t uAt, uint32_t& uTeam, uint32_t& uActing) {
-  if (!MatchSpec::IsAlive()) return false;
-  const uint32_t uTeams = MatchSpec::GetNumTeams();
-  return ReadIndexAt(values, uAt, uTeams, uTeam) && ReadIndexAt(values, uAt + 1, uTeams, uActing);
-}
+uint32_t Criterion::LiveNumTeams() { return MatchSpec::IsAlive() ? MatchSpec::GetNumTeams() : 0u; }
 
-bool Criterion::IsEnemyKill(uint32_t uTeam, uint32_t uActing) {
-  return MatchSpec::GetTeamAlliance(uTeam) != MatchSpec::GetTeamAlliance(uActing);
-}
+bool Criterion::LiveTeamIsAI(uint32_t uTeam) { return MatchSpec::IsAITeam(uTeam); }
+
+int32_t Criterion::LiveTeamAlliance(uint32_t uTeam) { return MatchSpec::GetTeamAlliance(uTeam); }
 
 uint32_t Criterion::CountAIZarns() {
   if (!MatchSpec::IsAlive()) return 0;
@@ -276,14 +275,16 @@ uint32_t Criterion::ReadNameList(const QebScript::Datum* pDatum, const char* psz
   return uCount;
 }
 
-bool Criterion::IsListedEquip(const XString* pNames, uint32_t uCount, uint32_t uEquip) {
-  if (uEquip >= kMaxEquip) return false;
-  const char* pszEquip = EquipEnum::GetEquipName(static_cast<int32_t>(uEquip));
-  for (uint32_t u = 0; u < uCount && u < kMaxListedNames; ++u) {
-    const char* pszName = pNames[u].c_str();
-    if (pszName != nullptr && pszName[0] != '\0' && std::strcmp(pszName, pszEquip) == 0) return true;
+Criterion::EquipSet Criterion::ListedEquip(const XString* pNames, uint32_t uCount) {
+  EquipSet listed;
+  for (uint32_t uEquip = 0; uEquip < kMaxEquip; ++uEquip) {
+    const char* pszEquip = EquipEnum::GetEquipName(static_cast<int32_t>(uEquip));
+    for (uint32_t u = 0; u < uCount && u < kMaxListedNames; ++u) {
+      const char* pszName = pNames[u].c_str();
+      if (pszName != nullptr && pszName[0] != '\0' && std::strcmp(pszName, pszEquip) == 0) listed.set(uEquip);
+    }
   }
-  return false;
+  return listed;
 }
 
 uint32_t Criterion::FindFirstHumanTeam() {

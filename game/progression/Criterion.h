@@ -9,6 +9,7 @@
 // name, n its position in the milestone's criteria from 1).
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <span>
 
@@ -39,10 +40,17 @@ using CriterionValues = std::span<const CriterionValue>;
 
 // The entry at a position, or an unset value past the end: an event always
 // reads as long as a criterion asks.
-const CriterionValue& CriterionValueAt(CriterionValues values, uint32_t uIndex);
+inline const CriterionValue& CriterionValueAt(CriterionValues values, uint32_t uIndex) {
+  static constexpr CriterionValue kUnset{};
+  return uIndex < values.size() ? values[uIndex] : kUnset;
+}
 // The uint32 at a position; null, silently, for an unset or missing entry,
 // and null with the type report for another type.
-const uint32_t* CriterionUint32At(CriterionValues values, uint32_t uIndex);
+inline const uint32_t* CriterionUint32At(CriterionValues values, uint32_t uIndex) {
+  const CriterionValue& value = CriterionValueAt(values, uIndex);
+  if (value.m_eType == CriterionValue::kCVT_uint32) return static_cast<const uint32_t*>(value.m_pValue);
+  return value.m_eType == CriterionValue::kCVT_Unset ? nullptr : value.GetUint32();
+}
 
 // Criterion event ids, as the event tallies send them.
 enum CriterionEvent : uint32_t {
@@ -164,6 +172,13 @@ class Criterion {
   virtual bool IsComplete(bool bNewlyOnly) const;
   virtual void RefreshProgress() {}
 
+  // Delivers an event to the kind (OnEvent); at a level's start the
+  // match's teams are read first (TeamFacts).
+  void Receive(uint32_t uEvent, CriterionValues values) {
+    if (uEvent == kCE_LevelStarted) ReadTeams();
+    OnEvent(uEvent, values);
+  }
+
   // Stores the flag; a change marks the state for the next save.
   void SetComplete(bool bComplete);
   bool GetComplete() const { return m_bComplete; }
@@ -201,9 +216,12 @@ class Criterion {
   static void AddStateBool(QebScript::Datum* pNode, const char* pszKey, bool bValue);
   // An event value used as an index is checked against its table; one out
   // of range is ignored, with one report per criterion.
-  bool CheckIndex(uint32_t uValue, uint32_t uLimit);
+  bool CheckIndex(uint32_t uValue, uint32_t uLimit) { return uValue < uLimit || ReportIndex(); }
   // The criterion's gamer controls the team (its sibling is the team's).
   bool IsGamersTeam(uint32_t uTeam) const;
+  // The team's controlling sibling holds a valid gamer of the criterion's
+  // gamer code.
+  bool IsGamerCodesTeam(uint32_t uTeam) const;
   // A team of the match that no computer character plays; a team index
   // beyond the match's is ignored with the index report.
   bool IsHumanTeam(uint32_t uTeam);
@@ -227,12 +245,33 @@ class Criterion {
   static bool IsLevelEnd(uint32_t uEvent);
   // The uint32 at a position as an index below uLimit: false when it is
   // missing, and false with the index report when it is out of range.
-  bool ReadIndexAt(CriterionValues values, uint32_t uAt, uint32_t uLimit, uint32_t& uOut);
+  bool ReadIndexAt(CriterionValues values, uint32_t uAt, uint32_t uLimit, uint32_t& uOut) {
+    const uint32_t* pValue = CriterionUint32At(values, uAt);
+    if (pValue == nullptr || !CheckIndex(*pValue, uLimit)) return false;
+    uOut = *pValue;
+    return true;
+  }
   // The two teams of a creature event at [uAt] and [uAt + 1] (the creature's
   // and the responsible one), both teams of the match.
-  bool ReadEventTeams(CriterionValues values, uint32_t uAt, uint32_t& uTeam, uint32_t& uActing);
+  bool ReadEventTeams(CriterionValues values, uint32_t uAt, uint32_t& uTeam, uint32_t& uActing) {
+    const uint32_t uTeams = NumTeams();  // 0 without a match: nothing to report
+    return uTeams != 0 && ReadIndexAt(values, uAt, uTeams, uTeam) && ReadIndexAt(values, uAt + 1, uTeams, uActing);
+  }
   // Teams of different alliances; both must be teams of the match.
-  static bool IsEnemyKill(uint32_t uTeam, uint32_t uActing);
+  bool IsEnemyKill(uint32_t uTeam, uint32_t uActing) const { return TeamAlliance(uTeam) != TeamAlliance(uActing); }
+  // The match's teams as the kinds ask about them: their number, which a
+  // computer character plays, their alliances and which the gamer
+  // controls, read at each level's start. A burst of events into hundreds
+  // of criteria would otherwise ask the match the same, each read checked,
+  // over and over. Before a level's start they are read from the match.
+  uint32_t NumTeams() const { return m_Teams.bRead ? m_Teams.uNumTeams : LiveNumTeams(); }
+  // For a team of the match (NumTeams).
+  bool TeamIsAI(uint32_t uTeam) const {
+    return m_Teams.bRead && uTeam < m_Teams.uNumTeams ? m_Teams.abAI[uTeam] : LiveTeamIsAI(uTeam);
+  }
+  int32_t TeamAlliance(uint32_t uTeam) const {
+    return m_Teams.bRead && uTeam < m_Teams.uNumTeams ? m_Teams.aiAlliance[uTeam] : LiveTeamAlliance(uTeam);
+  }
   // A flag key of a kind's block: true when its number is not 0; bDefault
   // when the key is missing.
   static bool ReadFlagKey(const QebScript::Datum* pDatum, const char* pszKey, bool bDefault);
@@ -246,9 +285,10 @@ class Criterion {
   // child's name lower-cased first: pszChild is lower case) to a list of kMaxListedNames names; the names beyond
   // are reported once and dropped. Gives the number of names.
   static uint32_t ReadNameList(const QebScript::Datum* pDatum, const char* pszChild, bool bFoldCase, XString* pNames);
-  // Equipment id uEquip's name equals one of the listed names (exact case;
-  // empty names skipped).
-  static bool IsListedEquip(const XString* pNames, uint32_t uCount, uint32_t uEquip);
+  // The equipment ids whose names equal one of the listed names (exact
+  // case; empty names skipped), found once when the list is read.
+  using EquipSet = std::bitset<kMaxEquip>;
+  static EquipSet ListedEquip(const XString* pNames, uint32_t uCount);
   // Completion through an event.
   void CompleteNow() {
     SetComplete(true);
@@ -265,4 +305,22 @@ class Criterion {
   bool m_bComplete = false;
   int32_t m_iMissionFilter = -1;
   bool m_bRangeReported = false;
+
+ private:
+  static constexpr uint32_t kMaxTeams = 6;
+  struct TeamFacts {
+    bool bRead = false;
+    uint32_t uNumTeams = 0;
+    int32_t aiAlliance[kMaxTeams] = {};
+    bool abAI[kMaxTeams] = {};
+    bool abGamers[kMaxTeams] = {};
+    bool abGamerCodes[kMaxTeams] = {};
+  };
+  void ReadTeams();
+  // The index report, once per criterion; false.
+  bool ReportIndex();
+  static uint32_t LiveNumTeams();
+  static bool LiveTeamIsAI(uint32_t uTeam);
+  static int32_t LiveTeamAlliance(uint32_t uTeam);
+  TeamFacts m_Teams;
 };

@@ -7,6 +7,7 @@ void GetKillsWithWeaponCriterion::ReadParams(const XString& strSection, const XS
                                              const QebScript::Datum* pDatum) {
   QebScript::ToNumber(pDatum, "?Count", m_uTarget);
   m_uNumNames = ReadNameList(pDatum, "Weapon", false, m_astrWeapons);
+  m_Listed = ListedEquip(m_astrWeapons, m_uNumNames);
   m_bPersist = ReadFlagKey(pDatum, "?Persist", false);
   const QebScript::Datum* pSaved = ReadSavedState(strSection, strOwner);
   if (m_bPersist && pSaved != nullptr) QebScript::ToNumber(pSaved, "?Count", m_uCount);
@@ -26,7 +27,7 @@ void GetKillsWithWeaponCriterion::OnEvent(uint32_t uEvent, CriterionValues value
       uint32_t uTeam = 0, uActing = 0, uWeapon = 0;
       if (!ReadEventTeams(values, 1, uTeam, uActing) || !ReadIndexAt(values, 5, kMaxEquip, uWeapon)) return;
       if (!IsEnemyKill(uTeam, uActing) || !IsGamersTeam(uActing)) return;
-      if (!IsListedEquip(m_astrWeapons, m_uNumNames, uWeapon)) return;
+      if (!m_Listed.test(uWeapon)) return;
       ++m_uCount;
       m_bChanged = true;
       if (m_bPersist && m_uCount >= m_uTarget) CompleteNow();

@@ -28,5 +28,6 @@ class GetKillsWithWeaponCriterion : public Criterion {
   uint32_t m_uNumNames = 0;
   uint32_t m_uTarget = 0;
   XString m_astrWeapons[kMaxListedNames];
+  EquipSet m_Listed;  // the ids of the listed names
   bool m_bPersist = false;
 };

@@ -52,7 +52,7 @@ void GetKillsWithWeaponTypeCriterion::OnEvent(uint32_t uEvent, CriterionValues v
   // Only the computer's creatures count; the alliance is not tested.
   uint32_t uTeam = 0, uActing = 0, uWeapon = 0;
   if (!ReadEventTeams(values, 1, uTeam, uActing) || !ReadIndexAt(values, 5, kMaxEquip, uWeapon)) return;
-  if (MatchSpec::IsAITeam(uActing) || !MatchSpec::IsAITeam(uTeam)) return;
+  if (TeamIsAI(uActing) || !TeamIsAI(uTeam)) return;
   if (GetKillsWithWeaponTypeDetail::IsOfClass(m_iWeaponClass, static_cast<int32_t>(uWeapon))) ++m_uCount;
 }
 

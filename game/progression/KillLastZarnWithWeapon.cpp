@@ -25,5 +25,5 @@ void KillLastZarnWithWeapon::OnEvent(uint32_t uEvent, CriterionValues values) {
   if (uEvent != kCE_ZarnKilled) return;
   uint32_t uTeam = 0, uActing = 0, uWeapon = 0;
   if (!ReadEventTeams(values, 1, uTeam, uActing) || !ReadIndexAt(values, 5, kMaxEquip, uWeapon)) return;
-  if (!MatchSpec::IsAITeam(uActing) && MatchSpec::IsAITeam(uTeam)) m_uLastWeapon = uWeapon;
+  if (!TeamIsAI(uActing) && TeamIsAI(uTeam)) m_uLastWeapon = uWeapon;
 }

@@ -17,8 +17,7 @@ void KillNumZarnsCriterion::OnEvent(uint32_t uEvent, CriterionValues values) {
   uint32_t uTeam = 0, uActing = 0;
   if (!ReadEventTeams(values, 1, uTeam, uActing)) return;
   if (uTeam == uActing || !IsEnemyKill(uTeam, uActing)) return;
-  const QebPlatform::Gamer killer = UserMan::GetTeamSibling(uActing).GetGamer();
-  if (!killer.IsValid() || killer.GetCode() != m_Gamer.GetCode()) return;
+  if (!IsGamerCodesTeam(uActing)) return;
   ++m_uKills;
   m_bChanged = true;
   if (m_uKills >= m_uTarget) CompleteNow();

@@ -24,7 +24,7 @@ void KillVitalZarnLastCriterion::OnEvent(uint32_t uEvent, CriterionValues values
   if (uEvent != kCE_ZarnKilled) return;
   uint32_t uTeam = 0, uActing = 0;
   if (!ReadEventTeams(values, 1, uTeam, uActing)) return;
-  if (MatchSpec::IsAITeam(uActing) || !IsEnemyKill(uTeam, uActing)) return;
+  if (TeamIsAI(uActing) || !IsEnemyKill(uTeam, uActing)) return;
   ++m_uKills;
   const uint32_t* pZarn = CriterionUint32At(values, 0);
   if (pZarn != nullptr && *pZarn == m_uVitalZarn) m_bVitalKilled = true;

@@ -24,7 +24,7 @@ void KillZarnFirstCriterion::OnEvent(uint32_t uEvent, CriterionValues values) {
   if (uEvent != kCE_ZarnKilled) return;
   uint32_t uZarn = 0, uTeam = 0, uActing = 0;
   if (!ReadIndexAt(values, 0, kMaxZarns, uZarn) || !ReadEventTeams(values, 1, uTeam, uActing)) return;
-  if (MatchSpec::IsAITeam(uActing) || !MatchSpec::IsAITeam(uTeam)) return;
+  if (TeamIsAI(uActing) || !TeamIsAI(uTeam)) return;
   if (m_iKills == 0) m_uFirstVictim = uZarn;
   if (m_iKills < INT32_MAX) ++m_iKills;
 }

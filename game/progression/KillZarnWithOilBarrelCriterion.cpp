@@ -31,7 +31,7 @@ void KillZarnWithOilBarrelCriterion::OnEvent(uint32_t uEvent, CriterionValues va
     case kCE_ZarnKilled: {
       uint32_t uZarn = 0, uTeam = 0, uActing = 0;
       if (!ReadIndexAt(values, 0, kMaxZarns, uZarn) || !ReadEventTeams(values, 1, uTeam, uActing)) return;
-      if (!MatchSpec::IsAITeam(uTeam) || MatchSpec::IsAITeam(uActing)) return;
+      if (!TeamIsAI(uTeam) || TeamIsAI(uActing)) return;
       const uint32_t* pExplosion = CriterionUint32At(values, 6);
       m_auExplosion[uZarn] = pExplosion != nullptr ? *pExplosion : 0u;
       if (uEvent == kCE_ZarnKilled &&

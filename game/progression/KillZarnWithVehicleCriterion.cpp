@@ -25,6 +25,6 @@ void KillZarnWithVehicleCriterion::OnEvent(uint32_t uEvent, CriterionValues valu
   if (uEvent != kCE_ZarnKilled) return;
   uint32_t uTeam = 0, uActing = 0, uWeapon = 0;
   if (!ReadEventTeams(values, 1, uTeam, uActing) || !ReadIndexAt(values, 5, kMaxEquip, uWeapon)) return;
-  if (MatchSpec::IsAITeam(uActing) || !IsEnemyKill(uTeam, uActing)) return;
+  if (TeamIsAI(uActing) || !IsEnemyKill(uTeam, uActing)) return;
   if (EquipIsVehicleWeapon(static_cast<int32_t>(uWeapon))) ++m_uKills;
 }

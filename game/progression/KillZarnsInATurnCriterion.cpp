@@ -29,7 +29,7 @@ void KillZarnsInATurnCriterion::OnEvent(uint32_t uEvent, CriterionValues values)
       return;
     case kCE_ZarnKilled: {
       uint32_t uTeam = 0, uActing = 0;
-      if (ReadEventTeams(values, 1, uTeam, uActing) && !MatchSpec::IsAITeam(uActing) && IsEnemyKill(uTeam, uActing) &&
+      if (ReadEventTeams(values, 1, uTeam, uActing) && !TeamIsAI(uActing) && IsEnemyKill(uTeam, uActing) &&
           IsGamersTeam(uActing))
         ++m_uTurnKills;
       if (m_uTurnKills >= m_uTarget) {

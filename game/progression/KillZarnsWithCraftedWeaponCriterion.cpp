@@ -22,14 +22,14 @@ void KillZarnsWithCraftedWeaponCriterion::OnEvent(uint32_t uEvent, CriterionValu
     case kCE_WeaponCrafted: {
       uint32_t uWeapon = 0, uTeam = 0;
       if (ReadIndexAt(values, 0, kMaxEquip, uWeapon) && MatchSpec::IsAlive() &&
-          ReadIndexAt(values, 1, MatchSpec::GetNumTeams(), uTeam) && !MatchSpec::IsAITeam(uTeam))
+          ReadIndexAt(values, 1, NumTeams(), uTeam) && !TeamIsAI(uTeam))
         m_abCrafted[uWeapon] = true;
       return;
     }
     case kCE_ZarnKilled: {
       uint32_t uTeam = 0, uActing = 0, uWeapon = 0;
       if (!ReadEventTeams(values, 1, uTeam, uActing) || !ReadIndexAt(values, 5, kMaxEquip, uWeapon)) return;
-      if (!MatchSpec::IsAITeam(uActing) && MatchSpec::IsAITeam(uTeam) && m_abCrafted[uWeapon]) ++m_uKills;
+      if (!TeamIsAI(uActing) && TeamIsAI(uTeam) && m_abCrafted[uWeapon]) ++m_uKills;
       return;
     }
     case kCE_LevelCompleted:

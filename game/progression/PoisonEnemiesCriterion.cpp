@@ -40,7 +40,7 @@ void PoisonEnemiesCriterion::OnEvent(uint32_t uEvent, CriterionValues values) {
   if (uEvent == kCE_ZarnPoisoned) {
     uint32_t uZarn = 0, uTeam = 0, uActing = 0;
     if (!ReadIndexAt(values, 0, kMaxZarns, uZarn) || !ReadEventTeams(values, 1, uTeam, uActing)) return;
-    if (!MatchSpec::IsAITeam(uTeam) || MatchSpec::IsAITeam(uActing)) return;
+    if (!TeamIsAI(uTeam) || TeamIsAI(uActing)) return;
     for (uint32_t u = 0; u < m_uTarget; ++u) {
       if (m_auPoisoned[u] == uZarn) return;
       if (m_auPoisoned[u] == kFree) {

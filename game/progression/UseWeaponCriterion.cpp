@@ -4,6 +4,7 @@
 
 void UseWeaponCriterion::ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) {
   m_uNumNames = ReadNameList(pDatum, "weapon", true, m_astrWeapons);
+  m_Listed = ListedEquip(m_astrWeapons, m_uNumNames);
   ReadSavedState(strSection, strOwner);
 }
 
@@ -14,7 +15,7 @@ void UseWeaponCriterion::OnEvent(uint32_t uEvent, CriterionValues values) {
     uint32_t uWeapon = 0;
     const uint32_t* pTeam = CriterionUint32At(values, 2);
     if (pTeam != nullptr && IsHumanTeam(*pTeam) && ReadIndexAt(values, 1, kMaxEquip, uWeapon) &&
-        IsListedEquip(m_astrWeapons, m_uNumNames, uWeapon))
+        m_Listed.test(uWeapon))
       m_bUsed = true;
   } else if (uEvent == kCE_LevelCompleted && m_bUsed) {
     CompleteNow();

@@ -16,6 +16,7 @@ class UseWeaponCriterion : public Criterion {
 
  private:
   XString m_astrWeapons[kMaxListedNames];
+  EquipSet m_Listed;  // the ids of the listed names
   uint32_t m_uNumNames = 0;
   bool m_bUsed = false;
 };

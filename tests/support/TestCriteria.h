@@ -152,6 +152,30 @@ class TestKindScope {
   CriteriaFactory::Maker m_pfnPreviousImmediate = nullptr;
 };
 
+// Adds one criterion of every kind the factory makes for the gamer, each
+// reading a block of every kind's keys (each kind reads the ones it knows),
+// with uCount as its count: uCriteria criteria, the kinds in turn (or only
+// iOnlyType); gives the number of kinds.
+inline uint32_t AddEveryKind(CriteriaMan& criteria, const QebPlatform::Gamer& gamer, uint32_t uCount,
+                             uint32_t uCriteria, int32_t iOnlyType = -1) {
+  std::vector<int32_t> types;
+  for (int32_t iType = 0; iType < kCT_Invalid; ++iType)
+    if (CriteriaFactory::GetMaker(iType) != nullptr && (iOnlyType < 0 || iType == iOnlyType)) types.push_back(iType);
+  const std::string strCount = std::to_string(uCount);
+  for (uint32_t u = 0; u < uCriteria && !types.empty(); ++u) {
+    const std::string strBlock =
+        std::string("Root = { ") + Criterion::GetTypeName(types[u % types.size()]) + " = { Count = " + strCount +
+        "; NumKills = " + strCount +
+        "; ZarnID = 4; ZarnToKillID = 4; Weapon = \"Bazooka\"; Weapon = \"Grenade\"; Persist = 1; "
+        "Instant = 1; Type = \"Local\"; Rank = 3; MissionID = 12; NeedRestart = 1; NeedsWin = 1; "
+        "LossResetsCount = 1; SuddenDeath = 1; ShouldBeSuddenDeath = true; OnlineOnly = 1; Seconds = 5.0; "
+        "Vehicle = \"Tank\"; AnyLevel = 1; } }";
+    QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("kinds", strBlock.data(), strBlock.data() + strBlock.size());
+    if (pTree && pTree->GetChildCount() != 0) criteria.AddCriterion(gamer, "Milestones", "Kinds", u + 1, pTree->GetChild(0u), -1);
+  }
+  return static_cast<uint32_t>(types.size());
+}
+
 inline QebPtr<QebScript::Datum> ParseBlock(const std::string& strBlock) {
   const std::string strText = "Root = { " + strBlock + " }";
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("test", strText.c_str(), strText.c_str() + strText.size());

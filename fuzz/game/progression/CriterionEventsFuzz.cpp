@@ -2,9 +2,9 @@
 // records, each an id byte (ids past the last event too), a count byte and
 // that many values of a type byte (unset and unknown types too) and four
 // bytes (a bool, a uint32 (its type byte's top bit keeps it whole, else it
-// is taken modulo 130), a float's bits or a four-letter text). One
-// criterion of each kind with a maker reads a block of every kind's keys,
-// the records are sent for its gamer and delivered, then the states are
+// is taken modulo 130), a float's bits or a four-letter text). 48 criteria,
+// the kinds with a maker in turn, read a block of every kind's keys, the
+// records are sent for its gamer and delivered, then the states are
 // written and every criterion's progress read. Reports are expected; a
 // crash, a read out of range or a progress value of another type is not.
 #include <cstddef>
@@ -17,7 +17,6 @@
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
-#include "game/progression/CriteriaFactory.h"
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/RewardsMan.h"
 #include "game/saves/SaveData.h"
@@ -32,13 +31,6 @@ namespace {
 constexpr uint64_t kEventsGamer = 0xE7E7;
 constexpr uint32_t kMaxRecords = 400;
 constexpr uint32_t kMaxValues = 12;
-
-// Every kind's keys at once: each kind reads the ones it knows.
-constexpr const char* kKeys =
-    " = { Count = 2; NumKills = 2; ZarnID = 4; ZarnToKillID = 4; Weapon = \"Bazooka\"; Weapon = \"Grenade\"; "
-    "Persist = 1; Instant = 1; Type = \"Local\"; Rank = 3; MissionID = 12; NeedRestart = 1; NeedsWin = 1; "
-    "LossResetsCount = 1; SuddenDeath = 1; ShouldBeSuddenDeath = true; OnlineOnly = 1; Seconds = 5.0; "
-    "Vehicle = \"Tank\"; AnyLevel = 1; }";
 
 struct CriterionEventsWorld {
   CriterionEventsWorld() {
@@ -94,13 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   criteria.RemoveAllGamers();
   criteria.ResetUpdateWindow();
   const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(kEventsGamer);
-  for (int32_t iType = 0; iType < kCT_Invalid; ++iType) {
-    if (CriteriaFactory::GetMaker(iType) == nullptr) continue;
-    const std::string strBlock = std::string("Root = { ") + Criterion::GetTypeName(iType) + kKeys + " }";
-    QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("fuzz", strBlock.data(), strBlock.data() + strBlock.size());
-    if (pTree && pTree->GetChildCount() != 0)
-      criteria.AddCriterion(gamer, "Milestones", "Fuzz", 1, pTree->GetChild(0u), -1);
-  }
+  test_criteria::AddEveryKind(criteria, gamer, 2, kCT_Invalid);
   criteria.InitialiseGamer(gamer);
   criteria.LogicalUpdate(1.0f / 60.0f);
 
