@@ -289,8 +289,11 @@ class Criterion {
   // case; empty names skipped), found once when the list is read.
   using EquipSet = std::bitset<kMaxEquip>;
   static EquipSet ListedEquip(const XString* pNames, uint32_t uCount);
-  // Completion through an event.
+  // Completion through an event. A criterion that is complete already (from
+  // the save, or earlier in this run) is not completed anew: a later run
+  // that meets it again must not pass for a new completion.
   void CompleteNow() {
+    if (m_bComplete) return;
     SetComplete(true);
     m_bNewlyCompleted = true;
   }

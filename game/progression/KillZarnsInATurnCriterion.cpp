@@ -22,10 +22,7 @@ void KillZarnsInATurnCriterion::OnEvent(uint32_t uEvent, CriterionValues values)
       m_uTurnKills = 0;
       return;
     case kCE_LevelCompleted:
-      if (m_bReached) {
-        if (!IsComplete(false)) SetComplete(true);
-        m_bNewlyCompleted = true;
-      }
+      if (m_bReached) CompleteNow();
       return;
     case kCE_ZarnKilled: {
       uint32_t uTeam = 0, uActing = 0;
@@ -34,10 +31,7 @@ void KillZarnsInATurnCriterion::OnEvent(uint32_t uEvent, CriterionValues values)
         ++m_uTurnKills;
       if (m_uTurnKills >= m_uTarget) {
         m_bReached = true;
-        if (m_bInstant) {
-          if (!IsComplete(false)) SetComplete(true);
-          m_bNewlyCompleted = true;
-        }
+        if (m_bInstant) CompleteNow();
       }
       return;
     }

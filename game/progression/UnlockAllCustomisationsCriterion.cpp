@@ -23,7 +23,7 @@ void UnlockAllCustomisationsCriterion::ReadParams(const XString& strSection, con
 }
 
 void UnlockAllCustomisationsCriterion::OnEvent(uint32_t uEvent, CriterionValues /*values*/) {
-  if (uEvent != kCE_RewardUnlocked) return;
+  if (uEvent != kCE_RewardUnlocked || m_bComplete) return;
   const RewardsMan* pRewards = RewardsMan::GetInstance();
   if (pRewards == nullptr || pRewards->CountUnlockedRewards() < m_uTarget) return;
   SetComplete(true);

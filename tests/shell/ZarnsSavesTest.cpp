@@ -77,7 +77,7 @@ TEST(ZarnsSavesTest, TheFirstRunWritesTheSaveAndTheNextLoadsItAndSetsItsSoundLev
   EXPECT_EQ(ZarnsSavesBytes(remote / "version.dat"), (std::vector<uint8_t>{11, 0, 0, 0}));
   EXPECT_FALSE(fs::exists(remote / "MainDataPrev.dat"));  // a new player has no generation before
   // With "AutoExec" off the milestones are read with the player's save.
-  EXPECT_NE(first.strOutput.find("MilestoneMan: 3 milestones read from scripts:/Scripts/Milestones.txt; milestones on, "
+  EXPECT_NE(first.strOutput.find("MilestoneMan: 4 milestones read from scripts:/Scripts/Milestones.txt; milestones on, "
                                  "achievements on"),
             std::string::npos)
       << first.strOutput;
