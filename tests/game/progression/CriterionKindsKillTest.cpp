@@ -425,6 +425,27 @@ TEST_F(CriterionKindsKillTest, OutOfRangeEventValuesAreIgnoredWithOneReportEach)
   }
 }
 
+// Numbers out of their key's range in a block (huge, negative, fractions,
+// not a number) are clamped or refused by the reader, never converted
+// wildly: the poisoning target stays within a match's creatures and the
+// kinds still run.
+TEST_F(CriterionKindsKillTest, HostileNumbersInBlocksLeaveTargetsInRange) {
+  ASSERT_TRUE(savetest::AddGamerWith(kKindsGamer, "Other = 1;"));
+  for (const char* pszCount : {"99999999999999999999", "-99999999999", "2.5", "-3", "4294967296", "0.0000001", "\"x\""}) {
+    SCOPED_TRACE(pszCount);
+    auto* pPoison = static_cast<PoisonEnemiesCriterion*>(Make(std::string("PoisonEnemies = { Count = ") + pszCount + "; }"));
+    ASSERT_NE(pPoison, nullptr);
+    EXPECT_LE(pPoison->GetTarget(), 48u);
+    Run({Level(kCE_LevelStarted), Poison(4, 2, 0), Level(kCE_LevelCompleted)});
+    for (const char* pszKind : {"GetKillsWithWeapon", "KillZarnsInATurn", "MissionComplete", "PlayGameType", "GetRank"}) {
+      Criterion* pCriterion = Make(std::string(pszKind) + " = { Count = " + pszCount + "; Rank = " + pszCount +
+                                   "; MissionID = " + pszCount + "; Type = \"Local\"; Weapon = \"Bazooka\"; }");
+      ASSERT_NE(pCriterion, nullptr) << pszKind;
+      Run({Level(kCE_LevelStarted), KillWith(4, 2, 0, B), {kCE_RankReached, {2}}, Level(kCE_LevelCompleted)});
+    }
+  }
+}
+
 // Eleven listed weapons: the eleventh has no place and is reported once.
 TEST_F(CriterionKindsKillTest, MoreThanTenListedWeaponsAreReportedAndDropped) {
   ASSERT_TRUE(savetest::AddGamerWith(kKindsGamer, "Other = 1;"));
