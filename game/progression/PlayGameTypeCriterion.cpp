@@ -83,6 +83,8 @@ void PlayGameTypeCriterion::OnMatchOver(CriterionValues values) {
   const uint32_t* pWinner = CriterionUint32At(values, 1);
   const bool bWon = pWinner != nullptr && m_uLocalTeam < MatchSpec::GetNumTeams() &&
                     static_cast<int32_t>(*pWinner) == MatchSpec::GetTeamAlliance(m_uLocalTeam);
+  // Online means the game's online session (its match object) is pending
+  // or running.
   const NetSetup* pSetup = NetSetup::GetInstance();
   if (pSetup == nullptr || static_cast<uint32_t>(MatchSpec::GetType()) != m_uMatchType ||
       NetGame::IsConfabActive() != m_bOnline)
