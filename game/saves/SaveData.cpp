@@ -88,12 +88,21 @@ bool SaveDataIsWritableName(const char* psz) {
   return true;
 }
 
-bool SaveDataIsWritableValue(const QebScript::Token& value) {
-  const char* psz = value.GetText();
-  for (uint32_t i = 0; i < value.GetLength(); ++i) {
-    const auto c = static_cast<unsigned char>(psz[i]);
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '{' || c == '}') return false;
+// The bytes a quoted value may hold, looked up: every write-back checks
+// every value of the tree.
+struct SaveDataValueBytes {
+  bool bAllowed[256];
+  constexpr SaveDataValueBytes() : bAllowed() {
+    for (int c = 0; c < 256; ++c) bAllowed[c] = !(c < 0x20 || c == 0x7F || c == '"' || c == '{' || c == '}');
   }
+};
+constexpr SaveDataValueBytes kSaveDataValueBytes;
+
+bool SaveDataIsWritableValue(const QebScript::Token& value) {
+  const auto* p = reinterpret_cast<const unsigned char*>(value.GetText());
+  const auto* pEnd = p + value.GetLength();
+  for (; p != pEnd; ++p)
+    if (!kSaveDataValueBytes.bAllowed[*p]) return false;
   return true;
 }
 
@@ -335,10 +344,9 @@ void SaveData::SetSlotName(uint64_t uCode, uint32_t uIndex, const char* pszName)
 
 bool SaveData::IsWritable(const QebScript::Datum* pNode) {
   if (pNode == nullptr) return true;
-  if (!SaveDataIsWritableName(pNode->GetNameText()) || !SaveDataIsWritableValue(pNode->GetValue())) return false;
-  for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
-    if (!IsWritable(pNode->GetChild(i))) return false;
-  return true;
+  return pNode->AllNodes([](const QebScript::Token& name, const QebScript::Token& value) {
+    return SaveDataIsWritableName(name.GetText()) && SaveDataIsWritableValue(value);
+  });
 }
 
 bool SaveData::SetMainData(uint64_t uCode, const QebScript::Datum* pNode) {

@@ -180,7 +180,10 @@ QebPtr<QebScript::Datum> SaveGame::CloneMainData(uint64_t uCode) {
     SaveGameLock().Leave();
     return QebPtr<QebScript::Datum>();
   }
-  return pMain->Clone(true);
+  // The copy shares the texts of the live data: texts never change in
+  // place (a write gives a node a new one) and their counts are atomic, so
+  // an edit costs one node per node and no text.
+  return pMain->Clone(false);
 }
 
 bool SaveGame::SetMainData(uint64_t uCode, const QebScript::Datum* pNode) {

@@ -156,10 +156,11 @@ void Datum::ShutdownSystem() {
   Spool::Stop();
 }
 
-void* Datum::operator new(size_t nSize) {
-  ScriptLockGuard guard(&TheLock());
+namespace {
+
+// A node block from the pool; the caller holds the lock.
+void* TakeBlockLocked() {
   QEB_ASSERT(g_DatumRefs != 0);
-  if (nSize > kBlockSize) throw std::bad_alloc();
   if (!s_pFreeList && !TakeChunk()) throw std::bad_alloc();
   FreeBlock* b = s_pFreeList;
   s_pFreeList = b->pNext;
@@ -167,13 +168,26 @@ void* Datum::operator new(size_t nSize) {
   return b;
 }
 
-void Datum::operator delete(void* p) {
-  if (!p) return;
-  ScriptLockGuard guard(&TheLock());
+// A node block back to the pool; the caller holds the lock.
+void GiveBlockLocked(void* p) {
   FreeBlock* b = static_cast<FreeBlock*>(p);
   b->pNext = s_pFreeList;
   s_pFreeList = b;
   --g_DatumLock;
+}
+
+}  // namespace
+
+void* Datum::operator new(size_t nSize) {
+  ScriptLockGuard guard(&TheLock());
+  if (nSize > kBlockSize) throw std::bad_alloc();
+  return TakeBlockLocked();
+}
+
+void Datum::operator delete(void* p) {
+  if (!p) return;
+  ScriptLockGuard guard(&TheLock());
+  GiveBlockLocked(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -182,21 +196,35 @@ void Datum::operator delete(void* p) {
 
 Datum::Datum() : m_nRefs(0), m_nLine(0), m_uTag(0) {}
 
+// The texts go with their tokens (their counts are atomic and need no
+// lock); only a node that still has children takes the lock, once, for its
+// whole subtree.
 Datum::~Datum() {
+  if (m_Children.m_Head == nullptr) return;
   ScriptLockGuard guard(&TheLock());
-  m_Name.Clear();
-  m_Value.Clear();
-  m_Source.Clear();
   ReleaseChildren();
   m_Children.Free();
 }
 
+// The caller holds the lock: the subtree is let go without taking it again
+// for each node.
 void Datum::ReleaseChildren() {
   while (m_Children.m_Tail != m_Children.m_Head) {
     Datum* child = *(m_Children.m_Tail - 1);
     --m_Children.m_Tail;
-    if (child) child->Release();
+    if (child) ReleaseLocked(child);
   }
+}
+
+void Datum::ReleaseLocked(Datum* p) {
+  QEB_ASSERT(p->m_nRefs > 0);
+  if (p->m_nRefs <= 0) return;
+  if (--p->m_nRefs != 0) return;
+  // Children first, so that the destructor finds none and takes no lock.
+  p->ReleaseChildren();
+  p->m_Children.Free();
+  p->~Datum();
+  GiveBlockLocked(p);
 }
 
 void Datum::AddRef() {
@@ -206,9 +234,7 @@ void Datum::AddRef() {
 
 void Datum::Release() {
   ScriptLockGuard guard(&TheLock());
-  QEB_ASSERT(m_nRefs > 0);
-  if (m_nRefs <= 0) return;
-  if (--m_nRefs == 0) delete this;
+  ReleaseLocked(this);
 }
 
 int32_t Datum::GetRefCount() const {
@@ -219,13 +245,19 @@ int32_t Datum::GetRefCount() const {
 QebPtr<Datum> Datum::Clone(bool bCopyText) const {
   ScriptLockGuard guard(&TheLock());
   QebPtr<Datum> p(new Datum());
-  CopyTo(p, bCopyText);
+  CopyToLocked(p, bCopyText);
   return p;
 }
 
 void Datum::CopyTo(Datum* pDest, bool bCopyText) const {
   ScriptLockGuard guard(&TheLock());
   if (!pDest) return;
+  CopyToLocked(pDest, bCopyText);
+}
+
+// The whole copy under the one lock the caller holds: each new node comes
+// straight from the pool with its parent's reference.
+void Datum::CopyToLocked(Datum* pDest, bool bCopyText) const {
   if (bCopyText) {
     pDest->m_Name.Set(m_Name.GetType(), m_Name.GetText());
     pDest->m_Value.Set(m_Value.GetType(), m_Value.GetText());
@@ -239,10 +271,10 @@ void Datum::CopyTo(Datum* pDest, bool bCopyText) const {
   pDest->m_uTag = m_uTag;
   pDest->m_Children.Reserve(m_Children.GetCapacity());
   for (Datum** p = m_Children.m_Head; p != m_Children.m_Tail; ++p) {
-    Datum* copy = new Datum();
+    Datum* copy = ::new (TakeBlockLocked()) Datum();
+    copy->m_nRefs = 1;
     pDest->m_Children.Append(copy);
-    copy->AddRef();
-    (*p)->CopyTo(copy, bCopyText);
+    (*p)->CopyToLocked(copy, bCopyText);
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "qeb/qebscript/ScriptLock.h"
 #include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebDefs.h"
@@ -166,6 +167,15 @@ class Datum {
   // The text Write produces, as one string (CR LF lines).
   XString ToText() const;
 
+  // Calls fn(name, value) for this node and each node below it, depth
+  // first, under one hold of the data lock; stops at the first false, which
+  // it returns. fn must not change the tree.
+  template <class Fn>
+  bool AllNodes(Fn&& fn) const {
+    ScriptLockGuard guard(GetLock());
+    return AllNodesLocked(fn);
+  }
+
   // --- whole-tree transforms ---
   void ApplySwitch(const Datum* pSelected, const Datum* pSwitches);
   void MergeChildren(const char* pszName);
@@ -198,7 +208,17 @@ class Datum {
   const Datum* FindPath(const char* pszPath) const;
   Datum* FindChildImpl(const char* pszName, uint32_t& uIterator) const;
   Datum* FindChildImpl(const Token& name, uint32_t& uIterator) const;
+  template <class Fn>
+  bool AllNodesLocked(Fn& fn) const {
+    if (!fn(m_Name, m_Value)) return false;
+    for (Datum** p = m_Children.m_Head; p != m_Children.m_Tail; ++p)
+      if (*p != nullptr && !(*p)->AllNodesLocked(fn)) return false;
+    return true;
+  }
+  // Both with the data lock held by the caller.
+  void CopyToLocked(Datum* pDest, bool bCopyText) const;
   void ReleaseChildren();
+  static void ReleaseLocked(Datum* p);
 
   int32_t m_nRefs;
   Token m_Name;

@@ -18,17 +18,6 @@ namespace QebScript {
 
 namespace {
 
-// The shared empty representation. Its count is never changed (it means
-// nothing) and its hash is the hash of the empty text from the start, so
-// every thread may use it without a lock.
-struct EmptyRep {
-  uint32_t uRefs;
-  uint32_t uType;
-  uint32_t uHash;
-  uint32_t uLength;
-  char szText[4];
-};
-alignas(8) EmptyRep s_EmptyRep = {0, kToken_None, 5381u, 0, {0, 0, 0, 0}};
 
 inline uint32_t FoldHashByte(char c) noexcept {
   // Sign-extended as the original's signed char; only A-Z are lowered.
@@ -85,43 +74,9 @@ bool UnsignedAccepted(const Token& t) noexcept {
 
 }  // namespace
 
-char* Token::EmptyText() noexcept { return s_EmptyRep.szText; }
+alignas(8) Token::EmptyRep Token::s_EmptyRep = {0, kToken_None, 5381u, 0, {0, 0, 0, 0}};
 
-// Shared texts are counted atomically: data read on several threads at once
-// (equipment values read by AI simulation jobs) copy and drop tokens that
-// share one text.
-void Token::AddRefText(char* pszText) noexcept {
-  if (pszText != EmptyText()) std::atomic_ref<uint32_t>(RepOf(pszText)->uRefs).fetch_add(1, std::memory_order_relaxed);
-}
-
-void Token::ReleaseText(char* pszText) noexcept {
-  if (pszText == EmptyText()) return;
-  Rep* rep = RepOf(pszText);
-  if (std::atomic_ref<uint32_t>(rep->uRefs).fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(rep);
-}
-
-Token::Token() noexcept : m_pszText(EmptyText()) {}
-
-Token::Token(const Token& other) noexcept : m_pszText(other.m_pszText) { AddRefText(m_pszText); }
-
-Token::~Token() {
-  ReleaseText(m_pszText);
-  m_pszText = EmptyText();
-}
-
-Token& Token::operator=(const Token& other) noexcept {
-  if (m_pszText != other.m_pszText) {
-    AddRefText(other.m_pszText);
-    ReleaseText(m_pszText);
-    m_pszText = other.m_pszText;
-  }
-  return *this;
-}
-
-void Token::Clear() noexcept {
-  ReleaseText(m_pszText);
-  m_pszText = EmptyText();
-}
+void Token::FreeRep(char* pszText) noexcept { std::free(RepOf(pszText)); }
 
 char* Token::Alloc(uint32_t uType, uint32_t nLength) {
   Clear();

@@ -7,6 +7,7 @@
 // nodes are only touched under the data-tree lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "sys/base/SysGuid.h"
@@ -30,13 +31,25 @@ enum TokenType : uint32_t {
 
 class Token {
  public:
-  Token() noexcept;
-  Token(const Token& other) noexcept;
-  ~Token();
-  Token& operator=(const Token& other) noexcept;
+  // Copies share one text; these run for every node a tree copy makes or
+  // drops, so they are inline.
+  Token() noexcept : m_pszText(EmptyText()) {}
+  Token(const Token& other) noexcept : m_pszText(other.m_pszText) { AddRefText(m_pszText); }
+  ~Token() { ReleaseText(m_pszText); }
+  Token& operator=(const Token& other) noexcept {
+    if (m_pszText != other.m_pszText) {
+      AddRefText(other.m_pszText);
+      ReleaseText(m_pszText);
+      m_pszText = other.m_pszText;
+    }
+    return *this;
+  }
 
   // Releases the text; the token becomes the empty token.
-  void Clear() noexcept;
+  void Clear() noexcept {
+    ReleaseText(m_pszText);
+    m_pszText = EmptyText();
+  }
   // Makes a new text of nLength bytes (NUL-terminated) and returns its
   // writable characters. A length of 0 gives the empty token.
   char* Alloc(uint32_t uType, uint32_t nLength);
@@ -95,9 +108,30 @@ class Token {
   static Rep* RepOf(const char* pszText) noexcept {
     return reinterpret_cast<Rep*>(const_cast<char*>(pszText)) - 1;
   }
-  static char* EmptyText() noexcept;
-  static void AddRefText(char* pszText) noexcept;
-  static void ReleaseText(char* pszText) noexcept;
+  // The shared empty representation. Its count is never changed (it means
+  // nothing) and its hash is the hash of the empty text from the start, so
+  // every thread may use it without a lock.
+  struct EmptyRep {
+    uint32_t uRefs;
+    uint32_t uType;
+    uint32_t uHash;
+    uint32_t uLength;
+    char szText[4];
+  };
+  static EmptyRep s_EmptyRep;
+
+  static char* EmptyText() noexcept { return s_EmptyRep.szText; }
+  // Shared texts are counted atomically: data read on several threads at
+  // once (equipment values read by AI simulation jobs) copy and drop tokens
+  // that share one text.
+  static void AddRefText(char* pszText) noexcept {
+    if (pszText != EmptyText()) std::atomic_ref<uint32_t>(RepOf(pszText)->uRefs).fetch_add(1, std::memory_order_relaxed);
+  }
+  static void ReleaseText(char* pszText) noexcept {
+    if (pszText == EmptyText()) return;
+    if (std::atomic_ref<uint32_t>(RepOf(pszText)->uRefs).fetch_sub(1, std::memory_order_acq_rel) == 1) FreeRep(pszText);
+  }
+  static void FreeRep(char* pszText) noexcept;
 
   char* m_pszText;
 };

@@ -200,6 +200,47 @@ TEST_F(DatumTest, ReleasingTheRootReturnsEveryBlock) {
   EXPECT_EQ(g_DatumLock, before);
 }
 
+// A copy's nodes come from the pool under one hold of the lock, and a
+// subtree someone still holds outlives the tree it was part of.
+TEST_F(DatumTest, ACopysHeldSubtreeOutlivesItsTreeAndEveryBlockComesBack) {
+  const int32_t before = g_DatumLock;
+  {
+    QebPtr<Datum> root(new Datum());
+    for (int i = 0; i < 100; ++i) root->Insert("n", "v")->Insert("m", "w");
+    QebPtr<Datum> held;
+    {
+      QebPtr<Datum> copy = root->Clone(false);
+      EXPECT_EQ(g_DatumLock, before + 2 * (1 + 200));
+      held = QebPtr<Datum>(copy->GetChild(7u));
+    }
+    EXPECT_EQ(g_DatumLock, before + 1 + 200 + 2);
+    EXPECT_EQ(held->GetRefCount(), 1);
+    EXPECT_STREQ(held->Find("m")->GetValueText(), "w");
+    EXPECT_TRUE(held->GetChild(0u)->GetValue().SharesRep(root->GetChild(7u)->GetChild(0u)->GetValue()));
+  }
+  EXPECT_EQ(g_DatumLock, before);
+}
+
+TEST_F(DatumTest, AllNodesVisitsDepthFirstAndStopsAtTheFirstFalse) {
+  QebPtr<Datum> root(new Datum());
+  root->SetName("r");
+  Datum* a = root->Insert("a", "1");
+  a->Insert("b", "2");
+  root->Insert("c", "3");
+  std::vector<std::string> seen;
+  EXPECT_TRUE(root->AllNodes([&](const Token& name, const Token&) {
+    seen.emplace_back(name.GetText());
+    return true;
+  }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"r", "a", "b", "c"}));
+  seen.clear();
+  EXPECT_FALSE(root->AllNodes([&](const Token& name, const Token& value) {
+    seen.emplace_back(name.GetText());
+    return std::string(value.GetText()) != "2";
+  }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"r", "a", "b"}));
+}
+
 TEST_F(DatumTest, LastShutdownWithLiveNodesReportsAndKeepsThem) {
   QebPtr<Datum> root(new Datum());
   root->Insert("child", "value");
