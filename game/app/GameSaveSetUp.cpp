@@ -7,6 +7,7 @@
 #include "game/app/GameApp.h"
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/input/RawInputTranslator.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
@@ -59,6 +60,12 @@ void InstallHooks() {
     if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance())
       pSounds->SetVolumes(fMusic, fSound, fNarration, fMaster);
     if (SoundMan* pSound = SoundMan::GetInstance()) pSound->CacheVolumes();
+    // The options screens start from the levels the save holds.
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
+      pCache->GetOptions().m_MusicVolume = fMusic;
+      pCache->GetOptions().m_SoundVolume = fSound;
+      pCache->GetOptions().m_NarrationVolume = fNarration;
+    }
   };
   hooks.pfnRemoveUserSchemes = [](PeepIndex uPeep) { SchemeMan::RemoveGamerSchemes(uPeep); };
   hooks.pfnAddUserScheme = [](PeepIndex uPeep, QebScript::Datum* pScheme) {

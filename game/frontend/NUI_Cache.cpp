@@ -5,7 +5,11 @@
 #include "common/ui/cRM_System.h"
 #include "game/app/GameFlow.h"
 #include "game/app/InGameTime.h"
+#include "game/audio/SoundMan.h"
+#include "game/audio/SoundResourceMan.h"
 #include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/Scheme.h"
 #include "game/matchspec/SchemeMan.h"
@@ -20,6 +24,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 static const QebClassInfo s_NUI_CacheInfo = {
     "NUI_Cache", 0, sizeof(NUI_Cache), &CLSID_NUI_Cache, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -68,6 +73,12 @@ NUI_Cache::NUI_Cache() : m_pScheme(std::make_unique<Scheme>()), m_pEditLandscape
   GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, &NUI_CacheDetail::MarkLeaveMatch);
   GameFlow::SetAction(GameFlow::kAction_RequestMatchQuit, &NUI_CacheDetail::RequestMatchQuit);
   Reset();
+  static bool s_bSaid = false;
+  if (!s_bSaid) {
+    s_bSaid = true;
+    QebPrintf("NUI_Cache: least form, applying the settings saves the options and puts the sound levels and the "
+              "controller options into effect; the graphics options are kept but not applied\n");
+  }
 }
 
 NUI_Cache::~NUI_Cache() {
@@ -97,6 +108,71 @@ void NUI_Cache::Destroy() {
 void NUI_Cache::ApplyPadOptions() const {
   if (PadInteractionMan* pPad = PadInteractionMan::GetInstance()) pPad->SetRumbleEnabled(m_Options.m_bRumble);
 }
+
+namespace {
+
+// The gamer code of an active peep; false (reported) otherwise.
+bool NUI_CacheUserGamer(uint32_t uPeep, uint64_t& uGamer, Sibling& sibling) {
+  if (!UserMan::IsPeepActive(uPeep)) {
+    QebAssertFailed("NUI_Cache", __LINE__, "userToken.IsValid()");
+    return false;
+  }
+  sibling = UserMan::GetPeepSibling(uPeep);
+  uGamer = sibling.GetGamerCode();
+  return true;
+}
+
+}  // namespace
+
+void NUI_Cache::ApplySettings(bool bSave) {
+  const uint32_t uPeep = UserMan::GetPrimaryPeep();
+  uint64_t uGamer = 0;
+  Sibling sibling;
+  if (bSave && NUI_CacheUserGamer(uPeep, uGamer, sibling)) {
+    // One copy of the main data for all the options.
+    const SaveGameHelper::MainDataBatch batch(uGamer);
+    SaveGameHelper::SetMusicVolume(uGamer, m_Options.m_MusicVolume);
+    SaveGameHelper::SetSoundVolume(uGamer, m_Options.m_SoundVolume);
+    SaveGameHelper::SetNarrationVolume(uGamer, m_Options.m_NarrationVolume);
+    SaveGameHelper::SetPadCameraSensitivity(uGamer, m_Options.m_PadCameraSensitivity);
+    SaveGameHelper::SetRumbleOnOff(uGamer, m_Options.m_bRumble);
+    SaveGameHelper::SetSubtitlesOn(sibling, m_Options.m_bSubtitles);
+    SaveGameHelper::SetPreOrderWeapons(uGamer, m_Options.m_bPreOrderWeapons);
+    SaveGameHelper::SetPreOrderVehicles(uGamer, m_Options.m_bPreOrderVehicles);
+    if (UserTeamMan* pTeams = UserTeamMan::GetInstance())
+      if (UserTeam* pTeam = pTeams->FindTeamForPeep(uPeep))
+        pTeam->SetRewardWeapons(m_Options.m_bRewardBazooka, m_Options.m_bRewardGrenade);
+    QebPrintf("NUI_Cache: options saved for gamer %llu: music %.2f, effects %.2f, speech %.2f\n",
+              static_cast<unsigned long long>(uGamer), m_Options.m_MusicVolume, m_Options.m_SoundVolume,
+              m_Options.m_NarrationVolume);
+  }
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance())
+    pSound->SetVolumes(m_Options.m_MusicVolume, m_Options.m_SoundVolume, m_Options.m_NarrationVolume, -1.0f);
+  if (SoundMan* pSoundMan = SoundMan::GetInstance()) pSoundMan->CacheVolumes();
+  ApplyPadOptions();
+}
+
+void NUI_Cache::LoadSettings(uint32_t uPeep) {
+  uint64_t uGamer = 0;
+  Sibling sibling;
+  if (!NUI_CacheUserGamer(uPeep, uGamer, sibling)) return;
+  m_Options.m_MusicVolume = SaveGameHelper::GetMusicVolume(uGamer);
+  m_Options.m_SoundVolume = SaveGameHelper::GetSoundVolume(uGamer);
+  m_Options.m_NarrationVolume = SaveGameHelper::GetNarrationVolume(uGamer);
+  m_Options.m_PadCameraSensitivity = SaveGameHelper::GetPadCameraSensitivity(uGamer);
+  bool bRumble = m_Options.m_bRumble;
+  if (SaveGameHelper::GetRumbleOnOff(uGamer, bRumble) >= 0) m_Options.m_bRumble = bRumble;
+  m_Options.m_bSubtitles = SaveGameHelper::GetSubtitlesOn(sibling);
+  m_Options.m_bPreOrderWeapons = SaveGameHelper::GetPreOrderWeapons(uGamer);
+  m_Options.m_bPreOrderVehicles = SaveGameHelper::GetPreOrderVehicles(uGamer);
+  if (UserTeamMan* pTeams = UserTeamMan::GetInstance())
+    if (const UserTeam* pTeam = pTeams->FindTeamForPeep(uPeep)) {
+      m_Options.m_bRewardBazooka = pTeam->UsesRewardBazooka();
+      m_Options.m_bRewardGrenade = pTeam->UsesRewardGrenade();
+    }
+}
+
+void NUI_Cache::LoadUserSettings() { LoadSettings(UserMan::GetPrimaryPeep()); }
 
 void NUI_Cache::Reset() {
   ResetMatchValues();

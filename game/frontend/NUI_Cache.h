@@ -79,6 +79,7 @@ class NUI_Cache : public Service {
   struct Options {
     float m_MusicVolume = 1.0f;
     float m_SoundVolume = 1.0f;
+    // The speech level (saved as the narration volume).
     float m_NarrationVolume = 1.0f;
     uint32_t m_PadCameraSensitivity = 4;
     bool m_bRumble = true;
@@ -166,6 +167,21 @@ class NUI_Cache : public Service {
   // the pad interaction manager when one exists (a manager made later takes
   // it from the cache as it starts).
   void ApplyPadOptions() const;
+  // With bSave: the cached options go into the primary user's save data
+  // through the save accessors (reported as "userToken.IsValid()" and not
+  // stored without an active primary user) and the reward weapon flags
+  // into that user's team. Then, in every case, the music, effects and
+  // speech levels go to the audio output (the master level kept) and the
+  // controller options take effect. Least form: the graphics options are
+  // kept in the cache but not applied (said once as the cache starts).
+  void ApplySettings(bool bSave);
+  // The peep's saved options into the cache: the three levels, the pad
+  // camera sensitivity, rumble, subtitles, the pre-order flags and the
+  // reward weapon flags of its team. A peep that is not active is reported
+  // ("userToken.IsValid()") and nothing is read.
+  void LoadSettings(uint32_t uPeep);
+  // LoadSettings for the primary user.
+  void LoadUserSettings();
 
   int32_t GetRoundsWon(uint32_t uTeam) const;
   void SetRoundsWon(uint32_t uTeam, int32_t iRounds);

@@ -16,6 +16,7 @@
 #include "game/uicallbacks/nds_system.h"
 #include "game/uicallbacks/nds_turn_logic.h"
 #include "game/uicallbacks/nds_unserved_field.h"
+#include "game/uicallbacks/nds_volume.h"
 #include "game/uicallbacks/nds_weapon_ingredients.h"
 
 int NDSPRIMER_Placeholder(cNDS_Query* pQuery) {
@@ -43,8 +44,8 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
     s_bSaid = true;
     VUZ_Print(
         "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock, creature, weapons "
-        "panel, crafting, weapon ingredient, pause and profile team-name fields and the placeholder primer are "
-        "registered; no other field serves game data");
+        "panel, crafting, weapon ingredient, pause, profile team-name and volume fields and the placeholder "
+        "primer are registered; no other field serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
                        0);
@@ -57,6 +58,7 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   NDSInterface_crafting::__RegisterInterface(reg);
   NDSInterface_weapon_ingredients::__RegisterInterface(reg);
   NDSInterface_pause::__RegisterInterface(reg);
+  NDSInterface_volume::__RegisterInterface(reg);
   static const NDS_PrimerRow kUnserved[] = {
       {&NDSInterface_unserved_field::NDSPRIMER_UnservedField5F, NDSInterface_unserved_field::kFieldUnservedField5F}};
   NDS_RegisterPrimers(reg, kUnserved);

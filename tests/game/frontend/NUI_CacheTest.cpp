@@ -18,6 +18,13 @@
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/MatchSpecSetup.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "tests/game/audio/MusicOutputStub.h"
+#include "tests/game/saves/SaveTestSupport.h"
 
 namespace {
 HRESULT NUI_CacheTestOtherReceiver(const void*) { return S_OK; }
@@ -346,4 +353,82 @@ TEST_F(NUI_CacheTest, TheGameFlowsLeaveMarkReachesTheCacheWhileItIsTheInstance) 
   EXPECT_EQ(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), &NUI_CacheTestOtherReceiver);
   GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
   EXPECT_EQ(pfnMark(nullptr), E_FAIL);  // a late call finds no cache and does no harm
+}
+
+namespace {
+
+constexpr uint64_t kSettingsGamer = 0x0110000100000321ull;
+
+// The options go into the primary user's save and come back from it;
+// applying puts the levels into the audio output whether or not it saves.
+class NUI_CacheSettingsTest : public NUI_CacheTest {
+ protected:
+  void SetUp() override {
+    NUI_CacheTest::SetUp();
+    SaveGameMan::GetInstance()->Clear();
+    ASSERT_TRUE(savetest::StartWithProgramTemplate());
+    SaveGame::AddGamer(kSettingsGamer);
+    UserMan::GetInstance()->Clear();
+    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kSettingsGamer), 0));
+    UserMan::SetPrimaryPeep(0);
+    m_pSound = new SoundResourceMan;
+  }
+  void TearDown() override {
+    m_pSound = nullptr;
+    UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+    UserMan::GetInstance()->Clear();
+    SaveGameMan::GetInstance()->Clear();
+    NUI_CacheTest::TearDown();
+  }
+  musictest::MusicOutput m_Output;
+  QebPtr<SoundResourceMan> m_pSound;
+};
+
+}  // namespace
+
+TEST_F(NUI_CacheSettingsTest, ApplyingWithSaveStoresTheOptionsAndLoadingReadsThemBack) {
+  NUI_Cache::Options& options = m_pCache->GetOptions();
+  options.m_MusicVolume = 0.3f;
+  options.m_SoundVolume = 0.6f;
+  options.m_NarrationVolume = 0.2f;
+  options.m_PadCameraSensitivity = 7;
+  options.m_bSubtitles = false;
+  const int32_t iDepth = SaveGame::GetLockDepth();
+  m_pCache->ApplySettings(true);
+  EXPECT_EQ(SaveGame::GetLockDepth(), iDepth);
+  EXPECT_FLOAT_EQ(SaveGameHelper::GetMusicVolume(kSettingsGamer), 0.3f);
+  EXPECT_FLOAT_EQ(SaveGameHelper::GetSoundVolume(kSettingsGamer), 0.6f);
+  EXPECT_FLOAT_EQ(SaveGameHelper::GetNarrationVolume(kSettingsGamer), 0.2f);
+  EXPECT_EQ(SaveGameHelper::GetPadCameraSensitivity(kSettingsGamer), 7u);
+  EXPECT_FALSE(SaveGameHelper::GetSubtitlesOn(UserMan::GetPeepSibling(0)));
+  EXPECT_FLOAT_EQ(m_pSound->GetCategoryVolume(SoundResourceMan::kCategory_Music), 0.3f);
+  EXPECT_FLOAT_EQ(m_pSound->GetCategoryVolume(SoundResourceMan::kCategory_SFX), 0.6f);
+  EXPECT_FLOAT_EQ(m_pSound->GetCategoryVolume(SoundResourceMan::kCategory_Speech), 0.2f);
+
+  options = NUI_Cache::Options();
+  m_pCache->LoadUserSettings();
+  EXPECT_FLOAT_EQ(options.m_MusicVolume, 0.3f);
+  EXPECT_FLOAT_EQ(options.m_SoundVolume, 0.6f);
+  EXPECT_FLOAT_EQ(options.m_NarrationVolume, 0.2f);
+  EXPECT_EQ(options.m_PadCameraSensitivity, 7u);
+  EXPECT_FALSE(options.m_bSubtitles);
+}
+
+TEST_F(NUI_CacheSettingsTest, WithoutAnActivePrimaryUserNothingIsSavedOrReadButTheLevelsApply) {
+  UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+  const float fSaved = SaveGameHelper::GetMusicVolume(kSettingsGamer);
+  m_pCache->GetOptions().m_MusicVolume = 0.25f;
+  {
+    QebAssertCapture capture;
+    m_pCache->ApplySettings(true);
+    EXPECT_TRUE(capture.HasExpression("userToken.IsValid()"));
+    m_pCache->LoadUserSettings();
+  }
+  EXPECT_EQ(SaveGameHelper::GetMusicVolume(kSettingsGamer), fSaved);
+  EXPECT_EQ(m_pCache->GetOptions().m_MusicVolume, 0.25f);
+  EXPECT_FLOAT_EQ(m_pSound->GetCategoryVolume(SoundResourceMan::kCategory_Music), 0.25f);
+  // Without saving, a user's data is left alone.
+  UserMan::SetPrimaryPeep(0);
+  m_pCache->ApplySettings(false);
+  EXPECT_EQ(SaveGameHelper::GetMusicVolume(kSettingsGamer), fSaved);
 }

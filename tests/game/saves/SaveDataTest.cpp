@@ -424,6 +424,32 @@ TEST(UserDataCacheTest, LockedUsersStayUntilEveryoneIsRemovedAndTheGlobalLockRef
   EXPECT_TRUE(UserDataCache::GetUsers().empty());
 }
 
+// Text a save file cannot carry is found at any depth of the tree; a
+// byte above 0x7F (a UTF-8 letter) is carried.
+TEST(SaveDataWritable, EveryNodeOfTheTreeIsCheckedForTextTheFileCannotCarry) {
+  struct Case {
+    const char* pszName;
+    std::string strValue;
+    bool bWritable;
+  };
+  const Case cases[] = {
+      {"Name", "plain text 0.5", true},   {"Name", "caf\xC3\xA9", true},  {"Name", "a\"b", false},
+      {"Name", "a{b", false},             {"Name", "a}b", false},         {"Name", "a\x7F", false},
+      {"Name", "tab\tin", false},         {"Name", std::string("nul\0in", 6), false},
+      {"9Lives", "v", false},             {"Two words", "v", false},      {"_Under_1", "v", true},
+  };
+  for (const Case& c : cases) {
+    QebPtr<Datum> root(new Datum());
+    root->SetName("MainData");
+    Datum* pDeep = root->Insert("Outer", "")->Insert("Inner", "");
+    pDeep->Insert("Fine", "ok");
+    QebScript::Token value;
+    value.Set(QebScript::kToken_Text, c.strValue.data(), static_cast<uint32_t>(c.strValue.size()));
+    pDeep->Insert(c.pszName, value);
+    EXPECT_EQ(SaveData::IsWritable(root.Get()), c.bWritable) << c.pszName << " = " << c.strValue;
+  }
+}
+
 // The template the program ships is current, writable, and has the keys
 // the game reads.
 TEST(SaveGameTemplate, TheShippedTemplateIsCurrentAndHoldsTheSections) {
