@@ -6,7 +6,11 @@
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "qeb/xbase/QebAssert.h"
@@ -51,7 +55,34 @@ int DialogField(cNDS_Query* pQuery, DialogRow row) {
   return 1;
 }
 
+bool IsUserAction(const cNDS_Query* pQuery) {
+  return pQuery != nullptr && (pQuery->m_Flags & cNDS_Query::NDSQUERY_USER_ACTION) != 0;
+}
+
+void ClearModifiedLockGroup(const cNDS_Query* pQuery) {
+  if (pQuery->m_pItem == nullptr) return;
+  if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(XID());
+}
+
 }  // namespace
+
+int NDSPRIMER_SystemApplySettings(cNDS_Query* pQuery) {
+  if (!IsUserAction(pQuery)) return 1;
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->ApplySettings(true);
+  SaveGameMan::GetInstance()->SaveAll();
+  ClearModifiedLockGroup(pQuery);
+  return 1;
+}
+
+int NDSPRIMER_SystemRevertSettings(cNDS_Query* pQuery) {
+  if (!IsUserAction(pQuery)) return 1;
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
+    pCache->LoadSettings(UserMan::GetPrimaryPeep());
+    pCache->ApplySettings(false);
+  }
+  ClearModifiedLockGroup(pQuery);
+  return 1;
+}
 
 int NDSPRIMER_SystemDialogTitle(cNDS_Query* pQuery) { return DialogField(pQuery, DialogRow::kTitle); }
 int NDSPRIMER_SystemDialogBody(cNDS_Query* pQuery) { return DialogField(pQuery, DialogRow::kBody); }
@@ -66,6 +97,8 @@ bool __RegisterInterface(cVI2_CBRegistry& reg) {
       {&NDSPRIMER_SystemDialogButton1, kFieldSystemDialogButton1},
       {&NDSPRIMER_SystemDialogButton2, kFieldSystemDialogButton2},
       {&NDSPRIMER_SystemDialogButton3, kFieldSystemDialogButton3},
+      {&NDSPRIMER_SystemApplySettings, kFieldSystemApplySettings},
+      {&NDSPRIMER_SystemRevertSettings, kFieldSystemRevertSettings},
   };
   NDS_RegisterPrimers(reg, kRows);
   return true;

@@ -30,6 +30,16 @@ int NDSPRIMER_SystemDialogButton1(cNDS_Query* pQuery);
 int NDSPRIMER_SystemDialogButton2(cNDS_Query* pQuery);
 int NDSPRIMER_SystemDialogButton3(cNDS_Query* pQuery);
 
+// The options screen's apply and revert buttons, on the user's action
+// only (both answer 1): apply stores the UI cache's options in the primary
+// user's save data, puts them into effect and saves; revert reads them back
+// from the save and puts them into effect. Both clear the scene's modified
+// lock group. Least form: the graphics options are not applied.
+inline constexpr uint16_t kFieldSystemApplySettings = 0x212;
+inline constexpr uint16_t kFieldSystemRevertSettings = 0x213;
+int NDSPRIMER_SystemApplySettings(cNDS_Query* pQuery);
+int NDSPRIMER_SystemRevertSettings(cNDS_Query* pQuery);
+
 // Registers this file's primers; always true.
 bool __RegisterInterface(cVI2_CBRegistry& reg);
 

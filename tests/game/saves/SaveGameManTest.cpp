@@ -24,6 +24,7 @@
 #include "qeb/xnet/XCryptSymKey.h"
 #include "qeb/xnet/XNetUnit.h"
 #include "sys/store/SysStoreRemote.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -42,23 +43,8 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
                                               static_cast<std::streamsize>(bytes.size()));
 }
 
-// A remote file as the persistence part keeps it: the main file enciphered.
-std::vector<uint8_t> Deciphered(const std::vector<uint8_t>& bytes) {
-  uint8_t key[32];
-  EXPECT_TRUE(QebPlatform::PersistSteam::ReadCipherKey(key));
-  XCryptSymKey cipher;
-  cipher.SetKey(key);
-  std::vector<uint8_t> plain(bytes.size());
-  cipher.Decrypt(0, bytes.data(), plain.data(), static_cast<uint32_t>(bytes.size()));
-  return plain;
-}
-
-std::string MainText(const std::vector<uint8_t>& image) {
-  const uint8_t* pText = nullptr;
-  uint32_t uText = 0;
-  if (!SaveGameMan::ReadFileImage(image.data(), image.size(), pText, uText)) return "";
-  return std::string(reinterpret_cast<const char*>(pText), uText);
-}
+using savetest::Deciphered;
+using savetest::MainText;
 
 struct HookCalls {
   std::vector<float> volumes;

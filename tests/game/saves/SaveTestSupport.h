@@ -8,13 +8,38 @@
 #include <iterator>
 #include <string>
 
+#include <vector>
+
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformPersistSteam.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xnet/XCryptSymKey.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/support/SourceData.h"
 
 namespace savetest {
+
+// A remote file as the persistence part keeps it: the main file
+// enciphered. Empty when the key cannot be read.
+inline std::vector<uint8_t> Deciphered(const std::vector<uint8_t>& bytes) {
+  uint8_t key[32];
+  if (!QebPlatform::PersistSteam::ReadCipherKey(key)) return {};
+  XCryptSymKey cipher;
+  cipher.SetKey(key);
+  std::vector<uint8_t> plain(bytes.size());
+  cipher.Decrypt(0, bytes.data(), plain.data(), static_cast<uint32_t>(bytes.size()));
+  return plain;
+}
+
+// The text of a save file's image; empty when the image is not one.
+inline std::string MainText(const std::vector<uint8_t>& image) {
+  const uint8_t* pText = nullptr;
+  uint32_t uText = 0;
+  if (!SaveGameMan::ReadFileImage(image.data(), image.size(), pText, uText)) return "";
+  return std::string(reinterpret_cast<const char*>(pText), uText);
+}
 
 inline QebPtr<QebScript::Datum> ParseTree(const std::string& text) {
   return QebScript::Datum::Parse("test", text.data(), text.data() + text.size());

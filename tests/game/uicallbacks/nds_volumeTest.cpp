@@ -2,7 +2,8 @@
 // its level by a tenth in single precision, shows the truncated percentage
 // in both numbers and puts the level into effect at once; the bounds hold;
 // the narration level is the saved one; the speech field plays its sample
-// on every press.
+// on every press. The audio screen's apply button stores the cache's levels
+// in the player's save and saves; its revert button reads them back.
 #include "game/uicallbacks/nds_volume.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,12 @@
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
+#include "game/uicallbacks/nds_system.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/audio/MusicOutputStub.h"
 #include "tests/game/saves/SaveTestSupport.h"
@@ -35,6 +39,9 @@ class NdsVolumeTest : public ::testing::Test {
     ASSERT_TRUE(savetest::StartWithProgramTemplate());
     SaveGame::AddGamer(kGamer);
     SaveGameHelper::SetPrimaryGamer(kGamer);
+    UserMan::GetInstance()->Clear();
+    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
+    UserMan::SetPrimaryPeep(0);
     NUI_Cache::Create();
     m_pSoundRes = new SoundResourceMan;
     m_pSoundMan = new SoundMan;
@@ -43,6 +50,8 @@ class NdsVolumeTest : public ::testing::Test {
     m_pSoundMan = nullptr;
     m_pSoundRes = nullptr;
     NUI_Cache::Destroy();
+    UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+    UserMan::GetInstance()->Clear();
     SaveGameHelper::SetPrimaryGamer(0);
     SaveGameMan::GetInstance()->Clear();
   }
@@ -62,6 +71,15 @@ class NdsVolumeTest : public ::testing::Test {
     EXPECT_EQ(query.m_ResultID, XID(13002, 4));
     EXPECT_EQ(query.m_Value, query.m_Value2);
     return query.m_Value;
+  }
+  // A press of a button that shows nothing: the field's answer.
+  static int Press(int (*pfn)(cNDS_Query*), const char* pszButton) {
+    cNDS_Query query;
+    cVI2_2DButton button;
+    button.SetName(pszButton);
+    query.m_pItem = &button;
+    query.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+    return pfn(&query);
   }
   std::vector<int32_t> Presses(int (*pfn)(cNDS_Query*), const char* pszButton, int iCount) {
     std::vector<int32_t> shown;
@@ -134,6 +152,28 @@ TEST_F(NdsVolumeTest, TheSpeechBarPlaysItsSampleOnEveryPressAlsoAtTheBound) {
   std::vector<std::string> fired;
   while (m_pSoundMan->GetFiredEventCount() > 0) fired.push_back(m_pSoundMan->TakeFiredEvent().m_Event);
   EXPECT_EQ(fired, std::vector<std::string>(3, "Zarns/Frontend_Speech/ClassicMale"));
+}
+
+TEST_F(NdsVolumeTest, ApplyStoresTheLevelsAndSavesRevertReadsTheSavedOnesBack) {
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  Options().m_MusicVolume = SaveGameHelper::GetMusicVolume(kGamer);
+  EXPECT_EQ(Ask(&NDSPRIMER_MusicVolume, "MusicVolume_down"), 90);
+  // Without the user's action neither button does anything.
+  const uint32_t uSaves = pSaves->GetSaveCount();
+  cNDS_Query read;
+  EXPECT_EQ(NDSInterface_system::NDSPRIMER_SystemApplySettings(&read), 1);
+  EXPECT_EQ(NDSInterface_system::NDSPRIMER_SystemRevertSettings(&read), 1);
+  EXPECT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 1.0f);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves);
+  // Revert: the saved level comes back into the cache and the output.
+  EXPECT_EQ(Press(&NDSInterface_system::NDSPRIMER_SystemRevertSettings, "BTN_Back"), 1);
+  EXPECT_EQ(Options().m_MusicVolume, 1.0f);
+  EXPECT_EQ(Category(SoundResourceMan::kCategory_Music), 1.0f);
+  // Apply: the level goes into the save and a save is asked for.
+  EXPECT_EQ(Ask(&NDSPRIMER_MusicVolume, "MusicVolume_down"), 90);
+  EXPECT_EQ(Press(&NDSInterface_system::NDSPRIMER_SystemApplySettings, "BTN_Apply"), 1);
+  EXPECT_FLOAT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 0.9f);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
 }
 
 }  // namespace
