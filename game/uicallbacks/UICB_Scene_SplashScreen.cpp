@@ -38,9 +38,9 @@ void SplashHandGamerToSaves(const QebPlatform::Gamer& gamer) {
             static_cast<unsigned long long>(gamer.GetCode()));
 }
 
-// The peep's saved settings into the UI data cache. The save data holds no
-// settings keys yet, so the cache keeps the values it has.
+// The peep's saved settings into the UI data cache.
 void SplashLoadPeepSettings(PeepIndex uPeep) {
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->LoadSettings(uPeep);
   QebPrintf("UICB_Scene_SplashScreen: settings of peep %u loaded\n", static_cast<unsigned>(uPeep));
 }
 
