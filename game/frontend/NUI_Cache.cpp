@@ -1,4 +1,6 @@
 #include "game/frontend/NUI_Cache.h"
+
+#include <algorithm>
 #include "game/frontend/PadInteractionMan.h"
 
 #include "common/ui/cRM_Kinds.h"
@@ -159,7 +161,8 @@ void NUI_Cache::LoadSettings(uint32_t uPeep) {
   m_Options.m_MusicVolume = SaveGameHelper::GetMusicVolume(uGamer);
   m_Options.m_SoundVolume = SaveGameHelper::GetSoundVolume(uGamer);
   m_Options.m_NarrationVolume = SaveGameHelper::GetNarrationVolume(uGamer);
-  m_Options.m_PadCameraSensitivity = SaveGameHelper::GetPadCameraSensitivity(uGamer);
+  // The sensitivity slider goes to 10: a saved value above it is read as 10.
+  m_Options.m_PadCameraSensitivity = std::min(SaveGameHelper::GetPadCameraSensitivity(uGamer), kMaxPadCameraSensitivity);
   bool bRumble = m_Options.m_bRumble;
   if (SaveGameHelper::GetRumbleOnOff(uGamer, bRumble) >= 0) m_Options.m_bRumble = bRumble;
   m_Options.m_bSubtitles = SaveGameHelper::GetSubtitlesOn(sibling);

@@ -95,6 +95,8 @@ class NUI_Cache : public Service {
     bool m_bVSync = false;
     bool m_bBloom = true;
   };
+  // The pad camera sensitivity the options offer: 1 to this.
+  static constexpr uint32_t kMaxPadCameraSensitivity = 10;
   // The controller kinds the key-binding screen edits (2: none).
   static constexpr uint32_t kKeyBindingController_None = 2;
 

@@ -1,5 +1,9 @@
 #include "game/uicallbacks/NDS_MasterRegister.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "common/eventsystem/XID.h"
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_System.h"
@@ -38,13 +42,23 @@ void NDS_NoteModifiedLockGroup(const cNDS_Query* pQuery) {
   if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(group);
 }
 
+int32_t NDS_ButtonStep(const cVI2_2DP* pItem) {
+  const char* pszName = pItem != nullptr ? pItem->GetName() : nullptr;
+  std::string strName = pszName != nullptr ? pszName : "";
+  std::transform(strName.begin(), strName.end(), strName.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (strName.find("down") != std::string::npos) return -1;
+  if (strName.find("up") != std::string::npos) return 1;
+  return 0;
+}
+
 bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   static bool s_bSaid = false;
   if (!s_bSaid) {
     s_bSaid = true;
     VUZ_Print(
         "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock, creature, weapons "
-        "panel, crafting, weapon ingredient, pause, profile team-name and volume fields and the placeholder "
+        "panel, crafting, weapon ingredient, pause, profile team-name, volume, options apply and camera sensitivity fields and the placeholder "
         "primer are registered; no other field serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),

@@ -11,6 +11,7 @@
 
 class cVI2_CBRegistry;
 class cNDS_Query;
+class cVI2_2DP;
 
 // One primer of a file and the index of the field (type 12002) it serves.
 struct NDS_PrimerRow {
@@ -29,6 +30,11 @@ void NDS_RegisterPrimers(cVI2_CBRegistry& reg, const NDS_PrimerRow (&rows)[N]) {
 // its scene notes that group (the scene's items of that group then know
 // their data changed).
 void NDS_NoteModifiedLockGroup(const cNDS_Query* pQuery);
+
+// The step a pressed arrow button asks of a stepped field: its name,
+// lower-cased, with "down" gives -1, else with "up" +1, else 0 (also
+// without an item).
+int32_t NDS_ButtonStep(const cVI2_2DP* pItem);
 
 // Always true; the registrations' own results are not checked.
 bool NDS_MasterRegister(cVI2_CBRegistry& reg);

@@ -1,5 +1,6 @@
 #include "game/uicallbacks/nds_system.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/eventsystem/XID.h"
@@ -66,6 +67,31 @@ void ClearModifiedLockGroup(const cNDS_Query* pQuery) {
 
 }  // namespace
 
+int NDSPRIMER_SystemPadCameraSensitivity(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 1;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  const bool bUserAction = IsUserAction(pQuery);
+  if (bUserAction && pQuery->m_pItem == nullptr) {
+    pQuery->m_Value = 0;
+    return 1;
+  }
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  uint32_t uValue = pCache != nullptr ? pCache->GetOptions().m_PadCameraSensitivity : 0;
+  if (bUserAction) {
+    const int32_t iStep = NDS_ButtonStep(pQuery->m_pItem);
+    uint32_t uNew = uValue;
+    if (iStep < 0 && uValue > 1) uNew = uValue - 1;
+    if (iStep > 0) uNew = uValue + 1;
+    NDS_NoteModifiedLockGroup(pQuery);
+    if (uNew != uValue) {
+      uValue = std::min(uNew, NUI_Cache::kMaxPadCameraSensitivity);
+      if (pCache != nullptr) pCache->GetOptions().m_PadCameraSensitivity = uValue;
+    }
+  }
+  pQuery->m_Value = pQuery->m_Value2 = static_cast<int32_t>(uValue * 10);
+  return 1;
+}
+
 int NDSPRIMER_SystemApplySettings(cNDS_Query* pQuery) {
   if (!IsUserAction(pQuery)) return 1;
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->ApplySettings(true);
@@ -97,6 +123,7 @@ bool __RegisterInterface(cVI2_CBRegistry& reg) {
       {&NDSPRIMER_SystemDialogButton1, kFieldSystemDialogButton1},
       {&NDSPRIMER_SystemDialogButton2, kFieldSystemDialogButton2},
       {&NDSPRIMER_SystemDialogButton3, kFieldSystemDialogButton3},
+      {&NDSPRIMER_SystemPadCameraSensitivity, kFieldSystemPadCameraSensitivity},
       {&NDSPRIMER_SystemApplySettings, kFieldSystemApplySettings},
       {&NDSPRIMER_SystemRevertSettings, kFieldSystemRevertSettings},
   };

@@ -30,6 +30,13 @@ int NDSPRIMER_SystemDialogButton1(cNDS_Query* pQuery);
 int NDSPRIMER_SystemDialogButton2(cNDS_Query* pQuery);
 int NDSPRIMER_SystemDialogButton3(cNDS_Query* pQuery);
 
+// The pad camera sensitivity slider (1 to 10, in the UI cache): a press of
+// its "down" button lowers it by one down to 1, of its "up" button raises
+// it by one up to 10; both numbers show 10 times the value. A press
+// without an item shows 0. Answers 1.
+inline constexpr uint16_t kFieldSystemPadCameraSensitivity = 0x1E0;
+int NDSPRIMER_SystemPadCameraSensitivity(cNDS_Query* pQuery);
+
 // The options screen's apply and revert buttons, on the user's action
 // only (both answer 1): apply stores the UI cache's options in the primary
 // user's save data, puts them into effect and saves; revert reads them back

@@ -1,11 +1,9 @@
 #include "game/uicallbacks/nds_volume.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "common/ui/cNDS_Query.h"
-#include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
@@ -59,18 +57,6 @@ void ApplyLevel(Level eLevel, float fLevel) {
   if (SoundMan* pSoundMan = SoundMan::GetInstance()) pSoundMan->CacheVolumes();
 }
 
-// The step the pressed button asks for: its name, lower-cased, with "down"
-// lowers, else with "up" raises.
-float StepOf(const cVI2_2DP* pItem) {
-  const char* pszName = pItem->GetName();
-  std::string strName = pszName != nullptr ? pszName : "";
-  std::transform(strName.begin(), strName.end(), strName.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (strName.find("down") != std::string::npos) return -kStep;
-  if (strName.find("up") != std::string::npos) return kStep;
-  return 0.0f;
-}
-
 void PlaySpeechSample() {
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
   const char* pszBank = pCache != nullptr ? pCache->m_EditTeam.GetSpeechBank().c_str() : nullptr;
@@ -89,7 +75,7 @@ int VolumePrimer(cNDS_Query* pQuery, Level eLevel) {
   const float fOld = ReadLevel(eLevel);
   float fNew = fOld;
   if (bUserAction) {
-    fNew = fOld + StepOf(pQuery->m_pItem);
+    fNew = fOld + kStep * static_cast<float>(NDS_ButtonStep(pQuery->m_pItem));
     if (eLevel != Level::kNarration) NDS_NoteModifiedLockGroup(pQuery);
     if (eLevel == Level::kSpeech) PlaySpeechSample();
   }

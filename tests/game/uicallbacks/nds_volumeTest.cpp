@@ -176,4 +176,42 @@ TEST_F(NdsVolumeTest, ApplyStoresTheLevelsAndSavesRevertReadsTheSavedOnesBack) {
   EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
 }
 
+// The camera sensitivity slider steps by one between 1 and 10 and shows ten
+// times its value.
+TEST_F(NdsVolumeTest, TheSensitivitySliderStepsByOneAndHoldsBetweenOneAndTen) {
+  struct Case {
+    uint32_t uFrom;
+    const char* pszButton;
+    int32_t iShown;
+  };
+  const Case cases[] = {{4, "Sensitivity_up", 50}, {4, "Sensitivity_down", 30}, {1, "Sensitivity_down", 10},
+                        {10, "Sensitivity_up", 100}, {0, "Sensitivity_down", 0}, {6, "Slider", 60}};
+  for (const Case& c : cases) {
+    Options().m_PadCameraSensitivity = c.uFrom;
+    cNDS_Query query;
+    cVI2_2DButton button;
+    button.SetName(c.pszButton);
+    query.m_pItem = &button;
+    query.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+    EXPECT_EQ(NDSInterface_system::NDSPRIMER_SystemPadCameraSensitivity(&query), 1);
+    EXPECT_EQ(query.m_Value, c.iShown) << c.uFrom << " " << c.pszButton;
+    EXPECT_EQ(query.m_Value2, c.iShown);
+    EXPECT_EQ(Options().m_PadCameraSensitivity, static_cast<uint32_t>(c.iShown / 10));
+  }
+  cNDS_Query read;
+  Options().m_PadCameraSensitivity = 7;
+  EXPECT_EQ(NDSInterface_system::NDSPRIMER_SystemPadCameraSensitivity(&read), 1);
+  EXPECT_EQ(read.m_Value, 70);
+  cNDS_Query noItem;
+  noItem.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+  noItem.m_Value = 5;
+  EXPECT_EQ(NDSInterface_system::NDSPRIMER_SystemPadCameraSensitivity(&noItem), 1);
+  EXPECT_EQ(noItem.m_Value, 0);
+  EXPECT_EQ(Options().m_PadCameraSensitivity, 7u);
+  // A saved sensitivity above the slider's top is read as 10.
+  SaveGameHelper::SetPadCameraSensitivity(kGamer, 15);
+  NUI_Cache::GetInstance()->LoadUserSettings();
+  EXPECT_EQ(Options().m_PadCameraSensitivity, 10u);
+}
+
 }  // namespace
