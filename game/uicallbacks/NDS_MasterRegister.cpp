@@ -58,8 +58,8 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
     s_bSaid = true;
     VUZ_Print(
         "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock, creature, weapons "
-        "panel, crafting, weapon ingredient, pause, profile team-name, volume, options apply and camera sensitivity fields and the placeholder "
-        "primer are registered; no other field serves game data");
+        "panel, crafting, weapon ingredient, pause, profile team-name, volume, options apply, camera sensitivity "
+        "and on/off option fields and the placeholder primer are registered; no other field serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
                        0);

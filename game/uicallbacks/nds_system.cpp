@@ -65,7 +65,54 @@ void ClearModifiedLockGroup(const cNDS_Query* pQuery) {
   if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(XID());
 }
 
+constexpr const char* kOnKey = "Gui.Common.On";
+constexpr const char* kOffKey = "Gui.Common.Off";
+
+// The entry index of a settings context, 0 for any other context.
+uint16_t SettingsEntry(cNDS_Query* pQuery) {
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bDisplayTextLiteral = true;
+  const XID context = pQuery->m_ContextID;
+  return context.GetType() == kSettingsContextType ? context.GetIndex() : 0;
+}
+
+// Entry 1 is on, entry 2 off; the user's action on either sets the option.
+int OnOffValue(cNDS_Query* pQuery, bool NUI_Cache::Options::*pOption) {
+  if (pQuery == nullptr) return 1;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  const uint16_t uEntry = SettingsEntry(pQuery);
+  if (uEntry == 0) return 1;
+  if (IsUserAction(pQuery)) {
+    NUI_Cache* pCache = NUI_Cache::GetInstance();
+    if (pCache != nullptr && (uEntry == 1 || uEntry == 2)) pCache->GetOptions().*pOption = uEntry == 1;
+    NDS_NoteModifiedLockGroup(pQuery);
+  }
+  pQuery->m_TitleToken = uEntry == 1 ? kOnKey : (uEntry == 2 ? kOffKey : "");
+  return 1;
+}
+
 }  // namespace
+
+int NDSPRIMER_SystemPreOrderVehicles(cNDS_Query* pQuery) {
+  return OnOffValue(pQuery, &NUI_Cache::Options::m_bPreOrderVehicles);
+}
+int NDSPRIMER_SystemPreOrderWeapons(cNDS_Query* pQuery) {
+  return OnOffValue(pQuery, &NUI_Cache::Options::m_bPreOrderWeapons);
+}
+int NDSPRIMER_SystemRumble(cNDS_Query* pQuery) { return OnOffValue(pQuery, &NUI_Cache::Options::m_bRumble); }
+
+int NDSPRIMER_SystemSubtitles(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 1;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  const uint16_t uEntry = SettingsEntry(pQuery);
+  if (uEntry == 0) return 1;
+  if (IsUserAction(pQuery)) {
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->GetOptions().m_bSubtitles = uEntry == 2;
+    NDS_NoteModifiedLockGroup(pQuery);
+  }
+  pQuery->m_TitleToken = uEntry == 2 ? kOnKey : kOffKey;
+  return 1;
+}
 
 int NDSPRIMER_SystemPadCameraSensitivity(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 1;
@@ -124,8 +171,12 @@ bool __RegisterInterface(cVI2_CBRegistry& reg) {
       {&NDSPRIMER_SystemDialogButton2, kFieldSystemDialogButton2},
       {&NDSPRIMER_SystemDialogButton3, kFieldSystemDialogButton3},
       {&NDSPRIMER_SystemPadCameraSensitivity, kFieldSystemPadCameraSensitivity},
+      {&NDSPRIMER_SystemPreOrderVehicles, kFieldSystemPreOrderVehicles},
+      {&NDSPRIMER_SystemPreOrderWeapons, kFieldSystemPreOrderWeapons},
+      {&NDSPRIMER_SystemRumble, kFieldSystemRumble},
       {&NDSPRIMER_SystemApplySettings, kFieldSystemApplySettings},
       {&NDSPRIMER_SystemRevertSettings, kFieldSystemRevertSettings},
+      {&NDSPRIMER_SystemSubtitles, kFieldSystemSubtitles},
   };
   NDS_RegisterPrimers(reg, kRows);
   return true;

@@ -37,6 +37,23 @@ int NDSPRIMER_SystemDialogButton3(cNDS_Query* pQuery);
 inline constexpr uint16_t kFieldSystemPadCameraSensitivity = 0x1E0;
 int NDSPRIMER_SystemPadCameraSensitivity(cNDS_Query* pQuery);
 
+// The on/off options of the options screen, each an entry of a list whose
+// entries carry a context of the settings type (13005) with index 1 or 2.
+// Rumble and the pre-order flags: entry 1 is "Gui.Common.On", entry 2
+// "Gui.Common.Off", and the user's action on an entry sets the option so.
+// Subtitles: entry 2 is "Gui.Common.On" (any other "Gui.Common.Off"), and
+// the user's action switches them on for entry 2 only. A context of another
+// type or of index 0 shows nothing. All answer 1.
+inline constexpr uint16_t kSettingsContextType = 13005;
+inline constexpr uint16_t kFieldSystemPreOrderVehicles = 0x1E4;
+inline constexpr uint16_t kFieldSystemPreOrderWeapons = 0x1E5;
+inline constexpr uint16_t kFieldSystemRumble = 0x1E7;
+inline constexpr uint16_t kFieldSystemSubtitles = 0x220;
+int NDSPRIMER_SystemPreOrderVehicles(cNDS_Query* pQuery);
+int NDSPRIMER_SystemPreOrderWeapons(cNDS_Query* pQuery);
+int NDSPRIMER_SystemRumble(cNDS_Query* pQuery);
+int NDSPRIMER_SystemSubtitles(cNDS_Query* pQuery);
+
 // The options screen's apply and revert buttons, on the user's action
 // only (both answer 1): apply stores the UI cache's options in the primary
 // user's save data, puts them into effect and saves; revert reads them back

@@ -214,4 +214,46 @@ TEST_F(NdsVolumeTest, TheSensitivitySliderStepsByOneAndHoldsBetweenOneAndTen) {
   EXPECT_EQ(Options().m_PadCameraSensitivity, 10u);
 }
 
+// The on/off entries: rumble's second entry switches it off, subtitles'
+// second switches them on; each entry shows its key; a context of another
+// kind shows nothing and changes nothing.
+TEST_F(NdsVolumeTest, OnOffEntriesSetTheirOptionAndShowTheirKey) {
+  using namespace NDSInterface_system;
+  struct Case {
+    int (*pfn)(cNDS_Query*);
+    bool NUI_Cache::Options::*pOption;
+    uint16_t uEntry;
+    bool bUser;
+    bool bFrom;
+    bool bAfter;
+    const char* pszKey;
+  };
+  const Case cases[] = {
+      {&NDSPRIMER_SystemRumble, &NUI_Cache::Options::m_bRumble, 2, true, true, false, "Gui.Common.Off"},
+      {&NDSPRIMER_SystemRumble, &NUI_Cache::Options::m_bRumble, 1, true, false, true, "Gui.Common.On"},
+      {&NDSPRIMER_SystemRumble, &NUI_Cache::Options::m_bRumble, 2, false, true, true, "Gui.Common.Off"},
+      {&NDSPRIMER_SystemRumble, &NUI_Cache::Options::m_bRumble, 3, true, true, true, ""},
+      {&NDSPRIMER_SystemPreOrderWeapons, &NUI_Cache::Options::m_bPreOrderWeapons, 2, true, true, false, "Gui.Common.Off"},
+      {&NDSPRIMER_SystemPreOrderVehicles, &NUI_Cache::Options::m_bPreOrderVehicles, 1, true, false, true, "Gui.Common.On"},
+      {&NDSPRIMER_SystemSubtitles, &NUI_Cache::Options::m_bSubtitles, 2, true, false, true, "Gui.Common.On"},
+      {&NDSPRIMER_SystemSubtitles, &NUI_Cache::Options::m_bSubtitles, 1, true, true, false, "Gui.Common.Off"},
+  };
+  for (const Case& c : cases) {
+    Options().*c.pOption = c.bFrom;
+    cNDS_Query query;
+    query.m_ContextID = XID(kSettingsContextType, c.uEntry);
+    if (c.bUser) query.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+    EXPECT_EQ(c.pfn(&query), 1);
+    EXPECT_EQ(Options().*c.pOption, c.bAfter) << c.uEntry << " " << c.pszKey;
+    EXPECT_STREQ(query.m_TitleToken.c_str(), c.pszKey) << c.uEntry;
+  }
+  Options().m_bRumble = true;
+  cNDS_Query other;
+  other.m_ContextID = XID(13002, 2);
+  other.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+  EXPECT_EQ(NDSPRIMER_SystemRumble(&other), 1);
+  EXPECT_TRUE(Options().m_bRumble);
+  EXPECT_EQ(NDSPRIMER_SystemSubtitles(nullptr), 1);
+}
+
 }  // namespace
