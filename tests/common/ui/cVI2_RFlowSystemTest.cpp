@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "qeb/xsound/XAudioManager.h"
 #include "tests/qeb/xsound/AudioTestProject.h"
 #include "tests/qeb/xsound/RecordedSound.h"
+#include "tests/support/SourceData.h"
 
 namespace cVI2_RFlowSystemTestCases {
 
@@ -642,6 +646,55 @@ TEST_F(CVI2RFlowSystemTest, AnImmediatelyParsedSceneFileIsCheckedToo) {
   ASSERT_TRUE(m_Flow.FindUnusableSceneFile(strFile, strWhy));
   EXPECT_EQ(strFile, "b.scn");
   EXPECT_EQ(strWhy, "its \"scene\" is an array, not an object");
+}
+
+// A scene leaves by the exit id of the item that was chosen, looked up among
+// the links of the scene's live item: the clone the flow entered, whose
+// links are numbered afresh from 1 in their order. So every exit id in the
+// shipped menus must be one of those numbers of its own item; an id taken
+// from another numbering (the item's position in the whole graph, say)
+// leaves a chosen menu entry doing nothing.
+TEST_F(CVI2RFlowSystemTest, EveryExitOfTheShippedMenusNamesALinkOfTheItemTheFlowEnters) {
+  const std::string strFolder = test_support::SourceDataFolder() + "/UIData";
+  auto ReadText = [](const std::string& strPath) {
+    std::ifstream in(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string strGraph = ReadText(strFolder + "/system/system.flw");
+  ASSERT_FALSE(strGraph.empty());
+  ASSERT_TRUE(m_Flow.InitialiseFromText(strGraph, "system.flw")) << m_Flow.GetError();
+  // The scene items and their menu files, as the flow system read them.
+  Json::Value root;
+  std::istringstream in(strGraph);
+  Json::CharReaderBuilder builder;
+  std::string strErrors;
+  ASSERT_TRUE(Json::parseFromStream(builder, in, &root, &strErrors)) << strErrors;
+  const std::regex exit("\"m_ExitID\": *([0-9]+)");
+  uint32_t uExits = 0;
+  for (const Json::Value& entry : root["list"]) {
+    const std::string strMenu = entry.get("m_MenuFilename", "").asString();
+    if (strMenu.empty()) continue;
+    SCOPED_TRACE(entry["m_Name"].asString() + " (" + strMenu + ")");
+    const cVI2_RFlowBase* pItem = m_Flow.GetItem(XID::FromU32(entry["m_id"].asUInt()));
+    ASSERT_NE(pItem, nullptr);
+    std::unique_ptr<cVI2_RFlowBase> pLive(pItem->Clone());
+    ASSERT_NE(pLive, nullptr);
+    const std::string strScene = ReadText(strFolder + "/menus/" + strMenu);
+    for (std::sregex_iterator it(strScene.begin(), strScene.end(), exit), end; it != end; ++it) {
+      const uint32_t uExit = static_cast<uint32_t>(std::stoul((*it)[1].str()));
+      ++uExits;
+      const cVI2_RFlowLink* pLink = pLive->FindLinkByID(XID::FromU32(uExit));
+      ASSERT_NE(pLink, nullptr) << "exit id " << uExit;
+      // The live link leads where the graph's link of the same place does.
+      const cVI2_RFlowLink* pGraphLink = pItem->FindLinkByIndex(pLink->m_LinkIndex);
+      ASSERT_NE(pGraphLink, nullptr);
+      EXPECT_EQ(pLink->GetDestination(), pGraphLink->GetDestination()) << "exit id " << uExit;
+    }
+  }
+  // The main menu's three entries and the audio options' apply and back.
+  EXPECT_GE(uExits, 5u);
 }
 
 }  // namespace cVI2_RFlowSystemTestCases
