@@ -9,7 +9,6 @@
 class ControlAllVehiclesOnceCriterion : public Criterion {
  public:
   // The vehicle manager's limit: vehicle numbers are below it.
-  static constexpr uint32_t kMaxVehicles = 54;
 
   ControlAllVehiclesOnceCriterion(const QebPlatform::Gamer& gamer, uint32_t uIndex, int32_t iMissionFilter)
       : Criterion(gamer, uIndex, iMissionFilter) {}

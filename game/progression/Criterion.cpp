@@ -7,6 +7,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/SaveGameHelper.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -302,4 +303,30 @@ bool Criterion::ReadFlagKey(const QebScript::Datum* pDatum, const char* pszKey, 
   uint32_t uFlag = bDefault ? 1u : 0u;
   QebScript::ToNumber(pDatum, pszKey, uFlag);
   return uFlag != 0;
+}
+
+uint64_t Criterion::HumanTeamMask() const {
+  uint64_t uMask = 0;
+  for (uint32_t t = 0; t < NumTeams() && t < 64; ++t)
+    if (!TeamIsAI(t)) uMask |= uint64_t{1} << t;
+  return uMask;
+}
+
+void Criterion::ReadZarnHealths(std::array<uint32_t, kMaxZarns>& auHealth, uint64_t uTeamMask) {
+  if (!MatchSpec::IsAlive()) return;
+  uint32_t uNumber = 0;
+  for (uint32_t t = 0; t < MatchSpec::GetNumTeams() && t < 64; ++t)
+    for (uint32_t z = 0; z < MatchSpec::GetTeamZarnCount(t); ++z, ++uNumber)
+      if (uNumber < kMaxZarns && (uTeamMask >> t & 1u) != 0) auHealth[uNumber] = MatchSpec::GetZarnHealth(t, z);
+}
+
+RGCampaign* Criterion::FetchMissions() {
+  RGCampaign* pMissions = RGCampaign::GetController();
+  if (pMissions == nullptr) QebAssertFailed("Criterion", __LINE__, "pRGController != NULL");
+  return pMissions;
+}
+
+const CampaignStruct* Criterion::FindMission(RGCampaign* pMissions, uint32_t uMissionIndex) {
+  if (pMissions == nullptr || uMissionIndex == 0 || uMissionIndex > pMissions->GetCount()) return nullptr;
+  return &pMissions->m_List[uMissionIndex - 1].record;
 }

@@ -9,6 +9,7 @@
 // name, n its position in the milestone's criteria from 1).
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <span>
@@ -19,6 +20,8 @@
 namespace QebScript {
 class Datum;
 }
+class RGCampaign;
+struct CampaignStruct;
 
 // One typed value of a criterion event: a view of the sender's (or a queued
 // record's) storage; it owns nothing.
@@ -145,6 +148,14 @@ enum CriterionType : int32_t {
 class Criterion {
  public:
   static constexpr uint32_t kNumTypes = kCT_Invalid;
+  // The tables event values index: creatures of a match, the vehicle pool,
+  // the equipment table and the vehicle types; and the most names a kind
+  // keeps from a list in its block.
+  static constexpr uint32_t kMaxZarns = 48;
+  static constexpr uint32_t kMaxVehicles = 54;
+  static constexpr uint32_t kMaxEquip = 126;
+  static constexpr uint32_t kNumVehicleTypes = 10;
+  static constexpr uint32_t kMaxListedNames = 10;
 
   Criterion(const QebPlatform::Gamer& gamer, uint32_t uIndex, int32_t iMissionFilter);
   virtual ~Criterion();
@@ -234,11 +245,6 @@ class Criterion {
   // "?Type" of the crafting kinds: 1 for "Dismantle" (exactly), else 0
   // (craft).
   static uint32_t ReadCraftMode(const QebScript::Datum* pDatum);
-  // Table sizes that event values index: creatures of a match, equipment
-  // ids, and the listed names of a kind's parameters.
-  static constexpr uint32_t kMaxZarns = 48;
-  static constexpr uint32_t kMaxEquip = 126;
-  static constexpr uint32_t kMaxListedNames = 10;
   // The level resets: started, ended, failed and restarted; the ends are
   // the last three.
   static bool IsLevelReset(uint32_t uEvent);
@@ -289,6 +295,23 @@ class Criterion {
   // case; empty names skipped), found once when the list is read.
   using EquipSet = std::bitset<kMaxEquip>;
   static EquipSet ListedEquip(const XString* pNames, uint32_t uCount);
+  // Every creature's "Health" from the match, by creature number (creatures
+  // count over the teams in team order), for the teams of the mask (one bit
+  // per team); the others' entries are left as they are.
+  static void ReadZarnHealths(std::array<uint32_t, kMaxZarns>& auHealth, uint64_t uTeamMask);
+  // One bit per team of the match that no computer character plays.
+  uint64_t HumanTeamMask() const;
+  // The missions controller; null, reported ("pRGController != NULL"), when
+  // there is none.
+  static RGCampaign* FetchMissions();
+  // The mission record of a mission index (the low 16 bits of a mission's
+  // object id: its 1-based position in the missions table); null for 0 and
+  // for one beyond the table.
+  static const CampaignStruct* FindMission(RGCampaign* pMissions, uint32_t uMissionIndex);
+  // uValue + uAdd, held at uMax rather than wrapping round (uValue <= uMax).
+  static uint32_t AddSaturated(uint32_t uValue, uint32_t uAdd, uint32_t uMax = 0xFFFFFFFFu) {
+    return uAdd > uMax - uValue ? uMax : uValue + uAdd;
+  }
   // Completion through an event. A criterion that is complete already (from
   // the save, or earlier in this run) is not completed anew: a later run
   // that meets it again must not pass for a new completion.

@@ -306,7 +306,7 @@ void GameWiringProbeCameras() {
 constexpr const char* kGameWiringOnce[] = {
     "Network game: least form", "Gui fonts: least form",
     "WS_DestructionManager: least form", "Device lighting: least form",
-    "RandomLandscapeGenerator: world templates in ", "CriteriaFactory: least form", "MilestoneMan: least form",
+    "RandomLandscapeGenerator: world templates in ", "MilestoneMan: least form",
     "ProfileMan: least form",
     // The creature's mesh is posed whole; the log says once what it brings.
     "ZarnPoser: the 'Zarn' mesh has ", "WS_Baker: least form", "WS_RSGNodeEntity: least form",

@@ -39,9 +39,8 @@ struct Step {
   std::vector<uint32_t> values;
   float fTime = 0.0f;
   bool bTime = false;
-  // With bHasFlag, a level's last value ([6]) is the bool bFlag.
-  bool bHasFlag = false;
-  bool bFlag = false;
+  // A position whose value goes as a bool (non-zero true); -1 for none.
+  int32_t iBoolAt = -1;
 };
 
 inline Step Crate(uint32_t uKind, uint32_t uTeam) { return {kCE_CrateCollected, {uKind, uTeam, 0xFFFFFFFFu}}; }
@@ -72,6 +71,7 @@ struct KindCase {
   const char* pszSavedKey;  // a key of the saved node after the save, and its value
   const char* pszSavedValue;
   uint32_t uVehicles = 0;  // the match's vehicles
+  std::vector<uint32_t> vehicleKinds = {};  // the kinds of the first of them
 };
 
 // The gamer's team 0 and team 1 are one alliance, the computer's team 2 the
@@ -97,11 +97,12 @@ class CriterionKindsTest : public ::testing::Test {
     SaveGame::Shutdown();
   }
   QebPlatform::Gamer Gamer() const { return QebPlatform::Gamer::CreateLocal(kKindsGamer); }
-  static void OpenMatch(uint32_t uVehicles) {
+  static void OpenMatch(uint32_t uVehicles, const std::vector<uint32_t>& vehicleKinds = {}) {
     if (MatchSpec::IsAlive()) MatchSpec::Kill();
     matchspec_test::OpenThreeTeamsTwoAlliances(2);
     MatchSpec::SetTeamAICharacter(2, "Tapezarn");
     MatchSpec::SetNumVehicles(uVehicles);
+    for (uint32_t u = 0; u < vehicleKinds.size() && u < uVehicles; ++u) MatchSpec::SetVehicleID(u, vehicleKinds[u]);
     MatchSpecDebug::EndHack();
     MatchSpec::LockMatch();
   }
@@ -120,7 +121,9 @@ class CriterionKindsTest : public ::testing::Test {
       CriterionValue aValues[7];
       for (size_t u = 0; u < step.values.size() && u < 7; ++u) aValues[u] = {CriterionValue::kCVT_uint32, &step.values[u]};
       if (step.bTime && step.values.size() > 5) aValues[5] = {CriterionValue::kCVT_float32, &step.fTime};
-      if (step.bHasFlag && step.values.size() > 6) aValues[6] = {CriterionValue::kCVT_bool, &step.bFlag};
+      static const bool kBools[2] = {false, true};
+      if (step.iBoolAt >= 0 && static_cast<size_t>(step.iBoolAt) < step.values.size() && step.iBoolAt < 7)
+        aValues[step.iBoolAt] = {CriterionValue::kCVT_bool, &kBools[step.values[static_cast<size_t>(step.iBoolAt)] != 0]};
       m_pCriteria->SendEvent(Gamer(), step.uEvent, aValues, static_cast<uint32_t>(std::min<size_t>(step.values.size(), 7)));
       m_pCriteria->LogicalUpdate(1.0f / 60.0f);
     }
@@ -138,7 +141,7 @@ class CriterionKindsTest : public ::testing::Test {
   // then completion, progress, the saved node and a reload.
   void RunCase(const KindCase& c) {
     SCOPED_TRACE(c.pszName);
-    OpenMatch(c.uVehicles);
+    OpenMatch(c.uVehicles, c.vehicleKinds);
     const std::string strSaved = c.pszSaved != nullptr ? std::string("Milestones = { Kinds = { ") +
                                                              (std::string(c.pszBlock).substr(0, std::string(c.pszBlock).find(' '))) +
                                                              "1 = { " + c.pszSaved + " } } }"

@@ -35,8 +35,8 @@ Step Turn() { return {kCE_TurnStarted, {}}; }
 Step LevelWon(uint32_t uEvent, uint32_t uAlliance, uint32_t uTurns = 5) { return {uEvent, {12, uAlliance, uTurns, 0, 0, 0, 0}}; }
 Step InBuildings(bool bInside) {
   Step step = Level(kCE_LevelCompleted);
-  step.bHasFlag = true;
-  step.bFlag = bInside;
+  step.values[6] = bInside ? 1u : 0u;
+  step.iBoolAt = 6;
   return step;
 }
 
