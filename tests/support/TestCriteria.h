@@ -169,7 +169,7 @@ inline uint32_t AddEveryKind(CriteriaMan& criteria, const QebPlatform::Gamer& ga
         "; ZarnID = 4; ZarnToKillID = 4; Weapon = \"Bazooka\"; Weapon = \"Grenade\"; Persist = 1; "
         "Instant = 1; Type = \"Local\"; Rank = 3; MissionID = 12; NeedRestart = 1; NeedsWin = 1; "
         "LossResetsCount = 1; SuddenDeath = 1; ShouldBeSuddenDeath = true; OnlineOnly = 1; Seconds = 5.0; "
-        "Vehicle = \"Tank\"; AnyLevel = 1; } }";
+        "Vehicle = \"Tank\"; AnyLevel = 1; Wep = \"Bazooka\"; RequiredHealth = 50; Objectives = { O = \"A\"; } } }";
     QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("kinds", strBlock.data(), strBlock.data() + strBlock.size());
     if (pTree && pTree->GetChildCount() != 0) criteria.AddCriterion(gamer, "Milestones", "Kinds", u + 1, pTree->GetChild(0u), -1);
   }

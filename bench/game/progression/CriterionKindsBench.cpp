@@ -10,6 +10,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/progression/CriteriaMan.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
 #include "qeb/qebscript/Datum.h"
@@ -35,6 +36,8 @@ struct KindsWorld {
     MatchSpec::SetTeamAICharacter(2, "Tapezarn");
     MatchSpecDebug::EndHack();
     MatchSpec::LockMatch();
+    // As in the program: the missions' kinds find their controller.
+    pGroups = new ResourceGroupMan;
     pCriteria = new CriteriaMan;
     uKinds = test_criteria::AddEveryKind(*pCriteria, Gamer(), 1000000, kCriteria, iOnlyType);
     pCriteria->InitialiseGamer(Gamer());
@@ -45,6 +48,7 @@ struct KindsWorld {
   }
   ~KindsWorld() {
     pCriteria = nullptr;
+    pGroups = nullptr;
     if (MatchSpec::IsAlive()) MatchSpec::Kill();
     UserMan::GetInstance()->Clear();
     SaveGame::Shutdown();
@@ -67,6 +71,7 @@ struct KindsWorld {
   }
 
   QebAssertCapture capture;
+  QebPtr<ResourceGroupMan> pGroups;
   QebPtr<CriteriaMan> pCriteria;
   uint32_t uKinds = 0;
 };
@@ -83,5 +88,9 @@ BENCHMARK(BM_BurstIntoEveryKind)->Unit(benchmark::kMicrosecond);
 
 void BM_BurstIntoTheCheapestKind(benchmark::State& state) { RunBurst(state, kCT_GetRank); }
 BENCHMARK(BM_BurstIntoTheCheapestKind)->Unit(benchmark::kMicrosecond);
+
+// Each kind alone, by type, to find the dear ones.
+void BM_BurstIntoOneKind(benchmark::State& state) { RunBurst(state, static_cast<int32_t>(state.range(0))); }
+BENCHMARK(BM_BurstIntoOneKind)->DenseRange(0, kCT_Invalid - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

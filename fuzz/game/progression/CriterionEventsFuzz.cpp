@@ -19,6 +19,8 @@
 #include "game/netplay/NetSetup.h"
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/RewardsMan.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
 #include "qeb/qebscript/Datum.h"
@@ -52,9 +54,24 @@ struct CriterionEventsWorld {
     QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("r", pszRewards, pszRewards + std::strlen(pszRewards));
     pRewards->LoadRewardsFrom(pTree.Get());
     if (!SaveData::HasGamer(kEventsGamer)) SaveData::AddGamer(kEventsGamer);
+    // A training level done in gold time, and a missions table of a
+    // training and a campaign mission, for the kinds that read them.
+    static const char kMain[] = "MainData = { TrainingInfo = { Training1 = { Completed = 1; MedalTime = 5.0; } } }";
+    pMain = QebScript::Datum::Parse("save", kMain, kMain + sizeof(kMain) - 1);
+    SaveGame::SetMainData(kEventsGamer, pMain.Get());
+    pGroups = new ResourceGroupMan;
+    static const char kMissions[] =
+        "D = { T1 = { Mission = { Index = 1; Type = \"Training\"; MedalTimes = { Gold = 60; } } } "
+        "C1 = { Mission = { Index = 2; Type = \"Campaign\"; SubGoal1 = \"G\"; } } }";
+    pMissions = QebScript::Datum::Parse("missions", kMissions, kMissions + sizeof(kMissions) - 1);
+    for (const char* pszName : {"T1", "C1"})
+      RGCampaign::GetController()->AddGroup(ResourceGroup{1, pMissions->FindChild(pszName)});
   }
   QebPtr<CriteriaMan> pCriteria;
   QebPtr<RewardsMan> pRewards;
+  QebPtr<QebScript::Datum> pMain;
+  QebPtr<ResourceGroupMan> pGroups;
+  QebPtr<QebScript::Datum> pMissions;
 };
 
 struct Reader {
