@@ -52,7 +52,8 @@ void CompleteNumMissionsCriterion::OnEvent(uint32_t uEvent, CriterionValues) {
   uint32_t uCompleted = 0;
   for (const auto& entry : pMissions->m_List) {
     if (!(entry.record.Type == m_strType)) continue;
-    const ProgressId id = ProgressTracking::GetCriteriaIndex(GetProgressName(static_cast<uint32_t>(entry.record.Index)));
+    const auto uMission = static_cast<uint32_t>(entry.record.Index);
+    const ProgressId id = ProgressTracking::GetCriteriaIndex(GetProgressName(uMission));
     if (!ProgressTracking::IsComplete(m_Gamer, id)) continue;
     ++uCompleted;
     m_bChanged = true;

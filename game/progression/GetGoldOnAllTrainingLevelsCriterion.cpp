@@ -10,7 +10,9 @@
 namespace {
 
 // A mission's gold time in seconds: the record's number taken unsigned.
-float GoldTime(const CampaignStruct& mission) { return static_cast<float>(static_cast<uint32_t>(mission.MedalTimes.Gold)); }
+float GoldTime(const CampaignStruct& mission) {
+  return static_cast<float>(static_cast<uint32_t>(mission.MedalTimes.Gold));
+}
 
 }  // namespace
 
