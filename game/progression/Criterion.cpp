@@ -177,22 +177,20 @@ bool Criterion::ReportIndex() {
   return false;
 }
 
-bool Criterion::IsGamersTeam(uint32_t uTeam) const {
-  if (m_Teams.bRead && uTeam < m_Teams.uNumTeams) return m_Teams.abGamers[uTeam];
+bool Criterion::LiveIsGamersTeam(uint32_t uTeam) const {
   if (UserMan::GetInstance() == nullptr) return false;
   return UserMan::GetTeamSibling(uTeam) == UserMan::FindSiblingByGamerCode(m_Gamer.GetCode());
 }
 
-bool Criterion::IsGamerCodesTeam(uint32_t uTeam) const {
-  if (m_Teams.bRead && uTeam < m_Teams.uNumTeams) return m_Teams.abGamerCodes[uTeam];
+bool Criterion::LiveIsGamerCodesTeam(uint32_t uTeam) const {
   if (UserMan::GetInstance() == nullptr) return false;
   const QebPlatform::Gamer gamer = UserMan::GetTeamSibling(uTeam).GetGamer();
   return gamer.IsValid() && gamer.GetCode() == m_Gamer.GetCode();
 }
 
-bool Criterion::IsHumanTeam(uint32_t uTeam) {
-  if (!MatchSpec::IsAlive() || !CheckIndex(uTeam, NumTeams())) return false;
-  return !TeamIsAI(uTeam);
+bool Criterion::LiveIsHumanTeam(uint32_t uTeam) {
+  if (!MatchSpec::IsAlive() || !CheckIndex(uTeam, LiveNumTeams())) return false;
+  return !LiveTeamIsAI(uTeam);
 }
 
 bool Criterion::IsHumanAlliance(int32_t iAlliance) {
@@ -215,12 +213,6 @@ uint32_t Criterion::ReadCraftMode(const QebScript::Datum* pDatum) {
   XString strType;
   if (QebScript::ToString(pDatum, "?Type", strType) < 0 || strType.c_str() == nullptr) return 0;
   return std::strcmp(strType.c_str(), "Dismantle") == 0 ? 1u : 0u;
-}
-
-bool Criterion::IsLevelReset(uint32_t uEvent) { return uEvent == kCE_LevelStarted || IsLevelEnd(uEvent); }
-
-bool Criterion::IsLevelEnd(uint32_t uEvent) {
-  return uEvent == kCE_LevelEnded || uEvent == kCE_LevelFailed || uEvent == kCE_LevelRestarted;
 }
 
 void Criterion::ReadTeams() {

@@ -229,13 +229,20 @@ class Criterion {
   // of range is ignored, with one report per criterion.
   bool CheckIndex(uint32_t uValue, uint32_t uLimit) { return uValue < uLimit || ReportIndex(); }
   // The criterion's gamer controls the team (its sibling is the team's).
-  bool IsGamersTeam(uint32_t uTeam) const;
+  bool IsGamersTeam(uint32_t uTeam) const {
+    return m_Teams.bRead && uTeam < m_Teams.uNumTeams ? m_Teams.abGamers[uTeam] : LiveIsGamersTeam(uTeam);
+  }
   // The team's controlling sibling holds a valid gamer of the criterion's
   // gamer code.
-  bool IsGamerCodesTeam(uint32_t uTeam) const;
+  bool IsGamerCodesTeam(uint32_t uTeam) const {
+    return m_Teams.bRead && uTeam < m_Teams.uNumTeams ? m_Teams.abGamerCodes[uTeam] : LiveIsGamerCodesTeam(uTeam);
+  }
   // A team of the match that no computer character plays; a team index
   // beyond the match's is ignored with the index report.
-  bool IsHumanTeam(uint32_t uTeam);
+  bool IsHumanTeam(uint32_t uTeam) {
+    if (m_Teams.bRead) return CheckIndex(uTeam, m_Teams.uNumTeams) && !m_Teams.abAI[uTeam];
+    return LiveIsHumanTeam(uTeam);
+  }
   // An alliance none of whose teams a computer character plays; false for
   // an alliance the match does not have.
   static bool IsHumanAlliance(int32_t iAlliance);
@@ -247,8 +254,11 @@ class Criterion {
   static uint32_t ReadCraftMode(const QebScript::Datum* pDatum);
   // The level resets: started, ended, failed and restarted; the ends are
   // the last three.
-  static bool IsLevelReset(uint32_t uEvent);
-  static bool IsLevelEnd(uint32_t uEvent);
+  // Inline: nearly every kind asks at every event.
+  static constexpr bool IsLevelEnd(uint32_t uEvent) {
+    return uEvent == kCE_LevelEnded || uEvent == kCE_LevelFailed || uEvent == kCE_LevelRestarted;
+  }
+  static constexpr bool IsLevelReset(uint32_t uEvent) { return uEvent == kCE_LevelStarted || IsLevelEnd(uEvent); }
   // The uint32 at a position as an index below uLimit: false when it is
   // missing, and false with the index report when it is out of range.
   bool ReadIndexAt(CriterionValues values, uint32_t uAt, uint32_t uLimit, uint32_t& uOut) {
@@ -345,6 +355,10 @@ class Criterion {
   void ReadTeams();
   // The index report, once per criterion; false.
   bool ReportIndex();
+  // The same asked of the match and the users (before a level's start).
+  bool LiveIsGamersTeam(uint32_t uTeam) const;
+  bool LiveIsGamerCodesTeam(uint32_t uTeam) const;
+  bool LiveIsHumanTeam(uint32_t uTeam);
   static uint32_t LiveNumTeams();
   static bool LiveTeamIsAI(uint32_t uTeam);
   static int32_t LiveTeamAlliance(uint32_t uTeam);
