@@ -71,6 +71,8 @@ TEST_F(CriterionKindsTest, EachHealthVehicleAndWeaponCaseRunsItsScriptAndSurvive
       {"no vehicle damage: damage that would wrap round", "DontDamageVehicles = { }", nullptr,
        {kStart, {kCE_VehicleDamaged, {kVehicle_Tank, 0, 0xFFFFFFFFu, 0}}, Dent(kVehicle_Tank, 0), kDone}, false, false,
        0, 1, "Completed", "false"},
+      {"no health lost: complete from the save is not new again", "DontLoseHealth = { }", "Completed = true;",
+       {kStart, kDone}, true, false, 1, 1, "Completed", "true"},
       {"no health lost: a restart forgets the loss", "DontLoseHealth = { }", nullptr,
        {kStart, Damage(0, 0, 5), Level(kCE_LevelRestarted), kDone}, true, true, 1, 1, "Completed", "true"},
       {"no vehicle damage: static guns, the computer's turns and wrecks do not count", "DontDamageVehicles = { }",
@@ -159,6 +161,9 @@ TEST_F(CriterionKindsTest, ObjectivesCountAcrossRunsAndOnlyAListedOneCompletesAs
       {"one saved, one more", pszBlock, "Completed = false; Count = 1;", {Objective(uB)}, true, true, 1, 1, "Count",
        "2"},
       {"one short", pszBlock, nullptr, {Objective(uA), Objective(uOther)}, false, false, 0, 1, "Count", "1"},
+      // A criterion complete already is not completed anew by a listed one.
+      {"complete from the save, one more listed", pszBlock, "Completed = true; Count = 2;", {Objective(uA)}, true,
+       false, 1, 1, "Count", "3"},
       // Without a count any objective meets it, but only a listed one is new.
       {"no count: an unlisted objective completes it, not as new",
        "CompleteObjective = { Objectives = { O = \"KindsObjectiveA\"; } }", nullptr, {Objective(uOther)}, true, false,
@@ -378,6 +383,16 @@ TEST_F(CriterionKindsWorldTest, GoldOnAllTrainingLevelsNeedsEveryRecordedLevelWi
     EXPECT_EQ(p->IsComplete(false), c.bComplete);
     EXPECT_EQ(p->IsComplete(true), c.bNewly);
   }
+  // Complete from the save: a run within gold time is not a new completion.
+  ASSERT_TRUE(savetest::AddGamerWith(kKindsGamer,
+                                     "TrainingInfo = { Training1 = { Completed = 1; MedalTime = 1.0; } } "
+                                     "Milestones = { Kinds = { GetGoldOnAllTrainingLevels1 = { Completed = true; } } }"));
+  Criterion* p = Make("GetGoldOnAllTrainingLevels = { }");
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->IsComplete(false));
+  Run({{kCE_LevelCompleted, {kTraining1, 0, 5, 0, 0, 0, 0}, 1.0f, true}});
+  EXPECT_TRUE(p->IsComplete(false));
+  EXPECT_FALSE(p->IsComplete(true));
 }
 
 TEST_F(CriterionKindsWorldTest, AFullyCustomisedTeamWearsARewardInEachOfTheFiveSlots) {
