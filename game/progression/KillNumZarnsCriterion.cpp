@@ -1,7 +1,5 @@
 #include "game/progression/KillNumZarnsCriterion.h"
 
-#include "game/input/UserMan.h"
-#include "game/matchspec/MatchSpec.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 
@@ -13,7 +11,9 @@ void KillNumZarnsCriterion::ReadParams(const XString& strSection, const XString&
 }
 
 void KillNumZarnsCriterion::OnEvent(uint32_t uEvent, CriterionValues values) {
-  if (uEvent != kCE_ZarnKilled || !MatchSpec::IsAlive() || UserMan::GetInstance() == nullptr) return;
+  if (uEvent != kCE_ZarnKilled) return;
+  // The teams come from the level's team table: none without a match, and
+  // no team of the gamer without the users.
   uint32_t uTeam = 0, uActing = 0;
   if (!ReadEventTeams(values, 1, uTeam, uActing)) return;
   if (uTeam == uActing || !IsEnemyKill(uTeam, uActing)) return;
