@@ -180,18 +180,41 @@ bool BunkerBusterPayload::CheckProximity() {
   PhysicsMan* pPhysics = GetPhysicsMan();
   if (pPhysics == nullptr || !IsInPlay(false, false)) return false;
   const CollisionVec2 at = GetLegacyPosition();
-  PhysicsEntity* pNear = nullptr;
-  CollisionVec2 towards = {0.0f, 0.0f};
   const uint32_t uImpactSet = GetImpactSet();
-  const uint32_t uCount = pPhysics->GetNumEntities();
-  for (uint32_t i = 0; i < uCount; ++i) {
-    PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
-    if (pEntity == nullptr || pEntity == this) continue;
+  // Walked in id order, the last entity near enough wins: the nearby one
+  // with the greatest id. Entities that can be met are in the physics
+  // manager's lists of their types while their collision is on (types
+  // without a list are in its main list), so only those lists are walked,
+  // not the thousands of others in the table; an entity whose collision is
+  // off (removed from play, an inert crate) is not there to be bored into.
+  PhysicsEntity* pNear = nullptr;
+  uint32_t uNearID = 0;
+  const auto consider = [&](uint32_t uID) {
+    if (uID == PhysicsMan::kInvalidObjIndex || (pNear != nullptr && uID < uNearID)) return;
+    PhysicsEntity* pEntity = pPhysics->PeekEntity(uID);
+    if (pEntity == nullptr || pEntity == this) return;
     const int32_t iType = pEntity->getTaskType();
-    if (iType <= 0 || iType >= 32 || (uImpactSet & (1u << iType)) == 0) continue;
-    if (!(pEntity->GetDistanceSqTo(at) < m_Bunker.m_GougeRadiusSq)) continue;
+    if (iType <= 0 || iType >= 32 || (uImpactSet & (1u << iType)) == 0) return;
+    if (!(pEntity->GetDistanceSqTo(at) < m_Bunker.m_GougeRadiusSq)) return;
     pNear = pEntity;
-    const CollisionVec2 other = pEntity->GetLegacyPosition();
+    uNearID = uID;
+  };
+  const uint32_t uListed = (1u << PhysicsMan::kNumTypeLists) - 1u;
+  if ((uImpactSet & ~uListed) != 0) {
+    const PhysicsMan::MainList& main = pPhysics->GetMainList();
+    for (uint32_t s = 0; s < main.m_TailIndex && s < PhysicsMan::kMaxEntities; ++s) consider(main.m_ColEntIDs[s]);
+  } else {
+    for (int32_t iList = 1; iList < PhysicsMan::kNumTypeLists; ++iList) {
+      if ((uImpactSet & (1u << iList)) == 0) continue;
+      const PhysicsMan::TypeList* pList = pPhysics->GetTypeList(iList);
+      if (pList == nullptr) continue;
+      for (uint32_t s = 0; s < pList->m_TailIndex && s < PhysicsMan::kTypeListCapacity; ++s)
+        consider(pList->m_ColEntIDs[s]);
+    }
+  }
+  CollisionVec2 towards = {0.0f, 0.0f};
+  if (pNear != nullptr) {
+    const CollisionVec2 other = pNear->GetLegacyPosition();
     towards = BunkerBusterPayloadLocal::Unit({other.x - at.x, other.y - at.y});
   }
   if (pNear == nullptr) return false;

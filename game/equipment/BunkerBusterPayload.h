@@ -77,9 +77,9 @@ class BunkerBusterPayload : public MissilePayload {
   // Whether land lies ahead of the bomb along its flight (the points from
   // the look-ahead point back to the bomb); answers the points queried.
   bool IsLandAhead(uint32_t* pQueries = nullptr);
-  // The creature or object of the impact set nearest the walk's end within
-  // the gouge radius: explodes at the first point towards it within the
-  // shock range min. Answers whether it exploded.
+  // The entity of the impact set with its collision on that a walk in id
+  // order meets last within the gouge radius: explodes at the first point
+  // towards it within the shock range min. Answers whether it exploded.
   bool CheckProximity();
 
  private:

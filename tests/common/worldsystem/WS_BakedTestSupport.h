@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/worldsystem/WS_BakedLayer.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_BakingStates.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/stream/XMemoryStream.h"
 
 namespace bakedtest {
@@ -55,5 +59,23 @@ struct Picture {
       }
   }
 };
+
+// The world system as a loaded baked world leaves it for the queries of its
+// land state: set up as the program's (with its baker) unless it is, and a
+// middle layer over the whole area. Answers the land-state grid to fill, or
+// null when it cannot be set up; *pbSetUp tells whether this call set the
+// system up (its owner destroys it then).
+inline WS_BakingStates* PrepareBakedGrid(bool* pbSetUp) {
+  WS_System* pWorld = WS_System::GetInstance();
+  if (pbSetUp != nullptr) *pbSetUp = false;
+  if (pWorld->GetBaker() == nullptr) {
+    if (!pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false)) return nullptr;
+    if (pbSetUp != nullptr) *pbSetUp = true;
+  }
+  WS_Baker* pBaker = pWorld->GetBaker();
+  WS_BakedLayer* pMid = pBaker != nullptr ? pBaker->GetBakedLayer(WS_BakedLayer::WS_BAKEDLAYER_MID) : nullptr;
+  if (pMid == nullptr || !pMid->GetGrid().Initialise(WS_BakingStates::kWidth, WS_BakingStates::kHeight)) return nullptr;
+  return &pBaker->GetStates();
+}
 
 }  // namespace bakedtest

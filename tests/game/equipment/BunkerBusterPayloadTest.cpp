@@ -13,6 +13,7 @@
 
 #include "PayloadBlockChecks.h"
 #include "PayloadTestWorld.h"
+#include "tests/common/worldsystem/WS_BakedTestSupport.h"
 #include "game/audio/SoundMan.h"
 #include "game/equipment/BunkerBusterPayload.h"
 #include "game/equipment/PayloadEnum.h"
@@ -58,6 +59,75 @@ class BunkerBusterPayloadTest : public ::testing::Test {
   QebPtr<SoundMan> m_pSounds;
   std::unique_ptr<PayloadTestWorld> m_pWorld;
 };
+
+// Something of the world system's that cannot be dug in the box of 1.5
+// widths by 4 about the point one height below the bomb sets it off at a
+// land contact, as indestructible land does; a cell just outside the box,
+// or land that can be dug inside it, lets it bore.
+TEST_F(BunkerBusterPayloadTest, AWorldSystemHitInTheBoxUnderTheBombSetsItOffAtTheContact) {
+  bool bSetUp = false;
+  WS_BakingStates* pStates = bakedtest::PrepareBakedGrid(&bSetUp);
+  ASSERT_NE(pStates, nullptr);
+  WS_BakingStates& states = *pStates;
+  // A bomb of a wider mask than this world's own, so that the half width
+  // more shows.
+  int32_t iWideMask = -1;
+  CollisionVec2 size = {0.0f, 0.0f};
+  {
+    BunkerBusterPayload* pProbe = Drop(PayloadEnum::kPayload_BunkerBuster, 0.0f, 0.0f);
+    ASSERT_NE(pProbe, nullptr);
+    for (int32_t iMask = 1; iMask < 64 && iWideMask < 0; ++iMask) {
+      pProbe->SetTaskTypeAndMask(TaskType_Missile, iMask);
+      size = pProbe->GetCollisionSize();
+      if (size.x >= 6.0f && size.x <= 32.0f && size.y >= 1.0f && size.y <= 32.0f) iWideMask = iMask;
+    }
+    pProbe->SetTaskTypeAndMask(TaskType_Missile, BunkerBusterPayload::kMaskId);
+    pProbe->RemoveFromPlay();
+  }
+  ASSERT_GE(iWideMask, 0);
+  // The box's columns and rows about its centre (world units).
+  const int32_t iWidth = static_cast<int32_t>(1.5f * size.x);
+  const int32_t iLeft = -iWidth / 2;
+  const int32_t iRight = iLeft + iWidth - 1;
+  const int32_t iBelow = -static_cast<int32_t>(size.y);
+  struct Case {
+    const char* pszName;
+    int32_t iDx, iDy;
+    bool bIndestructible, bGoesOff;
+  };
+  const Case kCases[] = {
+      {"straight below", 0, iBelow, true, true},
+      {"at the box's last column, past the bomb's own width", iRight, iBelow, true, true},
+      {"at its first column", iLeft, iBelow, true, true},
+      {"at its top row", 0, iBelow + 2, true, true},
+      {"at its bottom row", 0, iBelow - 1, true, true},
+      {"one column past it", iRight + 1, iBelow, true, false},
+      {"one row under it", 0, iBelow - 2, true, false},
+      {"land that can be dug straight below", 0, iBelow, false, false},
+  };
+  float x = 100.0f;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    BunkerBusterPayload* p = Drop(PayloadEnum::kPayload_BunkerBuster, x, -200.0f);
+    ASSERT_NE(p, nullptr);
+    p->SetTaskTypeAndMask(TaskType_Missile, iWideMask);
+    auto land = LayLand(x, -180.0f, 4);
+    x += 60.0f;
+    const CollisionVec2 world = p->GetPosition();
+    const int32_t iCellX = static_cast<int32_t>(world.x) + c.iDx;
+    const int32_t iCellY = static_cast<int32_t>(world.y) + c.iDy;
+    states.Clear();
+    states.SetCell(static_cast<uint32_t>(iCellX + 4096), static_cast<uint32_t>(iCellY + 2048), true,
+                   c.bIndestructible, 0);
+    p->Collide(land[0], 3);
+    EXPECT_EQ(p->IsExplodeRequested(), c.bGoesOff);
+    EXPECT_EQ(p->GetBunkerBlock().m_Boring, c.bGoesOff ? 0 : 1);
+    p->SetTaskTypeAndMask(TaskType_Missile, BunkerBusterPayload::kMaskId);
+    p->RemoveFromPlay();
+  }
+  states.Clear();
+  if (bSetUp) WS_System::DestroyInstance();
+}
 
 // Indestructible land sets it off at its first contact, with no boring;
 // on land that can be dug the first contact starts the bore at the point
@@ -129,6 +199,37 @@ TEST_F(BunkerBusterPayloadTest, ACreatureWithinTheGougeRadiusSetsItOffAtTheFirst
     // Whole steps along the line to the creature.
     EXPECT_NEAR(fStepped, std::round(fStepped), 1e-3f);
   }
+}
+
+// Of several entities within the gouge radius the one the walk of the
+// table meets last (the greatest id) gives the way to step; an entity whose
+// collision is off (out of the physics lists: removed from play, or an
+// inert crate) sets nothing off.
+TEST_F(BunkerBusterPayloadTest, TheNearEntityWithTheGreatestIdLeadsAndOnesWithoutCollisionAreNotSeen) {
+  BunkerBusterPayload* p = Drop(PayloadEnum::kPayload_BunkerBuster, 100.0f, -300.0f, 0.0f);
+  ASSERT_NE(p, nullptr);
+  // Right beside it, with their collision off: one out of play, one in play.
+  physics_world_test::WorldTestEntity* pRegistered = m_pWorld->m_pPhysics->Add(TaskType_Zarn, 2, 104.0f, -300.0f, 0);
+  pRegistered->SetCollisionActive(false);
+  physics_world_test::WorldTestEntity* pInactive = m_pWorld->m_pPhysics->Add(TaskType_Crate, 2, 96.0f, -300.0f, 0);
+  pInactive->AddToPlay();
+  pInactive->SetCollisionActive(false);
+  ASSERT_LT(pRegistered->GetDistanceSqTo(p->GetLegacyPosition()), p->GetBunkerBlock().m_GougeRadiusSq);
+  EXPECT_FALSE(p->CheckProximity());
+  EXPECT_TRUE(p->IsInPlay(false, false));
+  // Two creatures in play on either side: the later one (to the left) leads.
+  physics_world_test::WorldTestEntity* pRight = m_pWorld->AddEntity(TaskType_ZarnMoving, 112.0f, -300.0f);
+  physics_world_test::WorldTestEntity* pLeft = m_pWorld->AddEntity(TaskType_Zarn, 88.0f, -300.0f);
+  ASSERT_GT(pLeft->GetCollisionID(0), pRight->GetCollisionID(0));
+  // Not of the impact set: giblets nearer still are passed over.
+  m_pWorld->AddEntity(TaskType_Giblet, 101.0f, -300.0f);
+  const uint32_t uBefore = m_pWorld->m_pExplosions->GetCount();
+  EXPECT_TRUE(p->CheckProximity());
+  ASSERT_EQ(m_pWorld->m_pExplosions->GetCount(), uBefore + 1);
+  const XVector2f at = m_pWorld->m_pExplosions->GetEntry(uBefore).m_Desc.GetPosition();
+  EXPECT_LT(at.x, 100.0f);
+  EXPECT_FLOAT_EQ(at.y, -300.0f);
+  EXPECT_LE(pLeft->GetDistanceSqTo({at.x, at.y}), p->GetBunkerBlock().m_ShockMinSq);
 }
 
 // The bored distance counts only while boring, from the point of entry;

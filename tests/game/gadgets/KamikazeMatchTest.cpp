@@ -29,6 +29,7 @@
 #include "game/match/TurnLogic.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/LandscapeCollisionMask.h"
+#include "tests/common/worldsystem/WS_BakedTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace {
@@ -71,17 +72,11 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
   // the wall's cells in the land-state grid.
   void BuildWall(KamikazeWall eWall, float fSide) {
     if (eWall == KamikazeWall::kNone) return;
-    WS_System* pWorld = WS_System::GetInstance();
-    if (pWorld->GetBaker() == nullptr) {
-      ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
-      m_bWorldInitialised = true;
-    }
-    WS_Baker* pBaker = pWorld->GetBaker();
-    ASSERT_NE(pBaker, nullptr);
-    ASSERT_TRUE(pBaker->GetBakedLayer(WS_BakedLayer::WS_BAKEDLAYER_MID)
-                    ->GetGrid()
-                    .Initialise(WS_BakingStates::kWidth, WS_BakingStates::kHeight));
-    WS_BakingStates& states = pBaker->GetStates();
+    bool bSetUp = false;
+    WS_BakingStates* pStates = bakedtest::PrepareBakedGrid(&bSetUp);
+    m_bWorldInitialised = m_bWorldInitialised || bSetUp;
+    ASSERT_NE(pStates, nullptr);
+    WS_BakingStates& states = *pStates;
     for (int32_t i = 200; i < 216; ++i)
       for (int32_t y = static_cast<int32_t>(kTop); y < static_cast<int32_t>(kTop) + 80; ++y)
         states.SetCell(static_cast<uint32_t>(static_cast<int32_t>(fSide) * i + 4096), static_cast<uint32_t>(y + 2048),
