@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GadgetMatchLand.h"
 #include "GadgetTestSupport.h"
@@ -13,10 +14,12 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/DronePayload.h"
 #include "game/equipment/MinionPayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/SuperSheepPayload.h"
+#include "game/world/PhysicsMan.h"
 #include "game/frontend/ZarnHUDDamage.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/match/BaseTurnStats.h"
@@ -270,6 +273,90 @@ TEST_F(CrateMatchTest, TheCurrentCreatureTakesACrateItLandsOnAndComesDownOntoThe
     pZarn->SetLegacyPositionXY(-1500.0f, -kTop - 20.0f);
     pZarn->SetPositionXY(-1500.0f, kTop + 20.0f);
     pZarn->Wake();
+  }
+}
+
+// A drone over a resting crate collects it for its owner: the owner's team
+// (not the team whose turn it is) gets the contents; a crate kept for the
+// other alliance, or one just outside the drone's collecting box, stays.
+TEST_F(CrateMatchTest, ADroneOverACrateCollectsItForItsOwnersTeam) {
+  // Made by class, as a launcher makes them, while the round is built: the
+  // physics table takes no entity once the round has begun.
+  std::vector<QebPtr<DronePayload>> drones;
+  m_OnRoundBuilding = [&drones] {
+    for (int i = 0; i < 3; ++i) {
+      QebPtr<DronePayload> pDrone = new DronePayload;
+      PayloadMan::GetInstance()->AddChild(pDrone.Get());
+      if (pDrone->GetPhysicsMan() == nullptr) pDrone->Initialize();
+      drones.push_back(pDrone);
+    }
+  };
+  StartWithCrates(false, 0);
+  ASSERT_EQ(drones.size(), 3u);
+  for (const QebPtr<DronePayload>& p : drones) ASSERT_NE(p->GetPhysicsMan(), nullptr);
+  CrateMan* pCrates = CrateMan::GetInstance();
+  ASSERT_NE(pCrates, nullptr);
+  ASSERT_TRUE(TickIntoTheTurn());
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pCurrent = pZarns->GetCurrentZarnEntity();
+  ASSERT_NE(pCurrent, nullptr);
+  int32_t iOwner = -1;
+  for (int32_t i = 0; i < pZarns->GetNumZarns() && iOwner < 0; ++i)
+    if (Zarn* p = pZarns->GetZarnEntity(i); p != nullptr && p != pCurrent) iOwner = i;
+  ASSERT_GE(iOwner, 0);
+  Zarn* pOwner = pZarns->GetZarnEntity(iOwner);
+  const uint32_t uOwnerTeam = static_cast<uint32_t>(pOwner->GetTeamIndex());
+  const uint32_t uCurrentTeam = static_cast<uint32_t>(pCurrent->GetTeamIndex());
+  ASSERT_NE(uOwnerTeam, uCurrentTeam);
+  const auto ammo = [](uint32_t uTeam) {
+    uint32_t n = 0;
+    for (int32_t e = 0; e < 35; ++e) n += TeamLogic::GetInstance()->GetAmmo(uTeam, e);
+    return n;
+  };
+  const struct {
+    const char* pszName;
+    float fDx;          // the drone's offset from the crate, legacy units
+    bool bOtherAlliance;  // the crate is kept for the owner's foes
+    bool bTaken;
+  } kCases[] = {{"over a crate for anyone", 3.0f, false, true},
+                {"over a crate kept for the other alliance", 3.0f, true, false},
+                {"just beside the collecting box", 14.0f, false, false}};
+  float x = -900.0f;
+  size_t uDrone = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    x += 300.0f;
+    const int32_t iAlliance = c.bOtherAlliance ? pCurrent->GetAlliance() : -1;
+    ASSERT_NE(pCurrent->GetAlliance(), pOwner->GetAlliance());
+    BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kWeaponCrate, {x, kTop + 12.0f}, true, 0, 2, false, true,
+                                            false, false, false, -1.0f, iAlliance, 0xFFFFFFFFu);
+    ASSERT_NE(pCrate, nullptr);
+    for (int i = 0; i < 300 && !pCrate->IsLanded(); ++i) m_pHarness->Tick();
+    ASSERT_TRUE(pCrate->IsActive());
+    const uint32_t uOwnerBefore = ammo(uOwnerTeam);
+    const uint32_t uCurrentBefore = ammo(uCurrentTeam);
+    // Launched hovering just over the crate.
+    DronePayload* pDrone = drones[uDrone++].Get();
+    const CollisionVec2 crate = pCrate->GetLegacyPosition();
+    const float afPosVel[4] = {crate.x + c.fDx, crate.y - 4.0f, 0.0f, 0.0f};
+    PayloadDrop drop(0, afPosVel, -1);
+    drop.m_OwnerZarn = iOwner;
+    drop.m_OwnerTeam = static_cast<int32_t>(uOwnerTeam);
+    drop.m_SpawnTime = TaskMan::GetInstance()->GetLogicalTime();
+    pDrone->Drop(drop);
+    pDrone->Resume();
+    ASSERT_EQ(pDrone->GetOwnerZarnIndex(), iOwner);
+    for (int i = 0; i < 3; ++i) m_pHarness->Tick();
+    EXPECT_EQ(pCrate->IsActive(), !c.bTaken);
+    if (c.bTaken)
+      EXPECT_GT(ammo(uOwnerTeam), uOwnerBefore);
+    else
+      EXPECT_EQ(ammo(uOwnerTeam), uOwnerBefore);
+    EXPECT_EQ(ammo(uCurrentTeam), uCurrentBefore);
+    EXPECT_FALSE(m_Asserts.HasExpression("collecting"));
+    if (pDrone->IsInPlay(false, false)) pDrone->RemoveFromPlay();
+    if (pCrate->IsActive()) pCrate->RemoveFromPlay();
+    m_pHarness->Tick();
   }
 }
 

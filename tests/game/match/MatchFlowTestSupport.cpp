@@ -1,9 +1,11 @@
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/world/PhysicsMan.h"
 
 namespace matchflow_test {
 
@@ -12,7 +14,16 @@ void OpenRoundTest::Start(const SpecOptions& options, const std::function<void()
   if (adjust) adjust();
   m_pHarness = std::make_unique<FlowHarness>();
   AddLocalRound(*m_pHarness, options.uTeams, m_pEnder, m_pRound);
-  for (int i = 0; i < 20 && !m_pRound->IsSignalled(BaseFlowLogic::kSignal_Init); ++i) m_pHarness->Tick();
+  bool bBuildingCalled = !m_OnRoundBuilding;
+  for (int i = 0; i < 20 && !m_pRound->IsSignalled(BaseFlowLogic::kSignal_Init); ++i) {
+    m_pHarness->Tick();
+    PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
+    if (!bBuildingCalled && pPhysics != nullptr && !pPhysics->IsEntitiesLocked() && PayloadMan::GetInstance() != nullptr) {
+      bBuildingCalled = true;
+      m_OnRoundBuilding();
+    }
+  }
+  EXPECT_TRUE(bBuildingCalled) << "the round was built before the call";
   m_pRound->Open();
 }
 

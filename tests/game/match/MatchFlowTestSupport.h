@@ -27,6 +27,11 @@ class OpenRoundTest : public ::testing::Test {
   // Ticks until done answers true (false when the budget is spent).
   bool TickUntil(const std::function<bool()>& done, uint32_t uBudget = 3000);
 
+  // When set, Start calls it once while the round is being built: after
+  // the tick that made the main physics manager and the payload manager,
+  // before the physics table takes no more entities (what a launcher that
+  // makes its payloads by class does at that point).
+  std::function<void()> m_OnRoundBuilding;
   QebAssertCapture m_Asserts;
   std::unique_ptr<FlowHarness> m_pHarness;
   QebPtr<BaseRoundEnder> m_pEnder;
