@@ -197,6 +197,36 @@ def replay_loop():
     return out
 
 
+def drone_trail():
+    # The drone flying: a buzzing rotor whine over a light rush of air,
+    # looping without a seam (whole periods of every tone and of the noise
+    # in one second).
+    rng = random.Random(21)
+    air = [rng.random() * 2 - 1 for _ in range(RATE)]
+    out = []
+    low = 0.0
+    for _ in range(2):  # the filter settles on the first pass
+        out = []
+        for i in range(RATE):
+            t = i / RATE
+            low += (air[i] - low) * 0.2
+            rotor = math.sin(2 * math.pi * 180.0 * t) + 0.45 * math.sin(2 * math.pi * 360.0 * t) + \
+                0.2 * math.sin(2 * math.pi * 540.0 * t)
+            out.append(0.12 * rotor * (0.75 + 0.25 * math.sin(2 * math.pi * 30.0 * t)) + 0.06 * low)
+    return out
+
+
+def drone_idle():
+    # The drone hovering: a lower, softer hum with a slow wobble, looping
+    # without a seam.
+    out = []
+    for i in range(RATE):
+        t = i / RATE
+        hum = math.sin(2 * math.pi * 120.0 * t) + 0.3 * math.sin(2 * math.pi * 240.0 * t)
+        out.append(0.09 * hum * (0.8 + 0.2 * math.sin(2 * math.pi * 3.0 * t)))
+    return out
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "Audio", "PC")
     write(root, "Zarns/Weapons/Equip", equip())
@@ -212,6 +242,8 @@ def main():
     write(root, "Zarns/Replay/RequestConfirmed", replay_request_confirmed())
     write(root, "Zarns/Replay/Start", replay_start())
     write(root, "Zarns/Replay/Loop.loop", replay_loop())
+    write(root, "Zarns/Weapons/DroneTrail.loop", drone_trail())
+    write(root, "Zarns/Weapons/DroneIdle.loop", drone_idle())
 
 
 if __name__ == "__main__":
