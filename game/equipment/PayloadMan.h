@@ -81,7 +81,7 @@ class PayloadMan : public BaseManager {
   static constexpr const char* kLeastFormLine =
       "PayloadMan: least form, the KX7 sentry gun has no class yet: a "
       "spawn of such a kind is refused with a report; sentry guns have no clips, sounds, effects, tracers or "
-      "debug view; a phone battery's arcs and shocked looks have no art of their own yet (its data names no meshes)";
+      "debug view";
   // Kept for callers of the earlier form: the input list's length.
   static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
 

@@ -367,6 +367,63 @@ void MakeStrikeCraft(FamilyMaker& m) {
   m.Ball(m.row.accent, l * 0.5f, -r * 0.1f, 0.0f, r * 0.2f, r * 0.2f, r * 0.2f, 6);
 }
 
+// An electric spark, in the flat of the picture. A bolt runs Length along
+// +x from the origin in Jags zigzags (two frames of different jags, drawn
+// over each other, and a pale core); a halo rings the origin, Length
+// across, with Jags short crackles. Its "Go" cycle twists the frames
+// against each other, so the spark flickers while it is shown.
+void MakeSpark(FamilyMaker& m) {
+  const float l = m["Length"], w = m["Width"];
+  const int iJags = static_cast<int>(m["Jags"]);
+  const bool bHalo = m["Halo"] > 0.0f;
+  const int32_t iRoot = m.AddBone("Root", -1, 0, 0, 0);
+  const int32_t aiFrame[2] = {m.AddBone("FrameA", iRoot, 0, 0, 0), m.AddBone("FrameB", iRoot, 0, 0, 0)};
+  // The zigzags' offsets across, a fixed pattern (the same row gives the
+  // same spark), one per frame.
+  static const float kSwing[2][8] = {{0.9f, -0.7f, 1.0f, -0.5f, 0.8f, -1.0f, 0.6f, -0.8f},
+                                     {-0.6f, 0.9f, -0.9f, 0.7f, -0.7f, 0.5f, -1.0f, 0.8f}};
+  for (int f = 0; f < 2; ++f) {
+    const Colour& colour = f == 0 ? m.row.body : m.row.trim;
+    if (!bHalo) {
+      std::vector<std::array<float, 3>> points;
+      for (int i = 0; i <= iJags; ++i) {
+        const float x = l * static_cast<float>(i) / static_cast<float>(iJags);
+        const float y = (i == 0 || i == iJags) ? 0.0f : kSwing[f][i % 8] * l * 0.06f;
+        points.push_back({x, y, 0.0f});
+      }
+      m.Tube(colour, points, w * (f == 0 ? 1.0f : 0.6f), w * (f == 0 ? 0.6f : 0.4f), 4, aiFrame[f]).bOutline = false;
+      continue;
+    }
+    const float r = l * 0.5f;
+    for (int i = 0; i < iJags; ++i) {
+      const float a = 2.0f * kPi * (static_cast<float>(i) + 0.5f * static_cast<float>(f)) / static_cast<float>(iJags);
+      const float c = std::cos(a), s = std::sin(a);
+      const float fOut = r * (0.75f + 0.2f * std::fabs(kSwing[f][i % 8]));
+      const float fSide = r * 0.08f * kSwing[f][(i + 3) % 8];
+      m.Tube(colour,
+             {{c * r * 0.55f, s * r * 0.55f, 0.0f},
+              {c * r * 0.7f - s * fSide, s * r * 0.7f + c * fSide, 0.0f},
+              {c * fOut, s * fOut, 0.0f}},
+             w, w * 0.4f, 4, aiFrame[f])
+          .bOutline = false;
+    }
+  }
+  if (!bHalo)
+    m.Tube(m.row.accent, {{0, 0, 0.1f}, {l, 0, 0.1f}}, w * 0.3f, w * 0.3f, 4, iRoot).bOutline = false;
+  Clip go;
+  go.strName = "Go";
+  go.fLength = 0.2f;
+  go.eKind = ClipKind::kCycle;
+  for (int f = 0; f < 2; ++f) {
+    Wave wave;
+    wave.target = Target{aiFrame[f], Field::kRotate, static_cast<uint8_t>(bHalo ? 2 : 0)};
+    wave.fAmplitude = bHalo ? 0.15f : 0.6f;
+    wave.fPhase = f == 0 ? 0.0f : 0.5f;
+    go.waves.push_back(wave);
+  }
+  m.model.clips.push_back(go);
+}
+
 // A broken piece: a flat, uneven outline of Sides corners, Width by
 // Height, Depth thick.
 void MakeShard(FamilyMaker& m) {
@@ -811,6 +868,10 @@ const std::vector<Family>& Families() {
         {"Stripe", 0, 0, 1}},
        {"Stone", "StoneDark", "Red"},
        &MakeShard},
+      {"Spark",
+       {{"Halo", 0, 0, 1}, {"Length", 100, 4, 400}, {"Jags", 6, 2, 16}, {"Width", 1.5f, 0.2f, 10}},
+       {"TintElectrocuted", "White", "Gold"},
+       &MakeSpark},
   };
   return s_families;
 }

@@ -1456,6 +1456,42 @@ TEST(ContentToolTest, EveryBuiltPayloadKindFliesAsItsOwnMesh) {
         << "the " << strKind << " payloads (equipment " << iEquipment << ") name no mesh and fly unseen";
 }
 
+// Both batteries name the spark meshes the bundle holds: the arc runs 100
+// units along +x from its start (the battery scales it to each link) and
+// the crackle rings its centre 100 across (scaled to the target), each
+// flickering through its "Go" cycle.
+TEST(ContentToolTest, TheBatteriesArcAndShockedLooksSpanWhatTheyAreScaledFromAndFlicker) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  for (const char* pszFile : {"DodgyPhoneBattery.txt", "ChargedDodgyPhoneBattery.txt"}) {
+    SCOPED_TRACE(pszFile);
+    const std::string strText = ReadFile(test_support::SourceDataFolder() + "/Scripts/equip/" + pszFile);
+    for (const char* pszKey : {"LightningMesh", "ShockedMesh"}) {
+      SCOPED_TRACE(pszKey);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(strText, m, std::regex(std::string(pszKey) + " = \"([^\"]+)\";")));
+      const auto mesh = bundles.meshes.find(m[1]);
+      ASSERT_NE(mesh, bundles.meshes.end()) << m[1] << ": no bundle holds it";
+      const MeshLook look = LookOf(mesh->second.Get());
+      EXPECT_GE(look.uShapes, 1u) << "nothing to draw";
+      if (std::string(pszKey) == "LightningMesh") {
+        EXPECT_NEAR(look.afLow[0], 0.0f, 3.0f);
+        EXPECT_NEAR(look.afHigh[0], 100.0f, 3.0f);
+        EXPECT_LT(look.afHigh[1] - look.afLow[1], 20.0f);  // a bolt, not a blob
+      } else {
+        for (int a = 0; a < 2; ++a) {
+          EXPECT_NEAR(look.afHigh[a] - look.afLow[a], 100.0f, 15.0f) << a;
+          EXPECT_NEAR(look.afHigh[a] + look.afLow[a], 0.0f, 10.0f) << a;
+        }
+      }
+      XAnimClipLibrary* pClips = mesh->second->FindGraphObject();
+      ASSERT_NE(pClips, nullptr);
+      ASSERT_NE(pClips->GetClipInfo(0), nullptr);
+      EXPECT_STREQ(pClips->GetClipInfo(0)->name.c_str(), "Go");
+    }
+  }
+}
+
 // The generated held meshes keep the points the game hangs things at where
 // their shapes have them: a muzzle at the barrel's or nozzle's end, a bat's
 // tip at the end of its shaft.
