@@ -9,6 +9,7 @@
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/PayloadKindData.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
@@ -166,6 +167,10 @@ bool BunkerBusterPayload::Collide(PhysicsEntity* pOther, int32_t iDirection) {
     const CollisionVec2 at = GetLegacyPosition();
     m_Bunker.m_EntryPoint[0] = at.x;
     m_Bunker.m_EntryPoint[1] = at.y;
+    if (!IsInSimulation() && m_Bunker.m_Bored == 0.0f)
+      MatchFlowLog("BunkerBusterPayload: team %d's %s bores into the land at (%.0f, %.0f), to go off after %.0f units",
+                   GetOwnerTeam(), GetName().c_str(), static_cast<double>(at.x), static_cast<double>(at.y),
+                   static_cast<double>(m_Bunker.m_BoreDist));
   }
   m_Bunker.m_Boring = 1;
   if (!IsInSimulation() && m_pBurrowSound != nullptr && !m_BurrowSound.IsEmpty() &&

@@ -12,6 +12,7 @@
 #include "game/equipment/PayloadKindData.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/PadInteractionMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
@@ -344,15 +345,23 @@ void DodgyPhoneBatteryPayload::ShowShock(uint32_t uShock) {
 }
 
 void DodgyPhoneBatteryPayload::DealDamage() {
+  int32_t iDealt = 0;
+  uint32_t uHit = 0;
   for (uint32_t i = 0; i < m_Battery.m_Found && i < kMaxShocks; ++i) {
     PhysicsEntity* pTarget = GetTarget(i);
     if (pTarget == nullptr) continue;
-    pTarget->TakeDamage(static_cast<int32_t>(std::floor(m_Battery.m_Damage[i])), 0, GetSimulationID());
+    const int32_t iDamage = static_cast<int32_t>(std::floor(m_Battery.m_Damage[i]));
+    pTarget->TakeDamage(iDamage, 0, GetSimulationID());
+    iDealt += iDamage;
+    ++uHit;
     if (!IsInSimulation() &&
         DodgyPhoneBatteryPayloadLocal::InSet(kPoseCreatureTypes, pTarget->getTaskType()) &&
         pTarget->GetClass()->IsKindOf(&Zarn::c_class))
       if (ZarnPoser* pPoser = static_cast<Zarn*>(pTarget)->GetPoser()) pPoser->SetGadgetPose(0, true);
   }
+  if (!IsInSimulation())
+    MatchFlowLog("DodgyPhoneBatteryPayload: team %d's %s shocked a chain of %u: %d damage", GetOwnerTeam(),
+                 GetName().c_str(), uHit, iDealt);
 }
 
 float DodgyPhoneBatteryPayload::LogicUpdate(float fLogicalTime) {

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "tests/shell/ShellProgramRun.h"
@@ -21,20 +20,6 @@ namespace {
 constexpr const char* kBombDropMarker = "BombDropGadget: ";
 constexpr const char* kBombDropUse = "BaseGadget: creature ";
 constexpr const char* kBombDropLines = "firstmatch_bomb_drop.txt";
-
-bool EditFile(const std::filesystem::path& file, const std::string& strFrom, const std::string& strTo) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string s = text.str();
-  // The first block is the one in use.
-  const size_t uAt = s.find(strFrom);
-  if (uAt == std::string::npos) return false;
-  s.replace(uAt, strFrom.size(), strTo);
-  std::ofstream(file) << s;
-  return true;
-}
 
 // The second team's grenade becomes a donkey; the computer players test a
 // dozen donkey candidates and weigh it before any other equipment.
@@ -47,36 +32,17 @@ void PrepareDonkeyMatch(const std::filesystem::path& root) {
     s.replace(uSecond, strGrenade.size(), "Value = \"Donkey\";");
     return true;
   });
-  const std::filesystem::path ai = root / "Scripts" / "AI";
-  for (const auto& [strFile, strFrom, strTo] :
-       {std::tuple<std::string, std::string, std::string>{"WeaponPriorityWeights.txt", "DonkeyWeight = 0.0;",
-                                                          "DonkeyWeight = -1.0;"},
-        {"WeaponTestSettings.txt", "Donkey = 0.0;", "Donkey = 12.0;"}})
-    bDone = EditFile(ai / strFile, strFrom, strTo) && bDone;
+  bDone = shelltest::MakeTheComputerTryFirst(root, "Donkey") && bDone;
   if (!bDone) std::ofstream(root / "NOT-PREPARED");
 }
 
 TEST(QtShellFirstMatchBombDropTest, AComputerCreatureCallsADonkeyDownAndItsStrikeReleasesIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        std::string strLog;
-        // The first strike of the donkey is what is looked at: the run
-        // ends as it releases its bomb.
-        shelltest::InstallExitOnceLogged({"BombDropGadget: Donkey released "});
-        const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_bomb_drop_data", "400", nullptr, strLog,
-                                                          &PrepareDonkeyMatch);
-        std::ofstream out(kBombDropLines);
-        if (std::filesystem::exists("firstmatch_bomb_drop_data/NOT-PREPARED")) out << "NOT-PREPARED\n";
-        std::istringstream lines(strLog);
-        for (std::string strLine; std::getline(lines, strLine);)
-          for (const char* pszMarker : {kBombDropMarker, kBombDropUse})
-            if (strLine.find(pszMarker) != std::string::npos) out << strLine.substr(strLine.find(pszMarker)) << "\n";
-        out.close();
-        std::fprintf(stderr, "BOMB-DROP-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
-        std::fflush(stderr);
-        std::_Exit(iExit);
-      },
+  // The first strike of the donkey is what is looked at: the run ends as
+  // it releases its bomb.
+  EXPECT_EXIT(shelltest::RunPreparedProgramKeepingLines("firstmatch_bomb_drop_data", "400",
+                                                        {"BombDropGadget: Donkey released "}, &PrepareDonkeyMatch,
+                                                        {kBombDropMarker, kBombDropUse}, kBombDropLines, "BOMB-DROP-RUN"),
       ::testing::ExitedWithCode(0), "BOMB-DROP-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kBombDropLines);
   std::string strSeen;

@@ -104,7 +104,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The match's bundle: its own entries, its effects and a mesh for every
       // row of its family tables (the equipment's, the giblets', the 45 of
       // the vehicles and the 5 of the crates).
-      "The bundle WSBundles:/In-Game.bdl loaded: 296 resources",
+      "The bundle WSBundles:/In-Game.bdl loaded: 298 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 32 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",

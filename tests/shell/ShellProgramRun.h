@@ -227,6 +227,18 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   std::_Exit(iExit);
 }
 
+// For a death test's child: runs the program as RunProgramOnDataCopy does on
+// a copy the caller prepares, ended once the log has shown every one of
+// the exit texts (InstallExitOnceLogged); writes to pszOut "NOT-PREPARED"
+// when the preparation left that mark in the copy, then every log line's
+// text from the first of the markers it holds on; prints "<tag>-OK" (or
+// "<tag>-FAILED") and exits with the program's code.
+[[noreturn]] inline void RunPreparedProgramKeepingLines(const char* pszScratch, const char* pszSeconds,
+                                                        const std::vector<std::string>& exitTexts,
+                                                        const std::function<void(const std::filesystem::path&)>& prepare,
+                                                        const std::vector<std::string>& markers, const char* pszOut,
+                                                        const char* pszTag);
+
 // The level the loading scene plays carries its own match set-up: bakes the
 // copy's level again from its source and the changed match file with the
 // baked-world tool (CTest names it in the environment), its land painted
@@ -419,6 +431,50 @@ inline std::vector<std::string> LinesFrom(const std::string& strLog, const std::
         break;
       }
   return lines;
+}
+
+// Replaces the first strFrom of a data file (the first block of a file of
+// several is the one in use) with strTo; false when the file has none.
+inline bool ReplaceFirstInFile(const std::filesystem::path& file, const std::string& strFrom,
+                               const std::string& strTo) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = text.str();
+  const size_t uAt = s.find(strFrom);
+  if (uAt == std::string::npos) return false;
+  s.replace(uAt, strFrom.size(), strTo);
+  std::ofstream(file) << s;
+  return true;
+}
+
+[[noreturn]] inline void RunPreparedProgramKeepingLines(const char* pszScratch, const char* pszSeconds,
+                                                        const std::vector<std::string>& exitTexts,
+                                                        const std::function<void(const std::filesystem::path&)>& prepare,
+                                                        const std::vector<std::string>& markers, const char* pszOut,
+                                                        const char* pszTag) {
+  std::string strLog;
+  InstallExitOnceLogged(exitTexts);
+  const int iExit = RunProgramOnDataCopy(pszScratch, pszSeconds, nullptr, strLog, prepare);
+  std::ofstream out(pszOut);
+  if (std::filesystem::exists(std::filesystem::path(pszScratch) / "NOT-PREPARED")) out << "NOT-PREPARED\n";
+  for (const std::string& strLine : LinesFrom(strLog, markers)) out << strLine << "\n";
+  out.close();
+  std::fprintf(stderr, "%s-%s\n", pszTag, iExit == 0 ? "OK" : "FAILED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+// The computer players of the data copy at root weigh the equipment before
+// any other (the shipped weights may leave it untried) and test a dozen
+// candidate shots of it; false when the AI files lack its entries.
+inline bool MakeTheComputerTryFirst(const std::filesystem::path& root, const std::string& strEquip) {
+  const std::filesystem::path ai = root / "Scripts" / "AI";
+  const bool bWeight =
+      ReplaceFirstInFile(ai / "WeaponPriorityWeights.txt", strEquip + "Weight = 0.0;", strEquip + "Weight = -1.0;");
+  const bool bTests = ReplaceFirstInFile(ai / "WeaponTestSettings.txt", strEquip + " = 0.0;", strEquip + " = 12.0;");
+  return bWeight && bTests;
 }
 
 // The lines of a file RunProgramKeepingLines wrote (none when it is missing).

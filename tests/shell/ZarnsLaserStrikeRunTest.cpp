@@ -17,7 +17,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "tests/shell/ShellProgramRun.h"
@@ -66,43 +65,14 @@ bool ArmTheTeams(const fs::path& match) {
   return true;
 }
 
-// The computer players try the laser strike before any other equipment
-// (the shipped weights leave it untried) with a dozen candidate shots.
-bool MakeTheComputerTryTheLaserFirst(const fs::path& ai) {
-  for (const auto& [strFile, strFrom, strTo] :
-       {std::tuple<std::string, std::string, std::string>{"WeaponPriorityWeights.txt", "VEVEvivudWeight = 0.0;",
-                                                          "VEVEvivudWeight = -1.0;"},
-        {"WeaponTestSettings.txt", "VEVEvivud = 0.0;", "VEVEvivud = 12.0;"}}) {
-    std::ifstream in(ai / strFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::string s = text.str();
-    // The first block is the one in use.
-    const size_t uAt = s.find(strFrom);
-    if (uAt == std::string::npos) return false;
-    s.replace(uAt, strFrom.size(), strTo);
-    std::ofstream(ai / strFile) << s;
-  }
-  return true;
-}
-
 // Every payload's explosion rumbles (the shipped explosions have none): the
 // equipment defaults every file completes itself from.
 constexpr const char* kBazookaRumble =
     "    Rumble_Small = 120;\n    Rumble_Large = 230;\n    RumbleDuration = 0.5;\n"
     "    RumbleDropoffStart = 600.0;\n    RumbleDropoffEnd = 3000.0;\n";
 bool MakeTheExplosionsRumble(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string s = text.str();
-  const size_t uAt = s.find("    ShockDamageMax = 45.0;");
-  if (uAt == std::string::npos) return false;
-  s.insert(uAt, kBazookaRumble);
-  std::ofstream(file) << s;
-  return true;
+  return shelltest::ReplaceFirstInFile(file, "    ShockDamageMax = 45.0;",
+                                       std::string(kBazookaRumble) + "    ShockDamageMax = 45.0;");
 }
 
 TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndTheRumblesReachTheOutput) {
@@ -111,7 +81,8 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("laser_strike");
   ASSERT_TRUE(ArmTheTeams(data.Data() / "Scripts" / "MatchSpecs" / "FirstMatch.txt"));
-  ASSERT_TRUE(MakeTheComputerTryTheLaserFirst(data.Data() / "Scripts" / "AI"));
+  // The computer players try the laser strike before any other equipment.
+  ASSERT_TRUE(shelltest::MakeTheComputerTryFirst(data.Data(), "VEVEvivud"));
   ASSERT_TRUE(MakeTheExplosionsRumble(data.Data() / "Scripts" / "equip" / "defaults.txt"));
   // A row of small triggers across the island at the creatures' height that
   // anything of the explosion kind fires: the other team's blasts (circles)
