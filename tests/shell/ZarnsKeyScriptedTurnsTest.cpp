@@ -63,19 +63,30 @@ std::string KeyScriptedPictureName(uint32_t uTick) {
 }
 
 // The opening team (the second in the file, "Tapezarn"'s) becomes a
-// person's, with the shotgun and the ninja rope in place of its grenades
-// and its skip. False when the match file is not as expected.
-bool MakeTheOpeningTeamAPersonsWithAGunAndARope(std::string& s) {
+// person's, with each of its equipment entries given in place of another.
+// False when the match file is not as expected.
+bool MakeTheOpeningTeamAPersons(std::string& s, const std::vector<std::pair<std::string, std::string>>& swaps) {
   const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
   const size_t uAI = TakeOutTheComputerCharacter(s, "Tapezarn");
   if (uAI == std::string::npos || uSecondTeam == std::string::npos || uAI < uSecondTeam) return false;
-  for (const auto& [strFrom, strTo] : {std::pair<std::string, std::string>{"Grenade", "Shotgun"}, {"SkipGo", "NinjaRope"}}) {
+  for (const auto& [strFrom, strTo] : swaps) {
     const std::string strEntry = "Value = \"" + strFrom + "\";";
     const size_t uAt = s.find(strEntry, uSecondTeam);
     if (uAt == std::string::npos || uAt > uAI) return false;
     s.replace(uAt, strEntry.size(), "Value = \"" + strTo + "\";");
   }
   return true;
+}
+
+// ... with the shotgun and the ninja rope in place of its grenades and its
+// skip.
+bool MakeTheOpeningTeamAPersonsWithAGunAndARope(std::string& s) {
+  return MakeTheOpeningTeamAPersons(s, {{"Grenade", "Shotgun"}, {"SkipGo", "NinjaRope"}});
+}
+
+// ... with phone batteries in place of its grenades.
+bool MakeTheOpeningTeamAPersonsWithBatteries(std::string& s) {
+  return MakeTheOpeningTeamAPersons(s, {{"Grenade", "DodgyPhoneBattery"}});
 }
 
 // The opening team becomes a person's of one creature with 1 of health:
@@ -215,6 +226,36 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGolden
     EXPECT_GT(CountRopeBrown(onTheRope), CountRopeBrown(before) + 800);
     goldentest::ExpectGoldenPicture(pRope->pictures / KeyScriptedPictureName(ropeTicks[1]),
                                     "KeyScriptedRopeTick001130.png", "rope", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+  }
+}
+
+// A person's phone battery: F6 takes it (its row of the weapons panel), a
+// tap of Right turns the creature towards the other team, Up aims and a
+// held Space throws it; once its fuse has run out it shocks a chain of the
+// nearest creatures and objects, each link's damage dealt together after
+// the last.
+TEST(ZarnsKeyScriptedTurnsTest, APersonsPhoneBatteryThrownTowardsTheOtherTeamShocksItsChain) {
+  ScratchData data("key_scripted_battery");
+  constexpr unsigned kKeyF6 = 0x40;
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF6, 950, 956) +
+                              KeyScriptedPress(kKeyRight, 1000, 1003) + KeyScriptedPress(kKeyUp, 1010, 1030) +
+                              KeyScriptedPress(kKeySpace, 1100, 1120);
+  const KeyScriptedRun run = RunThePersonsTurn(data, strKeys, {1500}, MakeTheOpeningTeamAPersonsWithBatteries);
+  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  const std::string& strLog = run.run.strOutput;
+  EXPECT_NE(strLog.find("BaseGadget: creature 4 (team 1) uses DodgyPhoneBattery"), std::string::npos) << strLog;
+  const std::string strChain = "DodgyPhoneBatteryPayload: team 1's DodgyPhoneBattery shocked a chain of ";
+  const size_t uChain = strLog.find(strChain);
+  ASSERT_NE(uChain, std::string::npos) << strLog;
+  unsigned uLinks = 0;
+  int iDamage = -1;
+  ASSERT_EQ(std::sscanf(strLog.c_str() + uChain + strChain.size(), "%u: %d damage", &uLinks, &iDamage), 2);
+  EXPECT_LE(uLinks, 5u);  // its data's ShockLimit
+  if (uLinks > 0) {
+    EXPECT_GT(iDamage, 0);
+  } else {
+    EXPECT_EQ(iDamage, 0);
   }
 }
 
