@@ -89,6 +89,11 @@ bool MakeTheOpeningTeamAPersonsWithBatteries(std::string& s) {
   return MakeTheOpeningTeamAPersons(s, {{"Grenade", "DodgyPhoneBattery"}});
 }
 
+// ... with bunker busters in place of its grenades.
+bool MakeTheOpeningTeamAPersonsWithBunkerBusters(std::string& s) {
+  return MakeTheOpeningTeamAPersons(s, {{"Grenade", "BunkerBuster"}});
+}
+
 // The opening team becomes a person's of one creature with 1 of health:
 // its own bazooka's blast ends the match. False when the match file is not
 // as expected.
@@ -257,6 +262,25 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsPhoneBatteryThrownTowardsTheOtherTeamSho
   } else {
     EXPECT_EQ(iDamage, 0);
   }
+}
+
+// A person's bunker buster: F5 takes it (its row of the weapons panel), the
+// target cursor is moved to the right with the arrow key and Space chooses
+// the target; the plane flies over and drops the bomb, which goes off.
+TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterIsCalledDownOnATargetChosenWithTheKeysAndGoesOff) {
+  ScratchData data("key_scripted_bunker_buster");
+  constexpr unsigned kKeyF5 = 0x3F;
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF5, 950, 956) +
+                              KeyScriptedPress(kKeyRight, 1000, 1040) + KeyScriptedPress(kKeySpace, 1100, 1106);
+  const KeyScriptedRun run = RunThePersonsTurn(data, strKeys, {1800}, MakeTheOpeningTeamAPersonsWithBunkerBusters);
+  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  const std::string& strLog = run.run.strOutput;
+  for (const char* pszLine : {"Key script: key 63 down at tick 950", "BaseGadget: creature 4 (team 1) uses BunkerBuster",
+                              "ExplosionMan: team 1's bomb drop payload (BunkerBuster) landed and exploded"})
+    EXPECT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << strLog;
+  // The computer's team had not yet played.
+  EXPECT_EQ(strLog.find("(team 0) uses"), std::string::npos) << strLog;
 }
 
 // The game options of the scratch data without automatic instant replays.
