@@ -875,7 +875,12 @@ void Zarn::PosterUpdate() {
     case ZarnState_Drowning: iMode = 11; break;
     default: break;
   }
+  const float x = m_PhysLd.m_Position.x;
+  const float y = m_PhysLd.m_Position.y - (d.m_bRopeInUse ? 0.0f : m_Tun.fYOffset);
   if (iMode != d.m_PoserMode && m_pPoser) {
+    // What the new action starts (a landing's dust, the skid's) starts
+    // where the creature is on this tick.
+    if (!IsInSimulation()) m_pPoser->SetDrawnPosition(x, -y);
     static constexpr int32_t kAnims[12] = {0, 1, 0, 2, -1, 4, 14, 13, 8, 0, 9, 11};
     int32_t iAnim = kAnims[iMode];
     if (iMode == 4) iAnim = (d.m_ZarnFlags & kZarn_HookLegacyWeapon) ? 15 : -1;
@@ -884,8 +889,6 @@ void Zarn::PosterUpdate() {
   d.m_PoserMode = iMode;
   if (m_pPoser && !IsInSimulation()) {
     const bool bShown = IsInPlay(false, false) && !IsInVehicle() && !IsUsingStaticGun() && !d.m_Stop;
-    const float x = m_PhysLd.m_Position.x;
-    const float y = m_PhysLd.m_Position.y - (d.m_bRopeInUse ? 0.0f : m_Tun.fYOffset);
     m_pPoser->SetCreatureMotion(m_PhysLd.m_Velocity.x, m_PhysLd.m_Velocity.y, IsOnGround(false));
     m_pPoser->LogicUpdate(x, y, x, -y, 0.0f, d.m_Facing > 0 ? 1u : 0u, bShown, IsCurrent());
   }

@@ -801,6 +801,9 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
     CarryOutPendingRemoval();
   d.m_LogicalPos[0] = fPosX;
   d.m_LogicalPos[1] = fPosY;
+  // The action's effects (the skid dust follows the creature) go where the
+  // creature is this tick, not where it was the tick before.
+  SetDrawnPosition(fRenderX, fRenderY);
   UpdateActionLogical(dt);
   UpdateGadgetLogical(dt);
   UpdateThoughtBubble(dt, fRenderX, fRenderY);
@@ -820,10 +823,6 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
   d.m_Tail[0] = sm;
   d.m_Tail[1] = d.m_Tail[2] = uFacing == 1 ? 2.0f - sm : sm;
   const float i = static_cast<float>(d.m_uZarnIndex);
-  d.m_RenderPos[0] = fRenderX;
-  d.m_RenderPos[1] = fRenderY;
-  d.m_GravePos[0] = d.m_MeshPos[0] = d.m_SoundPos[0] = fRenderX;
-  d.m_GravePos[1] = d.m_MeshPos[1] = d.m_SoundPos[1] = fRenderY;
   d.m_GravePos[2] = -i * kDepth / 49.0f - 1.5f * kDepth;
   d.m_MeshPos[2] = bIsCurrent ? 0.09f : 0.09f - (i * kDepth / 49.0f + 0.5f * kDepth);
   // 9: the burn tint's timing.
@@ -846,6 +845,15 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
   if (d.m_TeleportSound) SoundMan::PlaySoundAt(kTeleportOutSound, vSound);
   d.m_RecoverSound = 0;
   d.m_TeleportSound = 0;
+}
+
+void ZarnPoser::SetDrawnPosition(float fRenderX, float fRenderY) {
+  if (IsInSimulation()) return;
+  Data& d = m_Ld;
+  d.m_RenderPos[0] = fRenderX;
+  d.m_RenderPos[1] = fRenderY;
+  d.m_GravePos[0] = d.m_MeshPos[0] = d.m_SoundPos[0] = fRenderX;
+  d.m_GravePos[1] = d.m_MeshPos[1] = d.m_SoundPos[1] = fRenderY;
 }
 
 void ZarnPoser::SpawnEffectAt(const char* pszEffect, const float afAt[2]) {

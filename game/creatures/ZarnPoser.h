@@ -342,6 +342,12 @@ class ZarnPoser : public ZarnPoserCore {
   // [-1, 1]; facing 1 is one way, anything else the other).
   void LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRenderY, float fTailInput, uint32_t uFacing,
                    bool bVisible, bool bIsCurrent);
+  // Where the creature is drawn this tick (its render position): the mesh,
+  // sound and gravestone places follow it. The creature gives it before the
+  // tick's action, so that what the action starts (a landing's dust, the
+  // skid's) starts where the creature is now; the logic update gives it
+  // again.
+  void SetDrawnPosition(float fRenderX, float fRenderY);
   void UpdateActionLogical(float dt);
   // What the creature knows of its motion this tick: its velocity (for the
   // blast tilt) and whether it touches ground (for the skid).

@@ -21,6 +21,10 @@
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
+#include "game/effects/BaseParticleEffect.h"
+#include "game/effects/EffectsMan.h"
+#include "game/effects/ParticleMan.h"
+#include "game/effects/TransientParticleEffect.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
@@ -817,6 +821,60 @@ TEST_F(ZarnTest, PoisonNeverKills) {
     p->ApplyPendingDamage();
     EXPECT_EQ(p->GetHealth(), c.iAfter) << c.iHealth;
   }
+}
+
+// The dust a landing throws up, and the skid's, start where the creature is
+// on the tick its movement changes, not where it was the tick before: a
+// creature that falls fast lands far from where it last flew.
+TEST_F(ZarnTest, TheLandingAndSkidDustStartWhereTheCreatureIsOnTheTickTheyStart) {
+  QebPtr<ParticleMan> pParticles = new ParticleMan;
+  for (const char* pszName : {ZarnPoser::kLandEffect, ZarnPoser::kSkidEffect})
+    pParticles->BuildEffect((std::string(pszName) + ".txt").c_str(), "File = dust.xml\n");
+  QebPtr<EffectsMan> pEffects = new EffectsMan;
+  pEffects->Initialize();
+  const float dt = 1.0f / 60.0f;
+  float t = 0.0f;
+  // In the air at (10, -20), falling; then on the next tick (40, -60).
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  ZarnPoser* pPoser = p->GetPoser();
+  ASSERT_NE(pPoser, nullptr);
+  p->SetPositionXY(10.0f, -20.0f);
+  p->SetState(ZarnState_Falling);
+  p->LogicUpdate(t += dt);
+  ASSERT_EQ(pPoser->GetData().m_Action, ZarnPoser::kJumpUp);
+  EXPECT_EQ(pPoser->GetData().m_MeshPos[1], -20.0f);
+  pEffects->LogicUpdate(t);
+  pEffects->KillAllTransientParticles();
+  p->SetPositionXY(40.0f, -60.0f);
+  p->SetState(ZarnState_Standing);
+  p->LogicUpdate(t += dt);
+  ASSERT_EQ(pPoser->GetData().m_Action, ZarnPoser::kIdle);
+  pEffects->LogicUpdate(t);
+  const float fDrawnX = pPoser->GetData().m_MeshPos[0], fDrawnY = pPoser->GetData().m_MeshPos[1];
+  EXPECT_NEAR(fDrawnX, 40.0f, 1.0f);
+  EXPECT_NEAR(fDrawnY, -60.0f, 1.0f);
+  int32_t iLandings = 0;
+  for (int32_t i = 0; i < EffectsMan::kMaxTransients; ++i) {
+    TransientParticleEffect* pTransient = pEffects->GetTransient(i);
+    if (pTransient == nullptr || !pTransient->IsBusy()) continue;
+    ++iLandings;
+    EXPECT_EQ(std::string(pTransient->GetEffectData()->m_Name), ZarnPoser::kLandEffect);
+    EXPECT_EQ(pTransient->GetPosition()[0], fDrawnX);
+    EXPECT_EQ(pTransient->GetPosition()[1], fDrawnY);
+  }
+  EXPECT_EQ(iLandings, 1);
+
+  // Sliding off to (90, -75) in the tick the skid starts.
+  p->SetPositionXY(90.0f, -75.0f);
+  p->SetState(ZarnState_Sliding);
+  p->LogicUpdate(t += dt);
+  ASSERT_EQ(pPoser->GetData().m_Action, ZarnPoser::kSlide);
+  const int32_t h = pPoser->GetData().m_SkidEffect;
+  ASSERT_NE(h, -1);
+  pEffects->LogicUpdate(t);
+  EXPECT_EQ(pEffects->GetEffect(h)->GetLogicalBlock().m_Position[0], pPoser->GetData().m_MeshPos[0]);
+  EXPECT_EQ(pEffects->GetEffect(h)->GetLogicalBlock().m_Position[1], pPoser->GetData().m_MeshPos[1]);
+  EXPECT_NEAR(pPoser->GetData().m_MeshPos[0], 90.0f, 1.0f);
 }
 
 TEST_F(ZarnTest, TheCreatureCarriesItsPoserAsAChildAndDrivesItEachTick) {
