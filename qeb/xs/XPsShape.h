@@ -121,6 +121,9 @@ class XPsParticleSet : public XGeometry {
   // action culls with the set's shape (set by the particle unit; not
   // counted, never stored).
   XContainer* m_pEmitter = nullptr;
+  // The emitter's tint, which the draw folds into each particle's colour
+  // and alpha (set by the particle unit; never stored).
+  float m_aTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 class XPsVertexDataSet : public XContainer {

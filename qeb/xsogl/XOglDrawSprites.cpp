@@ -355,6 +355,7 @@ uint32_t XOglPsParticleQuads(const XPsParticleSet& set, float* pOut, uint32_t uM
     } else if (pAlphas != nullptr) {
       aColour[3] = pAlphas[i];
     }
+    for (int32_t k = 0; k < 4; ++k) aColour[k] *= set.m_aTint[k];
     const float aCorners[4][2] = {{-fHalfW, -fHalfH}, {fHalfW, -fHalfH}, {fHalfW, fHalfH}, {-fHalfW, fHalfH}};
     const float u0 = static_cast<float>(iColumn) * fCellW, u1 = static_cast<float>(iColumn + 1) * fCellW;
     const float v0 = static_cast<float>(iRow) * fCellH, v1 = static_cast<float>(iRow + 1) * fCellH;

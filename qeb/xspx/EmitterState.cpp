@@ -5,6 +5,11 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
+#include "qeb/xmath/XColor.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xspx/XEmitterEntity.h"
 #include "qeb/xspx/XParticleEmitter.h"
 
@@ -72,16 +77,76 @@ bool HasVelocityCopies(const XBasicEmitter* pDef) {
   return pDef->m_VelocityStretchEnabled != 0 || pDef->m_RotationLockMode == 2;  // RLM_VELOCITY
 }
 
-// Every drawn array follows nLastActive + 1 (or the count asked for).
+// One of the set's arrays made uCount elements long: the elements it gains
+// take the fill value (what a fresh slot holds), the ones it keeps their
+// values. Within the array's capacity nothing is allocated. A view of its
+// floats, empty when the size cannot be had.
+template <class T>
+EmitterSlots<float> SizeArray(QebArray*& rMember, size_t uCount, float fFill) {
+  const uint32_t uOld = XArrayCount<T>(rMember);
+  const XArrayView<T> v = XArrayResize<T>(rMember, static_cast<uint32_t>(uCount));
+  if (v.pData == nullptr) return {};
+  constexpr size_t kFloats = sizeof(T) / sizeof(float);
+  float* p = reinterpret_cast<float*>(v.pData);
+  for (size_t i = uOld * kFloats; i < uCount * kFloats; ++i) p[i] = fFill;
+  return {p, uCount * kFloats};
+}
+
+// Every drawn array follows nLastActive + 1 (or the count asked for). The
+// colours are drawn only with a colour change; the set's offsets are made
+// of the sway when the frame is given to the set.
 void SizeSet(BaseEmitterState* pState, size_t uCount) {
   EmitterParticleSet& set = pState->m_Set;
-  set.m_Positions.resize(uCount, EmitterParticleSet::Position{0.0f, 0.0f, 0.0f, 0.0f});
-  set.m_Alphas.resize(uCount, 0.0f);
-  set.m_Colours.resize(uCount * 4, 1.0f);
-  set.m_Frames.resize(uCount, 0.0f);
-  set.m_Rotations.resize(uCount, 0.0f);
-  set.m_VelocityCopies.resize(uCount * 3, 0.0f);
+  XPsParticleSet* pTarget = set.m_pTarget.Get();
   set.m_Sway.resize(uCount * 3, 0.0f);
+  if (pTarget == nullptr) uCount = 0;
+  const EmitterSlots<float> positions =
+      pTarget ? SizeArray<XCoord4f>(pTarget->m_PositionSize, uCount, 0.0f) : EmitterSlots<float>{};
+  set.m_Positions = {reinterpret_cast<EmitterParticleSet::Position*>(positions.p), positions.n / 4};
+  if (pTarget == nullptr) {
+    set.m_Alphas = set.m_Colours = set.m_Frames = set.m_Rotations = set.m_VelocityCopies = {};
+    return;
+  }
+  set.m_Alphas = SizeArray<float>(pTarget->m_Alpha, uCount, 0.0f);
+  set.m_Colours = SizeArray<XColor4f>(pTarget->m_Color, set.m_bHasColours ? uCount : 0, 1.0f);
+  set.m_Frames = SizeArray<float>(pTarget->m_Frame, uCount, 0.0f);
+  set.m_Rotations = SizeArray<float>(pTarget->m_Rotation, uCount, 0.0f);
+  set.m_VelocityCopies = SizeArray<XVector3f>(pTarget->m_Velocity, uCount, 0.0f);
+  // A size that could not be had leaves every array empty, and no slot.
+  const bool bWhole = set.m_Positions.size() == uCount && set.m_Alphas.size() == uCount &&
+                      set.m_Frames.size() == uCount && set.m_Rotations.size() == uCount &&
+                      set.m_VelocityCopies.size() == uCount * 3 &&
+                      set.m_Colours.size() == (set.m_bHasColours ? uCount * 4 : 0);
+  if (!bWhole) {
+    QEB_ASSERT(0 && "the particle set's arrays could not be sized");
+    set.m_pTarget.Release();
+    SizeSet(pState, 0);
+    pState->nLastActive = -1;
+    pState->nActiveCount = 0;
+    pState->nFreeHint = -1;
+  }
+}
+
+// The emitter's particle set, whose arrays the state writes: the
+// definition's own, or a new one the definition takes (a state made without
+// an entity). Its arrays are given room for every slot once, so that no
+// frame allocates.
+void BindSet(XParticleEmitter* pDef, BaseEmitterState* pState) {
+  XContainer* pHeld = pDef->m_ParticleSet;
+  XPsParticleSet* pSet = pHeld != nullptr && pHeld->GetClass()->IsKindOf(&XPsParticleSet::c_class)
+                             ? static_cast<XPsParticleSet*>(pHeld)
+                             : nullptr;
+  if (pSet == nullptr) {
+    pSet = XSNewContainer<XPsParticleSet>();  // the definition takes the reference
+    if (pSet != nullptr) {
+      if (pHeld != nullptr) pHeld->Release();
+      pDef->m_ParticleSet = pSet;
+      pSet->m_pEmitter = pDef;
+    }
+  }
+  pState->m_Set.m_pTarget = pSet;
+  if (pSet != nullptr) XArrayResize<XColor4f>(pSet->m_Color, pDef->m_MaxParticles);
+  SizeSet(pState, pDef->m_MaxParticles);
 }
 
 size_t SlotCount(const BaseEmitterState* pState) {
@@ -133,6 +198,7 @@ void XSPx::InitCommonState(XParticleEmitter* pDef, float fNow) {
                "pCtr->GetEmitterUsesWorldSpace() == true && \"Local-space particles can't have particle death "
                "emitters!\"");
   }
+  BindSet(pDef, s);
   SizeSet(s, 0);
 }
 
@@ -352,6 +418,7 @@ void SpawnWith(XParticleEmitter* pDef, BaseEmitterState* s, int32_t iCount, Birt
   const int32_t iMax = static_cast<int32_t>(pDef->m_MaxParticles);
   SizeSet(s, static_cast<size_t>(iMax));
   EmitterParticleSet& set = s->m_Set;
+  if (set.m_Positions.size() < static_cast<size_t>(iMax)) return;  // no room had
   for (int32_t n = 0; n < iCount && s->nActiveCount < iMax; ++n) {
     int32_t iSlot;
     if (s->nFreeHint == -1) {

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xs/XPsShape.h"
 
 class XParticleEmitter;
 class XBasicEmitter;
 class XMissileTrailEmitter;
 class XSnowEmitter;
 class XEmitterEntity;
+class XPsParticleSet;
 
 // An additive lagged-Fibonacci generator of 30-bit values, seeded once from
 // the millisecond clock (tests may seed it).
@@ -33,18 +35,39 @@ float Signed();
 float Unit();
 }  // namespace EmitterRnd
 
-// What the renderer draws of one emitter: per-slot arrays kept at
-// nLastActive + 1 entries, and the draw settings copied from the definition.
+// A run of per-slot values the simulation writes in place: a view of one of
+// the drawn particle set's arrays (see EmitterParticleSet).
+template <class T>
+struct EmitterSlots {
+  T* p = nullptr;
+  size_t n = 0;
+  T& operator[](size_t i) { return p[i]; }
+  const T& operator[](size_t i) const { return p[i]; }
+  size_t size() const { return n; }
+  bool empty() const { return n == 0; }
+  T* begin() { return p; }
+  T* end() { return p + n; }
+  const T* begin() const { return p; }
+  const T* end() const { return p + n; }
+};
+
+// What the renderer draws of one emitter. The per-slot arrays are those of
+// the definition's particle set (`XPsParticleSet`), kept at nLastActive + 1
+// entries: the simulation writes the drawn arrays themselves, and nothing
+// is copied for the draw. The sway is the simulation's own (the set's
+// offsets are made of it); the draw settings are copied from the
+// definition at set-up and given to the set with each frame.
 struct EmitterParticleSet {
   struct Position {
-    float x, y, z, size;  // size 0: a free slot
+    float x, y, z, size;  // size 0: a free slot (the set's XCoord4f)
   };
-  std::vector<Position> m_Positions;
-  std::vector<float> m_Colours;        // 4 per slot (r, g, b, a)
-  std::vector<float> m_Alphas;         // 1 per slot
-  std::vector<float> m_Frames;         // 1 per slot
-  std::vector<float> m_Rotations;      // 1 per slot, radians
-  std::vector<float> m_VelocityCopies; // 3 per slot
+  QebPtr<XPsParticleSet> m_pTarget;    // the set whose arrays these are
+  EmitterSlots<Position> m_Positions;  // the set's positions and sizes
+  EmitterSlots<float> m_Colours;       // 4 per slot (r, g, b, a); only with a colour change
+  EmitterSlots<float> m_Alphas;        // 1 per slot
+  EmitterSlots<float> m_Frames;        // 1 per slot
+  EmitterSlots<float> m_Rotations;     // 1 per slot, radians
+  EmitterSlots<float> m_VelocityCopies; // 3 per slot
   std::vector<float> m_Sway;           // 3 per slot: offset, target, steps
   int32_t m_BlendMode = 0;             // 0 normal, 1 additive, 2 subtractive
   bool m_bInWorldSpace = false;

@@ -193,38 +193,16 @@ void XEmitterEntity::PublishParticleSet() {
   const BaseEmitterState* pState = GetState();
   if (pSet == nullptr || pState == nullptr) return;
   const EmitterParticleSet& src = pState->m_Set;
+  // The simulation wrote the set's particle arrays in place; what is left
+  // is made of the frame's settings.
+  if (src.m_pTarget.Get() != pSet) return;
   const uint32_t n = static_cast<uint32_t>(src.m_Positions.size());
-  auto positions = XArrayResize<XCoord4f>(pSet->m_PositionSize, n);
-  for (uint32_t i = 0; i < positions.uCount; ++i) {
-    const EmitterParticleSet::Position& p = src.m_Positions[i];
-    positions[i] = XCoord4f{p.x, p.y, p.z, p.size};
-  }
-  // The emitter's tint (its effect's colour) is folded into each
-  // particle's colour and alpha: the shapes of one library entry share
-  // their shader.
-  const float* t = m_afTint;
-  const bool bTinted = t[0] != 1.0f || t[1] != 1.0f || t[2] != 1.0f;
-  auto alphas = XArrayResize<float>(pSet->m_Alpha, src.m_Alphas.size() >= n ? n : 0u);
-  for (uint32_t i = 0; i < alphas.uCount; ++i) alphas[i] = src.m_Alphas[i] * t[3];
-  const bool bColours = src.m_bHasColours && src.m_Colours.size() >= n * 4u;
-  auto colours = XArrayResize<XColor4f>(pSet->m_Color, bColours || bTinted ? n : 0u);
-  for (uint32_t i = 0; i < colours.uCount; ++i) {
-    const float* c = bColours ? &src.m_Colours[i * 4u] : nullptr;
-    colours[i] = XColor4f{(c ? c[0] : 1.0f) * t[0], (c ? c[1] : 1.0f) * t[1], (c ? c[2] : 1.0f) * t[2],
-                          (c ? c[3] : 1.0f) * t[3]};
-  }
-  auto frames = XArrayResize<float>(pSet->m_Frame, src.m_Frames.size() >= n ? n : 0u);
-  for (uint32_t i = 0; i < frames.uCount; ++i) frames[i] = src.m_Frames[i];
-  auto rotations = XArrayResize<float>(pSet->m_Rotation, src.m_Rotations.size() >= n ? n : 0u);
-  for (uint32_t i = 0; i < rotations.uCount; ++i) rotations[i] = src.m_Rotations[i];
-  auto velocities =
-      XArrayResize<XVector3f>(pSet->m_Velocity, src.m_VelocityCopies.size() >= n * 3u ? n : 0u);
-  for (uint32_t i = 0; i < velocities.uCount; ++i)
-    velocities[i] = XVector3f{src.m_VelocityCopies[i * 3u], src.m_VelocityCopies[i * 3u + 1u],
-                              src.m_VelocityCopies[i * 3u + 2u]};
   // The sway moves a particle sideways: its offset along the quad's x.
   auto offsets = XArrayResize<XVector3f>(pSet->m_Offsets, pState->bHasSway && src.m_Sway.size() >= n * 3u ? n : 0u);
   for (uint32_t i = 0; i < offsets.uCount; ++i) offsets[i] = XVector3f{src.m_Sway[i * 3u], 0.0f, 0.0f};
+  // The emitter's tint (its effect's colour) is the draw's: the shapes of
+  // one library entry share their shader.
+  for (int k = 0; k < 4; ++k) pSet->m_aTint[k] = m_afTint[k];
   pSet->m_blendMode = src.m_BlendMode;
   pSet->m_ParticlesInWorldSpace = src.m_bInWorldSpace ? 1 : 0;
   pSet->m_RotationLockMode = src.m_RotationLockMode;

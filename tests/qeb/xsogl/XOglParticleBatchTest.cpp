@@ -167,20 +167,28 @@ TEST_F(XOglParticleQuadsTest, AQuadTurnsByItsRotationOrAlongItsVelocityAndMovesB
   EXPECT_NEAR((q[0].y + q[2].y) / 2.0f, -3.0f, 1e-5f);
 }
 
-TEST_F(XOglParticleQuadsTest, TheColourTakesTheAlphasOverTheColoursOwnAndIsWhiteWithout) {
+// The emitter's tint multiplies whichever colour and alpha the particle
+// ends with.
+TEST_F(XOglParticleQuadsTest, TheColourTakesTheAlphasOverTheColoursOwnAndIsWhiteWithoutAllTimesTheTint) {
   Fill<XCoord4f>(pSet->m_PositionSize, {{0.0f, 0.0f, 0.0f, 1.0f}});
   const XColor4f kColour{0.25f, 0.5f, 0.75f, 0.125f};
   const struct {
-    bool bColours, bAlphas;
+    bool bColours, bAlphas, bTinted;
     XColor4f expected;
   } kCases[] = {
-      {true, true, {0.25f, 0.5f, 0.75f, 0.5f}},
-      {true, false, {0.25f, 0.5f, 0.75f, 0.125f}},
-      {false, true, {1.0f, 1.0f, 1.0f, 0.5f}},
-      {false, false, {1.0f, 1.0f, 1.0f, 1.0f}},
+      {true, true, false, {0.25f, 0.5f, 0.75f, 0.5f}},
+      {true, false, false, {0.25f, 0.5f, 0.75f, 0.125f}},
+      {false, true, false, {1.0f, 1.0f, 1.0f, 0.5f}},
+      {false, false, false, {1.0f, 1.0f, 1.0f, 1.0f}},
+      {true, true, true, {0.125f, 0.5f, 0.1875f, 0.25f}},
+      {false, true, true, {0.5f, 1.0f, 0.25f, 0.25f}},
+      {false, false, true, {0.5f, 1.0f, 0.25f, 0.5f}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "colours " << c.bColours << ", alphas " << c.bAlphas);
+    SCOPED_TRACE(testing::Message() << "colours " << c.bColours << ", alphas " << c.bAlphas << ", tinted "
+                                    << c.bTinted);
+    const float kTint[4] = {0.5f, 1.0f, 0.25f, 0.5f};
+    for (int k = 0; k < 4; ++k) pSet->m_aTint[k] = c.bTinted ? kTint[k] : 1.0f;
     XArrayResize<XColor4f>(pSet->m_Color, 0);
     XArrayResize<float>(pSet->m_Alpha, 0);
     if (c.bColours) Fill<XColor4f>(pSet->m_Color, {kColour});

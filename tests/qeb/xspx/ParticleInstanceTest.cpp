@@ -133,7 +133,7 @@ TEST_F(ParticleInstanceTest, TheShapeIsTheLibrarysEntryOfTheDefinitionsNamesElse
   EXPECT_EQ(XSListCount(pLibrary->m_Children), 2u) << "the library is left as it was";
 }
 
-TEST_F(ParticleInstanceTest, TheSetGetsEachFramesParticlesWithTheTintAndTheInstanceCarriesALocalEmitter) {
+TEST_F(ParticleInstanceTest, TheSimulationWritesTheSetsArraysTheTintGoesWithTheSetAndTheInstanceCarriesALocalEmitter) {
   QebPtr<XEmitterEntity> pEntity = pService->CreateEmitter(Emitter("Smoke", "Puff").Get(), "L2");
   ASSERT_TRUE(pEntity);
   pEntity->SetActive(true, false);
@@ -148,16 +148,16 @@ TEST_F(ParticleInstanceTest, TheSetGetsEachFramesParticlesWithTheTintAndTheInsta
   ASSERT_NE(pSet, nullptr);
   const uint32_t n = static_cast<uint32_t>(pState->nLastActive + 1);
   ASSERT_EQ(XArrayCount<XCoord4f>(pSet->m_PositionSize), n);
+  // The simulation writes the set's own arrays: the state's particles are
+  // the drawn ones, nothing copied. The tint goes with the set, for the
+  // draw to fold in; the definition has no colour change, so no colours.
+  EXPECT_EQ(static_cast<const void*>(pState->m_Set.m_Positions.begin()), XArrayData<XCoord4f>(pSet->m_PositionSize));
+  EXPECT_EQ(pState->m_Set.m_Alphas.begin(), XArrayData<float>(pSet->m_Alpha));
+  EXPECT_EQ(XArrayCount<float>(pSet->m_Alpha), n);
+  EXPECT_EQ(XArrayCount<XColor4f>(pSet->m_Color), 0u);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(pSet->m_aTint[k], kTint[k]) << k;
   const XCoord4f* pParticles = XArrayData<XCoord4f>(pSet->m_PositionSize);
-  const XColor4f* pColours = XArrayData<XColor4f>(pSet->m_Color);
-  const float* pAlphas = XArrayData<float>(pSet->m_Alpha);
-  ASSERT_NE(pColours, nullptr) << "a tint needs colours, though the definition has none";
-  for (uint32_t i = 0; i < n; ++i) {
-    const EmitterParticleSet::Position& p = pState->m_Set.m_Positions[i];
-    EXPECT_EQ((XCoord4f{p.x, p.y, p.z, p.size}), pParticles[i]);
-    EXPECT_EQ(pColours[i], (XColor4f{0.5f, 1.0f, 0.25f, 0.5f}));
-    EXPECT_FLOAT_EQ(pAlphas[i], pState->m_Set.m_Alphas[i] * 0.5f);
-  }
+  for (uint32_t i = 0; i < n; ++i) EXPECT_GE(pParticles[i].w, 0.0f);
   // Local space: the particles stay in the emitter's frame, which the
   // instance carries.
   EXPECT_EQ(pSet->m_ParticlesInWorldSpace, 0u);

@@ -322,7 +322,7 @@ TEST_F(ParticleServiceTest, AppearanceFollowsTheEnergy) {
   XSPx::Fade(pLive, s);
   XSPx::ColourChange(pLive, s);
   EXPECT_EQ(reports.Count(), 0u);
-  EXPECT_EQ(s->m_Set.m_Frames, (std::vector<float>{0, 1, 0, 1, 4, 5, 4, 5}));
+  EXPECT_EQ(std::vector<float>(s->m_Set.m_Frames.begin(), s->m_Set.m_Frames.end()), (std::vector<float>{0, 1, 0, 1, 4, 5, 4, 5}));
   EXPECT_FLOAT_EQ(s->m_Set.m_Alphas[0], 0.8f) << "at the target at once";
   EXPECT_NEAR(s->m_Set.m_Alphas[7], 0.8f * (0.299f / 0.5f), 1e-5f) << "fading out below half its life";
   EXPECT_NEAR(s->m_Set.m_Colours[7 * 4 + 0], 1.0f - 0.701f, 1e-5f);
