@@ -36,63 +36,11 @@
 #include "tests/support/EglTestContext.h"
 #include "tests/support/GameDisplayRenderManager.h"
 #include "tests/support/TestSceneScript.h"
+#include "tests/qeb/xsogl/XOglSpriteSheetShader.h"
 
 namespace {
 
 constexpr int32_t kFacingWidth = 64, kFacingHeight = 32;
-
-constexpr const char* kFacingVertex =
-    "#version 330 compatibility\n"
-    "in vec3 IN_Position;\nin vec2 IN_TextureUV;\nin vec4 IN_Colour;\n"
-    "uniform mat4 ModelViewProj;\nout vec2 vUV;\nout vec4 vColour;\n"
-    "void main() {\n  vUV = IN_TextureUV;\n  vColour = IN_Colour;\n"
-    "  gl_Position = ModelViewProj * vec4(IN_Position, 1.0);\n}\n";
-constexpr const char* kFacingFragment =
-    "#version 330 compatibility\n"
-    "uniform sampler2D Sheet;\nin vec2 vUV;\nin vec4 vColour;\n"
-    "void main() {\n  gl_FragColor = vColour * texture(Sheet, vUV);\n}\n";
-
-// The sprites' shader: our program, a white 2 x 2 picture of one cell (the
-// whole picture) and the model-view-projection uniform.
-XPsTexFont* MakeWhiteSheetFont() {
-  auto* pPrototype = XSNewContainer<XPsShaderPrototype>();
-  pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
-  for (const bool bVertex : {true, false}) {
-    XPsProg* pProgram = QebNewGlslProgram(bVertex, bVertex ? kFacingVertex : kFacingFragment);
-    XMFImpl::AppendInterface(pPrototype, QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pProgram)));
-    pProgram->Release();
-  }
-  auto* pFont = XSNewContainer<XPsTexFont>();
-  pFont->m_Prototype = pPrototype;  // the creation reference passes on
-  XImage* pImage = XImage::Create();
-  pImage->m_Width = 2;
-  pImage->m_Height = 2;
-  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-  pImage->AllocateLevels(true);
-  for (uint32_t i = 0; i < pImage->GetDataSize(); ++i) pImage->GetWritableData()[i] = 0xFF;
-  auto* pMap = XSNewContainer<XOglTextureMap>();
-  pMap->m_Texture = pImage;  // the creation reference passes on
-  pMap->m_MinFilter = kFilterModeNearest;
-  pMap->m_MagFilter = kFilterModeNearest;
-  pMap->m_MipFilter = kFilterModeNone;
-  auto* pReference = XSNewContainer<XPsTextureReference>();
-  pReference->m_PsParameterName = "Sheet";
-  pReference->m_TextureMap = pMap;
-  XMFImpl::AppendInterface(pFont, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
-  pReference->Release();
-  auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
-  pMatrix->m_Name = "ModelViewProj";
-  auto* pUniform = XSNewContainer<XUniformInstance>();
-  pUniform->m_Contents = pMatrix;
-  XMFImpl::AppendInterface(pFont, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
-  pUniform->Release();
-  XArrayResize<XCoord2f>(pFont->m_CharCoords, 1)[0] = XCoord2f{0.0f, 0.0f};
-  XArrayResize<XVector2f>(pFont->m_CharSizes, 1)[0] = XVector2f{1.0f, 1.0f};
-  return pFont;
-}
 
 // One sprite of half size 4 at (x, 0, 0) in the colour.
 template <class Set>
@@ -160,7 +108,7 @@ TEST(XOglFacingSpritesEglTest, BillboardPlaneAlignedAndParticleSetsAreDrawnAsQua
     pCamera->SetFrustum(-kFacingWidth * 0.5f, kFacingWidth * 0.5f, -kFacingHeight * 0.5f, kFacingHeight * 0.5f,
                         -1.0f, 1.0f, true);
     ASSERT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
-    XPsTexFont* pFont = MakeWhiteSheetFont();
+    XPsTexFont* pFont = MakeWhiteSheetSpriteFont();
     XGroup* pGroup = MakeFacingGroup(pFont);
     XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                              static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup)));
