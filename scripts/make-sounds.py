@@ -227,6 +227,39 @@ def drone_idle():
     return out
 
 
+def tone_click(seed, length, freq, decay, noise, level=0.5):
+    # A struck or fired sound: a decaying tone over a decaying noise burst.
+    rng = random.Random(seed)
+    out = []
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        env = level * min(1.0, t / 0.002) * math.exp(-t * decay)
+        out.append(env * ((1.0 - noise) * math.sin(2 * math.pi * freq * t) + noise * (rng.random() * 2 - 1)))
+    return out
+
+
+def sweep(length, f0, f1, level=0.3):
+    # A motor winding up (f1 > f0) or down.
+    out = []
+    phase = 0.0
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        env = level * min(1.0, t / 0.01) * min(1.0, (length - t) / 0.05)
+        phase += 2 * math.pi * (f0 + (f1 - f0) * t / length) / RATE
+        out.append(env * (0.7 * math.sin(phase) + 0.3 * math.sin(2 * phase)))
+    return out
+
+
+def hum_loop(base, wobble, level=0.15):
+    # A steady loop: whole periods of every tone in one second.
+    out = []
+    for i in range(RATE):
+        t = i / RATE
+        out.append(level * (math.sin(2 * math.pi * base * t) + 0.4 * math.sin(2 * math.pi * 2 * base * t)) *
+                   (0.7 + 0.3 * math.sin(2 * math.pi * wobble * t)))
+    return out
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "Audio", "PC")
     write(root, "Zarns/Weapons/Equip", equip())
@@ -244,6 +277,20 @@ def main():
     write(root, "Zarns/Replay/Loop.loop", replay_loop())
     write(root, "Zarns/Weapons/DroneTrail.loop", drone_trail())
     write(root, "Zarns/Weapons/DroneIdle.loop", drone_idle())
+    # The sentry gun and the electromagnets.
+    write(root, "Zarns/Weapons/SentryTracking.loop", hum_loop(180.0, 6.0, 0.06))
+    write(root, "Zarns/Weapons/SentryStartFiring", sweep(0.25, 300.0, 900.0))
+    write(root, "Zarns/Weapons/SentryStopFiring", sweep(0.3, 900.0, 250.0))
+    write(root, "Zarns/Weapons/SentryServo.loop", hum_loop(90.0, 3.0, 0.1))
+    write(root, "Zarns/Weapons/SentryServoRelease", sweep(0.2, 400.0, 120.0, 0.2))
+    write(root, "Zarns/Weapons/SentryGunImpact", tone_click(21, 0.2, 160.0, 30.0, 0.5))
+    write(root, "Zarns/Weapons/SentryFire", tone_click(22, 0.12, 220.0, 45.0, 0.8, 0.6))
+    write(root, "Zarns/Weapons/SentryFireEmpty", tone_click(23, 0.05, 2400.0, 160.0, 0.3, 0.4))
+    write(root, "Zarns/Weapons/SentryImpactLand", tone_click(24, 0.15, 120.0, 40.0, 0.9, 0.4))
+    write(root, "Zarns/Weapons/SentryImpactVehicle", tone_click(25, 0.2, 1300.0, 25.0, 0.4, 0.4))
+    write(root, "Zarns/Weapons/SentryImpactWater", tone_click(26, 0.25, 60.0, 18.0, 0.95, 0.35))
+    write(root, "Zarns/Weapons/MagnetAttract.loop", hum_loop(60.0, 2.0, 0.12))
+    write(root, "Zarns/Weapons/MagnetRepel.loop", hum_loop(75.0, 5.0, 0.12))
 
 
 if __name__ == "__main__":

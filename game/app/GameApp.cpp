@@ -31,7 +31,6 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
-#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/BaseRoundStats.h"
@@ -649,8 +648,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   AIMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
-  Log(20, "GameApp", "%s", PayloadMan::kLeastFormLine);
-  Log(20, "GameApp", "%s", ElectromagnetPayload::kLeastFormLine);
   Log(20, "GameApp", "%s", BaseVehicle::kLeastFormLine);
   Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.

@@ -46,6 +46,8 @@ void Report(int iLine, const char* pszText) { QebAssertFailed("BasePayload", iLi
 constexpr float kNoContact = 3.4028235e38f;
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr int32_t kTrailLayer = 3;
+// A payload's own effects (damage, modes, shots): the game's effect layer.
+constexpr int32_t kOwnEffectLayer = 16;
 }  // namespace BasePayloadLocal
 
 BasePayload::BasePayload() {
@@ -424,6 +426,37 @@ int32_t BasePayload::UpdateTrailEffect(const char* pszEffect) {
   pEffects->FollowLogical(m_Ld.m_TrailEffect, EffectsMan::kFollowSource_Payload, static_cast<int32_t>(m_Ld.m_Handle),
                           0, m_OrientTrailWithObject);
   return m_Ld.m_TrailEffect;
+}
+
+void BasePayload::StartFollowingEffect(const char* pszName, int32_t& rHandle) {
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (IsInSimulation() || pEffects == nullptr) return;
+  if (rHandle == -1 && pszName != nullptr && pszName[0] != '\0') {
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    rHandle = pEffects->CreateParticleEffect(pszName, BasePayloadLocal::kOwnEffectLayer, kWhite);
+  }
+  if (rHandle == -1) return;
+  TrackableQuery query;
+  float afAt[2] = {0.0f, 0.0f};
+  if (query.PeekObject(this, 0, FourCC("Pos2"))) query.GetVector2(afAt[0], afAt[1]);
+  pEffects->StartParticleEffectAt(rHandle, afAt, true);
+  pEffects->FollowLogical(rHandle, EffectsMan::kFollowSource_Payload, static_cast<int32_t>(m_Ld.m_Handle), 0, true);
+}
+
+void BasePayload::ReleaseEffectHandle(int32_t& rHandle) {
+  if (IsInSimulation() || rHandle == -1) return;
+  if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+    pEffects->StopParticleEffect(rHandle, false);
+    pEffects->DestroyParticleEffect(rHandle);
+  }
+  rHandle = -1;
+}
+
+void BasePayload::RenewPayloadMesh() {
+  if (IsInSimulation() || m_pPayloadMesh == nullptr) return;
+  const char* pszMesh = GetPayloadMeshName();
+  if ((m_pPayloadMesh->GetLogicalData().m_StateFlags & 1u) == 0 || pszMesh[0] == '\0') return;
+  if (std::strcmp(m_pPayloadMesh->GetLogicalData().m_Resource, pszMesh) != 0) GiveMeshResource();
 }
 
 bool BasePayload::IgnoresCollisionWith(PhysicsEntity* pOther) {

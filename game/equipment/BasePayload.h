@@ -320,6 +320,17 @@ class BasePayload : public PhysicsEntity {
   void SpawnChainedPayloads(float fSpawnTime, const CollisionVec2& origin, int32_t iSimulationID);
 
  protected:
+  // An effect of the payload's own (damage, a mode): outside an AI
+  // simulation, creates the named effect into the handle when it holds none
+  // (an empty name creates none), then starts it where the payload is
+  // ("Pos2") following it. A handle with no free effect stays -1.
+  void StartFollowingEffect(const char* pszName, int32_t& rHandle);
+  // Outside an AI simulation, stops and destroys the handle's effect; the
+  // handle becomes -1.
+  void ReleaseEffectHandle(int32_t& rHandle);
+  // A mesh whose resource is not the payload's mesh name now (a kind whose
+  // mesh follows its mode) is given that name and its layer again.
+  void RenewPayloadMesh();
   // Places and turns the mesh and starts, stops or restarts the channels'
   // animations (each logic update in play, outside AI simulations).
   void UpdatePayloadMesh();

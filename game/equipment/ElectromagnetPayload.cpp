@@ -3,7 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/app/GameOptions.h"
+#include "game/audio/BaseSound.h"
 #include "game/equipment/PayloadKindData.h"
+#include "game/gadgets/GadgetDebugDraw.h"
+#include "game/render/BaseMesh.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseRoundStats.h"
@@ -85,6 +90,79 @@ void ElectromagnetPayload::Initialize() {
   GetUIntParam("TurnLifeSpan", t.m_TurnLifeSpan);
   // A mass of 0 or less would divide every push by nothing.
   if (!(t.m_Mass > 0.0f)) t.m_Mass = 1.0f;
+  static const char* const kColourKeys[2][3] = {{"AttractColour.Red", "AttractColour.Green", "AttractColour.Blue"},
+                                               {"RepelColour.Red", "RepelColour.Green", "RepelColour.Blue"}};
+  for (int i = 0; i < 3; ++i) {
+    GetNumberParam(kColourKeys[0][i], t.m_AttractColour[i]);
+    GetNumberParam(kColourKeys[1][i], t.m_RepelColour[i]);
+  }
+  const QebScript::Datum* pDatum = GetTweakDatum();
+  static const char* const kEffectKeys[3] = {"?DamageParticle", "?AttractParticle", "?RepelParticle"};
+  for (int i = 0; i < 3; ++i) QebScript::ToString(pDatum, kEffectKeys[i], m_strEffects[i]);
+  QebScript::ToString(pDatum, "?PayloadMeshNameRepel", m_strRepelMesh);
+  // An empty or missing sound name makes no sound object.
+  if (!IsInSimulation()) {
+    XString strSound;
+    if (m_pAttractSound == nullptr && QebScript::ToString(pDatum, "?AttractSound", strSound) >= 0 &&
+        !strSound.IsEmpty())
+      m_pAttractSound = BaseSound::Create(strSound.c_str(), this).Get();
+    strSound = "";
+    if (m_pRepelSound == nullptr && QebScript::ToString(pDatum, "?RepelSound", strSound) >= 0 && !strSound.IsEmpty())
+      m_pRepelSound = BaseSound::Create(strSound.c_str(), this).Get();
+  }
+  bool bDebug = false;
+  m_bDebug = SUCCEEDED(GameOptions::GetBool("LandscapeObjectDebug", bDebug)) && bDebug;
+}
+
+const char* ElectromagnetPayload::GetPayloadMeshName() {
+  return IsAttract() ? BasePayload::GetPayloadMeshName() : m_strRepelMesh.c_str();
+}
+
+void ElectromagnetPayload::GetModeColour(float afOut[4]) const {
+  const float* pColour = IsAttract() ? m_Tuning.m_AttractColour : m_Tuning.m_RepelColour;
+  for (int i = 0; i < 3; ++i) afOut[i] = pColour[i];
+  afOut[3] = 1.0f;
+}
+
+void ElectromagnetPayload::StopSounds() {
+  if (IsInSimulation()) return;
+  for (BaseSound* pSound : {m_pAttractSound, m_pRepelSound})
+    if (pSound != nullptr) pSound->Stop(1);
+}
+
+void ElectromagnetPayload::StopEffectsAndSounds() {
+  ReleaseEffectHandle(m_Magnet.m_DamageEffect);
+  ReleaseEffectHandle(m_Magnet.m_AttractEffect);
+  ReleaseEffectHandle(m_Magnet.m_RepelEffect);
+  StopSounds();
+}
+
+void ElectromagnetPayload::RemoveFromPlay() {
+  BasePayload::RemoveFromPlay();
+  StopEffectsAndSounds();
+}
+
+void ElectromagnetPayload::OnRemoved() {
+  BasePayload::OnRemoved();
+  m_pAttractSound = m_pRepelSound = nullptr;
+}
+
+float ElectromagnetPayload::GraphicalUpdate(float fGraphicalTime) {
+  const float fStep = BasePayload::GraphicalUpdate(fGraphicalTime);
+  if (!m_bDebug || IsInSimulation() || !IsInPlay(false, false)) return fStep;
+  m_iDebugCircles = 0;
+  float afColour[4];
+  GetModeColour(afColour);
+  const CollisionVec2 w = GetPosition();
+  GadgetDebugDraw::Circle(GadgetDebugDraw::kDebugLayer, w.x, w.y, kDebugDepth, m_Tuning.m_MaxRange,
+                          kDebugCircleSegments, 1.0f, afColour);
+  ++m_iDebugCircles;
+  if (IsAttract()) {
+    GadgetDebugDraw::Circle(GadgetDebugDraw::kDebugLayer, w.x, w.y, kDebugDepth, m_Tuning.m_MinRange,
+                            kDebugCircleSegments, 1.0f, afColour);
+    ++m_iDebugCircles;
+  }
+  return fStep;
 }
 
 void ElectromagnetPayload::Drop(const PayloadDrop& drop) {
@@ -94,6 +172,8 @@ void ElectromagnetPayload::Drop(const PayloadDrop& drop) {
   m_Magnet.m_DropPosition[1] = drop.m_Position[1];
   m_Magnet.m_DropVelocity[0] = drop.m_Velocity[0];
   m_Magnet.m_DropVelocity[1] = drop.m_Velocity[1];
+  // A pooled magnet dropped in the other mode shows the other mode's mesh.
+  RenewPayloadMesh();
   BasePayload::Drop(drop);
   SetActivityInterest(Interest::kInterest_None);
   SetActivityFlag(false);
@@ -122,7 +202,23 @@ void ElectromagnetPayload::Drop(const PayloadDrop& drop) {
   SaveLastMotion();
   SetMaxHealth(static_cast<int32_t>(m_Tuning.m_MaxHealth));
   SetHealth(static_cast<int32_t>(m_Tuning.m_MaxHealth));
-  // (Mode effects and sounds join with the effects and sound managers.)
+  if (!IsInSimulation()) {
+    StopEffectsAndSounds();
+    if (BaseMesh* pMesh = GetPayloadMesh()) {
+      float afColour[4];
+      GetModeColour(afColour);
+      pMesh->SetColour(afColour[0], afColour[1], afColour[2], afColour[3]);
+    }
+    BaseSound* pSound = nullptr;
+    if (IsAttract()) {
+      StartFollowingEffect(m_strEffects[1].c_str(), m_Magnet.m_AttractEffect);
+      pSound = m_pAttractSound;
+    } else {
+      StartFollowingEffect(m_strEffects[2].c_str(), m_Magnet.m_RepelEffect);
+      pSound = m_pRepelSound;
+    }
+    if (pSound != nullptr) pSound->PlayAt(XVector2f{world.x, world.y}, 0);
+  }
   m_Magnet.m_ExpiryTurn = drop.m_MagnetByte2 != 0
                               ? kNeverExpires
                               : ElectromagnetPayloadLocal::TurnsPlayed() + m_Tuning.m_TurnLifeSpan;
@@ -134,7 +230,7 @@ void ElectromagnetPayload::OnTurnStart() {
   // Unsigned: an everlasting magnet's expiry is never reached.
   if (ElectromagnetPayloadLocal::TurnsPlayed() < m_Magnet.m_ExpiryTurn) return;
   m_Magnet.m_Flags = static_cast<uint8_t>(m_Magnet.m_Flags & ~kFlag_Active);
-  m_Magnet.m_DamageEffect = m_Magnet.m_AttractEffect = m_Magnet.m_RepelEffect = -1;
+  StopEffectsAndSounds();
 }
 
 void ElectromagnetPayload::AddForce(const CollisionVec2& worldPoint, CollisionVec2& force) const {
@@ -184,6 +280,10 @@ float ElectromagnetPayload::LogicUpdate(float fLogicalTime) {
     m_Magnet.m_Flags = static_cast<uint8_t>(m_Magnet.m_Flags | kFlag_InSea);
     SetCollisionTypeMask(static_cast<int32_t>(kOceanOnly));
   }
+  if (!IsInSimulation()) {
+    for (BaseSound* pSound : {m_pAttractSound, m_pRepelSound})
+      if (pSound != nullptr && pSound->IsPlaying()) pSound->SetPosition(XVector2f{world.x, world.y});
+  }
   SetPositionXY(world.x, world.y);
   // A magnet never turns.
   SetRotation(0.0f);
@@ -197,10 +297,11 @@ void ElectromagnetPayload::AddPendingDamage(int32_t iDamage, int32_t iType) {
   const int32_t iMax = GetMaxHealth();
   if (iPending <= 0 || iMax <= 0) return;
   const float fLeft = static_cast<float>(GetHealth() - iPending) / static_cast<float>(iMax);
-  // (The damage effect itself joins with the effects manager; the bit
-  // keeps it to once per drop.)
-  if (m_Tuning.m_DamageHealthFactor >= fLeft)
+  // The bit keeps it to once per drop.
+  if (m_Tuning.m_DamageHealthFactor >= fLeft) {
+    StartFollowingEffect(m_strEffects[0].c_str(), m_Magnet.m_DamageEffect);
     m_Magnet.m_Flags = static_cast<uint8_t>(m_Magnet.m_Flags | kFlag_DamageShown);
+  }
 }
 
 bool ElectromagnetPayload::CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) {

@@ -7,15 +7,23 @@
 // IndustrialElectromagnetPayload is the same magnet with its own equipment
 // data.
 //
+// Its look follows its mode: the mode's effect follows it from the drop,
+// the mode's sound plays there, its mesh ("PayloadMeshName" attracting,
+// "PayloadMeshNameRepel" repelling) takes the mode's colour; a hurt magnet
+// shows its damage effect once per drop. With "LandscapeObjectDebug" it
+// draws its ranges. None of it in an AI simulation.
+//
 // Its 36-byte logical block goes into the snapshot in front of the base
-// payload's. Least form: no mode effects, sounds, mode meshes or debug view
-// (the handles in the block stay -1).
+// payload's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "game/equipment/BasePayload.h"
+#include "qeb/xbase/XString.h"
+
+class BaseSound;
 
 class ElectromagnetPayload : public BasePayload {
   QEB_DECLARE_CLASS_RECORD(ElectromagnetPayload, XEntityClass)
@@ -27,10 +35,8 @@ class ElectromagnetPayload : public BasePayload {
   static constexpr uint8_t kFlag_InSea = 1u << 0;
   static constexpr uint8_t kFlag_DamageShown = 1u << 1;
   static constexpr uint8_t kFlag_Active = 1u << 2;
-  static constexpr const char* kLeastFormLine =
-      "ElectromagnetPayload: least form, magnets pull and push but show no mode effects, play no sounds, "
-      "keep "
-      "one mesh for both modes and draw no debug view";
+  static constexpr int32_t kDebugCircleSegments = 16;
+  static constexpr float kDebugDepth = 10.0f;
 
   struct MagnetBlock {
     float m_DropPosition[2];
@@ -61,6 +67,8 @@ class ElectromagnetPayload : public BasePayload {
     float m_Tolerance = 0.0f;
     float m_DamageHealthFactor = 0.0f;
     uint32_t m_TurnLifeSpan = 0;
+    float m_AttractColour[3] = {1.0f, 1.0f, 1.0f};
+    float m_RepelColour[3] = {1.0f, 1.0f, 1.0f};
   };
 
   ElectromagnetPayload();
@@ -68,6 +76,8 @@ class ElectromagnetPayload : public BasePayload {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void OnRemoved() override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
   // A magnet block from outside: flags within the three bits, attract 0
@@ -84,6 +94,9 @@ class ElectromagnetPayload : public BasePayload {
   bool IsDrowning() override { return (m_Magnet.m_Flags & kFlag_InSea) != 0; }
   void AddPendingDamage(int32_t iDamage, int32_t iType) override;
   bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override;
+  void RemoveFromPlay() override;
+  // "PayloadMeshName" attracting, "PayloadMeshNameRepel" repelling.
+  const char* GetPayloadMeshName() override;
 
   // Adds the magnet's force on an entity at the world point to the force.
   // Reads only the magnet's settings and its position at the start of the
@@ -103,9 +116,28 @@ class ElectromagnetPayload : public BasePayload {
   // For tests and kinds that tune the magnet without equipment data.
   void SetTuning(const Tuning& tuning) { m_Tuning = tuning; }
 
+  // Releases the damage and both mode effects and stops both sounds.
+  void StopEffectsAndSounds();
+  BaseSound* GetAttractSound() const { return m_pAttractSound; }
+  BaseSound* GetRepelSound() const { return m_pRepelSound; }
+  const char* GetEffectName(int32_t i) const { return i >= 0 && i < 3 ? m_strEffects[i].c_str() : ""; }
+  void SetDebugView(bool bOn) { m_bDebug = bOn; }
+  // Circles drawn by the last debug view (for tests).
+  int32_t GetDebugCircleCount() const { return m_iDebugCircles; }
+  // The colour of the mode (alpha 1).
+  void GetModeColour(float afOut[4]) const;
+
  private:
+  void StopSounds();
+
   MagnetBlock m_Magnet;
   Tuning m_Tuning;
+  XString m_strEffects[3];  // damage, attract, repel
+  XString m_strRepelMesh;
+  BaseSound* m_pAttractSound = nullptr;  // children of the magnet
+  BaseSound* m_pRepelSound = nullptr;
+  bool m_bDebug = false;
+  int32_t m_iDebugCircles = 0;
 };
 
 static_assert(sizeof(ElectromagnetPayload::MagnetBlock) == ElectromagnetPayload::kOwnDataSize);

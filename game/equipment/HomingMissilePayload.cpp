@@ -8,6 +8,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
@@ -60,6 +61,7 @@ void HomingMissilePayload::Drop(const PayloadDrop& drop) {
   h.m_SteeringTaken = h.m_Locked = h.m_Dud = 0;
   h.m_Target[0] = drop.m_Target[0];
   h.m_Target[1] = -drop.m_Target[1];
+  PlayPayloadAnim("Go", true, false);
   if (!IsInSimulation() && m_pFlightSound != nullptr) {
     XString strSound;
     GetTextParam("TrailSound", strSound);
@@ -78,8 +80,19 @@ void HomingMissilePayload::Drop(const PayloadDrop& drop) {
   GetNumberParam("HomingMaxSpeed", m_fMaxSpeed);
   GetNumberParam("HomingSeekFactor", m_fSeekFactor);
   GetNumberParam("HomingDistIgnore", m_fIgnoreDistance);
-  m_M.m_RotationMode = 1;
-  h.m_HomingLook = 0;
+  SetHomingLook(false);
+}
+
+void HomingMissilePayload::SetHomingLook(bool bHoming) {
+  m_M.m_RotationMode = bHoming ? 2 : 1;
+  m_H.m_HomingLook = bHoming ? 1 : 0;
+  // Flying, the mesh plays "Red"; homing (facing its flight), "Blue".
+  BaseMesh* pMesh = GetPayloadMesh();
+  if (pMesh == nullptr || IsInSimulation()) return;
+  const int32_t iShown = pMesh->PlayAnimationByName(bHoming ? "Blue" : "Red", 1.0f, true, false, 0.0f, 0, 0);
+  if (iShown != BaseMesh::kInvalidAnimID) pMesh->RestartAnimation(iShown);
+  if (pMesh->FindDescriptorAnimation(bHoming ? "Red" : "Blue") != BaseMesh::kInvalidAnimID)
+    pMesh->StopAnimationByName(bHoming ? "Red" : "Blue");
 }
 
 void HomingMissilePayload::StartTrail() {
@@ -114,18 +127,14 @@ float HomingMissilePayload::LogicUpdate(float fLogicalTime) {
     if (!IsInSimulation() && GetTextParam("DudSound", strSound) && !strSound.IsEmpty())
       SoundMan::PlaySoundAt(strSound.c_str(), XVector2f{at.x, -at.y});
     h.m_Dud = 1;
-    m_M.m_RotationMode = 1;
-    h.m_HomingLook = 0;
+    SetHomingLook(false);
   }
   return HomingMissilePayloadLocal::kTick;
 }
 
 void HomingMissilePayload::Steer() {
   HomingBlock& h = m_H;
-  if (h.m_HomingLook == 0) {
-    m_M.m_RotationMode = 2;
-    h.m_HomingLook = 1;
-  }
+  if (h.m_HomingLook == 0) SetHomingLook(true);
   const CollisionVec2 p = GetLegacyPosition();
   if (h.m_SteeringTaken == 0) {
     const CollisionVec2 v = GetVelocity();
@@ -136,7 +145,12 @@ void HomingMissilePayload::Steer() {
   const float dx = h.m_Target[0] - p.x, dy = h.m_Target[1] - p.y;
   const float fDist = std::sqrt(dx * dx + dy * dy);
   // Close to the target the missile keeps its velocity (and may fly past).
-  if (m_fIgnoreDistance > fDist || fDist == 0.0f) return;
+  if (m_fIgnoreDistance > fDist) return;
+  if (fDist == 0.0f) {
+    // On the target itself there is no way to steer.
+    HomingMissilePayloadLocal::Report(__LINE__, "x * x + y * y != 0.0f");
+    return;
+  }
   const CollisionRect world = DestructibleEntity::GetWorldBounds();
   const float w = world.right - world.left;
   // The seek force: full at the target, a quarter from 0.75 of the world's

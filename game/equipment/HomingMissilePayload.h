@@ -55,6 +55,9 @@ class HomingMissilePayload : public MissilePayload {
   const HomingBlock& GetHomingBlock() const { return m_H; }
 
  private:
+  // The flight look ("Red" playing, rotation mode 1) or the homing look
+  // ("Blue", rotation mode 2, facing the flight).
+  void SetHomingLook(bool bHoming);
   void Steer();
 
   HomingBlock m_H;

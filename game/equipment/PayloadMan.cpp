@@ -194,6 +194,7 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_DelayedClusterBomb, &CreateKind<DelayedClusterBombPayload>},
     {PayloadEnum::kPayload_DelayedClusterFragment, &CreateKind<DelayedClusterFragmentPayload>},
     {PayloadEnum::kPayload_KX7Bazooka, &CreateKind<KX7BazookaPayload>},
+    {PayloadEnum::kPayload_KX7SentryGun, &CreateKind<KX7SentryGunPayload>},
     {PayloadEnum::kPayload_MingVase, &CreateKind<MingVasePayload>},
     {PayloadEnum::kPayload_MingVaseFragment, &CreateKind<MingVaseFragmentPayload>},
     {PayloadEnum::kPayload_TurkeyBomb, &CreateKind<TurkeyBombPayload>},

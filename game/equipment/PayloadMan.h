@@ -78,10 +78,6 @@ class PayloadMan : public BaseManager {
   static constexpr uint32_t kNumSharedRandoms = 16;
   static constexpr int32_t kNoTeam = 6;
   static constexpr uint32_t kMaxPerPool = 256;
-  static constexpr const char* kLeastFormLine =
-      "PayloadMan: least form, the KX7 sentry gun has no class yet: a "
-      "spawn of such a kind is refused with a report; sentry guns have no clips, sounds, effects, tracers or "
-      "debug view";
   // Kept for callers of the earlier form: the input list's length.
   static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
 

@@ -1,9 +1,21 @@
 #include "game/equipment/SentryGunPayload.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "game/app/GameOptions.h"
+#include "game/audio/BaseSound.h"
 #include "game/creatures/Zarn.h"
+#include "game/effects/EffectsMan.h"
+#include "game/equipment/DronePayload.h"
+#include "game/gadgets/GadgetDebugDraw.h"
+#include "game/render/BaseMesh.h"
+#include "game/render/PostProcessor.h"
+#include "game/world/TeamColours.h"
+#include "game/tasktree/Trackable.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadKindData.h"
@@ -36,11 +48,40 @@ static const QebClassInfo s_SentryGunLitePayloadInfo = {"SentryGunLitePayload", 
 XEntityClass SentryGunLitePayload::c_class(&s_SentryGunLitePayloadInfo, &SentryGunPayload::c_class,
                                            &QebCreateTracked<SentryGunLitePayload>, kCategoryEntity, nullptr);
 
+inline constexpr GUID CLSID_SentryMiniGunPayload = {
+    0x2C61D0A6, 0x7E35, 0x4F0B, {0x9A, 0x44, 0x1D, 0x8E, 0x63, 0x52, 0xB7, 0x0C}};
+inline constexpr GUID CLSID_KX7SentryGunPayload = {
+    0x2C61D0A7, 0x7E35, 0x4F0B, {0x9A, 0x44, 0x1D, 0x8E, 0x63, 0x52, 0xB7, 0x0C}};
+
+static const QebClassInfo s_SentryMiniGunPayloadInfo = {"SentryMiniGunPayload", 0, sizeof(SentryMiniGunPayload),
+                                                        &CLSID_SentryMiniGunPayload, &g_GameUnit, 0, 0, 0, nullptr,
+                                                        nullptr};
+XEntityClass SentryMiniGunPayload::c_class(&s_SentryMiniGunPayloadInfo, &SentryGunPayload::c_class,
+                                           &QebCreateTracked<SentryMiniGunPayload>, kCategoryEntity, nullptr);
+
+static const QebClassInfo s_KX7SentryGunPayloadInfo = {"KX7SentryGunPayload", 0, sizeof(KX7SentryGunPayload),
+                                                       &CLSID_KX7SentryGunPayload, &g_GameUnit, 0, 0, 0, nullptr,
+                                                       nullptr};
+XEntityClass KX7SentryGunPayload::c_class(&s_KX7SentryGunPayloadInfo, &SentryGunPayload::c_class,
+                                          &QebCreateTracked<KX7SentryGunPayload>, kCategoryEntity, nullptr);
+
+const char* const SentryGunPayload::kSoundKeys[kNumSounds] = {
+    "TrackingLoopSound", "StartFiringSound", "StopFiringSound",      "ServoLoopSound",
+    "ServoReleaseSound", "GunImpactSound",   "FireSound",            "FireEmptySound",
+    "ImpactSoundLandscape", "ImpactSoundVehicle", "ImpactSoundWater"};
+
 namespace SentryGunPayloadLocal {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegrees = 180.0f / kPi;
 constexpr int32_t kCollisionMaskId = 28;
+// Effects of the gun: the game's effect layer.
+constexpr int32_t kEffectLayer = 16;
+constexpr float kMovingEpsilon = 1.52587890625e-05f;
+// Drones are the entities of this task type.
+constexpr int32_t kDroneList = TaskType_Drone;
+const char* const kAnimKeys[SentryGunPayload::kNumAnims] = {"ActivateAnim", "IdleAnim", "AimAnim",
+                                                            "FiringAnim",   "AlertAnim", nullptr};
 void Report(int iLine, const char* pszText) { QebAssertFailed("SentryGunPayload", iLine, pszText); }
 bool IsKnownState(int32_t iState) {
   return iState >= SentryGunPayload::kSentryState_Booting && iState <= SentryGunPayload::kSentryState_OutOfAmmo;
@@ -104,6 +145,24 @@ void SentryGunPayload::Initialize() {
   m_pBulletExplosion = pBullets != nullptr ? pBullets->FindChild("Explosion", nullptr) : nullptr;
   if (m_pBulletExplosion == nullptr) SentryGunPayloadLocal::Report(__LINE__, "Bullets.Explosion");
   m_Sentry.m_DebugLength = m_ArmedRadius;
+  GetNumberParam("DamageHealthFactor", m_DamageHealthFactor);
+  GetTextParam("DamageParticle", m_DamageParticle);
+  GetTextParam("Bullets.ShellEffect", m_ShellEffectName);
+  for (int32_t i = 0; i < kNumAnims; ++i)
+    if (SentryGunPayloadLocal::kAnimKeys[i] != nullptr) QebScript::ToString(pDatum, (std::string("?") + SentryGunPayloadLocal::kAnimKeys[i]).c_str(), m_AnimNames[i]);
+  m_AnimNames[kAnim_FootAngle] = "FootAngle";
+  // A missing or empty sound name makes no sound object: every step that
+  // would use it skips it.
+  if (!IsInSimulation()) {
+    for (int32_t i = 0; i < kNumSounds; ++i) {
+      XString strName;
+      if (m_apSounds[i] == nullptr && QebScript::ToString(pDatum, (std::string("?") + kSoundKeys[i]).c_str(), strName) >= 0 && !strName.IsEmpty())
+        m_apSounds[i] = BaseSound::Create(strName.c_str(), this).Get();
+    }
+  }
+  if (pBullets != nullptr) m_Tracers.LoadSettings(pBullets);
+  bool bDebug = false;
+  m_bDebug = SUCCEEDED(GameOptions::GetBool("LandscapeObjectDebug", bDebug)) && bDebug;
 }
 
 void SentryGunPayload::SetTuning(const Tuning& t) {
@@ -128,17 +187,20 @@ void SentryGunPayload::Drop(const PayloadDrop& drop) {
   SetActivityFlag(false);
   SetFacing(0);
   m_Sentry.m_SweepUp = 0;
+  LookUpAnims();
   SetTeam(drop.m_OwnerTeam >= 0 && drop.m_OwnerTeam < kNoTeam ? drop.m_OwnerTeam : -1);
   m_Sentry.m_BarrelAngle = m_Sentry.m_DesiredAngle = drop.m_Facing == 0 ? 180.0f : 0.0f;
   m_Sentry.m_AimDir[0] = drop.m_Facing == 0 ? -1.0f : 1.0f;
   m_Sentry.m_AimDir[1] = 0.0f;
-  m_Sentry.m_AimAnimPhase = drop.m_Facing == 0 ? 1.0f : 0.0f;
+  m_Sentry.m_AimAnimPhase = AimPhase(m_Sentry.m_BarrelAngle);
+  UpdateAimAnim();
   m_Sentry.m_Flags &= static_cast<uint8_t>(~(kFlag_Spare | kFlag_DamageEffect));
   m_Sentry.m_StateAnim = -1;
   m_Sentry.m_Ammo = static_cast<int32_t>(m_NumBullets);
   m_Sentry.m_DamageEffect = m_Sentry.m_ShellEffect = -1;
   m_Sentry.m_EmptyClicks = 0;
   m_Sentry.m_Settled = 0;
+  m_Tracers.Reset();
 
   SetPhysicsEnabled(true);
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(drop.m_Position[0], drop.m_Position[1]);
@@ -195,10 +257,15 @@ void SentryGunPayload::SetState(float /*fTime*/, int32_t iState) {
     else if (s.m_State == kSentryState_Firing)
       MatchFlowLog("SentryGunPayload: gun %u stops firing, %d bullets left", GetHandle(), s.m_Ammo);
   }
+  const int32_t iOld = s.m_State;
   switch (iState) {
     case kSentryState_Booting:
       ClearTarget();
       s.m_TurnSpeed = m_ScanSpeed;
+      if (m_aiAnims[kAnim_Activate] != -1) {
+        SwitchAnim(s.m_StateAnim, m_aiAnims[kAnim_Activate], 1.0f, false, -1.0f);
+        s.m_StateAnim = m_aiAnims[kAnim_Activate];
+      }
       break;
     case kSentryState_Scanning:
       ClearTarget();
@@ -215,6 +282,8 @@ void SentryGunPayload::SetState(float /*fTime*/, int32_t iState) {
       s.m_TurnSpeed = m_TargetLockSpeed;
       break;
     case kSentryState_Firing:
+      PlaySound(kSound_StartFiring);
+      PlaySound(kSound_ServoLoop);
       s.m_ShotTimer = m_DelayBetweenBullets;
       s.m_TurnSpeed = m_TargetLockSpeed;
       s.m_State = iState;
@@ -222,6 +291,7 @@ void SentryGunPayload::SetState(float /*fTime*/, int32_t iState) {
       return;
     case kSentryState_Disabled:
       ClearTarget();
+      StopAllSounds();
       s.m_TurnSpeed = 0.0f;
       break;
     case kSentryState_OutOfAmmo:
@@ -232,7 +302,13 @@ void SentryGunPayload::SetState(float /*fTime*/, int32_t iState) {
       SentryGunPayloadLocal::Report(__LINE__, "Unrecognised sentry gun state");
       break;
   }
-  s.m_ShellEffect = -1;
+  ReleaseParticleEffect(s.m_ShellEffect);
+  StopSound(kSound_Fire);
+  StopSound(kSound_ServoLoop);
+  if (iOld == kSentryState_Firing) {
+    PlaySound(kSound_StopFiring);
+    PlaySound(kSound_ServoRelease);
+  }
   s.m_State = iState;
   s.m_TimeInState = 0.0f;
 }
@@ -288,10 +364,39 @@ bool SentryGunPayload::CheckCreatureTarget(int32_t iZarn, bool bMustHaveMoved) {
   return true;
 }
 
-bool SentryGunPayload::CheckDroneTarget(int32_t /*iIndex*/, bool /*bMustMove*/) {
-  // Drones are the only entities of type list 24 a gun aims at, and this
-  // build has no drone kind: no entry of that list can be one.
-  return false;
+bool SentryGunPayload::CheckDroneTarget(int32_t iIndex, bool bMustMove) {
+  PhysicsMan* pPhysics = GetPhysicsMan();
+  if (pPhysics == nullptr || iIndex < 0 ||
+      static_cast<uint32_t>(iIndex) >= pPhysics->GetTypeListCount(SentryGunPayloadLocal::kDroneList))
+    return false;
+  PhysicsEntity* pEntity = pPhysics->GetTypeListEntity(SentryGunPayloadLocal::kDroneList, static_cast<uint32_t>(iIndex));
+  if (pEntity == nullptr || !pEntity->GetClass()->IsKindOf(&DronePayload::c_class)) return false;
+  DronePayload* pDrone = static_cast<DronePayload*>(pEntity);
+  if (!pDrone->IsInPlay(false, false) || pDrone->GetHealth() <= 0) return false;
+  if (bMustMove) {
+    const CollisionVec2 v = pDrone->GetWorldVelocity();
+    if (!(std::sqrt(v.x * v.x + v.y * v.y) > 1e-9f)) return false;
+  }
+  const int32_t iTeam = pDrone->GetOwnerTeam();
+  const int32_t iAlliance = iTeam >= 0 && iTeam < kNoTeam && MatchSpec::IsAlive()
+                                ? MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam))
+                                : -1;
+  if (iAlliance == GetSentryAlliance()) return false;
+  if (!CanTargetPoint(GetDroneAimPoint(iIndex))) return false;
+  m_Sentry.m_TargetDrone = iIndex;
+  return true;
+}
+
+CollisionVec2 SentryGunPayload::GetDroneAimPoint(int32_t iIndex) {
+  PhysicsMan* pPhysics = GetPhysicsMan();
+  PhysicsEntity* pDrone =
+      pPhysics != nullptr && iIndex >= 0
+          ? pPhysics->GetTypeListEntity(SentryGunPayloadLocal::kDroneList, static_cast<uint32_t>(iIndex))
+          : nullptr;
+  if (pDrone == nullptr) return {0.0f, 0.0f};
+  const CollisionVec2 p = pDrone->GetPosition();
+  const CollisionVec2 size = pDrone->GetCollisionSize();
+  return {p.x, p.y + size.y * 0.5f};
 }
 
 void SentryGunPayload::LookForTarget(float fTime) {
@@ -338,13 +443,30 @@ float SentryGunPayload::LogicUpdate(float fLogicalTime) {
   s.m_RaysThisTick = 0;
   s.m_TimeInState += step;
   const int32_t iMaxRays = static_cast<int32_t>(m_MaxRays);
+  bool bAiming = false;
+  // The camera watches a firing gun.
+  if (!IsInSimulation()) {
+    if (s.m_State == kSentryState_Firing) {
+      if (!HasActivity()) {
+        AddActivity();
+        SetActivityInterest(1);
+        SetActivityFlag(true);
+      }
+    } else {
+      DropActivity();
+    }
+  }
 
   switch (s.m_State) {
-    case kSentryState_Booting:
-      // (No activation clip plays without a mesh.)
-      if (s.m_TimeInState >= m_BootTime) SetState(fLogicalTime, kSentryState_Scanning);
+    case kSentryState_Booting: {
+      const BaseMesh* pMesh = GetPayloadMesh();
+      const bool bActivating = pMesh != nullptr && m_aiAnims[kAnim_Activate] != -1 &&
+                               pMesh->IsAnimationPlaying(m_aiAnims[kAnim_Activate]);
+      if (s.m_TimeInState >= m_BootTime && !bActivating) SetState(fLogicalTime, kSentryState_Scanning);
       break;
+    }
     case kSentryState_Scanning: {
+      bAiming = true;
       float& d = s.m_DesiredAngle;
       d += s.m_SweepUp != 0 ? s.m_TurnSpeed * step : -s.m_TurnSpeed * step;
       if (d >= s.m_SweepLimits[1]) {
@@ -358,6 +480,7 @@ float SentryGunPayload::LogicUpdate(float fLogicalTime) {
       break;
     }
     case kSentryState_Locking:
+      bAiming = true;
       if (std::fabs(s.m_BarrelAngle - s.m_DesiredAngle) <= m_DegreesOfFire * 0.5f)
         SetState(fLogicalTime, kSentryState_Firing);
       else if (s.m_RaysThisTick < iMaxRays && !IsTargetStillValid())
@@ -370,6 +493,7 @@ float SentryGunPayload::LogicUpdate(float fLogicalTime) {
         LookForTarget(fLogicalTime);
       break;
     case kSentryState_Firing:
+      bAiming = true;
       if (s.m_RaysThisTick >= iMaxRays) break;
       if (s.m_Ammo <= 0) {
         SetState(fLogicalTime, kSentryState_OutOfAmmo);
@@ -384,6 +508,7 @@ float SentryGunPayload::LogicUpdate(float fLogicalTime) {
       break;
     case kSentryState_OutOfAmmo:
       if (s.m_ShotTimer == 0.0f) {
+        PlaySound(kSound_FireEmpty);
         s.m_ShotTimer = m_DelayBetweenBullets;
         ++s.m_EmptyClicks;
         if (s.m_EmptyClicks >= static_cast<int32_t>(m_NumEmptyShots)) SetState(fLogicalTime, kSentryState_LostTarget);
@@ -403,6 +528,17 @@ float SentryGunPayload::LogicUpdate(float fLogicalTime) {
         const CollisionVec2 v = pTracker->GetZarnOrVehicleVelocity(static_cast<uint32_t>(s.m_TargetZarn));
         aim.x += 2.0f * v.x;
         aim.y += 2.0f * v.y;
+      }
+    } else {
+      aim = GetDroneAimPoint(s.m_TargetDrone);
+      PhysicsMan* pPhysics = GetPhysicsMan();
+      if (PhysicsEntity* pDrone = pPhysics != nullptr ? pPhysics->GetTypeListEntity(
+                                                            SentryGunPayloadLocal::kDroneList,
+                                                            static_cast<uint32_t>(s.m_TargetDrone))
+                                                      : nullptr) {
+        const CollisionVec2 v = pDrone->GetWorldVelocity();
+        aim.x += v.x;
+        aim.y += v.y;
       }
     }
     const CollisionVec2 muzzle = GetMuzzle();
@@ -425,6 +561,10 @@ float SentryGunPayload::LogicUpdate(float fLogicalTime) {
     s.m_AimDir[0] /= fLen;
     s.m_AimDir[1] /= fLen;
   }
+  if (bAiming)
+    PlaySound(kSound_TrackingLoop);
+  else
+    StopSound(kSound_TrackingLoop);
 
   // Damage takes effect on the next tick, not at the end of the turn.
   if (!IsDeathScheduled()) {
@@ -446,14 +586,22 @@ float SentryGunPayload::LogicUpdate(float fLogicalTime) {
   }
   SetPositionXY(world.x, world.y);
   SetRotation(0.0f);
-  // (Measuring the foot angle while it settles belongs to the gun's mesh.)
+  if (s.m_State == kSentryState_Booting || IsMoving(SentryGunPayloadLocal::kMovingEpsilon)) SettleOnLand();
+  UpdateAnimations(fLogicalTime);
+  ApplyFootAngle();
+  UpdateInterest();
   return TaskMan::kLogicStep;
 }
 
 void SentryGunPayload::FireBullet() {
   SentryBlock& s = m_Sentry;
-  if (s.m_Ammo <= 0) return;  // an empty click
+  if (s.m_Ammo <= 0) {
+    PlaySound(kSound_FireEmpty);
+    return;
+  }
+  EmitShell();
   --s.m_Ammo;
+  PlaySound(kSound_Fire);
   const CollisionVec2 dir{s.m_AimDir[0], s.m_AimDir[1]};
   // The scatter moves the barrel: it shows in the shots that follow.
   // (A simulation copy draws from the payloads' shared numbers: it must
@@ -500,7 +648,28 @@ void SentryGunPayload::FireBullet() {
     desc.CalculateRange();
     if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);
   }
-  if (s.m_Ammo == 0) s.m_ShellEffect = -1;
+  if (!IsInSimulation()) {
+    if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->LoadExplosionEffects(GetPostProcessDatum());
+    // A shot that hits nothing makes no impact sound.
+    if (bSomething) PlaySound(ImpactSoundFor(pHit == nullptr, pHit));
+    const CollisionVec2 tracerEnd = bSomething ? hit : CollisionVec2{start.x + dir.x * 2.0f * m_ArmedRadius,
+                                                                    start.y + dir.y * 2.0f * m_ArmedRadius};
+    m_Tracers.QueueShot(XVector2f{start.x + dir.x * 40.0f, start.y + dir.y * 40.0f},
+                        XVector2f{tracerEnd.x, tracerEnd.y});
+  }
+  if (s.m_Ammo == 0) {
+    ReleaseParticleEffect(s.m_ShellEffect);
+    StopSound(kSound_Fire);
+  }
+}
+
+int32_t SentryGunPayload::ImpactSoundFor(bool bLand, const PhysicsEntity* pHit) {
+  if (bLand) return kSound_ImpactLandscape;
+  if (pHit == nullptr) return -1;
+  const int32_t iType = pHit->getTaskType();
+  if (iType == TaskType_Ocean) return kSound_ImpactWater;
+  if (iType == TaskType_Vehicle || iType == TaskType_StaticGun) return kSound_ImpactVehicle;
+  return -1;
 }
 
 bool SentryGunPayload::CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) {
@@ -564,4 +733,407 @@ bool SentryGunPayload::IsValidBlock(const uint8_t* pBlock) {
          b.m_SweepCursor >= 0 && b.m_SweepCursor <= static_cast<int32_t>(ZarnTracker::kMaxZarnsPerRound);
 }
 
+// --- presentation ---
+
+void SentryGunPayload::LookUpAnims() {
+  for (int32_t& iAnim : m_aiAnims) iAnim = -1;
+  BaseMesh* pMesh = GetPayloadMesh();
+  if (pMesh == nullptr || IsInSimulation()) return;
+  if (pMesh->GetClipLibrary() == nullptr) pMesh->ResolveDescriptor();
+  // A mesh whose resource is not loaded (a headless run) has no clips.
+  if (pMesh->GetClipLibrary() == nullptr) return;
+  for (int32_t i = 0; i < kNumAnims; ++i) m_aiAnims[i] = m_AnimNames[i].IsEmpty() ? -1 : GetAnimID(m_AnimNames[i].c_str());
+}
+
+int32_t SentryGunPayload::GetAnimID(const char* pszName) {
+  const BaseMesh* pMesh = GetPayloadMesh();
+  if (pMesh == nullptr || pMesh->GetClipLibrary() == nullptr) {
+    if (pMesh != nullptr) SentryGunPayloadLocal::Report(__LINE__, "BaseVehicle::GetAnimID called before mesh was ready!");
+    return -1;
+  }
+  return pMesh->FindDescriptorAnimation(pszName);
+}
+
+float SentryGunPayload::AimPhase(float fBarrelDegrees) {
+  float a = std::fmod(fBarrelDegrees, 360.0f);
+  if (a < 0.0f) a += 360.0f;
+  return a / 360.0f * 2.0f;
+}
+
+float SentryGunPayload::FootAnimTime(float fFootAngle) {
+  const float a = std::clamp(fFootAngle, -kMaxFootAngle, kMaxFootAngle);
+  return 2.0f - std::clamp((a + kMaxFootAngle) / 1.7453293f * 2.0f, 0.0f, 2.0f);
+}
+
+void SentryGunPayload::SetTeam(int32_t iTeam) {
+  m_Sentry.m_Team = iTeam;
+  BaseMesh* pMesh = GetPayloadMesh();
+  if (iTeam < 0 || iTeam >= 6 || pMesh == nullptr || pMesh->GetClipLibrary() == nullptr || IsInSimulation()) return;
+  const uint32_t uColour = MatchSpec::IsAlive() ? MatchSpec::GetTeamColourIndex(static_cast<uint32_t>(iTeam)) : 0;
+  if (uColour > 5) return;
+  char szName[8];
+  std::snprintf(szName, sizeof szName, "Team%u", uColour + 1);
+  const int32_t iAnim = GetAnimID(szName);
+  if (iAnim == BaseMesh::kInvalidAnimID) {
+    SentryGunPayloadLocal::Report(__LINE__, "(uAnimID != BaseMesh::kInvalidAnim) && \"Invalid Anim Name\"");
+    return;
+  }
+  pMesh->PlayAnimation(iAnim, 0.0f, false, false, 0.0f, 2, 0);
+  pMesh->RestartAnimation(iAnim);
+}
+
+void SentryGunPayload::SwitchAnim(int32_t iOld, int32_t iNew, float fSpeed, bool /*bMode*/, float fTime) {
+  BaseMesh* pMesh = GetPayloadMesh();
+  if (pMesh == nullptr || IsInSimulation()) return;
+  if (iOld != iNew) {
+    if (iOld != -1) pMesh->StopAnimation(iOld);
+    if (iNew == -1) return;
+    pMesh->PlayAnimation(iNew, fSpeed, false, false, fTime < 0.0f ? 0.0f : fTime, 0, 0);
+    pMesh->RestartAnimation(iNew);
+    if (fTime > 0.0f) pMesh->SetAnimationTime(fTime, false, iNew);
+  } else if (iNew != -1) {
+    pMesh->SetAnimationSpeed(fSpeed, iNew);
+    if (fTime >= 0.0f) pMesh->SetAnimationTime(fTime, false, iNew);
+  }
+}
+
+void SentryGunPayload::UpdateAnimations(float /*fLogicalTime*/) {
+  const BaseMesh* pMesh = GetPayloadMesh();
+  if (pMesh == nullptr || pMesh->GetClipLibrary() == nullptr || IsInSimulation()) return;
+  if (m_Sentry.m_State != kSentryState_Booting) {
+    UpdateAimAnim();
+    UpdateAlertAnim();
+  }
+  UpdateStateAnim();
+}
+
+void SentryGunPayload::UpdateAimAnim() {
+  m_Sentry.m_AimAnimPhase = AimPhase(m_Sentry.m_BarrelAngle);
+  BaseMesh* pMesh = GetPayloadMesh();
+  const int32_t iAim = m_aiAnims[kAnim_Aim];
+  if (pMesh == nullptr || iAim == -1 || IsInSimulation()) return;
+  if (!pMesh->IsAnimationPlaying(iAim)) {
+    pMesh->PlayAnimation(iAim, 0.0f, false, false, m_Sentry.m_AimAnimPhase, 2, 0);
+    pMesh->RestartAnimation(iAim);
+  }
+  pMesh->SetAnimationTime(m_Sentry.m_AimAnimPhase, false, iAim);
+}
+
+void SentryGunPayload::UpdateAlertAnim() {
+  BaseMesh* pMesh = GetPayloadMesh();
+  const int32_t iAlert = m_aiAnims[kAnim_Alert];
+  if (pMesh == nullptr || iAlert == -1 || IsInSimulation()) return;
+  const bool bAlert =
+      (m_Sentry.m_State == kSentryState_Locking || m_Sentry.m_State == kSentryState_Firing) && m_Sentry.m_Ammo > 0;
+  if (bAlert) {
+    if (!pMesh->IsAnimationPlaying(iAlert)) {
+      pMesh->PlayAnimation(iAlert, 1.0f, true, false, 0.0f, 0, 0);
+      pMesh->RestartAnimation(iAlert);
+    }
+  } else if (pMesh->IsAnimationPlaying(iAlert)) {
+    pMesh->StopAnimation(iAlert);
+  }
+}
+
+void SentryGunPayload::UpdateStateAnim() {
+  int32_t iNew = m_aiAnims[kAnim_Idle];
+  if (m_Sentry.m_State == kSentryState_Booting)
+    iNew = m_aiAnims[kAnim_Activate];
+  else if (m_Sentry.m_State == kSentryState_Firing || m_Sentry.m_State == kSentryState_OutOfAmmo)
+    iNew = m_aiAnims[kAnim_Firing];
+  SwitchAnim(m_Sentry.m_StateAnim, iNew, 1.0f, false, -1.0f);
+  m_Sentry.m_StateAnim = iNew;
+}
+
+float SentryGunPayload::GraphicalUpdate(float fGraphicalTime) {
+  const float fStep = BasePayload::GraphicalUpdate(fGraphicalTime);
+  if (IsInSimulation()) return fStep;
+  m_Tracers.Update();
+  if (IsInPlay(false, false) && m_bDebug) DrawDebug();
+  return fStep;
+}
+
+void SentryGunPayload::ApplyFootAngle() {
+  // (The mesh's clips are logical state: the feet are posed in the tick
+  // that measured them, never by drawing.)
+  BaseMesh* pMesh = GetPayloadMesh();
+  const int32_t iFoot = m_aiAnims[kAnim_FootAngle];
+  if (m_Sentry.m_Settled != 0 && pMesh != nullptr && iFoot != -1 && !IsInSimulation()) {
+    if (!pMesh->IsAnimationPlaying(iFoot)) {
+      pMesh->PlayAnimation(iFoot, 0.0f, false, false, 0.0f, 2, 0);
+      pMesh->RestartAnimation(iFoot);
+    }
+    pMesh->SetAnimationTime(FootAnimTime(m_Sentry.m_FootAngle), false, iFoot);
+  }
+  m_Sentry.m_Settled = 0;
+}
+
+void SentryGunPayload::SettleOnLand() {
+  constexpr float kHalfPi = SentryGunPayloadLocal::kPi * 0.5f;
+  SentryBlock& s = m_Sentry;
+  s.m_Settled = 1;
+  const LandscapeMan* pLand = LandscapeMan::GetInstance();
+  if (pLand == nullptr) return;
+  const CollisionVec2 legacy = GetLegacyPosition();
+  CollisionVec2 w = LegacyLandscape::LegacyToWorld(legacy.x, legacy.y);
+  const CollisionVec2 box = GetCollisionSize();
+  float afBounds[4];
+  pLand->GetWorldBounds(afBounds);
+  const float fSurface = pLand->FindSurfaceY(w, 25.0f);
+  if (fSurface == afBounds[3]) {
+    const float fSide = pLand->FindSurfaceY({w.x + box.x * 0.5f, w.y}, 25.0f);
+    s.m_FootAngle = fSide != afBounds[3] ? -kHalfPi : kHalfPi;
+    return;
+  }
+  if (w.y > fSurface + 5.0f) w.y = fSurface + 5.0f;
+  const CollisionVec2 at = LegacyLandscape::WorldToLegacy(w.x, w.y);
+  CollisionVec2 sumCount{0.0f, 1.0f};
+  MeasureGroundSlope(at.x, at.y, box.y, sumCount);
+  // The probe's normal: (rise, steps). A zero one has no direction; the
+  // feet keep the angle they had.
+  if (sumCount.x * sumCount.x + sumCount.y * sumCount.y == 0.0f) {
+    SentryGunPayloadLocal::Report(__LINE__, "x * x + y * y != 0.0f");
+    return;
+  }
+  if (sumCount.y == 0.0f) return;
+  s.m_FootAngle = std::atan(sumCount.x / sumCount.y);
+}
+
+bool SentryGunPayload::IsSoundPlaying(int32_t iSound) const {
+  const BaseSound* pSound = GetSound(iSound);
+  return pSound != nullptr && pSound->IsPlaying();
+}
+
+void SentryGunPayload::PlaySound(int32_t iSound) {
+  BaseSound* pSound = GetSound(iSound);
+  if (pSound == nullptr || IsInSimulation()) return;
+  // The loops keep playing: started only when they are not.
+  if ((iSound == kSound_TrackingLoop || iSound == kSound_ServoLoop) && pSound->IsPlaying()) return;
+  const CollisionVec2 w = GetPosition();
+  pSound->PlayAt(XVector2f{w.x, w.y}, 0);
+  if (iSound != kSound_Fire && iSound != kSound_TrackingLoop)
+    MatchFlowLog("SentryGunPayload: gun %u plays %s", GetHandle(), kSoundKeys[iSound]);
+}
+
+void SentryGunPayload::StopSound(int32_t iSound) {
+  BaseSound* pSound = GetSound(iSound);
+  if (pSound != nullptr && !IsInSimulation() && pSound->IsPlaying()) pSound->Stop(1);
+}
+
+void SentryGunPayload::StopAllSounds() {
+  for (int32_t i = 0; i < kNumSounds; ++i) StopSound(i);
+}
+
+bool SentryGunPayload::Collide(PhysicsEntity* pOther, int32_t iDirection) {
+  const bool bResult = BasePayload::Collide(pOther, iDirection);
+  BaseSound* pSound = GetSound(kSound_GunImpact);
+  if (IsInSimulation() || pSound == nullptr) return bResult;
+  const CollisionVec2 v = GetVelocity();
+  const float fSpeed = std::sqrt(v.x * v.x + v.y * v.y);
+  if (fSpeed > kImpactMinSpeed) {
+    pSound->SetParameter("Velocity", std::min(fSpeed / kImpactFullSpeed, 1.0f));
+    const CollisionVec2 w = GetPosition();
+    pSound->PlayAt(XVector2f{w.x, w.y}, 0);
+  }
+  return bResult;
+}
+
+void SentryGunPayload::StartEffect(const char* pszName, int32_t& rHandle, const float* pPoint, const float* pRotation) {
+  if (pPoint == nullptr || pRotation == nullptr) {
+    StartFollowingEffect(pszName, rHandle);
+    return;
+  }
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (IsInSimulation() || pEffects == nullptr) return;
+  if (rHandle == -1 && pszName != nullptr && pszName[0] != '\0') {
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    rHandle = pEffects->CreateParticleEffect(pszName, SentryGunPayloadLocal::kEffectLayer, kWhite);
+  }
+  if (rHandle != -1) pEffects->StartParticleEffectRotated(rHandle, pPoint, pRotation, true);
+}
+
+void SentryGunPayload::ReleaseParticleEffect(int32_t& rHandle) { ReleaseEffectHandle(rHandle); }
+
+void SentryGunPayload::EmitShell() {
+  const SentryBlock& s = m_Sentry;
+  const CollisionVec2 w = GetPosition();
+  const float afAt[2] = {w.x + s.m_AimDir[0] * m_BulletOffset[0], w.y + s.m_AimDir[1] * m_BulletOffset[0] + m_BulletOffset[1]};
+  const float afRotation[3] = {0.0f, 0.0f, (s.m_BarrelAngle - 90.0f) / SentryGunPayloadLocal::kDegrees};
+  StartEffect(m_ShellEffectName.c_str(), m_Sentry.m_ShellEffect, afAt, afRotation);
+}
+
+void SentryGunPayload::AddPendingDamage(int32_t iDamage, int32_t iType) {
+  BasePayload::AddPendingDamage(iDamage, iType);
+  if ((m_Sentry.m_Flags & kFlag_DamageEffect) != 0 || GetMaxHealth() <= 0) return;
+  const int32_t iPending = GetTotalPendingDamage();
+  if (iPending > 0 &&
+      m_DamageHealthFactor >= static_cast<float>(GetHealth() - iPending) / static_cast<float>(GetMaxHealth())) {
+    StartEffect(m_DamageParticle.c_str(), m_Sentry.m_DamageEffect, nullptr, nullptr);
+    m_Sentry.m_Flags |= kFlag_DamageEffect;
+  }
+}
+
+void SentryGunPayload::DropActivity() {
+  if (!HasActivity()) return;
+  SetActivityFlag(false);
+  SetActivityInterest(2);
+  RemoveActivity();
+}
+
+void SentryGunPayload::UpdateInterest() {
+  // (The interest held, not the kind's drop interest.)
+  const int32_t iCurrent = DestructibleEntity::GetActivityInterest();
+  int32_t iInterest = iCurrent;
+  switch (m_Sentry.m_State) {
+    case kSentryState_Booting:
+    case kSentryState_Scanning:
+      iInterest = IsMoving(SentryGunPayloadLocal::kMovingEpsilon) ? 8 : 2;
+      break;
+    case kSentryState_Locking:
+      iInterest = 8;
+      break;
+    case kSentryState_LostTarget:
+      iInterest = 5;
+      break;
+    case kSentryState_Disabled:
+      iInterest = 2;
+      break;
+    default:
+      break;
+  }
+  if (iInterest != iCurrent) SetActivityInterest(iInterest);
+}
+
+void SentryGunPayload::RemoveFromPlay() {
+  BasePayload::RemoveFromPlay();
+  ReleaseParticleEffect(m_Sentry.m_DamageEffect);
+  ReleaseParticleEffect(m_Sentry.m_ShellEffect);
+  StopAllSounds();
+  DropActivity();
+}
+
+void SentryGunPayload::Suspend() {
+  BasePayload::Suspend();
+  DropActivity();
+}
+
+void SentryGunPayload::OnRemoved() {
+  BasePayload::OnRemoved();
+  for (BaseSound*& pSound : m_apSounds) pSound = nullptr;
+}
+
+void SentryGunPayload::GetDebugColour(float afOut[4]) const {
+  uint32_t uArgb = 0xFFE0E0E0u;
+  if (m_Sentry.m_Team >= 0 && m_Sentry.m_Team < 6 && MatchSpec::IsAlive())
+    uArgb = ::GetTeamColour(MatchSpec::GetTeamColourIndex(static_cast<uint32_t>(m_Sentry.m_Team)));
+  afOut[0] = static_cast<float>((uArgb >> 16) & 0xFF) / 255.0f;
+  afOut[1] = static_cast<float>((uArgb >> 8) & 0xFF) / 255.0f;
+  afOut[2] = static_cast<float>(uArgb & 0xFF) / 255.0f;
+  afOut[3] = 1.0f;
+}
+
+void SentryGunPayload::DrawDebugLine(const float afFrom[3], const float afTo[3], float fWidth, const float afColour[4]) {
+  GadgetDebugDraw::Line(GadgetDebugDraw::kDebugLayer, afFrom, afTo, fWidth, afColour);
+  ++m_iDebugLines;
+}
+
+void SentryGunPayload::DrawDebug() {
+  m_iDebugLines = 0;
+  float afColour[4];
+  GetDebugColour(afColour);
+  const CollisionVec2 m = GetMuzzle();
+  const float afMuzzle[3] = {m.x, m.y, 0.0f};
+  const float afAim[3] = {m.x + m_Sentry.m_AimDir[0] * m_ArmedRadius, m.y + m_Sentry.m_AimDir[1] * m_ArmedRadius, 0.0f};
+  DrawDebugLine(afMuzzle, afAim, 2.0f, afColour);
+  if (m_ConeOfSight < 360.0f) {
+    for (const float fSide : {-0.5f, 0.5f}) {
+      const float a = (m_Sentry.m_BarrelAngle + fSide * m_ConeOfSight) / SentryGunPayloadLocal::kDegrees;
+      const float afEnd[3] = {m.x + std::cos(a) * m_ArmedRadius, m.y + std::sin(a) * m_ArmedRadius, 0.0f};
+      DrawDebugLine(afMuzzle, afEnd, 1.0f, afColour);
+    }
+  } else {
+    GadgetDebugDraw::Circle(GadgetDebugDraw::kDebugLayer, m.x, m.y, 0.0f, m_ArmedRadius, kDebugCircleSegments, 1.0f,
+                            afColour);
+    m_iDebugLines += kDebugCircleSegments;
+  }
+}
+
 PAYLOAD_KIND_DATA_DEFINE(SentryGunPayload, m_Sentry)
+
+// --- the KX7 ---
+
+void KX7SentryGunPayload::Initialize() {
+  SentryGunPayload::Initialize();
+  const QebScript::Datum* pDatum = GetTweakDatum();
+  if (pDatum == nullptr) return;
+  XString strKind;
+  if (GetTextParam("AlternatePayload", strKind)) m_Alt.m_Kind = PayloadEnum::FindPayloadID(strKind.c_str());
+  if (m_Alt.m_Kind >= PayloadMan::kPayload_Max) {
+    SentryGunPayloadLocal::Report(__LINE__, "AlternatePayload names no payload kind");
+    m_Alt.m_Kind = -1;
+  }
+  GetNumberParam("AlternatePayloadRateOfFire", m_Alt.m_Period);
+  GetNumberParam("AlternatePayloadPower", m_Alt.m_Power);
+  GetNumberParam("Gadget.DropRadialOffset.y", m_Alt.m_DropOffsetY);
+  GetNumberParam("Gadget.AlternateDropRadialOffset.x", m_Alt.m_AlternateOffset[0]);
+  GetNumberParam("Gadget.AlternateDropRadialOffset.y", m_Alt.m_AlternateOffset[1]);
+}
+
+void KX7SentryGunPayload::SetState(float fTime, int32_t iState) {
+  SentryGunPayload::SetState(fTime, iState);
+  if (iState == kSentryState_Firing) m_KX7.m_AlternateTimer = m_Alt.m_Period;
+}
+
+CollisionVec2 KX7SentryGunPayload::GetAlternateLaunchPoint() {
+  const SentryBlock& s = GetSentryBlock();
+  const float fSide = s.m_AimDir[0] >= 0.0f ? 90.0f : -90.0f;
+  const CollisionVec2 w = GetPosition();
+  const CollisionVec2 origin{w.x, w.y + m_Alt.m_DropOffsetY};
+  const float a = (s.m_BarrelAngle + fSide) / SentryGunPayloadLocal::kDegrees;
+  return {origin.x + std::cos(a) * m_Alt.m_AlternateOffset[1] + s.m_AimDir[0] * m_Alt.m_AlternateOffset[0],
+          origin.y + std::sin(a) * m_Alt.m_AlternateOffset[1] + s.m_AimDir[1] * m_Alt.m_AlternateOffset[0]};
+}
+
+float KX7SentryGunPayload::LogicUpdate(float fLogicalTime) {
+  const float fStep = SentryGunPayload::LogicUpdate(fLogicalTime);
+  if (!IsInPlay(false, false)) return fStep;
+  DecrementTimer(m_KX7.m_AlternateTimer);
+  if (GetSentryBlock().m_State != kSentryState_Firing || m_KX7.m_AlternateTimer != 0.0f) return fStep;
+  m_KX7.m_AlternateTimer = m_Alt.m_Period;
+  PayloadMan* pMan = PayloadMan::GetInstance();
+  if (pMan == nullptr || m_Alt.m_Kind <= 0) return fStep;
+  const CollisionVec2 at = GetAlternateLaunchPoint();
+  const CollisionVec2 legacy = LegacyLandscape::WorldToLegacy(at.x, at.y);
+  const SentryBlock& s = GetSentryBlock();
+  const float afPosVel[4] = {legacy.x, legacy.y, s.m_AimDir[0] * m_Alt.m_Power, -s.m_AimDir[1] * m_Alt.m_Power};
+  PayloadDrop drop(m_Alt.m_Kind, afPosVel, GetSimulationID());
+  drop.m_Chained = 1;
+  drop.m_OwnerZarn = GetOwnerZarnIndex();
+  drop.m_OwnerTeam = GetOwnerTeam();
+  drop.m_Launcher = GetCollisionID(0);
+  drop.m_SpawnTime = fLogicalTime;
+  pMan->SpawnPayload(drop);
+  ++m_uLaunches;
+  if (!IsInSimulation())
+    MatchFlowLog("KX7SentryGunPayload: gun %u launches %s from (%.0f, %.0f)", GetHandle(),
+                 PayloadEnum::GetPayloadName(m_Alt.m_Kind), static_cast<double>(at.x), static_cast<double>(at.y));
+  return fStep;
+}
+
+void KX7SentryGunPayload::DrawDebug() {
+  SentryGunPayload::DrawDebug();
+  float afColour[4];
+  GetDebugColour(afColour);
+  const CollisionVec2 at = GetAlternateLaunchPoint();
+  GadgetDebugDraw::Circle(GadgetDebugDraw::kDebugLayer, at.x, at.y, 0.0f, kDebugRadius, kDebugCircleSegments, 1.0f,
+                          afColour);
+  m_iDebugLines += kDebugCircleSegments;
+}
+
+bool KX7SentryGunPayload::IsValidBlock(const uint8_t* pBlock) {
+  KX7Block b;
+  std::memcpy(&b, pBlock, sizeof(b));
+  return std::isfinite(b.m_AlternateTimer);
+}
+
+PAYLOAD_KIND_DATA_DEFINE_ON(KX7SentryGunPayload, SentryGunPayload, m_KX7)

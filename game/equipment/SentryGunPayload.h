@@ -10,6 +10,12 @@
 // The AI asks it whether a point is covered (CanShootPoint) and, without a
 // gun, whether a gun set down at a point would hit a creature (CanHitFrom).
 //
+// Its look: the activation, idle, firing, barrel-aim, alert, team-colour
+// and foot-angle clips of its mesh, eleven sounds, the damage and shell
+// effects, bullet tracers, a camera interest that follows its state and,
+// with "LandscapeObjectDebug", a debug view of its sight. None of it runs in
+// an AI simulation.
+//
 // Its 128-byte logical block goes into the snapshot in front of the base
 // payload's.
 #pragma once
@@ -17,7 +23,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/effects/BulletTracers.h"
 #include "game/equipment/BasePayload.h"
+#include "qeb/xbase/XString.h"
+
+class BaseSound;
 
 class SentryGunPayload : public BasePayload {
   QEB_DECLARE_CLASS_RECORD(SentryGunPayload, XEntityClass)
@@ -47,6 +57,31 @@ class SentryGunPayload : public BasePayload {
   static constexpr uint8_t kFlag_TargetingEnabled = 1u << 0;
   static constexpr uint8_t kFlag_Spare = 1u << 1;
   static constexpr uint8_t kFlag_DamageEffect = 1u << 2;
+  // Clip limits of the feet: 50 degrees either way.
+  static constexpr float kMaxFootAngle = 0.87266463f;
+  // The gun's own impact sound starts above this speed and is full at the
+  // second.
+  static constexpr float kImpactMinSpeed = 0.1f;
+  static constexpr float kImpactFullSpeed = 20.0f;
+  static constexpr int32_t kDebugCircleSegments = 32;
+
+  enum Sound : int32_t {
+    kSound_TrackingLoop = 0,
+    kSound_StartFiring,
+    kSound_StopFiring,
+    kSound_ServoLoop,
+    kSound_ServoRelease,
+    kSound_GunImpact,
+    kSound_Fire,
+    kSound_FireEmpty,
+    kSound_ImpactLandscape,
+    kSound_ImpactVehicle,
+    kSound_ImpactWater,
+    kNumSounds
+  };
+  // The tweak keys of the sounds, in Sound order.
+  static const char* const kSoundKeys[kNumSounds];
+  enum Anim : int32_t { kAnim_Activate = 0, kAnim_Idle, kAnim_Aim, kAnim_Firing, kAnim_Alert, kAnim_FootAngle, kNumAnims };
 
   struct SentryBlock {
     uint32_t m_Reserved[4];
@@ -87,6 +122,9 @@ class SentryGunPayload : public BasePayload {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void Suspend() override;
+  void OnRemoved() override;
   // The pools' sentries are written while they wait, put in play or not
   // (the per-tick checksums' check found it): read every tick.
   bool KeepsDataWhileResting() const override { return false; }
@@ -98,6 +136,9 @@ class SentryGunPayload : public BasePayload {
 
   float GetDeathDelay() override { return m_ExplodeDelay; }
   bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override;
+  bool Collide(PhysicsEntity* pOther, int32_t iDirection) override;
+  void RemoveFromPlay() override;
+  void AddPendingDamage(int32_t iDamage, int32_t iType) override;
   int32_t GetEquipID() override { return 9; }
   void Drop(const PayloadDrop& drop) override;
   uint32_t GetDropCollisionTypes() override { return kCollisionTypes; }
@@ -111,11 +152,57 @@ class SentryGunPayload : public BasePayload {
   bool CheckCreatureTarget(int32_t iZarn, bool bMustHaveMoved);
   bool CheckDroneTarget(int32_t iIndex, bool bMustMove);
   CollisionVec2 GetCreatureAimPoint(int32_t iZarn) const;
+  // The drone's world position with half its collision height added.
+  CollisionVec2 GetDroneAimPoint(int32_t iIndex);
   void FireBullet();
   void ClearTarget();
   void SnapSweepRange();
-  void SetTeam(int32_t iTeam) { m_Sentry.m_Team = iTeam; }
+  // Stores the team and, for a team with a mesh, plays its colour clip
+  // ("Team1" .. "Team6" by the team's colour index).
+  void SetTeam(int32_t iTeam);
   float GetArmedRadius() const { return m_ArmedRadius; }
+
+  // --- presentation (nothing in an AI simulation) ---
+  virtual void UpdateAnimations(float fLogicalTime);
+  virtual void UpdateAimAnim();
+  virtual void UpdateAlertAnim();
+  virtual void UpdateStateAnim();
+  // Stops the old clip and starts the new one (at time 0 for a negative
+  // time) when they differ; else only the speed and, for a time of 0 or
+  // more, the time.
+  void SwitchAnim(int32_t iOld, int32_t iNew, float fSpeed, bool bMode, float fTime);
+  // The mesh's clip of that name, -1 when it has none; asked of a mesh that
+  // is not ready it reports and answers -1.
+  int32_t GetAnimID(const char* pszName);
+  // The aim clip's time for a barrel angle: the angle wrapped into 0..360,
+  // over 360, times 2.
+  static float AimPhase(float fBarrelDegrees);
+  // The foot clip's time for a foot angle in radians (clamped to 50
+  // degrees either way).
+  static float FootAnimTime(float fFootAngle);
+  // Measures the ground slope under the gun into the foot angle.
+  void SettleOnLand();
+  // A measured foot angle poses the foot clip (then settled is cleared).
+  void ApplyFootAngle();
+  void PlaySound(int32_t iSound);
+  void StopSound(int32_t iSound);
+  void StopAllSounds();
+  bool IsSoundPlaying(int32_t iSound) const;
+  BaseSound* GetSound(int32_t iSound) const { return iSound >= 0 && iSound < kNumSounds ? m_apSounds[iSound] : nullptr; }
+  // Creates the named effect into the handle when it has none; with a
+  // point and rotation starts it there turned, else at the gun, following.
+  void StartEffect(const char* pszName, int32_t& rHandle, const float* pPoint, const float* pRotation);
+  void ReleaseParticleEffect(int32_t& rHandle);
+  void EmitShell();
+  virtual void DrawDebug();
+  void UpdateInterest();
+  void DropActivity();
+  int32_t GetAnimIDOf(int32_t iAnim) const { return iAnim >= 0 && iAnim < kNumAnims ? m_aiAnims[iAnim] : -1; }
+  const BulletTracers& GetTracers() const { return m_Tracers; }
+  bool IsDebugView() const { return m_bDebug; }
+  void SetDebugView(bool bOn) { m_bDebug = bOn; }
+  // Debug lines drawn by the last DrawDebug (for tests).
+  int32_t GetDebugLineCount() const { return m_iDebugLines; }
 
   // For the AI: whether this gun would shoot at a creature of the alliance
   // standing at the world point (a crate with the given collision id does
@@ -174,7 +261,21 @@ class SentryGunPayload : public BasePayload {
   float m_BulletOffset[2] = {0.0f, 0.0f};
   uint32_t m_NumEmptyShots = 0;
   const QebScript::Datum* m_pBulletExplosion = nullptr;  // owned by the equipment data
+  float m_DamageHealthFactor = 0.0f;
+  XString m_DamageParticle, m_ShellEffectName;
+  XString m_AnimNames[kNumAnims];
+  int32_t m_aiAnims[kNumAnims] = {-1, -1, -1, -1, -1, -1};
+  BaseSound* m_apSounds[kNumSounds] = {};  // children of the gun
+  BulletTracers m_Tracers;
+  bool m_bDebug = false;
+  int32_t m_iDebugLines = 0;
   SentryBlock m_Sentry;
+
+  // The sound of a bullet's impact for what it hit (-1 none).
+  static int32_t ImpactSoundFor(bool bLand, const PhysicsEntity* pHit);
+  void LookUpAnims();
+  void DrawDebugLine(const float afFrom[3], const float afTo[3], float fWidth, const float afColour[4]);
+  void GetDebugColour(float afOut[4]) const;
 };
 
 // The light sentry gun: the same gun with the data of its own equipment.
@@ -183,6 +284,58 @@ class SentryGunLitePayload : public SentryGunPayload {
 
  public:
   int32_t GetEquipID() override { return 91; }
+};
+
+// The mini gun: a sentry gun with a class record of its own and no payload
+// kind of its own; behaviour and data as the sentry gun's.
+class SentryMiniGunPayload : public SentryGunPayload {
+  QEB_DECLARE_CLASS_RECORD(SentryMiniGunPayload, XEntityClass)
+};
+
+// The KX7 sentry gun: while it fires it also launches an alternate payload
+// ("AlternatePayload") every "AlternatePayloadRateOfFire" seconds from
+// beside the barrel. Its 4-byte block (the alternate timer) goes into the
+// snapshot in front of the sentry's.
+class KX7SentryGunPayload : public SentryGunPayload {
+  QEB_DECLARE_CLASS_RECORD(KX7SentryGunPayload, XEntityClass)
+
+ public:
+  static constexpr float kDebugRadius = 5.0f;
+  struct KX7Block {
+    float m_AlternateTimer;
+  };
+  static constexpr uint32_t kOwnDataSize = 4;
+
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  void SetState(float fTime, int32_t iState) override;
+  void DrawDebug() override;
+  int32_t GetEquipID() override { return 99; }
+  void RegisterLogicalRanges() override;
+  TASK_DECLARE_LOGICAL_DATA()
+  // A finite timer.
+  static bool IsValidBlock(const uint8_t* pBlock);
+
+  // Where the alternate payload leaves: beside the barrel on its upper side
+  // (world coordinates).
+  virtual CollisionVec2 GetAlternateLaunchPoint();
+
+  struct AlternateTuning {
+    int32_t m_Kind = -1;
+    float m_Period = 999.0f;
+    float m_Power = 0.0f;
+    float m_DropOffsetY = 0.0f;
+    float m_AlternateOffset[2] = {0.0f, 0.0f};
+  };
+  void SetAlternateTuning(const AlternateTuning& t) { m_Alt = t; }
+  const AlternateTuning& GetAlternateTuning() const { return m_Alt; }
+  const KX7Block& GetKX7Block() const { return m_KX7; }
+  uint32_t GetAlternateLaunches() const { return m_uLaunches; }
+
+ private:
+  AlternateTuning m_Alt;
+  KX7Block m_KX7{0.0f};
+  uint32_t m_uLaunches = 0;  // not logical: for the log and tests
 };
 
 static_assert(sizeof(SentryGunPayload::SentryBlock) == SentryGunPayload::kOwnDataSize);

@@ -2,8 +2,8 @@
 // clouds, flames, the holy hand grenade, sticky grenade, dynamite, the
 // carpet bomb, the pass-through bullet, the electromagnets, the super
 // banana bomb and fragment, the homing missile and clustile, the level's
-// targets, the presents, the bunker busters, the phone batteries and the
-// shock bolt) come from replays and peers: the first byte picks the kind, the
+// targets, the presents, the bunker busters, the phone batteries, the
+// shock bolt and the KX7 sentry gun) come from replays and peers: the first byte picks the kind, the
 // rest overwrite its block. Any bytes must be refused whole or leave
 // flags, interests, delays, timers and radii that its logic can use without
 // wrapping, waiting for ever or leaving its tables.
@@ -86,6 +86,9 @@ const Kind kKinds[] = {
     // The bolt's host id, then the battery's block, then the missile's.
     {PayloadEnum::kPayload_ElectricSheepBolt, &ElectricSheepBoltPayload::IsValidBlock,
      ElectricSheepBoltPayload::kOwnDataSize + DodgyPhoneBatteryPayload::kOwnDataSize, true},
+    // The KX7's alternate timer, then the sentry's block.
+    {PayloadEnum::kPayload_KX7SentryGun, &KX7SentryGunPayload::IsValidBlock,
+     KX7SentryGunPayload::kOwnDataSize + SentryGunPayload::kOwnDataSize, false},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal
@@ -127,6 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       std::abort();
     for (const int32_t iID : b.m_TargetID)
       if (iID < -1) std::abort();
+  } else if (iKind == PayloadEnum::kPayload_KX7SentryGun) {
+    // The sentry's block behind the timer holds too, and the timer is a
+    // number the countdown can reach 0 from.
+    if (!SentryGunPayload::IsValidBlock(now.data() + KX7SentryGunPayload::kOwnDataSize)) std::abort();
+    if (!std::isfinite(static_cast<KX7SentryGunPayload*>(pPayload)->GetKX7Block().m_AlternateTimer)) std::abort();
   } else if (iKind == PayloadEnum::kPayload_SuperBananaBomb ||
              iKind == PayloadEnum::kPayload_SuperBananaFragment) {
     // It listens on its own link only.

@@ -281,12 +281,13 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   EXPECT_EQ(pScripts->GetDebugTextTarget(), GameEventDebugText::GetInstance());
   // The world's collision masks come through the resource manager, the
   // physics manager is whole (the shot simulations keep physics of their
-  // own) and so is the mesh entity: none names a least form.
+  // own), and so are the mesh entity and the payload kinds (every kind has
+  // its class, its art and its sounds): none names a least form.
   EXPECT_FALSE(Logged("PhysicsMan: least form"));
   EXPECT_FALSE(Logged("CollisionMasks: least form"));
   EXPECT_FALSE(Logged("BaseMesh: least form"));
   EXPECT_TRUE(Logged("WS_DestructionManager: least form"));
-  EXPECT_TRUE(Logged("PayloadMan: least form"));
+  EXPECT_FALSE(Logged("PayloadMan: least form"));
   EXPECT_TRUE(Logged("ZarnHUDMan: least form"));
   // Random vehicles and static guns are placed by the landscape manager's
   // search, which is whole, and so is the creature placer (it hides the

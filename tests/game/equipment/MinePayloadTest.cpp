@@ -64,7 +64,6 @@ TEST_F(MinePayloadTest, TheKindsHaveTheirClassesAndReadTheirEquipmentData) {
   EXPECT_EQ(pTank->GetMaskId(), 31);
   EXPECT_TRUE(PayloadMan::IsKindBuilt(PayloadEnum::kPayload_Mine));
   EXPECT_TRUE(PayloadMan::IsKindBuilt(PayloadEnum::kPayload_TankMine));
-  EXPECT_FALSE(PayloadMan::IsKindBuilt(PayloadEnum::kPayload_KX7SentryGun));
   EXPECT_FALSE(m_pWorld->Reported("XSUCCEEDED"));
 }
 

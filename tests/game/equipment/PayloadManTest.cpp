@@ -14,6 +14,7 @@
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/equipment/SentryGunPayload.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
@@ -95,7 +96,6 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
   const Case kCases[] = {
       {14, "payload kind kPayload_Skunk has no pool"},
       {82, "Enum != kPayload_Max"},
-      {62, "payload kind kPayload_KX7SentryGun is not built yet"},
   };
   for (const Case& c : kCases) {
     PayloadDrop drop(c.iKind, afPosVel, -1);
@@ -105,32 +105,16 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
     EXPECT_TRUE(Reported(c.pszReport)) << c.pszReport;
   }
   // The earlier names take the same road; nothing entered play.
-  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(62, 0.0f, 0.0f, -1)), 0u);
+  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(14, 0.0f, 0.0f, -1)), 0u);
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 0u);
   EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
   EXPECT_FALSE(m_pMan->IsHandleInPlay(62 * 256));
 }
 
-TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
-  // Each kind without a class, with the words of the start-up line that
-  // name its family; every other kind with a pool has its class.
-  struct Missing {
-    int32_t iKind;
-    const char* pszFamily;
-  };
-  const Missing kMissing[] = {
-      {62, "KX7 sentry gun"},
-  };
-  const std::string strLine = PayloadMan::kLeastFormLine;
+TEST(PayloadManKindsTest, EveryKindWithAPoolHasItsClass) {
   for (int32_t iKind = 1; iKind < PayloadMan::kPayload_Max; ++iKind) {
-    const Missing* pMissing = nullptr;
-    for (const Missing& m : kMissing) {
-      if (m.iKind == iKind) pMissing = &m;
-    }
-    EXPECT_EQ(PayloadMan::IsKindBuilt(iKind), pMissing == nullptr) << PayloadEnum::GetPayloadName(iKind);
-    if (pMissing != nullptr) {
-      EXPECT_NE(strLine.find(pMissing->pszFamily), std::string::npos) << pMissing->pszFamily;
-    }
+    if (PayloadMan::GetPoolSpec(iKind).m_Count == 0) continue;
+    EXPECT_TRUE(PayloadMan::IsKindBuilt(iKind)) << PayloadEnum::GetPayloadName(iKind);
   }
 }
 
@@ -373,10 +357,10 @@ TEST_F(PayloadManTest, EveryDropMixesTheRoundsWordIntoItsRandomDrawCounter) {
 }
 
 TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
-  BasePayload* p = m_pMan->GetFirstOfKind(62);  // a kind without a class: a bare base payload
+  BasePayload* p = m_pMan->GetFirstOfKind(62);
   EXPECT_EQ(p->GetTimeSinceDrop(), -1.0f);
   EXPECT_TRUE(Reported("GetTimeSinceDrop - Invalid drop time"));
-  EXPECT_EQ(p->GetEquipID(), 35);  // the base answers Nothing
+  EXPECT_EQ(BasePayload().GetEquipID(), 35);  // the base answers Nothing
   DropAt(p, 2.0f);
   EXPECT_EQ(p->GetTimeSinceDrop(), 0.0f);
   EXPECT_EQ(p->GetDropTime(), 2.0f);
@@ -385,7 +369,9 @@ TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
   std::vector<uint8_t> block(p->GetDataSize());
   p->SaveData(block.data());
   const uint32_t uOther = 62 * 256 + 1;
-  std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_Handle), &uOther, 4);
+  // The base block follows the KX7's and the sentry's own.
+  const size_t uBase = KX7SentryGunPayload::kOwnDataSize + SentryGunPayload::kOwnDataSize;
+  std::memcpy(block.data() + uBase + offsetof(BasePayload::LogicalBlock, m_Handle), &uOther, 4);
   m_Asserts.Clear();
   p->RestoreData(block.data());
   EXPECT_TRUE(Reported("restored BasePayload block refused"));

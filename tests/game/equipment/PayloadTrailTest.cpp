@@ -18,7 +18,11 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/GrenadePayload.h"
 #include "game/equipment/MinePayload.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/equipment/SentryGunPayload.h"
+#include "game/audio/BaseSound.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/Trackable.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -321,6 +325,103 @@ TEST(PayloadTrailRuns, TwoRunsWithOtherTrackableHandlesSaveTheSameBlocksAndARest
     world.m_pTaskMan->SaveSnapshot(s.data(), static_cast<uint32_t>(s.size()));
     ASSERT_EQ(s, first[t]) << "tick " << t << " after the restore";
   }
+}
+
+// A magnet's look by mode: the mode's effect follows it from the drop, its
+// sound plays, its mesh and colour are the mode's; expiry and removal
+// release every effect and stop the sound.
+TEST(MagnetLookTest, TheModesEffectMeshColourAndSoundFollowTheDropAndGoAtExpiryAndRemoval) {
+  payload_test_world::RegisterSoundClass();
+  PayloadTrailWorld world;
+  struct Case {
+    bool bAttract;
+    const char* pszMesh;
+    const char* pszEffect;
+  };
+  const Case kCases[] = {{true, "IO_Electromagnet_01", "Electromagnet_Attract"},
+                         {false, "IO_Electromagnet_Repel_01", "Electromagnet_Repel"},
+                         {true, "IO_Electromagnet_01", "Electromagnet_Attract"}};
+  ElectromagnetPayload* pFirst = nullptr;
+  for (const Case& c : kCases) {
+    const float afPosVel[4] = {100.0f, 30.0f, 0.0f, 0.0f};
+    PayloadDrop drop(PayloadEnum::kPayload_Electromagnet, afPosVel, -1);
+    drop.m_MagnetByte1 = c.bAttract ? 1 : 0;
+    auto* p = static_cast<ElectromagnetPayload*>(world.SpawnDrop(drop));
+    ASSERT_NE(p, nullptr);
+    // The pool has one magnet: each drop takes the same one again.
+    if (pFirst == nullptr) pFirst = p;
+    EXPECT_EQ(p, pFirst);
+    const ElectromagnetPayload::MagnetBlock& b = p->GetMagnetBlock();
+    const int32_t h = c.bAttract ? b.m_AttractEffect : b.m_RepelEffect;
+    ASSERT_NE(h, -1) << c.pszEffect;
+    EXPECT_EQ(c.bAttract ? b.m_RepelEffect : b.m_AttractEffect, -1);
+    EXPECT_EQ(std::string(world.Trail(h).m_Name), c.pszEffect);
+    EXPECT_EQ(world.m_pEffects->GetLogicalBlock().m_FollowInfo[h].m_Source, EffectsMan::kFollowSource_Payload);
+    ASSERT_NE(p->GetPayloadMesh(), nullptr);
+    EXPECT_STREQ(p->GetPayloadMesh()->GetLogicalData().m_Resource, c.pszMesh);
+    float afColour[4];
+    p->GetModeColour(afColour);
+    EXPECT_FLOAT_EQ(p->GetPayloadMesh()->GetLogicalData().m_Colour[2], afColour[2]);
+    BaseSound* pSound = c.bAttract ? p->GetAttractSound() : p->GetRepelSound();
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_TRUE(pSound->IsPlaying());
+    // The damage effect once per drop.
+    p->AddPendingDamage(p->GetMaxHealth() - 1, 0);
+    const int32_t hDamage = b.m_DamageEffect;
+    EXPECT_NE(hDamage, -1);
+    p->AddPendingDamage(1, 0);
+    EXPECT_EQ(b.m_DamageEffect, hDamage);
+    p->ClearPendingDamage();
+    if (c.bAttract) {
+      p->RemoveFromPlay();
+    } else {
+      // Quiet at the turn its span ends (no turns played: at once with 0).
+      ElectromagnetPayload::Tuning t = p->GetTuning();
+      p->OnTurnStart();
+      EXPECT_EQ(p->IsActive(), t.m_TurnLifeSpan != 0);
+      if (p->IsActive()) {
+        p->RemoveFromPlay();
+      }
+    }
+    EXPECT_EQ(b.m_AttractEffect, -1);
+    EXPECT_EQ(b.m_RepelEffect, -1);
+    EXPECT_EQ(b.m_DamageEffect, -1);
+    world.Tick();
+    EXPECT_FALSE(pSound->IsPlaying());
+    if (p->IsInPlay(false, false)) p->RemoveFromPlay();
+    world.Tick();
+  }
+}
+
+TEST(MagnetLookTest, TheDebugViewDrawsTheMaxRangeAndTheMinRangeWhenAttracting) {
+  PayloadTrailWorld world;
+  for (const bool bAttract : {true, false}) {
+    const float afPosVel[4] = {100.0f, 30.0f, 0.0f, 0.0f};
+    PayloadDrop drop(PayloadEnum::kPayload_Electromagnet, afPosVel, -1);
+    drop.m_MagnetByte1 = bAttract ? 1 : 0;
+    auto* p = static_cast<ElectromagnetPayload*>(world.SpawnDrop(drop));
+    ASSERT_NE(p, nullptr);
+    p->SetDebugView(true);
+    p->GraphicalUpdate(0.0f);
+    EXPECT_EQ(p->GetDebugCircleCount(), bAttract ? 2 : 1);
+    p->RemoveFromPlay();
+    world.Tick();
+  }
+}
+
+// A sentry's damage effect follows it, once per drop, and goes with it.
+TEST(SentryLookTest, TheDamageEffectFollowsTheGunAndGoesWhenItLeavesPlay) {
+  PayloadTrailWorld world;
+  auto* p = static_cast<SentryGunPayload*>(world.Spawn(PayloadEnum::kPayload_SentryGun, 100.0f, 30.0f));
+  ASSERT_NE(p, nullptr);
+  p->AddPendingDamage(p->GetMaxHealth(), 0);
+  const int32_t h = p->GetSentryBlock().m_DamageEffect;
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(std::string(world.Trail(h).m_Name), "SentryGun_Damaged");
+  EXPECT_EQ(world.m_pEffects->GetLogicalBlock().m_FollowInfo[h].m_Source, EffectsMan::kFollowSource_Payload);
+  p->ClearPendingDamage();
+  p->RemoveFromPlay();
+  EXPECT_EQ(p->GetSentryBlock().m_DamageEffect, -1);
 }
 
 }  // namespace

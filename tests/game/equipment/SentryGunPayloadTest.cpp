@@ -1,18 +1,27 @@
 // The sentry gun's own block from outside (a save, a replay, a peer): a
 // block with an unknown state, stray flag bits, a sweep direction other
 // than 0 or 1, an angle that is not a number or a target index out of the
-// round's range is refused whole, with a report.
+// round's range is refused whole, with a report. Then the gun's look: its
+// clips' times, its sounds by event, its damage effect once per drop, its
+// camera interest by state, the drones it takes as targets and the KX7's
+// alternate launches.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "PayloadTestWorld.h"
+#include "game/audio/BaseSound.h"
+#include "game/equipment/DronePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/SentryGunPayload.h"
+#include "game/render/BaseMesh.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 
 namespace {
 
@@ -62,6 +71,306 @@ TEST(SentryGunPayloadTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {
   Put<int32_t>(good, offsetof(Block, m_Ammo), 3);
   p->RestoreData(good.data());
   EXPECT_EQ(p->GetSentryBlock().m_Ammo, 3);
+}
+
+TEST(SentryGunClipTimesTest, TheAimAndFootClipsFollowTheirAngles) {
+  struct AimCase {
+    float fDegrees, fPhase;
+  };
+  // A full turn spans two time units; angles wrap into 0..360.
+  const AimCase kAim[] = {{0.0f, 0.0f}, {90.0f, 0.5f}, {180.0f, 1.0f}, {270.0f, 1.5f},
+                          {-90.0f, 1.5f}, {360.0f, 0.0f}, {450.0f, 0.5f}};
+  for (const AimCase& c : kAim) EXPECT_NEAR(SentryGunPayload::AimPhase(c.fDegrees), c.fPhase, 1e-5f) << c.fDegrees;
+  struct FootCase {
+    float fRadians, fTime;
+  };
+  // Level feet sit mid-clip; the clip runs from +50 degrees (0) to -50 (2)
+  // and clamps beyond.
+  const FootCase kFoot[] = {{0.0f, 1.0f},   {0.87266463f, 0.0f}, {-0.87266463f, 2.0f}, {1.5f, 0.0f},
+                            {-1.5f, 2.0f},  {0.43633231f, 0.5f}};
+  for (const FootCase& c : kFoot)
+    EXPECT_NEAR(SentryGunPayload::FootAnimTime(c.fRadians), c.fTime, 1e-5f) << c.fRadians;
+}
+
+class SentryGunLookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    payload_test_world::RegisterSoundClass();
+    m_pWorld = std::make_unique<PayloadTestWorld>();
+  }
+  void TearDown() override {
+    m_Drones.clear();
+    m_pWorld.reset();
+    if (m_pClips != nullptr) m_pClips->Release();
+  }
+  SentryGunPayload* Drop(int32_t iKind = PayloadEnum::kPayload_SentryGun, int32_t iFacing = 1, int32_t iTeam = -1) {
+    const float afPosVel[4] = {100.0f, 30.0f, 0.0f, 0.0f};
+    PayloadDrop drop(iKind, afPosVel, -1);
+    drop.m_Facing = iFacing;
+    drop.m_OwnerTeam = iTeam;
+    return static_cast<SentryGunPayload*>(m_pWorld->SpawnDrop(drop));
+  }
+  // The gun's mesh takes a clip library of these names (one second each)
+  // and the gun is dropped again, which looks its clips up.
+  void GiveClips(SentryGunPayload* p, std::vector<const char*> names, int32_t iFacing = 1, int32_t iTeam = -1) {
+    m_pClips = static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>());
+    for (const char* psz : names) m_pClips->AddClip(XAnimClipInfo{psz, 1.0f}, nullptr);
+    ASSERT_NE(p->GetPayloadMesh(), nullptr);
+    p->GetPayloadMesh()->SetClipLibrary(m_pClips);
+    const float afPosVel[4] = {100.0f, 30.0f, 0.0f, 0.0f};
+    PayloadDrop drop(p->GetPayloadID(), afPosVel, -1);
+    drop.m_Facing = iFacing;
+    drop.m_OwnerTeam = iTeam;
+    p->Drop(drop);
+  }
+  static bool Playing(const SentryGunPayload* p, int32_t iSound) {
+    const BaseSound* pSound = p->GetSound(iSound);
+    return pSound != nullptr && pSound->IsPlaying();
+  }
+  DronePayload* Launch(float x, float y, int32_t iTeam) {
+    QebPtr<DronePayload> p = new DronePayload;
+    m_pWorld->m_pRoot->AddChild(p.Get());
+    if (p->GetPhysicsMan() == nullptr) p->Initialize();
+    const float afPosVel[4] = {x, y, 0.0f, 0.0f};
+    PayloadDrop drop(0, afPosVel, -1);
+    drop.m_OwnerTeam = iTeam;
+    drop.m_SpawnTime = m_pWorld->m_pTaskMan->GetLogicalTime();
+    p->Drop(drop);
+    p->Resume();
+    m_Drones.push_back(p);
+    return p.Get();
+  }
+
+  std::unique_ptr<PayloadTestWorld> m_pWorld;
+  XAnimClipLibrary* m_pClips = nullptr;
+  std::vector<QebPtr<DronePayload>> m_Drones;
+};
+
+TEST_F(SentryGunLookTest, FacingStartsTheAimClipAtTimeZeroOrOneAndTheTeamPlaysItsColour) {
+  const std::vector<const char*> kClips = {"Activate", "Idle", "Aim", "Firing", "Alert",
+                                           "Team1", "Team2", "Team3", "Team4", "Team5", "Team6"};
+  for (const int32_t iFacing : {1, 0}) {
+    SentryGunPayload* p = Drop(PayloadEnum::kPayload_SentryGun, iFacing);
+    ASSERT_NE(p, nullptr);
+    GiveClips(p, kClips, iFacing, 1);
+    const BaseMesh* pMesh = p->GetPayloadMesh();
+    const int32_t iAim = p->GetAnimIDOf(SentryGunPayload::kAnim_Aim);
+    ASSERT_NE(iAim, -1);
+    EXPECT_FLOAT_EQ(pMesh->GetAnimationTime(iAim), iFacing == 1 ? 0.0f : 1.0f) << iFacing;
+    EXPECT_FLOAT_EQ(p->GetSentryBlock().m_AimAnimPhase, iFacing == 1 ? 0.0f : 1.0f);
+    // Team 1's colour index names its clip; it plays held.
+    const uint32_t uColour = MatchSpec::GetTeamColourIndex(1);
+    char szTeam[8];
+    std::snprintf(szTeam, sizeof szTeam, "Team%u", uColour + 1);
+    EXPECT_TRUE(pMesh->IsAnimationPlaying(pMesh->FindDescriptorAnimation(szTeam))) << szTeam;
+    // Booting plays the activation clip as the state clip.
+    EXPECT_EQ(p->GetSentryBlock().m_StateAnim, p->GetAnimIDOf(SentryGunPayload::kAnim_Activate));
+    m_pClips->Release();
+    m_pClips = nullptr;
+    p->RemoveFromPlay();
+  }
+}
+
+TEST_F(SentryGunLookTest, AMeshWithoutTheTeamClipOrNotReadyIsReported) {
+  SentryGunPayload* p = Drop();
+  ASSERT_NE(p, nullptr);
+  // No clips yet: a name asked of the mesh is reported and answers -1.
+  m_pWorld->ClearReports();
+  EXPECT_EQ(p->GetAnimID("Aim"), -1);
+  EXPECT_TRUE(m_pWorld->Reported("BaseVehicle::GetAnimID called before mesh was ready!"));
+  m_pWorld->ClearReports();
+  GiveClips(p, {"Aim", "Idle"}, 1, 0);
+  EXPECT_TRUE(m_pWorld->Reported("(uAnimID != BaseMesh::kInvalidAnim) && \"Invalid Anim Name\""));
+  // The missing clips are skipped: no activation clip, the aim clip still set.
+  EXPECT_EQ(p->GetAnimIDOf(SentryGunPayload::kAnim_Activate), -1);
+  EXPECT_NE(p->GetAnimIDOf(SentryGunPayload::kAnim_Aim), -1);
+}
+
+TEST_F(SentryGunLookTest, SoundsPlayByEventAndLoopsStopWithTheirState) {
+  SentryGunPayload* p = Drop();
+  ASSERT_NE(p, nullptr);
+  for (int32_t i = 0; i < SentryGunPayload::kNumSounds; ++i)
+    EXPECT_NE(p->GetSound(i), nullptr) << SentryGunPayload::kSoundKeys[i];
+  p->SetState(0.0f, SentryGunPayload::kSentryState_Firing);
+  EXPECT_TRUE(Playing(p, SentryGunPayload::kSound_StartFiring));
+  EXPECT_TRUE(Playing(p, SentryGunPayload::kSound_ServoLoop));
+  EXPECT_FALSE(Playing(p, SentryGunPayload::kSound_StopFiring));
+  p->SetState(0.0f, SentryGunPayload::kSentryState_LostTarget);
+  EXPECT_TRUE(Playing(p, SentryGunPayload::kSound_StopFiring));
+  EXPECT_TRUE(Playing(p, SentryGunPayload::kSound_ServoRelease));
+  EXPECT_FALSE(Playing(p, SentryGunPayload::kSound_ServoLoop));
+  // Tracking (a state that aims) keeps its loop playing; the barrel is on
+  // its (absent) target at once, so the gun fires again.
+  p->SetState(0.0f, SentryGunPayload::kSentryState_Locking);
+  m_pWorld->Tick();
+  EXPECT_TRUE(Playing(p, SentryGunPayload::kSound_TrackingLoop));
+  EXPECT_EQ(p->GetSentryBlock().m_State, SentryGunPayload::kSentryState_Firing);
+  EXPECT_TRUE(Playing(p, SentryGunPayload::kSound_ServoLoop));
+  // Disabled stops every loop.
+  p->SetState(0.0f, SentryGunPayload::kSentryState_Disabled);
+  m_pWorld->Tick();
+  for (const int32_t i : {SentryGunPayload::kSound_TrackingLoop, SentryGunPayload::kSound_ServoLoop,
+                          SentryGunPayload::kSound_Fire, SentryGunPayload::kSound_StartFiring})
+    EXPECT_FALSE(Playing(p, i)) << SentryGunPayload::kSoundKeys[i];
+}
+
+TEST_F(SentryGunLookTest, AGunWhoseDataNamesNoSoundsMakesNoSoundObjects) {
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>([] {
+    for (const char* psz : SentryGunPayload::kSoundKeys) PayloadTestWorld::SetTweak(9, psz, "");
+  });
+  SentryGunPayload* p = Drop();
+  ASSERT_NE(p, nullptr);
+  for (int32_t i = 0; i < SentryGunPayload::kNumSounds; ++i) EXPECT_EQ(p->GetSound(i), nullptr);
+  // Every step that would play one skips it.
+  p->SetState(0.0f, SentryGunPayload::kSentryState_Firing);
+  p->SetState(0.0f, SentryGunPayload::kSentryState_LostTarget);
+  m_pWorld->Tick(10);
+  EXPECT_EQ(p->GetSentryBlock().m_State, SentryGunPayload::kSentryState_LostTarget);
+}
+
+TEST_F(SentryGunLookTest, TheDamageEffectStartsOncePerDropAtTheHealthFactor) {
+  SentryGunPayload* p = Drop();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->GetMaxHealth(), 60);  // DamageHealthFactor 0.3: at 18 left or below
+  struct Step {
+    int32_t iDamage;
+    bool bStarted;
+  };
+  const Step kSteps[] = {{20, false}, {21, false}, {1, true}, {5, true}};
+  for (const Step& step : kSteps) {
+    p->AddPendingDamage(step.iDamage, 0);
+    EXPECT_EQ((p->GetSentryBlock().m_Flags & SentryGunPayload::kFlag_DamageEffect) != 0, step.bStarted)
+        << step.iDamage;
+  }
+  const float afPosVel[4] = {100.0f, 30.0f, 0.0f, 0.0f};
+  PayloadDrop drop(PayloadEnum::kPayload_SentryGun, afPosVel, -1);
+  p->Drop(drop);
+  EXPECT_EQ(p->GetSentryBlock().m_Flags & SentryGunPayload::kFlag_DamageEffect, 0);
+}
+
+TEST_F(SentryGunLookTest, TheCameraInterestFollowsTheState) {
+  SentryGunPayload* p = Drop();
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    int32_t iState, iInterest;
+  };
+  // The gun lies still; firing and out of ammunition keep what they had.
+  const Case kCases[] = {{SentryGunPayload::kSentryState_Scanning, 2},  {SentryGunPayload::kSentryState_Locking, 8},
+                         {SentryGunPayload::kSentryState_LostTarget, 5}, {SentryGunPayload::kSentryState_OutOfAmmo, 5},
+                         {SentryGunPayload::kSentryState_Disabled, 2}};
+  for (const Case& c : kCases) {
+    p->SetState(0.0f, c.iState);
+    p->UpdateInterest();
+    EXPECT_EQ(p->DestructibleEntity::GetActivityInterest(), c.iInterest) << c.iState;
+  }
+}
+
+TEST_F(SentryGunLookTest, AMovingEnemyDroneInSightIsATargetAndAStillOneIsNot) {
+  // Two teams, each its own alliance; the gun is team 0's, the drone team 1's.
+  MatchSpec::SetNumTeams(2);
+  MatchSpec::SetNumAlliances(2);
+  for (uint32_t a = 0; a < 2; ++a) {
+    MatchSpec::SetNumAllianceTeams(a, 1);
+    MatchSpec::SetAllianceTeam(a, 0, a);
+  }
+  SentryGunPayload* p = Drop(PayloadEnum::kPayload_SentryGun, 1, 0);
+  ASSERT_NE(p, nullptr);
+  DronePayload* pDrone = Launch(200.0f, 30.0f, 1);
+  ASSERT_NE(p->GetPhysicsMan(), nullptr);
+  ASSERT_EQ(p->GetPhysicsMan()->GetTypeListCount(TaskType_Drone), 1u);
+  struct Case {
+    const char* pszWhat;
+    float vx;
+    bool bMustMove, bTarget;
+  };
+  const Case kCases[] = {
+      {"standing still, looked for", 0.0f, true, false},
+      {"moving, looked for", 2.0f, true, true},
+      {"standing still, already locked", 0.0f, false, true},
+  };
+  for (const Case& c : kCases) {
+    pDrone->SetVelocityXY(c.vx, 0.0f);
+    p->ClearTarget();
+    EXPECT_EQ(p->CheckDroneTarget(0, c.bMustMove), c.bTarget) << c.pszWhat;
+    EXPECT_EQ(p->GetSentryBlock().m_TargetDrone, c.bTarget ? 0 : -1) << c.pszWhat;
+  }
+  // The aim point: the drone's position with half its height added.
+  const CollisionVec2 at = p->GetDroneAimPoint(0);
+  EXPECT_FLOAT_EQ(at.x, pDrone->GetPosition().x);
+  EXPECT_FLOAT_EQ(at.y, pDrone->GetPosition().y + pDrone->GetCollisionSize().y * 0.5f);
+  // A drone of the gun's own alliance is never a target.
+  pDrone->SetVelocityXY(2.0f, 0.0f);
+  p->SetTeam(1);
+  p->ClearTarget();
+  EXPECT_FALSE(p->CheckDroneTarget(0, true));
+  p->SetTeam(0);
+  // An entry out of the list, and an entity of the list that is no drone.
+  EXPECT_FALSE(p->CheckDroneTarget(1, false));
+  m_pWorld->AddEntity(TaskType_Drone, 220.0f, 30.0f);
+  EXPECT_FALSE(p->CheckDroneTarget(1, false));
+}
+
+TEST_F(SentryGunLookTest, TheKX7LaunchesOnePeriodAfterFiringStartsThenEveryPeriod) {
+  auto* p = static_cast<KX7SentryGunPayload*>(Drop(PayloadEnum::kPayload_KX7SentryGun));
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->GetClass()->IsKindOf(&KX7SentryGunPayload::c_class));
+  EXPECT_EQ(p->GetEquipID(), 99);
+  KX7SentryGunPayload::AlternateTuning t = p->GetAlternateTuning();
+  EXPECT_EQ(t.m_Kind, PayloadEnum::kPayload_KX7Bazooka);  // its data's
+  t.m_Period = 0.5f;
+  p->SetAlternateTuning(t);
+  p->OnTurnStart();
+  p->SetState(0.0f, SentryGunPayload::kSentryState_Firing);
+  EXPECT_FLOAT_EQ(p->GetKX7Block().m_AlternateTimer, 0.5f);
+  std::vector<int> launchTicks;
+  for (int i = 1; i <= 90 && p->GetSentryBlock().m_State == SentryGunPayload::kSentryState_Firing; ++i) {
+    const uint32_t uBefore = p->GetAlternateLaunches();
+    m_pWorld->Tick();
+    if (p->GetAlternateLaunches() != uBefore) launchTicks.push_back(i);
+  }
+  ASSERT_GE(launchTicks.size(), 2u);
+  EXPECT_EQ(launchTicks[0], 30);
+  EXPECT_EQ(launchTicks[1], 60);
+}
+
+TEST_F(SentryGunLookTest, TheKX7LaunchPointMovesToTheOtherSideOfTheBarrelWhenAimingLeft) {
+  for (const int32_t iFacing : {1, 0}) {
+    auto* p = static_cast<KX7SentryGunPayload*>(Drop(PayloadEnum::kPayload_KX7SentryGun, iFacing));
+    ASSERT_NE(p, nullptr);
+    KX7SentryGunPayload::AlternateTuning t = p->GetAlternateTuning();
+    t.m_DropOffsetY = 10.0f;
+    t.m_AlternateOffset[0] = 14.0f;
+    t.m_AlternateOffset[1] = 6.0f;
+    p->SetAlternateTuning(t);
+    const CollisionVec2 w = p->GetPosition();
+    const CollisionVec2 at = p->GetAlternateLaunchPoint();
+    // Along the barrel either way, and always on its upper side.
+    EXPECT_NEAR(at.x, w.x + (iFacing == 1 ? 14.0f : -14.0f), 1e-3f) << iFacing;
+    EXPECT_NEAR(at.y, w.y + 16.0f, 1e-3f) << iFacing;
+    p->RemoveFromPlay();
+  }
+}
+
+TEST_F(SentryGunLookTest, ARestoredKX7BlockWithATimerThatIsNotANumberIsRefused) {
+  auto* p = static_cast<KX7SentryGunPayload*>(Drop(PayloadEnum::kPayload_KX7SentryGun));
+  ASSERT_NE(p, nullptr);
+  std::vector<uint8_t> saved(p->GetDataSize());
+  ASSERT_EQ(p->SaveData(saved.data()), saved.size());
+  Put<float>(saved, 0, std::numeric_limits<float>::infinity());
+  m_pWorld->ClearReports();
+  p->RestoreData(saved.data());
+  EXPECT_TRUE(m_pWorld->Reported("restored KX7SentryGunPayload block refused"));
+  Put<float>(saved, 0, 0.25f);
+  p->RestoreData(saved.data());
+  EXPECT_FLOAT_EQ(p->GetKX7Block().m_AlternateTimer, 0.25f);
+}
+
+TEST_F(SentryGunLookTest, TheMiniGunIsASentryOfItsOwnClass) {
+  EXPECT_TRUE(SentryMiniGunPayload::c_class.IsKindOf(&SentryGunPayload::c_class));
+  QebPtr<SentryMiniGunPayload> p = new SentryMiniGunPayload;
+  EXPECT_EQ(p->GetEquipID(), 9);
+  EXPECT_EQ(p->GetSentryBlock().m_State, SentryGunPayload::kSentryState_Booting);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "PayloadTestWorld.h"
+#include "game/render/BaseMesh.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/PayloadEnum.h"
@@ -91,6 +93,58 @@ TEST_F(StrikePayloadTest, AHomingMissileFliesFreeForItsDelayThenSteersAtTheTarge
   for (int i = 0; i < 120 && h.m_Dud == 0; ++i) Update(p);
   EXPECT_EQ(h.m_Dud, 1);
   EXPECT_EQ(p->GetMissileBlock().m_RotationMode, 1);
+}
+
+// The missile's looks: "Go" and "Red" fly it, "Blue" shows it homing, and
+// "Red" comes back when it goes dud.
+TEST_F(StrikePayloadTest, TheHomingMissilesClipsFollowItsFlightLockAndDud) {
+  HomingMissilePayload* p = FireHoming(0.0f, -400.0f, 5.0f, 0.0f, 0.0f, 800.0f);
+  ASSERT_NE(p, nullptr);
+  BaseMesh* pMesh = p->GetPayloadMesh();
+  ASSERT_NE(pMesh, nullptr);
+  XAnimClipLibrary* pClips = static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>());
+  for (const char* psz : {"Go", "Red", "Blue"}) pClips->AddClip(XAnimClipInfo{psz, 1.0f}, nullptr);
+  pMesh->SetClipLibrary(pClips);
+  // Dropped again, now that its mesh has clips.
+  const float afPosVel[4] = {0.0f, -400.0f, 5.0f, 0.0f};
+  PayloadDrop drop(PayloadEnum::kPayload_HomingMissile, afPosVel, -1);
+  drop.m_Target[0] = 0.0f;
+  drop.m_Target[1] = 800.0f;
+  p->Drop(drop);
+  const auto playing = [&](const char* psz) { return pMesh->IsAnimationPlaying(pMesh->FindDescriptorAnimation(psz)); };
+  Update(p);
+  EXPECT_TRUE(playing("Go"));
+  EXPECT_TRUE(playing("Red"));
+  EXPECT_FALSE(playing("Blue"));
+  const auto& h = p->GetHomingBlock();
+  for (int i = 0; i < 60 && h.m_Locked == 0; ++i) Update(p);
+  ASSERT_EQ(h.m_Locked, 1);
+  Update(p);
+  EXPECT_TRUE(playing("Blue"));
+  EXPECT_FALSE(playing("Red"));
+  for (int i = 0; i < 300 && h.m_Dud == 0; ++i) Update(p);
+  ASSERT_EQ(h.m_Dud, 1);
+  Update(p);
+  EXPECT_TRUE(playing("Red"));
+  EXPECT_FALSE(playing("Blue"));
+  pMesh->SetClipLibrary(nullptr);
+  pClips->Release();
+}
+
+// A missile steered from the target's own point has no direction to take:
+// it is reported and keeps its velocity.
+TEST_F(StrikePayloadTest, AMissileOnItsTargetReportsAndKeepsItsVelocity) {
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>([] {
+    PayloadTestWorld::SetTweak(22, "HomingDelay", "0.0");
+    PayloadTestWorld::SetTweak(22, "HomingDistIgnore", "0.0");
+  });
+  HomingMissilePayload* p = FireHoming(0.0f, -400.0f, 5.0f, 0.0f, 0.0f, 400.0f);
+  ASSERT_NE(p, nullptr);
+  m_pWorld->ClearReports();
+  Update(p);
+  EXPECT_TRUE(m_pWorld->Reported("x * x + y * y != 0.0f"));
+  EXPECT_FLOAT_EQ(p->GetVelocity().x, 5.0f);
 }
 
 // Without a delay the missile locks on in its very first update and steers

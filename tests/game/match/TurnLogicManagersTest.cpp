@@ -180,13 +180,13 @@ TEST_F(TurnLogicManagersTest, DamageAtTheEndOfTheTurnIsAppliedWhenNoPayloadHolds
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ApplyingDamage2));
   ZarnMan::GetInstance()->AddPendingDamage(1, 10);
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetSubState() == TurnLogic::kSubState_ApplyingDamage; }, 200));
-  // A kind without its class yet is refused with a report, and nothing
-  // holds the end of the turn.
+  // A kind without a pool is refused with a report, and nothing holds the
+  // end of the turn.
   PayloadMan* pPayloads = PayloadMan::GetInstance();
   {
     QebAssertCapture asserts;
-    EXPECT_EQ(pPayloads->Spawn(PayloadMan::SpawnParams(62, 0.0f, 0.0f, -1)), 0u);
-    EXPECT_TRUE(asserts.HasExpression("payload kind kPayload_KX7SentryGun is not built yet"));
+    EXPECT_EQ(pPayloads->Spawn(PayloadMan::SpawnParams(14, 0.0f, 0.0f, -1)), 0u);
+    EXPECT_TRUE(asserts.HasExpression("payload kind kPayload_Skunk has no pool"));
   }
   EXPECT_FALSE(pPayloads->IsAnyPayloadActive());
   ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetZarn(1)->m_PendingDamage == 0; }, 400));
