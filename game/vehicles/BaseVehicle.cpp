@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "game/ai/AISimulationManager.h"
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/GibletMan.h"
@@ -235,8 +238,16 @@ void BaseVehicle::LoadMesh(int32_t iMesh) {
   std::snprintf(szPath, sizeof(szPath), "?VehicleMeshes.Mesh%d.Mesh", iMesh);
   XString strName;
   m_MeshName[iMesh].clear();
-  if (m_pDatum != nullptr && SUCCEEDED(QebScript::ToString(m_pDatum, szPath, strName)))
-    m_MeshName[iMesh].assign(strName.c_str(), std::min<size_t>(strName.GetLength(), 63));
+  if (m_pDatum != nullptr && SUCCEEDED(QebScript::ToString(m_pDatum, szPath, strName))) {
+    // A name too long for the record is refused, never cut into another
+    // resource's name.
+    if (static_cast<size_t>(strName.GetLength()) > kMaxNameLength)
+      BaseVehicleLocal::Report(__LINE__, "Mesh name longer than 63 characters refused");
+    else
+      m_MeshName[iMesh] = strName.c_str();
+  }
+  std::snprintf(szPath, sizeof(szPath), "VehicleMeshes.Mesh%d", iMesh);
+  LoadMeshParticles(iMesh, m_pDatum != nullptr ? m_pDatum->Find(szPath) : nullptr);
   // Simulation copies have nothing to show.
   if (m_MeshName[iMesh].empty() || IsInSimulation() || m_apMesh[iMesh] != nullptr) return;
   QebPtr<BaseMesh> pMesh(static_cast<BaseMesh*>(static_cast<IXSerializable*>(QebCreateTracked<BaseMesh>())));
@@ -330,6 +341,44 @@ void BaseVehicle::StopChannel(int32_t iChannel) {
   BaseVehicleLocal::Stopped(c);
 }
 
+const char* const BaseVehicle::kTintNames[6] = {"TintPoisoned",   "TintElectrocuted",    "TintElectrocutedToPoisoned",
+                                                 "TintBurnt",      "TintBurntToPoisoned", "TintNone"};
+
+int32_t BaseVehicle::TintIndex(bool bPoisoned, bool bBurnt, int32_t iEffectValue) {
+  constexpr int32_t kElectrocuted = 18;
+  if (bPoisoned && bBurnt) return 4;
+  if (bBurnt) return 3;
+  if (bPoisoned) return iEffectValue == kElectrocuted ? 2 : 0;
+  return iEffectValue == kElectrocuted ? 1 : 5;
+}
+
+void BaseVehicle::SetTeamColour(int32_t iColourIndex) {
+  if (iColourIndex < 0 || iColourIndex > 5) return;
+  m_VLd.m_TeamColour = iColourIndex;
+  char szName[8];
+  std::snprintf(szName, sizeof(szName), "Team%d", iColourIndex + 1);
+  const int32_t iAnim = FindAnim(szName);
+  if (iAnim < 0) return;
+  const bool bNew = GetChannelAnim(kChannel_TeamColour) != iAnim;
+  PlayAnimOnChannel(kChannel_TeamColour, iAnim, 0.0f, 1.0f, 0.0f, false);
+  if (bNew && !IsInSimulation())
+    MatchFlowLog("BaseVehicle: vehicle %d poses %s", m_VLd.m_VehicleIndex, szName);
+}
+
+void BaseVehicle::UpdateTintAnim(float) {
+  Zarn* pZarn = HasOccupantZarn() ? GetOccupant() : nullptr;
+  if (pZarn == nullptr) return;
+  // (Creatures carry no burnt or electrocuted state yet.)
+  const int32_t iTint = TintIndex(pZarn->IsPoisoned(), false, 0);
+  const int32_t iAnim = FindAnim(kTintNames[iTint]);
+  if (iAnim < 0) return;
+  const bool bKeep = iTint == 3 || iTint == 4;
+  const bool bNew = GetChannelAnim(kChannel_Tint) != iAnim;
+  PlayAnimOnChannel(kChannel_Tint, iAnim, bKeep ? -1.0f : 1.0f, 1.0f, 1.0f, false);
+  if (bNew && !IsInSimulation())
+    MatchFlowLog("BaseVehicle: vehicle %d tints %s", m_VLd.m_VehicleIndex, kTintNames[iTint]);
+}
+
 void BaseVehicle::SetDubstepDance(bool bDance) {
   if (!bDance) {
     StopChannel(kChannel_Dubstep);
@@ -382,6 +431,15 @@ void BaseVehicle::UpdateAnimations(float fTime) {
   if (!IsMeshReady() || m_Parts.empty() || IsSettling() || IsSimulationCopy() || IsInSimulation() ||
       m_VLd.m_MeshIndex == kDestroyedMesh)
     return;
+  // The team colour of the occupant, none without one.
+  if (Zarn* pZarn = HasOccupantZarn() ? GetOccupant() : nullptr) {
+    const int32_t iTeam = pZarn->GetTeamIndex();
+    if (iTeam >= 0 && MatchSpec::IsAlive())
+      SetTeamColour(static_cast<int32_t>(MatchSpec::GetTeamColourIndex(static_cast<uint32_t>(iTeam))));
+  } else if (GetChannelAnim(kChannel_TeamColour) >= 0) {
+    if (GetChannel(kChannel_TeamColour).m_ResetOnFinish != 0) StopChannel(kChannel_TeamColour);
+    m_VLd.m_Channels[kChannel_TeamColour].m_Weight = 0.0f;
+  }
   if (IsSinking()) {
     if (const int32_t iSinking = GetBaseAnim(kAnim_Sinking); iSinking >= 0) {
       PlayAnimOnChannel(kChannel_Main, iSinking, -1.0f, 1.0f, 1.0f, true);
@@ -402,6 +460,7 @@ void BaseVehicle::UpdateAnimations(float fTime) {
   UpdateIdleAnim(fTime);
   UpdateAimAnim(fTime);
   UpdateFiringAnim(fTime);
+  UpdateTintAnim(fTime);
 }
 
 void BaseVehicle::UpdateIdleAnim(float) {
@@ -525,8 +584,13 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
                                                               "LeaveProximitySound",
                                                               "AimSound",
                                                               "AimStopSound"};
-  for (int32_t i = 0; i < kSoundSlotCount; ++i)
+  for (int32_t i = 0; i < kSoundSlotCount; ++i) {
     m_Sounds[i] = BaseVehicleLocal::ReadText(m_pDatum, kSoundKeys[i]);
+    // A named sound gets its object once, kept with the pooled vehicle; a
+    // phantom of an AI simulation makes none.
+    if (!m_Sounds[i].empty() && m_apSounds[i] == nullptr && !IsInSimulation() && !IsSimulationCopy())
+      m_apSounds[i] = BaseSound::Create(m_Sounds[i].c_str(), this).Get();
+  }
   for (int32_t i = 0; i < kBaseAnimCount; ++i)
     m_BaseAnimNames[i] = IsSimulationCopy() ? std::string() : ReadOptionalText(BaseVehicleLocal::kBaseAnimKeys[i]);
   for (AnimChannel& c : m_VLd.m_Channels) BaseVehicleLocal::Stopped(c);
@@ -928,64 +992,73 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
-void BaseVehicle::UpdateSounds() {
+void BaseVehicle::StartSound(int32_t iSlot, bool bOnce) {
+  BaseSound* pSound = GetSoundObject(iSlot);
+  if (pSound == nullptr || IsInSimulation() || (!bOnce && pSound->IsPlaying())) return;
   const CollisionVec2 at = GetPosition();
-  const XVector2f where{at.x, at.y};
-  auto play = [&](int32_t iSlot) {
-    if (!m_Sounds[iSlot].empty()) SoundMan::PlaySoundAt(m_Sounds[iSlot].c_str(), where);
-  };
-  auto stop = [&](int32_t iSlot) {
-    if (!m_Sounds[iSlot].empty()) SoundMan::MuteSoundEvent(m_Sounds[iSlot].c_str());
-  };
+  pSound->PlayAt(XVector2f{at.x, at.y}, 0);
+}
+
+void BaseVehicle::StopSound(int32_t iSlot) {
+  BaseSound* pSound = GetSoundObject(iSlot);
+  if (pSound != nullptr && !IsInSimulation() && pSound->IsPlaying()) pSound->Stop(1);
+}
+
+void BaseVehicle::ReleaseEffects() {
+  // (The aim sound and the destruction sound are left as they are.)
+  for (const int32_t i : {kSound_Enter, kSound_Exit, kSound_AimStop, kSound_GunLoop, kSound_GunLoopEnd,
+                          kSound_SecondaryGunLoop, kSound_SecondaryGunLoopEnd, kSound_Empty, kSound_EnterProximity,
+                          kSound_LeaveProximity})
+    StopSound(i);
+}
+
+void BaseVehicle::UpdateSounds() {
   // Getting in or out: the one sound starts, the other stops.
-  if (GetFlag(kFlag_OccupancyChanged)) {
+  if (GetFlag(kFlag_OccupancyChanged) && (m_apSounds[kSound_Enter] != nullptr || m_apSounds[kSound_Exit] != nullptr)) {
     const bool bIn = HasOccupantZarn();
-    stop(bIn ? kSound_Exit : kSound_Enter);
-    play(bIn ? kSound_Enter : kSound_Exit);
+    StopSound(bIn ? kSound_Exit : kSound_Enter);
+    StartSound(bIn ? kSound_Enter : kSound_Exit);
   }
   // The aim sound runs while the weapon's aim moves; the stop sound marks
-  // where it comes to rest. (Flag 14 stands for the running aim sound, as no
-  // sound can be asked whether it plays.)
+  // where it comes to rest.
   const GadgetParams& gp = m_VLd.m_GadgetParams;
   if (gp.m_RequestFlags.Get(GadgetParams::kRequest_AimPosition) &&
-      (!m_Sounds[kSound_Aim].empty() || !m_Sounds[kSound_AimStop].empty())) {
+      (m_apSounds[kSound_Aim] != nullptr || m_apSounds[kSound_AimStop] != nullptr)) {
     if (gp.m_OutAimPosition != m_VLd.m_PrevAim) {
-      if (!GetFlag(kFlag_AimSound)) {
-        stop(kSound_AimStop);
-        play(kSound_Aim);
-      }
+      StopSound(kSound_AimStop);
+      StartSound(kSound_Aim);
       SetFlag(kFlag_AimSound, true);
     } else if (GetFlag(kFlag_AimSound)) {
-      stop(kSound_Aim);
-      play(kSound_AimStop);
+      StopSound(kSound_Aim);
+      StartSound(kSound_AimStop, true);
       SetFlag(kFlag_AimSound, false);
     }
     m_VLd.m_PrevAim = gp.m_OutAimPosition;
   }
   // The gun loops run while the weapon fires and end with their tails.
   const bool bFiring = m_VLd.m_GadgetParams.m_StateFlags.Get(6);
-  if (bFiring && !GetFlag(kFlag_GunLoop)) {
-    play(kSound_GunLoop);
-    play(kSound_SecondaryGunLoop);
-  } else if (!bFiring && GetFlag(kFlag_GunLoop)) {
-    stop(kSound_GunLoop);
-    stop(kSound_SecondaryGunLoop);
-    play(kSound_GunLoopEnd);
-    play(kSound_SecondaryGunLoopEnd);
+  if (m_apSounds[kSound_GunLoop] != nullptr || m_apSounds[kSound_SecondaryGunLoop] != nullptr) {
+    if (bFiring) {
+      StartSound(kSound_GunLoop);
+      StartSound(kSound_SecondaryGunLoop);
+    } else if (GetFlag(kFlag_GunLoop)) {
+      StopSound(kSound_GunLoop);
+      StopSound(kSound_SecondaryGunLoop);
+      StartSound(kSound_GunLoopEnd, true);
+      StartSound(kSound_SecondaryGunLoopEnd, true);
+    }
   }
   SetFlag(kFlag_GunLoop, bFiring);
   // An empty vehicle hums while the current creature is near.
   if (!HasOccupantZarn() && m_VLd.m_MeshIndex != kDestroyedMesh) {
-    if (GetFlag(kFlag_ProximityChanged)) {
-      const bool bNear = GetFlag(kFlag_CurrentNear);
-      play(bNear ? kSound_EnterProximity : kSound_LeaveProximity);
-      if (bNear)
-        play(kSound_Empty);
-      else
-        stop(kSound_Empty);
-    }
-  } else if (GetFlag(kFlag_OccupancyChanged)) {
-    stop(kSound_Empty);
+    if (GetFlag(kFlag_CurrentNear))
+      StartSound(kSound_Empty);
+    else
+      StopSound(kSound_Empty);
+    if (GetFlag(kFlag_ProximityChanged))
+      StartSound(GetFlag(kFlag_CurrentNear) ? kSound_EnterProximity : kSound_LeaveProximity, true);
+  } else {
+    StopSound(kSound_Empty);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "qeb/xapp/XEntityClass.h"
 
 class BaseMesh;
+class BaseSound;
 class PhysicsEntity;
 class VehiclePart;
 class Zarn;
@@ -54,9 +55,11 @@ class BaseVehicle : public DestructibleEntity {
   static constexpr int32_t kDestroyedMesh = 4;
   static constexpr int32_t kPartsCountdown = 15;
   static constexpr const char* kLeastFormLine =
-      "BaseVehicle: least form, a vehicle shows its damage level's mesh and poses it from its eleven animation "
-      "channels (no team colour or tint clips, mesh particle lists or mesh turning), and no sound is asked whether it "
-      "plays (sounds fire as events)";
+      "BaseVehicle: least form, creatures carry no burnt or electrocuted state yet, so an occupant's tint shows "
+      "poison only; meshes turn at once, without the accelerating step";
+  static constexpr int32_t kMaxMeshParticles = 10;
+  // A "Mesh" name and a particle record's texts hold at most 63 characters.
+  static constexpr size_t kMaxNameLength = 63;
   enum Facing : int32_t { kFacing_Left = 0, kFacing_Right = 1, kFacing_None = 2 };
 
   // Flag numbers of the 24-bit set.
@@ -204,6 +207,8 @@ class BaseVehicle : public DestructibleEntity {
     int32_t m_PrevEquip;
     AnimChannel m_Channels[kChannelCount];
     EffectSlotState m_EffectSlots[kEffectSlotCount];
+    // The live effects of each damage level's "ParticleList" records.
+    EffectSlotState m_MeshParticles[kMeshCount][kMaxMeshParticles];
   };
   static constexpr uint32_t kOwnDataSize = sizeof(Data);
 
@@ -374,12 +379,35 @@ class BaseVehicle : public DestructibleEntity {
   virtual bool IsBusyA() { return false; }
   virtual bool IsBusyB() { return false; }
   float GraphicalUpdate(float fGraphicalTime) override;
-  virtual void ReleaseEffects() {}
+  // Stops each playing sound but the aim and destruction sounds.
+  virtual void ReleaseEffects();
   // Every effect slot stopped (waiting effects stay waiting).
   virtual void StopAllEffects();
   virtual void ResetMeshDepth() { m_VLd.m_MeshDepth = m_MeshOffset[2]; }
   // The dubstep gun's dance: "Dubstep" loops on its own channel, or stops.
   virtual void SetDubstepDance(bool bDance);
+  // Stores the colour index (0..5) and poses its "Team<index + 1>" clip on
+  // the team colour channel, held.
+  void SetTeamColour(int32_t iColourIndex);
+  int32_t GetTeamColour() const { return m_VLd.m_TeamColour; }
+  // The occupant's tint on the tint channel.
+  virtual void UpdateTintAnim(float fTime);
+  // The tint clip for a creature's state: 0 poisoned, 1 electrocuted
+  // (effect value 18), 2 electrocuted turning to poison, 3 burnt, 4 burnt
+  // turning to poison, 5 none.
+  static int32_t TintIndex(bool bPoisoned, bool bBurnt, int32_t iEffectValue);
+  static const char* const kTintNames[6];
+  // A damage level's "ParticleList" records (at most ten).
+  const std::vector<ParticleRecord>& GetMeshParticles(int32_t iMesh) const;
+  const EffectSlotState& GetMeshParticleState(int32_t iMesh, int32_t iRecord) const {
+    return m_VLd.m_MeshParticles[iMesh >= 0 && iMesh < kMeshCount ? iMesh : 0]
+                                [iRecord >= 0 && iRecord < kMaxMeshParticles ? iRecord : 0];
+  }
+  // Sound objects of the vehicle (null for a sound its data does not name,
+  // and in AI simulations).
+  BaseSound* GetSoundObject(int32_t iSlot) const {
+    return iSlot >= 0 && iSlot < kSoundSlotCount ? m_apSounds[iSlot] : nullptr;
+  }
   virtual void OnSettleImpact() {}
   // The tick's effects, after its sounds (outside AI simulations): the
   // shot's Fire effect, the empty vehicle's, then the waiting effects start.
@@ -476,6 +504,7 @@ class BaseVehicle : public DestructibleEntity {
   std::string m_DestructionSound;
   // The sounds of getting in and out, the gun loops, the empty vehicle's
   // proximity and the turning aim ("EnterSound" ...); empty for none.
+ public:
   enum SoundSlot : int32_t {
     kSound_Enter,
     kSound_Exit,
@@ -490,7 +519,14 @@ class BaseVehicle : public DestructibleEntity {
     kSound_AimStop,
     kSoundSlotCount
   };
+
+ protected:
   std::string m_Sounds[kSoundSlotCount];
+  BaseSound* m_apSounds[kSoundSlotCount] = {};  // children of the vehicle
+  // Starts the slot's sound at the vehicle when it is not playing (bOnce:
+  // plays it again whether or not); stops it when it plays.
+  void StartSound(int32_t iSlot, bool bOnce = false);
+  void StopSound(int32_t iSlot);
   float m_IgnoreTimeOnMove;
   float m_IgnoreTimeOnJump;
   float m_IgnoreTimeOnFire;
@@ -508,9 +544,21 @@ class BaseVehicle : public DestructibleEntity {
   std::string ReadOptionalText(const char* pszKey) const;
 
   ParticleRecord m_EffectRecords[kEffectSlotCount];
+  std::vector<ParticleRecord> m_MeshParticleRecords[kMeshCount];
 
  private:
+  // Reads a particle record from its datum (defaults for what it lacks).
+  static ParticleRecord LoadParticle(const QebScript::Datum* pEntry);
+  // One effect of the record started into the state (attached to the mesh
+  // at its locator); the live handle recorded.
+  void StartRecordEffect(const ParticleRecord& r, EffectSlotState& state, BaseMesh* pMesh, bool bAdjustRotation);
+  // Every live effect of the state stopped (destroyed or discarded by the
+  // record) and let go.
+  void StopRecordEffects(const ParticleRecord& r, EffectSlotState& state);
   void LoadMesh(int32_t iMesh);
+  void LoadMeshParticles(int32_t iMesh, const QebScript::Datum* pMeshDatum);
+  // The new level's particle list starts, every other one's stops.
+  void SwitchMeshParticles(int32_t iMesh);
   void LoadEffectSlots();
   static void ClearEffectSlots(Data& d);
   static bool AreEffectSlotsValid(const Data& d);

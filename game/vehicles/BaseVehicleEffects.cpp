@@ -9,6 +9,7 @@
 #include "game/vehicles/BaseVehicle.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
 
 namespace BaseVehicleEffectsLocal {
 
@@ -19,6 +20,8 @@ constexpr const char* kSlotNames[BaseVehicle::kEffectSlotCount] = {
 
 // Vehicle effects go to the layer of the game's one-shot effects.
 constexpr int32_t kEffectLayer = 16;
+
+void Report(int iLine, const char* pszText) { QebAssertFailed("BaseVehicle", iLine, pszText); }
 
 void Clear(BaseVehicle::EffectSlotState& slot) {
   for (int32_t& h : slot.m_Handles) h = -1;
@@ -40,41 +43,137 @@ bool IsValid(const BaseVehicle::EffectSlotState& slot) {
 
 void BaseVehicle::ClearEffectSlots(Data& d) {
   for (EffectSlotState& slot : d.m_EffectSlots) BaseVehicleEffectsLocal::Clear(slot);
+  for (auto& mesh : d.m_MeshParticles)
+    for (EffectSlotState& state : mesh) BaseVehicleEffectsLocal::Clear(state);
 }
 
 bool BaseVehicle::AreEffectSlotsValid(const Data& d) {
   for (const EffectSlotState& slot : d.m_EffectSlots)
     if (!BaseVehicleEffectsLocal::IsValid(slot)) return false;
+  for (const auto& mesh : d.m_MeshParticles)
+    for (const EffectSlotState& state : mesh)
+      if (!BaseVehicleEffectsLocal::IsValid(state) || state.m_Waiting != 0) return false;
   return true;
+}
+
+BaseVehicle::ParticleRecord BaseVehicle::LoadParticle(const QebScript::Datum* pEntry) {
+  ParticleRecord r;
+  if (pEntry == nullptr) return r;
+  const char* psz = nullptr;
+  if (SUCCEEDED(QebScript::AsText(pEntry, "?Particle", psz)) && psz != nullptr) r.m_Particle = psz;
+  psz = nullptr;
+  if (SUCCEEDED(QebScript::AsText(pEntry, "?Locator", psz)) && psz != nullptr) r.m_Locator = psz;
+  // A name too long for its record is refused whole, never cut into
+  // another effect's or locator's name.
+  for (std::string* pName : {&r.m_Particle, &r.m_Locator})
+    if (pName->size() > kMaxNameLength) {
+      BaseVehicleEffectsLocal::Report(__LINE__, "particle record name longer than 63 characters refused");
+      pName->clear();
+    }
+  // A missing flag or number keeps its default. Only the fields the entry
+  // has are converted: the converters report an absent datum as a failure,
+  // and most entries leave these out.
+  const auto readFlag = [pEntry](const char* pszName, bool& bOut) {
+    if (const QebScript::Datum* p = pEntry->Find(pszName)) QebScript::ToBool(p, bOut);
+  };
+  readFlag("Attached", r.m_Attached);
+  readFlag("DestroyOnStop", r.m_DestroyOnStop);
+  readFlag("AttachUsingTransform", r.m_AttachUsingTransform);
+  float f = 0.0f;
+  if (const QebScript::Datum* p = pEntry->Find("Rotation"); p != nullptr && SUCCEEDED(QebScript::ToNumber(p, f)) &&
+                                                              std::isfinite(f))
+    r.m_Rotation = f;
+  return r;
 }
 
 void BaseVehicle::LoadEffectSlots() {
   for (int32_t i = 0; i < kEffectSlotCount; ++i) {
-    ParticleRecord r;
     const QebScript::Datum* pEntry =
         m_pDatum != nullptr && !IsSimulationCopy()
             ? m_pDatum->Find((std::string("Particles.") + BaseVehicleEffectsLocal::kSlotNames[i]).c_str())
             : nullptr;
-    if (pEntry != nullptr) {
-      const char* psz = nullptr;
-      if (SUCCEEDED(QebScript::AsText(pEntry, "Particle", psz)) && psz != nullptr) r.m_Particle = psz;
-      psz = nullptr;
-      if (SUCCEEDED(QebScript::AsText(pEntry, "Locator", psz)) && psz != nullptr) r.m_Locator = psz;
-      // A missing flag or number keeps its default. Only the fields the entry
-      // has are converted: the converters report an absent datum as a failure,
-      // and most entries leave these out.
-      const auto readFlag = [pEntry](const char* pszName, bool& bOut) {
-        if (const QebScript::Datum* p = pEntry->Find(pszName)) QebScript::ToBool(p, bOut);
-      };
-      readFlag("Attached", r.m_Attached);
-      readFlag("DestroyOnStop", r.m_DestroyOnStop);
-      readFlag("AttachUsingTransform", r.m_AttachUsingTransform);
-      float f = 0.0f;
-      if (const QebScript::Datum* p = pEntry->Find("Rotation");
-          p != nullptr && SUCCEEDED(QebScript::ToNumber(p, f)) && std::isfinite(f))
-        r.m_Rotation = f;
+    m_EffectRecords[i] = LoadParticle(pEntry);
+  }
+}
+
+void BaseVehicle::LoadMeshParticles(int32_t iMesh, const QebScript::Datum* pMeshDatum) {
+  std::vector<ParticleRecord>& records = m_MeshParticleRecords[iMesh];
+  records.clear();
+  const QebScript::Datum* pList = pMeshDatum != nullptr ? pMeshDatum->Find("ParticleList") : nullptr;
+  if (pList == nullptr || IsSimulationCopy()) return;
+  const uint32_t uCount = pList->GetChildCount();
+  if (uCount > static_cast<uint32_t>(kMaxMeshParticles))
+    BaseVehicleEffectsLocal::Report(__LINE__, "ParticleList has more than ten entries: the first ten are kept");
+  for (uint32_t i = 0; i < uCount && i < static_cast<uint32_t>(kMaxMeshParticles); ++i)
+    records.push_back(LoadParticle(pList->GetChild(i)));
+}
+
+const std::vector<BaseVehicle::ParticleRecord>& BaseVehicle::GetMeshParticles(int32_t iMesh) const {
+  static const std::vector<ParticleRecord> kNone;
+  return iMesh >= 0 && iMesh < kMeshCount ? m_MeshParticleRecords[iMesh] : kNone;
+}
+
+void BaseVehicle::StartRecordEffect(const ParticleRecord& r, EffectSlotState& slot, BaseMesh* pMesh,
+                                    bool bAdjustRotation) {
+  if (IsInSimulation() || IsSinking() || IsOutOfPlay() || r.m_Particle.empty() || slot.m_Live >= kMaxSlotEffects)
+    return;
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (pEffects == nullptr) return;
+  static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const int32_t iHandle =
+      pEffects->CreateParticleEffect(r.m_Particle.c_str(), BaseVehicleEffectsLocal::kEffectLayer, kWhite);
+  if (iHandle < 0 || iHandle >= EffectsMan::kMaxEffects) return;
+  // It starts at the vehicle; an attached one hangs from its locator on the
+  // mesh and moves with it.
+  const CollisionVec2 at = GetPosition();
+  const float afAt[2] = {at.x, at.y};
+  pEffects->StartParticleEffectAt(iHandle, afAt, true);
+  if (r.m_Attached && !r.m_Locator.empty() && pMesh != nullptr)
+    pEffects->AttachToMesh(iHandle, pMesh, r.m_Locator.c_str(),
+                           bAdjustRotation ? AdjustEffectRotation(r.m_Rotation) : r.m_Rotation, IsEffectMirrored(),
+                           r.m_AttachUsingTransform);
+  for (int32_t& h : slot.m_Handles)
+    if (h == iHandle || h == -1) {
+      if (h == -1) ++slot.m_Live;
+      h = iHandle;
+      break;
     }
-    m_EffectRecords[i] = r;
+}
+
+void BaseVehicle::StopRecordEffects(const ParticleRecord& r, EffectSlotState& slot) {
+  EffectsMan* pEffects = IsInSimulation() ? nullptr : EffectsMan::GetInstance();
+  for (int32_t& h : slot.m_Handles) {
+    if (h == -1) continue;
+    if (pEffects != nullptr) {
+      pEffects->StopParticleEffect(h, true);
+      if (r.m_DestroyOnStop)
+        pEffects->DestroyParticleEffect(h);
+      else
+        pEffects->DiscardParticleEffect(h);
+    }
+    h = -1;
+  }
+  slot.m_Live = 0;
+}
+
+void BaseVehicle::SwitchMeshParticles(int32_t iMesh) {
+  // The new level's records start on its mesh (while in play, not a
+  // simulation copy); the attached slot effects move to it.
+  if (IsInPlay(false, false) && !IsInSimulation()) {
+    const std::vector<ParticleRecord>& records = m_MeshParticleRecords[iMesh];
+    for (size_t i = 0; i < records.size(); ++i)
+      StartRecordEffect(records[i], m_VLd.m_MeshParticles[iMesh][i], m_apMesh[iMesh], false);
+    for (int32_t s = 0; s < kEffectSlotCount; ++s)
+      if (m_VLd.m_EffectSlots[s].m_Live > 0 && m_EffectRecords[s].m_Attached) {
+        StopEffect(s);
+        TriggerEffect(s);
+      }
+  }
+  // Every other level's live effects go.
+  for (int32_t m = 0; m < kMeshCount; ++m) {
+    if (m == iMesh) continue;
+    const std::vector<ParticleRecord>& records = m_MeshParticleRecords[m];
+    for (size_t i = 0; i < records.size(); ++i) StopRecordEffects(records[i], m_VLd.m_MeshParticles[m][i]);
   }
 }
 
@@ -89,20 +188,7 @@ void BaseVehicle::TriggerEffect(int32_t iSlot) {
 
 void BaseVehicle::StopEffect(int32_t iSlot) {
   if (iSlot < 0 || iSlot >= kEffectSlotCount) return;
-  EffectSlotState& slot = m_VLd.m_EffectSlots[iSlot];
-  EffectsMan* pEffects = IsInSimulation() ? nullptr : EffectsMan::GetInstance();
-  for (int32_t& h : slot.m_Handles) {
-    if (h == -1) continue;
-    if (pEffects != nullptr) {
-      pEffects->StopParticleEffect(h, true);
-      if (m_EffectRecords[iSlot].m_DestroyOnStop)
-        pEffects->DestroyParticleEffect(h);
-      else
-        pEffects->DiscardParticleEffect(h);
-    }
-    h = -1;
-  }
-  slot.m_Live = 0;
+  StopRecordEffects(m_EffectRecords[iSlot], m_VLd.m_EffectSlots[iSlot]);
 }
 
 bool BaseVehicle::IsEffectActive(int32_t iSlot) const {
@@ -116,35 +202,16 @@ void BaseVehicle::StartEffectOnce(int32_t iSlot) {
 
 void BaseVehicle::StopAllEffects() {
   for (int32_t i = 0; i < kEffectSlotCount; ++i) StopEffect(i);
+  // Every level's particle list: its live effects go and the list empties.
+  for (int32_t m = 0; m < kMeshCount; ++m) {
+    const std::vector<ParticleRecord>& records = m_MeshParticleRecords[m];
+    for (size_t i = 0; i < records.size(); ++i) StopRecordEffects(records[i], m_VLd.m_MeshParticles[m][i]);
+    for (EffectSlotState& state : m_VLd.m_MeshParticles[m]) BaseVehicleEffectsLocal::Clear(state);
+  }
 }
 
 void BaseVehicle::StartEffectInstance(int32_t iSlot) {
-  const ParticleRecord& r = m_EffectRecords[iSlot];
-  EffectSlotState& slot = m_VLd.m_EffectSlots[iSlot];
-  if (IsInSimulation() || IsSinking() || IsOutOfPlay() || r.m_Particle.empty() ||
-      slot.m_Live >= kMaxSlotEffects)
-    return;
-  EffectsMan* pEffects = EffectsMan::GetInstance();
-  if (pEffects == nullptr) return;
-  static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  const int32_t iHandle =
-      pEffects->CreateParticleEffect(r.m_Particle.c_str(), BaseVehicleEffectsLocal::kEffectLayer, kWhite);
-  if (iHandle < 0 || iHandle >= EffectsMan::kMaxEffects) return;
-  // It starts at the vehicle; an attached one hangs from its locator on the
-  // current mesh and moves with it.
-  const CollisionVec2 at = GetPosition();
-  const float afAt[2] = {at.x, at.y};
-  pEffects->StartParticleEffectAt(iHandle, afAt, true);
-  BaseMesh* pMesh = GetCurrentMesh();
-  if (r.m_Attached && !r.m_Locator.empty() && pMesh != nullptr)
-    pEffects->AttachToMesh(iHandle, pMesh, r.m_Locator.c_str(), AdjustEffectRotation(r.m_Rotation),
-                           IsEffectMirrored(), r.m_AttachUsingTransform);
-  for (int32_t& h : slot.m_Handles)
-    if (h == iHandle || h == -1) {
-      if (h == -1) ++slot.m_Live;
-      h = iHandle;
-      break;
-    }
+  StartRecordEffect(m_EffectRecords[iSlot], m_VLd.m_EffectSlots[iSlot], GetCurrentMesh(), true);
 }
 
 void BaseVehicle::UpdateEffects(float) {

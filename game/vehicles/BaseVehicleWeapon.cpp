@@ -364,4 +364,5 @@ void BaseVehicle::SwitchMesh(int32_t iMesh) {
   const bool bShow = IsInPlay(false, false) && !IsInSimulation();
   for (int32_t i = 0; i < kMeshCount; ++i)
     if (m_apMesh[i] != nullptr) m_apMesh[i]->SetVisible(bShow && i == iMesh);
+  SwitchMeshParticles(iMesh);
 }

@@ -24,6 +24,9 @@
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/HoverVehiclePart.h"
 #include "game/vehicles/StaticGun.h"
+#include "game/vehicles/VehicleData.h"
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/qebscript/Spool.h"
 #include "tests/game/vehicles/VehicleMatchSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
@@ -109,6 +112,14 @@ TEST_F(VehicleClipsMatchTest, AChannelWrapsWhenLoopingStopsAtItsEndsOtherwiseAnd
   EXPECT_FALSE(BaseVehicle::IsValidData(bad));
   bad = pTank->GetVehicleData();
   bad.m_Channels[0].m_Looping = 2;
+  EXPECT_FALSE(BaseVehicle::IsValidData(bad));
+  // So are a mesh particle's handles: in the effects' range, counted right.
+  bad = pTank->GetVehicleData();
+  bad.m_MeshParticles[2][4].m_Handles[0] = 9999;
+  bad.m_MeshParticles[2][4].m_Live = 1;
+  EXPECT_FALSE(BaseVehicle::IsValidData(bad));
+  bad = pTank->GetVehicleData();
+  bad.m_MeshParticles[1][0].m_Live = 3;
   EXPECT_FALSE(BaseVehicle::IsValidData(bad));
 }
 
@@ -504,6 +515,91 @@ TEST_F(VehicleClipsMatchTest, AHelicopterPosesItsThrustClipAndPlaysItsTakeOffCli
   EXPECT_NE(pHeli->GetHeliData().m_Flags & HelicopterVehicle::kHeli_TakeOffAnimDone, 0);
   Feed(kZero, "ZarnRight", 0.0f);
   Feed(kZero, "ZarnUp", 0.0f);
+}
+
+// The occupant's team colours the vehicle: "Team<colour index + 1>" held on
+// its own channel while someone is in, and weight 0 once nobody is; the
+// occupant's poison tints it, from time 1.0.
+TEST_F(VehicleClipsMatchTest, TheOccupantsTeamColourAndTintPlayOnTheirChannelsAndGoWithTheOccupant) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank, {{"EmptyAnim", "Empty"}});
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Empty", 1.0f}, {"Team1", 1.0f}, {"Team2", 1.0f}, {"Team3", 1.0f},
+                                {"Team4", 1.0f}, {"Team5", 1.0f}, {"Team6", 1.0f}, {"TintNone", 1.0f},
+                                {"TintPoisoned", 1.0f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  EXPECT_EQ(pTank->GetChannelAnim(BaseVehicle::kChannel_TeamColour), -1);
+  Zarn* pZarn = GetIn(pTank);
+  ASSERT_NE(pZarn, nullptr);
+  Tick(2);
+  const uint32_t uColour = MatchSpec::GetTeamColourIndex(static_cast<uint32_t>(pZarn->GetTeamIndex()));
+  const std::string strTeam = "Team" + std::to_string(uColour + 1);
+  const BaseVehicle::AnimChannel& team = pTank->GetChannel(BaseVehicle::kChannel_TeamColour);
+  EXPECT_EQ(team.m_Anim, pTank->GetAnimID(strTeam.c_str()));
+  EXPECT_EQ(team.m_Speed, 0.0f);
+  EXPECT_EQ(team.m_Weight, 1.0f);
+  EXPECT_EQ(team.m_Time, 0.0f);
+  EXPECT_EQ(pTank->GetTeamColour(), static_cast<int32_t>(uColour));
+  // Unpoisoned: no tint, posed from time 1.0 (held there: the clip is 1 s).
+  const BaseVehicle::AnimChannel& tint = pTank->GetChannel(BaseVehicle::kChannel_Tint);
+  EXPECT_EQ(tint.m_Anim, pTank->GetAnimID("TintNone"));
+  EXPECT_FLOAT_EQ(tint.m_Time, 1.0f);
+  pZarn->SetPoisoned(5);
+  Tick(1);
+  EXPECT_EQ(pTank->GetChannel(BaseVehicle::kChannel_Tint).m_Anim, pTank->GetAnimID("TintPoisoned"));
+  // Out again: the colour's weight goes to 0.
+  PressEnterExit();
+  ASSERT_TRUE(TickUntil([&] { return !pTank->HasOccupantZarn(); }, 120));
+  Tick(2);
+  EXPECT_EQ(pTank->GetChannel(BaseVehicle::kChannel_TeamColour).m_Weight, 0.0f);
+}
+
+TEST(VehicleTintTest, TheTintFollowsPoisonBurnsAndElectrocution) {
+  struct Case {
+    bool bPoisoned, bBurnt;
+    int32_t iEffect;
+    const char* pszTint;
+  };
+  const Case kCases[] = {
+      {false, false, 0, "TintNone"},        {false, false, 18, "TintElectrocuted"},
+      {true, false, 0, "TintPoisoned"},     {true, false, 18, "TintElectrocutedToPoisoned"},
+      {false, true, 0, "TintBurnt"},        {false, true, 18, "TintBurnt"},
+      {true, true, 0, "TintBurntToPoisoned"}, {true, true, 18, "TintBurntToPoisoned"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_STREQ(BaseVehicle::kTintNames[BaseVehicle::TintIndex(c.bPoisoned, c.bBurnt, c.iEffect)], c.pszTint)
+        << c.bPoisoned << c.bBurnt << c.iEffect;
+}
+
+// A damage level's particle list starts when its mesh is shown and stops
+// when another is; a list of more than ten is cut to ten with one report.
+TEST_F(VehicleClipsMatchTest, AMeshsParticleListStartsWithItAndStopsWhenAnotherMeshShows) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank);
+  ASSERT_TRUE(named.IsNamed());
+  auto* pKind = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  ASSERT_NE(pKind, nullptr);
+  QebScript::Datum* pMesh1 = pKind->Find("VehicleMeshes.Mesh1");
+  ASSERT_NE(pMesh1, nullptr);
+  QebScript::Datum* pList = pMesh1->FindOrCreate("ParticleList");
+  ASSERT_NE(pList, nullptr);
+  for (int i = 0; i < 11; ++i) {
+    QebScript::Datum* pEntry = pList->FindOrCreate(("Entry" + std::to_string(i)).c_str());
+    QebScript::InsertText(pEntry, "Particle", "Trail_Smoke");
+  }
+  vehicletest::TestClips clips({{"Empty", 1.0f}});
+  m_Asserts.Clear();
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  EXPECT_TRUE(m_Asserts.HasExpression("ParticleList has more than ten entries: the first ten are kept"));
+  ASSERT_EQ(pTank->GetMeshParticles(1).size(), 10u);
+  pTank->SwitchMesh(1);
+  for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(pTank->GetMeshParticleState(1, i).m_Live, 1) << i;
+  pTank->SwitchMesh(0);
+  for (int32_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(pTank->GetMeshParticleState(1, i).m_Live, 0) << i;
+    for (int32_t h : pTank->GetMeshParticleState(1, i).m_Handles) EXPECT_EQ(h, -1);
+  }
+  pMesh1->RemoveChild("ParticleList");
 }
 
 }  // namespace

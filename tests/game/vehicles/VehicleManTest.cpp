@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/BaseSound.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
@@ -598,91 +599,94 @@ TEST_F(VehicleManTest, AnExplodingVehicleLoadsTheScreenEffectsOfItsKind) {
   PostProcessor::DestroyInstance();
 }
 
-// The vehicle's sounds follow the tick's events: getting in starts the
-// enter sound and stops the exit sound, firing runs the gun loop, which
-// ends with its tail, and getting out plays the exit sound.
+// The vehicle's sounds are objects of its own, each started only when it is
+// not already playing: getting in starts the enter sound and stops the exit
+// sound, firing runs the gun loop, which ends with its tail, and getting
+// out plays the exit sound.
+void RegisterSounds() {
+  if (Qebmo::GetInstance()->FindClass(*BaseSound::c_class.GetClassId()) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
+}
+bool Playing(const BaseVehicle* p, int32_t iSlot) {
+  const BaseSound* pSound = p->GetSoundObject(iSlot);
+  return pSound != nullptr && pSound->IsPlaying();
+}
+
 TEST_F(VehicleManTest, TheVehiclesSoundsFollowGettingInFiringAndGettingOut) {
+  RegisterSounds();
   StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
   ASSERT_TRUE(ToTurn());
-  ASSERT_EQ(SoundMan::GetInstance(), nullptr);
-  QebPtr<SoundMan> pSounds(new SoundMan);
   QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
   KindKeys keys(pTankTree,
                 {{"EnterSound", "In"}, {"ExitSound", "Out"}, {"GunLoopSound", "Loop"}, {"GunLoopEndSound", "LoopEnd"}});
   BaseVehicle* pTank = Placed(kVehicle_Tank);
   pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
   keys.Restore();
-  auto fired = [&] {
-    std::vector<std::string> out;
-    for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
-      out.push_back((e.m_bMute ? "-" : "+") + e.m_Event);
-    return out;
-  };
+  for (const int32_t i : {BaseVehicle::kSound_Enter, BaseVehicle::kSound_Exit, BaseVehicle::kSound_GunLoop,
+                          BaseVehicle::kSound_GunLoopEnd})
+    ASSERT_NE(pTank->GetSoundObject(i), nullptr) << i;
+  // A sound its data does not name has no object.
+  EXPECT_EQ(pTank->GetSoundObject(BaseVehicle::kSound_Aim), nullptr);
   m_pHarness->Tick();
-  fired();
   Zarn* pZarn = CurrentZarn();
   pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
   ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
   m_pHarness->Tick();
-  EXPECT_EQ(fired(), (std::vector<std::string>{"-Out", "+In"}));
+  EXPECT_TRUE(Playing(pTank, BaseVehicle::kSound_Enter));
+  EXPECT_FALSE(Playing(pTank, BaseVehicle::kSound_Exit));
   pTank->GetGadgetParams().m_StateFlags.Set(6, true);
   pTank->UpdateSounds();
-  pTank->UpdateSounds();  // a running loop is not started again
-  EXPECT_EQ(fired(), (std::vector<std::string>{"+Loop"}));
+  EXPECT_TRUE(Playing(pTank, BaseVehicle::kSound_GunLoop));
   pTank->GetGadgetParams().m_StateFlags.Set(6, false);
   pTank->UpdateSounds();
-  EXPECT_EQ(fired(), (std::vector<std::string>{"-Loop", "+LoopEnd"}));
+  EXPECT_TRUE(Playing(pTank, BaseVehicle::kSound_GunLoopEnd));
+  m_pHarness->Tick();
+  EXPECT_FALSE(Playing(pTank, BaseVehicle::kSound_GunLoop));
   ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Standing));
   m_pHarness->Tick();
-  const std::vector<std::string> out = fired();
-  ASSERT_GE(out.size(), 2u);
-  EXPECT_EQ(out[0], "-In");
-  EXPECT_EQ(out[1], "+Out");
+  m_pHarness->Tick();
+  EXPECT_TRUE(Playing(pTank, BaseVehicle::kSound_Exit));
+  EXPECT_FALSE(Playing(pTank, BaseVehicle::kSound_Enter));
 }
 
 // The aim sound starts when the weapon's aim moves and runs while it keeps
 // moving; when the aim rests it stops and the stop sound plays once. A
 // vehicle without either sound, or a weapon that wrote no aim, is silent.
 TEST_F(VehicleManTest, TheAimSoundRunsWhileTheAimMovesAndTheStopSoundMarksWhereItComesToRest) {
+  RegisterSounds();
   StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
   ASSERT_TRUE(ToTurn());
-  QebPtr<SoundMan> pSounds(new SoundMan);
   QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
   BaseVehicle* pTank = Placed(kVehicle_Tank);
-  auto fired = [&] {
-    std::vector<std::string> out;
-    for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
-      out.push_back((e.m_bMute ? "-" : "+") + e.m_Event);
-    return out;
-  };
   GadgetParams& gp = pTank->GetGadgetParams();
+  // What plays after the update at the aim: the aim sound, the stop sound.
   auto aimAt = [&](bool bWritten, float fAim) {
     gp.m_RequestFlags.Set(GadgetParams::kRequest_AimPosition, bWritten);
     gp.m_OutAimPosition = fAim;
     pTank->UpdateSounds();
-    return fired();
+    // The queued stops and starts run in the sounds' own update.
+    for (const int32_t i : {BaseVehicle::kSound_Aim, BaseVehicle::kSound_AimStop})
+      if (BaseSound* pSound = pTank->GetSoundObject(i)) pSound->LogicUpdate(0.0f);
+    return std::pair<bool, bool>{Playing(pTank, BaseVehicle::kSound_Aim), Playing(pTank, BaseVehicle::kSound_AimStop)};
   };
-  using Events = std::vector<std::string>;
+  using Heard = std::pair<bool, bool>;
   // Without the sounds nothing plays, whatever the aim does.
-  fired();
-  EXPECT_EQ(aimAt(true, 0.25f), Events{});
-  EXPECT_EQ(aimAt(true, 0.5f), Events{});
+  EXPECT_EQ(aimAt(true, 0.25f), (Heard{false, false}));
+  EXPECT_EQ(aimAt(true, 0.5f), (Heard{false, false}));
 
   KindKeys keys(pTankTree, {{"AimSound", "Aim"}, {"AimStopSound", "AimStop"}});
   pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
   keys.Restore();
-  fired();
   const struct {
     bool bWritten;
     float fAim;
-    Events expected;
+    Heard expected;
   } kSteps[] = {
-      {true, 0.6f, {"-AimStop", "+Aim"}},  // moves: the aim sound starts
-      {true, 0.7f, {}},                    // keeps moving: it runs on
-      {false, 0.9f, {}},                   // no aim written: nothing changes
-      {true, 0.7f, {"-Aim", "+AimStop"}},  // rests: stopped, the stop sound
-      {true, 0.7f, {}},                    // stays at rest
-      {true, 0.1f, {"-AimStop", "+Aim"}},  // moves again
+      {true, 0.6f, {true, false}},   // moves: the aim sound starts
+      {true, 0.7f, {true, false}},   // keeps moving: it runs on
+      {false, 0.9f, {true, false}},  // no aim written: nothing changes
+      {true, 0.7f, {false, true}},   // rests: stopped, the stop sound
+      {true, 0.1f, {true, false}},   // moves again
   };
   for (size_t i = 0; i < std::size(kSteps); ++i)
     EXPECT_EQ(aimAt(kSteps[i].bWritten, kSteps[i].fAim), kSteps[i].expected) << "step " << i;
