@@ -810,6 +810,88 @@ void MakeVehicle(FamilyMaker& m) {
   AddVehicleClips(m, iBody, marks);
 }
 
+// A sentry gun of Width and Height: its feet on a bone that the
+// "FootAngle" control tilts 50 degrees either way over two time units
+// (time 1 level), a body on them, a barrel on a pivot that the "Aim"
+// control turns a full turn over two time units (time 0 pointing right),
+// six team bands shown by the "Team<n>" clips, and the state clips: an
+// "Activate" that raises the body, an "Idle" sway and a "Firing" recoil.
+// Every clip drives its own bones only, so the four channels of a mesh
+// pose together. Details adds barrels.
+void MakeSentry(FamilyMaker& m) {
+  const float w = m["Width"], h = m["Height"];
+  const int iBarrels = std::max(1, static_cast<int>(m["Details"]));
+  const int32_t iRoot = m.AddBone("Root", -1, 0, 0, 0);
+  const int32_t iFeet = m.AddBone("Feet", iRoot, 0, 0, 0);
+  m.Box(m.row.trim, 0.0f, h * 0.06f, 0.0f, w * 0.6f, h * 0.06f, w * 0.35f, h * 0.03f, iFeet);
+  const int32_t iBody = m.AddBone("Body", iFeet, 0, h * 0.12f, 0);
+  m.Box(m.row.body, 0.0f, h * 0.3f, 0.0f, w * 0.42f, h * 0.3f, w * 0.3f, w * 0.08f, iBody);
+  const int32_t iPivot = m.AddBone("Barrel", iBody, 0, h * 0.62f, 0);
+  const int32_t iRecoil = m.AddBone("Recoil", iPivot, 0, 0, 0);
+  m.Ball(m.row.trim, 0.0f, 0.0f, 0.0f, w * 0.22f, w * 0.22f, w * 0.22f, 8, iPivot);
+  for (int i = 0; i < iBarrels; ++i) {
+    const float up = (static_cast<float>(i) - 0.5f * static_cast<float>(iBarrels - 1)) * w * 0.12f;
+    m.Tube(m.row.trim, {{0.0f, up, 0.0f}, {w * 1.1f, up, 0.0f}}, w * 0.07f, w * 0.06f, 6, iRecoil);
+  }
+  m.Locate("Muzzle", w * 1.1f, 0.0f, 0.0f, iRecoil);
+  int32_t aiBand[6];
+  for (int i = 0; i < 6; ++i) {
+    const std::string strBand = "Band" + std::to_string(i + 1);
+    aiBand[i] = m.AddBone(strBand.c_str(), iBody, 0.0f, h * 0.3f, w * 0.31f);
+    m.model.bones[aiBand[i]].fScale = 0.0f;
+    m.Box(m.style.aTeams[i], 0.0f, 0.0f, 0.0f, w * 0.38f, std::max(0.4f, h * 0.05f), 0.2f, 0.1f, aiBand[i])
+        .bOutline = false;
+  }
+  for (int i = 0; i < 6; ++i) {
+    Clip team;
+    team.strName = "Team" + std::to_string(i + 1);
+    team.eKind = ClipKind::kKeyed;
+    team.iDrive = 0;
+    std::vector<std::pair<int32_t, float>> scales;
+    for (int k = 0; k < 6; ++k) scales.push_back({aiBand[k], k == i ? 1.0f : 0.0f});
+    team.poses = {ScalesAt(0.0f, scales), ScalesAt(team.fLength, scales)};
+    m.model.clips.push_back(team);
+  }
+  Clip aim;
+  aim.strName = "Aim";
+  aim.eKind = ClipKind::kControl;
+  aim.fLength = 2.0f;
+  aim.control = Target{iPivot, Field::kRotate, 2};
+  aim.fFrom = 0.0f;
+  aim.fTo = 6.2831853f;
+  m.model.clips.push_back(aim);
+  Clip foot;
+  foot.strName = "FootAngle";
+  foot.eKind = ClipKind::kControl;
+  foot.fLength = 2.0f;
+  foot.control = Target{iFeet, Field::kRotate, 2};
+  foot.fFrom = 0.87266463f;
+  foot.fTo = -0.87266463f;
+  m.model.clips.push_back(foot);
+  Clip activate;
+  activate.strName = "Activate";
+  activate.eKind = ClipKind::kKeyed;
+  activate.iDrive = 0;
+  activate.fLength = 1.0f;
+  activate.poses = {ScalesAt(0.0f, {{iBody, 0.4f}}), ScalesAt(1.0f, {{iBody, 1.0f}})};
+  m.model.clips.push_back(activate);
+  Clip idle = RockingCycle("Idle", 2.0f, iRecoil, 0.02f);
+  idle.iDrive = 0;
+  m.model.clips.push_back(idle);
+  Clip firing;
+  firing.strName = "Firing";
+  firing.eKind = ClipKind::kKeyed;
+  firing.iDrive = 0;
+  firing.fLength = 0.2f;
+  for (const auto& [fTime, fX] : std::vector<std::pair<float, float>>{{0.0f, 0.0f}, {0.05f, -w * 0.15f}, {0.2f, 0.0f}}) {
+    Pose pose;
+    pose.fTime = fTime;
+    pose.sets.push_back({Target{iRecoil, Field::kTranslate, 0}, fX});
+    firing.poses.push_back(pose);
+  }
+  m.model.clips.push_back(firing);
+}
+
 const std::vector<Family>& Families() {
   static const std::vector<Family> s_families = {
       {"TubeLauncher",
@@ -854,6 +936,10 @@ const std::vector<Family>& Families() {
         {"Height", 200, 10, 2000}, {"Peaks", 12, 2, 40}, {"Depth", 100, 0, 2000}},
        {"Grass", "Stone", "Stone"},
        &MakeHills},
+      {"Sentry",
+       {{"Width", 6, 2, 30}, {"Height", 6, 2, 30}, {"Details", 1, 0, 4}},
+       {"OliveDark", "Black", "Red"},
+       &MakeSentry},
       {"Crate",
        {{"Size", 12, 4, 40}, {"Emblem", 0, 0, 4}},
        {"Wood", "Gold", "Red"},

@@ -4,8 +4,9 @@
 // and with every pooled flame (192) burning, none of them near anyone
 // (the flames' burns and the clouds' poisoning each read one shared copy of
 // the entity boxes, made anew every tick); a phone battery's chain of 20
-// links, a bunker buster's proximity walk and land look-ahead, and the
-// turn-end hold query over every pooled payload.
+// links, a bunker buster's proximity walk and land look-ahead, the
+// turn-end hold query over every pooled payload, and eight sentry guns
+// firing with their tracers for one tick.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/PoisonPayload.h"
+#include "game/equipment/SentryGunPayload.h"
 #include "game/equipment/TimeBombPayload.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
@@ -276,5 +278,42 @@ void BM_TurnEndHoldQueryOverEveryPool(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(world.m_pMan->AnyPayloadHoldsTurnEnd());
 }
 BENCHMARK(BM_TurnEndHoldQueryOverEveryPool)->Arg(0)->Arg(8);
+
+// Eight sentry guns firing (a shot every tick, their rays against the
+// land and the entities, the explosions queued) and their tracers' update:
+// the guns' logic updates and graphical updates of one tick. Target: 0.5 ms.
+void BM_EightFiringSentriesWithTracersOneTick(benchmark::State& state) {
+  payload_test_world::PayloadTestWorld world;
+  std::vector<SentryGunPayload*> guns;
+  for (int i = 0; i < 8; ++i) {
+    auto* p = static_cast<SentryGunPayload*>(
+        world.Spawn(PayloadEnum::kPayload_SentryGun, 100.0f + 60.0f * static_cast<float>(i), 30.0f));
+    if (p == nullptr) {
+      state.SkipWithError("no sentry gun");
+      return;
+    }
+    SentryGunPayload::Tuning t{400.0f, 120.0f, 0.0f, 2.0f, 30.0f, 180.0f, 1000000u, TaskMan::kLogicStep,
+                               4.0f, 4u, 10.0f, 10.0f, 3u};
+    p->SetTuning(t);
+    p->OnTurnStart();
+    p->SetState(0.0f, SentryGunPayload::kSentryState_Firing);
+    guns.push_back(p);
+  }
+  float fTime = 0.0f;
+  for (auto _ : state) {
+    fTime += TaskMan::kLogicStep;
+    for (SentryGunPayload* p : guns) p->LogicUpdate(fTime);
+    for (SentryGunPayload* p : guns) p->GraphicalUpdate(fTime);
+    state.PauseTiming();
+    world.m_pExplosions->LogicUpdate(fTime);  // the queued blasts go
+    for (SentryGunPayload* p : guns)
+      if (p->GetSentryBlock().m_State != SentryGunPayload::kSentryState_Firing) {
+        p->OnTurnStart();
+        p->SetState(fTime, SentryGunPayload::kSentryState_Firing);
+      }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_EightFiringSentriesWithTracersOneTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

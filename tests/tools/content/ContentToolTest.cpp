@@ -1538,6 +1538,26 @@ TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
   EXPECT_STREQ(pSheep->GetClipInfo(0)->name.c_str(), "Walk");
 }
 
+// The sentry guns' meshes hold the clips the gun plays: its team colours,
+// the aim and foot controls, and its state clips.
+TEST(ContentToolTest, TheSentryGunsMeshesHoldTheClipsTheGunPlays) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  for (const char* pszMesh : {"IO_SentryGun_01", "IO_SentryGunLite_01", "IO_KX7SentryGun_01"}) {
+    ASSERT_TRUE(bundles.meshes.count(pszMesh)) << pszMesh;
+    XAnimClipLibrary* pClips = bundles.meshes.at(pszMesh)->FindGraphObject();
+    ASSERT_NE(pClips, nullptr) << pszMesh;
+    std::map<std::string, float> clips;
+    for (uint32_t i = 0; i < pClips->GetLibraryInfo()->m_nClipCount; ++i)
+      clips[pClips->GetClipInfo(i)->name.c_str()] = pClips->GetClipInfo(i)->fLength;
+    for (const char* pszClip : {"Team1", "Team2", "Team3", "Team4", "Team5", "Team6", "Activate", "Idle", "Firing"})
+      EXPECT_TRUE(clips.count(pszClip)) << pszMesh << " " << pszClip;
+    // A full turn of the barrel and the feet's two limits span two units.
+    EXPECT_FLOAT_EQ(clips["Aim"], 2.0f) << pszMesh;
+    EXPECT_FLOAT_EQ(clips["FootAngle"], 2.0f) << pszMesh;
+  }
+}
+
 // Every vehicle file names five meshes the bundle holds, one a damage
 // level and the wreck last, each its own look and the size of a vehicle
 // (several creatures across). Each has the points its driver, gun and
