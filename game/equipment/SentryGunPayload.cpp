@@ -263,6 +263,7 @@ void SentryGunPayload::SetState(float /*fTime*/, int32_t iState) {
       ClearTarget();
       s.m_TurnSpeed = m_ScanSpeed;
       if (m_aiAnims[kAnim_Activate] != -1) {
+        // The activation plays once; booting ends when it has.
         SwitchAnim(s.m_StateAnim, m_aiAnims[kAnim_Activate], 1.0f, false, -1.0f);
         s.m_StateAnim = m_aiAnims[kAnim_Activate];
       }
@@ -782,13 +783,14 @@ void SentryGunPayload::SetTeam(int32_t iTeam) {
   pMesh->RestartAnimation(iAnim);
 }
 
-void SentryGunPayload::SwitchAnim(int32_t iOld, int32_t iNew, float fSpeed, bool /*bMode*/, float fTime) {
+void SentryGunPayload::SwitchAnim(int32_t iOld, int32_t iNew, float fSpeed, bool bLoop, float fTime) {
   BaseMesh* pMesh = GetPayloadMesh();
   if (pMesh == nullptr || IsInSimulation()) return;
   if (iOld != iNew) {
     if (iOld != -1) pMesh->StopAnimation(iOld);
     if (iNew == -1) return;
-    pMesh->PlayAnimation(iNew, fSpeed, false, false, fTime < 0.0f ? 0.0f : fTime, 0, 0);
+    // (Mode 2: once, held at its end.)
+    pMesh->PlayAnimation(iNew, fSpeed, bLoop, false, fTime < 0.0f ? 0.0f : fTime, 2, 0);
     pMesh->RestartAnimation(iNew);
     if (fTime > 0.0f) pMesh->SetAnimationTime(fTime, false, iNew);
   } else if (iNew != -1) {
@@ -841,7 +843,8 @@ void SentryGunPayload::UpdateStateAnim() {
     iNew = m_aiAnims[kAnim_Activate];
   else if (m_Sentry.m_State == kSentryState_Firing || m_Sentry.m_State == kSentryState_OutOfAmmo)
     iNew = m_aiAnims[kAnim_Firing];
-  SwitchAnim(m_Sentry.m_StateAnim, iNew, 1.0f, false, -1.0f);
+  // The idle and firing clips loop; the activation plays once.
+  SwitchAnim(m_Sentry.m_StateAnim, iNew, 1.0f, iNew != m_aiAnims[kAnim_Activate], -1.0f);
   m_Sentry.m_StateAnim = iNew;
 }
 

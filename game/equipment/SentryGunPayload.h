@@ -167,10 +167,10 @@ class SentryGunPayload : public BasePayload {
   virtual void UpdateAimAnim();
   virtual void UpdateAlertAnim();
   virtual void UpdateStateAnim();
-  // Stops the old clip and starts the new one (at time 0 for a negative
-  // time) when they differ; else only the speed and, for a time of 0 or
-  // more, the time.
-  void SwitchAnim(int32_t iOld, int32_t iNew, float fSpeed, bool bMode, float fTime);
+  // Stops the old clip and starts the new one (looping or once, at time 0
+  // for a negative time) when they differ; else only the speed and, for a
+  // time of 0 or more, the time.
+  void SwitchAnim(int32_t iOld, int32_t iNew, float fSpeed, bool bLoop, float fTime);
   // The mesh's clip of that name, -1 when it has none; asked of a mesh that
   // is not ready it reports and answers -1.
   int32_t GetAnimID(const char* pszName);

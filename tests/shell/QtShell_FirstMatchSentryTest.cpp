@@ -89,6 +89,7 @@ TEST(QtShellFirstMatchSentryTest, TheLevelsSentryGunsFireAtMovingEnemiesAndTheCo
   std::map<unsigned, int> guns;
   std::set<unsigned> locked;
   unsigned uStops = 0, uKeptOff = 0, uMoves = 0;
+  std::map<std::string, unsigned> sounds;
   for (const std::string& strLine : lines) {
     EXPECT_NE(strLine, "NOT-REBAKED");
     unsigned uGun = 0, uCount = 0;
@@ -117,6 +118,10 @@ TEST(QtShellFirstMatchSentryTest, TheLevelsSentryGunsFireAtMovingEnemiesAndTheCo
       EXPECT_EQ(locked.count(uGun), 1u) << "a gun fires only after it locked on: " << strLine;
       EXPECT_GE(iLeft, 0);
       ++uStops;
+    } else if (char szSound[40] = {};
+               std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u plays %39s", &uGun, szSound) == 2) {
+      EXPECT_EQ(guns.count(uGun), 1u) << strLine;
+      ++sounds[szSound];
     } else if (std::sscanf(strLine.c_str(), "AIProcessor: the search kept off %u places", &uCount) == 1) {
       EXPECT_GT(uCount, 0u);
       ++uKeptOff;
@@ -129,6 +134,12 @@ TEST(QtShellFirstMatchSentryTest, TheLevelsSentryGunsFireAtMovingEnemiesAndTheCo
   EXPECT_FALSE(locked.empty()) << "no gun ever locked on to a moving creature";
   EXPECT_GT(uKeptOff, 0u) << "no search ever kept off a gun's aim";
   EXPECT_GT(uStops, 0u) << "no gun ever fired";
+  // The guns' sounds by event: starting and stopping fire, each with its
+  // servo sound.
+  for (const char* pszSound : {"StartFiringSound", "ServoLoopSound", "StopFiringSound", "ServoReleaseSound"})
+    EXPECT_GT(sounds[pszSound], 0u) << pszSound;
+  EXPECT_EQ(sounds["StopFiringSound"], uStops);
+  EXPECT_GE(sounds["StartFiringSound"], uStops);
 }
 
 }  // namespace

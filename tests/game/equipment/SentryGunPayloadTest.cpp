@@ -171,6 +171,28 @@ TEST_F(SentryGunLookTest, FacingStartsTheAimClipAtTimeZeroOrOneAndTheTeamPlaysIt
   }
 }
 
+TEST_F(SentryGunLookTest, BootingEndsOnceTheActivationClipHasPlayedThenTheIdleClipLoops) {
+  SentryGunPayload* p = Drop();
+  ASSERT_NE(p, nullptr);
+  GiveClips(p, {"Activate", "Idle", "Aim"});
+  const BaseMesh* pMesh = p->GetPayloadMesh();
+  const int32_t iActivate = p->GetAnimIDOf(SentryGunPayload::kAnim_Activate);
+  ASSERT_TRUE(pMesh->IsAnimationPlaying(iActivate));
+  // The data's boot time is 2 s; the clip (1 s) has played by then.
+  int iScanTick = -1;
+  for (int i = 1; i <= 300 && iScanTick < 0; ++i) {
+    m_pWorld->Tick();
+    if (p->GetSentryBlock().m_State == SentryGunPayload::kSentryState_Scanning) iScanTick = i;
+  }
+  EXPECT_NEAR(iScanTick, 120, 1);  // (the time in state is summed in floats)
+  m_pWorld->Tick();
+  const int32_t iIdle = p->GetAnimIDOf(SentryGunPayload::kAnim_Idle);
+  EXPECT_EQ(p->GetSentryBlock().m_StateAnim, iIdle);
+  EXPECT_TRUE(pMesh->IsAnimationPlaying(iIdle));
+  EXPECT_TRUE(pMesh->IsAnimationLooping(iIdle));
+  EXPECT_FALSE(pMesh->IsAnimationPlaying(iActivate));
+}
+
 TEST_F(SentryGunLookTest, AMeshWithoutTheTeamClipOrNotReadyIsReported) {
   SentryGunPayload* p = Drop();
   ASSERT_NE(p, nullptr);

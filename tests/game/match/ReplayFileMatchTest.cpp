@@ -1156,11 +1156,12 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // with their shock sounds (their arc meshes are in no snapshot). The
   // walking animals' pools (sheep, old ladies, super sheep, minions and the
   // animals on a rope, each rope animal with its rope controller) are in
-  // the tree too.
+  // the tree too. So is the KX7 sentry guns' pool, and a vehicle's block
+  // holds its damage levels' particle list effects.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 315603415u);
+  EXPECT_EQ(uFold, 3442736740u);
 }
 
 }  // namespace
