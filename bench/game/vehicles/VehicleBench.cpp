@@ -1,11 +1,14 @@
 // The vehicle pool: saving and checksumming the 54 vehicles' blocks, one
-// logical update of twelve vehicles in play, and the search for the vehicle
-// a creature can enter.
+// logical update of twelve vehicles in play, the search for the vehicle a
+// creature can enter, and nine vehicles' animation, effect and sound
+// updates of a tick on meshes with their clips.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "game/matchspec/MatchSpec.h"
+#include "game/render/BaseMesh.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 #include "game/tasktree/TaskObject.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
@@ -98,5 +101,33 @@ void BM_FindVehicleToEnter(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FindVehicleToEnter)->Unit(benchmark::kMicrosecond);
+
+// Nine vehicles' presentation of a tick: the channels advanced, the clips
+// chosen (team colour, tint, empty, idle, aim, firing), the effect slots
+// and the sounds. Target: 0.2 ms.
+void BM_NineVehiclesAnimationEffectAndSoundUpdates(benchmark::State& state) {
+  VehicleBenchWorld world;
+  XAnimClipLibrary* pClips = static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>());
+  for (const char* psz : {"Empty", "Idle", "Aim", "Fire", "Team1", "Team2", "Team3", "Team4", "Team5", "Team6",
+                          "TintNone", "TintPoisoned", "Dubstep"})
+    pClips->AddClip(XAnimClipInfo{psz, 1.0f}, nullptr);
+  std::vector<BaseVehicle*> nine(world.inPlay.begin(), world.inPlay.begin() + 9);
+  for (BaseVehicle* p : nine)
+    if (BaseMesh* pMesh = p->GetCurrentMesh()) pMesh->SetClipLibrary(pClips);
+  float fTime = 0.0f;
+  for (auto _ : state) {
+    fTime += 1.0f / 60.0f;
+    for (BaseVehicle* p : nine) {
+      p->AdvanceAnimChannels(1.0f / 60.0f);
+      p->UpdateAnimations(fTime);
+      p->UpdateEffects(fTime);
+      p->UpdateSounds();
+    }
+  }
+  for (BaseVehicle* p : nine)
+    if (BaseMesh* pMesh = p->GetCurrentMesh()) pMesh->SetClipLibrary(nullptr);
+  pClips->Release();
+}
+BENCHMARK(BM_NineVehiclesAnimationEffectAndSoundUpdates)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
