@@ -103,8 +103,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "The bundle WSBundles:/WorldSystem.bdl loaded: 27 resources",
       // The match's bundle: its own entries, its effects and a mesh for every
       // row of its family tables (the equipment's with the repelling
-      // magnets' and the batteries' sparks, the giblets', the 45 of the vehicles and the 5 of the
-      // crates).
+      // magnets' and the batteries' sparks, the giblets', the 45 of the
+      // vehicles and the 5 of the crates).
       "The bundle WSBundles:/In-Game.bdl loaded: 300 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 32 programs",
       // The game application started the event system.
