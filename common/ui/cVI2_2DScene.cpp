@@ -1,5 +1,4 @@
 #include "common/ui/cVI2_2DScene.h"
-#include "common/ui/cVI2_2DTex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,29 +8,32 @@
 
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DAni.h"
+#include "common/ui/cVI2_2DButton.h"
+#include "common/ui/cVI2_2DChatBox.h"
+#include "common/ui/cVI2_2DDropDown.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
-#include "common/ui/cVI2_2DButton.h"
-#include "common/ui/cVI2_2DMenu.h"
-#include "common/ui/cVI2_2DScalar.h"
-#include "common/ui/cVI2_2DTickBox.h"
-#include "common/ui/cVI2_2DDropDown.h"
 #include "common/ui/cVI2_2DList.h"
+#include "common/ui/cVI2_2DMenu.h"
+#include "common/ui/cVI2_2DMovie.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScalar.h"
 #include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_2DScrollZone.h"
-#include "common/ui/cVI2_2DTabButton.h"
-#include "common/ui/cVI2_2DTextEntry.h"
-#include "common/ui/cVI2_2DChatBox.h"
-#include "common/ui/cVI2_PCSelector.h"
-#include "common/ui/cVI2_2DTxt.h"
-#include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_2DTabButton.h"
+#include "common/ui/cVI2_2DTex.h"
+#include "common/ui/cVI2_2DTextEntry.h"
+#include "common/ui/cVI2_2DTickBox.h"
+#include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_CBSystem.h"
+#include "common/ui/cVI2_PCSelector.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssert.h"
 
-cVI2_2DScene::cVI2_2DScene() : m_pItems(new cVI2_2DP*[kMaxItems]()), m_pNameHashes(new uint32_t[kMaxItems]()) {}
+cVI2_2DScene::cVI2_2DScene()
+    : m_pItems(new cVI2_2DP*[kMaxItems]()), m_pNameHashes(new uint32_t[kMaxItems]()) {}
 
 uint32_t cVI2_2DScene::NameHash(const char* pszName) {
   uint32_t uHash = 2166136261u;
@@ -176,6 +178,9 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
     case VI2UI_TYPE_PC_SELECTOR:
       pItem = new cVI2_PCSelector();
       break;
+    case VI2UI_TYPE_VIDEO:
+      pItem = new cVI2_2DMovie();
+      break;
     default:
       // The other item classes are not part of this build.
       return nullptr;
@@ -287,7 +292,8 @@ bool cVI2_2DScene::TakeForResolve(const cVI2_2DP* pItem) {
   if (m_uRemapHighest == 0 || !pItem) return true;
   // Items are in their new entries before any resolves: the entry that
   // holds the item names it whether or not its id was renumbered yet.
-  for (uint32_t uIndex : {static_cast<uint32_t>(pItem->GetID().GetIndex()), RemapIndex(pItem->GetID().GetIndex())}) {
+  for (uint32_t uIndex :
+       {static_cast<uint32_t>(pItem->GetID().GetIndex()), RemapIndex(pItem->GetID().GetIndex())}) {
     if (uIndex == 0 || uIndex >= kMaxItems || m_pItems[uIndex] != pItem) continue;
     if (m_Resolved[uIndex]) return false;
     m_Resolved[uIndex] = 1;
@@ -322,7 +328,8 @@ std::string cVI2_2DScene::DescribeUnmetNeed(std::span<const cVI2_SceneNeed> need
     if (need.iEvent <= 0) continue;
     const cVI2_2DEventSys* pEvents = pItem->GetEventSystem();
     const cVI2_2DEvent* pEvent = pEvents ? pEvents->HandlerGet(need.iEvent) : nullptr;
-    const std::string strEvent = std::string("\"") + cVI2_2DEvent::TypeName(static_cast<uint32_t>(need.iEvent)) + "\"";
+    const std::string strEvent =
+        std::string("\"") + cVI2_2DEvent::TypeName(static_cast<uint32_t>(need.iEvent)) + "\"";
     if (!pEvent)
       return "its item " + strItem + " has no " + strEvent + " event, which its scene's callback waits on";
     const auto& commands = pEvent->GetCommands();
@@ -330,7 +337,8 @@ std::string cVI2_2DScene::DescribeUnmetNeed(std::span<const cVI2_SceneNeed> need
           return pCommand && (pCommand->GetAniType() == VI2UI_TYPE_ANI_EXIT ||
                               pCommand->GetAniType() == VI2UI_TYPE_ANI_NAV_BACK);
         }))
-      return "the " + strEvent + " event of its item " + strItem + " holds no exit, so the scene is never left";
+      return "the " + strEvent + " event of its item " + strItem +
+             " holds no exit, so the scene is never left";
   }
   return std::string();
 }
@@ -410,7 +418,8 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
     if (m_ForceDirty) {
       pItem->MarkDirty(0xFu);
     }
-    if (!pItem->m_pParent && (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending)))
+    if (!pItem->m_pParent &&
+        (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending)))
       pItem->UpdateTransform(0, true, XMatrix4f::c_Identity, white, m_SceneTime, 0.0f, true);
   }
   if (m_pRootNode) {
@@ -419,6 +428,7 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
   }
   for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
   m_ForceDirty = 0;
+  m_pPreviousHighlight = m_FocusSystem.GetFocused();
   // A changed hinge is seen by the items of exactly one update.
   if (g_pNDSSystem) g_pNDSSystem->ClearHingeFlags();
 }
@@ -438,7 +448,9 @@ void cVI2_2DScene::RefreshDataItems() {
   const bool bAll = (m_Flags & kFlagDataRefresh) != 0;
   m_DataOrder.clear();
   m_DataVisited.assign(kMaxItems, 0);
-  auto visited = [&](const cVI2_2DP* p) -> uint8_t& { return m_DataVisited[p->GetID().GetIndex() % kMaxItems]; };
+  auto visited = [&](const cVI2_2DP* p) -> uint8_t& {
+    return m_DataVisited[p->GetID().GetIndex() % kMaxItems];
+  };
   // Data parents first, so that their rows are known to the items that
   // read them.
   cVI2_2DSceneDetail::PreOrder(m_pRootNode->GetFirstChild(), [&](cVI2_2DP* p) {
@@ -523,6 +535,8 @@ void cVI2_2DScene::SetFocusItem(cVI2_2DP* pItem) {
   if (pItem != m_FocusSystem.GetFocused()) m_FocusSystem.FocusItem(pItem);
 }
 
+bool cVI2_2DScene::HasHighlightChanged() const { return m_FocusSystem.GetFocused() != m_pPreviousHighlight; }
+
 bool cVI2_2DScene::ContainsFocusedItem() const {
   const cVI2_2DP* pTop = m_FocusSystem.GetFocused();
   return pTop && GetItem(pTop->GetID().GetIndex()) == pTop;
@@ -554,7 +568,8 @@ cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffs
   for (uint32_t i = 0; i < uEnd; ++i) {
     cVI2_2DP* pItem = m_pItems[i];
     if (!pItem || pItem == m_pRootNode || (bRunning && pItem->IsInvisible())) continue;
-    if (!pItem->HasFlags(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive | cVI2_2DP::kFlagClickable)) continue;
+    if (!pItem->HasFlags(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive | cVI2_2DP::kFlagClickable))
+      continue;
     if (pDefault && pDefault != m_pRootNode && !pItem->IsDescendantOf(pDefault)) continue;
     if (!pItem->ContainsUIPoint(ux, uy)) continue;
     float afRect[4];
@@ -612,7 +627,8 @@ void cVI2_2DScene::OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, 
   }
 }
 
-int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t, uint32_t uTarget) {
+int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t,
+                                uint32_t uTarget) {
   const XID target = XID::FromU32(uTarget);
   auto start = [&](cVI2_2DP* pItem, bool bSetTime) {
     if (!pItem || !pItem->m_pEventSystem) return false;
@@ -760,7 +776,8 @@ void cVI2_2DScene::LogBookmarks() const {
   log.Print("------------------------------------------------------------\n");
   for (const Bookmark& b : m_Bookmarks) {
     char szLine[1200];
-    std::snprintf(szLine, sizeof(szLine), "[BOOKMARK] %d \"%s\"\n", static_cast<int>(b.iKey), b.comment.c_str());
+    std::snprintf(szLine, sizeof(szLine), "[BOOKMARK] %d \"%s\"\n", static_cast<int>(b.iKey),
+                  b.comment.c_str());
     log.Print(szLine);
   }
   log.Print("\n");
@@ -776,8 +793,8 @@ int32_t cVI2_2DScene::EventTypeFromName(const char* pszName) {
     int32_t iType;
   };
   // In this order: "on focus loss" before "on focus".
-  static const NameType kNames[] = {{"on create", 2},      {"on destroy", 3},      {"on prime", 4},
-                                    {"on re-entry", 5},    {"on focus loss", 8},   {"on focus", 7},
+  static const NameType kNames[] = {{"on create", 2},       {"on destroy", 3},       {"on prime", 4},
+                                    {"on re-entry", 5},     {"on focus loss", 8},    {"on focus", 7},
                                     {"accept pressed", 29}, {"accept released", 30}, {"on data commit", 63},
                                     {"on activate", 6}};
   for (const NameType& n : kNames)
@@ -794,7 +811,7 @@ int32_t cVI2_2DScene::EventTypeFromName(const char* pszName) {
 }
 
 cVI2_2DEvent* cVI2_2DScene::AttachEventByName(cVI2_2DP* pItem, const char* pszName,
-                                                       const char* pszEditorName) {
+                                              const char* pszEditorName) {
   const int32_t iType = EventTypeFromName(pszName);
   if (!pItem || iType == 0) return nullptr;
   cVI2_2DEventSys* pSystem = pItem->GetOrCreateEventSystem();

@@ -112,6 +112,9 @@ class cVI2_2DScene {
   void OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, float fOffsetY, float fScale);
   void MoveLayer(cVI2_2DP* pItem, bool bUp);
   bool ContainsFocusedItem() const;
+  // The highlighted (focused) item differs from the one at the end of the
+  // previous update.
+  bool HasHighlightChanged() const;
 
   // Menus with an activator: those whose callback record says "always"
   // are asked every update, the others only while the scene is the one
@@ -257,6 +260,8 @@ class cVI2_2DScene {
   uint32_t m_Flags = 0;
   uint32_t m_ForceDirty = 0;
   cVI2_FocusSystem m_FocusSystem;
+  // Compared only, never followed: the item may have left the scene.
+  const cVI2_2DP* m_pPreviousHighlight = nullptr;
   cVUZ_String m_FileName;
   XUID m_IDs;
   std::unique_ptr<cVI2_2DP*[]> m_pItems;

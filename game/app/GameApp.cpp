@@ -1,7 +1,5 @@
 #include "game/app/GameApp.h"
 
-#include "game/ai/AIMan.h"
-
 #include <cctype>
 #include <chrono>
 #include <cstdarg>
@@ -14,70 +12,66 @@
 #include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/ai/AIMan.h"
 #include "game/app/FileEventHandler.h"
+#include "game/app/GameBitmapSprites.h"
 #include "game/app/GameEventDebugText.h"
 #include "game/app/GameFlow.h"
 #include "game/app/GameJobPool.h"
-#include "game/app/GameBitmapSprites.h"
 #include "game/app/GameOptions.h"
-#include "game/app/GameState.h"
 #include "game/app/GameStartUpMovie.h"
+#include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
 #include "game/audio/ChromaMan.h"
+#include "game/creatures/Zarn.h"
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
-#include "qeb/xspx/ParticleService.h"
 #include "game/effects/SpxEmitterLibrary.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/equipment/PayloadMan.h"
-#include "game/match/BaseRoundStats.h"
-#include "game/netplay/ReplayMan.h"
-#include "game/progression/TallyMan.h"
-#include "game/vehicles/BaseVehicle.h"
-#include "game/vehicles/VehicleKinds.h"
-#include "game/vehicles/WalkingVehiclePart.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
-#include "game/frontend/ZarnHUDDraw.h"
+#include "game/frontend/FeCamera.h"
+#include "game/frontend/FeFrontEnd.h"
+#include "game/frontend/FeMoviePlayer.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
+#include "game/frontend/ZarnHUDDraw.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiImpl.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseRoundStats.h"
 #include "game/netplay/NetIdleService.h"
 #include "game/netplay/NetServer.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
+#include "game/netplay/ReplayMan.h"
 #include "game/profiler/LevelProfiler.h"
+#include "game/progression/TallyMan.h"
 #include "game/render/AntiAliasing.h"
 #include "game/render/CustomDraw.h"
 #include "game/render/DeferredRenderer.h"
 #include "game/render/FadeMan.h"
-#include "game/frontend/FeCamera.h"
-#include "game/frontend/FeFrontEnd.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/PostProcessor.h"
 #include "game/render/SceneScriptMan.h"
-#include "qeb/xinput/QebRumbleOutput.h"
-#include "qeb/xrm/SceneScript.h"
-#include "qeb/xrm/XGraphBasedInstance.h"
-#include "qeb/xrm/XGraphicalResourceManager.h"
-#include "qeb/xsound/XAudioManager.h"
 #include "game/render/ShadowMan.h"
-#include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "game/tasktree/TickSums.h"
-#include "qeb/xbase/XResourceLog.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleData.h"
-#include "game/creatures/Zarn.h"
+#include "game/vehicles/VehicleKinds.h"
+#include "game/vehicles/WalkingVehiclePart.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/LandscapeObjectMan.h"
 #include "game/world/PhysicsMan.h"
@@ -100,9 +94,14 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/XResourceLog.h"
+#include "qeb/xinput/QebRumbleOutput.h"
 #include "qeb/xnet/XAnalyticsManager.h"
 #include "qeb/xnet/XCryptSymKeyFile.h"
 #include "qeb/xnet/XHttpManager.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XGraphBasedInstance.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XZipManager.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
@@ -110,6 +109,8 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
+#include "qeb/xsound/XAudioManager.h"
+#include "qeb/xspx/ParticleService.h"
 #include "qeb/xwad/XWadSystem.h"
 #include "sys/base/SysFile.h"
 #include "sys/base/SysLocale.h"
@@ -158,7 +159,8 @@ void ReportStaleTickSums(uint32_t uRound, uint32_t uTick, uint32_t uStale, uint3
 // written when the game ends (the run's last word on what it lacked).
 void WriteResourceLog() {
   XString strFile;
-  if (!XResourceLog::IsOn() || GameOptions::GetText("?ResourceLogFile", strFile) != S_OK || strFile.IsEmpty()) return;
+  if (!XResourceLog::IsOn() || GameOptions::GetText("?ResourceLogFile", strFile) != S_OK || strFile.IsEmpty())
+    return;
   std::string strError;
   if (XResourceLog::Write(strFile.c_str(), strError))
     GameApp::Log(20, "GameApp", "The resource log %s lists %u found, %u missing and %u placeholder resources",
@@ -197,8 +199,8 @@ void OnPlatformSignedOut() {
     pReplay->Interrupt();
   const TallyMan* pTally = TallyMan::GetInstance();
   const BaseRoundStats* pRoundStats = BaseRoundStats::GetInstance();
-  if (pTally != nullptr && pTally->IsMatchRunning() && pRoundStats != nullptr && !pRoundStats->AreResultsReported() &&
-      UserMan::IsPeepActive(UserMan::GetPrimaryPeep()))
+  if (pTally != nullptr && pTally->IsMatchRunning() && pRoundStats != nullptr &&
+      !pRoundStats->AreResultsReported() && UserMan::IsPeepActive(UserMan::GetPrimaryPeep()))
     InGameHelper::RequestEndMatch();
 }
 
@@ -215,7 +217,8 @@ void OnPlatformSleep(bool bSleep) {
     return;
   }
   pSaves->SaveAll();
-  GameApp::Log(20, "GameApp", "The platform is going to sleep: the profile and the changed save data are written");
+  GameApp::Log(20, "GameApp",
+               "The platform is going to sleep: the profile and the changed save data are written");
 }
 
 // -- Paths below the root ------------------------------------------------------
@@ -257,7 +260,6 @@ std::string MapDataPath(const char* pszPath) {
 
 }  // namespace
 
-
 // ---------------------------------------------------------------------------
 
 PendingDisplayChange& PendingDisplayChange::GetInstance() {
@@ -278,9 +280,11 @@ const std::string& GameApp::GetRootPath() { return g_strRoot; }
 
 void GameApp::ReportUnusableDataFile(const char* pszFile) {
   const XString strWhy = QebScript::Datum::GetLastLoadFailure();
-  Log(50, "GameApp", "The game cannot start: %s could not be read%s%s. Relative data is found below %s; set "
+  Log(50, "GameApp",
+      "The game cannot start: %s could not be read%s%s. Relative data is found below %s; set "
       "ZARNS_DATA_ROOT to the folder that holds the game's data.",
-      pszFile, strWhy.IsEmpty() ? "" : ": ", strWhy.c_str(), sys::AbsoluteHostPath(g_strRoot.c_str()).c_str());
+      pszFile, strWhy.IsEmpty() ? "" : ": ", strWhy.c_str(),
+      sys::AbsoluteHostPath(g_strRoot.c_str()).c_str());
 }
 
 void GameApp::Log(int32_t iLevel, const char* pszCategory, const char* pszFormat, ...) {
@@ -457,7 +461,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //    another count: a run on one thread must match a run on many, tick
   //    for tick.
   uint32_t uWorkers = std::min(kDefaultJobThreads, std::max(1u, std::thread::hardware_concurrency()));
-  if (const char* pszWorkers = std::getenv("ZARNS_JOB_THREADS"); pszWorkers != nullptr && *pszWorkers != '\0') {
+  if (const char* pszWorkers = std::getenv("ZARNS_JOB_THREADS");
+      pszWorkers != nullptr && *pszWorkers != '\0') {
     char* pszEnd = nullptr;
     const unsigned long ulWorkers = std::strtoul(pszWorkers, &pszEnd, 10);
     if (*pszEnd == '\0' && ulWorkers >= 1 && ulWorkers <= 64)
@@ -476,7 +481,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // Random landscapes take their world seed from "?RandomSeed" when set.
   RLGRules::SetRandomSeedSource(&GameOptions::GetRandomSeed);
   // ... and every random landscape comes from "UserSeed" when it is set.
-  RandomLandscapeGenerator::SetUserSeedSource([](XString& out) { return GameOptions::GetText("UserSeed", out) == S_OK; });
+  RandomLandscapeGenerator::SetUserSeedSource(
+      [](XString& out) { return GameOptions::GetText("UserSeed", out) == S_OK; });
   // 7. Movies are shown by default.
   GameOptions::SetUint("ShowMovies", 1);
 
@@ -602,7 +608,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 16. The engine task application. With "?DynamicLoading" on, the
   //     graphical resource manager loads in live-load mode and watches for
   //     changed files.
-  if (bool bDynamicLoading = false; GameOptions::GetBool("?DynamicLoading", bDynamicLoading) == 0 && bDynamicLoading)
+  if (bool bDynamicLoading = false;
+      GameOptions::GetBool("?DynamicLoading", bDynamicLoading) == 0 && bDynamicLoading)
     SetResourceOptions(true, true);
   const HRESULT hrBase = QebTaskAppBase::Init(rInit);
   if (FAILED(hrBase)) {
@@ -634,7 +641,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
       Log(20, "GameApp", "Each round's per-tick logical checksums go to %s", strSums.c_str());
       SetUpTickSumsCheck();
     } else
-      Log(40, "GameApp", "The per-tick checksum file %s cannot be written: no checksums are kept", strSums.c_str());
+      Log(40, "GameApp", "The per-tick checksum file %s cannot be written: no checksums are kept",
+          strSums.c_str());
   }
   // 22. The level profiler and the script system.
   LevelProfiler::Create();
@@ -666,7 +674,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     The audio manager says once what its sound system plays to.
   XAudioManager::SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     The movie service plays the front end's movies into textures.
-  if (FAILED(InitMovies(nullptr))) Log(40, "GameApp", "The movie service could not start: no movie will play");
+  if (FAILED(InitMovies(nullptr)))
+    Log(40, "GameApp", "The movie service could not start: no movie will play");
   GameFlow::SetAction(GameFlow::kAction_StartUpMovie, &GameStartUpMovie::Step);
   // 23. The game's render-event handler.
   if (!m_pRenderEventHandler) {
@@ -836,7 +845,8 @@ void OnBundleReplaced(const char* pszRecord, uint32_t uMoved, void*) {
       int32_t iPos = pDescriptor->GetFirstInstancePosition();
       XResourceInstance* pInstance = iPos >= 0 ? pDescriptor->GetNextInstance(iPos) : nullptr;
       if (pInstance && pInstance->GetResourceType() == kRDT_Mesh)
-        bFound = static_cast<XGraphBasedInstance*>(pInstance)->FindNode(DynamicLoadingProbe().c_str()) != nullptr;
+        bFound =
+            static_cast<XGraphBasedInstance*>(pInstance)->FindNode(DynamicLoadingProbe().c_str()) != nullptr;
     }
     strProbe = bFound ? ", probe found" : ", probe missing";
   }
@@ -910,10 +920,12 @@ void GameApp::StartEventSystem() {
   // 0 or 1 (an empty name is refused there).
   static constexpr SceneFunction_t kCommands[2] = {
       [](SceneCallRecord*, const char* pszName, void*) {
-        if (XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager()) pManager->SendContextCommand(0, pszName);
+        if (XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager())
+          pManager->SendContextCommand(0, pszName);
       },
       [](SceneCallRecord*, const char* pszName, void*) {
-        if (XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager()) pManager->SendContextCommand(1, pszName);
+        if (XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager())
+          pManager->SendContextCommand(1, pszName);
       },
   };
   for (int i = 0; i < 2; ++i) pSceneScript->RegisterFunction(kCommands[i], kSceneCommandNames[i]);
@@ -1025,7 +1037,6 @@ HRESULT GameApp::MountDataArchive() {
   return 0;
 }
 
-
 bool GameApp::GetDataFileKey(uint8_t (&aKey)[32]) {
   std::memset(aKey, 0, sizeof(aKey));
   const char* pszPassword = std::getenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
@@ -1049,7 +1060,8 @@ HRESULT GameApp::MountScriptArchive() {
     // never written to a log: up to 31 characters and a zero in 32 bytes.
     uint8_t key[32] = {};
     if (!GetDataFileKey(key)) {
-      Log(40, "GameApp", "common:/scripts.rpg needs the setting %s (ZARNS_SCRIPT_ARCHIVE_PASSWORD, 1 to 31 characters)",
+      Log(40, "GameApp",
+          "common:/scripts.rpg needs the setting %s (ZARNS_SCRIPT_ARCHIVE_PASSWORD, 1 to 31 characters)",
           kScriptArchivePasswordSetting);
     } else {
       IXMemoryMappedStream* pPlain = nullptr;
@@ -1067,8 +1079,7 @@ HRESULT GameApp::MountScriptArchive() {
           Log(30, "GameApp", "common:/scripts.rpg could not be opened as an archive (0x%08X)",
               static_cast<uint32_t>(hrZip));
           // An archive the zip reader refuses counts as a missing file.
-          if (m_pFileEventHandler)
-            m_pFileEventHandler->OnFileNotFound("common:/scripts.rpg");
+          if (m_pFileEventHandler) m_pFileEventHandler->OnFileNotFound("common:/scripts.rpg");
         }
       }
     }
@@ -1104,8 +1115,9 @@ HRESULT GameApp::RegisterCustomDraws() {
   };
   HRESULT hrAll = 0;
   for (const auto& draw : kDraws) {
-    const HRESULT hr = registry.Register(draw.eKind, draw.pszName,
-                                         draw.pfnCallback ? draw.pfnCallback : &XResourceCreationRegistry::NotBuiltCallback);
+    const HRESULT hr =
+        registry.Register(draw.eKind, draw.pszName,
+                          draw.pfnCallback ? draw.pfnCallback : &XResourceCreationRegistry::NotBuiltCallback);
     if (FAILED(hr)) hrAll = hr;
   }
   return hrAll;
@@ -1219,7 +1231,8 @@ HRESULT GameApp::OnDisplaySettingsChanged(const XDisplaySettings& rSettings) {
 
   // 5. Analytics hear of the new size.
   if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true))
-    pAnalytics->SetViewport(static_cast<uint32_t>(iWidth > 0 ? iWidth : 0), static_cast<uint32_t>(iHeight > 0 ? iHeight : 0));
+    pAnalytics->SetViewport(static_cast<uint32_t>(iWidth > 0 ? iWidth : 0),
+                            static_cast<uint32_t>(iHeight > 0 ? iHeight : 0));
 
   // 6. The effects pass covers the whole new display.
   if (m_pRenderMgr)
@@ -1317,6 +1330,7 @@ HRESULT GameApp::Shutdown() {
   // fonts while the container classes still run.
   if (!m_bEditorMode) {
     GameStartUpMovie::Reset();
+    FeMoviePlayer::Reset();
     Gui::ReleaseDrawnResources();
   }
   // 3. The engine task application.
@@ -1388,7 +1402,9 @@ QebPtr<IXCamera> NewCamera() {
 }
 
 void ApplyProjection(IXCamera* pCamera, const GameApp::Projection& p) {
-  if (pCamera) pCamera->SetFrustum(XCameraFrustum{p.fLeft, p.fRight, p.fBottom, p.fTop, p.fNear, p.fFar, p.bOrthographic});
+  if (pCamera)
+    pCamera->SetFrustum(
+        XCameraFrustum{p.fLeft, p.fRight, p.fBottom, p.fTop, p.fNear, p.fFar, p.bOrthographic});
 }
 
 const XVector3f kCameraTarget{0.0f, 0.0f, 0.0f};

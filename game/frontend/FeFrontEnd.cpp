@@ -8,6 +8,7 @@
 #include "game/frontend/FeBaseScreen.h"
 #include "game/frontend/FeBaseScreenHandler.h"
 #include "game/frontend/FeButtonItem.h"
+#include "game/frontend/FeMoviePlayer.h"
 #include "game/frontend/FeScreenManager.h"
 #include "game/frontend/FeStandardDialog.h"
 #include "game/gui/GuiCore.h"
@@ -65,8 +66,8 @@ HRESULT StartBackgroundAction(const void*) {
 void ShowWidgetsDialog() {
   if (g_FeDialog == nullptr) return;
   g_FeDialog->Show(Gui::GetMainRoot(), 0, 0x7FFu, Gui::Text("Widgets.Dialog.Title"),
-                   Gui::Text("Widgets.Dialog.Body"), Gui::Text("Widgets.Dialog.Yes"), Gui::Text("Widgets.Dialog.No"),
-                   Gui::Text(), true, FeStandardDialog::kHighlight_ButtonB);
+                   Gui::Text("Widgets.Dialog.Body"), Gui::Text("Widgets.Dialog.Yes"),
+                   Gui::Text("Widgets.Dialog.No"), Gui::Text(), true, FeStandardDialog::kHighlight_ButtonB);
   g_bWidgetsShown = true;
   Log("Widgets.Dialog: the standard dialog shows over the Widgets screen");
 }
@@ -98,6 +99,7 @@ void InstallHooks() {
   Platform::SetStandardDialogHooks(hooks);
   GameFlow::SetAction(GameFlow::kAction_CloseFrontEndScreens, &HideScreensAction);
   GameFlow::SetAction(GameFlow::kAction_StartFrontEndBackground, &StartBackgroundAction);
+  FeMoviePlayer::Install();
 }
 
 FeBaseScreenHandler* CreateHandler(uint32_t uIndex, Gui::Hash& Name) {

@@ -1,7 +1,7 @@
 #include "game/frontend/NUI_Cache.h"
 
 #include <algorithm>
-#include "game/frontend/PadInteractionMan.h"
+
 
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_System.h"
@@ -9,6 +9,8 @@
 #include "game/app/InGameTime.h"
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/equipment/EquipData.h"
+#include "game/frontend/PadInteractionMan.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
 #include "game/saves/SaveGameHelper.h"
@@ -16,17 +18,16 @@
 #include "game/matchspec/Scheme.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
 #include "game/world/RLGRules.h"
-#include "game/equipment/EquipData.h"
 #include "qeb/qebhelp/CRm.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
-#include "qeb/xrm/XGraphicalResourceManager.h"
-#include "game/tasktree/GameUnit.h"
-#include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 
 static const QebClassInfo s_NUI_CacheInfo = {
     "NUI_Cache", 0, sizeof(NUI_Cache), &CLSID_NUI_Cache, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -66,7 +67,8 @@ constexpr uint32_t kLobbyStartOption = 47;
 constexpr uint32_t kAITeamPictures[7] = {141, 436, 437, 438, 439, 440, 441};
 }  // namespace NUI_CacheDetail
 
-NUI_Cache::NUI_Cache() : m_pScheme(std::make_unique<Scheme>()), m_pEditLandscapeRules(std::make_unique<RLGRules>()) {
+NUI_Cache::NUI_Cache()
+    : m_pScheme(std::make_unique<Scheme>()), m_pEditLandscapeRules(std::make_unique<RLGRules>()) {
   QEB_ASSERT(m_pInstance == nullptr && "NUI_Cache already exists!");
   for (int32_t& i : m_LobbyPeeps) i = kNoPeep;
   for (int32_t& i : m_LobbyGuestNumbers) i = -1;
@@ -230,6 +232,10 @@ void NUI_Cache::ResetMatchValues() {
   m_bMatchSearchActive = false;
   m_bDisplayChanged = false;
   m_bRoundDrivesLoading = false;
+  m_bRefresh = 0;
+  m_bActivatorFlag = 0;
+  m_uPartialMatch = 0;
+  for (bool& bConnected : m_bPadConnected) bConnected = false;
 }
 
 void NUI_Cache::SetLoadingState(uint32_t uState) {
@@ -344,7 +350,8 @@ void NUI_Cache::SetTeamAward(uint32_t uTeam, uint16_t uImageId, const std::strin
 
 uint32_t NUI_Cache::HashPoserName(const char* pszName) {
   uint32_t h = 5381;
-  for (const char* p = pszName; p != nullptr && *p != '\0'; ++p) h = (h * 33u) ^ static_cast<unsigned char>(*p);
+  for (const char* p = pszName; p != nullptr && *p != '\0'; ++p)
+    h = (h * 33u) ^ static_cast<unsigned char>(*p);
   return h;
 }
 
@@ -388,15 +395,16 @@ void NUI_Cache::CreatePoserScene(const char* pszMeshName) {
   // 1. An instance of the mesh's resource.
   XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
   XResourceInstance* pInstance = nullptr;
-  if (pGrm == nullptr || !pGrm->IsInitialised() || FAILED(Rm::CreateInstance(pszMeshName, pInstance, nullptr, false)) ||
-      pInstance == nullptr) {
+  if (pGrm == nullptr || !pGrm->IsInitialised() ||
+      FAILED(Rm::CreateInstance(pszMeshName, pInstance, nullptr, false)) || pInstance == nullptr) {
     if (pInstance != nullptr) pInstance->Release();
     return;
   }
   // 2. The UI resource system's scene of that name, or a new one that shows
   //    the instance.
   cRM_System* pSystem = cRM_System::GetInstance();
-  cRM_Resource* pScene = pSystem != nullptr ? pSystem->FindResource(pszMeshName, cRM_System::kTypeScene) : nullptr;
+  cRM_Resource* pScene =
+      pSystem != nullptr ? pSystem->FindResource(pszMeshName, cRM_System::kTypeScene) : nullptr;
   if (pScene == nullptr && pSystem != nullptr) {
     auto* pNew = static_cast<cRM_Scene*>(pSystem->CreateResource(cRM_System::kTypeScene, -1));
     if (pNew != nullptr && pNew->GetID().GetIndex() == 0) {
@@ -449,6 +457,7 @@ uint32_t NUI_Cache::GetGamerPictureID(uint32_t uOwnerId) const {
   if (uType != s_XIDTypes.m_GameTeam) return uDefault;
   if (uIndex > 7) return uDefault;
   const uint32_t uTeam = uIndex - 1;
-  if (MatchSpec::IsAlive() && MatchSpec::IsAITeam(uTeam)) return Picture(NUI_CacheDetail::kAITeamPictures[uTeam]);
+  if (MatchSpec::IsAlive() && MatchSpec::IsAITeam(uTeam))
+    return Picture(NUI_CacheDetail::kAITeamPictures[uTeam]);
   return uDefault;
 }

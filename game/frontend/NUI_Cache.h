@@ -242,6 +242,16 @@ class NUI_Cache : public Service {
   static const XIDTypes& GetXIDTypes() { return s_XIDTypes; }
   static uint32_t MakeXID(uint16_t uType, uint16_t uIndex) { return (uint32_t{uType} << 16) | uIndex; }
 
+  // The data refresh the cache raises when its cached data was rebuilt;
+  // the UI's cache monitor reads and clears it.
+  void RequestRefresh() { m_bRefresh = 1; }
+  // The flag byte and the partial-match byte (1 while a matchmaking search
+  // has found at least two players but not all) the activators answer.
+  bool GetActivatorFlag() const { return m_bActivatorFlag != 0; }
+  uint8_t GetActivatorValue() const { return m_uPartialMatch; }
+  // The connected state last seen of pads 0 to 9 (the pad monitor's).
+  static constexpr uint32_t kNumPadStates = 10;
+
   // The picture of the gamer behind an owner id (16-bit index, 16-bit type):
   // a picture id of the texture type.
   uint32_t GetGamerPictureID(uint32_t uOwnerId) const;
@@ -313,9 +323,15 @@ class NUI_Cache : public Service {
   uint32_t m_Unused4 = 0;
   uint16_t m_Unused5 = 0;
   cRM_Scene* m_LandscapePreviewScene = nullptr;
+  uint8_t m_bRefresh = 0;
+  uint8_t m_bActivatorFlag = 0;
+  uint8_t m_uPartialMatch = 0;
+  bool m_bPadConnected[kNumPadStates] = {};
 
  private:
-  static uint32_t Picture(uint32_t uNumber) { return MakeXID(s_XIDTypes.m_Texture, static_cast<uint16_t>(uNumber)); }
+  static uint32_t Picture(uint32_t uNumber) {
+    return MakeXID(s_XIDTypes.m_Texture, static_cast<uint16_t>(uNumber));
+  }
 
   static inline XIDTypes s_XIDTypes;
   static inline NUI_Cache* m_pInstance = nullptr;

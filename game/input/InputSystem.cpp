@@ -18,6 +18,7 @@ struct Registry {
   std::vector<uint16_t> HighlightKeys;
   uint32_t uHighlightColour = 0;
   bool bHighlightDirty = false;
+  uint32_t uSourceRevision = 0;
   InputSystem::LightingHooks Lighting;
 };
 
@@ -60,6 +61,7 @@ void InputSystem::Shutdown() {
   InputSystemState::Registry& r = InputSystemState::Get();
   r.Sources.clear();
   r.Devices.clear();
+  ++r.uSourceRevision;
 }
 
 InputDevice* InputSystem::CreateChannelDevice(const char* pszName) {
@@ -89,7 +91,9 @@ int32_t InputSystem::FindChannel(const char* pszName) {
   return -1;
 }
 
-uint32_t InputSystem::GetChannelCount() { return static_cast<uint32_t>(InputSystemState::Get().Channels.size()); }
+uint32_t InputSystem::GetChannelCount() {
+  return static_cast<uint32_t>(InputSystemState::Get().Channels.size());
+}
 
 const char* InputSystem::GetChannelName(uint32_t uChannel) {
   const std::vector<std::string>& channels = InputSystemState::Get().Channels;
@@ -119,6 +123,7 @@ HRESULT InputSystem::AddSource(InputSource* pSource) {
     return E_FAIL;
   }
   sources.emplace_back(pSource);
+  ++InputSystemState::Get().uSourceRevision;
   return 0;
 }
 
@@ -141,16 +146,24 @@ InputSource* InputSystem::GetSource(uint32_t uIndex) {
   return uIndex < sources.size() ? sources[uIndex].Get() : nullptr;
 }
 
-uint32_t InputSystem::GetSourceCount() { return static_cast<uint32_t>(InputSystemState::Get().Sources.size()); }
-uint32_t InputSystem::GetDeviceCount() { return static_cast<uint32_t>(InputSystemState::Get().Devices.size()); }
+uint32_t InputSystem::GetSourceCount() {
+  return static_cast<uint32_t>(InputSystemState::Get().Sources.size());
+}
+uint32_t InputSystem::GetDeviceCount() {
+  return static_cast<uint32_t>(InputSystemState::Get().Devices.size());
+}
 
 bool InputSystem::RemoveDevice(const InputDevice* pDevice) {
   return InputSystemState::RemoveSwap(InputSystemState::Get().Devices, pDevice);
 }
 
 bool InputSystem::RemoveSource(const InputSource* pSource) {
-  return InputSystemState::RemoveSwap(InputSystemState::Get().Sources, pSource);
+  if (!InputSystemState::RemoveSwap(InputSystemState::Get().Sources, pSource)) return false;
+  ++InputSystemState::Get().uSourceRevision;
+  return true;
 }
+
+uint32_t InputSystem::GetSourceRevision() { return InputSystemState::Get().uSourceRevision; }
 
 bool InputSystem::IsActionDownOnAnySource(const char* pszAction) {
   for (const QebPtr<InputSource>& p : InputSystemState::Get().Sources) {
@@ -175,7 +188,9 @@ void InputSystem::ClearHighlightKeys() {
   r.bHighlightDirty = true;
 }
 
-uint32_t InputSystem::GetHighlightKeyCount() { return static_cast<uint32_t>(InputSystemState::Get().HighlightKeys.size()); }
+uint32_t InputSystem::GetHighlightKeyCount() {
+  return static_cast<uint32_t>(InputSystemState::Get().HighlightKeys.size());
+}
 
 uint16_t InputSystem::GetHighlightKey(uint32_t uIndex) {
   const std::vector<uint16_t>& keys = InputSystemState::Get().HighlightKeys;
@@ -189,5 +204,6 @@ void InputSystem::SetHighlightDirty(bool bDirty) { InputSystemState::Get().bHigh
 void InputSystem::SetLightingHooks(const LightingHooks& hooks) { InputSystemState::Get().Lighting = hooks; }
 uint16_t (*InputSystem::GetLightingKeyQuery())(const char*) {
   const LightingHooks& hooks = InputSystemState::Get().Lighting;
-  return hooks.pfnIsLit != nullptr && hooks.pfnKeyId != nullptr && hooks.pfnIsLit() ? hooks.pfnKeyId : nullptr;
+  return hooks.pfnIsLit != nullptr && hooks.pfnKeyId != nullptr && hooks.pfnIsLit() ? hooks.pfnKeyId
+                                                                                    : nullptr;
 }

@@ -52,6 +52,10 @@ class InputSystem {
   // The first device or source of that name, or null (no reference added).
   static InputDevice* FindDevice(const char* pszName);
   static InputSource* FindSource(const char* pszName);
+  // Counts every change of the source table (a source added or removed,
+  // the table emptied), so that a caller can keep sources it looked up by
+  // name until the count moves.
+  static uint32_t GetSourceRevision();
   // The source at the index, or null.
   static InputSource* GetSource(uint32_t uIndex);
   static uint32_t GetSourceCount();

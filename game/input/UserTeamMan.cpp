@@ -32,8 +32,16 @@ int32_t UserTeamMan::AddTeam(uint32_t uOwnerPeep, const UserTeam& team, bool bIn
   return static_cast<int32_t>(m_Teams.size() - 1);
 }
 
+bool UserTeamMan::CanAddTeam(uint32_t uPeep) const {
+  uint32_t uOwned = 0;
+  for (const Entry& entry : m_Teams)
+    if (entry.uOwnerPeep == uPeep) ++uOwned;
+  return uOwned < kMaxTeamsPerPeep;
+}
+
 void UserTeamMan::SetInUse(int32_t nIndex, bool bInUse) {
-  if (nIndex >= 0 && static_cast<size_t>(nIndex) < m_Teams.size()) m_Teams[static_cast<size_t>(nIndex)].bInUse = bInUse;
+  if (nIndex >= 0 && static_cast<size_t>(nIndex) < m_Teams.size())
+    m_Teams[static_cast<size_t>(nIndex)].bInUse = bInUse;
 }
 
 void UserTeamMan::RemoveUserTeams(uint32_t uPeep) {

@@ -25,6 +25,9 @@ class UserTeamMan {
   // Removes every team the peep owns.
   void RemoveUserTeams(uint32_t uPeep);
   uint32_t GetTeamCount() const { return static_cast<uint32_t>(m_Teams.size()); }
+  // A peep may own at most kMaxTeamsPerPeep saved teams.
+  static constexpr uint32_t kMaxTeamsPerPeep = 20;
+  bool CanAddTeam(uint32_t uPeep) const;
   void Clear();
 
  private:

@@ -14,7 +14,8 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 
-inline constexpr GUID CLSID_BaseTurnStats = {0xA02764ED, 0x8463, 0x4503, {0xAC, 0x6E, 0x0C, 0x80, 0xB5, 0x31, 0xC7, 0xB4}};
+inline constexpr GUID CLSID_BaseTurnStats = {
+    0xA02764ED, 0x8463, 0x4503, {0xAC, 0x6E, 0x0C, 0x80, 0xB5, 0x31, 0xC7, 0xB4}};
 
 static const QebClassInfo s_BaseTurnStatsInfo = {
     "BaseTurnStats", 0, sizeof(BaseTurnStats), &CLSID_BaseTurnStats, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -184,11 +185,14 @@ void BaseTurnStats::RandomiseWind(int32_t iDirectionMode, int32_t iPower) {
     }
 }
 
-void BaseTurnStats::SetWaterLevel(float fLevel, bool bLegacy) { m_Ld.m_WaterLevel = bLegacy ? -fLevel : fLevel; }
+void BaseTurnStats::SetWaterLevel(float fLevel, bool bLegacy) {
+  m_Ld.m_WaterLevel = bLegacy ? -fLevel : fLevel;
+}
 
 float BaseTurnStats::GetWaterRiseAmount(int32_t rateOfRising) const {
   if (!(rateOfRising >= 0 && rateOfRising < kWaterRiseRate_Count)) {
-    QebAssertFailed("BaseTurnStats.cpp", __LINE__, "rateOfRising >= 0 && rateOfRising < kWaterRiseRate_Count");
+    QebAssertFailed("BaseTurnStats.cpp", __LINE__,
+                    "rateOfRising >= 0 && rateOfRising < kWaterRiseRate_Count");
     return 0.0f;
   }
   return m_WaterRiseAmounts[rateOfRising];
@@ -211,6 +215,8 @@ float BaseTurnStats::LogicUpdate(float) {
   if (m_NewTurnAck) m_NewTurn = m_NewTurnAck = 0;
   if (m_GadgetDoneAck) m_GadgetDone = m_GadgetDoneAck = 0;
   if (m_ParachuteToggledAck) m_ParachuteToggled = m_ParachuteToggledAck = 0;
+  m_Change1.Update();
+  m_Change2.Update();
   return TaskMan::kLogicStep;
 }
 

@@ -18,6 +18,7 @@
 
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/XChangeFlag.h"
 
 class BaseTurnStats : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(BaseTurnStats, XEntityClass)
@@ -181,6 +182,17 @@ class BaseTurnStats : public BaseEntity {
   void AcknowledgeParachuteToggled() {
     if (m_ParachuteToggled) m_ParachuteToggledAck = 1;
   }
+  // The two changes of the turn statistics that the HUD's monitors report:
+  // raised by the turn's side, acknowledged by the monitor, cleared by the
+  // next update.
+  void MarkChange1() { m_Change1.Raise(); }
+  void MarkChange2() { m_Change2.Raise(); }
+  bool AckChange1() { return m_Change1.Acknowledge(); }
+  bool AckChange2() { return m_Change2.Acknowledge(); }
+  // A value the HUD's control monitor requires to be 0 (kept outside the
+  // logical block: only the UI reads it).
+  uint32_t GetControlValue() const { return m_ControlValue; }
+  void SetControlValue(uint32_t u) { m_ControlValue = u; }
   bool IsZarnDamageShown() const { return m_ZarnDamageShown != 0; }
   void SetZarnDamageShown(bool b) { m_ZarnDamageShown = b ? 1 : 0; }
   // The wind sound belongs to the audio subsystem, which has none yet.
@@ -215,5 +227,8 @@ class BaseTurnStats : public BaseEntity {
   uint8_t m_ParachuteToggled = 0;
   uint8_t m_ParachuteToggledAck = 0;
   float m_CountdownMark = 0.0f;
+  XChangeFlag m_Change1;
+  XChangeFlag m_Change2;
+  uint32_t m_ControlValue = 0;
   static inline BaseTurnStats* c_pTheInstance = nullptr;
 };

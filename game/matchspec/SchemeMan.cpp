@@ -40,7 +40,9 @@ uint32_t UserSchemeHash() {
   return s_uHash;
 }
 
-QebPlatform::Gamer PeepGamer(uint32_t uPeep) { return UserMan::GetInstance()->GetPeepSibling(uPeep).GetGamer(); }
+QebPlatform::Gamer PeepGamer(uint32_t uPeep) {
+  return UserMan::GetInstance()->GetPeepSibling(uPeep).GetGamer();
+}
 
 // Two names match when equal byte for byte, or when the localised text of
 // the stored name equals the given one.
@@ -171,8 +173,11 @@ int32_t FindScheme(const char* Name) {
 }
 
 bool IsSchemeEditable(uint32_t uIndex) {
-  return uIndex < S().g_Schemes.size() && S().g_Schemes[uIndex].IsValid() && S().g_Schemes[uIndex].IsEditable();
+  return uIndex < S().g_Schemes.size() && S().g_Schemes[uIndex].IsValid() &&
+         S().g_Schemes[uIndex].IsEditable();
 }
+
+bool IsPlayerScheme(uint32_t uIndex) { return uIndex < GetNumSchemes() && !IsBuiltIn(uIndex); }
 
 bool IsBuiltIn(uint32_t Index) {
   const std::vector<Scheme>& g_Schemes = S().g_Schemes;
@@ -282,7 +287,8 @@ void SaveUserScheme(uint32_t uPeep, Scheme& UserScheme) {
 void DeleteUserScheme(uint32_t uPeep, const Scheme& UserScheme) {
   QEB_ASSERT(UserScheme.GetID() != Scheme::kScheme_InvalidID);
   QEB_ASSERT(UserScheme.GetID() != Scheme::kScheme_DefaultID);
-  if (UserScheme.GetID() == Scheme::kScheme_InvalidID || UserScheme.GetID() == Scheme::kScheme_DefaultID) return;
+  if (UserScheme.GetID() == Scheme::kScheme_InvalidID || UserScheme.GetID() == Scheme::kScheme_DefaultID)
+    return;
   const QebPlatform::Gamer gamer = PeepGamer(uPeep);
   std::vector<Scheme>& list = S().g_Schemes;
   for (auto it = list.begin(); it != list.end(); ++it) {

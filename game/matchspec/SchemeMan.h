@@ -33,6 +33,8 @@ Scheme GetDefaultCopy();
 int32_t FindScheme(const char* Name);
 bool IsSchemeEditable(uint32_t uIndex);
 bool IsBuiltIn(uint32_t uIndex);
+// A scheme of the list that a player made (not one of the built-in ones).
+bool IsPlayerScheme(uint32_t uIndex);
 XString GetSchemeDisplayName(uint32_t uIndex);
 bool IsBuiltInSchemeName(const char* pszName);
 bool IsSchemeNameUsed(const char* pszName);

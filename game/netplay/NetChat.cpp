@@ -16,3 +16,8 @@ NetChat::NetChat() : NetSingleService("NetChat", "NetChat: least form, no chat l
 NetChat::~NetChat() {
   if (cVI2_ChatStore::GetCurrent() == &m_Messages) cVI2_ChatStore::SetCurrent(nullptr);
 }
+
+float NetChat::LogicalUpdate(float fTime) {
+  if (m_bNewMessageAcked != 0) m_bNewMessage = m_bNewMessageAcked = 0;
+  return NetIdleService::LogicalUpdate(fTime);
+}

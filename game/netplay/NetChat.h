@@ -24,6 +24,22 @@ class NetChat : public NetSingleService<NetChat> {
   // The lobby's messages; the current chat store while the service lives.
   cVI2_ChatStore& GetMessages() { return m_Messages; }
 
+  // A line arrived: the new-message byte (acknowledged by the UI's chat
+  // monitor; the next update clears both) and the second new-message byte
+  // (the lobby's chat box clears it once it was seen).
+  void MarkNewMessage() {
+    m_bNewMessage = 1;
+    m_bNewMessage2 = 1;
+  }
+  bool IsNewMessage() const { return m_bNewMessage == 1; }
+  void AcknowledgeNewMessage() { m_bNewMessageAcked = 1; }
+  bool IsNewMessage2() const { return m_bNewMessage2 == 1; }
+  void ClearNewMessage2() { m_bNewMessage2 = 0; }
+  float LogicalUpdate(float fTime) override;
+
  private:
   cVI2_ChatStore m_Messages;
+  uint8_t m_bNewMessage = 0;
+  uint8_t m_bNewMessageAcked = 0;
+  uint8_t m_bNewMessage2 = 0;
 };

@@ -24,8 +24,30 @@ class NetLeaderboards {
   bool PostScore(const char* pszBoard, const char* pszField, int64_t iValue);
 
   const std::vector<Post>& GetPosts() const { return m_Posts; }
+
+  // One entry of a downloaded board.
+  struct Entry {
+    int32_t iRank = 0;
+    std::string strName;
+    int32_t iScore = 0;
+    uint64_t uGamerCode = 0;
+    uint64_t uLeaderboardId = 0;
+  };
+  // No board is downloaded in this build: no request ever runs, so the
+  // service is idle, its two pending-request words stay 0 and it holds no
+  // entries.
+  bool IsIdle() const { return m_uPendingRequests[0] == 0 && m_uPendingRequests[1] == 0; }
+  uint32_t GetPendingRequestWord(uint32_t uWhich) const {
+    return uWhich < 2 ? m_uPendingRequests[uWhich] : 0;
+  }
+  uint32_t GetCount() const { return static_cast<uint32_t>(m_Entries.size()); }
+  const Entry* GetEntry(uint32_t uIndex) const {
+    return uIndex < m_Entries.size() ? &m_Entries[uIndex] : nullptr;
+  }
   void Clear() { m_Posts.clear(); }
 
  private:
   std::vector<Post> m_Posts;
+  std::vector<Entry> m_Entries;
+  uint32_t m_uPendingRequests[2] = {};
 };

@@ -4,10 +4,10 @@
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
-static const QebClassInfo s_NetRankInfo = {
-    "NetRank", 0, sizeof(NetRank), &CLSID_NetRank, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XServiceClass NetRank::c_class(&s_NetRankInfo, &Service::c_class, &QebCreateTracked<NetRank>, kCategoryService,
-                               nullptr);
+static const QebClassInfo s_NetRankInfo = {"NetRank", 0, sizeof(NetRank), &CLSID_NetRank, &g_GameUnit, 0,
+                                           0,         0, nullptr,         nullptr};
+XServiceClass NetRank::c_class(&s_NetRankInfo, &Service::c_class, &QebCreateTracked<NetRank>,
+                               kCategoryService, nullptr);
 
 NetRank::NetRank()
     : NetSingleService("NetRank", "NetRank: least form, no ranked points are read from the platform") {}
@@ -49,3 +49,17 @@ void NetRank::SetThresholds(const uint32_t (&thresholds)[kNumLevels]) {
 }
 
 void NetRank::Reset() { NetRankState::State() = RankState(); }
+
+void NetRank::RequestRefresh() {
+  if (!IsBusy()) m_uState = kState_RefreshRequested;
+}
+
+int32_t NetRank::CompareRankLevels(uint32_t uA, uint32_t uB) const {
+  if (!IsReady() || uA == uB) return 0;
+  return uB < uA ? 1 : 2;
+}
+
+float NetRank::LogicalUpdate(float fTime) {
+  m_RankChanged.Update();
+  return NetIdleService::LogicalUpdate(fTime);
+}

@@ -9,8 +9,10 @@
 #include <cstdint>
 
 #include "game/netplay/NetIdleService.h"
+#include "qeb/xbase/XChangeFlag.h"
 
-inline constexpr GUID CLSID_NetRank = {0x8F1D3A60, 0x2C4B, 0x4E97, {0xA5, 0x0E, 0x31, 0x7C, 0x9B, 0x24, 0xD8, 0x6F}};
+inline constexpr GUID CLSID_NetRank = {
+    0x8F1D3A60, 0x2C4B, 0x4E97, {0xA5, 0x0E, 0x31, 0x7C, 0x9B, 0x24, 0xD8, 0x6F}};
 
 class NetRank : public NetSingleService<NetRank> {
   QEB_DECLARE_CLASS_RECORD(NetRank, XServiceClass)
@@ -31,4 +33,27 @@ class NetRank : public NetSingleService<NetRank> {
   static void SetThresholds(const uint32_t (&thresholds)[kNumLevels]);
   static void Reset();
 
+  // The service's state word: 4 ready (the rank is known), 1 a refresh
+  // requested, 3 a request running; 0 before any.
+  static constexpr uint32_t kState_RefreshRequested = 1;
+  static constexpr uint32_t kState_Requesting = 3;
+  static constexpr uint32_t kState_Ready = 4;
+  uint32_t GetState() const { return m_uState; }
+  void SetState(uint32_t uState) { m_uState = uState; }
+  bool IsReady() const { return m_uState == kState_Ready; }
+  bool IsBusy() const { return m_uState == kState_RefreshRequested || m_uState == kState_Requesting; }
+  // Sets the state to "refresh requested" unless a request runs.
+  void RequestRefresh();
+  // The rank changed: raised when new points arrive, acknowledged by the
+  // UI's rank monitor, cleared by the next update.
+  void MarkRankChanged() { m_RankChanged.Raise(); }
+  bool AckRankChanged() { return m_RankChanged.Acknowledge(); }
+  // Compares two rank levels (1 best): 0 equal, or while the rank is not
+  // known; 1 when b is the better level, 2 when a is.
+  int32_t CompareRankLevels(uint32_t uA, uint32_t uB) const;
+  float LogicalUpdate(float fTime) override;
+
+ private:
+  uint32_t m_uState = 0;
+  XChangeFlag m_RankChanged;
 };

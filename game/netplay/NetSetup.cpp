@@ -10,10 +10,10 @@
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
-static const QebClassInfo s_NetSetupInfo = {
-    "NetSetup", 0, sizeof(NetSetup), &CLSID_NetSetup, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XServiceClass NetSetup::c_class(&s_NetSetupInfo, &Service::c_class, &QebCreateTracked<NetSetup>, kCategoryService,
-                                nullptr);
+static const QebClassInfo s_NetSetupInfo = {"NetSetup", 0, sizeof(NetSetup), &CLSID_NetSetup, &g_GameUnit, 0,
+                                            0,          0, nullptr,          nullptr};
+XServiceClass NetSetup::c_class(&s_NetSetupInfo, &Service::c_class, &QebCreateTracked<NetSetup>,
+                                kCategoryService, nullptr);
 
 namespace {
 QebPtr<NetSetup>& NetSetupHeld() {
@@ -43,10 +43,73 @@ int32_t NetSetup::FindSlotByCode(uint64_t uCode) const {
   return -1;
 }
 
+const NetSetup::Slot* NetSetup::OccupiedSlot(int32_t nSlot) const {
+  if (nSlot < 0 || static_cast<uint32_t>(nSlot) >= m_uOccupiedSlots ||
+      static_cast<uint32_t>(nSlot) >= kMaxSlots)
+    return nullptr;
+  return &m_Slots[nSlot];
+}
+
 bool NetSetup::GetSlotFlag(int32_t nSlot) const {
-  if (nSlot < 0 || static_cast<uint32_t>(nSlot) >= m_uOccupiedSlots || static_cast<uint32_t>(nSlot) >= kMaxSlots)
-    return false;
-  return m_Slots[nSlot].bFlag;
+  const Slot* pSlot = OccupiedSlot(nSlot);
+  return pSlot != nullptr && pSlot->bFlag;
+}
+
+bool NetSetup::GetLobbySlotFlag2(int32_t nSlot) const {
+  const Slot* pSlot = OccupiedSlot(nSlot);
+  return pSlot != nullptr && pSlot->bFlag2;
+}
+
+void NetSetup::SetLobbySlotFlag2(uint32_t uSlot, bool bFlag) {
+  if (uSlot < kMaxSlots) m_Slots[uSlot].bFlag2 = bFlag;
+}
+
+bool NetSetup::IsSlotFlaggedForMaster(int32_t nSlot) const {
+  return IsSessionActive() && nSlot >= 0 && static_cast<uint32_t>(nSlot) < kMaxSlots && m_Slots[nSlot].bFlag;
+}
+
+bool NetSetup::GetSlotVoiceFlag(int32_t nSlot) const {
+  const Slot* pSlot = OccupiedSlot(nSlot);
+  return pSlot != nullptr && pSlot->bVoice;
+}
+
+void NetSetup::SetSlotVoiceFlag(uint32_t uSlot, bool bFlag) {
+  if (uSlot < kMaxSlots) m_Slots[uSlot].bVoice = bFlag;
+}
+
+bool NetSetup::AckSlotChanged(uint32_t uSlot) {
+  return uSlot < kMaxSlots && m_SlotChanged[uSlot].Acknowledge();
+}
+
+void NetSetup::MarkSlotChanged(uint32_t uSlot) {
+  if (uSlot < kMaxSlots) m_SlotChanged[uSlot].Raise();
+}
+
+bool NetSetup::HaveLobbyOptionsChanged(bool bAcknowledge) {
+  return bAcknowledge ? m_LobbyOptionsChanged.Acknowledge() : m_LobbyOptionsChanged.IsChanged();
+}
+
+void NetSetup::SetQuickMatchAttributes(const uint8_t (&request)[kQuickMatchRequestSize]) {
+  for (uint32_t i = 0; i < kQuickMatchRequestSize; ++i) m_QuickMatchRequest[i] = request[i];
+  if (request[0] != 0)
+    m_uWantedPlayers = 2;
+  else if (request[1] != 0)
+    m_uWantedPlayers = 4;
+  else if (request[2] != 0)
+    m_uWantedPlayers = 6;
+}
+
+namespace {
+bool s_bSessionOptionFlag = false;
+}  // namespace
+
+bool NetSetup::GetSessionOptionFlag() { return Platform::GetConfab().IsActive() && s_bSessionOptionFlag; }
+
+void NetSetup::SetSessionOptionFlag(bool bSet) { s_bSessionOptionFlag = bSet; }
+
+bool NetSetup::IsSessionMaster() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  return confab.IsActive() && confab.IsMaster();
 }
 
 void NetSetup::RequestGamerDetails(uint64_t uCode, bool bForLeaderboard, uint32_t uLeaderboardId) {
@@ -57,7 +120,9 @@ void NetSetup::RequestGamerDetails(uint64_t uCode, bool bForLeaderboard, uint32_
             static_cast<unsigned>(uLeaderboardId));
 }
 
-uint64_t NetSetup::GetSlotPlayerCode(uint32_t uSlot) const { return uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0; }
+uint64_t NetSetup::GetSlotPlayerCode(uint32_t uSlot) const {
+  return uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0;
+}
 
 uint32_t NetSetup::GetPlayerRank(uint64_t uCode) const {
   auto it = m_Ranks.find(uCode);
@@ -126,7 +191,8 @@ void NetSetup::SetSlot(uint32_t uSlot, uint64_t uCode, bool bFlag) {
   m_Slots[uSlot].bFlag = bFlag;
 }
 
-void NetSetup::SetOption(uint32_t uList, uint32_t uId, const std::vector<OptionEntry>& entries, int32_t nSelected) {
+void NetSetup::SetOption(uint32_t uList, uint32_t uId, const std::vector<OptionEntry>& entries,
+                         int32_t nSelected) {
   if (uList >= 2) return;
   Option& o = m_Options[uList][uId];
   o.entries = entries;
@@ -215,6 +281,11 @@ bool NetSetup::LeaveSession() {
 
 float NetSetup::LogicalUpdate(float fTime) {
   const float fNext = NetIdleService::LogicalUpdate(fTime);
+  for (XChangeFlag& flag : m_SlotChanged) flag.Update();
+  m_ReadyChanged.Update();
+  m_LobbyOptionsChanged.Update();
+  m_MatchListChanged.Update();
+  m_LobbyPlayersChanged.Update();
   switch (m_iOperation) {
     case kOperation_AcceptInvite: {
       if (m_bCancelRequested) {
@@ -248,7 +319,9 @@ void NetSetup::SetSlotVoiceMuted(uint32_t uSlot, bool bMuted) {
   if (uSlot < kMaxSlots) m_Slots[uSlot].bVoiceMuted = bMuted;
 }
 
-bool NetSetup::GetSlotVoiceMuted(uint32_t uSlot) const { return uSlot < kMaxSlots && m_Slots[uSlot].bVoiceMuted; }
+bool NetSetup::GetSlotVoiceMuted(uint32_t uSlot) const {
+  return uSlot < kMaxSlots && m_Slots[uSlot].bVoiceMuted;
+}
 
 void NetSetup::MuteAllRemoteVoices() {
   for (const QebPlatform::Rival& rival : Platform::GetConfab().GetRivals())

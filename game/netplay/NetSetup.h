@@ -19,9 +19,11 @@
 #include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XChangeFlag.h"
 #include "qeb/xbase/XString.h"
 
-inline constexpr GUID CLSID_NetSetup = {0x2E7B4C91, 0x5A3D, 0x4F62, {0x9C, 0x18, 0x6D, 0xB2, 0x47, 0xE0, 0x3A, 0x55}};
+inline constexpr GUID CLSID_NetSetup = {
+    0x2E7B4C91, 0x5A3D, 0x4F62, {0x9C, 0x18, 0x6D, 0xB2, 0x47, 0xE0, 0x3A, 0x55}};
 
 class NetSetup : public NetSingleService<NetSetup> {
   QEB_DECLARE_CLASS_RECORD(NetSetup, XServiceClass)
@@ -77,6 +79,17 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint64_t GetLastGamerDetailsCode() const { return m_uLastGamerDetailsCode; }
   // The flag byte of a slot; false for a slot not below the occupied count.
   bool GetSlotFlag(int32_t nSlot) const;
+  // The same byte under the lobby's name, and the slot's second flag byte
+  // (0 beyond the occupied slots).
+  bool GetLobbySlotFlag(int32_t nSlot) const { return GetSlotFlag(nSlot); }
+  bool GetLobbySlotFlag2(int32_t nSlot) const;
+  void SetLobbySlotFlag2(uint32_t uSlot, bool bFlag);
+  // While the session is active: the slot (below the slot count) has its
+  // flag byte set.
+  bool IsSlotFlaggedForMaster(int32_t nSlot) const;
+  // The voice byte of a slot's player (0 beyond the occupied slots).
+  bool GetSlotVoiceFlag(int32_t nSlot) const;
+  void SetSlotVoiceFlag(uint32_t uSlot, bool bFlag);
   // The 64-bit gamer code of the player in a slot (0 when none).
   uint64_t GetSlotPlayerCode(uint32_t uSlot) const;
   uint32_t GetNumOccupiedSlots() const { return m_uOccupiedSlots; }
@@ -101,6 +114,73 @@ class NetSetup : public NetSingleService<NetSetup> {
   XString GetOptionText(uint32_t uId, uint32_t uIndex) const;
   // The settings of equipment id i from option 48; 0, 0, 1 when missing.
   WeaponInfo GetWeaponInfo(uint32_t uEquip) const;
+
+  // --- changes the UI's monitors report (each pair clears on the set-up's
+  // next update once acknowledged; take-flags clear when read) ---
+  // A slot's changed byte (0 to 5; false above), acknowledged when set.
+  bool AckSlotChanged(uint32_t uSlot);
+  void MarkSlotChanged(uint32_t uSlot);
+  // The ready-up state changed (acknowledged when it did).
+  bool AckReadyChanged() { return m_ReadyChanged.Acknowledge(); }
+  void MarkReadyChanged() { m_ReadyChanged.Raise(); }
+  // The host's options arrived or a lobby player was removed.
+  bool HaveLobbyOptionsChanged(bool bAcknowledge);
+  void MarkLobbyOptionsChanged() { m_LobbyOptionsChanged.Raise(); }
+  bool TakeLobbyListChanged() { return m_LobbyListChanged.Take(); }
+  void MarkLobbyListChanged() { m_LobbyListChanged.Raise(); }
+  bool TakeLobbyDataChanged() { return m_LobbyDataChanged.Take(); }
+  void MarkLobbyDataChanged() { m_LobbyDataChanged.Raise(); }
+  bool AckMatchListChanged() { return m_MatchListChanged.Acknowledge(); }
+  void MarkMatchListChanged() { m_MatchListChanged.Raise(); }
+  bool AckLobbyPlayersChanged() { return m_LobbyPlayersChanged.Acknowledge(); }
+  void MarkLobbyPlayersChanged() { m_LobbyPlayersChanged.Raise(); }
+
+  // --- matchmaking ---
+  // The quick-match request: "NumPlayers2", "NumPlayers4", "NumPlayers6",
+  // "NumPlayersAny", "SchemeBeginner", "SchemeClassic", "SchemeDestruction",
+  // "SchemeFullZarnage", "SchemeIntermediate", "SchemePro", "SchemeCustom",
+  // "SchemeAny".
+  static constexpr uint32_t kQuickMatchRequestSize = 12;
+  const uint8_t* GetQuickMatchRequest() const { return m_QuickMatchRequest; }
+  // Keeps the request (the flow's quick-match questions fill it) and the
+  // wanted player count (2, 4 or 6 by the first player flag set).
+  // Publishing it as match attributes needs the platform's matchmaking
+  // pages, which this build does not have.
+  void SetQuickMatchAttributes(const uint8_t (&request)[kQuickMatchRequestSize]);
+  uint32_t GetWantedPlayerCount() const { return m_uWantedPlayers; }
+  void SetSearchMode(uint32_t uMode) { m_uSearchMode = uMode; }
+  uint32_t GetSearchMode() const { return m_uSearchMode; }
+  // The matchmaking status the matchmaking service's answers fill.
+  struct MatchStatusPlayer {
+    uint8_t SlotInUse = 0;
+    uint8_t PlayerFound = 0;
+    XString PlayerName;
+    uint64_t ConfabCode = 0;
+  };
+  struct MatchStatus {
+    uint8_t NumPlayers2 = 0, NumPlayers4 = 0, NumPlayers6 = 0;
+    uint8_t SchemeBeginner = 0, SchemeClassic = 0, SchemeDestruction = 0, SchemeFullZarnage = 0,
+            SchemeIntermediate = 0, SchemePro = 0, SchemeCustom = 0;
+    uint8_t RestartMatchMaking = 0, ShowCancelButton = 0, MatchingComplete = 0, MatchingError = 0;
+    float Time = 0.0f;
+    MatchStatusPlayer Players[kMaxLobbyPlayers];
+  };
+  const MatchStatus& GetLobbyState() const { return m_MatchStatus; }
+  MatchStatus& EditLobbyState() { return m_MatchStatus; }
+  // The "ShowCancelButton" byte of the matchmaking status.
+  bool GetSearchFlag() const { return m_MatchStatus.ShowCancelButton != 0; }
+  uint32_t GetSearchState() const { return m_uSearchState; }
+  void SetSearchState(uint32_t uState) { m_uSearchState = uState; }
+
+  // --- lobby settings ---
+  bool IsPrivate() const { return m_bPrivate; }
+  void SetPrivate(bool bPrivate) { m_bPrivate = bPrivate; }
+  // False without an active session; otherwise the session flag the
+  // platform's timed watch raises.
+  static bool GetSessionOptionFlag();
+  static void SetSessionOptionFlag(bool bSet);
+  // True when the session is active and this machine is its master.
+  static bool IsSessionMaster();
 
   // --- lobby players ---
   uint32_t GetNumLobbyPlayers() const;
@@ -214,7 +294,11 @@ class NetSetup : public NetSingleService<NetSetup> {
     uint64_t uCode = 0;
     bool bFlag = false;
     bool bVoiceMuted = false;
+    bool bFlag2 = false;
+    bool bVoice = false;
   };
+  // The slot when it is below the occupied count, else null.
+  const Slot* OccupiedSlot(int32_t nSlot) const;
   // Closes the match object and empties the lobby slots.
   void TearDownSession();
   // The lobby slots and the voice chat state from the match object's members.
@@ -240,4 +324,17 @@ class NetSetup : public NetSingleService<NetSetup> {
   int32_t m_iErrorCode = 0;
   bool m_bCancelRequested = false;
   QebPlatform::Match m_MatchInviteToJoin;
+  XChangeFlag m_SlotChanged[kMaxSlots];
+  XChangeFlag m_ReadyChanged;
+  XChangeFlag m_LobbyOptionsChanged;
+  XChangeFlag m_MatchListChanged;
+  XChangeFlag m_LobbyPlayersChanged;
+  XTakeFlag m_LobbyListChanged;
+  XTakeFlag m_LobbyDataChanged;
+  uint8_t m_QuickMatchRequest[kQuickMatchRequestSize] = {};
+  uint32_t m_uWantedPlayers = 0;
+  uint32_t m_uSearchMode = 0;
+  uint32_t m_uSearchState = 0;
+  MatchStatus m_MatchStatus;
+  bool m_bPrivate = false;
 };

@@ -108,6 +108,9 @@ class RewardsMan : public Service {
   bool IsRewardNew(uint32_t uId) const;
   // Mouths, eyes and victory dances are shown by a description instead.
   bool UsesFrontendImage(uint32_t uId) const;
+  // The same test under the front end's name: false for categories 1, 2
+  // and 4, true otherwise and for an id that names no reward.
+  bool IsRewardOutsideCategory124(uint32_t uId) const { return UsesFrontendImage(uId); }
 
   bool HasUnseenReward() const;
   bool HasUnseenRewardInCategory(uint32_t uCategory) const;

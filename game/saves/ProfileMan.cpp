@@ -20,8 +20,9 @@ ProfileMan::ProfileMan() {
   static bool s_bNoted = false;
   if (!s_bNoted) {
     s_bNoted = true;
-    MatchFlowLog("ProfileMan: least form, no web profile: match ends, kills and deaths, crafted weapons and "
-                 "pending milestones are counted here; no experience, level, download or upload");
+    MatchFlowLog(
+        "ProfileMan: least form, no web profile: match ends, kills and deaths, crafted weapons and "
+        "pending milestones are counted here; no experience, level, download or upload");
   }
 }
 
@@ -88,4 +89,9 @@ void ProfileMan::OnZarnKilled(uint32_t uVictim, uint32_t uKiller, uint32_t uEqui
   };
   if (bKillerUsers && !bVictimUsers) count(m_uRankedKills, m_uUnrankedKills);
   if (bVictimUsers) count(m_uRankedDeaths, m_uUnrankedDeaths);
+}
+
+PlayerProfile* ProfileMan::FindProfile(uint64_t uGamerCode) const {
+  return m_pCurrentProfile && m_pCurrentProfile->GetGamerCode() == uGamerCode ? m_pCurrentProfile.get()
+                                                                              : nullptr;
 }

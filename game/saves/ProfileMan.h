@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "game/saves/PlayerProfile.h"
 #include "qeb/xapp/Service.h"
 
 inline constexpr GUID CLSID_ProfileMan = {
@@ -29,6 +31,22 @@ class ProfileMan : public Service {
   ProfileMan();
   ~ProfileMan() override;
   static ProfileMan* GetInstance() { return c_pTheInstance; }
+
+  // The current player's profile record (null when none is held) and the
+  // manager's own busy flag (a request without a record runs).
+  PlayerProfile* GetCurrentProfile() const { return m_pCurrentProfile.get(); }
+  void SetCurrentProfile(std::unique_ptr<PlayerProfile> pProfile) { m_pCurrentProfile = std::move(pProfile); }
+  // The held record of that gamer code, null when none.
+  PlayerProfile* FindProfile(uint64_t uGamerCode) const;
+  bool IsBusy() const { return m_bBusy; }
+  void SetBusy(bool b) { m_bBusy = b; }
+  // The two statistic words of the profile service.
+  uint32_t GetFirstStatistic() const { return m_uFirstStatistic; }
+  uint32_t GetSecondStatistic() const { return m_uSecondStatistic; }
+  void SetStatistics(uint32_t uFirst, uint32_t uSecond) {
+    m_uFirstStatistic = uFirst;
+    m_uSecondStatistic = uSecond;
+  }
 
   // The end-of-match profile update of a network game and of a local game.
   void OnNetworkMatchEnd(int32_t iOutcome);
@@ -91,4 +109,8 @@ class ProfileMan : public Service {
   std::string m_strLastPendingMilestone;
   int32_t m_iLastNetworkOutcome = kNoOutcome;
   int32_t m_iLastLocalOutcome = kNoOutcome;
+  std::unique_ptr<PlayerProfile> m_pCurrentProfile;
+  bool m_bBusy = false;
+  uint32_t m_uFirstStatistic = 0;
+  uint32_t m_uSecondStatistic = 0;
 };

@@ -1,4 +1,3 @@
-#include "game/netplay/ReplayMan.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
 
 #include <cmath>
@@ -26,6 +25,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/ReplayMan.h"
 #include "game/render/CameraMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
@@ -36,7 +36,6 @@
 UICB_MainGameData gUICB_MainGame_DATA;
 bool g_bReplayHudFade = false;
 bool g_bCraftingMode = false;
-bool g_bDismantleSelected = false;
 bool g_bSelectWeaponsTab = false;
 
 namespace {
@@ -70,7 +69,6 @@ constexpr int32_t kTimeStyleMinutes = 7;
 // The HUD's own clock in seconds (see kLogicStep).
 uint32_t s_uHudUpdates = 0;
 float HudNow() { return static_cast<float>(s_uHudUpdates) * kLogicStep; }
-
 
 bool MainGameEventRunning(const cVI2_2DP* pItem, int32_t iType) {
   const cVI2_2DEvent* pEvent = UICB_SceneSupport::GetEvent(pItem, iType);
@@ -150,19 +148,23 @@ constexpr ElementRow kMiddleElements[] = {
 };
 constexpr const char* kCraftButtonNames[] = {"BTN_Craft_01_4", "BTN_Craft_02_4", "BTN_Craft_03_4",
                                              "BTN_Craft_01_3", "BTN_Craft_02_3", "BTN_Craft_01_2"};
-constexpr const char* kCraftPanelNames[] = {"MNU_4ButtonCrafting", "MNU_3ButtonCrafting", "MNU_2ButtonCrafting"};
-constexpr const char* kDismantleNames[] = {"BTN_Dismantle_04_01", "BTN_Dismantle_03_01", "BTN_Dismantle_02_01"};
+constexpr const char* kCraftPanelNames[] = {"MNU_4ButtonCrafting", "MNU_3ButtonCrafting",
+                                            "MNU_2ButtonCrafting"};
+constexpr const char* kDismantleNames[] = {"BTN_Dismantle_04_01", "BTN_Dismantle_03_01",
+                                           "BTN_Dismantle_02_01"};
 constexpr ElementRow kTrailingElements[] = {
     {&UICB_MainGameData::m_pExitGameDialog, "MNU_ExitGameDialog", "Failed to find MNU_ExitGameDialog!"},
     {&UICB_MainGameData::m_pSurrenderDialog, "MNU_SurrenderDialog", "Failed to find MNU_SurrenderDialog!"},
-    {&UICB_MainGameData::m_pRestartGameDialog, "MNU_RestartGameDialog", "Failed to find MNU_RestartGameDialog!"},
+    {&UICB_MainGameData::m_pRestartGameDialog, "MNU_RestartGameDialog",
+     "Failed to find MNU_RestartGameDialog!"},
     {&UICB_MainGameData::m_pResumeButton, "BTN_Resume", "Failed to find BTN_Resume!"},
     {&UICB_MainGameData::m_pChatBox, "MNU_[pc]_GameChat", "Failed to find MNU_[pc]_GameChat!"},
     {&UICB_MainGameData::m_pChatEntry, "TEXTENTRY_Chat", "Failed to find TEXTENTRY_Chat!"},
     {&UICB_MainGameData::m_pChatMenu, "MNU_Chat", "Failed to find MNU_Chat!"},
     {&UICB_MainGameData::m_pChatScrollbar, "Chat_ScrollBar", "Failed to find Chat Scrollbar!"},
 };
-constexpr const char* kIngredientNames[] = {"QEB_StarsRed", "QEB_StarsGreen", "QEB_StarsYellow", "QEB_StarsBlue"};
+constexpr const char* kIngredientNames[] = {"QEB_StarsRed", "QEB_StarsGreen", "QEB_StarsYellow",
+                                            "QEB_StarsBlue"};
 
 template <size_t N>
 void FindRows(UICB_MainGameData& data, const ElementRow (&rows)[N]) {
@@ -170,7 +172,8 @@ void FindRows(UICB_MainGameData& data, const ElementRow (&rows)[N]) {
     data.*row.pMember = UICB_SceneSupport::FindElement(data.m_pScene, row.pszName, row.pszMissing);
 }
 
-cVI2_2DP* FindNumbered(cVI2_2DScene* pScene, const char* pszFormat, unsigned uNumber, const char* pszMissing) {
+cVI2_2DP* FindNumbered(cVI2_2DScene* pScene, const char* pszFormat, unsigned uNumber,
+                       const char* pszMissing) {
   char acName[40];
   std::snprintf(acName, sizeof(acName), pszFormat, uNumber);
   return UICB_SceneSupport::FindElement(pScene, acName, pszMissing);
@@ -205,7 +208,8 @@ void FindElements(UICB_MainGameData& data) {
   for (unsigned i = 0; i < UICB_MainGameData::kWeaponCells; ++i)
     data.m_pWeaponElements[i] = FindNumbered(pScene, "MNU_Cell_%02u", i + 1, "Failed to find weapon cell!");
   for (unsigned j = 0; j < UICB_MainGameData::kTeamCells; ++j) {
-    data.m_pPlayerHealthPanels[j] = FindNumbered(pScene, "MNU_Player_%02u", j + 1, "Failed to find player cell!");
+    data.m_pPlayerHealthPanels[j] =
+        FindNumbered(pScene, "MNU_Player_%02u", j + 1, "Failed to find player cell!");
     data.m_pPlayerHealthBars[j] =
         FindNumbered(pScene, "PLY_HealthBar_%02u", j + 1, "Failed to find player health bar!");
   }
@@ -259,7 +263,8 @@ void UpdateSurrenderDialog(UICB_MainGameData& data, const BaseTurnStats* pTurn) 
       SetActive(data.m_pSurrenderDialog, false);
       return;
     }
-    if (pTurn && !pTurn->IsPlayerInControl() && !pTurn->IsInHotSeatTime()) SetActive(data.m_pSurrenderDialog, false);
+    if (pTurn && !pTurn->IsPlayerInControl() && !pTurn->IsInHotSeatTime())
+      SetActive(data.m_pSurrenderDialog, false);
     return;
   }
   if (pTurn && pTurn->IsInPlacement()) SetActive(data.m_pSurrenderDialog, false);
@@ -363,8 +368,8 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   }
   const bool bRoundOver = pCache && pCache->m_bRoundFinished;
   const bool bNextRound = pCache && pCache->m_bNewRoundPending;
-  if (bRoundOver && data.m_iHudState != kHudState_RoundOver && data.m_iHudState != kHudState_RoundOverWaiting &&
-      !bNextRound)
+  if (bRoundOver && data.m_iHudState != kHudState_RoundOver &&
+      data.m_iHudState != kHudState_RoundOverWaiting && !bNextRound)
     data.m_iHudState = kHudState_RoundOver;
   if (bNextRound) {
     if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ResetCamera();
@@ -723,7 +728,8 @@ void UpdateTimers() {
   const float t = pTurn->GetTurnTime();
   const bool bPlacing = pTurn->IsInPlacement();
   const bool bHot = pTurn->IsInHotSeatTime();
-  const bool bTurnClock = data.m_iHudState == kHudState_InTurn || data.m_iHudState == kHudState_AfterGadget || bPlacing;
+  const bool bTurnClock =
+      data.m_iHudState == kHudState_InTurn || data.m_iHudState == kHudState_AfterGadget || bPlacing;
   char acText[16];
   if (bTurnClock) {
     if (t <= 0.0f || (bPlacing && bHot))
@@ -757,7 +763,8 @@ void UpdateTimers() {
   }
   // The low-time pulse of the last five seconds.
   const float fNow = HudNow();
-  if (t <= kLowTimeStart && t >= kLowTimeEnd && (data.m_iHudState == kHudState_InTurn || (bPlacing && !bHot))) {
+  if (t <= kLowTimeStart && t >= kLowTimeEnd &&
+      (data.m_iHudState == kHudState_InTurn || (bPlacing && !bHot))) {
     if (fNow - data.m_fLastLowTimeTick >= 1.0f) {
       SoundMan::PlaySound(kLowTimeTickSound);
       data.m_fLastLowTimeTick = fNow;
@@ -881,7 +888,8 @@ void UpdateHotSeatFlags() {
   // The hot-seat panel follows the turn's hot-seat time.
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
   if (pTurn && !pTurn->IsInHotSeatTime() && gUICB_MainGame_DATA.m_bHotSeatTickOn &&
-      gUICB_MainGame_DATA.m_iHudState != kHudState_HotSeatStart && gUICB_MainGame_DATA.m_iHudState != kHudState_HotSeat)
+      gUICB_MainGame_DATA.m_iHudState != kHudState_HotSeatStart &&
+      gUICB_MainGame_DATA.m_iHudState != kHudState_HotSeat)
     gUICB_MainGame_DATA.m_bHotSeatTickOn = false;
 }
 

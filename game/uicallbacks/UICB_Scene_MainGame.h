@@ -20,6 +20,7 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/uicallbacks/UICB_SharedFlags.h"
 
 class cVI2_2DP;
 class cVI2_2DScene;
@@ -141,7 +142,6 @@ extern bool g_bRefreshControlsList;
 extern bool g_bFocusControlsMenu;
 extern bool g_bReplayHudFade;
 extern bool g_bCraftingMode;
-extern bool g_bDismantleSelected;
 extern bool g_bSelectWeaponsTab;
 
 namespace UICB_Scene_MainGame {
@@ -155,7 +155,8 @@ inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEven
                                             {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
 inline constexpr const char* kLeastFormNote =
     "UICB_Scene_MainGame: least form, the chat does nothing, the weapon cells show their equipment's names "
-    "where no icon exists, the wind indicator is a bar of its animation's steps without an engine object to play "
+    "where no icon exists, the wind indicator is a bar of its animation's steps without an engine object to "
+    "play "
     "the animation, and the input users' flags are not kept";
 
 // The HUD states.

@@ -18,6 +18,7 @@ bool gUICB_bHomeFadeRequested = false;
 bool gUICB_bResetRandomGenerator = false;
 bool g_bRefreshControlsList = false;
 bool g_bFocusControlsMenu = false;
+bool g_bDismantleSelected = false;
 
 void UICB_SharedFlags::Reset() {
   gUICB_bHomeResume = false;
@@ -38,4 +39,5 @@ void UICB_SharedFlags::Reset() {
   gUICB_bResetRandomGenerator = false;
   g_bRefreshControlsList = false;
   g_bFocusControlsMenu = false;
+  g_bDismantleSelected = false;
 }

@@ -42,6 +42,10 @@ extern bool gUICB_bResetRandomGenerator;
 extern bool g_bRefreshControlsList;
 extern bool g_bFocusControlsMenu;
 
+// One of the in-match HUD's dismantle buttons has the focus (a craft
+// button clears it).
+extern bool g_bDismantleSelected;
+
 namespace UICB_SharedFlags {
 // Every flag back to its start value (program start, tests).
 void Reset();

@@ -31,6 +31,10 @@ int UICallback_LobbySlotOrLayoutMonitor(const XID& ndsContext, cVI2_2DP* pCaller
 int UICallback_ChatMonitor(const XID& ndsContext, cVI2_2DP* pCaller);
 int UICallback_PadConnectionMonitor(const XID& ndsContext, cVI2_2DP* pCaller);
 
+// How many times the pad monitor looked its ten pads' sources up by name
+// (once per change of the input registry).
+uint32_t PadSourceLookups();
+
 // Registers every callback of this file in order; always true (the
 // registrations' own results are reported by the registry).
 bool __RegisterInterface(cVI2_CBRegistry& reg);

@@ -3,7 +3,13 @@
 #include <cstdint>
 #include <span>
 
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_RFlowScene.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/uicallbacks/UICB_RegisterRows.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
 #include "game/uicallbacks/UICB_Scene_CreateNetworkGameDialog.h"
 #include "game/uicallbacks/UICB_Scene_CreditsScreen.h"
@@ -17,6 +23,7 @@
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
+#include "qeb/xbase/QebAssert.h"
 
 namespace UICBInterface_ALL_SCENE {
 
@@ -32,7 +39,6 @@ UICB_STUB(UICallback_MidGameLobbyCheck)
 UICB_STUB(UICallback_Search1v1PlayersDialog)
 UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
 UICB_STUB(UICallback_SearchQuickMatchPlayersDialog)
-UICB_STUB(UICallback_MovieScene)
 UICB_STUB(UICallback_LocalLobby)
 UICB_STUB(UICallback_PadDiscovery)
 UICB_STUB(UICallback_NetworkConnectionDialog)
@@ -42,6 +48,83 @@ UICB_STUB(UICallback_ControllerRemap)
 UICB_STUB(UICallback_VideoSettingsChanged)
 UICB_STUB(UICallback_SteamWorkshop)
 #undef UICB_STUB
+
+XID gUICB_MovieContextID;
+
+namespace {
+constexpr uint16_t kMissionType = 13004;  // GAME_MISSION
+
+// The scene's movie item; the asserts of a scene without its flow item or
+// its "MV_Movie" are reported and give null.
+cVI2_2DP* MovieItemOf(cVI2_2DP* pCaller, cVI2_RFlowScene*& rpFlowScene) {
+  cVI2_2DScene* pScene = UICB_SceneSupport::SceneOf(pCaller);
+  rpFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
+  if (!pScene) QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "pScene != NULL");
+  if (!rpFlowScene)
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "pFlowScene != NULL");
+  if (!pScene || !rpFlowScene) return nullptr;
+  return UICB_SceneSupport::FindElement(pScene, "MV_Movie", "pMoviePlayer != NULL");
+}
+
+// The event a mission's movie index plays: 9 to 14 for 1 to 6, else the
+// default; null (reported) for a mission id without a record.
+int32_t MovieEventOf(XID context, bool& rbMissing) {
+  rbMissing = false;
+  if (!context.IsValid() || context.GetType() != kMissionType) return kMovieEvent_Default;
+  const RGCampaign* pMissions = RGCampaign::GetController();
+  if (!pMissions || context.GetIndex() - 1u >= pMissions->GetCount()) {
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "pData != NULL");
+    rbMissing = true;
+    return kMovieEvent_Default;
+  }
+  const uint32_t uMovie = pMissions->m_List[context.GetIndex() - 1u].record.Movie;
+  return uMovie >= 1 && uMovie <= 6 ? kMovieEvent_Mission1 + static_cast<int32_t>(uMovie) - 1
+                                    : kMovieEvent_Default;
+}
+
+int MovieSceneEnter(cVI2_2DP* pCaller) {
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->FadeOutMusicTracks(0, 0.5f);
+  cVI2_RFlowScene* pFlowScene = nullptr;
+  cVI2_2DP* pMovie = MovieItemOf(pCaller, pFlowScene);
+  if (!pMovie) return 1;
+  const XID context = pFlowScene->GetContextID();
+  pMovie->SetUserData(context);
+  gUICB_MovieContextID = context;
+  bool bMissing = false;
+  const int32_t iEvent = MovieEventOf(context, bMissing);
+  if (!UICB_SceneSupport::StartEvent(pMovie, iEvent))
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "pEvent != NULL");
+  return 1;
+}
+
+int MovieSceneUpdate(cVI2_2DP* pCaller) {
+  if (UICB_SceneSupport::GetLastInputCode() != kMovieInput_Skip) return 1;
+  cVI2_RFlowScene* pFlowScene = nullptr;
+  cVI2_2DP* pMovie = MovieItemOf(pCaller, pFlowScene);
+  if (pMovie) {
+    cVI2_2DEvent* pEvent = UICB_SceneSupport::GetEvent(pMovie, kMovieEvent_Skip);
+    if (!pEvent)
+      QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "pEvent != NULL");
+    else if (!pEvent->IsActive())
+      UICB_SceneSupport::StartEvent(pMovie, kMovieEvent_Skip);
+  }
+  UICB_SceneSupport::SetLastInputCode(0);
+  return 1;
+}
+
+int MovieSceneExit(cVI2_2DP*) {
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->FadeInMusicTracks(0, 0.5f);
+  return 1;
+}
+
+constexpr UICB_SceneSupport::Handlers kMovieSceneHandlers = {&MovieSceneEnter, &MovieSceneUpdate,
+                                                             &MovieSceneExit};
+}  // namespace
+
+int UICallback_MovieScene(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
+  if (!pCaller) return 0;
+  return UICB_SceneSupport::Route(kMovieSceneHandlers, pCaller, message);
+}
 
 namespace {
 const UICB_RegisterRow<cVI2_CBSceneFn> kRows[] = {

@@ -31,6 +31,8 @@ int UICallback_Search1v1PlayersDialog(cVI2_2DP* pCaller, VI2_CB_MESSAGE message)
 int UICallback_SearchFree4AllPlayersDialog(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
 int UICallback_SearchQuickMatchPlayersDialog(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
 int UICallback_LegalScreen(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
+// The movie scene: plays a mission's cut-scene (or the front end's movie)
+// on its item "MV_Movie" with the music faded out.
 int UICallback_MovieScene(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
 int UICallback_LocalLobby(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
 int UICallback_GamerDetails(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
@@ -52,6 +54,15 @@ bool __RegisterInterface(cVI2_CBRegistry& reg);
 // on (cVI2_RFlowSystem::FindUnusableSceneFile); empty for a callback that
 // waits on none.
 std::span<const cVI2_SceneNeed> SceneNeeds(XID globalCallbackId);
+
+// The flow context id of the last movie scene entered.
+extern XID gUICB_MovieContextID;
+// The movie item's events: 9 to 14 a mission's movies 1 to 6, 15 the
+// default movie, 16 the skip (the pause input, code 22).
+inline constexpr int32_t kMovieEvent_Mission1 = 9;
+inline constexpr int32_t kMovieEvent_Default = 15;
+inline constexpr int32_t kMovieEvent_Skip = 16;
+inline constexpr int32_t kMovieInput_Skip = 22;
 // How many callbacks this file registers.
 inline constexpr int32_t kCount = 30;
 

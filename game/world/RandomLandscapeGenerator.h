@@ -58,6 +58,9 @@ class RandomLandscapeGenerator : public Service {
   // generation is waiting to be reported and the world system builds no
   // world.
   bool CheckGeneratorState() const;
+  // The generation steps waiting: 2 while a request is queued, 1 while a
+  // generation waits to be reported, 0 when none.
+  uint32_t GetPendingGeneration() const { return AnyRequest() ? 2u : (m_bGenerationPending ? 1u : 0u); }
   // A start for a level being loaded: when the option "UserSeed" is set,
   // the landscape of that seed is requested (StartRandom) and true is
   // answered; false without a seed.
@@ -100,7 +103,9 @@ class RandomLandscapeGenerator : public Service {
   // A finished generation is logged once: the seed, the pieces placed and
   // the checksum of the generated tree.
   void ReportGeneration();
-  bool AnyRequest() const { return m_bThemeRequest || m_bTemplateRequest || m_bGenerateRequest || m_bCancelRequest; }
+  bool AnyRequest() const {
+    return m_bThemeRequest || m_bTemplateRequest || m_bGenerateRequest || m_bCancelRequest;
+  }
 
   static inline RandomLandscapeGenerator* m_pInstance = nullptr;
 

@@ -2,13 +2,12 @@
 // callback is found, stored under its global index and probed once, in the
 // order questions, exceptions, scenes, monitors, activators.
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,14 +142,17 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
     const auto pfn = reinterpret_cast<cVI2_CBSceneFn>(m_DB.GetFunction(*pRecord));
     ASSERT_NE(pfn, nullptr) << i;
     const int iAnswer = pfn(nullptr, 0);
-    EXPECT_TRUE(iAnswer == 1 || iAnswer == cVI2_CBRegistry::VI2CB_UNIMPLEMENTED)
+    // The movie scene answers its probe with 0.
+    const bool bMovieScene = pfn == &UICBInterface_ALL_SCENE::UICallback_MovieScene;
+    EXPECT_TRUE(iAnswer == 1 || iAnswer == cVI2_CBRegistry::VI2CB_UNIMPLEMENTED ||
+                (bMovieScene && iAnswer == 0))
         << pRecord->m_Name.GetString();
-    iServed += iAnswer == 1;
+    iServed += iAnswer != cVI2_CBRegistry::VI2CB_UNIMPLEMENTED;
   }
   // Loading, HUD, wait-to-quit, results, legal, the backdrop, the lobby
   // creation dialog, home, the start screen, gamer details, network error,
-  // credits and the auto-save warning.
-  EXPECT_EQ(iServed, 13);
+  // credits, the auto-save warning and the movie scene.
+  EXPECT_EQ(iServed, 14);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

@@ -83,19 +83,27 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
       &UICallback_SteamWorkshop,
   };
   static_assert(sizeof(all) / sizeof(all[0]) == kCount);
-  const cVI2_CBSceneFn handWritten[] = {&UICallback_LoadingScreen,      &UICallback_MainGame,
-                                        &UICallback_WaitForGameToQuit,  &UICallback_RoundResults,
-                                        &UICallback_LegalScreen,        &UICallback_FrontendScreen,
-                                        &UICallback_CreateNetworkGameDialog, &UICallback_Home,
-                                        &UICallback_SplashScreen,       &UICallback_GamerDetails,
-                                        &UICallback_NetworkError,       &UICallback_CreditsScreen,
+  const cVI2_CBSceneFn handWritten[] = {&UICallback_LoadingScreen,
+                                        &UICallback_MainGame,
+                                        &UICallback_WaitForGameToQuit,
+                                        &UICallback_RoundResults,
+                                        &UICallback_LegalScreen,
+                                        &UICallback_FrontendScreen,
+                                        &UICallback_CreateNetworkGameDialog,
+                                        &UICallback_Home,
+                                        &UICallback_SplashScreen,
+                                        &UICallback_GamerDetails,
+                                        &UICallback_NetworkError,
+                                        &UICallback_CreditsScreen,
                                         &UICallback_AutoSaveWarningScreen};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
     for (VI2_CB_MESSAGE message : {0, 5, 7, 8}) {
       const int iAnswer = all[i](nullptr, message);
-      if (bHandWritten)
+      if (all[i] == &UICallback_MovieScene)
+        EXPECT_EQ(iAnswer, 0) << "the movie scene's probe answer";
+      else if (bHandWritten)
         EXPECT_EQ(iAnswer, 1) << i << " " << message;
       else
         EXPECT_EQ(iAnswer, cVI2_CBRegistry::VI2CB_UNIMPLEMENTED) << i << " " << message;
