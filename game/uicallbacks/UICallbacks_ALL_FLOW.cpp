@@ -45,8 +45,6 @@ UICB_STUB(UICallback_CheckLeaderboardAccess)
 UICB_STUB(UICallback_ResetToTitle)
 UICB_STUB(UICallback_CheckOnlineAccess)
 UICB_STUB(UICallback_Question36)
-UICB_STUB(UICallback_SetupQuickMatchSearchA)
-UICB_STUB(UICallback_SetupQuickMatchSearchB)
 #undef UICB_STUB
 
 namespace {
@@ -71,6 +69,28 @@ int UICallback_GetStartMode(int*, cVI2_RFlowQuestion* pQuestion) {
 }
 
 int UICallback_AlwaysNo04(int*, cVI2_RFlowQuestion*) { return 0; }
+
+namespace {
+// The quick-match searches: two players with the beginner scheme (search
+// mode 3), or two players with the pro scheme (search mode 1).
+int SetupQuickMatchSearch(cVI2_RFlowQuestion* pQuestion, uint32_t uScheme, uint32_t uMode) {
+  NetSetup* pNetSetup = NetSetup::GetInstance();
+  if (!pQuestion || !pNetSetup) return 0;
+  uint8_t request[NetSetup::kQuickMatchRequestSize] = {};
+  request[0] = 1;
+  request[uScheme] = 1;
+  pNetSetup->SetQuickMatchAttributes(request);
+  pNetSetup->SetSearchMode(uMode);
+  return 1;
+}
+}  // namespace
+
+int UICallback_SetupQuickMatchSearchA(int*, cVI2_RFlowQuestion* pQuestion) {
+  return SetupQuickMatchSearch(pQuestion, 4, 3);
+}
+int UICallback_SetupQuickMatchSearchB(int*, cVI2_RFlowQuestion* pQuestion) {
+  return SetupQuickMatchSearch(pQuestion, 9, 1);
+}
 
 // (The registry's trial call, without a question, changes nothing.)
 int UICallback_ClearFlowInterruptible(int*, cVI2_RFlowQuestion* pQuestion) {
