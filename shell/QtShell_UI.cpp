@@ -13,31 +13,31 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/FM_FontManager.h"
-#include "game/app/GameUiKeyReader.h"
-#include "game/uicallbacks/NDS_MasterRegister.h"
-#include "game/uicallbacks/UICB_MasterRegister.h"
-#include "game/uicallbacks/UICB_Scene_MainGame.h"
-#include "game/uicallbacks/UICB_Scene_RoundResults.h"
-#include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
-#include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
-#include "game/app/GameFlow.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
-#include "common/ui/cVI2_KeyReader.h"
 #include "common/ui/cVI2_CBSystem.h"
+#include "common/ui/cVI2_KeyReader.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
 #include "common/ui/cVUZ_String.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameFlow.h"
+#include "game/app/GameUiKeyReader.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/LoadingHooks.h"
 #include "game/app/PCControlTextHelper.h"
 #include "game/audio/SoundMan.h"
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
+#include "game/uicallbacks/NDS_MasterRegister.h"
+#include "game/uicallbacks/UICB_MasterRegister.h"
+#include "game/uicallbacks/UICB_Scene_MainGame.h"
+#include "game/uicallbacks/UICB_Scene_RoundResults.h"
+#include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
+#include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/stream/XMemoryStream.h"
@@ -76,7 +76,8 @@ void FeedUIChannel(int32_t iGuiUser, uint32_t uChannel, float fValue) {
     g_bUIChannelsBound = iBound > 0;
     uint32_t uActions = 0;
     cVI2_InputSystem::GetChannelBindings(uActions);
-    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI input: %d of %u actions bound to the game's channels",
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI",
+                                          "UI input: %d of %u actions bound to the game's channels",
                                           static_cast<int>(iBound), uActions);
   }
   input.FeedChannel(static_cast<uint32_t>(iGuiUser), uChannel, fValue);
@@ -113,8 +114,8 @@ const QtShell_UI::FontRow kFonts[QtShell_UI::kNumFonts] = {
     {"Arial", 16, 1034},
 };
 
-
 void UILogLine(const char* pszLine) { QtShell_Logging::GetInstance()->Log30("QtShell_UI", "%s", pszLine); }
+void UIDebugLine(const char* pszLine) { QtShell_Logging::GetInstance()->Log10("QtShell_UI", "%s", pszLine); }
 
 // A menu's screen view, reported to the game's analytics for the current
 // user (nothing before the application exists).
@@ -131,7 +132,6 @@ class QuietFileFailures {
   QuietFileFailures(const QuietFileFailures&) = delete;
   QuietFileFailures& operator=(const QuietFileFailures&) = delete;
 };
-
 
 // The atlas pages of the UI archives. The WAD system's atlases call these
 // when the first picture cut from a page is loaded and when the last one
@@ -243,8 +243,8 @@ class QtShell_UITextureGl {
       m_pQt->glTexImage2D(GL_TEXTURE_2D, iLevel, static_cast<GLint>(uFormat), iWidth, iHeight, 0, uFormat,
                           GL_UNSIGNED_BYTE, pPixels);
     else if (m_pEngine != nullptr)
-      m_pEngine->TexImage2D(XGL_TEXTURE_2D, iLevel, static_cast<int32_t>(uFormat), iWidth, iHeight, 0, uFormat,
-                            XGL_UNSIGNED_BYTE, pPixels);
+      m_pEngine->TexImage2D(XGL_TEXTURE_2D, iLevel, static_cast<int32_t>(uFormat), iWidth, iHeight, 0,
+                            uFormat, XGL_UNSIGNED_BYTE, pPixels);
   }
   void CompressedImage(int32_t iLevel, uint32_t uFormat, int32_t iWidth, int32_t iHeight, int32_t iBytes,
                        const void* pBlocks) {
@@ -309,7 +309,8 @@ uint32_t QtShell_UI::MountUIArchives(XWadSystem& rWadSystem, cVUZ_Paths* pPaths)
     if (rWadSystem.GetArchiveCount() > uBefore)
       for (const XWadArchive* pArchive : rWadSystem.GetArchives())
         if (pArchive->GetPath() == szName) uFiles = pArchive->GetMap().GetFileCount();
-    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "Mounted the UI archive %s: %u files", szName, uFiles);
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "Mounted the UI archive %s: %u files", szName,
+                                          uFiles);
   }
   if (uMounted > 0) {
     if (pPaths) pPaths->SetRoot("uidata:");
@@ -338,6 +339,7 @@ const QtShell_UI::FontRow* QtShell_UI::GetFonts() { return kFonts; }
 bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   if (m_bInitialised) return true;
   VUZ_SetOutputHook(&UILogLine);
+  VUZ_SetDebugHook(&UIDebugLine);
 
   // 1.
   PrepareEngineServices();
@@ -399,7 +401,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   if (!bListLoaded)
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
   else
-    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "The UI resource list %s was read", strResourceList.c_str());
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "The UI resource list %s was read",
+                                          strResourceList.c_str());
   // The weapon icons' list beside it: the archive holds it with the icons'
   // atlas pages (tools/icons); without the archive there are no icons.
   {
@@ -410,8 +413,11 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
       QuietFileFailures quiet;
       bIcons = pResources->ReadResourceFile(strIconList.c_str());
     }
-    if (bIcons) QtShell_Logging::GetInstance()->Log20("QtShell_UI", "The icon list %s was read", strIconList.c_str());
-    else QtShell_Logging::GetInstance()->Log20("QtShell_UI", "No icon list %s: equipment draws no icons", strIconList.c_str());
+    if (bIcons)
+      QtShell_Logging::GetInstance()->Log20("QtShell_UI", "The icon list %s was read", strIconList.c_str());
+    else
+      QtShell_Logging::GetInstance()->Log20("QtShell_UI", "No icon list %s: equipment draws no icons",
+                                            strIconList.c_str());
   }
 
   // 10. The 2-D system with the UI callbacks' registrars (every
@@ -423,8 +429,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   cVI2_KeyReader::SetFactory(&GameUiKeyReader::Create);
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%s", UICB_Scene_MainGame::kLeastFormNote);
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%s", UICB_Scene_RoundResults::kLeastFormNote);
-  if (!p2D->Initialise({&UICB_ALL_MasterRegister, &UICB_PC_MasterRegister}, {&NDS_MasterRegister}, false, &GetUIText,
-                       &SetSceneLoadFlag))
+  if (!p2D->Initialise({&UICB_ALL_MasterRegister, &UICB_PC_MasterRegister}, {&NDS_MasterRegister}, false,
+                       &GetUIText, &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
   // Every question, scene and menu of the flow finds its function through
   // the callback file: without a record for each callback the game
@@ -432,8 +438,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   const std::string strCallbacksWhy = p2D->GetCallbackSystem().DescribeUnusableFile();
   if (!strCallbacksWhy.empty()) {
     const std::string strFile = UIFileForMessage(cVI2_CBSystem::DefaultPath().c_str());
-    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "The UI callback file %s cannot be used: %s", strFile.c_str(),
-                                          strCallbacksWhy.c_str());
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "The UI callback file %s cannot be used: %s",
+                                          strFile.c_str(), strCallbacksWhy.c_str());
     return false;
   }
   p2D->SetSoundHook(&SoundMan::PlaySound);
@@ -446,7 +452,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   // 11. The UI passes. (The 2-D system's tick steps are among the game's
   //     tick steps, which GameApp installs.)
   if (!p2D->SetupSceneScript(kUIPasses, kNumUIPasses, pRenderManager)) {
-    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Setting up the Scenescript for the UI System");
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI",
+                                          "Problem Setting up the Scenescript for the UI System");
     return false;
   }
 
@@ -470,7 +477,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   std::string strSceneWhy;
   if (gRFlowSystem.FindUnusableSceneFile(strSceneFile, strSceneWhy, &UICBInterface_ALL_SCENE::SceneNeeds)) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "The UI scene file %s cannot be used: %s",
-                                          UIFileForMessage(strSceneFile.c_str()).c_str(), strSceneWhy.c_str());
+                                          UIFileForMessage(strSceneFile.c_str()).c_str(),
+                                          strSceneWhy.c_str());
     return false;
   }
   // A flow with a loading scene loads the levels of the matches it enters.
@@ -560,8 +568,7 @@ XImageRef DecodePng(const uint8_t* pData, uint32_t uSize, std::string* pError) {
   return pImage;
 }
 
-XImageRef DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& strName,
-                                  std::string* pError) {
+XImageRef DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& strName, std::string* pError) {
   if (uSize < 128) {
     if (pError) *pError = "Mis-Sized DDS File Header --> To big for calculated buffer [" + strName + "]";
     return nullptr;
@@ -679,9 +686,8 @@ int32_t QtShell_UI::ImageFormatBits(int32_t iFormat) {
   return 24;
 }
 
-XImageRef QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize,
-                                                const std::string& strName, int32_t iPreloadFormat,
-                                                std::string* pError) {
+XImageRef QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize, const std::string& strName,
+                                  int32_t iPreloadFormat, std::string* pError) {
   if (!pData) return nullptr;
   std::string strLower(strName);
   for (char& c : strLower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -725,7 +731,7 @@ uint32_t QtShell_UI::UploadImage(XImage& rImage) {
       default: {
         const uint32_t uFormat = rImage.m_Format == XImage::kImageFormat_DXT1   ? kGlCompressedDxt1
                                  : rImage.m_Format == XImage::kImageFormat_DXT3 ? kGlCompressedDxt3
-                                                                                 : kGlCompressedDxt5;
+                                                                                : kGlCompressedDxt5;
         gl.CompressedImage(iLevel, uFormat, w, h, iBytes, pLevel);
         break;
       }
@@ -839,8 +845,7 @@ void* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
       pImageRaw->m_MipLevels = 1;
     }
     if (!pImageRaw || !pImageRaw->AllocateLevels(true)) {
-      VUZ_Warning("Cannot Allocate Memory for XImage Preloaded Format [%s]",
-                         pTexture->GetFileName().c_str());
+      VUZ_Warning("Cannot Allocate Memory for XImage Preloaded Format [%s]", pTexture->GetFileName().c_str());
       return nullptr;
     }
     std::memcpy(pImageRaw->GetWritableData(), pTexture->GetPreloaded().data(), pImageRaw->GetDataSize());
@@ -859,7 +864,8 @@ void* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
     file.Open(pTexture->GetFileName().c_str(), kOpen_Read);
   }
   IXStream* pStream = file.GetStream();
-  const XWadNode* pNode = pStream && pStream->QueryFlag() ? static_cast<XWadStream*>(pStream)->GetNode() : nullptr;
+  const XWadNode* pNode =
+      pStream && pStream->QueryFlag() ? static_cast<XWadStream*>(pStream)->GetNode() : nullptr;
   if (pNode && pNode->GetAtlasNode()) {
     pTexture->SetFromWadNode(pNode);
     if (!LoadAtlasPicture(pStream, info)) {

@@ -13,6 +13,9 @@ inline std::atomic<uint64_t> g_uBenchAllocations{0};
 
 inline uint64_t BenchAllocationCount() { return g_uBenchAllocations.load(std::memory_order_relaxed); }
 
+// The other files of the same program define BENCH_ALLOCATION_COUNT_READ_ONLY
+// before the include: they read the count, and the replacements stay in one.
+#ifndef BENCH_ALLOCATION_COUNT_READ_ONLY
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -30,3 +33,4 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#endif  // BENCH_ALLOCATION_COUNT_READ_ONLY

@@ -80,6 +80,8 @@ class cNDS_ID {
   // the item's global context and the item); the answer is kept as the
   // callback record's "fired" mark. False without a monitor or a function.
   bool CheckMonitor(cVI2_2DP* pItem);
+  // How many refreshes the monitor asked for (not saved, not copied).
+  uint32_t m_uMonitorPrimes = 0;
   // True once every m_AutoDirty calls.
   bool TickAutoDirty();
   void ReplaceID(XID oldID, XID newID);

@@ -101,7 +101,8 @@ bool cVI2_2DMenu::OnAccept(bool bPressed, int32_t) {
     if (p2D && m_SoundName_Clicked.IsNotEmpty()) p2D->PlaySound(m_SoundName_Clicked.c_str());
     return false;
   }
-  if (m_NDSID.m_DirtyActionGroup != -1 && m_pOwnerScene) m_pOwnerScene->SetDirtyAction(m_NDSID.m_DirtyActionGroup, this);
+  if (m_NDSID.m_DirtyActionGroup != -1 && m_pOwnerScene)
+    m_pOwnerScene->SetDirtyAction(m_NDSID.m_DirtyActionGroup, this);
   MarkDirty(kDirtyData);
   m_bActivated = 1;
   RefreshData();
@@ -192,10 +193,14 @@ void cVI2_2DMenu::EvaluateActivator() {
   }
   if (!bApply) return;
   if (!bOk) {
+    if ((m_Flags & kFlagActive) && activatorID.IsValid())
+      VUZ_Debug("Menu '%s' hidden by its activator 0x%08X", GetName(), activatorID.ToU32());
     ChangeActive(false, m_bIgnoreDirtyFocusSystem);
     return;
   }
   if (m_Flags & kFlagActive) return;
+  if (activatorID.IsValid())
+    VUZ_Debug("Menu '%s' shown by its activator 0x%08X", GetName(), activatorID.ToU32());
   MarkDirty(kDirtyOnActivation);
   ChangeActive(true, m_bIgnoreDirtyFocusSystem);
   // A menu that comes on plays its re-entry from the start, its later

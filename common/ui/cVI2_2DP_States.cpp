@@ -31,7 +31,6 @@ constexpr int32_t kNoIntValue = -98765;
 // asks the item's field as the user's action. Main thread only.
 cVI2_2DP* s_pUserActionItem = nullptr;
 
-
 bool IsSet(XID id) { return id.GetType() != 0 && id.GetIndex() != 0; }
 
 // The event of the type starts or stops at time 0.
@@ -270,7 +269,12 @@ bool cVI2_2DP::RefreshData() {
   if (binding.m_HingeGet >= 0 && binding.m_HingeGet < static_cast<int32_t>(cNDS_System::kHinges) &&
       g_pNDSSystem && g_pNDSSystem->IsHingeChanged(static_cast<uint32_t>(binding.m_HingeGet)))
     m_DirtyFlags |= kDirtyData;
-  if (binding.CheckMonitor(this)) m_DirtyFlags |= kDirtyData;
+  if (binding.CheckMonitor(this)) {
+    m_DirtyFlags |= kDirtyData;
+    ++binding.m_uMonitorPrimes;
+    VUZ_Debug("Item '%s' re-primed by its monitor 0x%08X (%u)", GetName(), binding.m_MonitorID.ToU32(),
+              binding.m_uMonitorPrimes);
+  }
   if (binding.m_DirtyActionGroup != -1 && m_pOwnerScene &&
       m_pOwnerScene->IsDirtyActionSetByOther(binding.m_DirtyActionGroup, this))
     m_DirtyFlags |= kDirtyData;

@@ -92,7 +92,8 @@ std::string cVI2_RFlowScene::GetFileKey() const {
 cVI2_CBSceneFn cVI2_RFlowScene::GetSceneCallback() const {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   if (!p2D || !m_GlobalCallbackID.IsValid()) return nullptr;
-  return reinterpret_cast<cVI2_CBSceneFn>(p2D->GetCallbackSystem().GetRegistry().GetCallback(m_GlobalCallbackID));
+  return reinterpret_cast<cVI2_CBSceneFn>(
+      p2D->GetCallbackSystem().GetRegistry().GetCallback(m_GlobalCallbackID));
 }
 
 void cVI2_RFlowScene::CallScene(VI2_CB_MESSAGE message) const {
@@ -110,7 +111,8 @@ bool cVI2_RFlowScene::Load() {
   if (m_pScene && p2D->m_pCurrentScene == m_pScene.get()) p2D->m_pCurrentScene = nullptr;
   m_pScene = std::make_unique<cVI2_2DScene>();
   p2D->m_pCurrentScene = m_pScene.get();
-  const uint32_t uLive = m_pSystem ? static_cast<uint32_t>(m_pSystem->GetProcessor().GetLayerCount() / 2) : 0u;
+  const uint32_t uLive =
+      m_pSystem ? static_cast<uint32_t>(m_pSystem->GetProcessor().GetLayerCount() / 2) : 0u;
   m_pScene->SetRenderLayer(p2D->GetLayer(cVI2_RFlowSystem::ClampLayerEntry(2 * uLive + 1)));
   const std::string strKey = GetFileKey();
   const Json::Value* pDocument = m_pSystem ? m_pSystem->FindSceneJson(strKey.c_str()) : nullptr;
@@ -132,8 +134,8 @@ bool cVI2_RFlowScene::Load() {
   Activate(true);
   m_iPhase = 1;
   if (m_pBoundException && m_pBoundException->m_DialogIndex != -1 && m_pSystem) {
-    cVI2_RFlowDialog* pDialog =
-        m_pSystem->GetDialog(XID(cVI2_RFlowSystem::kDialogType, static_cast<uint16_t>(m_pBoundException->m_DialogIndex)));
+    cVI2_RFlowDialog* pDialog = m_pSystem->GetDialog(
+        XID(cVI2_RFlowSystem::kDialogType, static_cast<uint16_t>(m_pBoundException->m_DialogIndex)));
     QEB_ASSERT(pDialog != nullptr && "pDialog != NULL");
     if (pDialog) {
       m_CameFrom = pDialog->id;
@@ -163,6 +165,7 @@ bool cVI2_RFlowScene::Activate(bool bFirst) {
 void cVI2_RFlowScene::RunEvaluatePhase() {
   switch (m_iPhase) {
     case 1:
+      VUZ_Debug("Flow scene '%s' entered", GetName());
       CallScene(VI2CB_MSG_ENTER);
       CallScene(VI2CB_MSG_UPDATE);
       m_iPhase = 2;

@@ -13,6 +13,7 @@
 namespace cVUZ_ReportDetail {
 
 std::atomic<VUZ_OutputHook> g_pfnOutputHook{nullptr};
+std::atomic<VUZ_OutputHook> g_pfnDebugHook{nullptr};
 std::mutex g_StatusLock;
 std::string g_strStatus;
 
@@ -91,6 +92,21 @@ void VUZ_Print(const char* pszFormat, ...) {
 }
 
 void VUZ_PrintString(const cVUZ_String& str) { Deliver(str.c_str()); }
+
+VUZ_OutputHook VUZ_SetDebugHook(VUZ_OutputHook pfnHook) { return g_pfnDebugHook.exchange(pfnHook); }
+
+bool VUZ_IsDebugOn() { return g_pfnDebugHook.load() != nullptr; }
+
+void VUZ_Debug(const char* pszFormat, ...) {
+  const VUZ_OutputHook pfnHook = g_pfnDebugHook.load();
+  if (!pfnHook || !pszFormat) return;
+  char szLine[kPrintBufferSize] = {};
+  va_list args;
+  va_start(args, pszFormat);
+  QebVsnprintf(szLine, kPrintBufferSize, pszFormat, args);
+  va_end(args);
+  pfnHook(szLine);
+}
 
 void cVUZ_ShowStatus(const char* pszText) {
   std::lock_guard<std::mutex> lock(g_StatusLock);

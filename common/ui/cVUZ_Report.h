@@ -28,6 +28,11 @@ void VUZ_ErrorAt(const char* pszFile, int iLine, const char* pszComment);
 // A plain progress line (at most 8095 bytes).
 void VUZ_Print(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
 void VUZ_PrintString(const cVUZ_String& str);
+// Debug lines (what a menu's activator or an item's monitor did) go to a
+// hook of their own, unstamped; without one they are not even formatted.
+VUZ_OutputHook VUZ_SetDebugHook(VUZ_OutputHook pfnHook);
+bool VUZ_IsDebugOn();
+void VUZ_Debug(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
 
 // The stamp of reports and info lines: the current local date ("Mmm dd
 // yyyy", day padded with a space) and time ("hh:mm:ss"), English month names

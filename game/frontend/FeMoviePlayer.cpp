@@ -12,20 +12,27 @@ namespace {
 GameMovieShow g_Show;
 std::string g_strMovie;
 uint32_t g_uStartTicks = 0;
+// A movie asked for before the movie service was up: it shows as soon as
+// the service can play it.
+bool g_bPending = false;
+
+bool TryShow() {
+  if (!g_Show.Show("FrontEndMovie", g_strMovie.c_str())) return false;
+  g_bPending = false;
+  GameApp::Log(20, "FrontEnd", "Front-end movie '%s' shows", g_strMovie.c_str());
+  return true;
+}
 
 bool Play(const char* pszName) {
   g_strMovie = pszName;
   g_uStartTicks = 0;
-  if (!g_Show.Show("FrontEndMovie", pszName)) {
-    GameApp::Log(30, "FrontEnd",
-                 "Front-end movie '%s': not played (no movie service or no item \"FrontEndMovie\")", pszName);
-    return false;
-  }
-  GameApp::Log(20, "FrontEnd", "Front-end movie '%s' shows", pszName);
+  g_bPending = true;
+  TryShow();
   return true;
 }
 
 void Stop() {
+  g_bPending = false;
   if (!g_Show.IsShown()) return;
   g_Show.Hide();
   GameApp::Log(20, "FrontEnd", "Front-end movie '%s' stopped", g_strMovie.c_str());
@@ -33,6 +40,14 @@ void Stop() {
 
 // Asked by the item's timeline once per logic tick while it waits.
 bool IsPlaying() {
+  if (g_bPending && !TryShow()) {
+    if (++g_uStartTicks < kMaxStartTicks) return true;
+    g_bPending = false;
+    GameApp::Log(30, "FrontEnd",
+                 "Front-end movie '%s': not played (no movie service or no item \"FrontEndMovie\")",
+                 g_strMovie.c_str());
+    return false;
+  }
   switch (g_Show.GetState()) {
     case GameMovieShow::State::kPlaying:
       return true;
@@ -65,6 +80,7 @@ void Install() {
 }
 
 void Reset() {
+  g_bPending = false;
   g_Show.Hide();
   g_strMovie.clear();
   g_uStartTicks = 0;

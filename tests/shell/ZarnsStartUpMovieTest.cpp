@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <string>
 
-#include "sys/movie/SysMovieEncoder.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/TestClip.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
@@ -26,33 +26,16 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-// The run's own clip: the test card at 64 x 48, iSeconds long at 10 frames
-// a second, with its tone. The shared (linked) file is replaced, not
-// written into.
-void WriteLongClip(const ScratchData& data, int32_t iSeconds) {
-  const fs::path clip = data.Data() / "DataPC" / "Movies" / "TestPattern.wmv";
-  fs::remove(clip);
-  SysMovieEncoder::Settings s;
-  s.m_iWidth = 64;
-  s.m_iHeight = 48;
-  s.m_iRate = 10;
-  s.m_iFrames = 10 * iSeconds;
-  s.m_fToneHz = 440.0f;
-  std::string strError;
-  ASSERT_TRUE(SysMovieEncoder::Write(
-      clip.string(), s, [](int32_t, uint8_t* p) { SysMovieEncoder::PaintTestPattern(64, 48, p); }, &strError))
-      << strError;
-}
-
 TEST(ZarnsStartUpMovieTest, TheMovieIsDrawnOverTheScreenInAWindow) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("startup_movie_window", ScratchData::Copy::kHardLinks);
-  WriteLongClip(data, 6);
+  zarnstest::WriteTestClip(data, 6);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600 /STARTUPMOVIE\n");
   const fs::path shot = data.Root() / "user" / "zarns" / "Screenshots" / "Frame000340.png";
   bool bSent = false;
-  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "340", "Frame000340.png", bSent);
+  const RunResult run =
+      zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "340", "Frame000340.png", bSent);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
   EXPECT_NE(run.strOutput.find("Start-up movie: the item \"StartUpMovie\" shows"), std::string::npos)
@@ -67,13 +50,13 @@ TEST(ZarnsStartUpMovieTest, TheMovieIsDrawnOverTheScreenInAWindow) {
 
 TEST(ZarnsStartUpMovieTest, HeadlessTheMovieEndsByItselfAndTheFlowGoesOn) {
   ScratchData data("startup_movie_headless", ScratchData::Copy::kHardLinks);
-  WriteLongClip(data, 2);
+  zarnstest::WriteTestClip(data, 2);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600 /STARTUPMOVIE\n");
-  const RunResult run =
-      data.RunUntil({}, {"LP_NUM_THREADS=2"}, 600.0, [](const std::string& strOutput) {
-        return strOutput.find("Start-up movie: ended") != std::string::npos &&
-               strOutput.find("GameFlow: the match enters through the front end's loading scene") != std::string::npos;
-      });
+  const RunResult run = data.RunUntil({}, {"LP_NUM_THREADS=2"}, 600.0, [](const std::string& strOutput) {
+    return strOutput.find("Start-up movie: ended") != std::string::npos &&
+           strOutput.find("GameFlow: the match enters through the front end's loading scene") !=
+               std::string::npos;
+  });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   const std::string& log = run.strOutput;
   const size_t uOpened = log.find("movie 'data:/Movies/TestPattern' opened 64x48");
@@ -86,14 +69,17 @@ TEST(ZarnsStartUpMovieTest, HeadlessTheMovieEndsByItselfAndTheFlowGoesOn) {
   EXPECT_LT(uStopped, uEnded);
   // Every frame of the two seconds reached the filter and the texture.
   unsigned uTaken = 0, uUploaded = 0;
-  ASSERT_EQ(std::sscanf(log.c_str() + uStopped, "movie 'data:/Movies/TestPattern' stopped: %u frames taken, %u uploaded",
-                        &uTaken, &uUploaded),
+  ASSERT_EQ(std::sscanf(log.c_str() + uStopped,
+                        "movie 'data:/Movies/TestPattern' stopped: %u frames taken, %u uploaded", &uTaken,
+                        &uUploaded),
             2)
       << log.substr(uStopped, 120);
   EXPECT_EQ(uTaken, 20u);
   EXPECT_EQ(uUploaded, 20u);
   // The movie's end, not a clock, let the flow on: the front end follows.
-  EXPECT_NE(log.find("GameFlow: the match enters through the front end's loading scene", uEnded), std::string::npos) << log.substr(uEnded, 2000);
+  EXPECT_NE(log.find("GameFlow: the match enters through the front end's loading scene", uEnded),
+            std::string::npos)
+      << log.substr(uEnded, 2000);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// The front end's movie screen as `zarns` runs it, without the start-up
+// movie's option: a flow that opens on the movie scene (PQX_Movie.scn)
+// plays its default movie event, whose movie item plays the test clip
+// through the program's movie player; the clip's own end (the movie
+// manager's update) lets the item's timeline go on and leave the scene
+// through its link to the front end's resting scene. Headless, the clip's
+// frames are taken and uploaded all the same.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/shell/TestClip.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+// Start -> Movie (the shipped movie scene) -> Front End.
+const char* const kMovieFlow = R"({"system": {"version": 1.0, "loopMax": 3}, "list": {
+ "0": {"m_id": 655556609, "m_Name": "Start", "linkLoopMax": 1, "links": {"0": {"m_id": 655622145,
+       "m_LinkName": "Movie", "m_LinkIndex": 0, "m_Plug": {"m_ConnectedToID": 655425569}}}},
+ "1": {"m_id": 655425569, "m_Name": "Movie", "linkLoopMax": 1, "links": {"0": {"m_id": 655622146,
+       "m_LinkName": "Ended", "m_LinkIndex": 0, "m_Plug": {"m_ConnectedToID": 655425544}}},
+       "m_MenuFilename": "PQX_Movie.scn", "m_MusicName": "None", "m_GlobalCallbackID": 721289321},
+ "2": {"m_id": 655425544, "m_Name": "Front End", "m_MenuFilename": "FrontEnd.scn", "m_MusicName": "None"}}})";
+
+// The options without the automatic match, so the front end stays up.
+std::string OptionsWithoutAutoExec(const ScratchData& data) {
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  const size_t uAt = strOptions.find("AutoExec = true;");
+  if (uAt != std::string::npos) strOptions.replace(uAt, 16, "AutoExec = false;");
+  return strOptions;
+}
+
+TEST(ZarnsFrontEndMovieTest, TheMovieScenePlaysTheClipAndLeavesWhenItHasEnded) {
+  ScratchData data("frontend_movie_headless", ScratchData::Copy::kHardLinks);
+  zarnstest::WriteTestClip(data, 2);
+  data.Write("Scripts/GameOptions.txt", OptionsWithoutAutoExec(data));
+  data.Write("UIData/system/system.flw", kMovieFlow);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:300\n");
+  const RunResult run = data.RunUntil({}, {"LP_NUM_THREADS=2"}, 300.0, [](const std::string& strOutput) {
+    return strOutput.find("Flow scene 'Front End' entered") != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::string& log = run.strOutput;
+  EXPECT_EQ(log.find("Start-up movie:"), std::string::npos) << "no start-up movie was asked for";
+  EXPECT_NE(log.find("Flow scene 'Movie' entered"), std::string::npos) << log;
+  const size_t uShows = log.find("Front-end movie 'TestPattern' shows");
+  const size_t uOpened = log.find("movie 'data:/Movies/TestPattern' opened 64x48");
+  const size_t uStopped = log.find("movie 'data:/Movies/TestPattern' stopped: ");
+  const size_t uEnded = log.find("Front-end movie 'TestPattern' ended");
+  const size_t uLeft = log.find("Flow scene 'Front End' entered");
+  ASSERT_NE(uShows, std::string::npos) << log;
+  ASSERT_NE(uOpened, std::string::npos) << log;
+  ASSERT_NE(uStopped, std::string::npos) << log;
+  ASSERT_NE(uEnded, std::string::npos) << log;
+  ASSERT_NE(uLeft, std::string::npos) << log;
+  EXPECT_LT(uShows, uOpened);
+  EXPECT_LT(uOpened, uStopped);
+  EXPECT_LT(uStopped, uEnded);
+  // The movie's end, not a clock, lets the scene go.
+  EXPECT_LT(uEnded, uLeft);
+  // Every frame of the two seconds reached the filter and the texture.
+  unsigned uTaken = 0, uUploaded = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + uStopped,
+                        "movie 'data:/Movies/TestPattern' stopped: %u frames taken, %u uploaded", &uTaken,
+                        &uUploaded),
+            2)
+      << log.substr(uStopped, 120);
+  EXPECT_GE(uTaken, 19u);
+  EXPECT_EQ(uUploaded, uTaken);
+}
+
+}  // namespace
