@@ -155,6 +155,8 @@ class NUI_Cache : public Service {
   void SetGuestNumber(uint32_t uPlayerIndex, int32_t iNumber);
   // Moves each peep down at most one slot into an empty slot before it.
   void CompactLobbySlots();
+  // The lobby scenes' name for closing the gap a departed player leaves.
+  void CompactLobbyPeeps() { CompactLobbySlots(); }
   // Nothing without the lobby service. Otherwise the front end's option
   // table with the first player-count entry, scheme 0 unmodified, slots
   // 1..5 emptied (their active peeps released; slot 0 keeps the primary

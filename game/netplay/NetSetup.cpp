@@ -206,6 +206,107 @@ void NetSetup::SetOptionData(uint32_t uList, uint32_t uId, uint32_t uKey, const 
 
 void NetSetup::AddLobbyPlayer(const LobbyPlayer& player) { m_Players.push_back(player); }
 
+uint32_t NetSetup::GetOptionCount(uint32_t uId) const {
+  const Option* p = FindOption(uId);
+  return p ? static_cast<uint32_t>(p->entries.size()) : 0u;
+}
+
+uint64_t NetSetup::GetOptionValue(uint32_t uId, uint32_t uEntry) const {
+  const Option* p = FindOption(uId);
+  return p && uEntry < p->entries.size() ? p->entries[uEntry].Value : 0u;
+}
+
+void NetSetup::SetOptionsFromScheme(const Scheme& scheme) {
+  static bool s_bSaid = false;
+  if (!s_bSaid) {
+    s_bSaid = true;
+    GameApp::Log(20, "NetSetup",
+                 "least form, a scheme gives the lobby its name only: the lobby's other options keep their entries");
+  }
+  SetOption(m_uOptionList, kOption_Scheme, {OptionEntry{scheme.GetDisplayName(), 0}}, 0);
+}
+
+UserTeam NetSetup::GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const {
+  return uEntry == 0 ? GetLobbyOptionTeam(uIndex) : UserTeam();
+}
+
+void NetSetup::SetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry, const UserTeam* pTeam) {
+  if (uIndex >= m_Players.size() || uEntry != 0) return;
+  LobbyPlayer& player = m_Players[uIndex];
+  player.team = pTeam ? *pTeam : UserTeam();
+  Option& list = m_Options[1][player.uTeamOption];
+  list.entries = {OptionEntry{player.team.GetTeamName(), 0}};
+  list.nSelected = 0;
+}
+
+int32_t NetSetup::SeatLobbyPlayer(const char* pszName, bool bComputer) {
+  if (m_Players.size() >= kMaxLobbyPlayers) return -1;
+  const uint32_t uSlot = static_cast<uint32_t>(m_Players.size());
+  LobbyPlayer player;
+  player.bIsComputer = bComputer;
+  player.bIsLocal = true;
+  player.uSlot = uSlot;
+  player.name = pszName ? pszName : "";
+  if (player.name.IsEmpty()) player.name.Format(bComputer ? "CPU%u" : "Player%u", uSlot + 1);
+  const auto numbered = [](uint32_t uFirst, uint32_t uLast) {
+    std::vector<OptionEntry> entries;
+    for (uint32_t v = uFirst; v <= uLast; ++v) {
+      XString text;
+      text.Format("%u", v);
+      entries.push_back(OptionEntry{text, v});
+    }
+    return entries;
+  };
+  player.uAllianceOption = m_uNextPlayerOption++;
+  player.uSkillOption = m_uNextPlayerOption++;
+  player.uTeamSizeOption = m_uNextPlayerOption++;
+  player.uTeamOption = m_uNextPlayerOption++;
+  SetOption(1, player.uAllianceOption, numbered(1, kMaxLobbyPlayers), static_cast<int32_t>(uSlot));
+  SetOption(1, player.uSkillOption, numbered(1, 5), 2);
+  SetOption(1, player.uTeamSizeOption, numbered(1, 8), 3);
+  SetOption(1, player.uTeamOption, {OptionEntry{XString(), 0}}, 0);
+  m_Players.push_back(player);
+  return static_cast<int32_t>(uSlot);
+}
+
+int32_t NetSetup::AddLocalLobbyPlayer(const char* pszName) { return SeatLobbyPlayer(pszName, false); }
+
+int32_t NetSetup::AddComputerLobbyPlayer() { return SeatLobbyPlayer(nullptr, true); }
+
+void NetSetup::RemoveLobbyPlayer(uint32_t uIndex) {
+  if (uIndex >= m_Players.size()) return;
+  const LobbyPlayer& gone = m_Players[uIndex];
+  for (uint32_t uId : {gone.uAllianceOption, gone.uSkillOption, gone.uTeamSizeOption, gone.uTeamOption})
+    m_Options[1].erase(uId);
+  m_Players.erase(m_Players.begin() + static_cast<std::ptrdiff_t>(uIndex));
+  for (uint32_t i = uIndex; i < m_Players.size(); ++i) m_Players[i].uSlot = i;
+}
+
+namespace {
+int32_t PlayerOption(const std::vector<NetSetup::LobbyPlayer>& players, uint32_t uIndex,
+                     uint32_t NetSetup::LobbyPlayer::*pMember) {
+  return uIndex < players.size() ? static_cast<int32_t>(players[uIndex].*pMember) : -1;
+}
+}  // namespace
+
+int32_t NetSetup::GetLobbyPlayerOptionId(uint32_t uIndex) const {
+  return PlayerOption(m_Players, uIndex, &LobbyPlayer::uAllianceOption);
+}
+int32_t NetSetup::GetLobbyPlayerAILevelOptionId(uint32_t uIndex) const {
+  return PlayerOption(m_Players, uIndex, &LobbyPlayer::uSkillOption);
+}
+int32_t NetSetup::GetLobbyPlayerTeamSizeOptionId(uint32_t uIndex) const {
+  return PlayerOption(m_Players, uIndex, &LobbyPlayer::uTeamSizeOption);
+}
+int32_t NetSetup::GetLobbyPlayerTeamOptionId(uint32_t uIndex) const {
+  return PlayerOption(m_Players, uIndex, &LobbyPlayer::uTeamOption);
+}
+
+const XString& NetSetup::GetLobbyPlayerName(uint32_t uIndex) const {
+  static const XString s_Empty;
+  return uIndex < m_Players.size() ? m_Players[uIndex].name : s_Empty;
+}
+
 uint64_t NetSetup::GetLocalGamerCode() const {
   if (m_uLocalGamerCode != 0) return m_uLocalGamerCode;
   const UserMan* pUsers = UserMan::GetInstance();

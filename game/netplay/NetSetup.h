@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/input/UserTeam.h"
+#include "game/matchspec/Scheme.h"
 #include "game/netplay/NetIdleService.h"
 #include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebscript/Datum.h"
@@ -31,6 +32,8 @@ class NetSetup : public NetSingleService<NetSetup> {
  public:
   static constexpr uint32_t kMaxSlots = 6;
   static constexpr uint32_t kMaxLobbyPlayers = 6;
+  static constexpr uint32_t kOption_Scheme = 3;
+  static constexpr uint32_t kOption_SchemeModified = 47;
   static constexpr uint32_t kOption_WeaponInfo = 48;
   static constexpr uint32_t kState_InGameFirst = 26;
   static constexpr uint32_t kState_InGameLast = 29;
@@ -54,6 +57,8 @@ class NetSetup : public NetSingleService<NetSetup> {
     uint32_t uTeamSizeOption = 0;  // option id of the team size
     uint32_t uAllianceOption = 0;  // option id of the alliance
     uint32_t uSlot = 0;            // lobby slot of the player
+    uint32_t uTeamOption = 0;      // option id of the team list
+    XString name;
     UserTeam team;
   };
 
@@ -181,12 +186,42 @@ class NetSetup : public NetSingleService<NetSetup> {
   static void SetSessionOptionFlag(bool bSet);
   // True when the session is active and this machine is its master.
   static bool IsSessionMaster();
+  // The number of entries of an option of the current table (0 when none).
+  uint32_t GetOptionCount(uint32_t uId) const;
+  // The value of an entry of an option (0 when none).
+  uint64_t GetOptionValue(uint32_t uId, uint32_t uEntry) const;
+  // The lobby's options from a scheme. Least form: the scheme option (3)
+  // of the current table becomes the scheme's name; the other options keep
+  // their entries (logged once).
+  void SetOptionsFromScheme(const Scheme& scheme);
 
   // --- lobby players ---
   uint32_t GetNumLobbyPlayers() const;
   const LobbyPlayer* GetLobbyPlayer(uint32_t uIndex) const;
   // The team description of lobby player i (an empty team past the end).
   UserTeam GetLobbyOptionTeam(uint32_t uIndex) const;
+  // Entry uEntry of player i's team list: a player's list holds one team
+  // description, so only entry 0 is kept; other entries and players past
+  // the end change nothing (a null team gives an empty one).
+  void SetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry, const UserTeam* pTeam);
+  UserTeam GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const;
+  // Seats a player on this machine in the next free slot, with a name
+  // ("Player%d" or "CPU%d" by slot when empty) and per-player option lists
+  // of its own in table 1: the side ("1" to "6", the slot's own side
+  // preselected), the computer skill ("1" to "5", "3"), the team size ("1"
+  // to "8", "4") and the team (one entry). The new slot, or -1 when all six
+  // are taken (nothing is added).
+  int32_t AddLocalLobbyPlayer(const char* pszName);
+  int32_t AddComputerLobbyPlayer();
+  // Removes player i and its option lists; the later players move up one
+  // slot. Nothing past the end.
+  void RemoveLobbyPlayer(uint32_t uIndex);
+  // The option ids of player i's lists, -1 past the end.
+  int32_t GetLobbyPlayerOptionId(uint32_t uIndex) const;  // the side
+  int32_t GetLobbyPlayerAILevelOptionId(uint32_t uIndex) const;
+  int32_t GetLobbyPlayerTeamSizeOptionId(uint32_t uIndex) const;
+  int32_t GetLobbyPlayerTeamOptionId(uint32_t uIndex) const;
+  const XString& GetLobbyPlayerName(uint32_t uIndex) const;
 
   // Lobby types: none, the two ranked searches, a public (quick or joined)
   // lobby, and a local lobby (the front end's, and a replay's playback). No
@@ -199,6 +234,7 @@ class NetSetup : public NetSingleService<NetSetup> {
     kLobbyType_Local = 5,
   };
   uint32_t GetLobbyKind() const { return m_uLobbyKind; }
+  void SetLobbyType(uint32_t uType) { m_uLobbyKind = uType; }
 
   // --- session ---
   // The local player's 64-bit gamer code: the one the platform sign-in set,
@@ -309,7 +345,11 @@ class NetSetup : public NetSingleService<NetSetup> {
   std::map<uint32_t, Option> m_Options[2];
   uint32_t m_uOptionList = 0;
   uint32_t m_uOptionChanges = 0;
+  int32_t SeatLobbyPlayer(const char* pszName, bool bComputer);
   std::vector<LobbyPlayer> m_Players;
+  // The next option id a seated player's lists get (above the match's own).
+  uint32_t m_uNextPlayerOption = kFirstPlayerOption;
+  static constexpr uint32_t kFirstPlayerOption = 1000;
   uint32_t m_uLobbyKind = 0;
   uint64_t m_uLocalGamerCode = 0;
   uint32_t m_uState = 0;

@@ -15,6 +15,7 @@
 #include "game/uicallbacks/nds_in_game_equip.h"
 #include "game/uicallbacks/nds_in_game_team.h"
 #include "game/uicallbacks/nds_in_game_zarn.h"
+#include "game/uicallbacks/nds_offline_lobby.h"
 #include "game/uicallbacks/nds_pause.h"
 #include "game/uicallbacks/nds_profile.h"
 #include "game/uicallbacks/nds_system.h"
@@ -33,6 +34,10 @@ void NDS_RegisterPrimers(cVI2_CBRegistry& reg, const NDS_PrimerRow* pRows, size_
   for (size_t i = 0; i < uCount; ++i)
     reg.RegisterCallback(pRows[i].pfn, static_cast<int32_t>(XID(cNDS_System::kFieldType, pRows[i].uIndex).ToU32()),
                          0);
+}
+
+bool NDS_IsUserAction(const cNDS_Query* pQuery) {
+  return pQuery != nullptr && (pQuery->m_Flags & cNDS_Query::NDSQUERY_USER_ACTION) != 0;
 }
 
 void NDS_NoteModifiedLockGroup(const cNDS_Query* pQuery) {
@@ -58,8 +63,9 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
     s_bSaid = true;
     VUZ_Print(
         "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock, creature, weapons "
-        "panel, crafting, weapon ingredient, pause, profile team-name, volume, options apply, camera sensitivity "
-        "and on/off option fields and the placeholder primer are registered; no other field serves game data");
+        "panel, crafting, weapon ingredient, pause, profile team-name, volume, options apply, camera sensitivity, "
+        "on/off option and local lobby seat fields and the placeholder primer are registered; no other field "
+        "serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
                        0);
@@ -73,6 +79,7 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   NDSInterface_weapon_ingredients::__RegisterInterface(reg);
   NDSInterface_pause::__RegisterInterface(reg);
   NDSInterface_volume::__RegisterInterface(reg);
+  NDSInterface_offline_lobby::__RegisterInterface(reg);
   static const NDS_PrimerRow kUnserved[] = {
       {&NDSInterface_unserved_field::NDSPRIMER_UnservedField5F, NDSInterface_unserved_field::kFieldUnservedField5F}};
   NDS_RegisterPrimers(reg, kUnserved);

@@ -26,6 +26,9 @@ void NDS_RegisterPrimers(cVI2_CBRegistry& reg, const NDS_PrimerRow (&rows)[N]) {
   NDS_RegisterPrimers(reg, rows, N);
 }
 
+// The query comes from the user's own action on the item (false for null).
+bool NDS_IsUserAction(const cNDS_Query* pQuery);
+
 // After a write: when the query's item has a valid modified lock group,
 // its scene notes that group (the scene's items of that group then know
 // their data changed).

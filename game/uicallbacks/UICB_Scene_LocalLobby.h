@@ -1,9 +1,17 @@
-// The lobby of a match on this machine: its data record, cleared in static
-// storage from start-up, and its reset (start-up and every exit). The
-// scene's callbacks, which fill the record, come with the scene itself.
+// The lobby of a match on this machine: the players who share it gather in
+// the lobby service's six slots before a local match. Entering sets the
+// lobby up (option table 1, the first scheme's options, the primary user's
+// saved team for player 0, a fresh random landscape); each update drops the
+// players whose user has gone, refreshes the player panels, starts the
+// match (unless every player is on one side), shows the generated theme's
+// backdrop and keeps the lobby's buttons still under a dialog. Logic pass
+// of the UI.
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+#include "common/ui/cVI2_CBRegistry.h"
 
 class cVI2_2DMenu;
 class cVI2_2DP;
@@ -29,7 +37,37 @@ struct UICB_LocalLobbyData {
 extern UICB_LocalLobbyData gUICB_LocalLobbyCallback_DATA;
 
 namespace UICB_Scene_LocalLobby {
+inline constexpr uint32_t kGlobalCallbackId = 0x2AFE006Fu;
+inline constexpr const char* kEnterGameButton = "BTN_Panel_01";
+inline constexpr const char* kFadePoly = "Fade_Poly";
+inline constexpr const char* kDirtyActionGroup = "MNU_DirtyActionGroup6";
+inline constexpr const char* kMaster = "MNU_Master";
+inline constexpr const char* kThemeBacker = "TEX_ThemeBacker";
+inline constexpr const char* kDialogNames[] = {"MNU_DeleteSchemeDialog", "MNU_SaveSchemeDialog",
+                                               "MNU_MaxSchemesDialog",   "MNU_CannotSaveSchemeDialog",
+                                               "MNU_InvalidNameScheme",  "MNU_Dialog"};
+// The lobby type of a match on this machine.
+inline constexpr uint32_t kLocalLobbyType = 5;
+// The scheme-modified option and the toolkit's "item pressed" input code.
+inline constexpr uint32_t kOptionSchemeModified = 47;
+inline constexpr int32_t kInputItemPressed = 11;
+
 // Every pointer null, the dirty flag clear and the dialog list emptied; the
 // list keeps its storage for the next visit.
 void Reset();
+// A scheme dialog is open (active and opened).
+bool IsDialogOpen();
+// Whether the players are on at least two sides (the start's test).
+bool PlayersOnTwoSides();
+int OnEnter(cVI2_2DP* pCaller);
+int OnUpdate(cVI2_2DP* pCaller);
+int OnExit(cVI2_2DP* pCaller);
+int OnResume(cVI2_2DP* pCaller);
+// Whether this scene is the one the flow shows on top (tests may force it).
+bool IsCurrent();
+void SetCurrentOverride(int32_t iCurrent);  // -1: ask the flow
 }  // namespace UICB_Scene_LocalLobby
+
+namespace UICBInterface_ALL_SCENE {
+int UICallback_LocalLobby(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
+}

@@ -33,6 +33,12 @@ void SplashHandGamerToSaves(const QebPlatform::Gamer& gamer) {
   if (!pSaves->IsGamerRegistered(gamer)) {
     pSaves->SetUpGamer(gamer);
     if (pSaves->IsIdle()) pSaves->LoadGamer(gamer, true);
+  } else if (const SaveGameMan::Hooks& hooks = SaveGameMan::GetHooks(); hooks.pfnLoadUserTeams) {
+    // The start-up read this gamer's save before the player who pressed
+    // start had a peep: that peep takes the saved teams now.
+    const PeepIndex uPeep = UserMan::GetPrimaryPeep();
+    if (hooks.pfnRemoveUserTeams) hooks.pfnRemoveUserTeams(uPeep);
+    hooks.pfnLoadUserTeams(uPeep);
   }
   QebPrintf("UICB_Scene_SplashScreen: gamer %016llX handed to the save manager\n",
             static_cast<unsigned long long>(gamer.GetCode()));

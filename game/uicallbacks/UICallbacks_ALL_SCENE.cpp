@@ -18,6 +18,7 @@
 #include "game/uicallbacks/UICB_Scene_Home.h"
 #include "game/uicallbacks/UICB_Scene_LegalScreen.h"
 #include "game/uicallbacks/UICB_Scene_LoadingScreen.h"
+#include "game/uicallbacks/UICB_Scene_LocalLobby.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/UICB_Scene_NetworkError.h"
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
@@ -39,7 +40,6 @@ UICB_STUB(UICallback_MidGameLobbyCheck)
 UICB_STUB(UICallback_Search1v1PlayersDialog)
 UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
 UICB_STUB(UICallback_SearchQuickMatchPlayersDialog)
-UICB_STUB(UICallback_LocalLobby)
 UICB_STUB(UICallback_PadDiscovery)
 UICB_STUB(UICallback_NetworkConnectionDialog)
 UICB_STUB(UICallback_XboxUnrankedSearchOptions)
@@ -146,7 +146,7 @@ const UICB_RegisterRow<cVI2_CBSceneFn> kRows[] = {
     {&UICallback_SearchQuickMatchPlayersDialog, 0x2AFE005Cu, 0x2AFB0010u},
     {&UICallback_LegalScreen, UICB_Scene_LegalScreen::kGlobalCallbackId, 0x2AFB0011u},
     {&UICallback_MovieScene, 0x2AFE0069u, 0x2AFB0012u},
-    {&UICallback_LocalLobby, 0x2AFE006Fu, 0x2AFB0013u},
+    {&UICallback_LocalLobby, UICB_Scene_LocalLobby::kGlobalCallbackId, 0x2AFB0013u},
     {&UICallback_GamerDetails, 0x2AFE0070u, 0x2AFB0014u},
     {&UICallback_PadDiscovery, 0x2AFE0072u, 0x2AFB0015u},
     {&UICallback_NetworkConnectionDialog, 0x2AFE0083u, 0x2AFB0016u},

@@ -23,10 +23,6 @@
 namespace NDSInterface_pause {
 namespace {
 
-bool IsUserAction(const cNDS_Query* pQuery) {
-  return pQuery != nullptr && (pQuery->m_Flags & cNDS_Query::NDSQUERY_USER_ACTION) != 0;
-}
-
 // The match kind by the network setup's lobby; the invalid kind without one.
 constexpr uint32_t kLobbyInvalid = 6;
 uint32_t LobbyKind() {
@@ -49,14 +45,14 @@ void ReleasePause() {
 }
 
 int NDSPRIMER_PauseResume(cNDS_Query* pQuery) {
-  if (!IsUserAction(pQuery)) return 1;
+  if (!NDS_IsUserAction(pQuery)) return 1;
   ReleasePause();
   return 1;
 }
 
 int NDSPRIMER_PauseRestart(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 1;
-  if (!IsUserAction(pQuery)) return 0;
+  if (!NDS_IsUserAction(pQuery)) return 0;
   // The round ends for a restart; its scripts start again.
   if (BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance()) pEnder->Signal(BaseFlowEnder::kEnd_Restart);
   if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->ResetSequences();
@@ -92,7 +88,7 @@ int NDSPRIMER_PauseRestart(cNDS_Query* pQuery) {
 }
 
 int NDSPRIMER_PauseSurrender(cNDS_Query* pQuery) {
-  if (!IsUserAction(pQuery)) return 1;
+  if (!NDS_IsUserAction(pQuery)) return 1;
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
   if (pTurn == nullptr) return 1;
   if (NetSetup::GetInstance() != nullptr) {
@@ -129,7 +125,7 @@ int NDSPRIMER_PauseSurrender(cNDS_Query* pQuery) {
 }
 
 int NDSPRIMER_PauseQuit(cNDS_Query* pQuery) {
-  if (!IsUserAction(pQuery)) return 1;
+  if (!NDS_IsUserAction(pQuery)) return 1;
   gRFlowSystem.m_bInterruptible = false;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   // The match's end is the in-match scene's quit, which this request starts.

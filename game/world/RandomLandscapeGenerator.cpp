@@ -176,6 +176,12 @@ bool RandomLandscapeGenerator::StartFromUserSeedForLoad() {
 
 void RandomLandscapeGenerator::RequestCommit() { m_bCommitted = m_bGenerated; }
 
+void RandomLandscapeGenerator::RestartWithNewRules() {
+  m_bCommitted = false;
+  m_bGenerated = false;
+  StartRandom();
+}
+
 void RandomLandscapeGenerator::ReportGeneration() {
   WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
   m_bGenerationPending = false;

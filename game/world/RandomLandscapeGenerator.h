@@ -69,6 +69,12 @@ class RandomLandscapeGenerator : public Service {
   // graph holds it, and the loading scene bakes it instead of reading the
   // level's own scene graph. Nothing when no generation has finished.
   void RequestCommit();
+  // A lobby's fresh landscape: new random rules, a world generated from
+  // them, and no earlier world left to be committed.
+  void RestartWithNewRules();
+  // 1 while a generation is asked for or running, 0 once the generator has
+  // nothing left to do.
+  uint32_t GetPendingGeneration() const { return CheckGeneratorState() ? 1u : 0u; }
   bool HasCommittedWorld() const { return m_bCommitted; }
   // The loading scene has baked the committed world.
   void ClearCommit() { m_bCommitted = false; }

@@ -4,15 +4,15 @@
 // auto-save warning while the scene files are read, and the main menu. In a
 // window (the test's own X server) a frame after the menu's fade in is the
 // golden picture tests/shell/golden/HomeScene.png; without a window the same
-// start reaches the menu and the run ends cleanly at its time limit, and
-// Enter on the menu's first entry, "Local Match", takes the flow to the
-// loading scene and into the match.
+// start reaches the menu and the run ends cleanly at its time limit (Enter
+// on the menu's "Local Match" is ZarnsLocalLobbyTest's).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
@@ -29,19 +29,6 @@ constexpr const char* kHomeEntered = "UICB_Scene_Home: entered";
 // Enter, pressed well after the legal screen has left (the start screen
 // waits for it as long as it takes) and let go.
 constexpr const char* kStartKeys = "# tick key state\n900 28 down\n910 28 up\n";
-
-// The data's options for the normal start, and the key script.
-void PrepareNormalStart(ScratchData& data) {
-  std::string strOptions = data.Read("Scripts/GameOptions.txt");
-  for (const auto& [strFrom, strTo] : {std::pair<std::string, std::string>{"AutoExec = true;", "AutoExec = false;"},
-                                       {"UIMode = \"DEVELOPER\";", "UIMode = \"NORMAL\";"}}) {
-    const size_t uAt = strOptions.find(strFrom);
-    ASSERT_NE(uAt, std::string::npos) << strFrom;
-    strOptions.replace(uAt, strFrom.size(), strTo);
-  }
-  data.Write("Scripts/GameOptions.txt", strOptions);
-  data.Write("keys.txt", kStartKeys);
-}
 
 // The start's road, in order, in the log.
 void ExpectTheRoadToTheMenu(const std::string& strOutput) {
@@ -62,7 +49,7 @@ TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPic
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("home_scene");
-  PrepareNormalStart(data);
+  shelltest::PrepareNormalStart(data, kStartKeys);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
                                 "\n");
   const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001500.png";
@@ -77,7 +64,7 @@ TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPic
 
 TEST(ZarnsHomeSceneTest, WithoutAWindowTheNormalStartReachesTheMainMenuAndEndsCleanly) {
   ScratchData data("home_scene_headless");
-  PrepareNormalStart(data);
+  shelltest::PrepareNormalStart(data, kStartKeys);
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
@@ -86,33 +73,6 @@ TEST(ZarnsHomeSceneTest, WithoutAWindowTheNormalStartReachesTheMainMenuAndEndsCl
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   ExpectTheRoadToTheMenu(run.strOutput);
   EXPECT_NE(run.strOutput.find("The run's time limit is up"), std::string::npos) << run.strOutput;
-}
-
-// The menu's entries leave through their exit ids; Enter on the focused
-// first entry loads the level and the match's first round runs. The menu is
-// reached after a threaded preload whose length in front-end ticks depends
-// on the machine, so Enter is pressed every 400 ticks from tick 2000 on (a
-// press before the menu is there does nothing); the run stops at the round.
-TEST(ZarnsHomeSceneTest, EnterOnTheMenusLocalMatchStartsTheMatch) {
-  ScratchData data("home_scene_local_match");
-  PrepareNormalStart(data);
-  std::string strKeys = kStartKeys;
-  for (int iTick = 2000; iTick <= 20000; iTick += 400)
-    strKeys += std::to_string(iTick) + " 28 down\n" + std::to_string(iTick + 10) + " 28 up\n";
-  data.Write("keys.txt", strKeys);
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  constexpr const char* kRoundRunning = "BaseRoundLogic: round running";
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
-    return strOutput.find(kRoundRunning) != std::string::npos;
-  });
-  ASSERT_FALSE(run.bHung) << run.strOutput;
-  ExpectTheRoadToTheMenu(run.strOutput);
-  const size_t uHome = run.strOutput.find(kHomeEntered);
-  const size_t uLoading = run.strOutput.find("LoadingScreen: baked level", uHome);
-  ASSERT_NE(uLoading, std::string::npos) << run.strOutput;
-  EXPECT_NE(run.strOutput.find(kRoundRunning, uLoading), std::string::npos) << run.strOutput;
 }
 
 }  // namespace

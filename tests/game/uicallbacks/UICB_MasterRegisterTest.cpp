@@ -151,8 +151,8 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   }
   // Loading, HUD, wait-to-quit, results, legal, the backdrop, the lobby
   // creation dialog, home, the start screen, gamer details, network error,
-  // credits, the auto-save warning and the movie scene.
-  EXPECT_EQ(iServed, 14);
+  // credits, the auto-save warning, the movie scene and the local lobby.
+  EXPECT_EQ(iServed, 15);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

@@ -95,7 +95,8 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_GamerDetails,
                                         &UICallback_NetworkError,
                                         &UICallback_CreditsScreen,
-                                        &UICallback_AutoSaveWarningScreen};
+                                        &UICallback_AutoSaveWarningScreen,
+                                        &UICallback_LocalLobby};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
