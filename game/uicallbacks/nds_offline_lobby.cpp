@@ -1,6 +1,8 @@
 #include "game/uicallbacks/nds_offline_lobby.h"
 
 #include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_Store.h"
+#include "common/ui/cVUZ_Filter.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
@@ -58,6 +60,20 @@ int32_t ChooseTeamForSlot(uint32_t uSlot) {
   return static_cast<int32_t>(t);
 }
 
+int NDSPRIMER_OfflineLobbyUserList(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pQuery->m_pStore == nullptr || pNet == nullptr) return 0;
+  pNet->SetCurrentOptionList(1);
+  if (!pQuery->m_pStore->CreateIDStore()) return 0;
+  const uint32_t n = pNet->GetNumLobbyPlayers();
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr || !pList->Allocate(static_cast<int32_t>(n) + 1)) return 0;
+  for (uint32_t i = 0; i < n; ++i) pList->Add(XID(kContextOfflineLobbyUser, static_cast<uint16_t>(i + 1)));
+  return pList->GetCount();
+}
+
 int NDSPRIMER_OfflineAddPlayer(cNDS_Query* pQuery) { return AddPlayer(pQuery, false); }
 
 int NDSPRIMER_OfflineAddComputerPlayer(cNDS_Query* pQuery) { return AddPlayer(pQuery, true); }
@@ -96,6 +112,7 @@ int NDSPRIMER_OfflineRemovePlayer(cNDS_Query* pQuery) {
 
 bool __RegisterInterface(cVI2_CBRegistry& reg) {
   static const NDS_PrimerRow kRows[] = {
+      {&NDSPRIMER_OfflineLobbyUserList, kFieldOfflineLobbyUserList},
       {&NDSPRIMER_OfflineAddPlayer, kFieldOfflineAddPlayer},
       {&NDSPRIMER_OfflineAddComputerPlayer, kFieldOfflineAddComputerPlayer},
       {&NDSPRIMER_OfflineRemovePlayer, kFieldOfflineRemovePlayer},

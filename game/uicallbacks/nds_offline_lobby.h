@@ -12,12 +12,17 @@ class cVI2_CBRegistry;
 
 namespace NDSInterface_offline_lobby {
 
+inline constexpr uint16_t kFieldOfflineLobbyUserList = 0xEE;
 inline constexpr uint16_t kFieldOfflineAddPlayer = 0xF1;
 inline constexpr uint16_t kFieldOfflineAddComputerPlayer = 0xF2;
 inline constexpr uint16_t kFieldOfflineRemovePlayer = 0x18D;
 // The context type of a player of this lobby (index = slot + 1).
 inline constexpr uint16_t kContextOfflineLobbyUser = 13026;
 
+// The seated players as (13026, slot + 1), in a list with one spare place;
+// the count (0 without a store or a list; 1 untouched while an online
+// session runs).
+int NDSPRIMER_OfflineLobbyUserList(cNDS_Query* pQuery);
 // On the user's action: seats a player, chooses its team and gives it a
 // peep; 1. A full lobby or one without saved teams is refused with a
 // report and nothing changes.

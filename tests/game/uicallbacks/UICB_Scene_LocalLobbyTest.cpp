@@ -4,6 +4,8 @@
 // and the seat fields' team choice and refusals.
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_Store.h"
+#include "common/ui/cVUZ_Filter.h"
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/input/UserMan.h"
@@ -251,6 +253,20 @@ TEST_F(OfflineSeatsTest, TheTeamChoiceIsOnePassOverTheEarlierSlots) {
     ASSERT_EQ(Net().GetNumLobbyPlayers(), c.seated.size() + 1);
     EXPECT_EQ(Net().GetLobbyOptionTeam(static_cast<uint32_t>(c.seated.size()), 0).GetTeamName(), c.pszExpected);
   }
+}
+
+TEST_F(OfflineSeatsTest, ThreeSeatedPlayersListAsLobbyUsersInFourPlaces) {
+  AddTeams({"A"});
+  for (int i = 0; i < 3; ++i) Act(&seats::NDSPRIMER_OfflineAddComputerPlayer);
+  cNDS_Store store;
+  cNDS_Query query;
+  EXPECT_EQ(seats::NDSPRIMER_OfflineLobbyUserList(&query), 0) << "no store";
+  query.m_pStore = &store;
+  EXPECT_EQ(seats::NDSPRIMER_OfflineLobbyUserList(&query), 3);
+  ASSERT_NE(store.GetIDList(), nullptr);
+  EXPECT_EQ(store.GetIDList()->GetCapacity(), 4);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(store.GetID(i), XID(seats::kContextOfflineLobbyUser, static_cast<uint16_t>(i + 1)));
+  for (int i = 0; i < 3; ++i) UserMan::RemovePeep(static_cast<PeepIndex>(Cache()->GetLobbyPeep(static_cast<uint32_t>(i))));
 }
 
 TEST_F(OfflineSeatsTest, AFullLobbyOrOneWithoutSavedTeamsIsRefusedAndNothingChanges) {
