@@ -72,9 +72,6 @@ class RandomLandscapeGenerator : public Service {
   // A lobby's fresh landscape: new random rules, a world generated from
   // them, and no earlier world left to be committed.
   void RestartWithNewRules();
-  // 1 while a generation is asked for or running, 0 once the generator has
-  // nothing left to do.
-  uint32_t GetPendingGeneration() const { return CheckGeneratorState() ? 1u : 0u; }
   bool HasCommittedWorld() const { return m_bCommitted; }
   // The loading scene has baked the committed world.
   void ClearCommit() { m_bCommitted = false; }
