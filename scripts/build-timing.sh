@@ -11,7 +11,8 @@
 #             (scripts/test.sh) pinned to N cores with the compiler cache
 #             off; prints each stage's wall time (the sanitizer build, its
 #             CTest, the run configuration's build and its unit programs),
-#             the ten slowest tests and the machine's load over the run
+#             the ten slowest tests and the machine's load over the run;
+#             a failed run leaves its log and CTest's logs in build/ci-failed.*
 #     --hog   with --ci: a CPU hog (`yes`) on each of the pinned cores for
 #             the whole run, as on a machine busy with other work
 #     -j N    cores to use (taskset) and Ninja's job count; default 2
@@ -59,6 +60,14 @@ if [ "$ci" = 1 ]; then
   cleanup_ci() {
     local pid
     for pid in "${hogs[@]}" $sampler; do kill "$pid" 2>/dev/null || true; done
+    # A failed run keeps what it needs to be understood: the whole log
+    # (each failed test's output is in it) and CTest's own logs.
+    if [ "$keep" = 0 ] && [ "${status:-1}" != 0 ] && [ -f "$scratch/test.log" ]; then
+      logs=$(mktemp -d "$PWD/build/ci-failed.XXXXXX")
+      cp "$scratch/test.log" "$logs/"
+      cp "$scratch"/clone/build/*/Testing/Temporary/Last*.log "$logs/" 2>/dev/null || true
+      echo "logs of the failed run: $logs"
+    fi
     if [ "$keep" = 1 ]; then echo "clone: $scratch/clone"; else rm -rf "$scratch"; fi
   }
   trap cleanup_ci EXIT
@@ -79,7 +88,7 @@ if [ "$ci" = 1 ]; then
   # lines that start the next: the sanitizer suite's CTest starts with its
   # first "Test project" line and ends with its "Total Test time"; the run
   # configuration's unit programs start with the second "Test project".
-  start=$EPOCHREALTIME ctest_start="" ctest_end="" unit_start="" status=0
+  start=$EPOCHREALTIME ctest_start="" ctest_end="" unit_start="" status=1
   while IFS= read -r line; do
     printf '%s\n' "$line" >>"$scratch/test.log"
     if [[ "$line" == "Test project "* ]]; then
