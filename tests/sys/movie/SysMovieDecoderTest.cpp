@@ -72,11 +72,12 @@ class SysMovieDecoderTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(m_Dir); }
 
-  fs::path MakeClip(const char* pszName, int32_t w, int32_t h, int32_t iFrames, float fTone) {
+  fs::path MakeClip(const char* pszName, int32_t w, int32_t h, int32_t iFrames, float fTone, int32_t iRate = 10) {
     SysMovieEncoder::Settings s;
     s.m_iWidth = w;
     s.m_iHeight = h;
     s.m_iFrames = iFrames;
+    s.m_iRate = iRate;
     s.m_fToneHz = fTone;
     const fs::path path = m_Dir / pszName;
     std::string strError;
@@ -212,10 +213,11 @@ TEST_F(SysMovieDecoderTest, TheDecodeThreadDeliversEveryFrameOrEndsWhenStopped) 
     EXPECT_FALSE(d.IsRunning());
   }
   {
-    // A paced run needs most of a second for ten frames: a stop at once
-    // ends it long before.
+    // A paced run of ten frames at one a second needs most of ten seconds:
+    // a stop at once ends it long before, however busy the machine.
+    const fs::path slow = MakeClip("slow.wmv", 64, 48, 10, 0.0f, 1);
     SysMovieDecoder d;
-    ASSERT_TRUE(d.OpenFile(clip.string(), nullptr));
+    ASSERT_TRUE(d.OpenFile(slow.string(), nullptr));
     Decoded got;
     Collect(d, got);
     ASSERT_TRUE(d.Start(true));
