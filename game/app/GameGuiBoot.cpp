@@ -60,6 +60,9 @@ void GameGuiBootNothing(Gui::TestItem) {}
 // A two-button standard dialog over the "Widgets" screen.
 void GameGuiBootWidgetsDialog(Gui::TestItem) { FeFrontEnd::RequestWidgetsDialog(); }
 
+// The overlay notices' service and a notice with its progress bar.
+void GameGuiBootWidgetsOverlay(Gui::TestItem) { FeFrontEnd::ShowWidgetsOverlay(); }
+
 void GameGuiBootShowTestMenu() {
   Gui::TestItem root = Gui::GetTestRoot();
   if (!root.IsValid()) return;
@@ -68,6 +71,7 @@ void GameGuiBootShowTestMenu() {
   root.AddTest("Gui.Webcam", Gui::Text("Webcam"), Gui::Text("176 x 144"), &GameGuiBootNothing);
   root.AddTest("Widgets", Gui::Text("Widgets"), Gui::Text(""), nullptr);
   root.AddTest("Widgets.Dialog", Gui::Text("Dialog"), Gui::Text("two buttons"), &GameGuiBootWidgetsDialog);
+  root.AddTest("Widgets.Overlay", Gui::Text("Overlay"), Gui::Text("3 / 10"), &GameGuiBootWidgetsOverlay);
   root.AddTest("Gui", Gui::Text("Gui"), Gui::Text(""), nullptr);
   root->SetOpen(0, true);
   GameGuiBootLog("GuiTest: the test menu bar shows for GUI user 0 (\"?GuiTestMenu\")");

@@ -9,12 +9,16 @@
 #include "game/frontend/FeBaseScreenHandler.h"
 #include "game/frontend/FeButtonItem.h"
 #include "game/frontend/FeMoviePlayer.h"
+#include "game/frontend/FeProgressBar.h"
 #include "game/frontend/FeScreenManager.h"
 #include "game/frontend/FeStandardDialog.h"
+#include "game/frontend/OverlayMan.h"
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiTypeLib.h"
 #include "game/netplay/Platform.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
 
 namespace FeFrontEnd {
 
@@ -22,6 +26,8 @@ namespace {
 
 bool g_bStarted = false;
 bool g_bWidgetsRequested = false;
+// The overlay service of the developer entry, when it started one.
+QebPtr<OverlayMan> g_pOverlays;
 bool g_bWidgetsShown = false;
 int32_t g_WidgetsAnswer = 0;
 
@@ -120,6 +126,7 @@ void Start() {
   if (g_bStarted) return;
   Gui::TypeLibAdd(FeBaseScreen::g_TypeId, &FeBaseScreen::Factory);
   Gui::TypeLibAdd(FeButtonItemImpl::g_TypeId, &FeButtonItemImpl::Factory);
+  Gui::TypeLibAdd(FeProgressBarImpl::g_TypeId, &FeProgressBarImpl::Factory);
   FeBackground::Init();
   FeScreenManager::SetHandlerFactory(&CreateHandler);
   FeScreenManager::Init();
@@ -137,10 +144,18 @@ void Update() {
 
 void Shutdown() {
   if (!g_bStarted) return;
+  // The overlay service the developer entry started lets its panel go
+  // while the GUI is still up.
+  if (g_pOverlays) {
+    g_pOverlays->Clear();
+    g_pOverlays->RemoveTask();
+    g_pOverlays = nullptr;
+  }
   if (g_FeDialog != nullptr) g_FeDialog->ReleaseForm();
   FeScreenManager::Shutdown();
   FeScreenManager::SetHandlerFactory(nullptr);
   FeBackground::Shutdown();
+  Gui::TypeLibRemove(FeProgressBarImpl::g_TypeId);
   Gui::TypeLibRemove(FeButtonItemImpl::g_TypeId);
   Gui::TypeLibRemove(FeBaseScreen::g_TypeId);
   g_bStarted = false;
@@ -156,5 +171,23 @@ void RequestWidgetsDialog() {
 }
 
 int32_t GetWidgetsAnswer() { return g_WidgetsAnswer; }
+
+void ShowWidgetsOverlay() {
+  if (OverlayMan::GetInstance() == nullptr) {
+    TaskManager* pTasks = TaskManager::GetInstance();
+    if (pTasks == nullptr) return;
+    g_pOverlays = new OverlayMan;
+    if (pTasks->AddTask(g_pOverlays.Get(), kRootTaskId) == kTaskIdInvalid) {
+      Log("Widgets.Overlay: the overlay service could not be started");
+      g_pOverlays = nullptr;
+      return;
+    }
+  }
+  OverlayMan* pOverlays = OverlayMan::GetInstance();
+  pOverlays->AddNotification(OverlayMan::kMilestoneQueue, "Widgets.Overlay.Title", "Widgets.Overlay.Message",
+                             OverlayMesh(), 3.0f, 0.0f, 10.0f);
+  Log(pOverlays->IsEnabled() ? "Widgets.Overlay: a milestone notice at 3 / 10 is queued"
+                             : "Widgets.Overlay: overlays are switched off");
+}
 
 }  // namespace FeFrontEnd

@@ -8,7 +8,9 @@
 //
 // The developer entry "Widgets.Dialog" of the GUI test menu changes to the
 // "Widgets" screen and shows a two-button standard dialog over it; its
-// answer is logged.
+// answer is logged. The entry "Widgets.Overlay" starts the overlay
+// notices' service (nothing else in the game starts it) and posts a
+// milestone-style notice with a progress bar at 3 of 10.
 //
 // Main thread only.
 #pragma once
@@ -43,5 +45,7 @@ FeBaseScreenHandler* CreateHandler(uint32_t uIndex, Gui::Hash& Name);
 void RequestWidgetsDialog();
 // The last answer of the developer dialog (0 until it was answered).
 int32_t GetWidgetsAnswer();
+// The developer entry of the overlay notices.
+void ShowWidgetsOverlay();
 
 }  // namespace FeFrontEnd

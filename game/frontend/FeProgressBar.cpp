@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "game/gui/GuiData.h"
@@ -35,6 +36,8 @@ FeProgressBarImpl::FeProgressBarImpl(Gui::Data* pReader) : GridItemImpl(pReader)
 }
 
 FeProgressBarImpl::~FeProgressBarImpl() { m_Pump.Release(); }
+
+Gui::BaseItemImpl* FeProgressBarImpl::Factory(Gui::Data* pReader) { return new (std::nothrow) FeProgressBarImpl(pReader); }
 
 void FeProgressBarImpl::LookUpChildren() {
   m_MeshChild = FindChildIndex(g_MeshKey);

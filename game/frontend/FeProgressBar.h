@@ -32,6 +32,8 @@ class FeProgressBarImpl : public Gui::GridItemImpl {
   // Null: no description (the defaults, no children yet).
   explicit FeProgressBarImpl(Gui::Data* pReader);
   ~FeProgressBarImpl() override;
+  // The GUI data's maker of the kind.
+  static Gui::BaseItemImpl* Factory(Gui::Data* pReader);
 
   // The children first; then the mesh is posed at the moving fill along
   // its fill animation.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/frontend/OverlayMan.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/progression/CriteriaMan.h"
@@ -27,8 +28,8 @@ MilestoneMan::MilestoneMan() {
   static bool s_bNoted = false;
   if (!s_bNoted) {
     s_bNoted = true;
-    MatchFlowLog("MilestoneMan: least form, tier notices and platform achievements go to the log only: there is no "
-                 "overlay manager and no achievement service");
+    MatchFlowLog("MilestoneMan: least form, platform achievements go to the log only: there is no achievement "
+                 "service");
   }
 }
 
@@ -257,6 +258,16 @@ void MilestoneMan::NoticeTier(const Milestone& milestone, uint32_t uTier, int32_
   MatchFlowLog("MilestoneMan: %s reached tier %u (reward %s)", milestone.GetName().c_str(), static_cast<unsigned>(uTier),
                pszReward != nullptr ? pszReward : "none");
   if (c_pfnTierSink != nullptr) c_pfnTierSink(milestone, uTier, iReward);
+  // The notice shows only while the overlay service runs.
+  OverlayMan* pOverlays = OverlayMan::GetInstance();
+  if (pOverlays == nullptr || pRewards == nullptr || iReward < 0) return;
+  const char* pszAsset = pRewards->GetRewardFrontendAsset(static_cast<uint32_t>(iReward));
+  OverlayMesh mesh;
+  mesh.m_Name = pszAsset != nullptr ? pszAsset : "";
+  float fCurrent = 0.0f, fMiddle = 0.0f, fMaximum = 0.0f;
+  milestone.GetDisplayValues(fCurrent, fMiddle, fMaximum);
+  pOverlays->AddNotification(OverlayMan::kMilestoneQueue, pszReward != nullptr ? pszReward : "",
+                             milestone.GetGUIDescription(), mesh, fCurrent, fMiddle, fMaximum);
 }
 
 void MilestoneMan::NoticeCompleted(const Milestone& milestone) {

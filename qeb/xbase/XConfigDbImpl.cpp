@@ -6,7 +6,8 @@
 
 namespace {
 
-// The table of this program.
+// The table of this program. The task table has a service slot for every
+// engine service the game runs, the overlay notices' included.
 const QebConfigEntry s_aConfigTable[] = {
     {"DRM.MaxInstances", "6050"},
     {"DRM.MaxHooks", "128"},
@@ -20,9 +21,9 @@ const QebConfigEntry s_aConfigTable[] = {
     {"GRM.MaxText", "500"},
     {"GRM.MaxNulls", "10"},
     {"Core.MessageBufferSize", "16384"},
-    {"Core.MaxTasks", "128"},
+    {"Core.MaxTasks", "129"},
     {"Core.MaxLogicTasks", "64"},
-    {"Core.MaxServiceTasks", "33"},
+    {"Core.MaxServiceTasks", "34"},
     {"QEB.QebClass.InstanceIdTag", "0"},
     {"QEB.QebClass.StacktraceTag", "0"},
     {"QEB.LogFile", "1"},

@@ -660,3 +660,31 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverI
   goldentest::ExpectGoldenPicture(dialog.pictures / KeyScriptedPictureName(kShown), "WidgetsDialogTick002430.png",
                                   "standard dialog", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
 }
+
+// The overlay notices from the GUI test menu: after "Dialog", a second Down
+// reaches "Overlay", which starts the overlay service (nothing else in the
+// game does) and posts a milestone notice at 3 of 10; the panel slides up
+// from below the bottom edge, its title over the progress bar's "3 / 10"
+// (golden picture tests/shell/golden/WidgetsOverlayTick002440.png), and it
+// has left the screen again 4 s after it came.
+TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusOverlayEntryShowsAMilestoneNoticeThatSlidesInAndOut) {
+  ScratchData data("key_scripted_widgets_overlay");
+  ASSERT_TRUE(zarnstest::AddGameOptions(data, "GuiTestMenu = true;"));
+  constexpr uint32_t kIn = 2440;
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRight, 2340, 2346) +
+                              KeyScriptedPress(kKeyDown, 2352, 2358) + KeyScriptedPress(kKeyDown, 2364, 2370) +
+                              KeyScriptedPress(kKeyReturn, 2376, 2382);
+  const KeyScriptedRun overlay = RunThePersonsTurn(data, strKeys, {kIn}, MakeTheSecondTeamAPersons);
+  ASSERT_TRUE(overlay.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(overlay.run.bHung) << overlay.run.HowFar();
+  const std::string& strLog = overlay.run.strOutput;
+  const size_t uQueued = strLog.find("Widgets.Overlay: a milestone notice at 3 / 10 is queued");
+  ASSERT_NE(uQueued, std::string::npos) << strLog;
+  EXPECT_LT(strLog.find("Key script: key 28 down at tick 2376"), uQueued) << strLog;
+  const size_t uIn = strLog.find("OverlayMan: the notice \"Widgets.Overlay.Title\" slides in at 3 of 0..10", uQueued);
+  ASSERT_NE(uIn, std::string::npos) << strLog;
+  EXPECT_LT(uIn, strLog.find("as " + KeyScriptedPictureName(kIn))) << strLog;
+  EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
+  goldentest::ExpectGoldenPicture(overlay.pictures / KeyScriptedPictureName(kIn), "WidgetsOverlayTick002440.png",
+                                  "overlay notice", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+}

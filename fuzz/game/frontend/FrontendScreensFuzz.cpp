@@ -3,14 +3,18 @@
 // item whatever its fields say (no buttons, more fragments than a screen
 // holds, a button mesh in no row of the table, a missing "PopupLocator").
 // A screen keeps at most two fragments and gives each child one of them or
-// none; its popup ends even without the locator mesh.
+// none; its popup ends even without the locator mesh. A progress bar (the
+// overlay notice's, say) eases for a second of ticks to a value with its
+// fills finite and within their bounds.
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "fuzz/support/GuiImageIds.h"
 #include "game/frontend/FeBaseScreen.h"
 #include "game/frontend/FeButtonItem.h"
+#include "game/frontend/FeProgressBar.h"
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiEvent.h"
@@ -18,6 +22,7 @@
 #include "game/gui/GuiFlowItem.h"
 #include "game/gui/GuiFormItem.h"
 #include "game/gui/GuiFoundation.h"
+#include "game/gui/GuiListItem.h"
 #include "game/gui/GuiMeshItem.h"
 #include "game/gui/GuiTextItem.h"
 #include "game/gui/GuiTypeLib.h"
@@ -26,7 +31,21 @@
 
 namespace {
 
+void FrontendProgressBarFuzzCheck(Gui::BaseItemImpl* pItem) {
+  auto* pBar = Gui::KindOf<FeProgressBarImpl>(pItem);
+  if (pBar == nullptr) return;
+  pBar->SetRange(0.0f, 10.0f);
+  pBar->SetValue(3.0f, false);
+  for (int i = 0; i < 60 && pBar->EaseStep(); ++i) {
+  }
+  const float fShown = pBar->GetShownFill(), fMoving = pBar->GetMovingFill();
+  if (!std::isfinite(fShown) || !std::isfinite(fMoving) || fShown < 0.0f || fShown > 1.0f || fMoving < 0.0f ||
+      fMoving > FeProgressBarImpl::kOvershoot)
+    std::abort();
+}
+
 void FrontendScreensFuzzCheck(Gui::BaseItemImpl* pItem) {
+  FrontendProgressBarFuzzCheck(pItem);
   auto* pScreen = Gui::KindOf<FeBaseScreen>(pItem);
   if (pScreen == nullptr) return;
   if (pScreen->GetNumFragments() > FeBaseScreen::kMaxFragments) std::abort();
@@ -56,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     Gui::TypeLibAdd(Gui::FormItemImpl::g_TypeId, &Gui::FormItemImpl::Factory);
     Gui::TypeLibAdd(FeBaseScreen::g_TypeId, &FeBaseScreen::Factory);
     Gui::TypeLibAdd(FeButtonItemImpl::g_TypeId, &FeButtonItemImpl::Factory);
+    Gui::TypeLibAdd(Gui::GridItemImpl::g_TypeId, &Gui::GridItemImpl::Factory);
+    Gui::TypeLibAdd(FeProgressBarImpl::g_TypeId, &FeProgressBarImpl::Factory);
     return true;
   }();
   (void)s_bFactories;

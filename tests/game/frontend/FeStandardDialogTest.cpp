@@ -5,8 +5,6 @@
 // shown, and the form taken down when the dialog goes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "game/app/GameOptions.h"
@@ -25,7 +23,6 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/frontend/FeTestSupport.h"
-#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -41,16 +38,9 @@ class FeStandardDialogTest : public ::testing::Test {
     for (int32_t u = 0; u < Gui::kMaxUsers; ++u) Gui::EnableUser(u, true);
     Gui::TypeLibAdd(FeBaseScreen::g_TypeId, &FeBaseScreen::Factory);
     Gui::TypeLibAdd(FeButtonItemImpl::g_TypeId, &FeButtonItemImpl::Factory);
-    std::ifstream in(test_support::SourceDataFolder() + "/" + Gui::kGuiSourcePath, std::ios::binary);
-    const std::string strSource((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string strWhy;
-    ASSERT_TRUE(Gui::CompileGuiSource(strSource, m_Files, strWhy)) << strWhy;
     // The English texts, for the dialog's localised title.
-    if (!Gui::TextLibImpl::IsInited()) Gui::TextLibImpl::TextLibImplInit();
-    const auto& english = m_Files.files.front().second;
-    ASSERT_TRUE(Gui::TextLibImpl::SetLanguageImage(0, english.data(), static_cast<uint32_t>(english.size()), "Eng"));
-    const auto& gui = m_Files.files.back().second;
-    ASSERT_TRUE(Gui::DataLib::LoadImage(gui.data(), static_cast<uint32_t>(gui.size()), "FrontEnd.gui"));
+    const std::string strWhy = LoadGameGuiSource(m_Files);
+    ASSERT_TRUE(strWhy.empty()) << strWhy;
     m_Parent = Gui::GetMainRoot();
   }
   void TearDown() override {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,14 @@
 #include "game/frontend/FeScreenManager.h"
 #include "game/frontend/FeSounds.h"
 #include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiData.h"
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiNavigation.h"
+#include "game/gui/GuiSource.h"
+#include "game/gui/GuiTextLibImpl.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "tests/support/SourceData.h"
 
 namespace FeTestSupport {
 
@@ -100,6 +106,24 @@ inline void StackFrame(bool bSubmit) {
 // makes one: it is let go so that later tests build their own.
 inline void ReleaseResourceManager() {
   if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XGraphicalResourceManager);
+}
+
+// The game's own GUI source compiled into files: its English texts become
+// the text library's language 0 and its descriptions "FrontEnd.gui".
+// Empty on success, else what failed.
+inline std::string LoadGameGuiSource(Gui::GuiSourceFiles& files) {
+  std::ifstream in(test_support::SourceDataFolder() + "/" + Gui::kGuiSourcePath, std::ios::binary);
+  const std::string strSource((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string strWhy;
+  if (!Gui::CompileGuiSource(strSource, files, strWhy)) return "the GUI source does not compile: " + strWhy;
+  if (!Gui::TextLibImpl::IsInited()) Gui::TextLibImpl::TextLibImplInit();
+  const auto& english = files.files.front().second;
+  if (!Gui::TextLibImpl::SetLanguageImage(0, english.data(), static_cast<uint32_t>(english.size()), "Eng"))
+    return "the English texts do not load";
+  const auto& gui = files.files.back().second;
+  if (!Gui::DataLib::LoadImage(gui.data(), static_cast<uint32_t>(gui.size()), "FrontEnd.gui"))
+    return "the GUI data does not load";
+  return std::string();
 }
 
 }  // namespace FeTestSupport

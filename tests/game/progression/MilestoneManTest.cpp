@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/app/GameOptions.h"
+#include "game/frontend/OverlayMan.h"
 #include "game/input/UserMan.h"
 #include "game/progression/CriteriaFactory.h"
 #include "game/progression/CriteriaMan.h"
@@ -312,6 +313,36 @@ TEST_F(MilestoneManTest, CrossedTiersAreAnnouncedOncePerRewardOnlyTheHighestAndH
       EXPECT_EQ(g_Tiers[0].iReward, static_cast<int32_t>(m_pRewards->FindRewardId("TopHat")));
       EXPECT_EQ(g_Tiers[1].iReward, static_cast<int32_t>(m_pRewards->FindRewardId("Cross")));
     }
+  }
+}
+
+TEST_F(MilestoneManTest, ATierCrossedWhileTheOverlayServiceRunsPostsOneNoticePerRewardIntoTheMilestoneQueue) {
+  // No notice without the service; with it, one per reward, in order.
+  for (bool bOverlays : {false, true}) {
+    SCOPED_TRACE(bOverlays ? "with the overlay service" : "without");
+    QebPtr<OverlayMan> pOverlays = bOverlays ? new OverlayMan : nullptr;
+    m_pMilestones->ClearMilestones();
+    m_pMilestones->ReadSettings();
+    m_pCriteria->RemoveAllGamers();
+    g_Tiers.clear();
+    Save("Milestones = { T = { Progress = 0.2; CrateCollected1 = { Completed = false; Count = 3; } } }");
+    Load("T = { Enabled = 1; GUIDescription = \"d.crates\"; Criteria = { CrateCollected = { Max = 10; } } "
+         "Rewards = { R = \"TopHat\"; R = \"Cross\"; } }");
+    Pass();
+    Pass();
+    EXPECT_EQ(g_Tiers.size(), 2u);
+    if (!bOverlays) continue;
+    ASSERT_EQ(pOverlays->GetQueueLength(OverlayMan::kMilestoneQueue), 2u);
+    EXPECT_EQ(pOverlays->GetQueueLength(0) + pOverlays->GetQueueLength(2), 0u);
+    // Without a GUI the panel is not made, so the notices wait in the queue.
+    const OverlayNotification* pShown = pOverlays->GetQueued(OverlayMan::kMilestoneQueue, 0);
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_STREQ(pShown->m_Title.c_str(), "g.top");
+    EXPECT_STREQ(pOverlays->GetQueued(OverlayMan::kMilestoneQueue, 1)->m_Title.c_str(), "g.cross");
+    EXPECT_STREQ(pShown->m_Message.c_str(), "d.crates");
+    EXPECT_TRUE(pShown->m_bHasProgress);
+    EXPECT_FLOAT_EQ(pShown->m_Progress, 3.0f);
+    EXPECT_FLOAT_EQ(pShown->m_ProgressMax, 10.0f);
   }
 }
 

@@ -84,10 +84,12 @@ TEST_F(DefaultsFixture, DefaultCapacitiesAndTheRootId) {
 
 TEST_F(ManagerFixture, SettingsSizeTheTableAndMaxTasksIsClamped) {
   {
-    // The program's own table: 128 tasks, 33 services, 64 logic entities.
+    // The program's own table: 129 tasks, 34 services, 64 logic entities.
+    // Every engine service the program starts has a slot, the overlay
+    // notices' among them.
     Start();
-    EXPECT_EQ(m_pManager->GetCapacity(), 128u);
-    EXPECT_EQ(m_pManager->GetCategorySlotCount(kTaskCategoryService), 33u);
+    EXPECT_EQ(m_pManager->GetCapacity(), 129u);
+    EXPECT_EQ(m_pManager->GetCategorySlotCount(kTaskCategoryService), 34u);
     EXPECT_EQ(m_pManager->GetCategorySlotCount(kTaskCategoryLogicEntity), 64u);
     EXPECT_EQ(m_pManager->GetCategorySlotCount(kTaskCategoryEntity), 30u);
     EXPECT_EQ(m_pManager->GetMessagePool().GetCapacity(), 16384u);

@@ -15,7 +15,7 @@ TEST(XConfigDbTest, TheTableIsThisProgramsTable) {
       {"MRS.MaxInterests", "128"},         {"GRM.MaxBitmaps", "50"},         {"GRM.MaxMeshes", "1200"},
       {"GRM.MaxCustom", "1500"},           {"GRM.MaxSpriteSets", "120"},     {"GRM.MaxParticleSet", "0"},
       {"GRM.MaxText", "500"},              {"GRM.MaxNulls", "10"},           {"Core.MessageBufferSize", "16384"},
-      {"Core.MaxTasks", "128"},            {"Core.MaxLogicTasks", "64"},     {"Core.MaxServiceTasks", "33"},
+      {"Core.MaxTasks", "129"},            {"Core.MaxLogicTasks", "64"},     {"Core.MaxServiceTasks", "34"},
       {"QEB.QebClass.InstanceIdTag", "0"}, {"QEB.QebClass.StacktraceTag", "0"}, {"QEB.LogFile", "1"},
       {"QEB.FileBuffering", "1"},
   };
@@ -33,10 +33,10 @@ TEST(XConfigDbTest, TheTableIsThisProgramsTable) {
 TEST(XConfigDbTest, LookupsIgnoreCaseAndKeepTheDefaultOnFailure) {
   int iValue = 256;
   EXPECT_EQ(QebConfigGetInt("Core.MaxTasks", &iValue), S_OK);
-  EXPECT_EQ(iValue, 128);
+  EXPECT_EQ(iValue, 129);
   iValue = 0;
   EXPECT_EQ(QebConfigGetInt("core.maxtasks", &iValue), S_OK);
-  EXPECT_EQ(iValue, 128);
+  EXPECT_EQ(iValue, 129);
   iValue = 256;
   EXPECT_EQ(QebConfigGetInt("Core.MaxTasks ", &iValue), E_FAIL);
   EXPECT_EQ(iValue, 256);
