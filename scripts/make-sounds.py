@@ -260,6 +260,21 @@ def hum_loop(base, wobble, level=0.15):
     return out
 
 
+def ui_blip(seed, tones, length, level):
+    # A front-end sound: short sine notes one after another, each with a
+    # quick attack and a decay, over a trace of noise.
+    rng = random.Random(seed)
+    out = []
+    step = length / len(tones)
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        n = min(int(t / step), len(tones) - 1)
+        d = t - n * step
+        env = min(1.0, d * 400.0) * math.exp(-d * 28.0)
+        out.append(level * env * (0.9 * math.sin(2 * math.pi * tones[n] * d) + 0.1 * (rng.random() * 2 - 1)))
+    return out
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "Audio", "PC")
     write(root, "Zarns/Weapons/Equip", equip())
@@ -291,6 +306,10 @@ def main():
     write(root, "Zarns/Weapons/SentryImpactWater", tone_click(26, 0.25, 60.0, 18.0, 0.95, 0.35))
     write(root, "Zarns/Weapons/MagnetAttract.loop", hum_loop(60.0, 2.0, 0.12))
     write(root, "Zarns/Weapons/MagnetRepel.loop", hum_loop(75.0, 5.0, 0.12))
+    # The front end: a menu entry taken, the focus moved, a choice refused.
+    write(root, "Zarns/Frontend/UI/UI_Select", ui_blip(31, (660.0, 990.0), 0.16, 0.35))
+    write(root, "Zarns/Frontend/UI/UI_Move", ui_blip(32, (1320.0,), 0.05, 0.2))
+    write(root, "Zarns/Frontend/UI/UI_Reject", ui_blip(33, (220.0, 165.0), 0.22, 0.35))
 
 
 if __name__ == "__main__":

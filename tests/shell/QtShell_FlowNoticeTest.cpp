@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,24 +85,9 @@ bool WatchNotice() {
   const int iExit =
       shelltest::RunProgramOnDataCopy("shell_flow_notice", "120", nullptr, strLog, [](const std::filesystem::path& root) {
         // The normal start: no match is started on its own, the flow rests
-        // in the front end.
-        const std::filesystem::path options = root / "Scripts" / "GameOptions.txt";
-        std::ifstream in(options);
-        std::string strOptions((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        const size_t uAt = strOptions.find("AutoExec = true;");
-        if (uAt != std::string::npos) strOptions.replace(uAt, 16, "AutoExec = false;");
-        const size_t uMode = strOptions.find("UIMode = \"DEVELOPER\";");
-        if (uMode != std::string::npos) strOptions.replace(uMode, 21, "UIMode = \"NORMAL\";");
-        std::filesystem::remove(options);
-        std::ofstream(options) << strOptions;
-        // The start screen waits for Enter before the main menu shows.
-        std::ofstream(root / "keys.txt") << "900 28 down\n910 28 up\n";
-        std::ifstream cfgIn(root / "Default.cfg");
-        std::string strCfg;
-        std::getline(cfgIn, strCfg);
-        cfgIn.close();
-        std::ofstream(root / "Default.cfg") << strCfg << " /FRONTENDKEYS:" << (root / "keys.txt").string() << "\n";
+        // in the front end. The start screen waits for Enter before the
+        // main menu shows.
+        shelltest::StartNormallyWithKeys(root, "120", "900 28 down\n910 28 up\n", false);
       });
   QtShell_App::SetQuitQuery(nullptr);
   const NoticeWatch& w = g_NoticeWatch;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/app/GameApp.h"
@@ -143,6 +145,28 @@ inline void KeepTheFrontEndUp(const std::filesystem::path& root, const char* psz
   std::ofstream(options) << strOptions;
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" << ScaledSeconds(pszSeconds)
                                       << "\n";
+}
+
+// A data copy that takes the normal start as `zarns` runs it (no match of
+// its own, the front end from the legal screen on) with the front end's key
+// script given, for the seconds given (stretched as RunProgramOnDataCopy's).
+inline void StartNormallyWithKeys(const std::filesystem::path& root, const char* pszSeconds, const std::string& strKeys,
+                                  bool bFixedStep) {
+  const std::filesystem::path options = root / "Scripts" / "GameOptions.txt";
+  std::ifstream in(options);
+  std::string strOptions((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  for (const auto& [pszFrom, pszTo] : {std::pair<const char*, const char*>{"AutoExec = true;", "AutoExec = false;"},
+                                       {"UIMode = \"DEVELOPER\";", "UIMode = \"NORMAL\";"}}) {
+    const size_t uAt = strOptions.find(pszFrom);
+    if (uAt != std::string::npos) strOptions.replace(uAt, std::strlen(pszFrom), pszTo);
+  }
+  std::filesystem::remove(options);
+  std::ofstream(options) << strOptions;
+  std::ofstream(root / "keys.txt") << strKeys;
+  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY " << (bFixedStep ? "/FIXEDSTEP " : "")
+                                      << "/QUITAFTER:" << ScaledSeconds(pszSeconds)
+                                      << " /FRONTENDKEYS:" << (root / "keys.txt").string() << "\n";
 }
 
 // Copies the data folder to <scratch> below the working folder, ends the run

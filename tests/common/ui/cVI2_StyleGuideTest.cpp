@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/common/ui/VUZTestSupport.h"
+#include "tests/support/SourceData.h"
 
 namespace cVI2_StyleGuideTestCases {
 
@@ -225,6 +228,38 @@ TEST(CVI2StyleGuideTest, AMissingFileWarnsAndLeavesTheGuideEmpty) {
   EXPECT_TRUE(guide.Load());
   EXPECT_NE(guide.FindStyle(VI2UI_TYPE_BUTTON, "Main"), nullptr);
   cVUZ_Paths::GetInstance()->SetRoot(strRoot.c_str());
+}
+
+// The shipped guide: every look has both sounds, and each names an event of
+// the game's sound bank (a misspelt event would be silent).
+TEST(CVI2StyleGuideTest, EveryShippedLookClicksAndTicksWithEventsOfTheSoundBank) {
+  const auto read = [](const std::string& strPath) {
+    std::ifstream in(test_support::SourceDataFolder() + "/" + strPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string strGuide = read("UIData/system/styleguide.txt");
+  const std::string strBank = read("Audio/PC/Zarns.fev");
+  ASSERT_FALSE(strGuide.empty());
+  ASSERT_FALSE(strBank.empty());
+  cVI2_StyleGuide guide;
+  Load(guide, strGuide);
+  uint32_t uLooks = 0;
+  for (uint16_t uType : {VI2UI_TYPE_BUTTON, VI2UI_TYPE_TABBUTTON, VI2UI_TYPE_LIST, VI2UI_TYPE_DROPDOWN,
+                         VI2UI_TYPE_TEXT_ENTRY}) {
+    std::vector<cVUZ_String> names;
+    guide.GetStyleNames(uType, names);
+    for (const cVUZ_String& name : names) {
+      SCOPED_TRACE(name.c_str());
+      const cVI2_Style* pStyle = guide.FindStyle(uType, name.c_str());
+      ASSERT_NE(pStyle, nullptr);
+      for (const char* pszSound : {pStyle->GetSelectSound(), pStyle->GetHighlightSound()}) {
+        ASSERT_NE(*pszSound, '\0');
+        EXPECT_NE(strBank.find("\"path\": \"" + std::string(pszSound) + "\""), std::string::npos) << pszSound;
+      }
+      ++uLooks;
+    }
+  }
+  EXPECT_GE(uLooks, 1u);
 }
 
 }  // namespace cVI2_StyleGuideTestCases
