@@ -98,9 +98,10 @@ void InstallHooks() {
     if (RewardsMan* pRewards = RewardsMan::GetInstance()) pRewards->LoadFromSave();
   };
   // The milestones are read with the primary user's save, which creates
-  // their criteria; then the gamer's criteria start taking events.
-  hooks.pfnLoadMilestones = [] {
-    if (MilestoneMan* pMilestones = MilestoneMan::GetInstance()) pMilestones->LoadMilestones();
+  // their criteria for that save's gamer; then the gamer's criteria start
+  // taking events.
+  hooks.pfnLoadMilestones = [](const QebPlatform::Gamer& gamer) {
+    if (MilestoneMan* pMilestones = MilestoneMan::GetInstance()) pMilestones->LoadMilestones(gamer);
   };
   hooks.pfnInitialiseCriteria = [](const QebPlatform::Gamer& gamer) {
     if (CriteriaMan* pCriteria = CriteriaMan::GetInstance()) pCriteria->InitialiseGamer(gamer);

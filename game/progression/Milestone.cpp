@@ -98,6 +98,7 @@ void Milestone::Read(const QebScript::Datum* pBlock, const QebPlatform::Gamer& g
   // brought back into it.
   if (!(m_fProgress >= 0.0f)) m_fProgress = 0.0f;
   if (m_fProgress > 1.0f) m_fProgress = 1.0f;
+  m_bCompleteInSave = m_fProgress >= 1.0f;
   if (pPlatforms != nullptr) {
     bool bPC = true;
     QebScript::ToBool(pPlatforms, "PC", bPC);

@@ -69,6 +69,9 @@ class Milestone {
   bool IsHiddenUntilComplete() const { return m_bHiddenUntilComplete; }
   bool IsComplete() const { return m_bComplete; }
   void SetComplete() { m_bComplete = true; }
+  // The gamer's save held the milestone's progress full when it was read:
+  // a completion now is the saved one read back, not a new one.
+  bool WasCompleteInSave() const { return m_bCompleteInSave; }
   bool IsEnabled() const { return m_bEnabled; }
   bool IsProgressChanged() const { return m_bProgressChanged; }
   bool HasActivityFeed() const { return m_bHasActivityFeed; }
@@ -105,6 +108,7 @@ class Milestone {
   bool m_bAchievementsOff = false;
   bool m_bHiddenUntilComplete = false;
   bool m_bComplete = false;
+  bool m_bCompleteInSave = false;
   bool m_bEnabled = false;
   bool m_bProgressChanged = false;
   int32_t m_nMissionID = -1;

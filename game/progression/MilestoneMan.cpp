@@ -64,7 +64,10 @@ void MilestoneMan::ReadSettings() {
 }
 
 void MilestoneMan::ClearMilestones() {
-  const QebPlatform::Gamer gamer = GetPrimaryGamer();
+  // The criteria go from the gamer they were made for, whoever is primary
+  // now.
+  const QebPlatform::Gamer gamer = m_Gamer;
+  m_Gamer = QebPlatform::Gamer();
   for (Milestone* pMilestone : m_Milestones) {
     pMilestone->ReleaseCriteria(gamer);
     delete pMilestone;
@@ -74,7 +77,7 @@ void MilestoneMan::ClearMilestones() {
   m_uWindowEnd = 0;
 }
 
-void MilestoneMan::LoadMilestones() {
+void MilestoneMan::LoadMilestones(const QebPlatform::Gamer& gamer) {
   if (m_bLoaded) return;
   if (!m_bMilestonesEnabled) {
     MatchFlowLog("MilestoneMan: milestones off (\"AutoExec\" or \"ScriptEditor\" is set): none read");
@@ -82,18 +85,18 @@ void MilestoneMan::LoadMilestones() {
   }
   // The loader reports a file that is missing or does not parse.
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load(kMilestonesFile);
-  LoadMilestonesFrom(pTree.Get());
+  LoadMilestonesFrom(pTree.Get(), gamer);
   MatchFlowLog("MilestoneMan: %u milestones read from %s; milestones %s, achievements %s",
                static_cast<unsigned>(m_Milestones.size()), kMilestonesFile, m_bMilestonesEnabled ? "on" : "off",
                m_bAchievementsEnabled ? "on" : "off");
 }
 
-void MilestoneMan::LoadMilestonesFrom(const QebScript::Datum* pTree) {
+void MilestoneMan::LoadMilestonesFrom(const QebScript::Datum* pTree, const QebPlatform::Gamer& gamer) {
   if (!m_bMilestonesEnabled || m_bLoaded) return;
+  m_Gamer = gamer;
   if (pTree != nullptr) {
     const QebScript::Datum* pMilestones = pTree->FindChild("Milestones");
     if (pMilestones == nullptr) QebAssertFailed("MilestoneMan", __LINE__, "pMilestones != NULL");
-    const QebPlatform::Gamer gamer = GetPrimaryGamer();
     const uint32_t uCount = pMilestones != nullptr ? pMilestones->GetChildCount() : 0;
     for (uint32_t u = 0; u < uCount; ++u) {
       const QebScript::Datum* pBlock = pMilestones->GetChild(u);
@@ -271,7 +274,10 @@ void MilestoneMan::NoticeTier(const Milestone& milestone, uint32_t uTier, int32_
 }
 
 void MilestoneMan::NoticeCompleted(const Milestone& milestone) {
-  MatchFlowLog("MilestoneMan: milestone %s completed", milestone.GetName().c_str());
+  if (milestone.WasCompleteInSave())
+    MatchFlowLog("MilestoneMan: milestone %s is complete in the save", milestone.GetName().c_str());
+  else
+    MatchFlowLog("MilestoneMan: milestone %s completed", milestone.GetName().c_str());
 }
 
 void MilestoneMan::AwardAchievement(const QebPlatform::Gamer&, const char* pszName) {

@@ -47,10 +47,17 @@ class MilestoneMan : public Service {
   virtual void ReadSettings();
   virtual void ClearMilestones();
 
-  // Reads the milestones file once (nothing while milestones are off).
-  void LoadMilestones();
+  // Reads the milestones file once (nothing while milestones are off),
+  // their criteria made for the gamer whose save is loaded: at the first
+  // load the gamer's peep may not be active yet, so the primary gamer
+  // would be none and every milestone would be left without its criteria
+  // (and complete at its first evaluation). Without a gamer, the primary
+  // one's.
+  void LoadMilestones(const QebPlatform::Gamer& gamer);
+  void LoadMilestones() { LoadMilestones(GetPrimaryGamer()); }
   // The same from a parsed file (its "Milestones" block); null reads none.
-  void LoadMilestonesFrom(const QebScript::Datum* pTree);
+  void LoadMilestonesFrom(const QebScript::Datum* pTree, const QebPlatform::Gamer& gamer);
+  void LoadMilestonesFrom(const QebScript::Datum* pTree) { LoadMilestonesFrom(pTree, GetPrimaryGamer()); }
 
   uint32_t BeginSavePass();
   bool IsPassComplete() const { return m_bPassComplete; }
@@ -115,6 +122,7 @@ class MilestoneMan : public Service {
   static inline AchievementSink c_pfnAchievementSink = nullptr;
 
   std::vector<Milestone*> m_Milestones;  // owned
+  QebPlatform::Gamer m_Gamer;            // whose criteria the milestones made
   std::set<std::string> m_AchievementsLogged;
   uint32_t m_uAchievementReports = 0;
   uint32_t m_uWindowStart = 0;

@@ -595,7 +595,7 @@ void SaveGameMan::NotifyProgressManagers(const QebPlatform::Gamer& gamer) {
   const Hooks& hooks = GetHooks();
   if (hooks.pfnLoadUserTeams) hooks.pfnLoadUserTeams(UserMan::GetPrimaryPeep());
   if (hooks.pfnLoadRewards) hooks.pfnLoadRewards();
-  if (hooks.pfnLoadMilestones) hooks.pfnLoadMilestones();
+  if (hooks.pfnLoadMilestones) hooks.pfnLoadMilestones(gamer);
   if (hooks.pfnInitialiseCriteria) hooks.pfnInitialiseCriteria(gamer);
 }
 

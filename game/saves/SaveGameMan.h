@@ -61,7 +61,7 @@ class SaveGameMan : public Service {
     void (*pfnResetCriteriaNames)() = nullptr;
     void (*pfnShutdownProgress)() = nullptr;
     void (*pfnLoadRewards)() = nullptr;
-    void (*pfnLoadMilestones)() = nullptr;
+    void (*pfnLoadMilestones)(const QebPlatform::Gamer& gamer) = nullptr;
     void (*pfnInitialiseCriteria)(const QebPlatform::Gamer& gamer) = nullptr;
     // The save passes: used only when all five are set (both managers exist).
     void (*pfnPrepareSave)() = nullptr;

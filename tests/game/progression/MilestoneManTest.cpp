@@ -436,6 +436,30 @@ TEST_F(MilestoneManTest, WithoutAPrimaryUserASavePassDoesNotWaitAndNoCriterionIs
   EXPECT_TRUE(m_pMilestones->IsPassComplete());
 }
 
+// The program reads the milestones with the save of a gamer whose peep is
+// not active yet: their criteria are that gamer's all the same, so once the
+// peep is active nothing completes before its criteria do; and a milestone
+// whose saved progress is full is read back complete, not completed anew.
+TEST_F(MilestoneManTest, MilestonesReadForTheSavesGamerBeforeItsPeepIsActiveKeepTheirCriteria) {
+  Save("Milestones = { B = { Progress = 1.0; CrateCollected1 = { Completed = true; } } }");
+  UserMan::GetInstance()->Clear();
+  const std::string strText = "Root = { Milestones = { A = { Enabled = 1; Criteria = { CrateCollected = { } } } "
+                              "B = { Enabled = 1; Criteria = { CrateCollected = { } } } } }";
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("milestones", strText.c_str(), strText.c_str() + strText.size());
+  const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(kMilestoneGamer);
+  m_pMilestones->LoadMilestonesFrom(pTree.Get(), gamer);
+  m_pCriteria->InitialiseGamer(gamer);
+  EXPECT_EQ(m_pMilestones->GetNumCriteria(0), 1u);
+  EXPECT_EQ(m_pCriteria->GetGamerCount(), 1u);
+  UserMan::GetInstance()->SetPeep(0, true, Sibling(gamer, 0));
+  UserMan::GetInstance()->SetPrimaryPeep(0);
+  Pass();
+  EXPECT_FALSE(Complete("A"));
+  ASSERT_TRUE(Complete("B"));
+  EXPECT_TRUE(m_pMilestones->GetMilestone(static_cast<uint32_t>(Index("B")))->WasCompleteInSave());
+  EXPECT_FALSE(m_pMilestones->GetMilestone(static_cast<uint32_t>(Index("A")))->WasCompleteInSave());
+}
+
 TEST_F(MilestoneManTest, TheProgramsMilestonesFileReadsWithoutReports) {
   std::ifstream in(test_support::SourceDataFolder() + "/Scripts/Milestones.txt", std::ios::binary);
   ASSERT_TRUE(in.good());
