@@ -17,6 +17,14 @@ namespace {
 
 void Report(const char* pszText) { QebAssertFailed(__FILE__, __LINE__, pszText); }
 
+// Whether the primary local user already holds a seat of the lobby.
+bool IsPrimarySeated(const NUI_Cache* pCache) {
+  const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
+  for (uint32_t i = 0; pCache && i < NETSETUP_MAX_LOBBY_PLAYERS; ++i)
+    if (pCache->GetLobbyPeep(i) == static_cast<int32_t>(uPrimary)) return true;
+  return false;
+}
+
 int AddPlayer(cNDS_Query* pQuery, bool bComputer) {
   if (pQuery == nullptr) return 0;
   NetSetup* pNet = NetSetup::GetInstance();
@@ -35,8 +43,17 @@ int AddPlayer(cNDS_Query* pQuery, bool bComputer) {
   }
   const uint32_t uSlot = static_cast<uint32_t>(iSlot);
   pNet->SetLobbyOptionTeam(uSlot, 0, pTeams->GetTeam(ChooseTeamForSlot(uSlot)));
-  const PeepIndex uPeep = bComputer ? UserMan::AddPeep()
-                                    : UserMan::AddGuestPeep(UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()));
+  // The first person seated is the signed-in primary user, who is given the
+  // first seat's team on entry: a guest in that seat would leave the
+  // primary user's own matches played under nobody's account (no team of
+  // the user, no result, no progress). Every further person is a guest of
+  // the primary user.
+  const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
+  const bool bPrimary = !bComputer && UserMan::IsPeepActive(uPrimary) && !UserMan::IsGuestPeep(uPrimary) &&
+                        !IsPrimarySeated(NUI_Cache::GetInstance());
+  const PeepIndex uPeep = bComputer  ? UserMan::AddPeep()
+                          : bPrimary ? uPrimary
+                                     : UserMan::AddGuestPeep(UserMan::GetPeepSibling(uPrimary));
   UserMan::SetPeepTeam(uPeep, iSlot);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance(); pCache && uSlot < NETSETUP_MAX_LOBBY_PLAYERS)
     pCache->SetLobbyPeep(uSlot, static_cast<int32_t>(uPeep));
@@ -91,7 +108,10 @@ int NDSPRIMER_OfflineRemovePlayer(cNDS_Query* pQuery) {
   if (!pCache || uSlot >= NETSETUP_MAX_LOBBY_PLAYERS) return 1;
   pCache->SetGuestNumber(uSlot, -1);
   const int32_t iPeep = pCache->GetLobbyPeep(uSlot);
-  if (iPeep >= 0) {
+  // The primary user leaves the seat, not the program: its peep stays.
+  if (iPeep >= 0 && static_cast<PeepIndex>(iPeep) == UserMan::GetPrimaryPeep()) {
+    UserMan::SetPeepTeam(static_cast<PeepIndex>(iPeep), -1);
+  } else if (iPeep >= 0) {
     const PeepIndex uPeep = static_cast<PeepIndex>(iPeep);
     if (!UserMan::IsGuestPeep(uPeep)) {
       QebPlatform::Gamer gamer = UserMan::GetPeepSibling(uPeep).GetGamer();

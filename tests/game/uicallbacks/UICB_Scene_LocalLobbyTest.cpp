@@ -301,4 +301,38 @@ TEST_F(OfflineSeatsTest, RemovingSlotOneOfFourMovesTheLaterPeepsUpWithTheirTeams
   for (int32_t iPeep : {aPeeps[0], aPeeps[2], aPeeps[3]}) UserMan::RemovePeep(static_cast<PeepIndex>(iPeep));
 }
 
+// The signed-in primary user takes the first person's seat (the seat whose
+// team it was given on entry) and every further person is its guest;
+// leaving that seat frees it and keeps the user.
+TEST_F(OfflineSeatsTest, TheFirstPersonSeatedIsThePrimaryUserAndTheNextAGuest) {
+  UserMan::Clear();
+  UserMan::SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0x5EA7), 0));
+  UserMan::SetPrimaryPeep(0);
+  AddTeams({"A", "B"});
+  EXPECT_EQ(Act(&seats::NDSPRIMER_OfflineAddPlayer), 1);
+  EXPECT_EQ(Act(&seats::NDSPRIMER_OfflineAddPlayer), 1);
+  ASSERT_EQ(Net().GetNumLobbyPlayers(), 2u);
+  EXPECT_EQ(Cache()->GetLobbyPeep(0), 0);
+  EXPECT_EQ(UserMan::GetPeepTeam(0), 0);
+  EXPECT_EQ(UserMan::GetTeamSibling(0).GetGamerCode(), 0x5EA7u) << "team 0 plays under the user's account";
+  const int32_t iGuest = Cache()->GetLobbyPeep(1);
+  ASSERT_GT(iGuest, 0);
+  EXPECT_TRUE(UserMan::IsGuestPeep(static_cast<PeepIndex>(iGuest)));
+  EXPECT_EQ(UserMan::GetPeepTeam(static_cast<PeepIndex>(iGuest)), 1);
+
+  EXPECT_EQ(Act(&seats::NDSPRIMER_OfflineRemovePlayer, XID(seats::kContextOfflineLobbyUser, 1)), 1);
+  UserMan::ProcessPeepRemovals();
+  EXPECT_TRUE(UserMan::IsPeepActive(0));
+  EXPECT_EQ(UserMan::GetPrimaryPeep(), 0u);
+  EXPECT_EQ(UserMan::GetPeepTeam(0), -1);
+  EXPECT_EQ(Cache()->GetLobbyPeep(0), iGuest);
+  EXPECT_EQ(UserMan::GetPeepTeam(static_cast<PeepIndex>(iGuest)), 0);
+  // The next person seated is the user again, in the seat after the guest.
+  EXPECT_EQ(Act(&seats::NDSPRIMER_OfflineAddPlayer), 1);
+  EXPECT_EQ(Cache()->GetLobbyPeep(1), 0);
+  UserMan::RemovePeep(static_cast<PeepIndex>(iGuest));
+  UserMan::Clear();
+}
+
 }  // namespace
+
