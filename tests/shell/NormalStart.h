@@ -1,5 +1,6 @@
 // The data's options for the normal start as `zarns` runs it ("?UIMode"
-// "NORMAL", no "?AutoExec") and the front end's key script that drives it.
+// "NORMAL", no "?AutoExec") and the front end's key script that drives it;
+// and the keys that take that start into a local match.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,27 @@ inline void PrepareNormalStart(zarnstest::ScratchData& data, const char* pszKeys
   }
   data.Write("Scripts/GameOptions.txt", strOptions);
   data.Write("keys.txt", pszKeys);
+}
+
+// Enter at the start screen; at the menu, well after it has shown, Enter
+// takes "Local Match"; in the lobby, whose focus starts on "Add Player",
+// Enter twice seats two players on this machine (each on a side of its
+// own), Down reaches the start button and Enter starts the match. The menu
+// comes after a threaded preload, at about tick 1650 here; its keys come at
+// 4000, so that a slower machine's preload still ends before them.
+inline constexpr const char* kLocalMatchKeys =
+    "# tick key state\n"
+    "900 28 down\n910 28 up\n"
+    "4000 28 down\n4010 28 up\n"
+    "4300 28 down\n4310 28 up\n4400 28 down\n4410 28 up\n"
+    "4500 208 down\n4510 208 up\n4600 28 down\n4610 28 up\n";
+
+// The normal start driven into a local match by kLocalMatchKeys, the
+// program running on fixed steps for at most the seconds given.
+inline void PrepareLocalMatchStart(zarnstest::ScratchData& data, int iSeconds) {
+  PrepareNormalStart(data, kLocalMatchKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
 }
 
 }  // namespace shelltest

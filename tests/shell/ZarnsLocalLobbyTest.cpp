@@ -18,26 +18,10 @@ namespace {
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
-// Enter at the start screen; at the menu, well after it has shown, Enter
-// takes "Local Match"; in the lobby, whose focus starts on "Add Player",
-// Enter twice seats two players on this machine (each on a side of its
-// own), Down reaches the start button and Enter starts the match. The menu
-// comes after a threaded preload, at about tick 1650 here; its keys come at
-// 4000, so that a slower machine's preload still ends before them.
-constexpr const char* kKeys =
-    "# tick key state\n"
-    "900 28 down\n910 28 up\n"
-    "4000 28 down\n4010 28 up\n"
-    "4300 28 down\n4310 28 up\n4400 28 down\n4410 28 up\n"
-    "4500 208 down\n4510 208 up\n4600 28 down\n4610 28 up\n";
-
-
 TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsTwoPlayersAndStartsTheMatchsFirstRound) {
   ScratchData data("local_lobby_headless");
-  shelltest::PrepareNormalStart(data, kKeys);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::PrepareLocalMatchStart(data, iSeconds);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
     return strOutput.find("BaseRoundLogic: round running") != std::string::npos;
   });

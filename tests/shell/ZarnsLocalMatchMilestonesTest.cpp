@@ -1,0 +1,114 @@
+// The player's first milestones won in a match started as a person starts
+// one: the normal start, "Local Match" on the main menu, two players seated
+// in the local lobby (the signed-in player first) and the match started.
+// The match the level carries is made short: its opening team has one
+// creature of 1 health, which the other side's first shot takes out, so
+// the player's side (team 0) wins. The kill completes "FirstBlood", the win
+// "FirstWin"; the save at the round's end waits for the criteria pass and
+// then the milestone pass, and the file holds both achievements, the
+// milestones' progress and their criterion nodes. A second run on that save
+// reads both back complete and completes neither again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "qeb/qebscript/Datum.h"
+#include "tests/game/saves/SaveTestSupport.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+// The save file of the one player the offline store signs in, read and
+// parsed (null when there is none).
+QebPtr<QebScript::Datum> LocalMatchSave(const ScratchData& data) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(data.User() / "zarns/users", ec)) {
+    std::ifstream in(entry.path() / "remote" / "MainData.dat", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return savetest::ParseTree(savetest::MainText(savetest::Deciphered(bytes)));
+  }
+  return QebPtr<QebScript::Datum>();
+}
+
+std::string SavedText(const QebScript::Datum* pFile, const std::string& strPath) {
+  const QebScript::Datum* pNode = pFile != nullptr ? pFile->Find(("MainData." + strPath).c_str()) : nullptr;
+  return pNode != nullptr && pNode->GetValueText() != nullptr ? pNode->GetValueText() : "(none)";
+}
+
+TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBloodAndTheNextRunReadsThemBack) {
+  ScratchData data("local_match_milestones");  // a copy of its own: the level is baked again
+  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+  shelltest::PrepareLocalMatchStart(data, iSeconds);
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), shelltest::MakeTheOpeningTeamOneFrailCreature));
+
+  const std::string strRoundOver = "BaseRoundLogic: round over (round ender";
+  const std::string strCriteriaPass = "SaveGameMan: the criteria pass is complete";
+  const std::string strMilestonePass = "SaveGameMan: the milestone pass is complete";
+  const RunResult first = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+    const size_t uOver = strOutput.find(strRoundOver);
+    return uOver != std::string::npos && strOutput.find(strMilestonePass, uOver) != std::string::npos;
+  });
+  ASSERT_FALSE(first.bHung) << first.HowFar();
+  // Before the match nothing is complete: the milestones' criteria are made
+  // for the save's gamer even before that gamer's peep is active.
+  const size_t uMatch = first.strOutput.find("BaseMatchLogic: match starts");
+  ASSERT_NE(uMatch, std::string::npos) << first.HowFar();
+  EXPECT_EQ(first.strOutput.substr(0, uMatch).find("MilestoneMan: milestone"), std::string::npos) << first.strOutput;
+  size_t uAt = 0;
+  for (const std::string& strStep :
+       {std::string("Player1 seated in slot 0"), std::string("the match starts with 2 players, lobby type 5"),
+        std::string("BaseMatchLogic: match starts"), std::string("MilestoneMan: milestone FirstBlood completed"),
+        strRoundOver + " 3, winning alliance 0)", std::string("MilestoneMan: milestone FirstWin completed"),
+        strCriteriaPass, strMilestonePass}) {
+    const size_t uStep = first.strOutput.find(strStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << first.strOutput;
+    uAt = uStep;
+  }
+  EXPECT_EQ(shelltest::CountIn(first.strOutput, "milestone FirstWin completed"), 1u) << first.strOutput;
+  // "Collector" needs crates, "Veteran" needs it: neither is complete.
+  EXPECT_EQ(first.strOutput.find("milestone Collector"), std::string::npos) << first.strOutput;
+  EXPECT_EQ(first.strOutput.find("milestone Veteran"), std::string::npos) << first.strOutput;
+
+  {
+    const QebPtr<QebScript::Datum> pSave = LocalMatchSave(data);
+    ASSERT_TRUE(pSave);
+    EXPECT_EQ(SavedText(pSave.Get(), "Achievements.FirstWin"), "Unlocked");
+    EXPECT_EQ(SavedText(pSave.Get(), "Achievements.FirstBlood"), "Unlocked");
+    EXPECT_EQ(SavedText(pSave.Get(), "Achievements.Veteran"), "(none)");
+    EXPECT_EQ(SavedText(pSave.Get(), "Milestones.FirstWin.PlayGameType1.Completed"), "true");
+    EXPECT_EQ(SavedText(pSave.Get(), "Milestones.FirstWin.PlayGameType1.Count"), "1");
+    EXPECT_EQ(SavedText(pSave.Get(), "Milestones.FirstBlood.KillTotalNumZarns1.Completed"), "true");
+    EXPECT_EQ(SavedText(pSave.Get(), "Milestones.FirstBlood.KillTotalNumZarns1.NumKills"), "1");
+    EXPECT_EQ(std::stof(SavedText(pSave.Get(), "Milestones.FirstWin.Progress")), 1.0f);
+    EXPECT_EQ(std::stof(SavedText(pSave.Get(), "Milestones.FirstBlood.Progress")), 1.0f);
+  }
+
+  // The next run signs the same player in: both milestones are read back
+  // complete from the save, neither is completed anew.
+  const RunResult second = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
+  });
+  ASSERT_FALSE(second.bHung) << second.HowFar();
+  EXPECT_NE(second.strOutput.find(" loaded, version dystopia"), std::string::npos) << second.strOutput;
+  for (const char* pszName : {"FirstWin", "FirstBlood"}) {
+    EXPECT_NE(second.strOutput.find(std::string("MilestoneMan: milestone ") + pszName + " is complete in the save"),
+              std::string::npos)
+        << second.strOutput;
+    EXPECT_EQ(second.strOutput.find(std::string("MilestoneMan: milestone ") + pszName + " completed"),
+              std::string::npos)
+        << second.strOutput;
+  }
+}
+
+}  // namespace
