@@ -46,8 +46,11 @@ XString CompleteNumMissionsCriterion::GetProgressName(uint32_t uMissionIndex) co
 }
 
 void CompleteNumMissionsCriterion::OnEvent(uint32_t uEvent, CriterionValues) {
+  // The missions are looked up (and their absence reported) only for the
+  // one event the kind counts at.
+  if (uEvent != kCE_LevelCompleted) return;
   RGCampaign* pMissions = FetchMissions();
-  if (pMissions == nullptr || uEvent != kCE_LevelCompleted || !MatchSpec::IsAlive()) return;
+  if (pMissions == nullptr || !MatchSpec::IsAlive()) return;
   if (static_cast<uint32_t>(MatchSpec::GetType()) != m_uMatchType) return;
   uint32_t uCompleted = 0;
   for (const auto& entry : pMissions->m_List) {

@@ -17,6 +17,7 @@ class CompleteNumMissionsCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override { return EventBit(kCE_LevelCompleted); }
   CriterionType GetType() const override { return kCT_CompleteNumMissions; }
   uint32_t GetMaxScalarValues() const override { return 1; }
 

@@ -13,6 +13,7 @@ class CompleteObjectiveCriteron : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override { return EventBit(kCE_ObjectiveCompleted); }
   CriterionType GetType() const override { return kCT_CompleteObjective; }
   uint32_t GetMaxScalarValues() const override { return 1; }
 

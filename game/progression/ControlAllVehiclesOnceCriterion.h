@@ -15,6 +15,9 @@ class ControlAllVehiclesOnceCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_VehicleEntered);
+  }
   CriterionType GetType() const override { return kCT_ControlAllVehiclesOnce; }
   uint32_t GetMaxScalarValues() const override { return 7; }
   void GetProgress(CriterionValue& rCurrent, CriterionValue& rMaximum) const override;

@@ -12,6 +12,10 @@ class CraftOnEnemyTurnCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_CraftingStarted) |
+           EventBit(kCE_DismantlingStarted);
+  }
   CriterionType GetType() const override { return kCT_CraftOnEnemyTurn; }
   uint32_t GetMaxScalarValues() const override { return 7; }
   void GetProgress(CriterionValue& rCurrent, CriterionValue& rMaximum) const override;

@@ -15,6 +15,7 @@ class CraftSelectedWeapons : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override { return EventBit(kCE_WeaponCrafted); }
   CriterionType GetType() const override { return kCT_CraftSelectedWeapons; }
   uint32_t GetMaxScalarValues() const override { return 7; }
 

@@ -17,6 +17,10 @@ class CraftWeaponsCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_WeaponCrafted) |
+           EventBit(kCE_WeaponDismantled);
+  }
   CriterionType GetType() const override { return kCT_CraftWeapons; }
   uint32_t GetMaxScalarValues() const override { return 7; }
   void GetProgress(CriterionValue& rCurrent, CriterionValue& rMaximum) const override;

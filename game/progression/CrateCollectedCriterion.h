@@ -15,6 +15,9 @@ class CrateCollectedCriterion : public Criterion {
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void Update(float fTime) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_CrateCollected) | EventBit(kCE_LevelCompleted);
+  }
   CriterionType GetType() const override { return kCT_CrateCollected; }
   // A timed criterion would take its events as they are sent; the type
   // decides before the parameters are read, so every one is deferred.

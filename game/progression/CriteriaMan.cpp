@@ -75,6 +75,7 @@ void CriteriaMan::RemoveAllGamers() {
     pRecord->m_Queue.clear();
     pRecord->m_Immediate.clear();
     pRecord->m_Deferred.clear();
+    pRecord->m_DeferredEvents.clear();
     pRecord.reset();
   }
   m_Gamers.clear();
@@ -110,8 +111,11 @@ int32_t CriteriaMan::AddCriterion(const QebPlatform::Gamer& gamer, const XString
   if (uSlot == pRecord->m_Criteria.size()) pRecord->m_Criteria.emplace_back();
   Criterion* pAdded = pCriterion.get();
   pRecord->m_Criteria[uSlot] = std::move(pCriterion);
-  (pAdded->IsImmediate() ? pRecord->m_Immediate : pRecord->m_Deferred).push_back(static_cast<uint32_t>(uSlot));
+  const bool bImmediate = pAdded->IsImmediate();
+  (bImmediate ? pRecord->m_Immediate : pRecord->m_Deferred).push_back(static_cast<uint32_t>(uSlot));
   pAdded->ReadParams(strSection, strOwner, pDatum);
+  // The events it takes are asked once its parameters are read.
+  if (!bImmediate) pRecord->m_DeferredEvents.push_back(TakenEvents(*pAdded));
   return static_cast<int32_t>(uSlot);
 }
 
@@ -158,8 +162,18 @@ void CriteriaMan::RemoveCriterion(const QebPlatform::Gamer& gamer, int32_t iSlot
   GamerCriteria* pRecord = Find(gamer);
   Criterion* pCriterion = pRecord != nullptr ? pRecord->Get(iSlot) : nullptr;
   if (pCriterion == nullptr) return;
-  std::vector<uint32_t>& list = pCriterion->IsImmediate() ? pRecord->m_Immediate : pRecord->m_Deferred;
-  list.erase(std::remove(list.begin(), list.end(), static_cast<uint32_t>(iSlot)), list.end());
+  if (pCriterion->IsImmediate()) {
+    std::vector<uint32_t>& list = pRecord->m_Immediate;
+    list.erase(std::remove(list.begin(), list.end(), static_cast<uint32_t>(iSlot)), list.end());
+  } else {
+    // A slot is listed once: its events' entry goes with it.
+    std::vector<uint32_t>& list = pRecord->m_Deferred;
+    const auto it = std::find(list.begin(), list.end(), static_cast<uint32_t>(iSlot));
+    if (it != list.end()) {
+      pRecord->m_DeferredEvents.erase(pRecord->m_DeferredEvents.begin() + (it - list.begin()));
+      list.erase(it);
+    }
+  }
   // The pass window keeps to the shorter list.
   const uint32_t uDeferred = static_cast<uint32_t>(pRecord->m_Deferred.size());
   if (pRecord->m_uPassFirst >= uDeferred) pRecord->m_uPassFirst = 0;
@@ -241,7 +255,8 @@ void CriteriaMan::SendEvent(const QebPlatform::Gamer& gamer, uint32_t uEvent, co
   }
   const CriterionValues values(pValues, uCount);
   for (size_t u = 0; u < pRecord->m_Immediate.size(); ++u)
-    if (Criterion* pCriterion = pRecord->Get(static_cast<int32_t>(pRecord->m_Immediate[u])))
+    if (Criterion* pCriterion = pRecord->Get(static_cast<int32_t>(pRecord->m_Immediate[u]));
+        pCriterion != nullptr && Criterion::TakesEvent(TakenEvents(*pCriterion), uEvent))
       pCriterion->Receive(uEvent, values);
 }
 
@@ -253,22 +268,33 @@ bool CriteriaMan::PassesFilter(const Criterion& criterion, uint32_t uMission) {
 void CriteriaMan::Deliver(GamerCriteria& record, uint32_t uMission) {
   const uint32_t uCount = std::min(record.m_uQueuedCount, kEventsPerTick);
   if (uCount == 0) return;
+  std::array<const QueuedEvent*, kEventsPerTick> apBatch;
+  uint32_t uBatchEvents = 0;  // the ids of the table the batch holds
+  bool bBeyondTable = false;  // and whether it holds one beyond
+  for (uint32_t n = 0; n < uCount; ++n) {
+    apBatch[n] = &record.At(n);
+    uBatchEvents |= Criterion::EventBit(apBatch[n]->m_eEvent);
+    bBeyondTable = bBeyondTable || apBatch[n]->m_eEvent >= kNumCriterionEvents;
+  }
   // The receivers stay the same for the whole delivery: no criterion comes
-  // or goes while events are handed out.
+  // or goes while events are handed out. One that takes none of the
+  // batch's events is passed over whole.
   record.m_Receivers.clear();
   for (size_t u = 0; u < record.m_Deferred.size(); ++u) {
+    const uint32_t uMask = record.m_DeferredEvents[u];
+    if ((uMask & uBatchEvents) == 0 && !(bBeyondTable && uMask == Criterion::kAllEvents)) continue;
     Criterion* pCriterion = record.Get(static_cast<int32_t>(record.m_Deferred[u]));
-    if (pCriterion != nullptr && PassesFilter(*pCriterion, uMission)) record.m_Receivers.push_back(pCriterion);
+    if (pCriterion != nullptr && PassesFilter(*pCriterion, uMission)) record.m_Receivers.push_back({pCriterion, uMask});
   }
   // Criteria share nothing while they take events, so each receiver takes
   // the whole batch in posting order before the next one starts: every
   // criterion ends as it would event by event, and its object and its
   // kind's code stay at hand for the batch. Every receiver reads all of
   // the record's entries, through a view it cannot change.
-  std::array<const QueuedEvent*, kEventsPerTick> apBatch;
-  for (uint32_t n = 0; n < uCount; ++n) apBatch[n] = &record.At(n);
-  for (Criterion* pCriterion : record.m_Receivers)
-    for (uint32_t n = 0; n < uCount; ++n) pCriterion->Receive(apBatch[n]->m_eEvent, apBatch[n]->GetValues());
+  for (const GamerCriteria::Receiver& receiver : record.m_Receivers)
+    for (uint32_t n = 0; n < uCount; ++n)
+      if (Criterion::TakesEvent(receiver.uEventMask, apBatch[n]->m_eEvent))
+        receiver.pCriterion->Receive(apBatch[n]->m_eEvent, apBatch[n]->GetValues());
   for (uint32_t n = 0; n < uCount; ++n) {
     record.At(0).Reset();
     // The front record becomes the last free one.

@@ -76,7 +76,16 @@ class CriteriaMan : public Service {
     uint32_t m_uHead = 0;
     std::vector<uint32_t> m_Immediate;
     std::vector<uint32_t> m_Deferred;
-    std::vector<Criterion*> m_Receivers;  // of one delivery, kept for its capacity
+    // The events each deferred criterion takes (TakenEvents), beside its
+    // slot in m_Deferred: a delivery passes over the criteria that take
+    // none of its batch without reaching them.
+    std::vector<uint32_t> m_DeferredEvents;
+    // A criterion of one delivery and the events it takes.
+    struct Receiver {
+      Criterion* pCriterion;
+      uint32_t uEventMask;
+    };
+    std::vector<Receiver> m_Receivers;  // of one delivery, kept for its capacity
     QebPlatform::Gamer m_Gamer;
     uint32_t m_uMaxStringValues = 0;
     uint32_t m_uMaxScalarValues = 0;
@@ -139,6 +148,10 @@ class CriteriaMan : public Service {
   void ServeRecord(GamerCriteria& record, float fTime);
   static void Deliver(GamerCriteria& record, uint32_t uMission);
   static QueuedEvent& TakeRecord(GamerCriteria& record);
+  // The events a criterion is handed: its kind's, and every level start.
+  static uint32_t TakenEvents(const Criterion& criterion) {
+    return criterion.GetEventMask() | Criterion::EventBit(kCE_LevelStarted);
+  }
 
   static inline CriteriaMan* spTheInstance = nullptr;
 

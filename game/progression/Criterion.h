@@ -171,6 +171,21 @@ class Criterion {
   // Stores the criterion's state node (BuildState) in the save data.
   virtual void WriteState();
   virtual void OnEvent(uint32_t uEvent, CriterionValues values) = 0;
+  // The events a kind acts on, one bit per event id (EventBit): the
+  // criteria manager hands a criterion only those, and every level start
+  // (where the match's teams are read), so that a burst of events a kind
+  // ignores costs it nothing. A kind that acts on every event, or on ids
+  // beyond the table, keeps kAllEvents.
+  static constexpr uint32_t kAllEvents = 0xFFFFFFFFu;
+  static constexpr uint32_t EventBit(uint32_t uEvent) { return uEvent < kNumCriterionEvents ? 1u << uEvent : 0u; }
+  virtual uint32_t GetEventMask() const { return kAllEvents; }
+  // The level ends of IsLevelEnd (the start is every criterion's anyway).
+  static constexpr uint32_t kLevelEndEvents = (1u << kCE_LevelEnded) | (1u << kCE_LevelFailed) | (1u << kCE_LevelRestarted);
+  // Whether a criterion of the mask takes the event: an id beyond the
+  // table goes only to a kind that takes every event.
+  static constexpr bool TakesEvent(uint32_t uMask, uint32_t uEvent) {
+    return uEvent < kNumCriterionEvents ? (uMask & (1u << uEvent)) != 0 : uMask == kAllEvents;
+  }
   virtual CriterionType GetType() const = 0;
   virtual bool IsImmediate() const { return false; }
   // The most scalar and text values the kind reads from one event.

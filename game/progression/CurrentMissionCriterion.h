@@ -13,6 +13,7 @@ class CurrentMissionCriterion : public Criterion {
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void WriteState() override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override { return EventBit(kCE_LevelRestarted); }
   CriterionType GetType() const override { return kCT_CurrentMission; }
   uint32_t GetMaxScalarValues() const override { return 1; }
   void GetProgress(CriterionValue& rCurrent, CriterionValue& rMaximum) const override;

@@ -12,6 +12,9 @@ class DontEnterVehicleCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_VehicleEntered);
+  }
   CriterionType GetType() const override { return kCT_DontEnterVehicle; }
   uint32_t GetMaxScalarValues() const override { return 7; }
 

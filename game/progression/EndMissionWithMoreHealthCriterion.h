@@ -13,6 +13,10 @@ class EndMissionWithMoreHealthCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_ZarnKilled) | EventBit(kCE_ZarnDamaged) |
+           EventBit(kCE_ZarnHealed) | EventBit(kCE_ZarnPoisoned);
+  }
   CriterionType GetType() const override { return kCT_EndMissionWithMoreHealth; }
   uint32_t GetMaxScalarValues() const override { return 7; }
 

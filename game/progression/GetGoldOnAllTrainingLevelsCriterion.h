@@ -11,6 +11,7 @@ class GetGoldOnAllTrainingLevelsCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override { return EventBit(kCE_LevelCompleted); }
   CriterionType GetType() const override { return kCT_GetGoldOnAllTrainingLevels; }
   uint32_t GetMaxScalarValues() const override { return 7; }
 

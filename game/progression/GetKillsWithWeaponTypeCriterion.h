@@ -12,6 +12,9 @@ class GetKillsWithWeaponTypeCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_ZarnKilled);
+  }
   CriterionType GetType() const override { return kCT_GetKillsWithWeaponType; }
   uint32_t GetMaxScalarValues() const override { return 7; }
   enum WeaponClass : int32_t { kClass_Zarn = 0, kClass_Vehicle, kClass_StaticGun, kClass_Utility, kClass_Crafted };

@@ -10,6 +10,7 @@ class GetRankCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override { return EventBit(kCE_RankReached); }
   CriterionType GetType() const override { return kCT_GetRank; }
   uint32_t GetMaxScalarValues() const override { return 1; }
 

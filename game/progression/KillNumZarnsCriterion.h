@@ -11,6 +11,7 @@ class KillNumZarnsCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override { return EventBit(kCE_ZarnKilled); }
   CriterionType GetType() const override { return kCT_KillTotalNumZarns; }
   uint32_t GetMaxScalarValues() const override { return 7; }
 

@@ -12,6 +12,10 @@ class KillZarnWithOilBarrelCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_ZarnKilled) | EventBit(kCE_ZarnDamaged) |
+           EventBit(kCE_TurnStarted);
+  }
   CriterionType GetType() const override { return kCT_KillZarnWithOilDrum; }
   uint32_t GetMaxScalarValues() const override { return 7; }
   static constexpr uint32_t kPayload_OilBarrel = 21;

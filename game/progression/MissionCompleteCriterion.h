@@ -13,6 +13,9 @@ class MissionCompleteCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return EventBit(kCE_LevelFailed) | EventBit(kCE_LevelCompleted) | EventBit(kCE_LevelRestarted);
+  }
   CriterionType GetType() const override { return kCT_MissionComplete; }
   uint32_t GetMaxScalarValues() const override { return 7; }
   void WriteState() override;

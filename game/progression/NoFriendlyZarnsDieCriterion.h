@@ -12,6 +12,9 @@ class NoFriendlyZarnsDieCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_ZarnKilled);
+  }
   CriterionType GetType() const override { return kCT_NoFriendlyZarnsDie; }
   uint32_t GetMaxScalarValues() const override { return 7; }
 

@@ -13,6 +13,9 @@ class PlayGameTypeCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_SuddenDeathStarted);
+  }
   CriterionType GetType() const override { return kCT_PlayGameType; }
   uint32_t GetMaxScalarValues() const override { return 6; }
   static constexpr uint32_t kNumLobbyTypes = 4;

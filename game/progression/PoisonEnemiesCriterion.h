@@ -12,6 +12,9 @@ class PoisonEnemiesCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override {
+    return kLevelEndEvents | EventBit(kCE_LevelCompleted) | EventBit(kCE_ZarnPoisoned);
+  }
   CriterionType GetType() const override { return kCT_PoisonEnemies; }
   uint32_t GetMaxScalarValues() const override { return 7; }
   static constexpr uint32_t kFree = 0xFFFFFFFFu;

@@ -12,6 +12,7 @@ class UnlockAllCustomisationsCriterion : public Criterion {
 
   void ReadParams(const XString& strSection, const XString& strOwner, const QebScript::Datum* pDatum) override;
   void OnEvent(uint32_t uEvent, CriterionValues values) override;
+  uint32_t GetEventMask() const override { return EventBit(kCE_RewardUnlocked); }
   CriterionType GetType() const override { return kCT_CompleteNumSubgoals; }
   uint32_t GetMaxScalarValues() const override { return 1; }
   uint32_t GetTarget() const { return m_uTarget; }

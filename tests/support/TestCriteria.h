@@ -47,7 +47,8 @@ inline StoredValue Store(const CriterionValue& value) {
 // What a test criterion does and answers. Its type says whether it is
 // immediate (kImmediateType, "CurrentMission") or deferred (kType,
 // "CrateCollected"); the rest is read from its block: "?Scalars", "?Strings", "?Max", "?Count", "?CompleteAt"
-// (events until complete; 0 never), "?Float" (float progress).
+// (events until complete; 0 never), "?Float" (float progress), "?Events"
+// (the event mask it takes; every event without it).
 class TestCriterion : public Criterion {
  public:
   TestCriterion(const QebPlatform::Gamer& gamer, uint32_t uIndex, int32_t iFilter, bool bImmediate)
@@ -60,6 +61,7 @@ class TestCriterion : public Criterion {
     QebScript::ToNumber(pDatum, "?CompleteAt", m_uCompleteAt);
     QebScript::ToBool(pDatum, "?Float", m_bFloat);
     QebScript::ToBool(pDatum, "?Flag", m_bFlag);
+    QebScript::ToNumber(pDatum, "?Events", m_uEventMask);
     if (const QebScript::Datum* pSaved = ReadSavedState(strSection, strOwner))
       QebScript::ToNumber(pSaved, "?Count", m_uCount);
     Log().push_back(this);
@@ -76,6 +78,7 @@ class TestCriterion : public Criterion {
   void OnRemove() override { ++RemovedCount(); }
   CriterionType GetType() const override { return m_bImmediate ? kImmediateType : kType; }
   bool IsImmediate() const override { return m_bImmediate; }
+  uint32_t GetEventMask() const override { return m_uEventMask; }
   uint32_t GetMaxScalarValues() const override { return m_uScalars; }
   uint32_t GetMaxStringValues() const override { return m_uStrings; }
   void GetProgress(CriterionValue& rCurrent, CriterionValue& rMaximum) const override {
@@ -119,6 +122,7 @@ class TestCriterion : public Criterion {
   uint32_t m_uStrings = 0;
   uint32_t m_uMax = 1;
   uint32_t m_uCompleteAt = 0;
+  uint32_t m_uEventMask = kAllEvents;
   mutable float m_fCurrent = 0.0f;
   mutable float m_fMax = 0.0f;
 };

@@ -57,7 +57,7 @@ struct KindsWorld {
   void Send(uint32_t uEvent, const uint32_t (&auValues)[7]) {
     CriterionValue aValues[7];
     for (uint32_t u = 0; u < 7; ++u) aValues[u] = {CriterionValue::kCVT_uint32, &auValues[u]};
-    pCriteria->SendEvent(Gamer(), uEvent, aValues, 7);
+    pCriteria->SendEvent(m_Gamer, uEvent, aValues, 7);
   }
   // The burst: the player's kills and damage of the computer's creatures,
   // and the computer's of the player's, all with equipment 40.
@@ -70,6 +70,9 @@ struct KindsWorld {
     for (uint32_t u = 0; u < kBurst / 50; ++u) pCriteria->LogicalUpdate(1.0f / 60.0f);
   }
 
+  // Made once, as the tallies hold the player's gamer: a gamer made per
+  // event would put its allocation into the figure.
+  const QebPlatform::Gamer m_Gamer = Gamer();
   QebAssertCapture capture;
   QebPtr<ResourceGroupMan> pGroups;
   QebPtr<CriteriaMan> pCriteria;

@@ -131,6 +131,45 @@ TEST_F(CriteriaManTest, FiftyEventsAreDeliveredPerTickAndTheRecordsAreKeptForReu
   for (const auto& pEvent : pRecord->m_Queue) EXPECT_EQ(pEvent->m_eEvent, static_cast<uint32_t>(kNumCriterionEvents));
 }
 
+// A criterion is handed only the events its kind takes, and every level
+// start; an id beyond the table goes only to a kind that takes every event.
+// Immediate and deferred criteria alike; one that takes none of a batch's
+// events is passed over.
+TEST_F(CriteriaManTest, EachCriterionIsHandedOnlyTheEventsOfItsKindsMaskAndEveryLevelStart) {
+  const QebPlatform::Gamer gamer = Gamer(9);
+  const uint32_t uKills = Criterion::EventBit(kCE_ZarnKilled);
+  const uint32_t uDamage = Criterion::EventBit(kCE_ZarnDamaged);
+  ASSERT_GE(Add(gamer, "Events = " + std::to_string(uKills) + ";"), 0);
+  TestCriterion* pKills = Last();
+  ASSERT_GE(Add(gamer, "Events = " + std::to_string(Criterion::EventBit(kCE_RankReached)) + ";"), 0);
+  TestCriterion* pRanks = Last();
+  ASSERT_GE(Add(gamer, ""), 0);
+  TestCriterion* pAll = Last();
+  ASSERT_GE(Add(gamer, "Events = " + std::to_string(uDamage) + ";", true), 0);
+  TestCriterion* pImmediate = Last();
+  m_pCriteria->InitialiseGamer(gamer);
+  Tick();
+  for (const uint32_t uEvent : {uint32_t{kCE_LevelStarted}, uint32_t{kCE_ZarnKilled}, uint32_t{kCE_ZarnDamaged}, 40u})
+    m_pCriteria->SendEvent(gamer, uEvent, nullptr, 0);
+  Tick();
+  const auto Ids = [](const TestCriterion* p) {
+    std::vector<uint32_t> ids;
+    for (const auto& event : p->m_Events) ids.push_back(event.uEvent);
+    return ids;
+  };
+  EXPECT_EQ(Ids(pKills), (std::vector<uint32_t>{kCE_LevelStarted, kCE_ZarnKilled}));
+  EXPECT_EQ(Ids(pRanks), (std::vector<uint32_t>{kCE_LevelStarted}));
+  EXPECT_EQ(Ids(pAll), (std::vector<uint32_t>{kCE_LevelStarted, kCE_ZarnKilled, kCE_ZarnDamaged, 40u}));
+  EXPECT_EQ(Ids(pImmediate), (std::vector<uint32_t>{kCE_LevelStarted, kCE_ZarnDamaged}));
+  // A batch of kills only: the rank criterion is passed over, the others
+  // still take their share.
+  m_pCriteria->SendEvent(gamer, kCE_ZarnKilled, nullptr, 0);
+  Tick();
+  EXPECT_EQ(pRanks->m_Events.size(), 1u);
+  EXPECT_EQ(pKills->m_Events.size(), 3u);
+  EXPECT_EQ(pAll->m_Events.size(), 5u);
+}
+
 TEST_F(CriteriaManTest, ImmediateCriteriaGetTheSendersValuesAtOnceAndDeferredOnesSevenEntries) {
   NUI_Cache::Create()->SetCurrentMissionID(0x00030005);
   const QebPlatform::Gamer gamer = Gamer(9);
