@@ -98,7 +98,7 @@ uint32_t cVUZ_Script::Parse(const uint8_t* pData, uint32_t uSize) {
     szLine[n] = '\0';
     if (bCut) ++uCut;
     // A NUL byte in the data ends the text there.
-    if (szLine[0] != '\0') m_LineList.push_back(std::make_unique<cVUZ_ScriptLine>(szLine));
+    if (szLine[0] != '\0') m_LineList.push_back(std::make_unique<cVUZ_ScriptLine>(szLine, bCut));
   }
   return uCut;
 }

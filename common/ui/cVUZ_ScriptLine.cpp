@@ -2,7 +2,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 
-cVUZ_ScriptLine::cVUZ_ScriptLine(const char* pszText) : m_Text(pszText) {
+cVUZ_ScriptLine::cVUZ_ScriptLine(const char* pszText, bool bCut) : m_Text(pszText), m_bCut(bCut) {
   const char* n = pszText;
   QEB_ASSERT(n);
 }

@@ -36,7 +36,6 @@
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/frontend/FeCamera.h"
 #include "game/frontend/FeFrontEnd.h"
-#include "game/frontend/FeMoviePlayer.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
 #include "game/frontend/ZarnHUDDraw.h"
@@ -1330,7 +1329,6 @@ HRESULT GameApp::Shutdown() {
   // fonts while the container classes still run.
   if (!m_bEditorMode) {
     GameStartUpMovie::Reset();
-    FeMoviePlayer::Reset();
     Gui::ReleaseDrawnResources();
   }
   // 3. The engine task application.

@@ -8,7 +8,6 @@
 #include "game/frontend/FeBaseScreen.h"
 #include "game/frontend/FeBaseScreenHandler.h"
 #include "game/frontend/FeButtonItem.h"
-#include "game/frontend/FeMoviePlayer.h"
 #include "game/frontend/FeProgressBar.h"
 #include "game/frontend/FeScreenManager.h"
 #include "game/frontend/FeStandardDialog.h"
@@ -105,7 +104,6 @@ void InstallHooks() {
   Platform::SetStandardDialogHooks(hooks);
   GameFlow::SetAction(GameFlow::kAction_CloseFrontEndScreens, &HideScreensAction);
   GameFlow::SetAction(GameFlow::kAction_StartFrontEndBackground, &StartBackgroundAction);
-  FeMoviePlayer::Install();
 }
 
 FeBaseScreenHandler* CreateHandler(uint32_t uIndex, Gui::Hash& Name) {

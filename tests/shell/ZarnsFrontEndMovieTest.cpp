@@ -1,10 +1,11 @@
 // The front end's movie screen as `zarns` runs it, without the start-up
 // movie's option: a flow that opens on the movie scene (PQX_Movie.scn)
-// plays its default movie event, whose movie item plays the test clip
-// through the program's movie player; the clip's own end (the movie
-// manager's update) lets the item's timeline go on and leave the scene
-// through its link to the front end's resting scene. Headless, the clip's
-// frames are taken and uploaded all the same.
+// plays its default movie event, whose movie item plays the test clip of
+// the UI's video folder through the engine's shared movie player, with the
+// clip's subtitle list in the scene's text item; the clip's own end (the
+// item's update of the player) lets the item's timeline go on and leave the
+// scene through its link to the front end's resting scene. Headless, the
+// clip's frames are taken and uploaded all the same.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,25 +49,26 @@ TEST(ZarnsFrontEndMovieTest, TheMovieScenePlaysTheClipAndLeavesWhenItHasEnded) {
   const std::string& log = run.strOutput;
   EXPECT_EQ(log.find("Start-up movie:"), std::string::npos) << "no start-up movie was asked for";
   EXPECT_NE(log.find("Flow scene 'Movie' entered"), std::string::npos) << log;
-  const size_t uShows = log.find("Front-end movie 'TestPattern' shows");
-  const size_t uOpened = log.find("movie 'data:/Movies/TestPattern' opened 64x48");
-  const size_t uStopped = log.find("movie 'data:/Movies/TestPattern' stopped: ");
-  const size_t uEnded = log.find("Front-end movie 'TestPattern' ended");
+  const size_t uOpened = log.find("movie 'uidata:/video/TestPattern' opened 64x48");
+  const size_t uFirstSubtitle = log.find("Subtitle 1 [SUB_TESTPATTERN_BARS]");
+  const size_t uSecondSubtitle = log.find("Subtitle 2 [SUB_TESTPATTERN_TONE]");
+  const size_t uStopped = log.find("movie 'uidata:/video/TestPattern' stopped: ");
   const size_t uLeft = log.find("Flow scene 'Front End' entered");
-  ASSERT_NE(uShows, std::string::npos) << log;
   ASSERT_NE(uOpened, std::string::npos) << log;
+  ASSERT_NE(uFirstSubtitle, std::string::npos) << log;
+  ASSERT_NE(uSecondSubtitle, std::string::npos) << log;
   ASSERT_NE(uStopped, std::string::npos) << log;
-  ASSERT_NE(uEnded, std::string::npos) << log;
   ASSERT_NE(uLeft, std::string::npos) << log;
-  EXPECT_LT(uShows, uOpened);
-  EXPECT_LT(uOpened, uStopped);
-  EXPECT_LT(uStopped, uEnded);
+  EXPECT_LT(uOpened, uFirstSubtitle);
+  EXPECT_LT(uFirstSubtitle, uSecondSubtitle);
+  EXPECT_LT(uSecondSubtitle, uStopped);
   // The movie's end, not a clock, lets the scene go.
-  EXPECT_LT(uEnded, uLeft);
+  EXPECT_LT(uStopped, uLeft);
+  EXPECT_EQ(log.find("cannot be played"), std::string::npos) << log;
   // Every frame of the two seconds reached the filter and the texture.
   unsigned uTaken = 0, uUploaded = 0;
   ASSERT_EQ(std::sscanf(log.c_str() + uStopped,
-                        "movie 'data:/Movies/TestPattern' stopped: %u frames taken, %u uploaded", &uTaken,
+                        "movie 'uidata:/video/TestPattern' stopped: %u frames taken, %u uploaded", &uTaken,
                         &uUploaded),
             2)
       << log.substr(uStopped, 120);
