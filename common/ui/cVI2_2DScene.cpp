@@ -16,6 +16,7 @@
 #include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DMovie.h"
+#include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScalar.h"
 #include "common/ui/cVI2_2DScrollBar.h"
@@ -180,6 +181,9 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
       break;
     case VI2UI_TYPE_VIDEO:
       pItem = new cVI2_2DMovie();
+      break;
+    case VI2UI_TYPE_QEB:
+      pItem = new cVI2_2DQeb();
       break;
     default:
       // The other item classes are not part of this build.

@@ -90,6 +90,8 @@ class XPrimitiveCapture {
   const std::string& GetPassName() const { return m_strPass; }
   // The 3-D scratch camera's half angle in radians.
   float GetHalfAngle3D() const { return (m_fFieldOfView3D / 2.0f) * 3.1415927f / 180.0f; }
+  // The 3-D scratch camera's field of view in degrees.
+  float GetFieldOfView3D() const { return m_fFieldOfView3D; }
   CXPrimitiveCaptureTree& GetTree() { return m_Tree; }
   XCamera* GetScratchCamera() const { return m_pScratchCamera; }
   XCamera* GetScratchCamera3D() const { return m_pScratchCamera3D; }

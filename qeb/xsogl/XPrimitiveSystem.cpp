@@ -176,7 +176,7 @@ bool XPrimitiveSystem::Initialise(int32_t iMaxLayers, int32_t iMaxItemsPerLayer,
 bool XPrimitiveSystem::InitialiseCapture() {
   if (!m_pLayers) return false;
   const bool bResult = m_pCapture->Initialise(m_pSceneScript, "Pass_PrimScratch", "Pass_PrimScratch:Layer_PrimScratch",
-                                              "Pass_PrimScratch:Layer_PrimScratch3D");
+                                              kCaptureLayer3DName);
   QEB_ASSERT(bResult && "Problem Initialising the capture system");
   m_iCaptureLayer2D = m_pCapture->GetLayer2DIndex();
   m_iCaptureLayer3D = m_pCapture->GetLayer3DIndex();
@@ -836,14 +836,21 @@ CXPrimitiveCaptureNode* XPrimitiveSystem::EndCapture() {
   return pNode;
 }
 
-bool XPrimitiveSystem::DrawCapturedNode(int32_t iLayer, int32_t iOrder, float fX, float fY,
-                                        CXPrimitiveCaptureNode* pNode) {
+bool XPrimitiveSystem::GetCaptureUV(const CXPrimitiveCaptureNode* pNode, float (&afUV)[4]) const {
   if (!pNode) return false;
   const float fW = m_pCapture->GetSurfaceWidth(), fH = m_pCapture->GetSurfaceHeight();
   if (fW <= 0.0f || fH <= 0.0f) return false;
-  // Left and right u exchanged, as the surface is drawn.
-  const float afUV[4] = {(pNode->m_fX + pNode->m_fW) / fW, 1.0f - pNode->m_fY / fH, pNode->m_fX / fW,
-                         1.0f - (pNode->m_fY + pNode->m_fH) / fH};
+  afUV[0] = (pNode->m_fX + pNode->m_fW) / fW;
+  afUV[1] = 1.0f - pNode->m_fY / fH;
+  afUV[2] = pNode->m_fX / fW;
+  afUV[3] = 1.0f - (pNode->m_fY + pNode->m_fH) / fH;
+  return true;
+}
+
+bool XPrimitiveSystem::DrawCapturedNode(int32_t iLayer, int32_t iOrder, float fX, float fY,
+                                        CXPrimitiveCaptureNode* pNode) {
+  float afUV[4];
+  if (!GetCaptureUV(pNode, afUV)) return false;
   const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   return AddTexturedRectUV(iLayer, m_pCapture->GetSurfaceTexture(), afUV, fX - pNode->m_fW / 2.0f,
                            fY + pNode->m_fH / 2.0f, pNode->m_fW, pNode->m_fH, 0.0f, iOrder, afWhite,

@@ -298,6 +298,15 @@ class XPrimitiveSystem {
   bool DrawCapturedNode(int32_t iLayer, int32_t iOrder, float fX, float fY, CXPrimitiveCaptureNode* pNode);
   bool DrawCapture(CXPrimitiveCaptureNode* pNode);
   XPrimitiveCapture& GetCapture() { return *m_pCapture; }
+  // The 3-D capture's layer, as a layer name list for the graphical
+  // resources: objects captured in 3-D are made in it (hidden but for
+  // their capture's draw).
+  static constexpr const char* kCaptureLayer3DName = "Pass_PrimScratch:Layer_PrimScratch3D";
+  // A 3-D capture can be drawn: the capture found its pass and camera.
+  bool HasCaptureCamera3D() const { return m_pCapture && m_pCapture->GetScratchCamera3D() && m_iCaptureLayer3D >= 0; }
+  // The node's rectangle on the capture surface as the surface is drawn
+  // (left and right u exchanged); false without a node or a surface.
+  bool GetCaptureUV(const CXPrimitiveCaptureNode* pNode, float (&afUV)[4]) const;
   int32_t GetCaptureLayer2D() const { return m_iCaptureLayer2D; }
   int32_t GetCaptureLayer3D() const { return m_iCaptureLayer3D; }
   void SetCaptureLayers(int32_t iLayer2D, int32_t iLayer3D);

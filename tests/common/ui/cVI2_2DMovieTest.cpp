@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "qeb/xmovie/XMovieUnit.h"
 #include "qeb/xs/XTextureStage.h"
 #include "tests/common/ui/VI2ItemTestSupport.h"
+#include "tests/common/ui/VUZReportCapture.h"
 
 namespace {
 
@@ -93,13 +95,6 @@ void StartMovieClassesOnce() {
   (void)s_bStarted;
 }
 
-std::vector<std::string> g_Reports;
-void KeepReport(const char* pszText) { g_Reports.emplace_back(pszText); }
-bool Reported(const char* pszPart) {
-  for (const std::string& str : g_Reports)
-    if (str.find(pszPart) != std::string::npos) return true;
-  return false;
-}
 
 constexpr uint16_t kVideoIndex = 1;
 
@@ -109,8 +104,7 @@ class CVI2MovieItemTest : public vi2itemtest::ItemStage {
     ItemStage::SetUp();
     StartMovieClassesOnce();
     g_Source = SourceScript{};
-    g_Reports.clear();
-    m_pfnHook = VUZ_SetOutputHook(&KeepReport);
+    m_pReports = std::make_unique<vuztest::ReportCapture>();
     cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
     m_strSavedRoot = pPaths->GetRoot();
     pPaths->AddAlias("[VIDEO]", "<VIDEO>", "/video/");
@@ -132,7 +126,7 @@ class CVI2MovieItemTest : public vi2itemtest::ItemStage {
       p->ReleaseObject(CLSID_XMovieBlackBoxPC);
     }
     cVUZ_Paths::GetInstance()->SetRoot(m_strSavedRoot.c_str());
-    VUZ_SetOutputHook(m_pfnHook);
+    m_pReports.reset();
     ItemStage::TearDown();
   }
   void WriteList(const char* pszName, const std::string& strText) {
@@ -150,7 +144,7 @@ class CVI2MovieItemTest : public vi2itemtest::ItemStage {
   cVI2_2DMovie* m_pMovie = nullptr;
   cVI2_2DTxt* m_pText = nullptr;
   std::string m_strSavedRoot;
-  VUZ_OutputHook m_pfnHook = nullptr;
+  std::unique_ptr<vuztest::ReportCapture> m_pReports;
 };
 
 TEST_F(CVI2MovieItemTest, SubtitlesShowInFileOrderOneAnUpdate) {
@@ -242,7 +236,7 @@ TEST_F(CVI2MovieItemTest, TheEndIsReportedClearsTheResourceAndTheSameIdStartsItA
   EXPECT_TRUE(m_pMovie->GetMoviePath().IsEmpty());
   EXPECT_FALSE(m_pMovie->AreSubtitlesLoaded());
   EXPECT_FALSE(m_pText->IsActiveWithParents());
-  EXPECT_FALSE(Reported("cannot be played"));
+  EXPECT_FALSE(m_pReports->Has("cannot be played"));
   m_pMovie->SetResID(uVideo);
   EXPECT_TRUE(m_pMovie->IsMoviePlaying());
   DrawAt(0.0f);
@@ -262,7 +256,7 @@ TEST_F(CVI2MovieItemTest, AMovieThatCannotBePlayedEndsAtOnceWithAReport) {
   DrawAt(0.0f);
   EXPECT_FALSE(m_pMovie->IsMoviePlaying());
   EXPECT_EQ(m_pMovie->GetResID(), 0u);
-  EXPECT_TRUE(Reported("/video/Clip] cannot be played")) << (g_Reports.empty() ? "" : g_Reports.back());
+  EXPECT_TRUE(m_pReports->Has("/video/Clip] cannot be played")) << m_pReports->Last();
 }
 
 TEST_F(CVI2MovieItemTest, OtherResourcesLeaveThePathAndASubtitleItemMustBeText) {
@@ -299,17 +293,13 @@ TEST_F(CVI2MovieItemTest, TheSubtitleIdRoundTripsAndCloneCopiesTheList) {
 }
 
 TEST(CVI2MovieSubtitleListTest, TheReaderKeepsWholeLinesWithANumberFirst) {
-  std::vector<std::string> reports;
-  static std::vector<std::string>* s_pReports = nullptr;
-  s_pReports = &reports;
-  const VUZ_OutputHook pfnOld = VUZ_SetOutputHook([](const char* psz) { s_pReports->emplace_back(psz); });
+  vuztest::ReportCapture reports;
   const std::string strLong = "3 \"" + std::string(cVUZ_Script::kMaxLineLength + 10, 'X') + "\"";
   const std::string strList = "  \"12.5\" \"SUB_QUOTED\" tail\n" + strLong + "\nnan SUB_NAN\n1e40 SUB_HUGE\n" +
                               "4x SUB_BAD\n-1 SUB_EARLY\n+2 SUB_PLUS\n7.25\n0.5\"SUB_TIGHT\"\"MORE\"\n";
   std::vector<cVI2_2DMovie::Subtitle> entries;
   cVI2_2DMovie::ParseSubtitles(reinterpret_cast<const uint8_t*>(strList.data()),
                                static_cast<uint32_t>(strList.size()), "list.txt", entries);
-  VUZ_SetOutputHook(pfnOld);
   const struct {
     float fTime;
     const char* pszText;
@@ -319,15 +309,10 @@ TEST(CVI2MovieSubtitleListTest, TheReaderKeepsWholeLinesWithANumberFirst) {
     EXPECT_EQ(entries[i].fTime, kExpected[i].fTime) << i;
     EXPECT_STREQ(entries[i].text.c_str(), kExpected[i].pszText) << i;
   }
-  auto Has = [&](const char* pszPart) {
-    for (const std::string& str : reports)
-      if (str.find(pszPart) != std::string::npos) return true;
-    return false;
-  };
-  EXPECT_TRUE(Has("[list.txt] line 2 is longer than 2047 bytes"));
-  EXPECT_TRUE(Has("the time [nan] is not a number"));
-  EXPECT_TRUE(Has("the time [1e40] is not a number"));
-  EXPECT_TRUE(Has("the time [4x] is not a number"));
+  EXPECT_TRUE(reports.Has("[list.txt] line 2 is longer than 2047 bytes"));
+  EXPECT_TRUE(reports.Has("the time [nan] is not a number"));
+  EXPECT_TRUE(reports.Has("the time [1e40] is not a number"));
+  EXPECT_TRUE(reports.Has("the time [4x] is not a number"));
 }
 
 }  // namespace

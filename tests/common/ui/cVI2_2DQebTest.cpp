@@ -1,0 +1,281 @@
+// The engine-object item over a real graphical resource manager and the
+// program's scene script (whose capture pass the item draws into): a mesh
+// "Mesh.Zarn" with a node "Arm" and the clips "Walk" (1.5 s) and "Jump"
+// (0.5 s), shown from a UI 3-D scene resource. Time is the UI clock's,
+// ticked at 60 a second.
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ui/cRM_Kinds.h"
+#include "common/ui/cVI2_2DQeb.h"
+#include "common/ui/cVUZ_Report.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "tests/common/ui/VI2ItemTestSupport.h"
+#include "tests/common/ui/VI2QebTestMesh.h"
+#include "tests/common/ui/VUZReportCapture.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
+#include "tests/support/TestSceneScript.h"
+
+namespace {
+
+constexpr uint32_t kAnimType = static_cast<uint32_t>(VI2UI_TYPE_QEB_ANIMATION) << 16;
+
+std::vector<int32_t> g_FlagCalls;
+int32_t g_iFlag = 7;
+int32_t SwapFlag(int32_t iValue) {
+  g_FlagCalls.push_back(iValue);
+  const int32_t iPrevious = g_iFlag;
+  g_iFlag = iValue;
+  return iPrevious;
+}
+
+class CVI2QebItemTest : public vi2itemtest::ItemStage {
+ protected:
+  void SetUp() override {
+    xrmbundletest::StartClasses();
+    ItemStage::SetUp();
+    // The game's flag hook, which loads raise.
+    cVI2_2DSystem::DestroyInstance();
+    m_p2D = cVI2_2DSystem::GetInstance();
+    m_p2D->Initialise({}, {}, false, nullptr, &SwapFlag);
+    m_p2D->GetClock().Start();
+    g_FlagCalls.clear();
+    g_iFlag = 7;
+    m_pReports = std::make_unique<vuztest::ReportCapture>();
+    m_pScript = test_support::InstallProgramSceneScript(m_Rm.Get());
+    ASSERT_NE(m_pScript, nullptr);
+    ASSERT_TRUE(m_Rm.Get()->InitialiseCapture());
+    XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+    m_pScope = std::make_unique<xrmtest::GrmTestScope>();
+    m_pScope->pGrm->SetMaxInstances(kRDT_Mesh, 6);
+    m_pScope->Start();
+    m_pScope->pGrm->SetSceneScript(m_pScript);
+    m_pMesh = vi2qebtest::MakeClipMesh();
+    ASSERT_EQ(m_pScope->pGrm->RegisterDescriptor(m_pMesh), 0);
+    cRM_Resource* pScene = m_pResources->CreateResource(cRM_System::kTypeScene, 1);
+    ASSERT_NE(pScene, nullptr);
+    pScene->SetFileName("ui_qeb\\Mesh.Zarn.xDesc");
+    m_pItem = Make<cVI2_2DQeb>(VI2UI_TYPE_QEB, 3);
+    ASSERT_NE(m_pItem, nullptr);
+    m_pItem->SetRect(10.0f, 20.0f, 256.0f, 256.0f);
+  }
+  void TearDown() override {
+    m_Scene.Clear();
+    m_pMesh = nullptr;
+    m_pScope.reset();
+    m_pReports.reset();
+    ItemStage::TearDown();
+  }
+  static uint32_t Scene() { return XID(cRM_System::kTypeScene, 1).ToU32(); }
+  // Ticks the UI clock for that long.
+  void Ticks(int iTicks) {
+    for (int i = 0; i < iTicks; ++i) {
+      m_dTime += 1.0 / 60.0;
+      m_p2D->GetClock().Advance(m_dTime);
+    }
+  }
+  // A data update as scene callbacks give one: the resource and a queue of
+// animations.
+  void GiveData(std::initializer_list<const char*> names, bool bLooping) {
+    m_pItem->SetDataResourceID(Scene());
+    m_pItem->ClearAnimationQueue();
+    for (const char* psz : names) m_pItem->AddAnimation(psz);
+    m_pItem->SetDataLooping(bLooping);
+    m_pItem->SetDataPending(true);
+  }
+  uint32_t IdOf(const char* pszName) const {
+    uint32_t uIndex = 0;
+    EXPECT_EQ(m_pItem->GetObject()->FindAnimation(pszName, &uIndex), 0);
+    return kAnimType | (uIndex + 1u);
+  }
+
+  SceneScript* m_pScript = nullptr;
+  std::unique_ptr<xrmtest::GrmTestScope> m_pScope;
+  QebPtr<XMeshDescriptor> m_pMesh;
+  cVI2_2DQeb* m_pItem = nullptr;
+  double m_dTime = 0.0;
+  std::unique_ptr<vuztest::ReportCapture> m_pReports;
+};
+
+TEST_F(CVI2QebItemTest, AQueueOfTwoPlaysTheFirstToItsEndThenHoldsTheSecondOnItsLastFrame) {
+  GiveData({"Jump", "Walk"}, false);
+  Draw(m_pItem);
+  ASSERT_NE(m_pItem->GetObject(), nullptr);
+  EXPECT_EQ(m_pItem->GetQueuedID(), IdOf("Jump"));
+  EXPECT_EQ(m_pItem->GetPlayingID(), IdOf("Jump"));
+  EXPECT_FALSE(m_pItem->HasAnimationFinished());
+  Ticks(18);  // 0.3 s
+  Draw(m_pItem);
+  EXPECT_NEAR(m_pItem->GetAnimationTime(), 0.3f, 1e-4f);
+  Ticks(18);  // past Jump's 0.5 s: the queue moves on
+  Draw(m_pItem);
+  EXPECT_EQ(m_pItem->GetQueueIndex(), 1u);
+  EXPECT_EQ(m_pItem->GetQueuedID(), IdOf("Walk"));
+  EXPECT_FALSE(m_pItem->HasAnimationFinished());
+  Draw(m_pItem);  // Walk starts at the next update
+  EXPECT_EQ(m_pItem->GetPlayingID(), IdOf("Walk"));
+  EXPECT_FLOAT_EQ(m_pItem->GetAnimationLength(), 1.5f);
+  for (int i = 0; i < 3; ++i) {
+    Ticks(60);
+    Draw(m_pItem);
+  }
+  EXPECT_FLOAT_EQ(m_pItem->GetAnimationTime(), 1.5f) << "held on its last frame";
+  EXPECT_TRUE(m_pItem->HasAnimationFinished());
+  EXPECT_EQ(m_pItem->GetQueueIndex(), 1u);
+}
+
+TEST_F(CVI2QebItemTest, WithDataLoopingTheQueuedAnimationRestartsAndNeverFinishes) {
+  GiveData({"Jump"}, true);
+  Draw(m_pItem);
+  float fLongest = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    Ticks(3);
+    Draw(m_pItem);
+    fLongest = std::max(fLongest, m_pItem->GetAnimationTime());
+    EXPECT_LT(m_pItem->GetAnimationTime(), 0.5f) << i;
+    EXPECT_FALSE(m_pItem->HasAnimationFinished()) << i;
+  }
+  EXPECT_GT(fLongest, 0.4f);
+}
+
+TEST_F(CVI2QebItemTest, TheDefaultAnimationNoneLeavesTheObjectStill) {
+  for (const char* pszDefault : {"None", "Walk"}) {
+    SCOPED_TRACE(pszDefault);
+    m_pItem->SetResID(0);
+    m_pItem->SetDefaultAnimation(pszDefault, false);
+    m_pItem->SetResID(Scene());
+    Draw(m_pItem);
+    ASSERT_NE(m_pItem->GetObject(), nullptr);
+    ASSERT_GE(m_pItem->GetAnimations().size(), 3u);
+    EXPECT_EQ(m_pItem->GetAnimations()[0].strName, "None");
+    Ticks(30);
+    Draw(m_pItem);
+    if (std::string(pszDefault) == "None") {
+      EXPECT_EQ(m_pItem->GetDefaultAnimationID(), kAnimType);
+      EXPECT_EQ(m_pItem->GetAnimationTime(), 0.0f);
+    } else {
+      EXPECT_EQ(m_pItem->GetDefaultAnimationID(), IdOf("Walk"));
+      EXPECT_NEAR(m_pItem->GetAnimationTime(), 0.5f, 1e-4f);
+    }
+    EXPECT_TRUE(m_pItem->HasAnimationFinished()) << "no queued animation";
+  }
+}
+
+TEST_F(CVI2QebItemTest, AnItemWithAParentAndANodeDrawsNothingAndItsObjectFollowsTheParentsNode) {
+  auto* pParent = Make<cVI2_2DQeb>(VI2UI_TYPE_QEB, 5);
+  pParent->SetRect(0.0f, 0.0f, 256.0f, 256.0f);
+  pParent->SetResID(Scene());
+  m_pItem->SetParent(XID(VI2UI_TYPE_QEB, 5).ToU32(), "Arm");
+  m_pItem->SetResID(Scene());
+  m_pItem->SetDefaultAnimation("Walk", true);
+  Draw(pParent);
+  ASSERT_NE(pParent->GetObject(), nullptr);
+  // Its first draw loads its object and hangs it under the node.
+  EXPECT_TRUE(Draw(m_pItem).empty());
+  ASSERT_NE(m_pItem->GetObject(), nullptr);
+  EXPECT_TRUE(m_pItem->IsAttached());
+  EXPECT_EQ(m_pItem->GetObject()->GetOwner(), pParent->GetObject());
+  EXPECT_EQ(m_pItem->GetCaptureNode(), nullptr);
+  Ticks(30);
+  EXPECT_TRUE(Draw(m_pItem).empty());
+  EXPECT_NEAR(m_pItem->GetAnimationTime(), 0.5f, 1e-4f) << "it still animates";
+  // "None" takes it off the node.
+  m_pItem->AttachToParent("None");
+  EXPECT_FALSE(m_pItem->IsAttached());
+  EXPECT_EQ(m_pItem->GetObject()->GetOwner(), nullptr);
+}
+
+TEST_F(CVI2QebItemTest, TheCaptureIsDrawnAsAQuadWidenedOnA4By3DisplayWhenTheItemIgnoresTheAspect) {
+  m_Rm.Primitives().GetCapture().SetSurfaceTexture(55);
+  m_pItem->SetResID(Scene());
+  m_pItem->SetCamera(1.0f, 2.0f, 300.0f, false);
+  const struct {
+    float fScreenW, fScreenH;
+    bool bIgnore;
+    float fW, fH;
+  } kCases[] = {{1280.0f, 720.0f, true, 256.0f, 256.0f},
+                {800.0f, 600.0f, false, 256.0f, 256.0f},
+                {800.0f, 600.0f, true, 10.0f + 1.7777778f * 1080.0f, 20.0f + 1080.0f}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.fScreenW << "x" << c.fScreenH << " " << c.bIgnore);
+    m_p2D->SetScreenSize(c.fScreenW, c.fScreenH);
+    m_pItem->SetIgnoreAspectRatio(c.bIgnore);
+    m_pItem->MarkDirty(cVI2_2DP::kDirtyAppearance);
+    const auto records = Draw(m_pItem);
+    ASSERT_EQ(records.size(), 1u);
+    const XPrimitive& quad = records[0];
+    EXPECT_EQ(quad.uKind, XPrimitive::kQuad);
+    EXPECT_EQ(quad.m_TexID[0], 55u);
+    EXPECT_FLOAT_EQ(quad.fWidth, c.fW);
+    EXPECT_FLOAT_EQ(quad.fHeight, c.fH);
+    EXPECT_FLOAT_EQ(quad.fX, -c.fW / 2.0f);
+    EXPECT_EQ(quad.uFlags, XPrimitive::kFlagMatrix | XPrimitive::kFlagPremultiplied |
+                               XPrimitive::kFlagPremultipliedMaxAlpha);
+  }
+  // The capture layer holds the object's record from the camera position.
+  const auto captured = m_Rm.Records(m_Rm.Primitives().GetCaptureLayer3D());
+  ASSERT_FALSE(captured.empty());
+  EXPECT_EQ(captured.back().uKind, XPrimitive::kCaptureObject);
+  EXPECT_EQ(captured.back().pObject, static_cast<IXUnknown*>(static_cast<IXResourceInstance*>(m_pItem->GetObject())));
+  EXPECT_EQ(captured.back().afKey[2], 300.0f);
+  // Composite mode 1 and 2 choose their blends.
+  m_pItem->SetCompositeMode(1);
+  EXPECT_TRUE(Draw(m_pItem)[0].uFlags & XPrimitive::kFlagPremultipliedOneOne);
+  m_pItem->SetCompositeMode(2);
+  const auto mode2 = Draw(m_pItem);
+  EXPECT_TRUE(mode2[0].uFlags & XPrimitive::kFlagPremultipliedOneZero);
+  EXPECT_EQ(mode2[0].fMaskTest, 0.5f);
+}
+
+TEST_F(CVI2QebItemTest, LoadsRaiseTheGameFlagAndRestoreItAndFailuresWarn) {
+  // A registered mesh needs no load: the flag stays down.
+  m_pItem->SetResID(Scene());
+  ASSERT_TRUE(m_pItem->GetQebObject());
+  EXPECT_TRUE(g_FlagCalls.empty());
+  // A mesh that is not registered is loaded from its file with the flag
+  // down, and the flag comes back whatever the load gave.
+  cRM_Resource* pMissing = m_pResources->CreateResource(cRM_System::kTypeScene, 2);
+  pMissing->SetFileName("ui_qeb/Missing.xDesc");
+  m_pItem->SetResID(XID(cRM_System::kTypeScene, 2).ToU32());
+  EXPECT_FALSE(m_pItem->GetQebObject());
+  EXPECT_EQ(g_FlagCalls, (std::vector<int32_t>{0, 7}));
+  EXPECT_EQ(g_iFlag, 7);
+  EXPECT_TRUE(m_pReports->Has("Problem Adding Resource --> ResourcePath[ui_qeb/] --> ResourceName[Missing]"));
+  m_pItem->SetResID(XID(cRM_System::kTypeScene, 9).ToU32());
+  EXPECT_FALSE(m_pItem->GetQebObject());
+  EXPECT_TRUE(m_pReports->Has("Problem Loading QEB Resource Type["));
+  EXPECT_TRUE(m_pReports->Has("Index[9]"));
+}
+
+TEST_F(CVI2QebItemTest, TheJsonBlockRoundTripsAndTheSceneMakesTheItem) {
+  m_pItem->SetDefaultAnimation("Walk", true);
+  m_pItem->SetCamera(1.5f, -2.0f, 40.0f, false);
+  m_pItem->SetParent(XID(VI2UI_TYPE_QEB, 5).ToU32(), "Arm");
+  m_pItem->SetCompositeMode(2);
+  m_pItem->AddAnimation("Jump");
+  Json::Value value;
+  ASSERT_TRUE(m_pItem->SaveJSON(value));
+  const Json::Value& block = value["qeb"];
+  EXPECT_EQ(block["m_DefaultAnimName"].asString(), "Walk");
+  EXPECT_EQ(block["m_ParentNodeName"].asString(), "Arm");
+  EXPECT_FALSE(block.isMember("m_DefaultAnimationID"));
+  auto* pLoaded = static_cast<cVI2_2DQeb*>(m_Scene.CreateItem(VI2UI_TYPE_QEB, XID(VI2UI_TYPE_QEB, 8).ToU32(), 0));
+  ASSERT_NE(pLoaded, nullptr);
+  ASSERT_TRUE(pLoaded->LoadJSON(value));
+  Json::Value again;
+  ASSERT_TRUE(pLoaded->SaveJSON(again));
+  EXPECT_EQ(again["qeb"], block);
+  std::unique_ptr<cVI2_2DQeb> pCopy(static_cast<cVI2_2DQeb*>(m_pItem->Clone()));
+  EXPECT_EQ(pCopy->GetAnimationQueue(), (std::vector<std::string>{"Jump"}));
+  EXPECT_EQ(pCopy->GetObject(), nullptr);
+  EXPECT_EQ(pCopy->GetDefaultAnimName(), m_pItem->GetDefaultAnimName());
+}
+
+}  // namespace
