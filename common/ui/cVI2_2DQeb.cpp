@@ -245,7 +245,11 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
     pInstance = static_cast<XResourceInstance*>(static_cast<IXResourceInstance*>(pPrepared));
   } else {
     XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
-    if (!pGrm) return nullptr;
+    if (!pGrm) {
+      VUZ_Warning("Problem Creating Resource --> ResourcePath[%s] --> ResourceName[%s]: no graphical resources",
+                  strPath.c_str(), strName.c_str());
+      return nullptr;
+    }
     XResourceInstance* pMade = nullptr;
     if (FAILED(pGrm->CreateInstance(strName.c_str(), pMade, XPrimitiveSystem::kCaptureLayer3DName, false))) {
       // Not registered yet: its file is loaded with the game flag down.

@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/TestClip.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -74,6 +77,30 @@ TEST(ZarnsFrontEndMovieTest, TheMovieScenePlaysTheClipAndLeavesWhenItHasEnded) {
       << log.substr(uStopped, 120);
   EXPECT_GE(uTaken, 19u);
   EXPECT_EQ(uUploaded, uTaken);
+}
+
+TEST(ZarnsFrontEndMovieTest, TheMovieIsDrawnInItsItemWithItsSubtitleInAWindow) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("frontend_movie_window", ScratchData::Copy::kHardLinks);
+  zarnstest::WriteTestClip(data, 20);
+  data.Write("Scripts/GameOptions.txt", OptionsWithoutAutoExec(data));
+  data.Write("UIData/system/system.flw", kMovieFlow);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600\n");
+  const std::filesystem::path shots = data.Root() / "user" / "zarns" / "Screenshots";
+  bool bSent = false;
+  const RunResult run =
+      zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "340,360", "Frame000360.png", bSent);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  const std::string& log = run.strOutput;
+  EXPECT_NE(log.find("movie 'uidata:/video/TestPattern' opened 64x48"), std::string::npos) << log;
+  EXPECT_NE(log.find("Subtitle 2 [SUB_TESTPATTERN_TONE]"), std::string::npos) << log;
+  // Still playing when pictured.
+  EXPECT_EQ(log.find("movie 'uidata:/video/TestPattern' stopped: "), std::string::npos) << log;
+  // Codec rounding and the subtitle's text: a channel may be off by 8.
+  goldentest::ExpectGoldenPicture(shots / "Frame000340.png", "FrontEndMovieFrame000340.png", "in_a_window", 8, 0.005);
+  goldentest::ExpectGoldenPicture(shots / "Frame000360.png", "FrontEndMovieFrame000360.png", "in_a_window", 8, 0.005);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "sys/gl/SysGlEgl.h"
 #include "sys/movie/SysMovieDecoder.h"
-#include "sys/movie/SysMovieEncoder.h"
+#include "bench/support/BenchMovieClip.h"
 #include "tests/support/EglTestContext.h"
 
 namespace {
@@ -46,23 +46,7 @@ struct Fixture {
     if (!pEgl) return;
     uDisplay = XDisplayManager::GetInstance()->Create(new XGLDisplay, "Game", pEgl.get(), pEgl.get());
     strClip = (std::filesystem::temp_directory_path() / "zarns-movie-bench.wmv").string();
-    SysMovieEncoder::Settings s;
-    s.m_iWidth = kWidth;
-    s.m_iHeight = kHeight;
-    s.m_iRate = 30;
-    s.m_iFrames = 60;
-    s.m_iBitRate = 4000000;
-    SysMovieEncoder::Write(
-        strClip, s,
-        [](int32_t iFrame, uint8_t* p) {
-          for (int32_t i = 0; i < kWidth * kHeight; ++i) {
-            p[i * 4 + 0] = static_cast<uint8_t>(i + iFrame * 3);
-            p[i * 4 + 1] = static_cast<uint8_t>((i / kWidth) * 255 / kHeight);
-            p[i * 4 + 2] = static_cast<uint8_t>(iFrame * 4);
-            p[i * 4 + 3] = 255;
-          }
-        },
-        &strWhy);
+    bench_support::WriteBenchMovieClip(strClip, 60, &strWhy);
     pMap.Attach(XSNewContainer<XTextureMap>());
     pImage.Attach(XSNewContainer<XImage>());
     pImage->m_Width = kWidth;
