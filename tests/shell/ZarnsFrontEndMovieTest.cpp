@@ -31,18 +31,11 @@ const char* const kMovieFlow = R"({"system": {"version": 1.0, "loopMax": 3}, "li
        "m_MenuFilename": "PQX_Movie.scn", "m_MusicName": "None", "m_GlobalCallbackID": 721289321},
  "2": {"m_id": 655425544, "m_Name": "Front End", "m_MenuFilename": "FrontEnd.scn", "m_MusicName": "None"}}})";
 
-// The options without the automatic match, so the front end stays up.
-std::string OptionsWithoutAutoExec(const ScratchData& data) {
-  std::string strOptions = data.Read("Scripts/GameOptions.txt");
-  const size_t uAt = strOptions.find("AutoExec = true;");
-  if (uAt != std::string::npos) strOptions.replace(uAt, 16, "AutoExec = false;");
-  return strOptions;
-}
 
 TEST(ZarnsFrontEndMovieTest, TheMovieScenePlaysTheClipAndLeavesWhenItHasEnded) {
   ScratchData data("frontend_movie_headless", ScratchData::Copy::kHardLinks);
   zarnstest::WriteTestClip(data, 2);
-  data.Write("Scripts/GameOptions.txt", OptionsWithoutAutoExec(data));
+  data.Write("Scripts/GameOptions.txt", zarnstest::OptionsWithoutAutoExec(data));
   data.Write("UIData/system/system.flw", kMovieFlow);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:300\n");
   const RunResult run = data.RunUntil({}, {"LP_NUM_THREADS=2"}, 300.0, [](const std::string& strOutput) {
@@ -84,7 +77,7 @@ TEST(ZarnsFrontEndMovieTest, TheMovieIsDrawnInItsItemWithItsSubtitleInAWindow) {
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("frontend_movie_window", ScratchData::Copy::kHardLinks);
   zarnstest::WriteTestClip(data, 20);
-  data.Write("Scripts/GameOptions.txt", OptionsWithoutAutoExec(data));
+  data.Write("Scripts/GameOptions.txt", zarnstest::OptionsWithoutAutoExec(data));
   data.Write("UIData/system/system.flw", kMovieFlow);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600\n");
   const std::filesystem::path shots = data.Root() / "user" / "zarns" / "Screenshots";

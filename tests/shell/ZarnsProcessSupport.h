@@ -389,6 +389,15 @@ inline bool AddGameOptions(const ScratchData& data, const std::string& strLines)
   return InsertAfter(data.Data() / "Scripts" / "GameOptions.txt", "AutoLoadLevel = \"FirstWorld\";", "\n    " + strLines);
 }
 
+// The data's game options without the automatic match, so that the front
+// end stays up.
+inline std::string OptionsWithoutAutoExec(const ScratchData& data) {
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  const size_t uAt = strOptions.find("AutoExec = true;");
+  if (uAt != std::string::npos) strOptions.replace(uAt, 16, "AutoExec = false;");
+  return strOptions;
+}
+
 // Runs the program in an 800 x 600 window (the size of the golden
 // pictures; a first start's window would take the X server's screen) on
 // the X display given, taking pictures of the frames listed
