@@ -15,6 +15,8 @@
 #include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "tests/common/ui/VI2ItemTestSupport.h"
 #include "tests/common/ui/VI2QebTestMesh.h"
@@ -219,6 +221,15 @@ TEST_F(CVI2QebItemTest, TheCaptureIsDrawnAsAQuadWidenedOnA4By3DisplayWhenTheItem
     EXPECT_EQ(quad.uFlags, XPrimitive::kFlagMatrix | XPrimitive::kFlagPremultiplied |
                                XPrimitive::kFlagPremultipliedMaxAlpha);
   }
+  // The object is made in the 3-D capture's layer, whose draw shows it.
+  SceneLayer* pLayer3D = m_pScript->FindLayer(XPrimitiveSystem::kCaptureLayer3DName);
+  ASSERT_NE(pLayer3D, nullptr);
+  bool bInLayer = false;
+  const XGroup* pLayerGroup = pLayer3D->GetGroup();
+  for (uint32_t i = 0; pLayerGroup->m_Children && i < pLayerGroup->m_Children->GetElementCount(); ++i)
+    bInLayer |= XContainerFromUnknown(static_cast<QebInterfaceArray*>(pLayerGroup->m_Children)->GetItems()[i]) ==
+                m_pItem->GetObject()->GetRootGroup();
+  EXPECT_TRUE(bInLayer);
   // The capture layer holds the object's record from the camera position.
   const auto captured = m_Rm.Records(m_Rm.Primitives().GetCaptureLayer3D());
   ASSERT_FALSE(captured.empty());
@@ -234,7 +245,7 @@ TEST_F(CVI2QebItemTest, TheCaptureIsDrawnAsAQuadWidenedOnA4By3DisplayWhenTheItem
   EXPECT_EQ(mode2[0].fMaskTest, 0.5f);
 }
 
-TEST_F(CVI2QebItemTest, LoadsRaiseTheGameFlagAndRestoreItAndFailuresWarn) {
+TEST_F(CVI2QebItemTest, ALoadGivesTheGameFlagHookFalseAndRestoresItAndFailuresWarn) {
   // A registered mesh needs no load: the flag stays down.
   m_pItem->SetResID(Scene());
   ASSERT_TRUE(m_pItem->GetQebObject());
