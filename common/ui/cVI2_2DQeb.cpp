@@ -139,6 +139,7 @@ void cVI2_2DQeb::Reset() {
   m_DataParentNodeName.Empty();
   m_bAttached = false;
   m_LoadedID = 0;
+  m_ReportedResID = 0;
   m_DataResID = 0;
   m_bDataPending = false;
   m_AnimationQueue.clear();
@@ -225,10 +226,13 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
   if (m_pObject && m_LoadedID == m_ResID) return m_pObject;
   const XID id = XID::FromU32(m_ResID);
   if (!BothHalves(m_ResID)) return nullptr;
+  // Tried again at each draw, reported once for each resource.
+  const bool bReport = m_ReportedResID != m_ResID;
+  m_ReportedResID = m_ResID;
   cRM_System* pResources = cRM_System::GetInstance();
   cRM_Resource* pResource = pResources ? pResources->GetResource(id) : nullptr;
   if (!pResource) {
-    VUZ_Warning("Problem Loading QEB Resource Type[%s] Index[%d]", id.GetTypeName(),
+    if (bReport) VUZ_Warning("Problem Loading QEB Resource Type[%s] Index[%d]", id.GetTypeName(),
                 static_cast<int>(id.GetIndex()));
     return nullptr;
   }
@@ -246,8 +250,9 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
   } else {
     XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
     if (!pGrm) {
-      VUZ_Warning("Problem Creating Resource --> ResourcePath[%s] --> ResourceName[%s]: no graphical resources",
-                  strPath.c_str(), strName.c_str());
+      if (bReport)
+        VUZ_Warning("Problem Creating Resource --> ResourcePath[%s] --> ResourceName[%s]: no graphical resources",
+                    strPath.c_str(), strName.c_str());
       return nullptr;
     }
     XResourceInstance* pMade = nullptr;
@@ -255,13 +260,13 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
       // Not registered yet: its file is loaded with the game flag down.
       FlagHookDown held;
       if (FAILED(pGrm->LoadResource(strPath.c_str(), strName.c_str()))) {
-        VUZ_Warning("Problem Adding Resource --> ResourcePath[%s] --> ResourceName[%s]", strPath.c_str(),
+        if (bReport) VUZ_Warning("Problem Adding Resource --> ResourcePath[%s] --> ResourceName[%s]", strPath.c_str(),
                     strName.c_str());
         return nullptr;
       }
       pMade = nullptr;
       if (FAILED(pGrm->CreateInstance(strName.c_str(), pMade, XPrimitiveSystem::kCaptureLayer3DName, false))) {
-        VUZ_Warning("Problem Creating Resource --> ResourcePath[%s] --> ResourceName[%s]", strPath.c_str(),
+        if (bReport) VUZ_Warning("Problem Creating Resource --> ResourcePath[%s] --> ResourceName[%s]", strPath.c_str(),
                     strName.c_str());
         return nullptr;
       }
@@ -271,8 +276,9 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
   if (!pInstance || pInstance->GetResourceType() != XMeshInstance::GetStaticResourceType()) {
     if (pInstance)
       QEB_ASSERT(0 && "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
-    VUZ_Warning("Problem Creating Mesh from Resource --> ResourcePath[%s] --> ResourceName[%s]", strPath.c_str(),
-                strName.c_str());
+    if (bReport)
+      VUZ_Warning("Problem Creating Mesh from Resource --> ResourcePath[%s] --> ResourceName[%s]", strPath.c_str(),
+                  strName.c_str());
     return nullptr;
   }
   ReleaseObject();
@@ -294,6 +300,7 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
   if (m_pObject->GetColourSet()) m_pObject->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
   m_pObject->SetUpdatable(false);
   m_LoadedID = m_ResID;
+  m_ReportedResID = 0;
   UpdateAnimation();
   return m_pObject;
 }

@@ -140,6 +140,7 @@ class cVI2_2DQeb : public cVI2_2DP {
   uint32_t m_ParentQEBID = 0;
   cVUZ_String m_ParentNodeName;
   uint32_t m_LoadedID = 0;
+  uint32_t m_ReportedResID = 0;  // the resource whose failed load was reported
   uint32_t m_DataResID = 0;
   std::vector<std::string> m_AnimationQueue;
   uint32_t m_QueueIndex = 0;

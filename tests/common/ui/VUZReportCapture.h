@@ -23,6 +23,11 @@ class ReportCapture {
       if (str.find(pszPart) != std::string::npos) return true;
     return false;
   }
+  size_t Count(const char* pszPart) const {
+    size_t n = 0;
+    for (const std::string& str : Lines()) n += str.find(pszPart) != std::string::npos ? 1u : 0u;
+    return n;
+  }
   std::string Last() const { return Lines().empty() ? std::string() : Lines().back(); }
 
  private:

@@ -259,6 +259,9 @@ TEST_F(CVI2QebItemTest, ALoadGivesTheGameFlagHookFalseAndRestoresItAndFailuresWa
   EXPECT_EQ(g_FlagCalls, (std::vector<int32_t>{0, 7}));
   EXPECT_EQ(g_iFlag, 7);
   EXPECT_TRUE(m_pReports->Has("Problem Adding Resource --> ResourcePath[ui_qeb/] --> ResourceName[Missing]"));
+  // Tried again at the next draw, but reported once.
+  EXPECT_FALSE(m_pItem->GetQebObject());
+  EXPECT_EQ(m_pReports->Count("ResourceName[Missing]"), 1u);
   m_pItem->SetResID(XID(cRM_System::kTypeScene, 9).ToU32());
   EXPECT_FALSE(m_pItem->GetQebObject());
   EXPECT_TRUE(m_pReports->Has("Problem Loading QEB Resource Type["));
