@@ -67,7 +67,6 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "game/tasktree/TickSums.h"
-#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/WalkingVehiclePart.h"
@@ -655,7 +654,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   AIMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
-  Log(20, "GameApp", "%s", BaseVehicle::kLeastFormLine);
   Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)

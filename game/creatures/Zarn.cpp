@@ -1786,8 +1786,23 @@ bool Zarn::ApplyExplosion(const ExplosionDesc& desc) {
 bool Zarn::ApplyFireExplosion(const ExplosionDesc& desc) {
   if (!IsInPlay(false, false) || IsDying() || IsDrowning() || IsInVehicle() || getTaskType() == TaskType_ZarnKamikazing)
     return false;
-  if (desc.m_SimulationID == ExplosionDesc::kInvalidSimID && !IsInSimulation()) m_ZarnLd.m_SpeechEvents |= 0x0010;
+  // A main-game fire marks the creature burnt first: its poser's burn tint
+  // runs, and it says so.
+  if (desc.m_SimulationID == ExplosionDesc::kInvalidSimID && !IsInSimulation()) {
+    if (m_pPoser) m_pPoser->StartTint(ZarnPoser::kBurnTint);
+    m_ZarnLd.m_SpeechEvents |= 0x0010;
+  }
   return ApplyExplosion(desc);
+}
+
+bool Zarn::IsBurnt() const {
+  const ZarnPoser* pPoser = m_pPoser.Get();
+  return pPoser != nullptr && pPoser->GetFlag(ZarnPoser::kFlag_BurnTint);
+}
+
+int32_t Zarn::GetEffectValue() const {
+  const ZarnPoser* pPoser = m_pPoser.Get();
+  return pPoser != nullptr ? static_cast<int32_t>(pPoser->GetAction()) : -1;
 }
 
 void Zarn::LeaveRope() {

@@ -430,6 +430,11 @@ class Zarn : public PhysicsEntity {
   void ClearRetreating() { m_ZarnLd.m_ZarnFlags = static_cast<uint8_t>(m_ZarnLd.m_ZarnFlags & ~kZarn_Retreating); }
   bool IsSurrendered() const { return (m_ZarnLd.m_ZarnFlags & kZarn_Surrendered) != 0; }
   bool IsPoisoned() const { return m_ZarnLd.m_Poison > 0; }
+  // The look of what the creature went through: burnt while its poser's
+  // burn tint runs, and its body action (18 while electrocuted); not burnt
+  // and -1 without a poser (simulation copies).
+  bool IsBurnt() const;
+  int32_t GetEffectValue() const;
   int32_t GetCurrentEquip() const { return m_ZarnLd.m_CurrentEquip; }
   // The equipment the gadget manager has taken on for this creature.
   void SetCurrentEquip(int32_t iEquip) { m_ZarnLd.m_CurrentEquip = iEquip; }

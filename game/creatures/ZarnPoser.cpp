@@ -532,7 +532,7 @@ void ZarnPoser::PlayCraftingAnimation() {
 }
 
 void ZarnPoser::StartTint(int32_t iKind) {
-  if (iKind != 7) return;
+  if (iKind != kBurnTint) return;
   SetFlag(kFlag_BurnTint, true);
   m_Ld.m_Tint.m_iClip = m_aiTint[3];
   m_Ld.m_Tint.m_fTime = 0.0f;

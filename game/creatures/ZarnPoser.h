@@ -229,6 +229,8 @@ class ZarnPoser : public ZarnPoserCore {
   // A finished craft: the creature that shows it recovers (action 12, its
   // gadget put away); nothing in a simulation.
   void SetCraftingPose();
+  // Kind kBurnTint starts the burn tint; other kinds do nothing.
+  static constexpr int32_t kBurnTint = 7;
   void StartTint(int32_t iKind);
   void SetFlag(uint32_t uBit, bool bOn);
   bool GetFlag(uint32_t uBit) const;

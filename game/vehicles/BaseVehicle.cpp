@@ -368,8 +368,7 @@ void BaseVehicle::SetTeamColour(int32_t iColourIndex) {
 void BaseVehicle::UpdateTintAnim(float) {
   Zarn* pZarn = HasOccupantZarn() ? GetOccupant() : nullptr;
   if (pZarn == nullptr) return;
-  // (Creatures carry no burnt or electrocuted state yet.)
-  const int32_t iTint = TintIndex(pZarn->IsPoisoned(), false, 0);
+  const int32_t iTint = TintIndex(pZarn->IsPoisoned(), pZarn->IsBurnt(), pZarn->GetEffectValue());
   const int32_t iAnim = FindAnim(kTintNames[iTint]);
   if (iAnim < 0) return;
   const bool bKeep = iTint == 3 || iTint == 4;
@@ -800,6 +799,32 @@ void BaseVehicle::SetMeshYaw(float fYaw) {
   m_VLd.m_MeshYawTarget = m_VLd.m_MeshYaw = fYaw;
 }
 
+void BaseVehicle::SetTiltAngle(float fAngle) {
+  MarkLogicalDataWritten();
+  m_VLd.m_MeshYawTarget = fAngle;
+}
+
+void BaseVehicle::RotateMeshTowardsYaw() {
+  Data& d = m_VLd;
+  const float fDiff = d.m_MeshYawTarget - d.m_MeshYaw;
+  // A ground vehicle eases into a turn one way (towards its back when it
+  // faces right, else towards its front), the step growing by the
+  // acceleration each tick up to the full step; the other way, and every
+  // other vehicle, turns at the full step. Without an acceleration the
+  // step is full at once.
+  uint8_t uTurning = 1;
+  float fStep = m_RotateStep;
+  if (VehicleEnum::IsGroundVehicle(d.m_VehicleID)) {
+    uTurning = (d.m_Facing == kFacing_Right ? fDiff < 0.0f : fDiff >= 0.0f) ? 1 : 0;
+    if (uTurning != d.m_TurningFlag) d.m_TurnStep = 0.0f;
+    if (uTurning != 0 && m_RotateAcc > 0.0f)
+      fStep = std::clamp(d.m_TurnStep + m_RotateAcc * m_RotateStep, 0.0f, m_RotateStep);
+  }
+  d.m_TurningFlag = uTurning;
+  d.m_TurnStep = fStep;
+  d.m_MeshYaw = fStep < std::fabs(fDiff) ? d.m_MeshYaw + std::copysign(fStep, fDiff) : d.m_MeshYawTarget;
+}
+
 bool BaseVehicle::IsFiring() { return m_VLd.m_GadgetParams.m_StateFlags.Get(6) && GetFlag(kFlag_TurnActive); }
 
 bool BaseVehicle::AreAllPartsInSea() {
@@ -967,6 +992,9 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
   const CollisionVec2 after = GetPosition();
   m_VLd.m_GraphicalVelocity[0] = (after.x - before.x) * TaskMan::kLogicStep;
   m_VLd.m_GraphicalVelocity[1] = (after.y - before.y) * TaskMan::kLogicStep;
+  // The mesh turns towards its target in simulations too: the weapon aims
+  // from its current yaw.
+  RotateMeshTowardsYaw();
   if (!IsInSimulation()) PlaceMeshes();
   if (!HasOccupantZarn()) {
     const ZarnMan* pZarns = ZarnMan::GetInstance();

@@ -7,13 +7,14 @@
 // is parked out of play while unused and is brought into play with
 // SetUpVehicle. A destroyed vehicle stays in play as a wreck (mesh 4). The
 // whole logical state lives in one block in front of the destructible
-// block. Its meshes are a least form: each damage level whose "Mesh" names
-// a resource gets a mesh of its own (the current one shown, placed at the
-// vehicle), and the main animation is played on the current mesh's
-// channels, which keep its state in the mesh's logical block; there are no
-// other animation channels and no particle effects. Its sounds fire as events of the sound manager at the vehicle
-// (getting in and out, gun loops, proximity, destruction), and its
-// explosion throws its giblets and the land's.
+// block. Each damage level whose "Mesh" names a resource gets a mesh of its
+// own (the current one shown, placed at the vehicle and turned towards its
+// yaw target step by step); eleven animation channels, thirteen effect
+// slots and each level's particle list keep their state in the block, and
+// the graphical update poses the channels onto the meshes. Its sounds start
+// at the vehicle when they are not already playing (getting in and out,
+// aim, gun loops, proximity, destruction), and its explosion throws its
+// giblets and the land's.
 #pragma once
 
 #include <cstddef>
@@ -54,9 +55,6 @@ class BaseVehicle : public DestructibleEntity {
   static constexpr int32_t kMeshCount = 5;
   static constexpr int32_t kDestroyedMesh = 4;
   static constexpr int32_t kPartsCountdown = 15;
-  static constexpr const char* kLeastFormLine =
-      "BaseVehicle: least form, creatures carry no burnt or electrocuted state yet, so an occupant's tint shows "
-      "poison only; meshes turn at once, without the accelerating step";
   static constexpr int32_t kMaxMeshParticles = 10;
   // A "Mesh" name and a particle record's texts hold at most 63 characters.
   static constexpr size_t kMaxNameLength = 63;
@@ -281,9 +279,15 @@ class BaseVehicle : public DestructibleEntity {
   }
   virtual void SetMeshYaw(float fYaw);
   // The hull's tilt in the plane of the land (radians): the angle the parts'
-  // offsets are turned by. Setting it turns the mesh at once.
+  // offsets are turned by, and the target the mesh turns to tick by tick
+  // (SetMeshYaw turns it there at once).
   float GetTiltAngle() const { return m_VLd.m_MeshYawTarget; }
-  void SetTiltAngle(float fAngle) { m_VLd.m_MeshYawTarget = m_VLd.m_MeshYaw = fAngle; }
+  void SetTiltAngle(float fAngle);
+  // The mesh's current yaw, which the weapon aims from.
+  float GetMeshYaw() const { return m_VLd.m_MeshYaw; }
+  // One tick of the mesh's turn towards the target: a ground vehicle's step
+  // accelerates while it turns one way, others take the full step.
+  virtual void RotateMeshTowardsYaw();
   virtual bool IsResting() { return GetFlag(kFlag_Settled); }
   virtual bool IsSettled() { return GetFlag(kFlag_Settled); }
   virtual bool IsMovingFlag() { return GetFlag(kFlag_Moving); }

@@ -123,15 +123,23 @@ void BaseVehicle::StartRecordEffect(const ParticleRecord& r, EffectSlotState& sl
   const int32_t iHandle =
       pEffects->CreateParticleEffect(r.m_Particle.c_str(), BaseVehicleEffectsLocal::kEffectLayer, kWhite);
   if (iHandle < 0 || iHandle >= EffectsMan::kMaxEffects) return;
-  // It starts at the vehicle; an attached one hangs from its locator on the
-  // mesh and moves with it.
+  // It starts at the vehicle and, with a locator, at the locator on the
+  // mesh; an attached one hangs there and moves with the mesh.
   const CollisionVec2 at = GetPosition();
   const float afAt[2] = {at.x, at.y};
   pEffects->StartParticleEffectAt(iHandle, afAt, true);
-  if (r.m_Attached && !r.m_Locator.empty() && pMesh != nullptr)
+  if (!r.m_Locator.empty() && pMesh != nullptr)
     pEffects->AttachToMesh(iHandle, pMesh, r.m_Locator.c_str(),
                            bAdjustRotation ? AdjustEffectRotation(r.m_Rotation) : r.m_Rotation, IsEffectMirrored(),
                            r.m_AttachUsingTransform);
+  if (!r.m_Attached) {
+    // One not marked attached is let go to run by itself: it stays where it
+    // started while the vehicle moves on and its handle returns to the
+    // manager once it has died away. The slot still counts it, but its
+    // stops only forget it (StopRecordEffects).
+    pEffects->DetachFromMesh(iHandle);
+    pEffects->DiscardParticleEffect(iHandle);
+  }
   for (int32_t& h : slot.m_Handles)
     if (h == iHandle || h == -1) {
       if (h == -1) ++slot.m_Live;
@@ -141,7 +149,9 @@ void BaseVehicle::StartRecordEffect(const ParticleRecord& r, EffectSlotState& sl
 }
 
 void BaseVehicle::StopRecordEffects(const ParticleRecord& r, EffectSlotState& slot) {
-  EffectsMan* pEffects = IsInSimulation() ? nullptr : EffectsMan::GetInstance();
+  // An effect let go to run by itself is the manager's already: it is only
+  // forgotten, never stopped, whatever the vehicle does.
+  EffectsMan* pEffects = IsInSimulation() || !r.m_Attached ? nullptr : EffectsMan::GetInstance();
   for (int32_t& h : slot.m_Handles) {
     if (h == -1) continue;
     if (pEffects != nullptr) {

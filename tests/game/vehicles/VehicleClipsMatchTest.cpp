@@ -13,6 +13,8 @@
 #include "game/creatures/Zarn.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/effects/BaseParticleEffect.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/EquipEnum.h"
@@ -318,6 +320,71 @@ TEST_F(VehicleClipsMatchTest, ASlotTakesAtMostTenEffectsAndStoppingKeepsTheWaiti
   EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Jump).m_Waiting, 0) << "sinking";
 }
 
+// An effect whose record is not marked attached is let go to run by
+// itself: it is detached from the mesh and handed back to the manager (its
+// handle returns once it has died away), and none of the vehicle's stops,
+// nor its leaving play, stops it; an attached one is stopped.
+TEST_F(VehicleClipsMatchTest, AnEffectNotMarkedAttachedRunsByItselfThroughTheVehiclesStopsAndDeath) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank);
+  ASSERT_TRUE(named.IsNamed());
+  auto* pKind = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  ASSERT_NE(pKind, nullptr);
+  QebScript::Datum* pLand = pKind->Find("Particles.Land");
+  ASSERT_NE(pLand, nullptr);
+  ASSERT_NE(QebScript::InsertBool(pLand, "Attached", false), nullptr);
+  vehicletest::TestClips clips({{"Empty", 1.0f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_FALSE(pTank->GetEffectRecord(BaseVehicle::kEffect_Land).m_Attached);
+  ASSERT_TRUE(pTank->GetEffectRecord(BaseVehicle::kEffect_Jump).m_Attached);
+  ASSERT_FALSE(pTank->GetEffectRecord(BaseVehicle::kEffect_Jump).m_Particle.empty());
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  ASSERT_NE(pEffects, nullptr);
+  pTank->TriggerEffect(BaseVehicle::kEffect_Land);
+  pTank->TriggerEffect(BaseVehicle::kEffect_Jump);
+  pTank->UpdateEffects(0.0f);
+  const int32_t hLand = pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Handles[0];
+  const int32_t hJump = pTank->GetEffectSlot(BaseVehicle::kEffect_Jump).m_Handles[0];
+  ASSERT_GE(hLand, 0);
+  ASSERT_GE(hJump, 0);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Live, 1) << "still counted by its slot";
+  const auto discarded = [&](int32_t h) {
+    const EffectsMan::LogicalBlock& b = pEffects->GetLogicalBlock();
+    for (int32_t i = 0; i < b.m_DiscardCount; ++i)
+      if (b.m_DiscardHandles[i] == h) return true;
+    return false;
+  };
+  EXPECT_TRUE(discarded(hLand));
+  EXPECT_FALSE(discarded(hJump));
+  const BaseParticleEffect* pLandFx = pEffects->GetEffect(hLand);
+  ASSERT_NE(pLandFx, nullptr);
+  EXPECT_NE(pLandFx->GetRequests() & BaseParticleEffect::kEffectRequest_Detach, 0u);
+  const auto initialised = [&](int32_t h) {
+    const BaseParticleEffect* p = pEffects->GetEffect(h);
+    return p != nullptr && p->IsFlagSet(BaseParticleEffect::kFlag_Initialised);
+  };
+  // The vehicle's stop forgets the let-go effect and queues nothing for it.
+  const size_t uQueued = pEffects->GetQueuedCount();
+  pTank->StopEffect(BaseVehicle::kEffect_Land);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Live, 0);
+  EXPECT_EQ(pEffects->GetQueuedCount(), uQueued);
+  EXPECT_TRUE(initialised(hLand));
+  // Another one, then every effect stops, as at the vehicle's death or its
+  // leaving play: the attached effect is stopped, the let-go ones run on.
+  pTank->TriggerEffect(BaseVehicle::kEffect_Land);
+  pTank->UpdateEffects(0.0f);
+  const int32_t hLand2 = pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Handles[0];
+  ASSERT_GE(hLand2, 0);
+  EXPECT_NE(hLand2, hLand) << "the first one's handle is still the manager's";
+  const size_t uBefore = pEffects->GetQueuedCount();
+  pTank->StopAllEffects();
+  EXPECT_EQ(pEffects->GetQueuedCount(), uBefore + 1) << "the attached effect's stop alone";
+  EXPECT_TRUE(discarded(hJump)) << "stopped and handed back (its record keeps it on stop)";
+  EXPECT_TRUE(initialised(hLand));
+  EXPECT_TRUE(initialised(hLand2));
+  pLand->RemoveChild("Attached");
+}
+
 // The dubstep gun in a creature's hands sets a vehicle in play dancing:
 // "Dubstep" loops on its own channel while the gun fires and stops with it.
 TEST_F(VehicleClipsMatchTest, AVehicleInPlayDancesWhileTheDubstepGunFiresAndStopsWithIt) {
@@ -552,6 +619,131 @@ TEST_F(VehicleClipsMatchTest, TheOccupantsTeamColourAndTintPlayOnTheirChannelsAn
   ASSERT_TRUE(TickUntil([&] { return !pTank->HasOccupantZarn(); }, 120));
   Tick(2);
   EXPECT_EQ(pTank->GetChannel(BaseVehicle::kChannel_TeamColour).m_Weight, 0.0f);
+}
+
+// The occupant's burn (its poser's burn tint, which a main-game fire starts)
+// and its electrocution (body action 18) tint the vehicle: a burn keeps the
+// tint's time running, the others start it at 1.0.
+TEST_F(VehicleClipsMatchTest, TheOccupantsBurnAndElectrocutionTintTheVehicle) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank, {{"EmptyAnim", "Empty"}});
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Empty", 1.0f}, {"TintPoisoned", 4.0f}, {"TintElectrocuted", 4.0f},
+                                {"TintElectrocutedToPoisoned", 4.0f}, {"TintBurnt", 4.0f},
+                                {"TintBurntToPoisoned", 4.0f}, {"TintNone", 4.0f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  // A fire on the creature outside the vehicle marks it burnt; a fire of an
+  // AI simulation does not.
+  Zarn* pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_NE(pZarn, nullptr);
+  ASSERT_NE(pZarn->GetPoser(), nullptr);
+  EXPECT_FALSE(pZarn->IsBurnt());
+  ExplosionDesc simFire;
+  simFire.m_SimulationID = 3;
+  pZarn->ApplyFireExplosion(simFire);
+  EXPECT_FALSE(pZarn->IsBurnt()) << "a simulation's fire";
+  ExplosionDesc fire;
+  fire.m_SimulationID = ExplosionDesc::kInvalidSimID;
+  pZarn->ApplyFireExplosion(fire);
+  EXPECT_TRUE(pZarn->IsBurnt());
+  // The creature mesh's burn clip runs out; then in.
+  ASSERT_TRUE(TickUntil([&] { return !pZarn->IsBurnt(); }, 600));
+  ASSERT_EQ(GetIn(pTank), pZarn);
+  Tick(2);
+  const auto tint = [&] { return pTank->GetChannel(BaseVehicle::kChannel_Tint); };
+  EXPECT_EQ(tint().m_Anim, pTank->GetAnimID("TintNone"));
+  struct Case {
+    bool bPoisoned, bBurnt, bElectrocuted;
+    const char* pszTint;
+    bool bKeepsTime;
+  };
+  const Case kCases[] = {
+      {false, false, true, "TintElectrocuted", false},
+      {false, true, false, "TintBurnt", true},
+      {true, true, false, "TintBurntToPoisoned", true},
+      {true, false, true, "TintElectrocutedToPoisoned", false},
+      {true, false, false, "TintPoisoned", false},
+  };
+  ZarnPoser* pPoser = pZarn->GetPoser();
+  for (const Case& c : kCases) {
+    if (c.bPoisoned) pZarn->SetPoisoned(5);
+    if (c.bBurnt) pPoser->StartTint(ZarnPoser::kBurnTint);
+    pPoser->SetFlag(ZarnPoser::kFlag_BurnTint, c.bBurnt);
+    pPoser->SetAction(c.bElectrocuted ? ZarnPoser::kElectrocuted : ZarnPoser::kIdle);
+    pTank->UpdateTintAnim(0.0f);
+    EXPECT_EQ(tint().m_Anim, pTank->GetAnimID(c.pszTint)) << c.pszTint;
+    // A tint that starts at 1.0 goes back there on every update; a burn's
+    // time runs on from where its clip began.
+    const float fBefore = tint().m_Time;
+    pTank->AdvanceAnimChannels(0.5f);
+    pTank->UpdateTintAnim(0.0f);
+    EXPECT_FLOAT_EQ(tint().m_Time, c.bKeepsTime ? fBefore + 0.5f : 1.0f) << c.pszTint;
+  }
+}
+
+// The mesh's turn towards its target, tick by tick: a ground vehicle's step
+// grows from nothing to the full step while it turns towards its back when
+// facing right (towards its front when facing left) and is full the other
+// way; any other vehicle always takes the full step. Either way the turn
+// ends exactly on the target.
+void CheckMeshTurns(BaseVehicle* pVehicle, bool bGround) {
+  struct Case {
+    int32_t iFacing;
+    float fTarget;
+    bool bEases;
+  };
+  const Case kCases[] = {
+      {BaseVehicle::kFacing_Right, 0.8f, false},
+      {BaseVehicle::kFacing_Right, -0.8f, bGround},
+      {BaseVehicle::kFacing_Left, -0.8f, false},
+      {BaseVehicle::kFacing_Left, 0.8f, bGround},
+  };
+  float fFull = 0.0f;
+  for (const Case& c : kCases) {
+    pVehicle->SetMeshYaw(0.0f);
+    pVehicle->SetFacing(c.iFacing);
+    pVehicle->SetTiltAngle(c.fTarget);
+    EXPECT_EQ(pVehicle->GetMeshYaw(), 0.0f) << "the target alone moves";
+    std::vector<float> steps;
+    for (int32_t i = 0; i < 400 && pVehicle->GetMeshYaw() != c.fTarget; ++i) {
+      const float fBefore = pVehicle->GetMeshYaw();
+      pVehicle->RotateMeshTowardsYaw();
+      steps.push_back(std::fabs(pVehicle->GetMeshYaw() - fBefore));
+    }
+    ASSERT_EQ(pVehicle->GetMeshYaw(), c.fTarget) << c.iFacing << " " << c.fTarget;
+    ASSERT_GE(steps.size(), 3u);
+    if (fFull == 0.0f) fFull = steps[0];
+    ASSERT_GT(fFull, 0.0f);
+    if (!c.bEases) {
+      for (size_t i = 0; i + 1 < steps.size(); ++i)
+        EXPECT_NEAR(steps[i], fFull, 1e-5f) << c.iFacing << " " << c.fTarget << " step " << i;
+      continue;
+    }
+    // Evenly growing steps from the first, up to the full one.
+    EXPECT_LT(steps[0], fFull * 0.5f) << c.iFacing << " " << c.fTarget;
+    for (size_t i = 1; i + 1 < steps.size(); ++i) {
+      const float fGrown = std::fmin(steps[0] * static_cast<float>(i + 1), fFull);
+      EXPECT_NEAR(steps[i], fGrown, 1e-5f) << c.iFacing << " " << c.fTarget << " step " << i;
+    }
+  }
+}
+
+TEST_F(VehicleClipsMatchTest, ATanksMeshEasesIntoATurnOneWayAndTakesTheFullStepTheOther) {
+  BaseVehicle* pTank = StartWithVehicle(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  CheckMeshTurns(pTank, true);
+  // The weapon aims from the mesh's current yaw.
+  pTank->SetMeshYaw(0.0f);
+  pTank->SetTiltAngle(0.5f);
+  pTank->RotateMeshTowardsYaw();
+  EXPECT_GT(pTank->GetMeshYaw(), 0.0f);
+  EXPECT_LT(pTank->GetMeshYaw(), 0.5f);
+}
+
+TEST_F(VehicleClipsMatchTest, AHelicoptersMeshAlwaysTurnsAtTheFullStep) {
+  BaseVehicle* pHeli = StartWithVehicle(kVehicle_Helicopter);
+  ASSERT_NE(pHeli, nullptr);
+  CheckMeshTurns(pHeli, false);
 }
 
 TEST(VehicleTintTest, TheTintFollowsPoisonBurnsAndElectrocution) {
