@@ -11,6 +11,7 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/ActivityMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
@@ -218,6 +219,9 @@ void ElectromagnetPayload::Drop(const PayloadDrop& drop) {
       pSound = m_pRepelSound;
     }
     if (pSound != nullptr) pSound->PlayAt(XVector2f{world.x, world.y}, 0);
+    MatchFlowLog("ElectromagnetPayload: magnet %u %s from (%.0f, %.0f) as %s", GetHandle(),
+                 IsAttract() ? "attracts" : "repels", static_cast<double>(world.x), static_cast<double>(world.y),
+                 GetPayloadMeshName());
   }
   m_Magnet.m_ExpiryTurn = drop.m_MagnetByte2 != 0
                               ? kNeverExpires

@@ -402,19 +402,19 @@ inline size_t PlaceCreatureAt(std::string& s, size_t uFrom, float x, float y,
   return uLine + strBlock.size();
 }
 
-// Lays one mech (health 200, facing right) at (fMechX, y) among the match's
-// vehicles, and stands the first creature listed from uFrom in the match
-// text at (fCreatureX, y), placed by position; with bStartsInside the
-// creature starts the match in the vehicle at its place. False when the
-// text is not as expected.
+// Lays one mech (health 200, facing right; or the vehicle kind given) at
+// (fMechX, y) among the match's vehicles, and stands the first creature
+// listed from uFrom in the match text at (fCreatureX, y), placed by
+// position; with bStartsInside the creature starts the match in the vehicle
+// at its place. False when the text is not as expected.
 inline bool StandACreatureByAMech(std::string& s, size_t uFrom, float fCreatureX, float fMechX, float y,
-                                  bool bStartsInside = false) {
+                                  bool bStartsInside = false, const char* pszVehicleID = "3") {
   const size_t uMode = s.find("PlacementMode = eZarnPlacementMode", uFrom);
   const size_t uRoundTime = s.find("        RoundTimeMins = uint8");
   if (uMode == std::string::npos || uRoundTime == std::string::npos || uRoundTime < uMode) return false;
   const std::string i1 = "            ", i2 = "                ";
   s.insert(uRoundTime, "        Vehicles = List\n        {\n" + MatchLeaf(i1, "Count", "Size", "1") + i1 +
-                           "[0] = MatchVehicle\n" + i1 + "{\n" + MatchLeaf(i2, "VehicleID", "VehicleEnum", "3") +
+                           "[0] = MatchVehicle\n" + i1 + "{\n" + MatchLeaf(i2, "VehicleID", "VehicleEnum", pszVehicleID) +
                            MatchPointLeaf(i2, "Position", fMechX, y) + MatchLeaf(i2, "Facing", "eFacing", "1") +
                            MatchLeaf(i2, "Health", "uint32", "200") + MatchLeaf(i2, "MaxHealth", "uint32", "200") +
                            i1 + "}\n        }\n");

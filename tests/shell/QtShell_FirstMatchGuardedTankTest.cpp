@@ -1,0 +1,120 @@
+// The program as `zarns` runs it, on a copy of the data whose first match
+// (baked into the level again) lays a sentry gun of each team at the
+// island's ends, an attracting and a repelling magnet between them, and a
+// tank in the middle that a computer team's creature starts the match in:
+// the guns boot on the land and scan, each magnet shows its own mode's mesh
+// and effect from its drop, and the tank takes its occupant's team colour
+// and tint clips on their channels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ShellProgramRun.h"
+
+namespace guardedtank {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kGuardedTankLines = "guarded_tank.txt";
+
+// The island's land runs from x 200 to 1400; the tank stands in the middle.
+constexpr float kGunX[2] = {230.0f, 1370.0f};
+constexpr float kAttractX = 500.0f;
+constexpr float kRepelX = 1100.0f;
+constexpr float kTankX = 800.0f;
+constexpr float kStandY = -50.0f;
+
+std::string PlacedOnGround(const std::string& strIndent) {
+  return shelltest::MatchLeaf(strIndent, "PlaceOnGround", "bool", "true");
+}
+
+// The guns, the magnets and the tank with the first creature inside; false
+// when the text is not as expected.
+bool GuardTheTank(std::string& s) {
+  const size_t uRoundTime = s.find("        RoundTimeMins = uint8");
+  if (uRoundTime == std::string::npos) return false;
+  const std::string i1 = "            ", i2 = "                ";
+  std::string strLists = "        SentryGuns = List\n        {\n" + shelltest::MatchLeaf(i1, "Count", "Size", "2");
+  for (int i = 0; i < 2; ++i)
+    strLists += i1 + "[" + std::to_string(i) + "] = MatchSentryGun\n" + i1 + "{\n" +
+                shelltest::MatchLeaf(i2, "OwningTeam", "int32", std::to_string(i)) +
+                shelltest::MatchPointLeaf(i2, "Position", kGunX[i], -20.0f) + PlacedOnGround(i2) + i1 + "}\n";
+  strLists += "        }\n        Electromagnets = List\n        {\n" + shelltest::MatchLeaf(i1, "Count", "Size", "2");
+  const float afMagnetX[2] = {kAttractX, kRepelX};
+  for (int i = 0; i < 2; ++i)
+    strLists += i1 + "[" + std::to_string(i) + "] = MatchElectromagnet\n" + i1 + "{\n" +
+                shelltest::MatchLeaf(i2, "Attract", "bool", i == 0 ? "true" : "false") +
+                shelltest::MatchLeaf(i2, "Everlasting", "bool", "true") +
+                shelltest::MatchPointLeaf(i2, "Position", afMagnetX[i], -20.0f) + PlacedOnGround(i2) + i1 + "}\n";
+  strLists += "        }\n";
+  s.insert(uRoundTime, strLists);
+  return shelltest::StandACreatureByAMech(s, 0, kTankX, kTankX, kStandY, true, "1");
+}
+
+[[noreturn]] void RunTheGuardedTank() {
+  shelltest::RunPreparedProgramKeepingLines(
+      "guarded_tank_data", "300",
+      {"scans from", " attracts from ", " repels from ", " poses Team", " tints Tint"},
+      [](const fs::path& root) {
+        if (!shelltest::EditFirstMatchAndRebake(root, &GuardTheTank)) std::ofstream(root / "NOT-PREPARED");
+      },
+      {"SentryGunPayload: ", "ElectromagnetPayload: ", "BaseVehicle: vehicle "}, kGuardedTankLines,
+      "GUARDED-TANK-RUN");
+}
+
+}  // namespace guardedtank
+
+namespace {
+
+using namespace guardedtank;
+
+TEST(QtShellFirstMatchGuardedTankTest, TheGunsScanTheMagnetsShowTheirModesAndTheTankTakesItsOccupantsLook) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunTheGuardedTank(), ::testing::ExitedWithCode(0), "GUARDED-TANK-RUN-OK");
+  const std::vector<std::string> lines = shelltest::ReadLines(kGuardedTankLines);
+  std::map<unsigned, int> guns;
+  std::map<std::string, std::string> magnets;  // mode -> mesh
+  std::set<std::string> poses, tints;
+  for (const std::string& strLine : lines) {
+    ASSERT_NE(strLine, "NOT-PREPARED");
+    unsigned uGun = 0, uMagnet = 0;
+    int iTeam = 0, iVehicle = 0;
+    float x = 0.0f, y = 0.0f;
+    char szMode[16] = {}, szMesh[64] = {}, szClip[40] = {};
+    if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u of team %d scans from (%f, %f)", &uGun, &iTeam, &x,
+                    &y) == 4) {
+      // Each team's gun at its own end of the island.
+      EXPECT_EQ(x < kTankX ? 0 : 1, iTeam) << strLine;
+      guns[uGun] = iTeam;
+    } else if (std::sscanf(strLine.c_str(), "ElectromagnetPayload: magnet %u %15s from (%f, %f) as %63s", &uMagnet,
+                           szMode, &x, &y, szMesh) == 5) {
+      // The attracting magnet was laid left of the tank, the repelling one
+      // right of it.
+      EXPECT_EQ(std::string(szMode), x < kTankX ? "attracts" : "repels") << strLine;
+      magnets[szMode] = szMesh;
+    } else if (std::sscanf(strLine.c_str(), "BaseVehicle: vehicle %d poses %39s", &iVehicle, szClip) == 2) {
+      poses.insert(szClip);
+    } else if (std::sscanf(strLine.c_str(), "BaseVehicle: vehicle %d tints %39s", &iVehicle, szClip) == 2) {
+      tints.insert(szClip);
+    }
+  }
+  EXPECT_EQ(guns.size(), 2u);
+  std::set<int> teams;
+  for (const auto& g : guns) teams.insert(g.second);
+  EXPECT_EQ(teams.size(), 2u) << "one gun of each team";
+  ASSERT_EQ(magnets.count("attracts"), 1u);
+  ASSERT_EQ(magnets.count("repels"), 1u);
+  EXPECT_NE(magnets["attracts"], magnets["repels"]) << "each mode shows its own mesh";
+  // The first creature's team colour, held on the tank while it is in; an
+  // unhurt occupant shows no tint.
+  EXPECT_EQ(poses.size(), 1u);
+  for (const std::string& strPose : poses) EXPECT_EQ(strPose.rfind("Team", 0), 0u) << strPose;
+  EXPECT_EQ(tints.count("TintNone"), 1u);
+}
+
+}  // namespace
