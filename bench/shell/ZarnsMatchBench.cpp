@@ -21,6 +21,13 @@
 // time, far less in the CPU time: read both. The checksums' run also gives "ticksums_us_per_tick": the logic
 // thread's CPU time per tick hashing the state, a measure of their cost that a loaded machine's other work
 // hardly moves.
+//
+// BM_ZarnsWindowedFrame runs the program in a 1280 x 720 window ("/W:1280
+// /H:720 /WIN") on an X server of its own (Xvfb, Mesa's llvmpipe through
+// GLX), on the build's first match, and times each frame of the match (from
+// one look between frames to the next) after the first kWindowWarmUpFrames:
+// "frame_ms" is the mean over kWindowFrames frames, "frame_max_ms" the
+// longest, "process_cpu_ms" the CPU time of every thread per frame.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +45,7 @@
 #include "game/tasktree/TickSums.h"
 #include "qeb/xapp/TaskManager.h"
 #include "shell/QtShell_App.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -55,6 +63,10 @@ struct ZarnsMatchFigures {
 
 // The logic ticks the every-frame run plays before it is asked to quit.
 constexpr uint32_t kEveryFrameTicks = 3600;
+// The windowed run's frames: the first ones of the match (its first views
+// settling) are not timed; it is asked to quit after the timed ones.
+constexpr uint32_t kWindowWarmUpFrames = 60;
+constexpr uint32_t kWindowFrames = 600;
 
 Clock::time_point g_Start;
 ZarnsMatchFigures g_Figures;
@@ -93,6 +105,36 @@ bool ZarnsMatchProbe() {
   return g_uTickLimit != 0 && g_Figures.dMatchTicks >= static_cast<double>(g_uTickLimit);
 }
 
+// The windowed run's frames, timed from one look between frames to the next.
+struct ZarnsFrameFigures {
+  double dFramesSeconds = 0.0;  // the timed frames' wall time
+  double dMaxFrameSeconds = 0.0;
+  double dCpuSeconds = 0.0;  // the process's CPU time over them
+  double dFrames = 0.0;
+  int32_t iExitCode = -1;
+};
+ZarnsFrameFigures g_Frames;
+uint32_t g_uFramesSeen = 0;
+Clock::time_point g_LastFrame;
+double g_dFramesStartCpu = 0.0;
+
+bool ZarnsFrameProbe() {
+  const GameState* pState = GameState::GetInstance();
+  if (pState == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
+  const Clock::time_point now = Clock::now();
+  if (g_uFramesSeen == kWindowWarmUpFrames) g_dFramesStartCpu = ZarnsMatchCpuSeconds();
+  if (g_uFramesSeen > kWindowWarmUpFrames) {
+    const double dFrame = std::chrono::duration<double>(now - g_LastFrame).count();
+    g_Frames.dFramesSeconds += dFrame;
+    g_Frames.dMaxFrameSeconds = std::max(g_Frames.dMaxFrameSeconds, dFrame);
+    g_Frames.dFrames += 1.0;
+    g_Frames.dCpuSeconds = ZarnsMatchCpuSeconds() - g_dFramesStartCpu;
+  }
+  g_LastFrame = now;
+  ++g_uFramesSeen;
+  return g_uFramesSeen > kWindowWarmUpFrames + kWindowFrames;
+}
+
 // The build's data folder: QEB_DATA_DIR, else "data" of the build this
 // program belongs to (<build>/bench/shell/<program>).
 std::string ZarnsMatchDataFolder() {
@@ -101,6 +143,37 @@ std::string ZarnsMatchDataFolder() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return (self.parent_path().parent_path().parent_path() / "data").string();
+}
+
+// In the child, before the program starts: its log goes nowhere (only the
+// figures come back through the pipe), it draws with Mesa's software
+// rasteriser, as the targets are set for, whatever GPU the machine has, off
+// screen or on the X display given, and plays the build's data folder.
+void ZarnsChildSetUp(const int (&aPipe)[2], const std::string& strData, const char* pszDisplay) {
+  ::close(aPipe[0]);
+  std::freopen("/dev/null", "w", stdout);
+  std::freopen("/dev/null", "w", stderr);
+  ::unsetenv("WAYLAND_DISPLAY");
+  if (pszDisplay != nullptr)
+    ::setenv("DISPLAY", pszDisplay, 1);
+  else
+    ::unsetenv("DISPLAY");
+  ::setenv("QT_QPA_PLATFORM", pszDisplay != nullptr ? "xcb" : "offscreen", 1);
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  ::setenv("ZARNS_DATA_ROOT", strData.c_str(), 1);
+}
+
+// In the parent: the figures the child writes to the pipe at its end, once
+// it has ended; false when it wrote no whole block.
+template <class Figures>
+bool ZarnsChildFigures(const int (&aPipe)[2], pid_t pid, Figures& rFigures) {
+  ::close(aPipe[1]);
+  const ssize_t iRead = pid > 0 ? ::read(aPipe[0], &rFigures, sizeof(rFigures)) : -1;
+  ::close(aPipe[0]);
+  int iStatus = 0;
+  if (pid > 0) ::waitpid(pid, &iStatus, 0);
+  return iRead == static_cast<ssize_t>(sizeof(rFigures));
 }
 
 // Plays the match in a child process; false when the child failed.
@@ -121,18 +194,7 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::close(aPipe[0]);
-    // The program's log goes nowhere: only the figures come back.
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Mesa's software rasteriser, as the targets are set for, whatever GPU
-    // the machine has.
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    ::setenv("ZARNS_DATA_ROOT", strData.c_str(), 1);
+    ZarnsChildSetUp(aPipe, strData, nullptr);
     ::setenv("ZARNS_JOB_THREADS", strThreads.c_str(), 1);
     g_Start = Clock::now();
     QtShell_App::SetQuitQuery(&ZarnsMatchProbe);
@@ -156,22 +218,76 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
     [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &g_Figures, sizeof(g_Figures));
     ::_exit(0);
   }
-  ::close(aPipe[1]);
   ZarnsMatchFigures figures;
-  const ssize_t iRead = pid > 0 ? ::read(aPipe[0], &figures, sizeof(figures)) : -1;
-  ::close(aPipe[0]);
-  int iStatus = 0;
-  if (pid > 0) ::waitpid(pid, &iStatus, 0);
+  const bool bRead = ZarnsChildFigures(aPipe, pid, figures);
   std::error_code removeError;
   std::filesystem::remove(tickSums, removeError);
-  if (iRead != static_cast<ssize_t>(sizeof(figures)) || figures.iExitCode != 0 ||
-      figures.dMatchTicks <= 0.0) {
+  if (!bRead || figures.iExitCode != 0 || figures.dMatchTicks <= 0.0) {
     strWhy = "the match did not run to its end on " + strData;
     return false;
   }
   rFigures = figures;
   return true;
 }
+
+// Plays the match's first frames in a window of the X server's display in a
+// child process; false when the child failed.
+bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures, std::string& strWhy) {
+  int aPipe[2];
+  if (::pipe(aPipe) != 0) {
+    strWhy = "no pipe";
+    return false;
+  }
+  const std::string strData = ZarnsMatchDataFolder();
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ZarnsChildSetUp(aPipe, strData, strDisplay.c_str());
+    QtShell_App::SetQuitQuery(&ZarnsFrameProbe);
+    char szName[] = "zarns";
+    char szWidth[] = "/W:1280";
+    char szHeight[] = "/H:720";
+    char szWindowed[] = "/WIN";
+    char* argv[] = {szName, szWidth, szHeight, szWindowed, nullptr};
+    g_Frames.iExitCode = QtShell_Main(4, argv);
+    [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &g_Frames, sizeof(g_Frames));
+    ::_exit(0);
+  }
+  ZarnsFrameFigures figures;
+  if (!ZarnsChildFigures(aPipe, pid, figures) || figures.iExitCode != 0 || figures.dFrames <= 0.0) {
+    strWhy = "the windowed match drew no timed frame on " + strData;
+    return false;
+  }
+  rFigures = figures;
+  return true;
+}
+
+void BM_ZarnsWindowedFrame(benchmark::State& state) {
+  test_support::XvfbServer server("1280x720x24");
+  if (!server.IsRunning()) {
+    state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
+    return;
+  }
+  double dFrames = 0.0, dWall = 0.0, dCpu = 0.0, dMax = 0.0;
+  for (auto _ : state) {
+    ZarnsFrameFigures figures;
+    std::string strWhy;
+    if (!ZarnsWindowedRun(server.GetDisplay(), figures, strWhy)) {
+      state.SkipWithError(strWhy.c_str());
+      return;
+    }
+    state.SetIterationTime(figures.dFramesSeconds / figures.dFrames);
+    dFrames += figures.dFrames;
+    dWall += figures.dFramesSeconds;
+    dCpu += figures.dCpuSeconds;
+    dMax = std::max(dMax, figures.dMaxFrameSeconds);
+  }
+  state.counters["frames"] = dFrames / static_cast<double>(state.iterations());
+  state.counters["frame_ms"] = dFrames > 0.0 ? dWall / dFrames * 1e3 : 0.0;
+  state.counters["frame_max_ms"] = dMax * 1e3;
+  state.counters["process_cpu_ms"] = dFrames > 0.0 ? dCpu / dFrames * 1e3 : 0.0;
+}
+BENCHMARK(BM_ZarnsWindowedFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   const auto uThreads = static_cast<uint32_t>(state.range(0));

@@ -2,9 +2,10 @@
 // (baked into the level again) lays a sentry gun of each team at the
 // island's ends, an attracting and a repelling magnet between them, and a
 // tank in the middle that a computer team's creature starts the match in:
-// the guns boot on the land and scan, each magnet shows its own mode's mesh
-// and effect from its drop, and the tank takes its occupant's team colour
-// and tint clips on their channels.
+// the guns boot on the land and scan, lock on to creatures of the other
+// team that move in their sight and fire at them with their sounds, each
+// magnet shows its own mode's mesh and effect from its drop, and the tank
+// takes its occupant's team colour and tint clips on their channels.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -59,7 +60,7 @@ bool GuardTheTank(std::string& s) {
 [[noreturn]] void RunTheGuardedTank() {
   shelltest::RunPreparedProgramKeepingLines(
       "guarded_tank_data", "300",
-      {"scans from", " attracts from ", " repels from ", " poses Team", " tints Tint"},
+      {"scans from", " attracts from ", " repels from ", " poses Team", " tints Tint", " stops firing, "},
       [](const fs::path& root) {
         if (!shelltest::EditFirstMatchAndRebake(root, &GuardTheTank)) std::ofstream(root / "NOT-PREPARED");
       },
@@ -80,6 +81,9 @@ TEST(QtShellFirstMatchGuardedTankTest, TheGunsScanTheMagnetsShowTheirModesAndThe
   std::map<unsigned, int> guns;
   std::map<std::string, std::string> magnets;  // mode -> mesh
   std::set<std::string> poses, tints;
+  std::set<unsigned> locked;
+  std::map<std::string, unsigned> sounds;
+  unsigned uStops = 0;
   for (const std::string& strLine : lines) {
     ASSERT_NE(strLine, "NOT-PREPARED");
     unsigned uGun = 0, uMagnet = 0;
@@ -91,6 +95,21 @@ TEST(QtShellFirstMatchGuardedTankTest, TheGunsScanTheMagnetsShowTheirModesAndThe
       // Each team's gun at its own end of the island.
       EXPECT_EQ(x < kTankX ? 0 : 1, iTeam) << strLine;
       guns[uGun] = iTeam;
+    } else if (int iZarn = -1;
+               std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u locks on creature %d", &uGun, &iZarn) == 2) {
+      // Creatures 0-3 are the first team's, 4-7 the second's: a gun takes
+      // only the other team's.
+      ASSERT_EQ(guns.count(uGun), 1u) << strLine;
+      EXPECT_NE(iZarn / 4, guns[uGun]) << strLine;
+      locked.insert(uGun);
+    } else if (int iLeft = -1; std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u stops firing, %d bullets left",
+                                           &uGun, &iLeft) == 2) {
+      EXPECT_EQ(locked.count(uGun), 1u) << "a gun fires only after it locked on: " << strLine;
+      EXPECT_GE(iLeft, 0) << strLine;
+      ++uStops;
+    } else if (char szSound[40] = {};
+               std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u plays %39s", &uGun, szSound) == 2) {
+      ++sounds[szSound];
     } else if (std::sscanf(strLine.c_str(), "ElectromagnetPayload: magnet %u %15s from (%f, %f) as %63s", &uMagnet,
                            szMode, &x, &y, szMesh) == 5) {
       // The attracting magnet was laid left of the tank, the repelling one
@@ -107,6 +126,10 @@ TEST(QtShellFirstMatchGuardedTankTest, TheGunsScanTheMagnetsShowTheirModesAndThe
   std::set<int> teams;
   for (const auto& g : guns) teams.insert(g.second);
   EXPECT_EQ(teams.size(), 2u) << "one gun of each team";
+  EXPECT_GT(uStops, 0u) << "no gun ever fired";
+  for (const char* pszSound : {"StartFiringSound", "ServoLoopSound", "StopFiringSound", "ServoReleaseSound"})
+    EXPECT_GT(sounds[pszSound], 0u) << pszSound;
+  EXPECT_EQ(sounds["StopFiringSound"], uStops);
   ASSERT_EQ(magnets.count("attracts"), 1u);
   ASSERT_EQ(magnets.count("repels"), 1u);
   EXPECT_NE(magnets["attracts"], magnets["repels"]) << "each mode shows its own mesh";
