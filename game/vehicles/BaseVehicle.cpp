@@ -126,7 +126,8 @@ bool BaseVehicle::IsValidData(const Data& d) {
   for (const AnimChannel& c : d.m_Channels) bChannelsOk = bChannelsOk && BaseVehicleLocal::IsValidChannel(c);
   return bChannelsOk && AreEffectSlotsValid(d) && bIndexOk && bKindOk && bOccupantOk && bFacingOk && bMeshOk && bEquipOk && bExplosionsOk &&
          d.m_PartsCountdown >= 0 && d.m_PartsCountdown <= kPartsCountdown && d.m_HitHistory.IsValid() &&
-         BaseVehicleLocal::IsFinite(d.m_MeshYaw) && BaseVehicleLocal::IsFinite(d.m_MeshYawTarget);
+         BaseVehicleLocal::IsFinite(d.m_MeshYaw) && BaseVehicleLocal::IsFinite(d.m_MeshYawTarget) &&
+         BaseVehicleLocal::IsFinite(d.m_TurnStep) && d.m_TurnStep >= 0.0f;
 }
 
 void BaseVehicle::SetFlag(int32_t iBit, bool b) {
@@ -812,13 +813,16 @@ void BaseVehicle::RotateMeshTowardsYaw() {
   // acceleration each tick up to the full step; the other way, and every
   // other vehicle, turns at the full step. Without an acceleration the
   // step is full at once.
+  // (A rotate time from the data of the wrong sign, or so short that the
+  // step has no measure, still turns the mesh towards its target.)
+  float fFull = std::fabs(m_RotateStep);
+  if (!std::isfinite(fFull)) fFull = BaseVehicleLocal::kHalfPi * 2.0f;
   uint8_t uTurning = 1;
-  float fStep = m_RotateStep;
+  float fStep = fFull;
   if (VehicleEnum::IsGroundVehicle(d.m_VehicleID)) {
     uTurning = (d.m_Facing == kFacing_Right ? fDiff < 0.0f : fDiff >= 0.0f) ? 1 : 0;
     if (uTurning != d.m_TurningFlag) d.m_TurnStep = 0.0f;
-    if (uTurning != 0 && m_RotateAcc > 0.0f)
-      fStep = std::clamp(d.m_TurnStep + m_RotateAcc * m_RotateStep, 0.0f, m_RotateStep);
+    if (uTurning != 0 && m_RotateAcc > 0.0f) fStep = std::clamp(d.m_TurnStep + m_RotateAcc * fFull, 0.0f, fFull);
   }
   d.m_TurningFlag = uTurning;
   d.m_TurnStep = fStep;

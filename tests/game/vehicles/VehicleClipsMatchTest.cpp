@@ -738,6 +738,14 @@ TEST_F(VehicleClipsMatchTest, ATanksMeshEasesIntoATurnOneWayAndTakesTheFullStepT
   pTank->RotateMeshTowardsYaw();
   EXPECT_GT(pTank->GetMeshYaw(), 0.0f);
   EXPECT_LT(pTank->GetMeshYaw(), 0.5f);
+  // The turn's step is logical: a block from outside with a negative or
+  // endless one is refused whole.
+  for (const float fStep : {-0.01f, std::nanf(""), INFINITY}) {
+    BaseVehicle::Data bad = pTank->GetVehicleData();
+    EXPECT_TRUE(BaseVehicle::IsValidData(bad));
+    bad.m_TurnStep = fStep;
+    EXPECT_FALSE(BaseVehicle::IsValidData(bad)) << fStep;
+  }
 }
 
 TEST_F(VehicleClipsMatchTest, AHelicoptersMeshAlwaysTurnsAtTheFullStep) {
