@@ -8,8 +8,11 @@
 // takes its occupant's team colour and tint clips on their channels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -66,6 +69,23 @@ bool GuardTheTank(std::string& s) {
       },
       {"SentryGunPayload: ", "ElectromagnetPayload: ", "BaseVehicle: vehicle "}, kGuardedTankLines,
       "GUARDED-TANK-RUN");
+}
+
+// The guarded level on iThreads job threads, its per-tick checksums written
+// to pszTicks, until a gun has fired.
+[[noreturn]] void RunTheGuardedTankOnThreads(int iThreads, const char* pszTicks) {
+  const fs::path ticks = fs::absolute(pszTicks);
+  fs::remove(ticks);
+  setenv("ZARNS_JOB_THREADS", std::to_string(iThreads).c_str(), 1);
+  shelltest::RunPreparedProgramKeepingLines(
+      iThreads == 1 ? "guarded_tank_one_data" : "guarded_tank_many_data", "300", {" stops firing, "},
+      [ticks](const fs::path& root) {
+        if (!shelltest::EditFirstMatchAndRebake(root, &GuardTheTank)) std::ofstream(root / "NOT-PREPARED");
+        std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds(300.0)
+                                            << " /TICKSUMS:" << ticks.string() << "\n";
+      },
+      {"SentryGunPayload: "}, iThreads == 1 ? "guarded_tank_one.txt" : "guarded_tank_many.txt",
+      "GUARDED-TANK-THREADS-RUN");
 }
 
 }  // namespace guardedtank
@@ -138,6 +158,28 @@ TEST(QtShellFirstMatchGuardedTankTest, TheGunsScanTheMagnetsShowTheirModesAndThe
   EXPECT_EQ(poses.size(), 1u);
   for (const std::string& strPose : poses) EXPECT_EQ(strPose.rfind("Team", 0), 0u) << strPose;
   EXPECT_EQ(tints.count("TintNone"), 1u);
+}
+
+// The level plays the same on one job thread as on four: every tick both
+// runs played has the same checksums, up to the first burst of fire.
+TEST(QtShellFirstMatchGuardedTankTest, EveryTickIsTheSameOnOneOrFourJobThreads) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunTheGuardedTankOnThreads(1, "guarded_tank_one_ticks.txt"), ::testing::ExitedWithCode(0),
+              "GUARDED-TANK-THREADS-RUN-OK");
+  EXPECT_EXIT(RunTheGuardedTankOnThreads(4, "guarded_tank_many_ticks.txt"), ::testing::ExitedWithCode(0),
+              "GUARDED-TANK-THREADS-RUN-OK");
+  for (const char* pszLines : {"guarded_tank_one.txt", "guarded_tank_many.txt"}) {
+    const std::vector<std::string> lines = shelltest::ReadLines(pszLines);
+    ASSERT_FALSE(lines.empty()) << pszLines;
+    EXPECT_NE(lines.front(), "NOT-PREPARED") << pszLines;
+  }
+  const std::vector<std::string> one = shelltest::ReadLines("guarded_tank_one_ticks.txt");
+  const std::vector<std::string> many = shelltest::ReadLines("guarded_tank_many_ticks.txt");
+  // Each run ends at the frame after the log showed the burst, which may
+  // come a few ticks apart: the ticks both played are compared.
+  const size_t uCommon = std::min(one.size(), many.size());
+  EXPECT_GT(uCommon, 600u) << "the runs played " << one.size() << " and " << many.size() << " ticks";
+  for (size_t i = 0; i < uCommon; ++i) ASSERT_EQ(one[i], many[i]) << "line " << i;
 }
 
 }  // namespace
