@@ -43,11 +43,15 @@ TEST(QtShellFirstMatchHudTest, TheHudFollowsEveryTurnAndEndsTheRoundWaitingInRou
   ASSERT_GE(uTurns, 2u);
   // Entered at the match's start, the HUD waits for the round to open;
   // every whole turn runs its hot seat, the turn, its end and the turn's
-  // close; the round ends after the last turn's hot seat.
+  // close; the round ends after the last turn's hot seat (its time run
+  // out), or at the close of the last turn, when that turn decided the
+  // match.
   std::string strExpected = "0 1 9";
   for (size_t t = 1; t < uTurns; ++t) strExpected += " 10 11 2 3 6 7 8 9";
-  strExpected += " 10 11 12 13";
-  EXPECT_EQ(strStates, strExpected);
+  const std::string strEndsInHotSeat = strExpected + " 10 11 12 13";
+  const std::string strEndsAtClose = strExpected + " 10 11 2 3 6 7 12 13";
+  EXPECT_TRUE(strStates == strEndsInHotSeat || strStates == strEndsAtClose)
+      << strStates << "\nis neither\n" << strEndsInHotSeat << "\nnor\n" << strEndsAtClose;
   EXPECT_EQ(HudStates(run.strManyLog, nullptr), strStates);
 }
 
