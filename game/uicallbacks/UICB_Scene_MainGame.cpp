@@ -515,6 +515,8 @@ void UpdateHudState() {
 int OnExit(cVI2_2DP* /*pCaller*/) {
   // A request for the match the scene showed ends with it.
   InGameHelper::ClearEndMatchRequest();
+  // A panel still open lets go of the game's input with the scene.
+  if (NetGame::IsLocalGuiLockBitSet(0)) NetGame::SetGuiLock(0, false, true);
   ResetData();
   return 1;
 }

@@ -21,6 +21,7 @@
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/teams/TeamLogic.h"
@@ -45,6 +46,8 @@ constexpr uint16_t kHighlightNormal = 4;
 constexpr uint16_t kHighlightCrafting = 170;
 constexpr float kSlideEase = 0.125f;
 constexpr int32_t kPointerDevice = 1;
+// The HUD overlay bit of the open panel.
+constexpr int32_t kPanelOverlayBit = 0;
 
 uint32_t s_uPanelRefreshes = 0;
 
@@ -65,6 +68,15 @@ void Focus(cVI2_2DP* pItem) {
 
 void SetHighlight(uint16_t uTexture) {
   if (cVI2_2DP* p = gUICB_MainGame_DATA.m_pFocusHighlight) p->SetTexture(XID(cNDS_Query::kTextureType, uTexture).ToU32());
+}
+
+// A textured item shows the icon as a field's answer would give it (the
+// blank plate for none), its place in the icons' atlas included.
+void ShowIcon(cVI2_2DP* pItem, uint16_t uIcon) {
+  if (pItem == nullptr) return;
+  cNDS_Query query;
+  NDS_PanelEquip::SetIcon(query, uIcon);
+  pItem->SetValueFromQuery(query);
 }
 
 bool InLobbyLocal() {
@@ -185,8 +197,12 @@ void OpenWeaponsPanel() {
     QebPrintf("HUD weapons panel opens for team %d\n", static_cast<int>(GetPanelTeam()));
     if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->AddWeaponsPanelEvent(true);
   }
-  // (The hot seat ends through the turn logic's own input once the player
-  // acts; the network overlay is the lock-step game's.)
+  // The open panel holds the game's input back (the key that picks a
+  // weapon must not also make the creature jump); for the turn's own team
+  // at once. (The hot seat ends through the turn logic's own input once
+  // the player acts.)
+  const bool bLocal = GetPanelTeam() == CurrentTeam();
+  NetGame::SetGuiLock(kPanelOverlayBit, true, bLocal);
 }
 
 void CloseWeaponsPanel(int32_t iTeam) {
@@ -200,6 +216,7 @@ void CloseWeaponsPanel(int32_t iTeam) {
     RefreshPanelEquipment();
     if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->AddWeaponsPanelEvent(false);
   }
+  NetGame::SetGuiLock(kPanelOverlayBit, false, iTeam == -1 || iTeam == CurrentTeam());
 }
 
 void SlideWeaponsPanel() {
@@ -237,17 +254,16 @@ void RefreshPanelEquipment() {
   uint16_t auCells[NDSInterface_in_game_equip::kPanelCells];
   NDSInterface_in_game_equip::PanelCellEquipment(true, auCells);
   const int32_t iTeam = GetPanelTeam();
-  const TeamLogic* pTeams = TeamLogic::GetInstance();
   for (int32_t i = 0; i < NDSInterface_in_game_equip::kPanelCells; ++i) {
     cVI2_2DP* pCell = data.m_pWeaponElements[i];
     if (pCell == nullptr) continue;
     pCell->SetUserData(XID(ES_Types::GAME_EQUIP, auCells[i]));
-    // Until every equipment has its icon the cell shows the name of what
-    // the team holds.
+    // The cell shows its equipment's icon as the team's state gives it
+    // (held, delayed or out of reach); an empty cell the blank plate.
     const int32_t e = static_cast<int32_t>(auCells[i]) - 1;
-    const bool bHeld =
-        e >= 0 && pTeams != nullptr && iTeam >= 0 && pTeams->GetAmmo(static_cast<uint32_t>(iTeam), e) != 0;
-    pCell->SetTitleText(bHeld ? EquipEnum::GetDisplayName(e).c_str() : " ", true);
+    ShowIcon(pCell, e >= 0 && iTeam >= 0
+                        ? NDSInterface_in_game_equip::PanelCellIconIndex(static_cast<uint32_t>(iTeam), e)
+                        : 0);
     pCell->MarkDirty(cVI2_2DP::kDirtyData | cVI2_2DP::kDirtyAppearance);
   }
 }
@@ -303,7 +319,7 @@ void UpdateCraftingSlots() {
       SetActive(pDelay, false);
       SetActive(pAmmo, false);
       SetActive(pIcon, true);
-      pIcon->SetTexture(XID(cNDS_Query::kTextureType, EquipEnum::GetDelayedIconResourceID(e)).ToU32());
+      ShowIcon(pIcon, EquipEnum::GetDelayedIconResourceID(e));
       continue;
     }
     if (e == EquipEnum::kEquip_Nothing) {
@@ -325,8 +341,7 @@ void UpdateCraftingSlots() {
     pAmmo->SetTitleText(acText, true);
     std::snprintf(acText, sizeof(acText), "%u", static_cast<unsigned>(uDelay));
     pDelay->SetTitleText(acText, true);
-    pIcon->SetTexture(
-        XID(cNDS_Query::kTextureType, NDSInterface_in_game_equip::PanelCellIconIndex(uTeam, e)).ToU32());
+    ShowIcon(pIcon, NDSInterface_in_game_equip::PanelCellIconIndex(uTeam, e));
   }
 }
 

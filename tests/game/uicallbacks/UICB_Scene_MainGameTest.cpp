@@ -32,6 +32,11 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "common/ui/cNDS_Query.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/frontend/WeaponPanelTeam.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/teams/TeamLogic.h"
 #include "game/equipment/InGameHelper.h"
@@ -675,6 +680,88 @@ TEST_F(UICBMainGamePanelsTest, ThePanelSlidesInAndOutAndASecondPressMidSlideReve
   EXPECT_FALSE(m_pPanel->HasFlags(cVI2_2DP::kFlagActive));
   // Closing ends once the truncated x + 1 reaches the truncated target.
   EXPECT_GE(static_cast<float>(static_cast<int>(m_pPanel->GetX())) + 1.0f, 500.0f + kPanelSlide);
+}
+
+TEST_F(UICBMainGamePanelsTest, TheOpenPanelHoldsTheTurnsInputBackUntilItCloses) {
+  LogicalGuiInput::Initialise();
+  m_pTurn->SetCurrentTeamIndex(0);
+  Update();
+  ASSERT_TRUE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  OpenWeaponsPanel();
+  // The key that picks a weapon does not reach the creature.
+  EXPECT_TRUE(NetGame::IsLocalGuiLockBitSet(0));
+  EXPECT_FALSE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  Update(3);
+  // A press mid-slide reverses it and gives the input back at once.
+  CloseWeaponsPanel(-1);
+  EXPECT_FALSE(NetGame::IsLocalGuiLockBitSet(0));
+  EXPECT_TRUE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  OpenWeaponsPanel();
+  EXPECT_FALSE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  // Leaving the scene with the panel open lets go of the input too.
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  EXPECT_FALSE(NetGame::IsLocalGuiLockBitSet(0));
+  EXPECT_TRUE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  // Another team's panel (against a computer team's turn) keeps its bit
+  // for the other players but leaves the turn's input alone.
+  WeaponPanelTeam::Set(1);
+  OpenWeaponsPanel();
+  EXPECT_TRUE(NetGame::IsLocalGuiLockBitSet(0));
+  EXPECT_TRUE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  CloseWeaponsPanel(1);
+  EXPECT_FALSE(NetGame::IsLocalGuiLockBitSet(0));
+  WeaponPanelTeam::Set(-1);
+  LogicalGuiInput::Shutdown();
+}
+
+TEST_F(UICBMainGamePanelsTest, TheCellsShowTheirEquipmentsIconsAsTheTeamHoldsThem) {
+  std::vector<cVI2_2DP*> cells;
+  for (int i = 1; i <= 35; ++i) {
+    char szName[16];
+    std::snprintf(szName, sizeof(szName), "MNU_Cell_%02d", i);
+    cells.push_back(Item(szName, m_pPanel, VI2UI_TYPE_TEXTURE));
+  }
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  // Every equipment's three icons and the blank plate, so that each shows
+  // as itself.
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  ASSERT_NE(pResources->CreateResource(cRM_System::kTypeTexture, cNDS_Query::kBlankTextureIndex), nullptr);
+  for (int32_t e = 0; e < EquipEnum::kEquip_Max; ++e)
+    for (uint16_t u : {EquipEnum::GetIconResourceID(e), EquipEnum::GetDelayedIconResourceID(e),
+                       EquipEnum::GetUnavailableIconResourceID(e)}) {
+      if (u != 0 && cRM_System::GetInstance()->GetResource(XID(cNDS_Query::kTextureType, u)) == nullptr) {
+        ASSERT_NE(cRM_System::GetInstance()->CreateResource(cRM_System::kTypeTexture, u), nullptr);
+      }
+    }
+  m_pTurn->SetCurrentTeamIndex(0);
+  RefreshPanelEquipment();
+  // The equipment of the first two cells: one held, one with none left.
+  ASSERT_NE(cells[0]->GetUserData().GetIndex(), 0);
+  ASSERT_NE(cells[1]->GetUserData().GetIndex(), 0);
+  const int32_t eHeld = cells[0]->GetUserData().GetIndex() - 1;
+  const int32_t eNone = cells[1]->GetUserData().GetIndex() - 1;
+  m_pTeams->SetAmmo(0, eHeld, 3);
+  m_pTeams->SetAmmo(0, eNone, 0);
+  RefreshPanelEquipment();
+  const auto texture = [](uint16_t uIcon) { return XID(cNDS_Query::kTextureType, uIcon).ToU32(); };
+  EXPECT_EQ(cells[0]->GetResID(), texture(EquipEnum::GetIconResourceID(eHeld)));
+  EXPECT_EQ(cells[1]->GetResID(), texture(EquipEnum::GetUnavailableIconResourceID(eNone)));
+  EXPECT_NE(cells[0]->GetResID(), cells[1]->GetResID());
+  // A cell without equipment shows the blank plate, every cell with one
+  // an icon of its own.
+  int iEmpty = 0;
+  for (cVI2_2DP* pCell : cells) {
+    const bool bEquip = pCell->GetUserData().GetIndex() != 0;
+    iEmpty += bEquip ? 0 : 1;
+    EXPECT_EQ(pCell->GetResID() == texture(cNDS_Query::kBlankTextureIndex), !bEquip) << pCell->GetName();
+  }
+  EXPECT_LT(iEmpty, 35);
+  pResources->DestroyAllResources();
 }
 
 TEST_F(UICBMainGamePanelsTest, AnotherTeamsPressCountsOnlyAgainstAComputerTeamOrOnline) {
