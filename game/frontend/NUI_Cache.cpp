@@ -45,10 +45,14 @@ HRESULT MarkLeaveMatch(const void*) {
 }
 
 // The game flow's request that the HUD leave a match ("?AutoExec" at the
-// match's end): the HUD plays its quit sequence into the quit scenes.
+// match's end): the HUD plays its quit sequence into the quit scenes, whose
+// results leave without waiting for a click.
 HRESULT RequestMatchQuit(const void*) {
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (pCache == nullptr) return E_FAIL;
+  // The run leaves by itself once its match is over: nobody waits at the
+  // results for it.
+  pCache->m_bUnattendedQuit = true;
   pCache->m_bQuitRequested = true;
   return S_OK;
 }
@@ -203,6 +207,7 @@ void NUI_Cache::ResetMatchValues() {
   m_Unused0 = 0;
   m_bReplayPlaying = false;
   m_bQuitRequested = false;
+  m_bUnattendedQuit = false;
   m_bRoundReady = false;
   m_bGameLogicActive = false;
   m_bMissionFailed = false;

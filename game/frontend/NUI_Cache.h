@@ -278,6 +278,10 @@ class NUI_Cache : public Service {
   bool m_bTurnStarted = false;
   bool m_bRoundFinished = false;
   bool m_bRoundResultsShown = false;
+  // The game flow leaves the match by itself (an "?AutoExec" run, which
+  // exits once its match is over): the round results do not wait for a
+  // click.
+  bool m_bUnattendedQuit = false;
   bool m_bHideZarnHUD = false;
   bool m_bLeaderboardRequestPending = false;
   bool m_bSignedOut = false;

@@ -148,9 +148,9 @@ namespace UICB_Scene_MainGame {
 // The global id of its scene callback (the flow data's "m_GlobalCallbackID").
 inline constexpr uint32_t kGlobalCallbackId = 0x2AFE0009u;
 inline constexpr const char* kQuitMenu = "MNU_Quit";
-// The quit menu's "ON USER 1" leaves for the round results, its "ON USER 4"
-// (the quit sequence) for the scene that waits for the match to quit; the
-// fade and the master menu are optional.
+// The quit menu's "ON USER 1" (the round is over) and its "ON USER 4" (the
+// quit sequence) leave for the round results; the fade and the master menu
+// are optional.
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1},
                                             {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
 inline constexpr const char* kLeastFormNote =

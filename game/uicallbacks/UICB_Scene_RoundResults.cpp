@@ -1,18 +1,29 @@
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
 
+#include <cstdio>
+#include <string>
+#include <utility>
+
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "game/match/BaseRoundStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
+#include "game/progression/RewardsMan.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/uicallbacks/NDS_InGameHelpers.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebTimer.h"
 
 UICB_RoundResultsData gUICB_RoundResults_DATA;
 bool gUICB_bRoundResultsQuitPromptShown = false;
@@ -23,6 +34,25 @@ constexpr float kRoundResultsTick = 1.0f / 60.0f;
 // The rate the results music fades out at when the scene leaves (the
 // music fades of the front end's other scenes use the same).
 constexpr float kResultsMusicFade = 0.5f;
+// The HUD overlay bit of the results.
+constexpr int32_t kResultsOverlayBit = 2;
+constexpr const char* kDefaultFanfare = "Zarns/Fanfares/YouLose";
+constexpr const char* kCrowdDraw = "Zarns/RoundResults/SFX/CrowdDraw";
+constexpr const char* kCrowdWin = "Zarns/RoundResults/SFX/CrowdWin";
+constexpr const char* kCrowdLose = "Zarns/RoundResults/SFX/CrowdLose";
+
+bool IsSinglePlayer() { return static_cast<int32_t>(MatchSpec::GetType()) != 0; }
+
+bool IsMissionFailed() {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  return pCache != nullptr && pCache->IsMissionFailed();
+}
+
+void PlayNamed(cVUZ_String& rKept, const char* pszEvent) {
+  SoundMan::PlaySound(pszEvent);
+  rKept = pszEvent;
+  QebPrintf("UICB_Scene_RoundResults: plays %s\n", pszEvent);
+}
 }  // namespace
 
 namespace UICB_Scene_RoundResults {
@@ -49,7 +79,124 @@ void StopResultsMusic() {
     pSound->FadeOutMusicTrack(0, 1, kResultsMusicFade);
 }
 
+int32_t WinningTeam() {
+  const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
+  if (pStats == nullptr) return -1;
+  const int32_t iAlliance = pStats->GetWinningAlliance();
+  if (iAlliance < 0 || static_cast<uint32_t>(iAlliance) >= MatchSpec::GetNumAlliances() ||
+      MatchSpec::GetNumAllianceTeams(static_cast<uint32_t>(iAlliance)) == 0)
+    return -1;
+  return static_cast<int32_t>(MatchSpec::GetAllianceTeam(static_cast<uint32_t>(iAlliance), 0));
+}
+
+ResultsAudio ChooseResultsAudio(int32_t iWinner, bool bDrawn) {
+  ResultsAudio audio;
+  audio.strFanfare = kDefaultFanfare;
+  audio.strCrowd = kCrowdDraw;
+  const bool bSinglePlayer = IsSinglePlayer();
+  if (bSinglePlayer) {
+    if (IsMissionFailed()) {
+      audio.strCrowd = kCrowdLose;
+    } else {
+      audio.strCrowd = kCrowdWin;
+      for (uint32_t t = 0; t < MatchSpec::GetNumTeams() && audio.iWinner < 0; ++t)
+        if (MatchSpec::GetTeamIsPlayerTeam(t)) audio.iWinner = static_cast<int32_t>(t);
+    }
+  } else {
+    audio.iWinner = iWinner;
+    // The crowd cheers for the player at this machine when a computer team
+    // won or the match is online, otherwise for the winner itself.
+    int32_t iReference = iWinner;
+    if (MatchSpec::GetIsNetworkGame() || (iWinner >= 0 && MatchSpec::IsAITeam(static_cast<uint32_t>(iWinner))))
+      iReference = UserMan::GetPeepTeam(UserMan::GetPrimaryPeep());
+    if (!bDrawn) {
+      if (iWinner < 0) {
+        audio.strFanfare.clear();
+        audio.strCrowd.clear();
+        return audio;
+      }
+      audio.strCrowd = iWinner == iReference ? kCrowdWin : kCrowdLose;
+    }
+  }
+  if (audio.iWinner >= 0 && !bDrawn) {
+    const XString strName = MatchSpec::GetTeamFanFareGID(static_cast<uint32_t>(audio.iWinner));
+    RGFanfare* pGroup = RGFanfare::GetController();
+    if (pGroup == nullptr) {
+      QebAssertFailed(__FILE__, __LINE__, "pRGController != NULL");
+    } else if (auto* pEntry = pGroup->FindEntry(strName.c_str());
+               pEntry != nullptr && !pEntry->record.SoundName.IsEmpty()) {
+      audio.strFanfare = pEntry->record.SoundName.c_str();
+    }
+  }
+  // A multiplayer round without a winner has no fanfare.
+  if (!bSinglePlayer && (audio.iWinner < 0 || bDrawn)) audio.strFanfare.clear();
+  return audio;
+}
+
+void PlayResultsAudio() {
+  UICB_RoundResultsData& data = gUICB_RoundResults_DATA;
+  if (data.m_bAudioStarted) return;
+  const ResultsAudio audio = ChooseResultsAudio(data.m_iWinningTeam, data.m_bRoundDrawn);
+  if (!audio.strFanfare.empty()) PlayNamed(data.m_FanfareSound, audio.strFanfare.c_str());
+  if (!audio.strCrowd.empty()) PlayNamed(data.m_CrowdSound, audio.strCrowd.c_str());
+  // The sounds start once: a round without a fanfare does not start its
+  // crowd again on every update.
+  data.m_bAudioStarted = true;
+}
+
+void StopResultsAudio() {
+  UICB_RoundResultsData& data = gUICB_RoundResults_DATA;
+  StopResultsMusic();
+  for (cVUZ_String* pName : {&data.m_CrowdSound, &data.m_ParadeSound, &data.m_FanfareSound})
+    if (!pName->IsEmpty()) SoundMan::MuteSoundEvent(pName->c_str());
+}
+
 float GetElapsed() { return static_cast<float>(gUICB_RoundResults_DATA.m_uTicks) * kRoundResultsTick; }
+
+TeamRow TeamRowOf(uint32_t uTeam) {
+  TeamRow row;
+  row.strName = NDS_InGame::ShortenName(MatchSpec::GetTeamName(uTeam).c_str());
+  if (row.strName.empty()) row.strName = "-";
+  // A match quit before its round was over may have let its statistics go.
+  const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
+  if (pStats == nullptr) return row;
+  const int32_t iTeam = static_cast<int32_t>(uTeam);
+  row.strHealth = std::to_string(pStats->GetTeamHealth(iTeam));
+  row.strKills = std::to_string(pStats->GetTeamKills(iTeam));
+  row.strDamage = std::to_string(pStats->GetTeamDamageDealt(iTeam));
+  return row;
+}
+
+void ShowTeams() {
+  UICB_RoundResultsData& data = gUICB_RoundResults_DATA;
+  if (data.m_pScene == nullptr) return;
+  if (cVI2_2DP* pWinner = data.m_pScene->FindItemByName(kWinnerText)) {
+    const std::string strName =
+        data.m_iWinningTeam >= 0
+            ? NDS_InGame::ShortenName(MatchSpec::GetTeamName(static_cast<uint32_t>(data.m_iWinningTeam)).c_str())
+            : std::string();
+    pWinner->SetTitleText(strName.empty() ? " " : strName.c_str(), true);
+  }
+  // One row per team of the match, its fields bound to that team.
+  for (uint32_t t = 0; t < kTeamRows; ++t) {
+    char szRow[32];
+    std::snprintf(szRow, sizeof(szRow), "MNU_Team_%02u", t + 1);
+    if (cVI2_2DP* pRow = data.m_pScene->FindItemByName(szRow))
+      UICB_SceneSupport::SetActive(pRow, t < MatchSpec::GetNumTeams());
+    if (t >= MatchSpec::GetNumTeams()) continue;
+    const TeamRow row = TeamRowOf(t);
+    const std::pair<const char*, const std::string*> texts[] = {{"TXT_TeamName_%02u", &row.strName},
+                                                                {"TXT_TeamHealth_%02u", &row.strHealth},
+                                                                {"TXT_TeamKills_%02u", &row.strKills},
+                                                                {"TXT_TeamDamage_%02u", &row.strDamage}};
+    for (const auto& [pszItem, pText] : texts) {
+      std::snprintf(szRow, sizeof(szRow), pszItem, t + 1);
+      if (cVI2_2DP* pItem = data.m_pScene->FindItemByName(szRow)) pItem->SetTitleText(pText->c_str(), true);
+    }
+  }
+  QebPrintf("UICB_Scene_RoundResults: %u teams, winner %d%s\n", MatchSpec::GetNumTeams(),
+            static_cast<int>(data.m_iWinningTeam), data.m_bRoundDrawn ? " (a draw)" : "");
+}
 
 int OnEnter(cVI2_2DP* pCaller) {
   if (!pCaller) QebAssertFailed(__FILE__, __LINE__, "pCaller != NULL");
@@ -61,7 +208,19 @@ int OnEnter(cVI2_2DP* pCaller) {
       data.m_pScene, kQuitMenu,
       "gUICB_RoundResults_DATA.m_pQuit && \"Missing Quit Menu from RoundResults Screen\"");
   data.m_uTicks = 0;
+  data.m_fStartTime = QebGetTimeSeconds();
+  NetGame::SetGuiLock(kResultsOverlayBit, true, true);
+  data.m_iWinningTeam = WinningTeam();
+  data.m_bRoundDrawn = NDS_InGame::IsRoundDrawn();
+  ShowTeams();
   StartResultsMusic();
+  // One of the three parades, drawn from the round's own seed so that the
+  // match's random stream is left alone.
+  const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
+  const uint32_t uParade = (pStats ? pStats->GetPlacementSeed() : 0u) % 3u + 1u;
+  char szParade[64];
+  std::snprintf(szParade, sizeof(szParade), "Zarns/RoundResults/SFX/Parade_%02u", uParade);
+  PlayNamed(data.m_ParadeSound, szParade);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->m_bRoundFinished = false;
     pCache->m_bRoundResultsShown = true;
@@ -89,22 +248,39 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   ++data.m_uTicks;
   const bool bDialogOpen = gRFlowSystem.IsExceptionDialogShown();
   const int32_t iCode = GetLastInputCode();
+  PlayResultsAudio();
   // The prompt only swallows the first click: the time limit leaves
-  // whether or not anybody clicked.
+  // whether or not anybody clicked, and a run that leaves its match by
+  // itself leaves at once.
   const bool bClick = iCode == kInputClick && !gUICB_bRoundResultsQuitPromptShown;
-  if ((bClick || GetElapsed() >= data.m_fTimeLimit) && !data.m_bLeaveRequested && !bDialogOpen)
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const bool bUnattended = pCache != nullptr && pCache->m_bUnattendedQuit;
+  if ((bClick || GetElapsed() >= data.m_fTimeLimit || bUnattended) && !data.m_bLeaveRequested && !bDialogOpen) {
     data.m_bLeaveRequested = true;
+    QebPrintf("UICB_Scene_RoundResults: leaving is asked for after %u ticks\n", data.m_uTicks);
+  }
   if (iCode == kInputClick) gUICB_bRoundResultsQuitPromptShown = false;
   const SaveGameMan* pSaves = SaveGameMan::GetInstance();
   const bool bSaving = pSaves && !pSaves->IsIdle();
   if (data.m_bLeaveRequested && !data.m_bLeft && !bSaving && data.m_pFlowScene &&
       gRFlowSystem.GetTopScene() == data.m_pFlowScene) {
-    // Leaving starts the exit fade: the flow is no longer settled.
-    gRFlowSystem.m_bInterruptible = false;
-    StartEvent(data.m_pQuit, kEvent_User1);
-    GameOptions::SetBool("NUI_CameFromGame", true);
-    StopResultsMusic();
-    data.m_bLeft = true;
+    const RewardsMan* pRewards = RewardsMan::GetInstance();
+    const uint32_t uNew = pRewards ? pRewards->FindNewReward() : RewardsMan::kInvalidId;
+    const int32_t iNew = uNew == RewardsMan::kInvalidId ? -1 : static_cast<int32_t>(uNew);
+    if (iNew == -1 || iNew == data.m_iLastReward) {
+      // Leaving starts the exit fade: the flow is no longer settled.
+      gRFlowSystem.m_bInterruptible = false;
+      StartEvent(data.m_pQuit, kEvent_User1);
+      GameOptions::SetBool("NUI_CameFromGame", true);
+      StopResultsAudio();
+      data.m_bLeft = true;
+      QebPrintf("UICB_Scene_RoundResults: the results leave\n");
+    } else {
+      // Each new reward is presented once before the scene may leave.
+      StartEvent(data.m_pQuit, kEvent_User3);
+      data.m_iLastReward = iNew;
+      QebPrintf("UICB_Scene_RoundResults: presents reward %d\n", static_cast<int>(iNew));
+    }
   }
   SetLastInputCode(0);
   return 1;
@@ -112,6 +288,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
 
 int OnExit(cVI2_2DP* /*pCaller*/) {
   Reset();
+  NetGame::SetGuiLock(kResultsOverlayBit, false, true);
   if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTrack(0, 1);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->m_bRoundResultsShown = false;

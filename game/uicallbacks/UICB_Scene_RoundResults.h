@@ -1,17 +1,22 @@
-// The round results scene shown after a round. Least form: of the scene
-// only its quit prompt and its leave rule run. The player leaves with a
-// click (input code 11) once a first click has acknowledged the quit
+// The round results scene shown after a round, and after a match quit
+// from the pause menu: the winning team's name, one row per team of the
+// match (its name, health, kills and damage dealt), the winner's fanfare, the crowd and a parade's sound over
+// the results music, and each new reward presented once. The player leaves
+// with a click (input code 11) once a first click has acknowledged the quit
 // prompt, or the scene leaves by itself after its time limit (120 s, 30 s
-// in a network game, with or without a click), counted in logic ticks;
-// never while the save system works, a dialog is open or the scene is not
+// in a network game, with or without a click), counted in logic ticks; a
+// run that leaves its match by itself ("?AutoExec") leaves at once.
+// Never while the save system works, a dialog is open or the scene is not
 // the top of the flow. On entering, the player's saved sound levels apply
 // and the results music replaces the level's; it fades out as the scene
-// leaves and stops on exit. The 3-D presentation, the fanfare, crowd and
-// parade sounds and the reward presentations are not built.
+// leaves and stops on exit. Least form: the 3-D presentation (sky, banner,
+// parade and commanders) waits for the toolkit's engine-object item, and a
+// training run cannot be given up from here.
 // Logic pass of the UI only.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
@@ -48,6 +53,10 @@ struct UICB_RoundResultsData {
   cVUZ_String m_ParadeSound;
   cVUZ_String m_CrowdSound;
   float m_fTimeLimit = 120.0f;
+  // The round's winning team (-1: none) and whether it was drawn, as the
+  // scene found them on entering.
+  int32_t m_iWinningTeam = -1;
+  bool m_bRoundDrawn = false;
 };
 extern UICB_RoundResultsData gUICB_RoundResults_DATA;
 // Set when the quit prompt starts; the first click after it only
@@ -61,11 +70,40 @@ inline constexpr const char* kQuitMenu = "MNU_Quit";
 // The quit menu's "ON USER 1" leaves the scene (its prompt is optional).
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1}};
 inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_RoundResults: least form, only the quit prompt, the leave rule and the music run: no 3-D "
-    "presentation, sound effects or rewards";
+    "UICB_Scene_RoundResults: least form, no 3-D presentation (sky, banner, parade and commanders) and no "
+    "giving up a training run";
 inline constexpr float kTimeLimit = 120.0f;
 inline constexpr float kNetworkTimeLimit = 30.0f;
 inline constexpr int32_t kInputClick = 11;
+
+// The sounds a round's results play: the fanfare (none when empty), the
+// crowd and the team the fanfare belongs to.
+struct ResultsAudio {
+  std::string strFanfare;
+  std::string strCrowd;
+  int32_t iWinner = -1;
+};
+// The first team of the round's winning alliance; -1 without one.
+int32_t WinningTeam();
+// What the results play for the round's winner and draw, by match kind.
+ResultsAudio ChooseResultsAudio(int32_t iWinner, bool bDrawn);
+// Starts the fanfare and the crowd once.
+void PlayResultsAudio();
+// Fades the results music out and silences the kept sound events.
+void StopResultsAudio();
+// A team's row: its name and, while the round's statistics last, its
+// health, kills and damage dealt ("-" without them).
+struct TeamRow {
+  std::string strName = "-";
+  std::string strHealth = "-";
+  std::string strKills = "-";
+  std::string strDamage = "-";
+};
+TeamRow TeamRowOf(uint32_t uTeam);
+// The winner's name and one active row per team of the match.
+void ShowTeams();
+inline constexpr const char* kWinnerText = "TXT_Winner";
+inline constexpr uint32_t kTeamRows = 6;
 
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);

@@ -405,11 +405,14 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
 // pending choice, which the next tick applies), Up aims and Space fires it;
 // then Escape pauses (the in-game clock's pause reference taken), resumes
 // (released) and pauses again, and three presses of Down and Return take
-// the menu's last option, quit, which leaves the match. The open panel and
-// the pause menu are drawn as their golden pictures
-// (KeyScriptedHudPanelTick001005.png, KeyScriptedHudPauseTick001320.png),
-// and both runs give the same checksums at every tick, the paused steps
-// included.
+// the menu's last option, quit, which leaves the match for the round
+// results (the teams' names on their rows), then the scene that waits for
+// the match to quit and the home scene (the run, left by itself once its
+// match is over, does not wait at the results for a click). The open
+// panel, the pause menu and the results are drawn as their golden pictures
+// (KeyScriptedHudPanelTick001005.png, KeyScriptedHudPauseTick001320.png,
+// KeyScriptedHudResultsTick001490.png), and both runs give the same
+// checksums at every tick, the paused steps included.
 constexpr unsigned kKeyRShift = 0x36, kKeyReturn = 0x1C, kKeyEscape = 0x01;
 
 TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQuits) {
@@ -419,7 +422,7 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
                               KeyScriptedPress(kKeyEscape, 1340, 1344) + KeyScriptedPress(kKeyEscape, 1380, 1384) +
                               KeyScriptedPress(kKeyDown, 1400, 1403) + KeyScriptedPress(kKeyDown, 1410, 1413) +
                               KeyScriptedPress(kKeyDown, 1420, 1423) + KeyScriptedPress(kKeyReturn, 1440, 1444);
-  const std::vector<uint32_t> ticks = {1005, 1320};
+  const std::vector<uint32_t> ticks = {1005, 1320, 1490};
   ScratchData first("key_scripted_hud_play_1");
   ScratchData second("key_scripted_hud_play_2");
   const fs::path sums[2] = {first.Root() / "ticksums.txt", second.Root() / "ticksums.txt"};
@@ -441,12 +444,16 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
        {"HUD weapons panel opens for team 1", "LegacyWeapons: the weapons panel chose Bazooka",
         "BaseGadget: creature 4 (team 1) uses Bazooka", "HUD pause opens, the clock's pause reference taken",
         "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
-        " *********** QUIT GAME - QUITTING", "GameFlow: the front end leaves the match through its quit scenes"}) {
+        " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered",
+        "UICB_Scene_RoundResults: 2 teams, winner -1", "GameFlow: the front end leaves the match through its quit scenes",
+        "UICB_Scene_RoundResults: the results leave", "Flow scene 'Wait For Game To Quit' entered",
+        "Flow scene 'Front End' entered", "UICB_Scene_Home: entered"}) {
     const size_t uFound = strLog.find(pszLine, uAt);
     ASSERT_NE(uFound, std::string::npos) << pszLine << " (after offset " << uAt << ")\n" << strLog;
     uAt = uFound + 1;
   }
   EXPECT_NE(strLog.find("Clean shutdown"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("did not leave the match"), std::string::npos) << strLog;
   // The same checksums at every tick.
   std::string strSums[2];
   for (int i = 0; i < 2; ++i) {
@@ -461,6 +468,9 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
                                   "weapons panel", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[1]), "KeyScriptedHudPauseTick001320.png",
                                   "pause menu", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[2]),
+                                  "KeyScriptedHudResultsTick001490.png", "round results", kKeyScriptedChannelTolerance,
+                                  kKeyScriptedMostDifferingShare);
 }
 
 }  // namespace

@@ -42,6 +42,14 @@
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/netplay/NetGame.h"
+#include "game/progression/RewardsMan.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "tests/support/MatchSpecSetup.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
@@ -640,6 +648,8 @@ class UICBRoundResultsTest : public vi2test::FlowSceneTest {
     for (int32_t iType : {9, 18}) m_pQuit->GetOrCreateEventSystem()->GetOrCreateEvent(iType);
   }
   void TearDown() override {
+    // A scene entered and not left keeps its HUD overlay bit.
+    NetGame::SetGuiLock(2, false, true);
     FlowSceneTest::TearDown();
     NUI_Cache::Destroy();
     GameOptions::Release();
@@ -762,6 +772,114 @@ TEST_F(UICBRoundResultsTest, TheResultsMusicPlaysAtThePlayersLevelsUntilTheScene
   pUsers->Clear();
   SaveGameMan::GetInstance()->Clear();
   SaveGame::SetTemplate(nullptr);
+}
+
+// The sounds by match kind: the crowd cheers when the player's side won,
+// a computer team's win is the player's loss, and the winner's fanfare
+// comes from its fanfare group; a draw has no fanfare. A row shows its
+// team's figures only while the round's statistics last.
+TEST_F(UICBRoundResultsTest, TheCrowdAndFanfareFollowTheWinnerAndTheRowsShowTheTeamsFigures) {
+  using UICB_Scene_RoundResults::ChooseResultsAudio;
+  QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+  const QebPtr<QebScript::Datum> pTree = savetest::ParseTree(
+      "Groups = { Horn = { Type = \"FanFare\"; FanFare = { Name = \"Horn\"; SoundName = \"Zarns/Fanfares/Horn\"; } } }");
+  QebScript::Datum* pHorn = pTree->FindChild("Horn");
+  ASSERT_NE(pHorn, nullptr);
+  ASSERT_EQ(RGFanfare::GetController()->AddGroup(ResourceGroup{0, pHorn}), S_OK);
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(2);
+  for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+  MatchSpec::SetTeamAICharacter(1, "Tapezarn");
+  MatchSpec::SetTeamFanFareGID(1, "Horn");
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+  struct Row {
+    int32_t iWinner;
+    bool bDrawn;
+    const char* pszCrowd;
+    const char* pszFanfare;
+  };
+  static constexpr Row kRows[] = {
+      {1, false, "Zarns/RoundResults/SFX/CrowdLose", "Zarns/Fanfares/Horn"},  // a computer team won
+      {0, false, "Zarns/RoundResults/SFX/CrowdWin", "Zarns/Fanfares/YouLose"},  // a person's team, no group
+      {-1, true, "Zarns/RoundResults/SFX/CrowdDraw", ""},
+      {-1, false, "", ""},  // nobody won and it was no draw
+  };
+  for (const Row& r : kRows) {
+    const UICB_Scene_RoundResults::ResultsAudio audio = ChooseResultsAudio(r.iWinner, r.bDrawn);
+    EXPECT_EQ(audio.strCrowd, r.pszCrowd) << r.iWinner << r.bDrawn;
+    EXPECT_EQ(audio.strFanfare, r.pszFanfare) << r.iWinner << r.bDrawn;
+  }
+  // A team's row: its name, and its figures only while the round's
+  // statistics last.
+  MatchSpec::Kill();
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(2);
+  for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+  UICB_Scene_RoundResults::TeamRow row = UICB_Scene_RoundResults::TeamRowOf(1);
+  const std::string strName = MatchSpec::GetTeamName(1).c_str();
+  EXPECT_EQ(row.strName, strName.empty() ? std::string("-") : strName.substr(0, 16) + (strName.size() > 16 ? "..." : ""));
+  EXPECT_EQ(row.strHealth + row.strKills + row.strDamage, "---");
+  {
+    QebPtr<BaseRoundStats> pStats = new BaseRoundStats;
+    pStats->SetTeamHealth(1, 250);
+    pStats->AddTeamKills(1, 2);
+    pStats->IncrementTeamDamageDealt(1, 75);
+    row = UICB_Scene_RoundResults::TeamRowOf(1);
+    EXPECT_EQ(row.strHealth, "250");
+    EXPECT_EQ(row.strKills, "2");
+    EXPECT_EQ(row.strDamage, "75");
+  }
+  // A single-player match: the crowd follows the mission, the fanfare is the
+  // default one for the player's team.
+  MatchSpec::Kill();
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(2);
+  for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+  MatchSpec::SetType(kMatchType_Campaign);
+  MatchSpec::SetTeamIsPlayerTeam(0, true);
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+  EXPECT_EQ(ChooseResultsAudio(1, false).strCrowd, "Zarns/RoundResults/SFX/CrowdWin");
+  EXPECT_EQ(ChooseResultsAudio(1, false).iWinner, 0);
+  EXPECT_EQ(ChooseResultsAudio(1, false).strFanfare, "Zarns/Fanfares/YouLose");
+  NUI_Cache::GetInstance()->SetMissionFailed(true);
+  EXPECT_EQ(ChooseResultsAudio(1, false).strCrowd, "Zarns/RoundResults/SFX/CrowdLose");
+  NUI_Cache::GetInstance()->SetMissionFailed(false);
+  MatchSpec::Kill();
+  pGroups = nullptr;
+}
+
+// Each new reward is presented once before the scene leaves; the results
+// hold the HUD overlay bit while shown, and a match that ended by itself
+// in an unattended run leaves at once.
+TEST_F(UICBRoundResultsTest, ANewRewardIsPresentedOnceAndAnUnattendedRunLeavesAtOnce) {
+  MatchSpec::Kill();
+  m_pQuit->GetOrCreateEventSystem()->GetOrCreateEvent(11);
+  QebPtr<RewardsMan> pRewards = new RewardsMan;
+  pRewards->LoadRewardsFrom(savetest::ParseTree(
+                                "Root = { Rewards = { TopHat = { Type = \"Hat\"; GUIName = \"g\"; Unlocked = false; } } }")
+                                .Get());
+  const uint32_t uHat = pRewards->FindRewardId("TopHat");
+  ASSERT_NE(uHat, RewardsMan::kInvalidId);
+  pRewards->GrantReward(uHat, "test", false);
+  ASSERT_EQ(pRewards->FindNewReward(), uHat);
+  // The second click asks to leave; the reward is presented first, then
+  // the scene leaves on the next update.
+  EXPECT_EQ(UpdatesUntilLeft(100, {2, 5}), 6);
+  EXPECT_EQ(gUICB_RoundResults_DATA.m_iLastReward, static_cast<int32_t>(uHat));
+  EXPECT_TRUE(m_pQuit->GetEventSystem()->HandlerGet(11)->IsActive());
+  EXPECT_TRUE(NetGame::IsLocalGuiLockBitSet(2));
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  EXPECT_FALSE(NetGame::IsLocalGuiLockBitSet(2));
+  pRewards = nullptr;
+  // Nobody at the machine: no click needed.
+  NUI_Cache::GetInstance()->m_bUnattendedQuit = true;
+  EXPECT_EQ(UpdatesUntilLeft(100), 1);
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  NUI_Cache::GetInstance()->m_bUnattendedQuit = false;
 }
 
 TEST_F(UICBRoundResultsTest, TheSceneNeverLeavesWhileItIsNotOnTop) {
