@@ -16,6 +16,7 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "qeb/qebscript/Datum.h"
@@ -331,6 +332,12 @@ bool AIShotMan::StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIS
     ComputeLaunchOffset(shot);
   }
   shot.fFuseTime = GetFuseTime(iEquip);
+  // A fuse of 0 in the data leaves the thrown payload the launcher's fuse,
+  // which is the gadget's fuse helper's time (no equipment gives it a
+  // list). The simulation throws it with the same: with no fuse at all a
+  // phone battery would never start its chain there, and the planner never
+  // saw it hurt anyone.
+  if (shot.fFuseTime == 0.0f) shot.fFuseTime = FuseTimeHelper::kInitialFuseTime;
   AssignShotID(shot);
   StartPayloadSimulation(simData, shot);
   return false;

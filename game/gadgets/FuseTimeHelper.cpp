@@ -40,7 +40,7 @@ FuseTimeHelper::FuseTimeHelper() {
   m_Ld.m_FuseIndex = 0;
   m_Ld.m_FuseCount = 1;
   std::memset(m_Ld.m_FuseTimes, 0, sizeof(m_Ld.m_FuseTimes));
-  m_Ld.m_FuseTimes[0] = 1.0f;
+  m_Ld.m_FuseTimes[0] = kInitialFuseTime;
 }
 
 FuseTimeHelper::~FuseTimeHelper() {

@@ -39,6 +39,9 @@ class FuseTimeHelper : public BaseEntity {
   static_assert(offsetof(FuseData, m_InputLinkKey) == 64 && offsetof(FuseData, m_BaseIndex) == 72);
   static_assert(offsetof(FuseData, m_FuseCount) == 80 && offsetof(FuseData, m_FuseTimes) == 84);
   static constexpr uint32_t kOwnDataSize = sizeof(FuseData);
+  // The fuse time a new helper holds; equipment whose gadget names no fuse
+  // list leaves it as it is, so launchers put it into their payloads' drops.
+  static constexpr float kInitialFuseTime = 1.0f;
 
   FuseTimeHelper();
   ~FuseTimeHelper() override;

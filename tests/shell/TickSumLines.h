@@ -37,6 +37,16 @@ inline std::vector<TickLine> ReadTickLines(const std::string& strPath) {
   return lines;
 }
 
+// Two runs' checksum files agree on every tick both played, and they
+// share more than uMoreThan ticks.
+inline void ExpectTheSameSharedTicks(const std::string& strFirst, const std::string& strSecond, size_t uMoreThan) {
+  const std::vector<TickLine> first = ReadTickLines(strFirst), second = ReadTickLines(strSecond);
+  const size_t uShared = std::min(first.size(), second.size());
+  ASSERT_GT(uShared, uMoreThan);
+  for (size_t i = 0; i < uShared; ++i)
+    ASSERT_EQ(second[i].strText, first[i].strText) << strSecond << " parts from " << strFirst << " at tick " << i;
+}
+
 // Every sixtieth tick of each round and each round's last tick.
 inline std::vector<std::string> Pinned(const std::vector<TickLine>& lines) {
   std::vector<std::string> pinned;

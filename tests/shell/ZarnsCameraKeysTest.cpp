@@ -40,6 +40,7 @@
 
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
+#include "tests/shell/PlaybackFindings.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -301,19 +302,7 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
                                    strOutput.find(strPastTheRecording) != std::string::npos;
                           });
     ASSERT_FALSE(play.bHung) << play.strOutput;
-    const size_t uAt = play.strOutput.find(strCompared);
-    ASSERT_NE(uAt, std::string::npos) << play.strOutput;
-    unsigned uSnapshots = 0, uDesynced = 1, uRefused = 1, uRandoms = 0, uDiffered = 1;
-    ASSERT_EQ(std::sscanf(play.strOutput.c_str() + uAt + strCompared.size(),
-                          "%u snapshot(s) (%u desynced, %u refused) and %u random state(s) (%u differed)", &uSnapshots,
-                          &uDesynced, &uRefused, &uRandoms, &uDiffered),
-              5)
-        << play.strOutput.substr(uAt, 200);
-    EXPECT_GE(uSnapshots, 3u);
-    EXPECT_EQ(uDesynced, 0u);
-    EXPECT_EQ(uRefused, 0u);
-    EXPECT_EQ(uDiffered, 0u);
-    EXPECT_EQ(play.strOutput.find("Replay desync"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(shelltest::ExpectPlaybackWithoutDesync(play.strOutput, 3u));
   }
 
   if (!pWindowRun) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the window's run is not compared";
@@ -434,19 +423,7 @@ TEST(ZarnsCameraKeysTest, AKeyDuringTheIntroSkipsItAndTheRecordingPlaysTheSkipBa
                                        });
   ASSERT_FALSE(play.bHung) << play.HowFar();
   EXPECT_EQ(IntroSkipTick(play.strOutput), iSkip) << play.HowFar();
-  const size_t uAt = play.strOutput.find(strCompared);
-  ASSERT_NE(uAt, std::string::npos) << play.HowFar();
-  unsigned uSnapshots = 0, uDesynced = 1, uRefused = 1, uRandoms = 0, uDiffered = 1;
-  ASSERT_EQ(std::sscanf(play.strOutput.c_str() + uAt + strCompared.size(),
-                        "%u snapshot(s) (%u desynced, %u refused) and %u random state(s) (%u differed)", &uSnapshots,
-                        &uDesynced, &uRefused, &uRandoms, &uDiffered),
-            5)
-      << play.strOutput.substr(uAt, 200);
-  EXPECT_GE(uSnapshots, 2u);
-  EXPECT_EQ(uDesynced, 0u);
-  EXPECT_EQ(uRefused, 0u);
-  EXPECT_EQ(uDiffered, 0u);
-  EXPECT_EQ(play.strOutput.find("Replay desync"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(shelltest::ExpectPlaybackWithoutDesync(play.strOutput, 2u)) << play.HowFar();
   // Tick for tick the same sums, from the match's start to past the skip
   // by far.
   const auto recorded = IntroSkipTickSums(recordedSums), played = IntroSkipTickSums(playedSums);

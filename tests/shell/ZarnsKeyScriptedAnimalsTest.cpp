@@ -126,12 +126,7 @@ TEST(ZarnsKeyScriptedAnimalsTest, APersonsSheepGoesOffAtTheSecondPressAlikeOnOne
   EXPECT_EQ(CountIn(strLog, strExploded), 1u) << strLog;
   EXPECT_EQ(CountIn(pOne->run.strOutput, strExploded), 1u) << pOne->run.strOutput;
   // Every tick both runs played is the same.
-  const std::vector<shelltest::TickLine> linesMany = shelltest::ReadTickLines(strManySums);
-  const std::vector<shelltest::TickLine> linesOne = shelltest::ReadTickLines(strOneSums);
-  const size_t uCommon = std::min(linesMany.size(), linesOne.size());
-  ASSERT_GT(uCommon, 1100u);
-  for (size_t i = 0; i < uCommon; ++i)
-    ASSERT_EQ(linesOne[i].strText, linesMany[i].strText) << "one job thread parts from four at tick " << i;
+  ASSERT_NO_FATAL_FAILURE(shelltest::ExpectTheSameSharedTicks(strManySums, strOneSums, 1100u));
 
   // The recording plays the turn again, the sheep's blast included, and
   // finds every snapshot and random state it compared as recorded.

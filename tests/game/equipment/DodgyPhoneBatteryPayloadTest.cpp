@@ -37,11 +37,13 @@ class DodgyPhoneBatteryPayloadTest : public ::testing::Test {
     m_pWorld.reset();
     m_pSounds = nullptr;
   }
-  // A world whose battery data reads the given range, limit and first two
-  // damages (the rest of the data file as it stands).
+  // A world whose battery data reads the given range, limit and first
+  // damages, and no fuse (the rest of the data file as it stands).
   void MakeWorld(const char* pszRange, const char* pszLimit) {
     const std::string strRange = pszRange, strLimit = pszLimit;
     m_pWorld = std::make_unique<PayloadTestWorld>([&] {
+      // No fuse of its own: the drop's short one starts the chain.
+      PayloadTestWorld::SetTweak(kBatteryEquip, "FuseTimeSecs", "0.0");
       PayloadTestWorld::SetTweak(kBatteryEquip, "ShockRange", strRange.c_str());
       PayloadTestWorld::SetTweak(kBatteryEquip, "ShockLimit", strLimit.c_str());
       PayloadTestWorld::SetTweak(kBatteryEquip, "ShockDelay", "0.25");
