@@ -8,6 +8,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/equipment/PayloadKindData.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/ActivityMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
@@ -133,7 +134,12 @@ float TargetPayload::LogicUpdate(float fLogicalTime) {
     ApplyPendingDamage();
     return TaskMan::kLogicStep;
   }
-  if (!IsInSimulation()) LeaveRegistry();
+  if (!IsInSimulation()) {
+    if (m_ObjectID.IsValid())
+      MatchFlowLog("TargetPayload: target %s %u is destroyed and leaves the event system", m_ObjectID.GetTypeName(),
+                   static_cast<unsigned>(m_ObjectID.GetIndex()));
+    LeaveRegistry();
+  }
   ScheduleDeath();
   SetState(kState_Destroyed);
   return TaskMan::kLogicStep;
