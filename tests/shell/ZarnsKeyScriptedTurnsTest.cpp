@@ -283,6 +283,58 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterIsCalledDownOnATargetChosenW
   EXPECT_EQ(strLog.find("(team 0) uses"), std::string::npos) << strLog;
 }
 
+// ... with bunker busters in place of its grenades, and its last creature
+// (on the land east of the hut) standing far off at the east shore.
+bool MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut(std::string& s) {
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  const size_t uLast = uSecondTeam == std::string::npos ? uSecondTeam : s.find("[3] = MatchTeamZarn", uSecondTeam);
+  return MakeTheOpeningTeamAPersonsWithBunkerBusters(s) && uLast != std::string::npos &&
+         shelltest::PlaceCreatureAt(s, uLast, 1350.0f, -50.0f) != std::string::npos;
+}
+
+// A person's bunker buster called down on open land east of the hut, no
+// creature near: it bores into the land first (the log names the point of
+// entry and the distance it bores) and goes off inside it, after that. The
+// island is 200 deep, less than the bomb's bore distance: this copy's bomb
+// bores 100.
+TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterCalledDownOnOpenLandBoresInBeforeItGoesOff) {
+  ScratchData data("key_scripted_bunker_buster_bore");
+  // The bomb's own bore distance and its gadget's (which the computer
+  // reads) alike.
+  std::string strBomb = data.Read("Scripts/equip/BunkerBuster.txt");
+  const std::string strBoreDist = "BoreDist = 250.0;";
+  unsigned uReplaced = 0;
+  for (size_t uAt = strBomb.find(strBoreDist); uAt != std::string::npos; uAt = strBomb.find(strBoreDist, uAt), ++uReplaced)
+    strBomb.replace(uAt, strBoreDist.size(), "BoreDist = 100.0;");
+  ASSERT_EQ(uReplaced, 2u) << strBomb;
+  data.Write("Scripts/equip/BunkerBuster.txt", strBomb);
+  constexpr unsigned kKeyF5 = 0x3F;
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF5, 950, 956) +
+                              KeyScriptedPress(kKeyRight, 1000, 1025) + KeyScriptedPress(kKeySpace, 1100, 1106);
+  const KeyScriptedRun run =
+      RunThePersonsTurn(data, strKeys, {1800}, MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut);
+  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  const std::string& strLog = run.run.strOutput;
+  const std::string strBore = "BunkerBusterPayload: team 1's BunkerBuster bores into the land at (";
+  const std::string strBlast = "ExplosionMan: team 1's bomb drop payload (BunkerBuster) landed and exploded";
+  const size_t uBore = strLog.find(strBore), uBlast = strLog.find(strBlast);
+  ASSERT_NE(uBore, std::string::npos) << strLog;
+  ASSERT_NE(uBlast, std::string::npos) << strLog;
+  EXPECT_LT(uBore, uBlast);
+  EXPECT_EQ(shelltest::CountIn(strLog, strBore), 1u);
+  float fEntryX = 0.0f, fEntryY = 0.0f, fAfter = 0.0f;
+  ASSERT_EQ(std::sscanf(strLog.c_str() + uBore + strBore.size(), "%f, %f), to go off after %f units", &fEntryX,
+                        &fEntryY, &fAfter),
+            3);
+  // It entered the island's top (100 down, in the land's own coordinates)
+  // east of the hut, with its bore distance ahead of it.
+  EXPECT_GT(fEntryX, 360.0f);
+  EXPECT_LT(fEntryX, 520.0f);
+  EXPECT_NEAR(fEntryY, 100.0f, 15.0f);
+  EXPECT_EQ(fAfter, 100.0f);
+}
+
 // The game options of the scratch data without automatic instant replays.
 void TurnAutomaticReplaysOff(const ScratchData& data) {
   std::ifstream in(data.Data() / "Scripts" / "GameOptions.txt");
