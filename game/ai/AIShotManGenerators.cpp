@@ -332,11 +332,11 @@ bool AIShotMan::StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIS
     ComputeLaunchOffset(shot);
   }
   shot.fFuseTime = GetFuseTime(iEquip);
-  // A fuse of 0 in the data leaves the thrown payload the launcher's fuse,
-  // which is the gadget's fuse helper's time (no equipment gives it a
-  // list). The simulation throws it with the same: with no fuse at all a
-  // phone battery would never start its chain there, and the planner never
-  // saw it hurt anyone.
+  // A fuse of 0 in the data leaves the thrown payload the launcher's fuse:
+  // the fuse helper's time, which a gadget naming no fuse list leaves at its
+  // first. The simulation throws it with the same; with no fuse at all a
+  // payload that waits for its fuse (a phone battery without one of its
+  // own) never went off there, and the planner never saw it hurt anyone.
   if (shot.fFuseTime == 0.0f) shot.fFuseTime = FuseTimeHelper::kInitialFuseTime;
   AssignShotID(shot);
   StartPayloadSimulation(simData, shot);
