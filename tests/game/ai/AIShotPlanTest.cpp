@@ -13,6 +13,7 @@
 #include "game/ai/AIShotTestJob.h"
 #include "game/app/GameJobPool.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "tests/game/ai/AIShotTestWorld.h"
 
 namespace {
@@ -102,6 +103,23 @@ TEST(AIShotPlanTest, ABazookaShotAtTheEnemyIsFoundAndHurtsIt) {
   EXPECT_EQ(r.chosen.fTargetPos[0], 400.0f);
   EXPECT_GT(r.fEnemyDamage, 0.0f);
   EXPECT_TRUE(r.spoilt.bErrorsApplied);
+}
+
+// A thrown payload whose data give it no fuse of its own (0) takes the
+// launcher's, the fuse helper's first time: the simulations throw it with
+// the same, never with none.
+TEST(AIShotPlanTest, AThrownPayloadWithoutAFuseOfItsOwnIsSimulatedWithTheLaunchersFuse) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  AIEquipPriorityList list;
+  AIShotMan man(false, 1);
+  AINodeMan nodes;
+  world.StartTurn(man, nodes);
+  EXPECT_FALSE(man.StartEquipmentTest(EquipEnum::kEquip_UnwantedPresent));
+  const AIShot& lob = man.GetJob(0)->GetShot();
+  EXPECT_EQ(lob.EquipID, EquipEnum::kEquip_UnwantedPresent);
+  EXPECT_EQ(lob.fFuseTime, FuseTimeHelper::kInitialFuseTime);
 }
 
 TEST(AIShotPlanTest, TheSamePlanComesInlineAndWithOneWorkerOrSeveral) {
