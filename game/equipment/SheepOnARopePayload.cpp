@@ -6,6 +6,7 @@
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundMan.h"
 #include "game/effects/EffectsMan.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/render/BaseMesh.h"
@@ -115,6 +116,7 @@ void SheepOnARopePayload::Drop(const PayloadDrop& drop) {
   m_Rope.m_HasFireAnim = bFireAnim ? 1 : 0;
   m_Link.Join(IsInSimulation());
   m_Rope.m_ImpactNoted = m_Rope.m_FireNoted = m_Rope.m_LetGoOnce = 0;
+  m_iLoggedRopeState = NinjaRopePhysics::kState_Idle;
   const char* const kZones[4] = {"ControlDeadZones.NinjaRopeLeft", "ControlDeadZones.NinjaRopeRight",
                                  "ControlDeadZones.NinjaRopeUp", "ControlDeadZones.NinjaRopeDown"};
   for (int32_t i = 0; i < 4; ++i) {
@@ -217,6 +219,7 @@ float SheepOnARopePayload::LogicUpdate(float fLogicalTime) {
   } else {
     r.m_SwishDirection = GetFacing() == 1 ? 1 : 0;
   }
+  LogRopeState(iState, r.m_SwishPending != 0);
   if (IsInPlay(false, false)) {
     if (iState == NinjaRopePhysics::kState_Idle) {
       r.m_Spin = 0.0f;
@@ -255,6 +258,41 @@ float SheepOnARopePayload::LogicUpdate(float fLogicalTime) {
     r.m_SwishPending = 0;
   }
   return TaskMan::kLogicStep;
+}
+
+// What the rope does, once per change, in the match log: a person reading
+// it (or a program test) sees the rope fired, held, swung and let go.
+void SheepOnARopePayload::LogRopeState(int32_t iState, bool bSwished) {
+  if (IsInSimulation()) return;
+  const CollisionVec2 at = GetLegacyPosition();
+  const double x = static_cast<double>(at.x), y = static_cast<double>(at.y);
+  const char* pszName = EquipEnum::GetEquipName(GetEquipID());
+  if (bSwished)
+    MatchFlowLog("SheepOnARopePayload: team %d's %s swings %s on its rope at (%.0f, %.0f)", GetOwnerTeam(),
+                 pszName, m_Rope.m_SwishDirection == 0 ? "left" : "right", x, y);
+  if (iState == m_iLoggedRopeState) return;
+  const int32_t iWas = m_iLoggedRopeState;
+  m_iLoggedRopeState = iState;
+  switch (iState) {
+    case NinjaRopePhysics::kState_Firing:
+      MatchFlowLog("SheepOnARopePayload: team %d's %s fires its rope to the %s from (%.0f, %.0f)", GetOwnerTeam(),
+                   pszName, GetFacing() == 0 ? "left" : "right", x, y);
+      break;
+    case NinjaRopePhysics::kState_Attached: {
+      const NinjaRopePhysics::Data& d = m_pRopePhysics->GetRopeData();
+      MatchFlowLog("SheepOnARopePayload: team %d's %s hangs on its rope from (%.0f, %.0f)", GetOwnerTeam(),
+                   pszName, static_cast<double>(d.m_HookX), static_cast<double>(d.m_HookY));
+      break;
+    }
+    case NinjaRopePhysics::kState_Released:
+      MatchFlowLog("SheepOnARopePayload: team %d's %s lets go of its rope at (%.0f, %.0f)", GetOwnerTeam(),
+                   pszName, x, y);
+      break;
+    default:
+      if (iWas == NinjaRopePhysics::kState_Firing)
+        MatchFlowLog("SheepOnARopePayload: team %d's %s rope finds no hold", GetOwnerTeam(), pszName);
+      break;
+  }
 }
 
 bool SheepOnARopePayload::Collide(PhysicsEntity* pOther, int32_t iDirection) {

@@ -95,6 +95,10 @@ class SheepOnARopePayload : public AnimalPayload {
   XString m_FireSound, m_ImpactSound, m_ImpactEffect, m_SwishSound;
   bool m_bInGraphicalStep = false;
   uint32_t m_uSwishes = 0;
+  // The rope state the match log last named (presentation only: a restored
+  // or replayed block never reads it).
+  int32_t m_iLoggedRopeState = 0;
+  void LogRopeState(int32_t iState, bool bSwished);
 };
 
 static_assert(sizeof(SheepOnARopePayload::RopeBlock) == SheepOnARopePayload::kOwnDataSize);

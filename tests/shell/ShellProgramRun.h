@@ -316,6 +316,31 @@ inline void ReplaceTheTeamsEquipment(std::string& s, const std::string& strFrom,
   }
 }
 
+// Where each text is first found in the log, searching on from the one
+// before it: the first text not found, or empty when all are in order.
+inline std::string FirstOutOfOrder(const std::string& strLog, const std::vector<std::string>& texts) {
+  size_t uFrom = 0;
+  for (const std::string& strText : texts) {
+    const size_t uAt = strLog.find(strText, uFrom);
+    if (uAt == std::string::npos) return strText;
+    uFrom = uAt + strText.size();
+  }
+  return std::string();
+}
+
+// In the first match's text: the team's three entries of equipment
+// (bazooka, grenade, skip), found from uTeam on and before uTeamEnd, all
+// become the weapon. False when the text is not as expected.
+inline bool ArmTheTeamWith(std::string& s, size_t uTeam, size_t uTeamEnd, const std::string& strWeapon) {
+  for (const char* pszFrom : {"Bazooka", "Grenade", "SkipGo"}) {
+    const std::string strEntry = std::string("Value = \"") + pszFrom + "\";";
+    const size_t uAt = s.find(strEntry, uTeam);
+    if (uAt == std::string::npos || uAt > uTeamEnd) return false;
+    s.replace(uAt, strEntry.size(), "Value = \"" + strWeapon + "\";");
+  }
+  return true;
+}
+
 // In the first match's text: every creature listed from uFrom on (up to
 // uTo) starts the match with the given health, an entry set before its
 // placement mode. The count of creatures changed.

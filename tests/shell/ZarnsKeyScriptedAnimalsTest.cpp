@@ -8,7 +8,9 @@
 //    the same run on four job threads and on one gives the same checksum at
 //    every tick, and its recording plays back without a desync;
 //  - the super sheep is let go, launched into flight by a second press,
-//    steered round with Left and flies into the land.
+//    steered round with Left and flies into the land;
+//  - the sheep on a rope fires its rope, takes hold, swings, lets go and
+//    goes off where it lands, and the turn ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,24 +31,12 @@
 namespace key_scripted_animals {
 
 using shelltest::CountIn;
+using shelltest::FirstOutOfOrder;
 using shelltest::KeyScriptedPress;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
 constexpr unsigned kKeyF4 = 0x3E, kKeyRight = 0xCD, kKeyLeft = 0xCB, kKeySpace = 0x39;
-
-// The team's three entries of equipment (bazooka, grenade, skip) from the
-// team's entry on all become the weapon. False when the text is not as
-// expected.
-bool ArmTheTeamWith(std::string& s, size_t uTeam, size_t uTeamEnd, const std::string& strWeapon) {
-  for (const char* pszFrom : {"Bazooka", "Grenade", "SkipGo"}) {
-    const std::string strEntry = std::string("Value = \"") + pszFrom + "\";";
-    const size_t uAt = s.find(strEntry, uTeam);
-    if (uAt == std::string::npos || uAt > uTeamEnd) return false;
-    s.replace(uAt, strEntry.size(), "Value = \"" + strWeapon + "\";");
-  }
-  return true;
-}
 
 // The opening team (the second in the file, "Tapezarn"'s) becomes a
 // person's armed only with the weapon.
@@ -55,7 +45,7 @@ std::function<bool(std::string&)> APersonsTeamArmedWith(const std::string& strWe
     const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
     const size_t uAI = shelltest::TakeOutTheComputerCharacter(s, "Tapezarn");
     return uSecondTeam != std::string::npos && uAI != std::string::npos && uAI > uSecondTeam &&
-           ArmTheTeamWith(s, uSecondTeam, uAI, strWeapon);
+           shelltest::ArmTheTeamWith(s, uSecondTeam, uAI, strWeapon);
   };
 }
 
@@ -81,18 +71,6 @@ AnimalRun RunTheAnimalTurn(const ScratchData& data, const std::function<bool(std
     return strOutput.find(strStop) != std::string::npos || strOutput.find("TurnLogic: turn 2,") != std::string::npos;
   });
   return result;
-}
-
-// Where each text is first found in the log, searching on from the one
-// before it: the first text not found, or empty when all are in order.
-std::string FirstOutOfOrder(const std::string& strLog, const std::vector<std::string>& texts) {
-  size_t uFrom = 0;
-  for (const std::string& strText : texts) {
-    const size_t uAt = strLog.find(strText, uFrom);
-    if (uAt == std::string::npos) return strText;
-    uFrom = uAt + strText.size();
-  }
-  return std::string();
 }
 
 TEST(ZarnsKeyScriptedAnimalsTest, APersonsSheepGoesOffAtTheSecondPressAlikeOnOneAndFourJobThreadsAndInItsReplay) {
@@ -161,6 +139,46 @@ TEST(ZarnsKeyScriptedAnimalsTest, APersonsSuperSheepIsLaunchedSteeredRoundWithLe
             "")
       << strLog;
   EXPECT_EQ(CountIn(strLog, strExploded), 1u) << strLog;
+}
+
+
+// The person's creature stands on the open ground a little west of the
+// eastern block (its other creatures stay where the match puts them), so
+// that the sheep, let go by the first press and walking east, has the
+// block's side within its rope's reach: the press at 1110 fires the rope,
+// which takes hold of the block's side. Left then Right swing it, each
+// change of direction once; the press at 1185 lets go, and the sheep, no
+// longer held, goes off at its first contact (it has no fuse: nothing else
+// would end it), which ends the turn.
+TEST(ZarnsKeyScriptedAnimalsTest, APersonsSheepOnARopeFiresSwingsLetsGoAndGoesOffAtItsFirstContactEndingTheTurn) {
+  constexpr unsigned kKeyF6 = 0x40;
+  const std::string strKeys = KeyScriptedPress(kKeyF6, 950, 956) + KeyScriptedPress(kKeyRight, 1000, 1003) +
+                              KeyScriptedPress(kKeySpace, 1100, 1106) + KeyScriptedPress(kKeySpace, 1110, 1113) +
+                              KeyScriptedPress(kKeyLeft, 1125, 1150) + KeyScriptedPress(kKeyRight, 1150, 1175) +
+                              KeyScriptedPress(kKeySpace, 1185, 1188);
+  const std::string strExploded = "payload (SheepOnARope) landed and exploded";
+  const std::string strRope = "SheepOnARopePayload: team 1's SheepOnARope ";
+  const auto edit = [](std::string& s) {
+    const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+    return APersonsTeamArmedWith("SheepOnARope")(s) &&
+           shelltest::PlaceCreatureAt(s, uSecondTeam, 690.0f, -50.0f) != std::string::npos;
+  };
+  ScratchData data("key_scripted_sheep_on_a_rope");
+  // Stopped at the next turn, which only the blast lets begin.
+  const AnimalRun run = RunTheAnimalTurn(data, edit, strKeys, "TurnLogic: turn 2,");
+  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  const std::string& strLog = run.run.strOutput;
+  EXPECT_EQ(FirstOutOfOrder(strLog, {"TurnLogic: turn 1, team 1", "BaseGadget: creature 4 (team 1) uses SheepOnARope",
+                                     "Key script: key 57 down at tick 1110", strRope + "fires its rope to the right",
+                                     strRope + "hangs on its rope", strRope + "swings left on its rope",
+                                     strRope + "swings right on its rope", "Key script: key 57 down at tick 1185",
+                                     strRope + "lets go of its rope", strExploded, "TurnLogic: turn 2,"}),
+            "")
+      << strLog;
+  EXPECT_EQ(CountIn(strLog, strExploded), 1u) << strLog;
+  // One swish for each change of direction, not one a tick.
+  EXPECT_EQ(CountIn(strLog, strRope + "swings "), 2u) << strLog;
 }
 
 }  // namespace key_scripted_animals
