@@ -62,6 +62,7 @@ class BaseSound : public BaseEntity {
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
   void SuspendedLogicUpdate(float fLogicalTime) override;
+  bool HasSuspendedLogicUpdate() const override { return true; }
   // Its owner may queue operations while the sound waits: every public
   // operation that writes the data marks it, so a sound never put in play
   // keeps its hash until one does.

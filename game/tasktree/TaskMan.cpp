@@ -187,6 +187,8 @@ float TaskMan::LogicalUpdate(float fTime) {
   RunHook(kStep_ScriptFibres, fTime, fDelta);
   if (!bPaused) RunHook(kStep_DestructionTick, fTime, fDelta);
   RunHook(kStep_EveryUpdateEvents, fTime, fDelta);
+  // Lists of parents that are gone are dropped now and then (no walk runs).
+  if (m_KeptChildren.size() > 256) m_KeptChildren.clear();
   LogicalWalk(m_pRoot.Get());
   m_LastLogicTime = fTime;
   RunHook(kStep_JobPool, fTime, fDelta);
@@ -210,9 +212,51 @@ void TaskMan::LogicalWalk(TaskObject* pObject) {
     pObject->m_bTickSumInPlay = true;
     pObject->LogicUpdate(m_LogicalTime);
     ++m_LogicalUpdates;
-    ForEachTaskChild(pObject, [this](TaskObject* pChild) { LogicalWalk(pChild); });
+    if (pObject->m_ChildCount >= kKeptChildrenAtLeast)
+      LogicalWalkKeptChildren(pObject);
+    else
+      ForEachTaskChild(pObject, [this](TaskObject* pChild) { LogicalWalk(pChild); });
   } else if (uFlags & TaskObject::kLogicSuspended) {
     pObject->SuspendedLogicUpdate(m_LogicalTime);
+  }
+}
+
+bool TaskMan::KeptChildren::Holds() const {
+  return bKept && uTreeEdits == s_uTreeEdits && uFlagChanges == TaskFlags::GetChanges();
+}
+
+// A long list of children is mostly pool entries at rest (hundreds of
+// payloads whose logic is suspended), which the walk passes over. Visiting
+// each of them every tick to read its flags costs a cache miss or two per
+// object; instead the children the walk does something for are kept, and
+// the list is read again only once a link or any object's flags changed.
+// While a kept child's update changes neither, the next kept child is the
+// one the plain walk would come to; once one of them changes, the rest of
+// the list is walked the plain way from that child on.
+void TaskMan::LogicalWalkKeptChildren(TaskObject* pParent) {
+  KeptChildren& kept = m_KeptChildren[pParent];
+  if (!kept.Holds()) {
+    kept.children.clear();
+    for (TaskObject* pChild = pParent->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling()) {
+      const uint8_t uFlags = pChild->m_Flags;
+      const bool bUpdated = (uFlags & TaskObject::kActive) && !(uFlags & TaskObject::kLogicSuspended);
+      if (bUpdated || ((uFlags & TaskObject::kLogicSuspended) && pChild->HasSuspendedLogicUpdate()))
+        kept.children.push_back(pChild);
+    }
+    kept.uTreeEdits = s_uTreeEdits;
+    kept.uFlagChanges = TaskFlags::GetChanges();
+    kept.bKept = true;
+  }
+  for (size_t i = 0; i < kept.children.size(); ++i) {
+    const QebPtr<TaskObject> pHeld(kept.children[i]);
+    LogicalWalk(pHeld.Get());
+    if (kept.Holds()) continue;
+    QebPtr<TaskObject> pChild = pHeld->GetNextSibling();
+    while (pChild) {
+      LogicalWalk(pChild.Get());
+      pChild = pChild->GetNextSibling();
+    }
+    return;
   }
 }
 

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "qeb/xapp/Service.h"
 #include "qeb/xbase/QebPtr.h"
@@ -167,6 +169,19 @@ class TaskMan : public Service {
  private:
   static void RemoveSubtree(TaskObject* pObject);
   void LogicalWalk(TaskObject* pObject);
+  // The children of a long list that the logical walk does something for
+  // (active, or suspended with a suspended update), in order, as they were
+  // while the tree's links and every object's flags stood at the counts kept.
+  struct KeptChildren {
+    uint32_t uTreeEdits = 0;
+    uint32_t uFlagChanges = 0;
+    bool bKept = false;
+    std::vector<TaskObject*> children;
+    bool Holds() const;
+  };
+  // Walks the children of a list long enough to keep (kKeptChildrenAtLeast).
+  void LogicalWalkKeptChildren(TaskObject* pParent);
+  static constexpr int32_t kKeptChildrenAtLeast = 16;
   void GraphicalWalk(TaskObject* pObject);
   static bool CheckUnlocked();
 
@@ -174,6 +189,9 @@ class TaskMan : public Service {
   static inline uint32_t s_uTreeEdits = 0;
 
   QebPtr<TaskObject> m_pRoot;
+  // By parent; the entries stay where they are while a walk runs, and are
+  // dropped between ticks once there are many.
+  std::unordered_map<TaskObject*, KeptChildren> m_KeptChildren;
   float m_TotalTime = 0.0f;
   float m_LogicalTime = 0.0f;
   float m_LastLogicTime = 0.0f;

@@ -12,6 +12,7 @@
 // constructed, so padding inside logical blocks is the same on every machine.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,50 @@
   std::string GetDataMemberName(uint32_t uOffset) override;                                                \
   uint32_t GetDataChecksum() override;                                                                     \
   void GetChecksumText(std::string& strOut) override;
+
+// A task object's flags byte: reads as the byte, and counts every change of
+// any object's flags (GetChanges), so that the logical walk can keep which
+// children of a long list it has to visit for as long as no flags changed.
+class TaskFlags {
+ public:
+  TaskFlags() = default;
+  TaskFlags(uint8_t uFlags) : m_uFlags(uFlags) {}  // NOLINT: implicit by design
+  TaskFlags(const TaskFlags&) = default;
+  TaskFlags& operator=(const TaskFlags& other) {
+    Set(other.m_uFlags);
+    return *this;
+  }
+  operator uint8_t() const { return m_uFlags; }  // NOLINT: implicit by design
+  TaskFlags& operator=(uint8_t uFlags) {
+    Set(uFlags);
+    return *this;
+  }
+  TaskFlags& operator|=(uint8_t uFlags) {
+    Set(m_uFlags | uFlags);
+    return *this;
+  }
+  TaskFlags& operator&=(uint8_t uFlags) {
+    Set(m_uFlags & uFlags);
+    return *this;
+  }
+  TaskFlags& operator^=(uint8_t uFlags) {
+    Set(m_uFlags ^ uFlags);
+    return *this;
+  }
+  // Changes of any object's flags so far (a write of the same value is none).
+  static uint32_t GetChanges() { return s_uChanges.load(std::memory_order_relaxed); }
+
+ private:
+  void Set(uint32_t uFlags) {
+    const auto uNew = static_cast<uint8_t>(uFlags);
+    if (uNew == m_uFlags) return;
+    m_uFlags = uNew;
+    s_uChanges.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  uint8_t m_uFlags;
+  static inline std::atomic<uint32_t> s_uChanges{0};
+};
 
 class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   QEB_DECLARE_CLASS(TaskObject)
@@ -71,6 +116,9 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   virtual float LogicUpdate(float fLogicalTime);
   virtual float GraphicalUpdate(float fGraphicalTime);
   virtual void SuspendedLogicUpdate(float /*fLogicalTime*/) {}
+  // True for a class that overrides SuspendedLogicUpdate: the logical walk
+  // passes over the others while their logic is suspended.
+  virtual bool HasSuspendedLogicUpdate() const { return false; }
   virtual void OnRemoved() {}
   virtual void ReleaseGraphics() {}
   virtual void Shutdown() {}
@@ -157,7 +205,7 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   // (KeepsDataWhileResting).
   bool HasBeenInPlay() const { return m_bTickSumInPlay; }
 
-  uint8_t m_Flags;
+  TaskFlags m_Flags;
   uint8_t m_SuspensionFlags;
   QebPtr<TaskObject> m_pFirstChild;   // released after the sibling
   QebPtr<TaskObject> m_pNextSibling;  // released first

@@ -28,9 +28,16 @@ class Recorder : public TaskObject {
     m_LastTime = fTime;
     Log("logic " + m_Name);
     if (m_pRemoveFrom != nullptr) TaskMan::RemoveChild(m_pRemoveFrom, this);
+    if (m_pResume != nullptr) m_pResume->Resume();
+    if (m_pSuspend != nullptr) m_pSuspend->SuspendNow();
+    if (m_pAddTo != nullptr && m_pAdd) m_pAddTo->AddChild(m_pAdd);
     return 1.0f;
   }
-  void SuspendedLogicUpdate(float) override { Log("suspended " + m_Name); }
+  // Answering false, as a class without one does, the suspended update does nothing.
+  void SuspendedLogicUpdate(float) override {
+    if (m_bSuspendedUpdate) Log("suspended " + m_Name);
+  }
+  bool HasSuspendedLogicUpdate() const override { return m_bSuspendedUpdate; }
   float GraphicalUpdate(float) override {
     Log("graphic " + m_Name);
     return 0.0f;
@@ -52,6 +59,11 @@ class Recorder : public TaskObject {
   float m_LastTime = -1.0f;
   bool m_bLogical = true;
   TaskObject* m_pRemoveFrom = nullptr;
+  TaskObject* m_pResume = nullptr;
+  TaskObject* m_pSuspend = nullptr;
+  TaskObject* m_pAddTo = nullptr;
+  QebPtr<Recorder> m_pAdd;
+  bool m_bSuspendedUpdate = true;
 };
 
 class TaskManTest : public ::testing::Test {
@@ -242,6 +254,63 @@ TEST_F(TaskManTest, ObjectRemovedDuringItsUpdateEndsTheSiblingWalk) {
   m_Log.clear();
   m_pTaskMan->LogicalUpdate(0.0f);
   EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic b"}));
+}
+
+// A long list of children (a pool of spares at rest) is walked from the
+// children kept at its last reading: what each tick updates, and in which
+// order, is what the plain walk of every child gives, also when an update
+// resumes, suspends, adds or removes a sibling further on.
+TEST_F(TaskManTest, LongChildListsWalkAsEveryChildWouldBe) {
+  QebPtr<Recorder> pRoot = new Recorder("root");
+  QebPtr<Recorder> pPool = new Recorder("pool");
+  m_pTaskMan->SetRoot(pRoot);
+  pRoot->AddChild(pPool);
+  std::vector<QebPtr<Recorder>> spares;
+  for (int i = 0; i < 40; ++i) {
+    spares.push_back(new Recorder("p" + std::to_string(i)));
+    pPool->AddChild(spares.back());
+    spares.back()->m_bSuspendedUpdate = i == 12;  // p12 alone has a suspended update
+    if (i != 5 && i != 30) spares.back()->SuspendNow();
+  }
+  ASSERT_GE(pPool->GetChildCount(), 16);
+  const std::vector<std::string> kResting = {"logic root", "logic pool", "logic p5", "suspended p12", "logic p30"};
+  for (int iTick = 0; iTick < 3; ++iTick) {
+    m_Log.clear();
+    m_pTaskMan->LogicalUpdate(0.0f);
+    EXPECT_EQ(m_Log, kResting) << "tick " << iTick;
+  }
+  // p5 resumes p20, which is updated in the same tick; p30 suspends p5 and
+  // adds a child at the list's end, which the same tick reaches too.
+  spares[5]->m_pResume = spares[20];
+  spares[30]->m_pSuspend = spares[5];
+  spares[30]->m_pAddTo = pPool;
+  spares[30]->m_pAdd = new Recorder("late");
+  m_Log.clear();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "logic p5", "suspended p12", "logic p20",
+                                             "logic p30", "logic late"}));
+  spares[5]->m_pResume = nullptr;
+  spares[30]->m_pSuspend = nullptr;
+  spares[30]->m_pAddTo = nullptr;
+  m_Log.clear();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "suspended p12", "logic p20", "logic p30",
+                                             "logic late"}));
+  // p20 takes itself out of the list: the walk of the list ends there, as
+  // it does for a short one.
+  spares[20]->m_pRemoveFrom = pPool;
+  m_Log.clear();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "suspended p12", "logic p20", "removed p20"}));
+  m_Log.clear();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "suspended p12", "logic p30", "logic late"}));
+  // A flags byte written with the value it holds is no change.
+  const uint32_t uChanges = TaskFlags::GetChanges();
+  spares[30]->Resume();
+  EXPECT_EQ(TaskFlags::GetChanges(), uChanges);
+  spares[30]->SuspendNow();
+  EXPECT_NE(TaskFlags::GetChanges(), uChanges);
 }
 
 TEST_F(TaskManTest, SnapshotRoundTripAndSkipping) {
