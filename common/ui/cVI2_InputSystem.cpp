@@ -231,7 +231,19 @@ bool cVI2_InputUser::Bind(int32_t iAction, uint32_t uChannel, bool bDigital) {
   if (!bAction || !bChannel) return false;
   m_Actions[iAction].m_Channel = uChannel;
   m_Actions[iAction].m_bDigital = bDigital;
+  IndexChannels();
   return true;
+}
+
+void cVI2_InputUser::IndexChannels() {
+  static_assert(VI2_INPUT_ACTION_MAX <= 127, "action indices fit the channel index");
+  for (int8_t& iAction : m_ActionOfChannel) iAction = -1;
+  // From the last action down, so that the first bound to a channel stays.
+  for (int32_t i = VI2_INPUT_ACTION_MAX - 1; i >= 0; --i) {
+    const uint32_t uChannel = m_Actions[i].m_Channel;
+    if (cVI2_InputSystemDetail::IsChannel(uChannel) && uChannel < kChannels)
+      m_ActionOfChannel[uChannel] = static_cast<int8_t>(i);
+  }
 }
 
 void cVI2_InputUser::SetChannelValue(uint32_t uChannel, float fValue) {
@@ -244,6 +256,10 @@ float cVI2_InputUser::GetChannelValue(uint32_t uChannel) const {
 
 cVI2_InputAction* cVI2_InputUser::FindActionByChannel(uint32_t uChannel) {
   if (!cVI2_InputSystemDetail::IsChannel(uChannel)) return nullptr;
+  if (uChannel < kChannels) {
+    const int8_t iAction = m_ActionOfChannel[uChannel];
+    return iAction < 0 ? nullptr : &m_Actions[iAction];
+  }
   for (cVI2_InputAction& action : m_Actions)
     if (action.m_Channel == uChannel) return &action;
   return nullptr;

@@ -72,6 +72,16 @@ class cVI2_InputUser {
   int16_t m_ID = 0;
   float m_ChannelValues[kChannels] = {};
   cVI2_InputAction m_Actions[VI2_INPUT_ACTION_MAX];
+
+ private:
+  // The first action bound to each channel below kChannels, -1 for none:
+  // the users' channels are fed many times a tick, and this finds each
+  // one's action at once (kept by Bind, the only writer of a binding).
+  int8_t m_ActionOfChannel[kChannels];
+  void IndexChannels();
+
+ public:
+  cVI2_InputUser() { IndexChannels(); }
 };
 
 class cVI2_InputSystem {

@@ -84,6 +84,21 @@ TEST_F(CVI2InputSystemTest, BindingChecksTheUserTheActionAndTheChannel) {
   EXPECT_EQ(Input().GetUser(10), nullptr);
 }
 
+TEST_F(CVI2InputSystemTest, AChannelFindsTheFirstActionBoundToItAfterEveryRebinding) {
+  cVI2_InputUser& user = *Input().GetUser(4);
+  ASSERT_TRUE(Input().BindAction(4, 7, 60, true));
+  ASSERT_TRUE(Input().BindAction(4, 5, 60, false));
+  EXPECT_EQ(user.FindActionByChannel(60), &user.GetAction(5));
+  ASSERT_TRUE(Input().BindAction(4, 5, 61, false));  // 5 moves away: 7 answers 60 again
+  EXPECT_EQ(user.FindActionByChannel(60), &user.GetAction(7));
+  EXPECT_EQ(user.FindActionByChannel(61), &user.GetAction(5));
+  ASSERT_TRUE(Input().BindAction(4, 7, 500, true));  // beyond the kept channels
+  EXPECT_EQ(user.FindActionByChannel(60), nullptr);
+  EXPECT_EQ(user.FindActionByChannel(500), &user.GetAction(7));
+  EXPECT_EQ(user.FindActionByChannel(110), nullptr);
+  EXPECT_EQ(user.FindActionByChannel(111), nullptr);
+}
+
 TEST_F(CVI2InputSystemTest, OnlyTheActiveUserIsListenedToUnlessItIsMinusOne) {
   Input().SetActiveUser(5);
   Feed(3, 12, 1.0f);
