@@ -93,9 +93,7 @@ uint32_t WS_SceneGraph::GetHighestIndex() const {
   if (!m_NodeUIDs.GetWords()) return 0;
   // The pool keeps its highest id up to date only on request; the table is
   // the truth for what this graph holds.
-  for (uint32_t i = kMaxNodes; i-- > 1;)
-    if (m_NodeUIDs.IsUsed(i)) return i;
-  return 0;
+  return m_NodeUIDs.HighestUsedBelow(kMaxNodes);
 }
 
 uint32_t WS_SceneGraph::GetNodeCount() const {

@@ -166,13 +166,24 @@ uint32_t XUID::CountUsed() {
 uint32_t XUID::FindHighest() {
   m_uHighest = 0;
   if (!m_pIDs || m_uCapacity < 2) return 0;
-  for (uint32_t id = m_uCapacity; id >= 1; --id) {
-    if (TestBit(id)) {
-      m_uHighest = id;
-      break;
-    }
-  }
+  m_uHighest = HighestUsedBelow(m_uCapacity + 1);
   return m_uHighest;
+}
+
+uint32_t XUID::HighestUsedBelow(uint32_t uLimit) const {
+  if (!m_pIDs) return 0;
+  if (uLimit > m_uCapacity + 1) uLimit = m_uCapacity + 1;
+  if (uLimit < 2) return 0;
+  const uint32_t uLast = uLimit - 1;  // the highest id asked about, at least 1
+  // The last word only up to that id; id 0, reserved, is never answered.
+  uint32_t w = uLast >> 5;
+  uint32_t uWord = m_pIDs[w] & (0xFFFFFFFFu >> (31 - (uLast & 31)));
+  for (;;) {
+    if (w == 0) uWord &= ~1u;
+    if (uWord != 0) return w * 32 + (31 - static_cast<uint32_t>(__builtin_clz(uWord)));
+    if (w == 0) return 0;
+    uWord = m_pIDs[--w];
+  }
 }
 
 bool XUID::Merge(const XUID* pOther) {

@@ -53,6 +53,9 @@ class XUID {
   uint32_t CountUsed();
   // Stores and returns the highest used id (0 when none).
   uint32_t FindHighest();
+  // The highest used id below uLimit (and within the table), 0 when none;
+  // a word of the array at a time.
+  uint32_t HighestUsedBelow(uint32_t uLimit) const;
   // ORs the other table's ids into this one. False when locked, when other
   // is null or empty, or when its capacity is larger.
   bool Merge(const XUID* pOther);

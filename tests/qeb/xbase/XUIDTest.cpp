@@ -83,6 +83,37 @@ TEST(XUID, HighestFollowsReserveAndFree) {
   EXPECT_EQ(t.CountUsed(), 0u);
 }
 
+// The highest used id below a limit, read a word at a time, is the one a
+// scan of every id from the limit down finds: for tables whose capacity is
+// and is not a multiple of 32, ids at word edges, the table's last id and
+// limits below, at and beyond the capacity.
+TEST(XUID, HighestUsedBelowIsTheHighestIdAScanFinds) {
+  for (const uint32_t uCapacity : {32u, 95u, 96u, 1000u}) {
+    for (const std::vector<uint32_t>& used :
+         std::vector<std::vector<uint32_t>>{{}, {1}, {31}, {32}, {33}, {63, 64}, {1, 2, 3, 300}, {uCapacity}}) {
+      XUID t;
+      ASSERT_TRUE(t.Initialise(uCapacity, false));
+      for (const uint32_t uID : used)
+        if (uID <= uCapacity) t.ReserveUniqueID(uID);
+      for (uint32_t uLimit = 0; uLimit <= uCapacity + 40; ++uLimit) {
+        uint32_t uExpected = 0;
+        for (uint32_t i = uLimit; i-- > 1;)
+          if (t.IsUsed(i)) {
+            uExpected = i;
+            break;
+          }
+        ASSERT_EQ(t.HighestUsedBelow(uLimit), uExpected) << "capacity " << uCapacity << " limit " << uLimit;
+      }
+      uint32_t uHighest = 0;
+      for (const uint32_t uID : used)
+        if (uID <= uCapacity && uID > uHighest) uHighest = uID;
+      EXPECT_EQ(t.FindHighest(), uHighest) << "capacity " << uCapacity;
+    }
+  }
+  XUID empty;
+  EXPECT_EQ(empty.HighestUsedBelow(100), 0u);
+}
+
 TEST(XUID, BadIdsAreReportedAndIgnored) {
   XUID t;
   t.Initialise(32, false);
