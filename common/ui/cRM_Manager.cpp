@@ -10,13 +10,6 @@
 #include "common/ui/cVUZ_String.h"
 #include "qeb/xbase/XTThread.h"
 
-namespace {
-// The file-name part of a stored name: the text after its last '/' or '\\'.
-const char* RM_ManagerFileNamePart(const std::string& strName) {
-  const size_t uSlash = strName.find_last_of("/\\");
-  return strName.c_str() + (uSlash == std::string::npos ? 0 : uSlash + 1);
-}
-}  // namespace
 
 cRM_Manager::~cRM_Manager() {
   Clear();
@@ -63,11 +56,13 @@ int32_t cRM_Manager::FindByName(const char* pszName) const {
   if (!pszName || !*pszName || !m_pSlots) return -1;
   const int32_t iHash = cVUZ_String::GetHash(pszName);
   const uint32_t uHighest = m_IDs.GetHighest();
+  // Each resource keeps its name part's hash: the HUD asks for its icons by
+  // name every frame.
   for (uint32_t i = 0; i <= uHighest && i < m_uSlots; ++i) {
     const cRM_Resource* pResource = m_pSlots[i];
     if (!pResource) continue;
-    const char* pszPart = RM_ManagerFileNamePart(pResource->GetFileName());
-    if (cVUZ_String::GetHash(pszPart) == iHash && std::strcmp(pszPart, pszName) == 0) return static_cast<int32_t>(i);
+    if (pResource->GetFileNamePartHash() == iHash && std::strcmp(pResource->GetFileNamePart(), pszName) == 0)
+      return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -78,7 +73,7 @@ cRM_Resource* cRM_Manager::GetResourceByName(const char* pszName) const {
 }
 
 XID cRM_Manager::Add(cRM_Resource* pResource, int32_t iID) {
-  if (!m_pSlots || !pResource || FindByName(RM_ManagerFileNamePart(pResource->GetFileName())) >= 0) return XID();
+  if (!m_pSlots || !pResource || FindByName(pResource->GetFileNamePart()) >= 0) return XID();
   if (iID < -1 || iID > static_cast<int32_t>(m_uSlots) - 1) return XID();
   uint32_t uIndex = 0;
   if (iID == -1) {

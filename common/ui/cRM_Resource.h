@@ -31,6 +31,10 @@ class cRM_Resource : public XIDBase {
   const std::string& GetFileName() const { return m_strFileName; }
   virtual void SetFileName(const char* pszName);
   int32_t GetFileNameHash() const { return m_iHash; }
+  // The file name after its last slash and that part's hash, which the
+  // managers' lookups by name compare; kept by SetFileName.
+  const char* GetFileNamePart() const { return m_strFileName.c_str() + m_uFileNamePart; }
+  int32_t GetFileNamePartHash() const { return m_iFileNamePartHash; }
   // The description of the XID's type.
   const char* GetTypeDescription() const;
   virtual bool CanLoad() const { return true; }
@@ -82,6 +86,8 @@ class cRM_Resource : public XIDBase {
   cRM_Manager* m_pManager = nullptr;
   std::string m_strVirtualFolder;
   std::string m_strFileName;
+  size_t m_uFileNamePart = 0;
+  int32_t m_iFileNamePartHash = 0;
   std::vector<uint8_t> m_RawData;
   uint32_t m_uRawSize = 0;
   void* m_pAtlasNode = nullptr;

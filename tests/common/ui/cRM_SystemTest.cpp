@@ -80,6 +80,21 @@ TEST_F(CRMSystemTest, ResourcesAreFoundByTheirBareFileNameOnly) {
   EXPECT_EQ(m_pSystem->FindResource("button.png", 0), nullptr);
 }
 
+TEST_F(CRMSystemTest, AResourceIsFoundByTheNameItHasNow) {
+  cRM_Texture* pIcon = AddTexture("root:/UIData/textures/hud/icon.png", -1);
+  ASSERT_NE(pIcon, nullptr);
+  EXPECT_EQ(m_pSystem->FindResource("icon.png", cRM_System::kTypeTexture), pIcon);
+  pIcon->SetFileName("root:\\UIData\\other\\renamed.png");  // a back slash parts the name as well
+  EXPECT_EQ(m_pSystem->FindResource("icon.png", cRM_System::kTypeTexture), nullptr);
+  EXPECT_EQ(m_pSystem->FindResource("renamed.png", cRM_System::kTypeTexture), pIcon);
+  pIcon->SetFileName("bare.png");
+  EXPECT_EQ(m_pSystem->FindResource("bare.png", cRM_System::kTypeTexture), pIcon);
+  EXPECT_EQ(m_pSystem->FindResource("renamed.png", cRM_System::kTypeTexture), nullptr);
+  pIcon->SetFileName("root:/UIData/");
+  EXPECT_EQ(m_pSystem->FindResource("bare.png", cRM_System::kTypeTexture), nullptr);
+  EXPECT_EQ(m_pSystem->FindResource("", cRM_System::kTypeTexture), nullptr);
+}
+
 TEST_F(CRMSystemTest, ADuplicateIdIsReportedAndTheSlotHoldsTheSecond) {
   cRM_Texture* pFirst = AddTexture("first.png", 12);
   vuztest::OutputCapture output;
