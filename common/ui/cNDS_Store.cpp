@@ -15,6 +15,7 @@ void cNDS_Store::Release() {
 
 void cNDS_Store::Clear() {
   if (m_store) m_store->Clear();
+  m_iCurrentIndex = -1;
 }
 
 cVUZ_Filter* cNDS_Store::GetIDList() {

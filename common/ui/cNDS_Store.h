@@ -32,6 +32,10 @@ class cNDS_Store {
   // and its markers. False when the rows could not be allocated.
   bool CopyFrom(const cNDS_Store& other);
   cNDS_Base_Store* GetStore() const { return m_store; }
+  // The entry a list field asks its list to select after the fill (-1 when
+  // none; cleared with the store).
+  void SetCurrentIndex(int32_t iIndex) { m_iCurrentIndex = iIndex; }
+  int32_t GetCurrentIndex() const { return m_iCurrentIndex; }
   int32_t GetType() const;
   int32_t GetCount() const;
   XID GetID(int32_t iRow) const;
@@ -50,4 +54,5 @@ class cNDS_Store {
 
  private:
   cNDS_Base_Store* m_store = nullptr;
+  int32_t m_iCurrentIndex = -1;
 };

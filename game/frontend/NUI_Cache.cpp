@@ -314,6 +314,8 @@ void NUI_Cache::ResetLobby() {
   for (int32_t& i : m_LobbyGuestNumbers) i = -1;
   pLobby->ClearPlayerNames();
   pLobby->ClearPendingPlayers();
+  pLobby->ClearLobbyPlayers();
+  pLobby->ClearLobbyPlayerOptions();
 }
 
 int32_t NUI_Cache::GetRoundsWon(uint32_t uTeam) const {

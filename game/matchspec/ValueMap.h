@@ -65,6 +65,15 @@ class ValueMap : public ValueMapBase {
     return XString();
   }
 
+  // The entry text as written of the first entry whose value equals the
+  // value; reports "false" and gives an empty text when none does.
+  XString GetTextForValue(T value) const {
+    for (const Entry& e : m_pEntries)
+      if (Same(e.Value, value)) return e.Display;
+    QEB_ASSERT(false);
+    return XString();
+  }
+
   T GetValue(uint32_t Entry) const {
     QEB_ASSERT(Entry < m_Entries);
     return Entry < m_Entries ? m_pEntries[Entry].Value : T{};

@@ -4,6 +4,7 @@
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/SchemeValueMapping.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
 #include "game/tasktree/GameUnit.h"
@@ -156,8 +157,16 @@ uint64_t NetSetup::GetSelectedOptionValue(uint32_t uId) const {
 
 XString NetSetup::GetOptionText(uint32_t uId, uint32_t uIndex) const {
   const Option* p = FindOption(uId);
-  if (!p || uIndex >= p->entries.size()) return XString();
+  if (!p || uIndex >= p->entries.size()) return XString(" ");
   return p->entries[uIndex].Text;
+}
+
+void NetSetup::SetSelectedOptionValue(uint32_t uId, uint64_t uValue) {
+  auto it = m_Options[m_uOptionList].find(uId);
+  if (it == m_Options[m_uOptionList].end()) return;
+  Option& o = it->second;
+  if (o.nSelected < 0 || static_cast<size_t>(o.nSelected) >= o.entries.size()) return;
+  o.entries[static_cast<size_t>(o.nSelected)].Value = uValue;
 }
 
 NetSetup::WeaponInfo NetSetup::GetWeaponInfo(uint32_t uEquip) const {
@@ -216,14 +225,88 @@ uint64_t NetSetup::GetOptionValue(uint32_t uId, uint32_t uEntry) const {
   return p && uEntry < p->entries.size() ? p->entries[uEntry].Value : 0u;
 }
 
+namespace {
+
+// The value of a map entry as an option entry's 64-bit value.
+template <class T>
+uint64_t AsOptionValue(T value) {
+  return static_cast<uint64_t>(value);
+}
+
+// An option's entries from a value map, with the entry of the scheme's value
+// selected (the one-byte maps compare the low byte).
+template <class T>
+void OptionFromMap(NetSetup& net, uint32_t uList, uint32_t uId, const ValueMap<T>* pMap, T value) {
+  if (!pMap) return;
+  std::vector<NetSetup::OptionEntry> entries;
+  int32_t nSelected = -1;
+  for (uint32_t i = 0; i < pMap->GetNumEntries(); ++i) {
+    const T entry = pMap->GetValue(i);
+    const char* pszText = pMap->GetEntryText(i);
+    entries.push_back(NetSetup::OptionEntry{XString(pszText ? pszText : ""), AsOptionValue(entry)});
+    if (nSelected < 0 && entry == value) nSelected = static_cast<int32_t>(i);
+  }
+  if (nSelected < 0) {
+    QEB_ASSERT(false);
+    nSelected = 0;
+  }
+  net.SetOption(uList, uId, entries, entries.empty() ? -1 : nSelected);
+}
+
+}  // namespace
+
 void NetSetup::SetOptionsFromScheme(const Scheme& scheme) {
   static bool s_bSaid = false;
   if (!s_bSaid) {
     s_bSaid = true;
     GameApp::Log(20, "NetSetup",
-                 "least form, a scheme gives the lobby its name only: the lobby's other options keep their entries");
+                 "least form, a scheme gives the lobby its name and mapped options; the per-weapon settings keep "
+                 "their entries");
   }
-  SetOption(m_uOptionList, kOption_Scheme, {OptionEntry{scheme.GetDisplayName(), 0}}, 0);
+  const uint32_t uList = m_uOptionList;
+  SetOption(uList, kOption_Scheme, {OptionEntry{scheme.GetDisplayName(), 0}}, 0);
+  using M = SchemeValueMapping;
+  OptionFromMap(*this, uList, 10, M::GetMapping_TurnTime(), scheme.GetTurnTime());
+  OptionFromMap(*this, uList, 11, M::GetMapping_RoundTimer(), scheme.GetRoundTimer());
+  OptionFromMap(*this, uList, 12, M::GetMapping_NumberOfRounds(), scheme.GetNumberOfRounds());
+  OptionFromMap(*this, uList, 13, M::GetMapping_RetreatTime(), scheme.GetRetreatTime());
+  OptionFromMap(*this, uList, 14, M::GetMapping_HotseatTime(), scheme.GetHotseatTime());
+  OptionFromMap(*this, uList, 15, M::GetMapping_RopeRetreatTime(), scheme.GetRopeRetreatTime());
+  OptionFromMap(*this, uList, 16, M::GetMapping_ZarnHealth(), scheme.GetZarnHealth());
+  OptionFromMap(*this, uList, 17, M::GetMapping_EnableZarnSelect(), scheme.GetEnableZarnSelect());
+  OptionFromMap(*this, uList, 18, M::GetMapping_TeleportIn(), scheme.GetTeleportIn());
+  OptionFromMap(*this, uList, 19, M::GetMapping_ArtilleryMode(), scheme.GetArtilleryMode());
+  OptionFromMap(*this, uList, 20, M::GetMapping_FallDamage(), scheme.GetFallDamage());
+  OptionFromMap(*this, uList, 21, M::GetMapping_GirderRestriction(), scheme.GetGirderRestriction());
+  OptionFromMap(*this, uList, 22, M::GetMapping_JetpackFuel(), scheme.GetJetpackFuel());
+  OptionFromMap(*this, uList, 23, M::GetMapping_RopeSwings(), scheme.GetRopeSwings());
+  OptionFromMap(*this, uList, 24, M::GetMapping_IndestructibleLand(), scheme.GetIndestructibleLand());
+  OptionFromMap(*this, uList, 25, M::GetMapping_Replays(), scheme.GetReplays());
+  OptionFromMap(*this, uList, 26, M::GetMapping_NumberOfMines(), scheme.GetNumberOfMines());
+  OptionFromMap(*this, uList, 27, M::GetMapping_DudMines(), scheme.GetDudMines());
+  OptionFromMap(*this, uList, 28, M::GetMapping_MineFuseTime(), scheme.GetMineFuse());
+  OptionFromMap(*this, uList, 29, M::GetMapping_NumberOfOilDrums(), scheme.GetNumberOfOilDrums());
+  OptionFromMap(*this, uList, 30, M::GetMapping_NumberOfElectromagnets(), scheme.GetNumberOfElectromagnets());
+  OptionFromMap(*this, uList, 31, M::GetMapping_NumberOfSentryGuns(), scheme.GetNumberOfSentryGuns());
+  OptionFromMap(*this, uList, 32, M::GetMapping_NumberOfVehicles(), scheme.GetNumberOfVehicles());
+  OptionFromMap(*this, uList, 33, M::GetMapping_NumberOfStaticGuns(), scheme.GetNumberOfStaticGuns());
+  OptionFromMap(*this, uList, 34, M::GetMapping_NumberOfAntiTankMines(), scheme.GetNumberOfAntiTankMines());
+  OptionFromMap(*this, uList, 35, M::GetMapping_WeaponPercentage(), scheme.GetWeaponPercentage());
+  OptionFromMap(*this, uList, 36, M::GetMapping_UtilityPercentage(), scheme.GetUtilityPercentage());
+  OptionFromMap(*this, uList, 37, M::GetMapping_HealthPercentage(), scheme.GetHealthPercentage());
+  OptionFromMap(*this, uList, 38, M::GetMapping_HealthValue(), scheme.GetHealthValue());
+  OptionFromMap(*this, uList, 39, M::GetMapping_CraftPercentage(), scheme.GetCraftPercentage());
+  OptionFromMap(*this, uList, 40, M::GetMapping_CraftValue(), scheme.GetCraftValue());
+  OptionFromMap(*this, uList, 41, M::GetMapping_VehiclePercentage(), scheme.GetVehiclePercentage());
+  OptionFromMap(*this, uList, 42, M::GetMapping_CraftingEnabled(), scheme.GetCraftingEnabled());
+  OptionFromMap(*this, uList, 43, M::GetMapping_StartingSpecialSauce(), scheme.GetStartingSpecialSauce());
+  OptionFromMap(*this, uList, 44, M::GetMapping_StartingDonkeyPaste(), scheme.GetStartingDonkeyPaste());
+  OptionFromMap(*this, uList, 45, M::GetMapping_StartingBananaBombSeeds(), scheme.GetStartingBananaBombSeeds());
+  OptionFromMap(*this, uList, 46, M::GetMapping_StartingTearsOfAZarn(), scheme.GetStartingTearsOfAZarn());
+  if (m_Options[uList].find(kOption_SchemeModified) == m_Options[uList].end())
+    SetOption(uList, kOption_SchemeModified, {OptionEntry{"false", 0}, OptionEntry{"true", 1}}, 0);
+  if (m_Options[uList].find(kOption_LandscapeChanged) == m_Options[uList].end())
+    SetOption(uList, kOption_LandscapeChanged, {OptionEntry{XString(), 0}}, 0);
 }
 
 UserTeam NetSetup::GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const {
@@ -280,6 +363,11 @@ void NetSetup::RemoveLobbyPlayer(uint32_t uIndex) {
     m_Options[1].erase(uId);
   m_Players.erase(m_Players.begin() + static_cast<std::ptrdiff_t>(uIndex));
   for (uint32_t i = uIndex; i < m_Players.size(); ++i) m_Players[i].uSlot = i;
+}
+
+void NetSetup::ClearLobbyPlayerOptions() {
+  std::map<uint32_t, Option>& table = m_Options[1];
+  table.erase(table.lower_bound(kFirstPlayerOption), table.end());
 }
 
 namespace {

@@ -35,6 +35,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   static constexpr uint32_t kOption_Scheme = 3;
   static constexpr uint32_t kOption_SchemeModified = 47;
   static constexpr uint32_t kOption_WeaponInfo = 48;
+  static constexpr uint32_t kOption_LandscapeChanged = 55;
   static constexpr uint32_t kState_InGameFirst = 26;
   static constexpr uint32_t kState_InGameLast = 29;
 
@@ -115,8 +116,11 @@ class NetSetup : public NetSingleService<NetSetup> {
   int32_t GetSelectedOptionIndex(uint32_t uId) const;
   // The value of the selected entry, 0 when none.
   uint64_t GetSelectedOptionValue(uint32_t uId) const;
-  // Display text of an entry (empty when none).
+  // Display text of an entry; " " when the option or the entry is missing.
   XString GetOptionText(uint32_t uId, uint32_t uIndex) const;
+  // Sets the value of an option's selected entry; nothing when the option
+  // is missing or has no selection.
+  void SetSelectedOptionValue(uint32_t uId, uint64_t uValue);
   // The settings of equipment id i from option 48; 0, 0, 1 when missing.
   WeaponInfo GetWeaponInfo(uint32_t uEquip) const;
 
@@ -190,9 +194,14 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t GetOptionCount(uint32_t uId) const;
   // The value of an entry of an option (0 when none).
   uint64_t GetOptionValue(uint32_t uId, uint32_t uEntry) const;
-  // The lobby's options from a scheme. Least form: the scheme option (3)
-  // of the current table becomes the scheme's name; the other options keep
-  // their entries (logged once).
+  // The lobby's options from a scheme, in the current table: the scheme
+  // option (3) becomes the scheme's name, and every option with a scheme
+  // value map (10 to 46) gets the map's entries with the entry of the
+  // scheme's value selected (a value the map lacks is reported and takes
+  // entry 0). The scheme-modified option (47, "false"/"true") and the
+  // landscape-changed option (55, one entry) are made when missing. Least
+  // form: the per-weapon settings (48) are not taken from the scheme
+  // (logged once).
   void SetOptionsFromScheme(const Scheme& scheme);
 
   // --- lobby players ---
@@ -216,6 +225,12 @@ class NetSetup : public NetSingleService<NetSetup> {
   // Removes player i and its option lists; the later players move up one
   // slot. Nothing past the end.
   void RemoveLobbyPlayer(uint32_t uIndex);
+  // Frees every player's option lists (seated players stay; their option
+  // ids then name no option).
+  void ClearLobbyPlayerOptions();
+  // The lobby's round counter (the round number field shows it plus 1).
+  int32_t GetRoundCount() const { return m_iRoundCount; }
+  void SetRoundCount(int32_t iCount) { m_iRoundCount = iCount; }
   // The option ids of player i's lists, -1 past the end.
   int32_t GetLobbyPlayerOptionId(uint32_t uIndex) const;  // the side
   int32_t GetLobbyPlayerAILevelOptionId(uint32_t uIndex) const;
@@ -351,6 +366,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t m_uNextPlayerOption = kFirstPlayerOption;
   static constexpr uint32_t kFirstPlayerOption = 1000;
   uint32_t m_uLobbyKind = 0;
+  int32_t m_iRoundCount = 0;
   uint64_t m_uLocalGamerCode = 0;
   uint32_t m_uState = 0;
   uint32_t m_uRoundResults = 0;

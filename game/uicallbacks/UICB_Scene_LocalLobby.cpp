@@ -22,6 +22,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 UICB_LocalLobbyData gUICB_LocalLobbyCallback_DATA;
 

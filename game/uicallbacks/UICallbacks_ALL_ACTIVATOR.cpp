@@ -10,6 +10,7 @@
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_RFlowProcessor.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WS_RandomGenerator.h"
 #include "game/app/GameOptions.h"

@@ -1,6 +1,22 @@
 #include "game/uicallbacks/nds_offline_lobby.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "common/ui/cNDS_Query.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_Theme.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GuiTextLib.h"
+#include "game/matchspec/SchemeMan.h"
+#include "game/uicallbacks/NDS_LobbyOptions.h"
+#include "game/world/RLGRules.h"
+#include "game/world/RandomLandscapeGenerator.h"
+#include "game/world/ThemeMan.h"
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/frontend/NUI_Cache.h"
@@ -10,6 +26,7 @@
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace NDSInterface_offline_lobby {
 
@@ -61,6 +78,100 @@ int AddPlayer(cNDS_Query* pQuery, bool bComputer) {
             iSlot, pNet->GetLobbyOptionTeam(uSlot, 0).GetTeamName().c_str());
   return 1;
 }
+
+
+namespace opt = NDS_LobbyOptions;
+using opt::kContextLobbyOption;
+using opt::kContextScheme;
+using opt::kContextUserTeam;
+
+constexpr uint32_t kTable = 1;
+
+// The lobby service when the local lobby may use it: null while an online
+// session runs (the guarded fields then answer 1 untouched) or without the
+// service.
+NetSetup* Lobby() { return NetSetup::IsSessionActive() ? nullptr : NetSetup::GetInstance(); }
+
+// The user data of the item bLevels above the query's item (the row
+// player); the null id when an item on the way is missing.
+XID RowPlayer(const cNDS_Query* pQuery, uint32_t uLevels) {
+  const cVI2_2DP* pItem = pQuery->m_pItem;
+  for (uint32_t i = 0; pItem && i < uLevels; ++i) pItem = pItem->GetParent();
+  return pItem ? pItem->GetUserData() : XID();
+}
+bool IsPlayer(XID id) { return id.GetType() != 0 && id.GetIndex() != 0; }
+
+void SetText(cNDS_Query* pQuery, const char* pszText) {
+  pQuery->m_DisplayText = pszText;
+  pQuery->m_bDisplayTextLiteral = true;
+}
+
+int ValueField(cNDS_Query* pQuery, const opt::ValueField& field) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pNet) return 0;
+  return opt::OptionValue(pQuery, *pNet, kTable, field);
+}
+
+// bGuardFirst: the session guard comes before the store test.
+int ListField(cNDS_Query* pQuery, uint32_t uOption, opt::ListAction eAction, bool bGuardFirst) {
+  if (pQuery == nullptr) return 0;
+  if (bGuardFirst && NetSetup::IsSessionActive()) return 1;
+  if (pQuery->m_pStore == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pNet) return 0;
+  return opt::OptionList(pQuery, *pNet, kTable, uOption, eAction);
+}
+
+// A per-player list (team size, colour, AI level) of the row player two
+// levels up.
+int PlayerList(cNDS_Query* pQuery, int32_t (NetSetup::*pfnId)(uint32_t) const) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pQuery->m_pStore == nullptr || !pNet) return 0;
+  pNet->SetCurrentOptionList(kTable);
+  if (!pQuery->m_pStore->CreateIDStore()) return 0;
+  const XID row = RowPlayer(pQuery, 2);
+  if (!IsPlayer(row)) return 0;
+  const int32_t iId = (pNet->*pfnId)(row.GetIndex() - 1u);
+  return opt::FillEntries(pQuery, *pNet, static_cast<uint32_t>(iId), true);
+}
+
+uint32_t OptionId(int32_t iId) { return static_cast<uint32_t>(iId); }
+
+// The themes of the world resource manager (null without one).
+const WSRM_ThemeManager* Themes() {
+  const WSRM_System* pSystem = WSRM_System::PeekInstance();
+  return pSystem ? &pSystem->GetThemeManager() : nullptr;
+}
+
+bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+
+// A new landscape of a theme: option 55's value is cleared; a busy
+// generator takes nothing more.
+void RequestTheme(NetSetup& net, const char* pszTheme) {
+  net.SetSelectedOptionValue(NetSetup::kOption_LandscapeChanged, 0);
+  RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  if (!pGenerator || pGenerator->CheckGeneratorState()) return;
+  if (pszTheme && *pszTheme)
+    pGenerator->RestartWithTheme(pszTheme);
+  else
+    pGenerator->RestartWithNewRules();
+}
+
+// Selects scheme i for the lobby: its options, not modified.
+void ChooseScheme(NetSetup& net, uint32_t uScheme) {
+  net.SetCurrentOptionList(kTable);
+  net.SelectOption(opt::kOptionSchemeModified, 0);
+  net.SetOptionsFromScheme(SchemeMan::CopyScheme(uScheme));
+  SchemeMan::SelectScheme(uScheme);
+  SchemeMan::GetCurrentScheme().ClearModified();
+}
+
+QebPlatform::Gamer PrimaryGamer() { return UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer(); }
 
 }  // namespace
 
@@ -130,12 +241,353 @@ int NDSPRIMER_OfflineRemovePlayer(cNDS_Query* pQuery) {
   return 1;
 }
 
+int NDSPRIMER_OfflineRoundTimeList(cNDS_Query* pQuery) {
+  return ListField(pQuery, kOptionRoundTime, opt::ListAction::kSelect, false);
+}
+int NDSPRIMER_OfflineTurnTimeList(cNDS_Query* pQuery) {
+  return ListField(pQuery, kOptionTurnTime, opt::ListAction::kSelect, true);
+}
+int NDSPRIMER_OfflineTeleportInList(cNDS_Query* pQuery) {
+  return ListField(pQuery, kOptionTeleportIn, opt::ListAction::kSelectOnly, false);
+}
+int NDSPRIMER_OfflineZarnHealthList(cNDS_Query* pQuery) {
+  return ListField(pQuery, kOptionZarnHealth, opt::ListAction::kSelectOnly, false);
+}
+int NDSPRIMER_OfflineNumRoundsList(cNDS_Query* pQuery) {
+  return ListField(pQuery, kOptionNumRounds, opt::ListAction::kSelectOnly, true);
+}
+
+int NDSPRIMER_OfflineRoundTime(cNDS_Query* pQuery) {
+  return ValueField(pQuery, {kOptionRoundTime, opt::kTextAndKey, opt::Rule::kRoundTimer, true});
+}
+int NDSPRIMER_OfflineTurnTime(cNDS_Query* pQuery) {
+  return ValueField(pQuery, {kOptionTurnTime, opt::kText, opt::Rule::kTurnTime, false});
+}
+int NDSPRIMER_OfflineNumRounds(cNDS_Query* pQuery) {
+  return ValueField(pQuery, {kOptionNumRounds, opt::kText, opt::Rule::kNumberOfRounds, false});
+}
+int NDSPRIMER_OfflineTeleportIn(cNDS_Query* pQuery) {
+  return ValueField(pQuery, {kOptionTeleportIn, opt::kKey, opt::Rule::kTeleportIn, false});
+}
+int NDSPRIMER_OfflineZarnHealth(cNDS_Query* pQuery) {
+  const bool bEntry = pQuery && opt::EntryOf(pQuery->m_ContextID) >= 0;
+  return ValueField(pQuery, {kOptionZarnHealth, bEntry ? opt::kTextAndKey : opt::kText, opt::Rule::kZarnHealth, false});
+}
+
+int NDSPRIMER_OfflineNewRandomLandscape(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet) pNet->SetCurrentOptionList(kTable);
+  if (NetSetup::IsSessionActive() || !pNet || !NDS_IsUserAction(pQuery)) return 1;
+  const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  const XString strTheme = pGenerator ? pGenerator->GetRules().GetThemeName() : XString();
+  RequestTheme(*pNet, strTheme.c_str());
+  return 1;
+}
+
+int NDSPRIMER_OfflineTheme(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  NetSetup* pNet = Lobby();
+  if (!pNet) return NetSetup::IsSessionActive() ? 1 : 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  SetText(pQuery, " ");
+  const WSRM_ThemeManager* pThemes = Themes();
+  const XID context = pQuery->m_ContextID;
+  if (context.GetType() != kContextLobbyOption) {
+    // An arrow button steps the generator's theme through the used ids.
+    const int32_t iStep = NDS_IsUserAction(pQuery) ? NDS_ButtonStep(pQuery->m_pItem) : 0;
+    const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+    if (iStep == 0 || !pThemes || !pGenerator) return 1;
+    const int32_t iCount = static_cast<int32_t>(pThemes->GetThemeCount());
+    int32_t iNow = std::max<int32_t>(pThemes->FindThemeIndexByName(pGenerator->GetRules().GetThemeName().c_str()), 0);
+    for (int32_t i = iNow + iStep; i >= 1 && i <= iCount; i += iStep)
+      if (const WSRM_Theme* pTheme = pThemes->GetTheme(static_cast<uint32_t>(i))) {
+        RequestTheme(*pNet, pTheme->GetName());
+        break;
+      }
+    return 1;
+  }
+  const WSRM_Theme* pTheme = pThemes ? pThemes->GetTheme(context.GetIndex()) : nullptr;
+  if (pTheme) pQuery->m_TitleToken = ThemeMan::GetThemeTitle(pTheme->GetName()).c_str();
+  if (!NDS_IsUserAction(pQuery) || !pTheme) return 1;
+  RequestTheme(*pNet, pTheme->GetName());
+  return 1;
+}
+
+int NDSPRIMER_OfflineThemeList(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  if (pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  const WSRM_ThemeManager* pThemes = Themes();
+  if (pList == nullptr || pThemes == nullptr) return 0;
+  const uint32_t n = pThemes->GetThemeCount();
+  pList->Allocate(static_cast<int32_t>(n));
+  bool bDemo = false;
+  GameOptions::GetBool("?DemoMode", bDemo);
+  const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  const XString strRules = pGenerator ? pGenerator->GetRules().GetThemeName() : XString();
+  for (uint32_t j = 1; j <= n; ++j) {
+    const WSRM_Theme* pTheme = pThemes->GetTheme(j);
+    if (bDemo) {
+      if (pTheme && SameName(pTheme->GetName(), "england")) pList->Add(XID(kContextLobbyOption, static_cast<uint16_t>(j)));
+      continue;
+    }
+    pList->Add(XID(kContextLobbyOption, static_cast<uint16_t>(j)));
+    if (pTheme && SameName(pTheme->GetName(), strRules.c_str()))
+      pQuery->m_pStore->SetCurrentIndex(static_cast<int32_t>(j) - 1);
+  }
+  return pList->GetCount();
+}
+
+int NDSPRIMER_OfflinePlayerTeamName(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pNet) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pNet->SetCurrentOptionList(kTable);
+  const XID context = pQuery->m_ContextID;
+  if (context.GetType() == kContextOfflineLobbyUser && context.GetIndex() != 0) {
+    const uint32_t uSlot = context.GetIndex() - 1u;
+    const int32_t iList = pNet->GetLobbyPlayerTeamOptionId(uSlot);
+    const int32_t iSelected = pNet->GetSelectedOptionIndex(OptionId(iList));
+    SetText(pQuery, pNet->GetOptionText(OptionId(iList), static_cast<uint32_t>(iSelected)).c_str());
+    if (PrimaryGamer().HasBan(QebPlatform::kBanType_NoUGC))
+      SetText(pQuery, pNet->GetLobbyOptionTeam(uSlot, 0).GetNoUGCTeamName().c_str());
+    return 1;
+  }
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const int32_t iTeam = static_cast<int32_t>(context.GetIndex()) - 1;
+  if (NDS_IsUserAction(pQuery) && pQuery->m_pItem && pQuery->m_pItem->GetParent()) {
+    const XID row = pQuery->m_pItem->GetParent()->GetUserData();
+    pNet->SetCurrentOptionList(kTable);
+    if (row.GetIndex() != 0) pNet->SetLobbyOptionTeam(row.GetIndex() - 1u, 0, pTeams->GetTeam(iTeam));
+  }
+  SetText(pQuery, " ");
+  if (const UserTeam* pTeam = pTeams->GetTeam(iTeam)) SetText(pQuery, pTeam->GetTeamName().c_str());
+  return 1;
+}
+
+int NDSPRIMER_OfflineSchemeName(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pNet) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  const XID context = pQuery->m_ContextID;
+  if (context.GetType() == kContextScheme && context.GetIndex() != 0) {
+    const uint32_t uScheme = context.GetIndex() - 1u;
+    if (NDS_IsUserAction(pQuery)) ChooseScheme(*pNet, uScheme);
+    const XString strName = SchemeMan::CopyScheme(uScheme).GetDisplayName();
+    const int32_t iCurrent = pNet->GetSelectedOptionIndex(NetSetup::kOption_Scheme);
+    const bool bCurrent = pNet->GetSelectedOptionIndex(opt::kOptionSchemeModified) == 1 &&
+                          strName == pNet->GetOptionText(NetSetup::kOption_Scheme, static_cast<uint32_t>(iCurrent));
+    SetText(pQuery, opt::SchemeDisplayText(*pNet, strName, bCurrent).c_str());
+    return 1;
+  }
+  pNet->SetCurrentOptionList(kTable);
+  // An arrow button steps through the scheme list from the lobby's scheme.
+  if (const int32_t iStep = NDS_IsUserAction(pQuery) ? NDS_ButtonStep(pQuery->m_pItem) : 0; iStep != 0) {
+    const int32_t iCount = static_cast<int32_t>(SchemeMan::GetNumSchemes());
+    const int32_t iNow = SchemeMan::FindScheme(pNet->GetOptionText(NetSetup::kOption_Scheme, 0).c_str());
+    const int32_t iNext = std::clamp(iNow + iStep, 0, std::max(iCount - 1, 0));
+    if (iCount > 0 && iNext != iNow) ChooseScheme(*pNet, static_cast<uint32_t>(iNext));
+  }
+  const int32_t i = pNet->GetSelectedOptionIndex(NetSetup::kOption_Scheme);
+  const XString strName = pNet->GetOptionText(NetSetup::kOption_Scheme, static_cast<uint32_t>(i));
+  SetText(pQuery, opt::SchemeDisplayText(*pNet, strName, true).c_str());
+  pQuery->m_ResultID = XID(kContextScheme, static_cast<uint16_t>(i + 1));
+  return 1;
+}
+
+int NDSPRIMER_OfflineSchemeList(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pQuery->m_pStore == nullptr || !pNet || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr) return 0;
+  const uint32_t n = SchemeMan::GetNumSchemes();
+  pList->Allocate(static_cast<int32_t>(n));
+  const QebPlatform::Gamer primary = PrimaryGamer();
+  for (uint32_t i = 0; i < n; ++i) {
+    const Scheme scheme = SchemeMan::GetScheme(i);
+    const bool bPlayerOwned = scheme.IsValid() && scheme.GetID() > 1;
+    if (scheme.IsDefault() || !bPlayerOwned || scheme.GetGamerOwner() == primary)
+      pList->Add(XID(kContextScheme, static_cast<uint16_t>(i + 1)));
+  }
+  pNet->SetCurrentOptionList(kTable);
+  pQuery->m_pStore->SetCurrentIndex(SchemeMan::FindScheme(pNet->GetOptionText(NetSetup::kOption_Scheme, 0).c_str()));
+  return pList->GetCount();
+}
+
+int NDSPRIMER_OfflineSavedTeamList(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  if (pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr) return 0;
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const uint32_t n = pTeams->GetTeamCount();
+  pList->Allocate(static_cast<int32_t>(n));
+  for (uint32_t i = 0; i < n; ++i) pList->Add(XID(kContextUserTeam, static_cast<uint16_t>(i + 1)));
+  NetSetup* pNet = NetSetup::GetInstance();
+  const XID row = RowPlayer(pQuery, 1);
+  if (pNet && IsPlayer(row) && row.GetIndex() - 1u < pNet->GetNumLobbyPlayers()) {
+    pNet->SetCurrentOptionList(kTable);
+    const UserTeam team = pNet->GetLobbyOptionTeam(row.GetIndex() - 1u, 0);
+    pQuery->m_pStore->SetCurrentIndex(pTeams->FindTeamByName(UserMan::GetPrimaryPeep(), team.GetTeamName().c_str()));
+  }
+  return pList->GetCount();
+}
+
+int NDSPRIMER_OfflinePlayerTeamSizeList(cNDS_Query* pQuery) {
+  return PlayerList(pQuery, &NetSetup::GetLobbyPlayerTeamSizeOptionId);
+}
+int NDSPRIMER_OfflinePlayerColourList(cNDS_Query* pQuery) {
+  return PlayerList(pQuery, &NetSetup::GetLobbyPlayerOptionId);
+}
+int NDSPRIMER_OfflineAILevelList(cNDS_Query* pQuery) {
+  return PlayerList(pQuery, &NetSetup::GetLobbyPlayerAILevelOptionId);
+}
+
+int NDSPRIMER_OfflinePlayerTeamSize(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup::IsSessionActive()) return 1;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pNet) return 0;
+  pNet->SetCurrentOptionList(kTable);
+  const XID context = pQuery->m_ContextID;
+  if (context.GetType() == kContextOfflineLobbyUser && context.GetIndex() != 0) {
+    const uint32_t uList = OptionId(pNet->GetLobbyPlayerTeamSizeOptionId(context.GetIndex() - 1u));
+    const int32_t e = pNet->GetSelectedOptionIndex(uList);
+    SetText(pQuery, pNet->GetOptionText(uList, static_cast<uint32_t>(e)).c_str());
+    pQuery->m_ResultID = XID(kContextLobbyOption, static_cast<uint16_t>(e + 1));
+    return 1;
+  }
+  if (context.GetType() == 0 || context.GetIndex() == 0) return 1;
+  const uint32_t k = context.GetIndex();
+  if (NDS_IsUserAction(pQuery)) {
+    const XID row = RowPlayer(pQuery, 2);
+    if (!IsPlayer(row)) return 0;
+    pNet->SelectOption(OptionId(pNet->GetLobbyPlayerTeamSizeOptionId(row.GetIndex() - 1u)), k - 1u);
+  }
+  SetText(pQuery, pNet->GetOptionText(OptionId(pNet->GetLobbyPlayerTeamSizeOptionId(0)), k - 1u).c_str());
+  pQuery->m_ResultID = context;
+  return 1;
+}
+
+int NDSPRIMER_OfflinePlayerColour(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  if (NetSetup* pAny = NetSetup::GetInstance()) pAny->SetCurrentOptionList(kTable);
+  if (NetSetup::IsSessionActive()) return 1;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pNet) return 0;
+  const XID context = pQuery->m_ContextID;
+  if (context.GetType() == kContextOfflineLobbyUser && context.GetIndex() != 0) {
+    const uint32_t uList = OptionId(pNet->GetLobbyPlayerOptionId(context.GetIndex() - 1u));
+    const int32_t e = pNet->GetSelectedOptionIndex(uList);
+    if (e == -1) return 1;
+    SetText(pQuery, pNet->GetOptionText(uList, static_cast<uint32_t>(e)).c_str());
+    pQuery->m_ResultID = XID(kContextLobbyOption, static_cast<uint16_t>(e + 1));
+    opt::SetTeamColour(pQuery, static_cast<uint32_t>(e));
+    return 1;
+  }
+  const int32_t iEntry = opt::EntryOf(context);
+  if (iEntry < 0) return 0;
+  if (NDS_IsUserAction(pQuery)) {
+    const XID row = RowPlayer(pQuery, 2);
+    if (IsPlayer(row))
+      pNet->SelectOption(OptionId(pNet->GetLobbyPlayerOptionId(row.GetIndex() - 1u)), static_cast<uint32_t>(iEntry));
+  }
+  SetText(pQuery, " ");
+  pQuery->m_ResultID = context;
+  opt::SetTeamColour(pQuery, static_cast<uint32_t>(iEntry));
+  return 1;
+}
+
+int NDSPRIMER_OfflineResetLobby(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  if (NDS_IsUserAction(pQuery))
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->ResetLobby();
+  return 1;
+}
+
+int NDSPRIMER_OfflinePlayerAILevel(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  SetText(pQuery, " ");
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->SetBlankTexture();
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pNet) {
+    Report("pNetSetup != NULL");
+    return 1;
+  }
+  if (NetSetup::IsSessionActive()) return 1;
+  const XID context = pQuery->m_ContextID;
+  const bool bEntry = context.GetType() == kContextLobbyOption;
+  if (context.GetIndex() == 0 || (!bEntry && context.GetType() != kContextOfflineLobbyUser)) return 1;
+  pNet->SetCurrentOptionList(kTable);
+  const uint32_t k = context.GetIndex();
+  uint32_t uPicture = 0;
+  if (bEntry) {
+    if (NDS_IsUserAction(pQuery)) {
+      const XID row = RowPlayer(pQuery, 3);
+      if (IsPlayer(row))
+        pNet->SelectOption(OptionId(pNet->GetLobbyPlayerAILevelOptionId(row.GetIndex() - 1u)), k - 1u);
+    }
+    uPicture = kFirstAILevelTexture - 1u + k;
+  } else {
+    const int32_t e = pNet->GetSelectedOptionIndex(OptionId(pNet->GetLobbyPlayerAILevelOptionId(k - 1u)));
+    uPicture = static_cast<uint32_t>(static_cast<int32_t>(kFirstAILevelTexture) + e);
+  }
+  pQuery->SetTexture(XID(cNDS_Query::kTextureType, static_cast<uint16_t>(uPicture)));
+  return 1;
+}
+
+int NDSPRIMER_OfflineRoundNumberText(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  const NetSetup* pNet = NetSetup::GetInstance();
+  char szText[128];
+  std::snprintf(szText, sizeof szText, "%s %d", GuiTextLib::GetText("Gui.Versus.Round").c_str(),
+                (pNet ? pNet->GetRoundCount() : 0) + 1);
+  SetText(pQuery, szText);
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  return 1;
+}
+
 bool __RegisterInterface(cVI2_CBRegistry& reg) {
   static const NDS_PrimerRow kRows[] = {
       {&NDSPRIMER_OfflineLobbyUserList, kFieldOfflineLobbyUserList},
       {&NDSPRIMER_OfflineAddPlayer, kFieldOfflineAddPlayer},
       {&NDSPRIMER_OfflineAddComputerPlayer, kFieldOfflineAddComputerPlayer},
+      {&NDSPRIMER_OfflineRoundTimeList, 0x129},
+      {&NDSPRIMER_OfflineTurnTimeList, 0x12A},
+      {&NDSPRIMER_OfflineTeleportInList, 0x12B},
+      {&NDSPRIMER_OfflineZarnHealthList, 0x12C},
+      {&NDSPRIMER_OfflineRoundTime, 0x12D},
+      {&NDSPRIMER_OfflineTurnTime, 0x12E},
+      {&NDSPRIMER_OfflineNumRounds, 0x12F},
+      {&NDSPRIMER_OfflineTeleportIn, 0x130},
+      {&NDSPRIMER_OfflineZarnHealth, 0x131},
+      {&NDSPRIMER_OfflineNumRoundsList, 0x132},
+      {&NDSPRIMER_OfflineNewRandomLandscape, 0x134},
+      {&NDSPRIMER_OfflineTheme, 0x13C},
+      {&NDSPRIMER_OfflineThemeList, 0x13D},
+      {&NDSPRIMER_OfflinePlayerTeamName, 0x13F},
+      {&NDSPRIMER_OfflineSchemeName, 0x140},
+      {&NDSPRIMER_OfflineSchemeList, 0x141},
+      {&NDSPRIMER_OfflineSavedTeamList, 0x142},
+      {&NDSPRIMER_OfflinePlayerTeamSizeList, 0x143},
+      {&NDSPRIMER_OfflinePlayerTeamSize, 0x144},
+      {&NDSPRIMER_OfflinePlayerColourList, 0x145},
+      {&NDSPRIMER_OfflinePlayerColour, 0x146},
+      {&NDSPRIMER_OfflineResetLobby, 0x18C},
       {&NDSPRIMER_OfflineRemovePlayer, kFieldOfflineRemovePlayer},
+      {&NDSPRIMER_OfflineAILevelList, 0x1AF},
+      {&NDSPRIMER_OfflinePlayerAILevel, 0x1B0},
+      {&NDSPRIMER_OfflineRoundNumberText, 0x203},
   };
   NDS_RegisterPrimers(reg, kRows);
   return true;

@@ -182,6 +182,13 @@ void RandomLandscapeGenerator::RestartWithNewRules() {
   StartRandom();
 }
 
+void RandomLandscapeGenerator::RestartWithTheme(const XString& theme) {
+  m_bCommitted = false;
+  m_bGenerated = false;
+  StartForTheme(theme);
+  *RLGRules::GetInstance() = m_Rules;
+}
+
 void RandomLandscapeGenerator::ReportGeneration() {
   WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
   m_bGenerationPending = false;

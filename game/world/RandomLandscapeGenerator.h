@@ -72,6 +72,10 @@ class RandomLandscapeGenerator : public Service {
   // A lobby's fresh landscape: new random rules, a world generated from
   // them, and no earlier world left to be committed.
   void RestartWithNewRules();
+  // A lobby's fresh landscape of a theme: new rules for the theme, copied
+  // to the front end's rules, a world generated from them and no earlier
+  // world left to be committed.
+  void RestartWithTheme(const XString& theme);
   bool HasCommittedWorld() const { return m_bCommitted; }
   // The loading scene has baked the committed world.
   void ClearCommit() { m_bCommitted = false; }

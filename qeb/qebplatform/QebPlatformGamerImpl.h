@@ -24,6 +24,7 @@ enum BanTypeEnum : int32_t {
   kBanType_NoBuddyInvites = 3,
   kBanType_NoMatchInvites = 4,
   kBanType_TooYoung = 5,
+  kBanType_NoUGC = 7,  // user-generated content (names, schemes) hidden
   kBanType_Limit = 8,
 };
 

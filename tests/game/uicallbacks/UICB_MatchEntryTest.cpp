@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlatformPumpSupport.h"
 #include "UICBSceneTestSupport.h"
 #include "VI2FlowSceneSupport.h"
 #include "common/ui/cVI2_RFlowScene.h"
@@ -311,16 +312,7 @@ class UICBLeaveOnlineMatchTest : public SceneTest {
     m_pRoot = nullptr;
     SceneTest::TearDown();
   }
-  // Pumps 1 ms apart (the platform's own thread answers meanwhile); false
-  // after 10 s.
-  static bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 10000; ++i) {
-      if (condition()) return true;
-      Platform::Pump(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-  }
+  static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
   // A lobby this device hosts, with the friend in it.
   static void HostLobbyWithAFriend() {
     const uint64_t uLobby = sys::CreateSession("Unranked", 4, true);

@@ -1,0 +1,426 @@
+// The local lobby's option, scheme, theme and per-player fields over the
+// authored schemes and value maps: the quick options' shapes and their
+// write-back into the current scheme, the scheme display rule, the team
+// colours and AI level pictures of the per-player lists, the theme list,
+// the session guard and the fields that ignore it.
+#include "PlatformPumpSupport.h"
+#include "UICBSceneTestSupport.h"
+#include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_Store.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cVUZ_Filter.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
+#include "game/app/GameState.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
+#include "game/matchspec/SchemeMan.h"
+#include "game/matchspec/SchemeValueMapping.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "game/uicallbacks/NDS_LobbyOptions.h"
+#include "game/uicallbacks/nds_offline_lobby.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "sys/matchmaking/SysMatchmaking.h"
+#include "tests/support/SourceData.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+namespace lobby = NDSInterface_offline_lobby;
+using NDS_LobbyOptions::kContextLobbyOption;
+using NDS_LobbyOptions::kContextScheme;
+
+constexpr uint16_t kUser = lobby::kContextOfflineLobbyUser;
+
+XID Entry(uint32_t k) { return XID(kContextLobbyOption, static_cast<uint16_t>(k)); }
+
+class OfflineLobbyFieldsTest : public uicbtest::SceneTest {
+ protected:
+  void SetUp() override {
+    uicbtest::SceneTest::SetUp();
+    // The host's files under "scripts:" and "bootScripts:", over a fresh
+    // host storage (an earlier test's storage stays current otherwise).
+    m_pFiles = QebGetDefaultFileSystem();
+    if (m_pFiles) m_pFiles->AddRef();
+    QebReleaseDefaultFileSystem();
+    m_pRoot = XMultiStorage::Create();
+    m_pRoot->AddStorage(QebGetDefaultFileSystem());
+    m_pRoot->AddAlias("scripts", test_support::SourceDataFolder().c_str(), nullptr);
+    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), nullptr);
+    QebSetDefaultFileSystem(m_pRoot.Get());
+    SchemeMan::Shutdown();
+    // The boot makes the resource groups before the schemes (an earlier
+    // test's may still be there).
+    if (ResourceGroupMan::GetInstance() == nullptr) m_pGroups = new ResourceGroupMan();
+    SchemeMan::Initialise();
+    ASSERT_GE(SchemeMan::GetNumSchemes(), 3u) << (m_Asserts.Count() ? m_Asserts.Records()[0].strExpression : "");
+    NetSetup::Create();
+    Net().SetCurrentOptionList(1);
+    Net().SetOptionsFromScheme(SchemeMan::CopyScheme(0));
+    SchemeMan::SelectScheme(0);
+    UserTeamMan::GetInstance()->Clear();
+    UserTeam team;
+    team.SetTeamName("A");
+    UserTeamMan::GetInstance()->AddTeam(UserMan::GetPrimaryPeep(), team, false);
+  }
+  void TearDown() override {
+    if (m_bPlatform) {
+      Platform::Shutdown();
+      GameState::GetInstance()->RequestState(kGameState_Exit);
+      PumpUntil([] { return Platform::IsPumpIdle(); });
+      Platform::SetConfab(QebPlatform::Confab());
+    }
+    for (uint32_t i = 0; i < NETSETUP_MAX_LOBBY_PLAYERS; ++i)
+      if (const int32_t iPeep = Cache()->GetLobbyPeep(i); iPeep >= 0) UserMan::RemovePeep(static_cast<PeepIndex>(iPeep));
+    UserTeamMan::GetInstance()->Clear();
+    NetSetup::Destroy();
+    SchemeMan::Shutdown();
+    m_pGroups = nullptr;
+    QebSetDefaultFileSystem(m_pFiles);
+    if (m_pFiles) m_pFiles->Release();
+    m_pRoot = nullptr;
+    uicbtest::SceneTest::TearDown();
+  }
+  static NetSetup& Net() { return *NetSetup::GetInstance(); }
+  static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
+  // An online lobby this device hosts with a friend in it: the session the
+  // local lobby's fields must leave alone.
+  void StartOnlineSession() {
+    sys::SetMatchmakingSettings({});
+    sys::ResetMatchmaking();
+    Platform::Initialise();
+    m_bPlatform = true;
+    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    const uint64_t uLobby = sys::CreateSession("Unranked", 4, true);
+    Platform::JoinMatch(QebPlatform::Match::FromSession(uLobby));
+    ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+    ASSERT_TRUE(NetSetup::IsSessionActive());
+  }
+  // A query of a context, with the user's action when bAct.
+  static void Prepare(cNDS_Query& query, XID context, bool bAct, cVI2_2DP* pItem = nullptr) {
+    query.m_ContextID = context;
+    query.m_pItem = pItem;
+    if (bAct) query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
+  }
+  static int Call(int (*pfn)(cNDS_Query*), XID context, bool bAct, cVI2_2DP* pItem = nullptr) {
+    cNDS_Query query;
+    Prepare(query, context, bAct, pItem);
+    return pfn(&query);
+  }
+  static std::string Text(int (*pfn)(cNDS_Query*), XID context = XID()) {
+    cNDS_Query query;
+    Prepare(query, context, false);
+    pfn(&query);
+    return query.m_DisplayText.c_str() ? query.m_DisplayText.c_str() : "";
+  }
+  // Seats n computer players.
+  void Seat(uint32_t n) {
+    cNDS_Query query;
+    for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(Call(&lobby::NDSPRIMER_OfflineAddComputerPlayer, XID(), true), 1);
+  }
+  // A row of a player: the row item (user data = the player), a middle
+  // item and the item the field sits on, and one more below for the AI
+  // level field's three levels.
+  struct Row {
+    cVI2_2DP* pOuter;
+    cVI2_2DP* pMiddle;
+    cVI2_2DP* pField;
+    cVI2_2DP* pDeep;
+  };
+  Row MakeRow(uint32_t uSlot) {
+    Row row{};
+    row.pOuter = Item("ROW", nullptr);
+    row.pOuter->SetUserData(XID(kUser, static_cast<uint16_t>(uSlot + 1)));
+    row.pMiddle = Item("MID", row.pOuter);
+    row.pField = Item("FLD", row.pMiddle);
+    row.pDeep = Item("DEEP", row.pField);
+    return row;
+  }
+
+  IXStorage* m_pFiles = nullptr;
+  QebPtr<XMultiStorage> m_pRoot;
+  QebPtr<ResourceGroupMan> m_pGroups;
+  bool m_bPlatform = false;
+};
+
+TEST_F(OfflineLobbyFieldsTest, TheQuickOptionsShowSelectAndWriteTheirRuleIntoTheScheme) {
+  struct Case {
+    const char* pszWhat;
+    int (*pfn)(cNDS_Query*);
+    uint32_t uOption;
+    uint64_t (*pfnRule)();
+  };
+  const Case kCases[] = {
+      {"turn time", &lobby::NDSPRIMER_OfflineTurnTime, lobby::kOptionTurnTime,
+       [] { return uint64_t{SchemeMan::GetCurrentScheme().GetTurnTime()}; }},
+      {"round time", &lobby::NDSPRIMER_OfflineRoundTime, lobby::kOptionRoundTime,
+       [] { return uint64_t{SchemeMan::GetCurrentScheme().GetRoundTimer()}; }},
+      {"rounds", &lobby::NDSPRIMER_OfflineNumRounds, lobby::kOptionNumRounds,
+       [] { return uint64_t{SchemeMan::GetCurrentScheme().GetNumberOfRounds()}; }},
+      {"creature health", &lobby::NDSPRIMER_OfflineZarnHealth, lobby::kOptionZarnHealth,
+       [] { return uint64_t{SchemeMan::GetCurrentScheme().GetZarnHealth()}; }},
+      {"teleport-in", &lobby::NDSPRIMER_OfflineTeleportIn, lobby::kOptionTeleportIn,
+       [] { return uint64_t{SchemeMan::GetCurrentScheme().GetTeleportIn()}; }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    Net().SetCurrentOptionList(1);
+    Net().SelectOption(NDS_LobbyOptions::kOptionSchemeModified, 0);
+    const uint32_t n = Net().GetOptionCount(c.uOption);
+    ASSERT_GE(n, 2u) << "the option is built from its value map";
+    // The entry the scheme has is the selected one.
+    EXPECT_EQ(Net().GetSelectedOptionValue(c.uOption), c.pfnRule());
+    const uint32_t k = Net().GetSelectedOptionIndex(c.uOption) == 0 ? 2 : 1;  // another entry, 1-based
+    cNDS_Query query;
+    Prepare(query, Entry(k), true);
+    Net().SetCurrentOptionList(0);
+    EXPECT_EQ(c.pfn(&query), 1);
+    EXPECT_EQ(Net().GetCurrentOptionList(), 1u);
+    EXPECT_EQ(Net().GetSelectedOptionIndex(c.uOption), static_cast<int32_t>(k - 1));
+    EXPECT_EQ(c.pfnRule(), Net().GetOptionValue(c.uOption, k - 1)) << "the mapped value is in the scheme";
+    EXPECT_EQ(Net().GetSelectedOptionIndex(NDS_LobbyOptions::kOptionSchemeModified), 1);
+    EXPECT_EQ(query.m_ResultID, Entry(k));
+    const std::string strEntry = Net().GetOptionText(c.uOption, k - 1).c_str();
+    const bool bKeyOnly = c.uOption == lobby::kOptionTeleportIn;
+    EXPECT_EQ(query.m_TitleToken.c_str() ? query.m_TitleToken.c_str() : "",
+              bKeyOnly || c.uOption == lobby::kOptionRoundTime || c.uOption == lobby::kOptionZarnHealth ? strEntry
+                                                                                                      : std::string());
+    if (!bKeyOnly) {
+      EXPECT_EQ(query.m_DisplayText.c_str(), strEntry);
+    }
+    // Without an entry: the selected entry's text and id.
+    cNDS_Query shown;
+    Prepare(shown, XID(), false);
+    EXPECT_EQ(c.pfn(&shown), 1);
+    EXPECT_EQ(shown.m_ResultID, Entry(k));
+  }
+}
+
+TEST_F(OfflineLobbyFieldsTest, RoundTimeChoiceMarksTheSchemeModifiedButTheListLeavesTheSchemeAlone) {
+  const std::string strName = Text(&lobby::NDSPRIMER_OfflineSchemeName);
+  EXPECT_EQ(strName.front(), '[') << "a built-in scheme in brackets: " << strName;
+  const uint8_t uBefore = SchemeMan::GetCurrentScheme().GetRoundTimer();
+  cNDS_Store store;
+  cNDS_Query list;
+  Prepare(list, Entry(3), true);
+  list.m_pStore = &store;
+  EXPECT_EQ(lobby::NDSPRIMER_OfflineRoundTimeList(&list), static_cast<int>(Net().GetOptionCount(11)));
+  EXPECT_EQ(Net().GetSelectedOptionIndex(11), 2);
+  EXPECT_EQ(store.GetCurrentIndex(), 2);
+  EXPECT_EQ(SchemeMan::GetCurrentScheme().GetRoundTimer(), uBefore);
+  EXPECT_EQ(Net().GetSelectedOptionIndex(NDS_LobbyOptions::kOptionSchemeModified), 0);
+  Net().SelectOption(11, 0);
+  EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflineRoundTime, Entry(3), true), 1);
+  EXPECT_EQ(Net().GetSelectedOptionIndex(11), 2);
+  EXPECT_EQ(SchemeMan::GetCurrentScheme().GetRoundTimer(), Net().GetOptionValue(11, 2));
+  const std::string strModified = Text(&lobby::NDSPRIMER_OfflineSchemeName);
+  ASSERT_GE(strModified.size(), 2u);
+  EXPECT_EQ(strModified.substr(strModified.size() - 2), " *");
+  EXPECT_NE(strModified.front(), '[') << "the modified scheme loses its brackets";
+}
+
+TEST_F(OfflineLobbyFieldsTest, AnArrowButtonStepsTheOptionWithinItsEntries) {
+  cVI2_2DP* pUp = Item("BTN_TurnTimeUp");
+  cVI2_2DP* pDown = Item("BTN_TurnTimeDown");
+  const int32_t iLast = static_cast<int32_t>(Net().GetOptionCount(10)) - 1;
+  Net().SelectOption(10, static_cast<uint32_t>(iLast));
+  Call(&lobby::NDSPRIMER_OfflineTurnTime, XID(), true, pUp);
+  EXPECT_EQ(Net().GetSelectedOptionIndex(10), iLast) << "clamped at the last entry";
+  EXPECT_EQ(Net().GetSelectedOptionIndex(NDS_LobbyOptions::kOptionSchemeModified), 0) << "nothing changed";
+  Call(&lobby::NDSPRIMER_OfflineTurnTime, XID(), true, pDown);
+  EXPECT_EQ(Net().GetSelectedOptionIndex(10), iLast - 1);
+  EXPECT_EQ(SchemeMan::GetCurrentScheme().GetTurnTime(), Net().GetOptionValue(10, static_cast<uint32_t>(iLast - 1)));
+  EXPECT_EQ(Net().GetSelectedOptionIndex(NDS_LobbyOptions::kOptionSchemeModified), 1);
+}
+
+TEST_F(OfflineLobbyFieldsTest, TheListShapesTakeTheActionEachTheirOwnWay) {
+  struct Case {
+    const char* pszWhat;
+    int (*pfn)(cNDS_Query*);
+    uint32_t uOption;
+    bool bFillsAfterChoice;
+  };
+  const Case kCases[] = {
+      {"turn time", &lobby::NDSPRIMER_OfflineTurnTimeList, 10, true},
+      {"round time", &lobby::NDSPRIMER_OfflineRoundTimeList, 11, true},
+      {"rounds", &lobby::NDSPRIMER_OfflineNumRoundsList, 12, false},
+      {"health", &lobby::NDSPRIMER_OfflineZarnHealthList, 16, false},
+      {"teleport-in", &lobby::NDSPRIMER_OfflineTeleportInList, 18, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    const int n = static_cast<int>(Net().GetOptionCount(c.uOption));
+    cNDS_Store store;
+    cNDS_Query fill;
+    Prepare(fill, XID(), false);
+    EXPECT_EQ(c.pfn(&fill), 0) << "no store";
+    fill.m_pStore = &store;
+    EXPECT_EQ(c.pfn(&fill), n);
+    EXPECT_EQ(store.GetIDList()->GetCapacity(), n + 1);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(store.GetID(i), Entry(static_cast<uint32_t>(i + 1)));
+    cNDS_Store chosen;
+    cNDS_Query pick;
+    Prepare(pick, Entry(2), true);
+    pick.m_pStore = &chosen;
+    EXPECT_EQ(c.pfn(&pick), c.bFillsAfterChoice ? n : 1);
+    EXPECT_EQ(Net().GetSelectedOptionIndex(c.uOption), 1);
+    EXPECT_EQ(chosen.GetIDList() != nullptr && chosen.GetIDList()->GetCount() > 0, c.bFillsAfterChoice);
+    cNDS_Query wrong;
+    Prepare(wrong, XID(kUser, 1), true);
+    wrong.m_pStore = &chosen;
+    EXPECT_EQ(c.pfn(&wrong), 0) << "an action without an entry";
+  }
+}
+
+TEST_F(OfflineLobbyFieldsTest, PerPlayerListsColoursAndAILevelPictures) {
+  Seat(2);
+  const Row row = MakeRow(1);
+  struct ListCase {
+    const char* pszWhat;
+    int (*pfn)(cNDS_Query*);
+    int32_t (NetSetup::*pfnId)(uint32_t) const;
+    int iCount;
+  };
+  const ListCase kLists[] = {
+      {"team size", &lobby::NDSPRIMER_OfflinePlayerTeamSizeList, &NetSetup::GetLobbyPlayerTeamSizeOptionId, 8},
+      {"colour", &lobby::NDSPRIMER_OfflinePlayerColourList, &NetSetup::GetLobbyPlayerOptionId, 6},
+      {"AI level", &lobby::NDSPRIMER_OfflineAILevelList, &NetSetup::GetLobbyPlayerAILevelOptionId, 5},
+  };
+  for (const ListCase& c : kLists) {
+    SCOPED_TRACE(c.pszWhat);
+    cNDS_Store store;
+    cNDS_Query query;
+    Prepare(query, XID(), false, row.pField);
+    query.m_pStore = &store;
+    EXPECT_EQ(c.pfn(&query), c.iCount);
+    EXPECT_EQ(store.GetCurrentIndex(), Net().GetSelectedOptionIndex(static_cast<uint32_t>((Net().*c.pfnId)(1))));
+    cNDS_Store none;
+    cNDS_Query lost;
+    Prepare(lost, XID(), false, row.pMiddle);  // two levels up is no row
+    lost.m_pStore = &none;
+    EXPECT_EQ(c.pfn(&lost), 0);
+  }
+  // Colours: a list entry, chosen, is the row player's; entry 7 is white.
+  struct ColourCase {
+    XID context;
+    uint32_t uPacked;
+  };
+  const ColourCase kColours[] = {
+      {Entry(3), 0xFFu | (109u << 8) | (192u << 16) | (38u << 24)},
+      {Entry(7), 0xFFFFFFFFu},
+      {Entry(1), 0xFFu | (225u << 8) | (106u << 16) | (97u << 24)},
+  };
+  for (const ColourCase& c : kColours) {
+    cNDS_Query query;
+    Prepare(query, c.context, false);
+    EXPECT_EQ(lobby::NDSPRIMER_OfflinePlayerColour(&query), 1);
+    EXPECT_EQ(static_cast<uint32_t>(query.m_ColourCode), c.uPacked);
+    EXPECT_EQ(query.m_ResultID, c.context);
+  }
+  Call(&lobby::NDSPRIMER_OfflinePlayerColour, Entry(3), true, row.pField);
+  cNDS_Query player;
+  Prepare(player, XID(kUser, 2), false);
+  EXPECT_EQ(lobby::NDSPRIMER_OfflinePlayerColour(&player), 1);
+  EXPECT_EQ(player.m_ResultID, Entry(3));
+  EXPECT_EQ(static_cast<uint32_t>(player.m_ColourCode), 0xFFu | (109u << 8) | (192u << 16) | (38u << 24));
+  EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflinePlayerColour, XID(kUser, 0), false), 0);
+  // AI level: entry 2 of the row player (three levels up) shows 310; list
+  // entry 1 shows 308; a player without a record 307.
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  for (uint16_t uIndex : {141, 307, 308, 309, 310, 311, 312})
+    ASSERT_NE(pResources->CreateResource(cRM_System::kTypeTexture, uIndex), nullptr);
+  Call(&lobby::NDSPRIMER_OfflinePlayerAILevel, Entry(3), true, row.pDeep);
+  struct Picture {
+    XID context;
+    uint16_t uTexture;
+  };
+  for (const Picture& p : {Picture{XID(kUser, 2), 310}, Picture{Entry(1), 308}, Picture{XID(kUser, 5), 307}}) {
+    cNDS_Query query;
+    Prepare(query, p.context, false);
+    EXPECT_EQ(lobby::NDSPRIMER_OfflinePlayerAILevel(&query), 1);
+    EXPECT_EQ(query.m_TextureID, XID(cNDS_Query::kTextureType, p.uTexture));
+  }
+  pResources->DestroyAllResources();
+  // Team size: the row player's choice; the shown text is the list's.
+  Call(&lobby::NDSPRIMER_OfflinePlayerTeamSize, Entry(6), true, row.pField);
+  EXPECT_EQ(Text(&lobby::NDSPRIMER_OfflinePlayerTeamSize, XID(kUser, 2)), "6");
+  EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflinePlayerTeamSize, Entry(2), true, row.pOuter), 0) << "no row player";
+}
+
+TEST_F(OfflineLobbyFieldsTest, ThemeListOffersEveryThemeOrOnlyEnglandInTheDemo) {
+  WSRM_ThemeManager& themes = WSRM_System::GetInstance()->GetThemeManager();
+  themes.Clear();
+  themes.Initialise();
+  for (const char* pszName : {"Farm", "England", "Beach"}) themes.AddTheme(pszName);
+  for (bool bDemo : {false, true}) {
+    SCOPED_TRACE(bDemo ? "demo" : "full");
+    GameOptions::SetBool("?DemoMode", bDemo);
+    cNDS_Store store;
+    cNDS_Query query;
+    Prepare(query, XID(), false);
+    query.m_pStore = &store;
+    const int iCount = lobby::NDSPRIMER_OfflineThemeList(&query);
+    ASSERT_EQ(iCount, bDemo ? 1 : 3);
+    if (bDemo) {
+      EXPECT_EQ(store.GetID(0), Entry(static_cast<uint32_t>(themes.FindThemeIndexByName("england"))));
+    }
+  }
+  themes.Clear();
+}
+
+TEST_F(OfflineLobbyFieldsTest, TheSessionGuardLeavesTheLobbyAloneButResetRemoveAndRoundNumberAct) {
+  Seat(2);
+  Net().SetRoundCount(2);
+  EXPECT_EQ(Text(&lobby::NDSPRIMER_OfflineRoundNumberText).substr(Text(&lobby::NDSPRIMER_OfflineRoundNumberText).size() - 2),
+            " 3");
+  ASSERT_NO_FATAL_FAILURE(StartOnlineSession());
+  const int32_t iTurn = Net().GetSelectedOptionIndex(10);
+  for (int (*pfn)(cNDS_Query*) :
+       {&lobby::NDSPRIMER_OfflineTurnTime, &lobby::NDSPRIMER_OfflineRoundTime, &lobby::NDSPRIMER_OfflineNumRounds,
+        &lobby::NDSPRIMER_OfflineTeleportIn, &lobby::NDSPRIMER_OfflineZarnHealth, &lobby::NDSPRIMER_OfflineTurnTimeList,
+        &lobby::NDSPRIMER_OfflineSchemeName, &lobby::NDSPRIMER_OfflineSchemeList, &lobby::NDSPRIMER_OfflineTheme,
+        &lobby::NDSPRIMER_OfflineThemeList, &lobby::NDSPRIMER_OfflinePlayerColour, &lobby::NDSPRIMER_OfflineAddPlayer,
+        &lobby::NDSPRIMER_OfflineAILevelList, &lobby::NDSPRIMER_OfflinePlayerTeamName}) {
+    cNDS_Query query;
+    Prepare(query, Entry(1), true);
+    EXPECT_EQ(pfn(&query), 1);
+    EXPECT_EQ(query.m_ResultID, XID()) << "nothing filled";
+  }
+  EXPECT_EQ(Net().GetSelectedOptionIndex(10), iTurn);
+  EXPECT_EQ(Net().GetNumLobbyPlayers(), 2u);
+  EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflineRemovePlayer, XID(kUser, 2), true), 1);
+  EXPECT_EQ(Net().GetNumLobbyPlayers(), 1u) << "the remove ignores the session";
+  EXPECT_NE(Text(&lobby::NDSPRIMER_OfflineRoundNumberText), "");
+  EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflineResetLobby, XID(), true), 1);
+  EXPECT_EQ(Net().GetNumLobbyPlayers(), 0u) << "the reset ignores the session";
+  UserMan::ProcessPeepRemovals();
+}
+
+TEST_F(OfflineLobbyFieldsTest, ChoosingASchemeTakesItsOptionsAndClearsTheModifiedMark) {
+  Net().SelectOption(NDS_LobbyOptions::kOptionSchemeModified, 1);
+  const uint32_t uPro = static_cast<uint32_t>(SchemeMan::FindScheme("Pro"));
+  EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflineSchemeName, XID(kContextScheme, static_cast<uint16_t>(uPro + 1)), true), 1);
+  EXPECT_EQ(Net().GetSelectedOptionIndex(NDS_LobbyOptions::kOptionSchemeModified), 0);
+  EXPECT_EQ(Net().GetOptionText(NetSetup::kOption_Scheme, 0), SchemeMan::GetScheme(uPro).GetDisplayName());
+  EXPECT_EQ(Net().GetSelectedOptionValue(10), SchemeMan::GetScheme(uPro).GetTurnTime());
+  EXPECT_EQ(SchemeMan::GetCurrentScheme().GetTurnTime(), SchemeMan::GetScheme(uPro).GetTurnTime());
+  cNDS_Store store;
+  cNDS_Query list;
+  Prepare(list, XID(), false);
+  list.m_pStore = &store;
+  EXPECT_EQ(lobby::NDSPRIMER_OfflineSchemeList(&list), static_cast<int>(SchemeMan::GetNumSchemes()));
+  EXPECT_EQ(store.GetCurrentIndex(), static_cast<int32_t>(uPro));
+}
+
+}  // namespace
