@@ -132,16 +132,22 @@ uint32_t NetSetup::GetPlayerRank(uint64_t uCode) const {
 
 void NetSetup::SetCurrentOptionList(uint32_t uList) { m_uOptionList = uList < 2 ? uList : 0; }
 
+std::map<uint32_t, NetSetup::Option>& NetSetup::TableOf(uint32_t uId) {
+  return m_Options[uId >= kFirstPlayerOption ? 1 : m_uOptionList];
+}
+
 void NetSetup::SelectOption(uint32_t uId, uint32_t uEntry) {
-  auto it = m_Options[m_uOptionList].find(uId);
-  if (it == m_Options[m_uOptionList].end() || uEntry >= it->second.entries.size()) return;
+  auto& table = TableOf(uId);
+  auto it = table.find(uId);
+  if (it == table.end() || uEntry >= it->second.entries.size()) return;
   it->second.nSelected = static_cast<int32_t>(uEntry);
   ++m_uOptionChanges;
 }
 
 const NetSetup::Option* NetSetup::FindOption(uint32_t uId) const {
-  auto it = m_Options[m_uOptionList].find(uId);
-  return it == m_Options[m_uOptionList].end() ? nullptr : &it->second;
+  const auto& table = const_cast<NetSetup*>(this)->TableOf(uId);
+  auto it = table.find(uId);
+  return it == table.end() ? nullptr : &it->second;
 }
 
 int32_t NetSetup::GetSelectedOptionIndex(uint32_t uId) const {
@@ -162,8 +168,9 @@ XString NetSetup::GetOptionText(uint32_t uId, uint32_t uIndex) const {
 }
 
 void NetSetup::SetSelectedOptionValue(uint32_t uId, uint64_t uValue) {
-  auto it = m_Options[m_uOptionList].find(uId);
-  if (it == m_Options[m_uOptionList].end()) return;
+  auto& table = TableOf(uId);
+  auto it = table.find(uId);
+  if (it == table.end()) return;
   Option& o = it->second;
   if (o.nSelected < 0 || static_cast<size_t>(o.nSelected) >= o.entries.size()) return;
   o.entries[static_cast<size_t>(o.nSelected)].Value = uValue;
@@ -363,6 +370,29 @@ void NetSetup::RemoveLobbyPlayer(uint32_t uIndex) {
     m_Options[1].erase(uId);
   m_Players.erase(m_Players.begin() + static_cast<std::ptrdiff_t>(uIndex));
   for (uint32_t i = uIndex; i < m_Players.size(); ++i) m_Players[i].uSlot = i;
+}
+
+bool NetSetup::IsRivalReady(uint32_t uPlayer) const { return uPlayer < m_Players.size() && m_abReady[uPlayer]; }
+
+uint32_t NetSetup::GetLocalLobbyPlayerIndex() const {
+  const int32_t iSlot = FindSlotByCode(GetLocalGamerCode());
+  return iSlot < 0 ? 0u : static_cast<uint32_t>(iSlot);
+}
+
+void NetSetup::ToggleLocalReady() {
+  const uint32_t uPlayer = GetLocalLobbyPlayerIndex();
+  if (uPlayer >= kMaxLobbyPlayers) return;
+  m_abReady[uPlayer] = !m_abReady[uPlayer];
+  MarkReadyChanged();
+}
+
+void NetSetup::SendInvites() {
+  ++m_uInviteRequests;
+  static bool s_bSaid = false;
+  if (!s_bSaid) {
+    s_bSaid = true;
+    GameApp::Log(20, "NetSetup", "least form, the platform has no friend invitation page: invitations are not sent");
+  }
 }
 
 void NetSetup::ClearLobbyPlayerOptions() {

@@ -181,6 +181,22 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t GetSearchState() const { return m_uSearchState; }
   void SetSearchState(uint32_t uState) { m_uSearchState = uState; }
 
+  // --- ready-up and invitations ---
+  // The ready mark of the player in a lobby slot (false past the occupied
+  // players).
+  bool IsRivalReady(uint32_t uPlayer) const;
+  // The lobby player this machine's user plays: the slot with the local
+  // gamer code, 0 when none has it.
+  uint32_t GetLocalLobbyPlayerIndex() const;
+  // Flips the local player's ready mark (the change is marked for the
+  // monitors).
+  void ToggleLocalReady();
+  // Asks the platform to invite the user's friends into the lobby. Least
+  // form: the platform has no invitation page here; the request is counted
+  // and logged once as unanswered.
+  void SendInvites();
+  uint32_t GetInviteRequestCount() const { return m_uInviteRequests; }
+
   // --- lobby settings ---
   bool IsPrivate() const { return m_bPrivate; }
   void SetPrivate(bool bPrivate) { m_bPrivate = bPrivate; }
@@ -340,6 +356,10 @@ class NetSetup : public NetSingleService<NetSetup> {
     std::map<uint32_t, std::vector<uint8_t>> data;
   };
   const Option* FindOption(uint32_t uId) const;
+  // The table an option id is looked up in: the current one, but the seated
+  // players' own lists (ids from kFirstPlayerOption on) are kept apart from
+  // both tables, in table 1's store, and found whichever table is current.
+  std::map<uint32_t, Option>& TableOf(uint32_t uId);
 
   struct Slot {
     uint64_t uCode = 0;
@@ -393,4 +413,6 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t m_uSearchState = 0;
   MatchStatus m_MatchStatus;
   bool m_bPrivate = false;
+  bool m_abReady[kMaxLobbyPlayers] = {};
+  uint32_t m_uInviteRequests = 0;
 };

@@ -6,12 +6,15 @@
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/app/GuiTextLib.h"
+#include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/matchspec/SchemeValueMapping.h"
 #include "game/netplay/NetSetup.h"
 #include "game/uicallbacks/NDS_InGameHelpers.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "game/world/TeamColours.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace NDS_LobbyOptions {
 
@@ -64,6 +67,8 @@ void WriteBack(NetSetup& net, uint32_t uOption, Rule eRule) {
       break;
   }
   net.SelectOption(kOptionSchemeModified, 1);
+  QebPrintf("NDS_LobbyOptions: option %u entry %d (\"%s\") written into the scheme, option %u \"true\"\n", uOption,
+            iSelected, net.GetOptionText(uOption, uEntry).c_str(), kOptionSchemeModified);
 }
 
 int OptionValue(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable, const ValueField& field) {
@@ -151,6 +156,40 @@ int WeaponDisplay(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable, uint32_t u
   pQuery->m_bDisplayTextLiteral = true;
   pQuery->m_TitleToken = strText.c_str();
   return 1;
+}
+
+int FillSchemeList(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable) {
+  if (pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr) return 0;
+  const uint32_t n = SchemeMan::GetNumSchemes();
+  pList->Allocate(static_cast<int32_t>(n));
+  const QebPlatform::Gamer primary = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+  for (uint32_t i = 0; i < n; ++i) {
+    const Scheme scheme = SchemeMan::GetScheme(i);
+    const bool bPlayerOwned = scheme.IsValid() && scheme.GetID() > 1;
+    if (scheme.IsDefault() || !bPlayerOwned || scheme.GetGamerOwner() == primary)
+      pList->Add(XID(kContextScheme, static_cast<uint16_t>(i + 1)));
+  }
+  net.SetCurrentOptionList(uTable);
+  pQuery->m_pStore->SetCurrentIndex(SchemeMan::FindScheme(net.GetOptionText(NetSetup::kOption_Scheme, 0).c_str()));
+  return pList->GetCount();
+}
+
+int FillSavedTeams(cNDS_Query* pQuery, NetSetup* pNet, uint32_t uTable, XID row) {
+  if (pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr) return 0;
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const uint32_t n = pTeams->GetTeamCount();
+  pList->Allocate(static_cast<int32_t>(n));
+  for (uint32_t i = 0; i < n; ++i) pList->Add(XID(kContextUserTeam, static_cast<uint16_t>(i + 1)));
+  if (pNet && row.GetType() != 0 && row.GetIndex() != 0 && row.GetIndex() - 1u < pNet->GetNumLobbyPlayers()) {
+    pNet->SetCurrentOptionList(uTable);
+    const UserTeam team = pNet->GetLobbyOptionTeam(row.GetIndex() - 1u, 0);
+    pQuery->m_pStore->SetCurrentIndex(pTeams->FindTeamByName(UserMan::GetPrimaryPeep(), team.GetTeamName().c_str()));
+  }
+  return pList->GetCount();
 }
 
 XString SchemeDisplayText(const NetSetup& net, const XString& strName, bool bCurrent) {

@@ -68,6 +68,17 @@ int WeaponDisplay(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable, uint32_t u
 // entry. The count; 0 without a list.
 int FillEntries(cNDS_Query* pQuery, NetSetup& net, uint32_t uOption, bool bSpare);
 
+// The scheme list (13006, i + 1): the built-in schemes, the schemes no
+// player owns and the primary user's own; the current index is the scheme
+// that option 3's first entry names (-1 when none). The count; 0 without a
+// list.
+int FillSchemeList(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable);
+
+// The saved teams (13015, i + 1); with a row player (its index not 0) the
+// current index is its team's place among the primary user's teams. The
+// count; 0 without a list.
+int FillSavedTeams(cNDS_Query* pQuery, NetSetup* pNet, uint32_t uTable, XID row);
+
 // Writes the selected entry's mapped value of an option into the current
 // scheme's rule and marks the scheme modified (option 47 entry 1).
 void WriteBack(NetSetup& net, uint32_t uOption, Rule eRule);

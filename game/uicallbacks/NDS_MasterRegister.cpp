@@ -15,6 +15,7 @@
 #include "game/uicallbacks/nds_in_game_equip.h"
 #include "game/uicallbacks/nds_in_game_team.h"
 #include "game/uicallbacks/nds_in_game_zarn.h"
+#include "game/uicallbacks/nds_lobby.h"
 #include "game/uicallbacks/nds_offline_lobby.h"
 #include "game/uicallbacks/nds_pause.h"
 #include "game/uicallbacks/nds_profile.h"
@@ -64,7 +65,7 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
     VUZ_Print(
         "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock, creature, weapons "
         "panel, crafting, weapon ingredient, pause, profile team-name, volume, options apply, camera sensitivity, "
-        "on/off option and local lobby seat fields and the placeholder primer are registered; no other field "
+        "on/off option, local lobby and online lobby fields and the placeholder primer are registered; no other field "
         "serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
@@ -80,6 +81,7 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   NDSInterface_pause::__RegisterInterface(reg);
   NDSInterface_volume::__RegisterInterface(reg);
   NDSInterface_offline_lobby::__RegisterInterface(reg);
+  NDSInterface_lobby::__RegisterInterface(reg);
   static const NDS_PrimerRow kUnserved[] = {
       {&NDSInterface_unserved_field::NDSPRIMER_UnservedField5F, NDSInterface_unserved_field::kFieldUnservedField5F}};
   NDS_RegisterPrimers(reg, kUnserved);

@@ -405,41 +405,14 @@ int NDSPRIMER_OfflineSchemeList(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   if (NetSetup::IsSessionActive()) return 1;
   NetSetup* pNet = NetSetup::GetInstance();
-  if (pQuery->m_pStore == nullptr || !pNet || !pQuery->m_pStore->CreateIDStore()) return 0;
-  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
-  if (pList == nullptr) return 0;
-  const uint32_t n = SchemeMan::GetNumSchemes();
-  pList->Allocate(static_cast<int32_t>(n));
-  const QebPlatform::Gamer primary = PrimaryGamer();
-  for (uint32_t i = 0; i < n; ++i) {
-    const Scheme scheme = SchemeMan::GetScheme(i);
-    const bool bPlayerOwned = scheme.IsValid() && scheme.GetID() > 1;
-    if (scheme.IsDefault() || !bPlayerOwned || scheme.GetGamerOwner() == primary)
-      pList->Add(XID(kContextScheme, static_cast<uint16_t>(i + 1)));
-  }
-  pNet->SetCurrentOptionList(kTable);
-  pQuery->m_pStore->SetCurrentIndex(SchemeMan::FindScheme(pNet->GetOptionText(NetSetup::kOption_Scheme, 0).c_str()));
-  return pList->GetCount();
+  if (!pNet) return 0;
+  return opt::FillSchemeList(pQuery, *pNet, kTable);
 }
 
 int NDSPRIMER_OfflineSavedTeamList(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   if (NetSetup::IsSessionActive()) return 1;
-  if (pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
-  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
-  if (pList == nullptr) return 0;
-  UserTeamMan* pTeams = UserTeamMan::GetInstance();
-  const uint32_t n = pTeams->GetTeamCount();
-  pList->Allocate(static_cast<int32_t>(n));
-  for (uint32_t i = 0; i < n; ++i) pList->Add(XID(kContextUserTeam, static_cast<uint16_t>(i + 1)));
-  NetSetup* pNet = NetSetup::GetInstance();
-  const XID row = RowPlayer(pQuery, 1);
-  if (pNet && IsPlayer(row) && row.GetIndex() - 1u < pNet->GetNumLobbyPlayers()) {
-    pNet->SetCurrentOptionList(kTable);
-    const UserTeam team = pNet->GetLobbyOptionTeam(row.GetIndex() - 1u, 0);
-    pQuery->m_pStore->SetCurrentIndex(pTeams->FindTeamByName(UserMan::GetPrimaryPeep(), team.GetTeamName().c_str()));
-  }
-  return pList->GetCount();
+  return opt::FillSavedTeams(pQuery, NetSetup::GetInstance(), kTable, RowPlayer(pQuery, 1));
 }
 
 int NDSPRIMER_OfflinePlayerTeamSizeList(cNDS_Query* pQuery) {

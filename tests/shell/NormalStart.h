@@ -37,10 +37,12 @@ inline constexpr const char* kLocalMatchKeys =
     "4300 28 down\n4310 28 up\n4400 28 down\n4410 28 up\n"
     "4500 208 down\n4510 208 up\n4600 28 down\n4610 28 up\n";
 
-// The normal start driven into a local match by kLocalMatchKeys, the
-// program running on fixed steps for at most the seconds given.
-inline void PrepareLocalMatchStart(zarnstest::ScratchData& data, int iSeconds) {
-  PrepareNormalStart(data, kLocalMatchKeys);
+// The normal start driven into a local match by kLocalMatchKeys (or the
+// keys given), the program running on fixed steps for at most the seconds
+// given.
+inline void PrepareLocalMatchStart(zarnstest::ScratchData& data, int iSeconds,
+                                   const char* pszKeys = kLocalMatchKeys) {
+  PrepareNormalStart(data, pszKeys);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
 }

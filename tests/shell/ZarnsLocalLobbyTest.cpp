@@ -1,10 +1,10 @@
 // A local match from the main menu, as a person starts it: the normal start
 // reaches the menu, Enter on "Local Match" opens the local lobby, the
-// lobby's buttons seat two players on this machine (each with one of the
-// player's saved teams, by the one-pass choice) and start the match, whose
-// fade leads through the loading screen into the match's first round. A key
-// script of the front end's ticks gives the keys; without a window the run
-// ends at its time limit.
+// lobby's buttons seat the keyboard's user and a computer player (each with
+// one of the player's saved teams, by the one-pass choice), step the turn
+// time and start the match, whose fade leads through the loading screen
+// into the match's first round. A key script of the front end's ticks gives
+// the keys; without a window the run ends at its time limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,10 +18,30 @@ namespace {
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
-TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsTwoPlayersAndStartsTheMatchsFirstRound) {
+// Enter at the start screen; at the menu, well after it has shown, Enter
+// takes "Local Match"; in the lobby, whose focus starts on "Add Player",
+// Enter seats the keyboard's user, a tap of Down reaches "Add Computer" and
+// Enter seats a computer player (each on a side of its own); Right reaches
+// the turn time's "<" button, whose press steps the turn time down; Left
+// goes back to "Add Computer", Down reaches the start button and Enter
+// starts the match. The menu comes after a threaded preload, at about tick
+// 1650 here; its keys come at 4000, so that a slower machine's preload
+// still ends before them. Arrow keys are tapped (held for fewer ticks than
+// the navigation's repeat delay), as a person taps them.
+constexpr const char* kKeys =
+    "# tick key state\n"
+    "900 28 down\n910 28 up\n"
+    "4000 28 down\n4010 28 up\n"
+    "4300 28 down\n4310 28 up\n"
+    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
+    "4600 205 down\n4603 205 up\n4700 28 down\n4710 28 up\n"
+    "4800 203 down\n4803 203 up\n"
+    "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n";
+
+TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATurnTimeAndStartsTheFirstRound) {
   ScratchData data("local_lobby_headless");
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds);
+  shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
     return strOutput.find("BaseRoundLogic: round running") != std::string::npos;
   });
@@ -29,7 +49,8 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsTwoPlayersAndStartsTheMatc
   size_t uAt = 0;
   for (const char* pszStep :
        {"saved teams of peep 0 loaded", "UICB_Scene_Home: entered", "UICB_Scene_LocalLobby: entered with 0 players",
-        "Player1 seated in slot 0 with team \"The Invaders\"", "Player2 seated in slot 1 with team \"Mud Larks\"",
+        "Player1 seated in slot 0 with team \"The Invaders\"", "CPU2 seated in slot 1 with team \"Mud Larks\"",
+        "NDS_LobbyOptions: option 10 entry", "written into the scheme, option 47 \"true\"",
         "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5", "BaseMatchLogic: match starts",
         "BaseRoundLogic: round running"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);

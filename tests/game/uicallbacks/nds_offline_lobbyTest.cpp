@@ -3,8 +3,7 @@
 // write-back into the current scheme, the scheme display rule, the team
 // colours and AI level pictures of the per-player lists, the theme list,
 // the session guard and the fields that ignore it.
-#include "PlatformPumpSupport.h"
-#include "UICBSceneTestSupport.h"
+#include "LobbyFieldsTestSupport.h"
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cRM_System.h"
@@ -32,7 +31,7 @@
 #include <functional>
 #include <thread>
 
-namespace {
+namespace offline_lobby_test {
 
 namespace lobby = NDSInterface_offline_lobby;
 using NDS_LobbyOptions::kContextLobbyOption;
@@ -42,113 +41,13 @@ constexpr uint16_t kUser = lobby::kContextOfflineLobbyUser;
 
 XID Entry(uint32_t k) { return XID(kContextLobbyOption, static_cast<uint16_t>(k)); }
 
-class OfflineLobbyFieldsTest : public uicbtest::SceneTest {
+class OfflineLobbyFieldsTest : public uicbtest::LobbyFieldsTest {
  protected:
-  void SetUp() override {
-    uicbtest::SceneTest::SetUp();
-    // The host's files under "scripts:" and "bootScripts:", over a fresh
-    // host storage (an earlier test's storage stays current otherwise).
-    m_pFiles = QebGetDefaultFileSystem();
-    if (m_pFiles) m_pFiles->AddRef();
-    QebReleaseDefaultFileSystem();
-    m_pRoot = XMultiStorage::Create();
-    m_pRoot->AddStorage(QebGetDefaultFileSystem());
-    m_pRoot->AddAlias("scripts", test_support::SourceDataFolder().c_str(), nullptr);
-    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), nullptr);
-    QebSetDefaultFileSystem(m_pRoot.Get());
-    SchemeMan::Shutdown();
-    // The boot makes the resource groups before the schemes (an earlier
-    // test's may still be there).
-    if (ResourceGroupMan::GetInstance() == nullptr) m_pGroups = new ResourceGroupMan();
-    SchemeMan::Initialise();
-    ASSERT_GE(SchemeMan::GetNumSchemes(), 3u) << (m_Asserts.Count() ? m_Asserts.Records()[0].strExpression : "");
-    NetSetup::Create();
-    Net().SetCurrentOptionList(1);
-    Net().SetOptionsFromScheme(SchemeMan::CopyScheme(0));
-    SchemeMan::SelectScheme(0);
-    UserTeamMan::GetInstance()->Clear();
-    UserTeam team;
-    team.SetTeamName("A");
-    UserTeamMan::GetInstance()->AddTeam(UserMan::GetPrimaryPeep(), team, false);
-  }
-  void TearDown() override {
-    if (m_bPlatform) {
-      Platform::Shutdown();
-      GameState::GetInstance()->RequestState(kGameState_Exit);
-      PumpUntil([] { return Platform::IsPumpIdle(); });
-      Platform::SetConfab(QebPlatform::Confab());
-    }
-    for (uint32_t i = 0; i < NETSETUP_MAX_LOBBY_PLAYERS; ++i)
-      if (const int32_t iPeep = Cache()->GetLobbyPeep(i); iPeep >= 0) UserMan::RemovePeep(static_cast<PeepIndex>(iPeep));
-    UserTeamMan::GetInstance()->Clear();
-    NetSetup::Destroy();
-    SchemeMan::Shutdown();
-    m_pGroups = nullptr;
-    QebSetDefaultFileSystem(m_pFiles);
-    if (m_pFiles) m_pFiles->Release();
-    m_pRoot = nullptr;
-    uicbtest::SceneTest::TearDown();
-  }
-  static NetSetup& Net() { return *NetSetup::GetInstance(); }
-  static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
-  // An online lobby this device hosts with a friend in it: the session the
-  // local lobby's fields must leave alone.
-  void StartOnlineSession() {
-    sys::SetMatchmakingSettings({});
-    sys::ResetMatchmaking();
-    Platform::Initialise();
-    m_bPlatform = true;
-    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
-    const uint64_t uLobby = sys::CreateSession("Unranked", 4, true);
-    Platform::JoinMatch(QebPlatform::Match::FromSession(uLobby));
-    ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
-    ASSERT_TRUE(NetSetup::IsSessionActive());
-  }
-  // A query of a context, with the user's action when bAct.
-  static void Prepare(cNDS_Query& query, XID context, bool bAct, cVI2_2DP* pItem = nullptr) {
-    query.m_ContextID = context;
-    query.m_pItem = pItem;
-    if (bAct) query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
-  }
-  static int Call(int (*pfn)(cNDS_Query*), XID context, bool bAct, cVI2_2DP* pItem = nullptr) {
-    cNDS_Query query;
-    Prepare(query, context, bAct, pItem);
-    return pfn(&query);
-  }
-  static std::string Text(int (*pfn)(cNDS_Query*), XID context = XID()) {
-    cNDS_Query query;
-    Prepare(query, context, false);
-    pfn(&query);
-    return query.m_DisplayText.c_str() ? query.m_DisplayText.c_str() : "";
-  }
   // Seats n computer players.
   void Seat(uint32_t n) {
-    cNDS_Query query;
     for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(Call(&lobby::NDSPRIMER_OfflineAddComputerPlayer, XID(), true), 1);
   }
-  // A row of a player: the row item (user data = the player), a middle
-  // item and the item the field sits on, and one more below for the AI
-  // level field's three levels.
-  struct Row {
-    cVI2_2DP* pOuter;
-    cVI2_2DP* pMiddle;
-    cVI2_2DP* pField;
-    cVI2_2DP* pDeep;
-  };
-  Row MakeRow(uint32_t uSlot) {
-    Row row{};
-    row.pOuter = Item("ROW", nullptr);
-    row.pOuter->SetUserData(XID(kUser, static_cast<uint16_t>(uSlot + 1)));
-    row.pMiddle = Item("MID", row.pOuter);
-    row.pField = Item("FLD", row.pMiddle);
-    row.pDeep = Item("DEEP", row.pField);
-    return row;
-  }
-
-  IXStorage* m_pFiles = nullptr;
-  QebPtr<XMultiStorage> m_pRoot;
-  QebPtr<ResourceGroupMan> m_pGroups;
-  bool m_bPlatform = false;
+  Row MakeRow(uint32_t uSlot) { return LobbyFieldsTest::MakeRow(kUser, uSlot); }
 };
 
 TEST_F(OfflineLobbyFieldsTest, TheQuickOptionsShowSelectAndWriteTheirRuleIntoTheScheme) {
@@ -423,4 +322,4 @@ TEST_F(OfflineLobbyFieldsTest, ChoosingASchemeTakesItsOptionsAndClearsTheModifie
   EXPECT_EQ(store.GetCurrentIndex(), static_cast<int32_t>(uPro));
 }
 
-}  // namespace
+}  // namespace offline_lobby_test
