@@ -96,7 +96,8 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_NetworkError,
                                         &UICallback_CreditsScreen,
                                         &UICallback_AutoSaveWarningScreen,
-                                        &UICallback_LocalLobby};
+                                        &UICallback_LocalLobby,
+                                        &UICallback_PadDiscovery};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
