@@ -212,6 +212,8 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
 int OnResume(cVI2_2DP* /*pCaller*/) {
   if (gUICB_LocalLobbyCallback_DATA.m_pFadePoly) gUICB_LocalLobbyCallback_DATA.m_pFadePoly->SetActive(false);
   LobbyUpdatePresence();
+  const NetSetup* pNet = NetSetup::GetInstance();
+  QebPrintf("UICB_Scene_LocalLobby: resumed with %u players\n", pNet ? pNet->GetNumLobbyPlayers() : 0u);
   return 1;
 }
 

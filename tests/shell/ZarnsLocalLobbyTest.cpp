@@ -62,4 +62,38 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATur
   EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
 }
 
+// From the lobby, four taps of Down reach "Add Pad Player", whose press
+// leads to the pad discovery screen; its "Add a Guest" (the focus there)
+// seats a guest of the keyboard's user in the lobby's first slot.
+constexpr const char* kPadKeys =
+    "# tick key state\n"
+    "900 28 down\n910 28 up\n"
+    "4000 28 down\n4010 28 up\n"
+    "4300 208 down\n4303 208 up\n4400 208 down\n4403 208 up\n"
+    "4500 208 down\n4503 208 up\n4600 208 down\n4603 208 up\n"
+    "4700 28 down\n4710 28 up\n"
+    "5000 28 down\n5010 28 up\n";
+
+TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButtonSeatsAGuest) {
+  ScratchData data("local_lobby_pad_headless");
+  shelltest::PrepareNormalStart(data, kPadKeys);
+  // The screen waits once the guest is seated, and the log reaches the test
+  // when the run ends: the run ends soon after the last key.
+  const int iSeconds = 95;
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& strOutput) {
+    return strOutput.find("UICB_Scene_PadDiscovery: Guest 1 of") != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  size_t uAt = 0;
+  for (const char* pszStep : {"UICB_Scene_LocalLobby: entered with 0 players", "UICB_Scene_PadDiscovery: Guest 1 of",
+                              "joins in slot 0"}) {
+    const size_t uStep = run.strOutput.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
+    uAt = uStep;
+  }
+  EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+}
+
 }  // namespace
