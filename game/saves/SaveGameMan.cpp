@@ -675,6 +675,7 @@ void SaveGameMan::UpdateSaveFiles() {
       if (bMain) {
         SaveData::SetSaved(uCode, true);
         s_LastWritten.push_back(uCode);
+        QebPrintf("SaveGameMan: gamer %llu: %s is saved\n", static_cast<unsigned long long>(uCode), kMainFileName);
         for (const auto& queued : m_Queued)
           if (pEntry != nullptr && queued.first == kMainFileName) pEntry->m_LastGood = queued.second;
       } else if (std::strcmp(name.c_str(), kPrevFileName) != 0) {

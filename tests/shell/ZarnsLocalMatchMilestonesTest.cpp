@@ -55,9 +55,11 @@ TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBlood
   const std::string strRoundOver = "BaseRoundLogic: round over (round ender";
   const std::string strCriteriaPass = "SaveGameMan: the criteria pass is complete";
   const std::string strMilestonePass = "SaveGameMan: the milestone pass is complete";
+  // The run ends once the save the passes prepared is on disk.
   const RunResult first = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
     const size_t uOver = strOutput.find(strRoundOver);
-    return uOver != std::string::npos && strOutput.find(strMilestonePass, uOver) != std::string::npos;
+    const size_t uPass = uOver != std::string::npos ? strOutput.find(strMilestonePass, uOver) : std::string::npos;
+    return uPass != std::string::npos && strOutput.find("MainData is saved", uPass) != std::string::npos;
   });
   ASSERT_FALSE(first.bHung) << first.HowFar();
   // Before the match nothing is complete: the milestones' criteria are made
