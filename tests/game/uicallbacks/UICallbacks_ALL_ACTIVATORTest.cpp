@@ -28,6 +28,7 @@
 #include "game/uicallbacks/UICallbacks_ALL_ACTIVATOR.h"
 #include "game/uicallbacks/UICallbacks_ALL_FLOW.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/uicallbacks/FrontEndServicesSupport.h"
 #include "tests/game/uicallbacks/UICBSceneTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
 
@@ -42,16 +43,11 @@ constexpr uint16_t kReward = 13037;
 constexpr uint16_t kNewsArticle = 13039;
 constexpr uint16_t kDialog = 13024;
 
-class ActivatorTest : public uicbtest::SceneTest {
+class ActivatorTest : public uicbtest::SceneTest, public uicbtest::FrontEndServices {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    m_pNetSetup = NetSetup::Create();
-    m_pNews = new NewsMan;
-    m_pRank = new NetRank;
-    m_pChat = new NetChat;
-    m_pProfiles = new ProfileMan;
-    m_pTurn = new BaseTurnStats;
+    StartServices();
     m_pRound = new BaseRoundStats;
     OpenMatch(3);
     m_pMenu = Item("MNU_Test", nullptr, VI2UI_TYPE_MENU);
@@ -60,12 +56,7 @@ class ActivatorTest : public uicbtest::SceneTest {
     g_bDismantleSelected = false;
     RawInputTranslator::SetLastDeviceKind(0);
     m_pRound = nullptr;
-    m_pTurn = nullptr;
-    m_pProfiles = nullptr;
-    m_pChat = nullptr;
-    m_pRank = nullptr;
-    m_pNews = nullptr;
-    NetSetup::Destroy();
+    StopServices();
     MatchSpec::Kill();
     SceneTest::TearDown();
   }
@@ -83,12 +74,6 @@ class ActivatorTest : public uicbtest::SceneTest {
  public:
   void SetContext(XID id) { m_pMenu->SetNDSGlobalContext(id.ToU32()); }
 
-  NetSetup* m_pNetSetup = nullptr;
-  QebPtr<NewsMan> m_pNews;
-  QebPtr<NetRank> m_pRank;
-  QebPtr<NetChat> m_pChat;
-  QebPtr<ProfileMan> m_pProfiles;
-  QebPtr<BaseTurnStats> m_pTurn;
   QebPtr<BaseRoundStats> m_pRound;
   cVI2_2DP* m_pMenu = nullptr;
 };

@@ -23,22 +23,18 @@
 #include "game/uicallbacks/UICallbacks_ALL_MONITOR.h"
 #include "game/world/RandomLandscapeGenerator.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/uicallbacks/FrontEndServicesSupport.h"
 #include "tests/game/uicallbacks/UICBSceneTestSupport.h"
 
 namespace {
 
 using namespace UICBInterface_ALL_MONITOR;
 
-class MonitorTest : public uicbtest::SceneTest {
+class MonitorTest : public uicbtest::SceneTest, public uicbtest::FrontEndServices {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    m_pNetSetup = NetSetup::Create();
-    m_pNews = new NewsMan;
-    m_pRank = new NetRank;
-    m_pChat = new NetChat;
-    m_pProfiles = new ProfileMan;
-    m_pTurn = new BaseTurnStats;
+    StartServices();
     m_pTeams = new TeamLogic;
     m_pGenerator = new RandomLandscapeGenerator;
     UserMan::SetControlSchemeChanged(false);
@@ -47,23 +43,12 @@ class MonitorTest : public uicbtest::SceneTest {
     UserMan::SetControlSchemeChanged(false);
     m_pGenerator = nullptr;
     m_pTeams = nullptr;
-    m_pTurn = nullptr;
-    m_pProfiles = nullptr;
-    m_pChat = nullptr;
-    m_pRank = nullptr;
-    m_pNews = nullptr;
-    NetSetup::Destroy();
+    StopServices();
     SceneTest::TearDown();
   }
 
  public:
-  // The owners, reached by the table's rows.
-  NetSetup* m_pNetSetup = nullptr;
-  QebPtr<NewsMan> m_pNews;
-  QebPtr<NetRank> m_pRank;
-  QebPtr<NetChat> m_pChat;
-  QebPtr<ProfileMan> m_pProfiles;
-  QebPtr<BaseTurnStats> m_pTurn;
+  // The owners, reached by the table's rows (the services' too).
   QebPtr<TeamLogic> m_pTeams;
   QebPtr<RandomLandscapeGenerator> m_pGenerator;
 };
