@@ -8,6 +8,12 @@
 // then the milestone pass, and the file holds both achievements, the
 // milestones' progress and their criterion nodes. A second run on that save
 // reads both back complete and completes neither again.
+//
+// The seeded variant starts from a save in which "Veteran" lacks only one
+// of its two dependencies: "Collector" is complete there, with its
+// criterion node completed. The same match's kill completes "FirstBlood",
+// and with it "Veteran": its achievement and its reward's flag reach the
+// file, and the next run reads it back without completing it again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,16 +35,49 @@ namespace fs = std::filesystem;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
-// The save file of the one player the offline store signs in, read and
-// parsed (null when there is none).
-QebPtr<QebScript::Datum> LocalMatchSave(const ScratchData& data) {
+// The save file of the one player the offline store signs in, as its path.
+fs::path LocalMatchSavePath(const ScratchData& data) {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(data.User() / "zarns/users", ec)) {
-    std::ifstream in(entry.path() / "remote" / "MainData.dat", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return savetest::ParseTree(savetest::MainText(savetest::Deciphered(bytes)));
+  for (const auto& entry : fs::directory_iterator(data.User() / "zarns/users", ec))
+    return entry.path() / "remote" / "MainData.dat";
+  return {};
+}
+
+// That save file read and parsed (null when there is none).
+QebPtr<QebScript::Datum> LocalMatchSave(const ScratchData& data) {
+  std::ifstream in(LocalMatchSavePath(data), std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return savetest::ParseTree(savetest::MainText(savetest::Deciphered(bytes)));
+}
+
+// Puts the given milestone nodes (statements of the save's "Milestones"
+// section) into the player's save file, enciphered again as the persistence
+// part keeps it. False when the file cannot be read, edited or written.
+bool SeedMilestones(const ScratchData& data, const std::string& strNodes) {
+  const QebPtr<QebScript::Datum> pFile = LocalMatchSave(data);
+  QebScript::Datum* pSection = pFile ? pFile->Find("MainData.Milestones") : nullptr;
+  if (pSection == nullptr) return false;
+  const QebPtr<QebScript::Datum> pNodes = savetest::ParseTree("Milestones = { " + strNodes + " }");
+  if (!pNodes) return false;
+  // A node given replaces the one of that name the program wrote.
+  for (uint32_t u = 0; u < pNodes->GetChildCount(); ++u) {
+    const QebScript::Datum* pNode = pNodes->GetChild(u);
+    pSection->RemoveChild(pNode->GetName());
+    pSection->AddChild(pNode->Clone(true).Get());
   }
-  return QebPtr<QebScript::Datum>();
+  const XString text = pFile->ToText();
+  std::vector<uint8_t> image;
+  if (!SaveGameMan::BuildFileImage(std::vector<uint8_t>(text.c_str(), text.c_str() + text.GetLength()), image))
+    return false;
+  uint8_t key[32];
+  if (!QebPlatform::PersistSteam::ReadCipherKey(key)) return false;
+  XCryptSymKey cipher;
+  cipher.SetKey(key);
+  std::vector<uint8_t> enciphered(image.size());
+  cipher.Encrypt(0, image.data(), enciphered.data(), static_cast<uint32_t>(image.size()));
+  std::ofstream out(LocalMatchSavePath(data), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(enciphered.data()), static_cast<std::streamsize>(enciphered.size()));
+  return static_cast<bool>(out);
 }
 
 std::string SavedText(const QebScript::Datum* pFile, const std::string& strPath) {
@@ -111,6 +150,61 @@ TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBlood
               std::string::npos)
         << second.strOutput;
   }
+}
+
+TEST(ZarnsLocalMatchMilestonesTest, ASeededSavesLastMissingDependencyCompletesVeteranWithItsReward) {
+  ScratchData data("seeded_milestones");  // a copy of its own: the level is baked again
+  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+  shelltest::PrepareLocalMatchStart(data, iSeconds);
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), shelltest::MakeTheOpeningTeamOneFrailCreature));
+  const auto ReachesHome = [](const std::string& strOutput) {
+    return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
+  };
+
+  // A new player's save is written as the program starts; the run ends at
+  // the home scene, before the menu's keys.
+  const RunResult fresh = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+    return strOutput.find("MainData is saved") != std::string::npos && ReachesHome(strOutput);
+  });
+  ASSERT_FALSE(fresh.bHung) << fresh.HowFar();
+  ASSERT_TRUE(SeedMilestones(data, "Collector = { Progress = 1.0; CrateCollected1 = { Completed = true; } }"));
+
+  const RunResult match = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+    const size_t uPass = strOutput.find("SaveGameMan: the milestone pass is complete",
+                                        strOutput.find("BaseRoundLogic: round over (round ender"));
+    return uPass != std::string::npos && strOutput.find("MainData is saved", uPass) != std::string::npos;
+  });
+  ASSERT_FALSE(match.bHung) << match.HowFar();
+  size_t uAt = 0;
+  for (const std::string& strStep :
+       {std::string("MilestoneMan: milestone Collector is complete in the save"),
+        std::string("BaseMatchLogic: match starts"), std::string("MilestoneMan: milestone FirstBlood completed"),
+        std::string("MilestoneMan: milestone Veteran completed"),
+        std::string("SaveGameMan: the milestone pass is complete")}) {
+    const size_t uStep = match.strOutput.find(strStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << match.strOutput;
+    uAt = uStep;
+  }
+  EXPECT_EQ(shelltest::CountIn(match.strOutput, "milestone Veteran completed"), 1u) << match.strOutput;
+  EXPECT_EQ(match.strOutput.find("milestone Collector completed"), std::string::npos) << match.strOutput;
+  {
+    const QebPtr<QebScript::Datum> pSave = LocalMatchSave(data);
+    ASSERT_TRUE(pSave);
+    EXPECT_EQ(SavedText(pSave.Get(), "Achievements.Veteran"), "Unlocked");
+    EXPECT_EQ(SavedText(pSave.Get(), "Rewards.TopHat"), "true");
+    EXPECT_EQ(std::stof(SavedText(pSave.Get(), "Milestones.Veteran.Progress")), 1.0f);
+    // The seeded dependency stays complete, its node completed; a milestone
+    // read complete from the save holds its own reward too.
+    EXPECT_EQ(std::stof(SavedText(pSave.Get(), "Milestones.Collector.Progress")), 1.0f);
+    EXPECT_EQ(SavedText(pSave.Get(), "Milestones.Collector.CrateCollected1.Completed"), "true");
+    EXPECT_EQ(SavedText(pSave.Get(), "Rewards.Cross"), "true");
+  }
+
+  const RunResult again = data.RunUntil({}, {}, 3.0 * iSeconds, ReachesHome);
+  ASSERT_FALSE(again.bHung) << again.HowFar();
+  EXPECT_NE(again.strOutput.find("MilestoneMan: milestone Veteran is complete in the save"), std::string::npos)
+      << again.strOutput;
+  EXPECT_EQ(again.strOutput.find("MilestoneMan: milestone Veteran completed"), std::string::npos) << again.strOutput;
 }
 
 }  // namespace
