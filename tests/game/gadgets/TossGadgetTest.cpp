@@ -1,13 +1,16 @@
 // Toss gadgets: the drop offset and velocity by facing, the velocity chosen
 // at the launch, a refused drop, the magnet's modes and the five drops of a
-// multi-toss.
+// multi-toss, the shipped minions' among them.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
@@ -178,6 +181,35 @@ TEST_F(TossGadgetTest, AMultiTossDropsFivePayloadsOnFiveTicksAndBooksOneDeployme
   EXPECT_EQ(m_pGadget->GetState(), TossGadget::kTossState_Launched);
   Tick();
   EXPECT_EQ(m_pGadget->GetDropsMade(), 5u);
+}
+
+// The shipped Minions equipment names its five payloads and velocities: the
+// gadget reads them without a report and drops the three minion kinds, each
+// tossed forwards, the first straight ahead and the others ever further.
+TEST_F(TossGadgetTest, TheShippedMinionsTossATroopOfTheThreeMinionKinds) {
+  if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+  const QebScript::Datum* pMinions = EquipData::GetDatum(EquipEnum::kEquip_Minions);
+  ASSERT_NE(pMinions, nullptr);
+  m_pGadget = static_cast<TossGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_MultiToss));
+  m_Asserts.Clear();
+  m_pGadget->SetUp(EquipEnum::kEquip_Minions, pMinions);
+  m_pGadget->Select(&m_Params);
+  Tick();
+  EXPECT_FALSE(m_Asserts.HasExpression("Bad tweak file")) << m_Asserts.Count() << " reports";
+  ASSERT_EQ(m_pGadget->GetState(), TossGadget::kTossState_Ready);
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  Tick();
+  std::set<int32_t> kinds;
+  float fLastX = 0.0f;
+  for (int i = 0; i < 5; ++i) {
+    Tick();
+    ASSERT_EQ(m_pGadget->GetDropsMade(), static_cast<uint32_t>(i + 1));
+    kinds.insert(m_pGadget->GetLastDropKind());
+    EXPECT_GT(m_pGadget->GetLastDropVelocity().x, fLastX) << i;
+    fLastX = m_pGadget->GetLastDropVelocity().x;
+  }
+  EXPECT_EQ(kinds, (std::set<int32_t>{PayloadEnum::kPayload_SmallMinion, PayloadEnum::kPayload_SmallMinion2,
+                                      PayloadEnum::kPayload_BigMinion}));
 }
 
 TEST_F(TossGadgetTest, ABadTossBlockIsRefusedWhole) {
