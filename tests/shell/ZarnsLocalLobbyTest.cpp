@@ -64,7 +64,10 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATur
 
 // From the lobby, four taps of Down reach "Add Pad Player", whose press
 // leads to the pad discovery screen; its "Add a Guest" (the focus there)
-// seats a guest of the keyboard's user in the lobby's first slot.
+// seats a guest of the keyboard's user in the lobby's first slot, and the
+// screen goes back to the lobby, whose focus is still on "Add Pad Player":
+// a second press there leads to the screen again, whose button seats a
+// second guest in the next slot.
 constexpr const char* kPadKeys =
     "# tick key state\n"
     "900 28 down\n910 28 up\n"
@@ -72,23 +75,26 @@ constexpr const char* kPadKeys =
     "4300 208 down\n4303 208 up\n4400 208 down\n4403 208 up\n"
     "4500 208 down\n4503 208 up\n4600 208 down\n4603 208 up\n"
     "4700 28 down\n4710 28 up\n"
-    "5000 28 down\n5010 28 up\n";
+    "5000 28 down\n5010 28 up\n"
+    "5300 28 down\n5310 28 up\n"
+    "5600 28 down\n5610 28 up\n";
 
-TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButtonSeatsAGuest) {
+TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButtonSeatsAGuestAndComesBackToTheLobby) {
   ScratchData data("local_lobby_pad_headless");
   shelltest::PrepareNormalStart(data, kPadKeys);
-  // The screen waits once the guest is seated, and the log reaches the test
-  // when the run ends: the run ends soon after the last key.
-  const int iSeconds = 95;
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& strOutput) {
-    return strOutput.find("UICB_Scene_PadDiscovery: Guest 1 of") != std::string::npos;
+    return strOutput.find("UICB_Scene_PadDiscovery: Guest 2 of") != std::string::npos;
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
   size_t uAt = 0;
-  for (const char* pszStep : {"UICB_Scene_LocalLobby: entered with 0 players", "UICB_Scene_PadDiscovery: Guest 1 of",
-                              "joins in slot 0"}) {
+  for (const char* pszStep :
+       {"UICB_Scene_LocalLobby: entered with 0 players", "Flow scene 'Pad Discovery' entered",
+        "UICB_Scene_PadDiscovery: Guest 1 of", "joins in slot 0", "Triggering OnLeave for scene: Pad Discovery",
+        "Key script: key 28 down at tick 5300", "Flow scene 'Pad Discovery' entered",
+        "UICB_Scene_PadDiscovery: Guest 2 of", "joins in slot 1"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;
