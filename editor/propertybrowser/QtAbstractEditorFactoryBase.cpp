@@ -1,0 +1,3 @@
+#include "editor/propertybrowser/QtAbstractEditorFactoryBase.h"
+
+QtAbstractEditorFactoryBase::~QtAbstractEditorFactoryBase() = default;
