@@ -92,7 +92,7 @@ bool QtTreePropertyBrowser::isExpanded(QtBrowserItem* pItem) const {
 // closes (the view lets it go from the event loop).
 void QtTreePropertyBrowser::OnCurrentChanged(QTreeWidgetItem* pCurrent, QTreeWidgetItem* pPrevious) {
   if (pPrevious && m_BrowserItems.contains(pPrevious)) m_pTree->closePersistentEditor(pPrevious, 1);
-  if (pCurrent) m_pTree->openPersistentEditor(pCurrent, 1);
+  if (pCurrent && !m_bRemoving) m_pTree->openPersistentEditor(pCurrent, 1);
 }
 
 void QtTreePropertyBrowser::itemInserted(QtBrowserItem* pItem, QtBrowserItem* pAfter) {
@@ -117,8 +117,11 @@ void QtTreePropertyBrowser::itemRemoved(QtBrowserItem* pItem) {
   if (!pTreeItem) return;
   m_BrowserItems.remove(pTreeItem);
   // An open editor of the line goes with it: the view lets it go later, so
-  // an editor that is still signalling is not deleted under itself.
+  // an editor that is still signalling is not deleted under itself. The
+  // line the view makes current instead opens no editor: rows are going.
+  m_bRemoving = true;
   delete pTreeItem;
+  m_bRemoving = false;
 }
 
 void QtTreePropertyBrowser::itemChanged(QtBrowserItem* pItem) { UpdateItem(pItem); }

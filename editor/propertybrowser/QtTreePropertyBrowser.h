@@ -47,4 +47,5 @@ class QtTreePropertyBrowser : public QtAbstractPropertyBrowser {
   QTreeWidget* m_pTree = nullptr;
   QHash<QtBrowserItem*, QTreeWidgetItem*> m_TreeItems;
   QHash<QTreeWidgetItem*, QtBrowserItem*> m_BrowserItems;
+  bool m_bRemoving = false;
 };
