@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Theme.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
@@ -204,4 +210,44 @@ TEST_F(WE_WorldInfoViewTest, OnlyEditsOfRowsUnderTheGroupTouchTheWorld) {
   EXPECT_TRUE(m_Host.pWindow->IsWorldChanged());
   EXPECT_TRUE(m_Host.pWindow->windowTitle().endsWith(QLatin1Char('*')));
   EXPECT_EQ(m_Host.pScene->m_iPrimes, iPrimes + 1);  // the empty description was already empty
+}
+
+// As a user does it in the restricted user editor: a click on the name's
+// value, a new name typed, a click on "Is Cavern" and its check box; the
+// window's title then carries the changed mark.
+TEST_F(WE_WorldInfoViewTest, AUserTypesANameAndTicksIsCavernAndTheTitleMarksTheChange) {
+  const RunMode mode("zarns /RUNMODE:USER_EDITOR");
+  Info().m_WorldName = "Isle";
+  WE_WorldInfoView* pPane = MakePane();
+  m_Host.pWindow->setCentralWidget(pPane);
+  m_Host.pWindow->show();
+  QTreeWidget* pTree = pPane->treeWidget();
+  auto clickValue = [&](const char* pszRow) {
+    QtBrowserItem* pItem = pPane->items(pPane->FindRow(QString::fromLatin1(pszRow))).front();
+    const QRect rect = pTree->visualItemRect(pPane->treeItem(pItem));
+    const int iX = pTree->header()->sectionPosition(1) + 5;
+    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(iX, rect.center().y()));
+    QCoreApplication::processEvents();
+  };
+  EXPECT_FALSE(m_Host.pWindow->windowTitle().endsWith(QLatin1Char('*')));
+
+  clickValue("Name");
+  QLineEdit* pEdit = pTree->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(pEdit, nullptr);
+  EXPECT_EQ(pEdit->text(), QStringLiteral("Isle"));
+  pEdit->selectAll();
+  QTest::keyClicks(pEdit, QStringLiteral("Crater"));
+  EXPECT_STREQ(Info().m_WorldName.c_str(), "Crater");
+  EXPECT_TRUE(m_Host.pWindow->windowTitle().endsWith(QLatin1Char('*')));
+
+  clickValue("Is Cavern");
+  QCheckBox* pCheck = pTree->viewport()->findChild<QCheckBox*>();
+  ASSERT_NE(pCheck, nullptr);
+  QTest::mouseClick(pCheck, Qt::LeftButton, Qt::NoModifier, QPoint(4, pCheck->height() / 2));
+  EXPECT_TRUE(Info().m_bIsCavern);
+  EXPECT_TRUE(Info().m_bIsCavernOverridden);
+  EXPECT_EQ(m_Host.pView->m_iCavernUpdates, 1);
+  EXPECT_EQ(pPane->FindRow(QStringLiteral("Is Cavern"))->valueText(), QStringLiteral("True"));
+  m_Host.pWindow->takeCentralWidget();
+  delete pPane;
 }
