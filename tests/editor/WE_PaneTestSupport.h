@@ -13,6 +13,8 @@
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_BaseTreeView.h"
 #include "editor/WE_EditorWindow.h"
+#include "qeb/qebhelp/XCmdLine.h"
+#include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Editor.h"
 #include "shell/QtShell_Logging.h"
 #include "tests/editor/support/WE_RecordingEditorView.h"
@@ -53,6 +55,16 @@ class LogLines {
  private:
   QString m_Source;
   QMetaObject::Connection m_Connection;
+};
+
+// The run mode as the program's command line gives it.
+struct RunMode {
+  explicit RunMode(const char* pszArgs) {
+    XCmdLine cmdLine;
+    cmdLine.Parse(pszArgs);
+    QtShell_CmdLine::Create(cmdLine);
+  }
+  ~RunMode() { QtShell_CmdLine::DestroyInstance(); }
 };
 
 struct PaneHost {

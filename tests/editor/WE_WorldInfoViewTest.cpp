@@ -19,25 +19,13 @@
 #include "common/worldsystem/WS_WaterGeomManager.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/propertybrowser/QtVariantProperty.h"
-#include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xbase/QebAssertCapture.h"
-#include "shell/QtShell_CmdLine.h"
 #include "tests/editor/WE_PaneTestSupport.h"
 
 namespace {
 
 WS_WorldInfo& Info() { return WS_System::GetInstance()->GetWorldInfo(); }
 WSRM_ThemeManager& Themes() { return WSRM_System::GetInstance()->GetThemeManager(); }
-
-// The run mode as the program's command line gives it.
-struct RunMode {
-  explicit RunMode(const char* pszArgs) {
-    XCmdLine cmdLine;
-    cmdLine.Parse(pszArgs);
-    QtShell_CmdLine::Create(cmdLine);
-  }
-  ~RunMode() { QtShell_CmdLine::DestroyInstance(); }
-};
 
 class WE_WorldInfoViewTest : public ::testing::Test {
  protected:
@@ -74,7 +62,7 @@ TEST_F(WE_WorldInfoViewTest, EachRunModeHasItsRowsUnderOneGroup) {
       {"zarns /RUNMODE:EDITOR", {"Name", "Seed", "Theme", "Context"}},
   };
   for (const Case& c : cases) {
-    const RunMode mode(c.pszArgs);
+    const wetest::RunMode mode(c.pszArgs);
     WE_WorldInfoView* pPane = MakePane();
     ASSERT_EQ(pPane->properties().size(), 1) << c.pszArgs;
     EXPECT_EQ(pPane->properties().front()->propertyName(), QStringLiteral("World Base Information"));
@@ -93,7 +81,7 @@ TEST_F(WE_WorldInfoViewTest, TheSeedIsReadAsUnsigned32BitDecimal) {
       {"abc", 0},          {"12345", 12345},         {"2147483648", 2147483648u}, {"4294967295", 4294967295u},
       {"4294967296", 0},   {"-1", 0},                {"", 0},                    {" 77 ", 77},
   };
-  const RunMode mode("zarns /RUNMODE:EDITOR");
+  const wetest::RunMode mode("zarns /RUNMODE:EDITOR");
   WE_WorldInfoView* pPane = MakePane();
   QtVariantProperty* pSeed = pPane->GetVariantManager().variantProperty(pPane->FindRow(QStringLiteral("Seed")));
   ASSERT_NE(pSeed, nullptr);
@@ -109,7 +97,7 @@ TEST_F(WE_WorldInfoViewTest, TheSeedIsReadAsUnsigned32BitDecimal) {
 }
 
 TEST_F(WE_WorldInfoViewTest, ThemesAreListedByTheirTextKeyAndTheWorldsThemeIsSelectedWhateverItsCase) {
-  const RunMode mode("zarns /RUNMODE:EDITOR");
+  const wetest::RunMode mode("zarns /RUNMODE:EDITOR");
   Themes().AddTheme("farm");
   Themes().AddTheme("Ice");
   const std::string longName = "volcano" + std::string(80, 'x');
@@ -134,7 +122,7 @@ TEST_F(WE_WorldInfoViewTest, ThemesAreListedByTheirTextKeyAndTheWorldsThemeIsSel
 }
 
 TEST_F(WE_WorldInfoViewTest, ChoosingAThemeLoadsItsEnvironmentIntoTheWorldAndTheEnvironmentPane) {
-  const RunMode mode("zarns /RUNMODE:EDITOR");
+  const wetest::RunMode mode("zarns /RUNMODE:EDITOR");
   WS_Environment& env = WS_System::GetInstance()->GetWaterGeomManager().GetEnvironment();
   env.Reset();
   Themes().AddTheme("Farm");
@@ -169,7 +157,7 @@ TEST_F(WE_WorldInfoViewTest, ChoosingAThemeLoadsItsEnvironmentIntoTheWorldAndThe
 }
 
 TEST_F(WE_WorldInfoViewTest, IsCavernAlwaysOverridesButUpdatesTheBordersOnlyOnAChange) {
-  const RunMode mode("zarns /RUNMODE:USER_EDITOR");
+  const wetest::RunMode mode("zarns /RUNMODE:USER_EDITOR");
   WE_WorldInfoView* pPane = MakePane();
   QtVariantProperty* pCavern =
       pPane->GetVariantManager().variantProperty(pPane->FindRow(QStringLiteral("Is Cavern")));
@@ -192,7 +180,7 @@ TEST_F(WE_WorldInfoViewTest, IsCavernAlwaysOverridesButUpdatesTheBordersOnlyOnAC
 }
 
 TEST_F(WE_WorldInfoViewTest, OnlyEditsOfRowsUnderTheGroupTouchTheWorld) {
-  const RunMode mode("zarns /RUNMODE:USER_EDITOR");
+  const wetest::RunMode mode("zarns /RUNMODE:USER_EDITOR");
   WE_WorldInfoView* pPane = MakePane();
   const int iPrimes = m_Host.pScene->m_iPrimes;
   // The group's own name changing is no edit.
@@ -216,7 +204,7 @@ TEST_F(WE_WorldInfoViewTest, OnlyEditsOfRowsUnderTheGroupTouchTheWorld) {
 // value, a new name typed, a click on "Is Cavern" and its check box; the
 // window's title then carries the changed mark.
 TEST_F(WE_WorldInfoViewTest, AUserTypesANameAndTicksIsCavernAndTheTitleMarksTheChange) {
-  const RunMode mode("zarns /RUNMODE:USER_EDITOR");
+  const wetest::RunMode mode("zarns /RUNMODE:USER_EDITOR");
   Info().m_WorldName = "Isle";
   WE_WorldInfoView* pPane = MakePane();
   m_Host.pWindow->setCentralWidget(pPane);

@@ -1,0 +1,67 @@
+// The editor's panes: rebuilding the environment pane (19 rows; target: at
+// most 5 ms), rebuilding the world-info pane over 30 themes (target: at
+// most 5 ms) and appending 10,000 lines to the log pane (target: at most
+// 1 s).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <string>
+
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_System.h"
+#include "editor/WE_EnvironmentView.h"
+#include "editor/WE_LogView.h"
+#include "editor/WE_WorldInfoView.h"
+
+namespace {
+
+QApplication& App() {
+  static int s_iArgc = 1;
+  static char s_szName[] = "bench_editor_panes";
+  static char* s_aArgv[] = {s_szName, nullptr};
+  static QApplication* s_pApp = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    WS_SetReportCallback(nullptr);
+    WS_System::GetInstance()->Initialise(1, ".", false);
+    return new QApplication(s_iArgc, s_aArgv);
+  }();
+  return *s_pApp;
+}
+
+void BM_AddGeneralProperties(benchmark::State& state) {
+  App();
+  WE_EnvironmentView view(nullptr);
+  for (auto _ : state) view.AddGeneralProperties();
+  state.counters["rows"] = static_cast<double>(view.properties().size());
+}
+BENCHMARK(BM_AddGeneralProperties)->Unit(benchmark::kMillisecond);
+
+void BM_BuildPropertiesWith30Themes(benchmark::State& state) {
+  App();
+  WSRM_ThemeManager& themes = WSRM_System::GetInstance()->GetThemeManager();
+  themes.Shutdown();
+  themes.Initialise();
+  for (int i = 0; i < 30; ++i) themes.AddTheme(("theme" + std::to_string(i)).c_str());
+  WE_WorldInfoView view(nullptr);
+  for (auto _ : state) view.BuildProperties();
+  state.counters["themes"] = static_cast<double>(themes.GetThemeCount());
+  themes.Shutdown();
+}
+BENCHMARK(BM_BuildPropertiesWith30Themes)->Unit(benchmark::kMillisecond);
+
+void BM_AddLine10000(benchmark::State& state) {
+  App();
+  for (auto _ : state) {
+    WE_LogView view(nullptr);
+    for (int i = 0; i < 10000; ++i) {
+      view.AddLine(10 * (i % 6), QStringLiteral("Bench"), QStringLiteral("line %1 of the log").arg(i));
+    }
+    benchmark::DoNotOptimize(view.document()->blockCount());
+  }
+}
+BENCHMARK(BM_AddLine10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
