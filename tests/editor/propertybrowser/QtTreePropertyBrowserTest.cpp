@@ -17,9 +17,12 @@
 #include <QRandomGenerator>
 #include <QSize>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 
+#include "editor/propertybrowser/QtCustomButtonEditWidget.h"
+#include "editor/propertybrowser/QtCustomButtonEditorFactory.h"
 #include "editor/propertybrowser/QtEnumEditorFactory.h"
 #include "editor/propertybrowser/QtVariantEditorFactory.h"
 #include "editor/propertybrowser/QtVariantProperty.h"
@@ -288,9 +291,14 @@ TEST_F(QtTreePropertyBrowserTest, RandomEditsAndRebuildsOverEveryRowKindStayCons
   QtVariantEditorFactory variantFactory;
   QtEnumPropertyManager enums;
   QtEnumEditorFactory enumFactory;
+  QtButtonPropertyManager buttons;
+  QtCustomButtonEditorFactory buttonFactory;
   RecordingBrowser browser;
   browser.setFactoryForManager(&variants, &variantFactory);
   browser.setFactoryForManager(&enums, &enumFactory);
+  browser.setFactoryForManager(&buttons, &buttonFactory);
+  int iButtonClicks = 0;
+  QObject::connect(&buttons, &QtButtonPropertyManager::editRequested, [&] { ++iButtonClicks; });
   browser.show();
   QRandomGenerator random(197);
   const int types[] = {QVariant::Bool, QVariant::Int,   QVariant::Double, QVariant::String,
@@ -299,6 +307,7 @@ TEST_F(QtTreePropertyBrowserTest, RandomEditsAndRebuildsOverEveryRowKindStayCons
   auto rebuild = [&] {
     variants.clear();
     enums.clear();
+    buttons.clear();
     rows.clear();
     QtVariantProperty* pGroup = variants.addProperty(QtVariantPropertyManager::groupTypeId(), QStringLiteral("G"));
     for (int iType : types) {
@@ -311,6 +320,9 @@ TEST_F(QtTreePropertyBrowserTest, RandomEditsAndRebuildsOverEveryRowKindStayCons
     enums.setEnumNames(pEnum, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     pGroup->addSubProperty(pEnum);
     rows.append(pEnum);
+    QtProperty* pButton = buttons.addButtonProperty(QStringLiteral("B"), QStringLiteral("file"));
+    pGroup->addSubProperty(pButton);
+    rows.append(pButton);
     browser.addProperty(pGroup);
   };
   rebuild();
@@ -326,6 +338,8 @@ TEST_F(QtTreePropertyBrowserTest, RandomEditsAndRebuildsOverEveryRowKindStayCons
       case 1:
         if (pRow->propertyManager() == &enums) {
           enums.setValue(pRow, static_cast<int>(random.bounded(5)) - 1);
+        } else if (pRow->propertyManager() == &buttons) {
+          pRow->setToolTip(QStringLiteral("tip %1").arg(iStep));
         } else {
           variants.setValue(pRow, values[random.bounded(9)]);
         }
@@ -341,6 +355,7 @@ TEST_F(QtTreePropertyBrowserTest, RandomEditsAndRebuildsOverEveryRowKindStayCons
         if (auto* pDouble = OnlyEditor<QDoubleSpinBox>(browser)) pDouble->setValue(random.bounded(10.0));
         if (auto* pCheck = OnlyEditor<QCheckBox>(browser)) pCheck->toggle();
         if (auto* pBox = OnlyEditor<QComboBox>(browser)) pBox->setCurrentIndex(static_cast<int>(random.bounded(3)));
+        if (auto* pButton = OnlyEditor<QtCustomButtonEditWidget>(browser)) pButton->button()->click();
         break;
       }
       case 4:
@@ -355,6 +370,7 @@ TEST_F(QtTreePropertyBrowserTest, RandomEditsAndRebuildsOverEveryRowKindStayCons
   }
   browser.m_OnChange = nullptr;
   rebuild();
-  EXPECT_EQ(browser.topLevelItems().front()->children().size(), 8);
-  EXPECT_EQ(browser.treeWidget()->topLevelItem(0)->childCount(), 8);
+  EXPECT_EQ(browser.topLevelItems().front()->children().size(), 9);
+  EXPECT_EQ(browser.treeWidget()->topLevelItem(0)->childCount(), 9);
+  EXPECT_GT(iButtonClicks, 0);
 }
