@@ -11,6 +11,7 @@
 #include "game/equipment/PayloadKindData.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/ActivityMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/PostProcessor.h"
@@ -358,6 +359,8 @@ float TimeBombPayload::LogicUpdate(float fLogicalTime) {
             uShown >= 1 && uShown <= kMaxTurns ? PlayNumberClip(m_ExplosionAnimName, uShown, true) : 0.0f;
         m_Bomb.m_SwitchEndTime = t + fLength;
         if (!IsInSimulation()) {
+          MatchFlowLog("TimeBombPayload: team %d's %s counts down at turn %u's end: %u turn(s) to go", GetOwnerTeam(),
+                       GetName().c_str(), uTurn, uShown - 1u);
           const CollisionVec2 at = GetPosition();
           m_Bomb.m_UnwrapPending = 1;
           m_Bomb.m_EventPoint[0] = at.x;
@@ -438,7 +441,18 @@ bool TimeBombPayload::CollideWithEntity(PhysicsEntity* pMover, int32_t iDirectio
 void TimeBombPayload::Explode(const CollisionVec2&) {
   SetActivityFlag(true);
   SetActivityInterest(Interest::kInterest_High);
-  if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(GetTurnExplosion());
+  if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) {
+    const uint32_t uStartedBefore = pExplosions->GetStartedCount();
+    pExplosions->AddExplosion(GetTurnExplosion());
+    // A team's package that went off: the log names it with the turns it
+    // waited, and the explosion manager with the damage it does.
+    if (!IsInSimulation() && pExplosions->GetStartedCount() == uStartedBefore + 1u && GetOwnerTeam() >= 0 &&
+        GetOwnerTeam() < kNoTeam) {
+      MatchFlowLog("TimeBombPayload: team %d's %s goes off after %u turn(s)", GetOwnerTeam(), GetName().c_str(),
+                   m_Bomb.m_TurnsPassed);
+      pExplosions->NoteLastExplosionSource(GetOwnerTeam(), GetEquipID(), IsChained());
+    }
+  }
   RemoveFromPlay();
   if (!IsInSimulation())
     if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->LoadExplosionEffects(GetPostProcessDatum());

@@ -482,6 +482,14 @@ inline std::vector<std::string> LinesFrom(const std::string& strLog, const std::
   return lines;
 }
 
+// Replaces the first strFrom of the text with strTo; false when it has none.
+inline bool ReplaceFirst(std::string& s, const std::string& strFrom, const std::string& strTo) {
+  const size_t uAt = s.find(strFrom);
+  if (uAt == std::string::npos) return false;
+  s.replace(uAt, strFrom.size(), strTo);
+  return true;
+}
+
 // Replaces the first strFrom of a data file (the first block of a file of
 // several is the one in use) with strTo; false when the file has none.
 inline bool ReplaceFirstInFile(const std::filesystem::path& file, const std::string& strFrom,
@@ -491,9 +499,7 @@ inline bool ReplaceFirstInFile(const std::filesystem::path& file, const std::str
   text << in.rdbuf();
   in.close();
   std::string s = text.str();
-  const size_t uAt = s.find(strFrom);
-  if (uAt == std::string::npos) return false;
-  s.replace(uAt, strFrom.size(), strTo);
+  if (!ReplaceFirst(s, strFrom, strTo)) return false;
   std::ofstream(file) << s;
   return true;
 }

@@ -1,16 +1,24 @@
-// The program as `zarns` runs it, headless, on the first match set up again
-// (baked into the level): the first computer team carries phone batteries
-// only (beside its skip), which its players try before anything else, and
-// the opening team presents and donkeys in place of its bazookas and
-// grenades. The first team's creature to play stands nearest the other
-// team; its first turn throws a battery, whose fuse starts
-// its chain of shocks (the log names the chain and its damage). The run on
-// four job threads records the match; the run on one gives the same
-// checksum on every tick they share, and the recording played back on one
-// job thread compares its snapshots without a desync.
+// The program as `zarns` runs it, headless, on the target practice level
+// (the island with a level script that places two target markers, one on the
+// hut's roof and one on the east shore, and waits for the roof's to go),
+// both teams played by the computer. Each team's equipment is presents,
+// bunker busters, phone batteries and donkeys, one of each, let out a turn
+// apart (the opening team's present first, then its battery; the other
+// team's bunker buster first), and the computer players weigh those four
+// before anything else. This copy's presents are thrown with a fuse of two
+// turns. The creatures stand by position: the opening team's first player
+// west of the other team's group, its second east of it, and one of its
+// creatures by the hut.
+//
+// In its first three turns the match shows a present counting down at a
+// turn's end and going off at the next, a bunker buster going off by the hut
+// and taking the roof's target with it (the level script hears of it), and a
+// battery's chain of shocks. The run on four job threads records the match;
+// the run on one gives the same checksum on every tick they share, and the
+// recording played back on one job thread compares its snapshots without a
+// desync and deals the same chain.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -22,43 +30,142 @@
 #include "tests/shell/TickSumLines.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
-namespace {
+namespace special_payloads {
 
 namespace fs = std::filesystem;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
-constexpr const char* kChain = "DodgyPhoneBatteryPayload: team 0's DodgyPhoneBattery shocked a chain of ";
+constexpr const char* kWorld = "UIData/worlds/TargetPractice.wld";
+constexpr const char* kChain = "DodgyPhoneBatteryPayload: team 1's DodgyPhoneBattery shocked a chain of ";
 
-// Each team's entry of the first match's text (in team order) takes the
-// equipment given for it. False when the text is not as expected.
-bool SwapTheTeamsEquipment(std::string& s, const std::string& strFrom, const std::vector<std::string>& to) {
-  const std::string strEntry = "Value = \"" + strFrom + "\";";
-  size_t uFrom = 0;
-  for (const std::string& strTo : to) {
-    const size_t uAt = s.find(strEntry, uFrom);
-    if (uAt == std::string::npos) return false;
-    const std::string strNew = "Value = \"" + strTo + "\";";
-    s.replace(uAt, strEntry.size(), strNew);
-    uFrom = uAt + strNew.size();
+// The world file keeps its match set-up as a JSON string: its text, and the
+// span of the string's escaped form in the file. False when there is none.
+bool ReadMatchSpec(const std::string& strWorld, std::string& strSpec, size_t& uBegin, size_t& uEnd) {
+  const std::string kKey = "\"MatchSpec\": \"";
+  const size_t uKey = strWorld.find(kKey);
+  if (uKey == std::string::npos) return false;
+  uBegin = uKey + kKey.size();
+  strSpec.clear();
+  for (size_t i = uBegin; i < strWorld.size(); ++i) {
+    const char c = strWorld[i];
+    if (c == '"') {
+      uEnd = i;
+      return true;
+    }
+    if (c != '\\') {
+      strSpec += c;
+      continue;
+    }
+    if (++i >= strWorld.size()) return false;
+    switch (strWorld[i]) {
+      case 'n': strSpec += '\n'; break;
+      case 't': strSpec += '\t'; break;
+      case 'r': strSpec += '\r'; break;
+      case '"': strSpec += '"'; break;
+      case '\\': strSpec += '\\'; break;
+      case '/': strSpec += '/'; break;
+      case 'u': {
+        // Only the plain characters a match set-up holds.
+        unsigned uCode = 0;
+        if (i + 4 >= strWorld.size() || std::sscanf(strWorld.substr(i + 1, 4).c_str(), "%4x", &uCode) != 1 ||
+            uCode > 0x7f)
+          return false;
+        strSpec += static_cast<char>(uCode);
+        i += 4;
+        break;
+      }
+      default: return false;
+    }
   }
+  return false;
+}
+
+std::string EscapeJson(const std::string& s) {
+  std::string strOut;
+  for (const char c : s) {
+    switch (c) {
+      case '\n': strOut += "\\n"; break;
+      case '\t': strOut += "\\t"; break;
+      case '\r': strOut += "\\r"; break;
+      case '"': strOut += "\\\""; break;
+      case '\\': strOut += "\\\\"; break;
+      default: strOut += c;
+    }
+  }
+  return strOut;
+}
+
+struct Equip {
+  const char* pszName;
+  unsigned uDelay;  // the team's turns it is held back
+};
+
+// The team's equipment list (from uTeam on) becomes one of each given,
+// held back as given. False when the text is not as expected.
+bool GiveTheTeam(std::string& s, size_t uTeam, const std::vector<Equip>& equip) {
+  const std::string kList = "Equip = List\n";
+  const size_t uList = s.find(kList, uTeam);
+  const size_t uOpen = uList == std::string::npos ? uList : s.find("{\n", uList);
+  const size_t uCharacter = uOpen == std::string::npos ? uOpen : s.find("AICharacter = XString", uOpen);
+  if (uCharacter == std::string::npos) return false;
+  const size_t uClose = s.rfind("}\n", uCharacter);
+  const size_t uLine = s.rfind('\n', uList) + 1;
+  const std::string i0 = s.substr(uLine, uList - uLine), i1 = i0 + "    ", i2 = i1 + "    ";
+  std::string strBody = shelltest::MatchLeaf(i1, "Count", "Size", std::to_string(equip.size()));
+  for (size_t i = 0; i < equip.size(); ++i)
+    strBody += i1 + "[" + std::to_string(i) + "] = MatchTeamEquip\n" + i1 + "{\n" +
+               shelltest::MatchLeaf(i2, "Name", "XString", std::string("\"") + equip[i].pszName + "\"") +
+               shelltest::MatchLeaf(i2, "Ammo", "uint8", "1") +
+               shelltest::MatchLeaf(i2, "Delay", "uint8", std::to_string(equip[i].uDelay)) + i1 + "}\n";
+  s.replace(uOpen + 2, s.rfind('\n', uClose) + 1 - (uOpen + 2), strBody);
   return true;
 }
 
-// The first team: phone batteries (the plain and the charged) for its
-// bazookas and grenades; the opening team: presents and donkeys. The
-// computer players weigh the battery before any other equipment.
+// The copy plays the target practice level, both teams the computer's,
+// armed and placed as above.
 bool PrepareTheMatch(const ScratchData& data) {
-  const bool bMatch = shelltest::EditFirstMatchAndRebake(data.Data(), [](std::string& s) {
-    // Its creature to play stands nearer the other team than its friends,
-    // whom a chain from the other team's creatures would not reach.
-    return SwapTheTeamsEquipment(s, "Bazooka", {"DodgyPhoneBattery", "UnwantedPresent"}) &&
-           SwapTheTeamsEquipment(s, "Grenade", {"ChargedDodgyPhoneBattery", "Donkey"}) &&
-           shelltest::PlaceCreatureAt(s, s.find("[0] = MatchTeam\n"), 600.0f, -50.0f) != std::string::npos;
-  });
-  const bool bWeight = shelltest::ReplaceFirstInFile(data.Data() / "Scripts" / "AI" / "WeaponPriorityWeights.txt",
-                                                     "DodgyPhoneBatteryWeight = 0.0;", "DodgyPhoneBatteryWeight = -1.0;");
-  return bMatch && bWeight;
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  const auto replace = shelltest::ReplaceFirst;
+  if (!replace(strOptions, "AutoBakeWorld = false;", "AutoBakeWorld = true;") ||
+      !replace(strOptions, "AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"TargetPractice\";"))
+    return false;
+  data.Write("Scripts/GameOptions.txt", strOptions);
+
+  std::string strWorld = data.Read(kWorld), s;
+  size_t uBegin = 0, uEnd = 0;
+  if (!ReadMatchSpec(strWorld, s, uBegin, uEnd)) return false;
+  const size_t uFirstTeam = s.find("[0] = MatchTeam\n");
+  if (uFirstTeam == std::string::npos ||
+      !GiveTheTeam(s, uFirstTeam, {{"BunkerBuster", 0}, {"UnwantedPresent", 1}, {"DodgyPhoneBattery", 2}, {"Donkey", 3}}))
+    return false;
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  if (uSecondTeam == std::string::npos ||
+      !GiveTheTeam(s, uSecondTeam, {{"UnwantedPresent", 0}, {"DodgyPhoneBattery", 1}, {"BunkerBuster", 2}, {"Donkey", 3}}))
+    return false;
+  // The first team's creatures, then the opening team's, in list order.
+  size_t uAt = s.find("[0] = MatchTeam\n");
+  for (const float x : {560.0f, 600.0f, 640.0f, 1000.0f})
+    if (uAt != std::string::npos) uAt = shelltest::PlaceCreatureAt(s, uAt, x, -50.0f);
+  uAt = uAt == std::string::npos ? uAt : s.find("[1] = MatchTeam\n", uAt);
+  for (const float x : {520.0f, 700.0f, 340.0f, 1250.0f})
+    if (uAt != std::string::npos) uAt = shelltest::PlaceCreatureAt(s, uAt, x, -50.0f);
+  if (uAt == std::string::npos) return false;
+  strWorld.replace(uBegin, uEnd - uBegin, EscapeJson(s));
+  data.Write(kWorld, strWorld);
+
+  // The present's launcher offers one fuse: two turns.
+  std::string strPresent = data.Read("Scripts/equip/UnwantedPresent.txt");
+  if (!replace(strPresent, "    Ingredients = {", "    Gadget = { FuseTimeHelper = { t0 = 2.0; } }\n    Ingredients = {"))
+    return false;
+  data.Write("Scripts/equip/UnwantedPresent.txt", strPresent);
+  const fs::path weights = data.Data() / "Scripts" / "AI" / "WeaponPriorityWeights.txt";
+  for (const char* pszEquip : {"BunkerBuster", "UnwantedPresent", "DodgyPhoneBattery", "Donkey"})
+    if (!shelltest::ReplaceFirstInFile(weights, std::string(pszEquip) + "Weight = 0.0;",
+                                       std::string(pszEquip) + "Weight = -1.0;"))
+      return false;
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600\n");
+  return true;
 }
 
 // The links and damage of the first chain the log names: false without one.
@@ -68,23 +175,23 @@ bool FirstChain(const std::string& strLog, unsigned& uLinks, int& iDamage) {
          std::sscanf(strLog.c_str() + uAt + std::string(kChain).size(), "%u: %d damage", &uLinks, &iDamage) == 2;
 }
 
-}  // namespace
+}  // namespace special_payloads
 
-TEST(ZarnsSpecialPayloadsMatchTest, AComputerTeamWithOnlyBatteriesShocksAChainAlikeOnOneAndFourJobThreadsAndInPlayback) {
+TEST(ZarnsSpecialPayloadsMatchTest, PresentsBunkerBustersAndBatteriesOfTwoComputerTeamsPlayAlikeOnOneAndFourJobThreads) {
+  using namespace special_payloads;
   ScratchData many("special_payloads_many");
   ScratchData one("special_payloads_one");
-  ASSERT_TRUE(PrepareTheMatch(many)) << "the match could not be set up (or the level baked) with its equipment";
+  ASSERT_TRUE(PrepareTheMatch(many)) << "the game options, the level's world file or the data are not as expected";
   ASSERT_TRUE(PrepareTheMatch(one));
   const fs::path replays = many.Root() / "replays";
   fs::create_directories(replays);
-  // The first team's first turn is the match's second; each run stops once
-  // the third starts, the battery's chain long dealt.
-  const std::string strStop = "TurnLogic: turn 3, ";
+  // Each run stops once the fourth turn starts, the present long gone off.
+  const std::string strStop = "TurnLogic: turn 4, ";
   const std::string strManySums = (many.Root() / "ticksums.txt").string();
   const std::string strOneSums = (one.Root() / "ticksums.txt").string();
   // Each run is asked to stop (SIGTERM, the program's own way out) once it
-  // has logged the third turn's start.
-  auto stopAtTheThirdTurn = [&strStop](bool& bAsked) {
+  // has logged the fourth turn's start.
+  auto stopAtTheFourthTurn = [&strStop](bool& bAsked) {
     return [&strStop, &bAsked](pid_t pid, const std::string& strOutput) {
       if (bAsked || strOutput.find(strStop) == std::string::npos) return;
       bAsked = true;
@@ -92,21 +199,39 @@ TEST(ZarnsSpecialPayloadsMatchTest, AComputerTeamWithOnlyBatteriesShocksAChainAl
     };
   };
   const ScratchData::Started startedMany =
-      many.Start({"/NORENDER", "/TICKSUMS:" + strManySums, "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:batteries"},
+      many.Start({"/NORENDER", "/TICKSUMS:" + strManySums, "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:payloads"},
                  {"ZARNS_JOB_THREADS=4"});
   const ScratchData::Started startedOne = one.Start({"/NORENDER", "/TICKSUMS:" + strOneSums}, {"ZARNS_JOB_THREADS=1"});
   bool bManyAsked = false, bOneAsked = false;
-  const RunResult runMany = many.Wait(startedMany, 900.0, stopAtTheThirdTurn(bManyAsked));
-  const RunResult runOne = one.Wait(startedOne, 900.0, stopAtTheThirdTurn(bOneAsked));
+  const RunResult runMany = many.Wait(startedMany, 900.0, stopAtTheFourthTurn(bManyAsked));
+  const RunResult runOne = one.Wait(startedOne, 900.0, stopAtTheFourthTurn(bOneAsked));
   for (const RunResult* pRun : {&runMany, &runOne}) {
     ASSERT_FALSE(pRun->bHung) << pRun->HowFar();
     ASSERT_NE(pRun->strOutput.find(strStop), std::string::npos) << pRun->HowFar();
   }
   const std::string& strLog = runMany.strOutput;
-  // The computer's creature threw a battery (it never skipped), and its
-  // chain hurt.
-  EXPECT_NE(strLog.find("(team 0) uses DodgyPhoneBattery"), std::string::npos) << strLog;
-  EXPECT_EQ(strLog.find("(team 0) uses SkipGo"), std::string::npos) << strLog;
+  // In their order: the present thrown, the bunker buster's blast by the
+  // hut taking the roof's target (the id leaves the event system and the
+  // level script's wait for it completes), the present's count going down
+  // at the second turn's end, the battery thrown, and the present going off
+  // at the third turn's end with the explosion of two turns.
+  EXPECT_EQ(shelltest::FirstOutOfOrder(
+                strLog, {"TurnLogic: turn 1, team 1", "BaseGadget: creature 4 (team 1) uses UnwantedPresent",
+                         "TurnLogic: turn 2, team 0", "BaseGadget: creature 0 (team 0) uses BunkerBuster",
+                         "ExplosionMan: team 0's bomb drop payload (BunkerBuster) landed and exploded",
+                         "TargetPayload: target GAME_TARGET 1 is destroyed and leaves the event system",
+                         "[Targets] event 2 \"Is Valid Entity\" completed",
+                         "TimeBombPayload: team 1's UnwantedPresent counts down at turn 2's end: 1 turn(s) to go",
+                         "TurnLogic: turn 3, team 1", "BaseGadget: creature 5 (team 1) uses DodgyPhoneBattery", kChain,
+                         "TimeBombPayload: team 1's UnwantedPresent goes off after 2 turn(s)",
+                         "ExplosionMan: team 1's launcher payload (UnwantedPresent) landed and exploded"}),
+            "")
+      << strLog;
+  // Once each: one count down, one blast of the present, one target gone.
+  EXPECT_EQ(shelltest::CountIn(strLog, "TimeBombPayload: team 1's UnwantedPresent counts down"), 1u);
+  EXPECT_EQ(shelltest::CountIn(strLog, "TimeBombPayload: team 1's UnwantedPresent goes off"), 1u);
+  EXPECT_EQ(shelltest::CountIn(strLog, "TargetPayload: target GAME_TARGET 1 is destroyed"), 1u);
+  EXPECT_EQ(strLog.find("ES_Avatars"), std::string::npos) << "a level-script function reported a fault";
   unsigned uLinks = 0, uOneLinks = 0;
   int iDamage = -1, iOneDamage = -1;
   ASSERT_TRUE(FirstChain(strLog, uLinks, iDamage)) << strLog;
@@ -122,18 +247,20 @@ TEST(ZarnsSpecialPayloadsMatchTest, AComputerTeamWithOnlyBatteriesShocksAChainAl
 
   // The recording, played back on one job thread, up to its end (the
   // findings come when the playback service goes, at the latest).
-  ASSERT_TRUE(fs::is_regular_file(replays / "batteries.pqxr")) << strLog;
-  const RunResult play = one.RunUntil({"/NORENDER", "/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:batteries"},
+  ASSERT_TRUE(fs::is_regular_file(replays / "payloads.pqxr")) << strLog;
+  const RunResult play = one.RunUntil({"/NORENDER", "/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:payloads"},
                                       {"ZARNS_JOB_THREADS=1"}, 900.0, [&](const std::string& strOutput) {
                                         return strOutput.find(shelltest::kPlaybackCompared) != std::string::npos ||
-                                               strOutput.find("TurnLogic: turn 4, ") != std::string::npos;
+                                               strOutput.find("TurnLogic: turn 5, ") != std::string::npos;
                                       });
   ASSERT_FALSE(play.bHung) << play.HowFar();
   ASSERT_NO_FATAL_FAILURE(shelltest::ExpectPlaybackWithoutDesync(play.strOutput, 2u)) << play.HowFar();
-  // The playback threw the same battery and dealt the same chain.
+  // The playback dealt the same chain and the present went off in it too.
   unsigned uPlayedLinks = 0;
   int iPlayedDamage = -1;
   ASSERT_TRUE(FirstChain(play.strOutput, uPlayedLinks, iPlayedDamage)) << play.HowFar();
   EXPECT_EQ(uPlayedLinks, uLinks);
   EXPECT_EQ(iPlayedDamage, iDamage);
+  EXPECT_NE(play.strOutput.find("TimeBombPayload: team 1's UnwantedPresent goes off after 2 turn(s)"), std::string::npos)
+      << play.HowFar();
 }

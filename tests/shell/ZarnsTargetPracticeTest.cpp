@@ -27,12 +27,7 @@ using zarnstest::ScratchData;
 bool PlayTheTargetPractice(const ScratchData& data) {
   std::string strOptions = data.Read("Scripts/GameOptions.txt");
   std::string strWorld = data.Read("UIData/worlds/TargetPractice.wld");
-  const auto replace = [](std::string& s, const std::string& from, const std::string& to) {
-    const size_t uAt = s.find(from);
-    if (uAt == std::string::npos) return false;
-    s.replace(uAt, from.size(), to);
-    return true;
-  };
+  const auto replace = shelltest::ReplaceFirst;
   // The world file keeps its match set-up as text inside a JSON string.
   const bool bChanged = replace(strOptions, "AutoBakeWorld = false;", "AutoBakeWorld = true;") &&
                         replace(strOptions, "AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"TargetPractice\";") &&
