@@ -6,14 +6,17 @@
 // apart (the opening team's present first, then its battery; the other
 // team's bunker buster first), and the computer players weigh those four
 // before anything else. This copy's presents are thrown with a fuse of two
-// turns. The creatures stand by position: the opening team's first player
-// west of the other team's group, its second east of it, and one of its
-// creatures by the hut.
+// turns. The creatures stand by position: the other team's group by the
+// first target (x 320), the opening team's first player east of that group
+// and its second farther east, and one of its creatures, of 1 health, on
+// the ground under the eave of the hut at the east end of the island, where
+// a bomb from above meets the roof before it comes near the creature.
 //
 // In its first three turns the match shows a present counting down at a
-// turn's end and going off at the next, a bunker buster going off by the hut
-// and taking the roof's target with it (the level script hears of it), and a
-// battery's chain of shocks. The run on four job threads records the match;
+// turn's end and going off at the next, a bunker buster boring into the
+// hut's eave and going off by the creature under it, and a battery's chain
+// of shocks whose blasts take the first target with them (the level script
+// hears of it). The run on four job threads records the match;
 // the run on one gives the same checksum on every tick they share, and the
 // recording played back on one job thread compares its snapshots without a
 // desync and deals the same chain.
@@ -143,14 +146,18 @@ bool PrepareTheMatch(const ScratchData& data) {
   if (uSecondTeam == std::string::npos ||
       !GiveTheTeam(s, uSecondTeam, {{"UnwantedPresent", 0}, {"DodgyPhoneBattery", 1}, {"BunkerBuster", 2}, {"Donkey", 3}}))
     return false;
-  // The first team's creatures, then the opening team's, in list order.
+  // The first team's creatures, then the opening team's, in list order; the
+  // last one on the ground (its middle 14 over it) under the hut's west
+  // eave, between the wall (x 1110) and the roof's end (x 1102).
   size_t uAt = s.find("[0] = MatchTeam\n");
-  for (const float x : {560.0f, 600.0f, 640.0f, 1000.0f})
+  for (const float x : {310.0f, 350.0f, 390.0f, 1000.0f})
     if (uAt != std::string::npos) uAt = shelltest::PlaceCreatureAt(s, uAt, x, -50.0f);
   uAt = uAt == std::string::npos ? uAt : s.find("[1] = MatchTeam\n", uAt);
-  for (const float x : {520.0f, 700.0f, 340.0f, 1250.0f})
+  for (const float x : {480.0f, 700.0f, 1300.0f})
     if (uAt != std::string::npos) uAt = shelltest::PlaceCreatureAt(s, uAt, x, -50.0f);
-  if (uAt == std::string::npos) return false;
+  const size_t uUnderTheEave = uAt;
+  if (uAt != std::string::npos) uAt = shelltest::PlaceCreatureAt(s, uAt, 1103.0f, -86.0f);
+  if (uAt == std::string::npos || shelltest::SetTheCreaturesHealth(s, 1, uUnderTheEave, uAt) != 1) return false;
   strWorld.replace(uBegin, uEnd - uBegin, EscapeJson(s));
   data.Write(kWorld, strWorld);
 
@@ -177,7 +184,7 @@ bool FirstChain(const std::string& strLog, unsigned& uLinks, int& iDamage) {
 
 }  // namespace special_payloads
 
-TEST(ZarnsSpecialPayloadsMatchTest, PresentsBunkerBustersAndBatteriesOfTwoComputerTeamsPlayAlikeOnOneAndFourJobThreads) {
+TEST(ZarnsSpecialPayloadsMatchTest, ComputerTeamsPresentBoringBunkerBusterAndBatteryTakeATargetAlikeOnOneAndFourJobThreads) {
   using namespace special_payloads;
   ScratchData many("special_payloads_many");
   ScratchData one("special_payloads_one");
@@ -210,24 +217,40 @@ TEST(ZarnsSpecialPayloadsMatchTest, PresentsBunkerBustersAndBatteriesOfTwoComput
     ASSERT_NE(pRun->strOutput.find(strStop), std::string::npos) << pRun->HowFar();
   }
   const std::string& strLog = runMany.strOutput;
-  // In their order: the present thrown, the bunker buster's blast by the
-  // hut taking the roof's target (the id leaves the event system and the
-  // level script's wait for it completes), the present's count going down
-  // at the second turn's end, the battery thrown, and the present going off
-  // at the third turn's end with the explosion of two turns.
+  // In their order: the present thrown; the bunker buster boring into the
+  // eave (the hut's roof, 68 over the ground: 32 in the land's own
+  // coordinates, the bomb's middle a little below) and going off; the
+  // present's count going down at the second turn's end; the battery thrown
+  // and its chain, whose blasts take the first target (the id leaves the
+  // event system and the level script's wait for it completes); and the
+  // present going off at the third turn's end with the explosion of two
+  // turns.
+  const std::string strBore = "BunkerBusterPayload: team 0's BunkerBuster bores into the land at (";
   EXPECT_EQ(shelltest::FirstOutOfOrder(
                 strLog, {"TurnLogic: turn 1, team 1", "BaseGadget: creature 4 (team 1) uses UnwantedPresent",
-                         "TurnLogic: turn 2, team 0", "BaseGadget: creature 0 (team 0) uses BunkerBuster",
+                         "TurnLogic: turn 2, team 0", "BaseGadget: creature 0 (team 0) uses BunkerBuster", strBore,
                          "ExplosionMan: team 0's bomb drop payload (BunkerBuster) landed and exploded",
-                         "TargetPayload: target GAME_TARGET 1 is destroyed and leaves the event system",
-                         "[Targets] event 2 \"Is Valid Entity\" completed",
                          "TimeBombPayload: team 1's UnwantedPresent counts down at turn 2's end: 1 turn(s) to go",
                          "TurnLogic: turn 3, team 1", "BaseGadget: creature 5 (team 1) uses DodgyPhoneBattery", kChain,
+                         "TargetPayload: target GAME_TARGET 1 is destroyed and leaves the event system",
+                         "[Targets] event 2 \"Is Valid Entity\" completed",
                          "TimeBombPayload: team 1's UnwantedPresent goes off after 2 turn(s)",
                          "ExplosionMan: team 1's launcher payload (UnwantedPresent) landed and exploded"}),
             "")
       << strLog;
-  // Once each: one count down, one blast of the present, one target gone.
+  float fEntryX = 0.0f, fEntryY = 0.0f, fAfter = 0.0f;
+  const size_t uBore = strLog.find(strBore);
+  ASSERT_NE(uBore, std::string::npos) << strLog;
+  ASSERT_EQ(std::sscanf(strLog.c_str() + uBore + strBore.size(), "%f, %f), to go off after %f units", &fEntryX,
+                        &fEntryY, &fAfter),
+            3);
+  EXPECT_GE(fEntryX, 1102.0f);
+  EXPECT_LT(fEntryX, 1110.0f);
+  EXPECT_NEAR(fEntryY, 35.0f, 6.0f);
+  EXPECT_EQ(fAfter, 250.0f);
+  // Once each: one bore, one count down, one blast of the present, one
+  // target gone.
+  EXPECT_EQ(shelltest::CountIn(strLog, "BunkerBusterPayload: "), 1u);
   EXPECT_EQ(shelltest::CountIn(strLog, "TimeBombPayload: team 1's UnwantedPresent counts down"), 1u);
   EXPECT_EQ(shelltest::CountIn(strLog, "TimeBombPayload: team 1's UnwantedPresent goes off"), 1u);
   EXPECT_EQ(shelltest::CountIn(strLog, "TargetPayload: target GAME_TARGET 1 is destroyed"), 1u);
