@@ -21,6 +21,7 @@
 // recording played back on one job thread compares its snapshots without a
 // desync and deals the same chain.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "common/worldsystem/WS_Json.h"
 #include "tests/shell/PlaybackFindings.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/TickSumLines.h"
@@ -41,63 +43,6 @@ using zarnstest::ScratchData;
 
 constexpr const char* kWorld = "UIData/worlds/TargetPractice.wld";
 constexpr const char* kChain = "DodgyPhoneBatteryPayload: team 1's DodgyPhoneBattery shocked a chain of ";
-
-// The world file keeps its match set-up as a JSON string: its text, and the
-// span of the string's escaped form in the file. False when there is none.
-bool ReadMatchSpec(const std::string& strWorld, std::string& strSpec, size_t& uBegin, size_t& uEnd) {
-  const std::string kKey = "\"MatchSpec\": \"";
-  const size_t uKey = strWorld.find(kKey);
-  if (uKey == std::string::npos) return false;
-  uBegin = uKey + kKey.size();
-  strSpec.clear();
-  for (size_t i = uBegin; i < strWorld.size(); ++i) {
-    const char c = strWorld[i];
-    if (c == '"') {
-      uEnd = i;
-      return true;
-    }
-    if (c != '\\') {
-      strSpec += c;
-      continue;
-    }
-    if (++i >= strWorld.size()) return false;
-    switch (strWorld[i]) {
-      case 'n': strSpec += '\n'; break;
-      case 't': strSpec += '\t'; break;
-      case 'r': strSpec += '\r'; break;
-      case '"': strSpec += '"'; break;
-      case '\\': strSpec += '\\'; break;
-      case '/': strSpec += '/'; break;
-      case 'u': {
-        // Only the plain characters a match set-up holds.
-        unsigned uCode = 0;
-        if (i + 4 >= strWorld.size() || std::sscanf(strWorld.substr(i + 1, 4).c_str(), "%4x", &uCode) != 1 ||
-            uCode > 0x7f)
-          return false;
-        strSpec += static_cast<char>(uCode);
-        i += 4;
-        break;
-      }
-      default: return false;
-    }
-  }
-  return false;
-}
-
-std::string EscapeJson(const std::string& s) {
-  std::string strOut;
-  for (const char c : s) {
-    switch (c) {
-      case '\n': strOut += "\\n"; break;
-      case '\t': strOut += "\\t"; break;
-      case '\r': strOut += "\\r"; break;
-      case '"': strOut += "\\\""; break;
-      case '\\': strOut += "\\\\"; break;
-      default: strOut += c;
-    }
-  }
-  return strOut;
-}
 
 struct Equip {
   const char* pszName;
@@ -135,16 +80,20 @@ bool PrepareTheMatch(const ScratchData& data) {
     return false;
   data.Write("Scripts/GameOptions.txt", strOptions);
 
-  std::string strWorld = data.Read(kWorld), s;
-  size_t uBegin = 0, uEnd = 0;
-  if (!ReadMatchSpec(strWorld, s, uBegin, uEnd)) return false;
+  // The world file keeps its match set-up as text in a JSON string.
+  const std::string strWorld = data.Read(kWorld);
+  Json::Value world;
+  if (!WS_Json::Parse(strWorld.data(), strWorld.size(), world) || !world["MatchSpec"].isString()) return false;
+  std::string s = world["MatchSpec"].asString();
   const size_t uFirstTeam = s.find("[0] = MatchTeam\n");
   if (uFirstTeam == std::string::npos ||
-      !GiveTheTeam(s, uFirstTeam, {{"BunkerBuster", 0}, {"UnwantedPresent", 1}, {"DodgyPhoneBattery", 2}, {"Donkey", 3}}))
+      !GiveTheTeam(s, uFirstTeam,
+                   {{"BunkerBuster", 0}, {"UnwantedPresent", 1}, {"DodgyPhoneBattery", 2}, {"Donkey", 3}}))
     return false;
   const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
   if (uSecondTeam == std::string::npos ||
-      !GiveTheTeam(s, uSecondTeam, {{"UnwantedPresent", 0}, {"DodgyPhoneBattery", 1}, {"BunkerBuster", 2}, {"Donkey", 3}}))
+      !GiveTheTeam(s, uSecondTeam,
+                   {{"UnwantedPresent", 0}, {"DodgyPhoneBattery", 1}, {"BunkerBuster", 2}, {"Donkey", 3}}))
     return false;
   // The first team's creatures, then the opening team's, in list order; the
   // last one on the ground (its middle 14 over it) under the hut's west
@@ -157,13 +106,15 @@ bool PrepareTheMatch(const ScratchData& data) {
     if (uAt != std::string::npos) uAt = shelltest::PlaceCreatureAt(s, uAt, x, -50.0f);
   const size_t uUnderTheEave = uAt;
   if (uAt != std::string::npos) uAt = shelltest::PlaceCreatureAt(s, uAt, 1103.0f, -86.0f);
-  if (uAt == std::string::npos || shelltest::SetTheCreaturesHealth(s, 1, uUnderTheEave, uAt) != 1) return false;
-  strWorld.replace(uBegin, uEnd - uBegin, EscapeJson(s));
-  data.Write(kWorld, strWorld);
+  if (uAt == std::string::npos || shelltest::SetTheCreaturesHealth(s, 1, uUnderTheEave, uAt) != 1)
+    return false;
+  world["MatchSpec"] = s;
+  data.Write(kWorld, Json::StyledWriter().write(world));
 
   // The present's launcher offers one fuse: two turns.
   std::string strPresent = data.Read("Scripts/equip/UnwantedPresent.txt");
-  if (!replace(strPresent, "    Ingredients = {", "    Gadget = { FuseTimeHelper = { t0 = 2.0; } }\n    Ingredients = {"))
+  if (!replace(strPresent, "    Ingredients = {",
+               "    Gadget = { FuseTimeHelper = { t0 = 2.0; } }\n    Ingredients = {"))
     return false;
   data.Write("Scripts/equip/UnwantedPresent.txt", strPresent);
   const fs::path weights = data.Data() / "Scripts" / "AI" / "WeaponPriorityWeights.txt";
@@ -178,17 +129,19 @@ bool PrepareTheMatch(const ScratchData& data) {
 // The links and damage of the first chain the log names: false without one.
 bool FirstChain(const std::string& strLog, unsigned& uLinks, int& iDamage) {
   const size_t uAt = strLog.find(kChain);
-  return uAt != std::string::npos &&
-         std::sscanf(strLog.c_str() + uAt + std::string(kChain).size(), "%u: %d damage", &uLinks, &iDamage) == 2;
+  return uAt != std::string::npos && std::sscanf(strLog.c_str() + uAt + std::string(kChain).size(),
+                                                 "%u: %d damage", &uLinks, &iDamage) == 2;
 }
 
 }  // namespace special_payloads
 
-TEST(ZarnsSpecialPayloadsMatchTest, ComputerTeamsPresentBoringBunkerBusterAndBatteryTakeATargetAlikeOnOneAndFourJobThreads) {
+TEST(ZarnsSpecialPayloadsMatchTest,
+     ComputerTeamsPresentBoringBunkerBusterAndBatteryTakeATargetAlikeOnOneAndFourJobThreads) {
   using namespace special_payloads;
   ScratchData many("special_payloads_many");
   ScratchData one("special_payloads_one");
-  ASSERT_TRUE(PrepareTheMatch(many)) << "the game options, the level's world file or the data are not as expected";
+  ASSERT_TRUE(PrepareTheMatch(many))
+      << "the game options, the level's world file or the data are not as expected";
   ASSERT_TRUE(PrepareTheMatch(one));
   const fs::path replays = many.Root() / "replays";
   fs::create_directories(replays);
@@ -206,9 +159,11 @@ TEST(ZarnsSpecialPayloadsMatchTest, ComputerTeamsPresentBoringBunkerBusterAndBat
     };
   };
   const ScratchData::Started startedMany =
-      many.Start({"/NORENDER", "/TICKSUMS:" + strManySums, "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:payloads"},
+      many.Start({"/NORENDER", "/TICKSUMS:" + strManySums, "/REPLAYFOLDER:" + replays.string(),
+                  "/REPLAYRECORD:payloads"},
                  {"ZARNS_JOB_THREADS=4"});
-  const ScratchData::Started startedOne = one.Start({"/NORENDER", "/TICKSUMS:" + strOneSums}, {"ZARNS_JOB_THREADS=1"});
+  const ScratchData::Started startedOne =
+      one.Start({"/NORENDER", "/TICKSUMS:" + strOneSums}, {"ZARNS_JOB_THREADS=1"});
   bool bManyAsked = false, bOneAsked = false;
   const RunResult runMany = many.Wait(startedMany, 900.0, stopAtTheFourthTurn(bManyAsked));
   const RunResult runOne = one.Wait(startedOne, 900.0, stopAtTheFourthTurn(bOneAsked));
@@ -226,23 +181,24 @@ TEST(ZarnsSpecialPayloadsMatchTest, ComputerTeamsPresentBoringBunkerBusterAndBat
   // present going off at the third turn's end with the explosion of two
   // turns.
   const std::string strBore = "BunkerBusterPayload: team 0's BunkerBuster bores into the land at (";
-  EXPECT_EQ(shelltest::FirstOutOfOrder(
-                strLog, {"TurnLogic: turn 1, team 1", "BaseGadget: creature 4 (team 1) uses UnwantedPresent",
-                         "TurnLogic: turn 2, team 0", "BaseGadget: creature 0 (team 0) uses BunkerBuster", strBore,
-                         "ExplosionMan: team 0's bomb drop payload (BunkerBuster) landed and exploded",
-                         "TimeBombPayload: team 1's UnwantedPresent counts down at turn 2's end: 1 turn(s) to go",
-                         "TurnLogic: turn 3, team 1", "BaseGadget: creature 5 (team 1) uses DodgyPhoneBattery", kChain,
-                         "TargetPayload: target GAME_TARGET 1 is destroyed and leaves the event system",
-                         "[Targets] event 2 \"Is Valid Entity\" completed",
-                         "TimeBombPayload: team 1's UnwantedPresent goes off after 2 turn(s)",
-                         "ExplosionMan: team 1's launcher payload (UnwantedPresent) landed and exploded"}),
-            "")
+  EXPECT_EQ(
+      shelltest::FirstOutOfOrder(
+          strLog, {"TurnLogic: turn 1, team 1", "BaseGadget: creature 4 (team 1) uses UnwantedPresent",
+                   "TurnLogic: turn 2, team 0", "BaseGadget: creature 0 (team 0) uses BunkerBuster", strBore,
+                   "ExplosionMan: team 0's bomb drop payload (BunkerBuster) landed and exploded",
+                   "TimeBombPayload: team 1's UnwantedPresent counts down at turn 2's end: 1 turn(s) to go",
+                   "TurnLogic: turn 3, team 1", "BaseGadget: creature 5 (team 1) uses DodgyPhoneBattery",
+                   kChain, "TargetPayload: target GAME_TARGET 1 is destroyed and leaves the event system",
+                   "[Targets] event 2 \"Is Valid Entity\" completed",
+                   "TimeBombPayload: team 1's UnwantedPresent goes off after 2 turn(s)",
+                   "ExplosionMan: team 1's launcher payload (UnwantedPresent) landed and exploded"}),
+      "")
       << strLog;
   float fEntryX = 0.0f, fEntryY = 0.0f, fAfter = 0.0f;
   const size_t uBore = strLog.find(strBore);
   ASSERT_NE(uBore, std::string::npos) << strLog;
-  ASSERT_EQ(std::sscanf(strLog.c_str() + uBore + strBore.size(), "%f, %f), to go off after %f units", &fEntryX,
-                        &fEntryY, &fAfter),
+  ASSERT_EQ(std::sscanf(strLog.c_str() + uBore + strBore.size(), "%f, %f), to go off after %f units",
+                        &fEntryX, &fEntryY, &fAfter),
             3);
   EXPECT_GE(fEntryX, 1102.0f);
   EXPECT_LT(fEntryX, 1110.0f);
@@ -271,11 +227,12 @@ TEST(ZarnsSpecialPayloadsMatchTest, ComputerTeamsPresentBoringBunkerBusterAndBat
   // The recording, played back on one job thread, up to its end (the
   // findings come when the playback service goes, at the latest).
   ASSERT_TRUE(fs::is_regular_file(replays / "payloads.pqxr")) << strLog;
-  const RunResult play = one.RunUntil({"/NORENDER", "/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:payloads"},
-                                      {"ZARNS_JOB_THREADS=1"}, 900.0, [&](const std::string& strOutput) {
-                                        return strOutput.find(shelltest::kPlaybackCompared) != std::string::npos ||
-                                               strOutput.find("TurnLogic: turn 5, ") != std::string::npos;
-                                      });
+  const RunResult play = one.RunUntil(
+      {"/NORENDER", "/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:payloads"},
+      {"ZARNS_JOB_THREADS=1"}, 900.0, [&](const std::string& strOutput) {
+        return strOutput.find(shelltest::kPlaybackCompared) != std::string::npos ||
+               strOutput.find("TurnLogic: turn 5, ") != std::string::npos;
+      });
   ASSERT_FALSE(play.bHung) << play.HowFar();
   ASSERT_NO_FATAL_FAILURE(shelltest::ExpectPlaybackWithoutDesync(play.strOutput, 2u)) << play.HowFar();
   // The playback dealt the same chain and the present went off in it too.
@@ -284,6 +241,7 @@ TEST(ZarnsSpecialPayloadsMatchTest, ComputerTeamsPresentBoringBunkerBusterAndBat
   ASSERT_TRUE(FirstChain(play.strOutput, uPlayedLinks, iPlayedDamage)) << play.HowFar();
   EXPECT_EQ(uPlayedLinks, uLinks);
   EXPECT_EQ(iPlayedDamage, iDamage);
-  EXPECT_NE(play.strOutput.find("TimeBombPayload: team 1's UnwantedPresent goes off after 2 turn(s)"), std::string::npos)
+  EXPECT_NE(play.strOutput.find("TimeBombPayload: team 1's UnwantedPresent goes off after 2 turn(s)"),
+            std::string::npos)
       << play.HowFar();
 }

@@ -12,9 +12,16 @@
 #include "PayloadTestWorld.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/TimeBombPayload.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 
 namespace {
+
+std::vector<std::string>& TimeBombTestLog() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void TimeBombTestLogLine(const char* pszLine) { TimeBombTestLog().emplace_back(pszLine); }
 
 using payload_test_world::PayloadTestWorld;
 
@@ -28,10 +35,11 @@ class TimeBombPayloadTest : public ::testing::Test {
     m_pStats = nullptr;
     m_pWorld.reset();
   }
-  TimeBombPayload* Throw(int32_t iKind, float x, float fFuse) {
+  TimeBombPayload* Throw(int32_t iKind, float x, float fFuse, int32_t iTeam = -1) {
     const float afPosVel[4] = {x, -200.0f, 0.0f, 0.0f};
     PayloadDrop drop(iKind, afPosVel, -1);
     drop.m_FuseTime = fFuse;
+    if (iTeam >= 0) drop.m_OwnerTeam = iTeam;
     return static_cast<TimeBombPayload*>(m_pWorld->SpawnDrop(drop));
   }
   // The turn's end asks the package (and asks again: once per turn), then
@@ -51,18 +59,31 @@ class TimeBombPayloadTest : public ::testing::Test {
 
 // Fuse 1 goes off at the end of the turn after the throw, the death delay
 // into that turn end, with the first turn's explosion; fuse 3 at the third
-// with the third's.
+// with the third's. A team's package logs each count down and its going
+// off, and the explosion manager is told whose blast it is.
 TEST_F(TimeBombPayloadTest, ItCountsDownOverTurnEndsAndGoesOffWithTheExplosionOfTheTurnsItWaited) {
   struct Case {
     int32_t iKind;
     float fFuse;
     float fGouge;  // of the "Turn<fuse>" explosion in the data
+    int32_t iTeam;
+    std::vector<std::string> lines;  // the package's log
   };
+  TimeBombTestLog().clear();
+  const MatchFlowLogSink pfnPrevious = SetMatchFlowLogSink(&TimeBombTestLogLine);
   float x = 100.0f;
-  for (const Case& c : {Case{PayloadEnum::kPayload_UnwantedPresent, 1.0f, 28.0f},
-                        Case{PayloadEnum::kPayload_UnwantedPresent, 3.0f, 44.0f},
-                        Case{PayloadEnum::kPayload_ReallyUnwantedPresent, 1.0f, 31.2f}}) {
-    TimeBombPayload* p = Throw(c.iKind, x, c.fFuse);
+  for (const Case& c :
+       {Case{PayloadEnum::kPayload_UnwantedPresent, 1.0f, 28.0f, 1,
+             {"TimeBombPayload: team 1's UnwantedPresent goes off after 1 turn(s)"}},
+        Case{PayloadEnum::kPayload_UnwantedPresent, 3.0f, 44.0f, 0,
+             // (thrown in turn 2, after the first case's two turns)
+             {"TimeBombPayload: team 0's UnwantedPresent counts down at turn 3's end: 2 turn(s) to go",
+              "TimeBombPayload: team 0's UnwantedPresent counts down at turn 4's end: 1 turn(s) to go",
+              "TimeBombPayload: team 0's UnwantedPresent goes off after 3 turn(s)"}},
+        // Nobody's package: nothing to name.
+        Case{PayloadEnum::kPayload_ReallyUnwantedPresent, 1.0f, 31.2f, -1, {}}}) {
+    TimeBombTestLog().clear();
+    TimeBombPayload* p = Throw(c.iKind, x, c.fFuse, c.iTeam);
     x += 300.0f;
     ASSERT_NE(p, nullptr) << c.iKind;
     EXPECT_EQ(p->GetTimeBombBlock().m_FuseTurns, static_cast<uint32_t>(c.fFuse));
@@ -91,8 +112,13 @@ TEST_F(TimeBombPayloadTest, ItCountsDownOverTurnEndsAndGoesOffWithTheExplosionOf
     const uint32_t uCount = m_pWorld->m_pExplosions->GetCount();
     ASSERT_GE(uCount, 1u) << c.iKind << " " << c.fFuse;
     EXPECT_FLOAT_EQ(m_pWorld->m_pExplosions->GetEntry(uCount - 1).m_Desc.m_LandGougeRadius, c.fGouge);
+    std::vector<std::string> lines;
+    for (const std::string& strLine : TimeBombTestLog())
+      if (strLine.rfind("TimeBombPayload: ", 0) == 0) lines.push_back(strLine);
+    EXPECT_EQ(lines, c.lines) << c.iKind << " " << c.fFuse;
     m_pStats->NextTurn();
   }
+  SetMatchFlowLogSink(pfnPrevious);
 }
 
 TEST_F(TimeBombPayloadTest, TheFuseOverrideIsCutToTheGreatestDelayAndANegativeOneGivesIt) {
