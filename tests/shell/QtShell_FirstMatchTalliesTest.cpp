@@ -283,10 +283,17 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   // of the result that stopped it) before the matron's stop, then its third
   // step at the same level and the reboot of the stack, which reopens
   // nothing as the game is leaving; then only the shell's own last line.
+  // Between those two only lines of the program's other stream may come
+  // (Qt's notice of the platform, the log's restart stamp): the game's own
+  // output ends with the reboot.
   const int iResult1 = IndexOf("   ****************  Platform::Pump_Result1 ************** ");
   ASSERT_GE(iResult1, 0);
   EXPECT_LT(iResult1, iMatron);
-  ASSERT_EQ(log.size(), static_cast<size_t>(iMatron) + 4);
+  ASSERT_GE(log.size(), static_cast<size_t>(iMatron) + 4);
+  for (size_t u = static_cast<size_t>(iMatron) + 3; u + 1 < log.size(); ++u)
+    EXPECT_TRUE(log[u] == "This plugin does not support grabbing the mouse" ||
+                log[u].rfind("---------------- Start log @ ", 0) == 0)
+        << log[u];
   int iLevel1 = -1, iLevel3 = -2;
   std::sscanf(log[static_cast<size_t>(iResult1)].c_str(), "   ****************  Platform::Pump_Result1 ************** %d",
               &iLevel1);
