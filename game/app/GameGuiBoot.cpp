@@ -63,6 +63,9 @@ void GameGuiBootWidgetsDialog(Gui::TestItem) { FeFrontEnd::RequestWidgetsDialog(
 // The overlay notices' service and a notice with its progress bar.
 void GameGuiBootWidgetsOverlay(Gui::TestItem) { FeFrontEnd::ShowWidgetsOverlay(); }
 
+// A scrolling pick list of twelve entries over the "Widgets" screen.
+void GameGuiBootWidgetsPickList(Gui::TestItem) { FeFrontEnd::RequestWidgetsPickList(); }
+
 void GameGuiBootShowTestMenu() {
   Gui::TestItem root = Gui::GetTestRoot();
   if (!root.IsValid()) return;
@@ -72,6 +75,7 @@ void GameGuiBootShowTestMenu() {
   root.AddTest("Widgets", Gui::Text("Widgets"), Gui::Text(""), nullptr);
   root.AddTest("Widgets.Dialog", Gui::Text("Dialog"), Gui::Text("two buttons"), &GameGuiBootWidgetsDialog);
   root.AddTest("Widgets.Overlay", Gui::Text("Overlay"), Gui::Text("3 / 10"), &GameGuiBootWidgetsOverlay);
+  root.AddTest("Widgets.PickList", Gui::Text("Pick list"), Gui::Text("12 entries"), &GameGuiBootWidgetsPickList);
   root.AddTest("Gui", Gui::Text("Gui"), Gui::Text(""), nullptr);
   root->SetOpen(0, true);
   GameGuiBootLog("GuiTest: the test menu bar shows for GUI user 0 (\"?GuiTestMenu\")");

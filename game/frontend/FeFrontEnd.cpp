@@ -8,6 +8,7 @@
 #include "game/frontend/FeBaseScreen.h"
 #include "game/frontend/FeBaseScreenHandler.h"
 #include "game/frontend/FeButtonItem.h"
+#include "game/frontend/FePickList.h"
 #include "game/frontend/FeProgressBar.h"
 #include "game/frontend/FeScreenManager.h"
 #include "game/frontend/FeStandardDialog.h"
@@ -29,6 +30,9 @@ bool g_bWidgetsRequested = false;
 QebPtr<OverlayMan> g_pOverlays;
 bool g_bWidgetsShown = false;
 int32_t g_WidgetsAnswer = 0;
+// The developer entry's pick list, while it is up.
+QebPtr<FePickList> g_pPickList;
+bool g_bPickListRequested = false;
 
 void Log(const char* pszLine) { GameApp::Log(20, "GameApp", "%s", pszLine); }
 
@@ -93,6 +97,46 @@ void PollWidgetsDialog() {
   Log(szLine);
 }
 
+void PickListObserver(uint32_t uIdLow, uint32_t uIdHigh, int32_t iEvent, void*) {
+  char szLine[128];
+  std::snprintf(szLine, sizeof(szLine),
+                "Widgets.PickList: the observer is told event %d for entry id %u (high %u)",
+                static_cast<int>(iEvent), static_cast<unsigned>(uIdLow), static_cast<unsigned>(uIdHigh));
+  Log(szLine);
+}
+
+// The test bar closed itself when the entry was chosen; it opens again
+// once the pick list has gone, so that other entries can be tried.
+void ReopenTestBar() {
+  Gui::TestItem bar = Gui::GetTestRoot();
+  if (bar.IsValid()) bar->SetOpen(0, true);
+}
+
+void ShowWidgetsPickList() {
+  g_pPickList = new FePickList(Gui::Hash("ScreenPickListNew"), kWidgetsPickListRows, 0, false);
+  for (uint32_t i = 0; i < kWidgetsPickListEntries; ++i) {
+    char szKey[40];
+    std::snprintf(szKey, sizeof(szKey), "Widgets.PickList.Entry%u", static_cast<unsigned>(i + 1));
+    g_pPickList->AddItem(Gui::Text(szKey), Gui::Text(), kWidgetsPickListFirstId + i, 0);
+  }
+  g_pPickList->AddObserver(&PickListObserver, nullptr);
+  g_pPickList->Show();
+  Log("Widgets.PickList: a pick list of 12 entries in 4 rows shows over the Widgets screen");
+}
+
+void PollWidgetsPickList() {
+  if (g_bPickListRequested && FeScreenManager::IsIdle()) {
+    g_bPickListRequested = false;
+    ShowWidgetsPickList();
+  }
+  // Let go once it has answered and its dialog has left the screen.
+  if (g_pPickList && g_pPickList->IsClosed() && FeScreenManager::IsIdle()) {
+    g_pPickList = nullptr;
+    ReopenTestBar();
+    Log("Widgets.PickList: the pick list has gone; the test menu bar is open again");
+  }
+}
+
 }  // namespace
 
 void InstallHooks() {
@@ -138,6 +182,7 @@ void Update() {
   FeBackground::Update();
   FeScreenManager::Update();
   PollWidgetsDialog();
+  PollWidgetsPickList();
 }
 
 void Shutdown() {
@@ -150,6 +195,8 @@ void Shutdown() {
     g_pOverlays = nullptr;
   }
   if (g_FeDialog != nullptr) g_FeDialog->ReleaseForm();
+  g_pPickList = nullptr;
+  g_bPickListRequested = false;
   FeScreenManager::Shutdown();
   FeScreenManager::SetHandlerFactory(nullptr);
   FeBackground::Shutdown();
@@ -169,6 +216,12 @@ void RequestWidgetsDialog() {
 }
 
 int32_t GetWidgetsAnswer() { return g_WidgetsAnswer; }
+
+void RequestWidgetsPickList() {
+  if (!g_bStarted || g_pPickList || g_bPickListRequested) return;
+  FeScreenManager::ChangeScreen(Gui::GetMainRoot(), Gui::Hash("Widgets"), 0);
+  g_bPickListRequested = true;
+}
 
 void ShowWidgetsOverlay() {
   if (OverlayMan::GetInstance() == nullptr) {

@@ -10,7 +10,9 @@
 // "Widgets" screen and shows a two-button standard dialog over it; its
 // answer is logged. The entry "Widgets.Overlay" starts the overlay
 // notices' service (nothing else in the game starts it) and posts a
-// milestone-style notice with a progress bar at 3 of 10.
+// milestone-style notice with a progress bar at 3 of 10. The entry
+// "Widgets.PickList" shows a scrolling pick list over the "Widgets" screen
+// and logs its observer's answer.
 //
 // Main thread only.
 #pragma once
@@ -47,5 +49,13 @@ void RequestWidgetsDialog();
 int32_t GetWidgetsAnswer();
 // The developer entry of the overlay notices.
 void ShowWidgetsOverlay();
+// The developer entry of the pick lists: once the change to "Widgets" has
+// finished, a scrolling pick list of twelve entries (ids from
+// kWidgetsPickListFirstId) in four rows for GUI user 0; its observer logs
+// the answer.
+constexpr uint32_t kWidgetsPickListRows = 4;
+constexpr uint32_t kWidgetsPickListEntries = 12;
+constexpr uint32_t kWidgetsPickListFirstId = 1000;
+void RequestWidgetsPickList();
 
 }  // namespace FeFrontEnd

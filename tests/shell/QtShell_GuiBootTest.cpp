@@ -50,9 +50,9 @@ void GuiBootRunAndCheck() {
 
   std::string strResult;
   if (strEngineLog.find("Text library: bootData:/Language/AllText") == std::string::npos ||
-      strEngineLog.find(", 245 texts") == std::string::npos)
+      strEngineLog.find(", 262 texts") == std::string::npos)
     strResult += "NO-LANGUAGE ";
-  if (strEngineLog.find("GUI data: bootData:/FrontEnd.gui, 25 descriptions") == std::string::npos)
+  if (strEngineLog.find("GUI data: bootData:/FrontEnd.gui, 28 descriptions") == std::string::npos)
     strResult += "NO-GUI-DATA ";
   if (strEngineLog.find("refused") != std::string::npos) strResult += "REFUSED ";
   // Shutdown released both libraries.

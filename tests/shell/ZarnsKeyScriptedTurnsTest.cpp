@@ -750,3 +750,50 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusOverlayEntryShowsAMilestoneNoticeTha
   goldentest::ExpectGoldenPicture(overlay.pictures / KeyScriptedPictureName(kIn), "WidgetsOverlayTick002440.png",
                                   "overlay notice", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
 }
+
+// The pick list from the GUI test menu: a third Down reaches "Pick list",
+// which changes to the "Widgets" screen and shows a scrolling pick list of
+// twelve entries in four rows (the test bar closes as it does for every
+// entry).
+// Down four times takes the focus over rows 0-3 to the down arrow, three
+// presses of Return on it scroll three rows (golden picture
+// tests/shell/golden/WidgetsPickListTick002560.png: rows of entries 3-6),
+// Up goes back to row 3 and Return chooses entry 6 (id 1006), which the
+// observer logs. Once the list has gone the bar opens again: Right, Down and
+// Down reach "Overlay", whose notice with its bar at 3 of 10 slides in
+// (golden picture tests/shell/golden/WidgetsPickListOverlayTick002730.png).
+TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusPickListScrollsThreeRowsAndTellsItsObserverTheChosenEntry) {
+  ScratchData data("key_scripted_widgets_pick_list");
+  ASSERT_TRUE(zarnstest::AddGameOptions(data, "GuiTestMenu = true;"));
+  constexpr uint32_t kScrolled = 2560, kOverlay = 2730;
+  std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRight, 2340, 2346) +
+                        KeyScriptedPress(kKeyDown, 2352, 2358) + KeyScriptedPress(kKeyDown, 2364, 2370) +
+                        KeyScriptedPress(kKeyDown, 2376, 2382) + KeyScriptedPress(kKeyReturn, 2388, 2394);
+  for (uint32_t uDown : {2470u, 2482u, 2494u, 2506u}) strKeys += KeyScriptedPress(kKeyDown, uDown, uDown + 6);
+  for (uint32_t uScroll : {2518u, 2530u, 2542u}) strKeys += KeyScriptedPress(kKeyReturn, uScroll, uScroll + 6);
+  strKeys += KeyScriptedPress(kKeyUp, 2562, 2568) + KeyScriptedPress(kKeyReturn, 2574, 2580);
+  strKeys += KeyScriptedPress(kKeyRight, 2630, 2636) + KeyScriptedPress(kKeyDown, 2642, 2648) +
+             KeyScriptedPress(kKeyDown, 2654, 2660) + KeyScriptedPress(kKeyReturn, 2666, 2672);
+  const KeyScriptedRun run = RunThePersonsTurn(data, strKeys, {kScrolled, kOverlay}, MakeTheSecondTeamAPersons);
+  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  const std::string& strLog = run.run.strOutput;
+  const size_t uShown = strLog.find("Widgets.PickList: a pick list of 12 entries in 4 rows shows over the Widgets screen");
+  ASSERT_NE(uShown, std::string::npos) << strLog;
+  EXPECT_LT(strLog.find("Key script: key 28 down at tick 2388"), uShown) << strLog;
+  const size_t uTold = strLog.find("Widgets.PickList: the observer is told event 1 for entry id 1006 (high 0)", uShown);
+  ASSERT_NE(uTold, std::string::npos) << strLog;
+  EXPECT_LT(strLog.find("as " + KeyScriptedPictureName(kScrolled)), uTold) << strLog;
+  const size_t uGone = strLog.find("Widgets.PickList: the pick list has gone; the test menu bar is open again", uTold);
+  ASSERT_NE(uGone, std::string::npos) << strLog;
+  const size_t uQueued = strLog.find("Widgets.Overlay: a milestone notice at 3 / 10 is queued", uGone);
+  ASSERT_NE(uQueued, std::string::npos) << strLog;
+  EXPECT_LT(uGone, strLog.find("Key script: key 205 down at tick 2630")) << strLog;
+  EXPECT_LT(uQueued, strLog.find("as " + KeyScriptedPictureName(kOverlay))) << strLog;
+  EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
+  goldentest::ExpectGoldenPicture(run.pictures / KeyScriptedPictureName(kScrolled), "WidgetsPickListTick002560.png",
+                                  "pick list", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+  goldentest::ExpectGoldenPicture(run.pictures / KeyScriptedPictureName(kOverlay),
+                                  "WidgetsPickListOverlayTick002730.png", "pick list then overlay",
+                                  kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+}

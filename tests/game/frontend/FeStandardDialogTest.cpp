@@ -32,26 +32,15 @@ using Dialog = FeStandardDialog;
 class FeStandardDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QebScript::Datum::InitSystem();
-    Gui::Init(Gui::InitParams());
-    UseNamedChannels();
-    for (int32_t u = 0; u < Gui::kMaxUsers; ++u) Gui::EnableUser(u, true);
-    Gui::TypeLibAdd(FeBaseScreen::g_TypeId, &FeBaseScreen::Factory);
-    Gui::TypeLibAdd(FeButtonItemImpl::g_TypeId, &FeButtonItemImpl::Factory);
     // The English texts, for the dialog's localised title.
-    const std::string strWhy = LoadGameGuiSource(m_Files);
+    const std::string strWhy = StartGameGui(m_Files);
     ASSERT_TRUE(strWhy.empty()) << strWhy;
     m_Parent = Gui::GetMainRoot();
   }
   void TearDown() override {
     while (FeScreenManager::IsTransitioning()) Frame();
     m_Parent.Release();
-    FeScreenManager::Shutdown();
-    Gui::ReleaseAllRequests();
-    Gui::Shutdown();
-    Gui::DataLib::Shutdown();
-    Gui::FoundationShutdown();
-    ReleaseResourceManager();
+    StopGameGui();
     GameOptions::SetBool("?DemoRezzed", false);
   }
   void Frame() { StackFrame(false); }

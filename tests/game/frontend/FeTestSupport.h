@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "game/frontend/FeBaseScreen.h"
+#include "game/frontend/FeButtonItem.h"
 #include "game/frontend/FeScreenManager.h"
 #include "game/frontend/FeSounds.h"
 #include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiCore.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiEvent.h"
+#include "game/gui/GuiFoundation.h"
 #include "game/gui/GuiNavigation.h"
 #include "game/gui/GuiSource.h"
 #include "game/gui/GuiTextLibImpl.h"
+#include "game/gui/GuiTypeLib.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "tests/support/SourceData.h"
@@ -124,6 +129,28 @@ inline std::string LoadGameGuiSource(Gui::GuiSourceFiles& files) {
   if (!Gui::DataLib::LoadImage(gui.data(), static_cast<uint32_t>(gui.size()), "FrontEnd.gui"))
     return "the GUI data does not load";
   return std::string();
+}
+
+// The GUI with every user enabled, the named navigation channels, the
+// front end's screen and button kinds and the game's own GUI data; empty
+// on success, else what failed. StopGameGui takes it all down again.
+inline std::string StartGameGui(Gui::GuiSourceFiles& files) {
+  QebScript::Datum::InitSystem();
+  Gui::Init(Gui::InitParams());
+  UseNamedChannels();
+  for (int32_t u = 0; u < Gui::kMaxUsers; ++u) Gui::EnableUser(u, true);
+  Gui::TypeLibAdd(FeBaseScreen::g_TypeId, &FeBaseScreen::Factory);
+  Gui::TypeLibAdd(FeButtonItemImpl::g_TypeId, &FeButtonItemImpl::Factory);
+  return LoadGameGuiSource(files);
+}
+
+inline void StopGameGui() {
+  FeScreenManager::Shutdown();
+  Gui::ReleaseAllRequests();
+  Gui::Shutdown();
+  Gui::DataLib::Shutdown();
+  Gui::FoundationShutdown();
+  ReleaseResourceManager();
 }
 
 }  // namespace FeTestSupport
