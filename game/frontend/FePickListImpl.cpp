@@ -29,11 +29,11 @@ void PickListSetTitleText(const Gui::BaseItem& item, const Gui::Text& text) {
   if (Gui::TextItemImpl* pTitle = FePickListImplInterface::FindTitle(item)) pTitle->SetText(text);
 }
 
-void PickListSetBoxMesh(const Gui::BaseItem& item, const char* pszMesh) {
+void PickListSetBoxMesh(const Gui::BaseItem& item, const Gui::Text& mesh) {
   auto* pGrid = Gui::KindOf<Gui::ListItemImpl>(item.Get());
   auto* pMesh =
       pGrid != nullptr ? Gui::KindOf<Gui::MeshItemImpl>(pGrid->FindChild(kPickListBoxButton)) : nullptr;
-  if (pMesh != nullptr) pMesh->SetMeshName(Gui::Text(pszMesh));
+  if (pMesh != nullptr) pMesh->SetMeshName(mesh);
 }
 
 // The label colours of a row: colour 1, colour 3 and the per-glyph flag,
@@ -60,6 +60,9 @@ FeButtonItemImpl* PickListButtonOf(const Gui::BaseItem& item) {
 FePickListImpl::FePickListImpl(Gui::Hash FormId, uint32_t uNumRows, uint32_t uUser)
     : m_NumRows(uNumRows), m_ScrollDownRow(static_cast<int32_t>(uNumRows)), m_User(uUser) {
   m_CreateSchemeText = Localised(Gui::Text("Gui.Scheme.CreateScheme"));
+  // Made once: a layout pass allocates nothing.
+  m_EntryMesh = Gui::Text("FE_Button_001");
+  m_HeadingMesh = Gui::Text("FE_Button_004");
   for (uint32_t k = 0; k < kKind_Count; ++k) {
     m_RowNames[k].reserve(uNumRows + 1);
     for (uint32_t r = 0; r <= uNumRows; ++r)
@@ -181,7 +184,7 @@ void FePickListImpl::Refresh() {
       button.SetFlags(Gui::kBaseFlag_Visible, Gui::kBaseFlag_Enabled | Gui::kBaseFlag_Focusable);
       HideItem(left);
       HideItem(right);
-      PickListSetBoxMesh(button, "FE_Button_004");
+      PickListSetBoxMesh(button, m_HeadingMesh);
       PickListSetTitleText(button, entry.m_Label);
       PlaceRowItem(button, kKind_Button, r, fFraction);
       if (FeButtonItemImpl* pButton = PickListButtonOf(button)) {
@@ -193,7 +196,7 @@ void FePickListImpl::Refresh() {
       button.SetFlags(Gui::kBaseFlag_Visible | Gui::kBaseFlag_Enabled | Gui::kBaseFlag_Focusable, 0);
       HideItem(left);
       HideItem(right);
-      PickListSetBoxMesh(button, "FE_Button_001");
+      PickListSetBoxMesh(button, m_EntryMesh);
       PickListSetTitleText(button, entry.m_Label);
       PlaceRowItem(button, kKind_Button, r, fFraction);
       if (FeButtonItemImpl* pButton = PickListButtonOf(button)) {
@@ -212,7 +215,7 @@ void FePickListImpl::Refresh() {
       HideItem(button);
       left.SetFlags(Gui::kBaseFlag_Visible, 0);
       right.SetFlags(Gui::kBaseFlag_Visible, 0);
-      PickListSetBoxMesh(button, "FE_Button_001");
+      PickListSetBoxMesh(button, m_EntryMesh);
       PickListSetTitleText(left, entry.m_Label);
       PickListSetTitleText(right, entry.m_RightLabel);
       if (left.IsValid()) PlaceRowItem(left, kKind_Left, r, fFraction);

@@ -142,4 +142,6 @@ class FePickListImpl : public FePickListImplInterface {
   // The names of every row's three items, made once.
   std::vector<Gui::Hash> m_RowNames[kKind_Count];
   Gui::Text m_CreateSchemeText;
+  Gui::Text m_EntryMesh;
+  Gui::Text m_HeadingMesh;
 };
