@@ -64,7 +64,11 @@ void GameGuiBootWidgetsDialog(Gui::TestItem) { FeFrontEnd::RequestWidgetsDialog(
 void GameGuiBootWidgetsOverlay(Gui::TestItem) { FeFrontEnd::ShowWidgetsOverlay(); }
 
 // A scrolling pick list of twelve entries over the "Widgets" screen.
-void GameGuiBootWidgetsPickList(Gui::TestItem) { FeFrontEnd::RequestWidgetsPickList(); }
+void GameGuiBootWidgetsPickList(Gui::TestItem) { FeFrontEnd::RequestWidgetsPickList(false); }
+
+// The paged pick list and the list control, each over the "Widgets" screen.
+void GameGuiBootWidgetsPagedList(Gui::TestItem) { FeFrontEnd::RequestWidgetsPickList(true); }
+void GameGuiBootWidgetsListControl(Gui::TestItem) { FeFrontEnd::RequestWidgetsListControl(); }
 
 void GameGuiBootShowTestMenu() {
   Gui::TestItem root = Gui::GetTestRoot();
@@ -76,6 +80,9 @@ void GameGuiBootShowTestMenu() {
   root.AddTest("Widgets.Dialog", Gui::Text("Dialog"), Gui::Text("two buttons"), &GameGuiBootWidgetsDialog);
   root.AddTest("Widgets.Overlay", Gui::Text("Overlay"), Gui::Text("3 / 10"), &GameGuiBootWidgetsOverlay);
   root.AddTest("Widgets.PickList", Gui::Text("Pick list"), Gui::Text("12 entries"), &GameGuiBootWidgetsPickList);
+  root.AddTest("Widgets.PagedList", Gui::Text("Paged list"), Gui::Text("7 entries"), &GameGuiBootWidgetsPagedList);
+  root.AddTest("Widgets.ListControl", Gui::Text("List control"), Gui::Text("12 entries"),
+               &GameGuiBootWidgetsListControl);
   root.AddTest("Gui", Gui::Text("Gui"), Gui::Text(""), nullptr);
   root->SetOpen(0, true);
   GameGuiBootLog("GuiTest: the test menu bar shows for GUI user 0 (\"?GuiTestMenu\")");

@@ -1,6 +1,9 @@
 #include "game/frontend/FeFrontEnd.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
@@ -8,12 +11,14 @@
 #include "game/frontend/FeBaseScreen.h"
 #include "game/frontend/FeBaseScreenHandler.h"
 #include "game/frontend/FeButtonItem.h"
+#include "game/frontend/FeListControl.h"
 #include "game/frontend/FePickList.h"
 #include "game/frontend/FeProgressBar.h"
 #include "game/frontend/FeScreenManager.h"
 #include "game/frontend/FeStandardDialog.h"
 #include "game/frontend/OverlayMan.h"
 #include "game/gui/GuiCore.h"
+#include "game/gui/GuiEvent.h"
 #include "game/gui/GuiTypeLib.h"
 #include "game/netplay/Platform.h"
 #include "qeb/xapp/TaskManager.h"
@@ -33,6 +38,13 @@ int32_t g_WidgetsAnswer = 0;
 // The developer entry's pick list, while it is up.
 QebPtr<FePickList> g_pPickList;
 bool g_bPickListRequested = false;
+bool g_bPickListPaged = false;
+// The developer entry's list control on its own dialog form, while it is
+// up; it goes once its dialog has left the screen.
+std::unique_ptr<FeListControl> g_pListControl;
+Gui::FormItem g_ListControlForm;
+bool g_bListControlRequested = false;
+bool g_bListControlLeaving = false;
 
 void Log(const char* pszLine) { GameApp::Log(20, "GameApp", "%s", pszLine); }
 
@@ -112,16 +124,89 @@ void ReopenTestBar() {
   if (bar.IsValid()) bar->SetOpen(0, true);
 }
 
+void WidgetsEntryKey(uint32_t uIndex, char (&szKey)[40]) {
+  std::snprintf(szKey, sizeof(szKey), "Widgets.PickList.Entry%u", static_cast<unsigned>(uIndex % 12 + 1));
+}
+
 void ShowWidgetsPickList() {
-  g_pPickList = new FePickList(Gui::Hash("ScreenPickListNew"), kWidgetsPickListRows, 0, false);
-  for (uint32_t i = 0; i < kWidgetsPickListEntries; ++i) {
+  // The paged list: seven entries on the left and right columns of rows
+  // 0-2, a page of six and a page of one.
+  const uint32_t uEntries = g_bPickListPaged ? 7 : kWidgetsPickListEntries;
+  g_pPickList = g_bPickListPaged
+                    ? new FePickList(Gui::Hash("ScreenPickListPaged"), 2, 0, true)
+                    : new FePickList(Gui::Hash("ScreenPickListNew"), kWidgetsPickListRows, 0, false);
+  for (uint32_t i = 0; i < uEntries; ++i) {
     char szKey[40];
-    std::snprintf(szKey, sizeof(szKey), "Widgets.PickList.Entry%u", static_cast<unsigned>(i + 1));
+    WidgetsEntryKey(i, szKey);
     g_pPickList->AddItem(Gui::Text(szKey), Gui::Text(), kWidgetsPickListFirstId + i, 0);
   }
   g_pPickList->AddObserver(&PickListObserver, nullptr);
   g_pPickList->Show();
-  Log("Widgets.PickList: a pick list of 12 entries in 4 rows shows over the Widgets screen");
+  Log(g_bPickListPaged
+          ? "Widgets.PagedList: a paged pick list of 7 entries on 6 buttons shows over the Widgets screen"
+          : "Widgets.PickList: a pick list of 12 entries in 4 rows shows over the Widgets screen");
+}
+
+void ListControlChosen(uint32_t uIndex, uint32_t) {
+  char szLine[96];
+  std::snprintf(szLine, sizeof(szLine), "Widgets.ListControl: entry %u is chosen",
+                static_cast<unsigned>(uIndex));
+  Log(szLine);
+  if (g_ListControlForm.IsValid()) FeScreenManager::RemoveDialog(g_ListControlForm, 0);
+}
+
+// The dialog form's events: the control first, then back and the leaving
+// of the stack.
+bool ListControlFormHandler(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent) {
+  if (pEvent == nullptr) return false;
+  if (g_pListControl && g_pListControl->HandleEvent(pEvent)) return true;
+  if (pEvent->GetType() == Gui::kEvent_Back) {
+    Log("Widgets.ListControl: backed out");
+    if (g_ListControlForm.IsValid()) FeScreenManager::RemoveDialog(g_ListControlForm, 0);
+    return true;
+  }
+  if (pEvent->GetType() == FeScreenManager::kEvent_DialogRemoved) g_bListControlLeaving = true;
+  return false;
+}
+
+void ShowWidgetsListControl() {
+  Gui::GridItem root = Gui::GetMainRoot();
+  g_ListControlForm =
+      Gui::FormItem(root.CreateChild(Gui::Hash("ScreenListControl"), &ListControlFormHandler));
+  if (!g_ListControlForm.IsValid()) {
+    Log("Widgets.ListControl: the form \"ScreenListControl\" could not be made");
+    return;
+  }
+  g_ListControlForm.SetUserMask(1u);
+  FeScreenManager::ShowDialog(g_ListControlForm, 0);
+  g_pListControl =
+      std::make_unique<FeListControl>(g_ListControlForm, 4, Gui::Hash("ListUp"), Gui::Hash("ListDown"),
+                                      Gui::Hash("ListAbove"), Gui::Hash("ListBelow"));
+  std::vector<Gui::Hash> names;
+  for (int32_t i = 0; i < 5; ++i) names.push_back(Gui::Hash(("ListButton" + std::to_string(i)).c_str()));
+  g_pListControl->SetButtons(names);
+  for (uint32_t i = 0; i < kWidgetsPickListEntries; ++i) {
+    char szKey[40];
+    WidgetsEntryKey(i, szKey);
+    g_pListControl->AddEntry(FePickListImplInterface::Localised(Gui::Text(szKey)), &ListControlChosen, i, 0);
+  }
+  g_pListControl->Lock();
+  g_pListControl->FocusFirstButton(0);
+  Log("Widgets.ListControl: a list control of 12 entries on 4 buttons shows over the Widgets screen");
+}
+
+void PollWidgetsListControl() {
+  if (g_bListControlRequested && FeScreenManager::IsIdle()) {
+    g_bListControlRequested = false;
+    ShowWidgetsListControl();
+  }
+  if (g_bListControlLeaving && FeScreenManager::IsIdle()) {
+    g_bListControlLeaving = false;
+    g_pListControl.reset();
+    g_ListControlForm.Kill();
+    ReopenTestBar();
+    Log("Widgets.ListControl: the list control has gone; the test menu bar is open again");
+  }
 }
 
 void PollWidgetsPickList() {
@@ -133,7 +218,8 @@ void PollWidgetsPickList() {
   if (g_pPickList && g_pPickList->IsClosed() && FeScreenManager::IsIdle()) {
     g_pPickList = nullptr;
     ReopenTestBar();
-    Log("Widgets.PickList: the pick list has gone; the test menu bar is open again");
+    Log(g_bPickListPaged ? "Widgets.PagedList: the pick list has gone; the test menu bar is open again"
+                         : "Widgets.PickList: the pick list has gone; the test menu bar is open again");
   }
 }
 
@@ -183,6 +269,7 @@ void Update() {
   FeScreenManager::Update();
   PollWidgetsDialog();
   PollWidgetsPickList();
+  PollWidgetsListControl();
 }
 
 void Shutdown() {
@@ -197,6 +284,9 @@ void Shutdown() {
   if (g_FeDialog != nullptr) g_FeDialog->ReleaseForm();
   g_pPickList = nullptr;
   g_bPickListRequested = false;
+  g_pListControl.reset();
+  g_ListControlForm.Kill();
+  g_bListControlRequested = g_bListControlLeaving = false;
   FeScreenManager::Shutdown();
   FeScreenManager::SetHandlerFactory(nullptr);
   FeBackground::Shutdown();
@@ -217,8 +307,15 @@ void RequestWidgetsDialog() {
 
 int32_t GetWidgetsAnswer() { return g_WidgetsAnswer; }
 
-void RequestWidgetsPickList() {
+void RequestWidgetsListControl() {
+  if (!g_bStarted || g_pListControl || g_bListControlRequested) return;
+  FeScreenManager::ChangeScreen(Gui::GetMainRoot(), Gui::Hash("Widgets"), 0);
+  g_bListControlRequested = true;
+}
+
+void RequestWidgetsPickList(bool bPaged) {
   if (!g_bStarted || g_pPickList || g_bPickListRequested) return;
+  g_bPickListPaged = bPaged;
   FeScreenManager::ChangeScreen(Gui::GetMainRoot(), Gui::Hash("Widgets"), 0);
   g_bPickListRequested = true;
 }

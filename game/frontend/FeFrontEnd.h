@@ -12,7 +12,8 @@
 // notices' service (nothing else in the game starts it) and posts a
 // milestone-style notice with a progress bar at 3 of 10. The entry
 // "Widgets.PickList" shows a scrolling pick list over the "Widgets" screen
-// and logs its observer's answer.
+// and logs its observer's answer; "Widgets.PagedList" does the same with a
+// paged one and "Widgets.ListControl" with a list control.
 //
 // Main thread only.
 #pragma once
@@ -56,6 +57,10 @@ void ShowWidgetsOverlay();
 constexpr uint32_t kWidgetsPickListRows = 4;
 constexpr uint32_t kWidgetsPickListEntries = 12;
 constexpr uint32_t kWidgetsPickListFirstId = 1000;
-void RequestWidgetsPickList();
+void RequestWidgetsPickList(bool bPaged = false);
+// The developer entry of the list control: twelve entries on four buttons
+// of its own dialog form over the "Widgets" screen; a chosen entry is
+// logged.
+void RequestWidgetsListControl();
 
 }  // namespace FeFrontEnd

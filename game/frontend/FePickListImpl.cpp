@@ -389,15 +389,7 @@ void FePickListImpl::Notify(int32_t iRow, int32_t iEvent) {
 }
 
 bool FePickListImpl::RowButtonHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent) {
-  auto* pList = pItem != nullptr ? static_cast<FePickListImpl*>(pItem->GetUserData()) : nullptr;
-  int32_t iUser = 0;
-  const Direction eDirection = NavigationOf(pEvent, iUser);
-  if (pList == nullptr || eDirection == kDirection_None) return false;
-  if (eDirection == kDirection_Up) pList->MoveFocusUp(iUser);
-  if (eDirection == kDirection_Down) pList->MoveFocusDown(iUser);
-  if (eDirection == kDirection_Left) pList->NavigateLeft(iUser);
-  if (eDirection == kDirection_Right) pList->NavigateRight(iUser);
-  return true;
+  return RouteNavigation<FePickListImpl>(pItem, pEvent, &FePickListImpl::NavigateLeft, &FePickListImpl::NavigateRight);
 }
 
 bool FePickListImpl::PumpHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent) {

@@ -105,6 +105,21 @@ class FePickListImplInterface {
     kDirection_Right
   };
   static Direction NavigationOf(Gui::BaseEventImpl* pEvent, int32_t& iUser);
+  // The row buttons' handler of a list (the item's user data): up and down
+  // move the focus, left and right through the list's own operations.
+  template <class List>
+  static bool RouteNavigation(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent, void (List::*pfnLeft)(int32_t),
+                              void (List::*pfnRight)(int32_t)) {
+    auto* pList = pItem != nullptr ? static_cast<List*>(pItem->GetUserData()) : nullptr;
+    int32_t iUser = 0;
+    const Direction eDirection = NavigationOf(pEvent, iUser);
+    if (pList == nullptr || eDirection == kDirection_None) return false;
+    if (eDirection == kDirection_Up) pList->MoveFocusUp(iUser);
+    if (eDirection == kDirection_Down) pList->MoveFocusDown(iUser);
+    if (eDirection == kDirection_Left) (pList->*pfnLeft)(iUser);
+    if (eDirection == kDirection_Right) (pList->*pfnRight)(iUser);
+    return true;
+  }
   // Sends the end of a dialog: every observer is told, the list counts as
   // answered and the dialog leaves the stack.
   static void Answer(const std::vector<FePickListObserverRecord>& observers, uint64_t Id, int32_t iEvent,

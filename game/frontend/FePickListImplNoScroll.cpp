@@ -163,15 +163,7 @@ void FePickListImplNoScroll::Notify(int32_t iEntry, int32_t iKind) {
 }
 
 bool FePickListImplNoScroll::RowButtonHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent) {
-  auto* pList = pItem != nullptr ? static_cast<FePickListImplNoScroll*>(pItem->GetUserData()) : nullptr;
-  int32_t iUser = 0;
-  const Direction eDirection = NavigationOf(pEvent, iUser);
-  if (pList == nullptr || eDirection == kDirection_None) return false;
-  if (eDirection == kDirection_Up) pList->MoveFocusUp(iUser);
-  if (eDirection == kDirection_Down) pList->MoveFocusDown(iUser);
-  if (eDirection == kDirection_Left) pList->MoveFocusLeft(iUser);
-  if (eDirection == kDirection_Right) pList->MoveFocusRight(iUser);
-  return true;
+  return RouteNavigation<FePickListImplNoScroll>(pItem, pEvent, &FePickListImplNoScroll::MoveFocusLeft, &FePickListImplNoScroll::MoveFocusRight);
 }
 
 bool FePickListImplNoScroll::PumpHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent) {

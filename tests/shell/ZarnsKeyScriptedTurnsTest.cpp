@@ -797,3 +797,45 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusPickListScrollsThreeRowsAndTellsItsO
                                   "WidgetsPickListOverlayTick002730.png", "pick list then overlay",
                                   kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
 }
+
+// The paged pick list and the list control from the GUI test menu, told by
+// their logs. "Paged list" (the fourth entry) shows seven entries on the
+// left and right columns of rows 0-2: Right, Down and Down reach the last
+// right button, Right the down arrow, Return pages to the second page,
+// whose one entry takes the focus, and Return chooses it (id 1006). Once
+// the bar is open again, "List control" (the fifth entry) shows twelve
+// entries on four buttons: Down four times reaches the down arrow, Return
+// scrolls one entry, Up goes back to the last button and Return chooses
+// the entry it shows, entry 4.
+TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusPagedListAndListControlPageScrollAndChoose) {
+  ScratchData data("key_scripted_widgets_paged_list");
+  ASSERT_TRUE(zarnstest::AddGameOptions(data, "GuiTestMenu = true;"));
+  std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRight, 2340, 2346);
+  for (uint32_t uDown : {2352u, 2364u, 2376u, 2388u}) strKeys += KeyScriptedPress(kKeyDown, uDown, uDown + 6);
+  strKeys += KeyScriptedPress(kKeyReturn, 2400, 2406) + KeyScriptedPress(kKeyRight, 2480, 2486) +
+             KeyScriptedPress(kKeyDown, 2492, 2498) + KeyScriptedPress(kKeyDown, 2504, 2510) +
+             KeyScriptedPress(kKeyRight, 2516, 2522) + KeyScriptedPress(kKeyReturn, 2528, 2534) +
+             KeyScriptedPress(kKeyReturn, 2540, 2546);
+  strKeys += KeyScriptedPress(kKeyRight, 2600, 2606);
+  for (uint32_t uDown : {2612u, 2624u, 2636u, 2648u, 2660u}) strKeys += KeyScriptedPress(kKeyDown, uDown, uDown + 6);
+  strKeys += KeyScriptedPress(kKeyReturn, 2672, 2678);
+  for (uint32_t uDown : {2760u, 2772u, 2784u, 2796u}) strKeys += KeyScriptedPress(kKeyDown, uDown, uDown + 6);
+  strKeys += KeyScriptedPress(kKeyReturn, 2808, 2814) + KeyScriptedPress(kKeyUp, 2830, 2836) +
+             KeyScriptedPress(kKeyReturn, 2842, 2848);
+  const KeyScriptedRun run = RunThePersonsTurn(data, strKeys, {2900}, MakeTheSecondTeamAPersons);
+  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  const std::string& strLog = run.run.strOutput;
+  EXPECT_EQ(shelltest::FirstOutOfOrder(
+                strLog, {"Key script: key 28 down at tick 2400",
+                         "Widgets.PagedList: a paged pick list of 7 entries on 6 buttons shows over the Widgets screen",
+                         "Key script: key 28 down at tick 2540",
+                         "Widgets.PickList: the observer is told event 1 for entry id 1006 (high 0)",
+                         "Widgets.PagedList: the pick list has gone; the test menu bar is open again",
+                         "Widgets.ListControl: a list control of 12 entries on 4 buttons shows over the Widgets screen",
+                         "Key script: key 28 down at tick 2842", "Widgets.ListControl: entry 4 is chosen",
+                         "Widgets.ListControl: the list control has gone; the test menu bar is open again"}),
+            "")
+      << strLog;
+  EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
+}
