@@ -87,7 +87,7 @@ void BM_PickListGlideEndToEnd(benchmark::State& state) {
     return;
   }
   constexpr int32_t kEntries = 1000, kRows = 8;
-  uint64_t uAllocations = 0, uTicks = 0;
+  uint64_t uAllocations = 0, uTicks = 0, uRowsScrolled = 0;
   {
     FePickListPointer list(Gui::Hash("BenchPickList"), kRows, 0);
     for (int32_t i = 0; i < kEntries; ++i) list.AddItem(Gui::Text("Bench.Entry"), Gui::Text(), i, true);
@@ -100,6 +100,7 @@ void BM_PickListGlideEndToEnd(benchmark::State& state) {
         const int32_t iNext = list.GetTargetTop() + iStep;
         if (iNext < 0 || iNext + kRows > kEntries) iStep = -iStep;
         list.SetTargetTop(list.GetTargetTop() + iStep);
+        ++uRowsScrolled;
         list.GetPump()->RequestLayout();
       }
       const uint64_t uBefore = BenchAllocationCount();
@@ -110,6 +111,7 @@ void BM_PickListGlideEndToEnd(benchmark::State& state) {
     }
   }
   state.counters["allocations_per_tick"] = uTicks > 0 ? static_cast<double>(uAllocations) / uTicks : 0.0;
+  state.counters["ticks_per_row"] = uRowsScrolled > 0 ? static_cast<double>(uTicks) / uRowsScrolled : 0.0;
   FeScreenManager::Shutdown();
   Gui::ReleaseAllRequests();
   Gui::Shutdown();
