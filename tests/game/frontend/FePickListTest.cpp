@@ -587,3 +587,44 @@ TEST_F(FePickListTest, OnTheGridRightGoesAcrossARowAndFromTheFirstRightButtonToA
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FePickListTest, MisuseIsReportedAndTheListGoesOnAsItWas) {
+  QebAssertCapture asserts;
+  FePickListPointer list(kPickListScrolling, 4, 0);
+  list.Refresh();
+  EXPECT_TRUE(asserts.HasExpression("m_Lock"));
+  EXPECT_FALSE(list.IsLocked());
+  // No entries: reported, then centred over nothing with no focus.
+  list.Show();
+  EXPECT_TRUE(asserts.HasExpression("m_Data.GetTailSize() > 0"));
+  EXPECT_TRUE(list.IsLocked());
+  EXPECT_EQ(list.GetFirstRow(), 2u);
+  for (uint32_t r = 0; r <= 4; ++r) EXPECT_FALSE(Shown(list.RowItem(r, FePickListImpl::kKind_Button))) << r;
+  EXPECT_FALSE(Shown(list.ArrowUp()));
+  EXPECT_FALSE(Shown(list.ArrowDown()));
+  asserts.Clear();
+  list.Show();
+  EXPECT_TRUE(asserts.HasExpression("!m_Lock"));
+  asserts.Clear();
+  list.AddItem(Gui::Text(PickListEntryKey(0).c_str()), Gui::Text(), 1, true);
+  EXPECT_TRUE(asserts.HasExpression("!m_Lock"));
+  EXPECT_EQ(list.GetEntryCount(), 0u);
+  Gui::BaseItem other(new Gui::BaseItemImpl(nullptr));
+  other.SetName(Gui::Hash("Elsewhere"));
+  EXPECT_EQ(list.RowOfItem(other.Get()), FePickListPointer::kInvalidRow);
+  EXPECT_TRUE(asserts.HasExpression("picklist focus is somewhere unexpected"));
+  // A paged list on its first page cannot page up.
+  FePickListPointerNoScroll paged(kPickListPaged, 2, 0);
+  Fill(paged, 3);
+  paged.Show();
+  asserts.Clear();
+  EXPECT_FALSE(paged.PageUp());
+  EXPECT_TRUE(asserts.HasExpression("Button should have been disabled."));
+  ASSERT_TRUE(Press(paged.GetForm(), "ArrowUp", 0));
+  EXPECT_EQ(paged.GetStartIndex(), 0u);
+  EXPECT_FALSE(paged.IsClosed());
+}
+
+}  // namespace
