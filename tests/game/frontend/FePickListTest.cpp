@@ -615,6 +615,18 @@ TEST_F(FePickListTest, MisuseIsReportedAndTheListGoesOnAsItWas) {
   other.SetName(Gui::Hash("Elsewhere"));
   EXPECT_EQ(list.RowOfItem(other.Get()), FePickListPointer::kInvalidRow);
   EXPECT_TRUE(asserts.HasExpression("picklist focus is somewhere unexpected"));
+  // A row that shows no entry (one entry is centred in row 1) answers
+  // nothing: reported, nobody told, the list still open.
+  PickListTold().clear();
+  FePickListPointer one(kPickListScrolling, 4, 0);
+  Fill(one, 1);
+  one.AddObserver(&PickListObserver, nullptr);
+  one.Show();
+  asserts.Clear();
+  ASSERT_TRUE(Press(one.GetForm(), "Button0", 0));
+  EXPECT_TRUE(asserts.HasExpression("(Index >= 0) && (Index < m_Data.GetTailSize())"));
+  EXPECT_TRUE(PickListTold().empty());
+  EXPECT_FALSE(one.IsClosed());
   // A paged list on its first page cannot page up.
   FePickListPointerNoScroll paged(kPickListPaged, 2, 0);
   Fill(paged, 3);
