@@ -169,7 +169,7 @@ void PlatformReleaseEverything() {
   PlatformReleaseSlotPages();
   PlatformInviteGopherSlot() = QebPlatform::Gopher();
   PlatformInviteGamerSlot() = QebPlatform::Gamer();
-  PlatformFinderSlot().Release();
+  PlatformFinderSlot() = QebPlatform::Finder();
   PlatformStorageSlot() = QebPlatform::Storage();
   GlobalConfab().Release();
   GlobalPortal() = QebPlatform::Portal();
@@ -640,7 +640,8 @@ void PlatformJoinInvitedLobby(NetSetup& setup) {
   while (i < gamerList.size() && gamerList[i].GetCode() != uGamerCode) ++i;
   QEB_ASSERT(i != gamerList.size() && "i != gamerList.GetTailSize()");
   PlatformInviteGamerSlot() = i != gamerList.size() ? gamerList[i] : QebPlatform::Gamer();
-  const QebPlatform::Match match = QebPlatform::Match::FromPage(lobbyPage, uGamerCode);
+  lobbyPage.SetUint64("InvitedGamerCode", uGamerCode);
+  const QebPlatform::Match match = QebPlatform::Match::Create(lobbyPage);
   QEB_ASSERT(match.IsValid());
   setup.AcceptMatchInvite(match);
 }
@@ -855,7 +856,7 @@ void Platform::Shutdown() {
   if (g_StandardDialogHooks.pfnDestroy != nullptr) g_StandardDialogHooks.pfnDestroy();
   PlatformMatronSlot().Stop();
   GlobalConfig().Release();
-  PlatformFinderSlot().Release();
+  PlatformFinderSlot() = QebPlatform::Finder();
   if (g_bScriptSystemStarted) {
     QebScript::Datum::ShutdownSystem();
     g_bScriptSystemStarted = false;
@@ -975,11 +976,12 @@ void Platform::CloseConfab() { GlobalConfab().Close(); }
 bool Platform::IsConfabRoaming() { return GlobalConfab().IsRoaming(); }
 
 void Platform::StartFinder(const std::vector<QebPlatform::Gamer>& gamers, const QebPlatform::Docket& request) {
-  PlatformFinderSlot().Close();
-  PlatformFinderSlot() = QebPlatform::Finder::Open(QebPlatform::Portal(GlobalPortal()), gamers, request);
+  PlatformFinderSlot().Stop();
+  QebPlatform::Docket page = request;
+  PlatformFinderSlot().Create(GlobalPortal(), gamers, page);
 }
 
-void Platform::StopFinder() { PlatformFinderSlot().Close(); }
+void Platform::StopFinder() { PlatformFinderSlot().Stop(); }
 QebPlatform::Finder Platform::GetFinder() { return PlatformFinderSlot(); }
 
 void Platform::SetFinderCanAdvertise(bool bAdvertise) {

@@ -140,11 +140,13 @@ void CloseConfab();
 bool IsConfabRoaming();
 
 // -- Match search -------------------------------------------------------------------
-// Closes the current search and starts a new one on the portal for the
-// gamers and the request page ("AnnounceQuickMatch" hosts and advertises a
-// lobby; "DiscoverQuickMatch" and "DiscoverTrueMatch" search).
+// Stops the current finder and starts a new one on the portal for the
+// gamers and the request page, which goes to the target ("FinderAnnounceReq"
+// hosts a lobby; "FinderDiscoverReq" searches, "FinderTrueMatchReq" searches
+// for a while, then hosts). Without a store service the target answers
+// that it failed.
 void StartFinder(const std::vector<QebPlatform::Gamer>& gamers, const QebPlatform::Docket& request);
-// Asks the current search to close.
+// Asks the current finder to stop.
 void StopFinder();
 QebPlatform::Finder GetFinder();
 // "FinderCanAdvertise" with Bool "Advertise", sent to the matron: whether

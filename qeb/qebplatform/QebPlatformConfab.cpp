@@ -23,7 +23,7 @@ Confab Confab::Open(const Portal& portal, const Match& match) {
     record.eResult = kResult_MatchNotFound;
     return confab;
   }
-  record.uSession = match.GetConfabCode();
+  record.uSession = match.GetImpl()->GetCode();
   const std::vector<Gamer> gamers = portal.GetGamers();
   if (portal.GetResult() != kResult_Running || gamers.empty()) {
     record.eResult = kResult_ConfabFailed;

@@ -1,33 +1,30 @@
-// The game's handle of a joinable match (a lobby): the session it names and
-// the local gamer an invitation to it was for. A match is found by a finder
-// or built from an accepted invitation's lobby page, and handed to a new
-// confab to be joined.
+// The game's handle of a match: one online game that can be joined. A
+// finder lists the matches it found (or announced); an answer page the game
+// received (an accepted invitation's lobby) gives one through Create. The
+// game hands a match to a new confab to join it.
 #pragma once
 
-#include <cstdint>
+#include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformMatchImpl.h"
+#include "qeb/qebplatform/QebPlatformObject.h"
 
 namespace QebPlatform {
 
-class Docket;
-
-class Match {
+class Match : public TypedHandle<MatchImpl, kClassId_Match> {
  public:
-  Match() = default;  // an empty match
-  // The match of an open session (0: an empty match).
-  static Match FromSession(uint64_t uConfabCode, uint64_t uInvitedGamerCode = 0);
-  // From a lobby page: its Uint64 "ConfabCode" and the pages
-  // "TargetMatchData" and "AppletMatchData", with the invited gamer's code.
-  // A page without all three (or a code of 0) gives an empty match.
-  static Match FromPage(const Docket& page, uint64_t uInvitedGamerCode);
+  using TypedHandle::TypedHandle;
+  using TypedHandle::operator=;
+  Match() = default;
 
-  bool IsValid() const { return m_uConfabCode != 0; }
-  uint64_t GetConfabCode() const { return m_uConfabCode; }
-  uint64_t GetInvitedGamerCode() const { return m_uInvitedGamerCode; }
-  bool operator==(const Match& other) const = default;
+  // A new match from the page's Uint64 "ConfabCode", DataPage
+  // "TargetMatchData", DataPage "AppletMatchData" and Uint64
+  // "InvitedGamerCode" (each must be there; a missing one is reported and
+  // left empty). An empty docket gives an empty match.
+  static Match Create(const Docket& page);
 
- private:
-  uint64_t m_uConfabCode = 0;
-  uint64_t m_uInvitedGamerCode = 0;
+  // The data the game attached to the match; an empty docket for an empty
+  // handle.
+  Docket GetAppletMatchData() const;
 };
 
 }  // namespace QebPlatform

@@ -11,14 +11,12 @@ namespace sys {
 namespace {
 
 constexpr size_t kMaxQueuedInvites = 16;
-// Session codes look like the store's lobby ids; searches count from 1.
+// Session codes look like the store's lobby ids.
 constexpr uint64_t kFirstSessionCode = 0x0186000000000001ull;
 
 struct Session {
-  std::string strName;
   uint32_t uMaxMembers = 1;
   bool bOpen = true;
-  bool bAdvertised = false;
   bool bRoam = false;
   bool bLocked = false;
   uint32_t uGeneration = 1;
@@ -26,19 +24,12 @@ struct Session {
   std::set<std::pair<uint64_t, uint64_t>> routes;  // {source, target}
 };
 
-struct Search {
-  std::string strName;
-  bool bRunning = true;
-};
-
 struct Service {
   std::mutex lock;
   MatchmakingSettings settings;
   uint64_t uNextSession = kFirstSessionCode;
-  uint32_t uNextSearch = 1;
   bool bAdvertsAllowed = true;
-  std::map<uint64_t, Session> sessions;  // ordered: searches list the oldest first
-  std::map<uint32_t, Search> searches;
+  std::map<uint64_t, Session> sessions;
   std::deque<SessionInvite> invites;
 };
 
@@ -62,7 +53,6 @@ SessionMember* FindMember(Session* pSession, uint64_t uGamerCode) {
 void EndSession(Session& session) {
   if (!session.members.empty() || !session.routes.empty()) ++session.uGeneration;
   session.bOpen = false;
-  session.bAdvertised = false;
   session.members.clear();
   session.routes.clear();
 }
@@ -93,20 +83,17 @@ void ResetMatchmaking() {
   Service& service = TheService();
   const std::lock_guard<std::mutex> guard(service.lock);
   service.sessions.clear();
-  service.searches.clear();
   service.invites.clear();
   service.bAdvertsAllowed = true;
 }
 
-uint64_t CreateSession(const std::string& strName, uint32_t uMaxMembers, bool bAdvertised) {
+uint64_t CreateSession(uint32_t uMaxMembers) {
   Service& service = TheService();
   const std::lock_guard<std::mutex> guard(service.lock);
   if (!service.settings.bRunning) return 0;
   const uint64_t uCode = service.uNextSession++;
   Session& session = service.sessions[uCode];
-  session.strName = strName;
   session.uMaxMembers = std::clamp<uint32_t>(uMaxMembers, 1, kMaxSessionMembers);
-  session.bAdvertised = bAdvertised;
   return uCode;
 }
 
@@ -196,7 +183,6 @@ bool FindSessionMember(uint64_t uSession, uint64_t uGamerCode, SessionMember& me
   }
 SYS_SESSION_FLAG(SetSessionRoam, IsSessionRoaming, bRoam)
 SYS_SESSION_FLAG(SetSessionLocked, IsSessionLocked, bLocked)
-SYS_SESSION_FLAG(SetSessionAdvertised, IsSessionAdvertised, bAdvertised)
 #undef SYS_SESSION_FLAG
 
 void EnableMemberVoice(uint64_t uSession, uint64_t uGamerCode, uint32_t uSlotA, uint32_t uSlotB) {
@@ -263,44 +249,6 @@ bool AreAdvertsAllowed() {
   Service& service = TheService();
   const std::lock_guard<std::mutex> guard(service.lock);
   return service.bAdvertsAllowed;
-}
-
-uint32_t StartSearch(const std::string& strName) {
-  Service& service = TheService();
-  const std::lock_guard<std::mutex> guard(service.lock);
-  if (!service.settings.bRunning) return 0;
-  const uint32_t uSearch = service.uNextSearch++;
-  service.searches[uSearch].strName = strName;
-  return uSearch;
-}
-
-bool IsSearchRunning(uint32_t uSearch) {
-  Service& service = TheService();
-  const std::lock_guard<std::mutex> guard(service.lock);
-  const auto it = service.searches.find(uSearch);
-  return it != service.searches.end() && it->second.bRunning;
-}
-
-std::vector<uint64_t> GetSearchResults(uint32_t uSearch) {
-  Service& service = TheService();
-  const std::lock_guard<std::mutex> guard(service.lock);
-  std::vector<uint64_t> found;
-  const auto it = service.searches.find(uSearch);
-  if (it == service.searches.end() || !it->second.bRunning || !service.settings.bRunning ||
-      !service.bAdvertsAllowed)
-    return found;
-  const std::string& strName = it->second.strName;
-  for (const auto& [uCode, session] : service.sessions)
-    if (session.bOpen && session.bAdvertised && !session.bLocked &&
-        session.members.size() < session.uMaxMembers && (strName.empty() || strName == session.strName))
-      found.push_back(uCode);
-  return found;
-}
-
-void StopSearch(uint32_t uSearch) {
-  Service& service = TheService();
-  const std::lock_guard<std::mutex> guard(service.lock);
-  service.searches.erase(uSearch);
 }
 
 void PostInvite(const SessionInvite& invite) {

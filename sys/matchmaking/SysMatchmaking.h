@@ -1,17 +1,15 @@
-// The matchmaking layer: what the platform's match objects ask of an online
-// matchmaking service. A session is a joinable match (a lobby): its
-// members, in joining order, with their voice routing; whether it roams
-// (lives on when its host leaves), is locked against joiners and is
-// advertised to searches. A search lists the advertised sessions of a name
-// that have room. Invitations name a session and the local gamer who
-// accepted them.
+// The matchmaking layer under the platform's confabs and rivals: a session
+// is a joinable match (a lobby): its members, in joining order, with their
+// voice routing; whether it roams (lives on when its host leaves) and is
+// locked against joiners. Invitations name a session and the local gamer
+// who accepted them. (Finding and announcing matches goes through the
+// store service's lobbies instead.)
 //
-// This platform has no matchmaking service: the backend is a loopback one.
-// Sessions live in this process, so the sessions a search finds are the
-// ones this program advertised (a hosted lobby, or one a test made), and an
-// invitation is one this program (or a test standing in for a friend)
-// posted. With MatchmakingSettings::bRunning false every operation fails as
-// it would without a service. Every function is thread-safe; none blocks.
+// Sessions live in this process: the ones a confab joins are those a test
+// or this program made, and an invitation is one this program (or a test
+// standing in for a friend) posted. With MatchmakingSettings::bRunning
+// false every operation fails as it would without a service. Every
+// function is thread-safe; none blocks.
 #pragma once
 
 #include <cstdint>
@@ -46,9 +44,8 @@ struct SessionMember {
 
 // -- Sessions --------------------------------------------------------------------
 // A new open session with room for uMaxMembers (1 to kMaxSessionMembers,
-// clamped) under the name; advertised to searches when bAdvertised. 0
-// when the service is not running.
-uint64_t CreateSession(const std::string& strName, uint32_t uMaxMembers, bool bAdvertised);
+// clamped); 0 when the service is not running.
+uint64_t CreateSession(uint32_t uMaxMembers);
 bool IsSessionOpen(uint64_t uSession);
 // What a join answers.
 enum JoinResult : int32_t {
@@ -75,8 +72,6 @@ void SetSessionRoam(uint64_t uSession, bool bRoam);
 bool IsSessionRoaming(uint64_t uSession);
 void SetSessionLocked(uint64_t uSession, bool bLocked);
 bool IsSessionLocked(uint64_t uSession);
-void SetSessionAdvertised(uint64_t uSession, bool bAdvertised);
-bool IsSessionAdvertised(uint64_t uSession);
 
 // -- Voice (nothing for a gamer who is not a member) ----------------------------------
 void EnableMemberVoice(uint64_t uSession, uint64_t uGamerCode, uint32_t uSlotA, uint32_t uSlotB);
@@ -91,19 +86,11 @@ void SetMemberPlatformMuted(uint64_t uSession, uint64_t uGamerCode, bool bMuted)
 void SetHeadsetRoute(uint64_t uSession, uint64_t uSourceCode, uint64_t uTargetCode, bool bOn);
 bool IsHeadsetRouted(uint64_t uSession, uint64_t uSourceCode, uint64_t uTargetCode);
 
-// -- Searches ---------------------------------------------------------------------------
-// Whether this device's sessions may be found by searches (the game stops
-// advertising while its match runs); true at start.
+// -- Adverts ------------------------------------------------------------------------------
+// Whether this device's lobby may be advertised (the game stops advertising
+// while its match runs); true at start.
 void SetAdvertsAllowed(bool bAllowed);
 bool AreAdvertsAllowed();
-// A search for advertised sessions of that name (an empty name: of any
-// name); 0 when the service is not running.
-uint32_t StartSearch(const std::string& strName);
-bool IsSearchRunning(uint32_t uSearch);
-// The open, advertised, unlocked sessions with room that the search matches,
-// oldest first; nothing for a stopped search.
-std::vector<uint64_t> GetSearchResults(uint32_t uSearch);
-void StopSearch(uint32_t uSearch);
 
 // -- Invitations ----------------------------------------------------------------------
 struct SessionInvite {

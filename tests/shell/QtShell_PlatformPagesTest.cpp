@@ -400,7 +400,7 @@ bool InviteProbe() {
   if (w.iStage >= 1) w.iLastState = static_cast<int32_t>(eState);
   if (w.iStage == 0 && InMatch() && LogicalFrame() >= 300) {
     // The friend hosts a lobby on another device and invites the player.
-    w.uLobby = sys::CreateSession("Unranked", 4, true);
+    w.uLobby = sys::CreateSession(4);
     sys::JoinSession(w.uLobby, 0xF00Du, "Friend", false);
     sys::PostInvite({0, w.uLobby});
     w.iStage = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,9 +33,13 @@
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "sys/matchmaking/SysMatchmaking.h"
+#include "sys/store/SysStore.h"
+#include "sys/store/SysStoreClient.h"
 #include "tests/game/saves/SaveTestSupport.h"
 #include "tests/game/input/InputTestSupport.h"
+#include "tests/support/LobbyMatch.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/StoreServiceProcess.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XtsString.h"
 
@@ -936,14 +941,23 @@ class PlatformMatchmakingTest : public PlatformStackTest {
     PlatformStackTest::TearDown();
   }
   uint64_t Me() const { return m_Gamers[0].GetCode(); }
-  static QebPlatform::Docket Request(const char* pszForm, const char* pszName) {
+  // A public finder request for four players.
+  static QebPlatform::Docket FinderRequest(const char* pszForm) {
     QebPlatform::Docket request = Platform::GetMatronRef().CreateDocket(pszForm);
-    request.SetString("SessionName", pszName);
+    request.SetSint32("PubSlots", 4);
+    request.SetSint32("PriSlots", 0);
+    request.SetSint32("MinSlots", 2);
+    request.SetSint32("MaxSlots", 6);
+    request.SetString("Mode", "Public");
     return request;
+  }
+  // A lobby this device hosts, joined by the portal's gamers.
+  static void HostLobby(uint32_t uMaxMembers) {
+    Platform::JoinMatch(test_support::LobbyMatch(sys::CreateSession(uMaxMembers)));
   }
   // A lobby a friend hosts on another device.
   static uint64_t FriendsLobby(uint64_t uFriend) {
-    const uint64_t uSession = sys::CreateSession("Unranked", 4, true);
+    const uint64_t uSession = sys::CreateSession(4);
     sys::JoinSession(uSession, uFriend, "Friend", false);
     return uSession;
   }
@@ -959,15 +973,8 @@ class PlatformMatchmakingTest : public PlatformStackTest {
   std::vector<QebPlatform::Gamer> m_Gamers;
 };
 
-TEST_F(PlatformMatchmakingTest, AHostedLobbyIsAdvertisedJoinedAndLeft) {
-  Platform::StartFinder(m_Gamers, Request("AnnounceQuickMatch", "Unranked"));
-  const QebPlatform::Finder finder = Platform::GetFinder();
-  ASSERT_EQ(finder.GetResult(), QebPlatform::kResult_Running);
-  EXPECT_TRUE(finder.IsAnnouncing());
-  const std::vector<QebPlatform::Match> hosted = finder.GetMatches();
-  ASSERT_EQ(hosted.size(), 1u);
-
-  Platform::JoinMatch(hosted[0]);
+TEST_F(PlatformMatchmakingTest, AHostedLobbyIsJoinedAdvertisedAndLeft) {
+  HostLobby(4);
   QebPlatform::Confab confab = Platform::GetConfab();
   ASSERT_TRUE(confab.IsActive());
   EXPECT_TRUE(confab.IsMaster());
@@ -975,34 +982,28 @@ TEST_F(PlatformMatchmakingTest, AHostedLobbyIsAdvertisedJoinedAndLeft) {
   EXPECT_TRUE(confab.GetRivals()[0].IsLocal());
   EXPECT_EQ(confab.GetRivals()[0].GetGamer(), m_Gamers[0]);
 
-  // A friend's search finds the advert and joins: the roster grows.
-  const uint32_t uSearch = sys::StartSearch("Unranked");
-  EXPECT_EQ(sys::GetSearchResults(uSearch), std::vector<uint64_t>{hosted[0].GetConfabCode()});
-  EXPECT_TRUE(sys::GetSearchResults(sys::StartSearch("Ranked")).empty());
+  // A friend joins: the roster grows.
   const uint32_t uGeneration = confab.GetGeneration();
-  ASSERT_EQ(sys::JoinSession(hosted[0].GetConfabCode(), 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  ASSERT_EQ(sys::JoinSession(confab.GetSessionCode(), 0xF00Du, "Friend", false), sys::kJoin_Joined);
   EXPECT_NE(confab.GetGeneration(), uGeneration);
   EXPECT_FALSE(confab.FindRival(0xF00Du).IsLocal());
   EXPECT_FALSE(confab.FindRival(0xBAD).IsValid());
 
-  // Advertising stopped through the platform's page hides the lobby from
-  // searches until it is allowed again.
+  // Advertising stopped through the platform's page, then allowed again.
   Platform::SetFinderCanAdvertise(false);
   ASSERT_TRUE(PumpUntil([] { return !sys::AreAdvertsAllowed(); }));
-  EXPECT_TRUE(sys::GetSearchResults(uSearch).empty());
   Platform::SetFinderCanAdvertise(true);
   ASSERT_TRUE(PumpUntil([] { return sys::AreAdvertsAllowed(); }));
 
   // Joining another lobby leaves this one first.
   const uint64_t uOther = FriendsLobby(0xBEEFu);
-  Platform::JoinMatch(QebPlatform::Match::FromSession(uOther));
+  Platform::JoinMatch(test_support::LobbyMatch(uOther));
   EXPECT_TRUE(Platform::GetConfab().IsActive());
   EXPECT_FALSE(confab.IsActive());
   EXPECT_FALSE(confab.FindRival(Me()).IsValid());
   EXPECT_TRUE(Platform::GetConfab().FindRival(Me()).IsValid());
-  // (The hosted lobby ended with its host gone; host it again.)
-  Platform::StartFinder(m_Gamers, Request("AnnounceQuickMatch", "Unranked"));
-  Platform::JoinMatch(Platform::GetFinder().GetMatches().at(0));
+  // (The hosted lobby ended with its host gone; host another.)
+  HostLobby(4);
   sys::SessionMember member;
   EXPECT_FALSE(sys::FindSessionMember(uOther, Me(), member));
   sys::CloseSession(uOther);
@@ -1018,13 +1019,75 @@ TEST_F(PlatformMatchmakingTest, AHostedLobbyIsAdvertisedJoinedAndLeft) {
   EXPECT_FALSE(Platform::GetConfab().IsActive());
   EXPECT_TRUE(sys::IsSessionOpen(confab.GetSessionCode()));
   EXPECT_FALSE(confab.FindRival(Me()).IsValid());
-  // Stopping the advert: nothing more is found, the stack keeps running.
-  Platform::StopFinder();
-  EXPECT_EQ(Platform::GetFinder().GetResult(), QebPlatform::kResult_Success);
-  EXPECT_TRUE(Platform::GetFinder().GetMatches().empty());
-  EXPECT_TRUE(sys::GetSearchResults(uSearch).empty());
   for (int i = 0; i < 5; ++i) Platform::Pump(false);
   EXPECT_TRUE(AtStep(Platform::kStep_Watch));
+}
+
+// The finder's request goes to the store target as a page: without a store
+// service the announcement fails, the finder dies with no match, and the
+// stack runs on.
+TEST_F(PlatformMatchmakingTest, WithoutAStoreServiceAFinderFailsAndTheStackRunsOn) {
+  ASSERT_FALSE(sys::IsStoreOnline());
+  Platform::StartFinder(m_Gamers, FinderRequest("FinderAnnounceReq"));
+  const QebPlatform::Finder finder = Platform::GetFinder();
+  ASSERT_TRUE(finder.IsValid());
+  ASSERT_TRUE(PumpUntil([&finder] { return finder.GetImpl()->HasFlags(QebPlatform::kMethodFlag_Finished); }));
+  EXPECT_EQ(finder.GetResult(), QebPlatform::kResult_FailedToAnnounceMatch);
+  EXPECT_TRUE(finder.GetMatches().empty());
+  EXPECT_TRUE(WholeStackRunning());
+  // Stopping a dead finder changes nothing.
+  Platform::StopFinder();
+  for (int i = 0; i < 5; ++i) Platform::Pump(false);
+  EXPECT_EQ(finder.GetResult(), QebPlatform::kResult_FailedToAnnounceMatch);
+  EXPECT_TRUE(AtStep(Platform::kStep_Watch));
+}
+
+// With a store service the game's finder announces a store lobby: the
+// finder runs and holds that lobby as its one match, which another store
+// user's search finds; stopping it takes the finder down, the lobby stays.
+TEST_F(PlatformMatchmakingTest, WithAStoreServiceTheGamesFinderHostsAStoreLobby) {
+  Platform::Shutdown();
+  ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady());
+  const char* pszSocket = std::getenv("ZARNS_STORE_SOCKET");
+  const std::string strSocket = pszSocket != nullptr ? pszSocket : "";
+  setenv("ZARNS_STORE_SOCKET", service.GetSocket().c_str(), 1);
+  Boot();
+  setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+  ASSERT_TRUE(WholeStackRunning());
+  ASSERT_TRUE(sys::IsStoreOnline());
+  m_Gamers = Platform::GetPortal().GetGamers();
+
+  Platform::StartFinder(m_Gamers, FinderRequest("FinderAnnounceReq"));
+  const QebPlatform::Finder finder = Platform::GetFinder();
+  ASSERT_TRUE(PumpUntil([&finder] { return !finder.GetMatches().empty(); }));
+  EXPECT_EQ(finder.GetResult(), QebPlatform::kResult_Running);
+  ASSERT_EQ(finder.GetMatches().size(), 1u);
+  const uint64_t uLobby = finder.GetMatches()[0].GetImpl()->GetCode();
+  EXPECT_NE(uLobby, 0u);
+  EXPECT_FALSE(finder.GetMatches()[0].GetAppletMatchData().IsValid());  // its own lobby: no blob read back
+
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(service.GetSocket(), 0, "Other", 5000));
+  std::vector<sys::StoreEvent> events;
+  ASSERT_TRUE(PumpUntil([&] {
+    other.RequestLobbyList();
+    for (int i = 0; i < 20; ++i) other.Poll(events);
+    return other.GetFoundLobbies() == std::vector<uint64_t>{uLobby} && other.GetLobbyData(uLobby, "_NumSlots") == "4";
+  }));
+
+  Platform::StopFinder();
+  ASSERT_TRUE(PumpUntil([&finder] { return finder.GetImpl()->HasFlags(QebPlatform::kMethodFlag_Finished); }));
+  EXPECT_EQ(finder.GetResult(), QebPlatform::kResult_Success);
+  other.RequestLobbyList();
+  ASSERT_TRUE(PumpUntil([&] {
+    other.Poll(events);
+    return !other.GetFoundLobbies().empty();
+  }));
+  EXPECT_EQ(other.GetFoundLobbies(), std::vector<uint64_t>{uLobby});
+  Platform::Shutdown();
+  ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
 }
 
 TEST_F(PlatformMatchmakingTest, ALobbyThatCannotBeJoinedOrIsLostIsRecoveredAsAMatchObjectFailure) {
@@ -1040,11 +1103,11 @@ TEST_F(PlatformMatchmakingTest, ALobbyThatCannotBeJoinedOrIsLostIsRecoveredAsAMa
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszCase);
     const std::string strCase = row.pszCase;
-    uint64_t uSession = strCase == "full" ? sys::CreateSession("Unranked", 1, true) : FriendsLobby(0xF00Du);
+    uint64_t uSession = strCase == "full" ? sys::CreateSession(1) : FriendsLobby(0xF00Du);
     if (strCase == "full") sys::JoinSession(uSession, 0xF00Du, "Friend", false);
     if (strCase == "locked") sys::SetSessionLocked(uSession, true);
     if (strCase == "no such lobby") sys::CloseSession(uSession);
-    Platform::JoinMatch(QebPlatform::Match::FromSession(uSession));
+    Platform::JoinMatch(test_support::LobbyMatch(uSession));
     EXPECT_EQ(Platform::GetConfab().GetResult(), row.eAtJoin);
     if (strCase == "the host left") {
       EXPECT_FALSE(Platform::GetConfab().IsMaster());
@@ -1149,8 +1212,7 @@ TEST_F(PlatformMatchmakingTest, PushToTalkOpensTheMicrophoneOfTheLocalMemberWhil
   const PeepIndex uPeep = UserMan::AddPeepForSibling(Sibling(m_Gamers[0], 0));
   ASSERT_NE(uPeep, UserMan::kInvalidPeep);
   ASSERT_TRUE(UserMan::IsPeepActive(uPeep));
-  Platform::StartFinder(m_Gamers, Request("AnnounceQuickMatch", "Unranked"));
-  Platform::JoinMatch(Platform::GetFinder().GetMatches().at(0));
+  HostLobby(4);
   const uint64_t uLobby = Platform::GetConfab().GetSessionCode();
   sys::JoinSession(uLobby, 0xF00Du, "Friend", false);
   const QebPlatform::Rival me = Platform::GetConfab().FindRival(Me());
@@ -1182,10 +1244,7 @@ TEST_F(PlatformMatchmakingTest, VoiceChatWiresMembersInAndTheLoadingScreensMuteI
   SaveGameMan::GetInstance()->Clear();
   ASSERT_TRUE(savetest::AddGamerWith(Me(), "MicMode = 0;"));
   SaveGameHelper::SetMicMode(Me(), 2);
-  QebPlatform::Docket request = Request("AnnounceQuickMatch", "Unranked");
-  request.SetUint32("MaxMembers", 8);
-  Platform::StartFinder(m_Gamers, request);
-  Platform::JoinMatch(Platform::GetFinder().GetMatches().at(0));
+  HostLobby(8);
   const QebPlatform::Confab confab = Platform::GetConfab();
   const uint64_t uLobby = confab.GetSessionCode();
   for (uint64_t uFriend = 0xF1; uFriend <= 0xF7; ++uFriend) sys::JoinSession(uLobby, uFriend, "Friend", false);

@@ -21,6 +21,7 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/LobbyMatch.h"
 
 namespace uicbtest {
 
@@ -84,8 +85,8 @@ class LobbyFieldsTest : public uicbtest::SceneTest {
     Platform::Initialise();
     m_bPlatform = true;
     ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
-    const uint64_t uLobby = sys::CreateSession("Unranked", 4, true);
-    Platform::JoinMatch(QebPlatform::Match::FromSession(uLobby));
+    const uint64_t uLobby = sys::CreateSession(4);
+    Platform::JoinMatch(test_support::LobbyMatch(uLobby));
     ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
     ASSERT_TRUE(NetSetup::IsSessionActive());
   }

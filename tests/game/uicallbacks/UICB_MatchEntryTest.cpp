@@ -63,6 +63,7 @@
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/LobbyMatch.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSess
   NetSetup* pNet = NetSetup::Create();
   ASSERT_NE(pNet, nullptr);
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);
-  ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(0x1234)));
+  ASSERT_TRUE(pNet->AcceptMatchInvite(test_support::LobbyMatch(0x1234)));
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 31299);
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CancelNetOperation(nullptr, pQuestion), 0);
   EXPECT_TRUE(pNet->IsCancelRequested());
@@ -315,8 +316,8 @@ class UICBLeaveOnlineMatchTest : public SceneTest {
   static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
   // A lobby this device hosts, with the friend in it.
   static void HostLobbyWithAFriend() {
-    const uint64_t uLobby = sys::CreateSession("Unranked", 4, true);
-    Platform::JoinMatch(QebPlatform::Match::FromSession(uLobby));
+    const uint64_t uLobby = sys::CreateSession(4);
+    Platform::JoinMatch(test_support::LobbyMatch(uLobby));
     ASSERT_TRUE(Platform::GetConfab().IsActive());
     ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
     ASSERT_TRUE(NetSetup::IsSessionActive());
@@ -357,7 +358,7 @@ TEST_F(UICBLeaveOnlineMatchTest, APublicLobbysSessionIsLeftOnACleanExitElseAdver
     if (row.bLastOperationFailed) {
       // An invitation's join was cancelled: the service's error code stays
       // -1 until its next operation.
-      ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(sys::CreateSession("Other", 4, true))));
+      ASSERT_TRUE(pNet->AcceptMatchInvite(test_support::LobbyMatch(sys::CreateSession(4))));
       pNet->RequestCancel();
       pNet->LogicalUpdate(1.0f / 60.0f);
       ASSERT_FALSE(pNet->IsBusy());
@@ -920,7 +921,7 @@ TEST_F(UICBMatchEntryTest, TheMainMenuRequestCancelsTheLobbyOperationOrLeavesThe
   NetSetup::Destroy();
   NetSetup* pNet = NetSetup::Create();
   ASSERT_NE(pNet, nullptr);
-  ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(0x1234)));
+  ASSERT_TRUE(pNet->AcceptMatchInvite(test_support::LobbyMatch(0x1234)));
   ASSERT_TRUE(pNet->IsBusy());
   EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, &exception), 1);
   EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);

@@ -1,5 +1,5 @@
 // The loopback matchmaking service: who may join a session, when a session
-// ends, what searches find, the voice routes of its members and the queue
+// ends, the voice routes of its members and the queue
 // of accepted invitations.
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST_F(SysMatchmakingFixture, AJoinIsRefusedByALockedFullClosedOrUnknownSession)
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszCase);
-    const uint64_t uSession = sys::CreateSession("Lobby", row.uRoom, true);
+    const uint64_t uSession = sys::CreateSession(row.uRoom);
     ASSERT_NE(uSession, 0u);
     ASSERT_EQ(sys::JoinSession(uSession, 1, "Host", true), sys::kJoin_Joined);
     ASSERT_EQ(sys::JoinSession(uSession, 2, "Friend", false), sys::kJoin_Joined);
@@ -65,7 +65,7 @@ TEST_F(SysMatchmakingFixture, AJoinIsRefusedByALockedFullClosedOrUnknownSession)
 TEST_F(SysMatchmakingFixture, TheHostLeavingEndsTheSessionUnlessItRoams) {
   for (const bool bRoam : {false, true}) {
     SCOPED_TRACE(bRoam);
-    const uint64_t uSession = sys::CreateSession("Lobby", 4, true);
+    const uint64_t uSession = sys::CreateSession(4);
     for (uint64_t uCode : {11u, 12u, 13u}) sys::JoinSession(uSession, uCode, "", uCode == 11);
     sys::SetHeadsetRoute(uSession, 12, 13, true);
     sys::SetHeadsetRoute(uSession, 11, 12, true);
@@ -84,30 +84,8 @@ TEST_F(SysMatchmakingFixture, TheHostLeavingEndsTheSessionUnlessItRoams) {
   }
 }
 
-TEST_F(SysMatchmakingFixture, SearchesFindOpenAdvertisedSessionsWithRoomOfTheirName) {
-  const uint64_t uRanked = sys::CreateSession("Ranked", 2, true);
-  const uint64_t uOpen = sys::CreateSession("Unranked", 4, true);
-  const uint64_t uHidden = sys::CreateSession("Unranked", 4, false);
-  const uint64_t uFull = sys::CreateSession("Unranked", 1, true);
-  sys::JoinSession(uFull, 5, "", false);
-  const uint32_t uAny = sys::StartSearch("");
-  const uint32_t uUnranked = sys::StartSearch("Unranked");
-  EXPECT_EQ(sys::GetSearchResults(uAny), (std::vector<uint64_t>{uRanked, uOpen}));
-  EXPECT_EQ(sys::GetSearchResults(uUnranked), (std::vector<uint64_t>{uOpen}));
-  sys::SetSessionAdvertised(uHidden, true);
-  sys::SetSessionLocked(uOpen, true);
-  EXPECT_EQ(sys::GetSearchResults(uUnranked), (std::vector<uint64_t>{uHidden}));
-  // While the device does not advertise nothing is found.
-  sys::SetAdvertsAllowed(false);
-  EXPECT_TRUE(sys::GetSearchResults(uAny).empty());
-  sys::SetAdvertsAllowed(true);
-  sys::StopSearch(uAny);
-  EXPECT_FALSE(sys::IsSearchRunning(uAny));
-  EXPECT_TRUE(sys::GetSearchResults(uAny).empty());
-}
-
 TEST_F(SysMatchmakingFixture, VoiceSettingsReachOnlyMembersAndTalkingReportsChanges) {
-  const uint64_t uSession = sys::CreateSession("Lobby", 4, false);
+  const uint64_t uSession = sys::CreateSession(4);
   sys::JoinSession(uSession, 1, "Me", true);
   sys::JoinSession(uSession, 2, "You", false);
   sys::EnableMemberVoice(uSession, 1, 0, 0);
@@ -140,11 +118,10 @@ TEST_F(SysMatchmakingFixture, InvitationsQueueInOrderUpToSixteen) {
   EXPECT_EQ(sys::GetQueuedInviteCount(), 15u);
 }
 
-TEST_F(SysMatchmakingFixture, WithoutAServiceNothingOpensSearchesOrArrives) {
-  const uint64_t uEarlier = sys::CreateSession("Lobby", 4, true);
+TEST_F(SysMatchmakingFixture, WithoutAServiceNothingOpensOrArrives) {
+  const uint64_t uEarlier = sys::CreateSession(4);
   sys::SetMatchmakingSettings({false});
-  EXPECT_EQ(sys::CreateSession("Lobby", 4, true), 0u);
-  EXPECT_EQ(sys::StartSearch(""), 0u);
+  EXPECT_EQ(sys::CreateSession(4), 0u);
   EXPECT_EQ(sys::JoinSession(uEarlier, 1, "", true), sys::kJoin_NoSession);
   sys::PostInvite({1, uEarlier});
   EXPECT_EQ(sys::GetQueuedInviteCount(), 0u);
