@@ -335,7 +335,8 @@ bool OnlineSteam::HandleLobbyDataPage(DataPageImpl* pPage) {
   } else if (Is(pPage, kPage_TargetInsertRival)) {
     pPage->Get("Invited", bInvited);
     pPage->Get("RivalCode", uRivalCode);
-    m_LobbyData.InsertRival(bInvited, uRivalCode);
+    // A rival joined another device's lobby: the match has gathered.
+    if (!m_LobbyData.InsertRival(bInvited, uRivalCode)) m_MatchDeadline = -1.0f;
   } else if (Is(pPage, kPage_TargetRemoveRival)) {
     pPage->Get("RivalCode", uRivalCode);
     m_LobbyData.RemoveRival(uRivalCode);
@@ -397,7 +398,7 @@ void OnlineSteam::Update() {
       }
     }
   }
-  if (m_MatchDeadline > 0.0f && QebGetTimeSeconds() > m_MatchDeadline && m_LobbyData.GetRivalCodes().size() <= 1) {
+  if (m_MatchDeadline > 0.0f && m_Clock() > m_MatchDeadline && m_LobbyData.GetRivalCodes().size() <= 1) {
     m_RestartMatchMaking = true;
     m_MatchDeadline = -1.0f;
   }
@@ -673,7 +674,7 @@ void OnlineSteam::OnLobbyMatchList() {
         m_SearchActive = false;
         m_QuickMatch = false;
       }
-    } else if (QebGetTimeSeconds() < m_QuickMatchSearchEnd) {
+    } else if (m_Clock() < m_QuickMatchSearchEnd) {
       RequestLobbyList();
     } else {
       m_SearchActive = false;
@@ -698,7 +699,7 @@ void OnlineSteam::StartQuickMatch(DataPageImpl* pPage) {
   const float fUnit = XRandom::ToUnitFloat(random.Draw() & 0xFFFFFFu);
   const float fSearch = 5.0f + 8.0f * fUnit;
   m_QuickMatchJoin = true;
-  const float fNow = QebGetTimeSeconds();
+  const float fNow = m_Clock();
   m_QuickMatchSearchEnd = fNow + fSearch;
   m_MatchDeadline = fNow + 2.0f * fSearch;
   StartSearch();
@@ -827,7 +828,7 @@ void OnlineSteam::MatchStatus(DataPageImpl* pPage) {
     AnswerGopher(pPage, kResult_Failure);
     return;
   }
-  ack->MustSetFloat32("Time", m_StatusTimeValid ? m_StatusTime - QebGetTimeSeconds() : -1.0f);
+  ack->MustSetFloat32("Time", m_StatusTimeValid ? m_StatusTime - m_Clock() : -1.0f);
   static constexpr const char* kReported[] = {"NumPlayers2",       "NumPlayers4",        "NumPlayers6",
                                               "SchemeBeginner",    "SchemeClassic",      "SchemeDestruction",
                                               "SchemeFullZarnage", "SchemeIntermediate", "SchemePro",

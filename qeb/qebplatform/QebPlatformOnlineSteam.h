@@ -4,10 +4,9 @@
 // privileges, text checks, statistics reset). Leaderboard requests go to its
 // leaderboard component. The standing invitation check ("InviteCheck") is
 // answered from the matchmaking layer: at once for a launch lobby, else when
-// an accepted invitation is queued there. Lobbies, finders and voice run on
-// the matchmaking layer through the game's confab and finder handles, not
-// through pages; presence requests are answered with a failure. Everything
-// runs on the pump thread.
+// an accepted invitation is queued there. The game's confab and its voice
+// still run on the matchmaking layer, not through pages; presence requests
+// are answered with a failure. Everything runs on the pump thread.
 //
 // The store lobby of a match: announcing a match creates one (and writes its
 // lobby data, QebPlatformOnlineSteamLobbyData), discovering one searches the
@@ -17,14 +16,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qeb/qebplatform/QebPlatformCommonImpl.h"
 #include "qeb/qebplatform/QebPlatformDataBuffImpl.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteamLeaderboard.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteamLobbyData.h"
+#include "qeb/xbase/QebTimer.h"
 #include "sys/store/SysStore.h"
 
 namespace QebPlatform {
@@ -56,6 +58,11 @@ class OnlineSteam : public OnlineImpl {
   bool IsSearchActive() const { return m_SearchActive; }
   bool GetRestartMatchMaking() const { return m_RestartMatchMaking; }
   float GetMatchDeadline() const { return m_MatchDeadline; }
+  float GetQuickMatchSearchEnd() const { return m_QuickMatchSearchEnd; }
+  // The clock of the quick match's search end and deadline and of the
+  // status time: the engine clock unless a test gives its own (an empty
+  // function gives the engine clock back).
+  void SetClock(std::function<float()> clock) { m_Clock = clock ? std::move(clock) : &QebGetTimeSeconds; }
   const std::vector<uint64_t>& GetSeenLobbies() const { return m_SeenLobbies; }
   DataPageImpl* GetOwnConfabData() const { return m_OwnConfabData.Get(); }
   DataPageImpl* GetLobbyConfabData() const { return m_LobbyConfabData.Get(); }
@@ -158,6 +165,7 @@ class OnlineSteam : public OnlineImpl {
   float m_QuickMatchSearchEnd = 0.0f;
   float m_MatchDeadline = -1.0f;
   bool m_RestartMatchMaking = false;
+  std::function<float()> m_Clock = &QebGetTimeSeconds;
   // The match status block.
   static constexpr int kAttributeFlags = 12;
   bool m_AttributeFlags[kAttributeFlags] = {};

@@ -110,6 +110,15 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
       Pass();
     }
   }
+  // The answers to a lobby of this device's own: the open answer (running)
+  // and the match page of the new lobby, whose code it gives (0 when either
+  // did not come).
+  uint64_t WaitForOwnLobby() {
+    ImplPtr<DataPageImpl> ack = WaitForPage("FinderOpenAck");
+    if (!ack || ResultOf(ack) != kResult_Running) return 0;
+    ImplPtr<DataPageImpl> own = WaitForPage("FinderInsertMatch");
+    return own ? CodeOf(own) : 0;
+  }
   void Pass() {
     m_Online->Update();
     m_Other.Poll(m_OtherEvents);
@@ -158,6 +167,16 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
     page->Set("Scheme", iScheme);
     return page;
   }
+  ImplPtr<DataPageImpl> QuickGame() {
+    ImplPtr<DataPageImpl> quick = m_Switch->CreatePage("QuickGame");
+    quick->Set("MinSlots", int32_t(2));
+    quick->Set("MaxSlots", int32_t(6));
+    quick->Set("PubSlots", int32_t(4));
+    quick->Set("PriSlots", int32_t(0));
+    quick->Set("Mode", XtsString("Public"));
+    quick->Set("NumPlayers", int32_t(4));
+    return quick;
+  }
   static std::string AttributeKey(const char* pszField) {
     char sz[16];
     std::snprintf(sz, sizeof sz, "0x%.8X", FieldKey(pszField));
@@ -182,12 +201,8 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AnnouncingCreatesAStoreLobbyWithItsDataT
   host->Set("Mode", XtsString("Public"));
   host->Set("NumPlayers", int32_t(7));
   ASSERT_TRUE(m_Online->HandlePage(host.Get()));
-  ImplPtr<DataPageImpl> ack = WaitForPage("FinderOpenAck");
-  ASSERT_TRUE(ack);
-  EXPECT_EQ(ResultOf(ack), kResult_Running);
-  ImplPtr<DataPageImpl> own = WaitForPage("FinderInsertMatch");
-  ASSERT_TRUE(own);
-  const uint64_t uLobby = CodeOf(own);
+  const uint64_t uLobby = WaitForOwnLobby();
+  ASSERT_NE(uLobby, 0u);
   EXPECT_EQ(uLobby, m_Online->GetLobbyId());
   Settle();
   EXPECT_TRUE(m_Online->IsInLobby());
@@ -360,12 +375,7 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AJoiningDeviceAsksToJoinAndAFailedJoinIs
 TEST_F(QebPlatformOnlineSteamLobbyTest, AQuickMatchThatFindsALobbyStopsSearchingAndAnswersOnce) {
   const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000004"}});
   Settle();
-  ImplPtr<DataPageImpl> quick = m_Switch->CreatePage("QuickGame");
-  quick->Set("MinSlots", int32_t(2));
-  quick->Set("MaxSlots", int32_t(6));
-  quick->Set("PubSlots", int32_t(4));
-  quick->Set("Mode", XtsString("Public"));
-  quick->Set("NumPlayers", int32_t(4));
+  ImplPtr<DataPageImpl> quick = QuickGame();
   const float fBefore = QebGetTimeSeconds();
   ASSERT_TRUE(m_Online->HandlePage(quick.Get()));
   // The whole match must gather within twice the search time (5 to 13 s).
@@ -384,6 +394,142 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AQuickMatchThatFindsALobbyStopsSearching
   EXPECT_EQ(CountPosted("FinderOpenAck"), 0u);
   EXPECT_FALSE(m_Online->IsLobbyRequested());
   EXPECT_FALSE(m_Online->GetRestartMatchMaking());
+}
+
+// A quick match on a clock of the test's own: it searches until its search
+// end (5 to 13 s), then hosts; the hosted match must gather a second rival
+// by twice that time, tested on every pass while it has fewer.
+TEST_F(QebPlatformOnlineSteamLobbyTest, AQuickMatchThatFindsNothingHostsAndMustGatherByItsDeadline) {
+  float fNow = 100.0f;
+  m_Online->SetClock([&fNow] { return fNow; });
+  ASSERT_TRUE(m_Online->HandlePage(QuickGame().Get()));
+  const float fSearch = m_Online->GetQuickMatchSearchEnd() - 100.0f;
+  EXPECT_GE(fSearch, 5.0f);
+  EXPECT_LE(fSearch, 13.0f);
+  EXPECT_FLOAT_EQ(m_Online->GetMatchDeadline(), 100.0f + 2.0f * fSearch);
+
+  // Before the search end every empty answer asks again; nothing is hosted.
+  Settle(300);
+  EXPECT_EQ(CountPosted("FinderOpenAck"), 0u);
+  EXPECT_TRUE(m_Online->IsSearchActive());
+  EXPECT_FALSE(m_Online->IsLobbyRequested());
+
+  // Past it, the next empty answer hosts: one open answer and its own lobby.
+  fNow = m_Online->GetQuickMatchSearchEnd() + 0.01f;
+  const uint64_t uLobby = WaitForOwnLobby();
+  ASSERT_NE(uLobby, 0u);
+  EXPECT_EQ(m_Online->GetLobbyId(), uLobby);
+  EXPECT_FALSE(m_Online->IsSearchActive());
+  EXPECT_TRUE(m_Online->IsLobbyRequested());
+  Settle(100);
+  EXPECT_EQ(CountPosted("FinderOpenAck"), 0u);
+  m_Other.RequestLobbyList();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (m_Other.GetLobbyData(uLobby, "_NumSlots") != "4" && std::chrono::steady_clock::now() < deadline) {
+    Pass();
+    if (m_Other.GetFoundLobbies().empty()) m_Other.RequestLobbyList();
+  }
+  EXPECT_EQ(m_Other.GetLobbyData(uLobby, "_NumSlots"), "4");
+
+  // Hosting keeps the deadline. Past it with two rivals nothing changes and
+  // it is tested again; with one left the restart is raised, once.
+  EXPECT_FLOAT_EQ(m_Online->GetMatchDeadline(), 100.0f + 2.0f * fSearch);
+  for (uint64_t uRival : {sys::GetStoreUserId(), m_Other.GetUserId()}) {
+    ImplPtr<DataPageImpl> insert = m_Switch->CreatePage("TargetInsertRival");
+    insert->Set("RivalCode", uRival);
+    ASSERT_TRUE(m_Online->HandlePage(insert.Get()));
+  }
+  fNow = 100.0f + 2.0f * fSearch - 0.01f;
+  Pass();
+  EXPECT_FALSE(m_Online->GetRestartMatchMaking());
+  fNow = 100.0f + 2.0f * fSearch + 0.01f;
+  Pass();
+  EXPECT_FALSE(m_Online->GetRestartMatchMaking());
+  EXPECT_GT(m_Online->GetMatchDeadline(), 0.0f);
+  ImplPtr<DataPageImpl> remove = m_Switch->CreatePage("TargetRemoveRival");
+  remove->Set("RivalCode", m_Other.GetUserId());
+  ASSERT_TRUE(m_Online->HandlePage(remove.Get()));
+  Pass();
+  EXPECT_TRUE(m_Online->GetRestartMatchMaking());
+  EXPECT_LT(m_Online->GetMatchDeadline(), 0.0f);
+}
+
+// The deadline ends early: a rival joining the lobby of another device (this
+// one not its owner) switches it off, so it never raises a restart; a
+// deadline that was never set raises nothing.
+TEST_F(QebPlatformOnlineSteamLobbyTest, ARivalJoiningAnotherDevicesLobbyEndsTheDeadline) {
+  float fNow = 100.0f;
+  m_Online->SetClock([&fNow] { return fNow; });
+  fNow = 1000.0f;
+  Pass();
+  EXPECT_FALSE(m_Online->GetRestartMatchMaking());
+  fNow = 100.0f;
+  ASSERT_TRUE(m_Online->HandlePage(QuickGame().Get()));
+  ASSERT_GT(m_Online->GetMatchDeadline(), 100.0f);
+  ImplPtr<DataPageImpl> insert = m_Switch->CreatePage("TargetInsertRival");
+  insert->Set("RivalCode", m_Other.GetUserId());
+  ASSERT_TRUE(m_Online->HandlePage(insert.Get()));
+  EXPECT_LT(m_Online->GetMatchDeadline(), 0.0f);
+  fNow = 1000.0f;
+  Pass();
+  EXPECT_FALSE(m_Online->GetRestartMatchMaking());
+}
+
+// A join that finds the quick match's lobby gone only asks for the match
+// making to start again: no answer, no dialog.
+TEST_F(QebPlatformOnlineSteamLobbyTest, AQuickMatchsLobbyThatVanishedBeforeTheJoinOnlyRestartsTheMatchMaking) {
+  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000004"}});
+  Settle();
+  ASSERT_TRUE(m_Online->HandlePage(QuickGame().Get()));
+  ImplPtr<DataPageImpl> found = WaitForPage("FinderInsertMatch");
+  ASSERT_TRUE(found);
+  ASSERT_EQ(CodeOf(found), uLobby);
+  m_Other.LeaveLobby(uLobby);  // its only member: the lobby is gone
+  Settle();
+  m_Posted.clear();
+  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+  open->Set("ConfabCode", uLobby);
+  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+  Settle(300);
+  EXPECT_TRUE(m_Online->GetRestartMatchMaking());
+  EXPECT_EQ(CountPosted("ConfabOpenAck"), 0u);
+  EXPECT_FALSE(m_Online->IsInLobby());
+}
+
+// The host opens its confab on its own lobby: a private or friends-only
+// lobby marks both confab data pages invited, a public one neither.
+TEST_F(QebPlatformOnlineSteamLobbyTest, TheHostsConfabOnAPrivateOrFriendsOnlyLobbyIsInvited) {
+  struct Row {
+    const char* pszMode;
+    int32_t iPublic;
+    bool bInvited;
+  } const kRows[] = {{"Private", 0, true}, {"Public", 0, true}, {"Public", 2, false}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::string(row.pszMode) + " " + std::to_string(row.iPublic));
+    ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
+    host->Set("PubSlots", row.iPublic);
+    host->Set("PriSlots", int32_t(2));
+    host->Set("Mode", XtsString(row.pszMode));
+    host->Set("NumPlayers", int32_t(4));
+    ASSERT_TRUE(m_Online->HandlePage(host.Get()));
+    const uint64_t uLobby = WaitForOwnLobby();
+    ASSERT_NE(uLobby, 0u);
+    Settle();
+    ASSERT_TRUE(m_Online->IsInLobby());
+    ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+    open->Set("ConfabCode", uLobby);
+    ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+    for (DataPageImpl* pData : {m_Online->GetOwnConfabData(), m_Online->GetLobbyConfabData()}) {
+      ASSERT_NE(pData, nullptr);
+      bool bInvited = !row.bInvited;
+      pData->Get("Invited", bInvited);
+      EXPECT_EQ(bInvited, row.bInvited);
+    }
+    ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
+    Settle();
+    ASSERT_FALSE(m_Online->IsInLobby());
+    m_Posted.clear();
+  }
 }
 
 TEST_F(QebPlatformOnlineSteamLobbyTest, AKickedDeviceGivesTheLobbyUpAndLeavesItOnTheNextPass) {
