@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformFinder.h"
 #include "qeb/qebplatform/QebPlatformFinderImpl.h"
+#include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebTimer.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
@@ -175,6 +178,58 @@ TEST_F(QebPlatformFinderTest, MatchPagesKeepOneMatchPerCodeAndRemovalMovesTheLas
   EXPECT_FALSE(finder->HasFlags(kMethodFlag_Finished));
   m_pStack->m_Matron.Update();
   EXPECT_TRUE(finder->HasFlags(kMethodFlag_Finished));
+}
+
+// Without "AllowForeverSearching" the open waits 60 s: once that passed
+// the finder fails with kResult_Expired and dies without a kill request.
+TEST_F(QebPlatformFinderTest, AnUnansweredOpenExpiresAfterSixtySeconds) {
+  Open();
+  ImplPtr<FinderImpl> finder = StartFinder("Unanswered", [](Docket&) {});
+  for (int i = 0; i < 20; ++i) m_pStack->m_Matron.Update();
+  ASSERT_TRUE(finder->HasFlags(kMethodFlag_Opening));
+  ASSERT_EQ(finder->GetTickerExpect(), FieldKey("FinderOpenAck"));
+  EXPECT_TRUE(finder->CheckTicker(QebGetTimeSeconds() + 59.0f));
+  m_pStack->m_Matron.Update();
+  EXPECT_TRUE(finder->HasFlags(kMethodFlag_Opening));
+  EXPECT_FALSE(finder->CheckTicker(QebGetTimeSeconds() + 61.0f));  // the clock went past the wait
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return finder->HasFlags(kMethodFlag_Finished); }));
+  EXPECT_EQ(finder->GetResult(), kResult_Expired);
+  EXPECT_EQ(finder->GetTickerExpect(), 0u);  // no kill awaited
+}
+
+// The game's handles: an empty finder or match answers its defaults; a
+// finder made through its handle takes the request and runs on the portal;
+// a match from a page carries its code and the game's data.
+TEST_F(QebPlatformFinderTest, TheHandlesTakeTheRequestAndAnEmptyOneAnswersItsDefaults) {
+  Open();
+  Finder empty;
+  empty.Stop();
+  EXPECT_EQ(empty.GetResult(), kResult_Success);
+  EXPECT_TRUE(empty.GetMatches().empty());
+  EXPECT_FALSE(Match::Create(Docket()).IsValid());
+  EXPECT_FALSE(Match().GetAppletMatchData().IsValid());
+
+  Docket request = m_pStack->m_Matron.CreateDocket("Unanswered");
+  Finder finder;
+  finder.Create(m_pStack->m_Portal, m_pStack->m_Portal.GetGamers(), request);
+  EXPECT_FALSE(request.IsValid());  // taken
+  ASSERT_TRUE(finder.IsValid());
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return finder.GetImpl()->HasFlags(kMethodFlag_Opening); }));
+  EXPECT_EQ(finder.GetResult(), kResult_Pending);
+  finder.GetImpl()->HandlePage(Page("FinderInsertMatch", 7).GetImpl());
+  ASSERT_EQ(finder.GetMatches().size(), 1u);
+  EXPECT_EQ(finder.GetMatches()[0].GetImpl()->GetCode(), 7u);
+  finder.Stop();
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return finder.GetImpl()->HasFlags(kMethodFlag_Finished); }));
+
+  Docket applet = m_pStack->m_Matron.CreateDocket("FinderKillReq");
+  Docket page = Page("FinderInsertMatch", 9);
+  ASSERT_TRUE(page.SetDocket("AppletMatchData", applet));
+  QebAssertCapture asserts;  // the form has no "InvitedGamerCode"
+  const Match match = Match::Create(page);
+  ASSERT_TRUE(match.IsValid());
+  EXPECT_EQ(match.GetImpl()->GetCode(), 9u);
+  EXPECT_EQ(match.GetAppletMatchData().GetImpl(), applet.GetImpl());
 }
 
 TEST_F(QebPlatformFinderTest, AMatchFromAPageTakesItsFieldsAndReportsAMissingOne) {
