@@ -311,6 +311,23 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, ASearchReportsOpenLobbiesAndRemovesFullO
   EXPECT_FALSE(m_Online->IsSearchActive());
 }
 
+// Lobby data comes in 256-byte buffers: a longer value is read as its first
+// 255 characters and nothing past them, so an open count whose digit sits
+// beyond the cut reads as 0; a long value of another key changes nothing.
+TEST_F(QebPlatformOnlineSteamLobbyTest, ALobbyDataValueLongerThanItsBufferIsCutWhereTheBufferEnds) {
+  const std::vector<std::pair<std::string, std::string>> matching = {
+      {"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000004"}, {"Note", std::string(8000, 'n')}};
+  const uint64_t uFits = OtherLobby(matching);
+  m_Other.SetLobbyData(uFits, "_OpenPubSlots", std::string(254, '0') + "2");
+  const uint64_t uCut = OtherLobby(matching);
+  m_Other.SetLobbyData(uCut, "_OpenPubSlots", std::string(299, '0') + "2");
+  Settle();
+  ASSERT_TRUE(m_Online->HandlePage(Find(4, -1).Get()));
+  ASSERT_TRUE(WaitForPage("FinderOpenAck"));
+  Settle(300);
+  EXPECT_EQ(m_Online->GetSeenLobbies(), std::vector<uint64_t>{uFits});
+}
+
 TEST_F(QebPlatformOnlineSteamLobbyTest, AnAnyValueAddsNoFilterAndAFormWithoutOperationsIsAFault) {
   const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000004"}});
   Settle();
