@@ -121,6 +121,7 @@ HRESULT ZarnPoserCore::CreateMeshInstance(const char* pszClassId, const char* ps
   m_pMesh->SetVisible(false);
   m_pMesh->SetRotation(XVector3f{0.0f, 0.0f, 0.0f}, false);
   FindControlAnimations();
+  if (XMeshInstance* pMesh = GetMeshInstance()) m_BodyTint.Attach(pMesh->GetRootNode(), kBodyTintMaterial, kBodyTintChannel);
   m_bRegisteredForUpdate = pGrm->RegisterForUpdate(m_pMesh) >= 0;
   return S_OK;
 }
@@ -148,6 +149,7 @@ void ZarnPoserCore::ReleaseGraphics() {
     m_astrAttachName[i].clear();
     m_astrAttachLocator[i].clear();
   }
+  m_BodyTint.Release();
   ZarnPoserCoreLocal::Release(m_pMesh);
   BaseEntity::ReleaseGraphics();
 }

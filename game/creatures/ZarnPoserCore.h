@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/render/MeshTint.h"
 #include "game/tasktree/BaseEntity.h"
 
 class XAnimClipLibrary;
@@ -31,6 +32,9 @@ class ZarnPoserCore : public BaseEntity {
   // drawn in.
   static constexpr const char* kZarnMeshResource = "Zarn";
   static constexpr const char* kZarnLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+  // The body's tinted material and the colour channel its tint clips pose.
+  static constexpr const char* kBodyTintMaterial = "Zarn_Body_Tinted";
+  static constexpr const char* kBodyTintChannel = "Tint";
   // Slots: 0 head (also a held hat and the vital hat), 1 eyes, 2 mouth.
   enum : int32_t { kSlot_Head = 0, kSlot_Eyes, kSlot_Mouth };
   // Names a slot holds instead of an attachment's group id.
@@ -74,6 +78,9 @@ class ZarnPoserCore : public BaseEntity {
   void ReleaseGraphics() override;
 
   XMeshInstance* GetMeshInstance() const;
+  // The body's tint, this creature's own (unattached without a mesh, or a
+  // mesh without the tinted material).
+  const MeshTint& GetBodyTint() const { return m_BodyTint; }
   XResourceInstance* GetMeshResourceInstance() const { return m_pMesh; }
   XResourceInstance* GetAttachmentMesh(int32_t iSlot) const;
   std::string GetAttachmentName(int32_t iSlot) const;
@@ -148,4 +155,5 @@ class ZarnPoserCore : public BaseEntity {
   LookState m_Look{};
   bool m_bRegisteredForUpdate = false;
   bool m_bCreateFailureSaid = false;
+  MeshTint m_BodyTint;
 };

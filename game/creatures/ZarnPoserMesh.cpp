@@ -517,6 +517,8 @@ void ZarnPoser::UpdateTints() {
   }
   // The team's colour band over the tints.
   PlayCreatureClip(m_iTeamClip, 0.0f, 1.0f);
+  // The body takes the colour its tint channel was last posed in.
+  m_BodyTint.Update();
 }
 
 float ZarnPoser::GraphicalUpdate(float fGraphicalTime) {

@@ -124,6 +124,31 @@ SkinTriangle Skinned(const Triangle& t, const Part& part, const Model& model, co
   return out;
 }
 
+// A skin shape's bounds, as its rest pose stands (the shape's vertices as
+// made): the box round them and the sphere about the box's middle that
+// holds them all, kept as made (static) rather than worked out again.
+void SetRestBounds(XSkinShape* pShape, XGeoSet* pSet, const XSVertexArray& coords) {
+  XBoundBox box;
+  box.SetEmpty();
+  const uint32_t uCount = coords.VertexCount();
+  const auto* pCoord = reinterpret_cast<const float*>(coords.Data());
+  if (pCoord == nullptr || uCount == 0) return;
+  for (uint32_t v = 0; v < uCount; ++v) box.Extend(XVector3f{pCoord[3 * v], pCoord[3 * v + 1], pCoord[3 * v + 2]});
+  const XVector3f lo = box.GetMin(), hi = box.GetMax();
+  const XVector3f centre{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
+  float fFar = 0.0f;
+  for (uint32_t v = 0; v < uCount; ++v) {
+    const float dx = pCoord[3 * v] - centre.x, dy = pCoord[3 * v + 1] - centre.y, dz = pCoord[3 * v + 2] - centre.z;
+    fFar = std::max(fFar, dx * dx + dy * dy + dz * dz);
+  }
+  // A hair wider than the farthest corner, so rounding keeps it inside.
+  pShape->m_Bounds.Set(centre, std::sqrt(fFar) * 1.0001f + 1e-4f);
+  pShape->m_BoundBox = box;
+  pShape->m_BoundMode = kUpdateModeStatic;
+  pSet->m_BoundBox = box;
+  pSet->m_BoundMode = kUpdateModeStatic;
+}
+
 // The skin's shapes, fill and outline, each through the mesh builder (equal
 // corners welded, indexed triangles, every corner weighted over the model's
 // bones), then brought to the bone palette form: each shape lists every
@@ -191,7 +216,10 @@ void AddSkinShapes(XSkin* pSkin, const std::string& strName, const std::vector<s
       AppendChild(pSkin, pShape);
       pShape->Release();
       XSVertexArray coords;
-      if (pSet != nullptr && XSGetVertexArray(pSet->m_pCoordSet, &coords)) rVertices += coords.VertexCount();
+      if (pSet != nullptr && XSGetVertexArray(pSet->m_pCoordSet, &coords)) {
+        rVertices += coords.VertexCount();
+        SetRestBounds(pShape, pSet, coords);
+      }
     }
     pBuilder->Release();
   }
@@ -336,10 +364,19 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
   QebPtr<XGroup> pRoot;
   pRoot.Attach(XSNewContainer<XGroup>());
   pRoot->m_Name = strResource.c_str();
-  QebPtr<XSimpleShader> pShader;
-  pShader.Attach(XSNewContainer<XSimpleShader>());
-  pShader->m_Name = model.strTintMaterial.empty() ? "ContentCel" : model.strTintMaterial.c_str();
-  pShader->m_Flags = (pShader->m_Flags & ~6u) | (model.bOpaque ? 0u : 2u);  // the shapes' class
+  // The shapes' material: the tint material for all of them, or, when some
+  // parts are marked tinted, for those parts' fill alone.
+  const bool bSomeTinted =
+      std::any_of(model.parts.begin(), model.parts.end(), [](const Part& part) { return part.bTinted; });
+  auto newShader = [&](const std::string& strName) {
+    QebPtr<XSimpleShader> p;
+    p.Attach(XSNewContainer<XSimpleShader>());
+    p->m_Name = strName.empty() ? "ContentCel" : strName.c_str();
+    p->m_Flags = (p->m_Flags & ~6u) | (model.bOpaque ? 0u : 2u);  // the shapes' class
+    return p;
+  };
+  QebPtr<XSimpleShader> pShader = newShader(bSomeTinted ? std::string() : model.strTintMaterial);
+  QebPtr<XSimpleShader> pTintShader = bSomeTinted ? newShader(model.strTintMaterial) : pShader;
   std::vector<XGroup*> bones;  // not counted: the graph holds them
   for (const Bone& bone : model.bones)
     bones.push_back(AddGroup(bone.iParent < 0 ? pRoot.Get() : bones[static_cast<size_t>(bone.iParent)], bone.strName,
@@ -358,18 +395,18 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
     pBone->Release();
     skinBones.push_back(pBone);
   }
-  std::vector<std::pair<SkinTriangle, Colour>> fill;
+  std::vector<std::pair<SkinTriangle, Colour>> fill, tinted;
   std::vector<SkinTriangle> outline;
   for (const Part& part : model.parts) {
     std::vector<Triangle> triangles;
     MakeShape(part, triangles);
     for (const Triangle& t : triangles) {
       const SkinTriangle k = Skinned(t, part, model, places);
-      if (part.bFill) fill.emplace_back(k, part.colour);
+      if (part.bFill) (part.bTinted ? tinted : fill).emplace_back(k, part.colour);
       if (part.bOutline) outline.push_back(Hull(k, style));
     }
   }
-  made.uTriangles = static_cast<uint32_t>(fill.size() + outline.size());
+  made.uTriangles = static_cast<uint32_t>(fill.size() + tinted.size() + outline.size());
   XSkin* pSkin = XSNewContainer<XSkin>();
   AppendChild(pRoot.Get(), pSkin);
   pSkin->Release();
@@ -377,6 +414,7 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
   XSAuxHold(pSkin->m_Skeleton, static_cast<XNode*>(pSkeleton));
   pSkeleton->Release();
   AddSkinShapes(pSkin, strResource, fill, outline, skinBones, style, pShader.Get(), made.uVertices);
+  AddSkinShapes(pSkin, strResource + "Tinted", tinted, {}, skinBones, style, pTintShader.Get(), made.uVertices);
   std::vector<XGroup*> locators;
   for (const Locator& locator : model.locators)
     locators.push_back(AddGroup(locator.iUnder >= 0 ? locators[static_cast<size_t>(locator.iUnder)]

@@ -215,6 +215,10 @@ void ReadParts(const Datum* pRoot, const Style& style, Model& model) {
       throw ContentFault{p->GetLine(), "\"Outline\" is \"" + strOutline + "\", not true, false or only"};
     part.bOutline = strOutline != "false";
     part.bFill = strOutline != "only";
+    const std::string strTinted = Text(p, "Tinted", "false");
+    if (strTinted != "true" && strTinted != "false")
+      throw ContentFault{p->GetLine(), "\"Tinted\" is \"" + strTinted + "\", not true or false"};
+    part.bTinted = strTinted == "true";
     part.fBlend = Number(p, "Blend", 0.0f);
     if (part.fBlend < 0.0f) throw ContentFault{p->GetLine(), "a blend distance below 0"};
     const int32_t iRings = std::max(3, static_cast<int32_t>(part.uSegments / 2));
@@ -258,7 +262,7 @@ void ReadLocators(const Datum* pRoot, Model& model) {
   }
 }
 
-void ReadClips(const Datum* pRoot, Model& model) {
+void ReadClips(const Datum* pRoot, const Style& style, Model& model) {
   static const std::pair<const char*, ClipKind> kKinds[] = {{"Cycle", ClipKind::kCycle},
                                                             {"Keyed", ClipKind::kKeyed},
                                                             {"Flip", ClipKind::kFlip},
@@ -299,7 +303,23 @@ void ReadClips(const Datum* pRoot, Model& model) {
         throw ContentFault{q->GetLine(), "a pose lies outside its clip"};
       if (!clip.poses.empty() && !(pose.fTime > clip.poses.back().fTime))
         throw ContentFault{q->GetLine(), "the poses are not in time order"};
-      for (const Datum* s : Entries(q, "Sets", "Set")) pose.sets.emplace_back(TargetOf(s, model), NeedNumber(s, "Value"));
+      for (const Datum* s : Entries(q, "Sets", "Set")) {
+        if (ChildOf(s, "Colour") == nullptr) {
+          pose.sets.emplace_back(TargetOf(s, model), NeedNumber(s, "Value"));
+          continue;
+        }
+        // A colour channel: the bone's scale, red green blue.
+        const std::string strBone = NeedText(s, "Bone");
+        const int32_t iBone = model.FindBone(strBone);
+        if (iBone < 0) throw ContentFault{s->GetLine(), "the bone \"" + strBone + "\" is unknown"};
+        const std::string strColour = NeedText(s, "Colour");
+        const Colour* pColour = style.Find(strColour);
+        if (pColour == nullptr)
+          throw ContentFault{s->GetLine(), "the colour \"" + strColour + "\" is not in the palette"};
+        const float afRgb[3] = {pColour->r, pColour->g, pColour->b};
+        for (uint8_t uAxis = 0; uAxis < 3; ++uAxis)
+          pose.sets.emplace_back(Target{iBone, Field::kScale, uAxis}, afRgb[uAxis]);
+      }
       clip.poses.push_back(std::move(pose));
     }
     if (clip.eKind == ClipKind::kFlip) {
@@ -388,7 +408,7 @@ bool ReadModel(const std::string& strFile, const std::string& strText, const Sty
     ReadBones(pRoot.Get(), model);
     ReadParts(pRoot.Get(), style, model);
     ReadLocators(pRoot.Get(), model);
-    ReadClips(pRoot.Get(), model);
+    ReadClips(pRoot.Get(), style, model);
     rModel = std::move(model);
     return true;
   } catch (const ContentFault& fault) {

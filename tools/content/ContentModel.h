@@ -26,7 +26,10 @@
 // the root about z, Lift up and down, Poses over them), "Control" (one
 // value posed by time, From at 0 to To at the length) and "Timing" (a
 // length only). A Wave or a Pose's Set names Bone, Field ("Rotate",
-// "Translate" or "Scale"; "Rotate" when absent), Axis ("x", "y", "z").
+// "Translate" or "Scale"; "Rotate" when absent), Axis ("x", "y", "z"); a
+// Set that names a Colour (a palette entry) instead poses the bone's scale
+// as that colour, x y z for red green blue (a colour channel, such as the
+// creature's "Tint" bone, which the game reads back as its body's tint).
 #pragma once
 
 #include <array>
@@ -101,6 +104,9 @@ struct Part {
   // between two halves of a body) never lie one over the other.
   uint32_t uRingFrom = 0;
   uint32_t uRingTo = 0;  // 0: up to the top pole
+  // Coloured at run time ("Tinted = true"): drawn in the model's tint
+  // material, whose colour the game multiplies it by.
+  bool bTinted = false;
 };
 
 struct Locator {
@@ -153,7 +159,9 @@ struct Model {
   // A material coloured at run time ("Tint = <material name>"): the
   // shapes' shader takes that name, by which the game finds it to give it
   // a tint ("TintColor"; the scene library's shader keeps attributes only,
-  // so the tint is not stored with the mesh). Empty: "ContentCel".
+  // so the tint is not stored with the mesh). Empty: "ContentCel". When
+  // some parts are marked "Tinted", only their fill takes the material and
+  // the rest is "ContentCel".
   std::string strTintMaterial;
   int32_t FindBone(const std::string& strName) const;
 };

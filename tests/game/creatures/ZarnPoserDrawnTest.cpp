@@ -27,6 +27,9 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XShader.h"
+#include "qeb/xs/XSkin.h"
+#include "qeb/xs/XUniform.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimInstance.h"
 #include "tests/game/render/LocatorTestMesh.h"
@@ -103,6 +106,9 @@ const struct DrawnClip {
     {"HopLeft", 0.5f}, {"HopRight", 0.5f}, {"Team1", 1.0f}, {"Team2", 1.0f}, {"Team3", 1.0f}, {"Team4", 1.0f},
     {"Team5", 1.0f}, {"Team6", 1.0f}, {"GunDraw", 0.3f}, {"GunHold", 1.0f}};
 
+// The test creature's poisoned colour.
+constexpr float kDrawnPoison[3] = {0.5f, 0.75f, 0.25f};
+
 // A skinned-looking test creature: bones as groups with transform cores
 // (Root, Head, Wrist_R), the locators under them, and the clips above.
 QebPtr<XMeshDescriptor> DrawnZarnMesh() {
@@ -114,12 +120,39 @@ QebPtr<XMeshDescriptor> DrawnZarnMesh() {
   DrawnAdd<XGroup>(pHead, "Head", {0.0f, 0.0f, 0.0f});
   DrawnAdd<XGroup>(pHead, "Heads", {0.0f, 1.5f, 0.0f});
   DrawnAdd<XGroup>(pHead, "Zarn1", {0.0f, 2.0f, 0.0f});
+  // The body's colour channel and a skin shape in the tinted material.
+  DrawnAdd<XGroup>(pRoot, ZarnPoser::kBodyTintChannel, {0.0f, 0.0f, 0.0f});
+  auto* pBody = XSNewContainer<XSkinShape>();
+  pBody->m_Name = "Body";
+  auto* pMaterial = XSNewContainer<XSimpleShader>();
+  pMaterial->m_Name = ZarnPoser::kBodyTintMaterial;
+  pBody->m_pShader = pMaterial;  // the reference made is the shape's
+  XGroup* pSkin = DrawnAdd<XGroup>(pRoot, "Skin", {0.0f, 0.0f, 0.0f});
+  XMFImpl::AppendInterface(pSkin, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pBody)));
+  pBody->Release();
   QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
-  pClips->SetAttributeCount(1);
+  pClips->SetAttributeCount(4);
   *pClips->GetAttribute(0) = XAnimAttribute{
       "Wrist_R", static_cast<uint8_t>(XTransform::c_class.FindField("Translate")->GetIndex()), 1, 0x01};
+  const auto uScale = static_cast<uint8_t>(XTransform::c_class.FindField("Scale")->GetIndex());
+  for (uint8_t uAxis = 0; uAxis < 3; ++uAxis)
+    *pClips->GetAttribute(1u + uAxis) = XAnimAttribute{ZarnPoser::kBodyTintChannel, uScale, uAxis, 0x01};
   for (const DrawnClip& c : kDrawnClips) {
     const bool bWalk = std::strcmp(c.pszName, "Walk") == 0, bBreathe = std::strcmp(c.pszName, "Breathe") == 0;
+    // The tints pose the channel in their colour, "TintNone" white.
+    const bool bPoison = std::strcmp(c.pszName, "TintPoisoned") == 0, bNone = std::strcmp(c.pszName, "TintNone") == 0;
+    if (bPoison || bNone) {
+      XAnimChannelArray* pChannels = nullptr;
+      pClips->AddClip(XAnimClipInfo{c.pszName, c.fLength}, &pChannels);
+      for (uint32_t k = 0; k < 3; ++k) {
+        const float f = bNone ? 1.0f : kDrawnPoison[k];
+        (*pChannels)[1 + k].uFlags = XAnimChannelRecord::kMustContribute;
+        (*pChannels)[1 + k].keys = {XAnimKey{0.0f, f, 1.0f, 0.0f, 1.0f, 0.0f},
+                                    XAnimKey{c.fLength, f, 1.0f, 0.0f, 1.0f, 0.0f}};
+      }
+      continue;
+    }
     if (!bWalk && !bBreathe) {
       pClips->AddClip(XAnimClipInfo{c.pszName, c.fLength}, nullptr);
       continue;
@@ -649,6 +682,83 @@ TEST_F(ZarnPoserDrawnTest, TheTintFollowsBurnElectrocutionAndPoisonAndTheTailCli
       EXPECT_EQ(Weight("TailAngle1"), 1.0f);
     }
   }
+}
+
+// The body is drawn in its tint: each creature's own copy of the tinted
+// material holds the colour its tint channel was posed in, white for
+// "TintNone"; the material the mesh shares stays untinted, and so does
+// another creature that is not poisoned.
+TEST_F(ZarnPoserDrawnTest, TheBodysMaterialTakesEachCreaturesOwnTintFromItsChannel) {
+  QebPtr<ZarnPoser> pOther = MakePoser();
+  auto tintOf = [](XMeshInstance* pMesh) -> std::vector<float> {
+    std::vector<XNode*> stack{pMesh->GetRootNode()};
+    while (!stack.empty()) {
+      XNode* p = stack.back();
+      stack.pop_back();
+      if (p->GetClass()->IsKindOf(&XSkinShape::c_class)) {
+        auto* pShader = static_cast<XSimpleShader*>(static_cast<XShape*>(p)->m_pShader);
+        for (uint32_t i = 0; i < XSListCount(pShader->m_Attributes); ++i) {
+          auto* pEntry = static_cast<XUniform*>(XSListEntry(pShader->m_Attributes, i));
+          if (pEntry->GetClass() == &XUniformVector4f::c_class && pEntry->m_Name == XString("TintColor")) {
+            const XVector4f& v = static_cast<XUniformVector4f*>(pEntry)->m_Value;
+            return {v.x, v.y, v.z, v.w};
+          }
+        }
+        return {};  // a shape in the material, without a tint
+      }
+      if (p->GetClass()->IsKindOf(&XInteriorNode::c_class))
+        for (uint32_t i = 0; i < XSListCount(static_cast<XInteriorNode*>(p)->m_Children); ++i)
+          stack.push_back(static_cast<XNode*>(XSListEntry(static_cast<XInteriorNode*>(p)->m_Children, i)));
+    }
+    return {};
+  };
+  m_pPoser->GraphicalUpdate(0.0f);
+  pOther->GraphicalUpdate(0.0f);
+  ASSERT_NE(Mesh(), nullptr);
+  ASSERT_TRUE(m_pPoser->GetBodyTint().IsAttached());
+  EXPECT_EQ(m_pPoser->GetBodyTint().GetShapeCount(), 1u);
+  const std::vector<float> kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+  const std::vector<float> kPoisoned{kDrawnPoison[0], kDrawnPoison[1], kDrawnPoison[2], 1.0f};
+  EXPECT_EQ(tintOf(Mesh()), kWhite) << "at rest";
+  // Poisoned: the pose of one frame reaches the body on the next.
+  const struct {
+    bool bPoisoned;
+    const std::vector<float>& want;
+  } steps[] = {{true, kPoisoned}, {false, kWhite}, {true, kPoisoned}};
+  for (const auto& k : steps) {
+    m_pPoser->SetFlag(ZarnPoser::kFlag_Poisoned, k.bPoisoned);
+    for (int i = 0; i < 2; ++i) {
+      m_pPoser->GraphicalUpdate(0.0f);
+      pOther->GraphicalUpdate(0.0f);
+      Mesh()->Update(kDrawnDt);
+      pOther->GetMeshInstance()->Update(kDrawnDt);
+    }
+    m_pPoser->GraphicalUpdate(0.0f);
+    EXPECT_EQ(tintOf(Mesh()), k.want) << "poisoned " << k.bPoisoned;
+    EXPECT_EQ(tintOf(pOther->GetMeshInstance()), kWhite) << "the other creature";
+  }
+  // The mesh's own material is as it was made.
+  XMeshDescriptor* pShared = m_pMeshes->meshes[0].Get();
+  std::vector<XNode*> stack{pShared->GetGraphRootNode()};
+  uint32_t uShared = 0;
+  while (!stack.empty()) {
+    XNode* p = stack.back();
+    stack.pop_back();
+    if (p->GetClass()->IsKindOf(&XSkinShape::c_class)) {
+      ++uShared;
+      EXPECT_EQ(XSListCount(static_cast<XSimpleShader*>(static_cast<XShape*>(p)->m_pShader)->m_Attributes), 0u);
+    }
+    if (p->GetClass()->IsKindOf(&XInteriorNode::c_class))
+      for (uint32_t i = 0; i < XSListCount(static_cast<XInteriorNode*>(p)->m_Children); ++i)
+        stack.push_back(static_cast<XNode*>(XSListEntry(static_cast<XInteriorNode*>(p)->m_Children, i)));
+  }
+  EXPECT_EQ(uShared, 1u);
+  // Made again after the graphics went, the new mesh is tinted again.
+  Release();
+  EXPECT_FALSE(m_pPoser->GetBodyTint().IsAttached());
+  m_pPoser->GraphicalUpdate(0.0f);
+  EXPECT_TRUE(m_pPoser->GetBodyTint().IsAttached());
+  pOther->ReleaseGraphics();
 }
 
 // Each team shows its colour band: "Team<n>" for colour index n - 1, over

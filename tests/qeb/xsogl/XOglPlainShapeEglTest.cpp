@@ -405,4 +405,86 @@ TEST(XOglPlainShapeEglTest, ASkinnedShapesVerticesFollowTheirBonesByWeight) {
   for (const auto& k : kSkinned) EXPECT_EQ(at(0, k.x, k.y), k.want) << k.pszWhat;
 }
 
+// A creature's body drawn in its tint: a skinned shape whose simple shader
+// holds a "TintColor" uniform is drawn in its colour times the tint (a
+// poisoned green), white leaving it as it is; its vertices still follow
+// their bones.
+TEST(XOglPlainShapeEglTest, ASkinnedShapesTintMultipliesItsColourAndWhiteLeavesIt) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  ASSERT_TRUE(LoadPrograms()) << "the programs of plain shapes could not be read";
+  const float afBands[3][2] = {{-16.0f, -8.0f}, {-8.0f, 0.0f}, {0.0f, 16.0f}};
+  const float afColours[3][3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 0.5f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+  const float afWeights[3][2] = {{1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+  std::vector<std::vector<uint8_t>> pictures;
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOglDrawAction::SetProgramFinder(&FindProgram);
+    XOpenGLRenderManager* pRm = started.Get();
+    SceneLayer* pLayer = InstallOnePass(pRm);
+    ASSERT_NE(pLayer, nullptr);
+    XBone* apBones[2] = {AddBoneGroup(pLayer->GetGroup(), 0.0f), AddBoneGroup(pLayer->GetGroup(), 40.0f)};
+    auto* pShader = XSNewContainer<XSimpleShader>();
+    pShader->m_Flags = XSWithTransparency(pShader->m_Flags, 1u);
+    auto* pTint = XSNewContainer<XUniformVector4f>();
+    pTint->m_Name = XOglDrawAction::kPlainTint;
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f}, afPoison[4] = {0.5f, 1.0f, 0.25f, 1.0f};
+    pTint->SetValue(afWhite);
+    XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_Attributes),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pTint)));
+    auto* pSkin = XSNewContainer<XSkin>();
+    auto* pShape = XSNewContainer<XSkinShape>();
+    pShader->AddRef();
+    pShape->m_pShader = pShader;
+    pShape->m_pGeometry = MakeSkinnedBands(afBands, afColours, afWeights);  // the creation reference passes on
+    pShape->m_Flags = XSWithTransparency(pShape->m_Flags, 1u);
+    for (XBone* pBone : apBones)
+      XMFImpl::AppendInterface(pShape, QEB_FIELD_OFFSET(XSkinShape, m_Bones),
+                               static_cast<IXSerializable*>(static_cast<XContainer*>(pBone)));
+    XMFImpl::AppendInterface(pSkin, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+    pShape->Release();
+    XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pSkin)));
+    pSkin->Release();
+    for (int iFrame = 0; iFrame < 2; ++iFrame) pRm->Render(1.0f / 60.0f, -1, -1);
+    pictures.push_back(test_support::CaptureFrameRgb(pRm, kWidth, kHeight));
+    pTint->SetValue(afPoison);
+    pRm->Render(1.0f / 60.0f, -1, -1);
+    pictures.push_back(test_support::CaptureFrameRgb(pRm, kWidth, kHeight));
+    pTint->Release();
+    pShader->Release();
+    XOglDrawAction::SetProgramFinder(nullptr);
+  }
+  ReleasePrograms();
+  test_support::ReleaseEglTestContext(pEgl);
+  for (const auto& picture : pictures) ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+  auto near = [&pictures](int iCase, int32_t x, int32_t y, std::vector<int> want) {
+    const uint8_t* p = &pictures[static_cast<size_t>(iCase)][(static_cast<size_t>(y) * kWidth + x) * 3];
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(p[c] - want[c]) > 1)
+        return ::testing::AssertionFailure()
+               << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    return ::testing::AssertionSuccess();
+  };
+  const struct {
+    int iCase;
+    int32_t x, y;
+    std::vector<int> want;
+    const char* pszWhat;
+  } kTinted[] = {
+      {0, 6, 4, {255, 255, 255}, "white leaves the white band white"},
+      {0, 6, 12, {255, 128, 255}, "white leaves the pink band pink"},
+      {0, 46, 24, {255, 255, 255}, "the band on the moved bone, white"},
+      {1, 6, 4, {128, 255, 64}, "the white band takes the tint"},
+      {1, 6, 12, {128, 128, 64}, "the pink band times the tint"},
+      {1, 46, 24, {128, 255, 64}, "the moved band takes the tint where it moved to"},
+      {1, 6, 24, {40, 40, 40}, "and left its rest"},
+  };
+  for (const auto& k : kTinted) EXPECT_TRUE(near(k.iCase, k.x, k.y, k.want)) << k.pszWhat;
+}
+
 }  // namespace plain_shape_egl

@@ -293,6 +293,15 @@ int32_t ClipAttribute(XAnimClipLibrary* pClips, const char* pszBone, const char*
   return -1;
 }
 
+// Every shape of every model, as the bundle holds it.
+void ShapesOf(XNode* pNode, std::vector<XShape*>& rOut) {
+  if (pNode == nullptr) return;
+  if (pNode->GetClass()->IsKindOf(&XShape::c_class)) rOut.push_back(static_cast<XShape*>(pNode));
+  if (!pNode->GetClass()->IsKindOf(&XInteriorNode::c_class)) return;
+  QebArray* pChildren = static_cast<XInteriorNode*>(pNode)->m_Children;
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i) ShapesOf(static_cast<XNode*>(XSListEntry(pChildren, i)), rOut);
+}
+
 // The creature's model, read from its source.
 struct ContentCreature {
   ContentCreature() {
@@ -521,32 +530,47 @@ TEST(ContentToolTest, TheCreaturesClipsJoinWhereTheLogicJoinsThem) {
   }
 }
 
-// A tint shows its coloured skin over the body ("TintNone" none: the body's
-// own colours), a team clip the shirt of its colour; both drive nothing
-// else, so they play beside the body's clips.
-TEST(ContentToolTest, TintsColourTheBodyAndTeamClipsItsBand) {
+// A tint poses the body's colour channel ("Tint", its scale red green
+// blue) in its palette colour ("TintNone" white), a team clip the shirt of
+// its colour; both drive nothing else, so they play beside the body's clips.
+TEST(ContentToolTest, TintsPoseTheBodysColourChannelAndTeamClipsItsBand) {
   const ContentCreature& c = ContentCreature::Get();
   ASSERT_TRUE(c.bOk);
-  const char* const kShells[] = {"Tint_Poisoned", "Tint_Electrocuted", "Tint_Burnt"};
   struct Case {
     const char* pszClip;
     float fTime;
-    float afShown[3];  // poisoned, electrocuted, burnt
+    const char* pszColour;  // the palette's
   };
-  const Case cases[] = {{"TintNone", 0.5f, {0, 0, 0}},           {"TintPoisoned", 0.5f, {1, 0, 0}},
-                        {"TintElectrocuted", 0.5f, {0, 1, 0}},   {"TintElectrocutedToPoisoned", 1.0f, {1, 0, 0}},
-                        {"TintBurnt", 1.0f, {0, 0, 1}},          {"TintBurnt", 3.0f, {0, 0, 0}},
-                        {"TintBurntToPoisoned", 0.0f, {0, 0, 1}}, {"TintBurntToPoisoned", 3.0f, {1, 0, 0}}};
+  const Case cases[] = {{"TintNone", 0.5f, "TintNone"},
+                        {"TintPoisoned", 0.5f, "TintPoisoned"},
+                        {"TintElectrocuted", 0.5f, "TintElectrocuted"},
+                        {"TintElectrocutedToPoisoned", 0.0f, "TintElectrocuted"},
+                        {"TintElectrocutedToPoisoned", 1.0f, "TintPoisoned"},
+                        {"TintBurnt", 1.0f, "TintBurnt"},
+                        {"TintBurnt", 2.4f, "TintBurnt"},
+                        {"TintBurnt", 3.0f, "TintNone"},
+                        {"TintBurntToPoisoned", 0.0f, "TintBurnt"},
+                        {"TintBurntToPoisoned", 3.0f, "TintPoisoned"}};
+  const Content::Colour* pWhite = c.style.Find("TintNone");
+  ASSERT_NE(pWhite, nullptr);
+  EXPECT_EQ(pWhite->r + pWhite->g + pWhite->b, 3.0f);
   for (const Case& k : cases) {
     const auto pose = c.Pose(k.pszClip, k.fTime);
-    EXPECT_EQ(pose.size(), 9u) << k.pszClip;
-    for (int i = 0; i < 3; ++i)
-      for (uint8_t uAxis = 0; uAxis < 3; ++uAxis) {
-        const int32_t iAttribute = c.Attribute(kShells[i], "Scale", uAxis);
-        ASSERT_GE(iAttribute, 0) << kShells[i];
-        EXPECT_NEAR(pose.at(static_cast<uint32_t>(iAttribute)), k.afShown[i], 1e-4f) << k.pszClip << " " << kShells[i];
-      }
+    EXPECT_EQ(pose.size(), 3u) << k.pszClip;
+    const Content::Colour* pColour = c.style.Find(k.pszColour);
+    ASSERT_NE(pColour, nullptr) << k.pszColour;
+    const float afWant[3] = {pColour->r, pColour->g, pColour->b};
+    for (uint8_t uAxis = 0; uAxis < 3; ++uAxis) {
+      const int32_t iAttribute = c.Attribute("Tint", "Scale", uAxis);
+      ASSERT_GE(iAttribute, 0);
+      EXPECT_NEAR(pose.at(static_cast<uint32_t>(iAttribute)), afWant[uAxis], 1e-4f)
+          << k.pszClip << " at " << k.fTime << ", axis " << int(uAxis);
+    }
   }
+  // Half way through its fade a burn is between burnt and none.
+  const float fHalf = c.Pose("TintBurnt", 2.7f).at(static_cast<uint32_t>(c.Attribute("Tint", "Scale", 0)));
+  EXPECT_GT(fHalf, c.style.Find("TintBurnt")->r + 0.1f);
+  EXPECT_LT(fHalf, 0.9f);
   for (int n = 1; n <= 6; ++n) {
     const std::string strClip = "Team" + std::to_string(n);
     const auto pose = c.Pose(strClip.c_str(), 0.5f);
@@ -557,9 +581,56 @@ TEST(ContentToolTest, TintsColourTheBodyAndTeamClipsItsBand) {
       EXPECT_EQ(pose.at(static_cast<uint32_t>(iAttribute)), b == n ? 1.0f : 0.0f) << strClip << " band " << b;
     }
   }
-  // The body clips leave the shells and shirts to them.
-  const int32_t iBand = c.Attribute("Band1", "Scale", 0);
-  EXPECT_EQ(c.Pose("Walk", 0.1f).count(static_cast<uint32_t>(iBand)), 0u);
+  // The body clips leave the tint and the shirts to them.
+  for (const char* psz : {"Band1", "Tint"}) {
+    const int32_t iAttribute = c.Attribute(psz, "Scale", 0);
+    EXPECT_EQ(c.Pose("Walk", 0.1f).count(static_cast<uint32_t>(iAttribute)), 0u) << psz;
+  }
+}
+
+// The body itself takes the tint: its skin-coloured fill (body, head, arms,
+// feet, tail) is drawn in the tinted material, and nothing else is: not the
+// eyes, mouth, brows or shirt, nor the outline, and no skin lies over it.
+TEST(ContentToolTest, TheCreaturesSkinIsDrawnInItsTintedMaterialAlone) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  EXPECT_EQ(c.model.strTintMaterial, "Zarn_Body_Tinted");
+  const Content::Colour skins[] = {*c.style.Find("Skin"), *c.style.Find("SkinDark")};
+  // A colour one of the lit bands of a skin colour gives.
+  auto isSkin = [&](const float* p) {
+    for (const Content::Colour& k : skins) {
+      const float f = p[0] / k.r;
+      if (std::fabs(p[1] - f * k.g) < 1e-4f && std::fabs(p[2] - f * k.b) < 1e-4f) return true;
+    }
+    return false;
+  };
+  std::vector<XShape*> shapes;
+  ShapesOf(c.made.pMesh->GetGraphRootNode(), shapes);
+  uint32_t uTintedShapes = 0, uSkinVertices = 0;
+  for (XShape* pShape : shapes) {
+    ASSERT_TRUE(pShape->m_pShader && pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class));
+    const bool bTinted = static_cast<XSimpleShader*>(pShape->m_pShader)->m_Name == XString("Zarn_Body_Tinted");
+    if (!bTinted) {
+      EXPECT_STREQ(static_cast<XSimpleShader*>(pShape->m_pShader)->m_Name.c_str(), "ContentCel");
+    }
+    uTintedShapes += bTinted ? 1 : 0;
+    auto* pSet = static_cast<XIndexedTriangleSet*>(pShape->m_pGeometry);
+    XSVertexArray colours;
+    ASSERT_TRUE(XSGetVertexArray(pSet->m_pColorSet, &colours));
+    const auto* pColour = reinterpret_cast<const float*>(colours.Data());
+    for (uint32_t v = 0; v < colours.VertexCount(); ++v) {
+      const bool bSkin = isSkin(pColour + 4 * v);
+      EXPECT_EQ(bSkin, bTinted) << pShape->m_Name.c_str() << " vertex " << v;
+      uSkinVertices += bSkin ? 1 : 0;
+    }
+  }
+  EXPECT_GE(uTintedShapes, 1u);
+  EXPECT_GT(uSkinVertices, 300u);
+  // The channel is a bone of its own with nothing drawn on it.
+  const int32_t iTint = c.model.FindBone("Tint");
+  ASSERT_GE(iTint, 0);
+  for (const Content::Part& part : c.model.parts) EXPECT_NE(part.iBone, iTint);
+  EXPECT_EQ(c.model.FindBone("Tint_Poisoned"), -1);
 }
 
 TEST(ContentToolTest, EveryCurveStaysWithinItsToleranceOfTheGenerator) {
@@ -663,14 +734,6 @@ TEST(ContentToolTest, HeldEquipmentAndTheOtherModelsAreInTheBundle) {
   EXPECT_EQ(pBubble->GetLibraryInfo()->m_nClipCount, 17u);
 }
 
-// Every shape of every model, as the bundle holds it.
-void ShapesOf(XNode* pNode, std::vector<XShape*>& rOut) {
-  if (pNode == nullptr) return;
-  if (pNode->GetClass()->IsKindOf(&XShape::c_class)) rOut.push_back(static_cast<XShape*>(pNode));
-  if (!pNode->GetClass()->IsKindOf(&XInteriorNode::c_class)) return;
-  QebArray* pChildren = static_cast<XInteriorNode*>(pNode)->m_Children;
-  for (uint32_t i = 0; i < XSListCount(pChildren); ++i) ShapesOf(static_cast<XNode*>(XSListEntry(pChildren, i)), rOut);
-}
 
 // The match draws the models in its transparent passes, with the program of
 // plain shapes: each shape is of the transparent class, and its geometry
@@ -696,6 +759,61 @@ TEST(ContentToolTest, EveryShapeIsOfTheTransparentClassWithFloatPositionsAndColo
       EXPECT_GT(pSet->m_PrimitiveCount, 0u) << strName;
     }
   }
+}
+
+// Every skin shape carries the bounds of its rest pose, kept as made: the
+// box and the sphere round every vertex it holds, the sphere no wider than
+// the box's corners, so depth sorting and culling by them see the shape
+// where it stands.
+TEST(ContentToolTest, EverySkinShapesBoundsHoldItsRestVertices) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  uint32_t uShapes = 0;
+  for (const auto& [strName, pMesh] : bundles.meshes) {
+    std::vector<XShape*> shapes;
+    ShapesOf(pMesh->GetGraphRootNode(), shapes);
+    for (XShape* pShape : shapes) {
+      if (!pShape->GetClass()->IsKindOf(&XSkinShape::c_class)) continue;
+      ++uShapes;
+      const std::string strWhat = strName + " " + pShape->m_Name.c_str();
+      const XBoundSphere& s = pShape->m_Bounds;
+      const XBoundBox& box = pShape->m_BoundBox;
+      ASSERT_FALSE(s.IsEmpty()) << strWhat;
+      ASSERT_FALSE(box.IsEmpty()) << strWhat;
+      EXPECT_EQ(pShape->m_BoundMode, kUpdateModeStatic) << strWhat;
+      const XVector3f lo = box.GetMin(), hi = box.GetMax();
+      const float fHalfDiagonal = 0.5f * std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
+                                                   (hi.z - lo.z) * (hi.z - lo.z));
+      EXPECT_LE(s.Radius, fHalfDiagonal * 1.001f + 1e-3f) << strWhat;
+      auto* pSet = static_cast<XGeoSet*>(pShape->m_pGeometry);
+      XSVertexArray coords;
+      ASSERT_TRUE(XSGetVertexArray(pSet->m_pCoordSet, &coords)) << strWhat;
+      const auto* p = reinterpret_cast<const float*>(coords.Data());
+      float fWorst = -1.0f;
+      for (uint32_t v = 0; v < coords.VertexCount(); ++v) {
+        const XVector3f at{p[3 * v], p[3 * v + 1], p[3 * v + 2]};
+        EXPECT_TRUE(box.Contains(at)) << strWhat << " vertex " << v;
+        const float dx = at.x - s.x, dy = at.y - s.y, dz = at.z - s.z;
+        fWorst = std::max(fWorst, std::sqrt(dx * dx + dy * dy + dz * dz) - s.Radius);
+      }
+      EXPECT_LE(fWorst, 0.0f) << strWhat;
+      // Snug: the farthest vertex lies on the sphere (to the width kept for rounding).
+      EXPECT_GE(fWorst, -(s.Radius * 0.001f + 1e-3f)) << strWhat;
+    }
+  }
+  EXPECT_GT(uShapes, 20u);
+  // The creature's shapes together span it, feet (16 below its origin) to
+  // the top of its head.
+  std::vector<XShape*> shapes;
+  ShapesOf(bundles.meshes.at("Zarn")->GetGraphRootNode(), shapes);
+  XBoundBox all;
+  all.SetEmpty();
+  for (XShape* pShape : shapes) {
+    all.Extend(pShape->m_BoundBox.GetMin());
+    all.Extend(pShape->m_BoundBox.GetMax());
+  }
+  EXPECT_LT(all.GetMin().y, -15.0f);
+  EXPECT_GT(all.GetMax().y, 14.0f);
 }
 
 // Each bone of a skin: the group holding it, that group's parent group and
@@ -1015,6 +1133,15 @@ TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
       {"unknown colour",
        ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Mauve\"; }\n    }\n"),
        "M.txt:9: the colour \"Mauve\" is not in the palette"},
+      {"a tint neither on nor off",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Tinted = maybe; }\n    }\n"),
+       "M.txt:9: \"Tinted\" is \"maybe\", not true or false"},
+      {"a colour set of no palette colour",
+       ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"T\"; Length = 1; Kind = \"Keyed\"; Poses = { Pose = { Time = 0; Sets = { Set = { Bone = \"Root\"; Colour = \"Mauve\"; } } } } }\n    }\n"),
+       "M.txt:9: the colour \"Mauve\" is not in the palette"},
+      {"a colour set on an unknown bone",
+       ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"T\"; Length = 1; Kind = \"Keyed\"; Poses = { Pose = { Time = 0; Sets = { Set = { Bone = \"Tint\"; Colour = \"Skin\"; } } } } }\n    }\n"),
+       "M.txt:9: the bone \"Tint\" is unknown"},
       {"unknown wave bone",
        ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"W\"; Length = 1; Kind = \"Cycle\"; Waves = { Wave = { Bone = \"Tail\"; Axis = \"z\"; } } }\n    }\n"),
        "M.txt:9: the bone \"Tail\" is unknown"},
