@@ -28,6 +28,14 @@
 // one look between frames to the next) after the first kWindowWarmUpFrames:
 // "frame_ms" is the mean over kWindowFrames frames, "frame_max_ms" the
 // longest, "process_cpu_ms" the CPU time of every thread per frame.
+//
+// BM_ZarnsWindowedFrameCreatures plays the same windowed frames with the
+// match's creatures drawn and again with every creature's skin hidden
+// (set undrawn between frames; the logic, the camera and everything else
+// the same), two runs of each taken in turn: "frame_ms_drawn" and
+// "frame_ms_hidden" are their mean frame times, "drawn_over_hidden" the
+// first over the second (the target is at most 1.3) and "creatures" how
+// many creatures had a mesh at the last frame.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,8 +50,15 @@
 #include <thread>
 
 #include "game/app/GameState.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/tasktree/TickSums.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSkin.h"
 #include "shell/QtShell_App.h"
 #include "tests/support/XvfbServer.h"
 
@@ -111,16 +126,45 @@ struct ZarnsFrameFigures {
   double dMaxFrameSeconds = 0.0;
   double dCpuSeconds = 0.0;  // the process's CPU time over them
   double dFrames = 0.0;
+  double dCreatures = 0.0;  // creatures with a mesh at the last look
   int32_t iExitCode = -1;
 };
 ZarnsFrameFigures g_Frames;
+bool g_bHideCreatures = false;
 uint32_t g_uFramesSeen = 0;
 Clock::time_point g_LastFrame;
 double g_dFramesStartCpu = 0.0;
 
+// Every skin under the node drawn or not (a skin left undrawn is skipped
+// whole by the frame's cull; the poser never sets it).
+void ZarnsShowSkins(XNode* pNode, bool bShow) {
+  if (pNode == nullptr) return;
+  if (pNode->GetClass()->IsKindOf(&XSkin::c_class)) static_cast<XSkin*>(pNode)->m_Visible = bShow ? 1 : 0;
+  if (!pNode->GetClass()->IsKindOf(&XInteriorNode::c_class)) return;
+  QebArray* pChildren = static_cast<XInteriorNode*>(pNode)->m_Children;
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i) ZarnsShowSkins(static_cast<XNode*>(XSListEntry(pChildren, i)), bShow);
+}
+
+// The creatures that have a mesh, their skins hidden when asked.
+double ZarnsLookAtCreatures(bool bHide) {
+  const ZarnMan* pMan = ZarnMan::GetInstance();
+  if (pMan == nullptr) return 0.0;
+  double dCreatures = 0.0;
+  for (int32_t i = 0; i < pMan->GetNumZarns(); ++i) {
+    const Zarn* pZarn = pMan->GetZarnEntity(i);
+    const ZarnPoser* pPoser = pZarn != nullptr ? pZarn->GetPoser() : nullptr;
+    XMeshInstance* pMesh = pPoser != nullptr ? pPoser->GetMeshInstance() : nullptr;
+    if (pMesh == nullptr) continue;
+    dCreatures += 1.0;
+    if (bHide) ZarnsShowSkins(pMesh->GetRootNode(), false);
+  }
+  return dCreatures;
+}
+
 bool ZarnsFrameProbe() {
   const GameState* pState = GameState::GetInstance();
   if (pState == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
+  g_Frames.dCreatures = ZarnsLookAtCreatures(g_bHideCreatures);
   const Clock::time_point now = Clock::now();
   if (g_uFramesSeen == kWindowWarmUpFrames) g_dFramesStartCpu = ZarnsMatchCpuSeconds();
   if (g_uFramesSeen > kWindowWarmUpFrames) {
@@ -232,7 +276,8 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
 
 // Plays the match's first frames in a window of the X server's display in a
 // child process; false when the child failed.
-bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures, std::string& strWhy) {
+bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures, std::string& strWhy,
+                      bool bHideCreatures = false) {
   int aPipe[2];
   if (::pipe(aPipe) != 0) {
     strWhy = "no pipe";
@@ -243,6 +288,7 @@ bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures
   const pid_t pid = ::fork();
   if (pid == 0) {
     ZarnsChildSetUp(aPipe, strData, strDisplay.c_str());
+    g_bHideCreatures = bHideCreatures;
     QtShell_App::SetQuitQuery(&ZarnsFrameProbe);
     char szName[] = "zarns";
     char szWidth[] = "/W:1280";
@@ -288,6 +334,37 @@ void BM_ZarnsWindowedFrame(benchmark::State& state) {
   state.counters["process_cpu_ms"] = dFrames > 0.0 ? dCpu / dFrames * 1e3 : 0.0;
 }
 BENCHMARK(BM_ZarnsWindowedFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
+  test_support::XvfbServer server("1280x720x24");
+  if (!server.IsRunning()) {
+    state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
+    return;
+  }
+  double adFrames[2] = {}, adWall[2] = {}, dCreatures = 0.0;
+  for (auto _ : state) {
+    for (int iRound = 0; iRound < 4; ++iRound) {
+      const int iHidden = iRound % 2;
+      ZarnsFrameFigures figures;
+      std::string strWhy;
+      if (!ZarnsWindowedRun(server.GetDisplay(), figures, strWhy, iHidden != 0)) {
+        state.SkipWithError(strWhy.c_str());
+        return;
+      }
+      adFrames[iHidden] += figures.dFrames;
+      adWall[iHidden] += figures.dFramesSeconds;
+      dCreatures = std::max(dCreatures, figures.dCreatures);
+    }
+    state.SetIterationTime(adFrames[0] > 0.0 ? adWall[0] / adFrames[0] : 0.0);
+  }
+  const double dDrawn = adFrames[0] > 0.0 ? adWall[0] / adFrames[0] * 1e3 : 0.0;
+  const double dHidden = adFrames[1] > 0.0 ? adWall[1] / adFrames[1] * 1e3 : 0.0;
+  state.counters["frame_ms_drawn"] = dDrawn;
+  state.counters["frame_ms_hidden"] = dHidden;
+  state.counters["drawn_over_hidden"] = dHidden > 0.0 ? dDrawn / dHidden : 0.0;
+  state.counters["creatures"] = dCreatures;
+}
+BENCHMARK(BM_ZarnsWindowedFrameCreatures)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   const auto uThreads = static_cast<uint32_t>(state.range(0));
