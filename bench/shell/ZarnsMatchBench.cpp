@@ -34,7 +34,10 @@
 // (set undrawn between frames; the logic, the camera and everything else
 // the same), two runs of each taken in turn: "frame_ms_drawn" and
 // "frame_ms_hidden" are their mean frame times, "drawn_over_hidden" the
-// first over the second (the target is at most 1.3) and "creatures" how
+// first over the second (the target is at most 1.3), "cpu_ms_drawn",
+// "cpu_ms_hidden" and "cpu_drawn_over_hidden" the same for the CPU time of
+// every thread per frame (the driver's rasterisers included), which a
+// loaded machine moves far less than the wall time, and "creatures" how
 // many creatures had a mesh at the last frame.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -341,7 +344,7 @@ void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
     state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
     return;
   }
-  double adFrames[2] = {}, adWall[2] = {}, dCreatures = 0.0;
+  double adFrames[2] = {}, adWall[2] = {}, adCpu[2] = {}, dCreatures = 0.0;
   for (auto _ : state) {
     for (int iRound = 0; iRound < 4; ++iRound) {
       const int iHidden = iRound % 2;
@@ -353,6 +356,7 @@ void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
       }
       adFrames[iHidden] += figures.dFrames;
       adWall[iHidden] += figures.dFramesSeconds;
+      adCpu[iHidden] += figures.dCpuSeconds;
       dCreatures = std::max(dCreatures, figures.dCreatures);
     }
     state.SetIterationTime(adFrames[0] > 0.0 ? adWall[0] / adFrames[0] : 0.0);
@@ -362,6 +366,11 @@ void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
   state.counters["frame_ms_drawn"] = dDrawn;
   state.counters["frame_ms_hidden"] = dHidden;
   state.counters["drawn_over_hidden"] = dHidden > 0.0 ? dDrawn / dHidden : 0.0;
+  const double dCpuDrawn = adFrames[0] > 0.0 ? adCpu[0] / adFrames[0] * 1e3 : 0.0;
+  const double dCpuHidden = adFrames[1] > 0.0 ? adCpu[1] / adFrames[1] * 1e3 : 0.0;
+  state.counters["cpu_ms_drawn"] = dCpuDrawn;
+  state.counters["cpu_ms_hidden"] = dCpuHidden;
+  state.counters["cpu_drawn_over_hidden"] = dCpuHidden > 0.0 ? dCpuDrawn / dCpuHidden : 0.0;
   state.counters["creatures"] = dCreatures;
 }
 BENCHMARK(BM_ZarnsWindowedFrameCreatures)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
