@@ -874,6 +874,11 @@ void cVI2_2DScene::SetOwnerSceneAll(cVI2_2DScene* pScene) {
     if (m_pItems[i]) m_pItems[i]->SetOwnerScene(pScene);
 }
 
+const char* cVI2_2DScene::GetHelpText() const {
+  if (m_pLegendMenu == nullptr || !m_pLegendMenu->IsMenu()) return "";
+  return static_cast<const cVI2_2DMenu*>(m_pLegendMenu)->m_legendText.c_str();
+}
+
 void cVI2_2DScene::ReportLegend(int32_t iPriority, cVI2_2DP* pMenu) {
   if (iPriority < m_LegendPriority) return;
   m_pLegendMenu = pMenu;

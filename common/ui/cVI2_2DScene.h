@@ -176,6 +176,9 @@ class cVI2_2DScene {
   void ReportLegend(int32_t iPriority, cVI2_2DP* pMenu);
   bool LegendChanged() const { return m_pLegendMenu != m_pPrevLegendMenu; }
   cVI2_2DP* GetLegendMenu() const { return m_pLegendMenu; }
+  // The legend text of the scene's help menu (the menu reported with the
+  // highest priority); empty when it has none.
+  const char* GetHelpText() const;
 
   // Bookmarks.
   void SetBookmark(int32_t iKey, const char* pszComment);

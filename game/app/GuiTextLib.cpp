@@ -21,6 +21,10 @@ bool GuiTextLib::SetLanguage(int32_t iLanguage, const char* pszPath) {
   return Gui::TextLibImpl::SetLanguage(iLanguage, pszPath);
 }
 
+bool GuiTextLib::ChangeLanguage(int32_t iLanguage, const char* pszPath) {
+  return Gui::TextLibImpl::ChangeLanguage(iLanguage, pszPath);
+}
+
 bool GuiTextLib::AddTextFile(int32_t iLanguage, const char* pszPath) {
   return Gui::TextLibImpl::AddTextFile(iLanguage, pszPath);
 }

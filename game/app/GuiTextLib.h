@@ -18,6 +18,9 @@ class GuiTextLib {
   // Loads the language file of a language; false (library empty) when it
   // cannot be read or is refused.
   static bool SetLanguage(int32_t iLanguage, const char* pszPath);
+  // The options' language switch: as SetLanguage, but a file that cannot
+  // be read or is refused is reported and the current language stays.
+  static bool ChangeLanguage(int32_t iLanguage, const char* pszPath);
   // Adds a text file of the current language.
   static bool AddTextFile(int32_t iLanguage, const char* pszPath);
 };

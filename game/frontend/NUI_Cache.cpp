@@ -1,14 +1,17 @@
 #include "game/frontend/NUI_Cache.h"
 
 #include <algorithm>
+#include <cstdio>
 
 
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_System.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
 #include "game/app/InGameTime.h"
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/effects/ParticleMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/frontend/PadInteractionMan.h"
 #include "game/input/UserMan.h"
@@ -19,7 +22,10 @@
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/render/AntiAliasing.h"
+#include "game/render/PostProcessor.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/BackgroundMan.h"
 #include "game/world/RLGRules.h"
 #include "qeb/qebhelp/CRm.h"
 #include "qeb/qebscript/Datum.h"
@@ -28,6 +34,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 static const QebClassInfo s_NUI_CacheInfo = {
     "NUI_Cache", 0, sizeof(NUI_Cache), &CLSID_NUI_Cache, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -81,12 +88,6 @@ NUI_Cache::NUI_Cache()
   GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, &NUI_CacheDetail::MarkLeaveMatch);
   GameFlow::SetAction(GameFlow::kAction_RequestMatchQuit, &NUI_CacheDetail::RequestMatchQuit);
   Reset();
-  static bool s_bSaid = false;
-  if (!s_bSaid) {
-    s_bSaid = true;
-    QebPrintf("NUI_Cache: least form, applying the settings saves the options and puts the sound levels and the "
-              "controller options into effect; the graphics options are kept but not applied\n");
-  }
 }
 
 NUI_Cache::~NUI_Cache() {
@@ -158,6 +159,33 @@ void NUI_Cache::ApplySettings(bool bSave) {
     pSound->SetVolumes(m_Options.m_MusicVolume, m_Options.m_SoundVolume, m_Options.m_NarrationVolume, -1.0f);
   if (SoundMan* pSoundMan = SoundMan::GetInstance()) pSoundMan->CacheVolumes();
   ApplyPadOptions();
+  ApplyGraphicsOptions();
+}
+
+void NUI_Cache::ApplyGraphicsOptions() {
+  GameApp* pApp = GameApp::GetInstance();
+  if (pApp != nullptr)
+    if (AntiAliasing* pAA = pApp->GetAntiAliasing()) pAA->SetMode(static_cast<int32_t>(m_Options.m_AntiAliasingMode));
+  const float fParticles = m_Options.m_ParticleDetail == 1 ? 1.0f : 0.3f;
+  if (ParticleMan* pParticles = ParticleMan::GetInstance()) pParticles->SetRateModifier(fParticles);
+  const bool bSkyAndWind = m_Options.m_SkyAndWindDetail == 1;
+  if (BackgroundMan* pBackground = BackgroundMan::GetInstance()) {
+    pBackground->SetSkyBox(bSkyAndWind);
+    pBackground->SetWindVisible(bSkyAndWind);
+    pBackground->SyncSkyBox();
+    pBackground->SetHighQualityWater(m_Options.m_WaterDetail == 1);
+  }
+  if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->EnableBloom(m_Options.m_bBloom);
+  if (pApp == nullptr) return;
+  char szParticles[16];
+  std::snprintf(szParticles, sizeof(szParticles), "%f", static_cast<double>(fParticles));
+  pApp->ParseOption("/AA", m_Options.m_AntiAliasingMode == 1 ? "Fxaa" : "None");
+  pApp->ParseOption("/Particles", szParticles);
+  pApp->ParseOption("/SkyBox", bSkyAndWind ? "1" : "0");
+  pApp->ParseOption("/WindParticles", bSkyAndWind ? "1" : "0");
+  pApp->ParseOption("/WaterQuality", m_Options.m_WaterDetail == 1 ? "High" : "Low");
+  pApp->ParseOption("/PostProcessingBloom", m_Options.m_bBloom ? "1" : "0");
+  pApp->StoreDisplayOptions();
 }
 
 void NUI_Cache::LoadSettings(uint32_t uPeep) {
@@ -179,6 +207,23 @@ void NUI_Cache::LoadSettings(uint32_t uPeep) {
       m_Options.m_bRewardBazooka = pTeam->UsesRewardBazooka();
       m_Options.m_bRewardGrenade = pTeam->UsesRewardGrenade();
     }
+  const GameApp* pApp = GameApp::GetInstance();
+  if (pApp == nullptr) {
+    QEB_ASSERT(!"pGameApp != NULL");
+  } else {
+    const GameCommandLineOptions::GraphicsSettings& graphics = pApp->GetCommandLineOptions().GetGraphics();
+    m_Options.m_AntiAliasingMode = graphics.m_AntiAliasing == 1 ? 1 : 0;
+    m_Options.m_ParticleDetail = graphics.m_Particles >= 1.0f ? 1 : 0;
+    m_Options.m_SkyAndWindDetail = graphics.m_SkyBox && graphics.m_WindParticles ? 1 : 0;
+    m_Options.m_WaterDetail = graphics.m_WaterQuality == 1 ? 1 : 0;
+    m_Options.m_bBloom = graphics.m_Bloom;
+    m_Options.m_Blur = graphics.m_BackgroundBlur ? 1 : 0;
+  }
+  if (const XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager()) {
+    const XDisplaySettings* pSettings = pRender->GetCurrentSettings();
+    m_Options.m_bFullScreen = pSettings->bFullscreen != 0;
+    m_Options.m_bVSync = pSettings->uVerticalSync != 0;
+  }
 }
 
 void NUI_Cache::LoadUserSettings() { LoadSettings(UserMan::GetPrimaryPeep()); }

@@ -90,10 +90,12 @@ class NUI_Cache : public Service {
     bool m_bPreOrderVehicles = true;
     uint32_t m_AntiAliasingMode = 0;  // 0 none, 1 FXAA
     uint32_t m_ParticleDetail = 1;
+    uint32_t m_SkyAndWindDetail = 1;
     uint32_t m_WaterDetail = 1;
     uint32_t m_Blur = 1;
     bool m_bVSync = false;
     bool m_bBloom = true;
+    bool m_bFullScreen = true;
   };
   // The pad camera sensitivity the options offer: 1 to this.
   static constexpr uint32_t kMaxPadCameraSensitivity = 10;
@@ -175,14 +177,22 @@ class NUI_Cache : public Service {
   // through the save accessors (reported as "userToken.IsValid()" and not
   // stored without an active primary user) and the reward weapon flags
   // into that user's team. Then, in every case, the music, effects and
-  // speech levels go to the audio output (the master level kept) and the
-  // controller options take effect. Least form: the graphics options are
-  // kept in the cache but not applied (said once as the cache starts).
+  // speech levels go to the audio output (the master level kept), the
+  // controller options and the graphics options take effect
+  // (ApplyGraphicsOptions).
   void ApplySettings(bool bSave);
+  // The graphics options into effect, each where its service exists: the
+  // anti-alias mode, the particle amount (1.0 for option 1, else 0.3), sky
+  // box and wind particles (on for option 1), water quality (high for 1)
+  // and bloom; the application's options take them too and its
+  // configuration is written.
+  void ApplyGraphicsOptions();
   // The peep's saved options into the cache: the three levels, the pad
   // camera sensitivity, rumble, subtitles, the pre-order flags and the
-  // reward weapon flags of its team. A peep that is not active is reported
-  // ("userToken.IsValid()") and nothing is read.
+  // reward weapon flags of its team; then the graphics options from the
+  // application (reported as "pGameApp != NULL" without one) and the full
+  // screen and v-sync flags of the running display. A peep that is not
+  // active is reported ("userToken.IsValid()") and nothing is read.
   void LoadSettings(uint32_t uPeep);
   // LoadSettings for the primary user.
   void LoadUserSettings();
@@ -319,6 +329,8 @@ class NUI_Cache : public Service {
   bool m_bMatchSearchActive = false;
   uint8_t m_Unused2 = 0;
   bool m_bDisplayChanged = false;
+  // The platform's invitation dialog is up (its buttons lower it).
+  bool m_bInviteDialogShown = false;
   // The round logic, not a loading scene, steps the loading states of the
   // match being entered.
   bool m_bRoundDrivesLoading = false;

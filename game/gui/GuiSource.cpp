@@ -1,5 +1,6 @@
 #include "game/gui/GuiSource.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -157,12 +158,27 @@ bool CompileGuiSource(const std::string& strSource, GuiSourceFiles& out, std::st
       const std::string strHeader = GuiSourceTrim(strLine.substr(1, strLine.size() - 2));
       const size_t uSpace = strHeader.find(' ');
       const std::string strKind = strHeader.substr(0, uSpace);
-      const std::string strName = uSpace == std::string::npos ? "" : GuiSourceTrim(strHeader.substr(uSpace));
-      if (strName.empty() || strName.find_first_of("/\\.") != std::string::npos)
+      std::string strName = uSpace == std::string::npos ? "" : GuiSourceTrim(strHeader.substr(uSpace));
+      // "[language Name like Other]": a language that starts with the texts
+      // of an earlier one.
+      std::string strLike;
+      const size_t uLike = strName.find(" like ");
+      if (strKind == "language" && uLike != std::string::npos) {
+        strLike = GuiSourceTrim(strName.substr(uLike + 6));
+        strName = GuiSourceTrim(strName.substr(0, uLike));
+      }
+      if (strName.empty() || strName.find_first_of("/\\. ") != std::string::npos)
         return Fail("a section needs a plain name");
       if (strKind == "language") {
         eSection = kLanguage;
-        languages.push_back({strName, {}});
+        std::vector<std::pair<std::string, std::string>> texts;
+        if (uLike != std::string::npos) {
+          const auto it = std::find_if(languages.begin(), languages.end(),
+                                       [&](const auto& language) { return language.first == strLike; });
+          if (it == languages.end()) return Fail("no earlier language \"" + strLike + "\"");
+          texts = it->second;
+        }
+        languages.push_back({strName, std::move(texts)});
       } else if (strKind == "item" || strKind == "record") {
         eSection = kItem;
         items.emplace_back();
@@ -181,7 +197,13 @@ bool CompileGuiSource(const std::string& strSource, GuiSourceFiles& out, std::st
     if (eSection == kLanguage) {
       std::string strText;
       if (!GuiSourceUnescape(strValue, strText)) return Fail("bad escape in the text");
-      languages.back().second.emplace_back(strKey, strText);
+      // A key given again (over a language's start) takes the new text.
+      auto& texts = languages.back().second;
+      const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& text) { return text.first == strKey; });
+      if (it != texts.end())
+        it->second = strText;
+      else
+        texts.emplace_back(strKey, strText);
     } else if (eSection == kItem) {
       const std::string strError = GuiSourceItemField(items.back(), strKey, strValue);
       if (!strError.empty()) return Fail(strError);

@@ -3,6 +3,8 @@
 //
 //   # a comment
 //   [language AllTextEng]         texts of Language/AllTextEng.bin
+//   [language AllTextGer like AllTextEng]
+//                                 starts with the earlier language's texts
 //   Key.Name = Text (\n \t \\ escapes)
 //   [item Name]                   one item description, id = hash of Name
 //   factory = BaseItemImpl        header fields (any order, written in the

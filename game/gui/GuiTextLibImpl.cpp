@@ -135,6 +135,26 @@ bool TextLibImpl::SetLanguage(int32_t iLanguage, const char* pszPath) {
   return true;
 }
 
+bool TextLibImpl::ChangeLanguage(int32_t iLanguage, const char* pszPath) {
+  QEB_ASSERT(g_inited && "TextLibImplInit hasn't been called.");
+  std::vector<uint8_t> bytes;
+  std::string strWhy;
+  TextLibBlock block;
+  bool bSwap = false;
+  if (!ReadGuiFile(pszPath, bytes, strWhy) ||
+      !TextLibParseFile(bytes.data(), static_cast<uint32_t>(bytes.size()), true, false, block, bSwap, strWhy)) {
+    TextLibReport(pszPath, strWhy);
+    return false;
+  }
+  g_Lang = iLanguage;
+  TextLibShutdown();
+  g_Main = std::move(block);
+  g_bSwap = bSwap;
+  g_bHasMain = true;
+  GuiLogMessage("Text library: %s, language %d, %u texts", pszPath, static_cast<int>(iLanguage), g_Main.uCount);
+  return true;
+}
+
 bool TextLibImpl::SetLanguageImage(int32_t iLanguage, const uint8_t* pBytes, uint32_t uSize, const char* pszName) {
   QEB_ASSERT(g_inited && "TextLibImplInit hasn't been called.");
   g_Lang = iLanguage;

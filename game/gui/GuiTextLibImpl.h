@@ -32,6 +32,9 @@ class TextLibImpl {
   // additional block. A file that cannot be read or is refused leaves the
   // library empty (lookups give null) and answers false.
   static bool SetLanguage(int32_t iLanguage, const char* pszPath);
+  // A switch to another language's file that keeps the current language
+  // and its texts when the file cannot be read or is refused (reported).
+  static bool ChangeLanguage(int32_t iLanguage, const char* pszPath);
   // Adds a file of the current language; its marker is not used (it is
   // taken in the language file's byte order). False when refused.
   static bool AddTextFile(int32_t iLanguage, const char* pszPath);

@@ -45,9 +45,19 @@ class NetLeaderboards {
     return uIndex < m_Entries.size() ? &m_Entries[uIndex] : nullptr;
   }
   void Clear() { m_Posts.clear(); }
+  // The service's status and its second status (of its last board
+  // request): 0 no error, else a profile status code (ProfileMan).
+  int32_t GetStatus() const { return m_iStatus; }
+  int32_t GetSecondStatus() const { return m_iSecondStatus; }
+  void SetStatus(int32_t iStatus, int32_t iSecond) {
+    m_iStatus = iStatus;
+    m_iSecondStatus = iSecond;
+  }
 
  private:
   std::vector<Post> m_Posts;
   std::vector<Entry> m_Entries;
   uint32_t m_uPendingRequests[2] = {};
+  int32_t m_iStatus = 0;
+  int32_t m_iSecondStatus = 0;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/netplay/NetIdleService.h"
 
@@ -29,10 +30,14 @@ class NetServer : public NetSingleService<NetServer> {
   static void SetDevServerDefault(bool bDevServer) { c_bDevServerDefault = bDevServer; }
   void SetDevServer(bool bDevServer) { m_bDevServer = bDevServer; }
   bool IsDevServer() const { return m_bDevServer; }
+  // The web service's address as configured ("" when none is).
+  void SetServerAddress(const char* pszAddress) { m_strServerAddress = pszAddress != nullptr ? pszAddress : ""; }
+  const std::string& GetServerAddress() const { return m_strServerAddress; }
   // A request's state: never pending here.
   int32_t Poll() const { return kResult_NotPossible; }
 
  private:
   bool m_bDevServer = c_bDevServerDefault;
+  std::string m_strServerAddress;
   static inline bool c_bDevServerDefault = false;
 };

@@ -6,6 +6,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/teams/TeamLogic.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -24,6 +25,15 @@ ProfileMan::ProfileMan() {
         "ProfileMan: least form, no web profile: match ends, kills and deaths, crafted weapons and "
         "pending milestones are counted here; no experience, level, download or upload");
   }
+}
+
+bool ProfileMan::IsAnyGamerTooYoung() {
+  uint32_t aPeeps[UserMan::kMaxPeeps] = {};
+  uint32_t uCount = 0;
+  UserMan::GetActivePeeps(aPeeps, &uCount);
+  for (uint32_t i = 0; i < uCount; ++i)
+    if (UserMan::GetPeepSibling(aPeeps[i]).GetGamer().HasBan(QebPlatform::kBanType_TooYoung)) return true;
+  return false;
 }
 
 ProfileMan::~ProfileMan() {

@@ -40,6 +40,24 @@ class ProfileMan : public Service {
   PlayerProfile* FindProfile(uint64_t uGamerCode) const;
   bool IsBusy() const { return m_bBusy; }
   void SetBusy(bool b) { m_bBusy = b; }
+  // The status codes of the profile service, of its current profile and of
+  // the leaderboard service.
+  static constexpr int32_t kStatus_Ok = 0;
+  static constexpr int32_t kStatus_Offline = -3;
+  static constexpr int32_t kStatus_NoPermission = -4;
+  static constexpr int32_t kStatus_SignedOut = -10;
+  static constexpr int32_t kStatus_NoAccount = -11;
+  static constexpr int32_t kStatus_PatchNeeded = -12;
+  static constexpr int32_t kStatus_NotOnServer = -13;
+  static constexpr int32_t kStatus_ServerUnreachable = -14;
+  // The service's own status and its active word (0 while it has not
+  // started on the current profile).
+  int32_t GetStatus() const { return m_iStatus; }
+  void SetStatus(int32_t iStatus) { m_iStatus = iStatus; }
+  uint32_t GetActiveWord() const { return m_uActive; }
+  void SetActiveWord(uint32_t u) { m_uActive = u; }
+  // A signed-in local gamer is banned as too young.
+  static bool IsAnyGamerTooYoung();
   // The two statistic words of the profile service.
   uint32_t GetFirstStatistic() const { return m_uFirstStatistic; }
   uint32_t GetSecondStatistic() const { return m_uSecondStatistic; }
@@ -111,6 +129,8 @@ class ProfileMan : public Service {
   int32_t m_iLastLocalOutcome = kNoOutcome;
   std::unique_ptr<PlayerProfile> m_pCurrentProfile;
   bool m_bBusy = false;
+  int32_t m_iStatus = 0;
+  uint32_t m_uActive = 0;
   uint32_t m_uFirstStatistic = 0;
   uint32_t m_uSecondStatistic = 0;
 };

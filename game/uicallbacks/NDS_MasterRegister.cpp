@@ -12,6 +12,7 @@
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Report.h"
 #include "game/uicallbacks/nds_crafting.h"
+#include "game/uicallbacks/nds_game_settings.h"
 #include "game/uicallbacks/nds_in_game_equip.h"
 #include "game/uicallbacks/nds_in_game_team.h"
 #include "game/uicallbacks/nds_in_game_zarn.h"
@@ -63,14 +64,14 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   if (!s_bSaid) {
     s_bSaid = true;
     VUZ_Print(
-        "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock, creature, weapons "
-        "panel, crafting, weapon ingredient, pause, profile team-name, volume, options apply, camera sensitivity, "
-        "on/off option, local lobby and online lobby fields and the placeholder primer are registered; no other field "
-        "serves game data");
+        "NDS_MasterRegister: least form, only the system, game settings, in-match team, turn clock, creature, weapons "
+        "panel, crafting, weapon ingredient, pause, profile team-name, volume, local lobby and online lobby fields "
+        "and the placeholder primer are registered; no other field serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
                        0);
   NDSInterface_system::__RegisterInterface(reg);
+  NDSInterface_game_settings::__RegisterInterface(reg);
   NDSInterface_in_game_zarn::__RegisterInterface(reg);
   NDSInterface_in_game_team::__RegisterInterface(reg);
   NDSInterface_turn_logic::__RegisterInterface(reg);

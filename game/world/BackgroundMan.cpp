@@ -68,11 +68,14 @@ void BackgroundMan::Initialize() {
   m_bSkyBox = graphics.m_SkyBox;
   SyncSkyBox();
   m_bWindVisible = graphics.m_WindParticles;
+  if (WS_System::PeekInstance() == nullptr) BackgroundManLocal::Report(__LINE__, "pWSSystem");
+  SetHighQualityWater(graphics.m_WaterQuality == 1);
+}
+
+void BackgroundMan::SetHighQualityWater(bool bOn) {
+  m_bHighQualityWater = bOn;
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetWaterGeomManager().SetHighQuality(bOn);
   if (TaskMan* pTaskMan = TaskMan::GetInstance()) pTaskMan->SetGraphicalUpdateAll(1);
-  if (WS_System* pWorld = WS_System::PeekInstance())
-    pWorld->GetWaterGeomManager().SetHighQuality(graphics.m_WaterQuality == 1);
-  else
-    BackgroundManLocal::Report(__LINE__, "pWSSystem");
 }
 
 void BackgroundMan::BuildForCurrentTheme() {

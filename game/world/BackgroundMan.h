@@ -53,6 +53,10 @@ class BackgroundMan : public BaseManager {
   void SetSkyBox(bool bOn) { m_bSkyBox = bOn; }
   void SetWindVisible(bool bOn) { m_bWindVisible = bOn; }
   void SyncSkyBox();
+  // The options' water quality: the flag goes to the world's water at once
+  // (when a world exists) and every task redraws once.
+  void SetHighQualityWater(bool bOn);
+  bool IsHighQualityWater() const { return m_bHighQualityWater; }
 
   // The emission mode (8 for a light wind, else 4 blowing right, 2 blowing
   // left, 0 still) and the sideways offset the wind effect gets.
@@ -83,6 +87,7 @@ class BackgroundMan : public BaseManager {
   uint32_t m_uWindMode = 0;
   bool m_bSkyBox = true;
   bool m_bWindVisible = true;
+  bool m_bHighQualityWater = false;
   // The visibility last given to the effect.
   bool m_bWindShown = true;
   // Whether every emitter reported its state at the last frame; while not,

@@ -78,6 +78,24 @@ TEST(GuiSourceTest, TheCompiledFilesLoadAndBuildTheirItems) {
   Gui::FoundationShutdown();
 }
 
+// A language made like an earlier one starts with its texts; its own lines
+// add to them, and a key it gives again takes its text.
+TEST(GuiSourceTest, ALanguageLikeAnEarlierOneStartsWithItsTexts) {
+  Gui::GuiSourceFiles files;
+  std::string strWhy;
+  ASSERT_TRUE(Gui::CompileGuiSource("[language E]\nA = One\nB = Two\n[language G like E]\nB = Zwei\nC = Drei\n",
+                                    files, strWhy))
+      << strWhy;
+  ASSERT_EQ(files.files.size(), 3u);
+  EXPECT_EQ(files.files[1].first, "Language/G.bin");
+  if (!Gui::TextLibImpl::IsInited()) Gui::TextLibImpl::TextLibImplInit();
+  const auto& text = files.files[1].second;
+  ASSERT_TRUE(Gui::TextLibImpl::SetLanguageImage(4, text.data(), static_cast<uint32_t>(text.size()), "G"));
+  EXPECT_STREQ(Gui::TextLibImpl::Lookup("A"), "One");
+  EXPECT_STREQ(Gui::TextLibImpl::Lookup("B"), "Zwei");
+  EXPECT_STREQ(Gui::TextLibImpl::Lookup("C"), "Drei");
+}
+
 TEST(GuiSourceTest, ABadSourceSaysWhereAndWhy) {
   const struct {
     const char* pszSource;
@@ -94,6 +112,8 @@ TEST(GuiSourceTest, ABadSourceSaysWhereAndWhy) {
       {"[item X]\nflags = 1\n", "item X has no factory"},
       {"[item X]\nfactory = A\n[item X]\nfactory = A\n", "FrontEnd.gui: two descriptions share an id"},
       {"[language L]\nA = \\q\n", "line 2: bad escape in the text"},
+      {"[language G like E]\n", "line 1: no earlier language \"E\""},
+      {"[language G like G]\n", "line 1: no earlier language \"G\""},
       {"[record R]\nu32 = 1\nsize = 1 2\n",
        "line 3: a record holds only u32, hash, float, u8 and bytes fields"},
   };
