@@ -44,7 +44,6 @@ UICB_STUB(UICallback_NetworkConnectionDialog)
 UICB_STUB(UICallback_XboxUnrankedSearchOptions)
 UICB_STUB(UICallback_OnlineMidLobby)
 UICB_STUB(UICallback_ControllerRemap)
-UICB_STUB(UICallback_VideoSettingsChanged)
 UICB_STUB(UICallback_SteamWorkshop)
 #undef UICB_STUB
 

@@ -97,7 +97,8 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_CreditsScreen,
                                         &UICallback_AutoSaveWarningScreen,
                                         &UICallback_LocalLobby,
-                                        &UICallback_PadDiscovery};
+                                        &UICallback_PadDiscovery,
+                                        &UICallback_VideoSettingsChanged};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
