@@ -88,6 +88,8 @@ NUI_Cache::NUI_Cache()
   GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, &NUI_CacheDetail::MarkLeaveMatch);
   GameFlow::SetAction(GameFlow::kAction_RequestMatchQuit, &NUI_CacheDetail::RequestMatchQuit);
   Reset();
+  // The graphics options start as the program runs.
+  ReadGraphicsOptions();
 }
 
 NUI_Cache::~NUI_Cache() {
@@ -208,9 +210,12 @@ void NUI_Cache::LoadSettings(uint32_t uPeep) {
       m_Options.m_bRewardGrenade = pTeam->UsesRewardGrenade();
     }
   const GameApp* pApp = GameApp::GetInstance();
-  if (pApp == nullptr) {
-    QEB_ASSERT(!"pGameApp != NULL");
-  } else {
+  if (pApp == nullptr) QEB_ASSERT(!"pGameApp != NULL");
+  ReadGraphicsOptions();
+}
+
+void NUI_Cache::ReadGraphicsOptions() {
+  if (const GameApp* pApp = GameApp::GetInstance()) {
     const GameCommandLineOptions::GraphicsSettings& graphics = pApp->GetCommandLineOptions().GetGraphics();
     m_Options.m_AntiAliasingMode = graphics.m_AntiAliasing == 1 ? 1 : 0;
     m_Options.m_ParticleDetail = graphics.m_Particles >= 1.0f ? 1 : 0;

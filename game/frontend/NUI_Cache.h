@@ -196,6 +196,10 @@ class NUI_Cache : public Service {
   void LoadSettings(uint32_t uPeep);
   // LoadSettings for the primary user.
   void LoadUserSettings();
+  // The graphics options as the program runs: the application's options
+  // and the running display's full-screen and v-sync flags (each where it
+  // exists). The cache starts with them.
+  void ReadGraphicsOptions();
 
   int32_t GetRoundsWon(uint32_t uTeam) const;
   void SetRoundsWon(uint32_t uTeam, int32_t iRounds);

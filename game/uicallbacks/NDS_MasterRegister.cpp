@@ -11,6 +11,7 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Report.h"
+#include "game/uicallbacks/nds_controls.h"
 #include "game/uicallbacks/nds_crafting.h"
 #include "game/uicallbacks/nds_game_settings.h"
 #include "game/uicallbacks/nds_in_game_equip.h"
@@ -64,7 +65,7 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   if (!s_bSaid) {
     s_bSaid = true;
     VUZ_Print(
-        "NDS_MasterRegister: least form, only the system, game settings, in-match team, turn clock, creature, weapons "
+        "NDS_MasterRegister: least form, only the system, game settings, control layout, in-match team, turn clock, creature, weapons "
         "panel, crafting, weapon ingredient, pause, profile team-name, volume, local lobby and online lobby fields "
         "and the placeholder primer are registered; no other field serves game data");
   }
@@ -72,6 +73,7 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
                        0);
   NDSInterface_system::__RegisterInterface(reg);
   NDSInterface_game_settings::__RegisterInterface(reg);
+  NDSInterface_controls::__RegisterInterface(reg);
   NDSInterface_in_game_zarn::__RegisterInterface(reg);
   NDSInterface_in_game_team::__RegisterInterface(reg);
   NDSInterface_turn_logic::__RegisterInterface(reg);

@@ -540,6 +540,9 @@ HRESULT QebTaskAppBase::ParseConfigFile(const char* pszPath) {
 }
 
 HRESULT QebTaskAppBase::WriteConfigFile() {
+  // A run without a configuration file keeps its settings in memory: an
+  // empty name is no file to be missing.
+  if (m_ConfigFile.GetPath().IsEmpty()) return S_FALSE;
   XFile file;
   const HRESULT hr = file.Open(m_ConfigFile.GetPath().c_str(), kOpen_Write | kOpen_PassThrough);
   if (FAILED(hr)) return hr;

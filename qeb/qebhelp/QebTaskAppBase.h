@@ -100,7 +100,8 @@ class QebTaskAppBase : public Qeb3dAppBase {
   // result.
   virtual HRESULT DisableConfigLine(const char* pszKey);
   const QebConfigFile& GetConfigFile() const { return m_ConfigFile; }
-  // Writes every line followed by "\r\n" to the option file.
+  // Writes every line followed by "\r\n" to the option file; S_FALSE,
+  // writing nothing, when the run has no option file.
   HRESULT WriteConfigFile();
 
   // -- Services --------------------------------------------------------------------

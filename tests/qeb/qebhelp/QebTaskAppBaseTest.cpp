@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <algorithm>
 #include <climits>
 
@@ -26,6 +29,8 @@
 using namespace apptest;
 
 namespace {
+
+std::vector<std::string>* g_pConfigReports = nullptr;
 
 struct TaskAppFixture : ::testing::Test, AppFixtureBase {
   void SetUp() override {
@@ -235,6 +240,22 @@ TEST_F(TaskAppFixture, ConfigurationLinesAreWrittenBack) {
   const std::string text = ReadFile(path);
   EXPECT_EQ(text.find("Twentieth"), std::string::npos);
   EXPECT_NE(text.find("/K12:12\r\n"), std::string::npos);
+}
+
+// A run without an option file keeps a setting in memory and writes no
+// file (an empty name is no missing file).
+TEST_F(TaskAppFixture, ASettingWithoutAnOptionFileIsKeptAndNothingIsWritten) {
+  ASSERT_TRUE(m_pApp->GetConfigFile().GetPath().IsEmpty());
+  std::vector<std::string> reports;
+  const QebErrorCallbackFunc pfnPrevious = QebSetErrorCallback(
+      [](int32_t, const char* pszText) { if (pszText) g_pConfigReports->push_back(pszText); });
+  g_pConfigReports = &reports;
+  EXPECT_EQ(m_pApp->SetConfigInt("/W", 1280), S_FALSE);
+  EXPECT_EQ(m_pApp->WriteConfigFile(), S_FALSE);
+  QebSetErrorCallback(pfnPrevious);
+  g_pConfigReports = nullptr;
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_NE(m_pApp->GetConfigFile().FormatFile().Find("/W:1280"), -1);
 }
 
 TEST_F(TaskAppFixture, OptionalManagersAndServices) {

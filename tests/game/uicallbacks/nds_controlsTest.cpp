@@ -1,0 +1,173 @@
+// The controls screens' fields: the layout list and choice for the layout's
+// player (saved, with a busy save manager retried), the control
+// descriptions of each layout ("FE.Controls.Jump" and
+// "FE.Controls.FireSelect" swap in the modern layout), and the remap device
+// list, which holds only the keyboard while no pad is available.
+#include "game/uicallbacks/nds_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_Store.h"
+#include "common/ui/cVUZ_Filter.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "tests/game/saves/SaveTestSupport.h"
+
+namespace {
+
+using namespace NDSInterface_controls;
+
+constexpr uint64_t kControlsGamer = 0x0110000100000321ull;
+
+class NdsControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SaveGameMan::GetInstance()->Clear();
+    ASSERT_TRUE(savetest::StartWithProgramTemplate());
+    SaveGame::AddGamer(kControlsGamer);
+    SaveGameHelper::SetPrimaryGamer(kControlsGamer);
+    SaveGameHelper::InstallUserSaveHooks();
+    UserMan::GetInstance()->Clear();
+    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kControlsGamer), 0));
+    UserMan::SetPrimaryPeep(0);
+    NUI_Cache::Create();
+    ResetPendingSave();
+  }
+  void TearDown() override {
+    ResetPendingSave();
+    NUI_Cache::Destroy();
+    UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+    UserMan::GetInstance()->Clear();
+    UserMan::SetSaveHooks(UserMan::SaveHooks{});
+    SaveGameHelper::SetPrimaryGamer(0);
+    SaveGameMan::GetInstance()->Clear();
+  }
+  static void FinishSaving() {
+    for (int i = 0; i < 1000 && !SaveGameMan::GetInstance()->IsIdle(); ++i)
+      SaveGameMan::GetInstance()->LogicalUpdate(1.0f / 60.0f);
+    ASSERT_TRUE(SaveGameMan::GetInstance()->IsIdle());
+  }
+  static std::vector<XID> List(int (*pfn)(cNDS_Query*), int32_t* piCurrent, int* piAnswer) {
+    cNDS_Store store;
+    store.SetCurrentIndex(-1);
+    cNDS_Query query;
+    query.m_pStore = &store;
+    *piAnswer = pfn(&query);
+    std::vector<XID> ids;
+    if (cVUZ_Filter* pList = store.GetIDList())
+      for (int32_t i = 0; i < pList->GetCount(); ++i) ids.push_back(pList->GetAt(i));
+    *piCurrent = store.GetCurrentIndex();
+    return ids;
+  }
+  static std::string Text(int (*pfn)(cNDS_Query*), XID context, bool bUser = false, int* piAnswer = nullptr) {
+    cNDS_Query query;
+    query.m_ContextID = context;
+    if (bUser) query.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+    const int iAnswer = pfn(&query);
+    if (piAnswer != nullptr) *piAnswer = iAnswer;
+    EXPECT_EQ(query.m_ResultID, context);
+    return query.m_TitleToken.c_str();
+  }
+};
+
+TEST_F(NdsControlsTest, EachLayoutDescribesItsControlsAndTheModernOneSwapsJumpAndFire) {
+  int32_t iCurrent = 0;
+  int iAnswer = 0;
+  const std::vector<XID> entries = List(&NDSPRIMER_ControlDescriptionList, &iCurrent, &iAnswer);
+  ASSERT_EQ(iAnswer, 11);
+  EXPECT_EQ(entries.front(), XID(kControlBindingType, 1));
+  EXPECT_EQ(entries.back(), XID(kControlBindingType, 11));
+  struct Case {
+    uint32_t uLayout;
+    uint16_t uEntry;
+    const char* pszKey;
+  };
+  const Case cases[] = {
+      {0, 9, "FE.Controls.FireSelect"}, {0, 10, "FE.Controls.Jump"}, {1, 9, "FE.Controls.Jump"},
+      {1, 10, "FE.Controls.FireSelect"}, {1, 1, "FE.Controls.ZoomOut"}, {2, 9, "INVALID LAYOUT"},
+      {0, 12, "INVALID LAYOUT"},
+  };
+  for (const Case& c : cases) {
+    SaveGameHelper::SetUserPadLayout(kControlsGamer, c.uLayout);
+    EXPECT_EQ(Text(&NDSPRIMER_ControlDescription, XID(kControlBindingType, c.uEntry)), c.pszKey)
+        << c.uLayout << " " << c.uEntry;
+  }
+  EXPECT_EQ(Text(&NDSPRIMER_ControlDescription, XID(kControlSchemeType, 1)), "");
+}
+
+// Choosing a layout gives it to the player and saves; while the save
+// manager is busy the choice answers 0 and a later call saves.
+TEST_F(NdsControlsTest, ChoosingALayoutStoresItAndSavesOnceTheSaveManagerIsIdle) {
+  SaveGameHelper::SetUserPadLayout(kControlsGamer, 0);
+  int32_t iCurrent = -1;
+  int iAnswer = 0;
+  EXPECT_EQ(List(&NDSPRIMER_PadLayoutList, &iCurrent, &iAnswer),
+            (std::vector<XID>{XID(kControlSchemeType, 1), XID(kControlSchemeType, 2)}));
+  EXPECT_EQ(iCurrent, 0);
+  EXPECT_EQ(Text(&NDSPRIMER_PadLayout, XID(kControlSchemeType, 2)), "FE.PadLayout.Modern");
+  EXPECT_EQ(UserMan::GetPeepControlScheme(0), 0u);
+
+  UserMan::SetControlSchemeChanged(false);
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const uint32_t uSaves = pSaves->GetSaveCount();
+  EXPECT_EQ(Text(&NDSPRIMER_PadLayout, XID(kControlSchemeType, 2), true, &iAnswer), "FE.PadLayout.Modern");
+  EXPECT_EQ(iAnswer, 1);
+  EXPECT_EQ(UserMan::GetPeepControlScheme(0), 1u);
+  EXPECT_TRUE(UserMan::IsControlSchemeChanged());
+  EXPECT_TRUE(SaveGameHelper::GetSeenControlLayoutDialog(kControlsGamer));
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
+  List(&NDSPRIMER_PadLayoutList, &iCurrent, &iAnswer);
+  EXPECT_EQ(iCurrent, 1);
+
+  // The save still runs: the next choice waits, then saves.
+  ASSERT_FALSE(pSaves->IsIdle());
+  Text(&NDSPRIMER_PadLayout, XID(kControlSchemeType, 1), true, &iAnswer);
+  EXPECT_EQ(iAnswer, 0);
+  Text(&NDSPRIMER_PadLayout, XID(kControlSchemeType, 1), false, &iAnswer);
+  EXPECT_EQ(iAnswer, 0);
+  FinishSaving();
+  Text(&NDSPRIMER_PadLayout, XID(kControlSchemeType, 1), false, &iAnswer);
+  EXPECT_EQ(iAnswer, 1);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 2);
+  EXPECT_EQ(UserMan::GetPeepControlScheme(0), 0u);
+}
+
+// Without an available pad only the keyboard is listed and a gamepad
+// choice falls back to it; the device field names each device and sets
+// the remapped one.
+TEST_F(NdsControlsTest, WithoutAPadOnlyTheKeyboardIsListed) {
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  pCache->m_KeyBindingController = UserMan::RCT_GamePad;
+  int32_t iCurrent = -1;
+  int iAnswer = 0;
+  EXPECT_EQ(List(&NDSPRIMER_RemapDeviceList, &iCurrent, &iAnswer), (std::vector<XID>{XID(kControlRemapType, 1)}));
+  EXPECT_EQ(iAnswer, 1);
+  EXPECT_EQ(pCache->m_KeyBindingController, static_cast<uint32_t>(UserMan::RCT_Keyboard));
+  EXPECT_EQ(iCurrent, 0);
+  pCache->m_KeyBindingController = NUI_Cache::kKeyBindingController_None;
+  EXPECT_TRUE(List(&NDSPRIMER_RemapDeviceList, &iCurrent, &iAnswer).empty());
+  EXPECT_EQ(iAnswer, 0);
+
+  cNDS_Query device;
+  device.m_ContextID = XID(kControlRemapType, 2);
+  device.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+  EXPECT_EQ(NDSPRIMER_RemapDevice(&device), 1);
+  EXPECT_STREQ(device.m_DisplayText.c_str(), "Gui.Controls.GamePad");
+  EXPECT_EQ(pCache->m_KeyBindingController, static_cast<uint32_t>(UserMan::RCT_GamePad));
+  cNDS_Query other;
+  other.m_ContextID = XID(kControlRemapType, 3);
+  other.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+  EXPECT_EQ(NDSPRIMER_RemapDevice(&other), 1);
+  EXPECT_STREQ(other.m_DisplayText.c_str(), " ");
+  EXPECT_EQ(pCache->m_KeyBindingController, static_cast<uint32_t>(UserMan::RCT_GamePad));
+}
+
+}  // namespace
