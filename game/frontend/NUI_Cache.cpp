@@ -14,9 +14,11 @@
 #include "game/effects/ParticleMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/frontend/PadInteractionMan.h"
+#include "game/input/InputBinder.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
 #include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/Scheme.h"
 #include "game/matchspec/SchemeMan.h"
@@ -229,6 +231,46 @@ void NUI_Cache::ReadGraphicsOptions() {
     m_Options.m_bFullScreen = pSettings->bFullscreen != 0;
     m_Options.m_bVSync = pSettings->uVerticalSync != 0;
   }
+}
+
+void NUI_Cache::BeginRemap() {
+  m_KeyBindingEdit = nullptr;
+  const uint32_t uPeep = UserMan::GetPrimaryPeep();
+  if (!UserMan::IsPeepActive(uPeep)) return;
+  if (const InputBinder* pBinder = UserMan::GetPeepBinder(uPeep)) m_KeyBindingEdit = pBinder->ToDatum();
+}
+
+bool NUI_Cache::IsRemapComplete() const {
+  if (!m_KeyBindingEdit || m_KeyBindingController >= kKeyBindingController_None) return false;
+  const auto eDevice = static_cast<UserMan::eControllerType>(m_KeyBindingController);
+  for (uint32_t i = 0; i < m_KeyBindingEdit->GetChildCount(); ++i) {
+    const QebScript::Datum* pAction = m_KeyBindingEdit->GetChild(i);
+    if (UserMan::IsRemappable(pAction->GetName().GetText(), eDevice) && UserMan::HasUnboundControl(pAction, eDevice))
+      return false;
+  }
+  return true;
+}
+
+void NUI_Cache::ResetRemapToDefaults() {
+  if (!m_KeyBindingEdit || m_KeyBindingController >= kKeyBindingController_None) return;
+  const QebPtr<InputBinder> pDefault = UserMan::CreateDefaultBinder(UserMan::GetPrimaryPeep());
+  if (!pDefault) return;
+  const QebPtr<QebScript::Datum> pDefaults = pDefault->ToDatum();
+  const auto eDevice = static_cast<UserMan::eControllerType>(m_KeyBindingController);
+  for (uint32_t i = 0; i < m_KeyBindingEdit->GetChildCount(); ++i) {
+    QebScript::Datum* pAction = m_KeyBindingEdit->GetChild(i);
+    if (const QebScript::Datum* pFrom = pDefaults->FindChild(pAction->GetName().GetText()))
+      UserMan::RestoreDefaultMapping(pAction, pFrom, eDevice);
+  }
+}
+
+bool NUI_Cache::CommitRemap() {
+  if (!IsRemapComplete()) return false;
+  const uint32_t uPeep = UserMan::GetPrimaryPeep();
+  if (InputBinder* pBinder = UserMan::GetPeepBinder(uPeep)) pBinder->LoadFromDatum(m_KeyBindingEdit.Get());
+  SaveGameHelper::SetBinder(UserMan::GetPeepSibling(uPeep), m_KeyBindingEdit.Get());
+  if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SaveAll();
+  return true;
 }
 
 void NUI_Cache::LoadUserSettings() { LoadSettings(UserMan::GetPrimaryPeep()); }

@@ -102,6 +102,23 @@ class NUI_Cache : public Service {
   // The controller kinds the key-binding screen edits (2: none).
   static constexpr uint32_t kKeyBindingController_None = 2;
 
+  // The control map being remapped (a "Binder" tree, one child per action,
+  // named by its channel) and the device remapped (m_KeyBindingController:
+  // 0 keyboard, 1 gamepad). BeginRemap takes a copy of the primary user's
+  // bindings (no map without an active primary user).
+  QebScript::Datum* GetRemapControlMap() const { return m_KeyBindingEdit.Get(); }
+  void BeginRemap();
+  // A map exists, the device is one and no remappable action is left
+  // without a key or button of it.
+  bool IsRemapComplete() const;
+  // Every action of the map takes its default binding of the primary
+  // user's layout for the device remapped.
+  void ResetRemapToDefaults();
+  // The map goes to the primary user's bindings and into the save data,
+  // and a save starts; false (nothing changed) when the remap is not
+  // complete.
+  bool CommitRemap();
+
   struct PoserScene {
     uint32_t m_NameHash;
     const char* m_pszName;  // the poser record's mesh name, not owned

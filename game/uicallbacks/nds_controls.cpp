@@ -1,10 +1,14 @@
 #include "game/uicallbacks/nds_controls.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/eventsystem/XID.h"
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
@@ -13,6 +17,7 @@
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "qeb/qebscript/Datum.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
@@ -72,7 +77,132 @@ bool PadAvailable() {
   return false;
 }
 
+// The map and the device when both can be used.
+QebScript::Datum* RemapMap(UserMan::eControllerType* peDevice) {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr || pCache->GetRemapControlMap() == nullptr) return nullptr;
+  if (pCache->m_KeyBindingController >= NUI_Cache::kKeyBindingController_None) return nullptr;
+  if (peDevice != nullptr) *peDevice = static_cast<UserMan::eControllerType>(pCache->m_KeyBindingController);
+  return pCache->GetRemapControlMap();
+}
+
+// Action k - 1 of the map for a remap context k; null past the map.
+const QebScript::Datum* RemapAction(const QebScript::Datum& map, XID context) {
+  if (context.GetType() != kControlRemapType || context.GetIndex() == 0) return nullptr;
+  const uint32_t uAction = context.GetIndex() - 1u;
+  return uAction < map.GetChildCount() ? map.GetChild(uAction) : nullptr;
+}
+
+XString ActionText(const QebScript::Datum& action) {
+  char szKey[64];
+  std::snprintf(szKey, sizeof(szKey), "Gui.Controls.%s", action.GetName().GetText());
+  return GuiTextLib::GetText(szKey);
+}
+
+void ClearLockGroup(const cNDS_Query* pQuery) {
+  if (pQuery->m_pItem == nullptr) return;
+  if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(XID());
+}
+
+int RemapDefaults(cNDS_Query* pQuery, uint32_t uLayout) {
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  if (!NDS_IsUserAction(pQuery)) return 0;
+  const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
+  const uint32_t uOwn = UserMan::GetPeepControlScheme(uPrimary);
+  UserMan::SetPeepControlScheme(uPrimary, uLayout);
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->ResetRemapToDefaults();
+  UserMan::SetPeepControlScheme(uPrimary, uOwn);
+  NDS_NoteModifiedLockGroup(pQuery);
+  return 0;
+}
+
+int RemapAccept(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  if (!NDS_IsUserAction(pQuery)) return 0;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache != nullptr && pCache->CommitRemap()) ClearLockGroup(pQuery);
+  return 0;
+}
+
 }  // namespace
+
+int NDSPRIMER_RemapActionList(cNDS_Query* pQuery) {
+  if (pQuery == nullptr || pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  UserMan::eControllerType eDevice = UserMan::RCT_Keyboard;
+  const QebScript::Datum* pMap = RemapMap(&eDevice);
+  if (pList == nullptr || pMap == nullptr) return 0;
+  const uint32_t uCount = pMap->GetChildCount();
+  pList->Allocate(static_cast<int32_t>(uCount) + 1);
+  for (uint32_t i = 0; i < uCount; ++i)
+    if (UserMan::IsRemappable(pMap->GetChild(i)->GetName().GetText(), eDevice))
+      pList->Add(XID(kControlRemapType, static_cast<uint16_t>(i + 1)));
+  return pList->GetCount();
+}
+
+int NDSPRIMER_RemapActionBinding(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  LiteralBlank(pQuery);
+  UserMan::eControllerType eDevice = UserMan::RCT_Keyboard;
+  const QebScript::Datum* pMap = RemapMap(&eDevice);
+  if (pMap == nullptr) return 0;
+  if (const QebScript::Datum* pAction = RemapAction(*pMap, pQuery->m_ContextID)) {
+    std::string strText, strKey;
+    bool bUnbound = false, bAxisPending = false;
+    UserMan::BuildBindingText(pAction, UserMan::GetControllerTypeDeviceName(eDevice), strText, strKey, bUnbound,
+                              bAxisPending, true);
+    pQuery->m_DisplayText = strText.c_str();
+  }
+  return 1;
+}
+
+int NDSPRIMER_RemapActionName(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  LiteralBlank(pQuery);
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const QebScript::Datum* pMap = pCache != nullptr ? pCache->GetRemapControlMap() : nullptr;
+  if (pMap == nullptr) return 0;
+  if (const QebScript::Datum* pAction = RemapAction(*pMap, pQuery->m_ContextID))
+    pQuery->m_DisplayText = ActionText(*pAction).c_str();
+  return 1;
+}
+
+int NDSPRIMER_RemapPrompt(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  LiteralBlank(pQuery);
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const QebScript::Datum* pMap = pCache != nullptr ? pCache->GetRemapControlMap() : nullptr;
+  if (pMap == nullptr) return 0;
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  const cVI2_2DP* pFocused = pSystem != nullptr ? pSystem->GetNavigation().GetFocusedItem() : nullptr;
+  if (pFocused == nullptr) return 1;
+  if (const QebScript::Datum* pAction = RemapAction(*pMap, pFocused->GetUserData())) {
+    XString strText = GuiTextLib::GetText("FE.ControlBinding.Body");
+    strText += " ";
+    strText += ActionText(*pAction).c_str();
+    pQuery->m_DisplayText = strText.c_str();
+  }
+  return 1;
+}
+
+int NDSPRIMER_RemapDefaultsLayout0(cNDS_Query* pQuery) { return RemapDefaults(pQuery, 0); }
+int NDSPRIMER_RemapDefaultsLayout1(cNDS_Query* pQuery) { return RemapDefaults(pQuery, 1); }
+int NDSPRIMER_RemapAccept(cNDS_Query* pQuery) { return RemapAccept(pQuery); }
+int NDSPRIMER_RemapAcceptAndRelease(cNDS_Query* pQuery) { return RemapAccept(pQuery); }
+
+int NDSPRIMER_RemapCancel(cNDS_Query* pQuery) {
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  if (!NDS_IsUserAction(pQuery)) return 1;
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
+    pCache->LoadUserSettings();
+    pCache->BeginRemap();
+  }
+  ClearLockGroup(pQuery);
+  return 1;
+}
 
 void ResetPendingSave() { g_bSavePending = false; }
 
@@ -182,6 +312,15 @@ bool __RegisterInterface(cVI2_CBRegistry& reg) {
       {&NDSPRIMER_PrimaryPadLayout, kFieldPrimaryPadLayout},
       {&NDSPRIMER_RemapDeviceList, kFieldRemapDeviceList},
       {&NDSPRIMER_RemapDevice, kFieldRemapDevice},
+      {&NDSPRIMER_RemapActionList, kFieldRemapActionList},
+      {&NDSPRIMER_RemapActionBinding, kFieldRemapActionBinding},
+      {&NDSPRIMER_RemapActionName, kFieldRemapActionName},
+      {&NDSPRIMER_RemapPrompt, kFieldRemapPrompt},
+      {&NDSPRIMER_RemapDefaultsLayout0, kFieldRemapDefaultsLayout0},
+      {&NDSPRIMER_RemapAccept, kFieldRemapAccept},
+      {&NDSPRIMER_RemapDefaultsLayout1, kFieldRemapDefaultsLayout1},
+      {&NDSPRIMER_RemapAcceptAndRelease, kFieldRemapAcceptAndRelease},
+      {&NDSPRIMER_RemapCancel, kFieldRemapCancel},
   };
   NDS_RegisterPrimers(reg, kRows);
   return true;

@@ -50,6 +50,38 @@ int NDSPRIMER_RemapDeviceList(cNDS_Query* pQuery);
 // user's action makes it the device remapped.
 int NDSPRIMER_RemapDevice(cNDS_Query* pQuery);
 
+// The remap fields over the UI cache's control map and device (0 or 1; no
+// map or another device: 0 and " "). The action list holds (13032, i + 1)
+// for each action i of the map remappable on the device; an action's
+// binding shows its keys or buttons on the device, its name the text of
+// "Gui.Controls.<action>"; the prompt names the action of the focused
+// item's entry after "FE.ControlBinding.Body".
+inline constexpr uint16_t kFieldRemapActionList = 0x25E;
+inline constexpr uint16_t kFieldRemapActionBinding = 0x25F;
+inline constexpr uint16_t kFieldRemapActionName = 0x260;
+inline constexpr uint16_t kFieldRemapPrompt = 0x261;
+int NDSPRIMER_RemapActionList(cNDS_Query* pQuery);
+int NDSPRIMER_RemapActionBinding(cNDS_Query* pQuery);
+int NDSPRIMER_RemapActionName(cNDS_Query* pQuery);
+int NDSPRIMER_RemapPrompt(cNDS_Query* pQuery);
+// On the user's action: the defaults of layout 0 or 1 for the device
+// (the primary user's own layout kept), noted as a change; answer 0.
+inline constexpr uint16_t kFieldRemapDefaultsLayout0 = 0x262;
+inline constexpr uint16_t kFieldRemapDefaultsLayout1 = 0x276;
+int NDSPRIMER_RemapDefaultsLayout0(cNDS_Query* pQuery);
+int NDSPRIMER_RemapDefaultsLayout1(cNDS_Query* pQuery);
+// On the user's action: a complete remap is committed (bindings, save data,
+// a save) and the scene's modified lock group cleared; an incomplete one
+// commits nothing. Answer 0.
+inline constexpr uint16_t kFieldRemapAccept = 0x263;
+inline constexpr uint16_t kFieldRemapAcceptAndRelease = 0x279;
+int NDSPRIMER_RemapAccept(cNDS_Query* pQuery);
+int NDSPRIMER_RemapAcceptAndRelease(cNDS_Query* pQuery);
+// On the user's action: the cached settings read back from the save data
+// and the scene's modified lock group cleared. Answers 1.
+inline constexpr uint16_t kFieldRemapCancel = 0x27A;
+int NDSPRIMER_RemapCancel(cNDS_Query* pQuery);
+
 // The pending-save flag of the layout choice back to its start.
 void ResetPendingSave();
 

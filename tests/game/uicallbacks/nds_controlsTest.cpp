@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
+#include "common/ui/cVI2_2DButton.h"
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
@@ -19,6 +22,7 @@
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/qebscript/Datum.h"
 #include "tests/game/saves/SaveTestSupport.h"
 
 namespace {
@@ -168,6 +172,114 @@ TEST_F(NdsControlsTest, WithoutAPadOnlyTheKeyboardIsListed) {
   EXPECT_EQ(NDSPRIMER_RemapDevice(&other), 1);
   EXPECT_STREQ(other.m_DisplayText.c_str(), " ");
   EXPECT_EQ(pCache->m_KeyBindingController, static_cast<uint32_t>(UserMan::RCT_GamePad));
+}
+
+QebPtr<QebScript::Datum> ControlMap(const char* pszText) {
+  return QebScript::Datum::Parse("map", pszText, pszText + std::strlen(pszText));
+}
+
+constexpr const char* kIncompleteMap =
+    "Binder = {\n"
+    "  Jump = Get { Source = Keyboard; Action = Space; }\n"
+    "  Fire = Get { Source = Keyboard; Action = Return; }\n"
+    "  Lost = Get { Source = Keyboard; Action = \"\"; }\n"
+    "}\n";
+constexpr const char* kCompleteMap =
+    "Binder = {\n"
+    "  Jump = Get { Source = Keyboard; Action = J; }\n"
+    "  Fire = Get { Source = Keyboard; Action = Return; }\n"
+    "}\n";
+
+// The remap fields read the cache's map for the device: each action's
+// place, keys and name; without a map or a device they show nothing.
+TEST_F(NdsControlsTest, TheRemapFieldsShowTheMapsActionsForTheDevice) {
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  int32_t iCurrent = 0;
+  int iAnswer = 0;
+  EXPECT_TRUE(List(&NDSPRIMER_RemapActionList, &iCurrent, &iAnswer).empty());
+  EXPECT_EQ(iAnswer, 0);
+  pCache->m_KeyBindingEdit = ControlMap(kIncompleteMap);
+  ASSERT_NE(pCache->GetRemapControlMap(), nullptr);
+  pCache->m_KeyBindingController = UserMan::RCT_Keyboard;
+  EXPECT_EQ(List(&NDSPRIMER_RemapActionList, &iCurrent, &iAnswer),
+            (std::vector<XID>{XID(kControlRemapType, 1), XID(kControlRemapType, 2), XID(kControlRemapType, 3)}));
+  EXPECT_EQ(iAnswer, 3);
+  struct Case {
+    int (*pfn)(cNDS_Query*);
+    uint16_t uEntry;
+    int iAnswer;
+    const char* pszText;
+  };
+  const Case cases[] = {
+      {&NDSPRIMER_RemapActionBinding, 1, 1, "Gui.Keyboard.Space"},
+      {&NDSPRIMER_RemapActionBinding, 2, 1, "Gui.Keyboard.Return"},
+      {&NDSPRIMER_RemapActionBinding, 4, 1, " "},
+      {&NDSPRIMER_RemapActionName, 1, 1, "Gui.Controls.Jump"},
+      {&NDSPRIMER_RemapActionName, 3, 1, "Gui.Controls.Lost"},
+      {&NDSPRIMER_RemapActionName, 0, 1, " "},
+  };
+  for (const Case& c : cases) {
+    cNDS_Query query;
+    query.m_ContextID = XID(kControlRemapType, c.uEntry);
+    EXPECT_EQ(c.pfn(&query), c.iAnswer) << c.uEntry;
+    EXPECT_STREQ(query.m_DisplayText.c_str(), c.pszText) << c.uEntry;
+  }
+  // No device: the binding and the list answer 0.
+  pCache->m_KeyBindingController = NUI_Cache::kKeyBindingController_None;
+  cNDS_Query none;
+  none.m_ContextID = XID(kControlRemapType, 1);
+  EXPECT_EQ(NDSPRIMER_RemapActionBinding(&none), 0);
+  EXPECT_STREQ(none.m_DisplayText.c_str(), " ");
+  EXPECT_TRUE(List(&NDSPRIMER_RemapActionList, &iCurrent, &iAnswer).empty());
+}
+
+// Accepting an incomplete remap (an action without a key) commits nothing;
+// a complete one goes into the save data, saves and clears the scene's
+// modified lock group.
+TEST_F(NdsControlsTest, AnIncompleteRemapCommitsNothing) {
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  pCache->m_KeyBindingController = UserMan::RCT_Keyboard;
+  pCache->m_KeyBindingEdit = ControlMap(kIncompleteMap);
+  cVI2_2DScene scene;
+  cVI2_2DButton button;
+  button.SetOwnerScene(&scene);
+  scene.SetModifiedLockGroup(XID(13032, 7));
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const uint32_t uSaves = pSaves->GetSaveCount();
+  for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_RemapAccept, &NDSPRIMER_RemapAcceptAndRelease}) {
+    cNDS_Query query;
+    query.m_pItem = &button;
+    query.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+    EXPECT_EQ(pfn(&query), 0);
+  }
+  EXPECT_FALSE(pCache->IsRemapComplete());
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves);
+  EXPECT_EQ(scene.GetModifiedLockGroup(), XID(13032, 7));
+  const Sibling sibling = UserMan::GetPeepSibling(0);
+  QebPtr<QebScript::Datum> pSaved;
+  SaveGameHelper::GetBinder(pSaved, sibling);
+  EXPECT_TRUE(!pSaved || pSaved->FindChild("Lost") == nullptr);
+
+  pCache->m_KeyBindingEdit = ControlMap(kCompleteMap);
+  ASSERT_TRUE(pCache->IsRemapComplete());
+  cNDS_Query read;
+  read.m_pItem = &button;
+  EXPECT_EQ(NDSPRIMER_RemapAccept(&read), 0);  // not the user's action
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves);
+  cNDS_Query accept;
+  accept.m_pItem = &button;
+  accept.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+  EXPECT_EQ(NDSPRIMER_RemapAccept(&accept), 0);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
+  EXPECT_EQ(scene.GetModifiedLockGroup(), XID());
+  SaveGameHelper::GetBinder(pSaved, sibling);
+  ASSERT_TRUE(pSaved);
+  const QebScript::Datum* pJump = pSaved->FindChild("Jump");
+  ASSERT_NE(pJump, nullptr);
+  std::string strText, strKey;
+  bool bUnbound = false, bAxis = false;
+  UserMan::BuildBindingText(pJump, "Keyboard", strText, strKey, bUnbound, bAxis, false);
+  EXPECT_EQ(strText, "J");
 }
 
 }  // namespace
