@@ -338,6 +338,29 @@ XTriangleSet* MakeSkinnedBands(const float (&afBands)[3][2], const float (&afCol
   return pSet;
 }
 
+// A skin under the layer's group holding one skinned shape of the bands,
+// drawn with the shader (which the shape holds a reference of), on two
+// bones: one at rest and one 40 along.
+void AddSkinnedBands(SceneLayer* pLayer, XSimpleShader* pShader, const float (&afBands)[3][2],
+                     const float (&afColours)[3][3], const float (&afWeights)[3][2]) {
+  XBone* apBones[2] = {AddBoneGroup(pLayer->GetGroup(), 0.0f), AddBoneGroup(pLayer->GetGroup(), 40.0f)};
+  auto* pSkin = XSNewContainer<XSkin>();
+  auto* pShape = XSNewContainer<XSkinShape>();
+  pShader->AddRef();
+  pShape->m_pShader = pShader;
+  pShape->m_pGeometry = MakeSkinnedBands(afBands, afColours, afWeights);  // the creation reference passes on
+  pShape->m_Flags = XSWithTransparency(pShape->m_Flags, 1u);
+  for (XBone* pBone : apBones)
+    XMFImpl::AppendInterface(pShape, QEB_FIELD_OFFSET(XSkinShape, m_Bones),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pBone)));
+  XMFImpl::AppendInterface(pSkin, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+  pShape->Release();
+  XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pSkin)));
+  pSkin->Release();
+}
+
 // A skinned shape under a skin, its vertices moved by the bones the cull
 // posed: a band on the bone at rest stays, a band on the bone 40 along
 // moves by 40, a band weighted half on each moves by 20.
@@ -358,25 +381,9 @@ TEST(XOglPlainShapeEglTest, ASkinnedShapesVerticesFollowTheirBonesByWeight) {
     XOpenGLRenderManager* pRm = started.Get();
     SceneLayer* pLayer = InstallOnePass(pRm);
     ASSERT_NE(pLayer, nullptr);
-    XBone* apBones[2] = {AddBoneGroup(pLayer->GetGroup(), 0.0f), AddBoneGroup(pLayer->GetGroup(), 40.0f)};
     auto* pShader = XSNewContainer<XSimpleShader>();
     pShader->m_Flags = XSWithTransparency(pShader->m_Flags, 1u);
-    XTriangleSet* pSet = MakeSkinnedBands(afBands, afColours, afWeights);
-    auto* pSkin = XSNewContainer<XSkin>();
-    auto* pShape = XSNewContainer<XSkinShape>();
-    pShader->AddRef();
-    pShape->m_pShader = pShader;
-    pShape->m_pGeometry = pSet;  // the creation reference passes on
-    pShape->m_Flags = XSWithTransparency(pShape->m_Flags, 1u);
-    for (XBone* pBone : apBones)
-      XMFImpl::AppendInterface(pShape, QEB_FIELD_OFFSET(XSkinShape, m_Bones),
-                               static_cast<IXSerializable*>(static_cast<XContainer*>(pBone)));
-    XMFImpl::AppendInterface(pSkin, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
-    pShape->Release();
-    XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pSkin)));
-    pSkin->Release();
+    AddSkinnedBands(pLayer, pShader, afBands, afColours, afWeights);
     for (int iFrame = 0; iFrame < 2; ++iFrame) pRm->Render(1.0f / 60.0f, -1, -1);
     pictures.push_back(test_support::CaptureFrameRgb(pRm, kWidth, kHeight));
     pShader->Release();
@@ -426,7 +433,6 @@ TEST(XOglPlainShapeEglTest, ASkinnedShapesTintMultipliesItsColourAndWhiteLeavesI
     XOpenGLRenderManager* pRm = started.Get();
     SceneLayer* pLayer = InstallOnePass(pRm);
     ASSERT_NE(pLayer, nullptr);
-    XBone* apBones[2] = {AddBoneGroup(pLayer->GetGroup(), 0.0f), AddBoneGroup(pLayer->GetGroup(), 40.0f)};
     auto* pShader = XSNewContainer<XSimpleShader>();
     pShader->m_Flags = XSWithTransparency(pShader->m_Flags, 1u);
     auto* pTint = XSNewContainer<XUniformVector4f>();
@@ -435,21 +441,7 @@ TEST(XOglPlainShapeEglTest, ASkinnedShapesTintMultipliesItsColourAndWhiteLeavesI
     pTint->SetValue(afWhite);
     XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_Attributes),
                              static_cast<IXSerializable*>(static_cast<XContainer*>(pTint)));
-    auto* pSkin = XSNewContainer<XSkin>();
-    auto* pShape = XSNewContainer<XSkinShape>();
-    pShader->AddRef();
-    pShape->m_pShader = pShader;
-    pShape->m_pGeometry = MakeSkinnedBands(afBands, afColours, afWeights);  // the creation reference passes on
-    pShape->m_Flags = XSWithTransparency(pShape->m_Flags, 1u);
-    for (XBone* pBone : apBones)
-      XMFImpl::AppendInterface(pShape, QEB_FIELD_OFFSET(XSkinShape, m_Bones),
-                               static_cast<IXSerializable*>(static_cast<XContainer*>(pBone)));
-    XMFImpl::AppendInterface(pSkin, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
-    pShape->Release();
-    XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pSkin)));
-    pSkin->Release();
+    AddSkinnedBands(pLayer, pShader, afBands, afColours, afWeights);
     for (int iFrame = 0; iFrame < 2; ++iFrame) pRm->Render(1.0f / 60.0f, -1, -1);
     pictures.push_back(test_support::CaptureFrameRgb(pRm, kWidth, kHeight));
     pTint->SetValue(afPoison);
