@@ -464,9 +464,9 @@ bool cVI2_2DQeb::CaptureRender() {
     pSub->iOrder = m_Layer;
     pObject->AddRef();
     pSub->pObject = static_cast<IXResourceInstance*>(pObject.Get());
-    pSub->afKey[0] = m_CameraPositionX;
-    pSub->afKey[1] = m_CameraPositionY;
-    pSub->afKey[2] = m_CameraPositionZ;
+    pSub->afPointA[0] = m_CameraPositionX;
+    pSub->afPointA[1] = m_CameraPositionY;
+    pSub->afPointA[2] = m_CameraPositionZ;
   }
   m_pCapture = pPrims->EndCapture();
   ClearDirty(kDirtyAppearance);

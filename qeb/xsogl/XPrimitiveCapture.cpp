@@ -27,6 +27,7 @@ CXPrimitiveCaptureNode* InsertInto(CXPrimitiveCaptureNode* pNode, float fW, floa
   if (pNode->m_bInUse || pNode->m_fW < fW || pNode->m_fH < fH) return nullptr;
   if (pNode->m_fW == fW && pNode->m_fH == fH) {
     pNode->m_bInUse = true;
+    pNode->m_b3D = false;
     return pNode;
   }
   auto* pLeft = new CXPrimitiveCaptureNode(*pNode);
@@ -45,6 +46,11 @@ CXPrimitiveCaptureNode* InsertInto(CXPrimitiveCaptureNode* pNode, float fW, floa
   pNode->m_pLeftChild = pLeft;
   pNode->m_pRightChild = pRight;
   return InsertInto(pLeft, fW, fH);
+}
+
+bool FindNode(const CXPrimitiveCaptureNode* pAt, const CXPrimitiveCaptureNode* pNode) {
+  if (!pAt) return false;
+  return pAt == pNode || FindNode(pAt->m_pLeftChild, pNode) || FindNode(pAt->m_pRightChild, pNode);
 }
 
 }  // namespace
@@ -71,8 +77,12 @@ CXPrimitiveCaptureNode* CXPrimitiveCaptureTree::Insert(float fWidth, float fHeig
   return InsertInto(m_pRoot, fWidth, fHeight);
 }
 
+bool CXPrimitiveCaptureTree::Holds(const CXPrimitiveCaptureNode* pNode) const {
+  return pNode && FindNode(m_pRoot, pNode);
+}
+
 void CXPrimitiveCaptureTree::Release(CXPrimitiveCaptureNode* pNode) {
-  if (!pNode) return;
+  if (!Holds(pNode)) return;
   pNode->m_bInUse = false;
   for (CXPrimitiveCaptureNode* p = pNode->m_pParent; p; p = p->m_pParent) {
     CXPrimitiveCaptureNode* pL = p->m_pLeftChild;

@@ -24,6 +24,9 @@ struct CXPrimitiveCaptureNode {
   CXPrimitiveCaptureNode* m_pParent = nullptr;
   // Bounds of the captured content: centre x, centre y, width, height.
   float m_afBounds[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  // Drawn through the 3-D scratch camera, whose picture is not mirrored as
+  // the 2-D camera's is (see XPrimitiveSystem::GetCaptureUV).
+  bool m_b3D = false;
 
   bool IsLeaf() const { return !m_pLeftChild && !m_pRightChild; }
 };
@@ -40,8 +43,13 @@ class CXPrimitiveCaptureTree {
   bool Initialise(float fWidth, float fHeight);
   // A free node of exactly w x h, or null (no room, a zero side, no root).
   CXPrimitiveCaptureNode* Insert(float fWidth, float fHeight);
-  // Frees the node and merges free leaf pairs back up the tree.
+  // Frees the node and merges free leaf pairs back up the tree. A node
+  // that is not in the tree (its tree was reset or destroyed while an item
+  // still held it) is left alone: it is never read.
   void Release(CXPrimitiveCaptureNode* pNode);
+  // Whether the node is one of this tree's (found from the root, the node
+  // itself never read).
+  bool Holds(const CXPrimitiveCaptureNode* pNode) const;
   bool Reset();
   const CXPrimitiveCaptureNode* GetRoot() const { return m_pRoot; }
   float GetWidth() const { return m_fWidth; }
@@ -73,6 +81,7 @@ class XPrimitiveCapture {
   void Tick();
   CXPrimitiveCaptureNode* AllocateNode(float fWidth, float fHeight) { return m_Tree.Insert(fWidth, fHeight); }
   void ReleaseNode(CXPrimitiveCaptureNode* pNode) { m_Tree.Release(pNode); }
+  bool HoldsNode(const CXPrimitiveCaptureNode* pNode) const { return m_Tree.Holds(pNode); }
   void SetCurrentNode(CXPrimitiveCaptureNode* pNode) { m_pCurrentNode = pNode; }
   CXPrimitiveCaptureNode* GetCurrentNode() const { return m_pCurrentNode; }
   void SetCurrentRect(float fX, float fY, float fW, float fH);

@@ -828,6 +828,7 @@ CXPrimitiveCaptureNode* XPrimitiveSystem::EndCapture() {
       pNode->m_afBounds[1] = fMinY + fH / 2.0f;
       pNode->m_afBounds[2] = fW;
       pNode->m_afBounds[3] = fH;
+      pNode->m_b3D = m_bCaptureIs3D;
     }
   }
   m_pCapture->SetCurrentNode(pNode);
@@ -837,12 +838,16 @@ CXPrimitiveCaptureNode* XPrimitiveSystem::EndCapture() {
 }
 
 bool XPrimitiveSystem::GetCaptureUV(const CXPrimitiveCaptureNode* pNode, float (&afUV)[4]) const {
-  if (!pNode) return false;
+  if (!m_pCapture->HoldsNode(pNode)) return false;
   const float fW = m_pCapture->GetSurfaceWidth(), fH = m_pCapture->GetSurfaceHeight();
   if (fW <= 0.0f || fH <= 0.0f) return false;
-  afUV[0] = (pNode->m_fX + pNode->m_fW) / fW;
+  // The 2-D scratch camera looks along +z, so its picture lies mirrored on
+  // the surface and is read back from right to left; the 3-D camera looks
+  // at the object from +z, and its picture is read as it lies.
+  const float fLeft = pNode->m_fX / fW, fRight = (pNode->m_fX + pNode->m_fW) / fW;
+  afUV[0] = pNode->m_b3D ? fLeft : fRight;
   afUV[1] = 1.0f - pNode->m_fY / fH;
-  afUV[2] = pNode->m_fX / fW;
+  afUV[2] = pNode->m_b3D ? fRight : fLeft;
   afUV[3] = 1.0f - (pNode->m_fY + pNode->m_fH) / fH;
   return true;
 }
@@ -858,7 +863,8 @@ bool XPrimitiveSystem::DrawCapturedNode(int32_t iLayer, int32_t iOrder, float fX
 }
 
 bool XPrimitiveSystem::DrawCapture(CXPrimitiveCaptureNode* pNode) {
-  if (!pNode) return false;
+  // A node of a capture that has since been reset or shut down is gone.
+  if (!m_pCapture->HoldsNode(pNode)) return false;
   const float fW = m_pCapture->GetSurfaceWidth(), fH = m_pCapture->GetSurfaceHeight();
   const float afClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   if (m_iCaptureLayer2D >= 0) {

@@ -235,7 +235,11 @@ TEST_F(CVI2QebItemTest, TheCaptureIsDrawnAsAQuadWidenedOnA4By3DisplayWhenTheItem
   ASSERT_FALSE(captured.empty());
   EXPECT_EQ(captured.back().uKind, XPrimitive::kCaptureObject);
   EXPECT_EQ(captured.back().pObject, static_cast<IXUnknown*>(static_cast<IXResourceInstance*>(m_pItem->GetObject())));
-  EXPECT_EQ(captured.back().afKey[2], 300.0f);
+  // The camera's place is the record's point, which the scratch pass's
+  // object draw puts the 3-D camera at.
+  EXPECT_EQ(captured.back().afPointA[0], 1.0f);
+  EXPECT_EQ(captured.back().afPointA[1], 2.0f);
+  EXPECT_EQ(captured.back().afPointA[2], 300.0f);
   // Composite mode 1 and 2 choose their blends.
   m_pItem->SetCompositeMode(1);
   EXPECT_TRUE(Draw(m_pItem)[0].uFlags & XPrimitive::kFlagPremultipliedOneOne);

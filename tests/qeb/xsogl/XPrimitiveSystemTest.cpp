@@ -521,6 +521,71 @@ TEST_F(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRect
   EXPECT_EQ(prims.EndCapture(), nullptr);
 }
 
+// An engine object captured through the 3-D camera: its batch carries the
+// record's camera point, its node is read as it lies (the 3-D camera's
+// picture is not mirrored as the 2-D camera's), and once the capture is
+// reset the node an item still holds is gone: handing it back or asking
+// for its rectangle does nothing and reads nothing.
+TEST_F(XPrimitiveCaptureTest, AnObjectCaptureCarriesItsCameraIsReadUnmirroredAndAStaleNodeIsLeftAlone) {
+  const int32_t i3D = prims.GetCaptureLayer3D();
+  ASSERT_GE(i3D, 0);
+  prims.BeginCapture(nullptr, true);
+  XPrimitive* pRecord = prims.AddPrimitive(0, true);
+  ASSERT_NE(pRecord, nullptr);
+  pRecord->uKind = XPrimitive::kCaptureObject;
+  pRecord->fX = -32.0f;
+  pRecord->fY = 16.0f;
+  pRecord->fWidth = 64.0f;
+  pRecord->fHeight = 32.0f;
+  pRecord->uFlags = XPrimitive::kFlagMatrix;
+  IXUnknown* pObject = XCamera::c_class.CreateInstance();
+  ASSERT_NE(pObject, nullptr);
+  pObject->AddRef();
+  pRecord->pObject = pObject;
+  pRecord->afPointA[0] = 1.0f;
+  pRecord->afPointA[1] = 2.0f;
+  pRecord->afPointA[2] = 300.0f;
+  CXPrimitiveCaptureNode* pNode = prims.EndCapture();
+  ASSERT_NE(pNode, nullptr);
+  ASSERT_TRUE(prims.BuildBatches(i3D));
+  const XPrimitiveLayer& layer = *prims.GetLayer(i3D);
+  ASSERT_EQ(layer.m_BatchCount, 1);
+  XPrimitiveBatch& batch = layer.m_pBatchList[0];
+  EXPECT_EQ(batch.afKey[0], 1.0f);
+  EXPECT_EQ(batch.afKey[1], 2.0f);
+  EXPECT_EQ(batch.afKey[2], 300.0f);
+  EXPECT_EQ(batch.afRect[2], 64.0f);
+  ASSERT_EQ(batch.m_pQeb, pObject);
+  batch.m_pQeb->Release();  // the object draw's to release
+  batch.m_pQeb = nullptr;
+  prims.ResetLayers();
+  const float fW = prims.GetCapture().GetSurfaceWidth(), fH = prims.GetCapture().GetSurfaceHeight();
+  float afUV[4] = {};
+  ASSERT_TRUE(prims.GetCaptureUV(pNode, afUV));
+  EXPECT_EQ(afUV[0], pNode->m_fX / fW) << "left u is the node's left";
+  EXPECT_EQ(afUV[2], (pNode->m_fX + 64.0f) / fW);
+  EXPECT_EQ(afUV[1], 1.0f - pNode->m_fY / fH);
+  EXPECT_EQ(afUV[3], 1.0f - (pNode->m_fY + 32.0f) / fH);
+  // A 2-D capture into the freed room is read mirrored again.
+  ASSERT_TRUE(prims.DrawCapture(pNode));
+  prims.ResetLayers();
+  prims.BeginCapture(nullptr, false);
+  prims.AddRect(0, 0.0f, 16.0f, 64.0f, 32.0f, 0.0f, 0, kWhite, 0);
+  CXPrimitiveCaptureNode* pFlat = prims.EndCapture();
+  ASSERT_NE(pFlat, nullptr);
+  ASSERT_TRUE(prims.GetCaptureUV(pFlat, afUV));
+  EXPECT_EQ(afUV[0], (pFlat->m_fX + 64.0f) / fW);
+  prims.ResetLayers();
+  // The capture is reset (a display reset, or the render manager's
+  // shutdown before the scenes go): the held node is no longer the tree's.
+  prims.GetCapture().Reset();
+  EXPECT_FALSE(prims.GetCaptureUV(pFlat, afUV));
+  EXPECT_FALSE(prims.DrawCapture(pFlat));
+  EXPECT_FALSE(prims.LayerHasPrimitives(i2D)) << "no rectangle is erased for it";
+  // The new tree hands out its whole surface again.
+  EXPECT_NE(prims.GetCapture().AllocateNode(fW, fH), nullptr);
+}
+
 // Content of a fractional size, captured into nodes at different places
 // of the surface (a capture made again after a display reset lands where
 // the tree has room then), is drawn the same within each node: nodes take
