@@ -85,6 +85,9 @@ class cVI2_2DQeb : public cVI2_2DP {
   const std::vector<Animation>& GetAnimations() const { return m_Animations; }
   const std::vector<std::string>& GetAnimationQueue() const { return m_AnimationQueue; }
   uint32_t GetQueueIndex() const { return m_QueueIndex; }
+  uint32_t GetDataResourceID() const { return m_DataResID; }
+  bool IsDataPending() const { return m_bDataPending; }
+  bool IsDataLooping() const { return m_bDataLooping; }
   uint32_t GetPlayingID() const { return m_PlayingID; }
   uint32_t GetQueuedID() const { return m_QueuedID; }
   int32_t GetAnimationIndex() const { return m_AnimIndex; }

@@ -7,6 +7,8 @@
 #include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DQeb.h"
+#include "common/ui/cRM_Resource.h"
 #include "common/ui/cVI2_RFlowProcessor.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
@@ -270,16 +272,14 @@ void UpdateSurrenderDialog(UICB_MainGameData& data, const BaseTurnStats* pTurn) 
   if (pTurn && pTurn->IsInPlacement()) SetActive(data.m_pSurrenderDialog, false);
 }
 
-// Clamped wind x 10, the animation it plays and its steps (0 to 10, less
-// than 0 to the left).
-void WindAnimationName(float fWind, char (&szName)[16], float& fLevel, int& iSteps) {
+// Clamped wind x 10 and the animation it plays.
+void WindAnimationName(float fWind, char (&szName)[16], float& fLevel) {
   float w = fWind * 10.0f;
   w = w < 0.0f ? (w < -10.0f ? -10.0f : w) : (w > 10.0f ? 10.0f : w);
   fLevel = std::floor(w);
   const char* pszLetter = w >= 0.0f ? "r" : "l";
   const unsigned n = static_cast<unsigned>(std::floor(std::fabs(w)));
   std::snprintf(szName, sizeof(szName), "WindSpeed%s%02u", n == 0 ? "" : pszLetter, n);
-  iSteps = w >= 0.0f ? static_cast<int>(n) : -static_cast<int>(n);
 }
 
 }  // namespace
@@ -805,24 +805,26 @@ void UpdateWindIndicator() {
   if (pTurn == nullptr) return;
   char szName[16];
   float fLevel = 0.0f;
-  int iSteps = 0;
-  WindAnimationName(pTurn->GetWind(false), szName, fLevel, iSteps);
+  WindAnimationName(pTurn->GetWind(false), szName, fLevel);
   if (fLevel == data.m_fLastWindLevel) return;
   data.m_fLastWindLevel = fLevel;
-  // Until the element is an engine object that plays the animation, it is
-  // a bar as long as the animation's steps, from its left end to the right
-  // for wind to the right and from there to the left for wind to the left.
-  if (cVI2_2DP* pWind = data.m_pWindQEB) {
-    const XVector3f scale = pWind->GetScale();
-    pWind->SetScale(static_cast<float>(iSteps), scale.y, scale.z);
-  }
   cRM_System* pResources = cRM_System::GetInstance();
-  if (pResources == nullptr ||
-      pResources->FindResource(kWindResource, cRM_System::GetTypeFromExtension(kWindResource)) == nullptr) {
+  cRM_Resource* pResource =
+      pResources ? pResources->FindResource(kWindResource, cRM_System::GetTypeFromExtension(kWindResource)) : nullptr;
+  if (pResource == nullptr) {
     QebAssertFailed(__FILE__, __LINE__, "targetResource != NULL && \"Missing HU_WindIndicator_01.xDesc!\"");
     return;
   }
-  // The element plays the one animation in a loop, from its start.
+  // The engine object plays the one animation in a loop, from its start,
+  // at its next draw.
+  if (cVI2_2DP* pWind = data.m_pWindQEB; pWind && pWind->GetType() == VI2UI_TYPE_QEB) {
+    auto* pQeb = static_cast<cVI2_2DQeb*>(pWind);
+    pQeb->SetDataResourceID(pResource->GetID().ToU32());
+    pQeb->ClearAnimationQueue();
+    pQeb->AddAnimation(szName);
+    pQeb->SetDataLooping(true);
+    pQeb->SetDataPending(true);
+  }
   std::snprintf(data.m_szWindAnimation, sizeof(data.m_szWindAnimation), "%s", szName);
   ++data.m_uWindRestarts;
 }

@@ -154,8 +154,7 @@ inline constexpr const char* kQuitMenu = "MNU_Quit";
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1},
                                             {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
 inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_MainGame: least form, the chat does nothing, the wind indicator is a bar of its animation's "
-    "steps without an engine object to play the animation, and the input users' flags are not kept";
+    "UICB_Scene_MainGame: least form, the chat does nothing and the input users' flags are not kept";
 
 // The HUD states.
 enum HudState : int32_t {

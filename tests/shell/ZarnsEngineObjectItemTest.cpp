@@ -31,10 +31,10 @@ const char* const kShowFlow = R"({"system": {"version": 1.0, "loopMax": 2}, "lis
        "m_LinkName": "Show", "m_LinkIndex": 0, "m_Plug": {"m_ConnectedToID": 655425569}}}},
  "1": {"m_id": 655425569, "m_Name": "Show", "m_MenuFilename": "PQX_EngineObject.scn", "m_MusicName": "None"}}})";
 
-// The item: type 7019, index 3; its resource the 3-D scene resource 1
-// ((9001 << 16) | 1); 600 x 600 UI units in the middle of the screen.
+// The item: type 7019, index 3; its resource the 3-D scene resource 2
+// ((9001 << 16) | 2); 600 x 600 UI units in the middle of the screen.
 const char* const kShowScene = R"({"scene": {"m_filename": "PQX_EngineObject.scn", "loopMax": 4, "list": {
- "3": {"general": {"m_id": 459997187, "m_Name": "QEB_Zarn", "m_ParentID": 0, "m_ResID": 589889537, "m_Layer": 1,
+ "3": {"general": {"m_id": 459997187, "m_Name": "QEB_Zarn", "m_ParentID": 0, "m_ResID": 589889538, "m_Layer": 1,
        "m_Rect": {"x": 0, "y": 0, "w": 600, "h": 600}, "m_Scale": {"x": 1, "y": 1, "z": 1},
        "m_Colours": {"0": {"r": 1, "g": 1, "b": 1, "a": 1}, "1": {"r": 1, "g": 1, "b": 1, "a": 1},
                      "2": {"r": 1, "g": 1, "b": 1, "a": 1}, "3": {"r": 1, "g": 1, "b": 1, "a": 1}}},
@@ -51,7 +51,7 @@ void PrepareShow(const ScratchData& data, const std::string& strConfig) {
   std::string strList = data.Read("UIData/system/ui_reslist.txt");
   const size_t uEnd = strList.rfind("[END]");
   ASSERT_NE(uEnd, std::string::npos) << strList;
-  strList.insert(uEnd, "[DIR] meshes/\n[MESH] 1 Zarn.xDesc\n");
+  strList.insert(uEnd, "[DIR] meshes/\n[MESH] 2 Zarn.xDesc\n");
   data.Write("UIData/system/ui_reslist.txt", strList);
   data.Write("Default.cfg", strConfig);
 }

@@ -106,7 +106,8 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
   // and the damaged land the world draws with, the models of the content
   // tool (the muzzle flash, the giblets of the rocket and of China's
   // buildings, China's hills among them), the loading screen's plate, the
-  // name plates' art.
+  // name plates' art, the HUD's wind indicator (its UI scene resource and
+  // the engine object it names).
   const std::set<std::pair<std::string, std::string>> made = {{"world", "WaterBump"},
                                                               {"world", "WaterNMB"},
                                                               {"world", "Water Fresnel_RGB"},
@@ -124,7 +125,9 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
                                                               {"ui", "uidata:textures/loading_plate.png"},
                                                               {"ui", "HU_NamePanel_01.png"},
                                                               {"ui", "HU_NamePanel_02.png"},
-                                                              {"ui", "HU_NamePanel_03.png"}};
+                                                              {"ui", "HU_NamePanel_03.png"},
+                                                              {"ui", "HU_WindIndicator_01.xDesc"},
+                                                              {"grm", "HU_WindIndicator_01"}};
   // The weapon icons and the HUD's art come with the UI archive, listed
   // by id and name: whatever of them the match asks for is found.
   EXPECT_NE(run.strOutput.find("The icon list uidata:/system/ui_iconlist.txt was read"), std::string::npos)
@@ -186,8 +189,7 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
       {{"grm", "GoatRope"}, "a rope's geometry is made at run time"},
       {{"grm", "NinjaRope"}, "a rope's geometry is made at run time"},
       {{"grm", "NinjaRope_002"}, "a rope's geometry is made at run time"},
-      {{"grm", "NinjaRope_003"}, "a rope's geometry is made at run time"},
-      {{"ui", "HU_WindIndicator_01.xDesc"}, "the HUD's wind indicator scene is not made yet"}};
+      {{"grm", "NinjaRope_003"}, "a rope's geometry is made at run time"}};
   for (const ResourceLogEntry& e : entries) {
     if (e.strState == "found") continue;
     const auto open = stillOpen.find({e.strAsker, e.strName});

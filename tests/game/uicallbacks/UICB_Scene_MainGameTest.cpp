@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "HudSceneFile.h"
+#include "common/ui/cVI2_2DQeb.h"
 #include "UICBSceneTestSupport.h"
 #include "VI2FlowSceneSupport.h"
 #include "game/app/GameOptions.h"
@@ -21,6 +22,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
+#include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DTxt.h"
 #include "game/audio/CommentaryMan.h"
@@ -404,7 +406,8 @@ TEST_F(UICBMainGameTest, TheTurnAndRoundTimersShowTheirClocksPulseAtTheEndAndKee
 }
 
 TEST_F(UICBMainGameTest, TheWindPicksItsAnimationByLevelAndRestartsItOnlyWhenTheLevelChanges) {
-  cVI2_2DP* pWindItem = Item("QEB_Wind");
+  auto* pWindItem = static_cast<cVI2_2DQeb*>(Item("QEB_Wind", nullptr, VI2UI_TYPE_QEB));
+  ASSERT_NE(pWindItem, nullptr);
   Enter();
   StartMatch();
   cRM_System* pResources = cRM_System::GetInstance();
@@ -416,26 +419,36 @@ TEST_F(UICBMainGameTest, TheWindPicksItsAnimationByLevelAndRestartsItOnlyWhenThe
   UpdateWindIndicator();
   EXPECT_EQ(Reports("targetResource != NULL && \"Missing HU_WindIndicator_01.xDesc!\""), 1);
   EXPECT_STREQ(gUICB_MainGame_DATA.m_szWindAnimation, "");
+  EXPECT_FALSE(pWindItem->IsDataPending());
   cRM_Resource* pWind = pResources->CreateResource(cRM_System::kTypeScene, -1);
   ASSERT_NE(pWind, nullptr);
   pWind->SetFileName(kWindResource);
   ASSERT_NE(pResources->FindResource(kWindResource, cRM_System::kTypeScene), nullptr);
-  // The element stands for the animation as a bar of its steps, negative
-  // (drawn to the left) for wind to the left.
+  // Each new level gives the engine object the indicator's resource and
+  // the level's animation alone, looped, from its start at its next draw;
+  // the same level again leaves it playing.
   const struct {
     float fWind;
     const char* pszAnimation;
     uint32_t uRestarts;
-    float fBar;
-  } kCases[] = {{0.95f, "WindSpeedr09", 1, 9.0f}, {0.91f, "WindSpeedr09", 1, 9.0f}, {-0.05f, "WindSpeed00", 2, 0.0f},
-                {-0.35f, "WindSpeedl03", 3, -3.0f}, {2.0f, "WindSpeedr10", 4, 10.0f},  {3.5f, "WindSpeedr10", 4, 10.0f},
-                {0.0f, "WindSpeed00", 5, 0.0f},    {-1.5f, "WindSpeedl10", 6, -10.0f}};
+  } kCases[] = {{0.95f, "WindSpeedr09", 1}, {0.91f, "WindSpeedr09", 1}, {-0.05f, "WindSpeed00", 2},
+                {-0.35f, "WindSpeedl03", 3}, {2.0f, "WindSpeedr10", 4},  {3.5f, "WindSpeedr10", 4},
+                {0.0f, "WindSpeed00", 5},    {-1.5f, "WindSpeedl10", 6}};
   for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fWind);
+    pWindItem->SetDataPending(false);
+    pWindItem->AddAnimation("Leftover");
     m_pTurn->SetWind(c.fWind);
     UpdateWindIndicator();
-    EXPECT_STREQ(gUICB_MainGame_DATA.m_szWindAnimation, c.pszAnimation) << c.fWind;
-    EXPECT_EQ(gUICB_MainGame_DATA.m_uWindRestarts, c.uRestarts) << c.fWind;
-    EXPECT_EQ(pWindItem->GetScale().x, c.fBar) << c.fWind;
+    EXPECT_STREQ(gUICB_MainGame_DATA.m_szWindAnimation, c.pszAnimation);
+    EXPECT_EQ(gUICB_MainGame_DATA.m_uWindRestarts, c.uRestarts);
+    const bool bRestarted = pWindItem->IsDataPending();
+    EXPECT_EQ(bRestarted, pWindItem->GetAnimationQueue().size() == 1u) << "a restart empties the queue first";
+    if (!bRestarted) continue;
+    EXPECT_EQ(pWindItem->GetAnimationQueue(), (std::vector<std::string>{c.pszAnimation}));
+    EXPECT_EQ(pWindItem->GetQueueIndex(), 0u);
+    EXPECT_EQ(pWindItem->GetDataResourceID(), pWind->GetID().ToU32());
+    EXPECT_TRUE(pWindItem->IsDataLooping());
   }
   pResources->DestroyAllResources();
 }
