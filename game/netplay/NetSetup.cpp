@@ -557,7 +557,10 @@ void NetSetup::RestoreLobbyVoiceMutes() const {
   }
 }
 
-void NetSetup::Clear() { m_Players.clear(); }
+void NetSetup::Clear() {
+  m_Players.clear();
+  m_iRoundCount = 0;
+}
 
 void NetSetup::ClearPlayerNames() {
   for (Slot& slot : m_Slots) slot.bFlag = false;

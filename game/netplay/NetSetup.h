@@ -247,6 +247,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The lobby's round counter (the round number field shows it plus 1).
   int32_t GetRoundCount() const { return m_iRoundCount; }
   void SetRoundCount(int32_t iCount) { m_iRoundCount = iCount; }
+  // One more round of the current versus sequence (the round results count
+  // each round they show); the lobby's Clear starts the count again.
+  void IncrementRoundCount() { ++m_iRoundCount; }
   // The option ids of player i's lists, -1 past the end.
   int32_t GetLobbyPlayerOptionId(uint32_t uIndex) const;  // the side
   int32_t GetLobbyPlayerAILevelOptionId(uint32_t uIndex) const;
@@ -321,7 +324,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   void RestoreLobbyVoiceMutes() const;
   uint32_t GetLeaveCount() const { return m_uLeaves; }
   int32_t GetLastLeaveReason() const { return m_iLastLeaveReason; }
-  // Drops a running operation and the lobby's players.
+  // Drops a running operation and the lobby's players, and starts the
+  // round count again.
   void Clear();
   // Clears the six lobby slots' flags (the slots carry no names in this
   // build).

@@ -14,6 +14,7 @@
 #include "game/match/BaseRoundStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/NetSetup.h"
 #include "game/progression/RewardsMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/uicallbacks/NDS_InGameHelpers.h"
@@ -210,6 +211,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_uTicks = 0;
   data.m_fStartTime = QebGetTimeSeconds();
   NetGame::SetGuiLock(kResultsOverlayBit, true, true);
+  if (NetSetup* pNet = NetSetup::GetInstance()) pNet->IncrementRoundCount();
   data.m_iWinningTeam = WinningTeam();
   data.m_bRoundDrawn = NDS_InGame::IsRoundDrawn();
   ShowTeams();

@@ -692,6 +692,31 @@ TEST_F(UICBRoundResultsTest, TheSceneLeavesOnASecondClickOrAtItsTimeLimitInLogic
   EXPECT_FALSE(NUI_Cache::GetInstance()->m_bRoundResultsShown);
 }
 
+// Each showing of the results counts one more round of the lobby's versus
+// sequence (the lobby's round field shows the count plus one); leaving the
+// lobby starts the count again. Without the network setup nothing counts.
+TEST_F(UICBRoundResultsTest, EachShowingCountsOneMoreRoundUntilTheLobbyIsCleared) {
+  MatchSpec::Kill();
+  NetSetup::Destroy();
+  EXPECT_EQ(UpdatesUntilLeft(1), -1);
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  ASSERT_EQ(pNet->GetRoundCount(), 0);
+  for (int32_t iRounds = 1; iRounds <= 3; ++iRounds) {
+    UpdatesUntilLeft(1);
+    EXPECT_EQ(pNet->GetRoundCount(), iRounds);
+  }
+  // Updates count nothing more.
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 2);
+  EXPECT_EQ(pNet->GetRoundCount(), 3);
+  pNet->Clear();
+  EXPECT_EQ(pNet->GetRoundCount(), 0);
+  UpdatesUntilLeft(1);
+  EXPECT_EQ(pNet->GetRoundCount(), 1);
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  NetSetup::Destroy();
+}
+
 // Entering the results gives the primary player their own bindings back
 // (a binding dropped during the match returns) and marks their gamer as
 // looking at results until the scene is left.
