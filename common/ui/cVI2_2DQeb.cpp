@@ -14,6 +14,7 @@
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xs/XBoundAction.h"
@@ -257,9 +258,14 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
     }
     XResourceInstance* pMade = nullptr;
     if (FAILED(pGrm->CreateInstance(strName.c_str(), pMade, XPrimitiveSystem::kCaptureLayer3DName, false))) {
-      // Not registered yet: its file is loaded with the game flag down.
+      // Not registered yet: its file is loaded with the game flag down. A
+      // file that is not there is this item's to report (below), not a
+      // damaged install.
       FlagHookDown held;
-      if (FAILED(pGrm->LoadResource(strPath.c_str(), strName.c_str()))) {
+      QebQuietFileFailures(true);
+      const HRESULT hrLoad = pGrm->LoadResource(strPath.c_str(), strName.c_str());
+      QebQuietFileFailures(false);
+      if (FAILED(hrLoad)) {
         if (bReport) VUZ_Warning("Problem Adding Resource --> ResourcePath[%s] --> ResourceName[%s]", strPath.c_str(),
                     strName.c_str());
         return nullptr;
