@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/eventsystem/ES_System.h"
+#include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WSRM_Paths.h"
@@ -590,6 +591,8 @@ void QtShell_Game::Shutdown() {
     XOglDrawAction::SetProgramFinder(nullptr);
     XOglDrawAction::SetTextureFinder(nullptr);
   }
+  // The front end's engine objects go while their managers are there.
+  cVI2_2DQeb::ReleaseAllEngineObjects();
   if (m_bInitialised) m_pGameApp->ShutdownApp();
   delete m_pGameApp;
   m_pGameApp = nullptr;

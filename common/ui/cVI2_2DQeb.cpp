@@ -2,8 +2,10 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cRM_Kinds.h"
@@ -71,16 +73,38 @@ void ReadText(const Json::Value& block, const char* pszKey, cVUZ_String& str) {
   if (v.isString()) str = v.asCString();
 }
 
+// The live items (main thread only).
+std::vector<cVI2_2DQeb*>& LiveItems() {
+  static std::vector<cVI2_2DQeb*> items;
+  return items;
+}
+
 }  // namespace cVI2_2DQebDetail
 
 using namespace cVI2_2DQebDetail;
 
-cVI2_2DQeb::cVI2_2DQeb() { cVI2_2DQeb::Reset(); }
+cVI2_2DQeb::cVI2_2DQeb() {
+  LiveItems().push_back(this);
+  cVI2_2DQeb::Reset();
+}
 
 cVI2_2DQeb::~cVI2_2DQeb() {
+  std::vector<cVI2_2DQeb*>& items = LiveItems();
+  items.erase(std::remove(items.begin(), items.end(), this), items.end());
   cVI2_2DQeb::Reset();
   m_AnimationQueue.clear();
   ReleaseObject();
+}
+
+void cVI2_2DQeb::ReleaseAllEngineObjects() {
+  for (cVI2_2DQeb* pItem : LiveItems()) {
+    pItem->ReleaseCapture();
+    pItem->ReleaseObject();
+    pItem->m_Animations.clear();
+    pItem->m_LoadedID = 0;
+    pItem->m_PlayingID = 0;
+    pItem->m_bAttached = false;
+  }
 }
 
 void cVI2_2DQeb::ReleaseObject() {

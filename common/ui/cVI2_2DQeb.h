@@ -31,6 +31,10 @@ class cVI2_2DQeb : public cVI2_2DP {
 
   cVI2_2DQeb();
   ~cVI2_2DQeb() override;
+  // Every live item hands back its capture and releases its engine object
+  // (it loads it again at its next draw). The program calls it before the
+  // render and resource managers shut down: the scenes go after them.
+  static void ReleaseAllEngineObjects();
   cVI2_2DQeb(const cVI2_2DQeb&) = delete;
   cVI2_2DQeb& operator=(const cVI2_2DQeb&) = delete;
 
