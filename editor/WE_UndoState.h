@@ -1,12 +1,14 @@
-// One undo step of the world editor: a complete JSON serialisation of the
-// world (and of the prefab being edited, if any), taken after a change.
-// The steps form one list with a cursor, kept in static storage: empty at
-// start-up and owning its steps. The editor window enables
-// its undo and redo actions from the list's length and the cursor.
+// The world editor's undo and redo, by snapshots: each step is a complete
+// JSON serialisation of the world (and of the prefab being edited, if any),
+// taken after a change. The steps form one list with a cursor, kept in
+// static storage: empty at start-up and owning its steps. The editor
+// window records a step whenever it marks the world changed and when it
+// switches between world and prefab editing, resets the list when a world
+// is created or opened, and undoes and redoes from its Edit menu.
 //
-// Recording, undoing and restoring read and write the world system, which
-// this build does not have yet; the step and the list are here so that
-// those operations can be added to this class as they are.
+// Two neighbouring steps share one JSON object when the trees are equal, so
+// a prefab edited for many steps keeps one copy of the unchanged world.
+// GUI thread only: the statics are not locked.
 #pragma once
 
 #include <QList>
@@ -37,6 +39,29 @@ class WE_UndoState {
   XIDFull GetCurPrefabID() const { return m_curPrefabID; }
   const std::shared_ptr<Json::Value>& GetCurPrefabRoot() const { return m_pCurPrefabRoot; }
 
+  // Records the current world (and open prefab) as the step after the
+  // cursor, discarding the redo branch and the oldest steps beyond the
+  // limit. False, nothing recorded, without a world system or resource
+  // manager, in the restricted user editor, when the world or prefab does
+  // not serialise, and when the world and prefab equal the current step
+  // (an edit that reports itself twice is one step).
+  static bool AddStep();
+  // Empties the list (cursor 0); with bAddInitialStep the current world is
+  // then the first step. A generator holding generated pieces is asked for
+  // a generation of the current graph. Always true.
+  static bool Reset(bool bAddInitialStep);
+  // Empties the list without a first step and without asking the
+  // generator anything.
+  static bool Clear();
+  // Restores the step before (Undo) or after (Redo) the cursor and moves
+  // the cursor on success; false at either end or when the restore fails
+  // (the cursor stays).
+  static bool Undo();
+  static bool Redo();
+  // Puts the world system back into this step's state: the world, then the
+  // prefab reopened when one was edited; world editing otherwise.
+  bool Restore() const;
+
   // The list, oldest first, and the position of the step that matches the
   // current world (0 while the list is empty).
   static const QList<WE_UndoState*>& GetSavedStates() { return s_savedUndoStates; }
@@ -47,6 +72,9 @@ class WE_UndoState {
   static bool CanRedo() { return s_curUndoIndex + 1 < s_savedUndoStates.size(); }
 
  private:
+  static bool RandomGeneratorHasNodes();
+  static void RequestGeneration();
+
   bool m_bEditingPrefab;
   bool m_bHasRandomNodes;
   std::shared_ptr<Json::Value> m_pWorldRoot;  // never null

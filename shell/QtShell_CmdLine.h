@@ -103,6 +103,8 @@ class QtShell_CmdLine {
   static RunMode DecodeRunMode(const XCmdLine& cmdLine, RunMode eStart = GAME_ONLY);
 
   RunMode GetRunMode() const { return m_RunMode; }
+  // The user editor is the restricted one: one pane, no undo.
+  bool GetRestrictedUserEditor() const { return m_RunMode == USER_EDITOR; }
   bool GetRememberWindowGeometry() const { return m_bRememberWindowGeometry; }
   bool GetUseWadSystem() const { return m_bUseWadSystem; }
   bool GetWorldLoad() const { return m_bWorldLoad; }

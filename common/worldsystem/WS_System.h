@@ -167,6 +167,11 @@ class WS_System {
   const WSRM_String& GetPrefabDescription() const { return m_PrefabDescription; }
   uint16_t GetPrefabType() const { return m_uPrefabType; }
   XID GetCurrentPrefabID() const { return m_CurrentPrefabID; }
+  uint32_t GetPrefabThemeID() const { return static_cast<uint32_t>(m_uPrefabThemeID); }
+  // World editing: the level's scene graph becomes the current graph again
+  // (the prefab last edited stays loaded in the local graph).
+  void EditWorld() { m_pSceneGraph = &m_SceneGraph; }
+  bool IsEditingPrefab() const { return m_pSceneGraph == &m_LocalSceneGraph; }
   // After a baked world's information and theme are loaded.
   void OnBakedWorldInfoLoaded();
   // After the world information loaded a theme bundle.
@@ -215,6 +220,7 @@ class WS_System {
   uint32_t GetDisplayFlags() const { return m_uDisplayFlags; }
   void SetDisplayFlags(uint32_t uFlags) { m_uDisplayFlags = uFlags; }
   bool GetShowGrid() const { return m_bShowGrid; }
+  void SetShowGrid(bool bShow) { m_bShowGrid = bShow; }
   int32_t GetGridUnit() const { return m_GridUnit; }
 
   // The mouse-selection ids nodes draw themselves with (0: none free).

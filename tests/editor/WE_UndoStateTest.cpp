@@ -1,0 +1,158 @@
+// The editor's undo steps over a real world system: the list and its
+// cursor through changes, undos and redos; the 256-step limit; equal trees
+// shared between steps and an edit reported twice recorded once; a prefab
+// step reopening its prefab; a failed restore keeping the cursor; no steps
+// in the restricted user editor.
+#include <gtest/gtest.h>
+#include <json/value.h>
+
+#include <set>
+#include <vector>
+
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_System.h"
+#include "editor/WE_UndoState.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/qebhelp/XCmdLine.h"
+#include "shell/QtShell_CmdLine.h"
+
+namespace {
+
+class WE_UndoStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WS_SetReportCallback(nullptr);
+    ASSERT_TRUE(WS_System::GetInstance()->Initialise(1, ".", false));
+    ASSERT_NE(WSRM_System::GetInstance(), nullptr);
+    WE_UndoState::Clear();
+  }
+  void TearDown() override {
+    WE_UndoState::Clear();
+    WS_System::GetInstance()->EditWorld();
+  }
+  static WS_System& World() { return *WS_System::GetInstance(); }
+  // One edit: the world's seed becomes the value.
+  static void Edit(uint32_t uSeed) { World().GetWorldInfo().m_uSeed = uSeed; }
+  static uint32_t Seed() { return World().GetWorldInfo().m_uSeed; }
+  static int Steps() { return static_cast<int>(WE_UndoState::GetSavedStates().size()); }
+};
+
+TEST_F(WE_UndoStateTest, ChangesUndosAndRedosMoveTheCursorAndANewChangeDropsTheRedoBranch) {
+  Edit(1);
+  ASSERT_TRUE(WE_UndoState::Reset(true));
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(WE_UndoState::GetCurrentIndex(), 0);
+  // Nothing before the first step, nothing after the newest.
+  EXPECT_FALSE(WE_UndoState::Undo());
+  EXPECT_FALSE(WE_UndoState::Redo());
+  for (uint32_t u : {2u, 3u, 4u}) {
+    Edit(u);
+    ASSERT_TRUE(WE_UndoState::AddStep());
+  }
+  EXPECT_EQ(Steps(), 4);
+  EXPECT_FALSE(WE_UndoState::Redo());
+  ASSERT_TRUE(WE_UndoState::Undo());
+  EXPECT_EQ(Seed(), 3u);
+  ASSERT_TRUE(WE_UndoState::Undo());
+  EXPECT_EQ(Seed(), 2u);
+  EXPECT_EQ(WE_UndoState::GetCurrentIndex(), 1);
+  ASSERT_TRUE(WE_UndoState::Redo());
+  EXPECT_EQ(Seed(), 3u);
+  ASSERT_TRUE(WE_UndoState::Undo());
+
+  Edit(9);
+  ASSERT_TRUE(WE_UndoState::AddStep());
+  EXPECT_EQ(Steps(), 3);
+  EXPECT_EQ(WE_UndoState::GetCurrentIndex(), 2);
+  EXPECT_FALSE(WE_UndoState::Redo());
+  ASSERT_TRUE(WE_UndoState::Undo());
+  EXPECT_EQ(Seed(), 2u);
+  ASSERT_TRUE(WE_UndoState::Undo());
+  EXPECT_EQ(Seed(), 1u);
+  EXPECT_FALSE(WE_UndoState::Undo());
+  EXPECT_EQ(Seed(), 1u);
+}
+
+TEST_F(WE_UndoStateTest, TheListKeepsTheNewestStepsUpToItsLimit) {
+  Edit(0);
+  WE_UndoState::Reset(true);
+  for (uint32_t u = 1; u <= 300; ++u) {
+    Edit(u);
+    ASSERT_TRUE(WE_UndoState::AddStep());
+  }
+  ASSERT_EQ(Steps(), WE_UndoState::s_maxUndoStates);
+  EXPECT_EQ(WE_UndoState::GetCurrentIndex(), WE_UndoState::s_maxUndoStates - 1);
+  // The oldest step kept is the change 45 (300 - 256 + 1).
+  int iUndos = 0;
+  while (WE_UndoState::Undo()) ++iUndos;
+  EXPECT_EQ(iUndos, WE_UndoState::s_maxUndoStates - 1);
+  EXPECT_EQ(Seed(), 45u);
+}
+
+TEST_F(WE_UndoStateTest, EqualTreesShareOneObjectAndARepeatedEditIsOneStep) {
+  WE_UndoState::Reset(true);
+  // An edit that reports itself twice.
+  Edit(5);
+  ASSERT_TRUE(WE_UndoState::AddStep());
+  EXPECT_FALSE(WE_UndoState::AddStep());
+  EXPECT_EQ(Steps(), 2);
+
+  // Prefab editing: the world stays the same while the prefab steps go on,
+  // so every prefab step shares the one world object.
+  const XIDFull prefab(7, 3);
+  Json::Value document(Json::objectValue);
+  document["scenegraph"] = Json::Value(Json::objectValue);
+  {
+    QebAssertCapture asserts;
+    World().EditPrefab(prefab, document);
+  }
+  ASSERT_TRUE(World().IsEditingPrefab());
+  ASSERT_TRUE(WE_UndoState::AddStep());
+  World().EditWorld();
+  ASSERT_TRUE(WE_UndoState::AddStep());
+  std::set<const Json::Value*> worlds;
+  for (const WE_UndoState* pStep : WE_UndoState::GetSavedStates()) worlds.insert(pStep->GetWorldRoot().get());
+  EXPECT_EQ(Steps(), 4);
+  EXPECT_EQ(worlds.size(), 2u);  // the first world, then the edited one three times
+  EXPECT_EQ(WE_UndoState::GetSavedStates()[2]->GetCurPrefabID(), prefab);
+  EXPECT_TRUE(WE_UndoState::GetSavedStates()[2]->IsEditingPrefab());
+
+  // Undoing to the prefab step reopens the prefab; undoing further returns
+  // to world editing.
+  {
+    QebAssertCapture asserts;
+    ASSERT_TRUE(WE_UndoState::Undo());
+  }
+  EXPECT_TRUE(World().IsEditingPrefab());
+  EXPECT_EQ(World().GetCurrentPrefabID(), prefab);
+  ASSERT_TRUE(WE_UndoState::Undo());
+  EXPECT_FALSE(World().IsEditingPrefab());
+}
+
+TEST_F(WE_UndoStateTest, AFailedRestoreKeepsTheCursor) {
+  Edit(1);
+  WE_UndoState::Reset(true);
+  Edit(2);
+  ASSERT_TRUE(WE_UndoState::AddStep());
+  // The first step's world no longer reads.
+  (*WE_UndoState::GetSavedStates()[0]->GetWorldRoot())["scenegraph"] = 5;
+  QebAssertCapture asserts;
+  EXPECT_FALSE(WE_UndoState::Undo());
+  EXPECT_EQ(WE_UndoState::GetCurrentIndex(), 1);
+}
+
+TEST_F(WE_UndoStateTest, TheRestrictedUserEditorRecordsNothing) {
+  WE_UndoState::Reset(true);
+  ASSERT_EQ(Steps(), 1);
+  XCmdLine cmdLine;
+  cmdLine.Parse("zarns /RUNMODE:USER_EDITOR");
+  QtShell_CmdLine::Create(cmdLine);
+  ASSERT_TRUE(QtShell_CmdLine::GetInstance()->GetRestrictedUserEditor());
+  Edit(77);
+  EXPECT_FALSE(WE_UndoState::AddStep());
+  QtShell_CmdLine::DestroyInstance();
+  EXPECT_EQ(Steps(), 1);
+}
+
+}  // namespace
