@@ -1,6 +1,7 @@
 #include "shell/QtShell_Editor.h"
 
 #include <QMainWindow>
+#include <QSaveFile>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -191,59 +192,134 @@ QString QtShell_Editor::GetEditorText(const char* pszKey) {
   return str;
 }
 
-bool QtShell_Editor::OpenWorldFile(const char* pszPath) {
+namespace {
+
+QString PathArg(const char* pszText, const char* pszPath) {
+  return QString::fromUtf8(pszText).arg(QString::fromLocal8Bit(pszPath ? pszPath : ""));
+}
+
+}  // namespace
+
+bool QtShell_Editor::ReadWorldDocument(const char* pszPath, Json::Value& document, QString& error,
+                                       const char*& pszChannel) {
   const char* pszName = pszPath ? pszPath : "";
+  pszChannel = "WE_EditorWindow::OnFileOpen";
   // The editor opens files of the machine (its file dialog's), not the
   // engine storage's.
+  std::error_code code;
+  const bool bRegular = std::filesystem::is_regular_file(pszName, code);
+  const uintmax_t uSize = bRegular ? std::filesystem::file_size(pszName, code) : 0;
+  if (!bRegular || code) {
+    error = PathArg("Unable to load world file [%1]", pszName);
+    return false;
+  }
+  if (uSize > WS_WorldFile::kMaxBytes) {
+    error = PathArg("World file [%1] is larger than 64 MiB: it is not opened", pszName);
+    return false;
+  }
   std::ifstream file(pszName, std::ios::binary);
-  std::error_code error;
-  const bool bRegular = std::filesystem::is_regular_file(pszName, error);
-  const uintmax_t uSize = bRegular ? std::filesystem::file_size(pszName, error) : 0;
-  if (!file || !bRegular || error || uSize > WS_WorldFile::kMaxBytes) {
-    WSRM_InternalWarn(
-        "The world file [%s] cannot be opened: it is missing, not a file or larger than %u bytes", pszName,
-        WS_WorldFile::kMaxBytes);
-    return false;
-  }
   std::string strText(static_cast<size_t>(uSize), '\0');
-  if (!file.read(strText.data(), static_cast<std::streamsize>(strText.size()))) {
-    WSRM_InternalWarn("The world file [%s] cannot be read", pszName);
+  if (!file || !file.read(strText.data(), static_cast<std::streamsize>(strText.size()))) {
+    error = PathArg("Unable to load world file [%1]", pszName);
     return false;
   }
-  Json::Value document;
   if (!WS_WorldFile::Parse(strText.data(), strText.size(), pszName, document)) {
-    WSRM_InternalWarn("The world file [%s] cannot be opened: its text is not a JSON object", pszName);
+    error = PathArg("Unable to load world file [%1]", pszName);
     return false;
   }
-  if (WS_WorldFile::GetMasterVersion(document) != WS_WorldFile::kMasterVersion ||
-      !document["World"].isObject()) {
-    WSRM_InternalWarn("The world file [%s] is not a world file of version %d with a \"World\" object",
-                      pszName, WS_WorldFile::kMasterVersion);
+  const int32_t currentVersion = WS_WorldFile::GetMasterVersion(document);
+  if (currentVersion != WS_WorldFile::kMasterVersion) {
+    QEB_ASSERT(currentVersion == WS_WorldFile::kMasterVersion && "currentVersion == WE_CURRENT_WLD_VERSION");
+    error = PathArg("World file [%1] is not a world file of version 1", pszName);
     return false;
   }
-  if (!ReadWorld(document["World"])) return false;
-  // A set-up that cannot be read leaves the current one; the world opens.
-  if (!WE_MSLevelData::GetInstance()->ReadFromJson(document["MatchSpec"]))
-    QtShell_Logging::GetInstance()->Log30(
-        "QtShell_Editor", "%s",
-        QStringLiteral("Unable to load Match Spec file [%1]").arg(QString::fromUtf8(pszName)).toUtf8().constData());
-  m_EventSystem = document["EventSystem"];
+  return true;
+}
+
+bool QtShell_Editor::LoadWorldDocument(const Json::Value& document, const char* pszPath, QString& error,
+                                       const char*& pszChannel) {
+  const char* pszName = pszPath ? pszPath : "";
+  ES_System* pEvents = ES_System::GetInstance();
+  pEvents->Initialise();
+  const Json::Value& events = document["EventSystem"];
+  if (!events.isNull() && !pEvents->SerialiserIn(events)) {
+    pszChannel = "ES_System::OnFileOpen";
+    error = QStringLiteral("Unable to serialise in Event System");
+    return false;
+  }
+  pszChannel = "WE_EditorWindow::OnFileOpen";
+  if (!document["World"].isObject() || !ReadWorld(document["World"])) {
+    error = PathArg("Unable to load world file [%1]", pszName);
+    return false;
+  }
+  if (!WE_MSLevelData::GetInstance()->ReadFromJson(document["MatchSpec"])) {
+    error = PathArg("Unable to load Match Spec file [%1]", pszName);
+    return false;
+  }
   m_strWorldName = pszName;
   return true;
 }
 
-bool QtShell_Editor::SaveWorldFile(const char* pszPath) {
-  Json::Value document(Json::objectValue);
+bool QtShell_Editor::BuildWorldDocument(Json::Value& document, const char* pszPath, QString& error,
+                                        const char*& pszChannel) {
+  document = Json::Value(Json::objectValue);
   document["Master"]["Version"] = WS_WorldFile::kMasterVersion;
-  document["EventSystem"] = m_EventSystem;
-  if (!WE_MSLevelData::GetInstance()->WriteToJson(document["MatchSpec"])) {
-    QtShell_Logging::GetInstance()->Log40("QtShell_Editor", "Unable to save match spec file.");
+  pszChannel = "WE_EditorWindow::OnFileSave";
+  if (!WriteWorld(document["World"])) {
+    error = PathArg("Unable to save world file [%1].", pszPath);
     return false;
   }
-  if (!WriteWorld(document["World"])) return false;
-  if (!WS_WorldFile::Save(pszPath ? pszPath : "", document)) {
-    WSRM_InternalWarn("Problem Saving out World [%s]", pszPath ? pszPath : "");
+  if (!WE_MSLevelData::GetInstance()->WriteToJson(document["MatchSpec"])) {
+    error = QStringLiteral("Unable to save match spec file.");
+    return false;
+  }
+  ES_System* pEvents = ES_System::PeekInstance();
+  Json::Value events(Json::objectValue);
+  if (pEvents && !pEvents->SerialiserOut(events)) {
+    pszChannel = "ES_System::OnFileSave";
+    error = QStringLiteral("Unable to save Event System.");
+    return false;
+  }
+  document["EventSystem"] = std::move(events);
+  return true;
+}
+
+bool QtShell_Editor::WriteWorldDocument(const char* pszPath, const Json::Value& document, QString& error,
+                                        const char*& pszChannel) {
+  pszChannel = "WE_EditorWindow::OnFileSave";
+  QSaveFile file(QString::fromLocal8Bit(pszPath ? pszPath : ""));
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = PathArg("Unable to create world file [%1].", pszPath);
+    return false;
+  }
+  const std::string strText = WS_WorldFile::ToText(document);
+  if (file.write(strText.data(), static_cast<qint64>(strText.size())) != static_cast<qint64>(strText.size()) ||
+      !file.commit()) {
+    file.cancelWriting();
+    error = PathArg("Unable to save global world file [%1].", pszPath);
     return false;
   }
   return true;
+}
+
+bool QtShell_Editor::OpenWorldFile(const char* pszPath) {
+  Json::Value document;
+  QString error;
+  const char* pszChannel = "";
+  if (ReadWorldDocument(pszPath, document, error, pszChannel) &&
+      LoadWorldDocument(document, pszPath, error, pszChannel))
+    return true;
+  QtShell_Logging::GetInstance()->Log30(pszChannel, "%s", error.toUtf8().constData());
+  return false;
+}
+
+bool QtShell_Editor::SaveWorldFile(const char* pszPath) {
+  Json::Value document;
+  QString error;
+  const char* pszChannel = "";
+  if (BuildWorldDocument(document, pszPath, error, pszChannel) &&
+      WriteWorldDocument(pszPath, document, error, pszChannel))
+    return true;
+  QtShell_Logging::GetInstance()->Log30(pszChannel, "%s", error.toUtf8().constData());
+  return false;
 }

@@ -63,10 +63,22 @@ class QtShell_Editor {
   // two-character "\n" made a line break.
   static QString GetEditorText(const char* pszKey);
 
-  // The editor window's open and save: a world file read whole (the
-  // format version checked, the world read, the level set-up and event
-  // system kept) and written whole. False, warned, for a file that cannot
-  // be read or parsed or is not a world file of this version.
+  // The steps of the editor window's open and save, each false with the
+  // text to report (its "%1" already the path) and the channel to report
+  // it on:
+  // the file read whole (at most 64 MiB), parsed and its "Master"/"Version"
+  // checked; nothing of the editor changes;
+  bool ReadWorldDocument(const char* pszPath, Json::Value& document, QString& error, const char*& pszChannel);
+  // the event system, the world and the level set-up read from it;
+  bool LoadWorldDocument(const Json::Value& document, const char* pszPath, QString& error, const char*& pszChannel);
+  // the four members written from the editor's state;
+  bool BuildWorldDocument(Json::Value& document, const char* pszPath, QString& error, const char*& pszChannel);
+  // the document written beside the target and renamed over it, so that a
+  // failed write leaves the old file whole.
+  static bool WriteWorldDocument(const char* pszPath, const Json::Value& document, QString& error,
+                                 const char*& pszChannel);
+  // The whole open (read and load) and save (build and write), warned on
+  // failure; for runs without a window.
   bool OpenWorldFile(const char* pszPath);
   bool SaveWorldFile(const char* pszPath);
   const std::string& GetWorldName() const { return m_strWorldName; }
@@ -79,5 +91,4 @@ class QtShell_Editor {
   bool m_bInitialised = false;
   std::unique_ptr<WE_UGCManager> m_pUGCManager;
   std::string m_strWorldName;
-  Json::Value m_EventSystem;
 };

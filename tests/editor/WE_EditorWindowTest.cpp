@@ -1,63 +1,290 @@
-// The editor window's file commands: a world opened names the window and
-// enables the save; a world that cannot be opened changes neither; an edit
-// marks the world in the title; a save without the editor's world tools is
-// refused.
+// The editor's main window on a real world system, with the offscreen
+// platform: its form, menus and docks; the title and Save following the
+// unsaved changes; the File commands on world files (member order and
+// header, names taken from the path, refused versions, read-only targets,
+// a load that fails part-way); closing with changes; baking refusals and
+// the progress text.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
+#include <QAbstractButton>
 #include <QAction>
-#include <QStatusBar>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_EditorWindow.h"
+#include "editor/WE_UndoState.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "shell/QtShell_Editor.h"
+#include "tests/editor/WE_MSTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/SourceData.h"
 
+namespace {
 
-TEST(WE_EditorWindowTest, AnOpenedWorldNamesTheWindowAndEnablesItsSave) {
-  shelltest::OffscreenApp qt;
-  WS_SetReportCallback(nullptr);
-  ASSERT_TRUE(WS_System::GetInstance()->Initialise(1, ".", false));
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "we_editor_window_test";
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path good = folder / "Island.wld";
-  const std::filesystem::path bad = folder / "Broken.wld";
-  std::ofstream(good) << R"({"Master": {"Version": 1}, "MatchSpec": "set-up", "World": {"scenegraph": {}}})";
-  std::ofstream(bad) << R"({"Master": {"Version": 1}, "World": )";
+namespace fs = std::filesystem;
 
-  QtShell_Editor editor;
-  WE_EditorWindow window(editor);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Zarns PQX World Editor"));
-  EXPECT_FALSE(window.GetSaveAsAction()->isEnabled());
+constexpr const char* kSetUp = "g_Ms = MatchSpec {}";
 
-  EXPECT_FALSE(window.OpenWorld(QString::fromStdString(bad.string())));
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Zarns PQX World Editor"));
-  EXPECT_FALSE(window.GetSaveAsAction()->isEnabled());
-  EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("could not be opened")));
+// Answers every modal box that opens with the button of the role, and
+// keeps each box's text.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(QMessageBox::StandardButton eAnswer = QMessageBox::Ok) : m_eAnswer(eAnswer) {
+    m_Timer.setInterval(5);
+    QObject::connect(&m_Timer, &QTimer::timeout, [this]() {
+      auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!pBox) return;
+      m_Texts.push_back(pBox->text().toStdString());
+      QAbstractButton* pButton = pBox->button(m_eAnswer);
+      if (!pButton) pButton = pBox->buttons().value(0);
+      pButton->click();
+    });
+    m_Timer.start();
+  }
+  const std::vector<std::string>& Texts() const { return m_Texts; }
+  bool Saw(const std::string& strText) const {
+    for (const std::string& s : m_Texts)
+      if (s.find(strText) != std::string::npos) return true;
+    return false;
+  }
 
-  ASSERT_TRUE(window.OpenWorld(QString::fromStdString(good.string())));
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Zarns PQX World Editor - Island.wld"));
-  EXPECT_TRUE(window.GetSaveAsAction()->isEnabled());
+ private:
+  QMessageBox::StandardButton m_eAnswer;
+  QTimer m_Timer;
+  std::vector<std::string> m_Texts;
+};
 
-  // An edit marks the world (the shell reaches the slot by its name) until
-  // a world is opened again.
-  EXPECT_FALSE(window.IsWorldChanged());
-  ASSERT_TRUE(QMetaObject::invokeMethod(&window, "OnWorldChanged", Qt::DirectConnection));
-  EXPECT_TRUE(window.IsWorldChanged());
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Zarns PQX World Editor - Island.wld*"));
-  ASSERT_TRUE(window.OpenWorld(QString::fromStdString(good.string())));
-  EXPECT_FALSE(window.IsWorldChanged());
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Zarns PQX World Editor - Island.wld"));
-
-  // The world tools were never set up: the save is refused and says so.
-  QebAssertCapture asserts;
-  const std::filesystem::path saved = folder / "Saved.wld";
-  EXPECT_FALSE(window.SaveWorld(QString::fromStdString(saved.string())));
-  EXPECT_FALSE(std::filesystem::exists(saved));
-  EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("could not be saved")));
-  EXPECT_EQ(window.GetWorldPath(), QString::fromStdString(good.string()));
-  std::filesystem::remove_all(folder);
+Json::Value ReadWorldJson(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  Json::Value value;
+  Json::CharReaderBuilder builder;
+  std::string strErrors;
+  EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &strErrors)) << path << strErrors;
+  return value;
 }
+
+std::string WorldFileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class WE_EditorWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WS_SetReportCallback(nullptr);
+    m_pData = std::make_unique<wemstest::DataRoot>();
+    ASSERT_TRUE(m_Editor.Initialise(1, test_support::SourceDataFolder(), false));
+    m_Folder = fs::temp_directory_path() / "we_editor_window_test";
+    fs::remove_all(m_Folder);
+    fs::create_directories(m_Folder);
+    m_pWindow = std::make_unique<WE_EditorWindow>(m_Editor);
+    m_pWindow->Initialise();
+    m_pWindow->ApplyGameLanguage();
+    m_pWindow->CreateDocks();
+    m_pWindow->RefreshAfterLoad();
+  }
+  void TearDown() override {
+    m_pWindow.reset();
+    WE_UndoState::Clear();
+    m_Editor.Shutdown();
+    m_pData.reset();
+    fs::permissions(m_Folder, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(m_Folder);
+  }
+  fs::path Write(const std::string& strName, const std::string& strText) {
+    const fs::path path = m_Folder / strName;
+    std::ofstream(path, std::ios::binary) << strText;
+    return path;
+  }
+  static std::string World(const std::string& strMaster, const std::string& strSetUp = kSetUp) {
+    return "{" + strMaster + R"("MatchSpec": ")" + strSetUp +
+           R"(", "World": {"system": {}, "scenegraph": {}}, "EventSystem": {}})";
+  }
+  WE_EditorWindow& Window() { return *m_pWindow; }
+
+  shelltest::OffscreenApp m_Qt;
+  std::unique_ptr<wemstest::DataRoot> m_pData;
+  QtShell_Editor m_Editor;
+  std::unique_ptr<WE_EditorWindow> m_pWindow;
+  fs::path m_Folder;
+};
+
+TEST_F(WE_EditorWindowTest, TheFormMenusAndDocksAreThoseOfTheEditor) {
+  WE_EditorWindow& w = Window();
+  EXPECT_EQ(w.objectName(), QStringLiteral("WE_EditorWindow"));
+  EXPECT_EQ(w.size(), QSize(1024, 768));
+  EXPECT_EQ(w.dockOptions(), QMainWindow::AllowTabbedDocks);
+  EXPECT_EQ(w.corner(Qt::TopLeftCorner), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(w.corner(Qt::BottomRightCorner), Qt::RightDockWidgetArea);
+  // Outside the user editor the Edit menu comes after File.
+  std::vector<std::string> titles;
+  QList<QAction*> menuActions = static_cast<QMainWindow&>(w).menuBar()->actions();
+  for (QAction* pAction : menuActions) titles.push_back(pAction->text().toStdString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Editor.Menu.File", "Editor.Menu.Edit", "Editor.Menu.View",
+                                              "Editor.Menu.Render", "Editor.Menu.Help"}));
+  std::vector<std::string> file;
+  for (QAction* pAction : menuActions[0]->menu()->actions()) file.push_back(pAction->text().toStdString());
+  EXPECT_EQ(file, (std::vector<std::string>{"&New", "&Open", "&Save", "Save &As...", "&Import Landscape...",
+                                            "&Publish...", "E&xit"}));
+  // "Test Landscape" is in no menu, but its shortcut works on the window.
+  for (QAction* pMenu : menuActions)
+    for (QAction* pAction : pMenu->menu()->actions()) EXPECT_NE(pAction, w.GetBakeAndTestAction());
+  EXPECT_TRUE(w.actions().contains(w.GetBakeAndTestAction()));
+  EXPECT_EQ(w.GetBakeAndTestAction()->shortcut(), QKeySequence(QKeySequence::Refresh));
+  // The View menu toggles every dock; each dock and pane carries its name.
+  const QList<QDockWidget*> docks = w.findChildren<QDockWidget*>();
+  EXPECT_EQ(docks.size(), 10);
+  EXPECT_EQ(menuActions[2]->menu()->actions().size(), 1 + docks.size());
+  for (const char* pszName : {"ResourceTree", "MainLogView", "SceneGraph", "ObjectProperties", "MatchSpecTree",
+                              "MatchSpecProperties", "EnvironmentInfo", "Message View", "Event View"}) {
+    QDockWidget* pDock = w.findChild<QDockWidget*>(QString::fromLatin1(pszName) + "_Dock");
+    ASSERT_NE(pDock, nullptr) << pszName;
+    EXPECT_EQ(pDock->widget()->objectName(), QString::fromLatin1(pszName) + "_Widget");
+  }
+  EXPECT_TRUE(w.tabifiedDockWidgets(w.findChild<QDockWidget*>("ObjectProperties_Dock"))
+                  .contains(w.findChild<QDockWidget*>("MatchSpecProperties_Dock")));
+  EXPECT_NE(w.GetWorldInfoView(), nullptr);
+  EXPECT_NE(w.GetEditorView(), nullptr);
+  // The render toggles: the environment starts on; the grid starts as the
+  // world's flag and two toggles restore it.
+  EXPECT_TRUE(w.GetRenderEnvironmentAction()->isChecked());
+  const bool bGrid = WS_System::GetInstance()->GetShowGrid();
+  EXPECT_EQ(w.GetRenderGridAction()->isChecked(), bGrid);
+  w.GetRenderGridAction()->trigger();
+  EXPECT_NE(WS_System::GetInstance()->GetShowGrid(), bGrid);
+  w.GetRenderGridAction()->trigger();
+  EXPECT_EQ(WS_System::GetInstance()->GetShowGrid(), bGrid);
+  EXPECT_EQ(w.GetRenderGridAction()->isChecked(), bGrid);
+  // Publishing without a ready workshop says so.
+  BoxAnswerer boxes;
+  w.OnFileUGCPublish();
+  EXPECT_TRUE(boxes.Saw("Could not find Steam. Please make sure that it is running and restart the application."));
+}
+
+TEST_F(WE_EditorWindowTest, TheTitleAndSaveFollowTheUnsavedChanges) {
+  WE_EditorWindow& w = Window();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Editor.Window.UntitledTitle"));
+  EXPECT_FALSE(w.GetSaveAction()->isEnabled());
+  w.OnWorldChanged();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("*Editor.Window.UntitledTitle"));
+  EXPECT_TRUE(w.GetSaveAction()->isEnabled());
+  const fs::path target = m_Folder / "level.txt";
+  ASSERT_TRUE(w.SaveWorld(QString::fromStdString(target.string())));
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::exists(m_Folder / "level.wld"));
+  EXPECT_EQ(w.GetCurrentWorldName(), QStringLiteral("level"));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Editor.Window.UpdateTitle"));
+  EXPECT_FALSE(w.GetSaveAction()->isEnabled());
+
+  // Closing with changes: Cancel keeps the window open.
+  w.show();
+  w.OnWorldChanged();
+  {
+    BoxAnswerer cancel(QMessageBox::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(cancel.Texts().size(), 1u);
+  }
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.IsWorldModified());
+  BoxAnswerer discard(QMessageBox::No);
+  EXPECT_TRUE(w.close());
+}
+
+TEST_F(WE_EditorWindowTest, ASavedWorldHasItsMembersInOrderAndOpensAgainTheSame) {
+  WE_EditorWindow& w = Window();
+  const fs::path first = m_Folder / "level.backup.wld";
+  WS_System::GetInstance()->GetWorldInfo().m_uSeed = 1234;
+  ASSERT_TRUE(w.SaveWorld(QString::fromStdString(first.string())));
+  EXPECT_EQ(w.GetCurrentWorldName(), QStringLiteral("level.backup"));
+  const std::string strText = WorldFileText(first);
+  const size_t uEvents = strText.find("\"EventSystem\""), uMaster = strText.find("\"Master\""),
+               uSpec = strText.find("\"MatchSpec\""), uWorld = strText.find("\"World\"");
+  ASSERT_NE(uWorld, std::string::npos);
+  EXPECT_LT(uEvents, uMaster);
+  EXPECT_LT(uMaster, uSpec);
+  EXPECT_LT(uSpec, uWorld);
+  const Json::Value saved = ReadWorldJson(first);
+  EXPECT_EQ(saved["Master"]["Version"], Json::Value(1));
+  Json::Value application(Json::objectValue);
+  application["title"] = "Zarns PQX World Editor File";
+  application["version"] = 1;
+  EXPECT_EQ(saved["World"]["application"], application);
+
+  WS_System::GetInstance()->GetWorldInfo().m_uSeed = 0;
+  ASSERT_TRUE(w.OpenWorld(QString::fromStdString(first.string())));
+  EXPECT_EQ(WS_System::GetInstance()->GetWorldInfo().m_uSeed, 1234u);
+  const fs::path second = m_Folder / "again.wld";
+  ASSERT_TRUE(w.SaveWorld(QString::fromStdString(second.string())));
+  EXPECT_EQ(ReadWorldJson(second), saved);
+}
+
+TEST_F(WE_EditorWindowTest, FilesThatAreNoWorldOfThisVersionAreNotLoaded) {
+  WE_EditorWindow& w = Window();
+  ASSERT_TRUE(w.SaveWorld(QString::fromStdString((m_Folder / "Current.wld").string())));
+  QebAssertCapture asserts;
+  struct Case {
+    const char* pszName;
+    std::string strText;
+  };
+  const std::vector<Case> cases = {
+      {"NoMaster.wld", World("")},
+      {"Version2.wld", World(R"("Master": {"Version": 2}, )")},
+      {"Broken.wld", R"({"Master": {"Version": 1}, "World": )"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(w.OpenWorld(QString::fromStdString(Write(c.pszName, c.strText).string()))) << c.pszName;
+    // Nothing changed: the world is still the one saved last.
+    EXPECT_EQ(w.GetCurrentWorldName(), QStringLiteral("Current")) << c.pszName;
+  }
+  // A file that reads but whose set-up does not leaves an untitled world,
+  // not a half-loaded one under the file's name.
+  EXPECT_FALSE(w.OpenWorld(
+      QString::fromStdString(Write("BadSetUp.wld", World(R"("Master": {"Version": 1}, )", "no set-up")).string())));
+  EXPECT_TRUE(w.GetCurrentWorldName().isEmpty());
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Editor.Window.UntitledTitle"));
+  // Another suffix is reported and the world loads all the same.
+  EXPECT_TRUE(w.OpenWorld(QString::fromStdString(Write("level.old.wld", World(R"("Master": {"Version": 1}, )")).string())));
+  EXPECT_EQ(w.GetCurrentWorldName(), QStringLiteral("level.old"));
+}
+
+TEST_F(WE_EditorWindowTest, AReadOnlyWorldIsNotOverwritten) {
+  WE_EditorWindow& w = Window();
+  const fs::path target = Write("Locked.wld", "keep me");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  w.OnWorldChanged();
+  EXPECT_FALSE(w.SaveWorld(QString::fromStdString(target.string())));
+  EXPECT_EQ(WorldFileText(target), "keep me");
+  EXPECT_TRUE(w.IsWorldModified());
+  fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(WE_EditorWindowTest, BakingRefusalsLeaveNoFileAndTheProgressReadsInWholePercent) {
+  WE_EditorWindow& w = Window();
+  EXPECT_EQ(w.BakeWorldToPath(QString(), [](XString, bool) { ADD_FAILURE(); }).GetLength(), 0u);
+  w.OnBakeProgress(0.999f, true, false);
+  EXPECT_EQ(w.GetProgressBar().format(), QStringLiteral("Baking in progress. Please wait. 99%"));
+  EXPECT_EQ(w.GetProgressBar().value(), 99);
+  // A world without land: no file, and the caller hears false.
+  BoxAnswerer boxes;
+  QebAssertCapture asserts;
+  EXPECT_FALSE(w.ValidateWorld());
+  EXPECT_TRUE(boxes.Saw("There must be at least some land within the world bounds!"));
+}
+
+}  // namespace
