@@ -110,7 +110,10 @@ WE_EditorWindow::~WE_EditorWindow() {
     delete pDock;
 }
 
-QMainWindow* WE_EditorWindow::Create(QtShell_Editor& editor) { return new WE_EditorWindow(editor); }
+QMainWindow* WE_EditorWindow::Create(QtShell_Editor& editor) {
+  QtShell_Logging::GetInstance()->Log20("WE_EditorWindow", "%s", GetLeastFormNote());
+  return new WE_EditorWindow(editor);
+}
 
 bool WE_EditorWindow::IsRestricted() const {
   const QtShell_CmdLine* pCmdLine = QtShell_CmdLine::GetInstance();
@@ -258,6 +261,8 @@ void WE_EditorWindow::CreateDocks() {
 }
 
 void WE_EditorWindow::RefreshAfterLoad() {
+  // The editor's first world is the first undo step.
+  if (WE_UndoState::GetSavedStates().isEmpty()) WE_UndoState::Reset(!IsRestricted());
   m_bWorldModified = false;
   if (m_pSaveAct) m_pSaveAct->setEnabled(false);
   ApplyThemeEnvironment();

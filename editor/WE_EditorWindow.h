@@ -59,10 +59,15 @@ class WE_EditorWindow : public QtSystem_Window {
   static QMainWindow* Create(QtShell_Editor& editor);
 
   // The start-up steps the shell runs, in this order.
-  void Initialise();
-  void ApplyGameLanguage();
-  void CreateDocks();
-  void RefreshAfterLoad();
+  // (Invokable: the shell reaches them by name.)
+  Q_INVOKABLE void Initialise();
+  Q_INVOKABLE void ApplyGameLanguage();
+  Q_INVOKABLE void CreateDocks();
+  Q_INVOKABLE void RefreshAfterLoad();
+  static const char* GetLeastFormNote() {
+    return "WE_EditorWindow: least form, the docks hold empty panes until the pane classes land, the 3-D view "
+           "is a plain GL view, and the import, theme, random-group and publish dialogs are not part of this build";
+  }
 
   // Whether this window leaves out everything but the world-information
   // pane and records no undo (the user editor).

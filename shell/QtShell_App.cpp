@@ -170,6 +170,11 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
     return false;
   }
   const QtShell_CmdLine::RunMode eMode = QtShell_CmdLine::GetInstance()->GetRunMode();
+  const bool bEditor = eMode == QtShell_CmdLine::EDITOR_MODE || eMode == QtShell_CmdLine::USER_EDITOR;
+  if (bEditor && !__CreateEditorWindow()) {
+    QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Editor");
+    return false;
+  }
   if (!__InitGame(cmdLine)) {
     QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Game");
     return false;
@@ -180,7 +185,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
     if (std::strncmp(pszArg, "/KEYSCRIPT:", 11) == 0 && !m_Game.LoadKeyScript(pszArg + 11)) return false;
     if (std::strncmp(pszArg, "/FRONTENDKEYS:", 14) == 0 && !m_Game.LoadFrontEndKeyScript(pszArg + 14)) return false;
   }
-  if (eMode == QtShell_CmdLine::EDITOR_MODE || eMode == QtShell_CmdLine::USER_EDITOR) {
+  if (bEditor) {
     if (!__InitEditor(cmdLine)) {
       QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Editor");
       return false;
@@ -364,17 +369,30 @@ bool QtShell_App::__InitGame(XCmdLine& cmdLine) {
   return true;
 }
 
+bool QtShell_App::__CreateEditorWindow() {
+  if (!s_pfnEditorWindowFactory || m_pEditorWindow) return true;
+  m_pEditorWindow = s_pfnEditorWindowFactory(m_Editor);
+  if (!m_pEditorWindow) return false;
+  m_pMainWindow = m_pEditorWindow;
+  // Its actions, 3-D view and stored settings, then it is shown.
+  if (!QMetaObject::invokeMethod(m_pEditorWindow, "Initialise", Qt::DirectConnection)) return false;
+  m_pEditorWindow->show();
+  return true;
+}
+
 bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
+  // The engine and the game are up: the window's texts are in the game's
+  // language, then its docks, status bar, title and menus; the editor's
+  // world tools; then the window shows the new world.
+  auto step = [this](const char* pszStep) {
+    return !m_pEditorWindow || QMetaObject::invokeMethod(m_pEditorWindow, pszStep, Qt::DirectConnection);
+  };
+  if (!step("ApplyGameLanguage") || !step("CreateDocks")) return false;
   if (!m_Editor.Initialise()) return false;
-  if (s_pfnEditorWindowFactory && !m_pEditorWindow) {
-    m_pEditorWindow = s_pfnEditorWindowFactory(m_Editor);
-    if (m_pEditorWindow) {
-      m_pMainWindow = m_pEditorWindow;
-      m_pEditorWindow->show();
-      QtShell_Logging::GetInstance()->Log20("QtShell_App", "The editor window \"%s\" is shown",
-                                            m_pEditorWindow->windowTitle().toUtf8().constData());
-    }
-  }
+  if (!step("RefreshAfterLoad")) return false;
+  if (m_pEditorWindow)
+    QtShell_Logging::GetInstance()->Log20("QtShell_App", "The editor window \"%s\" is shown",
+                                          m_pEditorWindow->windowTitle().toUtf8().constData());
   // The editor window's file commands, scripted: "/EDITWORLD:<file>" opens
   // a world file, "/SAVEWORLD:<file>" then saves the world and ends the
   // run. A world that does not open or save stops the run.

@@ -111,6 +111,9 @@ class QtShell_App : public QObject {
   bool __InitGame(XCmdLine& cmdLine);
   // The "Game" display of a run without a window system: OpenGL off screen.
   void CreateOffscreenDisplay(XDisplayManager* pDisplays);
+  // The editor window's construction and Initialise (before the engine),
+  // then the rest of its start-up and the editor's world tools (after).
+  bool __CreateEditorWindow();
   bool __InitEditor(XCmdLine& cmdLine);
   bool __InitBaker(XCmdLine& cmdLine);
 

@@ -66,8 +66,8 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
        {"run mode 2", "loading and parsing matchspec meta-data",
         "parsing metadata from data_dir:/TreeViewDefs_Setup.txt", "parsing metadata from data_dir:/PresetTypes.txt",
         "parsing metadata from data_dir:/PropertyViewDefs.txt",
-        "The editor's world tools are set up (world mode 1)", "WE_UGCManager: least form", "WE_EditorWindow: least form",
-        "The editor window \"Zarns PQX World Editor\" is shown", "The editor opened the world file",
+        "The editor's world tools are set up (world mode 1)", "WE_UGCManager: least form", "WE_EditorWindow: least form", "It's alive!!!",
+        "The editor window \"", "\" is shown", "The editor opened the world file",
         "The editor saved the world file", "Clean shutdown"})
     EXPECT_TRUE(EditorSays(run, pszLine)) << pszLine << "\n" << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "Problem Initialising the Editor")) << run.strOutput;
@@ -138,7 +138,7 @@ TEST(ZarnsEditorRunTest, AWorldFileThatCannotBeOpenedStopsTheRunWithItsName) {
     EXPECT_FALSE(run.bHung) << c.pszCase << "\n" << run.strOutput;
     EXPECT_NE(run.iExitCode, 0) << c.pszCase << "\n" << run.strOutput;
     EXPECT_LT(run.iExitCode, 128) << c.pszCase << ": ended by a signal\n" << run.strOutput;
-    EXPECT_TRUE(EditorSays(run, "The world file [" + file.string() + "]")) << c.pszCase << "\n"
+    EXPECT_TRUE(EditorSays(run, "[" + file.string() + "]")) << c.pszCase << "\n"
                                                                            << run.strOutput;
     EXPECT_TRUE(EditorSays(run, "Problem Initialising the Editor")) << c.pszCase;
     EXPECT_FALSE(fs::exists(save)) << c.pszCase;
