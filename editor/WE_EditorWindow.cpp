@@ -28,20 +28,30 @@
 #include "common/worldsystem/WS_RandomGenerator.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
+#include "editor/WE_EnvironmentView.h"
 #include "editor/WE_HelpDialog.h"
+#include "editor/WE_LogView.h"
 #include "editor/WE_MSLevelData.h"
 #include "editor/WE_UGCManager.h"
 #include "editor/WE_UndoState.h"
+#include "editor/WE_WorldInfoView.h"
 #include "game/app/BakedFile.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameFlow.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GuiTextLib.h"
+#include "game/render/PostProcessor.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XTextStream.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
@@ -108,6 +118,8 @@ WE_EditorWindow::~WE_EditorWindow() {
                                m_pWorldInfoDock, m_pEnvironmentInfoDock, m_pMessageViewDock, m_pEventViewDock,
                                m_pLogDock})
     delete pDock;
+  // The undo steps are this window's edits: they go with it.
+  WE_UndoState::Clear();
 }
 
 QMainWindow* WE_EditorWindow::Create(QtShell_Editor& editor) {
@@ -195,17 +207,22 @@ void WE_EditorWindow::InitViews() {
 }
 
 void WE_EditorWindow::ApplyGameLanguage() {
-  // The game loaded its language's text table at its initialisation; the
-  // titles read from here on are in that language.
-  if (!GuiTextLib::HasText("Editor.Welcome"))
+  // The editor runs no front end, so nothing else loads the text table of
+  // the game's language: the titles read from here on are in it.
+  const GameApp* pApp = GameApp::GetInstance();
+  if (!pApp) return;
+  QEB_ASSERT(pApp->IsLanguageSet() && "m_bLanguageIsSet");
+  if (FAILED(GameFlowInitLanguage()) || !GuiTextLib::HasText("Editor.Welcome"))
     QtShell_Logging::GetInstance()->Log30("WE_EditorWindow", "The game's text table has no editor texts: the "
                                                              "editor shows their keys");
 }
 
-WE_EditorDock* WE_EditorWindow::MakeDock(const char* pszName, const char* pszTitleKey, Qt::DockWidgetArea eArea) {
-  // The pane classes come with their own work: until then each dock holds
-  // an empty pane under the pane's name.
-  auto* pDock = new WE_EditorDock(this, new QWidget(this), eArea, QString::fromLatin1(pszName));
+WE_EditorDock* WE_EditorWindow::MakeDock(const char* pszName, const char* pszTitleKey, Qt::DockWidgetArea eArea,
+                                         QWidget* pPane) {
+  // A pane whose class is not part of this build is an empty holder under
+  // the pane's name.
+  if (!pPane) pPane = new QWidget(this);
+  auto* pDock = new WE_EditorDock(this, pPane, eArea, QString::fromLatin1(pszName));
   pDock->m_pDock->setWindowTitle(Text(pszTitleKey));
   return pDock;
 }
@@ -214,15 +231,16 @@ void WE_EditorWindow::CreateDocks() {
   const bool bRestricted = IsRestricted();
   if (!m_pWorldInfoDock)
     m_pWorldInfoDock = MakeDock(bRestricted ? "MatchSpecTree" : "WorldInfo", "Editor.WorldInfo",
-                                Qt::RightDockWidgetArea);
+                                Qt::RightDockWidgetArea, new WE_WorldInfoView(this));
   if (!bRestricted && !m_pResourceDock) {
     m_pResourceDock = MakeDock("ResourceTree", "Editor.Resources", Qt::LeftDockWidgetArea);
-    m_pLogDock = MakeDock("MainLogView", "Editor.Logs", Qt::BottomDockWidgetArea);
+    m_pLogDock = MakeDock("MainLogView", "Editor.Logs", Qt::BottomDockWidgetArea, new WE_LogView(this));
     m_pSceneDock = MakeDock("SceneGraph", "Editor.Scene", Qt::LeftDockWidgetArea);
     m_pPropsDock = MakeDock("ObjectProperties", "Editor.ObjectProperties", Qt::RightDockWidgetArea);
     m_pMSTreeDock = MakeDock("MatchSpecTree", "Editor.MatchSpecTree", Qt::LeftDockWidgetArea);
     m_pMSPropsDock = MakeDock("MatchSpecProperties", "Editor.MatchSpecProperties", Qt::RightDockWidgetArea);
-    m_pEnvironmentInfoDock = MakeDock("EnvironmentInfo", "Editor.EnvironmentInfo", Qt::RightDockWidgetArea);
+    m_pEnvironmentInfoDock = MakeDock("EnvironmentInfo", "Editor.EnvironmentInfo", Qt::RightDockWidgetArea,
+                                      new WE_EnvironmentView(this));
     m_pMessageViewDock = MakeDock("Message View", "Editor.MessageView", Qt::BottomDockWidgetArea);
     m_pEventViewDock = MakeDock("Event View", "Editor.EventView", Qt::BottomDockWidgetArea);
     tabifyDockWidget(m_pPropsDock->m_pDock, m_pMSPropsDock->m_pDock);
@@ -265,6 +283,7 @@ void WE_EditorWindow::RefreshAfterLoad() {
   if (WE_UndoState::GetSavedStates().isEmpty()) WE_UndoState::Reset(!IsRestricted());
   m_bWorldModified = false;
   if (m_pSaveAct) m_pSaveAct->setEnabled(false);
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->SetUserEditorFlags(true);
   ApplyThemeEnvironment();
   RefreshViews();
   UpdateTitle();
@@ -285,6 +304,8 @@ void WE_EditorWindow::ApplyThemeEnvironment() {
 void WE_EditorWindow::RefreshViews() {
   QEB_ASSERT(m_pGLView && "m_pGLView");
   if (m_pGLView) m_pGLView->update();
+  if (auto* pInfo = qobject_cast<WE_WorldInfoView*>(GetWorldInfoView())) pInfo->BuildProperties();
+  if (auto* pEnvironment = qobject_cast<WE_EnvironmentView*>(GetEnvironmentView())) pEnvironment->AddGeneralProperties();
   UpdateUndoActions();
 }
 
@@ -427,6 +448,13 @@ void WE_EditorWindow::closeEvent(QCloseEvent* pEvent) {
 }
 
 void WE_EditorWindow::ShutdownWorld() {
+  // The resource manager drops every image and graph set the world's
+  // scenes held; one that was never made is not made now.
+  if (Qebmo::PeekInstance() && XResourceManager::c_pTheInstance) XResourceManager::c_pTheInstance->Purge(true);
+  if (PostProcessor* pPost = PostProcessor::PeekInstance()) {
+    pPost->Reset();
+    PostProcessor::DestroyInstance();
+  }
   if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->Shutdown();
 }
 
@@ -652,8 +680,16 @@ XString WE_EditorWindow::BakeWorldToPath(const QString& qFilePath,
   WS_Baker* pBaker = pWorld ? pWorld->GetBaker() : nullptr;
   // The bake target is made over the first updates of the editor.
   for (int i = 0; pBaker && !pBaker->IsReady() && i < 8; ++i) pBaker->UpdateBakeTarget();
+  // The baked file is a file of the machine (chosen in a file dialog or in
+  // the missions folder), not a path of the engine's storage aliases.
   auto* pFile = new BakedFile();
-  const bool bOpened = pFile->Open(tempPath.toLocal8Bit().constData(), BakedFile::kMode_Write);
+  bool bOpened = false;
+  if (IXStorage* pStorage = QebGetDefaultFileSystem()) {
+    IXStream* pStream = nullptr;
+    if (SUCCEEDED(pStorage->OpenStreamDirect(tempPath.toLocal8Bit().constData(), kOpen_Write, &pStream)) && pStream)
+      bOpened = pFile->OpenStream(pStream, BakedFile::kMode_Write);
+    if (pStream) pStream->Release();
+  }
   bool startBakingResult = false;
   if (bOpened && pBaker && pBaker->IsReady() && !pBaker->IsBakeInProgress()) {
     auto pRequest = std::make_shared<WE_BakeRequest>();

@@ -83,6 +83,8 @@ class WE_EditorWindow : public QtSystem_Window {
   const QString& GetCurrentWorldName() const { return m_qCurWorldName; }
   const QString& GetCurrentWorldPath() const { return m_qCurWorldPath; }
   bool IsWorldModified() const { return m_bWorldModified; }
+  // The panes' name for the same mark.
+  bool IsWorldChanged() const { return m_bWorldModified; }
 
   // Baking: starts a bake of the current world into the baked file named
   // after the path (its extension replaced) and answers the baked world's
@@ -154,7 +156,8 @@ class WE_EditorWindow : public QtSystem_Window {
   void InitViews();
   QAction* MakeAction(const QString& text, const QString& tip, QKeySequence shortcut, int iIcon,
                       void (WE_EditorWindow::*pfnSlot)());
-  WE_EditorDock* MakeDock(const char* pszName, const char* pszTitleKey, Qt::DockWidgetArea eArea);
+  WE_EditorDock* MakeDock(const char* pszName, const char* pszTitleKey, Qt::DockWidgetArea eArea,
+                          QWidget* pPane = nullptr);
   // A load that stopped part-way: an untitled new world, so that the half
   // read one cannot be saved under the chosen name.
   void ResetToNewWorld();

@@ -137,8 +137,10 @@ QtShell_App::~QtShell_App() {
   if (m_bCursorPushed && m_pQtApp) QApplication::restoreOverrideCursor();
   // The editor's window and world tools go first: they sit on the game's.
   if (m_pMainWindow == m_pEditorWindow) m_pMainWindow = nullptr;
+  const bool bHadEditorWindow = m_pEditorWindow != nullptr;
   delete m_pEditorWindow;
   m_pEditorWindow = nullptr;
+  if (bHadEditorWindow && s_pfnEditorWorldShutdown) s_pfnEditorWorldShutdown();
   m_Editor.Shutdown();
   // The game goes before the windows and the engine beneath it.
   DetachHeadlessClock();

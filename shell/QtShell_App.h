@@ -50,6 +50,9 @@ class QtShell_App : public QObject {
   // editor's; without one the editor run modes show no window).
   using EditorWindowFactory = QMainWindow* (*)(QtShell_Editor& editor);
   static void SetEditorWindowFactory(EditorWindowFactory pfnFactory) { s_pfnEditorWindowFactory = pfnFactory; }
+  // The editor's shut-down of the world tools, run once its window is gone.
+  using EditorWorldShutdown = void (*)();
+  static void SetEditorWorldShutdown(EditorWorldShutdown pfnShutdown) { s_pfnEditorWorldShutdown = pfnShutdown; }
 
   static QtShell_App* GetInstance();
   // The instance if it exists (no creation).
@@ -119,6 +122,7 @@ class QtShell_App : public QObject {
 
   static inline QtShell_App* s_pTheInstance = nullptr;
   static inline EditorWindowFactory s_pfnEditorWindowFactory = nullptr;
+  static inline EditorWorldShutdown s_pfnEditorWorldShutdown = nullptr;
 
   QApplication* m_pQtApp = nullptr;
   QBasicTimer m_Timer;

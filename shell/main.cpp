@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   QtShell_Logging::SetEchoStream(&std::cout);
   QtShell_App::SetEditorWindowFactory(&WE_EditorWindow::Create);
+  QtShell_App::SetEditorWorldShutdown(&WE_EditorWindow::ShutdownWorld);
   const int iResult = QtShell_Main(argc, argv);
   QtShell_Logging::DestroyInstance();
   return iResult;

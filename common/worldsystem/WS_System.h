@@ -221,6 +221,9 @@ class WS_System {
   void SetDisplayFlags(uint32_t uFlags) { m_uDisplayFlags = uFlags; }
   bool GetShowGrid() const { return m_bShowGrid; }
   void SetShowGrid(bool bShow) { m_bShowGrid = bShow; }
+  // The two user-editor flags, set together once the editor has a world.
+  void SetUserEditorFlags(bool bSet) { m_bUserEditorFlags[0] = m_bUserEditorFlags[1] = bSet; }
+  bool GetUserEditorFlag(int iIndex) const { return iIndex >= 0 && iIndex < 2 && m_bUserEditorFlags[iIndex]; }
   int32_t GetGridUnit() const { return m_GridUnit; }
 
   // The mouse-selection ids nodes draw themselves with (0: none free).
@@ -303,6 +306,7 @@ class WS_System {
   WS_RandomGenerator m_RandomGenerator;
   uint32_t m_uDisplayFlags = 0xFFFFFFFFu;
   bool m_bShowGrid = true;
+  bool m_bUserEditorFlags[2] = {false, false};
   bool m_bShowBakeableOnly = false;
   int32_t m_GridUnit = 64;
   SceneLayer* m_pSceneLayers[WS_SS_LAYER_MAX] = {};

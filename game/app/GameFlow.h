@@ -276,3 +276,8 @@ class GameFlow : public BaseManager {
   std::vector<const char*> m_CreatedServices;
   std::vector<const char*> m_MissingServices;
 };
+
+// Initialises the GUI text library and loads the text table of the game's
+// current language (the game's language step; also the editor's, which
+// runs no front end).
+HRESULT GameFlowInitLanguage();

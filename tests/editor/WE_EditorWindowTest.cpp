@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,9 +28,20 @@
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_EditorWindow.h"
+#include "editor/WE_EnvironmentView.h"
+#include "editor/WE_LogView.h"
+#include "editor/WE_WorldInfoView.h"
+#include "game/app/GameOptions.h"
+#include "common/worldsystem/WS_BakingStates.h"
+#include "common/worldsystem/WS_CollisionManager.h"
 #include "editor/WE_UndoState.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/IXStream.h"
+#include "game/app/BakedFile.h"
 #include "shell/QtShell_Editor.h"
+#include "shell/QtShell_Logging.h"
 #include "tests/editor/WE_MSTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/SourceData.h"
@@ -159,8 +172,17 @@ TEST_F(WE_EditorWindowTest, TheFormMenusAndDocksAreThoseOfTheEditor) {
   }
   EXPECT_TRUE(w.tabifiedDockWidgets(w.findChild<QDockWidget*>("ObjectProperties_Dock"))
                   .contains(w.findChild<QDockWidget*>("MatchSpecProperties_Dock")));
-  EXPECT_NE(w.GetWorldInfoView(), nullptr);
   EXPECT_NE(w.GetEditorView(), nullptr);
+  // The panes that are part of this build sit in their docks; outside the
+  // user editor the world-information dock is "WorldInfo".
+  EXPECT_NE(qobject_cast<WE_WorldInfoView*>(w.GetWorldInfoView()), nullptr);
+  EXPECT_EQ(w.GetWorldInfoView()->objectName(), QStringLiteral("WorldInfo_Widget"));
+  EXPECT_NE(qobject_cast<WE_EnvironmentView*>(w.GetEnvironmentView()), nullptr);
+  EXPECT_NE(qobject_cast<WE_LogView*>(w.GetLogView()), nullptr);
+  // The first world is shown, and the world system knows it is edited.
+  EXPECT_NE(static_cast<WE_WorldInfoView*>(w.GetWorldInfoView())->FindRow(QStringLiteral("Name")), nullptr);
+  EXPECT_TRUE(WS_System::GetInstance()->GetUserEditorFlag(0));
+  EXPECT_TRUE(WS_System::GetInstance()->GetUserEditorFlag(1));
   // The render toggles: the environment starts on; the grid starts as the
   // world's flag and two toggles restore it.
   EXPECT_TRUE(w.GetRenderEnvironmentAction()->isChecked());
@@ -285,6 +307,162 @@ TEST_F(WE_EditorWindowTest, BakingRefusalsLeaveNoFileAndTheProgressReadsInWholeP
   QebAssertCapture asserts;
   EXPECT_FALSE(w.ValidateWorld());
   EXPECT_TRUE(boxes.Saw("There must be at least some land within the world bounds!"));
+}
+
+// A bake of the shipped island in these world tools, which draw no land
+// without the program's engine: it starts under the baked name, refuses a
+// second bake meanwhile, ends once on the GUI thread with false, and leaves
+// no file, complete or partial.
+TEST_F(WE_EditorWindowTest, ABakeThatFindsNoLandEndsOnceWithFalseAndLeavesNoFile) {
+  WE_EditorWindow& w = Window();
+  Json::Value island = ReadWorldJson(fs::path(test_support::SourceDataFolder()) / "UIData" / "worlds" /
+                                     "IslandWorld.wld");
+  // The hut is a building prefab, which these world tools would read from a
+  // file of its own.
+  ASSERT_TRUE(island["World"]["scenegraph"].isMember("Node_[4]"));
+  island["World"]["scenegraph"].removeMember("Node_[4]");
+  const fs::path source = Write("Island.wld", Json::writeString(Json::StreamWriterBuilder(), island));
+  ASSERT_TRUE(w.OpenWorld(QString::fromStdString(source.string())));
+  BoxAnswerer boxes;
+  QebAssertCapture asserts;
+  int iCalls = 0;
+  bool bResult = true;
+  XString strName;
+  const XString strStarted = w.BakeWorldToPath(
+      QString::fromStdString((m_Folder / "Cave.level.wld").string()), [&](XString name, bool bDone) {
+        ++iCalls;
+        strName = name;
+        bResult = bDone;
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+      });
+  EXPECT_STREQ(strStarted.c_str(), "Cave.level");
+  EXPECT_TRUE(w.GetProgressBar().isVisible());
+  EXPECT_TRUE(fs::exists(m_Folder / "Cave.level.bkw.part"));
+  // One bake at a time.
+  EXPECT_EQ(w.BakeWorldToPath(QString::fromStdString((m_Folder / "Other.wld").string()), [](XString, bool) {
+              ADD_FAILURE() << "a refused bake calls back";
+            }).GetLength(), 0u);
+  EXPECT_TRUE(boxes.Saw("Could not start baking"));
+  EXPECT_FALSE(fs::exists(m_Folder / "Other.bkw"));
+  EXPECT_FALSE(fs::exists(m_Folder / "Other.bkw.part"));
+  for (int i = 0; i < 60000 && iCalls == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(iCalls, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(iCalls, 1);
+  EXPECT_FALSE(bResult);
+  EXPECT_STREQ(strName.c_str(), "Cave.level");
+  EXPECT_TRUE(boxes.Saw("There must be at least some land within the world bounds!"));
+  EXPECT_FALSE(w.GetProgressBar().isVisible());
+  EXPECT_FALSE(fs::exists(m_Folder / "Cave.level.bkw"));
+  EXPECT_FALSE(fs::exists(m_Folder / "Cave.level.bkw.part"));
+}
+
+// The end of a bake over land: the later chunks follow the baker's in the
+// order they are written, and the file takes the baked name only then.
+TEST_F(WE_EditorWindowTest, AValidatedBakeWritesItsChunksInOrderUnderTheBakedName) {
+  WE_EditorWindow& w = Window();
+  auto pStates = std::make_unique<WS_BakingStates>();
+  for (uint32_t uRow = 0; uRow < 2048; ++uRow)
+    for (uint32_t uColumn = 0; uColumn < WS_BakingStates::kWidth; ++uColumn)
+      pStates->SetCell(uColumn, uRow, true, false, 0);
+  WS_CollisionManager& collision = WS_System::GetInstance()->GetCollisionManager();
+  collision.ResetLandState();
+  collision.BuildFromStates(*pStates);
+  const fs::path part = m_Folder / "Cave.level.bkw.part";
+  const fs::path baked = m_Folder / "Cave.level.bkw";
+  WE_BakeRequest request;
+  request.m_pWindow = &w;
+  request.m_pBakedFile = new BakedFile();
+  IXStream* pStream = nullptr;
+  ASSERT_TRUE(SUCCEEDED(QebGetDefaultFileSystem()->OpenStreamDirect(part.string().c_str(), kOpen_Write, &pStream)));
+  ASSERT_TRUE(request.m_pBakedFile->OpenStream(pStream, BakedFile::kMode_Write));
+  pStream->Release();
+  const char szTerrain[] = "terrain";
+  ASSERT_TRUE(SUCCEEDED(request.m_pBakedFile->GetChunkForWriting(1)->Write(szTerrain, sizeof(szTerrain), nullptr)));
+  request.m_strPath = XString(baked.string().c_str());
+  request.m_strTempPath = XString(part.string().c_str());
+  request.m_strName = "Cave.level";
+  int iCalls = 0;
+  request.onBakeFinishedOps = [&](XString name, bool bDone) {
+    ++iCalls;
+    EXPECT_STREQ(name.c_str(), "Cave.level");
+    EXPECT_TRUE(bDone);
+  };
+  BoxAnswerer boxes;
+  EXPECT_FALSE(fs::exists(baked));
+  w.OnBakeFinished(request, true);
+  EXPECT_EQ(iCalls, 1);
+  EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+  EXPECT_FALSE(fs::exists(part));
+  ASSERT_TRUE(fs::exists(baked));
+  // The header: version 3, table count 7, then (id, offset) for ids 1 to 6.
+  const std::string strBytes = WorldFileText(baked);
+  ASSERT_GE(strBytes.size(), 56u + sizeof(szTerrain));
+  auto word = [&](size_t uAt) {
+    uint32_t u = 0;
+    std::memcpy(&u, strBytes.data() + uAt, 4);
+    return u;
+  };
+  EXPECT_EQ(word(0), 3u);
+  EXPECT_EQ(word(4), 7u);
+  uint32_t auOffsets[7] = {};
+  for (uint32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(word(8 + 8 * i), i + 1);
+    auOffsets[i + 1] = word(12 + 8 * i);
+  }
+  EXPECT_EQ(auOffsets[1], 56u);
+  EXPECT_EQ(std::string(strBytes.data() + 56), "terrain");
+  for (const auto& [uBefore, uAfter] : {std::pair{1, 2}, {2, 3}, {3, 5}, {5, 4}, {4, 6}})
+    EXPECT_LT(auOffsets[uBefore], auOffsets[uAfter]) << "chunk " << uBefore << " before chunk " << uAfter;
+  EXPECT_LT(auOffsets[6], strBytes.size());
+}
+
+// The land check over a given share of land and the options' limits.
+TEST_F(WE_EditorWindowTest, TheLandCheckWarnsOutsideItsLimitsAndRepairsLimitsThatCross) {
+  struct Case {
+    const char* pszCase;
+    uint32_t uLandPixels;
+    float fMin, fMax;  // negative: the option is not set
+    bool bResult;
+    const char* pszBox;  // null: no box
+    bool bAsserts;
+  } const cases[] = {
+      {"half a percent", WE_EditorWindow::kWorldPixels / 200, -1.0f, -1.0f, true,
+       "Less than 1% of the world is land! If you proceed, you may experience long load times and have trouble "
+       "safely placing zarns at the start of a game.",
+       false},
+      {"half the world", WE_EditorWindow::kWorldPixels / 2, -1.0f, -1.0f, true, nullptr, false},
+      {"all of it", WE_EditorWindow::kWorldPixels, -1.0f, -1.0f, true, "More than 99% of the world is land!",
+       false},
+      // Min 50 above max 40: both are 40, so 45 % is too much, not too little.
+      {"crossed limits", WE_EditorWindow::kWorldPixels / 100 * 45, 50.0f, 40.0f, true,
+       "More than 40% of the world is land!", true},
+      {"no land", 0, -1.0f, -1.0f, false, "There must be at least some land within the world bounds!", false},
+  };
+  WE_EditorWindow& w = Window();
+  WS_CollisionManager& collision = WS_System::GetInstance()->GetCollisionManager();
+  auto pStates = std::make_unique<WS_BakingStates>();
+  for (const Case& c : cases) {
+    GameOptions::Create();
+    if (c.fMin >= 0.0f) GameOptions::SetFloat("UserEditorMinPercentCollidable", c.fMin);
+    if (c.fMax >= 0.0f) GameOptions::SetFloat("UserEditorMaxPercentCollidable", c.fMax);
+    pStates->Clear();
+    for (uint32_t i = 0; i < c.uLandPixels; ++i)
+      pStates->SetCell(i % WS_BakingStates::kWidth, i / WS_BakingStates::kWidth, true, false, 0);
+    collision.ResetLandState();
+    collision.BuildFromStates(*pStates);
+    ASSERT_EQ(collision.GetSolidPixelCount(), c.uLandPixels) << c.pszCase;
+    BoxAnswerer boxes;
+    QebAssertCapture asserts;
+    EXPECT_EQ(w.ValidateWorld(), c.bResult) << c.pszCase;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Texts().size(), c.pszBox ? 1u : 0u) << c.pszCase;
+    if (c.pszBox) {
+      EXPECT_TRUE(boxes.Saw(c.pszBox)) << c.pszCase;
+    }
+    EXPECT_EQ(asserts.Count() > 0, c.bAsserts) << c.pszCase;
+    GameOptions::Release();
+  }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(WE_EnvironmentViewTest, TheMinimumPullsTheTestWindAlongAndEachEditIsLogge
   EXPECT_FLOAT_EQ(static_cast<float>(Row("Wind Test")->value().toDouble()), 0.3f);
   EXPECT_EQ(log.m_Lines, (QStringList{"Property: Wind Min", "Property: Wind Test"}));
   EXPECT_TRUE(m_Host.pWindow->IsWorldChanged());
-  EXPECT_TRUE(m_Host.pWindow->windowTitle().endsWith(QLatin1Char('*')));
+  EXPECT_TRUE(m_Host.pWindow->windowTitle().startsWith(QLatin1Char('*')));
   EXPECT_EQ(m_Host.pScene->m_iPrimes, iPrimes + 2);
 }
 

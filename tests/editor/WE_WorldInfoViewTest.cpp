@@ -196,7 +196,7 @@ TEST_F(WE_WorldInfoViewTest, OnlyEditsOfRowsUnderTheGroupTouchTheWorld) {
   EXPECT_STREQ(Info().m_WorldName.c_str(), "Crater Lake");
   EXPECT_STREQ(Info().m_WorldUserDesc.c_str(), "");
   EXPECT_TRUE(m_Host.pWindow->IsWorldChanged());
-  EXPECT_TRUE(m_Host.pWindow->windowTitle().endsWith(QLatin1Char('*')));
+  EXPECT_TRUE(m_Host.pWindow->windowTitle().startsWith(QLatin1Char('*')));
   EXPECT_EQ(m_Host.pScene->m_iPrimes, iPrimes + 1);  // the empty description was already empty
 }
 
@@ -217,7 +217,7 @@ TEST_F(WE_WorldInfoViewTest, AUserTypesANameAndTicksIsCavernAndTheTitleMarksTheC
     QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(iX, rect.center().y()));
     QCoreApplication::processEvents();
   };
-  EXPECT_FALSE(m_Host.pWindow->windowTitle().endsWith(QLatin1Char('*')));
+  EXPECT_FALSE(m_Host.pWindow->windowTitle().startsWith(QLatin1Char('*')));
 
   clickValue("Name");
   QLineEdit* pEdit = pTree->viewport()->findChild<QLineEdit*>();
@@ -226,7 +226,7 @@ TEST_F(WE_WorldInfoViewTest, AUserTypesANameAndTicksIsCavernAndTheTitleMarksTheC
   pEdit->selectAll();
   QTest::keyClicks(pEdit, QStringLiteral("Crater"));
   EXPECT_STREQ(Info().m_WorldName.c_str(), "Crater");
-  EXPECT_TRUE(m_Host.pWindow->windowTitle().endsWith(QLatin1Char('*')));
+  EXPECT_TRUE(m_Host.pWindow->windowTitle().startsWith(QLatin1Char('*')));
 
   clickValue("Is Cavern");
   QCheckBox* pCheck = pTree->viewport()->findChild<QCheckBox*>();

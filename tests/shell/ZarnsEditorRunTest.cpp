@@ -67,12 +67,13 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
         "parsing metadata from data_dir:/TreeViewDefs_Setup.txt", "parsing metadata from data_dir:/PresetTypes.txt",
         "parsing metadata from data_dir:/PropertyViewDefs.txt",
         "The editor's world tools are set up (world mode 1)", "WE_UGCManager: least form", "WE_EditorWindow: least form", "It's alive!!!",
-        "The editor window \"", "\" is shown", "The editor opened the world file",
+        "The editor window \"Zarns PQX World Editor - Untitled\" is shown", "The editor opened the world file",
         "The editor saved the world file", "Clean shutdown"})
     EXPECT_TRUE(EditorSays(run, pszLine)) << pszLine << "\n" << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "Problem Initialising the Editor")) << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "Unable to load Match Spec file")) << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "is skipped")) << run.strOutput;  // the shipped metadata is whole
+  EXPECT_FALSE(EditorSays(run, "the editor shows their keys")) << run.strOutput;
   if (server.IsRunning()) {
     EXPECT_TRUE(EditorSays(run, "Qt started on platform \"xcb\"")) << run.strOutput;
   }
