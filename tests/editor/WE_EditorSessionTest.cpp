@@ -1,0 +1,230 @@
+// A session in the user editor driven as a person drives it, on the
+// offscreen platform: the Open shortcut and the editor's own (non-native)
+// file dialog, a click on the world name in the world-information dock and
+// a new name typed, then Save As through the dialog into a scratch worlds
+// folder. The written file holds the new name and opens again.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_System.h"
+#include "editor/WE_EditorWindow.h"
+#include "editor/WE_UndoState.h"
+#include "editor/WE_WorldInfoView.h"
+#include "editor/propertybrowser/QtProperty.h"
+#include "qeb/qebhelp/XCmdLine.h"
+#include "shell/QtShell_CmdLine.h"
+#include "shell/QtShell_Editor.h"
+#include "tests/editor/WE_MSTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the next file dialog that opens by typing a path into its name
+// field and pressing Return, as a person does.
+class FileDialogAnswerer {
+ public:
+  explicit FileDialogAnswerer(const fs::path& path) : m_Path(QString::fromStdString(path.string())) {
+    m_Timer.setInterval(10);
+    QObject::connect(&m_Timer, &QTimer::timeout, [this]() {
+      auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!pDialog) return;
+      m_bNonNative = pDialog->testOption(QFileDialog::DontUseNativeDialog);
+      auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!pName) return;
+      m_Timer.stop();
+      pName->clear();
+      QTest::keyClicks(pName, m_Path);
+      QTest::keyClick(pName, Qt::Key_Return);
+      m_bAnswered = true;
+    });
+    m_Timer.start();
+  }
+  bool Answered() const { return m_bAnswered; }
+  bool NonNative() const { return m_bNonNative; }
+
+ private:
+  QString m_Path;
+  QTimer m_Timer;
+  bool m_bAnswered = false;
+  bool m_bNonNative = false;
+};
+
+// Any message box is answered with its first button and counted.
+class BoxCounter {
+ public:
+  BoxCounter() {
+    m_Timer.setInterval(10);
+    QObject::connect(&m_Timer, &QTimer::timeout, [this]() {
+      auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!pBox) return;
+      m_Texts += pBox->text().toStdString() + "\n";
+      pBox->buttons().value(0)->click();
+    });
+    m_Timer.start();
+  }
+  std::string m_Texts;
+
+ private:
+  QTimer m_Timer;
+};
+
+const Json::Value* FindMember(const Json::Value& value, const char* pszName) {
+  if (!value.isObject()) return nullptr;
+  if (value.isMember(pszName)) return &value[pszName];
+  for (const std::string& strKey : value.getMemberNames())
+    if (const Json::Value* pFound = FindMember(value[strKey], pszName)) return pFound;
+  return nullptr;
+}
+
+struct UserEditorMode {
+  UserEditorMode() {
+    XCmdLine cmdLine;
+    cmdLine.Parse("zarns /RUNMODE:USER_EDITOR");
+    QtShell_CmdLine::Create(cmdLine);
+  }
+  ~UserEditorMode() { QtShell_CmdLine::DestroyInstance(); }
+};
+
+class WE_EditorSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WS_SetReportCallback(nullptr);
+    m_pData = std::make_unique<wemstest::DataRoot>();
+    ASSERT_TRUE(m_Editor.Initialise(QtShell_CmdLine::USER_EDITOR, test_support::SourceDataFolder(), false));
+    m_Scratch = fs::temp_directory_path() / "we_editor_session_test";
+    fs::remove_all(m_Scratch);
+    fs::create_directories(m_Scratch / "worlds");
+    // The shipped island without its hut, a building prefab that these
+    // world tools would read from a file of its own.
+    std::ifstream in(fs::path(test_support::SourceDataFolder()) / "UIData" / "worlds" / "IslandWorld.wld");
+    Json::Value island;
+    ASSERT_TRUE(Json::Reader().parse(in, island));
+    island["World"]["scenegraph"].removeMember("Node_[4]");
+    std::ofstream(m_Scratch / "IslandWorld.wld") << Json::writeString(Json::StreamWriterBuilder(), island);
+    m_pWindow = std::make_unique<WE_EditorWindow>(m_Editor);
+    m_pWindow->Initialise();
+    m_pWindow->ApplyGameLanguage();
+    m_pWindow->CreateDocks();
+    m_pWindow->RefreshAfterLoad();
+    m_pWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pWindow.get()));
+  }
+  void TearDown() override {
+    m_pWindow.reset();
+    WE_UndoState::Clear();
+    m_Editor.Shutdown();
+    m_pData.reset();
+    fs::remove_all(m_Scratch);
+  }
+  // Runs a command that opens a modal dialog, until the dialog was
+  // answered and closed.
+  template <typename Answerer>
+  void Run(const std::function<void()>& command, Answerer& answerer) {
+    QTimer::singleShot(0, m_pWindow.get(), command);
+    for (int i = 0; i < 500 && (!answerer.Answered() || QApplication::activeModalWidget()); ++i)
+      QTest::qWait(10);
+  }
+  // The File menu's entry of that text, as a click on it runs it.
+  QAction* FileEntry(const char* pszText) {
+    QMenu* pFile = static_cast<QMainWindow&>(*m_pWindow).menuBar()->actions().front()->menu();
+    for (QAction* pAction : pFile->actions())
+      if (pAction->text() == QLatin1String(pszText)) return pAction;
+    return nullptr;
+  }
+
+  shelltest::OffscreenApp m_Qt;
+  UserEditorMode m_Mode;
+  std::unique_ptr<wemstest::DataRoot> m_pData;
+  QtShell_Editor m_Editor;
+  std::unique_ptr<WE_EditorWindow> m_pWindow;
+  fs::path m_Scratch;
+};
+
+TEST_F(WE_EditorSessionTest, APersonOpensTheIslandRenamesItAndSavesItThroughTheDialogs) {
+  WE_EditorWindow& w = *m_pWindow;
+  BoxCounter boxes;
+  // The user editor has the world-information dock only, and no undo.
+  ASSERT_NE(w.findChild<QDockWidget*>(QStringLiteral("MatchSpecTree_Dock")), nullptr);
+  EXPECT_EQ(w.GetUndoAction(), nullptr);
+  EXPECT_EQ(w.GetResourceView(), nullptr);
+
+  {
+    FileDialogAnswerer open(m_Scratch / "IslandWorld.wld");
+    Run([this] { QTest::keyClick(m_pWindow.get(), Qt::Key_O, Qt::ControlModifier); }, open);
+    ASSERT_TRUE(open.Answered());
+    EXPECT_TRUE(open.NonNative());
+  }
+  EXPECT_EQ(w.GetCurrentWorldName(), QStringLiteral("IslandWorld"));
+  EXPECT_FALSE(w.IsWorldModified());
+
+  auto* pPane = qobject_cast<WE_WorldInfoView*>(w.GetWorldInfoView());
+  ASSERT_NE(pPane, nullptr);
+  QTreeWidget* pTree = pPane->treeWidget();
+  QtProperty* pNameRow = pPane->FindRow(QStringLiteral("Name"));
+  ASSERT_NE(pNameRow, nullptr);
+  const QRect rect = pTree->visualItemRect(pPane->treeItem(pPane->items(pNameRow).front()));
+  QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(pTree->header()->sectionPosition(1) + 5, rect.center().y()));
+  QCoreApplication::processEvents();
+  QLineEdit* pEdit = pTree->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(pEdit, nullptr);
+  pEdit->selectAll();
+  QTest::keyClicks(pEdit, QStringLiteral("Crater"));
+  EXPECT_STREQ(WS_System::GetInstance()->GetWorldInfo().m_WorldName.c_str(), "Crater");
+  EXPECT_TRUE(w.IsWorldModified());
+  EXPECT_TRUE(w.windowTitle().startsWith(QLatin1Char('*')));
+
+  const fs::path saved = m_Scratch / "worlds" / "Crater.wld";
+  {
+    FileDialogAnswerer saveAs(saved);
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    QAction* pSaveAs = FileEntry("Save &As...");
+    ASSERT_NE(pSaveAs, nullptr);
+    Run([pSaveAs] { pSaveAs->trigger(); }, saveAs);
+    ASSERT_TRUE(saveAs.Answered());
+  }
+  ASSERT_TRUE(fs::exists(saved)) << boxes.m_Texts;
+  EXPECT_FALSE(w.IsWorldModified());
+  EXPECT_FALSE(w.windowTitle().startsWith(QLatin1Char('*')));
+  EXPECT_EQ(w.GetCurrentWorldName(), QStringLiteral("Crater"));
+
+  std::ifstream in(saved);
+  Json::Value document;
+  ASSERT_TRUE(Json::Reader().parse(in, document));
+  const Json::Value* pName = FindMember(document["World"], "m_WorldName");
+  ASSERT_NE(pName, nullptr);
+  EXPECT_EQ(pName->asString(), "Crater");
+  // The island's land came along.
+  EXPECT_TRUE(document["World"]["scenegraph"].isMember("Node_[1]"));
+  EXPECT_TRUE(boxes.m_Texts.empty()) << boxes.m_Texts;
+
+  // And it opens again as it was written.
+  WS_System::GetInstance()->GetWorldInfo().m_WorldName = "Other";
+  ASSERT_TRUE(w.OpenWorld(QString::fromStdString(saved.string())));
+  EXPECT_STREQ(WS_System::GetInstance()->GetWorldInfo().m_WorldName.c_str(), "Crater");
+  EXPECT_EQ(pPane->FindRow(QStringLiteral("Name"))->valueText(), QStringLiteral("Crater"));
+}
+
+}  // namespace
