@@ -3,23 +3,12 @@
 #include <benchmark/benchmark.h>
 #include <json/json.h>
 
+#include "bench/support/BenchSceneGraph.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 
 namespace {
 
-// A level-like graph: 1,499 nodes (the table's limit), each of the first
-// 100 a root with a chain of children below.
-void FillGraph(WS_SceneGraph& graph) {
-  graph.Initialise();
-  WS_SGNodeBase* pParent = nullptr;
-  for (uint32_t i = 1; i < WS_SceneGraph::kMaxNodes; ++i) {
-    const XID parentID = (pParent && i % 15 != 0) ? pParent->GetID() : XID();
-    WS_SGNodeBase* pNode = graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), parentID, true, true);
-    pNode->SetPosition2D(static_cast<float>(i % 97) * 3.5f, static_cast<float>(i % 13) * -2.25f);
-    pNode->SetAngle(static_cast<float>(i % 7) * 5.0f);
-    pParent = pNode;
-  }
-}
+void FillGraph(WS_SceneGraph& graph) { benchsupport::FillLevelGraph(graph); }
 
 void BM_UpdateAllDirty(benchmark::State& state) {
   WS_SceneGraph graph;

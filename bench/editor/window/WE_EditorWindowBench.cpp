@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/BenchSceneGraph.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_SceneGraph.h"
@@ -38,8 +39,8 @@ QApplication& App() {
   return *s_pApp;
 }
 
-// The level graph filled to its limit (1,500 nodes with its root), every
-// 15th a root of a chain, and 200 texture resources.
+// The level graph filled to its limit (1,500 nodes with its root) and 200
+// texture resources.
 void FillWorld() {
   WS_System* pWorld = WS_System::GetInstance();
   pWorld->Initialise(1, ".", false);
@@ -50,15 +51,7 @@ void FillWorld() {
     std::snprintf(szPath, sizeof(szPath), "textures/set%02u/tex%05u.png", i % 40u, static_cast<unsigned>(i));
     pResources->CreateResource(XID(RM_TYPE_TEXTURE, i).ToU32(), szPath);
   }
-  WS_SceneGraph& graph = pWorld->GetLevelSceneGraph();
-  graph.Initialise();
-  WS_SGNodeBase* pParent = nullptr;
-  for (uint32_t i = 1; i < WS_SceneGraph::kMaxNodes; ++i) {
-    const XID parentID = (pParent && i % 15 != 0) ? pParent->GetID() : XID();
-    WS_SGNodeBase* pNode = graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), parentID, true, true);
-    pNode->SetPosition2D(static_cast<float>(i % 97) * 3.5f, static_cast<float>(i % 13) * -2.25f);
-    pParent = pNode;
-  }
+  benchsupport::FillLevelGraph(pWorld->GetLevelSceneGraph());
 }
 
 // One edit: a seed no step has had.
