@@ -32,6 +32,7 @@
 #include "editor/WE_LogView.h"
 #include "editor/WE_WorldInfoView.h"
 #include "game/app/GameOptions.h"
+#include "game/render/PostProcessor.h"
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "editor/WE_UndoState.h"
@@ -463,6 +464,21 @@ TEST_F(WE_EditorWindowTest, TheLandCheckWarnsOutsideItsLimitsAndRepairsLimitsTha
     EXPECT_EQ(asserts.Count() > 0, c.bAsserts) << c.pszCase;
     GameOptions::Release();
   }
+}
+
+// The editor's shut-down of the world tools: the post-processor's effects
+// go with it and the world system is down; a second call finds nothing to
+// do.
+TEST_F(WE_EditorWindowTest, ShuttingTheWorldDownEndsThePostProcessorAndTheWorldSystem) {
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  ASSERT_NE(pPost, nullptr);
+  pPost->Enable();
+  ASSERT_TRUE(WS_System::GetInstance()->IsInitialised());
+  WE_EditorWindow::ShutdownWorld();
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+  EXPECT_FALSE(WS_System::GetInstance()->IsInitialised());
+  WE_EditorWindow::ShutdownWorld();
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
 }
 
 }  // namespace
