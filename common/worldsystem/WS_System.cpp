@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/worldsystem/WSRM_Prefab.h"
+#include "common/worldsystem/WSRM_File.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_Json.h"
@@ -581,7 +582,15 @@ WS_System::PrefabDocumentResult WS_System::ReadPrefabDocument(XID prefabID, Json
   if (strPath[0] != '/' && !pResources->GetBaseDir().empty()) strPath = pResources->GetBaseDir() + "/" + strPath;
   std::string strText;
   sys::DataFileError eError = sys::DataFileError::kNone;
-  if (!sys::ReadDataFile(strPath.c_str(), WS_SystemImpl::kMaxPrefabBytes, strText, eError)) return kPrefabUnreadable;
+  if (!sys::ReadDataFile(strPath.c_str(), WS_SystemImpl::kMaxPrefabBytes, strText, eError)) {
+    // Data in archives, or below the root's alias rather than the base
+    // folder, reads as the game reads it: through the engine's storage.
+    uint32_t uSize = 0;
+    const std::unique_ptr<uint8_t[]> pBytes(WSRM_File::LoadThroughStorage(
+        WSRM_System::StoragePathOf(pResource->GetFilePath().c_str()).c_str(), uSize));
+    if (!pBytes || uSize == 0 || uSize > WS_SystemImpl::kMaxPrefabBytes) return kPrefabUnreadable;
+    strText.assign(reinterpret_cast<const char*>(pBytes.get()), uSize);
+  }
   return WS_SystemImpl::ParseJson(strText, document) ? kPrefabRead : kPrefabUnparsed;
 }
 

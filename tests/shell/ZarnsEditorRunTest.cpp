@@ -98,6 +98,18 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
     EXPECT_NE(strSetUp.find(pszValue), std::string::npos) << pszValue;
   EXPECT_EQ(written["World"]["system"], original["World"]["system"]);
   EXPECT_TRUE(written["World"]["scenegraph"].isObject());
+  // Every node of the island came through the open: its land and its hut,
+  // with their names and resources.
+  const Json::Value& graph = original["World"]["scenegraph"];
+  for (const std::string& strNode : graph.getMemberNames()) {
+    if (!graph[strNode].isObject()) continue;
+    const Json::Value& base = graph[strNode]["WS_SGNodeBase"];
+    const Json::Value& saved = written["World"]["scenegraph"][strNode]["WS_SGNodeBase"];
+    EXPECT_EQ(saved["m_Name"], base["m_Name"]) << strNode;
+    EXPECT_EQ(saved["m_ResID"], base["m_ResID"]) << strNode;
+  }
+  EXPECT_FALSE(EditorSays(run, "doesn't exist in this user workspace")) << run.strOutput;
+  EXPECT_FALSE(EditorSays(run, "Problem Loading")) << run.strOutput;
 
   // The rest of "World" is the world system's own output: the saved world,
   // opened and saved again, is the same file.
