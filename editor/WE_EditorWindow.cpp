@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -78,7 +79,15 @@ QString WorldsFolder() {
   return Normalised(QString::fromLocal8Bit(folder.c_str()));
 }
 
+// A scripted run has nobody to answer a box: its boxes are logged.
+bool g_bBoxesLogged = false;
+
 void OkBox(QMessageBox::Icon eIcon, QWidget* pParent, const QString& title, const QString& text) {
+  if (g_bBoxesLogged) {
+    QtShell_Logging::GetInstance()->Log30("WE_EditorWindow", "%s %s", title.toUtf8().constData(),
+                                          text.toUtf8().constData());
+    return;
+  }
   QMessageBox box(eIcon, title, text, QMessageBox::Ok, pParent);
   box.exec();
 }
@@ -720,6 +729,16 @@ XString WE_EditorWindow::BakeWorldToPath(const QString& qFilePath,
   CloseBakedFile(pFile);
   QFile::remove(tempPath);
   return XString();
+}
+
+bool WE_EditorWindow::BakeWorldAndEnd(const QString& path) {
+  g_bBoxesLogged = true;
+  const XString strName = BakeWorldToPath(path, [](XString strBaked, bool bDone) {
+    QtShell_Logging::GetInstance()->Log(bDone ? 20 : 50, "WE_EditorWindow", "The bake of \"%s\" %s",
+                                        strBaked.c_str(), bDone ? "is complete" : "did not complete");
+    QCoreApplication::exit(bDone ? 0 : 1);
+  });
+  return strName.GetLength() > 0;
 }
 
 void WE_EditorWindow::OnBakeProgress(float fProgress, bool bStatus, bool) {

@@ -77,6 +77,10 @@ class WE_EditorWindow : public QtSystem_Window {
   // commands reach them by name): true when the world was read or written.
   Q_INVOKABLE bool OpenWorld(const QString& path);
   Q_INVOKABLE bool SaveWorld(const QString& path);
+  // The scripted bake: bakes the world into the baked file of the path and
+  // ends the run when the bake ends (exit code 0 for a complete file);
+  // false when no bake started.
+  Q_INVOKABLE bool BakeWorldAndEnd(const QString& path);
   bool ConfirmDiscardChanges();
   bool GetCurrentWorldFile(QString& rPath) const;
   bool CanWriteWorldFile(const QString& path);

@@ -400,10 +400,12 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
   // run. A world that does not open or save stops the run.
   std::string strOpen;
   std::string strSave;
+  std::string strBake;
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
     if (std::strncmp(pszArg, "/EDITWORLD:", 11) == 0) strOpen = pszArg + 11;
     if (std::strncmp(pszArg, "/SAVEWORLD:", 11) == 0) strSave = pszArg + 11;
+    if (std::strncmp(pszArg, "/BAKEWORLD:", 11) == 0) strBake = pszArg + 11;
   }
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   // Through the window's own commands when there is one.
@@ -428,7 +430,20 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
       return false;
     }
     pLog->Log20("QtShell_App", "The editor saved the world file \"%s\"", strSave.c_str());
-    m_bEditorScriptDone = true;
+    m_bEditorScriptDone = strBake.empty();
+  }
+  // "/BAKEWORLD:<file>" bakes the world into that baked file; the run ends
+  // with the bake.
+  if (!strBake.empty()) {
+    bool bStarted = false;
+    if (!m_pEditorWindow ||
+        !QMetaObject::invokeMethod(m_pEditorWindow, "BakeWorldAndEnd", Qt::DirectConnection,
+                                   Q_RETURN_ARG(bool, bStarted), Q_ARG(QString, QString::fromStdString(strBake))) ||
+        !bStarted) {
+      pLog->Log50("QtShell_App", "The editor could not bake the world into \"%s\"", strBake.c_str());
+      return false;
+    }
+    pLog->Log20("QtShell_App", "The editor bakes the world into \"%s\"", strBake.c_str());
   }
   return true;
 }

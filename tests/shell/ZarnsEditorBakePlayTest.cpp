@@ -1,0 +1,77 @@
+// From the editor to a match: `zarns` in the user editor opens the shipped
+// island and bakes it ("/BAKEWORLD:") into a baked world of the missions
+// folder; the game then loads that baked world by its name
+// ("AutoLoadLevel") and plays it headless to a winner, exiting 0.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ZarnsEditorBakePlayTest, TheIslandBakedByTheEditorPlaysToAWinner) {
+  zarnstest::ScratchData data("editor_bake_play", zarnstest::ScratchData::Copy::kHardLinks);
+  const fs::path baked = fs::absolute(data.Root() / "Isle.bkw");
+  {
+  // The editor under its own X server, gone before the game's run.
+  test_support::XvfbServer server;
+  std::vector<std::string> env;
+  if (server.IsRunning()) env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"};
+  const fs::path source = data.Data() / "UIData" / "worlds" / "IslandWorld.wld";
+  const zarnstest::RunResult bake = data.Run(
+      {"/RUNMODE:USER_EDITOR", "/EDITWORLD:" + source.string(), "/BAKEWORLD:" + (data.Root() / "Isle.wld").string()},
+      env, 240.0);
+  ASSERT_FALSE(bake.bHung) << bake.strOutput;
+  EXPECT_EQ(bake.iExitCode, 0) << bake.strOutput;
+  for (const char* pszLine : {"The editor opened the world file", "The editor bakes the world into",
+                              "[ValidateWorld]: Collision is 33554432/", "The bake of \"Isle\" is complete",
+                              "Clean shutdown"})
+    EXPECT_NE(bake.strOutput.find(pszLine), std::string::npos) << pszLine << "\n" << bake.strOutput;
+  EXPECT_EQ(bake.strOutput.find("Problem Loading"), std::string::npos) << bake.strOutput;
+  ASSERT_TRUE(fs::exists(baked)) << bake.strOutput;
+  EXPECT_FALSE(fs::exists(data.Root() / "Isle.bkw.part"));
+  }
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "editor_bake_play_lines.txt";
+  const std::string strBaked = baked.string();
+  EXPECT_EXIT(
+      {
+        bool bOptions = false;
+        std::string strLog;
+        const int iExit = shelltest::RunProgramOnDataCopy(
+            "editor_bake_play_game", "400", nullptr, strLog, [&](const fs::path& root) {
+              fs::copy_file(strBaked, root / "Missions" / "Isle.bkw", fs::copy_options::overwrite_existing);
+              bOptions = shelltest::ReplaceFirstInFile(root / "Scripts" / "GameOptions.txt",
+                                                       "AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"Isle\";");
+            });
+        std::ofstream out(pszOut);
+        if (!bOptions) out << "OPTIONS-NOT-CHANGED\n";
+        out << "MARKS " << shelltest::WinnerAndCleanShutdownMarks(strLog) << "\n";
+        if (strLog.find("level:/Isle.bkw") != std::string::npos) out << "ISLE-LOADED\n";
+        out.close();
+        std::fprintf(stderr, "EDITOR-BAKE-PLAY-%s\n", iExit == 0 ? "OK" : "FAILED");
+        std::fflush(stderr);
+        std::_Exit(iExit);
+      },
+      ::testing::ExitedWithCode(0), "EDITOR-BAKE-PLAY-OK");
+  std::string strAll;
+  for (const std::string& s : shelltest::ReadLines(pszOut)) strAll += s + "\n";
+  EXPECT_EQ(shelltest::CountIn(strAll, "OPTIONS-NOT-CHANGED"), 0u);
+  EXPECT_EQ(shelltest::CountIn(strAll, "MARKS \n"), 1u) << strAll;
+  EXPECT_EQ(shelltest::CountIn(strAll, "ISLE-LOADED"), 1u) << strAll;
+  std::error_code error;
+  fs::remove_all("editor_bake_play_game", error);
+}
+
+}  // namespace
