@@ -2,6 +2,9 @@
 
 #include <json/value.h>
 
+#include <QDebug>
+#include <QStringList>
+
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Theme.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
@@ -75,6 +78,12 @@ void WE_WorldInfoView::BuildProperties() {
     });
   }
   addProperty(pGroup);
+  QStringList rows;
+  for (const QtProperty* pRow : pGroup->subProperties()) rows.append(pRow->propertyName());
+  qDebug().noquote() << QStringLiteral("WE_WorldInfoView: world \"%1\" shown in %2 rows: %3")
+                            .arg(FromLocal(info.m_WorldName))
+                            .arg(rows.size())
+                            .arg(rows.join(QStringLiteral(", ")));
 }
 
 void WE_WorldInfoView::AddThemeRow(QtProperty* pGroup) {

@@ -1,7 +1,8 @@
 // The program in its user editor run mode ("/RUNMODE:USER_EDITOR"), as
 // `zarns` runs: the editor part sets up its world tools, the editor window
 // opens, its commands open a world file ("/EDITWORLD:") and save it
-// ("/SAVEWORLD:"), and the run ends by itself. A
+// ("/SAVEWORLD:"), the world-info dock shows the opened world, and the run
+// ends by itself. A
 // world file that cannot be opened stops the run with its path named and
 // nothing written.
 #include <gtest/gtest.h>
@@ -70,6 +71,13 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
         "The editor window \"Zarns PQX World Editor - Untitled\" is shown", "The editor opened the world file",
         "The editor saved the world file", "Clean shutdown"})
     EXPECT_TRUE(EditorSays(run, pszLine)) << pszLine << "\n" << run.strOutput;
+  // The world-info dock, in the window once it is shown, shows the world
+  // the window opens in the user editor's four rows.
+  const size_t uWindow = run.strOutput.find("is shown");
+  const size_t uShown = run.strOutput.find("WE_WorldInfoView: world ", uWindow == std::string::npos ? 0 : uWindow);
+  ASSERT_NE(uShown, std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("shown in 4 rows: Name, Description, Theme, Is Cavern", uShown), std::string::npos)
+      << run.strOutput.substr(uShown, 200);
   EXPECT_FALSE(EditorSays(run, "Problem Initialising the Editor")) << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "Unable to load Match Spec file")) << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "is skipped")) << run.strOutput;  // the shipped metadata is whole
