@@ -69,12 +69,8 @@ bool SeedMilestones(const ScratchData& data, const std::string& strNodes) {
   std::vector<uint8_t> image;
   if (!SaveGameMan::BuildFileImage(std::vector<uint8_t>(text.c_str(), text.c_str() + text.GetLength()), image))
     return false;
-  uint8_t key[32];
-  if (!QebPlatform::PersistSteam::ReadCipherKey(key)) return false;
-  XCryptSymKey cipher;
-  cipher.SetKey(key);
-  std::vector<uint8_t> enciphered(image.size());
-  cipher.Encrypt(0, image.data(), enciphered.data(), static_cast<uint32_t>(image.size()));
+  const std::vector<uint8_t> enciphered = savetest::Enciphered(image);
+  if (enciphered.empty()) return false;
   std::ofstream out(LocalMatchSavePath(data), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(enciphered.data()), static_cast<std::streamsize>(enciphered.size()));
   return static_cast<bool>(out);

@@ -22,16 +22,20 @@
 namespace savetest {
 
 // A remote file as the persistence part keeps it: the main file
-// enciphered. Empty when the key cannot be read.
-inline std::vector<uint8_t> Deciphered(const std::vector<uint8_t>& bytes) {
+// enciphered with the save key from its first byte. The cipher runs a key
+// stream, so one pass enciphers and deciphers. Empty when the key cannot be
+// read.
+inline std::vector<uint8_t> SaveCiphered(const std::vector<uint8_t>& bytes) {
   uint8_t key[32];
   if (!QebPlatform::PersistSteam::ReadCipherKey(key)) return {};
   XCryptSymKey cipher;
   cipher.SetKey(key);
-  std::vector<uint8_t> plain(bytes.size());
-  cipher.Decrypt(0, bytes.data(), plain.data(), static_cast<uint32_t>(bytes.size()));
-  return plain;
+  std::vector<uint8_t> out(bytes.size());
+  cipher.Encrypt(0, bytes.data(), out.data(), static_cast<uint32_t>(bytes.size()));
+  return out;
 }
+inline std::vector<uint8_t> Deciphered(const std::vector<uint8_t>& bytes) { return SaveCiphered(bytes); }
+inline std::vector<uint8_t> Enciphered(const std::vector<uint8_t>& bytes) { return SaveCiphered(bytes); }
 
 // The text of a save file's image; empty when the image is not one.
 inline std::string MainText(const std::vector<uint8_t>& image) {
