@@ -2,11 +2,13 @@
 
 #include <json/value.h>
 
+#include <initializer_list>
 #include <utility>
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RandomGenerator.h"
 #include "common/worldsystem/WS_System.h"
+#include "editor/WE_PackedTree.h"
 #include "qeb/xbase/QebAssert.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
@@ -51,6 +53,72 @@ WE_UndoState::WE_UndoState(bool bEditingPrefab, bool bHasRandomNodes, std::share
 }
 
 WE_UndoState::~WE_UndoState() = default;
+
+// Packs one tree: nothing to do without a tree or with bytes already
+// packed from it; the bytes of a neighbour packed from the same object;
+// else the tree packed anew. The tree stays when packing fails.
+void WE_UndoState::PackTree(std::shared_ptr<Json::Value>& pTree, Packed& packed,
+                            std::initializer_list<const Packed*> neighbours) {
+  if (!pTree) return;
+  if (packed.bytes.isEmpty() || packed.wFrom.lock() != pTree) {
+    packed.bytes.clear();
+    for (const Packed* pNeighbour : neighbours) {
+      if (pNeighbour && !pNeighbour->bytes.isEmpty() && pNeighbour->wFrom.lock() == pTree) {
+        packed.bytes = pNeighbour->bytes;
+        break;
+      }
+    }
+    if (packed.bytes.isEmpty()) packed.bytes = WE_PackedTree::Pack(*pTree);
+    if (packed.bytes.isEmpty()) return;
+    packed.wFrom = pTree;
+  }
+  pTree.reset();
+}
+
+// Reads one tree back: the object it was packed from while that lives,
+// else the bytes read anew. True without packed bytes (no tree).
+bool WE_UndoState::ExpandTree(std::shared_ptr<Json::Value>& pTree, Packed& packed) {
+  if (pTree || packed.bytes.isEmpty()) return true;
+  pTree = packed.wFrom.lock();
+  if (pTree) return true;
+  auto pRead = std::make_shared<Json::Value>();
+  if (!WE_PackedTree::Unpack(packed.bytes, *pRead)) return false;
+  pTree = std::move(pRead);
+  packed.wFrom = pTree;
+  return true;
+}
+
+const std::shared_ptr<Json::Value>& WE_UndoState::GetWorldRoot() const {
+  Expand();
+  return m_pWorldRoot;
+}
+
+const std::shared_ptr<Json::Value>& WE_UndoState::GetCurPrefabRoot() const {
+  Expand();
+  return m_pCurPrefabRoot;
+}
+
+bool WE_UndoState::Expand() const {
+  const bool bWorld = ExpandTree(m_pWorldRoot, m_PackedWorld);
+  const bool bPrefab = ExpandTree(m_pCurPrefabRoot, m_PackedPrefab);
+  return bWorld && bPrefab;
+}
+
+void WE_UndoState::Pack(const WE_UndoState* pBefore, const WE_UndoState* pAfter) {
+  PackTree(m_pWorldRoot, m_PackedWorld,
+           {pBefore ? &pBefore->m_PackedWorld : nullptr, pAfter ? &pAfter->m_PackedWorld : nullptr});
+  PackTree(m_pCurPrefabRoot, m_PackedPrefab,
+           {pBefore ? &pBefore->m_PackedPrefab : nullptr, pAfter ? &pAfter->m_PackedPrefab : nullptr});
+}
+
+void WE_UndoState::PackAwayFromCursor() {
+  const int iCount = static_cast<int>(s_savedUndoStates.size());
+  for (int i = 0; i < iCount; ++i) {
+    if (i == s_curUndoIndex) continue;
+    s_savedUndoStates[i]->Pack(i > 0 ? s_savedUndoStates[i - 1] : nullptr,
+                               i + 1 < iCount ? s_savedUndoStates[i + 1] : nullptr);
+  }
+}
 
 bool WE_UndoState::RandomGeneratorHasNodes() {
   WS_System* pWorld = WS_System::PeekInstance();
@@ -99,6 +167,7 @@ bool WE_UndoState::AddStep() {
   if (!s_savedUndoStates.isEmpty()) {
     if (s_curUndoIndex < 0 || s_curUndoIndex >= s_savedUndoStates.size()) return false;
     const WE_UndoState& current = *s_savedUndoStates[s_curUndoIndex];
+    current.Expand();
     pWorldRoot = ShareOrCopy(current.m_pWorldRoot, std::move(world));
     if (current.m_curPrefabID.IsValid() && current.m_curPrefabID == prefabID)
       pPrefabRoot = ShareOrCopy(current.m_pCurPrefabRoot, std::move(prefab));
@@ -124,6 +193,7 @@ bool WE_UndoState::AddStep() {
     delete s_savedUndoStates.takeFirst();
     --s_curUndoIndex;
   }
+  PackAwayFromCursor();
   return true;
 }
 
@@ -147,6 +217,7 @@ bool WE_UndoState::Undo() {
   const bool bRegenerate = RandomGeneratorHasNodes() && !step.m_bHasRandomNodes;
   if (!step.Restore()) return false;
   --s_curUndoIndex;
+  PackAwayFromCursor();
   // Only once the world is the restored one: the generator never works on
   // a world that is being replaced.
   if (bRegenerate) RequestGeneration();
@@ -157,12 +228,17 @@ bool WE_UndoState::Redo() {
   if (s_curUndoIndex + 1 >= s_savedUndoStates.size()) return false;
   if (!s_savedUndoStates[s_curUndoIndex + 1]->Restore()) return false;
   ++s_curUndoIndex;
+  PackAwayFromCursor();
   return true;
 }
 
 bool WE_UndoState::Restore() const {
   WS_System* pWorld = WS_System::PeekInstance();
-  if (!pWorld || !m_pWorldRoot) return false;
+  if (!pWorld) return false;
+  if (!Expand() || !m_pWorldRoot) {
+    QtShell_Logging::GetInstance()->Log40(kSource, "Restore FAILED to read World undo state!");
+    return false;
+  }
   LoadingGuard loading(*pWorld);
   if (!pWorld->SerialiserIn(*m_pWorldRoot)) {
     QtShell_Logging::GetInstance()->Log40(kSource, "Restore FAILED to read World undo state!");

@@ -8,10 +8,15 @@
 //
 // Two neighbouring steps share one JSON object when the trees are equal, so
 // a prefab edited for many steps keeps one copy of the unchanged world.
-// GUI thread only: the statics are not locked.
+// Only the current step keeps its trees as JSON objects: the others keep
+// them packed (WE_PackedTree), a small fraction of the size, and read them
+// back when they are restored or asked for. A recorded tree is never
+// changed. GUI thread only: the statics are not locked.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <initializer_list>
 #include <memory>
 
 #include "common/eventsystem/XID.h"
@@ -35,9 +40,14 @@ class WE_UndoState {
 
   bool IsEditingPrefab() const { return m_bEditingPrefab; }
   bool HasRandomNodes() const { return m_bHasRandomNodes; }
-  const std::shared_ptr<Json::Value>& GetWorldRoot() const { return m_pWorldRoot; }
+  // The step's trees, read back from their packed form when the step
+  // keeps them packed (null only when the packed bytes do not read). A
+  // tree shared with a neighbouring step comes back as the one object.
+  const std::shared_ptr<Json::Value>& GetWorldRoot() const;
   XIDFull GetCurPrefabID() const { return m_curPrefabID; }
-  const std::shared_ptr<Json::Value>& GetCurPrefabRoot() const { return m_pCurPrefabRoot; }
+  const std::shared_ptr<Json::Value>& GetCurPrefabRoot() const;
+  // Whether the step keeps its trees packed now.
+  bool IsPacked() const { return !m_pWorldRoot; }
 
   // Records the current world (and open prefab) as the step after the
   // cursor, discarding the redo branch and the oldest steps beyond the
@@ -72,14 +82,34 @@ class WE_UndoState {
   static bool CanRedo() { return s_curUndoIndex + 1 < s_savedUndoStates.size(); }
 
  private:
+  // A tree's packed form, and the object it was packed from while that
+  // lives (so that neighbours sharing the object share the bytes, and a
+  // tree read back while the object lives is that object).
+  struct Packed {
+    QByteArray bytes;
+    std::weak_ptr<Json::Value> wFrom;
+  };
+
   static bool RandomGeneratorHasNodes();
   static void RequestGeneration();
+  static void PackTree(std::shared_ptr<Json::Value>& pTree, Packed& packed,
+                       std::initializer_list<const Packed*> neighbours);
+  static bool ExpandTree(std::shared_ptr<Json::Value>& pTree, Packed& packed);
+  // Packs the trees of every step but the current one.
+  static void PackAwayFromCursor();
+  // Packs this step's trees, sharing the bytes of a neighbour packed from
+  // the same object.
+  void Pack(const WE_UndoState* pBefore, const WE_UndoState* pAfter);
+  // Reads this step's trees back; false when a packed tree does not read.
+  bool Expand() const;
 
   bool m_bEditingPrefab;
   bool m_bHasRandomNodes;
-  std::shared_ptr<Json::Value> m_pWorldRoot;  // never null
-  XIDFull m_curPrefabID;                       // invalid while the world is edited
-  std::shared_ptr<Json::Value> m_pCurPrefabRoot;
+  mutable std::shared_ptr<Json::Value> m_pWorldRoot;  // null only while packed
+  XIDFull m_curPrefabID;                               // invalid while the world is edited
+  mutable std::shared_ptr<Json::Value> m_pCurPrefabRoot;
+  mutable Packed m_PackedWorld;
+  mutable Packed m_PackedPrefab;
 
   static QList<WE_UndoState*> s_savedUndoStates;  // owns the steps
   static int s_curUndoIndex;

@@ -130,6 +130,41 @@ TEST_F(WE_UndoStateTest, EqualTreesShareOneObjectAndARepeatedEditIsOneStep) {
   EXPECT_FALSE(World().IsEditingPrefab());
 }
 
+TEST_F(WE_UndoStateTest, OnlyTheCurrentStepKeepsItsTreesUnpacked) {
+  Edit(1);
+  WE_UndoState::Reset(true);
+  for (uint32_t u : {2u, 3u, 4u}) {
+    Edit(u);
+    ASSERT_TRUE(WE_UndoState::AddStep());
+  }
+  const auto& steps = WE_UndoState::GetSavedStates();
+  const auto PackedSteps = [&steps] {
+    std::vector<bool> packed;
+    for (const WE_UndoState* pStep : steps) packed.push_back(pStep->IsPacked());
+    return packed;
+  };
+  EXPECT_EQ(PackedSteps(), (std::vector<bool>{true, true, true, false}));
+  const Json::Value newest = *steps[3]->GetWorldRoot();
+
+  // Undo reads the step before back and packs the one it leaves; the
+  // packed step reads back as the tree it was.
+  ASSERT_TRUE(WE_UndoState::Undo());
+  ASSERT_TRUE(WE_UndoState::Undo());
+  EXPECT_EQ(Seed(), 2u);
+  EXPECT_EQ(PackedSteps(), (std::vector<bool>{true, false, true, true}));
+  ASSERT_NE(steps[3]->GetWorldRoot(), nullptr);
+  EXPECT_EQ(*steps[3]->GetWorldRoot(), newest);
+  ASSERT_TRUE(WE_UndoState::Redo());
+  ASSERT_TRUE(WE_UndoState::Redo());
+  EXPECT_EQ(Seed(), 4u);
+
+  // An edit after undos compares with the read-back step: the same world
+  // again is no new step.
+  ASSERT_TRUE(WE_UndoState::Undo());
+  EXPECT_FALSE(WE_UndoState::AddStep());
+  EXPECT_EQ(Steps(), 4);
+}
+
 TEST_F(WE_UndoStateTest, AFailedRestoreKeepsTheCursor) {
   Edit(1);
   WE_UndoState::Reset(true);

@@ -89,6 +89,22 @@ void BM_RestoreOf1500Nodes(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreOf1500Nodes)->Unit(benchmark::kMillisecond);
 
+// A step away from the cursor keeps its world packed: an undo reads it
+// back and restores it, and packs the step it leaves. One iteration is an
+// undo and a redo, each through a packed step.
+void BM_UndoRedoThroughPackedSteps(benchmark::State& state) {
+  FillWorld();
+  WE_UndoState::Reset(true);
+  // A seed unlike the last run's world, which the reset recorded.
+  Edit(WS_System::GetInstance()->GetWorldInfo().m_uSeed + 1);
+  if (!WE_UndoState::AddStep()) state.SkipWithError("the edit recorded no step");
+  for (auto _ : state) {
+    if (!WE_UndoState::Undo() || !WE_UndoState::Redo()) state.SkipWithError("an undo or redo failed");
+  }
+  WE_UndoState::Clear();
+}
+BENCHMARK(BM_UndoRedoThroughPackedSteps)->Unit(benchmark::kMillisecond);
+
 // The whole list of distinct steps; the counter is the growth of the
 // process's resident memory.
 void BM_256StepsResident(benchmark::State& state) {
