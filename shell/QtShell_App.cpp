@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTimerEvent>
 #include <cstdio>
 #include <cstdlib>
@@ -401,12 +403,15 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
   std::string strOpen;
   std::string strSave;
   std::string strBake;
+  std::string strPicture;
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
+    if (std::strncmp(pszArg, "/EDITORPICTURE:", 15) == 0) strPicture = pszArg + 15;
     if (std::strncmp(pszArg, "/EDITWORLD:", 11) == 0) strOpen = pszArg + 11;
     if (std::strncmp(pszArg, "/SAVEWORLD:", 11) == 0) strSave = pszArg + 11;
     if (std::strncmp(pszArg, "/BAKEWORLD:", 11) == 0) strBake = pszArg + 11;
   }
+  m_bEditorScripted = !strOpen.empty() || !strSave.empty() || !strBake.empty() || !strPicture.empty();
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   // Through the window's own commands when there is one.
   auto run = [this](const char* pszCommand, const std::string& strPath, bool (QtShell_Editor::*pfnEditor)(const char*)) {
@@ -423,6 +428,15 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
       return false;
     }
     pLog->Log20("QtShell_App", "The editor opened the world file \"%s\"", strOpen.c_str());
+  }
+  // "/EDITORPICTURE:<file>" writes a picture of the window, showing the
+  // world as it was opened, to that PNG file.
+  if (!strPicture.empty()) {
+    if (!WriteEditorPicture(strPicture)) {
+      pLog->Log50("QtShell_App", "The editor could not write a picture of its window to \"%s\"", strPicture.c_str());
+      return false;
+    }
+    pLog->Log20("QtShell_App", "The editor wrote a picture of its window to \"%s\"", strPicture.c_str());
   }
   if (!strSave.empty()) {
     if (!run("SaveWorld", strSave, &QtShell_Editor::SaveWorldFile)) {
@@ -446,6 +460,14 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
     pLog->Log20("QtShell_App", "The editor bakes the world into \"%s\"", strBake.c_str());
   }
   return true;
+}
+
+bool QtShell_App::WriteEditorPicture(const std::string& strPath) {
+  if (!m_pEditorWindow) return false;
+  // The window laid out and its views drawn as the user would first see it.
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const QImage picture = m_pEditorWindow->grab().toImage();
+  return !picture.isNull() && picture.save(QString::fromStdString(strPath), "PNG");
 }
 
 bool QtShell_App::__InitBaker(XCmdLine&) {
@@ -548,8 +570,9 @@ bool QtShell_App::ShowCriticalFailure() {
   if (m_pQtApp == nullptr) return false;
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Zarns"),
                   tr("There has been a critical failure in the application. Please consult the log file."));
-  // Without a display nobody could close the box: it is logged instead.
-  if (QApplication::platformName() == QLatin1String("offscreen")) return false;
+  // Without a display, or in a scripted editor run, nobody is there to
+  // close the box: it is logged instead.
+  if (QApplication::platformName() == QLatin1String("offscreen") || m_bEditorScripted) return false;
   box.exec();
   return true;
 }

@@ -118,6 +118,9 @@ class QtShell_App : public QObject {
   // then the rest of its start-up and the editor's world tools (after).
   bool __CreateEditorWindow();
   bool __InitEditor(XCmdLine& cmdLine);
+  // A picture of the editor window in a PNG file; false without a window
+  // or when the file cannot be written.
+  bool WriteEditorPicture(const std::string& strPath);
   bool __InitBaker(XCmdLine& cmdLine);
 
   static inline QtShell_App* s_pTheInstance = nullptr;
@@ -136,6 +139,7 @@ class QtShell_App : public QObject {
   QtShell_Game m_Game;
   QtShell_Editor m_Editor;
   bool m_bEditorScriptDone = false;  // "/SAVEWORLD:" saved: the run ends
+  bool m_bEditorScripted = false;  // the editor's file commands were scripted on the command line
   QCursor* m_pBlankCursor = nullptr;
   QCursor* m_pGameCursor = nullptr;
   bool m_bCursorPushed = false;

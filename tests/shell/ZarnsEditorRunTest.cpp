@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
@@ -126,6 +127,41 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
   EXPECT_EQ(again.iExitCode, 0) << again.strOutput;
   EXPECT_FALSE(EditorSays(again, "version inconsistency")) << again.strOutput;
   EXPECT_EQ(EditorFileText(second), EditorFileText(first));
+}
+
+// The window as the user first sees it with the island opened: the
+// world-info dock with the world's rows beside the 3-D view, compared with
+// its golden picture.
+TEST(ZarnsEditorRunTest, TheWindowShowsTheOpenedWorld) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server (Xvfb) to show the window on";
+  const std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+                                        "LIBGL_ALWAYS_SOFTWARE=1"};
+  ScratchData data("editor_window_picture", ScratchData::Copy::kHardLinks);
+  const fs::path picture = data.Root() / "EditorWindow.png";
+  const fs::path saved = data.Root() / "Saved.wld";
+  const RunResult run =
+      data.Run({"/RUNMODE:USER_EDITOR", "/EDITWORLD:" + (data.Data() / "UIData" / "worlds" / "IslandWorld.wld").string(),
+                "/EDITORPICTURE:" + picture.string(), "/SAVEWORLD:" + saved.string()},
+               env, 120.0);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_TRUE(EditorSays(run, "The editor wrote a picture of its window")) << run.strOutput;
+  // The picture is taken after the open and before the save.
+  EXPECT_LT(run.strOutput.find("The editor opened the world file"), run.strOutput.find("wrote a picture"));
+  EXPECT_LT(run.strOutput.find("wrote a picture"), run.strOutput.find("The editor saved the world file"));
+  ASSERT_TRUE(fs::exists(picture)) << run.strOutput;
+  goldentest::ExpectGoldenPicture(picture, "EditorWindowIslandWorld.png", "editor window", 8, 0.005);
+
+  // A picture that cannot be written stops the run with the path named.
+  const fs::path nowhere = data.Root() / "missing-folder" / "Picture.png";
+  const RunResult refused = data.Run({"/RUNMODE:USER_EDITOR", "/EDITORPICTURE:" + nowhere.string(),
+                                      "/SAVEWORLD:" + saved.string()},
+                                     env, 120.0);
+  ASSERT_FALSE(refused.bHung) << refused.strOutput;
+  EXPECT_NE(refused.iExitCode, 0) << refused.strOutput;
+  EXPECT_TRUE(EditorSays(refused, "could not write a picture of its window to \"" + nowhere.string() + "\""))
+      << refused.strOutput;
 }
 
 TEST(ZarnsEditorRunTest, AWorldFileThatCannotBeOpenedStopsTheRunWithItsName) {
