@@ -130,6 +130,16 @@ bool AddLine(const SceneLayer* pLayer, const XVector3f& a, const XVector3f& b, f
   return pRenderManager->AddLine(pLayer, afA, afB, fWidth, 0, ColourOf(colour), 0);
 }
 
+void AddInvalidCross(const WS_SGNodeBase& node, const char* pszLayerCheck) {
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(node.GetTier()) : nullptr;
+  XVector3f aCorners[4];
+  node.GetBoundsCorners(aCorners);
+  static constexpr WS_Colour kInvalid{1.0f, 0.0f, 0.0f, 1.0f};
+  AddLine(pLayer, aCorners[0], aCorners[2], 5.0f, kInvalid, pszLayerCheck);
+  AddLine(pLayer, aCorners[1], aCorners[3], 5.0f, kInvalid, pszLayerCheck);
+}
+
 bool RenderBoundsWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour& colour, bool bChildOverlay,
                             bool bRecurse) {
   if (!node.IsActive() || node.IsInvisible()) return false;

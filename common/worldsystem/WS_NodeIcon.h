@@ -50,6 +50,11 @@ XPrimitive* AddNodeRectangle(const WS_SGNodeBase& node, uint32_t uKind, uint32_t
 bool AddLine(const SceneLayer* pLayer, const XVector3f& a, const XVector3f& b, float fWidth, const WS_Colour& colour,
              const char* pszLayerCheck);
 
+// The mark of a node whose engine object could not be built: a red cross
+// of two lines of width 5 from corner to corner of its bounds, placed by
+// its world matrix, on its tier's layer (asserted with pszLayerCheck).
+void AddInvalidCross(const WS_SGNodeBase& node, const char* pszLayerCheck);
+
 // RenderWithColour of the kinds drawn as their bounds: the icon tinted by
 // the colour over the node's bounds in its tier's layer; the children are
 // asked with bChildOverlay when bRecurse is set. False when the node is

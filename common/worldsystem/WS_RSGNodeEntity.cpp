@@ -4,6 +4,7 @@
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Json.h"
+#include "common/worldsystem/WS_NodeIcon.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
@@ -11,14 +12,18 @@
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/XResourceInstance.h"
 
-const char* WS_RSGNodeEntity::GetLeastFormNote() {
-  return "WS_RSGNodeEntity: least form, an entity node builds, places and releases its engine object, but it tells "
-         "no editor delegate of its moves and shows no icon";
-}
-
 WS_RSGNodeEntity::WS_RSGNodeEntity() { WS_RSGNodeEntity::ResetToDefaults(); }
 
-WS_RSGNodeEntity::~WS_RSGNodeEntity() { ReleaseInstance(); }
+WS_RSGNodeEntity::WS_RSGNodeEntity(const WS_RSGNodeEntity& /*other*/) : WS_SGNodeBase() {
+  QEB_ASSERT(0 && "Error : you shouldn't be cloning an entity node");
+  WS_RSGNodeEntity::ResetToDefaults();
+}
+
+WS_RSGNodeEntity::~WS_RSGNodeEntity() {
+  if (m_pDelegate) m_pDelegate->OnEntityRemoved();
+  m_pDelegate = nullptr;
+  ReleaseInstance();
+}
 
 XIDBase* WS_RSGNodeEntity::Clone() const {
   QEB_ASSERT(0 && "Error : you shouldn't be Cloning an entity node");
@@ -30,10 +35,12 @@ void WS_RSGNodeEntity::Assign(const WS_RSGNodeEntity& /*other*/) {
 }
 
 void WS_RSGNodeEntity::ResetToDefaults() {
+  m_pDelegate = nullptr;
   WS_SGNodeBase::ResetToDefaults();
   ReleaseInstance();
   m_StringIdentifier.clear();
   m_Filename.clear();
+  m_pIconResource = nullptr;
   m_QEBObjectScale = {1.0f, 1.0f, 1.0f};
   m_bValidState = true;
   m_bInstanceBuilt = false;
@@ -45,6 +52,22 @@ void WS_RSGNodeEntity::Update(const uint32_t* pParentFlags, bool bParentActive, 
   WS_SGNodeBase::Update(pParentFlags, bParentActive, parentMatrix, fParentAngle);
   ApplyTransform();
   SetRenderPriority(20, false);
+}
+
+void WS_RSGNodeEntity::SetPosition2D(float x, float y) {
+  const float fOldX = m_Translation.x;
+  const float fOldY = m_Translation.y;
+  WS_SGNodeBase::SetPosition2D(x, y);
+  if (m_pDelegate && (m_Translation.x != fOldX || m_Translation.y != fOldY)) m_pDelegate->OnEntityMoved(x, y);
+}
+
+void WS_RSGNodeEntity::SetPosition3D(const XVector3f& position) { SetPosition2D(position.x, position.y); }
+
+void WS_RSGNodeEntity::SetTier(int32_t iTier) {
+  WS_SGNodeBase::SetTier(iTier);
+  if (!m_pInstance) return;
+  m_bValidState = BuildInstance();
+  QEB_ASSERT(m_bValidState && "m_bValidState");
 }
 
 bool WS_RSGNodeEntity::UpdateRuntime(const uint32_t* /*pParentFlags*/, bool /*bParentActive*/,
@@ -129,4 +152,16 @@ bool WS_RSGNodeEntity::SerialiserOut(Json::Value& value) const {
   scale["z"] = static_cast<double>(m_QEBObjectScale.z);
   entity["m_StringIdentifier"] = m_StringIdentifier;
   return true;
+}
+
+bool WS_RSGNodeEntity::Render() {
+  if (!WS_NodeIcon::Render(*this, m_pIconResource, WS_NodeIcon::kDefaultIcon, false)) return false;
+  if (m_bValidState) return true;
+  // The object could not be built: a red cross over the node.
+  WS_NodeIcon::AddInvalidCross(*this, "pLayer");
+  return true;
+}
+
+bool WS_RSGNodeEntity::RenderWithColour(const WS_Colour& colour, bool bToOverlayLayer, bool bRecurse) {
+  return WS_NodeIcon::RenderWithColour(*this, m_pIconResource, colour, bToOverlayLayer, bRecurse);
 }

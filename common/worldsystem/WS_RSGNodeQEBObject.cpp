@@ -399,15 +399,7 @@ void WS_RSGNodeQEBObject::ApplyTransform() {
 bool WS_RSGNodeQEBObject::Render() {
   const bool bDrawn = WS_RSGNodeTrigger::Render();
   if (!AreChildTriggersCollected()) PrepareRuntime();
-  if (!m_bValidState) {
-    const WS_System* pWorld = WS_System::PeekInstance();
-    const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(GetTier()) : nullptr;
-    XVector3f aCorners[4];
-    GetBoundsCorners(aCorners);
-    static constexpr WS_Colour kInvalid{1.0f, 0.0f, 0.0f, 1.0f};
-    WS_NodeIcon::AddLine(pLayer, aCorners[0], aCorners[2], 5.0f, kInvalid, "sceneLayerIndex");
-    WS_NodeIcon::AddLine(pLayer, aCorners[1], aCorners[3], 5.0f, kInvalid, "sceneLayerIndex");
-  }
+  if (!m_bValidState) WS_NodeIcon::AddInvalidCross(*this, "sceneLayerIndex");
   return bDrawn;
 }
 

@@ -309,7 +309,7 @@ constexpr const char* kGameWiringOnce[] = {
     "RandomLandscapeGenerator: world templates in ", "MilestoneMan: least form",
     "ProfileMan: least form",
     // The creature's mesh is posed whole; the log says once what it brings.
-    "ZarnPoser: the 'Zarn' mesh has ", "WS_Baker: least form", "WS_RSGNodeEntity: least form",
+    "ZarnPoser: the 'Zarn' mesh has ", "WS_Baker: least form",
     "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
     // The level loads in the front end's loading scene; the UI
     // callbacks all register.

@@ -808,6 +808,19 @@ TEST_F(WS_RSGNodeObjectAnimTest, AGraphsEngineObjectsAndEntitiesMakeAndLetGoOfTh
     EXPECT_EQ(m.scope.pGrm->GetNumPendingFrees(), bEditing ? 0u : 2u);
     EXPECT_EQ(m.scope.pGrm->GetNumFreeInstances(kRDT_Mesh), bEditing ? 3u : 1u);
     m.scope.pGrm->FlushPendingFrees();
+    // A change of tier builds the shown object again, in the new tier's
+    // pass; without an object there is nothing to build.
+    pEntity->SetTier(WS_TIER_MID);
+    EXPECT_EQ(pEntity->GetInstance(), nullptr);
+    pEntity->PrepareRuntime();
+    XResourceInstance* pFirst = pEntity->GetInstance();
+    ASSERT_NE(pFirst, nullptr);
+    pFirst->AddRef();  // kept to tell the rebuilt one from it
+    pEntity->SetTier(WS_TIER_MID);
+    EXPECT_NE(pEntity->GetInstance(), nullptr);
+    EXPECT_NE(pEntity->GetInstance(), pFirst);
+    EXPECT_TRUE(pEntity->IsValidState());
+    pFirst->Release();
     level.Clear();
   }
   // An entity node is never copied.

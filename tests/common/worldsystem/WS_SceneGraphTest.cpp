@@ -11,6 +11,7 @@
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
 #include "common/worldsystem/WS_SGNodeExclusion.h"
@@ -280,6 +281,42 @@ void* PrepareIcon(WSRM_Resource* pResource) {
 }
 bool ReleaseIcon(WSRM_Resource*) { return true; }
 
+// The editor's drawing: a render manager made the engine's instance, the
+// world system in its editing mode, a tier layer (the middle tier's) and
+// the overlay (the world's layer 2, the front tier's) with their primitive
+// storage; AddIcon gives the resource manager the system icon 1001 with a
+// 64 x 32 texture. Everything is let go at the end of the test.
+struct EditorDrawing {
+  explicit EditorDrawing(int32_t iTierIndex) {
+    XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+    bStarted = WS_System::GetInstance()->Initialise(WS_System::WS_MODE_BOTH, "", false);
+    tierLayer.SetIndex(iTierIndex);
+    overlay.SetIndex(11);
+    pRm->GetPrimitiveSystem().CreateLayerStorage(tierLayer.GetIndex(), -1);
+    pRm->GetPrimitiveSystem().CreateLayerStorage(overlay.GetIndex(), -1);
+    WS_System::GetInstance()->SetSceneLayer(1, &tierLayer);
+    WS_System::GetInstance()->SetSceneLayer(2, &overlay);
+  }
+  ~EditorDrawing() {
+    WSRM_System::DestroyInstance();
+    XOpenGLRenderManager::c_pTheInstance = nullptr;
+  }
+  bool AddIcon() {
+    WSRM_System* pResources = WSRM_System::GetInstance();
+    if (!pResources->InitialiseTables(2, "/base", false, true)) return false;
+    pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
+    return pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png") != nullptr;
+  }
+  test_support::PrimitiveRecordView Drawn(const SceneLayer& layer) const {
+    return test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &layer);
+  }
+
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  SceneLayer tierLayer;
+  SceneLayer overlay;
+  bool bStarted = false;
+};
+
 TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
   XOpenGLRenderManager::c_pTheInstance = pRm.Get();
@@ -364,6 +401,130 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   EXPECT_TRUE(test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &landscape).empty());  // spent by the frame
   WSRM_System::DestroyInstance();
   XOpenGLRenderManager::c_pTheInstance = nullptr;
+}
+
+// The editor's item of a set-up entity, recording what the node tells it.
+struct RecordingEntityDelegate : IWS_RSGEntityDelegate {
+  void OnEntityMoved(float x, float y) override { moves.push_back({x, y}); }
+  void SelectEntity() override {}
+  void OnEntityRemoved() override { ++iRemoved; }
+  std::vector<std::pair<float, float>> moves;
+  int iRemoved = 0;
+};
+
+TEST_F(WSSceneGraphTest, AnEntityNodeTellsItsDelegateOfEachMoveAndOfItsRemoval) {
+  RecordingEntityDelegate delegate;
+  {
+    WS_RSGNodeEntity entity;
+    // Without a delegate only the node moves; z becomes 0 whatever it was.
+    entity.SetZ(7.0f);
+    entity.SetPosition2D(10.0f, 20.0f);
+    EXPECT_EQ(entity.GetPosition3D().z, 0.0f);
+    entity.SetDelegate(&delegate);
+    entity.SetPosition2D(10.0f, 20.0f);  // the same place
+    EXPECT_TRUE(delegate.moves.empty());
+    entity.SetPosition2D(30.0f, 20.0f);
+    // A point's third coordinate is not used, nor set.
+    entity.SetPosition3D({30.0f, -5.0f, 99.0f});
+    entity.SetPosition3D({30.0f, -5.0f, 12.0f});  // the same 2-D place
+    EXPECT_EQ(entity.GetPosition3D().z, 0.0f);
+    EXPECT_EQ(delegate.moves, (std::vector<std::pair<float, float>>{{30.0f, 20.0f}, {30.0f, -5.0f}}));
+    EXPECT_EQ(delegate.iRemoved, 0);
+  }
+  EXPECT_EQ(delegate.iRemoved, 1);  // once, from the destructor
+
+  // A reset lets go of the delegate without telling it.
+  RecordingEntityDelegate dropped;
+  {
+    WS_RSGNodeEntity entity;
+    entity.SetDelegate(&dropped);
+    entity.ResetToDefaults();
+    EXPECT_EQ(entity.GetDelegate(), nullptr);
+    EXPECT_FLOAT_EQ(entity.GetColour().g, 150.0f / 255.0f);
+    entity.SetPosition2D(1.0f, 1.0f);
+  }
+  EXPECT_TRUE(dropped.moves.empty());
+  EXPECT_EQ(dropped.iRemoved, 0);
+
+  // An entity is never copied, by Clone, Assign or its copy constructor.
+  WS_RSGNodeEntity original;
+  original.SetFilename("Lamp");
+  QebAssertCapture asserts;
+  const WS_RSGNodeEntity copy(original);
+  original.Assign(copy);
+  EXPECT_TRUE(asserts.HasExpression("0 && \"Error : you shouldn't be cloning an entity node\""));
+  EXPECT_TRUE(asserts.HasExpression("0 && \"Error : you shouldn't be Assigning an entity node\""));
+  EXPECT_TRUE(copy.GetFilename().empty());
+  EXPECT_EQ(original.GetFilename(), "Lamp");
+}
+
+// In the editor an entity shows the system icon from the second frame on,
+// and a red cross over it while its object could not be built (no file
+// name here); the pick draws the icon in the key colour on the overlay.
+TEST_F(WSSceneGraphTest, AnEntityNodeShowsItsIconAndARedCrossWhileItsObjectIsMissing) {
+  EditorDrawing editor(10);
+  ASSERT_TRUE(editor.bStarted);
+  ASSERT_TRUE(editor.AddIcon());
+  WS_System* pWorld = WS_System::GetInstance();
+
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  ASSERT_TRUE(level.Initialise());
+  auto* pValid = static_cast<WS_RSGNodeEntity*>(level.CreateNode(WS_TYPE_NODE_ENTITY, XID(), XID(), true, true));
+  auto* pMissing = static_cast<WS_RSGNodeEntity*>(level.CreateNode(WS_TYPE_NODE_ENTITY, XID(), XID(), true, true));
+  ASSERT_TRUE(pValid && pMissing);
+  pMissing->SetRect(-8.0f, 8.0f, 8.0f, -8.0f);
+  pMissing->SetPosition2D(100.0f, 50.0f);
+  // Read in an editing mode, the node builds its object at once: without
+  // a file name it cannot.
+  Json::Value saved;
+  ASSERT_TRUE(pMissing->SerialiserOut(saved));
+  ASSERT_TRUE(pMissing->SerialiserIn(saved));
+  EXPECT_FALSE(pMissing->IsValidState());
+  EXPECT_TRUE(pValid->IsValidState());
+  const uint32_t uNone = 0;
+  level.UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+
+  const auto drawn = editor.Drawn(editor.tierLayer);
+  EXPECT_FALSE(pValid->Render());  // looks the icon up
+  EXPECT_EQ(pValid->GetResID(), XID(RM_TYPE_TEXTURE, 1001));
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(pValid->Render());
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].m_TexID[0], 77u);
+  EXPECT_FLOAT_EQ(drawn[0].fDepth, 20.0f);
+  editor.pRm->Render(0.0f, 0, 0);
+
+  EXPECT_FALSE(pMissing->Render());
+  EXPECT_TRUE(pMissing->Render());
+  const auto& cross = drawn;
+  ASSERT_EQ(cross.size(), 3u);
+  EXPECT_EQ(cross[0].m_TexID[0], 77u);
+  for (size_t i : {1u, 2u}) {
+    EXPECT_EQ(cross[i].uKind, static_cast<uint32_t>(XPrimitive::kLine)) << i;
+    EXPECT_FLOAT_EQ(cross[i].fWidth, 5.0f);
+    EXPECT_FLOAT_EQ(cross[i].aafCornerColours[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(cross[i].aafCornerColours[0][1], 0.0f);
+  }
+  // Corner to corner over the node's bounds at its place.
+  EXPECT_FLOAT_EQ(cross[1].afPointA[0], 92.0f);
+  EXPECT_FLOAT_EQ(cross[1].afPointA[1], 58.0f);
+  EXPECT_FLOAT_EQ(cross[1].afPointB[0], 108.0f);
+  EXPECT_FLOAT_EQ(cross[1].afPointB[1], 42.0f);
+  EXPECT_FLOAT_EQ(cross[2].afPointA[0], 108.0f);
+  EXPECT_FLOAT_EQ(cross[2].afPointA[1], 58.0f);
+  EXPECT_FLOAT_EQ(cross[2].afPointB[0], 92.0f);
+  EXPECT_FLOAT_EQ(cross[2].afPointB[1], 42.0f);
+
+  // The pick: the key colour on the overlay, children included; nothing
+  // for an invisible node.
+  EXPECT_TRUE(pMissing->RenderWithColour({2.0f / 255.0f, 1.0f / 255.0f, 0.0f, 1.0f}, true, true));
+  const auto picked = editor.Drawn(editor.overlay);
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_FLOAT_EQ(picked[0].afKey[0], 2.0f / 255.0f);
+  EXPECT_FLOAT_EQ(picked[0].fDepth, 0.0f);
+  pMissing->SetInvisible(true);
+  EXPECT_FALSE(pMissing->RenderWithColour({1.0f, 0.0f, 0.0f, 1.0f}, true, true));
+  level.Clear();
 }
 
 // In the editor a trigger shows its bounds as a flat rectangle in its
@@ -651,21 +812,13 @@ TEST_F(WSSceneGraphTest, APrefabThatCannotBeLoadedIsRefusedAndASelfReferenceIsNa
 // inactive or invisible), and in DrawBounds with its outline and a 32 x 32
 // marker on the overlay layer. Its render priority reaches its own nodes.
 TEST_F(WSSceneGraphTest, APrefabDrawsItsOwnNodesWhereItPlacedThemAndMarksItselfWhenOutlined) {
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  EditorDrawing editor(12);
+  ASSERT_TRUE(editor.bStarted);
+  ASSERT_TRUE(editor.AddIcon());
   WS_System* pWorld = WS_System::GetInstance();
-  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
-  SceneLayer tierLayer;
-  tierLayer.SetIndex(12);
-  SceneLayer overlay;
-  overlay.SetIndex(11);
-  pRm->GetPrimitiveSystem().CreateLayerStorage(tierLayer.GetIndex(), -1);
-  pRm->GetPrimitiveSystem().CreateLayerStorage(overlay.GetIndex(), -1);
-  pWorld->SetSceneLayer(2, &overlay);
-  WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->InitialiseTables(2, "/base", false, true));
-  pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
-  ASSERT_NE(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png"), nullptr);
+  SceneLayer& tierLayer = editor.tierLayer;
+  SceneLayer& overlay = editor.overlay;
+  XOpenGLRenderManager* pRm = editor.pRm.Get();
 
   WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
   auto* pPrefab = static_cast<WS_SGNodePrefab*>(pGraph->CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
@@ -735,8 +888,6 @@ TEST_F(WSSceneGraphTest, APrefabDrawsItsOwnNodesWhereItPlacedThemAndMarksItselfW
   const size_t uBefore = overlaid.size();
   pPrefab->DrawBounds();
   EXPECT_EQ(overlaid.size(), uBefore + 4u);
-  WSRM_System::DestroyInstance();
-  XOpenGLRenderManager::c_pTheInstance = nullptr;
 }
 
 // LoadLocal reads the prefab resource's document into the node's own graph
