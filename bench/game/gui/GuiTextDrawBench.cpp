@@ -1,25 +1,30 @@
 // The GUI's submit of a frame of text items: 200 labels (half fitting, a
 // quarter scrolling, a quarter fading) of DejaVu Sans through text
 // instances of a started resource manager, and the same frame followed by
-// the core's graphical update with ten users' cursor passes (the slot's
-// description is not loaded here: the passes find no cursor to draw, so
-// the figure is the passes' own cost). The frames after the first change
-// nothing: the
-// counter "built" is the text instances made per frame, 0 when nothing
-// asked for a rebuild.
+// the core's graphical update with ten users' cursor passes, each building
+// and submitting the program's "PointerCursor" item (its description
+// compiled from the GUI source in data/, as the build does; no bundle is
+// loaded here, so the item finds no sprite to hand to the renderer). The
+// frames after the first change nothing: the counter "built" is the text
+// instances made per frame, 0 when nothing asked for a rebuild; "cursors"
+// is the users holding a cursor item (10 when every pass built one).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "game/gui/GuiCore.h"
+#include "game/gui/GuiData.h"
 #include "game/gui/GuiFontDescriptor.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/gui/GuiScreen.h"
+#include "game/gui/GuiSource.h"
 #include "game/gui/GuiTextItem.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -32,6 +37,15 @@ struct GuiTextDrawScene {
     Gui::FontDescriptor* pFont = Gui::FontDescriptor::Register(Gui::FontDescriptor::FromBytes("Font", std::move(bytes)));
     if (pFont == nullptr || pFont->GetTextDescriptor() == nullptr) return;
     Gui::FoundationInit();
+    // The cursors' descriptions, as the build compiles them into the GUI
+    // data file.
+    std::ifstream source(test_support::SourceDataFolder() + "/" + Gui::kGuiSourcePath, std::ios::binary);
+    const std::string strSource((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    std::string strWhy;
+    if (!Gui::CompileGuiSource(strSource, files, strWhy)) return;
+    for (const auto& file : files.files)
+      if (file.first.find(".gui") != std::string::npos)
+        Gui::DataLib::LoadImage(file.second.data(), static_cast<uint32_t>(file.second.size()), "gui");
     Gui::InitParams params;
     params.PointerXChannel = 120;
     params.PointerYChannel = 121;
@@ -71,7 +85,15 @@ struct GuiTextDrawScene {
     for (Gui::TextItem& item : items) iOrder = item->Submit(iOrder, Gui::Placement());
   }
 
+  // The users holding a cursor item after the last frame.
+  static int32_t CursorsHeld() {
+    int32_t iCount = 0;
+    for (int32_t u = 0; u < Gui::kMaxUsers; ++u) iCount += Gui::GetCursorItem(u).IsValid() ? 1 : 0;
+    return iCount;
+  }
+
   xrmtest::GrmTestScope scope;
+  Gui::GuiSourceFiles files;
   std::vector<Gui::TextItem> items;
   bool bReady = false;
 };
@@ -105,6 +127,7 @@ void BM_Submit200TextItemsAndTenCursors(benchmark::State& state) {
   }
   state.counters["built"] = benchmark::Counter(static_cast<double>(Gui::TextItemImpl::GetInstancesBuilt() - uBefore),
                                                benchmark::Counter::kAvgIterations);
+  state.counters["cursors"] = static_cast<double>(GuiTextDrawScene::CursorsHeld());
 }
 BENCHMARK(BM_Submit200TextItemsAndTenCursors)->Unit(benchmark::kMicrosecond);
 
