@@ -846,16 +846,24 @@ void BaseRoundLogic::ReportTrainingResult(float fTimeSecs) {
 
 namespace {
 
-// The mission record of the UI's current mission (by its group name) and
-// its 1-based position in the missions group; null without one.
-const CampaignStruct* BaseRoundMissionRecord(uint32_t& uPosition) {
+// The name of the mission being played: the one the UI chose, else the one
+// the level's own match set-up names (a level loaded without a mission
+// screen, as the developer start loads it). Empty without one.
+std::string BaseRoundMissionName() {
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache != nullptr && !pCache->m_MissionName.empty()) return pCache->m_MissionName;
+  return MatchSpec::IsAlive() ? std::string(MatchSpec::GetMissionName().c_str()) : std::string();
+}
+
+// The mission record of the mission being played (by its group name) and
+// its 1-based position in the missions group; null without one.
+const CampaignStruct* BaseRoundMissionRecord(uint32_t& uPosition, std::string& strName) {
   RGCampaign* pMissions = RGCampaign::GetController();
-  if (pCache == nullptr || pMissions == nullptr || pCache->m_MissionName.empty()) return nullptr;
+  strName = BaseRoundMissionName();
+  if (pMissions == nullptr || strName.empty()) return nullptr;
   for (uint32_t i = 0; i < pMissions->GetCount(); ++i) {
     const auto& entry = pMissions->m_List[i];
-    if (entry.group.pDatum &&
-        QebStricmp(entry.group.pDatum->GetNameText(), pCache->m_MissionName.c_str()) == 0) {
+    if (entry.group.pDatum && QebStricmp(entry.group.pDatum->GetNameText(), strName.c_str()) == 0) {
       uPosition = i + 1;
       return entry.record.Index >= 0 ? &entry.record : nullptr;
     }
@@ -863,11 +871,21 @@ const CampaignStruct* BaseRoundMissionRecord(uint32_t& uPosition) {
   return nullptr;
 }
 
+// The mission's own progress id, and the one its record's "Unlocks" opens.
+void BaseRoundCompleteMission(const std::string& strName, uint32_t uPosition) {
+  const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+  ProgressTracking::CompleteObjective(gamer, ProgressTracking::GetCriteriaIndex(XString(strName.c_str())));
+  ProgressTracking::CompleteMissionUnlock(
+      gamer, XID(ProgressTracking::kMissionXIDType, static_cast<uint16_t>(uPosition)).ToU32());
+  MatchFlowLog("BaseRoundLogic: mission %s completed", strName.c_str());
+}
+
 }  // namespace
 
 void BaseRoundLogic::RecordTrainingResult(float fTimeSecs) {
   uint32_t uPosition = 0;
-  const CampaignStruct* pRecord = BaseRoundMissionRecord(uPosition);
+  std::string strName;
+  const CampaignStruct* pRecord = BaseRoundMissionRecord(uPosition, strName);
   if (pRecord == nullptr || !(fTimeSecs >= 0.0f)) return;  // no record, or a negative or NaN time
   const uint64_t uGamer = SaveGameHelper::GetPrimaryGamer();
   const uint32_t uNumber = static_cast<uint32_t>(pRecord->Index);
@@ -877,14 +895,13 @@ void BaseRoundLogic::RecordTrainingResult(float fTimeSecs) {
   if (SaveGameHelper::GetTrainingMedalTime(uGamer, uNumber, fKept) < 0 || !(fKept > 0.0f) ||
       fTimeSecs < fKept)
     SaveGameHelper::SetTrainingMedalTime(uGamer, uNumber, fTimeSecs);
-  ProgressTracking::CompleteObjective(
-      UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer(),
-      ProgressTracking::GetCriteriaIndex(XString(NUI_Cache::GetInstance()->m_MissionName.c_str())));
+  BaseRoundCompleteMission(strName, uPosition);
 }
 
 void BaseRoundLogic::RecordMissionProgress() {
   uint32_t uPosition = 0;
-  const CampaignStruct* pRecord = BaseRoundMissionRecord(uPosition);
+  std::string strName;
+  const CampaignStruct* pRecord = BaseRoundMissionRecord(uPosition, strName);
   if (pRecord == nullptr) return;
   const uint64_t uGamer = SaveGameHelper::GetPrimaryGamer();
   const uint32_t uNumber = static_cast<uint32_t>(pRecord->Index);
@@ -899,12 +916,7 @@ void BaseRoundLogic::RecordMissionProgress() {
     default:
       break;
   }
-  // The mission's own progress id, and the one it opens.
-  const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
-  ProgressTracking::CompleteObjective(
-      gamer, ProgressTracking::GetCriteriaIndex(XString(NUI_Cache::GetInstance()->m_MissionName.c_str())));
-  ProgressTracking::CompleteMissionUnlock(
-      gamer, XID(ProgressTracking::kMissionXIDType, static_cast<uint16_t>(uPosition)).ToU32());
+  BaseRoundCompleteMission(strName, uPosition);
 }
 
 void BaseRoundLogic::CountMissionResult() {

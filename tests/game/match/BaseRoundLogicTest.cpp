@@ -427,6 +427,9 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     bool bMarkedFailed;   // the interface marks the level failed first
     int32_t iOutcome;
     Record eRecord;  // what the player's progress records
+    // The mission is named by the level's own match set-up, not by the
+    // interface (a level loaded without a mission screen).
+    bool bNamedByTheLevel = false;
   };
   const Case cases[] = {
       {"a timed level finished", 1, -1, false, LevelEventInfo::kLevelCompleted, kTraining},
@@ -435,20 +438,29 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
       {"a mission lost", 3, 0, false, LevelEventInfo::kLevelFailed, kNothing},
       {"a campaign level won", 3, 1, false, LevelEventInfo::kLevelCompleted, kCampaign},
       {"a challenge won", 4, 1, false, LevelEventInfo::kLevelCompleted, kChallenge},
+      {"a campaign level its set-up names, won", 3, 1, false, LevelEventInfo::kLevelCompleted, kCampaign, true},
+      {"a timed level its set-up names, finished", 1, -1, false, LevelEventInfo::kLevelCompleted, kTraining,
+       true},
   };
   constexpr uint32_t kMissionId = 17;
   // The mission's record: its "Index" numbers its saved keys.
   QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan;
   pGroups->Initialise();
-  const QebPtr<QebScript::Datum> missions =
-      savetest::ParseTree("D = { TrainingGround = { Mission = { Index = 3; Type = \"training\"; } } }");
+  const QebPtr<QebScript::Datum> missions = savetest::ParseTree(
+      "D = { TrainingGround = { Mission = { Index = 3; Type = \"training\"; Unlocks = \"OpensNext\"; } } }");
   ASSERT_EQ(RGCampaign::GetController()->AddGroup(ResourceGroup{1, missions->FindChild("TrainingGround")}),
             S_OK);
+  // The progress names both are declared under, so the player's save keeps
+  // their states.
+  const QebPtr<QebScript::Datum> locks = savetest::ParseTree(
+      "Locks = { Type = \"ProgressLocks\"; Objective = { Name = \"TrainingGround\"; } "
+      "Objective = { Name = \"OpensNext\"; } }");
+  ASSERT_EQ(RGProgressLocks::GetController()->AddGroup(ResourceGroup{1, locks}), S_OK);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
     NUI_Cache::Create()->m_bMissionFailed = c.bMarkedFailed;
     NUI_Cache::GetInstance()->m_CurrentMissionID = kMissionId;
-    NUI_Cache::GetInstance()->SetMissionName("TrainingGround");
+    NUI_Cache::GetInstance()->SetMissionName(c.bNamedByTheLevel ? "" : "TrainingGround");
     NetLeaderboards::GetInstance()->Clear();
     ProgressTracking::Shutdown();
     ProgressTracking::InitialiseCriteriaNames();
@@ -458,6 +470,7 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     SpecOptions o;
     o.uType = c.uType;
     o.aiTeams = {false, true};
+    if (c.bNamedByTheLevel) o.strMissionName = "TrainingGround";
     Start(o);
     // The primary user is a signed-in gamer with a new save.
     const QebPlatform::Gamer player = QebPlatform::Gamer::CreateLocal(0x1717);
@@ -488,7 +501,8 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     EXPECT_EQ(uDone, c.eRecord == kTraining ? 1u : 0u);
     if (c.eRecord == kTraining) {
       const float fTime = BaseRoundStats::GetInstance()->GetRoundTimePlayed();
-      EXPECT_EQ(posts[0].strBoard, "TrainingGround");
+      // (The board is the interface's mission, else the mission id's.)
+      EXPECT_EQ(posts[0].strBoard, c.bNamedByTheLevel ? "Mission 17" : "TrainingGround");
       EXPECT_EQ(posts[0].strField, "Points");
       EXPECT_EQ(posts[0].iValue, static_cast<int64_t>(fTime * 1000.0f + 0.5f));
       float fMedal = 0.0f;
@@ -504,6 +518,12 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     EXPECT_EQ(
         ProgressTracking::IsComplete(player, ProgressTracking::GetCriteriaIndex(XString("TrainingGround"))),
         bWon || c.eRecord == kTraining);
+    // ... and the one its record unlocks, both kept in the save.
+    EXPECT_EQ(ProgressTracking::IsComplete(player, ProgressTracking::GetCriteriaIndex(XString("OpensNext"))),
+              bWon || c.eRecord == kTraining);
+    uint32_t uLock = 0;
+    EXPECT_EQ(SaveGameHelper::GetProgressLock(player, "OpensNext", uLock), S_OK);
+    EXPECT_EQ(uLock, bWon || c.eRecord == kTraining ? 3u : 0u);
     uDone = 0;
     SaveGameHelper::GetCampaignCompleted(uPlayer, 3, uDone);
     EXPECT_EQ(uDone, c.eRecord == kCampaign ? 1u : 0u);

@@ -126,6 +126,7 @@ void BuildMatchSpec(const SpecOptions& o) {
   MatchSpec::SetWaterRiseSetting(static_cast<eWaterRiseRate>(o.uWaterRise));
   MatchSpec::SetRoundsToWin(o.uRoundsToWin);
   MatchSpec::SetType(static_cast<eMatchType>(o.uType));
+  if (!o.strMissionName.empty()) MatchSpec::SetMissionName(XString(o.strMissionName.c_str()));
   MatchSpec::SetLogicalRandomSeed(o.uSeed);
   MatchSpec::SetAIGangUpMode(o.bGangUp);
   MatchSpec::SetIsWindEnabled(true);

@@ -43,6 +43,8 @@ struct SpecOptions {
   uint32_t uWaterRise = 0;
   uint32_t uRoundsToWin = 0;
   uint32_t uType = 0;
+  // The mission the match set-up names ("" leaves the default).
+  std::string strMissionName;
   uint32_t uSeed = 1234;
   bool bGangUp = false;
   bool bRoundIsBrief = false;
