@@ -842,9 +842,18 @@ void WE_EditorWindow::WriteBakedChunks(BakedFile* pBakedFile, const XString&, bo
     fail(QMessageBox::Critical, "ERROR!", "Serialising world info out binary");
   result = false;
   if (pWorld) {
+    // The spawners' registration is off for the whole life of the
+    // temporary graph: its copies of the level's triggers carry the
+    // level's ids, and neither entering them nor letting them go may touch
+    // the entities the level has under those ids.
+    ES_EntityManager& entities = ES_System::GetInstance()->GetEntityManager();
+    const bool bSpawnersEnabled = entities.IsEnabled();
+    entities.SetEnabled(false);
     auto pGraph = std::make_unique<WS_RunTimeSceneGraph>();
     pGraph->BuildFromSceneGraph(&pWorld->GetLevelSceneGraph());
     result = pGraph->SerialiseOutBinary(pBakedFile->GetChunkForWriting(4));
+    pGraph.reset();
+    entities.SetEnabled(bSpawnersEnabled);
   }
   if (!result) fail(QMessageBox::Information, "Error", "Serialising real time scenegraph out binary");
   if (!ES_System::GetInstance()->SerialiseOutBinary(pBakedFile->GetChunkForWriting(6)))

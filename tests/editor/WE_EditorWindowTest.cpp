@@ -24,7 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_RSGNodeTrigger.h"
+#include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_EditorWindow.h"
@@ -389,9 +392,25 @@ TEST_F(WE_EditorWindowTest, AValidatedBakeWritesItsChunksInOrderUnderTheBakedNam
     EXPECT_STREQ(name.c_str(), "Cave.level");
     EXPECT_TRUE(bDone);
   };
+  // A trigger of the level, entered as an entity as the game enters it:
+  // the temporary runtime graph written into chunk 4 holds a copy under
+  // the same id, which must neither replace the level's entry nor take it
+  // away when the copy goes.
+  WS_SceneGraph& level = WS_System::GetInstance()->GetLevelSceneGraph();
+  ASSERT_TRUE(level.Initialise());
+  auto* pTrigger =
+      dynamic_cast<WS_RSGNodeTrigger*>(level.CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true));
+  ASSERT_NE(pTrigger, nullptr);
+  pTrigger->SetESID(XID(ES_Types::ES_TYPE_EVENT, 9).ToU32());
+  ES_EntityManager& entities = ES_System::GetInstance()->GetEntityManager();
+  ASSERT_TRUE(entities.IsEnabled());
+  entities.RegisterEntity(pTrigger->GetEventID(), pTrigger);
   BoxAnswerer boxes;
   EXPECT_FALSE(fs::exists(baked));
   w.OnBakeFinished(request, true);
+  EXPECT_EQ(entities.GetEntity(pTrigger->GetEventID()), pTrigger);
+  EXPECT_TRUE(entities.IsEnabled());
+  entities.UnregisterEntity(pTrigger->GetEventID());
   EXPECT_EQ(iCalls, 1);
   EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
   EXPECT_FALSE(fs::exists(part));
