@@ -643,6 +643,9 @@ void WE_EditorWindow::OnBakeAndTest() {
 
 XString WE_EditorWindow::BakeWorldToMissions(const XString& strName,
                                              std::function<void(XString, bool)> onBakeFinishedOps) {
+  // A data folder without missions gets its missions folder with the
+  // first bake into it.
+  QDir().mkpath(GetMissionsFolder());
   QString path = GetMissionsFolder() + QString::fromLocal8Bit(strName.c_str()) + QStringLiteral(".bkw");
   if (strName.GetLength() == 0)
     path = QFileDialog::getSaveFileName(this, tr("Bake World"), GetMissionsFolder() + QStringLiteral(".bkw"),

@@ -109,13 +109,16 @@ struct UserEditorMode {
 
 class WE_EditorSessionTest : public ::testing::Test {
  protected:
+  // The data folder the editor's world tools work in.
+  virtual std::string DataFolder() { return test_support::SourceDataFolder(); }
   void SetUp() override {
     WS_SetReportCallback(nullptr);
-    m_pData = std::make_unique<wemstest::DataRoot>();
-    ASSERT_TRUE(m_Editor.Initialise(QtShell_CmdLine::USER_EDITOR, test_support::SourceDataFolder(), false));
     m_Scratch = fs::temp_directory_path() / "we_editor_session_test";
     fs::remove_all(m_Scratch);
     fs::create_directories(m_Scratch / "worlds");
+    const std::string strData = DataFolder();
+    m_pData = std::make_unique<wemstest::DataRoot>(strData);
+    ASSERT_TRUE(m_Editor.Initialise(QtShell_CmdLine::USER_EDITOR, strData, false));
     // The shipped island without its hut, a building prefab that these
     // world tools would read from a file of its own.
     std::ifstream in(fs::path(test_support::SourceDataFolder()) / "UIData" / "worlds" / "IslandWorld.wld");
@@ -225,6 +228,55 @@ TEST_F(WE_EditorSessionTest, APersonOpensTheIslandRenamesItAndSavesItThroughTheD
   ASSERT_TRUE(w.OpenWorld(QString::fromStdString(saved.string())));
   EXPECT_STREQ(WS_System::GetInstance()->GetWorldInfo().m_WorldName.c_str(), "Crater");
   EXPECT_EQ(pPane->FindRow(QStringLiteral("Name"))->valueText(), QStringLiteral("Crater"));
+}
+
+// A session whose world tools work in a copy of the built data folder
+// (the island's land pictures are made at build time), so that what the
+// editor writes beside its data (the missions folder of a test bake) stays
+// in the test's scratch folder. The copy holds the files, not links to the
+// sources.
+class WE_EditorSessionScratchDataTest : public WE_EditorSessionTest {
+ protected:
+  std::string DataFolder() override {
+    const fs::path copy = m_Scratch / "data";
+    fs::copy(test_support::DataFolder(), copy, fs::copy_options::recursive);
+    return copy.string();
+  }
+};
+
+// "Test Landscape" saves the world, then bakes it into the missions
+// folder of the data, made for the first bake. Here the world tools run
+// without the game's texture loading, so the bake finds no land: it ends
+// with its report and leaves no file behind (the bake of the land itself is
+// the program's scripted bake test).
+TEST_F(WE_EditorSessionScratchDataTest, TestLandscapeSavesTheWorldAndBakesIntoTheMissionsFolder) {
+  WE_EditorWindow& w = *m_pWindow;
+  BoxCounter boxes;
+  ASSERT_TRUE(w.OpenWorld(QString::fromStdString((m_Scratch / "IslandWorld.wld").string())));
+  WS_System::GetInstance()->GetWorldInfo().m_WorldName = "Crater";
+  w.OnWorldChanged();
+  ASSERT_TRUE(w.IsWorldModified());
+  const fs::path missions = m_Scratch / "data" / "CommonData" / "Missions";
+  ASSERT_FALSE(fs::exists(missions));
+
+  // The action is in no menu: its shortcut (Refresh, F5) reaches it.
+  QTest::keyClick(m_pWindow.get(), Qt::Key_F5);
+  for (int i = 0; i < 3000 && boxes.m_Texts.empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(boxes.m_Texts, "There must be at least some land within the world bounds!\n");
+  EXPECT_TRUE(fs::is_directory(missions));
+  EXPECT_FALSE(fs::exists(missions / "IslandWorld.bkw"));
+  EXPECT_FALSE(fs::exists(missions / "IslandWorld.bkw.part"));
+  // The world was saved first, under its own file, with the new name.
+  EXPECT_FALSE(w.IsWorldModified());
+  std::ifstream in(m_Scratch / "IslandWorld.wld");
+  Json::Value document;
+  ASSERT_TRUE(Json::Reader().parse(in, document));
+  const Json::Value* pName = FindMember(document["World"], "m_WorldName");
+  ASSERT_NE(pName, nullptr);
+  EXPECT_EQ(pName->asString(), "Crater");
+  // Nothing was written into the shipped data.
+  for (const std::string& strData : {test_support::SourceDataFolder(), test_support::DataFolder()})
+    EXPECT_FALSE(fs::exists(fs::path(strData) / "CommonData")) << strData;
 }
 
 }  // namespace
