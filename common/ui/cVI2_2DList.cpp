@@ -19,6 +19,7 @@
 #include "common/ui/cVI2_Style.h"
 #include "common/ui/cVI2_StyleGuide.h"
 #include "qeb/xbase/QebAssert.h"
+#include "common/ui/cVUZ_Report.h"
 
 namespace cVI2_2DListDetail {
 
@@ -642,9 +643,13 @@ bool cVI2_2DList::CommitSelection(bool bSetHinge) {
   cNDS_Query query;
   query.m_pItem = this;
   query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
-  binding.Prime(&query, false);
+  const int iAnswer = binding.Prime(&query, false);
   const XID value = binding.m_ID;
   m_NDSGlobalContext = value.ToU32();
+  // A commit is the player's choice reaching the game: one line each.
+  VUZ_Debug("%s '%s' commits element %d (%u, %u) to field %u, answered %d", IsDropDown() ? "Drop-down" : "List",
+            GetName(), iElement, static_cast<unsigned>(value.GetType()), static_cast<unsigned>(value.GetIndex()),
+            static_cast<unsigned>(XID::FromU32(m_NDSLocalFieldID).GetIndex()), iAnswer);
 
   bool bLocked = false;
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();

@@ -12,6 +12,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "qeb/xbase/QebAssert.h"
+#include "common/ui/cVUZ_Report.h"
 
 namespace cVI2_PCSelectorDetail {
 constexpr int32_t kStepPrevious = 1;
@@ -246,7 +247,12 @@ bool cVI2_PCSelector::RefreshData() {
     cNDS_Query query;
     query.m_pItem = this;
     query.m_ExtraValue = m_LastStep;
-    copy.Prime(&query, false);
+    const int iAnswer = copy.Prime(&query, false);
+    // A step of the player's reaching the game: one line each.
+    if (m_LastStep != 0)
+      VUZ_Debug("Selector '%s' steps to element %d (%u, %u) of field %u, answered %d: \"%s\"", GetName(),
+                m_NDSDataIndex, static_cast<unsigned>(copy.m_ID.GetType()), static_cast<unsigned>(copy.m_ID.GetIndex()),
+                static_cast<unsigned>(copy.m_FieldID.GetIndex()), iAnswer, query.m_DisplayText.c_str());
     query.m_Index = m_NDSDataIndex;
     m_Value = query.m_Value;
     m_LastStep = 0;

@@ -198,7 +198,20 @@ bool DriveOptions() {
         shelltest::KeepTheFrontEndUp(root, "120");
       });
   QtShell_App::SetQuitQuery(nullptr);
-  shelltest::WriteRunLines(pszOut, g_Watch.lines, strLog);
+  // The items' own lines of each choice, from the program's log.
+  std::string strChoices;
+  for (size_t uAt = 0; uAt < strLog.size();) {
+    size_t uEnd = strLog.find('\n', uAt);
+    if (uEnd == std::string::npos) uEnd = strLog.size();
+    const std::string strLine = strLog.substr(uAt, uEnd - uAt);
+    for (const char* pszWho : {"List '", "Drop-down '", "Selector '"})
+      if (const size_t uWho = strLine.find(pszWho); uWho != std::string::npos) {
+        strChoices += (strChoices.empty() ? "" : "\n") + strLine.substr(uWho);
+        break;
+      }
+    uAt = uEnd + 1;
+  }
+  shelltest::WriteRunLines(pszOut, g_Watch.lines, strLog, strChoices);
   std::fprintf(stderr, "FRONT-END-LISTS-%s\n", iExit == 0 ? "OK" : "FAILED");
   std::fflush(stderr);
   std::_Exit(iExit);
@@ -221,6 +234,17 @@ TEST(QtShellFrontEndListsTest, TheOptionsListDropDownAndSelectorCommitTheirChoic
   // Right twice on the selector: the third turn time is asked for and shown.
   EXPECT_TRUE(shelltest::HasLine(lines, "turn time shown 3")) << strAll;
   EXPECT_TRUE(shelltest::HasLine(lines, "selector shows 60 s")) << strAll;
+  // The log says each choice and its field's answer, as the items made them.
+  EXPECT_TRUE(shelltest::HasLine(lines, "List 'LST_Teams' commits element 2 (13001, 3) to field 3002, answered 1"))
+      << strAll;
+  EXPECT_TRUE(
+      shelltest::HasLine(lines, "Drop-down 'DRP_Scheme' commits element 1 (13001, 2) to field 3004, answered 1"))
+      << strAll;
+  // Both presses of Right come in one frame: the selector asks its field
+  // once, for where the two steps took it.
+  EXPECT_TRUE(shelltest::HasLine(
+      lines, "Selector 'SEL_TurnTime' steps to element 2 (13001, 3) of field 3006, answered 1: \"60 s\""))
+      << strAll;
 }
 
 }  // namespace
