@@ -1,0 +1,216 @@
+// The front end's list, drop-down and selector as `zarns` runs them, in a
+// window, with nobody at the keyboard: the normal start, whose main menu is
+// an options scene holding a list of the saved teams, a drop-down of the
+// schemes and a selector of the turn times, all three over the shipped
+// fields of the lobby of a match on this machine. The front end's key
+// script presses Enter at the start screen (the primary user's two saved
+// teams are loaded), then Down and Enter on the list (the second team is
+// committed to the team field), Right to the drop-down, Enter to open it,
+// Down, and Enter to commit the second scheme, then Right to the selector
+// and Right to step it to the second turn time. Each choice reaches its
+// field's data callback, as the log's lines of the list, drop-down and
+// selector say; the picture of a frame with the drop-down open is the golden
+// picture tests/shell/golden/FrontEndDropDownOpenFrame004250.png.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+// The lobby fields of a match on this machine the items are bound to.
+constexpr uint32_t kSavedTeamList = 0x142, kTeamName = 0x13F, kSchemeList = 0x141, kSchemeName = 0x140,
+                   kTurnTimeList = 0x12A, kTurnTime = 0x12E;
+uint32_t Field(uint32_t uIndex) { return (12002u << 16) | uIndex; }
+
+constexpr uint32_t kMenu = 7002, kPoly = 7003, kSelector = 7010, kList = 7016, kDropDown = 7018;
+
+// One item of the scene: its general block (a colour for all four
+// corners; a child's rectangle from its parent's place, as it inherits
+// the position and the colour), flags (the templates and their bars take
+// no focus) and further blocks.
+std::string Item(uint32_t uType, uint32_t uIndex, uint32_t uParent, const char* pszName, float fX, float fY,
+                 float fW, float fH, const char* pszColour, bool bFocusable, const std::string& strBlocks) {
+  char sz[1024];
+  std::snprintf(sz, sizeof(sz),
+                R"("%u": {"general": {"m_id": %u, "m_ParentID": %u, "m_Name": "%s", "m_Layer": 1,
+      "m_Rect": {"x": %g, "y": %g, "w": %g, "h": %g}, "m_Scale": {"x": 1, "y": 1, "z": 1},
+      "m_Colours": {"0": {%s}, "1": {%s}, "2": {%s}, "3": {%s}}},
+      "flags": {"m_bActive": true, "m_bParentActive": true, "m_bFocusable": %s, "m_bClickable": true,
+                "m_bInheritPos": true, "m_bInheritColour": true})",
+                uIndex, (uType << 16) | uIndex, uParent, pszName, fX, fY, fW, fH, pszColour, pszColour,
+                pszColour, pszColour, bFocusable ? "true" : "false");
+  return std::string(sz) + strBlocks + "}";
+}
+
+// The binding: the field and the data parent whose changes make the item
+// ask its field again.
+std::string Nds(uint32_t uField, uint32_t uDataParent = 0) {
+  return R"(, "nds": {"m_NDSID": {"m_OffsetIndex": -1, "m_ParentSelection": -1, "m_DirtyActionGroup": -1,
+      "m_HingeGet": -1, "m_HingeSet": -1, "m_DataParentID": )" +
+         std::to_string(uDataParent) + R"(, "m_FieldID": )" + std::to_string(Field(uField)) + "}}";
+}
+
+// The focus block: the order (999: the scene's first focus) and the item
+// that Right moves the focus to.
+std::string Focus(int iOrder, uint32_t uRight) {
+  return R"(, "focus": {"m_FocusOrder": )" + std::to_string(iOrder) + R"(, "m_FocusLinkRightID": )" +
+         std::to_string(uRight) + "}";
+}
+
+// The list block: the row template, the focus template, the field a
+// commit writes, and the rows' tints (the cursor's row lighter).
+std::string ListBlock(uint32_t uLocalField) {
+  const std::string strRow = std::to_string((kMenu << 16) | 2u),
+                    strFocus = std::to_string((kPoly << 16) | 4u);
+  return R"(, "PCListFrame": {"m_LockedCallbackID": 0, "m_bLockedState": true}, "List": {"m_TemplateID": )" +
+         strRow + R"(, "m_FocusTemplateID": )" + strFocus +
+         R"(, "m_SelectTemplateID": 0, "m_NDSLocalFieldID": )" + std::to_string(Field(uLocalField)) +
+         R"(, "m_DefaultStateColour_r": 1, "m_DefaultStateColour_g": 1, "m_DefaultStateColour_b": 1,
+      "m_DefaultStateColour_a": 1, "m_SelectedStateColour_r": 1, "m_SelectedStateColour_g": 1,
+      "m_SelectedStateColour_b": 1, "m_SelectedStateColour_a": 1, "m_FocusedStateColour_r": 1,
+      "m_FocusedStateColour_g": 0.5, "m_FocusedStateColour_b": 0.5, "m_FocusedStateColour_a": 1})";
+}
+
+// The row template (a menu holding a blue bar), the focus highlight (a
+// yellow frame), the drop-down's header template (a menu holding a green
+// bar), the list on the left, the drop-down in the middle and the selector
+// on the right (UI units from the middle of the screen, y up).
+std::string OptionsScene(uint32_t uTeamList) {
+  const char* const kBlue = R"("r": 0.2, "g": 0.4, "b": 0.9, "a": 1)";
+  const char* const kYellow = R"("r": 1, "g": 0.85, "b": 0.1, "a": 0.6)";
+  const char* const kGreen = R"("r": 0.1, "g": 0.7, "b": 0.3, "a": 1)";
+  const char* const kWhite = R"("r": 1, "g": 1, "b": 1, "a": 1)";
+  const char* const kDark = R"("r": 0.1, "g": 0.1, "b": 0.2, "a": 0.8)";
+  const uint32_t uRow = (kMenu << 16) | 2u, uCurrent = (kMenu << 16) | 5u;
+  const uint32_t uDropDown = (kDropDown << 16) | 8u, uSelector = (kSelector << 16) | 9u;
+  std::string s = R"({"scene": {"m_filename": "PQX_TestOptions.scn", "loopMax": 10, "list": {)";
+  s += Item(kMenu, 2, 0, "ROW", 0, 400, 400, 60, kWhite, false, "") + ",";
+  s += Item(kPoly, 3, uRow, "ROW_Bar", 0, 0, 380, 50, kBlue, false, "") + ",";
+  s += Item(kPoly, 4, 0, "FOCUS", 0, 400, 400, 60, kYellow, false, "") + ",";
+  s += Item(kMenu, 5, 0, "CURRENT", 0, 400, 400, 60, kWhite, false, "") + ",";
+  s += Item(kPoly, 6, uCurrent, "CURRENT_Bar", 0, 0, 380, 50, kGreen, false, "") + ",";
+  s += Item(kList, 7, 0, "LST_Teams", -600, 100, 400, 240, kWhite, true,
+            Focus(999, uDropDown) + Nds(uTeamList) + ListBlock(kTeamName)) +
+       ",";
+  s += Item(kDropDown, 8, 0, "DRP_Scheme", 0, 100, 400, 300, kWhite, true,
+            Focus(0, uSelector) + Nds(kSchemeList) + ListBlock(kSchemeName) +
+                R"(, "DropDown": {"m_CurrentTemplateID": )" + std::to_string(uCurrent) +
+                R"(, "m_CurrentFocusTemplateID": )" + std::to_string((kPoly << 16) | 4u) +
+                R"(, "m_bCanPreview": false})") +
+       ",";
+  s += Item(kSelector, 9, 0, "SEL_TurnTime", 600, 100, 400, 60, kDark, true,
+            Focus(0, 0) + Nds(kTurnTimeList, uDropDown) +
+                R"(, "PCListFrame": {"m_LockedCallbackID": 0, "m_bLockedState": true},
+      "selbox": {"m_FontID": 0, "m_bForceUppercase": false, "m_bDataWrap": false, "m_bSSPageController": false,
+      "m_Justifcation": 1, "m_FontYAdjust": 0, "m_TextColourR": 1, "m_TextColourG": 1, "m_TextColourB": 1,
+      "m_TextColourA": 1, "m_LocalFieldID": )" +
+                std::to_string(Field(kTurnTime)) + "}");
+  s += R"(}}, "system": {"title": "ZEZuzodo Scene", "version": 1.0, "filename": "PQX_TestOptions.scn"}})";
+  return s;
+}
+
+// Front-end ticks: taps (held for fewer ticks than the navigation's repeat
+// delay) of Down (208), Enter (28) and Right (205), from the tick given.
+std::string Keys(int iFrom) {
+  std::string s = "# tick key state\n";
+  const auto tap = [&](int iTick, int iKey) {
+    s += std::to_string(iFrom + iTick) + " " + std::to_string(iKey) + " down\n" +
+         std::to_string(iFrom + iTick + 3) + " " + std::to_string(iKey) + " up\n";
+  };
+  tap(0, 208);
+  tap(60, 28);
+  tap(100, 205);
+  tap(140, 28);
+  tap(180, 208);
+  tap(300, 28);
+  tap(340, 205);
+  tap(380, 205);
+  return s;
+}
+
+// The normal start (Enter at the start screen, which binds the keyboard
+// to the UI and loads the primary user's save and saved teams), whose main
+// menu is the options scene; its keys come well after the scene has shown
+// (about tick 1650).
+void PrepareOptions(ScratchData& data, const std::string& strConfig) {
+  shelltest::PrepareNormalStart(data, ("900 28 down\n910 28 up\n" + Keys(4000)).c_str());
+  std::string strFlow = data.Read("UIData/system/system.flw");
+  const std::string strHome = "\"m_MenuFilename\": \"PQX_Home.scn\"";
+  const size_t uAt = strFlow.find(strHome);
+  ASSERT_NE(uAt, std::string::npos) << strFlow;
+  strFlow.replace(uAt, strHome.size(), "\"m_MenuFilename\": \"PQX_TestOptions.scn\"");
+  data.Write("UIData/system/system.flw", strFlow);
+  data.Write("UIData/menus/PQX_TestOptions.scn", OptionsScene(kSavedTeamList));
+  data.Write("Default.cfg", strConfig + " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+}
+
+// The bars of the rows, blue, in a box of the picture (the background's
+// blue is far lighter in red and green).
+size_t CountRowBlue(const goldentest::Picture& picture, unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
+  size_t uCount = 0;
+  for (unsigned y = y0; y < y1 && y < picture.uHeight; ++y)
+    for (unsigned x = x0; x < x1 && x < picture.uWidth; ++x) {
+      const unsigned c = picture.RGB(x, y);
+      const unsigned r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      if (b > 200 && r < 90 && g < 130) ++uCount;
+    }
+  return uCount;
+}
+
+TEST(ZarnsFrontEndListsTest, InAWindowKeysChooseATeamASchemeAndATurnTimeAndTheOpenDropDownShowsItsRows) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("front_end_lists_window", ScratchData::Copy::kHardLinks);
+  PrepareOptions(data, "/RUNMODE:GAME_ONLY /QUITAFTER:900");
+  const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
+  bool bSent = false;
+  const RunResult run =
+      zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "4100,4250,4500", "Frame004500.png", bSent);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  // Each choice reaches its field's data callback, in the order made: the
+  // second of the two saved teams, the second of the three schemes, and
+  // the second turn time of the scheme chosen (whose choice filled the
+  // lobby's turn times, which the selector then asked for again).
+  size_t uAt = run.strOutput.find("SaveGameMan: 2 saved teams of peep 0 loaded");
+  ASSERT_NE(uAt, std::string::npos) << run.strOutput;
+  for (const std::string& strStep : {std::string("UICB_Scene_Home: entered"),
+                                     "List 'LST_Teams' commits element 1 (13015, 2) to field " +
+                                         std::to_string(kTeamName) + ", answered 1",
+                                     "Drop-down 'DRP_Scheme' commits element 1 (13006, 2) to field " +
+                                         std::to_string(kSchemeName) + ", answered 1",
+                                     "Selector 'SEL_TurnTime' steps to element 1 (13029, 2) of field " +
+                                         std::to_string(kTurnTime) + ", answered 1: \"20\"",
+                                     std::string("as Frame004500.png")}) {
+    const size_t uStep = run.strOutput.find(strStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << run.strOutput;
+    uAt = uStep;
+  }
+  EXPECT_EQ(run.strOutput.find("Problem "), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+  // Closed, the drop-down shows its header alone; open, its rows lie under
+  // the header (its frame 240 units high, 100 pixels here), on the overlay.
+  goldentest::Picture closed, open;
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame004100.png", closed));
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame004250.png", open));
+  EXPECT_EQ(CountRowBlue(closed, 310, 222, 490, 320), 0u);
+  EXPECT_GT(CountRowBlue(open, 310, 222, 490, 320), 4000u);
+  // The list's two rows stand on the left in both.
+  EXPECT_GT(CountRowBlue(closed, 60, 200, 240, 270), 4000u);
+  goldentest::ExpectGoldenPicture(shots / "Frame004250.png", "FrontEndDropDownOpenFrame004250.png",
+                                  "in_a_window", 3, 0.005);
+}
+
+}  // namespace
