@@ -20,6 +20,7 @@ inline constexpr uint16_t WS_TYPE_NODE_QEB_OBJECT = 2018;
 inline constexpr uint16_t WS_TYPE_NODE_SOUND = 2020;
 inline constexpr uint16_t WS_TYPE_NODE_TEXT = 2021;
 inline constexpr uint16_t GAME_ZARN = 13003;
+inline constexpr uint16_t GAME_MISSION = 13004;
 inline constexpr uint16_t GAME_TEAM = 13007;
 inline constexpr uint16_t GAME_EQUIP = 13010;
 inline constexpr uint16_t GAME_VEHICLE = 13018;

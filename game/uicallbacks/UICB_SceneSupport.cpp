@@ -8,6 +8,7 @@
 #include "common/ui/cVI2_RFlowScene.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
+#include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -89,6 +90,21 @@ void SetPrimaryGamerInvolved(int32_t iKind, bool bInvolved) {
     gamer.InsertInvolved(iKind);
   else
     gamer.RemoveInvolved(iKind);
+}
+
+void HandGamerToSaves(const QebPlatform::Gamer& gamer) {
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  if (!pSaves) return;
+  if (!pSaves->IsGamerRegistered(gamer)) {
+    pSaves->SetUpGamer(gamer);
+    if (pSaves->IsIdle()) pSaves->LoadGamer(gamer, true);
+  } else if (const SaveGameMan::Hooks& hooks = SaveGameMan::GetHooks(); hooks.pfnLoadUserTeams) {
+    // The start-up read this gamer's save before the player who pressed
+    // start had a peep: that peep takes the saved teams now.
+    const PeepIndex uPeep = UserMan::GetPrimaryPeep();
+    if (hooks.pfnRemoveUserTeams) hooks.pfnRemoveUserTeams(uPeep);
+    hooks.pfnLoadUserTeams(uPeep);
+  }
 }
 
 void SetActive(cVI2_2DP* pItem, bool bActive) {

@@ -14,6 +14,10 @@ class cVI2_2DP;
 class cVI2_2DScene;
 class cVI2_RFlowScene;
 
+namespace QebPlatform {
+class Gamer;
+}
+
 namespace UICB_SceneSupport {
 
 // Item event types: "ON USER 1" to "ON USER 10" are 9 to 18.
@@ -75,5 +79,11 @@ void SetPrimaryGamerInvolved(int32_t iKind, bool bInvolved);
 
 int32_t GetLastInputCode();
 void SetLastInputCode(int32_t iCode);
+
+// A signed-in gamer to the save manager: set up from the template and its
+// save loaded, unless the manager knows the gamer already, in which case
+// the primary user takes the saved teams read before it had a peep.
+// Nothing without the save manager.
+void HandGamerToSaves(const QebPlatform::Gamer& gamer);
 
 }  // namespace UICB_SceneSupport

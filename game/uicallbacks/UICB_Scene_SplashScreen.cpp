@@ -23,23 +23,10 @@ namespace {
 
 void SplashReport(const char* pszText) { QebAssertFailed(__FILE__, __LINE__, pszText); }
 
-// The gamer goes to the save manager, which makes its save-data tree.
-// The signed-in gamer to the save manager: set up from the template and
-// its save loaded, unless the start-up already did so for this gamer. The
-// scene then waits for the manager to be idle.
+// The signed-in gamer to the save manager; the scene then waits for the
+// manager to be idle.
 void SplashHandGamerToSaves(const QebPlatform::Gamer& gamer) {
-  SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  if (!pSaves) return;
-  if (!pSaves->IsGamerRegistered(gamer)) {
-    pSaves->SetUpGamer(gamer);
-    if (pSaves->IsIdle()) pSaves->LoadGamer(gamer, true);
-  } else if (const SaveGameMan::Hooks& hooks = SaveGameMan::GetHooks(); hooks.pfnLoadUserTeams) {
-    // The start-up read this gamer's save before the player who pressed
-    // start had a peep: that peep takes the saved teams now.
-    const PeepIndex uPeep = UserMan::GetPrimaryPeep();
-    if (hooks.pfnRemoveUserTeams) hooks.pfnRemoveUserTeams(uPeep);
-    hooks.pfnLoadUserTeams(uPeep);
-  }
+  UICB_SceneSupport::HandGamerToSaves(gamer);
   QebPrintf("UICB_Scene_SplashScreen: gamer %016llX handed to the save manager\n",
             static_cast<unsigned long long>(gamer.GetCode()));
 }

@@ -4,24 +4,41 @@
 #include <cstdint>
 
 #include <cstring>
+#include <vector>
 
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_RFlowItems.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/TicketFileManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
+#include "game/netplay/NetRank.h"
 #include "game/netplay/Platform.h"
+#include "game/netplay/PresenceHelper.h"
 #include "game/progression/RewardsMan.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/UICB_RegisterRows.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XString.h"
+
+// A first player has been claimed and its save is being read; the
+// controller connections have been reset and discovery set up.
+bool gUICB_bUserSignedIn = false;
+bool gUICB_bInputReset = false;
 
 namespace UICBInterface_ALL_FLOW {
 
@@ -30,21 +47,16 @@ namespace UICBInterface_ALL_FLOW {
   int Name(int*, cVI2_RFlowQuestion*) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
 
 UICB_STUB(UICallback_Question01)
-UICB_STUB(UICallback_ClaimFirstPlayer)
-UICB_STUB(UICallback_WaitForInputReset)
-UICB_STUB(UICallback_SignInPlatformUser)
-UICB_STUB(UICallback_AutoLoadTicketLevel)
-UICB_STUB(UICallback_CheckOnlineMultiplayerAccess)
 UICB_STUB(UICallback_Question15)
-UICB_STUB(UICallback_HostPublicLobby)
-UICB_STUB(UICallback_CompareRankLevels)
-UICB_STUB(UICallback_ShouldPlayMissionMovie)
-UICB_STUB(UICallback_ClearLobbyCache)
 UICB_STUB(UICallback_Question27)
-UICB_STUB(UICallback_CheckLeaderboardAccess)
-UICB_STUB(UICallback_ResetToTitle)
-UICB_STUB(UICallback_CheckOnlineAccess)
 UICB_STUB(UICallback_Question36)
+// The lobby service's access checks, public hosting and found-lobby list
+// are not there yet: these questions wait for them.
+UICB_STUB(UICallback_CheckOnlineMultiplayerAccess)
+UICB_STUB(UICallback_HostPublicLobby)
+UICB_STUB(UICallback_ClearLobbyCache)
+UICB_STUB(UICallback_CheckLeaderboardAccess)
+UICB_STUB(UICallback_CheckOnlineAccess)
 #undef UICB_STUB
 
 namespace {
@@ -69,6 +81,136 @@ int UICallback_GetStartMode(int*, cVI2_RFlowQuestion* pQuestion) {
 }
 
 int UICallback_AlwaysNo04(int*, cVI2_RFlowQuestion*) { return 0; }
+
+namespace {
+// The controllers' connections and the input actions afresh, then
+// discovery set up: false while it cannot be yet (asked again, with the
+// reset, next time).
+bool ResetInputForDiscovery() {
+  UserMan::ResetControllerConnections();
+  UserMan::RebuildInputActions();
+  if (UserMan::UpdatePadDiscovery(1) != 0) return false;
+  gUICB_bInputReset = true;
+  return true;
+}
+}  // namespace
+
+// The start screen's claim of the first player: the user whose controller
+// pressed start becomes the primary one and its save is read; the answer
+// waits until the save manager has done so and the user's settings are in
+// the cache.
+int UICallback_ClaimFirstPlayer(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  if (!gUICB_bUserSignedIn) {
+    if (!gUICB_bInputReset && !ResetInputForDiscovery()) return kPending;
+    const PeepIndex uPeep = UserMan::GetDiscoveredPeep(1);
+    if (UserMan::IsPeepActive(uPeep)) {
+      gUICB_bInputReset = false;
+      UserMan::StopPadDiscovery();
+      UserMan::SetPrimaryPeep(uPeep);
+      UserMan::MapUserToGui(uPeep);
+      const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(uPeep).GetGamer();
+      if (gamer.IsValid()) UICB_SceneSupport::HandGamerToSaves(gamer);
+      gUICB_bUserSignedIn = true;
+      if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_LobbyPeeps[0] = static_cast<int32_t>(uPeep);
+    }
+    return kPending;
+  }
+  if (const SaveGameMan* pSaves = SaveGameMan::GetInstance(); pSaves && !pSaves->IsIdle()) return kPending;
+  gUICB_bUserSignedIn = false;
+  const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
+  const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(uPrimary).GetGamer();
+  PresenceHelper::SetPresenceMode(1, "FrontEnd");
+  if (gamer.IsValid()) PresenceHelper::UpdatePresence(gamer);
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->LoadSettings(uPrimary);
+  if (!UserMan::GetPeepSibling(uPrimary).IsValid()) UserMan::EnsurePeepSibling(uPrimary);
+  return 1;
+}
+
+int UICallback_WaitForInputReset(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  if (gUICB_bInputReset) return 1;
+  return ResetInputForDiscovery() ? 1 : kPending;
+}
+
+// The user who pressed start is signed in on the platform unless the
+// portal is open already.
+int UICallback_SignInPlatformUser(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  const PeepIndex uPeep = UserMan::GetDiscoveredPeep(1);
+  if (!UserMan::IsPeepActive(uPeep)) return kPending;
+  UserMan::StopPadDiscovery();
+  if (!Platform::GetPortal().IsValid()) {
+    std::vector<QebPlatform::Login> logins;
+    if (const QebPlatform::Login login = UserMan::GetPeepLogin(uPeep); login.IsValid()) logins.push_back(login);
+    Platform::OpenPortal(logins);
+  }
+  return 1;
+}
+
+// The designer's ticket names the level to load straight away; the next
+// scene is handed the mission type without a mission.
+int UICallback_AutoLoadTicketLevel(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  const TicketFileManager ticket(GameOptions::IsDesignerMode());
+  GameOptions::SetText("AutoLoadLevel", ticket.GetString("LoadMission").c_str());
+  pQuestion->m_CameFrom = XID(ES_Types::GAME_MISSION, 0);
+  return 1;
+}
+
+// The rank with its pending points against the rank without them: 1 or 2
+// for the better side, 0 when equal or while the rank is not known.
+int UICallback_CompareRankLevels(int*, cVI2_RFlowQuestion* pQuestion) {
+  const NetRank* pRank = NetRank::GetInstance();
+  if (!pQuestion || !pRank) return 0;
+  return pRank->CompareRankLevels(NetRank::compute(false), NetRank::compute(true));
+}
+
+// A mission's film plays the first time the primary user reaches it; it
+// is then marked watched in the user's save, saved when the save manager
+// is free.
+int UICallback_ShouldPlayMissionMovie(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  const XID mission = pQuestion->GetContextID();
+  if (!mission.IsValid() || mission.GetType() != ES_Types::GAME_MISSION) return 0;
+  const auto* pData = static_cast<const CampaignStruct*>(mission.Resolve());
+  if (pData == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__, "pData != NULL");
+    return 0;
+  }
+  if (pData->Movie == 0xFFFFFFFFu) return 0;
+  const uint64_t uGamer = UserMan::GetCurrentUserId();
+  bool bWatched = false;
+  if (SUCCEEDED(SaveGameHelper::GetWatchedFMV(uGamer, pData->Movie, bWatched)) && bWatched) return 0;
+  SaveGameHelper::SetWatchedFMV(uGamer, pData->Movie);
+  if (SaveGameMan* pSaves = SaveGameMan::GetInstance(); pSaves && pSaves->IsIdle()) pSaves->SaveAll();
+  return 1;
+}
+
+// Back to the title: the online session is left (asked again while the
+// lobby service is busy), then every front-end and online state the
+// player built up is forgotten, and the flow is left with its last item.
+int UICallback_ResetToTitle(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  if (NetSetup* pNet = NetSetup::GetInstance()) {
+    pNet->Clear();
+    if (!pNet->StartLeaveSession(0)) return kPending;
+    pNet->ClearPlayerNames();
+    pNet->ClearLobbyPlayerOptions();
+  }
+  if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->RemoveAllGamers();
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache) pCache->Reset();
+  UserMan::SetPrimaryPeep(UserMan::kNoPeep);
+  gRFlowSystem.GetProcessor().CloseAllButTop();
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->m_pCurrentScene = nullptr;
+  g_bOnlineResetDone = true;
+  gRFlowSystem.ClearExceptionDialogs();
+  if (pCache) pCache->SetLoadingState(NUI_Cache::kLoading_Idle);
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->m_iRefreshRequest = 1;
+  NetRank::Reset();
+  return 0;
+}
 
 namespace {
 // The quick-match searches: two players with the beginner scheme (search

@@ -7,6 +7,12 @@
 
 #include "common/ui/cVI2_CBRegistry.h"
 
+// A first player has been claimed and its save is being read (question 2);
+// the controller connections have been reset and discovery set up
+// (questions 2 and 5). Only the questions clear them.
+extern bool gUICB_bUserSignedIn;
+extern bool gUICB_bInputReset;
+
 namespace UICBInterface_ALL_FLOW {
 
 int UICallback_Question01(int* pData, cVI2_RFlowQuestion* pQuestion);
