@@ -13,6 +13,7 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/FM_FontManager.h"
+#include "common/ui/cNDS_System.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -432,6 +433,12 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   if (!p2D->Initialise({&UICB_ALL_MasterRegister, &UICB_PC_MasterRegister}, {&NDS_MasterRegister}, false,
                        &GetUIText, &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
+  // The data-binding file and the game's primers: a field without a primer
+  // leaves its items as loaded, a primer without a field is never called.
+  if (g_pNDSSystem != nullptr) {
+    const uint32_t uUnmatched = NDS_CheckRegistration(*g_pNDSSystem);
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "nds.jsn and the primers: %u unmatched", uUnmatched);
+  }
   // Every question, scene and menu of the flow finds its function through
   // the callback file: without a record for each callback the game
   // registers, the flow would wait on answers that never come.

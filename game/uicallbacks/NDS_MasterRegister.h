@@ -1,9 +1,9 @@
 // The data-callback registrar the UI application hands to the 2-D system:
-// it registers the primers that serve the data-binding database's fields.
-// Least form: the placeholder primer (field index 1), the system dialogs'
-// fields (nds_system) and the in-match fields (the teams, the turn and
-// mission clocks, the creatures) are registered; items bound to any other
-// field keep their loaded values.
+// it registers a primer for every field of the data-binding database, in a
+// fixed order: the placeholder (field index 1), then file by file, each
+// file's registrar in its own order; the small files' rows are registered
+// here directly. A field the game does not serve yet has a primer that
+// answers 0, so that its items keep their loaded values.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 
 class cVI2_CBRegistry;
 class cNDS_Query;
+class cNDS_System;
 class cVI2_2DP;
 
 // One primer of a file and the index of the field (type 12002) it serves.
@@ -41,6 +42,11 @@ int32_t NDS_ButtonStep(const cVI2_2DP* pItem);
 
 // Always true; the registrations' own results are not checked.
 bool NDS_MasterRegister(cVI2_CBRegistry& reg);
+// The database's fields against its registry's primers: each field without
+// a primer ("NDS field [%s][%u] has no primer") and each primer without a
+// field ("NDS primer [%u] has no field") is reported as a warning. The
+// number of both; 0 when they agree.
+uint32_t NDS_CheckRegistration(const cNDS_System& db);
 // The placeholder primer: answers 1 and sets nothing, so that its item
 // shows the query's reset values ("-", 0); 0 for a null query.
 int NDSPRIMER_Placeholder(cNDS_Query* pQuery);

@@ -303,6 +303,11 @@ int NDSPRIMER_RemapDevice(cNDS_Query* pQuery) {
   return 1;
 }
 
+int NDSPRIMER_RemapLockRelease(cNDS_Query* pQuery) {
+  (void)pQuery;
+  return (0);
+}
+
 bool __RegisterInterface(cVI2_CBRegistry& reg) {
   static const NDS_PrimerRow kRows[] = {
       {&NDSPRIMER_PadLayoutList, kFieldPadLayoutList},
@@ -321,6 +326,7 @@ bool __RegisterInterface(cVI2_CBRegistry& reg) {
       {&NDSPRIMER_RemapDefaultsLayout1, kFieldRemapDefaultsLayout1},
       {&NDSPRIMER_RemapAcceptAndRelease, kFieldRemapAcceptAndRelease},
       {&NDSPRIMER_RemapCancel, kFieldRemapCancel},
+      {&NDSPRIMER_RemapLockRelease, kFieldRemapLockRelease},
   };
   NDS_RegisterPrimers(reg, kRows);
   return true;

@@ -85,6 +85,10 @@ int NDSPRIMER_RemapCancel(cNDS_Query* pQuery);
 // The pending-save flag of the layout choice back to its start.
 void ResetPendingSave();
 
+// Fields the data declares that the game does not serve yet.
+inline constexpr uint16_t kFieldRemapLockRelease = 0x28A;
+int NDSPRIMER_RemapLockRelease(cNDS_Query* pQuery);
+
 bool __RegisterInterface(cVI2_CBRegistry& reg);
 
 }  // namespace NDSInterface_controls

@@ -317,6 +317,16 @@ int NDSPRIMER_MatchTeamLobbySlot(cNDS_Query* pQuery) {
   return 1;
 }
 
+int NDSPRIMER_MatchTeamHeadObject(cNDS_Query* pQuery) {
+  (void)pQuery;
+  return (0);
+}
+
+int NDSPRIMER_MatchTeamDanceObject(cNDS_Query* pQuery) {
+  (void)pQuery;
+  return (0);
+}
+
 bool __RegisterInterface(cVI2_CBRegistry& reg) {
   static const NDS_PrimerRow kRows[] = {
       {&NDSPRIMER_MatchTeamName, kFieldMatchTeamName},
@@ -338,6 +348,8 @@ bool __RegisterInterface(cVI2_CBRegistry& reg) {
       {&NDSPRIMER_MatchTeamRoundsWon, kFieldMatchTeamRoundsWon},
       {&NDSPRIMER_MatchTeamPlayerDetails, kFieldMatchTeamPlayerDetails},
       {&NDSPRIMER_MatchTeamLobbySlot, kFieldMatchTeamLobbySlot},
+      {&NDSPRIMER_MatchTeamHeadObject, kFieldMatchTeamHeadObject},
+      {&NDSPRIMER_MatchTeamDanceObject, kFieldMatchTeamDanceObject},
   };
   NDS_RegisterPrimers(reg, kRows);
   return true;

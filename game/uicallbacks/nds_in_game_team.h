@@ -67,6 +67,12 @@ int NDSPRIMER_MatchTeamRoundsWon(cNDS_Query* pQuery);
 int NDSPRIMER_MatchTeamPlayerDetails(cNDS_Query* pQuery);
 int NDSPRIMER_MatchTeamLobbySlot(cNDS_Query* pQuery);
 
+// Fields the data declares that the game does not serve yet.
+inline constexpr uint16_t kFieldMatchTeamHeadObject = 0x169;
+int NDSPRIMER_MatchTeamHeadObject(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldMatchTeamDanceObject = 0x16C;
+int NDSPRIMER_MatchTeamDanceObject(cNDS_Query* pQuery);
+
 bool __RegisterInterface(cVI2_CBRegistry& reg);
 
 }  // namespace NDSInterface_in_game_team

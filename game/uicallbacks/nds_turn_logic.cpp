@@ -263,6 +263,11 @@ int NDSPRIMER_CurrentTeamColourPanel(cNDS_Query* pQuery) {
 
 void ForgetColourPanelTexture() { s_ColourPanel = ColourPanelTexture(); }
 
+int NDSPRIMER_ThemeStartObject(cNDS_Query* pQuery) {
+  (void)pQuery;
+  return (0);
+}
+
 bool __RegisterInterface(cVI2_CBRegistry& reg) {
   static const NDS_PrimerRow kRows[] = {
       {&NDSPRIMER_TurnTimeSeconds, kFieldTurnTimeSeconds},
@@ -280,6 +285,7 @@ bool __RegisterInterface(cVI2_CBRegistry& reg) {
       {&NDSPRIMER_FirstMedalTime, kFieldFirstMedalTime},
       {&NDSPRIMER_MissionEndMessage, kFieldMissionEndMessage},
       {&NDSPRIMER_CurrentTeamColourPanel, kFieldCurrentTeamColourPanel},
+      {&NDSPRIMER_ThemeStartObject, kFieldThemeStartObject},
   };
   NDS_RegisterPrimers(reg, kRows);
   return true;

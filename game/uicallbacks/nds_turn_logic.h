@@ -61,6 +61,10 @@ int NDSPRIMER_CurrentTeamColourPanel(cNDS_Query* pQuery);
 // Forgets the kept panel texture (a new UI resource set).
 void ForgetColourPanelTexture();
 
+// Fields the data declares that the game does not serve yet.
+inline constexpr uint16_t kFieldThemeStartObject = 0x20B;
+int NDSPRIMER_ThemeStartObject(cNDS_Query* pQuery);
+
 bool __RegisterInterface(cVI2_CBRegistry& reg);
 
 }  // namespace NDSInterface_turn_logic

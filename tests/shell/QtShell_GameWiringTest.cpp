@@ -315,6 +315,10 @@ constexpr const char* kGameWiringOnce[] = {
     // callbacks all register.
     "GameFlow: the match enters through the front end's loading scene", "UICB_Scene_MainGame: least form",
     "UICB_Scene_RoundResults: least form",
+    // Every data-binding field's file registers, and the database and the
+    // primers agree.
+    "NDS_MasterRegister: the placeholder and the primers of nds_mission, nds_scheme, ",
+    "nds.jsn and the primers: 0 unmatched",
     "runtime scene graph: 4 triggers, 0 collidable objects, 1 texts, 1 particle emitters",
     "ParticleMan: the particle service runs",
     // The chimney's smoke: the level's particle node made one emitter,
@@ -453,6 +457,7 @@ void GameWiringRunAndCheck() {
   for (const char* pszText : kGameWiringOnce)
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
+  if (GameWiringCount(strLog, "NDS_MasterRegister: least form") != 0) strResult += "NDS-LEAST-FORM ";
   // The GUI draws its test menu, webcam item and cursors; its video items
   // play their movies.
   for (const char* pszText :

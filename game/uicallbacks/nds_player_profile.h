@@ -1,0 +1,60 @@
+// nds_player_profile: the primers of the profile screen's statistics. None is
+// served yet: each answers 0, so that its item keeps its loaded values.
+#pragma once
+
+#include <cstdint>
+
+#include "game/uicallbacks/NDS_MasterRegister.h"
+
+class cNDS_Query;
+class cVI2_CBRegistry;
+
+namespace NDSInterface_player_profile {
+
+inline constexpr uint16_t kFieldProfileLevel = 0x147;
+int NDSPRIMER_ProfileLevel(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileLevelProgress = 0x148;
+int NDSPRIMER_ProfileLevelProgress(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileTrainingCompletion = 0x149;
+int NDSPRIMER_ProfileTrainingCompletion(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileCampaignCompletion = 0x14A;
+int NDSPRIMER_ProfileCampaignCompletion(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileChallengeCompletion = 0x14B;
+int NDSPRIMER_ProfileChallengeCompletion(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileHighestRank = 0x14C;
+int NDSPRIMER_ProfileHighestRank(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileStub014D = 0x14E;
+int NDSPRIMER_ProfileStub014D(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileRankedGames = 0x14F;
+int NDSPRIMER_ProfileRankedGames(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileRankedWinRate = 0x150;
+int NDSPRIMER_ProfileRankedWinRate(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileRankedKillRatio = 0x151;
+int NDSPRIMER_ProfileRankedKillRatio(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileUnrankedGames = 0x152;
+int NDSPRIMER_ProfileUnrankedGames(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileUnrankedWinRate = 0x153;
+int NDSPRIMER_ProfileUnrankedWinRate(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileUnrankedKillRatio = 0x154;
+int NDSPRIMER_ProfileUnrankedKillRatio(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileTopCraftedWeaponList = 0x155;
+int NDSPRIMER_ProfileTopCraftedWeaponList(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileWeaponIcon = 0x156;
+int NDSPRIMER_ProfileWeaponIcon(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileAvatar = 0x172;
+int NDSPRIMER_ProfileAvatar(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileVehicle1Uses = 0x1D2;
+int NDSPRIMER_ProfileVehicle1Uses(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileVehicle1Time = 0x1D5;
+int NDSPRIMER_ProfileVehicle1Time(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileExperience = 0x1DF;
+int NDSPRIMER_ProfileExperience(cNDS_Query* pQuery);
+inline constexpr uint16_t kFieldProfileStub01EA = 0x1EC;
+int NDSPRIMER_ProfileStub01EA(cNDS_Query* pQuery);
+
+// The file's primers with their field indices, in registration order.
+extern const NDS_PrimerRow kPrimers[20];
+// Registers them in that order; always true.
+bool __RegisterInterface(cVI2_CBRegistry& reg);
+
+}  // namespace NDSInterface_player_profile
