@@ -179,4 +179,29 @@ TEST_F(UICBFlowStartUpTest, TheResetToTheTitleLeavesTheSessionThenForgetsTheFron
   EXPECT_FALSE(gRFlowSystem.IsExceptionDialogShown());
 }
 
+// The two quick-match searches fill the whole 12-byte request (bytes 0
+// and 4, or 0 and 9, the rest cleared) and set their search mode; without
+// the lobby service they answer 0.
+TEST_F(UICBFlowStartUpTest, TheQuickMatchSearchesFillTheRequestAndTheSearchMode) {
+  using UICBInterface_ALL_FLOW::UICallback_SetupQuickMatchSearchA;
+  using UICBInterface_ALL_FLOW::UICallback_SetupQuickMatchSearchB;
+  EXPECT_EQ(UICallback_SetupQuickMatchSearchA(nullptr, &m_Question), 0);
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  const struct {
+    int (*pfn)(int*, cVI2_RFlowQuestion*);
+    uint32_t uSecondByte;
+    uint32_t uMode;
+  } kRows[] = {{&UICallback_SetupQuickMatchSearchA, 4, 3}, {&UICallback_SetupQuickMatchSearchB, 9, 1}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.uSecondByte);
+    EXPECT_EQ(row.pfn(nullptr, nullptr), 0);
+    EXPECT_EQ(row.pfn(nullptr, &m_Question), 1);
+    const uint8_t* pRequest = pNet->GetQuickMatchRequest();
+    for (uint32_t i = 0; i < NetSetup::kQuickMatchRequestSize; ++i)
+      EXPECT_EQ(pRequest[i], (i == 0 || i == row.uSecondByte) ? 1 : 0) << i;
+    EXPECT_EQ(pNet->GetSearchMode(), row.uMode);
+  }
+}
+
 }  // namespace UICBFlowStartUpTestCases
