@@ -319,6 +319,9 @@ constexpr const char* kGameWiringOnce[] = {
     // primers agree.
     "NDS_MasterRegister: the placeholder and the primers of nds_mission, nds_scheme, ",
     "nds.jsn and the primers: 0 unmatched",
+    // The front end's screen stack starts, and the match's start hides its
+    // screens.
+    "Front-end screens: least form", "FeScreenManager: HideScreens at match start",
     "runtime scene graph: 4 triggers, 0 collidable objects, 1 texts, 1 particle emitters",
     "ParticleMan: the particle service runs",
     // The chimney's smoke: the level's particle node made one emitter,
@@ -618,6 +621,8 @@ TEST(QtShellGameWiringTest, TheMatchIsFoughtToAWinnerAndTheProgramShutsDownClean
   const std::string& strLog = run.strManyLog;
   EXPECT_EQ(shelltest::WinnerAndCleanShutdownMarks(strLog), "");
   EXPECT_EQ(GameWiringCount(strLog, "BaseMatchLogic: match over"), 1u);
+  // The match's start hid the front end's screens once.
+  EXPECT_EQ(GameWiringCount(strLog, "FeScreenManager: HideScreens at match start"), 1u);
   EXPECT_EQ(GameWiringCount(strLog, "AngledGadget: the muzzle mesh MuzzleFlash hangs at the muzzleLocator of its owner"),
             1u);
   EXPECT_EQ(GameWiringHangedGadgetMarks(strLog), "");

@@ -733,14 +733,16 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
 // to the "Widgets" screen and shows a two-button standard dialog over it
 // (golden picture tests/shell/golden/WidgetsDialogTick002430.png: the
 // screen's title, the dialog's title, body and the labels of its two
-// buttons).
+// buttons). The dialog gives every user the focus of "ButtonB", so a second
+// Return presses it: the dialog answers 3 for GUI user 0.
 TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverItsScreen) {
   ScratchData data("key_scripted_widgets_dialog");
   ASSERT_TRUE(zarnstest::AddGameOptions(data, "GuiTestMenu = true;"));
-  constexpr uint32_t kShown = 2430;
+  constexpr uint32_t kShown = 2430, kAnswered = 2470;
   const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRight, 2340, 2346) +
-                              KeyScriptedPress(kKeyDown, 2352, 2358) + KeyScriptedPress(kKeyReturn, 2364, 2370);
-  const KeyScriptedRun dialog = RunThePersonsTurn(data, strKeys, {kShown}, MakeTheSecondTeamAPersons);
+                              KeyScriptedPress(kKeyDown, 2352, 2358) + KeyScriptedPress(kKeyReturn, 2364, 2370) +
+                              KeyScriptedPress(kKeyReturn, 2440, 2446);
+  const KeyScriptedRun dialog = RunThePersonsTurn(data, strKeys, {kShown, kAnswered}, MakeTheSecondTeamAPersons);
   ASSERT_TRUE(dialog.bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(dialog.run.bHung) << dialog.run.HowFar();
   const std::string& strLog = dialog.run.strOutput;
@@ -748,6 +750,14 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverI
   ASSERT_NE(uShown, std::string::npos) << strLog;
   EXPECT_LT(strLog.find("Key script: key 28 down at tick 2364"), uShown) << strLog;
   EXPECT_LT(uShown, strLog.find("as " + KeyScriptedPictureName(kShown))) << strLog;
+  // No answer before the second Return, result 3 ("ButtonB") after it.
+  const size_t uAnswered = strLog.find("Widgets.Dialog: answered with result ");
+  ASSERT_NE(uAnswered, std::string::npos) << strLog;
+  EXPECT_EQ(strLog.substr(uAnswered, strLog.find('\n', uAnswered) - uAnswered),
+            "Widgets.Dialog: answered with result 3 by GUI user 0");
+  EXPECT_LT(strLog.find("as " + KeyScriptedPictureName(kShown)), uAnswered) << strLog;
+  EXPECT_LT(strLog.find("Key script: key 28 down at tick 2440"), uAnswered) << strLog;
+  EXPECT_EQ(CountOf(strLog, "Widgets.Dialog: answered with result "), 1u) << strLog;
   EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
   goldentest::ExpectGoldenPicture(dialog.pictures / KeyScriptedPictureName(kShown), "WidgetsDialogTick002430.png",
                                   "standard dialog", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
