@@ -179,6 +179,55 @@ TEST_F(GameGuiLeafItemsTest, AnIdleMeshPlaysDefaultAndAPoseOutlivesARebuild) {
   mesh.Kill();
 }
 
+// What a mesh item's handle is asked before its mesh exists waits for it:
+// until the first Submit there is no clip index and no length, the item is
+// finished unless a clip is pending; then the pending clip starts on the
+// new instance and a pose set by index (found on another instance of the
+// same mesh) holds there.
+TEST_F(GameGuiLeafItemsTest, RequestsMadeBeforeTheMeshExistsTakeEffectOnceItDoes) {
+  Gui::MeshItem reference(new Gui::MeshItemImpl(nullptr));
+  reference.SetSize(Gui::Point(50.0f, 50.0f));
+  reference.SetFlags(Gui::kBaseFlag_Visible, 0);
+  reference.SetMeshName("FrontEndButton");
+  reference->Submit(0, At(0.0f, 0.0f));
+  const int32_t iWalk = reference.GetAnimationIndex("Walk");
+  ASSERT_GE(iWalk, 0);
+  EXPECT_FLOAT_EQ(reference.GetAnimationLength(iWalk), 1.5f);
+
+  Gui::MeshItem played(new Gui::MeshItemImpl(nullptr));
+  Gui::MeshItem posed(new Gui::MeshItemImpl(nullptr));
+  for (Gui::MeshItem* pMesh : {&played, &posed}) {
+    pMesh->SetSize(Gui::Point(50.0f, 50.0f));
+    pMesh->SetFlags(Gui::kBaseFlag_Visible, 0);
+    pMesh->SetMeshName("FrontEndButton");
+    EXPECT_EQ((*pMesh)->GetInstance(), nullptr);
+    EXPECT_EQ(pMesh->GetAnimationIndex("Walk"), -1);
+    EXPECT_FLOAT_EQ(pMesh->GetAnimationLength(iWalk), 0.0f);
+    EXPECT_TRUE(pMesh->IsAnimationFinished());
+  }
+  played.PlayAnimation("Jump", false, 1.0f);
+  EXPECT_TRUE(played.IsAnimationPending());
+  EXPECT_FALSE(played.IsAnimationFinished());
+  posed.SetAnimation(iWalk, 0.5f, 1.0f);
+  EXPECT_TRUE(posed.IsAnimationFinished());
+
+  EXPECT_EQ(played->Submit(0, At(0.0f, 0.0f)), 1);
+  ASSERT_NE(played->GetInstance(), nullptr);
+  EXPECT_FALSE(played.IsAnimationPending());
+  EXPECT_STREQ(played->GetPlayingAnimation().c_str(), "Jump");
+  EXPECT_FALSE(played.IsAnimationFinished());
+  EXPECT_EQ(played.GetAnimationIndex("Walk"), iWalk);
+
+  EXPECT_EQ(posed->Submit(0, At(0.0f, 0.0f)), 1);
+  ASSERT_NE(posed->GetInstance(), nullptr);
+  EXPECT_NEAR(LidHeight(posed), 1.0f, 1e-5f);
+  // Each Submit holds the pose again.
+  posed->GetInstance()->PlayAnimation(static_cast<uint32_t>(iWalk), 1.5f, 1.0f);
+  posed->Submit(0, At(0.0f, 0.0f));
+  EXPECT_NEAR(LidHeight(posed), 1.0f, 1e-5f);
+  for (Gui::MeshItem* pMesh : {&reference, &played, &posed}) pMesh->Kill();
+}
+
 // A mesh that cannot be made (no such resource, or no name) draws nothing
 // and is not tried again until a rebuild; a uniform request made without
 // an instance waits for the first Submit that has one, and a second one

@@ -283,6 +283,11 @@ TEST_F(FeScreenManagerTest, ResetShowsAFreshTitleScreenFadedInFromBlack) {
   EXPECT_EQ(Fsm::GetVisibleCount(), 1);
   EXPECT_TRUE(ScreenAt(0)->AreAnyFlags(Gui::kBaseFlag_Visible));
   const FadeDesc& fade = pFade->GetPending().flags != 0 ? pFade->GetPending() : pFade->GetCurrent();
+  // Opaque black to transparent black.
+  for (int32_t c = 0; c < 3; ++c) {
+    EXPECT_FLOAT_EQ(fade.startColour[c], 0.0f) << c;
+    EXPECT_FLOAT_EQ(fade.endColour[c], 0.0f) << c;
+  }
   EXPECT_FLOAT_EQ(fade.startColour[3], 1.0f);
   EXPECT_FLOAT_EQ(fade.endColour[3], 0.0f);
   EXPECT_FLOAT_EQ(fade.duration, 0.5f);

@@ -15,6 +15,7 @@
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiEvent.h"
+#include "game/gui/GuiFlowItem.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/gui/GuiSource.h"
 #include "game/gui/GuiTextItem.h"
@@ -112,6 +113,32 @@ TEST_F(FeStandardDialogTest, TheFirstEmptyButtonTextChoosesTheDescription) {
     dialog.Cancel(true, 0);
     RunToIdle();
   }
+}
+
+// Titles and button labels are keys or texts shown as they stand: one that
+// is no key of the text library, full of format characters, is shown as
+// given, on Show and on SetTexts alike. (The body is a flow, laid out only
+// with the fonts these tests do not load.)
+TEST_F(FeStandardDialogTest, TextsWithFormatCharactersAreShownAsTheyStand) {
+  const char* const pszOdd = "100% %s%n%d %%x";
+  Dialog dialog;
+  dialog.Show(m_Parent, 0, 0x7FF, Gui::Text(pszOdd), Gui::Text(pszOdd), Gui::Text(pszOdd), Gui::Text(),
+              Gui::Text(), true, Dialog::kHighlight_Default);
+  ASSERT_TRUE(dialog.GetMenu().IsValid());
+  EXPECT_EQ(dialog.GetMenu().GetName(), Gui::Hash("StandardDialog1"));
+  const Gui::GridItem form = dialog.GetMenu().AsGrid();
+  auto* pTitle = Gui::KindOf<Gui::TextItemImpl>(form.FindChild(Gui::Hash("Title")).Get());
+  auto* pLabel = Gui::KindOf<Gui::TextItemImpl>(form.FindChild("ButtonA.Title").Get());
+  ASSERT_NE(pTitle, nullptr);
+  ASSERT_NE(pLabel, nullptr);
+  EXPECT_STREQ(pTitle->GetText().c_str(), pszOdd);
+  EXPECT_STREQ(pLabel->GetText().c_str(), pszOdd);
+  dialog.SetTexts(Gui::Text("%p%p%p%s"), Gui::Text(pszOdd));
+  EXPECT_STREQ(pTitle->GetText().c_str(), "%p%p%p%s");
+  dialog.SetTexts(Gui::Text("Widgets.Dialog.Title"), Gui::Text(pszOdd));
+  EXPECT_STREQ(pTitle->GetText().c_str(), "Widgets");
+  dialog.Cancel(true, 0);
+  RunToIdle();
 }
 
 TEST_F(FeStandardDialogTest, AHighlightGivesEveryUserTheFocusOfItsButton) {
