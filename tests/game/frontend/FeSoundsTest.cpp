@@ -4,8 +4,6 @@
 // ambience on slot 1; asking for the same row again starts nothing.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "game/app/GameApp.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/frontend/FeSounds.h"
@@ -13,11 +11,6 @@
 #include "tests/game/audio/MusicOutputStub.h"
 
 namespace {
-
-std::string Event(const SoundResourceMan& r, uint32_t uSlot, uint32_t uTrack) {
-  const char* psz = r.GetMusicTrackEvent(uSlot, uTrack);
-  return psz != nullptr ? psz : "(null)";
-}
 
 TEST(FeSoundsTest, FrontEndMusicStartsItsRowsOnceAndStopsWhatPlayedBefore) {
   musictest::MusicOutput output;
@@ -36,8 +29,8 @@ TEST(FeSoundsTest, FrontEndMusicStartsItsRowsOnceAndStopsWhatPlayedBefore) {
   FeSounds::SetFrontEndMusic(0);
   EXPECT_EQ(output.Last("Match/Music")->m_uStops, 1u);
   EXPECT_EQ(output.Last("Match/Sting")->m_uStops, 1u);
-  EXPECT_EQ(Event(*pSound, 0, 0), "Dozeherd/Music/Frontend");
-  EXPECT_EQ(Event(*pSound, 1, 0), "Dozeherd/Frontend/Ambience");
+  EXPECT_STREQ(pSound->GetMusicTrackEvent(0, 0), "Dozeherd/Music/Frontend");
+  EXPECT_STREQ(pSound->GetMusicTrackEvent(1, 0), "Dozeherd/Frontend/Ambience");
   const musictest::InstanceLog* pMusic = output.Last("Dozeherd/Music/Frontend");
   const musictest::InstanceLog* pAmbience = output.Last("Dozeherd/Frontend/Ambience");
   ASSERT_NE(pMusic, nullptr);
@@ -59,7 +52,7 @@ TEST(FeSoundsTest, FrontEndMusicStartsItsRowsOnceAndStopsWhatPlayedBefore) {
   // Back to row 1 (its music slot holds the ambience, the row after it is
   // none); with the word 1 again, stopping the music stops every track.
   FeSounds::SetFrontEndMusic(1);
-  EXPECT_EQ(Event(*pSound, 0, 0), "Dozeherd/Frontend/Ambience");
+  EXPECT_STREQ(pSound->GetMusicTrackEvent(0, 0), "Dozeherd/Frontend/Ambience");
   FeSounds::StopFrontEndMusic();
   EXPECT_FALSE(pSound->IsMusicPlaying(0));
   EXPECT_FALSE(pAmbience->m_bPlaying);
