@@ -10,11 +10,15 @@
 #include "game/frontend/FeBackground.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "tests/game/frontend/FeTestSupport.h"
 #include "tests/game/render/BaseMeshTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -132,6 +136,41 @@ TEST_F(FeBackgroundTest, TransitionAnimationsPlayOneAtATimeAndASecondQueuedOneIs
   EXPECT_FALSE(FeBackground::HasThemeInstance());
   EXPECT_FALSE(FeBackground::HasBackgroundInstance());
   EXPECT_FALSE(FeBackground::IsAnimating());
+}
+
+// Init reads the game's own depth-of-field script from the boot scripts'
+// folder: the title's and the menu's blocks with their focal distances.
+// Without the folder the script is reported missing and both stay empty.
+TEST_F(FeBackgroundTest, InitReadsTheGamesDepthOfFieldScript) {
+  {
+    QebAssertCapture asserts;
+    FeBackground::Init();
+    EXPECT_TRUE(asserts.HasExpression("pDofDatum != 0"));
+    EXPECT_EQ(FeBackground::GetTitleDof(), nullptr);
+    EXPECT_EQ(FeBackground::GetMenuDof(), nullptr);
+  }
+  IXStorage* pFiles = QebGetDefaultFileSystem();
+  pFiles->AddRef();
+  QebPtr<XMultiStorage> pRoot = XMultiStorage::Create();
+  pRoot->AddStorage(pFiles);
+  pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), pFiles);
+  QebSetDefaultFileSystem(pRoot.Get());
+  {
+    QebAssertCapture asserts;
+    FeBackground::Init();
+    EXPECT_EQ(asserts.Count(), 0u);
+    ASSERT_NE(FeBackground::GetTitleDof(), nullptr);
+    ASSERT_NE(FeBackground::GetMenuDof(), nullptr);
+    const QebScript::Datum* pTitle = FeBackground::GetTitleDof()->FindChild("FocalDistance");
+    const QebScript::Datum* pMenu = FeBackground::GetMenuDof()->FindChild("FocalDistance");
+    ASSERT_NE(pTitle, nullptr);
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_STREQ(pTitle->GetValueText(), "300.0");
+    EXPECT_STREQ(pMenu->GetValueText(), "160.0");
+  }
+  FeBackground::Shutdown();
+  QebSetDefaultFileSystem(pFiles);
+  pFiles->Release();
 }
 
 TEST_F(FeBackgroundTest, TheDepthOfFieldBlocksAreReadOrReportedMissing) {
