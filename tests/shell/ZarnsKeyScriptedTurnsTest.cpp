@@ -761,6 +761,22 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverI
   EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
   goldentest::ExpectGoldenPicture(dialog.pictures / KeyScriptedPictureName(kShown), "WidgetsDialogTick002430.png",
                                   "standard dialog", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+  // Answered, the dialog has left the screen: the white of its body text
+  // and button labels (over the sky, which is never that white) is gone.
+  goldentest::Picture shown, answered;
+  ASSERT_TRUE(goldentest::ReadPicture(dialog.pictures / KeyScriptedPictureName(kShown), shown));
+  ASSERT_TRUE(goldentest::ReadPicture(dialog.pictures / KeyScriptedPictureName(kAnswered), answered));
+  auto dialogWhite = [](const goldentest::Picture& picture) {
+    size_t uCount = 0;
+    for (unsigned y = 245; y < 345 && y < picture.uHeight; ++y)
+      for (unsigned x = 340; x < 570 && x < picture.uWidth; ++x) {
+        const unsigned c = picture.RGB(x, y);
+        uCount += ((c >> 16) > 235 && ((c >> 8) & 0xFF) > 235 && (c & 0xFF) > 235) ? 1u : 0u;
+      }
+    return uCount;
+  };
+  EXPECT_GT(dialogWhite(shown), 100u);
+  EXPECT_EQ(dialogWhite(answered), 0u);
 }
 
 // The overlay notices from the GUI test menu: after "Dialog", a second Down
