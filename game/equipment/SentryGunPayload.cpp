@@ -30,6 +30,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XTranscendental.h"
 
 inline constexpr GUID CLSID_SentryGunPayload = {
     0x2C61D0A4, 0x7E35, 0x4F0B, {0x9A, 0x44, 0x1D, 0x8E, 0x63, 0x52, 0xB7, 0x0C}};
@@ -283,6 +284,7 @@ void SentryGunPayload::SetState(float /*fTime*/, int32_t iState) {
       s.m_TurnSpeed = m_TargetLockSpeed;
       break;
     case kSentryState_Firing:
+      m_bBurstSaid = false;
       PlaySound(kSound_StartFiring);
       PlaySound(kSound_ServoLoop);
       s.m_ShotTimer = m_DelayBetweenBullets;
@@ -338,7 +340,7 @@ bool SentryGunPayload::CanTargetPoint(const CollisionVec2& point) {
   const CollisionVec2 muzzle = GetMuzzle();
   const CollisionVec2 d{point.x - muzzle.x, point.y - muzzle.y};
   if (d.x * d.x + d.y * d.y >= m_ArmedRadius * m_ArmedRadius) return false;
-  const float fDifference = std::fabs(std::atan2(d.y, d.x) - std::atan2(m_Sentry.m_AimDir[1], m_Sentry.m_AimDir[0])) *
+  const float fDifference = std::fabs(XMath::Atan2(d.y, d.x) - XMath::Atan2(m_Sentry.m_AimDir[1], m_Sentry.m_AimDir[0])) *
                             SentryGunPayloadLocal::kDegrees;
   if (m_ConeOfSight < 360.0f && fDifference > m_ConeOfSight * 0.5f) return false;
   ++m_Sentry.m_RaysThisTick;
@@ -547,7 +549,7 @@ float SentryGunPayload::LogicUpdate(float fLogicalTime) {
     if (v.x * v.x + v.y * v.y == 0.0f)
       SentryGunPayloadLocal::Report(__LINE__, "x * x + y * y != 0.0f");
     else
-      s.m_DesiredAngle = Wrap(std::atan2(v.y, v.x) * SentryGunPayloadLocal::kDegrees);
+      s.m_DesiredAngle = Wrap(XMath::Atan2(v.y, v.x) * SentryGunPayloadLocal::kDegrees);
   }
   const float fTurn = s.m_TurnSpeed * step;
   if (std::fabs(s.m_BarrelAngle - s.m_DesiredAngle) <= fTurn)
@@ -555,8 +557,8 @@ float SentryGunPayload::LogicUpdate(float fLogicalTime) {
   else
     s.m_BarrelAngle += s.m_DesiredAngle > s.m_BarrelAngle ? fTurn : -fTurn;
   const float a = s.m_BarrelAngle / SentryGunPayloadLocal::kDegrees;
-  s.m_AimDir[0] = std::cos(a);
-  s.m_AimDir[1] = std::sin(a);
+  s.m_AimDir[0] = XMath::Cos(a);
+  s.m_AimDir[1] = XMath::Sin(a);
   const float fLen = SentryGunPayloadLocal::Length({s.m_AimDir[0], s.m_AimDir[1]});
   if (fLen > 0.0f) {
     s.m_AimDir[0] /= fLen;
@@ -603,6 +605,14 @@ void SentryGunPayload::FireBullet() {
   EmitShell();
   --s.m_Ammo;
   PlaySound(kSound_Fire);
+  if (!m_bBurstSaid && !IsInSimulation()) {
+    // Said with the match tick it is drawn at: a picture of the burst is
+    // timed by it.
+    m_bBurstSaid = true;
+    const TaskMan* pTaskMan = TaskMan::GetInstance();
+    MatchFlowLog("SentryGunPayload: gun %u opens fire at tick %u", GetHandle(),
+                 pTaskMan != nullptr ? pTaskMan->GetStepsWithPauses() : 0u);
+  }
   const CollisionVec2 dir{s.m_AimDir[0], s.m_AimDir[1]};
   // The scatter moves the barrel: it shows in the shots that follow.
   // (A simulation copy draws from the payloads' shared numbers: it must
@@ -756,7 +766,7 @@ int32_t SentryGunPayload::GetAnimID(const char* pszName) {
 }
 
 float SentryGunPayload::AimPhase(float fBarrelDegrees) {
-  float a = std::fmod(fBarrelDegrees, 360.0f);
+  float a = XMath::Fmod(fBarrelDegrees, 360.0f);
   if (a < 0.0f) a += 360.0f;
   return a / 360.0f * 2.0f;
 }
@@ -899,7 +909,7 @@ void SentryGunPayload::SettleOnLand() {
     return;
   }
   if (sumCount.y == 0.0f) return;
-  s.m_FootAngle = std::atan(sumCount.x / sumCount.y);
+  s.m_FootAngle = XMath::Atan(sumCount.x / sumCount.y);
 }
 
 bool SentryGunPayload::IsSoundPlaying(int32_t iSound) const {
@@ -1051,7 +1061,7 @@ void SentryGunPayload::DrawDebug() {
   if (m_ConeOfSight < 360.0f) {
     for (const float fSide : {-0.5f, 0.5f}) {
       const float a = (m_Sentry.m_BarrelAngle + fSide * m_ConeOfSight) / SentryGunPayloadLocal::kDegrees;
-      const float afEnd[3] = {m.x + std::cos(a) * m_ArmedRadius, m.y + std::sin(a) * m_ArmedRadius, 0.0f};
+      const float afEnd[3] = {m.x + XMath::Cos(a) * m_ArmedRadius, m.y + XMath::Sin(a) * m_ArmedRadius, 0.0f};
       DrawDebugLine(afMuzzle, afEnd, 1.0f, afColour);
     }
   } else {
@@ -1093,8 +1103,8 @@ CollisionVec2 KX7SentryGunPayload::GetAlternateLaunchPoint() {
   const CollisionVec2 w = GetPosition();
   const CollisionVec2 origin{w.x, w.y + m_Alt.m_DropOffsetY};
   const float a = (s.m_BarrelAngle + fSide) / SentryGunPayloadLocal::kDegrees;
-  return {origin.x + std::cos(a) * m_Alt.m_AlternateOffset[1] + s.m_AimDir[0] * m_Alt.m_AlternateOffset[0],
-          origin.y + std::sin(a) * m_Alt.m_AlternateOffset[1] + s.m_AimDir[1] * m_Alt.m_AlternateOffset[0]};
+  return {origin.x + XMath::Cos(a) * m_Alt.m_AlternateOffset[1] + s.m_AimDir[0] * m_Alt.m_AlternateOffset[0],
+          origin.y + XMath::Sin(a) * m_Alt.m_AlternateOffset[1] + s.m_AimDir[1] * m_Alt.m_AlternateOffset[0]};
 }
 
 float KX7SentryGunPayload::LogicUpdate(float fLogicalTime) {

@@ -269,6 +269,8 @@ class SentryGunPayload : public BasePayload {
   BulletTracers m_Tracers;
   bool m_bDebug = false;
   int32_t m_iDebugLines = 0;
+  // Whether the log has named this burst's first shot (not logical).
+  bool m_bBurstSaid = false;
   SentryBlock m_Sentry;
 
   // The sound of a bullet's impact for what it hit (-1 none).

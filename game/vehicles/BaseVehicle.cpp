@@ -32,6 +32,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XTranscendental.h"
 #include "game/match/ActivityMan.h"
 
 inline constexpr GUID CLSID_BaseVehicle = {0x49E7B7DF, 0x3A78, 0x413F, {0xB1, 0x78, 0x1A, 0x6A, 0xDF, 0x5D, 0xA1, 0x93}};
@@ -841,8 +842,8 @@ bool BaseVehicle::AreAllPartsInSea() {
 void BaseVehicle::UpdatePartsPhysics(float fTime) {
   if (m_Parts.empty()) return;
   CollisionVec2 centre = CalculateCentre();
-  const float fSin = std::sin(m_VLd.m_MeshYawTarget);
-  const float fCos = std::cos(m_VLd.m_MeshYawTarget);
+  const float fSin = XMath::Sin(m_VLd.m_MeshYawTarget);
+  const float fCos = XMath::Cos(m_VLd.m_MeshYawTarget);
   if (IsResting()) {
     if (m_VLd.m_PartsCountdown > 0) {
       --m_VLd.m_PartsCountdown;

@@ -15,6 +15,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XTranscendental.h"
 
 static const QebClassInfo s_VehiclePartInfo = {"VehiclePart", 0, sizeof(VehiclePart), &CLSID_VehiclePart, &g_GameUnit,
                                                0, 0, 0, nullptr, nullptr};
@@ -228,7 +229,7 @@ void VehiclePart::UpdateSurfaceAngle() {
     for (int32_t y = 0; y < 64 && !IsBlockedAtTypes(x, at.y + static_cast<float>(y), 1u << TaskType_Land, true); ++y)
       afDrop[k] = static_cast<float>(y + 1);
   }
-  m_PartLd.m_SurfaceAngle = std::atan2(afDrop[0] - afDrop[1], 2.0f * fHalf);
+  m_PartLd.m_SurfaceAngle = XMath::Atan2(afDrop[0] - afDrop[1], 2.0f * fHalf);
 }
 
 void VehiclePart::SetPartInSea(bool bInSea) {

@@ -1,0 +1,80 @@
+// The guarded level (GuardedTankLevel.h) as `zarns` draws it: the frame two
+// ticks after the first gun opens fire (its shell effect out, its first
+// tracer on the way), taken in a window under Xvfb and off screen, matches
+// one golden picture, and the drawn runs play the same ticks as each other.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/shell/DrawnTicksRun.h"
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/GuardedTankLevel.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace guarded_tank_picture {
+
+using shelltest::DrawnTicksRun;
+
+// The match tick of the first shot of the level's first burst (the log
+// says it), and the frame that is pictured.
+constexpr uint32_t kFirstShotTick = 6862;
+constexpr uint32_t kPictureTick = kFirstShotTick + 2;
+constexpr const char* kGolden = "GuardedTankBurstTick006864.png";
+
+// The tick the log gives for the first burst, or 0.
+uint32_t FirstShotTick(const std::string& strLog) {
+  const size_t uAt = strLog.find("SentryGunPayload: gun ");
+  for (size_t u = uAt; u != std::string::npos; u = strLog.find("SentryGunPayload: gun ", u + 1)) {
+    unsigned uGun = 0, uTick = 0;
+    if (std::sscanf(strLog.c_str() + u, "SentryGunPayload: gun %u opens fire at tick %u", &uGun, &uTick) == 2)
+      return uTick;
+  }
+  return 0;
+}
+
+TEST(ZarnsGuardedTankPictureTest, TheFirstBurstLooksTheSameInAWindowAndOffScreen) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  zarnstest::ScratchData window("guarded_tank_window");
+  zarnstest::ScratchData offscreen("guarded_tank_offscreen");
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(window.Data(), &guardedtank::GuardTheTank));
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(offscreen.Data(), &guardedtank::GuardTheTank));
+  std::unique_ptr<DrawnTicksRun> pWindow;
+  std::thread windowThread([&] {
+    pWindow = std::make_unique<DrawnTicksRun>(shelltest::RunDrawnToTicks(
+        window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"},
+        {"/WIN", "/W:800", "/H:600", "/AA:None"}, {kPictureTick}, "", "opens fire at tick"));
+  });
+  const DrawnTicksRun headless =
+      shelltest::RunDrawnToTicks(offscreen, {}, {"/AA:None"}, {kPictureTick}, "", "opens fire at tick");
+  windowThread.join();
+  ASSERT_TRUE(pWindow);
+  for (const DrawnTicksRun* pRun : {static_cast<const DrawnTicksRun*>(pWindow.get()), &headless}) {
+    ASSERT_FALSE(pRun->run.bHung) << pRun->run.HowFar();
+    // The picture is timed by the burst: a level that fires at another
+    // tick needs its picture tick moved (and the golden taken again).
+    EXPECT_EQ(FirstShotTick(pRun->run.strOutput), kFirstShotTick) << pRun->run.strOutput;
+  }
+  EXPECT_NE(pWindow->run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos);
+  // Drawing changes no logic: every tick both runs played is the same.
+  const auto windowSums = shelltest::ReadTickSumLines(pWindow->tickSums);
+  const auto headlessSums = shelltest::ReadTickSumLines(headless.tickSums);
+  size_t uCompared = 0;
+  for (const auto& [key, strLine] : headlessSums) {
+    const auto it = windowSums.find(key);
+    if (it == windowSums.end()) continue;
+    ASSERT_EQ(it->second, strLine) << "the window's run parts from the off-screen one at tick " << key.second;
+    ++uCompared;
+  }
+  EXPECT_GE(uCompared, kPictureTick);
+  const std::string strPicture = shelltest::TickPictureName(kPictureTick);
+  goldentest::ExpectGoldenPicture(pWindow->pictures / strPicture, kGolden, "the first burst in a window", 8, 0.01);
+  goldentest::ExpectGoldenPicture(headless.pictures / strPicture, kGolden, "the first burst off screen", 8, 0.01);
+}
+
+}  // namespace guarded_tank_picture
