@@ -1127,9 +1127,12 @@ float KX7SentryGunPayload::LogicUpdate(float fLogicalTime) {
   drop.m_SpawnTime = fLogicalTime;
   pMan->SpawnPayload(drop);
   ++m_uLaunches;
-  if (!IsInSimulation())
-    MatchFlowLog("KX7SentryGunPayload: gun %u launches %s from (%.0f, %.0f)", GetHandle(),
-                 PayloadEnum::GetPayloadName(m_Alt.m_Kind), static_cast<double>(at.x), static_cast<double>(at.y));
+  if (!IsInSimulation()) {
+    const TaskMan* pTaskMan = TaskMan::GetInstance();
+    MatchFlowLog("KX7SentryGunPayload: gun %u launches %s from (%.0f, %.0f) at tick %u", GetHandle(),
+                 PayloadEnum::GetPayloadName(m_Alt.m_Kind), static_cast<double>(at.x), static_cast<double>(at.y),
+                 pTaskMan != nullptr ? pTaskMan->GetStepsWithPauses() : 0u);
+  }
   return fStep;
 }
 

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,17 +40,59 @@ constexpr const char* kGuardedTankLines = "guarded_tank.txt";
       "GUARDED-TANK-RUN");
 }
 
-// The guarded level on iThreads job threads, its per-tick checksums written
-// to pszTicks, until a gun has fired.
-[[noreturn]] void RunTheGuardedTankOnThreads(int iThreads, const char* pszTicks) {
+constexpr const char* kKX7Lines = "guarded_tank_kx7.txt";
+
+// The text of the copy's file with each of the edits (from, to) made once;
+// false when one of the texts is missing.
+bool EditDataFile(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& edits) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = text.str();
+  for (const auto& [strFrom, strTo] : edits) {
+    const size_t uAt = s.find(strFrom);
+    if (uAt == std::string::npos) return false;
+    s.replace(uAt, strFrom.size(), strTo);
+  }
+  std::ofstream(file) << s;
+  return true;
+}
+
+// The copy of the data with the KX7 level: the computer players may set
+// sentry guns down and craft them into their KX7 variant (the shipped
+// weights leave both out), and the opening team's character always saves
+// its crafting token; false when a text is not as expected.
+bool PrepareTheKX7Level(const fs::path& root) {
+  const fs::path ai = root / "Scripts" / "AI";
+  return EditDataFile(ai / "WeaponPriorityWeights.txt", {{"SentryGunWeight = 0.0;", "SentryGunWeight = 60.0;"},
+                                                         {"KX7SentryGunWeight = 0.0;", "KX7SentryGunWeight = 60.0;"}}) &&
+         EditDataFile(ai / "CpuCharacter.txt", {{"ChanceToCraft = 0.5;", "ChanceToCraft = 1.0;"},
+                                                {"ChanceToDismantle = 0.1;", "ChanceToDismantle = 0.0;"}}) &&
+         shelltest::EditFirstMatchAndRebake(root, &GuardTheTankWithAKX7);
+}
+
+[[noreturn]] void RunTheKX7GuardedTank() {
+  shelltest::RunPreparedProgramKeepingLines(
+      "guarded_tank_kx7_data", "400", {"KX7SentryGunPayload: gun "},
+      [](const fs::path& root) {
+        if (!PrepareTheKX7Level(root)) std::ofstream(root / "NOT-PREPARED");
+      },
+      // (The KX7's lines are kept from their "SentryGunPayload: " on.)
+      {"SentryGunPayload: ", "BaseVehicle: vehicle ", "BaseGadget: "}, kKX7Lines, "GUARDED-KX7-RUN");
+}
+
+// The KX7 level on iThreads job threads, its per-tick checksums written to
+// pszTicks, until the KX7 has launched.
+[[noreturn]] void RunTheKX7LevelOnThreads(int iThreads, const char* pszTicks) {
   const fs::path ticks = fs::absolute(pszTicks);
   fs::remove(ticks);
   setenv("ZARNS_JOB_THREADS", std::to_string(iThreads).c_str(), 1);
   shelltest::RunPreparedProgramKeepingLines(
-      iThreads == 1 ? "guarded_tank_one_data" : "guarded_tank_many_data", "300", {" stops firing, "},
+      iThreads == 1 ? "guarded_tank_one_data" : "guarded_tank_many_data", "400", {"KX7SentryGunPayload: gun "},
       [ticks](const fs::path& root) {
-        if (!shelltest::EditFirstMatchAndRebake(root, &GuardTheTank)) std::ofstream(root / "NOT-PREPARED");
-        std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds(300.0)
+        if (!PrepareTheKX7Level(root)) std::ofstream(root / "NOT-PREPARED");
+        std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds(400.0)
                                             << " /TICKSUMS:" << ticks.string() << "\n";
       },
       {"SentryGunPayload: "}, iThreads == 1 ? "guarded_tank_one.txt" : "guarded_tank_many.txt",
@@ -127,13 +171,14 @@ TEST(QtShellFirstMatchGuardedTankTest, TheGunsScanTheMagnetsShowTheirModesAndThe
   EXPECT_EQ(tints.count("TintNone"), 1u);
 }
 
-// The level plays the same on one job thread as on four: every tick both
-// runs played has the same checksums, up to the first burst of fire.
+// The KX7 level plays the same on one job thread as on four (the computer
+// team's shot tests run on the job threads): every tick both runs played
+// has the same checksums, up to the KX7's launch.
 TEST(QtShellFirstMatchGuardedTankTest, EveryTickIsTheSameOnOneOrFourJobThreads) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunTheGuardedTankOnThreads(1, "guarded_tank_one_ticks.txt"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(RunTheKX7LevelOnThreads(1, "guarded_tank_one_ticks.txt"), ::testing::ExitedWithCode(0),
               "GUARDED-TANK-THREADS-RUN-OK");
-  EXPECT_EXIT(RunTheGuardedTankOnThreads(4, "guarded_tank_many_ticks.txt"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(RunTheKX7LevelOnThreads(4, "guarded_tank_many_ticks.txt"), ::testing::ExitedWithCode(0),
               "GUARDED-TANK-THREADS-RUN-OK");
   for (const char* pszLines : {"guarded_tank_one.txt", "guarded_tank_many.txt"}) {
     const std::vector<std::string> lines = shelltest::ReadLines(pszLines);
@@ -150,3 +195,74 @@ TEST(QtShellFirstMatchGuardedTankTest, EveryTickIsTheSameOnOneOrFourJobThreads) 
 }
 
 }  // namespace
+
+// The level with one laid gun and the opening computer team armed with the
+// sentry gun: it sets one down, crafts the next into a KX7 and sets that
+// down; when the KX7 fires at a creature of the other team, it launches
+// its alternate payload one period (1 s) after it started firing, from
+// beside its barrel. The tank shows its occupant's team colour and tint.
+TEST(QtShellFirstMatchGuardedTankTest, AComputerTeamCraftsAKX7ThatLaunchesItsAlternatePayloadWhileItFires) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunTheKX7GuardedTank(), ::testing::ExitedWithCode(0), "GUARDED-KX7-RUN-OK");
+  const std::vector<std::string> lines = shelltest::ReadLines(kKX7Lines);
+  std::map<unsigned, int> guns;           // gun -> team
+  std::map<unsigned, float> gunX;         // gun -> where it stands
+  std::map<unsigned, unsigned> firstShot;  // gun -> tick of its first burst's first shot
+  std::vector<std::string> used;
+  std::set<std::string> poses, tints;
+  unsigned uKX7 = 0, uLaunchTick = 0;
+  float fLaunchX = 0.0f;
+  for (const std::string& strLine : lines) {
+    ASSERT_NE(strLine, "NOT-PREPARED");
+    unsigned uGun = 0, uTick = 0;
+    int iTeam = 0, iZarn = 0;
+    float x = 0.0f, y = 0.0f;
+    char szName[48] = {};
+    if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u of team %d scans from (%f, %f)", &uGun, &iTeam, &x,
+                    &y) == 4) {
+      guns[uGun] = iTeam;
+      gunX[uGun] = x;
+    } else if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u locks on creature %d", &uGun, &iZarn) == 2) {
+      ASSERT_EQ(guns.count(uGun), 1u) << strLine;
+      EXPECT_NE(iZarn / 4, guns[uGun]) << "a gun takes only the other team's creatures: " << strLine;
+    } else if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u opens fire at tick %u", &uGun, &uTick) == 2) {
+      if (firstShot.count(uGun) == 0) firstShot[uGun] = uTick;
+    } else if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u launches %47s from (%f, %f) at tick %u",
+                           &uGun, szName, &x, &y, &uTick) == 5) {
+      EXPECT_EQ(std::string(szName), "kPayload_KX7Bazooka");
+      uKX7 = uGun;
+      uLaunchTick = uTick;
+      fLaunchX = x;
+    } else if (int iUser = 0; std::sscanf(strLine.c_str(), "BaseGadget: creature %d (team %d) uses %47s", &iUser,
+                                           &iTeam, szName) == 3) {
+      if (iTeam == 1) used.push_back(szName);
+    } else if (std::sscanf(strLine.c_str(), "BaseVehicle: vehicle %d poses %47s", &iZarn, szName) == 2) {
+      poses.insert(szName);
+    } else if (std::sscanf(strLine.c_str(), "BaseVehicle: vehicle %d tints %47s", &iZarn, szName) == 2) {
+      tints.insert(szName);
+    }
+  }
+  // The computer team set a plain gun down before it had a KX7.
+  const auto plain = std::find(used.begin(), used.end(), "SentryGun");
+  const auto kx7 = std::find(used.begin(), used.end(), "KX7SentryGun");
+  ASSERT_NE(kx7, used.end()) << "the computer team never set a KX7 down";
+  EXPECT_LT(plain, kx7);
+  // The level's gun, the team's plain one and its KX7, which is the one that
+  // launched.
+  EXPECT_EQ(guns.size(), 3u);
+  ASSERT_NE(uKX7, 0u) << "no KX7 launched";
+  ASSERT_EQ(guns.count(uKX7), 1u);
+  EXPECT_EQ(guns[uKX7], 1);
+  // Firing starts one shot delay (0.2 s, 12 ticks) before its first shot,
+  // and the first launch comes one alternate period (60 ticks) after the
+  // start: the alternate timer counts its first step in the tick firing
+  // starts (the KX7's own update follows the gun's), the shot timer from
+  // the next.
+  ASSERT_EQ(firstShot.count(uKX7), 1u);
+  EXPECT_EQ(uLaunchTick, firstShot[uKX7] - 12u + 59u);
+  // From beside the barrel, which points west at the other team.
+  EXPECT_LT(fLaunchX, gunX[uKX7]);
+  EXPECT_GT(fLaunchX, gunX[uKX7] - 20.0f);
+  EXPECT_EQ(poses.count("Team1"), 1u);
+  EXPECT_EQ(tints.count("TintNone"), 1u);
+}
