@@ -3,10 +3,12 @@
 // than 0 or 1, an angle that is not a number or a target index out of the
 // round's range is refused whole, with a report. Then the gun's look: its
 // clips' times, its sounds by event, its damage effect once per drop, its
-// camera interest by state, the drones it takes as targets and the KX7's
+// camera interest by state, the drones it takes as targets (led by their
+// speed), its shots, its own impact sound, its debug view and the KX7's
 // alternate launches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "PayloadTestWorld.h"
 #include "game/audio/BaseSound.h"
 #include "game/equipment/DronePayload.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/SentryGunPayload.h"
 #include "game/render/BaseMesh.h"
@@ -331,6 +334,113 @@ TEST_F(SentryGunLookTest, AMovingEnemyDroneInSightIsATargetAndAStillOneIsNot) {
   EXPECT_FALSE(p->CheckDroneTarget(1, false));
   m_pWorld->AddEntity(TaskType_Drone, 220.0f, 30.0f);
   EXPECT_FALSE(p->CheckDroneTarget(1, false));
+}
+
+
+// A locked drone is led by once its world velocity (a creature by twice
+// its own).
+TEST_F(SentryGunLookTest, TheGunLeadsALockedDroneByItsVelocity) {
+  MatchSpec::SetNumTeams(2);
+  MatchSpec::SetNumAlliances(2);
+  for (uint32_t a = 0; a < 2; ++a) {
+    MatchSpec::SetNumAllianceTeams(a, 1);
+    MatchSpec::SetAllianceTeam(a, 0, a);
+  }
+  SentryGunPayload* p = Drop(PayloadEnum::kPayload_SentryGun, 1, 0);
+  ASSERT_NE(p, nullptr);
+  DronePayload* pDrone = Launch(250.0f, 30.0f, 1);
+  ASSERT_TRUE(p->CheckDroneTarget(0, false));
+  p->SetState(0.0f, SentryGunPayload::kSentryState_Locking);
+  pDrone->SetVelocityXY(0.0f, 40.0f);
+  m_pWorld->Tick();
+  ASSERT_EQ(p->GetSentryBlock().m_TargetDrone, 0);
+  const CollisionVec2 aim = p->GetDroneAimPoint(0);
+  const CollisionVec2 v = pDrone->GetWorldVelocity();
+  ASSERT_NE(v.y, 0.0f);
+  const CollisionVec2 m = p->GetMuzzle();
+  const float fLed = std::atan2(aim.y + v.y - m.y, aim.x + v.x - m.x) * 57.29578f;
+  const float fTwice = std::atan2(aim.y + 2.0f * v.y - m.y, aim.x + 2.0f * v.x - m.x) * 57.29578f;
+  ASSERT_GT(std::fabs(fLed - fTwice), 1.0f);
+  EXPECT_NEAR(p->GetSentryBlock().m_DesiredAngle, fLed, 0.01f);
+}
+
+// A shot into the empty sky leaves no explosion and plays no impact sound,
+// only its tracer; a shot at a vehicle explodes there and plays the
+// vehicle's impact sound at the gun.
+TEST_F(SentryGunLookTest, AShotThatHitsNothingMakesNoExplosionAndNoImpactSound) {
+  SentryGunPayload* p = Drop();
+  ASSERT_NE(p, nullptr);
+  p->OnTurnStart();
+  const int32_t iAmmo = p->GetSentryBlock().m_Ammo;
+  ASSERT_GT(iAmmo, 1);
+  const uint32_t uBefore = m_pWorld->m_pExplosions->GetQueuedCount();
+  p->FireBullet();
+  EXPECT_EQ(p->GetSentryBlock().m_Ammo, iAmmo - 1);
+  EXPECT_EQ(m_pWorld->m_pExplosions->GetQueuedCount(), uBefore);
+  for (const int32_t i : {SentryGunPayload::kSound_ImpactLandscape, SentryGunPayload::kSound_ImpactVehicle,
+                          SentryGunPayload::kSound_ImpactWater})
+    EXPECT_FALSE(Playing(p, i)) << SentryGunPayload::kSoundKeys[i];
+  EXPECT_TRUE(Playing(p, SentryGunPayload::kSound_Fire));
+  EXPECT_EQ(p->GetTracers().GetQueuedCount(), 1);
+
+  // The barrel points right, level with the muzzle: a vehicle there.
+  const CollisionVec2 m = p->GetMuzzle();
+  m_pWorld->AddEntity(TaskType_Vehicle, m.x + 100.0f, -m.y);
+  p->SnapSweepRange();
+  m_pWorld->Tick();
+  p->FireBullet();
+  EXPECT_EQ(m_pWorld->m_pExplosions->GetQueuedCount(), uBefore + 1);
+  EXPECT_TRUE(Playing(p, SentryGunPayload::kSound_ImpactVehicle));
+  EXPECT_FALSE(Playing(p, SentryGunPayload::kSound_ImpactLandscape));
+}
+
+// The gun's own impact: no sound at a speed of 0.1 or less; above it the
+// "Velocity" parameter is the speed over 20, full from 20 on.
+TEST_F(SentryGunLookTest, TheGunImpactSoundNeedsSomeSpeedAndIsFullFromTwenty) {
+  SentryGunPayload* p = Drop();
+  ASSERT_NE(p, nullptr);
+  const BaseSound* pSound = p->GetSound(SentryGunPayload::kSound_GunImpact);
+  ASSERT_NE(pSound, nullptr);
+  for (const float fSpeed : {0.05f, 0.5f, 8.0f, 60.0f, 400.0f}) {
+    m_pWorld->Tick();  // the last one's sound is done with
+    if (pSound->IsPlaying()) const_cast<BaseSound*>(pSound)->Stop(1);
+    p->SetVelocityXY(fSpeed, 0.0f);
+    p->Collide(nullptr, 0);
+    // Measured after the bounce.
+    const CollisionVec2 v = p->GetVelocity();
+    const float fAfter = std::sqrt(v.x * v.x + v.y * v.y);
+    EXPECT_EQ(pSound->IsPlaying(), fAfter > 0.1f) << fSpeed;
+    if (fAfter > 0.1f) {
+      EXPECT_STREQ(pSound->GetData().m_ParameterName, "Velocity") << fSpeed;
+      EXPECT_FLOAT_EQ(pSound->GetData().m_fParameterValue, std::min(fAfter / 20.0f, 1.0f)) << fSpeed;
+    }
+  }
+}
+
+// The debug view: the aim line and the two cone lines, or the aim line and
+// a 32-segment circle for an all-round gun; the KX7 adds its launch circle.
+TEST_F(SentryGunLookTest, TheDebugViewDrawsTheAimAndTheConeOrACircle) {
+  struct Case {
+    int32_t iKind;
+    float fCone;
+    int32_t iLines;
+  };
+  const Case kCases[] = {{PayloadEnum::kPayload_SentryGun, 120.0f, 3},
+                         {PayloadEnum::kPayload_SentryGun, 360.0f, 1 + 32},
+                         {PayloadEnum::kPayload_KX7SentryGun, 120.0f, 3 + 32},
+                         {PayloadEnum::kPayload_KX7SentryGun, 400.0f, 1 + 32 + 32}};
+  for (const Case& c : kCases) {
+    SentryGunPayload* p = Drop(c.iKind);
+    ASSERT_NE(p, nullptr);
+    SentryGunPayload::Tuning t{400.0f, c.fCone, 0.0f, 2.0f, 30.0f, 180.0f, 8u, 0.2f, 0.0f, 4u, 10.0f, 10.0f, 3u};
+    p->SetTuning(t);
+    p->SetDebugView(true);
+    p->DrawDebug();
+    EXPECT_EQ(p->GetDebugLineCount(), c.iLines) << c.iKind << " " << c.fCone;
+    EXPECT_FLOAT_EQ(p->GetSentryBlock().m_DebugLength, 400.0f);
+    p->RemoveFromPlay();
+    m_pWorld->Tick();
+  }
 }
 
 TEST_F(SentryGunLookTest, TheKX7LaunchesOnePeriodAfterFiringStartsThenEveryPeriod) {
