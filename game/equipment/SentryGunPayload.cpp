@@ -776,6 +776,17 @@ float SentryGunPayload::FootAnimTime(float fFootAngle) {
   return 2.0f - std::clamp((a + kMaxFootAngle) / 1.7453293f * 2.0f, 0.0f, 2.0f);
 }
 
+float SentryGunPayload::FootAngleOnSlope(const CollisionVec2& normal, float fPrevious) {
+  // The probe's normal: (rise, steps). A zero one has no direction; the
+  // feet keep the angle they had.
+  if (normal.x * normal.x + normal.y * normal.y == 0.0f) {
+    SentryGunPayloadLocal::Report(__LINE__, "x * x + y * y != 0.0f");
+    return fPrevious;
+  }
+  if (normal.y == 0.0f) return fPrevious;
+  return XMath::Atan(normal.x / normal.y);
+}
+
 void SentryGunPayload::SetTeam(int32_t iTeam) {
   m_Sentry.m_Team = iTeam;
   BaseMesh* pMesh = GetPayloadMesh();
@@ -902,14 +913,7 @@ void SentryGunPayload::SettleOnLand() {
   const CollisionVec2 at = LegacyLandscape::WorldToLegacy(w.x, w.y);
   CollisionVec2 sumCount{0.0f, 1.0f};
   MeasureGroundSlope(at.x, at.y, box.y, sumCount);
-  // The probe's normal: (rise, steps). A zero one has no direction; the
-  // feet keep the angle they had.
-  if (sumCount.x * sumCount.x + sumCount.y * sumCount.y == 0.0f) {
-    SentryGunPayloadLocal::Report(__LINE__, "x * x + y * y != 0.0f");
-    return;
-  }
-  if (sumCount.y == 0.0f) return;
-  s.m_FootAngle = XMath::Atan(sumCount.x / sumCount.y);
+  s.m_FootAngle = FootAngleOnSlope(sumCount, s.m_FootAngle);
 }
 
 bool SentryGunPayload::IsSoundPlaying(int32_t iSound) const {

@@ -180,6 +180,10 @@ class SentryGunPayload : public BasePayload {
   // The foot clip's time for a foot angle in radians (clamped to 50
   // degrees either way).
   static float FootAnimTime(float fFootAngle);
+  // The foot angle of the slope probe's normal (rise, steps): its arc
+  // tangent; a zero normal (no direction) is reported and keeps the
+  // previous angle.
+  static float FootAngleOnSlope(const CollisionVec2& normal, float fPrevious);
   // Measures the ground slope under the gun into the foot angle.
   void SettleOnLand();
   // A measured foot angle poses the foot clip (then settled is cleared).

@@ -443,6 +443,25 @@ TEST_F(SentryGunLookTest, TheDebugViewDrawsTheAimAndTheConeOrACircle) {
   }
 }
 
+// The slope probe's normal gives the feet their angle; a zero normal has no
+// direction: it is reported and the feet keep the angle they had.
+TEST_F(SentryGunLookTest, AZeroSlopeNormalKeepsTheFeetsAngle) {
+  struct Case {
+    CollisionVec2 normal;
+    float fPrevious, fAngle;
+    bool bReported;
+  };
+  const Case kCases[] = {{{0.0f, 3.0f}, 0.3f, 0.0f, false},
+                         {{3.0f, 3.0f}, 0.0f, 0.78539819f, false},
+                         {{-2.0f, 6.0f}, 0.0f, -0.32175055f, false},
+                         {{0.0f, 0.0f}, 0.4f, 0.4f, true}};
+  for (const Case& c : kCases) {
+    m_pWorld->ClearReports();
+    EXPECT_NEAR(SentryGunPayload::FootAngleOnSlope(c.normal, c.fPrevious), c.fAngle, 1e-6f) << c.normal.x;
+    EXPECT_EQ(m_pWorld->Reported("x * x + y * y != 0.0f"), c.bReported) << c.normal.x;
+  }
+}
+
 TEST_F(SentryGunLookTest, TheKX7LaunchesOnePeriodAfterFiringStartsThenEveryPeriod) {
   auto* p = static_cast<KX7SentryGunPayload*>(Drop(PayloadEnum::kPayload_KX7SentryGun));
   ASSERT_NE(p, nullptr);
