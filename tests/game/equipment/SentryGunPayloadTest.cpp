@@ -126,6 +126,15 @@ class SentryGunLookTest : public ::testing::Test {
     drop.m_OwnerTeam = iTeam;
     p->Drop(drop);
   }
+  // Two teams, each its own alliance.
+  static void TwoTeamsEachItsOwnAlliance() {
+    MatchSpec::SetNumTeams(2);
+    MatchSpec::SetNumAlliances(2);
+    for (uint32_t a = 0; a < 2; ++a) {
+      MatchSpec::SetNumAllianceTeams(a, 1);
+      MatchSpec::SetAllianceTeam(a, 0, a);
+    }
+  }
   static bool Playing(const SentryGunPayload* p, int32_t iSound) {
     const BaseSound* pSound = p->GetSound(iSound);
     return pSound != nullptr && pSound->IsPlaying();
@@ -292,13 +301,8 @@ TEST_F(SentryGunLookTest, TheCameraInterestFollowsTheState) {
 }
 
 TEST_F(SentryGunLookTest, AMovingEnemyDroneInSightIsATargetAndAStillOneIsNot) {
-  // Two teams, each its own alliance; the gun is team 0's, the drone team 1's.
-  MatchSpec::SetNumTeams(2);
-  MatchSpec::SetNumAlliances(2);
-  for (uint32_t a = 0; a < 2; ++a) {
-    MatchSpec::SetNumAllianceTeams(a, 1);
-    MatchSpec::SetAllianceTeam(a, 0, a);
-  }
+  // The gun is team 0's, the drone team 1's.
+  TwoTeamsEachItsOwnAlliance();
   SentryGunPayload* p = Drop(PayloadEnum::kPayload_SentryGun, 1, 0);
   ASSERT_NE(p, nullptr);
   DronePayload* pDrone = Launch(200.0f, 30.0f, 1);
@@ -340,12 +344,7 @@ TEST_F(SentryGunLookTest, AMovingEnemyDroneInSightIsATargetAndAStillOneIsNot) {
 // A locked drone is led by once its world velocity (a creature by twice
 // its own).
 TEST_F(SentryGunLookTest, TheGunLeadsALockedDroneByItsVelocity) {
-  MatchSpec::SetNumTeams(2);
-  MatchSpec::SetNumAlliances(2);
-  for (uint32_t a = 0; a < 2; ++a) {
-    MatchSpec::SetNumAllianceTeams(a, 1);
-    MatchSpec::SetAllianceTeam(a, 0, a);
-  }
+  TwoTeamsEachItsOwnAlliance();
   SentryGunPayload* p = Drop(PayloadEnum::kPayload_SentryGun, 1, 0);
   ASSERT_NE(p, nullptr);
   DronePayload* pDrone = Launch(250.0f, 30.0f, 1);
