@@ -26,6 +26,7 @@
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/HoverVehiclePart.h"
 #include "game/vehicles/StaticGun.h"
+#include "game/vehicles/TankVehicle.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/matchspec/MatchSpec.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -800,6 +801,50 @@ TEST_F(VehicleClipsMatchTest, AMeshsParticleListStartsWithItAndStopsWhenAnotherM
     for (int32_t h : pTank->GetMeshParticleState(1, i).m_Handles) EXPECT_EQ(h, -1);
   }
   pMesh1->RemoveChild("ParticleList");
+}
+
+// A phantom copy of an AI simulation, set up as the AI's simulations set
+// theirs up, creates no mesh, no sound and no effect, whatever it asks.
+TEST_F(VehicleClipsMatchTest, APhantomCopyOfAnAISimulationCreatesNoMeshSoundOrEffect) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank);
+  ASSERT_TRUE(named.IsNamed());
+  BaseVehicle* pTank = StartWithVehicle(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  // The live one has its look.
+  ASSERT_NE(pTank->GetCurrentMesh(), nullptr);
+  QebPtr<TankVehicle> pPhantom = new TankVehicle;
+  pPhantom->SetSimulationID(1);
+  pPhantom->SetVehicleID(kVehicle_Tank);
+  pPhantom->SetVehicleIndex(kVehicle_Tank);
+  m_pRound->AddChild(pPhantom.Get());
+  pPhantom->SetUpVehicle({0.0f, 0.0f}, BaseVehicle::kFacing_Right, 0, 0);
+  for (int32_t i = 0; i < BaseVehicle::kMeshCount; ++i) EXPECT_EQ(pPhantom->GetMesh(i), nullptr) << i;
+  for (int32_t i = 0; i < BaseVehicle::kSoundSlotCount; ++i) EXPECT_EQ(pPhantom->GetSoundObject(i), nullptr) << i;
+  pPhantom->TriggerEffect(BaseVehicle::kEffect_Land);
+  pPhantom->UpdateEffects(0.0f);
+  pPhantom->SwitchMesh(1);
+  for (int32_t i = 0; i < BaseVehicle::kEffectSlotCount; ++i) {
+    EXPECT_EQ(pPhantom->GetEffectSlot(i).m_Live, 0) << i;
+    for (int32_t h : pPhantom->GetEffectSlot(i).m_Handles) EXPECT_EQ(h, -1) << i;
+  }
+  pPhantom->SetTeamColour(1);
+  EXPECT_EQ(pPhantom->GetChannelAnim(BaseVehicle::kChannel_TeamColour), -1);
+}
+
+// A "Mesh" name longer than the record's 63 characters is refused with a
+// report, never cut into another resource's name: that damage level shows
+// no mesh.
+TEST_F(VehicleClipsMatchTest, AMeshNameLongerThanSixtyThreeCharactersIsRefused) {
+  const std::string strLong(70, 'M');
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank, {{"VehicleMeshes.Mesh1.Mesh", strLong.c_str()}});
+  ASSERT_TRUE(named.IsNamed());
+  m_Asserts.Clear();
+  BaseVehicle* pTank = StartWithVehicle(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  EXPECT_TRUE(m_Asserts.HasExpression("Mesh name longer than 63 characters refused"));
+  EXPECT_TRUE(pTank->GetMeshName(1).empty());
+  EXPECT_EQ(pTank->GetMesh(1), nullptr);
+  EXPECT_EQ(pTank->GetMeshName(0), "ClipTestVehicle");
 }
 
 }  // namespace
