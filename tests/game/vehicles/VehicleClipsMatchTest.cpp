@@ -847,4 +847,29 @@ TEST_F(VehicleClipsMatchTest, AMeshNameLongerThanSixtyThreeCharactersIsRefused) 
   EXPECT_EQ(pTank->GetMeshName(0), "ClipTestVehicle");
 }
 
+// Switching to another damage level's mesh moves the attached slot effects
+// to it: each live one is stopped and asked for again, and it starts on the
+// new mesh in the next effects update.
+TEST_F(VehicleClipsMatchTest, SwitchingTheMeshMovesTheAttachedSlotEffectsToIt) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank,
+                                      {{"VehicleMeshes.Mesh1.Mesh", "ClipTestVehicle"}});
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Empty", 1.0f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_NE(pTank->GetMesh(1), nullptr);
+  ASSERT_TRUE(pTank->GetEffectRecord(BaseVehicle::kEffect_Land).m_Attached);
+  pTank->TriggerEffect(BaseVehicle::kEffect_Land);
+  pTank->UpdateEffects(0.0f);
+  ASSERT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Live, 1);
+  pTank->SwitchMesh(1);
+  EXPECT_EQ(pTank->GetCurrentMesh(), pTank->GetMesh(1));
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Live, 0);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Waiting, 1);
+  pTank->GetMesh(1)->SetClipLibrary(clips.p);
+  pTank->UpdateEffects(0.0f);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Live, 1);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Waiting, 0);
+}
+
 }  // namespace

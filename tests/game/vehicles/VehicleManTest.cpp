@@ -45,6 +45,7 @@
 #include "game/vehicles/CraftingRecipe.h"
 #include "game/vehicles/CraftingTask.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "qeb/xsound/XSoundInstance.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
@@ -647,6 +648,50 @@ TEST_F(VehicleManTest, TheVehiclesSoundsFollowGettingInFiringAndGettingOut) {
   m_pHarness->Tick();
   EXPECT_TRUE(Playing(pTank, BaseVehicle::kSound_Exit));
   EXPECT_FALSE(Playing(pTank, BaseVehicle::kSound_Enter));
+}
+
+// An empty vehicle hums its empty sound while the current creature is near
+// and says when the creature comes near or goes off (the proximity changed
+// this tick); each starts only when it is not already playing.
+TEST_F(VehicleManTest, AnEmptyVehiclesProximitySoundsFollowTheCurrentCreatureComingAndGoing) {
+  RegisterSounds();
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  KindKeys keys(pTankTree, {{"EmptySound", "Hum"}, {"EnterProximitySound", "Near"}, {"LeaveProximitySound", "Far"}});
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+  keys.Restore();
+  for (const int32_t i : {BaseVehicle::kSound_Empty, BaseVehicle::kSound_EnterProximity,
+                          BaseVehicle::kSound_LeaveProximity})
+    ASSERT_NE(pTank->GetSoundObject(i), nullptr) << i;
+  struct Step {
+    bool bNear, bChanged;
+    bool bEmpty, bEnter, bLeave;
+  };
+  // The queued starts and stops run in the sounds' own update; a one-shot
+  // is done with before the next step.
+  auto RunSounds = [&] {
+    for (const int32_t i : {BaseVehicle::kSound_Empty, BaseVehicle::kSound_EnterProximity,
+                            BaseVehicle::kSound_LeaveProximity})
+      pTank->GetSoundObject(i)->LogicUpdate(0.0f);
+  };
+  const Step kSteps[] = {{true, true, true, true, false},
+                         {true, false, true, false, false},
+                         {false, true, false, false, true},
+                         {false, false, false, false, false}};
+  for (const Step& step : kSteps) {
+    pTank->SetFlag(BaseVehicle::kFlag_CurrentNear, step.bNear);
+    pTank->SetFlag(BaseVehicle::kFlag_ProximityChanged, step.bChanged);
+    pTank->UpdateSounds();
+    RunSounds();
+    EXPECT_EQ(Playing(pTank, BaseVehicle::kSound_Empty), step.bEmpty) << step.bNear << step.bChanged;
+    EXPECT_EQ(Playing(pTank, BaseVehicle::kSound_EnterProximity), step.bEnter) << step.bNear << step.bChanged;
+    EXPECT_EQ(Playing(pTank, BaseVehicle::kSound_LeaveProximity), step.bLeave) << step.bNear << step.bChanged;
+    for (const int32_t i : {BaseVehicle::kSound_EnterProximity, BaseVehicle::kSound_LeaveProximity})
+      if (Playing(pTank, i)) pTank->GetSoundObject(i)->Stop(XSoundInstance::kStopImmediate);
+    RunSounds();
+  }
 }
 
 // The aim sound starts when the weapon's aim moves and runs while it keeps
