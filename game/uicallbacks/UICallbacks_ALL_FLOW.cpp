@@ -23,6 +23,7 @@
 #include "game/netplay/NetRank.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/PresenceHelper.h"
+#include "game/progression/MilestoneMan.h"
 #include "game/progression/RewardsMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/SaveGameHelper.h"
@@ -201,6 +202,9 @@ int UICallback_ResetToTitle(int*, cVI2_RFlowQuestion* pQuestion) {
   if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->RemoveAllGamers();
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (pCache) pCache->Reset();
+  // The milestones, criteria and rewards of the players who leave are
+  // forgotten and read again for whoever signs in next.
+  MilestoneMan::ResetUserProgress();
   UserMan::SetPrimaryPeep(UserMan::kNoPeep);
   gRFlowSystem.GetProcessor().CloseAllButTop();
   if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->m_pCurrentScene = nullptr;

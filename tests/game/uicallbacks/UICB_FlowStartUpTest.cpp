@@ -16,6 +16,7 @@
 #include "game/netplay/NetRank.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/PresenceHelper.h"
+#include "game/progression/RewardsMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "game/uicallbacks/UICallbacks_ALL_FLOW.h"
@@ -171,7 +172,19 @@ TEST_F(UICBFlowStartUpTest, TheResetToTheTitleLeavesTheSessionThenForgetsTheFron
   m_p2D->m_iRefreshRequest = 0;
   gRFlowSystem.m_bReturnToMainMenuRequested = false;
   const uint32_t uLeavesBefore = pNet->GetLeaveCount();
+  // The rewards the leaving player had are forgotten and the catalogue
+  // read again (from the game's file; none in this test's folders).
+  QebPtr<RewardsMan> pRewards = new RewardsMan;
+  const std::string strRewards = "Root = { Rewards = { Hat = { Type = \"Hat\"; } } }";
+  QebPtr<QebScript::Datum> pTree =
+      QebScript::Datum::Parse("rewards", strRewards.c_str(), strRewards.c_str() + strRewards.size());
+  ASSERT_TRUE(pTree);
+  pRewards->ClearRewards();
+  pRewards->LoadRewardsFrom(pTree.Get());
+  ASSERT_EQ(pRewards->GetRewardCount(), 1u);
   EXPECT_EQ(UICallback_ResetToTitle(nullptr, &m_Question), 0);
+  EXPECT_EQ(pRewards->GetRewardCount(), 0u);
+  pRewards = nullptr;
   EXPECT_EQ(pNet->GetLeaveCount(), uLeavesBefore + 1);
   EXPECT_TRUE(g_bOnlineResetDone);
   EXPECT_EQ(m_p2D->m_pCurrentScene, nullptr);
