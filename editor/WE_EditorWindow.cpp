@@ -641,12 +641,16 @@ void WE_EditorWindow::OnBakeAndTest() {
   BakeWorldToMissions(XString(m_qCurWorldName.toLocal8Bit().constData()), [](XString, bool) {});
 }
 
-XString WE_EditorWindow::BakeWorldToMissions(const XString& strName,
-                                             std::function<void(XString, bool)> onBakeFinishedOps) {
+QString WE_EditorWindow::MissionsPathFor(const XString& strName) {
   // A data folder without missions gets its missions folder with the
   // first bake into it.
   QDir().mkpath(GetMissionsFolder());
-  QString path = GetMissionsFolder() + QString::fromLocal8Bit(strName.c_str()) + QStringLiteral(".bkw");
+  return GetMissionsFolder() + QString::fromLocal8Bit(strName.c_str()) + QStringLiteral(".bkw");
+}
+
+XString WE_EditorWindow::BakeWorldToMissions(const XString& strName,
+                                             std::function<void(XString, bool)> onBakeFinishedOps) {
+  QString path = MissionsPathFor(strName);
   if (strName.GetLength() == 0)
     path = QFileDialog::getSaveFileName(this, tr("Bake World"), GetMissionsFolder() + QStringLiteral(".bkw"),
                                         tr("Baked World Files (*.%1)").arg(QStringLiteral("bkw")), nullptr,
@@ -732,6 +736,16 @@ XString WE_EditorWindow::BakeWorldToPath(const QString& qFilePath,
   CloseBakedFile(pFile);
   QFile::remove(tempPath);
   return XString();
+}
+
+bool WE_EditorWindow::TestLandscapeAndEnd() {
+  g_bBoxesLogged = true;
+  // Scripted, nobody answers the save dialog of an untitled world.
+  QString path;
+  if (!GetCurrentWorldFile(path)) return false;
+  OnFileSave();
+  if (m_bWorldModified || m_qCurWorldName.isEmpty()) return false;
+  return BakeWorldAndEnd(MissionsPathFor(XString(m_qCurWorldName.toLocal8Bit().constData())));
 }
 
 bool WE_EditorWindow::BakeWorldAndEnd(const QString& path) {

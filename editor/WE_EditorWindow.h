@@ -82,6 +82,11 @@ class WE_EditorWindow : public QtSystem_Window {
   // ends the run when the bake ends (exit code 0 for a complete file);
   // false when no bake started.
   Q_INVOKABLE bool BakeWorldAndEnd(const QString& path);
+  // "Test Landscape", scripted: saves the world into its file, then bakes
+  // it into the missions folder under its name and ends the run as the
+  // scripted bake does; false when the world has no file to be saved into
+  // or no bake started.
+  Q_INVOKABLE bool TestLandscapeAndEnd();
   bool ConfirmDiscardChanges();
   bool GetCurrentWorldFile(QString& rPath) const;
   bool CanWriteWorldFile(const QString& path);
@@ -99,6 +104,9 @@ class WE_EditorWindow : public QtSystem_Window {
                           QWidget* pProgBarParent = nullptr);
   XString BakeWorldToMissions(const XString& strName, std::function<void(XString, bool)> onBakeFinishedOps);
   static QString GetMissionsFolder();
+  // The baked file of the name in the missions folder, which is made when
+  // missing.
+  static QString MissionsPathFor(const XString& strName);
   void OnBakeProgress(float fProgress, bool bStatus, bool bIgnored);
   void OnBakeFinished(WE_BakeRequest& request, bool bStatus);
   bool ValidateWorld();

@@ -404,14 +404,17 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
   std::string strSave;
   std::string strBake;
   std::string strPicture;
+  bool bTestLandscape = false;
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
     if (std::strncmp(pszArg, "/EDITORPICTURE:", 15) == 0) strPicture = pszArg + 15;
     if (std::strncmp(pszArg, "/EDITWORLD:", 11) == 0) strOpen = pszArg + 11;
     if (std::strncmp(pszArg, "/SAVEWORLD:", 11) == 0) strSave = pszArg + 11;
     if (std::strncmp(pszArg, "/BAKEWORLD:", 11) == 0) strBake = pszArg + 11;
+    if (std::strcmp(pszArg, "/TESTLANDSCAPE") == 0) bTestLandscape = true;
   }
-  m_bEditorScripted = !strOpen.empty() || !strSave.empty() || !strBake.empty() || !strPicture.empty();
+  m_bEditorScripted =
+      !strOpen.empty() || !strSave.empty() || !strBake.empty() || !strPicture.empty() || bTestLandscape;
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   // Through the window's own commands when there is one.
   auto run = [this](const char* pszCommand, const std::string& strPath, bool (QtShell_Editor::*pfnEditor)(const char*)) {
@@ -445,6 +448,21 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
     }
     pLog->Log20("QtShell_App", "The editor saved the world file \"%s\"", strSave.c_str());
     m_bEditorScriptDone = strBake.empty();
+  }
+  // "/TESTLANDSCAPE" runs the window's "Test Landscape": the world is
+  // saved into its file and baked into the missions folder under its name;
+  // the run ends with the bake.
+  if (bTestLandscape) {
+    bool bStarted = false;
+    if (!m_pEditorWindow ||
+        !QMetaObject::invokeMethod(m_pEditorWindow, "TestLandscapeAndEnd", Qt::DirectConnection,
+                                   Q_RETURN_ARG(bool, bStarted)) ||
+        !bStarted) {
+      pLog->Log50("QtShell_App", "The editor could not test the landscape");
+      return false;
+    }
+    pLog->Log20("QtShell_App", "The editor tests the landscape: the world is saved and baked into the missions folder");
+    return true;
   }
   // "/BAKEWORLD:<file>" bakes the world into that baked file; the run ends
   // with the bake.

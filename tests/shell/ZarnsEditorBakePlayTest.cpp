@@ -1,9 +1,11 @@
 // From the editor to a match: `zarns` in the user editor opens the shipped
-// island and bakes it ("/BAKEWORLD:") into a baked world of the missions
-// folder; the game then loads that baked world by its name
+// island and runs "Test Landscape" ("/TESTLANDSCAPE"), which saves the
+// world into its file and bakes it into the data's missions folder under
+// its name; the game then loads that baked world by its name
 // ("AutoLoadLevel") and plays it headless to a winner, exiting 0.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,25 +23,33 @@ namespace fs = std::filesystem;
 
 TEST(ZarnsEditorBakePlayTest, TheIslandBakedByTheEditorPlaysToAWinner) {
   zarnstest::ScratchData data("editor_bake_play", zarnstest::ScratchData::Copy::kHardLinks);
-  const fs::path baked = fs::absolute(data.Root() / "Isle.bkw");
+  const fs::path missions = fs::absolute(data.Data() / "CommonData" / "Missions");
+  const fs::path baked = missions / "IslandWorld.bkw";
   {
   // The editor under its own X server, gone before the game's run.
   test_support::XvfbServer server;
   std::vector<std::string> env;
   if (server.IsRunning()) env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"};
-  const fs::path source = data.Data() / "UIData" / "worlds" / "IslandWorld.wld";
-  const zarnstest::RunResult bake = data.Run(
-      {"/RUNMODE:USER_EDITOR", "/EDITWORLD:" + source.string(), "/BAKEWORLD:" + (data.Root() / "Isle.wld").string()},
-      env, 240.0);
+  // The world opened from a copy of its own (the save writes it).
+  const fs::path source = data.Root() / "IslandWorld.wld";
+  fs::copy_file(data.Data() / "UIData" / "worlds" / "IslandWorld.wld", source);
+  // An old stamp, so that the save shows in it.
+  const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(source, stamp);
+  ASSERT_FALSE(fs::exists(missions));
+  const zarnstest::RunResult bake =
+      data.Run({"/RUNMODE:USER_EDITOR", "/EDITWORLD:" + source.string(), "/TESTLANDSCAPE"}, env, 240.0);
   ASSERT_FALSE(bake.bHung) << bake.strOutput;
   EXPECT_EQ(bake.iExitCode, 0) << bake.strOutput;
-  for (const char* pszLine : {"The editor opened the world file", "The editor bakes the world into",
-                              "[ValidateWorld]: Collision is 33554432/", "The bake of \"Isle\" is complete",
+  for (const char* pszLine : {"The editor opened the world file", "The editor tests the landscape",
+                              "[ValidateWorld]: Collision is 33554432/", "The bake of \"IslandWorld\" is complete",
                               "Clean shutdown"})
     EXPECT_NE(bake.strOutput.find(pszLine), std::string::npos) << pszLine << "\n" << bake.strOutput;
   EXPECT_EQ(bake.strOutput.find("Problem Loading"), std::string::npos) << bake.strOutput;
   ASSERT_TRUE(fs::exists(baked)) << bake.strOutput;
-  EXPECT_FALSE(fs::exists(data.Root() / "Isle.bkw.part"));
+  EXPECT_FALSE(fs::exists(missions / "IslandWorld.bkw.part"));
+  // The world was saved into its file first.
+  EXPECT_GT(fs::last_write_time(source), stamp);
   }
 
   GTEST_FLAG_SET(death_test_style, "threadsafe");
