@@ -1,0 +1,170 @@
+// The screen blur and the bloom as `zarns` draws them, off screen, in the
+// first match. The background blur ("/BackgroundBlur", on unless told
+// otherwise) blurs the theme's background before the land is drawn over
+// it: against a run with "/BackgroundBlur:0", the frame of tick 900
+// differs only where the background shows, and there the blurred one is
+// the smoother; the land, the creatures and the HUD stand the same, sharp,
+// in both. Bloom ("/PostProcessingBloom", also on unless told otherwise)
+// adds the glow of the frame's light above its threshold: against a run
+// with "/PostProcessingBloom:0", the frame of the first bazooka's blast
+// (tick 3415) gets no darker anywhere and brighter around the blast's
+// fireball and the brightest letters of the island's title, and nowhere
+// else. The runs with both on draw the tick-screenshot test's pictures;
+// the runs with one off have golden pictures of their own. Drawing changes
+// no logic: each run's tick sums up to its pictures are the first match's
+// pinned ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/shell/DrawnTicksRun.h"
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace screenpassestest {
+
+using shelltest::DrawnTicksRun;
+using shelltest::TickPictureName;
+using zarnstest::ScratchData;
+
+// The first turn, and the first bazooka's blast (ZarnsTickScreenshotTest
+// pictures both).
+constexpr uint32_t kTick = 900;
+constexpr uint32_t kBlastTick = 3415;
+
+// A run that drew the tick's picture without changing the match.
+void ExpectTheRun(const DrawnTicksRun& run, uint32_t uTick, goldentest::Picture& rPicture) {
+  ASSERT_FALSE(run.run.bHung) << run.run.strOutput;
+  ASSERT_TRUE(goldentest::ReadPicture(run.pictures / TickPictureName(uTick), rPicture)) << run.run.strOutput;
+  shelltest::ExpectTheFirstMatchsTickSumsUpTo(run.tickSums, uTick);
+}
+
+int Channel(const goldentest::Picture& p, unsigned x, unsigned y, unsigned c) {
+  return p.rgba[(static_cast<size_t>(y) * p.uWidth + x) * 4 + c];
+}
+
+// Whether a pixel differs from the other picture's by more than the
+// tolerance in a channel.
+bool Differs(const goldentest::Picture& a, const goldentest::Picture& b, unsigned x, unsigned y, int iTolerance) {
+  for (unsigned c = 0; c < 3; ++c)
+    if (std::abs(Channel(a, x, y, c) - Channel(b, x, y, c)) > iTolerance) return true;
+  return false;
+}
+
+// The picture's edge energy at a pixel: the squares of the differences to
+// its right and lower neighbours, summed over the channels. A blur spreads
+// a step over several pixels; the sum of the steps stays, the sum of their
+// squares drops.
+int EdgeEnergy(const goldentest::Picture& p, unsigned x, unsigned y) {
+  int iSum = 0;
+  for (unsigned c = 0; c < 3; ++c) {
+    const int iRight = Channel(p, x, y, c) - Channel(p, x + 1, y, c);
+    const int iDown = Channel(p, x, y, c) - Channel(p, x, y + 1, c);
+    iSum += iRight * iRight + iDown * iDown;
+  }
+  return iSum;
+}
+
+int BrightestChannel(const goldentest::Picture& p, unsigned x, unsigned y) {
+  return std::max({Channel(p, x, y, 0), Channel(p, x, y, 1), Channel(p, x, y, 2)});
+}
+
+int Luminance(const goldentest::Picture& p, unsigned x, unsigned y) {
+  return (Channel(p, x, y, 0) * 3 + Channel(p, x, y, 1) * 6 + Channel(p, x, y, 2)) / 10;
+}
+
+TEST(ZarnsScreenPassesRunTest, TheBackgroundBlursBehindSharpLandAndBloomSpreadsTheBrightestLight) {
+  ScratchData onData("screen_passes_on");
+  ScratchData sharpData("screen_passes_sharp");
+  ScratchData noBloomData("screen_passes_no_bloom");
+  DrawnTicksRun sharp, noBloom;
+  std::thread sharpThread(
+      [&] { sharp = shelltest::RunDrawnToTicks(sharpData, {}, {"/AA:None", "/BackgroundBlur:0"}, {kTick}); });
+  std::thread noBloomThread([&] {
+    noBloom = shelltest::RunDrawnToTicks(noBloomData, {}, {"/AA:None", "/PostProcessingBloom:0"}, {kBlastTick});
+  });
+  const DrawnTicksRun on = shelltest::RunDrawnToTicks(
+      onData, {}, {"/AA:None", "/BackgroundBlur:1", "/PostProcessingBloom:1"}, {kTick, kBlastTick});
+  sharpThread.join();
+  noBloomThread.join();
+  goldentest::Picture blurred, plain, bloomed, unbloomed;
+  {
+    SCOPED_TRACE("blur and bloom on");
+    ExpectTheRun(on, kTick, blurred);
+    ExpectTheRun(on, kBlastTick, bloomed);
+  }
+  {
+    SCOPED_TRACE("blur off");
+    ExpectTheRun(sharp, kTick, plain);
+  }
+  {
+    SCOPED_TRACE("bloom off");
+    ExpectTheRun(noBloom, kBlastTick, unbloomed);
+  }
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(blurred.uWidth, plain.uWidth);
+  ASSERT_EQ(blurred.uHeight, plain.uHeight);
+  ASSERT_EQ(bloomed.uWidth, unbloomed.uWidth);
+  ASSERT_EQ(bloomed.uHeight, unbloomed.uHeight);
+  const unsigned w = plain.uWidth, h = plain.uHeight;
+  const size_t uAll = static_cast<size_t>(w) * h;
+
+  // The blur: the background changes and loses detail; the rest stands.
+  size_t uChanged = 0;
+  long long iEnergySharp = 0, iEnergyBlurred = 0;
+  for (unsigned y = 0; y + 1 < h; ++y)
+    for (unsigned x = 0; x + 1 < w; ++x) {
+      if (!Differs(blurred, plain, x, y, 4)) continue;
+      ++uChanged;
+      iEnergySharp += EdgeEnergy(plain, x, y);
+      iEnergyBlurred += EdgeEnergy(blurred, x, y);
+    }
+  EXPECT_GT(uChanged, uAll / 100) << "the background's edges are blurred";
+  EXPECT_LT(uChanged, uAll * 9 / 10) << "the land and the HUD stand as they were";
+  EXPECT_LT(iEnergyBlurred * 2, iEnergySharp) << "where the pictures differ, the blurred one is the smoother";
+
+  // Bloom adds light and takes none; the light spreads from the frame's
+  // brightest parts.
+  size_t uDarker = 0, uBrighter = 0, uBrighterNearLight = 0;
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned x = 0; x < w; ++x) {
+      const int iGain = Luminance(bloomed, x, y) - Luminance(unbloomed, x, y);
+      if (iGain < -3) ++uDarker;
+      if (iGain <= 6) continue;
+      ++uBrighter;
+      // A pixel of the frame without bloom within 24 pixels, with a channel
+      // above the bloom's threshold (0.95).
+      bool bNear = false;
+      for (unsigned v = y > 24 ? y - 24 : 0; !bNear && v < h && v <= y + 24; v += 2)
+        for (unsigned u = x > 24 ? x - 24 : 0; !bNear && u < w && u <= x + 24; u += 2)
+          bNear = BrightestChannel(unbloomed, u, v) >= 243;
+      uBrighterNearLight += bNear ? 1u : 0u;
+    }
+  EXPECT_LT(uDarker, uAll / 200) << "bloom darkens nothing";
+  EXPECT_GT(uBrighter, 200u) << "the brightest light glows";
+  EXPECT_GT(uBrighterNearLight * 10, uBrighter * 9) << "the glow lies around the brightest light";
+  EXPECT_LT(uBrighter, uAll / 2) << "the frame's darker parts stay as they were";
+
+  // Blur and bloom are the program's defaults: the run that names them
+  // draws the tick-screenshot test's golden pictures (read here, never
+  // written).
+  for (const goldentest::Picture* pPicture : {&blurred, &bloomed}) {
+    const uint32_t uTick = pPicture == &blurred ? kTick : kBlastTick;
+    goldentest::Picture golden;
+    ASSERT_TRUE(goldentest::ReadPicture(goldentest::GoldenFolder() / ("FirstMatch" + TickPictureName(uTick)), golden));
+    ASSERT_EQ(golden.uWidth, w);
+    ASSERT_EQ(golden.uHeight, h);
+    EXPECT_LE(goldentest::CountDifferingPixels(*pPicture, golden, 8), uAll / 100) << "tick " << uTick;
+  }
+  goldentest::ExpectGoldenPicture(sharp.pictures / TickPictureName(kTick), "FirstMatchNoBlurTick000900.png",
+                                  "blur off", 8, 0.01);
+  goldentest::ExpectGoldenPicture(noBloom.pictures / TickPictureName(kBlastTick), "FirstMatchNoBloomTick003415.png",
+                                  "bloom off", 8, 0.01);
+}
+
+}  // namespace screenpassestest
