@@ -14,6 +14,11 @@
 #include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XCullSortAction.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
@@ -29,6 +34,7 @@
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "tests/game/render/DrawnFrameTest.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
 #include "tests/support/GameDisplayRenderManager.h"
@@ -338,6 +344,79 @@ TEST_F(PostProcessorDrawTest, AnEffectsProgramThatDoesNotCompileLeavesThePicture
     Update();
   }
   EXPECT_EQ(pDraw->m_uFailedLinks - uFailedBefore, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The "Vignette" bitmap in the graphical resource manager (the manager
+// holds no shape resources: the processor's shapes stand in its own
+// groups): a picture of one grey, half white.
+class PostProcessorVignetteDrawTest : public PostProcessorDrawTest {
+ protected:
+  void SetUp() override {
+    PostProcessorDrawTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    xrmbundletest::StartClasses();
+    m_pKeepGrm = XGraphicalResourceManager::c_class.CreateInstance();
+    m_pGrm = XGraphicalResourceManager::c_pTheInstance;
+    ASSERT_NE(m_pGrm, nullptr);
+    m_pGrm->Initialise(&m_CullSort, nullptr);
+    m_pGrm->SetSceneScript(m_pScript);
+    m_pBitmap = new XBitmapDescriptor();
+    m_pBitmap->SetResourceId("Vignette");
+    XPsTexFont* pSheet = xrmbundletest::NewSheetShader();
+    m_pBitmap->SetSpriteShader(pSheet);
+    pSheet->Release();
+    ASSERT_EQ(m_pBitmap->Load(), 0);
+    XImage* pImage = XImage::Create();
+    pImage->m_Width = 4;
+    pImage->m_Height = 4;
+    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+    pImage->AllocateLevels(true);
+    uint8_t* pPixels = pImage->GetWritableData();
+    for (uint32_t k = 0; pPixels != nullptr && k < pImage->GetDataSize(); ++k) pPixels[k] = 0x80;
+    m_pBitmap->GetImage()->m_Texture = pImage;  // the map takes the reference
+    ASSERT_EQ(m_pGrm->RegisterDescriptor(m_pBitmap.Get()), 0);
+  }
+  void TearDown() override {
+    if (m_pGrm != nullptr) {
+      PostProcessor::DestroyInstance();  // its shapes hold the picture
+      m_pGrm->FlushPendingFrees();
+      m_pGrm->Shutdown();
+      m_pGrm->SetSceneScript(nullptr);
+    }
+    m_pBitmap = nullptr;
+    m_pKeepGrm = nullptr;
+    if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XGraphicalResourceManager);
+    PostProcessorDrawTest::TearDown();
+  }
+
+  XCullSortAction m_CullSort;
+  QebPtr<IXUnknown> m_pKeepGrm;
+  XGraphicalResourceManager* m_pGrm = nullptr;
+  QebPtr<XBitmapDescriptor> m_pBitmap;
+};
+
+// The vignette darkens by its picture: at 1 the picture's grey multiplies
+// the frame, at a half it goes half way; the picture is found, not
+// reported missing.
+TEST_F(PostProcessorVignetteDrawTest, TheVignetteMultipliesTheFrameByItsPictureByItsAlpha) {
+  const float fGrey = 128.0f / 255.0f;
+  for (const float fAlpha : {0.0f, 0.5f, 1.0f}) {
+    SetFlatColour(0.8f, 0.6f, 0.4f);
+    Update();
+    m_pPost->SetVignette(fAlpha);
+    Update();
+    const float fScale = 1.0f + (fGrey - 1.0f) * fAlpha;
+    const std::vector<uint8_t> frame = DrawFrame();
+    const std::string strWhat = "vignette at " + std::to_string(fAlpha);
+    ExpectNear(Pixel(frame, kSize / 2, kSize / 2), {0.8f * fScale, 0.6f * fScale, 0.4f * fScale}, strWhat.c_str());
+    ExpectNear(Pixel(frame, 2, kSize - 3), {0.8f * fScale, 0.6f * fScale, 0.4f * fScale}, strWhat.c_str());
+  }
+  for (const QebAssertRecord& r : m_pAsserts->Records())
+    EXPECT_EQ(r.strReport.find("Could not find Sepia texture Vignette resource"), std::string::npos) << r.strReport;
 }
 
 }  // namespace
