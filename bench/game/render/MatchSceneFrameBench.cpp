@@ -19,6 +19,10 @@
 // BM_MatchSceneFrameWithFade/1 draws the frame with the fade shape at half
 // alpha over it, /0 the same frame with the fade shape out of its layer.
 //
+// BM_PostProcessorUpdateWithShapes and ..AndFivePendingSlots time the
+// post-processor's update with the eight shapes built, an effect moving or
+// five explosion slots pending: no drawing.
+//
 // Run with QEB_SOURCE_DIR (the source tree) and QEB_DATA_DIR (the build's
 // data folder, which holds the baked first world).
 #include <benchmark/benchmark.h>
@@ -39,6 +43,8 @@
 #include "game/app/BakedWorldLoader.h"
 #include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
@@ -294,5 +300,44 @@ void BM_PostProcessorUpdateWithShapes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PostProcessorUpdateWithShapes)->Unit(benchmark::kMicrosecond);
+
+// The post-processor's update with its eight shapes built and five pending
+// explosion slots (three waiting, two playing in parallel): no drawing.
+// Loading five records costs far more than the update, so the records are
+// loaded again before each update and only the update is timed.
+void BM_PostProcessorUpdateWithShapesAndFivePendingSlots(benchmark::State& state) {
+  MatchScene* s_pScene = Scene();
+  if (!s_pScene->bReady) {
+    state.SkipWithError(s_pScene->strWhy.c_str());
+    return;
+  }
+  static const bool s_bScripts = (QebScript::Datum::InitSystem(), true);
+  (void)s_bScripts;
+  QebPtr<QebScript::Datum> pRoot(new QebScript::Datum());
+  QebScript::InsertNumber(pRoot.Get(), "NumOfEffects", 5u);
+  const char* const kTypes[] = {"Vivid", "Sepia", "Invert", "Tint", "Vignette"};
+  for (int i = 0; i < 5; ++i) {
+    QebScript::Datum* pRecord =
+        QebScript::InsertText(pRoot.Get(), ("ExplosionEffect" + std::to_string(i + 1)).c_str(), "");
+    QebScript::InsertFloat(pRecord, "EffectIntensity", 0.5f);
+    QebScript::InsertText(pRecord, "Type", kTypes[i]);
+    QebScript::InsertText(pRecord, "Style", "Flash");
+    QebScript::InsertFloat(pRecord, "InDuration", 0.5f);
+    QebScript::InsertFloat(pRecord, "OutDuration", 0.5f);
+    QebScript::InsertFloat(pRecord, "SustainDuration", 0.0f);
+    QebScript::InsertBool(pRecord, "PlaysParallel", i % 2 == 0);
+  }
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  for (auto _ : state) {
+    pPost->LoadExplosionEffects(pRoot.Get());
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(pPost->Update(s_pScene->fPostTime += 1.0f / 60.0f));
+    const auto stop = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+  }
+  for (PostProcessor::Shape eShape : {PostProcessor::kShape_Combine, PostProcessor::kShape_Effects})
+    if (!pPost->GetShape(eShape).IsBuilt()) state.SkipWithError("a shape went missing");
+}
+BENCHMARK(BM_PostProcessorUpdateWithShapesAndFivePendingSlots)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
