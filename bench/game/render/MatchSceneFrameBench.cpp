@@ -42,6 +42,7 @@
 #include "game/app/BakedFile.h"
 #include "game/app/BakedWorldLoader.h"
 #include "game/render/FadeMan.h"
+#include "bench/game/render/ExplosionRecordsDatum.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -313,20 +314,7 @@ void BM_PostProcessorUpdateWithShapesAndFivePendingSlots(benchmark::State& state
   }
   static const bool s_bScripts = (QebScript::Datum::InitSystem(), true);
   (void)s_bScripts;
-  QebPtr<QebScript::Datum> pRoot(new QebScript::Datum());
-  QebScript::InsertNumber(pRoot.Get(), "NumOfEffects", 5u);
-  const char* const kTypes[] = {"Vivid", "Sepia", "Invert", "Tint", "Vignette"};
-  for (int i = 0; i < 5; ++i) {
-    QebScript::Datum* pRecord =
-        QebScript::InsertText(pRoot.Get(), ("ExplosionEffect" + std::to_string(i + 1)).c_str(), "");
-    QebScript::InsertFloat(pRecord, "EffectIntensity", 0.5f);
-    QebScript::InsertText(pRecord, "Type", kTypes[i]);
-    QebScript::InsertText(pRecord, "Style", "Flash");
-    QebScript::InsertFloat(pRecord, "InDuration", 0.5f);
-    QebScript::InsertFloat(pRecord, "OutDuration", 0.5f);
-    QebScript::InsertFloat(pRecord, "SustainDuration", 0.0f);
-    QebScript::InsertBool(pRecord, "PlaysParallel", i % 2 == 0);
-  }
+  const QebPtr<QebScript::Datum> pRoot = benchsupport::MakeFiveExplosionRecords();
   PostProcessor* pPost = PostProcessor::GetInstance();
   for (auto _ : state) {
     pPost->LoadExplosionEffects(pRoot.Get());

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "game/app/FileEventHandler.h"
+#include "bench/game/render/ExplosionRecordsDatum.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -15,19 +16,7 @@ namespace {
 
 void BM_UpdateEffectsWithFivePendingSlots(benchmark::State& state) {
   QebScript::Datum::InitSystem();
-  QebPtr<QebScript::Datum> pRoot(new QebScript::Datum());
-  QebScript::InsertNumber(pRoot.Get(), "NumOfEffects", 5u);
-  const char* const kTypes[] = {"Vivid", "Sepia", "Invert", "Tint", "Vignette"};
-  for (int i = 0; i < 5; ++i) {
-    QebScript::Datum* pRecord = QebScript::InsertText(pRoot.Get(), ("ExplosionEffect" + std::to_string(i + 1)).c_str(), "");
-    QebScript::InsertFloat(pRecord, "EffectIntensity", 0.5f);
-    QebScript::InsertText(pRecord, "Type", kTypes[i]);
-    QebScript::InsertText(pRecord, "Style", "Flash");
-    QebScript::InsertFloat(pRecord, "InDuration", 0.5f);
-    QebScript::InsertFloat(pRecord, "OutDuration", 0.5f);
-    QebScript::InsertFloat(pRecord, "SustainDuration", 0.0f);
-    QebScript::InsertBool(pRecord, "PlaysParallel", i % 2 == 0);
-  }
+  const QebPtr<QebScript::Datum> pRoot = benchsupport::MakeFiveExplosionRecords();
   PostProcessor* p = PostProcessor::GetInstance();
   // Every step needs five freshly pending records, and reloading them costs
   // far more than the step: only the step itself is timed (pausing the

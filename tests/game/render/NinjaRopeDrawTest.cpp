@@ -15,10 +15,10 @@
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xs/XCullSortAction.h"
 #include "qeb/xs/XGraphSet.h"
-#include "qeb/xs/XImage.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XTextureStage.h"
 #include "tests/game/render/DrawnFrameTest.h"
+#include "tests/game/render/FlatBitmap.h"
 #include "tests/game/render/LocatorTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 
@@ -52,20 +52,8 @@ class NinjaRopeDrawTest : public DrawnFrameTest {
       pRope->SetGraphSet(pSet);
       pRope->CopyFrom(pRope);
       m_Meshes.push_back(pRope);
-      QebPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor();
-      pBitmap->SetResourceId(names.pszRopeTexture);
-      XPsTexFont* pSheet = xrmbundletest::NewSheetShader();
-      pBitmap->SetSpriteShader(pSheet);
-      pSheet->Release();
-      ASSERT_EQ(pBitmap->Load(), 0);
-      XImage* pImage = XImage::Create();
-      pImage->m_Width = 32;
-      pImage->m_Height = 64;
-      pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-      pImage->AllocateLevels(true);
-      uint8_t* pPixels = pImage->GetWritableData();
-      for (uint32_t k = 0; pPixels != nullptr && k < pImage->GetDataSize(); ++k) pPixels[k] = 0xFF;
-      pBitmap->GetImage()->m_Texture = pImage;  // the map takes the reference
+      QebPtr<XBitmapDescriptor> pBitmap = rendertest::MakeFlatBitmap(names.pszRopeTexture, 32, 64, 0xFF);
+      ASSERT_TRUE(pBitmap);
       m_pGrm->RegisterDescriptor(pBitmap.Get());
       m_Bitmaps.push_back(pBitmap);
     }

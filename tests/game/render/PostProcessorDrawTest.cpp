@@ -35,6 +35,7 @@
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "tests/game/render/DrawnFrameTest.h"
+#include "tests/game/render/FlatBitmap.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
@@ -365,20 +366,8 @@ class PostProcessorVignetteDrawTest : public PostProcessorDrawTest {
     ASSERT_NE(m_pGrm, nullptr);
     m_pGrm->Initialise(&m_CullSort, nullptr);
     m_pGrm->SetSceneScript(m_pScript);
-    m_pBitmap = new XBitmapDescriptor();
-    m_pBitmap->SetResourceId("Vignette");
-    XPsTexFont* pSheet = xrmbundletest::NewSheetShader();
-    m_pBitmap->SetSpriteShader(pSheet);
-    pSheet->Release();
-    ASSERT_EQ(m_pBitmap->Load(), 0);
-    XImage* pImage = XImage::Create();
-    pImage->m_Width = 4;
-    pImage->m_Height = 4;
-    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-    pImage->AllocateLevels(true);
-    uint8_t* pPixels = pImage->GetWritableData();
-    for (uint32_t k = 0; pPixels != nullptr && k < pImage->GetDataSize(); ++k) pPixels[k] = 0x80;
-    m_pBitmap->GetImage()->m_Texture = pImage;  // the map takes the reference
+    m_pBitmap = rendertest::MakeFlatBitmap("Vignette", 4, 4, 0x80);
+    ASSERT_TRUE(m_pBitmap);
     ASSERT_EQ(m_pGrm->RegisterDescriptor(m_pBitmap.Get()), 0);
   }
   void TearDown() override {
