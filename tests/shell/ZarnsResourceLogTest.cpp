@@ -8,7 +8,8 @@
 // every flying payload it asks for. Any other resource missing or a
 // placeholder fails the test, naming it, unless it is one of the few the
 // content does not make yet (listed below with the reason; those are
-// printed).
+// printed). The front end started as `zarns` starts it and run to its
+// home screen finds everything it asks for.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -25,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
@@ -40,21 +42,22 @@ struct ResourceLogEntry {
   unsigned uAsks = 0, uMissed = 0;
 };
 
-TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindAndState) {
-  ScratchData data("resource_log");
-  // The run ends on the match's progress, not on the clock: once the fourth
-  // turn starts, the first three shots (the tank's and two bazookas') have
-  // flown, burst and thrown their giblets, whatever the machine's speed (a
-  // run ended at a fixed time got past one bazooka or two by the load).
-  // The quit time only ends a run that never gets there.
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(300.0) + "\n");
-  const fs::path log = data.Root() / "resources.txt";
-  const RunResult run =
-      data.RunUntil({"/DRAWHEADLESS", "/RESOURCELOG:" + log.string()}, {"LP_NUM_THREADS=2"}, 400.0,
-                    [](const std::string& s) { return s.find("TurnLogic: turn 4,") != std::string::npos; });
-  ASSERT_FALSE(run.bHung) << run.HowFar();
-  ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar();
-  ASSERT_NE(run.strOutput.find("TurnLogic: turn 4,"), std::string::npos) << run.HowFar();
+// What the content does not make yet, and why.
+const std::map<std::pair<std::string, std::string>, std::string> kStillOpen = {
+    {{"grm", "AmbientMapDefault"}, "no tool makes the ambient light maps yet"},
+    {{"grm", "AmbientMapShared"}, "no tool makes the ambient light maps yet"},
+    {{"grm", "DamagedLand"}, "the world's own texture store holds it; the resource manager is asked as well"},
+    {{"grm", "FishTank"}, "the world's fish tank is not made yet"},
+    {{"grm", "FishTankBack"}, "the world's fish tank is not made yet"},
+    {{"grm", "Silhouette"}, "not made yet"},
+    {{"grm", "GoatRope"}, "a rope's geometry is made at run time"},
+    {{"grm", "NinjaRope"}, "a rope's geometry is made at run time"},
+    {{"grm", "NinjaRope_002"}, "a rope's geometry is made at run time"},
+    {{"grm", "NinjaRope_003"}, "a rope's geometry is made at run time"}};
+
+// The resource log the run wrote and said it wrote: in its form, in order,
+// each name once, its counts those of the run's closing line.
+void ReadResourceLog(const fs::path& log, const RunResult& run, std::vector<ResourceLogEntry>& entries) {
   unsigned uFound = 0, uMissing = 0, uPlaceholder = 0;
   const std::string strSaid = "GameApp: The resource log " + log.string() + " lists ";
   const size_t uSaid = run.strOutput.find(strSaid);
@@ -69,7 +72,6 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
   ASSERT_TRUE(std::getline(in, strLine)) << log;
   EXPECT_EQ(strLine, "# asker state kind asks missed name");
   const std::regex form("(grm|ui|world) (found|missing|placeholder) (\\S+) ([0-9]+) ([0-9]+) (.+)");
-  std::vector<ResourceLogEntry> entries;
   std::map<std::string, unsigned> states;
   while (std::getline(in, strLine)) {
     std::smatch m;
@@ -101,6 +103,25 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
   EXPECT_EQ(states["found"], uFound);
   EXPECT_EQ(states["missing"], uMissing);
   EXPECT_EQ(states["placeholder"], uPlaceholder);
+}
+
+TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindAndState) {
+  ScratchData data("resource_log");
+  // The run ends on the match's progress, not on the clock: once the fourth
+  // turn starts, the first three shots (the tank's and two bazookas') have
+  // flown, burst and thrown their giblets, whatever the machine's speed (a
+  // run ended at a fixed time got past one bazooka or two by the load).
+  // The quit time only ends a run that never gets there.
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(300.0) + "\n");
+  const fs::path log = data.Root() / "resources.txt";
+  const RunResult run =
+      data.RunUntil({"/DRAWHEADLESS", "/RESOURCELOG:" + log.string()}, {"LP_NUM_THREADS=2"}, 400.0,
+                    [](const std::string& s) { return s.find("TurnLogic: turn 4,") != std::string::npos; });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar();
+  ASSERT_NE(run.strOutput.find("TurnLogic: turn 4,"), std::string::npos) << run.HowFar();
+  std::vector<ResourceLogEntry> entries;
+  ASSERT_NO_FATAL_FAILURE(ReadResourceLog(log, run, entries));
 
   // What our tools make, asked for by the match and found: the sea's maps
   // and the damaged land the world draws with, the models of the content
@@ -177,29 +198,47 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
       EXPECT_EQ(e.strState, "found") << e.strName;
     }
 
-  // What the content does not make yet, and why; anything else not found
-  // fails.
-  const std::map<std::pair<std::string, std::string>, std::string> stillOpen = {
-      {{"grm", "AmbientMapDefault"}, "no tool makes the ambient light maps yet"},
-      {{"grm", "AmbientMapShared"}, "no tool makes the ambient light maps yet"},
-      {{"grm", "DamagedLand"}, "the world's own texture store holds it; the resource manager is asked as well"},
-      {{"grm", "FishTank"}, "the world's fish tank is not made yet"},
-      {{"grm", "FishTankBack"}, "the world's fish tank is not made yet"},
-      {{"grm", "Silhouette"}, "not made yet"},
-      {{"grm", "GoatRope"}, "a rope's geometry is made at run time"},
-      {{"grm", "NinjaRope"}, "a rope's geometry is made at run time"},
-      {{"grm", "NinjaRope_002"}, "a rope's geometry is made at run time"},
-      {{"grm", "NinjaRope_003"}, "a rope's geometry is made at run time"}};
+  // What the content does not make yet (kStillOpen); anything else not
+  // found fails.
   for (const ResourceLogEntry& e : entries) {
     if (e.strState == "found") continue;
-    const auto open = stillOpen.find({e.strAsker, e.strName});
-    if (open == stillOpen.end()) {
+    const auto open = kStillOpen.find({e.strAsker, e.strName});
+    if (open == kStillOpen.end()) {
       ADD_FAILURE() << e.strAsker << " " << e.strKind << " " << e.strName << " is " << e.strState;
       continue;
     }
     std::cout << "still " << e.strState << ": " << e.strAsker << " " << e.strKind << " " << e.strName << " ("
               << open->second << ")\n";
   }
+}
+
+// The front end as `zarns` starts it (the legal screen, the start screen
+// answered by Enter, the auto-save warning and its dialog, the main menu),
+// drawn headless and ended at its time limit once the menu has shown:
+// everything it asked for is found (the pointer's picture among them), but
+// for what the content does not make yet.
+TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFor) {
+  ScratchData data("resource_log_front_end");
+  shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n");
+  const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const fs::path log = data.Root() / "resources.txt";
+  const RunResult run = data.Run({"/DRAWHEADLESS", "/RESOURCELOG:" + log.string()}, {}, 3.0 * iSeconds);
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  ASSERT_NE(run.strOutput.find("UICB_Scene_Home: entered"), std::string::npos) << run.HowFar();
+  std::vector<ResourceLogEntry> entries;
+  ASSERT_NO_FATAL_FAILURE(ReadResourceLog(log, run, entries));
+  const std::set<std::pair<std::string, std::string>> made = {{"grm", "PointerCursor"}};
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const ResourceLogEntry& e : entries) {
+    if (made.count({e.strAsker, e.strName})) seen.insert({e.strAsker, e.strName});
+    if (e.strState == "found" || kStillOpen.count({e.strAsker, e.strName})) continue;
+    ADD_FAILURE() << e.strAsker << " " << e.strKind << " " << e.strName << " is " << e.strState;
+  }
+  for (const auto& [strAsker, strName] : made)
+    EXPECT_EQ(seen.count({strAsker, strName}), 1u) << strAsker << " " << strName << " was not asked for";
 }
 
 }  // namespace

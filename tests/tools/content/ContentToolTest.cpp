@@ -1839,6 +1839,45 @@ TEST(ContentToolTest, TheThemesSceneryAndTheGibletsHaveShapes) {
   }
 }
 
+// The gravestones of ours stand on the ground about as large as the plinth
+// stone, and the front end's plain button is the unit square the button
+// item stretches, in the core bundle that every screen has loaded. No mesh
+// of the bundles is an empty stand-in, save those whose geometry the game
+// builds as it makes them and the one another family owes.
+TEST(ContentToolTest, GravestonesAndTheFrontEndsButtonHaveShapesOfTheirSize) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  for (const char* psz : {"CU_Gravestone_01", "Cross"}) {
+    ASSERT_TRUE(bundles.meshes.count(psz)) << psz;
+    EXPECT_EQ(bundles.bundleOf.at(psz), "In-Game.bdl") << psz;
+    const MeshLook look = LookOf(bundles.meshes.at(psz).Get());
+    EXPECT_GE(look.uShapes, 1u) << psz;
+    // At most a mound sunk into the land below the foot.
+    EXPECT_GE(look.afLow[1], -2.0f) << psz;
+    EXPECT_LE(look.afLow[1], 0.5f) << psz;
+    EXPECT_GE(look.afHigh[1], 14.0f) << psz;
+    EXPECT_LE(look.afHigh[1], 20.0f) << psz;
+    EXPECT_GE(look.afHigh[0] - look.afLow[0], 9.0f) << psz;
+  }
+  ASSERT_TRUE(bundles.meshes.count("FE_Button_001"));
+  EXPECT_EQ(bundles.bundleOf.at("FE_Button_001"), "Core.bdl");
+  const MeshLook button = LookOf(bundles.meshes.at("FE_Button_001").Get());
+  EXPECT_GE(button.uShapes, 1u);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(button.afLow[k], -0.5f, 1e-4f) << k;
+    EXPECT_NEAR(button.afHigh[k], 0.5f, 1e-4f) << k;
+  }
+  // The ropes and the sky are built as they are made; the dubstep gun's
+  // beam belongs to the static guns' family; the paper meshes and the
+  // interleaved stone hold their vertices in forms this look does not read.
+  const std::set<std::string> notRead = {"NinjaRope", "NinjaRope_002", "NinjaRope_003", "GoatRope", "Skybox",
+                                         "DubstepBeam", "GravestoneInterleaved"};
+  for (const auto& [strName, pMesh] : bundles.meshes) {
+    if (notRead.count(strName) || strName.rfind("Paper", 0) == 0) continue;
+    EXPECT_GE(LookOf(pMesh.Get()).uShapes, 1u) << strName << " of " << bundles.bundleOf.at(strName) << " has no shape";
+  }
+}
+
 // Each theme names the bundle loaded with it, and that bundle (not another
 // that happens to be loaded) holds the hills its "Background" names and
 // every piece its land's giblet file throws; no two themes' hills look
