@@ -732,9 +732,10 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
 // drop-down and Return takes "Dialog", our developer entry, which changes
 // to the "Widgets" screen and shows a two-button standard dialog over it
 // (golden picture tests/shell/golden/WidgetsDialogTick002430.png: the
-// screen's title, the dialog's title, body and the labels of its two
-// buttons). The dialog gives every user the focus of "ButtonB", so a second
-// Return presses it: the dialog answers 3 for GUI user 0.
+// screen's title, the dialog's title, body and its two buttons, each the
+// plain button mesh with its label over it). The dialog gives every user
+// the focus of "ButtonB", so a second Return presses it: the dialog answers
+// 3 for GUI user 0.
 TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverItsScreen) {
   ScratchData data("key_scripted_widgets_dialog");
   ASSERT_TRUE(zarnstest::AddGameOptions(data, "GuiTestMenu = true;"));
