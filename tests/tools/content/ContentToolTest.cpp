@@ -1840,11 +1840,12 @@ TEST(ContentToolTest, TheThemesSceneryAndTheGibletsHaveShapes) {
 }
 
 // The gravestones of ours stand on the ground about as large as the plinth
-// stone, and the front end's plain button is the unit square the button
-// item stretches, in the core bundle that every screen has loaded. No mesh
+// stone, the front end's plain button is the unit square the button item
+// stretches, in the core bundle that every screen has loaded, and the laser
+// strike's beam spans what the strike scales it from. No mesh
 // of the bundles is an empty stand-in, save those whose geometry the game
 // builds as it makes them and the one another family owes.
-TEST(ContentToolTest, GravestonesAndTheFrontEndsButtonHaveShapesOfTheirSize) {
+TEST(ContentToolTest, GravestonesTheFrontEndsButtonAndTheBeamHaveShapesOfTheirSize) {
   const ContentBundles& bundles = ContentBundles::Get();
   ASSERT_TRUE(bundles.bOk);
   for (const char* psz : {"CU_Gravestone_01", "Cross"}) {
@@ -1867,6 +1868,14 @@ TEST(ContentToolTest, GravestonesAndTheFrontEndsButtonHaveShapesOfTheirSize) {
     EXPECT_NEAR(button.afLow[k], -0.5f, 1e-4f) << k;
     EXPECT_NEAR(button.afHigh[k], 0.5f, 1e-4f) << k;
   }
+  // The strike's beam: 100 across and 100 long below its origin, which the
+  // strike scales to its width and length.
+  ASSERT_TRUE(bundles.meshes.count("LaserBeam"));
+  const MeshLook beam = LookOf(bundles.meshes.at("LaserBeam").Get());
+  EXPECT_NEAR(beam.afLow[0], -50.0f, 1e-3f);
+  EXPECT_NEAR(beam.afHigh[0], 50.0f, 1e-3f);
+  EXPECT_NEAR(beam.afLow[1], -100.0f, 1e-3f);
+  EXPECT_NEAR(beam.afHigh[1], 0.0f, 1e-3f);
   // The ropes and the sky are built as they are made; the dubstep gun's
   // beam belongs to the static guns' family; the paper meshes and the
   // interleaved stone hold their vertices in forms this look does not read.
@@ -1878,10 +1887,40 @@ TEST(ContentToolTest, GravestonesAndTheFrontEndsButtonHaveShapesOfTheirSize) {
   }
 }
 
+// Every mesh the game's scripts name (the equipment's held, flying, beam,
+// plane and effect meshes, the vehicles' damage levels, the crates', the
+// gravestones' and the themes') is one a bundle holds, but for those built
+// at run time. "%d" in a theme's name stands for its layers from 1.
+TEST(ContentToolTest, EveryMeshTheScriptsNameIsInABundle) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::regex named("\\b(\\w*Mesh\\w*|Resource|FEResource|FrontendBackground) = \"([^\"]+)\";");
+  const std::set<std::string> notNames = {"PayloadMeshLayer", "SecondaryMeshLocator", "SecondaryMeshAnim",
+                                          "GadgetMeshLayer"};
+  const std::set<std::string> builtAtRunTime = {"NinjaRope", "NinjaRope_002", "NinjaRope_003", "GoatRope"};
+  unsigned uNames = 0;
+  const std::string strScripts = test_support::SourceDataFolder() + "/Scripts";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(strScripts)) {
+    if (entry.path().extension() != ".txt") continue;
+    const std::string strText = ReadFile(entry.path().string());
+    const std::string strFile = std::filesystem::relative(entry.path(), strScripts).string();
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), named); it != std::sregex_iterator(); ++it) {
+      const std::string strKey = (*it)[1], strName = (*it)[2];
+      if (notNames.count(strKey) || builtAtRunTime.count(strName)) continue;
+      std::string strMesh = strName;
+      if (const size_t uAt = strMesh.find("%d"); uAt != std::string::npos) strMesh.replace(uAt, 2, "1");
+      ++uNames;
+      EXPECT_TRUE(bundles.meshes.count(strMesh)) << strFile << ": " << strKey << " names " << strMesh
+                                                 << ", which no bundle holds";
+    }
+  }
+  EXPECT_GE(uNames, 150u);
+}
+
 // Each theme names the bundle loaded with it, and that bundle (not another
-// that happens to be loaded) holds the hills its "Background" names and
-// every piece its land's giblet file throws; no two themes' hills look
-// alike.
+// that happens to be loaded) holds the hills its "Background" names, its
+// front-end backdrop and every piece its land's giblet file throws; no two
+// themes' hills or backdrops look alike.
 TEST(ContentToolTest, EveryThemesBundleHoldsItsSceneryAndGiblets) {
   const ContentBundles& bundles = ContentBundles::Get();
   ASSERT_TRUE(bundles.bOk);
@@ -1908,6 +1947,14 @@ TEST(ContentToolTest, EveryThemesBundleHoldsItsSceneryAndGiblets) {
     ASSERT_TRUE(bundles.meshes.count(wanted[0])) << wanted[0];
     EXPECT_TRUE(looks.insert(LookOf(bundles.meshes.at(wanted[0]).Get()).strBytes).second)
         << strTheme << "'s hills look like another theme's";
+    // The front end's backdrop of the theme: hills of its own, in its bundle.
+    ASSERT_TRUE(std::regex_search(strBlock, match, std::regex("FrontendBackground = \"([A-Za-z]+)\";")))
+        << strTheme << " names no front-end backdrop";
+    const std::string strBackdrop = match[1];
+    ASSERT_TRUE(bundles.meshes.count(strBackdrop)) << strBackdrop;
+    EXPECT_EQ(bundles.bundleOf.at(strBackdrop), strBundle) << strBackdrop;
+    EXPECT_TRUE(looks.insert(LookOf(bundles.meshes.at(strBackdrop).Get()).strBytes).second)
+        << strBackdrop << " looks like other hills";
     const std::string strGiblets = ReadFile(test_support::SourceDataFolder() + "/Scripts/Giblets/" + strTheme + "Giblets.txt");
     const std::regex piece("MeshName = \"([A-Za-z_]+)\";");
     size_t uPieces = 0;
