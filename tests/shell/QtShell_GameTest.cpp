@@ -125,7 +125,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.
       "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources",
-      "The boot bundle bootBundles:/Core.bdl loaded: 9 resources",
+      "The boot bundle bootBundles:/Core.bdl loaded: 10 resources",
       "The boot bundle bootBundles:/Font.bdl loaded: 1 resources",
       "Clean shutdown",
   };
