@@ -783,8 +783,9 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverI
 // The overlay notices from the GUI test menu: after "Dialog", a second Down
 // reaches "Overlay", which starts the overlay service (nothing else in the
 // game does) and posts a milestone notice at 3 of 10; the panel slides up
-// from below the bottom edge, its title over the progress bar's "3 / 10"
-// (golden picture tests/shell/golden/WidgetsOverlayTick002440.png), and it
+// from below the bottom edge, its title over the progress bar's "3 / 10" on
+// the plain button mesh stretched to the panel (golden picture
+// tests/shell/golden/WidgetsOverlayTick002440.png), and it
 // has left the screen again 4 s after it came.
 TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusOverlayEntryShowsAMilestoneNoticeThatSlidesInAndOut) {
   ScratchData data("key_scripted_widgets_overlay");
@@ -814,7 +815,8 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusOverlayEntryShowsAMilestoneNoticeTha
 // entry).
 // Down four times takes the focus over rows 0-3 to the down arrow, three
 // presses of Return on it scroll three rows (golden picture
-// tests/shell/golden/WidgetsPickListTick002560.png: rows of entries 3-6),
+// tests/shell/golden/WidgetsPickListTick002560.png: rows of entries 3-6 on
+// the plain button mesh stretched to the list's panel),
 // Up goes back to row 3 and Return chooses entry 6 (id 1006), which the
 // observer logs. Once the list has gone the bar opens again: Right, Down and
 // Down reach "Overlay", whose notice with its bar at 3 of 10 slides in
