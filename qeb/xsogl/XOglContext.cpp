@@ -99,8 +99,6 @@ XOglContext::~XOglContext() {
     if (pGl->IsFramebuffer(m_uFramebuffer)) pGl->DeleteFramebuffers(1, &m_uFramebuffer);
   }
   m_uFramebuffer = 0;
-  if (pGl && m_uPassCopyTexture != 0 && pGl->GetContext()) pGl->DeleteTextures(1, &m_uPassCopyTexture);
-  m_uPassCopyTexture = m_uPassCopyOf = 0;
   m_CompilerArguments.clear();
   m_Twitch.Shutdown();
   m_strDefinitions = XString();
@@ -500,33 +498,7 @@ HRESULT XOglContext::SetRenderTarget(XRenderCanvas* pCanvas) {
 
 HRESULT XOglContext::EndPass() {
   XOglContextSetRef<XRenderCanvas>(m_pCurrentCanvas, nullptr);
-  m_uPassCopyOf = 0;
   return 0;
-}
-
-uint32_t XOglContext::SamplingTexture(uint32_t uTexture) {
-  if (uTexture == 0 || m_iCanvasBound != kBoundPlain || m_pCurrentCanvas == nullptr) return uTexture;
-  auto* pColour = static_cast<XTextureMap*>(m_pCurrentCanvas->m_pColorBuffer);
-  if (pColour == nullptr || pColour->m_Texture == nullptr || SurfaceTexture(pColour) != uTexture) return uTexture;
-  XGLWindows* pGl = XGLWindows::GetInstance();
-  if (m_uPassCopyTexture == 0) {
-    pGl->GenTextures(1, &m_uPassCopyTexture);
-    if (m_uPassCopyTexture == 0) return uTexture;
-    pGl->BindTexture(XGL_TEXTURE_2D, m_uPassCopyTexture);
-    pGl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
-    pGl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
-    pGl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_LINEAR));
-    pGl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(XGL_LINEAR));
-  }
-  if (m_uPassCopyOf != uTexture) {
-    // The pass's framebuffer is bound: its colour as it stands now.
-    pGl->BindTexture(XGL_TEXTURE_2D, m_uPassCopyTexture);
-    pGl->CopyTexImage2D(XGL_TEXTURE_2D, 0, XGL_RGBA8, 0, 0, pColour->m_Texture->m_Width, pColour->m_Texture->m_Height,
-                        0);
-    m_uPassCopyOf = uTexture;
-    ++m_uPassCopies;
-  }
-  return m_uPassCopyTexture;
 }
 
 // --- Clears and rectangles ---------------------------------------------------

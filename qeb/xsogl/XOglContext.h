@@ -93,14 +93,6 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   HRESULT EndPass();
   XRenderCanvas* GetCurrentCanvas() const { return m_pCurrentCanvas; }
   int32_t GetCanvasBound() const { return m_iCanvasBound; }
-  // The texture a draw binds to sample the texture of the name: for the
-  // colour surface the current pass draws into, a copy of it, taken the
-  // first time the pass samples it (before the pass's own draws that read
-  // it have changed it); the name itself for any other. A draw never
-  // reads the surface it writes.
-  uint32_t SamplingTexture(uint32_t uTexture);
-  // How many such copies were taken, over the context's life.
-  uint32_t GetPassCopyCount() const { return m_uPassCopies; }
 
   // Clears and the fixed rectangles.
   HRESULT Clear(uint32_t uFlags);
@@ -233,11 +225,6 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   std::vector<std::string> m_CompilerArguments;
   XString m_strDefinitions;
   uint32_t m_uFramebuffer = 0;
-  // The copy of the current pass's colour surface that the pass samples,
-  // and the surface texture it is a copy of this pass (0: none yet).
-  uint32_t m_uPassCopyTexture = 0;
-  uint32_t m_uPassCopyOf = 0;
-  uint32_t m_uPassCopies = 0;
   int32_t m_iGpuVendor = kVendorOther;
   int32_t m_iDefaultState = 0;
   uint8_t m_uDeferredAllowed = 1;
