@@ -171,6 +171,11 @@ XPrimitiveCapture::~XPrimitiveCapture() {
 }
 
 void XPrimitiveCapture::Reset() {
+  {
+    // The queued nodes go with the tree they belonged to.
+    const std::lock_guard<std::mutex> lock(m_QueueLock);
+    m_QueuedReleases.clear();
+  }
   if (m_Tree.GetRoot()) {
     const bool bResult = m_Tree.Reset();
     QEB_ASSERT(bResult == true);
@@ -197,4 +202,22 @@ void XPrimitiveCapture::SetCurrentRect(float fX, float fY, float fW, float fH) {
   m_afRect[1] = fY;
   m_afRect[2] = fW;
   m_afRect[3] = fH;
+}
+
+void XPrimitiveCapture::QueueRelease(CXPrimitiveCaptureNode* pNode) {
+  if (!pNode) return;
+  const std::lock_guard<std::mutex> lock(m_QueueLock);
+  m_QueuedReleases.push_back(pNode);
+}
+
+std::vector<CXPrimitiveCaptureNode*> XPrimitiveCapture::TakeQueuedReleases() {
+  std::vector<CXPrimitiveCaptureNode*> nodes;
+  const std::lock_guard<std::mutex> lock(m_QueueLock);
+  nodes.swap(m_QueuedReleases);
+  return nodes;
+}
+
+size_t XPrimitiveCapture::GetQueuedReleaseCount() const {
+  const std::lock_guard<std::mutex> lock(m_QueueLock);
+  return m_QueuedReleases.size();
 }

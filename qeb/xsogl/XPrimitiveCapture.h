@@ -3,11 +3,13 @@
 // from there as a textured quad in later frames. A guillotine tree hands
 // out the rectangles; the surface is cleared once after a reset and a
 // released rectangle is erased by drawing transparent black over it.
-// Main thread only.
+// Main thread only, but for the queue of nodes other threads hand back.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class XCamera;
 
@@ -81,6 +83,12 @@ class XPrimitiveCapture {
   void Tick();
   CXPrimitiveCaptureNode* AllocateNode(float fWidth, float fHeight) { return m_Tree.Insert(fWidth, fHeight); }
   void ReleaseNode(CXPrimitiveCaptureNode* pNode) { m_Tree.Release(pNode); }
+  // Nodes handed back by other threads, released on the main thread once
+  // no record reads them (XPrimitiveSystem::DrawCapture). Any thread may
+  // queue; a reset forgets the queue with the nodes it held.
+  void QueueRelease(CXPrimitiveCaptureNode* pNode);
+  std::vector<CXPrimitiveCaptureNode*> TakeQueuedReleases();
+  size_t GetQueuedReleaseCount() const;
   bool HoldsNode(const CXPrimitiveCaptureNode* pNode) const { return m_Tree.Holds(pNode); }
   void SetCurrentNode(CXPrimitiveCaptureNode* pNode) { m_pCurrentNode = pNode; }
   CXPrimitiveCaptureNode* GetCurrentNode() const { return m_pCurrentNode; }
@@ -122,4 +130,6 @@ class XPrimitiveCapture {
   float m_fFieldOfView3D = 20.87f;
   XCamera* m_pScratchCamera = nullptr;    // one reference
   XCamera* m_pScratchCamera3D = nullptr;  // one reference
+  mutable std::mutex m_QueueLock;
+  std::vector<CXPrimitiveCaptureNode*> m_QueuedReleases;  // under m_QueueLock
 };

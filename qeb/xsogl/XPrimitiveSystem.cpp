@@ -152,6 +152,7 @@ bool XPrimitiveSystem::Initialise(int32_t iMaxLayers, int32_t iMaxItemsPerLayer,
     return false;
   m_LayerAmount = iMaxLayers;
   m_iLayerCapacity = iMaxItemsPerLayer;
+  m_OwnerThread = std::this_thread::get_id();
   m_pLayers = std::make_unique<XPrimitiveLayer[]>(static_cast<size_t>(iMaxLayers));
   for (int32_t i = 0; i < iMaxLayers; ++i) m_pLayers[i].m_Index = i;
 
@@ -229,6 +230,9 @@ void XPrimitiveSystem::ResetLayers() {
   }
   // Records of an open capture are gone with their layer.
   if (m_iCaptureStart >= 0) m_iCaptureStart = 0;
+  // No record reads a node any more: the nodes other threads handed back
+  // go now.
+  ReleaseQueuedCaptures();
 }
 
 bool XPrimitiveSystem::CreateLayerStorage(int32_t iLayerIndex, int32_t iCapacity) {
@@ -863,8 +867,36 @@ bool XPrimitiveSystem::DrawCapturedNode(int32_t iLayer, int32_t iOrder, float fX
 }
 
 bool XPrimitiveSystem::DrawCapture(CXPrimitiveCaptureNode* pNode) {
+  if (!pNode) return false;
+  if (std::this_thread::get_id() != m_OwnerThread) {
+    // Nothing else of the capture is touched here: the node is read by this
+    // frame's batches on the system's thread and handed back after them.
+    m_pCapture->QueueRelease(pNode);
+    return true;
+  }
+  return ReleaseCaptureNode(pNode);
+}
+
+void XPrimitiveSystem::ReleaseQueuedCaptures() {
+  // An open capture (a layer filled up while it was made) would take the
+  // erasing rectangles into its bounds: the queue waits for the frame's end.
+  if (m_pCapture->IsCapturing()) return;
+  for (CXPrimitiveCaptureNode* pNode : m_pCapture->TakeQueuedReleases()) ReleaseCaptureNode(pNode);
+}
+
+bool XPrimitiveSystem::ReleaseCaptureNode(CXPrimitiveCaptureNode* pNode) {
   // A node of a capture that has since been reset or shut down is gone.
   if (!m_pCapture->HoldsNode(pNode)) return false;
+  // The frame's records made for the node are dropped with it (an object
+  // record gives its object back): none may read the node once it is freed.
+  if (m_pLayers)
+    for (const int32_t iLayer : {m_iCaptureLayer2D, m_iCaptureLayer3D}) {
+      if (iLayer < 0 || iLayer >= m_LayerAmount || !m_pLayers[iLayer].m_pSubList) continue;
+      XPrimitiveLayer& layer = m_pLayers[iLayer];
+      for (int32_t i = 0; i < layer.m_Count; ++i)
+        if (layer.m_pSubList[i].pCaptureNode == pNode) layer.m_pSubList[i].Reset();
+    }
+  if (m_pCapture->GetCurrentNode() == pNode) m_pCapture->SetCurrentNode(nullptr);
   const float fW = m_pCapture->GetSurfaceWidth(), fH = m_pCapture->GetSurfaceHeight();
   const float afClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   if (m_iCaptureLayer2D >= 0) {

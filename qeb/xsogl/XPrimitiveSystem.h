@@ -6,7 +6,10 @@
 // neighbours of the same render state into batches and hands each batch to
 // the drawing back-end (XOpenGLPrimitiveSystem); the layer is then empty.
 // Records are preallocated per layer and reused every frame: nothing is
-// allocated per record. Main thread only, no locks.
+// allocated per record. The thread that initialised the system (the main
+// thread) alone adds, draws and resets records; the one thing another
+// thread may do is hand back a capture node (DrawCapture), which is queued
+// and carried out once the frame's records are spent.
 #pragma once
 
 #include <array>
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <thread>
 
 #include "qeb/xsogl/XPrimitiveCapture.h"
 
@@ -296,6 +300,16 @@ class XPrimitiveSystem {
   void BeginCapture(CXPrimitiveCaptureNode* pPreviousNode, bool bIs3D);
   CXPrimitiveCaptureNode* EndCapture();
   bool DrawCapturedNode(int32_t iLayer, int32_t iOrder, float fX, float fY, CXPrimitiveCaptureNode* pNode);
+  // Hands the node back: its rectangle is erased and the capture may give
+  // it out again. On the system's own thread at once, and the records of
+  // the frame still made for the node (its content, not yet drawn into the
+  // surface) go with it: no record outlives its node. From any other thread
+  // (a scene torn down in a logic tick, whose items captured in this
+  // frame's graphical pass) the node is only queued: the frame's batches
+  // read it as they are built, and the queue is carried out by ResetLayers,
+  // once the frame's records are spent. False for a node the capture does
+  // not hold (on the system's thread; a queued one is checked when carried
+  // out).
   bool DrawCapture(CXPrimitiveCaptureNode* pNode);
   XPrimitiveCapture& GetCapture() { return *m_pCapture; }
   // The 3-D capture's layer, as a layer name list for the graphical
@@ -352,6 +366,10 @@ class XPrimitiveSystem {
   void SortAndMerge(XPrimitiveLayer& layer);
   // Adds the layer's records to this frame's count by kind.
   void TallyLayer(const XPrimitiveLayer& layer);
+  // DrawCapture on the system's own thread.
+  bool ReleaseCaptureNode(CXPrimitiveCaptureNode* pNode);
+  // The nodes queued by other threads, handed back.
+  void ReleaseQueuedCaptures();
 
   std::unique_ptr<XPrimitiveLayer[]> m_pLayers;
   KindTally m_FrameKinds{};
@@ -382,4 +400,6 @@ class XPrimitiveSystem {
   SceneScript* m_pSceneScript = nullptr;
   float m_fAtlasSurfaceWidth = 0.0f;
   float m_fAtlasSurfaceHeight = 0.0f;
+  // The thread that made or initialised the system.
+  std::thread::id m_OwnerThread = std::this_thread::get_id();
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "qeb/xs/XCamera.h"
@@ -584,6 +585,130 @@ TEST_F(XPrimitiveCaptureTest, AnObjectCaptureCarriesItsCameraIsReadUnmirroredAnd
   EXPECT_FALSE(prims.LayerHasPrimitives(i2D)) << "no rectangle is erased for it";
   // The new tree hands out its whole surface again.
   EXPECT_NE(prims.GetCapture().AllocateNode(fW, fH), nullptr);
+}
+
+namespace {
+
+// An engine object's capture as the engine-object item makes it in the
+// GUI's graphical pass: one object record on the 3-D capture layer, whose
+// node the record reads when the layer's batches are built.
+CXPrimitiveCaptureNode* CaptureAnObject(XPrimitiveSystem& prims, IXUnknown* pObject) {
+  prims.BeginCapture(nullptr, true);
+  XPrimitive* pRecord = prims.AddPrimitive(0, true);
+  if (!pRecord) return nullptr;
+  pRecord->uKind = XPrimitive::kCaptureObject;
+  pRecord->fX = -32.0f;
+  pRecord->fY = 16.0f;
+  pRecord->fWidth = 64.0f;
+  pRecord->fHeight = 32.0f;
+  pRecord->uFlags = XPrimitive::kFlagMatrix;
+  pObject->AddRef();
+  pRecord->pObject = pObject;
+  return prims.EndCapture();
+}
+
+// The erasing rectangles (records drawn over a node without one) waiting
+// on the 2-D capture layer.
+size_t ErasingRectangles(const XPrimitiveSystem& prims) {
+  const XPrimitiveLayer* pLayer = prims.GetLayer(prims.GetCaptureLayer2D());
+  size_t uCount = 0;
+  for (int32_t i = 0; pLayer && i < pLayer->m_Count; ++i)
+    uCount += (pLayer->m_pSubList[i].uFlags & XPrimitive::kFlagReplace) ? 1u : 0u;
+  return uCount;
+}
+
+}  // namespace
+
+// The order of a scene torn down in a logic tick: the GUI's graphical pass
+// captured an item's object (its record on the 3-D capture layer reads the
+// node), then the logic tick, on its own thread while the main thread
+// waits, destroys the item, which hands its node back; then the frame is
+// drawn. The node must still be there when the layer's batch is built from
+// it, and is handed back once the frame's records are spent: its room is
+// erased and given out again.
+TEST_F(XPrimitiveCaptureTest, ANodeHandedBackFromAnotherThreadOutlivesTheFramesBatchAndGoesAfterIt) {
+  const int32_t i3D = prims.GetCaptureLayer3D();
+  ASSERT_GE(i3D, 0);
+  QebPtr<IXUnknown> pObject;
+  pObject.Attach(XCamera::c_class.CreateInstance());
+  ASSERT_NE(pObject, nullptr);
+  pObject->AddRef();
+  CXPrimitiveCaptureNode* pNode = CaptureAnObject(prims, pObject.Get());
+  ASSERT_NE(pNode, nullptr);
+  const float afRoom[4] = {pNode->m_fX, pNode->m_fY, pNode->m_fW, pNode->m_fH};
+  bool bHandedBack = false;
+  std::thread logic([&] { bHandedBack = prims.DrawCapture(pNode); });
+  logic.join();
+  EXPECT_TRUE(bHandedBack);
+  EXPECT_TRUE(prims.GetCapture().HoldsNode(pNode)) << "queued, not freed";
+  EXPECT_EQ(prims.GetCapture().GetQueuedReleaseCount(), 1u);
+  EXPECT_EQ(ErasingRectangles(prims), 0u) << "the other thread touched no layer";
+  // The frame is drawn: its batch reads the node.
+  ASSERT_TRUE(prims.BuildBatches(i3D));
+  const XPrimitiveLayer& layer = *prims.GetLayer(i3D);
+  ASSERT_EQ(layer.m_BatchCount, 1);
+  XPrimitiveBatch& batch = layer.m_pBatchList[0];
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(batch.afRect[i], afRoom[i]) << i;
+  ASSERT_EQ(batch.m_pQeb, pObject.Get());
+  batch.Reset();  // the object draw's release
+  // The frame's records are spent: the node is handed back and its room
+  // erased in the next frame.
+  prims.ResetLayers();
+  EXPECT_EQ(prims.GetCapture().GetQueuedReleaseCount(), 0u);
+  EXPECT_FALSE(prims.GetCapture().HoldsNode(pNode));
+  EXPECT_EQ(ErasingRectangles(prims), 1u);
+  prims.ResetLayers();
+  EXPECT_NE(prims.GetCapture().AllocateNode(prims.GetCapture().GetSurfaceWidth(),
+                                            prims.GetCapture().GetSurfaceHeight()),
+            nullptr)
+      << "the whole surface is free again";
+  // A queued node whose capture is reset meanwhile is forgotten with it.
+  prims.GetCapture().Reset();
+  CXPrimitiveCaptureNode* pLater = CaptureAnObject(prims, pObject.Get());
+  ASSERT_NE(pLater, nullptr);
+  std::thread([&] { prims.DrawCapture(pLater); }).join();
+  prims.GetCapture().Reset();
+  EXPECT_EQ(prims.GetCapture().GetQueuedReleaseCount(), 0u);
+  prims.ResetLayers();
+  EXPECT_EQ(ErasingRectangles(prims), 0u) << "nothing is erased for a node of the old tree";
+}
+
+// On the system's own thread a node handed back goes at once, and the
+// frame's records still made for it go with it: the object record gives
+// its object back, the 2-D capture's records draw nothing, and the layer's
+// batches read no freed node. Other captures of the frame are kept.
+TEST_F(XPrimitiveCaptureTest, ANodeHandedBackOnTheSystemsThreadTakesTheFramesRecordsOfItAlong) {
+  const int32_t i3D = prims.GetCaptureLayer3D();
+  QebPtr<IXUnknown> pObject;
+  pObject.Attach(XCamera::c_class.CreateInstance());
+  ASSERT_NE(pObject, nullptr);
+  pObject->AddRef();
+  CXPrimitiveCaptureNode* pObjectNode = CaptureAnObject(prims, pObject.Get());
+  ASSERT_NE(pObjectNode, nullptr);
+  prims.BeginCapture(nullptr, false);
+  prims.AddRect(0, 0.0f, 16.0f, 64.0f, 32.0f, 0.0f, 0, kWhite, 0);
+  prims.AddRect(0, 4.0f, 12.0f, 8.0f, 8.0f, 0.0f, 0, kWhite, 0);
+  CXPrimitiveCaptureNode* pFlat = prims.EndCapture();
+  ASSERT_NE(pFlat, nullptr);
+  prims.BeginCapture(nullptr, false);
+  prims.AddRect(0, 0.0f, 10.0f, 20.0f, 10.0f, 0.0f, 0, kWhite, 0);
+  CXPrimitiveCaptureNode* pKept = prims.EndCapture();
+  ASSERT_NE(pKept, nullptr);
+  const uint32_t uHeld = pObject->AddRef() - 1u;
+  pObject->Release();
+  ASSERT_TRUE(prims.DrawCapture(pObjectNode));
+  ASSERT_TRUE(prims.DrawCapture(pFlat));
+  EXPECT_EQ(pObject->AddRef() - 1u, uHeld - 1u) << "the object record gave its object back";
+  pObject->Release();
+  ASSERT_TRUE(prims.BuildBatches(i3D));
+  EXPECT_EQ(prims.GetLayer(i3D)->m_BatchCount, 0) << "no object batch for a freed node";
+  // Into the surface go the kept capture's quad and the two erasing
+  // rectangles; the flat capture's two quads are gone.
+  EXPECT_EQ(ErasingRectangles(prims), 2u);
+  ASSERT_TRUE(prims.BuildBatches(i2D));
+  EXPECT_EQ(prims.GetScratchVertices().size(), 3u * 4u * XPrimitiveSystem::kVertexFloats);
+  EXPECT_TRUE(prims.GetCapture().HoldsNode(pKept));
+  prims.ResetLayers();
 }
 
 // Content of a fractional size, captured into nodes at different places
