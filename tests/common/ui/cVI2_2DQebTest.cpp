@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ui/cRM_Kinds.h"
@@ -247,6 +248,38 @@ TEST_F(CVI2QebItemTest, TheCaptureIsDrawnAsAQuadWidenedOnA4By3DisplayWhenTheItem
   const auto mode2 = Draw(m_pItem);
   EXPECT_TRUE(mode2[0].uFlags & XPrimitive::kFlagPremultipliedOneZero);
   EXPECT_EQ(mode2[0].fMaskTest, 0.5f);
+}
+
+// The scene of an item that captured its object in this frame's graphical
+// pass is torn down by the UI's logic step, which runs on the logic thread
+// while the main thread waits (a match left for its round results). The
+// frame is drawn after: the capture's batch reads the item's node, which
+// must still be there; it is handed back once the frame is over, and the
+// next capture has the surface's room again.
+TEST_F(CVI2QebItemTest, AnItemDestroyedOnAnotherThreadAfterItsCaptureLeavesTheFramesBatchItsNode) {
+  m_Rm.Primitives().GetCapture().SetSurfaceTexture(55);
+  m_pItem->SetResID(Scene());
+  m_pItem->SetCamera(1.0f, 2.0f, 300.0f, false);
+  ASSERT_EQ(Draw(m_pItem).size(), 1u);
+  XPrimitiveSystem& prims = m_Rm.Primitives();
+  const CXPrimitiveCaptureNode* pNode = m_pItem->GetCaptureNode();
+  ASSERT_NE(pNode, nullptr);
+  const float afRoom[4] = {pNode->m_fX, pNode->m_fY, pNode->m_fW, pNode->m_fH};
+  std::thread logic([this] { m_Scene.Clear(); });
+  logic.join();
+  m_pItem = nullptr;
+  const int32_t i3D = prims.GetCaptureLayer3D();
+  ASSERT_TRUE(prims.BuildBatches(i3D));
+  const XPrimitiveLayer& layer = *prims.GetLayer(i3D);
+  ASSERT_EQ(layer.m_BatchCount, 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(layer.m_pBatchList[0].afRect[i], afRoom[i]) << i;
+  layer.m_pBatchList[0].Reset();  // the object draw's release
+  prims.ResetLayers();
+  EXPECT_EQ(prims.GetCapture().GetQueuedReleaseCount(), 0u);
+  EXPECT_NE(prims.GetCapture().AllocateNode(prims.GetCapture().GetSurfaceWidth(),
+                                            prims.GetCapture().GetSurfaceHeight()),
+            nullptr)
+      << "the item's room is free again";
 }
 
 TEST_F(CVI2QebItemTest, ALoadGivesTheGameFlagHookFalseAndRestoresItAndFailuresWarn) {
