@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ui/FM_FontManager.h"
@@ -304,6 +305,30 @@ TEST_F(ZarnHUDDrawTest, ReleasedGraphicsFreeEachCaptureOnceAndTheNextFramesMakeT
   EXPECT_NE(pTimer->GetCapture(), nullptr);
   EXPECT_NE(m_pHud->GetDamageNumber(0)->GetCapture(), nullptr);
   EXPECT_EQ(CaptureQuads(RunFrame()).size(), 2u);
+}
+
+// A damage number takes its picture in the frame's graphical pass, and the
+// logic tick that follows, on the logic thread while the main thread
+// waits, removes the number (its entity goes with the round): the frame's
+// capture records still place the picture's quads by the number's node
+// when the surface's layer is drawn, and the node is handed back after.
+TEST_F(ZarnHUDDrawTest, ANumberRemovedOnTheLogicThreadLeavesItsNodeToTheFrameThatCapturedIt) {
+  if (!m_bFonts) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  ASSERT_EQ(m_pHud->ShowDamage(100.0f, 50.0f, 0.0f, 35), 0);
+  ZarnHUDDamage* pNumber = m_pHud->GetDamageNumber(0);
+  m_pHud->GraphicalUpdate(1.0f / 60.0f);
+  pNumber->GraphicalUpdate(1.0f / 60.0f);
+  XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
+  ASSERT_NE(pNumber->GetCapture(), nullptr);
+  const int32_t i2D = prims.GetCaptureLayer2D();
+  ASSERT_TRUE(prims.LayerHasPrimitives(i2D)) << "the picture's records wait for the scratch pass";
+  std::thread logic([pNumber] { pNumber->ReleaseGraphics(); });
+  logic.join();
+  EXPECT_EQ(pNumber->GetCapture(), nullptr);
+  ASSERT_TRUE(prims.BuildBatches(i2D));
+  EXPECT_FALSE(prims.GetScratchVertices().empty()) << "the picture is still drawn into its node";
+  prims.ResetLayers();
+  EXPECT_FALSE(AnyNodeInUse(prims.GetCapture().GetTree().GetRoot())) << "and the node handed back after";
 }
 
 TEST_F(ZarnHUDDrawTest, TheFuseTimerIsDrawnAgainOnlyWhenItsWholeSecondsChange) {
