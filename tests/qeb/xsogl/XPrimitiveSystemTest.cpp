@@ -522,6 +522,41 @@ TEST_F(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRect
   EXPECT_EQ(prims.EndCapture(), nullptr);
 }
 
+namespace {
+
+// An engine object's capture as the engine-object item makes it in the
+// GUI's graphical pass: one object record on the 3-D capture layer, whose
+// node the record reads when the layer's batches are built.
+// The record takes a reference to the object and the 3-D camera's point.
+CXPrimitiveCaptureNode* CaptureAnObject(XPrimitiveSystem& prims, IXUnknown* pObject,
+                                        const float afCamera[3] = nullptr) {
+  prims.BeginCapture(nullptr, true);
+  XPrimitive* pRecord = prims.AddPrimitive(0, true);
+  if (!pRecord) return nullptr;
+  pRecord->uKind = XPrimitive::kCaptureObject;
+  pRecord->fX = -32.0f;
+  pRecord->fY = 16.0f;
+  pRecord->fWidth = 64.0f;
+  pRecord->fHeight = 32.0f;
+  pRecord->uFlags = XPrimitive::kFlagMatrix;
+  pObject->AddRef();
+  pRecord->pObject = pObject;
+  if (afCamera) std::memcpy(pRecord->afPointA, afCamera, sizeof(pRecord->afPointA));
+  return prims.EndCapture();
+}
+
+// The erasing rectangles (records drawn over a node without one) waiting
+// on the 2-D capture layer.
+size_t ErasingRectangles(const XPrimitiveSystem& prims) {
+  const XPrimitiveLayer* pLayer = prims.GetLayer(prims.GetCaptureLayer2D());
+  size_t uCount = 0;
+  for (int32_t i = 0; pLayer && i < pLayer->m_Count; ++i)
+    uCount += (pLayer->m_pSubList[i].uFlags & XPrimitive::kFlagReplace) ? 1u : 0u;
+  return uCount;
+}
+
+}  // namespace
+
 // An engine object captured through the 3-D camera: its batch carries the
 // record's camera point, its node is read as it lies (the 3-D camera's
 // picture is not mirrored as the 2-D camera's), and once the capture is
@@ -530,23 +565,10 @@ TEST_F(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRect
 TEST_F(XPrimitiveCaptureTest, AnObjectCaptureCarriesItsCameraIsReadUnmirroredAndAStaleNodeIsLeftAlone) {
   const int32_t i3D = prims.GetCaptureLayer3D();
   ASSERT_GE(i3D, 0);
-  prims.BeginCapture(nullptr, true);
-  XPrimitive* pRecord = prims.AddPrimitive(0, true);
-  ASSERT_NE(pRecord, nullptr);
-  pRecord->uKind = XPrimitive::kCaptureObject;
-  pRecord->fX = -32.0f;
-  pRecord->fY = 16.0f;
-  pRecord->fWidth = 64.0f;
-  pRecord->fHeight = 32.0f;
-  pRecord->uFlags = XPrimitive::kFlagMatrix;
   IXUnknown* pObject = XCamera::c_class.CreateInstance();
   ASSERT_NE(pObject, nullptr);
-  pObject->AddRef();
-  pRecord->pObject = pObject;
-  pRecord->afPointA[0] = 1.0f;
-  pRecord->afPointA[1] = 2.0f;
-  pRecord->afPointA[2] = 300.0f;
-  CXPrimitiveCaptureNode* pNode = prims.EndCapture();
+  const float afCamera[3] = {1.0f, 2.0f, 300.0f};
+  CXPrimitiveCaptureNode* pNode = CaptureAnObject(prims, pObject, afCamera);
   ASSERT_NE(pNode, nullptr);
   ASSERT_TRUE(prims.BuildBatches(i3D));
   const XPrimitiveLayer& layer = *prims.GetLayer(i3D);
@@ -587,37 +609,6 @@ TEST_F(XPrimitiveCaptureTest, AnObjectCaptureCarriesItsCameraIsReadUnmirroredAnd
   EXPECT_NE(prims.GetCapture().AllocateNode(fW, fH), nullptr);
 }
 
-namespace {
-
-// An engine object's capture as the engine-object item makes it in the
-// GUI's graphical pass: one object record on the 3-D capture layer, whose
-// node the record reads when the layer's batches are built.
-CXPrimitiveCaptureNode* CaptureAnObject(XPrimitiveSystem& prims, IXUnknown* pObject) {
-  prims.BeginCapture(nullptr, true);
-  XPrimitive* pRecord = prims.AddPrimitive(0, true);
-  if (!pRecord) return nullptr;
-  pRecord->uKind = XPrimitive::kCaptureObject;
-  pRecord->fX = -32.0f;
-  pRecord->fY = 16.0f;
-  pRecord->fWidth = 64.0f;
-  pRecord->fHeight = 32.0f;
-  pRecord->uFlags = XPrimitive::kFlagMatrix;
-  pObject->AddRef();
-  pRecord->pObject = pObject;
-  return prims.EndCapture();
-}
-
-// The erasing rectangles (records drawn over a node without one) waiting
-// on the 2-D capture layer.
-size_t ErasingRectangles(const XPrimitiveSystem& prims) {
-  const XPrimitiveLayer* pLayer = prims.GetLayer(prims.GetCaptureLayer2D());
-  size_t uCount = 0;
-  for (int32_t i = 0; pLayer && i < pLayer->m_Count; ++i)
-    uCount += (pLayer->m_pSubList[i].uFlags & XPrimitive::kFlagReplace) ? 1u : 0u;
-  return uCount;
-}
-
-}  // namespace
 
 // The order of a scene torn down in a logic tick: the GUI's graphical pass
 // captured an item's object (its record on the 3-D capture layer reads the
