@@ -27,6 +27,7 @@
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
+#include "common/worldsystem/WS_RandomResourceManager.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
@@ -46,6 +47,7 @@
 #include "game/app/BakedFile.h"
 #include "shell/QtShell_Editor.h"
 #include "shell/QtShell_Logging.h"
+#include "tests/common/worldsystem/WS_RandomTestSupport.h"
 #include "tests/editor/WE_MSTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/SourceData.h"
@@ -298,6 +300,27 @@ TEST_F(WE_EditorWindowTest, AReadOnlyWorldIsNotOverwritten) {
   EXPECT_EQ(WorldFileText(target), "keep me");
   EXPECT_TRUE(w.IsWorldModified());
   fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A landscape whose random pieces are resolved (placed in the world) is
+// not saved: a box asks to unresolve it first, and the file on disk and the
+// changed mark stay as they were.
+TEST_F(WE_EditorWindowTest, AResolvedRandomLandscapeIsNotSaved) {
+  WE_EditorWindow& w = Window();
+  const fs::path target = m_Folder / "Random.wld";
+  ASSERT_TRUE(w.SaveWorld(QString::fromStdString(target.string())));
+  const std::string strSaved = WorldFileText(target);
+  WS_RandomResourceManager& pieces = WS_System::GetInstance()->GetRandomGenerator().GetResourceManager();
+  pieces.StoreGroup("Farm", randomtest::Def("Strip"), randomtest::MakeTemplate({randomtest::Variant{}}));
+  ASSERT_NE(pieces.CreateRandomNode("Farm", randomtest::Def("Strip"), false, false, false), nullptr);
+  ASSERT_GT(pieces.GetPlacedCount(), 0u);
+  WS_System::GetInstance()->GetWorldInfo().m_WorldName = "Changed";
+  w.OnWorldChanged();
+  BoxAnswerer boxes;
+  w.OnFileSave();
+  EXPECT_TRUE(boxes.Saw("Cannot save a resolved random landscape. Please Unresolve the landscape first."));
+  EXPECT_EQ(WorldFileText(target), strSaved);
+  EXPECT_TRUE(w.IsWorldModified());
 }
 
 TEST_F(WE_EditorWindowTest, BakingRefusalsLeaveNoFileAndTheProgressReadsInWholePercent) {
