@@ -12,6 +12,7 @@
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_StyleState.h"
+#include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 
@@ -140,7 +141,11 @@ void cVI2_2DTabButton::Select() {
       if (pTab->m_TabButtonGroup == m_TabButtonGroup) pTab->Deselect();
     }
   }
-  if (cVI2_2DP* pPage = GetTabPage()) {
+  cVI2_2DP* pPage = GetTabPage();
+  // A tab switch is the player's choice of page: one line each.
+  VUZ_Debug("Tab '%s' of group %u selected, page '%s' shown", GetName(), m_TabButtonGroup,
+            pPage ? pPage->GetName() : "(none)");
+  if (pPage) {
     pPage->SetActive(true);
     cVI2_2DEventSys* pEvents = pPage->GetEventSystem();
     if (cVI2_2DEvent* pEvent = pEvents ? pEvents->HandlerGet(kEventActivate) : nullptr) {

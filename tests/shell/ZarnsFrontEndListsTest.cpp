@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/shell/FrontEndTestScene.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -35,23 +36,7 @@ uint32_t Field(uint32_t uIndex) { return (12002u << 16) | uIndex; }
 
 constexpr uint32_t kMenu = 7002, kPoly = 7003, kSelector = 7010, kList = 7016, kDropDown = 7018;
 
-// One item of the scene: its general block (a colour for all four
-// corners; a child's rectangle from its parent's place, as it inherits
-// the position and the colour), flags (the templates and their bars take
-// no focus) and further blocks.
-std::string Item(uint32_t uType, uint32_t uIndex, uint32_t uParent, const char* pszName, float fX, float fY,
-                 float fW, float fH, const char* pszColour, bool bFocusable, const std::string& strBlocks) {
-  char sz[1024];
-  std::snprintf(sz, sizeof(sz),
-                R"("%u": {"general": {"m_id": %u, "m_ParentID": %u, "m_Name": "%s", "m_Layer": 1,
-      "m_Rect": {"x": %g, "y": %g, "w": %g, "h": %g}, "m_Scale": {"x": 1, "y": 1, "z": 1},
-      "m_Colours": {"0": {%s}, "1": {%s}, "2": {%s}, "3": {%s}}},
-      "flags": {"m_bActive": true, "m_bParentActive": true, "m_bFocusable": %s, "m_bClickable": true,
-                "m_bInheritPos": true, "m_bInheritColour": true})",
-                uIndex, (uType << 16) | uIndex, uParent, pszName, fX, fY, fW, fH, pszColour, pszColour,
-                pszColour, pszColour, bFocusable ? "true" : "false");
-  return std::string(sz) + strBlocks + "}";
-}
+using shelltest::SceneItem;
 
 // The binding: the field and the data parent whose changes make the item
 // ask its field again.
@@ -95,21 +80,21 @@ std::string OptionsScene(uint32_t uTeamList) {
   const uint32_t uRow = (kMenu << 16) | 2u, uCurrent = (kMenu << 16) | 5u;
   const uint32_t uDropDown = (kDropDown << 16) | 8u, uSelector = (kSelector << 16) | 9u;
   std::string s = R"({"scene": {"m_filename": "PQX_TestOptions.scn", "loopMax": 10, "list": {)";
-  s += Item(kMenu, 2, 0, "ROW", 0, 400, 400, 60, kWhite, false, "") + ",";
-  s += Item(kPoly, 3, uRow, "ROW_Bar", 0, 0, 380, 50, kBlue, false, "") + ",";
-  s += Item(kPoly, 4, 0, "FOCUS", 0, 400, 400, 60, kYellow, false, "") + ",";
-  s += Item(kMenu, 5, 0, "CURRENT", 0, 400, 400, 60, kWhite, false, "") + ",";
-  s += Item(kPoly, 6, uCurrent, "CURRENT_Bar", 0, 0, 380, 50, kGreen, false, "") + ",";
-  s += Item(kList, 7, 0, "LST_Teams", -600, 100, 400, 240, kWhite, true,
+  s += SceneItem(kMenu, 2, 0, "ROW", 0, 400, 400, 60, kWhite, false, "") + ",";
+  s += SceneItem(kPoly, 3, uRow, "ROW_Bar", 0, 0, 380, 50, kBlue, false, "") + ",";
+  s += SceneItem(kPoly, 4, 0, "FOCUS", 0, 400, 400, 60, kYellow, false, "") + ",";
+  s += SceneItem(kMenu, 5, 0, "CURRENT", 0, 400, 400, 60, kWhite, false, "") + ",";
+  s += SceneItem(kPoly, 6, uCurrent, "CURRENT_Bar", 0, 0, 380, 50, kGreen, false, "") + ",";
+  s += SceneItem(kList, 7, 0, "LST_Teams", -600, 100, 400, 240, kWhite, true,
             Focus(999, uDropDown) + Nds(uTeamList) + ListBlock(kTeamName)) +
        ",";
-  s += Item(kDropDown, 8, 0, "DRP_Scheme", 0, 100, 400, 300, kWhite, true,
+  s += SceneItem(kDropDown, 8, 0, "DRP_Scheme", 0, 100, 400, 300, kWhite, true,
             Focus(0, uSelector) + Nds(kSchemeList) + ListBlock(kSchemeName) +
                 R"(, "DropDown": {"m_CurrentTemplateID": )" + std::to_string(uCurrent) +
                 R"(, "m_CurrentFocusTemplateID": )" + std::to_string((kPoly << 16) | 4u) +
                 R"(, "m_bCanPreview": false})") +
        ",";
-  s += Item(kSelector, 9, 0, "SEL_TurnTime", 600, 100, 400, 60, kDark, true,
+  s += SceneItem(kSelector, 9, 0, "SEL_TurnTime", 600, 100, 400, 60, kDark, true,
             Focus(0, 0) + Nds(kTurnTimeList, uDropDown) +
                 R"(, "PCListFrame": {"m_LockedCallbackID": 0, "m_bLockedState": true},
       "selbox": {"m_FontID": 0, "m_bForceUppercase": false, "m_bDataWrap": false, "m_bSSPageController": false,
@@ -145,13 +130,7 @@ std::string Keys(int iFrom) {
 // (about tick 1650).
 void PrepareOptions(ScratchData& data, const std::string& strConfig) {
   shelltest::PrepareNormalStart(data, ("900 28 down\n910 28 up\n" + Keys(4000)).c_str());
-  std::string strFlow = data.Read("UIData/system/system.flw");
-  const std::string strHome = "\"m_MenuFilename\": \"PQX_Home.scn\"";
-  const size_t uAt = strFlow.find(strHome);
-  ASSERT_NE(uAt, std::string::npos) << strFlow;
-  strFlow.replace(uAt, strHome.size(), "\"m_MenuFilename\": \"PQX_TestOptions.scn\"");
-  data.Write("UIData/system/system.flw", strFlow);
-  data.Write("UIData/menus/PQX_TestOptions.scn", OptionsScene(kSavedTeamList));
+  shelltest::ShowAsMainMenu(data, "PQX_TestOptions.scn", OptionsScene(kSavedTeamList));
   data.Write("Default.cfg", strConfig + " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
 }
 
