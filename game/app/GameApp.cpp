@@ -193,6 +193,7 @@ void SetUpTickSumsCheck() {
 // is asked to end; the main-game scene takes that request.
 void OnPlatformSignedOut() {
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bSignedOut = true;
+  InGameHelper::OnPlatformSignOut();
   if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && pReplay->IsPlayingBack())
     pReplay->Interrupt();
   const TallyMan* pTally = TallyMan::GetInstance();

@@ -12,6 +12,13 @@ int32_t g_InGameMenuLock = 0;
 bool g_bRoundEnded = false;
 bool g_bRoundState2 = false;
 bool g_bEndMatchRequested = false;
+bool g_bGameMenuRequested = false;
+bool g_bPlatformMenuRequested = false;
+
+bool InMatch() {
+  const GameState* pState = GameState::GetInstance();
+  return pState != nullptr && pState->IsCurrentState(kGameState_InMatch);
+}
 
 }  // namespace
 
@@ -25,6 +32,38 @@ void SetPaused(bool bPaused) {
   else
     InGameTime::Unpause();
 }
+
+bool IsFastForwarding() { return InGameTime::GetFastRefs() > 0; }
+
+float GetFastForwardScale() { return InGameTime::GetFastSpeed(); }
+
+void SetFastForward(bool bFast) {
+  if (bFast)
+    InGameTime::StartFast();
+  else
+    InGameTime::StopFast();
+}
+
+void RequestMenuFromGame() {
+  g_bGameMenuRequested = true;
+  g_bPlatformMenuRequested = false;
+}
+
+void OnPlatformSignOut() {
+  if (!InMatch()) return;
+  g_bPlatformMenuRequested = true;
+  g_bGameMenuRequested = false;
+}
+
+bool IsGameMenuRequested() { return g_bGameMenuRequested; }
+bool IsPlatformMenuRequested() { return g_bPlatformMenuRequested; }
+
+void ClearMenuRequests() {
+  g_bGameMenuRequested = false;
+  g_bPlatformMenuRequested = false;
+}
+
+void ResetMenuRequests() { ClearMenuRequests(); }
 
 void LockInGameMenu() { ++g_InGameMenuLock; }
 
@@ -60,8 +99,7 @@ bool IsRoundEnded() { return g_bRoundEnded; }
 bool IsRoundStateSet() { return g_bRoundState2; }
 
 void RequestEndMatch() {
-  const GameState* pState = GameState::GetInstance();
-  if (pState != nullptr && pState->IsCurrentState(kGameState_InMatch)) g_bEndMatchRequested = true;
+  if (InMatch()) g_bEndMatchRequested = true;
 }
 
 bool IsEndMatchRequested() { return g_bEndMatchRequested; }

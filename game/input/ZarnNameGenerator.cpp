@@ -1,71 +1,88 @@
 #include "game/input/ZarnNameGenerator.h"
 
 #include <cstring>
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "qeb/qebscript/Datum.h"
-#include "qeb/xbase/QebPtr.h"
-#include "qeb/xbase/StandardWrappers.h"
+#include "game/gui/GuiHash.h"
+#include "game/gui/GuiTextLibImpl.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebTimer.h"
+#include "qeb/xbase/XRandom.h"
 
 namespace {
 
-struct ZarnNameList {
-  bool bLoaded = false;
-  std::vector<std::string> names;
-};
+constexpr const char* kNamesKey = "Gui.RandomZarnNames";
 
-ZarnNameList& Names() {
-  static ZarnNameList s_List;
-  return s_List;
-}
+std::unique_ptr<ZarnNameGenerator> g_pGenerator;
 
-void ZarnNameGeneratorRead(const QebScript::Datum* pNames) {
-  ZarnNameList& list = Names();
-  list.names.clear();
-  list.bLoaded = true;
-  if (pNames == nullptr) return;
-  for (uint32_t i = 0; i < pNames->GetChildCount(); ++i) {
-    const QebScript::Datum* pChild = pNames->GetChild(i);
-    const char* pszName = pChild->GetValueText();
-    if (pszName != nullptr && *pszName != '\0') list.names.emplace_back(pszName);
+ZarnNameGenerator& Generator() {
+  if (!g_pGenerator) {
+    g_pGenerator = std::make_unique<ZarnNameGenerator>();
+    // The localised list, or the key itself when the language has none.
+    const char* pszNames = Gui::TextLibImpl::Lookup(Gui::Hash(kNamesKey));
+    if (pszNames == nullptr) pszNames = kNamesKey;
+    const uint64_t uClock = QebGetTicks() ^ QebGetTimeMs();
+    g_pGenerator->Load(pszNames, static_cast<uint32_t>(uClock ^ (uClock >> 32)));
   }
-}
-
-const ZarnNameList& Loaded() {
-  ZarnNameList& list = Names();
-  if (!list.bLoaded) {
-    const QebPtr<QebScript::Datum> pFile = QebScript::Datum::Load("scripts:/Scripts/ZarnNames.txt");
-    const QebScript::Datum* pNames = pFile ? pFile->Find("ZarnNames") : nullptr;
-    if (pNames == nullptr && pFile && std::strcmp(pFile->GetNameText(), "ZarnNames") == 0) pNames = pFile.Get();
-    ZarnNameGeneratorRead(pNames);
-    QebPrintf("ZarnNameGenerator: least form: %u random names from scripts:/Scripts/ZarnNames.txt, one list for "
-              "every language\n",
-              static_cast<uint32_t>(list.names.size()));
-  }
-  return list;
+  return *g_pGenerator;
 }
 
 }  // namespace
 
-bool ZarnNameGenerator::IsRandomName(const char* pszName) {
-  if (pszName == nullptr) return false;
-  for (const std::string& name : Loaded().names)
-    if (name == pszName) return true;
+XString ZarnNameGenerator::GetNextName() { return Generator().NextName(); }
+
+bool ZarnNameGenerator::IsRandomName(const char* pszText) { return Generator().HasName(pszText); }
+
+void ZarnNameGenerator::Install(const char* pszNames, uint32_t uSeed) {
+  g_pGenerator = std::make_unique<ZarnNameGenerator>();
+  g_pGenerator->Load(pszNames, uSeed);
+}
+
+void ZarnNameGenerator::Shutdown() { g_pGenerator.reset(); }
+
+void ZarnNameGenerator::Load(const char* pszNames, uint32_t uSeed) {
+  if (pszNames == nullptr) {
+    QebAssertFailed("ZarnNameGenerator", __LINE__, "names");
+    return;
+  }
+  if (!m_ShuffledList.empty() || !m_AllNames.empty()) {
+    QebAssertFailed("ZarnNameGenerator", __LINE__, "!m_pszShuffledList");
+    return;
+  }
+  const size_t uLength = std::strlen(pszNames);
+  m_AllNames.assign(pszNames, pszNames + uLength + 1);
+  uint32_t uCount = 1;
+  for (size_t i = 0; i < uLength; ++i)
+    if (pszNames[i] == ',') ++uCount;
+  m_uNameCount = uCount;
+  m_ShuffledList.assign(uCount, nullptr);
+  XRandom random;
+  random.Seed(uSeed);
+  // Inside-out shuffle while splitting: name k goes to a random place j of
+  // the first k + 1, and the name that was there moves to k.
+  char* pCursor = m_AllNames.data();
+  m_ShuffledList[0] = pCursor;
+  for (uint32_t k = 1; k < uCount; ++k) {
+    char* pComma = std::strchr(pCursor, ',');
+    *pComma = '\0';
+    pCursor = pComma + 1;
+    const uint32_t j = random.Draw() % (k + 1);
+    m_ShuffledList[k] = m_ShuffledList[j];
+    m_ShuffledList[j] = pCursor;
+  }
+  m_uNextIndex = 0;
+}
+
+XString ZarnNameGenerator::NextName() {
+  if (m_ShuffledList.empty()) return XString();
+  XString name(m_ShuffledList[m_uNextIndex]);
+  m_uNextIndex = (m_uNextIndex + 1) % m_uNameCount;
+  return name;
+}
+
+bool ZarnNameGenerator::HasName(const char* pszText) const {
+  if (pszText == nullptr) return false;
+  for (const char* pszName : m_ShuffledList)
+    if (std::strcmp(pszName, pszText) == 0) return true;
   return false;
-}
-
-XString ZarnNameGenerator::GetName(uint32_t uIndex) {
-  const ZarnNameList& list = Loaded();
-  if (list.names.empty()) return XString();
-  return XString(list.names[uIndex % list.names.size()].c_str());
-}
-
-uint32_t ZarnNameGenerator::GetNameCount() { return static_cast<uint32_t>(Loaded().names.size()); }
-
-void ZarnNameGenerator::Load(const QebScript::Datum* pNames) { ZarnNameGeneratorRead(pNames); }
-
-void ZarnNameGenerator::Reset() {
-  Names().names.clear();
-  Names().bLoaded = false;
 }

@@ -364,6 +364,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (NUI_Cache* pCache = Cache()) StartLoading(pCache);
       LogicalGuiInput::Initialise();
       InGameHelper::OnRoundStart();
+      InGameHelper::ResetMenuRequests();
       // Every trigger of the world starts the round untouched; the start
       // snapshot taken later holds them so, and a restart brings that back.
       if (WS_System* pWorld = WS_System::PeekInstance(); pWorld != nullptr && pWorld->GetRunTimeSceneGraph() != nullptr)

@@ -84,8 +84,15 @@ void UpdatePauseMenu() {
   if (!bOpen && IsShown(data.m_pPause)) HidePauseMenu();
   const int32_t iCode = UICB_SceneSupport::GetLastInputCode();
   const bool bSystemDialog = pCache->m_bPlatformPromptInGame;
-  // (The pause requests of the platform's own menu are not kept by this
-  // build: only the keys open and close the pause.)
+  // The game's and the platform's menu requests are taken once per update
+  // and open the menu as the pause key does.
+  const bool bMenuRequested = InGameHelper::IsGameMenuRequested() || InGameHelper::IsPlatformMenuRequested();
+  InGameHelper::ClearMenuRequests();
+  if (bMenuRequested && !bOpen && !IsPauseDialogOpen()) {
+    QebPrintf("HUD pause opens on a menu request\n");
+    OpenPause();
+    return;
+  }
   if (iCode == kCodeBack && !IsPauseDialogOpen() && !bSystemDialog && bOpen) {
     ClosePause();
     return;

@@ -35,7 +35,7 @@ void SaveMainFileFuzzStart() {
     tmpl->Insert("ClipData", "");
     tmpl->Insert("MainData", "")->Insert("MusicVolume", "1");
     SaveGame::SetTemplate(tmpl.Get());
-    ZarnNameGenerator::Load(nullptr);  // no file system here
+    ZarnNameGenerator::Install("Boggy,Kipper", 0);  // no text library here
     return true;
   }();
   (void)s_bStarted;

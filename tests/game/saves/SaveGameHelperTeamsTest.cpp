@@ -27,12 +27,11 @@ class SaveGameHelperTeamsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(savetest::StartWithProgramTemplate());
     SaveGame::AddGamer(kTeamsGamer);
-    const QebPtr<Datum> names = savetest::ParseTree("ZarnNames = { Name = \"Boggy\"; Name = \"Kipper\"; }");
-    ZarnNameGenerator::Load(names.Get());
+    ZarnNameGenerator::Install("Boggy,Kipper", 0);
   }
   void TearDown() override {
     EXPECT_EQ(SaveGame::GetLockDepth(), 0);
-    ZarnNameGenerator::Reset();
+    ZarnNameGenerator::Shutdown();
     SaveGame::Shutdown();
     SaveGame::SetTemplate(nullptr);
   }

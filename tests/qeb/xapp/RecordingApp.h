@@ -1,5 +1,5 @@
-// An application for tests: it does nothing but record the ids of the
-// messages it is sent, in order.
+// An application for tests: it records the ids of the messages it is sent,
+// in order, and keeps the time scale it is given.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,12 @@ class RecordingApp : public IXApplication {
     ids.push_back(pMsg->GetId());
     return 0;
   }
-  float SetTimeScale(float) override { return 1.0f; }
-  float GetTimeScale() override { return 1.0f; }
+  float SetTimeScale(float fScale) override {
+    const float fOld = timeScale;
+    timeScale = fScale;
+    return fOld;
+  }
+  float GetTimeScale() override { return timeScale; }
   HRESULT SetTime(float) override { return 0; }
   HRESULT Pause() override { return 0; }
   HRESULT Resume() override { return 0; }
@@ -33,4 +37,5 @@ class RecordingApp : public IXApplication {
   HRESULT RequestDisplayReset() override { return 0; }
 
   std::vector<uint16_t> ids;
+  float timeScale = 1.0f;
 };
