@@ -18,6 +18,7 @@
 #include "game/progression/ProgressTrackerImpl.h"
 #include "game/progression/ProgressTracking.h"
 #include "game/progression/RewardsMan.h"
+#include "game/progression/TallyMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
@@ -71,16 +72,16 @@ void InstallHooks() {
   hooks.pfnAddUserScheme = [](PeepIndex uPeep, QebScript::Datum* pScheme) {
     if (SchemeMan::CanAddUserScheme(uPeep)) SchemeMan::AddUserScheme(uPeep, pScheme);
   };
-  // The peep's saved teams come from its gamer's main data; none is in use
-  // until the player picks one.
-  hooks.pfnRemoveUserTeams = [](PeepIndex uPeep) { UserTeamMan::GetInstance()->RemoveUserTeams(uPeep); };
+  // The peep's saved teams come from its gamer's main data; the team named
+  // by its "LastActiveTeam" is in use.
+  hooks.pfnRemoveUserTeams = [](PeepIndex uPeep) { UserTeamMan::GetInstance()->RemoveTeamsOfOwner(uPeep); };
   hooks.pfnLoadUserTeams = [](PeepIndex uPeep) {
     if (!UserMan::IsPeepActive(uPeep)) return;
-    uint32_t uCount = 0;
-    const std::unique_ptr<UserTeam[]> teams = SaveGameHelper::GetUserTeams(UserMan::GetPeepSibling(uPeep), uCount);
-    if (!teams) return;
-    for (uint32_t i = 0; i < uCount; ++i) UserTeamMan::GetInstance()->AddTeam(uPeep, teams[i], false);
-    QebPrintf("SaveGameMan: %u saved teams of peep %u loaded\n", uCount, static_cast<uint32_t>(uPeep));
+    UserTeamMan* pTeams = UserTeamMan::GetInstance();
+    const uint32_t uBefore = pTeams->GetTeamCount();
+    pTeams->Load(uPeep);
+    QebPrintf("SaveGameMan: %u saved teams of peep %u loaded\n", pTeams->GetTeamCount() - uBefore,
+              static_cast<uint32_t>(uPeep));
   };
   // The gamer's progress tracker reads the saved progress locks: a gamer
   // loaded again gets a new one.
@@ -132,6 +133,26 @@ void InstallHooks() {
     if (RawInputTranslator* pInput = RawInputTranslator::GetInstance()) pInput->SetMouseSensitivity(fSensitivity);
   };
   SaveGameMan::SetHooks(hooks);
+  // The saved teams reach the save data through the save accessors; a team
+  // saved after an edit is tallied, the front end edits the team that is in
+  // use, and a save asked for now starts when the save manager is idle.
+  UserTeamMan::SaveAccess teams = SaveGameHelper::GetUserTeamSaveAccess();
+  teams.pfnReportTeamEdited = [](const Sibling&, uint32_t uIndex) {
+    if (TallyMan* pTally = TallyMan::GetInstance()) {
+      UserEventInfo info;
+      info.m_infoType = UserEventInfo::kTeamSaved;
+      info.m_Value = uIndex;
+      pTally->TallyUserEvent(info);
+    }
+  };
+  teams.pfnSaveNow = [] {
+    SaveGameMan* pSaves = SaveGameMan::GetInstance();
+    if (pSaves->IsIdle()) pSaves->SaveAll();
+  };
+  teams.pfnSetEditedTeam = [](const UserTeam& rTeam) {
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_EditTeam = rTeam;
+  };
+  UserTeamMan::SetSaveAccess(teams);
 }
 
 HRESULT Run() {

@@ -1,31 +1,134 @@
 #include "game/input/UserTeam.h"
 
 namespace {
+
 const XString& EmptyText() {
   static const XString s_Empty;
   return s_Empty;
 }
+
 }  // namespace
 
-const XString& UserTeam::GetZarnName(uint32_t uIndex) const {
-  if (uIndex >= m_Zarns.size()) return EmptyText();
-  const ZarnName& z = m_Zarns[uIndex];
-  return z.VerifiedName.IsEmpty() ? z.Name : z.VerifiedName;
+UserTeam::UserTeam(const UserTeam& other)
+    : m_TeamName(other.m_TeamName),
+      m_PreviousTeamName(other.m_PreviousTeamName),
+      m_VerifiedTeamName(other.m_VerifiedTeamName),
+      m_NoUGCTeamName(other.m_NoUGCTeamName),
+      m_SpeechBank(other.m_SpeechBank),
+      m_Gravestone(other.m_Gravestone),
+      m_HeadAttachment(other.m_HeadAttachment),
+      m_EyesAttachment(other.m_EyesAttachment),
+      m_MouthAttachment(other.m_MouthAttachment),
+      m_VictoryDance(other.m_VictoryDance),
+      m_FanFare(other.m_FanFare),
+      m_Owner(other.m_Owner),
+      m_uUsesRewardBazooka(other.m_uUsesRewardBazooka),
+      m_uUsesRewardGrenade(other.m_uUsesRewardGrenade),
+      m_uInUse(other.m_uInUse),
+      m_uEditable(other.m_uEditable),
+      m_uChanged(0),
+      m_uRenamePending(other.m_uRenamePending),
+      m_PendingName(other.m_PendingName) {
+  for (uint32_t i = 0; i < kMaxZarns; ++i) {
+    m_ZarnNames[i] = other.m_ZarnNames[i];
+    m_VerifiedZarnNames[i] = other.m_VerifiedZarnNames[i];
+    m_NoUGCZarnNames[i] = other.m_NoUGCZarnNames[i];
+  }
 }
 
-const XString& UserTeam::GetNoUGCZarnName(uint32_t uIndex) const {
-  if (uIndex >= m_Zarns.size()) return EmptyText();
-  return m_Zarns[uIndex].NoUGCName;
+void UserTeam::SetTeamName(const XString& name) {
+  if (!m_TeamName.IsEmpty()) m_PreviousTeamName = m_TeamName;
+  m_TeamName = name;
+  if (m_PreviousTeamName.IsEmpty()) m_PreviousTeamName = name;
+  MarkChanged();
+}
+
+const XString& UserTeam::GetZarnName(uint32_t uIndex) const {
+  if (uIndex >= kMaxZarns) return EmptyText();
+  return m_VerifiedZarnNames[uIndex].IsEmpty() ? m_ZarnNames[uIndex] : m_VerifiedZarnNames[uIndex];
+}
+
+void UserTeam::SetZarnName(uint32_t uIndex, const XString& name) {
+  if (uIndex >= kMaxZarns) return;
+  m_ZarnNames[uIndex] = name;
+  MarkChanged();
+}
+
+const XString& UserTeam::GetVerifiedZarnName(uint32_t uIndex) const {
+  return uIndex < kMaxZarns ? m_VerifiedZarnNames[uIndex] : EmptyText();
+}
+
+void UserTeam::SetVerifiedZarnName(uint32_t uIndex, const XString& name) {
+  if (uIndex < kMaxZarns) m_VerifiedZarnNames[uIndex] = name;
+}
+
+const XString& UserTeam::GetZarnNoUGCName(uint32_t uIndex) const {
+  return uIndex < kMaxZarns ? m_NoUGCZarnNames[uIndex] : EmptyText();
+}
+
+void UserTeam::SetZarnNoUGCName(uint32_t uIndex, const XString& name) {
+  if (uIndex < kMaxZarns) m_NoUGCZarnNames[uIndex] = name;
+}
+
+void UserTeam::ClearVerifiedNames() {
+  m_VerifiedTeamName = XString();
+  for (XString& name : m_VerifiedZarnNames) name = XString();
+}
+
+void UserTeam::SetSpeechBank(const XString& gid) {
+  m_SpeechBank = gid;
+  MarkChanged();
+}
+
+void UserTeam::SetGravestone(const XString& gid) {
+  m_Gravestone = gid;
+  MarkChanged();
+}
+
+void UserTeam::SetHeadAttachment(const XString& gid) {
+  m_HeadAttachment = gid;
+  MarkChanged();
+}
+
+void UserTeam::SetEyesAttachment(const XString& gid) {
+  m_EyesAttachment = gid;
+  MarkChanged();
+}
+
+void UserTeam::SetMouthAttachment(const XString& gid) {
+  m_MouthAttachment = gid;
+  MarkChanged();
+}
+
+void UserTeam::SetVictoryDance(const XString& gid) {
+  m_VictoryDance = gid;
+  MarkChanged();
+}
+
+void UserTeam::SetFanFare(const XString& gid) {
+  m_FanFare = gid;
+  MarkChanged();
+}
+
+void UserTeam::SetUsesRewardBazooka(bool bUses) {
+  m_uUsesRewardBazooka = bUses ? 1 : 0;
+  MarkChanged();
+}
+
+void UserTeam::SetUsesRewardGrenade(bool bUses) {
+  m_uUsesRewardGrenade = bUses ? 1 : 0;
+  MarkChanged();
+}
+
+void UserTeam::SetPendingName(const XString& name) {
+  m_PendingName = name;
+  m_uRenamePending = name.IsEmpty() ? 0 : 1;
 }
 
 void UserTeam::SetNames(const XString& name, const XString& verifiedName, const XString& noUGCName) {
-  m_Name = name;
-  m_VerifiedName = verifiedName;
-  m_NoUGCName = noUGCName;
-}
-
-void UserTeam::AddZarn(const XString& name, const XString& verifiedName, const XString& noUGCName) {
-  m_Zarns.push_back(ZarnName{name, verifiedName, noUGCName});
+  m_TeamName = name;
+  m_VerifiedTeamName = verifiedName;
+  m_NoUGCTeamName = noUGCName;
 }
 
 void UserTeam::SetResources(const XString& speechBank, const XString& gravestone, const XString& head,
@@ -33,94 +136,14 @@ void UserTeam::SetResources(const XString& speechBank, const XString& gravestone
                             const XString& fanFare) {
   m_SpeechBank = speechBank;
   m_Gravestone = gravestone;
-  m_Head = head;
-  m_Eyes = eyes;
-  m_Mouth = mouth;
+  m_HeadAttachment = head;
+  m_EyesAttachment = eyes;
+  m_MouthAttachment = mouth;
   m_VictoryDance = victoryDance;
   m_FanFare = fanFare;
 }
 
 void UserTeam::SetRewardWeapons(bool bBazooka, bool bGrenade) {
-  m_bRewardBazooka = bBazooka;
-  m_bRewardGrenade = bGrenade;
-}
-
-UserTeam::ZarnName* UserTeam::ZarnAt(uint32_t uIndex) {
-  if (uIndex >= kMaxZarns) return nullptr;
-  if (uIndex >= m_Zarns.size()) m_Zarns.resize(uIndex + 1);
-  return &m_Zarns[uIndex];
-}
-
-void UserTeam::SetTeamName(const XString& name) {
-  m_PreviousName = m_Name;
-  m_Name = name;
-  m_bChanged = true;
-}
-
-void UserTeam::SetNoUGCTeamName(const XString& name) {
-  m_NoUGCName = name;
-  m_bChanged = true;
-}
-
-void UserTeam::SetSpeechBankGID(const XString& gid) {
-  m_SpeechBank = gid;
-  m_bChanged = true;
-}
-
-void UserTeam::SetGravestonesGID(const XString& gid) {
-  m_Gravestone = gid;
-  m_bChanged = true;
-}
-
-void UserTeam::SetHeadAttachmentGID(const XString& gid) {
-  m_Head = gid;
-  m_bChanged = true;
-}
-
-void UserTeam::SetMouthAttachmentGID(const XString& gid) {
-  m_Mouth = gid;
-  m_bChanged = true;
-}
-
-void UserTeam::SetEyesAttachmentGID(const XString& gid) {
-  m_Eyes = gid;
-  m_bChanged = true;
-}
-
-void UserTeam::SetVictoryDanceGID(const XString& gid) {
-  m_VictoryDance = gid;
-  m_bChanged = true;
-}
-
-void UserTeam::SetFanFareGID(const XString& gid) {
-  m_FanFare = gid;
-  m_bChanged = true;
-}
-
-void UserTeam::SetUsesRewardBazooka(bool bUses) {
-  m_bRewardBazooka = bUses;
-  m_bChanged = true;
-}
-
-void UserTeam::SetUsesRewardGrenade(bool bUses) {
-  m_bRewardGrenade = bUses;
-  m_bChanged = true;
-}
-
-void UserTeam::SetZarnName(uint32_t uIndex, const XString& name) {
-  if (ZarnName* pZarn = ZarnAt(uIndex)) {
-    pZarn->Name = name;
-    m_bChanged = true;
-  }
-}
-
-void UserTeam::SetZarnNoUGCName(uint32_t uIndex, const XString& name) {
-  if (ZarnName* pZarn = ZarnAt(uIndex)) pZarn->NoUGCName = name;
-}
-
-void UserTeam::SetEditable(bool bEditable) { m_bEditable = bEditable; }
-
-void UserTeam::SetPendingName(const XString& name) {
-  m_PendingName = name;
-  m_bNamePending = !name.IsEmpty();
+  m_uUsesRewardBazooka = bBazooka ? 1 : 0;
+  m_uUsesRewardGrenade = bGrenade ? 1 : 0;
 }

@@ -166,7 +166,7 @@ void StepTeams(bool bOnline, const MatchRules& rules) {
 
     for (uint32_t k = 0; k < uZarns; ++k) {
       MatchSpec::SetZarnTitle(i, k, false, theTeam.GetZarnName(k));
-      MatchSpec::SetZarnUGCRestrictedName(i, k, theTeam.GetNoUGCZarnName(k));
+      MatchSpec::SetZarnUGCRestrictedName(i, k, theTeam.GetZarnNoUGCName(k));
       MatchSpec::SetZarnHealth(i, k, rules.ZarnHealth);
       MatchSpec::SetZarnFacing(i, k, kFacing_Left);
       MatchSpec::SetZarnPlacementMode(i, k, static_cast<eZarnPlacementMode>(rules.TeleportIn ? 2 : 1));

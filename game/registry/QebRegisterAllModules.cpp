@@ -163,6 +163,7 @@
 #include "game/render/CameraMan.h"
 #include "game/render/FadeMan.h"
 #include "game/input/RawInputTranslator.h"
+#include "game/input/UserTeamMan.h"
 #include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
@@ -218,6 +219,7 @@ QebClass* const kOtherGameRecords[] = {
     &BaseZarnPlacerLogic::c_class,
     &TeamLogic::c_class,
     &PadInteractionMan::c_class,
+    &UserTeamMan::c_class,
     // Gameplay managers of the round: creatures' speech, equipment, gadgets,
     // vehicles and crates, the AI.
     &ZarnSpeechMan::c_class,

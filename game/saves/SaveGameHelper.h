@@ -24,6 +24,7 @@
 
 #include "game/input/Sibling.h"
 #include "game/input/UserTeam.h"
+#include "game/input/UserTeamMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebDefs.h"
 #include "qeb/xbase/QebPtr.h"
@@ -338,6 +339,10 @@ std::unique_ptr<UserTeam[]> LoadUserTeams(uint64_t uGamerCode, uint32_t& uCount)
 void SaveUserTeam(const Sibling& rSibling, const UserTeam* pTeam);
 // Removes every entry of that name.
 void DeleteUserTeam(const Sibling& rSibling, const char* pszName);
+// The saved-team manager's access to the save data through the accessors
+// above (reading, writing and deleting team blocks, the last active team
+// and the reward flags); the caller adds the hooks of the layers above.
+UserTeamMan::SaveAccess GetUserTeamSaveAccess();
 // A template team's name (byte for byte) or a random creature name.
 bool IsReservedTeamName(const char* pszName);
 bool IsReservedZarnName(const char* pszName);

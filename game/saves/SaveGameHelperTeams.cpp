@@ -34,13 +34,13 @@ XString SaveTeamOptionalText(const QebScript::Datum* pNode, const char* pszKey) 
 void SaveTeamRead(UserTeam& rTeam, const QebScript::Datum* pEntry, bool bBazooka, bool bGrenade) {
   rTeam.SetTeamName(SaveTeamText(pEntry, "TeamName"));
   rTeam.SetNoUGCTeamName(SaveTeamText(pEntry, "NoUGCTeamName"));
-  rTeam.SetSpeechBankGID(SaveTeamText(pEntry, "SpeechBankGID"));
-  rTeam.SetGravestonesGID(SaveTeamText(pEntry, "GravestonesGID"));
-  rTeam.SetHeadAttachmentGID(SaveTeamText(pEntry, "HeadAttachmentGID"));
-  rTeam.SetMouthAttachmentGID(SaveTeamText(pEntry, "MouthAttachmentGID"));
-  rTeam.SetEyesAttachmentGID(SaveTeamText(pEntry, "EyesAttachmentGID"));
-  rTeam.SetVictoryDanceGID(SaveTeamText(pEntry, "VictoryDanceGID"));
-  rTeam.SetFanFareGID(SaveTeamText(pEntry, "FanFareGID"));
+  rTeam.SetSpeechBank(SaveTeamText(pEntry, "SpeechBankGID"));
+  rTeam.SetGravestone(SaveTeamText(pEntry, "GravestonesGID"));
+  rTeam.SetHeadAttachment(SaveTeamText(pEntry, "HeadAttachmentGID"));
+  rTeam.SetMouthAttachment(SaveTeamText(pEntry, "MouthAttachmentGID"));
+  rTeam.SetEyesAttachment(SaveTeamText(pEntry, "EyesAttachmentGID"));
+  rTeam.SetVictoryDance(SaveTeamText(pEntry, "VictoryDanceGID"));
+  rTeam.SetFanFare(SaveTeamText(pEntry, "FanFareGID"));
   rTeam.SetUsesRewardBazooka(bBazooka);
   rTeam.SetUsesRewardGrenade(bGrenade);
   // A list shorter than a team's creatures gives empty names for the rest,
@@ -70,7 +70,7 @@ bool SaveTeamNamesValid(const UserTeam& rTeam, const XString& name) {
   if (!rTeam.GetNoUGCTeamName().IsEmpty() && !CheckName(rTeam.GetNoUGCTeamName().c_str(), "team name")) return false;
   for (uint32_t i = 0; i < UserTeam::kMaxZarns; ++i) {
     const XString& zarn = rTeam.GetZarnName(i);
-    const XString& safe = rTeam.GetNoUGCZarnName(i);
+    const XString& safe = rTeam.GetZarnNoUGCName(i);
     if (!zarn.IsEmpty() && !CheckName(zarn.c_str(), "creature name")) return false;
     if (!safe.IsEmpty() && !CheckName(safe.c_str(), "creature name")) return false;
   }
@@ -94,7 +94,7 @@ QebPtr<QebScript::Datum> SaveTeamNode(const UserTeam& rTeam, const XString& name
   for (uint32_t i = 0; i < UserTeam::kMaxZarns; ++i) {
     QebScript::Datum* pZarn = pZarns->Insert("Zarn", "");
     QebScript::InsertText(pZarn, "Name", rTeam.GetZarnName(i).c_str());
-    QebScript::InsertText(pZarn, "NoUGCName", rTeam.GetNoUGCZarnName(i).c_str());
+    QebScript::InsertText(pZarn, "NoUGCName", rTeam.GetZarnNoUGCName(i).c_str());
   }
   return pNode;
 }
@@ -179,6 +179,28 @@ void SaveGameHelper::DeleteUserTeam(const Sibling& rSibling, const char* pszName
   for (uint32_t i = pList->GetChildCount(); i-- > 0;)
     if (SaveTeamNameIs(pList->GetChild(i), pszName)) pList->RemoveChild(static_cast<int>(i));
   edit.Commit();
+}
+
+UserTeamMan::SaveAccess SaveGameHelper::GetUserTeamSaveAccess() {
+  UserTeamMan::SaveAccess access;
+  access.pfnReadTeams = [](const Sibling& rSibling, std::vector<UserTeam>& rTeams, XString& rLastActive) {
+    uint32_t uCount = 0;
+    const std::unique_ptr<UserTeam[]> teams = GetUserTeams(rSibling, uCount);
+    if (!teams) return false;
+    rTeams.assign(teams.get(), teams.get() + uCount);
+    rLastActive = GetLastActiveTeam(rSibling);
+    return true;
+  };
+  access.pfnWriteTeam = [](const Sibling& rSibling, const UserTeam& rTeam) { SaveUserTeam(rSibling, &rTeam); };
+  access.pfnDeleteTeam = [](const Sibling& rSibling, const char* pszName) { DeleteUserTeam(rSibling, pszName); };
+  access.pfnWriteLastActiveTeam = [](const Sibling& rSibling, const char* pszName) {
+    SetLastActiveTeam(rSibling, pszName);
+  };
+  access.pfnWriteRewardFlags = [](const Sibling& rSibling, bool bGrenade, bool bBazooka) {
+    SetUsesRewardGrenade(rSibling.GetGamerCode(), bGrenade);
+    SetUsesRewardBazooka(rSibling.GetGamerCode(), bBazooka);
+  };
+  return access;
 }
 
 bool SaveGameHelper::IsReservedTeamName(const char* pszName) {

@@ -45,9 +45,9 @@ void BM_LocalLobbyRefillSixRows(benchmark::State& state) {
   for (uint16_t u : {141, 307, 308, 309, 310, 311, 312}) pResources->CreateResource(cRM_System::kTypeTexture, u);
   UserTeamMan::GetInstance()->Clear();
   for (const char* pszName : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
-    UserTeam team;
+    UserTeam team(0);
     team.SetTeamName(pszName);
-    UserTeamMan::GetInstance()->AddTeam(0, team, false);
+    UserTeamMan::GetInstance()->AddTeam(team);
   }
   NetSetup* pNet = NetSetup::Create();
   pNet->SetCurrentOptionList(1);

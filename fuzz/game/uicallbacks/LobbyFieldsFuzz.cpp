@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QebScript::Datum::InitSystem();
     QebSetAssertHook(&QuietReport);
     GameOptions::Create();
-    UserTeam team;
+    UserTeam team(0);
     team.SetTeamName("Fuzz");
-    UserTeamMan::GetInstance()->AddTeam(0, team, false);
+    UserTeamMan::GetInstance()->AddTeam(team);
     return !Primers().empty();
   }();
   if (!s_bStarted) return 0;

@@ -232,9 +232,11 @@ TEST_F(ZarnSpeechManTest, APlayersOwnSavedTeamSpeaksFromItsOwnBank) {
   pUsers->Clear();
   pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0xAAAA), 0));
   pUsers->SetTeamPeep(1, 0);
-  UserTeam saved;
+  UserTeam saved(0);
   saved.SetNames("Mine", "Mine", "Mine");
-  saved.AddZarn("Boggy", "", "Zarn");
+  saved.SetZarnName(0, "Boggy");
+  saved.SetZarnNoUGCName(0, "Zarn");
+  saved.SetInUse(true);
   saved.SetResources("Speech.Saved", "Grave", "", "", "", "", "");
   UserTeamMan::GetInstance()->Clear();
   MatchSpecDebug::BeginHack();
@@ -249,7 +251,7 @@ TEST_F(ZarnSpeechManTest, APlayersOwnSavedTeamSpeaksFromItsOwnBank) {
     return lines;
   };
   EXPECT_EQ(said(), (std::vector<std::string>{"0@ClassicFemale", "2@Speech.English"}));  // none in use
-  UserTeamMan::GetInstance()->AddTeam(0, saved, true);
+  UserTeamMan::GetInstance()->AddTeam(saved);
   EXPECT_EQ(said(), (std::vector<std::string>{"0@ClassicFemale", "2@Speech.Saved"}));
   MatchSpecDebug::BeginHack();
   MatchSpec::SetTeamIsPlayerTeam(1, false);

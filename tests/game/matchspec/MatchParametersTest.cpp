@@ -28,7 +28,8 @@ UserTeam MakeTeam(const char* pszName, uint32_t uZarns, bool bRewards) {
   t.SetNames(pszName, "", (std::string(pszName) + " (safe)").c_str());
   for (uint32_t i = 0; i < uZarns; ++i) {
     const std::string name = std::string(pszName) + "-" + std::to_string(i);
-    t.AddZarn(name.c_str(), "", "Zarn");
+    t.SetZarnName(i, name.c_str());
+    t.SetZarnNoUGCName(i, "Zarn");
   }
   t.SetResources("Speech.English", "Gravestone.Cross", "Head.Hat", "Eyes.Big", "Mouth.Grin", "Dance.Jig", "Fanfare.Horn");
   t.SetRewardWeapons(bRewards, bRewards);

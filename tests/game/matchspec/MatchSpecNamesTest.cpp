@@ -35,13 +35,15 @@ class MatchSpecNamesTest : public ::testing::Test {
     pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0xAAAA), 0));
     pUsers->SetPrimaryPeep(0);
     pUsers->SetTeamPeep(1, 0);
-    UserTeam saved;
+    UserTeam saved(0);
     saved.SetNames("My Team", "My Verified Team", "Safe");
-    saved.AddZarn("Boggy", "", "Zarn");
+    saved.SetZarnName(0, "Boggy");
+    saved.SetZarnNoUGCName(0, "Zarn");
+    saved.SetInUse(true);
     saved.SetResources("Speech.Saved", "Grave", "", "", "", "", "");
     saved.SetRewardWeapons(false, true);
     UserTeamMan::GetInstance()->Clear();
-    UserTeamMan::GetInstance()->AddTeam(0, saved, true);
+    UserTeamMan::GetInstance()->AddTeam(saved);
     GuiTestTexts::Set("Team.Red", "Red Team");
   }
   void BannedGamersSeeRestrictedNames();
@@ -99,6 +101,11 @@ TEST_F(MatchSpecNamesTest, BannedGamersSeeRestrictedNamesInNetworkGames) {
 }
 
 void MatchSpecNamesTest::BannedGamersSeeRestrictedNames() {
+  // The lobby titles a player's team with its saved team's shown name, by
+  // which the saved team is found again.
+  MatchSpecDebug::BeginHack();
+  MatchSpec::SetTeamTitle(1, false, "My Verified Team");
+  MatchSpecDebug::EndHack();
   NetSetup* pLobby = NetSetup::Create();
   pLobby->SetSlot(0, 0xAAAA, false);
   pLobby->SetNumOccupiedSlots(1);

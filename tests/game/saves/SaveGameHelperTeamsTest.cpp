@@ -3,11 +3,14 @@
 // record, the last deathmatch set-up and the last theme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
 #include "game/input/ZarnNameGenerator.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
@@ -44,7 +47,7 @@ class SaveGameHelperTeamsTest : public ::testing::Test {
       team.SetZarnName(i, ("Zarn" + std::to_string(i)).c_str());
       team.SetZarnNoUGCName(i, "Zarn");
     }
-    team.SetSpeechBankGID("Speech.Saved");
+    team.SetSpeechBank("Speech.Saved");
     return team;
   }
   // The team names of the saved list, in order.
@@ -297,6 +300,67 @@ TEST_F(SaveGameHelperTeamsTest, TheLastThemeDefaultsToChina) {
   EXPECT_STREQ(SaveGameHelper::GetLastPlayedTheme(theme, 0x404).c_str(), "china");
   EXPECT_EQ(SaveGameHelper::SetLastPlayedTheme(0x404, "farm"), E_FAIL);
   EXPECT_TRUE(capture.HasExpression("pSaveData != NULL"));
+}
+
+// The saved-team manager over the save accessors: what a player's save
+// holds after the teams are loaded, edited and saved.
+TEST_F(SaveGameHelperTeamsTest, TheTeamManagerLoadsFromAndSavesIntoTheGamersSave) {
+  SetMain("UserTeamList = { UserTeam = { TeamName = \"Alpha\"; ZarnList = { Zarn = { Name = \"Boggy\"; } } } "
+          "UserTeam = { TeamName = \"Alpha\"; ZarnList = { Zarn = { Name = \"Twin\"; } } } "
+          "UserTeam = { TeamName = \"A name of far more than sixteen letters\"; ZarnList = { "
+          "Zarn = { Name = \"%s%n\"; } Zarn = { Name = \"1\"; } Zarn = { Name = \"2\"; } Zarn = { Name = \"3\"; } "
+          "Zarn = { Name = \"4\"; } Zarn = { Name = \"5\"; } Zarn = { Name = \"6\"; } Zarn = { Name = \"7\"; } "
+          "Zarn = { Name = \"Ninth\"; } } } } "
+          "LastActiveTeam = \"Alpha\"; UsesRewardBazooka = true; UsesRewardGrenade = false;");
+  QebAssertCapture asserts;
+  UserMan::Clear();
+  UserMan::SetPeep(0, true, Sib());
+  UserTeamMan::SetSaveAccess(SaveGameHelper::GetUserTeamSaveAccess());
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  pTeams->Clear();
+  pTeams->Load(0);
+  // The first of the two Alphas only; the long name and its creatures are
+  // loaded as entered (shown as text, never as a format), the ninth
+  // creature is not.
+  ASSERT_EQ(pTeams->GetTeamCount(), 2u);
+  EXPECT_STREQ(pTeams->GetTeam(0)->GetZarnName(0).c_str(), "Boggy");
+  EXPECT_TRUE(pTeams->GetTeam(0)->IsInUse());
+  EXPECT_TRUE(pTeams->GetTeam(0)->UsesRewardBazooka());
+  EXPECT_STREQ(pTeams->GetTeam(1)->GetTeamName().c_str(), "A name of far more than sixteen letters");
+  EXPECT_STREQ(pTeams->GetTeam(1)->GetZarnName(0).c_str(), "%s%n");
+  EXPECT_STREQ(pTeams->GetTeam(1)->GetZarnName(7).c_str(), "7");
+  EXPECT_FALSE(UserTeamMan::IsValidTeamName(pTeams->GetTeam(1)->GetTeamName().c_str()));
+
+  // A rename: the block of the new name takes the old one's place, and
+  // the last active team follows.
+  UserTeam edited = pTeams->GetTeamCopy(0);
+  edited.SetPendingName("Omega");
+  edited.SetZarnName(1, "Kipper");
+  pTeams->SetTeam(0, edited);
+  pTeams->Save(0, false);
+  const std::vector<std::string> names = Names();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names[0], "Omega");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Alpha"), 0);
+  EXPECT_STREQ(SaveGameHelper::GetLastActiveTeam(Sib()).c_str(), "Omega");
+  uint32_t uCount = 0;
+  const std::unique_ptr<UserTeam[]> saved = SaveGameHelper::LoadUserTeams(kTeamsGamer, uCount);
+  ASSERT_GE(uCount, 1u);
+  EXPECT_STREQ(saved[0].GetZarnName(1).c_str(), "Kipper");
+  EXPECT_TRUE(SaveGameHelper::GetUsesRewardBazooka(kTeamsGamer));
+  // The team whose names the file cannot carry is refused, its block kept
+  // as it was.
+  EXPECT_TRUE(asserts.HasExpression("UserDataCache::IsValidName(pszName)"));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "A name of far more than sixteen letters"), 1);
+
+  // Deleting the in-use team removes its block and passes the mark on.
+  pTeams->DeleteTeam(0, "Omega");
+  const std::vector<std::string> after = Names();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Omega"), 0);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "A name of far more than sixteen letters"), 1);
+  pTeams->Clear();
+  UserTeamMan::SetSaveAccess(UserTeamMan::SaveAccess{});
+  UserMan::Clear();
 }
 
 }  // namespace

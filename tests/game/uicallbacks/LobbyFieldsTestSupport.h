@@ -53,9 +53,9 @@ class LobbyFieldsTest : public uicbtest::SceneTest {
     Net().SetCurrentOptionList(1);
     SchemeMan::SelectScheme(0);
     UserTeamMan::GetInstance()->Clear();
-    UserTeam team;
+    UserTeam team(UserMan::GetPrimaryPeep());
     team.SetTeamName("A");
-    UserTeamMan::GetInstance()->AddTeam(UserMan::GetPrimaryPeep(), team, false);
+    UserTeamMan::GetInstance()->AddTeam(team);
   }
   void TearDown() override {
     if (m_bPlatform) {

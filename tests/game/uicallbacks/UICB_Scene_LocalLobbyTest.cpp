@@ -222,7 +222,11 @@ class OfflineSeatsTest : public UICBLocalLobbyTest {
     return pfn(&query);
   }
   static void AddTeams(std::initializer_list<const char*> names) {
-    for (const char* pszName : names) UserTeamMan::GetInstance()->AddTeam(UserMan::GetPrimaryPeep(), NamedTeam(pszName), false);
+    for (const char* pszName : names) {
+      UserTeam team = NamedTeam(pszName);
+      team.SetOwner(UserMan::GetPrimaryPeep());
+      UserTeamMan::GetInstance()->AddTeam(team);
+    }
   }
 };
 

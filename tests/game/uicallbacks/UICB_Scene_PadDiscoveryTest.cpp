@@ -26,9 +26,9 @@ class UICBPadDiscoveryTest : public uicbtest::SceneTest {
     UserMan::SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0x1111, "AVeryLongHostName1234"), 0));
     m_iHostGui = UserMan::MapUserToGui(0);
     for (const char* pszName : {"A", "B", "C"}) {
-      UserTeam team;
+      UserTeam team(0);
       team.SetTeamName(pszName);
-      UserTeamMan::GetInstance()->AddTeam(0, team, false);
+      UserTeamMan::GetInstance()->AddTeam(team);
     }
     NetSetup::GetInstance()->SetCurrentOptionList(1);
   }

@@ -166,7 +166,7 @@ TEST_F(NdsVolumeTest, TheNarrationBarStoresTheSavedLevelAndReportsOnEveryCall) {
 }
 
 TEST_F(NdsVolumeTest, TheSpeechBarPlaysItsSampleOnEveryPressAlsoAtTheBound) {
-  NUI_Cache::GetInstance()->m_EditTeam.SetSpeechBankGID("ClassicMale");
+  NUI_Cache::GetInstance()->m_EditTeam.SetSpeechBank("ClassicMale");
   Options().m_NarrationVolume = 0.9f;
   EXPECT_EQ(Presses(&NDSPRIMER_SpeechVolume, "SpeechUp", 3), (std::vector<int32_t>{100, 100, 100}));
   EXPECT_EQ(Ask(&NDSPRIMER_SpeechVolume, nullptr), 100);  // a read plays nothing
