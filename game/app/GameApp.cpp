@@ -11,6 +11,7 @@
 
 #include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
+#include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/ai/AIMan.h"
 #include "game/app/FileEventHandler.h"
@@ -553,7 +554,20 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   userHooks.pfnIsPortalUp = &Platform::IsPortalUp;
   userHooks.pfnGetBridge = &Platform::GetBridge;
   userHooks.pfnIsPeerMatchActive = [] { return Platform::GetConfab().IsActive(); };
+  userHooks.pfnGetGamers = [] { return Platform::GetPortal().GetGamers(); };
+  userHooks.pfnClearSignedOut = &Platform::ClearSignedOut;
   UserMan::SetPlatformHooks(userHooks);
+  // A joining player takes the front end's input; a removed one gives it
+  // back.
+  UserMan::FrontEndHooks frontEndHooks;
+  frontEndHooks.pfnGetActiveUser = [] {
+    cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+    return pSystem != nullptr ? pSystem->GetInputSystem().GetActiveUser() : -1;
+  };
+  frontEndHooks.pfnSetActiveUser = [](int32_t iGuiUser) {
+    if (cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance()) pSystem->GetInputSystem().SetActiveUser(iGuiUser);
+  };
+  UserMan::SetFrontEndHooks(frontEndHooks);
   // The front end's standard dialog is made by the platform layer's start.
   FeFrontEnd::InstallHooks();
   Platform::Initialise();

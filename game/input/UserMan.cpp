@@ -547,11 +547,37 @@ void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
       bindings.push_back(entry);
     } else if (op == "Remove" || op == "Update") {
       QEB_ASSERT(it != bindings.end() && "pIter != g_Map.GetTail()");
-      if (it == bindings.end()) continue;
+      if (it == bindings.end()) {
+        SyncPadsFromMap();
+        continue;
+      }
       if (op == "Remove") {
-        // The last entry moves into the gap.
-        if (it + 1 != bindings.end()) *it = bindings.back();
-        bindings.pop_back();
+        // The gamer's other local players leave with their guests; the
+        // front end returns to the primary player when one of them held it.
+        UserManState& s = UserManState::Get();
+        const uint64_t uGamer = it->uGamerCode;
+        for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+          const Peep& rPeep = s.Peeps[p];
+          if ((rPeep.m_Flags & kFlag_Active) == 0 || static_cast<int32_t>(p) == s.iPrimaryPeep ||
+              !rPeep.m_Sibling.GetGamer().IsValid() || rPeep.m_Sibling.GetGamerCode() != uGamer)
+            continue;
+          const int32_t iFrontEndUser =
+              s.FrontEndHooks.pfnGetActiveUser != nullptr ? s.FrontEndHooks.pfnGetActiveUser() : -1;
+          if (rPeep.m_GuiUser >= 0 && rPeep.m_GuiUser == iFrontEndUser && s.iPrimaryPeep >= 0)
+            ReloadPeepBindings(static_cast<PeepIndex>(s.iPrimaryPeep));
+          const Sibling sibling = rPeep.m_Sibling;
+          RemoveGuestPeeps(sibling);
+          RemovePeep(p);
+        }
+        // The entry is found again: removing peeps leaves the map alone,
+        // but the search is cheap and keeps the iterator honest.
+        it = bindings.begin();
+        while (it != bindings.end() && it->uGamerCode != uGamer) ++it;
+        if (it != bindings.end()) {
+          // The last entry moves into the gap.
+          if (it + 1 != bindings.end()) *it = bindings.back();
+          bindings.pop_back();
+        }
       } else {
         it->nPadIndex = entry.nPadIndex;
         it->bInvitePending = entry.bInvitePending;
@@ -561,8 +587,11 @@ void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
     } else {
       QEB_ASSERT(false);
     }
+    SyncPadsFromMap();
   }
 }
+
+void UserMan::SetFrontEndHooks(const FrontEndHooks& hooks) { UserManState::Get().FrontEndHooks = hooks; }
 
 void UserMan::SetPlatformHooks(const PlatformHooks& hooks) { UserManState::Get().PlatformHooks = hooks; }
 

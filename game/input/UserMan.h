@@ -29,8 +29,11 @@ class InputTarget;
 struct TaskListener;
 namespace QebPlatform {
 class Bridge;
+class Confab;
 class Docket;
+class Gamer;
 class Login;
+class Rival;
 class Matron;
 }
 namespace QebScript {
@@ -279,6 +282,46 @@ class UserMan {
   static void ResetControllerConnections();
   static void RebuildInputActions();
 
+  // --- user discovery (the start screen's join step) ---
+  // Every free record becomes a candidate on its own pad (pads are handed
+  // out from 0), bound with the defaults; a candidate already holding
+  // "start" or a key must let go first. S_OK when some candidate's sources
+  // have a "start" action, else E_FAIL (and nothing more is set up). While
+  // no record has a GUI user, a discovery binder merges the candidates'
+  // bindings so that any of them drives GUI user 0.
+  static HRESULT StartDiscovery(bool bClearPrimary);
+  // Polled every frame: the candidate that joined now (pressed and let go
+  // of "start", a key or the confirm button, or was invited), active with
+  // a GUI user; kInvalidPeep while none has.
+  static PeepIndex DiscoverUser(bool bSetPrimary);
+  // Frees every record that is not active and drops the discovery binder.
+  static void CancelDiscovery();
+  static bool HasDiscoveryBinder();
+  // The keyboard action a candidate watches (-1 none).
+  static int32_t GetDiscoveryKeySlot(PeepIndex uPeep);
+  // A pad 0..9 for a candidate: the first connected pad from 0 that no
+  // record in use holds, else the first number no record in use holds.
+  static int32_t AllocatePadIndex();
+  // The "GamePad0".."GamePad9" sources that exist and are connected.
+  static uint32_t CountConnectedPads();
+  static bool IsAnyPadConnected() { return CountConnectedPads() != 0; }
+  // Moves the active peeps (and their guests) to the pads the platform's
+  // pad map names, and gives a peep without a gamer the gamer of its pad.
+  static void SyncPadsFromMap();
+
+  // --- peer-to-peer match peeps ---
+  // Local rivals go to the peep of their gamer; remote rivals get peeps
+  // ("RoroVovaPC"). SyncLocalRivals does the first only.
+  static void SyncConfabRivals(const QebPlatform::Confab& confab);
+  static void SyncLocalRivals(const QebPlatform::Confab& confab);
+  // The same over the confab's rivals, in order.
+  static void SyncConfabRivals(const std::vector<QebPlatform::Rival>& rivals);
+  static void SyncLocalRivals(const std::vector<QebPlatform::Rival>& rivals);
+  // Local peeps lose their rivals and the remote players' peeps go.
+  static void EndConfabPeeps(const QebPlatform::Confab& confab);
+  // The remote players' peeps go; local peeps keep their rivals.
+  static void RemoveRemotePeeps(const QebPlatform::Confab& confab);
+
   // --- the tick and any input ---
   static void Update(float fTimeStep = 1.0f / 60.0f);
   static void UpdatePeep(PeepIndex uPeep);
@@ -365,6 +408,14 @@ class UserMan {
   // the GUI's pump turns them into the user's presses, releases and value
   // events and delivers them to the item holding the user's focus (during a
   // match, a node of the logical input tree).
+  // The 2-D front end's active input user: a joining primary player takes
+  // it, and a removed peep that held it gives it back to the primary peep.
+  // The program installs the front end's (none: -1, nothing set).
+  struct FrontEndHooks {
+    int32_t (*pfnGetActiveUser)() = nullptr;
+    void (*pfnSetActiveUser)(int32_t iGuiUser) = nullptr;
+  };
+  static void SetFrontEndHooks(const FrontEndHooks& hooks);
   // The GUI users that take the input (RebindTeamPeeps sets it to the users
   // of the team whose turn starts).
   static uint32_t GetActivatedUsersMask();
@@ -404,6 +455,10 @@ class UserMan {
     // Whether a peer-to-peer match is running: during one a peep without a
     // rival keeps its binders when popped.
     bool (*pfnIsPeerMatchActive)() = nullptr;
+    // The game portal's gamers (none without it).
+    std::vector<QebPlatform::Gamer> (*pfnGetGamers)() = nullptr;
+    // Discovery starts with the platform's signed-out flag cleared.
+    void (*pfnClearSignedOut)() = nullptr;
   };
   static void SetPlatformHooks(const PlatformHooks& hooks);
   // A "ControllerConnection" message: the gamer's controller event

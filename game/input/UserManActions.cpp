@@ -379,6 +379,7 @@ void UserMan::RegisterActions() {
     rPeep.m_Team = -1;
     rPeep.m_HostPeep = -1;
   }
+  for (int32_t& iSlot : s.DiscoveryKeySlots) iSlot = -1;
   QebPtr<QebScript::Datum> pAnyNode = new QebScript::Datum();
   pAnyNode->SetName("AnyInput");
   for (const char* psz : {"AnyInput", "AnyRecordableInput"}) {

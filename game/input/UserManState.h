@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/input/InputBinder.h"
 #include "game/input/UserMan.h"
 #include "qeb/qebscript/Datum.h"
 
@@ -47,6 +48,11 @@ struct UserManState {
   int32_t iAnyRecordableChannel = -1;
   uint32_t uActivatedUsers = UserMan::GetAllUsersMask();
   std::vector<UserMan::PadBinding> PadBindings;
+  // Discovery: each record's watched keyboard action (-1 none) and the
+  // binder that merges the candidates' bindings for GUI user 0.
+  int32_t DiscoveryKeySlots[UserMan::kMaxPeeps] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  QebPtr<InputBinder> pDiscoveryBinder;
+  UserMan::FrontEndHooks FrontEndHooks;
 
   static UserManState& Get();
   bool GetOption(const char* pszPath) const { return pfnGetOption != nullptr && pfnGetOption(pszPath); }

@@ -94,11 +94,22 @@ void ComputeAnyInput(const UserManState& s, const UserMan::Peep& rPeep, uint32_t
 
 void UserMan::Update(float fTimeStep) {
   ProcessPeepRemovals();
-  // The platform's pad assignments; peeps are not moved to them yet.
+  // The platform's pad assignments, and the peeps moved to the pads they name.
   if (const PlatformHooks& hooks = UserManState::Get().PlatformHooks; hooks.pfnGetMatron != nullptr)
     if (QebPlatform::Matron* pMatron = hooks.pfnGetMatron(); pMatron != nullptr) ProcessPadBindings(*pMatron);
+  SyncPadsFromMap();
   for (PeepIndex p = 0; p < kMaxPeeps; ++p) UpdatePeep(p);
   UserManState& s = UserManState::Get();
+  // While discovery runs, the merged bindings of the candidates drive GUI
+  // user 0 (the start screen's menus).
+  if (const InputBinder* pDiscovery = s.pDiscoveryBinder.Get()) {
+    const uint32_t uChannels = UserManUpdate::ReadChannels(s, pDiscovery);
+    for (uint32_t c = 0; c < uChannels; ++c) {
+      if (!s.ChannelRead[c]) continue;
+      if (s.pfnUIChannelSink) s.pfnUIChannelSink(0, c, s.ChannelValues[c]);
+      Gui::SetInputValue(0, static_cast<int32_t>(c), s.ChannelValues[c]);
+    }
+  }
   if (s.fPulseTimer < 0.0f) {
     s.bPulse = true;
     s.fPulseTimer = 0.1f;

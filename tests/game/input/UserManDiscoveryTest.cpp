@@ -1,0 +1,335 @@
+// User discovery: which candidate joins, when, and on which record; the pad
+// numbers candidates are given; the platform's pad map moving peeps; the
+// peeps of a peer-to-peer match.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/input/InputBinder.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformRival.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebscript/Datum.h"
+#include "tests/game/input/InputTestSupport.h"
+#include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
+
+namespace {
+
+using InputTestSupport::Registry;
+
+std::string Name(const char* pszFormat, int32_t n) {
+  char sz[32];
+  std::snprintf(sz, sizeof(sz), pszFormat, n);
+  return sz;
+}
+
+// The registry with three connected pads, each with its pointer, and the
+// mouse left out unless a test wants it (its "MouseLeft" counts as a
+// confirm press at once).
+class UserManDiscoveryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InputSystem::RemoveSource(m_Registry.pMouse.Get());
+    m_Pads.push_back(m_Registry.pPad);
+    for (int32_t n = 1; n < 3; ++n) {
+      QebPtr<InputSource> pPad = new InputSource(Name("GamePad%d", n).c_str(), InputSystem::FindDevice("GamePad"));
+      QebPtr<InputSource> pPointer =
+          new InputSource(Name("Pointer%d", n).c_str(), m_Registry.pPointer->GetDevice());
+      InputSystem::AddSource(pPad.Get());
+      InputSystem::AddSource(pPointer.Get());
+      m_Pads.push_back(pPad);
+      m_Pointers.push_back(pPointer);
+    }
+    for (const QebPtr<InputSource>& p : m_Pads) p->SetState(InputSource::kState_Connected);
+    UserMan::ClearPadBindings();
+  }
+  void TearDown() override {
+    UserMan::CancelDiscovery();
+    UserMan::ClearPadBindings();
+  }
+  static void Press(InputSource* pSource, const char* pszAction, float f) { Registry::Press(pSource, pszAction, f); }
+  // Polls once per value of the action; the index of the poll that joined
+  // (-1 none) and the joiner.
+  static int Play(InputSource* pSource, const char* pszAction, const std::vector<float>& values, PeepIndex* pJoiner) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      Press(pSource, pszAction, values[i]);
+      const PeepIndex p = UserMan::DiscoverUser(true);
+      if (p != UserMan::kInvalidPeep) {
+        *pJoiner = p;
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  }
+
+  Registry m_Registry;
+  std::vector<QebPtr<InputSource>> m_Pads;
+  std::vector<QebPtr<InputSource>> m_Pointers;
+};
+
+TEST_F(UserManDiscoveryTest, CandidatesTakePadsFromZeroAndAStartHeldAtTheStartCountsOnlyWhenPressedAgain) {
+  Press(m_Pads[1].Get(), "Start", 1.0f);
+  ASSERT_EQ(UserMan::StartDiscovery(true), S_OK);
+  EXPECT_TRUE(UserMan::HasDiscoveryBinder());
+  for (PeepIndex p = 0; p < 3; ++p) EXPECT_EQ(UserMan::GetPeepPadIndex(p), static_cast<int32_t>(p));
+  EXPECT_EQ(UserMan::GetPrimaryPeep(), UserMan::kInvalidPeep);
+  PeepIndex uJoiner = UserMan::kInvalidPeep;
+  // Let go (clears the held mark), pressed again, let go: joins on the last.
+  EXPECT_EQ(Play(m_Pads[1].Get(), "Start", {1.0f, 0.0f, 1.0f, 0.0f}, &uJoiner), 3);
+  EXPECT_EQ(uJoiner, 1u);
+  EXPECT_TRUE(UserMan::IsPeepActive(1));
+  EXPECT_GE(UserMan::MapUserToGui(1), 0);
+  EXPECT_EQ(UserMan::GetPrimaryPeep(), 1u);
+  EXPECT_FALSE(UserMan::HasDiscoveryBinder());
+  EXPECT_EQ(UserMan::GetPeep(1)->m_PictureName, "RoroVova1");
+  // The rest are freed by the cancel; the joiner stays.
+  UserMan::CancelDiscovery();
+  EXPECT_EQ(UserMan::GetPeep(0)->m_Flags, 0u);
+  EXPECT_EQ(UserMan::GetPeep(0)->m_PadIndex, -1);
+  EXPECT_EQ(UserMan::GetPeep(0)->m_LoginCode, 0xFFFFFFFFull);
+  EXPECT_TRUE(UserMan::IsPeepActive(1));
+}
+
+TEST_F(UserManDiscoveryTest, AKeyHeldAtTheStartMustBeLetGoAndAKeyJoinTakesTheRecordOfPadTwo) {
+  Press(m_Registry.pKeyboard.Get(), "Space", 1.0f);
+  ASSERT_EQ(UserMan::StartDiscovery(false), S_OK);
+  uint32_t uSpace = 0;
+  ASSERT_TRUE(SUCCEEDED(m_Registry.pKeyboard->FindActionByName("Space", &uSpace)));
+  EXPECT_EQ(UserMan::GetDiscoveryKeySlot(0), static_cast<int32_t>(uSpace));
+  PeepIndex uJoiner = UserMan::kInvalidPeep;
+  EXPECT_EQ(Play(m_Registry.pKeyboard.Get(), "Space", {1.0f, 1.0f}, &uJoiner), -1);
+  EXPECT_EQ(Play(m_Registry.pKeyboard.Get(), "Space", {0.0f}, &uJoiner), -1);  // let go: nothing yet
+  EXPECT_EQ(UserMan::GetDiscoveryKeySlot(0), -1);
+  // A key pressed and let go joins, through the keyboard: the record of
+  // pad 2 takes it, whoever saw it first.
+  EXPECT_EQ(Play(m_Registry.pKeyboard.Get(), "X", {1.0f, 0.0f}, &uJoiner), 1);
+  EXPECT_EQ(uJoiner, 2u);
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uJoiner), 2);
+  EXPECT_FALSE(UserMan::IsPeepActive(0));
+}
+
+TEST_F(UserManDiscoveryTest, AMouseAndKeyboardCandidateIsConfirmedOnItsSecondPoll) {
+  InputSystem::AddSource(m_Registry.pMouse.Get());
+  ASSERT_EQ(UserMan::StartDiscovery(false), S_OK);
+  PeepIndex uJoiner = UserMan::DiscoverUser(false);
+  // The first poll sees the mouse (the confirm mark); the keyboard's "A"
+  // at 0 joins at the latest on the next.
+  if (uJoiner == UserMan::kInvalidPeep) {
+    EXPECT_NE(UserMan::GetPeep(0)->m_Flags & 0x80u, 0u);
+    uJoiner = UserMan::DiscoverUser(false);
+  }
+  EXPECT_EQ(uJoiner, 2u);  // the keyboard path
+}
+
+TEST_F(UserManDiscoveryTest, AnInvitedPadJoinsWithoutInput) {
+  UserMan::PadBinding entry;
+  entry.uGamerCode = 0x77;
+  entry.nPadIndex = 1;
+  entry.bInvitePending = true;
+  UserMan::GetInstance();
+  const_cast<std::vector<UserMan::PadBinding>&>(UserMan::GetPadBindings()).push_back(entry);
+  ASSERT_EQ(UserMan::StartDiscovery(false), S_OK);
+  EXPECT_EQ(UserMan::DiscoverUser(false), 1u);
+  // The map's gamer is not among the portal's gamers: the peep keeps no
+  // profile and shows the PC picture.
+  EXPECT_EQ(UserMan::GetPeep(1)->m_PictureName, "RoroVovaPC");
+}
+
+TEST_F(UserManDiscoveryTest, WithoutAStartActionDiscoveryFailsAndBuildsNoBinder) {
+  // No pointer sources: the candidates get no bindings, so none reads a
+  // device with "start".
+  InputSystem::RemoveSource(m_Registry.pPointer.Get());
+  for (const QebPtr<InputSource>& p : m_Pointers) InputSystem::RemoveSource(p.Get());
+  EXPECT_EQ(UserMan::StartDiscovery(false), E_FAIL);
+  EXPECT_FALSE(UserMan::HasDiscoveryBinder());
+  EXPECT_EQ(UserMan::DiscoverUser(false), UserMan::kInvalidPeep);
+}
+
+TEST_F(UserManDiscoveryTest, PadNumbersSkipMissingDisconnectedAndHeldPads) {
+  m_Pads[0]->SetState(InputSource::kState_NotConnected);
+  EXPECT_EQ(UserMan::AllocatePadIndex(), 1);
+  EXPECT_EQ(UserMan::CountConnectedPads(), 2u);
+  EXPECT_TRUE(UserMan::IsAnyPadConnected());
+  const PeepIndex p = UserMan::AddPeep();
+  ASSERT_NE(p, UserMan::kInvalidPeep);
+  UserMan::SetPeep(p, true, Sibling());
+  const_cast<UserMan::Peep*>(UserMan::GetPeep(p))->m_PadIndex = 1;
+  EXPECT_EQ(UserMan::AllocatePadIndex(), 2);
+  m_Pads[2]->SetState(InputSource::kState_NotConnected);
+  // No connected pad is free: the first number no record holds (pad 3
+  // does not exist, but no record holds it).
+  const int32_t n = UserMan::AllocatePadIndex();
+  EXPECT_NE(n, 1);
+  EXPECT_GE(n, 0);
+  EXPECT_LT(n, 10);
+  for (const QebPtr<InputSource>& pPad : m_Pads) pPad->SetState(InputSource::kState_NotConnected);
+  EXPECT_FALSE(UserMan::IsAnyPadConnected());
+  UserMan::RemovePeep(p);
+}
+
+TEST_F(UserManDiscoveryTest, TheSameCandidatesJoinTheSamePadsOnEveryRun) {
+  std::vector<int32_t> runs[2];
+  for (std::vector<int32_t>& run : runs) {
+    UserMan::Clear();
+    ASSERT_EQ(UserMan::StartDiscovery(false), S_OK);
+    for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p) run.push_back(UserMan::GetPeepPadIndex(p));
+    UserMan::CancelDiscovery();
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(runs[0][0], 0);
+}
+
+// The platform's pad map, fed as the platform feeds it.
+class UserManPadMapTest : public UserManDiscoveryTest {
+ protected:
+  void SetUp() override {
+    UserManDiscoveryTest::SetUp();
+    QebScript::Datum::InitSystem();
+    m_pStack = new QebPlatformTest::OfflineStack("store_user_id = 0x1234;\n");
+    UserMan::Clear();
+    s_pMatron = &m_pStack->m_Matron;
+    UserMan::PlatformHooks hooks;
+    hooks.pfnGetMatron = [] { return s_pMatron; };
+    UserMan::SetPlatformHooks(hooks);
+    UserMan::FrontEndHooks frontEnd;
+    frontEnd.pfnGetActiveUser = [] { return s_iFrontEndUser; };
+    UserMan::SetFrontEndHooks(frontEnd);
+    // The portal's own entry for its signed-in gamer is taken and dropped.
+    ASSERT_TRUE(m_pStack->Open(false));
+    UserMan::ProcessPadBindings(m_pStack->m_Matron);
+    UserMan::ClearPadBindings();
+  }
+  void TearDown() override {
+    UserMan::SetPlatformHooks(UserMan::PlatformHooks());
+    UserMan::SetFrontEndHooks(UserMan::FrontEndHooks());
+    UserMan::Clear();
+    s_pMatron = nullptr;
+    delete m_pStack;
+    UserManDiscoveryTest::TearDown();
+  }
+  void Binding(const char* pszOperation, uint64_t uGamer, uint32_t uPad, uint32_t uSibling) {
+    QebPlatform::Docket docket = m_pStack->m_Matron.CreateDocket("PadBinding");
+    docket.SetUint64("GamerCode", uGamer);
+    docket.SetString("Operation", pszOperation);
+    docket.SetUint32("PadIndex", uPad);
+    docket.SetUint32("ArgUint", uSibling);
+    QebPlatform::ImplPtr<QebPlatform::DataPageImpl> page = docket.GetImpl();
+    docket = QebPlatform::Docket();
+    m_pStack->m_Matron.GetImpl()->GetSwitch()->PostMain(page);
+    m_pStack->m_Matron.Update();
+    UserMan::ProcessPadBindings(m_pStack->m_Matron);
+  }
+  static Sibling Sib(uint64_t uGamer, int32_t iIndex) {
+    return Sibling(QebPlatform::Gamer::CreateLocal(uGamer), iIndex);
+  }
+  // Whether every binding node of the peep's binder that reads a pad reads
+  // that one.
+  static bool ReadsPad(PeepIndex uPeep, const char* pszPad) {
+    std::vector<InputSource*> sources;
+    UserMan::GetPeepBinder(uPeep)->CollectSources(sources);
+    bool bFound = false;
+    for (const InputSource* p : sources) {
+      if (std::string(p->GetName()).rfind("GamePad", 0) != 0) continue;
+      if (std::string(p->GetName()) != pszPad) return false;
+      bFound = true;
+    }
+    return bFound;
+  }
+
+  QebPlatformTest::OfflineStack* m_pStack = nullptr;
+  static inline QebPlatform::Matron* s_pMatron = nullptr;
+  static inline int32_t s_iFrontEndUser = -1;
+};
+
+TEST_F(UserManPadMapTest, RemoveTakesTheGamersOtherPeepsWithTheirGuestsAndTheFirstEntry) {
+  const PeepIndex uPrimary = UserMan::AddPeepForSibling(Sib(0x10, 0));
+  UserMan::SetPrimaryPeep(uPrimary);
+  const PeepIndex uSecond = UserMan::AddPeepForSibling(Sib(0x20, 0));
+  const PeepIndex uGuest = UserMan::AddGuestPeep(Sib(0x20, 0));
+  ASSERT_NE(uGuest, UserMan::kInvalidPeep);
+  Binding("Insert", 0x20, 1, 0);
+  Binding("Insert", 0x20, 2, 0);
+  ASSERT_EQ(UserMan::GetPadBindings().size(), 2u);
+  s_iFrontEndUser = UserMan::MapUserToGui(uSecond);
+  Binding("Remove", 0x20, 0, 0);
+  EXPECT_FALSE(UserMan::IsPeepActive(uSecond));
+  EXPECT_FALSE(UserMan::IsPeepActive(uGuest));
+  EXPECT_TRUE(UserMan::IsPeepActive(uPrimary));
+  ASSERT_EQ(UserMan::GetPadBindings().size(), 1u);
+  EXPECT_EQ(UserMan::GetPadBindings()[0].nPadIndex, 2);  // the first entry went
+  // The primary peep's gamer is never removed by it.
+  Binding("Insert", 0x10, 0, 0);
+  Binding("Remove", 0x10, 0, 0);
+  EXPECT_TRUE(UserMan::IsPeepActive(uPrimary));
+}
+
+TEST_F(UserManPadMapTest, UpdateMovesAPeepAndItsGuestsToTheNewPadAndKeepsThePicture) {
+  const PeepIndex uHost = UserMan::AddPadPeepForSibling(Sib(0x30, 0));
+  const PeepIndex uGuest = UserMan::AddGuestPeep(Sib(0x30, 0));
+  ASSERT_NE(uGuest, UserMan::kInvalidPeep);
+  UserMan::CopyBindingsToGuest(uHost, uGuest);
+  const std::string picture = UserMan::GetPeep(uHost)->m_PictureName;
+  ASSERT_TRUE(ReadsPad(uHost, "GamePad0"));  // its bindings were made on pad 0
+  Binding("Insert", 0x30, 0xFFFFFFFFu, 0);
+  Binding("Update", 0x30, 1, 0);
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uHost), 1);
+  EXPECT_EQ(UserMan::GetPeepLoginCode(uHost), 1u);
+  EXPECT_TRUE(ReadsPad(uHost, "GamePad1"));
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uGuest), 1);
+  EXPECT_EQ(UserMan::GetPeep(uHost)->m_PictureName, picture);
+  // A pad that does not exist moves nothing; an unknown operation is
+  // reported and the reconciliation still runs.
+  QebAssertCapture asserts;
+  Binding("Update", 0x30, 7, 0);
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uHost), 1);
+  Binding("Swap", 0x30, 0, 0);
+  EXPECT_TRUE(asserts.HasExpression("false"));
+  Binding("Update", 0x30, 0, 0);
+  EXPECT_TRUE(ReadsPad(uHost, "GamePad0"));
+  // Pad numbers far out of range are only compared, never indexed.
+  Binding("Update", 0x30, 0x7FFFFFF0u, 0);
+  Binding("Insert", 0x31, 0x80000000u, 0);
+  UserMan::Update();
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uHost), 0);
+}
+
+TEST_F(UserManPadMapTest, ConfabRivalsGoToTheirGamersPeepsAndRemoteRivalsGetTheirOwn) {
+  QebAssertCapture asserts;
+  const PeepIndex uLocal = UserMan::AddPeepForSibling(Sib(0x40, 0));
+  const QebPlatform::Gamer local = QebPlatform::Gamer::CreateLocal(0x40);
+  const std::vector<QebPlatform::Rival> rivals = {
+      QebPlatform::Rival(9, 0x40, true, local, XtsString("Me")),
+      QebPlatform::Rival(9, 0x41, true, QebPlatform::Gamer::CreateLocal(0x41), XtsString("NoPeep")),
+      QebPlatform::Rival(9, 0x50, false, QebPlatform::Gamer(), XtsString("Remote")),
+  };
+  UserMan::SyncLocalRivals(rivals);
+  EXPECT_EQ(UserMan::GetPeepRivalCode(uLocal), 0x40u);
+  EXPECT_TRUE(asserts.HasExpression("uPeepIndex != kMaxPeeps"));
+  EXPECT_EQ(UserMan::GetPeepForRival(0x50), UserMan::kInvalidPeep);
+  UserMan::SyncConfabRivals(rivals);
+  const PeepIndex uRemote = UserMan::GetPeepForRival(0x50);
+  ASSERT_NE(uRemote, UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::GetPeep(uRemote)->m_PictureName, "RoroVovaPC");
+  UserMan::SyncConfabRivals(rivals);  // once only
+  uint32_t uActive = 0;
+  PeepIndex aPeeps[UserMan::kMaxPeeps];
+  UserMan::GetActivePeeps(aPeeps, &uActive);
+  EXPECT_EQ(uActive, 2u);
+  UserMan::EndConfabPeeps(QebPlatform::Confab());
+  EXPECT_FALSE(UserMan::IsPeepActive(uRemote));
+  EXPECT_TRUE(UserMan::IsPeepActive(uLocal));
+  EXPECT_EQ(UserMan::GetPeepRivalCode(uLocal), 0u);
+  // RemoveRemotePeeps keeps the local rivals.
+  UserMan::SyncConfabRivals(rivals);
+  UserMan::RemoveRemotePeeps(QebPlatform::Confab());
+  EXPECT_EQ(UserMan::GetPeepForRival(0x50), UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::GetPeepRivalCode(uLocal), 0x40u);
+}
+
+}  // namespace
