@@ -524,13 +524,14 @@ bool UserMan::IsLastInputGamePad() { return RawInputTranslator::GetLastDeviceKin
 uint32_t UserMan::GetActivatedUsersMask() { return UserManState::Get().uActivatedUsers; }
 
 void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
-  std::vector<PadBinding>& bindings = UserManState::Get().PadBindings;
   QebPlatform::Docket docket;
   while (matron.TakePage("PadBinding", docket)) {
     PadBinding entry;
     XtsString operation;
     uint32_t uPadIndex = 0xFFFFFFFFu;
     uint32_t uSibling = 0xFFFFFFFFu;
+    // A field the sender left out reads as 0 or false (the pad and the
+    // sibling as none).
     docket.GetUint64("GamerCode", entry.uGamerCode);
     docket.GetString("Operation", operation);
     docket.GetUint32("PadIndex", uPadIndex);
@@ -540,55 +541,63 @@ void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
     docket.GetUint64("ServerCode", entry.uServerCode);
     // All bits set is "no pad" in the page's unsigned field.
     entry.nPadIndex = static_cast<int32_t>(uPadIndex);
-    auto it = bindings.begin();
-    while (it != bindings.end() && it->uGamerCode != entry.uGamerCode) ++it;
-    const std::string op = operation.GetText() ? operation.GetText() : "";
-    if (op == "Insert") {
-      bindings.push_back(entry);
-    } else if (op == "Remove" || op == "Update") {
-      QEB_ASSERT(it != bindings.end() && "pIter != g_Map.GetTail()");
-      if (it == bindings.end()) {
-        SyncPadsFromMap();
-        continue;
+    entry.nSibling = static_cast<int32_t>(uSibling);
+    ApplyPadBinding(operation.GetText() ? operation.GetText() : "", entry);
+  }
+}
+
+void UserMan::ApplyPadBinding(const char* pszOperation, const PadBinding& entry) {
+  std::vector<PadBinding>& bindings = UserManState::Get().PadBindings;
+  auto it = bindings.begin();
+  while (it != bindings.end() && it->uGamerCode != entry.uGamerCode) ++it;
+  const std::string op = pszOperation != nullptr ? pszOperation : "";
+  if (op == "Insert") {
+    PadBinding inserted = entry;
+    inserted.nSibling = -1;
+    bindings.push_back(inserted);
+  } else if (op == "Remove" || op == "Update") {
+    QEB_ASSERT(it != bindings.end() && "pIter != g_Map.GetTail()");
+    if (it == bindings.end()) {
+      SyncPadsFromMap();
+      return;
+    }
+    if (op == "Remove") {
+      // The gamer's other local players leave with their guests; the
+      // front end returns to the primary player when one of them held it.
+      UserManState& s = UserManState::Get();
+      const uint64_t uGamer = it->uGamerCode;
+      for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+        const Peep& rPeep = s.Peeps[p];
+        if ((rPeep.m_Flags & kFlag_Active) == 0 || static_cast<int32_t>(p) == s.iPrimaryPeep ||
+            !rPeep.m_Sibling.GetGamer().IsValid() || rPeep.m_Sibling.GetGamerCode() != uGamer)
+          continue;
+        const int32_t iFrontEndUser =
+            s.FrontEndHooks.pfnGetActiveUser != nullptr ? s.FrontEndHooks.pfnGetActiveUser() : -1;
+        if (rPeep.m_GuiUser >= 0 && rPeep.m_GuiUser == iFrontEndUser && s.iPrimaryPeep >= 0)
+          ReloadPeepBindings(static_cast<PeepIndex>(s.iPrimaryPeep));
+        const Sibling sibling = rPeep.m_Sibling;
+        RemoveGuestPeeps(sibling);
+        RemovePeep(p);
       }
-      if (op == "Remove") {
-        // The gamer's other local players leave with their guests; the
-        // front end returns to the primary player when one of them held it.
-        UserManState& s = UserManState::Get();
-        const uint64_t uGamer = it->uGamerCode;
-        for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
-          const Peep& rPeep = s.Peeps[p];
-          if ((rPeep.m_Flags & kFlag_Active) == 0 || static_cast<int32_t>(p) == s.iPrimaryPeep ||
-              !rPeep.m_Sibling.GetGamer().IsValid() || rPeep.m_Sibling.GetGamerCode() != uGamer)
-            continue;
-          const int32_t iFrontEndUser =
-              s.FrontEndHooks.pfnGetActiveUser != nullptr ? s.FrontEndHooks.pfnGetActiveUser() : -1;
-          if (rPeep.m_GuiUser >= 0 && rPeep.m_GuiUser == iFrontEndUser && s.iPrimaryPeep >= 0)
-            ReloadPeepBindings(static_cast<PeepIndex>(s.iPrimaryPeep));
-          const Sibling sibling = rPeep.m_Sibling;
-          RemoveGuestPeeps(sibling);
-          RemovePeep(p);
-        }
-        // The entry is found again: removing peeps leaves the map alone,
-        // but the search is cheap and keeps the iterator honest.
-        it = bindings.begin();
-        while (it != bindings.end() && it->uGamerCode != uGamer) ++it;
-        if (it != bindings.end()) {
-          // The last entry moves into the gap.
-          if (it + 1 != bindings.end()) *it = bindings.back();
-          bindings.pop_back();
-        }
-      } else {
-        it->nPadIndex = entry.nPadIndex;
-        it->bInvitePending = entry.bInvitePending;
-        it->nSibling = static_cast<int32_t>(uSibling);
-        it->uServerCode = entry.uServerCode;
+      // The entry is found again: removing peeps leaves the map alone,
+      // but the search is cheap and keeps the iterator honest.
+      it = bindings.begin();
+      while (it != bindings.end() && it->uGamerCode != uGamer) ++it;
+      if (it != bindings.end()) {
+        // The last entry moves into the gap.
+        if (it + 1 != bindings.end()) *it = bindings.back();
+        bindings.pop_back();
       }
     } else {
-      QEB_ASSERT(false);
+      it->nPadIndex = entry.nPadIndex;
+      it->bInvitePending = entry.bInvitePending;
+      it->nSibling = entry.nSibling;
+      it->uServerCode = entry.uServerCode;
     }
-    SyncPadsFromMap();
+  } else {
+    QEB_ASSERT(false);
   }
+  SyncPadsFromMap();
 }
 
 void UserMan::SetFrontEndHooks(const FrontEndHooks& hooks) { UserManState::Get().FrontEndHooks = hooks; }

@@ -437,6 +437,9 @@ class UserMan {
   // ("ArgUint") and server code. A "Remove" or "Update" of an unknown gamer
   // and any other operation are reported and ignored.
   static void ProcessPadBindings(QebPlatform::Matron& matron);
+  // One message's operation with its fields (nSibling from "ArgUint"), then
+  // the reconciliation.
+  static void ApplyPadBinding(const char* pszOperation, const PadBinding& entry);
 
   // --- the platform's page stream ---
   // The program installs the platform layer's matron and portal. Without
