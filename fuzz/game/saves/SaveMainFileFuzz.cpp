@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/game/saves/SaveFuzzSupport.h"
 #include "game/input/Sibling.h"
-#include "game/input/ZarnNameGenerator.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
@@ -27,15 +27,7 @@ constexpr uint64_t kFuzzEcho = 2;
 
 void SaveMainFileFuzzStart() {
   static const bool s_bStarted = [] {
-    QebScript::Datum::InitSystem();
-    // Reports (step D's, missing nodes) go on by design; stay quiet.
-    QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
-    QebPtr<QebScript::Datum> tmpl(new QebScript::Datum());
-    tmpl->SetName("InitSave");
-    tmpl->Insert("ClipData", "");
-    tmpl->Insert("MainData", "")->Insert("MusicVolume", "1");
-    SaveGame::SetTemplate(tmpl.Get());
-    ZarnNameGenerator::Install("Boggy,Kipper", 0);  // no text library here
+    SaveFuzzSupport::StartWithTemplate("MusicVolume", "1");
     return true;
   }();
   (void)s_bStarted;

@@ -8,15 +8,14 @@
 #include <set>
 #include <string>
 
+#include "fuzz/game/saves/SaveFuzzSupport.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
-#include "game/input/ZarnNameGenerator.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/xbase/QebAssert.h"
 
 namespace {
 
@@ -24,14 +23,7 @@ constexpr uint64_t kFuzzGamer = 7;
 
 void UserTeamListFuzzStart() {
   static const bool s_bStarted = [] {
-    QebScript::Datum::InitSystem();
-    QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
-    QebPtr<QebScript::Datum> tmpl(new QebScript::Datum());
-    tmpl->SetName("InitSave");
-    tmpl->Insert("ClipData", "");
-    tmpl->Insert("MainData", "")->Insert("UserTeamList", "");
-    SaveGame::SetTemplate(tmpl.Get());
-    ZarnNameGenerator::Install("Boggy,Kipper", 0);
+    SaveFuzzSupport::StartWithTemplate("UserTeamList", "");
     UserTeamMan::SetSaveAccess(SaveGameHelper::GetUserTeamSaveAccess());
     return true;
   }();
