@@ -117,13 +117,16 @@ void Report(int32_t iLine, const char* pszExpression) {
   QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
 }
 
-// The value of the named action of the source; false when its device has
-// none.
-bool ActionValue(const InputSource* pSource, const char* pszAction, float* pValue) {
+int32_t ActionIndex(const InputSource* pSource, const char* pszAction) {
   uint32_t uIndex = 0;
-  if (pSource == nullptr || FAILED(pSource->FindActionByName(pszAction, &uIndex))) return false;
-  *pValue = pSource->GetActionValue(uIndex);
-  return true;
+  if (pSource == nullptr || FAILED(pSource->FindActionByName(pszAction, &uIndex))) return -1;
+  return static_cast<int32_t>(uIndex);
+}
+
+float ValueAt(const InputSource* pSource, int32_t iAction) {
+  return iAction >= 0 && static_cast<uint32_t>(iAction) < pSource->GetActionCount()
+             ? pSource->GetActionValue(static_cast<uint32_t>(iAction))
+             : 0.0f;
 }
 
 InputSource* PadSource(int32_t iPad) {
@@ -153,10 +156,11 @@ Sibling DefaultSibling(const UserManState& s, const QebPlatform::Gamer& gamer) {
 
 // The candidate's poll of one source; true when it joins by it (*pKeyboard
 // when by the keyboard path).
-bool PollSource(UserManState& s, PeepIndex p, const InputSource* pSource, bool* pKeyboard) {
+bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySource& source, bool* pKeyboard) {
   UserMan::Peep& rPeep = s.Peeps[p];
-  float v = 0.0f;
-  if ((rPeep.m_Flags & kHasStart) != 0 && ActionValue(pSource, "start", &v)) {
+  const InputSource* pSource = source.pSource.Get();
+  if ((rPeep.m_Flags & kHasStart) != 0 && source.iStart >= 0) {
+    const float v = ValueAt(pSource, source.iStart);
     if ((rPeep.m_Flags & kStartHeldAtStart) == 0) {
       if (v == 1.0f) rPeep.m_Flags |= kStartPressed;
       if (v == 0.0f && (rPeep.m_Flags & kStartPressed) != 0) return true;
@@ -166,15 +170,15 @@ bool PollSource(UserManState& s, PeepIndex p, const InputSource* pSource, bool* 
   }
   const bool bKeyboard = (rPeep.m_Flags & kReadsKeyboard) != 0;
   int32_t& rSlot = s.DiscoveryKeySlots[p];
-  if (bKeyboard && std::strcmp(pSource->GetName(), "Keyboard") == 0) {
+  if (bKeyboard && source.bKeyboard) {
     const uint32_t uKeys = pSource->GetActionCount();
     if ((rPeep.m_Flags & kKeyHeldAtStart) != 0) {
-      if (rSlot < 0 || static_cast<uint32_t>(rSlot) >= uKeys || pSource->GetActionValue(static_cast<uint32_t>(rSlot)) == 0.0f) {
+      if (ValueAt(pSource, rSlot) == 0.0f) {
         rPeep.m_Flags &= ~static_cast<uint32_t>(kKeyHeldAtStart);
         rSlot = -1;
       }
     } else if (rSlot >= 0 && static_cast<uint32_t>(rSlot) < uKeys) {
-      const float fKey = pSource->GetActionValue(static_cast<uint32_t>(rSlot));
+      const float fKey = ValueAt(pSource, rSlot);
       if (fKey == 1.0f) rPeep.m_Flags |= kKeyPressed;
       if (fKey == 0.0f && (rPeep.m_Flags & kKeyPressed) != 0) {
         *pKeyboard = true;
@@ -190,9 +194,9 @@ bool PollSource(UserManState& s, PeepIndex p, const InputSource* pSource, bool* 
     }
   }
   if (bKeyboard) {
-    float fUnused = 0.0f;
-    if (ActionValue(pSource, "MouseLeft", &fUnused)) rPeep.m_Flags |= kConfirmPressed;
-    if (ActionValue(pSource, "A", &v)) {
+    if (source.bMouseLeft) rPeep.m_Flags |= kConfirmPressed;
+    if (source.iConfirm >= 0) {
+      const float v = ValueAt(pSource, source.iConfirm);
       if (v == 1.0f) rPeep.m_Flags |= kConfirmPressed;
       if (v == 0.0f && (rPeep.m_Flags & kConfirmPressed) != 0) {
         *pKeyboard = true;
@@ -223,13 +227,21 @@ HRESULT UserMan::StartDiscovery(bool bClearPrimary) {
     SetDefaultBindings(rPeep, rPeep.m_Binders[0].Get());
     std::vector<InputSource*> sources;
     rPeep.m_Binders[0]->CollectSources(sources);
-    for (const InputSource* pSource : sources) {
-      float v = 0.0f;
-      if (ActionValue(pSource, "start", &v)) {
+    std::vector<UserManState::DiscoverySource>& watched = s.DiscoverySources[p];
+    watched.clear();
+    for (InputSource* pSource : sources) {
+      UserManState::DiscoverySource source;
+      source.pSource = pSource;
+      source.iStart = ActionIndex(pSource, "start");
+      source.iConfirm = ActionIndex(pSource, "A");
+      source.bMouseLeft = ActionIndex(pSource, "MouseLeft") >= 0;
+      source.bKeyboard = std::strcmp(pSource->GetName(), "Keyboard") == 0;
+      watched.push_back(source);
+      if (source.iStart >= 0) {
         rPeep.m_Flags |= kHasStart;
-        if (v != 0.0f) rPeep.m_Flags |= kStartHeldAtStart;
+        if (ValueAt(pSource, source.iStart) != 0.0f) rPeep.m_Flags |= kStartHeldAtStart;
       }
-      if (std::strcmp(pSource->GetName(), "Keyboard") == 0) {
+      if (source.bKeyboard) {
         rPeep.m_Flags |= kReadsKeyboard;
         for (uint32_t k = 0; k < pSource->GetActionCount(); ++k)
           if (pSource->GetActionValue(k) != 0.0f) {
@@ -275,10 +287,8 @@ PeepIndex UserMan::DiscoverUser(bool bSetPrimary) {
   for (PeepIndex p = 0; p < kMaxPeeps && uJoiner == kInvalidPeep; ++p) {
     Peep& rPeep = s.Peeps[p];
     if ((rPeep.m_Flags & kFlag_Active) != 0 || (rPeep.m_Flags & kHasStart) == 0 || !rPeep.m_Binders[0]) continue;
-    std::vector<InputSource*> sources;
-    rPeep.m_Binders[0]->CollectSources(sources);
-    for (const InputSource* pSource : sources)
-      if (PollSource(s, p, pSource, &bKeyboardPath)) {
+    for (const UserManState::DiscoverySource& source : s.DiscoverySources[p])
+      if (PollSource(s, p, source, &bKeyboardPath)) {
         uJoiner = p;
         break;
       }
@@ -352,6 +362,7 @@ void UserMan::CancelDiscovery() {
     rPeep.m_Binders[0] = nullptr;
     rPeep.m_HostPeep = -1;
   }
+  for (std::vector<UserManState::DiscoverySource>& watched : s.DiscoverySources) watched.clear();
   UserManJoin::DropDiscoveryBinder(s);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/input/InputBinder.h"
+#include "game/input/InputSource.h"
 #include "game/input/UserMan.h"
 #include "qeb/qebscript/Datum.h"
 
@@ -52,6 +53,17 @@ struct UserManState {
   // binder that merges the candidates' bindings for GUI user 0.
   int32_t DiscoveryKeySlots[UserMan::kMaxPeeps] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   QebPtr<InputBinder> pDiscoveryBinder;
+  // A candidate's sources as its binder reads them (in that order), with
+  // the indices of the actions discovery watches (-1 none): looked up once
+  // when discovery starts, since a candidate's bindings do not change.
+  struct DiscoverySource {
+    QebPtr<InputSource> pSource;
+    int32_t iStart = -1;
+    int32_t iConfirm = -1;  // "A"
+    bool bMouseLeft = false;
+    bool bKeyboard = false;
+  };
+  std::vector<DiscoverySource> DiscoverySources[UserMan::kMaxPeeps];
   UserMan::FrontEndHooks FrontEndHooks;
 
   static UserManState& Get();

@@ -191,6 +191,8 @@ void UserTeamMan::Save(PeepIndex uOwner, bool bSaveNow) {
   const bool bWrite = sibling.GetGamerCode() != 0;
   bool bEdited = false;
   uint32_t uLastEdited = 0;
+  const bool bBatch = bWrite && g_SaveAccess.pfnBatchWrites != nullptr;
+  if (bBatch) g_SaveAccess.pfnBatchWrites(sibling, true);
   for (size_t i = 0; i < m_Teams.size(); ++i) {
     UserTeam& team = m_Teams[i];
     if (team.GetOwner() != uOwner) continue;
@@ -217,6 +219,7 @@ void UserTeamMan::Save(PeepIndex uOwner, bool bSaveNow) {
     else if (g_SaveAccess.pfnWriteRewardFlags != nullptr)
       g_SaveAccess.pfnWriteRewardFlags(sibling, pInUse->UsesRewardGrenade(), pInUse->UsesRewardBazooka());
   }
+  if (bBatch) g_SaveAccess.pfnBatchWrites(sibling, false);
   if (!bSaveNow) return;
   if (bEdited && g_SaveAccess.pfnReportTeamEdited != nullptr) g_SaveAccess.pfnReportTeamEdited(sibling, uLastEdited);
   if (g_SaveAccess.pfnSaveNow != nullptr) g_SaveAccess.pfnSaveNow();

@@ -43,6 +43,9 @@ class UserTeamMan : public BaseManager {
     void (*pfnSaveNow)() = nullptr;
     // The front end's edited team, set when a loaded team is in use.
     void (*pfnSetEditedTeam)(const UserTeam& rTeam) = nullptr;
+    // Opens (true) and closes one edit of the sibling's save data around
+    // a save's writes, so that they are stored back once.
+    void (*pfnBatchWrites)(const Sibling& rSibling, bool bOpen) = nullptr;
   };
   static void SetSaveAccess(const SaveAccess& access);
   static const SaveAccess& GetSaveAccess();

@@ -200,6 +200,12 @@ UserTeamMan::SaveAccess SaveGameHelper::GetUserTeamSaveAccess() {
     SetUsesRewardGrenade(rSibling.GetGamerCode(), bGrenade);
     SetUsesRewardBazooka(rSibling.GetGamerCode(), bBazooka);
   };
+  // A save's writes go through one copy of the main data.
+  access.pfnBatchWrites = [](const Sibling& rSibling, bool bOpen) {
+    static std::unique_ptr<MainDataBatch> s_pBatch;
+    s_pBatch.reset();
+    if (bOpen) s_pBatch = std::make_unique<MainDataBatch>(rSibling.GetGamerCode());
+  };
   return access;
 }
 
