@@ -416,7 +416,9 @@ void UserMan::SyncPadsFromMap() {
         break;
       }
     }
-    if (!bHasGamer && pEntry != nullptr && rPeep.m_HostPeep == -1) {
+    // A guest (of a host, or of a team without a local user) never takes a
+    // gamer of its own.
+    if (!bHasGamer && pEntry != nullptr && rPeep.m_HostPeep == -1 && (rPeep.m_Flags & kFlag_HostlessGuest) == 0) {
       bool bHeld = false;
       for (const Peep& rOther : s.Peeps)
         if ((rOther.m_Flags & kFlag_Active) != 0 && rOther.m_Sibling.GetGamerCode() == pEntry->uGamerCode &&
