@@ -62,6 +62,15 @@ TEST_F(TurnLogicManagersTest, TheRoundRegistersItsGadgetManagerAndTheMenuLockIsR
   EXPECT_EQ(GadgetMan::GetInstance(), nullptr);
 }
 
+TEST_F(TurnLogicManagersTest, TheMenuRequestsLeftFromBeforeAreClearedWhenTheRoundStarts) {
+  InGameHelper::RequestMenuFromGame();
+  ASSERT_TRUE(InGameHelper::IsGameMenuRequested());
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  EXPECT_FALSE(InGameHelper::IsGameMenuRequested());
+  EXPECT_FALSE(InGameHelper::IsPlatformMenuRequested());
+}
+
 TEST_F(TurnLogicManagersTest, ATeamThatChoosesItsCreatureArmsTheCreatureSelection) {
   Start(SpecOptions());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_HotSeat));
