@@ -194,14 +194,17 @@ void SetUpTickSumsCheck() {
 // is asked to end; the main-game scene takes that request.
 void OnPlatformSignedOut() {
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bSignedOut = true;
-  InGameHelper::OnPlatformSignOut();
   if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && pReplay->IsPlayingBack())
     pReplay->Interrupt();
   const TallyMan* pTally = TallyMan::GetInstance();
   const BaseRoundStats* pRoundStats = BaseRoundStats::GetInstance();
   if (pTally != nullptr && pTally->IsMatchRunning() && pRoundStats != nullptr &&
-      !pRoundStats->AreResultsReported() && UserMan::IsPeepActive(UserMan::GetPrimaryPeep()))
+      !pRoundStats->AreResultsReported() && UserMan::IsPeepActive(UserMan::GetPrimaryPeep())) {
+    // A player of the running round signed out: the in-game menu is asked
+    // for too (the end of the match, which the scene takes first, wins).
+    InGameHelper::OnPlatformSignOut();
     InGameHelper::RequestEndMatch();
+  }
 }
 
 // The platform is about to put the machine to sleep: what the players have
