@@ -185,6 +185,12 @@ void UserTeamMan::Load(PeepIndex uOwner) {
   }
 }
 
+bool UserTeamMan::NameTakenByOther(const char* pszName, size_t uIndex) const {
+  for (size_t j = 0; j < m_Teams.size(); ++j)
+    if (j != uIndex && std::strcmp(m_Teams[j].GetTeamName().c_str(), pszName) == 0) return true;
+  return false;
+}
+
 void UserTeamMan::Save(PeepIndex uOwner, bool bSaveNow) {
   const Sibling sibling = UserMan::GetPeepSibling(uOwner);
   // Blocks are written only for a sibling with a gamer.
@@ -202,7 +208,14 @@ void UserTeamMan::Save(PeepIndex uOwner, bool bSaveNow) {
       QebPrintf("*** UserTeamMan::Save: Setting last edited index to: %u\n", uLastEdited);
     }
     // A pending rename is written under the new name in place of the block
-    // of the current one, and then applied.
+    // of the current one, and then applied. A name another listed team
+    // already shows is not taken: two blocks of one name would lose one of
+    // the teams at the next load.
+    if (team.HasPendingName() && NameTakenByOther(team.GetPendingName().c_str(), i)) {
+      QebPrintf("UserTeamMan::Save: the rename of \"%s\" is dropped, another team is called \"%s\"\n",
+                team.GetTeamName().c_str(), team.GetPendingName().c_str());
+      team.SetPendingName(XString());
+    }
     if (bWrite && g_SaveAccess.pfnWriteTeam != nullptr) g_SaveAccess.pfnWriteTeam(sibling, team);
     if (team.HasPendingName()) {
       team.SetTeamName(team.GetPendingName());

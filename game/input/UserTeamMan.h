@@ -101,6 +101,8 @@ class UserTeamMan : public BaseManager {
   void Save(PeepIndex uOwner, bool bSaveNow);
 
  private:
+  // Whether a listed team other than the one at the index shows the name.
+  bool NameTakenByOther(const char* pszName, size_t uIndex) const;
   static UserTeamMan* m_pInstance;
   std::vector<UserTeam> m_Teams;
 };

@@ -311,6 +311,30 @@ TEST_F(UserTeamManTest, SaveWritesTheOwnersTeamsAndAPendingRenameReplacesTheOldB
   EXPECT_EQ(g_Save.iSavesNow, 1);
 }
 
+// A rename to a name another listed team already shows is dropped: the
+// team keeps its name and block, and no second block of that name is
+// written (the next load would drop one of the two teams).
+TEST_F(UserTeamManTest, ARenameToTheNameOfAnotherTeamIsDroppedAndBothTeamsKeepTheirBlocks) {
+  g_Save.blocks = {Named("Alpha"), Named("Bravo")};
+  m_pMan->Load(0);
+  UserTeam edited = m_pMan->GetTeamCopy(0);
+  edited.SetPendingName("Bravo");
+  m_pMan->SetTeam(0, edited);
+  m_pMan->Save(0, false);
+  std::vector<std::string> blocks;
+  for (const UserTeam& t : g_Save.blocks) blocks.emplace_back(t.GetTeamName().c_str());
+  EXPECT_EQ(blocks, (std::vector<std::string>{"Alpha", "Bravo"}));
+  EXPECT_STREQ(m_pMan->GetTeam(0)->GetTeamName().c_str(), "Alpha");
+  EXPECT_FALSE(m_pMan->GetTeam(0)->HasPendingName());
+  // Its own name again is no clash.
+  edited = m_pMan->GetTeamCopy(1);
+  edited.SetPendingName("Bravo");
+  m_pMan->SetTeam(1, edited);
+  m_pMan->Save(0, false);
+  EXPECT_STREQ(m_pMan->GetTeam(1)->GetTeamName().c_str(), "Bravo");
+  EXPECT_EQ(g_Save.blocks.size(), 2u);
+}
+
 TEST_F(UserTeamManTest, AnInUseTeamWithoutAValidSiblingWritesNoRewardFlags) {
   QebAssertCapture asserts;
   UserMan::SetPeep(2, true, Sibling());
