@@ -52,7 +52,8 @@ void Reset() { gUICB_CreateNetworkGameDialog_DATA = UICB_CreateNetworkGameDialog
 
 void ApplyNewLobbyOptions(NetSetup& setup) {
   setup.SetCurrentOptionList(0);
-  SchemeMan::CopyScheme(0);
+  // Without any scheme loaded there is nothing to take the options from.
+  if (SchemeMan::GetNumSchemes() > 0) setup.SetOptionsFromScheme(SchemeMan::CopyScheme(0));
   RLGRules rules;
   rules.Randomise();
   rules.SetWorldSize(2);

@@ -77,17 +77,17 @@ void HomeUpdatePresence() {
 // The front end's lobby as a new visit finds it: scheme 0, the primary
 // user's first team in the cache's edit team, option table 1.
 void HomeResetLobbySetUp() {
-  SchemeMan::CopyScheme(0);
+  const Scheme scheme = SchemeMan::CopyScheme(0);
   SchemeMan::SelectScheme(0);
   NUI_Cache* pCache = NUI_Cache::GetInstance();
-  if (UserTeamMan* pTeams = UserTeamMan::GetInstance())
-    if (const UserTeam* pTeam = pTeams->FindTeamForPeep(UserMan::GetPrimaryPeep()); pTeam && pCache)
-      pCache->m_EditTeam = *pTeam;
+  const UserTeam* pTeam = nullptr;
+  if (UserTeamMan* pTeams = UserTeamMan::GetInstance()) pTeam = pTeams->FindTeamForPeep(UserMan::GetPrimaryPeep());
+  if (pTeam && pCache) pCache->m_EditTeam = *pTeam;
   if (NetSetup* pNet = NetSetup::GetInstance()) {
     pNet->SetCurrentOptionList(1);
-    // The lobby's option values from the scheme, and team 0 for lobby
-    // player 0, belong to the lobby service's set-up, which does not take
-    // them yet: its options keep what the match set-up reads.
+    // Without any scheme loaded there is nothing to take the options from.
+    if (SchemeMan::GetNumSchemes() > 0) pNet->SetOptionsFromScheme(scheme);
+    pNet->SetLobbyOptionTeam(0, 0, pTeam);
   }
   gUICB_bResetRandomGenerator = false;
 }
@@ -270,6 +270,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   HomeApplyLastPlayedTheme();
   StartThemeMusic();
   StartThemeBackground();
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->LoadUserSettings();
   QebPrintf("UICB_Scene_Home: entered, theme \"%s\"\n", GetMenuThemeName().c_str());
   return 1;
 }

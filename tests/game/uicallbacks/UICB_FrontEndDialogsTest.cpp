@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "LobbyFieldsTestSupport.h"
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/netplay/NetSetup.h"
@@ -195,6 +196,26 @@ TEST_F(UICBCreateNetworkGameTest, ACancelClickWhileIdleOnlyClearsTheCode) {
   EXPECT_EQ(State(), 1);
   EXPECT_FALSE(NetSetup::GetInstance()->IsCancelRequested());
   cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = nullptr;
+}
+
+// A created lobby's table 0 takes the first scheme's options (a choice
+// made there before is undone) and the landscape's level and bool options.
+// (No theme is loaded here, so the roll itself is reported and left out.)
+class UICBCreateNetworkGameOptionsTest : public uicbtest::LobbyFieldsTest {};
+
+TEST_F(UICBCreateNetworkGameOptionsTest, ACreatedLobbyTakesTheFirstSchemeAndARolledLandscape) {
+  constexpr uint32_t kTurnTime = 10;
+  Net().SetCurrentOptionList(0);
+  const int32_t iSchemeEntry = Net().GetSelectedOptionIndex(kTurnTime);
+  ASSERT_GE(iSchemeEntry, 0);
+  Net().SelectOption(kTurnTime, iSchemeEntry == 0 ? 1u : 0u);
+  Net().SetCurrentOptionList(1);
+  UICB_Scene_CreateNetworkGameDialog::ApplyNewLobbyOptions(Net());
+  EXPECT_EQ(Net().GetCurrentOptionList(), 0u);
+  EXPECT_EQ(Net().GetSelectedOptionIndex(kTurnTime), iSchemeEntry);
+  EXPECT_EQ(Net().GetOptionText(3, 0), SchemeMan::CopyScheme(0).GetDisplayName());
+  EXPECT_EQ(Net().GetSelectedOptionValue(8), 2u);  // the level option
+  EXPECT_EQ(Net().GetSelectedOptionValue(9), 1u);  // the bool option
 }
 
 class UICBGamerDetailsTest : public uicbtest::SceneTest {};

@@ -1,6 +1,7 @@
 // The main menu on a standalone scene: the dispatcher's one fade in a
 // visit, the update's fixed order with every request raised at once, the
 // return from a match and the leaving.
+#include "LobbyFieldsTestSupport.h"
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/FrontEndInputHooks.h"
@@ -222,6 +223,43 @@ TEST_F(UICBHomeTest, TheDemoModeTakesTheEnglandTheme) {
   EXPECT_STREQ(home::GetMenuThemeName().c_str(), "england");
   GameOptions::SetBool("DemoMode", false);
   EXPECT_STRNE(home::GetMenuThemeName().c_str(), "england");
+}
+
+// With the authored schemes and a saved team: entering gives the lobby's
+// table 1 the first scheme's options back (a choice left from a previous
+// visit is undone), seats the primary user's first team as lobby player
+// 0's and copies it into the cache's edit team.
+class UICBHomeLobbyTest : public uicbtest::LobbyFieldsTest {
+ protected:
+  void TearDown() override {
+    UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+    home::SetCurrentOverride(-1);
+    FrontEndInputHooks::Reset();
+    uicbtest::LobbyFieldsTest::TearDown();
+  }
+};
+
+TEST_F(UICBHomeLobbyTest, EnteringSetsTheLobbyUpFromTheFirstSchemeAndTheUsersFirstTeam) {
+  constexpr uint32_t kTurnTime = 10;
+  Net().SetCurrentOptionList(1);
+  ASSERT_GE(Net().GetOptionCount(kTurnTime), 2u);
+  const int32_t iSchemeEntry = Net().GetSelectedOptionIndex(kTurnTime);
+  ASSERT_GE(iSchemeEntry, 0);
+  Net().SelectOption(kTurnTime, iSchemeEntry == 0 ? 1u : 0u);
+  ASSERT_NE(Net().GetSelectedOptionIndex(kTurnTime), iSchemeEntry);
+  ASSERT_GE(Net().AddLocalLobbyPlayer("P1"), 0);
+  SchemeMan::SelectScheme(1);
+  Net().SetCurrentOptionList(0);
+  UserTeamMan::GetInstance()->SetInUse(0, true);
+
+  home::SetCurrentOverride(1);
+  ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_EQ(Net().GetCurrentOptionList(), 1u);
+  EXPECT_EQ(Net().GetSelectedOptionIndex(kTurnTime), iSchemeEntry);
+  EXPECT_EQ(Net().GetOptionText(3, 0), SchemeMan::CopyScheme(0).GetDisplayName());
+  EXPECT_EQ(SchemeMan::GetCurrentScheme().GetDisplayName(), SchemeMan::CopyScheme(0).GetDisplayName());
+  EXPECT_STREQ(Net().GetLobbyOptionTeam(0).GetTeamName().c_str(), "A");
+  EXPECT_STREQ(Cache()->m_EditTeam.GetTeamName().c_str(), "A");
 }
 
 }  // namespace
