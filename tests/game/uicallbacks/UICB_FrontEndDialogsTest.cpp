@@ -7,6 +7,10 @@
 
 #include "LobbyFieldsTestSupport.h"
 #include "UICBSceneTestSupport.h"
+#include "VI2FlowSceneSupport.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/uicallbacks/UICB_Scene_SplashScreen.h"
+#include "tests/game/audio/MusicOutputStub.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/netplay/NetSetup.h"
 #include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
@@ -251,6 +255,91 @@ TEST_F(UICBCreditsTest, TheRollRunsWithoutADialogAndLeavingFadesTheMenuIn) {
     UICBInterface_ALL_SCENE::UICallback_CreditsScreen(Caller(), VI2CB_MSG_EXIT);
     EXPECT_TRUE(gUICB_bHomeFadeRequested) << iVisit;
   }
+}
+
+// Each visit makes the credits' music anew and plays it once; leaving
+// stops that visit's music.
+TEST_F(UICBCreditsTest, EachVisitMakesItsOwnMusicAndLeavingStopsIt) {
+  musictest::MusicOutput output;
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  Item("MNU_Master");
+  Item("MNU_Credits_01");
+  std::vector<const musictest::InstanceLog*> visits;
+  for (int iVisit = 0; iVisit < 2; ++iVisit) {
+    UICBInterface_ALL_SCENE::UICallback_CreditsScreen(Caller(), VI2CB_MSG_ENTER);
+    const musictest::InstanceLog* pMusic = output.Last(UICB_Scene_CreditsScreen::kMusicEvent);
+    ASSERT_NE(pMusic, nullptr) << iVisit;
+    EXPECT_EQ(pMusic->m_uPlays, 1u) << iVisit;
+    EXPECT_EQ(pMusic->m_uStops, 0u) << iVisit;
+    UICBInterface_ALL_SCENE::UICallback_CreditsScreen(Caller(), VI2CB_MSG_EXIT);
+    EXPECT_EQ(pMusic->m_uStops, 1u) << iVisit;
+    visits.push_back(pMusic);
+  }
+  EXPECT_NE(visits[0], visits[1]);
+}
+
+// Under an exception dialog of the flow: the credits' roll stands still
+// where it stood and goes on from there once the dialog has closed; the
+// start screen's exit fade waits for the dialog.
+class UICBUnderADialogTest : public vi2test::FlowSceneTest {
+ protected:
+  cVI2_2DP* Named(uint16_t uIndex, const char* pszName) {
+    cVI2_2DP* pItem = Make(uIndex, 0.0f, 0.0f);
+    pItem->SetName(pszName);
+    return pItem;
+  }
+  static XID ShowDialog() {
+    cVI2_RFlowDialogRequest request;
+    request.pszTitle = "Title";
+    request.pszBody = "Body";
+    request.pszButton1 = "OK";
+    const XID dialog = gRFlowSystem.RequestDialog(request);
+    EXPECT_TRUE(gRFlowSystem.IsExceptionDialogShown());
+    return dialog;
+  }
+  cVI2_2DP* Caller() const { return m_pScene->GetRoot(); }
+};
+
+TEST_F(UICBUnderADialogTest, TheCreditsRollStandsStillUnderADialog) {
+  using UICBInterface_ALL_SCENE::UICallback_CreditsScreen;
+  Named(10, "MNU_Master");
+  cVI2_2DEvent* pRoll =
+      Named(11, "MNU_Credits_01")->GetOrCreateEventSystem()->GetOrCreateEvent(UICB_Scene_CreditsScreen::kEvent_Create);
+  UICallback_CreditsScreen(Caller(), VI2CB_MSG_ENTER);
+  UICallback_CreditsScreen(Caller(), VI2CB_MSG_UPDATE);
+  ASSERT_TRUE(pRoll->IsActive());
+  pRoll->SetTimes(12.0f, 10.0f);
+  const XID dialog = ShowDialog();
+  for (int i = 0; i < 3; ++i) UICallback_CreditsScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_FALSE(pRoll->IsActive());
+  EXPECT_EQ(pRoll->GetTime(), 12.0f);
+  ASSERT_TRUE(gRFlowSystem.CloseDialog(dialog));
+  UICallback_CreditsScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(pRoll->IsActive());
+  EXPECT_EQ(pRoll->GetTime(), 12.0f);
+  UICallback_CreditsScreen(Caller(), VI2CB_MSG_EXIT);
+}
+
+TEST_F(UICBUnderADialogTest, TheStartScreensExitFadeWaitsForTheDialog) {
+  using UICBInterface_ALL_SCENE::UICallback_SplashScreen;
+  namespace splash = UICB_Scene_SplashScreen;
+  splash::Reset();
+  cVI2_2DEvent* pFadeOut =
+      Named(12, splash::kFadePoly)->GetOrCreateEventSystem()->GetOrCreateEvent(UICB_SceneSupport::kEvent_User2);
+  UICallback_SplashScreen(Caller(), VI2CB_MSG_ENTER);
+  const XID dialog = ShowDialog();
+  gUICB_SplashScreen_DATA.m_iState = splash::kState_WaitLeave;
+  gRFlowSystem.m_bInterruptible = true;
+  for (int i = 0; i < 3; ++i) UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, splash::kState_WaitLeave);
+  EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
+  EXPECT_FALSE(pFadeOut->IsActive());
+  ASSERT_TRUE(gRFlowSystem.CloseDialog(dialog));
+  UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, splash::kState_Leaving);
+  EXPECT_FALSE(gRFlowSystem.m_bInterruptible);
+  EXPECT_TRUE(pFadeOut->IsActive());
+  UICallback_SplashScreen(Caller(), VI2CB_MSG_EXIT);
 }
 
 }  // namespace
