@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class NetLeaderboards {
@@ -44,6 +45,8 @@ class NetLeaderboards {
   const Entry* GetEntry(uint32_t uIndex) const {
     return uIndex < m_Entries.size() ? &m_Entries[uIndex] : nullptr;
   }
+  // The entries of a downloaded board, replacing the last board's.
+  void SetEntries(std::vector<Entry> entries) { m_Entries = std::move(entries); }
   void Clear() { m_Posts.clear(); }
   // The service's status and its second status (of its last board
   // request): 0 no error, else a profile status code (ProfileMan).

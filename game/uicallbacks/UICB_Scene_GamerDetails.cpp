@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/ui/cVI2_RFlowScene.h"
+#include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
@@ -33,9 +34,14 @@ bool RequestDetails(XID context) {
   const uint16_t uIndex = context.GetIndex();
   uint64_t uCode = 0;
   switch (context.GetType()) {
-    case kContext_LeaderboardEntry:
-      // The leaderboard service downloads no entries in this build.
-      return false;
+    case kContext_LeaderboardEntry: {
+      // An entry of the board the leaderboard service downloaded.
+      const NetLeaderboards* pBoards = NetLeaderboards::GetInstance();
+      const NetLeaderboards::Entry* pEntry = pBoards && uIndex > 0 ? pBoards->GetEntry(uIndex - 1u) : nullptr;
+      if (!pNet || !pEntry || pEntry->uGamerCode == 0) return false;
+      pNet->RequestGamerDetails(pEntry->uGamerCode, true, static_cast<uint32_t>(pEntry->uLeaderboardId));
+      return true;
+    }
     case kContext_User:
       uCode = GamerDetailsRivalCode(uIndex);
       break;

@@ -12,7 +12,9 @@
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "tests/game/audio/MusicOutputStub.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
 #include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
 #include "game/uicallbacks/UICB_Scene_CreateNetworkGameDialog.h"
 #include "game/uicallbacks/UICB_Scene_CreditsScreen.h"
@@ -240,6 +242,50 @@ TEST_F(UICBGamerDetailsTest, TheAnswersEventStartsOnce) {
   for (XID context : {XID(), XID(UICB_Scene_GamerDetails::kContext_LeaderboardEntry, 1),
                       XID(UICB_Scene_GamerDetails::kContext_User, 0), XID(13003, 1)})
     EXPECT_FALSE(UICB_Scene_GamerDetails::RequestDetails(context)) << context.ToU32();
+}
+
+// Each of the four contexts asks for its own player's details: a
+// downloaded board's entry (for that board), a rival of the session by
+// either of the two rival contexts, a lobby slot's player; an index past
+// the list asks nothing.
+class UICBGamerDetailsRequestTest : public uicbtest::LobbyFieldsTest {
+ protected:
+  void TearDown() override {
+    if (NetLeaderboards* pBoards = NetLeaderboards::GetInstance()) pBoards->SetEntries({});
+    uicbtest::LobbyFieldsTest::TearDown();
+  }
+};
+
+TEST_F(UICBGamerDetailsRequestTest, EachContextAsksForItsOwnPlayer) {
+  using namespace UICB_Scene_GamerDetails;
+  StartOnlineSession();
+  const std::vector<QebPlatform::Rival> rivals = Platform::GetConfab().GetRivals();
+  ASSERT_GE(rivals.size(), 2u);
+  NetLeaderboards::GetInstance()->SetEntries({{1, "Top", 900, 0xB0A7u, 7u}, {2, "Next", 800, 0xC0DEu, 7u}});
+  Net().SetSlot(1, 0xF00Du, false);
+  struct Row {
+    uint16_t uType;
+    uint16_t uIndex;
+    uint64_t uCode;  // 0: nothing is asked
+  };
+  const Row kRows[] = {
+      {kContext_LeaderboardEntry, 2, 0xC0DEu},
+      {kContext_LeaderboardEntry, 3, 0},
+      {kContext_User, 1, rivals[0].GetCode()},
+      {kContext_User, 2, rivals[1].GetCode()},
+      {kContext_User, static_cast<uint16_t>(rivals.size() + 1), 0},
+      {kContext_Rival, 2, rivals[1].GetCode()},
+      {kContext_GamerId, 2, Net().GetSlotPlayerCode(1)},
+      {kContext_GamerId, 0, 0},
+  };
+  for (const Row& row : kRows) {
+    const uint32_t uBefore = Net().GetGamerDetailsRequestCount();
+    EXPECT_EQ(RequestDetails(XID(row.uType, row.uIndex)), row.uCode != 0) << row.uType << " " << row.uIndex;
+    EXPECT_EQ(Net().GetGamerDetailsRequestCount(), uBefore + (row.uCode != 0 ? 1u : 0u)) << row.uType;
+    if (row.uCode != 0) {
+      EXPECT_EQ(Net().GetLastGamerDetailsCode(), row.uCode) << row.uType << " " << row.uIndex;
+    }
+  }
 }
 
 class UICBCreditsTest : public uicbtest::SceneTest {};
