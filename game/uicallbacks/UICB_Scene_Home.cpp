@@ -11,6 +11,7 @@
 #include "common/ui/cVI2_2DTabButton.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/worldsystem/WS_RandomGenerator.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/FrontEndInputHooks.h"
 #include "game/app/GameOptions.h"
@@ -191,9 +192,10 @@ void OnReturnFromGame() {
 
 void ResetRandomGeneration() {
   gRFlowSystem.m_bInterruptible = true;
-  // The generator is made when missing; this build keeps no generated
-  // world between matches, so there is nothing to restart.
-  WS_RandomGenerator::GetInstance();
+  // The generator is made when missing and asked to start afresh; this
+  // build keeps no generated world between matches, so there is nothing
+  // else to empty.
+  if (WS_RandomGenerator* pGenerator = WS_RandomGenerator::GetInstance()) pGenerator->SetRegenerateRequested(true);
   gUICB_bResetRandomGenerator = false;
 }
 

@@ -4,6 +4,7 @@
 #include "LobbyFieldsTestSupport.h"
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/worldsystem/WS_RandomGenerator.h"
 #include "game/app/FrontEndInputHooks.h"
 #include "game/app/GameOptions.h"
 #include "game/saves/SaveGameMan.h"
@@ -131,8 +132,10 @@ TEST_F(UICBHomeTest, EveryRequestAtOnceIsServedInItsOrder) {
 
   gUICB_bWaitingForGameToQuit = false;
   UICB_SceneSupport::SetLastInputCode(11);
+  WS_RandomGenerator::GetInstance()->SetRegenerateRequested(false);
   Update();
   EXPECT_FALSE(gUICB_bResetRandomGenerator);
+  EXPECT_TRUE(WS_RandomGenerator::GetInstance()->IsRegenerateRequested());
   EXPECT_FALSE(gUICB_bHomeFadeRequested);
   EXPECT_TRUE(Running(m_pFade, kEvent_User1));
   EXPECT_FALSE(gUICB_bNetOperationSucceeded);
