@@ -1,5 +1,5 @@
-// The shipped HUD scene (the data folder's PQX_HUD.scn) read into a scene,
-// for the tests and the benchmark of the HUD.
+// A shipped scene of the data folder's menus read into a scene; the HUD's
+// (PQX_HUD.scn) serves the tests and the benchmark of the HUD.
 #pragma once
 
 #include <json/json.h>
@@ -15,8 +15,8 @@ namespace uicbtest {
 
 // False, with the reader's complaint in strErrors, when the file does not
 // parse; else the scene's own answer.
-inline bool LoadShippedHud(cVI2_2DScene& scene, std::string& strErrors) {
-  std::ifstream in(test_support::SourceDataFolder() + "/UIData/menus/PQX_HUD.scn");
+inline bool LoadShippedScene(cVI2_2DScene& scene, const char* pszFile, std::string& strErrors) {
+  std::ifstream in(test_support::SourceDataFolder() + "/UIData/menus/" + pszFile);
   std::stringstream text;
   text << in.rdbuf();
   Json::Value root;
@@ -24,6 +24,10 @@ inline bool LoadShippedHud(cVI2_2DScene& scene, std::string& strErrors) {
   std::istringstream stream(text.str());
   if (!Json::parseFromStream(builder, stream, &root, &strErrors)) return false;
   return scene.LoadJSON(root["scene"]);
+}
+
+inline bool LoadShippedHud(cVI2_2DScene& scene, std::string& strErrors) {
+  return LoadShippedScene(scene, "PQX_HUD.scn", strErrors);
 }
 
 }  // namespace uicbtest

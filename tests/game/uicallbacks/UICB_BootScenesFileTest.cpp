@@ -1,0 +1,57 @@
+// The shipped scene files of the start-up screens, the main menu, the
+// front end's backdrop and the small dialogs hold every element their scene
+// callbacks look for: entering each one reports nothing missing.
+#include <string>
+
+#include "HudSceneFile.h"
+#include "UICBSceneTestSupport.h"
+#include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
+#include "game/uicallbacks/UICB_Scene_CreateNetworkGameDialog.h"
+#include "game/uicallbacks/UICB_Scene_CreditsScreen.h"
+#include "game/uicallbacks/UICB_Scene_FrontendScreen.h"
+#include "game/uicallbacks/UICB_Scene_GamerDetails.h"
+#include "game/uicallbacks/UICB_Scene_Home.h"
+#include "game/uicallbacks/UICB_Scene_NetworkError.h"
+#include "game/uicallbacks/UICB_Scene_SplashScreen.h"
+
+namespace {
+
+class UICBBootScenesFileTest : public uicbtest::SceneTest {};
+
+TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooksFor) {
+  using Callback = int (*)(cVI2_2DP*, VI2_CB_MESSAGE);
+  struct Row {
+    const char* pszFile;
+    Callback pfnCallback;
+    // An element the callback must have found (null: none is kept).
+    cVI2_2DP* const* ppKept;
+  };
+  namespace cb = UICBInterface_ALL_SCENE;
+  const Row kRows[] = {
+      {"PQX_Splash.scn", &cb::UICallback_SplashScreen, &gUICB_SplashScreen_DATA.m_ButtonTextItem},
+      {"PQX_AutoSaveWarning.scn", &cb::UICallback_AutoSaveWarningScreen, &gUICB_AutoSaveWarning_DATA.m_pFadePoly},
+      {"PQX_Home.scn", &cb::UICallback_Home, &gUICB_Home_DATA.m_pControllerRemapList},
+      {"PQX_Frontend.scn", &cb::UICallback_FrontendScreen, &gUICB_FrontEndScreen_DATA.m_pFadePoly},
+      {"PQX_Credits.scn", &cb::UICallback_CreditsScreen, &gUICB_Credits_DATA.m_pCreditMenu},
+      {"PQX_NetworkError.scn", &cb::UICallback_NetworkError, &gUICB_NetworkErrorDialog_DATA.m_pOkayButton},
+      {"PQX_GamerDetails.scn", &cb::UICallback_GamerDetails, &gUICB_GamerDetails_DATA.m_pMasterMenu},
+      {"PQX_CreateNetworkGame.scn", &cb::UICallback_CreateNetworkGameDialog,
+       &gUICB_CreateNetworkGameDialog_DATA.m_pCancelButton},
+  };
+  UICB_Scene_Home::SetCurrentOverride(1);
+  for (const Row& row : kRows) {
+    cVI2_2DScene scene;
+    scene.Initialise(0);
+    std::string strErrors;
+    ASSERT_TRUE(uicbtest::LoadShippedScene(scene, row.pszFile, strErrors)) << row.pszFile << ": " << strErrors;
+    m_Asserts.Clear();
+    row.pfnCallback(scene.GetRoot(), VI2CB_MSG_ENTER);
+    EXPECT_NE(*row.ppKept, nullptr) << row.pszFile;
+    for (const QebAssertRecord& r : m_Asserts.Records())
+      EXPECT_EQ(r.strExpression.find("Missing"), std::string::npos) << row.pszFile << ": " << r.strExpression;
+    row.pfnCallback(scene.GetRoot(), VI2CB_MSG_EXIT);
+  }
+  UICB_Scene_Home::SetCurrentOverride(-1);
+}
+
+}  // namespace
