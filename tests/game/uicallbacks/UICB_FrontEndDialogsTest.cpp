@@ -8,6 +8,7 @@
 #include "LobbyFieldsTestSupport.h"
 #include "UICBSceneTestSupport.h"
 #include "VI2FlowSceneSupport.h"
+#include "game/app/GameApp.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "tests/game/audio/MusicOutputStub.h"
@@ -18,6 +19,7 @@
 #include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
 #include "game/uicallbacks/UICB_Scene_CreateNetworkGameDialog.h"
 #include "game/uicallbacks/UICB_Scene_CreditsScreen.h"
+#include "game/uicallbacks/UICB_Scene_FrontendScreen.h"
 #include "game/uicallbacks/UICB_Scene_GamerDetails.h"
 #include "game/uicallbacks/UICB_Scene_NetworkError.h"
 
@@ -202,6 +204,62 @@ TEST_F(UICBCreateNetworkGameTest, ACancelClickWhileIdleOnlyClearsTheCode) {
   EXPECT_EQ(State(), 1);
   EXPECT_FALSE(NetSetup::GetInstance()->IsCancelRequested());
   cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = nullptr;
+}
+
+// A cancel click while a lobby operation runs, here before the host
+// request was even accepted, cancels it and moves to state 5; the way out
+// starts only once the lobby service is idle again.
+TEST_F(UICBCreateNetworkGameTest, ACancelWhileBusyWaitsForTheServiceBeforeItsWayOut) {
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  Update();
+  ASSERT_EQ(State(), 1);
+  ASSERT_TRUE(pNet->LeaveSession());
+  ASSERT_TRUE(pNet->IsBusy());
+  cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = m_pCancel;
+  UICB_SceneSupport::SetLastInputCode(11);
+  Update();
+  cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = nullptr;
+  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(s_uRequests, 0u);
+  EXPECT_TRUE(pNet->IsCancelRequested());
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
+  cVI2_2DEvent* pOut = UICB_SceneSupport::GetEvent(m_pMaster, kEvent_User1);
+  for (int i = 0; i < 3; ++i) Update();
+  EXPECT_FALSE(pOut->IsActive());
+  pNet->LogicalUpdate(1.0f / 60.0f);
+  ASSERT_FALSE(pNet->IsBusy());
+  Update();
+  EXPECT_TRUE(pOut->IsActive());
+  EXPECT_EQ(State(), 5);
+}
+
+// The backdrop drops the pointer's code on every update, and leaving it
+// stops the menu's music.
+class UICBFrontendScreenTest : public uicbtest::SceneTest {};
+
+TEST_F(UICBFrontendScreenTest, EveryUpdateDropsThePointersCodeAndLeavingStopsTheMusic) {
+  musictest::MusicOutput output;
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  ASSERT_TRUE(pSound->CreateMusicTrack(0, "Zarns/Frontend_Music", "Zarns/Frontend_Music/PQX", 0));
+  pSound->PlayMusicTrack(0, 0);
+  const musictest::InstanceLog* pMusic = output.Last("Zarns/Frontend_Music/PQX");
+  ASSERT_NE(pMusic, nullptr);
+  Item("Fade_Poly");
+  using UICBInterface_ALL_SCENE::UICallback_FrontendScreen;
+  ASSERT_EQ(UICallback_FrontendScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  for (int32_t iCode : {11, 12, 26}) {
+    UICB_SceneSupport::SetLastInputCode(iCode);
+    UICallback_FrontendScreen(Caller(), VI2CB_MSG_UPDATE);
+    EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0) << iCode;
+  }
+  EXPECT_EQ(pMusic->m_uStops, 0u);
+  {
+    GameApp app;  // the music is stopped only in a running game
+    UICallback_FrontendScreen(Caller(), VI2CB_MSG_EXIT);
+  }
+  EXPECT_EQ(pMusic->m_uStops, 1u);
+  EXPECT_EQ(gUICB_FrontEndScreen_DATA.m_pScene, nullptr);
 }
 
 // A created lobby's table 0 takes the first scheme's options (a choice
