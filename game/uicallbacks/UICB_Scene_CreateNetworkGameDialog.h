@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
 
 class cVI2_2DP;
 class cVI2_2DScene;
@@ -25,6 +27,10 @@ extern UICB_CreateNetworkGameDialogData gUICB_CreateNetworkGameDialog_DATA;
 
 namespace UICB_Scene_CreateNetworkGameDialog {
 inline constexpr uint32_t kGlobalCallbackId = 0x2AFE0024u;
+// The master menu's "ON USER 1" (created, or cancelled) and "ON USER 2"
+// (failed) close the dialog.
+inline constexpr cVI2_SceneNeed kNeeds[] = {{"MNU_Master", UICB_SceneSupport::kEvent_User1},
+                                            {"MNU_Master", UICB_SceneSupport::kEvent_User2}};
 enum State : int32_t {
   kState_Entered = 0,
   kState_RequestHost = 1,

@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "common/eventsystem/XID.h"
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
 
 class cVI2_2DP;
 class cVI2_2DScene;
@@ -25,6 +27,8 @@ extern UICB_GamerDetailsData gUICB_GamerDetails_DATA;
 
 namespace UICB_Scene_GamerDetails {
 inline constexpr uint32_t kGlobalCallbackId = 0x2AFE0070u;
+// The master menu's "ON USER 1" moves on once the answer is in.
+inline constexpr cVI2_SceneNeed kNeeds[] = {{"MNU_Master", UICB_SceneSupport::kEvent_User1}};
 // The context types the screen is opened for.
 inline constexpr uint16_t kContext_User = 13002;
 inline constexpr uint16_t kContext_GamerId = 13017;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
 
 class cVI2_2DP;
 class cVI2_2DScene;
@@ -25,6 +27,8 @@ extern UICB_NetworkErrorDialogData gUICB_NetworkErrorDialog_DATA;
 
 namespace UICB_Scene_NetworkError {
 inline constexpr uint32_t kGlobalCallbackId = 0x2AFE008Bu;
+// The OK button's "ON USER 1" is the way back to the main menu.
+inline constexpr cVI2_SceneNeed kNeeds[] = {{"BTN_OK", UICB_SceneSupport::kEvent_User1}};
 inline constexpr double kPressDelay = 2.0;
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);

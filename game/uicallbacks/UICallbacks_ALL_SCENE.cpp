@@ -175,6 +175,9 @@ std::span<const cVI2_SceneNeed> SceneNeeds(XID globalCallbackId) {
       {UICB_Scene_LegalScreen::kGlobalCallbackId, UICB_Scene_LegalScreen::kNeeds},
       {UICB_Scene_SplashScreen::kGlobalCallbackId, UICB_Scene_SplashScreen::kNeeds},
       {UICB_Scene_AutoSaveWarningScreen::kGlobalCallbackId, UICB_Scene_AutoSaveWarningScreen::kNeeds},
+      {UICB_Scene_NetworkError::kGlobalCallbackId, UICB_Scene_NetworkError::kNeeds},
+      {UICB_Scene_CreateNetworkGameDialog::kGlobalCallbackId, UICB_Scene_CreateNetworkGameDialog::kNeeds},
+      {UICB_Scene_GamerDetails::kGlobalCallbackId, UICB_Scene_GamerDetails::kNeeds},
   };
   for (const Needs& entry : kNeeds)
     if (entry.uGlobalID == globalCallbackId.ToU32()) return entry.needs;

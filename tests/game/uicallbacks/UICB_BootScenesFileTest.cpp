@@ -1,6 +1,7 @@
 // The shipped scene files of the start-up screens, the main menu, the
 // front end's backdrop and the small dialogs hold every element their scene
-// callbacks look for: entering each one reports nothing missing.
+// callbacks look for (entering each one reports nothing missing) and every
+// event their ways out wait on.
 #include <string>
 
 #include "HudSceneFile.h"
@@ -13,6 +14,7 @@
 #include "game/uicallbacks/UICB_Scene_Home.h"
 #include "game/uicallbacks/UICB_Scene_NetworkError.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
+#include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 
 namespace {
 
@@ -23,20 +25,24 @@ TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooks
   struct Row {
     const char* pszFile;
     Callback pfnCallback;
-    // An element the callback must have found (null: none is kept).
+    // An element the callback must have found.
     cVI2_2DP* const* ppKept;
+    uint32_t uGlobalId;
   };
   namespace cb = UICBInterface_ALL_SCENE;
   const Row kRows[] = {
-      {"PQX_Splash.scn", &cb::UICallback_SplashScreen, &gUICB_SplashScreen_DATA.m_ButtonTextItem},
-      {"PQX_AutoSaveWarning.scn", &cb::UICallback_AutoSaveWarningScreen, &gUICB_AutoSaveWarning_DATA.m_pFadePoly},
-      {"PQX_Home.scn", &cb::UICallback_Home, &gUICB_Home_DATA.m_pControllerRemapList},
-      {"PQX_Frontend.scn", &cb::UICallback_FrontendScreen, &gUICB_FrontEndScreen_DATA.m_pFadePoly},
-      {"PQX_Credits.scn", &cb::UICallback_CreditsScreen, &gUICB_Credits_DATA.m_pCreditMenu},
-      {"PQX_NetworkError.scn", &cb::UICallback_NetworkError, &gUICB_NetworkErrorDialog_DATA.m_pOkayButton},
-      {"PQX_GamerDetails.scn", &cb::UICallback_GamerDetails, &gUICB_GamerDetails_DATA.m_pMasterMenu},
+      {"PQX_Splash.scn", &cb::UICallback_SplashScreen, &gUICB_SplashScreen_DATA.m_ButtonTextItem, UICB_Scene_SplashScreen::kGlobalCallbackId},
+      {"PQX_AutoSaveWarning.scn", &cb::UICallback_AutoSaveWarningScreen, &gUICB_AutoSaveWarning_DATA.m_pFadePoly,
+       UICB_Scene_AutoSaveWarningScreen::kGlobalCallbackId},
+      {"PQX_Home.scn", &cb::UICallback_Home, &gUICB_Home_DATA.m_pControllerRemapList, 0x2AFE0034u},
+      {"PQX_Frontend.scn", &cb::UICallback_FrontendScreen, &gUICB_FrontEndScreen_DATA.m_pFadePoly, 0x2AFE0012u},
+      {"PQX_Credits.scn", &cb::UICallback_CreditsScreen, &gUICB_Credits_DATA.m_pCreditMenu, 0x2AFE0096u},
+      {"PQX_NetworkError.scn", &cb::UICallback_NetworkError, &gUICB_NetworkErrorDialog_DATA.m_pOkayButton,
+       UICB_Scene_NetworkError::kGlobalCallbackId},
+      {"PQX_GamerDetails.scn", &cb::UICallback_GamerDetails, &gUICB_GamerDetails_DATA.m_pMasterMenu, UICB_Scene_GamerDetails::kGlobalCallbackId},
       {"PQX_CreateNetworkGame.scn", &cb::UICallback_CreateNetworkGameDialog,
-       &gUICB_CreateNetworkGameDialog_DATA.m_pCancelButton},
+       &gUICB_CreateNetworkGameDialog_DATA.m_pCancelButton,
+       UICB_Scene_CreateNetworkGameDialog::kGlobalCallbackId},
   };
   UICB_Scene_Home::SetCurrentOverride(1);
   for (const Row& row : kRows) {
@@ -44,6 +50,7 @@ TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooks
     scene.Initialise(0);
     std::string strErrors;
     ASSERT_TRUE(uicbtest::LoadShippedScene(scene, row.pszFile, strErrors)) << row.pszFile << ": " << strErrors;
+    EXPECT_EQ(scene.DescribeUnmetNeed(cb::SceneNeeds(XID::FromU32(row.uGlobalId))), "") << row.pszFile;
     m_Asserts.Clear();
     row.pfnCallback(scene.GetRoot(), VI2CB_MSG_ENTER);
     EXPECT_NE(*row.ppKept, nullptr) << row.pszFile;
