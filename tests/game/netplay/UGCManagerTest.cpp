@@ -1,0 +1,360 @@
+#include "game/netplay/UGCManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "game/netplay/UGCDownloadHandler.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A zip archive of stored entries, made by hand so that any entry name can
+// be written.
+std::vector<uint8_t> StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::vector<uint8_t> out, central;
+  auto u16 = [](std::vector<uint8_t>& v, uint32_t x) { v.push_back(x & 0xFF); v.push_back((x >> 8) & 0xFF); };
+  auto u32 = [&](std::vector<uint8_t>& v, uint32_t x) { u16(v, x & 0xFFFF); u16(v, x >> 16); };
+  auto crc = [](const std::string& s) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+  };
+  for (const auto& [name, data] : entries) {
+    const uint32_t uOffset = static_cast<uint32_t>(out.size());
+    u32(out, 0x04034b50); u16(out, 20); u16(out, 0); u16(out, 0); u16(out, 0); u16(out, 0);
+    u32(out, crc(data)); u32(out, data.size()); u32(out, data.size()); u16(out, name.size()); u16(out, 0);
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), data.begin(), data.end());
+    u32(central, 0x02014b50); u16(central, 20); u16(central, 20); u16(central, 0); u16(central, 0);
+    u16(central, 0); u16(central, 0); u32(central, crc(data)); u32(central, data.size()); u32(central, data.size());
+    u16(central, name.size()); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
+    u32(central, 0); u32(central, uOffset);
+    central.insert(central.end(), name.begin(), name.end());
+  }
+  const uint32_t uCentral = static_cast<uint32_t>(out.size());
+  out.insert(out.end(), central.begin(), central.end());
+  u32(out, 0x06054b50); u16(out, 0); u16(out, 0); u16(out, entries.size()); u16(out, entries.size());
+  u32(out, central.size()); u32(out, uCentral); u16(out, 0);
+  return out;
+}
+
+// A workshop in memory: answers wait until Deliver, which runs them on a
+// thread of its own as the store does.
+class MemoryWorkshop : public UGCStore {
+ public:
+  struct Item {
+    std::string Tags, Title;
+    uint32_t uUpdated = 0;
+    std::vector<uint8_t> Package, Preview;
+    int32_t iDetailsResult = 1;
+  };
+  std::map<uint64_t, Item> Items;
+  std::vector<uint64_t> Subscribed;
+  std::vector<uint64_t> Unsubscribed;
+  int32_t iEnumResult = 1;
+  int iDownloads = 0;
+  bool bShortRead = false;
+
+  void EnumerateUserSubscribedFiles(uint32_t uStart, std::function<void(const EnumAnswer&)> answer) override {
+    EnumAnswer a;
+    a.iResult = iEnumResult;
+    a.iTotal = static_cast<int32_t>(Subscribed.size());
+    for (uint32_t u = uStart; u < Subscribed.size() && a.Ids.size() < 50; ++u) a.Ids.push_back(Subscribed[u]);
+    PageSizes.push_back(a.Ids.size());
+    m_Pending.push_back([answer, a] { answer(a); });
+  }
+  void GetPublishedFileDetails(uint64_t uId, std::function<void(const DetailsAnswer&)> answer) override {
+    DetailsAnswer a;
+    auto it = Items.find(uId);
+    if (it == Items.end()) {
+      a.iResult = 9;
+    } else {
+      a.iResult = it->second.iDetailsResult;
+      a.Tags = it->second.Tags;
+      a.Title = it->second.Title;
+      a.uTimeUpdated = it->second.uUpdated;
+      a.uPackage = uId * 10;
+      a.uPreview = it->second.Preview.empty() ? kNoHandle : uId * 10 + 1;
+    }
+    m_Pending.push_back([answer, a] { answer(a); });
+  }
+  void UGCDownload(uint64_t uHandle, std::function<void(const DownloadAnswer&)> answer) override {
+    ++iDownloads;
+    DownloadAnswer a;
+    const std::vector<uint8_t>* p = Content(uHandle);
+    a.iResult = p ? 1 : 2;
+    a.uHandle = uHandle;
+    a.iSize = p ? static_cast<int32_t>(p->size()) : 0;
+    m_Pending.push_back([answer, a] { answer(a); });
+  }
+  int32_t UGCRead(uint64_t uHandle, void* pData, int32_t iSize, uint32_t uOffset) override {
+    const std::vector<uint8_t>* p = Content(uHandle);
+    if (!p || uOffset > p->size()) return 0;
+    int32_t n = std::min<int32_t>(iSize, static_cast<int32_t>(p->size() - uOffset));
+    if (bShortRead && n > 0) --n;
+    std::memcpy(pData, p->data() + uOffset, n);
+    return n;
+  }
+  void UnsubscribePublishedFile(uint64_t uId) override { Unsubscribed.push_back(uId); }
+
+  // Runs the waiting answers on another thread, as the store's pump does.
+  bool Deliver() {
+    std::vector<std::function<void()>> pending;
+    pending.swap(m_Pending);
+    std::thread([&pending] { for (auto& f : pending) f(); }).join();
+    return !pending.empty();
+  }
+  std::vector<size_t> PageSizes;
+
+ private:
+  const std::vector<uint8_t>* Content(uint64_t uHandle) const {
+    auto it = Items.find(uHandle / 10);
+    if (it == Items.end()) return nullptr;
+    return uHandle % 10 == 0 ? &it->second.Package : &it->second.Preview;
+  }
+  std::vector<std::function<void()>> m_Pending;
+};
+
+class UGCManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Root = fs::temp_directory_path() /
+             ("ugc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(m_Root);
+    fs::create_directories(m_Root / "levels");
+    fs::create_directories(m_Root / "root");
+    m_Man.SetStore(&m_Store);
+    m_Man.SetHostFolder("userLevels:/", (m_Root / "levels").string() + "/");
+    m_Man.SetHostFolder("root:/", (m_Root / "root").string() + "/");
+    m_Man.SetHostFolder("userContent:/", (m_Root / "content").string() + "/");
+    m_Man.SetHostFolder("userSpeechBank:/", (m_Root / "speech").string() + "/");
+  }
+  void TearDown() override {
+    m_Man.Reset();
+    fs::remove_all(m_Root);
+  }
+  // Store answers delivered and applied until none is left.
+  void Settle() {
+    while (m_Store.Deliver()) m_Man.Update();
+  }
+  void Touch(const fs::path& path, const std::string& text = "x") { std::ofstream(path) << text; }
+  uint32_t NowSeconds() const {
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  }
+
+  fs::path m_Root;
+  MemoryWorkshop m_Store;
+  UGCManager m_Man;
+  QebAssertCapture m_Asserts;
+};
+
+TEST_F(UGCManagerTest, SubscribedItemsArriveInPagesAndAFailedEnumerationStartsAgainFromZero) {
+  for (uint64_t u = 1; u <= 120; ++u) {
+    m_Store.Subscribed.push_back(u);
+    m_Store.Items[u].Tags = "Level";
+  }
+  m_Man.EnumerateSubscribedItems();
+  EXPECT_EQ(m_Man.GetStatus(), 1);
+  for (int iPage = 0; iPage < 3; ++iPage) {
+    EXPECT_FALSE(m_Man.IsSubscribedEvaluationComplete());
+    m_Store.Deliver();
+    m_Man.Update();
+  }
+  Settle();
+  EXPECT_EQ(m_Store.PageSizes, (std::vector<size_t>{50, 50, 20}));
+  EXPECT_TRUE(m_Man.IsSubscribedEvaluationComplete());
+  EXPECT_EQ(m_Man.GetCounter(), 0);
+  EXPECT_EQ(m_Man.GetStatus(), 0);
+  ASSERT_EQ(m_Man.GetDownloadHandlers().size(), 120u);
+  EXPECT_EQ(m_Man.GetItemsToDownloadCount(), 120u);  // no packages installed
+
+  // A failing second page: the failed flag, an error status, no completion.
+  m_Store.PageSizes.clear();
+  m_Man.EnumerateSubscribedItems();
+  m_Store.Deliver();
+  m_Man.Update();
+  m_Store.iEnumResult = 16;
+  Settle();
+  EXPECT_TRUE(m_Man.HasEnumerationFailed());
+  EXPECT_FALSE(m_Man.IsSubscribedEvaluationComplete());
+  EXPECT_EQ(m_Man.GetStatus(), 9);
+  EXPECT_TRUE(m_Asserts.HasExpression("Callback Result not OK. Something has gone wrong..!!"));
+  // The next enumeration counts from the first item again.
+  m_Store.iEnumResult = 1;
+  m_Store.PageSizes.clear();
+  m_Man.EnumerateSubscribedItems();
+  Settle();
+  EXPECT_EQ(m_Store.PageSizes, (std::vector<size_t>{50, 50, 20}));
+  EXPECT_EQ(m_Man.GetDownloadHandlers().size(), 120u);
+}
+
+TEST_F(UGCManagerTest, StoreErrorsMapToTheirStatus) {
+  const std::pair<int32_t, int32_t> table[] = {{3, 8}, {35, 8}, {38, 8}, {9, 3},  {10, 12}, {12, 5}, {14, 4},
+                                               {15, 10}, {24, 10}, {16, 9}, {20, 11}, {54, 7}, {2, 2}, {99, 2}};
+  for (const auto& [code, status] : table) EXPECT_EQ(UGCManager::HandleError(code), status) << code;
+}
+
+TEST_F(UGCManagerTest, AnAnswerForADeletedHandlerIsDropped) {
+  m_Store.Subscribed = {7};
+  m_Store.Items[7].Tags = "Level";
+  m_Man.EnumerateSubscribedItems();
+  Settle();
+  ASSERT_EQ(m_Man.GetDownloadHandlers().size(), 1u);
+  // A details answer on its way while a new enumeration deletes the handler.
+  m_Man.GetDownloadHandlers()[0]->Start();
+  m_Store.Deliver();
+  m_Store.Subscribed.clear();
+  m_Man.EnumerateSubscribedItems();
+  m_Man.Update();  // the stale details answer finds no handler
+  Settle();
+  EXPECT_TRUE(m_Man.GetDownloadHandlers().empty());
+  EXPECT_TRUE(m_Man.IsSubscribedEvaluationComplete());
+}
+
+TEST_F(UGCManagerTest, OnlyPackagesOfNoHandlerAreRemovedAndOnlyAfterACompletedEnumeration) {
+  const fs::path levels = m_Root / "levels";
+  Touch(levels / "123.ugc");
+  Touch(levels / "1234.ugc");
+  fs::create_directories(levels / "1234" / "sub");
+  Touch(levels / "1234" / "CustomUGC.udf");
+  Touch(levels / "1234" / "sub" / "a.bin");
+  Touch(levels / "notes.txt");
+
+  // Nothing known about the subscriptions yet: nothing is deleted.
+  EXPECT_FALSE(m_Man.RemoveUnsubscribedLevels());
+  EXPECT_TRUE(fs::exists(levels / "1234.ugc"));
+
+  m_Store.Subscribed = {123};
+  m_Store.Items[123].Tags = "Level";
+  m_Man.EnumerateSubscribedItems();
+  // Busy: nothing is deleted.
+  EXPECT_FALSE(m_Man.RemoveUnsubscribedLevels());
+  EXPECT_TRUE(fs::exists(levels / "1234.ugc"));
+  Settle();
+  EXPECT_TRUE(m_Man.RemoveUnsubscribedLevels());
+  EXPECT_TRUE(fs::exists(levels / "123.ugc"));
+  EXPECT_FALSE(fs::exists(levels / "1234.ugc"));
+  EXPECT_FALSE(fs::exists(levels / "1234"));
+  EXPECT_TRUE(fs::exists(levels / "notes.txt"));
+  EXPECT_EQ(UGCManager::GroupNameHash("ugc_123"), UGCManager::GroupNameHash("ugc_123"));
+  EXPECT_NE(UGCManager::GroupNameHash("ugc_123"), UGCManager::GroupNameHash("ugc_1234"));
+}
+
+TEST_F(UGCManagerTest, ALevelIsInstalledUnlessItsPackageIsCurrentAndAMissingItemIsUnsubscribed) {
+  const fs::path levels = m_Root / "levels";
+  auto& current = m_Store.Items[10];
+  current.Tags = "Level,Hard";
+  current.uUpdated = NowSeconds() - 3600;
+  Touch(levels / "10.ugc");
+  auto& stale = m_Store.Items[11];
+  stale.Tags = "Level";
+  stale.uUpdated = NowSeconds() + 3600;
+  const auto zip = StoredZip({{"CustomUGC.udf", "Header = { }"}, {"level.bin", "LEVEL"}});
+  stale.Package = zip;
+  stale.Preview = {0x89, 'P', 'N', 'G'};
+  auto& plain = m_Store.Items[12];
+  plain.Tags = "Level";
+  plain.Package = zip;
+  m_Store.Subscribed = {10, 11, 12, 13};  // 13 is gone from the workshop
+  m_Man.EnumerateSubscribedItems();
+  Settle();
+  const auto& handlers = m_Man.GetDownloadHandlers();
+  ASSERT_EQ(handlers.size(), 4u);
+  EXPECT_EQ(handlers[0]->GetState(), UGCDownloadHandler::kState_Finished);
+  EXPECT_EQ(handlers[1]->GetState(), UGCDownloadHandler::kState_NeedsDownload);
+  EXPECT_EQ(handlers[2]->GetState(), UGCDownloadHandler::kState_NeedsDownload);
+  EXPECT_EQ(handlers[3]->GetState(), UGCDownloadHandler::kState_Finished);
+  EXPECT_EQ(m_Store.Unsubscribed, (std::vector<uint64_t>{13}));
+  EXPECT_EQ(m_Store.iDownloads, 0);
+  EXPECT_TRUE(m_Man.AnyItemNeedsDownload());
+  EXPECT_EQ(m_Man.GetItemsToDownloadCount(), 2u);
+
+  m_Man.StartAllDownloads();
+  EXPECT_EQ(handlers[1]->GetState(), UGCDownloadHandler::kState_PreviewThenPackage);
+  EXPECT_EQ(handlers[2]->GetState(), UGCDownloadHandler::kState_Downloading);
+  EXPECT_FALSE(m_Man.AreAllItemsFinished());
+  Settle();
+  EXPECT_TRUE(m_Man.AreAllItemsFinished());
+  EXPECT_FALSE(m_Man.AnyItemFailed());
+  EXPECT_EQ(m_Store.iDownloads, 3);  // one preview, two packages
+  EXPECT_EQ(handlers[1]->GetPreviewFileName(), "11.png");
+  EXPECT_TRUE(fs::exists(levels / "11.png"));
+  EXPECT_TRUE(fs::exists(levels / "11.ugc"));
+  EXPECT_TRUE(fs::exists(levels / "11" / "CustomUGC.udf"));
+  std::ifstream level(levels / "11" / "level.bin");
+  std::string text;
+  level >> text;
+  EXPECT_EQ(text, "LEVEL");
+  EXPECT_TRUE(fs::exists(levels / "12" / "level.bin"));
+  EXPECT_FALSE(fs::exists(levels / "12.png"));
+}
+
+TEST_F(UGCManagerTest, ALandscapeGetsItsTitleInItsHeaderAndAShortReadWritesNothing) {
+  auto& land = m_Store.Items[5];
+  land.Tags = "Landscape";
+  land.Title = "Hills";
+  land.Package = {1, 2, 3, 4, 0xAA, 0xBB, 0xCC, 0xDD, 9, 9};
+  m_Man.AddDownload(5);
+  Settle();
+  m_Man.StartAllDownloads();
+  Settle();
+  const fs::path file = m_Root / "root" / "SubscribedLandscapes" / "5.ugc";
+  ASSERT_EQ(m_Man.GetDownloadHandlers()[0]->GetState(), UGCDownloadHandler::kState_Finished);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> expected = {1, 2, 3, 4, 5, 0, 0, 0, 'H', 'i', 'l', 'l', 's', 9, 9};
+  EXPECT_EQ(bytes, expected);
+  EXPECT_FALSE(fs::exists(m_Root / "root" / "SubscribedLandscapes" / "5"));
+
+  m_Man.Reset();
+  m_Store.bShortRead = true;
+  m_Store.Items[6] = land;
+  m_Man.AddDownload(6);
+  Settle();
+  m_Man.StartAllDownloads();
+  Settle();
+  EXPECT_EQ(m_Man.GetDownloadHandlers()[0]->GetState(), UGCDownloadHandler::kState_Failed);
+  EXPECT_TRUE(m_Man.AnyItemFailed());
+  EXPECT_TRUE(m_Asserts.HasExpression("Data not read entirely"));
+  EXPECT_FALSE(fs::exists(m_Root / "root" / "SubscribedLandscapes" / "6.ugc"));
+
+  std::vector<uint8_t> shortHeader = {1, 2, 3, 4, 5, 6, 7};
+  EXPECT_FALSE(UGCDownloadHandler::SpliceTitle(shortHeader, "T"));
+  EXPECT_EQ(shortHeader.size(), 7u);
+}
+
+TEST_F(UGCManagerTest, UnpackingRefusesNamesOutsideTheFolderAndOversizedArchives) {
+  const char* const refused[] = {"../evil", "/abs", "a\\b", "sub/a", ".hidden", "a..b", "", "c:x"};
+  for (const char* psz : refused) EXPECT_FALSE(UGCDownloadHandler::IsPlainEntryName(psz)) << psz;
+  EXPECT_TRUE(UGCDownloadHandler::IsPlainEntryName("CustomUGC.udf"));
+
+  const fs::path zip = m_Root / "evil.ugc";
+  auto write = [&](const std::vector<uint8_t>& bytes) {
+    std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  write(StoredZip({{"ok.txt", "fine"}, {"../escaped.txt", "bad"}}));
+  EXPECT_FALSE(UGCDownloadHandler::UnpackPackage(zip.string(), (m_Root / "evil").string(), 1 << 20));
+  EXPECT_FALSE(fs::exists(m_Root / "escaped.txt"));
+  write(StoredZip({{"a.bin", std::string(600, 'a')}, {"b.bin", std::string(600, 'b')}}));
+  EXPECT_FALSE(UGCDownloadHandler::UnpackPackage(zip.string(), (m_Root / "big").string(), 1000));
+  EXPECT_FALSE(fs::exists(m_Root / "big" / "b.bin"));
+  EXPECT_TRUE(UGCDownloadHandler::UnpackPackage(zip.string(), (m_Root / "fits").string(), 2000));
+  EXPECT_EQ(fs::file_size(m_Root / "fits" / "b.bin"), 600u);
+  write(StoredZip({}));
+  EXPECT_FALSE(UGCDownloadHandler::UnpackPackage(zip.string(), (m_Root / "empty").string(), 1000));
+  EXPECT_TRUE(m_Asserts.HasExpression("Empty UGA File..!!"));
+}
+
+}  // namespace
