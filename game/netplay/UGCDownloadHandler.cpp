@@ -10,6 +10,7 @@
 #include "game/netplay/UGCManager.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/XZipArchive.h"
@@ -188,7 +189,7 @@ void UGCDownloadHandler::OnPackageDownloaded(const UGCStore::DownloadAnswer& ans
   }
   WriteFile(m_PackageFileName, data);
   const std::string strFolder = HostDestination() + std::to_string(m_uPublishedId);
-  if (!UnpackPackage(HostDestination() + m_PackageFileName, strFolder, kMaxUnpackedBytes)) {
+  if (!UnpackPackage(data, strFolder, kMaxUnpackedBytes)) {
     m_iState = kState_Failed;
     return;
   }
@@ -245,10 +246,13 @@ bool UGCDownloadHandler::IsPlainEntryName(const char* pszName) {
   return true;
 }
 
-bool UGCDownloadHandler::UnpackPackage(const std::string& strPackage, const std::string& strFolder,
+bool UGCDownloadHandler::UnpackPackage(std::vector<uint8_t>& package, const std::string& strFolder,
                                        uint64_t uMaxBytes) {
+  QebPtr<IXStream> pBytes;
+  pBytes.Attach(QebCreateStaticStream(package.data(), static_cast<uint32_t>(package.size())));
   QebPtr<IXStorage> pStorage;
-  if (FAILED(XZipManager::GetInstance()->OpenArchive(strPackage.c_str(), pStorage.GetAddressOf())) || !pStorage) {
+  if (!pBytes || FAILED(XZipManager::GetInstance()->OpenArchive(pBytes.Get(), pStorage.GetAddressOf())) ||
+      !pStorage) {
     QEB_ASSERT(false && "Could not get UGC File Storage Handle");
     return false;
   }

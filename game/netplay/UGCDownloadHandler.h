@@ -70,9 +70,10 @@ class UGCDownloadHandler {
   static bool SpliceTitle(std::vector<uint8_t>& data, const std::string& strTitle);
   // A plain entry name an archive may write into the item's folder.
   static bool IsPlainEntryName(const char* pszName);
-  // Unpacks the archive at the host path into the host folder; false when
-  // it cannot be opened, is empty, or an entry was refused or short.
-  static bool UnpackPackage(const std::string& strPackage, const std::string& strFolder, uint64_t uMaxBytes);
+  // Unpacks the package's bytes (a zip archive, as written to the package
+  // file) into the host folder; false when it cannot be opened, is empty,
+  // or an entry was refused or short.
+  static bool UnpackPackage(std::vector<uint8_t>& package, const std::string& strFolder, uint64_t uMaxBytes);
 
  private:
   void Download(uint64_t uHandle, int iWhich);

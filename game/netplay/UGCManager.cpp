@@ -7,7 +7,10 @@
 #include "game/netplay/ReplayFile.h"
 #include "game/netplay/UGCDownloadHandler.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "qeb/qebscript/Token.h"
+#include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -172,9 +175,8 @@ std::string UGCManager::ResolveFolder(const std::string& strPath) const {
 }
 
 uint32_t UGCManager::GroupNameHash(const std::string& strName) {
-  uint32_t h = 5381;
-  for (unsigned char c : strName) h = (h * 33) ^ c;
-  return h;
+  // The script's name hash, which folds A-Z as the groups' names are hashed.
+  return QebScript::Token::CalcHash(strName.c_str());
 }
 
 void UGCManager::ScanUserContent() {
@@ -192,9 +194,14 @@ bool UGCManager::LoadCustomContent(const std::string& strPath) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::path(strHost) / "CustomUGC.udf", ec)) return false;
   ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
-  if (!pGroups) return false;
+  IXStorage* pRoot = QebGetDefaultFileSystem();
+  if (!pGroups || !pRoot) return false;
+  // Read through "currentUGC": the group manager holds descriptors read
+  // from there to the rules of other players' content.
+  pRoot->RemoveAlias("currentUGC");
+  if (FAILED(pRoot->AddAlias("currentUGC", strHost.c_str(), nullptr))) return false;
   if (!pGroups->IsInitialised()) pGroups->Initialise();
-  pGroups->ReadResourceGroupFile((strHost + "/").c_str(), "CustomUGC.udf");
+  pGroups->ReadResourceGroupFile("currentUGC:/", "CustomUGC.udf");
   return true;
 }
 

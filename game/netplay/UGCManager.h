@@ -70,7 +70,7 @@ class UGCManager {
   // default storage's aliases.
   void SetHostFolder(const std::string& strAlias, const std::string& strHost);
   std::string ResolveFolder(const std::string& strPath) const;
-  // The name hash of a user-content group ("ugc_<id>").
+  // The name hash of a group name ("ugc_<id>"), as the script hashes names.
   static uint32_t GroupNameHash(const std::string& strName);
 
   // Drops every handler and queued answer and clears the state (the store

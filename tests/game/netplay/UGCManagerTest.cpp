@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "game/netplay/UGCDownloadHandler.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "tests/game/saves/ResourceGroupTestSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace fs = std::filesystem;
@@ -248,8 +251,32 @@ TEST_F(UGCManagerTest, OnlyPackagesOfNoHandlerAreRemovedAndOnlyAfterACompletedEn
   EXPECT_FALSE(fs::exists(levels / "1234.ugc"));
   EXPECT_FALSE(fs::exists(levels / "1234"));
   EXPECT_TRUE(fs::exists(levels / "notes.txt"));
-  EXPECT_EQ(UGCManager::GroupNameHash("ugc_123"), UGCManager::GroupNameHash("ugc_123"));
-  EXPECT_NE(UGCManager::GroupNameHash("ugc_123"), UGCManager::GroupNameHash("ugc_1234"));
+}
+
+TEST_F(UGCManagerTest, ALevelsGroupIsLoadedFromItsFolderAndGoesWithItsPackage) {
+  rgtest::ScratchRoot scratch("ugc-level-group");
+  QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+  const fs::path levels = m_Root / "levels";
+  for (const char* pszId : {"123", "1234"}) {
+    fs::create_directories(levels / pszId);
+    Touch(levels / (std::string(pszId) + ".ugc"));
+    Touch(levels / pszId / "CustomUGC.udf",
+          "D = { Header = { Version = 9; } UGC_" + std::string(pszId) + " = { Type = \"UGCMission\"; } }");
+  }
+  fs::create_directories(levels / "99");  // no description: not content
+  m_Man.ScanUserContent();
+  ASSERT_EQ(pGroups->GetResourceGroupCount(kResourceType_UGCMissions), 2u);
+  EXPECT_FALSE(m_Man.LoadCustomContent("userLevels:/99"));
+
+  m_Store.Subscribed = {123};
+  m_Store.Items[123].Tags = "Level";
+  m_Man.EnumerateSubscribedItems();
+  Settle();
+  EXPECT_TRUE(m_Man.RemoveUnsubscribedLevels());
+  ASSERT_EQ(pGroups->GetResourceGroupCount(kResourceType_UGCMissions), 1u);
+  EXPECT_EQ(pGroups->GetResourceGroupNameHash(kResourceType_UGCMissions, 0), UGCManager::GroupNameHash("ugc_123"));
+  EXPECT_TRUE(fs::exists(levels / "123" / "CustomUGC.udf"));
+  EXPECT_FALSE(fs::exists(levels / "1234"));
 }
 
 TEST_F(UGCManagerTest, ALevelIsInstalledUnlessItsPackageIsCurrentAndAMissingItemIsUnsubscribed) {
@@ -340,20 +367,18 @@ TEST_F(UGCManagerTest, UnpackingRefusesNamesOutsideTheFolderAndOversizedArchives
   for (const char* psz : refused) EXPECT_FALSE(UGCDownloadHandler::IsPlainEntryName(psz)) << psz;
   EXPECT_TRUE(UGCDownloadHandler::IsPlainEntryName("CustomUGC.udf"));
 
-  const fs::path zip = m_Root / "evil.ugc";
-  auto write = [&](const std::vector<uint8_t>& bytes) {
-    std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  };
+  std::vector<uint8_t> zip;
+  auto write = [&](const std::vector<uint8_t>& bytes) { zip = bytes; };
   write(StoredZip({{"ok.txt", "fine"}, {"../escaped.txt", "bad"}}));
-  EXPECT_FALSE(UGCDownloadHandler::UnpackPackage(zip.string(), (m_Root / "evil").string(), 1 << 20));
+  EXPECT_FALSE(UGCDownloadHandler::UnpackPackage(zip, (m_Root / "evil").string(), 1 << 20));
   EXPECT_FALSE(fs::exists(m_Root / "escaped.txt"));
   write(StoredZip({{"a.bin", std::string(600, 'a')}, {"b.bin", std::string(600, 'b')}}));
-  EXPECT_FALSE(UGCDownloadHandler::UnpackPackage(zip.string(), (m_Root / "big").string(), 1000));
+  EXPECT_FALSE(UGCDownloadHandler::UnpackPackage(zip, (m_Root / "big").string(), 1000));
   EXPECT_FALSE(fs::exists(m_Root / "big" / "b.bin"));
-  EXPECT_TRUE(UGCDownloadHandler::UnpackPackage(zip.string(), (m_Root / "fits").string(), 2000));
+  EXPECT_TRUE(UGCDownloadHandler::UnpackPackage(zip, (m_Root / "fits").string(), 2000));
   EXPECT_EQ(fs::file_size(m_Root / "fits" / "b.bin"), 600u);
   write(StoredZip({}));
-  EXPECT_FALSE(UGCDownloadHandler::UnpackPackage(zip.string(), (m_Root / "empty").string(), 1000));
+  EXPECT_FALSE(UGCDownloadHandler::UnpackPackage(zip, (m_Root / "empty").string(), 1000));
   EXPECT_TRUE(m_Asserts.HasExpression("Empty UGA File..!!"));
 }
 
