@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "game/netplay/UGCManager.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
 #include "qeb/stream/XMemoryStream.h"
@@ -193,8 +194,60 @@ void UGCDownloadHandler::OnPackageDownloaded(const UGCStore::DownloadAnswer& ans
     m_iState = kState_Failed;
     return;
   }
+  PatchDescription(strFolder + "/CustomUGC.udf");
   m_Manager.LoadCustomContent(m_Destination + std::to_string(m_uPublishedId));
   m_iState = kState_Finished;
+}
+
+bool UGCDownloadHandler::PatchDescription(const std::string& strHostPath) const {
+  std::string strText;
+  {
+    std::ifstream in(strHostPath, std::ios::binary);
+    if (!in) return false;
+    strText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  QebPtr<QebScript::Datum> pRoot =
+      QebScript::Datum::Parse(strHostPath.c_str(), strText.data(), strText.data() + strText.size());
+  if (!pRoot) return false;
+  // The header block, then the package's group block.
+  QebScript::Datum* pHeader = pRoot->FindChild("Header");
+  if (!pHeader) return false;
+  const int iHeader = pRoot->FindIndex("Header");
+  QebScript::Datum* pGroup =
+      static_cast<uint32_t>(iHeader + 1) < pRoot->GetChildCount() ? pRoot->GetChild(iHeader + 1) : nullptr;
+  auto set = [pHeader](const char* pszKey, const std::string& strValue) {
+    QebScript::Datum* pKey = pHeader->FindChild(pszKey);
+    if (!pKey) pKey = pHeader->FindOrCreate(pszKey);
+    if (pKey) pKey->SetValueText(strValue.c_str());
+  };
+  set("PFileID_t", std::to_string(m_uPublishedId));
+  set("UGCHandle_t", std::to_string(m_uPackageHandle));
+  set("UGCPreviewHandle_t", std::to_string(m_uPreviewHandle));
+  set("UGCPreviewFilename", m_PreviewFileName);
+  const std::string strGroup = "UGC_" + std::to_string(m_uPublishedId);
+  if (pGroup) {
+    pGroup->SetName(strGroup.c_str());
+    set("AssetGID", strGroup);
+    if (m_iKind == kKind_SpeechBank && pGroup->GetChildCount() > 1) {
+      if (QebScript::Datum* pName = pGroup->GetChild(1u)->FindChild("Name")) pName->SetValueText(m_Title.c_str());
+    }
+  }
+  const XString strOut = pRoot->ToText();
+  const fs::path target(strHostPath);
+  fs::path temp = target;
+  temp += ".part";
+  std::error_code ec;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(strOut.c_str(), static_cast<std::streamsize>(strOut.GetLength()));
+    if (!out.good()) {
+      out.close();
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, target, ec);
+  return !ec;
 }
 
 bool UGCDownloadHandler::SpliceTitle(std::vector<uint8_t>& data, const std::string& strTitle) {

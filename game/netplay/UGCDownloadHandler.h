@@ -2,9 +2,8 @@
 // its details, its kind (from its tags) and destination folder, whether an
 // up-to-date package is installed, and on request the preview and package
 // downloads, the package written and unpacked (or, for a landscape, its
-// title spliced into the header) and the content loaded. The group
-// description is loaded as the package carries it: it is not yet patched
-// with the store ids.
+// title spliced into the header), its group description patched with the
+// store ids and the content loaded.
 //
 // The store's answers are applied on the logic tick by the manager (which
 // owns the handlers); a handler deleted meanwhile never sees them.
@@ -74,6 +73,10 @@ class UGCDownloadHandler {
   // file) into the host folder; false when it cannot be opened, is empty,
   // or an entry was refused or short.
   static bool UnpackPackage(std::vector<uint8_t>& package, const std::string& strFolder, uint64_t uMaxBytes);
+  // Sets the store ids in the description's header block and names the
+  // group block after it "UGC_<id>" (also the header's "AssetGID"); the
+  // file is replaced whole. False when it cannot be read or written.
+  bool PatchDescription(const std::string& strHostPath) const;
 
  private:
   void Download(uint64_t uHandle, int iWhich);

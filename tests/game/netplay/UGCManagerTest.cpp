@@ -328,6 +328,43 @@ TEST_F(UGCManagerTest, ALevelIsInstalledUnlessItsPackageIsCurrentAndAMissingItem
   EXPECT_FALSE(fs::exists(levels / "12.png"));
 }
 
+TEST_F(UGCManagerTest, TheInstalledDescriptionCarriesTheStoreIdsAndItsGroupIsNamedAfterTheItem) {
+  rgtest::ScratchRoot scratch("ugc-patch");
+  QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+  auto& item = m_Store.Items[77];
+  item.Tags = "Level";
+  item.Preview = {1, 2, 3};
+  item.Package = StoredZip({{"CustomUGC.udf",
+                             "D = { Header = { Version = 9; PFileID_t = 0; } Mine = { Type = \"UGCMission\"; } }"}});
+  m_Man.AddDownload(77);
+  Settle();
+  m_Man.StartAllDownloads();
+  Settle();
+  ASSERT_EQ(m_Man.GetDownloadHandlers()[0]->GetState(), UGCDownloadHandler::kState_Finished);
+  std::ifstream in(m_Root / "levels" / "77" / "CustomUGC.udf", std::ios::binary);
+  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QebPtr<QebScript::Datum> pRoot = QebScript::Datum::Parse("patched", strText.data(), strText.data() + strText.size());
+  ASSERT_TRUE(pRoot) << strText;
+  const QebScript::Datum* pHeader = pRoot->FindChild("Header");
+  ASSERT_TRUE(pHeader);
+  auto value = [&](const char* pszKey) {
+    const QebScript::Datum* p = pHeader->FindChild(pszKey);
+    return std::string(p ? p->GetValueText() : "<none>");
+  };
+  EXPECT_EQ(value("PFileID_t"), "77");
+  EXPECT_EQ(value("UGCHandle_t"), "770");
+  EXPECT_EQ(value("UGCPreviewHandle_t"), "771");
+  EXPECT_EQ(value("UGCPreviewFilename"), "77.png");
+  EXPECT_EQ(value("AssetGID"), "UGC_77");
+  EXPECT_EQ(value("Version"), "9");
+  EXPECT_TRUE(pRoot->FindChild("UGC_77"));
+  EXPECT_FALSE(pRoot->FindChild("Mine"));
+  // Loaded under its new name.
+  uint32_t uIndex = 0;
+  EXPECT_TRUE(SUCCEEDED(pGroups->FindResourceGroupIndexByHash(kResourceType_UGCMissions,
+                                                              UGCManager::GroupNameHash("ugc_77"), &uIndex)));
+}
+
 TEST_F(UGCManagerTest, ALandscapeGetsItsTitleInItsHeaderAndAShortReadWritesNothing) {
   auto& land = m_Store.Items[5];
   land.Tags = "Landscape";
