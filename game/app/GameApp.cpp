@@ -51,6 +51,7 @@
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/netplay/UGCManager.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/AntiAliasing.h"
@@ -599,7 +600,18 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   });
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, [](float, float) {
     Platform::Pump(true);
+    // The workshop's answers are applied here, on the logic tick.
+    UGCManager::GetInstance().Update();
     return false;
+  });
+  // The installed user content (levels, speech banks, customisable
+  // content) joins the resource groups at boot.
+  GameFlow::SetAction(GameFlow::kAction_RegisterWorkshop, [](const void*) -> HRESULT {
+    Log(20, "GameApp",
+        "UGCManager: least form, this platform's store has no workshop: subscribed items are never enumerated or "
+        "downloaded; the content installed in the user folders is loaded");
+    UGCManager::GetInstance().ScanUserContent();
+    return S_OK;
   });
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPumpGraphical, [](float, float) {
     Platform::Pump(false);
