@@ -11,6 +11,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xnet/XCryptSymKey.h"
+#include "sys/http/SysHttpTransfer.h"
 #include "sys/store/SysStoreRemote.h"
 
 // This unit's trace realm, registered at start-up.
@@ -70,6 +71,114 @@ bool PersistWrite(uint64_t uGamer, const std::string& strFile, const void* pData
 
 PersistSteam::PersistSteam() = default;
 PersistSteam::~PersistSteam() = default;
+
+namespace {
+
+constexpr size_t kTitleUrlMax = 244;  // room for "dlcInfo.txt" and a zero in 256 bytes
+
+// "http://host[:port]/path" into the request; false for anything else.
+bool PersistParseUrl(const std::string& strUrl, sys::SysHttpRequestDesc& desc) {
+  std::string strRest;
+  if (strUrl.rfind("http://", 0) == 0) {
+    strRest = strUrl.substr(7);
+    desc.bSecure = false;
+    desc.uPort = 80;
+  } else if (strUrl.rfind("https://", 0) == 0) {
+    strRest = strUrl.substr(8);
+    desc.bSecure = true;
+    desc.uPort = 443;
+  } else {
+    return false;
+  }
+  const size_t uSlash = strRest.find('/');
+  std::string strHost = strRest.substr(0, uSlash);
+  desc.path = uSlash == std::string::npos ? "/" : strRest.substr(uSlash);
+  const size_t uColon = strHost.find(':');
+  if (uColon != std::string::npos) {
+    const std::string strPort = strHost.substr(uColon + 1);
+    if (strPort.empty() || strPort.size() > 5 || strPort.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    const unsigned long uPort = std::strtoul(strPort.c_str(), nullptr, 10);
+    if (uPort == 0 || uPort > 65535) return false;
+    desc.uPort = static_cast<uint16_t>(uPort);
+    strHost.resize(uColon);
+  }
+  if (strHost.empty()) return false;
+  desc.host = strHost;
+  return true;
+}
+
+}  // namespace
+
+bool PersistSteam::StartTitleDownload(DataPageImpl* pRequest, int iOperation) {
+  QebScript::Datum* pConfig = GetConfig();
+  QebScript::Datum* pUrls = pConfig != nullptr ? pConfig->FindChild("URLs") : nullptr;
+  QEB_ASSERT(pUrls && "URLs");
+  QebScript::Datum* pBase = pUrls != nullptr ? pUrls->FindChild("URL_External") : nullptr;
+  QEB_ASSERT(pBase && "XSUCCEEDED(hRes)");
+  const std::string strBase = pBase != nullptr ? pBase->GetValueText() : "";
+  if (strBase.size() > kTitleUrlMax) {
+    QebPrintf("PersistSteam: URL_External is longer than %u characters: title storage is not fetched\n",
+              static_cast<unsigned>(kTitleUrlMax));
+    return false;
+  }
+  sys::SysHttpRequestDesc desc;
+  if (!PersistParseUrl(strBase + "dlcInfo.txt", desc)) {
+    QebPrintf("PersistSteam: URL_External '%s' is no HTTP address: title storage is not fetched\n", strBase.c_str());
+    return false;
+  }
+  desc.pszMethod = "GET";
+  auto download = std::make_unique<sys::SysHttpTransfer>();
+  if (!download->Begin(desc)) return false;
+  // The latest request replaces any pending one.
+  m_Download = std::move(download);
+  m_uPendingGophid = 0;
+  pRequest->Get("Gophid", m_uPendingGophid);
+  m_PendingList = DataVector();
+  pRequest->Get("StorageFileDataList", m_PendingList);
+  m_iPendingOperation = iOperation;
+  return true;
+}
+
+void PersistSteam::Update() {
+  if (!m_Download) return;
+  sys::SysHttpPump();
+  if (m_Download->HasFailed() || m_Download->IsDone()) FinishTitleDownload();
+}
+
+void PersistSteam::FinishTitleDownload() {
+  const bool bOk = !m_Download->HasFailed() && m_Download->GetStatusCode() == 200;
+  std::vector<uint8_t> body;
+  if (bOk) {
+    body.resize(m_Download->GetAvailable());
+    if (!body.empty()) body.resize(m_Download->ReadBody(body.data(), static_cast<uint32_t>(body.size())));
+  }
+  m_Download.reset();
+  DataVector list = m_PendingList;
+  m_PendingList = DataVector();
+  const char* pszAck = m_iPendingOperation == 1 ? "StorageEnumAck" : "StorageLoadAck";
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    ObjectImpl* pObject = list[i].GetImpl();
+    if (pObject == nullptr || !pObject->IsKindOf(kClassId_FileData)) continue;
+    auto* pRecord = static_cast<DataPageImpl*>(pObject);
+    if (!IsTitleArea(pRecord)) continue;
+    const bool bFound = bOk && !body.empty();
+    pRecord->Set("Exists", bFound);
+    pRecord->MustSetUint32("Result", bFound ? kResult_Success : kResult_Failure);
+    if (bFound && m_iPendingOperation == 0) {
+      DataBuffer data;
+      data.SetCount(static_cast<uint32_t>(body.size() + 1));
+      std::memcpy(data.begin(), body.data(), body.size());
+      data.GetMutable(static_cast<uint32_t>(body.size())) = 0;
+      pRecord->Set("Data", data);
+    }
+    ImplPtr<DataPageImpl> ack = m_pSwitch->CreatePage(pszAck);
+    ack->Set("StorageFileDataList", list);
+    ack->MustSetUint32("Gophid", m_uPendingGophid);
+    ack->MustSetUint32("Result", bFound ? kResult_Success : kResult_Failure);
+    m_pSwitch->PostMain(ack);
+  }
+}
 
 bool PersistSteam::ReadCipherKey(uint8_t (&key)[32]) {
   const char* pszSetting = std::getenv("ZARNS_SAVE_CIPHER_KEY");
@@ -157,17 +266,18 @@ void PersistSteam::PostAck(const char* pszAck, DataPageImpl* pRequest, Result re
 }
 
 void PersistSteam::FailTitleRecord(DataPageImpl* pRecord) {
-  static bool s_bSaid = false;
-  if (!s_bSaid) QebPrintf("PersistSteam: least form of title storage: no store HTTP interface, title files fail\n");
-  s_bSaid = true;
   pRecord->Set("Exists", false);
   pRecord->MustSetUint32("Result", kResult_Failure);
 }
 
 void PersistSteam::HandleEnum(DataPageImpl* pRequest) {
+  bool bLater = false;
   for (DataPageImpl* pRecord : PersistRecords(pRequest)) {
     if (IsTitleArea(pRecord)) {
-      FailTitleRecord(pRecord);
+      if (!bLater && StartTitleDownload(pRequest, 1))
+        bLater = true;
+      else if (!bLater)
+        FailTitleRecord(pRecord);
       continue;
     }
     // Remote files are listed as existing without asking: a load says
@@ -177,21 +287,28 @@ void PersistSteam::HandleEnum(DataPageImpl* pRequest) {
     pRecord->Set("Date", XtsString(""));
     pRecord->MustSetUint32("Result", kResult_Success);
   }
-  PostAck("StorageEnumAck", pRequest, kResult_Success);
+  if (!bLater) PostAck("StorageEnumAck", pRequest, kResult_Success);
 }
 
 void PersistSteam::HandleLoad(DataPageImpl* pRequest) {
   Result overall = kResult_Success;
+  bool bLater = false;
   for (DataPageImpl* pRecord : PersistRecords(pRequest)) {
-    Result result = kResult_Failure;
-    if (IsTitleArea(pRecord))
+    if (IsTitleArea(pRecord)) {
+      if (!bLater && StartTitleDownload(pRequest, 0)) {
+        bLater = true;
+        continue;
+      }
+      if (bLater) continue;
       FailTitleRecord(pRecord);
-    else
-      result = LoadRemote(pRecord);
+      overall = kResult_Failure;
+      continue;
+    }
+    const Result result = LoadRemote(pRecord);
     pRecord->MustSetUint32("Result", result);
     if (result != kResult_Success) overall = kResult_Failure;
   }
-  PostAck("StorageLoadAck", pRequest, overall);
+  if (!bLater) PostAck("StorageLoadAck", pRequest, overall);
 }
 
 Result PersistSteam::LoadRemote(DataPageImpl* pRecord) {

@@ -20,17 +20,25 @@
 // build reads the files of another); the setting ZARNS_SAVE_CIPHER_KEY (64
 // hexadecimal digits, from the environment) replaces it. It is never logged.
 //
-// This platform's store has no HTTP interface yet, so a title-storage
-// download cannot start: such records answer "Exists" false and
-// kResult_Failure at once (logged once). Pump thread only.
+// Title storage is fetched over HTTP: "URL_External" of "URLs" followed by
+// "dlcInfo.txt" (an address of more than 244 characters is refused). A
+// request holding a title record is answered when the download completes,
+// once per title record (status 200 with a body: "Exists" true, a load's
+// "Data" the body and a zero byte; anything else "Exists" false and
+// kResult_Failure); one without is answered at once. One download is in
+// flight: a newer request replaces the pending one. Pump thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "qeb/qebplatform/QebPlatformCommonImpl.h"
 #include "qeb/xbase/QebPtr.h"
 
 class IXCryptSymKey;
+namespace sys {
+class SysHttpTransfer;
+}
 
 namespace QebPlatform {
 
@@ -47,6 +55,8 @@ class PersistSteam : public PersistImpl {
 
   void Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch, OnlineImpl* pOnline);
   bool HandlePage(DataPageImpl* pPage) override;
+  // Moves a title download on and answers its request when it is done.
+  void Update() override;
 
   // The key the part uses, read from the setting or the default; false (key
   // untouched) when the setting is present but not 64 hexadecimal digits.
@@ -58,8 +68,12 @@ class PersistSteam : public PersistImpl {
   void HandleEnum(DataPageImpl* pRequest);
   void HandleLoad(DataPageImpl* pRequest);
   void HandleSave(DataPageImpl* pRequest);
-  // A title download cannot start here: the record gets "Exists" false.
+  // A title download that could not start: the record gets "Exists" false.
   void FailTitleRecord(DataPageImpl* pRecord);
+  // Starts the title download for the request (pending operation 1 for an
+  // enumeration, 0 for a load); false when it cannot start.
+  bool StartTitleDownload(DataPageImpl* pRequest, int iOperation);
+  void FinishTitleDownload();
   void PostAck(const char* pszAck, DataPageImpl* pRequest, Result result);
   Result LoadRemote(DataPageImpl* pRecord);
   Result SaveRemote(DataPageImpl* pRecord);
@@ -67,6 +81,10 @@ class PersistSteam : public PersistImpl {
   SwitchImpl* m_pSwitch = nullptr;
   OnlineImpl* m_pOnline = nullptr;
   QebPtr<IXCryptSymKey> m_Key;
+  std::unique_ptr<sys::SysHttpTransfer> m_Download;
+  uint32_t m_uPendingGophid = 0;
+  DataVector m_PendingList;
+  int m_iPendingOperation = 0;
 };
 
 }  // namespace QebPlatform

@@ -17,6 +17,8 @@
 #include "qeb/xnet/XNetUnit.h"
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
+#include "tests/qeb/xnet/LoopbackHttpServer.h"
+#include "sys/http/SysHttpTransfer.h"
 
 namespace {
 
@@ -221,6 +223,80 @@ TEST_F(QebPlatformPersistSteamTest, EnumeratingListsRemoteFilesAsThereAndTitleFi
   QebAssertCapture capture;
   Ask("StorageEnumReq", {Record("MainData", "nowhere")});
   EXPECT_TRUE(capture.HasExpression("XSUCCEEDED(hRes)"));
+}
+
+// Title storage over the loopback HTTP server: answered when the download
+// completes, once per title record; a 404 answers each with "Exists" false;
+// an address too long for its buffer is refused at once.
+TEST_F(QebPlatformPersistSteamTest, TitleFilesAreFetchedOverHttpAndAnsweredWhenTheDownloadCompletes) {
+  LoopbackHttpServer server;
+  ASSERT_NE(server.GetPort(), 0);
+  auto rebuild = [&](const std::string& strUrl) {
+    m_Persist.Reset();
+    m_Switch.Reset();
+    const std::string strConfig =
+        "Target = { StorageMap = { user = \"Remote\"; title = \"TMS_Title\"; } URLs = { URL_External = \"" +
+        strUrl + "\"; } }";
+    m_Config = QebPlatformTest::ParseTree(strConfig.c_str());
+    ASSERT_TRUE(m_Config);
+    m_Switch = new QebPlatformTest::PumplessSwitch(m_Config.Get(), m_Dict.Get());
+    m_Persist = new PersistSteam;
+    m_Persist->Setup(m_Config.Get(), m_Dict.Get(), m_Switch.Get(), nullptr);
+  };
+  // Offers the request; its answers once the download is done.
+  auto ask = [&](const char* pszRequest, const std::vector<ImplPtr<DataPageImpl>>& records) {
+    ImplPtr<DataPageImpl> page = m_Switch->CreatePage(pszRequest);
+    page->Set("Gophid", 9u);
+    DataVector files;
+    for (const auto& record : records) files.Add(Object(record.Get()));
+    page->Set("StorageFileDataList", files);
+    EXPECT_TRUE(m_Persist->HandlePage(page.Get()));
+    std::vector<ImplPtr<DataPageImpl>> acks;
+    for (ImplPtr<DataPageImpl> ack; m_Switch->PopMain(ack);) acks.push_back(ack);
+    EXPECT_TRUE(acks.empty()) << "answered before the download completed";
+    for (int i = 0; i < 2000 && acks.empty(); ++i) {
+      m_Persist->Update();
+      for (ImplPtr<DataPageImpl> ack; m_Switch->PopMain(ack);) acks.push_back(ack);
+      if (acks.empty()) usleep(1000);
+    }
+    return acks;
+  };
+  rebuild("http://127.0.0.1:" + std::to_string(server.GetPort()) + "/zarns/title/");
+  server.SetResponse(LoopbackHttpServer::Response(200, "dlc=1"));
+  ImplPtr<DataPageImpl> remote = Record("MainData");
+  ImplPtr<DataPageImpl> title = Record("dlcInfo", "title");
+  std::vector<ImplPtr<DataPageImpl>> acks = ask("StorageEnumReq", {remote, title});
+  ASSERT_EQ(acks.size(), 1u);
+  EXPECT_EQ(U32(acks[0], "Gophid"), 9u);
+  EXPECT_EQ(U32(acks[0], "Result"), kResult_Success);
+  EXPECT_TRUE(Exists(title));
+  EXPECT_TRUE(Exists(remote));
+  ASSERT_FALSE(server.GetRequests().empty());
+  EXPECT_EQ(server.GetRequests().back().rfind("GET /zarns/title/dlcInfo.txt ", 0), 0u) << server.GetRequests().back();
+
+  // A load: the body and a zero byte; two title records, two answers.
+  ImplPtr<DataPageImpl> second = Record("dlcInfo", "title");
+  acks = ask("StorageLoadReq", {title, second});
+  ASSERT_EQ(acks.size(), 2u);
+  DataBuffer data;
+  title->Get("Data", data);
+  ASSERT_EQ(data.GetCount(), 6u);
+  EXPECT_EQ(Text(data), std::string("dlc=1\0", 6));
+  EXPECT_EQ(U32(second, "Result"), kResult_Success);
+
+  server.SetResponse(LoopbackHttpServer::Response(404, "gone"));
+  acks = ask("StorageEnumReq", {title, second});
+  ASSERT_EQ(acks.size(), 2u);
+  EXPECT_FALSE(Exists(title));
+  EXPECT_FALSE(Exists(second));
+  EXPECT_EQ(U32(title, "Result"), kResult_Failure);
+  EXPECT_EQ(U32(acks[0], "Result"), kResult_Failure);
+
+  // 245 characters leave no room for the file name: refused, answered at once.
+  rebuild("http://127.0.0.1/" + std::string(245 - 17, 'a'));
+  ImplPtr<DataPageImpl> ack = Ask("StorageEnumReq", {title});
+  EXPECT_FALSE(Exists(title));
+  EXPECT_EQ(U32(title, "Result"), kResult_Failure);
 }
 
 TEST_F(QebPlatformPersistSteamTest, TheKeySettingReplacesTheDefaultOnlyWhenItIsAWholeKey) {
