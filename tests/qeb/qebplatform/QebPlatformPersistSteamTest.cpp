@@ -89,14 +89,18 @@ class QebPlatformPersistSteamTest : public QebPlatformTest::PlatformDataFixture 
     record->Set("Area", XtsString(pszArea));
     return record;
   }
-  // Offers the request and returns its one answer.
-  ImplPtr<DataPageImpl> Ask(const char* pszRequest, const std::vector<ImplPtr<DataPageImpl>>& records) {
+  // Offers the request (its "Gophid" 9) to the part.
+  void Offer(const char* pszRequest, const std::vector<ImplPtr<DataPageImpl>>& records) {
     ImplPtr<DataPageImpl> page = m_Switch->CreatePage(pszRequest);
     page->Set("Gophid", 9u);
     DataVector files;
     for (const auto& record : records) files.Add(Object(record.Get()));
     page->Set("StorageFileDataList", files);
     EXPECT_TRUE(m_Persist->HandlePage(page.Get()));
+  }
+  // Offers the request and returns its one answer.
+  ImplPtr<DataPageImpl> Ask(const char* pszRequest, const std::vector<ImplPtr<DataPageImpl>>& records) {
+    Offer(pszRequest, records);
     ImplPtr<DataPageImpl> ack, more;
     EXPECT_TRUE(m_Switch->PopMain(ack));
     EXPECT_FALSE(m_Switch->PopMain(more));
@@ -245,12 +249,7 @@ TEST_F(QebPlatformPersistSteamTest, TitleFilesAreFetchedOverHttpAndAnsweredWhenT
   };
   // Offers the request; its answers once the download is done.
   auto ask = [&](const char* pszRequest, const std::vector<ImplPtr<DataPageImpl>>& records) {
-    ImplPtr<DataPageImpl> page = m_Switch->CreatePage(pszRequest);
-    page->Set("Gophid", 9u);
-    DataVector files;
-    for (const auto& record : records) files.Add(Object(record.Get()));
-    page->Set("StorageFileDataList", files);
-    EXPECT_TRUE(m_Persist->HandlePage(page.Get()));
+    Offer(pszRequest, records);
     std::vector<ImplPtr<DataPageImpl>> acks;
     for (ImplPtr<DataPageImpl> ack; m_Switch->PopMain(ack);) acks.push_back(ack);
     EXPECT_TRUE(acks.empty()) << "answered before the download completed";
