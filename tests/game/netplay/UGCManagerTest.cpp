@@ -148,6 +148,7 @@ TEST_F(UGCManagerTest, OnlyPackagesOfNoHandlerAreRemovedAndOnlyAfterACompletedEn
 }
 
 TEST_F(UGCManagerTest, ALevelsGroupIsLoadedFromItsFolderAndGoesWithItsPackage) {
+  ugctest::KeptRootStorage kept;
   rgtest::ScratchRoot scratch("ugc-level-group");
   QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
   const fs::path levels = m_Root / "levels";
@@ -223,6 +224,7 @@ TEST_F(UGCManagerTest, ALevelIsInstalledUnlessItsPackageIsCurrentAndAMissingItem
 }
 
 TEST_F(UGCManagerTest, TheInstalledDescriptionCarriesTheStoreIdsAndItsGroupIsNamedAfterTheItem) {
+  ugctest::KeptRootStorage kept;
   rgtest::ScratchRoot scratch("ugc-patch");
   QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
   auto& item = m_Store.Items[77];

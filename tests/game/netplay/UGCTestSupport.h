@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "game/netplay/UGCStore.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebStorageAccess.h"
 
 namespace ugctest {
 
@@ -124,6 +127,19 @@ class MemoryWorkshop : public UGCStore {
     return uHandle % 10 == 0 ? &it->second.Package : &it->second.Preview;
   }
   std::vector<std::function<void()>> m_Pending;
+};
+
+// Puts the root storage of before back when it goes (a test that installs
+// a scratch root leaves the other tests of the program theirs).
+class KeptRootStorage {
+ public:
+  KeptRootStorage() : m_pBefore(QebGetDefaultFileSystem()) {}
+  ~KeptRootStorage() { QebSetDefaultFileSystem(m_pBefore.Get()); }
+  KeptRootStorage(const KeptRootStorage&) = delete;
+  KeptRootStorage& operator=(const KeptRootStorage&) = delete;
+
+ private:
+  QebPtr<IXStorage> m_pBefore;
 };
 
 }  // namespace ugctest
