@@ -253,7 +253,7 @@ TEST_F(UICBHomeLobbyTest, EnteringSetsTheLobbyUpFromTheFirstSchemeAndTheUsersFir
   ASSERT_GE(Net().AddLocalLobbyPlayer("P1"), 0);
   SchemeMan::SelectScheme(1);
   Net().SetCurrentOptionList(0);
-  UserTeamMan::GetInstance()->SetInUse(0, true);
+  UserTeamMan::GetInstance()->SetTeamInUse(UserMan::GetPrimaryPeep(), "A");
 
   home::SetCurrentOverride(1);
   ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
