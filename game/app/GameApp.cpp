@@ -35,6 +35,7 @@
 #include "game/equipment/InGameHelper.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
+#include "game/frontend/HowToPlayTopics.h"
 #include "game/frontend/FeCamera.h"
 #include "game/frontend/FeFrontEnd.h"
 #include "game/frontend/NUI_Cache.h"
@@ -715,6 +716,13 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   if (FAILED(pRenderManager->SetShaderDefines(m_Options.GetShaderDefines())))
     Log(40, "GameApp", "The render context is missing: the shaders are built without the graphics defines");
 
+  //     The boot chain reads the how-to-play screen's topics once.
+  GameFlow::SetAction(GameFlow::kAction_LoadHowToPlay, [](const void*) -> HRESULT {
+    HowToPlayTopics::Initialise();
+    Log(20, "GameApp", "How to play: %u topics read from %s", HowToPlayTopics::GetTopicCount(),
+        HowToPlayTopics::kTopicsPath);
+    return HowToPlayTopics::GetTopicCount() > 0 ? S_OK : E_FAIL;
+  });
   //     The boot chain's anti-aliasing step applies the options' mode.
   GameFlow::SetAction(GameFlow::kAction_ApplyAntiAliasing, [](const void*) -> HRESULT {
     GameApp* pApp = GameApp::GetInstance();
@@ -1369,7 +1377,8 @@ HRESULT GameApp::Shutdown() {
     GuiImplShutdown();
     ReleaseGameGuiResources();
   }
-  // 5. The script system.
+  // 5. The script system, once the how-to-play topics let their data go.
+  HowToPlayTopics::Shutdown();
   QebScript::Shutdown();
   GameTickSteps::Uninstall();
   // The game jobs run inline again.

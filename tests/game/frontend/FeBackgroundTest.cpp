@@ -149,13 +149,8 @@ TEST_F(FeBackgroundTest, InitReadsTheGamesDepthOfFieldScript) {
     EXPECT_EQ(FeBackground::GetTitleDof(), nullptr);
     EXPECT_EQ(FeBackground::GetMenuDof(), nullptr);
   }
-  IXStorage* pFiles = QebGetDefaultFileSystem();
-  pFiles->AddRef();
-  QebPtr<XMultiStorage> pRoot = XMultiStorage::Create();
-  pRoot->AddStorage(pFiles);
-  pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), pFiles);
-  QebSetDefaultFileSystem(pRoot.Get());
   {
+    const FeTestSupport::ScopedBootScripts bootScripts;
     QebAssertCapture asserts;
     FeBackground::Init();
     EXPECT_EQ(asserts.Count(), 0u);
@@ -169,8 +164,6 @@ TEST_F(FeBackgroundTest, InitReadsTheGamesDepthOfFieldScript) {
     EXPECT_STREQ(pMenu->GetValueText(), "160.0");
   }
   FeBackground::Shutdown();
-  QebSetDefaultFileSystem(pFiles);
-  pFiles->Release();
 }
 
 TEST_F(FeBackgroundTest, TheDepthOfFieldBlocksAreReadOrReportedMissing) {
