@@ -3,20 +3,20 @@
 // the front end's data-binding fields.
 //
 // One instance, made on first use by GetInstance, which also registers the
-// resolvers. Each id type has a first and a second resolver; a type with
-// no object behind its ids answers null from both, and its fields work from
-// the id's index alone.
+// resolvers with the object id registry (XID_TypeIDSystem), so that XID's
+// own Resolve and ResolveSecondary reach them. Each id type has a first
+// and a second resolver; a type with no object behind its ids answers null
+// from both, and its fields work from the id's index alone. An id's index
+// counts from 1 (0 names nothing).
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <vector>
 
 #include "common/eventsystem/XID.h"
 
 class CNUI_GameTypeManagement {
  public:
-  using Resolver = void* (*)(XID id);
   // The id types "GAME_USER_TEAM" and "GAME_USER_ZARN".
   static constexpr uint16_t kGameUserTeamType = 13015;
   static constexpr uint16_t kGameUserZarnType = 13016;
@@ -26,22 +26,24 @@ class CNUI_GameTypeManagement {
   static CNUI_GameTypeManagement* GetInstance();
   static void Destroy();
 
-  // Registers the resolvers of the game's id types; true at once when done
-  // before.
+  // Registers the resolvers of the game's id types with the object id
+  // registry, in the table's order; true at once when done before, false
+  // (reported "pIDSystem") without the registry.
   bool Initialise();
   bool IsInitialised() const { return m_bInitialised; }
 
-  // The object behind an id through its type's first or second resolver;
-  // null for a type without resolvers or an id without an object.
+  // The object behind an id through its type's first or second resolver
+  // in the registry; null for an id without an object.
   void* Resolve(XID id) const;
   void* ResolveSecondary(XID id) const;
-  bool HasResolvers(uint16_t uType) const { return m_Resolvers.count(uType) != 0; }
+  // The types this manager registered resolvers for, in their order.
+  const std::vector<uint16_t>& GetRegisteredTypes() const { return m_RegisteredTypes; }
+  bool HasResolvers(uint16_t uType) const;
 
  private:
   CNUI_GameTypeManagement() = default;
-  void SetResolvers(uint16_t uType, Resolver pfnFirst, Resolver pfnSecond);
 
   static inline CNUI_GameTypeManagement* c_pTheInstance = nullptr;
   bool m_bInitialised = false;
-  std::map<uint16_t, std::pair<Resolver, Resolver>> m_Resolvers;
+  std::vector<uint16_t> m_RegisteredTypes;
 };
