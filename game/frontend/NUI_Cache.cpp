@@ -6,6 +6,7 @@
 
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_System.h"
+#include "common/ui/cVI2_2DSystem.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
 #include "game/app/InGameTime.h"
@@ -141,20 +142,35 @@ void NUI_Cache::ApplySettings(bool bSave) {
   const uint32_t uPeep = UserMan::GetPrimaryPeep();
   uint64_t uGamer = 0;
   Sibling sibling;
+  // A level the screens left out of range (or not a number) never reaches
+  // the save or the audio output: it is clamped to 0..1 (not a number: 0).
+  m_Options.m_MusicVolume = SaveGameHelper::ClampVolume(m_Options.m_MusicVolume);
+  m_Options.m_SoundVolume = SaveGameHelper::ClampVolume(m_Options.m_SoundVolume);
+  m_Options.m_NarrationVolume = SaveGameHelper::ClampVolume(m_Options.m_NarrationVolume);
   if (bSave && NUI_CacheUserGamer(uPeep, uGamer, sibling)) {
-    // One copy of the main data for all the options.
-    const SaveGameHelper::MainDataBatch batch(uGamer);
-    SaveGameHelper::SetMusicVolume(uGamer, m_Options.m_MusicVolume);
-    SaveGameHelper::SetSoundVolume(uGamer, m_Options.m_SoundVolume);
-    SaveGameHelper::SetNarrationVolume(uGamer, m_Options.m_NarrationVolume);
-    SaveGameHelper::SetPadCameraSensitivity(uGamer, m_Options.m_PadCameraSensitivity);
-    SaveGameHelper::SetRumbleOnOff(uGamer, m_Options.m_bRumble);
-    SaveGameHelper::SetSubtitlesOn(sibling, m_Options.m_bSubtitles);
-    SaveGameHelper::SetPreOrderWeapons(uGamer, m_Options.m_bPreOrderWeapons);
-    SaveGameHelper::SetPreOrderVehicles(uGamer, m_Options.m_bPreOrderVehicles);
+    {
+      // One copy of the main data for all the options.
+      const SaveGameHelper::MainDataBatch batch(uGamer);
+      SaveGameHelper::SetMusicVolume(uGamer, m_Options.m_MusicVolume);
+      SaveGameHelper::SetSoundVolume(uGamer, m_Options.m_SoundVolume);
+      SaveGameHelper::SetNarrationVolume(uGamer, m_Options.m_NarrationVolume);
+      SaveGameHelper::SetPadCameraSensitivity(uGamer, m_Options.m_PadCameraSensitivity);
+      SaveGameHelper::SetRumbleOnOff(uGamer, m_Options.m_bRumble);
+      SaveGameHelper::SetSubtitlesOn(sibling, m_Options.m_bSubtitles);
+      SaveGameHelper::SetPreOrderVehicles(uGamer, m_Options.m_bPreOrderVehicles);
+      SaveGameHelper::SetPreOrderWeapons(uGamer, m_Options.m_bPreOrderWeapons);
+      // The reward weapon flags of the player's saved teams (the save keeps
+      // one pair for all of them).
+      SaveGameHelper::SetUsesRewardGrenade(uGamer, m_Options.m_bRewardGrenade);
+      SaveGameHelper::SetUsesRewardBazooka(uGamer, m_Options.m_bRewardBazooka);
+    }
+    if (cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance()) p2D->SetSubtitlesOn(m_Options.m_bSubtitles);
+    // And of the team in use (each setter marks it changed).
     if (UserTeamMan* pTeams = UserTeamMan::GetInstance())
-      if (UserTeam* pTeam = pTeams->FindTeamForPeep(uPeep))
-        pTeam->SetRewardWeapons(m_Options.m_bRewardBazooka, m_Options.m_bRewardGrenade);
+      if (UserTeam* pTeam = pTeams->FindTeamForPeep(uPeep)) {
+        pTeam->SetUsesRewardGrenade(m_Options.m_bRewardGrenade);
+        pTeam->SetUsesRewardBazooka(m_Options.m_bRewardBazooka);
+      }
     QebPrintf("NUI_Cache: options saved for gamer %llu: music %.2f, effects %.2f, speech %.2f\n",
               static_cast<unsigned long long>(uGamer), m_Options.m_MusicVolume, m_Options.m_SoundVolume,
               m_Options.m_NarrationVolume);
@@ -196,13 +212,15 @@ void NUI_Cache::LoadSettings(uint32_t uPeep) {
   uint64_t uGamer = 0;
   Sibling sibling;
   if (!NUI_CacheUserGamer(uPeep, uGamer, sibling)) return;
+  // The save's levels are read clamped to 0..1.
   m_Options.m_MusicVolume = SaveGameHelper::GetMusicVolume(uGamer);
   m_Options.m_SoundVolume = SaveGameHelper::GetSoundVolume(uGamer);
   m_Options.m_NarrationVolume = SaveGameHelper::GetNarrationVolume(uGamer);
   // The sensitivity slider goes to 10: a saved value above it is read as 10.
   m_Options.m_PadCameraSensitivity = std::min(SaveGameHelper::GetPadCameraSensitivity(uGamer), kMaxPadCameraSensitivity);
-  bool bRumble = m_Options.m_bRumble;
-  if (SaveGameHelper::GetRumbleOnOff(uGamer, bRumble) >= 0) m_Options.m_bRumble = bRumble;
+  // A rumble switch that cannot be read is on.
+  bool bRumble = true;
+  m_Options.m_bRumble = SaveGameHelper::GetRumbleOnOff(uGamer, bRumble) >= 0 ? bRumble : true;
   m_Options.m_bSubtitles = SaveGameHelper::GetSubtitlesOn(sibling);
   m_Options.m_bPreOrderWeapons = SaveGameHelper::GetPreOrderWeapons(uGamer);
   m_Options.m_bPreOrderVehicles = SaveGameHelper::GetPreOrderVehicles(uGamer);
@@ -220,7 +238,7 @@ void NUI_Cache::ReadGraphicsOptions() {
   if (const GameApp* pApp = GameApp::GetInstance()) {
     const GameCommandLineOptions::GraphicsSettings& graphics = pApp->GetCommandLineOptions().GetGraphics();
     m_Options.m_AntiAliasingMode = graphics.m_AntiAliasing == 1 ? 1 : 0;
-    m_Options.m_ParticleDetail = graphics.m_Particles >= 1.0f ? 1 : 0;
+    m_Options.m_ParticleDetail = graphics.m_Particles == 1.0f ? 1 : 0;
     m_Options.m_SkyAndWindDetail = graphics.m_SkyBox && graphics.m_WindParticles ? 1 : 0;
     m_Options.m_WaterDetail = graphics.m_WaterQuality == 1 ? 1 : 0;
     m_Options.m_bBloom = graphics.m_Bloom;
@@ -271,6 +289,23 @@ bool NUI_Cache::CommitRemap() {
   SaveGameHelper::SetBinder(UserMan::GetPeepSibling(uPeep), m_KeyBindingEdit.Get());
   if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SaveAll();
   return true;
+}
+
+void NUI_Cache::CommitEditTeam() {
+  const uint32_t uPeep = UserMan::GetPrimaryPeep();
+  if (UserTeamMan* pTeams = UserTeamMan::GetInstance()) {
+    const int32_t iIndex = pTeams->FindTeamByName(uPeep, m_EditTeam.GetTeamName().c_str());
+    if (UserTeam* pSaved = iIndex >= 0 ? pTeams->GetTeam(iIndex) : nullptr) *pSaved = m_EditTeam;
+  }
+  // The team into the player's save data: under its pending new name, in
+  // place of the entry of its current one.
+  if (UserMan::IsPeepActive(uPeep)) SaveGameHelper::SaveUserTeam(UserMan::GetPeepSibling(uPeep), &m_EditTeam);
+  if (m_EditTeam.HasPendingName()) {
+    const XString newName = m_EditTeam.GetPendingName();
+    m_EditTeam.SetTeamName(newName);
+    m_EditTeam.SetPendingName(XString());
+    m_EditTeam.ClearChanged();
+  }
 }
 
 void NUI_Cache::LoadUserSettings() { LoadSettings(UserMan::GetPrimaryPeep()); }

@@ -119,6 +119,13 @@ class NUI_Cache : public Service {
   // complete.
   bool CommitRemap();
 
+  // The team edited in the front end (m_EditTeam) over the primary
+  // player's saved team of its shown name (nothing stored when the player
+  // has none of that name), then saved. A pending new name then becomes
+  // the edited copy's name (the stored copy keeps the old one) and its
+  // pending and changed marks are lowered.
+  void CommitEditTeam();
+
   struct PoserScene {
     uint32_t m_NameHash;
     const char* m_pszName;  // the poser record's mesh name, not owned

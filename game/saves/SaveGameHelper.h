@@ -245,7 +245,9 @@ void SetSiblingName(const Sibling& rSibling, const char* pszName);
 bool IsSiblingNameUsed(const QebPlatform::Gamer& rGamer, const char* pszName);
 
 // -- Options and settings --------------------------------------------------------
-// Volumes read clamped to 0..1 (0 for a value that is not a number).
+// Volumes read clamped to 0..1 (0 for a value that is not a number);
+// ClampVolume clamps a level so.
+float ClampVolume(float fVolume);
 float GetMusicVolume(uint64_t uGamerCode);
 float GetSoundVolume(uint64_t uGamerCode);
 float GetNarrationVolume(uint64_t uGamerCode);

@@ -180,6 +180,7 @@ float SaveOptionGetVolume(uint64_t uGamerCode, const char* pszKey) {
 
 // -- Volumes -------------------------------------------------------------------
 
+float SaveGameHelper::ClampVolume(float fVolume) { return SaveOptionClampVolume(fVolume); }
 float SaveGameHelper::GetMusicVolume(uint64_t uGamerCode) { return SaveOptionGetVolume(uGamerCode, "+MusicVolume"); }
 float SaveGameHelper::GetSoundVolume(uint64_t uGamerCode) { return SaveOptionGetVolume(uGamerCode, "+SoundVolume"); }
 float SaveGameHelper::GetNarrationVolume(uint64_t uGamerCode) {

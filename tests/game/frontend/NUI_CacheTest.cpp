@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <memory>
 
 #include "game/app/GameFlow.h"
 #include "game/app/InGameTime.h"
@@ -10,6 +12,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -431,4 +434,99 @@ TEST_F(NUI_CacheSettingsTest, WithoutAnActivePrimaryUserNothingIsSavedOrReadButT
   UserMan::SetPrimaryPeep(0);
   m_pCache->ApplySettings(false);
   EXPECT_EQ(SaveGameHelper::GetMusicVolume(kSettingsGamer), fSaved);
+}
+
+// Levels the screens leave out of range or not a number are clamped before
+// they reach the save or the audio output, which never reports a level
+// above 1.
+TEST_F(NUI_CacheSettingsTest, LevelsOutOfRangeAreClampedBeforeTheyAreSavedOrPlayed) {
+  NUI_Cache::Options& options = m_pCache->GetOptions();
+  options.m_MusicVolume = 1.7f;
+  options.m_SoundVolume = -0.2f;
+  options.m_NarrationVolume = std::numeric_limits<float>::quiet_NaN();
+  QebAssertCapture asserts;
+  m_pCache->ApplySettings(true);
+  EXPECT_FALSE(asserts.HasExpression("<= 1.0f"));
+  EXPECT_EQ(options.m_MusicVolume, 1.0f);
+  EXPECT_EQ(options.m_SoundVolume, 0.0f);
+  EXPECT_EQ(options.m_NarrationVolume, 0.0f);
+  EXPECT_FLOAT_EQ(SaveGameHelper::GetMusicVolume(kSettingsGamer), 1.0f);
+  EXPECT_FLOAT_EQ(SaveGameHelper::GetSoundVolume(kSettingsGamer), 0.0f);
+  EXPECT_FLOAT_EQ(SaveGameHelper::GetNarrationVolume(kSettingsGamer), 0.0f);
+  EXPECT_FLOAT_EQ(m_pSound->GetCategoryVolume(SoundResourceMan::kCategory_Music), 1.0f);
+  EXPECT_FLOAT_EQ(m_pSound->GetCategoryVolume(SoundResourceMan::kCategory_Speech), 0.0f);
+  // Without saving too.
+  options.m_MusicVolume = 3.0f;
+  m_pCache->ApplySettings(false);
+  EXPECT_FALSE(asserts.HasExpression("<= 1.0f"));
+  EXPECT_FLOAT_EQ(m_pSound->GetCategoryVolume(SoundResourceMan::kCategory_Music), 1.0f);
+}
+
+// The reward weapon flags go into the player's team in use and the save's
+// flags of the saved teams; loading reads them back from the team.
+TEST_F(NUI_CacheSettingsTest, TheRewardWeaponFlagsAreThePlayersTeamsAndAreSavedWithIt) {
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  pTeams->Clear();
+  UserTeam team;
+  team.SetNames("Rewarded", "", "");
+  pTeams->AddTeam(0, team, true);
+  NUI_Cache::Options& options = m_pCache->GetOptions();
+  options.m_bRewardBazooka = false;
+  options.m_bRewardGrenade = true;
+  m_pCache->ApplySettings(true);
+  const UserTeam* pInUse = pTeams->FindTeamForPeep(0);
+  ASSERT_NE(pInUse, nullptr);
+  EXPECT_FALSE(pInUse->UsesRewardBazooka());
+  EXPECT_TRUE(pInUse->UsesRewardGrenade());
+  EXPECT_FALSE(SaveGameHelper::GetUsesRewardBazooka(kSettingsGamer));
+  EXPECT_TRUE(SaveGameHelper::GetUsesRewardGrenade(kSettingsGamer));
+
+  options = NUI_Cache::Options();
+  m_pCache->LoadUserSettings();
+  EXPECT_FALSE(options.m_bRewardBazooka);
+  EXPECT_TRUE(options.m_bRewardGrenade);
+  pTeams->Clear();
+}
+
+// Committing the edited team stores it over the player's saved team of its
+// name and into the save data; a pending new name renames only the
+// cache's copy (the saved-team list keeps the old name), and the save
+// data's entry takes the new name in place of the old.
+TEST_F(NUI_CacheSettingsTest, CommittingTheEditedTeamRenamesOnlyTheCachesCopy) {
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  pTeams->Clear();
+  UserTeam saved;
+  saved.SetNames("Old Name", "", "");
+  const int32_t iIndex = pTeams->AddTeam(0, saved, true);
+  SaveGameHelper::SaveUserTeam(UserMan::GetPeepSibling(0), &saved);
+
+  m_pCache->m_EditTeam = saved;
+  m_pCache->m_EditTeam.SetSpeechBankGID("ClassicMale");
+  m_pCache->m_EditTeam.SetPendingName("New Name");
+  m_pCache->CommitEditTeam();
+
+  const UserTeam* pStored = pTeams->GetTeam(iIndex);
+  ASSERT_NE(pStored, nullptr);
+  EXPECT_EQ(pStored->GetTeamName(), "Old Name");
+  EXPECT_EQ(pStored->GetSpeechBank(), "ClassicMale");
+  EXPECT_EQ(m_pCache->m_EditTeam.GetTeamName(), "New Name");
+  EXPECT_FALSE(m_pCache->m_EditTeam.HasPendingName());
+  EXPECT_TRUE(m_pCache->m_EditTeam.GetPendingName().IsEmpty());
+  EXPECT_FALSE(m_pCache->m_EditTeam.IsChanged());
+
+  uint32_t uCount = 0;
+  const std::unique_ptr<UserTeam[]> pSaved = SaveGameHelper::GetUserTeams(UserMan::GetPeepSibling(0), uCount);
+  uint32_t uNew = 0, uOld = 0;
+  for (uint32_t u = 0; u < uCount; ++u) {
+    if (pSaved[u].GetTeamName() == "New Name") ++uNew;
+    if (pSaved[u].GetTeamName() == "Old Name") ++uOld;
+  }
+  EXPECT_EQ(uNew, 1u);
+  EXPECT_EQ(uOld, 0u);
+
+  // A team of no saved name stores nothing in the list.
+  m_pCache->m_EditTeam.SetNames("Unknown", "", "");
+  m_pCache->CommitEditTeam();
+  EXPECT_EQ(pTeams->GetTeam(iIndex)->GetTeamName(), "Old Name");
+  pTeams->Clear();
 }
