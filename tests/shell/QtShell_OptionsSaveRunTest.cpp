@@ -7,6 +7,7 @@
 // Apply stores it in the player's save data and saves. The save file's
 // "MainData" then holds the level, and the next run of the program, on that
 // save, starts with it: the save manager hands it to the audio output.
+// The run's boot reads the how-to-play topics and says how many.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -136,6 +137,10 @@ bool DriveOptions() {
         std::ofstream(options) << strOptions;
       });
   QtShell_App::SetQuitQuery(nullptr);
+  // The boot chain's how-to-play step says how many topics it read.
+  const size_t uHowToPlay = strLog.find("How to play: ");
+  if (uHowToPlay != std::string::npos)
+    g_Options.lines.push_back(strLog.substr(uHowToPlay, strLog.find('\n', uHowToPlay) - uHowToPlay));
   shelltest::WriteRunLines(pszOut, g_Options.lines, strLog);
   std::fprintf(stderr, "OPTIONS-SAVE-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
   std::fflush(stderr);
@@ -158,6 +163,9 @@ TEST(QtShellOptionsSaveRunTest, TheMusicLevelAppliedInTheAudioOptionsIsSavedAndT
   // bar shows 90, 79 and 69.
   EXPECT_TRUE(shelltest::HasLine(lines, "cache music 0.70, shown 69")) << strAll;
   EXPECT_TRUE(shelltest::HasLine(lines, "saved music 0.70")) << strAll;
+  // The boot read the game's how-to-play topics.
+  EXPECT_TRUE(shelltest::HasLine(lines, "How to play: 4 topics read from bootScripts:/Scripts/HowToPlay.txt"))
+      << strAll;
 
   // The save file of the run's one player holds the level in its main data.
   fs::path remote;
