@@ -5,6 +5,7 @@
 // back unchanged. Then every save-data getter reads the gamer's tree as it
 // stands (keys missing, of the wrong kind, lists of any length): defaults
 // or failures, never a read past a list, and the save lock free after each.
+// A sibling's saved bindings are checked as a remap is, for both devices.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "fuzz/game/saves/SaveFuzzSupport.h"
 #include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
 #include "game/saves/SaveData.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
@@ -99,6 +101,15 @@ void SaveMainFileFuzzGetters(uint64_t uCode) {
     (void)GetSteamDownloadOn(sibling);
     (void)GetTutorialBoxesOn(sibling);
     GetBinder(node, sibling);
+    // The saved bindings as the controls screen checks a remap for each
+    // device: unknown actions, empty sources and "DUPLICATE" keys are
+    // unbound or not, never a crash.
+    for (uint32_t i = 0; node && i < node->GetChildCount() && i < 256; ++i)
+      for (const UserMan::eControllerType eType : {UserMan::RCT_Keyboard, UserMan::RCT_GamePad}) {
+        const QebScript::Datum* pAction = node->GetChild(i);
+        const char* pszAction = pAction->GetNameText() != nullptr ? pAction->GetNameText() : "";
+        if (UserMan::IsRemappable(pszAction, eType)) (void)UserMan::HasUnboundControl(pAction, eType);
+      }
     (void)GetSiblingName(sibling);
     (void)GetSiblingListCount(sibling, "LoadoutList");
     const uint32_t uLoadouts = GetNumLoadouts(sibling);
