@@ -251,14 +251,21 @@ void NUI_Cache::ReadGraphicsOptions() {
   }
 }
 
-void NUI_Cache::BeginRemap() {
+void NUI_Cache::BeginKeyBindingEdit() {
   m_KeyBindingEdit = nullptr;
   const uint32_t uPeep = UserMan::GetPrimaryPeep();
   if (!UserMan::IsPeepActive(uPeep)) return;
-  if (const InputBinder* pBinder = UserMan::GetPeepBinder(uPeep)) m_KeyBindingEdit = pBinder->ToDatum();
+  // The saved bindings (a copy), else the defaults of a fresh binder.
+  QebPtr<QebScript::Datum> pSaved;
+  if (SUCCEEDED(SaveGameHelper::GetBinder(pSaved, UserMan::GetPeepSibling(uPeep))) && pSaved &&
+      pSaved->GetChildCount() > 0) {
+    m_KeyBindingEdit = pSaved;
+    return;
+  }
+  if (const QebPtr<InputBinder> pDefault = UserMan::CreateDefaultBinder(uPeep)) m_KeyBindingEdit = pDefault->ToDatum();
 }
 
-bool NUI_Cache::IsRemapComplete() const {
+bool NUI_Cache::AreKeyBindingsComplete() const {
   if (!m_KeyBindingEdit || m_KeyBindingController >= kKeyBindingController_None) return false;
   const auto eDevice = static_cast<UserMan::eControllerType>(m_KeyBindingController);
   for (uint32_t i = 0; i < m_KeyBindingEdit->GetChildCount(); ++i) {
@@ -269,7 +276,7 @@ bool NUI_Cache::IsRemapComplete() const {
   return true;
 }
 
-void NUI_Cache::ResetRemapToDefaults() {
+void NUI_Cache::RestoreDefaultBindings() {
   if (!m_KeyBindingEdit || m_KeyBindingController >= kKeyBindingController_None) return;
   const QebPtr<InputBinder> pDefault = UserMan::CreateDefaultBinder(UserMan::GetPrimaryPeep());
   if (!pDefault) return;
@@ -277,13 +284,18 @@ void NUI_Cache::ResetRemapToDefaults() {
   const auto eDevice = static_cast<UserMan::eControllerType>(m_KeyBindingController);
   for (uint32_t i = 0; i < m_KeyBindingEdit->GetChildCount(); ++i) {
     QebScript::Datum* pAction = m_KeyBindingEdit->GetChild(i);
-    if (const QebScript::Datum* pFrom = pDefaults->FindChild(pAction->GetName().GetText()))
-      UserMan::RestoreDefaultMapping(pAction, pFrom, eDevice);
+    const QebScript::Datum* pFrom = pDefaults->FindChild(pAction->GetName().GetText());
+    if (pFrom == nullptr) {
+      // No default for the action: it keeps its binding.
+      QebAssertFailed("NUI_Cache", __LINE__, "pDefault != NULL");
+      continue;
+    }
+    UserMan::RestoreDefaultMapping(pAction, pFrom, eDevice);
   }
 }
 
-bool NUI_Cache::CommitRemap() {
-  if (!IsRemapComplete()) return false;
+bool NUI_Cache::SaveKeyBindings() {
+  if (!m_KeyBindingEdit) return false;
   const uint32_t uPeep = UserMan::GetPrimaryPeep();
   if (InputBinder* pBinder = UserMan::GetPeepBinder(uPeep)) pBinder->LoadFromDatum(m_KeyBindingEdit.Get());
   SaveGameHelper::SetBinder(UserMan::GetPeepSibling(uPeep), m_KeyBindingEdit.Get());

@@ -102,22 +102,24 @@ class NUI_Cache : public Service {
   // The controller kinds the key-binding screen edits (2: none).
   static constexpr uint32_t kKeyBindingController_None = 2;
 
-  // The control map being remapped (a "Binder" tree, one child per action,
-  // named by its channel) and the device remapped (m_KeyBindingController:
-  // 0 keyboard, 1 gamepad). BeginRemap takes a copy of the primary user's
-  // bindings (no map without an active primary user).
-  QebScript::Datum* GetRemapControlMap() const { return m_KeyBindingEdit.Get(); }
-  void BeginRemap();
-  // A map exists, the device is one and no remappable action is left
-  // without a key or button of it.
-  bool IsRemapComplete() const;
-  // Every action of the map takes its default binding of the primary
-  // user's layout for the device remapped.
-  void ResetRemapToDefaults();
-  // The map goes to the primary user's bindings and into the save data,
-  // and a save starts; false (nothing changed) when the remap is not
-  // complete.
-  bool CommitRemap();
+  // The key-binding copy the controls screen edits (a "Binder" tree, one
+  // child per action, named by its channel) and the controller kind it
+  // edits (m_KeyBindingController: 0 keyboard, 1 gamepad, 2 none).
+  // BeginKeyBindingEdit takes a fresh copy of the primary player's saved
+  // bindings, or of the defaults of a fresh binder when none are saved (no
+  // copy without an active primary player).
+  QebScript::Datum* GetKeyBindingEdit() const { return m_KeyBindingEdit.Get(); }
+  void BeginKeyBindingEdit();
+  // A copy exists, the controller kind is one and no remappable action is
+  // left unresolved for it (no key for the keyboard, "DUPLICATE" on the
+  // pad).
+  bool AreKeyBindingsComplete() const;
+  // Every action of the copy takes its default binding of the primary
+  // player's layout for the edited controller kind.
+  void RestoreDefaultBindings();
+  // The copy goes to the primary player's binder and into the save data,
+  // and a save starts; false (nothing changed) without a copy.
+  bool SaveKeyBindings();
 
   // The team edited in the front end (m_EditTeam) over the primary
   // player's saved team of its shown name (nothing stored when the player

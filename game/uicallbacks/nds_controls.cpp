@@ -80,10 +80,10 @@ bool PadAvailable() {
 // The map and the device when both can be used.
 QebScript::Datum* RemapMap(UserMan::eControllerType* peDevice) {
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
-  if (pCache == nullptr || pCache->GetRemapControlMap() == nullptr) return nullptr;
+  if (pCache == nullptr || pCache->GetKeyBindingEdit() == nullptr) return nullptr;
   if (pCache->m_KeyBindingController >= NUI_Cache::kKeyBindingController_None) return nullptr;
   if (peDevice != nullptr) *peDevice = static_cast<UserMan::eControllerType>(pCache->m_KeyBindingController);
-  return pCache->GetRemapControlMap();
+  return pCache->GetKeyBindingEdit();
 }
 
 // Action k - 1 of the map for a remap context k; null past the map.
@@ -111,7 +111,7 @@ int RemapDefaults(cNDS_Query* pQuery, uint32_t uLayout) {
   const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
   const uint32_t uOwn = UserMan::GetPeepControlScheme(uPrimary);
   UserMan::SetPeepControlScheme(uPrimary, uLayout);
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->ResetRemapToDefaults();
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->RestoreDefaultBindings();
   UserMan::SetPeepControlScheme(uPrimary, uOwn);
   NDS_NoteModifiedLockGroup(pQuery);
   return 0;
@@ -122,7 +122,8 @@ int RemapAccept(cNDS_Query* pQuery) {
   pQuery->m_ResultID = pQuery->m_ContextID;
   if (!NDS_IsUserAction(pQuery)) return 0;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
-  if (pCache != nullptr && pCache->CommitRemap()) ClearLockGroup(pQuery);
+  // An incomplete remap commits nothing.
+  if (pCache != nullptr && pCache->AreKeyBindingsComplete() && pCache->SaveKeyBindings()) ClearLockGroup(pQuery);
   return 0;
 }
 
@@ -162,7 +163,7 @@ int NDSPRIMER_RemapActionName(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   LiteralBlank(pQuery);
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
-  const QebScript::Datum* pMap = pCache != nullptr ? pCache->GetRemapControlMap() : nullptr;
+  const QebScript::Datum* pMap = pCache != nullptr ? pCache->GetKeyBindingEdit() : nullptr;
   if (pMap == nullptr) return 0;
   if (const QebScript::Datum* pAction = RemapAction(*pMap, pQuery->m_ContextID))
     pQuery->m_DisplayText = ActionText(*pAction).c_str();
@@ -173,7 +174,7 @@ int NDSPRIMER_RemapPrompt(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   LiteralBlank(pQuery);
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
-  const QebScript::Datum* pMap = pCache != nullptr ? pCache->GetRemapControlMap() : nullptr;
+  const QebScript::Datum* pMap = pCache != nullptr ? pCache->GetKeyBindingEdit() : nullptr;
   if (pMap == nullptr) return 0;
   cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
   const cVI2_2DP* pFocused = pSystem != nullptr ? pSystem->GetNavigation().GetFocusedItem() : nullptr;
@@ -198,7 +199,7 @@ int NDSPRIMER_RemapCancel(cNDS_Query* pQuery) {
   if (!NDS_IsUserAction(pQuery)) return 1;
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->LoadUserSettings();
-    pCache->BeginRemap();
+    pCache->BeginKeyBindingEdit();
   }
   ClearLockGroup(pQuery);
   return 1;

@@ -530,3 +530,87 @@ TEST_F(NUI_CacheSettingsTest, CommittingTheEditedTeamRenamesOnlyTheCachesCopy) {
   EXPECT_EQ(pTeams->GetTeam(iIndex)->GetTeamName(), "Old Name");
   pTeams->Clear();
 }
+
+namespace {
+
+QebPtr<QebScript::Datum> BinderTree(const char* pszText) {
+  return QebScript::Datum::Parse("binder", pszText, pszText + std::strlen(pszText));
+}
+
+}  // namespace
+
+// The key-binding copy starts from the player's saved bindings; it is
+// complete for a controller kind when no remappable action is unresolved
+// for it (an empty key on the keyboard, "DUPLICATE" on the pad), never for
+// kind 2; storing it writes the save's bindings.
+TEST_F(NUI_CacheSettingsTest, TheKeyBindingCopyComesFromTheSaveAndIsCheckedPerControllerKind) {
+  const Sibling sibling = UserMan::GetPeepSibling(0);
+  EXPECT_FALSE(m_pCache->SaveKeyBindings());  // no copy: nothing stored
+  const QebPtr<QebScript::Datum> pSaved = BinderTree(
+      "Binder = {\n"
+      "  Fire = Get { Source = Keyboard; Action = Return; }\n"
+      "  Jump = Get { Source = GamePad; Action = A; }\n"
+      "}\n");
+  SaveGameHelper::SetBinder(sibling, pSaved.Get());
+  m_pCache->BeginKeyBindingEdit();
+  QebScript::Datum* pEdit = m_pCache->GetKeyBindingEdit();
+  ASSERT_NE(pEdit, nullptr);
+  ASSERT_EQ(pEdit->GetChildCount(), 2u);
+  EXPECT_STREQ(pEdit->GetChild(0u)->GetNameText(), "Fire");
+
+  const struct {
+    uint32_t uController;
+    const char* pszFireKey;
+    const char* pszJumpButton;
+    bool bComplete;
+  } kCases[] = {
+      {0, "Return", "A", true},      {1, "Return", "A", true},
+      {2, "Return", "A", false},     {0, "", "A", false},
+      {1, "", "A", true},            {1, "Return", "DUPLICATE", false},
+      {0, "Return", "DUPLICATE", true},
+  };
+  for (const auto& c : kCases) {
+    pEdit->Find("Fire.Action")->SetValueText(c.pszFireKey);
+    pEdit->Find("Jump.Action")->SetValueText(c.pszJumpButton);
+    m_pCache->m_KeyBindingController = c.uController;
+    EXPECT_EQ(m_pCache->AreKeyBindingsComplete(), c.bComplete)
+        << c.uController << " '" << c.pszFireKey << "' '" << c.pszJumpButton << "'";
+  }
+
+  // Stored: the save holds the edited copy.
+  pEdit->Find("Fire.Action")->SetValueText("F");
+  pEdit->Find("Jump.Action")->SetValueText("B");
+  EXPECT_TRUE(m_pCache->SaveKeyBindings());
+  QebPtr<QebScript::Datum> pStored;
+  ASSERT_TRUE(SUCCEEDED(SaveGameHelper::GetBinder(pStored, sibling)));
+  ASSERT_NE(pStored->Find("Fire.Action"), nullptr);
+  EXPECT_STREQ(pStored->Find("Fire.Action")->GetValueText(), "F");
+  EXPECT_STREQ(pStored->Find("Jump.Action")->GetValueText(), "B");
+
+  // Without an active primary player there is no copy to edit.
+  UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+  m_pCache->BeginKeyBindingEdit();
+  EXPECT_EQ(m_pCache->GetKeyBindingEdit(), nullptr);
+  m_pCache->m_KeyBindingController = 0;
+  EXPECT_FALSE(m_pCache->AreKeyBindingsComplete());
+}
+
+// Restoring the defaults gives each action of the copy its default binding
+// for the edited kind; an action without a default is reported and kept.
+TEST_F(NUI_CacheSettingsTest, RestoringTheDefaultsReportsAnActionWithoutOne) {
+  const QebPtr<QebScript::Datum> pSaved =
+      BinderTree("Binder = { NoSuchAction = Get { Source = Keyboard; Action = Q; } }\n");
+  SaveGameHelper::SetBinder(UserMan::GetPeepSibling(0), pSaved.Get());
+  m_pCache->BeginKeyBindingEdit();
+  ASSERT_NE(m_pCache->GetKeyBindingEdit(), nullptr);
+  m_pCache->m_KeyBindingController = 0;
+  QebAssertCapture asserts;
+  m_pCache->RestoreDefaultBindings();
+  EXPECT_TRUE(asserts.HasExpression("pDefault != NULL"));
+  EXPECT_STREQ(m_pCache->GetKeyBindingEdit()->Find("NoSuchAction.Action")->GetValueText(), "Q");
+  // Kind 2 edits nothing: no report.
+  asserts.Clear();
+  m_pCache->m_KeyBindingController = 2;
+  m_pCache->RestoreDefaultBindings();
+  EXPECT_EQ(asserts.Count(), 0u);
+}

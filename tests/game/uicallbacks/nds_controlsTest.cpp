@@ -199,7 +199,7 @@ TEST_F(NdsControlsTest, TheRemapFieldsShowTheMapsActionsForTheDevice) {
   EXPECT_TRUE(List(&NDSPRIMER_RemapActionList, &iCurrent, &iAnswer).empty());
   EXPECT_EQ(iAnswer, 0);
   pCache->m_KeyBindingEdit = ControlMap(kIncompleteMap);
-  ASSERT_NE(pCache->GetRemapControlMap(), nullptr);
+  ASSERT_NE(pCache->GetKeyBindingEdit(), nullptr);
   pCache->m_KeyBindingController = UserMan::RCT_Keyboard;
   EXPECT_EQ(List(&NDSPRIMER_RemapActionList, &iCurrent, &iAnswer),
             (std::vector<XID>{XID(kControlRemapType, 1), XID(kControlRemapType, 2), XID(kControlRemapType, 3)}));
@@ -252,7 +252,7 @@ TEST_F(NdsControlsTest, AnIncompleteRemapCommitsNothing) {
     query.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
     EXPECT_EQ(pfn(&query), 0);
   }
-  EXPECT_FALSE(pCache->IsRemapComplete());
+  EXPECT_FALSE(pCache->AreKeyBindingsComplete());
   EXPECT_EQ(pSaves->GetSaveCount(), uSaves);
   EXPECT_EQ(scene.GetModifiedLockGroup(), XID(13032, 7));
   const Sibling sibling = UserMan::GetPeepSibling(0);
@@ -261,7 +261,7 @@ TEST_F(NdsControlsTest, AnIncompleteRemapCommitsNothing) {
   EXPECT_TRUE(!pSaved || pSaved->FindChild("Lost") == nullptr);
 
   pCache->m_KeyBindingEdit = ControlMap(kCompleteMap);
-  ASSERT_TRUE(pCache->IsRemapComplete());
+  ASSERT_TRUE(pCache->AreKeyBindingsComplete());
   cNDS_Query read;
   read.m_pItem = &button;
   EXPECT_EQ(NDSPRIMER_RemapAccept(&read), 0);  // not the user's action
