@@ -231,6 +231,7 @@ void NUI_Cache::LoadSettings(uint32_t uPeep) {
     }
   const GameApp* pApp = GameApp::GetInstance();
   if (pApp == nullptr) QEB_ASSERT(!"pGameApp != NULL");
+  if (QebGetOpenGLRenderManager() == nullptr) QebAssertFailed("NUI_Cache", __LINE__, "QebGetRenderManager() != NULL");
   ReadGraphicsOptions();
 }
 

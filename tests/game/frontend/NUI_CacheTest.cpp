@@ -614,3 +614,14 @@ TEST_F(NUI_CacheSettingsTest, RestoringTheDefaultsReportsAnActionWithoutOne) {
   m_pCache->RestoreDefaultBindings();
   EXPECT_EQ(asserts.Count(), 0u);
 }
+
+// Without the game application and its render manager, loading reports
+// both and still reads the player's saved options.
+TEST_F(NUI_CacheSettingsTest, LoadingWithoutTheApplicationReportsItAndReadsTheSave) {
+  SaveGameHelper::SetMusicVolume(kSettingsGamer, 0.4f);
+  QebAssertCapture asserts;
+  m_pCache->LoadUserSettings();
+  EXPECT_TRUE(asserts.HasExpression("pGameApp != NULL"));
+  EXPECT_TRUE(asserts.HasExpression("QebGetRenderManager() != NULL"));
+  EXPECT_FLOAT_EQ(m_pCache->GetOptions().m_MusicVolume, 0.4f);
+}
