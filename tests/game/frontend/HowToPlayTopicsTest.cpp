@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/frontend/FeTestSupport.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -102,7 +105,8 @@ TEST_F(HowToPlayTopicsTest, AKeyHoldingABlockReadsEmpty) {
 }
 
 // The game's own file, through the boot scripts' folder: every topic has a
-// title and a text key of the how-to-play screen.
+// title and a text key of the how-to-play screen, each a text of the
+// English language file.
 TEST_F(HowToPlayTopicsTest, TheGamesTopicsFileIsReadFromTheBootScripts) {
   const FeTestSupport::ScopedBootScripts bootScripts;
   {
@@ -110,9 +114,16 @@ TEST_F(HowToPlayTopicsTest, TheGamesTopicsFileIsReadFromTheBootScripts) {
     HowToPlayTopics::Initialise();
     EXPECT_EQ(asserts.Count(), 0u);
     ASSERT_GE(HowToPlayTopics::GetTopicCount(), 3u);
+    std::ifstream in(test_support::SourceDataFolder() + "/Gui/GuiSource.txt", std::ios::binary);
+    const std::string strSource((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t uEnglish = strSource.find("[language AllTextEng]");
+    ASSERT_NE(uEnglish, std::string::npos);
+    const std::string strEnglish = strSource.substr(uEnglish, strSource.find("\n[", uEnglish + 1) - uEnglish);
     for (uint32_t u = 0; u < HowToPlayTopics::GetTopicCount(); ++u) {
-      EXPECT_EQ(HowToPlayTopics::GetTopicTitle(u).rfind("FE.HowToPlay.", 0), 0u) << u;
-      EXPECT_EQ(HowToPlayTopics::GetTopicText(u).rfind("FE.HowToPlay.", 0), 0u) << u;
+      for (const std::string& strKey : {HowToPlayTopics::GetTopicTitle(u), HowToPlayTopics::GetTopicText(u)}) {
+        EXPECT_EQ(strKey.rfind("FE.HowToPlay.", 0), 0u) << u;
+        EXPECT_NE(strEnglish.find("\n" + strKey + " = "), std::string::npos) << strKey;
+      }
     }
   }
   HowToPlayTopics::Shutdown();
