@@ -467,9 +467,10 @@ TEST_F(NUI_CacheSettingsTest, LevelsOutOfRangeAreClampedBeforeTheyAreSavedOrPlay
 TEST_F(NUI_CacheSettingsTest, TheRewardWeaponFlagsAreThePlayersTeamsAndAreSavedWithIt) {
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
   pTeams->Clear();
-  UserTeam team;
+  UserTeam team(0);
   team.SetNames("Rewarded", "", "");
-  pTeams->AddTeam(0, team, true);
+  ASSERT_TRUE(pTeams->AddTeam(team));
+  pTeams->SetTeamInUse(0, "Rewarded");
   NUI_Cache::Options& options = m_pCache->GetOptions();
   options.m_bRewardBazooka = false;
   options.m_bRewardGrenade = true;
@@ -495,13 +496,15 @@ TEST_F(NUI_CacheSettingsTest, TheRewardWeaponFlagsAreThePlayersTeamsAndAreSavedW
 TEST_F(NUI_CacheSettingsTest, CommittingTheEditedTeamRenamesOnlyTheCachesCopy) {
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
   pTeams->Clear();
-  UserTeam saved;
+  UserTeam saved(0);
   saved.SetNames("Old Name", "", "");
-  const int32_t iIndex = pTeams->AddTeam(0, saved, true);
+  ASSERT_TRUE(pTeams->AddTeam(saved));
+  pTeams->SetTeamInUse(0, "Old Name");
+  const int32_t iIndex = pTeams->FindTeamByName(0, "Old Name");
   SaveGameHelper::SaveUserTeam(UserMan::GetPeepSibling(0), &saved);
 
   m_pCache->m_EditTeam = saved;
-  m_pCache->m_EditTeam.SetSpeechBankGID("ClassicMale");
+  m_pCache->m_EditTeam.SetSpeechBank("ClassicMale");
   m_pCache->m_EditTeam.SetPendingName("New Name");
   m_pCache->CommitEditTeam();
 
