@@ -5,15 +5,11 @@
 #include <cstdlib>
 
 #include "game/frontend/FeBackground.h"
-#include "qeb/qebscript/Datum.h"
+#include "fuzz/support/ScriptFuzzStart.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
-  static const bool s_bStarted = [] {
-    QebScript::Datum::InitSystem();
-    return true;
-  }();
-  (void)s_bStarted;
+  fuzzsupport::StartScriptSystem();
   if (uSize > (1u << 20)) return 0;
   QebAssertCapture capture;  // missing blocks are reported, not fatal
   const bool bRead =
