@@ -56,6 +56,8 @@ class Scheme {
   QebPlatform::Gamer GetGamerOwner() const { return m_GamerOwner; }
   bool IsModified() const { return m_bModified != 0; }
   void ClearModified() { m_bModified = 0; }
+  // Marks the scheme edited whether or not it may be edited.
+  void MarkModified() { m_bModified = 1; }
 
   XString GetName() const;
   XString GetDisplayName() const;

@@ -25,6 +25,8 @@ class ValueMapBase {
   virtual const char* GetEntryKey(uint32_t Entry) const = 0;
 
   uint32_t GetNumEntries() const { return m_Entries; }
+  // The entry count under the front end's name.
+  uint32_t GetCount() const { return m_Entries; }
 
  protected:
   uint32_t m_Entries = 0;
@@ -72,6 +74,15 @@ class ValueMap : public ValueMapBase {
       if (Same(e.Value, value)) return e.Display;
     QEB_ASSERT(false);
     return XString();
+  }
+
+  // The index of the first entry whose value equals the value; reports
+  // "false" and gives 0 when none does.
+  uint32_t FindEntry(T value) const {
+    for (uint32_t i = 0; i < m_Entries; ++i)
+      if (Same(m_pEntries[i].Value, value)) return i;
+    QEB_ASSERT(false);
+    return 0;
   }
 
   T GetValue(uint32_t Entry) const {

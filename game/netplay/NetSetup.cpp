@@ -191,6 +191,13 @@ NetSetup::WeaponInfo NetSetup::GetWeaponInfo(uint32_t uEquip) const {
   return info;
 }
 
+void NetSetup::SetWeaponInfo(uint32_t uEquip, const WeaponInfo& info) {
+  auto& table = TableOf(kOption_WeaponInfo);
+  auto it = table.find(kOption_WeaponInfo);
+  if (it == table.end()) return;
+  it->second.data[uEquip] = {info.Ammo, info.Delay, info.CanDrop};
+}
+
 uint32_t NetSetup::GetNumLobbyPlayers() const { return static_cast<uint32_t>(m_Players.size()); }
 
 const NetSetup::LobbyPlayer* NetSetup::GetLobbyPlayer(uint32_t uIndex) const {

@@ -123,6 +123,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   void SetSelectedOptionValue(uint32_t uId, uint64_t uValue);
   // The settings of equipment id i from option 48; 0, 0, 1 when missing.
   WeaponInfo GetWeaponInfo(uint32_t uEquip) const;
+  // Stores the settings of equipment id i into option 48 of the current
+  // table; nothing when the table has no option 48.
+  void SetWeaponInfo(uint32_t uEquip, const WeaponInfo& info);
 
   // --- changes the UI's monitors report (each pair clears on the set-up's
   // next update once acknowledged; take-flags clear when read) ---

@@ -1,7 +1,11 @@
 // nds_scheme: the primers of the scheme screens: every option of the edited
 // scheme, its value lists, the scheme list and the scheme's naming and saving.
-// Every primer here but NDSPRIMER_SchemeBlankText is not served yet: it
-// answers 0 and its item keeps its loaded values.
+// The option pairs (a list of an option's allowed values that selects the
+// current scheme's value, and an entry field that names each value and
+// writes the user's choice into the current scheme and the lobby's option
+// tables) and the three per-weapon pairs are served; the scheme list and the
+// naming and saving primers are not served yet: they answer 0 and their
+// items keep their loaded values.
 #pragma once
 
 #include <cstdint>
