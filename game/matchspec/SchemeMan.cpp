@@ -327,7 +327,9 @@ void RemoveUserSchemes() {
 
 void WriteUserSchemes(uint32_t uPeep) {
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  QEB_ASSERT(SaveGameMan::GetInstance()->IsIdle());
+  // Without the save service (tools, tests) nothing is written.
+  if (pSaves == nullptr) return;
+  QEB_ASSERT(pSaves->IsIdle());
   if (!pSaves->IsIdle()) return;
   const QebPlatform::Gamer gamer = PeepGamer(uPeep);
   const uint64_t uCode = gamer.GetCode();

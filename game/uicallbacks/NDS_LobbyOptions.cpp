@@ -158,22 +158,28 @@ int WeaponDisplay(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable, uint32_t u
   return 1;
 }
 
-int FillSchemeList(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable) {
-  if (pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+int FillSchemeEntries(cNDS_Query* pQuery) {
+  if (pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return -1;
   cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
-  if (pList == nullptr) return 0;
+  if (pList == nullptr) return -1;
   const uint32_t n = SchemeMan::GetNumSchemes();
   pList->Allocate(static_cast<int32_t>(n));
   const QebPlatform::Gamer primary = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
   for (uint32_t i = 0; i < n; ++i) {
     const Scheme scheme = SchemeMan::GetScheme(i);
-    const bool bPlayerOwned = scheme.IsValid() && scheme.GetID() > 1;
+    const bool bPlayerOwned = scheme.IsValid() && scheme.GetOrigin() >= Scheme::kOrigin_User;
     if (scheme.IsDefault() || !bPlayerOwned || scheme.GetGamerOwner() == primary)
       pList->Add(XID(kContextScheme, static_cast<uint16_t>(i + 1)));
   }
+  return pList->GetCount();
+}
+
+int FillSchemeList(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable) {
+  const int iCount = FillSchemeEntries(pQuery);
+  if (iCount < 0) return 0;
   net.SetCurrentOptionList(uTable);
   pQuery->m_pStore->SetCurrentIndex(SchemeMan::FindScheme(net.GetOptionText(NetSetup::kOption_Scheme, 0).c_str()));
-  return pList->GetCount();
+  return iCount;
 }
 
 int FillSavedTeams(cNDS_Query* pQuery, NetSetup* pNet, uint32_t uTable, XID row) {

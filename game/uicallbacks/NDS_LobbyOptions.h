@@ -68,6 +68,10 @@ int WeaponDisplay(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable, uint32_t u
 // entry. The count; 0 without a list.
 int FillEntries(cNDS_Query* pQuery, NetSetup& net, uint32_t uOption, bool bSpare);
 
+// The scheme list's entries (13006, i + 1): the built-in schemes, the
+// schemes no player owns and the primary user's own. The count; -1 without
+// a store or a list.
+int FillSchemeEntries(cNDS_Query* pQuery);
 // The scheme list (13006, i + 1): the built-in schemes, the schemes no
 // player owns and the primary user's own; the current index is the scheme
 // that option 3's first entry names (-1 when none). The count; 0 without a

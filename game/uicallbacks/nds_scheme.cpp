@@ -1,14 +1,24 @@
 #include "game/uicallbacks/nds_scheme.h"
 
+#include <cstring>
+#include <string>
+
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
+#include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Filter.h"
+#include "game/app/GuiTextLib.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/matchspec/SchemeValueMapping.h"
 #include "game/netplay/NetSetup.h"
+#include "game/uicallbacks/NDS_LobbyOptions.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -38,102 +48,50 @@ struct WeaponOption {
   uint32_t uByte;
 };
 
-constexpr SchemeOption<uint8_t> kTurnTime{&SchemeValueMapping::GetMapping_TurnTime, &Scheme::GetTurnTime,
-                                          &Scheme::SetTurnTime, 10, false};
-constexpr SchemeOption<uint8_t> kRoundTimer{&SchemeValueMapping::GetMapping_RoundTimer,
-                                            &Scheme::GetRoundTimer, &Scheme::SetRoundTimer, 11, false};
-constexpr SchemeOption<uint8_t> kNumberOfRounds{&SchemeValueMapping::GetMapping_NumberOfRounds,
-                                                &Scheme::GetNumberOfRounds, &Scheme::SetNumberOfRounds, 12,
-                                                false};
-constexpr SchemeOption<uint8_t> kRetreatTime{&SchemeValueMapping::GetMapping_RetreatTime,
-                                             &Scheme::GetRetreatTime, &Scheme::SetRetreatTime, 13, false};
-constexpr SchemeOption<uint8_t> kHotseatTime{&SchemeValueMapping::GetMapping_HotseatTime,
-                                             &Scheme::GetHotseatTime, &Scheme::SetHotseatTime, 14, false};
-constexpr SchemeOption<uint8_t> kRopeRetreatTime{&SchemeValueMapping::GetMapping_RopeRetreatTime,
-                                                 &Scheme::GetRopeRetreatTime, &Scheme::SetRopeRetreatTime, 15,
-                                                 false};
-constexpr SchemeOption<uint32_t> kZarnHealth{&SchemeValueMapping::GetMapping_ZarnHealth,
-                                             &Scheme::GetZarnHealth, &Scheme::SetZarnHealth, 16, false};
-constexpr SchemeOption<bool> kEnableZarnSelect{&SchemeValueMapping::GetMapping_EnableZarnSelect,
-                                               &Scheme::GetEnableZarnSelect, &Scheme::SetEnableZarnSelect, 17,
-                                               false};
-constexpr SchemeOption<bool> kTeleportIn{&SchemeValueMapping::GetMapping_TeleportIn, &Scheme::GetTeleportIn,
-                                         &Scheme::SetTeleportIn, 18, false};
-constexpr SchemeOption<bool> kArtilleryMode{&SchemeValueMapping::GetMapping_ArtilleryMode,
-                                            &Scheme::GetArtilleryMode, &Scheme::SetArtilleryMode, 19, false};
-constexpr SchemeOption<bool> kFallDamage{&SchemeValueMapping::GetMapping_FallDamage, &Scheme::GetFallDamage,
-                                         &Scheme::SetFallDamage, 20, false};
-constexpr SchemeOption<bool> kGirderRestriction{&SchemeValueMapping::GetMapping_GirderRestriction,
-                                                &Scheme::GetGirderRestriction, &Scheme::SetGirderRestriction,
-                                                21, false};
-constexpr SchemeOption<uint8_t> kJetpackFuel{&SchemeValueMapping::GetMapping_JetpackFuel,
-                                             &Scheme::GetJetpackFuel, &Scheme::SetJetpackFuel, 22, false};
-constexpr SchemeOption<uint8_t> kRopeSwings{&SchemeValueMapping::GetMapping_RopeSwings,
-                                            &Scheme::GetRopeSwings, &Scheme::SetRopeSwings, 23, false};
-constexpr SchemeOption<bool> kIndestructibleLand{&SchemeValueMapping::GetMapping_IndestructibleLand,
-                                                 &Scheme::GetIndestructibleLand,
-                                                 &Scheme::SetIndestructibleLand, 24, false};
-constexpr SchemeOption<bool> kReplays{&SchemeValueMapping::GetMapping_Replays, &Scheme::GetReplays,
-                                      &Scheme::SetReplays, 25, false};
-constexpr SchemeOption<uint8_t> kNumberOfMines{&SchemeValueMapping::GetMapping_NumberOfMines,
-                                               &Scheme::GetNumberOfMines, &Scheme::SetNumberOfMines, 26,
-                                               false};
-constexpr SchemeOption<bool> kDudMines{&SchemeValueMapping::GetMapping_DudMines, &Scheme::GetDudMines,
-                                       &Scheme::SetDudMines, 27, false};
-constexpr SchemeOption<uint8_t> kMineFuse{&SchemeValueMapping::GetMapping_MineFuseTime, &Scheme::GetMineFuse,
-                                          &Scheme::SetMineFuse, 28, false};
-constexpr SchemeOption<uint8_t> kNumberOfOilDrums{&SchemeValueMapping::GetMapping_NumberOfOilDrums,
-                                                  &Scheme::GetNumberOfOilDrums, &Scheme::SetNumberOfOilDrums,
-                                                  29, false};
-constexpr SchemeOption<uint8_t> kNumberOfElectromagnets{
-    &SchemeValueMapping::GetMapping_NumberOfElectromagnets, &Scheme::GetNumberOfElectromagnets,
-    &Scheme::SetNumberOfElectromagnets, 30, false};
-constexpr SchemeOption<uint8_t> kNumberOfSentryGuns{&SchemeValueMapping::GetMapping_NumberOfSentryGuns,
-                                                    &Scheme::GetNumberOfSentryGuns,
-                                                    &Scheme::SetNumberOfSentryGuns, 31, false};
-constexpr SchemeOption<uint8_t> kNumberOfVehicles{&SchemeValueMapping::GetMapping_NumberOfVehicles,
-                                                  &Scheme::GetNumberOfVehicles, &Scheme::SetNumberOfVehicles,
-                                                  32, false};
-constexpr SchemeOption<uint8_t> kNumberOfStaticGuns{&SchemeValueMapping::GetMapping_NumberOfStaticGuns,
-                                                    &Scheme::GetNumberOfStaticGuns,
-                                                    &Scheme::SetNumberOfStaticGuns, 33, false};
-constexpr SchemeOption<uint8_t> kNumberOfAntiTankMines{&SchemeValueMapping::GetMapping_NumberOfAntiTankMines,
-                                                       &Scheme::GetNumberOfAntiTankMines,
-                                                       &Scheme::SetNumberOfAntiTankMines, 34, false};
-constexpr SchemeOption<uint8_t> kWeaponPercentage{&SchemeValueMapping::GetMapping_WeaponPercentage,
-                                                  &Scheme::GetWeaponPercentage, &Scheme::SetWeaponPercentage,
-                                                  35, false};
-constexpr SchemeOption<uint8_t> kUtilityPercentage{&SchemeValueMapping::GetMapping_UtilityPercentage,
-                                                   &Scheme::GetUtilityPercentage,
-                                                   &Scheme::SetUtilityPercentage, 36, false};
-constexpr SchemeOption<uint8_t> kHealthPercentage{&SchemeValueMapping::GetMapping_HealthPercentage,
-                                                  &Scheme::GetHealthPercentage, &Scheme::SetHealthPercentage,
-                                                  37, false};
-constexpr SchemeOption<uint8_t> kCraftPercentage{&SchemeValueMapping::GetMapping_CraftPercentage,
-                                                 &Scheme::GetCraftPercentage, &Scheme::SetCraftPercentage, 39,
-                                                 false};
-constexpr SchemeOption<uint8_t> kVehiclePercentage{&SchemeValueMapping::GetMapping_VehiclePercentage,
-                                                   &Scheme::GetVehiclePercentage,
-                                                   &Scheme::SetVehiclePercentage, 41, true};
-constexpr SchemeOption<uint8_t> kHealthValue{&SchemeValueMapping::GetMapping_HealthValue,
-                                             &Scheme::GetHealthValue, &Scheme::SetHealthValue, 38, true};
-constexpr SchemeOption<uint8_t> kCraftValue{&SchemeValueMapping::GetMapping_CraftValue,
-                                            &Scheme::GetCraftValue, &Scheme::SetCraftValue, 40, true};
-constexpr SchemeOption<bool> kCraftingEnabled{&SchemeValueMapping::GetMapping_CraftingEnabled,
-                                              &Scheme::GetCraftingEnabled, &Scheme::SetCraftingEnabled, 42,
-                                              false};
-constexpr SchemeOption<uint8_t> kStartingSpecialSauce{&SchemeValueMapping::GetMapping_StartingSpecialSauce,
-                                                      &Scheme::GetStartingSpecialSauce,
-                                                      &Scheme::SetStartingSpecialSauce, 43, false};
-constexpr SchemeOption<uint8_t> kStartingDonkeyPaste{&SchemeValueMapping::GetMapping_StartingDonkeyPaste,
-                                                     &Scheme::GetStartingDonkeyPaste,
-                                                     &Scheme::SetStartingDonkeyPaste, 44, false};
-constexpr SchemeOption<uint8_t> kStartingBananaBombSeeds{
-    &SchemeValueMapping::GetMapping_StartingBananaBombSeeds, &Scheme::GetStartingBananaBombSeeds,
-    &Scheme::SetStartingBananaBombSeeds, 45, false};
-constexpr SchemeOption<uint8_t> kStartingTearsOfAZarn{&SchemeValueMapping::GetMapping_StartingTearsOfAZarn,
-                                                      &Scheme::GetStartingTearsOfAZarn,
-                                                      &Scheme::SetStartingTearsOfAZarn, 46, false};
+// The option rows: value type, scheme key, value map, lobby option, and
+// whether the entry field marks the scheme edited itself.
+#define SCHEME_OPTION_ROW(T, Key, Map, Option, bMarks)                                       \
+  constexpr SchemeOption<T> k##Key{&SchemeValueMapping::GetMapping_##Map, &Scheme::Get##Key, \
+                                   &Scheme::Set##Key, Option, bMarks};
+SCHEME_OPTION_ROW(uint8_t, TurnTime, TurnTime, 10, false)
+SCHEME_OPTION_ROW(uint8_t, RoundTimer, RoundTimer, 11, false)
+SCHEME_OPTION_ROW(uint8_t, NumberOfRounds, NumberOfRounds, 12, false)
+SCHEME_OPTION_ROW(uint8_t, RetreatTime, RetreatTime, 13, false)
+SCHEME_OPTION_ROW(uint8_t, HotseatTime, HotseatTime, 14, false)
+SCHEME_OPTION_ROW(uint8_t, RopeRetreatTime, RopeRetreatTime, 15, false)
+SCHEME_OPTION_ROW(uint32_t, ZarnHealth, ZarnHealth, 16, false)
+SCHEME_OPTION_ROW(bool, EnableZarnSelect, EnableZarnSelect, 17, false)
+SCHEME_OPTION_ROW(bool, TeleportIn, TeleportIn, 18, false)
+SCHEME_OPTION_ROW(bool, ArtilleryMode, ArtilleryMode, 19, false)
+SCHEME_OPTION_ROW(bool, FallDamage, FallDamage, 20, false)
+SCHEME_OPTION_ROW(bool, GirderRestriction, GirderRestriction, 21, false)
+SCHEME_OPTION_ROW(uint8_t, JetpackFuel, JetpackFuel, 22, false)
+SCHEME_OPTION_ROW(uint8_t, RopeSwings, RopeSwings, 23, false)
+SCHEME_OPTION_ROW(bool, IndestructibleLand, IndestructibleLand, 24, false)
+SCHEME_OPTION_ROW(bool, Replays, Replays, 25, false)
+SCHEME_OPTION_ROW(uint8_t, NumberOfMines, NumberOfMines, 26, false)
+SCHEME_OPTION_ROW(bool, DudMines, DudMines, 27, false)
+SCHEME_OPTION_ROW(uint8_t, MineFuse, MineFuseTime, 28, false)
+SCHEME_OPTION_ROW(uint8_t, NumberOfOilDrums, NumberOfOilDrums, 29, false)
+SCHEME_OPTION_ROW(uint8_t, NumberOfElectromagnets, NumberOfElectromagnets, 30, false)
+SCHEME_OPTION_ROW(uint8_t, NumberOfSentryGuns, NumberOfSentryGuns, 31, false)
+SCHEME_OPTION_ROW(uint8_t, NumberOfVehicles, NumberOfVehicles, 32, false)
+SCHEME_OPTION_ROW(uint8_t, NumberOfStaticGuns, NumberOfStaticGuns, 33, false)
+SCHEME_OPTION_ROW(uint8_t, NumberOfAntiTankMines, NumberOfAntiTankMines, 34, false)
+SCHEME_OPTION_ROW(uint8_t, WeaponPercentage, WeaponPercentage, 35, false)
+SCHEME_OPTION_ROW(uint8_t, UtilityPercentage, UtilityPercentage, 36, false)
+SCHEME_OPTION_ROW(uint8_t, HealthPercentage, HealthPercentage, 37, false)
+SCHEME_OPTION_ROW(uint8_t, CraftPercentage, CraftPercentage, 39, false)
+SCHEME_OPTION_ROW(uint8_t, VehiclePercentage, VehiclePercentage, 41, true)
+SCHEME_OPTION_ROW(uint8_t, HealthValue, HealthValue, 38, true)
+SCHEME_OPTION_ROW(uint8_t, CraftValue, CraftValue, 40, true)
+SCHEME_OPTION_ROW(bool, CraftingEnabled, CraftingEnabled, 42, false)
+SCHEME_OPTION_ROW(uint8_t, StartingSpecialSauce, StartingSpecialSauce, 43, false)
+SCHEME_OPTION_ROW(uint8_t, StartingDonkeyPaste, StartingDonkeyPaste, 44, false)
+SCHEME_OPTION_ROW(uint8_t, StartingBananaBombSeeds, StartingBananaBombSeeds, 45, false)
+SCHEME_OPTION_ROW(uint8_t, StartingTearsOfAZarn, StartingTearsOfAZarn, 46, false)
+#undef SCHEME_OPTION_ROW
+
 constexpr WeaponOption<uint8_t> kWeaponAmmo{&SchemeValueMapping::GetMapping_Ammo, "ammo", 0};
 constexpr WeaponOption<uint8_t> kWeaponDelay{&SchemeValueMapping::GetMapping_Delay, "delay", 1};
 constexpr WeaponOption<bool> kWeaponCanDrop{&SchemeValueMapping::GetMapping_CanDrop, "candrop", 2};
@@ -316,21 +274,171 @@ int WeaponEntry(cNDS_Query* pQuery, const WeaponOption<T>& option) {
 
 }  // namespace
 
+namespace {
+
+// The answers the scheme screens' actions start on the asking item.
+constexpr int32_t kEventDone = 9;
+constexpr int32_t kEventInvalidName = 10;
+constexpr int32_t kEventNameTaken = 12;
+constexpr int32_t kEventLimitReached = 13;
+constexpr int32_t kEventCurrentNameAction = 14;
+
+void StartAnswer(cVI2_2DP* pItem, int32_t iEvent) {
+  if (pItem == nullptr) return;
+  if (cVI2_2DEventSys* pEvents = pItem->GetEventSystem())
+    if (pEvents->HandlerGet(iEvent) != nullptr) pEvents->StartEvent(0.0f, iEvent);
+}
+
+// Starts the answer and answers the query (1).
+int Answer(cVI2_2DP* pItem, int32_t iEvent) {
+  StartAnswer(pItem, iEvent);
+  return 1;
+}
+
+uint32_t PrimaryPeep() { return static_cast<uint32_t>(UserMan::GetPrimaryPeep()); }
+
+XString CurrentName() { return SchemeMan::GetCurrentScheme().GetDisplayName(); }
+
+// The current scheme is one of the player's own (a listed scheme that is
+// not one of the game's).
+bool CurrentIsPlayerScheme() {
+  const int32_t i = SchemeMan::FindScheme(CurrentName().c_str());
+  return i >= 0 && SchemeMan::IsPlayerScheme(static_cast<uint32_t>(i));
+}
+
+// The current scheme's name as shown: a game scheme's name is a text key.
+XString ShownCurrentName() {
+  const XString strName = CurrentName();
+  return CurrentIsPlayerScheme() ? strName : GuiTextLib::GetText(strName.c_str());
+}
+
+bool IsGameScheme(int32_t i) {
+  return i >= 0 && static_cast<uint32_t>(i) < SchemeMan::GetNumSchemes() &&
+         SchemeMan::IsBuiltIn(static_cast<uint32_t>(i));
+}
+
+// The text the user typed into a text-entry item; empty for other items.
+std::string EnteredName(const cVI2_2DP* pItem) {
+  if (pItem == nullptr || pItem->GetType() != VI2UI_TYPE_TEXT_ENTRY) return std::string();
+  return static_cast<const cVI2_2DTextEntry*>(pItem)->GetText();
+}
+
+bool HasTextEntry(const cVI2_2DP* pItem) {
+  return pItem != nullptr && pItem->GetType() == VI2UI_TYPE_TEXT_ENTRY;
+}
+
+void ClearLockGroup(const cNDS_Query* pQuery) {
+  if (pQuery->m_pItem == nullptr) return;
+  if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(XID());
+}
+
+// The lobby takes the current scheme's options, as not edited.
+void TellLobby() {
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet == nullptr) return;
+  pNet->SetCurrentOptionList(SchemeOptionTable());
+  pNet->SetOptionsFromScheme(SchemeMan::GetCurrentScheme());
+  pNet->SelectOption(NetSetup::kOption_SchemeModified, 0);
+}
+
+// A renamed or new scheme in an online lobby: the scheme and the current
+// copy show as the custom scheme to the other players; then the lobby
+// takes it.
+void TellLobbyOfNewName(const char* pszName) {
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet == nullptr) return;
+  if (NetSetup::IsSessionActive()) {
+    const int32_t i = SchemeMan::FindScheme(pszName);
+    if (i >= 0 && static_cast<uint32_t>(i) < SchemeMan::GetNumSchemes()) {
+      const XString strCustom = GuiTextLib::GetText("Gui.Custom");
+      if (!SchemeMan::GetScheme(static_cast<uint32_t>(i)).IsDefault())
+        SchemeMan::SetSchemeDisplayName(static_cast<uint32_t>(i), strCustom.c_str());
+      if (!SchemeMan::GetCurrentScheme().IsDefault())
+        SchemeMan::GetCurrentScheme().SetDisplayName(strCustom.c_str());
+    }
+  }
+  TellLobby();
+}
+
+// The answer refusing to store the current scheme under an entered name
+// (the same name as the scheme's own, or a new one); 0 when it may be. A
+// new scheme past the player's limit is refused, so nothing is stored.
+int32_t SaveRefusal(const std::string& strName, bool bSame) {
+  if (strName.empty() || (!CurrentIsPlayerScheme() && bSame)) return kEventInvalidName;
+  if (SchemeMan::IsSchemeNameUsed(strName.c_str()) && !bSame) return kEventNameTaken;
+  if (!SchemeMan::IsValidSchemeName(strName.c_str())) return kEventInvalidName;
+  if (!bSame && !SchemeMan::CanAddUserScheme(PrimaryPeep())) return kEventLimitReached;
+  return 0;
+}
+
+// Stores the current scheme for the primary user under the entered name:
+// a new name makes it a new player scheme (the caller checked the limit).
+// Then the stored scheme becomes current again, not edited.
+void StoreCurrentAs(const char* pszName, bool bSame) {
+  const uint32_t uPeep = PrimaryPeep();
+  Scheme& current = SchemeMan::GetCurrentScheme();
+  const int32_t iOld = SchemeMan::FindScheme(CurrentName().c_str());
+  if (!bSame) {
+    current.SetID(Scheme::kScheme_DefaultID);
+    current.SetName(pszName);
+    current.ClearModified();
+  }
+  Scheme copy = current;
+  SchemeMan::SaveUserScheme(uPeep, copy);
+  SchemeMan::WriteUserSchemes(uPeep);
+  const int32_t iStored = bSame ? iOld : SchemeMan::FindScheme(pszName);
+  if (iStored >= 0) SchemeMan::SelectScheme(static_cast<uint32_t>(iStored));
+  SchemeMan::GetCurrentScheme().ClearModified();
+}
+
+}  // namespace
+
 namespace NDSInterface_scheme {
 
 int NDSPRIMER_SchemeList(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr || pQuery->m_pStore == nullptr) return 0;
+  const int iCount = NDS_LobbyOptions::FillSchemeEntries(pQuery);
+  if (iCount < 0) return 0;
+  pQuery->m_pStore->SetCurrentIndex(SchemeMan::FindScheme(CurrentName().c_str()));
+  return iCount;
 }
 
 int NDSPRIMER_SchemeActionDone(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  if (NDS_IsUserAction(pQuery)) StartAnswer(pQuery->m_pItem, kEventDone);
+  return 1;
 }
 
 int NDSPRIMER_SchemeListEntry(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bDisplayTextLiteral = true;
+  const XID context = pQuery->m_ContextID;
+  if (context.GetType() != kContextScheme || context.GetIndex() == 0) return 1;
+  const uint32_t i = context.GetIndex() - 1u;
+  if (NDS_IsUserAction(pQuery)) {
+    SchemeMan::SelectScheme(i);
+    if (NetSetup* pNet = NetSetup::GetInstance()) {
+      pNet->SetCurrentOptionList(SchemeOptionTable());
+      pNet->SetOptionsFromScheme(SchemeMan::CopyScheme(i));
+      pNet->SelectOption(NetSetup::kOption_SchemeModified, 0);
+    }
+    SchemeMan::GetCurrentScheme().ClearModified();
+  }
+  const XString strListed = SchemeMan::CopyScheme(i).GetDisplayName();
+  const XString strName = GuiTextLib::GetText(strListed.c_str());
+  const Scheme& current = SchemeMan::GetCurrentScheme();
+  XString strText;
+  if (current.IsModified() && std::strcmp(current.GetDisplayName().c_str(), strListed.c_str()) == 0)
+    strText.Format("%s *", strName.c_str());
+  else if (IsGameScheme(static_cast<int32_t>(i)))
+    strText.Format("[%s]", strName.c_str());
+  else
+    strText = strName;
+  pQuery->m_DisplayText = strText.c_str();
+  return 1;
 }
 
 int NDSPRIMER_SchemeTurnTime(cNDS_Query* pQuery) { return OptionEntry(pQuery, kTurnTime); }
@@ -524,13 +632,25 @@ int NDSPRIMER_SchemeWeaponDelayList(cNDS_Query* pQuery) { return WeaponList(pQue
 int NDSPRIMER_SchemeWeaponCanDropList(cNDS_Query* pQuery) { return WeaponList(pQuery, kWeaponCanDrop); }
 
 int NDSPRIMER_CurrentSchemeName(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_Text2 = ShownCurrentName().c_str();
+  if (NDS_IsUserAction(pQuery)) StartAnswer(pQuery->m_pItem, kEventDone);
+  return 1;
 }
 
 int NDSPRIMER_DeleteCurrentScheme(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  if (!NDS_IsUserAction(pQuery)) return 1;
+  const uint32_t uPeep = PrimaryPeep();
+  SchemeMan::DeleteUserScheme(uPeep, Scheme(SchemeMan::GetCurrentScheme()));
+  SchemeMan::WriteUserSchemes(uPeep);
+  SchemeMan::SelectScheme(0);
+  SchemeMan::GetCurrentScheme().ClearModified();
+  ClearLockGroup(pQuery);
+  TellLobby();
+  return 1;
 }
 
 int NDSPRIMER_SchemeNumberOfElectromagnets(cNDS_Query* pQuery) {
@@ -574,53 +694,166 @@ int NDSPRIMER_SchemeStartingTearsOfAZarn(cNDS_Query* pQuery) {
 }
 
 int NDSPRIMER_CurrentSchemeNameRaw(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_Text2 = CurrentName().c_str();
+  if (NDS_IsUserAction(pQuery)) StartAnswer(pQuery->m_pItem, kEventDone);
+  return 1;
 }
 
 int NDSPRIMER_SchemeContext(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  return 1;
 }
 
 int NDSPRIMER_SchemeClearExtraText(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_Text2 = "";
+  if (NDS_IsUserAction(pQuery)) StartAnswer(pQuery->m_pItem, kEventDone);
+  return 1;
 }
 
 int NDSPRIMER_CurrentSchemeNameEvent14(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_Text2 = ShownCurrentName().c_str();
+  if (NDS_IsUserAction(pQuery)) StartAnswer(pQuery->m_pItem, kEventCurrentNameAction);
+  return 1;
 }
 
 int NDSPRIMER_RevertCurrentScheme(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  if (!NDS_IsUserAction(pQuery) || pQuery->m_pItem == nullptr) return 1;
+  QEB_ASSERT(NetSetup::GetInstance() != nullptr && "pNetSetup != NULL");
+  ClearLockGroup(pQuery);
+  SchemeMan::SelectSchemeByName(CurrentName().c_str());
+  SchemeMan::GetCurrentScheme().ClearModified();
+  return 1;
 }
 
 int NDSPRIMER_SchemeListEntryName(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bDisplayTextLiteral = true;
+  const XID context = pQuery->m_ContextID;
+  if (context.GetType() != kContextScheme || context.GetIndex() == 0) return 1;
+  const int32_t i = context.GetIndex() - 1;
+  const XString strName =
+      GuiTextLib::GetText(SchemeMan::CopyScheme(static_cast<uint32_t>(i)).GetDisplayName().c_str());
+  XString strText;
+  if (IsGameScheme(i))
+    strText.Format("[%s]", strName.c_str());
+  else
+    strText = strName;
+  pQuery->m_DisplayText = strText.c_str();
+  return 1;
 }
 
 int NDSPRIMER_SaveSchemeAs(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = ShownCurrentName().c_str();
+  pQuery->m_bDisplayTextLiteral = true;
+  if (!NDS_IsUserAction(pQuery) || !HasTextEntry(pQuery->m_pItem)) return 1;
+  cVI2_2DP* pItem = pQuery->m_pItem;
+  const std::string strName = EnteredName(pItem);
+  const bool bSame = strName == CurrentName().c_str();
+  if (const int32_t iRefusal = SaveRefusal(strName, bSame)) return Answer(pItem, iRefusal);
+  StoreCurrentAs(strName.c_str(), bSame);
+  ClearLockGroup(pQuery);
+  StartAnswer(pItem, kEventDone);
+  TellLobby();
+  return 1;
 }
 
 int NDSPRIMER_RenameScheme(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = CurrentName().c_str();
+  pQuery->m_bDisplayTextLiteral = true;
+  pQuery->m_bForceDisplayText = true;
+  if (!NDS_IsUserAction(pQuery)) return 1;
+  cVI2_2DP* pItem = pQuery->m_pItem;
+  const std::string strName = EnteredName(pItem);
+  const XString strCurrent = CurrentName();
+  const int32_t i = SchemeMan::FindScheme(strCurrent.c_str());
+  const bool bDiffers = strName != strCurrent.c_str();
+  if (strName.empty() || IsGameScheme(i)) return Answer(pItem, kEventInvalidName);
+  if (bDiffers && SchemeMan::IsSchemeNameUsed(strName.c_str())) return Answer(pItem, kEventNameTaken);
+  if (!SchemeMan::IsValidSchemeName(strName.c_str())) return Answer(pItem, kEventInvalidName);
+  if (bDiffers && i >= 0) {
+    SchemeMan::GetCurrentScheme().SetName(strName.c_str());
+    SchemeMan::RenameScheme(static_cast<uint32_t>(i), strName.c_str());
+    SchemeMan::WriteUserSchemes(PrimaryPeep());
+    SchemeMan::SelectSchemeByName(strName.c_str());
+    SchemeMan::GetCurrentScheme().ClearModified();
+    TellLobbyOfNewName(strName.c_str());
+  }
+  StartAnswer(pItem, kEventDone);
+  return 1;
 }
 
 int NDSPRIMER_SaveScheme(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  QEB_ASSERT(NUI_Cache::GetInstance() != nullptr && "pCache != NULL");
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = ShownCurrentName().c_str();
+  pQuery->m_bDisplayTextLiteral = true;
+  if (!NDS_IsUserAction(pQuery) || !HasTextEntry(pQuery->m_pItem)) return 1;
+  cVI2_2DP* pItem = pQuery->m_pItem;
+  const std::string strName = EnteredName(pItem);
+  const bool bSame = strName == CurrentName().c_str();
+  if (const int32_t iRefusal = SaveRefusal(strName, bSame)) return Answer(pItem, iRefusal);
+  StoreCurrentAs(strName.c_str(), bSame);
+  for (const cVI2_2DP* pUp = pItem->GetParent(); pUp != nullptr; pUp = pUp->GetParent()) {
+    if (pUp->GetType() != VI2UI_TYPE_MENU) continue;
+    if (XID::FromU32(pUp->GetModifiedLockGroup()).IsValid()) ClearLockGroup(pQuery);
+    break;
+  }
+  StartAnswer(pItem, kEventDone);
+  if (NetSetup* pNet = NetSetup::GetInstance()) {
+    const XString strCurrent = CurrentName();
+    for (uint32_t uTable : {0u, 1u}) {
+      pNet->SetCurrentOptionList(uTable);
+      const int32_t iSelected = pNet->GetSelectedOptionIndex(NetSetup::kOption_Scheme);
+      if (iSelected < 0) continue;
+      if (pNet->GetOptionText(NetSetup::kOption_Scheme, static_cast<uint32_t>(iSelected)) != strCurrent)
+        continue;
+      pNet->SetOptionsFromScheme(SchemeMan::GetCurrentScheme());
+      pNet->SelectOption(NetSetup::kOption_SchemeModified, 0);
+    }
+  }
+  return 1;
 }
 
 int NDSPRIMER_SaveNewScheme(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = "";
+  pQuery->m_bDisplayTextLiteral = true;
+  pQuery->m_bForceDisplayText = true;
+  if (!NDS_IsUserAction(pQuery)) return 1;
+  cVI2_2DP* pItem = pQuery->m_pItem;
+  const std::string strName = EnteredName(pItem);
+  if (strName.empty()) return Answer(pItem, kEventInvalidName);
+  if (!SchemeMan::CanAddUserScheme(PrimaryPeep())) return Answer(pItem, kEventLimitReached);
+  if (SchemeMan::IsSchemeNameUsed(strName.c_str())) return Answer(pItem, kEventNameTaken);
+  if (!SchemeMan::IsValidSchemeName(strName.c_str())) return Answer(pItem, kEventInvalidName);
+  Scheme& current = SchemeMan::GetCurrentScheme();
+  current.SetName(strName.c_str());
+  current.SetID(Scheme::kScheme_DefaultID);
+  Scheme copy = current;
+  SchemeMan::SaveUserScheme(PrimaryPeep(), copy);
+  SchemeMan::WriteUserSchemes(PrimaryPeep());
+  SchemeMan::SelectSchemeByName(strName.c_str());
+  SchemeMan::GetCurrentScheme().ClearModified();
+  TellLobbyOfNewName(strName.c_str());
+  StartAnswer(pItem, kEventDone);
+  return 1;
 }
 
 const NDS_PrimerRow kPrimers[100] = {

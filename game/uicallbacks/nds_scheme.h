@@ -3,9 +3,11 @@
 // The option pairs (a list of an option's allowed values that selects the
 // current scheme's value, and an entry field that names each value and
 // writes the user's choice into the current scheme and the lobby's option
-// tables) and the three per-weapon pairs are served; the scheme list and the
-// naming and saving primers are not served yet: they answer 0 and their
-// items keep their loaded values.
+// tables), the three per-weapon pairs, the scheme list and the actions that
+// choose, save, save as new, rename, revert and delete a scheme. The
+// actions answer by starting an event of the asking item: 9 done, 10 an
+// empty or invalid name (or a game scheme's own name), 12 a name in use,
+// 13 the player's scheme limit reached.
 #pragma once
 
 #include <cstdint>

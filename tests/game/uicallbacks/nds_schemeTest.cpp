@@ -9,10 +9,15 @@
 #include "LobbyFieldsTestSupport.h"
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVUZ_Filter.h"
+#include "game/app/GuiTextLib.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/input/Sibling.h"
 #include "game/matchspec/SchemeValueMapping.h"
 #include "game/uicallbacks/nds_scheme.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebscript/DatumAccess.h"
 
 namespace scheme_fields_test {
@@ -252,6 +257,202 @@ TEST_F(SchemeFieldsTest, AWeaponEntryWithoutAParentItemWritesNothingButGivesItsT
       SUCCEEDED(QebScript::ToNumber(SchemeMan::GetCurrentScheme().FindDatum("Grenade"), "ammo", uAmmo)));
   ASSERT_TRUE(SUCCEEDED(QebScript::ToNumber(pBefore->Find("Grenade"), "ammo", uWas)));
   EXPECT_EQ(uAmmo, uWas);
+}
+
+// The scheme list's screens: a name entry with the four answers, and
+// player schemes of the primary user made from the first scheme.
+class SchemeListTest : public SchemeFieldsTest {
+ protected:
+  void SetUp() override {
+    SchemeFieldsTest::SetUp();
+    // A primary user with a gamer of its own (player schemes belong to one).
+    m_uOldPrimary = UserMan::GetPrimaryPeep();
+    m_uPlayer = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x5151), 0));
+    ASSERT_NE(m_uPlayer, UserMan::kInvalidPeep);
+    UserMan::SetPrimaryPeep(m_uPlayer);
+    m_pEntry = static_cast<cVI2_2DTextEntry*>(Item("NAME", nullptr, VI2UI_TYPE_TEXT_ENTRY));
+    for (int32_t iEvent : {9, 10, 12, 13, 14}) Event(m_pEntry, iEvent);
+  }
+  // A player scheme of the primary user named so; its place in the list.
+  static int32_t AddPlayerScheme(const char* pszName) {
+    QebPtr<QebScript::Datum> pTree = SchemeMan::CopyScheme(0).CloneData();
+    EXPECT_TRUE(SUCCEEDED(QebScript::SetText(pTree.Get(), "Name", pszName)));
+    EXPECT_TRUE(SUCCEEDED(QebScript::SetNumber(pTree.Get(), "Default", 0u)));
+    SchemeMan::AddUserScheme(static_cast<uint32_t>(UserMan::GetPrimaryPeep()), pTree.Get());
+    return SchemeMan::FindScheme(pszName);
+  }
+  // The field acted on with the name typed; the answer event started (0
+  // for none).
+  int32_t Act(uint16_t uField, const char* pszName) {
+    for (int32_t iEvent : {9, 10, 12, 13, 14}) Event(m_pEntry, iEvent)->StopAndRewind();
+    m_pEntry->SetText(pszName, true);
+    EXPECT_EQ(Call(Field(uField), XID(), true, m_pEntry), 1);
+    int32_t iStarted = 0;
+    for (int32_t iEvent : {9, 10, 12, 13, 14})
+      if (Event(m_pEntry, iEvent)->IsActive()) {
+        EXPECT_EQ(iStarted, 0) << "one answer";
+        iStarted = iEvent;
+      }
+    return iStarted;
+  }
+  void TearDown() override {
+    if (m_uPlayer != UserMan::kInvalidPeep) {
+      UserMan::SetPrimaryPeep(m_uOldPrimary);
+      UserMan::RemovePeep(m_uPlayer);
+    }
+    SchemeFieldsTest::TearDown();
+  }
+  cVI2_2DTextEntry* m_pEntry = nullptr;
+  PeepIndex m_uOldPrimary = UserMan::kInvalidPeep;
+  PeepIndex m_uPlayer = UserMan::kInvalidPeep;
+};
+
+TEST_F(SchemeListTest, SavingUnderABadTakenOrBuiltInNameIsRefusedAndStoresNothing) {
+  AddPlayerScheme("Mine");
+  const uint32_t uSchemes = SchemeMan::GetNumSchemes();
+  const std::string strOther = SchemeMan::GetScheme(1).GetDisplayName().c_str();
+  const std::string strOwn = SchemeMan::GetCurrentScheme().GetDisplayName().c_str();
+  struct Case {
+    const char* pszName;
+    int32_t iEvent;
+  };
+  const Case cases[] = {
+      {"", 10},
+      {"ABCDEFGHIJKLMNOPQ", 10},  // 17 characters
+      {"Bad[Name", 10},
+      {"Trailing ", 10},
+      {"Per%cent", 10},
+      {"Quo\"te", 10},
+      {strOwn.c_str(), 10},    // a built-in scheme's copy under its own name
+      {strOther.c_str(), 12},  // another scheme's name
+      {"Mine", 12},
+  };
+  for (uint16_t uField : {nds::kFieldSaveSchemeAs, nds::kFieldSaveScheme, nds::kFieldSaveNewScheme}) {
+    for (const Case& c : cases) {
+      if (uField == nds::kFieldSaveNewScheme && c.pszName == strOwn) continue;  // a taken name there
+      SCOPED_TRACE(std::string(c.pszName) + " field " + std::to_string(uField));
+      EXPECT_EQ(Act(uField, c.pszName), c.iEvent);
+      EXPECT_EQ(SchemeMan::GetNumSchemes(), uSchemes);
+    }
+  }
+  // Sixteen characters of several bytes each are a valid name.
+  EXPECT_EQ(Act(nds::kFieldSaveNewScheme,
+                "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+                "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
+            9);
+  EXPECT_EQ(SchemeMan::GetNumSchemes(), uSchemes + 1);
+}
+
+TEST_F(SchemeListTest, ANewNameStoresANewPlayerSchemeAndItsOwnNameOverwritesItInPlace) {
+  const uint32_t uSchemes = SchemeMan::GetNumSchemes();
+  SchemeMan::GetCurrentScheme().SetTurnTime(SchemeValueMapping::GetMapping_TurnTime()->GetValue(0));
+  EXPECT_EQ(Act(nds::kFieldSaveSchemeAs, "Fresh"), 9);
+  ASSERT_EQ(SchemeMan::GetNumSchemes(), uSchemes + 1);
+  const int32_t iFresh = SchemeMan::FindScheme("Fresh");
+  ASSERT_GE(iFresh, 0);
+  EXPECT_TRUE(SchemeMan::IsPlayerScheme(static_cast<uint32_t>(iFresh)));
+  const int32_t nId = SchemeMan::GetScheme(static_cast<uint32_t>(iFresh)).GetID();
+  EXPECT_STREQ(SchemeMan::GetCurrentScheme().GetDisplayName().c_str(), "Fresh");
+  EXPECT_FALSE(SchemeMan::GetCurrentScheme().IsModified());
+  EXPECT_EQ(Net().GetSelectedOptionIndex(NetSetup::kOption_SchemeModified), 0);
+  // Edited and saved under its own name: the same scheme, in place.
+  const uint8_t uTurn = SchemeValueMapping::GetMapping_TurnTime()->GetValue(1);
+  SchemeMan::GetCurrentScheme().SetTurnTime(uTurn);
+  for (uint16_t uField : {nds::kFieldSaveSchemeAs, nds::kFieldSaveScheme}) {
+    SCOPED_TRACE(uField);
+    EXPECT_EQ(Act(uField, "Fresh"), 9);
+    EXPECT_EQ(SchemeMan::GetNumSchemes(), uSchemes + 1);
+    EXPECT_EQ(SchemeMan::FindScheme("Fresh"), iFresh);
+    EXPECT_EQ(SchemeMan::GetScheme(static_cast<uint32_t>(iFresh)).GetID(), nId);
+    EXPECT_EQ(SchemeMan::GetScheme(static_cast<uint32_t>(iFresh)).GetTurnTime(), uTurn);
+    EXPECT_STREQ(SchemeMan::GetCurrentScheme().GetDisplayName().c_str(), "Fresh");
+    EXPECT_EQ(SchemeMan::GetCurrentScheme().GetID(), nId);
+  }
+}
+
+TEST_F(SchemeListTest, AtTwentyPlayerSchemesEveryNewSchemeIsRefusedWithTheLimit) {
+  for (int i = 0; i < 20; ++i) AddPlayerScheme(("P" + std::to_string(i)).c_str());
+  ASSERT_FALSE(SchemeMan::CanAddUserScheme(static_cast<uint32_t>(UserMan::GetPrimaryPeep())));
+  const uint32_t uSchemes = SchemeMan::GetNumSchemes();
+  const uint32_t uAsserts = m_Asserts.Count();
+  for (uint16_t uField : {nds::kFieldSaveSchemeAs, nds::kFieldSaveScheme, nds::kFieldSaveNewScheme}) {
+    SCOPED_TRACE(uField);
+    EXPECT_EQ(Act(uField, "Another"), 13);
+    EXPECT_EQ(SchemeMan::GetNumSchemes(), uSchemes);
+    EXPECT_EQ(SchemeMan::FindScheme("Another"), -1);
+  }
+  EXPECT_EQ(m_Asserts.Count(), uAsserts) << "nothing reaches the manager's own limit check";
+  // A player scheme saved under its own name is still stored.
+  SchemeMan::SelectScheme(static_cast<uint32_t>(SchemeMan::FindScheme("P3")));
+  EXPECT_EQ(Act(nds::kFieldSaveSchemeAs, "P3"), 9);
+}
+
+TEST_F(SchemeListTest, TheListLeavesOutOtherGamersSchemesAndMarksTheEditedAndBuiltInOnes) {
+  const int32_t iMine = AddPlayerScheme("Mine");
+  // Another gamer's scheme.
+  QebPtr<QebScript::Datum> pTree = SchemeMan::CopyScheme(0).CloneData();
+  ASSERT_TRUE(SUCCEEDED(QebScript::SetText(pTree.Get(), "Name", "Theirs")));
+  ASSERT_TRUE(SUCCEEDED(QebScript::SetNumber(pTree.Get(), "Default", 0u)));
+  const PeepIndex other = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0xBEEF), 0));
+  ASSERT_NE(other, UserMan::kInvalidPeep);
+  SchemeMan::AddUserScheme(static_cast<uint32_t>(other), pTree.Get());
+  UserMan::RemovePeep(other);
+  const int32_t iTheirs = SchemeMan::FindScheme("Theirs");
+  ASSERT_GE(iTheirs, 0);
+  cNDS_Store store;
+  const int iCount = Fill(nds::kFieldSchemeList, store);
+  EXPECT_EQ(iCount, static_cast<int>(SchemeMan::GetNumSchemes()) - 1);
+  for (int i = 0; i < iCount; ++i) EXPECT_NE(store.GetID(i), Entry(static_cast<uint32_t>(iTheirs + 1)));
+  EXPECT_EQ(store.GetCurrentIndex(),
+            SchemeMan::FindScheme(SchemeMan::GetCurrentScheme().GetDisplayName().c_str()));
+  // Entries: the edited current scheme with " *", a built-in one in
+  // brackets, a player's as it stands.
+  SchemeMan::GetCurrentScheme().SetTurnTime(SchemeValueMapping::GetMapping_TurnTime()->GetValue(0));
+  const std::string strZero = GuiTextLib::GetText(SchemeMan::GetScheme(0).GetDisplayName().c_str()).c_str();
+  const std::string strOne = GuiTextLib::GetText(SchemeMan::GetScheme(1).GetDisplayName().c_str()).c_str();
+  EXPECT_EQ(Text(Field(nds::kFieldSchemeListEntry), Entry(1)), strZero + " *");
+  EXPECT_EQ(Text(Field(nds::kFieldSchemeListEntry), Entry(2)), "[" + strOne + "]");
+  EXPECT_EQ(Text(Field(nds::kFieldSchemeListEntry), Entry(static_cast<uint32_t>(iMine + 1))), "Mine");
+  EXPECT_EQ(Text(Field(nds::kFieldSchemeListEntryName), Entry(2)), "[" + strOne + "]");
+  // Choosing an entry makes a fresh copy of it current, not edited.
+  EXPECT_EQ(Call(Field(nds::kFieldSchemeListEntry), Entry(2), true), 1);
+  EXPECT_STREQ(SchemeMan::GetCurrentScheme().GetDisplayName().c_str(),
+               SchemeMan::GetScheme(1).GetDisplayName().c_str());
+  EXPECT_FALSE(SchemeMan::GetCurrentScheme().IsModified());
+  EXPECT_EQ(Net().GetSelectedOptionIndex(NetSetup::kOption_SchemeModified), 0);
+}
+
+TEST_F(SchemeListTest, RenamingABuiltInSchemeIsRefusedAndAPlayerSchemeIsRenamed) {
+  EXPECT_EQ(Act(nds::kFieldRenameScheme, "Renamed"), 10);
+  EXPECT_EQ(SchemeMan::FindScheme("Renamed"), -1);
+  const int32_t iMine = AddPlayerScheme("Mine");
+  AddPlayerScheme("Other");
+  SchemeMan::SelectScheme(static_cast<uint32_t>(iMine));
+  EXPECT_EQ(Act(nds::kFieldRenameScheme, "Other"), 12);
+  EXPECT_EQ(Act(nds::kFieldRenameScheme, "Bad]"), 10);
+  EXPECT_EQ(Act(nds::kFieldRenameScheme, "Renamed"), 9);
+  EXPECT_EQ(SchemeMan::FindScheme("Renamed"), iMine);
+  EXPECT_EQ(SchemeMan::FindScheme("Mine"), -1);
+  EXPECT_STREQ(SchemeMan::GetCurrentScheme().GetDisplayName().c_str(), "Renamed");
+}
+
+TEST_F(SchemeListTest, DeletingAndRevertingThePlayersScheme) {
+  const int32_t iMine = AddPlayerScheme("Mine");
+  const uint32_t uSchemes = SchemeMan::GetNumSchemes();
+  SchemeMan::SelectScheme(static_cast<uint32_t>(iMine));
+  const uint8_t uStored = SchemeMan::GetCurrentScheme().GetTurnTime();
+  const ValueMap<uint8_t>* pMap = SchemeValueMapping::GetMapping_TurnTime();
+  SchemeMan::GetCurrentScheme().SetTurnTime(pMap->GetValue(pMap->FindEntry(uStored) == 0 ? 1 : 0));
+  m_pScene->SetModifiedLockGroup(XID(7, 7));
+  EXPECT_EQ(Call(Field(nds::kFieldRevertCurrentScheme), XID(), true, m_pEntry), 1);
+  EXPECT_EQ(SchemeMan::GetCurrentScheme().GetTurnTime(), uStored);
+  EXPECT_FALSE(SchemeMan::GetCurrentScheme().IsModified());
+  EXPECT_FALSE(m_pScene->GetModifiedLockGroup().IsValid());
+  EXPECT_EQ(Call(Field(nds::kFieldDeleteCurrentScheme), XID(), true, m_pEntry), 1);
+  EXPECT_EQ(SchemeMan::GetNumSchemes(), uSchemes - 1);
+  EXPECT_EQ(SchemeMan::FindScheme("Mine"), -1);
+  EXPECT_STREQ(SchemeMan::GetCurrentScheme().GetDisplayName().c_str(),
+               SchemeMan::GetScheme(0).GetDisplayName().c_str());
 }
 
 }  // namespace scheme_fields_test
