@@ -33,6 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if ((i < pMap->GetNumEntries()) != (pszKey != nullptr)) std::abort();
     }
   }
+  // The option screens look each value up again: the entry found holds it,
+  // and an unknown value gives the first entry.
+  auto checkFind = [](const auto* pMap) {
+    if (!pMap) return;
+    for (uint32_t i = 0; i < pMap->GetCount(); ++i) {
+      const uint32_t uFound = pMap->FindEntry(pMap->GetValue(i));
+      if (uFound > i || !(pMap->GetValue(uFound) == pMap->GetValue(i))) std::abort();
+    }
+  };
+  checkFind(SchemeValueMapping::GetMapping_TurnTime());
+  checkFind(SchemeValueMapping::GetMapping_RoundTimer());
+  checkFind(SchemeValueMapping::GetMapping_ZarnHealth());
+  checkFind(SchemeValueMapping::GetMapping_TeleportIn());
+  checkFind(SchemeValueMapping::GetMapping_Ammo());
+  checkFind(SchemeValueMapping::GetMapping_Delay());
+  checkFind(SchemeValueMapping::GetMapping_CanDrop());
 
   // As a scheme file, a working copy that may be edited.
   Scheme::Description d;
