@@ -608,3 +608,5 @@ uint32_t NUI_Cache::GetGamerPictureID(uint32_t uOwnerId) const {
     return Picture(NUI_CacheDetail::kAITeamPictures[uTeam]);
   return uDefault;
 }
+
+RLGRules& NUI_Cache::GetLandscapeRules() { return *m_pEditLandscapeRules; }

@@ -376,6 +376,10 @@ class NUI_Cache : public Service {
   uint8_t m_uPartialMatch = 0;
   bool m_bPadConnected[kNumPadStates] = {};
 
+  // The random landscape's rules that the lobby's settings screen edits
+  // before they are generated.
+  RLGRules& GetLandscapeRules();
+
  private:
   static uint32_t Picture(uint32_t uNumber) {
     return MakeXID(s_XIDTypes.m_Texture, static_cast<uint16_t>(uNumber));

@@ -1,7 +1,122 @@
 #include "game/uicallbacks/nds_random_landscape_settings.h"
 
+#include <cstring>
+
 #include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_Store.h"
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "common/ui/cVUZ_Filter.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
+#include "game/app/GuiTextLib.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/netplay/NetSetup.h"
+#include "game/world/RLGRules.h"
+#include "game/world/RandomLandscapeGenerator.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace {
+
+// Entries of the landscape settings' lists.
+constexpr uint16_t kContextLandscape = 13035;
+// Lobby options the settings write while an online session is active.
+constexpr uint32_t kOptionTheme = 4;
+constexpr uint32_t kOptionLandType = 5;
+constexpr uint32_t kOptionVariation = 6;
+constexpr uint32_t kOptionWorldSeed = 7;
+constexpr uint32_t kOptionSize = 8;
+constexpr uint32_t kOptionBuildings = 9;
+// The answer of the seed entry to a seed text that does not decode.
+constexpr int32_t kEventInvalidSeed = 10;
+
+constexpr const char* kSizeTexts[3] = {"FE.RLG.Size.Setting1", "FE.RLG.Size.Setting2",
+                                       "FE.RLG.Size.Setting3"};
+constexpr const char* kBuildingsTexts[2] = {"FE.RLG.Buildings.Setting1", "FE.RLG.Buildings.Setting2"};
+
+// The pending rules the settings screen edits.
+RLGRules& Pending() { return NUI_Cache::GetInstance()->GetLandscapeRules(); }
+
+// The entry index k of a settings context; 0 for any other context.
+uint16_t SettingOf(XID context) { return context.GetType() == kContextLandscape ? context.GetIndex() : 0; }
+
+// The lobby's table for the current lobby; null (reported) without one.
+NetSetup* LobbyTable() {
+  NetSetup* pNet = NetSetup::GetInstance();
+  QEB_ASSERT(pNet != nullptr && "pNetsetup != NULL");
+  if (pNet != nullptr) pNet->SetCurrentOptionList(NetSetup::IsSessionActive() ? 0u : 1u);
+  return pNet;
+}
+
+// A user-made level is chosen instead of a random landscape.
+bool UserLevelChosen(const NetSetup* pNet) {
+  return pNet != nullptr && pNet->GetSelectedOptionValue(NetSetup::kOption_LandscapeChanged) != 0;
+}
+
+// Fills the query's list with the settings entries first..last; -1
+// without a store or a list, else the count.
+int FillSettings(cNDS_Query* pQuery, uint16_t uFirst, uint16_t uLast, uint16_t uCapacity) {
+  if (pQuery == nullptr || pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return -1;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr) return -1;
+  pList->Allocate(uCapacity);
+  for (uint16_t k = uFirst; k <= uLast; ++k) pList->Add(XID(kContextLandscape, k));
+  return pList->GetCount();
+}
+
+// A choice field over a fixed table of texts: the text key of entry k, and
+// on the user's action the rules take entry k.
+int SettingChoice(cNDS_Query* pQuery, const char* const* ppTexts, uint16_t uCount,
+                  void (*pfnTake)(uint16_t k)) {
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  const uint16_t k = SettingOf(pQuery->m_ContextID);
+  if (k == 0) return 1;
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bDisplayTextLiteral = true;
+  if (k <= uCount) pQuery->m_TitleToken = ppTexts[k - 1];
+  if (NDS_IsUserAction(pQuery) && k <= uCount) pfnTake(k);
+  return 1;
+}
+
+// The seed text shown: the user seed of the rules, encoded when stale.
+XString SeedText(RLGRules& rules) {
+  if (!rules.IsUserSeedValid()) rules.EncodeUserSeed();
+  return rules.GetUserSeedString();
+}
+
+// The rules written into the online lobby's options, which drive the
+// generation there.
+void WriteLobbyLandscape(NetSetup& net, const RLGRules& rules) {
+  net.SetCurrentOptionList(0);
+  net.SetSelectedOptionValue(kOptionWorldSeed, rules.GetWorldSeed());
+  net.SetSelectedOptionValue(kOptionLandType, rules.GetLandTypeIndex());
+  net.SetSelectedOptionValue(kOptionVariation, rules.GetVariation());
+  if (const WSRM_System* pSystem = WSRM_System::GetInstance()) {
+    const WSRM_ThemeManager& themes = pSystem->GetThemeManager();
+    for (uint32_t f = 0; f < themes.GetThemeCount(); ++f) {
+      const char* pszName = themes.GetThemeName(f + 1);
+      if (pszName != nullptr && rules.GetThemeName() == pszName) net.SelectOption(kOptionTheme, f);
+    }
+  }
+  net.SetSelectedOptionValue(kOptionSize, static_cast<uint64_t>(static_cast<int64_t>(rules.GetWorldSize())));
+  net.SetSelectedOptionValue(kOptionBuildings, rules.GetWorldBuildings() ? 1u : 0u);
+}
+
+void Generate(const RLGRules& rules) {
+  if (RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance())
+    pGenerator->StartFromRules(rules);
+}
+
+void StartItemEvent(cVI2_2DP* pItem, int32_t iEvent) {
+  if (pItem == nullptr) return;
+  if (cVI2_2DEventSys* pEvents = pItem->GetEventSystem())
+    if (pEvents->HandlerGet(iEvent) != nullptr) pEvents->StartEvent(0.0f, iEvent);
+}
+
+}  // namespace
 
 namespace NDSInterface_random_landscape_settings {
 
@@ -26,33 +141,68 @@ int NDSPRIMER_RLGLandType(cNDS_Query* pQuery) {
 }
 
 int NDSPRIMER_RLGSizeList(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  RLGRules& rules = Pending();
+  XString strTemplate = rules.GetThemeTemplate();
+  strTemplate.MakeLower();
+  // Cavern landscapes always have the largest size.
+  if (std::strstr(strTemplate.c_str(), "cavern") != nullptr) {
+    const int iCount = FillSettings(pQuery, 3, 3, 3);
+    if (iCount < 0) return 0;
+    rules.SetWorldSize(2);
+    return iCount;
+  }
+  const int iCount = FillSettings(pQuery, 1, 3, 3);
+  if (iCount < 0) return 0;
+  pQuery->m_pStore->SetCurrentIndex(rules.GetWorldSize());
+  return iCount;
 }
 
 int NDSPRIMER_RLGSize(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  return SettingChoice(pQuery, kSizeTexts, 3, [](uint16_t k) { Pending().SetWorldSize(k - 1); });
 }
 
 int NDSPRIMER_RLGBuildingsList(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  const int iCount = FillSettings(pQuery, 1, 2, 2);
+  if (iCount < 0) return 0;
+  pQuery->m_pStore->SetCurrentIndex(Pending().GetWorldBuildings() ? 1 : 0);
+  return iCount;
 }
 
 int NDSPRIMER_RLGBuildings(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  return SettingChoice(pQuery, kBuildingsTexts, 2, [](uint16_t k) { Pending().SetWorldBuildings(k != 1); });
 }
 
 int NDSPRIMER_RLGSeedText(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  const NetSetup* pNet = LobbyTable();
+  pQuery->m_DisplayText =
+      UserLevelChosen(pNet) ? GuiTextLib::GetText("Gui.Custom").c_str() : SeedText(Pending()).c_str();
+  pQuery->m_bDisplayTextLiteral = true;
+  return 1;
 }
 
 int NDSPRIMER_RLGGenerate(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  if (!NDS_IsUserAction(pQuery)) return 1;
+  const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  if (pGenerator != nullptr && pGenerator->CheckGeneratorState()) return 1;
+  RLGRules& rules = Pending();
+  rules.RandomiseVariation();
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet == nullptr) {
+    Generate(rules);
+  } else if (NetSetup::IsSessionActive()) {
+    pNet->SetCurrentOptionList(0);
+    pNet->SetSelectedOptionValue(NetSetup::kOption_LandscapeChanged, 0);
+    WriteLobbyLandscape(*pNet, rules);
+  } else {
+    pNet->SetCurrentOptionList(1);
+    pNet->SetSelectedOptionValue(NetSetup::kOption_LandscapeChanged, 0);
+    Generate(rules);
+  }
+  return 1;
 }
 
 int NDSPRIMER_RLGThemePicture(cNDS_Query* pQuery) {
@@ -61,14 +211,44 @@ int NDSPRIMER_RLGThemePicture(cNDS_Query* pQuery) {
 }
 
 int NDSPRIMER_RLGSeedEntry(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  RLGRules& rules = Pending();
+  XString strSeed;
+  if (!NDS_IsUserAction(pQuery)) {
+    if (UserLevelChosen(LobbyTable())) {
+      const XString strCustom = GuiTextLib::GetText("Gui.Custom");
+      pQuery->m_DisplayText = strCustom.c_str();
+      pQuery->m_bDisplayTextLiteral = true;
+      pQuery->m_Text2 = strCustom.c_str();
+      return 1;
+    }
+  } else if (pQuery->m_pItem != nullptr) {
+    NetSetup* pNet = LobbyTable();
+    if (pNet != nullptr) pNet->SetSelectedOptionValue(NetSetup::kOption_LandscapeChanged, 0);
+    if (pQuery->m_pItem->GetType() == VI2UI_TYPE_TEXT_ENTRY)
+      strSeed = static_cast<const cVI2_2DTextEntry*>(pQuery->m_pItem)->GetText().c_str();
+  }
+  if (!strSeed.IsEmpty()) {
+    // A seed that does not decode leaves the rules as they were.
+    if (!rules.SetFromUserSeed(strSeed)) {
+      StartItemEvent(pQuery->m_pItem, kEventInvalidSeed);
+      strSeed = SeedText(rules);
+    } else if (NetSetup* pNet = NetSetup::GetInstance(); pNet != nullptr && NetSetup::IsSessionActive()) {
+      WriteLobbyLandscape(*pNet, rules);
+    } else {
+      Generate(rules);
+    }
+  } else {
+    strSeed = SeedText(rules);
+  }
+  pQuery->m_DisplayText = strSeed.c_str();
+  pQuery->m_bDisplayTextLiteral = true;
+  pQuery->m_Text2 = strSeed.c_str();
+  return 1;
 }
 
-int NDSPRIMER_RLGAlwaysOn(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_RLGAlwaysOn(cNDS_Query* pQuery) { return pQuery != nullptr ? 1 : 0; }
 
 int NDSPRIMER_RLGUserLevelList(cNDS_Query* pQuery) {
   (void)pQuery;

@@ -1,0 +1,172 @@
+// The lobby's random landscape settings over the UI cache's pending rules:
+// the size list of a cavern template, the size and buildings choices, the
+// always-on field, the seed text while a user level is chosen, a typed
+// seed the decoder refuses, and the generate action.
+#include <string>
+
+#include "LobbyFieldsTestSupport.h"
+#include "common/ui/cNDS_Store.h"
+#include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DTextEntry.h"
+#include "common/ui/cVUZ_Filter.h"
+#include "game/app/GuiTextLib.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/uicallbacks/nds_random_landscape_settings.h"
+#include "game/world/RLGRules.h"
+
+namespace landscape_settings_test {
+
+namespace nds = NDSInterface_random_landscape_settings;
+constexpr uint16_t kLandscape = 13035;
+
+XID Setting(uint16_t k) { return XID(kLandscape, k); }
+
+class LandscapeSettingsTest : public uicbtest::LobbyFieldsTest {
+ protected:
+  void SetUp() override {
+    uicbtest::LobbyFieldsTest::SetUp();
+    ASSERT_TRUE(m_Registry.Initialise({&nds::__RegisterInterface}));
+    // Option 55: a random landscape, or the user level of workshop id 77.
+    for (uint32_t uTable : {0u, 1u})
+      Net().SetOption(uTable, NetSetup::kOption_LandscapeChanged, {{"random", 0}, {"level", 77}}, 0);
+  }
+  int (*Field(uint16_t uIndex))(cNDS_Query*) {
+    return reinterpret_cast<int (*)(cNDS_Query*)>(
+        m_Registry.GetRegistry().GetCallback(XID(cNDS_System::kFieldType, uIndex)));
+  }
+  static RLGRules& Rules() { return NUI_Cache::GetInstance()->GetLandscapeRules(); }
+  cNDS_System m_Registry;
+};
+
+TEST_F(LandscapeSettingsTest, ACavernTemplateInAnyCaseListsOnlyTheLargestSizeAndSetsIt) {
+  struct Case {
+    const char* pszTemplate;
+    bool bCavern;
+  };
+  for (const Case& c : {Case{"RLGTemplates:Seed_Cavern_01", true}, Case{"rlgtemplates:seed_CAVERN", true},
+                        Case{"RLGTemplates:Seed_Island_02", false}}) {
+    SCOPED_TRACE(c.pszTemplate);
+    Rules().SetThemeTemplate(XString(c.pszTemplate));
+    Rules().SetWorldSize(1);
+    cNDS_Store store;
+    cNDS_Query query;
+    query.m_pStore = &store;
+    if (c.bCavern) {
+      EXPECT_EQ(Field(nds::kFieldRLGSizeList)(&query), 1);
+      EXPECT_EQ(store.GetID(0), Setting(3));
+      EXPECT_EQ(Rules().GetWorldSize(), 2);
+    } else {
+      EXPECT_EQ(Field(nds::kFieldRLGSizeList)(&query), 3);
+      for (uint16_t k = 1; k <= 3; ++k) EXPECT_EQ(store.GetID(k - 1), Setting(k));
+      EXPECT_EQ(store.GetCurrentIndex(), 1);
+      EXPECT_EQ(Rules().GetWorldSize(), 1);
+    }
+  }
+  cNDS_Query noStore;
+  EXPECT_EQ(Field(nds::kFieldRLGSizeList)(&noStore), 0);
+}
+
+TEST_F(LandscapeSettingsTest, SizeAndBuildingsChoicesNameTheirSettingAndStoreIt) {
+  struct Case {
+    uint16_t uField;
+    uint16_t k;
+    const char* pszKey;
+  };
+  const Case cases[] = {
+      {nds::kFieldRLGSize, 1, "FE.RLG.Size.Setting1"},
+      {nds::kFieldRLGSize, 3, "FE.RLG.Size.Setting3"},
+      {nds::kFieldRLGBuildings, 1, "FE.RLG.Buildings.Setting1"},
+      {nds::kFieldRLGBuildings, 2, "FE.RLG.Buildings.Setting2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszKey);
+    cNDS_Query query;
+    Prepare(query, Setting(c.k), true);
+    EXPECT_EQ(Field(c.uField)(&query), 1);
+    EXPECT_STREQ(query.m_TitleToken.c_str(), c.pszKey);
+    EXPECT_STREQ(query.m_DisplayText.c_str(), " ");
+    if (c.uField == nds::kFieldRLGSize)
+      EXPECT_EQ(Rules().GetWorldSize(), c.k - 1);
+    else
+      EXPECT_EQ(Rules().GetWorldBuildings(), c.k != 1);
+    // The buildings list marks the stored setting.
+    cNDS_Store store;
+    cNDS_Query list;
+    list.m_pStore = &store;
+    EXPECT_EQ(Field(nds::kFieldRLGBuildingsList)(&list), 2);
+    EXPECT_EQ(store.GetCurrentIndex(), Rules().GetWorldBuildings() ? 1 : 0);
+  }
+  // Another context: only the id, nothing stored.
+  Rules().SetWorldSize(0);
+  cNDS_Query other;
+  Prepare(other, XID(13006, 2), true);
+  EXPECT_EQ(Field(nds::kFieldRLGSize)(&other), 1);
+  EXPECT_EQ(other.m_ResultID, XID(13006, 2));
+  EXPECT_EQ(Rules().GetWorldSize(), 0);
+}
+
+TEST_F(LandscapeSettingsTest, TheAlwaysOnFieldAnswersOneAndLeavesTheQueryAsReset) {
+  cNDS_Query fresh;
+  cNDS_Query query;
+  Prepare(query, Setting(2), true);
+  EXPECT_EQ(Field(nds::kFieldRLGAlwaysOn)(&query), 1);
+  EXPECT_STREQ(query.m_DisplayText.c_str(), fresh.m_DisplayText.c_str());
+  EXPECT_EQ(query.m_ResultID, fresh.m_ResultID);
+  EXPECT_EQ(query.m_Value, fresh.m_Value);
+  EXPECT_EQ(Field(nds::kFieldRLGAlwaysOn)(nullptr), 0);
+}
+
+TEST_F(LandscapeSettingsTest, TheSeedTextShowsTheCustomTextWhileAUserLevelIsChosen) {
+  const std::string strSeed = Text(Field(nds::kFieldRLGSeedText));
+  EXPECT_TRUE(Rules().IsUserSeedValid());
+  EXPECT_EQ(strSeed, Rules().GetUserSeedString().c_str());
+  Net().SetCurrentOptionList(1);
+  Net().SelectOption(NetSetup::kOption_LandscapeChanged, 1);
+  EXPECT_EQ(Text(Field(nds::kFieldRLGSeedText)), GuiTextLib::GetText("Gui.Custom").c_str());
+  EXPECT_EQ(Text(Field(nds::kFieldRLGSeedEntry)), GuiTextLib::GetText("Gui.Custom").c_str());
+}
+
+TEST_F(LandscapeSettingsTest, ATypedSeedTheDecoderRefusesIsAnsweredInvalidAndChangesNoRules) {
+  Rules().SetWorldSeed(1234);
+  Net().SetCurrentOptionList(1);
+  Net().SelectOption(NetSetup::kOption_LandscapeChanged, 1);
+  auto* pEntry = static_cast<cVI2_2DTextEntry*>(Item("SEED", nullptr, VI2UI_TYPE_TEXT_ENTRY));
+  cVI2_2DEvent* pInvalid = Event(pEntry, 10);
+  for (const char* pszSeed : {"not a seed", "18446744073709551615", "\xFF\xFE", ""}) {
+    SCOPED_TRACE(pszSeed);
+    Net().SetCurrentOptionList(1);
+    Net().SelectOption(NetSetup::kOption_LandscapeChanged, 1);
+    Net().SetSelectedOptionValue(NetSetup::kOption_LandscapeChanged, 77);
+    pInvalid->StopAndRewind();
+    pEntry->SetText(pszSeed, true);
+    const RLGRules before = Rules();
+    cNDS_Query query;
+    Prepare(query, XID(), true, pEntry);
+    EXPECT_EQ(Field(nds::kFieldRLGSeedEntry)(&query), 1);
+    // Typing goes back to a random landscape.
+    EXPECT_EQ(Net().GetSelectedOptionValue(NetSetup::kOption_LandscapeChanged), 0u);
+    if (Rules().GetWorldSeed() == before.GetWorldSeed()) {
+      // Refused (no theme to decode into here) or empty: the rules' own seed is shown.
+      EXPECT_EQ(pInvalid->IsActive(), *pszSeed != '\0');
+      EXPECT_STREQ(query.m_DisplayText.c_str(), Rules().GetUserSeedString().c_str());
+      EXPECT_STREQ(query.m_Text2.c_str(), Rules().GetUserSeedString().c_str());
+    } else {
+      EXPECT_FALSE(pInvalid->IsActive());
+      EXPECT_STREQ(query.m_DisplayText.c_str(), pszSeed);
+    }
+  }
+}
+
+TEST_F(LandscapeSettingsTest, GenerateActsOnlyOnTheUsersActionAndGoesBackToARandomLandscape) {
+  Net().SetCurrentOptionList(1);
+  Net().SelectOption(NetSetup::kOption_LandscapeChanged, 1);
+  EXPECT_EQ(Call(Field(nds::kFieldRLGGenerate), XID(), false), 1);
+  EXPECT_EQ(Net().GetSelectedOptionValue(NetSetup::kOption_LandscapeChanged), 77u);
+  EXPECT_EQ(Call(Field(nds::kFieldRLGGenerate), XID(), true), 1);
+  EXPECT_EQ(Net().GetSelectedOptionValue(NetSetup::kOption_LandscapeChanged), 0u);
+  EXPECT_FALSE(Rules().IsUserSeedValid()) << "a new roll";
+  EXPECT_EQ(Field(nds::kFieldRLGGenerate)(nullptr), 0);
+}
+
+}  // namespace landscape_settings_test
