@@ -10,13 +10,17 @@
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_Theme.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/netplay/NetSetup.h"
 #include "game/world/RLGRules.h"
 #include "game/world/RandomLandscapeGenerator.h"
+#include "game/world/ThemeMan.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace {
 
@@ -66,16 +70,24 @@ int FillSettings(cNDS_Query* pQuery, uint16_t uFirst, uint16_t uLast, uint16_t u
   return pList->GetCount();
 }
 
+// The id answered, and for a settings entry k a blank text; k (0 for
+// another context, which is answered with the id alone).
+uint16_t BeginChoice(cNDS_Query* pQuery) {
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  const uint16_t k = SettingOf(pQuery->m_ContextID);
+  if (k == 0) return 0;
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bDisplayTextLiteral = true;
+  return k;
+}
+
 // A choice field over a fixed table of texts: the text key of entry k, and
 // on the user's action the rules take entry k.
 int SettingChoice(cNDS_Query* pQuery, const char* const* ppTexts, uint16_t uCount,
                   void (*pfnTake)(uint16_t k)) {
   if (pQuery == nullptr) return 0;
-  pQuery->m_ResultID = pQuery->m_ContextID;
-  const uint16_t k = SettingOf(pQuery->m_ContextID);
+  const uint16_t k = BeginChoice(pQuery);
   if (k == 0) return 1;
-  pQuery->m_DisplayText = " ";
-  pQuery->m_bDisplayTextLiteral = true;
   if (k <= uCount) pQuery->m_TitleToken = ppTexts[k - 1];
   if (NDS_IsUserAction(pQuery) && k <= uCount) pfnTake(k);
   return 1;
@@ -116,28 +128,96 @@ void StartItemEvent(cVI2_2DP* pItem, int32_t iEvent) {
     if (pEvents->HandlerGet(iEvent) != nullptr) pEvents->StartEvent(0.0f, iEvent);
 }
 
+const WSRM_ThemeManager* Themes() {
+  const WSRM_System* pSystem = WSRM_System::GetInstance();
+  return pSystem != nullptr ? &pSystem->GetThemeManager() : nullptr;
+}
+
+// The pending rules move to a new theme and keep their land type where the
+// new theme has one of the same title (else its first), with a random
+// variation.
+void MoveToTheme(RLGRules& rules, const XString& strNew) {
+  const XString strOld = rules.GetThemeName();
+  const int32_t iOld = ThemeMan::FindLandTypeIndex(strOld.c_str(), rules.GetThemeTemplate().c_str());
+  const XString strTitle =
+      iOld >= 0 ? ThemeMan::GetLandTypeTitle(strOld.c_str(), static_cast<uint32_t>(iOld)) : XString();
+  uint32_t j = 0;
+  const uint32_t uTypes = ThemeMan::GetLandTypeCount(strNew.c_str());
+  for (uint32_t t = 0; t < uTypes; ++t)
+    if (!strTitle.IsEmpty() && ThemeMan::GetLandTypeTitle(strNew.c_str(), t) == strTitle) {
+      j = t;
+      break;
+    }
+  const uint32_t uVariations = ThemeMan::GetVariationCount(strNew.c_str(), j);
+  const uint32_t v = uVariations != 0 ? QebLogicalRandomIndex(uVariations) : 0u;
+  rules.SetTheme(strNew);
+  rules.SetThemeTemplate(ThemeMan::GetSeedTemplateName(strNew.c_str(), j, v));
+}
+
 }  // namespace
 
 namespace NDSInterface_random_landscape_settings {
 
 int NDSPRIMER_RLGThemeList(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr || pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr) return 0;
+  const WSRM_ThemeManager* pThemes = Themes();
+  const uint32_t n = pThemes != nullptr ? pThemes->GetThemeCount() : 0u;
+  pList->Allocate(static_cast<int32_t>(n));
+  const XString& strTheme = Pending().GetThemeName();
+  for (uint32_t j = 1; j <= n; ++j) {
+    pList->Add(XID(kContextLandscape, static_cast<uint16_t>(j)));
+    const WSRM_Theme* pTheme = pThemes->GetTheme(j);
+    const char* pszName = pTheme != nullptr ? pThemes->GetThemeName(j) : nullptr;
+    if (pszName != nullptr && QebStricmp(pszName, strTheme.c_str()) == 0)
+      pQuery->m_pStore->SetCurrentIndex(static_cast<int32_t>(j - 1));
+  }
+  return pList->GetCount();
 }
 
 int NDSPRIMER_RLGTheme(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  const uint16_t k = BeginChoice(pQuery);
+  if (k == 0) return 1;
+  const WSRM_ThemeManager* pThemes = Themes();
+  const char* pszNew =
+      pThemes != nullptr && pThemes->GetTheme(k) != nullptr ? pThemes->GetThemeName(k) : nullptr;
+  if (pszNew == nullptr) return 1;
+  pQuery->m_TitleToken = ThemeMan::GetThemeTitle(pszNew).c_str();
+  if (NDS_IsUserAction(pQuery)) MoveToTheme(Pending(), XString(pszNew));
+  return 1;
 }
 
 int NDSPRIMER_RLGLandTypeList(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr || pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr) return 0;
+  const RLGRules& rules = Pending();
+  const char* pszTheme = rules.GetThemeName().c_str();
+  const uint32_t n = ThemeMan::GetLandTypeCount(pszTheme);
+  pList->Allocate(static_cast<int32_t>(n));
+  for (uint32_t i = 0; i < n; ++i) pList->Add(XID(kContextLandscape, static_cast<uint16_t>(i + 1)));
+  for (uint32_t j = 0; j < n; ++j)
+    for (uint32_t d = 0; d < ThemeMan::GetVariationCount(pszTheme, j); ++d)
+      if (ThemeMan::GetSeedTemplateName(pszTheme, j, d) == rules.GetThemeTemplate())
+        pQuery->m_pStore->SetCurrentIndex(static_cast<int32_t>(j));
+  return pList->GetCount();
 }
 
 int NDSPRIMER_RLGLandType(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  const uint16_t c = BeginChoice(pQuery);
+  if (c == 0) return 1;
+  RLGRules& rules = Pending();
+  const XString strTheme = rules.GetThemeName();
+  pQuery->m_TitleToken = ThemeMan::GetLandTypeTitle(strTheme.c_str(), c - 1u).c_str();
+  if (NDS_IsUserAction(pQuery)) {
+    const uint32_t uCount = ThemeMan::GetVariationCount(strTheme.c_str(), c - 1u);
+    const uint32_t v = uCount != 0 ? QebLogicalRandom() % uCount : 0u;
+    rules.SetThemeTemplate(ThemeMan::GetSeedTemplateName(strTheme.c_str(), c - 1u, v));
+  }
+  return 1;
 }
 
 int NDSPRIMER_RLGSizeList(cNDS_Query* pQuery) {

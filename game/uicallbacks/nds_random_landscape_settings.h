@@ -1,12 +1,13 @@
 // nds_random_landscape_settings: the primers of the random landscape's
 // settings in the lobby: theme, land type, size, features and seed, over
-// the UI cache's pending rules. Served: the size and buildings lists and
-// choices (a cavern template has the largest size only), the seed text and
-// the seed entry (a typed seed the decoder refuses is answered with the
-// entry's event 10 and changes nothing), the generate action and the
-// always-on field. The theme and land type fields, the theme picture and
-// the user-made levels are not served yet: they answer 0 and their items
-// keep their loaded values.
+// the UI cache's pending rules. Served: the theme and land type lists and
+// choices (a new theme keeps the land type of the same title), the size and
+// buildings lists and choices (a cavern template has the largest size
+// only), the seed text and the seed entry (a typed seed the decoder refuses
+// is answered with the entry's event 10 and changes nothing), the generate
+// action and the always-on field. The theme picture and the user-made
+// levels (which need the workshop's items) are not served yet: they answer
+// 0 and their items keep their loaded values.
 #pragma once
 
 #include <cstdint>

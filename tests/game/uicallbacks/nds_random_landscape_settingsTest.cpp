@@ -3,6 +3,7 @@
 // always-on field, the seed text while a user level is chosen, a typed
 // seed the decoder refuses, and the generate action.
 #include <string>
+#include <vector>
 
 #include "LobbyFieldsTestSupport.h"
 #include "common/ui/cNDS_Store.h"
@@ -10,10 +11,14 @@
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVUZ_Filter.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/uicallbacks/nds_random_landscape_settings.h"
 #include "game/world/RLGRules.h"
+#include "game/world/ThemeMan.h"
+#include "tests/support/ThemeGroups.h"
 
 namespace landscape_settings_test {
 
@@ -167,6 +172,85 @@ TEST_F(LandscapeSettingsTest, GenerateActsOnlyOnTheUsersActionAndGoesBackToARand
   EXPECT_EQ(Net().GetSelectedOptionValue(NetSetup::kOption_LandscapeChanged), 0u);
   EXPECT_FALSE(Rules().IsUserSeedValid()) << "a new roll";
   EXPECT_EQ(Field(nds::kFieldRLGGenerate)(nullptr), 0);
+}
+
+// Three themes: the desert's second land type has the jungle's first one's
+// title, the arctic shares no title.
+class LandscapeThemesTest : public LandscapeSettingsTest {
+ protected:
+  void SetUp() override {
+    LandscapeSettingsTest::SetUp();
+    Manager().Clear();
+    for (const char* pszTheme : {"Jungle", "Desert", "Arctic"}) Manager().AddTheme(pszTheme);
+    m_Themes.Add("jungle", {{"jungle_isle_a", "jungle_isle_b"}, {"jungle_cave_a"}});
+    QebScript::Datum* pDesert =
+        m_Themes.Add("desert", {{"desert_cave_a"}, {"desert_isle_a", "desert_isle_b"}});
+    // The desert's second type is titled as the jungle's first.
+    pDesert->Find("RandomTemplates")->GetChild(1)->Find("FETitle")->SetValueText("jungle.Type0");
+    m_Themes.Add("arctic", {{"arctic_a"}, {"arctic_b"}});
+    Rules().SetTheme(XString("Jungle"));
+    Rules().SetThemeTemplate(XString("jungle_isle_b"));
+  }
+  void TearDown() override {
+    Manager().Clear();
+    LandscapeSettingsTest::TearDown();
+  }
+  static WSRM_ThemeManager& Manager() { return WSRM_System::GetInstance()->GetThemeManager(); }
+  theme_test::ThemeGroups m_Themes;
+};
+
+TEST_F(LandscapeThemesTest, TheThemeAndLandTypeListsSelectThePendingRules) {
+  cNDS_Store themes;
+  cNDS_Query query;
+  query.m_pStore = &themes;
+  EXPECT_EQ(Field(nds::kFieldRLGThemeList)(&query), 3);
+  EXPECT_EQ(themes.GetCurrentIndex(), 0);
+  cNDS_Store types;
+  cNDS_Query typeQuery;
+  typeQuery.m_pStore = &types;
+  EXPECT_EQ(Field(nds::kFieldRLGLandTypeList)(&typeQuery), 2);
+  EXPECT_EQ(types.GetID(1), Setting(2));
+  EXPECT_EQ(types.GetCurrentIndex(), 0);
+  // Choosing the second land type takes one of its variations.
+  cNDS_Query pick;
+  Prepare(pick, Setting(2), true);
+  EXPECT_EQ(Field(nds::kFieldRLGLandType)(&pick), 1);
+  EXPECT_STREQ(pick.m_TitleToken.c_str(), "jungle.Type1");
+  EXPECT_STREQ(Rules().GetThemeTemplate().c_str(), "jungle_cave_a");
+  EXPECT_EQ(Rules().GetLandTypeIndex(), 1);
+}
+
+TEST_F(LandscapeThemesTest, ANewThemeKeepsTheLandTypeOfTheSameTitleElseTakesTheFirst) {
+  struct Case {
+    uint16_t uTheme;
+    const char* pszName;
+    uint8_t uLandType;
+    std::vector<std::string> variations;
+  };
+  const Case cases[] = {
+      {2, "desert", 1, {"desert_isle_a", "desert_isle_b"}},  // the same title
+      {3, "arctic", 0, {"arctic_a"}},                        // none: the first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    Rules().SetTheme(XString("Jungle"));
+    Rules().SetThemeTemplate(XString("jungle_isle_a"));
+    cNDS_Query query;
+    Prepare(query, Setting(c.uTheme), true);
+    EXPECT_EQ(Field(nds::kFieldRLGTheme)(&query), 1);
+    EXPECT_STREQ(Rules().GetThemeName().c_str(), c.pszName);
+    EXPECT_EQ(Rules().GetLandTypeIndex(), c.uLandType);
+    bool bKnown = false;
+    for (const std::string& v : c.variations) bKnown = bKnown || v == Rules().GetThemeTemplate().c_str();
+    EXPECT_TRUE(bKnown) << Rules().GetThemeTemplate().c_str();
+    EXPECT_FALSE(Rules().IsUserSeedValid());
+  }
+  // A theme id that is not used: no title, nothing changed.
+  cNDS_Query unused;
+  Prepare(unused, Setting(9), true);
+  EXPECT_EQ(Field(nds::kFieldRLGTheme)(&unused), 1);
+  EXPECT_STREQ(unused.m_TitleToken.c_str() ? unused.m_TitleToken.c_str() : "", "");
+  EXPECT_STREQ(Rules().GetThemeName().c_str(), "arctic");
 }
 
 }  // namespace landscape_settings_test
