@@ -16,6 +16,7 @@
 #include "game/uicallbacks/UICB_Scene_FrontendScreen.h"
 #include "game/uicallbacks/UICB_Scene_GamerDetails.h"
 #include "game/uicallbacks/UICB_Scene_Home.h"
+#include "game/uicallbacks/UICB_Scene_LandscapeGenerator.h"
 #include "game/uicallbacks/UICB_Scene_LegalScreen.h"
 #include "game/uicallbacks/UICB_Scene_LoadingScreen.h"
 #include "game/uicallbacks/UICB_Scene_LocalLobby.h"
@@ -34,7 +35,6 @@ namespace UICBInterface_ALL_SCENE {
 
 UICB_STUB(UICallback_Leaderboards)
 UICB_STUB(UICallback_LoadingRandomLandscape)
-UICB_STUB(UICallback_LandscapeGenerator)
 UICB_STUB(UICallback_OnlineLobby)
 UICB_STUB(UICallback_MidGameLobbyCheck)
 UICB_STUB(UICallback_Search1v1PlayersDialog)
@@ -122,6 +122,13 @@ constexpr UICB_SceneSupport::Handlers kMovieSceneHandlers = {&MovieSceneEnter, &
 int UICallback_MovieScene(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
   if (!pCaller) return 0;
   return UICB_SceneSupport::Route(kMovieSceneHandlers, pCaller, message);
+}
+
+int UICallback_LandscapeGenerator(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
+  static constexpr UICB_SceneSupport::Handlers kHandlers{.pfnEnter = &UICB_Scene_LandscapeGenerator::OnEnter,
+                                                         .pfnUpdate = &UICB_Scene_LandscapeGenerator::OnUpdate,
+                                                         .pfnExit = &UICB_Scene_LandscapeGenerator::OnExit};
+  return UICB_SceneSupport::Route(kHandlers, pCaller, message);
 }
 
 namespace {

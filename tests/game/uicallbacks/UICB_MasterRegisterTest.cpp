@@ -154,8 +154,9 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   // Loading, HUD, wait-to-quit, results, legal, the backdrop, the lobby
   // creation dialog, home, the start screen, gamer details, network error,
   // credits, the auto-save warning, the movie scene, the local lobby, the
-  // pad discovery screen and the display-mode confirmation.
-  EXPECT_EQ(iServed, 17);
+  // pad discovery screen, the display-mode confirmation and the landscape
+  // generator screen.
+  EXPECT_EQ(iServed, 18);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

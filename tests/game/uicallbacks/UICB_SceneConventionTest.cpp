@@ -98,7 +98,8 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_AutoSaveWarningScreen,
                                         &UICallback_LocalLobby,
                                         &UICallback_PadDiscovery,
-                                        &UICallback_VideoSettingsChanged};
+                                        &UICallback_VideoSettingsChanged,
+                                        &UICallback_LandscapeGenerator};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
