@@ -1,14 +1,24 @@
 // One burst of 200 kill and damage events delivered to 600 criteria, one
 // after another of every built kind, against the same burst into 600
-// criteria of the cheapest kind (a rank, which looks at one event id) in
-// the same run. Targets: the burst into every kind < 0.3 ms, at most three
-// times the cheapest kind's. The burst is delivered as the game does it, 50
-// events a tick, so one iteration is the posting and four logical updates.
+// criteria of the cheapest kind in the same run. Targets: the burst into
+// every kind < 0.3 ms, at most three times the cheapest kind's. The burst is
+// delivered as the game does it, 50 events a tick, so one iteration is the
+// posting and four logical updates.
+//
+// The cheapest kind is the cheapest of those that act on a kill or a
+// damage event, found at the start of its run: a kind that takes neither
+// is passed over by the criteria manager, so its figure is only the
+// delivery's own cost and would measure nothing of a kind's work.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <limits>
+#include <memory>
 
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/progression/CriteriaFactory.h"
 #include "game/progression/CriteriaMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/saves/SaveData.h"
@@ -89,7 +99,48 @@ void RunBurst(benchmark::State& state, int32_t iOnlyType) {
 void BM_BurstIntoEveryKind(benchmark::State& state) { RunBurst(state, -1); }
 BENCHMARK(BM_BurstIntoEveryKind)->Unit(benchmark::kMicrosecond);
 
-void BM_BurstIntoTheCheapestKind(benchmark::State& state) { RunBurst(state, kCT_GetRank); }
+// Whether the kind's criteria take a kill or a damage event.
+bool ActsOnTheBurst(int32_t iType) {
+  const CriteriaFactory::Maker pfnMaker = CriteriaFactory::GetMaker(iType);
+  if (pfnMaker == nullptr) return false;
+  const std::unique_ptr<Criterion> pCriterion(pfnMaker(KindsWorld::Gamer(), 0, -1));
+  if (!pCriterion) return false;
+  const uint32_t uMask = pCriterion->GetEventMask();
+  return Criterion::TakesEvent(uMask, kCE_ZarnKilled) || Criterion::TakesEvent(uMask, kCE_ZarnDamaged);
+}
+
+// The kind acting on the burst whose 600 criteria take it fastest, by the
+// least of a few timed bursts each.
+int32_t CheapestKindActingOnTheBurst() {
+  int32_t iCheapest = -1;
+  double dCheapest = std::numeric_limits<double>::max();
+  for (int32_t iType = 0; iType < kCT_Invalid; ++iType) {
+    if (!ActsOnTheBurst(iType)) continue;
+    KindsWorld world(iType);
+    double dLeast = std::numeric_limits<double>::max();
+    for (int i = 0; i < 8; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      world.Burst();
+      dLeast = std::min(dLeast, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (dLeast < dCheapest) {
+      dCheapest = dLeast;
+      iCheapest = iType;
+    }
+  }
+  return iCheapest;
+}
+
+void BM_BurstIntoTheCheapestKind(benchmark::State& state) {
+  const int32_t iType = CheapestKindActingOnTheBurst();
+  if (iType < 0) {
+    state.SkipWithError("no kind acts on kill or damage events");
+    return;
+  }
+  state.SetLabel(Criterion::GetTypeName(iType));
+  state.counters["type"] = static_cast<double>(iType);
+  RunBurst(state, iType);
+}
 BENCHMARK(BM_BurstIntoTheCheapestKind)->Unit(benchmark::kMicrosecond);
 
 // Each kind alone, by type, to find the dear ones.
