@@ -5,10 +5,17 @@
 // still missing; a change that completes a subsystem (or cuts its line
 // down) updates the file in the same commit. To write it anew from the run,
 // run this test with ZARNS_WRITE_GOLDEN=1.
+// The drawn match's subsystems (the render manager, the particle library,
+// the post-processor, the fades, the HUD, the camera, the base mesh and the
+// creature's poser) are held apart: none of them may say it is a least
+// form, except the few the test names as still to be completed (each with
+// what it still lacks), and those must still say so, so that the list
+// shrinks in the commit that completes one. The run lists any still there.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +67,48 @@ std::string LeastFormsGoldenPath() {
       .string();
 }
 
+// The start-up run, once for the tests that read it.
+const RunResult& StartUpRun() {
+  static const RunResult s_run = [] {
+    ScratchData data("least_forms");
+    data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
+    // Every least form has said so once the first round runs: the run is
+    // ended there (its shutdown names none).
+    bool bSent = false;
+    RunResult run = zarnstest::RunToTheFirstRound(data, bSent);
+    if (!bSent) run.strOutput = "the first round never ran\n" + run.strOutput;
+    run.bHung = run.bHung || !bSent;
+    return run;
+  }();
+  return s_run;
+}
+
+// The drawn match's subsystems, by the start of their least-form line.
+constexpr const char* kDrawnMatchSubsystems[] = {
+    "XOpenGLRenderManager: least form", "ParticleEmitterLibrary: least form", "PostProcessor: least form",
+    "FadeMan: least form",             "ZarnHUDMan: least form",             "CameraMan: least form",
+    "BaseMesh: least form",            "ZarnPoser: least form",
+};
+
+// Those still to be completed, and what each still lacks.
+const struct {
+  const char* pszLine;
+  const char* pszLacks;
+} kStillLeastForms[] = {
+    {"XOpenGLRenderManager: least form",
+     "scene roots given whole are drawn after the layers' passes, not in their place among them"},
+    {"ZarnHUDMan: least form", "no network pause reason exists yet (the network game carries no messages)"},
+};
+
+// Which of the given line starts begin one of the lines.
+std::vector<std::string> ThoseSaid(const std::vector<std::string>& lines, const std::vector<std::string>& starts) {
+  std::vector<std::string> said;
+  for (const std::string& strStart : starts)
+    if (std::any_of(lines.begin(), lines.end(), [&](const std::string& s) { return s.rfind(strStart, 0) == 0; }))
+      said.push_back(strStart);
+  return said;
+}
+
 TEST(ZarnsLeastFormsTest, TheLogPrefixIsTakenOffAndOtherLinesAreLeftOut) {
   const struct {
     const char* pszLine;
@@ -74,17 +123,17 @@ TEST(ZarnsLeastFormsTest, TheLogPrefixIsTakenOffAndOtherLinesAreLeftOut) {
       {"", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(LeastFormsLine(c.pszLine), c.pszExpected) << c.pszLine;
+  // A line is said by the start it begins with, not by one that only
+  // holds it.
+  const std::vector<std::string> lines = {"CameraMan: least form, no keys", "OldCameraMan: least form, x",
+                                          "FadeMan: least formless"};
+  EXPECT_EQ(ThoseSaid(lines, {"CameraMan: least form", "BaseMesh: least form", "OldCameraMan: least form"}),
+            (std::vector<std::string>{"CameraMan: least form", "OldCameraMan: least form"}));
 }
 
 TEST(ZarnsLeastFormsTest, TheStartUpNamesWhatIsStillMissingAsTheGoldenListHoldsIt) {
-  ScratchData data("least_forms");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
-  // Every least form has said so once the first round runs: the run is
-  // ended there (its shutdown names none).
-  bool bSent = false;
-  const RunResult run = zarnstest::RunToTheFirstRound(data, bSent);
-  ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
-  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const RunResult& run = StartUpRun();
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
   // Ended by the signal, through the clean shutdown: 128 + SIGTERM.
   ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   ASSERT_NE(run.strOutput.find("SIGTERM received"), std::string::npos) << run.strOutput;
@@ -120,6 +169,35 @@ TEST(ZarnsLeastFormsTest, TheStartUpNamesWhatIsStillMissingAsTheGoldenListHoldsI
          "update the file in the same commit (run this test with ZARNS_WRITE_GOLDEN=1 to write it from the "
          "run); a line that appeared names something the program now claims it cannot do.\n"
       << strDiff;
+}
+
+TEST(ZarnsLeastFormsTest, TheDrawnMatchsSubsystemsSayNoLeastFormButThoseStillToBeCompleted) {
+  const RunResult& run = StartUpRun();
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
+  ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  const std::vector<std::string> said =
+      ThoseSaid(LeastFormsOf(run.strOutput), {std::begin(kDrawnMatchSubsystems), std::end(kDrawnMatchSubsystems)});
+  std::vector<std::string> still;
+  std::string strStill;
+  for (const auto& s : kStillLeastForms) {
+    still.push_back(s.pszLine);
+    strStill += std::string("  ") + s.pszLine + " (it lacks: " + s.pszLacks + ")\n";
+  }
+  std::string strSaid;
+  for (const std::string& s : said) strSaid += "  " + s + "\n";
+  // The list, whatever the checks find.
+  std::printf("The drawn match's least forms still in the start-up log:\n%s", strSaid.c_str());
+  std::sort(still.begin(), still.end());
+  std::vector<std::string> sortedSaid = said;
+  std::sort(sortedSaid.begin(), sortedSaid.end());
+  std::vector<std::string> unexpected, completed;
+  std::set_difference(sortedSaid.begin(), sortedSaid.end(), still.begin(), still.end(), std::back_inserter(unexpected));
+  std::set_difference(still.begin(), still.end(), sortedSaid.begin(), sortedSaid.end(), std::back_inserter(completed));
+  for (const std::string& s : unexpected)
+    ADD_FAILURE() << "\"" << s << "\" is in the start-up log: the drawn match's subsystem fell back to its least form";
+  for (const std::string& s : completed)
+    ADD_FAILURE() << "\"" << s << "\" is no longer in the start-up log: take it out of the ones still to be completed";
+  if (!unexpected.empty() || !completed.empty()) ADD_FAILURE() << "still to be completed:\n" << strStill;
 }
 
 }  // namespace
