@@ -661,6 +661,9 @@ int QtShell_Main(int argc, char** argv) {
     return 1;
   }
   QApplication::exec();
+  // A listed tick's picture the run never reached is a picture asked for
+  // that silently never came.
+  const std::string strMissedShots = pApp->GetGame().GetScreenshots().MissedTicksMessage();
   pApp->Shutdown();
   const bool bFatal = pApp->HadFatalError();
   const int iStopSignal = pApp->GetStopSignal();
@@ -677,5 +680,9 @@ int QtShell_Main(int argc, char** argv) {
                                           GameApp::GetUnmetRequest().c_str());
   if (bFatal) return 2;
   if (iStopSignal != 0) return 128 + iStopSignal;
+  if (!strMissedShots.empty()) {
+    QtShell_Logging::GetInstance()->Log50("QtShell_Main", "%s", strMissedShots.c_str());
+    return 2;
+  }
   return bUnmet ? 3 : 0;
 }

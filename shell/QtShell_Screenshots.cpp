@@ -1,5 +1,7 @@
 #include "shell/QtShell_Screenshots.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 
@@ -76,6 +78,7 @@ void QtShell_Screenshots::ScheduleTicks(const std::vector<uint32_t>& ticks) {
 }
 
 void QtShell_Screenshots::AfterMatchFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t uTick) {
+  m_uLastMatchTick = std::max(m_uLastMatchTick, uTick);
   for (; m_uNextTick < m_Ticks.size() && m_Ticks[m_uNextTick] <= uTick; ++m_uNextTick) {
     const uint32_t uListed = m_Ticks[m_uNextTick];
     if (uListed != uTick)
@@ -93,6 +96,17 @@ void QtShell_Screenshots::AfterMatchFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t 
                                             static_cast<int>(pCurrent->GetZarnIndex()),
                                             pCurrent->GetPoser()->DescribeShown().c_str());
   }
+}
+
+std::string QtShell_Screenshots::MissedTicksMessage() const {
+  if (!HasTickShots()) return {};
+  const size_t uLeft = m_Ticks.size() - m_uNextTick;
+  std::string strMessage = "The picture of tick " + std::to_string(m_Ticks[m_uNextTick]);
+  if (uLeft > 1) strMessage += " and of " + std::to_string(uLeft - 1) + (uLeft == 2 ? " later tick" : " later ticks");
+  strMessage += " (\"/SCREENSHOTTICKS:\") was never taken: ";
+  strMessage += m_uLastMatchTick == 0 ? std::string("the run ended before its match was drawn")
+                                      : "the run ended at tick " + std::to_string(m_uLastMatchTick) + " of its match";
+  return strMessage;
 }
 
 void QtShell_Screenshots::ScheduleFrames(const std::vector<uint32_t>& frames) {

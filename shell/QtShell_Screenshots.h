@@ -44,6 +44,10 @@ class QtShell_Screenshots {
   // listed tick up to it (a frame that ran past a listed tick gives that
   // tick the picture of the frame, and says so).
   void AfterMatchFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t uTick);
+  // Why the run did not take every listed tick's picture (the first not
+  // taken, how many with it, the last tick of the match the run reached),
+  // or empty when it took them all.
+  std::string MissedTicksMessage() const;
   // Shots after these frames of the run (sorted, each once).
   void ScheduleFrames(const std::vector<uint32_t>& frames);
   bool HasFrameShots() const { return m_uNextFrame < m_Frames.size(); }
@@ -65,6 +69,7 @@ class QtShell_Screenshots {
   double m_dAfterSeconds = 0.0;
   std::vector<uint32_t> m_Ticks;
   size_t m_uNextTick = 0;
+  uint32_t m_uLastMatchTick = 0;  // the last match tick a frame reached
   std::vector<uint32_t> m_Frames;
   size_t m_uNextFrame = 0;
   bool m_bKeyDown = false;

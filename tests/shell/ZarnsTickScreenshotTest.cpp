@@ -199,4 +199,22 @@ TEST(ZarnsTickScreenshotTest, ATickListThatIsNoListStopsTheRunWithExitTwo) {
   }
 }
 
+// A tick the run never reaches (here the run's time limit ends it first)
+// ends it with exit 2 and says which picture never came; the pictures of
+// the ticks it reached are written all the same.
+TEST(ZarnsTickScreenshotTest, ATickTheRunNeverReachesEndsItWithExitTwo) {
+  ScratchData data("tick_screenshot_unreached");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(20.0) + "\n");
+  const fs::path user = data.Root() / "user";
+  const RunResult run = data.Run({"/SCREENSHOTTICKS:60,99999999,100000000", "/DRAWNBEFORESHOTS:2"},
+                                 {"XDG_DATA_HOME=" + user.string()}, 300.0);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 2) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("The picture of tick 99999999 and of 1 later tick (\"/SCREENSHOTTICKS:\") was never "
+                               "taken: the run ended at tick "),
+            std::string::npos)
+      << run.strOutput;
+  EXPECT_TRUE(fs::is_regular_file(user / "zarns" / "Screenshots" / TickPictureName(60))) << run.strOutput;
+}
+
 }  // namespace
