@@ -19,6 +19,13 @@
 // BM_MatchSceneFrameWithFade/1 draws the frame with the fade shape at half
 // alpha over it, /0 the same frame with the fade shape out of its layer.
 //
+// BM_MatchSceneFrameAgainstAnEmptyFrame draws 200 frames of /1 and then
+// 200 of the same scene script with every layer emptied (its clears,
+// targets and passes still run), in the same run, and gives both medians
+// and their ratio ("frame_over_empty"): the frame's cost of what it shows
+// over the script's own. (The world alone is shown: no creatures or
+// particles are in this scene.)
+//
 // BM_PostProcessorUpdateWithShapes and ..AndFivePendingSlots time the
 // post-processor's update with the eight shapes built, an effect moving or
 // five explosion slots pending: no drawing.
@@ -189,6 +196,92 @@ void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
       static_cast<double>(s_pScene->rm.Get()->GetLastFramePasses().size());
 }
 BENCHMARK(BM_MatchSceneFrameOffScreen)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every layer of the scene script emptied while it lives: its children
+// are taken out of its root (held here) and put back, in their order, when
+// it goes.
+class EmptiedLayers {
+ public:
+  explicit EmptiedLayers(SceneScript* pScript) {
+    for (uint32_t i = 0; pScript != nullptr && i < pScript->GetNumLayers(); ++i) {
+      SceneLayer* pLayer = pScript->GetLayer(i);
+      XInteriorNode* pRoot = pLayer != nullptr ? pLayer->GetRootNode() : nullptr;
+      const uint32_t uCount = pRoot != nullptr ? XSListCount(pRoot->m_Children) : 0u;
+      if (uCount == 0) continue;
+      Taken& taken = m_Taken.emplace_back();
+      taken.pRoot = pRoot;
+      for (uint32_t c = 0; c < uCount; ++c) {
+        IXUnknown* pChild = static_cast<IXUnknown*>(XSListEntry(pRoot->m_Children, c));
+        if (pChild != nullptr) pChild->AddRef();
+        taken.children.push_back(pChild);
+      }
+      XMFImpl::RemoveInterfaces(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), 0, uCount);
+    }
+  }
+  ~EmptiedLayers() {
+    for (Taken& taken : m_Taken) {
+      XMFImpl::InsertInterfaces(taken.pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), taken.children.data(), 0,
+                                static_cast<uint32_t>(taken.children.size()));
+      for (IXUnknown* pChild : taken.children)
+        if (pChild != nullptr) pChild->Release();
+    }
+  }
+  EmptiedLayers(const EmptiedLayers&) = delete;
+  EmptiedLayers& operator=(const EmptiedLayers&) = delete;
+  size_t GetEmptiedCount() const { return m_Taken.size(); }
+
+ private:
+  struct Taken {
+    XInteriorNode* pRoot = nullptr;
+    std::vector<IXUnknown*> children;
+  };
+  std::vector<Taken> m_Taken;
+};
+
+// The median of kFrames frames' times, in seconds.
+constexpr int kMedianFrames = 200;
+double MedianFrameSeconds(MatchScene* pScene) {
+  std::vector<double> seconds;
+  seconds.reserve(kMedianFrames);
+  for (int i = 0; i < kMedianFrames; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    pScene->DrawFrame();
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(seconds.begin(), seconds.begin() + kMedianFrames / 2, seconds.end());
+  return seconds[kMedianFrames / 2];
+}
+
+void BM_MatchSceneFrameAgainstAnEmptyFrame(benchmark::State& state) {
+  MatchScene* s_pScene = Scene();
+  if (!s_pScene->bReady) {
+    state.SkipWithError(s_pScene->strWhy.c_str());
+    return;
+  }
+  s_pScene->SetChain(1);
+  s_pScene->DrawFrame();  // the first frame makes the passes' targets
+  double dFrame = 0.0, dEmpty = 0.0;
+  size_t uEmptied = 0;
+  for (auto _ : state) {
+    dFrame = MedianFrameSeconds(s_pScene);
+    {
+      EmptiedLayers emptied(s_pScene->rm.Get()->GetSceneScript());
+      uEmptied = emptied.GetEmptiedCount();
+      s_pScene->DrawFrame();
+      dEmpty = MedianFrameSeconds(s_pScene);
+    }
+    state.SetIterationTime(dFrame);
+  }
+  if (uEmptied == 0) {
+    state.SkipWithError("the scene script's layers held nothing to empty");
+    return;
+  }
+  state.counters["frame_median_ms"] = 1000.0 * dFrame;
+  state.counters["empty_median_ms"] = 1000.0 * dEmpty;
+  state.counters["frame_over_empty"] = dEmpty > 0.0 ? dFrame / dEmpty : 0.0;
+  state.counters["layers_emptied"] = static_cast<double>(uEmptied);
+}
+BENCHMARK(BM_MatchSceneFrameAgainstAnEmptyFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same frame as BM_MatchSceneFrameOffScreen with the same chain, drawn
 // a pass at a time: the passes the whole frame drew, in its order, the
