@@ -6,10 +6,17 @@
 // by the application's option parser. The checks: a size is never below 1
 // (every reciprocal of the display's size stays finite) and never above
 // what the shell accepts, and the full-screen byte is 0 or 1.
+//
+// The options that stop start-up: a "/SCREENSHOTTICKS:" value that parses
+// is sorted, each tick once, from 1 to 100000000, at most the most ticks a
+// run takes; one that does not parse is refused with its message (the
+// program's exit 2) naming the argument.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "qeb/qebhelp/QebTaskAppBase.h"
 #include "qeb/qebhelp/XCmdLine.h"
@@ -50,6 +57,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   static QebHelp::QebTaskAppBase* s_pApp = new QebHelp::QebTaskAppBase;
   s_pApp->ParseCommandLine(cmdLine);
   Check(s_pApp->GetWidth() >= 1 && s_pApp->GetHeight() >= 1);
+
+  std::string strRefused;
+  const bool bRefused = QtShell::FindRefusedArgument(cmdLine, strRefused);
+  Check(!bRefused || strRefused.find("cannot be used") != std::string::npos);
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
+    const char* pszArg = cmdLine.GetArg(i).c_str();
+    if (std::strncmp(pszArg, "/SCREENSHOTTICKS:", 17) != 0) continue;
+    std::vector<uint32_t> ticks;
+    if (!QtShell::ParseTickList(pszArg + 17, ticks)) {
+      // Refused, by this argument or by one before it.
+      Check(bRefused);
+      continue;
+    }
+    Check(!ticks.empty() && ticks.size() <= QtShell::kMaxScreenshotTicks);
+    for (size_t t = 0; t < ticks.size(); ++t)
+      Check(ticks[t] >= 1 && ticks[t] <= 100000000u && (t == 0 || ticks[t - 1] < ticks[t]));
+  }
 
   if (char* pszValue = cmdLine.Extract("/CONFIG:")) {
     (void)QtShell::MissingConfigMessage(pszValue);
