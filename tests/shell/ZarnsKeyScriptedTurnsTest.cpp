@@ -10,7 +10,8 @@
 //  - the shotgun: its bullet's tracer is drawn as a line record of the
 //    primitive layers in the frame after the shot and in none before it, a
 //    pale yellow dash in the sky, and the frame is the golden picture
-//    (tests/shell/golden/KeyScriptedShotgunTick001110.png);
+//    (tests/shell/golden/KeyScriptedShotgunTick001110.png), off screen and
+//    in a window (Xvfb) alike;
 //  - the rope: fired down at the land from the hut's roof, it is drawn as
 //    its textured ribbon from the grapple on the land to the creature (the
 //    rope's brown braid covers a strip of the picture that was sky before)
@@ -43,6 +44,7 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -116,7 +118,9 @@ struct KeyScriptedRun {
 KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& strKeys,
                                  const std::vector<uint32_t>& ticks,
                                  bool (*pfnEdit)(std::string&) = MakeTheOpeningTeamAPersonsWithAGunAndARope,
-                                 const std::string& strExtraArg = std::string(), bool bToTheEnd = false) {
+                                 const std::string& strExtraArg = std::string(), bool bToTheEnd = false,
+                                 const std::vector<std::string>& extraEnv = {},
+                                 const std::vector<std::string>& moreArgs = {}) {
   KeyScriptedRun result;
   if (!shelltest::EditFirstMatchAndRebake(data.Data(), pfnEdit)) return result;
   result.bReady = true;
@@ -131,7 +135,10 @@ KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& str
   std::vector<std::string> args = {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:" + strTicks,
                                    "/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)};
   if (!strExtraArg.empty()) args.push_back(strExtraArg);
-  result.run = data.RunUntil(args, {"LP_NUM_THREADS=2"}, 900.0, [&](const std::string& strOutput) {
+  args.insert(args.end(), moreArgs.begin(), moreArgs.end());
+  std::vector<std::string> env = {"LP_NUM_THREADS=2"};
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
     return !bToTheEnd && strOutput.find(strLast) != std::string::npos;
   });
   return result;
@@ -173,9 +180,13 @@ size_t CountRopeBrown(const goldentest::Picture& picture) {
 constexpr int kKeyScriptedChannelTolerance = 8;
 constexpr double kKeyScriptedMostDifferingShare = 0.01;
 
+// The shotgun's turn is also played in a window (Xvfb), whose picture is
+// held to the same golden picture and shows the same tracer.
 TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGoldenPictures) {
   ScratchData gunData("key_scripted_shotgun");
+  ScratchData gunWindowData("key_scripted_shotgun_window");
   ScratchData ropeData("key_scripted_rope");
+  test_support::XvfbServer server;
   // The gun aimed up over the island towards the other team; the rope a little
   // down, onto the land beyond the hut.
   const std::string strGunKeys = "# tick key state\n" + KeyScriptedPress(kKeyF2, 950, 956) + KeyScriptedPress(kKeyRight, 1000, 1003) +
@@ -187,11 +198,23 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGolden
   std::unique_ptr<KeyScriptedRun> pRope;
   std::thread ropeThread(
       [&] { pRope = std::make_unique<KeyScriptedRun>(RunThePersonsTurn(ropeData, strRopeKeys, ropeTicks)); });
+  std::unique_ptr<KeyScriptedRun> pGunWindow;
+  std::thread windowThread;
+  if (server.IsRunning())
+    windowThread = std::thread([&] {
+      pGunWindow = std::make_unique<KeyScriptedRun>(RunThePersonsTurn(
+          gunWindowData, strGunKeys, gunTicks, MakeTheOpeningTeamAPersonsWithAGunAndARope, "/WIN", false,
+          {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/W:800", "/H:600"}));
+    });
   const KeyScriptedRun gun = RunThePersonsTurn(gunData, strGunKeys, gunTicks);
   ropeThread.join();
+  if (windowThread.joinable()) windowThread.join();
 
-  {
-    SCOPED_TRACE("shotgun");
+  for (const KeyScriptedRun* pGun : std::vector<const KeyScriptedRun*>{&gun, pGunWindow.get()}) {
+    if (pGun == nullptr) continue;  // no X server (said below)
+    const bool bWindow = pGun == pGunWindow.get();
+    const KeyScriptedRun& gun = *pGun;
+    SCOPED_TRACE(bWindow ? "shotgun in a window" : "shotgun off screen");
     ASSERT_TRUE(gun.bReady) << "the level could not be baked with a person's team";
     ASSERT_FALSE(gun.run.bHung) << gun.run.HowFar();
     const std::string& strLog = gun.run.strOutput;
@@ -212,9 +235,12 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGolden
     ASSERT_TRUE(goldentest::ReadPicture(gun.pictures / KeyScriptedPictureName(gunTicks[1]), fired)) << strLog;
     EXPECT_EQ(CountTracerYellowInTheSky(aimed), 0u);
     EXPECT_GT(CountTracerYellowInTheSky(fired), 15u);
+    if (bWindow) {
+      EXPECT_NE(strLog.find("Qt started on platform \"xcb\""), std::string::npos) << strLog;
+    }
     goldentest::ExpectGoldenPicture(gun.pictures / KeyScriptedPictureName(gunTicks[1]),
-                                    "KeyScriptedShotgunTick001110.png", "shotgun", kKeyScriptedChannelTolerance,
-                                    kKeyScriptedMostDifferingShare);
+                                    "KeyScriptedShotgunTick001110.png", bWindow ? "shotgun-window" : "shotgun",
+                                    kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   }
   {
     SCOPED_TRACE("rope");
@@ -232,6 +258,7 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGolden
     goldentest::ExpectGoldenPicture(pRope->pictures / KeyScriptedPictureName(ropeTicks[1]),
                                     "KeyScriptedRopeTick001130.png", "rope", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   }
+  if (!pGunWindow) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the shotgun's window frame is not compared";
 }
 
 // A person's phone battery: F6 takes it (its row of the weapons panel), a
