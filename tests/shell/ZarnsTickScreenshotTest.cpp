@@ -11,7 +11,9 @@
 // creature shows in each); the first bazooka's blast (a little before tick
 // 3410) washes the screen in its screen effects' vivid flash and warm
 // sepia, at their height at tick 3415 and on their way out at 3425, almost
-// gone at 3450, where its smoke trail hangs across the sky (the particle
+// gone at 3450, where its smoke trail hangs across the sky (at 3400 the
+// rocket flies at the head of that trail; at 4000 the next team's creature
+// stands under its turn arrow) (the particle
 // library's random source is
 // seeded at start-up, so the particles are the same on every run). Drawing
 // changes no logic: the run's tick sums up to the pictures are the first
@@ -60,17 +62,21 @@ namespace fs = std::filesystem;
 // from tick", "walks from tick", "stops walking at tick", "lets its Bazooka
 // go at tick"); the first blast's screen effects at their height and
 // fading; the first shot's trail.
+// The rocket in flight, its smoke trail behind it; the first bazooka's
+// blast; after that turn, the next team's creature under its turn arrow.
 constexpr uint32_t kHoldTick = 3048;
 constexpr uint32_t kWalkTick = 3120;
+constexpr uint32_t kFlightTick = 3400;
 constexpr uint32_t kFlashTick = 3415;
 constexpr uint32_t kFadingTick = 3425;
-const std::vector<uint32_t> kTicks = {900, kHoldTick, kWalkTick, kFlashTick, kFadingTick, 3450};
-constexpr uint32_t kLastTick = 3450;
+constexpr uint32_t kNextTurnTick = 4000;
+const std::vector<uint32_t> kTicks = {900, kHoldTick, kWalkTick, kFlightTick, kFlashTick, kFadingTick, 3450, kNextTurnTick};
+constexpr uint32_t kLastTick = kNextTurnTick;
 
 // Per channel, and the share of pixels that may differ by more (text
 // edges differ a little between rasterisers).
-constexpr int kChannelTolerance = 8;
-constexpr double kMostDifferingShare = 0.01;
+constexpr int kChannelTolerance = 3;
+constexpr double kMostDifferingShare = 0.005;
 // The sky's red over its blue: the mean of red - blue over the picture's
 // top 40 rows (sky and nothing else at these ticks).
 double SkyWarmth(const goldentest::Picture& picture) {
@@ -106,6 +112,21 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
     ASSERT_NE(uAt, std::string::npos) << strSaid << "\n" << tick.run.strOutput;
     const std::string strLine = tick.run.strOutput.substr(uAt, tick.run.strOutput.find('\n', uAt) - uAt);
     EXPECT_NE(strLine.find(strShows), std::string::npos) << strLine;
+  }
+
+  // The rocket is in flight in its picture, and the next team's turn has
+  // begun before the last one.
+  {
+    const std::string& strLog = tick.run.strOutput;
+    const size_t uShot = strLog.find("BaseGadget: creature 0 (team 0) uses Bazooka");
+    const size_t uFlight = strLog.find("as " + TickPictureName(kFlightTick));
+    const size_t uBlast = strLog.find("ExplosionMan: team 0's launcher payload (Bazooka) landed and exploded");
+    const size_t uNextTurn = strLog.find("TurnLogic: turn 3, team 1,");
+    const size_t uLast = strLog.find("as " + TickPictureName(kNextTurnTick));
+    ASSERT_NE(uShot, std::string::npos) << strLog;
+    EXPECT_LT(uShot, uFlight) << "the rocket is fired before its picture in flight";
+    EXPECT_LT(uFlight, uBlast) << "the rocket bursts after its picture in flight";
+    EXPECT_LT(uNextTurn, uLast) << "the next team's turn begins before its picture";
   }
 
   for (uint32_t uTick : kTicks) {
