@@ -1876,15 +1876,78 @@ TEST(ContentToolTest, GravestonesTheFrontEndsButtonAndTheBeamHaveShapesOfTheirSi
   EXPECT_NEAR(beam.afHigh[0], 50.0f, 1e-3f);
   EXPECT_NEAR(beam.afLow[1], -100.0f, 1e-3f);
   EXPECT_NEAR(beam.afHigh[1], 0.0f, 1e-3f);
-  // The ropes and the sky are built as they are made; the dubstep gun's
-  // beam belongs to the static guns' family; the paper meshes and the
-  // interleaved stone hold their vertices in forms this look does not read.
+  // The ropes and the sky are built as they are made; the paper meshes and
+  // the interleaved stone hold their vertices in forms this look does not
+  // read.
   const std::set<std::string> notRead = {"NinjaRope", "NinjaRope_002", "NinjaRope_003", "GoatRope", "Skybox",
-                                         "DubstepBeam", "GravestoneInterleaved"};
+                                         "GravestoneInterleaved"};
   for (const auto& [strName, pMesh] : bundles.meshes) {
     if (notRead.count(strName) || strName.rfind("Paper", 0) == 0) continue;
     EXPECT_GE(LookOf(pMesh.Get()).uShapes, 1u) << strName << " of " << bundles.bundleOf.at(strName) << " has no shape";
   }
+}
+
+// The front end's 3-D background: the four theme scenes the background
+// shows by number, each wide enough to fill the view behind the screens and
+// looping a "Go"; the stage whose four transitions open, close and swing it
+// and end where it rests. Both in the core bundle, which the front end has
+// loaded. And the dubstep gun's beam: one unit long from its origin, its
+// quarter-second "FireBeam" thinning it to nothing.
+TEST(ContentToolTest, TheFrontEndsBackgroundsAndStageAndTheDubstepBeam) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  std::set<std::string> looks;
+  for (const char* psz :
+       {"BG_FactoryTheme_01", "BG_FactoryExteriorTheme_02", "BG_WeaponsTestSiteTheme_03", "GreenPastures_unknown"}) {
+    ASSERT_TRUE(bundles.meshes.count(psz)) << psz;
+    EXPECT_EQ(bundles.bundleOf.at(psz), "Core.bdl") << psz;
+    XMeshDescriptor* pMesh = bundles.meshes.at(psz).Get();
+    const MeshLook look = LookOf(pMesh);
+    EXPECT_TRUE(looks.insert(look.strBytes).second) << psz << " looks like another theme";
+    EXPECT_GE(look.afHigh[0] - look.afLow[0], 800.0f) << psz;
+    EXPECT_GE(look.afHigh[1] - look.afLow[1], 500.0f) << psz;
+    XAnimClipLibrary* pClips = pMesh->FindGraphObject();
+    ASSERT_NE(pClips, nullptr) << psz;
+    EXPECT_GE(ClipIndex(pClips, "Go"), 0) << psz;
+  }
+  ASSERT_TRUE(bundles.meshes.count("FE_Background_01"));
+  EXPECT_EQ(bundles.bundleOf.at("FE_Background_01"), "Core.bdl");
+  XAnimClipLibrary* pStage = bundles.meshes.at("FE_Background_01")->FindGraphObject();
+  ASSERT_NE(pStage, nullptr);
+  const auto iOpen = static_cast<uint32_t>(ClipAttribute(pStage, "Panel", "Scale", 1));
+  const auto iSwing = static_cast<uint32_t>(ClipAttribute(pStage, "Panel", "Rotate", 1));
+  struct Pose {
+    const char* pszClip;
+    float fTime;
+    uint32_t uAttribute;
+    float fLow, fHigh;
+  };
+  const Pose kPoses[] = {{"On", 0.0f, iOpen, 0.0f, 0.1f},      {"On", 0.3f, iOpen, 0.99f, 1.01f},
+                         {"Off", 0.2f, iOpen, 0.0f, 0.1f},     {"Off", 0.3f, iOpen, 0.99f, 1.01f},
+                         {"Flip1", 0.15f, iSwing, 1.5f, 1.6f}, {"Flip1", 0.3f, iSwing, -0.01f, 0.01f},
+                         {"Flip2", 0.15f, iSwing, -1.6f, -1.5f}, {"Flip2", 0.3f, iSwing, -0.01f, 0.01f}};
+  for (const Pose& k : kPoses) {
+    const std::map<uint32_t, float> pose = ClipPose(pStage, k.pszClip, k.fTime);
+    ASSERT_TRUE(pose.count(k.uAttribute)) << k.pszClip;
+    EXPECT_GE(pose.at(k.uAttribute), k.fLow) << k.pszClip << " at " << k.fTime;
+    EXPECT_LE(pose.at(k.uAttribute), k.fHigh) << k.pszClip << " at " << k.fTime;
+  }
+  ASSERT_TRUE(bundles.meshes.count("DubstepBeam"));
+  EXPECT_EQ(bundles.bundleOf.at("DubstepBeam"), "In-Game.bdl");
+  XMeshDescriptor* pBeam = bundles.meshes.at("DubstepBeam").Get();
+  const MeshLook beam = LookOf(pBeam);
+  EXPECT_GE(beam.uShapes, 1u);
+  EXPECT_NEAR(beam.afLow[0], 0.0f, 1e-4f);
+  EXPECT_NEAR(beam.afHigh[0], 1.0f, 1e-4f);
+  EXPECT_LE(beam.afHigh[1], 3.0f + 1e-4f);
+  XAnimClipLibrary* pBeamClips = pBeam->FindGraphObject();
+  ASSERT_NE(pBeamClips, nullptr);
+  ASSERT_EQ(ClipIndex(pBeamClips, "FireBeam"), 0);
+  EXPECT_FLOAT_EQ(pBeamClips->GetClipInfo(0)->fLength, 0.25f);
+  const auto iWidth = static_cast<uint32_t>(ClipAttribute(pBeamClips, "Beam", "Scale", 1));
+  const std::map<uint32_t, float> gone = ClipPose(pBeamClips, "FireBeam", 0.25f);
+  ASSERT_TRUE(gone.count(iWidth));
+  EXPECT_NEAR(gone.at(iWidth), 0.0f, 1e-3f);
 }
 
 // Every mesh the game's scripts name (the equipment's held, flying, beam,
@@ -1894,7 +1957,7 @@ TEST(ContentToolTest, GravestonesTheFrontEndsButtonAndTheBeamHaveShapesOfTheirSi
 TEST(ContentToolTest, EveryMeshTheScriptsNameIsInABundle) {
   const ContentBundles& bundles = ContentBundles::Get();
   ASSERT_TRUE(bundles.bOk);
-  const std::regex named("\\b(\\w*Mesh\\w*|Resource|FEResource|FrontendBackground) = \"([^\"]+)\";");
+  const std::regex named("\\b(\\w*Mesh\\w*|Resource|FEResource|FrontendBackground|FrontendStage) = \"([^\"]+)\";");
   const std::set<std::string> notNames = {"PayloadMeshLayer", "SecondaryMeshLocator", "SecondaryMeshAnim",
                                           "GadgetMeshLayer"};
   const std::set<std::string> builtAtRunTime = {"NinjaRope", "NinjaRope_002", "NinjaRope_003", "GoatRope"};
