@@ -113,14 +113,7 @@ bool cVI2_2DButton::OnAccept(bool bPressed, int32_t) {
     return false;
   }
   if (bVisual) m_iState = IsFocused() ? kStateFocused : kStateNotFocused;
-  if (bActivation) {
-    if (m_NDSID.m_DirtyActionGroup != -1 && m_pOwnerScene)
-      m_pOwnerScene->SetDirtyAction(m_NDSID.m_DirtyActionGroup, this);
-    MarkDirty(kDirtyData);
-    m_bActivated = 1;
-    RefreshData();
-    m_bDataChanged = 1;
-  }
+  if (bActivation) TellObservers();
   if (bVisual) {
     MarkDirty(kDirtyAppearance);
     m_fTargetScale = ScaleOf(m_iState, m_fTargetScale);

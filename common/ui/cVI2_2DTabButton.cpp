@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <map>
+
 #include "common/ui/FM_Font.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DEvent.h"
@@ -118,20 +120,41 @@ bool cVI2_2DTabButton::OnAccept(bool bPressed, int32_t) {
   if (bVisual) SetState(kFocusedSelected);
   if (bActivation) {
     Select();
-    if (m_NDSID.m_DirtyActionGroup != -1 && m_pOwnerScene)
-      m_pOwnerScene->SetDirtyAction(m_NDSID.m_DirtyActionGroup, this);
-    MarkDirty(kDirtyData);
-    m_bActivated = 1;
-    RefreshData();
-    m_bDataChanged = 1;
+    TellObservers();
   }
   if (bVisual) MarkDirty(kDirtyAppearance);
   return true;
 }
 
+void cVI2_2DTabButton::SelectFirstTabs(cVI2_2DScene& scene) {
+  // The first marked tab of each group in table order: the lowest index.
+  std::map<uint32_t, cVI2_2DTabButton*> firsts;
+  const uint32_t uEnd = scene.GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    cVI2_2DP* pItem = scene.GetItem(i);
+    if (!pItem || pItem->GetType() != VI2UI_TYPE_TABBUTTON) continue;
+    auto* pTab = static_cast<cVI2_2DTabButton*>(pItem);
+    if (pTab->m_bFirstTab) firsts.emplace(pTab->m_TabButtonGroup, pTab);
+  }
+  // Selected as the release of a press selects, with neither the pressed
+  // look nor any move of the focus.
+  for (const auto& [uGroup, pTab] : firsts) {
+    pTab->ShowOwnPage();
+    pTab->TellObservers();
+  }
+}
+
 bool cVI2_2DTabButton::OnPointerAccept(float, float, bool bPressed) { return OnAccept(bPressed, 0); }
 
 void cVI2_2DTabButton::Select() {
+  ShowOwnPage();
+  if (m_bLoseFocusWhenClicked) {
+    OnFocusLost();
+    if (m_pOwnerScene) m_pOwnerScene->GetFocusSystem().FocusItem(nullptr);
+  }
+}
+
+void cVI2_2DTabButton::ShowOwnPage() {
   if (m_pOwnerScene) {
     const uint32_t uEnd = m_pOwnerScene->GetTableLength();
     for (uint32_t i = 0; i < uEnd; ++i) {
@@ -154,10 +177,6 @@ void cVI2_2DTabButton::Select() {
     }
   }
   SetState(IsFocusedState(m_iState) ? kFocusedSelected : kSelected);
-  if (m_bLoseFocusWhenClicked) {
-    OnFocusLost();
-    if (m_pOwnerScene) m_pOwnerScene->GetFocusSystem().FocusItem(nullptr);
-  }
 }
 
 void cVI2_2DTabButton::Deselect() {

@@ -56,6 +56,11 @@ class cVI2_2DTabButton : public cVI2_TitledFrame {
   // look; with m_bLoseFocusWhenClicked the focus is given up.
   void Select();
   void Deselect();
+  // A scene's start: each group of tabs selects its tab marked
+  // m_bFirstTab (the one of lowest index when several are; none when none
+  // is), its page shown and its observers told as a press tells them; the
+  // focus is left as it is.
+  static void SelectFirstTabs(cVI2_2DScene& scene);
 
   int32_t GetState() const { return m_iState; }
   float GetTargetScale() const { return m_fTargetScale; }
@@ -73,6 +78,8 @@ class cVI2_2DTabButton : public cVI2_TitledFrame {
  private:
   void ResetTab();
   void SetState(int32_t iState);
+  // The other tabs of the group deselected, the page shown, the selected look.
+  void ShowOwnPage();
 
   int32_t m_iState = kNotSelected;
   cVI2_StyleState* m_apStates[4] = {nullptr, nullptr, nullptr, nullptr};  // not owned

@@ -6,6 +6,7 @@
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_2DTabButton.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_RFlowItems.h"
 #include "common/ui/cVI2_RFlowSystem.h"
@@ -167,6 +168,9 @@ void cVI2_RFlowScene::RunEvaluatePhase() {
     case 1:
       VUZ_Debug("Flow scene '%s' entered", GetName());
       CallScene(VI2CB_MSG_ENTER);
+      // The scene's tab bars open on their first tabs, once its callback
+      // has taken its items.
+      if (m_pScene) cVI2_2DTabButton::SelectFirstTabs(*m_pScene);
       CallScene(VI2CB_MSG_UPDATE);
       m_iPhase = 2;
       break;

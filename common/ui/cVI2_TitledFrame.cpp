@@ -9,6 +9,7 @@
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_Style.h"
@@ -178,4 +179,13 @@ void cVI2_TitledFrame::EaseScale(float& rfCurrent, float fTarget, float fSnap) {
 void cVI2_TitledFrame::PlayNamedSound(const cVUZ_String& name) {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   if (p2D && name.IsNotEmpty()) p2D->PlaySound(name.c_str());
+}
+
+void cVI2_TitledFrame::TellObservers() {
+  if (m_NDSID.m_DirtyActionGroup != -1 && m_pOwnerScene)
+    m_pOwnerScene->SetDirtyAction(m_NDSID.m_DirtyActionGroup, this);
+  MarkDirty(kDirtyData);
+  m_bActivated = 1;
+  RefreshData();
+  m_bDataChanged = 1;
 }

@@ -57,6 +57,10 @@ class cVI2_TitledFrame : public cVI2_PCListFrame {
   // The font, then the token localised once; false when there is no font
   // or no title to draw.
   bool PrepareTitle();
+  // An accept's release tells the data of the item's choice: it becomes the
+  // latest writer of its dirty action group, is marked activated and its
+  // data is refreshed.
+  void TellObservers();
   // A quad of the texture over the item's box on the item's render layer
   // at sort key iOrder; null (reported) when the layer is full.
   XPrimitive* AddTexturedQuad(const cRM_Texture& texture, int32_t iOrder) const;

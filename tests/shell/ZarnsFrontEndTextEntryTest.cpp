@@ -1,16 +1,17 @@
 // A team-name entry and two tabs as `zarns` runs them, in a window, with
 // nobody at the keyboard: the normal start, whose main menu is a profile
 // scene holding an entry over the game's team-name field and two tabs of
-// one group, each with a page (a red and a green bar). The front end's key
-// script presses Enter at the start screen (the primary user's save is
+// one group, each with a page (a red and a green bar, one over the other).
+// The second tab is marked as the group's first: when the scene starts its
+// page alone shows, before any key. The front end's key script presses Enter at the start screen (the primary user's save is
 // loaded), then Enter on the entry (it takes the keyboard), Shift+Z, e, d
 // (typed through the system keyboard and the entry's key reader), Return
 // (the name is committed to the field, which saves it), Down and Enter on
 // the first tab (its page shows, the other's hides), X (the right shoulder,
 // which takes the focus to the tab linked on the right of the selected
-// one) and Enter, which selects the second tab. The log shows the
-// committed name reaching its field and the save written, then the two tab
-// selections; the picture of a frame with the typed text and the caret is
+// one) and Enter, which selects the second tab. The log shows the second
+// tab selected at the scene's start, the committed name reaching its field
+// and the save written, then the two tab selections; the picture of a frame with the typed text and the caret is
 // the golden picture tests/shell/golden/FrontEndTextEntryFrame004110.png.
 #include <gtest/gtest.h>
 
@@ -49,11 +50,11 @@ std::string ProfileScene() {
       "m_DirtyActionGroup": -1, "m_HingeGet": -1, "m_HingeSet": -1, "m_DataParentID": 0, "m_FieldID": )" +
       std::to_string(Id(12002, NDSInterface_profile::kFieldProfileTeamName)) +
       R"(}}, "text_entry": {"m_uCharacterLimit": 20, "m_fTextOffset": 6})";
-  const auto tab = [](uint32_t uPage, uint32_t uRight) {
+  const auto tab = [](uint32_t uPage, uint32_t uRight, bool bFirst) {
     return R"(, "focus": {"m_FocusOrder": 0, "m_FocusLinkRightID": )" + std::to_string(uRight) +
            R"(}, "PCListFrame": {"m_LockedCallbackID": 0, "m_bLockedState": true}, "TabButton": {"m_Title": "Tab",
-      "m_TabButtonGroup": 3, "m_bUsesShoulderButtons": true, "m_TabMenuID": )" +
-           std::to_string(uPage) + "}";
+      "m_TabButtonGroup": 3, "m_bUsesShoulderButtons": true, "m_bFirstTab": )" +
+           (bFirst ? "true" : "false") + R"(, "m_TabMenuID": )" + std::to_string(uPage) + "}";
   };
   std::string s = R"({"scene": {"m_filename": "PQX_TestProfile.scn", "loopMax": 9, "list": {)";
   s += SceneItem(kEntry, 2, 0, "TXT_TeamName", 0, 250, 500, 60, kWhite, true, strName) + ",";
@@ -61,8 +62,8 @@ std::string ProfileScene() {
   s += SceneItem(kBar, 4, Id(kPage, 3), "PageOne_Bar", 0, 0, 600, 200, kRed, false, "") + ",";
   s += SceneItem(kPage, 5, 0, "MNU_PageTwo", 0, -150, 600, 200, kWhite, false, "") + ",";
   s += SceneItem(kBar, 6, Id(kPage, 5), "PageTwo_Bar", 0, 0, 600, 200, kGreen, false, "") + ",";
-  s += SceneItem(kTab, 7, 0, "TAB_One", -150, 80, 200, 50, kWhite, true, tab(Id(kPage, 3), Id(kTab, 8))) + ",";
-  s += SceneItem(kTab, 8, 0, "TAB_Two", 150, 80, 200, 50, kWhite, true, tab(Id(kPage, 5), 0));
+  s += SceneItem(kTab, 7, 0, "TAB_One", -150, 80, 200, 50, kWhite, true, tab(Id(kPage, 3), Id(kTab, 8), false)) + ",";
+  s += SceneItem(kTab, 8, 0, "TAB_Two", 150, 80, 200, 50, kWhite, true, tab(Id(kPage, 5), 0, true));
   s += R"(}}, "system": {"title": "ZEZuzodo Scene", "version": 1.0, "filename": "PQX_TestProfile.scn"}})";
   return s;
 }
@@ -127,10 +128,16 @@ TEST(ZarnsFrontEndTextEntryTest, InAWindowKeysTypeATeamNameThatReachesTheSaveAnd
       zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "3990,4110,4340,4500", "Frame004500.png", bSent);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
-  // The name typed reaches the field, whose save is written; then the
-  // first tab is selected, and after the shoulder the second.
+  // The scene opens on its second tab, before any key; the name typed
+  // reaches the field, whose save is written; then the first tab is
+  // selected, and after the shoulder the second.
+  const std::string strSecond = "Tab 'TAB_Two' of group 3 selected, page 'MNU_PageTwo' shown";
+  const size_t uStart = run.strOutput.find(strSecond);
   size_t uAt = run.strOutput.find("Key script: key 28 down at tick 4000");
   ASSERT_NE(uAt, std::string::npos) << run.strOutput;
+  ASSERT_NE(uStart, std::string::npos) << run.strOutput;
+  EXPECT_LT(run.strOutput.find("Key script: key 28 down at tick 900"), uStart) << run.strOutput;
+  EXPECT_LT(uStart, uAt) << run.strOutput;
   for (const std::string& strStep :
        {std::string("Profile: the team name is now \"Zed\""), std::string(": MainData is saved"),
         std::string("Tab 'TAB_One' of group 3 selected, page 'MNU_PageOne' shown"),
@@ -141,12 +148,13 @@ TEST(ZarnsFrontEndTextEntryTest, InAWindowKeysTypeATeamNameThatReachesTheSaveAnd
     ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << run.strOutput;
     uAt = uStep;
   }
-  EXPECT_EQ(run.strOutput.find("Tab 'TAB_Two'"), run.strOutput.rfind("Tab 'TAB_Two'")) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find(strSecond, uStart + 1), run.strOutput.rfind(strSecond)) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Tab 'TAB_One'"), run.strOutput.rfind("Tab 'TAB_One'")) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Problem "), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
   // Before the keys the entry shows nothing typed; with the name typed its
-  // box holds the text and the caret. Both pages show until a tab is
-  // selected; then the first alone, and after the switch the second alone.
+  // box holds the text and the caret. The second page alone shows from the
+  // start; then the first alone, and after the switch the second alone.
   goldentest::Picture before, typed, first, switched;
   ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame003990.png", before));
   ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame004110.png", typed));
@@ -167,6 +175,8 @@ TEST(ZarnsFrontEndTextEntryTest, InAWindowKeysTypeATeamNameThatReachesTheSaveAnd
   // The entry's box; the pages' (inside their edges).
   const std::array<unsigned, 4> entry = box(0, 250, 500, 60), page = box(0, -150, 560, 160);
   EXPECT_EQ(count(before, Hue::kWhite, entry), 0u);
+  EXPECT_GT(count(before, Hue::kGreen, page), 2000u);
+  EXPECT_EQ(count(before, Hue::kRed, page), 0u);
   EXPECT_GT(count(typed, Hue::kWhite, entry), 20u);
   EXPECT_GT(count(first, Hue::kRed, page), 2000u);
   EXPECT_EQ(count(first, Hue::kGreen, page), 0u);

@@ -122,6 +122,65 @@ TEST_F(CVI22DTabButtonTest, ADataTitleBeginningWithADashIsIgnoredAndTheTabCanGiv
   EXPECT_EQ(Focused(), m_apTabs[1]);
 }
 
+// A scene's start: each group opens on its tab marked first, as a press
+// would select it (the other pages hidden, the data told), with the focus
+// and the focused tab's look left alone. Group 7 marks its last tab; group
+// 8 marks both its tabs (the lower index wins); group 9 marks none.
+TEST_F(CVI22DTabButtonTest, AtTheScenesStartEachGroupSelectsItsFirstMarkedTabWithoutMovingTheFocus) {
+  cVI2_2DP* apPages[4] = {};
+  Tab* apTabs[4] = {};
+  for (uint16_t i = 0; i < 4; ++i) {
+    apPages[i] = Make(static_cast<uint16_t>(9530 + i), 0.0f, -200.0f);
+    apTabs[i] = static_cast<Tab*>(m_pScene->CreateItem(
+        VI2UI_TYPE_TABBUTTON, XID(VI2UI_TYPE_TABBUTTON, static_cast<uint16_t>(9540 + i)).ToU32(), 0));
+    ASSERT_NE(apTabs[i], nullptr);
+    apTabs[i]->m_TabButtonGroup = i < 2 ? 8u : 9u;
+    apTabs[i]->m_TabMenuID = apPages[i]->GetID().ToU32();
+  }
+  apTabs[1]->m_bFirstTab = apTabs[0]->m_bFirstTab = true;
+  m_apTabs[2]->m_bFirstTab = true;
+  m_apTabs[2]->GetNDSID().m_DirtyActionGroup = 4;
+  m_pScene->SetFocusItem(m_apTabs[0]);
+  ASSERT_EQ(Focused(), m_apTabs[0]);
+  ASSERT_EQ(m_apTabs[0]->GetState(), Tab::kFocusedNotSelected);
+
+  cVI2_2DTabButton::SelectFirstTabs(*m_pScene);
+
+  // Group 7: the marked tab selected, not in the pressed look; its page
+  // alone shows; the data learnt of it as of a press.
+  EXPECT_EQ(m_apTabs[2]->GetState(), Tab::kSelected);
+  EXPECT_TRUE(m_apTabs[2]->IsActivated());
+  EXPECT_TRUE(m_pScene->IsDirtyActionSetByOther(4, m_apTabs[0]));
+  EXPECT_FALSE(m_pScene->IsDirtyActionSetByOther(4, m_apTabs[2]));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ((m_apPages[i]->GetFlags() & cVI2_2DP::kFlagActive) != 0, i == 2) << i;
+  // The focus stays on the first tab, which keeps its focused look.
+  EXPECT_EQ(Focused(), m_apTabs[0]);
+  EXPECT_EQ(m_apTabs[0]->GetState(), Tab::kFocusedNotSelected);
+  EXPECT_FALSE(m_apTabs[0]->IsActivated());
+  // Group 8: the lower index of the two marked.
+  EXPECT_EQ(apTabs[0]->GetState(), Tab::kSelected);
+  EXPECT_EQ(apTabs[1]->GetState(), Tab::kNotSelected);
+  EXPECT_FALSE(apTabs[1]->IsActivated());
+  EXPECT_TRUE(apPages[0]->GetFlags() & cVI2_2DP::kFlagActive);
+  EXPECT_FALSE(apPages[1]->GetFlags() & cVI2_2DP::kFlagActive);
+  // Group 9: nothing marked, nothing selected, its pages as they were.
+  for (int i = 2; i < 4; ++i) {
+    EXPECT_EQ(apTabs[i]->GetState(), Tab::kNotSelected) << i;
+    EXPECT_FALSE(apTabs[i]->IsActivated()) << i;
+    EXPECT_TRUE(apPages[i]->GetFlags() & cVI2_2DP::kFlagActive) << i;
+  }
+  // A tab that gives up the focus when clicked takes nothing from the
+  // focus at the start either.
+  m_apTabs[2]->m_bLoseFocusWhenClicked = true;
+  m_apTabs[2]->m_bFirstTab = false;
+  m_apTabs[1]->m_bFirstTab = true;
+  m_apTabs[1]->m_bLoseFocusWhenClicked = true;
+  cVI2_2DTabButton::SelectFirstTabs(*m_pScene);
+  EXPECT_EQ(Focused(), m_apTabs[0]);
+  EXPECT_EQ(m_apTabs[1]->GetState(), Tab::kSelected);
+  EXPECT_EQ(m_apTabs[2]->GetState(), Tab::kNotSelected);
+}
+
 TEST_F(CVI22DTabButtonTest, TheTabBlockRoundTripsAndACloneKeepsItsGroupAndPage) {
   Tab* pTab = m_apTabs[2];
   pTab->m_bFirstTab = true;
