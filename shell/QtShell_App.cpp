@@ -148,6 +148,7 @@ QtShell_App::~QtShell_App() {
   DetachHeadlessClock();
   m_Game.Shutdown();
   m_QebSupport.Shutdown();
+  if (m_pGameWindow && !m_bHeadless) RawInputTranslator::SetSizeQuery(nullptr);
   delete m_pGameWindow;
   m_pGameWindow = nullptr;
   m_pMainWindow = nullptr;
@@ -312,6 +313,14 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
     m_pWindowHook = new QebWindowHookFilter(pWindow);
     pWindow->installEventFilter(m_pWindowHook);
     pWindow->show();
+    // The game's window takes the keyboard and the pointer as it opens, as
+    // a player expects of a game they start; without a window manager
+    // (nobody else hands out the focus) it would never become active, and
+    // its pointer would never be read.
+    if (!m_bHeadless) pWindow->activateWindow();
+    // The pointer's positions come in the view's pixels, whatever the GUI's
+    // screen size.
+    if (!m_bHeadless) RawInputTranslator::SetSizeQuery(&QtSystem_Window::PointerSizes);
     if (m_bHeadless) {
       // The displays the view would have made.
       XDisplayManager* pDisplays = XDisplayManager::GetInstance();

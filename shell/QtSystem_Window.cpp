@@ -5,9 +5,11 @@
 #include <QCursor>
 #include <QSettings>
 #include <QWheelEvent>
+#include <atomic>
 
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xapp/InputService.h"
+#include "game/gui/GuiScreen.h"
 #include "qeb/xbase/QebAssert.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
@@ -23,6 +25,10 @@ QtSystem_Window::RelativeModeQuery g_pfnRelativeMode = nullptr;
 float g_fPreviousX = 0.0f;
 float g_fPreviousY = 0.0f;
 bool g_bPreviousPointerMode = true;
+// The pixels of the view the mouse is measured in, as the last frame found
+// them (0 before it): read by the input translator on the logic worker.
+std::atomic<int> g_iViewWidth{0};
+std::atomic<int> g_iViewHeight{0};
 
 uint32_t MouseButton(Qt::MouseButton eButton) {
   if (eButton == Qt::RightButton) return 1;
@@ -92,6 +98,22 @@ QWidget* QtSystem_Window::MouseReference() {
   return m_pGLView ? static_cast<QWidget*>(m_pGLView) : static_cast<QWidget*>(this);
 }
 
+RawInputTranslator::Sizes QtSystem_Window::PointerSizes() {
+  RawInputTranslator::Sizes sizes;
+  if (Gui::ScreenInited()) {
+    const Gui::Point gui = Gui::GetGuiSize();
+    if (gui.x > 0.0f && gui.y > 0.0f) {
+      sizes.fGuiWidth = gui.x;
+      sizes.fGuiHeight = gui.y;
+    }
+  }
+  const int iWidth = g_iViewWidth.load(std::memory_order_relaxed);
+  const int iHeight = g_iViewHeight.load(std::memory_order_relaxed);
+  sizes.fDisplayWidth = iWidth > 0 ? static_cast<float>(iWidth) : sizes.fGuiWidth;
+  sizes.fDisplayHeight = iHeight > 0 ? static_cast<float>(iHeight) : sizes.fGuiHeight;
+  return sizes;
+}
+
 void QtSystem_Window::CaptureMouse(bool bCapture) {
   if (!QtSystem_IsGameMode()) return;
   if (bCapture) {
@@ -110,6 +132,8 @@ void QtSystem_Window::UpdateMouse() {
     if (isActiveWindow() && !isMinimized() && hasMouseTracking()) CaptureMouse(true);
     return;
   }
+  g_iViewWidth.store(pReference->width(), std::memory_order_relaxed);
+  g_iViewHeight.store(pReference->height(), std::memory_order_relaxed);
   const QPoint local = pReference->mapFromGlobal(QCursor::pos());
   const float fX = static_cast<float>(local.x());
   const float fY = static_cast<float>(pReference->height()) - static_cast<float>(local.y());

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <cstdint>
 
+#include "game/input/RawInputTranslator.h"
+
 class QtSystem_GLView;
 
 class QtSystem_Window : public QMainWindow {
@@ -37,6 +39,10 @@ class QtSystem_Window : public QMainWindow {
   static void SetRelativeModeQuery(RelativeModeQuery pfnQuery);
   // The widget whose area the mouse is measured in.
   QWidget* MouseReference();
+  // The pointer's sizes for the input translator: the GUI's area over the
+  // pixels of the view the pointer's positions are measured in (as the
+  // last frame found it; the GUI's own area while no frame has).
+  static RawInputTranslator::Sizes PointerSizes();
 
   // Writes the geometry and window state keys (when the shell keeps them).
   void SaveWindowSettings(bool bSync);

@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shell/CursorArrow.h"
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/KeyScriptedTurn.h"
@@ -441,24 +442,6 @@ size_t CountMenuOlive(const goldentest::Picture& picture, unsigned uFromRow, uns
   return uCount;
 }
 
-// The pointer's cursor, the GUI's "PointerCursor" arrow (a black outline
-// round a white fill, its tip at the hot spot), in the 32 x 32 pixels
-// below and right of a point: the outline's and the fill's pixels.
-struct CursorPixels {
-  size_t uOutline = 0, uFill = 0;
-};
-CursorPixels CountCursorArrow(const goldentest::Picture& picture, unsigned uTipX, unsigned uTipY) {
-  CursorPixels pixels;
-  for (unsigned y = uTipY; y < picture.uHeight && y < uTipY + 32; ++y)
-    for (unsigned x = uTipX; x < picture.uWidth && x < uTipX + 32; ++x) {
-      const unsigned c = picture.RGB(x, y);
-      const unsigned r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
-      pixels.uOutline += (r <= 0x30 && g <= 0x30 && b <= 0x30) ? 1u : 0u;
-      pixels.uFill += (r >= 0xF0 && g >= 0xF0 && b >= 0xF0) ? 1u : 0u;
-    }
-  return pixels;
-}
-
 // The GUI's test menu ("?GuiTestMenu") driven by the keyboard: in the
 // person's turn (the second of the match: the other team opens it) a press
 // of Down on the bar opens the focused entry's drop-down, whose entries
@@ -496,10 +479,12 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
   EXPECT_GT(CountMenuOlive(open, uBarBottom + 1), 500u) << "no drop-down below the bar";
   for (const goldentest::Picture* pPicture : {&closed, &open}) {
     // The tip may stand a pixel off the centre as the mode rounds.
-    const CursorPixels at = CountCursorArrow(*pPicture, pPicture->uWidth / 2 - 2, pPicture->uHeight / 2 - 2);
+    const goldentest::CursorPixels at =
+        goldentest::CountCursorArrow(*pPicture, pPicture->uWidth / 2 - 2, pPicture->uHeight / 2 - 2);
     EXPECT_GT(at.uOutline, 100u) << "no cursor outline at the X pointer";
     EXPECT_GT(at.uFill, 60u) << "no cursor fill at the X pointer";
-    const CursorPixels away = CountCursorArrow(*pPicture, pPicture->uWidth / 2 - 120, pPicture->uHeight / 2 - 2);
+    const goldentest::CursorPixels away =
+        goldentest::CountCursorArrow(*pPicture, pPicture->uWidth / 2 - 120, pPicture->uHeight / 2 - 2);
     EXPECT_LT(away.uOutline, 10u);
     EXPECT_LT(away.uFill, 10u);
   }

@@ -1,0 +1,112 @@
+// The pointer as `zarns` reads it in a window on an X server without a
+// window manager (the test's own Xvfb): the game's window takes the focus
+// as it opens, so the X pointer is read from the start. The normal start,
+// whose start screen Enter passes (the primary user joins, and with it GUI
+// user 0), shows the front end's home scene; once it is up the test moves
+// the X pointer as a person's mouse would, to a point of the window, and
+// again once the first picture is written. Each picture shows the GUI's "PointerCursor"
+// arrow with its tip at the X pointer, and none where the pointer was
+// before; the second picture is the golden picture
+// tests/shell/golden/FrontEndPointerFrame003990.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/shell/CursorArrow.h"
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbPointer.h"
+#include "tests/support/XvfbServer.h"
+
+namespace zarns_front_end_pointer_test {
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+// The window's size (RunInAWindowToFrames's) and the two points of it the
+// pointer is moved to, in pixels from its top left corner: in the bands of
+// the screen's clear colour above and below the home scene's panel (the
+// front-end scene is drawn over the GUI's cursor pass).
+constexpr unsigned kWidth = 800, kHeight = 600;
+constexpr int kFirstX = 200, kFirstY = 30, kSecondX = 600, kSecondY = 550;
+
+TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::XvfbPointer pointer(server.GetDisplay());
+  ASSERT_TRUE(pointer.IsOpen());
+  ScratchData data("front_end_pointer_window", ScratchData::Copy::kHardLinks);
+  // Enter at the start screen; nothing else is pressed.
+  shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n");
+  data.Write("Default.cfg",
+             "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
+  const std::string strFirstWritten = "as Frame003900.png", strLastWritten = "as Frame003990.png";
+  bool bFirstMove = false, bSecondMove = false, bSent = false;
+  int iLeft = 0, iTop = 0;
+  const RunResult run =
+      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:3900,3990"},
+               {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+                "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+               600.0, [&](pid_t pid, const std::string& strOutput) {
+                 // Once the home scene is up, and again after the first
+                 // picture.
+                 if (!bFirstMove && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
+                     pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
+                   bFirstMove = pointer.MoveTo(iLeft + kFirstX, iTop + kFirstY);
+                 if (bFirstMove && !bSecondMove && strOutput.find(strFirstWritten) != std::string::npos)
+                   bSecondMove = pointer.MoveTo(iLeft + kSecondX, iTop + kSecondY);
+                 if (!bSent && strOutput.find(strLastWritten) != std::string::npos) {
+                   ::kill(pid, SIGTERM);
+                   bSent = true;
+                 }
+               });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  ASSERT_TRUE(bFirstMove && bSecondMove);
+  // The window became active by itself: no window manager gave it the focus.
+  EXPECT_NE(run.strOutput.find("ActivationChange On"), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("UICB_Scene_Home: entered"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+
+  goldentest::Picture first, second;
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame003900.png", first));
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame003990.png", second));
+  ASSERT_EQ(first.uWidth, kWidth);
+  ASSERT_EQ(first.uHeight, kHeight);
+  // The tip may stand a pixel off the pointer as the GUI's modes round.
+  const auto at = [](const goldentest::Picture& picture, int iX, int iY) {
+    return goldentest::CountCursorArrow(picture, static_cast<unsigned>(iX - 2), static_cast<unsigned>(iY - 2));
+  };
+  struct Expectation {
+    const goldentest::Picture* pPicture;
+    int iX, iY;
+    bool bArrow;
+  };
+  const Expectation expectations[] = {{&first, kFirstX, kFirstY, true},
+                                      {&first, kSecondX, kSecondY, false},
+                                      {&first, kFirstX + 200, kFirstY, false},
+                                      {&second, kSecondX, kSecondY, true},
+                                      {&second, kFirstX, kFirstY, false}};
+  for (const Expectation& e : expectations) {
+    SCOPED_TRACE(testing::Message() << (e.pPicture == &first ? "first" : "second") << " picture at " << e.iX << ", "
+                                    << e.iY);
+    const goldentest::CursorPixels pixels = at(*e.pPicture, e.iX, e.iY);
+    if (e.bArrow) {
+      EXPECT_GT(pixels.uOutline, 100u) << "no cursor outline at the X pointer";
+      EXPECT_GT(pixels.uFill, 60u) << "no cursor fill at the X pointer";
+    } else {
+      EXPECT_LT(pixels.uOutline, 10u);
+      EXPECT_LT(pixels.uFill, 10u);
+    }
+  }
+  goldentest::ExpectGoldenPicture(shots / "Frame003990.png", "FrontEndPointerFrame003990.png", "in_a_window", 3,
+                                  0.005);
+}
+
+}  // namespace
+}  // namespace zarns_front_end_pointer_test
