@@ -272,6 +272,15 @@ void cVI2_2DList::BuildRows(float fYOffset) {
   BuildHighlight(m_FocusTemplateID, false);
   BuildHighlight(m_SelectTemplateID, true);
   m_bRowsBuilt = 1;
+  TagRows();
+}
+
+void cVI2_2DList::TagRows() {
+  for (size_t i = 0; i < m_Rows.size(); ++i) {
+    if (!m_Rows[i]) continue;
+    const int32_t iElement = m_NDSDataIndex + static_cast<int32_t>(i);
+    m_Rows[i]->SetUserData(m_Store.IsValidIndex(iElement) ? m_Store.GetID(iElement) : XID());
+  }
 }
 
 void cVI2_2DList::RemoveRows() {
@@ -319,6 +328,7 @@ void cVI2_2DList::ScrollRows(int32_t iCount) {
   };
   if (std::abs(iCount) >= iPool) {
     for (cVI2_2DP* pRow : m_Rows) refetch(pRow);
+    TagRows();
     return;
   }
   if (iCount > 0) {
@@ -334,6 +344,7 @@ void cVI2_2DList::ScrollRows(int32_t iCount) {
     m_Rows[i]->GetNDSID().m_OffsetIndex = i;
     m_Rows[i]->MarkDirty(kDirtyData);
   }
+  TagRows();
 }
 
 void cVI2_2DList::SetScrollOffset(float fOffset) {
@@ -727,6 +738,7 @@ bool cVI2_2DList::RefreshData() {
     top();
   }
   BuildRows(0.0f);
+  TagRows();
   SendValueTo(m_NDSID.m_SendToOnAcceptID);
   if (m_bDirtyOnFocus) SendValueTo(m_NDSID.m_SendToID);
   MarkDirty(kDirtyAppearance);

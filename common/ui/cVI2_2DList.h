@@ -91,6 +91,10 @@ class cVI2_2DList : public cVI2_PCListFrame {
   void SelectRow(int32_t iRow);
   void PlaceSelectionHighlight();
   void ScrollRows(int32_t iCount);
+  // Each row carries the id of the element it shows as its user data (none
+  // past the last element), so that the fields of the items inside a row
+  // know whose row it is.
+  void TagRows();
   // The position the next refresh of changed data restores.
   void StorePendingPosition();
 

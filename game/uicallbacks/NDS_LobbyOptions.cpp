@@ -4,6 +4,7 @@
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
+#include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/app/GuiTextLib.h"
 #include "game/input/UserMan.h"
@@ -71,12 +72,18 @@ void WriteBack(NetSetup& net, uint32_t uOption, Rule eRule) {
             iSelected, net.GetOptionText(uOption, uEntry).c_str(), kOptionSchemeModified);
 }
 
+bool IsPlayerChoice(const cNDS_Query* pQuery) {
+  if (NDS_IsUserAction(pQuery)) return true;
+  return pQuery != nullptr && pQuery->m_pItem != nullptr && pQuery->m_pItem->GetType() == VI2UI_TYPE_PC_SELECTOR &&
+         (pQuery->m_ExtraValue == 1 || pQuery->m_ExtraValue == 2);
+}
+
 int OptionValue(cNDS_Query* pQuery, NetSetup& net, uint32_t uTable, const ValueField& field) {
   if (pQuery == nullptr) return 0;
   net.SetCurrentOptionList(uTable);
   const int32_t iEntry = EntryOf(pQuery->m_ContextID);
   if (iEntry >= 0) {
-    if (NDS_IsUserAction(pQuery)) {
+    if (IsPlayerChoice(pQuery)) {
       net.SelectOption(field.uOption, static_cast<uint32_t>(iEntry));
       WriteBack(net, field.uOption, field.eRule);
     }

@@ -42,7 +42,13 @@ struct ValueField {
 // The entry k of an option context (13029, k); -1 for any other context.
 int32_t EntryOf(XID context);
 
-// Shape V: with an entry context, the user's action selects it (then the
+// The player's choice reaching a lobby field: the toolkit's user action, or
+// the step of a selector (whose query names the step taken, 1 back or 2 on,
+// and carries no action flag: stepping a selector is the player choosing
+// the element it steps to).
+bool IsPlayerChoice(const cNDS_Query* pQuery);
+
+// Shape V: with an entry context, the player's choice selects it (then the
 // write-back), and the texts are that entry's; otherwise the texts are the
 // selected entry's and m_ValueID names it. An action without an entry
 // context, from an arrow button (a name with "up" or "down"), steps the

@@ -10,8 +10,11 @@
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/app/GameOptions.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
+#include "game/matchspec/CMatchParameters.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/PresenceHelper.h"
@@ -140,6 +143,30 @@ bool PlayersOnTwoSides() {
     for (uint32_t b = 0; b < n && b < NETSETUP_MAX_LOBBY_PLAYERS; ++b)
       if (aSide[b] != -1 && aSide[b] != aSide[a]) return true;
   return false;
+}
+
+bool BuildLobbyMatch() {
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pNet || NetSetup::IsSessionActive() || pNet->GetLobbyKind() != kLocalLobbyType || pNet->GetNumLobbyPlayers() < 2)
+    return false;
+  // A level forced by the developer's landscape override is played as the
+  // level sets it up.
+  XString strOverride;
+  if (SUCCEEDED(GameOptions::GetText("?LoadLandscapeOverride", strOverride)) && !strOverride.IsEmpty()) {
+    QebPrintf("UICB_Scene_LocalLobby: the level \"%s\" is forced by the landscape override: the match is the level's\n",
+              strOverride.c_str());
+    return false;
+  }
+  CMatchParameters::Build(false);
+  pNet->SetCurrentOptionList(1);
+  const int32_t iScheme = pNet->GetSelectedOptionIndex(NetSetup::kOption_Scheme);
+  XString strTeams;
+  for (uint32_t i = 0; i < MatchSpec::GetNumTeams(); ++i)
+    strTeams.AppendFormat("%s\"%s\" (%u)", i ? ", " : "", MatchSpec::GetTeamName(i).c_str(), MatchSpec::GetNumZarns(i));
+  QebPrintf("UICB_Scene_LocalLobby: the match is the lobby's: teams %s, scheme \"%s\", turn time %u s\n", strTeams.c_str(),
+            pNet->GetOptionText(NetSetup::kOption_Scheme, static_cast<uint32_t>(iScheme < 0 ? 0 : iScheme)).c_str(),
+            static_cast<unsigned>(MatchSpec::GetTurnTimeSecs()));
+  return true;
 }
 
 int OnEnter(cVI2_2DP* pCaller) {

@@ -63,6 +63,14 @@ int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);
 int OnExit(cVI2_2DP* pCaller);
 int OnResume(cVI2_2DP* pCaller);
+// The match of a start from this lobby (lobby type 5) is set up from the
+// lobby's choices: its teams, team sizes, computer levels and sides, and the
+// rules of its options (turn time and the rest of table 1), over the
+// level's world. True when the match was built (and locked) here; false,
+// touching nothing, for any other match and for a level forced by the
+// developer's landscape override ("?LoadLandscapeOverride"), which keeps the
+// level's own match set-up.
+bool BuildLobbyMatch();
 // Whether this scene is the one the flow shows on top (tests may force it).
 bool IsCurrent();
 void SetCurrentOverride(int32_t iCurrent);  // -1: ask the flow

@@ -359,10 +359,14 @@ int NDSPRIMER_OfflinePlayerTeamName(cNDS_Query* pQuery) {
   }
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
   const int32_t iTeam = static_cast<int32_t>(context.GetIndex()) - 1;
-  if (NDS_IsUserAction(pQuery) && pQuery->m_pItem && pQuery->m_pItem->GetParent()) {
+  if (opt::IsPlayerChoice(pQuery) && pQuery->m_pItem && pQuery->m_pItem->GetParent()) {
     const XID row = pQuery->m_pItem->GetParent()->GetUserData();
     pNet->SetCurrentOptionList(kTable);
-    if (row.GetIndex() != 0) pNet->SetLobbyOptionTeam(row.GetIndex() - 1u, 0, pTeams->GetTeam(iTeam));
+    if (row.GetIndex() != 0) {
+      pNet->SetLobbyOptionTeam(row.GetIndex() - 1u, 0, pTeams->GetTeam(iTeam));
+      QebPrintf("NDS_OfflineLobby: the player of slot %u takes team \"%s\"\n", row.GetIndex() - 1u,
+                pNet->GetLobbyOptionTeam(row.GetIndex() - 1u, 0).GetTeamName().c_str());
+    }
   }
   SetText(pQuery, " ");
   if (const UserTeam* pTeam = pTeams->GetTeam(iTeam)) SetText(pQuery, pTeam->GetTeamName().c_str());

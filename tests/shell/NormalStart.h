@@ -47,4 +47,16 @@ inline void PrepareLocalMatchStart(zarnstest::ScratchData& data, int iSeconds,
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
 }
 
+// A local match started from the lobby plays the lobby's choices; a test
+// whose level carries a match made for it forces the level by the
+// landscape override, which keeps the level's own match set-up.
+inline void KeepTheLevelsMatch(zarnstest::ScratchData& data) {
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  const std::string strLevel = "AutoLoadLevel = \"FirstWorld\";";
+  const size_t uAt = strOptions.find(strLevel);
+  ASSERT_NE(uAt, std::string::npos) << strLevel;
+  strOptions.insert(uAt + strLevel.size(), " LoadLandscapeOverride = \"FirstWorld\";");
+  data.Write("Scripts/GameOptions.txt", strOptions);
+}
+
 }  // namespace shelltest

@@ -3,7 +3,8 @@
 // lobby's buttons seat the keyboard's user and a computer player (each with
 // one of the player's saved teams, by the one-pass choice), step the turn
 // time and start the match, whose fade leads through the loading screen
-// into the match's first round. A key script of the front end's ticks gives
+// into the match's first round: the lobby's match, with its two teams and
+// the turn time chosen, on the level's world. A key script of the front end's ticks gives
 // the keys; without a window the run ends at its time limit.
 #include <gtest/gtest.h>
 
@@ -51,7 +52,9 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATur
        {"saved teams of peep 0 loaded", "UICB_Scene_Home: entered", "UICB_Scene_LocalLobby: entered with 0 players",
         "Player1 seated in slot 0 with team \"The Invaders\"", "CPU2 seated in slot 1 with team \"Mud Larks\"",
         "NDS_LobbyOptions: option 10 entry", "written into the scheme, option 47 \"true\"",
-        "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5", "BaseMatchLogic: match starts",
+        "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
+        "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), scheme \"Default\", turn time 30 s",
+        "BaseMatchLogic: match starts",
         "BaseRoundLogic: round running"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;

@@ -1,7 +1,8 @@
 // The player's first milestones won in a match started as a person starts
 // one: the normal start, "Local Match" on the main menu, two players seated
 // in the local lobby (the signed-in player first) and the match started.
-// The match the level carries is made short: its opening team has one
+// The match the level carries (kept by the landscape override, which forces
+// the level) is made short: its opening team has one
 // creature of 1 health, which the other side's first shot takes out, so
 // the player's side (team 0) wins. The kill completes "FirstBlood", the win
 // "FirstWin"; the save at the round's end waits for the criteria pass and
@@ -85,6 +86,7 @@ TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBlood
   ScratchData data("local_match_milestones");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, iSeconds);
+  shelltest::KeepTheLevelsMatch(data);
   ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), shelltest::MakeTheOpeningTeamOneFrailCreature));
 
   const std::string strRoundOver = "BaseRoundLogic: round over (round ender";
@@ -152,6 +154,7 @@ TEST(ZarnsLocalMatchMilestonesTest, ASeededSavesLastMissingDependencyCompletesVe
   ScratchData data("seeded_milestones");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, iSeconds);
+  shelltest::KeepTheLevelsMatch(data);
   ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), shelltest::MakeTheOpeningTeamOneFrailCreature));
   const auto ReachesHome = [](const std::string& strOutput) {
     return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;

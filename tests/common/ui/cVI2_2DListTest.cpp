@@ -261,6 +261,32 @@ TEST_F(CVI22DListTest, ScrollingByThePoolRefetchesEveryRowAndByOneMovesOnlyTheTo
   EXPECT_EQ(pList->GetNDSDataIndex(), 0);
 }
 
+// Each row carries the element it shows as its user data, which the fields
+// of the items inside a row read to know whose row it is; a row past the
+// last element carries none, and a scroll or a refresh that changes the
+// window tags the rows again.
+TEST_F(CVI22DListTest, EachRowCarriesTheElementItShowsAsItsUserData) {
+  cVI2_2DList* pList = MakeList(100.0f, 30.0f);
+  Refill(pList, 6);
+  auto expectTags = [&](int32_t iFirst, int32_t iCount) {
+    const auto& rows = pList->GetRows();
+    ASSERT_EQ(rows.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(rows[static_cast<size_t>(i)]->GetUserData(), iFirst + i < iCount ? Element(iFirst + i) : XID())
+          << "row " << i << " from element " << iFirst;
+  };
+  expectTags(0, 6);
+  pList->ScrollRows(1);
+  expectTags(1, 6);
+  pList->ScrollRows(-1);
+  expectTags(0, 6);
+  pList->ScrollRows(4);  // the whole pool
+  expectTags(pList->GetNDSDataIndex(), 6);
+  Refill(pList, 2);
+  expectTags(pList->GetNDSDataIndex(), 2);
+  EXPECT_EQ(pList->GetRows()[3]->GetUserData(), XID()) << "past the last element";
+}
+
 TEST_F(CVI22DListTest, AcceptCommitsTheElementUnderTheCursorThroughTheCommitField) {
   cVI2_2DList* pList = MakeList(100.0f, 30.0f);
   cVI2_2DP* pTarget = Make(30, 0.0f, 0.0f);

@@ -323,3 +323,59 @@ TEST_F(OfflineLobbyFieldsTest, ChoosingASchemeTakesItsOptionsAndClearsTheModifie
 }
 
 }  // namespace offline_lobby_test
+
+namespace offline_lobby_test {
+
+// A selector's step is the player's choice (its query carries the step, 1
+// back or 2 on, and no action flag): the turn time takes the entry and
+// writes the scheme, and a team selector in a player's row gives that
+// player the team. A refresh without a step, or a step reported by an item
+// that is no selector, chooses nothing.
+TEST_F(OfflineLobbyFieldsTest, ASelectorsStepChoosesTheTurnTimeAndTheTeamOfItsRowsPlayer) {
+  Seat(2);
+  UserTeam second(UserMan::GetPrimaryPeep());
+  second.SetTeamName("B");
+  UserTeamMan::GetInstance()->AddTeam(second);
+  const Row row = MakeRow(1);
+  cVI2_2DP* pSelector = Item("SEL", row.pOuter, VI2UI_TYPE_PC_SELECTOR);
+  cVI2_2DP* pPoly = Item("POLY", row.pOuter);
+  struct Case {
+    const char* pszWhat;
+    cVI2_2DP* pItem;
+    int32_t iStep;
+    bool bChosen;
+  };
+  const Case kCases[] = {
+      {"no step", pSelector, 0, false},
+      {"a poly's step", pPoly, 2, false},
+      {"an unknown step", pSelector, 3, false},
+      {"a step on", pSelector, 2, true},
+      {"a step back", pSelector, 1, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    Net().SetCurrentOptionList(1);
+    Net().SelectOption(lobby::kOptionTurnTime, 0);
+    Net().SelectOption(NDS_LobbyOptions::kOptionSchemeModified, 0);
+    Net().SetLobbyOptionTeam(1, 0, UserTeamMan::GetInstance()->GetTeam(0));
+    const uint8_t uTurnBefore = SchemeMan::GetCurrentScheme().GetTurnTime();
+    cNDS_Query turn;
+    Prepare(turn, Entry(3), false, c.pItem);
+    turn.m_ExtraValue = c.iStep;
+    EXPECT_EQ(lobby::NDSPRIMER_OfflineTurnTime(&turn), 1);
+    EXPECT_EQ(turn.m_DisplayText.c_str(), std::string(Net().GetOptionText(lobby::kOptionTurnTime, 2).c_str()));
+    EXPECT_EQ(Net().GetSelectedOptionIndex(lobby::kOptionTurnTime), c.bChosen ? 2 : 0);
+    EXPECT_EQ(SchemeMan::GetCurrentScheme().GetTurnTime(),
+              c.bChosen ? Net().GetOptionValue(lobby::kOptionTurnTime, 2) : uTurnBefore);
+    EXPECT_EQ(Net().GetSelectedOptionIndex(NDS_LobbyOptions::kOptionSchemeModified), c.bChosen ? 1 : 0);
+    cNDS_Query team;
+    Prepare(team, XID(NDS_LobbyOptions::kContextUserTeam, 2), false, c.pItem);
+    team.m_ExtraValue = c.iStep;
+    EXPECT_EQ(lobby::NDSPRIMER_OfflinePlayerTeamName(&team), 1);
+    EXPECT_STREQ(team.m_DisplayText.c_str(), "B");
+    EXPECT_EQ(std::string(Net().GetLobbyOptionTeam(1, 0).GetTeamName().c_str()), c.bChosen ? "B" : "A");
+    EXPECT_EQ(std::string(Net().GetLobbyOptionTeam(0, 0).GetTeamName().c_str()), "A") << "another row's player";
+  }
+}
+
+}  // namespace offline_lobby_test
