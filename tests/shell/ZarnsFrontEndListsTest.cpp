@@ -11,15 +11,24 @@
 // field's data callback, as the log's lines of the list, drop-down and
 // selector say; the picture of a frame with the drop-down open is the golden
 // picture tests/shell/golden/FrontEndDropDownOpenFrame004250.png.
+//
+// In the local lobby itself (its scene with a drop-down of the schemes and
+// a selector of the turn times added), the choices made after the lobby has
+// set itself up are the match's: the match that starts has the seated
+// players' teams, the scheme committed and the turn time stepped to.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "tests/shell/FrontEndTestScene.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
@@ -189,6 +198,107 @@ TEST(ZarnsFrontEndListsTest, InAWindowKeysChooseATeamASchemeAndATurnTimeAndTheOp
   EXPECT_GT(CountRowBlue(closed, 60, 200, 240, 270), 4000u);
   goldentest::ExpectGoldenPicture(shots / "Frame004250.png", "FrontEndDropDownOpenFrame004250.png",
                                   "in_a_window", 3, 0.005);
+}
+
+
+// The local lobby's own scene with a drop-down of the schemes and a
+// selector of the turn times added on its left, bound to the lobby's scheme
+// and turn-time fields (the selector's list follows the drop-down's
+// choice). "Add Computer" leads Left to the drop-down, the drop-down Left to
+// the selector, and the selector Down to the start button.
+std::string LobbyWithLists(const std::string& strShipped) {
+  Json::CharReaderBuilder builder;
+  Json::Value scene;
+  std::string strErrors;
+  std::istringstream in(strShipped);
+  if (!Json::parseFromStream(builder, in, &scene, &strErrors)) return {};
+  Json::Value& list = scene["scene"]["list"];
+  const uint32_t uDropDown = (kDropDown << 16) | 72u, uSelector = (kSelector << 16) | 73u,
+                 uStart = (kPoly << 16) | 17u, uCurrent = (kMenu << 16) | 70u, uRow = (kMenu << 16) | 68u;
+  const char* const kBlue = R"("r": 0.2, "g": 0.4, "b": 0.9, "a": 1)";
+  const char* const kGreen = R"("r": 0.1, "g": 0.7, "b": 0.3, "a": 1)";
+  const char* const kWhite = R"("r": 1, "g": 1, "b": 1, "a": 1)";
+  const char* const kDark = R"("r": 0.1, "g": 0.1, "b": 0.2, "a": 0.8)";
+  const auto focus = [](const char* pszLink, uint32_t uTo) {
+    return std::string(R"(, "focus": {"m_FocusOrder": 0, ")") + pszLink + "\": " + std::to_string(uTo) + "}";
+  };
+  std::string strItems = "{";
+  strItems += SceneItem(kMenu, 68, 0, "ROW", 0, 400, 240, 60, kWhite, false, "") + ",";
+  strItems += SceneItem(kPoly, 69, uRow, "ROW_Bar", 0, 0, 220, 50, kBlue, false, "") + ",";
+  strItems += SceneItem(kMenu, 70, 0, "CURRENT", 0, 400, 240, 60, kWhite, false, "") + ",";
+  strItems += SceneItem(kPoly, 71, uCurrent, "CURRENT_Bar", 0, 0, 220, 50, kGreen, false, "") + ",";
+  strItems += SceneItem(kDropDown, 72, 0, "DRP_Scheme", -830, 200, 240, 300, kWhite, true,
+                        focus("m_FocusLinkLeftID", uSelector) + Nds(kSchemeList) + ListBlock(kSchemeName) +
+                            R"(, "DropDown": {"m_CurrentTemplateID": )" + std::to_string(uCurrent) +
+                            R"(, "m_CurrentFocusTemplateID": 0, "m_bCanPreview": false})") +
+              ",";
+  strItems += SceneItem(kSelector, 73, 0, "SEL_TurnTime", -830, -200, 240, 60, kDark, true,
+                        focus("m_FocusLinkDownID", uStart) + Nds(kTurnTimeList, uDropDown) +
+                            R"(, "PCListFrame": {"m_LockedCallbackID": 0, "m_bLockedState": true},
+      "selbox": {"m_FontID": 0, "m_bForceUppercase": false, "m_bDataWrap": false, "m_bSSPageController": false,
+      "m_Justifcation": 1, "m_FontYAdjust": 0, "m_TextColourR": 1, "m_TextColourG": 1, "m_TextColourB": 1,
+      "m_TextColourA": 1, "m_LocalFieldID": )" +
+                            std::to_string(Field(kTurnTime)) + "}");
+  strItems += "}";
+  Json::Value items;
+  std::istringstream itemsIn(strItems);
+  if (!Json::parseFromStream(builder, itemsIn, &items, &strErrors)) return {};
+  for (const std::string& strKey : items.getMemberNames()) list[strKey] = items[strKey];
+  // The drop-down's rows are the row template's (the list block names the
+  // lists test's template index).
+  list["72"]["List"]["m_TemplateID"] = uRow;
+  list["72"]["List"]["m_FocusTemplateID"] = 0;
+  list["15"]["focus"]["m_FocusLinkLeftID"] = uDropDown;
+  scene["scene"]["loopMax"] = 74;
+  return Json::writeString(Json::StreamWriterBuilder(), scene);
+}
+
+// In the lobby: Enter seats the keyboard's user, Down and Enter a computer
+// player; Left reaches the drop-down, Enter opens it, Down and Enter commit
+// the second scheme; Left reaches the selector, Right steps it to the next
+// turn time, Down reaches the start button and Enter starts the match.
+constexpr const char* kLobbyKeys =
+    "# tick key state\n"
+    "900 28 down\n910 28 up\n"
+    "4000 28 down\n4010 28 up\n"
+    "4300 28 down\n4310 28 up\n"
+    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
+    "4600 203 down\n4603 203 up\n"
+    "4700 28 down\n4703 28 up\n4800 208 down\n4803 208 up\n4900 28 down\n4903 28 up\n"
+    "5000 203 down\n5003 203 up\n5100 205 down\n5103 205 up\n"
+    "5200 208 down\n5203 208 up\n5300 28 down\n5310 28 up\n";
+
+TEST(ZarnsFrontEndListsTest, InTheLobbyTheChosenSchemeAndTurnTimeAreTheMatchsWithTheSeatedTeams) {
+  ScratchData data("front_end_lists_lobby");
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  shelltest::PrepareLocalMatchStart(data, iSeconds, kLobbyKeys);
+  const std::string strLobby = LobbyWithLists(data.Read("UIData/menus/PQX_LocalLobby.scn"));
+  ASSERT_FALSE(strLobby.empty());
+  data.Write("UIData/menus/PQX_LocalLobby.scn", strLobby);
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find("BaseRoundLogic: round running") != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  size_t uAt = 0;
+  std::string strTurnTime;
+  for (const std::string& strStep :
+       {std::string("UICB_Scene_LocalLobby: entered"), std::string("Player1 seated in slot 0"),
+        std::string("CPU2 seated in slot 1"),
+        "Drop-down 'DRP_Scheme' commits element 1 (13006, 2) to field " + std::to_string(kSchemeName) + ", answered 1",
+        // The field writes the turn time as the selector's step queries it.
+        std::string("NDS_LobbyOptions: option 10 entry 1 (\"20\") written into the scheme"),
+        std::string("Selector 'SEL_TurnTime' steps to element 1 (13029, 2) of field ") + std::to_string(kTurnTime) +
+            ", answered 1: \"20\"",
+        std::string("the match starts with 2 players, lobby type 5"),
+        // The second scheme of the list, and the turn time stepped to.
+        std::string("UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), "
+                    "scheme \"Intermediate\", turn time 20 s"),
+        std::string("BaseMatchLogic: match starts"), std::string("BaseRoundLogic: round running")}) {
+    const size_t uStep = run.strOutput.find(strStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << run.strOutput;
+    uAt = uStep;
+  }
+  EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
 }
 
 }  // namespace
