@@ -176,9 +176,16 @@ bool AddLocalPlayer(const Sibling& sibling) {
   if (NUI_Cache* pCache = NUI_Cache::GetInstance(); pCache && iSlot < static_cast<int32_t>(NETSETUP_MAX_LOBBY_PLAYERS))
     pCache->SetLobbyPeep(static_cast<uint32_t>(iSlot), static_cast<int32_t>(uPeep));
   UserMan::SetPeepTeam(uPeep, iSlot);
-  // Its saved teams come with its save data.
+  // An account the save manager does not know yet is added as its pending
+  // gamer (from the default save data) and its save loaded: its saved teams
+  // come with it, and the team is chosen once the manager is idle again.
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  if (pSaves && pSaves->IsIdle() && gamer.IsValid()) pSaves->LoadGamer(gamer, true);
+  if (pSaves && gamer.IsValid() && !pSaves->IsGamerRegistered(gamer)) {
+    pSaves->SetUpGamer(gamer);
+    if (pSaves->IsIdle()) pSaves->LoadGamer(gamer, true);
+    QebPrintf("UICB_Scene_PadDiscovery: the save of %s is pending and %s\n", strName.c_str(),
+              pSaves->IsIdle() ? "waits for the save manager" : "loading");
+  }
   data.m_bTeamsPending = true;
   if (gamer.IsValid()) gamer.InsertInvolved(QebPlatform::kInvolvedType_Secondary_User);
   QebPrintf("UICB_Scene_PadDiscovery: %s joins in slot %d\n", strName.c_str(), iSlot);

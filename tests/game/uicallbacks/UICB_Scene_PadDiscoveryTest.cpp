@@ -7,6 +7,7 @@
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
 #include "game/netplay/NetSetup.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/UICB_Scene_PadDiscovery.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
@@ -86,6 +87,35 @@ TEST_F(UICBPadDiscoveryTest, AFullLobbyOrOneWithoutSavedTeamsIsRefusedAndNothing
   EXPECT_FALSE(pad::AddGuest(m_iHostGui));
   EXPECT_EQ(Net().GetNumLobbyPlayers(), 0u);
   EXPECT_TRUE(m_Asserts.HasExpression("No saved team"));
+}
+
+// A player whose account the save manager does not know yet is seated, and
+// the account is added as the manager's pending gamer and its save loaded;
+// an account it knows is seated without being added again. The team waits
+// for the manager to be idle.
+TEST_F(UICBPadDiscoveryTest, ANewAccountIsAddedToTheSavesAsPendingAndItsSaveLoaded) {
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  ASSERT_NE(pSaves, nullptr);
+  pSaves->Clear();
+  const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(0x2222, "PadTwo");
+  UserMan::SetPeep(1, true, Sibling(gamer, 1));
+  ASSERT_FALSE(pSaves->IsGamerRegistered(gamer));
+  ASSERT_TRUE(pad::AddLocalPlayer(UserMan::GetPeepSibling(1)));
+  EXPECT_TRUE(pSaves->IsGamerRegistered(gamer));
+  EXPECT_FALSE(pSaves->IsIdle()) << "its save is loading";
+  EXPECT_TRUE(gUICB_PadDiscovery_DATA.m_bTeamsPending);
+  EXPECT_EQ(gUICB_PadDiscovery_DATA.m_iJoinedSlot, 0);
+  // (This program has no default save data to start the entry from.)
+  EXPECT_FALSE(m_Asserts.HasExpression("Gamer not registered")) << "registered before its load";
+  // Known now: a second seat of the same account adds nothing.
+  pSaves->Clear();
+  pSaves->SetUpGamer(gamer);
+  m_Asserts.Clear();
+  ASSERT_TRUE(pad::AddLocalPlayer(UserMan::GetPeepSibling(1)));
+  EXPECT_TRUE(pSaves->IsIdle()) << "a known account's save is not loaded again";
+  EXPECT_FALSE(m_Asserts.HasExpression("m_TempSibling")) << "nor added as pending again";
+  pSaves->Clear();
+  UserMan::RemovePeep(1);
 }
 
 TEST_F(UICBPadDiscoveryTest, EnteringFindsTheElementsAndStartsDiscoveryWhichTheExitStops) {
