@@ -277,9 +277,20 @@ void cVI2_2DList::BuildRows(float fYOffset) {
 
 void cVI2_2DList::TagRows() {
   for (size_t i = 0; i < m_Rows.size(); ++i) {
-    if (!m_Rows[i]) continue;
+    cVI2_2DP* pRow = m_Rows[i];
+    if (!pRow) continue;
     const int32_t iElement = m_NDSDataIndex + static_cast<int32_t>(i);
-    m_Rows[i]->SetUserData(m_Store.IsValidIndex(iElement) ? m_Store.GetID(iElement) : XID());
+    const XID element = m_Store.IsValidIndex(iElement) ? m_Store.GetID(iElement) : XID();
+    if (pRow->GetUserData() == element && pRow->GetNDSGlobalContext() == element.ToU32() &&
+        pRow->GetNDSDataIndex() == iElement)
+      continue;
+    // The row's context and data index are its element's too: an item
+    // inside the row whose data parent is the row reads the element at its
+    // offset from the row's.
+    pRow->SetUserData(element);
+    pRow->SetNDSGlobalContext(element.ToU32());
+    pRow->SetNDSDataIndex(iElement);
+    pRow->m_bDataChanged = 1;
   }
 }
 

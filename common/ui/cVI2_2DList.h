@@ -91,9 +91,12 @@ class cVI2_2DList : public cVI2_PCListFrame {
   void SelectRow(int32_t iRow);
   void PlaceSelectionHighlight();
   void ScrollRows(int32_t iCount);
-  // Each row carries the id of the element it shows as its user data (none
-  // past the last element), so that the fields of the items inside a row
-  // know whose row it is.
+  // Each row carries the id of the element it shows as its user data and
+  // its context (none past the last element), and the element's place as
+  // its data index, so that the fields of the items inside a row (data
+  // parent the row, offset 0) know whose row it is; a row whose element
+  // changed is marked data-changed, so that the items that read it ask
+  // again.
   void TagRows();
   // The position the next refresh of changed data restores.
   void StorePendingPosition();

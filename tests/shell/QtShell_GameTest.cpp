@@ -111,9 +111,10 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.
       "Setting Root to [ root:/UIData/ ]",
-      // The archive's five pictures and pages, and the weapon icons' and
-      // the UI art's 5 pages, 276 icons, 29 pictures and their list by id.
-      "Mounted the UI archive wadsystem:uidata_0.wad: 316 files",
+      // The archive's twelve pictures and pages (the legal, loading and
+      // level pictures), and the weapon icons' and the UI art's 5 pages,
+      // 276 icons, 29 pictures and their list by id.
+      "Mounted the UI archive wadsystem:uidata_0.wad: 323 files",
       "The UI resource list uidata:/system/ui_reslist.txt was read",
       "The icon list uidata:/system/ui_iconlist.txt was read",
       "UI flow graph uidata:/system/system.flw: 2 items",

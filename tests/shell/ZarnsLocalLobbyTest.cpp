@@ -8,11 +8,14 @@
 // the keys; without a window the run ends at its time limit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -103,6 +106,40 @@ TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButton
     uAt = uStep;
   }
   EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+}
+
+
+// In a window: the lobby with the keyboard's user and a computer player
+// seated, each in a row of the players' list (its team's name, its team
+// size and its level picture), as the golden picture
+// tests/shell/golden/LocalLobby.png shows it.
+constexpr const char* kSeatKeys =
+    "# tick key state\n"
+    "900 28 down\n910 28 up\n"
+    "4000 28 down\n4010 28 up\n"
+    "4300 28 down\n4310 28 up\n"
+    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n";
+
+TEST(ZarnsLocalLobbyTest, InAWindowTheLobbyShowsItsTwoSeatedPlayersRowsAsTheGoldenPictureShowsIt) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("local_lobby_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, kSeatKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "4700", "Frame004700.png", bSent);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  size_t uAt = 0;
+  for (const char* pszStep : {"UICB_Scene_LocalLobby: entered with 0 players", "Player1 seated in slot 0",
+                              "CPU2 seated in slot 1", "as Frame004700.png"}) {
+    const size_t uStep = run.strOutput.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
+    uAt = uStep;
+  }
+  EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame004700.png", "LocalLobby.png",
+                                  "in_a_window", 3, 0.005);
 }
 
 }  // namespace

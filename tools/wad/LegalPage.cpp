@@ -1,8 +1,12 @@
-// zarns_legal_page <out.png> [<loading.png>]: draws the legal screen's atlas
-// page, 256 x 128 pixels of our own lettering: the name plate "ZARNS" (0, 0,
-// 256, 96) and the strip "QEB ENGINE" below it (0, 96, 256, 32); and, when
-// a second file is named, the loading screen's page, 256 x 64: the plate
-// "LOADING" in the same colours. The pictures cut from them are named in
+// zarns_legal_page <out.png> [<loading.png> [<ailevels.png>]]: draws the
+// legal screen's atlas page, 256 x 128 pixels of our own lettering: the name
+// plate "ZARNS" (0, 0, 256, 96) and the strip "QEB ENGINE" below it (0, 96,
+// 256, 32); and, when a second file is named, the loading screen's page,
+// 256 x 64: the plate "LOADING" in the same colours; and, when a third is
+// named, the computer players' level pictures, 256 x 64: six plates of 40 x
+// 40 side by side (each 42 pixels on from the last, from x 2, y 4), the
+// first without a level (no lit bar), then levels 1 to 5 (that many of five
+// bars lit, rising left to right). The pictures cut from them are named in
 // data/UIArchives/uidata_0/atlases.txt.
 #include <lodepng.h>
 
@@ -16,6 +20,7 @@ namespace {
 constexpr unsigned kWidth = 256;
 constexpr unsigned kHeight = 128;
 constexpr unsigned kLoadingHeight = 64;
+constexpr unsigned kLevelsHeight = 64;
 
 // 5 x 7 block letters, one row a byte (bit 4 is the leftmost column).
 struct Glyph {
@@ -78,8 +83,8 @@ bool Write(const char* pszPath, const Page& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: zarns_legal_page <out.png> [<loading.png>]\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: zarns_legal_page <out.png> [<loading.png> [<ailevels.png>]]\n");
     return 2;
   }
   const uint8_t kPlate[4] = {24, 40, 88, 255};
@@ -96,13 +101,29 @@ int main(int argc, char** argv) {
   page.Fill(0, 96, 256, 32, kStrip);
   page.Text("QEB ENGINE", 0, 96, 256, 32, 3, kRim, kShadow);
   if (!Write(argv[1], page)) return 1;
-  if (argc == 3) {
+  if (argc >= 3) {
     // The loading plate: the name plate's rim, plate and lettering.
     Page loading(kLoadingHeight);
     loading.Fill(0, 0, 256, 64, kRim);
     loading.Fill(4, 4, 248, 56, kPlate);
     loading.Text("LOADING", 4, 4, 248, 56, 5, kLetters, kShadow);
     if (!Write(argv[2], loading)) return 1;
+  }
+  if (argc == 4) {
+    // The level pictures: the plate and rim, five bars rising left to
+    // right, as many lit as the level.
+    const uint8_t kUnlit[4] = {48, 60, 96, 255};
+    Page levels(kLevelsHeight);
+    for (int iLevel = 0; iLevel <= 5; ++iLevel) {
+      const int x0 = 2 + iLevel * 42, y0 = 4;
+      levels.Fill(x0, y0, 40, 40, kRim);
+      levels.Fill(x0 + 2, y0 + 2, 36, 36, kPlate);
+      for (int iBar = 0; iBar < 5; ++iBar) {
+        const int iHeight = 6 + iBar * 6;
+        levels.Fill(x0 + 5 + iBar * 6, y0 + 35 - iHeight, 5, iHeight, iBar < iLevel ? kLetters : kUnlit);
+      }
+    }
+    if (!Write(argv[3], levels)) return 1;
   }
   return 0;
 }

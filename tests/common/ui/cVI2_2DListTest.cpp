@@ -287,6 +287,33 @@ TEST_F(CVI22DListTest, EachRowCarriesTheElementItShowsAsItsUserData) {
   EXPECT_EQ(pList->GetRows()[3]->GetUserData(), XID()) << "past the last element";
 }
 
+// An item inside the row template whose data parent is the template (offset
+// 0) reads, in each row, that row's element as its context.
+TEST_F(CVI22DListTest, AnItemInsideARowReadsTheRowsElementAsItsContext) {
+  cVI2_2DList* pList = MakeList(100.0f, 30.0f);
+  cVI2_2DP* pText = m_pScene->CreateItem(VI2UI_TYPE_TEXT, XID(VI2UI_TYPE_TEXT, 9100).ToU32(), m_pTemplate->GetID().ToU32());
+  ASSERT_NE(pText, nullptr);
+  cNDS_ID& binding = pText->GetNDSID();
+  binding.m_FieldID = XID(cNDS_System::kFieldType, vi2listtest::kCommitField);
+  binding.m_DataParentID = m_pTemplate->GetID();
+  binding.m_OffsetIndex = 0;
+  Refill(pList, 3);
+  const auto& rows = pList->GetRows();
+  ASSERT_EQ(rows.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    cVI2_2DP* pChild = rows[i]->GetFirstChild();
+    ASSERT_NE(pChild, nullptr) << i;
+    ASSERT_NE(pChild, pText) << "the row's own copy";
+    EXPECT_EQ(pChild->GetNDSID().m_DataParentID, rows[i]->GetID()) << "the copy reads its own row";
+    EXPECT_TRUE(rows[i]->m_bDataChanged) << "a row whose element changed";
+    g_Commits.clear();
+    pChild->MarkDirty(cVI2_2DP::kDirtyData);
+    pChild->RefreshData();
+    ASSERT_EQ(g_Commits.size(), 1u) << i;
+    EXPECT_EQ(g_Commits[0].context, Element(static_cast<int32_t>(i))) << i;
+  }
+}
+
 TEST_F(CVI22DListTest, AcceptCommitsTheElementUnderTheCursorThroughTheCommitField) {
   cVI2_2DList* pList = MakeList(100.0f, 30.0f);
   cVI2_2DP* pTarget = Make(30, 0.0f, 0.0f);
