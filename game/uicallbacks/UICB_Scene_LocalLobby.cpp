@@ -157,6 +157,12 @@ bool BuildLobbyMatch() {
               strOverride.c_str());
     return false;
   }
+  static bool s_bSaidLeastForm = false;
+  if (!s_bSaidLeastForm) {
+    s_bSaidLeastForm = true;
+    QebPrintf("UICB_Scene_LocalLobby: least form, the match of a start from the lobby is built from its choices by "
+              "the loading screen over the level's baked world: no random landscape is generated for it\n");
+  }
   CMatchParameters::Build(false);
   pNet->SetCurrentOptionList(1);
   const int32_t iScheme = pNet->GetSelectedOptionIndex(NetSetup::kOption_Scheme);
