@@ -8,6 +8,7 @@
 #include "common/ui/cVUZ_Filter.h"
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "game/app/GameOptions.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
 #include "game/netplay/NetSetup.h"
@@ -192,6 +193,23 @@ TEST_F(UICBLocalLobbyTest, TheListenerIsStillWhileADialogIsOpenAndTheResumeHides
   m_pFade->SetActive(true);
   UICallback_LocalLobby(Caller(), VI2CB_MSG_RESUME);
   EXPECT_FALSE((m_pFade->GetFlags() & cVI2_2DP::kFlagActive) != 0);
+}
+
+// The loading screen plays the lobby's choices only for a start from this
+// lobby (lobby type 5) with at least two players; any other match, and a
+// level forced by the landscape override, keeps the level's own set-up.
+TEST_F(UICBLocalLobbyTest, OnlyALocalStartOfTwoPlayersIsBuiltFromTheLobby) {
+  EXPECT_FALSE(lobby::BuildLobbyMatch()) << "no players";
+  Seat({0, 1});
+  Net().SetLobbyType(NetSetup::kLobbyType_None);
+  EXPECT_FALSE(lobby::BuildLobbyMatch()) << "not a start from this lobby";
+  Net().SetLobbyType(lobby::kLocalLobbyType);
+  GameOptions::SetText("LoadLandscapeOverride", "FirstWorld");
+  EXPECT_FALSE(lobby::BuildLobbyMatch()) << "a forced level";
+  GameOptions::SetText("LoadLandscapeOverride", "");
+  Net().ClearLobbyPlayers();
+  Seat({0});
+  EXPECT_FALSE(lobby::BuildLobbyMatch()) << "one player";
 }
 
 TEST_F(UICBLocalLobbyTest, MissingElementsAreReportedAndTheirStepsSkipped) {
