@@ -7,6 +7,7 @@
 #include "game/matchspec/SchemeValueMapping.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
@@ -25,8 +26,8 @@ QebPtr<NetSetup>& NetSetupHeld() {
 
 NetSetup::NetSetup()
     : NetSingleService("NetSetup",
-                       "NetSetup: least form, an invited lobby is joined and left, but no lobby is hosted or "
-                       "searched for: no online match can be set up") {}
+                       "NetSetup: least form, the access checks run, a public lobby is hosted, an invited lobby is "
+                       "joined and left, but no lobby is searched for") {}
 
 NetSetup* NetSetup::Create() {
   QEB_ASSERT(GetInstance() == nullptr);
@@ -505,6 +506,103 @@ bool NetSetup::LeaveSession() {
   return true;
 }
 
+bool NetSetup::BeginOperation(Operation eOperation) {
+  if (IsBusy()) return false;
+  m_iOperation = eOperation;
+  m_iErrorCode = 0;
+  m_bCancelRequested = false;
+  return true;
+}
+
+namespace {
+// A request page of the platform's target sent through the game's portal;
+// an empty gopher (answered as a failure) when there is no portal or the
+// target does not know the page.
+QebPlatform::Gopher SendPortalRequest(const char* pszForm) {
+  QebPlatform::Portal portal = Platform::GetPortal();
+  if (!portal.IsValid()) return QebPlatform::Gopher();
+  QebPlatform::Docket docket = Platform::GetMatron().CreateDocket(pszForm);
+  if (!docket.IsValid()) return QebPlatform::Gopher();
+  return portal.Send(docket);
+}
+}  // namespace
+
+bool NetSetup::StartAccessCheck(bool bLeaderboards) {
+  if (!BeginOperation(kOperation_AccessCheck)) return false;
+  m_iAccessRefusal = kResult_AccessRestricted;
+  m_AccessGopher = SendPortalRequest(bLeaderboards ? "PortalLeaderboardsAccessReq" : "PortalOnlineMultiAccessReq");
+  return true;
+}
+
+bool NetSetup::StartOnlineAccessCheck() {
+  if (!BeginOperation(kOperation_AccessCheck)) return false;
+  m_iAccessRefusal = kResult_OnlineRefused;
+  m_AccessGopher = SendPortalRequest("PortalOnlineAccessReq");
+  return true;
+}
+
+bool NetSetup::StepAccessCheck() {
+  if (m_bCancelRequested) {
+    m_iErrorCode = -1;
+  } else if (m_AccessGopher.IsPending()) {
+    return false;
+  } else if (m_AccessGopher.GetResult() != QebPlatform::kResult_Success) {
+    m_iErrorCode = m_iAccessRefusal;
+    GameApp::Log(20, "NetSetup", "the platform refused the access check (error %d)", m_iErrorCode);
+  }
+  m_AccessGopher = QebPlatform::Gopher();
+  return true;
+}
+
+bool NetSetup::HostPublicLobby() {
+  if (!BeginOperation(kOperation_HostLobby)) return false;
+  m_uLobbyKind = kLobbyType_Public;
+  SetCurrentOptionList(2);
+  m_uHostStepsLeft = static_cast<uint32_t>(kHostDeadlineSeconds * 60.0f);
+  QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+  std::vector<QebPlatform::Gamer> gamers;
+  if (gamer.IsValid()) {
+    gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+    gamers.push_back(gamer);
+  }
+  QebPlatform::Docket request = Platform::GetMatron().CreateDocket("FinderAnnounceReq");
+  if (request.IsValid() && Platform::GetPortal().IsValid()) {
+    request.SetSint32("PubSlots", static_cast<int32_t>(kMaxLobbyPlayers));
+    request.SetSint32("PriSlots", 0);
+    request.SetString("Mode", "Public");
+    Platform::StartFinder(gamers, request);
+  } else {
+    Platform::StopFinder();
+    m_uHostStepsLeft = 0;  // nothing to wait for: it fails at its first step
+  }
+  return true;
+}
+
+bool NetSetup::StepHostLobby() {
+  const QebPlatform::Finder finder = Platform::GetFinder();
+  const QebPlatform::Result result = finder.GetResult();
+  if (m_bCancelRequested) {
+    m_iErrorCode = -1;
+  } else if (result == QebPlatform::kResult_Running && !finder.GetMatches().empty()) {
+    Platform::JoinMatch(finder.GetMatches().front());
+    TakeMembersOfConfab();
+    GameApp::Log(20, "NetSetup", "hosting the public lobby");
+    return true;
+  } else if ((result == QebPlatform::kResult_Pending || result == QebPlatform::kResult_Running) &&
+             m_uHostStepsLeft > 0) {
+    --m_uHostStepsLeft;
+    return false;
+  } else {
+    m_iErrorCode = kResult_NetworkError;
+    GameApp::Log(30, "NetSetup", "the public lobby cannot be hosted (error %d)", m_iErrorCode);
+  }
+  Platform::StopFinder();
+  TearDownSession();
+  return true;
+}
+
+void NetSetup::ResetLobbyList() { m_uFoundLobbies = 0; }
+
 float NetSetup::LogicalUpdate(float fTime) {
   const float fNext = NetIdleService::LogicalUpdate(fTime);
   for (XChangeFlag& flag : m_SlotChanged) flag.Update();
@@ -532,6 +630,12 @@ float NetSetup::LogicalUpdate(float fTime) {
     }
     case kOperation_Leave:
       TearDownSession();
+      break;
+    case kOperation_AccessCheck:
+      if (!StepAccessCheck()) return fNext;
+      break;
+    case kOperation_HostLobby:
+      if (!StepHostLobby()) return fNext;
       break;
     default:
       return fNext;

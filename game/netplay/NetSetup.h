@@ -3,10 +3,11 @@
 // their teams and options, and the rules tree of the lobby's scheme.
 //
 // An engine service that the game flow creates at boot. Least form: of the
-// lobby's operations only joining an invited lobby and leaving the session
-// run (one step per logic tick, on the platform's match object); no lobby is
-// hosted or searched for, so the service otherwise keeps what the match
-// set-up and the round logic read. The global instance may be absent
+// lobby's operations only the platform's access checks, hosting a public
+// lobby, joining an invited lobby and leaving the session run (one step per
+// logic tick, on the platform's portal, finder and match object); no lobby
+// is searched for, so the service otherwise keeps what the match set-up and
+// the round logic read. The global instance may be absent
 // (GetInstance gives null).
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "game/input/UserTeam.h"
 #include "game/matchspec/Scheme.h"
 #include "game/netplay/NetIdleService.h"
+#include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
@@ -293,13 +295,41 @@ class NetSetup : public NetSingleService<NetSetup> {
   // --- operations (one runs at a time; each step runs in the logic tick) ---
   enum Operation : int32_t {
     kOperation_None = 0,
+    kOperation_HostLobby = 10,     // announce a public lobby and open its match object
     kOperation_AcceptInvite = 22,  // join the invited lobby's match object
     kOperation_Leave = 26,         // leave the session
+    kOperation_AccessCheck = 40,   // wait for the platform's answer to an access request
   };
+  // The refusals of the access checks.
+  static constexpr int32_t kResult_OnlineRefused = -3;
+  static constexpr int32_t kResult_AccessRestricted = -4;
+  // A hosted lobby the platform could not announce, or not within the
+  // deadline.
+  static constexpr int32_t kResult_NetworkError = -2;
+  static constexpr float kHostDeadlineSeconds = 30.0f;
   // Each request starts only while no operation runs (false otherwise); it
   // clears the error code and the cancel request.
   bool AcceptMatchInvite(const QebPlatform::Match& match);
   bool LeaveSession();
+  // The platform's access checks: multiplayer ("PortalOnlineMultiAccessReq")
+  // or, with bLeaderboards, leaderboard access
+  // ("PortalLeaderboardsAccessReq"), refused with kResult_AccessRestricted;
+  // online access ("PortalOnlineAccessReq"), refused with
+  // kResult_OnlineRefused. The request goes through the platform's portal;
+  // without a portal, or when the platform refuses, the check ends refused.
+  bool StartAccessCheck(bool bLeaderboards);
+  bool StartOnlineAccessCheck();
+  // Hosts a public online lobby for six players (lobby kind 3, option list
+  // 2): the primary user's gamer becomes involved in the online menus and
+  // the platform announces the lobby ("FinderAnnounceReq", mode "Public");
+  // once announced its match object is opened. Without an answer within
+  // kHostDeadlineSeconds, or when the platform cannot announce it, the
+  // operation ends with kResult_NetworkError.
+  bool HostPublicLobby();
+  // The lobbies a search found are forgotten: their count goes back to 0.
+  void ResetLobbyList();
+  uint32_t GetFoundLobbyCount() const { return m_uFoundLobbies; }
+  void SetFoundLobbyCount(uint32_t uCount) { m_uFoundLobbies = uCount; }
   // This device takes part in an online session: its match object runs with
   // other members in it.
   static bool IsSessionActive();
@@ -407,6 +437,16 @@ class NetSetup : public NetSingleService<NetSetup> {
   int32_t m_iErrorCode = 0;
   bool m_bCancelRequested = false;
   QebPlatform::Match m_MatchInviteToJoin;
+  // Starts an operation that waits for the platform: no operation runs, so
+  // the error code and the cancel request are cleared.
+  bool BeginOperation(Operation eOperation);
+  // The steps of the waiting operations: true once the operation is over.
+  bool StepAccessCheck();
+  bool StepHostLobby();
+  QebPlatform::Gopher m_AccessGopher;
+  int32_t m_iAccessRefusal = 0;
+  uint32_t m_uHostStepsLeft = 0;  // the deadline, in the service's 1/60 s steps
+  uint32_t m_uFoundLobbies = 0;
   XChangeFlag m_SlotChanged[kMaxSlots];
   XChangeFlag m_ReadyChanged;
   XChangeFlag m_LobbyOptionsChanged;

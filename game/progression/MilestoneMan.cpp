@@ -294,6 +294,7 @@ void MilestoneMan::ReportAchievement(const QebPlatform::Gamer& gamer, const char
 }
 
 void MilestoneMan::ResetUserProgress() {
+  MatchFlowLog("MilestoneMan: the players' milestones, criteria and rewards are forgotten until the next sign-in");
   if (MilestoneMan* pMilestones = GetInstance()) {
     pMilestones->ClearMilestones();
     pMilestones->ReadSettings();

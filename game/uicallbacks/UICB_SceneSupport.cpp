@@ -121,3 +121,14 @@ void SetLastInputCode(int32_t iCode) {
 }
 
 }  // namespace UICB_SceneSupport
+
+void UICB_ClearSharedHudState() {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (!p2D) return;
+  cVI2_Navigation& navigation = p2D->GetNavigation();
+  navigation.ClearHeld();
+  navigation.ResetNavigation();
+  navigation.m_LastReleasedCode = 0;
+  navigation.m_LastUser = -1;
+  p2D->m_pItemUnderPointer = nullptr;
+}

@@ -87,3 +87,10 @@ void SetLastInputCode(int32_t iCode);
 void HandGamerToSaves(const QebPlatform::Gamer& gamer);
 
 }  // namespace UICB_SceneSupport
+
+// The toolkit's input and focus state that the scenes share, back to how
+// it starts: the navigation's blocked and held codes, its focused item and
+// repeat counter, the last released code and its user, and the item under
+// the pointer. Leaving the online screens and the return to the title do
+// it, so that no stale input or focus reaches the next scene.
+void UICB_ClearSharedHudState();

@@ -174,7 +174,19 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       SplashShowPrompt(true);
       break;
     }
-    case kState_WaitStorage:
+    case kState_WaitStorage: {
+      // A portal that stopped (the player signed out) or that the platform
+      // has let go of brings no storage: the player presses start again
+      // once the platform is ready for a new sign-in.
+      const QebPlatform::Portal portal = Platform::GetPortal();
+      const QebPlatform::Result portalResult = portal.GetResult();
+      if (!portal.IsValid() ||
+          (portalResult != QebPlatform::kResult_Running && portalResult != QebPlatform::kResult_Pending)) {
+        QebPrintf("UICB_Scene_SplashScreen: the platform's sign-in has ended, press start again\n");
+        data.m_iState = kState_SetUpDiscovery;
+        SplashShowPrompt(true);
+        break;
+      }
       if (Platform::GetStorage().GetResult() != QebPlatform::kResult_Running) break;
       if (!SplashTakeGamer()) {
         data.m_iState = kState_SetUpDiscovery;
@@ -183,6 +195,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       }
       data.m_iState = kState_WaitSaves;
       break;
+    }
     case kState_WaitSaves:
       if (!SplashIsSaveIdle()) break;
       SplashLoadPeepSettings(UserMan::GetPrimaryPeep());

@@ -17,6 +17,7 @@
 #include "game/app/GameOptions.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
@@ -51,13 +52,6 @@ UICB_STUB(UICallback_Question01)
 UICB_STUB(UICallback_Question15)
 UICB_STUB(UICallback_Question27)
 UICB_STUB(UICallback_Question36)
-// The lobby service's access checks, public hosting and found-lobby list
-// are not there yet: these questions wait for them.
-UICB_STUB(UICallback_CheckOnlineMultiplayerAccess)
-UICB_STUB(UICallback_HostPublicLobby)
-UICB_STUB(UICallback_ClearLobbyCache)
-UICB_STUB(UICallback_CheckLeaderboardAccess)
-UICB_STUB(UICallback_CheckOnlineAccess)
 #undef UICB_STUB
 
 namespace {
@@ -205,9 +199,13 @@ int UICallback_ResetToTitle(int*, cVI2_RFlowQuestion* pQuestion) {
   // The milestones, criteria and rewards of the players who leave are
   // forgotten and read again for whoever signs in next.
   MilestoneMan::ResetUserProgress();
+  // The players' own schemes go with them; the next sign-in's save brings
+  // that player's back.
+  SchemeMan::RemoveUserSchemes();
   UserMan::SetPrimaryPeep(UserMan::kNoPeep);
   gRFlowSystem.GetProcessor().CloseAllButTop();
   if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->m_pCurrentScene = nullptr;
+  UICB_ClearSharedHudState();
   g_bOnlineResetDone = true;
   gRFlowSystem.ClearExceptionDialogs();
   if (pCache) pCache->SetLoadingState(NUI_Cache::kLoading_Idle);
@@ -281,17 +279,69 @@ int UICallback_NoteNetSuccess(int*, cVI2_RFlowQuestion* pQuestion) {
   return 0;
 }
 
+namespace {
+// The platform access checks: the check is started once the lobby service
+// is idle (pending until then), then waited for (pending while the service
+// is busy); the answer is 1 unless the service's result is the check's
+// refusal, and the question starts afresh when asked again.
+int AskAccessCheck(int& iState, int32_t iRefusal, bool (*pfnStart)(NetSetup&)) {
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet == nullptr) return 0;
+  if (iState == 0) {
+    if (pfnStart(*pNet)) iState = 1;
+    return kPending;
+  }
+  if (pNet->IsBusy()) return kPending;
+  iState = 0;
+  return pNet->GetErrorCode() == iRefusal ? 0 : 1;
+}
+int g_iMultiplayerAccessState = 0;
+int g_iLeaderboardAccessState = 0;
+int g_iOnlineAccessState = 0;
+}  // namespace
+
+int UICallback_CheckOnlineMultiplayerAccess(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  return AskAccessCheck(g_iMultiplayerAccessState, NetSetup::kResult_AccessRestricted,
+                        [](NetSetup& net) { return net.StartAccessCheck(false); });
+}
+
+int UICallback_CheckLeaderboardAccess(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  return AskAccessCheck(g_iLeaderboardAccessState, NetSetup::kResult_AccessRestricted,
+                        [](NetSetup& net) { return net.StartAccessCheck(true); });
+}
+
+int UICallback_CheckOnlineAccess(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  return AskAccessCheck(g_iOnlineAccessState, NetSetup::kResult_OnlineRefused,
+                        [](NetSetup& net) { return net.StartOnlineAccessCheck(); });
+}
+
+// Starts hosting a public online lobby when the lobby service is idle.
+int UICallback_HostPublicLobby(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (NetSetup* pNet = NetSetup::GetInstance(); pQuestion && pNet) pNet->HostPublicLobby();
+  return 0;
+}
+
+// The lobbies found by the last search are forgotten.
+int UICallback_ClearLobbyCache(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (NetSetup* pNet = NetSetup::GetInstance(); pQuestion && pNet) pNet->ResetLobbyList();
+  return 0;
+}
+
 int UICallback_HasNewReward(int*, cVI2_RFlowQuestion* pQuestion) {
   const RewardsMan* pRewards = RewardsMan::GetInstance();
   return pQuestion && pRewards && pRewards->FindNewReward() != RewardsMan::kInvalidId ? 1 : 0;
 }
 
-// Leaving the online lobby's screens: the cached lobby goes and the 2-D
-// system forgets its current scene.
+// Leaving the online lobby's screens: the cached lobby goes, the 2-D
+// system forgets its current scene and the shared input state is cleared.
 int UICallback_LeaveOnlineLobbyUI(int*, cVI2_RFlowQuestion* pQuestion) {
   if (!pQuestion) return 0;
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->ResetLobby();
   cVI2_2DSystem::GetInstance()->m_pCurrentScene = nullptr;
+  UICB_ClearSharedHudState();
   return 0;
 }
 

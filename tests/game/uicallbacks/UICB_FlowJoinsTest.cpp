@@ -194,19 +194,43 @@ TEST_F(UICBFlowJoinsTest, TheOnlineResetIsWaitedForAndANetSuccessNoted) {
 }
 
 // Leaving the online screens asks the UI to refresh; leaving the online
-// lobby forgets the 2-D system's current scene.
+// lobby forgets the 2-D system's current scene and the shared input and
+// focus state.
 TEST_F(UICBFlowJoinsTest, LeavingTheOnlineScreensRefreshesAndForgetsTheScene) {
   using namespace UICBInterface_ALL_FLOW;
   m_p2D->m_iRefreshRequest = 0;
   m_p2D->m_pCurrentScene = m_pScene;
+  cVI2_Navigation& navigation = m_p2D->GetNavigation();
+  cVI2_2DP* pItem = m_pScene->GetRoot();
+  const auto Dirty = [&] {
+    navigation.SetFocusedItem(pItem);
+    navigation.SetRepeatCounter(7);
+    navigation.m_LastReleasedCode = 12;
+    navigation.m_LastUser = 2;
+    m_p2D->m_pItemUnderPointer = pItem;
+  };
+  Dirty();
   EXPECT_EQ(UICallback_EndOnlineInvolvement(nullptr, nullptr), 0);
   EXPECT_EQ(UICallback_LeaveOnlineLobbyUI(nullptr, nullptr), 0);
   EXPECT_EQ(m_p2D->m_iRefreshRequest, 0);
   EXPECT_EQ(m_p2D->m_pCurrentScene, m_pScene);
   EXPECT_EQ(UICallback_EndOnlineInvolvement(nullptr, &m_Question), 0);
   EXPECT_EQ(m_p2D->m_iRefreshRequest, 1);
+  EXPECT_EQ(navigation.GetFocusedItem(), pItem);  // the probes changed nothing
   EXPECT_EQ(UICallback_LeaveOnlineLobbyUI(nullptr, &m_Question), 0);
   EXPECT_EQ(m_p2D->m_pCurrentScene, nullptr);
+  const auto ExpectClear = [&] {
+    EXPECT_EQ(navigation.GetFocusedItem(), nullptr);
+    EXPECT_EQ(navigation.GetRepeatCounter(), 0);
+    EXPECT_EQ(navigation.m_LastReleasedCode, 0);
+    EXPECT_EQ(navigation.m_LastUser, -1);
+    EXPECT_EQ(m_p2D->m_pItemUnderPointer, nullptr);
+  };
+  ExpectClear();
+  // The return to the title clears them too.
+  Dirty();
+  EXPECT_EQ(UICallback_ResetToTitle(nullptr, &m_Question), 0);
+  ExpectClear();
 }
 
 // Only a loaded scene whose file is the HUD's is let go.

@@ -111,11 +111,11 @@ TEST_F(UICBMasterRegisterTest, KindsRegisterInOrderAndEveryStubAndMonitorIsRepor
   EXPECT_EQ(Count("[Exception]["), 0u);
   // Monitors are never probed, so every one is reported.
   EXPECT_EQ(uMonitors, static_cast<size_t>(UICBInterface_ALL_MONITOR::kCount));
-  // A question that is served is not reported; one still waiting for its
-  // service is.
+  // A question that is served is not reported; a stub is.
   EXPECT_EQ(Count("[Flow][UICallback_CanEnterMatch]"), 0u);
   EXPECT_EQ(Count("[Flow][UICallback_ClaimFirstPlayer]"), 0u);
-  EXPECT_EQ(Count("[Flow][UICallback_CheckOnlineAccess]"), 1u);
+  EXPECT_EQ(Count("[Flow][UICallback_CheckOnlineAccess]"), 0u);
+  EXPECT_EQ(Count("[Flow][UICallback_Question01]"), 1u);
 }
 
 TEST_F(UICBMasterRegisterTest, AZeroGlobalIndexOrAnUnknownCallbackIdIsRefused) {

@@ -1,15 +1,20 @@
 // The start screen on a standalone scene: the clip holds every state while
 // its "ON USER 2" plays, a failed sign-in goes back to the start press with
-// the prompt shown, the exit fade waits for an exception dialog, and only
-// the gamer of the signed-in login is ever taken for the saves.
+// the prompt shown (as does waiting on a portal that stopped), the exit
+// fade waits for an exception dialog, and only the gamer of the signed-in
+// login is ever taken for the saves.
 #include <vector>
 
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/input/UserMan.h"
+#include "game/netplay/Platform.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebplatform/QebPlatformLoginImpl.h"
+#include "qeb/qebplatform/QebPlatformResult.h"
+#include "qeb/qebscript/Datum.h"
+#include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 
 namespace {
 
@@ -89,6 +94,34 @@ TEST_F(UICBSplashScreenTest, AFailedSignInGoesBackToTheStartPressAndShowsTheProm
   gUICB_SplashScreen_DATA.m_iState = splash::kState_SignIn;
   Update();
   EXPECT_EQ(State(), splash::kState_SetUpDiscovery);
+  EXPECT_TRUE(m_pPrompt->GetFlags() & cVI2_2DP::kFlagActive);
+}
+
+// Waiting for the storage of the signed-in portal: once the portal has
+// stopped (the player signed out) or the platform has let go of it, no
+// storage comes, and the scene goes back to the start press with the
+// prompt shown.
+TEST_F(UICBSplashScreenTest, WaitingForTheStorageOfAStoppedOrMissingPortalGoesBackToTheStartPress) {
+  const auto WaitForStorage = [this] {
+    m_pPrompt->SetActive(false);
+    gUICB_SplashScreen_DATA.m_iState = splash::kState_WaitStorage;
+    Update();
+    return State();
+  };
+  QebScript::Datum::InitSystem();
+  {
+    QebPlatformTest::OfflineStack stack("");
+    ASSERT_TRUE(stack.Open(false));
+    Platform::SetPortal(stack.m_Portal);
+    ASSERT_EQ(stack.m_Portal.GetResult(), QebPlatform::kResult_Running);
+    stack.m_Portal.Stopped(QebPlatform::kResult_GamerLoggedOut);
+    ASSERT_TRUE(stack.PumpUntil([&] { return stack.m_Portal.GetResult() != QebPlatform::kResult_Pending; }));
+    EXPECT_EQ(WaitForStorage(), splash::kState_SetUpDiscovery);
+    EXPECT_TRUE(m_pPrompt->GetFlags() & cVI2_2DP::kFlagActive);
+    Platform::SetPortal(QebPlatform::Portal());
+  }
+  QebScript::Datum::ShutdownSystem();
+  EXPECT_EQ(WaitForStorage(), splash::kState_SetUpDiscovery);
   EXPECT_TRUE(m_pPrompt->GetFlags() & cVI2_2DP::kFlagActive);
 }
 

@@ -1,0 +1,236 @@
+// The flow questions that ask the platform through the lobby service: the
+// three access checks (multiplayer, leaderboards, online), hosting a public
+// lobby and forgetting the found lobbies. The platform runs as the program
+// runs it, offline (no store service: every check is refused and no lobby
+// can be announced) or on a loopback store service of the test's own
+// (access is granted and the lobby is announced).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "PlatformPumpSupport.h"
+#include "UICBSceneTestSupport.h"
+#include "common/ui/cVI2_RFlowItems.h"
+#include "game/app/GameState.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "game/uicallbacks/UICallbacks_ALL_FLOW.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "sys/matchmaking/SysMatchmaking.h"
+#include "sys/store/SysStore.h"
+#include "tests/support/SourceData.h"
+#include "tests/support/StoreServiceProcess.h"
+
+namespace {
+
+namespace AccessFlow = UICBInterface_ALL_FLOW;
+using AccessQuestion = int (*)(int*, cVI2_RFlowQuestion*);
+constexpr int kAccessPending = 31299;  // VI2CB_PENDING
+
+class UICBFlowAccessChecksTest : public uicbtest::SceneTest {
+ protected:
+  void SetUp() override {
+    uicbtest::SceneTest::SetUp();
+    m_pFiles = QebGetDefaultFileSystem();
+    if (m_pFiles) m_pFiles->AddRef();
+    m_pRoot = XMultiStorage::Create();
+    m_pRoot->AddStorage(m_pFiles);
+    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), m_pFiles);
+    QebSetDefaultFileSystem(m_pRoot.Get());
+    NetSetup::Destroy();
+    ASSERT_NE(NetSetup::Create(), nullptr);
+  }
+  void TearDown() override {
+    if (m_bPlatform) {
+      Platform::StopFinder();
+      Platform::Shutdown();
+      GameState::GetInstance()->RequestState(kGameState_Exit);
+      PumpUntil([] { return Platform::IsPumpIdle(); });
+      Platform::SetConfab(QebPlatform::Confab());
+    }
+    if (m_uPlayer != UserMan::kInvalidPeep) {
+      UserMan::SetPrimaryPeep(m_uOldPrimary);
+      UserMan::RemovePeep(m_uPlayer);
+    }
+    m_pService.reset();
+    unsetenv("ZARNS_STORE_SOCKET");
+    sys::StoreShutdown();
+    NetSetup::Destroy();
+    QebSetDefaultFileSystem(m_pFiles);
+    if (m_pFiles) m_pFiles->Release();
+    m_pRoot = nullptr;
+    uicbtest::SceneTest::TearDown();
+  }
+  static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
+  // The platform up to its watch, on the test's store service when bOnline;
+  // the portal's gamer plays as the primary user.
+  void StartPlatform(bool bOnline) {
+    if (bOnline) {
+      m_pService = std::make_unique<test_support::StoreServiceProcess>();
+      ASSERT_TRUE(m_pService->IsReady());
+      setenv("ZARNS_STORE_SOCKET", m_pService->GetSocket().c_str(), 1);
+    }
+    sys::SetMatchmakingSettings({});
+    sys::ResetMatchmaking();
+    ASSERT_TRUE(Platform::IsPumpIdle());
+    Platform::Initialise();
+    m_bPlatform = true;
+    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    ASSERT_EQ(sys::IsStoreOnline(), bOnline);
+    ASSERT_FALSE(Platform::GetPortal().GetGamers().empty());
+    m_Gamer = Platform::GetPortal().GetGamers().front();
+    m_uPlayer = UserMan::AddPeepForSibling(Sibling(m_Gamer, 0));
+    ASSERT_NE(m_uPlayer, UserMan::kInvalidPeep);
+    m_uOldPrimary = UserMan::GetPrimaryPeep();
+    UserMan::SetPrimaryPeep(m_uPlayer);
+  }
+  static NetSetup& Net() { return *NetSetup::GetInstance(); }
+  // Asks the question once a tick (pumping the platform and stepping the
+  // lobby service between asks) until it answers; kAccessPending after 10 s.
+  static int AskUntilAnswered(AccessQuestion pfnQuestion, uint32_t& uAsks) {
+    cVI2_RFlowQuestion question;
+    int iAnswer = kAccessPending;
+    uAsks = 0;
+    PumpUntil([&] {
+      ++uAsks;
+      iAnswer = pfnQuestion(nullptr, &question);
+      if (iAnswer != kAccessPending) return true;
+      Net().LogicalUpdate(0.0f);
+      return false;
+    });
+    return iAnswer;
+  }
+  bool InOnlineMenus() const {
+    return (m_Gamer.GetImpl()->GetInvolvedMask() & (1u << QebPlatform::kInvolvedType_OnlineMenus)) != 0;
+  }
+
+  IXStorage* m_pFiles = nullptr;
+  QebPtr<XMultiStorage> m_pRoot;
+  bool m_bPlatform = false;
+  std::unique_ptr<test_support::StoreServiceProcess> m_pService;
+  QebPlatform::Gamer m_Gamer;
+  PeepIndex m_uPlayer = UserMan::kInvalidPeep;
+  PeepIndex m_uOldPrimary = UserMan::kInvalidPeep;
+};
+
+struct AccessCheckRow {
+  const char* pszName;
+  AccessQuestion pfnQuestion;
+  int32_t iRefusal;  // the lobby service's result when the platform refuses
+};
+const AccessCheckRow kAccessChecks[] = {
+    {"multiplayer", &AccessFlow::UICallback_CheckOnlineMultiplayerAccess, NetSetup::kResult_AccessRestricted},
+    {"leaderboards", &AccessFlow::UICallback_CheckLeaderboardAccess, NetSetup::kResult_AccessRestricted},
+    {"online", &AccessFlow::UICallback_CheckOnlineAccess, NetSetup::kResult_OnlineRefused},
+};
+
+TEST_F(UICBFlowAccessChecksTest, WithoutAStoreEveryCheckIsRefusedWithItsOwnCodeAndAnswersZero) {
+  StartPlatform(false);
+  for (const AccessCheckRow& row : kAccessChecks) {
+    SCOPED_TRACE(row.pszName);
+    uint32_t uAsks = 0;
+    EXPECT_EQ(AskUntilAnswered(row.pfnQuestion, uAsks), 0);
+    EXPECT_GE(uAsks, 2u);  // started, then waited for
+    EXPECT_EQ(Net().GetErrorCode(), row.iRefusal);
+    EXPECT_FALSE(Net().IsBusy());
+    // The question starts afresh when asked again.
+    EXPECT_EQ(AskUntilAnswered(row.pfnQuestion, uAsks), 0);
+    EXPECT_GE(uAsks, 2u);
+  }
+}
+
+TEST_F(UICBFlowAccessChecksTest, OnAStoreServiceMultiplayerAndOnlineAccessAreGranted) {
+  StartPlatform(true);
+  uint32_t uAsks = 0;
+  EXPECT_EQ(AskUntilAnswered(&AccessFlow::UICallback_CheckOnlineMultiplayerAccess, uAsks), 1);
+  EXPECT_EQ(Net().GetErrorCode(), 0);
+  EXPECT_EQ(AskUntilAnswered(&AccessFlow::UICallback_CheckOnlineAccess, uAsks), 1);
+  EXPECT_EQ(Net().GetErrorCode(), 0);
+  // The platform serves no leaderboards: their access stays refused.
+  EXPECT_EQ(AskUntilAnswered(&AccessFlow::UICallback_CheckLeaderboardAccess, uAsks), 0);
+  EXPECT_EQ(Net().GetErrorCode(), NetSetup::kResult_AccessRestricted);
+}
+
+TEST_F(UICBFlowAccessChecksTest, AChecksStaysPendingWithoutStartingWhileTheServiceIsBusyAndACancelIsNoRefusal) {
+  StartPlatform(false);
+  cVI2_RFlowQuestion question;
+  for (const AccessCheckRow& row : kAccessChecks) {
+    SCOPED_TRACE(row.pszName);
+    ASSERT_TRUE(Net().LeaveSession());  // another operation runs
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(row.pfnQuestion(nullptr, &question), kAccessPending);
+    EXPECT_EQ(Net().GetOperation(), NetSetup::kOperation_Leave);
+    Net().LogicalUpdate(0.0f);  // the leave ends; the check starts now
+    EXPECT_EQ(row.pfnQuestion(nullptr, &question), kAccessPending);
+    EXPECT_EQ(Net().GetOperation(), NetSetup::kOperation_AccessCheck);
+    Net().RequestCancel();
+    Net().LogicalUpdate(0.0f);
+    EXPECT_EQ(Net().GetErrorCode(), -1);
+    EXPECT_EQ(row.pfnQuestion(nullptr, &question), 1);  // cancelled, not refused
+  }
+  // Without the lobby service, and for the probe, nothing is asked.
+  for (const AccessCheckRow& row : kAccessChecks) EXPECT_EQ(row.pfnQuestion(nullptr, nullptr), 0);
+  NetSetup::Destroy();
+  for (const AccessCheckRow& row : kAccessChecks) EXPECT_EQ(row.pfnQuestion(nullptr, &question), 0);
+}
+
+TEST_F(UICBFlowAccessChecksTest, WithoutAStoreThePublicLobbyCannotBeAnnouncedAndTheOperationEnds) {
+  StartPlatform(false);
+  cVI2_RFlowQuestion question;
+  EXPECT_EQ(AccessFlow::UICallback_HostPublicLobby(nullptr, &question), 0);
+  EXPECT_EQ(Net().GetOperation(), NetSetup::kOperation_HostLobby);
+  EXPECT_EQ(Net().GetLobbyKind(), NetSetup::kLobbyType_Public);
+  EXPECT_TRUE(InOnlineMenus());
+  EXPECT_FALSE(Net().HostPublicLobby());  // one operation at a time
+  ASSERT_TRUE(PumpUntil([] {
+    Net().LogicalUpdate(0.0f);
+    return !Net().IsBusy();
+  }));
+  EXPECT_EQ(Net().GetErrorCode(), NetSetup::kResult_NetworkError);
+  EXPECT_FALSE(Platform::GetConfab().IsActive());
+}
+
+TEST_F(UICBFlowAccessChecksTest, OnAStoreServiceThePublicLobbyIsAnnouncedAndItsMatchObjectOpened) {
+  StartPlatform(true);
+  cVI2_RFlowQuestion question;
+  EXPECT_EQ(AccessFlow::UICallback_HostPublicLobby(nullptr, &question), 0);
+  ASSERT_TRUE(PumpUntil([] {
+    Net().LogicalUpdate(0.0f);
+    return !Net().IsBusy();
+  }));
+  EXPECT_EQ(Net().GetErrorCode(), 0);
+  EXPECT_TRUE(Platform::GetConfab().IsValid());
+  EXPECT_TRUE(InOnlineMenus());
+}
+
+TEST_F(UICBFlowAccessChecksTest, WithoutAPortalHostingEndsAtItsFirstStepWithANetworkErrorAndACancelWithMinusOne) {
+  // No portal at all: the request cannot even be sent.
+  cVI2_RFlowQuestion question;
+  ASSERT_FALSE(Platform::GetPortal().IsValid());
+  EXPECT_EQ(AccessFlow::UICallback_HostPublicLobby(nullptr, &question), 0);
+  Net().LogicalUpdate(0.0f);
+  EXPECT_FALSE(Net().IsBusy());
+  EXPECT_EQ(Net().GetErrorCode(), NetSetup::kResult_NetworkError);
+  // A cancel ends the operation with -1.
+  EXPECT_TRUE(Net().HostPublicLobby());
+  Net().RequestCancel();
+  Net().LogicalUpdate(0.0f);
+  EXPECT_EQ(Net().GetErrorCode(), -1);
+}
+
+TEST_F(UICBFlowAccessChecksTest, ClearingTheLobbyCacheForgetsTheFoundLobbies) {
+  cVI2_RFlowQuestion question;
+  Net().SetFoundLobbyCount(5);
+  EXPECT_EQ(AccessFlow::UICallback_ClearLobbyCache(nullptr, nullptr), 0);
+  EXPECT_EQ(Net().GetFoundLobbyCount(), 5u);  // the probe changes nothing
+  EXPECT_EQ(AccessFlow::UICallback_ClearLobbyCache(nullptr, &question), 0);
+  EXPECT_EQ(Net().GetFoundLobbyCount(), 0u);
+}
+
+}  // namespace
