@@ -24,6 +24,7 @@
 #include "game/uicallbacks/UICB_Scene_NetworkError.h"
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
+#include "game/uicallbacks/UICB_Scene_SteamWorkshop.h"
 #include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -44,7 +45,6 @@ UICB_STUB(UICallback_NetworkConnectionDialog)
 UICB_STUB(UICallback_XboxUnrankedSearchOptions)
 UICB_STUB(UICallback_OnlineMidLobby)
 UICB_STUB(UICallback_ControllerRemap)
-UICB_STUB(UICallback_SteamWorkshop)
 #undef UICB_STUB
 
 XID gUICB_MovieContextID;

@@ -154,9 +154,9 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   // Loading, HUD, wait-to-quit, results, legal, the backdrop, the lobby
   // creation dialog, home, the start screen, gamer details, network error,
   // credits, the auto-save warning, the movie scene, the local lobby, the
-  // pad discovery screen, the display-mode confirmation and the landscape
-  // generator screen.
-  EXPECT_EQ(iServed, 18);
+  // pad discovery screen, the display-mode confirmation, the landscape
+  // generator screen and the workshop screen.
+  EXPECT_EQ(iServed, 19);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

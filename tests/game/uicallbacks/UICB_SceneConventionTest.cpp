@@ -99,7 +99,8 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_LocalLobby,
                                         &UICallback_PadDiscovery,
                                         &UICallback_VideoSettingsChanged,
-                                        &UICallback_LandscapeGenerator};
+                                        &UICallback_LandscapeGenerator,
+                                        &UICallback_SteamWorkshop};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
