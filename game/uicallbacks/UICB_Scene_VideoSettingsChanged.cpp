@@ -10,6 +10,7 @@
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 UICB_VideoSettingsChangedData gUICB_VideoSettingsChanged_DATA;
 

@@ -21,6 +21,7 @@
 #include "game/uicallbacks/UICB_Scene_LoadingScreen.h"
 #include "game/uicallbacks/UICB_Scene_LocalLobby.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
+#include "game/uicallbacks/UICB_Scene_MidGameLobbyCheck.h"
 #include "game/uicallbacks/UICB_Scene_NetworkError.h"
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
@@ -37,7 +38,6 @@ namespace UICBInterface_ALL_SCENE {
 UICB_STUB(UICallback_Leaderboards)
 UICB_STUB(UICallback_LoadingRandomLandscape)
 UICB_STUB(UICallback_OnlineLobby)
-UICB_STUB(UICallback_MidGameLobbyCheck)
 UICB_STUB(UICallback_Search1v1PlayersDialog)
 UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
 UICB_STUB(UICallback_SearchQuickMatchPlayersDialog)

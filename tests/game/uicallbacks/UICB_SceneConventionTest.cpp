@@ -100,7 +100,8 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_PadDiscovery,
                                         &UICallback_VideoSettingsChanged,
                                         &UICallback_LandscapeGenerator,
-                                        &UICallback_SteamWorkshop};
+                                        &UICallback_SteamWorkshop,
+                                        &UICallback_MidGameLobbyCheck};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
