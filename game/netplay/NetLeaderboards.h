@@ -1,4 +1,5 @@
-// The leaderboards service: score posts to named leaderboards. No online
+// The leaderboards service: score posts to named leaderboards and score
+// requests of a board (refused: no leaderboard service is connected). No online
 // service exists in this build, so posts are kept here, in order, and
 // reported as not sent; the service itself is made on first use.
 #pragma once
@@ -48,6 +49,32 @@ class NetLeaderboards {
   // The entries of a downloaded board, replacing the last board's.
   void SetEntries(std::vector<Entry> entries) { m_Entries = std::move(entries); }
   void Clear() { m_Posts.clear(); }
+
+  // The six filters of a score request: the request's filter name and
+  // whether it asks for the month's board ("All", "MyScore", "Friends",
+  // then the same three monthly). Null past the sixth.
+  struct Filter {
+    const char* pszText;
+    bool bMonthly;
+  };
+  static constexpr uint32_t kNumFilters = 6;
+  static const Filter* GetFilter(uint32_t uIndex);
+  // The board names of the levels, in the order of the platform's board
+  // list (none until a list arrives: this build enumerates none), and the
+  // default board's name (empty when there is none).
+  const char* GetLevelBoardName(int32_t iLevel) const;
+  void SetLevelBoards(std::vector<std::string> boards) { m_LevelBoards = std::move(boards); }
+  const char* GetDefaultBoardName() const { return m_strDefaultBoard.c_str(); }
+  void SetDefaultBoardName(const char* pszName) { m_strDefaultBoard = pszName != nullptr ? pszName : ""; }
+  // Asks for a board's scores from a start rank: the board and the filter
+  // become the current request and bRefused is cleared; an empty board or
+  // filter is reported. Without a connected leaderboard service (always in
+  // this build) the request is refused (bRefused set) and nothing is sent.
+  void RequestScores(const char* pszBoard, const char* pszFilter, uint32_t uStartRank, bool bSuppressErrors,
+                     bool& bRefused);
+  const std::string& GetRequestedBoard() const { return m_strRequestedBoard; }
+  const std::string& GetRequestedFilter() const { return m_strRequestedFilter; }
+  uint32_t GetRequestCount() const { return m_uRequests; }
   // The service's status and its second status (of its last board
   // request): 0 no error, else a profile status code (ProfileMan).
   int32_t GetStatus() const { return m_iStatus; }
@@ -60,6 +87,11 @@ class NetLeaderboards {
  private:
   std::vector<Post> m_Posts;
   std::vector<Entry> m_Entries;
+  std::vector<std::string> m_LevelBoards;
+  std::string m_strDefaultBoard;
+  std::string m_strRequestedBoard;
+  std::string m_strRequestedFilter;
+  uint32_t m_uRequests = 0;
   uint32_t m_uPendingRequests[2] = {};
   int32_t m_iStatus = 0;
   int32_t m_iSecondStatus = 0;
