@@ -1,12 +1,20 @@
 // The dialog that checks the network before online play and before the
-// leaderboards: its data record, kept in static storage from start-up, and
-// its reset (run when the scene exits). The scene's callbacks, which fill
-// the record and run the check, come with the scene itself.
+// leaderboards: whether the platform is online (retried while the dialog
+// is younger than half a second), whether the primary player may play
+// online or read leaderboards, and, before online play, the platform's
+// verification of the saved teams' and Zarns' names and the schemes' names
+// (a failed name is replaced by a generated one, a failed scheme name by
+// the custom text). It ends by starting one of its master menu's events:
+// 12 success, 11 access refused, 10 any other failure, 9 a cancel and the
+// close. For an accepted invitation, success lets the platform join the
+// invited lobby and a failure or cancel declines it. Logic pass of the UI
+// only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "common/ui/cVI2_CBRegistry.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "qeb/xbase/XString.h"
@@ -25,8 +33,8 @@ enum UICB_SND_State : int32_t {
   UICB_SND_State_Wait_Allowed,
   UICB_SND_State_Text_Verify_Init,
   UICB_SND_State_Wait_Text_Verify,
-  UICB_SND_State_Success,
   UICB_SND_State_Error,
+  UICB_SND_State_Success,
   UICB_SND_State_Finished,
 };
 
@@ -56,4 +64,24 @@ namespace UICB_Scene_NetworkConnectionDialog {
 // answer released), the leaderboards' connection-check request cleared and
 // the online reset marked done.
 void ResetData();
+// The events of the master menu the dialog starts.
+inline constexpr int32_t kEvent_Close = 9;
+inline constexpr int32_t kEvent_Failed = 10;
+inline constexpr int32_t kEvent_Refused = 11;
+inline constexpr int32_t kEvent_Succeeded = 12;
+// How long failed online checks are retried, and the shortest time before
+// success shows, from the check's start (seconds).
+inline constexpr float kRetrySeconds = 0.5f;
+int OnEnter(cVI2_2DP* pCaller);
+int OnUpdate(cVI2_2DP* pCaller);
+int OnExit(cVI2_2DP* pCaller);
+int OnResume(cVI2_2DP* pCaller);
+void StartMasterEvent(int32_t iEvent);
+// The failure's event by the last result: -4 refused, -1 cancelled (the
+// close), any other failed.
+void ShowFailure();
 }  // namespace UICB_Scene_NetworkConnectionDialog
+
+namespace UICBInterface_ALL_SCENE {
+int UICallback_NetworkConnectionDialog(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
+}

@@ -23,6 +23,7 @@
 #include "game/uicallbacks/UICB_Scene_LocalLobby.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/UICB_Scene_MidGameLobbyCheck.h"
+#include "game/uicallbacks/UICB_Scene_NetworkConnectionDialog.h"
 #include "game/uicallbacks/UICB_Scene_NetworkError.h"
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
@@ -41,7 +42,6 @@ UICB_STUB(UICallback_OnlineLobby)
 UICB_STUB(UICallback_Search1v1PlayersDialog)
 UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
 UICB_STUB(UICallback_SearchQuickMatchPlayersDialog)
-UICB_STUB(UICallback_NetworkConnectionDialog)
 UICB_STUB(UICallback_XboxUnrankedSearchOptions)
 UICB_STUB(UICallback_OnlineMidLobby)
 UICB_STUB(UICallback_ControllerRemap)

@@ -3,7 +3,8 @@
 // lobby and forgetting the found lobbies. The platform runs as the program
 // runs it, offline (no store service: every check is refused and no lobby
 // can be announced) or on a loopback store service of the test's own
-// (access is granted and the lobby is announced).
+// (access is granted and the lobby is announced). The network connection
+// dialog runs the same checks, then the platform's name verification.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,9 +18,17 @@
 #include "game/app/GameState.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
+#include "game/input/UserTeam.h"
+#include "game/input/UserTeamMan.h"
+#include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "game/uicallbacks/UICB_Scene_NetworkConnectionDialog.h"
+#include "game/uicallbacks/UICB_SharedFlags.h"
 #include "game/uicallbacks/UICallbacks_ALL_FLOW.h"
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "qeb/xbase/QebTimer.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -231,6 +240,131 @@ TEST_F(UICBFlowAccessChecksTest, ClearingTheLobbyCacheForgetsTheFoundLobbies) {
   EXPECT_EQ(Net().GetFoundLobbyCount(), 5u);  // the probe changes nothing
   EXPECT_EQ(AccessFlow::UICallback_ClearLobbyCache(nullptr, &question), 0);
   EXPECT_EQ(Net().GetFoundLobbyCount(), 0u);
+}
+
+
+// The network connection dialog over the platform: its master menu's
+// events 9 to 12 and its cancel button.
+class UICBConnectionDialogTest : public UICBFlowAccessChecksTest {
+ protected:
+  void SetUp() override {
+    UICBFlowAccessChecksTest::SetUp();
+    UICB_Scene_NetworkConnectionDialog::ResetData();
+    gUICB_bConnectionCheckForInvite = false;
+    m_pMaster = Item("MNU_Master", nullptr, VI2UI_TYPE_MENU);
+    m_pCancel = Item("BTN_Cancel", m_pMaster, VI2UI_TYPE_BUTTON);
+    for (int32_t iEvent = 9; iEvent <= 12; ++iEvent) Event(m_pMaster, iEvent);
+  }
+  void TearDown() override {
+    UICBInterface_ALL_SCENE::UICallback_NetworkConnectionDialog(Caller(), VI2CB_MSG_EXIT);
+    UICBFlowAccessChecksTest::TearDown();
+  }
+  void Enter() { ASSERT_EQ(UICBInterface_ALL_SCENE::UICallback_NetworkConnectionDialog(Caller(), VI2CB_MSG_ENTER), 1); }
+  void Update() { UICBInterface_ALL_SCENE::UICallback_NetworkConnectionDialog(Caller(), VI2CB_MSG_UPDATE); }
+  // The first of events 9 to 12 started, 0 when none.
+  int32_t Started() {
+    for (int32_t iEvent = 9; iEvent <= 12; ++iEvent)
+      if (Event(m_pMaster, iEvent)->IsActive()) return iEvent;
+    return 0;
+  }
+  // Updates (the platform pumped and the lobby service stepped between
+  // them) until an event starts; 0 after 10 s.
+  int32_t RunUntilAnEventStarts() {
+    int32_t iEvent = 0;
+    PumpUntil([&] {
+      Update();
+      Net().LogicalUpdate(0.0f);
+      iEvent = Started();
+      return iEvent != 0;
+    });
+    return iEvent;
+  }
+  static UICB_SND_State State() { return gUICB_NetworkConnectionDialog_DATA.m_eState; }
+
+  cVI2_2DP* m_pMaster = nullptr;
+  cVI2_2DP* m_pCancel = nullptr;
+};
+
+TEST_F(UICBConnectionDialogTest, OfflineTheOnlineCheckIsRetriedForHalfASecondThenFails) {
+  StartPlatform(false);
+  Enter();
+  const float fStart = QebGetTimeSeconds();
+  EXPECT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Failed);
+  EXPECT_GE(QebGetTimeSeconds() - fStart, UICB_Scene_NetworkConnectionDialog::kRetrySeconds);
+  EXPECT_EQ(gUICB_NetworkConnectionDialog_DATA.m_iLastResult, NetSetup::kResult_OnlineRefused);
+  EXPECT_EQ(State(), UICB_SND_State_Finished);
+  // Finished: the close is started on every update.
+  Event(m_pMaster, UICB_Scene_NetworkConnectionDialog::kEvent_Close)->SetActive(false);
+  Update();
+  EXPECT_TRUE(Event(m_pMaster, UICB_Scene_NetworkConnectionDialog::kEvent_Close)->IsActive());
+}
+
+TEST_F(UICBConnectionDialogTest, OnAStoreTheNamesAreVerifiedAndSuccessShowsAfterHalfASecond) {
+  StartPlatform(true);
+  Enter();
+  const float fStart = QebGetTimeSeconds();
+  EXPECT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Succeeded);
+  EXPECT_GE(QebGetTimeSeconds() - fStart, UICB_Scene_NetworkConnectionDialog::kRetrySeconds);
+  EXPECT_EQ(gUICB_NetworkConnectionDialog_DATA.m_iLastResult, 0);
+  EXPECT_TRUE(gUICB_NetworkConnectionDialog_DATA.m_TextVerifyGopher.IsValid());  // the names were sent
+  // A resume runs the whole check again.
+  UICBInterface_ALL_SCENE::UICallback_NetworkConnectionDialog(Caller(), VI2CB_MSG_RESUME);
+  EXPECT_EQ(State(), UICB_SND_State_Init);
+}
+
+TEST_F(UICBConnectionDialogTest, ForTheLeaderboardsNoNamesAreSentAndTheRefusalHasItsOwnEvent) {
+  StartPlatform(true);
+  gUICB_bConnectionCheckForLeaderboards = true;
+  Enter();
+  EXPECT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Refused);
+  EXPECT_EQ(gUICB_NetworkConnectionDialog_DATA.m_iLastResult, NetSetup::kResult_AccessRestricted);
+  EXPECT_FALSE(gUICB_bConnectionCheckForLeaderboards);
+  EXPECT_FALSE(gUICB_NetworkConnectionDialog_DATA.m_TextVerifyGopher.IsValid());
+}
+
+TEST_F(UICBConnectionDialogTest, ACancelClickCancelsTheCheckAndStartsTheCloseInTheSameUpdate) {
+  StartPlatform(false);
+  Enter();
+  Update();  // the start time
+  Update();  // the online check starts
+  ASSERT_TRUE(Net().IsBusy());
+  cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = m_pCancel;
+  UICB_SceneSupport::SetLastInputCode(11);
+  Update();
+  EXPECT_TRUE(Net().IsCancelRequested());
+  EXPECT_EQ(gUICB_NetworkConnectionDialog_DATA.m_iLastResult, -1);
+  EXPECT_EQ(Started(), UICB_Scene_NetworkConnectionDialog::kEvent_Close);
+  EXPECT_EQ(State(), UICB_SND_State_Finished);
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
+  cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = nullptr;
+}
+
+
+// A gamer barred from user-made content fails every name: the saved
+// teams' and their Zarns' names get generated verified names (the entered
+// ones stay), and the request held a team name and eight Zarn names per
+// team before the schemes' names.
+TEST_F(UICBConnectionDialogTest, ABarredGamerFailsEveryNameAndEachGetsAGeneratedVerifiedName) {
+  StartPlatform(true);
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  pTeams->Clear();
+  for (const char* pszName : {"Reds", "Blues"}) {
+    UserTeam team;
+    team.SetTeamName(pszName);
+    ASSERT_TRUE(pTeams->AddTeam(team));
+  }
+  m_Gamer.InsertBan(QebPlatform::kBanType_NoUGC);
+  Enter();
+  EXPECT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Succeeded);
+  EXPECT_EQ(gUICB_NetworkConnectionDialog_DATA.m_uTeamCount, 2u);
+  EXPECT_EQ(gUICB_NetworkConnectionDialog_DATA.m_TextVerifyList.size(), 2u * 9u + SchemeMan::GetNumSchemes());
+  for (uint32_t t = 0; t < 2; ++t) {
+    const UserTeam team = pTeams->GetTeamCopy(static_cast<int32_t>(t));
+    EXPECT_NE(std::string(team.GetTeamName().c_str()), t == 0 ? "Reds" : "Blues");
+    EXPECT_FALSE(team.GetTeamName().IsEmpty());
+  }
+  m_Gamer.RemoveBan(QebPlatform::kBanType_NoUGC);
+  pTeams->Clear();
 }
 
 }  // namespace

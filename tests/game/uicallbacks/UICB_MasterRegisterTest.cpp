@@ -155,9 +155,9 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   // creation dialog, home, the start screen, gamer details, network error,
   // credits, the auto-save warning, the movie scene, the local lobby, the
   // pad discovery screen, the display-mode confirmation, the landscape
-  // generator screen, the workshop screen, the mid-game lobby check and
-  // the leaderboards screen.
-  EXPECT_EQ(iServed, 21);
+  // generator screen, the workshop screen, the mid-game lobby check, the
+  // leaderboards screen and the network connection dialog.
+  EXPECT_EQ(iServed, 22);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 
