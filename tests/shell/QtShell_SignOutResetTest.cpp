@@ -6,7 +6,8 @@
 // which forgets the player's milestones, criteria and rewards, and shows
 // the start screen again; the next start press signs the player in anew,
 // the save is read again and with it the milestones, and the main menu
-// comes back.
+// comes back. A sign-out in a match still leaves the match when the
+// notice's OK resets to the title.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,7 +19,9 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "game/app/GameState.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/tasktree/TaskMan.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
@@ -161,6 +164,73 @@ TEST(QtShellSignOutResetTest, ASignOutShowsItsNoticeOnceAndItsOKResetsToTheTitle
   ASSERT_GE(tops.size(), want.size());
   EXPECT_EQ(std::vector<std::string>(tops.end() - static_cast<std::ptrdiff_t>(want.size()), tops.end()), want)
       << ::testing::PrintToString(tops);
+}
+
+
+// The same sign-out in the middle of the first match (the data's own
+// unattended start): the platform's sign-out ends the match through the
+// HUD's quit sequence, and the notice's OK, pressed as soon as it shows,
+// resets to the title: the match is still left and the start screen shows.
+struct MatchSignOutWatch {
+  int iStep = 0;
+  bool bLeftMatch = false;
+  bool bTitle = false;
+  uint32_t uFramesAfterOK = 0;
+};
+MatchSignOutWatch g_MatchSignOut;
+
+bool WatchMatchSignOut() {
+  MatchSignOutWatch& w = g_MatchSignOut;
+  const GameState* pState = GameState::GetInstance();
+  const bool bInMatch = pState != nullptr && pState->IsCurrentState(kGameState_InMatch);
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  const uint32_t uFrame = pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0;
+  const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
+  const std::string strTop = pTop ? pTop->GetName() : "";
+  switch (w.iStep) {
+    case 0:
+      if (bInMatch && uFrame >= 600 && SignOutOnThePlatform()) w.iStep = 1;
+      break;
+    case 1:
+      if (strTop == kSignedOutNotice && pTop->IsLoaded()) {
+        cVI2_2DP* pOK = pTop->GetScene() ? pTop->GetScene()->FindItemByName("BTN_OK") : nullptr;
+        if (pOK) {
+          pOK->OnAccept(false, 0);
+          w.iStep = 2;
+        }
+      }
+      break;
+    case 2:
+      ++w.uFramesAfterOK;
+      if (!bInMatch) w.bLeftMatch = true;
+      if (strTop == "Splash") w.bTitle = true;
+      if (w.bLeftMatch && w.bTitle) {
+        w.iStep = 3;
+        if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+[[noreturn]] void RunMatchSignOut() {
+  g_MatchSignOut = MatchSignOutWatch{};
+  QtShell_App::SetQuitQuery(&WatchMatchSignOut);
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy("shell_match_sign_out", "300", nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
+  const MatchSignOutWatch& w = g_MatchSignOut;
+  std::fprintf(stderr, "MATCH-SIGN-OUT step %d left %d title %d frames %u exit %d\n", w.iStep, w.bLeftMatch ? 1 : 0,
+               w.bTitle ? 1 : 0, w.uFramesAfterOK, iExit);
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellSignOutResetTest, ASignOutInAMatchStillLeavesTheMatchWhenTheNoticesOKResetsToTheTitle) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunMatchSignOut(), ::testing::ExitedWithCode(0), "MATCH-SIGN-OUT step 3 left 1 title 1");
 }
 
 }  // namespace
