@@ -16,6 +16,8 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/input/Sibling.h"
 #include "game/matchspec/SchemeValueMapping.h"
+#include "common/ui/cVI2_RFlowItems.h"
+#include "game/uicallbacks/UICallbacks_ALL_FLOW.h"
 #include "game/uicallbacks/nds_scheme.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -453,6 +455,18 @@ TEST_F(SchemeListTest, DeletingAndRevertingThePlayersScheme) {
   EXPECT_EQ(SchemeMan::FindScheme("Mine"), -1);
   EXPECT_STREQ(SchemeMan::GetCurrentScheme().GetDisplayName().c_str(),
                SchemeMan::GetScheme(0).GetDisplayName().c_str());
+}
+
+// The return to the title forgets the players' own schemes (the next
+// sign-in's save brings that player's back); the built-in ones stay.
+TEST_F(SchemeListTest, TheReturnToTheTitleForgetsThePlayersSchemesAndKeepsTheBuiltInOnes) {
+  const uint32_t uBuiltIn = SchemeMan::GetNumSchemes();
+  ASSERT_GE(AddPlayerScheme("Mine"), 0);
+  ASSERT_EQ(SchemeMan::GetNumSchemes(), uBuiltIn + 1);
+  cVI2_RFlowQuestion question;
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_ResetToTitle(nullptr, &question), 0);
+  EXPECT_EQ(SchemeMan::FindScheme("Mine"), -1);
+  EXPECT_EQ(SchemeMan::GetNumSchemes(), uBuiltIn);
 }
 
 }  // namespace scheme_fields_test
