@@ -99,6 +99,11 @@ XOglContext::~XOglContext() {
     if (pGl->IsFramebuffer(m_uFramebuffer)) pGl->DeleteFramebuffers(1, &m_uFramebuffer);
   }
   m_uFramebuffer = 0;
+  // The copy's driver name goes with its image, through the API resources.
+  if (pGl && m_uPassCopyFramebuffer != 0 && pGl->GetContext() && pGl->IsFramebuffer(m_uPassCopyFramebuffer))
+    pGl->DeleteFramebuffers(1, &m_uPassCopyFramebuffer);
+  m_uPassCopyFramebuffer = 0;
+  XOglContextSetRef<XImage>(m_pPassCopy, nullptr);
   m_CompilerArguments.clear();
   m_Twitch.Shutdown();
   m_strDefinitions = XString();
@@ -388,6 +393,7 @@ void XOglContext::AttachDepth(XContainer* pDepth, const char* pszMissing) {
 
 HRESULT XOglContext::SetRenderTarget(XRenderCanvas* pCanvas) {
   XOglContextSetRef<XRenderCanvas>(m_pCurrentCanvas, pCanvas);
+  ++m_uPassSerial;
   XGLWindows* pGl = XGLWindows::GetInstance();
   XStateManager* pStates = XStateManager::GetStateManager();
   if (!pCanvas || (!pCanvas->m_pColorBuffer && !pCanvas->m_pDepthBuffer)) {
@@ -498,7 +504,86 @@ HRESULT XOglContext::SetRenderTarget(XRenderCanvas* pCanvas) {
 
 HRESULT XOglContext::EndPass() {
   XOglContextSetRef<XRenderCanvas>(m_pCurrentCanvas, nullptr);
+  ++m_uPassSerial;
   return 0;
+}
+
+uint32_t XOglContext::SamplingTexture(uint32_t uTexture) {
+  if (uTexture == 0 || m_iCanvasBound != kBoundPlain || m_pCurrentCanvas == nullptr) return uTexture;
+  auto* pColour = static_cast<XTextureMap*>(m_pCurrentCanvas->m_pColorBuffer);
+  if (pColour == nullptr || pColour->m_Texture == nullptr || SurfaceTexture(pColour) != uTexture) return uTexture;
+  if (m_uPassCopySerial != m_uPassSerial || m_uPassCopyOf != uTexture || m_pPassCopy == nullptr ||
+      m_pPassCopy->m_uTextureName == 0) {
+    // The first draw of this pass that samples its own surface: the copy
+    // is taken before it draws, and serves the rest of the pass.
+    if (!TakePassCopy(pColour)) return uTexture;
+  }
+  return m_pPassCopy->m_uTextureName;
+}
+
+bool XOglContext::TakePassCopy(XTextureMap* pColour) {
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  XGLContextBase* pRecord = pGl ? pGl->GetContext() : nullptr;
+  const uint32_t uSurface = SurfaceTexture(pColour);
+  if (!pRecord || !m_pCurrentCanvas || m_pCurrentCanvas->m_FrameBuffer == 0 || uSurface == 0 ||
+      !pColour->m_Texture || pColour->m_Texture->m_Width == 0 || pColour->m_Texture->m_Height == 0)
+    return false;
+  if (!m_pPassCopy) {
+    m_pPassCopy = XSNewContainer<XImage>();
+    if (!m_pPassCopy) return false;
+    m_pPassCopy->m_Name = "PassCopy";
+    m_pPassCopy->m_Format = XImage::kImageFormat_A8R8G8B8;
+  }
+  // What the current unit holds is given back after the copy.
+  XGLContextBase::TextureUnit* pUnit = pRecord->GetCurrentTextureUnit();
+  const uint32_t uUnitTarget = pUnit ? pUnit->target : XGL_TEXTURE_2D;
+  const uint32_t uUnitTexture = pUnit ? pUnit->texture : 0;
+  const int32_t iWidth = pColour->m_Texture->m_Width, iHeight = pColour->m_Texture->m_Height;
+  const auto uCanvasFramebuffer = static_cast<uint32_t>(m_pCurrentCanvas->m_FrameBuffer);
+  // A context loss lets go of the copy's name with every image's; its
+  // framebuffer is made again with it.
+  if (m_pPassCopy->m_uTextureName == 0) {
+    uint32_t uName = 0;
+    pGl->GenTextures(1, &uName);
+    if (uName == 0) return false;
+    if (m_pApiResources) m_pApiResources->AddTexture(m_pPassCopy, uName);
+    m_pPassCopy->m_uTextureName = uName;
+    m_pPassCopy->m_Width = m_pPassCopy->m_Height = 0;
+    pGl->BindTexture(XGL_TEXTURE_2D, uName);
+    pGl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
+    pGl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
+    pGl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_LINEAR));
+    pGl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(XGL_LINEAR));
+    m_uPassCopyFramebuffer = 0;
+  }
+  if (m_pPassCopy->m_Width != iWidth || m_pPassCopy->m_Height != iHeight || m_uPassCopyFramebuffer == 0) {
+    pGl->BindTexture(XGL_TEXTURE_2D, m_pPassCopy->m_uTextureName);
+    pGl->TexImage2D(XGL_TEXTURE_2D, 0, static_cast<int32_t>(XGL_RGBA8), iWidth, iHeight, 0, XGL_RGBA,
+                    XGL_UNSIGNED_BYTE, nullptr);
+    m_pPassCopy->m_Width = static_cast<uint16_t>(iWidth);
+    m_pPassCopy->m_Height = static_cast<uint16_t>(iHeight);
+    if (m_uPassCopyFramebuffer == 0) pGl->GenFramebuffers(1, &m_uPassCopyFramebuffer);
+    pGl->BindFramebuffer(XGL_FRAMEBUFFER, m_uPassCopyFramebuffer);
+    pGl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0, XGL_TEXTURE_2D, m_pPassCopy->m_uTextureName, 0);
+  }
+  // The pass's draws so far are finished first: without it Mesa's
+  // software driver can blit what the framebuffer held a frame before
+  // (the draws of records, ropes and particles not yet in it).
+  constexpr uint32_t kReadFramebuffer = 0x8CA8, kDrawFramebuffer = 0x8CA9;
+  pGl->Finish();
+  const bool bForced = pGl->IsForced();
+  pGl->SetForced(true);
+  pGl->BindFramebuffer(kReadFramebuffer, uCanvasFramebuffer);
+  pGl->BindFramebuffer(kDrawFramebuffer, m_uPassCopyFramebuffer);
+  pGl->BlitFramebuffer(0, 0, iWidth, iHeight, 0, 0, iWidth, iHeight, XGL_COLOR_BUFFER_BIT, XGL_NEAREST);
+  // The pass's framebuffer bound again, for reading and drawing.
+  pGl->BindFramebuffer(XGL_FRAMEBUFFER, uCanvasFramebuffer);
+  pGl->SetForced(bForced);
+  pGl->BindTexture(uUnitTarget, uUnitTexture);
+  m_uPassCopySerial = m_uPassSerial;
+  m_uPassCopyOf = uSurface;
+  ++m_uPassCopies;
+  return true;
 }
 
 // --- Clears and rectangles ---------------------------------------------------

@@ -23,6 +23,7 @@ class IXOglRenderSurface;
 class IXStorage;
 class XContainer;
 class XDisplayBase;
+class XImage;
 class XOglApiResourceManager;
 class XOglProfile;
 class XPsProg;
@@ -93,6 +94,15 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   HRESULT EndPass();
   XRenderCanvas* GetCurrentCanvas() const { return m_pCurrentCanvas; }
   int32_t GetCanvasBound() const { return m_iCanvasBound; }
+  // A draw never samples the colour surface its own pass draws into: the
+  // texture to bind to sample the texture of this name is, for that
+  // surface, a copy of it taken in this pass just before its first draw
+  // that samples it (what the passes before it and this pass's earlier
+  // draws made); for any other, the name itself. The copy belongs to the
+  // pass: no later pass or frame ever samples it.
+  uint32_t SamplingTexture(uint32_t uTexture);
+  // How many such copies were taken, over the context's life.
+  uint32_t GetPassCopyCount() const { return m_uPassCopies; }
 
   // Clears and the fixed rectangles.
   HRESULT Clear(uint32_t uFlags);
@@ -210,6 +220,9 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   bool MakeTextureDebugShape();
   void ReleaseTextureDebugView();
   void AttachDepth(XContainer* pDepth, const char* pszMissing);
+  // Copies the current canvas's colour surface, from the canvas's own
+  // framebuffer, into the pass's copy; false when it could not be taken.
+  bool TakePassCopy(XTextureMap* pColour);
 
   // Named objects.
   QebRefArray<XRenderCanvas> m_Canvases;
@@ -225,6 +238,16 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   std::vector<std::string> m_CompilerArguments;
   XString m_strDefinitions;
   uint32_t m_uFramebuffer = 0;
+  // The copy of a pass's colour surface that the pass samples (its driver
+  // name is tracked by the API resource manager, as every image's is), the
+  // pass it was taken in and the surface texture it copies. Each target
+  // bound starts a new pass, so a copy is never valid past its own.
+  XImage* m_pPassCopy = nullptr;  // counted
+  uint32_t m_uPassCopyFramebuffer = 0;
+  uint32_t m_uPassSerial = 1;
+  uint32_t m_uPassCopySerial = 0;
+  uint32_t m_uPassCopyOf = 0;
+  uint32_t m_uPassCopies = 0;
   int32_t m_iGpuVendor = kVendorOther;
   int32_t m_iDefaultState = 0;
   uint8_t m_uDeferredAllowed = 1;

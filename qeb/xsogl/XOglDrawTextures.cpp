@@ -253,6 +253,10 @@ HRESULT XOglTextureMap(XActionBase* a, XContainer* p) {
     if (pImage->GetDataSize() == 0)
       if (XOglContext* pContext = d->GetOglContext()) pContext->AddDebugTexture(pMap->m_ApiHandle);
   }
+  // The surface the pass draws into is sampled from the pass's copy of it.
+  if (XOglContext* pContext = d->GetOglContext())
+    if (const uint32_t uSampled = pContext->SamplingTexture(pMap->m_ApiHandle); uSampled != pMap->m_ApiHandle)
+      gl->BindTexture(XGL_TEXTURE_2D, uSampled);
   return 0;
 }
 

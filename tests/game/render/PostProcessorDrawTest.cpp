@@ -31,6 +31,7 @@
 #include "qeb/xs/XUniform.h"
 #include "qeb/xsogl/XGLDefs.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "tests/game/render/DrawnFrameTest.h"
@@ -406,6 +407,40 @@ TEST_F(PostProcessorVignetteDrawTest, TheVignetteMultipliesTheFrameByItsPictureB
   }
   for (const QebAssertRecord& r : m_pAsserts->Records())
     EXPECT_EQ(r.strReport.find("Could not find Sepia texture Vignette resource"), std::string::npos) << r.strReport;
+}
+
+}  // namespace
+
+namespace {
+
+// With bloom off the effects shape samples the picture its own pass draws
+// into: it reads a copy of the picture taken as its pass begins, one copy
+// a frame, never the surface it writes, and a frame's copy never shows in
+// the next (a new colour shows at once); with bloom on it reads the
+// composite and no copy is taken.
+TEST_F(PostProcessorDrawTest, TheEffectsShapeReadsACopyOfThePictureItsPassDrawsInto) {
+  XOglContext* pContext = m_pRm->GetContext();
+  ASSERT_NE(pContext, nullptr);
+  SetFlatColour(0.2f, 0.4f, 0.6f);
+  Update();
+  m_pPost->HoldInvert(1.0f, 1.0f);
+  Update();
+  Update();
+  for (const bool bBloom : {false, true}) {
+    m_pPost->EnableBloom(bBloom);
+    DrawFrame();  // the first frame after a switch settles the textures
+    const uint32_t uBefore = pContext->GetPassCopyCount();
+    for (int i = 0; i < 2; ++i) {
+      const std::vector<uint8_t> frame = DrawFrame();
+      ExpectNear(Pixel(frame, kSize / 2, kSize / 2), {0.8f, 0.6f, 0.4f}, bBloom ? "bloom on" : "bloom off");
+      ExpectNear(Pixel(frame, 1, 1), {0.8f, 0.6f, 0.4f}, bBloom ? "bloom on" : "bloom off");
+    }
+    EXPECT_EQ(pContext->GetPassCopyCount() - uBefore, bBloom ? 0u : 2u) << (bBloom ? "bloom on" : "bloom off");
+    // The next frame's picture, inverted at once.
+    SetFlatColour(0.6f, 0.2f, 0.4f);
+    ExpectNear(Pixel(DrawFrame(), kSize / 2, kSize / 2), {0.4f, 0.8f, 0.6f}, bBloom ? "bloom on" : "bloom off");
+    SetFlatColour(0.2f, 0.4f, 0.6f);
+  }
 }
 
 }  // namespace
