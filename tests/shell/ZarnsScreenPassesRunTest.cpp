@@ -25,6 +25,7 @@
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace screenpassestest {
 
@@ -165,6 +166,45 @@ TEST(ZarnsScreenPassesRunTest, TheBackgroundBlursBehindSharpLandAndBloomSpreadsT
                                   "blur off", 8, 0.01);
   goldentest::ExpectGoldenPicture(noBloom.pictures / TickPictureName(kBlastTick), "FirstMatchNoBloomTick003415.png",
                                   "bloom off", 8, 0.01);
+}
+
+// How warm the top of a picture is: the mean of red less blue over its top
+// fifth, where the sky lies.
+double TopWarmth(const goldentest::Picture& p) {
+  long long iSum = 0;
+  const unsigned uRows = p.uHeight / 5;
+  for (unsigned y = 0; y < uRows; ++y)
+    for (unsigned x = 0; x < p.uWidth; ++x) iSum += Channel(p, x, y, 0) - Channel(p, x, y, 2);
+  return uRows == 0 ? 0.0 : static_cast<double>(iSum) / (static_cast<double>(uRows) * p.uWidth);
+}
+
+// The whole chain (screen blur, bloom, the blast's screen effects) in a
+// 1280 x 720 window under Xvfb: the frame of the first bazooka's blast
+// shows its flash and sepia, which warm the sky most at the blast and less
+// ten ticks later as they ramp down; both frames match their golden
+// pictures and the run keeps the match's tick sums. (The off-screen
+// platform draws its own 800 x 600 screen: the tick-screenshot test holds
+// the off-screen and window pictures of these ticks to the same goldens.)
+TEST(ZarnsScreenPassesRunTest, AWideWindowDrawsTheBlastAndItsRampDown) {
+  constexpr uint32_t kRampTick = kBlastTick + 10;
+  ScratchData windowData("screen_passes_wide_window");
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  const DrawnTicksRun run = shelltest::RunDrawnToTicks(
+      windowData, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"},
+      {"/WIN", "/W:1280", "/H:720", "/AA:None"}, {kBlastTick, kRampTick}, "", nullptr,
+      shelltest::DrawnFrames::kEvery);
+  EXPECT_NE(run.run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos) << run.run.strOutput;
+  goldentest::Picture blast, ramp;
+  ExpectTheRun(run, kBlastTick, blast);
+  ExpectTheRun(run, kRampTick, ramp);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(blast.uWidth, 1280u);
+  EXPECT_EQ(blast.uHeight, 720u);
+  EXPECT_GT(TopWarmth(blast), TopWarmth(ramp) + 2.0) << "the sepia ramps down after the blast";
+  for (const uint32_t uTick : {kBlastTick, kRampTick})
+    goldentest::ExpectGoldenPicture(run.pictures / TickPictureName(uTick),
+                                    ("FirstMatchWide" + TickPictureName(uTick)).c_str(), "in a window", 8, 0.01);
 }
 
 }  // namespace screenpassestest
