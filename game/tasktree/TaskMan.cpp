@@ -226,38 +226,46 @@ bool TaskMan::KeptChildren::Holds() const {
 }
 
 // A long list of children is mostly pool entries at rest (hundreds of
-// payloads whose logic is suspended), which the walk passes over. Visiting
-// each of them every tick to read its flags costs a cache miss or two per
-// object; instead the children the walk does something for are kept, and
-// the list is read again only once a link or any object's flags changed.
-// While a kept child's update changes neither, the next kept child is the
-// one the plain walk would come to; once one of them changes, the rest of
-// the list is walked the plain way from that child on.
-void TaskMan::LogicalWalkKeptChildren(TaskObject* pParent) {
-  KeptChildren& kept = m_KeptChildren[pParent];
+// payloads whose logic is suspended), which a walk passes over. Visiting
+// each of them every tick or frame to read its flags costs a cache miss or
+// two per object; instead the children the walk does something for are
+// kept, and the list is read again only once a link or any object's flags
+// changed. While a kept child's update changes neither, the next kept child
+// is the one the plain walk would come to; once one of them changes, the
+// rest of the list is walked the plain way from that child on.
+template <class Visited, class Walk>
+void TaskMan::WalkKeptChildren(KeptChildrenMap& rMap, TaskObject* pParent, Visited&& isVisited, Walk&& walk) {
+  KeptChildren& kept = rMap[pParent];
   if (!kept.Holds()) {
     kept.children.clear();
-    for (TaskObject* pChild = pParent->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling()) {
-      const uint8_t uFlags = pChild->m_Flags;
-      const bool bUpdated = (uFlags & TaskObject::kActive) && !(uFlags & TaskObject::kLogicSuspended);
-      if (bUpdated || ((uFlags & TaskObject::kLogicSuspended) && pChild->HasSuspendedLogicUpdate()))
-        kept.children.push_back(pChild);
-    }
+    for (TaskObject* pChild = pParent->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
+      if (isVisited(pChild)) kept.children.push_back(pChild);
     kept.uTreeEdits = s_uTreeEdits;
     kept.uFlagChanges = TaskFlags::GetChanges();
     kept.bKept = true;
   }
   for (size_t i = 0; i < kept.children.size(); ++i) {
     const QebPtr<TaskObject> pHeld(kept.children[i]);
-    LogicalWalk(pHeld.Get());
+    walk(pHeld.Get());
     if (kept.Holds()) continue;
     QebPtr<TaskObject> pChild = pHeld->GetNextSibling();
     while (pChild) {
-      LogicalWalk(pChild.Get());
+      walk(pChild.Get());
       pChild = pChild->GetNextSibling();
     }
     return;
   }
+}
+
+void TaskMan::LogicalWalkKeptChildren(TaskObject* pParent) {
+  WalkKeptChildren(
+      m_KeptChildren, pParent,
+      [](const TaskObject* pChild) {
+        const uint8_t uFlags = pChild->m_Flags;
+        const bool bUpdated = (uFlags & TaskObject::kActive) && !(uFlags & TaskObject::kLogicSuspended);
+        return bUpdated || ((uFlags & TaskObject::kLogicSuspended) && pChild->HasSuspendedLogicUpdate());
+      },
+      [this](TaskObject* pChild) { LogicalWalk(pChild); });
 }
 
 float TaskMan::GraphicalUpdate(float fTime) {
@@ -269,6 +277,7 @@ float TaskMan::GraphicalUpdate(float fTime) {
   RunHook(kStep_UserInterface2DGraphical, fTime, fDelta);
   RunHook(kStep_InGameGuiFrame, fTime, fDelta);
   m_GraphicalTime += fDelta;
+  if (m_KeptGraphicalChildren.size() > 256) m_KeptGraphicalChildren.clear();
   GraphicalWalk(m_pRoot.Get());
   if (m_GraphicalUpdateAll > 0) --m_GraphicalUpdateAll;
   m_LastGraphicalTime = fTime;
@@ -278,13 +287,22 @@ float TaskMan::GraphicalUpdate(float fTime) {
   return 0.0f;
 }
 
+bool TaskMan::IsGraphicallyUpdated(const TaskObject* pObject) {
+  const uint8_t uFlags = pObject->m_Flags;
+  return ((uFlags & TaskObject::kActive) && !(uFlags & TaskObject::kLogicSuspended)) ||
+         (pObject->m_SuspensionFlags & TaskObject::kSuspendPending);
+}
+
 void TaskMan::GraphicalWalk(TaskObject* pObject) {
   if (pObject == nullptr) return;
-  const uint8_t uFlags = pObject->m_Flags;
-  const bool bUpdate = ((uFlags & TaskObject::kActive) && !(uFlags & TaskObject::kLogicSuspended)) ||
-                       (pObject->m_SuspensionFlags & TaskObject::kSuspendPending) || m_GraphicalUpdateAll != 0;
-  if (!bUpdate) return;
+  if (!IsGraphicallyUpdated(pObject) && m_GraphicalUpdateAll == 0) return;
   pObject->GraphicalUpdate(m_GraphicalTime);
+  // While every object is updated the plain walk visits them all.
+  if (pObject->m_ChildCount >= kKeptChildrenAtLeast && m_GraphicalUpdateAll == 0) {
+    WalkKeptChildren(m_KeptGraphicalChildren, pObject, &TaskMan::IsGraphicallyUpdated,
+                     [this](TaskObject* pChild) { GraphicalWalk(pChild); });
+    return;
+  }
   for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
     GraphicalWalk(pChild);
 }

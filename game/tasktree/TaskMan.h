@@ -169,9 +169,11 @@ class TaskMan : public Service {
  private:
   static void RemoveSubtree(TaskObject* pObject);
   void LogicalWalk(TaskObject* pObject);
-  // The children of a long list that the logical walk does something for
-  // (active, or suspended with a suspended update), in order, as they were
-  // while the tree's links and every object's flags stood at the counts kept.
+  // The children of a long list that a walk does something for, in order,
+  // as they were while the tree's links and every object's flags stood at
+  // the counts kept: for the logical walk the active ones and the suspended
+  // ones with a suspended update, for the graphical walk the active ones
+  // and the ones whose suspension is pending.
   struct KeptChildren {
     uint32_t uTreeEdits = 0;
     uint32_t uFlagChanges = 0;
@@ -179,10 +181,15 @@ class TaskMan : public Service {
     std::vector<TaskObject*> children;
     bool Holds() const;
   };
-  // Walks the children of a list long enough to keep (kKeptChildrenAtLeast).
+  using KeptChildrenMap = std::unordered_map<TaskObject*, KeptChildren>;
+  // Walks the children of a list long enough to keep (kKeptChildrenAtLeast)
+  // with the walk given, visiting only the kept ones while they hold.
+  template <class Visited, class Walk>
+  static void WalkKeptChildren(KeptChildrenMap& rMap, TaskObject* pParent, Visited&& isVisited, Walk&& walk);
   void LogicalWalkKeptChildren(TaskObject* pParent);
   static constexpr int32_t kKeptChildrenAtLeast = 16;
   void GraphicalWalk(TaskObject* pObject);
+  static bool IsGraphicallyUpdated(const TaskObject* pObject);
   static bool CheckUnlocked();
 
   static inline TaskMan* c_pTheInstance = nullptr;
@@ -191,7 +198,8 @@ class TaskMan : public Service {
   QebPtr<TaskObject> m_pRoot;
   // By parent; the entries stay where they are while a walk runs, and are
   // dropped between ticks once there are many.
-  std::unordered_map<TaskObject*, KeptChildren> m_KeptChildren;
+  KeptChildrenMap m_KeptChildren;
+  KeptChildrenMap m_KeptGraphicalChildren;
   float m_TotalTime = 0.0f;
   float m_LogicalTime = 0.0f;
   float m_LastLogicTime = 0.0f;

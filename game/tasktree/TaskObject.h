@@ -34,9 +34,10 @@
   uint32_t GetDataChecksum() override;                                                                     \
   void GetChecksumText(std::string& strOut) override;
 
-// A task object's flags byte: reads as the byte, and counts every change of
-// any object's flags (GetChanges), so that the logical walk can keep which
-// children of a long list it has to visit for as long as no flags changed.
+// A task object's flags byte (and its suspension flags byte): reads as the
+// byte, and counts every change of any object's flags (GetChanges), so that
+// the logical and graphical walks can keep which children of a long list
+// they have to visit for as long as no flags changed.
 class TaskFlags {
  public:
   TaskFlags() = default;
@@ -206,7 +207,7 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   bool HasBeenInPlay() const { return m_bTickSumInPlay; }
 
   TaskFlags m_Flags;
-  uint8_t m_SuspensionFlags;
+  TaskFlags m_SuspensionFlags;
   QebPtr<TaskObject> m_pFirstChild;   // released after the sibling
   QebPtr<TaskObject> m_pNextSibling;  // released first
   int32_t m_ChildCount;

@@ -40,6 +40,7 @@ class Recorder : public TaskObject {
   bool HasSuspendedLogicUpdate() const override { return m_bSuspendedUpdate; }
   float GraphicalUpdate(float) override {
     Log("graphic " + m_Name);
+    if (m_pResumeInGraphic != nullptr) m_pResumeInGraphic->Resume();
     return 0.0f;
   }
   void OnRemoved() override { Log("removed " + m_Name); }
@@ -62,6 +63,7 @@ class Recorder : public TaskObject {
   TaskObject* m_pResume = nullptr;
   TaskObject* m_pSuspend = nullptr;
   TaskObject* m_pAddTo = nullptr;
+  TaskObject* m_pResumeInGraphic = nullptr;
   QebPtr<Recorder> m_pAdd;
   bool m_bSuspendedUpdate = true;
 };
@@ -311,6 +313,53 @@ TEST_F(TaskManTest, LongChildListsWalkAsEveryChildWouldBe) {
   EXPECT_EQ(TaskFlags::GetChanges(), uChanges);
   spares[30]->SuspendNow();
   EXPECT_NE(TaskFlags::GetChanges(), uChanges);
+}
+
+// The frame's walk of a long list keeps its children the same way: each
+// frame updates what the plain walk would, also when a graphical update
+// resumes a sibling further on, when a resting child's suspension becomes
+// pending without its flags byte changing, and while every object is asked
+// to update.
+TEST_F(TaskManTest, LongChildListsDrawAsEveryChildWould) {
+  QebPtr<Recorder> pRoot = new Recorder("root");
+  QebPtr<Recorder> pPool = new Recorder("pool");
+  m_pTaskMan->SetRoot(pRoot);
+  pRoot->AddChild(pPool);
+  std::vector<QebPtr<Recorder>> spares;
+  for (int i = 0; i < 40; ++i) {
+    spares.push_back(new Recorder("p" + std::to_string(i)));
+    pPool->AddChild(spares.back());
+    if (i != 5 && i != 30) spares.back()->SuspendNow();
+  }
+  ASSERT_GE(pPool->GetChildCount(), 16);
+  const auto frame = [&] {
+    m_Log.clear();
+    m_pTaskMan->GraphicalUpdate(0.0f);
+    return m_Log;
+  };
+  for (int iFrame = 0; iFrame < 3; ++iFrame)
+    EXPECT_EQ(frame(), (std::vector<std::string>{"graphic root", "graphic pool", "graphic p5", "graphic p30"}))
+        << "frame " << iFrame;
+  // p5's frame resumes p20, which the same frame reaches.
+  spares[5]->m_pResumeInGraphic = spares[20];
+  EXPECT_EQ(frame(), (std::vector<std::string>{"graphic root", "graphic pool", "graphic p5", "graphic p20",
+                                               "graphic p30"}));
+  spares[5]->m_pResumeInGraphic = nullptr;
+  // p8 rests already; a deferred suspension leaves its flags byte as it is
+  // and makes its suspension pending, which the frame's walk updates.
+  spares[8]->EnableDeferredSuspend();
+  EXPECT_EQ(frame(), (std::vector<std::string>{"graphic root", "graphic pool", "graphic p5", "graphic p20",
+                                               "graphic p30"}));
+  const uint8_t uFlags = spares[8]->GetFlags();
+  spares[8]->Suspend();
+  EXPECT_EQ(spares[8]->GetFlags(), uFlags);
+  EXPECT_EQ(frame(), (std::vector<std::string>{"graphic root", "graphic pool", "graphic p5", "graphic p8",
+                                               "graphic p20", "graphic p30"}));
+  // Every object, while asked for.
+  m_pTaskMan->SetGraphicalUpdateAll(1);
+  EXPECT_EQ(frame().size(), 42u);
+  EXPECT_EQ(frame(), (std::vector<std::string>{"graphic root", "graphic pool", "graphic p5", "graphic p8",
+                                               "graphic p20", "graphic p30"}));
 }
 
 TEST_F(TaskManTest, SnapshotRoundTripAndSkipping) {
