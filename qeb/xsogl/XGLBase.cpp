@@ -35,6 +35,7 @@ void XGLBase::SetDriver(XGLProcLoader pfnLoader, void* pUser) {
 void XGLBase::Reset() {
   m_bForce = false;
   m_EnabledCaps.Reset();
+  m_bStencilUsed = false;
   m_FBOIndex = 0;
   m_bUseVertexBuffers = true;
   for (VboQueue& q : m_vboGCEntries) q.m_VBOGCPos = 0;
@@ -278,6 +279,8 @@ bool XGLBase::Enable(uint32_t cap) {
     return true;
   }
   if (!CheckCapabilityId(cap)) return false;
+  // Draws write stencil values only while the stencil test is on.
+  if (cap == XGL_STENCIL_TEST) m_bStencilUsed = true;
   if (!m_bForce && m_EnabledCaps.IsUsed(cap)) return false;
   m_EnabledCaps.ReserveUniqueID(cap);
   XGLBASE_CALL(m_gl.Enable, (cap));
@@ -433,6 +436,12 @@ void XGLBase::GetClearColor(float aColour[4]) const {
 }
 
 void XGLBase::Clear(uint32_t mask) {
+  // Until a stencil test has been on, no stencil value was ever drawn or
+  // read: a depth clear clears the stencil as well. A software rasteriser
+  // fills a combined depth and stencil buffer whole, where a clear of the
+  // depth alone reads, masks and writes back every pixel to keep its
+  // stencil bits.
+  if ((mask & XGL_DEPTH_BUFFER_BIT) && !m_bStencilUsed) mask |= XGL_STENCIL_BUFFER_BIT;
   const bool bDepthTest = IsEnabled(XGL_DEPTH_TEST);
   // Depth is only cleared while depth testing is on.
   if (mask & XGL_DEPTH_BUFFER_BIT) Enable(XGL_DEPTH_TEST);

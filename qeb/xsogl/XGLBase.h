@@ -236,6 +236,8 @@ class XGLBase {
   bool m_bForce = false;
   bool m_bInitialised = false;
   bool m_bUseVertexBuffers = true;
+  // A stencil test has been on: the stencil may hold values drawn since.
+  bool m_bStencilUsed = false;
   XUID m_EnabledCaps;
   uint32_t m_FBOStack[XGL_MAX_FRAMEBUFFERS] = {};
   uint32_t m_FBOIndex = 0;

@@ -52,6 +52,30 @@ TEST_F(XGLFakeContextTest, AlphaWriteModeKeepsAccumulatingAlpha) {
   EXPECT_EQ(d.calls.back(), "glBlendFuncSeparatei(2,1,1,1,771)");
 }
 
+// A depth clear takes the stencil with it (one fill of a combined buffer)
+// for as long as no stencil test has been on, since no stencil value was
+// drawn; once one has been on, even if it is off again, the stencil drawn
+// since is kept. Clears without the depth are sent as asked, and a new
+// initialisation starts without stencil values again.
+TEST_F(XGLFakeContextTest, ADepthClearTakesTheStencilUntilAStencilTestHasBeenOn) {
+  const auto cleared = [this](uint32_t uMask) {
+    d.ClearCalls();
+    gl->Clear(uMask);
+    for (const std::string& s : d.calls)
+      if (s.rfind("glClear(", 0) == 0) return s;
+    return std::string("none");
+  };
+  EXPECT_EQ(cleared(XGL_DEPTH_BUFFER_BIT), "glClear(1280)");
+  EXPECT_EQ(cleared(XGL_COLOR_BUFFER_BIT | XGL_DEPTH_BUFFER_BIT), "glClear(17664)");
+  EXPECT_EQ(cleared(XGL_COLOR_BUFFER_BIT), "glClear(16384)");
+  gl->Enable(XGL_STENCIL_TEST);
+  gl->Disable(XGL_STENCIL_TEST);
+  EXPECT_EQ(cleared(XGL_DEPTH_BUFFER_BIT), "glClear(256)");
+  EXPECT_EQ(cleared(XGL_DEPTH_BUFFER_BIT | XGL_STENCIL_BUFFER_BIT), "glClear(1280)");
+  ASSERT_EQ(d.InstallAndInitialise(), 0);
+  EXPECT_EQ(cleared(XGL_DEPTH_BUFFER_BIT), "glClear(1280)");
+}
+
 TEST_F(XGLFakeContextTest, AnEmptyViewportIsRecordedButNeverSent) {
   gl->Viewport(0, 0, 0, 480);
   EXPECT_EQ(pContext->m_Viewport[3], 480.0f);

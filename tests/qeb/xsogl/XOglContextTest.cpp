@@ -213,7 +213,8 @@ TEST_F(XOglContextTest, ClearingDepthWritesDepthOnceAndPutsTheWriteStateBack) {
   for (const std::string& s : Driver().calls) {
     if (s.rfind("glDepthMask", 0) == 0 || s.rfind("glClear(", 0) == 0) writes.push_back(s);
   }
-  EXPECT_EQ(writes, (std::vector<std::string>{"glDepthMask(1)", "glClear(256)", "glDepthMask(0)"}));
+  // No stencil test has been on: the stencil is cleared with the depth.
+  EXPECT_EQ(writes, (std::vector<std::string>{"glDepthMask(1)", "glClear(1280)", "glDepthMask(0)"}));
   Driver().ClearCalls();
   m_pContext->Clear(XOglContext::kClearColour | XOglContext::kClearStencil);
   EXPECT_EQ(Driver().Count("glClear(17408)"), 1u);

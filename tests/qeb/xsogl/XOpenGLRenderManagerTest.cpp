@@ -680,9 +680,9 @@ TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
   d.ClearCalls();
   pRm->Render(0.25f, -1, -1);
   ASSERT_FALSE(d.calls.empty());
-  EXPECT_EQ(d.Count("glClear(16640)"), 1u);
+  EXPECT_EQ(d.Count("glClear(17664)"), 1u);  // the stencil with the depth: no stencil test was on
   EXPECT_EQ(d.Count("glClearColor(0.5,0.25,1,1)"), 1u);
-  EXPECT_LT(std::find(d.calls.begin(), d.calls.end(), "glClear(16640)") - d.calls.begin(),
+  EXPECT_LT(std::find(d.calls.begin(), d.calls.end(), "glClear(17664)") - d.calls.begin(),
             std::find(d.calls.begin(), d.calls.end(), "glDrawArrays(7,0,4)") - d.calls.begin());
   pRm->SetFrameClear(nullptr, false);
   d.ClearCalls();
