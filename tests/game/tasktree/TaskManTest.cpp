@@ -96,6 +96,21 @@ class TaskManTest : public ::testing::Test {
     m_pA->AddChild(m_pA2);
     m_pRoot->AddChild(m_pB);
   }
+  // root -> pool -> p0..p39, every spare at rest but p5 and p30 (a list
+  // long enough for the walks to keep its children).
+  std::vector<QebPtr<Recorder>> BuildPool(QebPtr<Recorder>& pPool) {
+    m_pRoot = new Recorder("root");
+    pPool = new Recorder("pool");
+    m_pTaskMan->SetRoot(m_pRoot);
+    m_pRoot->AddChild(pPool);
+    std::vector<QebPtr<Recorder>> spares;
+    for (int i = 0; i < 40; ++i) {
+      spares.push_back(new Recorder("p" + std::to_string(i)));
+      pPool->AddChild(spares.back());
+      if (i != 5 && i != 30) spares.back()->SuspendNow();
+    }
+    return spares;
+  }
   std::vector<std::string> m_Log;
   QebPtr<TaskMan> m_pTaskMan;
   QebPtr<Recorder> m_pRoot, m_pA, m_pA1, m_pA2, m_pB;
@@ -263,17 +278,9 @@ TEST_F(TaskManTest, ObjectRemovedDuringItsUpdateEndsTheSiblingWalk) {
 // order, is what the plain walk of every child gives, also when an update
 // resumes, suspends, adds or removes a sibling further on.
 TEST_F(TaskManTest, LongChildListsWalkAsEveryChildWouldBe) {
-  QebPtr<Recorder> pRoot = new Recorder("root");
-  QebPtr<Recorder> pPool = new Recorder("pool");
-  m_pTaskMan->SetRoot(pRoot);
-  pRoot->AddChild(pPool);
-  std::vector<QebPtr<Recorder>> spares;
-  for (int i = 0; i < 40; ++i) {
-    spares.push_back(new Recorder("p" + std::to_string(i)));
-    pPool->AddChild(spares.back());
-    spares.back()->m_bSuspendedUpdate = i == 12;  // p12 alone has a suspended update
-    if (i != 5 && i != 30) spares.back()->SuspendNow();
-  }
+  QebPtr<Recorder> pPool;
+  std::vector<QebPtr<Recorder>> spares = BuildPool(pPool);
+  for (int i = 0; i < 40; ++i) spares[i]->m_bSuspendedUpdate = i == 12;  // p12 alone has a suspended update
   ASSERT_GE(pPool->GetChildCount(), 16);
   const std::vector<std::string> kResting = {"logic root", "logic pool", "logic p5", "suspended p12", "logic p30"};
   for (int iTick = 0; iTick < 3; ++iTick) {
@@ -321,16 +328,8 @@ TEST_F(TaskManTest, LongChildListsWalkAsEveryChildWouldBe) {
 // pending without its flags byte changing, and while every object is asked
 // to update.
 TEST_F(TaskManTest, LongChildListsDrawAsEveryChildWould) {
-  QebPtr<Recorder> pRoot = new Recorder("root");
-  QebPtr<Recorder> pPool = new Recorder("pool");
-  m_pTaskMan->SetRoot(pRoot);
-  pRoot->AddChild(pPool);
-  std::vector<QebPtr<Recorder>> spares;
-  for (int i = 0; i < 40; ++i) {
-    spares.push_back(new Recorder("p" + std::to_string(i)));
-    pPool->AddChild(spares.back());
-    if (i != 5 && i != 30) spares.back()->SuspendNow();
-  }
+  QebPtr<Recorder> pPool;
+  std::vector<QebPtr<Recorder>> spares = BuildPool(pPool);
   ASSERT_GE(pPool->GetChildCount(), 16);
   const auto frame = [&] {
     m_Log.clear();
