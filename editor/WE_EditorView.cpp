@@ -2,4 +2,704 @@
 
 #include <json/value.h>
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "common/worldsystem/WS_RSGNodeEntity.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
+#include "common/worldsystem/WS_System.h"
+#include "editor/WE_BaseTreeView.h"
+#include "editor/WE_EditorWindow.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayBase.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "shell/QtShell_App.h"
+#include "shell/QtShell_Logging.h"
+
 Json::Value g_EditorViewValue;
+
+const char* const WE_EditorView::c_aPassNames[static_cast<int>(eRenderingPasses::eCount)] = {
+    "WorldEditor", "WaterPassBack", "FishTankPass", "WaterPassFront", "WE_PostProcess", "BackgroundPass"};
+
+namespace {
+
+constexpr float kFloatEpsilon = 1.1920929e-7f;
+
+WE_EditorWindow* EditorWindowOf(const QWidget* pView) {
+  for (QWidget* p = pView ? pView->parentWidget() : nullptr; p; p = p->parentWidget())
+    if (auto* pWindow = qobject_cast<WE_EditorWindow*>(p)) return pWindow;
+  return nullptr;
+}
+
+void PrimeSceneTree(WE_EditorWindow* pWindow) {
+  if (!pWindow) return;
+  if (auto* pTree = qobject_cast<WE_BaseTreeView*>(pWindow->GetSceneView())) pTree->Prime();
+}
+
+bool Clamp(float& v, float fLimit) {
+  if (v > fLimit) {
+    v = fLimit;
+    return true;
+  }
+  if (v < -fLimit) {
+    v = -fLimit;
+    return true;
+  }
+  return false;
+}
+
+IXCamera* MakeCamera() {
+  // A new object has no reference yet: the view takes the one it keeps.
+  auto* pCamera = new (std::nothrow) XCamera;
+  if (!pCamera) return nullptr;
+  pCamera->AddRef();
+  return pCamera;
+}
+
+// The camera stands at (x, y), the distance d in front of the level plane,
+// looking straight at it: the level is at the depth d of the view and the
+// point (x, y) at its centre.
+void PlaceCamera(IXCamera* pCamera, float x, float y, float d) {
+  if (!pCamera) return;
+  pCamera->SetPosition(XVector3f{x, y, d});
+  pCamera->SetLookAt(XVector3f{x, y, d - 1.0f});
+  pCamera->SetUpVector(XVector3f{0.0f, 1.0f, 0.0f});
+}
+
+}  // namespace
+
+WE_EditorView::WE_EditorView(QMainWindow* pParent, QWidget* /*pShareWidget*/)
+    : QtSystem_GLView(QStringLiteral("EditorView"), pParent) {
+  const float(&bounds)[4] = WS_System::GetInstance()->GetWorldInfoBounds();
+  const bool bNull = bounds[0] == 0.0f && bounds[1] == 0.0f && bounds[2] == 0.0f && bounds[3] == 0.0f;
+  QEB_ASSERT(!bNull && "worldBounds.IsNull() == false");
+  m_fWorldWidth = bounds[2] - bounds[0];
+  m_fWorldHeight = bounds[1] - bounds[3];
+  m_fZoom = c_fDefaultZoom;
+  RequestUpdate(false);
+  setAcceptDrops(true);
+  setFocusPolicy(Qt::ClickFocus);
+  setFocus(Qt::OtherFocusReason);
+  if (QCoreApplication* pApp = QCoreApplication::instance()) pApp->installEventFilter(this);
+}
+
+WE_EditorView::~WE_EditorView() {
+  m_Selector.m_List.clear();
+  m_Selector.m_List.shrink_to_fit();
+  if (m_pGUICamera) m_pGUICamera->Release();
+  m_pGUICamera = nullptr;
+  if (m_pCamera3D) m_pCamera3D->Release();
+  m_pCamera3D = nullptr;
+}
+
+// --- state -------------------------------------------------------------------
+
+void WE_EditorView::SetZoom(float fNewZoom) {
+  // Zooms below 1 are normal (the wheel reaches 0.005): no complaint.
+  m_fZoom = fNewZoom;
+  RequestUpdate(false);
+}
+
+void WE_EditorView::SetCameraPos(float x, float y, float z) {
+  m_CameraPos[0] = x;
+  m_CameraPos[1] = y;
+  m_CameraPos[2] = z;
+  RequestUpdate(false);
+}
+
+void WE_EditorView::SetPan(float fSpeedX, float fSpeedY, float fDirX, float fDirY) {
+  m_PanSpeed[0] = fSpeedX;
+  m_PanSpeed[1] = fSpeedY;
+  m_PanDir[0] = fDirX;
+  m_PanDir[1] = fDirY;
+  m_PanDir[2] = 0.0f;
+}
+
+void WE_EditorView::SetMousePositions(QPointF press, QPointF mouse) {
+  m_PressPos = press;
+  m_MousePos = mouse;
+}
+
+void WE_EditorView::RequestUpdate(bool bModified) {
+  update();
+  if (!bModified) return;
+  if (WE_EditorWindow* pWindow = EditorWindowOf(this)) pWindow->OnWorldChanged();
+}
+
+bool WE_EditorView::IsShellEditorReady() const {
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  return pShell && pShell->IsShellReady() && pShell->GetEditor().IsInitialised();
+}
+
+bool WE_EditorView::IsPanning() const {
+  return QGuiApplication::keyboardModifiers() == Qt::ShiftModifier || m_bMiddleButtonDown;
+}
+
+// --- pure steps ----------------------------------------------------------------
+
+float WE_EditorView::NextZoom(float fZoom, int iDirection) {
+  if (iDirection > 0) {
+    if (fZoom <= 0.05f)
+      fZoom -= 0.005f;
+    else if (fZoom <= 1.0f)
+      fZoom -= 0.05f;
+    else
+      fZoom -= 1.0f;
+  } else if (iDirection < 0) {
+    fZoom += fZoom < 1.0f ? 0.05f : 1.0f;
+    if (fZoom > 30.0f) fZoom = 30.0f;
+  }
+  if (fZoom < 0.005f) fZoom = 0.005f;
+  if (fZoom > 1.0f) fZoom = std::trunc(fZoom);
+  return fZoom;
+}
+
+std::string WE_EditorView::WorldPositionText(float x, float y) {
+  char text[96];
+  std::snprintf(text, sizeof(text), "World Position X : %d Y : %d", static_cast<int>(x), static_cast<int>(y));
+  return text;
+}
+
+void WE_EditorView::DecayPanSpeed(float& fSpeedX, float& fSpeedY, float fFramesPerSecond) {
+  // The first 100 ms have no measured rate: the speeds stay as they are.
+  if (!(fFramesPerSecond > 1e-9f)) return;
+  const float k = (60.0f / fFramesPerSecond) * 0.2f;
+  fSpeedX += (0.0f - fSpeedX) * k;
+  fSpeedY += (0.0f - fSpeedY) * k;
+  if (std::fabs(fSpeedX) <= 0.1f) fSpeedX = 0.0f;
+  if (std::fabs(fSpeedY) <= 0.1f) fSpeedY = 0.0f;
+}
+
+// --- render set-up ---------------------------------------------------------------
+
+bool WE_EditorView::FindPass(SceneScript* pScript, eRenderingPasses ePass, const char* pszAssertion) {
+  ScenePass*& pPass = m_ScenePasses[static_cast<int>(ePass)];
+  if (!pPass) pPass = pScript->FindPass(c_aPassNames[static_cast<int>(ePass)]);
+  if (pPass) return true;
+  QebAssertFailed(__FILE__, __LINE__, pszAssertion);
+  return false;
+}
+
+bool WE_EditorView::EnsureRenderSetup() {
+  if (m_bRenderSetupDone) return true;
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRender ? pRender->GetSceneScript() : nullptr;
+  if (!pScript) return false;
+  if (!SetUpFromScript(pScript)) return false;
+  resizeGL(width(), height());
+  return true;
+}
+
+bool WE_EditorView::SetUpFromScript(SceneScript* pScript) {
+  if (m_bRenderSetupDone) return true;
+  if (!pScript) return false;
+  WS_System* pWorld = WS_System::GetInstance();
+  if (!m_pCamera3D) {
+    m_pCamera3D = MakeCamera();
+    QEB_ASSERT(m_pCamera3D && "m_pCamera3D");
+  }
+  if (!FindPass(pScript, eRenderingPasses::eScene, "m_ScenePasses[(int)eRenderingPasses::eScene]")) return false;
+  if (!m_pGUICamera) {
+    m_pGUICamera = MakeCamera();
+    QEB_ASSERT(m_pGUICamera && "m_pGUICamera");
+  }
+  if (!FindPass(pScript, eRenderingPasses::eWaterBack, "m_ScenePasses[(int)eRenderingPasses::eWaterBack]") ||
+      !FindPass(pScript, eRenderingPasses::eFishTank, "m_ScenePasses[(int)eRenderingPasses::eFishTank]") ||
+      !FindPass(pScript, eRenderingPasses::eWaterFront, "m_ScenePasses[(int)eRenderingPasses::eWaterFront]") ||
+      !FindPass(pScript, eRenderingPasses::ePostProcess, "m_ScenePasses[(int)eRenderingPasses::ePostProcess]") ||
+      !FindPass(pScript, eRenderingPasses::eBackground, "m_ScenePasses[(int)eRenderingPasses::eBackground]"))
+    return false;
+  // The world's three layers.
+  SceneLayer* pWorldLayers[3] = {pScript->FindLayer("WorldEditor:PPL_EDITOR_1"),
+                                 pScript->FindLayer("WorldEditor:PPL_EDITOR_2"),
+                                 pScript->FindLayer("WorldEditor:PPL_EDITOR_3")};
+  if (!(pWorldLayers[0] && pWorldLayers[1] && pWorldLayers[2])) {
+    QebAssertFailed(__FILE__, __LINE__, "pWorldLayer1 && pWorldLayer2 && pWorldLayer3");
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    pWorldLayers[i]->SetAttachment(m_pCamera3D);
+    m_iWorldLayers[i] = pWorldLayers[i]->GetIndex();
+    pWorld->SetSceneLayer(i, pWorldLayers[i]);
+  }
+  // Water and background, then the optional fish tanks and game background.
+  SceneLayer* pWaterBack = pScript->FindLayer("WaterPassBack:DRL_WaterLayer");
+  SceneLayer* pWaterFront = pScript->FindLayer("WaterPassFront:DRL_WaterLayer");
+  SceneLayer* pBackground = pScript->FindLayer("BackgroundPass:WS_Background");
+  if (!(pWaterBack && pWaterFront && pBackground)) {
+    QebAssertFailed(__FILE__, __LINE__, "pWaterLayerBack && pWaterLayerFront && pBackgroundLayer");
+    return false;
+  }
+  for (SceneLayer* pLayer : {pWaterBack, pWaterFront, pBackground}) pLayer->SetAttachment(m_pCamera3D);
+  m_iWaterBackLayer = pWaterBack->GetIndex();
+  m_iWaterFrontLayer = pWaterFront->GetIndex();
+  m_iBackgroundLayer = pBackground->GetIndex();
+  pWorld->SetSceneLayer(3, pWaterBack);
+  pWorld->SetSceneLayer(4, pWaterFront);
+  pWorld->SetSceneLayer(5, pScript->FindLayer("FishTankPass:FishTank"));
+  pWorld->SetSceneLayer(6, pScript->FindLayer("WaterPassFront:DRL_FishTank"));
+  pWorld->SetSceneLayer(7, pBackground);
+  pWorld->SetSceneLayer(8, pScript->FindLayer("DRL_RenderGeometry_GameBG"));
+  // The grid, with the world's camera; the overlays, with the screen's.
+  SceneLayer* pGrid = pScript->FindLayer("WE_PostProcess:PPL_EDITOR_4");
+  if (!pGrid) {
+    QebAssertFailed(__FILE__, __LINE__, "pGridLayer");
+    return false;
+  }
+  pGrid->SetAttachment(m_pCamera3D);
+  m_pGridLayer = pGrid;
+  m_iGridLayer = pGrid->GetIndex();
+  pWorld->SetSceneLayer(9, pGrid);
+  SceneLayer* pGui = pScript->FindLayer("WE_PostProcess:PPL_EDITOR_5");
+  if (!pGui) {
+    QebAssertFailed(__FILE__, __LINE__, "pGuiLayer");
+    return false;
+  }
+  pGui->SetAttachment(m_pGUICamera);
+  m_pGuiLayer = pGui;
+  m_iGuiLayer = pGui->GetIndex();
+  pWorld->SetSceneLayer(10, pGui);
+  for (int i = 0; i < static_cast<int>(eRenderingPasses::eCount); ++i) {
+    if (!m_ScenePasses[i]) {
+      QebAssertFailed(__FILE__, __LINE__, "m_ScenePasses[sceneIndex] != NULL");
+      m_bRenderSetupDone = false;
+      return false;
+    }
+  }
+  if (m_pCamera3D && m_pGUICamera) m_bRenderSetupDone = true;
+  return m_bRenderSetupDone;
+}
+
+// --- GL --------------------------------------------------------------------------
+
+void WE_EditorView::initializeGL() {
+  QtSystem_GLView::initializeGL();
+  const int32_t iId = CreateDisplay("Editor");
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  if (pShell && pShell->GetMainWindow() == EditorWindowOf(this))
+    QtShell_Logging::GetInstance()->Log10("WE_EditorView", "I am the master display now! ID: %d", iId);
+  QEB_ASSERT(m_iDisplay >= 0 && "m_pDisplay != NULL");
+  if (m_pDisplayManager && !m_pDisplayManager->FindByName("Destruction")) {
+    CreateGameDisplay("Destruction", "Editor");
+    QEB_ASSERT(m_iLogicalDisplay >= 0 && "m_pLogicalDisplay != NULL");
+  }
+}
+
+void WE_EditorView::resizeGL(int w, int h) {
+  if (!IsShellEditorReady()) return;
+  if (m_pDisplayManager && m_iDisplay > 0) {
+    m_pDisplayManager->BeginDisplay(static_cast<uint32_t>(m_iDisplay));
+    if (XDisplayBase* pDisplay = m_pDisplayManager->PeekEntry(static_cast<uint32_t>(m_iDisplay)))
+      pDisplay->SetSize(static_cast<float>(w), static_cast<float>(h));
+  }
+  WS_System::GetInstance()->SetViewDirty(true);
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRender ? pRender->GetSceneScript() : nullptr;
+  QEB_ASSERT(pScript && "pScript");
+  if (pScript) pScript->Resize(w, h);
+  for (ScenePass* pPass : m_ScenePasses)
+    if (pPass) pPass->SetViewport(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+  SetProjections();
+}
+
+void WE_EditorView::paintGL() {
+  if (m_bInPaint || !IsShellEditorReady()) return;
+  m_bInPaint = true;
+  if (!EnsureRenderSetup()) {
+    update();
+    m_bInPaint = false;
+    return;
+  }
+  for (ScenePass* pPass : m_ScenePasses) {
+    pPass->SetEnabled(true);
+    pPass->SetAttachment(m_pCamera3D);
+  }
+  if (m_pDisplayManager && m_iDisplay > 0 &&
+      m_pDisplayManager->BeginDisplay(static_cast<uint32_t>(m_iDisplay)) == XDisplayManager::kBeginBusy) {
+    ++m_uFramesSkipped;
+    m_bInPaint = false;
+    update();
+    return;
+  }
+  ResyncGlState();
+  Update();
+  makeCurrent();
+  PlaceCameras();
+  DrawGrid();
+  DrawPanIndicators();
+  bool bRendered = false;
+  WS_System::GetInstance()->Render(&bRendered);
+  update();
+  ++m_uFrameCounter;
+  ++m_uFramesRun;
+  if (m_pDisplayManager) m_pDisplayManager->EndDisplay();
+  m_bInPaint = false;
+  WS_System::GetInstance()->SetViewDirty(false);
+}
+
+void WE_EditorView::Update() {
+  if (IsPanning())
+    UpdateCameraPan();
+  else
+    UpdateSelectionDrag();
+  WS_System::GetInstance()->Update(0.0f);
+}
+
+// --- camera ------------------------------------------------------------------------
+
+void WE_EditorView::UpdateCameraPan() {
+  const float hw = m_fWorldWidth / 2.0f;
+  const float hh = m_fWorldHeight / 2.0f;
+  const bool bDragging =
+      (m_bLeftButtonDown && QGuiApplication::keyboardModifiers() == Qt::ShiftModifier) || m_bMiddleButtonDown;
+  if (bDragging) {
+    m_CameraPos[0] -= m_PanDelta[0];
+    const bool bClampX = Clamp(m_CameraPos[0], hw);
+    m_CameraPos[1] += m_PanDelta[1];
+    const bool bClampY = Clamp(m_CameraPos[1], hh);
+    if (bClampX || bClampY) m_PanSpeed[0] = m_PanSpeed[1] = 0.0f;
+    m_PanDelta[0] = m_PanDelta[1] = 0.0f;
+  } else if (m_PanSpeed[0] != 0.0f || m_PanSpeed[1] != 0.0f) {
+    m_CameraPos[0] -= m_PanSpeed[0] * m_PanDir[0];
+    if (Clamp(m_CameraPos[0], hw)) m_PanSpeed[0] = m_PanDir[0] = 0.0f;
+    m_CameraPos[1] += m_PanDir[1] * m_PanSpeed[1];
+    if (Clamp(m_CameraPos[1], hh)) m_PanSpeed[1] = m_PanDir[1] = 0.0f;
+    DecayPanSpeed(m_PanSpeed[0], m_PanSpeed[1], m_fFramesPerSecond);
+  }
+  RequestUpdate(false);
+}
+
+void WE_EditorView::UpdateSelectionDrag() {
+  if (!m_bLeftButtonDown) {
+    for (auto& entry : m_Selector.m_List) {
+      const XVector3f p = entry.pNode->GetPosition3D();
+      entry.fStartX = p.x;
+      entry.fStartY = p.y;
+      entry.fStartZ = p.z;
+    }
+    return;
+  }
+  QPointF c = m_MousePos;
+  QPointF p = m_PressPos;
+  ScreenToWorld(c);
+  ScreenToWorld(p);
+  const float dx = static_cast<float>(c.x() - p.x());
+  const float dy = static_cast<float>(c.y() - p.y());
+  if (dx == 0.0f && dy == 0.0f) return;
+  for (auto& entry : m_Selector.m_List) {
+    if (std::string(entry.pNode->GetName()) != "ImportedLandscape") continue;
+    entry.pNode->SetPosition3D(XVector3f{entry.fStartX + dx, entry.fStartY + dy, entry.fStartZ});
+    m_bSelectionMoved = true;
+  }
+  RequestUpdate(false);
+}
+
+void WE_EditorView::OnLeftReleased() {
+  m_bLeftButtonDown = false;
+  if (m_bSelectionMoved) {
+    if (WE_EditorWindow* pWindow = EditorWindowOf(this)) pWindow->OnWorldChanged();
+    m_bSelectionMoved = false;
+  }
+}
+
+void WE_EditorView::PlaceCameras() {
+  PlaceCamera(m_pGUICamera, m_CameraPos[0], m_CameraPos[1], m_CameraPos[2]);
+  PlaceCamera(m_pCamera3D, m_CameraPos[0], m_CameraPos[1], 1000.0f * m_fZoom);
+}
+
+void WE_EditorView::SetProjections() {
+  ScenePass* pScene = GetScenePass(eRenderingPasses::eScene);
+  if (!pScene || !m_pCamera3D || !m_pGUICamera) return;
+  float v[4];
+  pScene->GetViewport(v);
+  const float hw = (v[2] - v[0]) / 2.0f;
+  const float hh = (v[3] - v[1]) / 2.0f;
+  if (!(hw > 0.0f) || !(hh > 0.0f)) return;
+  XCameraFrustum gui{-hw, hw, -hh, hh, -1.0f, 1.0f, 1};
+  m_pGUICamera->SetFrustum(gui);
+  const float a = hw / hh;
+  XCameraFrustum world{-c_fFrustumHalf, c_fFrustumHalf, -c_fFrustumHalf / a, c_fFrustumHalf / a, c_fNear, c_fFar, 0};
+  m_pCamera3D->SetFrustum(world);
+}
+
+void WE_EditorView::ScreenToWorld(QPointF& p) {
+  ScenePass* pScene = GetScenePass(eRenderingPasses::eScene);
+  if (!pScene || !m_pCamera3D) return;
+  float v[4];
+  pScene->GetViewport(v);
+  const float hw = (v[2] - v[0]) / 2.0f;
+  const float hh = (v[3] - v[1]) / 2.0f;
+  if (!(hw > 0.0f) || !(hh > 0.0f)) return;
+  const float nx = (static_cast<float>(p.x()) / (2.0f * hw) - 0.5f) * 2.0f;
+  const float ny = (static_cast<float>(p.y()) / (2.0f * hh) - 0.5f) * -2.0f;
+  const float depth = std::fabs(m_pCamera3D->GetViewMatrix().m43);
+  XVector3f out{0.0f, 0.0f, 0.0f};
+  m_pCamera3D->UnprojectPoint(XVector3f{nx, ny, depth}, out);
+  p = QPointF(out.x, out.y);
+}
+
+void WE_EditorView::WheelStep(int iDeltaY) {
+  RequestUpdate(false);
+  ScenePass* pScene = GetScenePass(eRenderingPasses::eScene);
+  if (!pScene || !m_pCamera3D) return;
+  float v[4];
+  pScene->GetViewport(v);
+  const QPointF centre((v[2] - v[0]) / 2.0f, (v[3] - v[1]) / 2.0f);
+  QPointF c = centre;
+  ScreenToWorld(c);
+  m_fZoom = NextZoom(m_fZoom, iDeltaY > 0 ? 1 : (iDeltaY < 0 ? -1 : 0));
+  PlaceCameras();
+  QPointF c2 = centre;
+  ScreenToWorld(c2);
+  m_CameraPos[0] += static_cast<float>(c2.x() - c.x());
+  m_CameraPos[1] += static_cast<float>(c2.y() - c.y());
+  PlaceCameras();
+}
+
+void WE_EditorView::ResetCamera() {
+  m_CameraPos[0] = m_CameraPos[1] = m_CameraPos[2] = 0.0f;
+  m_fZoom = c_fDefaultZoom;
+  RequestUpdate(false);
+}
+
+// --- overlays ----------------------------------------------------------------------
+
+void WE_EditorView::DrawGrid() {
+  WS_System* pWorld = WS_System::GetInstance();
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  if (!pWorld->GetShowGrid() || !pRender || !m_pGridLayer) return;
+  const float hw = m_fWorldWidth / 2.0f;
+  const float hh = m_fWorldHeight / 2.0f;
+  auto line = [&](float x0, float y0, float x1, float y1, float fWidth, const float* pColour) {
+    const float a[3] = {x0, y0, 0.0f};
+    const float b[3] = {x1, y1, 0.0f};
+    pRender->AddLine(m_pGridLayer, a, b, fWidth, 10, pColour, 0);
+  };
+  const float axes[4] = {0.25f, 0.0f, 0.0f, 1.0f};
+  line(0.0f, hh, 0.0f, -hh, 2.0f, axes);
+  line(-hw, 0.0f, hw, 0.0f, 2.0f, axes);
+  const float border[4] = {0.25f, 0.25f, 0.0f, 1.0f};
+  line(-hw, hh, -hw, -hh, 4.0f, border);
+  line(hw, hh, hw, -hh, 4.0f, border);
+  line(-hw, hh, hw, hh, 4.0f, border);
+  line(-hw, -hh, hw, -hh, 4.0f, border);
+  const float prefab[4] = {20.0f / 255.0f, 204.0f / 255.0f, 47.0f / 255.0f, 0.25f};
+  const float normal[4] = {0.2f, 0.2f, 0.2f, 0.5f};
+  const float* pColour = pWorld->IsEditingPrefab() ? prefab : normal;
+  const int32_t iStep = pWorld->GetGridUnit();
+  if (iStep <= 0) return;
+  const int32_t xEnd = static_cast<int32_t>(hw), yEnd = static_cast<int32_t>(hh);
+  for (int32_t x = static_cast<int32_t>(-hw); x <= xEnd; x += iStep)
+    line(static_cast<float>(x), hh, static_cast<float>(x), -hh, 1.0f, pColour);
+  for (int32_t y = static_cast<int32_t>(-hh); y <= yEnd; y += iStep)
+    line(-hw, static_cast<float>(y), hw, static_cast<float>(y), 1.0f, pColour);
+}
+
+void WE_EditorView::DrawPanIndicators() {
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  if (m_fZoom < 0.25f || !pRender || !m_pGuiLayer || !m_pCamera3D) return;
+  const bool bPanning = IsPanning();
+  const float W = static_cast<float>(width()), H = static_cast<float>(height());
+  const float colour[3] = {235.0f / 255.0f, 101.0f / 255.0f, 6.0f / 255.0f};
+  auto bar = [&](float fScreen, float fWorld, float fCamera, float fSpeed, float& fAlpha, bool bHorizontal) {
+    const float S = fWorld * m_fZoom;
+    if (!(S > 0.0f)) return;
+    const float L = fScreen * std::min(1.0f, fScreen / S);
+    const float s = fScreen / 2.0f - L / 2.0f + (fCamera / S) * fScreen;
+    if (std::fabs(fSpeed) > 1.0f && bPanning)
+      fAlpha += (1.0f - fAlpha) * 0.05f;
+    else
+      fAlpha += (0.0f - fAlpha) * 0.01f;
+    if (fAlpha <= 1e-9f) return;
+    XVector3f a = bHorizontal ? XVector3f{s, 30.0f, 0.0f} : XVector3f{W - 30.0f, s, 0.0f};
+    XVector3f b = bHorizontal ? XVector3f{s + L, 30.0f, 0.0f} : XVector3f{W - 30.0f, s + L, 0.0f};
+    XVector3f pa, pb;
+    m_pCamera3D->ProjectPoint(a, pa);
+    m_pCamera3D->ProjectPoint(b, pb);
+    const float fa[3] = {pa.x, pa.y, pa.z}, fb[3] = {pb.x, pb.y, pb.z};
+    const float rgba[4] = {colour[0], colour[1], colour[2], fAlpha};
+    pRender->AddLine(m_pGuiLayer, fa, fb, 10.0f, 10, rgba, 0);
+  };
+  bar(W, m_fWorldWidth, m_CameraPos[0], m_PanSpeed[0], m_fPanIndicatorAlphaX, true);
+  bar(H, m_fWorldHeight, m_CameraPos[1], m_PanSpeed[1], m_fPanIndicatorAlphaY, false);
+}
+
+// --- selection ---------------------------------------------------------------------
+
+bool WE_EditorView::SelectNode(XIDBase* pItem) {
+  QEB_ASSERT(pItem != NULL && "pItem != NULL");
+  auto* pNode = static_cast<WS_SGNodeBase*>(pItem);
+  if (!pNode) return false;
+  const bool bListed = std::any_of(m_Selector.m_List.begin(), m_Selector.m_List.end(),
+                                   [pNode](const auto& entry) { return entry.pNode == pNode; });
+  if (!bListed) {
+    pNode->SetSelected(true);
+    const XVector3f p = pNode->GetPosition3D();
+    m_Selector.m_List.push_back({pNode, p.x, p.y, p.z});
+  }
+  if (auto* pEntity = dynamic_cast<WS_RSGNodeEntity*>(pNode))
+    if (IWS_RSGEntityDelegate* pDelegate = pEntity->GetDelegate()) pDelegate->SelectEntity();
+  return true;
+}
+
+void WE_EditorView::ClearSelection() {
+  for (auto& entry : m_Selector.m_List) entry.pNode->SetSelected(false);
+  m_Selector.m_List.clear();
+}
+
+void WE_EditorView::ResetSelection() {
+  ClearSelection();
+  RequestUpdate(false);
+}
+
+void WE_EditorView::RequestPick(QPointF /*pos*/, bool /*bShowMenu*/) {
+  // The world's silhouette renderer draws no picks yet: with no renderer
+  // to take it, the request is dropped.
+}
+
+void WE_EditorView::OnPicked(WS_SGNodeBase* pNode) {
+  if (QGuiApplication::keyboardModifiers() != Qt::ControlModifier) ClearSelection();
+  if (!pNode) return;
+  if (!pNode->IsActive() || pNode->IsInvisible() || !pNode->IsEditable()) return;
+  const bool bSelected = SelectNode(pNode);
+  QEB_ASSERT(bSelected && "bSelected");
+  PrimeSceneTree(EditorWindowOf(this));
+}
+
+void WE_EditorView::OnNodeAdded(WS_SGNodeBase* pNode) {
+  if (!pNode) return;
+  RequestUpdate(true);
+  ClearSelection();
+  SelectNode(pNode);
+  PrimeSceneTree(EditorWindowOf(this));
+}
+
+void WE_EditorView::OnSelectionReset(bool bRefreshTree) {
+  m_Selector.m_List.clear();
+  if (!bRefreshTree) return;
+  PrimeSceneTree(EditorWindowOf(this));
+  RequestUpdate(true);
+}
+
+// --- input -------------------------------------------------------------------------
+
+void WE_EditorView::MovePan(const QPointF& position) {
+  QPointF a = m_LastDragPos;
+  QPointF b = position;
+  ScreenToWorld(a);
+  ScreenToWorld(b);
+  m_PanDelta[0] = static_cast<float>(a.x() - b.x());
+  m_PanDelta[1] = static_cast<float>(b.y() - a.y());
+  m_PanDir[0] = m_PanDelta[0];
+  m_PanDir[1] = m_PanDelta[1];
+  m_PanDir[2] = 0.0f;
+  if (std::fabs(m_PanDir[0]) < kFloatEpsilon && std::fabs(m_PanDir[1]) < kFloatEpsilon) {
+    m_PanDir[0] = m_PanDir[1] = 0.0f;
+    m_PanSpeed[0] = m_PanSpeed[1] = 0.0f;
+  } else {
+    const float fLength = std::sqrt(m_PanDir[0] * m_PanDir[0] + m_PanDir[1] * m_PanDir[1]);
+    m_PanDir[0] /= fLength;
+    m_PanDir[1] /= fLength;
+    m_PanSpeed[0] = m_PanSpeed[1] = fLength;
+  }
+  m_LastDragPos = position;
+}
+
+void WE_EditorView::mousePressEvent(QMouseEvent* pEvent) {
+  setFocus(Qt::OtherFocusReason);
+  const QPointF pos(pEvent->pos());
+  const bool bShift = QGuiApplication::keyboardModifiers() == Qt::ShiftModifier;
+  if (pEvent->button() == Qt::LeftButton) {
+    if (bShift)
+      setCursor(Qt::ClosedHandCursor);
+    else
+      RequestPick(pos, false);
+    m_PressPos = m_MousePos = m_LastDragPos = pos;
+    SetPan(0.0f, 0.0f, 0.0f, 0.0f);
+    m_PanDelta[0] = m_PanDelta[1] = 0.0f;
+    m_bLeftButtonDown = true;
+  } else if (pEvent->button() == Qt::MiddleButton) {
+    m_bMiddleButtonDown = true;
+    setCursor(Qt::ClosedHandCursor);
+    m_PressPos = m_MousePos = m_LastDragPos = pos;
+    SetPan(0.0f, 0.0f, 0.0f, 0.0f);
+    m_PanDelta[0] = m_PanDelta[1] = 0.0f;
+  }
+  QWidget::mousePressEvent(pEvent);
+}
+
+void WE_EditorView::mouseMoveEvent(QMouseEvent* pEvent) {
+  const QPointF pos(pEvent->pos());
+  m_MousePos = pos;
+  m_PanDelta[0] = m_PanDelta[1] = 0.0f;
+  if ((m_bLeftButtonDown && QGuiApplication::keyboardModifiers() == Qt::ShiftModifier) || m_bMiddleButtonDown)
+    MovePan(pos);
+  QWidget::mouseMoveEvent(pEvent);
+}
+
+void WE_EditorView::mouseReleaseEvent(QMouseEvent* pEvent) {
+  if (pEvent->button() == Qt::LeftButton) {
+    OnLeftReleased();
+    if (QGuiApplication::keyboardModifiers() == Qt::ShiftModifier)
+      setCursor(Qt::OpenHandCursor);
+    else
+      RequestPick(QPointF(pEvent->pos()), false);
+  } else if (pEvent->button() == Qt::MiddleButton && m_bMiddleButtonDown) {
+    setCursor(Qt::OpenHandCursor);
+    m_bMiddleButtonDown = false;
+  }
+  QWidget::mouseReleaseEvent(pEvent);
+}
+
+void WE_EditorView::wheelEvent(QWheelEvent* pEvent) {
+  WheelStep(pEvent->angleDelta().y());
+  QWidget::wheelEvent(pEvent);
+}
+
+void WE_EditorView::keyPressEvent(QKeyEvent* pEvent) {
+  if (pEvent->key() == Qt::Key_Shift) setCursor(Qt::OpenHandCursor);
+}
+
+void WE_EditorView::keyReleaseEvent(QKeyEvent* pEvent) {
+  if (isActiveWindow() && pEvent->key() == Qt::Key_Home) ResetCamera();
+  QWidget::keyReleaseEvent(pEvent);
+}
+
+void WE_EditorView::dragEnterEvent(QDragEnterEvent* /*pEvent*/) {
+  // Items come only from the resource view, which the user editor lacks.
+}
+
+void WE_EditorView::dropEvent(QDropEvent* /*pEvent*/) { setFocus(Qt::OtherFocusReason); }
+
+bool WE_EditorView::eventFilter(QObject* /*pObject*/, QEvent* pEvent) {
+  if (pEvent->type() == QEvent::MouseMove) {
+    auto* pMove = static_cast<QMouseEvent*>(pEvent);
+    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    const QPoint g = pMove->globalPos();
+    if (g.x() >= topLeft.x() && g.y() >= topLeft.y() && g.x() <= topLeft.x() + width() &&
+        g.y() <= topLeft.y() + height()) {
+      QPointF p(pMove->x(), pMove->y());
+      ScreenToWorld(p);
+      if (WE_EditorWindow* pWindow = EditorWindowOf(this))
+        pWindow->ShowStatusMessage(WorldPositionText(static_cast<float>(p.x()), static_cast<float>(p.y())).c_str(),
+                                   0);
+    }
+  } else if (pEvent->type() == QEvent::FocusOut) {
+    unsetCursor();
+  }
+  return false;
+}

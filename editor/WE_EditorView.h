@@ -1,10 +1,183 @@
-// The unit of the editor's 3-D view. The view itself is not part of this
-// build yet; its unit already keeps one JSON value in static storage, null
-// at start-up.
+// The world editor's central 3-D view. It owns the editor's engine display,
+// finds the editor's passes and layers in the scene script, draws the level
+// the world system holds with a grid and two pan indicators over it, and
+// turns mouse, wheel and keys into panning, zooming, picking, selection and
+// dragging. Each paint runs one editor frame and asks for the next, so the
+// view redraws continuously while it is shown. Main (Qt) thread only.
 #pragma once
+
+#include <QPointF>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/IResourceManagerListener.h"
+#include "shell/QtSystem_GLView.h"
 
 namespace Json {
 class Value;
 }
 
+// The unit's static JSON value, null at start-up.
 extern Json::Value g_EditorViewValue;
+
+class IXCamera;
+class QMainWindow;
+class SceneLayer;
+class ScenePass;
+class SceneScript;
+class WS_SGNodeBase;
+class XIDBase;
+
+// The selection: nodes in the order chosen, each once, with the position
+// each had when the left button was last up.
+template <class T>
+class WSRM_Selector {
+ public:
+  struct Entry {
+    T* pNode = nullptr;
+    float fStartX = 0.0f;
+    float fStartY = 0.0f;
+    float fStartZ = 0.0f;
+  };
+  virtual ~WSRM_Selector() = default;
+  std::vector<Entry> m_List;
+};
+
+class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
+  Q_OBJECT
+
+ public:
+  enum class eRenderingPasses : int { eScene, eWaterBack, eFishTank, eWaterFront, ePostProcess, eBackground, eCount };
+  static constexpr float c_fDefaultZoom = 23.0f;
+  static constexpr float c_fFrustumHalf = 0.1821251f;
+  static constexpr float c_fNear = 20.0f;
+  static constexpr float c_fFar = 100000.0f;
+  // The scene passes by index.
+  static const char* const c_aPassNames[static_cast<int>(eRenderingPasses::eCount)];
+
+  WE_EditorView(QMainWindow* pParent, QWidget* pShareWidget);
+  ~WE_EditorView() override;
+
+  // --- used by the editor's other parts ---
+  void ScreenToWorld(QPointF& p);
+  bool SelectNode(XIDBase* pItem);
+  void ResetSelection();
+  void ClearSelection();
+  void RequestPick(QPointF pos, bool bShowMenu);
+  void ResetCamera();
+  void OnNodeAdded(WS_SGNodeBase* pNode) override;
+  void OnSelectionReset(bool bRefreshTree) override;
+
+  // The render set-up on the render manager's scene script: true once done.
+  bool EnsureRenderSetup();
+  // The steps of the set-up that read the script; a missing piece reports
+  // its assertion and answers false, keeping what was found.
+  bool SetUpFromScript(SceneScript* pScript);
+  // The pick's answer: the node under the position, or null.
+  void OnPicked(WS_SGNodeBase* pNode);
+
+  // One frame's camera work and drag (Update without the world's step).
+  void UpdateCameraPan();
+  void UpdateSelectionDrag();
+  void PlaceCameras();
+  void SetProjections();
+  void DrawGrid();
+  void DrawPanIndicators();
+
+  // The next zoom after one wheel step: iDirection > 0 zooms in, < 0 out.
+  static float NextZoom(float fZoom, int iDirection);
+  // The status bar's text for a world position (truncated towards zero).
+  static std::string WorldPositionText(float x, float y);
+  // One frame's glide decay at the measured rate (a rate of 0 changes
+  // nothing); a speed at or below 0.1 stops.
+  static void DecayPanSpeed(float& fSpeedX, float& fSpeedY, float fFramesPerSecond);
+
+  // State, for the editor's other parts and the tests.
+  float GetZoom() const { return m_fZoom; }
+  void SetZoom(float fNewZoom);
+  const float* GetCameraPos() const { return m_CameraPos; }
+  void SetCameraPos(float x, float y, float z);
+  float GetPanSpeedX() const { return m_PanSpeed[0]; }
+  float GetPanSpeedY() const { return m_PanSpeed[1]; }
+  void SetPan(float fSpeedX, float fSpeedY, float fDirX, float fDirY);
+  void SetPanDelta(float x, float y) { m_PanDelta[0] = x; m_PanDelta[1] = y; }
+  void SetButtons(bool bLeft, bool bMiddle) { m_bLeftButtonDown = bLeft; m_bMiddleButtonDown = bMiddle; }
+  void SetMousePositions(QPointF press, QPointF mouse);
+  void SetFramesPerSecond(float fRate) { m_fFramesPerSecond = fRate; }
+  float GetWorldWidth() const { return m_fWorldWidth; }
+  float GetWorldHeight() const { return m_fWorldHeight; }
+  void SetWorldSize(float fWidth, float fHeight) { m_fWorldWidth = fWidth; m_fWorldHeight = fHeight; }
+  bool IsRenderSetupDone() const { return m_bRenderSetupDone; }
+  ScenePass* GetScenePass(eRenderingPasses ePass) const { return m_ScenePasses[static_cast<int>(ePass)]; }
+  IXCamera* GetCamera3D() const { return m_pCamera3D; }
+  IXCamera* GetGUICamera() const { return m_pGUICamera; }
+  const std::vector<WSRM_Selector<WS_SGNodeBase>::Entry>& GetSelection() const { return m_Selector.m_List; }
+  bool IsSelectionMoved() const { return m_bSelectionMoved; }
+  int32_t GetGridLayer() const { return m_iGridLayer; }
+  int32_t GetGuiLayer() const { return m_iGuiLayer; }
+  // The frames painted, and those skipped because the display was busy.
+  uint32_t GetFramesRun() const { return m_uFramesRun; }
+  uint32_t GetFramesSkipped() const { return m_uFramesSkipped; }
+
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+
+ protected:
+  void mousePressEvent(QMouseEvent* pEvent) override;
+  void mouseReleaseEvent(QMouseEvent* pEvent) override;
+  void mouseMoveEvent(QMouseEvent* pEvent) override;
+  void wheelEvent(QWheelEvent* pEvent) override;
+  void keyPressEvent(QKeyEvent* pEvent) override;
+  void keyReleaseEvent(QKeyEvent* pEvent) override;
+  void dragEnterEvent(QDragEnterEvent* pEvent) override;
+  void dropEvent(QDropEvent* pEvent) override;
+  void initializeGL() override;
+  void resizeGL(int w, int h) override;
+  void paintGL() override;
+
+ public:
+  // One wheel step by the sign of the y delta (the wheel event's work).
+  void WheelStep(int iDeltaY);
+  // The release of the left button (marks the world changed when moved).
+  void OnLeftReleased();
+
+ private:
+  void Update();
+  void RequestUpdate(bool bModified);
+  bool IsShellEditorReady() const;
+  // Exactly Shift held, or the middle button: the frame pans.
+  bool IsPanning() const;
+  bool FindPass(SceneScript* pScript, eRenderingPasses ePass, const char* pszAssertion);
+  void MovePan(const QPointF& position);
+
+  IXCamera* m_pCamera3D = nullptr;
+  IXCamera* m_pGUICamera = nullptr;
+  ScenePass* m_ScenePasses[static_cast<int>(eRenderingPasses::eCount)] = {};
+  bool m_bRenderSetupDone = false;
+  WSRM_Selector<WS_SGNodeBase> m_Selector;
+  float m_fWorldWidth = 0.0f;
+  float m_fWorldHeight = 0.0f;
+  float m_CameraPos[3] = {0.0f, 0.0f, 0.0f};
+  float m_PanSpeed[2] = {0.0f, 0.0f};
+  float m_PanDir[3] = {0.0f, 0.0f, 0.0f};
+  QPointF m_LastDragPos;
+  float m_fZoom = c_fDefaultZoom;
+  float m_fPanIndicatorAlphaX = 0.0f;
+  float m_fPanIndicatorAlphaY = 0.0f;
+  bool m_bLeftButtonDown = false;
+  QPointF m_PressPos;
+  QPointF m_MousePos;
+  float m_PanDelta[2] = {0.0f, 0.0f};
+  int32_t m_iWorldLayers[3] = {-1, -1, -1};
+  int32_t m_iWaterBackLayer = -1;
+  int32_t m_iWaterFrontLayer = -1;
+  int32_t m_iBackgroundLayer = -1;
+  int32_t m_iGridLayer = -1;
+  int32_t m_iGuiLayer = -1;
+  bool m_bMiddleButtonDown = false;
+  bool m_bSelectionMoved = false;
+  SceneLayer* m_pGridLayer = nullptr;
+  SceneLayer* m_pGuiLayer = nullptr;
+  uint32_t m_uFramesRun = 0;
+  uint32_t m_uFramesSkipped = 0;
+};

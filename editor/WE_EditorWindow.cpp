@@ -59,6 +59,7 @@
 #include "shell/QtShell_Editor.h"
 #include "shell/QtShell_Logging.h"
 #include "shell/QtSystem_GLView.h"
+#include "editor/WE_EditorView.h"
 
 namespace {
 
@@ -211,8 +212,7 @@ void WE_EditorWindow::InitViews() {
   // The editor runs without a game window: there is no GL widget to share.
   QtShell_Logging::GetInstance()->Log40("WE_EditorWindow::InitViews", "%s",
                                         Text("Editor.Error.GameWindowGL").toUtf8().constData());
-  // The editor's own 3-D view is a plain GL view until its class lands.
-  SetGLView(new QtSystem_GLView(QStringLiteral("WE_EditorView"), this));
+  SetGLView(new WE_EditorView(this, nullptr));
 }
 
 void WE_EditorWindow::ApplyGameLanguage() {

@@ -1,5 +1,7 @@
 #include "game/render/SceneScriptMan.h"
 
+#include "game/app/GameApp.h"
+
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -139,6 +141,22 @@ HRESULT SceneScriptMan::Load() {
               SceneLayerNames[kSceneScriptPath], pScript->GetErrorLineBefore().c_str(),
               pScript->GetErrorLineAfter().c_str());
     QebAssertFailed("SceneScriptMan", __LINE__, "Scene script error - see log for details");
+  }
+  // The world editor's run modes add the editor's passes and layers.
+  const GameApp* pApp = GameApp::GetInstance();
+  if (SUCCEEDED(hr) && pApp && pApp->IsEditorMode()) {
+    static constexpr const char* kEditorScriptPath = "bootCommon:/Scripts/EditorSceneScript.xss";
+    XFile editorFile;
+    std::vector<char> editorText;
+    if (SUCCEEDED(editorFile.Open(kEditorScriptPath, kOpen_Read | kOpen_NoFileEvent))) {
+      while (editorText.size() < kMaxScriptSize && SUCCEEDED(editorFile.Read(chunk, sizeof(chunk), &uRead)) &&
+             uRead > 0)
+        editorText.insert(editorText.end(), chunk, chunk + uRead);
+      editorFile.Close();
+    }
+    editorText.push_back('\0');
+    if (editorText.size() == 1 || FAILED(pScript->Parse(editorText.data())))
+      QebPrintf("SceneScriptMan: %s could not be read: the editor's view draws nothing\n", kEditorScriptPath);
   }
   // Installed as parsed, even after an error: the layers read so far draw.
   // The render manager hands it on to the graphical resource manager.

@@ -1,0 +1,405 @@
+// The editor's 3-D view without a GL context (offscreen platform): the render
+// set-up against scene scripts that lack one piece each, the zoom steps both
+// ways with the centre kept, the cameras' frustums, the pan with its glide,
+// clamps and rate scaling, the status text, and selection and dragging.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointF>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/IWS_RSGEntityDelegate.h"
+#include "common/worldsystem/WS_RSGNodeEntity.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
+#include "common/worldsystem/WS_SGNodePlacement.h"
+#include "common/worldsystem/WS_System.h"
+#include "editor/WE_EditorView.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
+#include "tests/shell/ShellTestSupport.h"
+
+namespace {
+
+// Every pass and layer the view looks for; each test case drops one line.
+const std::vector<std::string> kScriptLines = {
+    "Define Pass 'BackgroundPass' Using Canvas None Opaque { 'WS_Background' }",
+    "Define Pass 'WaterPassBack' Using Canvas None Transparent { 'DRL_WaterLayer' }",
+    "Define Pass 'WorldEditor' Using Canvas None Transparent { 'PPL_EDITOR_1' 'PPL_EDITOR_2' 'PPL_EDITOR_3' }",
+    "Define Pass 'FishTankPass' Using Canvas None Transparent { 'FishTank' }",
+    "Define Pass 'WaterPassFront' Using Canvas None Transparent { 'DRL_WaterLayer' 'DRL_FishTank' }",
+    "Define Pass 'WE_PostProcess' Using Canvas None Transparent { 'PPL_EDITOR_4' 'PPL_EDITOR_5' }",
+};
+
+SceneScript* MakeScript(const std::vector<std::string>& lines) {
+  auto* pScript = new SceneScript(1024, 768);
+  pScript->AddRef();
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  EXPECT_EQ(pScript->Parse(text.c_str()), 0) << text;
+  return pScript;
+}
+
+class WE_EditorViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    float* b = WS_System::GetInstance()->GetWorldInfo().m_WorldBounds;
+    b[0] = -4096.0f;
+    b[1] = 2048.0f;
+    b[2] = 4096.0f;
+    b[3] = -2048.0f;
+    m_pView = std::make_unique<WE_EditorView>(nullptr, nullptr);
+  }
+  void TearDown() override {
+    m_pView.reset();
+    // The world keeps the layers the set-up found: the script goes with them.
+    WS_System* pWorld = WS_System::GetInstance();
+    for (int32_t i = 0; i < WS_System::WS_SS_LAYER_MAX; ++i) pWorld->SetSceneLayer(i, nullptr);
+    float* b = pWorld->GetWorldInfo().m_WorldBounds;
+    b[0] = b[1] = 0.0f;
+    b[2] = b[3] = 1.0f;
+    if (m_pScript) m_pScript->Release();
+  }
+  // A view set up on the full script with a 1024 x 768 viewport.
+  void SetUpView() {
+    m_pScript = MakeScript(kScriptLines);
+    ASSERT_TRUE(m_pView->SetUpFromScript(m_pScript));
+    for (int i = 0; i < static_cast<int>(WE_EditorView::eRenderingPasses::eCount); ++i)
+      m_pView->GetScenePass(static_cast<WE_EditorView::eRenderingPasses>(i))->SetViewport(0, 0, 1024, 768);
+    m_pView->SetProjections();
+    m_pView->PlaceCameras();
+  }
+  QPointF World(QPointF p) {
+    m_pView->ScreenToWorld(p);
+    return p;
+  }
+
+  shelltest::OffscreenApp m_Qt;
+  std::unique_ptr<WE_EditorView> m_pView;
+  SceneScript* m_pScript = nullptr;
+};
+
+TEST_F(WE_EditorViewTest, ReadsTheWorldSizeAndStartsAtTheDefaultCamera) {
+  EXPECT_EQ(m_pView->objectName(), QStringLiteral("EditorView"));
+  EXPECT_FLOAT_EQ(m_pView->GetWorldWidth(), 8192.0f);
+  EXPECT_FLOAT_EQ(m_pView->GetWorldHeight(), 4096.0f);
+  EXPECT_FLOAT_EQ(m_pView->GetZoom(), 23.0f);
+  EXPECT_FALSE(m_pView->IsRenderSetupDone());
+}
+
+// Each missing piece reports its own assertion and leaves the set-up to a
+// later paint, which completes it without looking again for what it found.
+TEST_F(WE_EditorViewTest, SetUpNamesEachMissingPieceAndCompletesLater) {
+  struct Case {
+    const char* pszDrop;  // the start of the line left out
+    const char* pszAssertion;
+  };
+  const Case cases[] = {
+      {"Define Pass 'WorldEditor'", "m_ScenePasses[(int)eRenderingPasses::eScene]"},
+      {"Define Pass 'WaterPassBack'", "m_ScenePasses[(int)eRenderingPasses::eWaterBack]"},
+      {"Define Pass 'FishTankPass'", "m_ScenePasses[(int)eRenderingPasses::eFishTank]"},
+      {"Define Pass 'WaterPassFront'", "m_ScenePasses[(int)eRenderingPasses::eWaterFront]"},
+      {"Define Pass 'WE_PostProcess'", "m_ScenePasses[(int)eRenderingPasses::ePostProcess]"},
+      {"Define Pass 'BackgroundPass'", "m_ScenePasses[(int)eRenderingPasses::eBackground]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszDrop);
+    WE_EditorView view(nullptr, nullptr);
+    std::vector<std::string> lines;
+    for (const std::string& line : kScriptLines)
+      if (line.rfind(c.pszDrop, 0) != 0) lines.push_back(line);
+    SceneScript* pPartial = MakeScript(lines);
+    {
+      QebAssertCapture asserts;
+      EXPECT_FALSE(view.SetUpFromScript(pPartial));
+      EXPECT_TRUE(asserts.HasExpression(c.pszAssertion));
+      EXPECT_EQ(asserts.Count(), 1u);
+    }
+    EXPECT_FALSE(view.IsRenderSetupDone());
+    IXCamera* pCamera = view.GetCamera3D();
+    ASSERT_NE(pCamera, nullptr);
+    // A script with everything: the set-up completes, the camera made
+    // before is kept.
+    SceneScript* pFull = MakeScript(kScriptLines);
+    {
+      QebAssertCapture asserts;
+      EXPECT_TRUE(view.SetUpFromScript(pFull));
+      EXPECT_EQ(asserts.Count(), 0u);
+    }
+    EXPECT_TRUE(view.IsRenderSetupDone());
+    EXPECT_EQ(view.GetCamera3D(), pCamera);
+    EXPECT_NE(view.GetGridLayer(), -1);
+    EXPECT_NE(view.GetGuiLayer(), -1);
+    for (int32_t i = 0; i < WS_System::WS_SS_LAYER_MAX; ++i) WS_System::GetInstance()->SetSceneLayer(i, nullptr);
+    pPartial->Release();
+    pFull->Release();
+  }
+}
+
+TEST_F(WE_EditorViewTest, SetUpNamesMissingLayers) {
+  struct Case {
+    const char* pszFrom;
+    const char* pszTo;
+    const char* pszAssertion;
+  };
+  const Case cases[] = {
+      {"'PPL_EDITOR_2' ", "", "pWorldLayer1 && pWorldLayer2 && pWorldLayer3"},
+      {"{ 'WS_Background' }", "{ 'Other' }", "pWaterLayerBack && pWaterLayerFront && pBackgroundLayer"},
+      {"{ 'PPL_EDITOR_4' 'PPL_EDITOR_5' }", "{ 'PPL_EDITOR_5' }", "pGridLayer"},
+      {"{ 'PPL_EDITOR_4' 'PPL_EDITOR_5' }", "{ 'PPL_EDITOR_4' }", "pGuiLayer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszAssertion);
+    WE_EditorView view(nullptr, nullptr);
+    std::vector<std::string> lines = kScriptLines;
+    for (std::string& line : lines)
+      if (auto at = line.find(c.pszFrom); at != std::string::npos) line.replace(at, std::strlen(c.pszFrom), c.pszTo);
+    SceneScript* pScript = MakeScript(lines);
+    QebAssertCapture asserts;
+    EXPECT_FALSE(view.SetUpFromScript(pScript));
+    EXPECT_TRUE(asserts.HasExpression(c.pszAssertion));
+    EXPECT_FALSE(view.IsRenderSetupDone());
+    for (int32_t i = 0; i < WS_System::WS_SS_LAYER_MAX; ++i) WS_System::GetInstance()->SetSceneLayer(i, nullptr);
+    pScript->Release();
+  }
+}
+
+TEST(WE_EditorViewZoomTest, WheelStepsBothWaysStopAtTheEnds) {
+  std::vector<float> in;
+  for (float z = 23.0f;;) {
+    const float next = WE_EditorView::NextZoom(z, 1);
+    if (next == z) break;
+    in.push_back(next);
+    z = next;
+    ASSERT_LT(in.size(), 200u);
+  }
+  std::vector<float> expected;
+  for (int i = 22; i >= 1; --i) expected.push_back(static_cast<float>(i));
+  for (int i = 19; i >= 1; --i) expected.push_back(0.05f * static_cast<float>(i));
+  for (int i = 9; i >= 1; --i) expected.push_back(0.005f * static_cast<float>(i));
+  ASSERT_EQ(in.size(), expected.size());
+  for (size_t i = 0; i < in.size(); ++i) EXPECT_NEAR(in[i], expected[i], 1e-4f) << "step " << i;
+  EXPECT_FLOAT_EQ(WE_EditorView::NextZoom(0.005f, 1), 0.005f);
+
+  std::vector<float> out;
+  for (float z = 0.005f;;) {
+    const float next = WE_EditorView::NextZoom(z, -1);
+    if (next == z) break;
+    out.push_back(next);
+    z = next;
+    ASSERT_LT(out.size(), 200u);
+  }
+  expected.clear();
+  for (int i = 0; i < 19; ++i) expected.push_back(0.055f + 0.05f * static_cast<float>(i));
+  for (int i = 1; i <= 30; ++i) expected.push_back(static_cast<float>(i));
+  ASSERT_EQ(out.size(), expected.size());
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-4f) << "step " << i;
+  EXPECT_FLOAT_EQ(WE_EditorView::NextZoom(30.0f, -1), 30.0f);
+  EXPECT_FLOAT_EQ(WE_EditorView::NextZoom(7.0f, 0), 7.0f);
+}
+
+TEST_F(WE_EditorViewTest, CamerasHaveTheirFrustumsAndDistance) {
+  SetUpView();
+  const XCameraFrustum& f = m_pView->GetCamera3D()->GetFrustum();
+  EXPECT_FLOAT_EQ(f.fLeft, -0.1821251f);
+  EXPECT_FLOAT_EQ(f.fRight, 0.1821251f);
+  EXPECT_FLOAT_EQ(f.fTop, 0.1821251f / (512.0f / 384.0f));
+  EXPECT_FLOAT_EQ(f.fBottom, -0.1821251f / (512.0f / 384.0f));
+  EXPECT_FLOAT_EQ(f.fNear, 20.0f);
+  EXPECT_FLOAT_EQ(f.fFar, 100000.0f);
+  EXPECT_EQ(f.bOrthographic, 0);
+  const XCameraFrustum& g = m_pView->GetGUICamera()->GetFrustum();
+  EXPECT_FLOAT_EQ(g.fLeft, -512.0f);
+  EXPECT_FLOAT_EQ(g.fRight, 512.0f);
+  EXPECT_FLOAT_EQ(g.fBottom, -384.0f);
+  EXPECT_FLOAT_EQ(g.fTop, 384.0f);
+  EXPECT_FLOAT_EQ(g.fNear, -1.0f);
+  EXPECT_FLOAT_EQ(g.fFar, 1.0f);
+  EXPECT_EQ(g.bOrthographic, 1);
+  EXPECT_FLOAT_EQ(std::fabs(m_pView->GetCamera3D()->GetViewMatrix().m43), 23000.0f);
+  // The right edge of the view at the default zoom: the frustum's half
+  // width at the level's distance.
+  const QPointF right = World(QPointF(1024, 384));
+  EXPECT_NEAR(right.x(), 23000.0 * 0.1821251, 0.5);
+  EXPECT_NEAR(right.y(), 0.0, 0.01);
+}
+
+TEST_F(WE_EditorViewTest, TheCentreStaysUnderTheCentreAtEveryWheelStep) {
+  SetUpView();
+  m_pView->SetCameraPos(1000.0f, -500.0f, 0.0f);
+  m_pView->PlaceCameras();
+  const QPointF before = World(QPointF(512, 384));
+  for (int i = 0; i < 60; ++i) {
+    m_pView->WheelStep(i < 40 ? 120 : -120);
+    const QPointF now = World(QPointF(512, 384));
+    EXPECT_NEAR(now.x(), before.x(), 0.05) << "step " << i << " zoom " << m_pView->GetZoom();
+    EXPECT_NEAR(now.y(), before.y(), 0.05) << "step " << i;
+  }
+}
+
+TEST(WE_EditorViewTextTest, StatusTextTruncatesTowardsZero) {
+  EXPECT_EQ(WE_EditorView::WorldPositionText(0.0f, 0.0f), "World Position X : 0 Y : 0");
+  EXPECT_EQ(WE_EditorView::WorldPositionText(12.9f, -7.9f), "World Position X : 12 Y : -7");
+  EXPECT_EQ(WE_EditorView::WorldPositionText(-0.5f, 0.99f), "World Position X : 0 Y : 0");
+  EXPECT_EQ(WE_EditorView::WorldPositionText(-4096.0f, 2047.6f), "World Position X : -4096 Y : 2047");
+}
+
+TEST_F(WE_EditorViewTest, TheDefaultCameraShowsTheOriginAtTheCentre) {
+  SetUpView();
+  const QPointF centre = World(QPointF(512, 384));
+  EXPECT_EQ(WE_EditorView::WorldPositionText(static_cast<float>(centre.x()), static_cast<float>(centre.y())),
+            "World Position X : 0 Y : 0");
+}
+
+TEST(WE_EditorViewGlideTest, DecaysByTheRateAndStops) {
+  struct Case {
+    float fRate, fSpeed, fExpected;
+  };
+  const Case cases[] = {
+      {60.0f, 10.0f, 8.0f},   // 20 % at 60 frames per second
+      {30.0f, 10.0f, 6.0f},   // 40 % at 30
+      {120.0f, 10.0f, 9.0f},  // 10 % at 120
+      {60.0f, 0.125f, 0.0f},  // 0.1 and below stops
+      {0.0f, 10.0f, 10.0f},   // no measured rate yet: unchanged
+  };
+  for (const Case& c : cases) {
+    float x = c.fSpeed, y = -c.fSpeed;
+    WE_EditorView::DecayPanSpeed(x, y, c.fRate);
+    EXPECT_NEAR(x, c.fExpected, 1e-5f) << c.fRate;
+    EXPECT_NEAR(y, -c.fExpected, 1e-5f) << c.fRate;
+  }
+  // A glide at 60 frames per second comes to rest.
+  float x = 50.0f, y = 0.0f;
+  int iFrames = 0;
+  while (x != 0.0f && iFrames < 100) {
+    WE_EditorView::DecayPanSpeed(x, y, 60.0f);
+    ++iFrames;
+  }
+  EXPECT_EQ(iFrames, 28);
+}
+
+TEST_F(WE_EditorViewTest, PanMovesByTheDeltaAndClampsKillTheGlide) {
+  SetUpView();
+  m_pView->SetFramesPerSecond(60.0f);
+  // A middle-button drag step.
+  m_pView->SetButtons(false, true);
+  m_pView->SetPanDelta(-100.0f, 50.0f);
+  m_pView->UpdateCameraPan();
+  EXPECT_FLOAT_EQ(m_pView->GetCameraPos()[0], 100.0f);
+  EXPECT_FLOAT_EQ(m_pView->GetCameraPos()[1], 50.0f);
+  // Past the border: clamped, the glide stopped.
+  m_pView->SetPan(30.0f, 30.0f, 1.0f, 0.0f);
+  m_pView->SetPanDelta(-10000.0f, 10000.0f);
+  m_pView->UpdateCameraPan();
+  EXPECT_FLOAT_EQ(m_pView->GetCameraPos()[0], 4096.0f);
+  EXPECT_FLOAT_EQ(m_pView->GetCameraPos()[1], 2048.0f);
+  EXPECT_EQ(m_pView->GetPanSpeedX(), 0.0f);
+  EXPECT_EQ(m_pView->GetPanSpeedY(), 0.0f);
+  // The glide after the buttons are up: moves along the direction, decays.
+  m_pView->SetButtons(false, false);
+  m_pView->SetCameraPos(0.0f, 0.0f, 0.0f);
+  m_pView->SetPan(10.0f, 10.0f, -1.0f, 0.0f);
+  m_pView->UpdateCameraPan();
+  EXPECT_FLOAT_EQ(m_pView->GetCameraPos()[0], 10.0f);
+  EXPECT_FLOAT_EQ(m_pView->GetPanSpeedX(), 8.0f);
+  // A glide into the border: the clamped axis stops, the other goes on.
+  m_pView->SetCameraPos(-4090.0f, 0.0f, 0.0f);
+  m_pView->SetPan(10.0f, 10.0f, 1.0f, 1.0f);
+  m_pView->UpdateCameraPan();
+  EXPECT_FLOAT_EQ(m_pView->GetCameraPos()[0], -4096.0f);
+  EXPECT_FLOAT_EQ(m_pView->GetCameraPos()[1], 10.0f);
+  EXPECT_EQ(m_pView->GetPanSpeedX(), 0.0f);
+  EXPECT_FLOAT_EQ(m_pView->GetPanSpeedY(), 8.0f);
+}
+
+TEST_F(WE_EditorViewTest, HomeResetsTheCamera) {
+  m_pView->SetCameraPos(10.0f, 20.0f, 0.0f);
+  m_pView->SetZoom(0.5f);
+  m_pView->ResetCamera();
+  EXPECT_FLOAT_EQ(m_pView->GetCameraPos()[0], 0.0f);
+  EXPECT_FLOAT_EQ(m_pView->GetCameraPos()[1], 0.0f);
+  EXPECT_FLOAT_EQ(m_pView->GetZoom(), 23.0f);
+}
+
+class RecordingDelegate : public IWS_RSGEntityDelegate {
+ public:
+  void OnEntityMoved(float, float) override {}
+  void SelectEntity() override { ++m_iSelects; }
+  void OnEntityRemoved() override {}
+  int m_iSelects = 0;
+};
+
+TEST_F(WE_EditorViewTest, PicksSelectOnlyUsableNodesAndControlAdds) {
+  WS_SGNodePlacement a, b, hidden, inactive, locked;
+  hidden.SetInvisible(true);
+  locked.SetEditable(false);
+  inactive.SetActive(false);
+  m_pView->OnPicked(&a);
+  ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+  EXPECT_TRUE(a.IsSelected());
+  m_pView->OnPicked(&b);  // without Control: replaces
+  ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+  EXPECT_FALSE(a.IsSelected());
+  EXPECT_TRUE(b.IsSelected());
+  for (WS_SGNodeBase* pNode : {static_cast<WS_SGNodeBase*>(&hidden), static_cast<WS_SGNodeBase*>(&inactive),
+                               static_cast<WS_SGNodeBase*>(&locked)}) {
+    m_pView->SelectNode(&a);
+    m_pView->OnPicked(pNode);
+    EXPECT_TRUE(m_pView->GetSelection().empty());
+    EXPECT_FALSE(pNode->IsSelected());
+  }
+  m_pView->SelectNode(&a);
+  m_pView->OnPicked(nullptr);  // empty space
+  EXPECT_TRUE(m_pView->GetSelection().empty());
+  // A node is listed once.
+  m_pView->SelectNode(&a);
+  m_pView->SelectNode(&a);
+  EXPECT_EQ(m_pView->GetSelection().size(), 1u);
+  QebAssertCapture asserts;
+  EXPECT_FALSE(m_pView->SelectNode(nullptr));
+  EXPECT_TRUE(asserts.HasExpression("pItem != NULL"));
+}
+
+TEST_F(WE_EditorViewTest, OnlyImportedLandscapeMovesWhenDragged) {
+  SetUpView();
+  WS_SGNodePlacement land, other;
+  land.SetName("ImportedLandscape");
+  other.SetName("Placement[1]");
+  land.SetPosition2D(100.0f, 50.0f);
+  other.SetPosition2D(10.0f, 10.0f);
+  m_pView->SelectNode(&land);
+  m_pView->SelectNode(&other);
+  // Button up: the start positions follow the nodes.
+  m_pView->UpdateSelectionDrag();
+  // A drag of 100 pixels to the right at the default zoom.
+  m_pView->SetButtons(true, false);
+  m_pView->SetMousePositions(QPointF(512, 384), QPointF(512, 384));
+  m_pView->UpdateSelectionDrag();
+  EXPECT_FALSE(m_pView->IsSelectionMoved());
+  m_pView->SetMousePositions(QPointF(512, 384), QPointF(612, 384));
+  m_pView->UpdateSelectionDrag();
+  EXPECT_TRUE(m_pView->IsSelectionMoved());
+  const float fPerPixel = 23000.0f * 0.1821251f / 512.0f;
+  EXPECT_NEAR(land.GetPosition2D().x, 100.0f + 100.0f * fPerPixel, 0.5f);
+  EXPECT_NEAR(land.GetPosition2D().y, 50.0f, 0.01f);
+  EXPECT_FLOAT_EQ(other.GetPosition2D().x, 10.0f);
+  m_pView->OnLeftReleased();
+  EXPECT_FALSE(m_pView->IsSelectionMoved());
+}
+
+TEST_F(WE_EditorViewTest, SelectingAnEntityTellsItsDelegate) {
+  RecordingDelegate delegate;
+  WS_RSGNodeEntity entity;
+  entity.SetDelegate(&delegate);
+  m_pView->SelectNode(&entity);
+  EXPECT_EQ(delegate.m_iSelects, 1);
+  m_pView->ClearSelection();
+  EXPECT_FALSE(entity.IsSelected());
+  entity.SetDelegate(nullptr);
+}
+
+}  // namespace
