@@ -21,6 +21,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_BaseTreeView.h"
 #include "editor/WE_EditorWindow.h"
+#include "game/render/SceneScriptMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
@@ -141,8 +142,11 @@ void WE_EditorView::RequestUpdate(bool bModified) {
 }
 
 bool WE_EditorView::IsShellEditorReady() const {
+  // The shell runs the editor's scripted commands (open, picture, save) at
+  // the end of its start-up, before it counts itself ready: the view draws
+  // once the engine and the editor's world tools are up.
   QtShell_App* pShell = QtShell_App::PeekInstance();
-  return pShell && pShell->IsShellReady() && pShell->GetEditor().IsInitialised();
+  return pShell && pShell->GetEditor().IsInitialised() && QebGetOpenGLRenderManager();
 }
 
 bool WE_EditorView::IsPanning() const {
@@ -199,7 +203,21 @@ bool WE_EditorView::EnsureRenderSetup() {
   XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
   SceneScript* pScript = pRender ? pRender->GetSceneScript() : nullptr;
   if (!pScript) return false;
+  // The game's script, which the engine installed, lacks the editor's
+  // passes: they are added from the editor's own script once.
+  static bool s_bEditorScriptAdded = false;
+  if (!s_bEditorScriptAdded && !pScript->FindPass(c_aPassNames[0])) {
+    s_bEditorScriptAdded = true;
+    // The whole script is checked again after the addition; a check that
+    // fails there is the script's, not the editor's passes'.
+    SceneScriptMan::AddScriptFile(c_pszEditorScript);
+    QtShell_Logging::GetInstance()->Log20("WE_EditorView", "The editor's passes %s from %s",
+                                          pScript->FindPass(c_aPassNames[0]) ? "were added" : "could not be added",
+                                          c_pszEditorScript);
+  }
   if (!SetUpFromScript(pScript)) return false;
+  QtShell_Logging::GetInstance()->Log20("WE_EditorView", "The view's render set-up is done (%d x %d)", width(),
+                                        height());
   resizeGL(width(), height());
   return true;
 }

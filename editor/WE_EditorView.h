@@ -50,6 +50,7 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
  public:
   enum class eRenderingPasses : int { eScene, eWaterBack, eFishTank, eWaterFront, ePostProcess, eBackground, eCount };
   static constexpr float c_fDefaultZoom = 23.0f;
+  static constexpr const char* c_pszEditorScript = "bootCommon:/Scripts/EditorSceneScript.xss";
   static constexpr float c_fFrustumHalf = 0.1821251f;
   static constexpr float c_fNear = 20.0f;
   static constexpr float c_fFar = 100000.0f;

@@ -1,7 +1,5 @@
 #include "game/render/SceneScriptMan.h"
 
-#include "game/app/GameApp.h"
-
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -101,6 +99,35 @@ void EnableAlphaWrite(SceneCallRecord*, const char*, void*) { SetAlphaWrite(true
 void DisableAlphaWrite(SceneCallRecord*, const char*, void*) { SetAlphaWrite(false); }
 }  // namespace SceneScriptManCommands
 
+namespace {
+// The whole script of an open file, as the parser takes it: the bytes and a
+// closing zero. A script is a small text: reading stops at a sane size.
+std::vector<char> ReadScriptText(XFile& file) {
+  static constexpr uint32_t kMaxScriptSize = 4u << 20;
+  std::vector<char> buffer;
+  char chunk[4096];
+  uint32_t uRead = 0;
+  while (buffer.size() < kMaxScriptSize && SUCCEEDED(file.Read(chunk, sizeof(chunk), &uRead)) && uRead > 0)
+    buffer.insert(buffer.end(), chunk, chunk + uRead);
+  file.Close();
+  buffer.push_back('\0');
+  return buffer;
+}
+}  // namespace
+
+HRESULT SceneScriptMan::AddScriptFile(const char* pszPath) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  XFile file;
+  if (!pScript || !pszPath || FAILED(file.Open(pszPath, kOpen_Read | kOpen_NoFileEvent))) return E_FAIL;
+  const std::vector<char> buffer = ReadScriptText(file);
+  const HRESULT hr = pScript->Parse(buffer.data());
+  if (FAILED(hr))
+    QebPrintf("SceneScriptMan: %s: the definition at \"%s\" >>> \"%s\" could not be read\n", pszPath,
+              pScript->GetErrorLineBefore().c_str(), pScript->GetErrorLineAfter().c_str());
+  return hr;
+}
+
 HRESULT SceneScriptMan::Load() {
   ++m_uLoads;
   m_uScriptSize = 0;
@@ -112,17 +139,8 @@ HRESULT SceneScriptMan::Load() {
     QebAssertFailed("SceneScriptMan", __LINE__, "Scene script file could not be found");
     return E_FAIL;
   }
-  // The whole script, as the parser takes it: the bytes and a closing zero.
-  // A script is a small text: reading stops at a sane size.
-  static constexpr uint32_t kMaxScriptSize = 4u << 20;
-  std::vector<char> buffer;
-  char chunk[4096];
-  uint32_t uRead = 0;
-  while (buffer.size() < kMaxScriptSize && SUCCEEDED(file.Read(chunk, sizeof(chunk), &uRead)) && uRead > 0)
-    buffer.insert(buffer.end(), chunk, chunk + uRead);
-  file.Close();
-  m_uScriptSize = static_cast<uint32_t>(buffer.size());
-  buffer.push_back('\0');
+  std::vector<char> buffer = ReadScriptText(file);
+  m_uScriptSize = static_cast<uint32_t>(buffer.size() - 1);
 
   // Sized from the display the render manager drives (16 bits each).
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
@@ -141,22 +159,6 @@ HRESULT SceneScriptMan::Load() {
               SceneLayerNames[kSceneScriptPath], pScript->GetErrorLineBefore().c_str(),
               pScript->GetErrorLineAfter().c_str());
     QebAssertFailed("SceneScriptMan", __LINE__, "Scene script error - see log for details");
-  }
-  // The world editor's run modes add the editor's passes and layers.
-  const GameApp* pApp = GameApp::GetInstance();
-  if (SUCCEEDED(hr) && pApp && pApp->IsEditorMode()) {
-    static constexpr const char* kEditorScriptPath = "bootCommon:/Scripts/EditorSceneScript.xss";
-    XFile editorFile;
-    std::vector<char> editorText;
-    if (SUCCEEDED(editorFile.Open(kEditorScriptPath, kOpen_Read | kOpen_NoFileEvent))) {
-      while (editorText.size() < kMaxScriptSize && SUCCEEDED(editorFile.Read(chunk, sizeof(chunk), &uRead)) &&
-             uRead > 0)
-        editorText.insert(editorText.end(), chunk, chunk + uRead);
-      editorFile.Close();
-    }
-    editorText.push_back('\0');
-    if (editorText.size() == 1 || FAILED(pScript->Parse(editorText.data())))
-      QebPrintf("SceneScriptMan: %s could not be read: the editor's view draws nothing\n", kEditorScriptPath);
   }
   // Installed as parsed, even after an error: the layers read so far draw.
   // The render manager hands it on to the graphical resource manager.

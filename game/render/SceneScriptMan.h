@@ -51,6 +51,11 @@ class SceneScriptMan : public Service {
   // could not be found") or does not parse (reported "Scene script error -
   // see log for details"; the script is installed as parsed).
   HRESULT Load();
+  // Reads another script file and adds what it declares to the installed
+  // script (the world editor's passes and layers). E_FAIL, changing
+  // nothing, without an installed script or a readable file; a definition
+  // that does not parse stops the reading there.
+  static HRESULT AddScriptFile(const char* pszPath);
   // Records the children of every layer's root of the render manager's
   // script (but the layer's own group), in order, one entry per layer (each child referenced until the
   // next SaveLayers: the old script lets go of them when the new one is

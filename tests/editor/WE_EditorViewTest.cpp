@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -400,6 +403,40 @@ TEST_F(WE_EditorViewTest, SelectingAnEntityTellsItsDelegate) {
   m_pView->ClearSelection();
   EXPECT_FALSE(entity.IsSelected());
   entity.SetDelegate(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadText(const std::string& strPath) {
+  std::ifstream in(strPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The editor's script, read after the game's, gives the view everything its
+// set-up looks for.
+TEST(WE_EditorViewScriptTest, TheEditorScriptCompletesTheGameScript) {
+  shelltest::OffscreenApp qt;
+  const std::string strScripts = std::string(test_support::SourceDataFolder()) + "/Scripts/";
+  auto* pScript = new SceneScript(1024, 768);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->Parse(ReadText(strScripts + "SceneScript.xss").c_str()), 0);
+  EXPECT_EQ(pScript->FindPass("WorldEditor"), nullptr);
+  const HRESULT hr = pScript->Parse(ReadText(strScripts + "EditorSceneScript.xss").c_str());
+  EXPECT_EQ(hr, 0) << pScript->GetErrorLineBefore() << " >>> " << pScript->GetErrorLineAfter();
+  ASSERT_NE(pScript->FindPass("EditorMouseSelection"), nullptr);
+  EXPECT_FALSE(pScript->FindPass("EditorMouseSelection")->IsEnabled());
+  {
+    WE_EditorView view(nullptr, nullptr);
+    QebAssertCapture asserts;
+    EXPECT_TRUE(view.SetUpFromScript(pScript));
+    EXPECT_EQ(asserts.Count(), 0u);
+  }
+  for (int32_t i = 0; i < WS_System::WS_SS_LAYER_MAX; ++i) WS_System::GetInstance()->SetSceneLayer(i, nullptr);
+  pScript->Release();
 }
 
 }  // namespace
