@@ -440,3 +440,75 @@ TEST(WE_EditorViewScriptTest, TheEditorScriptCompletesTheGameScript) {
 }
 
 }  // namespace
+
+#include <QStatusBar>
+#include <QtTest/QTest>
+
+#include "editor/WE_EditorWindow.h"
+#include "shell/QtShell_Editor.h"
+#include "tests/editor/WE_MSTestSupport.h"
+
+namespace {
+
+// The editor window's own view, driven by Qt's events: the wheel zooms about
+// the centre and a mouse move over the view writes the world position into
+// the window's status bar.
+TEST(WE_EditorViewWindowTest, TheWheelZoomsAndTheStatusBarShowsTheWorldPosition) {
+  shelltest::OffscreenApp qt;
+  auto pData = std::make_unique<wemstest::DataRoot>();
+  QtShell_Editor editor;
+  ASSERT_TRUE(editor.Initialise(1, test_support::SourceDataFolder(), false));
+  {
+    WE_EditorWindow window(editor);
+    window.Initialise();
+    window.CreateDocks();
+    auto* pView = qobject_cast<WE_EditorView*>(window.GetEditorView());
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->objectName(), QStringLiteral("EditorView"));
+    SceneScript* pScript = MakeScript(kScriptLines);
+    ASSERT_TRUE(pView->SetUpFromScript(pScript));
+    window.resize(1100, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    const int w = pView->width(), h = pView->height();
+    for (int i = 0; i < static_cast<int>(WE_EditorView::eRenderingPasses::eCount); ++i)
+      pView->GetScenePass(static_cast<WE_EditorView::eRenderingPasses>(i))
+          ->SetViewport(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+    pView->SetProjections();
+    pView->PlaceCameras();
+    // Three notches in, one out.
+    for (int iDelta : {120, 120, 120, -120}) {
+      QWheelEvent wheel(QPointF(w / 2, h / 2), pView->mapToGlobal(QPoint(w / 2, h / 2)), QPoint(), QPoint(0, iDelta),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(pView, &wheel);
+    }
+    EXPECT_FLOAT_EQ(pView->GetZoom(), 21.0f);
+    // The centre of the view, with the camera at the origin.
+    QTest::mouseMove(pView, QPoint(w / 2, h / 2));
+    QCoreApplication::processEvents();
+    // Within the world's size of the pixel (the view's centre falls between
+    // pixels when its size is odd).
+    const float fPerPixel = 21000.0f * WE_EditorView::c_fFrustumHalf / (static_cast<float>(w) / 2.0f);
+    const QString centre = window.statusBar()->currentMessage();
+    ASSERT_TRUE(centre.startsWith(QStringLiteral("World Position X : "))) << centre.toStdString();
+    EXPECT_LE(std::abs(centre.section(QLatin1Char(' '), 4, 4).toInt()), static_cast<int>(fPerPixel) + 1)
+        << centre.toStdString();
+    EXPECT_LE(std::abs(centre.section(QLatin1Char(' '), 7, 7).toInt()), static_cast<int>(fPerPixel) + 1)
+        << centre.toStdString();
+    // Half the view's width to the left: the frustum's half width at the
+    // level's distance, negative.
+    QTest::mouseMove(pView, QPoint(0, h / 2));
+    QCoreApplication::processEvents();
+    const int iExpected = static_cast<int>(-21000.0f * WE_EditorView::c_fFrustumHalf);
+    const QString text = window.statusBar()->currentMessage();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("World Position X : -"))) << text.toStdString();
+    const int iShown = text.section(QLatin1Char(' '), 4, 4).toInt();
+    EXPECT_NEAR(iShown, iExpected, static_cast<int>(fPerPixel) + 1) << text.toStdString();
+    window.hide();
+    for (int32_t i = 0; i < WS_System::WS_SS_LAYER_MAX; ++i) WS_System::GetInstance()->SetSceneLayer(i, nullptr);
+    pScript->Release();
+  }
+  editor.Shutdown();
+}
+
+}  // namespace
