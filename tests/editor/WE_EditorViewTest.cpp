@@ -319,6 +319,33 @@ TEST_F(WE_EditorViewTest, PanMovesByTheDeltaAndClampsKillTheGlide) {
   EXPECT_FLOAT_EQ(m_pView->GetPanSpeedY(), 8.0f);
 }
 
+// Before the set-up has found the scene pass and the camera, a wheel step
+// changes nothing and a screen point stays as it is.
+TEST_F(WE_EditorViewTest, WithoutTheSetUpWheelAndConversionDoNothing) {
+  m_pView->WheelStep(120);
+  EXPECT_FLOAT_EQ(m_pView->GetZoom(), 23.0f);
+  QPointF p(12.0, 34.0);
+  m_pView->ScreenToWorld(p);
+  EXPECT_EQ(p, QPointF(12.0, 34.0));
+}
+
+// A node added by a node maker becomes the only selection; a selection
+// reset forgets the list without telling its nodes.
+TEST_F(WE_EditorViewTest, ListenerSlotsSelectTheAddedNodeAndForgetTheList) {
+  WS_SGNodePlacement a, b;
+  m_pView->SelectNode(&a);
+  m_pView->OnNodeAdded(&b);
+  ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+  EXPECT_EQ(m_pView->GetSelection()[0].pNode, &b);
+  EXPECT_FALSE(a.IsSelected());
+  m_pView->OnNodeAdded(nullptr);
+  EXPECT_EQ(m_pView->GetSelection().size(), 1u);
+  m_pView->OnSelectionReset(false);
+  EXPECT_TRUE(m_pView->GetSelection().empty());
+  EXPECT_TRUE(b.IsSelected());
+  b.SetSelected(false);
+}
+
 TEST_F(WE_EditorViewTest, HomeResetsTheCamera) {
   m_pView->SetCameraPos(10.0f, 20.0f, 0.0f);
   m_pView->SetZoom(0.5f);
