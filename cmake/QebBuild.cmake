@@ -11,7 +11,10 @@
 #       (QEB_TEST_CODE_OPT_RELEASE in optimised ones).
 #   qeb_bench(<target> SOURCES ... DEPS ...)
 #   qeb_fuzz(<target> SOURCE <file> CORPUS <dir> DEPS ... [DATA_SEEDS <globs under data/>]
-#            [EXTRA_SOURCES <helpers shared with tests>])
+#            [EXTRA_SOURCES <helpers shared with tests>] [NO_UNITY])
+#       With gcc, a folder's harnesses are unity-built like the libraries;
+#       NO_UNITY gives a harness a unit of its own (and a target that takes
+#       definitions or include folders of its own).
 #
 # Libraries and test programs are unity builds (QEB_UNITY, on by default):
 # their sources are compiled QEB_UNITY_BATCH at a time as one translation
@@ -46,6 +49,12 @@ macro(qeb_setup_toolchain)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # The sanitized programs are linked at a fixed address: the sanitizers'
+    # records of every global and every checked operation hold pointers, and
+    # as position-independent programs each carried about three million
+    # dynamic relocations for them (a third of every test program's size,
+    # over two gigabytes of a test build).
+    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
   endif()
 
   # What every test process runs with: no display needed, the C locale,
@@ -311,7 +320,7 @@ function(_qeb_fuzz_entry out target)
 endfunction()
 
 function(qeb_fuzz target)
-  cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS;DATA_SEEDS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "SOURCE;CORPUS" "DEPS;DATA_SEEDS;EXTRA_SOURCES" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${target} ${A_SOURCE} ${A_EXTRA_SOURCES})
     target_link_libraries(${target} PRIVATE ${A_DEPS})
@@ -331,11 +340,6 @@ function(qeb_fuzz target)
     # every harness is known (qeb_fuzz_replay_table, after the last one):
     # a registration unit per harness was over a hundred more compiles.
     set_property(GLOBAL APPEND PROPERTY QEB_FUZZ_REPLAY_TARGETS "${target}")
-    add_library(${target} OBJECT ${A_SOURCE})
-    target_compile_definitions(${target} PRIVATE "LLVMFuzzerTestOneInput=${entry}")
-    target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${target} PRIVATE ${A_DEPS})
     if(NOT TARGET fuzz_replay)
       add_executable(fuzz_replay "${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp")
       set_target_properties(fuzz_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
@@ -343,7 +347,30 @@ function(qeb_fuzz target)
       target_include_directories(fuzz_replay PRIVATE "${PROJECT_SOURCE_DIR}")
       add_dependencies(fuzz_targets fuzz_replay)
     endif()
-    target_sources(fuzz_replay PRIVATE $<TARGET_OBJECTS:${target}>)
+    if(A_NO_UNITY OR NOT QEB_UNITY)
+      # A harness with settings of its own (its target's definitions or
+      # include folders, set after this call) or a source shared with
+      # another harness: a translation unit of its own.
+      add_library(${target} OBJECT ${A_SOURCE})
+      target_compile_definitions(${target} PRIVATE "LLVMFuzzerTestOneInput=${entry}")
+      target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})
+      target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+      target_link_libraries(${target} PRIVATE ${A_DEPS})
+      target_sources(fuzz_replay PRIVATE $<TARGET_OBJECTS:${target}>)
+    else()
+      # The folder's harnesses are compiled QEB_UNITY_BATCH at a time as one
+      # unit (_qeb_fuzz_unity_flush, at the end of the folder): a unit per
+      # harness parsed the same headers two hundred times over.
+      add_custom_target(${target})
+      get_filename_component(abs "${A_SOURCE}" ABSOLUTE)
+      get_property(pending DIRECTORY PROPERTY QEB_FUZZ_UNITY_PENDING)
+      if(NOT pending)
+        cmake_language(DEFER CALL _qeb_fuzz_unity_flush)
+      endif()
+      set_property(DIRECTORY APPEND PROPERTY QEB_FUZZ_UNITY_PENDING "${target}")
+      set_property(DIRECTORY APPEND PROPERTY QEB_FUZZ_UNITY_SOURCES "${abs}")
+      set_property(DIRECTORY APPEND PROPERTY QEB_FUZZ_UNITY_DEPS ${A_DEPS})
+    endif()
     # Sources several harnesses share (the tests' helpers) go into the
     # program once.
     get_property(shared_sources GLOBAL PROPERTY QEB_FUZZ_REPLAY_SOURCES)
@@ -398,6 +425,56 @@ function(qeb_fuzz target)
   add_dependencies(fuzz_targets ${target})
   add_test(NAME ${target} COMMAND ${run_command} ${run_args})
   set_tests_properties(${target} PROPERTIES TIMEOUT 300 LABELS fuzz ENVIRONMENT "${QEB_TEST_ENV}")
+endfunction()
+
+# Compiles the harnesses qeb_fuzz gathered in the current folder into
+# fuzz_replay, QEB_UNITY_BATCH to a unit. Each harness's entry point takes its
+# renamed name only while its own source is read, so that each keeps its own
+# name in the shared unit; file-local names must not clash within a folder.
+function(_qeb_fuzz_unity_flush)
+  get_property(targets DIRECTORY PROPERTY QEB_FUZZ_UNITY_PENDING)
+  get_property(sources DIRECTORY PROPERTY QEB_FUZZ_UNITY_SOURCES)
+  get_property(deps DIRECTORY PROPERTY QEB_FUZZ_UNITY_DEPS)
+  if(deps)
+    list(REMOVE_DUPLICATES deps)
+  endif()
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(MAKE_C_IDENTIFIER "${folder}" stem)
+  list(LENGTH targets count)
+  math(EXPR last "${count} - 1")
+  set(batch "")
+  set(in_batch 0)
+  set(index 0)
+  set(batch_targets)
+  foreach(i RANGE ${last})
+    list(GET targets ${i} target)
+    list(GET sources ${i} src)
+    _qeb_fuzz_entry(entry "${target}")
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${src}")
+    string(APPEND batch "#define LLVMFuzzerTestOneInput ${entry}\n#include \"${rel}\"\n#undef LLVMFuzzerTestOneInput\n")
+    list(APPEND batch_targets ${target})
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL QEB_UNITY_BATCH OR i EQUAL last)
+      set(name "${stem}_unity_${index}")
+      set(file "${CMAKE_CURRENT_BINARY_DIR}/unity/${name}.cpp")
+      file(CONFIGURE OUTPUT "${file}" CONTENT "${batch}" @ONLY)
+      add_library(${name} OBJECT "${file}")
+      target_compile_options(${name} PRIVATE ${QEB_TEST_OPTIONS})
+      _qeb_unity(${name})
+      target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+      target_link_libraries(${name} PRIVATE ${deps})
+      # The harnesses' own targets bring in the data their seeds are made of.
+      add_dependencies(fuzz_replay ${batch_targets})
+      target_sources(fuzz_replay PRIVATE $<TARGET_OBJECTS:${name}>)
+      set(batch "")
+      set(in_batch 0)
+      set(batch_targets)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  set_property(DIRECTORY PROPERTY QEB_FUZZ_UNITY_PENDING "")
+  set_property(DIRECTORY PROPERTY QEB_FUZZ_UNITY_SOURCES "")
+  set_property(DIRECTORY PROPERTY QEB_FUZZ_UNITY_DEPS "")
 endfunction()
 
 # Writes fuzz_replay's table of harnesses (name and renamed entry point of

@@ -20,7 +20,7 @@
 
 namespace {
 
-FM_Font* Start() {
+FM_Font* StartChatBoxFont() {
   QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
   cVI2_2DSystem::GetInstance()->Initialise({}, {}, false, nullptr, nullptr);
   return uifuzz::StartFont("zarns_chat_box_fuzz");
@@ -30,7 +30,7 @@ FM_Font* Start() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize > 1u << 16) return 0;
-  static FM_Font* s_pFont = Start();
+  static FM_Font* s_pFont = StartChatBoxFont();
   if (!s_pFont) return 0;
   fuzzsupport::ByteReader in{pData, uSize};
   cVI2_ChatStore store;

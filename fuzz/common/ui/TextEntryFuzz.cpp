@@ -38,7 +38,7 @@ struct Keys : cVI2_KeyReader {
 float g_fNow = 0.0f;
 float Clock() { return g_fNow; }
 
-FM_Font* Start() {
+FM_Font* StartTextEntryFont() {
   QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
   cVI2_2DSystem::GetInstance()->Initialise({}, {}, false, nullptr, nullptr);
   cVI2_2DTextEntry::SetClock(&Clock);
@@ -51,7 +51,7 @@ const char* const kKeyNames[] = {"Backspace", "Left", "Right", "Home", "End", "D
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize > 4096) return 0;
-  static FM_Font* s_pFont = Start();
+  static FM_Font* s_pFont = StartTextEntryFont();
   fuzzsupport::ByteReader in{pData, uSize};
   cVI2_2DScene scene;
   scene.Initialise(0);

@@ -23,12 +23,12 @@
 
 namespace {
 
-constexpr uint64_t kFuzzGamer = 0xF022;
+constexpr uint64_t kMilestonesGamer = 0xF022;
 
 struct MilestonesFuzzWorld {
   MilestonesFuzzWorld() {
     SaveGame::Initialise();
-    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kFuzzGamer), 0));
+    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kMilestonesGamer), 0));
     UserMan::GetInstance()->SetPrimaryPeep(0);
     pGroups = new ResourceGroupMan();
     pCriteria = new CriteriaMan;
@@ -66,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   test_criteria::TestCriterion::Log().clear();
 
   // The saved section becomes the gamer's "Milestones".
-  if (!SaveData::HasGamer(kFuzzGamer)) SaveData::AddGamer(kFuzzGamer);
+  if (!SaveData::HasGamer(kMilestonesGamer)) SaveData::AddGamer(kMilestonesGamer);
   const std::string strMain = "MainData = { Milestones = { " + std::string(pSaved, pText + uSize) + " } }";
   QebPtr<QebScript::Datum> pMain = QebScript::Datum::Parse("save", strMain.data(), strMain.data() + strMain.size());
   static const char kEmpty[] = "MainData = { }";
   if (!pMain) pMain = QebScript::Datum::Parse("save", kEmpty, kEmpty + sizeof(kEmpty) - 1);
-  if (pMain) SaveGame::SetMainData(kFuzzGamer, pMain.Get());
+  if (pMain) SaveGame::SetMainData(kMilestonesGamer, pMain.Get());
 
   QebPtr<QebScript::Datum> pFile = QebScript::Datum::Parse("Milestones.txt", pText, pFileEnd);
   milestones.LoadMilestonesFrom(pFile.Get());

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint64_t kFuzzGamer = 7;
+constexpr uint64_t kTeamListGamer = 7;
 
 void UserTeamListFuzzStart() {
   static const bool s_bStarted = [] {
@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 65536) return 0;
   UserTeamListFuzzStart();
   if (!SaveData::IsInitialised()) SaveGame::Initialise();
-  if (!SaveData::HasGamer(kFuzzGamer)) SaveData::AddGamer(kFuzzGamer);
+  if (!SaveData::HasGamer(kTeamListGamer)) SaveData::AddGamer(kTeamListGamer);
   const std::string text = "MainData = { " + std::string(reinterpret_cast<const char*>(data), size) + " }";
   const QebPtr<QebScript::Datum> main = QebScript::Datum::Parse("fuzz", text.data(), text.data() + text.size());
-  if (!main || !SaveGame::SetMainData(kFuzzGamer, main.Get())) return 0;
+  if (!main || !SaveGame::SetMainData(kTeamListGamer, main.Get())) return 0;
   UserMan::Clear();
-  UserMan::SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kFuzzGamer), 0));
+  UserMan::SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kTeamListGamer), 0));
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
   pTeams->Clear();
   pTeams->Load(0);

@@ -26,7 +26,7 @@
 
 namespace {
 
-void QuietReport(const char*, const char*, int32_t, const char*) {}
+void QuietSeedReport(const char*, const char*, int32_t, const char*) {}
 
 struct Screen {
   std::unique_ptr<cVI2_2DScene> pScene;
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 256) return 0;
   static const bool s_bStarted = [] {
     QebScript::Datum::InitSystem();
-    QebSetAssertHook(&QuietReport);
+    QebSetAssertHook(&QuietSeedReport);
     GameOptions::Create();
     return TheScreen().pEntry != nullptr;
   }();

@@ -8,11 +8,11 @@
 #include "qeb/xbase/XString.h"
 
 namespace {
-const bool s_bStarted = (QebScript::Datum::InitSystem(), true);
+const bool s_bJsonStarted = (QebScript::Datum::InitSystem(), true);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  (void)s_bStarted;
+  (void)s_bJsonStarted;
   if (size > (1u << 20)) return 0;
   QebPtr<QebScript::Datum> parent(new QebScript::Datum());
   const HRESULT hr =

@@ -35,7 +35,7 @@ void ScriptArchiveCheck(bool bCondition, const char* pszWhat) {
 }
 
 // Bounds what one input can make the inflater do.
-constexpr uint64_t kReadBudget = 16ull << 20;
+constexpr uint64_t kScriptReadBudget = 16ull << 20;
 
 }  // namespace
 
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   QebPtr<IXStorageEnum> entries;
   ScriptArchiveCheck(SUCCEEDED(archive->EnumElements(entries.GetAddressOf())) && entries, "an archive lists");
-  uint64_t uBudget = kReadBudget;
+  uint64_t uBudget = kScriptReadBudget;
   static uint8_t s_aBuffer[8192];
   for (;;) {
     XStreamStats listed[8];
