@@ -164,7 +164,7 @@ uint8_t XBitmapInstance::GetSectionId() const {
 
 HRESULT XBitmapInstance::OnFinalRelease() {
   const HRESULT hr = XResourceInstance::OnFinalRelease();
-  if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) pGrm->QueuePendingFree(this);
+  XGraphicalResourceManager::FreeReleasedInstance(this);
   return hr;
 }
 

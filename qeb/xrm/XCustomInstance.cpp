@@ -137,7 +137,7 @@ XCustomInstance* XCustomInstance::FromCallbackTarget(IXUnknown* pTarget) {
 
 HRESULT XCustomInstance::OnFinalRelease() {
   const HRESULT hr = XGraphBasedInstance::OnFinalRelease();
-  if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) pGrm->QueuePendingFree(this);
+  XGraphicalResourceManager::FreeReleasedInstance(this);
   return hr;
 }
 

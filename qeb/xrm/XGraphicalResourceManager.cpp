@@ -1253,6 +1253,14 @@ HRESULT XGraphicalResourceManager::QueuePendingFree(XResourceInstance* pInstance
   return 0;
 }
 
+void XGraphicalResourceManager::FreeReleasedInstance(XResourceInstance* pInstance) {
+  if (!pInstance) return;
+  if (c_pTheInstance)
+    c_pTheInstance->QueuePendingFree(pInstance);
+  else
+    pInstance->FreeToPool();
+}
+
 HRESULT XGraphicalResourceManager::FlushPendingFrees() {
   XTCriticalSectionLock lock(m_PendingFreeLock);
   // Index walk: a pool return may queue nothing new, but stay in range.

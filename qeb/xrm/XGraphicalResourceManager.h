@@ -203,6 +203,12 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // -- Pending frees -------------------------------------------------------------------
   // Queues a released instance (any thread); null is ignored.
   HRESULT QueuePendingFree(XResourceInstance* pInstance);
+  // A released instance's way back to its pool: queued on the manager, or
+  // given back at once when there is no manager left to flush the queue (an
+  // instance released after the manager's end would otherwise keep its
+  // graph, and what its animation holds of it, until the pools go at the
+  // program's exit, after the container classes that release their members).
+  static void FreeReleasedInstance(XResourceInstance* pInstance);
   // Gives the queued instances back to their pools, in queue order.
   HRESULT FlushPendingFrees();
   HRESULT ProcessPendingFrees() { return FlushPendingFrees(); }

@@ -839,7 +839,7 @@ HRESULT XMeshInstance::OnFinalRelease() {
   if ((m_uStateFlags & kState_Registered) && pGrm) pGrm->UnregisterForUpdate(this);
   m_uStateFlags = static_cast<uint16_t>(m_uStateFlags & ~kState_Registered);
   const HRESULT hr = XGraphBasedInstance::OnFinalRelease();
-  if (pGrm && !m_bStandalone) pGrm->QueuePendingFree(this);
+  if (!m_bStandalone) XGraphicalResourceManager::FreeReleasedInstance(this);
   return hr;
 }
 

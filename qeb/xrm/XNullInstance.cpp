@@ -71,8 +71,7 @@ HRESULT XNullInstance::OnFinalRelease() {
     m_bRegistered = 0;
   }
   const HRESULT hr = XGraphBasedInstance::OnFinalRelease();
-  if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance)
-    pGrm->QueuePendingFree(this);
+  XGraphicalResourceManager::FreeReleasedInstance(this);
   return hr;
 }
 

@@ -124,7 +124,7 @@ uint8_t XSpriteSetInstance::GetSectionId() const {
 
 HRESULT XSpriteSetInstance::OnFinalRelease() {
   const HRESULT hr = XGraphBasedInstance::OnFinalRelease();
-  if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) pGrm->QueuePendingFree(this);
+  XGraphicalResourceManager::FreeReleasedInstance(this);
   return hr;
 }
 

@@ -211,7 +211,7 @@ uint8_t XTextInstance::GetSectionId() const {
 
 HRESULT XTextInstance::OnFinalRelease() {
   const HRESULT hr = XGraphBasedInstance::OnFinalRelease();
-  if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) pGrm->QueuePendingFree(this);
+  XGraphicalResourceManager::FreeReleasedInstance(this);
   return hr;
 }
 

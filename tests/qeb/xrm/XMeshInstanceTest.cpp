@@ -3,6 +3,7 @@
 // per-instance colour, clip queries, freezing, node matrices and the pool.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "XrmBundleTestSupport.h"
@@ -24,6 +25,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XShader.h"
+#include "qeb/xs/XSkin.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XVertexDataSet.h"
@@ -516,6 +518,85 @@ TEST(XMeshInstanceTest, AGraphThatLoopsEndsTheWalksAndSharesNothingItCouldNotCop
   // Let the loops go.
   XMFImpl::RemoveInterfaces(pLoop, uOffset, 0, 2);
   XMFImpl::RemoveInterfaces(pHats, uOffset, 2, 2);
+}
+
+// Live containers of each class a skinned mesh's copy is made of.
+std::vector<uint32_t> LiveCopyClasses() {
+  std::vector<uint32_t> counts;
+  for (QebClass* pClass : {&XGroup::c_class, &XTransform::c_class, &XChildSelector::c_class, &XBone::c_class,
+                           &XSkin::c_class, &XSkinShape::c_class, &XSkeleton::c_class}) {
+    uint32_t n = 0;
+    for (IXUnknown* p = pClass->GetFirstInstance(); p != nullptr; p = pClass->GetNextInstance(p)) ++n;
+    counts.push_back(n);
+  }
+  return counts;
+}
+
+// A skin as the content tool makes one, beside the mesh's body: a bone
+// under its own placed group, the skin node tied to a skeleton, and two
+// skinned shapes whose palettes name the bone.
+XSkin* AddSkin(XGroup* pBody) {
+  XGroup* pHip = Add<XGroup>(pBody, "Hip");
+  GiveCore<XTransform>(pHip);
+  XBone* pBone = Add<XBone>(pHip);
+  XSkin* pSkin = Add<XSkin>(pBody, "Body");
+  pSkin->m_Skeleton = XSNewContainer<XSkeleton>();  // the skin keeps the creation reference
+  for (const char* pszName : {"BodyFill", "BodyOutline"}) {
+    XSkinShape* pShape = Add<XSkinShape>(pSkin, pszName);
+    pShape->m_pGeometry = XSNewContainer<XTriangleSet>();
+    XMFImpl::AppendInterface(pShape, QEB_FIELD_OFFSET(XSkinShape, m_Bones),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pBone)));
+  }
+  return pSkin;
+}
+
+// Whenever its last reference goes, an instance of a mesh with clips gives
+// back every container of its copy (the animation binds the copy, so the
+// copy lives as long as the instance's animation): released while the
+// manager runs, played or not, and released after the manager has gone, as
+// the front end's background is at the program's end (the instance is
+// then given back to its pool at once, not at the exit, after the container
+// classes that release their members).
+TEST(XMeshInstanceTest, AReleasedInstanceOfASkinnedMeshWithClipsLeavesNothingOfItsCopy) {
+  xrmbundletest::StartClasses();
+  const std::vector<uint32_t> before = LiveCopyClasses();
+  struct Case {
+    const char* pszName;
+    bool bPlay;
+    bool bAfterTheManager;
+  };
+  for (const Case& k : {Case{"never played", false, false}, Case{"played", true, false},
+                        Case{"released after the manager", true, true}}) {
+    SCOPED_TRACE(k.pszName);
+    QebAssertCapture asserts;  // the manager's end reports the instance it still has out
+    auto pScope = std::make_unique<MeshScope>();
+    XSkin* pSkin = AddSkin(pScope->pBody);
+    const std::vector<uint32_t> withMesh = LiveCopyClasses();
+    XMeshInstance* p = pScope->Create();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->IsAnimationReady());
+    auto* pCopy = static_cast<XGroup*>(ChildAt(p->GetRootGroup(), 0));
+    auto* pSkinCopy = static_cast<XSkin*>(ChildAt(pCopy, 5));
+    ASSERT_NE(pSkinCopy, pSkin) << "the skin is the instance's own";
+    ASSERT_NE(ChildAt(pSkinCopy, 0), ChildAt(pSkin, 0));
+    EXPECT_NE(LiveCopyClasses(), withMesh);
+    if (k.bPlay) {
+      ASSERT_EQ(p->ScheduleAnimation("Walk", nullptr, 1.0f, 0.0f, 0.0f, true, false), 0);
+      p->Update(0.5f);
+    }
+    if (!k.bAfterTheManager) {
+      pScope->Finish(p);
+      EXPECT_EQ(LiveCopyClasses(), withMesh);
+      pScope.reset();
+    } else {
+      pScope.reset();
+      ASSERT_EQ(XGraphicalResourceManager::c_pTheInstance, nullptr);
+      EXPECT_EQ(XMeshDescriptor::GetNumAllocatedInstances(), 1u);
+      p->Release();
+      EXPECT_EQ(XMeshDescriptor::GetNumAllocatedInstances(), 0u) << "back in its pool at once";
+    }
+    EXPECT_EQ(LiveCopyClasses(), before) << "the mesh and every copy of it are gone";
+  }
 }
 
 }  // namespace
