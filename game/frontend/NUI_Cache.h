@@ -109,6 +109,9 @@ class NUI_Cache : public Service {
   // bindings, or of the defaults of a fresh binder when none are saved (no
   // copy without an active primary player).
   QebScript::Datum* GetKeyBindingEdit() const { return m_KeyBindingEdit.Get(); }
+  // The same copy and controller kind as the remap screen reads them.
+  QebScript::Datum* GetRemapControlMap() const { return m_KeyBindingEdit.Get(); }
+  uint32_t GetRemapControllerType() const { return m_KeyBindingController; }
   void BeginKeyBindingEdit();
   // A copy exists, the controller kind is one and no remappable action is
   // left unresolved for it (no key for the keyboard, "DUPLICATE" on the

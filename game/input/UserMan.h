@@ -147,6 +147,16 @@ class UserMan {
   // Every "ControlActionShareable" block of the control remap data that
   // names the action (the actions of one block may share a key).
   static void GetShareableActionGroups(const char* pszAction, std::vector<const QebScript::Datum*>& rGroups);
+  // The names the remap screen reads these by.
+  static bool IsActionRemappable(const char* pszAction, eControllerType eType) {
+    return IsRemappable(pszAction, eType);
+  }
+  static const char* GetControllerTypeName(eControllerType eType) { return GetControllerTypeDeviceName(eType); }
+  static void GetShareableGroups(const char* pszAction, std::vector<const QebScript::Datum*>& rGroups) {
+    GetShareableActionGroups(pszAction, rGroups);
+  }
+  // IsAxisSource that reports a null name.
+  static bool IsAxisInputName(const char* pszInput);
   // Appends to the text what a binding (a binder's data form) binds on the
   // device ("Keyboard" or "GamePad"): key names, pad key text ids such as
   // "Gui.GamePad.A" (their interface texts when translating), and

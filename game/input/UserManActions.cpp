@@ -478,6 +478,11 @@ const char* UserMan::GetControllerTypeDeviceName(eControllerType eType) {
   return nullptr;
 }
 
+bool UserMan::IsAxisInputName(const char* pszInput) {
+  if (!pszInput) UserManActions::Report(__LINE__, "pszStr1 && pszStr2 && \"QebStrcmp does not handle NULL strings\"");
+  return IsAxisSource(pszInput);
+}
+
 bool UserMan::IsAxisSource(const char* pszAction) {
   if (!pszAction) return false;
   for (const char* psz : {"LeftX", "LeftY", "RightX", "RightY", "ZAxis", "RZAxis"})

@@ -44,7 +44,6 @@ UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
 UICB_STUB(UICallback_SearchQuickMatchPlayersDialog)
 UICB_STUB(UICallback_XboxUnrankedSearchOptions)
 UICB_STUB(UICallback_OnlineMidLobby)
-UICB_STUB(UICallback_ControllerRemap)
 #undef UICB_STUB
 
 XID gUICB_MovieContextID;

@@ -20,18 +20,8 @@ using InputTestSupport::Registry;
 class FeControlRemapDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The registry gives GamePad0; the other nine pads as the translator
-    // makes them, all connected unless a test says otherwise.
-    for (uint32_t u = 1; u < 10; ++u) {
-      char szName[16];
-      std::snprintf(szName, sizeof(szName), "GamePad%u", u);
-      QebPtr<InputSource> pPad = new InputSource(szName, InputSystem::FindDevice("GamePad"));
-      InputSystem::AddSource(pPad.Get());
-      m_Pads.push_back(pPad);
-    }
-    m_Pads.insert(m_Pads.begin(), m_Registry.pPad);
-    for (const QebPtr<InputSource>& p : m_Pads) p->SetState(InputSource::kState_Connected);
-    m_Registry.pKeyboard->SetState(InputSource::kState_Connected);
+    // All ten pads connected unless a test says otherwise.
+    m_Pads = InputTestSupport::ConnectTenPads(m_Registry);
   }
 
   void WatchPads() {

@@ -4,7 +4,9 @@
 // "Pointer0".
 #pragma once
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
@@ -55,5 +57,21 @@ struct Registry {
     if (SUCCEEDED(pSource->FindActionByName(pszAction, &uIndex))) pSource->SetActionValue(uIndex, fValue);
   }
 };
+
+// The registry's GamePad0 and the other nine pads as the translator makes
+// them, in pad order, all connected, with the keyboard.
+inline std::vector<QebPtr<InputSource>> ConnectTenPads(Registry& registry) {
+  std::vector<QebPtr<InputSource>> pads{registry.pPad};
+  for (uint32_t u = 1; u < 10; ++u) {
+    char szName[16];
+    std::snprintf(szName, sizeof(szName), "GamePad%u", u);
+    QebPtr<InputSource> pPad = new InputSource(szName, InputSystem::FindDevice("GamePad"));
+    InputSystem::AddSource(pPad.Get());
+    pads.push_back(pPad);
+  }
+  for (const QebPtr<InputSource>& p : pads) p->SetState(InputSource::kState_Connected);
+  registry.pKeyboard->SetState(InputSource::kState_Connected);
+  return pads;
+}
 
 }  // namespace InputTestSupport

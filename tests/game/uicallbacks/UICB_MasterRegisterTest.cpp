@@ -156,8 +156,9 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   // credits, the auto-save warning, the movie scene, the local lobby, the
   // pad discovery screen, the display-mode confirmation, the landscape
   // generator screen, the workshop screen, the mid-game lobby check, the
-  // leaderboards screen and the network connection dialog.
-  EXPECT_EQ(iServed, 22);
+  // leaderboards screen, the network connection dialog and the controller
+  // remap screen.
+  EXPECT_EQ(iServed, 23);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

@@ -103,7 +103,8 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_SteamWorkshop,
                                         &UICallback_MidGameLobbyCheck,
                                         &UICallback_Leaderboards,
-                                        &UICallback_NetworkConnectionDialog};
+                                        &UICallback_NetworkConnectionDialog,
+                                        &UICallback_ControllerRemap};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
