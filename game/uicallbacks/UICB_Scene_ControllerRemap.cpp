@@ -352,6 +352,39 @@ void ClassifyBinding(const Datum* pCurrent) {
   }
 }
 
+int32_t ApplyCapturedInput(const char* pszInput, float fValue) {
+  UICB_ControllerRemapData& data = gUICB_ControllerRemap_DATA;
+  if (pszInput == nullptr) pszInput = "";
+  const bool bAxis = UserMan::IsAxisInputName(pszInput);
+  int iThing = -1;
+  switch (data.m_iBindingKind) {
+    case kKind_FullAxis:
+      iThing = bAxis ? 2 : -1;
+      break;
+    case kKind_HalfAxisOrButton:
+      iThing = bAxis ? 1 : 0;
+      break;
+    case kKind_Button:
+      iThing = 0;
+      break;
+    case kKind_NoDeviceInput:
+      iThing = bAxis ? -1 : 0;
+      break;
+    default:
+      break;
+  }
+  if (iThing >= 0) {
+    if (data.m_pPendingDataToChange[iThing] == nullptr) {
+      QebAssertFailed(__FILE__, __LINE__,
+                      "gUICB_ControllerRemap_DATA.m_pPendingDataToChange[uThingToChange] != NULL");
+    } else {
+      WriteBinding(iThing, bAxis, pszInput, fValue);
+    }
+    data.m_iBindingKind = kKind_Done;
+  }
+  return data.m_iBindingKind;
+}
+
 int OnEnter(cVI2_2DP* pCaller) {
   UICB_ControllerRemapData& data = gUICB_ControllerRemap_DATA;
   UICB_SceneSupport::StoreCaller(data, pCaller);
@@ -426,33 +459,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
     data.m_Scanner.StartScan();
     return 1;
   }
-  const bool bAxis = UserMan::IsAxisInputName(pszInput);
-  int iThing = -1;
-  switch (data.m_iBindingKind) {
-    case kKind_FullAxis:
-      iThing = bAxis ? 2 : -1;
-      break;
-    case kKind_HalfAxisOrButton:
-      iThing = bAxis ? 1 : 0;
-      break;
-    case kKind_Button:
-      iThing = 0;
-      break;
-    case kKind_NoDeviceInput:
-      iThing = bAxis ? -1 : 0;
-      break;
-    default:
-      break;
-  }
-  if (iThing >= 0) {
-    if (data.m_pPendingDataToChange[iThing] == nullptr) {
-      QebAssertFailed(__FILE__, __LINE__,
-                      "gUICB_ControllerRemap_DATA.m_pPendingDataToChange[uThingToChange] != NULL");
-    } else {
-      WriteBinding(iThing, bAxis, pszInput, data.m_Scanner.GetDetectedValue());
-    }
-    data.m_iBindingKind = kKind_Done;
-  }
+  ApplyCapturedInput(pszInput, data.m_Scanner.GetDetectedValue());
   data.m_Scanner.StopScan();
   if (data.m_iBindingKind != kKind_Done) {
     data.m_Scanner.StartScan();

@@ -67,6 +67,10 @@ int OnExit(cVI2_2DP* pCaller);
 // binding (a tree of the binder's data form; null: a button binding with
 // nothing found).
 void ClassifyBinding(const QebScript::Datum* pCurrent);
+// One decision on a captured input (not "Escape" or "Start"): written into
+// the node of the binding kind, with the duplicates marked, or refused.
+// The binding kind after it (0: written, or nothing was to be written).
+int32_t ApplyCapturedInput(const char* pszInput, float fValue);
 
 // The tree functions (nDepth counts the levels walked).
 bool MapperUsesDevice(const QebScript::Datum* pNode, const char* pszDevice, int32_t nDepth);
