@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/NumberParse.h"
 #include "qeb/xbase/QebAssert.h"
 
 InputMapMap::InputMapMap(InputMapper* pMapper, float fInputMin, float fInputMax, float fOutputMin, float fOutputMax)
@@ -38,7 +39,7 @@ QebPtr<QebScript::Datum> InputMapMap::ToDatum() const {
     float fValue;
   } aNumbers[] = {{"Imin", m_fInputMin}, {"Imax", m_fInputMax}, {"Omin", m_fOutputMin}, {"Omax", m_fOutputMax}};
   for (const auto& number : aNumbers) {
-    std::snprintf(szNumber, sizeof(szNumber), "%f", static_cast<double>(number.fValue));
+    QebScript::FormatFixedC(szNumber, sizeof(szNumber), static_cast<double>(number.fValue));
     pNode->Insert(number.pszKey, szNumber);
   }
   AppendChildNode(pNode.Get(), "Mapper", m_pMapper.Get());

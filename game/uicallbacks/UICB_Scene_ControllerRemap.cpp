@@ -1,6 +1,5 @@
 #include "game/uicallbacks/UICB_Scene_ControllerRemap.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
+#include "qeb/qebscript/NumberParse.h"
 #include "qeb/xbase/QebAssert.h"
 
 UICB_ControllerRemapData gUICB_ControllerRemap_DATA;
@@ -54,23 +54,15 @@ Datum* MapperOf(const Datum* pMap) {
   return pMap->GetChildCount() > static_cast<uint32_t>(kMapperChild) ? pMap->GetChild(kMapperChild) : nullptr;
 }
 
-// Read in the C locale whatever the program's locale is; a text that is
-// not a number reads as 0.
+// Numbers are read and written in the C locale whatever the program's
+// locale is; a text that is not a number reads as 0.
 float Number(const Datum* pNode, const char* pszName) {
-  const char* pszText = ChildText(pNode, pszName);
-  float fValue = 0.0f;
-  const char* pEnd = pszText + std::strlen(pszText);
-  if (*pszText == '+') ++pszText;
-  std::from_chars(pszText, pEnd, fValue);
-  return fValue;
+  return static_cast<float>(QebScript::StrtodC(ChildText(pNode, pszName), nullptr));
 }
 
-// "%f" in the C locale: six digits after a point.
 void SetNumber(Datum* pNode, const char* pszName, float fValue) {
   char szText[64];
-  const auto result = std::to_chars(szText, szText + sizeof(szText) - 1, static_cast<double>(fValue),
-                                    std::chars_format::fixed, 6);
-  *result.ptr = '\0';
+  QebScript::FormatFixedC(szText, sizeof(szText), static_cast<double>(fValue));
   // The tree reports a missing range child ("Child != 0").
   if (Datum* pChild = pNode->GetChild(pszName, nullptr)) pChild->SetValueText(szText);
 }

@@ -1,6 +1,7 @@
 #include "qeb/qebscript/NumberParse.h"
 
 #include <locale.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 namespace QebScript {
@@ -82,6 +83,18 @@ double StrtodC(const char* pszText, const char** ppEnd) noexcept {
   double d = strtod_l(pszText, &end, CLocale());
   if (ppEnd) *ppEnd = end;
   return d;
+}
+
+}  // namespace QebScript
+
+namespace QebScript {
+
+int FormatFixedC(char* pszOut, size_t uSize, double dValue) noexcept {
+  if (pszOut == nullptr || uSize == 0) return 0;
+  const locale_t previous = uselocale(CLocale());
+  const int n = snprintf(pszOut, uSize, "%f", dValue);
+  uselocale(previous);
+  return n;
 }
 
 }  // namespace QebScript

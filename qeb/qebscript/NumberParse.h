@@ -1,8 +1,9 @@
 // Number parsing with the rules of a 32-bit C library, whatever the width
 // of the host's long: strtol and strtoul saturate at the 32-bit limits.
-// Locale-independent.
+// Locale-independent, as is the fixed-point writer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace QebScript {
@@ -21,5 +22,9 @@ uint32_t Strtoul32(const char* pszText, const char** ppEnd, int nBase) noexcept;
 
 // strtod in the C locale.
 double StrtodC(const char* pszText, const char** ppEnd) noexcept;
+
+// "%f" in the C locale (six digits after a point), cut to the buffer;
+// the length written.
+int FormatFixedC(char* pszOut, size_t uSize, double dValue) noexcept;
 
 }  // namespace QebScript
