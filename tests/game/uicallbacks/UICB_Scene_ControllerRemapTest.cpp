@@ -273,6 +273,29 @@ TEST_F(ControllerRemapTest, LeavingDuringACaptureEndsTheScanAndGivesTheInputBack
   for (VI2_CB_MESSAGE message : {0, 4, 5, 7}) EXPECT_EQ(UICallback_ControllerRemap(nullptr, message), 1);
 }
 
+// The primary user's default bindings tell the kind: the pad's negative
+// half of "LeftX" in "NavigateLeft" takes the other stick's half.
+TEST_F(ControllerRemapTest, TheDefaultBindingOfTheActionChoosesTheNodeToRewrite) {
+  const PeepIndex uPeep = UserMan::AddPeep();
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPeep);
+  Cache()->BeginKeyBindingEdit();
+  ASSERT_TRUE(Cache()->m_KeyBindingEdit);
+  const int iAction = Cache()->m_KeyBindingEdit->FindIndex("NavigateLeft");
+  ASSERT_GE(iAction, 0);
+  Cache()->m_KeyBindingController = UserMan::RCT_GamePad;
+  m_Flow.m_CameFrom = XID(13032, static_cast<uint16_t>(iAction + 1));
+  ASSERT_EQ(UICallback_ControllerRemap(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_EQ(Data().m_iBindingKind, UICB_Scene_ControllerRemap::kKind_HalfAxisOrButton);
+  ASSERT_NE(Data().m_pPendingDataToChange[1], nullptr);
+  const Datum* pAction = UICB_Scene_ControllerRemap::FindDeviceAction(Data().m_pPendingDataToChange[1], "GamePad");
+  ASSERT_NE(pAction, nullptr);
+  EXPECT_STREQ(pAction->GetValueText(), "LeftX");
+  Play(Pad(), "RightX", {-1.0f});
+  EXPECT_STREQ(pAction->GetValueText(), "RightX");
+  EXPECT_TRUE(Closed());
+}
+
 TEST_F(ControllerRemapTest, TheTreeSearchesFollowMapsAndXorsAndReportAnUnknownKind) {
   QebPtr<Datum> pMap = InputTestSupport::ParseText(kPadMap);
   Datum* pMove = pMap->GetChild(static_cast<uint32_t>(kMoveLeft));
