@@ -126,7 +126,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.
       "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources",
-      "The boot bundle bootBundles:/Core.bdl loaded: 10 resources",
+      "The boot bundle bootBundles:/Core.bdl loaded: 15 resources",
       "The boot bundle bootBundles:/Font.bdl loaded: 1 resources",
       "Clean shutdown",
   };
@@ -150,7 +150,7 @@ void RunDataFlowAndCheck(const char* pszSeconds, const std::vector<std::string>&
 
 TEST(QtShellGameStartUpTest, TheBootEntersTheStartUpSceneOfTheDataFlow) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph uidata:/system/system.flw: 35 items",
+  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph uidata:/system/system.flw: 36 items",
                                         "UI start-up scene: Legal",
                                         "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources", "Clean shutdown"}),
               ::testing::ExitedWithCode(0), "ORDER-OK SCENE-OK");

@@ -18,6 +18,7 @@
 #include "qeb/xnet/XNetUnit.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xsanim/XSAnimUnit.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XSOglUnit.h"
 #include "qeb/xmovie/XMovieUnit.h"
@@ -31,6 +32,8 @@ inline void RegisterClassesOnce() {
     QebSoundRegisterClasses();
     QebMovieRegisterClasses();
     XS_RegisterClasses();
+    // Animated models (a bundle mesh with clips) hold a clip library.
+    XSAnim_RegisterClasses();
     QebResourceRegisterClasses();
     QebZipRegisterClasses();
     QebOglRegisterClasses();
