@@ -1,10 +1,22 @@
 // The loading screen of multiplayer matches whose level is a random
-// landscape or a user-made level: its data record, kept in static storage
-// from start-up, and its reset (run at start-up and when the scene exits).
-// The scene's callbacks, which fill the record, come with the scene itself.
+// landscape or a user-made level. It agrees on the match set-up with the
+// other machines (a local match builds its own), makes sure the local
+// landscape rules are the set-up's (generating again when they are not),
+// bakes the generated landscape while the fade covers the screen and then
+// asks for the match. The UI data cache's loading state goes 1 (fade-in),
+// 2 (match set-up), 3 (world built, waiting for the round to open), 4
+// (fade-off), 5 (done). A set-up that cannot be received or whose landscape
+// fields are out of range raises gUICB_bLoadingScreenError: the fade-off
+// plays once and the scene goes no further.
+//
+// Its record is kept in static storage from start-up; the reset runs at
+// start-up and when the scene exits. Logic pass (enter, update, exit,
+// leave) and render pass of the UI only.
 #pragma once
 
 #include <cstdint>
+
+#include "common/ui/cVI2_CBRegistry.h"
 
 #include "common/ui/cVUZ_String.h"
 #include "qeb/xbase/XString.h"
@@ -46,8 +58,43 @@ struct UICB_LoadingRandomLandscapeData {
 };
 extern UICB_LoadingRandomLandscapeData gUICB_LoadingRandomLandscape_DATA;
 
+class RLGRules;
+
 namespace UICB_Scene_LoadingRandomLandscape {
+// The play position at which a fade event counts as done.
+inline constexpr float kFadeDone = 110.0f;
+// The local lobby's kind (no match set-up is received for it).
+inline constexpr uint32_t kLocalLobbyKind = 5;
+
+int OnEnter(cVI2_2DP* pCaller);
+int OnUpdate(cVI2_2DP* pCaller);
+int OnRender(cVI2_2DP* pCaller);
+int OnLeave(cVI2_2DP* pCaller);
+// Loading state 1: waits for the fade-in, then reports the match's start.
+void ReportMatchStart();
+// Loading state 2: the match set-up received or built, its landscape rules
+// checked against the local ones.
+void EstablishMatchSpec();
+// The received set-up, else the one the lobby's choices build (sent to the
+// session).
+void ApplyMatchSpec();
+void CheckUserLevel();
+// The fade-off ("ON USER 2" of Fade_Poly), started once only.
+void StartFadeOff();
+// The landscape rules of the match set-up; false, with the reason, when a
+// field is out of range (an unknown theme, a template that is none of the
+// theme's land types and variations, a size other than 0 to 2).
+bool ReadMatchSpecRules(RLGRules& rRules, XString& rWhy);
+// The load fails: the reason logged, gUICB_bLoadingScreenError raised.
+void Fail(const char* pszWhy);
+void OnBakeProgress(float fFraction, bool bFlag, bool bFinished);
+void OnBakeStage(bool bFlag);
+void SetUpGeneratedWorld();
 // Every member back to its start-up value, the path freed, and the shared
 // loading-screen error flag (gUICB_bLoadingScreenError) cleared.
 void Reset();
 }  // namespace UICB_Scene_LoadingRandomLandscape
+
+namespace UICBInterface_ALL_SCENE {
+int UICallback_LoadingRandomLandscape(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DEvent.h"
@@ -472,16 +473,8 @@ bool BakeWorldFromDocument() {
     Abort("the world file's \"World\" object cannot be read");
     return false;
   }
-  // The world information's theme textures, damaged land and water
-  // resources, as for a level baked in advance.
-  pWorld->OnBakedWorldInfoLoaded();
-  if (FAILED(ThemeMan::LoadResources(ThemeMan::kResource_Bundle | 2u | ThemeMan::kResource_Ambient)))
-    LoadingScreenReport("0 && \"Failed to load theme resources!\"");
-  // Twice, so that prefabs placed by their parents' matrices are in place.
-  const uint32_t uFlags = 63;
-  for (int i = 0; i < 2; ++i)
-    pWorld->GetLevelSceneGraph().UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
-  const bool bStarted = pBaker->StartBake(
+  const bool bStarted = StartLevelBake(
+      *pWorld, *pBaker,
       [](float fFraction, bool bGood, bool /*bStatePassDone*/) { OnBakeProgress(fFraction, bGood, false); },
       [](bool bGood) {
         if (!bGood) {
@@ -499,6 +492,18 @@ bool BakeWorldFromDocument() {
   GameApp::Log(20, "LoadingScreen", "baking the level '%s' from %s", data.m_LevelName.c_str(),
                bGenerated ? "the generated landscape" : "its world file");
   return true;
+}
+
+bool StartLevelBake(WS_System& rWorld, WS_Baker& rBaker, WS_Baker::ProgressFn progress, WS_Baker::FinishedFn finished) {
+  // The world information's theme textures, damaged land and water
+  // resources, as for a level baked in advance.
+  rWorld.OnBakedWorldInfoLoaded();
+  if (FAILED(ThemeMan::LoadResources(ThemeMan::kResource_Bundle | 2u | ThemeMan::kResource_Ambient)))
+    LoadingScreenReport("0 && \"Failed to load theme resources!\"");
+  // Twice, so that prefabs placed by their parents' matrices are in place.
+  const uint32_t uFlags = 63;
+  for (int i = 0; i < 2; ++i) rWorld.GetLevelSceneGraph().UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+  return rBaker.StartBake(std::move(progress), std::move(finished));
 }
 
 void OnBakeProgress(float /*fFraction*/, bool /*bFlag*/, bool bFinished) {

@@ -17,12 +17,14 @@
 
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "common/worldsystem/WS_Baker.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "qeb/xbase/XString.h"
 
 class cVI2_2DP;
 class cVI2_2DScene;
 class cVI2_RFlowScene;
+class WS_System;
 namespace Json {
 class Value;
 }
@@ -83,6 +85,10 @@ bool ReadBakedLevel();
 // The render pass's world building.
 bool LoadBakedWorld();
 bool BakeWorldFromDocument();
+// The bake of the world system's level scene graph: the world information's
+// resources and the theme's loaded, the graph's matrices brought up to date,
+// and the baker started; false when the baker does not start.
+bool StartLevelBake(WS_System& rWorld, WS_Baker& rBaker, WS_Baker::ProgressFn progress, WS_Baker::FinishedFn finished);
 void OnBakeProgress(float fFraction, bool bFlag, bool bFinished);
 void OnBakeStage(bool bFlag);
 void SetUpBakedWorld();

@@ -164,6 +164,13 @@ bool BuildLobbyMatch() {
               "the loading screen over the level's baked world: no random landscape is generated for it\n");
   }
   CMatchParameters::Build(false);
+  LogLobbyMatch();
+  return true;
+}
+
+void LogLobbyMatch() {
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pNet) return;
   pNet->SetCurrentOptionList(1);
   const int32_t iScheme = pNet->GetSelectedOptionIndex(NetSetup::kOption_Scheme);
   XString strTeams;
@@ -172,7 +179,6 @@ bool BuildLobbyMatch() {
   QebPrintf("UICB_Scene_LocalLobby: the match is the lobby's: teams %s, scheme \"%s\", turn time %u s\n", strTeams.c_str(),
             pNet->GetOptionText(NetSetup::kOption_Scheme, static_cast<uint32_t>(iScheme < 0 ? 0 : iScheme)).c_str(),
             static_cast<unsigned>(MatchSpec::GetTurnTimeSecs()));
-  return true;
 }
 
 int OnEnter(cVI2_2DP* pCaller) {

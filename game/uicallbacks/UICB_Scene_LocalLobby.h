@@ -71,6 +71,9 @@ int OnResume(cVI2_2DP* pCaller);
 // developer's landscape override ("?LoadLandscapeOverride"), which keeps the
 // level's own match set-up.
 bool BuildLobbyMatch();
+// The log line of the match the lobby's choices built: its teams, scheme
+// and turn time.
+void LogLobbyMatch();
 // Whether this scene is the one the flow shows on top (tests may force it).
 bool IsCurrent();
 void SetCurrentOverride(int32_t iCurrent);  // -1: ask the flow

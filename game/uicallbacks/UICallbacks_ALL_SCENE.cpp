@@ -19,6 +19,7 @@
 #include "game/uicallbacks/UICB_Scene_LandscapeGenerator.h"
 #include "game/uicallbacks/UICB_Scene_Leaderboards.h"
 #include "game/uicallbacks/UICB_Scene_LegalScreen.h"
+#include "game/uicallbacks/UICB_Scene_LoadingRandomLandscape.h"
 #include "game/uicallbacks/UICB_Scene_LoadingScreen.h"
 #include "game/uicallbacks/UICB_Scene_LocalLobby.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
@@ -37,7 +38,6 @@ namespace UICBInterface_ALL_SCENE {
 #define UICB_STUB(Name) \
   int Name(cVI2_2DP*, VI2_CB_MESSAGE) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
 
-UICB_STUB(UICallback_LoadingRandomLandscape)
 UICB_STUB(UICallback_OnlineLobby)
 UICB_STUB(UICallback_Search1v1PlayersDialog)
 UICB_STUB(UICallback_SearchFree4AllPlayersDialog)

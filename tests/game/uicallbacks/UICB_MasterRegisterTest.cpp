@@ -156,9 +156,9 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   // credits, the auto-save warning, the movie scene, the local lobby, the
   // pad discovery screen, the display-mode confirmation, the landscape
   // generator screen, the workshop screen, the mid-game lobby check, the
-  // leaderboards screen, the network connection dialog and the controller
-  // remap screen.
-  EXPECT_EQ(iServed, 23);
+  // leaderboards screen, the network connection dialog, the controller
+  // remap screen and the random landscape loading screen.
+  EXPECT_EQ(iServed, 24);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

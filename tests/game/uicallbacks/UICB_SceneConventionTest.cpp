@@ -104,7 +104,8 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_MidGameLobbyCheck,
                                         &UICallback_Leaderboards,
                                         &UICallback_NetworkConnectionDialog,
-                                        &UICallback_ControllerRemap};
+                                        &UICallback_ControllerRemap,
+                                        &UICallback_LoadingRandomLandscape};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];

@@ -1,11 +1,28 @@
-// The multiplayer loading screen's record: as static storage builds it, and
-// as every reset leaves it.
+// The multiplayer loading screen: its record as static storage builds it
+// and as every reset leaves it; its loading states over a lobby's match
+// (the fade-in, the match set-up built or received and its landscape
+// fields checked, the wait for the world and the round, the fade-off); and
+// a failed load, which plays the fade-off once and goes no further.
 #include <gtest/gtest.h>
 
+#include "LobbyFieldsTestSupport.h"
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DTex.h"
+#include "game/app/GameState.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_Scene_LoadingRandomLandscape.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
+#include "game/world/RLGRules.h"
+#include "tests/support/ThemeGroups.h"
 
 namespace {
+
+namespace scene = UICB_Scene_LoadingRandomLandscape;
 
 void ExpectStartUpRecord(const UICB_LoadingRandomLandscapeData& data, const char* pszWhen) {
   EXPECT_STREQ(data.m_LevelName.c_str(), "Zoru2Zarovu") << pszWhen;
@@ -23,6 +40,46 @@ void ExpectStartUpRecord(const UICB_LoadingRandomLandscapeData& data, const char
         data.m_bLoadingAdvanced, data.m_bWorldReady, data.m_bFadeOffStarted, data.m_bInMatchRequested})
     EXPECT_FALSE(bFlag) << pszWhen;
 }
+
+// A lobby of two computer players over the jungle theme, whose rules the
+// match set-up takes; the scene with its fade and loading picture.
+class RandomLandscapeLoadingTest : public uicbtest::LobbyFieldsTest {
+ protected:
+  void SetUp() override {
+    uicbtest::LobbyFieldsTest::SetUp();
+    m_Themes.Add("jungle", {{"jungle_isle_a", "jungle_isle_b"}, {"jungle_cave_a"}});
+    m_pFade = Item("Fade_Poly");
+    Event(m_pFade, UICB_SceneSupport::kEvent_User1);
+    Event(m_pFade, UICB_SceneSupport::kEvent_User2);
+    Item("TEX_Loading_01", nullptr, VI2UI_TYPE_TEXTURE);
+    Net().SetCurrentOptionList(1);
+    for (int i = 0; i < 2; ++i) ASSERT_GE(Net().AddComputerLobbyPlayer(), 0);
+    Net().SelectOption(static_cast<uint32_t>(Net().GetLobbyPlayerOptionId(1)), 1);
+    Net().SetLobbyType(NetSetup::kLobbyType_Local);
+    RLGRules& rules = *RLGRules::GetInstance();
+    rules.SetTheme(XString("jungle"));
+    rules.SetThemeTemplate(XString("jungle_isle_b"));
+    rules.SetWorldSeed(1234u);
+    rules.SetWorldOptions(true, 1);
+    scene::Reset();
+  }
+  void TearDown() override {
+    scene::Reset();
+    MatchSpec::Kill();
+    uicbtest::LobbyFieldsTest::TearDown();
+  }
+  void Send(int32_t iMessage) {
+    EXPECT_EQ(UICBInterface_ALL_SCENE::UICallback_LoadingRandomLandscape(Caller(), iMessage), 1);
+  }
+  void SetFade(int32_t iEvent, float fTime) {
+    m_pFade->GetEventSystem()->HandlerGet(iEvent)->SetTimes(fTime, fTime - 1.0f);
+  }
+  bool FadeRunning(int32_t iEvent) const { return UICB_SceneSupport::GetEvent(m_pFade, iEvent)->IsActive(); }
+  uint32_t State() const { return Cache()->GetLoadingState(); }
+
+  theme_test::ThemeGroups m_Themes;
+  cVI2_2DP* m_pFade = nullptr;
+};
 
 }  // namespace
 
@@ -43,4 +100,143 @@ TEST(UICB_LoadingRandomLandscapeDataTest, AResetLeavesTheStartUpRecordAndClearsT
   UICB_Scene_LoadingRandomLandscape::Reset();
   ExpectStartUpRecord(data, "after a reset");
   EXPECT_FALSE(gUICB_bLoadingScreenError);
+}
+
+// A local match (lobby type 5) never waits for a received set-up: without
+// any session a receive would fail, yet state 2 builds the lobby's match,
+// whose landscape is the local rules', and moves on.
+TEST_F(RandomLandscapeLoadingTest, ALocalMatchBuildsItsSetUpFromTheLobbyAfterTheFadeIn) {
+  Send(VI2CB_MSG_ENTER);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_Started);
+  EXPECT_TRUE(FadeRunning(UICB_SceneSupport::kEvent_User1));
+  EXPECT_TRUE(Platform::IsLoadingScreenUp());
+  SetFade(UICB_SceneSupport::kEvent_User1, 109.5f);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_Started) << "the fade-in has not covered the screen";
+  SetFade(UICB_SceneSupport::kEvent_User1, 110.0f);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_Match);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_FALSE(gUICB_bLoadingScreenError);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_WaitRound);
+  const UICB_LoadingRandomLandscapeData& data = gUICB_LoadingRandomLandscape_DATA;
+  EXPECT_TRUE(data.m_bMatchSpecApplied);
+  EXPECT_TRUE(data.m_bLoadingAdvanced);
+  EXPECT_EQ(data.m_iMatchSpecResult, UICB_LoadingRandomLandscapeData::kMatchSpec_Waiting);
+  EXPECT_TRUE(Cache()->IsGameLogicActive());
+  EXPECT_EQ(MatchSpec::GetNumTeams(), 2u);
+  EXPECT_STREQ(MatchSpec::GetWorldTheme().c_str(), "jungle");
+  EXPECT_STREQ(MatchSpec::GetWorldThemeTemplate().c_str(), "jungle_isle_b");
+  EXPECT_EQ(MatchSpec::GetWorldSeed(), 1234u);
+  EXPECT_EQ(MatchSpec::GetWorldSize(), 1u);
+  EXPECT_TRUE(MatchSpec::GetWorldBuildings());
+  // The match is not asked for before the world is ready.
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_FALSE(Requested(kGameState_InMatch));
+}
+
+// An online lobby waits for the session's set-up; with no session the
+// receive fails: the error flag is raised, the fade-off plays once and the
+// loading state stays where it was.
+TEST_F(RandomLandscapeLoadingTest, AFailedReceivePlaysTheFadeOffOnceAndGoesNoFurther) {
+  Net().SetLobbyType(NetSetup::kLobbyType_Public);
+  Send(VI2CB_MSG_ENTER);
+  SetFade(UICB_SceneSupport::kEvent_User1, 110.0f);
+  Send(VI2CB_MSG_UPDATE);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(gUICB_bLoadingScreenError);
+  EXPECT_EQ(gUICB_LoadingRandomLandscape_DATA.m_iMatchSpecResult, UICB_LoadingRandomLandscapeData::kMatchSpec_Failed);
+  EXPECT_FALSE(gUICB_LoadingRandomLandscape_DATA.m_bMatchSpecApplied);
+  const size_t uAsserts = m_Asserts.Count();
+  for (int i = 0; i < 3; ++i) Send(VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(FadeRunning(UICB_SceneSupport::kEvent_User2));
+  EXPECT_TRUE(gUICB_LoadingRandomLandscape_DATA.m_bFadeOffStarted);
+  EXPECT_EQ(m_Asserts.Count(), uAsserts) << "the fade-off is started once only";
+  EXPECT_EQ(State(), NUI_Cache::kLoading_Match);
+  Send(VI2CB_MSG_RENDER);
+  EXPECT_FALSE(gUICB_LoadingRandomLandscape_DATA.m_bWorldLoadStarted);
+  EXPECT_FALSE(Requested(kGameState_InMatch));
+}
+
+// The set-up's theme, template (its land type and variation) and size are
+// checked before they reach the generator: a field out of range fails the
+// load with its reason and nothing is applied.
+TEST_F(RandomLandscapeLoadingTest, ALandscapeFieldOutOfRangeFailsTheLoad) {
+  struct Case {
+    const char* pszTheme;
+    const char* pszTemplate;
+    uint32_t uSize;
+    bool bGood;
+  };
+  for (const Case& c : {Case{"jungle", "jungle_cave_a", 2, true}, Case{"jungle", "jungle_isle_a", 0, true},
+                        Case{"nowhere", "jungle_isle_a", 1, false}, Case{"", "jungle_isle_a", 1, false},
+                        Case{"jungle", "desert_isle_a", 1, false}, Case{"jungle", "", 1, false},
+                        Case{"jungle", "jungle_isle_a", 3, false}}) {
+    SCOPED_TRACE(std::string(c.pszTheme) + "/" + c.pszTemplate + "/" + std::to_string(c.uSize));
+    MatchSpec::Kill();
+    MatchSpec::Initialise();
+    MatchSpec::OpenMatch();
+    MatchSpec::SetWorldTheme(XString(c.pszTheme));
+    MatchSpec::SetWorldThemeTemplate(XString(c.pszTemplate));
+    MatchSpec::SetWorldSeed(0xFFFFFFFFu);
+    MatchSpec::SetWorldSize(c.uSize);
+    MatchSpec::SetWorldBuildings(false);
+    RLGRules rules;
+    XString strWhy;
+    EXPECT_EQ(scene::ReadMatchSpecRules(rules, strWhy), c.bGood) << strWhy.c_str();
+    if (c.bGood) {
+      EXPECT_STREQ(rules.GetThemeName().c_str(), c.pszTheme);
+      EXPECT_STREQ(rules.GetThemeTemplate().c_str(), c.pszTemplate);
+      EXPECT_EQ(rules.GetWorldSeed(), 0xFFFFFFFFu);
+      EXPECT_EQ(rules.GetWorldSize(), static_cast<int32_t>(c.uSize));
+    } else {
+      EXPECT_FALSE(strWhy.IsEmpty());
+    }
+  }
+  // Through the scene: the lobby's rules name a theme nobody has.
+  RLGRules::GetInstance()->SetTheme(XString("nowhere"));
+  Send(VI2CB_MSG_ENTER);
+  SetFade(UICB_SceneSupport::kEvent_User1, 110.0f);
+  Send(VI2CB_MSG_UPDATE);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(gUICB_bLoadingScreenError);
+  EXPECT_FALSE(gUICB_LoadingRandomLandscape_DATA.m_bMatchSpecApplied);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_Match);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(FadeRunning(UICB_SceneSupport::kEvent_User2));
+}
+
+// State 3 asks for the match once the world is ready and the set-up
+// advanced the state, and fades off when the round opens; state 4 ends
+// once the fade-off has passed 110.0; leaving marks the load done.
+TEST_F(RandomLandscapeLoadingTest, TheWorldAndTheRoundLeadThroughTheFadeOffToDone) {
+  Send(VI2CB_MSG_ENTER);
+  Cache()->SetLoadingState(NUI_Cache::kLoading_WaitRound);
+  UICB_LoadingRandomLandscapeData& data = gUICB_LoadingRandomLandscape_DATA;
+  data.m_bLoadingAdvanced = true;
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_FALSE(Requested(kGameState_InMatch)) << "the world is not ready";
+  data.m_bWorldReady = true;
+  Cache()->m_bRoundReady = false;
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(Requested(kGameState_InMatch));
+  EXPECT_TRUE(data.m_bInMatchRequested);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_WaitRound) << "the round has not opened";
+  EXPECT_FALSE(FadeRunning(UICB_SceneSupport::kEvent_User2));
+  Cache()->m_bRoundReady = true;
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_FadingOut);
+  EXPECT_TRUE(FadeRunning(UICB_SceneSupport::kEvent_User2));
+  SetFade(UICB_SceneSupport::kEvent_User2, 110.0f);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_FadingOut);
+  SetFade(UICB_SceneSupport::kEvent_User2, 110.5f);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_Loaded);
+  Cache()->SetLoadingState(NUI_Cache::kLoading_FadingOut);
+  Send(VI2CB_MSG_LEAVE);
+  EXPECT_EQ(State(), NUI_Cache::kLoading_Loaded);
+  EXPECT_FALSE(Platform::IsLoadingScreenUp());
+  Send(VI2CB_MSG_EXIT);
+  ExpectStartUpRecord(data, "after the exit");
 }
