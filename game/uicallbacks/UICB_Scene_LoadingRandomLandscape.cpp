@@ -221,11 +221,15 @@ bool ReadMatchSpecRules(RLGRules& rRules, XString& rWhy) {
     rWhy.Format("the match set-up's theme \"%s\" is not a theme with land types", theme.c_str());
     return false;
   }
-  const int32_t iLandType = ThemeMan::FindLandTypeIndex(theme.c_str(), themeTemplate.c_str());
-  const int32_t iVariation = ThemeMan::FindVariationIndex(theme.c_str(), themeTemplate.c_str());
-  if (iLandType < 0 || iVariation < 0 ||
-      static_cast<uint32_t>(iLandType) >= ThemeMan::GetLandTypeCount(theme.c_str()) ||
-      static_cast<uint32_t>(iVariation) >= ThemeMan::GetVariationCount(theme.c_str(), static_cast<uint32_t>(iLandType))) {
+  // The template must be one of the theme's land types' variations.
+  bool bKnownTemplate = false;
+  const uint32_t uLandTypes = ThemeMan::GetLandTypeCount(theme.c_str());
+  for (uint32_t uType = 0; uType < uLandTypes && !bKnownTemplate; ++uType)
+    for (uint32_t uVariation = 0; uVariation < ThemeMan::GetVariationCount(theme.c_str(), uType) && !bKnownTemplate;
+         ++uVariation)
+      bKnownTemplate = !themeTemplate.IsEmpty() &&
+                       ThemeMan::GetSeedTemplateName(theme.c_str(), uType, uVariation) == themeTemplate;
+  if (!bKnownTemplate) {
     rWhy.Format("the match set-up's template \"%s\" is none of the land types of the theme \"%s\"",
                 themeTemplate.c_str(), theme.c_str());
     return false;

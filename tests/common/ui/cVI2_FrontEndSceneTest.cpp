@@ -111,6 +111,20 @@ TEST_F(CVI2FrontEndSceneTest, EveryShippedSceneMakesEachOfItsItemsAsItsKind) {
         EXPECT_EQ(pItem->GetType(), item.uType) << item.pszName;
       }
     }
+    if (entry.path().filename() == "PQX_LoadingRandomLandscape.scn") {
+      // The fade the scene steps by ("ON USER 1" running, "ON USER 2" whose
+      // exit leaves the scene) and the loading picture.
+      const cVI2_2DP* pFade = scene.FindItemByName("Fade_Poly");
+      ASSERT_NE(pFade, nullptr);
+      ASSERT_NE(pFade->GetEventSystem(), nullptr);
+      ASSERT_NE(pFade->GetEventSystem()->HandlerGet(9), nullptr);
+      EXPECT_TRUE(pFade->GetEventSystem()->HandlerGet(9)->IsActive());
+      ASSERT_NE(pFade->GetEventSystem()->HandlerGet(10), nullptr);
+      EXPECT_FALSE(pFade->GetEventSystem()->HandlerGet(10)->IsActive());
+      const cVI2_2DP* pPicture = scene.FindItemByName("TEX_Loading_01");
+      ASSERT_NE(pPicture, nullptr);
+      EXPECT_EQ(pPicture->GetType(), VI2UI_TYPE_TEXTURE);
+    }
     scene.Clear();
   }
   EXPECT_GE(uScenes, 7u);
