@@ -367,7 +367,12 @@ bool QtShell_App::__InitGame(XCmdLine& cmdLine) {
     return false;
   }
   const int32_t iRunMode = static_cast<int32_t>(QtShell_CmdLine::GetInstance()->GetRunMode());
-  if (!m_Game.Initialise(iRunMode, m_QebSupport.GetRenderManager(), QtSystem_GameView::GetMasterDisplayId())) {
+  // The render context goes on the master display: the game view's, or in
+  // the editor the editor window's own 3-D view.
+  int32_t iMasterDisplayId = QtSystem_GameView::GetMasterDisplayId();
+  if (iMasterDisplayId <= 0 && m_pEditorWindow)
+    if (const auto* pView = m_pEditorWindow->findChild<QtSystem_GLView*>()) iMasterDisplayId = pView->GetDisplayId();
+  if (!m_Game.Initialise(iRunMode, m_QebSupport.GetRenderManager(), iMasterDisplayId)) {
     QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the GameApp");
     return false;
   }

@@ -125,6 +125,9 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   init.renderInit.uFlag = (iRunMode == 1 || iRunMode == 2) ? 1 : 0;
   init.renderInit.m_pRenderManager = pRenderManager;
   init.uRenderValue = static_cast<uint16_t>(iMasterDisplayId);
+  // The render manager's context is made on the master display (without
+  // one, on the display named "Game").
+  init.renderInit.uWindowId = iMasterDisplayId > 0 ? static_cast<uint32_t>(iMasterDisplayId) : 0u;
   init.uByte = 0;
   init.uLastByte = 1;
   m_pGameApp->SetMasterDisplayId(iMasterDisplayId);
