@@ -469,7 +469,7 @@ bool WS_System::RenderEditor(bool* pbRendered) {
   const bool bDrawn = m_pSceneGraph->Render();
   if (pbRendered) *pbRendered = bDrawn;
   if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
-    pRenderManager->Render(m_fFrameTime, 0, 0);
+    pRenderManager->Render(m_fFrameTime, -1, -1);  // every layer of the script
   if (pbRendered) *pbRendered = true;
   return true;
 }
