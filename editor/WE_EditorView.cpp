@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
@@ -16,7 +17,14 @@
 #include <cstdio>
 #include <new>
 
+#include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
+#include "common/worldsystem/WS_RSGNodeTrigger.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
+#include "common/worldsystem/WS_SGNodeRandom.h"
+#include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_BaseTreeView.h"
@@ -720,4 +728,135 @@ bool WE_EditorView::eventFilter(QObject* /*pObject*/, QEvent* pEvent) {
     unsetCursor();
   }
   return false;
+}
+
+// --- nodes of the current scene graph -------------------------------------------
+
+std::string WE_EditorView::NodeNameFor(uint16_t uType, uint16_t uIndex) {
+  const char* pszFormat = nullptr;
+  switch (uType) {
+    case WS_TYPE_NODE_PLACEMENT: pszFormat = "Placement[%d]"; break;
+    case WS_TYPE_NODE_BRANCH: pszFormat = "Branch[%d]"; break;
+    case WS_TYPE_NODE_LAYER: pszFormat = "Layer[%d]"; break;
+    case WS_TYPE_NODE_GROUP: pszFormat = "Group[%d]"; break;
+    case WS_TYPE_NODE_RANDOM: pszFormat = "Random[%d]"; break;
+    case WS_TYPE_NODE_RANDOM_START: pszFormat = "Random Start[%d]"; break;
+    case WS_TYPE_NODE_TRIGGER: pszFormat = "Trigger [%d]"; break;
+    case WS_TYPE_NODE_PARTICLE: pszFormat = "Particle [%d]"; break;
+    case WS_TYPE_NODE_SOUND: pszFormat = "Sound [%d]"; break;
+    case WS_TYPE_NODE_TEXT: pszFormat = "Text [%d]"; break;
+    case WS_TYPE_NODE_QEB_OBJECT: pszFormat = "QebObject [%d]"; break;
+    case WS_TYPE_NODE_DRESSING: pszFormat = "Dressing[%d]"; break;
+    case WS_TYPE_NODE_DECAL: pszFormat = "Decal[%d]"; break;
+    case WS_TYPE_NODE_TEXTURE: pszFormat = "Texture[%d]"; break;
+    case WS_TYPE_NODE_EXCLUSION: pszFormat = "Exclusion[%d]"; break;
+    default: return std::string();
+  }
+  char szName[64];
+  std::snprintf(szName, sizeof szName, pszFormat, static_cast<int>(uIndex));
+  return szName;
+}
+
+WS_SGNodeBase* WE_EditorView::CreateNodeFromResource(const XID* pResID, float x, float y, bool bRegister,
+                                                     bool bRoot) {
+  QEB_ASSERT(pResID != NULL && "pResID != NULL");
+  if (!pResID) return nullptr;
+  WSRM_System* pResSys = WSRM_System::PeekInstance();
+  QEB_ASSERT(pResSys != NULL && "pResSys != NULL");
+  if (!pResSys) return nullptr;
+  WS_SceneGraph* pScene = WS_System::GetInstance()->GetCurrentSceneGraph();
+  QEB_ASSERT(pScene != NULL && "pScene != NULL");
+  if (!pScene) return nullptr;
+  const uint16_t uGiven = pResID->GetType();
+  uint16_t uNodeType = uGiven;
+  bool bPrefab = false;
+  if (uGiven == RM_TYPE_TEXTURE) {
+    uNodeType = WS_TYPE_NODE_TEXTURE;
+  } else if (pResID->IsPrefabResource()) {
+    bPrefab = true;
+    uNodeType = uGiven == RM_TYPE_PREFAB_BUILDING      ? WS_TYPE_NODE_PREFAB_BUILDING
+                : uGiven == RM_TYPE_PREFAB_RANDOM_GROUP ? WS_TYPE_NODE_PREFAB_RANDOM
+                                                        : WS_TYPE_NODE_PREFAB;
+  } else if (NodeNameFor(uGiven, 0).empty()) {
+    return nullptr;  // a theme or an unknown kind
+  }
+  // Sound and text nodes are always registered and listed.
+  const bool bBoth = uNodeType == WS_TYPE_NODE_SOUND || uNodeType == WS_TYPE_NODE_TEXT;
+  WS_SGNodeBase* pNode = pScene->CreateNode(uNodeType, XID(), XID(), bBoth || bRegister, bBoth || bRoot);
+  if (!pNode) return nullptr;
+  const uint16_t uIndex = pNode->GetID().GetIndex();
+  if (!bPrefab) pNode->SetName(NodeNameFor(uNodeType, uIndex).c_str());
+  if (uGiven == RM_TYPE_TEXTURE) pNode->SetResID(*pResID);
+  if (auto* pRandom = dynamic_cast<WS_SGNodeRandom*>(pNode)) pRandom->SetChoiceState(1);
+  if (WS_SceneGraph::IsRuntimeKind(uNodeType)) {
+    // The event system's id of the node: a fresh index of its type's pool.
+    if (auto* pRuntime = dynamic_cast<WS_RSGNodeTrigger*>(pNode))
+      if (ES_System* pEvents = ES_System::PeekInstance()) {
+        ES_EntityManager& entities = pEvents->GetEntityManager();
+        if (XUID* pPool = entities.FindTypeUIDs(uNodeType)) {
+          const int32_t iEvent = pPool->AllocateUniqueID();
+          if (iEvent > 0) {
+            const XID eventID(uNodeType, static_cast<uint16_t>(iEvent));
+            pRuntime->SetESID(eventID.ToU32());
+            entities.RegisterEntity(eventID, pRuntime);
+          }
+        }
+      }
+  }
+  if (bPrefab && !LoadPrefabNode(pNode, *pResID)) return nullptr;
+  pNode->SetPosition2D(x, y);
+  RequestUpdate(true);
+  ClearSelection();
+  SelectNode(pNode);
+  PrimeSceneTree(EditorWindowOf(this));
+  return pNode;
+}
+
+bool WE_EditorView::LoadPrefabNode(WS_SGNodeBase* pNode, const XID& resID) {
+  QEB_ASSERT(resID.IsPrefabResource() && "rResID.isPrefab() == true");
+  if (!resID.IsPrefabResource() || !pNode) return false;
+  auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(pNode);
+  if (pPrefab && pPrefab->LoadLocal(resID)) return true;
+  char szType[64] = {0};
+  resID.GetTypeName(szType, sizeof szType);
+  QtShell_Logging::GetInstance()->Log30("WE_EditorView::HandleResourceDrop", "FAILED to load prefab %s [%d]! Cleaning up.",
+                                        szType, static_cast<int>(resID.GetIndex()));
+  // The half-made node goes before the box opens: a repaint while it is up
+  // must not draw it.
+  if (WS_SceneGraph* pScene = WS_System::GetInstance()->GetCurrentSceneGraph())
+    pScene->DeleteNode(pNode->GetID().GetIndex());
+  else
+    delete pNode;
+  QString strMessage;
+  WSRM_System* pResSys = WSRM_System::PeekInstance();
+  if (WSRM_Resource* pResource = pResSys ? pResSys->GetResourceByID(resID.ToU32()) : nullptr) {
+    strMessage = tr("Failed to load this prefab due to missing or corrupt data: %1")
+                     .arg(QString::fromUtf8(pResource->GetFilePath().c_str()));
+  } else {
+    QEB_ASSERT(!"Coudln't look up resource for this prefab!!");
+    strMessage = tr("Failed to load this prefab!");
+  }
+  m_strLastMessage = strMessage;
+  if (m_bShowMessages) QMessageBox::warning(this, QString(), strMessage);
+  return false;
+}
+
+void WE_EditorView::DeleteNode(WS_SGNodeBase* pNode) {
+  if (!pNode) return;
+  WE_EditorWindow* pWindow = EditorWindowOf(this);
+  QEB_ASSERT(pWindow && "pEditorWin");
+  if (WS_SGNodeBase* pParent = pNode->GetParent()) pParent->RemoveChild(pNode);
+  RemoveNodeById(pNode->GetID(), true);
+}
+
+void WE_EditorView::RemoveNodeById(const XID& id, bool bRefreshTree) {
+  WS_SceneGraph* pScene = WS_System::GetInstance()->GetCurrentSceneGraph();
+  QEB_ASSERT(pScene && "pSceneGraph");
+  if (pScene) pScene->DeleteNode(id.GetIndex());
+  m_Selector.m_List.clear();
+  if (!bRefreshTree) return;
+  WE_EditorWindow* pWindow = EditorWindowOf(this);
+  QEB_ASSERT(pWindow && "pEditorWin");
+  PrimeSceneTree(pWindow);
+  RequestUpdate(true);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/eventsystem/XID.h"
 #include "common/worldsystem/IResourceManagerListener.h"
 #include "shell/QtSystem_GLView.h"
 
@@ -68,6 +69,23 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   void RequestPick(QPointF pos, bool bShowMenu);
   void ResetCamera();
   void OnNodeAdded(WS_SGNodeBase* pNode) override;
+
+  // --- nodes of the current scene graph ---
+  // A root node made from a resource (texture, prefab) or a node-kind id,
+  // named by its kind with its own index, at (x, y), and selected alone;
+  // null for a theme or unknown id type or a failed creation or load.
+  WS_SGNodeBase* CreateNodeFromResource(const XID* pResID, float x, float y, bool bRegister, bool bRoot);
+  // Loads the prefab node's content; a failure deletes the node and tells
+  // the user why.
+  bool LoadPrefabNode(WS_SGNodeBase* pNode, const XID& resID);
+  void DeleteNode(WS_SGNodeBase* pNode);
+  void RemoveNodeById(const XID& id, bool bRefreshTree);
+  // The name a created node of the kind gets ("Placement[7]"); empty for a
+  // kind that is not created this way.
+  static std::string NodeNameFor(uint16_t uType, uint16_t uIndex);
+  // The last message the view showed the user; tests turn the modal boxes off.
+  const QString& GetLastMessage() const { return m_strLastMessage; }
+  void SetShowsMessageBoxes(bool bShow) { m_bShowMessages = bShow; }
   void OnSelectionReset(bool bRefreshTree) override;
 
   // The render set-up on the render manager's scene script: true once done.
@@ -181,4 +199,6 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   SceneLayer* m_pGuiLayer = nullptr;
   uint32_t m_uFramesRun = 0;
   uint32_t m_uFramesSkipped = 0;
+  QString m_strLastMessage;
+  bool m_bShowMessages = true;
 };

@@ -53,6 +53,7 @@ class WS_SGNodeRandom : public WS_SGNodeBase {
   WS_SGNodePlacement* PickPlacementInDirection(const float afDirection[2], float fMinDot, float fBestMinDot);
 
   int32_t GetChoiceState() const { return m_eChoiceState; }
+  void SetChoiceState(int32_t iState) { m_eChoiceState = iState; }
   uint32_t GetWorldContextId() const { return m_uWorldContextId; }
   void SetWorldContextId(uint32_t uId) { m_uWorldContextId = uId; }
   WS_SGNodePrefab* GetCurrentlyActiveChild() const { return m_CurrentlyActiveChild; }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointF>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "common/worldsystem/IWS_RSGEntityDelegate.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_SGNodePlacement.h"
@@ -539,3 +542,69 @@ TEST(WE_EditorViewWindowTest, TheWheelZoomsAndTheStatusBarShowsTheWorldPosition)
 }
 
 }  // namespace
+
+// Node creation names each kind by its own index (the runtime kinds with a
+// space before the bracket), selects the new node alone, and answers null
+// for a theme or unknown type; a prefab that cannot be loaded leaves no node.
+TEST_F(WE_EditorViewTest, CreatedNodesAreNamedByKindAndIndex) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_EDITOR, "", false));
+  WSRM_System::GetInstance();
+  WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
+  ASSERT_NE(pGraph, nullptr);
+  m_pView->SetShowsMessageBoxes(false);
+  struct Case {
+    uint16_t uType;
+    const char* pszName;
+  };
+  const Case cases[] = {
+      {WS_TYPE_NODE_PLACEMENT, "Placement[%d]"},   {WS_TYPE_NODE_BRANCH, "Branch[%d]"},
+      {WS_TYPE_NODE_LAYER, "Layer[%d]"},           {WS_TYPE_NODE_GROUP, "Group[%d]"},
+      {WS_TYPE_NODE_RANDOM, "Random[%d]"},         {WS_TYPE_NODE_RANDOM_START, "Random Start[%d]"},
+      {WS_TYPE_NODE_TRIGGER, "Trigger [%d]"},      {WS_TYPE_NODE_PARTICLE, "Particle [%d]"},
+      {WS_TYPE_NODE_SOUND, "Sound [%d]"},          {WS_TYPE_NODE_TEXT, "Text [%d]"},
+      {WS_TYPE_NODE_QEB_OBJECT, "QebObject [%d]"}, {WS_TYPE_NODE_DRESSING, "Dressing[%d]"},
+      {WS_TYPE_NODE_DECAL, "Decal[%d]"},           {WS_TYPE_NODE_TEXTURE, "Texture[%d]"},
+      {WS_TYPE_NODE_EXCLUSION, "Exclusion[%d]"},
+  };
+  for (const Case& c : cases) {
+    const XID kind(c.uType, 0);
+    WS_SGNodeBase* pNode = m_pView->CreateNodeFromResource(&kind, 12.0f, -34.0f, true, true);
+    ASSERT_NE(pNode, nullptr) << c.pszName;
+    char szExpected[64];
+    std::snprintf(szExpected, sizeof szExpected, c.pszName, static_cast<int>(pNode->GetID().GetIndex()));
+    EXPECT_STREQ(pNode->GetName(), szExpected);
+    EXPECT_EQ(pNode->GetID().GetType(), c.uType);
+    EXPECT_EQ(pGraph->FindNode(pNode->GetID().GetIndex()), pNode);
+    ASSERT_EQ(m_pView->GetSelection().size(), 1u) << c.pszName;
+    EXPECT_EQ(m_pView->GetSelection().front().pNode, pNode);
+  }
+  EXPECT_EQ(WE_EditorView::NodeNameFor(WS_TYPE_NODE_PLACEMENT, 7), "Placement[7]");
+  EXPECT_EQ(WE_EditorView::NodeNameFor(WS_TYPE_NODE_TRIGGER, 7), "Trigger [7]");
+  EXPECT_EQ(WE_EditorView::NodeNameFor(WS_TYPE_NODE_RANDOM_START, 7), "Random Start[7]");
+  EXPECT_EQ(WE_EditorView::NodeNameFor(WS_TYPE_NODE_QEB_OBJECT, 7), "QebObject [7]");
+  // A theme id or an unknown type: null, the graph and the selection as they were.
+  const uint32_t uCount = pGraph->GetNodeCount();
+  WS_SGNodeBase* pSelected = m_pView->GetSelection().front().pNode;
+  for (const XID id : {XID(WS_TYPE_THEME, 1), XID(4321, 1)}) {
+    EXPECT_EQ(m_pView->CreateNodeFromResource(&id, 0.0f, 0.0f, true, true), nullptr);
+    EXPECT_EQ(pGraph->GetNodeCount(), uCount);
+    ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+    EXPECT_EQ(m_pView->GetSelection().front().pNode, pSelected);
+  }
+  // A prefab id with no resource behind it: the half-made node is gone.
+  {
+    QebAssertCapture asserts;
+    const XID prefab(RM_TYPE_PREFAB, 999);
+    EXPECT_EQ(m_pView->CreateNodeFromResource(&prefab, 0.0f, 0.0f, true, true), nullptr);
+    EXPECT_EQ(pGraph->GetNodeCount(), uCount);
+    EXPECT_EQ(m_pView->GetLastMessage(), QStringLiteral("Failed to load this prefab!"));
+  }
+  // Removing by id empties the selection and frees the node.
+  const XID removed = pSelected->GetID();
+  m_pView->RemoveNodeById(removed, false);
+  EXPECT_EQ(pGraph->FindNode(removed.GetIndex()), nullptr);
+  EXPECT_TRUE(m_pView->GetSelection().empty());
+  EXPECT_EQ(pGraph->GetNodeCount(), uCount - 1);
+  pWorld->Shutdown();
+}
