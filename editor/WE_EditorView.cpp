@@ -15,11 +15,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
 #include "common/worldsystem/WS_SGNodePrefab.h"
@@ -859,4 +862,74 @@ void WE_EditorView::RemoveNodeById(const XID& id, bool bRefreshTree) {
   QEB_ASSERT(pWindow && "pEditorWin");
   PrimeSceneTree(pWindow);
   RequestUpdate(true);
+}
+
+void WE_EditorView::UpdateCavernWorldNodes() {
+  static const char* const s_pszBorderPrefix = "Cavern_Border";
+  static const size_t s_uBorderPrefixLength = std::strlen(s_pszBorderPrefix);
+  constexpr uint32_t kMaxThemes = 1000;
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  const char* const pszTag = "UpdateCavernWorldNodes";
+  WS_System* pWorldSystem = WS_System::GetInstance();
+  QEB_ASSERT(pWorldSystem != nullptr && "pWorldSystem != nullptr");
+  WS_SceneGraph* pSceneGraph = pWorldSystem ? pWorldSystem->GetCurrentSceneGraph() : nullptr;
+  QEB_ASSERT(pSceneGraph != nullptr && "pSceneGraph != nullptr");
+  WSRM_System* pWSRMSystem = WSRM_System::PeekInstance();
+  QEB_ASSERT(pWSRMSystem != nullptr && "pWSRMSystem != nullptr");
+  if (!pWorldSystem || !pSceneGraph || !pWSRMSystem) return;
+  WS_WorldInfo& info = pWorldSystem->GetWorldInfo();
+  const XString strTheme = info.GetThemeName();
+  WSRM_ThemeManager& themes = pWSRMSystem->GetThemeManager();
+  const XID themeID = XID::FromU32(themes.GetThemeIDByName(strTheme.c_str()));
+  if (!themeID.IsValid()) {
+    pLog->Log30(pszTag, "BAD theme name '%s'!", strTheme.c_str());
+    return;
+  }
+  // The first border prefab of each theme, in table order.
+  std::vector<WSRM_Resource*> borders(kMaxThemes, nullptr);
+  WSRM_Manager& prefabs = pWSRMSystem->GetManager(RM_TYPE_PREFAB);
+  for (uint32_t i = 1; i < prefabs.GetSlotCount() && i <= 0xFFFFu; ++i) {
+    // The prefab table holds every prefab kind.
+    WSRM_Resource* pResource = prefabs.GetByID(XID(RM_TYPE_PREFAB, static_cast<uint16_t>(i)).ToU32());
+    if (!pResource) continue;
+    const uint32_t uTheme = pResource->GetThemeID().GetIndex();
+    if (uTheme >= kMaxThemes || borders[uTheme]) continue;
+    const char* pszName = pResource->GetName();
+    if (pszName && std::strncmp(pszName, s_pszBorderPrefix, s_uBorderPrefixLength) == 0) borders[uTheme] = pResource;
+  }
+  WSRM_Resource* pBorder = themeID.GetIndex() < kMaxThemes ? borders[themeID.GetIndex()] : nullptr;
+  if (!pBorder) {
+    pLog->Log30(pszTag, "FAILED to find cavern border resource '%s' for theme '%s'!", s_pszBorderPrefix,
+                strTheme.c_str());
+    return;
+  }
+  const XID borderResID = pBorder->GetID();
+  QEB_ASSERT(borderResID.IsValid() && "borderResID.IsValid()");
+  WS_SGNodeBase* pExisting = nullptr;
+  for (uint32_t i = 1; i < WS_SceneGraph::kMaxNodes; ++i) {
+    WS_SGNodeBase* pNode = pSceneGraph->FindNode(i);
+    if (!pNode || pNode->GetParent()) continue;
+    if (pNode->GetResID() == borderResID) {
+      pExisting = pNode;
+      continue;
+    }
+    for (uint32_t t = 0; t < kMaxThemes; ++t) {
+      if (!borders[t] || borders[t]->GetID() != pNode->GetResID()) continue;
+      DeleteNode(pNode);
+      const char* pszOld = themes.GetThemeName(t);
+      pLog->Log20(pszTag, "Removed old cavern border for previous theme '%s'.", pszOld ? pszOld : "(INVALID!)");
+      break;
+    }
+  }
+  if (!info.m_bIsCavern && pExisting) {
+    DeleteNode(pExisting);
+    pLog->Log20(pszTag, "Removed cavern borders for theme '%s'.", strTheme.c_str());
+  } else if (info.m_bIsCavern && !pExisting) {
+    if (WS_SGNodeBase* pNode = CreateNodeFromResource(&borderResID, 0.0f, 0.0f, true, true)) {
+      pNode->SetBakeable(true);
+      pLog->Log20(pszTag, "Added cavern borders for theme '%s'.", strTheme.c_str());
+    } else {
+      pLog->Log30(pszTag, "FAILED to add cavern borders for theme '%s'!", strTheme.c_str());
+    }
+  }
 }

@@ -78,6 +78,9 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // Loads the prefab node's content; a failure deletes the node and tells
   // the user why.
   bool LoadPrefabNode(WS_SGNodeBase* pNode, const XID& resID);
+  // Keeps the cavern border prefab of the level's theme in the level while
+  // it is a cavern (and only then): a border of another theme goes.
+  Q_INVOKABLE void UpdateCavernWorldNodes();
   void DeleteNode(WS_SGNodeBase* pNode);
   void RemoveNodeById(const XID& id, bool bRefreshTree);
   // The name a created node of the kind gets ("Placement[7]"); empty for a

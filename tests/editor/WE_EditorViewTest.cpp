@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "common/worldsystem/IWS_RSGEntityDelegate.h"
+#include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
@@ -607,4 +610,69 @@ TEST_F(WE_EditorViewTest, CreatedNodesAreNamedByKindAndIndex) {
   EXPECT_TRUE(m_pView->GetSelection().empty());
   EXPECT_EQ(pGraph->GetNodeCount(), uCount - 1);
   pWorld->Shutdown();
+}
+
+// The cavern border follows the level's theme: only the first border prefab
+// of a theme counts, a theme switch swaps the border, clearing the cavern
+// flag removes it, and a second update adds nothing.
+TEST_F(WE_EditorViewTest, TheCavernBorderFollowsTheThemeAndTheCavernFlag) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::absolute("we_editorview_cavern");
+  fs::remove_all(base);
+  fs::create_directories(base);
+  for (const char* pszFile : {"Cavern_Border_A.pfb", "Cavern_Border_A2.pfb", "Cavern_Border_B.pfb"})
+    std::ofstream(base / pszFile) << R"({"prefab": {"title": "Border", "version": 2.0},
+        "scenegraph": {"nodeloop": 1}})";
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->InitialiseTables(2, base.c_str(), false, false));
+  WSRM_ThemeManager& themes = pResources->GetThemeManager();
+  const uint32_t uA = themes.AddTheme("Alpine"), uB = themes.AddTheme("Beach");
+  ASSERT_NE(uA, 0u);
+  ASSERT_NE(uB, 0u);
+  const XID firstA(RM_TYPE_PREFAB_LAND, 4), secondA(RM_TYPE_PREFAB_LAND, 5), borderB(RM_TYPE_PREFAB_LAND, 6);
+  const struct {
+    XID id;
+    const char* pszFile;
+    uint32_t uTheme;
+  } prefabs[] = {{firstA, "Cavern_Border_A.pfb", uA}, {secondA, "Cavern_Border_A2.pfb", uA},
+                 {borderB, "Cavern_Border_B.pfb", uB}};
+  for (const auto& p : prefabs) {
+    WSRM_Resource* pResource = pResources->CreateResource(p.id.ToU32(), p.pszFile);
+    ASSERT_NE(pResource, nullptr) << p.pszFile;
+    pResource->SetThemeID(XID::FromU32(themes.GetThemeIDByName(themes.GetThemeName(p.uTheme))));
+  }
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_EDITOR, base.c_str(), false));
+  WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
+  m_pView->SetShowsMessageBoxes(false);
+  WS_WorldInfo& info = pWorld->GetWorldInfo();
+  auto borders = [&]() {
+    std::vector<XID> ids;
+    for (uint32_t i = 1; i < WS_SceneGraph::kMaxNodes; ++i)
+      if (WS_SGNodeBase* pNode = pGraph->FindNode(i)) {
+        ids.push_back(pNode->GetResID());
+        EXPECT_TRUE(pNode->IsBakeable());
+        EXPECT_FLOAT_EQ(pNode->GetPosition3D().x, 0.0f);
+        EXPECT_FLOAT_EQ(pNode->GetPosition3D().y, 0.0f);
+      }
+    return ids;
+  };
+  info.SetThemeName("Alpine", false);
+  info.m_bIsCavern = true;
+  m_pView->UpdateCavernWorldNodes();
+  EXPECT_EQ(borders(), std::vector<XID>{firstA});
+  m_pView->UpdateCavernWorldNodes();  // nothing more
+  EXPECT_EQ(borders(), std::vector<XID>{firstA});
+  info.SetThemeName("Beach", false);
+  m_pView->UpdateCavernWorldNodes();
+  EXPECT_EQ(borders(), std::vector<XID>{borderB});
+  info.m_bIsCavern = false;
+  m_pView->UpdateCavernWorldNodes();
+  EXPECT_TRUE(borders().empty());
+  info.m_bIsCavern = true;
+  m_pView->UpdateCavernWorldNodes();
+  EXPECT_EQ(borders(), std::vector<XID>{borderB});
+  pWorld->Shutdown();
+  WSRM_System::DestroyInstance();
+  fs::remove_all(base);
 }
