@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointF>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,8 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/SourceData.h"
 
@@ -675,4 +678,53 @@ TEST_F(WE_EditorViewTest, TheCavernBorderFollowsTheThemeAndTheCavernFlag) {
   pWorld->Shutdown();
   WSRM_System::DestroyInstance();
   fs::remove_all(base);
+}
+
+// The grid on an 8192 x 4096 world: the two axes (width 2), the four border
+// lines (width 4), then a line every 64 units across and down (width 1), in
+// that order and colour; nothing with the grid off.
+TEST_F(WE_EditorViewTest, TheGridDrawsAxesBorderAndStepLinesInOrder) {
+  SetUpView();
+  QebPtr<XOpenGLRenderManager> pRm(new XOpenGLRenderManager);
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  ASSERT_TRUE(pRm->GetPrimitiveSystem().Initialise(16, 1000, true));
+  WS_System* pWorld = WS_System::GetInstance();
+  const int32_t iLayer = m_pView->GetGridLayer();
+  ASSERT_GE(iLayer, 0);
+  pWorld->SetShowGrid(false);
+  m_pView->DrawGrid();
+  EXPECT_FALSE(pRm->GetPrimitiveSystem().LayerHasPrimitives(iLayer));
+  pWorld->SetShowGrid(true);
+  m_pView->DrawGrid();
+  const XPrimitiveLayer* pLayer = pRm->GetPrimitiveSystem().GetLayer(iLayer);
+  ASSERT_NE(pLayer, nullptr);
+  ASSERT_EQ(pLayer->m_Count, 2 + 4 + (8192 / 64 + 1) + (4096 / 64 + 1));
+  const XPrimitive* p = pLayer->m_pSubList.get();
+  struct Line {
+    float ax, ay, bx, by, fWidth, r, g, b, a;
+  };
+  const Line expected[] = {
+      {0, 2048, 0, -2048, 2, 0.25f, 0, 0, 1},         {-4096, 0, 4096, 0, 2, 0.25f, 0, 0, 1},
+      {-4096, 2048, -4096, -2048, 4, 0.25f, 0.25f, 0, 1}, {4096, 2048, 4096, -2048, 4, 0.25f, 0.25f, 0, 1},
+      {-4096, 2048, 4096, 2048, 4, 0.25f, 0.25f, 0, 1},  {-4096, -2048, 4096, -2048, 4, 0.25f, 0.25f, 0, 1},
+      {-4096, 2048, -4096, -2048, 1, 0.2f, 0.2f, 0.2f, 0.5f}, {-4032, 2048, -4032, -2048, 1, 0.2f, 0.2f, 0.2f, 0.5f},
+  };
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const Line& e = expected[i];
+    EXPECT_EQ(p[i].uKind, XPrimitive::kLine) << i;
+    EXPECT_FLOAT_EQ(p[i].afPointA[0], e.ax) << i;
+    EXPECT_FLOAT_EQ(p[i].afPointA[1], e.ay) << i;
+    EXPECT_FLOAT_EQ(p[i].afPointB[0], e.bx) << i;
+    EXPECT_FLOAT_EQ(p[i].afPointB[1], e.by) << i;
+    EXPECT_FLOAT_EQ(p[i].fWidth, e.fWidth) << i;
+    EXPECT_FLOAT_EQ(p[i].aafCornerColours[0][0], e.r) << i;
+    EXPECT_FLOAT_EQ(p[i].aafCornerColours[0][1], e.g) << i;
+    EXPECT_FLOAT_EQ(p[i].aafCornerColours[0][2], e.b) << i;
+    EXPECT_FLOAT_EQ(p[i].aafCornerColours[0][3], e.a) << i;
+  }
+  // The last vertical line is the right border's; the first across is the top's.
+  EXPECT_FLOAT_EQ(p[6 + 128].afPointA[0], 4096.0f);
+  EXPECT_FLOAT_EQ(p[6 + 129].afPointA[1], -2048.0f);
+  EXPECT_FLOAT_EQ(p[6 + 129].afPointB[0], 4096.0f);
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
 }
