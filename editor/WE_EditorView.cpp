@@ -819,25 +819,50 @@ bool WE_EditorView::LoadPrefabNode(WS_SGNodeBase* pNode, const XID& resID) {
   QEB_ASSERT(resID.IsPrefabResource() && "rResID.isPrefab() == true");
   if (!resID.IsPrefabResource() || !pNode) return false;
   auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(pNode);
-  if (pPrefab && pPrefab->LoadLocal(resID)) return true;
+  WS_System* pWorld = WS_System::GetInstance();
+  WSRM_System* pResSys = WSRM_System::PeekInstance();
+  QString strMessage;
+  bool bLoaded = false;
+  if (pPrefab && pWorld->IsEditingPrefab()) {
+    // Loading checks the chain back to the prefab being edited: a prefab
+    // that reaches it would place the edited prefab inside itself.
+    XID edited = pWorld->GetCurrentPrefabID();
+    std::vector<XID> chain;
+    pPrefab->SetLoadContext(&edited, &chain);
+    bLoaded = pPrefab->LoadLocal(resID);
+    pPrefab->SetLoadContext(nullptr, nullptr);
+    if (!bLoaded && !chain.empty()) {
+      auto nameOf = [pResSys](const XID& id) {
+        WSRM_Resource* pResource = pResSys ? pResSys->GetResourceByID(id.ToU32()) : nullptr;
+        return QString::fromUtf8(pResource ? pResource->GetName() : "");
+      };
+      QString strChain;
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) strChain += QStringLiteral("%1 --> ").arg(nameOf(*it));
+      strChain += nameOf(resID);
+      strMessage = tr("Failed to load this prefab to a cyclic reference:\n[%1]").arg(strChain);
+    }
+  } else if (pPrefab) {
+    bLoaded = pPrefab->LoadLocal(resID);
+  }
+  if (bLoaded) return true;
   char szType[64] = {0};
   resID.GetTypeName(szType, sizeof szType);
   QtShell_Logging::GetInstance()->Log30("WE_EditorView::HandleResourceDrop", "FAILED to load prefab %s [%d]! Cleaning up.",
                                         szType, static_cast<int>(resID.GetIndex()));
   // The half-made node goes before the box opens: a repaint while it is up
   // must not draw it.
-  if (WS_SceneGraph* pScene = WS_System::GetInstance()->GetCurrentSceneGraph())
+  if (WS_SceneGraph* pScene = pWorld->GetCurrentSceneGraph())
     pScene->DeleteNode(pNode->GetID().GetIndex());
   else
     delete pNode;
-  QString strMessage;
-  WSRM_System* pResSys = WSRM_System::PeekInstance();
-  if (WSRM_Resource* pResource = pResSys ? pResSys->GetResourceByID(resID.ToU32()) : nullptr) {
-    strMessage = tr("Failed to load this prefab due to missing or corrupt data: %1")
-                     .arg(QString::fromUtf8(pResource->GetFilePath().c_str()));
-  } else {
-    QEB_ASSERT(!"Coudln't look up resource for this prefab!!");
-    strMessage = tr("Failed to load this prefab!");
+  if (strMessage.isEmpty()) {
+    if (WSRM_Resource* pResource = pResSys ? pResSys->GetResourceByID(resID.ToU32()) : nullptr) {
+      strMessage = tr("Failed to load this prefab due to missing or corrupt data: %1")
+                       .arg(QString::fromUtf8(pResource->GetFilePath().c_str()));
+    } else {
+      QEB_ASSERT(!"Coudln't look up resource for this prefab!!");
+      strMessage = tr("Failed to load this prefab!");
+    }
   }
   m_strLastMessage = strMessage;
   if (m_bShowMessages) QMessageBox::warning(this, QString(), strMessage);

@@ -728,3 +728,40 @@ TEST_F(WE_EditorViewTest, TheGridDrawsAxesBorderAndStepLinesInOrder) {
   EXPECT_FLOAT_EQ(p[6 + 129].afPointB[0], 4096.0f);
   XOpenGLRenderManager::c_pTheInstance = nullptr;
 }
+
+// A prefab whose file is missing names the file; while a prefab is edited,
+// adding that prefab to itself names the chain; neither leaves a node.
+TEST_F(WE_EditorViewTest, APrefabThatCannotLoadNamesWhyAndLeavesNoNode) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::absolute("we_editorview_prefabs");
+  fs::remove_all(base);
+  fs::create_directories(base);
+  std::ofstream(base / "Hut.pfb") << R"({"prefab": {"title": "Hut", "version": 2.0}, "scenegraph": {"nodeloop": 1}})";
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->InitialiseTables(2, base.c_str(), false, false));
+  const XID hut(RM_TYPE_PREFAB_LAND, 4), gone(RM_TYPE_PREFAB_LAND, 5);
+  ASSERT_NE(pResources->CreateResource(hut.ToU32(), "Hut.pfb"), nullptr);
+  ASSERT_NE(pResources->CreateResource(gone.ToU32(), "Gone.pfb"), nullptr);
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_EDITOR, base.c_str(), false));
+  m_pView->SetShowsMessageBoxes(false);
+  QebAssertCapture asserts;
+  WS_SceneGraph* pLevel = pWorld->GetCurrentSceneGraph();
+  EXPECT_EQ(m_pView->CreateNodeFromResource(&gone, 0.0f, 0.0f, true, true), nullptr);
+  EXPECT_EQ(m_pView->GetLastMessage(),
+            QStringLiteral("Failed to load this prefab due to missing or corrupt data: Gone.pfb"));
+  EXPECT_EQ(pLevel->GetNodeCount(), 0u);
+  WS_SGNodeBase* pPlaced = m_pView->CreateNodeFromResource(&hut, 5.0f, 6.0f, true, true);
+  ASSERT_NE(pPlaced, nullptr);
+  EXPECT_EQ(pPlaced->GetResID(), hut);
+  ASSERT_TRUE(pWorld->LoadLocal(hut));  // the hut is edited now
+  ASSERT_TRUE(pWorld->IsEditingPrefab());
+  const uint32_t uBefore = pWorld->GetCurrentSceneGraph()->GetNodeCount();
+  EXPECT_EQ(m_pView->CreateNodeFromResource(&hut, 0.0f, 0.0f, true, true), nullptr);
+  EXPECT_EQ(m_pView->GetLastMessage(),
+            QStringLiteral("Failed to load this prefab to a cyclic reference:\n[Hut.pfb --> Hut.pfb]"));
+  EXPECT_EQ(pWorld->GetCurrentSceneGraph()->GetNodeCount(), uBefore);
+  pWorld->Shutdown();
+  WSRM_System::DestroyInstance();
+  fs::remove_all(base);
+}
