@@ -1,6 +1,5 @@
 #include "qeb/qebplatform/QebPlatformDataDescImpl.h"
 
-#include <charconv>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformStreamImpl.h"
+#include "qeb/qebscript/NumberParse.h"
 #include "qeb/xbase/XString.h"
 
 // This unit's trace realm, registered at start-up.
@@ -25,9 +25,9 @@ bool DataDescIsScalar(ClassIdEnum eType) { return eType >= kClassId_Bool && eTyp
 
 // "%f" without the locale: six decimals, as printf would give them in "C".
 void DataDescAppendFixed(XString& out, double dValue) {
-  char text[512];
-  const std::to_chars_result res = std::to_chars(text, text + sizeof(text), dValue, std::chars_format::fixed, 6);
-  if (res.ec == std::errc()) out.Append(text, static_cast<uint32_t>(res.ptr - text));
+  char text[400];
+  const int iLength = QebScript::FormatFixedC(text, sizeof(text), dValue);
+  if (iLength > 0) out.Append(text, static_cast<uint32_t>(iLength));
 }
 
 template <class T>

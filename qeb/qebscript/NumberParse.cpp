@@ -1,6 +1,9 @@
 #include "qeb/qebscript/NumberParse.h"
 
 #include <locale.h>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -91,10 +94,15 @@ namespace QebScript {
 
 int FormatFixedC(char* pszOut, size_t uSize, double dValue) noexcept {
   if (pszOut == nullptr || uSize == 0) return 0;
-  const locale_t previous = uselocale(CLocale());
-  const int n = snprintf(pszOut, uSize, "%f", dValue);
-  uselocale(previous);
-  return n;
+  // The conversion never reads the locale; the largest double takes 316
+  // characters in this form.
+  char szText[400];
+  const std::to_chars_result res = std::to_chars(szText, szText + sizeof(szText), dValue, std::chars_format::fixed, 6);
+  const size_t uLength = res.ec == std::errc() ? static_cast<size_t>(res.ptr - szText) : 0;
+  const size_t uCopied = std::min(uLength, uSize - 1);
+  std::memcpy(pszOut, szText, uCopied);
+  pszOut[uCopied] = '\0';
+  return static_cast<int>(uLength);
 }
 
 }  // namespace QebScript
