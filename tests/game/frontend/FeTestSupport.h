@@ -25,10 +25,9 @@
 #include "game/gui/GuiTypeLib.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/IXStorage.h"
-#include "qeb/stream/XMultiStorage.h"
-#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "tests/support/ScopedBootScripts.h"
 #include "tests/support/SourceData.h"
 
 namespace FeTestSupport {
@@ -156,26 +155,6 @@ inline void StopGameGui() {
   ReleaseResourceManager();
 }
 
-// While it lives, "bootScripts:" names the source tree's data folder in
-// the default file system; the file system before it comes back after.
-class ScopedBootScripts {
- public:
-  ScopedBootScripts() : m_pFiles(QebGetDefaultFileSystem()), m_pRoot(XMultiStorage::Create()) {
-    m_pFiles->AddRef();
-    m_pRoot->AddStorage(m_pFiles);
-    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), m_pFiles);
-    QebSetDefaultFileSystem(m_pRoot.Get());
-  }
-  ~ScopedBootScripts() {
-    QebSetDefaultFileSystem(m_pFiles);
-    m_pFiles->Release();
-  }
-  ScopedBootScripts(const ScopedBootScripts&) = delete;
-  ScopedBootScripts& operator=(const ScopedBootScripts&) = delete;
-
- private:
-  IXStorage* m_pFiles;
-  QebPtr<XMultiStorage> m_pRoot;
-};
+using test_support::ScopedBootScripts;
 
 }  // namespace FeTestSupport

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -30,11 +31,9 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
-#include "qeb/stream/XMultiStorage.h"
-#include "qeb/xbase/QebStorageAccess.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
-#include "tests/support/SourceData.h"
+#include "tests/support/ScopedBootScripts.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -47,12 +46,7 @@ class UICBFlowAccessChecksTest : public uicbtest::SceneTest {
  protected:
   void SetUp() override {
     uicbtest::SceneTest::SetUp();
-    m_pFiles = QebGetDefaultFileSystem();
-    if (m_pFiles) m_pFiles->AddRef();
-    m_pRoot = XMultiStorage::Create();
-    m_pRoot->AddStorage(m_pFiles);
-    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), m_pFiles);
-    QebSetDefaultFileSystem(m_pRoot.Get());
+    m_BootScripts.emplace();
     NetSetup::Destroy();
     ASSERT_NE(NetSetup::Create(), nullptr);
   }
@@ -72,9 +66,7 @@ class UICBFlowAccessChecksTest : public uicbtest::SceneTest {
     unsetenv("ZARNS_STORE_SOCKET");
     sys::StoreShutdown();
     NetSetup::Destroy();
-    QebSetDefaultFileSystem(m_pFiles);
-    if (m_pFiles) m_pFiles->Release();
-    m_pRoot = nullptr;
+    m_BootScripts.reset();
     uicbtest::SceneTest::TearDown();
   }
   static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
@@ -120,8 +112,7 @@ class UICBFlowAccessChecksTest : public uicbtest::SceneTest {
     return (m_Gamer.GetImpl()->GetInvolvedMask() & (1u << QebPlatform::kInvolvedType_OnlineMenus)) != 0;
   }
 
-  IXStorage* m_pFiles = nullptr;
-  QebPtr<XMultiStorage> m_pRoot;
+  std::optional<test_support::ScopedBootScripts> m_BootScripts;
   bool m_bPlatform = false;
   std::unique_ptr<test_support::StoreServiceProcess> m_pService;
   QebPlatform::Gamer m_Gamer;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,14 +56,12 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
-#include "qeb/stream/XMultiStorage.h"
-#include "qeb/xbase/QebStorageAccess.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
 #include "tests/game/audio/MusicOutputStub.h"
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/game/saves/SaveTestSupport.h"
-#include "tests/support/SourceData.h"
+#include "tests/support/ScopedBootScripts.h"
 #include "tests/support/LobbyMatch.h"
 
 namespace {
@@ -289,12 +288,7 @@ class UICBLeaveOnlineMatchTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    m_pFiles = QebGetDefaultFileSystem();
-    if (m_pFiles) m_pFiles->AddRef();
-    m_pRoot = XMultiStorage::Create();
-    m_pRoot->AddStorage(m_pFiles);
-    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), m_pFiles);
-    QebSetDefaultFileSystem(m_pRoot.Get());
+    m_BootScripts.emplace();
     sys::SetMatchmakingSettings({});
     sys::ResetMatchmaking();
     ASSERT_TRUE(Platform::IsPumpIdle());
@@ -308,9 +302,7 @@ class UICBLeaveOnlineMatchTest : public SceneTest {
     PumpUntil([] { return Platform::IsPumpIdle(); });
     EXPECT_TRUE(Platform::IsPumpIdle());
     Platform::SetConfab(QebPlatform::Confab());
-    QebSetDefaultFileSystem(m_pFiles);
-    if (m_pFiles) m_pFiles->Release();
-    m_pRoot = nullptr;
+    m_BootScripts.reset();
     SceneTest::TearDown();
   }
   static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
@@ -324,8 +316,7 @@ class UICBLeaveOnlineMatchTest : public SceneTest {
     ASSERT_TRUE(Platform::GetConfab().IsMaster());
   }
 
-  IXStorage* m_pFiles = nullptr;
-  QebPtr<XMultiStorage> m_pRoot;
+  std::optional<test_support::ScopedBootScripts> m_BootScripts;
 };
 
 TEST_F(UICBLeaveOnlineMatchTest, APublicLobbysSessionIsLeftOnACleanExitElseAdvertisedAgainUnlessItFailed) {
