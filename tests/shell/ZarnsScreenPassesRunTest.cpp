@@ -185,6 +185,9 @@ double TopWarmth(const goldentest::Picture& p) {
 // pictures and the run keeps the match's tick sums. (The off-screen
 // platform draws its own 800 x 600 screen: the tick-screenshot test holds
 // the off-screen and window pictures of these ticks to the same goldens.)
+// The window draws only the frames just before its pictures, which are the
+// same pictures (DrawnTicksRun.h): the tick-screenshot test's window run
+// draws every frame of the match up to tick 4000, past these ones.
 TEST(ZarnsScreenPassesRunTest, AWideWindowDrawsTheBlastAndItsRampDown) {
   constexpr uint32_t kRampTick = kBlastTick + 10;
   ScratchData windowData("screen_passes_wide_window");
@@ -192,8 +195,7 @@ TEST(ZarnsScreenPassesRunTest, AWideWindowDrawsTheBlastAndItsRampDown) {
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   const DrawnTicksRun run = shelltest::RunDrawnToTicks(
       windowData, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"},
-      {"/WIN", "/W:1280", "/H:720", "/AA:None"}, {kBlastTick, kRampTick}, "", nullptr,
-      shelltest::DrawnFrames::kEvery);
+      {"/WIN", "/W:1280", "/H:720", "/AA:None"}, {kBlastTick, kRampTick});
   EXPECT_NE(run.run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos) << run.run.strOutput;
   goldentest::Picture blast, ramp;
   ExpectTheRun(run, kBlastTick, blast);
