@@ -501,35 +501,41 @@ void QtShell_Game::AskDueFullScreenToggles() {
 }
 
 void QtShell_Game::ChooseFrameDrawing() {
-  // Tick shots told to draw only the frames just before them leave the
-  // others undrawn, in a window too (until the last shot is taken).
-  const bool bOtherShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0 || m_Screenshots.HasFrameShots();
-  const bool bOnlyBeforeTickShots =
-      m_uDrawnBeforeShots != 0 && m_Screenshots.HasTickShots() && !bOtherShot && !m_bDrawEveryFrame;
-  if (!m_bHeadless && !bOnlyBeforeTickShots && !m_bWindowFramesUnseen) return;
+  // Tick or frame shots told to draw only the frames just before them leave
+  // the others undrawn, in a window too (until the last shot is taken).
+  const bool bOtherShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0;
+  const bool bListedShots = m_Screenshots.HasTickShots() || m_Screenshots.HasFrameShots();
+  const bool bOnlyBeforeListedShots =
+      m_uDrawnBeforeShots != 0 && bListedShots && !bOtherShot && !m_bDrawEveryFrame;
+  if (!m_bHeadless && !bOnlyBeforeListedShots && !m_bWindowFramesUnseen) return;
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   if (pRenderManager == nullptr) return;
   // Chosen before the key script's changes of this frame go in: the frame
   // that presses the last Print Screen is drawn.
-  // Tick shots draw every frame until the last is taken, as a window does:
-  // the effects a frame shows are brought up to date by the frames drawn
-  // before it. Told otherwise, they draw the frames that run the last ticks
-  // up to the next listed one (each frame runs one tick: the frame about to
-  // run reaches the tick after the current one); frames before the match
-  // are not drawn then.
-  bool bTickShot = m_Screenshots.HasTickShots();
-  if (bOnlyBeforeTickShots) {
+  // Listed shots draw every frame until the last is taken, as a window
+  // does: the effects a frame shows are brought up to date by the frames
+  // drawn before it. Told otherwise, they draw the frames that run the last
+  // ticks up to the next listed one (each frame runs one tick: the frame
+  // about to run reaches the tick after the current one; frames before the
+  // match are not drawn then), and the last frames up to the next listed
+  // frame (the frame about to run is the one after those run so far).
+  bool bListedShot = bListedShots;
+  if (bOnlyBeforeListedShots) {
     uint32_t uTick = 0;
-    bTickShot = GetMatchTick(uTick) && uint64_t{uTick} + m_uDrawnBeforeShots >= m_Screenshots.GetNextTick();
+    const bool bNearTick = m_Screenshots.HasTickShots() && GetMatchTick(uTick) &&
+                           uint64_t{uTick} + m_uDrawnBeforeShots >= m_Screenshots.GetNextTick();
+    const bool bNearFrame = m_Screenshots.HasFrameShots() &&
+                            uint64_t{m_uRunFrames} + m_uDrawnBeforeShots >= m_Screenshots.GetNextFrame();
+    bListedShot = bNearTick || bNearFrame;
   }
-  const bool bShot = bOtherShot || bTickShot;
+  const bool bShot = bOtherShot || bListedShot;
   if (!m_bHeadless) {
-    m_bWindowFramesUnseen = bOnlyBeforeTickShots && !bShot;
+    m_bWindowFramesUnseen = bOnlyBeforeListedShots && !bShot;
     pRenderManager->SetFramesUnseen(m_bWindowFramesUnseen);
   } else {
     pRenderManager->SetFramesUnseen(!(m_bDrawEveryFrame || bShot));
   }
-  const int32_t iTell = m_bDrawEveryFrame ? 2 : bOnlyBeforeTickShots ? 3 : bShot ? 1 : m_bHeadless ? 0 : -1;
+  const int32_t iTell = m_bDrawEveryFrame ? 2 : bOnlyBeforeListedShots ? 3 : bShot ? 1 : m_bHeadless ? 0 : -1;
   if (m_iFramesDrawnTold == iTell || iTell < 0) return;
   m_iFramesDrawnTold = iTell;
   static constexpr const char* kTold[] = {
@@ -537,9 +543,13 @@ void QtShell_Game::ChooseFrameDrawing() {
       "collision passes still draw after each logic tick; the texture debug view and a frame capture draw them)",
       "Headless: the frames are drawn while a screenshot is to come",
       "Headless: every frame is drawn (/DRAWHEADLESS)"};
-  if (iTell == 3)
+  if (iTell == 3 && m_Screenshots.HasTickShots())
     QtShell_Logging::GetInstance()->Log20(
         "QtShell_Game", "Only the frames that run the %u ticks up to each picture of a tick are drawn (/DRAWNBEFORESHOTS)",
+        m_uDrawnBeforeShots);
+  else if (iTell == 3)
+    QtShell_Logging::GetInstance()->Log20(
+        "QtShell_Game", "Only the last %u frames up to each picture of a frame are drawn (/DRAWNBEFORESHOTS)",
         m_uDrawnBeforeShots);
   else
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", kTold[iTell]);

@@ -67,14 +67,14 @@ class QtShell_Game {
     m_bDrawEveryFrame = bDrawEveryFrame;
   }
   bool IsHeadless() const { return m_bHeadless; }
-  // "/DRAWNBEFORESHOTS:<frames>": while pictures of ticks are to come, only
-  // the frames that reach the last uFrames ticks up to the next listed one
-  // are drawn, off screen and in a window alike; the others run all a frame
-  // does but draw nothing (the render manager's unseen frames), so the
-  // logic, the graphical updates and the frame's time go on as in a drawn
-  // run. 0, the default, draws every frame. A timed screenshot, a key
-  // script's Print Screen or a picture of a frame to come draws every frame
-  // as before.
+  // "/DRAWNBEFORESHOTS:<frames>": while pictures of ticks or of frames are
+  // to come, only the frames that reach the last uFrames ticks up to the
+  // next listed tick, and the last uFrames frames up to the next listed
+  // frame, are drawn, off screen and in a window alike; the others run all
+  // a frame does but draw nothing (the render manager's unseen frames), so
+  // the logic, the graphical updates and the frame's time go on as in a
+  // drawn run. 0, the default, draws every frame. A timed screenshot or a
+  // key script's Print Screen draws every frame as before.
   void SetDrawnBeforeShots(uint32_t uFrames) { m_uDrawnBeforeShots = uFrames; }
   // Shuts the game application down and deletes it (twice is harmless).
   void Shutdown();

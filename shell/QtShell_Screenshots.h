@@ -51,6 +51,8 @@ class QtShell_Screenshots {
   // Shots after these frames of the run (sorted, each once).
   void ScheduleFrames(const std::vector<uint32_t>& frames);
   bool HasFrameShots() const { return m_uNextFrame < m_Frames.size(); }
+  // The frame of the next picture of a frame, 0 when none is to come.
+  uint32_t GetNextFrame() const { return HasFrameShots() ? m_Frames[m_uNextFrame] : 0; }
   // After the run's frame uFrame (counted from 1): takes the shot of every
   // listed frame up to it.
   void AfterRunFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t uFrame);

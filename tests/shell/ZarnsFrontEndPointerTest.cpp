@@ -49,7 +49,8 @@ TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
   bool bFirstMove = false, bSecondMove = false, bSent = false;
   int iLeft = 0, iTop = 0;
   const RunResult run =
-      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:3900,3990"},
+      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:3900,3990",
+                "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
                {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
                 "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                600.0, [&](pid_t pid, const std::string& strOutput) {

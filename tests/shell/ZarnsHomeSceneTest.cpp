@@ -3,7 +3,8 @@
 // a key script of the front end's ticks) and signs the player in, the
 // auto-save warning while the scene files are read, and the main menu. In a
 // window (the test's own X server) a frame after the menu's fade in is the
-// golden picture tests/shell/golden/HomeScene.png; without a window the same
+// golden picture tests/shell/golden/HomeScene.png (the run draws only the
+// frames just before it); without a window the same
 // start reaches the menu and the run ends cleanly at its time limit (Enter
 // on the menu's "Local Match" is ZarnsLocalLobbyTest's).
 #include <gtest/gtest.h>
@@ -59,6 +60,10 @@ TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPic
   ASSERT_TRUE(bSent) << run.strOutput;
   ExpectTheRoadToTheMenu(run.strOutput);
   EXPECT_LT(run.strOutput.find(kHomeEntered), run.strOutput.find("as Frame001500.png")) << run.strOutput;
+  // Only the frames just before the picture were drawn, and it is the
+  // picture of a window that draws every frame.
+  EXPECT_NE(run.strOutput.find("Only the last 2 frames up to each picture of a frame are drawn"), std::string::npos)
+      << run.strOutput;
   goldentest::ExpectGoldenPicture(picture, "HomeScene.png", "in_a_window", 3, 0.005);
 }
 

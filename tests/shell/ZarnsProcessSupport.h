@@ -403,13 +403,19 @@ inline std::string OptionsWithoutAutoExec(const ScratchData& data) {
 // the X display given, taking pictures of the frames listed
 // ("/SCREENSHOTFRAMES:<frames>") into the run's own user folder
 // (user/zarns/Screenshots), and asks it to stop once the picture of the
-// last frame is written: bSent says whether it was.
+// last frame is written: bSent says whether it was. Unless told to draw
+// every frame, the run draws only the last kDrawnBeforeFramePictures frames
+// up to each picture ("/DRAWNBEFORESHOTS:"): the others run all a frame
+// does undrawn, and the pictures are those of a run that draws every frame.
+inline constexpr uint32_t kDrawnBeforeFramePictures = 2;
 inline RunResult RunInAWindowToFrames(const ScratchData& data, const std::string& strDisplay,
                                       const std::string& strFrames, const std::string& strLastPicture,
-                                      bool& bSent) {
+                                      bool& bSent, bool bEveryFrame = false) {
   bSent = false;
   const std::string strWritten = "as " + strLastPicture;
-  return data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:" + strFrames},
+  std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:" + strFrames};
+  if (!bEveryFrame) args.push_back("/DRAWNBEFORESHOTS:" + std::to_string(kDrawnBeforeFramePictures));
+  return data.Run(args,
                   {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + strDisplay, "WAYLAND_DISPLAY",
                    "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                   600.0, [&](pid_t pid, const std::string& strOutput) {
