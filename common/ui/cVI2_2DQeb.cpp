@@ -38,6 +38,11 @@ XPrimitiveSystem* Primitives() {
   return pRender ? &pRender->GetPrimitiveSystem() : nullptr;
 }
 
+bool FrameIsSeen() {
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  return !pRender || pRender->IsFrameSeen();
+}
+
 // The game flag hook given false for a load, and its previous value back
 // after, whatever the load gave.
 class FlagHookDown {
@@ -368,9 +373,9 @@ void cVI2_2DQeb::UpdateAnimation() {
   const float fClock = pSystem ? static_cast<float>(pSystem->GetClock().GetElapsed()) : 0.0f;
   m_fStep = m_fLastClock == kNoClock ? 0.0f : fClock - m_fLastClock;
   m_fLastClock = fClock;
+  const bool bWasHeld = m_fAnimationTime >= m_fAnimationLength;
   m_fAnimationTime += m_fStep;
   if (m_fAnimationTime >= m_fAnimationLength) {
-    MarkDirty(kDirtyAppearance);
     m_fAnimationTime = m_fAnimationLength;
     m_fStep = 0.0f;
     bool bAdvanced = false;
@@ -389,6 +394,9 @@ void cVI2_2DQeb::UpdateAnimation() {
       m_pObject->PlayAnimation(w, m_fAnimationLength, 0.0f);
       if (bAdvanced) m_fAnimationTime = 0.0f;
     }
+    // An animation held on its last frame keeps the pose it was captured
+    // in: only reaching the end, a restart or the queue's next changes it.
+    if (!bWasHeld || bLooping || bAdvanced) MarkDirty(kDirtyAppearance);
   }
   // Still animation w: a newly queued one starts at the next update.
   m_pObject->PlayAnimation(w, m_fAnimationTime, 1.0f);
@@ -474,7 +482,16 @@ bool cVI2_2DQeb::CaptureRender() {
   XPrimitiveSystem* pPrims = Primitives();
   if (!pPrims || !pPrims->HasCaptureCamera3D()) return false;
   UpdateAnimation();
-  if (m_pCapture && !(GetDirtyFlags() & kDirtyAppearance)) return true;
+  if (m_pCapture && !(GetDirtyFlags() & kDirtyAppearance) && !m_bCaptureBehind) return true;
+  // A frame nobody sees shows the capture it has, and the next drawn frame
+  // captures the pose the item has then (a headless match's wind turns
+  // every frame, and its capture would be drawn in each). The item's own
+  // mark survives the scene clearing the marks of hidden items.
+  if (m_pCapture && !FrameIsSeen()) {
+    m_bCaptureBehind = true;
+    return true;
+  }
+  m_bCaptureBehind = false;
   QebPtr<XMeshInstance> pObject = GetQebObject();
   if (!pObject) return false;
   pPrims->BeginCapture(GetCaptureNode(), true);

@@ -132,6 +132,7 @@ class cVI2_2DQeb : public cVI2_2DP {
   bool m_bAttached = false;
   bool m_bDataPending = false;
   bool m_bAnimate = true;
+  bool m_bCaptureBehind = false;  // the capture shows an older pose: frames went unseen
   QebPtr<XMeshInstance> m_pObject;
   int32_t m_AnimIndex = 0;
   float m_fStep = 0.0f;

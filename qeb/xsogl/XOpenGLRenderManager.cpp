@@ -520,7 +520,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
       m_pDrawAction->SetTime(m_fTime);
       m_pDrawAction->SetLightProjection(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
       // An unseen frame draws nothing; it ends as a drawn one does.
-      const bool bUnseen = m_bFramesUnseen && !IsFrameWatchedByTheContext();
+      const bool bUnseen = !IsFrameSeen();
       const bool bScript = m_pSceneScript && m_pCullSort && !bUnseen;
       if (bScript) {
         // The passes set their own viewports and scissors; the window's are

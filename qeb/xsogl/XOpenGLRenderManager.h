@@ -216,6 +216,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // drawn whatever this says.
   void SetFramesUnseen(bool bUnseen) { m_bFramesUnseen = bUnseen; }
   bool AreFramesUnseen() const { return m_bFramesUnseen; }
+  // Whether this frame's passes are drawn: frames are seen, or the context
+  // looks at this one. What only a drawn frame shows (a capture of a 3-D
+  // item whose pose moved on) may wait for one.
+  bool IsFrameSeen() { return !m_bFramesUnseen || IsFrameWatchedByTheContext(); }
   float GetTime() const { return m_fTime; }
   // The pass being drawn (null outside Render).
   ScenePass* GetCurrentPass() const { return m_pCurrentPass; }

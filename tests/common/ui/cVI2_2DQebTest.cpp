@@ -7,6 +7,7 @@
 
 #include <json/json.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVUZ_Report.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xrm/SceneLayer.h"
@@ -86,12 +88,13 @@ class CVI2QebItemTest : public vi2itemtest::ItemStage {
   }
   // A data update as scene callbacks give one: the resource and a queue of
 // animations.
-  void GiveData(std::initializer_list<const char*> names, bool bLooping) {
-    m_pItem->SetDataResourceID(Scene());
-    m_pItem->ClearAnimationQueue();
-    for (const char* psz : names) m_pItem->AddAnimation(psz);
-    m_pItem->SetDataLooping(bLooping);
-    m_pItem->SetDataPending(true);
+  void GiveData(std::initializer_list<const char*> names, bool bLooping, cVI2_2DQeb* pItem = nullptr) {
+    if (pItem == nullptr) pItem = m_pItem;
+    pItem->SetDataResourceID(Scene());
+    pItem->ClearAnimationQueue();
+    for (const char* psz : names) pItem->AddAnimation(psz);
+    pItem->SetDataLooping(bLooping);
+    pItem->SetDataPending(true);
   }
   uint32_t IdOf(const char* pszName) const {
     uint32_t uIndex = 0;
@@ -248,6 +251,70 @@ TEST_F(CVI2QebItemTest, TheCaptureIsDrawnAsAQuadWidenedOnA4By3DisplayWhenTheItem
   const auto mode2 = Draw(m_pItem);
   EXPECT_TRUE(mode2[0].uFlags & XPrimitive::kFlagPremultipliedOneZero);
   EXPECT_EQ(mode2[0].fMaskTest, 0.5f);
+}
+
+// A capture is made again only when what it holds changed and the frame is
+// drawn. A still item is captured once. A moving one is captured in each
+// drawn frame; frames nobody sees (a headless run's) show the capture it
+// has, and the first drawn frame after them captures the pose it reached
+// meanwhile; a frame the texture debug view looks at counts as drawn. A
+// still item given new data in an unseen frame is captured at the next
+// drawn one; held on its animation's last frame, it is not captured again.
+TEST_F(CVI2QebItemTest, ACaptureIsMadeAgainOnlyWhenItsItemChangedAndAFrameIsDrawn) {
+  m_Rm.Primitives().GetCapture().SetSurfaceTexture(55);
+  auto* pStill = Make<cVI2_2DQeb>(VI2UI_TYPE_QEB, 4);
+  ASSERT_NE(pStill, nullptr);
+  pStill->SetRect(300.0f, 20.0f, 256.0f, 256.0f);
+  pStill->SetDefaultAnimation("None", false);
+  pStill->SetResID(Scene());
+  m_pItem->SetDefaultAnimation("Walk", true);
+  m_pItem->SetResID(Scene());
+  const int32_t i3D = m_Rm.Primitives().GetCaptureLayer3D();
+  const auto capturesOf = [&](const cVI2_2DQeb* pItem) {
+    size_t uCount = 0;
+    for (const XPrimitive& r : m_Rm.Records(i3D))
+      uCount += r.uKind == XPrimitive::kCaptureObject &&
+                r.pObject == static_cast<IXUnknown*>(static_cast<IXResourceInstance*>(pItem->GetObject()));
+    return uCount;
+  };
+  enum Seen { kDrawn, kUnseen, kDebugView };
+  const struct {
+    Seen eSeen;
+    bool bNewData;  // the still item is given an animation to play
+    size_t uStill, uMoving;
+  } kFrames[] = {{kDrawn, false, 1, 1},  {kDrawn, false, 0, 1},      {kUnseen, false, 0, 0},
+                 {kUnseen, true, 0, 0},  {kDebugView, false, 1, 1},  {kUnseen, false, 0, 0},
+                 // the still item's "Jump" (0.5 s) ends, then holds its last pose
+                 {kUnseen, false, 0, 0}, {kDrawn, false, 1, 1},      {kDrawn, false, 0, 1},
+                 {kDrawn, false, 0, 1}};
+  int iTicks = 0;
+  for (size_t i = 0; i < std::size(kFrames); ++i) {
+    const auto& frame = kFrames[i];
+    SCOPED_TRACE(testing::Message() << "frame " << i);
+    if (i > 0) {
+      Ticks(8);
+      iTicks += 8;
+    }
+    m_Rm.Get()->SetFramesUnseen(frame.eSeen != kDrawn);
+    QebSetTextureDebug(frame.eSeen == kDebugView);
+    if (frame.bNewData) GiveData({"Jump"}, false, pStill);
+    m_Rm.Primitives().ResetLayers();
+    pStill->Render();
+    m_pItem->Render();
+    QebSetTextureDebug(false);
+    EXPECT_EQ(capturesOf(pStill), frame.uStill);
+    EXPECT_EQ(capturesOf(m_pItem), frame.uMoving);
+    if (frame.uStill + frame.uMoving == 0) {
+      EXPECT_TRUE(m_Rm.Records(i3D).empty()) << "the capture pass has nothing to draw";
+    }
+    // Both show their capture in every frame, seen or not.
+    const auto quads = m_Rm.Records(0);
+    ASSERT_EQ(quads.size(), 2u);
+    for (const XPrimitive& quad : quads) EXPECT_EQ(quad.m_TexID[0], 55u);
+    // The moving item's clock runs whether its frames are seen or not.
+    EXPECT_NEAR(m_pItem->GetAnimationTime(), iTicks / 60.0f, 1e-4f);
+  }
+  m_Rm.Get()->SetFramesUnseen(false);
 }
 
 // The scene of an item that captured its object in this frame's graphical
