@@ -22,6 +22,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gui/GuiText.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
@@ -606,10 +607,15 @@ void TurnLogic::EndHotSeat() {
     if (pRound != nullptr && pRound->GetNumTurnsPlayed() == 1 && MatchSpec::IsAlive() &&
         !MatchSpec::GetInitialCommentary().IsEmpty())
       pCommentary->AddMessage(MatchSpec::GetInitialCommentary(), false);
-    // (The "TeamName" and "ZarnName" markers are filled in by the GUI text
-    // when it joins.)
-    if (!IsFlag(kFlag_NoTurnLimit))
-      pCommentary->AddMessage(pCommentary->GetRandomComment(CommentaryMan::kKind_TurnStart), false);
+    // A turn-start line may name the creature whose turn it is ("#name#").
+    if (!IsFlag(kFlag_NoTurnLimit)) {
+      Gui::Text text(pCommentary->GetRandomComment(CommentaryMan::kKind_TurnStart).c_str());
+      const ZarnMan* pZarns = ZarnMan::GetInstance();
+      Zarn* pZarn =
+          pZarns != nullptr ? pZarns->GetZarnEntity(static_cast<int32_t>(pStats->GetCurrentZarnIndex())) : nullptr;
+      if (pZarn != nullptr) text.ReplaceToken("name", pZarn->GetName().c_str());
+      pCommentary->AddMessage(XString(text.c_str()), false);
+    }
   }
   pStats->SetTurnTime(IsFlag(kFlag_NoTurnLimit) ? -1.0f : static_cast<float>(MatchSpec::GetTurnTimeSecs()));
   if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)

@@ -15,6 +15,7 @@
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundResourceMan.h"
 #include "tests/game/audio/MusicOutputStub.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
@@ -39,6 +40,7 @@
 #include "qeb/xapp/InputMessages.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/gui/GuiTestTexts.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace {
@@ -233,6 +235,21 @@ TEST_F(PresentationCallsTest, EachTurnStartsWithAComment) {
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
   ASSERT_EQ(pCommentary->GetQueueSize(), 1u);
   EXPECT_EQ(std::string(pCommentary->PopMessage().m_Text.c_str()).rfind("Com.TurnStart.", 0), 0u);
+}
+
+TEST_F(PresentationCallsTest, ATurnStartLineNamesTheCreatureWhoseTurnItIs) {
+  for (uint32_t i = 1; i <= CommentaryMan::GetNumVariants(CommentaryMan::kKind_TurnStart); ++i)
+    GuiTestTexts::Set(("Com.TurnStart." + std::to_string(i)).c_str(), "Off you go, #name#!");
+  Start(SpecOptions());
+  CommentaryMan* pCommentary = CommentaryMan::GetInstance();
+  ASSERT_NE(pCommentary, nullptr);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  Zarn* pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_NE(pZarn, nullptr);
+  ASSERT_FALSE(pZarn->GetName().empty());
+  ASSERT_EQ(pCommentary->GetQueueSize(), 1u);
+  EXPECT_EQ(std::string(pCommentary->PopMessage().m_Text.c_str()), "Off you go, " + pZarn->GetName() + "!");
+  GuiTestTexts::Clear();
 }
 
 TEST_F(PresentationCallsTest, TheHudHoldsTheEndOfTheTurnUntilItsDamageNumbersAreDone) {
