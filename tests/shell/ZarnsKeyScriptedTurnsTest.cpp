@@ -509,6 +509,24 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
 // checksums at every tick, the paused steps included.
 constexpr unsigned kKeyRShift = 0x36, kKeyReturn = 0x1C, kKeyEscape = 0x01;
 
+// A box of a picture, in pixels, and the pixels in it within 12 of a
+// colour in each channel.
+struct HudBox {
+  unsigned x0, y0, x1, y1;
+};
+size_t CountHudColour(const goldentest::Picture& picture, const HudBox& box, int r, int g, int b) {
+  size_t uCount = 0;
+  for (unsigned y = box.y0; y < box.y1 && y < picture.uHeight; ++y)
+    for (unsigned x = box.x0; x < box.x1 && x < picture.uWidth; ++x) {
+      const unsigned c = picture.RGB(x, y);
+      uCount += (std::abs(static_cast<int>(c >> 16) - r) <= 12 && std::abs(static_cast<int>((c >> 8) & 0xFF) - g) <= 12 &&
+                 std::abs(static_cast<int>(c & 0xFF) - b) <= 12)
+                    ? 1u
+                    : 0u;
+    }
+  return uCount;
+}
+
 TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQuits) {
   const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRShift, 950, 956) +
                               KeyScriptedPress(kKeyReturn, 1010, 1014) + KeyScriptedPress(kKeyUp, 1030, 1050) +
@@ -564,6 +582,63 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
                                   "pause menu", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[2]),
                                   "KeyScriptedHudResultsTick001490.png", "round results", kKeyScriptedChannelTolerance,
+                                  kKeyScriptedMostDifferingShare);
+}
+
+// The HUD's turn start and its round over as drawn, in a person's turn that
+// fires nothing. A press of Right ends the hot seat (HUD states 10 -> 11 ->
+// 2 -> 3): a few ticks later the turn timer counts in white over the round
+// clock, the commentary line gives the turn's first words and the team
+// panel holds both teams' cells (KeyScriptedHudTurnStartTick000960.png).
+// Then Escape pauses, two presses of Down and Return take the menu's
+// surrender: the person's team gives up, the other wins, and the HUD goes
+// through the turn's end to round over (12) and waits in 13, the team
+// panel slid away and the timer back in grey-blue, until the match's end
+// leaves for the results (KeyScriptedHudRoundOverTick001130.png).
+TEST(ZarnsKeyScriptedTurnsTest, TheHudDrawsATurnStartAndTheRoundOverOfASurrender) {
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRight, 950, 953) +
+                              KeyScriptedPress(kKeyEscape, 1020, 1024) + KeyScriptedPress(kKeyDown, 1040, 1043) +
+                              KeyScriptedPress(kKeyDown, 1050, 1053) + KeyScriptedPress(kKeyReturn, 1070, 1074);
+  constexpr uint32_t kTurnStart = 960, kRoundOver = 1130;
+  ScratchData data("key_scripted_hud_surrender");
+  const KeyScriptedRun play = RunThePersonsTurn(data, strKeys, {kTurnStart, kRoundOver});
+  ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
+  const std::string& strLog = play.run.strOutput;
+  size_t uAt = 0;
+  for (const std::string& strLine :
+       {std::string("HUD state 10 -> 11"), std::string("Key script: key 205 down at tick 950"),
+        std::string("HUD state 11 -> 2"), std::string("HUD state 2 -> 3"), "as " + KeyScriptedPictureName(kTurnStart),
+        std::string("HUD pause opens, the clock's pause reference taken"),
+        std::string("HUD state 3 -> 6"), std::string("BaseRoundLogic: round over (round ender 3, winning alliance 0)"),
+        std::string("HUD state 7 -> 12"), std::string("HUD state 12 -> 13"), "as " + KeyScriptedPictureName(kRoundOver)}) {
+    const size_t uFound = strLog.find(strLine, uAt);
+    ASSERT_NE(uFound, std::string::npos) << strLine << " (after offset " << uAt << ")\n" << strLog;
+    uAt = uFound + 1;
+  }
+  EXPECT_EQ(strLog.find("uses Bazooka"), std::string::npos) << "nothing is fired";
+  goldentest::Picture turnStart, roundOver;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kTurnStart), turnStart)) << strLog;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kRoundOver), roundOver)) << strLog;
+  // The turn timer's digits: white in the turn, the scheme's grey-blue once
+  // the round is over.
+  const HudBox kTurnTimer = {8, 28, 100, 66}, kTeamCells = {0, 540, 260, 600}, kCommentary = {160, 28, 640, 52};
+  EXPECT_GT(CountHudColour(turnStart, kTurnTimer, 255, 255, 255), 40u);
+  EXPECT_LT(CountHudColour(turnStart, kTurnTimer, 125, 157, 157), 10u);
+  EXPECT_GT(CountHudColour(roundOver, kTurnTimer, 125, 157, 157), 40u);
+  EXPECT_LT(CountHudColour(roundOver, kTurnTimer, 255, 255, 255), 10u);
+  // Both teams' cells in the turn; none once the panel has slid away.
+  for (const auto& colour : goldentest::kFirstMatchTeamColours) {
+    EXPECT_GT(CountHudColour(turnStart, kTeamCells, colour[0], colour[1], colour[2]), 400u);
+    EXPECT_LT(CountHudColour(roundOver, kTeamCells, colour[0], colour[1], colour[2]), 20u);
+  }
+  // The commentary line's white text on its plate.
+  EXPECT_GT(CountHudColour(turnStart, kCommentary, 255, 255, 255), 60u);
+  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(kTurnStart),
+                                  "KeyScriptedHudTurnStartTick000960.png", "turn start", kKeyScriptedChannelTolerance,
+                                  kKeyScriptedMostDifferingShare);
+  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(kRoundOver),
+                                  "KeyScriptedHudRoundOverTick001130.png", "round over", kKeyScriptedChannelTolerance,
                                   kKeyScriptedMostDifferingShare);
 }
 
