@@ -364,6 +364,14 @@ void cVI2_InputSystem::EnableAllActions() {
     for (int32_t i = 0; i < VI2_INPUT_ACTION_MAX; ++i) user.GetAction(i).m_bDisabled = false;
 }
 
+void cVI2_InputSystem::ClearActionStates() {
+  for (cVI2_InputUser& user : m_Users)
+    for (int32_t i = 0; i < VI2_INPUT_ACTION_MAX; ++i) {
+      user.GetAction(i).m_State = cVI2_InputAction::kIdle;
+      user.GetAction(i).m_Value = 0.0f;
+    }
+}
+
 const cVI2_InputSystem::ChannelBinding* cVI2_InputSystem::GetChannelBindings(uint32_t& ruCount) {
   static const ChannelBinding kBindings[] = {
       {1, "NavigateLeft", true},

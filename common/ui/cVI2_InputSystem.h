@@ -117,6 +117,9 @@ class cVI2_InputSystem {
   void DisableAction(int32_t iAction);
   void EnableAction(int32_t iAction);
   void EnableAllActions();
+  // Every action of every user back to idle: an input held now is
+  // forgotten, and its release later reaches nothing.
+  void ClearActionStates();
 
   // The game's channels for the actions, bound to every user.
   struct ChannelBinding {

@@ -6,8 +6,10 @@
 
 #include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DQeb.h"
+#include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cVI2_RFlowProcessor.h"
 #include "common/ui/cVI2_RFlowScene.h"
@@ -237,9 +239,18 @@ void FindElements(UICB_MainGameData& data) {
 // The first lines of the update (flags the other scene files raise).
 void UpdateSharedFlags(UICB_MainGameData& data) {
   gUICB_bResetRandomGenerator = true;
-  // The controls list and menu are the pause menu's; until it is built the
-  // requests are only taken.
-  g_bRefreshControlsList = false;
+  // The controller remap screen changed a binding: the pause menu's
+  // controls list reads its rows again where it stood.
+  if (g_bRefreshControlsList) {
+    g_bRefreshControlsList = false;
+    if (data.m_pControllerRemapList && data.m_pControllerRemapList->GetType() == VI2UI_TYPE_LIST) {
+      auto* pList = static_cast<cVI2_2DList*>(data.m_pControllerRemapList);
+      pList->StorePendingPosition();
+      pList->MarkDirty(cVI2_2DP::kDirtyData);
+    }
+  }
+  // (The scene keeps no pending focus request for the controls menu: the
+  // request is only taken.)
   g_bFocusControlsMenu = false;
   if (g_bReplayHudFade) {
     UICB_SceneSupport::StartEvent(data.m_pFadePoly, UICB_SceneSupport::kEvent_User1);
@@ -517,7 +528,13 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
   InGameHelper::ClearEndMatchRequest();
   // A panel still open lets go of the game's input with the scene.
   if (NetGame::IsLocalGuiLockBitSet(0)) NetGame::SetGuiLock(0, false, true);
+  if (NetGame::IsLocalGuiLockBitSet(kChatOverlayBit)) NetGame::SetGuiLock(kChatOverlayBit, false, true);
+  // The chat's entry gives the keyboard back to the next scene's navigation.
+  if (gUICB_MainGame_DATA.m_bChatTyping) g_bTextEntryActive = false;
   ResetData();
+  // An input held as the HUD goes (the quit's accept) does not reach the
+  // scene after it with its release.
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->GetInputSystem().ClearActionStates();
   return 1;
 }
 
@@ -640,8 +657,9 @@ void SortTeamHealthPanels() {
         bSwapped = true;
       }
   }
-  // (The leading team is the round statistics' own: the HUD only reads the
-  // match, so it does not tell them.)
+  // The healthiest team leads. (The round statistics keep it beside their
+  // logical data: it is not part of the match's state.)
+  if (m > 0 && pStats != nullptr) pStats->SetLeadingTeam(aEntries[m - 1].iTeam);
   for (int j = 0; j < m; ++j) {
     const int iSlot = UICB_MainGameData::kTeamCells - 1 - j;
     data.m_afCellTargets[aEntries[j].iTeam][0] = data.m_afCellSlots[iSlot][0];

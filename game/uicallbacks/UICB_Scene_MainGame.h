@@ -12,7 +12,8 @@
 // The weapons panel with crafting and the pause menu answer the player's
 // input; a weapon chosen goes to the game through the weapon hot keys'
 // pending choice, applied by the next logic tick. Logic pass of the UI only:
-// the HUD reads the game's state and writes it only through that choice.
+// the HUD reads the game's state and writes it only through that choice
+// (and the round statistics' leading team, which is not match state).
 #pragma once
 
 #include <cstdint>
@@ -154,7 +155,7 @@ inline constexpr const char* kQuitMenu = "MNU_Quit";
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1},
                                             {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
 inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_MainGame: least form, the chat does nothing and the input users' flags are not kept";
+    "UICB_Scene_MainGame: least form, the input users' match and pause flags are not kept and the controls menu's focus request is only taken";
 
 // The HUD states.
 enum HudState : int32_t {
@@ -248,8 +249,13 @@ bool IsPauseDialogOpen();
 void OpenPause();
 void ClosePause();
 void UpdatePauseMenu();
-// The online chat box (only while an online session is active).
+// The online chat box (only while an online session is active): 32 shows
+// and hides it, 27 toggles typing; typing holds the match's input back
+// for the typing user's team.
 void UpdateChat();
+void StartChatTyping(bool bLocal);
+void StopChatTyping(bool bLocal);
+inline constexpr int32_t kChatOverlayBit = 3;
 // The lock-step message buffer's overflow leaves the match.
 void UpdateMessageOverflow();
 inline constexpr int32_t kLeaveReasonOverflow = 13;

@@ -3,11 +3,16 @@
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DScrollBar.h"
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetChat.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/render/PostProcessor.h"
@@ -19,12 +24,19 @@ namespace {
 
 constexpr int32_t kCodeBack = 12;
 constexpr int32_t kCodePause = 22;
+constexpr int32_t kCodeChatEntry = 27;
+constexpr int32_t kCodeChatBox = 32;
 
 using UICB_SceneSupport::SetActive;
 
 bool IsShown(const cVI2_2DP* pItem) { return pItem != nullptr && pItem->IsActiveWithParents(); }
 
 bool IsNetworkMatch() { return MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame(); }
+
+cVI2_2DTextEntry* ChatEntry() {
+  cVI2_2DP* pEntry = gUICB_MainGame_DATA.m_pChatEntry;
+  return pEntry && pEntry->GetType() == VI2UI_TYPE_TEXT_ENTRY ? static_cast<cVI2_2DTextEntry*>(pEntry) : nullptr;
+}
 
 }  // namespace
 
@@ -107,8 +119,89 @@ void UpdatePauseMenu() {
   }
 }
 
-// The chat box belongs to online matches; without a chat box it is off.
-void UpdateChat() {}
+// The chat box of an online match. 32 shows the box and starts typing, or
+// hides it while typing (typing stays set, so the next 32 types again), or
+// starts typing when shown without; 27 toggles typing while the box is
+// shown. Typing gives the entry the keyboard and holds the match's input
+// back (HUD overlay bit 3).
+void StartChatTyping(bool bLocal) {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  UICB_SceneSupport::StartEvent(data.m_pChatBox, UICB_SceneSupport::kEvent_User3);
+  data.m_bChatTyping = true;
+  if (data.m_pChatMenu) data.m_pChatMenu->SetFocusOrder(2);
+  NetGame::SetGuiLock(kChatOverlayBit, true, bLocal);
+  SetActive(data.m_pChatEntry, true);
+  SetActive(data.m_pChatMenu, true);
+  if (cVI2_2DTextEntry* pEntry = ChatEntry()) {
+    pEntry->WriteFlag(cVI2_2DP::kFlagFocusable, true);
+    pEntry->WriteFlag(cVI2_2DP::kFlagClickable, true);
+    pEntry->BeginEdit();
+  }
+  g_bTextEntryActive = true;
+  if (data.m_pChatScrollbar) {
+    data.m_pChatScrollbar->WriteFlag(cVI2_2DP::kFlagClickable, true);
+    data.m_pChatScrollbar->WriteFlag(cVI2_2DP::kFlagFocusable, true);
+  }
+  if (data.m_pScene && data.m_pChatMenu) {
+    data.m_pScene->GetFocusSystem().Rebuild(data.m_pChatMenu, false);
+    if (data.m_pChatEntry) data.m_pScene->GetFocusSystem().FocusItem(data.m_pChatEntry);
+  }
+  if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation(); pNav && data.m_pChatEntry)
+    pNav->SetFocusedItem(data.m_pChatEntry);
+}
+
+void StopChatTyping(bool bLocal) {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  UICB_SceneSupport::StartEvent(data.m_pChatBox, UICB_SceneSupport::kEvent_User4);
+  data.m_bChatTyping = false;
+  NetGame::SetGuiLock(kChatOverlayBit, false, bLocal);
+  if (cVI2_2DTextEntry* pEntry = ChatEntry()) {
+    pEntry->WriteFlag(cVI2_2DP::kFlagFocusable, false);
+    pEntry->WriteFlag(cVI2_2DP::kFlagClickable, false);
+    pEntry->EndEditFromScene();
+  }
+  g_bTextEntryActive = false;
+  if (data.m_pChatMenu) data.m_pChatMenu->SetFocusOrder(-1);
+  if (data.m_pChatScrollbar) {
+    data.m_pChatScrollbar->WriteFlag(cVI2_2DP::kFlagClickable, false);
+    data.m_pChatScrollbar->WriteFlag(cVI2_2DP::kFlagFocusable, false);
+    if (data.m_pChatScrollbar->GetType() == VI2UI_TYPE_SCROLLBAR)
+      static_cast<cVI2_2DScrollBar*>(data.m_pChatScrollbar)->OnScrollAction8(false, 0.0f);
+  }
+  if (data.m_pScene) data.m_pScene->GetFocusSystem().Rebuild(nullptr, false);
+}
+
+void UpdateChat() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  NetChat* pChat = NetChat::GetInstance();
+  if (data.m_bChatShown && pChat) pChat->ClearNewMessage2();
+  if (data.m_pChatBox == nullptr) return;
+  const cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation();
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  const int32_t iTeam = UserMan::GetTeamForGuiUser(pNav ? pNav->m_LastUser : -1);
+  const bool bLocal = pTurn != nullptr && iTeam >= 0 && static_cast<uint32_t>(iTeam) == pTurn->GetCurrentTeamIndex();
+  const int32_t iCode = UICB_SceneSupport::GetLastInputCode();
+  if (iCode == kCodeChatEntry && data.m_bChatShown) {
+    if (data.m_bChatTyping)
+      StopChatTyping(bLocal);
+    else
+      StartChatTyping(bLocal);
+  }
+  if (iCode != kCodeChatBox) return;
+  if (!data.m_bChatShown) {
+    UICB_SceneSupport::StartEvent(data.m_pChatBox, UICB_SceneSupport::kEvent_User1);
+    data.m_bChatShown = true;
+    StartChatTyping(bLocal);
+  } else if (data.m_bChatTyping) {
+    UICB_SceneSupport::StartEvent(data.m_pChatBox, UICB_SceneSupport::kEvent_User2);
+    data.m_bChatShown = false;
+    if (cVI2_2DTextEntry* pEntry = ChatEntry()) pEntry->EndEditFromScene();
+    g_bTextEntryActive = false;
+    NetGame::SetGuiLock(kChatOverlayBit, false, bLocal);
+  } else {
+    StartChatTyping(bLocal);
+  }
+}
 
 void UpdateMessageOverflow() {
   if (!NetGame::HasOverflowed()) return;

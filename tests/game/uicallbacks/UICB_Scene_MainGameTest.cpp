@@ -25,6 +25,9 @@
 #include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DTxt.h"
+#include "common/ui/cVI2_2DTextEntry.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_Navigation.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/match/BaseFlowEnder.h"
@@ -38,6 +41,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/WeaponPanelTeam.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/netplay/NetChat.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/teams/TeamLogic.h"
@@ -495,13 +499,15 @@ TEST_F(UICBMainGameTest, TeamCellsTakeTheBottomSlotsWithTheHealthierAboveAndEqua
   const struct {
     std::vector<uint32_t> health;
     std::vector<float> y;  // the target y of each team's cell
+    int32_t iLeader;       // the round statistics' leading team
   } kCases[] = {
       // Two teams: the two bottom slots (350 and 300), the healthier above.
-      {{40, 90}, {350.0f, 300.0f}},
-      {{90, 40}, {300.0f, 350.0f}},
-      // Equal healths: the lower team index in the lower slot.
-      {{60, 60}, {350.0f, 300.0f}},
-      {{10, 30, 20}, {350.0f, 250.0f, 300.0f}},
+      {{40, 90}, {350.0f, 300.0f}, 1},
+      {{90, 40}, {300.0f, 350.0f}, 0},
+      // Equal healths: the lower team index in the lower slot, the higher
+      // on top, leading.
+      {{60, 60}, {350.0f, 300.0f}, 1},
+      {{10, 30, 20}, {350.0f, 250.0f, 300.0f}, 1},
   };
   for (const auto& c : kCases) {
     UICB_Scene_MainGame::ResetData();
@@ -517,9 +523,11 @@ TEST_F(UICBMainGameTest, TeamCellsTakeTheBottomSlotsWithTheHealthierAboveAndEqua
     for (uint32_t t = 0; t < c.health.size(); ++t)
       m_pRound->SetTeamHealth(static_cast<int32_t>(t), static_cast<int32_t>(c.health[t]));
     Enter();
+    EXPECT_EQ(m_pRound->GetLeadingTeam(), -1);
     UpdateTeamHealthPanel();
     for (size_t t = 0; t < c.y.size(); ++t)
       EXPECT_EQ(gUICB_MainGame_DATA.m_afCellTargets[t][1], c.y[t]) << c.health[0] << " team " << t;
+    EXPECT_EQ(m_pRound->GetLeadingTeam(), c.iLeader) << c.health[0];
     // Cells past the teams are put away.
     EXPECT_FALSE(apCells[5]->IsActiveWithParents());
     // The cells glide to their targets and the bars ease to the fractions.
@@ -821,6 +829,110 @@ TEST_F(UICBMainGamePanelsTest, PauseOpensOnItsKeyOnlyOnceAllowedHoldsTheClockAnd
   gUICB_MainGame_DATA.m_iHudState = kHudState_RoundOverWaiting;
   Key(22);
   EXPECT_FALSE(pCache->m_bPaused);
+}
+
+// The online chat: 32 shows the box and types, 27 toggles typing, 32 while
+// typing hides the box with typing left set, so that the next 32 types
+// again. Typing owns the keyboard (the entry edits, the navigation's text
+// flag), holds the match's input back (overlay bit 3) and keeps the pause
+// key from opening the menu; the new-message mark goes while the box shows.
+TEST_F(UICBMainGamePanelsTest, TheChatBoxShowsTypesStopsAndHidesOnItsKeysAndTypingOwnsTheKeyboard) {
+  Item("MNU_[pc]_GameChat");
+  cVI2_2DP* pMenu = Item("MNU_Chat");
+  auto* pEntry = static_cast<cVI2_2DTextEntry*>(Item("TEXTENTRY_Chat", pMenu, VI2UI_TYPE_TEXT_ENTRY));
+  cVI2_2DP* pBar = Item("Chat_ScrollBar", pMenu, VI2UI_TYPE_SCROLLBAR);
+  pMenu->SetActive(false);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  ASSERT_EQ(gUICB_MainGame_DATA.m_pChatEntry, pEntry);
+  QebPtr<NetChat> pChat = new NetChat;
+  pChat->MarkNewMessage();
+  Update();
+  const UICB_MainGameData& data = gUICB_MainGame_DATA;
+  auto ChatKey = [](int32_t iCode) {
+    UICB_SceneSupport::SetLastInputCode(iCode);
+    UpdateChat();
+  };
+  // Hidden, the mark stays.
+  ChatKey(0);
+  EXPECT_TRUE(pChat->IsNewMessage2());
+  // 27 does nothing while the box is hidden.
+  ChatKey(27);
+  EXPECT_FALSE(data.m_bChatShown);
+  EXPECT_FALSE(data.m_bChatTyping);
+  const struct {
+    int32_t iCode;
+    bool bShown, bTyping, bEditing;
+  } kSteps[] = {
+      {32, true, true, true},    // shown, typing
+      {27, true, false, false},  // typing stops
+      {27, true, true, true},    // and starts again
+      {32, false, true, false},  // hidden while typing: typing stays set
+      {32, true, true, true},    // shown again, typing
+      {27, true, false, false},
+      {32, true, true, true},    // shown, not typing: types
+  };
+  for (const auto& step : kSteps) {
+    ChatKey(step.iCode);
+    SCOPED_TRACE(step.iCode);
+    EXPECT_EQ(data.m_bChatShown, step.bShown);
+    EXPECT_EQ(data.m_bChatTyping, step.bTyping);
+    EXPECT_EQ(pEntry->IsEditing(), step.bEditing);
+    EXPECT_EQ(g_bTextEntryActive, step.bEditing);
+    EXPECT_EQ(NetGame::IsLocalGuiLockBitSet(kChatOverlayBit), step.bEditing);
+    EXPECT_EQ(pEntry->HasFlags(cVI2_2DP::kFlagFocusable | cVI2_2DP::kFlagClickable), step.bTyping);
+    EXPECT_EQ(pBar->HasFlags(cVI2_2DP::kFlagFocusable | cVI2_2DP::kFlagClickable), step.bTyping);
+    EXPECT_EQ(pMenu->GetFocusOrder(), step.bTyping ? 2 : -1);
+  }
+  EXPECT_TRUE(pMenu->HasFlags(cVI2_2DP::kFlagActive));
+  // Shown, the mark goes.
+  ChatKey(0);
+  EXPECT_FALSE(pChat->IsNewMessage2());
+  // While typing the pause key does not pause.
+  Cache()->m_bGameLogicActive = true;
+  Key(22);
+  EXPECT_FALSE(Cache()->m_bPaused);
+  // Leaving the scene while typing gives the keyboard and the input back.
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  EXPECT_FALSE(g_bTextEntryActive);
+  EXPECT_FALSE(NetGame::IsLocalGuiLockBitSet(kChatOverlayBit));
+  pEntry->EndEditFromScene();
+}
+
+// An input held as the HUD goes is forgotten: its release reaches nothing.
+TEST_F(UICBMainGamePanelsTest, LeavingTheHudForgetsEveryHeldInput) {
+  cVI2_InputSystem& input = cVI2_2DSystem::GetInstance()->GetInputSystem();
+  input.Initialise();
+  input.GetUser(0)->GetAction(5).m_State = cVI2_InputAction::kHeld;
+  input.GetUser(9)->GetAction(29).m_State = cVI2_InputAction::kPressed;
+  Update();
+  EXPECT_EQ(input.GetUser(0)->GetAction(5).m_State, cVI2_InputAction::kHeld);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  for (uint32_t u = 0; u < cVI2_InputSystem::kMaxUsers; ++u)
+    for (int32_t a = 0; a < VI2_INPUT_ACTION_MAX; ++a)
+      ASSERT_EQ(input.GetUser(u)->GetAction(a).m_State, cVI2_InputAction::kIdle) << u << " " << a;
+}
+
+// The controller remap screen's request: the pause menu's controls list
+// reads its rows again (a data refresh), once; the focus request is taken.
+TEST_F(UICBMainGamePanelsTest, ARemappedBindingRefreshesTheControlsListOnce) {
+  cVI2_2DP* pList = Item("LT_ControlMapping", m_pPause, VI2UI_TYPE_LIST);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  ASSERT_EQ(gUICB_MainGame_DATA.m_pControllerRemapList, pList);
+  Update();
+  pList->ClearDirty(cVI2_2DP::kDirtyData);
+  Update();
+  EXPECT_EQ(pList->GetDirtyFlags() & cVI2_2DP::kDirtyData, 0u);
+  g_bRefreshControlsList = true;
+  g_bFocusControlsMenu = true;
+  Update();
+  EXPECT_FALSE(g_bRefreshControlsList);
+  EXPECT_FALSE(g_bFocusControlsMenu);
+  EXPECT_NE(pList->GetDirtyFlags() & cVI2_2DP::kDirtyData, 0u);
+  pList->ClearDirty(cVI2_2DP::kDirtyData);
+  Update();
+  EXPECT_EQ(pList->GetDirtyFlags() & cVI2_2DP::kDirtyData, 0u);
 }
 
 }  // namespace
