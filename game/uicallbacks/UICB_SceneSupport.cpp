@@ -1,8 +1,11 @@
 #include "game/uicallbacks/UICB_SceneSupport.h"
 
+#include "common/ui/cRM_Resource.h"
+#include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_RFlowScene.h"
@@ -109,6 +112,24 @@ void HandGamerToSaves(const QebPlatform::Gamer& gamer) {
 
 void SetActive(cVI2_2DP* pItem, bool bActive) {
   if (pItem) pItem->SetActive(bActive);
+}
+
+bool PlayEngineObject(cVI2_2DP* pItem, const char* pszDescription, const char* pszAnimation, bool bLoop) {
+  cRM_System* pResources = cRM_System::GetInstance();
+  cRM_Resource* pResource =
+      pResources && pszDescription
+          ? pResources->FindResource(pszDescription, cRM_System::GetTypeFromExtension(pszDescription))
+          : nullptr;
+  if (pResource == nullptr) return false;
+  if (pItem && pItem->GetType() == VI2UI_TYPE_QEB) {
+    auto* pQeb = static_cast<cVI2_2DQeb*>(pItem);
+    pQeb->SetDataResourceID(pResource->GetID().ToU32());
+    pQeb->ClearAnimationQueue();
+    pQeb->AddAnimation(pszAnimation);
+    pQeb->SetDataLooping(bLoop);
+    pQeb->SetDataPending(true);
+  }
+  return true;
 }
 
 int32_t GetLastInputCode() {

@@ -80,6 +80,14 @@ void SetPrimaryGamerInvolved(int32_t iKind, bool bInvolved);
 int32_t GetLastInputCode();
 void SetLastInputCode(int32_t iCode);
 
+// An engine-object item ("QEB_...") plays a mesh description of the UI
+// resource system ("Name.xDesc", found by its extension's type): the item
+// takes the resource, its queue becomes the one animation, looped or not,
+// from the start at its next draw. False (and nothing changes) when the
+// description is not found; an item that is null or not an engine object
+// is left alone.
+bool PlayEngineObject(cVI2_2DP* pItem, const char* pszDescription, const char* pszAnimation, bool bLoop);
+
 // A signed-in gamer to the save manager: set up from the template and its
 // save loaded, unless the manager knows the gamer already, in which case
 // the primary user takes the saved teams read before it had a peep.

@@ -826,22 +826,11 @@ void UpdateWindIndicator() {
   WindAnimationName(pTurn->GetWind(false), szName, fLevel);
   if (fLevel == data.m_fLastWindLevel) return;
   data.m_fLastWindLevel = fLevel;
-  cRM_System* pResources = cRM_System::GetInstance();
-  cRM_Resource* pResource =
-      pResources ? pResources->FindResource(kWindResource, cRM_System::GetTypeFromExtension(kWindResource)) : nullptr;
-  if (pResource == nullptr) {
-    QebAssertFailed(__FILE__, __LINE__, "targetResource != NULL && \"Missing HU_WindIndicator_01.xDesc!\"");
-    return;
-  }
   // The engine object plays the one animation in a loop, from its start,
   // at its next draw.
-  if (cVI2_2DP* pWind = data.m_pWindQEB; pWind && pWind->GetType() == VI2UI_TYPE_QEB) {
-    auto* pQeb = static_cast<cVI2_2DQeb*>(pWind);
-    pQeb->SetDataResourceID(pResource->GetID().ToU32());
-    pQeb->ClearAnimationQueue();
-    pQeb->AddAnimation(szName);
-    pQeb->SetDataLooping(true);
-    pQeb->SetDataPending(true);
+  if (!UICB_SceneSupport::PlayEngineObject(data.m_pWindQEB, kWindResource, szName, true)) {
+    QebAssertFailed(__FILE__, __LINE__, "targetResource != NULL && \"Missing HU_WindIndicator_01.xDesc!\"");
+    return;
   }
   std::snprintf(data.m_szWindAnimation, sizeof(data.m_szWindAnimation), "%s", szName);
   ++data.m_uWindRestarts;

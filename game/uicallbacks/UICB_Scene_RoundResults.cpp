@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DQeb.h"
+#include "common/worldsystem/WS_System.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundMan.h"
@@ -54,6 +56,12 @@ void PlayNamed(cVUZ_String& rKept, const char* pszEvent) {
   rKept = pszEvent;
   QebPrintf("UICB_Scene_RoundResults: plays %s\n", pszEvent);
 }
+// An engine-object item of the scene by name (reported when missing).
+cVI2_2DQeb* FindEngineObject(cVI2_2DScene* pScene, const char* pszName, const char* pszMissing) {
+  cVI2_2DP* pItem = UICB_SceneSupport::FindElement(pScene, pszName, pszMissing);
+  return pItem && pItem->GetType() == VI2UI_TYPE_QEB ? static_cast<cVI2_2DQeb*>(pItem) : nullptr;
+}
+
 }  // namespace
 
 namespace UICB_Scene_RoundResults {
@@ -78,6 +86,38 @@ void StartResultsMusic() {
 void StopResultsMusic() {
   if (SoundResourceMan* pSound = SoundResourceMan::GetInstance())
     pSound->FadeOutMusicTrack(0, 1, kResultsMusicFade);
+}
+
+bool IsRoundFailed() {
+  if (IsSinglePlayer()) return IsMissionFailed();
+  return NDS_InGame::IsRoundDrawn();
+}
+
+void PlayDescription(cVI2_2DQeb* pItem, const char* pszDescription, const char* pszAnimation, bool bLoop) {
+  if (pItem == nullptr) return;
+  if (!UICB_SceneSupport::PlayEngineObject(pItem, pszDescription, pszAnimation, bLoop)) {
+    QebAssertFailed(__FILE__, __LINE__, "targetResource != NULL");
+    return;
+  }
+  QebPrintf("UICB_Scene_RoundResults: %s plays %s's \"%s\"\n", pItem->GetName(), pszDescription,
+            pszAnimation);
+}
+
+void StartPresentation(uint32_t uParade) {
+  UICB_RoundResultsData& data = gUICB_RoundResults_DATA;
+  PlayDescription(data.m_pCommanderQEB, IsRoundFailed() ? kCommanderFail : kCommanderSuccess, "Go", true);
+  WS_System* pWorld = WS_System::PeekInstance();
+  const XString strTheme = pWorld ? pWorld->GetWorldInfo().GetThemeName() : XString();
+  ThemeMan::ThemeInfo theme;
+  if (!strTheme.IsEmpty() && SUCCEEDED(ThemeMan::GetThemeInfo(strTheme.c_str(), &theme))) {
+    if (theme.resultsResource && theme.resultsResource[0])
+      PlayDescription(data.m_pSkyQEB, theme.resultsResource, "Go", true);
+    if (theme.resultsBanner && theme.resultsBanner[0])
+      PlayDescription(data.m_pBannerQEB, theme.resultsBanner, "Start", false);
+  }
+  char szParade[32];
+  std::snprintf(szParade, sizeof(szParade), "ResultsParade%02u.xDesc", uParade);
+  PlayDescription(data.m_pParadeQEB, szParade, "Go", true);
 }
 
 int32_t WinningTeam() {
@@ -210,6 +250,17 @@ int OnEnter(cVI2_2DP* pCaller) {
       "gUICB_RoundResults_DATA.m_pQuit && \"Missing Quit Menu from RoundResults Screen\"");
   data.m_uTicks = 0;
   data.m_fStartTime = QebGetTimeSeconds();
+  data.m_pSkyQEB = FindEngineObject(
+      data.m_pScene, "QEB_Sky", "gUICB_RoundResults_DATA.m_pSkyQEB && \"Missing QEB_Sky from RoundResults Screen\"");
+  data.m_pBannerQEB = FindEngineObject(
+      data.m_pScene, "QEB_Banner",
+      "gUICB_RoundResults_DATA.m_pBannerQEB && \"Missing QEB_Banner from RoundResults Screen\"");
+  data.m_pParadeQEB = FindEngineObject(
+      data.m_pScene, "QEB_Parade_01",
+      "gUICB_RoundResults_DATA.m_pParadeQEB && \"Missing QEB_Parade_01 from RoundResults Screen\"");
+  data.m_pCommanderQEB = FindEngineObject(
+      data.m_pScene, "QEB_Generals",
+      "gUICB_RoundResults_DATA.m_pCommanderQEB && \"Missing QEB_Generals from RoundResults Screen\"");
   NetGame::SetGuiLock(kResultsOverlayBit, true, true);
   if (NetSetup* pNet = NetSetup::GetInstance()) pNet->IncrementRoundCount();
   data.m_iWinningTeam = WinningTeam();
@@ -221,6 +272,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
   const uint32_t uParade = (pStats ? pStats->GetPlacementSeed() : 0u) % 3u + 1u;
   char szParade[64];
+  StartPresentation(uParade);
   std::snprintf(szParade, sizeof(szParade), "Zarns/RoundResults/SFX/Parade_%02u", uParade);
   PlayNamed(data.m_ParadeSound, szParade);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {

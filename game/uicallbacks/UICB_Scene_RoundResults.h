@@ -9,9 +9,9 @@
 // Never while the save system works, a dialog is open or the scene is not
 // the top of the flow. On entering, the player's saved sound levels apply
 // and the results music replaces the level's; it fades out as the scene
-// leaves and stops on exit. Least form: the 3-D presentation (sky, banner,
-// parade and commanders) waits for the toolkit's engine-object item, and a
-// training run cannot be given up from here.
+// leaves and stops on exit. Round the plate, the 3-D presentation plays:
+// the theme's sky and banner, a parade and the commander with the player's
+// creature. Least form: a training run cannot be given up from here.
 // Logic pass of the UI only.
 #pragma once
 
@@ -70,8 +70,7 @@ inline constexpr const char* kQuitMenu = "MNU_Quit";
 // The quit menu's "ON USER 1" leaves the scene (its prompt is optional).
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1}};
 inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_RoundResults: least form, no 3-D presentation (sky, banner, parade and commanders) and no "
-    "giving up a training run";
+    "UICB_Scene_RoundResults: least form, no giving up a training run";
 inline constexpr float kTimeLimit = 120.0f;
 inline constexpr float kNetworkTimeLimit = 30.0f;
 inline constexpr int32_t kInputClick = 11;
@@ -104,6 +103,19 @@ TeamRow TeamRowOf(uint32_t uTeam);
 void ShowTeams();
 inline constexpr const char* kWinnerText = "TXT_Winner";
 inline constexpr uint32_t kTeamRows = 6;
+
+// The 3-D presentation: the commander with the player's creature (their
+// success or their failure), the theme's sky ("?ResultsResource", "Go") and
+// banner ("?ResultsBanner", "Start") when it names them, and parade n (1 to
+// 3). The engine objects loop every "Go"; the banner rests unrolled.
+inline constexpr const char* kCommanderSuccess = "CommanderAndPlayerZarnSuccess.xDesc";
+inline constexpr const char* kCommanderFail = "CommanderAndPlayerZarnFail.xDesc";
+// A single-player round failed with its mission; a multiplayer one drawn.
+bool IsRoundFailed();
+// A description onto an engine-object item ("targetResource != NULL" when
+// the resource system lacks it; nothing for a null item).
+void PlayDescription(cVI2_2DQeb* pItem, const char* pszDescription, const char* pszAnimation, bool bLoop);
+void StartPresentation(uint32_t uParade);
 
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);

@@ -500,7 +500,9 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
 // then Escape pauses (the in-game clock's pause reference taken), resumes
 // (released) and pauses again, and three presses of Down and Return take
 // the menu's last option, quit, which leaves the match for the round
-// results (the teams' names on their rows), then the scene that waits for
+// results (the teams' names on their rows; round the plate the theme's sky
+// and banner, the commander with the player's creature and a parade play
+// as engine objects), then the scene that waits for
 // the match to quit and the home scene (the run, left by itself once its
 // match is over, does not wait at the results for a click). The open
 // panel, the pause menu and the results are drawn as their golden pictures
@@ -557,7 +559,12 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
         "BaseGadget: creature 4 (team 1) uses Bazooka", "HUD pause opens, the clock's pause reference taken",
         "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
         " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered",
-        "UICB_Scene_RoundResults: 2 teams, winner -1", "GameFlow: the front end leaves the match through its quit scenes",
+        "UICB_Scene_RoundResults: 2 teams, winner -1",
+        "UICB_Scene_RoundResults: QEB_Generals plays CommanderAndPlayerZarnSuccess.xDesc's \"Go\"",
+        "UICB_Scene_RoundResults: QEB_Sky plays ResultsSky.xDesc's \"Go\"",
+        "UICB_Scene_RoundResults: QEB_Banner plays ResultsBanner.xDesc's \"Start\"",
+        "UICB_Scene_RoundResults: QEB_Parade_01 plays ResultsParade01.xDesc's \"Go\"",
+        "GameFlow: the front end leaves the match through its quit scenes",
         "UICB_Scene_RoundResults: the results leave", "Flow scene 'Wait For Game To Quit' entered",
         "Flow scene 'Front End' entered", "UICB_Scene_Home: entered"}) {
     const size_t uFound = strLog.find(pszLine, uAt);

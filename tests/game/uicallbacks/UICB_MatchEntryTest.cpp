@@ -3,6 +3,8 @@
 // rule and the scene that waits for the match to end.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -23,6 +25,10 @@
 #include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
 #include "game/uicallbacks/UICallbacks_ALL_EXCEPTION.h"
 #include "game/uicallbacks/UICallbacks_ALL_FLOW.h"
+#include "common/ui/cRM_Resource.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cVI2_2DQeb.h"
+#include "game/world/ThemeMan.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
@@ -859,6 +865,115 @@ TEST_F(UICBRoundResultsTest, TheCrowdAndFanfareFollowTheWinnerAndTheRowsShowTheT
   NUI_Cache::GetInstance()->SetMissionFailed(false);
   MatchSpec::Kill();
   pGroups = nullptr;
+}
+
+// The 3-D presentation round the results: the commander with the player's
+// creature, their success after a multiplayer round won and their failure
+// after a draw or a failed mission; the world's theme's sky and banner
+// (the shipped themes name one of each); the parade of the round's seed.
+// Each engine object gets its description's resource and the one
+// animation, from its start: the sky, the commanders and the parade loop,
+// the banner's "Start" rests at its end. A description the resource system
+// lacks is reported and leaves its item alone.
+TEST_F(UICBRoundResultsTest, ThePresentationPlaysTheCommandersSkyBannerAndParadeOfTheRound) {
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  ASSERT_NE(pszSource, nullptr);
+  QebPtr<ResourceGroupMan> pGroups;
+  if (ResourceGroupMan::GetInstance() == nullptr) pGroups = new ResourceGroupMan();
+  ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
+  ResourceGroupMan::GetInstance()->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(),
+                                                         "Themes.txt");
+  WS_System::GetInstance()->GetWorldInfo().m_ThemeName = "Farm";
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  std::map<std::string, uint32_t> ids;
+  for (const char* pszName : {"CommanderAndPlayerZarnSuccess.xDesc", "CommanderAndPlayerZarnFail.xDesc",
+                              "ResultsParade01.xDesc", "ResultsParade02.xDesc", "ResultsSky.xDesc",
+                              "ResultsBanner.xDesc"}) {
+    cRM_Resource* pResource = pResources->CreateResource(cRM_System::kTypeScene, -1);
+    ASSERT_NE(pResource, nullptr);
+    pResource->SetFileName(pszName);
+    ids[pszName] = pResource->GetID().ToU32();
+  }
+  cVI2_2DQeb* apItems[4];
+  const char* const apszNames[4] = {"QEB_Sky", "QEB_Banner", "QEB_Parade_01", "QEB_Generals"};
+  for (uint16_t i = 0; i < 4; ++i) {
+    apItems[i] = static_cast<cVI2_2DQeb*>(
+        m_pScene->CreateItem(VI2UI_TYPE_QEB, XID(VI2UI_TYPE_QEB, static_cast<uint16_t>(40 + i)).ToU32(), 0));
+    ASSERT_NE(apItems[i], nullptr);
+    apItems[i]->SetName(apszNames[i]);
+  }
+  auto Plays = [&](int i, const char* pszDescription, const char* pszAnimation, bool bLoop) {
+    SCOPED_TRACE(apszNames[i]);
+    EXPECT_EQ(apItems[i]->GetDataResourceID(), ids[pszDescription]);
+    EXPECT_EQ(apItems[i]->GetAnimationQueue(), (std::vector<std::string>{pszAnimation}));
+    EXPECT_EQ(apItems[i]->IsDataLooping(), bLoop);
+    EXPECT_TRUE(apItems[i]->IsDataPending());
+  };
+  QebPtr<BaseRoundStats> pStats = new BaseRoundStats;
+  QebPtr<BaseRoundEnder> pEnder = new BaseRoundEnder;
+  pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  const struct {
+    bool bSinglePlayer, bDrawn, bMissionFailed;
+    uint32_t uSeed;
+    const char* pszCommanders;
+    const char* pszParade;
+  } kCases[] = {
+      {false, false, false, 3, "CommanderAndPlayerZarnSuccess.xDesc", "ResultsParade01.xDesc"},
+      {false, true, false, 4, "CommanderAndPlayerZarnFail.xDesc", "ResultsParade02.xDesc"},
+      {true, false, true, 0, "CommanderAndPlayerZarnFail.xDesc", "ResultsParade01.xDesc"},
+      {true, false, false, 1, "CommanderAndPlayerZarnSuccess.xDesc", "ResultsParade02.xDesc"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCommanders + std::to_string(c.uSeed));
+    MatchSpec::Kill();
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetNumTeams(2);
+    MatchSpec::SetNumAlliances(2);
+    for (uint32_t t = 0; t < 2; ++t) {
+      MatchSpec::SetTeamZarnCount(t, 1);
+      MatchSpec::SetNumAllianceTeams(t, 1);
+      MatchSpec::SetAllianceTeam(t, 0, t);
+    }
+    if (c.bSinglePlayer) MatchSpec::SetType(kMatchType_Campaign);
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+    NUI_Cache::GetInstance()->SetMissionFailed(c.bMissionFailed);
+    pStats->SetPlacementSeed(c.uSeed);
+    pStats->SetWinningAlliance(c.bDrawn ? -1 : 0);
+    for (cVI2_2DQeb* pItem : apItems) {
+      pItem->ClearAnimationQueue();
+      pItem->SetDataPending(false);
+      pItem->SetDataResourceID(0);
+    }
+    UICB_Scene_RoundResults::Reset();
+    UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
+    EXPECT_EQ(UICB_Scene_RoundResults::IsRoundFailed(), c.bDrawn || c.bMissionFailed);
+    Plays(3, c.pszCommanders, "Go", true);
+    Plays(2, c.pszParade, "Go", true);
+    Plays(0, "ResultsSky.xDesc", "Go", true);
+    Plays(1, "ResultsBanner.xDesc", "Start", false);
+    UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  }
+  // Parade 3 has no resource here: reported, its item left as it was.
+  QebAssertCapture asserts;
+  apItems[2]->ClearAnimationQueue();
+  apItems[2]->SetDataPending(false);
+  pStats->SetPlacementSeed(2);
+  UICB_Scene_RoundResults::Reset();
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
+  size_t uReports = 0;
+  for (const QebAssertRecord& r : asserts.Records()) uReports += r.strExpression == "targetResource != NULL" ? 1 : 0;
+  EXPECT_EQ(uReports, 1u);
+  EXPECT_FALSE(apItems[2]->IsDataPending());
+  EXPECT_TRUE(apItems[2]->GetAnimationQueue().empty());
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  NUI_Cache::GetInstance()->SetMissionFailed(false);
+  WS_System::GetInstance()->GetWorldInfo().m_ThemeName = "";
+  pResources->DestroyAllResources();
+  MatchSpec::Kill();
 }
 
 // Each new reward is presented once before the scene leaves; the results
