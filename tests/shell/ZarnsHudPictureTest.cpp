@@ -5,9 +5,9 @@
 // in grey-blue above the round clock, the hot-seat prompt (in the colour of
 // the team about to play) and its countdown stand in the middle and the
 // commentary line at the top; at tick 1980 the turn's last seconds pulse
-// the turn timer red. The picture of tick 1000 is
-// tests/shell/golden/HudTick001000.png; whatever it says, the colours are
-// checked where the HUD puts them. The HUD reads the match and never
+// the turn timer red. The pictures are tests/shell/golden/HudTick001000.png
+// and HudTick001980.png; whatever they say, the colours are checked where
+// the HUD puts them. The HUD reads the match and never
 // writes it: the tick sums up to the last picture are the first match's
 // pinned ones.
 #include <gtest/gtest.h>
@@ -109,6 +109,8 @@ TEST(ZarnsHudPictureTest, TheHudShowsTheTeamsTimersHotSeatAndCommentaryAndPulses
   constexpr int kChannelTolerance = 8;
   constexpr double kMostDifferingShare = 0.01;
   goldentest::ExpectGoldenPicture(run.pictures / TickPictureName(kHotSeatTick), "HudTick001000.png", "off screen",
+                                  kChannelTolerance, kMostDifferingShare);
+  goldentest::ExpectGoldenPicture(run.pictures / TickPictureName(kPulseTick), "HudTick001980.png", "off screen",
                                   kChannelTolerance, kMostDifferingShare);
 }
 
