@@ -13,7 +13,9 @@
 namespace guardedtank {
 
 // The island's land runs from x 200 to 1400; the tank stands in the middle.
-constexpr float kGunX[2] = {230.0f, 1370.0f};
+// The west gun stands on the land between the first team's creature at the
+// island's end and the hut (a gun dropped on a creature rides on its head).
+constexpr float kGunX[2] = {270.0f, 1370.0f};
 constexpr float kAttractX = 500.0f;
 constexpr float kRepelX = 1100.0f;
 constexpr float kTankX = 800.0f;

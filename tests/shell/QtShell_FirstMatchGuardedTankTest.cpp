@@ -111,7 +111,8 @@ TEST(QtShellFirstMatchGuardedTankTest, TheGunsScanTheMagnetsShowTheirModesAndThe
   const std::vector<std::string> lines = shelltest::ReadLines(kGuardedTankLines);
   std::map<unsigned, int> guns;
   std::map<std::string, std::string> magnets;  // mode -> mesh
-  std::set<std::string> poses, tints;
+  std::vector<std::string> poses;  // in order
+  std::set<std::string> tints;
   std::set<unsigned> locked;
   std::map<std::string, unsigned> sounds;
   unsigned uStops = 0;
@@ -148,7 +149,7 @@ TEST(QtShellFirstMatchGuardedTankTest, TheGunsScanTheMagnetsShowTheirModesAndThe
       EXPECT_EQ(std::string(szMode), x < kTankX ? "attracts" : "repels") << strLine;
       magnets[szMode] = szMesh;
     } else if (std::sscanf(strLine.c_str(), "BaseVehicle: vehicle %d poses %39s", &iVehicle, szClip) == 2) {
-      poses.insert(szClip);
+      poses.push_back(szClip);
     } else if (std::sscanf(strLine.c_str(), "BaseVehicle: vehicle %d tints %39s", &iVehicle, szClip) == 2) {
       tints.insert(szClip);
     }
@@ -164,9 +165,11 @@ TEST(QtShellFirstMatchGuardedTankTest, TheGunsScanTheMagnetsShowTheirModesAndThe
   ASSERT_EQ(magnets.count("attracts"), 1u);
   ASSERT_EQ(magnets.count("repels"), 1u);
   EXPECT_NE(magnets["attracts"], magnets["repels"]) << "each mode shows its own mesh";
-  // The first creature's team colour, held on the tank while it is in; an
-  // unhurt occupant shows no tint.
-  EXPECT_EQ(poses.size(), 1u);
+  // The first creature's team colour first, held on the tank while it is
+  // in; a creature that drives it later poses its own team's. An unhurt
+  // occupant shows no tint.
+  ASSERT_FALSE(poses.empty());
+  EXPECT_EQ(poses.front(), "Team1");
   for (const std::string& strPose : poses) EXPECT_EQ(strPose.rfind("Team", 0), 0u) << strPose;
   EXPECT_EQ(tints.count("TintNone"), 1u);
 }

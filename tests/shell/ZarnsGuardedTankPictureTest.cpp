@@ -22,9 +22,9 @@ using shelltest::DrawnTicksRun;
 
 // The match tick of the first shot of the level's first burst (the log
 // says it), and the frame that is pictured.
-constexpr uint32_t kFirstShotTick = 6862;
+constexpr uint32_t kFirstShotTick = 6402;
 constexpr uint32_t kPictureTick = kFirstShotTick + 2;
-constexpr const char* kGolden = "GuardedTankBurstTick006864.png";
+constexpr const char* kGolden = "GuardedTankBurstTick006404.png";
 
 // The tick the log gives for the first burst, or 0.
 uint32_t FirstShotTick(const std::string& strLog) {

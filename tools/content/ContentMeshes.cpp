@@ -810,37 +810,67 @@ void MakeVehicle(FamilyMaker& m) {
   AddVehicleClips(m, iBody, marks);
 }
 
-// A sentry gun of Width and Height: its feet on a bone that the
-// "FootAngle" control tilts 50 degrees either way over two time units
-// (time 1 level), a body on them, a barrel on a pivot that the "Aim"
-// control turns a full turn over two time units (time 0 pointing right),
-// six team bands shown by the "Team<n>" clips, and the state clips: an
-// "Activate" that raises the body, an "Idle" sway and a "Firing" recoil.
-// Every clip drives its own bones only, so the four channels of a mesh
-// pose together. Details adds barrels.
+// A sentry gun set down on the land, its feet Base below its origin (the
+// middle of its collision box): two splayed legs and a post on a bone that
+// the "FootAngle" control tilts 50 degrees either way over two time units
+// (time 1 level), a body with an ammunition box behind it on them, and a
+// barrel pivot Height above the feet, its barrels (Details of them)
+// reaching Width ahead, so the muzzle stands where the gun's bullets start;
+// Launcher 1 adds a rocket pod beside the barrels. A gun set down always
+// faces left, so its mesh is drawn mirrored: the "Aim" control turns the
+// barrel a full turn over two time units from pointing left, which the
+// mirror shows pointing right at time 0 and turning up, and the pod sits
+// below the barrels for the mirror to show it above them aiming right. A
+// broad band across the body in each team's colour is shown by the
+// "Team<n>" clips, and the state clips are an "Activate" that raises the
+// body, an "Idle" sway and a "Firing" recoil. Every clip drives its own
+// bones only, so the four channels of a mesh pose together.
 void MakeSentry(FamilyMaker& m) {
-  const float w = m["Width"], h = m["Height"];
+  const float w = m["Width"], h = m["Height"] / 0.74f, fBase = m["Base"];
+  const float fHalf = std::max(w * 0.36f, h * 0.2f);  // the body's half width
   const int iBarrels = std::max(1, static_cast<int>(m["Details"]));
+  const Colour black = m.Named("Black"), steel = m.Named("Steel");
   const int32_t iRoot = m.AddBone("Root", -1, 0, 0, 0);
-  const int32_t iFeet = m.AddBone("Feet", iRoot, 0, 0, 0);
-  m.Box(m.row.trim, 0.0f, h * 0.06f, 0.0f, w * 0.6f, h * 0.06f, w * 0.35f, h * 0.03f, iFeet);
+  const int32_t iFeet = m.AddBone("Feet", iRoot, 0, -fBase, 0);
+  const float fHub = h * 0.2f, fLeg = std::max(0.35f, fHalf * 0.12f), fSpread = fHalf * 1.5f;
+  for (float s : {-1.0f, 1.0f}) {
+    m.Tube(m.row.trim, {{0.0f, fHub, 0.0f}, {s * fSpread, h * 0.03f, 0.0f}}, fLeg, fLeg * 0.8f, 6, iFeet);
+    m.Box(black, s * fSpread, h * 0.025f, 0.0f, fHalf * 0.3f, h * 0.025f, fHalf * 0.3f, h * 0.01f, iFeet);
+  }
+  m.Tube(m.row.trim, {{0.0f, 0.0f, 0.0f}, {0.0f, h * 0.2f, 0.0f}}, fLeg * 1.3f, fLeg * 1.3f, 6, iFeet);
   const int32_t iBody = m.AddBone("Body", iFeet, 0, h * 0.12f, 0);
-  m.Box(m.row.body, 0.0f, h * 0.3f, 0.0f, w * 0.42f, h * 0.3f, w * 0.3f, w * 0.08f, iBody);
+  m.Box(m.row.body, 0.0f, h * 0.32f, 0.0f, fHalf, h * 0.24f, fHalf * 0.8f, fHalf * 0.2f, iBody);
+  m.Box(m.row.trim, -fHalf * 1.15f, h * 0.22f, 0.0f, fHalf * 0.35f, h * 0.12f, fHalf * 0.55f, fHalf * 0.08f,
+        iBody);
+  m.Box(steel, -fHalf * 1.15f, h * 0.22f, fHalf * 0.57f, fHalf * 0.18f, h * 0.04f, 0.1f, 0.05f, iBody)
+      .bOutline = false;
   const int32_t iPivot = m.AddBone("Barrel", iBody, 0, h * 0.62f, 0);
   const int32_t iRecoil = m.AddBone("Recoil", iPivot, 0, 0, 0);
-  m.Ball(m.row.trim, 0.0f, 0.0f, 0.0f, w * 0.22f, w * 0.22f, w * 0.22f, 8, iPivot);
+  m.Ball(m.row.trim, 0.0f, 0.0f, 0.0f, fHalf * 0.55f, fHalf * 0.55f, fHalf * 0.55f, 8, iPivot);
+  const float fBore = std::max(0.4f, w * 0.05f);
   for (int i = 0; i < iBarrels; ++i) {
-    const float up = (static_cast<float>(i) - 0.5f * static_cast<float>(iBarrels - 1)) * w * 0.12f;
-    m.Tube(m.row.trim, {{0.0f, up, 0.0f}, {w * 1.1f, up, 0.0f}}, w * 0.07f, w * 0.06f, 6, iRecoil);
+    const float up = (static_cast<float>(i) - 0.5f * static_cast<float>(iBarrels - 1)) * fBore * 2.2f;
+    m.Tube(m.row.trim, {{0.0f, up, 0.0f}, {w, up, 0.0f}}, fBore, fBore * 0.85f, 6, iRecoil);
   }
-  m.Locate("Muzzle", w * 1.1f, 0.0f, 0.0f, iRecoil);
+  const float fSpan = fBore * 1.1f * static_cast<float>(iBarrels);
+  m.Tube(black, {{w * 0.2f, 0.0f, 0.0f}, {w * 0.45f, 0.0f, 0.0f}}, fSpan + fBore * 0.4f, fSpan + fBore * 0.4f,
+         8, iRecoil);
+  m.Tube(black, {{w * 0.88f, 0.0f, 0.0f}, {w, 0.0f, 0.0f}}, fSpan + fBore * 0.2f, fSpan + fBore * 0.2f, 8,
+         iRecoil);
+  m.Locate("Muzzle", w, 0.0f, 0.0f, iRecoil);
+  if (m["Launcher"] > 0.0f) {
+    const float r = w * 0.13f, up = -(fSpan + fBore * 0.4f + r * 1.1f);
+    m.Tube(m.row.accent, {{-w * 0.3f, up, 0.0f}, {w * 0.7f, up, 0.0f}}, r, r, 8, iPivot);
+    m.Tube(black, {{w * 0.62f, up, 0.0f}, {w * 0.72f, up, 0.0f}}, r * 1.15f, r * 1.15f, 8, iPivot);
+    m.Ball(m.Named("Gold"), w * 0.72f, up, 0.0f, r * 0.1f, r * 0.7f, r * 0.7f, 6, iPivot).bOutline = false;
+  }
   int32_t aiBand[6];
   for (int i = 0; i < 6; ++i) {
     const std::string strBand = "Band" + std::to_string(i + 1);
-    aiBand[i] = m.AddBone(strBand.c_str(), iBody, 0.0f, h * 0.3f, w * 0.31f);
+    aiBand[i] = m.AddBone(strBand.c_str(), iBody, 0.0f, h * 0.3f, fHalf * 0.85f);
     m.model.bones[aiBand[i]].fScale = 0.0f;
-    m.Box(m.style.aTeams[i], 0.0f, 0.0f, 0.0f, w * 0.38f, std::max(0.4f, h * 0.05f), 0.2f, 0.1f, aiBand[i])
-        .bOutline = false;
+    m.Box(m.style.aTeams[i], 0.0f, 0.0f, 0.0f, fHalf * 0.95f, h * 0.08f, 0.2f, 0.1f, aiBand[i]).bOutline =
+        false;
   }
   for (int i = 0; i < 6; ++i) {
     Clip team;
@@ -857,8 +887,8 @@ void MakeSentry(FamilyMaker& m) {
   aim.eKind = ClipKind::kControl;
   aim.fLength = 2.0f;
   aim.control = Target{iPivot, Field::kRotate, 2};
-  aim.fFrom = 0.0f;
-  aim.fTo = 6.2831853f;
+  aim.fFrom = 3.14159265f;
+  aim.fTo = -3.14159265f;
   m.model.clips.push_back(aim);
   Clip foot;
   foot.strName = "FootAngle";
@@ -890,6 +920,38 @@ void MakeSentry(FamilyMaker& m) {
     firing.poses.push_back(pose);
   }
   m.model.clips.push_back(firing);
+}
+
+// An electromagnet set down on the land, its bottom Base below its origin
+// (the middle of its collision box): a base plate, a horseshoe of Width by
+// Height in the body colour standing on it with its poles up, steel pole
+// shoes on them and Details coil windings in the accent colour round each
+// arm.
+void MakeMagnet(FamilyMaker& m) {
+  const float w = m["Width"], h = m["Height"];
+  const float fBase = h * 0.15f, r = w * 0.14f, a = w * 0.5f - r, fShoe = h * 0.1f;
+  const int32_t iRoot = m.AddBone("Root", -1, 0, 0, 0);
+  const int32_t iBody = m.AddBone("Body", iRoot, 0, -m["Base"], 0);
+  m.Box(m.row.trim, 0.0f, fBase * 0.5f, 0.0f, w * 0.55f, fBase * 0.5f, w * 0.3f, fBase * 0.2f, iBody);
+  const float yc = fBase + r + a, fTop = std::max(yc + r, h - fShoe);
+  std::vector<std::array<float, 3>> bar = {{-a, fTop, 0.0f}};
+  for (int i = 0; i <= 8; ++i) {
+    const float t = 3.14159265f * (1.0f + static_cast<float>(i) / 8.0f);
+    bar.push_back({a * std::cos(t), yc + a * std::sin(t), 0.0f});
+  }
+  bar.push_back({a, fTop, 0.0f});
+  m.Tube(m.row.body, bar, r, r, 8, iBody);
+  for (float x : {-a, a}) {
+    m.Box(m.Named("Steel"), x, fTop + fShoe * 0.5f, 0.0f, r * 1.1f, fShoe * 0.5f, r * 1.1f, fShoe * 0.15f,
+          iBody);
+    const int iWindings = static_cast<int>(m["Details"]);
+    for (int i = 0; i < iWindings; ++i) {
+      const float y = yc + (fTop - yc) * (static_cast<float>(i) + 0.5f) / static_cast<float>(iWindings);
+      m.Tube(m.row.accent, {{x, y - r * 0.25f, 0.0f}, {x, y + r * 0.25f, 0.0f}}, r * 1.25f, r * 1.25f, 8,
+             iBody)
+          .bOutline = false;
+    }
+  }
 }
 
 const std::vector<Family>& Families() {
@@ -937,9 +999,13 @@ const std::vector<Family>& Families() {
        {"Grass", "Stone", "Stone"},
        &MakeHills},
       {"Sentry",
-       {{"Width", 6, 2, 30}, {"Height", 6, 2, 30}, {"Details", 1, 0, 4}},
+       {{"Width", 6, 2, 30}, {"Height", 6, 2, 30}, {"Details", 1, 0, 4}, {"Launcher", 0, 0, 1}, {"Base", 0, 0, 30}},
        {"OliveDark", "Black", "Red"},
        &MakeSentry},
+      {"Magnet",
+       {{"Width", 12, 4, 40}, {"Height", 14, 4, 40}, {"Details", 2, 0, 4}, {"Base", 0, 0, 30}},
+       {"Red", "Steel", "Gold"},
+       &MakeMagnet},
       {"Crate",
        {{"Size", 12, 4, 40}, {"Emblem", 0, 0, 4}},
        {"Wood", "Gold", "Red"},

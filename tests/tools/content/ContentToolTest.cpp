@@ -1665,24 +1665,127 @@ TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
   EXPECT_STREQ(pSheep->GetClipInfo(0)->name.c_str(), "Walk");
 }
 
-// The sentry guns' meshes hold the clips the gun plays: its team colours,
-// the aim and foot controls, and its state clips.
-TEST(ContentToolTest, TheSentryGunsMeshesHoldTheClipsTheGunPlays) {
+// Each of the clips "Team1" .. "Team6" of the mesh shows its own band
+// ("Band<n>") and no other.
+void ExpectEachTeamClipShowsItsBand(XAnimClipLibrary* pClips, const std::string& strMesh) {
+  for (int n = 1; n <= 6; ++n) {
+    const std::string strClip = "Team" + std::to_string(n);
+    const std::map<uint32_t, float> pose = ClipPose(pClips, strClip.c_str(), 0.5f);
+    ASSERT_FALSE(pose.empty()) << strMesh << " has no " << strClip;
+    for (int b = 1; b <= 6; ++b) {
+      const int32_t iAttribute = ClipAttribute(pClips, ("Band" + std::to_string(b)).c_str(), "Scale", 1);
+      ASSERT_GE(iAttribute, 0) << strMesh;
+      EXPECT_EQ(pose.at(static_cast<uint32_t>(iAttribute)), b == n ? 1.0f : 0.0f)
+          << strMesh << " " << strClip << " band " << b;
+    }
+  }
+}
+
+// Half the height of the named collision box of the game options, which
+// a set-down payload's position is the middle of; 0 when it is not there.
+float HalfCollisionBoxHeight(const char* pszBox) {
+  const std::string strOptions = ReadFile(test_support::SourceDataFolder() + "/Scripts/GameOptions.txt");
+  const std::regex box(
+      std::string("\n +") + pszBox +
+      " = \\{ TopLeft = \\{ x = [-0-9.]+; y = ([-0-9.]+); \\} BottomRight = \\{ x = [-0-9.]+; y = "
+      "([-0-9.]+); \\} \\}");
+  std::smatch at;
+  if (!std::regex_search(strOptions, at, box)) return 0.0f;
+  return 0.5f * (std::stof(at[2]) - std::stof(at[1]));
+}
+
+// Each sentry gun's equipment file names a mesh the bundle holds, each its
+// own look, with the clips the gun plays: the aim and foot controls over
+// two units, its state clips, and "Team1" .. "Team6" each showing its own
+// band and no other. Its muzzle stands where the gun's bullets start (the
+// file's "BulletOffset" from its position), and its feet on the bottom of
+// its collision box.
+TEST(ContentToolTest, EverySentryGunLooksItsOwnWithItsMuzzleWhereItsBulletsStart) {
   const ContentBundles& bundles = ContentBundles::Get();
   ASSERT_TRUE(bundles.bOk);
-  for (const char* pszMesh : {"IO_SentryGun_01", "IO_SentryGunLite_01", "IO_KX7SentryGun_01"}) {
-    ASSERT_TRUE(bundles.meshes.count(pszMesh)) << pszMesh;
-    XAnimClipLibrary* pClips = bundles.meshes.at(pszMesh)->FindGraphObject();
-    ASSERT_NE(pClips, nullptr) << pszMesh;
+  const float fHalfBox = HalfCollisionBoxHeight("SentryGun");
+  ASSERT_GT(fHalfBox, 0.0f);
+  const std::regex mesh("PayloadMeshName = \"([^\"]+)\";");
+  const std::regex offset("BulletOffset = \\{ x = ([-0-9.]+); y = ([-0-9.]+); \\}");
+  std::set<std::string> looks;
+  for (const char* pszFile : {"SentryGun", "SentryGunLite", "KX7SentryGun"}) {
+    const std::string strText =
+        ReadFile(test_support::SourceDataFolder() + "/Scripts/equip/" + pszFile + ".txt");
+    std::smatch named, at;
+    ASSERT_TRUE(std::regex_search(strText, named, mesh)) << pszFile;
+    ASSERT_TRUE(std::regex_search(strText, at, offset)) << pszFile;
+    const std::string strMesh = named[1];
+    ASSERT_TRUE(bundles.meshes.count(strMesh)) << pszFile << ": no bundle holds " << strMesh;
+    XMeshDescriptor* pMesh = bundles.meshes.at(strMesh).Get();
+    const MeshLook look = LookOf(pMesh);
+    EXPECT_TRUE(looks.insert(look.strBytes).second) << strMesh << " looks like another sentry gun";
+    EXPECT_NEAR(look.afLow[1], -fHalfBox, 0.5f) << strMesh << ": the feet are not on the land";
+    EXPECT_LE(look.afHigh[1], fHalfBox * 1.5f) << strMesh;
+    std::vector<std::pair<std::string, XMatrix43f>> groups;
+    RestTransforms(pMesh->GetGraphRootNode(), XMatrix43f(), groups, true);
+    bool bMuzzle = false;
+    for (const auto& [strName, m] : groups)
+      if (strName == "Muzzle") {
+        bMuzzle = true;
+        EXPECT_NEAR(m.m41, std::stof(at[1]), 0.5f)
+            << strMesh << ": the muzzle is not where the bullets start";
+        EXPECT_NEAR(m.m42, std::stof(at[2]), 0.5f)
+            << strMesh << ": the muzzle is not where the bullets start";
+      }
+    EXPECT_TRUE(bMuzzle) << strMesh << " has no Muzzle";
+    XAnimClipLibrary* pClips = pMesh->FindGraphObject();
+    ASSERT_NE(pClips, nullptr) << strMesh;
     std::map<std::string, float> clips;
     for (uint32_t i = 0; i < pClips->GetLibraryInfo()->m_nClipCount; ++i)
       clips[pClips->GetClipInfo(i)->name.c_str()] = pClips->GetClipInfo(i)->fLength;
-    for (const char* pszClip : {"Team1", "Team2", "Team3", "Team4", "Team5", "Team6", "Activate", "Idle", "Firing"})
-      EXPECT_TRUE(clips.count(pszClip)) << pszMesh << " " << pszClip;
+    for (const char* pszClip : {"Activate", "Idle", "Firing"})
+      EXPECT_TRUE(clips.count(pszClip)) << strMesh << " " << pszClip;
     // A full turn of the barrel and the feet's two limits span two units.
-    EXPECT_FLOAT_EQ(clips["Aim"], 2.0f) << pszMesh;
-    EXPECT_FLOAT_EQ(clips["FootAngle"], 2.0f) << pszMesh;
+    EXPECT_FLOAT_EQ(clips["Aim"], 2.0f) << strMesh;
+    EXPECT_FLOAT_EQ(clips["FootAngle"], 2.0f) << strMesh;
+    // The gun set down faces left, its mesh mirrored in x: the barrel the
+    // aim control turns shows at the angle of the clip time (right at 0,
+    // up at 0.5, left at 1, down at 1.5).
+    const int32_t iAim = ClipAttribute(pClips, "Barrel", "Rotate", 2);
+    ASSERT_GE(iAim, 0) << strMesh;
+    for (const float fTime : {0.0f, 0.5f, 1.0f, 1.5f}) {
+      const float fModel = ClipPose(pClips, "Aim", fTime).at(static_cast<uint32_t>(iAim));
+      const float fShown = 3.14159265f - fModel, fWanted = fTime * 3.14159265f;
+      EXPECT_NEAR(std::cos(fShown), std::cos(fWanted), 1e-4f) << strMesh << " at " << fTime;
+      EXPECT_NEAR(std::sin(fShown), std::sin(fWanted), 1e-4f) << strMesh << " at " << fTime;
+    }
+    ExpectEachTeamClipShowsItsBand(pClips, strMesh);
   }
+}
+
+// Each electromagnet's file names an attracting and a repelling mesh the
+// bundle holds: four looks of their own, each standing on the bottom of
+// the collision box and filling most of its height.
+TEST(ContentToolTest, EveryElectromagnetHasItsOwnAttractingAndRepellingLook) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const float fHalfBox = HalfCollisionBoxHeight("Electromagnet");
+  ASSERT_GT(fHalfBox, 0.0f);
+  const std::regex mesh("(PayloadMeshName|PayloadMeshNameRepel) = \"([^\"]+)\";");
+  std::set<std::string> looks;
+  for (const char* pszFile : {"Electromagnet", "IndustrialElectromagnet"}) {
+    const std::string strText =
+        ReadFile(test_support::SourceDataFolder() + "/Scripts/equip/" + pszFile + ".txt");
+    std::map<std::string, std::string> named;
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), mesh); it != std::sregex_iterator();
+         ++it)
+      named[(*it)[1]] = (*it)[2];
+    ASSERT_EQ(named.size(), 2u) << pszFile;
+    for (const auto& [strKey, strMesh] : named) {
+      ASSERT_TRUE(bundles.meshes.count(strMesh)) << pszFile << ": no bundle holds " << strMesh;
+      const MeshLook look = LookOf(bundles.meshes.at(strMesh).Get());
+      EXPECT_TRUE(looks.insert(look.strBytes).second) << strMesh << " looks like another magnet";
+      EXPECT_NEAR(look.afLow[1], -fHalfBox, 0.5f) << strMesh << ": the magnet does not stand on the land";
+      EXPECT_GE(look.afHigh[1], fHalfBox * 0.5f) << strMesh;
+      EXPECT_LE(look.afHigh[1], fHalfBox + 1.0f) << strMesh;
+    }
+  }
+  EXPECT_EQ(looks.size(), 4u);
 }
 
 // Every vehicle file names five meshes the bundle holds, one a damage
@@ -1729,17 +1832,7 @@ TEST(ContentToolTest, EveryVehicleShowsItsDamageLevelsAndWreckWithItsPointsAndCl
       for (const char* psz : {"Impact", "Dubstep", "TintNone", "TintPoisoned", "TintElectrocuted", "TintBurnt",
                               "TintElectrocutedToPoisoned", "TintBurntToPoisoned"})
         EXPECT_GE(ClipIndex(pClips, psz), 0) << strMesh << " has no " << psz;
-      for (int n = 1; n <= 6; ++n) {
-        const std::string strClip = "Team" + std::to_string(n);
-        const std::map<uint32_t, float> pose = ClipPose(pClips, strClip.c_str(), 0.5f);
-        ASSERT_FALSE(pose.empty()) << strMesh << " has no " << strClip;
-        for (int b = 1; b <= 6; ++b) {
-          const int32_t iAttribute = ClipAttribute(pClips, ("Band" + std::to_string(b)).c_str(), "Scale", 1);
-          ASSERT_GE(iAttribute, 0) << strMesh;
-          EXPECT_EQ(pose.at(static_cast<uint32_t>(iAttribute)), b == n ? 1.0f : 0.0f)
-              << strMesh << " " << strClip << " band " << b;
-        }
-      }
+      ExpectEachTeamClipShowsItsBand(pClips, strMesh);
       // The jolt moves the body and comes back to rest.
       const int32_t iBody = ClipAttribute(pClips, "Body", "Translate", 1);
       ASSERT_GE(iBody, 0) << strMesh;
