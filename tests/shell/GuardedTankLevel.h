@@ -4,6 +4,9 @@
 // that a computer team's creature starts the match in.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +82,38 @@ inline bool GuardTheTankWithAKX7(std::string& s) {
   if (uSecondTeam == std::string::npos) return false;
   if (!shelltest::ArmTheTeamWith(s, uSecondTeam, std::string::npos, "SentryGun")) return false;
   return shelltest::StandACreatureByAMech(s, 0, kTankX, kTankX, kStandY, true, "1");
+}
+
+// The text of the copy's file with each of the edits (from, to) made once;
+// false when one of the texts is missing.
+inline bool EditDataFile(const std::filesystem::path& file,
+                         const std::vector<std::pair<std::string, std::string>>& edits) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = text.str();
+  for (const auto& [strFrom, strTo] : edits) {
+    const size_t uAt = s.find(strFrom);
+    if (uAt == std::string::npos) return false;
+    s.replace(uAt, strFrom.size(), strTo);
+  }
+  std::ofstream(file) << s;
+  return true;
+}
+
+// The copy of the data with the KX7 level: the computer players may set
+// sentry guns down and craft them into their KX7 variant (the shipped
+// weights leave both out), and the opening team's character always saves
+// its crafting token; false when a text is not as expected.
+inline bool PrepareTheKX7Level(const std::filesystem::path& root) {
+  const std::filesystem::path ai = root / "Scripts" / "AI";
+  return EditDataFile(ai / "WeaponPriorityWeights.txt",
+                      {{"SentryGunWeight = 0.0;", "SentryGunWeight = 60.0;"},
+                       {"KX7SentryGunWeight = 0.0;", "KX7SentryGunWeight = 60.0;"}}) &&
+         EditDataFile(ai / "CpuCharacter.txt", {{"ChanceToCraft = 0.5;", "ChanceToCraft = 1.0;"},
+                                                {"ChanceToDismantle = 0.1;", "ChanceToDismantle = 0.0;"}}) &&
+         shelltest::EditFirstMatchAndRebake(root, &GuardTheTankWithAKX7);
 }
 
 }  // namespace guardedtank

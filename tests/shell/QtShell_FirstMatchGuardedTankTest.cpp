@@ -42,36 +42,6 @@ constexpr const char* kGuardedTankLines = "guarded_tank.txt";
 
 constexpr const char* kKX7Lines = "guarded_tank_kx7.txt";
 
-// The text of the copy's file with each of the edits (from, to) made once;
-// false when one of the texts is missing.
-bool EditDataFile(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& edits) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string s = text.str();
-  for (const auto& [strFrom, strTo] : edits) {
-    const size_t uAt = s.find(strFrom);
-    if (uAt == std::string::npos) return false;
-    s.replace(uAt, strFrom.size(), strTo);
-  }
-  std::ofstream(file) << s;
-  return true;
-}
-
-// The copy of the data with the KX7 level: the computer players may set
-// sentry guns down and craft them into their KX7 variant (the shipped
-// weights leave both out), and the opening team's character always saves
-// its crafting token; false when a text is not as expected.
-bool PrepareTheKX7Level(const fs::path& root) {
-  const fs::path ai = root / "Scripts" / "AI";
-  return EditDataFile(ai / "WeaponPriorityWeights.txt", {{"SentryGunWeight = 0.0;", "SentryGunWeight = 60.0;"},
-                                                         {"KX7SentryGunWeight = 0.0;", "KX7SentryGunWeight = 60.0;"}}) &&
-         EditDataFile(ai / "CpuCharacter.txt", {{"ChanceToCraft = 0.5;", "ChanceToCraft = 1.0;"},
-                                                {"ChanceToDismantle = 0.1;", "ChanceToDismantle = 0.0;"}}) &&
-         shelltest::EditFirstMatchAndRebake(root, &GuardTheTankWithAKX7);
-}
-
 [[noreturn]] void RunTheKX7GuardedTank() {
   shelltest::RunPreparedProgramKeepingLines(
       "guarded_tank_kx7_data", "400", {"KX7SentryGunPayload: gun "},

@@ -2,6 +2,8 @@
 // ticks after the first gun opens fire (its shell effect out, its first
 // tracer on the way), taken in a window under Xvfb and off screen, matches
 // one golden picture, and the drawn runs play the same ticks as each other.
+// Its KX7 level's frame two ticks after the KX7's first rocket leaves
+// matches another.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,6 +77,36 @@ TEST(ZarnsGuardedTankPictureTest, TheFirstBurstLooksTheSameInAWindowAndOffScreen
   const std::string strPicture = shelltest::TickPictureName(kPictureTick);
   goldentest::ExpectGoldenPicture(pWindow->pictures / strPicture, kGolden, "the first burst in a window", 8, 0.01);
   goldentest::ExpectGoldenPicture(headless.pictures / strPicture, kGolden, "the first burst off screen", 8, 0.01);
+}
+
+// The KX7 level (a computer creature lays a sentry gun and crafts it into
+// its KX7 variant): the tick its log gives for the KX7's first rocket, and
+// the frame two ticks later, off screen.
+constexpr uint32_t kKX7LaunchTick = 5437;
+constexpr uint32_t kKX7PictureTick = kKX7LaunchTick + 2;
+constexpr const char* kKX7Golden = "GuardedTankKX7LaunchTick005439.png";
+
+uint32_t FirstLaunchTick(const std::string& strLog) {
+  for (size_t u = strLog.find(" launches kPayload_KX7Bazooka from "); u != std::string::npos;
+       u = strLog.find(" launches kPayload_KX7Bazooka from ", u + 1)) {
+    float x = 0.0f, y = 0.0f;
+    unsigned uTick = 0;
+    if (std::sscanf(strLog.c_str() + u, " launches kPayload_KX7Bazooka from (%f, %f) at tick %u", &x, &y,
+                    &uTick) == 3)
+      return uTick;
+  }
+  return 0;
+}
+
+TEST(ZarnsGuardedTankPictureTest, TheKX7sFirstRocketLeavesItsPod) {
+  zarnstest::ScratchData data("guarded_tank_kx7_picture");
+  ASSERT_TRUE(guardedtank::PrepareTheKX7Level(data.Data()));
+  const DrawnTicksRun run =
+      shelltest::RunDrawnToTicks(data, {}, {"/AA:None"}, {kKX7PictureTick}, "", "kPayload_KX7Bazooka from");
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  EXPECT_EQ(FirstLaunchTick(run.run.strOutput), kKX7LaunchTick) << run.run.strOutput;
+  goldentest::ExpectGoldenPicture(run.pictures / shelltest::TickPictureName(kKX7PictureTick), kKX7Golden,
+                                  "the KX7's first rocket", 8, 0.01);
 }
 
 }  // namespace guarded_tank_picture
