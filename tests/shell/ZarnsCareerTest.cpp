@@ -1,0 +1,135 @@
+// The player's career kept across runs of `zarns` in one scratch home when
+// the save is damaged between runs. The runs play the won mission
+// (tests/shell/WonMissionRun.h): the first run of a new player saves as it
+// starts and again at the round's end, so the files hold two generations,
+// the template's ("MainDataPrev") and the won mission's ("MainData").
+//  - "MainData" with bytes flipped in its text, then cut to half: the run
+//    falls back to the generation before, plays on with its progress (the
+//    mission not yet won), and the save at the round's end repairs
+//    "MainData", the generation before kept byte for byte.
+//  - Both files damaged: the run says the save cannot be used, plays on the
+//    template, and writes nothing: both files stay byte for byte as they
+//    were.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/WonMissionRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+void CareerWrite(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The save file with 64 bytes inverted about the middle of its text (the
+// frame's zero fill after the text is read by no one). The key stream
+// enciphers byte by byte: the same bytes of an enciphered file are its
+// text's.
+void CareerFlipTheMiddle(const fs::path& path, bool bEnciphered) {
+  std::vector<uint8_t> bytes = shelltest::WonMissionBytes(path);
+  const std::string strText = savetest::MainText(bEnciphered ? savetest::Deciphered(bytes) : bytes);
+  ASSERT_GT(strText.size(), 128u) << path;
+  for (size_t i = strText.size() / 2 - 32; i < strText.size() / 2 + 32; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+  CareerWrite(path, bytes);
+}
+
+// The mission's unlock as the run's tracker read it at the load.
+bool CareerUnlockedAtLoad(const std::string& strOutput) {
+  return strOutput.find("mission Campaign1 unlocks Challenge1Unlocked: unlocked") != std::string::npos;
+}
+
+TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAreKeptUnwritten) {
+  ScratchData data("career_damaged");  // a copy of its own: the level is baked again
+  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+  const std::vector<std::string> args = shelltest::PrepareWonMission(data, iSeconds);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  const RunResult first = data.RunUntil(args, {}, 3.0 * iSeconds, shelltest::WonMissionSaved);
+  ASSERT_FALSE(first.bHung) << first.HowFar();
+  ASSERT_NE(first.strOutput.find("BaseRoundLogic: mission Campaign1 completed"), std::string::npos) << first.strOutput;
+  const fs::path folder = shelltest::WonMissionSaveFolder(data);
+  const fs::path main = folder / "MainData.dat", prev = folder / "MainDataPrev.dat";
+  const std::vector<uint8_t> templateBytes = shelltest::WonMissionBytes(prev);
+  ASSERT_FALSE(templateBytes.empty()) << "no generation before after two saves";
+  {
+    const QebPtr<QebScript::Datum> pPrev = shelltest::WonMissionParsed(templateBytes, false);
+    ASSERT_TRUE(pPrev);
+    EXPECT_EQ(shelltest::WonMissionEntry(pPrev.Get(), "CampaignInfo.Campaign01Completed"), "0");
+  }
+
+  // Flipped bytes: the generation before is loaded, the mission is not yet
+  // won there; winning it again saves a whole "MainData".
+  CareerFlipTheMiddle(main, true);
+  const RunResult flipped = data.RunUntil(args, {}, 3.0 * iSeconds, shelltest::WonMissionSaved);
+  ASSERT_FALSE(flipped.bHung) << flipped.HowFar();
+  EXPECT_EQ(shelltest::FirstOutOfOrder(flipped.strOutput,
+                                       {": MainData is not used (", "): loaded MainDataPrev instead; the next save "
+                                                                    "repairs MainData",
+                                        "mission Campaign1 unlocks Challenge1Unlocked: locked",
+                                        "BaseRoundLogic: mission Campaign1 completed", "MainData is saved"}),
+            "")
+      << flipped.strOutput;
+  EXPECT_FALSE(CareerUnlockedAtLoad(flipped.strOutput));
+  EXPECT_EQ(shelltest::WonMissionBytes(prev), templateBytes);  // the generation before is kept
+  {
+    const QebPtr<QebScript::Datum> pMain = shelltest::WonMissionParsed(shelltest::WonMissionBytes(main));
+    ASSERT_TRUE(pMain) << "MainData was not repaired";
+    EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "CampaignInfo.Campaign01Completed"), "1");
+  }
+
+  // Cut to half: the same fallback, seen at the load.
+  {
+    std::vector<uint8_t> bytes = shelltest::WonMissionBytes(main);
+    bytes.resize(bytes.size() / 2);
+    CareerWrite(main, bytes);
+  }
+  const std::vector<uint8_t> half = shelltest::WonMissionBytes(main);
+  const RunResult cut = data.RunUntil(args, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find("ProgressTracking: mission Campaign1 unlocks") != std::string::npos;
+  });
+  ASSERT_FALSE(cut.bHung) << cut.HowFar();
+  EXPECT_NE(cut.strOutput.find("): loaded MainDataPrev instead"), std::string::npos) << cut.strOutput;
+  EXPECT_NE(cut.strOutput.find("mission Campaign1 unlocks Challenge1Unlocked: locked"), std::string::npos)
+      << cut.strOutput;
+
+  // Both damaged: the match is played and won on the template, and neither
+  // file is written over.
+  ASSERT_EQ(shelltest::WonMissionBytes(main), half);
+  CareerFlipTheMiddle(prev, false);
+  const std::vector<uint8_t> damagedMain = shelltest::WonMissionBytes(main);
+  const std::vector<uint8_t> damagedPrev = shelltest::WonMissionBytes(prev);
+  // The run goes on for two seconds after the passes of the round's save,
+  // which is when a save would be written.
+  std::chrono::steady_clock::time_point passed{};
+  const RunResult both = data.RunUntil(args, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+    const size_t uOver = strOutput.find(shelltest::kWonMissionRoundOver);
+    const bool bPassed = uOver != std::string::npos &&
+                         strOutput.find(shelltest::kWonMissionMilestonePass, uOver) != std::string::npos &&
+                         strOutput.find("BaseRoundLogic: mission Campaign1 completed", uOver) != std::string::npos;
+    if (!bPassed) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (passed == std::chrono::steady_clock::time_point{}) passed = now;
+    return now - passed >= std::chrono::seconds(2);
+  });
+  ASSERT_FALSE(both.bHung) << both.HowFar();
+  EXPECT_NE(both.strOutput.find(": MainData cannot be used ("), std::string::npos) << both.strOutput;
+  EXPECT_NE(both.strOutput.find("the game runs on the template and saving is off for this gamer; the file stays "
+                                "as it is"),
+            std::string::npos)
+      << both.strOutput;
+  EXPECT_EQ(both.strOutput.find("loaded MainDataPrev instead"), std::string::npos) << both.strOutput;
+  EXPECT_EQ(shelltest::CountIn(both.strOutput, "MainData is saved"), 0u) << both.strOutput;
+  EXPECT_EQ(shelltest::WonMissionBytes(main), damagedMain);
+  EXPECT_EQ(shelltest::WonMissionBytes(prev), damagedPrev);
+}
+
+}  // namespace
