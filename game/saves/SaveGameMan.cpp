@@ -620,6 +620,8 @@ void SaveGameMan::UpdateSaveNext() {
     if (QueueMainData(entry)) break;
   const QebPlatform::Storage storage = GetStorage();
   if (m_Save.GetItemCount() == 0 || !storage.IsValid()) return Enter(&SaveGameMan::UpdateIdle);
+  QebPrintf("SaveGameMan: writing %u files of gamer %llu\n", m_Save.GetItemCount(),
+            static_cast<unsigned long long>(m_SaveGamer.GetCode()));
   m_Save.Save(storage, m_SaveGamer);
   Enter(&SaveGameMan::UpdateSaveFiles);
 }

@@ -10,14 +10,21 @@
 //  - Both files damaged: the run says the save cannot be used, plays on the
 //    template, and writes nothing: both files stay byte for byte as they
 //    were.
+// And a run killed while it writes its save (the save an older version's
+// file gets at once when it is loaded), at twenty delays after the write
+// starts: each file is one whole generation, and the next run loads
+// without falling back.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/shell/OlderSaveFile.h"
 #include "tests/shell/WonMissionRun.h"
 
 namespace {
@@ -130,6 +137,57 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   EXPECT_EQ(shelltest::CountIn(both.strOutput, "MainData is saved"), 0u) << both.strOutput;
   EXPECT_EQ(shelltest::WonMissionBytes(main), damagedMain);
   EXPECT_EQ(shelltest::WonMissionBytes(prev), damagedPrev);
+}
+
+TEST(ZarnsCareerTest, ARunKilledWhileItWritesItsSaveLeavesEachFileOneWholeGeneration) {
+  ScratchData data("career_killed", ScratchData::Copy::kHardLinks);
+  ASSERT_TRUE(zarnstest::TurnAutoExecOff(data));
+  const auto Loaded = [](const std::string& strOutput) {
+    return strOutput.find("ProgressTracking: mission Campaign1 unlocks") != std::string::npos;
+  };
+  // The old file, and the new one its upgrade writes, from a run left to
+  // finish its save.
+  std::string strOld;
+  const fs::path folder = shelltest::WriteOlderSave(data, "MusicVolume = 0.4; DefaultSibling = 0;", strOld);
+  const std::vector<uint8_t> oldBytes(strOld.begin(), strOld.end());
+  const RunResult whole = data.RunUntil({}, {}, 600.0, [](const std::string& strOutput) {
+    return strOutput.find("MainData is saved") != std::string::npos;
+  });
+  ASSERT_FALSE(whole.bHung) << whole.HowFar();
+  ASSERT_NE(whole.strOutput.find("SaveGameMan: writing 2 files of gamer "), std::string::npos) << whole.strOutput;
+  const std::vector<uint8_t> newBytes = shelltest::WonMissionBytes(folder / "MainData.dat");
+  ASSERT_TRUE(shelltest::WonMissionParsed(newBytes)) << "the upgraded file does not parse";
+  ASSERT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), oldBytes);
+
+  for (int i = 0; i < 20; ++i) {
+    const auto delay = std::chrono::microseconds(i * 50000 / 19);
+    std::error_code ec;
+    fs::remove(folder / "MainDataPrev.dat", ec);
+    shelltest::WriteOlderSave(data, "MusicVolume = 0.4; DefaultSibling = 0;", strOld);
+    bool bKilled = false;
+    const RunResult killed = data.Wait(data.Start({}), 600.0, [&](pid_t pid, const std::string& strOutput) {
+      if (bKilled || strOutput.find("SaveGameMan: writing") == std::string::npos) return;
+      std::this_thread::sleep_for(delay);
+      ::kill(pid, SIGKILL);
+      bKilled = true;
+    });
+    ASSERT_TRUE(bKilled) << "delay " << delay.count() << " us: the save never started\n" << killed.strOutput;
+    // MainDataPrev is written first: a new MainData has the old file
+    // before it.
+    const std::vector<uint8_t> main = shelltest::WonMissionBytes(folder / "MainData.dat");
+    const bool bNew = main == newBytes;
+    EXPECT_TRUE(bNew || main == oldBytes) << "delay " << delay.count() << " us: MainData is neither generation";
+    if (fs::exists(folder / "MainDataPrev.dat") || bNew) {
+      EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), oldBytes) << "delay " << delay.count();
+    }
+    const RunResult next = data.RunUntil({}, {}, 600.0, Loaded);
+    ASSERT_FALSE(next.bHung) << next.HowFar();
+    EXPECT_NE(next.strOutput.find(bNew ? " loaded, version dystopia" : " loaded, version chickaboom"),
+              std::string::npos)
+        << "delay " << delay.count() << " us\n" << next.strOutput;
+    EXPECT_EQ(next.strOutput.find("MainDataPrev instead"), std::string::npos) << next.strOutput;
+    EXPECT_EQ(next.strOutput.find("cannot be used"), std::string::npos) << next.strOutput;
+  }
 }
 
 }  // namespace

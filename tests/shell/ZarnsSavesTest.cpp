@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/OlderSaveFile.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
@@ -44,21 +45,6 @@ RunResult ZarnsSavesRunUntil(const ScratchData& data, const std::string& strLine
   return data.RunUntil({}, {}, 600.0, [&](const std::string& strOutput) {
     return strOutput.find(strLine) != std::string::npos && pfnAlso();
   });
-}
-
-// A plain save of an older build ("chickaboom") holding the main data's
-// text, for the player the offline store signs in, in the frame of the save
-// file; the file's image, and the folder it is in.
-fs::path ZarnsSavesWriteOlderSave(const ScratchData& data, const std::string& strMain, std::string& image) {
-  const std::string text =
-      "MainFile = { VersionName = \"chickaboom\"; MainData = { " + strMain + " } SlotList = { } }";
-  image = text + std::string(307200 - 4 - text.size(), '\0');
-  for (int i = 0; i < 4; ++i) image += static_cast<char>((text.size() >> (8 * i)) & 0xFF);
-  const fs::path remote = data.User() / "zarns/users/76561197960265729/remote";
-  fs::create_directories(remote);
-  std::ofstream(remote / "MainData.dat", std::ios::binary) << image;
-  std::ofstream(remote / "version.dat", std::ios::binary) << std::string("\x0A\0\0\0", 4);
-  return remote;
 }
 
 TEST(ZarnsSavesTest, TheFirstRunWritesTheSaveAndTheNextLoadsItAndSetsItsSoundLevels) {
@@ -97,7 +83,7 @@ TEST(ZarnsSavesTest, AnOlderSaveIsUpgradedAndWrittenBackCurrent) {
   ScratchData data("saves_upgrade", ScratchData::Copy::kHardLinks);
   ZarnsSavesNoAutoExec(data);
   std::string image;
-  const fs::path remote = ZarnsSavesWriteOlderSave(data, "MusicVolume = 0.4; DefaultSibling = 0;", image);
+  const fs::path remote = shelltest::WriteOlderSave(data, "MusicVolume = 0.4; DefaultSibling = 0;", image);
   const RunResult run = ZarnsSavesRunUntil(data, "sound levels set", [&] {
     return fs::exists(remote / "MainDataPrev.dat");
   });
@@ -121,7 +107,7 @@ TEST(ZarnsSavesTest, TheGamersTrackerReadsTheSavedProgressLocks) {
   ScratchData data("saves_progress", ScratchData::Copy::kHardLinks);
   ZarnsSavesNoAutoExec(data);
   std::string image;
-  ZarnsSavesWriteOlderSave(
+  shelltest::WriteOlderSave(
       data, "DefaultSibling = 0; ProgressLocks = { Campaign1 = 3; Challenge1Unlocked = 3; Training1 = 7; }", image);
   const RunResult run = ZarnsSavesRunUntil(data, "ProgressTracking: mission Campaign1 unlocks");
   ASSERT_FALSE(run.bHung) << run.HowFar();
@@ -152,7 +138,7 @@ TEST(ZarnsSavesTest, AtTheRoundsEndTheSaveWaitsForTheCriteriaPassAndThenTheMiles
   ZarnsSavesNoAutoExec(data);
   ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), shelltest::MakeTheOpeningTeamOneFrailCreature));
   std::string image;
-  ZarnsSavesWriteOlderSave(data, "DefaultSibling = 0; ProgressLocks = { Training1 = 3; }", image);
+  shelltest::WriteOlderSave(data, "DefaultSibling = 0; ProgressLocks = { Training1 = 3; }", image);
   // (The upgraded save is written back at the load, after passes of its
   // own.)
   const std::string strRoundOver = "BaseRoundLogic: round over (round ender";
