@@ -74,12 +74,122 @@ bool Fail(std::string& strWhy, uint32_t uLine, const char* pszWhat) {
   return false;
 }
 
+// A pad axis's position: an optional sign, whole units and at most six
+// decimals ("0.8", "-1", "+.25"), read without the locale.
+bool ParseAxisValue(std::string_view word, float& rValue) {
+  const bool bNegative = !word.empty() && word[0] == '-';
+  if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.remove_prefix(1);
+  const size_t uDot = word.find('.');
+  const std::string_view whole = word.substr(0, uDot);
+  const std::string_view decimals = uDot == std::string_view::npos ? std::string_view() : word.substr(uDot + 1);
+  if ((whole.empty() && decimals.empty()) || whole.size() > 1 || decimals.size() > 6) return false;
+  uint32_t uWhole = 0, uDecimals = 0, uScale = 1;
+  if (!whole.empty() && !ParseNumber(whole, 9, false, uWhole)) return false;
+  if (!decimals.empty() && !ParseNumber(decimals, 999999, false, uDecimals)) return false;
+  for (size_t i = 0; i < decimals.size(); ++i) uScale *= 10;
+  const double dValue = uWhole + static_cast<double>(uDecimals) / uScale;
+  rValue = static_cast<float>(bNegative ? -dValue : dValue);
+  return true;
+}
+
+template <size_t N>
+int FindName(std::string_view word, const char* const (&names)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (EqualsNoCase(word, names[i])) return static_cast<int>(i);
+  return -1;
+}
+
+bool ParseState(std::string_view word, bool& rPressed) {
+  if (EqualsNoCase(word, "down"))
+    rPressed = true;
+  else if (EqualsNoCase(word, "up"))
+    rPressed = false;
+  else
+    return false;
+  return true;
+}
+
+// The rest of a mouse line; null when it is good, else what is wrong.
+const char* ParseMouse(std::string_view line, ScriptedKey& rChange) {
+  std::string_view what = NextWord(line);
+  const bool bButton = EqualsNoCase(what, "button");
+  if (bButton) what = NextWord(line);
+  const std::string_view first = NextWord(line);
+  const std::string_view second = NextWord(line);
+  const int32_t iMax = KeyScript::kMaxMouseCounts;
+  if (!bButton && EqualsNoCase(what, "wheel")) {
+    rChange.eKind = ScriptedKey::kMouseWheel;
+    if (!ParseSigned(first, iMax, rChange.iX) || !second.empty())
+      return "a wheel turn is one whole number from -100000 to 100000";
+    rChange.iY = rChange.iX;
+  } else if (!bButton && EqualsNoCase(what, "move")) {
+    rChange.eKind = ScriptedKey::kMouseMove;
+    if (!ParseSigned(first, iMax, rChange.iX) || !ParseSigned(second, iMax, rChange.iY))
+      return "a mouse move is two whole numbers from -100000 to 100000";
+  } else {
+    rChange.eKind = ScriptedKey::kMouseButton;
+    static constexpr const char* kButtons[] = {"left", "right", "middle"};
+    const int iButton = FindName(what, kButtons);
+    if (iButton < 0) return "the mouse's change is a button (left, right, middle), \"wheel\" or \"move\"";
+    rChange.uKey = static_cast<uint8_t>(iButton);
+    if (!ParseState(first, rChange.bPressed)) return "the state must be \"down\" or \"up\"";
+    if (!second.empty()) return "a change is a tick, a key and a state, and no more";
+  }
+  if (!NextWord(line).empty()) return "a change is a tick, a key and a state, and no more";
+  return nullptr;
+}
+
+// The rest of a pad line; null when it is good, else what is wrong.
+const char* ParsePad(std::string_view line, ScriptedKey& rChange) {
+  uint32_t uPad = 0;
+  if (!ParseNumber(NextWord(line), KeyScript::kMaxPads - 1, false, uPad)) return "the pad is a number from 0 to 9";
+  rChange.uPad = static_cast<uint8_t>(uPad);
+  const std::string_view what = NextWord(line);
+  if (EqualsNoCase(what, "attach")) {
+    rChange.eKind = ScriptedKey::kPadAttach;
+  } else if (EqualsNoCase(what, "detach")) {
+    rChange.eKind = ScriptedKey::kPadDetach;
+  } else if (EqualsNoCase(what, "button")) {
+    rChange.eKind = ScriptedKey::kPadButton;
+    const int iButton = FindName(NextWord(line), kPadButtonNames);
+    if (iButton < 0)
+      return "the pad's button is one of a b x y back guide start leftstick rightstick leftshoulder "
+             "rightshoulder dpup dpdown dpleft dpright";
+    rChange.uKey = static_cast<uint8_t>(iButton);
+    if (!ParseState(NextWord(line), rChange.bPressed)) return "the state must be \"down\" or \"up\"";
+  } else if (EqualsNoCase(what, "axis")) {
+    rChange.eKind = ScriptedKey::kPadAxis;
+    const int iAxis = FindName(NextWord(line), kPadAxisNames);
+    if (iAxis < 0) return "the pad's axis is one of leftx lefty rightx righty lefttrigger righttrigger";
+    rChange.uKey = static_cast<uint8_t>(iAxis);
+    const bool bTrigger = iAxis >= kFirstPadTriggerAxis;
+    if (!ParseAxisValue(NextWord(line), rChange.fValue) || rChange.fValue > 1.0f ||
+        rChange.fValue < (bTrigger ? 0.0f : -1.0f))
+      return bTrigger ? "a trigger's position is a number from 0 to 1" : "a stick's position is a number from -1 to 1";
+  } else {
+    return "the pad's change is \"attach\", \"detach\", \"button\" or \"axis\"";
+  }
+  if (!NextWord(line).empty()) return "a pad's change has nothing after it";
+  return nullptr;
+}
+
+// The rest of a key line; null when it is good, else what is wrong.
+const char* ParseKey(std::string_view key, std::string_view line, ScriptedKey& rChange) {
+  uint32_t uKey = 0;
+  if (!ParseNumber(key, 255, true, uKey) || uKey == 0) return "the key must be an engine key code from 1 to 255";
+  rChange.uKey = static_cast<uint8_t>(uKey);
+  if (!ParseState(NextWord(line), rChange.bPressed)) return "the state must be \"down\" or \"up\"";
+  if (!NextWord(line).empty()) return "a change is a tick, a key and a state, and no more";
+  return nullptr;
+}
+
 }  // namespace
 
 bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
   m_Changes.clear();
-  m_uNext = 0;
-  std::vector<ScriptedKey> changes;
+  m_UiChanges.clear();
+  m_uNext = m_uNextUi = 0;
+  std::vector<ScriptedKey> changes, uiChanges;
   uint32_t uLine = 0;
   while (!text.empty()) {
     ++uLine;
@@ -87,72 +197,48 @@ bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
     std::string_view line = text.substr(0, uEnd);
     text.remove_prefix(uEnd == std::string_view::npos ? text.size() : uEnd + 1);
     if (const size_t uHash = line.find('#'); uHash != std::string_view::npos) line = line.substr(0, uHash);
-    const std::string_view tick = NextWord(line);
+    std::string_view tick = NextWord(line);
     if (tick.empty()) continue;
-    const std::string_view key = NextWord(line);
     ScriptedKey change;
-    uint32_t uKey = 0;
-    if (!ParseNumber(tick, kMaxTick, false, change.uTick))
+    if (EqualsNoCase(tick, "ui")) {
+      change.bUiFrame = true;
+      tick = NextWord(line);
+      if (!ParseNumber(tick, kMaxTick, false, change.uTick))
+        return Fail(strWhy, uLine, "the UI frame must be a whole number from 0 to 100000000");
+    } else if (!ParseNumber(tick, kMaxTick, false, change.uTick)) {
       return Fail(strWhy, uLine, "the tick must be a whole number from 0 to 100000000");
-    if (EqualsNoCase(key, "mouse")) {
-      const std::string_view what = NextWord(line);
-      const std::string_view first = NextWord(line);
-      const std::string_view second = NextWord(line);
-      if (EqualsNoCase(what, "wheel")) {
-        change.eKind = ScriptedKey::kMouseWheel;
-        if (!ParseSigned(first, kMaxMouseCounts, change.iX) || !second.empty())
-          return Fail(strWhy, uLine, "a wheel turn is one whole number from -100000 to 100000");
-        change.iY = change.iX;
-      } else if (EqualsNoCase(what, "move")) {
-        change.eKind = ScriptedKey::kMouseMove;
-        if (!ParseSigned(first, kMaxMouseCounts, change.iX) || !ParseSigned(second, kMaxMouseCounts, change.iY))
-          return Fail(strWhy, uLine, "a mouse move is two whole numbers from -100000 to 100000");
-      } else {
-        change.eKind = ScriptedKey::kMouseButton;
-        if (EqualsNoCase(what, "left"))
-          change.uKey = 0;
-        else if (EqualsNoCase(what, "right"))
-          change.uKey = 1;
-        else if (EqualsNoCase(what, "middle"))
-          change.uKey = 2;
-        else
-          return Fail(strWhy, uLine, "the mouse's change is a button (left, right, middle), \"wheel\" or \"move\"");
-        if (EqualsNoCase(first, "down"))
-          change.bPressed = true;
-        else if (!EqualsNoCase(first, "up"))
-          return Fail(strWhy, uLine, "the state must be \"down\" or \"up\"");
-        if (!second.empty()) return Fail(strWhy, uLine, "a change is a tick, a key and a state, and no more");
-      }
-      if (!NextWord(line).empty()) return Fail(strWhy, uLine, "a change is a tick, a key and a state, and no more");
-      if (changes.size() >= kMaxChanges) return Fail(strWhy, uLine, "a script holds at most 65536 changes");
-      changes.push_back(change);
-      continue;
     }
-    const std::string_view state = NextWord(line);
-    if (!ParseNumber(key, 255, true, uKey) || uKey == 0)
-      return Fail(strWhy, uLine, "the key must be an engine key code from 1 to 255");
-    change.uKey = static_cast<uint8_t>(uKey);
-    if (EqualsNoCase(state, "down"))
-      change.bPressed = true;
-    else if (EqualsNoCase(state, "up"))
-      change.bPressed = false;
-    else
-      return Fail(strWhy, uLine, "the state must be \"down\" or \"up\"");
-    if (!NextWord(line).empty())
-      return Fail(strWhy, uLine, "a change is a tick, a key and a state, and no more");
-    if (changes.size() >= kMaxChanges) return Fail(strWhy, uLine, "a script holds at most 65536 changes");
-    changes.push_back(change);
+    const std::string_view device = NextWord(line);
+    const char* pszWrong = EqualsNoCase(device, "mouse") ? ParseMouse(line, change)
+                           : EqualsNoCase(device, "pad") ? ParsePad(line, change)
+                                                         : ParseKey(device, line, change);
+    if (pszWrong) return Fail(strWhy, uLine, pszWrong);
+    if (changes.size() + uiChanges.size() >= kMaxChanges)
+      return Fail(strWhy, uLine, "a script holds at most 65536 changes");
+    (change.bUiFrame ? uiChanges : changes).push_back(change);
   }
-  std::stable_sort(changes.begin(), changes.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.uTick < b.uTick; });
+  const auto byTick = [](const ScriptedKey& a, const ScriptedKey& b) { return a.uTick < b.uTick; };
+  std::stable_sort(changes.begin(), changes.end(), byTick);
+  std::stable_sort(uiChanges.begin(), uiChanges.end(), byTick);
   m_Changes = std::move(changes);
+  m_UiChanges = std::move(uiChanges);
   strWhy.clear();
   return true;
 }
 
 void KeyScript::TakeDue(uint32_t uTick, std::vector<ScriptedKey>& rOut) {
-  while (m_uNext < m_Changes.size() && m_Changes[m_uNext].uTick <= uTick)
-    rOut.push_back(m_Changes[m_uNext++]);
+  while (m_uNext < m_Changes.size() && m_Changes[m_uNext].uTick <= uTick) rOut.push_back(m_Changes[m_uNext++]);
+}
+
+void KeyScript::TakeDueUi(uint32_t uFrame, std::vector<ScriptedKey>& rOut) {
+  while (m_uNextUi < m_UiChanges.size() && m_UiChanges[m_uNextUi].uTick <= uFrame)
+    rOut.push_back(m_UiChanges[m_uNextUi++]);
+}
+
+bool KeyScript::UsesPads() const {
+  const auto isPad = [](const ScriptedKey& c) { return c.eKind >= ScriptedKey::kPadButton; };
+  return std::any_of(m_Changes.begin(), m_Changes.end(), isPad) ||
+         std::any_of(m_UiChanges.begin(), m_UiChanges.end(), isPad);
 }
 
 }  // namespace sys

@@ -20,6 +20,28 @@
 //   700     mouse middle down  (a button: left, right or middle)
 //   700     mouse wheel 120    (the wheel turned by whole units, +- 100000)
 //   720     mouse move 40 -8   (moved by whole counts, +- 100000 each)
+//   700     mouse button left down  (the same as "mouse left down")
+//
+// A game pad takes "pad" and its number, 0..9, in place of the key. The
+// script's pads are virtual game controllers of their own (sys/input/
+// SysVirtualPads.h), plugged in and out by the script:
+//
+//   800     pad 0 attach           (plugged in; "detach" unplugs it)
+//   810     pad 0 button a down    (a b x y back guide start leftstick
+//                                   rightstick leftshoulder rightshoulder
+//                                   dpup dpdown dpleft dpright; down|up)
+//   820     pad 0 axis leftx 0.8   (leftx lefty rightx righty from -1 to 1,
+//                                   up and right positive; lefttrigger
+//                                   righttrigger from 0 to 1)
+//
+// A line whose tick is "ui" and a number is timed by the front end's
+// logical UI frame instead of the match's tick, for what is pressed before
+// the match starts:
+//
+//   ui 40   28 down            (Return at the front end's frame 40)
+//
+// Match ticks and UI frames are two clocks: each keeps its own order, and
+// neither is wall-clock time.
 #pragma once
 
 #include <cstddef>
@@ -31,13 +53,37 @@
 namespace sys {
 
 struct ScriptedKey {
-  enum Kind : uint8_t { kKey = 0, kMouseButton, kMouseWheel, kMouseMove };
+  enum Kind : uint8_t {
+    kKey = 0,
+    kMouseButton,
+    kMouseWheel,
+    kMouseMove,
+    kPadButton,
+    kPadAxis,
+    kPadAttach,
+    kPadDetach
+  };
   uint32_t uTick = 0;
-  uint8_t uKey = 0;  // a key code, or a mouse button (0 left, 1 right, 2 middle)
+  // A key code, a mouse button (0 left, 1 right, 2 middle), a pad button
+  // (kPadButtonNames) or a pad axis (kPadAxisNames).
+  uint8_t uKey = 0;
   bool bPressed = false;
   Kind eKind = kKey;
+  bool bUiFrame = false;   // timed by the front end's UI frame, not the match's tick
+  uint8_t uPad = 0;        // the pad of a pad line
   int32_t iX = 0, iY = 0;  // the wheel's turn (both), or the motion
+  float fValue = 0.0f;     // a pad axis: -1..1 for the sticks, 0..1 for the triggers
 };
+
+// The pad's controls by the names a script gives them, in the order of SDL's
+// game-controller buttons and axes.
+inline constexpr const char* kPadButtonNames[] = {
+    "a",         "b",          "x",            "y",             "back", "guide",  "start",  "leftstick",
+    "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+inline constexpr const char* kPadAxisNames[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+inline constexpr uint8_t kPadButtonCount = 15;
+inline constexpr uint8_t kPadAxisCount = 6;
+inline constexpr uint8_t kFirstPadTriggerAxis = 4;
 
 class KeyScript {
  public:
@@ -46,20 +92,32 @@ class KeyScript {
   // The largest script text the program reads.
   static constexpr uint64_t kMaxBytes = 4u << 20;
   static constexpr int32_t kMaxMouseCounts = 100000;
+  static constexpr uint32_t kMaxPads = 10;
 
   // Reads the text; false with the reason and its line in strWhy, and the
   // script then holds nothing.
   bool Parse(std::string_view text, std::string& strWhy);
 
-  // Appends every change due at or before uTick that was not handed out yet.
+  // Appends every change of the match's ticks due at or before uTick that
+  // was not handed out yet.
   void TakeDue(uint32_t uTick, std::vector<ScriptedKey>& rOut);
+  // The same for the changes timed by the front end's UI frames.
+  void TakeDueUi(uint32_t uFrame, std::vector<ScriptedKey>& rOut);
 
+  // The changes of the match's ticks, and those of the UI frames.
   const std::vector<ScriptedKey>& GetChanges() const { return m_Changes; }
-  bool IsDone() const { return m_uNext >= m_Changes.size(); }
+  const std::vector<ScriptedKey>& GetUiChanges() const { return m_UiChanges; }
+  bool IsMatchDone() const { return m_uNext >= m_Changes.size(); }
+  bool IsUiDone() const { return m_uNextUi >= m_UiChanges.size(); }
+  bool IsDone() const { return IsMatchDone() && IsUiDone(); }
+  // Whether any line names a pad.
+  bool UsesPads() const;
 
  private:
   std::vector<ScriptedKey> m_Changes;
+  std::vector<ScriptedKey> m_UiChanges;
   size_t m_uNext = 0;
+  size_t m_uNextUi = 0;
 };
 
 }  // namespace sys

@@ -91,11 +91,12 @@ class VirtualJoystick {
   }
 
   // Gives the device an explicit game-controller layout (SDL's mapping
-  // string without GUID and name).
+  // string without GUID and name). The string is closed with a comma: SDL
+  // adds the device's checksum after it as a field of its own.
   void SetMapping(const char* pszMapping) {
     char guid[64];
     SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(m_pJoystick), guid, sizeof guid);
-    const std::string sMapping = std::string(guid) + ",Virtual," + pszMapping;
+    const std::string sMapping = std::string(guid) + ",Virtual," + pszMapping + ",";
     SDL_GameControllerAddMapping(sMapping.c_str());
   }
 

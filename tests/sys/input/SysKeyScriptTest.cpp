@@ -104,6 +104,39 @@ TEST(SysKeyScriptTest, ABadLineRefusesTheScriptAndNamesTheLine) {
       {"1 mouse move 1", "line 1: a mouse move"},
       {"1 mouse move 1 -100001", "line 1: a mouse move"},
       {"1 mouse move 1 2 3", "line 1: a change is"},
+      {"1 mouse button", "line 1: the mouse's change"},
+      {"1 mouse button wheel 3", "line 1: the mouse's change"},
+      {"1 mouse button left", "line 1: the state"},
+      {"1 tablet left down", "line 1: the key"},
+      {"1 pad", "line 1: the pad is"},
+      {"1 pad 10 attach", "line 1: the pad is"},
+      {"1 pad -1 attach", "line 1: the pad is"},
+      {"1 pad 0x1 attach", "line 1: the pad is"},
+      {"1 pad 0", "line 1: the pad's change"},
+      {"1 pad 0 plug", "line 1: the pad's change"},
+      {"1 pad 0 attach now", "line 1: a pad's change has"},
+      {"1 pad 0 button", "line 1: the pad's button"},
+      {"1 pad 0 button start", "line 1: the state"},
+      {"1 pad 0 button z down", "line 1: the pad's button"},
+      {"1 pad 0 button a down up", "line 1: a pad's change has"},
+      {"1 pad 0 axis", "line 1: the pad's axis"},
+      {"1 pad 0 axis leftz 0.5", "line 1: the pad's axis"},
+      {"1 pad 0 axis leftx", "line 1: a stick's position"},
+      {"1 pad 0 axis leftx 1.000001", "line 1: a stick's position"},
+      {"1 pad 0 axis leftx -1.5", "line 1: a stick's position"},
+      {"1 pad 0 axis leftx 12", "line 1: a stick's position"},
+      {"1 pad 0 axis leftx .", "line 1: a stick's position"},
+      {"1 pad 0 axis leftx 0.1234567", "line 1: a stick's position"},
+      {"1 pad 0 axis leftx 0,5", "line 1: a stick's position"},
+      {"1 pad 0 axis leftx nan", "line 1: a stick's position"},
+      {"1 pad 0 axis righttrigger -0.1", "line 1: a trigger's position"},
+      {"1 pad 0 axis lefttrigger 2", "line 1: a trigger's position"},
+      {"1 pad 0 axis leftx 0.5 0.5", "line 1: a pad's change has"},
+      {"ui", "line 1: the UI frame"},
+      {"ui 40", "line 1: the key"},
+      {"ui x 28 down", "line 1: the UI frame"},
+      {"ui 100000001 28 down", "line 1: the UI frame"},
+      {"1 ui 28 down", "line 1: the key"},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszText);
@@ -122,6 +155,77 @@ TEST(SysKeyScriptTest, ABadLineRefusesTheScriptAndNamesTheLine) {
   std::string strWhy;
   EXPECT_FALSE(script.Parse(strMany, strWhy));
   EXPECT_EQ(strWhy, "line 65537: a script holds at most 65536 changes");
+}
+
+// Pad lines name the pad, the control and its state or position; the
+// sticks' positions are read as written, without the locale.
+TEST(SysKeyScriptTest, PadLinesGiveAttachDetachButtonsAndAxes) {
+  sys::KeyScript script;
+  std::string strWhy;
+  ASSERT_TRUE(script.Parse("5 pad 0 attach\n6 PAD 9 attach\n7 pad 0 button A down\n8 pad 0 button dpright up\n"
+                           "9 pad 9 axis leftx 0.8\n9 pad 9 axis lefty -1\n9 pad 9 axis righty +.25\n"
+                           "9 pad 9 axis righttrigger 1.0\n9 pad 9 axis lefttrigger 0\n10 pad 0 detach\n",
+                           strWhy))
+      << strWhy;
+  EXPECT_TRUE(script.UsesPads());
+  std::vector<sys::ScriptedKey> due;
+  script.TakeDue(100, due);
+  ASSERT_EQ(due.size(), 10u);
+  EXPECT_EQ(due[0].eKind, sys::ScriptedKey::kPadAttach);
+  EXPECT_EQ(due[0].uPad, 0);
+  EXPECT_EQ(due[1].uPad, 9);
+  EXPECT_EQ(due[2].eKind, sys::ScriptedKey::kPadButton);
+  EXPECT_EQ(due[2].uKey, 0);  // a
+  EXPECT_TRUE(due[2].bPressed);
+  EXPECT_EQ(due[3].uKey, 14);  // dpright
+  EXPECT_FALSE(due[3].bPressed);
+  struct Axis {
+    uint8_t uAxis;
+    float fValue;
+  };
+  const Axis kAxes[] = {{0, 0.8f}, {1, -1.0f}, {3, 0.25f}, {5, 1.0f}, {4, 0.0f}};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(due[4 + i].eKind, sys::ScriptedKey::kPadAxis);
+    EXPECT_EQ(due[4 + i].uPad, 9);
+    EXPECT_EQ(due[4 + i].uKey, kAxes[i].uAxis);
+    EXPECT_FLOAT_EQ(due[4 + i].fValue, kAxes[i].fValue);
+  }
+  EXPECT_EQ(due[9].eKind, sys::ScriptedKey::kPadDetach);
+  ASSERT_TRUE(script.Parse("5 30 down\n6 mouse button right down", strWhy));
+  EXPECT_FALSE(script.UsesPads());
+  EXPECT_EQ(script.GetChanges()[1].eKind, sys::ScriptedKey::kMouseButton);
+  EXPECT_EQ(script.GetChanges()[1].uKey, 1);
+}
+
+// "ui" lines keep a clock of their own: the front end's frames hand them
+// out, the match's ticks do not, and each clock keeps its own order.
+TEST(SysKeyScriptTest, UiFrameLinesAreHandedOutByTheirOwnClock) {
+  sys::KeyScript script;
+  std::string strWhy;
+  ASSERT_TRUE(script.Parse("ui 40 28 down\n600 205 down\nUI 20 pad 1 attach\nui 41 mouse left down\n10 57 down\n",
+                           strWhy))
+      << strWhy;
+  EXPECT_EQ(script.GetChanges().size(), 2u);
+  EXPECT_EQ(script.GetUiChanges().size(), 3u);
+  std::vector<sys::ScriptedKey> due;
+  script.TakeDue(1000, due);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(due[0].uKey, 57);
+  EXPECT_FALSE(due[0].bUiFrame);
+  EXPECT_TRUE(script.IsMatchDone());
+  EXPECT_FALSE(script.IsDone());
+  due.clear();
+  script.TakeDueUi(40, due);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(due[0].eKind, sys::ScriptedKey::kPadAttach);
+  EXPECT_EQ(due[0].uTick, 20u);
+  EXPECT_TRUE(due[0].bUiFrame);
+  EXPECT_EQ(due[1].uKey, 28);
+  due.clear();
+  script.TakeDueUi(41, due);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].eKind, sys::ScriptedKey::kMouseButton);
+  EXPECT_TRUE(script.IsDone());
 }
 
 }  // namespace
