@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
@@ -51,6 +54,7 @@
 #include "sys/input/SysKeyCodes.h"
 #include "sys/input/SysKeyScript.h"
 #include "sys/input/SysMouseSource.h"
+#include "sys/input/SysVirtualPads.h"
 #include "sys/input/SysKeyboardSource.h"
 
 namespace {
@@ -339,9 +343,10 @@ std::unique_ptr<sys::KeyScript> ReadKeyScript(const char* pszHostPath, const cha
                 strWhy.c_str());
     return nullptr;
   }
-  pLog->Log20("QtShell_Game", "Key script '%s': %u key changes, given to the keyboard at their ticks of the %s",
-              sys::AbsoluteHostPath(pszHostPath).c_str(), static_cast<uint32_t>(pScript->GetChanges().size()),
-              pszTicks);
+  pLog->Log20("QtShell_Game",
+              "Key script '%s': %u changes, given at their ticks of the %s, and %u at the front end's UI frames",
+              sys::AbsoluteHostPath(pszHostPath).c_str(), static_cast<uint32_t>(pScript->GetChanges().size()), pszTicks,
+              static_cast<uint32_t>(pScript->GetUiChanges().size()));
   return pScript;
 }
 }  // namespace
@@ -361,30 +366,40 @@ bool QtShell_Game::LoadFrontEndKeyScript(const char* pszHostPath) {
   return m_pFrontEndKeyScript != nullptr;
 }
 
-void QtShell_Game::FeedScriptedKeys() {
-  const GameState* pFrontEndState = GameState::GetInstance();
-  if (m_pFrontEndKeyScript && !m_pFrontEndKeyScript->IsDone() && pFrontEndState != nullptr &&
-      !pFrontEndState->IsCurrentState(kGameState_InMatch)) {
-    const uint32_t uTick = gRFlowSystem.GetUpdateCount();
-    // A key let go in the frame it went down is let go in the next one: a
-    // frame may hold many ticks, and the menus read the key between frames.
-    std::vector<sys::ScriptedKey> due;
-    due.swap(m_FrontEndKeysHeldOver);
-    m_pFrontEndKeyScript->TakeDue(uTick, due);
-    std::vector<uint8_t> pressed;
-    for (const sys::ScriptedKey& change : due) {
-      if (change.eKind != sys::ScriptedKey::kKey) continue;
+void QtShell_Game::DeliverFrontEnd(std::vector<sys::ScriptedKey>& rDue, std::vector<sys::ScriptedKey>& rHeldOver,
+                                  uint32_t uTick) {
+  // A frame may hold many ticks, and the menus read the keys between frames.
+  std::vector<uint8_t> pressed;
+  for (const sys::ScriptedKey& change : rDue) {
+    if (change.eKind == sys::ScriptedKey::kKey) {
       if (!change.bPressed && std::find(pressed.begin(), pressed.end(), change.uKey) != pressed.end()) {
-        m_FrontEndKeysHeldOver.push_back(change);
+        rHeldOver.push_back(change);
         continue;
       }
       if (change.bPressed) pressed.push_back(change.uKey);
-      QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: key %u %s at tick %u of the front end",
-                                            static_cast<uint32_t>(change.uKey), change.bPressed ? "down" : "up", uTick);
-      sys::KeyboardSource::System().OnKey(change.uKey, change.bPressed);
     }
+    Deliver(change, "front end", uTick);
   }
-  if (!m_pKeyScript || m_pKeyScript->IsDone()) return;
+}
+
+void QtShell_Game::FeedScriptedKeys() {
+  const GameState* pFrontEndState = GameState::GetInstance();
+  const uint32_t uUiFrame = gRFlowSystem.GetUpdateCount();
+  if (m_pFrontEndKeyScript && !m_pFrontEndKeyScript->IsDone() && pFrontEndState != nullptr &&
+      !pFrontEndState->IsCurrentState(kGameState_InMatch)) {
+    std::vector<sys::ScriptedKey> due;
+    due.swap(m_FrontEndKeysHeldOver);
+    m_pFrontEndKeyScript->TakeDue(uUiFrame, due);
+    m_pFrontEndKeyScript->TakeDueUi(uUiFrame, due);
+    DeliverFrontEnd(due, m_FrontEndKeysHeldOver, uUiFrame);
+  }
+  if (m_pKeyScript && (!m_pKeyScript->IsUiDone() || !m_UiKeysHeldOver.empty())) {
+    std::vector<sys::ScriptedKey> due;
+    due.swap(m_UiKeysHeldOver);
+    m_pKeyScript->TakeDueUi(uUiFrame, due);
+    DeliverFrontEnd(due, m_UiKeysHeldOver, uUiFrame);
+  }
+  if (!m_pKeyScript || m_pKeyScript->IsMatchDone()) return;
   const GameState* pState = GameState::GetInstance();
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return;
@@ -393,29 +408,113 @@ void QtShell_Game::FeedScriptedKeys() {
   std::vector<sys::ScriptedKey> due;
   m_pKeyScript->TakeDue(uTick, due);
   for (const sys::ScriptedKey& change : due) {
-    if (change.eKind != sys::ScriptedKey::kKey) {
-      // The mouse takes the road of the window's own events.
-      static constexpr const char* kButtons[] = {"left", "right", "middle"};
-      sys::HostMouseEvent event{static_cast<float>(change.iX), static_cast<float>(change.iY), 0, false, true};
-      if (change.eKind == sys::ScriptedKey::kMouseButton) {
-        event = sys::HostMouseEvent{0.0f, 0.0f, static_cast<int32_t>(change.uKey), change.bPressed, false};
-        QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: mouse %s %s at tick %u of the match",
-                                              kButtons[change.uKey < 3 ? change.uKey : 0],
-                                              change.bPressed ? "down" : "up", uTick);
-      } else {
-        event.iCode = change.eKind == sys::ScriptedKey::kMouseWheel ? 2 : 1;
-        QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: mouse %s %d %d at tick %u of the match",
-                                              change.eKind == sys::ScriptedKey::kMouseWheel ? "wheel" : "move",
-                                              change.iX, change.iY, uTick);
-      }
-      sys::MouseSource::System().Push(event);
-      continue;
-    }
-    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: key %u %s at tick %u of the match",
-                                          static_cast<uint32_t>(change.uKey), change.bPressed ? "down" : "up", uTick);
-    sys::KeyboardSource::System().OnKey(change.uKey, change.bPressed);
-    if (change.uKey == sys::key::kPrintScreen && change.bPressed && m_uScriptedShotsLeft > 0) --m_uScriptedShotsLeft;
+    Deliver(change, "match", uTick);
+    if (change.eKind == sys::ScriptedKey::kKey && change.uKey == sys::key::kPrintScreen && change.bPressed &&
+        m_uScriptedShotsLeft > 0)
+      --m_uScriptedShotsLeft;
   }
+}
+
+namespace {
+// The game window of a run that has one, for the mouse's Qt events.
+QtSystem_Window* ScriptedMouseWindow() {
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  if (!pShell || pShell->IsHeadless()) return nullptr;
+  return dynamic_cast<QtSystem_Window*>(pShell->GetGameWindow());
+}
+
+// A mouse change as the game window's own Qt event: the button or wheel at
+// the pointer's place, or the pointer moved. False when the change is the
+// mouse source's to take (no window, or relative motion).
+bool SendToGameWindow(const sys::ScriptedKey& change) {
+  QtSystem_Window* pWindow = ScriptedMouseWindow();
+  if (!pWindow) return false;
+  if (change.eKind == sys::ScriptedKey::kMouseMove) {
+    if (!QtSystem_Window::IsPointerMode()) return false;
+    QCursor::setPos(QCursor::pos() + QPoint(change.iX, change.iY));
+    return true;
+  }
+  const QPointF global = QCursor::pos();
+  const QPointF local = pWindow->mapFromGlobal(QCursor::pos());
+  if (change.eKind == sys::ScriptedKey::kMouseWheel) {
+    QWheelEvent event(local, global, QPoint(), QPoint(0, change.iY), QGuiApplication::mouseButtons(),
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pWindow, &event);
+    return true;
+  }
+  static constexpr Qt::MouseButton kButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+  const Qt::MouseButton button = kButtons[change.uKey < 3 ? change.uKey : 0];
+  static Qt::MouseButtons s_held;
+  s_held = change.bPressed ? (s_held | button) : (s_held & ~button);
+  QMouseEvent event(change.bPressed ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, local, global,
+                    button, s_held, Qt::NoModifier);
+  QCoreApplication::sendEvent(pWindow, &event);
+  return true;
+}
+}  // namespace
+
+void QtShell_Game::Deliver(const sys::ScriptedKey& change, const char* pszClock, uint32_t uTick) {
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  static constexpr const char* kMouseButtons[] = {"left", "right", "middle"};
+  switch (change.eKind) {
+    case sys::ScriptedKey::kKey:
+      pLog->Log20("QtShell_Game", "Key script: key %u %s at tick %u of the %s", static_cast<uint32_t>(change.uKey),
+                  change.bPressed ? "down" : "up", uTick, pszClock);
+      sys::KeyboardSource::System().OnKey(change.uKey, change.bPressed);
+      return;
+    case sys::ScriptedKey::kMouseButton:
+    case sys::ScriptedKey::kMouseWheel:
+    case sys::ScriptedKey::kMouseMove: {
+      if (change.eKind == sys::ScriptedKey::kMouseButton)
+        pLog->Log20("QtShell_Game", "Key script: mouse %s %s at tick %u of the %s",
+                    kMouseButtons[change.uKey < 3 ? change.uKey : 0], change.bPressed ? "down" : "up", uTick, pszClock);
+      else
+        pLog->Log20("QtShell_Game", "Key script: mouse %s %d %d at tick %u of the %s",
+                    change.eKind == sys::ScriptedKey::kMouseWheel ? "wheel" : "move", change.iX, change.iY, uTick,
+                    pszClock);
+      if (SendToGameWindow(change)) return;
+      // Without a window the mouse takes the road of the window's own
+      // events from the system mouse on.
+      sys::HostMouseEvent event{static_cast<float>(change.iX), static_cast<float>(change.iY),
+                                change.eKind == sys::ScriptedKey::kMouseWheel ? 2 : 1, false, true};
+      if (change.eKind == sys::ScriptedKey::kMouseButton)
+        event = sys::HostMouseEvent{0.0f, 0.0f, static_cast<int32_t>(change.uKey), change.bPressed, false};
+      sys::MouseSource::System().Push(event);
+      return;
+    }
+    case sys::ScriptedKey::kPadAttach:
+    case sys::ScriptedKey::kPadDetach:
+    case sys::ScriptedKey::kPadButton:
+    case sys::ScriptedKey::kPadAxis:
+      break;
+  }
+  sys::VirtualPads& pads = sys::VirtualPads::System();
+  const uint32_t uPad = change.uPad;
+  bool bDone = false;
+  std::string strWhy = "the pad is not plugged in";
+  switch (change.eKind) {
+    case sys::ScriptedKey::kPadAttach:
+      bDone = pads.Attach(uPad, strWhy);
+      pLog->Log20("QtShell_Game", "Key script: pad %u attach at tick %u of the %s", uPad, uTick, pszClock);
+      break;
+    case sys::ScriptedKey::kPadDetach:
+      bDone = pads.Detach(uPad);
+      pLog->Log20("QtShell_Game", "Key script: pad %u detach at tick %u of the %s", uPad, uTick, pszClock);
+      break;
+    case sys::ScriptedKey::kPadButton:
+      bDone = pads.SetButton(uPad, change.uKey, change.bPressed);
+      pLog->Log20("QtShell_Game", "Key script: pad %u button %s %s at tick %u of the %s", uPad,
+                  sys::kPadButtonNames[change.uKey % sys::kPadButtonCount], change.bPressed ? "down" : "up", uTick,
+                  pszClock);
+      break;
+    default:
+      bDone = pads.SetAxis(uPad, change.uKey, change.fValue);
+      pLog->Log20("QtShell_Game", "Key script: pad %u axis %s %.3f at tick %u of the %s", uPad,
+                  sys::kPadAxisNames[change.uKey % sys::kPadAxisCount], static_cast<double>(change.fValue), uTick,
+                  pszClock);
+      break;
+  }
+  if (!bDone) pLog->Log30("QtShell_Game", "Key script: pad %u's change is not made: %s", uPad, strWhy.c_str());
 }
 
 namespace {
@@ -605,6 +704,8 @@ void QtShell_Game::Shutdown() {
   // The front end's engine objects go while their managers are there.
   cVI2_2DQeb::ReleaseAllEngineObjects();
   if (m_bInitialised) m_pGameApp->ShutdownApp();
+  // The script's pads are unplugged while SDL is still there.
+  sys::VirtualPads::System().DetachAll();
   delete m_pGameApp;
   m_pGameApp = nullptr;
   m_UI.Shutdown();

@@ -34,12 +34,18 @@ class QtShell_Game {
   // go to the system keyboard first; the screenshots due are taken after
   // the frame is drawn.
   bool Frame();
-  // The option "/KEYSCRIPT:<host path>": a scripted keyboard
-  // (sys/input/SysKeyScript.h) whose ticks count the logic ticks of the
-  // match (the game's logical frame while a match runs). Each change is
-  // given to the system keyboard before the first frame that starts at or
-  // after its tick, and takes the road of a real key from there. False with
-  // a logged reason when the file cannot be read or parsed.
+  // The option "/KEYSCRIPT:<host path>": a scripted keyboard, mouse and
+  // pads (sys/input/SysKeyScript.h) whose ticks count the logic ticks of the
+  // match (the game's logical frame while a match runs), and whose "ui"
+  // lines count the front end's UI frames. Each change is given before the
+  // first frame that starts at or after its tick, and takes the road of a
+  // real device from there: keys go to the system keyboard; mouse buttons
+  // and the wheel are sent to the game window as Qt events (to the system
+  // mouse in a run without a window); a move moves the pointer while the
+  // window shows one, else it is the mouse's relative motion; pad lines
+  // plug in, press and push the script's virtual pads (sys/input/
+  // SysVirtualPads.h). False with a logged reason when the file cannot be
+  // read or parsed.
   bool LoadKeyScript(const char* pszHostPath);
   // The option "/FRONTENDKEYS:<host path>": a key script of the same form
   // whose ticks count the front end's logic ticks (the UI flow's updates)
@@ -95,6 +101,11 @@ class QtShell_Game {
 
  private:
   void FeedScriptedKeys();
+  // One scripted change, at uTick of the named clock.
+  void Deliver(const sys::ScriptedKey& change, const char* pszClock, uint32_t uTick);
+  // The due changes of the front end's clock: a key let go in the frame it
+  // went down is held over to the next frame.
+  void DeliverFrontEnd(std::vector<sys::ScriptedKey>& rDue, std::vector<sys::ScriptedKey>& rHeldOver, uint32_t uTick);
   // Before each frame of a headless run: whether the frame is drawn.
   void ChooseFrameDrawing();
   void AskDueFullScreenToggles();
@@ -120,6 +131,7 @@ class QtShell_Game {
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
   std::unique_ptr<sys::KeyScript> m_pFrontEndKeyScript;
   std::vector<sys::ScriptedKey> m_FrontEndKeysHeldOver;
+  std::vector<sys::ScriptedKey> m_UiKeysHeldOver;
   GameApp* m_pGameApp = nullptr;
   QtShell_UI m_UI;
   QtShell_Screenshots m_Screenshots;

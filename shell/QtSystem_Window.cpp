@@ -124,6 +124,12 @@ void QtSystem_Window::CaptureMouse(bool bCapture) {
   }
 }
 
+bool QtSystem_Window::IsPointerMode() {
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  return (pShell && pShell->IsGameCursorShown()) || g_pfnRelativeMode == nullptr || !g_pfnRelativeMode() ||
+         QWidget::mouseGrabber() == nullptr;
+}
+
 void QtSystem_Window::UpdateMouse() {
   if (!InputService::GetInstance()) return;
   InputService* pInput = InputService::GetInstance();
@@ -137,10 +143,7 @@ void QtSystem_Window::UpdateMouse() {
   const QPoint local = pReference->mapFromGlobal(QCursor::pos());
   const float fX = static_cast<float>(local.x());
   const float fY = static_cast<float>(pReference->height()) - static_cast<float>(local.y());
-  QtShell_App* pShell = QtShell_App::PeekInstance();
-  const bool bPointer = (pShell && pShell->IsGameCursorShown()) || g_pfnRelativeMode == nullptr ||
-                        !g_pfnRelativeMode() || QWidget::mouseGrabber() == nullptr;
-  if (bPointer) {
+  if (IsPointerMode()) {
     if (g_bPreviousPointerMode && (fX != g_fPreviousX || fY != g_fPreviousY))
       pInput->PushMouseEvent(0, false, true, fX, fY);
     g_bPreviousPointerMode = true;

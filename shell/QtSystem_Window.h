@@ -39,6 +39,9 @@ class QtSystem_Window : public QMainWindow {
   static void SetRelativeModeQuery(RelativeModeQuery pfnQuery);
   // The widget whose area the mouse is measured in.
   QWidget* MouseReference();
+  // Whether the mouse moves the pointer now (else its motion is relative,
+  // measured from the view's centre).
+  static bool IsPointerMode();
   // The pointer's sizes for the input translator: the GUI's area over the
   // pixels of the view the pointer's positions are measured in (as the
   // last frame found it; the GUI's own area while no frame has).

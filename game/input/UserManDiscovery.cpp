@@ -24,9 +24,15 @@ namespace {
 
 struct Discovery {
   bool bActive = false;
+  // The pad discovery screen's kind: every free record is a candidate on a
+  // pad of its own (user discovery), and a pad's start joins it.
+  bool bCandidates = false;
   std::array<UserMan::StartPressWatch, UserMan::kMaxPeeps> watches{};
 };
 Discovery g_Discovery;
+// Whether user discovery's confirm button joins a candidate (not on the pad
+// discovery screen, whose button adds a guest).
+bool g_bConfirmJoins = true;
 
 constexpr const char* kStartChannel = "Select";
 
@@ -56,14 +62,26 @@ bool UserMan::StartPressWatch::Poll(bool bDownNow) {
 }
 
 int32_t UserMan::UpdatePadDiscovery(int32_t iMode) {
+  if (iMode == 0) {
+    // The pad discovery screen: a controller no peep owns yet joins with
+    // its start press, through user discovery's candidates.
+    if (g_Discovery.bActive) return 0;
+    if (FAILED(StartDiscovery(false))) return -1;
+    g_Discovery = Discovery{};
+    g_Discovery.bActive = true;
+    g_Discovery.bCandidates = true;
+    QebPrintf("UserMan: controller discovery: %u pads connected, free records are candidates\n",
+              CountConnectedPads());
+    return 0;
+  }
   if (iMode != 1) return -1;
   if (!g_Discovery.bActive) {
     static bool s_bLogged = false;
     if (!s_bLogged) {
       s_bLogged = true;
       QebPrintf(
-          "UserMan: least form, controller discovery takes the start press of an active peep's own binder; "
-          "without one the keyboard and mouse become a peep, and no pad is given a peep of its own\n");
+          "UserMan: least form, the start screen's controller discovery takes the start press of an active "
+          "peep's own binder; without one the keyboard and mouse become a peep, and no pad is given a peep of its own\n");
     }
     bool bAnyActive = false;
     for (PeepIndex p = 0; p < kMaxPeeps; ++p) bAnyActive = bAnyActive || IsPeepActive(p);
@@ -78,15 +96,26 @@ int32_t UserMan::UpdatePadDiscovery(int32_t iMode) {
   return 0;
 }
 
-PeepIndex UserMan::GetDiscoveredPeep(int32_t /*iMode*/) {
+PeepIndex UserMan::GetDiscoveredPeep(int32_t iMode) {
   if (!g_Discovery.bActive) return kNoPeep;
+  // The screen's discovery joins by a start press or a key, as the start
+  // screen's: the confirm button is the screen's own button there.
+  if (g_Discovery.bCandidates) {
+    g_bConfirmJoins = false;
+    const PeepIndex uPeep = DiscoverUser(iMode != 0);
+    g_bConfirmJoins = true;
+    return uPeep;
+  }
   PeepIndex uFound = kNoPeep;
   for (PeepIndex p = 0; p < kMaxPeeps; ++p)
     if (g_Discovery.watches[p].Poll(IsStartDown(p)) && uFound == kNoPeep) uFound = p;
   return uFound;
 }
 
-void UserMan::StopPadDiscovery() { g_Discovery = Discovery{}; }
+void UserMan::StopPadDiscovery() {
+  if (g_Discovery.bCandidates) CancelDiscovery();
+  g_Discovery = Discovery{};
+}
 
 bool UserMan::IsPadDiscoveryActive() { return g_Discovery.bActive; }
 
@@ -155,8 +184,10 @@ Sibling DefaultSibling(const UserManState& s, const QebPlatform::Gamer& gamer) {
 }
 
 // The candidate's poll of one source; true when it joins by it (*pKeyboard
-// when by the keyboard path).
-bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySource& source, bool* pKeyboard) {
+// when by the keyboard path). Without bConfirm the confirm button (and the
+// mouse's left button) does not join.
+bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySource& source, bool* pKeyboard,
+                bool bConfirm) {
   UserMan::Peep& rPeep = s.Peeps[p];
   const InputSource* pSource = source.pSource.Get();
   if ((rPeep.m_Flags & kHasStart) != 0 && source.iStart >= 0) {
@@ -193,7 +224,7 @@ bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySourc
         }
     }
   }
-  if (bKeyboard) {
+  if (bKeyboard && bConfirm) {
     if (source.bMouseLeft) rPeep.m_Flags |= kConfirmPressed;
     if (source.iConfirm >= 0) {
       const float v = ValueAt(pSource, source.iConfirm);
@@ -278,6 +309,7 @@ HRESULT UserMan::StartDiscovery(bool bClearPrimary) {
 
 PeepIndex UserMan::DiscoverUser(bool bSetPrimary) {
   using namespace UserManJoin;
+  const bool bConfirm = g_bConfirmJoins;
   UserManState& s = UserManState::Get();
   bool bAllActive = true;
   for (const Peep& rPeep : s.Peeps) bAllActive = bAllActive && (rPeep.m_Flags & kFlag_Active) != 0;
@@ -288,7 +320,7 @@ PeepIndex UserMan::DiscoverUser(bool bSetPrimary) {
     Peep& rPeep = s.Peeps[p];
     if ((rPeep.m_Flags & kFlag_Active) != 0 || (rPeep.m_Flags & kHasStart) == 0 || !rPeep.m_Binders[0]) continue;
     for (const UserManState::DiscoverySource& source : s.DiscoverySources[p])
-      if (PollSource(s, p, source, &bKeyboardPath)) {
+      if (PollSource(s, p, source, &bKeyboardPath, bConfirm)) {
         uJoiner = p;
         break;
       }

@@ -494,6 +494,7 @@ TEST(ZarnsBadInputTest, AnUnusableKeyScriptStopsStartUpWithItsPathAndLine) {
   ScratchData data("keyscript");
   data.Write("Scripts/GameOptions.txt", kNoMatchOptions);
   data.Write("Keys.txt", "100 205 down\n200 Right up\n");
+  data.Write("PadKeys.txt", "ui 40 28 down\nui 50 pad 0 attach\n600 pad 10 button a down\n");
   data.MakeFolder("KeyFolder");
   struct Case {
     const char* pszFile;
@@ -501,6 +502,7 @@ TEST(ZarnsBadInputTest, AnUnusableKeyScriptStopsStartUpWithItsPathAndLine) {
   };
   const Case kCases[] = {
       {"Keys.txt", "cannot be used: line 2: the key must be an engine key code from 1 to 255"},
+      {"PadKeys.txt", "cannot be used: line 3: the pad is a number from 0 to 9"},
       {"Missing.txt", "cannot be read: not found"},
       {"KeyFolder", "cannot be read: not a regular file"},
   };

@@ -1,6 +1,7 @@
 // Key scripts come from outside: any text is read or refused with a reason,
 // and what is read holds only changes within the script's limits (keys,
-// mouse buttons, wheel turns and moves), in tick order.
+// mouse buttons, wheel turns and moves, pads 0..9 with their buttons and
+// axes within their ranges), each clock's changes in its own order.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,23 +15,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sys::KeyScript script;
   std::string strWhy;
   if (!script.Parse(text, strWhy)) {
-    if (strWhy.rfind("line ", 0) != 0 || !script.GetChanges().empty()) std::abort();
+    if (strWhy.rfind("line ", 0) != 0 || !script.GetChanges().empty() || !script.GetUiChanges().empty())
+      std::abort();
     return 0;
   }
-  const std::vector<sys::ScriptedKey>& changes = script.GetChanges();
-  if (changes.size() > sys::KeyScript::kMaxChanges) std::abort();
-  for (size_t i = 0; i < changes.size(); ++i) {
-    const sys::ScriptedKey& c = changes[i];
-    if (c.uTick > sys::KeyScript::kMaxTick) std::abort();
-    if (c.eKind == sys::ScriptedKey::kKey && c.uKey == 0) std::abort();
-    if (c.eKind == sys::ScriptedKey::kMouseButton && c.uKey > 2) std::abort();
-    const int32_t iMax = sys::KeyScript::kMaxMouseCounts;
-    if (c.iX < -iMax || c.iX > iMax || c.iY < -iMax || c.iY > iMax) std::abort();
-    if (c.eKind == sys::ScriptedKey::kMouseWheel && c.iX != c.iY) std::abort();
-    if (i > 0 && changes[i].uTick < changes[i - 1].uTick) std::abort();
+  if (script.GetChanges().size() + script.GetUiChanges().size() > sys::KeyScript::kMaxChanges) std::abort();
+  for (const std::vector<sys::ScriptedKey>* pChanges : {&script.GetChanges(), &script.GetUiChanges()}) {
+    const std::vector<sys::ScriptedKey>& changes = *pChanges;
+    const bool bUi = pChanges == &script.GetUiChanges();
+    for (size_t i = 0; i < changes.size(); ++i) {
+      const sys::ScriptedKey& c = changes[i];
+      if (c.uTick > sys::KeyScript::kMaxTick) std::abort();
+      if (c.eKind == sys::ScriptedKey::kKey && c.uKey == 0) std::abort();
+      if (c.eKind == sys::ScriptedKey::kMouseButton && c.uKey > 2) std::abort();
+      const int32_t iMax = sys::KeyScript::kMaxMouseCounts;
+      if (c.iX < -iMax || c.iX > iMax || c.iY < -iMax || c.iY > iMax) std::abort();
+      if (c.eKind == sys::ScriptedKey::kMouseWheel && c.iX != c.iY) std::abort();
+      if (i > 0 && changes[i].uTick < changes[i - 1].uTick) std::abort();
+      if (c.bUiFrame != bUi) std::abort();
+      const bool bPad = c.eKind >= sys::ScriptedKey::kPadButton;
+      if (bPad && c.uPad >= sys::KeyScript::kMaxPads) std::abort();
+      if (c.eKind == sys::ScriptedKey::kPadButton && c.uKey >= sys::kPadButtonCount) std::abort();
+      if (c.eKind == sys::ScriptedKey::kPadAxis) {
+        if (c.uKey >= sys::kPadAxisCount || !(c.fValue <= 1.0f)) std::abort();
+        if (!(c.fValue >= (c.uKey >= sys::kFirstPadTriggerAxis ? 0.0f : -1.0f))) std::abort();
+      }
+    }
   }
   std::vector<sys::ScriptedKey> due;
   script.TakeDue(sys::KeyScript::kMaxTick, due);
-  if (due.size() != changes.size() || !script.IsDone()) std::abort();
+  if (due.size() != script.GetChanges().size() || !script.IsMatchDone()) std::abort();
+  due.clear();
+  script.TakeDueUi(sys::KeyScript::kMaxTick, due);
+  if (due.size() != script.GetUiChanges().size() || !script.IsDone()) std::abort();
   return 0;
 }

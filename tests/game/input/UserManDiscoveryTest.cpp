@@ -96,6 +96,38 @@ TEST_F(UserManDiscoveryTest, CandidatesTakePadsFromZeroAndAStartHeldAtTheStartCo
   EXPECT_TRUE(UserMan::IsPeepActive(1));
 }
 
+// The pad discovery screen's controller discovery (mode 0): the free
+// records become candidates on pads of their own, the confirm button (the
+// screen's own button) joins nobody, a pad's start press and release joins
+// its record without making it the primary peep, and
+// stopping frees the other candidates. Asking again while it runs changes
+// nothing.
+TEST_F(UserManDiscoveryTest, ThePadScreensDiscoveryJoinsAPadByItsStartAndStoppingFreesTheRest) {
+  // The mouse is there: its left button is no join on this screen.
+  InputSystem::AddSource(m_Registry.pMouse.Get());
+  ASSERT_EQ(UserMan::UpdatePadDiscovery(0), 0);
+  EXPECT_TRUE(UserMan::IsPadDiscoveryActive());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(UserMan::GetDiscoveredPeep(0), UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::GetPeep(2)->m_Flags & 0x5u, 0x5u);  // a candidate with a start action
+  EXPECT_EQ(UserMan::UpdatePadDiscovery(0), 0);
+  EXPECT_EQ(UserMan::GetPeepPadIndex(2), 2);
+  PeepIndex uJoiner = UserMan::kInvalidPeep;
+  for (const float f : {1.0f, 0.0f}) {
+    Press(m_Pads[2].Get(), "Start", f);
+    uJoiner = UserMan::GetDiscoveredPeep(0);
+  }
+  ASSERT_EQ(uJoiner, 2u);
+  EXPECT_TRUE(UserMan::IsPeepActive(2));
+  EXPECT_EQ(UserMan::GetPeepPadIndex(2), 2);
+  EXPECT_EQ(UserMan::GetPrimaryPeep(), UserMan::kInvalidPeep);
+  UserMan::StopPadDiscovery();
+  EXPECT_FALSE(UserMan::IsPadDiscoveryActive());
+  EXPECT_EQ(UserMan::GetPeep(0)->m_Flags, 0u);
+  EXPECT_EQ(UserMan::GetPeep(1)->m_Flags, 0u);
+  EXPECT_TRUE(UserMan::IsPeepActive(2));
+  EXPECT_EQ(UserMan::GetDiscoveredPeep(0), UserMan::kInvalidPeep);
+}
+
 TEST_F(UserManDiscoveryTest, AKeyHeldAtTheStartMustBeLetGoAndAKeyJoinTakesTheRecordOfPadTwo) {
   Press(m_Registry.pKeyboard.Get(), "Space", 1.0f);
   ASSERT_EQ(UserMan::StartDiscovery(false), S_OK);
