@@ -30,9 +30,10 @@ struct Discovery {
   std::array<UserMan::StartPressWatch, UserMan::kMaxPeeps> watches{};
 };
 Discovery g_Discovery;
-// Whether user discovery's confirm button joins a candidate (not on the pad
-// discovery screen, whose button adds a guest).
-bool g_bConfirmJoins = true;
+// Whether user discovery's keys and confirm button join a candidate: not on
+// the pad discovery screen, where they press the screen's own button (a
+// guest of the user who pressed it) and a pad's start is the join.
+bool g_bKeysJoin = true;
 
 constexpr const char* kStartChannel = "Select";
 
@@ -98,12 +99,11 @@ int32_t UserMan::UpdatePadDiscovery(int32_t iMode) {
 
 PeepIndex UserMan::GetDiscoveredPeep(int32_t iMode) {
   if (!g_Discovery.bActive) return kNoPeep;
-  // The screen's discovery joins by a start press or a key, as the start
-  // screen's: the confirm button is the screen's own button there.
+  // The pad screen's discovery joins by a pad's start press alone.
   if (g_Discovery.bCandidates) {
-    g_bConfirmJoins = false;
+    g_bKeysJoin = false;
     const PeepIndex uPeep = DiscoverUser(iMode != 0);
-    g_bConfirmJoins = true;
+    g_bKeysJoin = true;
     return uPeep;
   }
   PeepIndex uFound = kNoPeep;
@@ -184,10 +184,10 @@ Sibling DefaultSibling(const UserManState& s, const QebPlatform::Gamer& gamer) {
 }
 
 // The candidate's poll of one source; true when it joins by it (*pKeyboard
-// when by the keyboard path). Without bConfirm the confirm button (and the
-// mouse's left button) does not join.
+// when by the keyboard path). Without bKeys only a start press joins: no
+// key, confirm button or mouse button does.
 bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySource& source, bool* pKeyboard,
-                bool bConfirm) {
+                bool bKeys) {
   UserMan::Peep& rPeep = s.Peeps[p];
   const InputSource* pSource = source.pSource.Get();
   if ((rPeep.m_Flags & kHasStart) != 0 && source.iStart >= 0) {
@@ -199,7 +199,7 @@ bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySourc
       rPeep.m_Flags &= ~static_cast<uint32_t>(kStartHeldAtStart);
     }
   }
-  const bool bKeyboard = (rPeep.m_Flags & kReadsKeyboard) != 0;
+  const bool bKeyboard = bKeys && (rPeep.m_Flags & kReadsKeyboard) != 0;
   int32_t& rSlot = s.DiscoveryKeySlots[p];
   if (bKeyboard && source.bKeyboard) {
     const uint32_t uKeys = pSource->GetActionCount();
@@ -224,7 +224,7 @@ bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySourc
         }
     }
   }
-  if (bKeyboard && bConfirm) {
+  if (bKeyboard) {
     if (source.bMouseLeft) rPeep.m_Flags |= kConfirmPressed;
     if (source.iConfirm >= 0) {
       const float v = ValueAt(pSource, source.iConfirm);
@@ -309,7 +309,7 @@ HRESULT UserMan::StartDiscovery(bool bClearPrimary) {
 
 PeepIndex UserMan::DiscoverUser(bool bSetPrimary) {
   using namespace UserManJoin;
-  const bool bConfirm = g_bConfirmJoins;
+  const bool bKeys = g_bKeysJoin;
   UserManState& s = UserManState::Get();
   bool bAllActive = true;
   for (const Peep& rPeep : s.Peeps) bAllActive = bAllActive && (rPeep.m_Flags & kFlag_Active) != 0;
@@ -320,7 +320,7 @@ PeepIndex UserMan::DiscoverUser(bool bSetPrimary) {
     Peep& rPeep = s.Peeps[p];
     if ((rPeep.m_Flags & kFlag_Active) != 0 || (rPeep.m_Flags & kHasStart) == 0 || !rPeep.m_Binders[0]) continue;
     for (const UserManState::DiscoverySource& source : s.DiscoverySources[p])
-      if (PollSource(s, p, source, &bKeyboardPath, bConfirm)) {
+      if (PollSource(s, p, source, &bKeyboardPath, bKeys)) {
         uJoiner = p;
         break;
       }

@@ -97,17 +97,21 @@ TEST_F(UserManDiscoveryTest, CandidatesTakePadsFromZeroAndAStartHeldAtTheStartCo
 }
 
 // The pad discovery screen's controller discovery (mode 0): the free
-// records become candidates on pads of their own, the confirm button (the
-// screen's own button) joins nobody, a pad's start press and release joins
-// its record without making it the primary peep, and
+// records become candidates on pads of their own, keys and the confirm
+// button (the screen's own button) join nobody, a pad's start press and
+// release joins its record without making it the primary peep, and
 // stopping frees the other candidates. Asking again while it runs changes
 // nothing.
 TEST_F(UserManDiscoveryTest, ThePadScreensDiscoveryJoinsAPadByItsStartAndStoppingFreesTheRest) {
-  // The mouse is there: its left button is no join on this screen.
+  // The mouse is there: its left button is no join on this screen, and
+  // neither is a key pressed and let go.
   InputSystem::AddSource(m_Registry.pMouse.Get());
   ASSERT_EQ(UserMan::UpdatePadDiscovery(0), 0);
   EXPECT_TRUE(UserMan::IsPadDiscoveryActive());
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(UserMan::GetDiscoveredPeep(0), UserMan::kInvalidPeep);
+  for (const float f : {0.0f, 1.0f, 0.0f, 0.0f}) {
+    Press(m_Registry.pKeyboard.Get(), "Space", f);
+    EXPECT_EQ(UserMan::GetDiscoveredPeep(0), UserMan::kInvalidPeep);
+  }
   EXPECT_EQ(UserMan::GetPeep(2)->m_Flags & 0x5u, 0x5u);  // a candidate with a start action
   EXPECT_EQ(UserMan::UpdatePadDiscovery(0), 0);
   EXPECT_EQ(UserMan::GetPeepPadIndex(2), 2);
