@@ -259,8 +259,7 @@ void Start() {
   FeScreenManager::SetHandlerFactory(&CreateHandler);
   FeScreenManager::Init();
   g_bStarted = true;
-  Log("Front-end screens: least form, every screen-table entry shows the screen form \"ScreenForm\" and no "
-      "background mesh is made (no theme or background mesh exists)");
+  Log("Front-end screens: least form, every screen-table entry shows the screen form \"ScreenForm\"");
 }
 
 void Update() {

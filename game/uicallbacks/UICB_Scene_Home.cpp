@@ -1,5 +1,6 @@
 #include "game/uicallbacks/UICB_Scene_Home.h"
 
+#include <cstring>
 #include <vector>
 
 #include "common/ui/cVI2_2DEvent.h"
@@ -16,6 +17,7 @@
 #include "game/app/FrontEndInputHooks.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/frontend/FeBackground.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
@@ -131,9 +133,31 @@ XString GetMenuThemeName() {
   return pWorld ? pWorld->GetWorldInfo().GetThemeName() : XString();
 }
 
+bool FollowThemeInBackground(const QebScript::Datum* pTheme) {
+  if (pTheme == nullptr) return false;
+  XString strStage;
+  if (FAILED(QebScript::ToString(pTheme, "?FrontendStage", strStage))) strStage = "";
+  int32_t iScene = 0;
+  if (FAILED(QebScript::ToNumber(pTheme, "?FrontendTheme", iScene))) iScene = 0;
+  if (iScene < 0 || iScene >= FeBackground::kMaxBackgroundThemes) {
+    QebPrintf("UICB_Scene_Home: the theme's FrontendTheme %d is none of the background's 0 to %d; 0 is shown\n",
+              static_cast<int>(iScene), static_cast<int>(FeBackground::kMaxBackgroundThemes - 1));
+    iScene = 0;
+  }
+  // The same scene and stage as now: nothing is released and made again.
+  if (strStage.Compare(FeBackground::GetBackgroundMesh()) == 0 &&
+      std::strcmp(FeBackground::GetThemeMeshName(iScene), FeBackground::GetThemeMesh()) == 0)
+    return false;
+  FeBackground::SetTheme(iScene, strStage.c_str());
+  QebPrintf("UICB_Scene_Home: the front end's background shows %s on %s\n", FeBackground::GetThemeMesh(),
+            strStage.IsEmpty() ? "no stage" : strStage.c_str());
+  return true;
+}
+
 void StartThemeBackground() {
   const XString strTheme = GetMenuThemeName();
   const QebScript::Datum* pTheme = strTheme.IsEmpty() ? nullptr : ThemeMan::GetTheme(strTheme.c_str());
+  FollowThemeInBackground(pTheme);
   XString strBackground;
   if (!pTheme || FAILED(QebScript::ToString(pTheme, "?FrontendBackground", strBackground)) || strBackground.IsEmpty())
     return;

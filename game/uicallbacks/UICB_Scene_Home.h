@@ -17,6 +17,9 @@
 class cVI2_2DP;
 class cVI2_2DScene;
 class cVI2_RFlowScene;
+namespace QebScript {
+class Datum;
+}
 
 struct UICB_HomeData {
   cVI2_RFlowScene* m_pFlowScene = nullptr;
@@ -67,6 +70,10 @@ int OnRender(cVI2_2DP* pCaller);
 // The backdrop and the music of the theme: "england" under "?DemoMode",
 // else the world information's theme.
 XString GetMenuThemeName();
+// The front end's 3-D background follows the theme: its "FrontendTheme"
+// scene (0 to 3; another number shows 0) on its "FrontendStage" mesh. True
+// when they differ from what the background holds and were given to it.
+bool FollowThemeInBackground(const QebScript::Datum* pTheme);
 void StartThemeBackground();
 void StartThemeMusic();
 void ShowReturnHighlight();

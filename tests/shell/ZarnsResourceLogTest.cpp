@@ -216,7 +216,8 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
 // answered by Enter, the auto-save warning and its dialog, the main menu),
 // drawn headless and ended at its time limit once the menu has shown:
 // everything it asked for is found (the pointer's picture among them), but
-// for what the content does not make yet.
+// for what the content does not make yet. The menu's 3-D background follows
+// the last played theme (China's factory from outside) on its stage.
 TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFor) {
   ScratchData data("resource_log_front_end");
   shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n");
@@ -230,7 +231,11 @@ TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFo
   ASSERT_NE(run.strOutput.find("UICB_Scene_Home: entered"), std::string::npos) << run.HowFar();
   std::vector<ResourceLogEntry> entries;
   ASSERT_NO_FATAL_FAILURE(ReadResourceLog(log, run, entries));
-  const std::set<std::pair<std::string, std::string>> made = {{"grm", "PointerCursor"}};
+  EXPECT_NE(run.strOutput.find("the front end's background shows BG_FactoryExteriorTheme_02 on FE_Background_01"),
+            std::string::npos)
+      << run.HowFar();
+  const std::set<std::pair<std::string, std::string>> made = {
+      {"grm", "PointerCursor"}, {"grm", "BG_FactoryExteriorTheme_02"}, {"grm", "FE_Background_01"}};
   std::set<std::pair<std::string, std::string>> seen;
   for (const ResourceLogEntry& e : entries) {
     if (made.count({e.strAsker, e.strName})) seen.insert({e.strAsker, e.strName});

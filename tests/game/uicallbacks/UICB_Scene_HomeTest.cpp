@@ -7,8 +7,11 @@
 #include "common/worldsystem/WS_RandomGenerator.h"
 #include "game/app/FrontEndInputHooks.h"
 #include "game/app/GameOptions.h"
+#include "game/frontend/FeBackground.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "game/uicallbacks/UICB_Scene_Home.h"
 
 namespace {
@@ -226,6 +229,54 @@ TEST_F(UICBHomeTest, TheDemoModeTakesTheEnglandTheme) {
   EXPECT_STREQ(home::GetMenuThemeName().c_str(), "england");
   GameOptions::SetBool("DemoMode", false);
   EXPECT_STRNE(home::GetMenuThemeName().c_str(), "england");
+}
+
+// The front end's 3-D background follows the theme: its scene by the
+// theme's "FrontendTheme" (another number than 0 to 3 shows 0, as does a
+// theme without one) on its "FrontendStage"; the same scene and stage again
+// leave the loaded meshes alone, and no theme changes nothing.
+QebPtr<QebScript::Datum> ThemeDatum(const std::string& strBody) {
+  const std::string strText = "Theme =\n{\n" + strBody + "}\n";
+  XLocalMemoryStream stream;
+  stream.Write(strText.data(), static_cast<uint32_t>(strText.size()), nullptr);
+  stream.Seek(0, XSTREAM_SEEK_SET, nullptr);
+  return QebScript::Datum::Load("Theme.txt", &stream);
+}
+
+TEST(UICBHomeBackgroundTest, TheBackgroundShowsTheThemesSceneOnItsStage) {
+  struct Case {
+    const char* pszBody;
+    const char* pszScene;
+    const char* pszStage;
+  };
+  // Each case differs from the one before in its scene or its stage.
+  const Case kCases[] = {
+      {"FrontendTheme = 3; FrontendStage = \"FE_Background_01\";", "GreenPastures_unknown", "FE_Background_01"},
+      {"FrontendTheme = 1; FrontendStage = \"FE_Background_01\";", "BG_FactoryExteriorTheme_02", "FE_Background_01"},
+      {"FrontendTheme = 2;", "BG_WeaponsTestSiteTheme_03", ""},
+      {"FrontendTheme = 4; FrontendStage = \"FE_Background_01\";", "BG_FactoryTheme_01", "FE_Background_01"},
+      {"FrontendTheme = -1; FrontendStage = \"Stage\";", "BG_FactoryTheme_01", "Stage"},
+      {"FrontendStage = \"FE_Background_01\";", "BG_FactoryTheme_01", "FE_Background_01"},
+  };
+  FeBackground::SetMeshes("", "");
+  FeBackground::Update();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszBody);
+    QebPtr<QebScript::Datum> pTheme = ThemeDatum(c.pszBody);
+    ASSERT_TRUE(pTheme);
+    EXPECT_TRUE(home::FollowThemeInBackground(pTheme.Get()));
+    EXPECT_STREQ(FeBackground::GetThemeMesh(), c.pszScene);
+    EXPECT_STREQ(FeBackground::GetBackgroundMesh(), c.pszStage);
+    EXPECT_EQ(FeBackground::GetRequest(), FeBackground::kRequest_Release | FeBackground::kRequest_Load);
+    FeBackground::Update();
+    // Asked again with the same theme: nothing is made again.
+    EXPECT_FALSE(home::FollowThemeInBackground(pTheme.Get()));
+    EXPECT_EQ(FeBackground::GetRequest(), 0u);
+  }
+  EXPECT_FALSE(home::FollowThemeInBackground(nullptr));
+  EXPECT_EQ(FeBackground::GetRequest(), 0u);
+  FeBackground::SetMeshes("", "");
+  FeBackground::Update();
 }
 
 // With the authored schemes and a saved team: entering gives the lobby's
