@@ -11,17 +11,29 @@ namespace goldentest {
 
 struct CursorPixels {
   size_t uOutline = 0, uFill = 0;
+  // Outline pixels beside a fill pixel: the arrow's edge. A white cloud or
+  // a dark rod of the scene behind has many of one kind and none of these.
+  size_t uEdge = 0;
 };
 
 // The outline's and the fill's pixels of an arrow whose tip is at the point.
+inline bool IsCursorOutline(unsigned c) { return (c >> 16) <= 0x30 && ((c >> 8) & 0xFF) <= 0x30 && (c & 0xFF) <= 0x30; }
+inline bool IsCursorFill(unsigned c) { return (c >> 16) >= 0xF0 && ((c >> 8) & 0xFF) >= 0xF0 && (c & 0xFF) >= 0xF0; }
+
 inline CursorPixels CountCursorArrow(const Picture& picture, unsigned uTipX, unsigned uTipY) {
   CursorPixels pixels;
   for (unsigned y = uTipY; y < picture.uHeight && y < uTipY + 32; ++y)
     for (unsigned x = uTipX; x < picture.uWidth && x < uTipX + 32; ++x) {
       const unsigned c = picture.RGB(x, y);
-      const unsigned r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
-      pixels.uOutline += (r <= 0x30 && g <= 0x30 && b <= 0x30) ? 1u : 0u;
-      pixels.uFill += (r >= 0xF0 && g >= 0xF0 && b >= 0xF0) ? 1u : 0u;
+      const bool bOutline = IsCursorOutline(c);
+      pixels.uOutline += bOutline ? 1u : 0u;
+      pixels.uFill += IsCursorFill(c) ? 1u : 0u;
+      if (!bOutline) continue;
+      bool bBesideFill = false;
+      for (unsigned ny = y > 0 ? y - 1 : 0; ny <= y + 1 && ny < picture.uHeight && !bBesideFill; ++ny)
+        for (unsigned nx = x > 0 ? x - 1 : 0; nx <= x + 1 && nx < picture.uWidth && !bBesideFill; ++nx)
+          bBesideFill = IsCursorFill(picture.RGB(nx, ny));
+      pixels.uEdge += bBesideFill ? 1u : 0u;
     }
   return pixels;
 }

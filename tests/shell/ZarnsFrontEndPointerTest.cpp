@@ -100,9 +100,11 @@ TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
     if (e.bArrow) {
       EXPECT_GT(pixels.uOutline, 100u) << "no cursor outline at the X pointer";
       EXPECT_GT(pixels.uFill, 60u) << "no cursor fill at the X pointer";
+      EXPECT_GT(pixels.uEdge, 40u) << "no cursor edge at the X pointer";
     } else {
-      EXPECT_LT(pixels.uOutline, 10u);
-      EXPECT_LT(pixels.uFill, 10u);
+      // The menu's background scene may show white and dark pixels here;
+      // only the arrow puts its outline against its fill.
+      EXPECT_LT(pixels.uEdge, 10u);
     }
   }
   goldentest::ExpectGoldenPicture(shots / "Frame003990.png", "FrontEndPointerFrame003990.png", "in_a_window", 3,
