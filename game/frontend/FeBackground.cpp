@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameState.h"
 #include "qeb/qebhelp/CRm.h"
 #include "qeb/qebscript/Datum.h"
@@ -36,6 +37,10 @@ uint32_t g_Request = 0;
 int32_t g_PlayingAnimation = -1;
 int32_t g_NextAnimIndex = -1;
 std::string g_StartAnimation;
+uint32_t g_uLastUiTick = 0;
+
+uint32_t FlowSystemTicks() { return gRFlowSystem.GetUpdateCount(); }
+UiTickSource g_pfnUiTicks = &FlowSystemTicks;
 QebPtr<QebScript::Datum> g_pDofDatum;
 QebScript::Datum* g_pTitleScreenDof = nullptr;
 QebScript::Datum* g_pMenuScreenDof = nullptr;
@@ -64,19 +69,48 @@ bool TakeDof(QebPtr<QebScript::Datum> pDatum) {
   return g_pTitleScreenDof != nullptr && g_pMenuScreenDof != nullptr;
 }
 
-// A mesh that cannot be made leaves its slot empty.
+// A mesh that cannot be made leaves its slot empty. A made one never joins
+// the graphical update pass, whose step is the frame's time: Update
+// advances it on the UI's ticks instead.
 void LoadMesh(QebPtr<XMeshInstance>& slot, const std::string& name) {
   slot = nullptr;
   if (name.empty()) return;
   Rm::CreateInstance<XMeshInstance>(name.c_str(), slot, kPass, false);
+  if (slot) slot->SetUpdatable(false);
+}
+
+// Schedules a clip and poses its first frame at once, as the update pass
+// would have at its next step.
+void ScheduleClip(XMeshInstance& mesh, uint32_t uIndex, bool bLoop, int32_t* piId) {
+  if (mesh.ScheduleAnimation(uIndex, piId, 1.0f, 0.0f, 0.0f, bLoop, false) < 0) *piId = -1;
+  mesh.Update(0.0f);
+}
+
+void ScheduleClip(XMeshInstance& mesh, const char* pszName, bool bLoop, int32_t* piId) {
+  uint32_t uIndex = 0;
+  *piId = -1;
+  if (mesh.FindAnimation(pszName, &uIndex) >= 0) ScheduleClip(mesh, uIndex, bLoop, piId);
+}
+
+// Both meshes move on by the UI ticks since the last call.
+void AdvanceClips() {
+  const uint32_t uTick = g_pfnUiTicks();
+  const float fStep = static_cast<float>(uTick - g_uLastUiTick) * kUiTickSeconds;
+  g_uLastUiTick = uTick;
+  if (fStep <= 0.0f) return;
+  if (g_ThemeMesh) g_ThemeMesh->Update(fStep);
+  if (g_BackgroundMesh) g_BackgroundMesh->Update(fStep);
 }
 
 }  // namespace
+
+void SetUiTickSource(UiTickSource pfnSource) { g_pfnUiTicks = pfnSource != nullptr ? pfnSource : &FlowSystemTicks; }
 
 void Init() {
   g_PlayingAnimation = -1;
   g_NextAnimIndex = -1;
   g_Request = 0;
+  g_uLastUiTick = g_pfnUiTicks();
   TakeDof(QebScript::Datum::Load(kDofPath));
 }
 
@@ -140,6 +174,7 @@ void ReleaseMeshes() {
 }
 
 void Update() {
+  AdvanceClips();
   if (g_Request & kRequest_Release) ReleaseMeshes();
   if ((g_Request & (kRequest_Load | kRequest_LoadBackground)) == 0) {
     if (g_PlayingAnimation != -1) {
@@ -152,9 +187,7 @@ void Update() {
     }
     if (g_NextAnimIndex != -1 && g_BackgroundMesh) {
       int32_t iId = -1;
-      if (g_BackgroundMesh->ScheduleAnimation(static_cast<uint32_t>(g_NextAnimIndex), &iId, 1.0f, 0.0f, 0.0f, false,
-                                              false) < 0)
-        iId = -1;
+      ScheduleClip(*g_BackgroundMesh, static_cast<uint32_t>(g_NextAnimIndex), false, &iId);
       g_PlayingAnimation = iId;
       g_NextAnimIndex = -1;
     }
@@ -166,7 +199,7 @@ void Update() {
         g_ThemeMesh->SetPosition(kThemePosition, true);
         g_ThemeMesh->SetScale(kThemeScale, true);
         int32_t iId = -1;
-        g_ThemeMesh->ScheduleAnimation("Go", &iId, 1.0f, 0.0f, 0.0f, true, false);
+        ScheduleClip(*g_ThemeMesh, "Go", true, &iId);
       }
     }
     if (!g_BackgroundMeshName.empty()) {
@@ -177,7 +210,7 @@ void Update() {
         g_BackgroundMesh->SetScale(kBackgroundScale, true);
         g_BackgroundMesh->SetRotation(kBackgroundRotation, true);
         int32_t iId = -1;
-        g_BackgroundMesh->ScheduleAnimation("On", &iId, 1.0f, 0.0f, 0.0f, false, false);
+        ScheduleClip(*g_BackgroundMesh, "On", false, &iId);
       }
     }
   }
@@ -190,6 +223,8 @@ uint32_t GetRequest() { return g_Request; }
 int32_t GetNextAnimIndex() { return g_NextAnimIndex; }
 bool HasThemeInstance() { return static_cast<bool>(g_ThemeMesh); }
 bool HasBackgroundInstance() { return static_cast<bool>(g_BackgroundMesh); }
+float GetThemeTime() { return g_ThemeMesh ? g_ThemeMesh->GetTime() : 0.0f; }
+float GetBackgroundTime() { return g_BackgroundMesh ? g_BackgroundMesh->GetTime() : 0.0f; }
 const QebScript::Datum* GetTitleDof() { return g_pTitleScreenDof; }
 const QebScript::Datum* GetMenuDof() { return g_pMenuScreenDof; }
 

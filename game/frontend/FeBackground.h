@@ -6,6 +6,11 @@
 // field of the title and menu screens, the "Title" and "Menu" blocks of
 // "bootScripts:/Scripts/FrontendDOF.txt", read at Init.
 //
+// Both meshes' clips run on the UI's logical clock, never the frame's: the
+// meshes stay out of the graphical update pass, and each Update advances
+// them by the UI ticks counted since the last one (a tick is 1/60 s), so
+// the background at a given UI tick poses the same in every run.
+//
 // A module of free functions over the module's own state. Main thread only.
 #pragma once
 
@@ -24,7 +29,14 @@ constexpr uint32_t kMaxNameLength = 128;
 constexpr const char* kDofPath = "bootScripts:/Scripts/FrontendDOF.txt";
 constexpr const char* kPass = "DRL_RenderGeometry_GuiBG";
 
+constexpr float kUiTickSeconds = 1.0f / 60.0f;
+
 enum Request : uint32_t { kRequest_Release = 0x1u, kRequest_Load = 0x2u, kRequest_LoadBackground = 0x4u };
+
+// The UI's logical tick count: the flow system's updates unless a test
+// gives its own (null gives the flow system back).
+using UiTickSource = uint32_t (*)();
+void SetUiTickSource(UiTickSource pfnSource);
 
 void Init();
 void Shutdown();
@@ -50,6 +62,9 @@ uint32_t GetRequest();
 int32_t GetNextAnimIndex();
 bool HasThemeInstance();
 bool HasBackgroundInstance();
+// The meshes' own clip time in seconds (0 without the mesh).
+float GetThemeTime();
+float GetBackgroundTime();
 const QebScript::Datum* GetTitleDof();
 const QebScript::Datum* GetMenuDof();
 // Reads a DOF file's text (Init reads the file); false when it does not

@@ -22,9 +22,11 @@
 
 namespace {
 
-// A started manager with the background's layer and two clip meshes.
+// A started manager with the background's layer and two clip meshes (the
+// theme's with a looped clip of the given name, the background's with an
+// opening clip of the given name, when named).
 struct BackgroundTestManager {
-  BackgroundTestManager() {
+  explicit BackgroundTestManager(const char* pszThemeClip = nullptr, const char* pszOpeningClip = nullptr) {
     xrmbundletest::StartClasses();
     XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
     scope.pGrm->SetMaxInstances(kRDT_Mesh, 4);
@@ -33,8 +35,8 @@ struct BackgroundTestManager {
     pLayer->SetName(FeBackground::kPass);
     scope.pScript->AddLayer(pLayer);
     scope.pScript->RenumberLayers();
-    for (const char* pszMesh : {"BG_FactoryTheme_01", "BG_TestBackground"})
-      scope.pGrm->RegisterDescriptor(BaseMeshTestClipMesh(pszMesh));
+    scope.pGrm->RegisterDescriptor(BaseMeshTestClipMesh("BG_FactoryTheme_01", pszThemeClip));
+    scope.pGrm->RegisterDescriptor(BaseMeshTestClipMesh("BG_TestBackground", pszOpeningClip));
   }
   ~BackgroundTestManager() { FeBackground::ReleaseMeshes(); }
   xrmtest::GrmTestScope scope;
@@ -136,6 +138,65 @@ TEST_F(FeBackgroundTest, TransitionAnimationsPlayOneAtATimeAndASecondQueuedOneIs
   EXPECT_FALSE(FeBackground::HasThemeInstance());
   EXPECT_FALSE(FeBackground::HasBackgroundInstance());
   EXPECT_FALSE(FeBackground::IsAnimating());
+}
+
+namespace uiclock {
+uint32_t g_uTicks = 0;
+uint32_t Ticks() { return g_uTicks; }
+float g_fFrameClock = 0.0f;
+float FrameClock() { return g_fFrameClock; }
+}  // namespace uiclock
+
+// The clips follow the UI's ticks and nothing else: the graphical update
+// pass, whose step is the frame's time, leaves both meshes where they are;
+// the theme's looped "Go" is at ticks / 60 s, and a transition ends after
+// its length in ticks, whatever time the frames took.
+TEST_F(FeBackgroundTest, BothMeshesClipsRunOnTheUiTicksAndNotOnTheFramesClock) {
+  BackgroundTestManager manager("Go", "On");
+  InMatch(false);
+  uiclock::g_uTicks = 1000;
+  FeBackground::SetUiTickSource(&uiclock::Ticks);
+  manager.scope.pGrm->SetClock(&uiclock::FrameClock);
+  FeBackground::SetTheme(0, "BG_TestBackground");
+  FeBackground::Update();
+  ASSERT_TRUE(FeBackground::HasThemeInstance());
+  EXPECT_FLOAT_EQ(FeBackground::GetThemeTime(), 0.0f);
+
+  // Frames that take seconds each, with no UI tick between them.
+  for (int i = 0; i < 3; ++i) {
+    uiclock::g_fFrameClock += 5.0f;
+    manager.scope.pGrm->Update(0.0f);
+    FeBackground::Update();
+  }
+  EXPECT_FLOAT_EQ(FeBackground::GetThemeTime(), 0.0f);
+  EXPECT_FLOAT_EQ(FeBackground::GetBackgroundTime(), 0.0f);
+
+  // 30 ticks, in steps of one and of several.
+  for (uint32_t uStep : {1u, 1u, 8u, 20u}) {
+    uiclock::g_uTicks += uStep;
+    uiclock::g_fFrameClock += 0.25f;
+    manager.scope.pGrm->Update(0.0f);
+    FeBackground::Update();
+  }
+  EXPECT_NEAR(FeBackground::GetThemeTime(), 0.5f, 1e-5f);
+  EXPECT_NEAR(FeBackground::GetBackgroundTime(), 0.5f, 1e-5f);
+
+  // "Walk" lasts 1.5 s: 90 ticks, however the frames fall.
+  FeBackground::PlayAnimation("Walk");
+  FeBackground::Update();
+  ASSERT_TRUE(FeBackground::IsAnimating());
+  uiclock::g_uTicks += 89;
+  uiclock::g_fFrameClock += 100.0f;
+  manager.scope.pGrm->Update(0.0f);
+  FeBackground::Update();
+  EXPECT_TRUE(FeBackground::IsAnimating());
+  uiclock::g_uTicks += 2;
+  FeBackground::Update();
+  FeBackground::Update();
+  EXPECT_FALSE(FeBackground::IsAnimating());
+
+  manager.scope.pGrm->SetClock(nullptr);
+  FeBackground::SetUiTickSource(nullptr);
 }
 
 // Init reads the game's own depth-of-field script from the boot scripts'
