@@ -1517,7 +1517,8 @@ void GameApp::SetUpCameras(int32_t iWidth, int32_t iHeight) {
   Bind(pRm, "PostProcessA:PPL_GUI_1", pGuiBG);
   Bind(pRm, "PostProcessA:PPL_Cursors", pMain);
   for (const char* pszLayer :
-       {"PostProcessA:PPL_GUI_2", "PostProcessA:PPL_LoadingScreen", "LoadingScreen:FINAL_LoadingScreen"})
+       {"PostProcessA:PPL_GUI_2", "PostProcessA:PPL_LoadingScreen", "LoadingScreen:FINAL_LoadingScreen",
+        "CursorPass:PPL_PointerCursors"})
     Bind(pRm, pszLayer, pOverlay);
   Bind(pRm, "EffectsPass:EffectsLayer", pMain);
 

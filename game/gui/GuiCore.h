@@ -69,7 +69,7 @@ void Pump(int32_t iUser);
 // Serves the graphical pump and release lists, draws the item tree and
 // then every user's pointer cursor (pass kCursorPass, under a screen lock).
 void GraphicalUpdate();
-constexpr const char* kCursorPass = "PostProcessA:PPL_GUI_2";
+constexpr const char* kCursorPass = "CursorPass:PPL_PointerCursors";
 // The cursor item a user's pointer shows (empty for none), the slot it was
 // built for (-1 none) and its hot spot.
 BaseItem GetCursorItem(int32_t iUser);

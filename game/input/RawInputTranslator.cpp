@@ -181,6 +181,10 @@ void RawInputTranslator::Register() {
   m_pInputListener = std::make_unique<TaskListener>();
   pService->AddListener(this, m_pInputListener.get(), 0);
   m_bFrameCallback = SUCCEEDED(pService->AddFrameCallback(&RawInputTranslator::UpdatePointerCallback, this));
+  // The window read the pointer before this translator listened: pointer 0
+  // starts there, not at the centre, with no device change.
+  float fX = 0.0f, fY = 0.0f;
+  if (pService->GetLastPointer(&fX, &fY)) SetPointerPosition(0, fX, fY);
 }
 
 void RawInputTranslator::Unregister() {

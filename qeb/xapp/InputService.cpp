@@ -163,7 +163,21 @@ IQebInputDevice* InputService::GetConnectedDevice(unsigned uIndex) {
 }
 
 HRESULT InputService::PushMouseEvent(int32_t iCode, bool bState, bool bMotion, float fX, float fY) {
+  if (bMotion && iCode == 0) {
+    const std::lock_guard<std::mutex> lock(m_PointerLock);
+    m_bHasPointer = true;
+    m_fPointerX = fX;
+    m_fPointerY = fY;
+  }
   return m_pInputManager ? m_pInputManager->PushMouseEvent(iCode, bState, bMotion, fX, fY) : E_FAIL;
+}
+
+bool InputService::GetLastPointer(float* pfX, float* pfY) const {
+  const std::lock_guard<std::mutex> lock(m_PointerLock);
+  if (!m_bHasPointer) return false;
+  if (pfX != nullptr) *pfX = m_fPointerX;
+  if (pfY != nullptr) *pfY = m_fPointerY;
+  return true;
 }
 
 HRESULT InputService::ForwardDeviceOperation(uint32_t uA) {

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "qeb/xapp/Service.h"
@@ -74,6 +75,10 @@ class InputService : public Service {
   IQebInputDevice* GetConnectedDevice(unsigned uIndex);
   // The window's mouse events: (code, state, motion flag, x, y).
   HRESULT PushMouseEvent(int32_t iCode, bool bState, bool bMotion, float fX, float fY);
+  // The last pointer position the window gave (code 0 with the motion
+  // flag), kept even when nothing took it: a reader that joins later starts
+  // where the pointer is. False before the first.
+  bool GetLastPointer(float* pfX, float* pfY) const;
   HRESULT ForwardDeviceOperation(uint32_t uA);
   HRESULT ForwardDeviceQuery(uint32_t uA);
 
@@ -126,6 +131,11 @@ class InputService : public Service {
   QebPtr<IQebInputDeviceManager> m_pInputManager;
   float m_fCursorX = 0.0f;
   float m_fCursorY = 0.0f;
+  // Written by the window's thread, read by the logic's.
+  mutable std::mutex m_PointerLock;
+  bool m_bHasPointer = false;
+  float m_fPointerX = 0.0f;
+  float m_fPointerY = 0.0f;
   float m_fWheelScale = kWheelScale;
   float m_fXScale = kXScale;
   float m_fYScale = kYScale;

@@ -2,11 +2,14 @@
 // window manager (the test's own Xvfb): the game's window takes the focus
 // as it opens, so the X pointer is read from the start. The normal start,
 // whose start screen Enter passes (the primary user joins, and with it GUI
-// user 0), shows the front end's home scene; once it is up the test moves
-// the X pointer as a person's mouse would, to a point of the window, and
-// again once the first picture is written. Each picture shows the GUI's "PointerCursor"
-// arrow with its tip at the X pointer, and none where the pointer was
-// before; the second picture is the golden picture
+// user 0), shows the front end's home scene. The first picture, before the
+// pointer has moved, shows the cursor where the X pointer stood from the
+// start (the screen's centre), read long before the input chain was up.
+// Then the test moves the X pointer as a person's mouse would, over the
+// home panel, and again, once that picture is written, to the band below
+// it. Each picture shows the GUI's "PointerCursor" arrow with its tip at the
+// X pointer, over the front end's panels, and none where the pointer was
+// before; the last picture is the golden picture
 // tests/shell/golden/FrontEndPointerFrame003990.png.
 #include <gtest/gtest.h>
 
@@ -28,11 +31,10 @@ using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
 // The window's size (RunInAWindowToFrames's) and the two points of it the
-// pointer is moved to, in pixels from its top left corner: in the bands of
-// the screen's clear colour above and below the home scene's panel (the
-// front-end scene is drawn over the GUI's cursor pass).
+// pointer is moved to, in pixels from its top left corner: on the home
+// scene's dark panel beside its buttons, and in the band below the panel.
 constexpr unsigned kWidth = 800, kHeight = 600;
-constexpr int kFirstX = 200, kFirstY = 30, kSecondX = 600, kSecondY = 550;
+constexpr int kFirstX = 150, kFirstY = 300, kSecondX = 600, kSecondY = 550;
 
 TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
   test_support::XvfbServer server;
@@ -45,18 +47,21 @@ TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
   data.Write("Default.cfg",
              "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
-  const std::string strFirstWritten = "as Frame003900.png", strLastWritten = "as Frame003990.png";
+  const std::string strStartWritten = "as Frame001500.png", strFirstWritten = "as Frame003900.png",
+                    strLastWritten = "as Frame003990.png";
   bool bFirstMove = false, bSecondMove = false, bSent = false;
-  int iLeft = 0, iTop = 0;
+  int iLeft = 0, iTop = 0, iStartX = 0, iStartY = 0;
+  ASSERT_TRUE(pointer.Position(iStartX, iStartY));
   const RunResult run =
-      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:3900,3990",
+      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:1500,3900,3990",
                 "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
                {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
                 "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                600.0, [&](pid_t pid, const std::string& strOutput) {
-                 // Once the home scene is up, and again after the first
-                 // picture.
+                 // Once the home scene's first picture is written, and again
+                 // after the next.
                  if (!bFirstMove && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
+                     strOutput.find(strStartWritten) != std::string::npos &&
                      pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
                    bFirstMove = pointer.MoveTo(iLeft + kFirstX, iTop + kFirstY);
                  if (bFirstMove && !bSecondMove && strOutput.find(strFirstWritten) != std::string::npos)
@@ -74,7 +79,10 @@ TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
   EXPECT_NE(run.strOutput.find("UICB_Scene_Home: entered"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 
-  goldentest::Picture first, second;
+  EXPECT_LT(run.strOutput.find("UICB_Scene_Home: entered"), run.strOutput.find(strStartWritten)) << run.strOutput;
+
+  goldentest::Picture start, first, second;
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame001500.png", start));
   ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame003900.png", first));
   ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame003990.png", second));
   ASSERT_EQ(first.uWidth, kWidth);
@@ -88,14 +96,24 @@ TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
     int iX, iY;
     bool bArrow;
   };
-  const Expectation expectations[] = {{&first, kFirstX, kFirstY, true},
+  // Where the X pointer stood, in the window.
+  const int iStartInX = iStartX - iLeft, iStartInY = iStartY - iTop;
+  ASSERT_GT(iStartInX, 40);
+  ASSERT_LT(iStartInX, static_cast<int>(kWidth) - 40);
+  ASSERT_GT(iStartInY, 40);
+  ASSERT_LT(iStartInY, static_cast<int>(kHeight) - 40);
+  const Expectation expectations[] = {{&start, iStartInX, iStartInY, true},
+                                      {&start, static_cast<int>(kWidth / 2), static_cast<int>(kHeight / 2), false},
+                                      {&start, kFirstX, kFirstY, false},
+                                      {&first, kFirstX, kFirstY, true},
+                                      {&first, iStartInX, iStartInY, false},
                                       {&first, kSecondX, kSecondY, false},
                                       {&first, kFirstX + 200, kFirstY, false},
                                       {&second, kSecondX, kSecondY, true},
                                       {&second, kFirstX, kFirstY, false}};
   for (const Expectation& e : expectations) {
-    SCOPED_TRACE(testing::Message() << (e.pPicture == &first ? "first" : "second") << " picture at " << e.iX << ", "
-                                    << e.iY);
+    SCOPED_TRACE(testing::Message() << (e.pPicture == &start ? "start" : e.pPicture == &first ? "first" : "second")
+                                    << " picture at " << e.iX << ", " << e.iY);
     const goldentest::CursorPixels pixels = at(*e.pPicture, e.iX, e.iY);
     if (e.bArrow) {
       EXPECT_GT(pixels.uOutline, 100u) << "no cursor outline at the X pointer";

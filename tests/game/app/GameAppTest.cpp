@@ -33,6 +33,7 @@
 #include "game/render/AntiAliasing.h"
 #include "game/render/CustomDraw.h"
 #include "game/render/FadeMan.h"
+#include "game/gui/GuiCore.h"
 #include "game/render/SceneScriptMan.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
@@ -479,6 +480,29 @@ TEST_F(GameAppTest, CamerasFollowTheDisplaysAspectAndBindTheirLayers) {
   EXPECT_EQ(pFade->GetPosition().x, 64.0f);
   EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_GUI_2"),
             m_pApp->GetLayerCamera(GameApp::kCamera_Overlay));
+  // The pointers' cursors show the overlay's GUI units, in the last pass to
+  // reach the screen: after the 2-D UI's panels, which once hid them.
+  EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>(Gui::kCursorPass),
+            m_pApp->GetLayerCamera(GameApp::kCamera_Overlay));
+  {
+    SceneScript* pScript = m_pRenderManager->GetSceneScript();
+    ASSERT_NE(pScript, nullptr);
+    const std::string strCursorPass(Gui::kCursorPass, std::strchr(Gui::kCursorPass, ':'));
+    ASSERT_NE(pScript->FindPass(strCursorPass.c_str()), nullptr);
+    const uint32_t uPasses = pScript->GetNumPasses();
+    uint32_t uCursor = 0, uScreenPasses = 0;
+    for (uint32_t i = 0; i < uPasses; ++i) {
+      const std::string strName = pScript->GetPass(i)->GetName();
+      if (strName == strCursorPass) uCursor = i;
+      for (const char* pszScreenPass : {"PostProcessA", "UIPass", "LoadingScreen"})
+        if (strName == pszScreenPass) {
+          ++uScreenPasses;
+          EXPECT_LT(i, uCursor == 0 ? uPasses : uCursor) << strName;
+        }
+    }
+    EXPECT_EQ(uScreenPasses, 3u);
+    EXPECT_NE(uCursor, 0u);
+  }
   EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("DRL_RenderGeometry_GuiBG"),
             m_pApp->GetLayerCamera(GameApp::kCamera_GuiBG));
   // The post-processing layers share the middle game layer's camera.

@@ -291,6 +291,32 @@ TEST_F(RawInputTranslatorTest, ItsBirthAndDeathJoinAndLeaveTheInputService) {
   EXPECT_FLOAT_EQ(Value("Pointer0", "DeltaX"), 4.0f);
 }
 
+// The window read the pointer before the translator listened (the game
+// makes it long after the window is up): pointer 0 starts there at the
+// first pointer update, not at the centre, and no device is taken as used.
+TEST_F(RawInputTranslatorTest, APointerReadBeforeItJoinedIsWherePointerZeroStarts) {
+  QebPtr<InputService> pService = new InputService();
+  TaskBirthMessage birth(7);
+  pTranslator->OnMessage(&birth);
+  pService->Poll(0.0f);
+  EXPECT_FLOAT_EQ(pTranslator->GetPointerX(0), 512.0f);  // no pointer yet: the centre
+  EXPECT_FLOAT_EQ(pTranslator->GetPointerY(0), 288.0f);
+  TaskDeathMessage death;
+  pTranslator->OnMessage(&death);
+  pTranslator = nullptr;
+
+  pService->PushMouseEvent(0, false, true, 320.0f, 44.0f);
+  pTranslator = new RawInputTranslator();
+  RawInputTranslator::SetLastDeviceKind(RawInputTranslator::kDevice_None);
+  pTranslator->OnMessage(&birth);
+  pService->Poll(0.0f);
+  EXPECT_FLOAT_EQ(pTranslator->GetPointerX(0), 640.0f);
+  EXPECT_FLOAT_EQ(pTranslator->GetPointerY(0), 88.0f);
+  EXPECT_FLOAT_EQ(Value("Pointer0", "GuiPosX"), 640.0f);
+  EXPECT_EQ(RawInputTranslator::GetLastDeviceKind(), RawInputTranslator::kDevice_None);
+  pTranslator->OnMessage(&death);
+}
+
 TEST_F(RawInputTranslatorTest, ASecondInstanceIsReported) {
   QebAssertCapture capture;
   QebPtr<RawInputTranslator> pSecond = new RawInputTranslator();

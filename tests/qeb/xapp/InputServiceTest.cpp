@@ -436,6 +436,27 @@ TEST_F(InputServiceTest, MouseCursorAndButtons) {
   EXPECT_TRUE(capture.HasExpression("false"));
 }
 
+// The window's last pointer position is kept whoever takes it, a reader
+// that joins later starts there; relative motion, wheel and buttons are no
+// position, and a service without a device manager keeps it too.
+TEST_F(InputServiceTest, TheLastPointerTheWindowGaveIsKept) {
+  float fX = -1.0f, fY = -1.0f;
+  EXPECT_FALSE(pService->GetLastPointer(&fX, &fY));
+  EXPECT_EQ(fX, -1.0f);
+  pService->PushMouseEvent(0, false, true, 640.0f, 88.0f);
+  pService->PushMouseEvent(1, false, true, 5.0f, 7.0f);
+  pService->PushMouseEvent(2, false, true, 120.0f, 120.0f);
+  pService->PushMouseEvent(0, true, false, 3.0f, 4.0f);
+  ASSERT_TRUE(pService->GetLastPointer(&fX, &fY));
+  EXPECT_EQ(fX, 640.0f);
+  EXPECT_EQ(fY, 88.0f);
+  QebPtr<InputService> pBare = new InputService();
+  EXPECT_FALSE(pBare->GetLastPointer(nullptr, nullptr));
+  EXPECT_LT(pBare->PushMouseEvent(0, false, true, 10.0f, 20.0f), 0);
+  ASSERT_TRUE(pBare->GetLastPointer(&fX, nullptr));
+  EXPECT_EQ(fX, 10.0f);
+}
+
 TEST_F(InputServiceTest, StatusReportOfConnectedDevices) {
   ScriptedDevice keyboard(kInputDeviceKeyboard), mouse(kInputDeviceMouse),
       pad(kInputDeviceGameController, false);
