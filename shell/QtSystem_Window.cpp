@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QWheelEvent>
 #include <atomic>
@@ -29,6 +30,14 @@ bool g_bPreviousPointerMode = true;
 // them (0 before it): read by the input translator on the logic worker.
 std::atomic<int> g_iViewWidth{0};
 std::atomic<int> g_iViewHeight{0};
+
+// An off-screen platform has no pointer: the position it reports is no
+// person's mouse, and is never given to the game as one.
+bool PlatformHasPointer() {
+  static const bool s_bHasPointer = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                                    QGuiApplication::platformName() != QLatin1String("minimal");
+  return s_bHasPointer;
+}
 
 uint32_t MouseButton(Qt::MouseButton eButton) {
   if (eButton == Qt::RightButton) return 1;
@@ -144,7 +153,7 @@ void QtSystem_Window::UpdateMouse() {
   const float fX = static_cast<float>(local.x());
   const float fY = static_cast<float>(pReference->height()) - static_cast<float>(local.y());
   if (IsPointerMode()) {
-    if (g_bPreviousPointerMode && (fX != g_fPreviousX || fY != g_fPreviousY))
+    if (g_bPreviousPointerMode && (fX != g_fPreviousX || fY != g_fPreviousY) && PlatformHasPointer())
       pInput->PushMouseEvent(0, false, true, fX, fY);
     g_bPreviousPointerMode = true;
   } else if (local.y() > 50) {
