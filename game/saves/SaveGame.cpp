@@ -58,7 +58,12 @@ QebPtr<QebScript::Datum>& SaveGameTemplate() {
   return s_Template;
 }
 
-void SaveGameReport(const char* pszText) { QebAssertFailed("SaveGame.cpp", __LINE__, pszText); }
+// A report of the save code: to the log as well, since an upgrade's steps
+// report what they could not carry over.
+void SaveGameReport(const char* pszText) {
+  QebPrintf("SaveGame: %s\n", pszText);
+  QebAssertFailed("SaveGame.cpp", __LINE__, pszText);
+}
 
 bool SaveGameSameNoCase(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return a == b;

@@ -11,12 +11,11 @@
 
 namespace shelltest {
 
-// Writes the file holding strMain as its main data, and its version file;
-// the file's image into image, and the folder it is in.
-inline std::filesystem::path WriteOlderSave(const zarnstest::ScratchData& data, const std::string& strMain,
-                                            std::string& image) {
-  const std::string text =
-      "MainFile = { VersionName = \"chickaboom\"; MainData = { " + strMain + " } SlotList = { } }";
+// Writes a save file of the file text given (its whole "MainFile"), framed
+// as the save file is, and its version file (a plain file's); the file's
+// image into image, and the folder it is in.
+inline std::filesystem::path WriteSaveText(const zarnstest::ScratchData& data, const std::string& text,
+                                           std::string& image) {
   image = text + std::string(307200 - 4 - text.size(), '\0');
   for (int i = 0; i < 4; ++i) image += static_cast<char>((text.size() >> (8 * i)) & 0xFF);
   const std::filesystem::path remote = data.User() / "zarns/users/76561197960265729/remote";
@@ -24,6 +23,13 @@ inline std::filesystem::path WriteOlderSave(const zarnstest::ScratchData& data, 
   std::ofstream(remote / "MainData.dat", std::ios::binary) << image;
   std::ofstream(remote / "version.dat", std::ios::binary) << std::string("\x0A\0\0\0", 4);
   return remote;
+}
+
+// Writes the file holding strMain as its main data.
+inline std::filesystem::path WriteOlderSave(const zarnstest::ScratchData& data, const std::string& strMain,
+                                            std::string& image) {
+  return WriteSaveText(
+      data, "MainFile = { VersionName = \"chickaboom\"; MainData = { " + strMain + " } SlotList = { } }", image);
 }
 
 }  // namespace shelltest

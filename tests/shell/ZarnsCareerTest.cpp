@@ -1,5 +1,5 @@
-// The player's career kept across runs of `zarns` in one scratch home when
-// the save is damaged between runs. The runs play the won mission
+// The player's save kept across runs of `zarns` in one scratch home.
+// Damaged between runs, the runs play the won mission
 // (tests/shell/WonMissionRun.h): the first run of a new player saves as it
 // starts and again at the round's end, so the files hold two generations,
 // the template's ("MainDataPrev") and the won mission's ("MainData").
@@ -10,6 +10,10 @@
 //  - Both files damaged: the run says the save cannot be used, plays on the
 //    template, and writes nothing: both files stay byte for byte as they
 //    were.
+// Files of older versions (tests/shell/golden/Save<version>.txt) are
+// upgraded at the load (the last step's report "Not Supported anymore" in
+// the log) and written back current, the old file kept as the generation
+// before; a file of a newer version is never written over.
 // And a run killed while it writes its save (the save an older version's
 // file gets at once when it is loaded), at twenty delays after the write
 // starts: each file is one whole generation, and the next run loads
@@ -19,13 +23,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/shell/OlderSaveFile.h"
 #include "tests/shell/WonMissionRun.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -188,6 +195,105 @@ TEST(ZarnsCareerTest, ARunKilledWhileItWritesItsSaveLeavesEachFileOneWholeGenera
     EXPECT_EQ(next.strOutput.find("MainDataPrev instead"), std::string::npos) << next.strOutput;
     EXPECT_EQ(next.strOutput.find("cannot be used"), std::string::npos) << next.strOutput;
   }
+}
+
+// The text of a save file fixture: its lines but the comments.
+std::string CareerFixtureText(const char* pszName) {
+  std::ifstream in(fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "golden" / pszName);
+  std::string strText;
+  for (std::string strLine; std::getline(in, strLine);)
+    if (strLine.rfind("//", 0) != 0) strText += strLine;
+  return strText;
+}
+
+TEST(ZarnsCareerTest, OlderVersionsAreUpgradedAtTheLoadAndANewerOneIsNeverWrittenOver) {
+  struct Case {
+    const char* pszFixture;
+    const char* pszVersion;
+    // Entries of the upgraded main data and their texts.
+    std::vector<std::pair<std::string, std::string>> entries;
+    const char* pszCompleteLock;  // a progress lock the tracker reads complete
+  };
+  const Case cases[] = {
+      // The sheep counts become milestones, their criterion named with 1;
+      // the missions gain their later keys.
+      {"SaveTubulidentata.txt",
+       "tubulidentata",
+       {{"Milestones.KillSheep.SheepKilled1.Count", "7"},
+        {"Milestones.CrushSheep.SheepKilled1.Count", "2"},
+        {"MissionInfo.Mission1.Completed", "1"},
+        {"MissionInfo.Mission1.Played", "0"},
+        {"MusicVolume", "0.6"}},
+       "Campaign1"},
+      // Already of the current names: kept as they are.
+      {"SaveChickaboom.txt",
+       "chickaboom",
+       {{"Milestones.FirstBlood.KillTotalNumZarns1.Completed", "true"},
+        {"Achievements.FirstBlood", "Unlocked"},
+        {"MusicVolume", "0.4"}},
+       "Challenge1Unlocked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszFixture);
+    ScratchData data("career_older", ScratchData::Copy::kHardLinks);
+    ASSERT_TRUE(zarnstest::TurnAutoExecOff(data));
+    const std::string strText = CareerFixtureText(c.pszFixture);
+    ASSERT_FALSE(strText.empty());
+    std::string strImage;
+    const fs::path folder = shelltest::WriteSaveText(data, strText, strImage);
+    const RunResult run = data.RunUntil({}, {}, 600.0, [](const std::string& strOutput) {
+      return strOutput.find("MainData is saved") != std::string::npos &&
+             strOutput.find("ProgressTracking: mission Campaign1 unlocks") != std::string::npos;
+    });
+    ASSERT_FALSE(run.bHung) << run.HowFar();
+    EXPECT_NE(run.strOutput.find(std::string(" loaded, version ") + c.pszVersion), std::string::npos) << run.strOutput;
+    EXPECT_NE(run.strOutput.find("Not Supported anymore"), std::string::npos) << run.strOutput;
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(run.strOutput, line,
+                                  std::regex("ProgressTracking: gamer [0-9]+ has a tracker of [0-9]+ progress ids; "
+                                             "complete: ([^\n]*)")))
+        << run.strOutput;
+    EXPECT_NE(line[1].str().find(c.pszCompleteLock), std::string::npos) << line[1].str();
+    const std::vector<uint8_t> oldBytes(strImage.begin(), strImage.end());
+    EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), oldBytes);
+    const QebPtr<QebScript::Datum> pMain = shelltest::WonMissionParsed(shelltest::WonMissionBytes(folder / "MainData.dat"));
+    ASSERT_TRUE(pMain) << "the upgraded file does not parse";
+    const QebScript::Datum* pVersion = pMain->Find("VersionName");
+    EXPECT_STREQ(pVersion != nullptr ? pVersion->GetValueText() : "(none)", "dystopia");
+    for (const auto& [strPath, strValue] : c.entries) {
+      const std::string strSaved = shelltest::WonMissionEntry(pMain.Get(), strPath);
+      // Numbers are compared as numbers: a float is written back with its
+      // places.
+      if (strValue.find('.') != std::string::npos && strSaved != "(none)")
+        EXPECT_FLOAT_EQ(std::stof(strSaved), std::stof(strValue)) << strPath;
+      else
+        EXPECT_EQ(strSaved, strValue) << strPath;
+    }
+  }
+
+  // A newer build's file: not read, and not written over.
+  ScratchData data("career_newer", ScratchData::Copy::kHardLinks);
+  ASSERT_TRUE(zarnstest::TurnAutoExecOff(data));
+  std::string strImage;
+  const fs::path folder = shelltest::WriteSaveText(
+      data, "MainFile = { VersionName = \"zygote\"; MainData = { DefaultSibling = 0; } SlotList = { } }", strImage);
+  std::chrono::steady_clock::time_point refused{};
+  const RunResult run = data.RunUntil({}, {}, 600.0, [&](const std::string& strOutput) {
+    if (strOutput.find("UICB_Scene_Home: entered") == std::string::npos &&
+        strOutput.find("MainData cannot be used (") == std::string::npos)
+      return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (refused == std::chrono::steady_clock::time_point{}) refused = now;
+    return now - refused >= std::chrono::seconds(3);
+  });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_NE(run.strOutput.find("MainData cannot be used (its text does not parse, has another root or a version this "
+                               "build cannot read)"),
+            std::string::npos)
+      << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("MainData is saved"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainData.dat"), std::vector<uint8_t>(strImage.begin(), strImage.end()));
+  EXPECT_FALSE(fs::exists(folder / "MainDataPrev.dat"));
 }
 
 }  // namespace
