@@ -14,6 +14,8 @@
 // upgraded at the load (the last step's report "Not Supported anymore" in
 // the log) and written back current, the old file kept as the generation
 // before; a file of a newer version is never written over.
+// A second won run keeps the first run's file as the generation before and
+// plays the same match, tick for tick.
 // And a run killed while it writes its save (the save an older version's
 // file gets at once when it is loaded), at twenty delays after the write
 // starts: each file is one whole generation, and the next run loads
@@ -294,6 +296,43 @@ TEST(ZarnsCareerTest, OlderVersionsAreUpgradedAtTheLoadAndANewerOneIsNeverWritte
   EXPECT_EQ(run.strOutput.find("MainData is saved"), std::string::npos) << run.strOutput;
   EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainData.dat"), std::vector<uint8_t>(strImage.begin(), strImage.end()));
   EXPECT_FALSE(fs::exists(folder / "MainDataPrev.dat"));
+}
+
+TEST(ZarnsCareerTest, ASecondWonRunKeepsTheFirstAsTheGenerationBeforeAndPlaysTheSameMatch) {
+  ScratchData data("career_twice");  // a copy of its own: the level is baked again
+  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+  std::vector<std::string> args = shelltest::PrepareWonMission(data, iSeconds);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  const auto Run = [&](const char* pszSums) {
+    std::vector<std::string> runArgs = args;
+    runArgs.push_back("/TICKSUMS:" + (data.Data() / pszSums).string());
+    return data.RunUntil(runArgs, {}, 3.0 * iSeconds, shelltest::WonMissionSaved);
+  };
+  const RunResult first = Run("sums_first.txt");
+  ASSERT_FALSE(first.bHung) << first.HowFar();
+  const fs::path folder = shelltest::WonMissionSaveFolder(data);
+  const std::vector<uint8_t> firstMain = shelltest::WonMissionBytes(folder / "MainData.dat");
+
+  const RunResult second = Run("sums_second.txt");
+  ASSERT_FALSE(second.bHung) << second.HowFar();
+  EXPECT_EQ(shelltest::FirstOutOfOrder(second.strOutput, {" loaded, version dystopia",
+                                                          "mission Campaign1 unlocks Challenge1Unlocked: unlocked",
+                                                          "BaseRoundLogic: mission Campaign1 completed",
+                                                          "SaveGameMan: writing 2 files of gamer ", "MainData is saved"}),
+            "")
+      << second.strOutput;
+  EXPECT_EQ(second.strOutput.find("has no save yet"), std::string::npos);
+  // The generation before is the first run's file as it was read (the
+  // store keeps only MainData enciphered).
+  EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), savetest::Deciphered(firstMain));
+  const std::vector<uint8_t> secondMain = shelltest::WonMissionBytes(folder / "MainData.dat");
+  const QebPtr<QebScript::Datum> pMain = shelltest::WonMissionParsed(secondMain);
+  ASSERT_TRUE(pMain);
+  EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "CampaignInfo.Campaign01Completed"), "1");
+  // The save changes nothing the match reads.
+  const std::string strFirstSums = data.Read("sums_first.txt"), strSecondSums = data.Read("sums_second.txt");
+  ASSERT_FALSE(strFirstSums.empty());
+  EXPECT_TRUE(strFirstSums == strSecondSums) << "the two runs' matches differ";
 }
 
 }  // namespace
