@@ -258,7 +258,8 @@ TEST(ZarnsCareerTest, OlderVersionsAreUpgradedAtTheLoadAndANewerOneIsNeverWritte
     EXPECT_NE(line[1].str().find(c.pszCompleteLock), std::string::npos) << line[1].str();
     const std::vector<uint8_t> oldBytes(strImage.begin(), strImage.end());
     EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), oldBytes);
-    const QebPtr<QebScript::Datum> pMain = shelltest::WonMissionParsed(shelltest::WonMissionBytes(folder / "MainData.dat"));
+    const QebPtr<QebScript::Datum> pMain =
+        shelltest::WonMissionParsed(shelltest::WonMissionBytes(folder / "MainData.dat"));
     ASSERT_TRUE(pMain) << "the upgraded file does not parse";
     const QebScript::Datum* pVersion = pMain->Find("VersionName");
     EXPECT_STREQ(pVersion != nullptr ? pVersion->GetValueText() : "(none)", "dystopia");
@@ -294,7 +295,8 @@ TEST(ZarnsCareerTest, OlderVersionsAreUpgradedAtTheLoadAndANewerOneIsNeverWritte
             std::string::npos)
       << run.strOutput;
   EXPECT_EQ(run.strOutput.find("MainData is saved"), std::string::npos) << run.strOutput;
-  EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainData.dat"), std::vector<uint8_t>(strImage.begin(), strImage.end()));
+  EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainData.dat"),
+            std::vector<uint8_t>(strImage.begin(), strImage.end()));
   EXPECT_FALSE(fs::exists(folder / "MainDataPrev.dat"));
 }
 
@@ -318,7 +320,8 @@ TEST(ZarnsCareerTest, ASecondWonRunKeepsTheFirstAsTheGenerationBeforeAndPlaysThe
   EXPECT_EQ(shelltest::FirstOutOfOrder(second.strOutput, {" loaded, version dystopia",
                                                           "mission Campaign1 unlocks Challenge1Unlocked: unlocked",
                                                           "BaseRoundLogic: mission Campaign1 completed",
-                                                          "SaveGameMan: writing 2 files of gamer ", "MainData is saved"}),
+                                                          "SaveGameMan: writing 2 files of gamer ",
+                                                          "MainData is saved"}),
             "")
       << second.strOutput;
   EXPECT_EQ(second.strOutput.find("has no save yet"), std::string::npos);
