@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -455,6 +456,7 @@ bool SendToGameWindow(const sys::ScriptedKey& change) {
 
 void QtShell_Game::Deliver(const sys::ScriptedKey& change, const char* pszClock, uint32_t uTick) {
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  const bool bMatch = std::strcmp(pszClock, "match") == 0;
   static constexpr const char* kMouseButtons[] = {"left", "right", "middle"};
   switch (change.eKind) {
     case sys::ScriptedKey::kKey:
@@ -472,9 +474,11 @@ void QtShell_Game::Deliver(const sys::ScriptedKey& change, const char* pszClock,
         pLog->Log20("QtShell_Game", "Key script: mouse %s %d %d at tick %u of the %s",
                     change.eKind == sys::ScriptedKey::kMouseWheel ? "wheel" : "move", change.iX, change.iY, uTick,
                     pszClock);
-      if (SendToGameWindow(change)) return;
-      // Without a window the mouse takes the road of the window's own
-      // events from the system mouse on.
+      // Before the match the window's own events carry the mouse to the
+      // pointer the front end reads. In the match, as without a window, the
+      // mouse takes the road of the window's events from the system mouse
+      // on, so that a run in a window plays as the same run off screen.
+      if (!bMatch && SendToGameWindow(change)) return;
       sys::HostMouseEvent event{static_cast<float>(change.iX), static_cast<float>(change.iY),
                                 change.eKind == sys::ScriptedKey::kMouseWheel ? 2 : 1, false, true};
       if (change.eKind == sys::ScriptedKey::kMouseButton)

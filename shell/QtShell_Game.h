@@ -39,10 +39,12 @@ class QtShell_Game {
   // match (the game's logical frame while a match runs), and whose "ui"
   // lines count the front end's UI frames. Each change is given before the
   // first frame that starts at or after its tick, and takes the road of a
-  // real device from there: keys go to the system keyboard; mouse buttons
-  // and the wheel are sent to the game window as Qt events (to the system
-  // mouse in a run without a window); a move moves the pointer while the
-  // window shows one, else it is the mouse's relative motion; pad lines
+  // real device from there: keys go to the system keyboard; before the
+  // match, mouse buttons and the wheel are sent to the game window as Qt
+  // events and a move moves the pointer while the window shows one; in the
+  // match (and in a run without a window) the mouse's changes go to the
+  // system mouse as the window's events do, moves as relative motion, so a
+  // run in a window plays as the same run off screen; pad lines
   // plug in, press and push the script's virtual pads (sys/input/
   // SysVirtualPads.h). False with a logged reason when the file cannot be
   // read or parsed.
