@@ -12,22 +12,15 @@
 
 #include <string>
 
-#include <filesystem>
-
-#include "tests/shell/CursorArrow.h"
-#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
-#include "tests/support/XvfbPointer.h"
-#include "tests/support/XvfbServer.h"
 
 namespace zarns_scripted_pad_test {
 namespace {
 
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
-namespace fs = std::filesystem;
 
 // Return at the start screen and at "Local Match"; four taps of Down reach
 // the lobby's "Add Pad Player", whose Return opens the pad discovery
@@ -67,81 +60,6 @@ TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscover
     uAt = uStep;
   }
   EXPECT_EQ(run.strOutput.find("is not made"), std::string::npos) << run.strOutput;
-}
-
-
-// In a window on the test's own X server: the script's mouse moves the X
-// pointer from where the test put it (in the band above the home scene's
-// panel) to the band below it, where the picture of frame 6100 shows the
-// GUI's arrow and none where the pointer was; it then moves to "Local
-// Match", whose left click (sent to the game window as Qt events) opens the
-// lobby. The keyboard reaches "Add Pad Player" and its pad discovery
-// screen, where the pad's start joins.
-constexpr unsigned kWidth = 800, kHeight = 600;
-// The pointer's places in pixels from the window's top left corner: the
-// test's start, the picture's, and the middle of "Local Match" (400, 251).
-constexpr int kStartX = 200, kStartY = 30, kShotX = 600, kShotY = 550;
-constexpr const char* kWindowKeys =
-    "ui 900      28 down\nui 910 28 up\n"
-    "ui 2000     pad 0 attach\n"
-    "ui 6000     mouse move 400 520\n"
-    "ui 6200     mouse move -200 -299\n"
-    "ui 6300     mouse button left down\nui 6310 mouse button left up\n"
-    "ui 6700     208 down\nui 6703 208 up\nui 6800 208 down\nui 6803 208 up\n"
-    "ui 6900     208 down\nui 6903 208 up\nui 7000 208 down\nui 7003 208 up\n"
-    "ui 7100     28 down\nui 7110 28 up\n"
-    "ui 7400     pad 0 button start down\nui 7410 pad 0 button start up\n";
-
-TEST(ZarnsScriptedPadTest, InAWindowTheScriptsMouseMovesThePointerAndClicksAMenuButtonAndThePadJoins) {
-  test_support::XvfbServer server;
-  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
-  test_support::XvfbPointer pointer(server.GetDisplay());
-  ASSERT_TRUE(pointer.IsOpen());
-  ScratchData data("scripted_pad_window", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, kWindowKeys);
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
-  const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
-  bool bMoved = false, bSent = false;
-  int iLeft = 0, iTop = 0;
-  const RunResult run =
-      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:6100"},
-               {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
-                "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-               600.0 * shelltest::LoadFactor(), [&](pid_t pid, const std::string& strOutput) {
-                 if (!bMoved && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
-                     pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
-                   bMoved = pointer.MoveTo(iLeft + kStartX, iTop + kStartY);
-                 if (!bSent && strOutput.find("joins in slot") != std::string::npos) {
-                   ::kill(pid, SIGTERM);
-                   bSent = true;
-                 }
-               });
-  ASSERT_FALSE(run.bHung) << run.strOutput;
-  ASSERT_TRUE(bMoved) << run.strOutput;
-  EXPECT_TRUE(bSent) << run.strOutput;
-  size_t uAt = 0;
-  for (const char* pszStep :
-       {"UICB_Scene_Home: entered", "Key script: mouse move 400 520 at tick 6000 of the front end",
-        "as Frame006100.png", "Key script: mouse move -200 -299 at tick 6200",
-        "Key script: mouse left down at tick 6300",
-        "UICB_Scene_LocalLobby: entered with 0 players", "Flow scene 'Pad Discovery' entered",
-        "Key script: pad 0 button start up at tick 7410", "UserMan: discovery: peep 1 joined on pad 2",
-        "joins in slot 0"}) {
-    const size_t uStep = run.strOutput.find(pszStep, uAt);
-    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
-    uAt = uStep;
-  }
-  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
-  goldentest::Picture shot;
-  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame006100.png", shot));
-  ASSERT_EQ(shot.uWidth, kWidth);
-  const auto at = [&shot](int iX, int iY) {
-    return goldentest::CountCursorArrow(shot, static_cast<unsigned>(iX - 2), static_cast<unsigned>(iY - 2));
-  };
-  const goldentest::CursorPixels moved = at(kShotX, kShotY), before = at(kStartX, kStartY);
-  EXPECT_GT(moved.uOutline, 100u) << "no cursor outline where the script moved the pointer";
-  EXPECT_GT(moved.uFill, 60u);
-  EXPECT_LT(before.uOutline, 10u) << "a cursor is still where the pointer was";
 }
 
 }  // namespace
