@@ -10,17 +10,23 @@
 // account and so sits in the lobby as that account's guest.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "tests/shell/CursorArrow.h"
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbPointer.h"
+#include "tests/support/XvfbServer.h"
 
 namespace zarns_scripted_pad_test {
 namespace {
 
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
+namespace fs = std::filesystem;
 
 // Return at the start screen and at "Local Match"; four taps of Down reach
 // the lobby's "Add Pad Player", whose Return opens the pad discovery
@@ -60,6 +66,56 @@ TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscover
     uAt = uStep;
   }
   EXPECT_EQ(run.strOutput.find("is not made"), std::string::npos) << run.strOutput;
+}
+
+
+// In a window on the test's own X server: the script's mouse move takes the
+// window's own road and moves the X pointer from where the test put it, in
+// the band above the home scene's panel, to the band below it, where the
+// picture of frame 3100 shows the GUI's arrow and none where it was.
+constexpr unsigned kWidth = 800, kHeight = 600;
+constexpr int kStartX = 200, kStartY = 30, kShotX = 600, kShotY = 550;
+
+TEST(ZarnsScriptedPadTest, InAWindowTheScriptsMouseMoveMovesThePointerOverTheHomeScene) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::XvfbPointer pointer(server.GetDisplay());
+  ASSERT_TRUE(pointer.IsOpen());
+  ScratchData data("scripted_mouse_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, "ui 900 28 down\nui 910 28 up\nui 3000 mouse move 400 520\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
+  bool bMoved = false, bSent = false;
+  int iLeft = 0, iTop = 0;
+  const RunResult run =
+      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:3100"},
+               {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+                "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+               600.0, [&](pid_t pid, const std::string& strOutput) {
+                 if (!bMoved && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
+                     pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
+                   bMoved = pointer.MoveTo(iLeft + kStartX, iTop + kStartY);
+                 if (!bSent && strOutput.find("as Frame003100.png") != std::string::npos) {
+                   ::kill(pid, SIGTERM);
+                   bSent = true;
+                 }
+               });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bMoved && bSent) << run.strOutput;
+  const size_t uHome = run.strOutput.find("UICB_Scene_Home: entered");
+  const size_t uMove = run.strOutput.find("Key script: mouse move 400 520 at tick 3000 of the front end");
+  ASSERT_NE(uMove, std::string::npos) << run.strOutput;
+  EXPECT_LT(uHome, uMove) << "the pointer was moved after the script's move";
+  goldentest::Picture shot;
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame003100.png", shot));
+  ASSERT_EQ(shot.uWidth, kWidth);
+  const auto at = [&shot](int iX, int iY) {
+    return goldentest::CountCursorArrow(shot, static_cast<unsigned>(iX - 2), static_cast<unsigned>(iY - 2));
+  };
+  const goldentest::CursorPixels moved = at(kShotX, kShotY), before = at(kStartX, kStartY);
+  EXPECT_GT(moved.uOutline, 100u) << "no cursor outline where the script moved the pointer";
+  EXPECT_GT(moved.uFill, 60u);
+  EXPECT_LT(before.uOutline, 10u) << "a cursor is still where the pointer was";
 }
 
 }  // namespace
