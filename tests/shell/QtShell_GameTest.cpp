@@ -105,7 +105,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // row of its family tables (the equipment's with the repelling
       // magnets' and the batteries' sparks, the giblets', the 45 of the
       // vehicles and the 5 of the crates).
-      "The bundle WSBundles:/In-Game.bdl loaded: 302 resources",
+      "The bundle WSBundles:/In-Game.bdl loaded: 309 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 32 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
