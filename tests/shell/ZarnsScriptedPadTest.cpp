@@ -115,7 +115,10 @@ TEST(ZarnsScriptedPadTest, InAWindowTheScriptsMouseMoveMovesThePointerOverTheHom
   const goldentest::CursorPixels moved = at(kShotX, kShotY), before = at(kStartX, kStartY);
   EXPECT_GT(moved.uOutline, 100u) << "no cursor outline where the script moved the pointer";
   EXPECT_GT(moved.uFill, 60u);
-  EXPECT_LT(before.uOutline, 10u) << "a cursor is still where the pointer was";
+  EXPECT_GT(moved.uEdge, 40u);
+  // The menu's background scene may show white and dark pixels there; only
+  // the arrow puts its outline against its fill.
+  EXPECT_LT(before.uEdge, 10u) << "a cursor is still where the pointer was";
 }
 
 }  // namespace
