@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -652,33 +653,73 @@ TEST(ZarnsKeyScriptedTurnsTest, TheHudDrawsATurnStartAndTheRoundOverOfASurrender
 }  // namespace
 
 // A person's bazooka turn: the creature on the hut's roof turns right, aims
-// a little up and fires with some power at the other team. Its rocket
-// trails smoke in flight (tick 1170), bursts into a fireball where it lands
-// (1190, under the blast's flash and sepia) and leaves smoke behind (1220);
-// each frame matches its golden picture (KeyScriptedBazookaTick00NNNN.png).
-TEST(ZarnsKeyScriptedTurnsTest, APersonsBazookaTrailsSmokeAndBurstsIntoAFireball) {
+// a little up and fires with some power at the other team. While the shot
+// powers up (tick 1120) the creature holds the launcher on its shoulder,
+// pointing along its aim, under the aim reticle and the power bar; its
+// rocket trails smoke in flight (tick 1170), bursts into a fireball where it
+// lands (1190, under the blast's flash and sepia) and leaves smoke behind
+// (1220); each frame matches its golden picture
+// (KeyScriptedBazooka...Tick00NNNN.png). The aiming frame is also taken in
+// a window (Xvfb) and held to the same golden picture.
+TEST(ZarnsKeyScriptedTurnsTest, APersonsBazookaIsAimedFromTheShoulderTrailsSmokeAndBurstsIntoAFireball) {
   ScratchData data("key_scripted_bazooka");
+  ScratchData windowData("key_scripted_bazooka_window");
+  test_support::XvfbServer server;
   const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) +
                               KeyScriptedPress(kKeyRight, 1000, 1003) + KeyScriptedPress(kKeyUp, 1010, 1025) +
                               KeyScriptedPress(kKeySpace, 1100, 1140);
-  const std::vector<uint32_t> ticks = {1170, 1190, 1220};
+  constexpr uint32_t kAimTick = 1120;
+  const std::vector<uint32_t> ticks = {kAimTick, 1170, 1190, 1220};
+  std::unique_ptr<KeyScriptedRun> pWindow;
+  std::thread windowThread;
+  if (server.IsRunning())
+    windowThread = std::thread([&] {
+      pWindow = std::make_unique<KeyScriptedRun>(RunThePersonsTurn(
+          windowData, strKeys, {kAimTick}, MakeTheOpeningTeamAPersonsWithAGunAndARope, "/WIN", false,
+          {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/W:800", "/H:600"}));
+    });
   const KeyScriptedRun run = RunThePersonsTurn(data, strKeys, ticks);
+  if (windowThread.joinable()) windowThread.join();
   ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
   const std::string& strLog = run.run.strOutput;
   for (const char* pszLine : {"Key script: key 57 up at tick 1140", "BaseGadget: creature 4 (team 1) uses Bazooka",
                               "ExplosionMan: team 1's launcher payload (Bazooka) landed and exploded"})
     ASSERT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << strLog;
-  // The blast comes between the first two pictures.
+  // The blast comes between the flight's picture and the next.
   const size_t uBlast = strLog.find("landed and exploded");
-  EXPECT_LT(strLog.find("as " + KeyScriptedPictureName(ticks[0])), uBlast);
-  EXPECT_GT(strLog.find("as " + KeyScriptedPictureName(ticks[1])), uBlast);
-  for (const char* pszName : {"KeyScriptedBazookaTick001170.png", "KeyScriptedBazookaTick001190.png",
-                              "KeyScriptedBazookaTick001220.png"}) {
-    const uint32_t uTick = static_cast<uint32_t>(std::atoi(pszName + std::string("KeyScriptedBazookaTick").size()));
+  EXPECT_LT(strLog.find("as " + KeyScriptedPictureName(ticks[1])), uBlast);
+  EXPECT_GT(strLog.find("as " + KeyScriptedPictureName(ticks[2])), uBlast);
+  for (const char* pszName : {"KeyScriptedBazookaAimTick001120.png", "KeyScriptedBazookaTick001170.png",
+                              "KeyScriptedBazookaTick001190.png", "KeyScriptedBazookaTick001220.png"}) {
+    const char* pszTick = std::strstr(pszName, "Tick") + 4;
+    const uint32_t uTick = static_cast<uint32_t>(std::atoi(pszTick));
     goldentest::ExpectGoldenPicture(run.pictures / KeyScriptedPictureName(uTick), pszName, "bazooka",
                                     kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   }
+  // The aiming frame, off screen and in a window: the shot powers up with
+  // the launcher in sight at the creature's hand.
+  for (const KeyScriptedRun* pRun : std::vector<const KeyScriptedRun*>{&run, pWindow.get()}) {
+    if (pRun == nullptr) continue;  // no X server (said below)
+    const bool bWindow = pRun == pWindow.get();
+    SCOPED_TRACE(bWindow ? "aiming in a window" : "aiming off screen");
+    ASSERT_FALSE(pRun->run.bHung) << pRun->run.HowFar();
+    const std::string& strRunLog = pRun->run.strOutput;
+    const std::string strSaid = "In the picture of tick " + std::to_string(kAimTick) + " creature 4 ";
+    const size_t uSaid = strRunLog.find(strSaid);
+    ASSERT_NE(uSaid, std::string::npos) << strRunLog;
+    const std::string strLine = strRunLog.substr(uSaid, strRunLog.find('\n', uSaid) - uSaid);
+    EXPECT_NE(strLine.find("holding its Bazooka at Hand_R"), std::string::npos) << strLine;
+    EXPECT_LT(strRunLog.find("Key script: key 57 down at tick 1100"), uSaid) << "the shot powers up in the picture";
+    EXPECT_GT(strRunLog.find("Key script: key 57 up at tick 1140"), uSaid);
+    if (bWindow) {
+      EXPECT_NE(strRunLog.find("Qt started on platform \"xcb\""), std::string::npos) << strRunLog;
+    }
+    goldentest::ExpectGoldenPicture(pRun->pictures / KeyScriptedPictureName(kAimTick),
+                                    "KeyScriptedBazookaAimTick001120.png", bWindow ? "bazooka-aim-window" : "bazooka-aim",
+                                    kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+  }
+  if (!pWindow) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the aiming frame's window is not compared";
 }
 
 namespace {

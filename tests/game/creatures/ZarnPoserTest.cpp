@@ -554,6 +554,53 @@ TEST_F(ZarnPoserGadgetTest, ARecordWithoutAnAimClipFiresOnceAndIsPutAwayAfterThe
   EXPECT_EQ(m_pPoser->GetData().m_GadgetPhase, ZarnPoser::kNoGadget);
 }
 
+// An "Aimed" record with its clips: the draw lasts its clip, the hold loops
+// on its own, the fire lasts the recoil time (the slot's length, whatever
+// the fire clip's) and ends back in the hold with the gadget still held;
+// a zero recoil time ends the fire at the next tick.
+TEST_F(ZarnPoserGadgetTest, AnAimedRecordDrawsForItsClipFiresForItsRecoilAndKeepsHolding) {
+  for (const float fRecoil : {0.3f, 0.0f}) {
+    SCOPED_TRACE(fRecoil);
+    const std::string strBlock =
+        "Poser = { ResourceMesh = \"Gun\"; DrawAnim = \"GunDraw\"; HoldAnim = \"GunHold\"; AimAnim = \"GunAim\";"
+        " FireAnim = \"GunFire\"; FireAnimType = \"Aimed\"; RecoilTime = " + std::to_string(fRecoil) + "; }";
+    const uint32_t uPose = Register(strBlock.c_str());
+    ASSERT_NE(uPose, 0u);
+    float t = 1.0f;
+    m_pPoser->SetGadgetPose(uPose, false);
+    Tick(*m_pPoser, t, true);
+    const ZarnPoser::Data& d = m_pPoser->GetData();
+    EXPECT_EQ(d.m_FireMode, 4);
+    EXPECT_FLOAT_EQ(d.m_AimTime, fRecoil);
+    EXPECT_EQ(d.m_Powered, 0);
+    ASSERT_EQ(d.m_GadgetPhase, ZarnPoser::kDraw);
+    EXPECT_FLOAT_EQ(d.m_GadgetSlot.m_fLength, 0.3f);  // GunDraw's length
+    int32_t iDrawTicks = 1;
+    for (; iDrawTicks < 100 && d.m_GadgetPhase == ZarnPoser::kDraw; ++iDrawTicks) Tick(*m_pPoser, t, true);
+    ASSERT_EQ(d.m_GadgetPhase, ZarnPoser::kHold);
+    EXPECT_NEAR(static_cast<float>(iDrawTicks) * kZarnPoserTestDt, 0.3f, 1.5f * kZarnPoserTestDt);
+    EXPECT_FLOAT_EQ(d.m_GadgetSlot.m_fLength, 1.0f);  // GunHold's
+    EXPECT_TRUE(m_pPoser->IsHoldingPhase());
+    // The hold loops: still holding after more than its clip's length.
+    for (int32_t i = 0; i < 90; ++i) Tick(*m_pPoser, t, true);
+    EXPECT_EQ(d.m_GadgetPhase, ZarnPoser::kHold);
+    EXPECT_LT(d.m_GadgetSlot.m_fTime, 1.0f);
+    m_pPoser->GadgetFire();
+    ASSERT_EQ(d.m_GadgetPhase, ZarnPoser::kFire);
+    int32_t iFireTicks = 0;
+    for (; iFireTicks < 100 && d.m_GadgetPhase == ZarnPoser::kFire; ++iFireTicks) {
+      Tick(*m_pPoser, t, true);
+      if (d.m_GadgetPhase == ZarnPoser::kFire) {
+        EXPECT_FLOAT_EQ(d.m_GadgetSlot.m_fLength, fRecoil);
+      }
+    }
+    EXPECT_NEAR(static_cast<float>(iFireTicks) * kZarnPoserTestDt, fRecoil + kZarnPoserTestDt, 1.5f * kZarnPoserTestDt);
+    EXPECT_EQ(d.m_GadgetPhase, ZarnPoser::kHold);
+    EXPECT_EQ(d.m_Held, 1);
+    m_pPoser->ClearGadgetPose();
+  }
+}
+
 TEST_F(ZarnPoserGadgetTest, HoldIdleStartsOnlyWithANamedClipAfterItsWait) {
   const char* const kBlocks[] = {
       "Poser = { ResourceMesh = \"Gun\"; HoldAnim = \"GunHold\"; HoldIdleAnim = \"GunIdle\"; AimAnim = \"GunAim\";"

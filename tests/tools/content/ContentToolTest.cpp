@@ -389,6 +389,54 @@ TEST(ContentToolTest, TheCreatureHasItsBonesLocatorsAndEveryClipThePoserPlays) {
     EXPECT_NE(c.model.FindBone(c.model.bones[static_cast<size_t>(locator.iBone)].strName), -1) << locator.strName;
 }
 
+// Every creature clip an equipment's "Poser" block names is the creature's,
+// and as long as "Breathe": the length a gadget phase whose clip is missing
+// takes, so naming the clips changes no phase's length. The shoulder
+// launcher's shot kicks the arm back from wherever the aim holds it: its
+// fire pose, which the aim fades back into, follows the aim clip at every
+// aim time (a fire pose at one fixed angle would jerk the launcher there).
+TEST(ContentToolTest, EveryClipAPoserNamesIsTheCreaturesAsLongAsBreatheAndTheKickFollowsTheAim) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  const std::regex named("\\b(Draw|Hold|HoldIdle|Aim|PreFire|Fire|PreLoop|Loop|LeftRight|Overlay)Anim = \"([^\"]+)\";");
+  const float fBreathe = c.Length("Breathe");
+  unsigned uNames = 0;
+  const std::string strEquip = test_support::SourceDataFolder() + "/Scripts/equip";
+  for (const auto& entry : std::filesystem::directory_iterator(strEquip)) {
+    if (entry.path().extension() != ".txt") continue;
+    const std::string strText = ReadFile(entry.path().string());
+    for (size_t uAt = strText.find("Poser ="); uAt != std::string::npos; uAt = strText.find("Poser =", uAt + 1)) {
+      // The block, to its closing brace.
+      size_t uEnd = strText.find('{', uAt);
+      for (int iDepth = 0; uEnd < strText.size(); ++uEnd) {
+        iDepth += strText[uEnd] == '{' ? 1 : strText[uEnd] == '}' ? -1 : 0;
+        if (iDepth == 0) break;
+      }
+      const std::string strBlock = strText.substr(uAt, uEnd - uAt);
+      for (auto it = std::sregex_iterator(strBlock.begin(), strBlock.end(), named); it != std::sregex_iterator(); ++it) {
+        const std::string strClip = (*it)[2];
+        SCOPED_TRACE(entry.path().filename().string() + ": " + std::string((*it)[1]) + "Anim " + strClip);
+        ++uNames;
+        ASSERT_GE(c.Clip(strClip.c_str()), 0) << "not a clip of the creature";
+        EXPECT_FLOAT_EQ(c.Length(strClip.c_str()), fBreathe);
+      }
+    }
+  }
+  EXPECT_GE(uNames, 4u);  // the bazooka's draw, hold, aim and fire
+  const int32_t iArm = c.Attribute("Arm_R", "Rotate", 2);
+  ASSERT_GE(iArm, 0);
+  for (float fAim : {0.0f, 0.4f, 0.8f, 1.0f, 1.3f, 1.7f, 2.0f}) {
+    const float fAimed = c.Pose("ShoulderAim", fAim).at(static_cast<uint32_t>(iArm));
+    const float fKicked = c.Pose("ShoulderFire", fAim).at(static_cast<uint32_t>(iArm));
+    EXPECT_GT(fKicked - fAimed, 0.1f) << "aim time " << fAim;
+    EXPECT_LT(fKicked - fAimed, 0.2f) << "aim time " << fAim;
+  }
+  // Level at aim time 1, as the hold shows it; up and down either side.
+  EXPECT_NEAR(c.Pose("ShoulderAim", 1.0f).at(static_cast<uint32_t>(iArm)), 0.0f, 1e-3f);
+  EXPECT_LT(c.Pose("ShoulderAim", 0.0f).at(static_cast<uint32_t>(iArm)), -0.5f);
+  EXPECT_GT(c.Pose("ShoulderAim", 2.0f).at(static_cast<uint32_t>(iArm)), 0.5f);
+}
+
 // The creature is drawn as large as the logic holds it: its rest pose fills
 // the creature's collision mask (the cut [24, 46) x [18, 54) of the mask
 // picture, about its focus (34, 38); picture rows run down, the model's y
