@@ -51,10 +51,23 @@ void ProgressTracking::ProgressTrackerImpl::ReadProgressLocks(const QebScript::D
   }
 }
 
+// INVALID, NO_LOCK and NEVER_UNLOCKED keep their meaning whatever the
+// descriptors say: a block naming one of them would load a saved state
+// over it (and lock everything that needs no lock), so it is refused.
+bool ProgressTracking::ProgressTrackerImpl::IsFixedId(const ProgressId& id, const XString& name) {
+  if (id > kProgressId_NeverUnlocked) return false;
+  QebPrintf("ProgressTracking: \"%s\" is a fixed progress id: its block in the progress locks is ignored\n",
+            name.c_str());
+  TrackerReport(__LINE__, "id > kProgressId_NeverUnlocked");
+  return true;
+}
+
 void ProgressTracking::ProgressTrackerImpl::ReadObjective(const QebScript::Datum* pBlock) {
   XString name;
   if (QebScript::ToString(pBlock, "+Name", name) < 0 || name.IsEmpty()) return;
-  ProgressEntry* pEntry = GetEntry(GetCriteriaIndex(name));
+  const ProgressId id = GetCriteriaIndex(name);
+  if (IsFixedId(id, name)) return;
+  ProgressEntry* pEntry = GetEntry(id);
   if (pEntry == nullptr) return;
   pEntry->m_Name = name;
   LoadEntryState(*pEntry);
@@ -64,7 +77,7 @@ void ProgressTracking::ProgressTrackerImpl::ReadQuest(const QebScript::Datum* pB
   XString name;
   if (QebScript::ToString(pBlock, "+Name", name) < 0 || name.IsEmpty()) return;
   const ProgressId id = GetCriteriaIndex(name);
-  if (GetEntry(id) == nullptr) return;
+  if (IsFixedId(id, name) || GetEntry(id) == nullptr) return;
   // Requirement look-ups may add names; the entry is taken again after them.
   std::vector<ProgressId> requirements;
   if (const QebScript::Datum* pCriteria = pBlock->FindChild("Criteria")) {

@@ -63,6 +63,7 @@ class ProgressTrackerImpl : public ProgressTracker {
   void Initialise();
   void ReadObjective(const QebScript::Datum* pBlock);
   void ReadQuest(const QebScript::Datum* pBlock);
+  bool IsFixedId(const ProgressId& id, const XString& name);
   void LoadEntryState(ProgressEntry& entry);
   void SaveEntryState(ProgressEntry& entry);
   // The entry of the id, the table grown to it; null (reported) for an id

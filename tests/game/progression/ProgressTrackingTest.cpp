@@ -212,6 +212,26 @@ TEST_F(ProgressTrackingTest, ATrackerReadsSavedStatesAndWritesEachChange) {
   EXPECT_FALSE(pAgain->IsSeekingAttention(Id("Outer")));
 }
 
+// The fixed ids keep their meaning when the descriptors name them: NO_LOCK
+// stays complete and NEVER_UNLOCKED closed, whatever the save holds for
+// them, and each such block is reported.
+TEST_F(ProgressTrackingTest, BlocksNamingTheFixedIdsAreIgnored) {
+  AddLocks(
+      "Objective = { Name = \"NO_LOCK\"; } Quest = { Name = \"NEVER_UNLOCKED\"; Criteria = { R = \"NO_LOCK\"; } } "
+      "Objective = { Name = \"INVALID\"; } Quest = { Name = \"Free\"; Criteria = { R = \"NO_LOCK\"; } }");
+  SaveStates("NO_LOCK = 1; NEVER_UNLOCKED = 3; INVALID = 2;");
+  QebAssertCapture capture;
+  QebPtr<ProgressTrackerImpl> pTracker = new ProgressTrackerImpl(Gamer());
+  EXPECT_TRUE(pTracker->IsComplete(kProgressId_NoLock));
+  EXPECT_TRUE(pTracker->IsComplete(Id("Free")));
+  EXPECT_FALSE(pTracker->IsComplete(kProgressId_NeverUnlocked));
+  EXPECT_FALSE(pTracker->IsComplete(kProgressId_Invalid));
+  uint32_t uReports = 0;
+  for (const QebAssertRecord& r : capture.Records())
+    if (r.strExpression == "id > kProgressId_NeverUnlocked") ++uReports;
+  EXPECT_EQ(uReports, 3u);
+}
+
 // Requirements that lead back to their quest count as not complete, are
 // reported once, and stop both walks.
 TEST_F(ProgressTrackingTest, RequirementCyclesAreNotCompleteAndEndTheWalks) {
