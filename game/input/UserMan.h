@@ -488,4 +488,8 @@ class UserMan {
 
  private:
   friend struct UserManState;
+  // DiscoverUser's poll; without bKeysJoin only a start press joins (no
+  // key, confirm button or mouse button does), as on the pad discovery
+  // screen, where they press the screen's own button.
+  static PeepIndex DiscoverUser(bool bSetPrimary, bool bKeysJoin);
 };

@@ -30,10 +30,6 @@ struct Discovery {
   std::array<UserMan::StartPressWatch, UserMan::kMaxPeeps> watches{};
 };
 Discovery g_Discovery;
-// Whether user discovery's keys and confirm button join a candidate: not on
-// the pad discovery screen, where they press the screen's own button (a
-// guest of the user who pressed it) and a pad's start is the join.
-bool g_bKeysJoin = true;
 
 constexpr const char* kStartChannel = "Select";
 
@@ -100,12 +96,7 @@ int32_t UserMan::UpdatePadDiscovery(int32_t iMode) {
 PeepIndex UserMan::GetDiscoveredPeep(int32_t iMode) {
   if (!g_Discovery.bActive) return kNoPeep;
   // The pad screen's discovery joins by a pad's start press alone.
-  if (g_Discovery.bCandidates) {
-    g_bKeysJoin = false;
-    const PeepIndex uPeep = DiscoverUser(iMode != 0);
-    g_bKeysJoin = true;
-    return uPeep;
-  }
+  if (g_Discovery.bCandidates) return DiscoverUser(iMode != 0, false);
   PeepIndex uFound = kNoPeep;
   for (PeepIndex p = 0; p < kMaxPeeps; ++p)
     if (g_Discovery.watches[p].Poll(IsStartDown(p)) && uFound == kNoPeep) uFound = p;
@@ -307,9 +298,10 @@ HRESULT UserMan::StartDiscovery(bool bClearPrimary) {
   return S_OK;
 }
 
-PeepIndex UserMan::DiscoverUser(bool bSetPrimary) {
+PeepIndex UserMan::DiscoverUser(bool bSetPrimary) { return DiscoverUser(bSetPrimary, true); }
+
+PeepIndex UserMan::DiscoverUser(bool bSetPrimary, bool bKeysJoin) {
   using namespace UserManJoin;
-  const bool bKeys = g_bKeysJoin;
   UserManState& s = UserManState::Get();
   bool bAllActive = true;
   for (const Peep& rPeep : s.Peeps) bAllActive = bAllActive && (rPeep.m_Flags & kFlag_Active) != 0;
@@ -320,7 +312,7 @@ PeepIndex UserMan::DiscoverUser(bool bSetPrimary) {
     Peep& rPeep = s.Peeps[p];
     if ((rPeep.m_Flags & kFlag_Active) != 0 || (rPeep.m_Flags & kHasStart) == 0 || !rPeep.m_Binders[0]) continue;
     for (const UserManState::DiscoverySource& source : s.DiscoverySources[p])
-      if (PollSource(s, p, source, &bKeyboardPath, bKeys)) {
+      if (PollSource(s, p, source, &bKeyboardPath, bKeysJoin)) {
         uJoiner = p;
         break;
       }
