@@ -271,8 +271,8 @@ int OnEnter(cVI2_2DP* pCaller) {
   // match's random stream is left alone.
   const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
   const uint32_t uParade = (pStats ? pStats->GetPlacementSeed() : 0u) % 3u + 1u;
-  char szParade[64];
   StartPresentation(uParade);
+  char szParade[64];
   std::snprintf(szParade, sizeof(szParade), "Zarns/RoundResults/SFX/Parade_%02u", uParade);
   PlayNamed(data.m_ParadeSound, szParade);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {

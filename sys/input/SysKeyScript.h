@@ -46,6 +46,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,8 +82,8 @@ inline constexpr const char* kPadButtonNames[] = {
     "a",         "b",          "x",            "y",             "back", "guide",  "start",  "leftstick",
     "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
 inline constexpr const char* kPadAxisNames[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
-inline constexpr uint8_t kPadButtonCount = 15;
-inline constexpr uint8_t kPadAxisCount = 6;
+inline constexpr uint8_t kPadButtonCount = static_cast<uint8_t>(std::size(kPadButtonNames));
+inline constexpr uint8_t kPadAxisCount = static_cast<uint8_t>(std::size(kPadAxisNames));
 inline constexpr uint8_t kFirstPadTriggerAxis = 4;
 
 class KeyScript {
