@@ -261,6 +261,10 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
              Is(pPage, kPage_PortalWriteLeaderboard) || Is(pPage, kPage_PortalReadLeaderboard) ||
              Is(pPage, kPage_PortalReadLeaderboardRst)) {
     return m_Leaderboard.HandlePage(pPage);
+  } else if (GetPageCode(kPage_FinderUpdateReq) != 0 && pPage->IsForm(GetPageCode(kPage_FinderUpdateReq))) {
+    // The advert's update: its form derives from the announcement's, and
+    // it rewrites the lobby's data instead of announcing another lobby.
+    HandleLobbyDataPage(pPage);
   } else if ((GetPageCode(kPage_FinderAnnounceReq) != 0 && pPage->IsForm(GetPageCode(kPage_FinderAnnounceReq))) ||
              (GetPageCode(kPage_FinderDiscoverReq) != 0 && pPage->IsForm(GetPageCode(kPage_FinderDiscoverReq))) ||
              (GetPageCode(kPage_FinderTrueMatchReq) != 0 && pPage->IsForm(GetPageCode(kPage_FinderTrueMatchReq)))) {

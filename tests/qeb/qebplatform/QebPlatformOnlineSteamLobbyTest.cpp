@@ -243,6 +243,43 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AnnouncingCreatesAStoreLobbyWithItsDataT
   EXPECT_TRUE(m_Service.WaitForLog("left; closed"));
 }
 
+// The advert's update (a form derived from the announcement's) rewrites the
+// hosted lobby's data and match page; it announces no second lobby.
+TEST_F(QebPlatformOnlineSteamLobbyTest, AnUpdateRewritesTheHostedLobbysDataAndAnnouncesNoOther) {
+  ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
+  host->Set("PubSlots", int32_t(2));
+  host->Set("PriSlots", int32_t(0));
+  host->Set("Mode", XtsString("Public"));
+  host->Set("NumPlayers", int32_t(2));
+  ASSERT_TRUE(m_Online->HandlePage(host.Get()));
+  const uint64_t uLobby = WaitForOwnLobby();
+  ASSERT_NE(uLobby, 0u);
+  Settle();
+  ImplPtr<DataPageImpl> update = m_Switch->CreatePage("FinderUpdateReq");
+  ASSERT_TRUE(update);
+  update->Set("PubSlots", int32_t(3));
+  update->Set("PriSlots", int32_t(1));
+  update->Set("Mode", XtsString("Public"));
+  ImplPtr<DataPageImpl> applet = m_Switch->CreatePage("AppletMatchData");
+  applet->MustSetUint64("LobbyID", uLobby);
+  update->SetPage("AppletData", applet.Get());
+  ASSERT_TRUE(m_Online->HandlePage(update.Get()));
+  Settle();
+  EXPECT_EQ(CountPosted("FinderOpenAck"), 0u);
+  EXPECT_EQ(CountPosted("FinderInsertMatch"), 0u);
+  EXPECT_EQ(m_Online->GetLobbyId(), uLobby);
+  EXPECT_EQ(m_Service.GetLog().find("0x0186000000000002 created"), std::string::npos) << m_Service.GetLog();
+  EXPECT_EQ(sys::GetStoreLobbyData(uLobby, "_NumSlots"), "4");
+  EXPECT_EQ(sys::GetStoreLobbyData(uLobby, "_PrivateSlots"), "1");
+  EXPECT_FALSE(sys::GetStoreLobbyData(uLobby, "_Blob").empty());
+
+  // Another user's search finds the one lobby, with the new slots.
+  m_Other.RequestLobbyList();
+  Settle();
+  EXPECT_EQ(m_Other.GetFoundLobbies(), std::vector<uint64_t>{uLobby});
+  EXPECT_EQ(m_Other.GetLobbyData(uLobby, "_NumSlots"), "4");
+}
+
 TEST_F(QebPlatformOnlineSteamLobbyTest, ARefusedCreationIsAnsweredWithItsDialog) {
   // A private lobby without slots: the store refuses it.
   ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
