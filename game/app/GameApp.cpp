@@ -49,6 +49,7 @@
 #include "game/match/BaseRoundStats.h"
 #include "game/netplay/NetIdleService.h"
 #include "game/netplay/NetServer.h"
+#include "game/netplay/OnlineDevRun.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
@@ -381,6 +382,23 @@ void GameApp::MountReplayFolder(IXStorage* pStorage) {
   ReplayFileMan::RemoveStaleTemporaries(strFolder.c_str());
 }
 
+void GameApp::StartOnlineDevRun() {
+  OnlineDevRun& run = OnlineDevRun::Get();
+  const std::string& strHost = m_Options.GetOnlineHostValue();
+  int32_t iSlots = 0;
+  if (!strHost.empty() && !OnlineDevRun::ParseHostSlots(strHost.c_str(), iSlots))
+    Log(30, "GameApp", "The argument \"/ONLINEHOST:%s\" is ignored: its value must be a number of slots from 1 to %d",
+        strHost.c_str(), OnlineDevRun::kMaxHostSlots);
+  if (iSlots > 0) {
+    run.SetHost(iSlots);
+  } else if (m_Options.IsOnlineFindAsked()) {
+    run.SetFind();
+  }
+  if (iSlots > 0 && m_Options.IsOnlineFindAsked())
+    Log(30, "GameApp", "The argument \"/ONLINEFIND\" is ignored: \"/ONLINEHOST\" is given too");
+  run.Start();
+}
+
 HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 0. The build information; its build id goes to the log, where a crash
   //    report finds it.
@@ -601,6 +619,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   });
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, [](float, float) {
     Platform::Pump(true);
+    OnlineDevRun::Get().Update();
     // The workshop's answers are applied here, on the logic tick.
     UGCManager::GetInstance().Update();
     return false;
@@ -633,6 +652,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     return E_FAIL;
   }
   m_bDesignerMode = GameOptions::IsDesignerMode();
+  StartOnlineDevRun();
 
   // 16. The engine task application. With "?DynamicLoading" on, the
   //     graphical resource manager loads in live-load mode and watches for

@@ -287,6 +287,10 @@ class GameApp : public QebHelp::QebTaskAppBase {
   // "replays:" over the option "ReplayFolder" (a host folder), else the
   // user's data folder's "Replays"; logged either way.
   void MountReplayFolder(IXStorage* pStorage);
+  // The headless online run the command line asks for (OnlineDevRun),
+  // once the game options are read; a wrong slot count is logged and
+  // ignored.
+  void StartOnlineDevRun();
   // Makes an engine service by class id and adds it under the engine's
   // root task; false (logged) when the class is unknown.
   bool AddRootService(const GUID& classId, const char* pszName);

@@ -90,6 +90,14 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
   };
   if (Is(pszName, "/NOMOVIES")) return GameOptions::SetUint("ShowMovies", 0);
   if (Is(pszName, "/SHOWMOVIES")) return GameOptions::SetUint("ShowMovies", 1);
+  if (Is(pszName, "/ONLINEHOST")) {
+    m_strOnlineHost = *pszValue != '\0' ? pszValue : "(empty)";
+    return;
+  }
+  if (Is(pszName, "/ONLINEFIND")) {
+    m_bOnlineFind = true;
+    return;
+  }
   if (Is(pszName, "/DEVSERVER")) {
     m_bDevServer = true;
     return;

@@ -41,6 +41,11 @@ class GameCommandLineOptions {
   bool IsRenderEnabled() const { return m_bRenderEnabled; }
   bool UsesDevServer() const { return m_bDevServer; }
   uint64_t GetLobbyId() const { return m_LobbyId; }
+  // "/ONLINEHOST:<slots>" and "/ONLINEFIND", the headless online run's
+  // options (OnlineDevRun): the value as given ("" when absent) and whether
+  // the search was asked for.
+  const std::string& GetOnlineHostValue() const { return m_strOnlineHost; }
+  bool IsOnlineFindAsked() const { return m_bOnlineFind; }
 
  private:
   void ReplaceDefine(const char* pszName, int32_t iValue);
@@ -54,4 +59,6 @@ class GameCommandLineOptions {
   bool m_bDevServer = false;
   bool m_bExpectLobby = false;
   uint64_t m_LobbyId = 0;
+  std::string m_strOnlineHost;
+  bool m_bOnlineFind = false;
 };

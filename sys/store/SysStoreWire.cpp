@@ -1,5 +1,8 @@
 #include "sys/store/SysStoreWire.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +201,16 @@ bool MakeStoreSocketAddress(const std::string& strPath, sockaddr_un& address) {
   if (strPath.empty() || strPath.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, strPath.c_str(), strPath.size() + 1);
   return true;
+}
+
+bool IsStoreServiceAnswering(const std::string& strPath) {
+  sockaddr_un address;
+  if (!MakeStoreSocketAddress(strPath, address)) return false;
+  const int iProbe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (iProbe < 0) return false;
+  const bool bAnswered = connect(iProbe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(iProbe);
+  return bAnswered;
 }
 
 }  // namespace sys

@@ -182,5 +182,8 @@ bool GetStoreSocketPath(std::string& strPath);
 // The Unix socket address of the path; false when the path is empty or too
 // long for one.
 bool MakeStoreSocketAddress(const std::string& strPath, sockaddr_un& address);
+// Whether a service accepts a connection on the path (it is not logged on
+// to, and the connection is closed at once).
+bool IsStoreServiceAnswering(const std::string& strPath);
 
 }  // namespace sys

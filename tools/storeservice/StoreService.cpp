@@ -70,14 +70,9 @@ bool StoreService::Listen(const std::string& strPath) {
   }
   // A socket file left by a service that died is replaced; a live service
   // keeps its socket.
-  const int iProbe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (iProbe >= 0) {
-    const bool bAnswered = connect(iProbe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(iProbe);
-    if (bAnswered) {
-      m_Log("another store service answers on " + strPath);
-      return false;
-    }
+  if (sys::IsStoreServiceAnswering(strPath)) {
+    m_Log("another store service answers on " + strPath);
+    return false;
   }
   unlink(strPath.c_str());
   m_iListen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -1,6 +1,7 @@
 // zarns_storesvc: the loopback store service. It listens on the path given
 // by --socket, else ZARNS_STORE_SOCKET, else
-// $XDG_RUNTIME_DIR/zarns/store.sock, until SIGTERM or SIGINT. With
+// $XDG_RUNTIME_DIR/zarns/store.sock, until SIGTERM or SIGINT. With --probe
+// it only says whether a service answers there (exit 0) or not (exit 1). With
 // --relay loss=P,reorder=P,dup=P,delay=MS,seed=N (for tests) every pair's
 // peer packets go through the service's relay ports with those faults. Log lines go
 // to the standard error, each starting with the program's name.
@@ -23,6 +24,7 @@ void OnStopSignal(int) { g_bStop.store(true); }
 int main(int argc, char** argv) {
   std::string strPath;
   bool bRelay = false;
+  bool bProbe = false;
   tools::StoreRelayOptions relay;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--socket") == 0 && i + 1 < argc) {
@@ -34,14 +36,22 @@ int main(int argc, char** argv) {
         return 2;
       }
       bRelay = true;
+    } else if (std::strcmp(argv[i], "--probe") == 0) {
+      bProbe = true;
     } else {
-      std::fprintf(stderr, "usage: zarns_storesvc [--socket PATH] [--relay loss=P,reorder=P,dup=P,delay=MS,seed=N]\n");
+      std::fprintf(stderr, "usage: zarns_storesvc [--socket PATH] [--probe] [--relay loss=P,reorder=P,dup=P,delay=MS,seed=N]\n");
       return 2;
     }
   }
   if (strPath.empty() && !sys::GetStoreSocketPath(strPath)) {
     std::fprintf(stderr, "zarns_storesvc: no socket path: set ZARNS_STORE_SOCKET or XDG_RUNTIME_DIR\n");
     return 1;
+  }
+  if (bProbe) {
+    const bool bAnswered = sys::IsStoreServiceAnswering(strPath);
+    std::fprintf(stderr, "zarns_storesvc: %s on %s\n", bAnswered ? "a store service answers" : "no store service answers",
+                 strPath.c_str());
+    return bAnswered ? 0 : 1;
   }
   struct sigaction action;
   std::memset(&action, 0, sizeof action);

@@ -1,0 +1,204 @@
+#include "game/netplay/OnlineDevRun.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/app/GameApp.h"
+#include "game/app/GameOptions.h"
+#include "game/netplay/Platform.h"
+#include "qeb/xbase/XString.h"
+#include "sys/store/SysStore.h"
+#include "sys/store/SysStoreWire.h"
+
+namespace {
+
+constexpr const char* kLog = "OnlineDevRun";
+// Logic pumps (1/60 s each) the run waits for the platform and the store
+// before it says so once.
+constexpr uint32_t kWaitNoticePumps = 30 * 60;
+
+std::string Hex64(uint64_t v) {
+  char sz[24];
+  std::snprintf(sz, sizeof sz, "0x%016" PRIX64, v);
+  return sz;
+}
+
+}  // namespace
+
+bool OnlineDevRun::ParseHostSlots(const char* pszValue, int32_t& iSlots) {
+  if (pszValue == nullptr || *pszValue < '1' || *pszValue > '9' || pszValue[1] != '\0') return false;
+  const int32_t iValue = *pszValue - '0';
+  if (iValue > kMaxHostSlots) return false;
+  iSlots = iValue;
+  return true;
+}
+
+OnlineDevRun& OnlineDevRun::Get() {
+  static OnlineDevRun s_Run;
+  return s_Run;
+}
+
+bool OnlineDevRun::Start() {
+  if (!IsAsked()) return false;
+  const char* pszWhat = m_iHostSlots > 0 ? "/ONLINEHOST" : "/ONLINEFIND";
+  std::string strSocket;
+  if (!sys::GetStoreSocketPath(strSocket) || !sys::IsStoreServiceAnswering(strSocket)) {
+    GameApp::Log(30, kLog, "%s: online play is unavailable: no store service answers on %s; the AutoExec match plays as before",
+                 pszWhat, strSocket.empty() ? "(no socket path: set ZARNS_STORE_SOCKET or XDG_RUNTIME_DIR)" : strSocket.c_str());
+    m_ePhase = Phase::kOff;
+    return false;
+  }
+  GameOptions::SetBool("AutoExec", false);
+  // The developer start mode would take the front end straight into the
+  // level it names: the run starts at the normal front end instead.
+  XString strMode;
+  if (GameOptions::GetText("?UIMode", strMode) >= 0 && strMode.c_str() != nullptr &&
+      std::strcmp(strMode.c_str(), "DEVELOPER") == 0)
+    GameOptions::SetText("UIMode", "NORMAL");
+  GameApp::Log(20, kLog, "%s: the store service answers on %s: the AutoExec match is held back, the run stays online",
+               pszWhat, strSocket.c_str());
+  GameApp::Log(20, kLog,
+               "least form: the match is opened on the store target only (\"ConfabOpenReq\"); the game's match object "
+               "does not join store lobbies yet");
+  m_ePhase = Phase::kWaitStore;
+  m_uWaitPumps = 0;
+  return true;
+}
+
+void OnlineDevRun::StartFinder() {
+  QebPlatform::Matron& matron = Platform::GetMatronRef();
+  QebPlatform::Docket request;
+  if (m_iHostSlots > 0) {
+    // A public match of its own: announced at once.
+    request = matron.CreateDocket("FinderAnnounceReq");
+    request.SetSint32("PubSlots", m_iHostSlots);
+    request.SetSint32("PriSlots", 0);
+    request.SetString("Mode", "Public");
+    QebPlatform::Docket applet = matron.CreateDocket("AppletMatchData");
+    applet.SetUint64("LobbyID", 0);
+    request.SetDocket("AppletData", applet);
+  } else {
+    // A true match: searches for a while, then would host one itself.
+    request = matron.CreateDocket("FinderTrueMatchReq");
+    request.SetSint32("MinSlots", 1);
+    request.SetSint32("MaxSlots", kMaxHostSlots);
+    request.SetSint32("PubSlots", 2);
+    request.SetSint32("PriSlots", 0);
+    request.SetString("Mode", "Public");
+  }
+  if (!request.IsValid()) {
+    GameApp::Log(40, kLog, "the finder's request page cannot be made: the platform's forms lack it");
+    m_ePhase = Phase::kOff;
+    return;
+  }
+  Platform::StartFinder(Platform::GetPortal().GetGamers(), request);
+  GameApp::Log(20, kLog, "logged on as %s: %s", Hex64(sys::GetStoreUserId()).c_str(),
+               m_iHostSlots > 0 ? "announcing a public match" : "searching with a true-match finder");
+  m_ePhase = Phase::kWaitMatch;
+}
+
+void OnlineDevRun::OpenMatch() {
+  const QebPlatform::Finder finder = Platform::GetFinder();
+  const QebPlatform::Match match = finder.GetMatches().front();
+  m_uLobby = match.GetImpl()->GetCode();
+  QebPlatform::Matron& matron = Platform::GetMatronRef();
+  if (m_iHostSlots > 0) {
+    GameApp::Log(20, kLog, "lobby %s created; data: %s", Hex64(m_uLobby).c_str(), DescribeLobbyData(m_uLobby).c_str());
+    // The match data names the lobby now that it is known.
+    QebPlatform::Docket update = matron.CreateDocket("FinderUpdateReq");
+    update.SetSint32("PubSlots", m_iHostSlots);
+    update.SetSint32("PriSlots", 0);
+    update.SetString("Mode", "Public");
+    QebPlatform::Docket applet = matron.CreateDocket("AppletMatchData");
+    applet.SetUint64("LobbyID", m_uLobby);
+    update.SetDocket("AppletData", applet);
+    matron.Send(update);
+  } else {
+    // The host's match page, decoded from the lobby's data.
+    const QebPlatform::Docket data = match.GetAppletMatchData();
+    uint64_t uNamed = 0;
+    if (data.IsValid() && data.GetUint64("LobbyID", uNamed)) {
+      GameApp::Log(20, kLog, "FinderInsertMatch %s; match data: LobbyID %s", Hex64(m_uLobby).c_str(),
+                   Hex64(uNamed).c_str());
+    } else {
+      GameApp::Log(20, kLog, "FinderInsertMatch %s; no match data", Hex64(m_uLobby).c_str());
+    }
+  }
+  QebPlatform::Docket open = matron.CreateDocket("ConfabOpenReq");
+  open.SetUint64("ConfabCode", m_uLobby);
+  open.SetBool("UsingInvite", false);
+  matron.Send(open);
+  GameApp::Log(20, kLog, "opening the match on lobby %s", Hex64(m_uLobby).c_str());
+  m_ePhase = m_iHostSlots > 0 ? Phase::kInLobby : Phase::kWaitJoin;
+  m_uWaitPumps = 0;
+}
+
+std::string OnlineDevRun::DescribeLobbyData(uint64_t uLobby) {
+  std::string strText;
+  const int32_t iCount = sys::GetStoreLobbyDataCount(uLobby);
+  for (int32_t i = 0; i < iCount; ++i) {
+    std::string strKey, strValue;
+    if (!sys::GetStoreLobbyDataByIndex(uLobby, i, strKey, strValue)) continue;
+    if (!strText.empty()) strText += ", ";
+    strText += "\"" + strKey + "\" \"" + strValue + "\"";
+  }
+  return strText.empty() ? "(none)" : strText;
+}
+
+std::string OnlineDevRun::DescribeMembers(uint64_t uLobby) {
+  std::string strText;
+  const int32_t iCount = sys::GetStoreLobbyMemberCount(uLobby);
+  for (int32_t i = 0; i < iCount; ++i) strText += (i ? " " : "") + Hex64(sys::GetStoreLobbyMemberByIndex(uLobby, i));
+  return strText;
+}
+
+void OnlineDevRun::LogMembers() {
+  const std::string strMembers = DescribeMembers(m_uLobby);
+  if (strMembers == m_strMembers) return;
+  m_strMembers = strMembers;
+  GameApp::Log(20, kLog, "lobby %s members: %s", Hex64(m_uLobby).c_str(), strMembers.empty() ? "(none)" : strMembers.c_str());
+}
+
+void OnlineDevRun::Update() {
+  switch (m_ePhase) {
+    case Phase::kOff:
+      return;
+    case Phase::kWaitStore: {
+      const QebPlatform::Portal portal = Platform::GetPortal();
+      if (portal.IsValid() && portal.GetResult() == QebPlatform::kResult_Running && sys::IsStoreOnline()) {
+        StartFinder();
+      } else if (++m_uWaitPumps == kWaitNoticePumps) {
+        GameApp::Log(30, kLog, "still waiting for the platform's portal and the store service");
+      }
+      return;
+    }
+    case Phase::kWaitMatch: {
+      const QebPlatform::Finder finder = Platform::GetFinder();
+      const QebPlatform::Result eResult = finder.GetResult();
+      if (eResult != QebPlatform::kResult_Pending && eResult != QebPlatform::kResult_Running) {
+        GameApp::Log(30, kLog, "the finder ended without a match (result 0x%08X)", static_cast<uint32_t>(eResult));
+        m_ePhase = Phase::kOff;
+      } else if (!finder.GetMatches().empty()) {
+        OpenMatch();
+      }
+      return;
+    }
+    case Phase::kWaitJoin: {
+      const int32_t iCount = sys::GetStoreLobbyMemberCount(m_uLobby);
+      for (int32_t i = 0; i < iCount; ++i) {
+        if (sys::GetStoreLobbyMemberByIndex(m_uLobby, i) != sys::GetStoreUserId()) continue;
+        GameApp::Log(20, kLog, "joined lobby %s", Hex64(m_uLobby).c_str());
+        m_ePhase = Phase::kInLobby;
+        LogMembers();
+        return;
+      }
+      if (++m_uWaitPumps == kWaitNoticePumps) GameApp::Log(30, kLog, "lobby %s not joined yet", Hex64(m_uLobby).c_str());
+      return;
+    }
+    case Phase::kInLobby:
+      LogMembers();
+      return;
+  }
+}

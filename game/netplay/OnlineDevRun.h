@@ -1,0 +1,65 @@
+// The developer options of a headless online run. "/ONLINEHOST:<slots>"
+// announces a public match of that many slots on the store service and
+// opens the match on it; "/ONLINEFIND" searches with a true-match finder
+// and joins the first match it finds. Either holds the automatic match
+// ("AutoExec", and the developer start mode's level) back when a store
+// service answers, so that the program stays online until its time limit;
+// without a service it logs that online play is unavailable and the
+// automatic match plays as before.
+//
+// The match is opened on the store target alone ("ConfabOpenReq" for the
+// match's lobby): the game's own match object (the confab) does not join
+// store lobbies yet, which the run logs once when it starts.
+//
+// Main game thread only; Update runs on every logic-tick pump.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qeb/qebplatform/QebPlatformFinder.h"
+
+class OnlineDevRun {
+ public:
+  static constexpr int32_t kMaxHostSlots = 6;
+
+  // The slots of "/ONLINEHOST:<slots>": a whole number from 1 to
+  // kMaxHostSlots; false for anything else.
+  static bool ParseHostSlots(const char* pszValue, int32_t& iSlots);
+
+  static OnlineDevRun& Get();
+
+  // From the command line (0 slots: no hosting).
+  void SetHost(int32_t iSlots) { m_iHostSlots = iSlots; }
+  void SetFind() { m_bFind = true; }
+  bool IsAsked() const { return m_iHostSlots > 0 || m_bFind; }
+
+  // After the game options are read: with a store service answering on
+  // the store's socket the automatic match is switched off (true);
+  // otherwise the run is offline as before (false). Logs either way.
+  bool Start();
+  // One step of the run, after the platform's pump.
+  void Update();
+
+  enum class Phase { kOff, kWaitStore, kWaitMatch, kWaitJoin, kInLobby };
+  Phase GetPhase() const { return m_ePhase; }
+  uint64_t GetLobby() const { return m_uLobby; }
+
+  // "name value" pairs of the lobby's data, in the store's order.
+  static std::string DescribeLobbyData(uint64_t uLobby);
+  // The lobby's members in joining order, as hexadecimal store ids.
+  static std::string DescribeMembers(uint64_t uLobby);
+
+ private:
+  void StartFinder();
+  void OpenMatch();
+  void LogMembers();
+
+  int32_t m_iHostSlots = 0;
+  bool m_bFind = false;
+  Phase m_ePhase = Phase::kOff;
+  uint32_t m_uWaitPumps = 0;
+  uint64_t m_uLobby = 0;
+  std::string m_strMembers;
+};

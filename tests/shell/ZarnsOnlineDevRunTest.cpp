@@ -1,0 +1,108 @@
+// The headless online run: two programs on one loopback store service of
+// the test's own, one hosting ("/ONLINEHOST:2") and one searching
+// ("/ONLINEFIND"), find each other in a store lobby and stay online, with
+// no match of their own, until their time limits; without a service each
+// option says online play is unavailable and the automatic match plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/StoreServiceProcess.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+std::string Seconds(double dSeconds) { return std::to_string(static_cast<int>(dSeconds + 0.5)); }
+
+// The text after the first place of the mark, up to the end of its line.
+std::string LineAfter(const std::string& strLog, const std::string& strMark) {
+  const size_t uAt = strLog.find(strMark);
+  if (uAt == std::string::npos) return "";
+  const size_t uStart = uAt + strMark.size();
+  return strLog.substr(uStart, strLog.find('\n', uStart) - uStart);
+}
+
+TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirTimeLimits) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  ScratchData hostData("online_host", ScratchData::Copy::kHardLinks);
+  ScratchData findData("online_find", ScratchData::Copy::kHardLinks);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const ScratchData::Started host = hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(60 * dFactor)}, env);
+  // The searcher starts once the host's lobby is there.
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(15 * dFactor)}, env);
+  const RunResult finder = findData.Wait(find, 90.0);
+  const RunResult hoster = hostData.Wait(host, 120.0);
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  EXPECT_EQ(hoster.iExitCode, 0) << hoster.HowFar() << "\n" << hoster.strOutput;
+  EXPECT_EQ(finder.iExitCode, 0) << finder.HowFar() << "\n" << finder.strOutput;
+
+  // Both held the automatic match back.
+  for (const RunResult* pRun : {&hoster, &finder}) {
+    EXPECT_NE(pRun->strOutput.find("the AutoExec match is held back"), std::string::npos) << pRun->strOutput;
+    EXPECT_EQ(pRun->strOutput.find("round 1 starts"), std::string::npos) << pRun->strOutput;
+  }
+  // The host's lobby and its data: two public slots, no private one.
+  const std::string strCreated = LineAfter(hoster.strOutput, "OnlineDevRun: lobby ");
+  ASSERT_NE(strCreated.find(" created; data: "), std::string::npos) << hoster.strOutput;
+  const std::string strLobby = strCreated.substr(0, strCreated.find(' '));
+  for (const char* pszPair : {"\"_NumSlots\" \"2\"", "\"_PubSlots\" \"2\"", "\"_PrivateSlots\" \"0\"",
+                              "\"_OpenPubSlots\" \"2\"", "\"_OpenPrivateSlots\" \"0\"", "\"_ReservedPubSlots\" \"0\"",
+                              "\"_ReservedPrivateSlots\" \"0\"", "\"_Version\" \"", "\"_Blob\" \""})
+    EXPECT_NE(strCreated.find(pszPair), std::string::npos) << pszPair << " in " << strCreated;
+
+  // The searcher's finder inserted that lobby with the host's match page
+  // decoded (it names the lobby), and joined it.
+  EXPECT_NE(finder.strOutput.find("FinderInsertMatch " + strLobby + "; match data: LobbyID " + strLobby),
+            std::string::npos)
+      << finder.strOutput;
+  EXPECT_NE(finder.strOutput.find("joined lobby " + strLobby), std::string::npos) << finder.strOutput;
+  const std::string strHostUser = LineAfter(hoster.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  const std::string strFindUser = LineAfter(finder.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  ASSERT_EQ(strHostUser.size(), 18u) << hoster.strOutput;
+  ASSERT_EQ(strFindUser.size(), 18u) << finder.strOutput;
+  EXPECT_NE(strHostUser, strFindUser);
+  const std::string strBoth = "members: " + strHostUser + " " + strFindUser;
+  EXPECT_NE(finder.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << finder.strOutput;
+  EXPECT_NE(hoster.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << hoster.strOutput;
+
+  // The service listed both members, then saw each of them go.
+  const std::string strLog = service.GetLog();
+  EXPECT_NE(strLog.find("lobby " + strLobby + " " + strFindUser + " joined; owner " + strHostUser + "; members " +
+                        strHostUser),
+            std::string::npos)
+      << strLog;
+  EXPECT_NE(strLog.find("lobby " + strLobby + " " + strFindUser + " disconnected"), std::string::npos) << strLog;
+  EXPECT_NE(strLog.find("lobby " + strLobby + " closed"), std::string::npos) << strLog;
+  EXPECT_TRUE(service.Stop());
+}
+
+TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailableAndTheMatchPlays) {
+  for (const char* pszOption : {"/ONLINEHOST:2", "/ONLINEFIND"}) {
+    SCOPED_TRACE(pszOption);
+    ScratchData data("online_none", ScratchData::Copy::kHardLinks);
+    const std::string strSocket = (data.Root() / "nobody.sock").string();
+    const RunResult run = data.RunUntil({pszOption, "/QUITAFTER:120"}, {"ZARNS_STORE_SOCKET=" + strSocket}, 120.0,
+                                        [](const std::string& strOutput) {
+                                          return strOutput.find("TurnLogic: turn 1,") != std::string::npos;
+                                        });
+    EXPECT_FALSE(run.bHung) << run.HowFar();
+    EXPECT_NE(run.strOutput.find("online play is unavailable: no store service answers on " + strSocket +
+                                 "; the AutoExec match plays as before"),
+              std::string::npos)
+        << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("the AutoExec match is held back"), std::string::npos) << run.strOutput;
+    EXPECT_NE(run.strOutput.find("round 1 starts"), std::string::npos) << run.HowFar();
+  }
+}
+
+}  // namespace
