@@ -60,7 +60,7 @@ bool OnlineDevRun::Start() {
   GameApp::Log(20, kLog, "%s: the store service answers on %s: the AutoExec match is held back, the run stays online",
                pszWhat, strSocket.c_str());
   GameApp::Log(20, kLog,
-               "least form: the match is opened on the store target only (\"ConfabOpenReq\"); the game's match object "
+               "least form, the match is opened on the store target only (\"ConfabOpenReq\"); the game's match object "
                "does not join store lobbies yet");
   m_ePhase = Phase::kWaitStore;
   m_uWaitPumps = 0;
