@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -693,4 +694,30 @@ TEST(ZarnsStoreServiceOptions, ABadRelayOptionEndsTheProgramWithAReason) {
     EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 2) << output;
     EXPECT_NE(output.find("--relay: "), std::string::npos) << output;
   }
+}
+
+// --probe says whether a service answers on the socket (exit 0) or not
+// (exit 1), and starts none.
+TEST(ZarnsStoreServiceOptions, AProbeAnswersWhetherAServiceListensAndStartsNone) {
+  const std::string program = test_support::StoreServiceProcess::DefaultProgram();
+  ASSERT_FALSE(program.empty());
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::string strNone = service.GetSocket() + ".none";
+  for (const std::string& strSocket : {service.GetSocket(), strNone}) {
+    SCOPED_TRACE(strSocket);
+    const std::string command = program + " --socket '" + strSocket + "' --probe 2>&1";
+    FILE* pPipe = popen(command.c_str(), "r");
+    ASSERT_NE(pPipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pPipe)) output += buffer;
+    const int iStatus = pclose(pPipe);
+    const bool bAnswers = strSocket == service.GetSocket();
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == (bAnswers ? 0 : 1)) << output;
+    EXPECT_NE(output.find(bAnswers ? "a store service answers on " : "no store service answers on "), std::string::npos)
+        << output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(strNone));
+  EXPECT_TRUE(service.Stop());
 }
