@@ -25,7 +25,7 @@ service=$!
 trap 'kill "$service" 2>/dev/null; wait "$service" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
   build/run/tools/storeservice/zarns_storesvc --probe 2>/dev/null && break
-  kill -0 "$service" 2>/dev/null || { echo "run.sh: the store service did not start" >&2; exit 1; }
+  kill -0 "$service" 2>/dev/null || { echo "run.sh: the store service did not start; the run is offline" >&2; break; }
   sleep 0.1
 done
 status=0
