@@ -679,18 +679,25 @@ TEST_F(SysStoreRelayTest, TheRelayLosesReordersAndDuplicatesAndPassesOnlyTheSend
   EXPECT_EQ(bob.GetPeerPackets().GetDroppedCount(), 1u);
 }
 
+namespace {
+// Runs the shell command; its exit status, and its output in strOutput.
+int RunCommand(const std::string& command, std::string& strOutput) {
+  strOutput.clear();
+  FILE* pPipe = popen(command.c_str(), "r");
+  if (pPipe == nullptr) return -1;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pPipe)) strOutput += buffer;
+  return pclose(pPipe);
+}
+}  // namespace
+
 TEST(ZarnsStoreServiceOptions, ABadRelayOptionEndsTheProgramWithAReason) {
   const std::string program = test_support::StoreServiceProcess::DefaultProgram();
   ASSERT_FALSE(program.empty());
   for (const char* pszOption : {"loss=1.5", "delay=251", "seed=-1", "jitter=3", "loss", "loss=0.1,,dup=0.1", "dup=x"}) {
     SCOPED_TRACE(pszOption);
-    const std::string command = program + " --socket /nonexistent/x.sock --relay '" + pszOption + "' 2>&1";
-    FILE* pPipe = popen(command.c_str(), "r");
-    ASSERT_NE(pPipe, nullptr);
     std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pPipe)) output += buffer;
-    const int iStatus = pclose(pPipe);
+    const int iStatus = RunCommand(program + " --socket /nonexistent/x.sock --relay '" + pszOption + "' 2>&1", output);
     EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 2) << output;
     EXPECT_NE(output.find("--relay: "), std::string::npos) << output;
   }
@@ -706,13 +713,8 @@ TEST(ZarnsStoreServiceOptions, AProbeAnswersWhetherAServiceListensAndStartsNone)
   const std::string strNone = service.GetSocket() + ".none";
   for (const std::string& strSocket : {service.GetSocket(), strNone}) {
     SCOPED_TRACE(strSocket);
-    const std::string command = program + " --socket '" + strSocket + "' --probe 2>&1";
-    FILE* pPipe = popen(command.c_str(), "r");
-    ASSERT_NE(pPipe, nullptr);
     std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pPipe)) output += buffer;
-    const int iStatus = pclose(pPipe);
+    const int iStatus = RunCommand(program + " --socket '" + strSocket + "' --probe 2>&1", output);
     const bool bAnswers = strSocket == service.GetSocket();
     EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == (bAnswers ? 0 : 1)) << output;
     EXPECT_NE(output.find(bAnswers ? "a store service answers on " : "no store service answers on "), std::string::npos)
