@@ -291,6 +291,14 @@ class NetSetup : public NetSingleService<NetSetup> {
   // Leaves the online session at once for a reason code (the match object is
   // closed, the lobby slots emptied) and counts the leave.
   bool StartLeaveSession(int32_t iReason);
+  // A kick out of an online lobby, for the main menu to tell once it is on
+  // top: noted by the lobby, read and cleared by the menu.
+  void NoteKicked() { m_bKickedNotice = true; }
+  bool TakeKickedNotice() {
+    const bool bKicked = m_bKickedNotice;
+    m_bKickedNotice = false;
+    return bKicked;
+  }
 
   // --- operations (one runs at a time; each step runs in the logic tick) ---
   enum Operation : int32_t {
@@ -436,6 +444,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   int32_t m_iOperation = kOperation_None;
   int32_t m_iErrorCode = 0;
   bool m_bCancelRequested = false;
+  bool m_bKickedNotice = false;
   QebPlatform::Match m_MatchInviteToJoin;
   // Starts an operation that waits for the platform: no operation runs, so
   // the error code and the cancel request are cleared.

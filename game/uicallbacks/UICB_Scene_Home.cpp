@@ -223,6 +223,19 @@ void ResetRandomGeneration() {
   gUICB_bResetRandomGenerator = false;
 }
 
+uint64_t ChosenGamerCode(const QebPlatform::Gopher& answered, uint64_t uCurrentCode) {
+  if (answered.IsPending() || answered.GetResult() != QebPlatform::kResult_GamerLoggedOut) return 0;
+  if (answered.GetLength() != 1) return 0;
+  QebPlatform::Docket answer;
+  answer = answered.GetAnswer(0);
+  uint64_t uCode = 0;
+  if (!answer.IsValid() || !answer.GetUint64("GamerCode", uCode) || uCode == 0 || uCode == uCurrentCode) return 0;
+  return uCode;
+}
+
+const QebPlatform::Gopher& GetUserSelectorRequest() { return g_HomeUserSelectorGopher; }
+void SetUserSelectorRequest(const QebPlatform::Gopher& request) { g_HomeUserSelectorGopher = request; }
+
 void ServiceUserSelector() {
   if (gUICB_bUserSelectorRequested && !g_HomeUserSelectorGopher.IsPending()) {
     gUICB_bUserSelectorRequested = false;
@@ -234,13 +247,8 @@ void ServiceUserSelector() {
   if (!g_HomeUserSelectorGopher.IsValid() || g_HomeUserSelectorGopher.IsPending()) return;
   const QebPlatform::Gopher gopher = g_HomeUserSelectorGopher;
   g_HomeUserSelectorGopher = QebPlatform::Gopher();
-  if (gopher.GetResult() != QebPlatform::kResult_GamerLoggedOut || gopher.GetLength() != 1) return;
-  // A missing or malformed code keeps the current user.
-  uint64_t uCode = 0;
-  QebPlatform::Docket answer;
-  answer = gopher.GetAnswer(0);
-  if (!answer.GetUint64("GamerCode", uCode) || uCode == 0) return;
-  if (uCode == HomePrimaryGamer().GetCode()) return;
+  const uint64_t uCode = ChosenGamerCode(gopher, HomePrimaryGamer().GetCode());
+  if (uCode == 0) return;
   QebPrintf("UICB_Scene_Home: the portal is asked to switch to gamer %016llX\n", static_cast<unsigned long long>(uCode));
   QebPlatform::Docket change = Platform::GetMatronRef().CreateDocket("PortalSwitchUserReq");
   change.SetUint64("GamerCode", uCode);
@@ -320,8 +328,10 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
         data.m_pScene->SetUserValue(static_cast<uint32_t>(*pValue));
   }
   const bool bCurrent = IsCurrent();
-  // 4: a kick from an online lobby is told once the menu is on top. (The
-  // lobby service raises no kick notice yet.)
+  // 4: a kick from an online lobby is told once the menu is on top.
+  if (bCurrent)
+    if (NetSetup* pNet = NetSetup::GetInstance(); pNet && pNet->TakeKickedNotice())
+      UICB_SceneSupport::StartEvent(data.m_pMaster, kKickedEvent);
   // 5-6
   gUICB_Home_bFading = HomeIsEventRunning(data.m_pFadePoly, UICB_SceneSupport::kEvent_User1) ||
                        HomeIsEventRunning(data.m_pOpenOnlineLobby, UICB_SceneSupport::kEvent_User1) ||

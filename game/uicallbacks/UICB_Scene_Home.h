@@ -12,6 +12,7 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
+#include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "qeb/xbase/XString.h"
 
 class cVI2_2DP;
@@ -59,6 +60,8 @@ inline constexpr const char* kControllerRemapList = "LT_ControlMapping";
 // The toolkit's input action that the menu takes from no user while it is
 // the current scene.
 inline constexpr int32_t kBlockedInputAction = 11;
+// The master menu's event that tells of a kick out of an online lobby.
+inline constexpr int32_t kKickedEvent = 27;
 // The theme when the user has none saved.
 inline constexpr const char* kDefaultTheme = "china";
 
@@ -80,6 +83,15 @@ void ShowReturnHighlight();
 void OnReturnFromGame();
 void ResetRandomGeneration();
 void ServiceUserSelector();
+// The gamer the user selector's answered request chose, 0 when the answer
+// keeps the current user: a result other than kResult_GamerLoggedOut (with
+// kResult_Success nothing was chosen), an answer count other than one, an
+// answer that is no page or whose "GamerCode" is missing, of another type
+// or 0, or the current user's own code.
+uint64_t ChosenGamerCode(const QebPlatform::Gopher& answered, uint64_t uCurrentCode);
+// The selector request while it is unanswered (an empty handle otherwise).
+const QebPlatform::Gopher& GetUserSelectorRequest();
+void SetUserSelectorRequest(const QebPlatform::Gopher& request);
 // The cache and the file's state back to their start (exit, tests).
 void ResetData();
 // Whether this scene is the one the flow shows on top (tests may force it).

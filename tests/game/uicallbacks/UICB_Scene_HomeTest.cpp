@@ -1,6 +1,9 @@
 // The main menu on a standalone scene: the dispatcher's one fade in a
 // visit, the update's fixed order with every request raised at once, the
 // return from a match and the leaving.
+#include <string>
+#include <vector>
+
 #include "LobbyFieldsTestSupport.h"
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cVI2_RFlowSystem.h"
@@ -8,10 +11,18 @@
 #include "game/app/FrontEndInputHooks.h"
 #include "game/app/GameOptions.h"
 #include "game/frontend/FeBackground.h"
+#include "game/netplay/NetSetup.h"
 #include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformDataDictImpl.h"
+#include "qeb/qebplatform/QebPlatformDataPageImpl.h"
+#include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/qebplatform/QebPlatformGopherImpl.h"
+#include "qeb/qebplatform/QebPlatformLoginImpl.h"
+#include "qeb/qebplatform/QebPlatformResult.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/XMemoryStream.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "game/uicallbacks/UICB_Scene_Home.h"
 
 namespace {
@@ -153,6 +164,46 @@ TEST_F(UICBHomeTest, EveryRequestAtOnceIsServedInItsOrder) {
   Update();
   EXPECT_FALSE(gUICB_bSaveRequested);
   EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
+}
+
+// A kick out of an online lobby is told by the master menu's event once the
+// menu is on top (even while a match is being left), and only once.
+TEST_F(UICBHomeTest, AKickIsToldOnceTheMenuIsOnTop) {
+  cVI2_2DP* pMaster = gUICB_Home_DATA.m_pMaster;
+  ASSERT_NE(pMaster, nullptr);
+  cVI2_2DEvent* pKicked = Event(pMaster, home::kKickedEvent);
+  NetSetup::Destroy();
+  ASSERT_NE(NetSetup::Create(), nullptr);
+  NetSetup::GetInstance()->NoteKicked();
+  home::SetCurrentOverride(0);
+  Update();
+  EXPECT_FALSE(pKicked->IsActive());
+  home::SetCurrentOverride(1);
+  gUICB_bWaitingForGameToQuit = true;
+  Update();
+  EXPECT_TRUE(pKicked->IsActive());
+  gUICB_bWaitingForGameToQuit = false;
+  pKicked->StopAndRewind();
+  Update();
+  EXPECT_FALSE(pKicked->IsActive());
+  EXPECT_FALSE(NetSetup::GetInstance()->TakeKickedNotice());
+  NetSetup::Destroy();
+}
+
+// A request for the user selector while another one is unanswered waits
+// for its answer; then the request is taken.
+TEST_F(UICBHomeTest, ASelectorRequestWaitsForTheUnansweredOne) {
+  QebPlatform::ImplPtr<QebPlatform::GopherImpl> pending = new QebPlatform::GopherImpl(41);
+  home::SetUserSelectorRequest(QebPlatform::Gopher(pending.Get()));
+  gUICB_bUserSelectorRequested = true;
+  for (int i = 0; i < 3; ++i) Update();
+  EXPECT_TRUE(gUICB_bUserSelectorRequested);
+  EXPECT_EQ(home::GetUserSelectorRequest().GetImpl(), pending.Get());
+  pending->Answer(QebPlatform::kResult_Success, QebPlatform::DataVector());
+  Update();
+  EXPECT_FALSE(gUICB_bUserSelectorRequested);
+  EXPECT_NE(home::GetUserSelectorRequest().GetImpl(), pending.Get());
+  home::SetUserSelectorRequest(QebPlatform::Gopher());
 }
 
 // Saves and the customisation tab wait while the menu is not on top, and a
@@ -314,6 +365,72 @@ TEST_F(UICBHomeLobbyTest, EnteringSetsTheLobbyUpFromTheFirstSchemeAndTheUsersFir
   EXPECT_EQ(SchemeMan::GetCurrentScheme().GetDisplayName(), SchemeMan::CopyScheme(0).GetDisplayName());
   EXPECT_STREQ(Net().GetLobbyOptionTeam(0).GetTeamName().c_str(), "A");
   EXPECT_STREQ(Cache()->m_EditTeam.GetTeamName().c_str(), "A");
+}
+
+// The selector's answers: only a logged-out result with one page answer
+// whose "GamerCode" is a non-zero code of another gamer than the current
+// one switches the user; everything else keeps the current user.
+class UICBHomeSelectorAnswerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QebScript::Datum::InitSystem();
+    constexpr char kForms[] =
+        "data_forms = { SelectorAnswer = { GamerCode = kClassId_Uint64; }\n"
+        "  TextCode = { GamerCode = kClassId_String; } NoCode = { PadIndex = kClassId_Uint32; } }\n";
+    QebPtr<QebScript::Datum> forms = QebScript::Datum::Parse("forms.txt", kForms, kForms + sizeof(kForms) - 1);
+    ASSERT_TRUE(forms);
+    m_Dict->ImportForms("Test", *forms);
+  }
+  void TearDown() override {
+    m_Dict.Reset();
+    QebScript::Datum::ShutdownSystem();
+  }
+  QebPlatform::Object Page(const char* pszForm, uint64_t uCode) const {
+    QebPlatform::ImplPtr<QebPlatform::DataFormImpl> form = m_Dict->SearchForm(QebPlatform::FieldKey(pszForm));
+    EXPECT_TRUE(form) << pszForm;
+    QebPlatform::ImplPtr<QebPlatform::DataPageImpl> page = new QebPlatform::DataPageImpl(form.Get());
+    if (std::string(pszForm) == "SelectorAnswer") page->Set("GamerCode", uCode);
+    return QebPlatform::Object(page.Get());
+  }
+  static QebPlatform::Gopher Answered(QebPlatform::Result result, const std::vector<QebPlatform::Object>& answers) {
+    QebPlatform::ImplPtr<QebPlatform::GopherImpl> impl = new QebPlatform::GopherImpl(9);
+    QebPlatform::DataVector list;
+    for (const QebPlatform::Object& answer : answers) list.Add(answer);
+    impl->Answer(result, list);
+    return QebPlatform::Gopher(impl.Get());
+  }
+  QebPlatform::ImplPtr<QebPlatform::DataDictImpl> m_Dict = new QebPlatform::DataDictImpl;
+};
+
+TEST_F(UICBHomeSelectorAnswerTest, OnlyOneWellFormedAnswerOfAnotherGamerSwitchesTheUser) {
+  using QebPlatform::kResult_GamerLoggedOut;
+  constexpr uint64_t kCurrent = 0x11, kChosen = 0x22;
+  const QebPlatform::Object chosen = Page("SelectorAnswer", kChosen);
+  const struct {
+    const char* pszCase;
+    QebPlatform::Gopher gopher;
+    uint64_t uExpected;
+  } kCases[] = {
+      {"chosen", Answered(kResult_GamerLoggedOut, {chosen}), kChosen},
+      {"nothing chosen", Answered(QebPlatform::kResult_Success, {chosen}), 0},
+      {"failed", Answered(QebPlatform::kResult_Failure, {chosen}), 0},
+      {"no answer", Answered(kResult_GamerLoggedOut, {}), 0},
+      {"two answers", Answered(kResult_GamerLoggedOut, {chosen, chosen}), 0},
+      {"empty answer", Answered(kResult_GamerLoggedOut, {QebPlatform::Object()}), 0},
+      {"not a page",
+       Answered(kResult_GamerLoggedOut, {QebPlatform::Object(new QebPlatform::LoginImpl(kChosen, "Login"))}), 0},
+      {"no code", Answered(kResult_GamerLoggedOut, {Page("NoCode", 0)}), 0},
+      {"code as text", Answered(kResult_GamerLoggedOut, {Page("TextCode", 0)}), 0},
+      {"code 0", Answered(kResult_GamerLoggedOut, {Page("SelectorAnswer", 0)}), 0},
+      {"the current user", Answered(kResult_GamerLoggedOut, {Page("SelectorAnswer", kCurrent)}), 0},
+      {"unanswered", QebPlatform::Gopher(new QebPlatform::GopherImpl(10)), 0},
+      {"no request", QebPlatform::Gopher(), 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    QebAssertCapture asserts;
+    EXPECT_EQ(home::ChosenGamerCode(c.gopher, kCurrent), c.uExpected);
+  }
 }
 
 }  // namespace

@@ -3,18 +3,31 @@
 // the prompt shown (as does waiting on a portal that stopped), the exit
 // fade waits for an exception dialog, and only the gamer of the signed-in
 // login is ever taken for the saves.
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "PlatformPumpSupport.h"
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "game/app/GameState.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebplatform/QebPlatformLoginImpl.h"
 #include "qeb/qebplatform/QebPlatformResult.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/stream/XDefaultFileSystemStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "sys/matchmaking/SysMatchmaking.h"
+#include "sys/store/SysStore.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
+#include "tests/support/ScopedBootScripts.h"
 
 namespace {
 
@@ -138,6 +151,111 @@ TEST_F(UICBSplashScreenTest, TheExitFadeWaitsForTheExceptionDialogAndStartsOnce)
   pFadeOut->SetTimes(40.0f, 38.0f);
   Update();
   EXPECT_EQ(pFadeOut->GetTime(), 40.0f);  // not started again
+}
+
+// The platform layer up to its watch on the data folder's offline store
+// target (its portal and storage running), the portal's gamer playing as
+// the primary user, and the scene waiting for the storage.
+class UICBSplashScreenSignInTest : public UICBSplashScreenTest {
+ protected:
+  void SetUp() override {
+    UICBSplashScreenTest::SetUp();
+    // The boot scripts over the plain host files, whatever an earlier test
+    // left mounted.
+    m_pOuterFiles = QebGetDefaultFileSystem();
+    if (m_pOuterFiles) m_pOuterFiles->AddRef();
+    QebSetDefaultFileSystem(QebNewDefaultFileSystem());
+    m_BootScripts.emplace();
+    // The offline store target: no store service is asked for.
+    if (const char* pszSocket = std::getenv("ZARNS_STORE_SOCKET")) m_strStoreSocket = pszSocket;
+    unsetenv("ZARNS_STORE_SOCKET");
+    sys::SetMatchmakingSettings({});
+    sys::ResetMatchmaking();
+    ASSERT_TRUE(Platform::IsPumpIdle());
+    Platform::Initialise();
+    m_bPlatform = true;
+    ASSERT_TRUE(uicbtest::PumpPlatformUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    ASSERT_EQ(Platform::GetStorage().GetResult(), QebPlatform::kResult_Running);
+    ASSERT_FALSE(Platform::GetPortal().GetGamers().empty());
+    m_Gamer = Platform::GetPortal().GetGamers().front();
+    UserMan::Clear();
+    m_uPlayer = UserMan::AddPeepForSibling(Sibling(m_Gamer, 0));
+    ASSERT_NE(m_uPlayer, UserMan::kInvalidPeep);
+    UserMan::SetPrimaryPeep(m_uPlayer);
+    SaveGameMan::GetInstance()->Clear();
+    m_pPrompt->SetActive(false);
+    gUICB_SplashScreen_DATA.m_iState = splash::kState_WaitStorage;
+  }
+  void TearDown() override {
+    SaveGameMan::GetInstance()->Clear();
+    if (m_bPlatform) {
+      Platform::StopFinder();
+      Platform::Shutdown();
+      GameState::GetInstance()->RequestState(kGameState_Exit);
+      uicbtest::PumpPlatformUntil([] { return Platform::IsPumpIdle(); });
+      Platform::SetConfab(QebPlatform::Confab());
+      GameState::GetInstance()->Reset();
+    }
+    gUICB_SplashScreen_DATA.m_SignInLogin = QebPlatform::Login();
+    sys::StoreShutdown();
+    if (m_strStoreSocket) setenv("ZARNS_STORE_SOCKET", m_strStoreSocket->c_str(), 1);
+    m_BootScripts.reset();
+    QebSetDefaultFileSystem(m_pOuterFiles);
+    if (m_pOuterFiles) m_pOuterFiles->Release();
+    UICBSplashScreenTest::TearDown();
+  }
+  // Steps the save manager (and the platform under it) until it is idle.
+  static bool SavesSettle() {
+    return uicbtest::PumpPlatformUntil([] {
+      SaveGameMan* pSaves = SaveGameMan::GetInstance();
+      pSaves->LogicalUpdate(1.0f / 60.0f);
+      return pSaves->IsIdle();
+    });
+  }
+
+  std::optional<test_support::ScopedBootScripts> m_BootScripts;
+  std::optional<std::string> m_strStoreSocket;
+  IXStorage* m_pOuterFiles = nullptr;
+  bool m_bPlatform = false;
+  QebPlatform::Gamer m_Gamer;
+  PeepIndex m_uPlayer = UserMan::kInvalidPeep;
+};
+
+// No gamer of the portal has the sign-in login: it is reported, nobody's
+// saves are opened for the player, and the scene goes back to the start
+// press with the prompt shown.
+TEST_F(UICBSplashScreenSignInTest, WithNoGamerOfTheLoginNoSavesAreOpenedAndThePromptShowsAgain) {
+  gUICB_SplashScreen_DATA.m_SignInLogin = QebPlatform::Login(new QebPlatform::LoginImpl(0x7A7A7A, "Nobody"));
+  Update();
+  EXPECT_TRUE(m_Asserts.HasExpression("gamer.IsValid()"));
+  EXPECT_EQ(State(), splash::kState_SetUpDiscovery);
+  EXPECT_TRUE(m_pPrompt->GetFlags() & cVI2_2DP::kFlagActive);
+  EXPECT_FALSE(SaveGameMan::GetInstance()->IsGamerRegistered(m_Gamer));
+  for (const QebPlatform::Gamer& gamer : Platform::GetPortal().GetGamers())
+    EXPECT_FALSE(SaveGameMan::GetInstance()->IsGamerRegistered(gamer));
+}
+
+// Without a login of its own the sign-in takes the portal's first gamer;
+// that gamer goes to the save manager, and once its saves are read the
+// settings reach the cache; only then, with no exception dialog, does the
+// exit fade start.
+TEST_F(UICBSplashScreenSignInTest, TheSignedInGamerReachesTheSavesAndTheCacheBeforeTheExitFade) {
+  cVI2_2DEvent* pFadeOut = Event(m_pFade, UICB_SceneSupport::kEvent_User2);
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitSaves);
+  EXPECT_TRUE(gUICB_SplashScreen_DATA.m_SignInLogin == m_Gamer.GetLogin());
+  EXPECT_TRUE(SaveGameMan::GetInstance()->IsGamerRegistered(m_Gamer));
+  EXPECT_FALSE(pFadeOut->IsActive());
+
+  ASSERT_TRUE(SavesSettle());
+  NUI_Cache::GetInstance()->GetOptions().m_MusicVolume = -1.0f;
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitLeave);
+  EXPECT_GE(NUI_Cache::GetInstance()->GetOptions().m_MusicVolume, 0.0f);  // read from the saves
+  EXPECT_FALSE(pFadeOut->IsActive());
+  Update();
+  EXPECT_EQ(State(), splash::kState_Leaving);
+  EXPECT_TRUE(pFadeOut->IsActive());
 }
 
 // The sign-in login picks its own gamer; with none matching no gamer is
