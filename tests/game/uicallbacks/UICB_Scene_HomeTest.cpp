@@ -11,7 +11,11 @@
 #include "game/app/FrontEndInputHooks.h"
 #include "game/app/GameOptions.h"
 #include "game/frontend/FeBackground.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/input/Sibling.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/PresenceHelper.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
@@ -430,6 +434,60 @@ TEST_F(UICBHomeSelectorAnswerTest, OnlyOneWellFormedAnswerOfAnotherGamerSwitches
     SCOPED_TRACE(c.pszCase);
     QebAssertCapture asserts;
     EXPECT_EQ(home::ChosenGamerCode(c.gopher, kCurrent), c.uExpected);
+  }
+}
+
+// Entering as a signed-in player: presence mode 1, and the player's last
+// played theme (else "china") becomes the world's theme when it differs.
+TEST_F(UICBHomeLobbyTest, EnteringShowsThePresenceAndTakesTheLastPlayedThemeOrChina) {
+  constexpr uint64_t kGamer = 0x5EED;
+  const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPlayer);
+  WS_WorldInfo& info = WS_System::GetInstance()->GetWorldInfo();
+  const XString strOldTheme = info.GetThemeName();
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  pSaves->Clear();
+  ASSERT_NE(pSaves->GetGamerData(kGamer), nullptr);
+  const struct {
+    const char* pszSaved;  // null: none saved
+    const char* pszTheme;
+  } kRows[] = {{nullptr, "china"}, {"england", "england"}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.pszTheme);
+    if (row.pszSaved) {
+      ASSERT_EQ(SaveGameHelper::SetLastPlayedTheme(kGamer, row.pszSaved), S_OK);
+    }
+    info.SetThemeName("Nowhere", false);
+    PresenceHelper::SetPresenceMode(0, nullptr);
+    home::SetCurrentOverride(1);
+    ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
+    EXPECT_EQ(PresenceHelper::GetPresenceMode(), 1u);
+    EXPECT_STREQ(info.GetThemeName().c_str(), row.pszTheme);
+    UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+  }
+  info.SetThemeName(strOldTheme, false);
+  pSaves->Clear();
+  UserMan::SetPrimaryPeep(uPrimary);
+  UserMan::RemovePeep(uPlayer);
+}
+
+// Back from a match that was not left through the lobby (leave state 0),
+// the online session is left; with a leave state of 1 or 2 it is kept.
+TEST_F(UICBHomeLobbyTest, BackFromAMatchLeftWithoutTheLobbyTheSessionIsLeft) {
+  home::SetCurrentOverride(1);
+  ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
+  for (const int32_t iLeaveState : {0, 1, 2}) {
+    SCOPED_TRACE(iLeaveState);
+    const uint32_t uLeaves = Net().GetLeaveCount();
+    gUICB_LeaveMatchState = iLeaveState;
+    GameOptions::SetBool("NUI_CameFromGame", true);
+    UICallback_Home(Caller(), VI2CB_MSG_RENDER);
+    EXPECT_EQ(Net().GetLeaveCount(), uLeaves + (iLeaveState == 0 ? 1u : 0u));
+    // Only once: the option is cleared.
+    UICallback_Home(Caller(), VI2CB_MSG_RENDER);
+    EXPECT_EQ(Net().GetLeaveCount(), uLeaves + (iLeaveState == 0 ? 1u : 0u));
   }
 }
 
