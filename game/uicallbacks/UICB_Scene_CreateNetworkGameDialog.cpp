@@ -15,19 +15,12 @@ UICB_CreateNetworkGameDialogData gUICB_CreateNetworkGameDialog_DATA;
 
 namespace {
 
-// The lobby service of this build hosts no lobby: the request is refused,
-// so the dialog waits in state 1 until the player cancels.
-bool CreateLobbyRefuseHost(NetSetup& /*setup*/) {
-  static bool s_bLogged = false;
-  if (!s_bLogged) {
-    s_bLogged = true;
-    QebPrintf("UICB_Scene_CreateNetworkGameDialog: least form, the lobby service hosts no lobby yet\n");
-  }
-  return false;
-}
+// The lobby service hosts the public online lobby; it refuses while another
+// lobby operation runs.
+bool CreateLobbyStartHost(NetSetup& setup) { return setup.HostPublicLobby(); }
 int32_t CreateLobbyLastError(const NetSetup& setup) { return setup.GetErrorCode(); }
 
-UICB_Scene_CreateNetworkGameDialog::LobbyHooks g_CreateLobbyHooks{&CreateLobbyRefuseHost, &CreateLobbyLastError};
+UICB_Scene_CreateNetworkGameDialog::LobbyHooks g_CreateLobbyHooks{&CreateLobbyStartHost, &CreateLobbyLastError};
 
 // One entry of an option holding the value, selected.
 void CreateLobbySetSelectedValue(NetSetup& setup, uint32_t uOption, uint64_t uValue) {
@@ -44,7 +37,7 @@ cVI2_2DP* CreateLobbyItemUnderPointer() {
 namespace UICB_Scene_CreateNetworkGameDialog {
 
 void SetLobbyHooks(const LobbyHooks& hooks) {
-  g_CreateLobbyHooks.pfnStartHostLobby = hooks.pfnStartHostLobby ? hooks.pfnStartHostLobby : &CreateLobbyRefuseHost;
+  g_CreateLobbyHooks.pfnStartHostLobby = hooks.pfnStartHostLobby ? hooks.pfnStartHostLobby : &CreateLobbyStartHost;
   g_CreateLobbyHooks.pfnGetLastResult = hooks.pfnGetLastResult ? hooks.pfnGetLastResult : &CreateLobbyLastError;
 }
 

@@ -193,6 +193,34 @@ TEST_F(UICBCreateNetworkGameTest, SuccessRunsItsStepsOnceAndFailureStartsTheOthe
   EXPECT_FALSE(pDone->IsActive());
 }
 
+// With the game's own lobby service and no platform to announce the lobby
+// on: the host request is taken, fails at its first step, and the dialog
+// takes its failure way out; a second request while one runs is refused.
+TEST_F(UICBCreateNetworkGameTest, TheGamesLobbyServiceHostsAndItsFailureTakesTheFailureWayOut) {
+  UICB_Scene_CreateNetworkGameDialog::SetLobbyHooks({});
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  gUICB_bNetOperationSucceeded = true;
+  Update();
+  Update();
+  EXPECT_EQ(State(), 2);
+  EXPECT_TRUE(pNet->IsBusy());
+  EXPECT_EQ(pNet->GetOperation(), NetSetup::kOperation_HostLobby);
+  EXPECT_FALSE(pNet->HostPublicLobby());
+  Update();
+  EXPECT_EQ(State(), 2);  // still hosting
+  pNet->LogicalUpdate(1.0f / 60.0f);
+  ASSERT_FALSE(pNet->IsBusy());
+  EXPECT_EQ(pNet->GetErrorCode(), NetSetup::kResult_NetworkError);
+  Update();
+  EXPECT_EQ(State(), 3);
+  Update();
+  EXPECT_EQ(State(), 6);
+  EXPECT_FALSE(gUICB_bNetOperationSucceeded);
+  EXPECT_TRUE(UICB_SceneSupport::GetEvent(m_pMaster, kEvent_User2)->IsActive());
+  EXPECT_FALSE(UICB_SceneSupport::GetEvent(m_pMaster, kEvent_User1)->IsActive());
+}
+
 // A click released over the cancel button while no lobby operation runs
 // only clears the pointer's code.
 TEST_F(UICBCreateNetworkGameTest, ACancelClickWhileIdleOnlyClearsTheCode) {
