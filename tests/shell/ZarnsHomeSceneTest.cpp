@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPressed = "UICB_Scene_SplashScreen: peep 0 pressed start";
 constexpr const char* kHandedOver = "handed to the save manager";
+// The player's settings reach the UI's cache before the start screen's exit
+// fade leads on.
+constexpr const char* kSettingsLoaded = "UICB_Scene_SplashScreen: settings of peep 0 loaded";
 constexpr const char* kHomeEntered = "UICB_Scene_Home: entered";
 // Enter, pressed well after the legal screen has left (the start screen
 // waits for it as long as it takes) and let go.
@@ -34,7 +37,7 @@ constexpr const char* kStartKeys = "# tick key state\n900 28 down\n910 28 up\n";
 // The start's road, in order, in the log.
 void ExpectTheRoadToTheMenu(const std::string& strOutput) {
   size_t uAt = 0;
-  for (const char* pszStep : {"Triggering OnLeave for scene: Legal", kPressed, kHandedOver,
+  for (const char* pszStep : {"Triggering OnLeave for scene: Legal", kPressed, kHandedOver, kSettingsLoaded,
                               "Triggering OnLeave for scene: Splash", "Starting threaded JSON preload.",
                               "Threaded JSON preload complete.", "Triggering OnLeave for scene: Auto Save Warning",
                               kHomeEntered}) {

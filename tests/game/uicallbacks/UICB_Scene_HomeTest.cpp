@@ -14,6 +14,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/input/Sibling.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
 #include "game/netplay/PresenceHelper.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
@@ -168,6 +169,29 @@ TEST_F(UICBHomeTest, EveryRequestAtOnceIsServedInItsOrder) {
   Update();
   EXPECT_FALSE(gUICB_bSaveRequested);
   EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
+}
+
+// The platform's pending request (an invitation) is shown by the lobby
+// menu's event 11 from its play position 2.0 once the menu's fade in is
+// over; the fade out of the menu ends the flow's interruptible time.
+TEST_F(UICBHomeTest, APendingPlatformRequestWaitsForTheFadeInAndTheFadeOutEndsTheInterruptibleTime) {
+  Update();  // the fade in of the visit
+  cVI2_2DEvent* pRequest = UICB_SceneSupport::GetEvent(m_pLobby, kEvent_User3);
+  Platform::SetPendingRequest(true);
+  Update();
+  EXPECT_FALSE(pRequest->IsActive());
+  EXPECT_TRUE(Platform::HasPendingRequest());
+  StopAll(m_pFade);
+  Update();
+  EXPECT_TRUE(pRequest->IsActive());
+  EXPECT_FALSE(Platform::HasPendingRequest());
+
+  gRFlowSystem.m_bInterruptible = true;
+  Update();
+  EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
+  UICB_SceneSupport::StartEvent(m_pFade, kEvent_User2);
+  Update();
+  EXPECT_FALSE(gRFlowSystem.m_bInterruptible);
 }
 
 // A kick out of an online lobby is told by the master menu's event once the
