@@ -9,6 +9,8 @@
 #include "UICBSceneTestSupport.h"
 #include "VI2FlowSceneSupport.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameOptions.h"
+#include "game/input/UserMan.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "tests/game/audio/MusicOutputStub.h"
@@ -21,7 +23,9 @@
 #include "game/uicallbacks/UICB_Scene_CreditsScreen.h"
 #include "game/uicallbacks/UICB_Scene_FrontendScreen.h"
 #include "game/uicallbacks/UICB_Scene_GamerDetails.h"
+#include "game/uicallbacks/UICB_Scene_Home.h"
 #include "game/uicallbacks/UICB_Scene_NetworkError.h"
+#include "game/uicallbacks/UICB_SharedFlags.h"
 
 namespace {
 
@@ -408,6 +412,84 @@ TEST_F(UICBCreditsTest, EachVisitMakesItsOwnMusicAndLeavingStopsIt) {
     visits.push_back(pMusic);
   }
   EXPECT_NE(visits[0], visits[1]);
+}
+
+// Scenes whose data lacks every element: each missing one is reported on
+// entry, and the updates go on around them (the start screen's states still
+// advance, its prompt and fade are skipped; the main menu's fade out watch
+// reports its missing fade; a late press on the network error dialog with
+// no OK button only clears the code) without touching a missing item.
+class UICBMissingElementsTest : public uicbtest::SceneTest {};
+
+TEST_F(UICBMissingElementsTest, EveryBootSceneGoesOnWithoutItsElements) {
+  using namespace UICBInterface_ALL_SCENE;
+  UICB_Scene_SplashScreen::Reset();
+  UserMan::StopPadDiscovery();
+  ASSERT_EQ(UICallback_SplashScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  for (const char* pszMissing : {"Missing MNU_Msster from SplashScreen Screen", "Missing Fade_Poly from SplashScreen Screen",
+                                 "Missing MOV_Splash from SplashScreen Screen",
+                                 "Missing TXT_ButtonPrompt from SplashScreen Screen"})
+    EXPECT_TRUE(m_Asserts.HasExpression(pszMissing)) << pszMissing;
+  UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, UICB_Scene_SplashScreen::kState_WaitStart);
+  gUICB_SplashScreen_DATA.m_iState = UICB_Scene_SplashScreen::kState_SignIn;  // no portal: failed
+  UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, UICB_Scene_SplashScreen::kState_SetUpDiscovery);
+  gUICB_SplashScreen_DATA.m_iState = UICB_Scene_SplashScreen::kState_WaitLeave;
+  UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, UICB_Scene_SplashScreen::kState_Leaving);
+  UICallback_SplashScreen(Caller(), VI2CB_MSG_EXIT);
+  UserMan::StopPadDiscovery();
+
+  UICB_Scene_Home::SetCurrentOverride(1);
+  ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_TRUE(m_Asserts.HasExpression("Missing LT_ControlMapping from Home screen!"));
+  gUICB_bOpenCustomisation = g_bRefreshControlsList = g_bFocusControlsMenu = gUICB_bHomeFadeRequested = true;
+  gUICB_bNetOperationSucceeded = gUICB_Home_bResumePending = true;
+  UICallback_Home(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(m_Asserts.HasExpression("pFadePoly != NULL"));
+  EXPECT_FALSE(gUICB_bOpenCustomisation);
+  EXPECT_FALSE(gUICB_Home_bResumePending);
+  GameOptions::SetBool("NUI_CameFromGame", true);
+  UICallback_Home(Caller(), VI2CB_MSG_RENDER);
+  UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+  UICB_Scene_Home::SetCurrentOverride(-1);
+
+  cVI2_2DSystem::GetInstance()->GetClock().Start();
+  ASSERT_EQ(UICallback_NetworkError(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_TRUE(m_Asserts.HasExpression("Missing BTN_OK from NetworkErrorDialog Screen"));
+  cVI2_2DSystem::GetInstance()->GetClock().Advance(3.0);
+  gRFlowSystem.m_bReturnToMainMenuRequested = false;
+  UICB_SceneSupport::SetLastInputCode(11);
+  UICallback_NetworkError(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
+  EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  UICallback_NetworkError(Caller(), VI2CB_MSG_EXIT);
+
+  ASSERT_EQ(UICallback_CreditsScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_TRUE(m_Asserts.HasExpression("Missing MNU_Credits_01 from Credits Screen"));
+  UICallback_CreditsScreen(Caller(), VI2CB_MSG_UPDATE);
+  gUICB_bHomeFadeRequested = false;
+  UICallback_CreditsScreen(Caller(), VI2CB_MSG_EXIT);
+  EXPECT_TRUE(gUICB_bHomeFadeRequested);
+
+  gRFlowSystem.Reset();
+  ASSERT_EQ(UICallback_AutoSaveWarningScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_TRUE(m_Asserts.HasExpression("Missing Fade_Poly from Auto Save Warning Screen"));
+  for (int i = 0; i < 500 && !gRFlowSystem.IsPreloadComplete(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  UICallback_AutoSaveWarningScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(gUICB_AutoSaveWarning_DATA.m_bFadeStarted);
+  gRFlowSystem.Reset();
+
+  ASSERT_EQ(UICallback_GamerDetails(Caller(), VI2CB_MSG_ENTER), 1);
+  UICallback_GamerDetails(Caller(), VI2CB_MSG_UPDATE);
+  ASSERT_EQ(UICallback_CreateNetworkGameDialog(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_TRUE(m_Asserts.HasExpression("Missing BTN_Cancel from CreateNetworkGameDialog Screen"));
+  UICallback_CreateNetworkGameDialog(Caller(), VI2CB_MSG_EXIT);
+  ASSERT_EQ(UICallback_FrontendScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_TRUE(m_Asserts.HasExpression("Missing Fade_Poly from frontend Screen"));
+  UICallback_FrontendScreen(Caller(), VI2CB_MSG_EXIT);
 }
 
 // Under an exception dialog of the flow: the credits' roll stands still
