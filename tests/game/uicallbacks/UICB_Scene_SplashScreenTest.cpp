@@ -26,6 +26,7 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
+#include "tests/game/input/InputTestSupport.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 #include "tests/support/ScopedBootScripts.h"
 
@@ -256,6 +257,44 @@ TEST_F(UICBSplashScreenSignInTest, TheSignedInGamerReachesTheSavesAndTheCacheBef
   Update();
   EXPECT_EQ(State(), splash::kState_Leaving);
   EXPECT_TRUE(pFadeOut->IsActive());
+}
+
+// With the platform's portal already open, a start press (Return, the
+// player's "Select") signs nobody in again: the scene goes straight to
+// waiting for the storage. A Return held when
+// discovery is set up counts only once let go and pressed again. The
+// portal's gamer then goes to the saves.
+TEST_F(UICBSplashScreenSignInTest, AValidPortalSkipsTheSignInAndAHeldStartMustBeLetGoFirst) {
+  InputTestSupport::Registry registry;
+  UserMan::SetDefaultKeybindingsData(InputTestSupport::ParseText("DefaultKeybindings = { Select = { Key = Return; } }"));
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(m_Gamer, 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPlayer);
+  const auto Return = [&registry](float f) { InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "Return", f); };
+  m_pPrompt->SetActive(true);
+  gUICB_SplashScreen_DATA.m_iState = splash::kState_SetUpDiscovery;
+  Return(1.0f);
+  Update();
+  ASSERT_EQ(State(), splash::kState_WaitStart);
+  for (const float f : {1.0f, 0.0f}) {
+    Return(f);
+    Update();
+    EXPECT_EQ(State(), splash::kState_WaitStart) << "held, then let go";
+  }
+  Return(1.0f);
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitStart);
+  Return(0.0f);
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitStorage);
+  EXPECT_FALSE(m_pPrompt->GetFlags() & cVI2_2DP::kFlagActive);
+  EXPECT_EQ(UserMan::GetPrimaryPeep(), uPlayer);
+  EXPECT_EQ(NUI_Cache::GetInstance()->GetLobbyPeep(0), static_cast<int32_t>(uPlayer));
+  EXPECT_FALSE(UserMan::IsPadDiscoveryActive());
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitSaves);
+  EXPECT_TRUE(SaveGameMan::GetInstance()->IsGamerRegistered(m_Gamer));
+  UserMan::SetDefaultKeybindingsData(nullptr);
 }
 
 // The sign-in login picks its own gamer; with none matching no gamer is
