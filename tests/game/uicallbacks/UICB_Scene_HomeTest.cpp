@@ -9,7 +9,9 @@
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WS_RandomGenerator.h"
 #include "game/app/FrontEndInputHooks.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundResourceMan.h"
 #include "game/frontend/FeBackground.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/input/Sibling.h"
@@ -28,6 +30,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/audio/MusicOutputStub.h"
 #include "game/uicallbacks/UICB_Scene_Home.h"
 
 namespace {
@@ -284,6 +287,30 @@ TEST_F(UICBHomeTest, BackFromAMatchTheLeaveStatesHighlightFollowsTheFades) {
     EXPECT_EQ(gUICB_LeaveMatchState, 0);
     EXPECT_EQ(Running(m_pLobby, kEvent_User1), row.iHighlight == kEvent_User1);
     EXPECT_EQ(Running(m_pLobby, kEvent_User2), row.iHighlight == kEvent_User2);
+  }
+}
+
+// Leaving stops the music of track 0 in every slot; another track plays on.
+TEST_F(UICBHomeTest, LeavingStopsTrackZeroInEverySlot) {
+  musictest::MusicOutput output;
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  const struct {
+    uint32_t uSlot, uTrack;
+    const char* pszEvent;
+  } kTracks[] = {{0, 0, "Zarns/Test/Menu"}, {1, 0, "Zarns/Test/MenuAmbient"}, {1, 1, "Zarns/Test/Other"}};
+  for (const auto& t : kTracks) {
+    ASSERT_TRUE(pSound->CreateMusicTrack(t.uSlot, "Test", t.pszEvent, t.uTrack)) << t.pszEvent;
+    pSound->PlayMusicTrack(t.uSlot, t.uTrack);
+  }
+  {
+    GameApp app;  // the music is stopped only in a running game
+    UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+  }
+  for (const auto& t : kTracks) {
+    const musictest::InstanceLog* pLog = output.Last(t.pszEvent);
+    ASSERT_NE(pLog, nullptr) << t.pszEvent;
+    EXPECT_EQ(pLog->m_uPlays, 1u) << t.pszEvent;
+    EXPECT_EQ(pLog->m_uStops, t.uTrack == 0 ? 1u : 0u) << t.pszEvent;
   }
 }
 
