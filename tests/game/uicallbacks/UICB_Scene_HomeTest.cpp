@@ -24,6 +24,7 @@
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "qeb/qebplatform/QebPlatformLoginImpl.h"
 #include "qeb/qebplatform/QebPlatformResult.h"
@@ -488,9 +489,10 @@ TEST_F(UICBHomeSelectorAnswerTest, OnlyOneWellFormedAnswerOfAnotherGamerSwitches
   }
 }
 
-// Entering as a signed-in player: presence mode 1, and the player's last
-// played theme (else "china") becomes the world's theme when it differs.
-TEST_F(UICBHomeLobbyTest, EnteringShowsThePresenceAndTakesTheLastPlayedThemeOrChina) {
+// Entering as a signed-in player: presence mode 1, the gamer involved in
+// the optional online kind, and the player's last played theme (else
+// "china") becomes the world's theme when it differs.
+TEST_F(UICBHomeLobbyTest, EnteringAndResumingShowThePresenceAndEnteringTakesTheLastPlayedThemeOrChina) {
   constexpr uint64_t kGamer = 0x5EED;
   const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
   const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
@@ -515,7 +517,18 @@ TEST_F(UICBHomeLobbyTest, EnteringShowsThePresenceAndTakesTheLastPlayedThemeOrCh
     home::SetCurrentOverride(1);
     ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
     EXPECT_EQ(PresenceHelper::GetPresenceMode(), 1u);
+    EXPECT_TRUE(UserMan::GetPeepSibling(uPlayer).GetGamer().GetImpl()->GetInvolvedMask() &
+                (1u << QebPlatform::kInvolvedType_OnlineOptional));
     EXPECT_STREQ(info.GetThemeName().c_str(), row.pszTheme);
+    // Coming back on top of the flow: the hooks, the presence and the
+    // interruptible time again.
+    FrontEndInputHooks::Reset();
+    PresenceHelper::SetPresenceMode(0, nullptr);
+    gRFlowSystem.m_bInterruptible = false;
+    ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_RESUME), 1);
+    EXPECT_TRUE(FrontEndInputHooks::IsEnabled());
+    EXPECT_EQ(PresenceHelper::GetPresenceMode(), 1u);
+    EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
     UICallback_Home(Caller(), VI2CB_MSG_EXIT);
   }
   info.SetThemeName(strOldTheme, false);
