@@ -1,5 +1,5 @@
 // The shipped scene files of the start-up screens, the main menu, the
-// front end's backdrop and the small dialogs hold every element their scene
+// front end's backdrop, the controller remap and the small dialogs hold every element their scene
 // callbacks look for (entering each one reports nothing missing) and every
 // event their ways out wait on.
 #include <string>
@@ -8,6 +8,7 @@
 #include "UICBSceneTestSupport.h"
 #include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
 #include "game/uicallbacks/UICB_Scene_CreateNetworkGameDialog.h"
+#include "game/uicallbacks/UICB_Scene_ControllerRemap.h"
 #include "game/uicallbacks/UICB_Scene_CreditsScreen.h"
 #include "game/uicallbacks/UICB_Scene_FrontendScreen.h"
 #include "game/uicallbacks/UICB_Scene_GamerDetails.h"
@@ -43,6 +44,7 @@ TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooks
       {"PQX_CreateNetworkGame.scn", &cb::UICallback_CreateNetworkGameDialog,
        &gUICB_CreateNetworkGameDialog_DATA.m_pCancelButton,
        UICB_Scene_CreateNetworkGameDialog::kGlobalCallbackId},
+      {"PQX_ControllerRemap.scn", &cb::UICallback_ControllerRemap, &gUICB_ControllerRemap_DATA.m_pMaster, 0x2AFE00C9u},
   };
   UICB_Scene_Home::SetCurrentOverride(1);
   for (const Row& row : kRows) {
