@@ -195,11 +195,18 @@ bool cVI2_2DP::FlowExit(XID exitID) {
     VUZ_Print("cUI_Base::Flow_Exit Plug links to nothing!!");
     return false;
   }
-  if (pTarget == pNode) {
+  // The scene's flow node is the live copy of the graph's item: the two are
+  // the same item when their ids are.
+  if (pTarget->GetID() == pNode->GetID()) {
     m_pOwnerScene->SendEvent(0, kEventReEntry, 1, XID(VI2UI_TYPE_USER, 1).ToU32(),
                              XID(IPE2D_TYPE_GLOBAL, 1).ToU32());
     return true;
   }
+  // A target that is live below this scene is gone back to: this scene and
+  // everything above the target leave (revived, the target would otherwise
+  // stay covered by the scene that left for it).
+  cVI2_RFlowProcessor& processor = flow.GetProcessor();
+  if (cVI2_RFlowBase* pLive = processor.FindLive(pTarget->GetID())) processor.CloseItemsAbove(pLive);
   const XID own = XID::FromU32(GetNDSGlobalContext());
   flow.EnterItem(pTarget->GetID(), this, IsSet(own) ? own : pNode->m_CameFrom);
   return true;

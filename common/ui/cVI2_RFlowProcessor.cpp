@@ -9,6 +9,7 @@
 #include "common/ui/cVI2_RFlowItems.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 
@@ -59,6 +60,7 @@ cVI2_RFlowBase* cVI2_RFlowProcessor::EnterItem(cVI2_RFlowBase* pItem, cVI2_2DP* 
     pLive->m_CameFrom = origin;
     if (pLive->IsScene()) {
       auto* pScene = static_cast<cVI2_RFlowScene*>(pLive);
+      VUZ_Debug("Flow scene '%s' entered again", pScene->GetName());
       pItem->m_bDeletable = false;
       if (cVI2_2DScene* p2DScene = pScene->GetScene()) {
         p2DScene->ClearStateFlag(cVI2_2DScene::kFlagHidden);

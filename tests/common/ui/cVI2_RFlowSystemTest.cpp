@@ -516,6 +516,79 @@ TEST_F(CVI2RFlowSystemTest, AnInterruptibleFlowDropsALeavingSceneAtOnce) {
   }
 }
 
+// Start (1) -> scene A (2), whose link 1 leads to scene B (4) and link 2 to
+// A itself; B's link 1 leads back to A.
+std::string BackAndForth(const std::string& strA, const std::string& strB) {
+  const std::string strStart = "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) +
+                               ", \"linkLoopMax\": 1, \"links\": {\"0\": " + Link(1, Id(FLOW_TYPE_SCENE, 2), 0) + "}}";
+  const std::string strSceneA =
+      "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_SCENE, 2)) + ", \"m_Name\": \"A\", \"m_MenuFilename\": \"" + strA +
+      "\", \"m_GlobalCallbackID\": " + std::to_string(Id(VI2CB_RUNTIMECALLBACK, 1)) +
+      ", \"m_MusicName\": \"None\", \"linkLoopMax\": 2, \"links\": {\"0\": " + Link(1, Id(FLOW_TYPE_SCENE, 4), 0) +
+      ", \"1\": " + Link(2, Id(FLOW_TYPE_SCENE, 2), 1) + "}}";
+  const std::string strSceneB =
+      "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_SCENE, 4)) + ", \"m_Name\": \"B\", \"m_MenuFilename\": \"" + strB +
+      "\", \"m_GlobalCallbackID\": " + std::to_string(Id(VI2CB_RUNTIMECALLBACK, 2)) +
+      ", \"m_MusicName\": \"None\", \"linkLoopMax\": 1, \"links\": {\"0\": " + Link(1, Id(FLOW_TYPE_SCENE, 2), 0) +
+      "}}";
+  return Flow({strStart, strSceneA, "", "", strSceneB});
+}
+
+// A new button of the scene that leaves through the link of the given id of
+// the scene's live item.
+cVI2_2DP* AddExitButton(cVI2_RFlowScene* pFlowScene, uint16_t uLink) {
+  cVI2_2DScene* pScene = pFlowScene->GetScene();
+  uint16_t uIndex = 2;
+  while (pScene->GetItem(uIndex)) ++uIndex;
+  cVI2_2DP* pButton = pScene->CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, uIndex).ToU32(), 0);
+  pButton->GetNDSID().SetExitID(XID(FLOW_TYPE_LINK, uLink));
+  return pButton;
+}
+
+// A menu's entry enters the next scene over it; that scene's button whose
+// exit leads to the menu goes back to it: the scene it was pressed in leaves
+// (and goes at the next render pass), and the menu is the top scene again,
+// the same live item, shown again. Before, the menu was only revived
+// under the scene that left for it, which stayed on top: a player pressing
+// "Back" stayed where he was. An exit to the scene's own item enters
+// nothing.
+TEST_F(CVI2RFlowSystemTest, AButtonsExitToTheSceneBelowGoesBackToIt) {
+  RegisterCallbacks();
+  ASSERT_TRUE(m_Flow.InitialiseFromText(BackAndForth(m_Dir.Path("a.scn"), m_Dir.Path("b.scn")), "system.flw"))
+      << m_Flow.GetError();
+  cVI2_RFlowProcessor& processor = m_Flow.GetProcessor();
+  Tick(1);
+  cVI2_RFlowScene* pA = processor.GetTopScene();
+  ASSERT_NE(pA, nullptr);
+  ASSERT_EQ(TopName(), "A");
+  for (int iVisit = 0; iVisit < 2; ++iVisit) {
+    SCOPED_TRACE(iVisit);
+    ASSERT_TRUE(AddExitButton(pA, 1)->FlowExit(XID()));
+    Tick(2);
+    ASSERT_EQ(TopName(), "B");
+    ASSERT_EQ(processor.GetLiveCount(), 2u);
+    EXPECT_EQ(processor.GetLive(0), pA);
+    g_Calls.clear();
+    // A's scene hidden below B: the revival shows it again.
+    pA->GetScene()->SetStateFlag(cVI2_2DScene::kFlagHidden);
+    ASSERT_TRUE(AddExitButton(processor.GetTopScene(), 1)->FlowExit(XID()));
+    EXPECT_EQ(pA->GetScene()->GetFlags() & cVI2_2DScene::kFlagHidden, 0u);
+    Tick(2);
+    EXPECT_EQ(processor.GetLiveCount(), 1u);
+    EXPECT_EQ(processor.GetTopScene(), pA);
+    EXPECT_TRUE(pA->IsActive());
+    EXPECT_FALSE(pA->m_bDeletable);
+    EXPECT_EQ(processor.GetLeavingCount(), 0u);
+    // B was told it goes; A was not left.
+    EXPECT_NE(std::find(g_Calls.begin(), g_Calls.end(), "B3"), g_Calls.end());
+    EXPECT_EQ(std::find(g_Calls.begin(), g_Calls.end(), "A3"), g_Calls.end());
+  }
+  ASSERT_TRUE(AddExitButton(pA, 2)->FlowExit(XID()));
+  Tick(2);
+  EXPECT_EQ(processor.GetLiveCount(), 1u);
+  EXPECT_EQ(processor.GetTopScene(), pA);
+}
+
 TEST_F(CVI2RFlowSystemTest, ExitWithoutALinkAndNavBackWithoutAPreviousScene) {
   RegisterCallbacks();
   ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
