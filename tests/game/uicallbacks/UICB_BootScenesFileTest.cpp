@@ -1,11 +1,13 @@
 // The shipped scene files of the start-up screens, the main menu, the
-// front end's backdrop, the controller remap and the small dialogs hold every element their scene
+// front end's backdrop, the controller remap, the display mode's
+// confirmation and the small dialogs hold every element their scene
 // callbacks look for (entering each one reports nothing missing) and every
 // event their ways out wait on.
 #include <string>
 
 #include "HudSceneFile.h"
 #include "UICBSceneTestSupport.h"
+#include "common/ui/cVI2_2DTxt.h"
 #include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
 #include "game/uicallbacks/UICB_Scene_CreateNetworkGameDialog.h"
 #include "game/uicallbacks/UICB_Scene_ControllerRemap.h"
@@ -15,6 +17,7 @@
 #include "game/uicallbacks/UICB_Scene_Home.h"
 #include "game/uicallbacks/UICB_Scene_NetworkError.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
+#include "game/uicallbacks/UICB_Scene_VideoSettingsChanged.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 
 namespace {
@@ -45,6 +48,8 @@ TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooks
        &gUICB_CreateNetworkGameDialog_DATA.m_pCancelButton,
        UICB_Scene_CreateNetworkGameDialog::kGlobalCallbackId},
       {"PQX_ControllerRemap.scn", &cb::UICallback_ControllerRemap, &gUICB_ControllerRemap_DATA.m_pMaster, 0x2AFE00C9u},
+      {"PQX_VideoSettingsChanged.scn", &cb::UICallback_VideoSettingsChanged, &gUICB_VideoSettingsChanged_DATA.m_pBtnOK,
+       0x2AFE00CAu},
   };
   UICB_Scene_Home::SetCurrentOverride(1);
   for (const Row& row : kRows) {
@@ -61,6 +66,26 @@ TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooks
     row.pfnCallback(scene.GetRoot(), VI2CB_MSG_EXIT);
   }
   UICB_Scene_Home::SetCurrentOverride(-1);
+}
+
+// The display mode's confirmation counts down in its own text: a tick after
+// the entry it shows 9 whole seconds left; its OK and Cancel are two
+// buttons.
+TEST_F(UICBBootScenesFileTest, TheDisplayModeConfirmationCountsDownInItsText) {
+  cVI2_2DScene scene;
+  scene.Initialise(0);
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedScene(scene, "PQX_VideoSettingsChanged.scn", strErrors)) << strErrors;
+  namespace cb = UICBInterface_ALL_SCENE;
+  cb::UICallback_VideoSettingsChanged(scene.GetRoot(), VI2CB_MSG_ENTER);
+  const UICB_VideoSettingsChangedData& data = gUICB_VideoSettingsChanged_DATA;
+  ASSERT_NE(data.m_pCountdown, nullptr);
+  ASSERT_NE(data.m_pBtnCancel, nullptr);
+  EXPECT_NE(data.m_pBtnOK, data.m_pBtnCancel);
+  cb::UICallback_VideoSettingsChanged(scene.GetRoot(), VI2CB_MSG_UPDATE);
+  EXPECT_STREQ(data.m_pCountdown->GetText().GetString(), "9");
+  EXPECT_FALSE(data.m_bClosed);
+  cb::UICallback_VideoSettingsChanged(scene.GetRoot(), VI2CB_MSG_EXIT);
 }
 
 }  // namespace
