@@ -1,49 +1,149 @@
-// The options from the main menu, as a person reaches them: Enter on the
-// main menu's "Options" opens the options menu, and Down then Enter on its
-// "Controls" opens the controls. A key script of the front end's ticks gives
-// the keys; the run ends at its time limit.
+// The options from the main menu, as a person walks them with the keyboard:
+// Enter on the main menu's "Options" opens the options menu; its "Audio"
+// opens the audio options, whose "Back" returns to the menu; its "Controls"
+// open the controls, whose "Back" returns to it; and its "Back" returns to
+// the main menu. Each scene a button leaves for is shown in the log: a scene
+// entered the first time, or one that was waiting below, entered again. A
+// key script of the front end's ticks gives the keys.
+//
+// In a window (the test's own X server) a frame of the options menu is the
+// golden picture tests/shell/golden/Options.png, and the menu's "Remap a
+// Control" opens the remap screen. (Escape does not close that screen in
+// the program yet: its capture hears only a connected keyboard, and the
+// game's keyboard source is never told that it is.)
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
+namespace fs = std::filesystem;
 
 // Enter at the start screen; at the main menu (after its preload, well
-// before tick 4000) Down reaches "Options" and Enter opens it. The options
-// menu's focus starts on "Audio": Down reaches "Controls" and Enter opens
-// it. Arrow keys are tapped, as a person taps them.
-constexpr const char* kOptionsWalkKeys =
+// before tick 4000) Down reaches "Options" and Enter opens it; its focus
+// starts on "Audio", and Enter opens the audio options. There, seven Downs
+// reach "Apply" and Right the "Back" beside it. Back on the options menu
+// (its focus kept on "Audio") Down and Enter open the controls, whose only
+// entry is "Back". Arrow keys are tapped, as a person taps them.
+constexpr const char* kToTheControlsAndBack =
     "# tick key state\n"
     "900 28 down\n910 28 up\n"
     "4000 208 down\n4003 208 up\n4100 28 down\n4110 28 up\n"
-    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n";
+    "4400 28 down\n4410 28 up\n"
+    "4600 208 down\n4603 208 up\n4630 208 down\n4633 208 up\n4660 208 down\n4663 208 up\n"
+    "4690 208 down\n4693 208 up\n4720 208 down\n4723 208 up\n4750 208 down\n4753 208 up\n"
+    "4780 208 down\n4783 208 up\n4850 205 down\n4853 205 up\n4950 28 down\n4960 28 up\n"
+    "5200 208 down\n5203 208 up\n5300 28 down\n5310 28 up\n"
+    "5600 28 down\n5610 28 up\n";
+// Then Down twice reaches the options menu's "Back", which returns to the
+// main menu.
+constexpr const char* kHomeFromTheControls = "5900 208 down\n5903 208 up\n5930 208 down\n5933 208 up\n"
+                                             "6000 28 down\n6010 28 up\n";
+// In a window: the options menu as Enter opens it from the main menu; then
+// Down twice reaches "Remap a Control" and Enter opens the remap screen.
+constexpr const char* kToTheRemapScreen =
+    "# tick key state\n"
+    "900 28 down\n910 28 up\n"
+    "4000 208 down\n4003 208 up\n4100 28 down\n4110 28 up\n"
+    "4400 208 down\n4403 208 up\n4430 208 down\n4433 208 up\n4500 28 down\n4510 28 up\n";
 
-TEST(ZarnsOptionsMenuTest, FromTheMainMenuTheOptionsMenuLeadsToTheControls) {
+constexpr const char* kHomeAgain = "Flow scene 'Front End' entered again";
+constexpr const char* kRemapEntered = "Flow scene 'Controller Remap' entered";
+
+// The walk's scenes, in order, each after the key that leads to it; from
+// the given place of the output on.
+size_t ExpectTheWalk(const std::string& strOutput, const std::vector<std::string>& steps, size_t uFrom = 0) {
+  size_t uAt = uFrom;
+  for (const std::string& strStep : steps) {
+    const size_t uStep = strOutput.find(strStep, uAt);
+    EXPECT_NE(uStep, std::string::npos) << strStep << "\n" << strOutput;
+    if (uStep == std::string::npos) return uStep;
+    uAt = uStep + 1;
+  }
+  return uAt;
+}
+
+const std::vector<std::string> kWalkHome = {"UICB_Scene_Home: entered",
+                                            "Key script: key 28 down at tick 4100",
+                                            "Flow scene 'Options' entered\n",
+                                            "Key script: key 28 down at tick 4400",
+                                            "Flow scene 'Audio' entered\n",
+                                            "Key script: key 28 down at tick 4950",
+                                            "Flow scene 'Options' entered again",
+                                            "Key script: key 28 down at tick 5300",
+                                            "Flow scene 'Controls' entered\n",
+                                            "Key script: key 28 down at tick 5600",
+                                            "Flow scene 'Options' entered again",
+                                            "Key script: key 28 down at tick 6000",
+                                            kHomeAgain};
+
+void ExpectNothingAmiss(const std::string& strOutput) {
+  // "Back" on the audio options keeps the levels as they were: nothing was
+  // applied.
+  EXPECT_EQ(strOutput.find("NUI_Cache: options saved"), std::string::npos) << strOutput;
+  EXPECT_EQ(strOutput.find("Failed to find"), std::string::npos) << strOutput;
+  EXPECT_EQ(strOutput.find("Plug links to nothing"), std::string::npos) << strOutput;
+}
+
+TEST(ZarnsOptionsMenuTest, WithoutAWindowTheOptionsMenuLeadsToTheAudioAndTheControlsAndBack) {
   ScratchData data("options_menu_headless");
-  shelltest::PrepareNormalStart(data, kOptionsWalkKeys);
-  const int iSeconds = static_cast<int>(150.0 * shelltest::LoadFactor());
+  shelltest::PrepareNormalStart(data, (std::string(kToTheControlsAndBack) + kHomeFromTheControls).c_str());
+  const int iSeconds = static_cast<int>(200.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& strOutput) {
-    return strOutput.find("Flow scene 'Controls' entered") != std::string::npos;
+    return strOutput.find(kHomeAgain) != std::string::npos;
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  size_t uAt = 0;
-  for (const char* pszStep :
-       {"UICB_Scene_Home: entered", "Key script: key 28 down at tick 4100", "Flow scene 'Options' entered",
-        "Key script: key 28 down at tick 4500", "Flow scene 'Controls' entered"}) {
-    const size_t uStep = run.strOutput.find(pszStep, uAt);
-    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
-    uAt = uStep + 1;
-  }
-  EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+  ExpectTheWalk(run.strOutput, kWalkHome);
+  ExpectNothingAmiss(run.strOutput);
+}
+
+TEST(ZarnsOptionsMenuTest, InAWindowTheMenuIsAsTheGoldenPictureShowsItAndLeadsToTheRemapScreen) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("options_menu");
+  shelltest::PrepareNormalStart(data, kToTheRemapScreen);
+  // A window runs a logic tick a frame: a slow machine draws fewer frames.
+  const int iSeconds = static_cast<int>(400.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  // The options menu, shown since tick 4100 and left at 4500.
+  const char* kFrame = "4300";
+  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame004300.png";
+  bool bAsked = false;
+  const RunResult run = data.Run(
+      {"/WIN", "/W:800", "/H:600", std::string("/SCREENSHOTFRAMES:") + kFrame,
+       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+      3.0 * iSeconds, [&](pid_t pid, const std::string& strOutput) {
+        if (!bAsked && strOutput.find(kRemapEntered) != std::string::npos) {
+          ::kill(pid, SIGTERM);
+          bAsked = true;
+        }
+      });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ExpectTheWalk(run.strOutput, {"UICB_Scene_Home: entered", "Key script: key 28 down at tick 4100",
+                                "Flow scene 'Options' entered\n", "Key script: key 28 down at tick 4500",
+                                kRemapEntered});
+  ExpectNothingAmiss(run.strOutput);
+  // The picture was taken while the options menu was up.
+  const size_t uPicture = run.strOutput.find("as Frame004300.png");
+  ASSERT_NE(uPicture, std::string::npos) << run.strOutput;
+  EXPECT_LT(run.strOutput.find("Flow scene 'Options' entered\n"), uPicture) << run.strOutput;
+  EXPECT_LT(uPicture, run.strOutput.find(kRemapEntered)) << run.strOutput;
+  goldentest::ExpectGoldenPicture(picture, "Options.png", "in_a_window", 3, 0.005);
 }
 
 }  // namespace
