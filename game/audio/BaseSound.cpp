@@ -88,15 +88,21 @@ XSoundInstancePtr BaseSound::CreateInstance(const char* pszSoundID) {
 }
 
 void BaseSound::FreeOp(SoundOp& op) {
-  MarkLogicalDataWritten();
   op.m_Kind = kOp_Free;
   op.m_Data[0] = op.m_Data[1] = op.m_Data[2] = 0.0f;
   op.m_Argument = 0;
   op.m_Delay = 0;
 }
 
+template <class Write>
+void BaseSound::WriteBlock(Write&& write) {
+  Data was;
+  std::memcpy(static_cast<void*>(&was), &m_Ld, sizeof(was));
+  write();
+  if (std::memcmp(&was, &m_Ld, sizeof(was)) != 0) MarkLogicalDataWritten();
+}
+
 void BaseSound::SetSoundID(const char* pszSoundID) {
-  MarkLogicalDataWritten();
   const char* pszNew = pszSoundID != nullptr ? pszSoundID : "";
   if (std::strlen(pszNew) + 1 > sizeof(m_Ld.m_Name))
     QebAssertFailed("BaseSound", __LINE__, "ZadStrlen(SoundID) + 1 <= sizeof(Sn.m_Name)");
@@ -106,40 +112,38 @@ void BaseSound::SetSoundID(const char* pszSoundID) {
   std::snprintf(szNew, sizeof(szNew), "%s", pszNew);
   const bool bKeep = m_Ld.m_Name[0] != '\0' && (szNew[0] == '\0' || std::strcmp(szNew, m_Ld.m_Name) == 0);
   if (m_pInstance != nullptr && !bKeep) m_pInstance.Release();
-  std::memcpy(m_Ld.m_Name, szNew, sizeof(m_Ld.m_Name));
+  SetLogical(m_Ld.m_Name, szNew);
 }
 
 void BaseSound::PlayAt(const XVector2f& vPosition, uint32_t uDelay) {
-  MarkLogicalDataWritten();
   for (SoundOp& op : m_Ld.m_Ops) {
     if (op.m_Kind == kOp_Play) return;  // one play at a time
     if (op.m_Kind != kOp_Free && op.m_Kind != kOp_Stop) continue;
     // A play that replaces a queued stop stops the current sound that way.
-    op.m_Argument = op.m_Kind == kOp_Free ? 1 : op.m_Argument;
-    op.m_Kind = kOp_Play;
-    op.m_Data[0] = vPosition.x;
-    op.m_Data[1] = vPosition.y;
-    op.m_Data[2] = 0.0f;
-    op.m_Delay = uDelay;
+    const int32_t iArgument = op.m_Kind == kOp_Free ? 1 : op.m_Argument;
+    SetLogical(op, SoundOp{kOp_Play, {vPosition.x, vPosition.y, 0.0f}, iArgument, uDelay});
     return;
   }
   QebAssertFailed("BaseSound", __LINE__, "0 && \"Sound operation queue is full!\"");
 }
 
 void BaseSound::Stop(int32_t iStopType) {
-  MarkLogicalDataWritten();
   for (SoundOp& op : m_Ld.m_Ops) {
     if (op.m_Kind != kOp_Stop && op.m_Kind != kOp_Play && op.m_Kind != kOp_Free) continue;
-    if (op.m_Kind != kOp_Stop) {
-      op.m_Kind = kOp_Stop;
-      op.m_Data[0] = op.m_Data[1] = op.m_Data[2] = 0.0f;
-      op.m_Delay = 0;
-    }
-    op.m_Argument = iStopType;
-    // A suspended sound has no update to run the stop in (its owner left
-    // play before it asked): it runs now, at once, or the sound would be
-    // left playing.
-    if ((GetFlags() & kSuspended) != 0) RunQueuedStops(XSoundInstance::kStopImmediate);
+    // A stopped sound told to stop again while suspended ends as it was:
+    // the block is compared whole, not write by write.
+    WriteBlock([&] {
+      if (op.m_Kind != kOp_Stop) {
+        op.m_Kind = kOp_Stop;
+        op.m_Data[0] = op.m_Data[1] = op.m_Data[2] = 0.0f;
+        op.m_Delay = 0;
+      }
+      op.m_Argument = iStopType;
+      // A suspended sound has no update to run the stop in (its owner left
+      // play before it asked): it runs now, at once, or the sound would be
+      // left playing.
+      if ((GetFlags() & kSuspended) != 0) RunQueuedStops(XSoundInstance::kStopImmediate);
+    });
     return;
   }
   QebAssertFailed("BaseSound", __LINE__, "0 && \"Sound operation queue is full!\"");
@@ -154,40 +158,31 @@ void BaseSound::RunQueuedStops(int32_t iStopType) {
 }
 
 void BaseSound::SetPosition(const XVector3f& vPosition) {
-  MarkLogicalDataWritten();
   for (SoundOp& op : m_Ld.m_Ops) {
     if (op.m_Kind != kOp_Free && op.m_Kind != kOp_SetPosition) continue;
-    op.m_Kind = kOp_SetPosition;
-    op.m_Data[0] = vPosition.x;
-    op.m_Data[1] = vPosition.y;
-    op.m_Data[2] = vPosition.z;
-    op.m_Argument = 0;
-    op.m_Delay = 0;
+    SetLogical(op, SoundOp{kOp_SetPosition, {vPosition.x, vPosition.y, vPosition.z}, 0, 0});
     return;
   }
   QebAssertFailed("BaseSound", __LINE__, "0 && \"Sound operation queue is full!\"");
 }
 
 void BaseSound::SetVolume(float fVolume) {
-  MarkLogicalDataWritten();
   for (SoundOp& op : m_Ld.m_Ops) {
     if (op.m_Kind != kOp_Free) continue;
-    op.m_Kind = kOp_SetVolume;
-    op.m_Data[0] = fVolume;
-    op.m_Delay = 0;
+    SetLogical(op, SoundOp{kOp_SetVolume, {fVolume, op.m_Data[1], op.m_Data[2]}, op.m_Argument, 0});
     return;
   }
   QebAssertFailed("BaseSound", __LINE__, "0 && \"Sound operation queue is full!\"");
 }
 
 void BaseSound::SetParameter(const char* pszName, float fValue) {
-  MarkLogicalDataWritten();
   const char* pszSafe = pszName != nullptr ? pszName : "";
   if (std::strlen(pszSafe) + 1 > sizeof(m_Ld.m_ParameterName))
     QebAssertFailed("BaseSound", __LINE__, "ZadStrlen(pszParameter) + 1 <= sizeof(name)");
-  std::memset(m_Ld.m_ParameterName, 0, sizeof(m_Ld.m_ParameterName));
-  std::strncpy(m_Ld.m_ParameterName, pszSafe, sizeof(m_Ld.m_ParameterName) - 1);
-  m_Ld.m_fParameterValue = fValue;
+  char szName[sizeof(m_Ld.m_ParameterName)] = {};
+  std::strncpy(szName, pszSafe, sizeof(szName) - 1);
+  SetLogical(m_Ld.m_ParameterName, szName);
+  SetLogical(m_Ld.m_fParameterValue, fValue);
   SetFlag(kFlag_ParameterPending, m_Ld.m_ParameterName[0] != '\0');
 }
 
@@ -216,7 +211,6 @@ void BaseSound::SendPositionAndVolume() {
 
 void BaseSound::Start() {
   if (IsInSimulation() || m_Ld.m_Name[0] == '\0') return;
-  MarkLogicalDataWritten();
   const bool bExisted = m_pInstance != nullptr;
   if (!bExisted) m_pInstance = CreateInstance(m_Ld.m_Name);
   if (m_pInstance != nullptr) {
@@ -246,7 +240,6 @@ void BaseSound::Start() {
 }
 
 void BaseSound::StopNow(int32_t iStopType) {
-  MarkLogicalDataWritten();
   if (m_pInstance != nullptr && m_pInstance->IsPlaying()) {
     bool bStopped = true;
     switch (iStopType) {
@@ -325,7 +318,7 @@ void BaseSound::Suspend() {
     // The owner left play after queuing the stop, before this sound's
     // update ran it: it runs now (at once: no update follows to end a
     // fade), so the sound is no longer playing when the owner returns.
-    RunQueuedStops(XSoundInstance::kStopImmediate);
+    WriteBlock([this] { RunQueuedStops(XSoundInstance::kStopImmediate); });
   } else if (m_pInstance != nullptr && IsPlaying()) {
     m_pInstance->Pause();
   }
@@ -343,8 +336,7 @@ bool BaseSound::IsReadyToSuspend() {
 void BaseSound::OnRemoved() {
   if (IsPlaying()) {
     if (m_pInstance != nullptr && m_pInstance->IsPlaying() && FAILED(m_pInstance->Stop())) m_pInstance.Release();
-    m_Ld.m_bPlaying = false;
-    MarkLogicalDataWritten();
+    SetLogical(m_Ld.m_bPlaying, false);
   }
   TaskObject::OnRemoved();
 }

@@ -68,7 +68,9 @@ class BaseSound : public BaseEntity {
   // keeps its hash until one does.
   bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
   // Every write of the block is one of this class's functions, and each
-  // marks it: a sound out of play (no logic update counting) keeps its hash.
+  // marks it when a byte changes (owners set the same position or stop a
+  // stopped sound every tick): a sound out of play (no logic update
+  // counting) keeps its hash.
   bool MarksLogicalWrites() const override { return true; }
   void OnRemoved() override;
   void Shutdown() override;
@@ -95,10 +97,7 @@ class BaseSound : public BaseEntity {
   void SetParameter(const char* pszName, float fValue);
   bool IsPlaying() const;
   // The trackable whose 3-D position a playing sound follows.
-  void Follow(uint32_t uHandle) {
-    MarkLogicalDataWritten();
-    m_Ld.m_Follow[0] = uHandle;
-  }
+  void Follow(uint32_t uHandle) { SetLogical(m_Ld.m_Follow[0], uHandle); }
 
   void SetMuted(bool bMuted) { SetFlag(kFlag_Muted, bMuted); }
   bool IsMuted() const { return TestFlag(kFlag_Muted); }
@@ -115,6 +114,8 @@ class BaseSound : public BaseEntity {
   virtual XSoundInstancePtr CreateInstance(const char* pszSoundID);
 
  private:
+  // The helpers below write the block without a mark: their callers mark
+  // (the logic update, Initialize, WriteBlock).
   void FreeOp(SoundOp& op);
   void Start();
   void StopNow(int32_t iStopType);
@@ -123,6 +124,10 @@ class BaseSound : public BaseEntity {
   void SendParameter();
   void SendPositionAndVolume();
   float Now() const;
+  // Runs a write of the block, marking the sound only when the block ends
+  // other than it was.
+  template <class Write>
+  void WriteBlock(Write&& write);
 
   Data m_Ld;
   XSoundInstancePtr m_pInstance;

@@ -177,11 +177,7 @@ void BaseMesh::SetColour(float r, float g, float b, float a) {
 }
 
 void BaseMesh::SetVisible(bool bVisible) {
-  const uint8_t uVisible = bVisible ? 1 : 0;
-  if (m_Ld.m_Visible != uVisible) {
-    m_Ld.m_Visible = uVisible;
-    MarkLogicalDataWritten();
-  }
+  SetLogical(m_Ld.m_Visible, bVisible ? 1 : 0);
   m_DirtyFlags |= kBaseMeshDirty_Visibility;
 }
 
@@ -716,29 +712,25 @@ void BaseMesh::ResetAnimations() {
 }
 
 void BaseMesh::SetAnimationTime(float fTime, bool bPause, int32_t iAnimId) {
-  MarkLogicalDataWritten();
   const int32_t c = FindChannel(iAnimId);
   if (c < 0) return;
-  m_Ld.m_Time[c] = fTime;
-  if (bPause) m_Ld.m_Speed[c] = 0.0f;
+  SetLogical(m_Ld.m_Time[c], fTime);
+  if (bPause) SetLogical(m_Ld.m_Speed[c], 0.0f);
 }
 
 void BaseMesh::SetAnimationSpeed(float fSpeed, int32_t iAnimId) {
-  MarkLogicalDataWritten();
   const int32_t c = FindChannel(iAnimId);
-  if (c >= 0) m_Ld.m_Speed[c] = fSpeed;
+  if (c >= 0) SetLogical(m_Ld.m_Speed[c], fSpeed);
 }
 
 void BaseMesh::SetAnimationMode(int32_t iAnimId, int32_t iMode) {
-  MarkLogicalDataWritten();
   const int32_t c = FindChannel(iAnimId);
-  if (c >= 0) m_Ld.m_Mode[c] = iMode;
+  if (c >= 0) SetLogical(m_Ld.m_Mode[c], iMode);
 }
 
 void BaseMesh::SetAnimationDirection(int32_t iAnimId, int32_t iDirection) {
-  MarkLogicalDataWritten();
   const int32_t c = FindChannel(iAnimId);
-  if (c >= 0) m_Ld.m_Direction[c] = iDirection;
+  if (c >= 0) SetLogical(m_Ld.m_Direction[c], iDirection);
 }
 
 void BaseMesh::SetAnimationPhase(float fRadians) {
@@ -811,37 +803,49 @@ float BaseMesh::GetDescriptorAnimationLength(const char* pszName) const {
 void BaseMesh::UpdateChannels(bool bAdvance) {
   for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i) {
     if (m_Ld.m_AnimId[i] == kInvalidAnimID || m_Ld.m_Playing[i] == 0) continue;
-    MarkLogicalDataWritten();
-    if (m_Ld.m_Mode[i] == kModePhase) {
-      m_Ld.m_Time[i] = m_Ld.m_AnimPhase;
-      continue;
-    }
-    const float fSpeed = m_Ld.m_Speed[i];
-    const float fDelta = bAdvance ? fSpeed * kStep : 0.0f;
-    if (m_Ld.m_Direction[i] == 0)
-      m_Ld.m_Time[i] += fDelta;
-    else if (m_Ld.m_Direction[i] == 1)
-      m_Ld.m_Time[i] -= fDelta;
-    if (!(fSpeed > 0.0f)) continue;
-    const bool bForwards = m_Ld.m_Direction[i] == 0;
-    const bool bAtEnd = bForwards ? m_Ld.m_Time[i] >= m_Ld.m_Length[i] : m_Ld.m_Time[i] <= 0.0f;
-    if (!bAtEnd) continue;
-    switch (m_Ld.m_Mode[i]) {
-      case kModeLoop:
-        ++m_Ld.m_LoopCount[i];
-        m_Ld.m_Time[i] = bForwards ? 0.0f : m_Ld.m_Length[i];
-        break;
-      case kModePingPong:
-        m_Ld.m_Direction[i] = bForwards ? 1 : 0;
-        break;
-      case kModeOnce:
-        m_Ld.m_Time[i] = bForwards ? m_Ld.m_Length[i] : 0.0f;
-        AddToStopList(m_Ld.m_AnimId[i]);
-        ClearChannel(i);
-        break;
-      default:
-        break;
-    }
+    // A held clip (no speed, or led by the phase that stands still) writes
+    // the same values: the block is marked only when a byte changes. A clip
+    // played once clears its channel at its end, and that marks.
+    const float fTimeWas = m_Ld.m_Time[i];
+    const int32_t iLoopsWas = m_Ld.m_LoopCount[i];
+    const int32_t iDirectionWas = m_Ld.m_Direction[i];
+    AdvanceChannel(i, bAdvance);
+    if (std::memcmp(&fTimeWas, &m_Ld.m_Time[i], sizeof fTimeWas) != 0 || iLoopsWas != m_Ld.m_LoopCount[i] ||
+        iDirectionWas != m_Ld.m_Direction[i])
+      MarkLogicalDataWritten();
+  }
+}
+
+void BaseMesh::AdvanceChannel(int32_t i, bool bAdvance) {
+  if (m_Ld.m_Mode[i] == kModePhase) {
+    m_Ld.m_Time[i] = m_Ld.m_AnimPhase;
+    return;
+  }
+  const float fSpeed = m_Ld.m_Speed[i];
+  const float fDelta = bAdvance ? fSpeed * kStep : 0.0f;
+  if (m_Ld.m_Direction[i] == 0)
+    m_Ld.m_Time[i] += fDelta;
+  else if (m_Ld.m_Direction[i] == 1)
+    m_Ld.m_Time[i] -= fDelta;
+  if (!(fSpeed > 0.0f)) return;
+  const bool bForwards = m_Ld.m_Direction[i] == 0;
+  const bool bAtEnd = bForwards ? m_Ld.m_Time[i] >= m_Ld.m_Length[i] : m_Ld.m_Time[i] <= 0.0f;
+  if (!bAtEnd) return;
+  switch (m_Ld.m_Mode[i]) {
+    case kModeLoop:
+      ++m_Ld.m_LoopCount[i];
+      m_Ld.m_Time[i] = bForwards ? 0.0f : m_Ld.m_Length[i];
+      break;
+    case kModePingPong:
+      m_Ld.m_Direction[i] = bForwards ? 1 : 0;
+      break;
+    case kModeOnce:
+      m_Ld.m_Time[i] = bForwards ? m_Ld.m_Length[i] : 0.0f;
+      AddToStopList(m_Ld.m_AnimId[i]);
+      ClearChannel(i);
+      break;
+    default:
+      break;
   }
 }
 

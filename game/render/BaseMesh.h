@@ -138,10 +138,7 @@ class BaseMesh : public BaseEntity {
   void SetColour(float r, float g, float b, float a);
   void SetVisible(bool bVisible);
   void SetOverridePosition(float x, float y, float z);
-  void SetUseOverridePosition(bool bUse) {
-    m_Ld.m_UseOverride = bUse ? 1 : 0;
-    MarkLogicalDataWritten();
-  }
+  void SetUseOverridePosition(bool bUse) { SetLogical(m_Ld.m_UseOverride, bUse ? 1 : 0); }
   const float (&GetOverridePosition() const)[3] { return m_OverridePosition; }
   // Ignored while an offset runs; the offset fades to nothing over the span.
   void SetPositionOffset(float x, float y, float fDurationSecs);
@@ -310,6 +307,8 @@ class BaseMesh : public BaseEntity {
  private:
   int32_t FindChannel(int32_t iAnimId) const;
   void ClearChannel(int32_t iChannel);
+  // One playing channel's step; it leaves marking the block to its caller.
+  void AdvanceChannel(int32_t i, bool bAdvance);
   void AddToStopList(int32_t iAnimId);
   void ReleaseInstance();
   // Makes the instance; false (reported once per resource) when the
@@ -327,18 +326,6 @@ class BaseMesh : public BaseEntity {
   IXPaperClipInstance* PaperClip() const;
   static HRESULT HangInstance(XResourceInstance* pParent, XResourceInstance* pChild, const char* pszLocator,
                               bool bCopyAnims);
-  // Writes logical values, marking the block only when a byte changes.
-  template <size_t N>
-  void SetLogical(float (&aDest)[N], const float (&aValue)[N]) {
-    if (std::memcmp(aDest, aValue, sizeof aDest) == 0) return;
-    std::memcpy(aDest, aValue, sizeof aDest);
-    MarkLogicalDataWritten();
-  }
-  void SetLogical(float& rDest, float fValue) {
-    if (std::memcmp(&rDest, &fValue, sizeof fValue) == 0) return;
-    rDest = fValue;
-    MarkLogicalDataWritten();
-  }
   void RecordShaderParameter(const char* pszShader, const char* pszParameter, float fValue);
   void DropShaderConstant();
   void ApplyShaderParameter();

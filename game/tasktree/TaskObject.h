@@ -15,7 +15,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
@@ -188,6 +190,9 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
 
   uint8_t GetFlags() const { return m_Flags; }
   uint8_t GetSuspensionFlags() const { return m_SuspensionFlags; }
+  // Whether the per-tick checksums' next hash reads this object's data
+  // again (a write marked it, or its hash is not kept).
+  bool IsLogicalDataMarked() const { return TickSums::IsMarked(m_uTickSumSlot); }
   TaskObject* GetFirstChild() const { return m_pFirstChild.Get(); }
   TaskObject* GetNextSibling() const { return m_pNextSibling.Get(); }
   int32_t GetChildCount() const { return m_ChildCount; }
@@ -199,6 +204,16 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   // Makes the per-tick checksums read this object's data again (its flags,
   // whether it has logical data, or the data itself changed).
   void MarkLogicalDataWritten() { TickSums::MarkWritten(m_uTickSumSlot); }
+  // Writes a logical value (a field or an array of them), marking the
+  // object only when a byte changes: a write of the same value leaves the
+  // kept hash as it is, and -0 over 0 (equal as numbers) still marks.
+  template <class T>
+  void SetLogical(T& rDest, const std::type_identity_t<T>& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (std::memcmp(&rDest, &value, sizeof(T)) == 0) return;
+    std::memcpy(&rDest, &value, sizeof(T));
+    MarkLogicalDataWritten();
+  }
   // Whether the object was ever updated by the logical walk, active at a
   // tick's end, resumed or restored since it was made: a pool's spare that
   // never was waits as its pool set it up, and a class whose spares nobody

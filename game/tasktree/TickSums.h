@@ -77,6 +77,9 @@ class TickSums {
   static void MarkWritten(uint32_t uSlot) {
     if (uSlot < s_Marks.size()) s_Marks[uSlot] = 1;
   }
+  // Whether a mark waits at the place for the next hash (an object whose
+  // hash is not kept stays marked).
+  static bool IsMarked(uint32_t uSlot) { return uSlot < s_Marks.size() && s_Marks[uSlot] != 0; }
   // The chain after one more tick's hash (FNV-1a over the previous chain's
   // and the hash's bytes); a round's chain starts at kChainStart.
   static constexpr uint32_t kChainStart = 2166136261u;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "game/audio/BaseSound.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -106,6 +108,17 @@ class BaseSoundTest : public ::testing::Test {
     m_fTime += TaskMan::kLogicStep;
     m_pTaskMan->LogicalUpdate(m_fTime);
   }
+  // A looping sound of an owner under the root whose suspension reaches it.
+  QebPtr<BaseSoundAudible> AddOwnedSound(QebPtr<BaseEntity>& rpOwner) {
+    rpOwner = new BaseEntity;
+    m_pRoot->AddChild(rpOwner.Get());
+    rpOwner->SetSuspendPropagates();
+    QebPtr<BaseSoundAudible> pSound = new BaseSoundAudible;
+    rpOwner->AddChild(pSound.Get());
+    pSound->SetSoundID("Zarns/Weapons/Poison/Gas");
+    pSound->m_Log.m_iLengthMs = XSoundInstance::kLengthLooping;
+    return pSound;
+  }
 
   QebAssertCapture m_Asserts;
   QebPtr<TaskManager> m_pEngine;
@@ -192,13 +205,8 @@ TEST_F(BaseSoundTest, ADelayedPlayRunsInItsUpdateAndAOneShotEndsByTheLogicClock)
 TEST_F(BaseSoundTest, AStopQueuedAroundTheOwnersSuspensionEndsTheSound) {
   for (const bool bStopFirst : {true, false}) {
     SCOPED_TRACE(bStopFirst ? "stop, then suspend" : "suspend, then stop");
-    QebPtr<BaseEntity> pOwner = new BaseEntity;
-    m_pRoot->AddChild(pOwner.Get());
-    pOwner->SetSuspendPropagates();
-    QebPtr<BaseSoundAudible> pSound = new BaseSoundAudible;
-    pOwner->AddChild(pSound.Get());
-    pSound->SetSoundID("Zarns/Weapons/Poison/Gas");
-    pSound->m_Log.m_iLengthMs = XSoundInstance::kLengthLooping;
+    QebPtr<BaseEntity> pOwner;
+    QebPtr<BaseSoundAudible> pSound = AddOwnedSound(pOwner);
     pSound->Play(0);
     Tick();
     ASSERT_TRUE(pSound->IsPlaying());
@@ -220,6 +228,97 @@ TEST_F(BaseSoundTest, AStopQueuedAroundTheOwnersSuspensionEndsTheSound) {
     EXPECT_EQ(pSound->m_Log.m_uPlays, 2u);
     TaskMan::RemoveChild(m_pRoot.Get(), pOwner.Get());
   }
+}
+
+// Owners set the same position, parameter or follow every tick and stop a
+// sound that is already stopped: a write marks the sound for the per-tick
+// checksums only when a byte of its block changes, and the kept hash then
+// stays right (a check of every kept hash finds none stale).
+TEST_F(BaseSoundTest, AWriteMarksTheSoundOnlyWhenItChangesTheBlock) {
+  QebPtr<BaseEntity> pOwner;
+  QebPtr<BaseSoundAudible> pSound = AddOwnedSound(pOwner);
+  const uint32_t uNoFollow = pSound->GetData().m_Follow[0];
+  uint32_t uTick = 0;
+  const auto read = [&](const char* pszWhat) {
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, m_pRoot.Get()), TickSums::StateHash(uTick, m_pRoot.Get()))
+        << pszWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, m_pRoot.Get(), true, &uStale);
+    EXPECT_EQ(uStale, 0u) << pszWhat;
+    ++uTick;
+  };
+  struct Write {
+    const char* pszWhat;
+    std::function<void()> write;
+    bool bMarks;
+  };
+  const auto check = [&](const Write& w) {
+    read(w.pszWhat);
+    ASSERT_FALSE(pSound->IsLogicalDataMarked()) << w.pszWhat;
+    w.write();
+    EXPECT_EQ(pSound->IsLogicalDataMarked(), w.bMarks) << w.pszWhat;
+    read(w.pszWhat);
+  };
+  const Write kQueued[] = {
+      {"the same id", [&] { pSound->SetSoundID("Zarns/Weapons/Poison/Gas"); }, false},
+      {"another id", [&] { pSound->SetSoundID("Zarns/Weapons/Poison/Cloud"); }, true},
+      {"a position",
+       [&] {
+         pSound->SetPosition(XVector3f{1.0f, 2.0f, 3.0f});
+       },
+       true},
+      {"the same position",
+       [&] {
+         pSound->SetPosition(XVector3f{1.0f, 2.0f, 3.0f});
+       },
+       false},
+      {"another position",
+       [&] {
+         pSound->SetPosition(XVector3f{1.0f, 2.0f, 4.0f});
+       },
+       true},
+      {"a zero position",
+       [&] {
+         pSound->SetPosition(XVector3f{0.0f, 0.0f, 0.0f});
+       },
+       true},
+      {"a negative zero",
+       [&] {
+         pSound->SetPosition(XVector3f{-0.0f, 0.0f, 0.0f});
+       },
+       true},
+      {"a parameter", [&] { pSound->SetParameter("Speed", 0.5f); }, true},
+      {"the same parameter", [&] { pSound->SetParameter("Speed", 0.5f); }, false},
+      {"its other value", [&] { pSound->SetParameter("Speed", 0.75f); }, true},
+      {"a followed object", [&] { pSound->Follow(7); }, true},
+      {"the same followed object", [&] { pSound->Follow(7); }, false},
+      {"none followed", [&] { pSound->Follow(uNoFollow); }, true},
+      {"a play", [&] { pSound->Play(2); }, true},
+      {"a second play (one at a time)", [&] { pSound->Play(2); }, false},
+      {"a stop in its place", [&] { pSound->Stop(1); }, true},
+      {"the same stop", [&] { pSound->Stop(1); }, false},
+      {"a play again", [&] { pSound->Play(0); }, true},
+  };
+  for (const Write& w : kQueued) check(w);
+  // In play its update counts every tick, and that is a change.
+  Tick();
+  ASSERT_TRUE(pSound->IsPlaying());
+  EXPECT_TRUE(pSound->IsLogicalDataMarked());
+  read("in play");
+  // Its owner suspended, the sound is stopped at once; told again, it ends
+  // as it was, the block unchanged.
+  pSound->Stop(0);
+  pOwner->Suspend();
+  ASSERT_FALSE(pSound->IsPlaying());
+  const Write kSuspended[] = {
+      {"a stop of the stopped sound", [&] { pSound->Stop(1); }, false},
+      {"a stop of another kind", [&] { pSound->Stop(2); }, false},
+      {"a play", [&] { pSound->Play(0); }, true},
+  };
+  for (const Write& w : kSuspended) check(w);
+  for (const BaseSound::SoundOp& op : pSound->GetData().m_Ops)
+    EXPECT_EQ(op.m_Kind, &op == &pSound->GetData().m_Ops[0] ? BaseSound::kOp_Play : BaseSound::kOp_Free);
+  TaskMan::RemoveChild(m_pRoot.Get(), pOwner.Get());
 }
 
 TEST_F(BaseSoundTest, TheIdAndTheParameterFollowTheirRules) {

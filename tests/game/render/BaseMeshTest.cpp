@@ -380,6 +380,73 @@ TEST(BaseMeshTest, TheTickSumsKeptHashFollowsEveryWriteToTheBlock) {
   EXPECT_EQ(std::signbit(mesh->GetLogicalData().m_Position[0]), true);
 }
 
+// A held clip writes the same values every tick, and so do its owner's
+// setters of the same speed or time: only a byte that changes marks the
+// mesh for the per-tick checksums, and its kept hash stays right.
+TEST(BaseMeshTest, AHeldClipAndTheSameSettingsLeaveNoMark) {
+  BaseMeshTestLibrary lib;
+  BaseMeshTestRef mesh;
+  mesh->SetClipLibrary(lib.p);
+  float fNow = 0.0f;
+  uint32_t uTick = 0;
+  const auto read = [&](const char* pszWhat) {
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, mesh.p), TickSums::StateHash(uTick, mesh.p)) << pszWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, mesh.p, true, &uStale);
+    EXPECT_EQ(uStale, 0u) << pszWhat;
+    ++uTick;
+  };
+  struct Step {
+    const char* pszWhat;
+    std::function<void()> write;
+    bool bMarks;
+  };
+  const auto tick = [&] { mesh->LogicUpdate(fNow += 1.0f / 60.0f); };
+  const Step kSteps[] = {
+      {"a looping clip",
+       [&] {
+         mesh->PlayAnimation(1, 1.0f, true, false, 0.0f, 0, 0);
+         mesh->RestartAnimation(1);
+       },
+       true},
+      {"its tick", tick, true},
+      {"paused", [&] { mesh->SetAnimationTime(0.25f, true, 1); }, true},
+      {"a paused tick", tick, false},
+      {"another paused tick", tick, false},
+      {"paused again at the same time", [&] { mesh->SetAnimationTime(0.25f, true, 1); }, false},
+      {"the same speed", [&] { mesh->SetAnimationSpeed(0.0f, 1); }, false},
+      {"the same mode and direction",
+       [&] {
+         mesh->SetAnimationMode(1, mesh->GetLogicalData().m_Mode[0]);
+         mesh->SetAnimationDirection(1, 0);
+       },
+       false},
+      {"a clip not playing", [&] { mesh->SetAnimationSpeed(3.0f, 2); }, false},
+      {"the same visibility and override",
+       [&] {
+         mesh->SetVisible(mesh->GetLogicalData().m_Visible != 0);
+         mesh->SetUseOverridePosition(mesh->GetLogicalData().m_UseOverride != 0);
+       },
+       false},
+      {"shown the other way", [&] { mesh->SetVisible(mesh->GetLogicalData().m_Visible == 0); }, true},
+      {"a speed again", [&] { mesh->SetAnimationSpeed(1.0f, 1); }, true},
+      {"a moving tick", tick, true},
+      {"led by the phase", [&] { mesh->SetAnimationMode(1, 4); }, true},
+      {"the phase's first tick", tick, true},
+      {"a tick of the phase standing still", tick, false},
+      {"the phase moved", [&] { mesh->SetAnimationPhase(1.0f); }, true},
+      {"its tick", tick, true},
+      {"the phase standing still again", tick, false},
+  };
+  for (const Step& step : kSteps) {
+    read(step.pszWhat);
+    ASSERT_FALSE(mesh->IsLogicalDataMarked()) << step.pszWhat;
+    step.write();
+    EXPECT_EQ(mesh->IsLogicalDataMarked(), step.bMarks) << step.pszWhat;
+  }
+  read("the end");
+}
+
 TEST(BaseMeshTest, SnapshotsRoundTripAndRestoreNeverAltersTheBlock) {
   BaseMeshTestLibrary lib;
   BaseMeshTestRef a;
