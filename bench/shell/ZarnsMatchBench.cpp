@@ -27,7 +27,10 @@
 // GLX), on the build's first match, and times each frame of the match (from
 // one look between frames to the next) after the first kWindowWarmUpFrames:
 // "frame_ms" is the mean over kWindowFrames frames, "frame_max_ms" the
-// longest, "process_cpu_ms" the CPU time of every thread per frame.
+// longest, "process_cpu_ms" the CPU time of every thread per frame, and
+// "ticks_per_s" the logic ticks run over those frames per wall second (60
+// when the logic keeps up with the clock; a frame longer than the 0.15 s
+// step clamp loses what lies beyond it).
 //
 // BM_ZarnsWindowedFrameCreatures plays the same windowed frames with the
 // match's creatures drawn and again with every creature's skin hidden
@@ -38,7 +41,8 @@
 // "cpu_ms_hidden" and "cpu_drawn_over_hidden" the same for the CPU time of
 // every thread per frame (the driver's rasterisers included), which a
 // loaded machine moves far less than the wall time, and "creatures" how
-// many creatures had a mesh at the last frame.
+// many creatures had a mesh at the last frame; "ticks_per_s_drawn" and
+// "ticks_per_s_hidden" the logic ticks per wall second of each.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,6 +133,7 @@ struct ZarnsFrameFigures {
   double dMaxFrameSeconds = 0.0;
   double dCpuSeconds = 0.0;  // the process's CPU time over them
   double dFrames = 0.0;
+  double dTicks = 0.0;      // the logic ticks run over them
   double dCreatures = 0.0;  // creatures with a mesh at the last look
   int32_t iExitCode = -1;
 };
@@ -137,6 +142,7 @@ bool g_bHideCreatures = false;
 uint32_t g_uFramesSeen = 0;
 Clock::time_point g_LastFrame;
 double g_dFramesStartCpu = 0.0;
+uint32_t g_uFramesStartTick = 0;
 
 // Every skin under the node drawn or not (a skin left undrawn is skipped
 // whole by the frame's cull; the poser never sets it).
@@ -169,12 +175,18 @@ bool ZarnsFrameProbe() {
   if (pState == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
   g_Frames.dCreatures = ZarnsLookAtCreatures(g_bHideCreatures);
   const Clock::time_point now = Clock::now();
-  if (g_uFramesSeen == kWindowWarmUpFrames) g_dFramesStartCpu = ZarnsMatchCpuSeconds();
+  const TaskManager* pTasks = TaskManager::GetInstance();
+  const uint32_t uTicks = pTasks != nullptr ? pTasks->GetTickCount() : 0u;
+  if (g_uFramesSeen == kWindowWarmUpFrames) {
+    g_dFramesStartCpu = ZarnsMatchCpuSeconds();
+    g_uFramesStartTick = uTicks;
+  }
   if (g_uFramesSeen > kWindowWarmUpFrames) {
     const double dFrame = std::chrono::duration<double>(now - g_LastFrame).count();
     g_Frames.dFramesSeconds += dFrame;
     g_Frames.dMaxFrameSeconds = std::max(g_Frames.dMaxFrameSeconds, dFrame);
     g_Frames.dFrames += 1.0;
+    g_Frames.dTicks = static_cast<double>(uTicks - g_uFramesStartTick);
     g_Frames.dCpuSeconds = ZarnsMatchCpuSeconds() - g_dFramesStartCpu;
   }
   g_LastFrame = now;
@@ -317,7 +329,7 @@ void BM_ZarnsWindowedFrame(benchmark::State& state) {
     state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
     return;
   }
-  double dFrames = 0.0, dWall = 0.0, dCpu = 0.0, dMax = 0.0;
+  double dFrames = 0.0, dWall = 0.0, dCpu = 0.0, dMax = 0.0, dTicks = 0.0;
   for (auto _ : state) {
     ZarnsFrameFigures figures;
     std::string strWhy;
@@ -329,12 +341,14 @@ void BM_ZarnsWindowedFrame(benchmark::State& state) {
     dFrames += figures.dFrames;
     dWall += figures.dFramesSeconds;
     dCpu += figures.dCpuSeconds;
+    dTicks += figures.dTicks;
     dMax = std::max(dMax, figures.dMaxFrameSeconds);
   }
   state.counters["frames"] = dFrames / static_cast<double>(state.iterations());
   state.counters["frame_ms"] = dFrames > 0.0 ? dWall / dFrames * 1e3 : 0.0;
   state.counters["frame_max_ms"] = dMax * 1e3;
   state.counters["process_cpu_ms"] = dFrames > 0.0 ? dCpu / dFrames * 1e3 : 0.0;
+  state.counters["ticks_per_s"] = dWall > 0.0 ? dTicks / dWall : 0.0;
 }
 BENCHMARK(BM_ZarnsWindowedFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -344,7 +358,7 @@ void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
     state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
     return;
   }
-  double adFrames[2] = {}, adWall[2] = {}, adCpu[2] = {}, dCreatures = 0.0;
+  double adFrames[2] = {}, adWall[2] = {}, adCpu[2] = {}, adTicks[2] = {}, dCreatures = 0.0;
   for (auto _ : state) {
     for (int iRound = 0; iRound < 4; ++iRound) {
       const int iHidden = iRound % 2;
@@ -357,6 +371,7 @@ void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
       adFrames[iHidden] += figures.dFrames;
       adWall[iHidden] += figures.dFramesSeconds;
       adCpu[iHidden] += figures.dCpuSeconds;
+      adTicks[iHidden] += figures.dTicks;
       dCreatures = std::max(dCreatures, figures.dCreatures);
     }
     state.SetIterationTime(adFrames[0] > 0.0 ? adWall[0] / adFrames[0] : 0.0);
@@ -371,6 +386,8 @@ void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
   state.counters["cpu_ms_drawn"] = dCpuDrawn;
   state.counters["cpu_ms_hidden"] = dCpuHidden;
   state.counters["cpu_drawn_over_hidden"] = dCpuHidden > 0.0 ? dCpuDrawn / dCpuHidden : 0.0;
+  state.counters["ticks_per_s_drawn"] = adWall[0] > 0.0 ? adTicks[0] / adWall[0] : 0.0;
+  state.counters["ticks_per_s_hidden"] = adWall[1] > 0.0 ? adTicks[1] / adWall[1] : 0.0;
   state.counters["creatures"] = dCreatures;
 }
 BENCHMARK(BM_ZarnsWindowedFrameCreatures)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
