@@ -104,7 +104,10 @@ class TickSums {
   // order from the tick's own (the sweep; 0: none), so that a write that
   // left no mark is in the sums within N ticks: the sums can be late by that
   // much, never blind. A stale hash it finds counts as the check's do.
-  static constexpr uint32_t kSweepTicks = 256;
+  // The objects it reads are resting ones, cold in the caches: at every
+  // 256th place (about ten a tick in a match) they cost a fifth of the
+  // hash's time; at every 1024th (17 s of game) a quarter of that.
+  static constexpr uint32_t kSweepTicks = 1024;
   static void SetSweep(uint32_t uEveryTicks) { s_uSweepTicks = uEveryTicks; }
   // Checks the kept hashes every N ticks of a round written to the file
   // (0: never), telling the hook of each tick that found stale ones (by the
