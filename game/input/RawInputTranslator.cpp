@@ -13,6 +13,7 @@
 #include "qeb/xapp/InputService.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xinput/QebInputTypes.h"
 
 static const QebClassInfo s_RawInputTranslatorInfo = {"RawInputTranslator",
                                                       0,
@@ -185,6 +186,15 @@ void RawInputTranslator::Register() {
   // starts there, not at the centre, with no device change.
   float fX = 0.0f, fY = 0.0f;
   if (pService->GetLastPointer(&fX, &fY)) SetPointerPosition(0, fX, fY);
+  // The keyboard and the mouse told their status at the input's first poll,
+  // before this translator listened; without it their sources stayed "not
+  // connected" for good, and whatever waits for a connected keyboard (the
+  // control remap's capture) never heard a key.
+  uint32_t uStatus = 0;
+  if (SUCCEEDED(pService->GetDeviceStatus(kInputDeviceKeyboard, &uStatus)))
+    SetSourceState(m_pKeyboard.Get(), static_cast<int32_t>(uStatus), -1, -1);
+  if (SUCCEEDED(pService->GetDeviceStatus(kInputDeviceMouse, &uStatus)))
+    SetSourceState(m_pMouse.Get(), static_cast<int32_t>(uStatus), -1, -1);
 }
 
 void RawInputTranslator::Unregister() {

@@ -156,6 +156,18 @@ HRESULT InputService::ReportDeviceStatus() {
   return 0;
 }
 
+HRESULT InputService::GetDeviceStatus(uint32_t uDeviceKind, uint32_t* pStatus) {
+  if (!m_pInputManager || pStatus == nullptr) return E_FAIL;
+  unsigned uCount = 0;
+  IQebInputDevice* const* ppDevices = m_pInputManager->GetConnectedDevices(&uCount);
+  for (unsigned i = 0; ppDevices != nullptr && i < uCount; ++i) {
+    if (ppDevices[i] == nullptr || ppDevices[i]->GetDeviceKind() != uDeviceKind) continue;
+    *pStatus = ppDevices[i]->IsAttached() ? 0u : 2u;
+    return 0;
+  }
+  return E_FAIL;
+}
+
 void InputService::RequestReset() { m_bResetRequested.exchange(true); }
 
 IQebInputDevice* InputService::GetConnectedDevice(unsigned uIndex) {

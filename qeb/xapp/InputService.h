@@ -68,6 +68,10 @@ class InputService : public Service {
   virtual HRESULT ResetDevices();
   // One status message per connected device.
   virtual HRESULT ReportDeviceStatus();
+  // The status (0 attached, 2 not) of the first connected device of a kind
+  // (keyboard or mouse) as it stands now, for a listener that joined after
+  // the device's first poll told its status. E_FAIL when there is none.
+  HRESULT GetDeviceStatus(uint32_t uDeviceKind, uint32_t* pStatus);
 
   // Asks for a new device manager at the next logic tick (any thread).
   void RequestReset();

@@ -8,9 +8,8 @@
 //
 // In a window (the test's own X server) a frame of the options menu is the
 // golden picture tests/shell/golden/Options.png, and the menu's "Remap a
-// Control" opens the remap screen. (Escape does not close that screen in
-// the program yet: its capture hears only a connected keyboard, and the
-// game's keyboard source is never told that it is.)
+// Control" opens the remap screen, which Escape closes back to the menu
+// (the remap's capture hears only a connected keyboard).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,15 +49,18 @@ constexpr const char* kToTheControlsAndBack =
 constexpr const char* kHomeFromTheControls = "5900 208 down\n5903 208 up\n5930 208 down\n5933 208 up\n"
                                              "6000 28 down\n6010 28 up\n";
 // In a window: the options menu as Enter opens it from the main menu; then
-// Down twice reaches "Remap a Control" and Enter opens the remap screen.
+// Down twice reaches "Remap a Control" and Enter opens the remap screen,
+// where Escape closes it with nothing remapped.
 constexpr const char* kToTheRemapScreen =
     "# tick key state\n"
     "900 28 down\n910 28 up\n"
     "4000 208 down\n4003 208 up\n4100 28 down\n4110 28 up\n"
-    "4400 208 down\n4403 208 up\n4430 208 down\n4433 208 up\n4500 28 down\n4510 28 up\n";
+    "4400 208 down\n4403 208 up\n4430 208 down\n4433 208 up\n4500 28 down\n4510 28 up\n"
+    "4800 1 down\n4805 1 up\n";
 
 constexpr const char* kHomeAgain = "Flow scene 'Front End' entered again";
 constexpr const char* kRemapEntered = "Flow scene 'Controller Remap' entered";
+constexpr const char* kOptionsAgain = "Flow scene 'Options' entered again";
 
 // The walk's scenes, in order, each after the key that leads to it; from
 // the given place of the output on.
@@ -109,7 +111,7 @@ TEST(ZarnsOptionsMenuTest, WithoutAWindowTheOptionsMenuLeadsToTheAudioAndTheCont
   ExpectNothingAmiss(run.strOutput);
 }
 
-TEST(ZarnsOptionsMenuTest, InAWindowTheMenuIsAsTheGoldenPictureShowsItAndLeadsToTheRemapScreen) {
+TEST(ZarnsOptionsMenuTest, InAWindowTheMenuIsAsTheGoldenPictureShowsItAndLeadsToTheRemapScreenThatEscapeCloses) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("options_menu");
@@ -128,7 +130,8 @@ TEST(ZarnsOptionsMenuTest, InAWindowTheMenuIsAsTheGoldenPictureShowsItAndLeadsTo
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
        "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
       3.0 * iSeconds, [&](pid_t pid, const std::string& strOutput) {
-        if (!bAsked && strOutput.find(kRemapEntered) != std::string::npos) {
+        const size_t uRemap = strOutput.find(kRemapEntered);
+        if (!bAsked && uRemap != std::string::npos && strOutput.find(kOptionsAgain, uRemap) != std::string::npos) {
           ::kill(pid, SIGTERM);
           bAsked = true;
         }
@@ -136,7 +139,7 @@ TEST(ZarnsOptionsMenuTest, InAWindowTheMenuIsAsTheGoldenPictureShowsItAndLeadsTo
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ExpectTheWalk(run.strOutput, {"UICB_Scene_Home: entered", "Key script: key 28 down at tick 4100",
                                 "Flow scene 'Options' entered\n", "Key script: key 28 down at tick 4500",
-                                kRemapEntered});
+                                kRemapEntered, "Key script: key 1 down at tick 4800", kOptionsAgain});
   ExpectNothingAmiss(run.strOutput);
   // The picture was taken while the options menu was up.
   const size_t uPicture = run.strOutput.find("as Frame004300.png");

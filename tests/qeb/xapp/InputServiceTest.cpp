@@ -457,6 +457,26 @@ TEST_F(InputServiceTest, TheLastPointerTheWindowGaveIsKept) {
   EXPECT_EQ(fX, 10.0f);
 }
 
+// A listener that joins after the devices' first poll asks their status:
+// the first device of the kind answers, a kind with none (or a service
+// with no manager) is E_FAIL, and nothing is sent.
+TEST_F(InputServiceTest, TheStatusOfAConnectedKindAsItStandsNow) {
+  ScriptedDevice keyboard(kInputDeviceKeyboard, false), mouse(kInputDeviceMouse), mouse2(kInputDeviceMouse, false);
+  pManager->connected = {nullptr, &keyboard, &mouse, &mouse2};
+  uint32_t uStatus = 99;
+  ASSERT_EQ(pService->GetDeviceStatus(kInputDeviceKeyboard, &uStatus), 0);
+  EXPECT_EQ(uStatus, 2u);
+  ASSERT_EQ(pService->GetDeviceStatus(kInputDeviceMouse, &uStatus), 0);
+  EXPECT_EQ(uStatus, 0u);
+  uStatus = 99;
+  EXPECT_LT(pService->GetDeviceStatus(kInputDeviceGameController, &uStatus), 0);
+  EXPECT_LT(pService->GetDeviceStatus(kInputDeviceMouse, nullptr), 0);
+  EXPECT_EQ(uStatus, 99u);
+  EXPECT_TRUE(g_Received.empty());
+  QebPtr<InputService> pBare = new InputService();
+  EXPECT_LT(pBare->GetDeviceStatus(kInputDeviceKeyboard, &uStatus), 0);
+}
+
 TEST_F(InputServiceTest, StatusReportOfConnectedDevices) {
   ScriptedDevice keyboard(kInputDeviceKeyboard), mouse(kInputDeviceMouse),
       pad(kInputDeviceGameController, false);
