@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/NUI_Cache.h"
@@ -503,8 +504,32 @@ float ZarnHUDMan::GraphicalUpdate(float fGraphicalTime) {
   if (IsInSimulation()) return 0.0f;
   if (m_NamePlateLayer < 0) FindLayers();
   UpdatePlateCamera();
+  ArrangePlates();
   DrawWorldLabels();
   return 0.0f;
+}
+
+void ZarnHUDMan::ArrangePlates() {
+  m_Plates.clear();
+  m_PlatePanels.clear();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  const int32_t iCurrent = pZarns != nullptr ? pZarns->GetCurrentZarn() : -1;
+  for (ZarnHUDPanel* pPanel : m_apPanels) {
+    if (pPanel == nullptr) continue;
+    pPanel->SetPlateShift(0.0f, 0.0f);
+    // A suspended panel draws nothing this frame.
+    if ((pPanel->GetFlags() & kActive) == 0 || (pPanel->GetFlags() & kLogicSuspended) != 0) continue;
+    pPanel->UpdateVisibility();
+    ZarnHUDPlateLayout::Plate plate;
+    if (!pPanel->GetPlateBox(plate)) continue;
+    plate.bFirst = pPanel->GetZarnIndex() == iCurrent;
+    m_Plates.push_back(plate);
+    m_PlatePanels.push_back(pPanel);
+  }
+  float fWidth = 0.0f, fHeight = 0.0f;
+  GetScreenSize(fWidth, fHeight);
+  m_PlateLayout.Arrange(m_Plates, fWidth, fHeight);
+  for (size_t i = 0; i < m_Plates.size(); ++i) m_PlatePanels[i]->SetPlateShift(m_Plates[i].fDx, m_Plates[i].fDy);
 }
 
 void ZarnHUDMan::ReleaseGraphics() {

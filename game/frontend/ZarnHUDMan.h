@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/frontend/ZarnHUDPlateLayout.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
@@ -79,7 +80,8 @@ class ZarnHUDMan : public BaseManager {
   void OnRemoved() override;
   uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
   // Once a frame: the capture budget starts again, the plates' view follows
-  // the screen's size, then the world's text labels are drawn.
+  // the screen's size, the creatures' plates are moved clear of each other
+  // (before they draw), then the world's text labels are drawn.
   float GraphicalUpdate(float fGraphicalTime) override;
   // Frees every world text label's capture (they are drawn again next frame).
   void ReleaseGraphics() override;
@@ -226,4 +228,10 @@ class ZarnHUDMan : public BaseManager {
   float m_PlateCameraSize[2] = {0.0f, 0.0f};
   void UpdatePlateCamera();
   void ReleasePlateCamera();
+  // This frame's plate boxes of the shown panels, laid out together; each
+  // panel takes its shift (none for one not shown). Drawing state only.
+  void ArrangePlates();
+  ZarnHUDPlateLayout m_PlateLayout;
+  std::vector<ZarnHUDPlateLayout::Plate> m_Plates;
+  std::vector<ZarnHUDPanel*> m_PlatePanels;
 };

@@ -237,15 +237,55 @@ void ZarnHUDPanel::DrawCaptionLine(const float afAnchor[2], float fHeight, const
                            static_cast<int32_t>(m_TextOrder), m_bVital);
 }
 
+bool ZarnHUDPanel::IsPlateShown() const {
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  if (pHud == nullptr || pHud->GetNamePlateLayer() < 0 || !m_bVisible || m_State == kState_Parked) return false;
+  if (const NUI_Cache* pCache = NUI_Cache::GetInstance(); pCache != nullptr && pCache->m_bHideZarnHUD) return false;
+  return !(m_DisplayMode == 3 && m_State != kState_HUDNumber);
+}
+
+void ZarnHUDPanel::GetPlateSpan(float& rBottom, float& rTop) const {
+  constexpr float H = ZarnHUDDraw::kBoxHeight;
+  const float fBase = m_SlideOffset + 85.0f;
+  // The health line's box lies under the name lines' (Draw's centres).
+  if (m_State == kState_HUDNumber) {
+    rBottom = fBase - H * 1.5f;
+    rTop = fBase - H * 0.5f;
+    return;
+  }
+  rBottom = fBase - H;
+  rTop = m_DisplayMode == 0 ? fBase + 2.0f * H : m_DisplayMode == 1 ? fBase + H : fBase;
+}
+
+bool ZarnHUDPanel::GetPlateBox(ZarnHUDPlateLayout::Plate& rPlate) const {
+  if (GetZarn() == nullptr || !IsPlateShown()) return false;
+  float afAnchor[2];
+  ZarnHUDMan::WorldToScreen(m_Position, afAnchor);
+  float fBottom = 0.0f, fTop = 0.0f;
+  GetPlateSpan(fBottom, fTop);
+  float fWidth = ZarnHUDDraw::CaptureWidth(m_healthCaptureHandle);
+  if (m_State != kState_HUDNumber && m_DisplayMode < 2)
+    fWidth = std::max(fWidth, ZarnHUDDraw::CaptureWidth(m_CaptureHandle));
+  rPlate.fX = afAnchor[0];
+  rPlate.fBottom = afAnchor[1] + fBottom;
+  rPlate.fWidth = std::max(fWidth, 20.0f + 2.0f * ZarnHUDDraw::kCapWidth);
+  rPlate.fHeight = fTop - fBottom;
+  rPlate.iKey = m_ZarnIndex;
+  return true;
+}
+
 void ZarnHUDPanel::Draw() {
   ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
   if (pHud == nullptr || pHud->GetNamePlateLayer() < 0) return;
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
   const bool bHidden = pCache != nullptr && pCache->m_bHideZarnHUD;
-  if (m_bVisible && !bHidden && !(m_DisplayMode == 3 && m_State != kState_HUDNumber) && m_State != kState_Parked) {
+  if (IsPlateShown()) {
     constexpr float H = ZarnHUDDraw::kBoxHeight;
     float afAnchor[2];
     ZarnHUDMan::WorldToScreen(m_Position, afAnchor);
+    // Moved clear of the plates next to it.
+    afAnchor[0] += m_PlateShift[0];
+    afAnchor[1] += m_PlateShift[1];
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     const bool bCurrent = pZarns != nullptr && pZarns->GetCurrentZarn() == m_ZarnIndex;
     const int32_t iOrder = static_cast<int32_t>(bCurrent ? m_CurrentOrder : m_BoxOrder);

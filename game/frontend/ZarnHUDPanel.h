@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/frontend/ZarnHUDPlateLayout.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -57,6 +58,23 @@ class ZarnHUDPanel : public BaseEntity {
   // is shown, active, in play, not drowning and its team not out of play.
   void UpdateVisibility();
   bool IsVisible() const { return m_bVisible; }
+  // Whether the plate's name or health lines are drawn this frame (shown,
+  // not parked, its mode or state draws a line, the HUD not hidden).
+  bool IsPlateShown() const;
+  // The plate's box this frame, in screen pixels from the screen's centre
+  // (y up) before any shift; false while no line is drawn. The width is
+  // that of its widest rendered caption (a box's ends without one yet).
+  bool GetPlateBox(ZarnHUDPlateLayout::Plate& rPlate) const;
+  // Where the lines' boxes lie above the creature's screen point: the
+  // lowest and highest edge.
+  void GetPlateSpan(float& rBottom, float& rTop) const;
+  // The move the manager's layout gives the plate this frame (its lines
+  // only: the vehicle prompt stays over its vehicle).
+  void SetPlateShift(float fDx, float fDy) {
+    m_PlateShift[0] = fDx;
+    m_PlateShift[1] = fDy;
+  }
+  const float* GetPlateShift() const { return m_PlateShift; }
 
   int32_t GetZarnIndex() const { return m_ZarnIndex; }
   uint32_t GetDisplayMode() const { return m_DisplayMode; }
@@ -128,4 +146,6 @@ class ZarnHUDPanel : public BaseEntity {
   std::string m_NameLine;
   uint32_t m_BoxOrder = 0, m_ShadowOrder = 0, m_TextOrder = 0;
   uint32_t m_CurrentOrder = 200;
+  // Drawing only: this frame's shift of the plate.
+  float m_PlateShift[2] = {0.0f, 0.0f};
 };
