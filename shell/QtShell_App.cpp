@@ -324,7 +324,7 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
     if (m_bHeadless) {
       // The displays the view would have made.
       XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-      if (pDisplays && !pDisplays->FindByName("Game")) CreateOffscreenDisplay(pDisplays);
+      if (pDisplays && !pDisplays->FindByName("Game")) CreateOffscreenDisplay(pDisplays, cmdLine);
       if (pDisplays && !pDisplays->FindByName("Destruction")) {
         auto* pDestruction = new XDisplayLogical;
         if (!pDisplays->CreateLogical(pDestruction, "Destruction", "Game")) delete pDestruction;
@@ -334,15 +334,16 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
   return true;
 }
 
-void QtShell_App::CreateOffscreenDisplay(XDisplayManager* pDisplays) {
+void QtShell_App::CreateOffscreenDisplay(XDisplayManager* pDisplays, const XCmdLine& cmdLine) {
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
-  const XDisplaySettings settings;
+  const XDisplaySettings settings = QtShell_QEBSupport::StartDisplaySettings(cmdLine, true);
   std::string strWhy;
   m_pOffscreenGl = sys::GlEglContext::Create(4, 5, settings.iWidth, settings.iHeight, nullptr, strWhy);
   if (m_pOffscreenGl) {
     auto* pGame = new XGLDisplay;
     if (pDisplays->Create(pGame, "Game", m_pOffscreenGl.get(), m_pOffscreenGl.get())) {
-      pLog->Log20("QtShell_App", "The game display draws off screen: %s", m_pOffscreenGl->Describe());
+      pLog->Log20("QtShell_App", "The game display draws off screen: %s, %d x %d", m_pOffscreenGl->Describe(),
+                  settings.iWidth, settings.iHeight);
       return;
     }
     delete pGame;

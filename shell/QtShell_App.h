@@ -113,7 +113,8 @@ class QtShell_App : public QObject {
   bool __InitSystem(XCmdLine& cmdLine);
   bool __InitGame(XCmdLine& cmdLine);
   // The "Game" display of a run without a window system: OpenGL off screen.
-  void CreateOffscreenDisplay(XDisplayManager* pDisplays);
+  // Its surface takes the size of the display mode the start chooses.
+  void CreateOffscreenDisplay(XDisplayManager* pDisplays, const XCmdLine& cmdLine);
   // The editor window's construction and Initialise (before the engine),
   // then the rest of its start-up and the editor's world tools (after).
   bool __CreateEditorWindow();

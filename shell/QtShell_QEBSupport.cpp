@@ -164,6 +164,31 @@ XDisplaySettings QtShell_QEBSupport::ComputeDisplaySettings(const XCmdLine& cmdL
   return settings;
 }
 
+XDisplaySettings QtShell_QEBSupport::StartDisplaySettings(const XCmdLine& cmdLine, bool bWithScreen) {
+  QtShell_App* pShell = QtShell_App::GetInstance();
+  QMainWindow* pGameWindow = pShell ? pShell->GetGameWindow() : nullptr;
+  bool bHasSavedState = false;
+  bool bSavedFullScreen = false;
+  // A window set apart from the stored geometry (a run without a display)
+  // has no saved state either.
+  const auto* pWindow = dynamic_cast<const QtSystem_Window*>(pGameWindow);
+  if (pGameWindow && (pWindow == nullptr || pWindow->RemembersGeometry())) {
+    QSettings settings;
+    bHasSavedState = settings.contains(pGameWindow->objectName() + QStringLiteral("/windowState"));
+    bSavedFullScreen = pGameWindow->isFullScreen();
+  }
+  // A window remembered from an earlier run (any size it was given) says
+  // nothing of the size of a full-screen view: that is the screen's. A run
+  // without a display has no screen to fill: its view keeps the window's
+  // size, or the one "/W:" and "/H:" give.
+  const QScreen* pScreen = QGuiApplication::primaryScreen();
+  const bool bScreen = bWithScreen && pScreen != nullptr && !(pShell != nullptr && pShell->IsHeadless());
+  const QSize screen = bScreen ? pScreen->geometry().size() : QSize();
+  return ComputeDisplaySettings(cmdLine, pGameWindow != nullptr, pGameWindow ? pGameWindow->width() : 0,
+                                pGameWindow ? pGameWindow->height() : 0, bHasSavedState, bSavedFullScreen,
+                                screen.width(), screen.height());
+}
+
 bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
   if (m_bEngineRunning) return true;
   QtShell_App* pShell = QtShell_App::GetInstance();
@@ -182,30 +207,10 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
   if (pMainWindow) m_pRenderManager->SetExternalWindow(static_cast<uint32_t>(pMainWindow->winId()));
 
   // 2-3. The display mode.
-  QMainWindow* pGameWindow = pShell ? pShell->GetGameWindow() : nullptr;
-  bool bHasSavedState = false;
-  bool bSavedFullScreen = false;
-  // A window set apart from the stored geometry (a run without a display)
-  // has no saved state either.
-  const auto* pWindow = dynamic_cast<const QtSystem_Window*>(pGameWindow);
-  if (pGameWindow && (pWindow == nullptr || pWindow->RemembersGeometry())) {
-    QSettings settings;
-    bHasSavedState = settings.contains(pGameWindow->objectName() + QStringLiteral("/windowState"));
-    bSavedFullScreen = pGameWindow->isFullScreen();
-  }
-  // A window remembered from an earlier run (any size it was given) says
-  // nothing of the size of a full-screen view: that is the screen's.
-  const QScreen* pScreen = QGuiApplication::primaryScreen();
-  const QSize screen = pScreen != nullptr ? pScreen->geometry().size() : QSize();
-  const XDisplaySettings display =
-      ComputeDisplaySettings(cmdLine, pGameWindow != nullptr, pGameWindow ? pGameWindow->width() : 0,
-                             pGameWindow ? pGameWindow->height() : 0, bHasSavedState, bSavedFullScreen,
-                             screen.width(), screen.height());
+  const XDisplaySettings display = StartDisplaySettings(cmdLine, true);
   // The size a full-screen start comes back to when it is toggled to a
   // window: the same choice without the screen.
-  const XDisplaySettings windowed =
-      ComputeDisplaySettings(cmdLine, pGameWindow != nullptr, pGameWindow ? pGameWindow->width() : 0,
-                             pGameWindow ? pGameWindow->height() : 0, bHasSavedState, bSavedFullScreen, 0, 0);
+  const XDisplaySettings windowed = StartDisplaySettings(cmdLine, false);
   m_DisplayToggle.SetWindowedSize(windowed.iWidth, windowed.iHeight);
   // 4. Requested, then applied; the display is made from them when the
   //    game application initialises the render manager.

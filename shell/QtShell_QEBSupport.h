@@ -64,6 +64,11 @@ class QtShell_QEBSupport {
                                                 int32_t iWindowWidth, int32_t iWindowHeight,
                                                 bool bHasSavedState, bool bSavedFullScreen,
                                                 int32_t iScreenWidth, int32_t iScreenHeight);
+  // That choice for this run's game window (its size and remembered state),
+  // with the primary screen's size when bWithScreen is set. A run without a
+  // display has no screen to fill: its full-screen view keeps the window's
+  // size or the command line's, and the off-screen surface is made as large.
+  static XDisplaySettings StartDisplaySettings(const XCmdLine& cmdLine, bool bWithScreen);
 
   // The names of the callbacks registered with the graphical resource
   // manager, in their order.

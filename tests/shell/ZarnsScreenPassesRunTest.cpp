@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
@@ -178,35 +180,57 @@ double TopWarmth(const goldentest::Picture& p) {
   return uRows == 0 ? 0.0 : static_cast<double>(iSum) / (static_cast<double>(uRows) * p.uWidth);
 }
 
-// The whole chain (screen blur, bloom, the blast's screen effects) in a
-// 1280 x 720 window under Xvfb: the frame of the first bazooka's blast
-// shows its flash and sepia, which warm the sky most at the blast and less
-// ten ticks later as they ramp down; both frames match their golden
-// pictures and the run keeps the match's tick sums. (The off-screen
-// platform draws its own 800 x 600 screen: the tick-screenshot test holds
-// the off-screen and window pictures of these ticks to the same goldens.)
-// The window draws only the frames just before its pictures, which are the
-// same pictures (DrawnTicksRun.h): the tick-screenshot test's window run
-// draws every frame of the match up to tick 4000, past these ones.
-TEST(ZarnsScreenPassesRunTest, AWideWindowDrawsTheBlastAndItsRampDown) {
+// The whole chain (screen blur, bloom, the blast's screen effects) at
+// 1280 x 720, in a window under Xvfb and off screen ("/W:1280 /H:720": the
+// off-screen surface takes the size the command line gives): the frame of
+// the first bazooka's blast shows its flash and sepia, which warm the sky
+// most at the blast and less ten ticks later as they ramp down; both runs'
+// frames match one golden picture a tick, to 3 a channel and 0.5 % of the
+// pixels, and keep the match's tick sums. The runs draw only the frames
+// just before their pictures, which are the same pictures
+// (DrawnTicksRun.h): the tick-screenshot test's window run draws every
+// frame of the match up to tick 4000, past these ones.
+TEST(ZarnsScreenPassesRunTest, AWideFrameOffScreenAndInAWindowIsOneGoldenOfTheBlastAndItsRampDown) {
   constexpr uint32_t kRampTick = kBlastTick + 10;
+  const std::vector<std::string> wide = {"/WIN", "/W:1280", "/H:720", "/AA:None"};
+  ScratchData headlessData("screen_passes_wide");
   ScratchData windowData("screen_passes_wide_window");
   test_support::XvfbServer server;
-  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
-  const DrawnTicksRun run = shelltest::RunDrawnToTicks(
-      windowData, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"},
-      {"/WIN", "/W:1280", "/H:720", "/AA:None"}, {kBlastTick, kRampTick});
-  EXPECT_NE(run.run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos) << run.run.strOutput;
-  goldentest::Picture blast, ramp;
-  ExpectTheRun(run, kBlastTick, blast);
-  ExpectTheRun(run, kRampTick, ramp);
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(blast.uWidth, 1280u);
-  EXPECT_EQ(blast.uHeight, 720u);
-  EXPECT_GT(TopWarmth(blast), TopWarmth(ramp) + 2.0) << "the sepia ramps down after the blast";
-  for (const uint32_t uTick : {kBlastTick, kRampTick})
-    goldentest::ExpectGoldenPicture(run.pictures / TickPictureName(uTick),
-                                    ("FirstMatchWide" + TickPictureName(uTick)).c_str(), "in a window", 8, 0.01);
+  std::unique_ptr<DrawnTicksRun> pWindowRun;
+  std::thread windowThread;
+  if (server.IsRunning())
+    windowThread = std::thread([&] {
+      pWindowRun = std::make_unique<DrawnTicksRun>(shelltest::RunDrawnToTicks(
+          windowData, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, wide,
+          {kBlastTick, kRampTick}));
+    });
+  const DrawnTicksRun headless = shelltest::RunDrawnToTicks(headlessData, {}, wide, {kBlastTick, kRampTick});
+  if (windowThread.joinable()) windowThread.join();
+  auto expectTheWideRun = [&](const DrawnTicksRun& run, const char* pszHow) {
+    SCOPED_TRACE(pszHow);
+    goldentest::Picture blast, ramp;
+    ExpectTheRun(run, kBlastTick, blast);
+    ExpectTheRun(run, kRampTick, ramp);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(blast.uWidth, 1280u);
+    EXPECT_EQ(blast.uHeight, 720u);
+    EXPECT_GT(TopWarmth(blast), TopWarmth(ramp) + 2.0) << "the sepia ramps down after the blast";
+    for (const uint32_t uTick : {kBlastTick, kRampTick})
+      goldentest::ExpectGoldenPicture(run.pictures / TickPictureName(uTick),
+                                      ("FirstMatchWide" + TickPictureName(uTick)).c_str(), pszHow, 3, 0.005);
+  };
+  expectTheWideRun(headless, "off screen");
+  {
+    const std::string& strLog = headless.run.strOutput;
+    const size_t uAt = strLog.find("The game display draws off screen: ");
+    ASSERT_NE(uAt, std::string::npos) << strLog;
+    const std::string strLine = strLog.substr(uAt, strLog.find('\n', uAt) - uAt);
+    EXPECT_NE(strLine.find(", 1280 x 720"), std::string::npos) << strLine;
+  }
+  if (!pWindowRun) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the window's frames are not compared";
+  EXPECT_NE(pWindowRun->run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos)
+      << pWindowRun->run.strOutput;
+  expectTheWideRun(*pWindowRun, "in a window");
 }
 
 }  // namespace screenpassestest
