@@ -1,5 +1,6 @@
 #include "game/frontend/ZarnHUDMan.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/app/GameOptions.h"
@@ -514,11 +515,19 @@ void ZarnHUDMan::ArrangePlates() {
   m_PlatePanels.clear();
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   const int32_t iCurrent = pZarns != nullptr ? pZarns->GetCurrentZarn() : -1;
+  float fWidth = 0.0f, fHeight = 0.0f;
+  GetScreenSize(fWidth, fHeight);
   for (ZarnHUDPanel* pPanel : m_apPanels) {
     if (pPanel == nullptr) continue;
     pPanel->SetPlateShift(0.0f, 0.0f);
     // A suspended panel draws nothing this frame.
     if ((pPanel->GetFlags() & kActive) == 0 || (pPanel->GetFlags() & kLogicSuspended) != 0) continue;
+    // Only the plates of creatures on the screen take part: the plate of
+    // one out of sight is not pulled onto the screen.
+    float afPoint[2];
+    if (!WorldToScreen(pPanel->GetPosition(), afPoint) || !(std::abs(afPoint[0]) <= fWidth * 0.5f) ||
+        !(std::abs(afPoint[1]) <= fHeight * 0.5f))
+      continue;
     pPanel->UpdateVisibility();
     ZarnHUDPlateLayout::Plate plate;
     if (!pPanel->GetPlateBox(plate)) continue;
@@ -526,10 +535,8 @@ void ZarnHUDMan::ArrangePlates() {
     m_Plates.push_back(plate);
     m_PlatePanels.push_back(pPanel);
   }
-  float fWidth = 0.0f, fHeight = 0.0f;
-  GetScreenSize(fWidth, fHeight);
   m_PlateLayout.Arrange(m_Plates, fWidth, fHeight);
-  for (size_t i = 0; i < m_Plates.size(); ++i) m_PlatePanels[i]->SetPlateShift(m_Plates[i].fDx, m_Plates[i].fDy);
+  for (size_t i = 0; i < m_PlatePanels.size(); ++i) m_PlatePanels[i]->SetPlateShift(m_Plates[i].fDx, m_Plates[i].fDy);
 }
 
 void ZarnHUDMan::ReleaseGraphics() {

@@ -228,8 +228,9 @@ class ZarnHUDMan : public BaseManager {
   float m_PlateCameraSize[2] = {0.0f, 0.0f};
   void UpdatePlateCamera();
   void ReleasePlateCamera();
-  // This frame's plate boxes of the shown panels, laid out together; each
-  // panel takes its shift (none for one not shown). Drawing state only.
+  // This frame's plate boxes of the shown panels whose creatures stand on
+  // the screen, laid out together; each panel takes its shift (none for
+  // the others). Drawing state only.
   void ArrangePlates();
   ZarnHUDPlateLayout m_PlateLayout;
   std::vector<ZarnHUDPlateLayout::Plate> m_Plates;
