@@ -96,6 +96,21 @@ float ZarnHUDCurrentArrow::GraphicalUpdate(float fGraphicalTime) {
   float afScreen[2];
   ZarnHUDMan::WorldToScreen(afPoint, afScreen);
   const float afTurn[3] = {0.0f, 0.0f, 0.0f}, afScale[3] = {1.0f, 1.0f, 1.0f};
-  m_Mesh.Place(afScreen[0], afScreen[1] + 175.0f, 1.0f, afTurn, afScale);
+  m_Mesh.Place(afScreen[0], afScreen[1] + kPlaceHeight, 1.0f, afTurn, afScale);
   return 0.0f;
+}
+
+bool ZarnHUDCurrentArrow::GetScreenBox(ZarnHUDPlateLayout::Plate& rBox) const {
+  if (!m_Mesh.IsLoaded() || !(m_bVisible || m_SlideState == kSlide_Rising)) return false;
+  if (const ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr && pZarns->IsHiddenZarn(-1)) return false;
+  const float afPoint[3] = {m_Position[0] + m_Offset[0], m_Position[1] + m_Offset[1], m_Position[2] + m_Offset[2]};
+  float afScreen[2];
+  if (!ZarnHUDMan::WorldToScreen(afPoint, afScreen)) return false;
+  rBox.fX = afScreen[0];
+  rBox.fBottom = afScreen[1] + kPlaceHeight - kTipBelow;
+  rBox.fWidth = 2.0f * kHalfWidth;
+  rBox.fHeight = kTipBelow - kTailBelow;
+  rBox.bFixed = true;
+  rBox.iKey = -1;
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/frontend/ZarnHUDMarkerMesh.h"
+#include "game/frontend/ZarnHUDPlateLayout.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -20,6 +21,13 @@ class ZarnHUDCurrentArrow : public BaseEntity {
   static constexpr const char* kMeshName = "HU_TurnArrow_01";
   static constexpr const char* kMaterialName = "UI_Trans_Emiss_Tinted";
   enum Slide : uint32_t { kSlide_Rest = 0, kSlide_Dropping = 1, kSlide_Rising = 2 };
+  // The mesh stands this far above its point on the screen; the arrow's
+  // shape (its content source) spans 21 either side and from 63 to 14
+  // below the mesh's place, and bobs 8 up and down.
+  static constexpr float kPlaceHeight = 175.0f;
+  static constexpr float kHalfWidth = 21.0f;
+  static constexpr float kTipBelow = 63.0f + 8.0f;
+  static constexpr float kTailBelow = 14.0f - 8.0f;
 
   ZarnHUDCurrentArrow() = default;
   void Initialize() override;
@@ -43,6 +51,9 @@ class ZarnHUDCurrentArrow : public BaseEntity {
   void SetLoaded() { m_bNeedsLoad = false; }
 
   const ZarnHUDMarkerMesh& GetMesh() const { return m_Mesh; }
+  // Where the arrow covers the screen this frame, as a fixed box among the
+  // name plates (they keep clear of it); false while it is not drawn.
+  bool GetScreenBox(ZarnHUDPlateLayout::Plate& rBox) const;
 
  private:
   ZarnHUDMarkerMesh m_Mesh;  // drawing only

@@ -535,6 +535,10 @@ void ZarnHUDMan::ArrangePlates() {
     m_Plates.push_back(plate);
     m_PlatePanels.push_back(pPanel);
   }
+  // The turn arrow over the current creature: the plates keep clear of it.
+  ZarnHUDPlateLayout::Plate arrow;
+  const bool bArrow = !m_Plates.empty() && m_pCurrentArrow != nullptr && m_pCurrentArrow->GetScreenBox(arrow);
+  if (bArrow) m_Plates.push_back(arrow);
   m_PlateLayout.Arrange(m_Plates, fWidth, fHeight);
   for (size_t i = 0; i < m_PlatePanels.size(); ++i) m_PlatePanels[i]->SetPlateShift(m_Plates[i].fDx, m_Plates[i].fDy);
 }

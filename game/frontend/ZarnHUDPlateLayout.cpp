@@ -38,11 +38,14 @@ void ZarnHUDPlateLayout::Arrange(std::vector<Plate>& rPlates, float fScreenWidth
     if (!std::isfinite(rPlate.fX) || !std::isfinite(rPlate.fBottom) || !std::isfinite(rPlate.fWidth) ||
         !std::isfinite(rPlate.fHeight))
       continue;
-    rBox.fX = Clamp(rPlate.fX, -fHalfW + rPlate.fWidth * 0.5f, fHalfW - rPlate.fWidth * 0.5f);
-    rBox.fY = Clamp(rPlate.fBottom, -fHalfH, fHalfH - rPlate.fHeight);
+    if (!rPlate.bFixed) {
+      rBox.fX = Clamp(rPlate.fX, -fHalfW + rPlate.fWidth * 0.5f, fHalfW - rPlate.fWidth * 0.5f);
+      rBox.fY = Clamp(rPlate.fBottom, -fHalfH, fHalfH - rPlate.fHeight);
+    }
     m_Order.push_back(i);
   }
   std::sort(m_Order.begin(), m_Order.end(), [&](size_t a, size_t b) {
+    if (rPlates[a].bFixed != rPlates[b].bFixed) return rPlates[a].bFixed;
     if (rPlates[a].bFirst != rPlates[b].bFirst) return rPlates[a].bFirst;
     if (m_Boxes[a].fY != m_Boxes[b].fY) return m_Boxes[a].fY < m_Boxes[b].fY;
     return rPlates[a].iKey < rPlates[b].iKey;
@@ -60,6 +63,9 @@ void ZarnHUDPlateLayout::Arrange(std::vector<Plate>& rPlates, float fScreenWidth
   };
   for (; uPlaced < m_Order.size(); ++uPlaced) {
     const size_t i = m_Order[uPlaced];
+    // Fixed boxes stand; the current creature's plate moves for nothing
+    // (its arrow touches it).
+    if (rPlates[i].bFixed || rPlates[i].bFirst) continue;
     const float fStart = m_Boxes[i].fY, fHeight = rPlates[i].fHeight;
     // Up past every plate it meets. Each step ends above the plate met, so
     // the walk rises and ends within one step per placed plate (the bound

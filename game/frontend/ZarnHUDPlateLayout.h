@@ -1,8 +1,9 @@
 // Keeps the creatures' name plates readable where creatures stand close
 // together: a plate that would cover another is pushed up above it (below
 // it when that would leave the screen), and every plate is kept inside the
-// screen. The current creature's plate is placed first and never moved for
-// another; the others keep their places lowest first. Drawing only: the
+// screen. Fixed boxes (the turn arrow) stand where they are; the current
+// creature's plate is placed next and moved for none of the plates; the
+// others keep their places lowest first. Drawing only: the
 // layout reads the plates' screen boxes and gives back their shifts.
 #pragma once
 
@@ -19,6 +20,7 @@ class ZarnHUDPlateLayout {
     float fWidth = 0.0f;
     float fHeight = 0.0f;
     bool bFirst = false;   // placed before every other (the current creature)
+    bool bFixed = false;   // never moves, and the others keep clear of it (the turn arrow)
     int32_t iKey = 0;      // equal heights keep this order (the creature index)
     // The answer: how far the plate is moved.
     float fDx = 0.0f;

@@ -76,6 +76,24 @@ TEST(ZarnHUDPlateLayoutTest, TwoPlatesSideBySideAreStackedTheLowerKeyingItsPlace
   ExpectReadable(plates, 800.0f, 600.0f);
 }
 
+TEST(ZarnHUDPlateLayoutTest, PlatesKeepClearOfAFixedBoxThatNeverMoves) {
+  // The turn arrow over the current creature's plate, another creature's
+  // plate beside it: that plate goes above the arrow, and the current one
+  // stays under the arrow it touches.
+  Plate arrow = MakePlate(0.0f, 50.0f, 42.0f, -1);
+  arrow.fHeight = 65.0f;
+  arrow.bFixed = true;
+  std::vector<Plate> plates = {MakePlate(40.0f, 0.0f, 100.0f, 4), MakePlate(0.0f, 0.0f, 100.0f, 2, true), arrow};
+  ZarnHUDPlateLayout layout;
+  layout.Arrange(plates, 800.0f, 600.0f);
+  EXPECT_EQ(plates[1].fDy, 0.0f);
+  EXPECT_EQ(plates[2].fDx, 0.0f);
+  EXPECT_EQ(plates[2].fDy, 0.0f);
+  EXPECT_FLOAT_EQ(plates[0].fBottom + plates[0].fDy, 50.0f + 65.0f + ZarnHUDPlateLayout::kGap);
+  EXPECT_FALSE(Meet(plates[0], plates[2]));
+  EXPECT_FALSE(Meet(plates[0], plates[1]));
+}
+
 TEST(ZarnHUDPlateLayoutTest, PlatesThatDoNotMeetStayWhereTheyAre) {
   // Apart across (a gap's width more than touching), apart up and down, and
   // on a screen without a size.
