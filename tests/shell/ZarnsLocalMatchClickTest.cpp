@@ -1,0 +1,104 @@
+// The mouse on the front end's menus in a window on the test's own X server
+// (no window manager): the key script's mouse lines take the window's own
+// road (the X pointer moves, the buttons come as the window's Qt events).
+// A menu's buttons are picked by the pointer only under the scene's active
+// menu, the menu that scopes its navigation and picking; the main menu and
+// the local lobby hold their buttons under their "MNU_Master". So a left
+// click on "Local Match" opens the lobby, and in the lobby clicks on "Add
+// Player" and "Add Computer" seat the keyboard's user and a computer player
+// and a click on the start button starts the match. The lobby's picture,
+// with both seated and the pointer over the start button, is the golden
+// picture tests/shell/golden/LocalMatchClickLobby.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbPointer.h"
+#include "tests/support/XvfbServer.h"
+
+namespace zarns_local_match_click_test {
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+// The window, and where the test puts the X pointer once the home scene is
+// entered (the band above the home panel, over no button). The UI's
+// 1920 x 1440 units cover the 800 x 600 pixels, 2.4 units a pixel, from the
+// middle, y up.
+constexpr unsigned kWidth = 800, kHeight = 600;
+constexpr int kStartX = 200, kStartY = 30;
+
+// Return at the start screen. The script's moves, in pixels: onto "Local
+// Match" (the UI's 0, 120: pixel 400, 250), a click; in the lobby onto "Add
+// Player" (-420, 200: 225, 217), a click, down onto "Add Computer" (-420,
+// 80: 225, 267), a click, down onto the start button (-420, -60: 225, 325),
+// the picture, a click. The menu comes after a threaded preload, at about
+// frame 1650 here.
+constexpr const char* kKeys =
+    "ui 900 28 down\nui 910 28 up\n"
+    "ui 3000 mouse move 200 220\n"
+    "ui 3100 mouse button left down\nui 3110 mouse button left up\n"
+    "ui 3600 mouse move -175 -33\n"
+    "ui 3700 mouse button left down\nui 3710 mouse button left up\n"
+    "ui 3800 mouse move 0 50\n"
+    "ui 3900 mouse button left down\nui 3910 mouse button left up\n"
+    "ui 4000 mouse move 0 58\n"
+    "ui 4200 mouse button left down\nui 4210 mouse button left up\n";
+
+TEST(ZarnsLocalMatchClickTest, LeftClicksOpenTheLobbySeatTwoPlayersAndStartTheMatch) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::XvfbPointer pointer(server.GetDisplay());
+  ASSERT_TRUE(pointer.IsOpen());
+  ScratchData data("local_match_click_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, kKeys);
+  data.Write("Default.cfg",
+             "/RUNMODE:GAME_ONLY /QUITAFTER:900 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
+  bool bMoved = false, bSent = false;
+  int iLeft = 0, iTop = 0;
+  const RunResult run =
+      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:4100",
+                "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+               {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+                "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+               600.0, [&](pid_t pid, const std::string& strOutput) {
+                 if (!bMoved && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
+                     pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
+                   bMoved = pointer.MoveTo(iLeft + kStartX, iTop + kStartY);
+                 if (!bSent && strOutput.find("BaseMatchLogic: match starts") != std::string::npos) {
+                   ::kill(pid, SIGTERM);
+                   bSent = true;
+                 }
+               });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bMoved) << run.strOutput;
+  size_t uAt = 0;
+  for (const char* pszStep :
+       {"UICB_Scene_Home: entered", "Key script: mouse move 200 220 at tick 3000 of the front end",
+        "Key script: mouse left up at tick 3110 of the front end", "UICB_Scene_LocalLobby: entered with 0 players",
+        "Key script: mouse left up at tick 3710 of the front end", "Player1 seated in slot 0",
+        "Key script: mouse left up at tick 3910 of the front end", "CPU2 seated in slot 1",
+        "Key script: mouse left up at tick 4210 of the front end",
+        "UICB_Scene_LocalLobby: the match starts with 2 players", "BaseMatchLogic: match starts"}) {
+    const size_t uStep = run.strOutput.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
+    uAt = uStep;
+  }
+  EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+  goldentest::Picture lobby;
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame004100.png", lobby));
+  ASSERT_EQ(lobby.uWidth, kWidth);
+  ASSERT_EQ(lobby.uHeight, kHeight);
+  goldentest::ExpectGoldenPicture(shots / "Frame004100.png", "LocalMatchClickLobby.png", "in_a_window", 8, 0.01);
+}
+
+}  // namespace
+}  // namespace zarns_local_match_click_test
