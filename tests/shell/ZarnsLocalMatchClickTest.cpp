@@ -4,11 +4,14 @@
 // A menu's buttons are picked by the pointer only under the scene's active
 // menu, the menu that scopes its navigation and picking; the main menu and
 // the local lobby hold their buttons under their "MNU_Master". So a left
-// click on "Local Match" opens the lobby, and in the lobby clicks on "Add
-// Player" and "Add Computer" seat the keyboard's user and a computer player
-// and a click on the start button starts the match. The lobby's picture,
-// with both seated and the pointer over the start button, is the golden
-// picture tests/shell/golden/LocalMatchClickLobby.png.
+// click on "Local Match" opens the lobby; there a click on "Add Player"
+// seats the keyboard's user, a click on "Add Pad Player" opens the pad
+// discovery screen, where the start press of the script's virtual pad joins
+// a second person (a peep on the pad's own record) in the next seat and
+// leads back to the lobby, and a click on the start button starts the match
+// of the two people's teams. The lobby's picture, with both seated and the
+// pointer over the start button, is the golden picture
+// tests/shell/golden/LocalMatchClickLobby.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,24 +37,27 @@ namespace fs = std::filesystem;
 constexpr unsigned kWidth = 800, kHeight = 600;
 constexpr int kStartX = 200, kStartY = 30;
 
-// Return at the start screen. The script's moves, in pixels: onto "Local
-// Match" (the UI's 0, 120: pixel 400, 250), a click; in the lobby onto "Add
-// Player" (-420, 200: 225, 217), a click, down onto "Add Computer" (-420,
-// 80: 225, 267), a click, down onto the start button (-420, -60: 225, 325),
-// the picture, a click. The menu comes after a threaded preload, at about
-// frame 1650 here.
+// Return at the start screen; the pad is plugged in before the menu. The
+// script's moves, in pixels: onto "Local Match" (the UI's 0, 120: pixel
+// 400, 250), a click; in the lobby onto "Add Player" (-420, 200: 225, 217),
+// a click, down onto "Add Pad Player" (-420, -440: 225, 483), a click; at
+// pad discovery the pad's start; back in the lobby up onto the start button
+// (-420, -60: 225, 325), the picture, a click. The menu comes after a
+// threaded preload, at about frame 1650 here.
 constexpr const char* kKeys =
     "ui 900 28 down\nui 910 28 up\n"
+    "ui 1000 pad 0 attach\n"
     "ui 3000 mouse move 200 220\n"
     "ui 3100 mouse button left down\nui 3110 mouse button left up\n"
     "ui 3600 mouse move -175 -33\n"
     "ui 3700 mouse button left down\nui 3710 mouse button left up\n"
-    "ui 3800 mouse move 0 50\n"
+    "ui 3800 mouse move 0 266\n"
     "ui 3900 mouse button left down\nui 3910 mouse button left up\n"
-    "ui 4000 mouse move 0 58\n"
-    "ui 4200 mouse button left down\nui 4210 mouse button left up\n";
+    "ui 4400 pad 0 button start down\nui 4410 pad 0 button start up\n"
+    "ui 5000 mouse move 0 -158\n"
+    "ui 5100 mouse button left down\nui 5110 mouse button left up\n";
 
-TEST(ZarnsLocalMatchClickTest, LeftClicksOpenTheLobbySeatTwoPlayersAndStartTheMatch) {
+TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleAndStartTheirMatch) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   test_support::XvfbPointer pointer(server.GetDisplay());
@@ -64,7 +70,7 @@ TEST(ZarnsLocalMatchClickTest, LeftClicksOpenTheLobbySeatTwoPlayersAndStartTheMa
   bool bMoved = false, bSent = false;
   int iLeft = 0, iTop = 0;
   const RunResult run =
-      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:4100",
+      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5050",
                 "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
                {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
                 "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
@@ -72,7 +78,7 @@ TEST(ZarnsLocalMatchClickTest, LeftClicksOpenTheLobbySeatTwoPlayersAndStartTheMa
                  if (!bMoved && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
                      pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
                    bMoved = pointer.MoveTo(iLeft + kStartX, iTop + kStartY);
-                 if (!bSent && strOutput.find("BaseMatchLogic: match starts") != std::string::npos) {
+                 if (!bSent && strOutput.find("TurnLogic: turn 1,") != std::string::npos) {
                    ::kill(pid, SIGTERM);
                    bSent = true;
                  }
@@ -83,22 +89,27 @@ TEST(ZarnsLocalMatchClickTest, LeftClicksOpenTheLobbySeatTwoPlayersAndStartTheMa
   for (const char* pszStep :
        {"UICB_Scene_Home: entered", "Key script: mouse move 200 220 at tick 3000 of the front end",
         "Key script: mouse left up at tick 3110 of the front end", "UICB_Scene_LocalLobby: entered with 0 players",
-        "Key script: mouse left up at tick 3710 of the front end", "Player1 seated in slot 0",
-        "Key script: mouse left up at tick 3910 of the front end", "CPU2 seated in slot 1",
-        "Key script: mouse left up at tick 4210 of the front end",
-        "UICB_Scene_LocalLobby: the match starts with 2 players", "BaseMatchLogic: match starts"}) {
+        "Key script: mouse left up at tick 3710 of the front end", "Player1 seated in slot 0 with team \"The Invaders\"",
+        "Key script: mouse left up at tick 3910 of the front end", "UserMan: controller discovery: 1 pads connected",
+        "Key script: pad 0 button start up at tick 4410 of the front end", "UserMan: discovery: peep 2 joined on pad 2",
+        "joins in slot 1", "Key script: mouse left up at tick 5110 of the front end",
+        "UICB_Scene_LocalLobby: the match starts with 2 players",
+        "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4)",
+        "BaseMatchLogic: match starts", "TurnLogic: turn 1,"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;
   }
   EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("CPU2 seated"), std::string::npos) << "a computer player was seated";
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
   goldentest::Picture lobby;
-  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame004100.png", lobby));
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame005050.png", lobby));
   ASSERT_EQ(lobby.uWidth, kWidth);
   ASSERT_EQ(lobby.uHeight, kHeight);
-  goldentest::ExpectGoldenPicture(shots / "Frame004100.png", "LocalMatchClickLobby.png", "in_a_window", 8, 0.01);
+  goldentest::ExpectGoldenPicture(shots / "Frame005050.png", "LocalMatchClickLobby.png", "in_a_window", 8, 0.01);
 }
 
 }  // namespace
 }  // namespace zarns_local_match_click_test
+
