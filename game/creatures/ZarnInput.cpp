@@ -13,6 +13,7 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/GadgetParams.h"
 #include "game/match/ActivityMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
@@ -120,6 +121,14 @@ bool Zarn::OnInputMessage(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEven
 void Zarn::HandleInputMessage(const LogicalGuiInput::Event& rEvent) {
   // The tree's own update and removal events are not input.
   if (rEvent.m_Kind >= GadgetInputEvents::kValue) ++m_uInputEvents;
+  // A person's press (a channel leaving rest) names the GUI user it came
+  // from and the creature and team it reached: at one machine only the
+  // users of the team on turn reach its creature.
+  const int32_t iTeam = GetTeamIndex();
+  if ((rEvent.m_Kind == GadgetInputEvents::kPositive || rEvent.m_Kind == GadgetInputEvents::kNegative) &&
+      rEvent.m_User >= 0 && iTeam >= 0 && !MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam)))
+    MatchFlowLog("Zarn: GUI user %d's input (channel %d) reaches creature %u of team %d", rEvent.m_User,
+                 rEvent.m_Channel, static_cast<uint32_t>(GetZarnIndex()), iTeam);
   m_ZarnLd.m_Input.OnEvent(rEvent, ZarnInputLocal::g_ZarnChannels, "Zarn",
                            "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
