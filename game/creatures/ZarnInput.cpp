@@ -13,7 +13,6 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/GadgetParams.h"
 #include "game/match/ActivityMan.h"
-#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
@@ -24,6 +23,7 @@
 #include "game/world/BuildingMan.h"
 #include "game/world/LegacyWeapons.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace ZarnInputLocal {
 
@@ -123,12 +123,14 @@ void Zarn::HandleInputMessage(const LogicalGuiInput::Event& rEvent) {
   if (rEvent.m_Kind >= GadgetInputEvents::kValue) ++m_uInputEvents;
   // A person's press (a channel leaving rest) names the GUI user it came
   // from and the creature and team it reached: at one machine only the
-  // users of the team on turn reach its creature.
+  // users of the team on turn reach its creature. It is the program's line,
+  // not the match's: a replay's playback feeds the creature by its own
+  // source.
   const int32_t iTeam = GetTeamIndex();
   if ((rEvent.m_Kind == GadgetInputEvents::kPositive || rEvent.m_Kind == GadgetInputEvents::kNegative) &&
       rEvent.m_User >= 0 && iTeam >= 0 && !MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam)))
-    MatchFlowLog("Zarn: GUI user %d's input (channel %d) reaches creature %u of team %d", rEvent.m_User,
-                 rEvent.m_Channel, static_cast<uint32_t>(GetZarnIndex()), iTeam);
+    QebPrintf("Zarn: GUI user %d's input (channel %d) reaches creature %u of team %d\n", rEvent.m_User,
+              rEvent.m_Channel, static_cast<uint32_t>(GetZarnIndex()), iTeam);
   m_ZarnLd.m_Input.OnEvent(rEvent, ZarnInputLocal::g_ZarnChannels, "Zarn",
                            "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
