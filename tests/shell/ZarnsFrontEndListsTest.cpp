@@ -222,17 +222,24 @@ std::string LobbyWithLists(const std::string& strShipped) {
   const auto focus = [](const char* pszLink, uint32_t uTo) {
     return std::string(R"(, "focus": {"m_FocusOrder": 0, ")") + pszLink + "\": " + std::to_string(uTo) + "}";
   };
+  // The lists sit under the lobby's active menu, as its buttons do: the
+  // menu scopes the navigation.
+  uint32_t uMaster = 0;
+  for (const std::string& strKey : list.getMemberNames())
+    if (list[strKey]["general"]["m_Name"].asString() == "MNU_Master")
+      uMaster = list[strKey]["general"]["m_id"].asUInt();
+  if (uMaster == 0) return {};
   std::string strItems = "{";
   strItems += SceneItem(kMenu, 68, 0, "ROW", 0, 400, 240, 60, kWhite, false, "") + ",";
   strItems += SceneItem(kPoly, 69, uRow, "ROW_Bar", 0, 0, 220, 50, kBlue, false, "") + ",";
   strItems += SceneItem(kMenu, 70, 0, "CURRENT", 0, 400, 240, 60, kWhite, false, "") + ",";
   strItems += SceneItem(kPoly, 71, uCurrent, "CURRENT_Bar", 0, 0, 220, 50, kGreen, false, "") + ",";
-  strItems += SceneItem(kDropDown, 72, 0, "DRP_Scheme", -830, 200, 240, 300, kWhite, true,
+  strItems += SceneItem(kDropDown, 72, uMaster, "DRP_Scheme", -830, 200, 240, 300, kWhite, true,
                         focus("m_FocusLinkLeftID", uSelector) + Nds(kSchemeList) + ListBlock(kSchemeName) +
                             R"(, "DropDown": {"m_CurrentTemplateID": )" + std::to_string(uCurrent) +
                             R"(, "m_CurrentFocusTemplateID": 0, "m_bCanPreview": false})") +
               ",";
-  strItems += SceneItem(kSelector, 73, 0, "SEL_TurnTime", -830, -200, 240, 60, kDark, true,
+  strItems += SceneItem(kSelector, 73, uMaster, "SEL_TurnTime", -830, -200, 240, 60, kDark, true,
                         focus("m_FocusLinkDownID", uStart) + Nds(kTurnTimeList, uDropDown) +
                             R"(, "PCListFrame": {"m_LockedCallbackID": 0, "m_bLockedState": true},
       "selbox": {"m_FontID": 0, "m_bForceUppercase": false, "m_bDataWrap": false, "m_bSSPageController": false,
