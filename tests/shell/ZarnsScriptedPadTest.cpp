@@ -72,7 +72,8 @@ TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscover
 // In a window on the test's own X server: the script's mouse move takes the
 // window's own road and moves the X pointer from where the test put it, in
 // the band above the home scene's panel, to the band below it, where the
-// picture of frame 3100 shows the GUI's arrow and none where it was.
+// picture of frame 3100 shows the GUI's arrow and none where it was. Only
+// the last frames before that picture are drawn (the others run undrawn).
 constexpr unsigned kWidth = 800, kHeight = 600;
 constexpr int kStartX = 200, kStartY = 30, kShotX = 600, kShotY = 550;
 
@@ -88,7 +89,8 @@ TEST(ZarnsScriptedPadTest, InAWindowTheScriptsMouseMoveMovesThePointerOverTheHom
   bool bMoved = false, bSent = false;
   int iLeft = 0, iTop = 0;
   const RunResult run =
-      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:3100"},
+      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:3100",
+                "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
                {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
                 "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                600.0, [&](pid_t pid, const std::string& strOutput) {
