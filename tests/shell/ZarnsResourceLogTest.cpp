@@ -14,6 +14,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -214,10 +215,13 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
 
 // The front end as `zarns` starts it (the legal screen, the start screen
 // answered by Enter, the auto-save warning and its dialog, the main menu),
-// drawn headless and ended at its time limit once the menu has shown:
-// everything it asked for is found (the pointer's picture among them), but
-// for what the content does not make yet. The menu's 3-D background follows
-// the last played theme (China's factory from outside) on its stage.
+// drawn headless and ended (SIGTERM, through the clean shutdown that writes
+// the list) two seconds after the menu has shown, whatever the machine's
+// speed: everything it asked for is found (the pointer's picture among
+// them), but for what the content does not make yet. The menu asks for
+// nothing new while it stands: a run left at the menu to its time limit
+// (45 s) lists the same resources. The menu's 3-D background follows the
+// last played theme (China's factory from outside) on its stage.
 TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFor) {
   ScratchData data("resource_log_front_end");
   shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n");
@@ -225,9 +229,20 @@ TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFo
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   const fs::path log = data.Root() / "resources.txt";
-  const RunResult run = data.Run({"/DRAWHEADLESS", "/RESOURCELOG:" + log.string()}, {}, 3.0 * iSeconds);
+  const auto grace = std::chrono::duration<double>(2.0 * shelltest::LoadFactor());
+  std::chrono::steady_clock::time_point shown{};
+  const RunResult run = data.RunUntil(
+      {"/DRAWHEADLESS", "/RESOURCELOG:" + log.string()}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+        const size_t uHome = strOutput.find("UICB_Scene_Home: entered");
+        if (uHome == std::string::npos || strOutput.find("the front end's background shows") == std::string::npos)
+          return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (shown == std::chrono::steady_clock::time_point{}) shown = now;
+        return now - shown >= grace;
+      });
   ASSERT_FALSE(run.bHung) << run.HowFar();
-  EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar();
+  EXPECT_NE(run.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << run.HowFar();
   ASSERT_NE(run.strOutput.find("UICB_Scene_Home: entered"), std::string::npos) << run.HowFar();
   std::vector<ResourceLogEntry> entries;
   ASSERT_NO_FATAL_FAILURE(ReadResourceLog(log, run, entries));
