@@ -3,11 +3,14 @@
 // confirmation and the small dialogs hold every element their scene
 // callbacks look for (entering each one reports nothing missing) and every
 // event their ways out wait on.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "HudSceneFile.h"
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cVI2_2DTxt.h"
+#include "tests/support/SourceData.h"
 #include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
 #include "game/uicallbacks/UICB_Scene_CreateNetworkGameDialog.h"
 #include "game/uicallbacks/UICB_Scene_ControllerRemap.h"
@@ -66,6 +69,42 @@ TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooks
     row.pfnCallback(scene.GetRoot(), VI2CB_MSG_EXIT);
   }
   UICB_Scene_Home::SetCurrentOverride(-1);
+}
+
+// The pointer picks only items under the scene's active menu, so a button
+// beside the menu answers keys (which fall back to the whole scene while
+// the menu has no children) but never a click. In every shipped scene with
+// an MNU_Master, each button is one of its descendants; the main menu's
+// customisation tab and the lobby's player list are not chosen through
+// that menu.
+TEST_F(UICBBootScenesFileTest, EveryButtonOfAShippedSceneWithAMasterMenuIsUnderIt) {
+  const std::string strFolder = test_support::SourceDataFolder() + "/UIData/menus";
+  size_t uChecked = 0;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(strFolder)) {
+    const std::string strFile = entry.path().filename().string();
+    if (entry.path().extension() != ".scn") continue;
+    cVI2_2DScene scene;
+    scene.Initialise(0);
+    std::string strErrors;
+    if (!uicbtest::LoadShippedScene(scene, strFile.c_str(), strErrors)) continue;  // the empty placeholders
+    const cVI2_2DP* pMaster = scene.FindItemByName("MNU_Master");
+    if (pMaster == nullptr) continue;
+    std::vector<const cVI2_2DP*> pending = {scene.GetRoot()};
+    while (!pending.empty()) {
+      const cVI2_2DP* pItem = pending.back();
+      pending.pop_back();
+      for (const cVI2_2DP* pChild = pItem->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNext())
+        pending.push_back(pChild);
+      const std::string strName = pItem->GetName();
+      if (strName.rfind("BTN_", 0) != 0 || strName == "BTN_Customisation") continue;
+      bool bUnder = false;
+      for (const cVI2_2DP* pUp = pItem->GetParent(); pUp != nullptr && !bUnder; pUp = pUp->GetParent())
+        bUnder = pUp == pMaster;
+      EXPECT_TRUE(bUnder) << strFile << ": " << strName << " is not under MNU_Master";
+      ++uChecked;
+    }
+  }
+  EXPECT_GT(uChecked, 20u);
 }
 
 // The display mode's confirmation counts down in its own text: a tick after
