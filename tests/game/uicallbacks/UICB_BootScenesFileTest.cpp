@@ -72,12 +72,11 @@ TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooks
 }
 
 // The pointer picks only items under the scene's active menu, so a button
-// beside the menu answers keys (which fall back to the whole scene while
+// beside the menus answers keys (which fall back to the whole scene while
 // the menu has no children) but never a click. In every shipped scene with
-// an MNU_Master, each button is one of its descendants; the main menu's
-// customisation tab and the lobby's player list are not chosen through
-// that menu.
-TEST_F(UICBBootScenesFileTest, EveryButtonOfAShippedSceneWithAMasterMenuIsUnderIt) {
+// a menu, each button is a descendant of one; the main menu's
+// customisation tab is not chosen through a menu.
+TEST_F(UICBBootScenesFileTest, EveryButtonOfAShippedSceneWithAMenuIsUnderOne) {
   const std::string strFolder = test_support::SourceDataFolder() + "/UIData/menus";
   size_t uChecked = 0;
   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(strFolder)) {
@@ -87,8 +86,8 @@ TEST_F(UICBBootScenesFileTest, EveryButtonOfAShippedSceneWithAMasterMenuIsUnderI
     scene.Initialise(0);
     std::string strErrors;
     if (!uicbtest::LoadShippedScene(scene, strFile.c_str(), strErrors)) continue;  // the empty placeholders
-    const cVI2_2DP* pMaster = scene.FindItemByName("MNU_Master");
-    if (pMaster == nullptr) continue;
+    std::vector<const cVI2_2DP*> buttons;
+    bool bHasMenu = false;
     std::vector<const cVI2_2DP*> pending = {scene.GetRoot()};
     while (!pending.empty()) {
       const cVI2_2DP* pItem = pending.back();
@@ -96,11 +95,15 @@ TEST_F(UICBBootScenesFileTest, EveryButtonOfAShippedSceneWithAMasterMenuIsUnderI
       for (const cVI2_2DP* pChild = pItem->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNext())
         pending.push_back(pChild);
       const std::string strName = pItem->GetName();
-      if (strName.rfind("BTN_", 0) != 0 || strName == "BTN_Customisation") continue;
+      bHasMenu = bHasMenu || pItem->IsMenu();
+      if (strName.rfind("BTN_", 0) == 0 && strName != "BTN_Customisation") buttons.push_back(pItem);
+    }
+    if (!bHasMenu) continue;
+    for (const cVI2_2DP* pButton : buttons) {
       bool bUnder = false;
-      for (const cVI2_2DP* pUp = pItem->GetParent(); pUp != nullptr && !bUnder; pUp = pUp->GetParent())
-        bUnder = pUp == pMaster;
-      EXPECT_TRUE(bUnder) << strFile << ": " << strName << " is not under MNU_Master";
+      for (const cVI2_2DP* pUp = pButton->GetParent(); pUp != nullptr && !bUnder; pUp = pUp->GetParent())
+        bUnder = pUp->IsMenu();
+      EXPECT_TRUE(bUnder) << strFile << ": " << pButton->GetName() << " is under no menu";
       ++uChecked;
     }
   }
