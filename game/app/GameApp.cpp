@@ -216,7 +216,7 @@ void OnPlatformSignedOut() {
 // changed; a save already running writes them itself.
 void OnPlatformSleep(bool bSleep) {
   if (!bSleep) return;
-  if (ProfileMan* pProfiles = ProfileMan::GetInstance()) pProfiles->FlushProfile();
+  if (ProfileMan* pProfiles = ProfileMan::GetInstance()) pProfiles->SaveAndUploadProfile();
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
   if (!pSaves->IsIdle()) {
     GameApp::Log(20, "GameApp", "The platform is going to sleep during a save: the save goes on");

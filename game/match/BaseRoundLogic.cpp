@@ -767,7 +767,7 @@ void BaseRoundLogic::ReportResults() {
         if (!m_pRoundStats->AreResultsReported()) {
           const int32_t iOutcome = LocalPlayerOutcome();
           // The local player's team took part: the match ends on its profile.
-          if (iOutcome != LevelEventInfo::kLevelNoLocalResult) UpdateProfile(iOutcome);
+          if (iOutcome != LevelEventInfo::kLevelNoLocalResult) UpdateProfile();
           CountLevelResult(iOutcome);
           CountTeamWins(m_pRoundStats->GetWinningAlliance());
         }
@@ -805,13 +805,13 @@ int32_t BaseRoundLogic::LocalPlayerOutcome() const {
              : LevelEventInfo::kLevelFailed;
 }
 
-void BaseRoundLogic::UpdateProfile(int32_t iOutcome) {
+void BaseRoundLogic::UpdateProfile() {
   ProfileMan* pProfile = ProfileMan::GetInstance();
   if (pProfile == nullptr) return;
   if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame())
-    pProfile->OnNetworkMatchEnd(iOutcome);
+    pProfile->AwardOnlineMatchResult();
   else
-    pProfile->OnLocalMatchEnd(iOutcome);
+    pProfile->AwardLocalMatchXP();
 }
 
 int32_t BaseRoundLogic::FindLocalTeam() {
@@ -842,7 +842,12 @@ void BaseRoundLogic::ReportTrainingResult(float fTimeSecs) {
   // The player's training result: completed, and the medal time unless the
   // kept one is better.
   RecordTrainingResult(fTimeSecs);
-  UpdateProfile(LevelEventInfo::kLevelCompleted);
+  // The medal time counts in the profile's experience: the profile is
+  // recomputed and saved now.
+  if (ProfileMan* pProfile = ProfileMan::GetInstance(); pProfile != nullptr) {
+    if (PlayerProfile* pWeb = pProfile->GetWebProfile(); pWeb != nullptr) pWeb->Recalculate();
+    pProfile->SaveAndUploadProfile();
+  }
 }
 
 namespace {
@@ -906,7 +911,15 @@ void BaseRoundLogic::RecordMissionProgress() {
   if (pRecord == nullptr) return;
   const uint64_t uGamer = SaveGameHelper::GetPrimaryGamer();
   const uint32_t uNumber = static_cast<uint32_t>(pRecord->Index);
-  switch (static_cast<uint32_t>(MatchSpec::GetType())) {
+  // A campaign or bonus mission won again earns the replay experience.
+  uint32_t uDoneBefore = 0;
+  const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());
+  if (uType == kMatchType_Campaign) SaveGameHelper::GetCampaignCompleted(uGamer, uNumber, uDoneBefore);
+  if (uType == kMatchType_Bonus) SaveGameHelper::GetBonusCompleted(uGamer, uNumber, uDoneBefore);
+  if (ProfileMan* pProfile = ProfileMan::GetInstance();
+      pProfile != nullptr && (uType == kMatchType_Campaign || uType == kMatchType_Bonus))
+    pProfile->AwardCampaignReplayXP(uDoneBefore == 0);
+  switch (uType) {
     case kMatchType_Campaign:
       SaveGameHelper::SetCampaignCompleted(uGamer, uNumber, 1);
       SaveGameHelper::SetMissionPlayed(uGamer, uNumber, 1, false);

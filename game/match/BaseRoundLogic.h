@@ -77,6 +77,9 @@ class BaseRoundLogic : public BaseFlowLogic {
   const std::vector<BuildStep>& GetBuildSteps() const { return m_BuildSteps; }
   uint32_t GetRandomMark() const { return m_RandomMark; }
 
+  // The team the local player controls, -1 when none.
+  static int32_t FindLocalTeam();
+
  private:
   TaskObject* CreateManager(const char* pszName, const GUID& clsid);
   void OpenPlay();
@@ -98,15 +101,13 @@ class BaseRoundLogic : public BaseFlowLogic {
   // while its alliance plays on, failed once it is out, no local result
   // without a local team.
   int32_t LocalPlayerOutcome() const;
-  // The team the local player controls, -1 when none.
-  static int32_t FindLocalTeam();
   void CountMissionResult();
   // A timed level completed in fTimeSecs: the time posted as the level's
   // leaderboard points (milliseconds) and kept as the training result.
   void ReportTrainingResult(float fTimeSecs);
   // Tells the profile manager the match ended for the local player with this
   // outcome: its network-game update in a network game, else its local one.
-  static void UpdateProfile(int32_t iOutcome);
+  static void UpdateProfile();
   // A mission won by a human team: its campaign or challenge completion and
   // the mission progress of the primary user.
   void RecordMissionProgress();

@@ -1,22 +1,25 @@
-// The profile manager: keeps the primary player's profile up to date with
-// the matches they finish.
+// The profile manager: turns play into experience (XP) and levels, and owns
+// the player profiles of the signed-in user (the web profile), of eight
+// other players (the cache) and of one looked-up player.
 //
 // An engine service that the game flow creates at boot; one instance at a
-// time, reached through GetInstance. The round logic tells it when a match
-// ends for the local player: a network game and a local game are reported
-// through their own operations, with the local player's outcome (the level
-// event outcomes: 2 lost, 3 won). A completed timed level updates the
-// profile as a local match won. This build keeps the counts and the last
-// outcome of each kind; the profile's stored fields join with the profile
-// data.
+// time, reached through GetInstance. Levels come from the XP brackets and
+// match results from the XP rewards of the game options. The web profile is
+// made once the web-service client knows its user; the client reaches no
+// web service in this build, so profiles are loaded from and saved to the
+// gamer's save only.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/saves/PlayerProfile.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/Service.h"
+#include "qeb/xbase/QebPtr.h"
 
 inline constexpr GUID CLSID_ProfileMan = {
     0x36BF866B, 0xCE7F, 0x4745, {0xB6, 0x3F, 0xF4, 0x0A, 0x90, 0x7E, 0xBA, 0x6E}};
@@ -25,8 +28,6 @@ class ProfileMan : public Service {
   QEB_DECLARE_CLASS_RECORD(ProfileMan, XServiceClass)
 
  public:
-  static constexpr int32_t kNoOutcome = -1;
-
   // A second manager reports "c_pTheInstance == 0" and becomes the instance.
   ProfileMan();
   ~ProfileMan() override;
@@ -34,8 +35,8 @@ class ProfileMan : public Service {
 
   // The current player's profile record (null when none is held) and the
   // manager's own busy flag (a request without a record runs).
-  PlayerProfile* GetCurrentProfile() const { return m_pCurrentProfile.get(); }
-  void SetCurrentProfile(std::unique_ptr<PlayerProfile> pProfile) { m_pCurrentProfile = std::move(pProfile); }
+  PlayerProfile* GetCurrentProfile() const { return m_pWebProfile.get(); }
+  void SetCurrentProfile(std::unique_ptr<PlayerProfile> pProfile) { m_pWebProfile = std::move(pProfile); }
   // The held record of that gamer code, null when none.
   PlayerProfile* FindProfile(uint64_t uGamerCode) const;
   bool IsBusy() const { return m_bBusy; }
@@ -66,68 +67,103 @@ class ProfileMan : public Service {
     m_uSecondStatistic = uSecond;
   }
 
-  // The end-of-match profile update of a network game and of a local game.
-  void OnNetworkMatchEnd(int32_t iOutcome);
-  void OnLocalMatchEnd(int32_t iOutcome);
+  // The experience settings ("XPRewards", "XPLevelBrackets" of the game
+  // options) and every profile made again; ReleaseState drops them.
+  virtual void ResetState();
+  virtual void ReleaseState();
+  void Restart() {
+    ReleaseState();
+    ResetState();
+  }
+  float LogicalUpdate(float fTime) override;
+  uint32_t GetUpdateFlags() override { return 1; }
 
-  uint32_t GetNetworkMatchEndCount() const { return m_uNetworkEnds; }
-  uint32_t GetLocalMatchEndCount() const { return m_uLocalEnds; }
-  int32_t GetLastNetworkOutcome() const { return m_iLastNetworkOutcome; }
-  int32_t GetLastLocalOutcome() const { return m_iLastLocalOutcome; }
-  // A team finished crafting a weapon: the profile's crafted-weapon count.
-  void CountCraftedWeapon(int32_t iTeam, int32_t iEquip);
-  uint32_t GetCraftedWeaponCount() const { return m_uCraftedWeapons; }
+  // The reward per outcome, by index (names as in "XPRewards").
+  static constexpr uint32_t kXPRewardCount = 18;
+  static const char* const c_apszXPRewardNames[kXPRewardCount];
+  uint32_t GetXPReward(uint32_t uIndex) const { return uIndex < kXPRewardCount ? m_auXPRewards[uIndex] : 0; }
+  // Reads an "XPRewards" table and an "XPLevelBrackets" node (children
+  // "Level<n>" with "XPRequired"); a bracket no child fills is 0.
+  void ReadXPRewards(const QebScript::Datum* pRewards);
+  void ReadLevelBrackets(const QebScript::Datum* pBrackets);
+  uint32_t GetNumXPBrackets() const { return static_cast<uint32_t>(m_XPBrackets.size()); }
+  uint32_t GetLevelForXP(int32_t iXP) const;
+  float GetLevelProgress(int32_t iXP) const;
+  int32_t GetXPForLevel(uint32_t uLevel) const;
+  // Milestone name to its reward XP, built once the milestones are read.
+  void BuildMilestoneXPMap();
+  bool IsMilestoneXPMapEmpty() const { return m_MilestoneXP.empty(); }
+  uint32_t GetMilestoneXP(const char* pszName) const;
+
+  // The web service's login states and the profile status each gives
+  // (kNoStatus: nothing stored).
+  static constexpr int32_t kNoStatus = 1;
+  static int32_t StatusOfLoginState(int32_t iState);
+
+  // The match-end rewards. The user's alliance (-1: none) and the first
+  // standing alliance (-1: none) choose the reward of a local match; a
+  // network match adds the lobby type (1 ranked 1v1, 2 ranked four
+  // players, 3 and 4 unranked) and the user's finishing position, and
+  // names the counter it raises ("" none). kNoReward: nothing.
+  static constexpr uint32_t kNoReward = ~0u;
+  static uint32_t LocalMatchReward(int32_t iUserAlliance, int32_t iStanding);
+  static uint32_t OnlineMatchReward(uint32_t uLobby, uint32_t uPosition, int32_t iUserAlliance, int32_t iStanding,
+                                    const char** ppszCounter);
+  void AwardLocalMatchXP();
+  void AwardOnlineMatchResult();
+  void AwardCampaignReplayXP(bool bFirstCompletion);
+  void AddVehicleTime(uint32_t uVehicle, float fSeconds);
+  void OnWeaponCrafted(int32_t iTeam, int32_t iEquip);
+  void SaveAndUploadProfile();
+
+  // The profile of the signed-in user (null until the web-service client
+  // knows its user), a cached profile of another player (the oldest slot
+  // is given to a new one) and the looked-up one.
+  PlayerProfile* GetWebProfile() const { return m_pWebProfile.get(); }
+  PlayerProfile* FindCachedProfile(uint64_t uUniqueId);
+  PlayerProfile* GetLookupProfile(uint64_t uUniqueId);
+  PlayerProfile* GetCacheSlot(uint32_t uSlot) const {
+    return uSlot < kCacheSize ? m_apProfileCache[uSlot].get() : nullptr;
+  }
+  static constexpr uint32_t kCacheSize = 8;
+  uint32_t GetLoginRetries() const { return static_cast<uint32_t>(m_nLoginRetries); }
+  int32_t GetLoginError() const { return m_nLoginError; }
+  uint32_t GetOnlineUsers() const { return m_uOnlineUsers; }
+  uint32_t GetOnlineRankedMatches() const { return m_uOnlineRanked; }
+  uint32_t GetOnlineUnrankedMatches() const { return m_uOnlineUnranked; }
+
   // A creature died (the event tallies report each death): the dying
-  // creature, the creature whose turn it is and the equipment in use. Each
-  // report is counted and the last one kept. In an online session of a
-  // ranked (lobby 1, 2) or unranked (3, 4) match between platform users
-  // only, a kill by the signed-in user's side of another side's creature
-  // counts as one of its kills, and a death of its own creature as one of
-  // its deaths. This build has no web profile: the counters stand in for
-  // its "ranked_kills", "ranked_deaths", "unranked_kills" and
-  // "unranked_deaths", for the primary user, and nothing counts without the
-  // lobby service or the team logic.
+  // creature, the creature whose turn it is and the equipment in use. In
+  // an online session of a ranked (lobby 1, 2) or unranked (3, 4) match
+  // between platform users only, a kill by the signed-in user's side of
+  // another side's creature counts as one of the web profile's kills, and
+  // a death of its own creature as one of its deaths; a vehicle weapon's
+  // kill counts for the killer's vehicle.
   void OnZarnKilled(uint32_t uVictim, uint32_t uKiller, uint32_t uEquipment);
-  uint32_t GetRankedKills() const { return m_uRankedKills; }
-  uint32_t GetRankedDeaths() const { return m_uRankedDeaths; }
-  uint32_t GetUnrankedKills() const { return m_uUnrankedKills; }
-  uint32_t GetUnrankedDeaths() const { return m_uUnrankedDeaths; }
-  uint32_t GetZarnKilledCount() const { return m_uZarnKills; }
-  uint32_t GetLastKillVictim() const { return m_uLastVictim; }
-  uint32_t GetLastKillKiller() const { return m_uLastKiller; }
-  uint32_t GetLastKillEquipment() const { return m_uLastKillEquipment; }
-  // A milestone's experience reward was granted: the web profile adds it
-  // when it records its pending milestones. This build has no web profile:
-  // the names are counted and the last one kept. A null name is ignored.
+  // A milestone's experience reward was granted: the web profile records
+  // it with its pending milestones. A null name is ignored.
   void AddPendingMilestone(const char* pszMilestone);
-  uint32_t GetPendingMilestoneCount() const { return m_uPendingMilestones; }
-  const char* GetLastPendingMilestone() const { return m_strLastPendingMilestone.c_str(); }
-  // A match was left: the profile's changes are written out. The profile
-  // store is not part of this build: the request is counted, nothing is
-  // written.
-  void FlushProfile() { ++m_uFlushes; }
-  uint32_t GetFlushCount() const { return m_uFlushes; }
 
  private:
   static inline ProfileMan* c_pTheInstance = nullptr;
 
-  uint32_t m_uNetworkEnds = 0;
-  uint32_t m_uFlushes = 0;
-  uint32_t m_uLocalEnds = 0;
-  uint32_t m_uCraftedWeapons = 0;
-  uint32_t m_uZarnKills = 0;
-  uint32_t m_uLastVictim = 0xFFFFFFFFu;
-  uint32_t m_uLastKiller = 0xFFFFFFFFu;
-  uint32_t m_uLastKillEquipment = 0xFFFFFFFFu;
-  uint32_t m_uPendingMilestones = 0;
-  uint32_t m_uRankedKills = 0;
-  uint32_t m_uRankedDeaths = 0;
-  uint32_t m_uUnrankedKills = 0;
-  uint32_t m_uUnrankedDeaths = 0;
-  std::string m_strLastPendingMilestone;
-  int32_t m_iLastNetworkOutcome = kNoOutcome;
-  int32_t m_iLastLocalOutcome = kNoOutcome;
-  std::unique_ptr<PlayerProfile> m_pCurrentProfile;
+  std::unique_ptr<PlayerProfile> m_apProfileCache[kCacheSize];
+  std::unique_ptr<PlayerProfile> m_pWebProfile;
+  std::unique_ptr<PlayerProfile> m_pLookupProfile;
+  std::map<std::string, uint32_t> m_MilestoneXP;
+  bool m_bCheckLogin = true;
+  int32_t m_nLoginRetries = 5;
+  bool m_bMilestoneXPBuilt = false;
+  uint32_t m_auXPRewards[kXPRewardCount] = {};
+  std::vector<uint32_t> m_XPBrackets;
+  uint32_t m_uOnlineUsers = 0;
+  uint32_t m_uOnlineRanked = 0;
+  uint32_t m_uOnlineUnranked = 0;
+  float m_fNextStatsTime = 0.0f;
+  bool m_bStatsReceived = false;
+  int32_t m_nLoginError = 0;
+  QebPtr<QebScript::Datum> m_pStatsReply;
+
   bool m_bBusy = false;
   int32_t m_iStatus = 0;
   uint32_t m_uActive = 0;

@@ -79,7 +79,7 @@ int OnUpdate(cVI2_2DP* pCaller) {
     if (pCache) pCache->m_bQuitRequested = true;
     if (GameFlow* pFlow = GameFlow::GetInstance())
       if (BaseFlowEnder* pEnder = pFlow->GetMatchFlowEnder()) pEnder->Signal(BaseFlowEnder::kEnd_Final);
-    if (ProfileMan* pProfiles = ProfileMan::GetInstance()) pProfiles->FlushProfile();
+    if (ProfileMan* pProfiles = ProfileMan::GetInstance()) pProfiles->SaveAndUploadProfile();
     data.m_bQuitIssued = true;
     return 1;
   }

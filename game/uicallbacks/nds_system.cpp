@@ -512,7 +512,7 @@ int NDSPRIMER_SystemProfileId(cNDS_Query* pQuery) {
   const PlayerProfile* pProfile = pProfiles != nullptr ? pProfiles->GetCurrentProfile() : nullptr;
   char szId[24] = " ";
   if (pProfile != nullptr)
-    std::snprintf(szId, sizeof(szId), "%llu", static_cast<unsigned long long>(pProfile->GetProfileId()));
+    std::snprintf(szId, sizeof(szId), "%llu", static_cast<unsigned long long>(pProfile->GetUniqueId()));
   LiteralText(pQuery, szId);
   pQuery->m_bTokenResolved = true;
   return 1;

@@ -145,7 +145,7 @@ void CraftingTask::Complete() {
     // Without a profile manager (a headless or test run) there is no
     // profile to count the weapon in.
     if (ProfileMan* pProfiles = ProfileMan::GetInstance(); pProfiles != nullptr)
-      pProfiles->CountCraftedWeapon(m_Team, iEquip);
+      pProfiles->OnWeaponCrafted(m_Team, iEquip);
     CraftingTaskLocal::Tally(CraftEventInfo::kWeaponCrafted, iEquip, m_Team);
     CraftingTaskLocal::PlayCompletionSound(m_Team, "Zarns/HUD/Crafting_Complete");
   } else if (m_Type == kType_Dismantle) {

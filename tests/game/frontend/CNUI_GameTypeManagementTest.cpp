@@ -181,7 +181,7 @@ TEST_F(CNUI_GameTypeManagementTest, AProfileIsReachedOnlyThroughAnOwnerId) {
   EXPECT_EQ(ProfileOf(XID_TypeEntry::GAME_GAMER_ID, 3), nullptr);  // no profile service
 
   QebPtr<ProfileMan> pProfiles = new ProfileMan;
-  pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(0x1234));
+  pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(0x1234, 0x1234));
   PlayerProfile* pProfile = pProfiles->FindProfile(0x1234);
   ASSERT_NE(pProfile, nullptr);
   EXPECT_EQ(ProfileOf(XID_TypeEntry::GAME_GAMER_ID, 3), pProfile);

@@ -281,16 +281,18 @@ class RoundResultsTest : public OpenRoundTest {
     UserMan::GetInstance()->Clear();
   }
 
-  // The profile's end-of-match updates: none, or one of the expected kind
-  // with the outcome.
-  void ExpectProfileUpdate(bool bExpected, bool bNetwork, int32_t iOutcome) const {
-    const uint32_t uNetwork = bExpected && bNetwork ? 1u : 0u;
-    const uint32_t uLocal = bExpected && !bNetwork ? 1u : 0u;
-    EXPECT_EQ(m_pProfile->GetNetworkMatchEndCount(), uNetwork);
-    EXPECT_EQ(m_pProfile->GetLocalMatchEndCount(), uLocal);
-    EXPECT_EQ(m_pProfile->GetLastNetworkOutcome(), uNetwork != 0 ? iOutcome : ProfileMan::kNoOutcome);
-    EXPECT_EQ(m_pProfile->GetLastLocalOutcome(), uLocal != 0 ? iOutcome : ProfileMan::kNoOutcome);
+  // A web profile whose experience shows the match-end reward taken:
+  // each result its own amount.
+  void MakeWebProfile() {
+    m_pProfile->SetCurrentProfile(std::make_unique<PlayerProfile>(1, 1));
+    const std::string strText =
+        "XPRewards = { MultiplayerUnrankedWin = 100; MultiplayerUnrankedLoss = 40; MultiplayerUnrankedDraw = 7; "
+        "Multiplayer1v1Win = 1000; Multiplayer1v1Loss = 2000; }";
+    const QebPtr<QebScript::Datum> pTree =
+        QebScript::Datum::Parse("xp", strText.data(), strText.data() + strText.size());
+    m_pProfile->ReadXPRewards(pTree->FindChild("XPRewards") != nullptr ? pTree->FindChild("XPRewards") : pTree.Get());
   }
+  uint32_t ProfileXP() const { return m_pProfile->GetWebProfile()->GetXP(); }
 
   QebPtr<TallyMan> m_pTally;
   QebPtr<ProfileMan> m_pProfile;
@@ -319,6 +321,7 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
     NUI_Cache::GetInstance()->SetMissionName("Results");
     m_pTally = new TallyMan;
     m_pProfile = new ProfileMan;
+    MakeWebProfile();
     if (c.local == kNetGamer1) {
       NetSetup* pNet = NetSetup::Create();
       pNet->SetLocalGamerCode(kGamer1);
@@ -340,7 +343,10 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
     // The match ends on the profile only for a local player's team.
     const bool bLocalTeam =
         c.iOutcome == LevelEventInfo::kLevelCompleted || c.iOutcome == LevelEventInfo::kLevelFailed;
-    ExpectProfileUpdate(bLocalTeam, c.bNetworkGame, c.iOutcome);
+    // A local match (the lobby service is there when a network set-up is)
+    // takes the loss reward for the second player; a network match of no
+    // ranked or unranked lobby takes nothing.
+    EXPECT_EQ(ProfileXP(), bLocalTeam && !c.bNetworkGame && c.local == kNetGamer1 ? 40u : 0u);
     for (const int32_t iType : {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted,
                                 LevelEventInfo::kLevelNoLocalResult}) {
       const uint32_t uCount = m_pTally->GetLevelEventCount(iType);
@@ -467,6 +473,7 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     SaveGameHelper::Clear();
     m_pTally = new TallyMan;
     m_pProfile = new ProfileMan;
+    MakeWebProfile();
     SpecOptions o;
     o.uType = c.uType;
     o.aiTeams = {false, true};
@@ -509,8 +516,9 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
       EXPECT_EQ(SaveGameHelper::GetTrainingMedalTime(uPlayer, 3, fMedal), S_OK);
       EXPECT_EQ(fMedal, fTime);
     }
-    // Then the profile is updated; missions leave it to their progress.
-    ExpectProfileUpdate(c.eRecord == kTraining, false, LevelEventInfo::kLevelCompleted);
+    // The profile earns no match reward: a timed level's medal and a
+    // mission's goals count through their progress.
+    EXPECT_EQ(ProfileXP(), 0u);
     // A mission won is the primary user's progress, and a campaign level or
     // a challenge is also marked completed.
     const bool bWon = c.eRecord == kMission || c.eRecord == kCampaign || c.eRecord == kChallenge;

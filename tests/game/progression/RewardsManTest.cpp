@@ -139,6 +139,7 @@ TEST_F(RewardsManTest, GrantsUnlockReportAndWriteTheFlagAndExperienceGoesToThePr
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
   test_criteria::CriterionEventRecorder recorder(*pCriteria, kRewardsTestGamer);
   QebPtr<ProfileMan> pProfile = new ProfileMan;
+  pProfile->SetCurrentProfile(std::make_unique<PlayerProfile>(kRewardsTestGamer, 1));
   bool bUnlocked = false, bSeen = false;
 
   m_pRewards->GrantReward(Id("A"), nullptr, false);
@@ -165,8 +166,7 @@ TEST_F(RewardsManTest, GrantsUnlockReportAndWriteTheFlagAndExperienceGoesToThePr
   // unlocks and nothing is saved for it.
   m_pRewards->GrantReward(Id("Exp"), "WinAMatch", false);
   m_pRewards->GrantReward(Id("Exp"), "WinAMatch", false);
-  EXPECT_EQ(pProfile->GetPendingMilestoneCount(), 2u);
-  EXPECT_STREQ(pProfile->GetLastPendingMilestone(), "WinAMatch");
+  EXPECT_EQ(pProfile->GetWebProfile()->GetPendingMilestoneCount(), 2u);
   EXPECT_FALSE(m_pRewards->IsRewardUnlocked(Id("Exp")));
   EXPECT_EQ(SaveGameHelper::GetRewardState(kRewardsTestGamer, "Exp", bUnlocked, bSeen), E_FAIL);
   // Rank 2 reached: rank rewards unlocking at rank 2 or worse come free.

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/NetServer.h"
 #include "game/netplay/NetSetup.h"
 #include "game/saves/ProfileMan.h"
 #include "game/teams/TeamLogic.h"
@@ -11,30 +18,9 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/support/MatchSpecSetup.h"
+#include "tests/support/SourceData.h"
 
 namespace {
-
-TEST(ProfileManTest, KeepsNetworkAndLocalMatchEndsApart) {
-  EXPECT_EQ(ProfileMan::GetInstance(), nullptr);
-  QebPtr<ProfileMan> pProfile(new ProfileMan);
-  EXPECT_EQ(ProfileMan::GetInstance(), pProfile.Get());
-  EXPECT_EQ(pProfile->GetLastLocalOutcome(), ProfileMan::kNoOutcome);
-  EXPECT_EQ(pProfile->GetLastNetworkOutcome(), ProfileMan::kNoOutcome);
-
-  pProfile->OnLocalMatchEnd(3);
-  pProfile->OnNetworkMatchEnd(2);
-  pProfile->OnLocalMatchEnd(2);
-  EXPECT_EQ(pProfile->GetLocalMatchEndCount(), 2u);
-  EXPECT_EQ(pProfile->GetNetworkMatchEndCount(), 1u);
-  EXPECT_EQ(pProfile->GetLastLocalOutcome(), 2);
-  EXPECT_EQ(pProfile->GetLastNetworkOutcome(), 2);
-  pProfile->OnNetworkMatchEnd(3);
-  EXPECT_EQ(pProfile->GetLastNetworkOutcome(), 3);
-  EXPECT_EQ(pProfile->GetLocalMatchEndCount(), 2u);
-
-  pProfile = nullptr;
-  EXPECT_EQ(ProfileMan::GetInstance(), nullptr);
-}
 
 TEST(ProfileManTest, ASecondManagerIsReportedAndTheFirstLeavesItAlone) {
   QebPtr<ProfileMan> pFirst(new ProfileMan);
@@ -75,15 +61,20 @@ TEST(ProfileManKillsTest, OnlineKillsAndDeathsCountByLobbyOnlyBetweenPlatformUse
   const uint32_t uMine2 = static_cast<uint32_t>(pTeams->GetZarnIndex(0, 1));
   const uint32_t uTheirs = static_cast<uint32_t>(pTeams->GetZarnIndex(1, 0));
   const uint32_t uNobodys = static_cast<uint32_t>(pTeams->GetZarnIndex(2, 0));
+  QebAssertCapture asserts;
   QebPtr<ProfileMan> pProfile(new ProfileMan);
   NetSetup* pNet = NetSetup::Create();
-  QebAssertCapture asserts;
-
-  // No online session: counted as a report only.
   pNet->SetLobbyKind(1);
+  // No web profile yet (the web-service client knows no user): nothing.
   pProfile->OnZarnKilled(uTheirs, uMine, 11);
-  EXPECT_EQ(pProfile->GetZarnKilledCount(), 1u);
-  EXPECT_EQ(pProfile->GetRankedKills(), 0u);
+  const QebPlatform::Gamer user = QebPlatform::Gamer::CreateLocal(70);
+  pProfile->SetCurrentProfile(std::make_unique<PlayerProfile>(user.GetCode(), user.GetUniqueId()));
+  PlayerProfile* pWeb = pProfile->GetWebProfile();
+  ASSERT_NE(pWeb, nullptr);
+
+  // No online session: nothing counted.
+  pProfile->OnZarnKilled(uTheirs, uMine, 11);
+  EXPECT_EQ(pWeb->GetRankedKills(), 0u);
 
   NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
   ASSERT_TRUE(NetGame::IsConfabActive());
@@ -104,18 +95,18 @@ TEST(ProfileManKillsTest, OnlineKillsAndDeathsCountByLobbyOnlyBetweenPlatformUse
   for (const Case& c : kCases) {
     pNet->SetLobbyKind(c.uLobby);
     pProfile->OnZarnKilled(c.uVictim, c.uKiller, 11);
-    EXPECT_EQ(pProfile->GetRankedKills(), c.uRankedKills) << c.uLobby << " " << c.uVictim << " " << c.uKiller;
-    EXPECT_EQ(pProfile->GetRankedDeaths(), c.uRankedDeaths) << c.uLobby << " " << c.uVictim;
-    EXPECT_EQ(pProfile->GetUnrankedKills(), c.uUnrankedKills) << c.uLobby << " " << c.uVictim;
-    EXPECT_EQ(pProfile->GetUnrankedDeaths(), c.uUnrankedDeaths) << c.uLobby << " " << c.uVictim;
+    EXPECT_EQ(pWeb->GetRankedKills(), c.uRankedKills) << c.uLobby << " " << c.uVictim << " " << c.uKiller;
+    EXPECT_EQ(pWeb->GetRankedDeaths(), c.uRankedDeaths) << c.uLobby << " " << c.uVictim;
+    EXPECT_EQ(pWeb->GetUnrankedKills(), c.uUnrankedKills) << c.uLobby << " " << c.uVictim;
+    EXPECT_EQ(pWeb->GetUnrankedDeaths(), c.uUnrankedDeaths) << c.uLobby << " " << c.uVictim;
   }
+  EXPECT_TRUE(pWeb->IsDirty());
   EXPECT_FALSE(asserts.HasExpression("false"));
   // A local lobby earns no online result: reported, nothing counted.
   pNet->SetLobbyKind(5);
   pProfile->OnZarnKilled(uTheirs, uMine, 11);
   EXPECT_TRUE(asserts.HasExpression("false"));
-  EXPECT_EQ(pProfile->GetRankedKills() + pProfile->GetUnrankedKills(), 2u);
-  EXPECT_EQ(pProfile->GetZarnKilledCount(), 9u);
+  EXPECT_EQ(pWeb->GetRankedKills() + pWeb->GetUnrankedKills(), 2u);
 
   NetGame::Shutdown();
   NetSetup::Destroy();
@@ -123,6 +114,206 @@ TEST(ProfileManKillsTest, OnlineKillsAndDeathsCountByLobbyOnlyBetweenPlatformUse
   pTeams = nullptr;
   UserMan::GetInstance()->Clear();
   MatchSpec::Kill();
+}
+
+}  // namespace
+
+namespace {
+
+QebPtr<QebScript::Datum> Tree(const std::string& strText) {
+  return QebScript::Datum::Parse("test", strText.data(), strText.data() + strText.size());
+}
+
+// The node of that name: the parsed root itself or its child.
+const QebScript::Datum* Node(const QebPtr<QebScript::Datum>& pTree, const char* pszName) {
+  if (!pTree) return nullptr;
+  const char* pszRoot = pTree->GetNameText();
+  return pszRoot != nullptr && std::strcmp(pszRoot, pszName) == 0 ? pTree.Get() : pTree->FindChild(pszName);
+}
+
+class ProfileManLevelsTest : public ::testing::Test {
+ protected:
+  QebAssertCapture m_Asserts;  // the test options have no experience tables
+  QebPtr<ProfileMan> m_pProfiles = new ProfileMan;
+};
+
+TEST_F(ProfileManLevelsTest, LevelsRiseAtEachBracketEdgeAndStopAfterTheLast) {
+  const auto pTree = Tree("XPLevelBrackets = { Level2 = { XPRequired = 200; } Level1 = { XPRequired = 100; } }");
+  m_pProfiles->ReadLevelBrackets(Node(pTree, "XPLevelBrackets"));
+  ASSERT_EQ(m_pProfiles->GetNumXPBrackets(), 2u);
+  const struct {
+    int32_t iXP;
+    uint32_t uLevel;
+    float fProgress;
+  } kCases[] = {{-5, 1, -0.05f}, {0, 1, 0.0f}, {99, 1, 0.99f}, {100, 2, 0.0f},
+                {299, 2, 0.995f}, {300, 3, 1.0f}, {5000, 3, 1.0f}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(m_pProfiles->GetLevelForXP(c.iXP), c.uLevel) << c.iXP;
+    if (c.iXP >= 0) {
+      EXPECT_NEAR(m_pProfiles->GetLevelProgress(c.iXP), c.fProgress, 1e-4f) << c.iXP;
+    }
+  }
+  EXPECT_EQ(m_pProfiles->GetXPForLevel(0), 0);
+  EXPECT_EQ(m_pProfiles->GetXPForLevel(1), 100);
+  EXPECT_EQ(m_pProfiles->GetXPForLevel(2), 300);
+  EXPECT_EQ(m_pProfiles->GetXPForLevel(3), -1);
+  // Without brackets every level is 1 and every progress complete.
+  m_pProfiles->ReadLevelBrackets(nullptr);
+  EXPECT_EQ(m_pProfiles->GetLevelForXP(5000), 1u);
+  EXPECT_EQ(m_pProfiles->GetLevelProgress(5000), 1.0f);
+}
+
+// Children named with five characters or fewer, with a 0 after the fifth or
+// past the count are ignored; a bracket no child fills is 0, not whatever
+// the memory held.
+TEST_F(ProfileManLevelsTest, BadBracketChildrenAreIgnoredAndUnfilledBracketsAreZero) {
+  const auto pTree = Tree(
+      "XPLevelBrackets = { Level1 = { XPRequired = 100; } Short = { XPRequired = 7; } "
+      "Level0 = { XPRequired = 8; } Level3 = { XPRequired = 40; } Level9 = { XPRequired = 9; } "
+      "Level2 = { Other = 1; } }");
+  m_pProfiles->ReadLevelBrackets(Node(pTree, "XPLevelBrackets"));
+  ASSERT_EQ(m_pProfiles->GetNumXPBrackets(), 6u);
+  const int32_t kSums[] = {0, 100, 100, 140, 140, 140, 140};
+  for (uint32_t n = 0; n <= 6; ++n) EXPECT_EQ(m_pProfiles->GetXPForLevel(n), kSums[n]) << n;
+  EXPECT_EQ(m_pProfiles->GetXPForLevel(7), -1);
+  EXPECT_EQ(m_pProfiles->GetLevelForXP(100), 3u);  // bracket 2 is 0: passed at once
+}
+
+TEST_F(ProfileManLevelsTest, TheProgramsOptionsTakeAFirstWinFromLevelOneToTwo) {
+  const std::string strPath = test_support::SourceDataFolder() + "/Scripts/GameOptions.txt";
+  std::ifstream in(strPath, std::ios::binary);
+  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto pTree = Tree(strText);
+  const QebScript::Datum* pOptions = Node(pTree, "GameOptions");
+  ASSERT_NE(pOptions, nullptr) << strPath;
+  m_pProfiles->ReadXPRewards(pOptions->FindChild("XPRewards"));
+  m_pProfiles->ReadLevelBrackets(pOptions->FindChild("XPLevelBrackets"));
+  for (uint32_t i = 0; i < ProfileMan::kXPRewardCount; ++i)
+    EXPECT_GT(m_pProfiles->GetXPReward(i), 0u) << ProfileMan::c_apszXPRewardNames[i];
+  EXPECT_EQ(m_pProfiles->GetLevelForXP(0), 1u);
+  EXPECT_EQ(m_pProfiles->GetLevelForXP(static_cast<int32_t>(m_pProfiles->GetXPReward(15))), 2u);
+}
+
+TEST(ProfileManRewardsTest, MatchEndsChooseTheirRewardAndCounter) {
+  constexpr int32_t kNone = -1;
+  // A local match: the user's alliance standing wins; a user with no team
+  // (no alliance) loses while some alliance stands; nobody standing draws.
+  EXPECT_EQ(ProfileMan::LocalMatchReward(0, 0), 15u);
+  EXPECT_EQ(ProfileMan::LocalMatchReward(0, 1), 16u);
+  EXPECT_EQ(ProfileMan::LocalMatchReward(kNone, 0), 16u);
+  EXPECT_EQ(ProfileMan::LocalMatchReward(0, kNone), 17u);
+  EXPECT_EQ(ProfileMan::LocalMatchReward(kNone, kNone), 17u);
+  const struct {
+    uint32_t uLobby, uPosition;
+    int32_t iUser, iStanding;
+    uint32_t uReward;
+    const char* pszCounter;
+  } kCases[] = {
+      {1, 0, 0, 0, 7, "ranked_won_games"},      {1, 1, 0, 1, 8, "ranked_lost_games"},
+      {1, 0, 0, kNone, 9, ""},                   // a ranked 1v1 nobody survives: a draw, no counter
+      {2, 0, 0, 0, 10, "ranked_won_games"},     {2, 3, 0, 1, 13, "ranked_lost_games"},
+      {2, 2, 0, kNone, 14, ""},                 {3, 0, 0, 0, 15, "unranked_won_games"},
+      {4, 0, 0, 0, 15, "unranked_won_games"},   // lobby 4 counts as 3
+      {4, 1, 0, 1, 16, "unranked_lost_games"},  {4, 0, 0, kNone, 17, ""},
+      {0, 0, 0, 0, ProfileMan::kNoReward, ""},  {5, 0, 0, kNone, ProfileMan::kNoReward, ""},
+  };
+  for (const auto& c : kCases) {
+    const char* pszCounter = nullptr;
+    EXPECT_EQ(ProfileMan::OnlineMatchReward(c.uLobby, c.uPosition, c.iUser, c.iStanding, &pszCounter), c.uReward)
+        << c.uLobby << " " << c.uPosition << " " << c.iStanding;
+    EXPECT_STREQ(pszCounter, c.pszCounter) << c.uLobby << " " << c.uPosition;
+  }
+  QebAssertCapture asserts;
+  const char* pszCounter = nullptr;
+  EXPECT_EQ(ProfileMan::OnlineMatchReward(2, 4, 0, 1, &pszCounter), ProfileMan::kNoReward);
+  EXPECT_TRUE(asserts.HasExpression("false"));
+}
+
+TEST_F(ProfileManLevelsTest, ExperienceAndVehicleTimeGoToTheWebProfileOnly) {
+  m_pProfiles->AddVehicleTime(1, 5.0f);  // no web profile: nothing, no crash
+  m_pProfiles->AwardCampaignReplayXP(false);
+  m_pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(70, 7000));
+  PlayerProfile& web = *m_pProfiles->GetWebProfile();
+  for (uint32_t uVehicle = 0; uVehicle < PlayerProfile::kVehicleTypeCount; ++uVehicle)
+    m_pProfiles->AddVehicleTime(uVehicle, 2.0f);
+  for (uint32_t uVehicle = 0; uVehicle < PlayerProfile::kVehicleTypeCount; ++uVehicle)
+    EXPECT_EQ(web.GetVehicleTime(uVehicle), uVehicle >= 1 && uVehicle <= 3 ? 2.0f : 0.0f) << uVehicle;
+  const auto pTree = Tree("XPRewards = { CampaignMissionReplayed = 12; }");
+  m_pProfiles->ReadXPRewards(Node(pTree, "XPRewards"));
+  m_pProfiles->AwardCampaignReplayXP(true);
+  EXPECT_EQ(web.GetXP(), 0u);
+  m_pProfiles->AwardCampaignReplayXP(false);
+  EXPECT_EQ(web.GetXP(), 12u);
+  EXPECT_EQ(m_pProfiles->GetCacheSlot(0)->GetXP(), 0u);
+}
+
+TEST(ProfileManLoginTest, LoginStatesMapToProfileStatuses) {
+  const struct {
+    int32_t iState, iStatus;
+  } kCases[] = {{0, ProfileMan::kNoStatus}, {1, ProfileMan::kNoStatus}, {4, ProfileMan::kNoStatus},
+                {5, -14}, {11, -14}, {6, -3}, {7, -10}, {8, -11}, {9, -12}, {10, -4}, {12, ProfileMan::kNoStatus}};
+  for (const auto& c : kCases) EXPECT_EQ(ProfileMan::StatusOfLoginState(c.iState), c.iStatus) << c.iState;
+}
+
+TEST_F(ProfileManLevelsTest, TheWebProfileWaitsForTheClientsUserAndItsLoginIsCheckedEveryTick) {
+  QebPtr<NetServer> pServer = new NetServer;
+  m_pProfiles->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pProfiles->GetWebProfile(), nullptr);  // the client knows no user yet
+  pServer->StartLogin(70, 0);
+  pServer->SetLoginState(7);
+  m_pProfiles->LogicalUpdate(0.1f);
+  EXPECT_EQ(m_pProfiles->GetWebProfile(), nullptr);
+  EXPECT_EQ(m_pProfiles->GetLoginError(), -10);
+  pServer->SetLoginState(8);  // no account: the profile is made all the same
+  m_pProfiles->LogicalUpdate(0.2f);
+  m_pProfiles->LogicalUpdate(0.3f);
+  ASSERT_NE(m_pProfiles->GetWebProfile(), nullptr);
+  EXPECT_TRUE(m_pProfiles->GetWebProfile()->IsWebProfile());
+  m_pProfiles->Restart();
+  EXPECT_EQ(m_pProfiles->GetWebProfile(), nullptr);
+
+  pServer->StartLogin(70, 7000);
+  pServer->SetLoginState(NetServer::kLoginState_Unreachable);
+  for (int i = 0; i < 20; ++i) m_pProfiles->LogicalUpdate(1.0f + static_cast<float>(i) / 60.0f);
+  PlayerProfile* pWeb = m_pProfiles->GetWebProfile();
+  ASSERT_NE(pWeb, nullptr);
+  EXPECT_EQ(pWeb->GetUniqueId(), 7000u);
+  EXPECT_EQ(pWeb->GetGamerCode(), 70u);
+  // Unreachable on every tick, the retries untouched.
+  EXPECT_EQ(pWeb->GetStatus(), ProfileMan::kStatus_ServerUnreachable);
+  EXPECT_EQ(m_pProfiles->GetLoginRetries(), 5u);
+  EXPECT_FALSE(pWeb->IsDownloadRequested());
+  pServer->SetLoginState(NetServer::kLoginState_SignedIn);
+  m_pProfiles->LogicalUpdate(2.0f);
+  EXPECT_EQ(pWeb->GetStatus(), 0);
+  EXPECT_TRUE(pWeb->IsDownloadRequested());
+  pServer = nullptr;
+}
+
+TEST_F(ProfileManLevelsTest, ANinthCachedPlayerTakesTheSlotAssignedFirst) {
+  PlayerProfile* apFirst[ProfileMan::kCacheSize] = {};
+  for (uint64_t u = 1; u <= ProfileMan::kCacheSize; ++u) {
+    apFirst[u - 1] = m_pProfiles->FindCachedProfile(100 + u);
+    ASSERT_NE(apFirst[u - 1], nullptr);
+    EXPECT_EQ(apFirst[u - 1]->GetUniqueId(), 100 + u);
+    EXPECT_TRUE(apFirst[u - 1]->IsDownloadRequested());
+  }
+  for (uint32_t i = 0; i < ProfileMan::kCacheSize; ++i)
+    for (uint32_t j = i + 1; j < ProfileMan::kCacheSize; ++j) EXPECT_NE(apFirst[i], apFirst[j]);
+  // A cached player is found again, not re-assigned.
+  EXPECT_EQ(m_pProfiles->FindCachedProfile(105), apFirst[4]);
+  PlayerProfile* pNinth = m_pProfiles->FindCachedProfile(200);
+  EXPECT_EQ(pNinth, apFirst[0]);
+  EXPECT_EQ(pNinth->GetUniqueId(), 200u);
+  EXPECT_EQ(m_pProfiles->FindCachedProfile(101), apFirst[1]);  // 101 left; the next oldest (102) goes
+  EXPECT_EQ(apFirst[1]->GetUniqueId(), 101u);
+  // The web profile answers for its own id; the lookup profile is one more.
+  m_pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(70, 7000));
+  EXPECT_EQ(m_pProfiles->FindCachedProfile(7000), m_pProfiles->GetWebProfile());
+  PlayerProfile* pLookup = m_pProfiles->GetLookupProfile(300);
+  EXPECT_EQ(m_pProfiles->GetLookupProfile(300), pLookup);
+  EXPECT_EQ(m_pProfiles->GetLookupProfile(301), pLookup);
+  EXPECT_EQ(pLookup->GetUniqueId(), 301u);
 }
 
 }  // namespace

@@ -589,7 +589,6 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   EXPECT_FALSE(InGameHelper::IsPaused());
   EXPECT_EQ(pNet->GetMatchSessionEndCount(), 1u);
   EXPECT_TRUE(Cache()->m_bQuitRequested);
-  EXPECT_EQ(pProfiles->GetFlushCount(), 1u);
   // Nothing of the finish yet: the tear-down took this update.
   EXPECT_FALSE(pQuitEvent->IsActive());
   EXPECT_FALSE(gUICB_bHomeResume);
@@ -597,7 +596,6 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   // No match flow remains: the match values reset and the flags go up.
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
   EXPECT_EQ(pNet->GetMatchSessionEndCount(), 1u);
-  EXPECT_EQ(pProfiles->GetFlushCount(), 1u);
   EXPECT_FALSE(Cache()->IsGameLogicActive());
   EXPECT_EQ(Cache()->m_GoldTime, 1.0f);
   EXPECT_EQ(Cache()->m_SilverTime, 10.0f);

@@ -340,7 +340,7 @@ TEST_F(ActivatorTest, LobbySlotsQuickMatchProfileAndSettings) {
        }},
       {"77 ProfileBusy", &UICallback_ProfileBusy,
        [](ActivatorTest& t, bool b) {
-         t.m_pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(9));
+         t.m_pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(9, 9));
          t.m_pProfiles->GetCurrentProfile()->SetBusy(b);
          t.m_pProfiles->SetBusy(!b);  // the record's flag wins over the manager's
          return XID();

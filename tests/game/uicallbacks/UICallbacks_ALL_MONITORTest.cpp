@@ -113,7 +113,7 @@ TEST_F(MonitorTest, EveryMonitorAnswersItsOwnersFlag) {
        [](MonitorTest& t) { t.m_pRank->LogicalUpdate(0.0f); }},
       {"Profile", &UICallback_ProfileMonitor, none, Kind::kTake,
        [](MonitorTest& t) {
-         t.m_pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(7));
+         t.m_pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(7, 7));
          t.m_pProfiles->GetCurrentProfile()->MarkChanged();
        },
        nullptr},

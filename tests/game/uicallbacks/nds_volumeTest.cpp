@@ -466,7 +466,7 @@ TEST_F(NdsVolumeTest, StatusFieldsShowTheKeyOfTheirCode) {
     pBoards->SetStatus(0, 0);
   }
   // The current profile's status comes first.
-  auto pProfile = std::make_unique<PlayerProfile>(kGamer);
+  auto pProfile = std::make_unique<PlayerProfile>(kGamer, kGamer);
   pProfile->SetStatus(-10);
   pProfiles->SetCurrentProfile(std::move(pProfile));
   pProfiles->SetStatus(-3);
@@ -475,7 +475,7 @@ TEST_F(NdsVolumeTest, StatusFieldsShowTheKeyOfTheirCode) {
   pProfiles->GetCurrentProfile()->SetStatus(0);
   check(&NDSPRIMER_SystemProfileStatus, "");
   check(&NDSPRIMER_SystemOnlineStatus, "Gui.PlayerProfile.Offline");
-  pProfiles->GetCurrentProfile()->SetProfileId(18446744073709551615ull);
+  pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(1, 18446744073709551615ull));
   cNDS_Query id;
   EXPECT_EQ(NDSPRIMER_SystemProfileId(&id), 1);
   EXPECT_STREQ(id.m_DisplayText.c_str(), "18446744073709551615");
@@ -496,7 +496,7 @@ TEST_F(NdsVolumeTest, AContextProfileShowsNotOnServerEvenWhenUnavailable) {
   XID_TypeIDSystem* pTypes = XID_TypeIDSystem::GetInstance();
   ASSERT_NE(pTypes, nullptr);
   pTypes->SetSecondaryResolver(kProfileContextType, &ContextProfile);
-  PlayerProfile profile(kGamer);
+  PlayerProfile profile(kGamer, kGamer);
   g_pContextProfile = &profile;
   struct Case {
     bool bAvailable;

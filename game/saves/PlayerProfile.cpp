@@ -1,0 +1,385 @@
+#include "game/saves/PlayerProfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "game/app/GameApp.h"
+#include "game/progression/MilestoneMan.h"
+#include "game/progression/RewardsMan.h"
+#include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebTimer.h"
+
+namespace {
+
+uint32_t ReadUnsigned(const QebScript::Datum* pNode, const char* pszKey) {
+  const QebScript::Datum* pValue = pNode->FindChild(pszKey);
+  const char* pszText = pValue != nullptr ? pValue->GetValueText() : nullptr;
+  return pszText != nullptr ? static_cast<uint32_t>(std::strtoul(pszText, nullptr, 10)) : 0;
+}
+
+float ReadFloat(const QebScript::Datum* pNode, const char* pszKey) {
+  const QebScript::Datum* pValue = pNode->FindChild(pszKey);
+  const char* pszText = pValue != nullptr ? pValue->GetValueText() : nullptr;
+  if (pszText == nullptr) return 0.0f;
+  const float f = std::strtof(pszText, nullptr);
+  return std::isfinite(f) ? f : 0.0f;
+}
+
+void AppendUnsigned(QebScript::Datum* pNode, const char* pszKey, uint32_t u) {
+  char acText[16];
+  std::snprintf(acText, sizeof(acText), "%u", u);
+  pNode->Insert(pszKey, acText);
+}
+
+void AppendFloat(QebScript::Datum* pNode, const char* pszKey, float f) {
+  char acText[64];
+  std::snprintf(acText, sizeof(acText), "%f", static_cast<double>(f));
+  pNode->Insert(pszKey, acText);
+}
+
+// A completion of a kind without missions is 0, not 0/0.
+float Completion(float fDone, uint32_t uCount) { return uCount != 0 ? fDone / static_cast<float>(uCount) : 0.0f; }
+
+}  // namespace
+
+PlayerProfile::PlayerProfile() { Reset(); }
+
+PlayerProfile::PlayerProfile(uint64_t uGamerCode, uint64_t uUniqueId) : PlayerProfile() {
+  m_uGamerCode = uGamerCode;
+  m_uUniqueId = uUniqueId;
+  m_bAwaitingFirstDownload = true;
+}
+
+void PlayerProfile::Reset() {
+  m_bDirty = false;
+  m_uUniqueId = kNoUniqueId;
+  m_pUploadData = new QebScript::Datum;
+  m_pDownloadData = nullptr;
+  m_nLastResult = 1;
+  m_fUploadTime = 0.0f;
+  m_fDownloadTime = 0.0f;
+  m_fAssignedTime = QebGetTimeSeconds();
+  m_bDownloadRequested = false;
+  m_bLoadAttempted = false;
+  m_bIsWebProfile = false;
+  m_bUploadAfterDownload = true;
+  m_nStatus = 0;
+  ResetStats();
+}
+
+void PlayerProfile::ResetStats() {
+  m_uLevel = 1;
+  m_uXP = 0;
+  m_nSinglePlayerXP = 0;
+  m_fTrainingCompletion = m_fCampaignCompletion = m_fBonusCompletion = m_fChallengeCompletion = 0.0f;
+  m_uRankedWon = m_uRankedLost = m_uRankedKills = m_uRankedDeaths = 0;
+  m_uUnrankedWon = m_uUnrankedLost = m_uUnrankedKills = m_uUnrankedDeaths = 0;
+  m_uHighestRank = kStartingRank;
+  std::fill(std::begin(m_auTopCrafted), std::end(m_auTopCrafted), kNoEquipment);
+  std::fill(std::begin(m_afVehicleTime), std::end(m_afVehicleTime), 0.0f);
+  std::fill(std::begin(m_auVehicleKills), std::end(m_auVehicleKills), 0u);
+}
+
+void PlayerProfile::AssignUser(uint64_t uUniqueId) {
+  Reset();
+  m_uUniqueId = uUniqueId;
+  RequestDownload();
+}
+
+void PlayerProfile::Update() {
+  if (m_bLoadRequested) LoadFromSave();
+  ProcessPendingMilestones();
+  if (m_bDownloadRequested && (!m_bIsWebProfile || m_bLoadAttempted)) {
+    // No web service is reached: the download ends as unreachable.
+    m_bDownloadRequested = false;
+    m_nLastResult = -2;
+    m_nStatus = -14;
+  }
+  if (m_bDirty && m_bIsWebProfile && m_bLoadAttempted) {
+    Recalculate();
+    SaveToSave();
+    m_bDirty = false;
+  }
+}
+
+void PlayerProfile::LoadFromSave() {
+  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const ProfileMan* pProfiles = ProfileMan::GetInstance();
+  if (pSaves == nullptr || !pSaves->IsIdle() || pProfiles == nullptr || pProfiles->IsMilestoneXPMapEmpty()) return;
+  m_bLoadRequested = false;
+  GameApp::Log(20, "PlayerProfile", "Loading gamer profile with Gamer ID   %x \n",
+               static_cast<uint32_t>(m_uGamerCode & 0xFFFFFFFFu));
+  QebPtr<QebScript::Datum> pSaveDatum = SaveGame::CloneMainData(m_uGamerCode);
+  if (pSaveDatum == nullptr) {
+    QebAssertFailed("PlayerProfile", __LINE__, "pSaveDatum != nullptr && \"Unable to get the main save data.\"");
+    m_bLoadAttempted = true;
+    return;
+  }
+  if (const QebScript::Datum* pProfile = pSaveDatum->FindChild("Profile"); pProfile != nullptr) {
+    m_uXP = ReadUnsigned(pProfile, "current_xp");
+    m_fTrainingCompletion = ReadFloat(pProfile, "training_completition");
+    m_fCampaignCompletion = ReadFloat(pProfile, "campaign_completition");
+    m_fBonusCompletion = ReadFloat(pProfile, "bonus_completion");
+    m_fChallengeCompletion = ReadFloat(pProfile, "challenge_completition");
+    m_uRankedWon = ReadUnsigned(pProfile, "ranked_won_games");
+    m_uRankedLost = ReadUnsigned(pProfile, "ranked_lost_games");
+    m_uRankedKills = ReadUnsigned(pProfile, "ranked_kills");
+    m_uRankedDeaths = ReadUnsigned(pProfile, "ranked_deaths");
+    m_uUnrankedWon = ReadUnsigned(pProfile, "unranked_won_games");
+    m_uUnrankedLost = ReadUnsigned(pProfile, "unranked_lost_games");
+    m_uUnrankedKills = ReadUnsigned(pProfile, "unranked_kills");
+    m_uUnrankedDeaths = ReadUnsigned(pProfile, "unranked_deaths");
+    m_uHighestRank = ReadUnsigned(pProfile, "highest_rank_achieved");
+    const QebScript::Datum* pTop = pProfile->FindChild("top_5_most_crafted_weapons");
+    ParseTopCrafted(pTop != nullptr ? pTop->GetValueText() : nullptr, m_auTopCrafted);
+    if (const QebScript::Datum* pVehicles = pProfile->FindChild("VehicleStats"); pVehicles != nullptr) {
+      for (uint32_t i = 0; i < pVehicles->GetChildCount(); ++i) {
+        const QebScript::Datum* pVehicle = pVehicles->GetChild(i);
+        if (pVehicle == nullptr || pVehicle->FindChild("id") == nullptr) continue;
+        // Only the ten vehicle types have a place.
+        const uint32_t uId = ReadUnsigned(pVehicle, "id");
+        if (uId >= kVehicleTypeCount) continue;
+        if (pVehicle->FindChild("time") != nullptr) m_afVehicleTime[uId] = ReadFloat(pVehicle, "time");
+        if (pVehicle->FindChild("kills") != nullptr) m_auVehicleKills[uId] = ReadUnsigned(pVehicle, "kills");
+      }
+    }
+    Recalculate();
+    UpdateTopCraftedWeapons();
+    m_bLoaded = true;
+  }
+  SaveGame::Unlock();
+  m_bLoadAttempted = true;
+}
+
+void PlayerProfile::SaveToSave() {
+  QebPtr<QebScript::Datum> pMain = SaveGame::CloneMainData(m_uGamerCode);
+  if (pMain == nullptr) return;
+  if (QebScript::Datum* pProfile = pMain->FindChild("Profile"); pProfile != nullptr) {
+    WriteSaveData(pProfile);
+    SaveGame::SetMainData(m_uGamerCode, pMain.Get());
+  }
+  SaveGame::Unlock();
+}
+
+void PlayerProfile::WriteSaveData(QebScript::Datum* pNode) const {
+  pNode->RemoveAllChildren();
+  AppendUnsigned(pNode, "current_level", m_uLevel);
+  AppendUnsigned(pNode, "current_xp", m_uXP);
+  AppendUnsigned(pNode, "single_player_xp", static_cast<uint32_t>(m_nSinglePlayerXP));
+  AppendFloat(pNode, "training_completition", m_fTrainingCompletion);
+  AppendFloat(pNode, "campaign_completition", m_fCampaignCompletion);
+  AppendFloat(pNode, "bonus_completion", m_fBonusCompletion);
+  AppendFloat(pNode, "challenge_completition", m_fChallengeCompletion);
+  AppendUnsigned(pNode, "ranked_won_games", m_uRankedWon);
+  AppendUnsigned(pNode, "ranked_lost_games", m_uRankedLost);
+  AppendUnsigned(pNode, "ranked_kills", m_uRankedKills);
+  AppendUnsigned(pNode, "ranked_deaths", m_uRankedDeaths);
+  AppendUnsigned(pNode, "unranked_won_games", m_uUnrankedWon);
+  AppendUnsigned(pNode, "unranked_lost_games", m_uUnrankedLost);
+  AppendUnsigned(pNode, "unranked_kills", m_uUnrankedKills);
+  AppendUnsigned(pNode, "unranked_deaths", m_uUnrankedDeaths);
+  AppendUnsigned(pNode, "highest_rank_achieved", m_uHighestRank);
+  char acTop[80];
+  std::snprintf(acTop, sizeof(acTop), "%u,%u,%u,%u,%u", m_auTopCrafted[0], m_auTopCrafted[1], m_auTopCrafted[2],
+                m_auTopCrafted[3], m_auTopCrafted[4]);
+  pNode->Insert("top_5_most_crafted_weapons", acTop);
+  if (!m_CompletedLevels.empty()) {
+    QebScript::Datum* pLevels = pNode->Insert("", nullptr);
+    for (const std::string& strLevel : m_CompletedLevels) pLevels->Insert(strLevel.c_str(), "1");
+  }
+  QebScript::Datum* pVehicles = pNode->Insert("VehicleStats", nullptr);
+  for (uint32_t i = 0; i < kVehicleTypeCount; ++i) {
+    QebScript::Datum* pVehicle = pVehicles->Insert("vehicle", nullptr);
+    AppendUnsigned(pVehicle, "id", i);
+    AppendUnsigned(pVehicle, "kills", m_auVehicleKills[i]);
+    AppendFloat(pVehicle, "time", m_afVehicleTime[i]);
+  }
+}
+
+uint32_t PlayerProfile::MedalFor(float fTime, int32_t iGold, int32_t iSilver, int32_t iBronze) {
+  if (!(fTime > 0.0f)) return 0;
+  if (fTime < static_cast<float>(iGold)) return 3;
+  if (fTime < static_cast<float>(iSilver)) return 2;
+  if (fTime < static_cast<float>(iBronze)) return 1;
+  return 0;
+}
+
+void PlayerProfile::CountMilestone(const char* pszName, uint32_t uXP, uint32_t& uCount, float& fDone) {
+  const MilestoneMan* pMilestones = MilestoneMan::GetInstance();
+  if (pszName == nullptr || pszName[0] == 0 || pMilestones == nullptr) return;
+  const int32_t iMilestone = pMilestones->FindMilestone(pszName);
+  if (iMilestone < 0) return;
+  ++uCount;
+  if (!pMilestones->IsMilestoneComplete(static_cast<uint32_t>(iMilestone))) return;
+  m_nSinglePlayerXP += static_cast<int32_t>(uXP);
+  fDone += 1.0f;
+}
+
+void PlayerProfile::Recalculate() {
+  const ProfileMan* pProfiles = ProfileMan::GetInstance();
+  auto reward = [pProfiles](uint32_t uIndex) { return pProfiles != nullptr ? pProfiles->GetXPReward(uIndex) : 0u; };
+  m_nSinglePlayerXP = 0;
+  uint32_t uTraining = 0, uCampaign = 0, uChallenge = 0, uBonus = 0;
+  float fTrainingScore = 0.0f, fCampaign = 0.0f, fChallenge = 0.0f, fBonus = 0.0f;
+  if (const RGCampaign* pMissions = RGCampaign::GetController(); pMissions != nullptr) {
+    for (const auto& entry : pMissions->m_List) {
+      const CampaignStruct& mission = entry.record;
+      switch (mission.eMissionType) {
+        case kMissionType_Training: {
+          ++uTraining;
+          float fTime = 0.0f;
+          if (mission.Index < 0 ||
+              SaveGameHelper::GetTrainingMedalTime(m_uGamerCode, static_cast<uint32_t>(mission.Index), fTime) < 0)
+            fTime = 0.0f;
+          const uint32_t uMedal = MedalFor(fTime, mission.MedalTimes.Gold, mission.MedalTimes.Silver,
+                                           mission.MedalTimes.Bronze);
+          for (uint32_t r = 0; r < uMedal; ++r) m_nSinglePlayerXP += static_cast<int32_t>(reward(r));
+          fTrainingScore += static_cast<float>(uMedal) / 3.0f;
+          break;
+        }
+        case kMissionType_Campaign:
+        case kMissionType_Bonus: {
+          uint32_t& uCount = mission.eMissionType == kMissionType_Campaign ? uCampaign : uBonus;
+          float& fDone = mission.eMissionType == kMissionType_Campaign ? fCampaign : fBonus;
+          CountMilestone(mission.Goal.c_str(), reward(3), uCount, fDone);
+          for (const XString* pSub : {&mission.SubGoal1, &mission.SubGoal2, &mission.SubGoal3})
+            CountMilestone(pSub->c_str(), reward(4), uCount, fDone);
+          break;
+        }
+        case kMissionType_Challenge:
+          CountMilestone(mission.Goal.c_str(), reward(6), uChallenge, fChallenge);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  const std::pair<float*, float> aCompletions[] = {{&m_fTrainingCompletion, Completion(fTrainingScore, uTraining)},
+                                                   {&m_fCampaignCompletion, Completion(fCampaign, uCampaign)},
+                                                   {&m_fBonusCompletion, Completion(fBonus, uBonus)},
+                                                   {&m_fChallengeCompletion, Completion(fChallenge, uChallenge)}};
+  for (const auto& [pStored, fValue] : aCompletions) {
+    if (*pStored == fValue) continue;
+    *pStored = fValue;
+    m_bDirty = true;
+  }
+  const uint32_t uLevel =
+      pProfiles != nullptr ? pProfiles->GetLevelForXP(static_cast<int32_t>(GetTotalXP())) : 1u;
+  if (uLevel == m_uLevel) return;
+  if (uLevel > m_uLevel && uLevel != 1) {
+    if (RewardsMan* pRewards = RewardsMan::GetInstance(); pRewards != nullptr) {
+      const uint32_t uUnlocked = pRewards->CountUnlockedRandomRewards();
+      for (uint32_t i = uUnlocked; i + 1 < uLevel; ++i) pRewards->GrantRandomReward();
+    }
+  }
+  m_bLevelChanged = true;
+  m_bDirty = true;
+  m_uLevel = uLevel;
+  m_Changed.Raise();
+  if (m_bIsWebProfile)
+    GameApp::Log(20, "PlayerProfile", "the profile is at level %u with %u XP", m_uLevel, GetTotalXP());
+}
+
+void PlayerProfile::ProcessPendingMilestones() {
+  if (m_PendingMilestones.empty()) return;
+  m_bDirty = true;
+  const ProfileMan* pProfiles = ProfileMan::GetInstance();
+  if (pProfiles == nullptr || pProfiles->IsMilestoneXPMapEmpty()) return;
+  for (const std::string& strName : m_PendingMilestones) {
+    if (std::find(m_CompletedLevels.begin(), m_CompletedLevels.end(), strName) != m_CompletedLevels.end()) continue;
+    if (pProfiles->GetMilestoneXP(strName.c_str()) != 0) m_CompletedLevels.push_back(strName);
+  }
+  m_PendingMilestones.clear();
+}
+
+void PlayerProfile::AddPendingMilestone(const char* pszName) {
+  if (pszName != nullptr) m_PendingMilestones.emplace_back(pszName);
+}
+
+void PlayerProfile::ParseTopCrafted(const char* pszText, uint32_t (&auOut)[kTopCraftedCount]) {
+  std::fill(std::begin(auOut), std::end(auOut), kNoEquipment);
+  if (pszText == nullptr) return;
+  const char* p = pszText;
+  for (uint32_t i = 0; i < kTopCraftedCount && *p != 0; ++i) {
+    char* pEnd = nullptr;
+    const unsigned long uId = std::strtoul(p, &pEnd, 10);
+    if (pEnd != p && uId < kEquipmentCount) auOut[i] = static_cast<uint32_t>(uId);
+    p = std::strchr(p, ',');
+    if (p == nullptr) break;
+    ++p;
+  }
+}
+
+void PlayerProfile::TopCraftedOf(const QebScript::Datum* pCounts, uint32_t (&auOut)[kTopCraftedCount]) {
+  std::fill(std::begin(auOut), std::end(auOut), kNoEquipment);
+  if (pCounts == nullptr) return;
+  std::vector<std::pair<uint32_t, uint32_t>> crafted;  // (id, count)
+  for (uint32_t i = 0; i < pCounts->GetChildCount(); ++i) {
+    const QebScript::Datum* pEntry = pCounts->GetChild(i);
+    const char* pszName = pEntry != nullptr ? pEntry->GetNameText() : nullptr;
+    const char* pszCount = pEntry != nullptr ? pEntry->GetValueText() : nullptr;
+    if (pszName == nullptr || pszName[0] == 0 || pszCount == nullptr) continue;
+    const uint32_t uCount = static_cast<uint32_t>(std::strtoul(pszCount, nullptr, 10));
+    const unsigned long uId = std::strtoul(pszName + 1, nullptr, 10);
+    if (uCount != 0) crafted.emplace_back(uId < kEquipmentCount ? static_cast<uint32_t>(uId) : kNoEquipment, uCount);
+  }
+  std::stable_sort(crafted.begin(), crafted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (size_t i = 0; i < crafted.size() && i < kTopCraftedCount; ++i) auOut[i] = crafted[i].first;
+}
+
+void PlayerProfile::UpdateTopCraftedWeapons() {
+  uint32_t auTop[kTopCraftedCount];
+  TopCraftedOf(m_uGamerCode != 0 ? SaveGame::GetUserDatum(m_uGamerCode, "CraftedWeaponCount") : nullptr, auTop);
+  if (!std::equal(std::begin(auTop), std::end(auTop), std::begin(m_auTopCrafted))) {
+    std::copy(std::begin(auTop), std::end(auTop), std::begin(m_auTopCrafted));
+    m_bDirty = true;
+  }
+}
+
+void PlayerProfile::AddXP(uint32_t uXP) {
+  if (uXP == 0) return;
+  m_uXP += uXP;
+  m_bDirty = true;
+}
+
+void PlayerProfile::AddVehicleKill(uint32_t uVehicle) {
+  if (uVehicle >= kVehicleTypeCount) {
+    QebAssertFailed("PlayerProfile", __LINE__, "eVehicle < kVehicleTypeCount");
+    return;
+  }
+  ++m_auVehicleKills[uVehicle];
+}
+
+void PlayerProfile::AddVehicleTime(uint32_t uVehicle, float fSeconds) {
+  if (uVehicle >= kVehicleTypeCount) {
+    QebAssertFailed("PlayerProfile", __LINE__, "eVehicle < kVehicleTypeCount");
+    return;
+  }
+  m_afVehicleTime[uVehicle] += fSeconds;
+}
+
+uint32_t PlayerProfile::GetVehicleKills(uint32_t uVehicle) const {
+  return uVehicle < kVehicleTypeCount ? m_auVehicleKills[uVehicle] : 0;
+}
+
+float PlayerProfile::GetVehicleTime(uint32_t uVehicle) const {
+  return uVehicle < kVehicleTypeCount ? m_afVehicleTime[uVehicle] : 0.0f;
+}
+
+void PlayerProfile::SetHighestRank(uint32_t uRank) {
+  if (uRank == m_uHighestRank) return;
+  m_bDirty = true;
+  m_uHighestRank = uRank;
+  if (RewardsMan* pRewards = RewardsMan::GetInstance(); pRewards != nullptr) pRewards->UnlockRankedRewards(uRank);
+}
+
+bool PlayerProfile::TakeLevelChanged() { return std::exchange(m_bLevelChanged, false); }
