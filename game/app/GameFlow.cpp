@@ -672,7 +672,7 @@ void GameFlow::StepEnterFrontEnd() {
     // web profile.
     NetServer* pServer = NetServer::GetInstance();
     if (!OptionSet("?AutoExec") && pServer != nullptr && !pServer->IsLoginStarted()) {
-      const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+      const QebPlatform::Gamer gamer = GameSaveSetUp::SignedInGamer();
       if (gamer.IsValid()) pServer->StartLogin(gamer.GetCode(), gamer.GetUniqueId());
     }
     GF_GOTO(StepCheckExit);

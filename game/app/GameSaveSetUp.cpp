@@ -155,14 +155,18 @@ void InstallHooks() {
   UserTeamMan::SetSaveAccess(teams);
 }
 
-HRESULT Run() {
-  SaveGame::Initialise();
-  InstallHooks();
-  // The gamer the platform signed in, else the primary user's.
+QebPlatform::Gamer SignedInGamer() {
   QebPlatform::Gamer gamer;
   const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
   if (!gamers.empty()) gamer = gamers.front();
   if (!gamer.IsValid()) gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+  return gamer;
+}
+
+HRESULT Run() {
+  SaveGame::Initialise();
+  InstallHooks();
+  const QebPlatform::Gamer gamer = SignedInGamer();
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
   if (!gamer.IsValid()) {
     GameApp::Log(20, "GameApp", "SaveGameMan: no gamer is signed in at start-up: nothing is loaded");

@@ -5,11 +5,15 @@
 // save).
 #pragma once
 
+#include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/xbase/QebDefs.h"
 
 namespace GameSaveSetUp {
 
 HRESULT Run();
+// The gamer the platform signed in, else the primary user's (invalid when
+// there is none).
+QebPlatform::Gamer SignedInGamer();
 // The hooks alone (tests of the save manager in a running game use them).
 void InstallHooks();
 

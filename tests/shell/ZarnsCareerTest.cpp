@@ -325,6 +325,13 @@ TEST(ZarnsCareerTest, ASecondWonRunKeepsTheFirstAsTheGenerationBeforeAndPlaysThe
             "")
       << second.strOutput;
   EXPECT_EQ(second.strOutput.find("has no save yet"), std::string::npos);
+  // The won mission ends on the player's profile: the experience it gave
+  // and the level, logged, and the level kept in the save's profile.
+  EXPECT_NE(first.strOutput.find("ProfileMan: match end: a first completion gives 0 XP; level "), std::string::npos)
+      << first.strOutput;
+  EXPECT_NE(second.strOutput.find("ProfileMan: match end: CampaignMissionReplayed gives 10 XP; level "),
+            std::string::npos)
+      << second.strOutput;
   // The generation before is the first run's file as it was read (the
   // store keeps only MainData enciphered).
   EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), savetest::Deciphered(firstMain));
@@ -332,6 +339,9 @@ TEST(ZarnsCareerTest, ASecondWonRunKeepsTheFirstAsTheGenerationBeforeAndPlaysThe
   const QebPtr<QebScript::Datum> pMain = shelltest::WonMissionParsed(secondMain);
   ASSERT_TRUE(pMain);
   EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "CampaignInfo.Campaign01Completed"), "1");
+  // The replay's experience is in the save's profile, with its level.
+  EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Profile.current_xp"), "10");
+  EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Profile.current_level"), "1");
   // The save changes nothing the match reads.
   const std::string strFirstSums = data.Read("sums_first.txt"), strSecondSums = data.Read("sums_second.txt");
   ASSERT_FALSE(strFirstSums.empty());
