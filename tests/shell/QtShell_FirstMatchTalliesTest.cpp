@@ -317,7 +317,7 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
       std::sscanf(strLine.c_str() + uSetUp, "ZarnMan: %u creature entities set up", &uCreatures);
     // The rewards service read the game's catalogue at start-up, so the
     // level start reached the criteria.
-    bRewards = bRewards || strLine.find("RewardsMan: 4 rewards read from scripts:/Scripts/Rewards.txt") !=
+    bRewards = bRewards || strLine.find("RewardsMan: 5 rewards read from scripts:/Scripts/Rewards.txt") !=
                                std::string::npos;
     if (uAt == std::string::npos) continue;
     const std::string strText = strLine.substr(uAt);
