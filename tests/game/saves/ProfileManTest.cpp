@@ -11,13 +11,19 @@
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetServer.h"
+#include "game/app/GameOptions.h"
+#include "game/progression/MilestoneMan.h"
+#include "game/progression/RewardsMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/support/MatchSpecSetup.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -314,6 +320,59 @@ TEST_F(ProfileManLevelsTest, ANinthCachedPlayerTakesTheSlotAssignedFirst) {
   EXPECT_EQ(m_pProfiles->GetLookupProfile(300), pLookup);
   EXPECT_EQ(m_pProfiles->GetLookupProfile(301), pLookup);
   EXPECT_EQ(pLookup->GetUniqueId(), 301u);
+}
+
+
+// A milestone with experience lets the web profile load from the save; its
+// download, with no web service to reach, fails as unreachable: the login
+// is checked again and the download retried five times, then the status
+// stays and nothing more is asked.
+TEST_F(ProfileManLevelsTest, SixFailedDownloadsAreFiveRetriesThenTheStatusStays) {
+  ASSERT_TRUE(savetest::AddGamerWith(70, "Profile = { current_xp = 120; current_level = 9; }"));
+  const auto pXP = Tree("XPRewards = { MultiplayerUnrankedWin = 100; }");
+  GameOptions::SetDatum("XPRewards", const_cast<QebScript::Datum*>(Node(pXP, "XPRewards")));
+  QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();  // the milestones read the mission list
+  QebPtr<RewardsMan> pRewards = new RewardsMan;
+  pRewards->ClearRewards();
+  const auto pRewardTree =
+      Tree("Root = { Rewards = { Exp = { Type = \"XP\"; GUIName = \"g\"; XP = \"MultiplayerUnrankedWin\"; } } }");
+  pRewards->LoadRewardsFrom(pRewardTree.Get());
+  QebPtr<MilestoneMan> pMilestones = new MilestoneMan;
+  const auto pMilestoneTree = Tree(
+      "Root = { Milestones = { Won = { Enabled = 1; GUIName = \"g\"; GUIDescription = \"d\"; Criteria = { CrateCollected = { Count = 1; } } "
+      "Rewards = { R = \"Exp\"; } } } }");
+  pMilestones->LoadMilestonesFrom(pMilestoneTree.Get());
+  QebPtr<NetServer> pServer = new NetServer;
+  pServer->StartLogin(70, 7000);
+  pServer->SetLoginState(NetServer::kLoginState_SignedIn);
+  float fTime = 1.0f;
+  auto tick = [&] { m_pProfiles->LogicalUpdate(fTime += 1.0f / 60.0f); };
+  ASSERT_EQ(pMilestones->GetNumMilestones(), 1u);
+  ASSERT_EQ(pRewards->GetRewardXP(pRewards->FindRewardId("Exp")), 100u);
+  ASSERT_TRUE(SaveGameMan::GetInstance()->IsIdle());
+  ASSERT_EQ(MilestoneMan::GetInstance(), pMilestones.Get());
+  ASSERT_EQ(pMilestones->GetNumRewards(0), 1u);
+  ASSERT_EQ(pMilestones->GetRewardId(0, 0), static_cast<int32_t>(pRewards->FindRewardId("Exp")));
+  tick();
+  EXPECT_EQ(m_pProfiles->GetMilestoneXP("Won"), 100u);
+  PlayerProfile* pWeb = m_pProfiles->GetWebProfile();
+  ASSERT_NE(pWeb, nullptr);
+  tick();
+  EXPECT_TRUE(pWeb->IsLoaded());
+  EXPECT_EQ(pWeb->GetXP(), 120u);
+  EXPECT_EQ(pWeb->GetLevel(), 1u);  // "current_level" is recomputed, never read
+  for (int i = 0; i < 40; ++i) tick();
+  EXPECT_EQ(pWeb->GetStatus(), ProfileMan::kStatus_ServerUnreachable);
+  EXPECT_EQ(m_pProfiles->GetLoginRetries(), 0u);
+  EXPECT_FALSE(pWeb->IsDownloadRequested());
+  tick();
+  EXPECT_EQ(pWeb->GetStatus(), ProfileMan::kStatus_ServerUnreachable);
+  EXPECT_FALSE(pWeb->IsDownloadRequested());
+  pServer = nullptr;
+  pMilestones = nullptr;
+  pRewards = nullptr;
+  pGroups = nullptr;
+  GameOptions::SetDatum("XPRewards", nullptr);
 }
 
 }  // namespace
