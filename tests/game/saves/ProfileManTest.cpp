@@ -328,7 +328,11 @@ TEST_F(ProfileManLevelsTest, ANinthCachedPlayerTakesTheSlotAssignedFirst) {
 // is checked again and the download retried five times, then the status
 // stays and nothing more is asked.
 TEST_F(ProfileManLevelsTest, SixFailedDownloadsAreFiveRetriesThenTheStatusStays) {
-  ASSERT_TRUE(savetest::AddGamerWith(70, "Profile = { current_xp = 120; current_level = 9; }"));
+  ASSERT_TRUE(savetest::AddGamerWith(
+      70, "Profile = { current_xp = 120; current_level = 9; VehicleStats = { vehicle = { id = 12; kills = 5; } "
+          "vehicle = { id = 2; kills = 3; time = 4.5; } vehicle = { kills = 8; } } }"));
+  const auto pBrackets = Tree("XPLevelBrackets = { Level1 = { XPRequired = 100; } Level2 = { XPRequired = 100; } }");
+  m_pProfiles->ReadLevelBrackets(Node(pBrackets, "XPLevelBrackets"));
   const auto pXP = Tree("XPRewards = { MultiplayerUnrankedWin = 100; }");
   GameOptions::SetDatum("XPRewards", const_cast<QebScript::Datum*>(Node(pXP, "XPRewards")));
   QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();  // the milestones read the mission list
@@ -360,7 +364,13 @@ TEST_F(ProfileManLevelsTest, SixFailedDownloadsAreFiveRetriesThenTheStatusStays)
   tick();
   EXPECT_TRUE(pWeb->IsLoaded());
   EXPECT_EQ(pWeb->GetXP(), 120u);
-  EXPECT_EQ(pWeb->GetLevel(), 1u);  // "current_level" is recomputed, never read
+  EXPECT_EQ(pWeb->GetLevel(), 2u);  // "current_level" is recomputed, never read
+  // Vehicle entries past the ten types, or without an id, are left out.
+  EXPECT_EQ(pWeb->GetVehicleKills(2), 3u);
+  EXPECT_EQ(pWeb->GetVehicleTime(2), 4.5f);
+  uint32_t uKills = 0;
+  for (uint32_t v = 0; v < PlayerProfile::kVehicleTypeCount; ++v) uKills += pWeb->GetVehicleKills(v);
+  EXPECT_EQ(uKills, 3u);
   for (int i = 0; i < 40; ++i) tick();
   EXPECT_EQ(pWeb->GetStatus(), ProfileMan::kStatus_ServerUnreachable);
   EXPECT_EQ(m_pProfiles->GetLoginRetries(), 0u);
