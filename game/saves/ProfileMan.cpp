@@ -379,6 +379,7 @@ void ProfileMan::SaveAndUploadProfile() {
   if (!m_pWebProfile) return;
   m_pWebProfile->SaveToSave();
   m_pWebProfile->RequestUpload();
+  ++m_uSaveAndUploadCount;
 }
 
 void ProfileMan::AddPendingMilestone(const char* pszMilestone) {

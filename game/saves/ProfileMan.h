@@ -114,7 +114,10 @@ class ProfileMan : public Service {
   void AwardCampaignReplayXP(bool bFirstCompletion);
   void AddVehicleTime(uint32_t uVehicle, float fSeconds);
   void OnWeaponCrafted(int32_t iTeam, int32_t iEquip);
+  // Writes the web profile to the gamer's save and asks for its upload;
+  // without a web profile nothing is done. The count is of those done.
   void SaveAndUploadProfile();
+  uint32_t GetSaveAndUploadCount() const { return m_uSaveAndUploadCount; }
 
   // The profile of the signed-in user (null until the web-service client
   // knows its user), a cached profile of another player (the oldest slot
@@ -159,6 +162,7 @@ class ProfileMan : public Service {
   uint32_t m_uOnlineUsers = 0;
   uint32_t m_uOnlineRanked = 0;
   uint32_t m_uOnlineUnranked = 0;
+  uint32_t m_uSaveAndUploadCount = 0;
   float m_fNextStatsTime = 0.0f;
   bool m_bStatsReceived = false;
   int32_t m_nLoginError = 0;

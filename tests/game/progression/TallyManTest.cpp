@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/PresenceHelper.h"
 #include "game/progression/CriteriaMan.h"
@@ -19,6 +21,8 @@
 #include "game/saves/ProfileMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/teams/TeamLogic.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebscript/Datum.h"
 #include "game/vehicles/VehicleEnum.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -442,12 +446,28 @@ TEST_F(TallyManTest, TeamAnalyticsAreForHumanTeamsAndKillsReachTheProfile) {
   EXPECT_EQ(g_TallyManTestSent[1].category, "Vehicles");
   EXPECT_EQ(g_TallyManTestSent[2].label, std::string("Exited_") + VehicleEnum::GetName(kVehicle_Tank));
 
+  // The signed-in user (gamer 70, team 0) has a web profile and plays an
+  // online ranked match: its creature killing team 2's is one of its kills.
+  QebPtr<TeamLogic> pTeams = new TeamLogic;
+  pTeams->Initialize();
+  const QebPlatform::Gamer user = QebPlatform::Gamer::CreateLocal(70);
+  pProfile->SetCurrentProfile(std::make_unique<PlayerProfile>(user.GetCode(), user.GetUniqueId()));
+  PlayerProfile* pWeb = pProfile->GetWebProfile();
+  ASSERT_NE(pWeb, nullptr);
+  NetSetup::Create()->SetLobbyKind(NetSetup::kLobbyType_RankedTwoPlayer);
+  NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
+  ASSERT_TRUE(NetGame::IsConfabActive());
   ZarnEventInfo kill = Kill(2);
-  kill.m_ActingZarn = 1;
+  kill.m_Zarn = static_cast<uint32_t>(pTeams->GetZarnIndex(2, 0));
+  kill.m_ActingZarn = static_cast<uint32_t>(pTeams->GetZarnIndex(0, 0));
   m_pTally->TallyZarnEvent(kill);
+  EXPECT_EQ(pWeb->GetRankedKills(), 1u);
+  EXPECT_EQ(pWeb->GetRankedDeaths(), 0u);
   // Without criteria a kill reaches neither statistics nor profile.
   pCriteria = nullptr;
   m_pTally->TallyZarnEvent(kill);
+  EXPECT_EQ(pWeb->GetRankedKills(), 1u);
+  NetGame::Shutdown();
 }
 
 }  // namespace

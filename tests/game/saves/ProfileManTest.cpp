@@ -253,6 +253,22 @@ TEST_F(ProfileManLevelsTest, ExperienceAndVehicleTimeGoToTheWebProfileOnly) {
   EXPECT_EQ(m_pProfiles->GetCacheSlot(0)->GetXP(), 0u);
 }
 
+// A save and upload writes the web profile to its gamer's save; without a
+// web profile nothing is written and nothing counted.
+TEST_F(ProfileManLevelsTest, SaveAndUploadWritesTheWebProfileToItsSaveAndIsCounted) {
+  ASSERT_TRUE(savetest::AddGamerWith(70, "Profile = { current_xp = 0; }"));
+  m_pProfiles->SaveAndUploadProfile();
+  EXPECT_EQ(m_pProfiles->GetSaveAndUploadCount(), 0u);
+  m_pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(70, 7000));
+  m_pProfiles->GetWebProfile()->AddXP(40);
+  m_pProfiles->SaveAndUploadProfile();
+  EXPECT_EQ(m_pProfiles->GetSaveAndUploadCount(), 1u);
+  const QebScript::Datum* pXP = SaveGame::GetUserDatum(70, "Profile.current_xp");
+  ASSERT_NE(pXP, nullptr);
+  EXPECT_STREQ(pXP->GetValueText(), "40");
+  SaveGame::Shutdown();
+}
+
 TEST(ProfileManLoginTest, LoginStatesMapToProfileStatuses) {
   const struct {
     int32_t iState, iStatus;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/saves/PlayerProfile.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
@@ -569,6 +571,8 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   cVI2_2DEvent* pQuitEvent = Event(pMaster, 9);
   NetSetup* pNet = NetSetup::Create();
   QebPtr<ProfileMan> pProfiles(new ProfileMan());
+  // The signed-in user's web profile, saved and uploaded by the tear-down.
+  pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(70u, 70u));
   InGameHelper::SetPaused(true);
   Cache()->m_GoldTime = 42.0f;
   Cache()->m_bGameLogicActive = true;
@@ -585,10 +589,12 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 1);
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 1);
   EXPECT_TRUE(gUICB_bWaitingForGameToQuit);
+  EXPECT_EQ(pProfiles->GetSaveAndUploadCount(), 0u);
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
   EXPECT_FALSE(InGameHelper::IsPaused());
   EXPECT_EQ(pNet->GetMatchSessionEndCount(), 1u);
   EXPECT_TRUE(Cache()->m_bQuitRequested);
+  EXPECT_EQ(pProfiles->GetSaveAndUploadCount(), 1u);
   // Nothing of the finish yet: the tear-down took this update.
   EXPECT_FALSE(pQuitEvent->IsActive());
   EXPECT_FALSE(gUICB_bHomeResume);
@@ -596,6 +602,7 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   // No match flow remains: the match values reset and the flags go up.
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
   EXPECT_EQ(pNet->GetMatchSessionEndCount(), 1u);
+  EXPECT_EQ(pProfiles->GetSaveAndUploadCount(), 1u);
   EXPECT_FALSE(Cache()->IsGameLogicActive());
   EXPECT_EQ(Cache()->m_GoldTime, 1.0f);
   EXPECT_EQ(Cache()->m_SilverTime, 10.0f);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "game/equipment/EquipEnum.h"
+#include "game/input/UserMan.h"
+#include "game/saves/PlayerProfile.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/SaveGame.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CraftingRecipe.h"
 #include "game/vehicles/CraftingTask.h"
@@ -14,6 +18,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XString.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace {
@@ -191,6 +196,43 @@ TEST_F(CraftingTaskTest, AProfileCountsCraftedWeaponsWhenThereIsOne) {
   QebPtr<ProfileMan> pProfiles = new ProfileMan;
   m_Task.Start(CraftingTask::kType_Craft, m_Recipe, true);
   m_Task.Complete();  // no web profile: nothing counted, no fault
+
+  // Team 1 is played by the signed-in gamer whose web profile is held; the
+  // save has already counted one bazooka.
+  const QebPlatform::Gamer user = QebPlatform::Gamer::CreateLocal(70);
+  UserMan::GetInstance()->Clear();
+  UserMan::GetInstance()->SetPeep(0, true, Sibling(user, 0));
+  UserMan::SetTeamPeep(1, 0);
+  SaveGame::Shutdown();
+  ASSERT_TRUE(savetest::AddGamerWith(user.GetCode(), "CraftedWeaponCount = { e" +
+                                                         std::to_string(EquipEnum::kEquip_Bazooka) + " = 1; }"));
+  pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(user.GetCode(), user.GetUniqueId()));
+  const PlayerProfile* pWeb = pProfiles->GetWebProfile();
+  auto counted = [&](int32_t iEquip) -> std::string {
+    const QebScript::Datum* pEntry =
+        SaveGame::GetUserDatum(user.GetCode(), ("CraftedWeaponCount.e" + std::to_string(iEquip)).c_str());
+    return pEntry != nullptr && pEntry->GetValueText() != nullptr ? pEntry->GetValueText() : "";
+  };
+  for (const char* pszCount : {"1", "2"}) {
+    m_Task.Start(CraftingTask::kType_Craft, m_Recipe, true);
+    m_Task.Complete();
+    EXPECT_EQ(counted(EquipEnum::kEquip_StickyGrenade), pszCount);
+  }
+  // The top five follow the counts: two sticky grenades above one bazooka.
+  EXPECT_EQ(pWeb->GetTopCrafted(0), static_cast<uint32_t>(EquipEnum::kEquip_StickyGrenade));
+  EXPECT_EQ(pWeb->GetTopCrafted(1), static_cast<uint32_t>(EquipEnum::kEquip_Bazooka));
+  EXPECT_EQ(pWeb->GetTopCrafted(2), PlayerProfile::kNoEquipment);
+  EXPECT_TRUE(pWeb->IsDirty());
+  // Another team's weapon is not the user's: not counted.
+  CraftingTask other;
+  other.SetTeam(0);
+  other.Start(CraftingTask::kType_Craft, m_Recipe, true);
+  other.Complete();
+  EXPECT_EQ(counted(EquipEnum::kEquip_StickyGrenade), "2");
+  EXPECT_EQ(counted(EquipEnum::kEquip_Bazooka), "1");
+  pProfiles = nullptr;
+  UserMan::GetInstance()->Clear();
+  SaveGame::Shutdown();
 }
 
 }  // namespace
