@@ -73,6 +73,9 @@ XOglDrawAction::~XOglDrawAction() {
   m_pTexturedShader = nullptr;
   if (m_pSkinnedShader) m_pSkinnedShader->Release();
   m_pSkinnedShader = nullptr;
+  for (SeeThroughShader& k : m_SeeThroughShaders)
+    if (k.pInstance) k.pInstance->Release();
+  m_SeeThroughShaders.clear();
   for (XTextureMap*& p : m_apSizeViewMaps) {
     if (p) p->Release();
     p = nullptr;

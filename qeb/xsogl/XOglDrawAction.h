@@ -18,6 +18,7 @@
 
 #include "qeb/xs/XDrawAction.h"
 
+class XBlendModeGL;
 class XGLWindows;
 class XOglContext;
 class XPsProg;
@@ -181,6 +182,21 @@ class XOglDrawAction : public XDrawAction {
   static constexpr const char* kSkinnedBones = "Bones";
   static constexpr uint32_t kMaxSkinnedBones = 32;
   XPsShaderInstance* GetSkinnedShader();
+  // The programs of see-through plain shapes: those whose simple shader
+  // holds a blend of its own (a blend mode among its attributes, such as the
+  // content tool's see-through and darkening parts). The plain or skinned
+  // vertex program, a fragment program that keeps the colour's alpha times
+  // the tint's, the shape's blend, depth test without depth writes: what
+  // lies behind shows through and later shapes are not hidden by it. One
+  // per blend and kind, made on first use; null when it cannot be made, and
+  // such a set then draws with the opaque program of its kind.
+  static constexpr const char* kSeeThroughFragmentProgram = "Root.Content.CelSeeF.Frag";
+  XPsShaderInstance* GetSeeThroughShader(bool bSkinned, int32_t eSource, int32_t eDest);
+  // The blend of the plain shape being drawn (the first blend mode its
+  // simple shader's attributes hold), set while it is visited; null
+  // otherwise.
+  const XBlendModeGL* GetPlainBlend() const { return m_pPlainBlend; }
+  void SetPlainBlend(const XBlendModeGL* pBlend) { m_pPlainBlend = pBlend; }
   // The depth-write setting of the plain shape being drawn (the first one
   // its simple shader's attributes hold), applied after the program's own
   // states; null when it has none, and the program's stand.
@@ -309,6 +325,13 @@ class XOglDrawAction : public XDrawAction {
   XTextureMap* m_pPlainPicture = nullptr;          // not counted
   XSkinShape* m_pPlainSkin = nullptr;              // not counted
   XContainer* m_pPlainDepthWrite = nullptr;        // not counted
+  const XBlendModeGL* m_pPlainBlend = nullptr;     // not counted
+  struct SeeThroughShader {
+    bool bSkinned;
+    int32_t eSource, eDest;
+    XPsShaderInstance* pInstance;  // counted
+  };
+  std::vector<SeeThroughShader> m_SeeThroughShaders;
   std::vector<XMatrix4f> m_SphereQueue;
   XTextureMap* m_apSizeViewMaps[kMapPowCount * kMapPowCount] = {};  // counted
 };

@@ -471,7 +471,15 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   XSkinShape* pSkin = d->GetPlainSkin();
   XPaletteWeightSet* pPalette = pSkin ? XOglSkinWeights(pSet) : nullptr;
   const uint32_t uBones = pPalette ? std::min(XSListCount(pSkin->m_Bones), XOglDrawAction::kMaxSkinnedBones) : 0;
-  XPsShaderInstance* pProgram = uBones != 0 ? d->GetSkinnedShader() : nullptr;
+  // A shape with a blend of its own is drawn by a see-through program of
+  // that blend.
+  const XBlendModeGL* pBlend = d->GetPlainBlend();
+  auto seeThrough = [d, pBlend](bool bSkinned) {
+    return d->GetSeeThroughShader(bSkinned, pBlend->m_SourceFactor, pBlend->m_DestFactor);
+  };
+  XPsShaderInstance* pProgram = nullptr;
+  if (uBones != 0) pProgram = pBlend ? seeThrough(true) : nullptr;
+  if (uBones != 0 && !pProgram) pProgram = d->GetSkinnedShader();
   // The world is given back when the set is drawn: shapes after it that
   // share its place are given no matrix of their own.
   struct WorldKept {
@@ -490,6 +498,10 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   } else {
     pPalette = nullptr;
     pProgram = pPicture ? d->GetTexturedShader() : nullptr;
+  }
+  if (!pProgram && pBlend) {
+    pPicture = nullptr;
+    pProgram = seeThrough(false);
   }
   if (!pProgram) {
     pPicture = nullptr;
@@ -1185,10 +1197,11 @@ namespace {
 
 // An instance of the library's pair of programs for plain shapes: the world,
 // view and projection as "ModelViewProj", depth test less-or-equal with
-// depth writes, no culling, and the blend given. Null when the programs
-// cannot be found.
+// depth writes (unless asked without), no culling, and the blend given.
+// Null when the programs cannot be found.
 XPsShaderInstance* XOglNewPlainShapeShader(const char* pszVertex, const char* pszFragment,
-                                           const char* pszName, int32_t eSource, int32_t eDest) {
+                                           const char* pszName, int32_t eSource, int32_t eDest,
+                                           bool bDepthWrite = true) {
   XPsShaderInstance* pInstance = QebNewProgramPairShader(pszVertex, pszFragment);
   if (!pInstance) return nullptr;
   pInstance->m_Name = pszName;
@@ -1205,7 +1218,7 @@ XPsShaderInstance* XOglNewPlainShapeShader(const char* pszVertex, const char* ps
   pDepth->SetEnable(true);
   pDepth->SetCompareFunction(kCompareFunctionLessEqual);
   auto* pWrite = XSNewContainer<XZBufferWriteEnable>();
-  pWrite->SetEnable(true);
+  pWrite->SetEnable(bDepthWrite);
   auto* pCull = XSNewContainer<XCullFace>();
   pCull->SetCullMode(kCullModeOff);
   auto* pBlend = XSNewContainer<XBlendModeGL>();
@@ -1242,6 +1255,17 @@ XPsShaderInstance* XOglDrawAction::GetSkinnedShader() {
     m_pSkinnedShader = XOglNewPlainShapeShader(kSkinnedVertexProgram, kPlainFragmentProgram, "SkinnedPlainShapes",
                                                kBlendFactorOne, kBlendFactorZero);
   return m_pSkinnedShader;
+}
+
+XPsShaderInstance* XOglDrawAction::GetSeeThroughShader(bool bSkinned, int32_t eSource, int32_t eDest) {
+  for (const SeeThroughShader& k : m_SeeThroughShaders)
+    if (k.bSkinned == bSkinned && k.eSource == eSource && k.eDest == eDest) return k.pInstance;
+  XPsShaderInstance* pInstance =
+      XOglNewPlainShapeShader(bSkinned ? kSkinnedVertexProgram : kPlainVertexProgram, kSeeThroughFragmentProgram,
+                              bSkinned ? "SeeThroughSkinnedShapes" : "SeeThroughPlainShapes", eSource, eDest, false);
+  // A program that cannot be made is not looked for again.
+  m_SeeThroughShaders.push_back(SeeThroughShader{bSkinned, eSource, eDest, pInstance});
+  return pInstance;
 }
 
 void XOglDrawAction::SetProgramFinder(ProgramFinder pfnFinder) { s_pfnProgramFinder = pfnFinder; }

@@ -95,6 +95,7 @@ HRESULT XOglShape(XActionBase* a, XContainer* p) {
   auto* pShape = static_cast<XShape*>(p);
   XTextureMap* pPicture = nullptr;
   XContainer* pDepthWrite = nullptr;
+  const XBlendModeGL* pBlend = nullptr;
   const XUniformVector4f* pTint = nullptr;
   if (pShape->m_pShader && pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class)) {
     auto* pSimple = static_cast<XSimpleShader*>(pShape->m_pShader);
@@ -107,6 +108,10 @@ HRESULT XOglShape(XActionBase* a, XContainer* p) {
     const int32_t iWrite =
         pSimple->m_Attributes ? XSimpleShader::IndexOfClass(pSimple, &XZBufferWriteEnable::c_class) : -1;
     if (iWrite >= 0) pDepthWrite = XSListEntry(pSimple->m_Attributes, static_cast<uint32_t>(iWrite));
+    // Its own blend, by which it is drawn see-through.
+    const int32_t iBlend =
+        pSimple->m_Attributes ? XSimpleShader::IndexOfClass(pSimple, &XBlendModeGL::c_class) : -1;
+    if (iBlend >= 0) pBlend = static_cast<XBlendModeGL*>(XSListEntry(pSimple->m_Attributes, static_cast<uint32_t>(iBlend)));
     // Its tint, which the program takes as a uniform of its own.
     for (uint32_t i = 0; i < XSListCount(pSimple->m_Attributes); ++i) {
       XContainer* pEntry = XSListEntry(pSimple->m_Attributes, i);
@@ -117,6 +122,7 @@ HRESULT XOglShape(XActionBase* a, XContainer* p) {
   }
   d->SetPlainPicture(pPicture);
   d->SetPlainDepthWrite(pDepthWrite);
+  d->SetPlainBlend(pBlend);
   d->SetPlainTint(pTint);
   // A uniform among the shader's attributes is visited with the shader:
   // no platform uniform's location may be left over for it to write to.
@@ -125,6 +131,7 @@ HRESULT XOglShape(XActionBase* a, XContainer* p) {
   XDrawActionShape(a, p);
   d->SetPlainPicture(nullptr);
   d->SetPlainDepthWrite(nullptr);
+  d->SetPlainBlend(nullptr);
   d->SetPlainTint(nullptr);
   d->SetPlainSkin(nullptr);
   if (XOglDrawAction::PendingCallback pfn = d->m_pfnPendingCallback) {

@@ -8,6 +8,7 @@
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XrmUnit.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XMatrix.h"
@@ -153,7 +154,16 @@ void SetRestBounds(XSkinShape* pShape, XGeoSet* pSet, const XSVertexArray& coord
 // corners welded, indexed triangles, every corner weighted over the model's
 // bones), then brought to the bone palette form: each shape lists every
 // bone, the palette number of a weight being its bone's number.
-void AddSkinShapes(XSkin* pSkin, const std::string& strName, const std::vector<std::pair<SkinTriangle, Colour>>& fill,
+// A fill triangle in its part's colour and opacity, in its light band (a
+// darkening cover is flat: its colour is how much it darkens).
+struct FillTriangle {
+  SkinTriangle t;
+  Colour colour;
+  float fAlpha = 1.0f;
+  bool bBanded = true;
+};
+
+void AddSkinShapes(XSkin* pSkin, const std::string& strName, const std::vector<FillTriangle>& fill,
                    const std::vector<SkinTriangle>& outline, const std::vector<XBone*>& bones, const Style& style,
                    XSimpleShader* pShader, uint32_t& rVertices) {
   const Colour* pOutline = style.Find("Outline");
@@ -171,25 +181,25 @@ void AddSkinShapes(XSkin* pSkin, const std::string& strName, const std::vector<s
     pBuilder->EnableAttribute(1);
     pBuilder->EnableAttribute(2);
     pBuilder->SetWeightCount(static_cast<uint32_t>(bones.size()));
-    auto corner = [&](const SkinCorner& k, const Colour& colour, float f) {
+    auto corner = [&](const SkinCorner& k, const Colour& colour, float f, float fAlpha) {
       std::fill(weights.begin(), weights.end(), 0.0f);
       for (int w = 0; w < 2; ++w)
         if (k.aiBone[w] >= 0) weights[static_cast<size_t>(k.aiBone[w])] += k.afWeight[w];
       pBuilder->SetWeights(weights.data(), static_cast<uint32_t>(weights.size()));
       pBuilder->SetNormal(k.c.n[0], k.c.n[1], k.c.n[2]);
-      pBuilder->SetColor(colour.r * f, colour.g * f, colour.b * f, 1.0f);
+      pBuilder->SetColor(colour.r * f, colour.g * f, colour.b * f, fAlpha);
       pBuilder->AddVertex(k.c.p[0], k.c.p[1], k.c.p[2]);
     };
     if (iPass == 0) {
-      for (const auto& [t, colour] : fill) {
+      for (const FillTriangle& t : fill) {
         pBuilder->BeginPolygon();
-        for (const SkinCorner& k : t) corner(k, colour, Band(style, k.c.n));
+        for (const SkinCorner& k : t.t) corner(k, t.colour, t.bBanded ? Band(style, k.c.n) : 1.0f, t.fAlpha);
         pBuilder->EndPolygon();
       }
     } else {
       for (const SkinTriangle& t : outline) {
         pBuilder->BeginPolygon();
-        for (const SkinCorner& k : t) corner(k, ink, 1.0f);
+        for (const SkinCorner& k : t) corner(k, ink, 1.0f, 1.0f);
         pBuilder->EndPolygon();
       }
     }
@@ -377,6 +387,25 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
   };
   QebPtr<XSimpleShader> pShader = newShader(bSomeTinted ? std::string() : model.strTintMaterial);
   QebPtr<XSimpleShader> pTintShader = bSomeTinted ? newShader(model.strTintMaterial) : pShader;
+  // A see-through material: the opaque one's name, with a blend of its own
+  // and no depth writes; always of the transparent class.
+  auto seeThroughShader = [&](const XSimpleShader* pOpaque, bool bDarken) {
+    QebPtr<XSimpleShader> p;
+    p.Attach(XSNewContainer<XSimpleShader>());
+    p->m_Name = pOpaque->m_Name;
+    p->m_Flags = (p->m_Flags & ~6u) | 2u;
+    auto* pBlend = XSNewContainer<XBlendModeGL>();
+    pBlend->SetSourceFactor(bDarken ? kBlendFactorZero : kBlendFactorSrcAlpha);
+    pBlend->SetDestFactor(bDarken ? kBlendFactorOneMinusSrcColor : kBlendFactorOneMinusSrcAlpha);
+    auto* pWrite = XSNewContainer<XZBufferWriteEnable>();
+    pWrite->SetEnable(false);
+    for (XContainer* pState : {static_cast<XContainer*>(pBlend), static_cast<XContainer*>(pWrite)}) {
+      XMFImpl::AppendInterface(p.Get(), QEB_FIELD_OFFSET(XSimpleShader, m_Attributes),
+                               static_cast<IXSerializable*>(pState));
+      pState->Release();
+    }
+    return p;
+  };
   std::vector<XGroup*> bones;  // not counted: the graph holds them
   for (const Bone& bone : model.bones)
     bones.push_back(AddGroup(bone.iParent < 0 ? pRoot.Get() : bones[static_cast<size_t>(bone.iParent)], bone.strName,
@@ -395,18 +424,27 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
     pBone->Release();
     skinBones.push_back(pBone);
   }
-  std::vector<std::pair<SkinTriangle, Colour>> fill, tinted;
+  std::vector<FillTriangle> fill, tinted;
+  // The see-through fills, blended over (0) or darkening (1), in the
+  // model's material (0) or its parts' tint material (1).
+  std::vector<FillTriangle> seeThrough[2][2];
   std::vector<SkinTriangle> outline;
   for (const Part& part : model.parts) {
     std::vector<Triangle> triangles;
     MakeShape(part, triangles);
+    const bool bSeeThrough = part.bDarken || part.fAlpha < 1.0f;
     for (const Triangle& t : triangles) {
       const SkinTriangle k = Skinned(t, part, model, places);
-      if (part.bFill) (part.bTinted ? tinted : fill).emplace_back(k, part.colour);
+      if (part.bFill && bSeeThrough)
+        seeThrough[part.bDarken ? 1 : 0][part.bTinted ? 1 : 0].push_back(FillTriangle{k, part.colour, part.fAlpha, !part.bDarken});
+      else if (part.bFill)
+        (part.bTinted ? tinted : fill).push_back(FillTriangle{k, part.colour, 1.0f});
       if (part.bOutline) outline.push_back(Hull(k, style));
     }
   }
   made.uTriangles = static_cast<uint32_t>(fill.size() + tinted.size() + outline.size());
+  for (const auto& kind : seeThrough)
+    for (const auto& group : kind) made.uTriangles += static_cast<uint32_t>(group.size());
   XSkin* pSkin = XSNewContainer<XSkin>();
   AppendChild(pRoot.Get(), pSkin);
   pSkin->Release();
@@ -415,6 +453,16 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
   pSkeleton->Release();
   AddSkinShapes(pSkin, strResource, fill, outline, skinBones, style, pShader.Get(), made.uVertices);
   AddSkinShapes(pSkin, strResource + "Tinted", tinted, {}, skinBones, style, pTintShader.Get(), made.uVertices);
+  // The see-through shapes after the opaque ones, so that what they show
+  // through to is drawn before them.
+  for (int iDarken = 0; iDarken < 2; ++iDarken)
+    for (int iTinted = 0; iTinted < 2; ++iTinted) {
+      const std::vector<FillTriangle>& group = seeThrough[iDarken][iTinted];
+      if (group.empty()) continue;
+      QebPtr<XSimpleShader> pSee = seeThroughShader(iTinted ? pTintShader.Get() : pShader.Get(), iDarken != 0);
+      AddSkinShapes(pSkin, strResource + (iTinted ? "Tinted" : "") + (iDarken ? "Darken" : "SeeThrough"), group, {},
+                    skinBones, style, pSee.Get(), made.uVertices);
+    }
   std::vector<XGroup*> locators;
   for (const Locator& locator : model.locators)
     locators.push_back(AddGroup(locator.iUnder >= 0 ? locators[static_cast<size_t>(locator.iUnder)]

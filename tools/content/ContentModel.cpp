@@ -219,6 +219,17 @@ void ReadParts(const Datum* pRoot, const Style& style, Model& model) {
     if (strTinted != "true" && strTinted != "false")
       throw ContentFault{p->GetLine(), "\"Tinted\" is \"" + strTinted + "\", not true or false"};
     part.bTinted = strTinted == "true";
+    part.fAlpha = Number(p, "Alpha", 1.0f);
+    if (!(part.fAlpha >= 0.0f && part.fAlpha <= 1.0f))
+      throw ContentFault{p->GetLine(), "\"Alpha\" is outside 0 to 1"};
+    const std::string strDarken = Text(p, "Darken", "false");
+    if (strDarken != "true" && strDarken != "false")
+      throw ContentFault{p->GetLine(), "\"Darken\" is \"" + strDarken + "\", not true or false"};
+    part.bDarken = strDarken == "true";
+    if (part.bDarken && part.fAlpha < 1.0f)
+      throw ContentFault{p->GetLine(), "a darkening part has no \"Alpha\": its colour is how much it darkens"};
+    if ((part.bDarken || part.fAlpha < 1.0f) && !part.bFill)
+      throw ContentFault{p->GetLine(), "an outline alone is not see-through"};
     part.fBlend = Number(p, "Blend", 0.0f);
     if (part.fBlend < 0.0f) throw ContentFault{p->GetLine(), "a blend distance below 0"};
     const int32_t iRings = std::max(3, static_cast<int32_t>(part.uSegments / 2));

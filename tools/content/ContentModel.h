@@ -10,7 +10,8 @@
 //   Teams = { Team = { r; g; b; } x 6 } }
 // Model = { [Drive = All | Own;] Bones = { Bone = { Name; [Parent]; At = { x; y; z; } [Scale;] } ... }
 //   Parts = { Part = { Bone; Shape; Colour; At; Size; [Segments];
-//     [Radius; EndRadius; Depth;] [Blend;] [RingFrom; RingTo;] [Outline = true | false | only;] [Points = { P = { x; y; [z;] } ... }] } ... }
+//     [Radius; EndRadius; Depth;] [Blend;] [RingFrom; RingTo;] [Outline = true | false | only;]
+//     [Tinted = true | false;] [Alpha;] [Darken = true | false;] [Points = { P = { x; y; [z;] } ... }] } ... }
 //   Locators = { Locator = { Name; Bone | Under; At; } ... }
 //   Clips = { Clip = { Name; Length; Kind; [Drive;] ... } ... } }
 // A part's Colour is a palette entry or "Team1" .. "Team6".
@@ -107,6 +108,14 @@ struct Part {
   // Coloured at run time ("Tinted = true"): drawn in the model's tint
   // material, whose colour the game multiplies it by.
   bool bTinted = false;
+  // See-through ("Alpha", from 0 to 1): below 1 the fill is drawn over what
+  // lies behind it at that opacity, after the model's opaque shapes and
+  // without hiding what is drawn after it.
+  float fAlpha = 1.0f;
+  // Darkening ("Darken = true"): the fill takes what lies behind it down by
+  // its colour times the material's tint, white to black and black not at
+  // all; a dimming cover whose tint is its level.
+  bool bDarken = false;
 };
 
 struct Locator {

@@ -21,6 +21,7 @@
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XImage.h"
@@ -46,7 +47,7 @@ namespace plain_shape_egl {
 
 constexpr int32_t kWidth = 64, kHeight = 32;
 
-// The library's five programs of plain shapes from data/Shaders/Content,
+// The library's six programs of plain shapes from data/Shaders/Content,
 // made for one test (their compiled names belong to its context).
 std::map<std::string, XPsProg*>& Programs() {
   static std::map<std::string, XPsProg*> s_Programs;
@@ -67,6 +68,7 @@ bool LoadPrograms() {
       {XOglDrawAction::kTexturedVertexProgram, "CelTexV.vert", true},
       {XOglDrawAction::kTexturedFragmentProgram, "CelTexF.frag", false},
       {XOglDrawAction::kSkinnedVertexProgram, "CelSkinV.vert", true},
+      {XOglDrawAction::kSeeThroughFragmentProgram, "CelSeeF.frag", false},
   };
   for (const auto& f : kFiles) {
     std::ifstream in(test_support::SourceDataFolder() + "/Shaders/Content/" + f.pszFile, std::ios::binary);
@@ -477,6 +479,93 @@ TEST(XOglPlainShapeEglTest, ASkinnedShapesTintMultipliesItsColourAndWhiteLeavesI
       {1, 6, 24, {40, 40, 40}, "and left its rest"},
   };
   for (const auto& k : kTinted) EXPECT_TRUE(near(k.iCase, k.x, k.y, k.want)) << k.pszWhat;
+}
+
+// A plain shape whose simple shader holds a blend of its own is drawn see-
+// through by it: over the ground, by its alpha times its tint's; darkening,
+// the ground times one less its colour times the tint (a tint of a grey
+// level dims by that level); a plain shape beside them stays opaque.
+TEST(XOglPlainShapeEglTest, AShapeWithABlendOfItsOwnIsDrawnSeeThroughByIt) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  ASSERT_TRUE(LoadPrograms()) << "the programs of plain shapes could not be read";
+  std::vector<std::vector<uint8_t>> pictures;
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOglDrawAction::SetProgramFinder(&FindProgram);
+    XOpenGLRenderManager* pRm = started.Get();
+    SceneLayer* pLayer = InstallOnePass(pRm);
+    ASSERT_NE(pLayer, nullptr);
+    // A simple shader with a blend and a tint of its own.
+    auto blended = [](int32_t eSource, int32_t eDest, const float (&afTint)[4], XUniformVector4f** ppTint) {
+      auto* pShader = XSNewContainer<XSimpleShader>();
+      pShader->m_Flags = XSWithTransparency(pShader->m_Flags, 1u);
+      auto* pBlend = XSNewContainer<XBlendModeGL>();
+      pBlend->SetSourceFactor(eSource);
+      pBlend->SetDestFactor(eDest);
+      XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_Attributes),
+                               static_cast<IXSerializable*>(static_cast<XContainer*>(pBlend)));
+      pBlend->Release();
+      auto* pTint = XSNewContainer<XUniformVector4f>();
+      pTint->m_Name = XOglDrawAction::kPlainTint;
+      pTint->SetValue(afTint);
+      XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_Attributes),
+                               static_cast<IXSerializable*>(static_cast<XContainer*>(pTint)));
+      *ppTint = pTint;
+      pTint->Release();  // the shader's reference holds it
+      return pShader;
+    };
+    const float afHalf[4] = {1.0f, 1.0f, 1.0f, 0.5f}, afLevel[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    XUniformVector4f* pOverTint = nullptr;
+    XUniformVector4f* pDarkTint = nullptr;
+    XSimpleShader* pOver = blended(kBlendFactorSrcAlpha, kBlendFactorOneMinusSrcAlpha, afHalf, &pOverTint);
+    XSimpleShader* pDark = blended(kBlendFactorZero, kBlendFactorOneMinusSrcColor, afLevel, &pDarkTint);
+    auto* pPlain = XSNewContainer<XSimpleShader>();
+    // The quads' colour is (1, 0.5, 1), opaque.
+    AddShape(pLayer->GetGroup(), pOver, MakeQuad(-32.0f, -12.0f, false));
+    AddShape(pLayer->GetGroup(), pDark, MakeQuad(-10.0f, 10.0f, false));
+    AddShape(pLayer->GetGroup(), pPlain, MakeQuad(12.0f, 32.0f, false));
+    for (int iFrame = 0; iFrame < 2; ++iFrame) pRm->Render(1.0f / 60.0f, -1, -1);
+    pictures.push_back(test_support::CaptureFrameRgb(pRm, kWidth, kHeight));
+    // A changed level shows in the next frame; a clear tint leaves the ground.
+    const float afFull[4] = {1.0f, 1.0f, 1.0f, 1.0f}, afClear[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    pDarkTint->SetValue(afFull);
+    pOverTint->SetValue(afClear);
+    pRm->Render(1.0f / 60.0f, -1, -1);
+    pictures.push_back(test_support::CaptureFrameRgb(pRm, kWidth, kHeight));
+    pOver->Release();
+    pDark->Release();
+    pPlain->Release();
+    XOglDrawAction::SetProgramFinder(nullptr);
+  }
+  ReleasePrograms();
+  test_support::ReleaseEglTestContext(pEgl);
+  for (const auto& picture : pictures) ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+  auto near = [&pictures](int iCase, int32_t x, int32_t y, std::vector<int> want) {
+    const uint8_t* p = &pictures[static_cast<size_t>(iCase)][(static_cast<size_t>(y) * kWidth + x) * 3];
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(p[c] - want[c]) > 1)
+        return ::testing::AssertionFailure()
+               << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    return ::testing::AssertionSuccess();
+  };
+  const struct {
+    int iCase;
+    int32_t x, y;
+    std::vector<int> want;
+    const char* pszWhat;
+  } kCases[] = {
+      {0, 10, 16, {148, 84, 148}, "half the colour over half the ground"},
+      {0, 32, 16, {20, 30, 20}, "the ground dimmed by the colour at half"},
+      {0, 54, 16, {255, 128, 255}, "the plain quad, opaque"},
+      {1, 10, 16, {40, 40, 40}, "a clear tint leaves the ground"},
+      {1, 32, 16, {0, 20, 0}, "the ground dimmed by the whole colour"},
+      {1, 54, 16, {255, 128, 255}, "the plain quad, still opaque"},
+  };
+  for (const auto& k : kCases) EXPECT_TRUE(near(k.iCase, k.x, k.y, k.want)) << k.pszWhat;
 }
 
 }  // namespace plain_shape_egl

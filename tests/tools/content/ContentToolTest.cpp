@@ -33,6 +33,7 @@
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XMatrix.h"
@@ -1124,6 +1125,100 @@ std::string ContentBones(uint32_t uCount) {
   return s;
 }
 
+// The see-through material: a part's "Alpha" below 1 is drawn in a shape of
+// its own after the opaque ones, its corners at that alpha, in the part's
+// material with a blend over what lies behind and no depth writes; a
+// darkening part likewise, blended to take what lies behind down by its
+// colour; a tinted see-through part keeps the tint material. Opaque parts
+// keep the material and corners they had.
+TEST(ContentToolTest, SeeThroughAndDarkeningPartsAreDrawnBlendedAfterTheOpaqueOnes) {
+  const std::string strSource =
+      "Model =\n{\n    Tint = \"Glass_Tinted\";\n    Bones = { Bone = { Name = \"Root\"; } }\n    Parts =\n    {\n"
+      "        Part = { Bone = \"Root\"; Shape = \"RoundedBox\"; Colour = \"Skin\"; Outline = false; }\n"
+      "        Part = { Bone = \"Root\"; Shape = \"RoundedBox\"; Colour = \"Skin\"; At = { x = 2; y = 0; z = 0; } Alpha = 0.25; }\n"
+      "        Part = { Bone = \"Root\"; Shape = \"RoundedBox\"; Colour = \"Skin\"; At = { x = 4; y = 0; z = 0; } Darken = true; Outline = false; }\n"
+      "        Part = { Bone = \"Root\"; Shape = \"RoundedBox\"; Colour = \"Skin\"; At = { x = 6; y = 0; z = 0; } Alpha = 0.5; Tinted = true; Outline = false; }\n"
+      "    }\n}\n";
+  Content::Style style;
+  Content::Model model;
+  Content::Made made;
+  std::string strError;
+  std::string strStyle;
+  ASSERT_TRUE(SourceReader()("Content/Style.txt", strStyle));
+  ASSERT_TRUE(Content::ReadStyle("Style.txt", strStyle, style, strError)) << strError;
+  ASSERT_TRUE(Content::ReadModel("M.txt", strSource, style, model, strError)) << strError;
+  ASSERT_TRUE(Content::BuildMesh("Glass", "M.txt", style, model, made, strError)) << strError;
+  std::vector<XShape*> shapes;
+  ShapesOf(made.pMesh->GetGraphRootNode(), shapes);
+  struct Seen {
+    std::string strShader;
+    int32_t eSource = -1, eDest = -1;  // -1: no blend of its own
+    int iDepthWrite = -1;               // -1: no setting of its own
+    std::set<float> alphas;
+    size_t uAt = 0;                     // its place among the shapes
+  };
+  std::map<std::string, Seen> seen;
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    XShape* pShape = shapes[i];
+    ASSERT_TRUE(pShape->m_pShader && pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class));
+    auto* pShader = static_cast<XSimpleShader*>(pShape->m_pShader);
+    Seen& k = seen[pShape->m_Name.c_str()];
+    k.strShader = pShader->m_Name.c_str();
+    k.uAt = i;
+    EXPECT_EQ((pShape->m_Flags >> 1) & 3u, 1u) << pShape->m_Name.c_str() << ": of the transparent class";
+    for (uint32_t a = 0; a < XSListCount(pShader->m_Attributes); ++a) {
+      XContainer* pEntry = XSListEntry(pShader->m_Attributes, a);
+      if (pEntry->GetClass() == &XBlendModeGL::c_class) {
+        k.eSource = static_cast<XBlendModeGL*>(pEntry)->m_SourceFactor;
+        k.eDest = static_cast<XBlendModeGL*>(pEntry)->m_DestFactor;
+      } else if (pEntry->GetClass() == &XZBufferWriteEnable::c_class) {
+        k.iDepthWrite = static_cast<XZBufferWriteEnable*>(pEntry)->m_Enable;
+      }
+    }
+    XSVertexArray colours;
+    ASSERT_TRUE(XSGetVertexArray(static_cast<XGeoSet*>(pShape->m_pGeometry)->m_pColorSet, &colours));
+    const auto* pColour = reinterpret_cast<const float*>(colours.Data());
+    const Content::Colour skin = *style.Find("Skin");
+    for (uint32_t v = 0; v < colours.VertexCount(); ++v) {
+      k.alphas.insert(pColour[4 * v + 3]);
+      // The darkening part is flat, in its colour unbanded.
+      if (k.strShader == "ContentCel" && std::string(pShape->m_Name.c_str()) == "GlassDarkenFill") {
+        EXPECT_EQ(pColour[4 * v], skin.r);
+        EXPECT_EQ(pColour[4 * v + 1], skin.g);
+        EXPECT_EQ(pColour[4 * v + 2], skin.b);
+      }
+    }
+  }
+  const struct {
+    const char* pszShape;
+    const char* pszShader;
+    int32_t eSource, eDest;
+    int iDepthWrite;
+    float fAlpha;
+  } kWanted[] = {
+      {"GlassFill", "ContentCel", -1, -1, -1, 1.0f},
+      {"GlassOutline", "ContentCel", -1, -1, -1, 1.0f},
+      {"GlassSeeThroughFill", "ContentCel", kBlendFactorSrcAlpha, kBlendFactorOneMinusSrcAlpha, 0, 0.25f},
+      {"GlassDarkenFill", "ContentCel", kBlendFactorZero, kBlendFactorOneMinusSrcColor, 0, 1.0f},
+      {"GlassTintedSeeThroughFill", "Glass_Tinted", kBlendFactorSrcAlpha, kBlendFactorOneMinusSrcAlpha, 0, 0.5f},
+  };
+  EXPECT_EQ(seen.count("GlassTintedFill"), 0u) << "no opaque tinted part, no opaque tinted shape";
+  for (const auto& w : kWanted) {
+    ASSERT_EQ(seen.count(w.pszShape), 1u) << w.pszShape;
+    const Seen& k = seen.at(w.pszShape);
+    EXPECT_EQ(k.strShader, w.pszShader) << w.pszShape;
+    EXPECT_EQ(k.eSource, w.eSource) << w.pszShape;
+    EXPECT_EQ(k.eDest, w.eDest) << w.pszShape;
+    EXPECT_EQ(k.iDepthWrite, w.iDepthWrite) << w.pszShape;
+    EXPECT_EQ(k.alphas, std::set<float>{w.fAlpha}) << w.pszShape;
+    if (w.eSource >= 0) {
+      EXPECT_GT(k.uAt, seen.at("GlassFill").uAt) << w.pszShape << " is drawn after the opaque fill";
+      EXPECT_GT(k.uAt, seen.at("GlassOutline").uAt) << w.pszShape << " is drawn after the ink";
+    }
+  }
+  EXPECT_EQ(seen.size(), 5u);
+}
+
 TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
   const ContentCreature& c = ContentCreature::Get();
   ASSERT_TRUE(c.bOk);
@@ -1184,6 +1279,21 @@ TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
       {"a tint neither on nor off",
        ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Tinted = maybe; }\n    }\n"),
        "M.txt:9: \"Tinted\" is \"maybe\", not true or false"},
+      {"an alpha over 1",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Alpha = 1.5; }\n    }\n"),
+       "M.txt:9: \"Alpha\" is outside 0 to 1"},
+      {"an alpha below 0",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Alpha = -0.5; }\n    }\n"),
+       "M.txt:9: \"Alpha\" is outside 0 to 1"},
+      {"darkening neither on nor off",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Darken = maybe; }\n    }\n"),
+       "M.txt:9: \"Darken\" is \"maybe\", not true or false"},
+      {"a darkening part with an alpha",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Darken = true; Alpha = 0.5; }\n    }\n"),
+       "M.txt:9: a darkening part has no \"Alpha\""},
+      {"a see-through outline alone",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Outline = only; Alpha = 0.5; }\n    }\n"),
+       "M.txt:9: an outline alone is not see-through"},
       {"a colour set of no palette colour",
        ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"T\"; Length = 1; Kind = \"Keyed\"; Poses = { Pose = { Time = 0; Sets = { Set = { Bone = \"Root\"; Colour = \"Mauve\"; } } } } }\n    }\n"),
        "M.txt:9: the colour \"Mauve\" is not in the palette"},
