@@ -106,6 +106,8 @@ void AdvanceClips() {
 
 void SetUiTickSource(UiTickSource pfnSource) { g_pfnUiTicks = pfnSource != nullptr ? pfnSource : &FlowSystemTicks; }
 
+uint32_t UiTicks() { return g_pfnUiTicks(); }
+
 void Init() {
   g_PlayingAnimation = -1;
   g_NextAnimIndex = -1;

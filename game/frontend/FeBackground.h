@@ -37,6 +37,9 @@ enum Request : uint32_t { kRequest_Release = 0x1u, kRequest_Load = 0x2u, kReques
 // gives its own (null gives the flow system back).
 using UiTickSource = uint32_t (*)();
 void SetUiTickSource(UiTickSource pfnSource);
+// The UI's tick count now, from that source: what the front end's own
+// clips (the background's, a dialog's popup) move on by.
+uint32_t UiTicks();
 
 void Init();
 void Shutdown();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/app/GameOptions.h"
+#include "game/frontend/FeBackground.h"
 #include "game/frontend/FeBaseButton.h"
 #include "game/frontend/FeButtonItem.h"
 #include "game/frontend/FeSounds.h"
@@ -229,7 +230,13 @@ void FeBaseScreen::BeginPopup() {
     if (m_AnimMesh) m_AnimMesh->StopAnimation(m_AnimId);
     m_AnimId = -1;
   }
-  if (!m_AnimMesh) Rm::CreateInstance<XMeshInstance>("PopupLocator", m_AnimMesh, kPopupPass, false);
+  if (!m_AnimMesh) {
+    Rm::CreateInstance<XMeshInstance>("PopupLocator", m_AnimMesh, kPopupPass, false);
+    // Out of the graphical update pass, whose step is the frame's time:
+    // the popup moves on by the UI's ticks, so a dialog takes as long to
+    // come and go however fast frames are drawn.
+    if (m_AnimMesh) m_AnimMesh->SetUpdatable(false);
+  }
   // Without the locator mesh the popup has nothing to wait for: it ends at
   // once (an "Out" hides the screen), so nobody waits on it for ever.
   if (!m_AnimMesh) {
@@ -244,19 +251,38 @@ void FeBaseScreen::BeginPopup() {
     EndPopup();
     return;
   }
+  m_uPopupTick = FeBackground::UiTicks();
   m_AnimMesh->Update(0.0f);
   RequestGraphicalPump();
 }
 
 bool FeBaseScreen::AdvancePopup() {
   if (m_AnimId == -1) return !AreAnyFlags(kFlag_PopupPlaying);
-  if (m_AnimMesh && m_AnimMesh->IsAnimationPlaying(m_AnimId) && !m_AnimMesh->IsAnimationFinished(m_AnimId)) {
-    float afPosition[3] = {};
-    const XVector3f& v = m_AnimMesh->GetPosition();
-    afPosition[0] = v.x;
-    afPosition[1] = v.y;
-    afPosition[2] = v.z;
-    m_Locator = Translation(afPosition[0], afPosition[1], afPosition[2]);
+  if (!m_AnimMesh) return true;
+  const uint32_t uTick = FeBackground::UiTicks();
+  const float fStep = static_cast<float>(uTick - m_uPopupTick) * FeBackground::kUiTickSeconds;
+  m_uPopupTick = uTick;
+  if (fStep > 0.0f) m_AnimMesh->Update(fStep);
+  if (m_AnimMesh->IsAnimationPlaying(m_AnimId) && !m_AnimMesh->IsAnimationFinished(m_AnimId)) {
+    // The locator's place in the mesh; a mesh without it (or out of its
+    // scene) gives the instance's own place.
+    XMatrix43f locator;
+    if (m_AnimMesh->GetNodeWorldMatrix(kPopupLocator, locator) >= 0) {
+      GuiScreenMode mode;
+      const float afRows[3][3] = {{locator.m11, locator.m12, locator.m13},
+                                  {locator.m21, locator.m22, locator.m23},
+                                  {locator.m31, locator.m32, locator.m33}};
+      // The matrix's rows turn a row vector: the mode's columns.
+      for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c) mode.m[r * 3 + c] = afRows[c][r];
+      mode.t[0] = locator.m41;
+      mode.t[1] = locator.m42;
+      mode.t[2] = locator.m43;
+      m_Locator = mode;
+    } else {
+      const XVector3f& v = m_AnimMesh->GetPosition();
+      m_Locator = Translation(v.x, v.y, v.z);
+    }
     m_bLocatorActive = true;
     BuildFragmentTransforms();
     return false;
@@ -313,7 +339,12 @@ bool FeBaseScreen::HandleEvent(Gui::BaseEventImpl* pEvent) {
 void FeBaseScreen::Prepare() {
   Gui::FormItemImpl::Prepare();
   if (!AreAnyFlags(kFlag_CoverActive) || m_CoverMesh || m_bCoverFailed || !(m_CoverLevel > kCoverEpsilon)) return;
+  // In the fragments' pass, where the screens' children are drawn: the
+  // cover lies over this screen's and under those of the dialogs drawn
+  // after it.
+  const bool bPushed = Gui::ScreenInited() && Gui::PushMode(Gui::ScreenMode{kFragmentPass, Gui::GetMode().transform});
   XResourceInstance* pCreated = Gui::CreateModeInstance("FEPanelCoverup", kRDT_Mesh, false);
+  if (bPushed) Gui::PopMode();
   if (pCreated == nullptr) {
     m_bCoverFailed = true;
     return;
@@ -321,6 +352,9 @@ void FeBaseScreen::Prepare() {
   m_CoverMesh = static_cast<XMeshInstance*>(pCreated);
   pCreated->Release();
   m_CoverMesh->SetVisible(true);
+  // The level tints this quad's material alone: a cover of its own under
+  // each covered screen.
+  m_CoverTint.Attach(m_CoverMesh->GetRootNode(), kCoverMaterial, nullptr);
 }
 
 int32_t FeBaseScreen::SubmitChildren(int32_t iOrder, const Gui::Placement& placement, int32_t iFragment,
@@ -350,6 +384,7 @@ int32_t FeBaseScreen::Submit(int32_t iOrder, const Gui::Placement& placement) {
   Prepare();
   const bool bNoCover = m_CoverLevel < kCoverEpsilon && m_CoverTarget < kCoverEpsilon;
   if (bNoCover) {
+    m_CoverTint.Release();
     m_CoverMesh = nullptr;
     if (m_bBackAllowed) SetChildVisible(g_BackKey, true);
   } else {
@@ -357,20 +392,37 @@ int32_t FeBaseScreen::Submit(int32_t iOrder, const Gui::Placement& placement) {
   }
   const bool bCursor = m_Name != g_IngameVideoKey;
   const bool bModes = Gui::ScreenInited();
+  // A mode moved back by the screen's depth in the stack.
+  auto behind = [this](GuiScreenMode mode) {
+    mode.Translate(0.0f, 0.0f, m_fStackDepth);
+    return mode;
+  };
   for (uint32_t f = 0; f < m_uNumFragments; ++f) {
-    const bool bPushed = bModes && Gui::PushMode(Gui::ScreenMode{kFragmentPass, m_Fragments[f]});
+    const bool bPushed = bModes && Gui::PushMode(Gui::ScreenMode{kFragmentPass, behind(m_Fragments[f])});
     iOrder = SubmitChildren(iOrder, placement, static_cast<int32_t>(f), bCursor);
     if (bPushed) Gui::PopMode();
   }
-  iOrder = SubmitChildren(iOrder, placement, -1, bCursor);
+  {
+    const bool bPushed = bModes && m_fStackDepth != 0.0f &&
+                         Gui::PushMode(Gui::ScreenMode{Gui::GetMode().pszPass, behind(Gui::GetMode().transform)});
+    iOrder = SubmitChildren(iOrder, placement, -1, bCursor);
+    if (bPushed) Gui::PopMode();
+  }
   if (!bCursor) return 0;
   if (m_CoverMesh) {
-    // The quad is one GUI unit wide: twice the screen's width covers it
-    // under any fold of the fragments.
-    const float s = 2.0f * m_Size.x;
+    // The quad is one GUI unit wide: twice the screen's width (or the
+    // GUI's, for a screen narrower than the display) covers it under any
+    // fold of the fragments, and the menus round a smaller screen.
+    const float s = 2.0f * std::fmax(m_Size.x, bModes ? Gui::GetGuiSize().x : 0.0f);
+    const bool bPushed = bModes && Gui::PushMode(Gui::ScreenMode{kFragmentPass, behind(Gui::GetMode().transform)});
     Gui::SubmitModeInstance(m_CoverMesh.Get(), placement, Gui::Point(s, s));
-    if (AreAnyFlags(kFlag_CoverActive) && m_CoverMesh->GetColourSet() != nullptr)
-      m_CoverMesh->SetColour(m_CoverLevel, m_CoverLevel, m_CoverLevel, 1.0f);
+    if (bPushed) Gui::PopMode();
+    if (AreAnyFlags(kFlag_CoverActive)) {
+      if (m_CoverTint.IsAttached())
+        m_CoverTint.SetColour(m_CoverLevel, m_CoverLevel, m_CoverLevel, 1.0f);
+      else if (m_CoverMesh->GetColourSet() != nullptr)
+        m_CoverMesh->SetColour(m_CoverLevel, m_CoverLevel, m_CoverLevel, 1.0f);
+    }
     ++iOrder;
   }
   SetFlags(0, kFlag_CoverActive);
@@ -390,5 +442,6 @@ void FeBaseScreen::Render(const Gui::Placement& placement) {
 
 void FeBaseScreen::ReleaseResources() {
   Gui::FormItemImpl::ReleaseResources();
+  m_CoverTint.Release();
   m_CoverMesh = nullptr;
 }

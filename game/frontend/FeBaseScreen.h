@@ -9,7 +9,8 @@
 //   "PopupLocator" mesh;
 // - the panel cover-up: a dimming quad ("FEPanelCoverup") over a screen or
 //   dialog under another dialog, whose level moves to its target by 0.05
-//   per Submit;
+//   per Submit; the quad's material ("UI_Trans_Fade") darkens what lies
+//   behind it by its tint, which the screen sets to the level;
 // - "Back": Cancel input, or Select over the child "Back" in pointer mode,
 //   sends the screen user event 32; "Back" is hidden while a cover is on.
 //
@@ -28,6 +29,7 @@
 
 #include "game/gui/GuiFormItem.h"
 #include "game/gui/GuiScreenMode.h"
+#include "game/render/MeshTint.h"
 #include "qeb/xbase/QebPtr.h"
 
 class XMeshInstance;
@@ -48,6 +50,10 @@ class FeBaseScreen : public Gui::FormItemImpl {
   static constexpr Gui::Hash g_BackKey = Gui::Hash("Back");
   static constexpr const char* kFragmentPass = "PostProcessA:PPL_GUI_1";
   static constexpr const char* kPopupPass = "PostProcessA:PPL_GUI_2";
+  // The popup mesh's locator the screen follows.
+  static constexpr const char* kPopupLocator = "PopupLocator";
+  // The cover's material, tinted by the level.
+  static constexpr const char* kCoverMaterial = "UI_Trans_Fade";
 
   // Null: no description (no fragments).
   explicit FeBaseScreen(Gui::Data* pReader);
@@ -72,6 +78,13 @@ class FeBaseScreen : public Gui::FormItemImpl {
   float GetCoverLevel() const { return m_CoverLevel; }
   float GetCoverTarget() const { return m_CoverTarget; }
   void SetBackAllowed(bool bAllowed) { m_bBackAllowed = bAllowed; }
+  // How far behind the screens above it the screen is drawn (world z, 0 or
+  // below): the GUI's passes draw see-through shapes back to front, so a
+  // dialog's items and the cover under it sort in front of the covered
+  // screen's only when they lie in front of it. The GUI's camera is
+  // orthographic: the depth changes no size.
+  void SetStackDepth(float fZ) { m_fStackDepth = fZ; }
+  float GetStackDepth() const { return m_fStackDepth; }
   bool IsBackAllowed() const { return m_bBackAllowed; }
   void SetFragmentPosition(uint32_t uIndex, float fX, float fY, float fZ);
   void GetFragmentPosition(uint32_t uIndex, float (&afOut)[3]) const;
@@ -86,6 +99,14 @@ class FeBaseScreen : public Gui::FormItemImpl {
   // The 3-D transform of a fragment's children (GUI units to the pass).
   const GuiScreenMode& GetFragmentTransform(uint32_t uIndex) const { return m_Fragments[uIndex < 2 ? uIndex : 0]; }
   int32_t GetPopupAnimation() const { return m_AnimId; }
+  // The popup mesh's place now applied to the fragments (the identity
+  // while no popup plays).
+  bool IsLocatorActive() const { return m_bLocatorActive; }
+  const GuiScreenMode& GetLocator() const { return m_Locator; }
+  // The cover quad's instance (null while there is no cover) and the tint
+  // its material is drawn in.
+  XMeshInstance* GetCoverMesh() const { return m_CoverMesh.Get(); }
+  const MeshTint& GetCoverTint() const { return m_CoverTint; }
   bool IsPointerOverBack() const { return m_bPointerOverBack; }
 
  protected:
@@ -105,6 +126,8 @@ class FeBaseScreen : public Gui::FormItemImpl {
 
   QebPtr<XMeshInstance> m_AnimMesh;
   int32_t m_AnimId = -1;
+  // The UI tick the popup mesh was last moved on to.
+  uint32_t m_uPopupTick = 0;
   uint8_t m_DescriptionFlag = 0;
   Gui::Hash m_DefaultFocus;
   uint32_t m_uNumFragments = 0;
@@ -122,6 +145,8 @@ class FeBaseScreen : public Gui::FormItemImpl {
   bool m_bPointerOverBack = false;
   bool m_bBackAllowed = true;
   QebPtr<XMeshInstance> m_CoverMesh;
+  MeshTint m_CoverTint;  // the cover's material, on the cover's own copy
+  float m_fStackDepth = 0.0f;
   float m_CoverLevel = 0.0f;
   float m_CoverTarget = 0.0f;
   bool m_bCoverFailed = false;

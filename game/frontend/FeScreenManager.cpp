@@ -392,9 +392,19 @@ void Shutdown() {
 bool IsIdle() { return m_Update == nullptr; }
 bool IsTransitioning() { return m_Update != nullptr; }
 
+// Each visible screen a step further back than the one above it, the top
+// one in the GUI's plane: the cover under a dialog and the dialog's items
+// lie in front of everything below.
+void StackScreens() {
+  for (int32_t i = 0; i < g_VisibleItemCount; ++i)
+    if (FeBaseScreen* pScreen = AsScreen(g_VisibleItemList[i]))
+      pScreen->SetStackDepth(-kStackStep * static_cast<float>(g_VisibleItemCount - 1 - i));
+}
+
 void Update(void*) {
   if (m_Update != nullptr) m_Update();
   StartQueued();
+  StackScreens();
 }
 
 FeBaseScreenHandler* ChangeScreen(const Gui::Handle& parent, Gui::Hash Name, uint32_t uUser) {

@@ -38,6 +38,10 @@ constexpr uint32_t kScreen_Title = 0;
 constexpr uint32_t kNone = ~0u;
 // ResetGui's fade in from black: 500 ms (the fade service counts seconds).
 constexpr float kResetFadeSeconds = 0.5f;
+// How far apart in depth the visible screens are drawn: more than one
+// screen's items span (button faces lie 3 behind its plane, the cover 0.5
+// in front of it).
+constexpr float kStackStep = 8.0f;
 
 enum Event : int32_t {
   kEvent_TransitionIn = 33,

@@ -55,7 +55,7 @@ MeshTint::~MeshTint() { Release(); }
 
 bool MeshTint::Attach(XGroup* pInstanceRoot, const char* pszMaterial, const char* pszChannel) {
   Release();
-  if (pInstanceRoot == nullptr || pszMaterial == nullptr || pszChannel == nullptr) return false;
+  if (pInstanceRoot == nullptr || pszMaterial == nullptr) return false;
   std::vector<XShape*> shapes;
   XTransform* pChannel = nullptr;
   MeshTintWalk(pInstanceRoot, [&](XNode* p) {
@@ -66,14 +66,14 @@ bool MeshTint::Attach(XGroup* pInstanceRoot, const char* pszMaterial, const char
       if (pShader != nullptr && pShader->GetClass()->IsKindOf(&XSimpleShader::c_class) &&
           static_cast<XSimpleShader*>(pShader)->m_Name == pszMaterial)
         shapes.push_back(static_cast<XShape*>(p));
-    } else if (pChannel == nullptr && p->GetClass()->IsKindOf(&XGroup::c_class) &&
+    } else if (pszChannel != nullptr && pChannel == nullptr && p->GetClass()->IsKindOf(&XGroup::c_class) &&
                std::strcmp(p->m_Name.c_str(), pszChannel) == 0) {
       XContainer* pCore = static_cast<XGroup*>(p)->m_pCore;
       if (pCore != nullptr && pCore->GetClass()->IsKindOf(&XTransform::c_class))
         pChannel = static_cast<XTransform*>(pCore);
     }
   });
-  if (shapes.empty() || pChannel == nullptr) return false;
+  if (shapes.empty() || (pszChannel != nullptr && pChannel == nullptr)) return false;
   // One copy for every shape of the material: the instance's shapes are
   // its own, the material they shared with other instances is left as it
   // was.
@@ -92,7 +92,7 @@ bool MeshTint::Attach(XGroup* pInstanceRoot, const char* pszMaterial, const char
     pOld->Release();
   }
   m_uShapes = static_cast<uint32_t>(shapes.size());
-  pChannel->AddRef();
+  if (pChannel != nullptr) pChannel->AddRef();
   m_pChannel = pChannel;
   Update();
   return true;
@@ -112,6 +112,12 @@ void MeshTint::Update() {
   const XVector3f& s = m_pChannel->m_Scale;
   const float afColour[4] = {std::clamp(s.x, 0.0f, 1.0f), std::clamp(s.y, 0.0f, 1.0f), std::clamp(s.z, 0.0f, 1.0f),
                              1.0f};
+  m_pTint->SetValue(afColour);
+}
+
+void MeshTint::SetColour(float fRed, float fGreen, float fBlue, float fAlpha) {
+  if (m_pTint == nullptr) return;
+  const float afColour[4] = {fRed, fGreen, fBlue, fAlpha};
   m_pTint->SetValue(afColour);
 }
 

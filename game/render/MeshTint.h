@@ -27,14 +27,18 @@ class MeshTint {
   // Takes the instance graph's skin shapes drawn in the named material onto a
   // copy of their own and finds the channel (a group of that name with a
   // transform core). False, nothing changed, when the graph has no shape in
-  // that material or no such channel.
+  // that material or no such channel. Without a channel (null) the tint is
+  // white until SetColour gives it a colour.
   bool Attach(XGroup* pInstanceRoot, const char* pszMaterial, const char* pszChannel);
   // Forgets the instance (its graph keeps the copy it was given).
   void Release();
   bool IsAttached() const { return m_pTint != nullptr; }
 
-  // The channel's pose as the tint (its scale, clamped to 0..1).
+  // The channel's pose as the tint (its scale, clamped to 0..1); nothing
+  // without a channel.
   void Update();
+  // The tint given as it stands (alpha included); nothing when unattached.
+  void SetColour(float fRed, float fGreen, float fBlue, float fAlpha);
   // The colour the tinted shapes are drawn in; white when unattached.
   XVector3f GetColour() const;
   // The copy's uniform; null when unattached.

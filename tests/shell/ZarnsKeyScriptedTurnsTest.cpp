@@ -867,8 +867,10 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
 // drop-down and Return takes "Dialog", our developer entry, which changes
 // to the "Widgets" screen and shows a two-button standard dialog over it
 // (golden picture tests/shell/golden/WidgetsDialogTick002430.png: the
-// screen's title, the dialog's title, body and its two buttons, each the
-// plain button mesh with its label over it). The dialog gives every user
+// screen's title and the match behind it dimmed by half under the cover,
+// the dialog's title, body and its two buttons in front of it at full
+// brightness, each the plain button mesh with its label over it; the white
+// of the dialog's texts shows the cover lies under them). The dialog gives every user
 // the focus of "ButtonB", so a second Return presses it: the dialog answers
 // 3 for GUI user 0.
 TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverItsScreen) {
@@ -951,7 +953,8 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusOverlayEntryShowsAMilestoneNoticeTha
 // Down four times takes the focus over rows 0-3 to the down arrow, three
 // presses of Return on it scroll three rows (golden picture
 // tests/shell/golden/WidgetsPickListTick002560.png: rows of entries 3-6 on
-// the plain button mesh stretched to the list's panel),
+// the plain button mesh stretched to the list's panel, over the dimmed
+// screen),
 // Up goes back to row 3 and Return chooses entry 6 (id 1006), which the
 // observer logs. Once the list has gone the bar opens again: Right, Down and
 // Down reach "Overlay", whose notice with its bar at 3 of 10 slides in

@@ -72,6 +72,7 @@ uint64_t PartVertices(const Part& part) {
     case Shape::kLathe: return part.points.size() * n;
     case Shape::kSweep: return (part.points.size() + 2) * n;
     case Shape::kExtrusion: return part.points.size() * 6;
+    case Shape::kPlate: return part.points.size() * 3;
   }
   return 0;
 }

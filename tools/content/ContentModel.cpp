@@ -184,7 +184,8 @@ void ReadBones(const Datum* pRoot, Model& model) {
 void ReadParts(const Datum* pRoot, const Style& style, Model& model) {
   static const std::pair<const char*, Shape> kShapes[] = {
       {"Ellipsoid", Shape::kEllipsoid}, {"Capsule", Shape::kCapsule},     {"RoundedBox", Shape::kRoundedBox},
-      {"Lathe", Shape::kLathe},         {"Extrusion", Shape::kExtrusion}, {"Sweep", Shape::kSweep}};
+      {"Lathe", Shape::kLathe},         {"Extrusion", Shape::kExtrusion}, {"Sweep", Shape::kSweep},
+      {"Plate", Shape::kPlate}};
   for (const Datum* p : Entries(pRoot, "Parts", "Part")) {
     Part part;
     const std::string strBone = NeedText(p, "Bone");
@@ -240,7 +241,7 @@ void ReadParts(const Datum* pRoot, const Style& style, Model& model) {
     if ((part.uRingFrom != 0 || part.uRingTo != static_cast<uint32_t>(iRings)) && part.eShape != Shape::kEllipsoid)
       throw ContentFault{p->GetLine(), "rings are cut from an Ellipsoid only"};
     part.points = PointsOf(p);
-    const size_t uNeeded = part.eShape == Shape::kExtrusion ? 3 : part.eShape == Shape::kLathe || part.eShape == Shape::kSweep ? 2 : 0;
+    const size_t uNeeded = part.eShape == Shape::kExtrusion || part.eShape == Shape::kPlate ? 3 : part.eShape == Shape::kLathe || part.eShape == Shape::kSweep ? 2 : 0;
     if (part.points.size() < uNeeded)
       throw ContentFault{p->GetLine(), "the " + strShape + " needs " + std::to_string(uNeeded) + " points or more"};
     model.parts.push_back(std::move(part));

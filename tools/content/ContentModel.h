@@ -20,7 +20,9 @@
 // the bone's y), "RoundedBox" (Size, corner Radius), "Lathe" (Points: a
 // profile of radius x at height y, turned about y), "Extrusion" (Points: a
 // convex outline in x and y, Depth deep in z), "Sweep" (a tube from Radius
-// to EndRadius along Points).
+// to EndRadius along Points), "Plate" (Points: a convex outline in x and y,
+// one face towards +z and nothing behind it: a see-through pane or cover
+// that shows once).
 // Clip kinds: "Cycle" (Wave entries: a whole number of Cycles over the
 // length, so it ends as it starts), "Keyed" (Pose entries at times, eased
 // from one to the next, with Waves over them), "Flip" (Turns whole turns of
@@ -81,7 +83,7 @@ struct Bone {
   float fScale = 1.0f;   // rest scale (0: hidden until a clip shows it)
 };
 
-enum class Shape : uint8_t { kEllipsoid, kCapsule, kRoundedBox, kLathe, kExtrusion, kSweep };
+enum class Shape : uint8_t { kEllipsoid, kCapsule, kRoundedBox, kLathe, kExtrusion, kSweep, kPlate };
 
 struct Part {
   int32_t iBone = 0;

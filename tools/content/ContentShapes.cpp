@@ -149,7 +149,9 @@ void Lathe(const Part& part, std::vector<Triangle>& rOut) {
 // two caps and the sides, flat shaded.
 void Extrusion(const Part& part, std::vector<Triangle>& rOut) {
   const V3 at{part.afAt[0], part.afAt[1], part.afAt[2]};
-  const float z = part.fDepth / 2.0f;
+  // A plate is the front face alone, in the part's plane.
+  const bool bPlate = part.eShape == Shape::kPlate;
+  const float z = bPlate ? 0.0f : part.fDepth / 2.0f;
   const auto& pts = part.points;
   auto add = [&](const V3& a, const V3& b, const V3& c) {
     const V3 e = Cross(Sub(b, a), Sub(c, a));
@@ -159,8 +161,9 @@ void Extrusion(const Part& part, std::vector<Triangle>& rOut) {
   };
   for (size_t i = 1; i + 1 < pts.size(); ++i) {
     add({pts[0][0], pts[0][1], z}, {pts[i][0], pts[i][1], z}, {pts[i + 1][0], pts[i + 1][1], z});
-    add({pts[0][0], pts[0][1], -z}, {pts[i + 1][0], pts[i + 1][1], -z}, {pts[i][0], pts[i][1], -z});
+    if (!bPlate) add({pts[0][0], pts[0][1], -z}, {pts[i + 1][0], pts[i + 1][1], -z}, {pts[i][0], pts[i][1], -z});
   }
+  if (bPlate) return;
   for (size_t i = 0; i < pts.size(); ++i) {
     const auto& a = pts[i];
     const auto& b = pts[(i + 1) % pts.size()];
@@ -215,7 +218,8 @@ void MakeShape(const Part& part, std::vector<Triangle>& rOut) {
     case Shape::kCapsule: Capsule(part, rOut); break;
     case Shape::kRoundedBox: RoundedBox(part, rOut); break;
     case Shape::kLathe: Lathe(part, rOut); break;
-    case Shape::kExtrusion: Extrusion(part, rOut); break;
+    case Shape::kExtrusion:
+    case Shape::kPlate: Extrusion(part, rOut); break;
     case Shape::kSweep: Sweep(part, rOut); break;
   }
 }

@@ -140,13 +140,6 @@ TEST_F(FeBackgroundTest, TransitionAnimationsPlayOneAtATimeAndASecondQueuedOneIs
   EXPECT_FALSE(FeBackground::IsAnimating());
 }
 
-namespace uiclock {
-uint32_t g_uTicks = 0;
-uint32_t Ticks() { return g_uTicks; }
-float g_fFrameClock = 0.0f;
-float FrameClock() { return g_fFrameClock; }
-}  // namespace uiclock
-
 // The clips follow the UI's ticks and nothing else: the graphical update
 // pass, whose step is the frame's time, leaves both meshes where they are;
 // the theme's looped "Go" is at ticks / 60 s, and a transition ends after
@@ -154,9 +147,9 @@ float FrameClock() { return g_fFrameClock; }
 TEST_F(FeBackgroundTest, BothMeshesClipsRunOnTheUiTicksAndNotOnTheFramesClock) {
   BackgroundTestManager manager("Go", "On");
   InMatch(false);
-  uiclock::g_uTicks = 1000;
-  FeBackground::SetUiTickSource(&uiclock::Ticks);
-  manager.scope.pGrm->SetClock(&uiclock::FrameClock);
+  FeTestSupport::uiclock::g_uTicks = 1000;
+  FeBackground::SetUiTickSource(&FeTestSupport::uiclock::Ticks);
+  manager.scope.pGrm->SetClock(&FeTestSupport::uiclock::FrameClock);
   FeBackground::SetTheme(0, "BG_TestBackground");
   FeBackground::Update();
   ASSERT_TRUE(FeBackground::HasThemeInstance());
@@ -164,7 +157,7 @@ TEST_F(FeBackgroundTest, BothMeshesClipsRunOnTheUiTicksAndNotOnTheFramesClock) {
 
   // Frames that take seconds each, with no UI tick between them.
   for (int i = 0; i < 3; ++i) {
-    uiclock::g_fFrameClock += 5.0f;
+    FeTestSupport::uiclock::g_fFrameClock += 5.0f;
     manager.scope.pGrm->Update(0.0f);
     FeBackground::Update();
   }
@@ -173,8 +166,8 @@ TEST_F(FeBackgroundTest, BothMeshesClipsRunOnTheUiTicksAndNotOnTheFramesClock) {
 
   // 30 ticks, in steps of one and of several.
   for (uint32_t uStep : {1u, 1u, 8u, 20u}) {
-    uiclock::g_uTicks += uStep;
-    uiclock::g_fFrameClock += 0.25f;
+    FeTestSupport::uiclock::g_uTicks += uStep;
+    FeTestSupport::uiclock::g_fFrameClock += 0.25f;
     manager.scope.pGrm->Update(0.0f);
     FeBackground::Update();
   }
@@ -185,12 +178,12 @@ TEST_F(FeBackgroundTest, BothMeshesClipsRunOnTheUiTicksAndNotOnTheFramesClock) {
   FeBackground::PlayAnimation("Walk");
   FeBackground::Update();
   ASSERT_TRUE(FeBackground::IsAnimating());
-  uiclock::g_uTicks += 89;
-  uiclock::g_fFrameClock += 100.0f;
+  FeTestSupport::uiclock::g_uTicks += 89;
+  FeTestSupport::uiclock::g_fFrameClock += 100.0f;
   manager.scope.pGrm->Update(0.0f);
   FeBackground::Update();
   EXPECT_TRUE(FeBackground::IsAnimating());
-  uiclock::g_uTicks += 2;
+  FeTestSupport::uiclock::g_uTicks += 2;
   FeBackground::Update();
   FeBackground::Update();
   EXPECT_FALSE(FeBackground::IsAnimating());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,18 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "game/frontend/FeBackground.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 #include "tests/game/frontend/FeTestSupport.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
 
 namespace {
 
@@ -230,6 +242,93 @@ TEST_F(FeBaseScreenTest, APopupWithoutItsLocatorMeshEndsAtOnceAndOutHidesTheScre
   screen->HandleEvent(&pump);
   EXPECT_TRUE(screen->IsPopupDone());
   EXPECT_TRUE(screen->AreAnyFlags(Gui::kBaseFlag_Visible));
+}
+
+// A popup mesh as the front end's: its "PopupLocator" group, moved up the
+// y axis from -48 to 0 by a quarter-second "In" and back by "Out".
+QebPtr<XMeshDescriptor> PopupTestMesh() {
+  QebPtr<XGraphSet> pSet = new XGraphSet();
+  XGroup* pRoot = XSNewContainer<XGroup>();
+  XGroup* pLocator = XSNewContainer<XGroup>();
+  pLocator->m_Name = FeBaseScreen::kPopupLocator;
+  pLocator->m_pCore = XSNewContainer<XTransform>();  // the group keeps the creation reference
+  XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pLocator)));
+  pLocator->Release();
+  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), "PopupLocator");
+  pRoot->Release();
+  const auto uTranslate = static_cast<uint8_t>(XTransform::c_class.FindField("Translate")->GetIndex());
+  QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
+  pClips->SetAttributeCount(1);
+  *pClips->GetAttribute(0) = XAnimAttribute{FeBaseScreen::kPopupLocator, uTranslate, 1, 0x01};
+  for (const auto& [pszName, fFrom, fTo] : {std::tuple{"In", -48.0f, 0.0f}, std::tuple{"Out", 0.0f, -48.0f}}) {
+    XAnimChannelArray* pChannels = nullptr;
+    pClips->AddClip(XAnimClipInfo{pszName, 0.25f}, &pChannels);
+    (*pChannels)[0].uFlags = XAnimChannelRecord::kMustContribute;
+    const float fSlope = (fTo - fFrom) / 0.25f;
+    (*pChannels)[0].keys = {XAnimKey{0.0f, fFrom, 1.0f, fSlope, 1.0f, fSlope},
+                            XAnimKey{0.25f, fTo, 1.0f, fSlope, 1.0f, fSlope}};
+  }
+  pClips->Optimise();
+  pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Clips");
+  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+  pMesh->SetResourceId("PopupLocator");
+  pMesh->SetGraphSet(pSet);
+  pMesh->CopyFrom(pMesh);
+  return pMesh;
+}
+
+// With its locator mesh the popup lasts its clip's length in UI ticks, and
+// the frames' own time moves it not at all: frames seconds long without a
+// tick leave it where it starts; 14 ticks of the 15 leave it playing, the
+// 15th ends it (an "Out" hides the screen). While it plays the screen
+// follows the locator.
+TEST_F(FeBaseScreenTest, APopupRunsOnTheUiTicksAndNotOnTheFramesClock) {
+  xrmbundletest::StartClasses();
+  XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+  {
+    xrmtest::GrmTestScope scope;
+    scope.pGrm->SetMaxInstances(kRDT_Mesh, 4);
+    scope.Start();
+    auto* pLayer = new SceneLayer;
+    pLayer->SetName(FeBaseScreen::kPopupPass);
+    scope.pScript->AddLayer(pLayer);
+    scope.pScript->RenumberLayers();
+    scope.pGrm->RegisterDescriptor(PopupTestMesh());
+    scope.pGrm->SetClock(&FeTestSupport::uiclock::FrameClock);
+    FeTestSupport::uiclock::g_uTicks = 500;
+    FeBackground::SetUiTickSource(&FeTestSupport::uiclock::Ticks);
+    for (bool bOut : {false, true}) {
+      Screen screen{new FeBaseScreen(nullptr)};
+      screen->SetFlags(Gui::kBaseFlag_Visible, 0);
+      screen->StartPopup(bOut);
+      Gui::BaseEventImpl pump(Gui::kEvent_GraphicalPump);
+      auto frame = [&](uint32_t uTicks, float fSeconds) {
+        FeTestSupport::uiclock::g_uTicks += uTicks;
+        FeTestSupport::uiclock::g_fFrameClock += fSeconds;
+        scope.pGrm->Update(0.0f);
+        Gui::RemoveRequest(Gui::kRequest_GraphicalPump, screen.Get());
+        screen->SetFlags(0, Gui::kBaseFlag_GraphicalPumpPending);
+        screen->HandleEvent(&pump);
+      };
+      frame(0, 0.0f);  // the popup starts
+      ASSERT_NE(screen->GetPopupAnimation(), -1) << bOut;
+      for (int i = 0; i < 3; ++i) frame(0, 5.0f);
+      EXPECT_FALSE(screen->IsPopupDone()) << bOut;
+      for (int i = 0; i < 7; ++i) frame(2, 0.5f);
+      EXPECT_FALSE(screen->IsPopupDone()) << bOut;
+      EXPECT_TRUE(screen->IsLocatorActive()) << bOut;
+      // 14 ticks of 15: nearly at the clip's end, moved by the locator.
+      EXPECT_NEAR(screen->GetLocator().t[1], bOut ? -44.8f : -3.2f, 0.5f) << bOut;
+      frame(1, 0.0f);
+      frame(0, 0.0f);
+      EXPECT_TRUE(screen->IsPopupDone()) << bOut;
+      EXPECT_FALSE(screen->IsLocatorActive()) << bOut;
+      EXPECT_EQ(screen->AreAnyFlags(Gui::kBaseFlag_Visible), !bOut) << bOut;
+    }
+    FeBackground::SetUiTickSource(nullptr);
+    scope.pGrm->SetClock(nullptr);
+  }
 }
 
 TEST_F(FeBaseScreenTest, CancelOrSelectOverBackInPointerModeSendsTheScreenBack) {

@@ -214,8 +214,11 @@ TEST_F(FeScreenManagerTest, ADialogCoversTheScreenByHalfAndItsRemovalRestoresIt)
   EXPECT_EQ(Fsm::GetVisibleCount(), 2);
   EXPECT_TRUE(dialog.AreAnyFlags(Gui::kBaseFlag_Visible));
   EXPECT_FLOAT_EQ(ScreenAt(2)->GetCoverLevel(), 0.5f);
+  EXPECT_FLOAT_EQ(ScreenAt(2)->GetStackDepth(), -Fsm::kStackStep);
+  EXPECT_FLOAT_EQ(Gui::KindOf<FeBaseScreen>(dialog.Get())->GetStackDepth(), 0.0f);
   Fsm::RemoveDialog(dialog, 5);
   RunToIdle();
+  EXPECT_FLOAT_EQ(ScreenAt(2)->GetStackDepth(), 0.0f);
   EXPECT_EQ(Fsm::GetVisibleCount(), 1);
   EXPECT_FALSE(dialog.AreAnyFlags(Gui::kBaseFlag_Visible));
   EXPECT_FLOAT_EQ(ScreenAt(2)->GetCoverLevel(), 0.0f);
@@ -241,6 +244,11 @@ TEST_F(FeScreenManagerTest, StackedDialogsCoverTheOneBelowAndTheStackHoldsEightA
   auto Cover = [](const Gui::BaseItem& d) { return Gui::KindOf<FeBaseScreen>(d.Get())->GetCoverLevel(); };
   EXPECT_FLOAT_EQ(Cover(dialogs[5]), 0.5f);
   EXPECT_FLOAT_EQ(Cover(dialogs[4]), 0.0f);
+  // Each lies a step behind the one above it, the top one in the plane, so
+  // that the cover and the top dialog sort in front of all below.
+  auto Depth = [](const Gui::BaseItem& d) { return Gui::KindOf<FeBaseScreen>(d.Get())->GetStackDepth(); };
+  for (int32_t i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(Depth(dialogs[static_cast<size_t>(i)]), -Fsm::kStackStep * (6 - i)) << i;
+  EXPECT_FLOAT_EQ(ScreenAt(2)->GetStackDepth(), -Fsm::kStackStep * 7);
   QebAssertCapture asserts;
   Gui::BaseItem extra = MakeDialog("Extra");
   Fsm::ShowDialog(extra, 0);
@@ -253,6 +261,8 @@ TEST_F(FeScreenManagerTest, StackedDialogsCoverTheOneBelowAndTheStackHoldsEightA
   RunToIdle();
   EXPECT_FLOAT_EQ(Cover(dialogs[5]), 0.0f);
   EXPECT_FLOAT_EQ(Cover(dialogs[4]), 0.5f);
+  EXPECT_FLOAT_EQ(Depth(dialogs[5]), 0.0f);
+  EXPECT_FLOAT_EQ(Depth(dialogs[4]), -Fsm::kStackStep);
 }
 
 TEST_F(FeScreenManagerTest, TopItemsStayInFrontAfterEveryTransition) {

@@ -111,6 +111,15 @@ inline void StackFrame(bool bSubmit) {
 
 // The screens ask the graphical resource manager for their meshes, which
 // makes one: it is let go so that later tests build their own.
+// A UI tick count and a frame clock the tests set by hand: the front end's
+// clips must follow the first and never the second.
+namespace uiclock {
+inline uint32_t g_uTicks = 0;
+inline uint32_t Ticks() { return g_uTicks; }
+inline float g_fFrameClock = 0.0f;
+inline float FrameClock() { return g_fFrameClock; }
+}  // namespace uiclock
+
 inline void ReleaseResourceManager() {
   if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XGraphicalResourceManager);
 }

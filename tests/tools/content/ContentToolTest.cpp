@@ -1083,6 +1083,7 @@ TEST(ContentToolTest, EveryShapeFacesOutwards) {
       {"lathe", Shape::kLathe, {{1, 0, 0}, {1.5f, 1, 0}, {0.5f, 2, 0}, {0, 2, 0}}},
       {"extrusion", Shape::kExtrusion, {{-1, -1, 0}, {1, -1, 0}, {1.5f, 0.5f, 0}, {-1, 1, 0}}},
       {"sweep", Shape::kSweep, {{0, 0, 0}, {2, 1, 0}, {3, 3, 0}}},
+      {"plate", Shape::kPlate, {}},
   };
   for (const Case& k : cases) {
     Content::Part part;
@@ -1094,9 +1095,18 @@ TEST(ContentToolTest, EveryShapeFacesOutwards) {
     part.fEndRadius = 0.3f;
     part.uSegments = 10;
     part.points = k.points;
+    // The plate's outline: a convex ring of 14 points.
+    if (k.eShape == Shape::kPlate) {
+      for (int i = 0; i < 14; ++i) part.points.push_back({std::cos(0.4488f * i), std::sin(0.4488f * i), 0.0f});
+    }
     std::vector<Content::Triangle> triangles;
     Content::MakeShape(part, triangles);
     ASSERT_GT(triangles.size(), 10u) << k.pszName;
+    // A plate faces +z alone.
+    if (k.eShape == Shape::kPlate) {
+      for (const Content::Triangle& t : triangles)
+        for (const Content::Corner& corner : t) EXPECT_NEAR(corner.n[2], 1.0f, 1e-6f) << k.pszName;
+    }
     size_t uOutward = 0;
     for (const Content::Triangle& t : triangles) {
       const float e1[3] = {t[1].p[0] - t[0].p[0], t[1].p[1] - t[0].p[1], t[1].p[2] - t[0].p[2]};
@@ -2003,6 +2013,93 @@ TEST(ContentToolTest, EveryVehicleShowsItsDamageLevelsAndWreckWithItsPointsAndCl
   EXPECT_EQ(uVehicles, 9u);
 }
 
+// The front end's cover, as Core's bundle holds it (its see-through
+// material read back from the file): one darkening plate one unit square,
+// in front of the screen's plane, facing the viewer, white, in the cover's
+// material with the darkening blend and no depth writes, so that its tint
+// alone says how much it darkens.
+TEST(ContentToolTest, TheFrontEndsCoverIsOneWhiteDarkeningPlateInItsMaterial) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  ASSERT_EQ(bundles.meshes.count("FEPanelCoverup"), 1u);
+  EXPECT_EQ(bundles.bundleOf.at("FEPanelCoverup"), "Core.bdl");
+  std::vector<XShape*> shapes;
+  ShapesOf(bundles.meshes.at("FEPanelCoverup")->GetGraphRootNode(), shapes);
+  ASSERT_EQ(shapes.size(), 1u);
+  XShape* pShape = shapes[0];
+  EXPECT_EQ((pShape->m_Flags >> 1) & 3u, 1u);
+  ASSERT_TRUE(pShape->m_pShader && pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class));
+  auto* pShader = static_cast<XSimpleShader*>(pShape->m_pShader);
+  EXPECT_STREQ(pShader->m_Name.c_str(), "UI_Trans_Fade");
+  const int32_t iBlend = XSimpleShader::IndexOfClass(pShader, &XBlendModeGL::c_class);
+  const int32_t iWrite = XSimpleShader::IndexOfClass(pShader, &XZBufferWriteEnable::c_class);
+  ASSERT_GE(iBlend, 0);
+  ASSERT_GE(iWrite, 0);
+  auto* pBlend = static_cast<XBlendModeGL*>(XSListEntry(pShader->m_Attributes, static_cast<uint32_t>(iBlend)));
+  EXPECT_EQ(pBlend->m_SourceFactor, kBlendFactorZero);
+  EXPECT_EQ(pBlend->m_DestFactor, kBlendFactorOneMinusSrcColor);
+  EXPECT_EQ(static_cast<XZBufferWriteEnable*>(XSListEntry(pShader->m_Attributes, static_cast<uint32_t>(iWrite)))->m_Enable, 0);
+  auto* pSet = static_cast<XGeoSet*>(pShape->m_pGeometry);
+  XSVertexArray coords, colours, normals;
+  ASSERT_TRUE(XSGetVertexArray(pSet->m_pCoordSet, &coords));
+  ASSERT_TRUE(XSGetVertexArray(pSet->m_pColorSet, &colours));
+  ASSERT_TRUE(XSGetVertexArray(pSet->m_pNormalSet, &normals));
+  EXPECT_EQ(pSet->m_PrimitiveCount, 2u);
+  float afLow[3] = {1e9f, 1e9f, 1e9f}, afHigh[3] = {-1e9f, -1e9f, -1e9f};
+  const auto* pP = reinterpret_cast<const float*>(coords.Data());
+  const auto* pC = reinterpret_cast<const float*>(colours.Data());
+  const auto* pN = reinterpret_cast<const float*>(normals.Data());
+  for (uint32_t v = 0; v < coords.VertexCount(); ++v) {
+    for (int a = 0; a < 3; ++a) {
+      afLow[a] = std::min(afLow[a], pP[3 * v + a]);
+      afHigh[a] = std::max(afHigh[a], pP[3 * v + a]);
+    }
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(pC[4 * v + c], 1.0f) << "vertex " << v;
+    EXPECT_NEAR(pN[3 * v + 2], 1.0f, 1e-6f) << "vertex " << v;
+  }
+  // One unit across: the screen stretches it by twice its width.
+  EXPECT_FLOAT_EQ(afHigh[0] - afLow[0], 1.0f);
+  EXPECT_FLOAT_EQ(afHigh[1] - afLow[1], 1.0f);
+  EXPECT_FLOAT_EQ(afLow[2], 0.5f);
+  EXPECT_FLOAT_EQ(afHigh[2], 0.5f);
+}
+
+// The path a dialog pops up along, as Core's bundle holds it: nothing
+// drawn, its "PopupLocator" under the bone the clips move; "In" brings it
+// from 48 below to rest and "Out" takes it back, a quarter second each.
+TEST(ContentToolTest, ThePopupsLocatorComesUpFromBelowAndGoesBack) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  ASSERT_EQ(bundles.meshes.count("PopupLocator"), 1u);
+  EXPECT_EQ(bundles.bundleOf.at("PopupLocator"), "Core.bdl");
+  XMeshDescriptor* pMesh = bundles.meshes.at("PopupLocator").Get();
+  std::vector<XShape*> shapes;
+  ShapesOf(pMesh->GetGraphRootNode(), shapes);
+  EXPECT_TRUE(shapes.empty());
+  std::vector<std::pair<std::string, XMatrix43f>> groups;
+  RestTransforms(pMesh->GetGraphRootNode(), XMatrix43f(), groups, true);
+  EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.first == "PopupLocator"; }));
+  XAnimClipLibrary* pClips = pMesh->FindGraphObject();
+  ASSERT_NE(pClips, nullptr);
+  const int32_t iY = ClipAttribute(pClips, "Popup", "Translate", 1);
+  ASSERT_GE(iY, 0);
+  const struct {
+    const char* pszClip;
+    float fTime, fY;
+  } kCases[] = {{"In", 0.0f, -48.0f}, {"In", 0.25f, 0.0f}, {"Out", 0.0f, 0.0f}, {"Out", 0.25f, -48.0f}};
+  for (const auto& k : kCases) {
+    const int32_t iClip = ClipIndex(pClips, k.pszClip);
+    ASSERT_GE(iClip, 0) << k.pszClip;
+    EXPECT_FLOAT_EQ(pClips->GetClipInfo(static_cast<uint32_t>(iClip))->fLength, 0.25f) << k.pszClip;
+    EXPECT_NEAR(ClipPose(pClips, k.pszClip, k.fTime).at(static_cast<uint32_t>(iY)), k.fY, 1e-3f)
+        << k.pszClip << " at " << k.fTime;
+  }
+  // Half way in it is on its way up.
+  const float fHalf = ClipPose(pClips, "In", 0.125f).at(static_cast<uint32_t>(iY));
+  EXPECT_LT(fHalf, -1.0f);
+  EXPECT_GT(fHalf, -47.0f);
+}
+
 // Every crate kind that names a mesh (its block's "Mesh" in crates.txt)
 // and the vital crate have one of their own, a crate's size, with the
 // marker's "Vital" point on the lid and the four clips the crate plays:
@@ -2129,9 +2226,9 @@ TEST(ContentToolTest, GravestonesTheFrontEndsButtonAndTheBeamHaveShapesOfTheirSi
   EXPECT_NEAR(beam.afHigh[1], 0.0f, 1e-3f);
   // The ropes and the sky are built as they are made; the paper meshes and
   // the interleaved stone hold their vertices in forms this look does not
-  // read.
+  // read; a dialog's popup path draws nothing.
   const std::set<std::string> notRead = {"NinjaRope", "NinjaRope_002", "NinjaRope_003", "GoatRope", "Skybox",
-                                         "GravestoneInterleaved"};
+                                         "GravestoneInterleaved", "PopupLocator"};
   for (const auto& [strName, pMesh] : bundles.meshes) {
     if (notRead.count(strName) || strName.rfind("Paper", 0) == 0) continue;
     EXPECT_GE(LookOf(pMesh.Get()).uShapes, 1u) << strName << " of " << bundles.bundleOf.at(strName) << " has no shape";
