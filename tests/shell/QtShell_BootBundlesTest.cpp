@@ -118,8 +118,31 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
   // (The ropes' callback serves the four ropes' meshes; the particle
-  // instance's resource has two; the vignette is a picture.)
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 2);
+  // instance's resource has two; the vignette and the two ambient light
+  // maps are pictures.)
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 4);
+  // The ambient light maps, painted from the texture table: opaque ramps
+  // 64 x 4, earth or stone on the left and the sky's light on the right.
+  for (const char* pszMap : {"AmbientMapDefault", "AmbientMapShared"}) {
+    XBaseResourceDescriptor* pMap = pGrm->FindDescriptor(pszMap);
+    ASSERT_NE(pMap, nullptr) << pszMap;
+    ASSERT_EQ(pMap->GetType(), kRDT_Bitmap) << pszMap;
+    XOglTextureMap* pTexture = static_cast<XBitmapDescriptor*>(pMap)->GetImage();
+    ASSERT_NE(pTexture, nullptr) << pszMap;
+    const auto* pImage = static_cast<const XImage*>(pTexture->m_Texture);
+    ASSERT_NE(pImage, nullptr) << pszMap;
+    ASSERT_EQ(pImage->m_Width, 64u) << pszMap;
+    ASSERT_EQ(pImage->m_Height, 4u) << pszMap;
+    const uint8_t* pMapTexels = static_cast<const uint8_t*>(pImage->GetData());
+    ASSERT_NE(pMapTexels, nullptr) << pszMap;
+    const auto sum = [pMapTexels](size_t uTexel) {
+      unsigned u = 0;
+      for (size_t c = 0; c < 4; ++c) u += pMapTexels[uTexel * 4u + c];
+      return u;
+    };
+    // The left end is darker than the right.
+    EXPECT_LT(sum(0), sum(63)) << pszMap;
+  }
   // The screen effects' vignette: white in the middle, darker in a corner.
   XBaseResourceDescriptor* pVignette = pGrm->FindDescriptor("Vignette");
   ASSERT_NE(pVignette, nullptr);
@@ -552,6 +575,8 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.bdl", "bitmap X\n", "A.bdl.txt: line 1: \"bitmap\" takes 4 word(s)"},
       {"A.bdl", "spriteset X art:Star.png\n",
        "A.bdl.txt: line 1: the UI art Content/UI/UiArt.txt or the style cannot be read"},
+      {"A.bdl", "bitmap X painted:Textures/None.png 1 1\n",
+       "A.bdl.txt: line 1: the texture table Content/Textures/Textures.txt or the style cannot be read"},
       {"A.bdl", "bitmap X Textures/None.png 4 2\n",
        "A.bdl.txt: line 1: the picture Textures/None.png cannot be read as a PNG file"},
       {"A.bdl", "bitmap X Textures/Sheet.png 3 2\n",

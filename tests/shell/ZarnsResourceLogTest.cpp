@@ -45,8 +45,6 @@ struct ResourceLogEntry {
 
 // What the content does not make yet, and why.
 const std::map<std::pair<std::string, std::string>, std::string> kStillOpen = {
-    {{"grm", "AmbientMapDefault"}, "no tool makes the ambient light maps yet"},
-    {{"grm", "AmbientMapShared"}, "no tool makes the ambient light maps yet"},
     {{"grm", "DamagedLand"}, "the world's own texture store holds it; the resource manager is asked as well"},
     {{"grm", "FishTank"}, "the world's fish tank is not made yet"},
     {{"grm", "FishTankBack"}, "the world's fish tank is not made yet"},

@@ -60,6 +60,7 @@
 #include "qeb/xspx/XParticleSheet.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentMeshes.h"
+#include "tools/content/ContentTextures.h"
 #include "tools/icons/UiArt.h"
 
 #include <lodepng.h>
@@ -435,8 +436,47 @@ QebPtr<XAnimClipLibrary> BootBundlesClipLibrary(const std::string& strMesh,
 // or the named PNG source decoded here, so that the program reads no PNG.
 // Null, with the reason, when the source cannot be read or decoded.
 // "art:<file>": the UI art table's picture of that file name, painted in
-// the style, as PNG bytes.
+// the style, as PNG bytes. "painted:<path>": the texture table's picture of
+// that path (which the texture painter also writes into the build's data
+// folder), painted here from the same table.
 constexpr const char* kArtPrefix = "art:";
+constexpr const char* kPaintedPrefix = "painted:";
+
+// RGBA rows from the top as PNG bytes.
+bool BootBundlesEncodePng(const std::vector<uint8_t>& rgba, int32_t iWidth, int32_t iHeight, const std::string& strFile,
+                          std::string& rBytes, std::string& strError) {
+  std::vector<uint8_t> png;
+  lodepng::State state;
+  state.encoder.auto_convert = 0;
+  state.info_png.color.colortype = LCT_RGBA;
+  state.info_png.color.bitdepth = 8;
+  if (lodepng::encode(png, rgba, static_cast<unsigned>(iWidth), static_cast<unsigned>(iHeight), state) != 0) {
+    strError = "the picture " + strFile + " cannot be encoded";
+    return false;
+  }
+  rBytes.assign(png.begin(), png.end());
+  return true;
+}
+
+bool BootBundlesPaintTexture(const std::string& strPath, const SourceReader& read, std::string& rBytes,
+                             std::string& strError) {
+  std::string strStyle, strTable;
+  if (!read || !read(Content::kStylePath, strStyle) || !read(Content::kTexturesPath, strTable)) {
+    strError = std::string("the texture table ") + Content::kTexturesPath + " or the style cannot be read";
+    return false;
+  }
+  Content::Style style;
+  std::vector<Content::TextureEntry> entries;
+  if (!Content::ReadStyle(Content::kStylePath, strStyle, style, strError) ||
+      !Content::ReadTextures(Content::kTexturesPath, strTable, style, entries, strError))
+    return false;
+  for (const Content::TextureEntry& entry : entries)
+    if (entry.strPath == strPath)
+      return BootBundlesEncodePng(Content::PaintTexture(style, entry), entry.iWidth, entry.iHeight, strPath, rBytes,
+                                  strError);
+  strError = std::string("the texture table has no picture ") + strPath;
+  return false;
+}
 
 bool BootBundlesPaintArt(const std::string& strFile, const SourceReader& read, std::string& rBytes,
                          std::string& strError) {
@@ -455,26 +495,20 @@ bool BootBundlesPaintArt(const std::string& strFile, const SourceReader& read, s
     strError = std::string("the UI art has no picture ") + strFile;
     return false;
   }
-  std::vector<uint8_t> png;
-  lodepng::State state;
-  state.encoder.auto_convert = 0;
-  state.info_png.color.colortype = LCT_RGBA;
-  state.info_png.color.bitdepth = 8;
-  if (lodepng::encode(png, image.rgba, static_cast<unsigned>(image.iWidth), static_cast<unsigned>(image.iHeight), state) != 0) {
-    strError = "the picture " + strFile + " cannot be encoded";
-    return false;
-  }
-  rBytes.assign(png.begin(), png.end());
-  return true;
+  return BootBundlesEncodePng(image.rgba, image.iWidth, image.iHeight, strFile, rBytes, strError);
 }
 
 XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& strSource, const SourceReader& read,
                                std::string& strError) {
   XImage* pImage = XImage::Create();
   pImage->m_Name = strName.c_str();
-  if (strSource.rfind(kArtPrefix, 0) == 0) {
+  const bool bArt = strSource.rfind(kArtPrefix, 0) == 0;
+  if (bArt || strSource.rfind(kPaintedPrefix, 0) == 0) {
     std::string strBytes;
-    if (!BootBundlesPaintArt(strSource.substr(std::strlen(kArtPrefix)), read, strBytes, strError) ||
+    const bool bPainted =
+        bArt ? BootBundlesPaintArt(strSource.substr(std::strlen(kArtPrefix)), read, strBytes, strError)
+             : BootBundlesPaintTexture(strSource.substr(std::strlen(kPaintedPrefix)), read, strBytes, strError);
+    if (!bPainted ||
         FAILED(ReadPNGFromMemory(pImage, reinterpret_cast<const uint8_t*>(strBytes.data()),
                                  static_cast<uint32_t>(strBytes.size())))) {
       if (strError.empty()) strError = "the picture " + strSource + " cannot be read back";
