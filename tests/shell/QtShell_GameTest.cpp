@@ -100,13 +100,13 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   const std::vector<std::string> texts = {
       // Engine support: name table, callbacks, start-up bundles, shader library.
       "The name table WSBundles:/BundleStrings.qeb loaded: 25 callback names",
-      "The bundle WSBundles:/WorldSystem.bdl loaded: 27 resources",
+      "The bundle WSBundles:/WorldSystem.bdl loaded: 29 resources",
       // The match's bundle: its own entries, its effects and a mesh for every
       // row of its family tables (the equipment's with the repelling
       // magnets' and the batteries' sparks, the giblets', the 45 of the
       // vehicles and the 5 of the crates).
       "The bundle WSBundles:/In-Game.bdl loaded: 309 resources",
-      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 32 programs",
+      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 33 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.
@@ -126,7 +126,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.
       "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources",
-      "The boot bundle bootBundles:/Core.bdl loaded: 15 resources",
+      "The boot bundle bootBundles:/Core.bdl loaded: 17 resources",
       "The boot bundle bootBundles:/Font.bdl loaded: 1 resources",
       "Clean shutdown",
   };
