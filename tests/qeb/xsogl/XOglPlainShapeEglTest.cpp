@@ -47,6 +47,18 @@ namespace plain_shape_egl {
 
 constexpr int32_t kWidth = 64, kHeight = 32;
 
+// Frame pixel (x, y) from the bottom-left corner of a captured picture, each
+// channel within one step of the wanted (half of 255 may round either way).
+::testing::AssertionResult PixelNear(const std::vector<uint8_t>& picture, int32_t x, int32_t y,
+                                     const std::vector<int>& want) {
+  const uint8_t* p = &picture[(static_cast<size_t>(y) * kWidth + x) * 3];
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(p[c] - want[c]) > 1)
+      return ::testing::AssertionFailure()
+             << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  return ::testing::AssertionSuccess();
+}
+
 // The library's six programs of plain shapes from data/Shaders/Content,
 // made for one test (their compiled names belong to its context).
 std::map<std::string, XPsProg*>& Programs() {
@@ -203,15 +215,8 @@ TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictur
   ReleasePrograms();
   test_support::ReleaseEglTestContext(pEgl);
   ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight * 3);
-  // Frame pixel (x, y) from the bottom-left corner, each channel within one
-  // step of the wanted (half of 255 may round either way).
-  auto near = [&picture](int32_t x, int32_t y, std::vector<int> want) {
-    const uint8_t* p = &picture[(static_cast<size_t>(y) * kWidth + x) * 3];
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(p[c] - want[c]) > 1)
-        return ::testing::AssertionFailure()
-               << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
-    return ::testing::AssertionSuccess();
+  auto near = [&picture](int32_t x, int32_t y, const std::vector<int>& want) {
+    return PixelNear(picture, x, y, want);
   };
   const struct {
     int32_t x, y;
@@ -270,13 +275,8 @@ TEST(XOglPlainShapeEglTest, APlainShapesTintMultipliesItsColourAndNoTintLeavesIt
   test_support::ReleaseEglTestContext(pEgl);
   ASSERT_EQ(first.size(), static_cast<size_t>(kWidth) * kHeight * 3);
   ASSERT_EQ(second.size(), first.size());
-  auto near = [](const std::vector<uint8_t>& picture, int32_t x, int32_t y, std::vector<int> want) {
-    const uint8_t* p = &picture[(static_cast<size_t>(y) * kWidth + x) * 3];
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(p[c] - want[c]) > 1)
-        return ::testing::AssertionFailure()
-               << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
-    return ::testing::AssertionSuccess();
+  auto near = [](const std::vector<uint8_t>& picture, int32_t x, int32_t y, const std::vector<int>& want) {
+    return PixelNear(picture, x, y, want);
   };
   // The quads' colour is (1, 0.5, 1).
   EXPECT_TRUE(near(first, 10, 10, {128, 128, 0})) << "tinted by (0.5, 1, 0)";
@@ -456,13 +456,8 @@ TEST(XOglPlainShapeEglTest, ASkinnedShapesTintMultipliesItsColourAndWhiteLeavesI
   ReleasePrograms();
   test_support::ReleaseEglTestContext(pEgl);
   for (const auto& picture : pictures) ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight * 3);
-  auto near = [&pictures](int iCase, int32_t x, int32_t y, std::vector<int> want) {
-    const uint8_t* p = &pictures[static_cast<size_t>(iCase)][(static_cast<size_t>(y) * kWidth + x) * 3];
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(p[c] - want[c]) > 1)
-        return ::testing::AssertionFailure()
-               << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
-    return ::testing::AssertionSuccess();
+  auto near = [&pictures](int iCase, int32_t x, int32_t y, const std::vector<int>& want) {
+    return PixelNear(pictures[static_cast<size_t>(iCase)], x, y, want);
   };
   const struct {
     int iCase;
@@ -544,13 +539,8 @@ TEST(XOglPlainShapeEglTest, AShapeWithABlendOfItsOwnIsDrawnSeeThroughByIt) {
   ReleasePrograms();
   test_support::ReleaseEglTestContext(pEgl);
   for (const auto& picture : pictures) ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight * 3);
-  auto near = [&pictures](int iCase, int32_t x, int32_t y, std::vector<int> want) {
-    const uint8_t* p = &pictures[static_cast<size_t>(iCase)][(static_cast<size_t>(y) * kWidth + x) * 3];
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(p[c] - want[c]) > 1)
-        return ::testing::AssertionFailure()
-               << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
-    return ::testing::AssertionSuccess();
+  auto near = [&pictures](int iCase, int32_t x, int32_t y, const std::vector<int>& want) {
+    return PixelNear(pictures[static_cast<size_t>(iCase)], x, y, want);
   };
   const struct {
     int iCase;
