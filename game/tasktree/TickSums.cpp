@@ -249,7 +249,10 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
   // check, all. An object whose logical data came or went since (its subtree
   // joins or leaves the order) has the order made again.
   for (;;) {
-    if (s_Order.pRoot != pRoot || s_Order.uTreeEdits != TaskMan::GetTreeEdits() || !s_Order.bValid)
+    // A root never ordered (its place is still none) is a new object, though
+    // it may stand at a freed root's address with no tree edit between.
+    if (s_Order.pRoot != pRoot || s_Order.uTreeEdits != TaskMan::GetTreeEdits() || !s_Order.bValid ||
+        (pRoot != nullptr && pRoot->m_uTickSumSlot == kNoSlot))
       MakeOrder(pRoot);
     uint64_t uSum = s_Order.uSum;
     OrderEntry* pEntries = s_Order.entries.data();
