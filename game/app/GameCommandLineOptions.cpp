@@ -1,5 +1,6 @@
 #include "game/app/GameCommandLineOptions.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,21 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
   }
   if (Is(pszName, "/ONLINEFIND")) {
     m_bOnlineFind = true;
+    return;
+  }
+  if (Is(pszName, "/PLACEMENTSEED")) {
+    // A scripted run plays the same match each time: the placement seed
+    // (who opens, where the creatures stand, the first crates) is fixed
+    // instead of taken from the clock.
+    char* pszEnd = nullptr;
+    errno = 0;
+    const unsigned long long uSeed = std::strtoull(pszValue, &pszEnd, 10);
+    if (*pszValue >= '0' && *pszValue <= '9' && *pszEnd == '\0' && errno == 0 && uSeed <= 0xFFFFFFFFull)
+      GameOptions::SetUint("PlacementSeed", static_cast<uint32_t>(uSeed));
+    else
+      std::printf("GameCommandLineOptions: /PLACEMENTSEED:%s is not a whole number below 2^32; the clock seeds "
+                  "the match\n",
+                  pszValue);
     return;
   }
   if (Is(pszName, "/DEVSERVER")) {

@@ -1,5 +1,6 @@
 #include "game/matchspec/MatchParameters.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "game/app/GameOptions.h"
@@ -90,9 +91,15 @@ void StepGeneral(bool bOnline, bool bFromScheme) {
     MatchSpec::SetWorldBuildings(pRules->GetWorldBuildings());
   }
 
-  // The placement seed is the host's millisecond clock; peers receive it
-  // with the MatchSpec.
-  MatchSpec::SetPlacementSeed(static_cast<uint32_t>(sys::ClockTicks() / 1000));
+  // The placement seed is the host's millisecond clock (or the one a
+  // scripted run fixes with /PLACEMENTSEED); peers receive it with the
+  // MatchSpec.
+  uint32_t uPlacementSeed = static_cast<uint32_t>(sys::ClockTicks() / 1000);
+  if (uint32_t uFixed = 0; GameOptions::GetUint("PlacementSeed", uFixed) == S_OK) {
+    uPlacementSeed = uFixed;
+    std::printf("MatchParameters: the placement seed is fixed at %u\n", uFixed);
+  }
+  MatchSpec::SetPlacementSeed(uPlacementSeed);
 
   UserMan* pUsers = UserMan::GetInstance();
   const Sibling primary = pUsers->GetPeepSibling(pUsers->GetPrimaryPeep());

@@ -78,8 +78,11 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleAndStartTheirMatch) {
   ASSERT_TRUE(pointer.IsOpen());
   ScratchData data("local_match_click_window", ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(data, kKeys);
+  // The placement seed is fixed, so that every run plays one match: in it
+  // the pad's team opens and no crate drops before the first turn (with the
+  // clock's seed a crate could hold the turn's start past the presses).
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(900.0) +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+                                " /PLACEMENTSEED:961 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
   bool bMoved = false, bSent = false;
   int iLeft = 0, iTop = 0;
@@ -126,6 +129,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleAndStartTheirMatch) {
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;
   }
+  EXPECT_NE(run.strOutput.find("MatchParameters: the placement seed is fixed at 961"), std::string::npos)
+      << run.strOutput;
   EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("CPU2 seated"), std::string::npos) << "a computer player was seated";
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;

@@ -119,6 +119,36 @@ TEST_F(GameOptionsTest, CommandLineOptions) {
   EXPECT_EQ(s_Engine, "/ShadowQuality=Ultra;/ShadowQuality=low;/AmbientOcclusion=yes;/W=800;/AA=fxaa;");
 }
 
+// A fixed placement seed is a whole number below 2^32; anything else leaves
+// the option unset (the clock seeds the match) and a later good value wins.
+TEST_F(GameOptionsTest, APlacementSeedIsAWholeNumberBelowTwoToThe32) {
+  const struct {
+    const char* pszValue;
+    bool bSet;
+    uint32_t uSeed;
+  } kCases[] = {
+      {"961", true, 961u},         {"0", true, 0u},        {"4294967295", true, 4294967295u},
+      {"4294967296", false, 0u},   {"-1", false, 0u},      {"12ab", false, 0u},
+      {"", false, 0u},             {" 7", false, 0u},      {"99999999999999999999", false, 0u},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.pszValue);
+    GameOptions::Release();
+    GameOptions::Create();
+    GameCommandLineOptions options;
+    options.ParseArgument((std::string("/PLACEMENTSEED:") + k.pszValue).c_str());
+    uint32_t uSeed = 12345;
+    EXPECT_EQ(GameOptions::GetUint("PlacementSeed", uSeed) == S_OK, k.bSet);
+    EXPECT_EQ(uSeed, k.bSet ? k.uSeed : 12345u);
+  }
+  GameCommandLineOptions options;
+  options.ParseArgument("/placementseed:5");
+  options.ParseArgument("/PLACEMENTSEED:x");
+  uint32_t uSeed = 0;
+  ASSERT_EQ(GameOptions::GetUint("PlacementSeed", uSeed), S_OK);
+  EXPECT_EQ(uSeed, 5u);
+}
+
 }  // namespace
 
 namespace {
