@@ -1,9 +1,10 @@
 #include "editor/WE_RandomGroupManager.h"
 
-#include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <QByteArray>
+#include <QString>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Theme.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_SGNodeRandom.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
@@ -54,6 +56,14 @@ uint32_t ReadCount(const Json::Value& object, const char* pszKey, uint32_t uPres
     return 0;
   }
   return uCount < uPresent ? uCount : uPresent;
+}
+
+// A name as the editor makes them: text in UTF-8.
+bool IsUtf8Name(const Json::Value& value) {
+  if (!value.isString()) return false;
+  const std::string strName = value.asString();
+  return QString::fromUtf8(strName.data(), static_cast<int>(strName.size())).toUtf8() ==
+         QByteArray(strName.data(), static_cast<int>(strName.size()));
 }
 
 std::string HostPathOf(const std::string& strPath) {
@@ -207,8 +217,9 @@ std::string WE_RandomGroupManager::WriteDocument(const std::vector<WE_RandomGrou
 }
 
 bool WE_RandomGroupManager::ReadDocument(const char* pText, size_t uSize, std::vector<WE_RandomGroup>& groups) {
+  // A text that does not parse (or nests too deep) gives no groups.
   Json::Value root;
-  const bool bParsed = pText && Json::Reader().parse(pText, pText + uSize, root, true);
+  const bool bParsed = WS_Json::Parse(pText, uSize, root);
   if (!root.isObject()) return bParsed;
   const Json::Value& master = root["Master"];
   if (!master.isObject()) {
@@ -220,7 +231,7 @@ bool WE_RandomGroupManager::ReadDocument(const char* pText, size_t uSize, std::v
   for (uint32_t i = 0; i < uElements; ++i) {
     std::snprintf(szKey, sizeof(szKey), "Element[%d]", static_cast<int>(i));
     const Json::Value& element = master[szKey];
-    if (!element.isObject() || !element["Name"].isString()) {
+    if (!element.isObject() || !IsUtf8Name(element["Name"])) {
       WSRM_InternalWarn("WE_RandomGroupManager::SerialiserIn --> \"%s\" has no name: skipped", szKey);
       continue;
     }

@@ -69,9 +69,9 @@ class WE_RandomGroupManager {
   // The file's text for the groups, as the manager writes it.
   static std::string WriteDocument(const std::vector<WE_RandomGroup>& groups);
   // The groups of a file's text appended to the list. A document that does
-  // not parse keeps what the parser built before the error; members of the
-  // wrong type are skipped with a warning (an element without a string
-  // "Name" is skipped whole); no count reaches past the members present.
+  // not parse (or nests too deep) gives none; members of the
+  // wrong type are skipped with a warning (an element without a "Name" in
+  // UTF-8 is skipped whole); no count reaches past the members present.
   // False when the text does not parse.
   static bool ReadDocument(const char* pText, size_t uSize, std::vector<WE_RandomGroup>& groups);
 

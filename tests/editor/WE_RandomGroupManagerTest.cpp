@@ -200,8 +200,9 @@ TEST_F(WE_RandomGroupManagerTest, TheReaderTakesWhatIsWellFormedAndSkipsTheRest)
       {"a count past the members present",
        R"({"Master":{"Elements":4294967295,"Element[0]":{"Name":"A","ThemeElementsCount":99999999}}})",
        true, {{"A", {}}}},
-      {"elements without a string name are skipped",
-       R"({"Master":{"Elements":3,"Element[0]":{"Name":7},"Element[1]":[],"Element[2]":{"Name":"C"}}})",
+      {"elements without a name in UTF-8 are skipped",
+       "{\"Master\":{\"Elements\":4,\"Element[0]\":{\"Name\":7},\"Element[1]\":[],\"Element[2]\":{\"Name\":\"C\"},"
+       "\"Element[3]\":{\"Name\":\"A\xd6\"}}}",
        true, {{"C", {}}}},
       {"ids of a wrong type or sign skip their theme element",
        R"({"Master":{"Elements":1,"Element[0]":{"Name":"D","ThemeElementsCount":3,
