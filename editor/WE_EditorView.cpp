@@ -32,6 +32,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_BaseTreeView.h"
 #include "editor/WE_EditorWindow.h"
+#include "editor/WE_PropertiesView.h"
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneScript.h"
@@ -55,6 +56,11 @@ WE_EditorWindow* EditorWindowOf(const QWidget* pView) {
   for (QWidget* p = pView ? pView->parentWidget() : nullptr; p; p = p->parentWidget())
     if (auto* pWindow = qobject_cast<WE_EditorWindow*>(p)) return pWindow;
   return nullptr;
+}
+
+WE_PropertiesView* PropertiesViewOf(const QWidget* pView) {
+  WE_EditorWindow* pWindow = EditorWindowOf(pView);
+  return pWindow ? qobject_cast<WE_PropertiesView*>(pWindow->GetPropertiesView()) : nullptr;
 }
 
 void PrimeSceneTree(WE_EditorWindow* pWindow) {
@@ -582,6 +588,7 @@ bool WE_EditorView::SelectNode(XIDBase* pItem) {
   }
   if (auto* pEntity = dynamic_cast<WS_RSGNodeEntity*>(pNode))
     if (IWS_RSGEntityDelegate* pDelegate = pEntity->GetDelegate()) pDelegate->SelectEntity();
+  if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) pProperties->ShowProperties(pNode);
   return true;
 }
 
@@ -851,6 +858,7 @@ bool WE_EditorView::LoadPrefabNode(WS_SGNodeBase* pNode, const XID& resID) {
                                         szType, static_cast<int>(resID.GetIndex()));
   // The half-made node goes before the box opens: a repaint while it is up
   // must not draw it.
+  if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) pProperties->ForgetObject(pNode);
   if (WS_SceneGraph* pScene = pWorld->GetCurrentSceneGraph())
     pScene->DeleteNode(pNode->GetID().GetIndex());
   else
@@ -880,6 +888,9 @@ void WE_EditorView::DeleteNode(WS_SGNodeBase* pNode) {
 void WE_EditorView::RemoveNodeById(const XID& id, bool bRefreshTree) {
   WS_SceneGraph* pScene = WS_System::GetInstance()->GetCurrentSceneGraph();
   QEB_ASSERT(pScene && "pSceneGraph");
+  // The object pane lets go of the node before it goes.
+  if (WE_PropertiesView* pProperties = PropertiesViewOf(this))
+    pProperties->ForgetObject(pScene ? pScene->FindNode(id.GetIndex()) : nullptr);
   if (pScene) pScene->DeleteNode(id.GetIndex());
   m_Selector.m_List.clear();
   if (!bRefreshTree) return;

@@ -35,6 +35,7 @@
 #include "editor/WE_MSLevelData.h"
 #include "editor/WE_UGCManager.h"
 #include "editor/WE_UndoState.h"
+#include "editor/WE_PropertiesView.h"
 #include "editor/WE_WorldInfoView.h"
 #include "game/app/BakedFile.h"
 #include "game/app/GameApp.h"
@@ -245,7 +246,8 @@ void WE_EditorWindow::CreateDocks() {
     m_pResourceDock = MakeDock("ResourceTree", "Editor.Resources", Qt::LeftDockWidgetArea);
     m_pLogDock = MakeDock("MainLogView", "Editor.Logs", Qt::BottomDockWidgetArea, new WE_LogView(this));
     m_pSceneDock = MakeDock("SceneGraph", "Editor.Scene", Qt::LeftDockWidgetArea);
-    m_pPropsDock = MakeDock("ObjectProperties", "Editor.ObjectProperties", Qt::RightDockWidgetArea);
+    m_pPropsDock = MakeDock("ObjectProperties", "Editor.ObjectProperties", Qt::RightDockWidgetArea,
+                            new WE_PropertiesView(this));
     m_pMSTreeDock = MakeDock("MatchSpecTree", "Editor.MatchSpecTree", Qt::LeftDockWidgetArea);
     m_pMSPropsDock = MakeDock("MatchSpecProperties", "Editor.MatchSpecProperties", Qt::RightDockWidgetArea);
     m_pEnvironmentInfoDock = MakeDock("EnvironmentInfo", "Editor.EnvironmentInfo", Qt::RightDockWidgetArea,
@@ -313,6 +315,7 @@ void WE_EditorWindow::ApplyThemeEnvironment() {
 void WE_EditorWindow::RefreshViews() {
   QEB_ASSERT(m_pGLView && "m_pGLView");
   if (m_pGLView) m_pGLView->update();
+  if (auto* pProperties = qobject_cast<WE_PropertiesView*>(GetPropertiesView())) pProperties->ShowProperties(nullptr);
   if (auto* pInfo = qobject_cast<WE_WorldInfoView*>(GetWorldInfoView())) pInfo->BuildProperties();
   if (auto* pEnvironment = qobject_cast<WE_EnvironmentView*>(GetEnvironmentView())) pEnvironment->AddGeneralProperties();
   UpdateUndoActions();

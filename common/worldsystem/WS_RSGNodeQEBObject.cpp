@@ -297,6 +297,11 @@ bool WS_RSGNodeQEBObject::BuildInstance() {
   return true;
 }
 
+void WS_RSGNodeQEBObject::SetQEBObjectScale(const XVector3f& scale) {
+  m_QEBObjectScale = scale;
+  if (m_pInstance) m_pInstance->SetScale(m_QEBObjectScale, false);
+}
+
 const XMeshDescriptor* WS_RSGNodeQEBObject::FindMeshDescriptor() const {
   const XGraphicalResourceManager* pResources = XGraphicalResourceManager::c_pTheInstance;
   if (m_Filename.empty() || !pResources) return nullptr;

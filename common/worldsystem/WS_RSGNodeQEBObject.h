@@ -118,6 +118,10 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
     return it == m_Actions.end() ? nullptr : &it->second;
   }
   void SetEnvironmentalInfluenceOnIdle(bool bOn) { m_bEnviromentalInfluenceOnIdle = bOn; }
+  bool IsEnvironmentalInfluenceOnIdle() const { return m_bEnviromentalInfluenceOnIdle; }
+  const XVector3f& GetQEBObjectScale() const { return m_QEBObjectScale; }
+  // Also applied to the loaded object.
+  void SetQEBObjectScale(const XVector3f& scale);
   // The position the instance is given (the world position, lowered by the
   // fall).
   XVector3f GetInstancePosition() const { return m_InstancePosition; }

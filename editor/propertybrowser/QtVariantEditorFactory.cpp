@@ -34,7 +34,11 @@ QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* pManager
       break;
     }
     case QVariant::Int: {
+      if (pManager->attributeValue(pProperty, QStringLiteral("readOnly")).toBool()) return nullptr;
       auto* pBox = new QSpinBox(pParent);
+      // A typed number is one edit, taken on Return or when the editor
+      // loses the focus, not one per key.
+      pBox->setKeyboardTracking(false);
       connect(pBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
               [this, pBox](int iValue) { EditorValueChanged(pBox, iValue); });
       pEditor = pBox;
@@ -42,6 +46,7 @@ QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* pManager
     }
     case QVariant::Double: {
       auto* pBox = new QDoubleSpinBox(pParent);
+      pBox->setKeyboardTracking(false);
       connect(pBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
               [this, pBox](double dValue) { EditorValueChanged(pBox, dValue); });
       pEditor = pBox;
@@ -76,13 +81,14 @@ void QtVariantEditorFactory::UpdateEditors(QtVariantPropertyManager* pManager, Q
       pSpin->setRange(pManager->attributeValue(pProperty, QStringLiteral("minimum")).toInt(),
                       pManager->attributeValue(pProperty, QStringLiteral("maximum")).toInt());
       pSpin->setSingleStep(pManager->attributeValue(pProperty, QStringLiteral("singleStep")).toInt());
-      pSpin->setValue(value.toInt());
+      // An equal value leaves the text being typed as it is.
+      if (pSpin->value() != value.toInt()) pSpin->setValue(value.toInt());
     } else if (auto* pDouble = qobject_cast<QDoubleSpinBox*>(pEditor)) {
       pDouble->setDecimals(pManager->attributeValue(pProperty, QStringLiteral("decimals")).toInt());
       pDouble->setRange(pManager->attributeValue(pProperty, QStringLiteral("minimum")).toDouble(),
                         pManager->attributeValue(pProperty, QStringLiteral("maximum")).toDouble());
       pDouble->setSingleStep(pManager->attributeValue(pProperty, QStringLiteral("singleStep")).toDouble());
-      pDouble->setValue(value.toDouble());
+      if (pDouble->value() != value.toDouble()) pDouble->setValue(value.toDouble());
     } else if (auto* pEdit = qobject_cast<QLineEdit*>(pEditor)) {
       if (pEdit->text() != value.toString()) pEdit->setText(value.toString());
     }

@@ -2,7 +2,8 @@
 // double (with the row's range and step), a line edit for a string that is
 // not read-only. Group, compound and read-only rows have no editor of their
 // own (a compound row is edited through its rows). Editors write each
-// change into the manager at once and follow later changes of their row.
+// change into the manager at once (a typed number when it is entered) and
+// follow later changes of their row.
 #pragma once
 
 #include "editor/propertybrowser/QtAbstractEditorFactory.h"

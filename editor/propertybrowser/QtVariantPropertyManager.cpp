@@ -97,6 +97,7 @@ void QtVariantPropertyManager::initializeProperty(QtProperty* pProperty) {
       break;
     case QVariant::Size:
       data.value = QSize(0, 0);
+      data.attributes = {{kReadOnly, false}};
       break;
     case QVariant::Color:
       data.value = QColor(0, 0, 0, 255);
@@ -114,7 +115,10 @@ void QtVariantPropertyManager::initializeProperty(QtProperty* pProperty) {
     componentData.pCompound = pProperty;
     componentData.iComponent = i;
     componentData.value = ComponentOf(iType, value, i);
-    if (iType == QVariant::Size) componentData.attributes[kMinimum] = 0;
+    if (iType == QVariant::Size) {
+      componentData.attributes[kMinimum] = 0;
+      componentData.attributes[kReadOnly] = false;
+    }
     if (iType == QVariant::Color) {
       componentData.attributes[kMinimum] = 0;
       componentData.attributes[kMaximum] = 255;
@@ -342,6 +346,13 @@ void QtVariantPropertyManager::setAttribute(QtProperty* pProperty, const QString
   }
   emit attributeChanged(pProperty, attribute, converted);
   if (m_Data.contains(pProperty)) emit propertyChanged(pProperty);
+  // A read-only compound row has read-only parts.
+  if (attribute == kReadOnly) {
+    const auto compound = m_Data.find(pProperty);
+    if (compound == m_Data.end()) return;
+    for (QtVariantProperty* pComponent : QVector<QtVariantProperty*>(compound->components))
+      if (pComponent) setAttribute(pComponent, attribute, converted);
+  }
   // The value kept within the new range.
   it = m_Data.find(pProperty);
   if (it == m_Data.end()) return;

@@ -2,7 +2,7 @@
 // group rows (a heading, no value), bool, int ("minimum", "maximum",
 // "singleStep"), double ("minimum", "maximum", "singleStep"), string
 // ("readOnly") and the compound types PointF (rows "x", "y"), Size
-// ("width", "height") and Color ("Red", "Green", "Blue", "Alpha"), whose
+// ("width", "height"; "readOnly", which its rows take) and Color ("Red", "Green", "Blue", "Alpha"), whose
 // rows below edit one component each. A value that equals the row's
 // changes nothing and tells no one.
 #pragma once

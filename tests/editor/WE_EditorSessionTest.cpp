@@ -33,6 +33,7 @@
 #include "qeb/qebhelp/XCmdLine.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Editor.h"
+#include "tests/editor/WE_IslandSession.h"
 #include "tests/editor/WE_MSTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/SourceData.h"
@@ -98,49 +99,10 @@ const Json::Value* FindMember(const Json::Value& value, const char* pszName) {
   return nullptr;
 }
 
-struct UserEditorMode {
-  UserEditorMode() {
-    XCmdLine cmdLine;
-    cmdLine.Parse("zarns /RUNMODE:USER_EDITOR");
-    QtShell_CmdLine::Create(cmdLine);
-  }
-  ~UserEditorMode() { QtShell_CmdLine::DestroyInstance(); }
-};
-
-class WE_EditorSessionTest : public ::testing::Test {
+class WE_EditorSessionTest : public wetest::IslandSession {
  protected:
-  // The data folder the editor's world tools work in.
-  virtual std::string DataFolder() { return test_support::SourceDataFolder(); }
-  void SetUp() override {
-    WS_SetReportCallback(nullptr);
-    m_Scratch = fs::temp_directory_path() / "we_editor_session_test";
-    fs::remove_all(m_Scratch);
-    fs::create_directories(m_Scratch / "worlds");
-    const std::string strData = DataFolder();
-    m_pData = std::make_unique<wemstest::DataRoot>(strData);
-    ASSERT_TRUE(m_Editor.Initialise(QtShell_CmdLine::USER_EDITOR, strData, false));
-    // The shipped island without its hut, a building prefab that these
-    // world tools would read from a file of its own.
-    std::ifstream in(fs::path(test_support::SourceDataFolder()) / "UIData" / "worlds" / "IslandWorld.wld");
-    Json::Value island;
-    ASSERT_TRUE(Json::Reader().parse(in, island));
-    island["World"]["scenegraph"].removeMember("Node_[4]");
-    std::ofstream(m_Scratch / "IslandWorld.wld") << Json::writeString(Json::StreamWriterBuilder(), island);
-    m_pWindow = std::make_unique<WE_EditorWindow>(m_Editor);
-    m_pWindow->Initialise();
-    m_pWindow->ApplyGameLanguage();
-    m_pWindow->CreateDocks();
-    m_pWindow->RefreshAfterLoad();
-    m_pWindow->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pWindow.get()));
-  }
-  void TearDown() override {
-    m_pWindow.reset();
-    WE_UndoState::Clear();
-    m_Editor.Shutdown();
-    m_pData.reset();
-    fs::remove_all(m_Scratch);
-  }
+  WE_EditorSessionTest()
+      : IslandSession("zarns /RUNMODE:USER_EDITOR", QtShell_CmdLine::USER_EDITOR, "we_editor_session_test") {}
   // Runs a command that opens a modal dialog, until the dialog was
   // answered and closed.
   template <typename Answerer>
@@ -157,12 +119,6 @@ class WE_EditorSessionTest : public ::testing::Test {
     return nullptr;
   }
 
-  shelltest::OffscreenApp m_Qt;
-  UserEditorMode m_Mode;
-  std::unique_ptr<wemstest::DataRoot> m_pData;
-  QtShell_Editor m_Editor;
-  std::unique_ptr<WE_EditorWindow> m_pWindow;
-  fs::path m_Scratch;
 };
 
 TEST_F(WE_EditorSessionTest, APersonOpensTheIslandRenamesItAndSavesItThroughTheDialogs) {

@@ -1,6 +1,7 @@
 // The panes as they are drawn: the world-info pane in both editor run
-// modes, the environment pane expanded and the log pane with one line per
-// level, each compared with its golden picture under tests/editor/golden
+// modes, the environment pane expanded, the log pane with one line per
+// level and the object pane of a texture node and of a random-start node
+// with two chains, each compared with its golden picture under tests/editor/golden
 // (a few pixels may differ a little). WE_RECORD_GOLDENS=1 writes the
 // pictures instead.
 #include <gtest/gtest.h>
@@ -16,10 +17,16 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_Environment.h"
+#include "common/worldsystem/WS_SGNodeRandomStart.h"
+#include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_WaterGeomManager.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/WE_LogView.h"
+#include "editor/WE_PropertiesView.h"
+#include "editor/WE_RandomGroupManager.h"
 #include "editor/WE_WorldInfoView.h"
+#include "editor/propertybrowser/QtBrowserItem.h"
+#include "editor/propertybrowser/QtProperty.h"
 #include "tests/editor/WE_PaneTestSupport.h"
 
 namespace {
@@ -116,4 +123,44 @@ TEST_F(WE_PaneScreenshotTest, TheLogPaneWithALinePerLevel) {
     pane.AddLine(iLevel, QStringLiteral("Saver"), QStringLiteral("level %1").arg(iLevel));
   }
   ExpectLikeGolden(Picture(pane, m_pStyle.get()), "Log");
+}
+
+TEST_F(WE_PaneScreenshotTest, TheObjectPaneOfATextureAndOfARandomStartWithTwoChains) {
+  const wetest::RunMode mode("zarns /RUNMODE:EDITOR");
+  WE_RandomGroupManager::GetInstance()->ClearRandomGroups();
+  WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+  ASSERT_NE(pGraph, nullptr);
+  WS_SGNodeBase* pTexture = pGraph->CreateNode(WS_TYPE_NODE_TEXTURE, XID(WS_TYPE_NODE_TEXTURE, 0), XID(), true, false);
+  ASSERT_NE(pTexture, nullptr);
+  pTexture->SetName("Cliff");
+  pTexture->SetPosition3D({120.0f, -40.0f, 0.0f});
+  pTexture->SetLocalRect({-64.0f, 32.0f, 64.0f, -32.0f});
+  auto* pStart = dynamic_cast<WS_SGNodeRandomStart*>(
+      pGraph->CreateNode(WS_TYPE_NODE_RANDOM_START, XID(WS_TYPE_NODE_RANDOM_START, 0), XID(), true, false));
+  ASSERT_NE(pStart, nullptr);
+  pStart->SetName("Start");
+  pStart->SetNumberOfChains(2);
+  pStart->SetChainName(0, "East");
+  pStart->SetChainEnabled(0, true);
+  pStart->SetChainDirection(0, 1.0f, 0.0f);
+  pStart->SetChainNumberOfSteps(0, 2);
+  pStart->SetChainName(1, "West");
+  pStart->SetChainDirection(1, -1.0f, 0.0f);
+  struct Case {
+    WS_SGNodeBase* pNode;
+    const char* pszGolden;
+  } const cases[] = {{pTexture, "ObjectPropertiesTexture"}, {pStart, "ObjectPropertiesRandomStart"}};
+  for (const Case& c : cases) {
+    WE_PropertiesView pane(nullptr);
+    pane.ShowProperties(c.pNode);
+    pane.treeWidget()->expandAll();
+    // The groups above the node's own rows folded, so that they show.
+    if (c.pNode == pStart) {
+      for (QtBrowserItem* pItem : pane.topLevelItems())
+        if (pItem->property()->propertyName() != QLatin1String("Specific Information"))
+          pane.setExpanded(pItem, false);
+    }
+    ExpectLikeGolden(Picture(pane, m_pStyle.get()), c.pszGolden);
+  }
+  pGraph->RemoveAll();
 }

@@ -1,0 +1,98 @@
+// The object pane in the full editor as a person uses it, on the offscreen
+// platform: the island opened, one of its nodes selected in the 3-D view,
+// its sheets shown in the "ObjectProperties" dock, a new X typed into the
+// position's row, which moves the node, marks the window's title and
+// records one undo step that the Undo command takes back.
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "common/worldsystem/WS_SceneGraph.h"
+#include "common/worldsystem/WS_System.h"
+#include "editor/WE_EditorView.h"
+#include "editor/WE_EditorWindow.h"
+#include "editor/WE_PropertiesView.h"
+#include "editor/propertybrowser/QtBrowserItem.h"
+#include "editor/propertybrowser/QtProperty.h"
+#include "tests/editor/WE_IslandSession.h"
+#include "shell/QtShell_CmdLine.h"
+
+namespace {
+
+class WE_PropertiesSessionTest : public wetest::IslandSession {
+ protected:
+  WE_PropertiesSessionTest()
+      : IslandSession("zarns /RUNMODE:EDITOR", QtShell_CmdLine::EDITOR_MODE, "we_properties_session_test") {}
+};
+
+TEST_F(WE_PropertiesSessionTest, ANodeSelectedInTheViewIsEditedInTheObjectDockAndTheEditIsUndone) {
+  WE_EditorWindow& w = *m_pWindow;
+  ASSERT_TRUE(w.OpenWorld(QString::fromStdString((m_Scratch / "IslandWorld.wld").string())));
+  auto* pDock = w.findChild<QDockWidget*>(QStringLiteral("ObjectProperties_Dock"));
+  ASSERT_NE(pDock, nullptr);
+  auto* pPane = qobject_cast<WE_PropertiesView*>(pDock->widget());
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane, w.GetPropertiesView());
+  EXPECT_TRUE(pPane->properties().isEmpty());
+  pDock->show();
+  pDock->raise();
+
+  WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+  ASSERT_NE(pGraph, nullptr);
+  uint32_t uIndex = 0;
+  WS_SGNodeBase* pNode = pGraph->GetFirstRoot(&uIndex);
+  ASSERT_NE(pNode, nullptr);
+  const float fOldX = pNode->GetPosition3D().x, fOldY = pNode->GetPosition3D().y;
+  auto* pView = qobject_cast<WE_EditorView*>(w.GetGLView());
+  ASSERT_NE(pView, nullptr);
+  ASSERT_TRUE(pView->SelectNode(pNode));
+  EXPECT_EQ(pPane->GetObject(), pNode);
+  QStringList groups;
+  for (const QtProperty* p : pPane->properties()) groups.append(p->propertyName());
+  EXPECT_TRUE(groups.startsWith(QStringLiteral("Base Information")));
+  EXPECT_TRUE(groups.contains(QStringLiteral("Transformations"))) << groups.join(", ").toStdString();
+  EXPECT_EQ(pPane->FindRow(QStringLiteral("Name"))->valueText(), QString::fromLocal8Bit(pNode->GetName()));
+  const int iSteps = static_cast<int>(WE_UndoState::GetSavedStates().size());
+  EXPECT_FALSE(w.IsWorldModified());
+
+  // The position opened and its X row clicked in the value column.
+  QtProperty* pPosition = pPane->FindRow(QStringLiteral("Position"));
+  ASSERT_NE(pPosition, nullptr);
+  pPane->setExpanded(pPane->items(pPosition).front(), true);
+  QtProperty* pX = pPane->FindRow(QStringLiteral("X"), pPosition);
+  ASSERT_NE(pX, nullptr);
+  QTreeWidget* pTree = pPane->treeWidget();
+  QTreeWidgetItem* pXItem = pPane->treeItem(pPane->items(pX).front());
+  pTree->scrollToItem(pXItem);
+  QCoreApplication::processEvents();
+  const QRect rect = pTree->visualItemRect(pXItem);
+  QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(pTree->header()->sectionPosition(1) + 5, rect.center().y()));
+  QCoreApplication::processEvents();
+  auto* pEdit = pTree->viewport()->findChild<QDoubleSpinBox*>();
+  ASSERT_NE(pEdit, nullptr);
+  pEdit->selectAll();
+  QTest::keyClicks(pEdit, QStringLiteral("321.5"));
+  QTest::keyClick(pEdit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_FLOAT_EQ(pNode->GetPosition3D().x, 321.5f);
+  EXPECT_FLOAT_EQ(pNode->GetPosition3D().y, fOldY);
+  EXPECT_TRUE(w.IsWorldModified());
+  EXPECT_TRUE(w.windowTitle().startsWith(QLatin1Char('*')));
+  EXPECT_EQ(static_cast<int>(WE_UndoState::GetSavedStates().size()), iSteps + 1);
+  ASSERT_TRUE(w.GetUndoAction()->isEnabled());
+
+  // Undo brings the world back as it was; the pane lets the old node go.
+  w.GetUndoAction()->trigger();
+  EXPECT_EQ(pPane->GetObject(), nullptr);
+  pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+  ASSERT_NE(pGraph->FindNode(uIndex), nullptr);
+  EXPECT_FLOAT_EQ(pGraph->FindNode(uIndex)->GetPosition3D().x, fOldX);
+}
+
+}  // namespace
