@@ -6,13 +6,12 @@
 
 #include <string>
 
+#include "bench/support/BenchDataRoot.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "editor/WE_MSLevelData.h"
 #include "editor/WE_MSLevelMetaData.h"
 #include "editor/WE_WorldToolsHost.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/stream/XMultiStorage.h"
-#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XString.h"
 #include "tests/support/SourceData.h"
 
@@ -35,13 +34,7 @@ void BM_LoadMetaDataOfTheShippedFiles(benchmark::State& state) {
   // "root" at the source data folder, in a storage of aliases as the
   // program has.
   QebScript::Datum::InitSystem();
-  IXStorage* pOld = QebGetDefaultFileSystem();
-  pOld->AddRef();
-  XMultiStorage* pMulti = XMultiStorage::Create();
-  pMulti->AddRef();
-  pMulti->AddStorage(pOld);
-  QebSetDefaultFileSystem(pMulti);
-  pMulti->AddAlias("root", (test_support::SourceDataFolder() + "/").c_str(), nullptr);
+  const benchsupport::DataRoot root(test_support::SourceDataFolder());
   WSRM_System::GetInstance()->InitialiseTables(2, "/base", false, false);
   WE_WorldToolsHost::SetLogSink([](int, const char*, const char*) {});
   WE_MSLevelMetaData* pMeta = WE_MSLevelMetaData::GetInstance();
@@ -51,9 +44,6 @@ void BM_LoadMetaDataOfTheShippedFiles(benchmark::State& state) {
   pMeta->Clear();
   WE_WorldToolsHost::SetLogSink(nullptr);
   WSRM_System::DestroyInstance();
-  QebSetDefaultFileSystem(pOld);
-  pOld->Release();
-  pMulti->Release();
   QebScript::Datum::ShutdownSystem();
 }
 BENCHMARK(BM_LoadMetaDataOfTheShippedFiles)->Unit(benchmark::kMillisecond);

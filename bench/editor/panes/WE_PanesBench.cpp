@@ -1,7 +1,8 @@
 // The editor's panes: rebuilding the environment pane (19 rows; target: at
 // most 5 ms), rebuilding the world-info pane over 30 themes (target: at
-// most 5 ms) and appending 10,000 lines to the log pane (target: at most
-// 1 s).
+// most 5 ms), appending 10,000 lines to the log pane (target: at most
+// 1 s) and showing a random-start node with 10 chains of 10 steps in the
+// object pane (target: at most 20 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,9 +12,11 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_SGNodeRandomStart.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/WE_LogView.h"
+#include "editor/WE_PropertiesView.h"
 #include "editor/WE_WorldInfoView.h"
 
 namespace {
@@ -63,5 +66,21 @@ void BM_AddLine10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AddLine10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ShowPropertiesOfARandomStartWith10ChainsOf10Steps(benchmark::State& state) {
+  App();
+  WS_SGNodeRandomStart node;
+  node.SetID(XID(2013, 1));
+  node.SetNumberOfChains(10);
+  for (uint32_t i = 0; i < 10; ++i) {
+    node.SetChainEnabled(i, true);
+    node.SetChainNumberOfSteps(i, 10);
+  }
+  WE_PropertiesView view(nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(view.ShowProperties(&node));
+  state.counters["rows"] = static_cast<double>(view.GetVariantManager().properties().size());
+  view.ShowProperties(nullptr);
+}
+BENCHMARK(BM_ShowPropertiesOfARandomStartWith10ChainsOf10Steps)->Unit(benchmark::kMillisecond);
 
 }  // namespace
