@@ -36,6 +36,7 @@
 #include "editor/WE_UGCManager.h"
 #include "editor/WE_UndoState.h"
 #include "editor/WE_PropertiesView.h"
+#include "editor/WE_RandomGroupManager.h"
 #include "editor/WE_WorldInfoView.h"
 #include "game/app/BakedFile.h"
 #include "game/app/GameApp.h"
@@ -255,6 +256,9 @@ void WE_EditorWindow::CreateDocks() {
     m_pMessageViewDock = MakeDock("Message View", "Editor.MessageView", Qt::BottomDockWidgetArea);
     m_pEventViewDock = MakeDock("Event View", "Editor.EventView", Qt::BottomDockWidgetArea);
     tabifyDockWidget(m_pPropsDock->m_pDock, m_pMSPropsDock->m_pDock);
+    // The random groups' file is read now, so that what it says of itself
+    // is logged at the editor's start rather than at the first sheet.
+    WE_RandomGroupManager::GetInstance();
     tabifyDockWidget(m_pSceneDock->m_pDock, m_pMSTreeDock->m_pDock);
   }
   if (!m_pStatusBar) {
