@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointF>
 #include <QSize>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -393,6 +395,44 @@ TEST_F(WE_PropertiesViewTest, ARandomStartNodeShowsPercentsChainsAndStepsAsTheyC
   Variant("Chain Count")->setValue(0);
   Settle();
   EXPECT_EQ(Names(Group("Specific Information")).size(), 5);
+  EXPECT_EQ(m_pPane->GetObject(), pStart);
+}
+
+// The rows that rebuild the pane, changed through their own editors as a
+// person changes them: the editor that sent the change outlives it.
+TEST_F(WE_PropertiesViewTest, RowsThatRebuildThePaneAreChangedThroughTheirOwnEditors) {
+  auto* pStart = Make<WS_SGNodeRandomStart>(WS_TYPE_NODE_RANDOM_START);
+  pStart->SetNumberOfChains(1);
+  m_Host.pWindow->resize(800, 1000);
+  m_Host.pWindow->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Host.pWindow.get()));
+  m_pPane->ShowProperties(pStart);
+  auto edit = [this](QtProperty* pRow) {
+    QtBrowserItem* pItem = m_pPane->items(pRow).front();
+    m_pPane->treeWidget()->scrollToItem(m_pPane->treeItem(pItem));
+    m_pPane->editItem(pItem);
+    Settle();
+  };
+
+  edit(Row("Enabled", Row("Chain [1]")));
+  auto* pCheck = m_pPane->treeWidget()->viewport()->findChild<QCheckBox*>();
+  ASSERT_NE(pCheck, nullptr);
+  pCheck->click();
+  Settle();
+  EXPECT_TRUE(pStart->GetChains()[0].m_Enabled);
+  EXPECT_NE(Row("Max Steps", Row("Chain [1]")), nullptr);
+
+  edit(Row("Max Steps", Row("Chain [1]")));
+  auto* pSpin = m_pPane->treeWidget()->viewport()->findChild<QSpinBox*>();
+  ASSERT_NE(pSpin, nullptr);
+  pSpin->selectAll();
+  QTest::keyClicks(pSpin, QStringLiteral("12"));
+  EXPECT_TRUE(pStart->GetChains()[0].m_Steps.empty()) << "nothing is taken before Return";
+  QTest::keyClick(pSpin, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(pStart->GetChains()[0].m_Steps.size(), 12u);
+  ASSERT_NE(Row("RandomChain Steps"), nullptr);
+  EXPECT_EQ(Row("RandomChain Steps")->subProperties().size(), 12);
   EXPECT_EQ(m_pPane->GetObject(), pStart);
 }
 
