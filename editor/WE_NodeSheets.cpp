@@ -41,6 +41,11 @@ QtVariantProperty* AddFlag(WE_PropertiesView& view, QtProperty* pGroup, const ch
   return pRow;
 }
 
+QString PositionText(const XVector3f& p) {
+  return QString::asprintf("(%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y),
+                           static_cast<double>(p.z));
+}
+
 void SetSingleStep(WE_PropertiesView& view, QtProperty* pPoint, double dStep) {
   for (QtProperty* pComponent : pPoint->subProperties())
     view.GetVariantManager().setAttribute(pComponent, QStringLiteral("singleStep"), dStep);
@@ -82,10 +87,7 @@ void AddTransformations(WE_PropertiesView& view, WS_SGNodeBase& node, QtProperty
   view.SetRowAction(pPriority, [pNode, pPriority] { pNode->SetRenderPriority(pPriority->value().toInt(), false); });
 
   const XVector3f position = node.GetPosition3D();
-  QtVariantProperty* pPosition = view.AddReadOnlyRow(
-      pGroup, WE_PropertiesView::Tr("Position"),
-      QString::asprintf("(%.2f, %.2f, %.2f)", static_cast<double>(position.x), static_cast<double>(position.y),
-                        static_cast<double>(position.z)));
+  QtVariantProperty* pPosition = view.AddReadOnlyRow(pGroup, WE_PropertiesView::Tr("Position"), PositionText(position));
   struct Axis {
     const char* pszLabel;
     const char* pszTip;
@@ -96,11 +98,13 @@ void AddTransformations(WE_PropertiesView& view, WS_SGNodeBase& node, QtProperty
     QtVariantProperty* pRow = view.AddRow(pPosition, QVariant::Double, WE_PropertiesView::Tr(axis.pszLabel),
                                           static_cast<double>(axis.fValue), WE_PropertiesView::Tr(axis.pszTip));
     const int iAxis = axis.iAxis;
-    view.SetRowAction(pRow, [pNode, pRow, iAxis] {
+    view.SetRowAction(pRow, [pNode, pRow, pPosition, iAxis] {
       XVector3f p = pNode->GetPosition3D();
       const float fValue = static_cast<float>(pRow->value().toDouble());
       (iAxis == 0 ? p.x : iAxis == 1 ? p.y : p.z) = fValue;
       pNode->SetPosition3D(p);
+      // The summary row follows (it has no write-back of its own).
+      pPosition->setValue(PositionText(pNode->GetPosition3D()));
     });
   }
 

@@ -220,6 +220,8 @@ TEST_F(WE_PropertiesViewTest, AnEditReachesTheNodeMarksTheWorldOnceAndRefreshesT
   EXPECT_EQ(Steps(), 2) << "one undo step for one edit";
   EXPECT_EQ(m_Host.pScene->m_iPrimes, 1);
   EXPECT_EQ(log.m_Lines, QStringList{"Property: X"});
+  EXPECT_EQ(Row("Position")->valueText(), QStringLiteral("(12.50, 20.00, 30.00)"));
+  EXPECT_EQ(Steps(), 2) << "the summary's own change is no edit";
 
   // The same width with a new height moves only the top and the bottom.
   Variant("Dimensions")->setValue(QSize(100, 80));
