@@ -32,6 +32,7 @@
 #include "common/worldsystem/WS_SGNodeBranch.h"
 #include "common/worldsystem/WS_SGNodeRandomStart.h"
 #include "common/worldsystem/WS_SceneGraph.h"
+#include "qeb/xrm/SceneLayer.h"
 #include "editor/WE_RandomGroupManager.h"
 #include "editor/WE_RandomStartSheet.h"
 #include "editor/WE_TriggerSheets.h"
@@ -40,6 +41,9 @@
 #include "editor/propertybrowser/QtVariantProperty.h"
 #include "tests/editor/WE_MSTestSupport.h"
 #include "tests/editor/WE_PaneTestSupport.h"
+#include "tests/game/render/BaseMeshTestMesh.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
 
 namespace {
 
@@ -580,4 +584,76 @@ TEST_F(WE_PropertiesViewTest, AnEngineObjectWithoutItsObjectShowsFourRowsAndItsB
   Settle();
   EXPECT_FALSE(pObject->IsValidState());
   EXPECT_EQ(Names(Group("Specific Information")), unloaded);
+}
+
+namespace {
+
+// The engine's resources with one mesh, "Lamp", whose clips are "Base",
+// "Jump" and "Walk", and the layer the editor draws engine objects of the
+// middle tier on.
+struct LampMeshes {
+  LampMeshes() {
+    xrmbundletest::StartClasses();
+    XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+    scope.pGrm->SetMaxInstances(kRDT_Mesh, 2);
+    scope.Start();
+    auto* pLayer = new SceneLayer;
+    pLayer->SetName("FWDP_Transparent:WS_RenderGeometry_GameMID");
+    scope.pScript->AddLayer(pLayer);
+    scope.pScript->RenumberLayers();
+    pMesh = BaseMeshTestClipMesh("Lamp");
+    scope.pGrm->RegisterDescriptor(pMesh);
+  }
+  xrmtest::GrmTestScope scope;
+  QebPtr<XMeshDescriptor> pMesh;
+};
+
+}  // namespace
+
+TEST_F(WE_PropertiesViewTest, ALoadedEngineObjectShowsItsScaleAnimationsAndResponses) {
+  LampMeshes meshes;
+  auto* pObject = Make<WS_RSGNodeQEBObject>(WS_TYPE_NODE_QEB_OBJECT);
+  pObject->SetTier(WS_TIER_MID);
+  pObject->SetFilename("Lamp");
+  pObject->AddRTMessage(TriggerMessage("Hit"));
+  pObject->AddRTMessage(TriggerMessage("Miss"));
+  pObject->AddResponse(WS_MessageHash("Hit"));
+  pObject->GetIdleAnimation().m_QEBAnimationName = "Walk";
+  m_pPane->ShowProperties(pObject);
+  m_pPane->RunPropertyAction(Row("Initialise QEB Object"));
+  Settle();
+  ASSERT_NE(pObject->GetInstance(), nullptr);
+  EXPECT_EQ(Names(Group("Specific Information")),
+            (QStringList{"Is Visible", "Collidable", "QEB Filename", "Initialise QEB Object", "Qeb Scale",
+                         "Idle Animation", "Environmental Influence", "Hit", "Miss"}));
+  EXPECT_EQ(Names(Row("Hit")),
+            (QStringList{"Animation", "Detach from father", "Compute gravity for animation", "Gravity Acc Mult"}));
+  EXPECT_TRUE(Names(Row("Miss")).isEmpty());
+  QStringList animations{QString()};
+  for (uint32_t i = 0; i < pObject->GetAnimationCount(); ++i)
+    animations.append(QString::fromStdString(pObject->GetAnimationName(i)));
+  QtProperty* pIdle = Row("Idle Animation");
+  EXPECT_EQ(m_pPane->GetEnumManager().enumNames(pIdle), animations);
+  EXPECT_EQ(pIdle->valueText(), QStringLiteral("Walk"));
+  m_pPane->GetEnumManager().setValue(pIdle, 0);
+  EXPECT_EQ(pObject->GetIdleAnimation().m_QEBAnimationName, "");
+
+  const int iJump = pObject->FindAnimation("Jump");
+  ASSERT_GE(iJump, 0);
+  m_pPane->GetEnumManager().setValue(Row("Animation", Row("Hit")), iJump + 1);
+  Variant("Gravity Acc Mult", Row("Hit"))->setValue(2.5);
+  Variant("Detach from father", Row("Hit"))->setValue(true);
+  const WS_QebEventDef* pResponse = pObject->FindResponse(WS_MessageHash("Hit"));
+  ASSERT_NE(pResponse, nullptr);
+  EXPECT_EQ(pResponse->m_QEBAnimationName, "Jump");
+  EXPECT_FLOAT_EQ(pResponse->m_fGravityMultiplier, 2.5f);
+  EXPECT_TRUE(pResponse->m_bDetachFromFatherNode);
+  Variant("Qeb Scale")->setValue(QPointF(2.0, 3.0));
+  EXPECT_FLOAT_EQ(pObject->GetQEBObjectScale().x, 2.0f);
+  EXPECT_FLOAT_EQ(pObject->GetQEBObjectScale().y, 3.0f);
+  EXPECT_FLOAT_EQ(pObject->GetQEBObjectScale().z, 1.0f);
+  Variant("Environmental Influence")->setValue(true);
+  EXPECT_TRUE(pObject->IsEnvironmentalInfluenceOnIdle());
+  m_pPane->ShowProperties(nullptr);
+  pObject->ReleaseInstance();
 }
