@@ -55,3 +55,15 @@ void Gamer::SetPresence(const char* pszMode) {
 }
 
 }  // namespace QebPlatform
+
+namespace QebPlatform {
+
+Awarder Gamer::GetAwarder() const { return IsValid() ? Awarder(GetImpl()->GetAwarder()) : Awarder(); }
+
+void Gamer::AwardAchievement(const char* pszName) {
+  if (IsValid()) GetImpl()->AwardAchievement(pszName);
+}
+
+bool Gamer::HasAchievement(const char* pszName) const { return IsValid() && GetImpl()->HasAchievement(pszName); }
+
+}  // namespace QebPlatform

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "qeb/qebplatform/QebPlatformAwarderImpl.h"
 #include "qeb/qebplatform/QebPlatformLoginImpl.h"
 #include "qeb/qebplatform/QebPlatformObject.h"
 #include "qeb/qebplatform/QebPlatformResult.h"
@@ -49,6 +50,10 @@ class Gamer : public TypedHandle<GamerImpl, kClassId_Gamer> {
   void RemoveInvolved(int32_t iType);
   // Sends "PortalSetOnlinePresence" (needs a text and the gamer on a portal).
   void SetPresence(const char* pszMode);
+  Awarder GetAwarder() const;  // empty
+  // The portal's achievement award queue (needs the gamer on a portal).
+  void AwardAchievement(const char* pszName);
+  bool HasAchievement(const char* pszName) const;  // false
 };
 
 }  // namespace QebPlatform

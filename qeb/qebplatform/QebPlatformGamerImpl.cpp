@@ -1,5 +1,6 @@
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 
+#include "qeb/qebplatform/QebPlatformAchievementQueue.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformPortalImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
@@ -11,8 +12,21 @@ namespace QebPlatform {
 
 GamerImpl::GamerImpl(PortalImpl* pPortal, uint64_t uCode, const XtsString& name, LoginImpl* pLogin)
     : m_pPortal(pPortal), m_uCode(uCode), m_Name(name), m_Result(kResult_Pending), m_Login(pLogin),
-      m_uUniqueId(uCode) {
+      m_uUniqueId(uCode), m_Awarder(new AwarderImpl(pPortal, uCode, XString(name.GetText()))) {
   SendInvolved();
+}
+
+void GamerImpl::Detach() {
+  m_pPortal = nullptr;
+  m_Awarder->Detach();
+}
+
+void GamerImpl::AwardAchievement(const char* pszName) {
+  if (m_pPortal != nullptr && pszName != nullptr) AchievementQueue::Get().Award(m_uCode, pszName);
+}
+
+bool GamerImpl::HasAchievement(const char* pszName) const {
+  return m_pPortal != nullptr && pszName != nullptr && AchievementQueue::Get().Has(m_uCode, pszName);
 }
 
 bool GamerImpl::IsKindOf(ClassIdEnum eClassId) const {

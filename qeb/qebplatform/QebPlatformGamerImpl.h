@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "qeb/qebplatform/QebPlatformAwarderImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformLoginImpl.h"
 #include "qeb/qebplatform/QebPlatformObjectImpl.h"
@@ -50,7 +51,13 @@ class GamerImpl : public ObjectImpl {
   ClassIdEnum GetClassId() const override { return kClassId_Gamer; }
 
   PortalImpl* GetPortal() const { return m_pPortal; }
-  void Detach() { m_pPortal = nullptr; }
+  // The gamer and its awarder send nothing from now on.
+  void Detach();
+  AwarderImpl* GetAwarder() const { return m_Awarder.Get(); }
+  // Through the portal to the achievement award queue; nothing (false)
+  // without a portal or a name.
+  void AwardAchievement(const char* pszName);
+  bool HasAchievement(const char* pszName) const;
   uint64_t GetCode() const { return m_uCode; }
   uint64_t GetUniqueId() const { return m_uUniqueId; }
   const XtsString& GetName() const { return m_Name; }
@@ -105,6 +112,7 @@ class GamerImpl : public ObjectImpl {
   uint64_t m_uClanCode = 0;
   XtsString m_ClanName;
   bool m_bPersonalName = false;
+  ImplPtr<AwarderImpl> m_Awarder;
 };
 
 }  // namespace QebPlatform

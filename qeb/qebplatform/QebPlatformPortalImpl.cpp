@@ -1,10 +1,12 @@
 #include "qeb/qebplatform/QebPlatformPortalImpl.h"
 
+#include "qeb/qebplatform/QebPlatformAchievementQueue.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 
@@ -16,6 +18,7 @@ namespace QebPlatform {
 PortalImpl::PortalImpl() { SetState(&PortalImpl::StateInitial); }
 
 PortalImpl::~PortalImpl() {
+  AchievementQueue::Get().StopFor(this);
   // Handles may keep gamers longer than their portal: they stop sending.
   for (ImplPtr<GamerImpl>& gamer : m_Gamers) gamer->Detach();
   if (m_pMatron) m_pMatron->Release();
@@ -48,6 +51,24 @@ void PortalImpl::Initialise(BridgeImpl* pBridge, const std::vector<ImplPtr<Login
   }
   if (pBridge) pBridge->AddChild(this);
   m_uSocialCaps = 0;
+  AchievementQueue::Get().Start(this);
+}
+
+ImplPtr<DataPageImpl> PortalImpl::CreateAwardPage(const char* pszForm) {
+  SwitchImpl* pSwitch = m_pMatron ? m_pMatron->GetSwitch() : nullptr;
+  return pSwitch ? pSwitch->CreatePage(pszForm) : nullptr;
+}
+
+uint32_t PortalImpl::GetSwitchAwardRetryDelay() const {
+  SwitchImpl* pSwitch = m_pMatron ? m_pMatron->GetSwitch() : nullptr;
+  return pSwitch ? pSwitch->GetPlayerAwardRetryDelay() : 0;
+}
+
+uint32_t PortalImpl::GetConfigAwardRetryDelay() const {
+  uint32_t uDelay = 0;
+  if (m_pMatron && m_pMatron->GetConfig())
+    QebScript::ToNumber(m_pMatron->GetConfig(), "?player_award_retry_delay", uDelay);
+  return uDelay;
 }
 
 ImplPtr<GopherImpl> PortalImpl::Send(ImplPtr<DataPageImpl>& page) {
@@ -107,10 +128,13 @@ void PortalImpl::StateWaitOpen() {
 }
 
 void PortalImpl::StateRunning() {
-  if (HasFlags(kMethodFlag_StopRequested)) StopHandling();
+  if (HasFlags(kMethodFlag_StopRequested)) return StopHandling();
+  AchievementQueue::Get().Update();
+  for (const ImplPtr<GamerImpl>& gamer : m_Gamers) gamer->GetAwarder()->Update();
 }
 
 void PortalImpl::StopHandling() {
+  AchievementQueue::Get().StopFor(this);
   if (BeginStop()) SetState(&PortalImpl::StateStopping);
 }
 
@@ -186,6 +210,7 @@ void PortalImpl::InsertGamer(DataPageImpl* pPage) {
   gamer->SetPresence("Idle");
   m_Gamers.push_back(gamer);
   QebPrintf("**** added gamer '%s' with result '%s'\n", gamer->GetName().GetText(), GetResultName(result));
+  AchievementQueue::Get().ReadAchievements(uGamer);
   PostWork("PartyMembersReq");
   ++m_uChangeCount;
 }
@@ -297,8 +322,10 @@ bool PortalImpl::HandlePage(DataPageImpl* pPage) {
     PartyMembers(pPage);
   } else if (uCode == m_uInsertBan || uCode == m_uRemoveBan) {
     ChangeBan(pPage, uCode == m_uInsertBan);
-  } else if (uCode == m_uResendAchievements || uCode == m_uResendAwards) {
-    // Achievements and awards are not queued on this side: nothing to resend.
+  } else if (uCode == m_uResendAchievements) {
+    AchievementQueue::Get().ResendAll();
+  } else if (uCode == m_uResendAwards) {
+    for (const ImplPtr<GamerImpl>& gamer : m_Gamers) gamer->GetAwarder()->ResendAll();
   } else if (uCode == m_uSocialNetworkCaps) {
     pPage->Get("SocialNetworkCaps", m_uSocialCaps);
   } else {

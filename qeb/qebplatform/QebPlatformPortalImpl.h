@@ -2,12 +2,15 @@
 // online service. It is opened for logins of the bridge; the target then
 // reports each login's gamer and keeps the portal told of gamer changes,
 // bans, party membership and capabilities. It owns the gamers, and sends
-// their requests through the matron. Main thread only.
+// their requests through the matron. While it is open it runs the
+// program's achievement award queue and its gamers' awarders: it is their
+// channel. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformAwardChannel.h"
 #include "qeb/qebplatform/QebPlatformBridgeImpl.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
@@ -19,7 +22,7 @@ namespace QebPlatform {
 
 class MatronImpl;
 
-class PortalImpl : public MethodImpl {
+class PortalImpl : public MethodImpl, public AwardChannel {
  public:
   PortalImpl();
   ~PortalImpl() override;
@@ -42,6 +45,12 @@ class PortalImpl : public MethodImpl {
   bool HasSocialNetworkCap(uint32_t n) const { return n < 2 && (m_uSocialCaps & (1u << n)) != 0; }
   uint32_t GetChangeCount() const { return m_uChangeCount; }
   void Stopped(Result result);
+
+  // The channel of the award queue and the awarders.
+  ImplPtr<DataPageImpl> CreateAwardPage(const char* pszForm) override;
+  ImplPtr<GopherImpl> SendAwardPage(ImplPtr<DataPageImpl>& page) override { return Send(page); }
+  uint32_t GetSwitchAwardRetryDelay() const override;
+  uint32_t GetConfigAwardRetryDelay() const override;
 
  private:
   void StateInitial();

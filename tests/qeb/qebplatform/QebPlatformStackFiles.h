@@ -97,6 +97,13 @@ inline const char* StackForms() {
          "  FinderInsertMatch = { ConfabCode = kClassId_Uint64; TargetMatchData = kClassId_DataPage;"
          " AppletMatchData = kClassId_DataPage; }\n"
          "  FinderUpdateMatch = FinderInsertMatch { } FinderRemoveMatch = { ConfabCode = kClassId_Uint64; }\n"
+         "  AchievementsDataItem = { AchievementName = kClassId_String; }\n"
+         "  PortalAwardAchievements = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64;"
+         " AchievementsData = kClassId_Vector; }\n"
+         "  PortalReadAchievements = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }\n"
+         "  AwardDataItem = { AwardName = kClassId_String; }\n"
+         "  PortalGivePlayerAwards = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64;"
+         " AwardsList = kClassId_Vector; }\n"
          "  Unanswered = { AllowForeverSearching = kClassId_Bool; GamerList = kClassId_Vector; }\n"
          "}\n";
 }
