@@ -189,21 +189,6 @@ void OnlineSteam::TextVerify(DataPageImpl* pPage) {
   AnswerGopher(pPage, kResult_Success, &texts);
 }
 
-void OnlineSteam::ControllerConnection(DataPageImpl* pPage) {
-  uint64_t uGamerCode = 0;
-  int32_t iArg = -1;
-  uint32_t uSibling = 0;
-  pPage->Get("GamerCode", uGamerCode);
-  pPage->Get("Arg", iArg);
-  pPage->Get("ArgUint", uSibling);
-  ImplPtr<DataPageImpl> binding = m_Switch->CreatePage("PadBinding");
-  binding->MustSetUint64("GamerCode", uGamerCode);
-  binding->Set("Operation", XtsString("Update"));
-  binding->MustSetUint32("PadIndex", static_cast<uint32_t>(iArg));
-  binding->MustSetUint32("ArgUint", uSibling);
-  m_Switch->PostMain(binding);
-}
-
 std::vector<OnlineSteam::DialogAnswer> OnlineSteam::GetDialogAnswers() const {
   const std::lock_guard<std::mutex> lock(m_AnswerLock);
   return m_DialogAnswers;
@@ -256,6 +241,7 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     const std::lock_guard<std::mutex> lock(m_AnswerLock);
     if (m_KeyboardAnswers.size() >= kMaxAnswers) m_KeyboardAnswers.erase(m_KeyboardAnswers.begin());
     m_KeyboardAnswers.push_back(std::move(answer));
+    return false;  // heard only: the system part relays it to the keyboard method
   } else if (Is(pPage, kPage_PortalLeaderboardsAccessReq) ||
              Is(pPage, kPage_LeaderboardsEnumReq) || Is(pPage, kPage_PortalWriteMultiLeaderboard) ||
              Is(pPage, kPage_PortalWriteLeaderboard) || Is(pPage, kPage_PortalReadLeaderboard) ||
@@ -284,8 +270,6 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     ConfabKill();
   } else if (HandleLobbyDataPage(pPage)) {
     // Taken by the ledger.
-  } else if (Is(pPage, kPage_ControllerConnection)) {
-    ControllerConnection(pPage);
   } else if (Is(pPage, kPage_FinderCanAdvertise)) {
     bool bAdvertise = true;
     pPage->Get("Advertise", bAdvertise);

@@ -79,7 +79,8 @@ class OnlineSteam : public OnlineImpl {
   std::vector<DialogAnswer> GetDialogAnswers() const;
   // The game's answers to the on-screen keyboard's requests
   // ("VkInputOpenAck", "VkInputDataSyn", "VkInputKillAck"), oldest first;
-  // the store shows no keyboard of its own. Read from any thread.
+  // the store shows no keyboard of its own, and the system part relays
+  // them. Read from any thread.
   struct KeyboardAnswer {
     std::string strForm;
     uint32_t uResult = 0;  // the acknowledgements' "Result"
@@ -121,9 +122,6 @@ class OnlineSteam : public OnlineImpl {
   void PortalOpen(DataPageImpl* pPage);
   void OnlineAccess(DataPageImpl* pPage, bool bMulti);
   void TextVerify(DataPageImpl* pPage);
-  // The store has no controller assignment of its own: the gamer's pad is
-  // the one the game names.
-  void ControllerConnection(DataPageImpl* pPage);
   // A "GopherAnswer" to the request's "Gophid", posted to the game.
   void AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const DataVector* pAnswers = nullptr);
   void PostDialog(const char* pszDialog);

@@ -37,6 +37,7 @@ class TargetImpl : public CommonImpl {
   bool IsAutoConfab() const { return m_bAutoConfab; }
   uint32_t GetPlayerAwardRetryDelay() const { return m_uAwardRetryDelay; }
   OnlineImpl* GetOnline() const { return m_pOnline.Get(); }
+  SystemImpl* GetSystem() const { return m_pSystem.Get(); }
   // The online part's figures; 0 (0.0) without an online part.
   uint32_t GetBytesSent() const;
   uint32_t GetBytesReceived() const;

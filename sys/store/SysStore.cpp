@@ -232,6 +232,27 @@ void SetStoreServerTime(uint32_t uTime) {
   });
 }
 
+bool SetStoreAchievement(const std::string& strName) {
+  return SysStoreOnline(false, [&strName](StoreClient& c) { return c.SetAchievement(strName); });
+}
+
+bool StoreStoreUserStats() {
+  return SysStoreOnline(false, [](StoreClient& c) { return c.StoreStats(); });
+}
+
+void ActivateStoreOverlay(const std::string& strPage, const std::string& strArgument) {
+  if (!SysStoreOnline(false, [&](StoreClient& c) { return c.Overlay(strPage, strArgument); }))
+    std::fprintf(stderr, "store: overlay '%s' (%s) asked for offline; nothing is shown\n", strPage.c_str(),
+                 strArgument.c_str());
+}
+
+bool IsStoreAppInstalled(uint32_t) { return false; }
+
+uint32_t GetStoreAppInstallDir(uint32_t, char* pBuffer, uint32_t uSize) {
+  if (pBuffer != nullptr && uSize != 0) pBuffer[0] = '\0';
+  return 0;
+}
+
 int32_t GetStoreFriendCount(int32_t iFlags) {
   if ((iFlags & kStoreFriendFlag_Immediate) == 0) return 0;
   return SysStoreOnline(0, [](StoreClient& c) { return static_cast<int32_t>(c.GetOtherUsers().size()); });

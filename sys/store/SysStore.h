@@ -27,6 +27,7 @@ namespace sys {
 // The store's own callback ids that the layer raises.
 enum StoreCallbackId : int32_t {
   kStoreCallback_ServersConnected = 101,
+  kStoreCallback_ServerConnectFailure = 102,
   kStoreCallback_ServersDisconnected = 103,
   kStoreCallback_LobbyEnter = 504,
   kStoreCallback_LobbyDataUpdate = 505,
@@ -103,6 +104,21 @@ void SetStoreServerTime(uint32_t uTime);
 // The statistics role: asks for the current user's statistics; false (no
 // statistics) offline.
 bool RequestStoreUserStats();
+
+// The statistics role, while logged on to the service (false offline):
+// set one of the user's achievements (a name of 1 to 128 bytes), then store
+// the statistics, which writes them in the service's file of the user.
+bool SetStoreAchievement(const std::string& strName);
+bool StoreStoreUserStats();
+
+// The overlay role: the page ("Achievements", "steamid", a web page's
+// address) is logged, by the service when online; nothing is shown.
+void ActivateStoreOverlay(const std::string& strPage, const std::string& strArgument);
+
+// The apps role: the loopback store has no other applications; none is
+// installed and none has an install folder (0 bytes written).
+bool IsStoreAppInstalled(uint32_t uAppId);
+uint32_t GetStoreAppInstallDir(uint32_t uAppId, char* pBuffer, uint32_t uSize);
 
 // The friends role: every other user of the service is an immediate friend
 // (flag 4); none offline.

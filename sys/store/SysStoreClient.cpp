@@ -170,6 +170,16 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
       m_TimeBase = std::chrono::steady_clock::now();
       return true;
     }
+    case kStoreMsg_Achievements: {
+      const uint16_t uCount = in.U16();
+      if (uCount > kStoreAchievementsMax) break;
+      std::vector<std::string> names;
+      for (uint16_t i = 0; i < uCount && in.Ok(); ++i) names.push_back(in.Text(kStoreAchievementNameMax));
+      if (!in.Done()) break;
+      m_Achievements = std::move(names);
+      ++m_uAchievementAnswers;
+      return true;
+    }
     case kStoreMsg_UserOnline: {
       const uint64_t uUser = in.U64();
       std::string name = in.Text(kStoreNameMax);
@@ -287,6 +297,20 @@ std::string StoreClient::GetUserName(uint64_t uUser) const {
   for (const auto& [uId, name] : m_Users)
     if (uId == uUser) return name;
   return std::string();
+}
+
+bool StoreClient::SetAchievement(const std::string& strName) {
+  if (strName.empty() || strName.size() > kStoreAchievementNameMax) return false;
+  return Send(StoreWireWriter(kStoreMsg_SetAchievement).Text(strName));
+}
+
+bool StoreClient::StoreStats() { return Send(StoreWireWriter(kStoreMsg_StoreStats)); }
+
+bool StoreClient::RequestAchievements() { return Send(StoreWireWriter(kStoreMsg_ListAchievements)); }
+
+bool StoreClient::Overlay(const std::string& strPage, const std::string& strArgument) {
+  if (strPage.size() > kStoreOverlayTextMax || strArgument.size() > kStoreOverlayTextMax) return false;
+  return Send(StoreWireWriter(kStoreMsg_Overlay).Text(strPage).Text(strArgument));
 }
 
 uint64_t StoreClient::CreateLobby(int32_t iType, int32_t iMaxMembers) {

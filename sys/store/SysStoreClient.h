@@ -71,6 +71,17 @@ class StoreClient {
   bool SendPeerPacket(uint64_t uUser, const void* pBytes, uint32_t uSize, int32_t iSendType, int32_t iChannel);
   StorePeerPackets& GetPeerPackets() { return m_Peer; }
 
+  // The statistics role: set an achievement, store the statistics, ask for
+  // the user's achievements (the answer replaces GetAchievements). False
+  // when nothing could be sent.
+  bool SetAchievement(const std::string& strName);
+  bool StoreStats();
+  bool RequestAchievements();
+  const std::vector<std::string>& GetAchievements() const { return m_Achievements; }
+  uint32_t GetAchievementAnswers() const { return m_uAchievementAnswers; }
+  // The overlay role: the service logs the call.
+  bool Overlay(const std::string& strPage, const std::string& strArgument);
+
   // The lobbies of the last search answer.
   const std::vector<uint64_t>& GetFoundLobbies() const { return m_Found; }
 
@@ -98,6 +109,8 @@ class StoreClient {
   uint32_t m_uResultCount = kStoreResultsMax;
   StorePeerPackets m_Peer;
   std::vector<uint64_t> m_PeerAsked;  // link requests not yet answered
+  std::vector<std::string> m_Achievements;
+  uint32_t m_uAchievementAnswers = 0;
 };
 
 }  // namespace sys

@@ -26,6 +26,9 @@ inline constexpr uint32_t kStoreMembersMax = 250;  // members of one lobby
 inline constexpr uint32_t kStoreLobbyDataMax = 40 * 1024;  // keys and values of one lobby, in bytes
 inline constexpr uint32_t kStoreFiltersMax = 32;  // numeric filters of one search
 inline constexpr uint32_t kStoreResultsMax = 50;  // lobbies of one search answer
+inline constexpr uint32_t kStoreAchievementNameMax = 128;  // a store achievement's name
+inline constexpr uint32_t kStoreAchievementsMax = 400;     // achievements of one user (one answer fits a frame)
+inline constexpr uint32_t kStoreOverlayTextMax = 2048;     // an overlay call's page or address
 
 enum StoreMessage : uint8_t {
   // Client to service.
@@ -41,6 +44,10 @@ enum StoreMessage : uint8_t {
   kStoreMsg_RequestList = 10,  // u64 call, u8 count, {text key, i8 comparison, i64 value or text}..., u8 most results
   kStoreMsg_PeerPort = 11,     // u16 the client's datagram port on 127.0.0.1 (once, after the logon)
   kStoreMsg_PeerRequest = 12,  // u64 user: where to send datagrams to that user
+  kStoreMsg_SetAchievement = 13,    // text achievement name (set for the user, kept until stored)
+  kStoreMsg_StoreStats = 14,        // (none): the user's statistics and achievements are written
+  kStoreMsg_ListAchievements = 15,  // (none): answered by kStoreMsg_Achievements
+  kStoreMsg_Overlay = 16,           // text page, text address or user: logged, nothing is shown
   // Service to client.
   kStoreMsg_LogonAck = 101,     // u32 result (1 OK), u64 user id, u32 server time
   kStoreMsg_Time = 102,         // u32 server time
@@ -57,6 +64,7 @@ enum StoreMessage : uint8_t {
   // bytes): datagrams to the user go to the send port, the user's come
   // from the receive port. Ports 0: no link (refused, or the user left).
   kStoreMsg_PeerEndpoint = 112,
+  kStoreMsg_Achievements = 113,  // u16 count, text name... (the user's achievements, in name order)
 };
 
 // The store's lobby enter responses.

@@ -232,6 +232,7 @@ TEST_F(QebPlatformOnlineSteamTest, InvolvementAndUnknownPagesAreLeftToOthers) {
   Start();
   ImplPtr<DataPageImpl> involved = m_Switch->CreatePage("TargetUpdateInvolved");
   involved->Set("Involved", 0x5u);
+  involved->Set("GamerCode", sys::GetStoreUserId());
   EXPECT_FALSE(m_Online->HandlePage(involved.Get()));
   EXPECT_EQ(m_Online->GetLeaderboard().GetInvolvedPages(), 1u);
   EXPECT_EQ(m_Online->GetLeaderboard().GetInvolved(), 0x5u);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 
@@ -22,6 +23,13 @@ class PumplessSwitch : public QebPlatform::SwitchImpl {
   bool IsStopped() override { return true; }
   void SelectTarget(const char*, QebScript::Datum*) override {}
   QebPlatform::Result Signal() override { return QebPlatform::kResult_Success; }
+  // Takes every posted page, oldest first.
+  std::vector<QebPlatform::ImplPtr<QebPlatform::DataPageImpl>> TakeAll() {
+    std::vector<QebPlatform::ImplPtr<QebPlatform::DataPageImpl>> pages;
+    QebPlatform::ImplPtr<QebPlatform::DataPageImpl> page;
+    while (PopMain(page)) pages.push_back(page);
+    return pages;
+  }
   // Drops every posted page; returns how many there were.
   uint32_t Drain() {
     uint32_t uCount = 0;
@@ -104,6 +112,32 @@ inline const char* StackForms() {
          "  AwardDataItem = { AwardName = kClassId_String; }\n"
          "  PortalGivePlayerAwards = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64;"
          " AwardsList = kClassId_Vector; }\n"
+         "  AchievementsReq = { Gophid = kClassId_Uint32; }\n"
+         "  CommunityPlaceReq = { Gophid = kClassId_Uint32; CommunityURL = kClassId_String; }\n"
+         "  OpenAppReq = { Gophid = kClassId_Uint32; OtherAppID = kClassId_Uint32; ExecutableName = kClassId_String; }\n"
+         "  GamerDetailsReq = { Gophid = kClassId_Uint32; RequesterGamerCode = kClassId_Uint64;"
+         " TargetGamerCode = kClassId_Uint64; ForLeaderBoard = kClassId_Bool; }\n"
+         "  FriendListReq = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }\n"
+         "  FriendListEntryData = { ServerCode = kClassId_Uint64; Name = kClassId_String; }\n"
+         "  FriendListData = { GamerCode = kClassId_Uint64; FriendData = kClassId_Vector; }\n"
+         "  ListDLCEnumReq = { Gophid = kClassId_Uint32; }\n"
+         "  ListDLCEnumData = { Path = kClassId_String; DisplayName = kClassId_String; Valid = kClassId_Bool; }\n"
+         "  OskOpenReq = { GamerUsed = kClassId_Bool; GamerCode = kClassId_Uint64; Title = kClassId_String;"
+         " Default = kClassId_String; Instructions = kClassId_String; Description = kClassId_String;"
+         " MaxLen = kClassId_Uint32; Obfuscate = kClassId_Bool; ForceFocus = kClassId_Bool;"
+         " ForAFileName = kClassId_Bool; NumbersOnly = kClassId_Bool; }\n"
+         "  OskOpenAck = { Result = kClassId_Uint32; } OskDataSyn = { Input = kClassId_String; Canceled = kClassId_Bool; }\n"
+         "  OskDataDen = { Input = kClassId_String; } OskKillReq = { } OskKillAck = { Result = kClassId_Uint32; }\n"
+         "  VkInputOpenReq = { GamerUsed = kClassId_Bool; GamerCode = kClassId_Uint64; MaxLen = kClassId_Uint32;"
+         " Title = kClassId_String; Instructions = kClassId_String; Description = kClassId_String;"
+         " Default = kClassId_String; ForceFocus = kClassId_Bool; }\n"
+         "  VkInputOpenAck = { Result = kClassId_Uint32; } VkInputDataDen = { Input = kClassId_String; }\n"
+         "  VkInputDataSyn = { Input = kClassId_String; } VkInputKillReq = { } VkInputKillAck = { Result = kClassId_Uint32; }\n"
+         "  NewsDataSend = { TextHash = kClassId_Uint32; Params = kClassId_Vector; Priority = kClassId_Uint32;"
+         " Lifetime = kClassId_Uint32; MaxRepeats = kClassId_Uint32; ZoneFlags = kClassId_Uint32; }\n"
+         "  NewsDataRecv = NewsDataSend { } NewsDataCheck = { Gophid = kClassId_Uint32; } NewsDataCheckStop = { }\n"
+         "  DialogAck = { DialogCode = kClassId_Uint32; ButtonIdent = kClassId_String; GamerCode = kClassId_Uint64; }\n"
+         "  MainMenuReq = { } InGameMenuReq = { }\n"
          "  Unanswered = { AllowForeverSearching = kClassId_Bool; GamerList = kClassId_Vector; }\n"
          "}\n";
 }
