@@ -1,5 +1,7 @@
 #include "tools/storeservice/StoreService.h"
 
+#include "tools/storeservice/StoreStatsFile.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -84,6 +86,7 @@ bool StoreService::Listen(const std::string& strPath) {
     return false;
   }
   m_strPath = strPath;
+  if (m_strStatsFolder.empty()) m_strStatsFolder = uSlash != std::string::npos ? strPath.substr(0, uSlash) : ".";
   m_Log("listening on " + strPath);
   return true;
 }
@@ -346,6 +349,16 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
     case sys::kStoreMsg_RequestList: RequestList(uPeer, in); return;
     case sys::kStoreMsg_PeerPort: RegisterDatagramPort(uPeer, in); return;
     case sys::kStoreMsg_PeerRequest: LinkPeer(uPeer, in); return;
+    case sys::kStoreMsg_SetAchievement: SetAchievement(uPeer, in); return;
+    case sys::kStoreMsg_StoreStats:
+      if (!in.Done()) break;
+      StoreStats(uPeer);
+      return;
+    case sys::kStoreMsg_ListAchievements:
+      if (!in.Done()) break;
+      ListAchievements(uPeer);
+      return;
+    case sys::kStoreMsg_Overlay: Overlay(uPeer, in); return;
     default: Drop(uPeer, ("unknown message type " + std::to_string(uType)).c_str()); return;
   }
   Drop(uPeer, "a malformed message");
@@ -382,10 +395,74 @@ void StoreService::Logon(uint32_t uPeer, sys::StoreWireReader& in) {
   it->second.uUser = uUser;
   it->second.strName = strName;
   m_Log(PeerLabel(uPeer) + " logged on as \"" + strName + "\"");
+  LoadStats(uUser);
   Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LogonAck).U32(1).U64(uUser).U32(ServerTime()));
   for (auto& [uOther, other] : m_Peers)
     if (other.uUser != 0 && uOther != uPeer)
       Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_UserOnline).U64(other.uUser).Text(other.strName));
+}
+
+void StoreService::LoadStats(uint64_t uUser) {
+  if (m_Stats.count(uUser) != 0) return;
+  std::set<std::string>& achievements = m_Stats[uUser];
+  if (m_strStatsFolder.empty()) return;
+  const std::string strPath = m_strStatsFolder + "/" + StoreStatsFileName(uUser);
+  std::string strWhy;
+  if (!ReadStoreStats(strPath, achievements, strWhy))
+    m_Log("the statistics file " + strPath + " is damaged (" + strWhy +
+          "): the user has no achievements until its next store");
+}
+
+std::set<std::string> StoreService::GetAchievements(uint64_t uUser) const {
+  const auto it = m_Stats.find(uUser);
+  return it != m_Stats.end() ? it->second : std::set<std::string>();
+}
+
+void StoreService::SetAchievement(uint32_t uPeer, sys::StoreWireReader& in) {
+  const std::string strName = in.Text(sys::kStoreAchievementNameMax);
+  if (!in.Done() || strName.empty()) {
+    Drop(uPeer, "a malformed achievement");
+    return;
+  }
+  std::set<std::string>& achievements = m_Stats[m_Peers.at(uPeer).uUser];
+  if (achievements.count(strName) != 0) return;
+  if (achievements.size() >= sys::kStoreAchievementsMax) {
+    Drop(uPeer, "an achievement past the most a user has");
+    return;
+  }
+  achievements.insert(strName);
+  m_Log(PeerLabel(uPeer) + " set the achievement \"" + strName + "\"");
+}
+
+void StoreService::StoreStats(uint32_t uPeer) {
+  const uint64_t uUser = m_Peers.at(uPeer).uUser;
+  const std::set<std::string>& achievements = m_Stats[uUser];
+  if (m_strStatsFolder.empty()) return;
+  const std::string strPath = m_strStatsFolder + "/" + StoreStatsFileName(uUser);
+  std::string strWhy;
+  if (WriteStoreStats(strPath, uUser, achievements, strWhy))
+    m_Log(PeerLabel(uPeer) + " stored its statistics (" + std::to_string(achievements.size()) + " achievements) in " +
+          strPath);
+  else
+    m_Log("cannot write the statistics file " + strPath + ": " + strWhy);
+}
+
+void StoreService::ListAchievements(uint32_t uPeer) {
+  const std::set<std::string>& achievements = m_Stats[m_Peers.at(uPeer).uUser];
+  sys::StoreWireWriter answer(sys::kStoreMsg_Achievements);
+  answer.U16(static_cast<uint16_t>(achievements.size()));
+  for (const std::string& strName : achievements) answer.Text(strName);
+  Send(uPeer, answer);
+}
+
+void StoreService::Overlay(uint32_t uPeer, sys::StoreWireReader& in) {
+  const std::string strPage = in.Text(sys::kStoreOverlayTextMax);
+  const std::string strArgument = in.Text(sys::kStoreOverlayTextMax);
+  if (!in.Done()) {
+    Drop(uPeer, "a malformed overlay call");
+    return;
+  }
+  m_Log(PeerLabel(uPeer) + " asked for the overlay \"" + strPage + "\" (" + strArgument + "); nothing is shown");
 }
 
 StoreService::Lobby* StoreService::MemberLobby(uint32_t uPeer, uint64_t uLobby, const char* pszWhat) {

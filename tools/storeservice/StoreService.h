@@ -6,6 +6,13 @@
 // over), lobby data (owner only), the joinable flag, kicks, membership
 // changes and searches with numeric filters.
 //
+// Statistics: each user's achievements are set by its requests and written
+// when it stores its statistics, one JSON file per user in the service's
+// folder (the socket's, or the one SetStatsFolder names), through a
+// temporary renamed over it; the file is read when the user logs on. A
+// damaged file reads as no achievements with one log line and is written
+// anew at the next store. Overlay calls are logged; nothing is shown.
+//
 // Peer packets: each client registers its datagram port on 127.0.0.1 after
 // its logon and asks for the link to a user it shares a lobby with; the
 // service issues the pair a random secret and tells both ends where to
@@ -27,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +71,12 @@ class StoreService {
   // socket file nobody answers on is replaced; false with a log line when
   // another service answers there or the socket cannot be made.
   bool Listen(const std::string& strPath);
+  // Where the statistics files go (before the first logon); Listen sets
+  // it to the socket's folder. Empty: statistics are kept in memory only.
+  void SetStatsFolder(const std::string& strFolder) { m_strStatsFolder = strFolder; }
+  const std::string& GetStatsFolder() const { return m_strStatsFolder; }
+  // The achievements the service holds for the user (set, stored or not).
+  std::set<std::string> GetAchievements(uint64_t uUser) const;
   // Routes every pair through relay ports with these faults (before any
   // link is issued).
   void SetRelay(const StoreRelayOptions& options);
@@ -139,6 +153,11 @@ class StoreService {
   void Kick(uint32_t uPeer, sys::StoreWireReader& in);
   void RequestList(uint32_t uPeer, sys::StoreWireReader& in);
   void RegisterDatagramPort(uint32_t uPeer, sys::StoreWireReader& in);
+  void SetAchievement(uint32_t uPeer, sys::StoreWireReader& in);
+  void StoreStats(uint32_t uPeer);
+  void ListAchievements(uint32_t uPeer);
+  void Overlay(uint32_t uPeer, sys::StoreWireReader& in);
+  void LoadStats(uint64_t uUser);
   void LinkPeer(uint32_t uPeer, sys::StoreWireReader& in);
   void SendEndpoint(uint64_t uTo, uint64_t uOther, uint16_t uSendPort, uint16_t uReceivePort, const uint8_t* pSecret);
   bool ShareLobby(uint64_t uA, uint64_t uB) const;
@@ -159,6 +178,8 @@ class StoreService {
   void LogLobby(const Lobby& lobby, const char* pszWhat);
 
   LogFn m_Log;
+  std::string m_strStatsFolder;
+  std::map<uint64_t, std::set<std::string>> m_Stats;  // loaded at the user's first logon
   int m_iListen = -1;
   std::string m_strPath;
   uint32_t m_uLastPeer = 0;

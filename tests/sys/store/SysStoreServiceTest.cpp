@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -722,4 +724,71 @@ TEST(ZarnsStoreServiceOptions, AProbeAnswersWhetherAServiceListensAndStartsNone)
   }
   EXPECT_FALSE(std::filesystem::exists(strNone));
   EXPECT_TRUE(service.Stop());
+}
+
+namespace {
+
+// The user's achievements as the service lists them (after one answer).
+std::vector<std::string> ListedAchievements(sys::StoreClient& client) {
+  const uint32_t uAnswers = client.GetAchievementAnswers();
+  if (!client.RequestAchievements()) return {"NOT-SENT"};
+  Events events;
+  for (int i = 0; i < 5000 && client.GetAchievementAnswers() == uAnswers; ++i) {
+    client.Poll(events);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return client.GetAchievements();
+}
+
+std::string ReadWhole(const std::string& strPath) {
+  std::ifstream file(strPath);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST_F(SysStoreServiceTest, AchievementsAreStoredInTheUsersFileAndADamagedFileReadsAsNone) {
+  constexpr uint64_t kUser = 0x0110000100000abcull;
+  const std::string strFile = m_Service.GetFolder() + "/stats-0110000100000ABC.json";
+  {
+    sys::StoreClient ann;
+    ASSERT_TRUE(Connect(ann, "Ann", kUser));
+    EXPECT_TRUE(ListedAchievements(ann).empty());
+    EXPECT_TRUE(ann.SetAchievement("ACH_WIN"));
+    EXPECT_TRUE(ann.SetAchievement("ACH_BLOOD"));
+    EXPECT_FALSE(ann.SetAchievement(""));
+    EXPECT_FALSE(ann.SetAchievement(std::string(129, 'x')));
+    EXPECT_EQ(ListedAchievements(ann), (std::vector<std::string>{"ACH_BLOOD", "ACH_WIN"}));
+    EXPECT_FALSE(std::filesystem::exists(strFile));  // set, not yet stored
+    EXPECT_TRUE(ann.StoreStats());
+    ASSERT_TRUE(m_Service.WaitForLog("stored its statistics (2 achievements)"));
+    const std::string strText = ReadWhole(strFile);
+    EXPECT_NE(strText.find("\"ACH_BLOOD\""), std::string::npos) << strText;
+    EXPECT_NE(strText.find("\"0x0110000100000ABC\""), std::string::npos) << strText;
+    EXPECT_FALSE(std::filesystem::exists(strFile + ".tmp"));
+  }
+  // A new service reads them back at the logon.
+  ASSERT_TRUE(m_Service.Restart());
+  {
+    sys::StoreClient ann;
+    ASSERT_TRUE(Connect(ann, "Ann", kUser));
+    EXPECT_EQ(ListedAchievements(ann), (std::vector<std::string>{"ACH_BLOOD", "ACH_WIN"}));
+  }
+  // A damaged file: no achievements, one line, and a new file at the next store.
+  std::ofstream(strFile, std::ios::trunc) << "{\"achievements\": [\"ACH_WIN\", 7";
+  ASSERT_TRUE(m_Service.Restart());
+  sys::StoreClient ann;
+  ASSERT_TRUE(Connect(ann, "Ann", kUser));
+  EXPECT_TRUE(ListedAchievements(ann).empty());
+  const std::string strLog = m_Service.GetLog();
+  EXPECT_NE(strLog.find("the statistics file " + strFile + " is damaged"), std::string::npos) << strLog;
+  EXPECT_TRUE(ann.SetAchievement("ACH_NEW"));
+  EXPECT_TRUE(ann.StoreStats());
+  ASSERT_TRUE(m_Service.WaitForLog("stored its statistics (1 achievements)"));
+  EXPECT_NE(ReadWhole(strFile).find("\"ACH_NEW\""), std::string::npos);
+  // Overlay calls are logged.
+  EXPECT_TRUE(ann.Overlay("steamid", "42"));
+  EXPECT_TRUE(m_Service.WaitForLog("asked for the overlay \"steamid\" (42); nothing is shown"));
 }
