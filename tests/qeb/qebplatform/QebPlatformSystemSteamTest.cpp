@@ -3,11 +3,21 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "qeb/qebplatform/QebPlatformAchievementQueue.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebplatform/QebPlatformSystemSteam.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "sys/store/SysStore.h"
+#include "sys/store/SysStoreClient.h"
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
+#include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
+#include "tests/support/StoreServiceProcess.h"
 
 namespace {
 
@@ -358,6 +368,80 @@ TEST(QebPlatformSystemSteamPathTest, AnAppPathIsCutToItsBufferAndJoinedWithASepa
   const char szShort[8] = "abc";
   EXPECT_EQ(SystemSteam::BuildAppPath(szShort, 5000, sizeof szShort, "y"), "abc/y.exe");
   EXPECT_EQ(SystemSteam::BuildAppPath(nullptr, 10, 10, nullptr), "/.exe");
+}
+
+// The whole stack on the store service: a gamer's award goes from the
+// queue through the portal to the system part, which sets and stores it in
+// the service; the queue learns that it is held. The friend list names the
+// service's other users.
+class QebPlatformSystemSteamStackTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    m_pStack.reset();
+    sys::StoreShutdown();
+    unsetenv("ZARNS_STORE_SOCKET");
+  }
+  void Open(const std::string& strSocket) {
+    if (!strSocket.empty()) setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+    m_pStack = std::make_unique<QebPlatformTest::OfflineStack>("AchievementsDefs = { Win = \"ACH_WIN\"; }\n");
+    ASSERT_TRUE(m_pStack->Open(false));
+  }
+  int32_t QueueState(uint64_t uGamer, const char* pszName) const {
+    const AchievementQueue::Entry* pEntry = AchievementQueue::Get().FindEntry(uGamer);
+    if (pEntry != nullptr)
+      for (const AchievementQueue::Item& item : pEntry->items)
+        if (std::string(item.name.GetText()) == pszName) return item.iState;
+    return -1;
+  }
+  std::unique_ptr<QebPlatformTest::OfflineStack> m_pStack;
+};
+
+TEST_F(QebPlatformSystemSteamStackTest, AnAwardIsStoredInTheServiceAndConfirmedToTheQueue) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(service.GetSocket(), 0, "Other", 5000));
+  Open(service.GetSocket());
+  ASSERT_TRUE(sys::IsStoreOnline());
+  std::vector<Gamer> gamers = m_pStack->m_Portal.GetGamers();
+  ASSERT_EQ(gamers.size(), 1u);
+  Gamer gamer = gamers[0];
+  EXPECT_TRUE(AchievementQueue::Get().IsStartedOn(m_pStack->m_Portal.GetImpl()));
+  gamer.AwardAchievement("Win");
+  gamer.AwardAchievement("Unlisted");  // no store name: counts as awarded
+  EXPECT_TRUE(gamer.HasAchievement("Win"));
+  ASSERT_TRUE(m_pStack->PumpUntil([&] {
+    return QueueState(gamer.GetCode(), "Win") == AchievementQueue::kItem_Confirmed &&
+           QueueState(gamer.GetCode(), "Unlisted") == AchievementQueue::kItem_Confirmed;
+  }));
+  ASSERT_TRUE(service.WaitForLog("stored its statistics (1 achievements)")) << service.GetLog();
+  char szName[64];
+  std::snprintf(szName, sizeof szName, "/stats-%016llX.json", static_cast<unsigned long long>(sys::GetStoreUserId()));
+  std::ifstream file(service.GetFolder() + szName);
+  std::ostringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("\"ACH_WIN\""), std::string::npos) << text.str();
+
+  // The friend list: the service's other user.
+  Docket request = m_pStack->m_Matron.CreateDocket("FriendListReq");
+  request.SetUint64("GamerCode", gamer.GetCode());
+  Gopher answer = m_pStack->m_Portal.Send(request);
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return !answer.IsPending(); }));
+  EXPECT_EQ(answer.GetResult(), kResult_Success);
+  ASSERT_EQ(answer.GetLength(), 1u);
+  Docket data(static_cast<DataPageImpl*>(answer.GetAnswer(0).GetImpl()));
+  std::vector<Docket> friends;
+  ASSERT_TRUE(data.GetVector("FriendData", friends));
+  ASSERT_EQ(friends.size(), 1u);
+  uint64_t uFriend = 0;
+  XtsString name;
+  friends[0].GetUint64("ServerCode", uFriend);
+  friends[0].GetString("Name", name);
+  EXPECT_EQ(uFriend, other.GetUserId());
+  EXPECT_STREQ(name.GetText(), "Other");
+  // The portal's close stops the queue.
+  m_pStack->Close();
+  EXPECT_TRUE(AchievementQueue::Get().GetEntries().empty());
 }
 
 }  // namespace
