@@ -39,6 +39,16 @@ class PumplessSwitch : public QebPlatform::SwitchImpl {
   }
 };
 
+// The game's virtual keyboard pages, which the applet file declares (the
+// matron routes them to the game by the codes it finds when it opens).
+inline const char* KeyboardForms() {
+  return "  VkInputOpenReq = { GamerUsed = kClassId_Bool; GamerCode = kClassId_Uint64; MaxLen = kClassId_Uint32;"
+         " Title = kClassId_String; Instructions = kClassId_String; Description = kClassId_String;"
+         " Default = kClassId_String; ForceFocus = kClassId_Bool; }\n"
+         "  VkInputOpenAck = { Result = kClassId_Uint32; } VkInputDataDen = { Input = kClassId_String; }\n"
+         "  VkInputDataSyn = { Input = kClassId_String; } VkInputKillReq = { } VkInputKillAck = { Result = kClassId_Uint32; }\n";
+}
+
 // Declarations of every page the stack exchanges.
 inline const char* StackForms() {
   return "data_forms = {\n"
@@ -128,11 +138,6 @@ inline const char* StackForms() {
          " ForAFileName = kClassId_Bool; NumbersOnly = kClassId_Bool; }\n"
          "  OskOpenAck = { Result = kClassId_Uint32; } OskDataSyn = { Input = kClassId_String; Canceled = kClassId_Bool; }\n"
          "  OskDataDen = { Input = kClassId_String; } OskKillReq = { } OskKillAck = { Result = kClassId_Uint32; }\n"
-         "  VkInputOpenReq = { GamerUsed = kClassId_Bool; GamerCode = kClassId_Uint64; MaxLen = kClassId_Uint32;"
-         " Title = kClassId_String; Instructions = kClassId_String; Description = kClassId_String;"
-         " Default = kClassId_String; ForceFocus = kClassId_Bool; }\n"
-         "  VkInputOpenAck = { Result = kClassId_Uint32; } VkInputDataDen = { Input = kClassId_String; }\n"
-         "  VkInputDataSyn = { Input = kClassId_String; } VkInputKillReq = { } VkInputKillAck = { Result = kClassId_Uint32; }\n"
          "  NewsDataSend = { TextHash = kClassId_Uint32; Params = kClassId_Vector; Priority = kClassId_Uint32;"
          " Lifetime = kClassId_Uint32; MaxRepeats = kClassId_Uint32; ZoneFlags = kClassId_Uint32; }\n"
          "  NewsDataRecv = NewsDataSend { } NewsDataCheck = { Gophid = kClassId_Uint32; } NewsDataCheckStop = { }\n"
@@ -150,7 +155,7 @@ inline void WriteStackFiles(const std::filesystem::path& dir, const std::string&
   Write("AppletConfig.txt",
         "Applet = {\n"
         "  matron_config = \"" + Path("Matron.txt") + "\";\n"
-        "  data_forms = { AppletMsg = { Text = kClassId_String; }\n"
+        "  data_forms = { AppletMsg = { Text = kClassId_String; }\n" + std::string(KeyboardForms()) +
         "    DialogReq = AppletMsg { DialogCode = kClassId_Uint32; TitleIdent = kClassId_String;"
         " Highlight = kClassId_String; Pri = kClassId_Uint32; } }\n"
         "  dialogs = { SteamNotRunning = { TitleIdent = \"Steam\"; } }\n"

@@ -44,6 +44,7 @@ class QebPlatformSystemSteamTest : public QebPlatformTest::PlatformDataFixture {
            " Pri = kClassId_Uint32; }\n"
            "  GopherAnswer = { Gophid = kClassId_Uint32; Result = kClassId_Uint32; Answer = kClassId_Vector; } }\n");
     Import("Bridge", QebPlatformTest::StackForms());
+    Import("Keyboard", (std::string("data_forms = {\n") + QebPlatformTest::KeyboardForms() + "}\n").c_str());
     m_Config = QebPlatformTest::ParseTree(
         "Target = { AchievementsDefs = { Win = \"ACH_WIN\"; } dialogs = {\n"
         "  GamerOnlineConnectionLost = { TitleIdent = \"Lost\"; }\n"
