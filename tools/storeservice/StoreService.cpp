@@ -420,7 +420,7 @@ std::set<std::string> StoreService::GetAchievements(uint64_t uUser) const {
 
 void StoreService::SetAchievement(uint32_t uPeer, sys::StoreWireReader& in) {
   const std::string strName = in.Text(sys::kStoreAchievementNameMax);
-  if (!in.Done() || strName.empty()) {
+  if (!in.Done() || !IsStoreAchievementName(strName)) {
     Drop(uPeer, "a malformed achievement");
     return;
   }

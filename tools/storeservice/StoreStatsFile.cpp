@@ -20,6 +20,13 @@ std::string StoreStatsFileName(uint64_t uUser) {
   return szName;
 }
 
+bool IsStoreAchievementName(const std::string& strName) {
+  if (strName.empty() || strName.size() > sys::kStoreAchievementNameMax) return false;
+  for (const char c : strName)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
 std::string FormatStoreStats(uint64_t uUser, const std::set<std::string>& achievements) {
   Json::Value root(Json::objectValue);
   char szUser[32];
@@ -61,8 +68,9 @@ bool ParseStoreStats(const std::string& strText, std::set<std::string>& achievem
   }
   std::set<std::string> names;
   for (const Json::Value& name : list) {
-    if (!name.isString() || name.asString().empty() || name.asString().size() > sys::kStoreAchievementNameMax) {
-      strWhy = "an achievement that is not a name of 1 to " + std::to_string(sys::kStoreAchievementNameMax) + " bytes";
+    if (!name.isString() || !IsStoreAchievementName(name.asString())) {
+      strWhy = "an achievement that is not a name of 1 to " + std::to_string(sys::kStoreAchievementNameMax) +
+               " printable bytes";
       return false;
     }
     names.insert(name.asString());

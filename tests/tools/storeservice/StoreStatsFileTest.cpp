@@ -20,6 +20,8 @@ TEST(StoreStatsFileTest, AFileReadsBackAsItWasWrittenAndAMissingOneAsNone) {
   EXPECT_TRUE(tools::ReadStoreStats(strPath, achievements, strWhy));
   EXPECT_TRUE(achievements.empty());
   const std::set<std::string> written = {"ACH_B", "ACH_A", "with \"quotes\" and \\"};
+  EXPECT_FALSE(tools::IsStoreAchievementName(std::string("a\0b", 3)));
+  EXPECT_FALSE(tools::IsStoreAchievementName("\xff"));
   ASSERT_TRUE(tools::WriteStoreStats(strPath, 0x0110000100000001ull, written, strWhy)) << strWhy;
   EXPECT_TRUE(tools::ReadStoreStats(strPath, achievements, strWhy)) << strWhy;
   EXPECT_EQ(achievements, written);
@@ -42,6 +44,8 @@ TEST(StoreStatsFileTest, DamagedTextReadsAsNoAchievements) {
       {"{\"achievements\": \"A\"}", "no \"achievements\" list"},
       {"{\"achievements\": [\"A\", 7]}", "not a name"},
       {"{\"achievements\": [\"\"]}", "not a name"},
+      {"{\"achievements\": [\"a\\u0000b\"]}", "not a name"},
+      {"{\"achievements\": [\"\xff\xfe\"]}", "not a name"},
       {"{\"achievements\": [[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]}", "not JSON"},
   };
   for (const auto& c : kCases) {
