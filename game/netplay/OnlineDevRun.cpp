@@ -93,7 +93,11 @@ void OnlineDevRun::StartFinder() {
     m_ePhase = Phase::kOff;
     return;
   }
-  Platform::StartFinder(Platform::GetPortal().GetGamers(), request);
+  // The run waits in its lobby as a player waits in the online menus: the
+  // store target raises its connection-lost dialog for it.
+  const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
+  for (QebPlatform::Gamer gamer : gamers) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+  Platform::StartFinder(gamers, request);
   GameApp::Log(20, kLog, "logged on as %s: %s", Hex64(sys::GetStoreUserId()).c_str(),
                m_iHostSlots > 0 ? "announcing a public match" : "searching with a true-match finder");
   m_ePhase = Phase::kWaitMatch;

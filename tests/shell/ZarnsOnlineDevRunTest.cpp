@@ -105,4 +105,42 @@ TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailable
   }
 }
 
+// The store service goes while the host waits in its lobby (in the online
+// menus): the store target raises the connection-lost dialog once and the
+// program runs on; the service comes back and the store's servers with it,
+// and no second dialog is raised before the run's time limit.
+TEST(ZarnsOnlineDevRunTest, LosingTheStoreServiceInTheLobbyRaisesOneDialogAndTheServersComeBack) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  ScratchData data("online_lost", ScratchData::Copy::kHardLinks);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const ScratchData::Started host = data.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(60 * dFactor)}, env);
+  constexpr const char* kRaised = "SystemSteam: dialog \"GamerOnlineConnectionLost\" raised";
+  int iStage = 0;
+  bool bRestarted = false;
+  const RunResult run = data.Wait(host, 120.0, [&](pid_t, const std::string& strOutput) {
+    if (iStage == 0 && strOutput.find(" created; data: ") != std::string::npos) {
+      service.Stop();
+      iStage = 1;
+    } else if (iStage == 1 && strOutput.find(kRaised) != std::string::npos) {
+      bRestarted = service.Restart();
+      iStage = 2;
+    }
+  });
+  EXPECT_EQ(run.iExitCode, 0) << run.HowFar() << "\n" << run.strOutput;
+  ASSERT_EQ(iStage, 2) << run.strOutput;
+  EXPECT_TRUE(bRestarted) << service.GetLog();
+  const std::string& strOut = run.strOutput;
+  const size_t uRaised = strOut.find(kRaised);
+  EXPECT_EQ(strOut.find(kRaised, uRaised + 1), std::string::npos) << strOut;
+  EXPECT_EQ(strOut.find("GamerOnlineConnectionLostInGame"), std::string::npos) << strOut;
+  EXPECT_LT(strOut.find("SystemSteam: the store's servers are lost"), uRaised) << strOut;
+  const size_t uBack = strOut.find("SystemSteam: the store's servers are connected again");
+  EXPECT_NE(uBack, std::string::npos) << strOut;
+  EXPECT_GT(uBack, uRaised) << strOut;
+  // The program logged on again to the new service.
+  EXPECT_NE(service.GetLog().find(" logged on as "), std::string::npos) << service.GetLog();
+}
+
 }  // namespace
