@@ -586,11 +586,16 @@ void PlatformHandleKeyboardRequests() {
   QebPlatform::Docket request;
   while (PlatformTakePage("VkInputOpenReq", request)) {
     uint64_t uGamerCode = 0;
+    bool bGamerUsed = true;
     request.GetUint64("GamerCode", uGamerCode);
-    const std::vector<QebPlatform::Gamer> GamerList = GlobalPortal().GetGamers();
-    size_t i = 0;
-    while (i < GamerList.size() && GamerList[i].GetCode() != uGamerCode) ++i;
-    QEB_ASSERT(i != GamerList.size() && "i != GamerList.GetTailSize()");
+    request.GetBool("GamerUsed", bGamerUsed);
+    // A keyboard opened for no gamer names none to look for.
+    if (bGamerUsed) {
+      const std::vector<QebPlatform::Gamer> GamerList = GlobalPortal().GetGamers();
+      size_t i = 0;
+      while (i < GamerList.size() && GamerList[i].GetCode() != uGamerCode) ++i;
+      QEB_ASSERT(i != GamerList.size() && "i != GamerList.GetTailSize()");
+    }
     QebPlatform::Docket ack = matron.CreateDocket("VkInputOpenAck");
     ack.SetUint32("Result", QebPlatform::kResult_Running);
     matron.Send(ack);

@@ -854,11 +854,14 @@ TEST_F(PlatformPagesTest, TranslationKeyboardMenuSignOutSaveAndSleepPagesAreHand
     page.SetUint32("TranslationCode", 4);
     page.SetVector("Items", items);
   });
-  // The keyboard: each open request adds a coda; one naming a gamer the
-  // portal does not hold is reported.
+  // The keyboard: each open request adds a coda; one for a gamer the portal
+  // does not hold is reported (one for no gamer looks for none).
   std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
   const uint64_t uGamer = gamers.empty() ? 0 : gamers.front().GetCode();
-  Post("VkInputOpenReq", [uGamer](QebPlatform::Docket& page) { page.SetUint64("GamerCode", uGamer); });
+  Post("VkInputOpenReq", [uGamer](QebPlatform::Docket& page) {
+    page.SetBool("GamerUsed", true);
+    page.SetUint64("GamerCode", uGamer);
+  });
   Post("VkInputDataDen");
   Post("VkInputKillReq");
   Post("SignedOutReq");
