@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,7 +13,10 @@
 #include "qeb/qebplatform/QebPlatformAchievementQueue.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebplatform/QebPlatformSystemSteam.h"
+#include "qeb/stream/XFileSystemStorage.h"
+#include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
@@ -358,6 +363,39 @@ TEST_F(QebPlatformSystemSteamTest, OverlayAppFriendAndContentRequestsAreAnswered
   EXPECT_EQ(Vec(data, "FriendData").GetCount(), 0u);
   // Unknown pages are left to the next part.
   EXPECT_FALSE(Offer(Page("TextData")));
+}
+
+TEST_F(QebPlatformSystemSteamTest, TheContentFoldersUnderTheRootAreListedInNameOrder) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("qeb_system_dlc_" + std::to_string(static_cast<long>(::getpid())));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "DLC" / "Pack2");
+  std::filesystem::create_directories(root / "DLC" / "Pack1");
+  std::ofstream(root / "DLC" / "notes.txt") << "a file, not a folder";
+  QebPtr<IXStorage> previous = QebGetDefaultFileSystem();
+  QebPtr<XMultiStorage> multi{XMultiStorage::Create()};
+  QebPtr<XFileSystemStorage> host{new XFileSystemStorage()};
+  multi->AddStorage(host);
+  multi->AddAlias("root", (root.string() + "/").c_str(), nullptr);
+  QebSetDefaultFileSystem(multi.Get());
+  ImplPtr<DataPageImpl> request = Page("ListDLCEnumReq");
+  request->Set("Gophid", 12u);
+  EXPECT_TRUE(Offer(request));
+  QebSetDefaultFileSystem(previous.Get());
+  const std::vector<ImplPtr<DataPageImpl>> pages = Drain();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(U32(pages[0], "Result"), kResult_Success);
+  const DataVector answer = Vec(pages[0], "Answer");
+  ASSERT_EQ(answer.GetCount(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const std::string strPath = Str(At(answer, i), "Path");
+    EXPECT_EQ(strPath, Str(At(answer, i), "DisplayName"));
+    EXPECT_EQ(std::filesystem::path(strPath), std::filesystem::absolute(root / "DLC" / ("Pack" + std::to_string(i + 1))));
+    bool bValid = false;
+    At(answer, i)->Get("Valid", bValid);
+    EXPECT_TRUE(bValid);
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST(QebPlatformSystemSteamPathTest, AnAppPathIsCutToItsBufferAndJoinedWithASeparator) {
