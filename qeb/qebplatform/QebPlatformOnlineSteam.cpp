@@ -199,6 +199,10 @@ std::vector<OnlineSteam::KeyboardAnswer> OnlineSteam::GetKeyboardAnswers() const
   return m_KeyboardAnswers;
 }
 
+namespace {
+constexpr uint32_t kResetUserStatsAnswer = 0xFFFFFFFFu;
+}  // namespace
+
 bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   if (pPage == nullptr || m_Switch == nullptr) return false;
   if (Is(pPage, kPage_BridgeOpenReq)) {
@@ -296,9 +300,9 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     // No store presence can be set while the user is not logged on.
     AnswerGopher(pPage, kResult_Failure);
   } else if (Is(pPage, kPage_ResetUserStats)) {
-    // Nothing is reset. The answer is a plain failure: a code that no result
-    // is registered under would read as an invalid result, not as an answer.
-    AnswerGopher(pPage, kResult_Failure);
+    // Nothing is reset: the answer is a code no result is registered under
+    // (it reads as an invalid result), which no caller takes for a success.
+    AnswerGopher(pPage, kResetUserStatsAnswer);
   } else {
     return false;  // no confab target in this program
   }
