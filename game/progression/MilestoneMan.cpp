@@ -25,12 +25,6 @@ MilestoneMan::MilestoneMan() {
   if (spTheInstance != nullptr) QebAssertFailed("MilestoneMan", __LINE__, "spTheInstance == 0");
   spTheInstance = this;
   ReadSettings();
-  static bool s_bNoted = false;
-  if (!s_bNoted) {
-    s_bNoted = true;
-    MatchFlowLog("MilestoneMan: least form, platform achievements go to the log only: there is no achievement "
-                 "service");
-  }
 }
 
 MilestoneMan::~MilestoneMan() {
@@ -280,10 +274,17 @@ void MilestoneMan::NoticeCompleted(const Milestone& milestone) {
     MatchFlowLog("MilestoneMan: milestone %s completed", milestone.GetName().c_str());
 }
 
-void MilestoneMan::AwardAchievement(const QebPlatform::Gamer&, const char* pszName) {
+void MilestoneMan::AwardAchievement(const QebPlatform::Gamer& gamer, const char* pszName) {
   if (c_pfnAchievementSink != nullptr) c_pfnAchievementSink(pszName);
+  if (pszName == nullptr || pszName[0] == '\0') return;
+  // The gamer's portal queues the award and sends it until the store
+  // confirms it; a gamer on no portal keeps it in the save only.
+  QebPlatform::Gamer target = gamer;  // a handle: the copy names the same gamer
+  target.AwardAchievement(pszName);
+  const bool bQueued = target.HasAchievement(pszName);
   if (m_AchievementsLogged.insert(pszName).second)
-    MatchFlowLog("MilestoneMan: achievement %s: no achievement service on this platform, kept in the save only",
+    MatchFlowLog(bQueued ? "MilestoneMan: achievement %s is queued on the gamer's portal"
+                         : "MilestoneMan: achievement %s: the gamer is on no portal, kept in the save only",
                  pszName);
 }
 

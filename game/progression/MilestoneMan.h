@@ -96,8 +96,9 @@ class MilestoneMan : public Service {
   // Called by the milestones as they are evaluated.
   void NoticeTier(const Milestone& milestone, uint32_t uTier, int32_t iReward);
   void NoticeCompleted(const Milestone& milestone);
-  // The platform achievement; without an achievement service the name is
-  // logged once.
+  // The platform achievement, queued on the gamer's portal (which sends it
+  // until the store confirms it); a gamer on no portal keeps it in the save
+  // only. Each name is logged once.
   void AwardAchievement(const QebPlatform::Gamer& gamer, const char* pszName);
   // The analytics report of a first award.
   void ReportAchievement(const QebPlatform::Gamer& gamer, const char* pszName);

@@ -25,6 +25,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/saves/SaveTestSupport.h"
+#include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/TestCriteria.h"
 
@@ -387,6 +388,27 @@ TEST_F(MilestoneManTest, CompletionGrantsRewardsAndRecordsTheAchievementOnce) {
     EXPECT_EQ(g_Awarded.size(), 2u);
     EXPECT_EQ(m_pMilestones->GetAchievementReportCount() - uReportsBefore, 1u);
   }
+}
+
+// A completed achievement milestone reaches the primary gamer's portal: its
+// award queue holds the name (and sends it on); a gamer on no portal gets
+// nothing queued.
+TEST_F(MilestoneManTest, AnAchievementIsQueuedOnThePrimaryGamersPortal) {
+  QebPlatformTest::OfflineStack stack;
+  ASSERT_TRUE(stack.Open(false));
+  const std::vector<QebPlatform::Gamer> gamers = stack.m_Portal.GetGamers();
+  ASSERT_FALSE(gamers.empty());
+  const QebPlatform::Gamer onPortal = gamers[0];
+  const QebPlatform::Gamer local = QebPlatform::Gamer::CreateLocal(kMilestoneGamer);
+  ASSERT_FALSE(onPortal.HasAchievement("Win"));
+
+  m_pMilestones->AwardAchievement(onPortal, "Win");
+  m_pMilestones->AwardAchievement(local, "Win");
+  m_pMilestones->AwardAchievement(onPortal, "");  // no name: nothing queued
+  EXPECT_TRUE(onPortal.HasAchievement("Win"));
+  EXPECT_FALSE(onPortal.HasAchievement(""));
+  EXPECT_FALSE(local.HasAchievement("Win"));
+  EXPECT_EQ(g_Awarded, (std::vector<std::string>{"Win", "Win", ""}));
 }
 
 TEST_F(MilestoneManTest, TheWindowTakesFiftyATickAndTheSaveWritesOnlyRisenProgress) {
