@@ -31,6 +31,7 @@
 #include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XDrawAction.h"
 #include "qeb/xs/XCloneAction.h"
+#include "qeb/xs/XExtractGeometryAction.h"
 #include "qeb/xs/XFlattenAction.h"
 #include "qeb/xs/XCompareGraphsAction.h"
 #include "qeb/xs/XGatherSceneAction.h"
@@ -386,6 +387,9 @@ uint32_t XS_GetClassList(QebClass* const** pppClasses) {
 
 void XS_RegisterClasses() {
   for (QebClass* pClass : kXSClasses) QebClassManager::RegisterClass(pClass);
+  // The library's one class outside its list: the geometry extraction that
+  // the content tools create by class id.
+  QebClassManager::RegisterClass(&XExtractGeometryAction::c_class);
   // The binding lists are placed at once: action tables built before the
   // engine's own distribution would otherwise miss them.
   XS_RegisterActionMethods();
@@ -396,6 +400,7 @@ void XS_RegisterClasses() {
   XS_RegisterUpdateMethods();
   XS_RegisterCloneMethods();
   XS_RegisterFlattenMethods();
+  XS_RegisterExtractGeometryMethods();
   XS_RegisterVerifyMethods();
   XS_RegisterGatherMethods();
   XS_RegisterCompareMethods();

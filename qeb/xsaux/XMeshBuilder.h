@@ -11,7 +11,7 @@
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
-#include "qeb/xsaux/IXGeometryInputStream.h"
+#include "qeb/xs/IXGeometryInputStream.h"
 
 class XGeoSet;
 class XIndexedGeoSet;

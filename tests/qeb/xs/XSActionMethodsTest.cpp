@@ -15,6 +15,7 @@
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XSelector.h"
 #include "tests/qeb/xs/XSTestSupport.h"
 
