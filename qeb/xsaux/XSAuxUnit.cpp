@@ -15,10 +15,12 @@
 #include "qeb/xsaux/XGeoquantAction.h"
 #include "qeb/xsaux/XInterleaveGeometryAction.h"
 #include "qeb/xsaux/XMeshBuilder.h"
+#include "qeb/xsaux/XPruneAction.h"
 #include "qeb/xsaux/XReplacePsShaderAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XToPalettedSkinningAction.h"
 #include "qeb/xsaux/XToTriangleSetAction.h"
+#include "qeb/xsaux/XTreeCullAction.h"
 
 // Priority 0; the unit opens its own event-log streams.
 QEB_DEFINE_AUTOINIT_UNIT(g_XSAuxUnit, "XSAux", UNITID_XSAux, 1);
@@ -28,12 +30,12 @@ namespace {
 // The tools in the library's registration order. A tool that is not built
 // yet keeps its place as a comment; it takes that line when it lands.
 QebClass* const kXSAuxClasses[] = {
-    // XTreeCullAction
+    &XTreeCullAction::c_class,
     &XToTriangleSetAction::c_class,
     &XReplacePsShaderAction::c_class,
     // XRayTraceAction
     // XPVSGenerator
-    // XPruneAction
+    &XPruneAction::c_class,
     // XPalettizeImagesAction
     &XMeshBuilder::c_class,
     &XInterleaveGeometryAction::c_class,
@@ -58,7 +60,9 @@ uint32_t XSAux_GetClassList(QebClass* const** pppClasses) {
 
 void XSAux_RegisterClasses() {
   for (uint32_t i = 0; i < kXSAuxClassCount; ++i) QebClassManager::RegisterClass(kXSAuxClasses[i]);
+  XSAux_RegisterTreeCullMethods();
   XSAux_RegisterToTriangleSetMethods();
+  XSAux_RegisterPruneMethods();
   XSAux_RegisterExternalizeMethods();
   XSAux_RegisterDeindexMethods();
   XSAux_RegisterInterleaveGeometryMethods();
