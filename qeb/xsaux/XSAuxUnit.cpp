@@ -16,6 +16,7 @@
 #include "qeb/xsaux/XInterleaveGeometryAction.h"
 #include "qeb/xsaux/XMeshBuilder.h"
 #include "qeb/xsaux/XPruneAction.h"
+#include "qeb/xsaux/XRayTraceAction.h"
 #include "qeb/xsaux/XReplacePsShaderAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XToPalettedSkinningAction.h"
@@ -33,7 +34,7 @@ QebClass* const kXSAuxClasses[] = {
     &XTreeCullAction::c_class,
     &XToTriangleSetAction::c_class,
     &XReplacePsShaderAction::c_class,
-    // XRayTraceAction
+    &XRayTraceAction::c_class,
     // XPVSGenerator
     &XPruneAction::c_class,
     // XPalettizeImagesAction

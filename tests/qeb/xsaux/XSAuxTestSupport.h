@@ -3,6 +3,7 @@
 // for the test, vertex arrays filled and read as plain vectors.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsaux/XSAuxUnit.h"
 #include "tests/support/ContentToolsStart.h"
@@ -60,6 +64,36 @@ void Give(Slot*& rSlot, T* p) {
 
 inline void AddChild(XInteriorNode* pParent, XContainer* pChild) {
   XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<IXSerializable*>(pChild));
+}
+
+using Triangle = std::array<XCoord3f, 3>;
+
+// A shape (one reference) of one triangle set holding the triangles, an
+// indexed set (one index per corner) or a plain one, with the shader when
+// given.
+inline XShape* TriangleShape(const std::vector<Triangle>& triangles, bool bIndexed, XContainer* pShader = nullptr) {
+  std::vector<XCoord3f> points;
+  std::vector<uint16_t> index;
+  for (const Triangle& t : triangles)
+    for (const XCoord3f& p : t) {
+      index.push_back(static_cast<uint16_t>(points.size()));
+      points.push_back(p);
+    }
+  XGeoSet* pSet = bIndexed ? static_cast<XGeoSet*>(New<XIndexedTriangleSet>()) : New<XTriangleSet>();
+  pSet->m_PrimitiveCount = static_cast<uint32_t>(triangles.size());
+  auto* pCoords = New<XCoord3fSet>();
+  Write(&pCoords->m_Coord, points);
+  pSet->m_pCoordSet = pCoords;
+  if (bIndexed) {
+    auto* pIndex = New<XIndexSet>();
+    Write(&pIndex->m_Index, index);
+    static_cast<XIndexedTriangleSet*>(pSet)->m_pIndexSet = pIndex;
+  }
+  auto* pShape = New<XShape>();
+  pShape->m_pGeometry = pSet;
+  if (pShader != nullptr) pShader->AddRef();
+  pShape->m_pShader = pShader;
+  return pShape;
 }
 
 }  // namespace auxtest

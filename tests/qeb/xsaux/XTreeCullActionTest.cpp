@@ -20,33 +20,12 @@
 
 namespace {
 
-using Tri = std::array<XCoord3f, 3>;
+using Tri = auxtest::Triangle;
 
 XTreeCullAction* NewTreeCull() { return auxtest::NewAction<XTreeCullAction>(); }
 
-// A shape (one reference) of one indexed triangle set holding the
-// triangles, with the shader when given.
-XShape* ShapeOf(const std::vector<Tri>& triangles, XContainer* pShader = nullptr) {
-  std::vector<XCoord3f> points;
-  std::vector<uint16_t> index;
-  for (const Tri& t : triangles)
-    for (const XCoord3f& p : t) {
-      index.push_back(static_cast<uint16_t>(points.size()));
-      points.push_back(p);
-    }
-  auto* pSet = auxtest::New<XIndexedTriangleSet>();
-  pSet->m_PrimitiveCount = static_cast<uint32_t>(triangles.size());
-  auto* pCoords = auxtest::New<XCoord3fSet>();
-  auxtest::Write(&pCoords->m_Coord, points);
-  pSet->m_pCoordSet = pCoords;
-  auto* pIndex = auxtest::New<XIndexSet>();
-  auxtest::Write(&pIndex->m_Index, index);
-  pSet->m_pIndexSet = pIndex;
-  auto* pShape = auxtest::New<XShape>();
-  pShape->m_pGeometry = pSet;
-  if (pShader != nullptr) pShader->AddRef();
-  pShape->m_pShader = pShader;
-  return pShape;
+XShape* CullShapeOf(const std::vector<Tri>& triangles, XContainer* pShader = nullptr) {
+  return auxtest::TriangleShape(triangles, true, pShader);
 }
 
 // A group (one reference) holding the children.
@@ -78,7 +57,7 @@ struct Built {
 
 void Build(Built& b, const std::vector<Tri>& triangles, bool bReplace = false,
            void (*pfnSettings)(XTreeCullAction*) = nullptr) {
-  b.pRoot = GroupOf("Level", {ShapeOf(triangles)});
+  b.pRoot = GroupOf("Level", {CullShapeOf(triangles)});
   b.pAction = NewTreeCull();
   b.pAction->SetReplaceSource(bReplace);
   if (pfnSettings != nullptr) pfnSettings(b.pAction);
@@ -190,14 +169,14 @@ TEST(XTreeCullActionTest, CaptureFollowsNestedMatricesAndFillsUnsetAttributesWit
   XTreeCullAction* pAction = NewTreeCull();
   // A shape with colours, then one with positions only, under a scale of 2
   // inside a move by 10.
-  XShape* pColoured = ShapeOf({Tri{XCoord3f{1, 0, 0}, XCoord3f{0, 1, 0}, XCoord3f{0, 0, 1}}});
+  XShape* pColoured = CullShapeOf({Tri{XCoord3f{1, 0, 0}, XCoord3f{0, 1, 0}, XCoord3f{0, 0, 1}}});
   auto* pColours = auxtest::New<XColor4fSet>();
   auxtest::Write(&pColours->m_Color, std::vector<float>(12, 0.5f));
   static_cast<XGeoSet*>(pColoured->m_pGeometry)->m_pColorSet = pColours;
   auto* pNormals = auxtest::New<XNormal3fSet>();
   auxtest::Write(&pNormals->m_Normal, std::vector<XCoord3f>(3, XCoord3f{0, 0, 1}));
   static_cast<XGeoSet*>(pColoured->m_pGeometry)->m_pNormalSet = pNormals;
-  XShape* pPlain = ShapeOf({Tri{XCoord3f{1, 0, 0}, XCoord3f{2, 0, 0}, XCoord3f{1, 1, 0}}});
+  XShape* pPlain = CullShapeOf({Tri{XCoord3f{1, 0, 0}, XCoord3f{2, 0, 0}, XCoord3f{1, 1, 0}}});
   XGroup* pInner = GroupOf("Inner", {pColoured, pPlain});
   auto* pScale = auxtest::New<XMatrix>();
   XMatrix43f m;
@@ -271,8 +250,8 @@ TEST(XTreeCullActionTest, OneLeafOfOneShaderIsOneNodeWithItsShapesAndBounds) {
 TEST(XTreeCullActionTest, TwoShadersMakeTwoBatchesInTheOrderTheyWereCaptured) {
   auto* pFirst = auxtest::New<XShader>();
   auto* pSecond = auxtest::New<XShader>();
-  XGroup* pRoot = GroupOf("Level", {ShapeOf({Upright(0.0f)}, pSecond), ShapeOf({Upright(1.0f)}, pFirst),
-                                    ShapeOf({Upright(2.0f)}, pSecond)});
+  XGroup* pRoot = GroupOf("Level", {CullShapeOf({Upright(0.0f)}, pSecond), CullShapeOf({Upright(1.0f)}, pFirst),
+                                    CullShapeOf({Upright(2.0f)}, pSecond)});
   for (int run = 0; run < 2; ++run) {
     XTreeCullAction* pAction = NewTreeCull();
     pAction->SetReplaceSource(false);
@@ -290,12 +269,12 @@ TEST(XTreeCullActionTest, TwoShadersMakeTwoBatchesInTheOrderTheyWereCaptured) {
 }
 
 TEST(XTreeCullActionTest, ReplaceModeStripsPrunesAndHangsTheTreeLast) {
-  auto* pKept = GroupOf("Kept", {ShapeOf({Upright(5.0f)})});
+  auto* pKept = GroupOf("Kept", {CullShapeOf({Upright(5.0f)})});
   auto* pKeptCore = auxtest::New<XMatrix>();
   pKeptCore->SetObjectFlags(pKeptCore->GetObjectFlags() | 0x08);
   pKept->m_pCore = pKeptCore;
   auto* pLight = auxtest::New<XLight>();
-  XGroup* pRoot = GroupOf("Level", {GroupOf("Walls", {ShapeOf({Upright(0.0f)})}), pKept, pLight});
+  XGroup* pRoot = GroupOf("Level", {GroupOf("Walls", {CullShapeOf({Upright(0.0f)})}), pKept, pLight});
   XTreeCullAction* pAction = NewTreeCull();
   pAction->Apply(pRoot);
   EXPECT_EQ(pAction->m_Triangles.size(), 1u) << "the flagged group is not captured";
@@ -324,7 +303,7 @@ TEST(XTreeCullActionTest, ABuildWithoutAnApplyOrPastSixteenBitsFailsWithAReport)
   QebAssertCapture reports;
   Built b;
   std::vector<Tri> first(row.begin(), row.begin() + 20000), second(row.begin() + 20000, row.end());
-  b.pRoot = GroupOf("Level", {ShapeOf(first), ShapeOf(second)});
+  b.pRoot = GroupOf("Level", {CullShapeOf(first), CullShapeOf(second)});
   b.pAction = NewTreeCull();
   b.pAction->SetMaxLeafTriangles(0);
   b.pAction->Apply(b.pRoot);
