@@ -15,6 +15,7 @@
 #include "qeb/xsaux/XGeoquantAction.h"
 #include "qeb/xsaux/XInterleaveGeometryAction.h"
 #include "qeb/xsaux/XMeshBuilder.h"
+#include "qeb/xsaux/XPVSGenerator.h"
 #include "qeb/xsaux/XPruneAction.h"
 #include "qeb/xsaux/XRayTraceAction.h"
 #include "qeb/xsaux/XReplacePsShaderAction.h"
@@ -35,7 +36,7 @@ QebClass* const kXSAuxClasses[] = {
     &XToTriangleSetAction::c_class,
     &XReplacePsShaderAction::c_class,
     &XRayTraceAction::c_class,
-    // XPVSGenerator
+    &XPVSGenerator::c_class,
     &XPruneAction::c_class,
     // XPalettizeImagesAction
     &XMeshBuilder::c_class,
