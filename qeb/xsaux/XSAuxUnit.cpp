@@ -16,6 +16,7 @@
 #include "qeb/xsaux/XInterleaveGeometryAction.h"
 #include "qeb/xsaux/XMeshBuilder.h"
 #include "qeb/xsaux/XPVSGenerator.h"
+#include "qeb/xsaux/XPalettizeImagesAction.h"
 #include "qeb/xsaux/XPruneAction.h"
 #include "qeb/xsaux/XRayTraceAction.h"
 #include "qeb/xsaux/XReplacePsShaderAction.h"
@@ -29,8 +30,7 @@ QEB_DEFINE_AUTOINIT_UNIT(g_XSAuxUnit, "XSAux", UNITID_XSAux, 1);
 
 namespace {
 
-// The tools in the library's registration order. A tool that is not built
-// yet keeps its place as a comment; it takes that line when it lands.
+// The tools in the library's registration order.
 QebClass* const kXSAuxClasses[] = {
     &XTreeCullAction::c_class,
     &XToTriangleSetAction::c_class,
@@ -38,7 +38,7 @@ QebClass* const kXSAuxClasses[] = {
     &XRayTraceAction::c_class,
     &XPVSGenerator::c_class,
     &XPruneAction::c_class,
-    // XPalettizeImagesAction
+    &XPalettizeImagesAction::c_class,
     &XMeshBuilder::c_class,
     &XInterleaveGeometryAction::c_class,
     &XGeoquantAction::c_class,
@@ -65,6 +65,7 @@ void XSAux_RegisterClasses() {
   XSAux_RegisterTreeCullMethods();
   XSAux_RegisterToTriangleSetMethods();
   XSAux_RegisterPruneMethods();
+  XSAux_RegisterPalettizeImagesMethods();
   XSAux_RegisterExternalizeMethods();
   XSAux_RegisterDeindexMethods();
   XSAux_RegisterInterleaveGeometryMethods();
