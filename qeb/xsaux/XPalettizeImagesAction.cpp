@@ -91,6 +91,7 @@ void XPalettizeImagesAction::Palettise(XImage* pImage) {
   }
   pImage->CopyFrom(pNew.Get());
   pImage->UpdateTransparency();
+  ++m_uConverted;
 }
 
 namespace {

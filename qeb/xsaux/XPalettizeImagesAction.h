@@ -44,6 +44,8 @@ class XPalettizeImagesAction : public XAction {
     return S_OK;
   }
   bool GetKeepSmallTestedImages() const { return m_bKeepSmallTestedImages != 0; }
+  // Images converted since the action was made.
+  uint32_t GetConvertedCount() const { return m_uConverted; }
 
   // Converts one image (the image method).
   void Palettise(XImage* pImage);
@@ -54,6 +56,7 @@ class XPalettizeImagesAction : public XAction {
   uint32_t m_uColourCount = 256;
   uint8_t m_bKeepSmallTestedImages = 0;
   uint32_t m_uTarget = 2;
+  uint32_t m_uConverted = 0;
 };
 
 void XSAux_RegisterPalettizeImagesMethods();

@@ -58,6 +58,7 @@
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xspx/XParticleSheet.h"
+#include "tools/bundles/BundleVisibility.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentTextures.h"
@@ -134,6 +135,9 @@ bool BootBundlesRtgFlatten(BootBundlesRtgTarget& rTarget, const std::vector<std:
 bool BootBundlesRtgQuantise(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
 bool BootBundlesRtgInterleave(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
                               std::string& strError);
+bool BootBundlesRtgKdTree(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
+bool BootBundlesRtgPalettise(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                             std::string& strError);
 
 // The options of "rtg <mesh> <file> [<option> [<argument>...]]...": each
 // takes between its least and most arguments (words that are no option's
@@ -148,6 +152,7 @@ const BootBundlesRtgOption kBootBundlesRtgOptions[] = {
     {"flatten", 0, 0, &BootBundlesRtgFlatten},   {"quantise", 1, 1, &BootBundlesRtgQuantise},
     {"interleave", 0, 0, &BootBundlesRtgInterleave}, {"compress", 0, 1, &BootBundlesRtgCompress},
     {"levels", 1, 1, &BootBundlesRtgLevels},     {"shaders", 1, 1, &BootBundlesRtgShaders},
+    {"kdtree", 1, 1, &BootBundlesRtgKdTree},     {"palettise", 1, 1, &BootBundlesRtgPalettise},
 };
 
 const BootBundlesRtgOption* BootBundlesRtgOptionNamed(const std::string& strWord) {
@@ -752,6 +757,46 @@ bool BootBundlesRtgInterleave(BootBundlesRtgTarget& rTarget, const std::vector<s
   return true;
 }
 
+// A whole number from first to last, or false.
+bool BootBundlesCount(const std::string& strWord, uint32_t uFirst, uint32_t uLast, uint32_t& uValue) {
+  if (strWord.empty() || strWord.size() > 6 || strWord.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const unsigned long ulValue = std::stoul(strWord);
+  if (ulValue < uFirst || ulValue > uLast) return false;
+  uValue = static_cast<uint32_t>(ulValue);
+  return true;
+}
+
+// "kdtree <max leaf triangles>": the graph's geometry cut into a kd-tree
+// group with its visibility bits, made the same on every run.
+bool BootBundlesRtgKdTree(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError) {
+  uint32_t uMaxLeaf = 0;
+  if (!BootBundlesCount(args[0], 1, 65535, uMaxLeaf)) {
+    strError = "\"kdtree\" takes a leaf size of 1 to 65535 triangles, not \"" + args[0] + "\"";
+    return false;
+  }
+  KdTreeFigures figures;
+  if (!BuildKdTree(rTarget.pGraph, rTarget.strMesh, uMaxLeaf, figures, strError)) return false;
+  BootBundlesLog(rTarget.strMesh + ": kd-tree of " + std::to_string(figures.uNodes) + " nodes, " +
+                 std::to_string(figures.uLeaves) + " leaves, " + std::to_string(figures.uSetBits) +
+                 " visibility bits set");
+  return true;
+}
+
+// "palettise <colours>": the graph's true-colour images as palettes of at
+// most that many colours and 8-bit indices.
+bool BootBundlesRtgPalettise(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                             std::string& strError) {
+  uint32_t uColours = 0;
+  if (!BootBundlesCount(args[0], 1, 256, uColours)) {
+    strError = "\"palettise\" takes 1 to 256 colours, not \"" + args[0] + "\"";
+    return false;
+  }
+  const uint32_t uImages = PalettiseImages(rTarget.pGraph, uColours);
+  BootBundlesLog(rTarget.strMesh + ": " + std::to_string(uImages) + " images palettised to " + args[0] + " colours");
+  return true;
+}
+
 // The graph an RTG file of the data folder describes (one reference), or
 // null with the reason. The count action's figures are logged.
 QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::string& strPath,
@@ -1108,8 +1153,9 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
           strError = strAt + strError;
           return false;
         }
+        // Options that work on the mesh's pictures need them in the graph.
         const bool bCompress = std::any_of(calls.begin(), calls.end(), [](const BootBundlesRtgCall& call) {
-          return call.pOption->pfnApply == &BootBundlesRtgCompress;
+          return call.pOption->pfnApply == &BootBundlesRtgCompress || call.pOption->pfnApply == &BootBundlesRtgPalettise;
         });
         // A paper entry packs the mesh's pictures into its page: they must
         // be in the graph, not references left for the load.
