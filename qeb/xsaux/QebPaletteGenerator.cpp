@@ -148,8 +148,13 @@ uint8_t QebPaletteGenerator::FindNearest(int c0, int c1, int c2, int c3) const {
   uint8_t uBest = 255;
   for (int32_t i = 0; i < m_iColourCount; ++i) {
     const uint8_t* e = m_pPalette + 4 * i;
-    const int64_t d0 = c0 - e[2], d1 = c1 - e[1], d2 = c2 - e[0], d3 = c3 - e[3];
-    const int64_t d = d0 * d0 + d1 * d1 + d2 * d2 + d3 * d3;
+    // A partial sum already as far as the best cannot win: the entry is
+    // passed over without the rest of its channels.
+    const int64_t d0 = c0 - e[2], d1 = c1 - e[1];
+    int64_t d = d0 * d0 + d1 * d1;
+    if (d >= best) continue;
+    const int64_t d2 = c2 - e[0], d3 = c3 - e[3];
+    d += d2 * d2 + d3 * d3;
     if (d < best) {
       best = d;
       uBest = static_cast<uint8_t>(i);

@@ -19,7 +19,7 @@ XActionClass XRayTraceAction::c_class(&s_XRayTraceActionInfo, &XAction::c_class,
 
 namespace {
 
-// A leaf's hit counts within this much of the leaf's part of the ray.
+// A hit within this much past a leaf's part of the ray ends the trace there.
 constexpr float kSlabTolerance = 0.01f;
 
 }  // namespace
@@ -209,13 +209,17 @@ bool XRayTraceAction::CastRay(const float* pOrigin, const float* pDirection, flo
   m_pHitPoint = pHitPoint;
   ++m_RayId;
   if (m_RayNodes.empty()) return false;
-  // Nodes nearest first, each with its part of the ray; a leaf's hit counts
-  // when it lies in the leaf's part, so the first leaf with one holds the
-  // nearest hit of the whole ray.
+  // Nodes nearest first, each with its part of the ray. The nearest hit of
+  // the leaves met so far is kept; once it lies within the current leaf's
+  // part of the ray no later leaf can hold a nearer one, so the trace ends
+  // with the nearest hit of the whole ray, whichever leaf first tested it.
   struct Visit {
     uint32_t uNode;
   };
   std::vector<Visit> stack{{0}};
+  float fBest = 1e30f;
+  bool bHit = false, bBackHit = false;
+  RayTriangle* pBest = nullptr;
   while (!stack.empty()) {
     const uint32_t uNode = stack.back().uNode;
     stack.pop_back();
@@ -239,25 +243,19 @@ bool XRayTraceAction::CastRay(const float* pOrigin, const float* pDirection, flo
     if (m_RayNodes[uNode].m_Kind == 3) SplitNode(uNode);
     RayNode& node = m_RayNodes[uNode];
     if (node.m_Kind == 4) {
-      float fBest = 1e30f;
-      bool bHit = false, bBackHit = false;
-      RayTriangle* pBest = nullptr;
       for (uint32_t i : node.m_Triangles) {
         float t = 0.0f;
         bool bBack = false;
         if (!TestTriangle(m_RayTriangles[i], &t, &bBack)) continue;
-        if (t > 0.0f && t < fBest && t >= t0 - kSlabTolerance && t <= t1 + kSlabTolerance) {
+        if (t > 0.0f && t < fBest) {
           fBest = t;
           bHit = true;
           bBackHit = bBack;
           pBest = &m_RayTriangles[i];
         }
       }
-      if (!bHit) continue;
-      if (m_ppHitShape != nullptr) *m_ppHitShape = pBest->m_pShape;
-      if (m_pHitPoint != nullptr)
-        for (int k = 0; k < 3; ++k) m_pHitPoint[k] = m_RayOrigin[k] + fBest * m_RayDirection[k];
-      return !(m_FaceMode == kBackFaceBlocks && bBackHit);
+      if (bHit && fBest <= t1 + kSlabTolerance) break;
+      continue;
     }
     QEB_ASSERT(node.m_Kind < 3);
     if (node.m_Kind > 2) continue;
@@ -267,5 +265,9 @@ bool XRayTraceAction::CastRay(const float* pOrigin, const float* pDirection, flo
     stack.push_back({uFar});
     stack.push_back({uNear});
   }
-  return false;
+  if (!bHit) return false;
+  if (m_ppHitShape != nullptr) *m_ppHitShape = pBest->m_pShape;
+  if (m_pHitPoint != nullptr)
+    for (int k = 0; k < 3; ++k) m_pHitPoint[k] = m_RayOrigin[k] + fBest * m_RayDirection[k];
+  return !(m_FaceMode == kBackFaceBlocks && bBackHit);
 }

@@ -222,32 +222,32 @@ HRESULT XTreeCullShape(XActionBase* a, XContainer* p) {
 bool XTreeCullAction::Sweep(const BuildNode& node, int axis, float* pSplit, float* pCost) const {
   const std::vector<uint32_t>& list = node.m_NodeTriangles;
   const size_t n = list.size();
-  std::vector<uint32_t> byMin(list);
-  std::stable_sort(byMin.begin(), byMin.end(), [this, axis](uint32_t l, uint32_t r) {
-    return m_Triangles[l].m_Min[axis] < m_Triangles[r].m_Min[axis];
-  });
+  // Candidates by their minimum on the axis, ties in the node's order.
+  using Entry = std::pair<float, uint32_t>;
+  std::vector<Entry> byMin(n);
+  for (size_t i = 0; i < n; ++i) byMin[i] = {m_Triangles[list[i]].m_Min[axis], static_cast<uint32_t>(i)};
+  std::sort(byMin.begin(), byMin.end());
   double fHighArea = 0.0, fStraddleArea = 0.0, fLowArea = 0.0;
   for (uint32_t i : list) fHighArea += m_Triangles[i].m_Area;
   uint64_t uHigh = n, uStraddle = 0, uLow = 0;
-  // Straddlers by their maximum, smallest first (ties by triangle order).
-  using Entry = std::pair<float, uint32_t>;
+  // Straddlers by their maximum, smallest first.
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> straddlers;
   double fBest = 1e30;
   bool bValid = false;
   size_t uNext = 0;
   for (size_t k = 0; k < n; ++k) {
-    const float c = m_Triangles[byMin[k]].m_Min[axis];
-    while (uNext < n && m_Triangles[byMin[uNext]].m_Min[axis] <= c + 0.001f) {
-      const Triangle& t = m_Triangles[byMin[uNext]];
+    const float c = byMin[k].first;
+    while (uNext < n && byMin[uNext].first <= c + 0.001f) {
+      const Triangle& t = m_Triangles[list[byMin[uNext].second]];
       --uHigh;
       fHighArea -= t.m_Area;
       ++uStraddle;
       fStraddleArea += t.m_Area;
-      straddlers.push({t.m_Max[axis], byMin[uNext]});
+      straddlers.push({t.m_Max[axis], byMin[uNext].second});
       ++uNext;
     }
     while (!straddlers.empty() && straddlers.top().first < c - 0.001f) {
-      const Triangle& t = m_Triangles[straddlers.top().second];
+      const Triangle& t = m_Triangles[list[straddlers.top().second]];
       straddlers.pop();
       --uStraddle;
       fStraddleArea -= t.m_Area;

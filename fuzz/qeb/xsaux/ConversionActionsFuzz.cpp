@@ -6,11 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/support/ObjectFromBytes.h"
-#include "qeb/stream/XBinaryObjectIn.h"
-#include "qeb/xbase/QebAssert.h"
+#include "fuzz/support/ContentGraphFromBytes.h"
 #include "qeb/xbase/QebPtr.h"
-#include "qeb/xbase/XLog.h"
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XNode.h"
@@ -20,7 +17,6 @@
 #include "qeb/xsaux/XConvertSkeletonAction.h"
 #include "qeb/xsaux/XConvertToPaperAnimAction.h"
 #include "qeb/xsaux/XToPalettedSkinningAction.h"
-#include "tests/support/ContentToolsStart.h"
 
 namespace {
 
@@ -70,22 +66,8 @@ HRESULT ConversionFuzzPaperWalk(XConvertToPaperAnimAction* pAction, XContainer* 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
-  static const bool s_bStarted = [] {
-    StartContentToolsOnce();
-    // Corrupt input is reported, not fatal: keep the output quiet.
-    QebSetDebugPrintfSink([](uint32_t, const char*) {});
-    QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
-    return true;
-  }();
-  (void)s_bStarted;
-  QebPtr<XBinaryObjectIn> pReader = XBinaryObjectIn::Create();
-  IXSerializable* pRoot = fuzzsupport::ReadRootObject(pReader, pData, uSize);
-  if (pRoot == nullptr) return 0;
-  if (!pRoot->GetClass()->IsKindOf(&XContainer::c_class)) {
-    pRoot->Release();
-    return 0;
-  }
-  XContainer* pGraph = XContainerFromUnknown(pRoot);
+  XContainer* pGraph = fuzzsupport::ReadContentGraph(pData, uSize);
+  if (pGraph == nullptr) return 0;
 
   auto* pSkeleton = ConversionFuzzNew<XConvertSkeletonAction>();
   pSkeleton->Apply(pGraph);
@@ -110,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   pSkinning->Apply(pGraph);
   pSkinning->Release();
 
-  pRoot->Release();
+  pGraph->Release();
   return 0;
 }

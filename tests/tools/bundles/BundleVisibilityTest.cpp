@@ -3,13 +3,25 @@
 // run, and wrong arguments refused with their line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XLevelData.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xsaux/XRtgLoader.h"
 #include "tests/support/SourceData.h"
 #include "tools/bundles/BootBundles.h"
+#include "tools/bundles/BundleVisibility.h"
 
 namespace {
 
@@ -92,6 +104,73 @@ TEST(BundleVisibilityTest, WrongArgumentsAreRefusedWithTheirLine) {
     EXPECT_FALSE(made.bBuilt) << c.pszLine;
     EXPECT_NE(made.strError.find("line 1"), std::string::npos) << made.strError;
     EXPECT_NE(made.strError.find(c.pszReason), std::string::npos) << made.strError;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+XContainer* ReadCourt() {
+  std::string strText;
+  if (!ReadSource("Models/Court.rtg", strText)) return nullptr;
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(strText.data(), static_cast<uint32_t>(strText.size())));
+  QebPtr<XRtgLoader> pLoader = static_cast<XRtgLoader*>(static_cast<IXRtgLoader*>(XRtgLoader::c_class.CreateInstance()));
+  IXGraphSet* pGraphs = nullptr;
+  pLoader->Load(pStream, nullptr, &pGraphs);
+  QebPtr<IXGraphSet> pHeld;
+  pHeld.Attach(pGraphs);
+  IXUnknown* pRoot = nullptr;
+  if (pGraphs == nullptr || FAILED(pGraphs->GetGraphOfType(&GUID_RtgGeometry, 0, &pRoot)) || pRoot == nullptr)
+    return nullptr;
+  return XContainerFromUnknown(pRoot);
+}
+
+// The tree-cull fuzz target's seeds: the court's KD root group as an object
+// file, the same with a NextOutside loop, and with a PVS one byte short.
+// With ZARNS_WRITE_GOLDEN=1 they are written anew.
+TEST(BundleVisibilityTest, TheTreeCullFuzzSeedsAreTheCourtsTreeAndTwoFaults) {
+  BootBundles::StartClasses();
+  QebPtr<XContainer> pCourt;
+  pCourt.Attach(ReadCourt());
+  ASSERT_TRUE(pCourt);
+  BootBundles::KdTreeFigures figures;
+  std::string strError;
+  ASSERT_TRUE(BootBundles::BuildKdTree(pCourt.Get(), "Court", 64, figures, strError)) << strError;
+  auto* pRoot = static_cast<XInteriorNode*>(pCourt.Get());
+  auto* pKd = static_cast<XGroup*>(XSListEntry(pRoot->m_Children, XSListCount(pRoot->m_Children) - 1));
+  ASSERT_NE(pKd, nullptr);
+  EXPECT_STREQ(pKd->m_Name.c_str(), "KD_Root_Court");
+  EXPECT_EQ(XSListCount(pRoot->m_Children), 1u) << "the court's own groups went with their geometry";
+  auto* pNode = static_cast<XTreeCullNode*>(pKd->m_pCore);
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+  seeds.push_back({"court.qeb", BootBundles::WriteObjectFile(static_cast<IXSerializable*>(pKd))});
+  {
+    const uint32_t n = pNode->m_NextOutside->GetElementCount();
+    auto* pNext = reinterpret_cast<uint16_t*>(XMFImpl::Resize(&pNode->m_NextOutside, n, 2, 0));
+    const uint16_t uKept = pNext[1];
+    pNext[1] = 0;  // back to the root
+    seeds.push_back({"next_outside_loop.qeb", BootBundles::WriteObjectFile(static_cast<IXSerializable*>(pKd))});
+    pNext[1] = uKept;
+  }
+  {
+    const uint32_t uBytes = pNode->m_PVS->GetElementCount();
+    XMFImpl::Resize(&pNode->m_PVS, uBytes - 1, 1, 0);
+    seeds.push_back({"pvs_short.qeb", BootBundles::WriteObjectFile(static_cast<IXSerializable*>(pKd))});
+  }
+  const std::string strFolder = test_support::SourceDataFolder() + "/../fuzz/qeb/xsaux/corpus/pvs/";
+  const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN");
+  for (const auto& [strName, bytes] : seeds) {
+    ASSERT_FALSE(bytes.empty()) << strName;
+    if (pszWrite != nullptr && *pszWrite == '1') {
+      std::ofstream out(strFolder + strName, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      continue;
+    }
+    std::ifstream in(strFolder + strName, std::ios::binary);
+    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(stored == bytes) << strName << " is not the court's tree of today: ZARNS_WRITE_GOLDEN=1 writes it";
   }
 }
 
