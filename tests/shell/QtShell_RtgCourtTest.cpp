@@ -1,0 +1,124 @@
+// The court the bundle tool cut into a kd-tree reaches the program: `zarns`
+// loads it with the in-game bundle, an instance of "Court" made as the game
+// makes one holds the group "KD_Root_Court" whose core is an XTreeCullNode
+// of one well-formed tree with its visibility bits, and the scene actions
+// walk that group like any other (no action binds the cull node at run
+// time): the count action reaches all 296 of the court's triangles below it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/app/GameApp.h"
+#include "game/app/GameState.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XAction.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XLevelData.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xsaux/XCountAction.h"
+#include "qeb/xsaux/XPVSGenerator.h"
+#include "shell/QtShell_App.h"
+#include "tests/shell/ShellProgramRun.h"
+
+namespace {
+
+struct CourtProbe {
+  bool bDone = false;
+  bool bMesh = false;
+  bool bTree = false;
+  bool bWellFormed = false;
+  uint32_t uNodes = 0;
+  uint32_t uShapes = 0;
+  uint32_t uSetBits = 0;
+  uint32_t uTriangles = 0;
+  uint32_t uReports = 0;
+};
+CourtProbe g_CourtProbe;
+
+XGroup* CourtFindKdRoot(XContainer* p, uint32_t uDepth) {
+  if (p == nullptr || uDepth > 64 || !p->GetClass()->IsKindOf(&XInteriorNode::c_class)) return nullptr;
+  if (p->GetClass()->IsKindOf(&XGroup::c_class) && static_cast<XGroup*>(p)->m_Name == XString("KD_Root_Court"))
+    return static_cast<XGroup*>(p);
+  QebArray* pChildren = static_cast<XInteriorNode*>(p)->m_Children;
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i)
+    if (XGroup* pFound = CourtFindKdRoot(XSListEntry(pChildren, i), uDepth + 1)) return pFound;
+  return nullptr;
+}
+
+// Once the match runs (the boot bundles are loaded by then), makes the
+// court as the game makes a mesh, looks for its tree, and ends the run.
+bool CourtProbeQuery() {
+  const GameState* pState = GameState::GetInstance();
+  if (g_CourtProbe.bDone || pState == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
+  g_CourtProbe.bDone = true;
+  QebAssertCapture asserts;
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  XResourceInstance* pInstance = nullptr;
+  if (pGrm != nullptr) pGrm->CreateInstance("Court", pInstance, nullptr, true);
+  auto* pMesh = dynamic_cast<XMeshInstance*>(pInstance);
+  g_CourtProbe.bMesh = pMesh != nullptr && pMesh->GetRootGroup() != nullptr;
+  if (g_CourtProbe.bMesh) {
+    XGroup* pKd = CourtFindKdRoot(pMesh->GetRootGroup(), 0);
+    g_CourtProbe.bTree = pKd != nullptr && pKd->m_pCore != nullptr &&
+                         pKd->m_pCore->GetClass()->IsKindOf(&XTreeCullNode::c_class);
+    if (g_CourtProbe.bTree) {
+      const auto* pNode = static_cast<const XTreeCullNode*>(pKd->m_pCore);
+      g_CourtProbe.bWellFormed = XPVSGenerator::IsWellFormed(pNode);
+      g_CourtProbe.uNodes = pNode->m_NextOutside->GetElementCount();
+      g_CourtProbe.uShapes = XSListCount(pKd->m_Children);
+      const uint32_t uRow = (g_CourtProbe.uNodes + 7) >> 3;
+      const uint8_t* pBits = pNode->m_PVS->GetElements();
+      if (g_CourtProbe.bWellFormed)
+        for (uint32_t r = 0; r < g_CourtProbe.uNodes; ++r)
+          for (uint32_t c = 0; c < g_CourtProbe.uNodes; ++c)
+            g_CourtProbe.uSetBits += (pBits[r * uRow + (c >> 3)] >> (c & 7)) & 1u;
+    }
+    IXUnknown* pObject = XCountAction::c_class.CreateInstance();
+    auto* pCount = static_cast<XCountAction*>(static_cast<IXAction*>(pObject));
+    pCount->AddRef();
+    pCount->Apply(pMesh->GetRootGroup());
+    g_CourtProbe.uTriangles = static_cast<uint32_t>(pCount->GetTriangleCount());
+    pCount->Release();
+  }
+  if (pInstance != nullptr) pInstance->Release();
+  g_CourtProbe.uReports = asserts.Count();
+  if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
+  return false;
+}
+
+void CourtRunAndCheck() {
+  std::string strLog;
+  QtShell_App::SetQuitQuery(&CourtProbeQuery);
+  const int iExit = shelltest::RunProgramOnDataCopy("shellcourt_data", "300", nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all("shellcourt_data", ec);
+  const CourtProbe& p = g_CourtProbe;
+  std::string strResult;
+  if (!p.bDone) strResult += "NO-MATCH ";
+  if (!p.bMesh) strResult += "NO-COURT ";
+  if (!p.bTree) strResult += "NO-KD-ROOT ";
+  if (p.bTree && !p.bWellFormed) strResult += "BROKEN-TREE ";
+  if (p.uNodes < 3) strResult += "NODES(" + std::to_string(p.uNodes) + ") ";
+  if (p.uShapes == 0) strResult += "NO-SHAPES ";
+  // Each node sees itself; the court's open middle lets cells see others.
+  if (p.uSetBits <= p.uNodes) strResult += "BITS(" + std::to_string(p.uSetBits) + ") ";
+  if (p.uTriangles != 296) strResult += "TRIANGLES(" + std::to_string(p.uTriangles) + ") ";
+  if (p.uReports != 0) strResult += "REPORTS(" + std::to_string(p.uReports) + ") ";
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "COURT-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(strResult.empty() ? iExit : 1);
+}
+
+TEST(QtShellRtgCourtTest, TheCourtLoadsWithItsKdTreeWalkedAsAPlainGroup) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CourtRunAndCheck(), ::testing::ExitedWithCode(0), "COURT-OK");
+}
+
+}  // namespace
