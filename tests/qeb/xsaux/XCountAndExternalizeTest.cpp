@@ -164,7 +164,8 @@ TEST(XSAuxUnitTest, TheToolsRegisterInTheLibrarysOrder) {
   }
   for (const char* pszBuilt : {"XToTriangleSetAction", "XMeshBuilder", "XExternalizeAction", "XDeindexAction",
                                "XCountAction", "XRtgLoader", "XCompressImagesAction", "XConvertToPaperAnimAction",
-                               "XReplacePsShaderAction"})
+                               "XReplacePsShaderAction", "XTreeCullAction", "XRayTraceAction", "XPVSGenerator",
+                               "XPruneAction", "XPalettizeImagesAction"})
     EXPECT_NE(std::find(names.begin(), names.end(), pszBuilt), names.end()) << pszBuilt;
   const GUID kUnitId = {0x4309A7F9, 0xB72C, 0x4BD1, {0xA5, 0x01, 0x00, 0xA6, 0xA9, 0xE2, 0x5C, 0xA1}};
   EXPECT_STREQ(g_XSAuxUnit.m_pszName, "XSAux");

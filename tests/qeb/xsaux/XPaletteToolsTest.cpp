@@ -9,6 +9,8 @@
 #include "XSAuxTestSupport.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XPalette.h"
+#include "qeb/xs/XShader.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xsaux/QebPaletteGenerator.h"
 #include "qeb/xsaux/XPalettizeImagesAction.h"
 
@@ -152,6 +154,30 @@ TEST(XPalettizeImagesActionTest, EveryLevelBecomesIndicesAndFewColoursStayExact)
   EXPECT_EQ(pAction->GetPalettizedImage()->m_Format, XImage::kImageFormat_P8);
   pAction->Release();
   pImage->Release();
+}
+
+TEST(XPalettizeImagesActionTest, TargetFiveLeavesAMultiTextureShadersSecondLayer) {
+  for (uint32_t uTarget : {2u, 5u}) {
+    auto* pShader = auxtest::New<XMultiTexShader>();
+    XImage* apImages[2] = {};
+    XTextureStage** appLayers[2] = {&pShader->m_Layer1, &pShader->m_Layer2};
+    for (int i = 0; i < 2; ++i) {
+      auto* pMap = auxtest::New<XTextureMap>();
+      apImages[i] = ImageOf(XImage::kImageFormat_R8G8B8, 4, 4, 1, &ThreeColours);
+      apImages[i]->AddRef();
+      pMap->m_Texture = apImages[i];
+      *appLayers[i] = pMap;
+    }
+    auto* pAction = auxtest::NewAction<XPalettizeImagesAction>();
+    pAction->SetTarget(uTarget);
+    pAction->Apply(pShader);
+    EXPECT_EQ(apImages[0]->m_Format, XImage::kImageFormat_P8) << uTarget;
+    EXPECT_EQ(apImages[1]->m_Format == XImage::kImageFormat_P8, uTarget != 5) << uTarget;
+    EXPECT_EQ(pAction->GetConvertedCount(), uTarget == 5 ? 1u : 2u);
+    pAction->Release();
+    for (XImage* p : apImages) p->Release();
+    pShader->Release();
+  }
 }
 
 }  // namespace

@@ -205,6 +205,23 @@ TEST(XTreeCullActionTest, CaptureFollowsNestedMatricesAndFillsUnsetAttributesWit
   pOuter->Release();
 }
 
+TEST(XTreeCullActionTest, AnEarlierTreesGroupIsCapturedAsItsChildrenAndOtherCoresGiveNothing) {
+  // A group whose core is a cull node: its children count, its core is not
+  // visited. A group whose core is neither a transform nor a cull node
+  // adds nothing, not even through a group remembered earlier.
+  XGroup* pOld = GroupOf("KD_Root_Old", {CullShapeOf({Upright(0.0f), Upright(1.0f)})});
+  pOld->m_pCore = auxtest::New<XTreeCullNode>();
+  XGroup* pSwitch = GroupOf("Switch", {CullShapeOf({Upright(2.0f)})});
+  pSwitch->m_pCore = auxtest::New<XCore>();
+  XGroup* pRoot = GroupOf("Level", {pOld, pSwitch, CullShapeOf({Upright(3.0f)})});
+  XTreeCullAction* pAction = NewTreeCull();
+  pAction->Apply(pRoot);
+  EXPECT_EQ(pAction->m_Triangles.size(), 3u);
+  EXPECT_EQ(pAction->m_SourceShapes.size(), 2u);
+  pAction->Release();
+  pRoot->Release();
+}
+
 TEST(XTreeCullActionTest, StreamMisuseIsReportedAndKeepsOneValuePerVertex) {
   XTreeCullAction* pAction = NewTreeCull();
   auto* pShape = auxtest::New<XShape>();
