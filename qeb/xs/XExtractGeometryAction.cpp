@@ -123,7 +123,8 @@ HRESULT XExtractShape(XActionBase* a, XContainer* p) {
 HRESULT XExtractTriangleSet(XActionBase* a, XContainer* p) {
   XExtractGeometryAction* e = XExtractOf(a);
   if (e->m_pCallback == nullptr) {
-    QEB_ASSERT(e->m_pStream);
+    IXGeometryInputStream* pStream = e->m_pStream;
+    QEB_ASSERT(pStream);
     return E_NOTIMPL;  // a non-indexed set cannot be streamed
   }
   auto* pSet = static_cast<XGeoSet*>(p);
@@ -151,9 +152,9 @@ HRESULT XExtractIndexedTriangleSet(XActionBase* a, XContainer* p) {
       e->EmitTriangle(pPositions, uPositions, pIndex[c], pIndex[c + 1], pIndex[c + 2]);
     return S_OK;
   }
-  QEB_ASSERT(e->m_pStream);
-  if (e->m_pStream == nullptr) return E_FAIL;
   IXGeometryInputStream* pStream = e->m_pStream;
+  QEB_ASSERT(pStream);
+  if (pStream == nullptr) return E_FAIL;
   XContainer* const sets[] = {pSet->m_pIndexSet, pSet->m_pCoordSet,  pSet->m_pTexCoordSet,
                               pSet->m_pColorSet, pSet->m_pNormalSet, pSet->m_pWeightSet};
   pStream->BeginStream();
@@ -188,17 +189,17 @@ HRESULT XExtractIndexedTriangleSet(XActionBase* a, XContainer* p) {
 
 // The state as the attribute methods read it: anything but the two states
 // is reported and treated as emission.
-bool XExtractDeclaring(XExtractGeometryAction* e) {
-  if (e->m_eState == XExtractGeometryAction::kStateDeclare) return true;
-  QEB_ASSERT(e->m_eState == XExtractGeometryAction::kStateEmission);
+bool XExtractDeclaring(XExtractGeometryAction* pAction) {
+  if (pAction->GetState() == XExtractGeometryAction::kStateDeclare) return true;
+  QEB_ASSERT(pAction->GetState() == XExtractGeometryAction::kStateEmission);
   return false;
 }
 
-HRESULT XExtractIndex(XActionBase* a, XContainer* p) {
+HRESULT XExtractIndex(XActionBase* a, XContainer* pCtr) {
   XExtractGeometryAction* e = XExtractOf(a);
-  QEB_ASSERT(p != 0);
-  if (p == nullptr || XExtractDeclaring(e)) return S_OK;
-  const QebArray* pIndex = static_cast<XIndexSet*>(p)->m_Index;
+  QEB_ASSERT(pCtr != 0);
+  if (pCtr == nullptr || XExtractDeclaring(e)) return S_OK;
+  const QebArray* pIndex = static_cast<XIndexSet*>(pCtr)->m_Index;
   const uint32_t uCount = XExtractCount(pIndex);
   QEB_ASSERT(e->m_nVertex < uCount);
   if (e->m_nVertex >= uCount) return E_INVALIDARG;
@@ -208,10 +209,10 @@ HRESULT XExtractIndex(XActionBase* a, XContainer* p) {
 
 // Declares the attribute, or sets vertex m_nVertex's value from an array of
 // uSize floats per element (checked against the array).
-HRESULT XExtractFloats(XActionBase* a, XContainer* p, const QebArray* pArray, uint32_t uKind, uint32_t uSize) {
+HRESULT XExtractFloats(XActionBase* a, XContainer* pCtr, const QebArray* pArray, uint32_t uKind, uint32_t uSize) {
   XExtractGeometryAction* e = XExtractOf(a);
-  QEB_ASSERT(p != 0);
-  if (p == nullptr || e->m_pStream == nullptr) return S_OK;
+  QEB_ASSERT(pCtr != 0);
+  if (pCtr == nullptr || e->m_pStream == nullptr) return S_OK;
   if (XExtractDeclaring(e)) return e->m_pStream->DeclareAttribute(uKind, 0, uSize);
   const uint32_t uCount = XExtractCount(pArray);
   QEB_ASSERT(e->m_nVertex < uCount);
@@ -241,12 +242,12 @@ HRESULT XExtractTexCoords(XActionBase* a, XContainer* p) {
                         IXGeometryInputStream::kTexCoord, 2);
 }
 
-HRESULT XExtractByteColours(XActionBase* a, XContainer* p) {
+HRESULT XExtractByteColours(XActionBase* a, XContainer* pCtr) {
   XExtractGeometryAction* e = XExtractOf(a);
-  QEB_ASSERT(p != 0);
-  if (p == nullptr || e->m_pStream == nullptr) return S_OK;
+  QEB_ASSERT(pCtr != 0);
+  if (pCtr == nullptr || e->m_pStream == nullptr) return S_OK;
   if (XExtractDeclaring(e)) return e->m_pStream->DeclareAttribute(IXGeometryInputStream::kColor, 0, 4);
-  const QebArray* pArray = static_cast<XColor4ubSet*>(p)->m_Color;
+  const QebArray* pArray = static_cast<XColor4ubSet*>(pCtr)->m_Color;
   const uint32_t uCount = XExtractCount(pArray);
   QEB_ASSERT(e->m_nVertex < uCount);
   if (e->m_nVertex >= uCount) return E_INVALIDARG;

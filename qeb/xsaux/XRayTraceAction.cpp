@@ -257,9 +257,10 @@ bool XRayTraceAction::CastRay(const float* pOrigin, const float* pDirection, flo
       if (bHit && fBest <= t1 + kSlabTolerance) break;
       continue;
     }
-    QEB_ASSERT(node.m_Kind < 3);
-    if (node.m_Kind > 2) continue;
-    const bool bHighFirst = m_RayDirection[node.m_Kind] < 0.0f;
+    const int32_t axis = node.m_Kind;
+    QEB_ASSERT(axis < 3);
+    if (axis > 2) continue;
+    const bool bHighFirst = m_RayDirection[axis] < 0.0f;
     const uint32_t uNear = static_cast<uint32_t>(node.m_Child[bHighFirst ? 1 : 0]);
     const uint32_t uFar = static_cast<uint32_t>(node.m_Child[bHighFirst ? 0 : 1]);
     stack.push_back({uFar});

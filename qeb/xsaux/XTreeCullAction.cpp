@@ -40,6 +40,15 @@ XMatrix3f XTreeCullNormalMatrix(const XMatrix43f& m) {
   return out;
 }
 
+// The object as a T, reported and null when it is none.
+template <class T>
+T* XTreeCullCast(XContainer* pObj) {
+  QEB_ASSERT(pObj != 0);
+  if (pObj == nullptr) return nullptr;
+  QEB_ASSERT(pObj->GetClass()->IsKindOf(&T::c_class));
+  return pObj->GetClass()->IsKindOf(&T::c_class) ? static_cast<T*>(pObj) : nullptr;
+}
+
 // A new object of the class by its record, held by the pointer.
 template <class T>
 QebPtr<T> XTreeCullNew() {
@@ -55,10 +64,7 @@ XTreeCullAction::~XTreeCullAction() = default;
 HRESULT XTreeCullAction::Start(XContainer* pRoot) {
   m_Matrix = XMatrix43f::c_Identity;
   m_NormalMatrix = XMatrix3f::c_Identity;
-  QEB_ASSERT(pRoot != nullptr && pRoot->GetClass()->IsKindOf(&XInteriorNode::c_class));
-  m_pSourceRoot = pRoot != nullptr && pRoot->GetClass()->IsKindOf(&XInteriorNode::c_class)
-                      ? static_cast<XInteriorNode*>(pRoot)
-                      : nullptr;
+  m_pSourceRoot = XTreeCullCast<XInteriorNode>(pRoot);
   return S_OK;
 }
 
@@ -420,14 +426,15 @@ bool XTreeCullAction::MakeNodeMeshes(BuildNode& node, const std::map<XContainer*
       node.m_NodeShapes.push_back(pShape);
     }
   };
+  const BuildNode& c = node;
   for (uint32_t uTriangle : order) {
     const Triangle& t = m_Triangles[uTriangle];
-    QEB_ASSERT(t.m_Min[0] >= node.m_Min[0]);
-    QEB_ASSERT(t.m_Min[1] >= node.m_Min[1]);
-    QEB_ASSERT(t.m_Min[2] >= node.m_Min[2]);
-    QEB_ASSERT(t.m_Max[0] <= node.m_Max[0]);
-    QEB_ASSERT(t.m_Max[1] <= node.m_Max[1]);
-    QEB_ASSERT(t.m_Max[2] <= node.m_Max[2]);
+    QEB_ASSERT(t.m_Min[0] >= c.m_Min[0]);
+    QEB_ASSERT(t.m_Min[1] >= c.m_Min[1]);
+    QEB_ASSERT(t.m_Min[2] >= c.m_Min[2]);
+    QEB_ASSERT(t.m_Max[0] <= c.m_Max[0]);
+    QEB_ASSERT(t.m_Max[1] <= c.m_Max[1]);
+    QEB_ASSERT(t.m_Max[2] <= c.m_Max[2]);
     if (!bOpen || t.m_Shader != pBatchShader) {
       if (bOpen) finish();
       bOpen = true;
