@@ -56,8 +56,10 @@ class XtsVector {
     MakeUnique();
     return Elements()[uIndex];
   }
+  // Writable ranges: either end gives the vector its own block first, so
+  // that begin() and end() name the same block whichever is asked first.
   T* begin() { MakeUnique(); return Elements(); }
-  T* end() { return Elements() + GetCount(); }
+  T* end() { MakeUnique(); return Elements() + GetCount(); }
   const T* begin() const { return Elements(); }
   const T* end() const { return Elements() + GetCount(); }
 

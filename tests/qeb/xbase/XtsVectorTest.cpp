@@ -58,6 +58,23 @@ TEST(XtsVectorTest, PlainValues) {
   EXPECT_EQ(v[10], 0u);
 }
 
+// A shared vector's writable range, its end asked first (as a call's
+// arguments may be evaluated): both ends lie in the writer's own block, and
+// the copy it shared with is left as it was.
+TEST(XtsVectorTest, AWritableRangeOfASharedVectorLiesInOneBlock) {
+  XtsVector<uint32_t> v;
+  for (uint32_t i = 0; i < 5; ++i) v.Add(i + 1);
+  XtsVector<uint32_t> w(v);
+  uint32_t* pEnd = w.end();
+  uint32_t* pBegin = w.begin();
+  ASSERT_EQ(pEnd - pBegin, 5);
+  for (uint32_t* p = pBegin; p != pEnd; ++p) *p *= 10;
+  EXPECT_EQ(w[4], 50u);
+  EXPECT_EQ(v[4], 5u);
+  EXPECT_EQ(v.GetShareCount(), 1u);
+  EXPECT_EQ(w.GetShareCount(), 1u);
+}
+
 TEST(XtsVectorTest, OutOfRangeIsReportedAndNeverWritten) {
   QebAssertCapture capture;
   XtsVector<int> v;
