@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/netplay/Platform.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace {
@@ -136,22 +138,49 @@ const uint8_t* NetHelper::ReadBlock(const uint8_t* pPos, const uint8_t* pEnd, vo
   return pData + uLength;
 }
 
-// The platform layer's match object carries no messages yet: a page can
-// be neither sent nor received over it, with or without a match.
+namespace {
+
+// A page of that name holding the bytes in its "Buffer"; empty without a
+// form of that name or when the field cannot be set.
+QebPlatform::Docket MakeBufferPage(const QebPlatform::Confab& confab, const char* pszName, const void* pData,
+                                   uint32_t uSize) {
+  QebPlatform::Docket page = confab.CreateDocket(pszName);
+  if (!page.IsValid()) return page;
+  QebPlatform::DataBuffer bytes;
+  if (pData != nullptr && uSize != 0) {
+    bytes.SetCount(uSize);
+    std::memcpy(bytes.begin(), pData, uSize);
+  }
+  if (!page.SetBuffer("Buffer", bytes)) return QebPlatform::Docket();
+  return page;
+}
+
+}  // namespace
+
 bool NetHelper::SendBuffer(const char* pszName, const void* pData, uint32_t uSize) {
-  (void)pszName;
-  (void)pData;
-  (void)uSize;
-  return false;
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsValid()) return false;
+  const QebPlatform::Docket page = MakeBufferPage(confab, pszName, pData, uSize);
+  return page.IsValid() && confab.Send(page);
 }
 
 bool NetHelper::SendBufferTo(const char* pszName, const void* pData, uint32_t uSize, uint64_t uRivalCode) {
-  (void)uRivalCode;
-  return SendBuffer(pszName, pData, uSize);
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsValid()) return false;
+  const QebPlatform::Docket page = MakeBufferPage(confab, pszName, pData, uSize);
+  return page.IsValid() && confab.SendTo(page, uRivalCode);
 }
 
 uint8_t* NetHelper::ReceiveBuffer(const char* pszName, uint32_t& uSize) {
-  (void)pszName;
   uSize = 0;
-  return nullptr;
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsValid()) return nullptr;
+  const QebPlatform::Docket page = confab.Receive(pszName);
+  QebPlatform::DataBuffer bytes;
+  if (!page.IsValid() || !page.GetBuffer("Buffer", bytes) || bytes.IsEmpty()) return nullptr;
+  const uint32_t uCount = bytes.GetCount();
+  uint8_t* pCopy = new uint8_t[uCount];
+  std::memcpy(pCopy, bytes.begin(), uCount);
+  uSize = uCount;
+  return pCopy;
 }

@@ -50,12 +50,15 @@ class NetHelper {
   static const uint8_t* ReadBlock(const uint8_t* pPos, const uint8_t* pEnd, void* pOut, uint32_t uCapacity,
                                   uint32_t& uSize);
 
-  // Sends a buffer page of that name over the game's match object; false
-  // (nothing sent) without a valid one or when it carries no messages.
+  // Sends a buffer page of that name over the game's confab to every device
+  // of its session, this one included; false (nothing sent) without a valid
+  // confab, without a data form of that name, or when the confab does not
+  // take it. SendBufferTo sends only to the device of the rival with that
+  // code.
   static bool SendBuffer(const char* pszName, const void* pData, uint32_t uSize);
   static bool SendBufferTo(const char* pszName, const void* pData, uint32_t uSize, uint64_t uRivalCode);
   // A new copy (delete[] by the caller) of the "Buffer" of the oldest
-  // pending page of that name, and its size. Null without a valid match
-  // object, without such a page, or for an empty buffer.
+  // pending page of that name, and its size. Null without a valid confab,
+  // without such a page, or for an empty buffer (the page is taken).
   static uint8_t* ReceiveBuffer(const char* pszName, uint32_t& uSize);
 };

@@ -975,6 +975,9 @@ void Platform::SetConfab(const QebPlatform::Confab& confab) { GlobalConfab() = c
 void Platform::JoinMatch(const QebPlatform::Match& match) {
   GlobalConfab().Close();
   GlobalConfab() = QebPlatform::Confab::Open(QebPlatform::Portal(GlobalPortal()), match);
+  // The confab's pages are made from the matron's data forms.
+  const QebPlatform::Matron& matron = PlatformMatronSlot();
+  GlobalConfab().SetForms(matron.IsValid() ? matron.GetImpl()->GetDataDict() : nullptr);
 }
 
 void Platform::CloseConfab() { GlobalConfab().Close(); }

@@ -1,5 +1,12 @@
 #include "qeb/qebplatform/QebPlatformConfab.h"
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "qeb/qebplatform/QebPlatformDataDictImpl.h"
+#include "qeb/qebplatform/QebPlatformDataPageImpl.h"
+#include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformPortal.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "sys/matchmaking/SysMatchmaking.h"
@@ -8,6 +15,41 @@
 QEB_PLATFORM_UNIT_REALM(g_QebPlatformConfabRealm, "QebPlatform::Confab", 21);
 
 namespace QebPlatform {
+
+struct Confab::Record {
+  Result eResult = kResult_Failure;
+  uint64_t uSession = 0;
+  bool bRoam = false;
+  std::vector<Gamer> localGamers;
+  ImplPtr<DataDictImpl> forms;
+  std::deque<Docket> inbox;  // guarded by ConfabDevicesLock
+};
+
+namespace {
+
+// The devices (confab records) of each session in this process, in joining
+// order; a record leaves when it closes or is gone.
+std::mutex& ConfabDevicesLock() {
+  static std::mutex s_Lock;
+  return s_Lock;
+}
+std::map<uint64_t, std::vector<std::weak_ptr<void>>>& ConfabDevices() {
+  static std::map<uint64_t, std::vector<std::weak_ptr<void>>> s_Devices;
+  return s_Devices;
+}
+
+void ForgetConfabDevice(uint64_t uSession, const void* pRecord) {
+  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
+  auto it = ConfabDevices().find(uSession);
+  if (it == ConfabDevices().end()) return;
+  std::erase_if(it->second, [pRecord](const std::weak_ptr<void>& device) {
+    const std::shared_ptr<void> pLive = device.lock();
+    return !pLive || pLive.get() == pRecord;
+  });
+  if (it->second.empty()) ConfabDevices().erase(it);
+}
+
+}  // namespace
 
 Confab Confab::Open(Result eResult) {
   Confab confab;
@@ -23,9 +65,22 @@ Confab Confab::Open(const Portal& portal, const Match& match) {
     record.eResult = kResult_MatchNotFound;
     return confab;
   }
+  if (portal.GetResult() != kResult_Running) {
+    record.eResult = kResult_ConfabFailed;
+    return confab;
+  }
+  return Open(portal.GetGamers(), match);
+}
+
+Confab Confab::Open(const std::vector<Gamer>& gamers, const Match& match) {
+  Confab confab = Open(kResult_Running);
+  Record& record = *confab.m_pRecord;
+  if (!match.IsValid()) {
+    record.eResult = kResult_MatchNotFound;
+    return confab;
+  }
   record.uSession = match.GetImpl()->GetCode();
-  const std::vector<Gamer> gamers = portal.GetGamers();
-  if (portal.GetResult() != kResult_Running || gamers.empty()) {
+  if (gamers.empty()) {
     record.eResult = kResult_ConfabFailed;
     return confab;
   }
@@ -44,7 +99,10 @@ Confab Confab::Open(const Portal& portal, const Match& match) {
   if (record.eResult != kResult_Running) {
     for (const Gamer& gamer : record.localGamers) sys::LeaveSession(record.uSession, gamer.GetCode());
     record.localGamers.clear();
+    return confab;
   }
+  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
+  ConfabDevices()[record.uSession].push_back(std::static_pointer_cast<void>(confab.m_pRecord));
   return confab;
 }
 
@@ -68,7 +126,11 @@ void Confab::SetResult(Result eResult) {
 bool Confab::IsMaster() const {
   if (!m_pRecord || m_pRecord->uSession == 0) return true;
   const std::vector<sys::SessionMember> members = sys::GetSessionMembers(m_pRecord->uSession);
-  return !members.empty() && members.front().bLocal;
+  if (members.empty() || !members.front().bLocal) return false;
+  // Another device of this process may have joined first.
+  for (const Gamer& local : m_pRecord->localGamers)
+    if (local.GetCode() == members.front().uGamerCode) return true;
+  return m_pRecord->localGamers.empty();
 }
 
 uint32_t Confab::GetGeneration() const {
@@ -80,10 +142,15 @@ void Confab::GetRivals(std::vector<Rival>& out) const {
   if (!m_pRecord || m_pRecord->uSession == 0) return;
   for (const sys::SessionMember& member : sys::GetSessionMembers(m_pRecord->uSession)) {
     Gamer gamer;
+    bool bMine = false;
     for (const Gamer& local : m_pRecord->localGamers)
-      if (member.bLocal && local.GetCode() == member.uGamerCode) gamer = local;
-    out.emplace_back(m_pRecord->uSession, member.uGamerCode, member.bLocal, gamer,
-                     XtsString(member.strName.c_str()));
+      if (member.bLocal && local.GetCode() == member.uGamerCode) {
+        gamer = local;
+        bMine = true;
+      }
+    // A member another device of this process joined is that device's.
+    const bool bLocal = member.bLocal && (bMine || m_pRecord->localGamers.empty());
+    out.emplace_back(m_pRecord->uSession, member.uGamerCode, bLocal, gamer, XtsString(member.strName.c_str()));
   }
 }
 
@@ -117,8 +184,77 @@ void Confab::Close() {
   if (!m_pRecord) return;
   for (const Gamer& gamer : m_pRecord->localGamers) sys::LeaveSession(m_pRecord->uSession, gamer.GetCode());
   m_pRecord->localGamers.clear();
+  if (m_pRecord->uSession != 0) ForgetConfabDevice(m_pRecord->uSession, m_pRecord.get());
+  {
+    std::lock_guard<std::mutex> lock(ConfabDevicesLock());
+    m_pRecord->inbox.clear();
+  }
   if (m_pRecord->eResult == kResult_Pending || m_pRecord->eResult == kResult_Running)
     m_pRecord->eResult = kResult_Success;
+}
+
+void Confab::SetForms(DataDictImpl* pDict) {
+  if (m_pRecord) m_pRecord->forms = pDict;
+}
+
+Docket Confab::CreateDocket(const char* pszForm) const {
+  if (!m_pRecord || !m_pRecord->forms || pszForm == nullptr) return Docket();
+  const ImplPtr<DataFormImpl> form = m_pRecord->forms->SearchForm(FieldKey(pszForm));
+  return form ? Docket(new DataPageImpl(form.Get())) : Docket();
+}
+
+bool Confab::Deliver(Record& record, const Docket& page) {
+  if (record.inbox.size() >= kMaxPendingPages) return false;
+  record.inbox.push_back(page);
+  return true;
+}
+
+bool Confab::Send(const Docket& page) const {
+  if (!page.IsValid() || !IsActive()) return false;
+  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
+  if (m_pRecord->uSession == 0) return Deliver(*m_pRecord, page);
+  bool bAll = true;
+  auto it = ConfabDevices().find(m_pRecord->uSession);
+  if (it == ConfabDevices().end()) return false;
+  for (const std::weak_ptr<void>& device : it->second)
+    if (const std::shared_ptr<void> pLive = device.lock()) bAll = Deliver(*static_cast<Record*>(pLive.get()), page) && bAll;
+  return bAll;
+}
+
+bool Confab::SendTo(const Docket& page, uint64_t uRivalCode) const {
+  if (!page.IsValid() || !IsActive()) return false;
+  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
+  auto it = ConfabDevices().find(m_pRecord->uSession);
+  if (it == ConfabDevices().end()) return false;
+  for (const std::weak_ptr<void>& device : it->second) {
+    const std::shared_ptr<void> pLive = device.lock();
+    if (!pLive) continue;
+    Record& record = *static_cast<Record*>(pLive.get());
+    for (const Gamer& gamer : record.localGamers)
+      if (gamer.GetCode() == uRivalCode) return Deliver(record, page);
+  }
+  return false;
+}
+
+Docket Confab::Receive(const char* pszForm) const {
+  if (!m_pRecord || pszForm == nullptr) return Docket();
+  const uint32_t uCode = FieldKey(pszForm);
+  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
+  std::deque<Docket>& inbox = m_pRecord->inbox;
+  for (auto it = inbox.begin(); it != inbox.end(); ++it) {
+    if (it->GetImpl() != nullptr && it->GetImpl()->GetCode() == uCode) {
+      Docket page = *it;
+      inbox.erase(it);
+      return page;
+    }
+  }
+  return Docket();
+}
+
+uint32_t Confab::GetPendingCount() const {
+  if (!m_pRecord) return 0;
+  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
+  return static_cast<uint32_t>(m_pRecord->inbox.size());
 }
 
 }  // namespace QebPlatform

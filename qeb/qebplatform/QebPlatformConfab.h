@@ -7,12 +7,23 @@
 // gamers to the match's session (the matchmaking layer) as local members;
 // the session's members are its rivals. A confab made from a bare result
 // (the lock-step layer's tests and tools) has no session and no rivals.
+//
+// Pages: every device of a session is a confab record of its own (another
+// record on the same session in this process is another device). A page
+// sent to the confab reaches every device of its session, the sender
+// included, in the order sent; a page sent to one rival reaches only the
+// device that plays it. A confab without a session is a device alone: its
+// pages come back to itself. Each device keeps at most kMaxPendingPages
+// pages; a page beyond that is dropped (and the send answers false), so a
+// device that never reads cannot grow without end.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebplatform/QebPlatformResult.h"
 #include "qeb/qebplatform/QebPlatformRival.h"
@@ -20,9 +31,12 @@
 namespace QebPlatform {
 
 class Portal;
+class DataDictImpl;
 
 class Confab {
  public:
+  static constexpr uint32_t kMaxPendingPages = 1024;
+
   Confab() = default;  // an empty handle
   // A handle of a new match object in this state, on no session.
   static Confab Open(Result eResult);
@@ -31,6 +45,9 @@ class Confab {
   // is gone, kResult_ConfabLocked for a locked one, kResult_ConfabFailed for
   // a full one or a portal that is not running (no gamer left joined).
   static Confab Open(const Portal& portal, const Match& match);
+  // The same for these gamers of this device (a device a test or tool
+  // stands in for).
+  static Confab Open(const std::vector<Gamer>& gamers, const Match& match);
 
   bool IsValid() const { return m_pRecord != nullptr; }
   // The match object's result; kResult_Failure for an empty handle. A
@@ -62,13 +79,25 @@ class Confab {
   // Drops this handle's reference.
   void Release() { m_pRecord.reset(); }
 
+  // The data forms the confab's pages are made from (the matron's); a
+  // confab without them makes no pages.
+  void SetForms(DataDictImpl* pDict);
+  // A new page of the form; an empty docket without such a form.
+  Docket CreateDocket(const char* pszForm) const;
+  // Relays the page to every device of the session, this one included;
+  // false (nothing sent) for an empty page or a confab that is not active.
+  bool Send(const Docket& page) const;
+  // Relays the page only to the device that plays the rival with that code;
+  // false when no device of the session plays it.
+  bool SendTo(const Docket& page, uint64_t uRivalCode) const;
+  // Takes the oldest pending page of that form; an empty docket when none.
+  Docket Receive(const char* pszForm) const;
+  uint32_t GetPendingCount() const;
+
  private:
-  struct Record {
-    Result eResult = kResult_Failure;
-    uint64_t uSession = 0;
-    bool bRoam = false;
-    std::vector<Gamer> localGamers;
-  };
+  struct Record;
+  // Queues a page for one device; false when its inbox is full.
+  static bool Deliver(Record& record, const Docket& page);
   std::shared_ptr<Record> m_pRecord;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/netplay/NetHelper.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -133,13 +134,81 @@ TEST(NetHelperTest, BadBytesAreRefusedWithoutReadingOrWritingPastTheEnd) {
   EXPECT_EQ(small[0], 0xEE);
 }
 
-TEST(NetHelperTest, BufferMessagesNeedAMatchObjectThatCarriesMessages) {
+TEST(NetHelperTest, BufferMessagesNeedAConfab) {
+  Platform::SetConfab(QebPlatform::Confab());
   const uint8_t bytes[2] = {1, 2};
   EXPECT_FALSE(NetHelper::SendBuffer("HostLobbyOptions", bytes, 2));
   EXPECT_FALSE(NetHelper::SendBufferTo("FriendlyKickMessage", bytes, 2, 42));
   uint32_t uSize = 7;
   EXPECT_EQ(NetHelper::ReceiveBuffer("HostLobbyOptions", uSize), nullptr);
   EXPECT_EQ(uSize, 0u);
+}
+
+// Reads every pending page of that name on device d as byte vectors.
+std::vector<std::vector<uint8_t>> ReceiveAll(lobby_support::Devices& devices, uint32_t d, const char* pszName) {
+  devices.Play(d);
+  std::vector<std::vector<uint8_t>> pages;
+  uint32_t uSize = 0;
+  while (uint8_t* p = NetHelper::ReceiveBuffer(pszName, uSize)) {
+    pages.emplace_back(p, p + uSize);
+    delete[] p;
+  }
+  return pages;
+}
+
+TEST(NetHelperTest, BufferPagesReachEveryDeviceTheSenderIncludedInOrder) {
+  lobby_support::Devices devices({1, 2, 1});
+  devices.Play(1);
+  const uint8_t first[3] = {1, 2, 3};
+  const uint8_t second[1] = {9};
+  ASSERT_TRUE(NetHelper::SendBuffer("HostLobbyOptions", first, 3));
+  ASSERT_TRUE(NetHelper::SendBuffer("LobbyPlayerOptions", second, 1));
+  ASSERT_TRUE(NetHelper::SendBuffer("HostLobbyOptions", second, 1));
+  const std::vector<std::vector<uint8_t>> kHost = {{1, 2, 3}, {9}};
+  for (uint32_t d = 0; d < 3; ++d) {
+    EXPECT_EQ(ReceiveAll(devices, d, "HostLobbyOptions"), kHost) << d;
+    EXPECT_EQ(ReceiveAll(devices, d, "LobbyPlayerOptions"), (std::vector<std::vector<uint8_t>>{{9}})) << d;
+    EXPECT_EQ(devices.confabs[d].GetPendingCount(), 0u);
+  }
+  // A page to one rival reaches only that rival's device (its second gamer
+  // here); an unknown rival or a form that does not exist sends nothing.
+  devices.Play(0);
+  EXPECT_TRUE(NetHelper::SendBufferTo("FriendlyKickMessage", first, 2, lobby_support::Devices::Code(1, 1)));
+  EXPECT_FALSE(NetHelper::SendBufferTo("FriendlyKickMessage", first, 2, 0xBAD));
+  EXPECT_FALSE(NetHelper::SendBuffer("NoSuchLobbyMessage", first, 2));
+  EXPECT_TRUE(ReceiveAll(devices, 0, "FriendlyKickMessage").empty());
+  EXPECT_EQ(ReceiveAll(devices, 1, "FriendlyKickMessage"), (std::vector<std::vector<uint8_t>>{{1, 2}}));
+  EXPECT_TRUE(ReceiveAll(devices, 2, "FriendlyKickMessage").empty());
+}
+
+TEST(NetHelperTest, AnEmptyBufferIsTakenAndGivesNull) {
+  lobby_support::Devices devices({1});
+  devices.Play(0);
+  ASSERT_TRUE(NetHelper::SendBuffer("AllianceSyncMessage", nullptr, 0));
+  const uint8_t bytes[1] = {7};
+  ASSERT_TRUE(NetHelper::SendBuffer("AllianceSyncMessage", bytes, 1));
+  uint32_t uSize = 5;
+  EXPECT_EQ(NetHelper::ReceiveBuffer("AllianceSyncMessage", uSize), nullptr);
+  EXPECT_EQ(uSize, 0u);
+  uint8_t* p = NetHelper::ReceiveBuffer("AllianceSyncMessage", uSize);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(uSize, 1u);
+  EXPECT_EQ(p[0], 7);
+  delete[] p;
+}
+
+TEST(NetHelperTest, ADeviceThatNeverReadsKeepsABoundedInbox) {
+  lobby_support::Devices devices({1, 1});
+  devices.Play(0);
+  const uint8_t bytes[1] = {1};
+  for (uint32_t i = 0; i < QebPlatform::Confab::kMaxPendingPages; ++i)
+    ASSERT_TRUE(NetHelper::SendBufferTo("PlayerRankInfo", bytes, 1, lobby_support::Devices::Code(1, 0)));
+  EXPECT_FALSE(NetHelper::SendBufferTo("PlayerRankInfo", bytes, 1, lobby_support::Devices::Code(1, 0)));
+  EXPECT_EQ(devices.confabs[1].GetPendingCount(), QebPlatform::Confab::kMaxPendingPages);
+  // A closed device leaves the session's relay.
+  devices.confabs[1].Close();
+  EXPECT_EQ(devices.confabs[1].GetPendingCount(), 0u);
+  EXPECT_FALSE(NetHelper::SendBufferTo("PlayerRankInfo", bytes, 1, lobby_support::Devices::Code(1, 0)));
 }
 
 }  // namespace

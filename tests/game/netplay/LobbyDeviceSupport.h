@@ -1,0 +1,72 @@
+// Devices of one confab session in this process, for the lobby's tests:
+// the applet's data forms as the matron reads them from data/AppletConfig.txt,
+// a session, and one confab per device with its own gamers. Device 0's
+// confab can be made the game's (Platform::SetConfab); the others stand in
+// for the other players' machines.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/netplay/Platform.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformDataDictImpl.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/qebscript/Datum.h"
+#include "sys/matchmaking/SysMatchmaking.h"
+#include "tests/support/LobbyMatch.h"
+#include "tests/support/SourceData.h"
+
+namespace lobby_support {
+
+// The "Applet" group's data forms of data/AppletConfig.txt.
+inline QebPlatform::ImplPtr<QebPlatform::DataDictImpl> AppletForms() {
+  QebPlatform::ImplPtr<QebPlatform::DataDictImpl> dict = new QebPlatform::DataDictImpl;
+  std::ifstream file(test_support::SourceDataFolder() + "/AppletConfig.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string strText = text.str();
+  QebPtr<QebScript::Datum> pRoot =
+      QebScript::Datum::Parse("AppletConfig.txt", strText.data(), strText.data() + strText.size());
+  QebScript::Datum* pApplet = pRoot ? pRoot->Find("Applet") : nullptr;
+  if (!pApplet && pRoot && std::string(pRoot->GetNameText()) == "Applet") pApplet = pRoot.Get();
+  if (pApplet)
+    if (const QebScript::Datum* pForms = pApplet->FindChild("data_forms")) dict->ImportForms("Applet", *pForms);
+  return dict;
+}
+
+struct Devices {
+  // One device per entry, each with that many gamers (codes 0x100 * device
+  // + 1, 2, ...); device 0 hosts.
+  explicit Devices(const std::vector<uint32_t>& gamersPerDevice) {
+    sys::ResetMatchmaking();
+    forms = AppletForms();
+    uSession = sys::CreateSession(sys::kMaxSessionMembers);
+    for (uint32_t d = 0; d < gamersPerDevice.size(); ++d) {
+      std::vector<QebPlatform::Gamer> gamers;
+      for (uint32_t g = 0; g < gamersPerDevice[d]; ++g) {
+        const uint64_t uCode = 0x100ull * (d + 1) + g + 1;
+        gamers.emplace_back(new QebPlatform::GamerImpl(nullptr, uCode, "Gamer", nullptr));
+      }
+      QebPlatform::Confab confab = QebPlatform::Confab::Open(gamers, test_support::LobbyMatch(uSession));
+      confab.SetForms(forms.Get());
+      confabs.push_back(confab);
+    }
+  }
+  ~Devices() {
+    Platform::SetConfab(QebPlatform::Confab());
+    for (QebPlatform::Confab& confab : confabs) confab.Close();
+    sys::ResetMatchmaking();
+  }
+  static uint64_t Code(uint32_t uDevice, uint32_t uGamer) { return 0x100ull * (uDevice + 1) + uGamer + 1; }
+  // Makes device d the game's own.
+  void Play(uint32_t d) { Platform::SetConfab(confabs[d]); }
+
+  QebPlatform::ImplPtr<QebPlatform::DataDictImpl> forms;
+  uint64_t uSession = 0;
+  std::vector<QebPlatform::Confab> confabs;
+};
+
+}  // namespace lobby_support
