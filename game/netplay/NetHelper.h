@@ -16,6 +16,9 @@
 
 class NetHelper {
  public:
+  // An object without data or behaviour that the lobby's objects hold.
+  class Lock {};
+
   // x (a fraction 0 to 1) as x * 65535 truncated toward zero; results of
   // 65535 and above, negative results, infinities and NaN give 65535.
   static uint16_t UnitToUint16(float fUnit);
