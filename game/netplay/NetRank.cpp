@@ -39,6 +39,8 @@ uint32_t NetRank::compute(bool bWithPending) {
 
 uint32_t NetRank::GetRank() { return compute(false); }
 
+uint32_t NetRank::GetPoints() { return NetRankState::State().uPoints; }
+
 void NetRank::SetPoints(uint32_t uPoints, uint32_t uPendingPoints) {
   NetRankState::State().uPoints = uPoints;
   NetRankState::State().uPending = uPendingPoints;

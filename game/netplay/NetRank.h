@@ -28,6 +28,10 @@ class NetRank : public NetSingleService<NetRank> {
   static uint32_t compute(bool bWithPending);
   // The local player's rank level (without pending points).
   static uint32_t GetRank();
+  // The local player's rank points, and its placement 1 to 10 (with or
+  // without the pending points).
+  static uint32_t GetPoints();
+  static uint32_t GetPlacement(bool bWithPending) { return compute(bWithPending); }
 
   static void SetPoints(uint32_t uPoints, uint32_t uPendingPoints);
   static void SetThresholds(const uint32_t (&thresholds)[kNumLevels]);

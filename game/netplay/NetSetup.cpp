@@ -1,14 +1,16 @@
 #include "game/netplay/NetSetup.h"
 
+#include <cstdlib>
+
 #include "game/app/GameApp.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
-#include "game/matchspec/SchemeValueMapping.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "game/tasktree/GameUnit.h"
+#include "qeb/xapp/Message.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -27,7 +29,19 @@ QebPtr<NetSetup>& NetSetupHeld() {
 NetSetup::NetSetup()
     : NetSingleService("NetSetup",
                        "NetSetup: least form, the access checks run, a public lobby is hosted, an invited lobby is "
-                       "joined and left, but no lobby is searched for") {}
+                       "joined and left, but no lobby is searched for"),
+      m_pSendBuffer(std::make_unique<uint8_t[]>(kSendBufferSize)) {}
+
+HRESULT NetSetup::OnMessage(Message* pMsg) {
+  const HRESULT hr = NetSingleService::OnMessage(pMsg);
+  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskBirth && hr >= 0) Reset();
+  return hr;
+}
+
+void NetSetup::Reset() {
+  RebuildOptionTables();
+  LogOptionTablesOnce();
+}
 
 NetSetup* NetSetup::Create() {
   QEB_ASSERT(GetInstance() == nullptr);
@@ -126,87 +140,11 @@ uint64_t NetSetup::GetSlotPlayerCode(uint32_t uSlot) const {
   return uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0;
 }
 
-uint32_t NetSetup::GetPlayerRank(uint64_t uCode) const {
-  auto it = m_Ranks.find(uCode);
-  return it == m_Ranks.end() ? 10 : it->second;
-}
-
-void NetSetup::SetCurrentOptionList(uint32_t uList) { m_uOptionList = uList < 2 ? uList : 0; }
-
-std::map<uint32_t, NetSetup::Option>& NetSetup::TableOf(uint32_t uId) {
-  return m_Options[uId >= kFirstPlayerOption ? 1 : m_uOptionList];
-}
-
-void NetSetup::SelectOption(uint32_t uId, uint32_t uEntry) {
-  auto& table = TableOf(uId);
-  auto it = table.find(uId);
-  if (it == table.end() || uEntry >= it->second.entries.size()) return;
-  it->second.nSelected = static_cast<int32_t>(uEntry);
-  ++m_uOptionChanges;
-}
-
-const NetSetup::Option* NetSetup::FindOption(uint32_t uId) const {
-  const auto& table = const_cast<NetSetup*>(this)->TableOf(uId);
-  auto it = table.find(uId);
-  return it == table.end() ? nullptr : &it->second;
-}
-
-int32_t NetSetup::GetSelectedOptionIndex(uint32_t uId) const {
-  const Option* p = FindOption(uId);
-  return p ? p->nSelected : -1;
-}
-
-uint64_t NetSetup::GetSelectedOptionValue(uint32_t uId) const {
-  const Option* p = FindOption(uId);
-  if (!p || p->nSelected < 0 || static_cast<size_t>(p->nSelected) >= p->entries.size()) return 0;
-  return p->entries[static_cast<size_t>(p->nSelected)].Value;
-}
-
-XString NetSetup::GetOptionText(uint32_t uId, uint32_t uIndex) const {
-  const Option* p = FindOption(uId);
-  if (!p || uIndex >= p->entries.size()) return XString(" ");
-  return p->entries[uIndex].Text;
-}
-
-void NetSetup::SetSelectedOptionValue(uint32_t uId, uint64_t uValue) {
-  auto& table = TableOf(uId);
-  auto it = table.find(uId);
-  if (it == table.end()) return;
-  Option& o = it->second;
-  if (o.nSelected < 0 || static_cast<size_t>(o.nSelected) >= o.entries.size()) return;
-  o.entries[static_cast<size_t>(o.nSelected)].Value = uValue;
-}
-
-NetSetup::WeaponInfo NetSetup::GetWeaponInfo(uint32_t uEquip) const {
-  WeaponInfo info{0, 0, 1};
-  const Option* p = FindOption(kOption_WeaponInfo);
-  if (!p) return info;
-  auto it = p->data.find(uEquip);
-  if (it == p->data.end()) return info;
-  const size_t len = it->second.size();
-  QEB_ASSERT(len == sizeof(WeaponInfo));
-  if (len != sizeof(WeaponInfo)) return info;
-  info.Ammo = it->second[0];
-  info.Delay = it->second[1];
-  info.CanDrop = it->second[2];
-  return info;
-}
-
-void NetSetup::SetWeaponInfo(uint32_t uEquip, const WeaponInfo& info) {
-  auto& table = TableOf(kOption_WeaponInfo);
-  auto it = table.find(kOption_WeaponInfo);
-  if (it == table.end()) return;
-  it->second.data[uEquip] = {info.Ammo, info.Delay, info.CanDrop};
-}
 
 uint32_t NetSetup::GetNumLobbyPlayers() const { return static_cast<uint32_t>(m_Players.size()); }
 
 const NetSetup::LobbyPlayer* NetSetup::GetLobbyPlayer(uint32_t uIndex) const {
   return uIndex < m_Players.size() ? &m_Players[uIndex] : nullptr;
-}
-
-UserTeam NetSetup::GetLobbyOptionTeam(uint32_t uIndex) const {
-  return uIndex < m_Players.size() ? m_Players[uIndex].team : UserTeam();
 }
 
 void NetSetup::SetSlot(uint32_t uSlot, uint64_t uCode, bool bFlag) {
@@ -215,127 +153,7 @@ void NetSetup::SetSlot(uint32_t uSlot, uint64_t uCode, bool bFlag) {
   m_Slots[uSlot].bFlag = bFlag;
 }
 
-void NetSetup::SetOption(uint32_t uList, uint32_t uId, const std::vector<OptionEntry>& entries,
-                         int32_t nSelected) {
-  if (uList >= 2) return;
-  Option& o = m_Options[uList][uId];
-  o.entries = entries;
-  o.nSelected = nSelected;
-}
-
-void NetSetup::SetOptionData(uint32_t uList, uint32_t uId, uint32_t uKey, const std::vector<uint8_t>& bytes) {
-  if (uList >= 2) return;
-  m_Options[uList][uId].data[uKey] = bytes;
-}
-
 void NetSetup::AddLobbyPlayer(const LobbyPlayer& player) { m_Players.push_back(player); }
-
-uint32_t NetSetup::GetOptionCount(uint32_t uId) const {
-  const Option* p = FindOption(uId);
-  return p ? static_cast<uint32_t>(p->entries.size()) : 0u;
-}
-
-uint64_t NetSetup::GetOptionValue(uint32_t uId, uint32_t uEntry) const {
-  const Option* p = FindOption(uId);
-  return p && uEntry < p->entries.size() ? p->entries[uEntry].Value : 0u;
-}
-
-namespace {
-
-// The value of a map entry as an option entry's 64-bit value.
-template <class T>
-uint64_t AsOptionValue(T value) {
-  return static_cast<uint64_t>(value);
-}
-
-// An option's entries from a value map, with the entry of the scheme's value
-// selected (the one-byte maps compare the low byte).
-template <class T>
-void OptionFromMap(NetSetup& net, uint32_t uList, uint32_t uId, const ValueMap<T>* pMap, T value) {
-  if (!pMap) return;
-  std::vector<NetSetup::OptionEntry> entries;
-  int32_t nSelected = -1;
-  for (uint32_t i = 0; i < pMap->GetNumEntries(); ++i) {
-    const T entry = pMap->GetValue(i);
-    const char* pszText = pMap->GetEntryText(i);
-    entries.push_back(NetSetup::OptionEntry{XString(pszText ? pszText : ""), AsOptionValue(entry)});
-    if (nSelected < 0 && entry == value) nSelected = static_cast<int32_t>(i);
-  }
-  if (nSelected < 0) {
-    QEB_ASSERT(false);
-    nSelected = 0;
-  }
-  net.SetOption(uList, uId, entries, entries.empty() ? -1 : nSelected);
-}
-
-}  // namespace
-
-void NetSetup::SetOptionsFromScheme(const Scheme& scheme) {
-  static bool s_bSaid = false;
-  if (!s_bSaid) {
-    s_bSaid = true;
-    GameApp::Log(20, "NetSetup",
-                 "least form, a scheme gives the lobby its name and mapped options; the per-weapon settings keep "
-                 "their entries");
-  }
-  const uint32_t uList = m_uOptionList;
-  SetOption(uList, kOption_Scheme, {OptionEntry{scheme.GetDisplayName(), 0}}, 0);
-  using M = SchemeValueMapping;
-  OptionFromMap(*this, uList, 10, M::GetMapping_TurnTime(), scheme.GetTurnTime());
-  OptionFromMap(*this, uList, 11, M::GetMapping_RoundTimer(), scheme.GetRoundTimer());
-  OptionFromMap(*this, uList, 12, M::GetMapping_NumberOfRounds(), scheme.GetNumberOfRounds());
-  OptionFromMap(*this, uList, 13, M::GetMapping_RetreatTime(), scheme.GetRetreatTime());
-  OptionFromMap(*this, uList, 14, M::GetMapping_HotseatTime(), scheme.GetHotseatTime());
-  OptionFromMap(*this, uList, 15, M::GetMapping_RopeRetreatTime(), scheme.GetRopeRetreatTime());
-  OptionFromMap(*this, uList, 16, M::GetMapping_ZarnHealth(), scheme.GetZarnHealth());
-  OptionFromMap(*this, uList, 17, M::GetMapping_EnableZarnSelect(), scheme.GetEnableZarnSelect());
-  OptionFromMap(*this, uList, 18, M::GetMapping_TeleportIn(), scheme.GetTeleportIn());
-  OptionFromMap(*this, uList, 19, M::GetMapping_ArtilleryMode(), scheme.GetArtilleryMode());
-  OptionFromMap(*this, uList, 20, M::GetMapping_FallDamage(), scheme.GetFallDamage());
-  OptionFromMap(*this, uList, 21, M::GetMapping_GirderRestriction(), scheme.GetGirderRestriction());
-  OptionFromMap(*this, uList, 22, M::GetMapping_JetpackFuel(), scheme.GetJetpackFuel());
-  OptionFromMap(*this, uList, 23, M::GetMapping_RopeSwings(), scheme.GetRopeSwings());
-  OptionFromMap(*this, uList, 24, M::GetMapping_IndestructibleLand(), scheme.GetIndestructibleLand());
-  OptionFromMap(*this, uList, 25, M::GetMapping_Replays(), scheme.GetReplays());
-  OptionFromMap(*this, uList, 26, M::GetMapping_NumberOfMines(), scheme.GetNumberOfMines());
-  OptionFromMap(*this, uList, 27, M::GetMapping_DudMines(), scheme.GetDudMines());
-  OptionFromMap(*this, uList, 28, M::GetMapping_MineFuseTime(), scheme.GetMineFuse());
-  OptionFromMap(*this, uList, 29, M::GetMapping_NumberOfOilDrums(), scheme.GetNumberOfOilDrums());
-  OptionFromMap(*this, uList, 30, M::GetMapping_NumberOfElectromagnets(), scheme.GetNumberOfElectromagnets());
-  OptionFromMap(*this, uList, 31, M::GetMapping_NumberOfSentryGuns(), scheme.GetNumberOfSentryGuns());
-  OptionFromMap(*this, uList, 32, M::GetMapping_NumberOfVehicles(), scheme.GetNumberOfVehicles());
-  OptionFromMap(*this, uList, 33, M::GetMapping_NumberOfStaticGuns(), scheme.GetNumberOfStaticGuns());
-  OptionFromMap(*this, uList, 34, M::GetMapping_NumberOfAntiTankMines(), scheme.GetNumberOfAntiTankMines());
-  OptionFromMap(*this, uList, 35, M::GetMapping_WeaponPercentage(), scheme.GetWeaponPercentage());
-  OptionFromMap(*this, uList, 36, M::GetMapping_UtilityPercentage(), scheme.GetUtilityPercentage());
-  OptionFromMap(*this, uList, 37, M::GetMapping_HealthPercentage(), scheme.GetHealthPercentage());
-  OptionFromMap(*this, uList, 38, M::GetMapping_HealthValue(), scheme.GetHealthValue());
-  OptionFromMap(*this, uList, 39, M::GetMapping_CraftPercentage(), scheme.GetCraftPercentage());
-  OptionFromMap(*this, uList, 40, M::GetMapping_CraftValue(), scheme.GetCraftValue());
-  OptionFromMap(*this, uList, 41, M::GetMapping_VehiclePercentage(), scheme.GetVehiclePercentage());
-  OptionFromMap(*this, uList, 42, M::GetMapping_CraftingEnabled(), scheme.GetCraftingEnabled());
-  OptionFromMap(*this, uList, 43, M::GetMapping_StartingSpecialSauce(), scheme.GetStartingSpecialSauce());
-  OptionFromMap(*this, uList, 44, M::GetMapping_StartingDonkeyPaste(), scheme.GetStartingDonkeyPaste());
-  OptionFromMap(*this, uList, 45, M::GetMapping_StartingBananaBombSeeds(), scheme.GetStartingBananaBombSeeds());
-  OptionFromMap(*this, uList, 46, M::GetMapping_StartingTearsOfAZarn(), scheme.GetStartingTearsOfAZarn());
-  if (m_Options[uList].find(kOption_SchemeModified) == m_Options[uList].end())
-    SetOption(uList, kOption_SchemeModified, {OptionEntry{"false", 0}, OptionEntry{"true", 1}}, 0);
-  if (m_Options[uList].find(kOption_LandscapeChanged) == m_Options[uList].end())
-    SetOption(uList, kOption_LandscapeChanged, {OptionEntry{XString(), 0}}, 0);
-}
-
-UserTeam NetSetup::GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const {
-  return uEntry == 0 ? GetLobbyOptionTeam(uIndex) : UserTeam();
-}
-
-void NetSetup::SetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry, const UserTeam* pTeam) {
-  if (uIndex >= m_Players.size() || uEntry != 0) return;
-  LobbyPlayer& player = m_Players[uIndex];
-  player.team = pTeam ? *pTeam : UserTeam();
-  Option& list = m_Options[1][player.uTeamOption];
-  list.entries = {OptionEntry{player.team.GetTeamName(), 0}};
-  list.nSelected = 0;
-}
 
 int32_t NetSetup::SeatLobbyPlayer(const char* pszName, bool bComputer) {
   if (m_Players.size() >= kMaxLobbyPlayers) return -1;
@@ -346,24 +164,22 @@ int32_t NetSetup::SeatLobbyPlayer(const char* pszName, bool bComputer) {
   player.uSlot = uSlot;
   player.name = pszName ? pszName : "";
   if (player.name.IsEmpty()) player.name.Format(bComputer ? "CPU%u" : "Player%u", uSlot + 1);
-  const auto numbered = [](uint32_t uFirst, uint32_t uLast) {
-    std::vector<OptionEntry> entries;
-    for (uint32_t v = uFirst; v <= uLast; ++v) {
-      XString text;
-      text.Format("%u", v);
-      entries.push_back(OptionEntry{text, v});
-    }
-    return entries;
-  };
-  player.uAllianceOption = m_uNextPlayerOption++;
-  player.uSkillOption = m_uNextPlayerOption++;
-  player.uTeamSizeOption = m_uNextPlayerOption++;
-  player.uTeamOption = m_uNextPlayerOption++;
-  SetOption(1, player.uAllianceOption, numbered(1, kMaxLobbyPlayers), static_cast<int32_t>(uSlot));
-  SetOption(1, player.uSkillOption, numbered(1, 5), 2);
-  SetOption(1, player.uTeamSizeOption, numbered(1, 8), 3);
-  SetOption(1, player.uTeamOption, {OptionEntry{XString(), 0}}, 0);
+  // A local player's code is drawn again until no other local player has
+  // it, so that two never share a tracking record (0 is no code).
+  uint64_t uCode = 0;
+  while (uCode == 0 || FindSlotOfLobbyCode(uCode) >= 0) uCode = static_cast<uint64_t>(std::rand() & 0x7FFF);
+  player.uCode = uCode;
   m_Players.push_back(player);
+  CreatePlayerOptionTracking(uCode, !Platform::GetConfab().FindRival(uCode).IsValid());
+  const int32_t iRecord = GetPlayerOptionTrackingIndex(uCode);
+  if (iRecord >= 0) {
+    LobbyPlayer& seated = m_Players.back();
+    const int32_t iBase = kPlayerOptionStride * iRecord;
+    seated.uTeamOption = static_cast<uint32_t>(kPlayerOption_Team + iBase);
+    seated.uSkillOption = static_cast<uint32_t>(kPlayerOption_AiLevel + iBase);
+    seated.uAllianceOption = static_cast<uint32_t>(kPlayerOption_Alliance + iBase);
+    seated.uTeamSizeOption = static_cast<uint32_t>(kPlayerOption_ZarnCount + iBase);
+  }
   return static_cast<int32_t>(uSlot);
 }
 
@@ -373,11 +189,20 @@ int32_t NetSetup::AddComputerLobbyPlayer() { return SeatLobbyPlayer(nullptr, tru
 
 void NetSetup::RemoveLobbyPlayer(uint32_t uIndex) {
   if (uIndex >= m_Players.size()) return;
-  const LobbyPlayer& gone = m_Players[uIndex];
-  for (uint32_t uId : {gone.uAllianceOption, gone.uSkillOption, gone.uTeamSizeOption, gone.uTeamOption})
-    m_Options[1].erase(uId);
+  ForgetPlayerOptions(m_Players[uIndex].uCode);
   m_Players.erase(m_Players.begin() + static_cast<std::ptrdiff_t>(uIndex));
   for (uint32_t i = uIndex; i < m_Players.size(); ++i) m_Players[i].uSlot = i;
+}
+
+uint32_t NetSetup::GetNumLobbyCodes() const { return static_cast<uint32_t>(m_Players.size()); }
+
+uint64_t NetSetup::GetLobbyCode(uint32_t uIndex) const { return uIndex < m_Players.size() ? m_Players[uIndex].uCode : 0; }
+
+int32_t NetSetup::FindSlotOfLobbyCode(uint64_t uCode) const {
+  if (uCode == 0) return -1;
+  for (uint32_t i = 0; i < m_Players.size(); ++i)
+    if (m_Players[i].uCode == uCode) return static_cast<int32_t>(i);
+  return -1;
 }
 
 bool NetSetup::IsRivalReady(uint32_t uPlayer) const { return uPlayer < m_Players.size() && m_abReady[uPlayer]; }
@@ -404,8 +229,7 @@ void NetSetup::SendInvites() {
 }
 
 void NetSetup::ClearLobbyPlayerOptions() {
-  std::map<uint32_t, Option>& table = m_Options[1];
-  table.erase(table.lower_bound(kFirstPlayerOption), table.end());
+  for (const LobbyPlayer& player : m_Players) ForgetPlayerOptions(player.uCode);
 }
 
 namespace {
@@ -605,6 +429,7 @@ void NetSetup::ResetLobbyList() { m_uFoundLobbies = 0; }
 
 float NetSetup::LogicalUpdate(float fTime) {
   const float fNext = NetIdleService::LogicalUpdate(fTime);
+  UpdateOptionExchange();
   for (XChangeFlag& flag : m_SlotChanged) flag.Update();
   m_ReadyChanged.Update();
   m_LobbyOptionsChanged.Update();

@@ -1,6 +1,8 @@
 // The lobby service, as the match set-up reads it: the lobby's player slots,
-// its two option lists (0 online, 1 local set-up), the lobby players with
-// their teams and options, and the rules tree of the lobby's scheme.
+// its three option tables (0 a custom lobby's, 1 a second copy built the
+// same way that the local set-up reads, 2 the ranked and quick-match
+// lobbies' option 54), the per-player options of up to 16 players, the
+// lobby players with their teams, and the rules tree of the lobby's scheme.
 //
 // An engine service that the game flow creates at boot. Least form: of the
 // lobby's operations only the platform's access checks, hosting a public
@@ -12,12 +14,15 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "game/input/UserTeam.h"
 #include "game/matchspec/Scheme.h"
 #include "game/netplay/NetIdleService.h"
+#include "game/netplay/NetOptions.h"
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebscript/Datum.h"
@@ -37,6 +42,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   static constexpr uint32_t kOption_Scheme = 3;
   static constexpr uint32_t kOption_SchemeModified = 47;
   static constexpr uint32_t kOption_WeaponInfo = 48;
+  static constexpr uint32_t kOption_PrivateLobby = 49;
+  static constexpr uint32_t kOption_RankedLandscape = 54;
   static constexpr uint32_t kOption_LandscapeChanged = 55;
   static constexpr uint32_t kState_InGameFirst = 26;
   static constexpr uint32_t kState_InGameLast = 29;
@@ -63,9 +70,15 @@ class NetSetup : public NetSingleService<NetSetup> {
     uint32_t uTeamOption = 0;      // option id of the team list
     XString name;
     UserTeam team;
+    uint64_t uCode = 0;  // a local player's code (unique among them; 0 none)
   };
 
   NetSetup();
+  // At the task's birth: Reset.
+  HRESULT OnMessage(Message* pMsg) override;
+  // The option tables built anew (their sizes logged once) and the lobby
+  // left idle.
+  void Reset();
   // Whether the player who owns a team plays on this machine: offline every
   // human team is local; online the lobby player listed for the team says
   // (a team without one is remote).
@@ -101,33 +114,215 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The 64-bit gamer code of the player in a slot (0 when none).
   uint64_t GetSlotPlayerCode(uint32_t uSlot) const;
   uint32_t GetNumOccupiedSlots() const { return m_uOccupiedSlots; }
-  // The rank of a player by gamer code; 10 when unknown.
+  // The rank placement of a player by gamer code from the rank-info
+  // table; 10 when unknown.
   uint32_t GetPlayerRank(uint64_t uCode) const;
 
   // --- options ---
-  // Tables 0 (the front end's) and 1; any other number selects table 0.
+  static constexpr uint32_t kNumOptionLists = 3;
+  static constexpr uint32_t kMaxOptions = 256;
+  static constexpr uint32_t kMaxPlayerOptionTracking = 16;
+  // Ids up to this are lobby options of the current table; larger ids are
+  // player options (0x100032 to 0x100035 plus 0x1000 per tracking record).
+  static constexpr int32_t kLastLobbyOptionId = 0x100000;
+  static constexpr int32_t kPlayerOption_Team = 0x100032;
+  static constexpr int32_t kPlayerOption_AiLevel = 0x100033;
+  static constexpr int32_t kPlayerOption_Alliance = 0x100034;
+  static constexpr int32_t kPlayerOption_ZarnCount = 0x100035;
+  static constexpr int32_t kPlayerOptionStride = 0x1000;
+  static constexpr uint32_t kNumEquipOptions = 35;
+  static constexpr uint32_t kSendBufferSize = 65536;
+
+  // The four options of one player.
+  struct PlayerOptionTracking {
+    uint8_t used = 0;
+    uint64_t code = 0;
+    std::unique_ptr<NetOptions> options[4];  // team, AI level, alliance, creature count
+  };
+
+  // The table the option accessors work on (0, 1 or 2; others give 0).
   void SetCurrentOptionList(uint32_t uList);
-  // Selects an entry of an option of the current table and counts the
-  // change; an unknown option or an entry past its end changes nothing.
-  // (No online session runs in this build, so no player count is held up
-  // by occupied slots.)
-  void SelectOption(uint32_t uId, uint32_t uEntry);
+  uint32_t GetCurrentOptionList() const { return static_cast<uint32_t>(m_CurrentOptionList); }
+  // Ids up to 0x100000: the first option of the current table with that
+  // id; larger ids: the player options of the used tracking records.
+  NetOptions* FindOption(int32_t iId) const;
+  // A new option in the first free entry of the current table; null
+  // (reported) when the table is full.
+  NetOptions* CreateOption(int32_t iId);
+  // Finds or creates the option and adds a value; the value's index, -1
+  // when the option takes no more.
+  int32_t AddOptionValue(int32_t iId, uint64_t uValue, const char* pszText, const void* pData, uint32_t uSize,
+                         bool bSelected, bool bHasText);
+  void DestroyCurrentOptionList();
+  // The number of options in table t.
+  uint32_t CountOptions(uint32_t uList) const;
+  // The entry of table t (null when empty or out of range).
+  NetOptions* GetTableEntry(uint32_t uList, uint32_t uEntry) const;
+  // The lobby options of the current table, in the table's order (sets the
+  // match-data change signal).
+  void BuildOptionTable();
+  // Tables 1, 2 (option 54 alone) and 0 anew, every option of the lobby's
+  // table marked changed; the current table is left at 0.
+  void RebuildOptionTables();
+  // A scheme into the current table: option 3's name, every scheme
+  // option's value selected from its value map (a value the map lacks is
+  // reported and selects 0), and option 48's weapon settings.
+  void ApplySchemeToOptions(const Scheme& scheme);
+  // The same on a table that has no scheme options yet: the table is built
+  // first. (The front end's scheme choices call it.)
+  void SetOptionsFromScheme(const Scheme& scheme);
+  // Marks every option of the lobby's table (2 for ranked lobbies, else 0)
+  // changed.
+  void MarkAllOptionsChanged();
+  // Selects value i of an option and counts the selection; nothing for an
+  // unknown option, a value past its end or, in an active session, a
+  // player count (option 2) below the players in the lobby.
+  void SelectOption(int32_t iId, uint32_t uEntry);
   uint32_t GetOptionChangeCount() const { return m_uOptionChanges; }
-  uint32_t GetCurrentOptionList() const { return m_uOptionList; }
-  // Index of the selected entry of an option, -1 when there is no such option.
-  int32_t GetSelectedOptionIndex(uint32_t uId) const;
-  // The value of the selected entry, 0 when none.
-  uint64_t GetSelectedOptionValue(uint32_t uId) const;
-  // Display text of an entry; " " when the option or the entry is missing.
-  XString GetOptionText(uint32_t uId, uint32_t uIndex) const;
-  // Sets the value of an option's selected entry; nothing when the option
-  // is missing or has no selection.
-  void SetSelectedOptionValue(uint32_t uId, uint64_t uValue);
+  // Index of the selected value, -1 when there is no such option.
+  int32_t GetSelectedOptionIndex(int32_t iId) const;
+  uint64_t GetSelectedOptionValue(int32_t iId) const;  // 0 when none
+  // Text of a value; " " when the option or the value is missing.
+  XString GetOptionText(int32_t iId, uint32_t uIndex) const;
+  XString GetSelectedOptionText(int32_t iId) const;
+  void SetOptionValueText(int32_t iId, uint32_t uIndex, const char* pszText);
+  // Sets the value of the selected value; nothing when the option is
+  // missing or has no selection.
+  void SetSelectedOptionValue(int32_t iId, uint64_t uValue);
   // The settings of equipment id i from option 48; 0, 0, 1 when missing.
   WeaponInfo GetWeaponInfo(uint32_t uEquip) const;
   // Stores the settings of equipment id i into option 48 of the current
   // table; nothing when the table has no option 48.
-  void SetWeaponInfo(uint32_t uEquip, const WeaponInfo& info);
+  void SetWeaponOptionData(uint32_t uEquip, const WeaponInfo& info);
+  void SetWeaponInfo(uint32_t uEquip, const WeaponInfo& info) { SetWeaponOptionData(uEquip, info); }
+  uint64_t GetTimeOption() const { return GetSelectedOptionValue(12); }
+  // The number of values of an option (its declared count when a message
+  // gave one), 0 when none.
+  uint32_t GetOptionCount(int32_t iId) const;
+  uint64_t GetOptionValue(int32_t iId, uint32_t uEntry) const;  // 0 when none
+  // Player options.
+  int32_t GetPlayerOptionTrackingIndex(uint64_t uCode) const;
+  // The tracking record of a player code with its four options (nothing
+  // when one exists; reported when all 16 are used).
+  void CreatePlayerOptionTracking(uint64_t uCode, bool bNotInConfab = false);
+  // Deletes a player's options.
+  void ForgetPlayerOptions(uint64_t uCode);
+  const PlayerOptionTracking& GetPlayerOptionTracking(uint32_t i) const { return m_PlayerOptionTracking[i]; }
+  // The first alliance index (in the order 1, 0, 2, 3, 4, 5) no other lobby
+  // player has selected; 0 when all are. Sets the current table (1 with
+  // the flag, else the lobby's).
+  int32_t PickFreeAlliance(uint32_t uPlayer, bool bFlag);
+
+  // --- lobby messages ---
+  static constexpr uint32_t kMaxPlayerRankInfo = 16;
+  static constexpr uint32_t kMaxPendingPlayerOptions = 16;
+  static constexpr uint32_t kAllianceSyncSize = 16;
+  static constexpr uint32_t kPlayerRankInfoSize = 16;
+  static constexpr uint32_t kFriendlyKickSize = 8;
+  static constexpr uint32_t kMatchStatusGophid = 102;
+  // Rank data of another player ("PlayerRankInfo"); a record whose code is
+  // 0 is empty.
+  struct PlayerRankInfo {
+    uint64_t code = 0;
+    int32_t points = 0;
+    uint32_t placement = 0;  // 1 to 10
+  };
+  // A "LobbyPlayerOptions" message for a player without a tracking record,
+  // held until the record exists.
+  struct PendingPlayerOptions {
+    uint64_t code = 0;
+    std::vector<uint8_t> bytes;
+  };
+  // The record with the same code, else the first empty one of 16; false
+  // (reported) when the table is full.
+  bool StorePlayerRankInfo(const PlayerRankInfo& info);
+  const PlayerRankInfo* FindPlayerRankInfo(uint64_t uCode) const;
+  void ClearPlayerRankInfo();
+  // The number of distinct selected alliance values of the lobby players (a
+  // player without a tracking record counts the value 0).
+  uint32_t GetNumAlliances();
+  // The code of the first lobby slot that a local rival of the confab
+  // plays (0 when none).
+  uint64_t GetFirstLocalLobbyPlayerCode() const;
+
+  // The option exchange of every update: the host's changed lobby options
+  // to every device, at most one changed player option, then the messages
+  // that arrived.
+  void UpdateOptionExchange();
+  // "HostLobbyOptions": the changed options of the lobby's table (table 2
+  // for ranked lobbies, else 0), each as its entry index and its record;
+  // their changed flags are taken even when nothing is sent (no session,
+  // not its master). SendHostLobbyOptionsTo sends them to one player.
+  void SendHostLobbyOptions();
+  void SendHostLobbyOptionsTo(uint64_t uCode);
+  // "LobbyPlayerOptions": the first changed option of the first tracking
+  // record that has one (team, AI level, alliance, creature count order),
+  // as the player's code, the id's low byte and the record.
+  // SendLobbyPlayerOptionsTo sends the first changed option of this
+  // device's local lobby players to one player.
+  void SendLobbyPlayerOptions();
+  void SendLobbyPlayerOptionsTo(uint64_t uCode);
+  // Takes one pending "HostLobbyOptions" and applies it whole: a message
+  // that is cut short, names an entry of 256 or more or an empty one, or a
+  // record the option refuses is not applied at all (one log line). True
+  // when one was applied.
+  bool ReceiveHostLobbyOptions();
+  // Takes one pending "LobbyPlayerOptions" the same way; one for a player
+  // without a tracking record is held (at most 16, the oldest dropped).
+  bool CheckIncomingPlayerOptionsChange();
+  // Applies one held player-options message whose record now exists.
+  bool ApplyPendingPlayerOptions();
+  uint32_t GetPendingPlayerOptionCount() const { return static_cast<uint32_t>(m_PendingPlayerOptions.size()); }
+  // Applies a "HostLobbyOptions" or "LobbyPlayerOptions" buffer (the
+  // readers above, and the fuzz targets).
+  bool ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize);
+  bool ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize);
+
+  // "FriendlyKickMessage" (the 8-byte code of lobby slot i) to everyone,
+  // by the confab's master only and for a slot within the roster.
+  bool SendFriendlyKick(uint32_t uSlot);
+  // The kicked code of a pending kick message; false when none, and for
+  // one that is not exactly 8 bytes (ignored).
+  bool ReceiveFriendlyKick(uint64_t& uCode);
+  // "AllianceSyncMessage": 16 bytes, the player's code, the alliance index
+  // to select (-1 none) and 4 reserved bytes.
+  bool SendAllianceSync(uint64_t uCode, int32_t iAllianceIndex);
+  // Takes one; applies it when it is 16 bytes and its code is this
+  // device's first local lobby player's with a tracking record. True when
+  // one was taken.
+  bool ReceiveAllianceSync();
+  bool ApplyAllianceSync(const uint8_t* pData, uint32_t uSize);
+  // "PlayerRankInfo": 16 bytes, this device's first local lobby player's
+  // code (0 without one), its rank points and placement.
+  bool SendPlayerRankInfo();
+  bool ReceivePlayerRankInfo();
+  bool ApplyPlayerRankInfo(const uint8_t* pData, uint32_t uSize);
+
+  // "MatchStatus" through the portal: one page at a time (until the flow
+  // clears the sent flag) and not within two updates of the last.
+  void SendMatchStatus();
+  bool IsMatchStatusSent() const { return m_bMatchStatusSent; }
+  void ClearMatchStatusSent() { m_bMatchStatusSent = false; }
+  // "MatchData" of this lobby's advert, from the confab's data forms or
+  // the matron's.
+  QebPlatform::Docket CreateMatchDataDocket(bool bFromConfab) const;
+  struct MatchDataRecord {
+    XString HostName;
+    uint32_t Mode = 0;
+    uint32_t SchemeHash = 0;
+    XString SchemeName;
+    XString MapName;
+    uint32_t RoundTime = 0, TurnTime = 0, Wins = 0, Teleport = 0, AutoMap = 0;
+    uint32_t Slots = 0;
+    uint32_t SlotsTaken = 0;
+    uint32_t DLCHash = 0;
+  };
+  MatchDataRecord& EditMatchData() { return m_MatchData; }
+  bool TakeMatchDataChanged() {
+    const bool b = m_bMatchDataChanged;
+    m_bMatchDataChanged = false;
+    return b;
+  }
 
   // --- changes the UI's monitors report (each pair clears on the set-up's
   // next update once acknowledged; take-flags clear when read) ---
@@ -211,42 +406,34 @@ class NetSetup : public NetSingleService<NetSetup> {
   static void SetSessionOptionFlag(bool bSet);
   // True when the session is active and this machine is its master.
   static bool IsSessionMaster();
-  // The number of entries of an option of the current table (0 when none).
-  uint32_t GetOptionCount(uint32_t uId) const;
-  // The value of an entry of an option (0 when none).
-  uint64_t GetOptionValue(uint32_t uId, uint32_t uEntry) const;
-  // The lobby's options from a scheme, in the current table: the scheme
-  // option (3) becomes the scheme's name, and every option with a scheme
-  // value map (10 to 46) gets the map's entries with the entry of the
-  // scheme's value selected (a value the map lacks is reported and takes
-  // entry 0). The scheme-modified option (47, "false"/"true") and the
-  // landscape-changed option (55, one entry) are made when missing. Least
-  // form: the per-weapon settings (48) are not taken from the scheme
-  // (logged once).
-  void SetOptionsFromScheme(const Scheme& scheme);
 
   // --- lobby players ---
   uint32_t GetNumLobbyPlayers() const;
   const LobbyPlayer* GetLobbyPlayer(uint32_t uIndex) const;
-  // The team description of lobby player i (an empty team past the end).
+  // The team of lobby player i: the description in the selected value of
+  // its team option (an empty team past the end).
   UserTeam GetLobbyOptionTeam(uint32_t uIndex) const;
-  // Entry uEntry of player i's team list: a player's list holds one team
-  // description, so only entry 0 is kept; other entries and players past
-  // the end change nothing (a null team gives an empty one).
+  // Writes the team's description (LobbyTeamDescription) into value uEntry
+  // of player i's team option: its text the team name, its data the
+  // description. A null team or a player past the end change nothing; a
+  // player without a team option is reported; a description that does not
+  // fit a lobby message is refused with a log line.
   void SetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry, const UserTeam* pTeam);
+  // The team the description of value uEntry carries; empty without one,
+  // and for a description whose strings do not all end within it (logged).
   UserTeam GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const;
   // Seats a player on this machine in the next free slot, with a name
-  // ("Player%d" or "CPU%d" by slot when empty) and per-player option lists
-  // of its own in table 1: the side ("1" to "6", the slot's own side
-  // preselected), the computer skill ("1" to "5", "3"), the team size ("1"
-  // to "8", "4") and the team (one entry). The new slot, or -1 when all six
-  // are taken (nothing is added).
+  // ("Player%d" or "CPU%d" by slot when empty), a random code of its own
+  // and a tracking record with its four player options (the team's ten
+  // values, the AI level 1 to 5 at 3, the alliance 1 to 6 that
+  // PickFreeAlliance gives, the creature count 1 to 8 at 4). The new slot,
+  // or -1 when all six are taken (nothing is added).
   int32_t AddLocalLobbyPlayer(const char* pszName);
   int32_t AddComputerLobbyPlayer();
   // Removes player i and its option lists; the later players move up one
   // slot. Nothing past the end.
   void RemoveLobbyPlayer(uint32_t uIndex);
-  // Frees every player's option lists (seated players stay; their option
+  // Frees every seated player's options (seated players stay; their option
   // ids then name no option).
   void ClearLobbyPlayerOptions();
   // The lobby's round counter (the round number field shows it plus 1).
@@ -386,7 +573,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   // --- set-up (the lobby code does this) ---
   void SetSlot(uint32_t uSlot, uint64_t uCode, bool bFlag);
   void SetNumOccupiedSlots(uint32_t uCount) { m_uOccupiedSlots = uCount; }
-  void SetPlayerRank(uint64_t uCode, uint32_t uRank) { m_Ranks[uCode] = uRank; }
+  void SetPlayerRank(uint64_t uCode, uint32_t uRank) { StorePlayerRankInfo(PlayerRankInfo{uCode, 0, uRank}); }
   void SetOption(uint32_t uList, uint32_t uId, const std::vector<OptionEntry>& entries, int32_t nSelected);
   void SetOptionData(uint32_t uList, uint32_t uId, uint32_t uKey, const std::vector<uint8_t>& bytes);
   void AddLobbyPlayer(const LobbyPlayer& player);
@@ -395,16 +582,17 @@ class NetSetup : public NetSingleService<NetSetup> {
   void SetSchemeData(QebScript::Datum* pScheme) { m_pScheme = pScheme; }
 
  private:
-  struct Option {
-    std::vector<OptionEntry> entries;
-    int32_t nSelected = -1;
-    std::map<uint32_t, std::vector<uint8_t>> data;
-  };
-  const Option* FindOption(uint32_t uId) const;
-  // The table an option id is looked up in: the current one, but the seated
-  // players' own lists (ids from kFirstPlayerOption on) are kept apart from
-  // both tables, in table 1's store, and found whichever table is current.
-  std::map<uint32_t, Option>& TableOf(uint32_t uId);
+  // The lobby's option table: 2 for ranked lobbies (types 1, 2, 4), else 0.
+  uint32_t GetLobbyOptionTable() const;
+  void LogOptionTablesOnce() const;
+  // The lobby's players by index as the options see them: the seated
+  // players and their codes.
+  uint32_t GetNumLobbyCodes() const;
+  uint64_t GetLobbyCode(uint32_t uIndex) const;
+  int32_t FindSlotOfLobbyCode(uint64_t uCode) const;
+  bool m_bMatchDataChanged = false;
+  bool m_bMatchDataChangedSeen = false;
+  MatchDataRecord m_MatchData;
 
   struct Slot {
     uint64_t uCode = 0;
@@ -421,15 +609,34 @@ class NetSetup : public NetSingleService<NetSetup> {
   void TakeMembersOfConfab();
   Slot m_Slots[kMaxSlots];
   uint32_t m_uOccupiedSlots = 0;
-  std::map<uint64_t, uint32_t> m_Ranks;
-  std::map<uint32_t, Option> m_Options[2];
-  uint32_t m_uOptionList = 0;
+  PlayerRankInfo m_PlayerRankInfo[kMaxPlayerRankInfo] = {};
+  uint64_t m_DistinctValues[kMaxSlots] = {};
+  bool m_bMatchStatusSent = false;
+  int32_t m_TicksSinceStatus = 0;
+  QebPlatform::Gopher m_MatchStatusGopher;
+  std::deque<PendingPlayerOptions> m_PendingPlayerOptions;
+  // Parses a whole host message into its entries; false (nothing to apply)
+  // for a message that is cut short or names a bad entry.
+  struct HostEntry {
+    NetOptions* pOption = nullptr;
+    NetOptions::Parsed parsed;
+  };
+  bool ParseHostLobbyOptions(const uint8_t* pData, uint32_t uSize, std::vector<HostEntry>& entries,
+                             const char*& pszFault) const;
+  // The changed options of the lobby's table into the send buffer (their
+  // flags taken); the bytes written, 0 when none changed, the confab is not
+  // active or this device is not its master.
+  uint32_t AssembleHostLobbyOptions();
+  // The first changed player option of the record into the send buffer;
+  // 0 when none changed.
+  uint32_t AssemblePlayerOption(PlayerOptionTracking& record);
+  int32_t m_CurrentOptionList = 0;
+  std::unique_ptr<NetOptions> m_OptionLists[kNumOptionLists][kMaxOptions];
+  PlayerOptionTracking m_PlayerOptionTracking[kMaxPlayerOptionTracking];
+  std::unique_ptr<uint8_t[]> m_pSendBuffer;
   uint32_t m_uOptionChanges = 0;
   int32_t SeatLobbyPlayer(const char* pszName, bool bComputer);
   std::vector<LobbyPlayer> m_Players;
-  // The next option id a seated player's lists get (above the match's own).
-  uint32_t m_uNextPlayerOption = kFirstPlayerOption;
-  static constexpr uint32_t kFirstPlayerOption = 1000;
   uint32_t m_uLobbyKind = 0;
   int32_t m_iRoundCount = 0;
   uint64_t m_uLocalGamerCode = 0;

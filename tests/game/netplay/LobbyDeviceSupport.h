@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/matchspec/SchemeValueMapping.h"
 #include "game/netplay/Platform.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
@@ -21,17 +22,29 @@
 
 namespace lobby_support {
 
-// The "Applet" group's data forms of data/AppletConfig.txt.
-inline QebPlatform::ImplPtr<QebPlatform::DataDictImpl> AppletForms() {
-  QebPlatform::ImplPtr<QebPlatform::DataDictImpl> dict = new QebPlatform::DataDictImpl;
-  std::ifstream file(test_support::SourceDataFolder() + "/AppletConfig.txt");
+// The node of that name of a data file of the source tree (its root when
+// the root has the name); null when there is none.
+inline QebPtr<QebScript::Datum> ParseDataFile(const char* pszPath, const char* pszNode) {
+  std::ifstream file(test_support::SourceDataFolder() + "/" + pszPath);
   std::stringstream text;
   text << file.rdbuf();
   const std::string strText = text.str();
-  QebPtr<QebScript::Datum> pRoot =
-      QebScript::Datum::Parse("AppletConfig.txt", strText.data(), strText.data() + strText.size());
-  QebScript::Datum* pApplet = pRoot ? pRoot->Find("Applet") : nullptr;
-  if (!pApplet && pRoot && std::string(pRoot->GetNameText()) == "Applet") pApplet = pRoot.Get();
+  QebPtr<QebScript::Datum> pRoot = QebScript::Datum::Parse(pszPath, strText.data(), strText.data() + strText.size());
+  if (pRoot && std::string(pRoot->GetNameText()) != pszNode) return QebPtr<QebScript::Datum>(pRoot->Find(pszNode));
+  return pRoot;
+}
+
+// The shipped scheme value maps (data/Scripts/SchemeOptions.txt).
+inline void LoadShippedValueMaps() {
+  SchemeValueMapping::Shutdown();
+  const QebPtr<QebScript::Datum> pOptions = ParseDataFile("Scripts/SchemeOptions.txt", "SchemeOptions");
+  SchemeValueMapping::InitialiseFromDatum(pOptions.Get());
+}
+
+// The "Applet" group's data forms of data/AppletConfig.txt.
+inline QebPlatform::ImplPtr<QebPlatform::DataDictImpl> AppletForms() {
+  QebPlatform::ImplPtr<QebPlatform::DataDictImpl> dict = new QebPlatform::DataDictImpl;
+  const QebPtr<QebScript::Datum> pApplet = ParseDataFile("AppletConfig.txt", "Applet");
   if (pApplet)
     if (const QebScript::Datum* pForms = pApplet->FindChild("data_forms")) dict->ImportForms("Applet", *pForms);
   return dict;

@@ -47,9 +47,10 @@ TEST(NetSetup, SlotsOptionsAndWeaponInfo) {
   NetSetup::Destroy();
 }
 
-// Seats on this machine: six at most, each with side, skill, team size and
-// team lists of its own in table 1; a removal moves the later players up
-// with their lists and drops the removed player's.
+// Seats on this machine: six at most, each with a tracking record of its
+// own (side, skill, team size and team options, the side the first free one
+// in the order 1, 0, 2, 3, 4, 5); a removal moves the later players up with
+// their options and drops the removed player's.
 TEST(NetSetup, LocalSeatsCarryTheirOwnListsAndCloseUpOnRemoval) {
   NetSetup::Destroy();
   NetSetup* p = NetSetup::Create();
@@ -63,7 +64,8 @@ TEST(NetSetup, LocalSeatsCarryTheirOwnListsAndCloseUpOnRemoval) {
     const int32_t aIds[4] = {p->GetLobbyPlayerOptionId(i), p->GetLobbyPlayerAILevelOptionId(i),
                              p->GetLobbyPlayerTeamSizeOptionId(i), p->GetLobbyPlayerTeamOptionId(i)};
     for (int32_t iId : aIds) ASSERT_GE(iId, 0);
-    EXPECT_EQ(p->GetSelectedOptionIndex(static_cast<uint32_t>(aIds[0])), static_cast<int32_t>(i)) << "own side";
+    const int32_t kSides[6] = {1, 0, 2, 3, 4, 5};
+    EXPECT_EQ(p->GetSelectedOptionIndex(static_cast<uint32_t>(aIds[0])), kSides[i]) << "a free side";
     EXPECT_EQ(p->GetOptionCount(static_cast<uint32_t>(aIds[0])), 6u);
     EXPECT_EQ(p->GetOptionText(static_cast<uint32_t>(aIds[1]), static_cast<uint32_t>(
                                    p->GetSelectedOptionIndex(static_cast<uint32_t>(aIds[1])))), "3");
@@ -72,7 +74,7 @@ TEST(NetSetup, LocalSeatsCarryTheirOwnListsAndCloseUpOnRemoval) {
   UserTeam team;
   team.SetTeamName("Mud Larks");
   p->SetLobbyOptionTeam(2, 0, &team);
-  p->SetLobbyOptionTeam(2, 1, nullptr);  // only entry 0 is kept
+  p->SetLobbyOptionTeam(2, 1, nullptr);  // no team: nothing changes
   const int32_t iThirdTeamList = p->GetLobbyPlayerTeamOptionId(2);
   const int32_t iGoneSide = p->GetLobbyPlayerOptionId(1);
   p->RemoveLobbyPlayer(1);

@@ -1,0 +1,429 @@
+// NetSetup's lobby messages: the option exchange ("HostLobbyOptions",
+// "LobbyPlayerOptions"), the kick, alliance and rank messages, the match
+// status query and the match advert. Every reader takes bytes from another
+// device: a message is checked whole before any of it is applied.
+#include <cstring>
+
+#include "game/app/GameApp.h"
+#include "game/netplay/NetHelper.h"
+#include "game/netplay/NetRank.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace {
+
+// A buffer from ReceiveBuffer, freed when it goes.
+struct ReceivedBuffer {
+  explicit ReceivedBuffer(const char* pszName) : pData(NetHelper::ReceiveBuffer(pszName, uSize)) {}
+  ~ReceivedBuffer() { delete[] pData; }
+  ReceivedBuffer(const ReceivedBuffer&) = delete;
+  ReceivedBuffer& operator=(const ReceivedBuffer&) = delete;
+  uint32_t uSize = 0;
+  uint8_t* pData = nullptr;
+};
+
+// The two 16-byte messages: a 64-bit code and two 32-bit words.
+bool SendCodeAndWords(const char* pszName, uint64_t uCode, uint32_t uFirst, uint32_t uSecond) {
+  uint8_t bytes[16];
+  uint8_t* pPos = NetHelper::WriteUint64(bytes, bytes + sizeof(bytes), uCode);
+  pPos = NetHelper::WriteUint32(pPos, bytes + sizeof(bytes), uFirst);
+  NetHelper::WriteUint32(pPos, bytes + sizeof(bytes), uSecond);
+  return NetHelper::SendBuffer(pszName, bytes, sizeof(bytes));
+}
+
+void ReadCodeAndWords(const uint8_t* pData, uint64_t& uCode, uint32_t& uFirst, uint32_t& uSecond) {
+  const uint8_t* pPos = NetHelper::ReadUint64(pData, pData + 16, uCode);
+  pPos = NetHelper::ReadUint32(pPos, pData + 16, uFirst);
+  NetHelper::ReadUint32(pPos, pData + 16, uSecond);
+}
+
+}  // namespace
+
+// --- rank information and alliances ---
+
+bool NetSetup::StorePlayerRankInfo(const PlayerRankInfo& info) {
+  PlayerRankInfo* pFree = nullptr;
+  for (PlayerRankInfo& record : m_PlayerRankInfo) {
+    if (record.code == info.code) {
+      record = info;
+      return true;
+    }
+    if (record.code == 0 && pFree == nullptr) pFree = &record;
+  }
+  if (pFree == nullptr) {
+    QEB_ASSERT(false);
+    return false;
+  }
+  *pFree = info;
+  return true;
+}
+
+const NetSetup::PlayerRankInfo* NetSetup::FindPlayerRankInfo(uint64_t uCode) const {
+  if (uCode == 0) return nullptr;
+  for (const PlayerRankInfo& record : m_PlayerRankInfo)
+    if (record.code == uCode) return &record;
+  return nullptr;
+}
+
+void NetSetup::ClearPlayerRankInfo() {
+  for (PlayerRankInfo& record : m_PlayerRankInfo) record = PlayerRankInfo();
+}
+
+uint32_t NetSetup::GetPlayerRank(uint64_t uCode) const {
+  const PlayerRankInfo* pInfo = FindPlayerRankInfo(uCode);
+  return pInfo != nullptr ? pInfo->placement : 10u;
+}
+
+uint32_t NetSetup::GetNumAlliances() {
+  for (uint64_t& uValue : m_DistinctValues) uValue = ~0ull;
+  uint32_t uDistinct = 0;
+  for (uint32_t i = 0; i < GetNumLobbyCodes(); ++i) {
+    const int32_t iRecord = GetPlayerOptionTrackingIndex(GetLobbyCode(i));
+    const NetOptions* pAlliance = iRecord >= 0 ? m_PlayerOptionTracking[iRecord].options[2].get() : nullptr;
+    const int32_t iSelected = pAlliance != nullptr ? pAlliance->FindSelectedIndex() : -1;
+    const uint64_t uValue = iSelected >= 0 ? pAlliance->GetValue(static_cast<uint32_t>(iSelected)) : 0;
+    bool bPresent = false;
+    uint64_t* pEmpty = nullptr;
+    for (uint64_t& uSeen : m_DistinctValues) {
+      if (uSeen == uValue) bPresent = true;
+      if (uSeen == ~0ull && pEmpty == nullptr) pEmpty = &uSeen;
+    }
+    if (bPresent) continue;
+    if (pEmpty == nullptr) {
+      QEB_ASSERT(false);
+      continue;
+    }
+    *pEmpty = uValue;
+    ++uDistinct;
+  }
+  return uDistinct;
+}
+
+uint64_t NetSetup::GetFirstLocalLobbyPlayerCode() const {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  const uint32_t uUsed = GetNumOccupiedSlots() < kMaxSlots ? GetNumOccupiedSlots() : kMaxSlots;
+  for (uint32_t i = 0; i < uUsed; ++i) {
+    const uint64_t uCode = GetSlotPlayerCode(i);
+    const QebPlatform::Rival rival = confab.FindRival(uCode);
+    if (uCode != 0 && rival.IsValid() && rival.IsLocal()) return uCode;
+  }
+  return 0;
+}
+
+// --- option exchange ---
+
+void NetSetup::UpdateOptionExchange() {
+  SendHostLobbyOptions();
+  SendLobbyPlayerOptions();
+  ReceiveHostLobbyOptions();
+  CheckIncomingPlayerOptionsChange();
+  ReceiveAllianceSync();
+  ReceivePlayerRankInfo();
+  ++m_TicksSinceStatus;
+}
+
+uint32_t NetSetup::AssembleHostLobbyOptions() {
+  const uint32_t uTable = GetLobbyOptionTable();
+  bool abChanged[kMaxOptions] = {};
+  uint32_t uChanged = 0;
+  for (uint32_t i = 0; i < kMaxOptions; ++i) {
+    NetOptions* pOption = m_OptionLists[uTable][i].get();
+    abChanged[i] = pOption != nullptr && pOption->TakeChanged();
+    uChanged += abChanged[i] ? 1u : 0u;
+  }
+  if (uChanged == 0) return 0;
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsActive() || !confab.IsMaster()) return 0;
+  uint8_t* const pBuffer = m_pSendBuffer.get();
+  const uint8_t* const pEnd = pBuffer + kSendBufferSize;
+  uint8_t* pPos = NetHelper::WriteUint32(pBuffer, pEnd, uChanged);
+  for (uint32_t i = 0; i < kMaxOptions && pPos != nullptr; ++i) {
+    if (!abChanged[i]) continue;
+    pPos = NetHelper::WriteUint32(pPos, pEnd, i);
+    pPos = m_OptionLists[uTable][i]->Serialise(pPos, pEnd);
+  }
+  if (pPos == nullptr) {
+    GameApp::Log(30, "NetSetup", "the lobby's %u changed options do not fit one message and are not sent", uChanged);
+    return 0;
+  }
+  return static_cast<uint32_t>(pPos - pBuffer);
+}
+
+void NetSetup::SendHostLobbyOptions() {
+  if (const uint32_t uSize = AssembleHostLobbyOptions(); uSize != 0)
+    NetHelper::SendBuffer("HostLobbyOptions", m_pSendBuffer.get(), uSize);
+}
+
+void NetSetup::SendHostLobbyOptionsTo(uint64_t uCode) {
+  if (const uint32_t uSize = AssembleHostLobbyOptions(); uSize != 0)
+    NetHelper::SendBufferTo("HostLobbyOptions", m_pSendBuffer.get(), uSize, uCode);
+}
+
+uint32_t NetSetup::AssemblePlayerOption(PlayerOptionTracking& record) {
+  for (uint32_t k = 0; k < 4; ++k) {
+    NetOptions* pOption = record.options[k].get();
+    if (pOption == nullptr || !pOption->TakeChanged()) continue;
+    uint8_t* const pBuffer = m_pSendBuffer.get();
+    const uint8_t* const pEnd = pBuffer + kSendBufferSize;
+    uint8_t* pPos = NetHelper::WriteUint64(pBuffer, pEnd, record.code);
+    pPos = NetHelper::WriteByte(pPos, pEnd, static_cast<uint8_t>(pOption->GetId() & 0xFF));
+    pPos = pOption->Serialise(pPos, pEnd);
+    if (pPos == nullptr) {
+      GameApp::Log(30, "NetSetup", "player %llu's option %d does not fit one message and is not sent",
+                   static_cast<unsigned long long>(record.code), pOption->GetId());
+      return 0;
+    }
+    return static_cast<uint32_t>(pPos - pBuffer);
+  }
+  return 0;
+}
+
+void NetSetup::SendLobbyPlayerOptions() {
+  for (PlayerOptionTracking& record : m_PlayerOptionTracking) {
+    if (record.used == 0) continue;
+    bool bAny = false;
+    for (const std::unique_ptr<NetOptions>& pOption : record.options) bAny = bAny || (pOption && pOption->IsChanged());
+    if (!bAny) continue;
+    if (const uint32_t uSize = AssemblePlayerOption(record); uSize != 0) {
+      QebPrintf("NetSetup: sending player %llu's options\n", static_cast<unsigned long long>(record.code));
+      NetHelper::SendBuffer("LobbyPlayerOptions", m_pSendBuffer.get(), uSize);
+    }
+    return;
+  }
+}
+
+void NetSetup::SendLobbyPlayerOptionsTo(uint64_t uCode) {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  const uint32_t uUsed = GetNumOccupiedSlots() < kMaxSlots ? GetNumOccupiedSlots() : kMaxSlots;
+  for (uint32_t i = 0; i < uUsed; ++i) {
+    const QebPlatform::Rival rival = confab.FindRival(GetSlotPlayerCode(i));
+    if (!rival.IsValid() || !rival.IsLocal()) continue;
+    const int32_t iRecord = GetPlayerOptionTrackingIndex(GetSlotPlayerCode(i));
+    if (iRecord < 0) continue;
+    if (const uint32_t uSize = AssemblePlayerOption(m_PlayerOptionTracking[iRecord]); uSize != 0) {
+      NetHelper::SendBufferTo("LobbyPlayerOptions", m_pSendBuffer.get(), uSize, uCode);
+      return;
+    }
+  }
+}
+
+bool NetSetup::ParseHostLobbyOptions(const uint8_t* pData, uint32_t uSize, std::vector<HostEntry>& entries,
+                                     const char*& pszFault) const {
+  entries.clear();
+  const uint8_t* const pEnd = pData + uSize;
+  uint32_t uCount = 0;
+  const uint8_t* pPos = NetHelper::ReadUint32(pData, pEnd, uCount);
+  if (pPos == nullptr) {
+    pszFault = "it is cut short";
+    return false;
+  }
+  // Each entry takes at least 8 bytes: a count beyond that is a lie.
+  if (uCount > uSize / 8) {
+    pszFault = "its option count passes its length";
+    return false;
+  }
+  const uint32_t uTable = GetLobbyOptionTable();
+  entries.resize(uCount);
+  for (HostEntry& entry : entries) {
+    uint32_t uIndex = 0;
+    pPos = NetHelper::ReadUint32(pPos, pEnd, uIndex);
+    if (pPos == nullptr) {
+      pszFault = "it is cut short";
+      return false;
+    }
+    if (uIndex >= kMaxOptions || !m_OptionLists[uTable][uIndex]) {
+      pszFault = uIndex >= kMaxOptions ? "an entry index is 256 or more" : "it names an empty table entry";
+      return false;
+    }
+    entry.pOption = m_OptionLists[uTable][uIndex].get();
+    pPos = entry.pOption->Parse(pPos, pEnd, entry.parsed);
+    if (pPos == nullptr) {
+      pszFault = entry.parsed.pszFault;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NetSetup::ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize) {
+  std::vector<HostEntry> entries;
+  const char* pszFault = "";
+  if (pData == nullptr || !ParseHostLobbyOptions(pData, uSize, entries, pszFault)) {
+    GameApp::Log(30, "NetSetup", "a host's lobby options are refused: %s", pszFault);
+    return false;
+  }
+  for (HostEntry& entry : entries) entry.pOption->Apply(entry.parsed);
+  if (entries.empty()) return true;
+  m_bMatchDataChanged = true;
+  m_bMatchDataChangedSeen = false;
+  MarkLobbyOptionsChanged();
+  for (const std::unique_ptr<NetOptions>& pOption : m_OptionLists[GetLobbyOptionTable()])
+    if (pOption && pOption->GetId() == static_cast<int32_t>(kOption_PrivateLobby) && pOption->FindSelectedIndex() == 1)
+      SetPrivate(true);
+  return true;
+}
+
+bool NetSetup::ReceiveHostLobbyOptions() {
+  const ReceivedBuffer buffer("HostLobbyOptions");
+  return buffer.pData != nullptr && ApplyHostLobbyOptions(buffer.pData, buffer.uSize);
+}
+
+bool NetSetup::ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize) {
+  const uint8_t* const pEnd = pData != nullptr ? pData + uSize : nullptr;
+  uint64_t uCode = 0;
+  uint8_t uIdByte = 0;
+  const uint8_t* pPos = NetHelper::ReadUint64(pData, pEnd, uCode);
+  pPos = NetHelper::ReadByte(pPos, pEnd, uIdByte);
+  if (pPos == nullptr) {
+    GameApp::Log(30, "NetSetup", "a player's options are refused: the message is cut short");
+    return false;
+  }
+  const int32_t iRecord = GetPlayerOptionTrackingIndex(uCode);
+  if (iRecord < 0) {
+    if (m_PendingPlayerOptions.size() >= kMaxPendingPlayerOptions) m_PendingPlayerOptions.pop_front();
+    m_PendingPlayerOptions.push_back(PendingPlayerOptions{uCode, std::vector<uint8_t>(pData, pEnd)});
+    QebPrintf(" --- !!! NetSetup::CheckIncomingPlayerOptionsChange() cant find player option tracking entry: %llu... "
+              "Caching!\n",
+              static_cast<unsigned long long>(uCode));
+    return false;
+  }
+  NetOptions* pOption = nullptr;
+  for (const std::unique_ptr<NetOptions>& pCandidate : m_PlayerOptionTracking[iRecord].options)
+    if (pCandidate && (pCandidate->GetId() & 0xFF) == uIdByte) pOption = pCandidate.get();
+  if (pOption == nullptr) return false;
+  if (pOption->Deserialise(pPos, pEnd) == nullptr) return false;
+  MarkLobbyPlayersChanged();
+  const int32_t iSlot = FindSlotByCode(uCode);
+  if (iSlot >= 0) {
+    MarkSlotChanged(static_cast<uint32_t>(iSlot));
+    SetSlotVoiceMuted(static_cast<uint32_t>(iSlot), false);
+  }
+  return true;
+}
+
+bool NetSetup::CheckIncomingPlayerOptionsChange() {
+  const ReceivedBuffer buffer("LobbyPlayerOptions");
+  return buffer.pData != nullptr && ApplyLobbyPlayerOptions(buffer.pData, buffer.uSize);
+}
+
+bool NetSetup::ApplyPendingPlayerOptions() {
+  for (auto it = m_PendingPlayerOptions.begin(); it != m_PendingPlayerOptions.end(); ++it) {
+    if (GetPlayerOptionTrackingIndex(it->code) < 0) continue;
+    const std::vector<uint8_t> bytes = std::move(it->bytes);
+    m_PendingPlayerOptions.erase(it);
+    return ApplyLobbyPlayerOptions(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+  return false;
+}
+
+// --- kick, alliance and rank messages ---
+
+bool NetSetup::SendFriendlyKick(uint32_t uSlot) {
+  const uint32_t uUsed = GetNumOccupiedSlots() < kMaxSlots ? GetNumOccupiedSlots() : kMaxSlots;
+  if (uSlot >= uUsed || !IsSessionMaster()) return false;
+  uint8_t bytes[kFriendlyKickSize];
+  NetHelper::WriteUint64(bytes, bytes + sizeof(bytes), GetSlotPlayerCode(uSlot));
+  return NetHelper::SendBuffer("FriendlyKickMessage", bytes, sizeof(bytes));
+}
+
+bool NetSetup::ReceiveFriendlyKick(uint64_t& uCode) {
+  const ReceivedBuffer buffer("FriendlyKickMessage");
+  if (buffer.pData == nullptr) return false;
+  if (buffer.uSize != kFriendlyKickSize) {
+    GameApp::Log(30, "NetSetup", "a kick message of %u bytes is ignored (it is 8)", buffer.uSize);
+    return false;
+  }
+  NetHelper::ReadUint64(buffer.pData, buffer.pData + buffer.uSize, uCode);
+  return true;
+}
+
+bool NetSetup::SendAllianceSync(uint64_t uCode, int32_t iAllianceIndex) {
+  return SendCodeAndWords("AllianceSyncMessage", uCode, static_cast<uint32_t>(iAllianceIndex), 0);
+}
+
+bool NetSetup::ApplyAllianceSync(const uint8_t* pData, uint32_t uSize) {
+  const uint32_t inLen = uSize;
+  if (pData == nullptr || inLen != kAllianceSyncSize) {
+    QEB_ASSERT(inLen == kAllianceSyncSize && "inLen==sizeof(AllianceSyncInfo)");
+    return false;
+  }
+  uint64_t uCode = 0;
+  uint32_t uIndex = 0;
+  uint32_t uReserved = 0;
+  ReadCodeAndWords(pData, uCode, uIndex, uReserved);
+  const uint64_t uMine = GetFirstLocalLobbyPlayerCode();
+  const int32_t iRecord = uMine != 0 && uCode == uMine ? GetPlayerOptionTrackingIndex(uCode) : -1;
+  if (iRecord < 0 || static_cast<int32_t>(uIndex) < 0) return false;
+  const NetOptions* pAlliance = m_PlayerOptionTracking[iRecord].options[2].get();
+  if (pAlliance == nullptr) return false;
+  SelectOption(pAlliance->GetId(), uIndex);
+  return true;
+}
+
+bool NetSetup::ReceiveAllianceSync() {
+  const ReceivedBuffer buffer("AllianceSyncMessage");
+  return buffer.pData != nullptr && (ApplyAllianceSync(buffer.pData, buffer.uSize), true);
+}
+
+bool NetSetup::SendPlayerRankInfo() {
+  return SendCodeAndWords("PlayerRankInfo", GetFirstLocalLobbyPlayerCode(), NetRank::GetPoints(),
+                          NetRank::GetPlacement(false));
+}
+
+bool NetSetup::ApplyPlayerRankInfo(const uint8_t* pData, uint32_t uSize) {
+  const uint32_t inLen = uSize;
+  if (pData == nullptr || inLen != kPlayerRankInfoSize) {
+    QEB_ASSERT(inLen == kPlayerRankInfoSize && "inLen==sizeof(PlayerRankInfo)");
+    return false;
+  }
+  PlayerRankInfo info;
+  uint32_t uPoints = 0;
+  ReadCodeAndWords(pData, info.code, uPoints, info.placement);
+  info.points = static_cast<int32_t>(uPoints);
+  // A sender without a lobby player has nothing to file under.
+  return info.code != 0 && StorePlayerRankInfo(info);
+}
+
+bool NetSetup::ReceivePlayerRankInfo() {
+  const ReceivedBuffer buffer("PlayerRankInfo");
+  return buffer.pData != nullptr && (ApplyPlayerRankInfo(buffer.pData, buffer.uSize), true);
+}
+
+// --- platform pages ---
+
+void NetSetup::SendMatchStatus() {
+  if (m_bMatchStatusSent || m_TicksSinceStatus < 2) return;
+  m_TicksSinceStatus = 0;
+  m_bMatchStatusSent = true;
+  m_MatchStatusGopher = QebPlatform::Gopher();
+  QebPlatform::Portal portal = Platform::GetPortal();
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("MatchStatus");
+  if (!portal.IsValid() || !page.IsValid()) return;
+  page.SetBool("GameStarted", false);
+  page.SetUint32("Gophid", kMatchStatusGophid);
+  m_MatchStatusGopher = portal.Send(page);
+}
+
+QebPlatform::Docket NetSetup::CreateMatchDataDocket(bool bFromConfab) const {
+  QebPlatform::Docket page =
+      bFromConfab ? Platform::GetConfab().CreateDocket("MatchData") : Platform::GetMatron().CreateDocket("MatchData");
+  if (!page.IsValid()) return page;
+  const MatchDataRecord& m = m_MatchData;
+  page.SetString("HostName", m.HostName.c_str());
+  page.SetUint32("Mode", m.Mode);
+  page.SetUint32("SchemeHash", m.SchemeHash);
+  page.SetString("SchemeName", m.SchemeName.c_str());
+  page.SetString("MapName", m.MapName.c_str());
+  page.SetUint32("RoundTime", m.RoundTime);
+  page.SetUint32("TurnTime", m.TurnTime);
+  page.SetUint32("Wins", m.Wins);
+  page.SetUint32("Teleport", m.Teleport);
+  page.SetUint32("AutoMap", m.AutoMap);
+  page.SetUint32("Slots", m.Slots);
+  page.SetUint32("SlotsTaken", m.SlotsTaken);
+  page.SetUint32("DLCHash", m.DLCHash);
+  return page;
+}

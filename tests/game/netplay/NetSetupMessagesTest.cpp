@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/netplay/NetHelper.h"
+#include "game/netplay/NetSetup.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
+
+namespace {
+
+using lobby_support::Devices;
+
+// Two devices of one session, each with a lobby service of its own; device
+// 0 hosts. Each service's roster holds every rival of the session.
+class NetSetupMessagesTest : public ::testing::Test {
+ protected:
+  NetSetupMessagesTest() : m_Devices({1, 2}) {
+    lobby_support::LoadShippedValueMaps();
+    NetSetup::Destroy();
+    QebAssertCapture asserts;  // the second service reports the first
+    for (QebPtr<NetSetup>& pSetup : m_Setups) {
+      pSetup = new NetSetup;
+      pSetup->RebuildOptionTables();
+      const std::vector<QebPlatform::Rival> rivals = m_Devices.confabs[0].GetRivals();
+      for (uint32_t i = 0; i < rivals.size(); ++i) pSetup->SetSlot(i, rivals[i].GetCode(), false);
+      pSetup->SetNumOccupiedSlots(static_cast<uint32_t>(rivals.size()));
+    }
+  }
+  ~NetSetupMessagesTest() override {
+    for (QebPtr<NetSetup>& pSetup : m_Setups) pSetup = nullptr;
+    SchemeValueMapping::Shutdown();
+  }
+  // Device d's service, with d's confab made the game's.
+  NetSetup& On(uint32_t d) {
+    m_Devices.Play(d);
+    return *m_Setups[d];
+  }
+  // Clears every option's changed flag of table 0.
+  static void TakeAll(NetSetup& setup) {
+    for (uint32_t i = 0; i < NetSetup::kMaxOptions; ++i)
+      if (NetOptions* p = setup.GetTableEntry(0, i)) p->TakeChanged();
+  }
+  static std::vector<uint8_t> Take(Devices& devices, uint32_t d, const char* pszName) {
+    devices.Play(d);
+    uint32_t uSize = 0;
+    uint8_t* p = NetHelper::ReceiveBuffer(pszName, uSize);
+    std::vector<uint8_t> bytes(p, p + uSize);
+    delete[] p;
+    return bytes;
+  }
+
+  Devices m_Devices;
+  QebPtr<NetSetup> m_Setups[2];
+};
+
+TEST_F(NetSetupMessagesTest, TheHostsChangedOptionsReachEveryDevice) {
+  TakeAll(On(0));
+  TakeAll(On(1));
+  On(0).SelectOption(10, 2);
+  On(0).SetOptionValueText(3, 0, "Crazy");
+  On(0).SendHostLobbyOptions();
+  EXPECT_FALSE(On(0).FindOption(10)->IsChanged()) << "taken";
+  EXPECT_TRUE(On(1).ReceiveHostLobbyOptions());
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(10), 2);
+  EXPECT_STREQ(On(1).GetOptionText(3, 0).c_str(), "Crazy");
+  EXPECT_TRUE(On(1).HaveLobbyOptionsChanged(false));
+  EXPECT_FALSE(On(1).ReceiveHostLobbyOptions()) << "one message only";
+  EXPECT_TRUE(On(0).ReceiveHostLobbyOptions()) << "the sender gets its own";
+  // Nothing changed: nothing sent. A device that is not the host takes its
+  // flags and sends nothing.
+  On(0).SendHostLobbyOptions();
+  On(1).SelectOption(11, 1);
+  On(1).SendHostLobbyOptions();
+  EXPECT_FALSE(On(1).FindOption(11)->IsChanged());
+  EXPECT_TRUE(Take(m_Devices, 0, "HostLobbyOptions").empty());
+  On(1).SelectOption(11, 2);
+  On(1).SendHostLobbyOptionsTo(Devices::Code(0, 0));
+  EXPECT_FALSE(On(1).FindOption(11)->IsChanged());
+  EXPECT_TRUE(Take(m_Devices, 0, "HostLobbyOptions").empty());
+  // To one newcomer: only its device gets them.
+  On(0).MarkAllOptionsChanged();
+  On(0).SendHostLobbyOptionsTo(Devices::Code(1, 1));
+  EXPECT_TRUE(Take(m_Devices, 0, "HostLobbyOptions").empty());
+  const std::vector<uint8_t> all = Take(m_Devices, 1, "HostLobbyOptions");
+  ASSERT_GE(all.size(), 4u);
+  EXPECT_EQ(all[0], On(0).CountOptions(0));
+}
+
+TEST_F(NetSetupMessagesTest, AHostileHostMessageIsRefusedWholeAndChangesNothing) {
+  TakeAll(On(0));
+  On(0).SelectOption(10, 2);
+  On(0).SelectOption(12, 1);
+  On(0).SendHostLobbyOptions();
+  const std::vector<uint8_t> good = Take(m_Devices, 1, "HostLobbyOptions");
+  ASSERT_GT(good.size(), 8u);
+  ASSERT_EQ(good[0], 2);
+  // The second entry's index sits after the first record.
+  const uint32_t uFirstEntry = good[4];
+  NetOptions::Parsed first;
+  const uint8_t* pAfterFirst = On(1).GetTableEntry(0, uFirstEntry)->Parse(good.data() + 8, good.data() + good.size(), first);
+  ASSERT_NE(pAfterFirst, nullptr);
+  const size_t uSecondIndexAt = static_cast<size_t>(pAfterFirst - good.data());
+  // The weapon settings' entry: 35 values, unlike option 12's.
+  uint8_t uWeapons = 0;
+  for (uint32_t i = 0; i < NetSetup::kMaxOptions; ++i)
+    if (On(1).GetTableEntry(0, i) != nullptr && On(1).GetTableEntry(0, i)->GetId() == 48) uWeapons = static_cast<uint8_t>(i);
+  struct Case {
+    const char* pszName;
+    size_t uAt;
+    std::vector<uint8_t> bytes;
+    size_t uCut;
+  };
+  const Case kCases[] = {
+      {"second entry at 256", uSecondIndexAt, {0, 1, 0, 0}, 0},
+      {"second entry empty", uSecondIndexAt, {200, 0, 0, 0}, 0},
+      {"count past the length", 0, {0xFF, 0xFF, 0, 0}, 0},
+      {"cut in the second record", 0, {}, good.size() - 3},
+      {"second entry another option", uSecondIndexAt, {uWeapons, 0, 0, 0}, 0},
+  };
+  for (const Case& c : kCases) {
+    std::vector<uint8_t> bad = good;
+    if (!c.bytes.empty()) std::memcpy(bad.data() + c.uAt, c.bytes.data(), c.bytes.size());
+    if (c.uCut != 0) bad.resize(c.uCut);
+    QebAssertCapture asserts;
+    EXPECT_FALSE(On(1).ApplyHostLobbyOptions(bad.data(), static_cast<uint32_t>(bad.size()))) << c.pszName;
+    EXPECT_EQ(On(1).GetSelectedOptionIndex(10), 0) << c.pszName << ": the first entry is not applied either";
+    EXPECT_EQ(On(1).GetSelectedOptionIndex(12), 0) << c.pszName;
+  }
+  EXPECT_TRUE(On(1).ApplyHostLobbyOptions(good.data(), static_cast<uint32_t>(good.size())));
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(10), 2);
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(12), 1);
+}
+
+TEST_F(NetSetupMessagesTest, PlayerOptionsGoOneAnUpdateTeamFirstAndWaitForTheirRecord) {
+  const uint64_t uCode = Devices::Code(0, 0);
+  On(0).CreatePlayerOptionTracking(uCode);
+  On(1).CreatePlayerOptionTracking(uCode);
+  for (uint32_t d = 0; d < 2; ++d)
+    for (const auto& pOption : On(d).GetPlayerOptionTracking(0).options) pOption->TakeChanged();
+  On(0).SelectOption(0x100033, 4);  // AI level
+  On(0).SetOptionValueText(0x100032, 0, "Team text");
+  On(0).SendLobbyPlayerOptions();
+  const std::vector<uint8_t> first = Take(m_Devices, 1, "LobbyPlayerOptions");
+  ASSERT_GE(first.size(), 9u);
+  EXPECT_EQ(first[8], 0x32) << "the team option first";
+  EXPECT_TRUE(Take(m_Devices, 1, "LobbyPlayerOptions").empty()) << "one option an update";
+  On(0).SendLobbyPlayerOptions();
+  const std::vector<uint8_t> second = Take(m_Devices, 1, "LobbyPlayerOptions");
+  ASSERT_GE(second.size(), 9u);
+  EXPECT_EQ(second[8], 0x33);
+  uint64_t uSent = 0;
+  NetHelper::ReadUint64(second.data(), second.data() + 8, uSent);
+  EXPECT_EQ(uSent, uCode);
+  EXPECT_TRUE(On(1).ApplyLobbyPlayerOptions(first.data(), static_cast<uint32_t>(first.size())));
+  EXPECT_TRUE(On(1).ApplyLobbyPlayerOptions(second.data(), static_cast<uint32_t>(second.size())));
+  EXPECT_STREQ(On(1).GetOptionText(0x100032, 0).c_str(), "Team text");
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(0x100033), 4);
+  EXPECT_TRUE(On(1).AckSlotChanged(0));
+  // For a player without a record the message is held until it has one;
+  // at most 16 are held.
+  std::vector<uint8_t> other = second;
+  other[0] = 0x77;
+  EXPECT_FALSE(On(1).ApplyLobbyPlayerOptions(other.data(), static_cast<uint32_t>(other.size())));
+  EXPECT_EQ(On(1).GetPendingPlayerOptionCount(), 1u);
+  EXPECT_FALSE(On(1).ApplyPendingPlayerOptions());
+  uint64_t uOther = 0;
+  NetHelper::ReadUint64(other.data(), other.data() + 8, uOther);
+  On(1).CreatePlayerOptionTracking(uOther);
+  EXPECT_TRUE(On(1).ApplyPendingPlayerOptions());
+  EXPECT_EQ(On(1).GetPendingPlayerOptionCount(), 0u);
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(0x100033 + 0x1000), 4);
+  for (uint32_t i = 0; i < 40; ++i) {
+    other[1] = static_cast<uint8_t>(i + 1);
+    On(1).ApplyLobbyPlayerOptions(other.data(), static_cast<uint32_t>(other.size()));
+  }
+  EXPECT_EQ(On(1).GetPendingPlayerOptionCount(), NetSetup::kMaxPendingPlayerOptions);
+  // A message whose value count differs is not applied; nor is one cut short.
+  std::vector<uint8_t> wrong = second;
+  wrong[9] = 9;
+  QebAssertCapture asserts;
+  On(1).SelectOption(0x100033, 0);
+  EXPECT_FALSE(On(1).ApplyLobbyPlayerOptions(wrong.data(), static_cast<uint32_t>(wrong.size())));
+  EXPECT_FALSE(On(1).ApplyLobbyPlayerOptions(second.data(), 5));
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(0x100033), 0);
+}
+
+TEST_F(NetSetupMessagesTest, DirectedPlayerOptionsSendTheFirstChangedOfTheLocalPlayers) {
+  // Device 1 plays two rivals; its second has a changed team option.
+  const uint64_t uFirst = Devices::Code(1, 0);
+  const uint64_t uSecond = Devices::Code(1, 1);
+  On(1).CreatePlayerOptionTracking(uFirst);
+  On(1).CreatePlayerOptionTracking(uSecond);
+  for (uint32_t r = 0; r < 2; ++r)
+    for (const auto& pOption : On(1).GetPlayerOptionTracking(r).options) pOption->TakeChanged();
+  On(1).SetOptionValueText(0x100032 + 0x1000, 2, "Second's team");
+  On(1).SendLobbyPlayerOptionsTo(Devices::Code(0, 0));
+  const std::vector<uint8_t> sent = Take(m_Devices, 0, "LobbyPlayerOptions");
+  ASSERT_GE(sent.size(), 9u);
+  uint64_t uTagged = 0;
+  NetHelper::ReadUint64(sent.data(), sent.data() + 8, uTagged);
+  EXPECT_EQ(uTagged, uSecond);
+  EXPECT_EQ(sent[8], 0x32);
+  EXPECT_TRUE(Take(m_Devices, 1, "LobbyPlayerOptions").empty()) << "only to that player";
+}
+
+TEST_F(NetSetupMessagesTest, TheKickIsTheMastersAndExactlyEightBytes) {
+  On(0).SetSlot(1, 0x0000000100000002ull, false);
+  EXPECT_TRUE(On(0).SendFriendlyKick(1));
+  EXPECT_EQ(Take(m_Devices, 1, "FriendlyKickMessage"), (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_FALSE(On(0).SendFriendlyKick(3)) << "beyond the roster";
+  EXPECT_FALSE(On(1).SendFriendlyKick(0)) << "not the master";
+  EXPECT_TRUE(Take(m_Devices, 0, "FriendlyKickMessage").size() == 8u) << "the master's own copy";
+  EXPECT_TRUE(Take(m_Devices, 0, "FriendlyKickMessage").empty());
+  const uint8_t nine[9] = {};
+  m_Devices.Play(0);
+  NetHelper::SendBuffer("FriendlyKickMessage", nine, 9);
+  uint64_t uKicked = 5;
+  EXPECT_FALSE(On(1).ReceiveFriendlyKick(uKicked));
+  EXPECT_EQ(uKicked, 5u);
+  On(0).SendFriendlyKick(2);
+  EXPECT_TRUE(On(1).ReceiveFriendlyKick(uKicked));
+  EXPECT_EQ(uKicked, Devices::Code(1, 1));
+}
+
+TEST_F(NetSetupMessagesTest, AnAllianceSyncSelectsOnlyTheAddressedLocalPlayersAlliance) {
+  const uint64_t uMine = Devices::Code(1, 0);
+  On(1).CreatePlayerOptionTracking(uMine);
+  EXPECT_EQ(On(1).GetFirstLocalLobbyPlayerCode(), uMine);
+  const int32_t iAlliance = 0x100034;
+  On(1).SelectOption(iAlliance, 0);
+  On(0).SendAllianceSync(Devices::Code(1, 1), 3);  // device 1's second player: not its first
+  On(0).SendAllianceSync(uMine, -1);
+  On(0).SendAllianceSync(uMine, 99);
+  On(0).SendAllianceSync(uMine, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(On(1).ReceiveAllianceSync());
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(iAlliance), 4);
+  QebAssertCapture asserts;
+  const uint8_t fifteen[15] = {};
+  EXPECT_FALSE(On(1).ApplyAllianceSync(fifteen, 15));
+  EXPECT_TRUE(asserts.HasExpression("inLen==sizeof(AllianceSyncInfo)"));
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(iAlliance), 4);
+}
+
+TEST_F(NetSetupMessagesTest, RankInfoCarriesTheFirstLocalPlayerOrZero) {
+  On(0).SetNumOccupiedSlots(0);  // no lobby player on the host
+  EXPECT_TRUE(On(0).SendPlayerRankInfo());
+  const std::vector<uint8_t> fromHost = Take(m_Devices, 1, "PlayerRankInfo");
+  ASSERT_EQ(fromHost.size(), 16u);
+  EXPECT_EQ(std::vector<uint8_t>(fromHost.begin(), fromHost.begin() + 8), std::vector<uint8_t>(8, 0));
+  EXPECT_FALSE(On(1).ApplyPlayerRankInfo(fromHost.data(), 16)) << "nothing to file under code 0";
+  uint8_t info[16] = {};
+  NetHelper::WriteUint64(info, info + 8, 0xABC);
+  NetHelper::WriteUint32(info + 8, info + 12, 1200);
+  NetHelper::WriteUint32(info + 12, info + 16, 3);
+  EXPECT_TRUE(On(1).ApplyPlayerRankInfo(info, 16));
+  EXPECT_EQ(On(1).GetPlayerRank(0xABC), 3u);
+  EXPECT_EQ(On(1).GetPlayerRank(0xDEF), 10u);
+  QebAssertCapture asserts;
+  EXPECT_FALSE(On(1).ApplyPlayerRankInfo(info, 12));
+  EXPECT_TRUE(asserts.HasExpression("inLen==sizeof(PlayerRankInfo)"));
+  // The table holds 16 players; a seventeenth is refused.
+  for (uint64_t c = 1; c <= 15; ++c) EXPECT_TRUE(On(1).StorePlayerRankInfo(NetSetup::PlayerRankInfo{c, 0, 1}));
+  EXPECT_FALSE(On(1).StorePlayerRankInfo(NetSetup::PlayerRankInfo{99, 0, 1}));
+  EXPECT_TRUE(On(1).StorePlayerRankInfo(NetSetup::PlayerRankInfo{0xABC, 0, 7})) << "its own record is overwritten";
+  EXPECT_EQ(On(1).GetPlayerRank(0xABC), 7u);
+}
+
+TEST_F(NetSetupMessagesTest, AlliancesCountDistinctValuesAndAPlayerWithoutOptionsCountsZero) {
+  NetSetup& net = On(0);
+  for (int i = 0; i < 5; ++i) ASSERT_GE(net.AddComputerLobbyPlayer(), 0);
+  const uint32_t kIndexes[4] = {0, 1, 1, 0};  // values 1, 2, 2, 1
+  for (uint32_t i = 0; i < 4; ++i) net.SelectOption(net.GetLobbyPlayerOptionId(i), kIndexes[i]);
+  net.ForgetPlayerOptions(net.GetLobbyPlayer(4)->uCode);
+  net.RemoveLobbyPlayer(4);
+  EXPECT_EQ(net.GetNumAlliances(), 2u);
+  ASSERT_GE(net.AddComputerLobbyPlayer(), 0);
+  net.ForgetPlayerOptions(net.GetLobbyPlayer(4)->uCode);
+  EXPECT_EQ(net.GetNumAlliances(), 3u);
+}
+
+TEST_F(NetSetupMessagesTest, MatchStatusGoesOnceUntilTheFlowClearsIt) {
+  NetSetup& net = On(0);
+  net.SendMatchStatus();
+  EXPECT_FALSE(net.IsMatchStatusSent()) << "not within two updates";
+  net.UpdateOptionExchange();
+  net.UpdateOptionExchange();
+  net.SendMatchStatus();
+  EXPECT_TRUE(net.IsMatchStatusSent());
+  net.ClearMatchStatusSent();
+  net.SendMatchStatus();
+  EXPECT_FALSE(net.IsMatchStatusSent()) << "two calls in one update send one";
+}
+
+TEST_F(NetSetupMessagesTest, TheMatchAdvertCarriesTheRecordsFields) {
+  NetSetup& net = On(0);
+  net.EditMatchData().HostName = "Host";
+  net.EditMatchData().TurnTime = 45;
+  net.EditMatchData().SlotsTaken = 2;
+  const QebPlatform::Docket page = net.CreateMatchDataDocket(true);
+  ASSERT_TRUE(page.IsValid());
+  XtsString host;
+  uint32_t uTurn = 0;
+  uint32_t uTaken = 0;
+  EXPECT_TRUE(page.GetString("HostName", host));
+  EXPECT_STREQ(host.GetText(), "Host");
+  EXPECT_TRUE(page.GetUint32("TurnTime", uTurn));
+  EXPECT_EQ(uTurn, 45u);
+  EXPECT_TRUE(page.GetUint32("SlotsTaken", uTaken));
+  EXPECT_EQ(uTaken, 2u);
+}
+
+}  // namespace
