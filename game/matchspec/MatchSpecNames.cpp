@@ -43,8 +43,8 @@ int NetworkNameRule(uint32_t uTeam, UserTeam** ppSaved) {
   NetSetup* pLobby = NetSetup::GetInstance();
   if (!pFirst || !pFirst->HasBan(7) || !pLobby) return 0;
   UserMan* pUsers = UserMan::GetInstance();
-  int32_t nSlot = pLobby->FindSlotByCode(pUsers->GetTeamPlatformUser(uTeam).GetCode());
-  if (nSlot < 0) nSlot = pLobby->FindSlotByCode(pUsers->GetTeamSibling(uTeam).GetGamerCode());
+  int32_t nSlot = pLobby->FindLobbySlotByCode(pUsers->GetTeamPlatformUser(uTeam).GetCode());
+  if (nSlot < 0) nSlot = pLobby->FindLobbySlotByCode(pUsers->GetTeamSibling(uTeam).GetGamerCode());
   if (!pLobby->GetSlotFlag(nSlot)) return 2;
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
   const int32_t nIndex =

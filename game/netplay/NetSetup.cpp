@@ -51,7 +51,7 @@ NetSetup* NetSetup::Create() {
 
 void NetSetup::Destroy() { NetSetupHeld() = nullptr; }
 
-int32_t NetSetup::FindSlotByCode(uint64_t uCode) const {
+int32_t NetSetup::FindLobbySlotByCode(uint64_t uCode) const {
   if (uCode == 0) return -1;
   const uint32_t uUsed = m_uOccupiedSlots < kMaxSlots ? m_uOccupiedSlots : kMaxSlots;
   for (uint32_t i = 0; i < uUsed; ++i)
@@ -136,6 +136,10 @@ void NetSetup::RequestGamerDetails(uint64_t uCode, bool bForLeaderboard, uint32_
             static_cast<unsigned>(uLeaderboardId));
 }
 
+uint64_t NetSetup::GetLobbyPlayerCode(uint32_t uSlot) const {
+  return uSlot < m_uOccupiedSlots && uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0;
+}
+
 uint64_t NetSetup::GetSlotPlayerCode(uint32_t uSlot) const {
   return uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0;
 }
@@ -208,7 +212,7 @@ int32_t NetSetup::FindSlotOfLobbyCode(uint64_t uCode) const {
 bool NetSetup::IsRivalReady(uint32_t uPlayer) const { return uPlayer < m_Players.size() && m_abReady[uPlayer]; }
 
 uint32_t NetSetup::GetLocalLobbyPlayerIndex() const {
-  const int32_t iSlot = FindSlotByCode(GetLocalGamerCode());
+  const int32_t iSlot = FindLobbySlotByCode(GetLocalGamerCode());
   return iSlot < 0 ? 0u : static_cast<uint32_t>(iSlot);
 }
 
@@ -504,5 +508,5 @@ void NetSetup::ClearPlayerNames() {
 
 void NetSetup::EndMatchSession() {
   ++m_uMatchEnds;
-  if (IsInGameState()) m_uState = 0;
+  if (IsLeaving()) m_uState = 0;
 }

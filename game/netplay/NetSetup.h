@@ -91,7 +91,12 @@ class NetSetup : public NetSingleService<NetSetup> {
 
   // --- slots ---
   // The slot (0 to 5) in use whose player has this gamer code, -1 when none.
-  int32_t FindSlotByCode(uint64_t uCode) const;
+  int32_t FindLobbySlotByCode(uint64_t uCode) const;
+  // The least form's name, which the round logic and the in-game team
+  // fields still call.
+  int32_t FindSlotByCode(uint64_t uCode) const { return FindLobbySlotByCode(uCode); }
+  // The code of lobby slot i when i is below the occupied slots, else 0.
+  uint64_t GetLobbyPlayerCode(uint32_t uSlot) const;
   // Asks the platform to show a gamer's details (from a team or a
   // leaderboard entry). Least form: no platform page shows them here; the
   // request is counted and logged as unanswered.
@@ -284,6 +289,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The kicked code of a pending kick message; false when none, and for
   // one that is not exactly 8 bytes (ignored).
   bool ReceiveFriendlyKick(uint64_t& uCode);
+  static bool ParseFriendlyKick(const uint8_t* pData, uint32_t uSize, uint64_t& uCode);
   // "AllianceSyncMessage": 16 bytes, the player's code, the alliance index
   // to select (-1 none) and 4 reserved bytes.
   bool SendAllianceSync(uint64_t uCode, int32_t iAllianceIndex);
@@ -471,7 +477,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   // the round's results are neither counted nor reported locally.
   uint32_t GetState() const { return m_uState; }
   void SetState(uint32_t uState) { m_uState = uState; }
-  bool IsInGameState() const { return m_uState >= kState_InGameFirst && m_uState <= kState_InGameLast; }
+  bool IsLeaving() const { return m_uState >= kState_InGameFirst && m_uState <= kState_InGameLast; }
+  // The name the round logic calls IsLeaving by.
+  bool IsInGameState() const { return IsLeaving(); }
   // The round logic reports that a round's results are in.
   void OnRoundResults() { ++m_uRoundResults; }
   uint32_t GetRoundResultsCount() const { return m_uRoundResults; }

@@ -106,7 +106,7 @@ uint64_t NetSetup::GetFirstLocalLobbyPlayerCode() const {
   const QebPlatform::Confab confab = Platform::GetConfab();
   const uint32_t uUsed = GetNumOccupiedSlots() < kMaxSlots ? GetNumOccupiedSlots() : kMaxSlots;
   for (uint32_t i = 0; i < uUsed; ++i) {
-    const uint64_t uCode = GetSlotPlayerCode(i);
+    const uint64_t uCode = GetLobbyPlayerCode(i);
     const QebPlatform::Rival rival = confab.FindRival(uCode);
     if (uCode != 0 && rival.IsValid() && rival.IsLocal()) return uCode;
   }
@@ -199,9 +199,9 @@ void NetSetup::SendLobbyPlayerOptionsTo(uint64_t uCode) {
   const QebPlatform::Confab confab = Platform::GetConfab();
   const uint32_t uUsed = GetNumOccupiedSlots() < kMaxSlots ? GetNumOccupiedSlots() : kMaxSlots;
   for (uint32_t i = 0; i < uUsed; ++i) {
-    const QebPlatform::Rival rival = confab.FindRival(GetSlotPlayerCode(i));
+    const QebPlatform::Rival rival = confab.FindRival(GetLobbyPlayerCode(i));
     if (!rival.IsValid() || !rival.IsLocal()) continue;
-    const int32_t iRecord = GetPlayerOptionTrackingIndex(GetSlotPlayerCode(i));
+    const int32_t iRecord = GetPlayerOptionTrackingIndex(GetLobbyPlayerCode(i));
     if (iRecord < 0) continue;
     if (const uint32_t uSize = AssemblePlayerOption(m_PlayerOptionTracking[iRecord]); uSize != 0) {
       NetHelper::SendBufferTo("LobbyPlayerOptions", m_pSendBuffer.get(), uSize, uCode);
@@ -296,7 +296,7 @@ bool NetSetup::ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize) {
   if (pOption == nullptr) return false;
   if (pOption->Deserialise(pPos, pEnd) == nullptr) return false;
   MarkLobbyPlayersChanged();
-  const int32_t iSlot = FindSlotByCode(uCode);
+  const int32_t iSlot = FindLobbySlotByCode(uCode);
   if (iSlot >= 0) {
     MarkSlotChanged(static_cast<uint32_t>(iSlot));
     SetSlotVoiceMuted(static_cast<uint32_t>(iSlot), false);
@@ -325,19 +325,22 @@ bool NetSetup::SendFriendlyKick(uint32_t uSlot) {
   const uint32_t uUsed = GetNumOccupiedSlots() < kMaxSlots ? GetNumOccupiedSlots() : kMaxSlots;
   if (uSlot >= uUsed || !IsSessionMaster()) return false;
   uint8_t bytes[kFriendlyKickSize];
-  NetHelper::WriteUint64(bytes, bytes + sizeof(bytes), GetSlotPlayerCode(uSlot));
+  NetHelper::WriteUint64(bytes, bytes + sizeof(bytes), GetLobbyPlayerCode(uSlot));
   return NetHelper::SendBuffer("FriendlyKickMessage", bytes, sizeof(bytes));
+}
+
+bool NetSetup::ParseFriendlyKick(const uint8_t* pData, uint32_t uSize, uint64_t& uCode) {
+  if (pData == nullptr || uSize != kFriendlyKickSize) {
+    GameApp::Log(30, "NetSetup", "a kick message of %u bytes is ignored (it is 8)", uSize);
+    return false;
+  }
+  NetHelper::ReadUint64(pData, pData + uSize, uCode);
+  return true;
 }
 
 bool NetSetup::ReceiveFriendlyKick(uint64_t& uCode) {
   const ReceivedBuffer buffer("FriendlyKickMessage");
-  if (buffer.pData == nullptr) return false;
-  if (buffer.uSize != kFriendlyKickSize) {
-    GameApp::Log(30, "NetSetup", "a kick message of %u bytes is ignored (it is 8)", buffer.uSize);
-    return false;
-  }
-  NetHelper::ReadUint64(buffer.pData, buffer.pData + buffer.uSize, uCode);
-  return true;
+  return buffer.pData != nullptr && ParseFriendlyKick(buffer.pData, buffer.uSize, uCode);
 }
 
 bool NetSetup::SendAllianceSync(uint64_t uCode, int32_t iAllianceIndex) {
