@@ -180,7 +180,7 @@ uint8_t* NetHelper::ReceiveBuffer(const char* pszName, uint32_t& uSize) {
   if (!page.IsValid() || !page.GetBuffer("Buffer", bytes) || bytes.IsEmpty()) return nullptr;
   const uint32_t uCount = bytes.GetCount();
   uint8_t* pCopy = new uint8_t[uCount];
-  std::memcpy(pCopy, bytes.begin(), uCount);
+  std::memcpy(pCopy, static_cast<const QebPlatform::DataBuffer&>(bytes).begin(), uCount);
   uSize = uCount;
   return pCopy;
 }

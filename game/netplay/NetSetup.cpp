@@ -433,6 +433,7 @@ void NetSetup::ResetLobbyList() { m_uFoundLobbies = 0; }
 
 float NetSetup::LogicalUpdate(float fTime) {
   const float fNext = NetIdleService::LogicalUpdate(fTime);
+  m_fAvatarClock += 1.0f / 60.0f;
   UpdateOptionExchange();
   for (XChangeFlag& flag : m_SlotChanged) flag.Update();
   m_ReadyChanged.Update();

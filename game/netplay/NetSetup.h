@@ -26,6 +26,8 @@
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebscript/Datum.h"
+#include "common/eventsystem/XID.h"
+#include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XChangeFlag.h"
 #include "qeb/xbase/XString.h"
@@ -303,6 +305,34 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool SendPlayerRankInfo();
   bool ReceivePlayerRankInfo();
   bool ApplyPlayerRankInfo(const uint8_t* pData, uint32_t uSize);
+
+  // --- gamer pictures ---
+  static constexpr uint32_t kAvatarCacheSize = 10;
+  static constexpr uint16_t kDefaultAvatarIndex = 1018;
+  // A picture is at most this wide and high.
+  static constexpr uint32_t kMaxAvatarEdge = 1024;
+  struct AvatarCacheEntry {
+    uint64_t code = 0;
+    float requestTime = 0.0f;
+    XID texture;
+    QebPlatform::Gopher gopher;
+    uint8_t requested = 0;
+    uint8_t ready = 0;
+  };
+  // The gamer's picture as a front-end texture: none (an empty id) until
+  // the "GamerAvatarReq" answer is in; the default picture (index 1018 of
+  // the texture type) when the request failed or its answer is refused. Of
+  // ten cached gamers, a new one takes the place of the oldest request.
+  XID GetGamerAvatar(uint64_t uCode);
+  // The picture of an answer: width x height x 4 bytes of "ImageData";
+  // false for a missing field, a size of 0 or over kMaxAvatarEdge, or a
+  // byte count that is not width x height x 4.
+  static bool ReadAvatarAnswer(const QebPlatform::Docket& answer, std::vector<uint8_t>& pixels, uint32_t& uWidth,
+                               uint32_t& uHeight);
+  const AvatarCacheEntry& GetAvatarCacheEntry(uint32_t i) const { return m_AvatarCache[i]; }
+  // The time the cache's request times are taken from (seconds); the
+  // service's update advances it.
+  void SetAvatarClock(float fNow) { m_fAvatarClock = fNow; }
 
   // "MatchStatus" through the portal: one page at a time (until the flow
   // clears the sent flag) and not within two updates of the last.
@@ -601,6 +631,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool m_bMatchDataChanged = false;
   bool m_bMatchDataChangedSeen = false;
   MatchDataRecord m_MatchData;
+  AvatarCacheEntry m_AvatarCache[kAvatarCacheSize];
+  float m_fAvatarClock = 0.0f;
 
   struct Slot {
     uint64_t uCode = 0;

@@ -4,6 +4,8 @@
 // device: a message is checked whole before any of it is applied.
 #include <cstring>
 
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
 #include "game/app/GameApp.h"
 #include "game/netplay/NetHelper.h"
 #include "game/netplay/NetRank.h"
@@ -429,4 +431,94 @@ QebPlatform::Docket NetSetup::CreateMatchDataDocket(bool bFromConfab) const {
   page.SetUint32("SlotsTaken", m.SlotsTaken);
   page.SetUint32("DLCHash", m.DLCHash);
   return page;
+}
+
+// --- gamer pictures ---
+
+bool NetSetup::ReadAvatarAnswer(const QebPlatform::Docket& answer, std::vector<uint8_t>& pixels, uint32_t& uWidth,
+                                uint32_t& uHeight) {
+  QebPlatform::DataBuffer bytes;
+  uWidth = 0;
+  uHeight = 0;
+  if (!answer.GetBuffer("ImageData", bytes) || !answer.GetUint32("ImageWidth", uWidth) ||
+      !answer.GetUint32("ImageHeight", uHeight))
+    return false;
+  if (uWidth == 0 || uHeight == 0 || uWidth > kMaxAvatarEdge || uHeight > kMaxAvatarEdge) return false;
+  if (static_cast<uint64_t>(bytes.GetCount()) != static_cast<uint64_t>(uWidth) * uHeight * 4u) return false;
+  const QebPlatform::DataBuffer& shared = bytes;  // read in place: no copy of the shared block
+  pixels.assign(shared.begin(), shared.end());
+  return true;
+}
+
+XID NetSetup::GetGamerAvatar(uint64_t uCode) {
+  AvatarCacheEntry* pEntry = nullptr;
+  AvatarCacheEntry* pOldest = nullptr;
+  float fOldest = 1e17f;
+  for (AvatarCacheEntry& entry : m_AvatarCache) {
+    if (entry.code == uCode && uCode != 0) pEntry = &entry;
+    if (entry.requestTime < fOldest) {
+      fOldest = entry.requestTime;
+      pOldest = &entry;
+    }
+  }
+  const auto Request = [this](AvatarCacheEntry& entry) {
+    entry.requested = 1;
+    entry.gopher = QebPlatform::Gopher();
+    QebPlatform::Portal portal = Platform::GetPortal();
+    QebPlatform::Docket page = Platform::GetMatron().CreateDocket("GamerAvatarReq");
+    if (!portal.IsValid() || !page.IsValid()) return;
+    page.SetUint64("GamerCode", entry.code);
+    page.SetString("Size", "Medium");
+    entry.gopher = portal.Send(page);
+  };
+  cRM_System* pResources = cRM_System::GetInstance();
+  if (pEntry == nullptr) {
+    pEntry = pOldest;
+    if (pEntry->texture.GetIndex() != 0 && pResources != nullptr) pResources->DestroyResource(pEntry->texture);
+    pEntry->texture = XID();
+    pEntry->requestTime = m_fAvatarClock;
+    pEntry->ready = 0;
+    pEntry->code = uCode;
+    Request(*pEntry);
+    return XID();
+  }
+  if (pEntry->ready != 0) return pEntry->texture;
+  if (pEntry->requested == 0) {
+    Request(*pEntry);
+    return XID();
+  }
+  if (pEntry->gopher.IsPending()) return XID();
+  pEntry->requested = 0;
+  const XID kDefault(cRM_System::kTypeTexture, kDefaultAvatarIndex);
+  std::vector<uint8_t> pixels;
+  uint32_t uWidth = 0;
+  uint32_t uHeight = 0;
+  bool bRead = false;
+  if (pEntry->gopher.GetResult() == QebPlatform::kResult_Success) {
+    for (uint32_t i = 0; i < pEntry->gopher.GetLength(); ++i) {
+      QebPlatform::Docket answer;
+      answer = pEntry->gopher.GetAnswer(i);
+      bRead = ReadAvatarAnswer(answer, pixels, uWidth, uHeight) || bRead;
+    }
+    if (!bRead) GameApp::Log(30, "NetSetup", "gamer %llu's picture is refused: its size and bytes do not agree",
+                             static_cast<unsigned long long>(uCode));
+  }
+  pEntry->gopher = QebPlatform::Gopher();
+  if (!bRead) return kDefault;
+  cRM_Texture* pTexture = nullptr;
+  if (pEntry->texture.GetIndex() != 0 && pResources != nullptr)
+    pTexture = static_cast<cRM_Texture*>(pResources->GetResource(pEntry->texture));
+  if (pTexture == nullptr && pResources != nullptr)
+    pTexture = static_cast<cRM_Texture*>(pResources->CreateResource(cRM_System::kTypeTexture, -1));
+  if (pTexture == nullptr) {
+    QebPrintf("NetSetup pTexture is null!\n");
+    pEntry->texture = XID();
+    return XID();
+  }
+  XString name;
+  name.Format("PlayerAvatar%u", static_cast<unsigned>(pEntry - m_AvatarCache));
+  pTexture->CreateFromPixels(pixels.data(), static_cast<int32_t>(uWidth), static_cast<int32_t>(uHeight), 4, name.c_str());
+  pEntry->texture = pTexture->GetID();
+  pEntry->ready = 1;
+  return pEntry->texture;
 }

@@ -14,6 +14,9 @@
 #include "game/netplay/Platform.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
+#include "qeb/qebplatform/QebPlatformDataFormImpl.h"
+#include "qeb/qebplatform/QebPlatformDataPageImpl.h"
+#include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebscript/Datum.h"
 #include "sys/matchmaking/SysMatchmaking.h"
@@ -81,5 +84,26 @@ struct Devices {
   uint64_t uSession = 0;
   std::vector<QebPlatform::Confab> confabs;
 };
+
+}  // namespace lobby_support
+
+namespace lobby_support {
+
+// A "GamerAvatarAck" answer page: the picture's bytes and its size.
+inline QebPlatform::Docket AvatarAnswer(const std::vector<uint8_t>& pixels, uint32_t uWidth, uint32_t uHeight) {
+  QebPlatform::ImplPtr<QebPlatform::DataFormImpl> form =
+      new QebPlatform::DataFormImpl(QebPlatform::FieldKey("GamerAvatarAck"), "Test");
+  form->AddField("ImageData", QebPlatform::kClassId_Buffer);
+  form->AddField("ImageWidth", QebPlatform::kClassId_Uint32);
+  form->AddField("ImageHeight", QebPlatform::kClassId_Uint32);
+  QebPlatform::Docket page(new QebPlatform::DataPageImpl(form.Get()));
+  QebPlatform::DataBuffer bytes;
+  bytes.SetCount(static_cast<uint32_t>(pixels.size()));
+  for (uint32_t i = 0; i < pixels.size(); ++i) bytes.GetMutable(i) = pixels[i];
+  page.SetBuffer("ImageData", bytes);
+  page.SetUint32("ImageWidth", uWidth);
+  page.SetUint32("ImageHeight", uHeight);
+  return page;
+}
 
 }  // namespace lobby_support

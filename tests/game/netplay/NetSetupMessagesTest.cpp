@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ui/cRM_System.h"
 #include "game/netplay/NetHelper.h"
 #include "game/netplay/NetSetup.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -309,6 +310,48 @@ TEST_F(NetSetupMessagesTest, TheMatchAdvertCarriesTheRecordsFields) {
   EXPECT_EQ(uTurn, 45u);
   EXPECT_TRUE(page.GetUint32("SlotsTaken", uTaken));
   EXPECT_EQ(uTaken, 2u);
+}
+
+TEST_F(NetSetupMessagesTest, AvatarsWaitForTheirAnswerAndAnEleventhGamerTakesTheOldestPlace) {
+  NetSetup& net = On(0);
+  // No portal answers here: the first call asks, the next gives the
+  // default picture.
+  net.SetAvatarClock(1.0f);
+  EXPECT_EQ(net.GetGamerAvatar(0x501).GetIndex(), 0);
+  const XID kDefault = net.GetGamerAvatar(0x501);
+  EXPECT_EQ(kDefault.GetIndex(), NetSetup::kDefaultAvatarIndex);
+  EXPECT_EQ(kDefault.GetType(), cRM_System::kTypeTexture);
+  for (uint64_t c = 2; c <= 10; ++c) {
+    net.SetAvatarClock(static_cast<float>(c));
+    net.GetGamerAvatar(0x500 + c);
+  }
+  net.SetAvatarClock(11.0f);
+  EXPECT_EQ(net.GetGamerAvatar(0x50B).GetIndex(), 0);
+  uint32_t uHolding = 0;
+  for (uint32_t i = 0; i < NetSetup::kAvatarCacheSize; ++i) {
+    EXPECT_NE(net.GetAvatarCacheEntry(i).code, 0x501u) << "the oldest request made room";
+    uHolding += net.GetAvatarCacheEntry(i).code == 0x50B ? 1u : 0u;
+  }
+  EXPECT_EQ(uHolding, 1u);
+}
+
+TEST_F(NetSetupMessagesTest, AnAvatarAnswerIsTakenOnlyWhenItsBytesAreWidthTimesHeightTimesFour) {
+  std::vector<uint8_t> pixels;
+  uint32_t uWidth = 0;
+  uint32_t uHeight = 0;
+  EXPECT_TRUE(NetSetup::ReadAvatarAnswer(lobby_support::AvatarAnswer(std::vector<uint8_t>(2 * 3 * 4, 7), 2, 3), pixels,
+                                         uWidth, uHeight));
+  EXPECT_EQ(pixels.size(), 24u);
+  EXPECT_EQ(uWidth, 2u);
+  struct Case {
+    size_t uBytes;
+    uint32_t uWidth, uHeight;
+  };
+  const Case kBad[] = {{23, 2, 3}, {25, 2, 3}, {0, 0, 0}, {16, 0x40000001u, 1}, {4096, 2048, 0}};
+  for (const Case& c : kBad)
+    EXPECT_FALSE(NetSetup::ReadAvatarAnswer(lobby_support::AvatarAnswer(std::vector<uint8_t>(c.uBytes, 1), c.uWidth, c.uHeight),
+                                            pixels, uWidth, uHeight))
+        << c.uBytes << " bytes for " << c.uWidth << " x " << c.uHeight;
 }
 
 }  // namespace
