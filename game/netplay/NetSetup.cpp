@@ -434,6 +434,8 @@ void NetSetup::ResetLobbyList() { m_uFoundLobbies = 0; }
 float NetSetup::LogicalUpdate(float fTime) {
   const float fNext = NetIdleService::LogicalUpdate(fTime);
   m_fAvatarClock += 1.0f / 60.0f;
+  UpdateChangeSignals();
+  if (Platform::GetConfab().IsActive()) UpdateRivalRoster();
   UpdateOptionExchange();
   for (XChangeFlag& flag : m_SlotChanged) flag.Update();
   m_ReadyChanged.Update();

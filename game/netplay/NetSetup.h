@@ -306,6 +306,23 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool ReceivePlayerRankInfo();
   bool ApplyPlayerRankInfo(const uint8_t* pData, uint32_t uSize);
 
+  // --- roster ---
+  // Follows the confab's rivals: a rival that left loses its roster code
+  // and its options (both change signals raised); a new one gets a code
+  // entry, a place in the lobby slots, a tracking record and, from the
+  // host, every lobby option. The known rival count, SlotsTaken and the
+  // advert's free slots follow.
+  void UpdateRivalRoster();
+  uint32_t GetKnownRivalCount() const { return m_KnownRivalCount; }
+  uint64_t GetRivalCode(uint32_t i) const { return i < kMaxSlots ? m_RivalCodes[i] : 0; }
+  int32_t GetPubSlots() const { return m_PubSlots; }
+  // The signal pairs: the service raises the first, the front end sets the
+  // second on reading it, the service's next update clears both.
+  bool AcknowledgeLobbyChanged();
+  bool AcknowledgeMatchDataChanged(bool bAck);
+  bool IsLobbyChangedRaised() const { return m_bLobbyChanged; }
+  void UpdateChangeSignals();
+
   // --- gamer pictures ---
   static constexpr uint32_t kAvatarCacheSize = 10;
   static constexpr uint16_t kDefaultAvatarIndex = 1018;
@@ -354,6 +371,7 @@ class NetSetup : public NetSingleService<NetSetup> {
     uint32_t DLCHash = 0;
   };
   MatchDataRecord& EditMatchData() { return m_MatchData; }
+  const MatchDataRecord& GetMatchData() const { return m_MatchData; }
   bool TakeMatchDataChanged() {
     const bool b = m_bMatchDataChanged;
     m_bMatchDataChanged = false;
@@ -631,6 +649,12 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool m_bMatchDataChanged = false;
   bool m_bMatchDataChangedSeen = false;
   MatchDataRecord m_MatchData;
+  uint64_t m_RivalCodes[kMaxSlots] = {};
+  uint32_t m_KnownRivalCount = 0;
+  int32_t m_PubSlots = 0;
+  int32_t m_PriSlots = 0;
+  bool m_bLobbyChanged = false;
+  bool m_bLobbyChangedSeen = false;
   AvatarCacheEntry m_AvatarCache[kAvatarCacheSize];
   float m_fAvatarClock = 0.0f;
 

@@ -11,6 +11,7 @@
 #include "game/netplay/NetRank.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "game/netplay/VoiceChatState.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/xbase/QebAssert.h"
@@ -298,6 +299,7 @@ bool NetSetup::ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize) {
   if (pOption == nullptr) return false;
   if (pOption->Deserialise(pPos, pEnd) == nullptr) return false;
   MarkLobbyPlayersChanged();
+  m_bLobbyChanged = true;
   const int32_t iSlot = FindLobbySlotByCode(uCode);
   if (iSlot >= 0) {
     MarkSlotChanged(static_cast<uint32_t>(iSlot));
@@ -521,4 +523,78 @@ XID NetSetup::GetGamerAvatar(uint64_t uCode) {
   pEntry->texture = pTexture->GetID();
   pEntry->ready = 1;
   return pEntry->texture;
+}
+
+// --- roster ---
+
+void NetSetup::UpdateRivalRoster() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  const std::vector<QebPlatform::Rival> rivals = confab.IsActive() ? confab.GetRivals() : std::vector<QebPlatform::Rival>();
+  const uint32_t r = static_cast<uint32_t>(rivals.size());
+  if (r == m_KnownRivalCount) return;
+  const auto HasRival = [&rivals](uint64_t uCode) {
+    for (const QebPlatform::Rival& rival : rivals)
+      if (rival.GetCode() == uCode) return true;
+    return false;
+  };
+  // The lobby slots follow the rivals in joining order.
+  const auto RefreshLobbySlots = [this, &rivals] {
+    const uint32_t uCount = rivals.size() < kMaxSlots ? static_cast<uint32_t>(rivals.size()) : kMaxSlots;
+    for (uint32_t i = 0; i < kMaxSlots; ++i) SetSlot(i, i < uCount ? rivals[i].GetCode() : 0, false);
+    SetNumOccupiedSlots(uCount);
+  };
+  if (r < m_KnownRivalCount) {
+    for (uint64_t& uCode : m_RivalCodes) {
+      if (uCode == 0 || HasRival(uCode)) continue;
+      ForgetPlayerOptions(uCode);
+      m_bLobbyChanged = true;
+      m_bMatchDataChanged = true;
+      m_bMatchDataChangedSeen = false;
+      uCode = 0;
+    }
+    RefreshLobbySlots();
+    VoiceChatState::Refresh();
+  } else {
+    for (const QebPlatform::Rival& rival : rivals) {
+      const uint64_t uCode = rival.GetCode();
+      bool bKnown = false;
+      uint64_t* pEmpty = nullptr;
+      for (uint64_t& uEntry : m_RivalCodes) {
+        bKnown = bKnown || uEntry == uCode;
+        if (uEntry == 0 && pEmpty == nullptr) pEmpty = &uEntry;
+      }
+      if (bKnown) continue;
+      if (pEmpty == nullptr) {
+        QEB_ASSERT(false && "emptyIdx>=0");
+        continue;
+      }
+      *pEmpty = uCode;
+      RefreshLobbySlots();
+      CreatePlayerOptionTracking(uCode);
+      MarkAllOptionsChanged();
+      SendHostLobbyOptionsTo(uCode);
+      if (!VoiceChatState::IsRivalEnabled(rival)) VoiceChatState::AddRival(rival);
+      if (VoiceChatState::IsRivalEnabled(rival)) VoiceChatState::RefreshMicMode(rival);
+    }
+  }
+  m_KnownRivalCount = r;
+  m_MatchData.SlotsTaken = r;
+  m_PubSlots = static_cast<int32_t>(GetSelectedOptionValue(2)) - static_cast<int32_t>(r);
+  m_PriSlots = 0;
+}
+
+bool NetSetup::AcknowledgeLobbyChanged() {
+  if (!m_bLobbyChanged) return false;
+  m_bLobbyChangedSeen = true;
+  return true;
+}
+
+bool NetSetup::AcknowledgeMatchDataChanged(bool bAck) {
+  if (m_bMatchDataChanged && bAck) m_bMatchDataChangedSeen = true;
+  return m_bMatchDataChanged;
+}
+
+void NetSetup::UpdateChangeSignals() {
+  if (m_bLobbyChanged && m_bLobbyChangedSeen) m_bLobbyChanged = m_bLobbyChangedSeen = false;
+  if (m_bMatchDataChanged && m_bMatchDataChangedSeen) m_bMatchDataChanged = m_bMatchDataChangedSeen = false;
 }

@@ -355,3 +355,39 @@ TEST_F(NetSetupMessagesTest, AnAvatarAnswerIsTakenOnlyWhenItsBytesAreWidthTimesH
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetSetupMessagesTest, TheRosterFollowsTheRivalsAndANewcomerGetsTheHostsOptions) {
+  NetSetup& host = On(0);
+  TakeAll(host);
+  host.UpdateRivalRoster();
+  EXPECT_EQ(host.GetKnownRivalCount(), 3u);
+  EXPECT_EQ(host.GetMatchData().SlotsTaken, 3u);
+  EXPECT_EQ(host.GetPubSlots(), 6 - 3);
+  EXPECT_EQ(host.GetLobbyPlayerCode(2), Devices::Code(1, 1));
+  EXPECT_EQ(host.GetLobbyPlayerCode(3), 0u);
+  EXPECT_EQ(host.GetLobbyPlayerCode(6), 0u);
+  EXPECT_EQ(host.FindLobbySlotByCode(0xBAD), -1);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_GE(host.GetPlayerOptionTrackingIndex(host.GetRivalCode(i)), 0) << i;
+  // Each newcomer was sent every lobby option, to its own device.
+  EXPECT_FALSE(Take(m_Devices, 1, "HostLobbyOptions").empty());
+  // A rival leaves: its code and options go and both signals rise once.
+  host.UpdateChangeSignals();
+  EXPECT_FALSE(host.IsLobbyChangedRaised());
+  sys::LeaveSession(m_Devices.uSession, Devices::Code(1, 1));
+  host.UpdateRivalRoster();
+  EXPECT_EQ(host.GetKnownRivalCount(), 2u);
+  EXPECT_EQ(host.GetMatchData().SlotsTaken, 2u);
+  EXPECT_EQ(host.GetRivalCode(2), 0u);
+  EXPECT_EQ(host.GetPlayerOptionTrackingIndex(Devices::Code(1, 1)), -1);
+  EXPECT_TRUE(host.AcknowledgeLobbyChanged());
+  EXPECT_TRUE(host.AcknowledgeMatchDataChanged(true));
+  host.UpdateChangeSignals();
+  EXPECT_FALSE(host.AcknowledgeLobbyChanged()) << "cleared once both were set";
+  EXPECT_FALSE(host.AcknowledgeMatchDataChanged(true));
+  host.UpdateRivalRoster();
+  EXPECT_FALSE(host.IsLobbyChangedRaised()) << "raised once";
+}
+
+}  // namespace
