@@ -31,8 +31,12 @@ class XvfbServer {
     // answer come later.
     int aPipe[2];
     if (pipe2(aPipe, O_CLOEXEC) != 0) return;
-    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                          strScreen.c_str(), "-nolisten", "tcp", nullptr};
+    // "-noreset": a test that runs several programs one after another
+    // finds the server as the last one left it, never in the middle of the
+    // reset that follows a last client's leaving (on a loaded machine the
+    // next program could be turned away then).
+    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", strScreen.c_str(),
+                          "-nolisten", "tcp", "-noreset", nullptr};
     // The server's output goes nowhere, so that it holds no pipe of the
     // test runner.
     posix_spawn_file_actions_t actions;
