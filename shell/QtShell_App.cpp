@@ -224,6 +224,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
     // The particles' own random stream is seeded from the clock unless told
     // otherwise; repeatable frames need it to start the same way each run.
     if (bFixedStep) EmitterRnd::Seed(kFixedStepParticleSeed);
+    m_Game.SetRepeatableFrames(bFixedStep);
     if (GameApp* pApp = m_Game.GetGameApp()) {
       pApp->SetFixedStep(static_cast<float>(g_iTicksPerFrame) / 60.0f);
       g_pHeadlessApp = pApp;

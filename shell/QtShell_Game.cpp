@@ -32,12 +32,17 @@
 #include "game/app/GameState.h"
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/netplay/Platform.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/tasktree/TaskMan.h"
+#include "qeb/qebplatform/QebPlatformMatronImpl.h"
+#include "qeb/qebplatform/QebPlatformSwitchMsWin.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebTimer.h"
+#include "qeb/xbase/XTThread.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
@@ -603,18 +608,13 @@ void QtShell_Game::AskDueFullScreenToggles() {
   if (pApp != nullptr) pApp->OnMessage(new Message(kMsgAltEnter));
 }
 
-void QtShell_Game::ChooseFrameDrawing() {
+QtShell_Game::FrameDrawing QtShell_Game::NextFrameDrawing() const {
   // Tick or frame shots told to draw only the frames just before them leave
   // the others undrawn, in a window too (until the last shot is taken).
+  FrameDrawing drawing;
   const bool bOtherShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0;
   const bool bListedShots = m_Screenshots.HasTickShots() || m_Screenshots.HasFrameShots();
-  const bool bOnlyBeforeListedShots =
-      m_uDrawnBeforeShots != 0 && bListedShots && !bOtherShot && !m_bDrawEveryFrame;
-  if (!m_bHeadless && !bOnlyBeforeListedShots && !m_bWindowFramesUnseen) return;
-  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  if (pRenderManager == nullptr) return;
-  // Chosen before the key script's changes of this frame go in: the frame
-  // that presses the last Print Screen is drawn.
+  drawing.bOnlyBeforeListedShots = m_uDrawnBeforeShots != 0 && bListedShots && !bOtherShot && !m_bDrawEveryFrame;
   // Listed shots draw every frame until the last is taken, as a window
   // does: the effects a frame shows are brought up to date by the frames
   // drawn before it. Told otherwise, they draw the frames that run the last
@@ -623,7 +623,7 @@ void QtShell_Game::ChooseFrameDrawing() {
   // match are not drawn then), and the last frames up to the next listed
   // frame (the frame about to run is the one after those run so far).
   bool bListedShot = bListedShots;
-  if (bOnlyBeforeListedShots) {
+  if (drawing.bOnlyBeforeListedShots) {
     uint32_t uTick = 0;
     const bool bNearTick = m_Screenshots.HasTickShots() && GetMatchTick(uTick) &&
                            uint64_t{uTick} + m_uDrawnBeforeShots >= m_Screenshots.GetNextTick();
@@ -631,7 +631,25 @@ void QtShell_Game::ChooseFrameDrawing() {
                             uint64_t{m_uRunFrames} + m_uDrawnBeforeShots >= m_Screenshots.GetNextFrame();
     bListedShot = bNearTick || bNearFrame;
   }
-  const bool bShot = bOtherShot || bListedShot;
+  drawing.bShot = bOtherShot || bListedShot;
+  return drawing;
+}
+
+bool QtShell_Game::IsNextWindowFrameUnseen() const {
+  if (!m_bInitialised || !m_pGameApp || m_bHeadless) return false;
+  const FrameDrawing drawing = NextFrameDrawing();
+  return drawing.bOnlyBeforeListedShots && !drawing.bShot;
+}
+
+void QtShell_Game::ChooseFrameDrawing() {
+  const FrameDrawing drawing = NextFrameDrawing();
+  const bool bOnlyBeforeListedShots = drawing.bOnlyBeforeListedShots;
+  if (!m_bHeadless && !bOnlyBeforeListedShots && !m_bWindowFramesUnseen) return;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (pRenderManager == nullptr) return;
+  // Chosen before the key script's changes of this frame go in: the frame
+  // that presses the last Print Screen is drawn.
+  const bool bShot = drawing.bShot;
   if (!m_bHeadless) {
     m_bWindowFramesUnseen = bOnlyBeforeListedShots && !bShot;
     pRenderManager->SetFramesUnseen(m_bWindowFramesUnseen);
@@ -658,8 +676,35 @@ void QtShell_Game::ChooseFrameDrawing() {
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", kTold[iTell]);
 }
 
+void QtShell_Game::AwaitBackgroundWorkOnRepeatableFrames() {
+  if (!m_bRepeatableFrames) return;
+  // What the game waits for on threads of its own (the front end's scene
+  // documents read at the start's warning screen, a save written or a
+  // profile read by the platform's pump) ends after as many frames as the
+  // thread's wall-clock time covers: on repeatable frames the next frame
+  // waits for it, so that it ends at the same frame however fast the
+  // frames go. A pump that does not answer within its own stop limit is
+  // not waited for again.
+  if (gRFlowSystem.IsPreloadStarted())
+    while (!gRFlowSystem.IsPreloadComplete()) XTThread::Sleep(1);
+  if (m_bPumpNotWaitedFor) return;
+  const QebPlatform::Matron matron = Platform::GetMatron();
+  const uint64_t uGiveUpMs = QebGetTimeMs() + static_cast<uint64_t>(QebPlatform::SwitchMsWin::kStopSeconds * 1000.0f);
+  while (!matron.IsWorkDone()) {
+    if (QebGetTimeMs() >= uGiveUpMs) {
+      m_bPumpNotWaitedFor = true;
+      QtShell_Logging::GetInstance()->Log30(
+          "QtShell_Game", "The platform's pump has not answered for %.0f s: its answers are no longer waited for",
+          static_cast<double>(QebPlatform::SwitchMsWin::kStopSeconds));
+      return;
+    }
+    XTThread::Sleep(1);
+  }
+}
+
 bool QtShell_Game::Frame() {
   if (!m_bInitialised || !m_pGameApp) return true;
+  AwaitBackgroundWorkOnRepeatableFrames();
   ChooseFrameDrawing();
   FeedScriptedKeys();
   AskDueFullScreenToggles();

@@ -75,6 +75,10 @@ class QtShell_Game {
     m_bDrawEveryFrame = bDrawEveryFrame;
   }
   bool IsHeadless() const { return m_bHeadless; }
+  // Frames that must come out the same however fast they go (the fixed
+  // step, one logic tick a frame): what the game waits for on a thread of
+  // its own is waited for at the start of the next frame.
+  void SetRepeatableFrames(bool bRepeatable) { m_bRepeatableFrames = bRepeatable; }
   // "/DRAWNBEFORESHOTS:<frames>": while pictures of ticks or of frames are
   // to come, only the frames that reach the last uFrames ticks up to the
   // next listed tick, and the last uFrames frames up to the next listed
@@ -84,6 +88,9 @@ class QtShell_Game {
   // drawn run. 0, the default, draws every frame. A timed screenshot or a
   // key script's Print Screen draws every frame as before.
   void SetDrawnBeforeShots(uint32_t uFrames) { m_uDrawnBeforeShots = uFrames; }
+  // In a window: the frame about to run draws nothing (see
+  // SetDrawnBeforeShots), so nobody needs its paint.
+  bool IsNextWindowFrameUnseen() const;
   // Shuts the game application down and deletes it (twice is harmless).
   void Shutdown();
 
@@ -108,9 +115,17 @@ class QtShell_Game {
   // The due changes of the front end's clock: a key let go in the frame it
   // went down is held over to the next frame.
   void DeliverFrontEnd(std::vector<sys::ScriptedKey>& rDue, std::vector<sys::ScriptedKey>& rHeldOver, uint32_t uTick);
+  // Whether the frame about to run is drawn: drawn only before the listed
+  // shots, and whether it is one of those drawn (or another shot is to come).
+  struct FrameDrawing {
+    bool bOnlyBeforeListedShots = false;
+    bool bShot = false;
+  };
+  FrameDrawing NextFrameDrawing() const;
   // Before each frame of a headless run: whether the frame is drawn.
   void ChooseFrameDrawing();
   void AskDueFullScreenToggles();
+  void AwaitBackgroundWorkOnRepeatableFrames();
   // The game render-event handler's steps around a display reset: before
   // the old display goes the HUD lets go of its captured pictures and, with
   // a game window, the display to come is asked for at the size the window
@@ -125,6 +140,8 @@ class QtShell_Game {
   bool m_bInitialised = false;
   bool m_bHeadless = false;
   bool m_bDrawEveryFrame = false;
+  bool m_bRepeatableFrames = false;
+  bool m_bPumpNotWaitedFor = false;  // the platform's pump once failed to answer in time
   int32_t m_iFramesDrawnTold = -1;   // what the log last said: 2 every frame, 1 for a shot, 0 none,
                                      // 3 only before the tick shots
   uint32_t m_uDrawnBeforeShots = 0;  // 0: every frame

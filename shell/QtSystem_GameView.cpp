@@ -1,6 +1,7 @@
 #include "shell/QtSystem_GameView.h"
 
 #include <QCoreApplication>
+#include <QTimerEvent>
 #include <exception>
 
 #include "game/app/GameApp.h"
@@ -71,26 +72,58 @@ void QtSystem_GameView::paintGL() {
       static_cast<QtSystem_GameWindow*>(pWindow)->ResizeDisplay(pending.settings);
     pending.bChanged = false;
   }
+  RunFrame(*pShell);
+  m_bInPaint = false;
+  AskForNextFrame(*pShell);
+}
 
-  bool bSkip = false;
+void QtSystem_GameView::RunFrame(QtShell_App& rShell) {
   if (m_pDisplayManager && m_iDisplay > 0 &&
       m_pDisplayManager->BeginDisplay(static_cast<uint32_t>(m_iDisplay)) == XDisplayManager::kBeginBusy)
-    bSkip = true;
-  if (!bSkip) {
-    makeCurrent();
-    ResyncGlState();
-    try {
-      ++m_uGameFrames;
-      // The base view's counter, which its frames-per-second figure reads.
-      ++m_uFrameCounter;
-      if (!pShell->RunGameFrame()) QCoreApplication::quit();
-    } catch (...) {
-      QtShell_Logging::GetInstance()->Log50("QtSystem_GameView",
-                                            "QtSystem_GameView --> Game seems to have an exception");
-    }
-    TellFrameRate();
-    if (!QtSystem_IsGameMode() && m_pDisplayManager) m_pDisplayManager->EndDisplay();
+    return;
+  makeCurrent();
+  ResyncGlState();
+  try {
+    ++m_uGameFrames;
+    // The base view's counter, which its frames-per-second figure reads.
+    ++m_uFrameCounter;
+    if (!rShell.RunGameFrame()) QCoreApplication::quit();
+  } catch (...) {
+    QtShell_Logging::GetInstance()->Log50("QtSystem_GameView", "QtSystem_GameView --> Game seems to have an exception");
   }
-  m_bInPaint = false;
+  TellFrameRate();
+  if (!QtSystem_IsGameMode() && m_pDisplayManager) m_pDisplayManager->EndDisplay();
+}
+
+void QtSystem_GameView::AskForNextFrame(QtShell_App& rShell) {
+  // A frame that draws nothing needs no paint: after a paint Qt composes
+  // the view's picture into the window and swaps it, which on a software
+  // rasteriser costs more than the frame itself. Such a frame runs from a
+  // timer instead; a display change still waits for a paint.
+  if (rShell.GetGame().IsNextWindowFrameUnseen() && !PendingDisplayChange::GetInstance().bChanged) {
+    if (!m_UnseenFrameTimer.isActive()) m_UnseenFrameTimer.start(0, this);
+    return;
+  }
   update();
+}
+
+void QtSystem_GameView::timerEvent(QTimerEvent* pEvent) {
+  if (pEvent->timerId() != m_UnseenFrameTimer.timerId()) {
+    QtSystem_GLView::timerEvent(pEvent);
+    return;
+  }
+  m_UnseenFrameTimer.stop();
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  // A paint (an expose, a resize) may have run the frame meanwhile and
+  // asked for the next itself; a frame that is drawn after all is painted.
+  if (!pShell || m_bInPaint || !pShell->IsShellReady() || !isValid()) return;
+  if (!pShell->GetGame().IsNextWindowFrameUnseen() || PendingDisplayChange::GetInstance().bChanged) {
+    update();
+    return;
+  }
+  if (QtSystem_IsGameMode()) pShell->UpdateCursor(true);
+  m_bInPaint = true;
+  RunFrame(*pShell);
+  m_bInPaint = false;
+  AskForNextFrame(*pShell);
 }

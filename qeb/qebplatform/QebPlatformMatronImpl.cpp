@@ -334,6 +334,11 @@ void Matron::Stop() {
 
 Result Matron::GetResult() const { return IsValid() ? GetImpl()->GetResult() : kResult_Success; }
 
+bool Matron::IsWorkDone() const {
+  const SwitchImpl* pSwitch = IsValid() ? GetImpl()->GetSwitch() : nullptr;
+  return pSwitch == nullptr || pSwitch->IsWorkDone();
+}
+
 namespace {
 
 // The matron's target, through its switch; null when either is missing.

@@ -137,6 +137,9 @@ class Matron : public TypedHandle<MatronImpl, kClassId_Matron> {
   void Release() { *this = Matron(); }
   // kResult_Success for an empty handle.
   Result GetResult() const;
+  // No page sent towards the target is still waiting for its switch's pump
+  // (true for an empty handle or without a switch).
+  bool IsWorkDone() const;
   bool IsAutoBridge() const;
   // A new page of the form; an empty docket when no form has that name.
   Docket CreateDocket(const char* pszForm) const;

@@ -154,12 +154,14 @@ void SwitchImpl::SetTarget(TargetImpl* Target) {
 void SwitchImpl::Pump() {
   if (TargetImpl* pTarget = GetTarget()) pTarget->Update();
   ImplPtr<DataPageImpl> page;
+  m_bHandlingWork.store(true);
   while (m_Work.Pop(page)) {
     if (HandlePage(page.Get())) continue;
     // "the data page '%s' wasn't handled": traces write nothing here, the
     // count is what diagnostics read.
     m_uUnhandled.fetch_add(1);
   }
+  m_bHandlingWork.store(false);
 }
 
 void SwitchImpl::SetLinkFigures(uint32_t a, uint32_t b) {

@@ -82,6 +82,9 @@ class SwitchImpl : public ObjectImpl {
   void Pump();
   // Work pages no target took since the switch was made.
   uint32_t GetUnhandledCount() const { return m_uUnhandled.load(); }
+  // No work page is waiting or being handled: what the requests queued so
+  // far answer within a pump pass is on the main pipe.
+  bool IsWorkDone() const { return m_Work.IsEmpty() && !m_bHandlingWork.load(); }
 
   // The target's online part: link figures from the confab target, the
   // confab's send load (0.0 without a target or online part).
@@ -112,6 +115,7 @@ class SwitchImpl : public ObjectImpl {
   DataBuffer m_ConfigDigest;
   std::atomic<TargetImpl*> m_Target{nullptr};  // counted
   std::atomic<uint32_t> m_uUnhandled{0};
+  std::atomic<bool> m_bHandlingWork{false};  // set before the pump takes a page
 };
 
 }  // namespace QebPlatform

@@ -60,7 +60,8 @@ class SwitchTestPart : public TPart {
   const char* m_pszName;
 };
 
-// A target that counts pages and can hold the pump thread in its update.
+// A target that counts pages and can hold the pump thread in its update or
+// in the page it handles.
 class SwitchTestTarget : public TargetImpl {
  public:
   explicit SwitchTestTarget(std::atomic<bool>& destroyed) : m_Destroyed(destroyed) {}
@@ -70,6 +71,8 @@ class SwitchTestTarget : public TargetImpl {
     while (m_bHold.load()) std::this_thread::yield();
   }
   bool HandlePage(DataPageImpl* pPage) override {
+    m_bInPage = true;
+    while (m_bHoldPage.load()) std::this_thread::yield();
     uint32_t uValue = 0;
     pPage->Get("Value", uValue);
     m_uSum += uValue;
@@ -78,6 +81,8 @@ class SwitchTestTarget : public TargetImpl {
   }
   std::atomic<bool> m_bHold{false};
   std::atomic<bool> m_bInUpdate{false};
+  std::atomic<bool> m_bHoldPage{false};
+  std::atomic<bool> m_bInPage{false};
   std::atomic<uint32_t> m_uPages{0};
   std::atomic<uint32_t> m_uSum{0};
 
@@ -222,6 +227,33 @@ TEST_F(QebPlatformSwitchTest, ThePumpThreadDispatchesWorkPages) {
   // A page posted after the stop is released with the switch.
   ImplPtr<DataPageImpl> late = Numbered(7);
   pSwitch->PostMain(late);
+  target.Reset();
+  pSwitch.Reset();
+  EXPECT_TRUE(SwitchTestWaitFor([&] { return destroyed.load(); }));
+}
+
+TEST_F(QebPlatformSwitchTest, TheWorkIsDoneOnceThePumpHasHandledEveryPagePosted) {
+  ImplPtr<SwitchMsWin> pSwitch = SwitchMsWin::Create(m_pConfig.Get(), m_Dict.Get());
+  EXPECT_TRUE(pSwitch->IsWorkDone());
+  std::atomic<bool> destroyed{false};
+  ImplPtr<SwitchTestTarget> target = new SwitchTestTarget(destroyed);
+  target->m_bHoldPage = true;
+  pSwitch->SetTarget(target.Get());
+  ImplPtr<DataPageImpl> first = Numbered(5);
+  pSwitch->PostWork(first);
+  // Taken off the pipe and still being handled: its answer is not there yet.
+  EXPECT_TRUE(SwitchTestWaitFor([&] { return target->m_bInPage.load(); }));
+  EXPECT_FALSE(pSwitch->IsWorkDone());
+  ImplPtr<DataPageImpl> second = Numbered(6);
+  pSwitch->PostWork(second);
+  EXPECT_FALSE(pSwitch->IsWorkDone());
+  target->m_bHoldPage = false;
+  EXPECT_TRUE(SwitchTestWaitFor([&] { return pSwitch->IsWorkDone(); }));
+  // Done means handled: both pages, whenever the pump took them.
+  EXPECT_EQ(target->m_uPages.load(), 2u);
+  EXPECT_EQ(target->m_uSum.load(), 11u);
+  pSwitch->Stop();
+  EXPECT_TRUE(SwitchTestWaitFor([&] { return pSwitch->IsStopped(); }));
   target.Reset();
   pSwitch.Reset();
   EXPECT_TRUE(SwitchTestWaitFor([&] { return destroyed.load(); }));
