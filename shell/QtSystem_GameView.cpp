@@ -72,6 +72,11 @@ void QtSystem_GameView::paintGL() {
       static_cast<QtSystem_GameWindow*>(pWindow)->ResizeDisplay(pending.settings);
     pending.bChanged = false;
   }
+  if (m_uUnpaintedFrames != 0) {
+    QtShell_Logging::GetInstance()->Log20("QtSystem_GameView", "%u frames that drew nothing ran without a paint",
+                                          m_uUnpaintedFrames);
+    m_uUnpaintedFrames = 0;
+  }
   RunFrame(*pShell);
   m_bInPaint = false;
   AskForNextFrame(*pShell);
@@ -123,6 +128,7 @@ void QtSystem_GameView::timerEvent(QTimerEvent* pEvent) {
   }
   if (QtSystem_IsGameMode()) pShell->UpdateCursor(true);
   m_bInPaint = true;
+  ++m_uUnpaintedFrames;
   RunFrame(*pShell);
   m_bInPaint = false;
   AskForNextFrame(*pShell);

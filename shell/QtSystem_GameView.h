@@ -1,6 +1,7 @@
 // The game's OpenGL view: every paint runs one game frame and asks Qt for
 // the next paint, so the game runs as fast as Qt repaints it; a frame that
-// will draw nothing runs from a timer instead, without a paint. Once a minute
+// will draw nothing runs from a timer instead, without a paint (the next
+// paint tells how many frames ran so since the last). Once a minute
 // it logs the frames it drew in that minute and the logic ticks per frame.
 #pragma once
 
@@ -36,6 +37,7 @@ class QtSystem_GameView : public QtSystem_GLView {
   void AskForNextFrame(QtShell_App& rShell);
 
   QBasicTimer m_UnseenFrameTimer;  // runs the next frame when it draws nothing
+  uint32_t m_uUnpaintedFrames = 0;  // run from it since the last paint, told at the next
 
   uint32_t m_uGameFrames = 0;
   QElapsedTimer m_RateClock;

@@ -4,7 +4,8 @@
 // auto-save warning while the scene files are read, and the main menu. In a
 // window (the test's own X server) a frame after the menu's fade in is the
 // golden picture tests/shell/golden/HomeScene.png (the run draws only the
-// frames just before it); without a window the same
+// frames just before it, and runs the others without the view's paint);
+// without a window the same
 // start reaches the menu and the run ends cleanly at its time limit (Enter
 // on the menu's "Local Match" is ZarnsLocalLobbyTest's).
 #include <gtest/gtest.h>
@@ -33,6 +34,17 @@ constexpr const char* kHomeEntered = "UICB_Scene_Home: entered";
 // Enter, pressed well after the legal screen has left (the start screen
 // waits for it as long as it takes) and let go.
 constexpr const char* kStartKeys = "# tick key state\n900 28 down\n910 28 up\n";
+
+// The frames the view ran without a paint, as its lines tell them.
+uint32_t CountUnpaintedFrames(const std::string& strOutput) {
+  constexpr const char* kUnpainted = " frames that drew nothing ran without a paint";
+  uint32_t uFrames = 0;
+  for (size_t uAt = strOutput.find(kUnpainted); uAt != std::string::npos; uAt = strOutput.find(kUnpainted, uAt + 1)) {
+    const size_t uStart = strOutput.find_last_not_of("0123456789", uAt - 1) + 1;
+    uFrames += static_cast<uint32_t>(std::stoul(strOutput.substr(uStart, uAt - uStart)));
+  }
+  return uFrames;
+}
 
 // The start's road, in order, in the log.
 void ExpectTheRoadToTheMenu(const std::string& strOutput) {
@@ -67,6 +79,9 @@ TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPic
   // picture of a window that draws every frame.
   EXPECT_NE(run.strOutput.find("Only the last 2 frames up to each picture of a frame are drawn"), std::string::npos)
       << run.strOutput;
+  // The undrawn frames ran without the view's paint (an expose of the
+  // window may still paint one of them).
+  EXPECT_GE(CountUnpaintedFrames(run.strOutput), 1400u) << run.strOutput;
   goldentest::ExpectGoldenPicture(picture, "HomeScene.png", "in_a_window", 3, 0.005);
 }
 
