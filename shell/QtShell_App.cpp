@@ -20,15 +20,18 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
 #include "game/input/RawInputTranslator.h"
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "game/render/FadeMan.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
+#include "qeb/xmovie/XMovieBlackBoxPC.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xspx/EmitterState.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XDisplaySettings.h"
 #include "shell/QtSystem_ViewDisplay.h"
 #include "sys/gl/SysGlEgl.h"
@@ -81,6 +84,8 @@ uint32_t HeadlessClockMs() {
 // began, so a fade lasts as many frames as its ticks.
 uint32_t g_uFadeClockStartMs = 0;
 float FadeClockSeconds() { return static_cast<float>(HeadlessClockMs() - g_uFadeClockStartMs) / 1000.0f; }
+// That time on the engine clock's count, in seconds (never 0 once running).
+float FixedStepClockSeconds() { return static_cast<float>(HeadlessClockMs()) / 1000.0f; }
 
 void DetachHeadlessClock() {
   if (g_pHeadlessApp == nullptr) return;
@@ -233,6 +238,15 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
       GameFlow::SetClockMs(&HeadlessClockMs);
       g_uFadeClockStartMs = HeadlessClockMs();
       FadeMan::SetClock(&FadeClockSeconds);
+      // What else moves with the wall clock while drawn (the text entry's
+      // caret, the water's waves, a movie's time and so its subtitles)
+      // moves with the frames' time on repeatable frames.
+      if (bFixedStep) {
+        cVI2_2DTextEntry::SetClock(&FixedStepClockSeconds);
+        XMovieBlackBoxPC::SetClock(&FixedStepClockSeconds);
+        if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
+          pRenderManager->SetWaveClock(&HeadlessClockMs);
+      }
     }
     if (m_bHeadless) {
       m_Game.SetHeadless(true, m_bDrawHeadless);

@@ -33,6 +33,8 @@ QebSingletonClass XMovieBlackBoxPC::c_class(&s_XMovieBlackBoxPCInfo, &XMovieBlac
 
 namespace {
 
+XMovieBlackBoxPC::Clock g_pfnMovieClock = nullptr;
+
 void Report(int32_t iLine, const char* pszWhat) {
   QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszWhat);
 }
@@ -49,6 +51,8 @@ SysAudioOutput* MovieSoundOutput() {
 }
 
 }  // namespace
+
+void XMovieBlackBoxPC::SetClock(Clock pfnClock) { g_pfnMovieClock = pfnClock; }
 
 // The movie's samples between the decode thread and the output's stream.
 struct XMovieBlackBoxPC::Sound {
@@ -337,7 +341,7 @@ bool XMovieBlackBoxPC::Update(float* pTime) {
     else bEnded = true;
   }
   // 8. The time since the first update after the start.
-  const float fNow = QebGetTimeSeconds();
+  const float fNow = g_pfnMovieClock != nullptr ? g_pfnMovieClock() : QebGetTimeSeconds();
   if (m_fStartTime == 0.0f) m_fStartTime = fNow;
   if (pTime) *pTime = fNow - m_fStartTime;
   // 9.

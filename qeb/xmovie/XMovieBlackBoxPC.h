@@ -78,6 +78,12 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   // Whether uploads go through a pixel buffer (read from the driver at
   // construction; tests turn it off).
   void SetUseBufferObjects(bool bUse) { m_bBufferObjects = bUse; }
+  // The clock the movie's time (its subtitles) is read from, in seconds:
+  // the engine's wall clock, or the one given (a run whose frames must come
+  // out the same however fast they go gives its frames' own time); null
+  // gives the wall clock back. The decoder keeps its own pace.
+  using Clock = float (*)();
+  static void SetClock(Clock pfnClock);
 
  private:
   void BuildGraph();

@@ -19,6 +19,7 @@
 #include "qeb/xsogl/XOglDamageDraw.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglDrawHandlers.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace {
 
@@ -354,7 +355,9 @@ HRESULT XOglWater(XActionBase* a, XContainer* p) {
   const float aSpeed[4] = {pSet->m_WaveSpeed.x, pSet->m_WaveSpeed.y, pSet->m_WaveSpeed.z,
                            pSet->m_WaveSpeed.w};
   float aOffset[4];
-  XOglWaveOffsets(aSpeed, aScale, QebGetTimeMs(), aOffset);
+  const XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  XOglWaveOffsets(aSpeed, aScale, pRenderManager != nullptr ? pRenderManager->GetWaveTimeMs() : QebGetTimeMs(),
+                  aOffset);
   gl->Uniform4fv(L[kWScale], 1, aScale);
   gl->Uniform4fv(L[kWOffset], 1, aOffset);
   gl->Uniform4fv(L[kWColour], 1, &pSet->m_WaterColour.x);

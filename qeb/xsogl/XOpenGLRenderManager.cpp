@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebTimer.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xbase/QebSystemReport.h"
@@ -67,6 +68,10 @@ QebSingletonClass XOpenGLRenderManager::c_class(&s_XOpenGLRenderManagerInfo, &XO
                                                 kCategorySingleton, nullptr);
 
 XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager::c_pTheInstance; }
+
+uint64_t XOpenGLRenderManager::GetWaveTimeMs() const {
+  return m_pfnWaveClock != nullptr ? m_pfnWaveClock() : QebGetTimeMs();
+}
 
 XOpenGLRenderManager::XOpenGLRenderManager() {
   InitialisePrimitives();

@@ -221,6 +221,13 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // item whose pose moved on) may wait for one.
   bool IsFrameSeen() { return !m_bFramesUnseen || IsFrameWatchedByTheContext(); }
   float GetTime() const { return m_fTime; }
+  // The clock the water's waves move by, in milliseconds: the engine's wall
+  // clock, or the one given (a run whose frames must come out the same
+  // however fast they go gives its frames' own time); null gives the wall
+  // clock back.
+  using WaveClockMs = uint32_t (*)();
+  void SetWaveClock(WaveClockMs pfnClock) { m_pfnWaveClock = pfnClock; }
+  uint64_t GetWaveTimeMs() const;
   // The pass being drawn (null outside Render).
   ScenePass* GetCurrentPass() const { return m_pCurrentPass; }
   // Passes drawn and layers culled since Initialise, and the name of every
@@ -579,6 +586,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   ScenePass* m_pCurrentPass = nullptr;
   uint8_t m_uRenderingDisabled = 0;
   bool m_bFramesUnseen = false;
+  WaveClockMs m_pfnWaveClock = nullptr;
   uint32_t m_uPassesDrawn = 0;
   std::vector<std::string> m_LastFramePasses;
   uint8_t m_uStoredOptionA = 1;
