@@ -179,9 +179,24 @@ TEST_F(ZarnInputTest, ALeftValueAtTheDeadZoneDoesNotWalkAndASlightlyLargerOneDoe
   EXPECT_LT(p->GetLegacyPosition().x, x0);
 }
 
+// (A creature is current in the hot seat when its team is the computer's,
+// or once a placement has made it so.)
 TEST_F(ZarnInputTest, DuringTheHotSeatTimeJumpFireAndVehiclePressesAreDroppedButMovementWorks) {
   ZarnInputTestZarn* p = MakeCurrent(100.0f);
   m_pStats->SetInHotSeatTime(true);
+  // The dropped presses alone neither act nor end the hot seat.
+  for (int32_t iSlot : {Zarn::kInput_JumpPrimary, Zarn::kInput_JumpSecondary, Zarn::kInput_Fire,
+                        Zarn::kInput_EnterExit})
+    p->PressInput(iSlot);
+  p->ProcessInput();
+  EXPECT_EQ(p->GetState(), ZarnState_Standing);
+  EXPECT_FALSE(p->HasMoved());
+  EXPECT_FALSE(m_pStats->IsEndOfHotSeatRequested());
+  EXPECT_FALSE(m_pStats->HasPlayerActed());
+  for (int32_t iSlot : {Zarn::kInput_JumpPrimary, Zarn::kInput_JumpSecondary, Zarn::kInput_Fire,
+                        Zarn::kInput_EnterExit})
+    EXPECT_EQ(p->GetInputBlock().m_States[iSlot], 0) << iSlot;
+  // A move, with the same presses again, walks and ends the hot seat early.
   for (int32_t iSlot : {Zarn::kInput_JumpPrimary, Zarn::kInput_Fire, Zarn::kInput_EnterExit, Zarn::kInput_Right})
     p->PressInput(iSlot);
   p->ProcessInput();
@@ -189,6 +204,9 @@ TEST_F(ZarnInputTest, DuringTheHotSeatTimeJumpFireAndVehiclePressesAreDroppedBut
   EXPECT_EQ(p->GetInputBlock().m_States[Zarn::kInput_Fire], 0);
   EXPECT_EQ(p->GetInputBlock().m_States[Zarn::kInput_EnterExit], 0);
   EXPECT_EQ(p->GetZarnData().m_MoveRequests[3], 1);
+  EXPECT_TRUE(p->HasMoved());
+  EXPECT_TRUE(m_pStats->IsEndOfHotSeatRequested());
+  EXPECT_TRUE(m_pStats->HasPlayerActed());
   // After the hot seat a held jump (even pulled back) jumps.
   m_pStats->SetInHotSeatTime(false);
   p->SetInput(Zarn::kInput_JumpPrimary, -1.0f);

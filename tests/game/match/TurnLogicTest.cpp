@@ -542,4 +542,72 @@ TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
   InputSystem::Shutdown();
 }
 
+// The hot seat of a people's team is the hand-over between two persons at
+// one machine: it ends early at the first press of the user of the team on
+// turn, well before its clock; a press of the other team's user ends
+// nothing. No creature is current in it, so the jump pressed to end it
+// reaches no creature and does not jump one once the turn begins; the turn
+// then runs on its full clock, and its creature hears that user's keys.
+TEST_F(TurnLogicTest, APressOfTheTeamOnTurnEndsTheHotSeatEarlyAndDropsItsJump) {
+  SpecOptions o;
+  o.uHotSeatTimeSecs = 5;
+  o.uTurnTimeSecs = 30;
+  Start(o);
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  InputSystem::Initialise();
+  QebPtr<InputService> pService = new InputService();
+  QebPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
+  pTranslator->Register();
+  for (const char* pszChannel : {"ZarnRight", "ZarnJumpPrimary"}) ASSERT_GE(InputSystem::AddChannel(pszChannel), 0);
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_HotSeat));
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const uint32_t uTeam = pStats->GetCurrentTeamIndex();
+  const PeepIndex uOnTurn = UserMan::GetTeamPeep(uTeam), uOther = UserMan::GetTeamPeep(1 - uTeam);
+  ASSERT_NE(uOnTurn, uOther);
+  constexpr uint32_t kRight = 205, kOtherRight = 32, kReturn = 28;  // "Right", "d", "Return"
+  ASSERT_EQ(UserMan::AddGetBinding(uOnTurn, "ZarnRight", "Keyboard", "Right"), 0);
+  ASSERT_EQ(UserMan::AddGetBinding(uOnTurn, "ZarnJumpPrimary", "Keyboard", "Return"), 0);
+  ASSERT_EQ(UserMan::AddGetBinding(uOther, "ZarnRight", "Keyboard", "d"), 0);
+  EXPECT_TRUE(pStats->IsInHotSeatTime());
+  EXPECT_EQ(pZarns->GetCurrentZarn(), -1);
+
+  RecordedDevice::Key(kOtherRight, true);
+  Tick(10);
+  RecordedDevice::Key(kOtherRight, false);
+  Tick(10);
+  EXPECT_EQ(State(), TurnLogic::kMainState_HotSeat) << "the other team's user ended the hot seat";
+  EXPECT_FALSE(pStats->IsEndOfHotSeatRequested());
+
+  RecordedDevice::Key(kReturn, true);
+  Tick(3);
+  EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
+  EXPECT_FALSE(pStats->IsInHotSeatTime());
+  EXPECT_GT(pStats->GetTurnTime(), 29.0f);  // the turn's own clock, started early
+  const int32_t iCurrent = pZarns->GetCurrentZarn();
+  ASSERT_GE(iCurrent, 0);
+  Zarn* pZarn = pZarns->GetZarnEntity(iCurrent);
+  ASSERT_NE(pZarn, nullptr);
+  RecordedDevice::Key(kReturn, false);
+  for (int i = 0; i < 30; ++i) {
+    Tick();
+    ASSERT_NE(pZarn->GetState(), ZarnState_PreJump) << "the hot seat's jump reached the creature";
+    ASSERT_NE(pZarn->GetState(), ZarnState_Jumping) << "the hot seat's jump reached the creature";
+  }
+  // In the turn the same user's keys reach the creature, the other's none.
+  const uint32_t uCount = pZarns->GetInputCount(iCurrent);
+  RecordedDevice::Key(kOtherRight, true);
+  Tick(2);
+  RecordedDevice::Key(kOtherRight, false);
+  Tick(2);
+  EXPECT_EQ(pZarns->GetInputCount(iCurrent), uCount);
+  RecordedDevice::Key(kRight, true);
+  Tick(2);
+  EXPECT_GT(pZarns->GetInputCount(iCurrent), uCount);
+  RecordedDevice::Key(kRight, false);
+  Tick();
+  pTranslator = nullptr;
+  pService = nullptr;
+  InputSystem::Shutdown();
+}
+
 }  // namespace
