@@ -11,6 +11,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 inline constexpr GUID CLSID_BaseMatchLogic = {0x4644A97A, 0xB7C4, 0x4673, {0xAE, 0x18, 0x59, 0x72, 0x4A, 0x61, 0xF3, 0x82}};
 
@@ -171,6 +172,15 @@ void BaseMatchLogic::StartRound() {
       m_CreatedUsers[t] = uGuest;
       if (uGuest != UserMan::kNoPeep) SetPeepTeam(pUsers, uGuest, static_cast<int32_t>(t));
     }
+  }
+  // Who plays which team, outside the match's own lines (a replay's
+  // playback plays every team through one peep).
+  for (uint32_t t = 0; t < uTeams; ++t) {
+    const PeepIndex uPeep = UserMan::GetTeamPeep(t);
+    if (uPeep == UserMan::kInvalidPeep) continue;
+    QebPrintf("BaseMatchLogic: team %u is played by peep %u (GUI user %d, pad %d)%s\n", t,
+              static_cast<unsigned>(uPeep), UserMan::GetTeamGuiUser(t), UserMan::GetPeepPadIndex(uPeep),
+              IsComputerTeam(static_cast<int32_t>(t)) ? ", the computer's" : "");
   }
   if (TaskMan* pTaskMan = TaskMan::GetInstance(); pTaskMan != nullptr) pTaskMan->ResetLogicalClocks();
 

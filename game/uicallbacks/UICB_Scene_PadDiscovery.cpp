@@ -171,8 +171,16 @@ bool AddLocalPlayer(const Sibling& sibling) {
   const int32_t iSlot = pNet->AddLocalLobbyPlayer(strName.c_str());
   if (iSlot < 0) return false;
   data.m_iJoinedSlot = iSlot;
+  // The controller that joined plays the seat: its own peep, bound to its
+  // pad. (An account on several controllers, as the one account of a
+  // computer on its keyboard and its pads, has a peep on each; the first of
+  // them would take every seat of that account.)
+  const bool bJoined = data.m_JoiningPeep != UserMan::kNoPeep && UserMan::IsPeepActive(data.m_JoiningPeep) &&
+                       UserMan::GetPeepSibling(data.m_JoiningPeep).GetGamer() == gamer;
   const int32_t iGui = UserMan::GetGuiUserForSibling(sibling);
-  const PeepIndex uPeep = iGui >= 0 ? UserMan::GetPeepForGuiUser(iGui) : data.m_JoiningPeep;
+  const PeepIndex uPeep = bJoined ? data.m_JoiningPeep
+                          : iGui >= 0 ? UserMan::GetPeepForGuiUser(iGui)
+                                      : data.m_JoiningPeep;
   if (NUI_Cache* pCache = NUI_Cache::GetInstance(); pCache && iSlot < static_cast<int32_t>(NETSETUP_MAX_LOBBY_PLAYERS))
     pCache->SetLobbyPeep(static_cast<uint32_t>(iSlot), static_cast<int32_t>(uPeep));
   UserMan::SetPeepTeam(uPeep, iSlot);
@@ -259,13 +267,9 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       data.m_JoiningPeep = uPeep;
       const Sibling sibling = UserMan::GetPeepSibling(uPeep);
       if (sibling.GetGamer().IsValid()) {
-        // A signed-in account already in the lobby joins as its guest.
-        if (SlotOfGamer(sibling.GetGamer()) >= 0) {
-          AddGuest(UserMan::GetGuiUserForSibling(sibling));
-          LeaveScreen();
-        } else {
-          AddLocalPlayer(sibling);
-        }
+        // A signed-in controller takes the seat with its own peep, even when
+        // its account is seated already through another controller.
+        AddLocalPlayer(sibling);
         data.m_bJoinDone = true;
       } else {
         QebPlatform::Docket request = Platform::GetMatronRef().CreateDocket("PortalUserSelectorReq");

@@ -1,5 +1,6 @@
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -120,9 +121,35 @@ void StartPresentation(uint32_t uParade) {
   PlayDescription(data.m_pParadeQEB, szParade, "Go", true);
 }
 
+namespace {
+// Without the round's statistics (the round is torn down once the match is
+// over, before its results come up) the winner is the match's: the one
+// alliance whose teams won the most rounds, by its first team; none when
+// no round was won or the most are shared by enemies.
+int32_t WinnerByRoundsWon() {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr) return -1;
+  const uint32_t uTeams = std::min<uint32_t>(MatchSpec::GetNumTeams(), NETSETUP_MAX_LOBBY_PLAYERS);
+  int32_t iMost = 0, iWinner = -1;
+  bool bShared = false;
+  for (uint32_t t = 0; t < uTeams; ++t) {
+    const int32_t iWon = pCache->GetRoundsWon(t);
+    if (iWon > iMost) {
+      iMost = iWon;
+      iWinner = static_cast<int32_t>(t);
+      bShared = false;
+    } else if (iWon == iMost && iWinner >= 0 &&
+               MatchSpec::GetTeamAlliance(t) != MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iWinner))) {
+      bShared = true;
+    }
+  }
+  return bShared ? -1 : iWinner;
+}
+}  // namespace
+
 int32_t WinningTeam() {
   const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
-  if (pStats == nullptr) return -1;
+  if (pStats == nullptr) return WinnerByRoundsWon();
   const int32_t iAlliance = pStats->GetWinningAlliance();
   if (iAlliance < 0 || static_cast<uint32_t>(iAlliance) >= MatchSpec::GetNumAlliances() ||
       MatchSpec::GetNumAllianceTeams(static_cast<uint32_t>(iAlliance)) == 0)
@@ -234,6 +261,8 @@ void ShowTeams() {
       std::snprintf(szRow, sizeof(szRow), pszItem, t + 1);
       if (cVI2_2DP* pItem = data.m_pScene->FindItemByName(szRow)) pItem->SetTitleText(pText->c_str(), true);
     }
+    QebPrintf("UICB_Scene_RoundResults: row %u shows team \"%s\", health %s, kills %s, damage %s\n", t + 1,
+              row.strName.c_str(), row.strHealth.c_str(), row.strKills.c_str(), row.strDamage.c_str());
   }
   QebPrintf("UICB_Scene_RoundResults: %u teams, winner %d%s\n", MatchSpec::GetNumTeams(),
             static_cast<int>(data.m_iWinningTeam), data.m_bRoundDrawn ? " (a draw)" : "");

@@ -34,10 +34,13 @@ namespace {
 
 void Report(const char* pszText) { QebAssertFailed(__FILE__, __LINE__, pszText); }
 
-// Whether the primary local user already holds a seat of the lobby.
-bool IsPrimarySeated(const NUI_Cache* pCache) {
+// Whether the primary local user already holds a seat of the lobby. Only
+// the seats taken count: the start screen keeps the first seat's record for
+// the primary user before anybody sits in it.
+bool IsPrimarySeated(const NUI_Cache* pCache, const NetSetup& net) {
   const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
-  for (uint32_t i = 0; pCache && i < NETSETUP_MAX_LOBBY_PLAYERS; ++i)
+  const uint32_t uSeated = std::min<uint32_t>(net.GetNumLobbyPlayers(), NETSETUP_MAX_LOBBY_PLAYERS);
+  for (uint32_t i = 0; pCache && i < uSeated; ++i)
     if (pCache->GetLobbyPeep(i) == static_cast<int32_t>(uPrimary)) return true;
   return false;
 }
@@ -53,6 +56,7 @@ int AddPlayer(cNDS_Query* pQuery, bool bComputer) {
     Report("UserTeamMan::GetNumTeams() > 0 && \"No saved team for a new lobby player\"");
     return 1;
   }
+  const bool bPrimarySeated = IsPrimarySeated(NUI_Cache::GetInstance(), *pNet);
   const int32_t iSlot = bComputer ? pNet->AddComputerLobbyPlayer() : pNet->AddLocalLobbyPlayer("");
   if (iSlot < 0) {
     Report("iSlot >= 0 && \"The lobby is full\"");
@@ -67,7 +71,7 @@ int AddPlayer(cNDS_Query* pQuery, bool bComputer) {
   // the primary user.
   const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
   const bool bPrimary = !bComputer && UserMan::IsPeepActive(uPrimary) && !UserMan::IsGuestPeep(uPrimary) &&
-                        !IsPrimarySeated(NUI_Cache::GetInstance());
+                        !bPrimarySeated;
   const PeepIndex uPeep = bComputer  ? UserMan::AddPeep()
                           : bPrimary ? uPrimary
                                      : UserMan::AddGuestPeep(UserMan::GetPeepSibling(uPrimary));

@@ -835,7 +835,12 @@ TEST_F(UICBRoundResultsTest, TheCrowdAndFanfareFollowTheWinnerAndTheRowsShowTheT
   MatchSpec::Kill();
   matchspec_test::OpenRepairedForEdit();
   MatchSpec::SetNumTeams(2);
-  for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+  MatchSpec::SetNumAlliances(2);
+  for (uint32_t t = 0; t < 2; ++t) {
+    MatchSpec::SetTeamZarnCount(t, 1);
+    MatchSpec::SetNumAllianceTeams(t, 1);
+    MatchSpec::SetAllianceTeam(t, 0, t);
+  }
   MatchSpecDebug::EndHack();
   MatchSpec::LockMatch();
   UICB_Scene_RoundResults::TeamRow row = UICB_Scene_RoundResults::TeamRowOf(1);
@@ -852,6 +857,17 @@ TEST_F(UICBRoundResultsTest, TheCrowdAndFanfareFollowTheWinnerAndTheRowsShowTheT
     EXPECT_EQ(row.strKills, "2");
     EXPECT_EQ(row.strDamage, "75");
   }
+  // Once the round's statistics are gone (the match is over when its
+  // results come up) the winner is the team whose side won the most rounds.
+  struct Won {
+    int32_t aiWon[2];
+    int32_t iWinner;
+  };
+  for (const Won& w : {Won{{0, 1}, 1}, Won{{2, 1}, 0}, Won{{0, 0}, -1}, Won{{1, 1}, -1}}) {
+    for (uint32_t t = 0; t < 2; ++t) NUI_Cache::GetInstance()->SetRoundsWon(t, w.aiWon[t]);
+    EXPECT_EQ(UICB_Scene_RoundResults::WinningTeam(), w.iWinner) << w.aiWon[0] << "-" << w.aiWon[1];
+  }
+  NUI_Cache::GetInstance()->ClearRoundsWon();
   // A single-player match: the crowd follows the mission, the fanfare is the
   // default one for the player's team.
   MatchSpec::Kill();

@@ -325,11 +325,14 @@ TEST_F(OfflineSeatsTest, RemovingSlotOneOfFourMovesTheLaterPeepsUpWithTheirTeams
 
 // The signed-in primary user takes the first person's seat (the seat whose
 // team it was given on entry) and every further person is its guest;
-// leaving that seat frees it and keeps the user.
+// leaving that seat frees it and keeps the user. The start screen has put
+// the user in the first seat's record before anybody sits there: an empty
+// seat's record does not make the user seated.
 TEST_F(OfflineSeatsTest, TheFirstPersonSeatedIsThePrimaryUserAndTheNextAGuest) {
   UserMan::Clear();
   UserMan::SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0x5EA7), 0));
   UserMan::SetPrimaryPeep(0);
+  Cache()->SetLobbyPeep(0, 0);
   AddTeams({"A", "B"});
   EXPECT_EQ(Act(&seats::NDSPRIMER_OfflineAddPlayer), 1);
   EXPECT_EQ(Act(&seats::NDSPRIMER_OfflineAddPlayer), 1);

@@ -60,6 +60,27 @@ TEST_F(UICBPadDiscoveryTest, GuestsOfOneHostAreNumberedFromOneAndAFreedNumberIsU
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 
+// One account on two controllers (a computer's one account on its keyboard
+// and on a pad): the pad that joined takes the new seat with its own peep,
+// and the account's first peep keeps its seat.
+TEST_F(UICBPadDiscoveryTest, AJoinedPadTakesTheSeatWithItsOwnPeepWhenItsAccountIsSeatedAlready) {
+  const Sibling account = UserMan::GetPeepSibling(0);
+  const int32_t iFirst = Net().AddLocalLobbyPlayer("AVeryLongHostName1234");
+  ASSERT_EQ(iFirst, 0);
+  Cache()->SetLobbyPeep(0, 0);
+  UserMan::SetPeepTeam(0, 0);
+  UserMan::SetPeep(3, true, account);
+  ASSERT_EQ(UserMan::GetGuiUserForSibling(account), m_iHostGui) << "the account's first peep answers for it";
+  gUICB_PadDiscovery_DATA.m_JoiningPeep = 3;
+  ASSERT_TRUE(pad::AddLocalPlayer(account));
+  EXPECT_EQ(Net().GetNumLobbyPlayers(), 2u);
+  EXPECT_EQ(Cache()->GetLobbyPeep(1), 3);
+  EXPECT_EQ(UserMan::GetPeepTeam(3), 1);
+  EXPECT_EQ(UserMan::GetTeamPeep(1), 3u);
+  EXPECT_EQ(UserMan::GetPeepTeam(0), 0) << "the first controller's seat moved";
+  EXPECT_EQ(UserMan::GetTeamPeep(0), 0u);
+}
+
 TEST_F(UICBPadDiscoveryTest, TheHostsNameIsCutToSixteenCharacters) {
   struct Case {
     const char* pszHost;
