@@ -1,28 +1,39 @@
-// The mouse on the front end's menus in a window on the test's own X server
-// (no window manager): the key script's mouse lines take the window's own
-// road (the X pointer moves, the buttons come as the window's Qt events).
+// Two people play a local match at one machine, in a window on the test's
+// own X server (no window manager): the mouse on the front end's menus (the
+// key script's mouse lines take the window's own road: the X pointer moves,
+// the buttons come as the window's Qt events), a pad for the second person.
 // A menu's buttons are picked by the pointer only under the scene's active
-// menu, the menu that scopes its navigation and picking; the main menu and
-// the local lobby hold their buttons under their "MNU_Master". So a left
-// click on "Local Match" opens the lobby; there a click on "Add Player"
-// seats the keyboard's user, a click on "Add Pad Player" opens the pad
-// discovery screen, where the start press of the script's virtual pad joins
-// a second person (a peep on the pad's own record) in the next seat and
-// leads back to the lobby, and a click on the start button starts the match
-// of the two people's teams. In the first turn, the pad's team's, the pad's
-// stick and the keyboard's Left are pressed: the presses that reach a
-// creature (each logged with its GUI user, creature and team) are one GUI
-// user's, not the keyboard's, to the team on turn. The lobby's picture,
-// with both seated and the pointer over the start button, is the golden
-// picture tests/shell/golden/LocalMatchClickLobby.png.
+// menu; the main menu and the local lobby hold theirs under "MNU_Master".
+// A left click on "Local Match" opens the lobby; there a click on "Add
+// Player" seats the keyboard's user, a click on "Add Pad Player" opens the
+// pad discovery screen, where the start press of the script's virtual pad
+// joins the second person (a peep of its own on the pad's record, though
+// the computer's one account is the keyboard's too) in the next seat and
+// leads back to the lobby, and a click on the start button starts the
+// match: the keyboard's user plays the first seat's team, the pad's the
+// second's. In the first turn, the pad's team's, the pad's stick walks, the
+// keyboard's Left is pressed and the pad's A jumps: the presses that reach
+// a creature (each logged with its GUI user, creature and team) are the pad
+// user's alone, to the team on turn. Then the pad's start opens the pause
+// menu, which pauses the clock, and down, down and A take "Surrender": the
+// pad's side gives up, the keyboard's wins, the match is over and its round
+// results name both teams and the winner; Return leaves them, and the flow
+// goes back to the front end, where the run is ended (a terminate request)
+// and shuts down cleanly. A second run side by side, on an X server of its own, plays the
+// same match: the same match lines and the same sums at every tick. The
+// lobby's picture, with both seated and the pointer over the start button,
+// is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
@@ -64,44 +75,99 @@ constexpr const char* kKeys =
     "ui 4400 pad 0 button start down\nui 4410 pad 0 button start up\n"
     "ui 5000 mouse move 0 -158\n"
     "ui 5100 mouse button left down\nui 5110 mouse button left up\n"
+    // At the round results, well after the match: Return leaves them.
+    "ui 7000 28 down\nui 7006 28 up\n"
     // In the first turn, the pad's team's: the pad's stick walks
     // left, the keyboard's Left is pressed, the pad's A jumps.
     "400 pad 0 axis leftx -1\n460 pad 0 axis leftx 0\n"
     "420 203 down\n440 203 up\n"
     "500 pad 0 button a down\n510 pad 0 button a up\n"
-    "600 pad 0 axis lefty 0\n";
+    "600 pad 0 axis lefty 0\n"
+    // The pad's start opens the pause menu; down twice to "Surrender", A.
+    "700 pad 0 button start down\n706 pad 0 button start up\n"
+    "740 pad 0 button dpdown down\n746 pad 0 button dpdown up\n"
+    "780 pad 0 button dpdown down\n786 pad 0 button dpdown up\n"
+    "820 pad 0 button a down\n826 pad 0 button a up\n";
 
-TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleAndStartTheirMatch) {
+// One run of the road, in a window on an X server of its own: its output,
+// its tick sums from match tick 0, and the lobby's picture.
+struct RoadRun {
+  bool bReady = false;  // an X server and its pointer
+  bool bMoved = false;
+  RunResult run;
+  std::string strTickSums;
+  fs::path shots;
+};
+
+RoadRun PlayTheRoad(const std::string& strName) {
+  RoadRun road;
   test_support::XvfbServer server;
-  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  if (!server.IsRunning()) return road;
   test_support::XvfbPointer pointer(server.GetDisplay());
-  ASSERT_TRUE(pointer.IsOpen());
-  ScratchData data("local_match_click_window", ScratchData::Copy::kHardLinks);
+  if (!pointer.IsOpen()) return road;
+  road.bReady = true;
+  ScratchData data(strName, ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(data, kKeys);
   // The placement seed is fixed, so that every run plays one match: in it
   // the pad's team opens and no crate drops before the first turn (with the
   // clock's seed a crate could hold the turn's start past the presses).
+  const fs::path sums = data.Root() / "ticksums.txt";
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(900.0) +
-                                " /PLACEMENTSEED:961 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
-  const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
-  bool bMoved = false, bSent = false;
+                                " /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  road.shots = fs::path(strName + "_shots");
+  std::error_code ec;
+  fs::remove_all(road.shots, ec);
+  bool bSent = false;
   int iLeft = 0, iTop = 0;
-  const RunResult run =
-      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5050",
-                "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
-               {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
-                "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-               600.0 * shelltest::LoadFactor(), [&](pid_t pid, const std::string& strOutput) {
-                 if (!bMoved && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
-                     pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
-                   bMoved = pointer.MoveTo(iLeft + kStartX, iTop + kStartY);
-                 if (!bSent && strOutput.find("at tick 600 of the match") != std::string::npos) {
-                   ::kill(pid, SIGTERM);
-                   bSent = true;
-                 }
-               });
-  ASSERT_FALSE(run.bHung) << run.strOutput;
-  ASSERT_TRUE(bMoved) << run.strOutput;
+  road.run = data.Run(
+      {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5050",
+       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+      900.0 * shelltest::LoadFactor(), [&](pid_t pid, const std::string& strOutput) {
+        if (!road.bMoved && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
+            pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
+          road.bMoved = pointer.MoveTo(iLeft + kStartX, iTop + kStartY);
+        // Back at the home scene after the match: the way out is the
+        // program's own (a terminate request, as the time limit's).
+        const size_t uMatch = strOutput.find("BaseMatchLogic: match starts");
+        if (!bSent && uMatch != std::string::npos &&
+            strOutput.find("Flow scene 'Front End' entered again", uMatch) != std::string::npos) {
+          ::kill(pid, SIGTERM);
+          bSent = true;
+        }
+      });
+  std::ifstream in(sums);
+  std::stringstream text;
+  text << in.rdbuf();
+  road.strTickSums = text.str();
+  fs::copy(data.Root() / "user" / "zarns" / "Screenshots", road.shots, fs::copy_options::recursive, ec);
+  return road;
+}
+
+// The match's own lines ("Match: "), from its start to its end.
+std::string MatchLines(const std::string& strOutput) {
+  std::string strLines;
+  const size_t uStart = strOutput.find("BaseMatchLogic: match starts");
+  const size_t uEnd = strOutput.find("BaseMatchLogic: match dead");
+  if (uStart == std::string::npos || uEnd == std::string::npos) return strLines;
+  std::istringstream in(strOutput.substr(uStart, uEnd - uStart));
+  for (std::string strLine; std::getline(in, strLine);)
+    if (strLine.find("] Match: ") != std::string::npos) strLines += strLine + "\n";
+  return strLines;
+}
+
+TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsResultsAndHome) {
+  std::unique_ptr<RoadRun> pSecond;
+  std::thread second([&] { pSecond = std::make_unique<RoadRun>(PlayTheRoad("local_match_click_window_2")); });
+  const RoadRun first = PlayTheRoad("local_match_click_window");
+  second.join();
+  if (!first.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ASSERT_TRUE(pSecond->bReady);
+  const RunResult& run = first.run;
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_TRUE(first.bMoved) << run.strOutput;
   size_t uAt = 0;
   for (const char* pszStep :
        {"UICB_Scene_Home: entered",
@@ -113,58 +179,87 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleAndStartTheirMatch) {
         "Key script: mouse left up at tick 3910 of the front end",
         "UserMan: controller discovery: 1 pads connected",
         "Key script: pad 0 button start up at tick 4410 of the front end",
-        "UserMan: discovery: peep 2 joined on pad 2",
+        "UserMan: discovery: peep 1 joined on pad 2",
         "joins in slot 1",
         "Key script: mouse left up at tick 5110 of the front end",
         "UICB_Scene_LocalLobby: the match starts with 2 players",
         "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4)",
         "BaseMatchLogic: match starts",
-        "TurnLogic: turn 1, team ",
+        // The keyboard's user plays the first seat's team, the pad's the
+        // second's.
+        "BaseMatchLogic: team 0 is played by peep 0 (GUI user 0, pad -1)",
+        "BaseMatchLogic: team 1 is played by peep 1 (GUI user 1, pad 2)",
+        "TurnLogic: turn 1, team 1",
         "Key script: pad 0 axis leftx -1.000 at tick 400",
+        "ZarnPoser: creature 4 walks from tick 402",
         "Key script: key 203 down at tick 420 of the match",
         "Key script: pad 0 button a down at tick 500",
-        "Key script: pad 0 button a up at tick 510 of the match",
-        "Key script: pad 0 axis lefty 0.000 at tick 600 of the match"}) {
+        "Key script: pad 0 axis lefty 0.000 at tick 600 of the match",
+        // The pad's player gives up from the pause menu: the other side wins.
+        "Key script: pad 0 button start down at tick 700 of the match",
+        "HUD pause opens, the clock's pause reference taken",
+        "Key script: pad 0 button a up at tick 826 of the match",
+        "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
+        "BaseMatchLogic: match over after 1 round(s)",
+        "Flow scene 'Round Results' entered",
+        "UICB_Scene_RoundResults: row 1 shows team \"The Invaders\"",
+        "UICB_Scene_RoundResults: row 2 shows team \"Mud Larks\"",
+        "UICB_Scene_RoundResults: 2 teams, winner 0",
+        "Key script: key 28 down at tick 7000 of the front end",
+        "UICB_Scene_RoundResults: the results leave",
+        "Flow scene 'Wait For Game To Quit' entered",
+        "Flow scene 'Front End' entered again",
+        "Clean shutdown"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;
   }
+  // Ended by the terminate request, the way out of a run at its time limit:
+  // the game's own shutdown, then the signal's exit code.
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar();
   EXPECT_NE(run.strOutput.find("MatchParameters: the placement seed is fixed at 961"), std::string::npos)
       << run.strOutput;
   EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("CPU2 seated"), std::string::npos) << "a computer player was seated";
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
-  // Every press that reached a creature in the first turn came from one GUI
-  // user, to a creature of the team on turn: the other person's keys reach
-  // none. The keyboard's peep (0) is the start screen's, mapped to its GUI
-  // user first; the first turn is the pad's team's.
+  // Every press that reached a creature came from the pad's GUI user, to a
+  // creature of the team on turn, the pad's: the keyboard's user reaches
+  // none.
   const size_t uTurn = run.strOutput.find("TurnLogic: turn 1, team ");
   const int iTurnTeam = std::atoi(run.strOutput.c_str() + uTurn + std::strlen("TurnLogic: turn 1, team "));
-  const std::string strNext = "TurnLogic: turn 2,";
-  const size_t uEnd = std::min(run.strOutput.find(strNext, uTurn), run.strOutput.size());
+  EXPECT_EQ(iTurnTeam, 1);
   const std::string strReach = "Zarn: GUI user ";
-  std::set<int> users;
   size_t uPresses = 0;
-  for (size_t u = run.strOutput.find(strReach, uTurn); u < uEnd; u = run.strOutput.find(strReach, u + 1)) {
+  for (size_t u = run.strOutput.find(strReach, uTurn); u != std::string::npos; u = run.strOutput.find(strReach, u + 1)) {
     const size_t uLineEnd = run.strOutput.find('\n', u);
     const std::string strLine = run.strOutput.substr(u, uLineEnd - u);
     SCOPED_TRACE(strLine);
-    users.insert(std::atoi(strLine.c_str() + strReach.size()));
+    EXPECT_EQ(std::atoi(strLine.c_str() + strReach.size()), 1) << "a press of the keyboard's user reached a creature";
     const size_t uTeam = strLine.find(" of team ");
     ASSERT_NE(uTeam, std::string::npos);
     EXPECT_EQ(std::atoi(strLine.c_str() + uTeam + 9), iTurnTeam);
     ++uPresses;
   }
   EXPECT_GE(uPresses, 1u) << run.strOutput;
-  EXPECT_EQ(users.size(), 1u) << "presses of more than one GUI user reached the creature on turn\n"
-                              << run.strOutput;
+
+  // The second run of the same script and placement seed plays the same
+  // match: the same match lines and the same sums at every tick.
+  ASSERT_FALSE(pSecond->run.bHung) << pSecond->run.HowFar();
+  const std::string strLines = MatchLines(run.strOutput);
+  EXPECT_NE(strLines.find("round over"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(MatchLines(pSecond->run.strOutput), strLines);
+  EXPECT_GT(std::count(first.strTickSums.begin(), first.strTickSums.end(), '\n'), 600);
+  EXPECT_TRUE(first.strTickSums == pSecond->strTickSums) << "the two runs' tick sums differ";
 
   goldentest::Picture lobby;
-  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame005050.png", lobby));
+  ASSERT_TRUE(goldentest::ReadPicture(first.shots / "Frame005050.png", lobby));
   ASSERT_EQ(lobby.uWidth, kWidth);
   ASSERT_EQ(lobby.uHeight, kHeight);
-  goldentest::ExpectGoldenPicture(shots / "Frame005050.png", "LocalMatchClickLobby.png", "in_a_window", 8,
+  goldentest::ExpectGoldenPicture(first.shots / "Frame005050.png", "LocalMatchClickLobby.png", "in_a_window", 8,
                                   0.01);
+  std::error_code ec;
+  fs::remove_all(first.shots, ec);
+  fs::remove_all(pSecond->shots, ec);
 }
 
 }  // namespace

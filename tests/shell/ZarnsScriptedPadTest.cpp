@@ -7,7 +7,7 @@
 // The screen's discovery makes the free user records candidates on pads of
 // their own; the pad's start press and release joins the record of its pad
 // (the source "GamePad2", the only one connected), which takes the platform's signed-in
-// account and so sits in the lobby as that account's guest.
+// account and sits in the lobby's first seat with that record.
 #include <gtest/gtest.h>
 
 #include <filesystem>
