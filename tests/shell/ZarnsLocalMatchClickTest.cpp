@@ -15,7 +15,8 @@
 // keyboard's Left is pressed and the pad's A jumps: the presses that reach
 // a creature (each logged with its GUI user, creature and team) are the pad
 // user's alone, to the team on turn. Then the pad's start opens the pause
-// menu, which pauses the clock, and down, down and A take "Surrender": the
+// menu, which pauses the clock, start again resumes it, a third start
+// pauses again, and down, down and A take "Surrender": the
 // pad's side gives up, the keyboard's wins, the match is over and its round
 // results name both teams and the winner; Return leaves them, and the flow
 // goes back to the front end, where the run is ended (a terminate request)
@@ -83,11 +84,14 @@ constexpr const char* kKeys =
     "420 203 down\n440 203 up\n"
     "500 pad 0 button a down\n510 pad 0 button a up\n"
     "600 pad 0 axis lefty 0\n"
-    // The pad's start opens the pause menu; down twice to "Surrender", A.
+    // The pad's start opens the pause menu, start again resumes, a third
+    // start opens it again; down twice to "Surrender", A.
     "700 pad 0 button start down\n706 pad 0 button start up\n"
-    "740 pad 0 button dpdown down\n746 pad 0 button dpdown up\n"
-    "780 pad 0 button dpdown down\n786 pad 0 button dpdown up\n"
-    "820 pad 0 button a down\n826 pad 0 button a up\n";
+    "730 pad 0 button start down\n736 pad 0 button start up\n"
+    "760 pad 0 button start down\n766 pad 0 button start up\n"
+    "800 pad 0 button dpdown down\n806 pad 0 button dpdown up\n"
+    "840 pad 0 button dpdown down\n846 pad 0 button dpdown up\n"
+    "880 pad 0 button a down\n886 pad 0 button a up\n";
 
 // One run of the road, in a window on an X server of its own: its output,
 // its tick sums from match tick 0, and the lobby's picture.
@@ -198,7 +202,11 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         // The pad's player gives up from the pause menu: the other side wins.
         "Key script: pad 0 button start down at tick 700 of the match",
         "HUD pause opens, the clock's pause reference taken",
-        "Key script: pad 0 button a up at tick 826 of the match",
+        "Key script: pad 0 button start down at tick 730 of the match",
+        "HUD pause closes, the clock's pause reference released",
+        "Key script: pad 0 button start down at tick 760 of the match",
+        "HUD pause opens, the clock's pause reference taken",
+        "Key script: pad 0 button a up at tick 886 of the match",
         "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
         "BaseMatchLogic: match over after 1 round(s)",
         "Flow scene 'Round Results' entered",
