@@ -20,10 +20,11 @@
 // pad's side gives up, the keyboard's wins, the match is over and its round
 // results name both teams and the winner; Return leaves them, and the flow
 // goes back to the front end, where the run is ended (a terminate request)
-// and shuts down cleanly. A second run side by side, on an X server of its own, plays the
-// same match: the same match lines and the same sums at every tick. The
-// lobby's picture, with both seated and the pointer over the start button,
-// is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
+// and shuts down cleanly. A second run side by side, on an X server of its
+// own, plays the same match: the same match lines and the same sums at
+// every tick, which are pinned in tests/shell/golden/LocalMatchTickSums.txt.
+// The lobby's picture, with both seated and the pointer over the start
+// button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,11 +36,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/TickSumLines.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/SourceData.h"
 #include "tests/support/XvfbPointer.h"
 #include "tests/support/XvfbServer.h"
 
@@ -258,6 +262,21 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   EXPECT_EQ(MatchLines(pSecond->run.strOutput), strLines);
   EXPECT_GT(std::count(first.strTickSums.begin(), first.strTickSums.end(), '\n'), 600);
   EXPECT_TRUE(first.strTickSums == pSecond->strTickSums) << "the two runs' tick sums differ";
+  // And the match as it is pinned: every sixtieth tick's sums and the last.
+  const fs::path sums = fs::absolute("local_match_click_ticksums.txt");
+  std::ofstream(sums) << first.strTickSums;
+  const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
+  std::error_code ec;
+  fs::remove(sums, ec);
+  const std::vector<std::string> pinned = shelltest::Pinned(lines);
+  const std::string strGolden = test_support::SourceDataFolder() + "/../tests/shell/golden/LocalMatchTickSums.txt";
+  if (!shelltest::WriteTickGoldenWhenAsked(
+          strGolden, pinned,
+          "# The local match's per-tick logical checksums (zarns /TICKSUMS:<file>) as two people play it from the\n"
+          "# lobby, placement seed 961: round, tick, the tick's hash, the chain over the round's ticks so far;\n"
+          "# every sixtieth tick and the round's last. Written by ZarnsLocalMatchClickTest with\n"
+          "# ZARNS_WRITE_GOLDEN=1.\n"))
+    shelltest::ExpectTickGolden(strGolden, pinned);
 
   goldentest::Picture lobby;
   ASSERT_TRUE(goldentest::ReadPicture(first.shots / "Frame005050.png", lobby));
@@ -265,7 +284,6 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   ASSERT_EQ(lobby.uHeight, kHeight);
   goldentest::ExpectGoldenPicture(first.shots / "Frame005050.png", "LocalMatchClickLobby.png", "in_a_window", 8,
                                   0.01);
-  std::error_code ec;
   fs::remove_all(first.shots, ec);
   fs::remove_all(pSecond->shots, ec);
 }
