@@ -130,6 +130,8 @@ class NUI_Cache : public Service {
   // the edited copy's name (the stored copy keeps the old one) and its
   // pending and changed marks are lowered.
   void CommitEditTeam();
+  // The edit team becomes a copy of the team.
+  void SetEditTeam(const UserTeam& team) { m_EditTeam = team; }
 
   struct PoserScene {
     uint32_t m_NameHash;
@@ -278,6 +280,9 @@ class NUI_Cache : public Service {
   // h = h * 33 XOR byte (unsigned), from 5381.
   static uint32_t HashPoserName(const char* pszName);
   const std::vector<PoserScene>& GetPoserScenes() const { return m_PoserScenes; }
+  // The same list as the front end's named resources.
+  bool HasCachedResource(const char* pszName) const { return HasPoserScene(pszName); }
+  uint32_t GetCachedResourceID(const char* pszName) const { return GetPoserSceneID(pszName); }
 
   // The run-time numbers of the object id types the cache reads. The object
   // id registry is not built yet: until it sets them, teams are type 1 and

@@ -1,6 +1,6 @@
-// nds_reward_categories: the primers of the reward categories: their list,
-// names and unseen marks. None is served yet: each answers 0, so that its item
-// keeps its loaded values.
+// nds_reward_categories: the primers of the reward categories: the list of
+// the nine categories (13038, category + 1), their name keys
+// ("reward.name.<category>") and their unseen marks.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@ class cNDS_Query;
 class cVI2_CBRegistry;
 
 namespace NDSInterface_reward_categories {
+
+inline constexpr uint16_t kRewardTypeType = 13038;
 
 inline constexpr uint16_t kFieldRewardCategoryUnseen = 0x199;
 int NDSPRIMER_RewardCategoryUnseen(cNDS_Query* pQuery);

@@ -1,6 +1,8 @@
 // nds_rewards: the primers of the reward lists by category, a reward's picture
-// and name, applying it and its new and seen marks. None is served yet: each
-// answers 0, so that its item keeps its loaded values.
+// and name, applying it to the player's team in use, and its new and seen
+// marks. A reward context (13037) carries the reward's global index + 1 (the
+// rewards of category 0 first, then those of category 1, ...). Pictures are
+// looked up by name in the UI resources, then in the cache's named scenes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@ class cNDS_Query;
 class cVI2_CBRegistry;
 
 namespace NDSInterface_rewards {
+
+inline constexpr uint16_t kRewardType = 13037;
 
 inline constexpr uint16_t kFieldRewardPicture = 0x177;
 int NDSPRIMER_RewardPicture(cNDS_Query* pQuery);
