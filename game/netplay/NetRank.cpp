@@ -16,6 +16,7 @@ namespace NetRankState {
 struct RankState {
   uint32_t uPoints = 0;
   uint32_t uPending = 0;
+  uint32_t uAcknowledged = 0;
   // Until the service has its table, no level is reached but the last.
   uint32_t thresholds[NetRank::kNumLevels] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
                                               0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0u};
@@ -44,6 +45,25 @@ uint32_t NetRank::GetPoints() { return NetRankState::State().uPoints; }
 void NetRank::SetPoints(uint32_t uPoints, uint32_t uPendingPoints) {
   NetRankState::State().uPoints = uPoints;
   NetRankState::State().uPending = uPendingPoints;
+}
+
+uint32_t NetRank::GetRankPoints() { return NetRankState::State().uPoints; }
+
+uint32_t NetRank::GetAcknowledgedPoints() { return NetRankState::State().uAcknowledged; }
+
+void NetRank::AcknowledgePoints() { NetRankState::State().uAcknowledged = NetRankState::State().uPoints; }
+
+uint32_t NetRank::GetLevelPoints() {
+  const uint32_t uThreshold = NetRankState::State().thresholds[compute(false) - 1];
+  // A level no points reach (the table not yet known) has no figure.
+  return uThreshold == 0xFFFFFFFFu ? 0 : uThreshold;
+}
+
+const char* NetRank::GetRankIconName(uint32_t uLevel) {
+  static const char* const kIcons[kNumLevels + 1] = {
+      "RankIcon00.tga", "RankIcon01.tga", "RankIcon02.tga", "RankIcon03.tga", "RankIcon04.tga", "RankIcon05.tga",
+      "RankIcon06.tga", "RankIcon07.tga", "RankIcon08.tga", "RankIcon09.tga", "RankIcon10.tga"};
+  return kIcons[uLevel <= kNumLevels ? uLevel : 0];
 }
 
 void NetRank::SetThresholds(const uint32_t (&thresholds)[kNumLevels]) {

@@ -1,15 +1,32 @@
-// nds_user: the primers of the local platform users and the online rank. None
-// is served yet: each answers 0, so that its item keeps its loaded values.
+// nds_user: the primers of the local platform users (the platform portal's
+// gamers, read anew at every call: 13002 carries the gamer's position + 1),
+// lobby and leaderboard names, rank icons of users and teams, the player's
+// rank points and level, and the actions that acknowledge the points,
+// refresh the rank and ask for the platform's user selector.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/uicallbacks/NDS_MasterRegister.h"
 
 class cNDS_Query;
+namespace QebPlatform {
+class Gamer;
+}
 class cVI2_CBRegistry;
 
 namespace NDSInterface_user {
+
+inline constexpr uint16_t kUserType = 13002;
+inline constexpr uint16_t kTeamType = 13007;
+inline constexpr uint16_t kGamerIdType = 13017;
+inline constexpr uint16_t kLeaderboardEntryType = 13027;
+
+// Where the gamers come from: the platform portal, or (tests) a list of
+// the caller's; null restores the portal.
+using GamerSource = std::vector<QebPlatform::Gamer> (*)();
+void SetGamerSource(GamerSource pfnGamers);
 
 inline constexpr uint16_t kFieldUserName = 0x67;
 int NDSPRIMER_UserName(cNDS_Query* pQuery);
