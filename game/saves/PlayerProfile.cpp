@@ -20,18 +20,32 @@
 
 namespace {
 
+// A whole decimal number of 0 to 2^32 - 1, and nothing else; 0 for any
+// other text (a sign, a fraction, a word, a number out of range).
 uint32_t ReadUnsigned(const QebScript::Datum* pNode, const char* pszKey) {
   const QebScript::Datum* pValue = pNode->FindChild(pszKey);
   const char* pszText = pValue != nullptr ? pValue->GetValueText() : nullptr;
-  return pszText != nullptr ? static_cast<uint32_t>(std::strtoul(pszText, nullptr, 10)) : 0;
+  if (pszText == nullptr || *pszText < '0' || *pszText > '9') return 0;
+  char* pEnd = nullptr;
+  const unsigned long long uValue = std::strtoull(pszText, &pEnd, 10);
+  if (*pEnd != '\0' || uValue > 0xFFFFFFFFull) return 0;
+  return static_cast<uint32_t>(uValue);
 }
 
+// A finite number; 0 for any other text.
 float ReadFloat(const QebScript::Datum* pNode, const char* pszKey) {
   const QebScript::Datum* pValue = pNode->FindChild(pszKey);
   const char* pszText = pValue != nullptr ? pValue->GetValueText() : nullptr;
   if (pszText == nullptr) return 0.0f;
-  const float f = std::strtof(pszText, nullptr);
-  return std::isfinite(f) ? f : 0.0f;
+  char* pEnd = nullptr;
+  const float f = std::strtof(pszText, &pEnd);
+  return pEnd != pszText && *pEnd == '\0' && std::isfinite(f) ? f : 0.0f;
+}
+
+// A completion: a number of 0 to 1, else 0.
+float ReadFraction(const QebScript::Datum* pNode, const char* pszKey) {
+  const float f = ReadFloat(pNode, pszKey);
+  return f >= 0.0f && f <= 1.0f ? f : 0.0f;
 }
 
 void AppendUnsigned(QebScript::Datum* pNode, const char* pszKey, uint32_t u) {
@@ -125,39 +139,46 @@ void PlayerProfile::LoadFromSave() {
     return;
   }
   if (const QebScript::Datum* pProfile = pSaveDatum->FindChild("Profile"); pProfile != nullptr) {
-    m_uXP = ReadUnsigned(pProfile, "current_xp");
-    m_fTrainingCompletion = ReadFloat(pProfile, "training_completition");
-    m_fCampaignCompletion = ReadFloat(pProfile, "campaign_completition");
-    m_fBonusCompletion = ReadFloat(pProfile, "bonus_completion");
-    m_fChallengeCompletion = ReadFloat(pProfile, "challenge_completition");
-    m_uRankedWon = ReadUnsigned(pProfile, "ranked_won_games");
-    m_uRankedLost = ReadUnsigned(pProfile, "ranked_lost_games");
-    m_uRankedKills = ReadUnsigned(pProfile, "ranked_kills");
-    m_uRankedDeaths = ReadUnsigned(pProfile, "ranked_deaths");
-    m_uUnrankedWon = ReadUnsigned(pProfile, "unranked_won_games");
-    m_uUnrankedLost = ReadUnsigned(pProfile, "unranked_lost_games");
-    m_uUnrankedKills = ReadUnsigned(pProfile, "unranked_kills");
-    m_uUnrankedDeaths = ReadUnsigned(pProfile, "unranked_deaths");
-    m_uHighestRank = ReadUnsigned(pProfile, "highest_rank_achieved");
-    const QebScript::Datum* pTop = pProfile->FindChild("top_5_most_crafted_weapons");
-    ParseTopCrafted(pTop != nullptr ? pTop->GetValueText() : nullptr, m_auTopCrafted);
-    if (const QebScript::Datum* pVehicles = pProfile->FindChild("VehicleStats"); pVehicles != nullptr) {
-      for (uint32_t i = 0; i < pVehicles->GetChildCount(); ++i) {
-        const QebScript::Datum* pVehicle = pVehicles->GetChild(i);
-        if (pVehicle == nullptr || pVehicle->FindChild("id") == nullptr) continue;
-        // Only the ten vehicle types have a place.
-        const uint32_t uId = ReadUnsigned(pVehicle, "id");
-        if (uId >= kVehicleTypeCount) continue;
-        if (pVehicle->FindChild("time") != nullptr) m_afVehicleTime[uId] = ReadFloat(pVehicle, "time");
-        if (pVehicle->FindChild("kills") != nullptr) m_auVehicleKills[uId] = ReadUnsigned(pVehicle, "kills");
-      }
-    }
+    ReadProfileData(pProfile);
     Recalculate();
     UpdateTopCraftedWeapons();
     m_bLoaded = true;
   }
   SaveGame::Unlock();
   m_bLoadAttempted = true;
+}
+
+void PlayerProfile::ReadProfileData(const QebScript::Datum* pProfile) {
+  if (pProfile == nullptr) return;
+  m_uLevel = ReadUnsigned(pProfile, "current_level");
+  m_nSinglePlayerXP = static_cast<int32_t>(std::min<uint32_t>(ReadUnsigned(pProfile, "single_player_xp"), 0x7FFFFFFFu));
+  m_uXP = ReadUnsigned(pProfile, "current_xp");
+  m_fTrainingCompletion = ReadFraction(pProfile, "training_completition");
+  m_fCampaignCompletion = ReadFraction(pProfile, "campaign_completition");
+  m_fBonusCompletion = ReadFraction(pProfile, "bonus_completion");
+  m_fChallengeCompletion = ReadFraction(pProfile, "challenge_completition");
+  m_uRankedWon = ReadUnsigned(pProfile, "ranked_won_games");
+  m_uRankedLost = ReadUnsigned(pProfile, "ranked_lost_games");
+  m_uRankedKills = ReadUnsigned(pProfile, "ranked_kills");
+  m_uRankedDeaths = ReadUnsigned(pProfile, "ranked_deaths");
+  m_uUnrankedWon = ReadUnsigned(pProfile, "unranked_won_games");
+  m_uUnrankedLost = ReadUnsigned(pProfile, "unranked_lost_games");
+  m_uUnrankedKills = ReadUnsigned(pProfile, "unranked_kills");
+  m_uUnrankedDeaths = ReadUnsigned(pProfile, "unranked_deaths");
+  m_uHighestRank = ReadUnsigned(pProfile, "highest_rank_achieved");
+  const QebScript::Datum* pTop = pProfile->FindChild("top_5_most_crafted_weapons");
+  ParseTopCrafted(pTop != nullptr ? pTop->GetValueText() : nullptr, m_auTopCrafted);
+  if (const QebScript::Datum* pVehicles = pProfile->FindChild("VehicleStats"); pVehicles != nullptr) {
+    for (uint32_t i = 0; i < pVehicles->GetChildCount(); ++i) {
+      const QebScript::Datum* pVehicle = pVehicles->GetChild(i);
+      if (pVehicle == nullptr || pVehicle->FindChild("id") == nullptr) continue;
+      // Only the ten vehicle types have a place.
+      const uint32_t uId = ReadUnsigned(pVehicle, "id");
+      if (uId >= kVehicleTypeCount) continue;
+      if (pVehicle->FindChild("time") != nullptr) m_afVehicleTime[uId] = std::max(0.0f, ReadFloat(pVehicle, "time"));
+      if (pVehicle->FindChild("kills") != nullptr) m_auVehicleKills[uId] = ReadUnsigned(pVehicle, "kills");
+    }
+  }
 }
 
 void PlayerProfile::SaveToSave() {

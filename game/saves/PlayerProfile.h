@@ -43,6 +43,12 @@ class PlayerProfile {
   // a changed web profile.
   void Update();
   void LoadFromSave();
+  // The statistics of a "Profile" node (the keys the web service and the
+  // save data use), each checked by type and range: a counter is a whole
+  // number of 32 bits, a completion a number of 0 to 1, a weapon an
+  // equipment id; anything else reads as 0 (or no weapon). Nothing is
+  // recalculated.
+  void ReadProfileData(const QebScript::Datum* pProfile);
   void SaveToSave();
   void WriteSaveData(QebScript::Datum* pNode) const;
   void Recalculate();
