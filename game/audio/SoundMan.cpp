@@ -15,6 +15,7 @@
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebTimer.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xsound/XAudioManager.h"
 
@@ -441,7 +442,31 @@ void SoundMan::OnRemoved() {
       pResources->ReleaseReverb(m_Ld.m_iReverbIndex);
 }
 
+void SoundMan::RequestFrontendSound(uint32_t uSlot, const char* pszEvent) {
+  SoundMan* pThis = c_pTheInstance;
+  if (pThis == nullptr || uSlot >= kNumFrontendSlots || pszEvent == nullptr || pszEvent[0] == '\0' ||
+      std::strlen(pszEvent) >= kTextSize)
+    return;
+  FrontendRequest& request = pThis->m_aFrontend[uSlot];
+  std::snprintf(request.m_szEvent, sizeof(request.m_szEvent), "%s", pszEvent);
+  request.m_fDue = QebGetTimeSeconds() + kFrontendSoundDelay;
+}
+
+const char* SoundMan::GetPendingFrontendSound(uint32_t uSlot) const {
+  return uSlot < kNumFrontendSlots ? m_aFrontend[uSlot].m_szEvent : "";
+}
+
+void SoundMan::StartDueFrontendSounds() {
+  const float fNow = QebGetTimeSeconds();
+  for (FrontendRequest& request : m_aFrontend) {
+    if (request.m_szEvent[0] == '\0' || fNow < request.m_fDue) continue;
+    Fire(request.m_szEvent, XVector3f{0.0f, 0.0f, 0.0f}, 1.0f);
+    request.m_szEvent[0] = '\0';
+  }
+}
+
 float SoundMan::GraphicalUpdate(float) {
+  StartDueFrontendSounds();
   // The building reverb follows the creature that last spoke: on while it
   // is inside a building, off otherwise.
   if (m_iReverbZarn == -1 || !HasZarnTracker()) return 0.0f;

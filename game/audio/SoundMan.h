@@ -122,6 +122,16 @@ class SoundMan : public BaseManager {
   // PlaySoundAt needs the manager. Neither does anything inside the AI
   // simulation or during a simulation update.
   static void PlaySound(const char* pszEvent);
+  // A front-end sound (a preview in the team editor) that starts 0.6 s
+  // later, in one of kNumFrontendSlots request slots: a request still
+  // pending in the slot is dropped first. An empty event name, one of more
+  // than 63 characters or a slot past the last is ignored; without the
+  // manager nothing is kept. The main thread's update starts it when due.
+  static constexpr uint32_t kNumFrontendSlots = 10;
+  static constexpr float kFrontendSoundDelay = 0.6f;
+  static void RequestFrontendSound(uint32_t uSlot, const char* pszEvent);
+  // The slot's pending event, empty when none.
+  const char* GetPendingFrontendSound(uint32_t uSlot) const;
   static void PlaySoundAt(const char* pszEvent, const XVector2f& vPosition);
   static void PlaySoundAtVolume(const char* pszEvent, const XVector2f& vPosition, float fVolume);
   // Plays with one of the event's parameters set (an impact's "Velocity").
@@ -214,6 +224,12 @@ class SoundMan : public BaseManager {
   float m_afCachedVolumes[kNumCategories] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   LogicalBlock m_Ld;
   int32_t m_iReverbZarn = -1;
+  struct FrontendRequest {
+    char m_szEvent[kTextSize] = {};
+    float m_fDue = 0.0f;
+  };
+  FrontendRequest m_aFrontend[kNumFrontendSlots];
+  void StartDueFrontendSounds();
   XVector3f m_vReverbPosition{0.0f, 0.0f, 0.0f};
   float m_fCachedMusicVolume = 0.0f;
   bool m_bPendingDucked = false;

@@ -1,7 +1,11 @@
-// nds_user_team: the primers of the team editor: the saved teams, the edited
-// team's name, creatures, speech bank, gravestone, fanfare, dance and hat.
-// None is served yet: each answers 0, so that its item keeps its loaded
-// values.
+// nds_user_team: the primers of the team editor. They work on the UI cache's
+// edit team: the lists of the resources a team can use (head attachments,
+// speech banks, victory dances, fanfares, gravestones; a locked reward is
+// not offered) and the entries that show one and, when picked, write it
+// into the edit team; the creature-name slots; and the saved teams: their
+// list, loading one, creating, naming, renaming, saving, using, reverting
+// and deleting. An entry (13015) carries the record's position + 1 in its
+// resource group, a saved team's position + 1, or a creature slot 1 to 8.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +16,8 @@ class cNDS_Query;
 class cVI2_CBRegistry;
 
 namespace NDSInterface_user_team {
+
+inline constexpr uint16_t kUserTeamType = 13015;
 
 inline constexpr uint16_t kFieldHeadAttachmentList = 0x53;
 int NDSPRIMER_HeadAttachmentList(cNDS_Query* pQuery);

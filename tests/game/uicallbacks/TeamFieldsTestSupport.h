@@ -12,6 +12,7 @@
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
+#include "common/ui/cRM_System.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
@@ -66,6 +67,14 @@ inline UserTeamMan::SaveAccess RecordingAccess() {
   a.pfnWriteLastActiveTeam = [](const Sibling&, const char* pszName) { g_TeamSave.lastActive = pszName; };
   a.pfnSaveNow = [] { ++g_TeamSave.iSavesNow; };
   return a;
+}
+
+// The UI resource system emptied and ready for a test's own resources.
+inline void StartUIResources() {
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
 }
 
 // A saved team of the primary player.

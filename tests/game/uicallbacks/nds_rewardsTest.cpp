@@ -48,10 +48,7 @@ class NdsRewardsTest : public teamfieldstest::TeamFieldsTest {
   void SetUp() override {
     TeamFieldsTest::SetUp();
     LoadRewards(kCatalogue);
-    cRM_System* pResources = cRM_System::GetInstance();
-    pResources->DestroyAllResources();
-    pResources->Reset();
-    ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+    teamfieldstest::StartUIResources();
   }
   void TearDown() override {
     cRM_System::GetInstance()->DestroyAllResources();

@@ -23,6 +23,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/gui/GuiTestTexts.h"
 #include "tests/game/matchspec/MatchSpecTestSupport.h"
+#include "tests/game/uicallbacks/TeamFieldsTestSupport.h"
 
 namespace {
 
@@ -48,10 +49,7 @@ class NdsUserTest : public ::testing::Test {
     NetRank::Reset();
     const uint32_t thresholds[NetRank::kNumLevels] = {900, 800, 700, 600, 500, 400, 300, 200, 100, 0};
     NetRank::SetThresholds(thresholds);
-    cRM_System* pResources = cRM_System::GetInstance();
-    pResources->DestroyAllResources();
-    pResources->Reset();
-    ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+    teamfieldstest::StartUIResources();
   }
   void TearDown() override {
     cRM_System::GetInstance()->DestroyAllResources();
