@@ -306,13 +306,15 @@ bool NUI_Cache::SaveKeyBindings() {
 
 void NUI_Cache::CommitEditTeam() {
   const uint32_t uPeep = UserMan::GetPrimaryPeep();
+  // The saved teams go to the player's save data through the team manager,
+  // which writes a pending new name in place of the entry of the current
+  // one and then renames its own copy: the list and the save data keep one
+  // entry of the team, under one name.
   if (UserTeamMan* pTeams = UserTeamMan::GetInstance()) {
     const int32_t iIndex = pTeams->FindTeamByName(uPeep, m_EditTeam.GetTeamName().c_str());
-    if (UserTeam* pSaved = iIndex >= 0 ? pTeams->GetTeam(iIndex) : nullptr) *pSaved = m_EditTeam;
+    if (iIndex >= 0) pTeams->SetTeam(iIndex, m_EditTeam);
+    pTeams->Save(uPeep, true);
   }
-  // The team into the player's save data: under its pending new name, in
-  // place of the entry of its current one.
-  if (UserMan::IsPeepActive(uPeep)) SaveGameHelper::SaveUserTeam(UserMan::GetPeepSibling(uPeep), &m_EditTeam);
   if (m_EditTeam.HasPendingName()) {
     const XString newName = m_EditTeam.GetPendingName();
     m_EditTeam.SetTeamName(newName);

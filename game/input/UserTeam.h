@@ -87,6 +87,12 @@ class UserTeam {
   bool HasPendingName() const { return m_uRenamePending != 0; }
   const XString& GetPendingName() const { return m_PendingName; }
   void SetPendingName(const XString& name);
+  // A rename asked for: the pending name kept and the team changed (the
+  // team manager's save applies it).
+  void RequestRename(const XString& name) {
+    SetPendingName(name);
+    MarkChanged();
+  }
 
   // Fillers for the editor and tests: the three team names at once (no
   // changed mark), the seven resources and the two reward flags.

@@ -89,8 +89,8 @@ class UserTeamMan : public BaseManager {
   void RemoveTeamsOfOwner(PeepIndex uOwner);
   void Clear();
   void ClearVerifiedNames();
-  // 1 to 16 UTF-8 characters, no blank or tab at either end, no '%' and no
-  // '"'.
+  // 1 to 16 UTF-8 characters (well formed), no blank or tab at either end,
+  // no '%' and no '"'.
   static bool IsValidTeamName(const char* pszName);
 
   // Reads the owner's saved teams (its sibling's save data). A team whose

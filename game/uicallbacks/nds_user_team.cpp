@@ -7,14 +7,25 @@
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
+#include "common/ui/cVI2_2DButton.h"
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/audio/SoundMan.h"
+#include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
+#include "game/input/ZarnNameGenerator.h"
+#include "game/progression/TallyMan.h"
 #include "game/input/UserTeam.h"
 #include "game/progression/RewardsMan.h"
 #include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace NDSInterface_user_team {
@@ -299,75 +310,376 @@ int NDSPRIMER_UserTeamField288(cNDS_Query* pQuery) {
   return (0);
 }
 
+namespace {
+
+// The user events a primer answers with ("ON USER 1" to "ON USER 5").
+void StartUserEvent(const cVI2_2DP* pItem, int32_t iEvent) {
+  UICB_SceneSupport::StartEvent(pItem, kItemEventUser1 - 1 + iEvent);
+}
+
+// What the player typed into a text entry, or a button's text.
+std::string EnteredText(const cVI2_2DP* pItem) {
+  if (pItem == nullptr) return std::string();
+  if (pItem->GetType() == VI2UI_TYPE_TEXT_ENTRY) return static_cast<const cVI2_2DTextEntry*>(pItem)->GetText();
+  if (pItem->GetType() == VI2UI_TYPE_BUTTON) {
+    const char* pszTitle = static_cast<const cVI2_2DButton*>(pItem)->GetTitle().c_str();
+    return pszTitle != nullptr ? pszTitle : "";
+  }
+  return std::string();
+}
+
+void ClearSceneLockGroup(const cNDS_Query* pQuery) {
+  if (cVI2_2DScene* pScene = pQuery->m_pItem != nullptr ? pQuery->m_pItem->GetOwnerScene() : nullptr)
+    pScene->SetModifiedLockGroup(XID());
+}
+
+void TallyTeamEvent(int32_t iKind, int32_t iIndex) {
+  TallyMan* pTally = TallyMan::GetInstance();
+  if (pTally == nullptr) return;
+  UserEventInfo info;
+  info.m_infoType = iKind;
+  info.m_Value = static_cast<uint32_t>(iIndex);
+  pTally->TallyUserEvent(info);
+}
+
+// The name shown while user-made content is hidden: the name itself when
+// the game knows it, else a generated one.
+XString NoUGCTeamName(const XString& name) {
+  return SaveGameHelper::IsReservedTeamName(name.c_str()) ? name : ZarnNameGenerator::GetNextName();
+}
+XString NoUGCZarnName(const XString& name) {
+  return SaveGameHelper::IsReservedZarnName(name.c_str()) ? name : ZarnNameGenerator::GetNextName();
+}
+
+bool SaveManagerIdle() {
+  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  return pSaves != nullptr && pSaves->IsIdle();
+}
+
+// The user events of the two ways of creating a team.
+struct CreateEvents {
+  int32_t iInvalid, iTaken, iTooMany, iDone;
+};
+constexpr CreateEvents kTextEntryEvents = {2, 4, 5, 1};
+constexpr CreateEvents kButtonEvents = {1, 2, 5, 3};
+
+// A new team of the primary player from a typed name (text-entry form,
+// which waits for an idle save manager and keeps the name in the cache) or
+// from a button's text. The new team keeps the edit team's resources and
+// gets generated creature names. At the team limit only the limit event
+// starts and nothing is stored.
+void CreateTeam(cNDS_Query* pQuery, bool bTextEntry) {
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr || pQuery->m_pItem == nullptr) return;
+  const CreateEvents& events = bTextEntry ? kTextEntryEvents : kButtonEvents;
+  XString name;
+  if (bTextEntry) {
+    if (!SaveManagerIdle()) return;
+    pCache->m_EnteredTeamName = EnteredText(pQuery->m_pItem);
+    name = pCache->m_EnteredTeamName.c_str();
+  } else {
+    name = EnteredText(pQuery->m_pItem).c_str();
+  }
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const PeepIndex uPeep = UserMan::GetPrimaryPeep();
+  if (name.IsEmpty() || !UserTeamMan::IsValidTeamName(name.c_str())) return StartUserEvent(pQuery->m_pItem, events.iInvalid);
+  if (pTeams->HasTeam(uPeep, name.c_str())) return StartUserEvent(pQuery->m_pItem, events.iTaken);
+  if (!pTeams->CanAddTeam(uPeep)) return StartUserEvent(pQuery->m_pItem, events.iTooMany);
+  UserTeam team = pCache->m_EditTeam;
+  team.SetOwner(uPeep);
+  team.SetTeamName(name);
+  team.SetNoUGCTeamName(NoUGCTeamName(name));
+  team.SetInUse(false);
+  team.SetEditable(true);
+  for (uint32_t i = 0; i < UserTeam::kMaxZarns; ++i) {
+    const XString generated = ZarnNameGenerator::GetNextName();
+    team.SetZarnName(i, generated);
+    team.SetZarnNoUGCName(i, NoUGCZarnName(generated));
+  }
+  team.ClearChanged();
+  pTeams->AddTeam(team);
+  TallyTeamEvent(UserEventInfo::kTeamCreated, static_cast<int32_t>(pTeams->GetTeamCount()) - 1);
+  pTeams->Save(uPeep, true);
+  pCache->SetEditTeam(team);
+  ClearSceneLockGroup(pQuery);
+  StartUserEvent(pQuery->m_pItem, events.iDone);
+  if (bTextEntry) pCache->m_EnteredTeamName.clear();
+}
+
+// The three name-entry primers' start: an empty forced text; the cache,
+// or null after reporting it missing.
+NUI_Cache* StartNameEntry(cNDS_Query* pQuery) {
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = "";
+  pQuery->m_bDisplayTextLiteral = true;
+  pQuery->m_bForceDisplayText = true;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr) QebAssertFailed(__FILE__, __LINE__, "pCache != NULL");
+  return pCache;
+}
+
+// The edit team saved under the typed name: in place when it is its own
+// name, else as a new team (the old one stays). bApplyLock: the scene
+// applies its modified lock group instead of losing it.
+void SaveUnderName(cNDS_Query* pQuery, NUI_Cache& cache, bool bApplyLock) {
+  cVI2_2DP* pItem = pQuery->m_pItem;
+  const XString name(EnteredText(pItem).c_str());
+  if (name.IsEmpty() || !UserTeamMan::IsValidTeamName(name.c_str())) return StartUserEvent(pItem, 2);
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const PeepIndex uPeep = UserMan::GetPrimaryPeep();
+  UserTeam& team = cache.m_EditTeam;
+  const bool bOwnName = name == team.GetTeamName();
+  if (!bOwnName && pTeams->HasTeam(uPeep, name.c_str())) return StartUserEvent(pItem, 4);
+  if (!bOwnName) {
+    // One team too many: the limit event only, nothing stored.
+    if (!pTeams->CanAddTeam(uPeep)) return StartUserEvent(pItem, 5);
+    team.SetOwner(uPeep);
+    team.SetTeamName(name);
+    team.SetInUse(false);
+    team.SetEditable(true);
+    pTeams->AddTeam(team);
+    TallyTeamEvent(UserEventInfo::kTeamCreated, static_cast<int32_t>(pTeams->GetTeamCount()) - 1);
+    pTeams->Save(uPeep, true);
+    team.ClearChanged();
+  } else {
+    cache.CommitEditTeam();
+    team.ClearChanged();
+  }
+  cVI2_2DScene* pScene = pItem->GetOwnerScene();
+  if (pScene != nullptr && (!bApplyLock || pScene->GetModifiedLockGroup().IsValid())) ClearSceneLockGroup(pQuery);
+  StartUserEvent(pItem, 1);
+}
+
+int NameEntry(cNDS_Query* pQuery, bool bApplyLock) {
+  if (pQuery == nullptr) return 0;
+  NUI_Cache* pCache = StartNameEntry(pQuery);
+  if (pCache == nullptr) return 1;
+  if (NDS_IsUserAction(pQuery) && pQuery->m_pItem != nullptr) SaveUnderName(pQuery, *pCache, bApplyLock);
+  pQuery->m_DisplayText = pCache->m_EditTeam.GetTeamName().c_str();
+  return 1;
+}
+
+// The edit team's name as a button's extra text; a user action starts the
+// event.
+int TeamButton(cNDS_Query* pQuery, int32_t iEvent, bool bNeedsSaves) {
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__, "pCache != NULL");
+    return 1;
+  }
+  if (bNeedsSaves && SaveGameMan::GetInstance() == nullptr) QebAssertFailed(__FILE__, __LINE__, "pSaveGameMan != NULL");
+  pQuery->m_Text2 = pCache->m_EditTeam.GetTeamName().c_str();
+  if (NDS_IsUserAction(pQuery)) StartUserEvent(pQuery->m_pItem, iEvent);
+  return 1;
+}
+
+// A use-team action that waited for the save manager.
+bool g_bUsePending = false;
+
+void UseTeamNow(NUI_Cache& cache) {
+  const PeepIndex uPeep = UserMan::GetPrimaryPeep();
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  pTeams->SetTeamInUse(uPeep, cache.m_EditTeam.GetTeamName().c_str());
+  pTeams->Save(uPeep, true);
+  cache.m_EditTeam.SetInUse(true);
+}
+
+}  // namespace
+
+void ResetPendingUse() { g_bUsePending = false; }
+
 int NDSPRIMER_NewTeamName(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr) return 1;
+  if (NDS_IsUserAction(pQuery)) CreateTeam(pQuery, true);
+  pQuery->m_bForceDisplayText = true;
+  pQuery->m_DisplayText = pCache->m_EnteredTeamName.c_str();
+  pQuery->m_bDisplayTextLiteral = true;
+  return 1;
 }
 
 int NDSPRIMER_SavedTeamList(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr || pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr) return 0;
+  const UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const uint32_t uCount = pTeams->GetTeamCount();
+  pList->Allocate(static_cast<int32_t>(uCount));
+  for (uint32_t i = 0; i < uCount; ++i) pList->Add(XID(kUserTeamType, static_cast<uint16_t>(i + 1)));
+  if (const UserTeam* pEdit = EditTeam()) {
+    const XString& name = pEdit->HasPendingName() ? pEdit->GetPendingName() : pEdit->GetTeamName();
+    pQuery->m_pStore->SetCurrentIndex(pTeams->FindTeamByName(UserMan::GetPrimaryPeep(), name.c_str()));
+  }
+  return pList->GetCount();
 }
 
 int NDSPRIMER_SavedTeamEntry(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bDisplayTextLiteral = true;
+  const XID context = pQuery->m_ContextID;
+  if (context.GetType() != kUserTeamType || context.GetIndex() == 0) return 1;
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const int32_t iTeam = context.GetIndex() - 1;
+  const UserTeam* pTeam = pTeams->GetTeam(iTeam);
+  if (pTeam == nullptr) return 1;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (NDS_IsUserAction(pQuery) && pCache != nullptr) pCache->SetEditTeam(pTeams->GetTeamCopy(iTeam));
+  const UserTeam* pEdit = EditTeam();
+  // The edited team shows its pending new name (only its own row does).
+  const bool bEdited = pEdit != nullptr && pEdit->GetTeamName() == pTeam->GetTeamName();
+  const bool bPending = bEdited && pEdit->HasPendingName();
+  std::string strText = pTeam->GetTeamName().c_str();
+  if (pTeam->IsInUse()) {
+    strText = std::string(GuiTextLib::GetText("Gui.Common.Star").c_str()) + " " +
+              (bPending ? pEdit->GetPendingName().c_str() : pTeam->GetTeamName().c_str());
+  }
+  if (bEdited) {
+    if (bPending) strText = pEdit->GetPendingName().c_str();
+    if (pEdit->IsChanged() || pTeam->IsChanged()) strText += " *";
+  }
+  pQuery->m_DisplayText = strText.c_str();
+  return 1;
 }
 
 int NDSPRIMER_DeleteEditTeam(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (!NDS_IsUserAction(pQuery) || pCache == nullptr) return 1;
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const PeepIndex uPeep = UserMan::GetPrimaryPeep();
+  const XString name = pCache->m_EditTeam.GetTeamName();
+  TallyTeamEvent(UserEventInfo::kTeamSelected, pTeams->FindTeamByName(uPeep, name.c_str()));
+  pTeams->DeleteTeam(uPeep, name.c_str());
+  pTeams->Save(uPeep, true);
+  // Saved team 0 into the editor, or an empty team when none is left.
+  pCache->SetEditTeam(pTeams->GetTeamCount() > 0 ? pTeams->GetTeamCopy(0) : UserTeam(uPeep));
+  return 1;
 }
 
-int NDSPRIMER_EditTeamButtonUser5(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_EditTeamButtonUser5(cNDS_Query* pQuery) { return TeamButton(pQuery, 5, true); }
 
 int NDSPRIMER_UseEditTeam(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (SaveGameMan::GetInstance() == nullptr) QebAssertFailed(__FILE__, __LINE__, "pSaveGameMan != NULL");
+  if (pCache == nullptr) return 1;
+  // A waiting action is carried out, team choice included, once the save
+  // manager is idle.
+  if (g_bUsePending) {
+    if (!SaveManagerIdle()) return 0;
+    g_bUsePending = false;
+    UseTeamNow(*pCache);
+  }
+  if (NDS_IsUserAction(pQuery)) {
+    if (!SaveManagerIdle()) {
+      g_bUsePending = true;
+      return 0;
+    }
+    g_bUsePending = false;
+    UseTeamNow(*pCache);
+  }
+  return 1;
 }
 
-int NDSPRIMER_EditTeamButtonUser4(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_EditTeamButtonUser4(cNDS_Query* pQuery) { return TeamButton(pQuery, 4, false); }
 
 int NDSPRIMER_EditZarnNameEntry(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  UserTeam* pTeam = EditTeam();
+  if (pTeam == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__, "pTempTeam != NULL");
+    return 1;
+  }
+  cVI2_2DP* pItem = pQuery->m_pItem;
+  if (NDS_IsUserAction(pQuery) && pItem != nullptr) {
+    // The slot is the row the list gave the item (or the context's).
+    const XID row = pItem->GetUserData().GetType() == kUserTeamType ? pItem->GetUserData() : pQuery->m_ContextID;
+    const uint32_t uSlot = row.GetIndex() - 1u;
+    const XString name(EnteredText(pItem).c_str());
+    if (!name.IsEmpty() && row.GetType() == kUserTeamType && uSlot < UserTeam::kMaxZarns &&
+        UserTeamMan::IsValidTeamName(name.c_str())) {
+      if (name != pTeam->GetZarnName(uSlot)) {
+        pTeam->SetZarnName(uSlot, name);
+        pTeam->SetZarnNoUGCName(uSlot, NoUGCZarnName(name));
+        StartUserEvent(pItem->GetParent(), 2);
+        NDS_NoteModifiedLockGroup(pQuery);
+      }
+    } else {
+      StartUserEvent(pItem, 1);
+    }
+  }
+  const XID context = pQuery->m_ContextID;
+  if (context.GetType() == kUserTeamType && context.GetIndex() >= 1 && context.GetIndex() <= UserTeam::kMaxZarns) {
+    const XString& name = pTeam->GetZarnName(context.GetIndex() - 1u);
+    pQuery->m_DisplayText = name.c_str();
+    pQuery->m_Text2 = name.c_str();
+    pQuery->m_bDisplayTextLiteral = true;
+  }
+  return 1;
 }
 
 int NDSPRIMER_CreateTeamButton(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  const UserTeam* pTeam = EditTeam();
+  if (pTeam == nullptr) return 1;
+  pQuery->m_Text2 = pTeam->GetTeamName().c_str();
+  if (NDS_IsUserAction(pQuery)) CreateTeam(pQuery, false);
+  return 1;
 }
 
 int NDSPRIMER_RevertEditTeam(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (!NDS_IsUserAction(pQuery) || pQuery->m_pItem == nullptr || pCache == nullptr) return 1;
+  ClearSceneLockGroup(pQuery);
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const int32_t iTeam = pTeams->FindTeamByName(UserMan::GetPrimaryPeep(), pCache->m_EditTeam.GetTeamName().c_str());
+  if (iTeam >= 0) pCache->SetEditTeam(pTeams->GetTeamCopy(iTeam));
+  return 1;
 }
 
-int NDSPRIMER_EditTeamButtonUser4Saved(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_EditTeamButtonUser4Saved(cNDS_Query* pQuery) { return TeamButton(pQuery, 4, true); }
 
-int NDSPRIMER_EditTeamNameEntry(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_EditTeamNameEntry(cNDS_Query* pQuery) { return NameEntry(pQuery, false); }
 
 int NDSPRIMER_RenameEditTeamEntry(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  NUI_Cache* pCache = StartNameEntry(pQuery);
+  if (pCache == nullptr) return 1;
+  cVI2_2DP* pItem = pQuery->m_pItem;
+  UserTeam& team = pCache->m_EditTeam;
+  if (NDS_IsUserAction(pQuery) && pItem != nullptr) {
+    const XString name(EnteredText(pItem).c_str());
+    const UserTeam* pOwned = UserTeamMan::GetInstance()->FindTeam(UserMan::GetPrimaryPeep(), name.c_str());
+    if (name.IsEmpty() || !UserTeamMan::IsValidTeamName(name.c_str())) {
+      StartUserEvent(pItem, 2);
+    } else if (pOwned != nullptr && pOwned->GetTeamName() != team.GetTeamName()) {
+      StartUserEvent(pItem, 4);
+    } else {
+      team.RequestRename(name);
+      team.SetNoUGCTeamName(NoUGCTeamName(name));
+      pCache->CommitEditTeam();
+      team.ClearChanged();
+      ClearSceneLockGroup(pQuery);
+      StartUserEvent(pItem, 1);
+    }
+  }
+  pQuery->m_DisplayText = team.GetTeamName().c_str();
+  return 1;
 }
 
-int NDSPRIMER_EditTeamNameEntryLock(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_EditTeamNameEntryLock(cNDS_Query* pQuery) { return NameEntry(pQuery, true); }
 
 const NDS_PrimerRow kPrimers[32] = {
     {&NDSPRIMER_HeadAttachmentList, kFieldHeadAttachmentList},

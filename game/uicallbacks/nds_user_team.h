@@ -84,6 +84,11 @@ int NDSPRIMER_RenameEditTeamEntry(cNDS_Query* pQuery);
 inline constexpr uint16_t kFieldEditTeamNameEntryLock = 0x283;
 int NDSPRIMER_EditTeamNameEntryLock(cNDS_Query* pQuery);
 
+// The item event of "ON USER 1" (those of 2 to 5 follow it).
+inline constexpr int32_t kItemEventUser1 = 9;
+// Forgets a use-team action waiting for the save manager (tests).
+void ResetPendingUse();
+
 // The file's primers with their field indices, in registration order.
 extern const NDS_PrimerRow kPrimers[32];
 // Registers them in that order; always true.

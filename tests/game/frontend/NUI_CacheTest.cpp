@@ -490,10 +490,12 @@ TEST_F(NUI_CacheSettingsTest, TheRewardWeaponFlagsAreThePlayersTeamsAndAreSavedW
 }
 
 // Committing the edited team stores it over the player's saved team of its
-// name and into the save data; a pending new name renames only the
-// cache's copy (the saved-team list keeps the old name), and the save
-// data's entry takes the new name in place of the old.
-TEST_F(NUI_CacheSettingsTest, CommittingTheEditedTeamRenamesOnlyTheCachesCopy) {
+// name and into the save data; a pending new name renames the cache's copy
+// and the saved-team list's, and the save data's entry takes the new name
+// in place of the old, so that a later save of the list writes no second
+// entry of the team.
+TEST_F(NUI_CacheSettingsTest, CommittingTheEditedTeamRenamesItOnceEverywhere) {
+  UserTeamMan::SetSaveAccess(SaveGameHelper::GetUserTeamSaveAccess());
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
   pTeams->Clear();
   UserTeam saved(0);
@@ -510,7 +512,8 @@ TEST_F(NUI_CacheSettingsTest, CommittingTheEditedTeamRenamesOnlyTheCachesCopy) {
 
   const UserTeam* pStored = pTeams->GetTeam(iIndex);
   ASSERT_NE(pStored, nullptr);
-  EXPECT_EQ(pStored->GetTeamName(), "Old Name");
+  EXPECT_EQ(pStored->GetTeamName(), "New Name");
+  EXPECT_FALSE(pStored->HasPendingName());
   EXPECT_EQ(pStored->GetSpeechBank(), "ClassicMale");
   EXPECT_EQ(m_pCache->m_EditTeam.GetTeamName(), "New Name");
   EXPECT_FALSE(m_pCache->m_EditTeam.HasPendingName());
@@ -526,12 +529,19 @@ TEST_F(NUI_CacheSettingsTest, CommittingTheEditedTeamRenamesOnlyTheCachesCopy) {
   }
   EXPECT_EQ(uNew, 1u);
   EXPECT_EQ(uOld, 0u);
+  // The list saved again: still one entry.
+  pTeams->Save(0, false);
+  uNew = 0;
+  const std::unique_ptr<UserTeam[]> pAgain = SaveGameHelper::GetUserTeams(UserMan::GetPeepSibling(0), uCount);
+  for (uint32_t u = 0; u < uCount; ++u) uNew += pAgain[u].GetTeamName() == "New Name" ? 1u : 0u;
+  EXPECT_EQ(uNew, 1u);
 
   // A team of no saved name stores nothing in the list.
   m_pCache->m_EditTeam.SetNames("Unknown", "", "");
   m_pCache->CommitEditTeam();
-  EXPECT_EQ(pTeams->GetTeam(iIndex)->GetTeamName(), "Old Name");
+  EXPECT_EQ(pTeams->GetTeam(iIndex)->GetTeamName(), "New Name");
   pTeams->Clear();
+  UserTeamMan::SetSaveAccess(UserTeamMan::SaveAccess{});
 }
 
 namespace {

@@ -119,6 +119,14 @@ TEST(UserTeamTest, TheNameRule) {
       {"In side", true},
       {"100%", false},
       {"Say \"hi\"", false},
+      // Broken UTF-8: a cut character, a lone continuation byte, an
+      // overlong form, a surrogate and a code above U+10FFFF.
+      {"Team\xC3", false},
+      {"\x80Team", false},
+      {"\xC0\xAF", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xF0\x9F\x90\xB8 Frog", true},
       {nullptr, false},
   };
   for (const Case& c : cases)
