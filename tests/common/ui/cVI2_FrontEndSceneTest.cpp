@@ -111,6 +111,26 @@ TEST_F(CVI2FrontEndSceneTest, EveryShippedSceneMakesEachOfItsItemsAsItsKind) {
         EXPECT_EQ(pItem->GetType(), item.uType) << item.pszName;
       }
     }
+    if (entry.path().filename() == "PQX_TeamEditor.scn") {
+      // The team editor's entries, lists and buttons, and the new-team
+      // entry's five answers.
+      const struct {
+        const char* pszName;
+        uint16_t uType;
+      } kItems[] = {{"TXE_NewTeamName", VI2UI_TYPE_TEXT_ENTRY}, {"TXE_TeamName", VI2UI_TYPE_TEXT_ENTRY},
+                    {"LST_SavedTeams", VI2UI_TYPE_LIST},        {"LST_Zarns", VI2UI_TYPE_LIST},
+                    {"TXE_ZarnName", VI2UI_TYPE_TEXT_ENTRY},    {"LST_Gravestone", VI2UI_TYPE_LIST},
+                    {"BTN_Use", VI2UI_TYPE_POLY},               {"BTN_Back", VI2UI_TYPE_POLY}};
+      for (const auto& item : kItems) {
+        const cVI2_2DP* pItem = scene.FindItemByName(item.pszName);
+        ASSERT_NE(pItem, nullptr) << item.pszName;
+        EXPECT_EQ(pItem->GetType(), item.uType) << item.pszName;
+      }
+      const cVI2_2DP* pNewTeam = scene.FindItemByName("TXE_NewTeamName");
+      ASSERT_NE(pNewTeam->GetEventSystem(), nullptr);
+      for (int32_t iEvent = 9; iEvent <= 13; ++iEvent)
+        EXPECT_NE(pNewTeam->GetEventSystem()->HandlerGet(iEvent), nullptr) << iEvent;
+    }
     if (entry.path().filename() == "PQX_LoadingRandomLandscape.scn") {
       // The fade the scene steps by ("ON USER 1" running, "ON USER 2" whose
       // exit leaves the scene) and the loading picture.
