@@ -27,6 +27,7 @@
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace NDSInterface_user_team {
 
@@ -401,6 +402,7 @@ void CreateTeam(cNDS_Query* pQuery, bool bTextEntry) {
   TallyTeamEvent(UserEventInfo::kTeamCreated, static_cast<int32_t>(pTeams->GetTeamCount()) - 1);
   pTeams->Save(uPeep, true);
   pCache->SetEditTeam(team);
+  QebPrintf("nds_user_team: team \"%s\" made, %u saved teams\n", name.c_str(), pTeams->GetTeamCount());
   ClearSceneLockGroup(pQuery);
   StartUserEvent(pQuery->m_pItem, events.iDone);
   if (bTextEntry) pCache->m_EnteredTeamName.clear();
@@ -481,9 +483,13 @@ bool g_bUsePending = false;
 void UseTeamNow(NUI_Cache& cache) {
   const PeepIndex uPeep = UserMan::GetPrimaryPeep();
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  // An edit team that is no saved team of the player (nothing loaded yet)
+  // is not put in use: that would leave the player without one.
+  if (!pTeams->HasTeam(uPeep, cache.m_EditTeam.GetTeamName().c_str())) return;
   pTeams->SetTeamInUse(uPeep, cache.m_EditTeam.GetTeamName().c_str());
   pTeams->Save(uPeep, true);
   cache.m_EditTeam.SetInUse(true);
+  QebPrintf("nds_user_team: \"%s\" is the team in use\n", cache.m_EditTeam.GetTeamName().c_str());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/progression/RewardsMan.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -90,6 +91,8 @@ class TeamFieldsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_TeamSave = TeamSave{};
+    // An idle save manager, whatever an earlier test left running.
+    SaveGameMan::GetInstance()->Clear();
     SaveGameHelper::Clear();
     SaveGameHelper::SetPrimaryGamer(kGamer);
     ASSERT_TRUE(savetest::StartWithProgramTemplate());

@@ -361,6 +361,12 @@ TEST_F(NdsUserTeamNamingTest, UsingATeamWaitsForTheSaveManager) {
   EXPECT_EQ(EntryText(2), "(*) Blues");
   EXPECT_EQ(NDSPRIMER_UseEditTeam(&poll), 1);
   EXPECT_EQ(teamfieldstest::g_TeamSave.iSavesNow, iSaves + 1);
+  // An edit team that is no saved team (nothing loaded yet) is not put in
+  // use: the player keeps the team in use.
+  Cache().SetEditTeam(UserTeam(0));
+  EXPECT_EQ(NDSPRIMER_UseEditTeam(&use), 1);
+  EXPECT_TRUE(Teams().FindTeam(0, "Blues")->IsInUse());
+  EXPECT_EQ(teamfieldstest::g_TeamSave.lastActive, "Blues");
 }
 
 }  // namespace
