@@ -1,10 +1,12 @@
 // The team editor as `zarns` runs it, with nobody at the keyboard and no
 // window: the normal start (Enter at the start screen loads the primary
 // user's two saved teams), then at the main menu Down twice to "Team
-// Editor" and Enter. The editor's focus starts on its saved teams: Enter
-// loads the first into the editor, Right reaches Use and Enter makes that
-// team the one played with (saved), Down reaches Back and Enter leads back
-// to the main menu.
+// Editor" and Enter. The editor's focus starts on the new team's name:
+// Enter starts the entry, Z, E and D are typed and Enter makes the team
+// "zed" (saved, and the team edited); Right twice (the saved teams, then
+// Use) reaches Use, whose Enter makes it the team played with (saved
+// again), Down reaches Back and Enter leads back to the main menu. The next
+// run of the program loads the three teams from its save file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,10 +26,13 @@ constexpr const char* kTeamEditorKeys =
     "# tick key state\n"
     "900 28 down\n910 28 up\n"
     "4000 208 down\n4003 208 up\n4100 208 down\n4103 208 up\n4200 28 down\n4210 28 up\n"
-    "4600 28 down\n4610 28 up\n4700 205 down\n4703 205 up\n4800 28 down\n4810 28 up\n"
-    "5000 208 down\n5003 208 up\n5100 28 down\n5110 28 up\n";
+    "4700 28 down\n4710 28 up\n"
+    "4800 44 down\n4805 44 up\n4850 18 down\n4855 18 up\n4900 32 down\n4905 32 up\n"
+    "5000 28 down\n5010 28 up\n"
+    "5100 205 down\n5103 205 up\n5200 205 down\n5203 205 up\n5300 28 down\n5310 28 up\n"
+    "5400 208 down\n5403 208 up\n5500 28 down\n5510 28 up\n";
 
-TEST(ZarnsTeamEditorTest, FromTheMainMenuTheEditorUsesTheTeamAndLeadsBack) {
+TEST(ZarnsTeamEditorTest, FromTheMainMenuANewTeamIsMadeUsedAndKeptInTheSaveFile) {
   ScratchData data("team_editor");
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, iSeconds, kTeamEditorKeys);
@@ -42,12 +47,20 @@ TEST(ZarnsTeamEditorTest, FromTheMainMenuTheEditorUsesTheTeamAndLeadsBack) {
   ASSERT_NE(uAt, std::string::npos) << run.strOutput;
   for (const std::string& strStep :
        {std::string("UICB_Scene_Home: entered"), std::string("Flow scene 'Team Editor' entered"),
-        std::string("List 'LST_SavedTeams' commits element 0 (13015, 1) to field 82, answered 1"),
-        std::string("nds_user_team: \""), strUsed, std::string("is saved"), strBack}) {
+        std::string("nds_user_team: team \"zed\" made, 3 saved teams"), std::string("is saved"),
+        std::string("nds_user_team: \"zed\" is the team in use"), std::string("is saved"), strBack}) {
     const size_t uStep = run.strOutput.find(strStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << run.strOutput;
     uAt = uStep;
   }
+  // The save file holds the team: the next start loads three.
+  data.Write("keys.txt", "# tick key state\n900 28 down\n910 28 up\n");
+  const RunResult again = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
+  });
+  ASSERT_FALSE(again.bHung) << again.strOutput;
+  EXPECT_NE(again.strOutput.find("SaveGameMan: 3 saved teams of peep 0 loaded"), std::string::npos)
+      << again.strOutput;
   EXPECT_EQ(run.strOutput.find("Problem "), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
