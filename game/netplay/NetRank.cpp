@@ -47,8 +47,6 @@ void NetRank::SetPoints(uint32_t uPoints, uint32_t uPendingPoints) {
   NetRankState::State().uPending = uPendingPoints;
 }
 
-uint32_t NetRank::GetRankPoints() { return NetRankState::State().uPoints; }
-
 uint32_t NetRank::GetAcknowledgedPoints() { return NetRankState::State().uAcknowledged; }
 
 void NetRank::AcknowledgePoints() { NetRankState::State().uAcknowledged = NetRankState::State().uPoints; }

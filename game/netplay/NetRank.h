@@ -34,13 +34,10 @@ class NetRank : public NetSingleService<NetRank> {
   static uint32_t GetPlacement(bool bWithPending) { return compute(bWithPending); }
 
   static void SetPoints(uint32_t uPoints, uint32_t uPendingPoints);
-  // The player's rank points, and the points last shown as acknowledged
-  // (AcknowledgePoints makes them the current points).
-  static uint32_t GetRankPoints();
+  // The points last shown as acknowledged (AcknowledgePoints makes them the
+  // current points).
   static uint32_t GetAcknowledgedPoints();
   static void AcknowledgePoints();
-  // The rank level 1 to 10 (compute).
-  static uint32_t GetRankLevel(bool bWithPending) { return compute(bWithPending); }
   // The threshold of the level the player's points reach: 0 at the lowest
   // level, whose threshold is 0.
   static uint32_t GetLevelPoints();

@@ -67,7 +67,7 @@ int32_t FindPrimaryGamer(bool bLast) {
 // The icon of a gamer's rank level: the player's own level for the primary
 // user, in a ranked lobby the level it recorded for the gamer, else level 0.
 const char* RankIconNameOf(uint64_t uCode, bool bWithPending) {
-  if (uCode != 0 && uCode == PrimaryGamerCode()) return NetRank::GetRankIconName(NetRank::GetRankLevel(bWithPending));
+  if (uCode != 0 && uCode == PrimaryGamerCode()) return NetRank::GetRankIconName(NetRank::GetPlacement(bWithPending));
   const NetSetup* pSetup = NetSetup::GetInstance();
   if (pSetup != nullptr && (pSetup->GetLobbyKind() == NetSetup::kLobbyType_RankedTwoPlayer ||
                             pSetup->GetLobbyKind() == NetSetup::kLobbyType_RankedFourPlayer))
@@ -235,7 +235,7 @@ int NDSPRIMER_PrimaryUser(cNDS_Query* pQuery) {
   return 1;
 }
 
-int NDSPRIMER_RankPoints(cNDS_Query* pQuery) { return RankFigure(pQuery, &NetRank::GetRankPoints, false); }
+int NDSPRIMER_RankPoints(cNDS_Query* pQuery) { return RankFigure(pQuery, &NetRank::GetPoints, false); }
 
 int NDSPRIMER_RankLevelPoints(cNDS_Query* pQuery) { return RankFigure(pQuery, &NetRank::GetLevelPoints, true); }
 
@@ -264,7 +264,7 @@ int NDSPRIMER_RankLevel(cNDS_Query* pQuery) {
   pQuery->m_ResultID = pQuery->m_ContextID;
   const NetRank* pRank = NetRank::GetInstance();
   if (pRank != nullptr && pRank->IsReady())
-    LiteralText(pQuery, std::to_string(NetRank::GetRankLevel(false)).c_str());
+    LiteralText(pQuery, std::to_string(NetRank::GetPlacement(false)).c_str());
   else
     LiteralText(pQuery, " ");
   return 1;
