@@ -145,7 +145,7 @@ TEST(QtShellTraceRealmTest, TheProgramsUnitsRegisterTheirRealmsInStartupOrder) {
   // The units the program does not have yet.
   const std::set<std::string> notBuilt = {
       "NetTime", "QebPlatform::FileList", "QebPlatform::FileEnum", "QebPlatform::FileLoad",
-      "QebPlatform::FileSave", "QebPlatform::Osk", "QebPlatform::RivalImpl", "QebPlatform::Buddy",
+      "QebPlatform::FileSave", "QebPlatform::RivalImpl", "QebPlatform::Buddy",
       "QebPlatform::Block", "QebPlatform::FileData",
       "QebPlatform::Online", "QebPlatform::SocketTarg", "QebPlatform::SocketSteam", "QebPlatform::ConfabTarg",
       "QebPlatform::LooperTarg", "QebPlatform::System", "QebPlatform::Persist", "QebPlatform::RemoteTarg"};

@@ -104,8 +104,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The match's bundle: its own entries, its effects and a mesh for every
       // row of its family tables (the equipment's with the repelling
       // magnets' and the batteries' sparks, the giblets', the 45 of the
-      // vehicles and the 5 of the crates).
-      "The bundle WSBundles:/In-Game.bdl loaded: 309 resources",
+      // vehicles and the 5 of the crates) and the court's culled model.
+      "The bundle WSBundles:/In-Game.bdl loaded: 310 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 33 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",

@@ -306,7 +306,7 @@ void GameWiringProbeCameras() {
 constexpr const char* kGameWiringOnce[] = {
     "Network game: least form", "Gui fonts: least form",
     "WS_DestructionManager: least form", "Device lighting: least form",
-    "RandomLandscapeGenerator: world templates in ", "MilestoneMan: least form",
+    "RandomLandscapeGenerator: world templates in ",
     "ProfileMan: least form",
     // The creature's mesh is posed whole; the log says once what it brings.
     "ZarnPoser: the 'Zarn' mesh has ", "WS_Baker: least form",
@@ -469,7 +469,8 @@ void GameWiringRunAndCheck() {
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The target cursor's clamp and the water rise's camera are whole.
-  for (const char* pszText : {"GadgetMan: least form", "BackgroundMan: least form"})
+  // The milestones' achievements reach the gamer's portal.
+  for (const char* pszText : {"GadgetMan: least form", "BackgroundMan: least form", "MilestoneMan: least form"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("LEAST-FORM[") + pszText + "] ";
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
