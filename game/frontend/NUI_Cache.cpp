@@ -383,6 +383,7 @@ void NUI_Cache::ResetMatchValues() {
   m_bActivatorFlag = 0;
   m_uPartialMatch = 0;
   for (bool& bConnected : m_bPadConnected) bConnected = false;
+  ClearTeamResults();
 }
 
 void NUI_Cache::SetLoadingState(uint32_t uState) {
@@ -495,6 +496,23 @@ void NUI_Cache::SetTeamAward(uint32_t uTeam, uint16_t uImageId, const std::strin
     return;
   }
   m_TeamAwards[uTeam] = {uImageId, strTextKey};
+}
+
+void NUI_Cache::KeepTeamResult(uint32_t uTeam, const TeamResult& result) {
+  if (!(uTeam < NETSETUP_MAX_LOBBY_PLAYERS)) {
+    QebAssertFailed("NUI_Cache", __LINE__, "team < NETSETUP_MAX_LOBBY_PLAYERS");
+    return;
+  }
+  m_TeamResults[uTeam] = result;
+}
+
+const NUI_Cache::TeamResult* NUI_Cache::FindTeamResult(uint32_t uTeam) const {
+  if (!(uTeam < NETSETUP_MAX_LOBBY_PLAYERS) || !m_TeamResults[uTeam].has_value()) return nullptr;
+  return &*m_TeamResults[uTeam];
+}
+
+void NUI_Cache::ClearTeamResults() {
+  for (std::optional<TeamResult>& result : m_TeamResults) result.reset();
 }
 
 uint32_t NUI_Cache::HashPoserName(const char* pszName) {

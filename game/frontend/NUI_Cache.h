@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,21 @@ class NUI_Cache : public Service {
   const TeamAward& GetTeamAward(uint32_t uTeam) const;
   void SetTeamAward(uint32_t uTeam, uint16_t uImageId, const std::string& strTextKey);
 
+  // A team's numbers as its round finished (total health, kills, damage
+  // dealt), kept for the results screen: the round's statistics go with
+  // the round, before its results come up. A round that did not finish (a
+  // match quit before its end) keeps none; a new round or match lets the
+  // kept rows go.
+  struct TeamResult {
+    int32_t m_Health = 0;
+    int32_t m_Kills = 0;
+    int32_t m_DamageDealt = 0;
+  };
+  void KeepTeamResult(uint32_t uTeam, const TeamResult& result);
+  // The team's kept numbers; null when none were kept (or outside 0..5).
+  const TeamResult* FindTeamResult(uint32_t uTeam) const;
+  void ClearTeamResults();
+
   uint32_t GetCurrentMissionID() const { return m_CurrentMissionID; }
   void SetCurrentMissionID(uint32_t uMission) { m_CurrentMissionID = uMission; }
   std::string GetMissionText() const { return m_MissionText; }
@@ -349,6 +365,7 @@ class NUI_Cache : public Service {
   uint32_t m_CurrentMissionID = 0;
   int32_t m_RoundsWon[NETSETUP_MAX_LOBBY_PLAYERS] = {};
   TeamAward m_TeamAwards[NETSETUP_MAX_LOBBY_PLAYERS];
+  std::optional<TeamResult> m_TeamResults[NETSETUP_MAX_LOBBY_PLAYERS];
   std::string m_FailureTitle;
   float m_GoldTime = 1.0f;
   float m_SilverTime = 10.0f;

@@ -1,5 +1,6 @@
 #include "game/match/BaseRoundLogic.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/eventsystem/ES_System.h"
@@ -537,6 +538,9 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr) pGadgets->OnRoundStart();
       if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnRoundStart();
       Signal(kSignal_Opened);
+      // The numbers a round before this one finished with are not this
+      // round's.
+      if (NUI_Cache* pCache = Cache()) pCache->ClearTeamResults();
       SetCameraFollow(true);
       if (const TaskMan* pTaskMan = TaskMan::GetInstance()) TickSums::OnRoundRunning(pTaskMan->GetLogicalFrame());
       MatchFlowLog("BaseRoundLogic: round running");
@@ -602,6 +606,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         // record (its damage and kills) to its team, so the results screen
         // shows the whole round.
         ShowTeamAwards();
+        KeepTeamResults();
         float fGrace = 1.0f;
         GameOptions::GetFloat("EndOfGameGracePeriod", fGrace);
         m_RoundLd.m_GraceEndTime = fLogicalTime + fGrace;
@@ -740,6 +745,19 @@ void BaseRoundLogic::ShowTeamAwards() {
                  static_cast<unsigned>(team.Get(TeamStats::kShotsFired)),
                  static_cast<unsigned>(team.Get(TeamStats::kTurnSeconds)),
                  textKey.IsEmpty() ? "none" : StatsMan::GetAwardName(pStats->GetBestAwardForTeam(t)));
+  }
+}
+
+void BaseRoundLogic::KeepTeamResults() {
+  NUI_Cache* pCache = Cache();
+  const BaseRoundStats* pStats = m_pRoundStats;
+  if (pCache == nullptr || pStats == nullptr || !MatchSpec::IsAlive()) return;
+  const uint32_t uTeams = std::min<uint32_t>(MatchSpec::GetNumTeams(), NETSETUP_MAX_LOBBY_PLAYERS);
+  for (uint32_t t = 0; t < uTeams; ++t) {
+    const int32_t iTeam = static_cast<int32_t>(t);
+    pCache->KeepTeamResult(t, {.m_Health = pStats->GetTeamHealth(iTeam),
+                               .m_Kills = pStats->GetTeamKills(iTeam),
+                               .m_DamageDealt = pStats->GetTeamDamageDealt(iTeam)});
   }
 }
 

@@ -94,6 +94,10 @@ class BaseRoundLogic : public BaseFlowLogic {
   // The round is over: each team's award from the statistics manager goes
   // to the results screen.
   void ShowTeamAwards();
+  // The round is over: each team's health, kills and damage dealt are kept
+  // in the interface cache, where the results screen reads them once the
+  // round (and its statistics) is gone.
+  void KeepTeamResults();
   // The results of a round that ended (state 14): the level event of the
   // match type, the wins, and the network set-up told.
   void ReportResults();

@@ -225,13 +225,15 @@ TeamRow TeamRowOf(uint32_t uTeam) {
   TeamRow row;
   row.strName = NDS_InGame::ShortenName(MatchSpec::GetTeamName(uTeam).c_str());
   if (row.strName.empty()) row.strName = "-";
-  // A match quit before its round was over may have let its statistics go.
-  const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
-  if (pStats == nullptr) return row;
-  const int32_t iTeam = static_cast<int32_t>(uTeam);
-  row.strHealth = std::to_string(pStats->GetTeamHealth(iTeam));
-  row.strKills = std::to_string(pStats->GetTeamKills(iTeam));
-  row.strDamage = std::to_string(pStats->GetTeamDamageDealt(iTeam));
+  // The numbers the round finished with, kept as it ended: the round and
+  // its statistics are gone by now. A match quit before its round was over
+  // kept none.
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const NUI_Cache::TeamResult* pResult = pCache != nullptr ? pCache->FindTeamResult(uTeam) : nullptr;
+  if (pResult == nullptr) return row;
+  row.strHealth = std::to_string(pResult->m_Health);
+  row.strKills = std::to_string(pResult->m_Kills);
+  row.strDamage = std::to_string(pResult->m_DamageDealt);
   return row;
 }
 

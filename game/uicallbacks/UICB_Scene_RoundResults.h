@@ -90,8 +90,9 @@ ResultsAudio ChooseResultsAudio(int32_t iWinner, bool bDrawn);
 void PlayResultsAudio();
 // Fades the results music out and silences the kept sound events.
 void StopResultsAudio();
-// A team's row: its name and, while the round's statistics last, its
-// health, kills and damage dealt ("-" without them).
+// A team's row: its name and the health, kills and damage dealt its round
+// finished with, as the interface cache kept them ("-" when none were kept:
+// a match quit before its round was over).
 struct TeamRow {
   std::string strName = "-";
   std::string strHealth = "-";

@@ -560,6 +560,9 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
         "BaseGadget: creature 4 (team 1) uses Bazooka", "HUD pause opens, the clock's pause reference taken",
         "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
         " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered",
+        // Quit before its round was over: the round kept no numbers.
+        "UICB_Scene_RoundResults: row 1 shows team \"Red Team\", health -, kills -, damage -",
+        "UICB_Scene_RoundResults: row 2 shows team \"Blue Team\", health -, kills -, damage -",
         "UICB_Scene_RoundResults: 2 teams, winner -1",
         "UICB_Scene_RoundResults: QEB_Generals plays CommanderAndPlayerZarnSuccess.xDesc's \"Go\"",
         "UICB_Scene_RoundResults: QEB_Sky plays ResultsSky.xDesc's \"Go\"",

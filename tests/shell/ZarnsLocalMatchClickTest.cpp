@@ -237,6 +237,13 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   // Every press that reached a creature came from the pad's GUI user, to a
   // creature of the team on turn, the pad's: the keyboard's user reaches
   // none.
+  // The results show the numbers the round finished with, though the round
+  // is gone by then: the winners' four creatures whole, the side that gave
+  // up left with none, and no shot landed.
+  for (const char* pszRow :
+       {"UICB_Scene_RoundResults: row 1 shows team \"The Invaders\", health 400, kills 0, damage 0\n",
+        "UICB_Scene_RoundResults: row 2 shows team \"Mud Larks\", health 0, kills 0, damage 0\n"})
+    EXPECT_NE(run.strOutput.find(pszRow), std::string::npos) << pszRow << run.strOutput;
   const size_t uTurn = run.strOutput.find("TurnLogic: turn 1, team ");
   const int iTurnTeam = std::atoi(run.strOutput.c_str() + uTurn + std::strlen("TurnLogic: turn 1, team "));
   EXPECT_EQ(iTurnTeam, 1);

@@ -600,3 +600,82 @@ TEST_F(BaseRoundLogicTest, ARestoredSnapshotPlaysOnAsTheSavedStateDid) {
 
 }  // namespace
 
+
+// The numbers a round finished with are kept for the results screen in the
+// interface cache, and outlast the round: its statistics are gone once it
+// is torn down, before the results come up. A round quit before its end (the
+// pause menu's quit ends the turn for good) keeps none.
+TEST_F(RoundResultsTest, TheTeamsNumbersOutlastTheRoundThatFinished) {
+  enum End { kWon, kDraw, kQuit };
+  struct Case {
+    const char* pszWhat;
+    End end;
+  };
+  for (const Case& c : {Case{"a won round", kWon}, Case{"a draw", kDraw}, Case{"a quit before the end", kQuit}}) {
+    SCOPED_TRACE(c.pszWhat);
+    NUI_Cache::Create();
+    Start(SpecOptions());
+    ASSERT_TRUE(TickUntil([&] { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic())->GetMainState() == TurnLogic::kMainState_InTurn; }));
+    // The team on turn hurts a creature of the other side.
+    const uint32_t uOnTurn = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
+    const int32_t iVictim = uOnTurn == 0 ? 2 : 0;
+    ZarnMan::GetInstance()->AddPendingDamage(iVictim, 30);
+    m_pHarness->Tick(30);
+    switch (c.end) {
+      case kWon:
+        TeamLogic::GetInstance()->Surrender(1 - uOnTurn, "test");
+        break;
+      case kDraw:
+        TeamLogic::GetInstance()->Surrender(0, "test");
+        TeamLogic::GetInstance()->Surrender(1, "test");
+        break;
+      case kQuit:
+        BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
+        break;
+    }
+    // What the statistics hold once the round is over and its last turn has
+    // handed in its record.
+    int32_t aiHealth[2] = {-1, -1}, aiKills[2] = {-1, -1}, aiDamage[2] = {-1, -1};
+    ASSERT_TRUE(TickUntil([&] {
+      if (m_pRound->GetRoundState() >= 16 && m_pRound->GetRoundState() < 20 && aiHealth[0] < 0) {
+        const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
+        for (int32_t t = 0; t < 2; ++t) {
+          aiHealth[t] = pStats->GetTeamHealth(t);
+          aiKills[t] = pStats->GetTeamKills(t);
+          aiDamage[t] = pStats->GetTeamDamageDealt(t);
+        }
+      }
+      return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead);
+    }));
+    ASSERT_EQ(BaseRoundStats::GetInstance(), nullptr) << "the round's statistics outlived it";
+    const NUI_Cache* pCache = NUI_Cache::GetInstance();
+    if (c.end == kQuit) {
+      EXPECT_EQ(aiHealth[0], -1) << "a quit round reached its results";
+      for (uint32_t t = 0; t < 2; ++t) EXPECT_EQ(pCache->FindTeamResult(t), nullptr) << "team " << t;
+    } else {
+      for (uint32_t t = 0; t < 2; ++t) {
+        const NUI_Cache::TeamResult* pResult = pCache->FindTeamResult(t);
+        ASSERT_NE(pResult, nullptr) << "team " << t;
+        EXPECT_EQ(pResult->m_Health, aiHealth[t]) << "team " << t;
+        EXPECT_EQ(pResult->m_Kills, aiKills[t]) << "team " << t;
+        EXPECT_EQ(pResult->m_DamageDealt, aiDamage[t]) << "team " << t;
+      }
+      // The side on turn dealt the damage; the winners keep their health,
+      // the side that gave up (both, in a draw) has none.
+      EXPECT_EQ(aiDamage[uOnTurn], 30);
+      EXPECT_EQ(aiDamage[1 - uOnTurn], 0);
+      EXPECT_EQ(aiHealth[1 - uOnTurn], 0);
+      if (c.end == kWon) {
+        EXPECT_GT(aiHealth[uOnTurn], 0);
+      } else {
+        EXPECT_EQ(aiHealth[uOnTurn], 0);
+      }
+    }
+    // Nothing outside the teams of the match, nor a team of the next one.
+    EXPECT_EQ(pCache->FindTeamResult(2), nullptr);
+    EXPECT_EQ(pCache->FindTeamResult(6), nullptr);
+    NUI_Cache::GetInstance()->ResetMatchValues();
+    EXPECT_EQ(pCache->FindTeamResult(0), nullptr);
+    TearDown();
+  }
+}

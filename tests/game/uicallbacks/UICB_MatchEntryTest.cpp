@@ -796,8 +796,8 @@ TEST_F(UICBRoundResultsTest, TheResultsMusicPlaysAtThePlayersLevelsUntilTheScene
 
 // The sounds by match kind: the crowd cheers when the player's side won,
 // a computer team's win is the player's loss, and the winner's fanfare
-// comes from its fanfare group; a draw has no fanfare. A row shows its
-// team's figures only while the round's statistics last.
+// comes from its fanfare group; a draw has no fanfare. A row shows the
+// figures its team's round finished with, as the interface cache kept them.
 TEST_F(UICBRoundResultsTest, TheCrowdAndFanfareFollowTheWinnerAndTheRowsShowTheTeamsFigures) {
   using UICB_Scene_RoundResults::ChooseResultsAudio;
   QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
@@ -830,8 +830,9 @@ TEST_F(UICBRoundResultsTest, TheCrowdAndFanfareFollowTheWinnerAndTheRowsShowTheT
     EXPECT_EQ(audio.strCrowd, r.pszCrowd) << r.iWinner << r.bDrawn;
     EXPECT_EQ(audio.strFanfare, r.pszFanfare) << r.iWinner << r.bDrawn;
   }
-  // A team's row: its name, and its figures only while the round's
-  // statistics last.
+  // A team's row: its name, and the figures its round finished with as the
+  // interface cache kept them; none kept (a match quit before its round was
+  // over) shows "-", whatever statistics are about.
   MatchSpec::Kill();
   matchspec_test::OpenRepairedForEdit();
   MatchSpec::SetNumTeams(2);
@@ -850,13 +851,17 @@ TEST_F(UICBRoundResultsTest, TheCrowdAndFanfareFollowTheWinnerAndTheRowsShowTheT
   {
     QebPtr<BaseRoundStats> pStats = new BaseRoundStats;
     pStats->SetTeamHealth(1, 250);
-    pStats->AddTeamKills(1, 2);
-    pStats->IncrementTeamDamageDealt(1, 75);
     row = UICB_Scene_RoundResults::TeamRowOf(1);
-    EXPECT_EQ(row.strHealth, "250");
-    EXPECT_EQ(row.strKills, "2");
-    EXPECT_EQ(row.strDamage, "75");
+    EXPECT_EQ(row.strHealth + row.strKills + row.strDamage, "---") << "a round that did not finish";
   }
+  NUI_Cache::GetInstance()->KeepTeamResult(1, {.m_Health = 250, .m_Kills = 2, .m_DamageDealt = 75});
+  row = UICB_Scene_RoundResults::TeamRowOf(1);
+  EXPECT_EQ(row.strHealth, "250");
+  EXPECT_EQ(row.strKills, "2");
+  EXPECT_EQ(row.strDamage, "75");
+  EXPECT_EQ(UICB_Scene_RoundResults::TeamRowOf(0).strHealth, "-") << "a team with nothing kept";
+  NUI_Cache::GetInstance()->ClearTeamResults();
+  EXPECT_EQ(UICB_Scene_RoundResults::TeamRowOf(1).strHealth, "-");
   // Once the round's statistics are gone (the match is over when its
   // results come up) the winner is the team whose side won the most rounds.
   struct Won {
