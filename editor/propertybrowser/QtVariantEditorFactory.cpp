@@ -55,8 +55,15 @@ QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* pManager
     case QVariant::String: {
       if (pManager->attributeValue(pProperty, QStringLiteral("readOnly")).toBool()) return nullptr;
       auto* pEdit = new QLineEdit(pParent);
-      connect(pEdit, &QLineEdit::textEdited, this,
-              [this, pEdit](const QString& text) { EditorValueChanged(pEdit, text); });
+      // A typed text is one edit, as a typed number is: taken on Return or
+      // when the editor loses the focus, and only when it differs from the
+      // row's value (Return and the focus loss after it make one edit).
+      connect(pEdit, &QLineEdit::editingFinished, this, [this, pEdit] {
+        QtProperty* pRow = m_Editors.RowOf(pEdit);
+        if (!pRow) return;
+        auto* pRowManager = static_cast<QtVariantPropertyManager*>(pRow->propertyManager());
+        if (pRowManager->value(pRow).toString() != pEdit->text()) EditorValueChanged(pEdit, pEdit->text());
+      });
       pEditor = pEdit;
       break;
     }

@@ -151,6 +151,8 @@ TEST_F(WE_EditorSessionTest, APersonOpensTheIslandRenamesItAndSavesItThroughTheD
   ASSERT_NE(pEdit, nullptr);
   pEdit->selectAll();
   QTest::keyClicks(pEdit, QStringLiteral("Crater"));
+  EXPECT_FALSE(w.IsWorldModified());  // taken on Return, not per key
+  QTest::keyClick(pEdit, Qt::Key_Return);
   EXPECT_STREQ(WS_System::GetInstance()->GetWorldInfo().m_WorldName.c_str(), "Crater");
   EXPECT_TRUE(w.IsWorldModified());
   EXPECT_TRUE(w.windowTitle().startsWith(QLatin1Char('*')));
@@ -158,7 +160,6 @@ TEST_F(WE_EditorSessionTest, APersonOpensTheIslandRenamesItAndSavesItThroughTheD
   const fs::path saved = m_Scratch / "worlds" / "Crater.wld";
   {
     FileDialogAnswerer saveAs(saved);
-    QTest::keyClick(pEdit, Qt::Key_Return);
     QAction* pSaveAs = FileEntry("Save &As...");
     ASSERT_NE(pSaveAs, nullptr);
     Run([pSaveAs] { pSaveAs->trigger(); }, saveAs);

@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -28,6 +29,36 @@ class WE_PropertiesSessionTest : public wetest::IslandSession {
  protected:
   WE_PropertiesSessionTest()
       : IslandSession("zarns /RUNMODE:EDITOR", QtShell_CmdLine::EDITOR_MODE, "we_properties_session_test") {}
+
+  // The pane's dock shown, and the node of the island's first root
+  // selected in the 3-D view.
+  WE_PropertiesView* SelectFirstRoot(WS_SGNodeBase** ppNode, uint32_t* pIndex) {
+    WE_EditorWindow& w = *m_pWindow;
+    if (!w.OpenWorld(QString::fromStdString((m_Scratch / "IslandWorld.wld").string()))) return nullptr;
+    auto* pDock = w.findChild<QDockWidget*>(QStringLiteral("ObjectProperties_Dock"));
+    if (!pDock) return nullptr;
+    pDock->show();
+    pDock->raise();
+    WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+    *ppNode = pGraph ? pGraph->GetFirstRoot(pIndex) : nullptr;
+    auto* pView = qobject_cast<WE_EditorView*>(w.GetGLView());
+    if (!*ppNode || !pView || !pView->SelectNode(*ppNode)) return nullptr;
+    return qobject_cast<WE_PropertiesView*>(pDock->widget());
+  }
+
+  // The row clicked in the value column, as a person opens its editor.
+  template <class Editor>
+  static Editor* OpenEditor(WE_PropertiesView& pane, QtProperty* pRow) {
+    QTreeWidget* pTree = pane.treeWidget();
+    QTreeWidgetItem* pItem = pane.treeItem(pane.items(pRow).front());
+    pTree->scrollToItem(pItem);
+    QCoreApplication::processEvents();
+    const QRect rect = pTree->visualItemRect(pItem);
+    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(pTree->header()->sectionPosition(1) + 5, rect.center().y()));
+    QCoreApplication::processEvents();
+    return pTree->viewport()->findChild<Editor*>();
+  }
 };
 
 TEST_F(WE_PropertiesSessionTest, ANodeSelectedInTheViewIsEditedInTheObjectDockAndTheEditIsUndone) {
@@ -66,15 +97,7 @@ TEST_F(WE_PropertiesSessionTest, ANodeSelectedInTheViewIsEditedInTheObjectDockAn
   pPane->setExpanded(pPane->items(pPosition).front(), true);
   QtProperty* pX = pPane->FindRow(QStringLiteral("X"), pPosition);
   ASSERT_NE(pX, nullptr);
-  QTreeWidget* pTree = pPane->treeWidget();
-  QTreeWidgetItem* pXItem = pPane->treeItem(pPane->items(pX).front());
-  pTree->scrollToItem(pXItem);
-  QCoreApplication::processEvents();
-  const QRect rect = pTree->visualItemRect(pXItem);
-  QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    QPoint(pTree->header()->sectionPosition(1) + 5, rect.center().y()));
-  QCoreApplication::processEvents();
-  auto* pEdit = pTree->viewport()->findChild<QDoubleSpinBox*>();
+  auto* pEdit = OpenEditor<QDoubleSpinBox>(*pPane, pX);
   ASSERT_NE(pEdit, nullptr);
   pEdit->selectAll();
   QTest::keyClicks(pEdit, QStringLiteral("321.5"));
@@ -93,6 +116,43 @@ TEST_F(WE_PropertiesSessionTest, ANodeSelectedInTheViewIsEditedInTheObjectDockAn
   pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
   ASSERT_NE(pGraph->FindNode(uIndex), nullptr);
   EXPECT_FLOAT_EQ(pGraph->FindNode(uIndex)->GetPosition3D().x, fOldX);
+}
+
+// A node's new name typed into its Name row is one edit: nothing is
+// written while the keys go in, Return writes it, and the focus leaving the
+// editor afterwards writes nothing more. One undo step, which Undo takes back.
+TEST_F(WE_PropertiesSessionTest, ATypedNameIsOneEditTakenOnReturn) {
+  WS_SGNodeBase* pNode = nullptr;
+  uint32_t uIndex = 0;
+  WE_PropertiesView* pPane = SelectFirstRoot(&pNode, &uIndex);
+  ASSERT_NE(pPane, nullptr);
+  const std::string strOldName = pNode->GetName();
+  ASSERT_NE(strOldName, "Shore Two");
+  const int iSteps = static_cast<int>(WE_UndoState::GetSavedStates().size());
+  QtProperty* pName = pPane->FindRow(QStringLiteral("Name"));
+  ASSERT_NE(pName, nullptr);
+  auto* pEdit = OpenEditor<QLineEdit>(*pPane, pName);
+  ASSERT_NE(pEdit, nullptr);
+  pEdit->setFocus();
+  pEdit->selectAll();
+  QTest::keyClicks(pEdit, QStringLiteral("Shore Two"));
+  EXPECT_EQ(pNode->GetName(), strOldName);
+  EXPECT_FALSE(m_pWindow->IsWorldModified());
+  QTest::keyClick(pEdit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_STREQ(pNode->GetName(), "Shore Two");
+  EXPECT_TRUE(m_pWindow->windowTitle().startsWith(QLatin1Char('*')));
+  EXPECT_EQ(static_cast<int>(WE_UndoState::GetSavedStates().size()), iSteps + 1);
+  // The focus goes elsewhere: the same text is not a second edit.
+  QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(pEdit, &focusOut);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(static_cast<int>(WE_UndoState::GetSavedStates().size()), iSteps + 1);
+
+  m_pWindow->GetUndoAction()->trigger();
+  WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+  ASSERT_NE(pGraph->FindNode(uIndex), nullptr);
+  EXPECT_EQ(std::string(pGraph->FindNode(uIndex)->GetName()), strOldName);
 }
 
 }  // namespace

@@ -225,6 +225,10 @@ TEST_F(WE_WorldInfoViewTest, AUserTypesANameAndTicksIsCavernAndTheTitleMarksTheC
   EXPECT_EQ(pEdit->text(), QStringLiteral("Isle"));
   pEdit->selectAll();
   QTest::keyClicks(pEdit, QStringLiteral("Crater"));
+  // The typed name is one edit, taken on Return, not one per key.
+  EXPECT_STREQ(Info().m_WorldName.c_str(), "Isle");
+  EXPECT_FALSE(m_Host.pWindow->windowTitle().startsWith(QLatin1Char('*')));
+  QTest::keyClick(pEdit, Qt::Key_Return);
   EXPECT_STREQ(Info().m_WorldName.c_str(), "Crater");
   EXPECT_TRUE(m_Host.pWindow->windowTitle().startsWith(QLatin1Char('*')));
 

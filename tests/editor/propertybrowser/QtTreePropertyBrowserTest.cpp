@@ -180,7 +180,8 @@ TEST_F(QtTreePropertyBrowserTest, AnEditorLivesOnlyWhileItsRowIsEditedAndComesFr
   QLineEdit* pEdit = OnlyEditor<QLineEdit>(sheet.browser);
   ASSERT_NE(pEdit, nullptr);
   pEdit->setText(QStringLiteral("Isle"));
-  emit pEdit->textEdited(pEdit->text());
+  EXPECT_NE(pName->value().toString(), QStringLiteral("Isle"));  // not while typing
+  emit pEdit->editingFinished();  // Return or the focus leaving
   EXPECT_EQ(pName->value().toString(), QStringLiteral("Isle"));
 
   for (QtProperty* pRow : {static_cast<QtProperty*>(pReadOnly), static_cast<QtProperty*>(pUnbound)}) {
