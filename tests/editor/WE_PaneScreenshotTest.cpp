@@ -2,8 +2,7 @@
 // modes, the environment pane expanded, the log pane with one line per
 // level and the object pane of a texture node and of a random-start node
 // with two chains, each compared with its golden picture under tests/editor/golden
-// (a few pixels may differ a little). WE_RECORD_GOLDENS=1 writes the
-// pictures instead.
+// (WE_PanePictures.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,47 +27,9 @@
 #include "editor/propertybrowser/QtBrowserItem.h"
 #include "editor/propertybrowser/QtProperty.h"
 #include "tests/editor/WE_PaneTestSupport.h"
+#include "tests/editor/WE_PanePictures.h"
 
 namespace {
-
-std::string GoldenPath(const char* pszName) {
-  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
-  return std::string(pszSource ? pszSource : ".") + "/tests/editor/golden/" + pszName + ".png";
-}
-
-// The picture of the pane at a fixed size in a fixed style.
-QImage Picture(QWidget& pane, QStyle* pStyle) {
-  pane.setStyle(pStyle);
-  pane.resize(360, 440);
-  pane.show();
-  QCoreApplication::processEvents();
-  return pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Same size, and at most 0.5 % of the pixels off by more than 32 in a
-// channel.
-void ExpectLikeGolden(const QImage& picture, const char* pszName) {
-  const std::string path = GoldenPath(pszName);
-  if (const char* pszRecord = std::getenv("WE_RECORD_GOLDENS"); pszRecord && std::string(pszRecord) == "1") {
-    ASSERT_TRUE(picture.save(QString::fromStdString(path))) << path;
-    return;
-  }
-  QImage golden(QString::fromStdString(path));
-  ASSERT_FALSE(golden.isNull()) << "no golden picture " << path;
-  golden = golden.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(picture.size(), golden.size()) << pszName;
-  int iOff = 0;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      const QRgb a = picture.pixel(x, y);
-      const QRgb b = golden.pixel(x, y);
-      const int iDiff = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-      if (iDiff > 32) ++iOff;
-    }
-  }
-  EXPECT_LE(iOff, picture.width() * picture.height() / 200) << pszName << ": " << iOff << " pixels differ";
-}
 
 class WE_PaneScreenshotTest : public ::testing::Test {
  protected:
@@ -106,7 +67,7 @@ TEST_F(WE_PaneScreenshotTest, TheWorldInfoPaneInEachRunMode) {
     const wetest::RunMode mode(c.pszArgs);
     WE_WorldInfoView pane(nullptr);
     pane.BuildProperties();
-    ExpectLikeGolden(Picture(pane, m_pStyle.get()), c.pszGolden);
+    wetest::ExpectLikeGolden(wetest::Picture(pane, m_pStyle.get()), c.pszGolden);
   }
 }
 
@@ -114,7 +75,7 @@ TEST_F(WE_PaneScreenshotTest, TheEnvironmentPaneExpanded) {
   WE_EnvironmentView pane(nullptr);
   pane.AddGeneralProperties();
   pane.treeWidget()->expandAll();
-  ExpectLikeGolden(Picture(pane, m_pStyle.get()), "Environment");
+  wetest::ExpectLikeGolden(wetest::Picture(pane, m_pStyle.get()), "Environment");
 }
 
 TEST_F(WE_PaneScreenshotTest, TheLogPaneWithALinePerLevel) {
@@ -122,7 +83,7 @@ TEST_F(WE_PaneScreenshotTest, TheLogPaneWithALinePerLevel) {
   for (int iLevel : {5, 10, 20, 30, 40, 50}) {
     pane.AddLine(iLevel, QStringLiteral("Saver"), QStringLiteral("level %1").arg(iLevel));
   }
-  ExpectLikeGolden(Picture(pane, m_pStyle.get()), "Log");
+  wetest::ExpectLikeGolden(wetest::Picture(pane, m_pStyle.get()), "Log");
 }
 
 TEST_F(WE_PaneScreenshotTest, TheObjectPaneOfATextureAndOfARandomStartWithTwoChains) {
@@ -130,22 +91,9 @@ TEST_F(WE_PaneScreenshotTest, TheObjectPaneOfATextureAndOfARandomStartWithTwoCha
   WE_RandomGroupManager::GetInstance()->ClearRandomGroups();
   WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
   ASSERT_NE(pGraph, nullptr);
-  WS_SGNodeBase* pTexture = pGraph->CreateNode(WS_TYPE_NODE_TEXTURE, XID(WS_TYPE_NODE_TEXTURE, 0), XID(), true, false);
-  ASSERT_NE(pTexture, nullptr);
-  pTexture->SetName("Cliff");
-  pTexture->SetPosition3D({120.0f, -40.0f, 0.0f});
-  pTexture->SetLocalRect({-64.0f, 32.0f, 64.0f, -32.0f});
-  auto* pStart = dynamic_cast<WS_SGNodeRandomStart*>(
-      pGraph->CreateNode(WS_TYPE_NODE_RANDOM_START, XID(WS_TYPE_NODE_RANDOM_START, 0), XID(), true, false));
-  ASSERT_NE(pStart, nullptr);
-  pStart->SetName("Start");
-  pStart->SetNumberOfChains(2);
-  pStart->SetChainName(0, "East");
-  pStart->SetChainEnabled(0, true);
-  pStart->SetChainDirection(0, 1.0f, 0.0f);
-  pStart->SetChainNumberOfSteps(0, 2);
-  pStart->SetChainName(1, "West");
-  pStart->SetChainDirection(1, -1.0f, 0.0f);
+  WS_SGNodeBase* pTexture = nullptr;
+  WS_SGNodeRandomStart* pStart = nullptr;
+  ASSERT_TRUE(wetest::AddPictureNodes(*pGraph, &pTexture, &pStart));
   struct Case {
     WS_SGNodeBase* pNode;
     const char* pszGolden;
@@ -153,14 +101,8 @@ TEST_F(WE_PaneScreenshotTest, TheObjectPaneOfATextureAndOfARandomStartWithTwoCha
   for (const Case& c : cases) {
     WE_PropertiesView pane(nullptr);
     pane.ShowProperties(c.pNode);
-    pane.treeWidget()->expandAll();
-    // The groups above the node's own rows folded, so that they show.
-    if (c.pNode == pStart) {
-      for (QtBrowserItem* pItem : pane.topLevelItems())
-        if (pItem->property()->propertyName() != QLatin1String("Specific Information"))
-          pane.setExpanded(pItem, false);
-    }
-    ExpectLikeGolden(Picture(pane, m_pStyle.get()), c.pszGolden);
+    wetest::UnfoldForPicture(pane, c.pNode == pStart);
+    wetest::ExpectLikeGolden(wetest::Picture(pane, m_pStyle.get()), c.pszGolden);
   }
   pGraph->RemoveAll();
 }

@@ -1,14 +1,17 @@
 // The object pane in the full editor as a person uses it, on the offscreen
-// platform: the island opened, one of its nodes selected in the 3-D view,
-// its sheets shown in the "ObjectProperties" dock, a new X typed into the
-// position's row, which moves the node, marks the window's title and
-// records one undo step that the Undo command takes back.
+// platform and on an X server of its own (Xvfb): the island opened, one of
+// its nodes selected in the 3-D view, its sheets shown in the
+// "ObjectProperties" dock, a new X typed into the position's row, which
+// moves the node, marks the window's title and records one undo step that
+// the Undo command takes back; the dock pictured for a texture node and a
+// random-start node with two chains.
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -21,14 +24,17 @@
 #include "editor/propertybrowser/QtBrowserItem.h"
 #include "editor/propertybrowser/QtProperty.h"
 #include "tests/editor/WE_IslandSession.h"
+#include "tests/editor/WE_PanePictures.h"
 #include "shell/QtShell_CmdLine.h"
 
 namespace {
 
-class WE_PropertiesSessionTest : public wetest::IslandSession {
+class WE_PropertiesSessionTest : public wetest::IslandSession,
+                                  public ::testing::WithParamInterface<wetest::Display> {
  protected:
   WE_PropertiesSessionTest()
-      : IslandSession("zarns /RUNMODE:EDITOR", QtShell_CmdLine::EDITOR_MODE, "we_properties_session_test") {}
+      : IslandSession("zarns /RUNMODE:EDITOR", QtShell_CmdLine::EDITOR_MODE, "we_properties_session_test",
+                      GetParam()) {}
 
   // The pane's dock shown, and the node of the island's first root
   // selected in the 3-D view.
@@ -61,7 +67,7 @@ class WE_PropertiesSessionTest : public wetest::IslandSession {
   }
 };
 
-TEST_F(WE_PropertiesSessionTest, ANodeSelectedInTheViewIsEditedInTheObjectDockAndTheEditIsUndone) {
+TEST_P(WE_PropertiesSessionTest, ANodeSelectedInTheViewIsEditedInTheObjectDockAndTheEditIsUndone) {
   WE_EditorWindow& w = *m_pWindow;
   ASSERT_TRUE(w.OpenWorld(QString::fromStdString((m_Scratch / "IslandWorld.wld").string())));
   auto* pDock = w.findChild<QDockWidget*>(QStringLiteral("ObjectProperties_Dock"));
@@ -121,7 +127,7 @@ TEST_F(WE_PropertiesSessionTest, ANodeSelectedInTheViewIsEditedInTheObjectDockAn
 // A node's new name typed into its Name row is one edit: nothing is
 // written while the keys go in, Return writes it, and the focus leaving the
 // editor afterwards writes nothing more. One undo step, which Undo takes back.
-TEST_F(WE_PropertiesSessionTest, ATypedNameIsOneEditTakenOnReturn) {
+TEST_P(WE_PropertiesSessionTest, ATypedNameIsOneEditTakenOnReturn) {
   WS_SGNodeBase* pNode = nullptr;
   uint32_t uIndex = 0;
   WE_PropertiesView* pPane = SelectFirstRoot(&pNode, &uIndex);
@@ -154,5 +160,56 @@ TEST_F(WE_PropertiesSessionTest, ATypedNameIsOneEditTakenOnReturn) {
   ASSERT_NE(pGraph->FindNode(uIndex), nullptr);
   EXPECT_EQ(std::string(pGraph->FindNode(uIndex)->GetName()), strOldName);
 }
+
+// The dock as the window shows it, at the golden pictures' size and style,
+// for a texture node and a random-start node with two chains selected in
+// the 3-D view.
+TEST_P(WE_PropertiesSessionTest, TheDockOfATextureAndOfARandomStartLooksLikeItsGolden) {
+  WE_EditorWindow& w = *m_pWindow;
+  ASSERT_TRUE(w.OpenWorld(QString::fromStdString((m_Scratch / "IslandWorld.wld").string())));
+  WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+  ASSERT_NE(pGraph, nullptr);
+  WS_SGNodeBase* pTexture = nullptr;
+  WS_SGNodeRandomStart* pStart = nullptr;
+  ASSERT_TRUE(wetest::AddPictureNodes(*pGraph, &pTexture, &pStart));
+  auto* pDock = w.findChild<QDockWidget*>(QStringLiteral("ObjectProperties_Dock"));
+  ASSERT_NE(pDock, nullptr);
+  auto* pPane = qobject_cast<WE_PropertiesView*>(pDock->widget());
+  ASSERT_NE(pPane, nullptr);
+  auto* pView = qobject_cast<WE_EditorView*>(w.GetGLView());
+  ASSERT_NE(pView, nullptr);
+  const std::unique_ptr<QStyle> pStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  pPane->setStyle(pStyle.get());
+  // Floating, and sized so that the pane inside is the goldens' size.
+  pDock->setFloating(true);
+  pDock->show();
+  QCoreApplication::processEvents();
+  const QSize frame = pDock->size() - pPane->size();
+  pDock->resize(QSize(360, 440) + frame);
+  struct Case {
+    WS_SGNodeBase* pNode;
+    const char* pszGolden;
+  } const cases[] = {{pTexture, "ObjectPropertiesTexture"}, {pStart, "ObjectPropertiesRandomStart"}};
+  // On the X server the platform's own fonts and indentation: goldens of
+  // its own.
+  const std::string strDisplay = GetParam() == wetest::Display::kXvfb ? "Xvfb" : "";
+  for (const Case& c : cases) {
+    ASSERT_TRUE(pView->SelectNode(c.pNode)) << c.pszGolden;
+    ASSERT_EQ(pPane->GetObject(), c.pNode);
+    wetest::UnfoldForPicture(*pPane, c.pNode == pStart);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(pPane->size(), QSize(360, 440)) << c.pszGolden;
+    wetest::ExpectLikeGolden(pPane->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                             (c.pszGolden + strDisplay).c_str());
+  }
+  pPane->Clear();
+  pPane->setStyle(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, WE_PropertiesSessionTest,
+                         ::testing::Values(wetest::Display::kOffscreen, wetest::Display::kXvfb),
+                         [](const ::testing::TestParamInfo<wetest::Display>& info) {
+                           return info.param == wetest::Display::kOffscreen ? "Offscreen" : "Xvfb";
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A Qt application on the offscreen platform for the shell's window tests,
-// with its settings in a scratch folder.
+// with its settings in a scratch folder. A test that brings its own X
+// server names "xcb" instead.
 #pragma once
 
 #include <QApplication>
@@ -12,8 +13,8 @@ namespace shelltest {
 
 class OffscreenApp {
  public:
-  OffscreenApp() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  explicit OffscreenApp(const char* pszPlatform = "offscreen") {
+    setenv("QT_QPA_PLATFORM", pszPlatform, 1);
     const std::filesystem::path dir = std::filesystem::absolute("shelltest_settings");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
