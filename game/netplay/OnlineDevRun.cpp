@@ -109,7 +109,10 @@ void OnlineDevRun::OpenMatch() {
   m_uLobby = match.GetImpl()->GetCode();
   QebPlatform::Matron& matron = Platform::GetMatronRef();
   if (m_iHostSlots > 0) {
-    GameApp::Log(20, kLog, "lobby %s created; data: %s", Hex64(m_uLobby).c_str(), DescribeLobbyData(m_uLobby).c_str());
+    // The lobby's data reaches this client key by key, after the lobby
+    // itself: it is told with the lobby once some is here, and again each
+    // time it changes.
+    TellLobbyData();
     // The match data names the lobby now that it is known.
     QebPlatform::Docket update = matron.CreateDocket("FinderUpdateReq");
     update.SetSint32("PubSlots", m_iHostSlots);
@@ -158,6 +161,15 @@ std::string OnlineDevRun::DescribeMembers(uint64_t uLobby) {
   return strText;
 }
 
+void OnlineDevRun::TellLobbyData() {
+  if (m_uLobby == 0 || m_iHostSlots <= 0 || sys::GetStoreLobbyDataCount(m_uLobby) <= 0) return;
+  const std::string strData = DescribeLobbyData(m_uLobby);
+  if (strData == m_strData) return;
+  GameApp::Log(20, kLog, m_strData.empty() ? "lobby %s created; data: %s" : "lobby %s data: %s",
+               Hex64(m_uLobby).c_str(), strData.c_str());
+  m_strData = strData;
+}
+
 void OnlineDevRun::LogMembers() {
   const std::string strMembers = DescribeMembers(m_uLobby);
   if (strMembers == m_strMembers) return;
@@ -166,6 +178,7 @@ void OnlineDevRun::LogMembers() {
 }
 
 void OnlineDevRun::Update() {
+  TellLobbyData();
   switch (m_ePhase) {
     case Phase::kOff:
       return;

@@ -55,6 +55,9 @@ class OnlineDevRun {
   void StartFinder();
   void OpenMatch();
   void LogMembers();
+  // The hosted lobby's data: with the lobby's line once some has come,
+  // then again whenever it changes.
+  void TellLobbyData();
 
   int32_t m_iHostSlots = 0;
   bool m_bFind = false;
@@ -62,4 +65,5 @@ class OnlineDevRun {
   uint32_t m_uWaitPumps = 0;
   uint64_t m_uLobby = 0;
   std::string m_strMembers;
+  std::string m_strData;  // the hosted lobby's data as last told
 };

@@ -52,9 +52,17 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
     EXPECT_EQ(pRun->strOutput.find("round 1 starts"), std::string::npos) << pRun->strOutput;
   }
   // The host's lobby and its data: two public slots, no private one.
-  const std::string strCreated = LineAfter(hoster.strOutput, "OnlineDevRun: lobby ");
-  ASSERT_NE(strCreated.find(" created; data: "), std::string::npos) << hoster.strOutput;
-  const std::string strLobby = strCreated.substr(0, strCreated.find(' '));
+  // The data reaches the host key by key after the lobby: it is told with
+  // the lobby once some has come, and again as it changes; the last telling
+  // holds it whole.
+  const size_t uCreated = hoster.strOutput.find(" created; data: ");
+  ASSERT_NE(uCreated, std::string::npos) << hoster.strOutput;
+  const size_t uCreatedLine = hoster.strOutput.rfind('\n', uCreated) + 1;  // 0 on the first line
+  const std::string strCreatedLine = LineAfter(hoster.strOutput.substr(uCreatedLine), "OnlineDevRun: lobby ");
+  const std::string strLobby = strCreatedLine.substr(0, strCreatedLine.find(' '));
+  const size_t uChanged = hoster.strOutput.rfind("OnlineDevRun: lobby " + strLobby + " data: ");
+  const size_t uLastData = uChanged != std::string::npos ? std::max(uChanged, uCreatedLine) : uCreatedLine;
+  const std::string strCreated = LineAfter(hoster.strOutput.substr(uLastData), "OnlineDevRun: lobby ");
   for (const char* pszPair : {"\"_NumSlots\" \"2\"", "\"_PubSlots\" \"2\"", "\"_PrivateSlots\" \"0\"",
                               "\"_OpenPubSlots\" \"2\"", "\"_OpenPrivateSlots\" \"0\"", "\"_ReservedPubSlots\" \"0\"",
                               "\"_ReservedPrivateSlots\" \"0\"", "\"_Version\" \"", "\"_Blob\" \""})
