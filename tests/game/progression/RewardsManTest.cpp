@@ -13,11 +13,11 @@
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
-#include "qeb/qebscript/Datum.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "tests/game/progression/RewardsTestSupport.h"
 #include "tests/game/saves/SaveTestSupport.h"
 
 namespace {
@@ -45,14 +45,7 @@ class RewardsManTest : public ::testing::Test {
     SaveGame::Shutdown();
     SaveGame::SetTemplate(nullptr);
   }
-  void Load(const std::string& strBlocks) {
-    const std::string strText = "Root = { Rewards = { " + strBlocks + " } }";
-    QebPtr<QebScript::Datum> pTree =
-        QebScript::Datum::Parse("rewards", strText.c_str(), strText.c_str() + strText.size());
-    ASSERT_TRUE(pTree);
-    m_pRewards->ClearRewards();
-    m_pRewards->LoadRewardsFrom(pTree.Get());
-  }
+  void Load(const std::string& strBlocks) { rewardstest::LoadRewards(*m_pRewards, strBlocks); }
   uint32_t Id(const char* pszName) const { return m_pRewards->FindRewardId(pszName); }
 
   QebAssertCapture m_Asserts;

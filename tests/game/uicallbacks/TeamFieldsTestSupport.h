@@ -23,9 +23,9 @@
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
-#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/progression/RewardsTestSupport.h"
 #include "tests/game/saves/SaveTestSupport.h"
 
 namespace teamfieldstest {
@@ -118,14 +118,7 @@ class TeamFieldsTest : public ::testing::Test {
     SaveGame::SetTemplate(nullptr);
   }
   // Reward blocks ("Name = { Type = ...; }") as the catalogue.
-  void LoadRewards(const std::string& strBlocks) {
-    const std::string strText = "Root = { Rewards = { " + strBlocks + " } }";
-    QebPtr<QebScript::Datum> pTree =
-        QebScript::Datum::Parse("rewards", strText.c_str(), strText.c_str() + strText.size());
-    ASSERT_TRUE(pTree);
-    m_pRewards->ClearRewards();
-    m_pRewards->LoadRewardsFrom(pTree.Get());
-  }
+  void LoadRewards(const std::string& strBlocks) { rewardstest::LoadRewards(*m_pRewards, strBlocks); }
   static NUI_Cache& Cache() { return *NUI_Cache::GetInstance(); }
   static UserTeamMan& Teams() { return *UserTeamMan::GetInstance(); }
 

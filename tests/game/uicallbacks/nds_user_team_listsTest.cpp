@@ -17,6 +17,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "tests/game/uicallbacks/TeamFieldsTestSupport.h"
 
 namespace {
