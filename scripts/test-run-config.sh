@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+source scripts/lib/ctest-run.sh
 # Its own folder, beside build/run (scripts/run.sh's, with debug info and
 # benchmarks): the same optimised code generation, but no debug info, which
 # is a third of every compile's time, and no benchmarks, whose links would
@@ -23,4 +24,4 @@ cmake -S . -B build/run-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # (whose entries are left out below) would be a second compile of code the
 # sanitizer suite already ran.
 cmake --build build/run-tests --target unit_tests
-ctest --test-dir build/run-tests -j "$(nproc)" --output-on-failure -E '^test_shell_'
+qeb_ctest build/run-tests -j "$(nproc)" --output-on-failure -E '^test_shell_'

@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 # source folder are hashed relative to it.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 source scripts/lib/test-config.sh
+source scripts/lib/ctest-run.sh
 scripts/install-deps.sh
 cmake -S . -B build/test "${QEB_TEST_CMAKE_ARGS[@]}" >/dev/null
 cmake --build build/test
-ctest --test-dir build/test -j "$(nproc)" --output-on-failure
+qeb_ctest build/test -j "$(nproc)" --output-on-failure
 # Then the unit test programs once more, optimised.
 scripts/test-run-config.sh
