@@ -42,7 +42,7 @@ int32_t NetOptions::AddValue(uint64_t uValue, const char* pszText, const void* p
 }
 
 uint32_t NetOptions::GetOptionCount(bool bUseDeclared) const {
-  return bUseDeclared && m_DeclaredCount != 0 ? m_DeclaredCount : m_uUsed;
+  return bUseDeclared && m_DeclaredCount != 0 && m_DeclaredCount <= m_uUsed ? m_DeclaredCount : m_uUsed;
 }
 
 int32_t NetOptions::FindSelectedIndex() const {
@@ -170,6 +170,9 @@ const uint8_t* NetOptions::Parse(const uint8_t* pPos, const uint8_t* pEnd, Parse
     pPos = NetHelper::ReadByte(pPos, pEnd, uSelected);
     pPos = NetHelper::ReadUint64(pPos, pEnd, item.uValue);
     if (pPos == nullptr) return Refuse("the record is cut short");
+    // A declared count is the sender's count of this option's values; lists
+    // run to it, so one past the values held here is refused.
+    if (item.uDeclared > optCount) return Refuse("its declared count is more than the option's values");
     const uint32_t destIndex = item.uIndex;
     if (destIndex >= kMaxValues) return Refuse("a value index is 128 or more");
     if (destIndex >= m_uUsed || m_OptionList[destIndex].IsUsed == 0) return Refuse("it names an unused value");

@@ -140,6 +140,9 @@ TEST(NetOptionsTest, ABadRecordIsRefusedWholeAndChangesNothing) {
   };
   const Case kCases[] = {
       {"count differs", 0, {2, 0, 0, 0}},
+      // Lists of the option run to its declared count.
+      {"declared past the values", 8, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"declared one past", 8, {4, 0, 0, 0}},
       {"index of 128", 12, {128, 0, 0, 0}},
       {"unused index", 12, {3, 0, 0, 0}},
       {"sizes differ", 29, {1, 0, 0, 0}},
@@ -175,6 +178,19 @@ TEST(NetOptionsTest, ABadRecordIsRefusedWholeAndChangesNothing) {
   ASSERT_NE(received.Deserialise(bytes.data(), bytes.data() + bytes.size()), nullptr);
   EXPECT_TRUE(received.IsSelected(0));
   EXPECT_EQ(asserts.Count(), 1u);
+
+  // A declared count within the values is taken and lists run to it. The
+  // three values start at 4, 37 and 76; each carries the count after its id.
+  bytes = good;
+  for (const size_t uValue : {size_t{4}, size_t{37}, size_t{76}}) {
+    ASSERT_EQ(bytes[uValue], 48) << uValue;
+    bytes[uValue + 4] = 2;
+  }
+  NetOptions declared(48);
+  FillThree(declared, true);
+  ASSERT_NE(declared.Deserialise(bytes.data(), bytes.data() + bytes.size()), nullptr);
+  EXPECT_EQ(declared.GetOptionCount(true), 2u);
+  EXPECT_EQ(declared.GetOptionCount(false), 3u);
 }
 
 }  // namespace
