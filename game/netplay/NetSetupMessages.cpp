@@ -439,16 +439,21 @@ QebPlatform::Docket NetSetup::CreateMatchDataDocket(bool bFromConfab) const {
 
 bool NetSetup::ReadAvatarAnswer(const QebPlatform::Docket& answer, std::vector<uint8_t>& pixels, uint32_t& uWidth,
                                 uint32_t& uHeight) {
+  // A refused answer leaves the picture and size as an earlier answer gave
+  // them: the three are taken together or not at all.
   QebPlatform::DataBuffer bytes;
-  uWidth = 0;
-  uHeight = 0;
-  if (!answer.GetBuffer("ImageData", bytes) || !answer.GetUint32("ImageWidth", uWidth) ||
-      !answer.GetUint32("ImageHeight", uHeight))
+  uint32_t uAnswerWidth = 0;
+  uint32_t uAnswerHeight = 0;
+  if (!answer.GetBuffer("ImageData", bytes) || !answer.GetUint32("ImageWidth", uAnswerWidth) ||
+      !answer.GetUint32("ImageHeight", uAnswerHeight))
     return false;
-  if (uWidth == 0 || uHeight == 0 || uWidth > kMaxAvatarEdge || uHeight > kMaxAvatarEdge) return false;
-  if (static_cast<uint64_t>(bytes.GetCount()) != static_cast<uint64_t>(uWidth) * uHeight * 4u) return false;
+  if (uAnswerWidth == 0 || uAnswerHeight == 0 || uAnswerWidth > kMaxAvatarEdge || uAnswerHeight > kMaxAvatarEdge)
+    return false;
+  if (static_cast<uint64_t>(bytes.GetCount()) != static_cast<uint64_t>(uAnswerWidth) * uAnswerHeight * 4u) return false;
   const QebPlatform::DataBuffer& shared = bytes;  // read in place: no copy of the shared block
   pixels.assign(shared.begin(), shared.end());
+  uWidth = uAnswerWidth;
+  uHeight = uAnswerHeight;
   return true;
 }
 
@@ -531,19 +536,30 @@ void NetSetup::UpdateRivalRoster() {
   const QebPlatform::Confab confab = Platform::GetConfab();
   const std::vector<QebPlatform::Rival> rivals = confab.IsActive() ? confab.GetRivals() : std::vector<QebPlatform::Rival>();
   const uint32_t r = static_cast<uint32_t>(rivals.size());
-  if (r == m_KnownRivalCount) return;
   const auto HasRival = [&rivals](uint64_t uCode) {
     for (const QebPlatform::Rival& rival : rivals)
       if (rival.GetCode() == uCode) return true;
     return false;
   };
+  const auto IsKnown = [this](uint64_t uCode) {
+    for (const uint64_t uEntry : m_RivalCodes)
+      if (uEntry == uCode) return true;
+    return false;
+  };
+  // The roster follows the set of rivals, not only their count: one may
+  // leave and another join between two updates.
+  bool bLeft = false;
+  for (const uint64_t uCode : m_RivalCodes) bLeft = bLeft || (uCode != 0 && !HasRival(uCode));
+  bool bJoined = false;
+  for (const QebPlatform::Rival& rival : rivals) bJoined = bJoined || !IsKnown(rival.GetCode());
+  if (!bLeft && !bJoined && r == m_KnownRivalCount) return;
   // The lobby slots follow the rivals in joining order.
   const auto RefreshLobbySlots = [this, &rivals] {
     const uint32_t uCount = rivals.size() < kMaxSlots ? static_cast<uint32_t>(rivals.size()) : kMaxSlots;
     for (uint32_t i = 0; i < kMaxSlots; ++i) SetSlot(i, i < uCount ? rivals[i].GetCode() : 0, false);
     SetNumOccupiedSlots(uCount);
   };
-  if (r < m_KnownRivalCount) {
+  if (bLeft) {
     for (uint64_t& uCode : m_RivalCodes) {
       if (uCode == 0 || HasRival(uCode)) continue;
       ForgetPlayerOptions(uCode);
@@ -554,7 +570,8 @@ void NetSetup::UpdateRivalRoster() {
     }
     RefreshLobbySlots();
     VoiceChatState::Refresh();
-  } else {
+  }
+  if (bJoined) {
     for (const QebPlatform::Rival& rival : rivals) {
       const uint64_t uCode = rival.GetCode();
       bool bKnown = false;
@@ -571,6 +588,9 @@ void NetSetup::UpdateRivalRoster() {
       *pEmpty = uCode;
       RefreshLobbySlots();
       CreatePlayerOptionTracking(uCode);
+      // What this player sent before its record existed was held: it is
+      // never sent again, so it applies now, in the order it came.
+      for (size_t uHeld = m_PendingPlayerOptions.size(); uHeld > 0; --uHeld) ApplyPendingPlayerOptions();
       MarkAllOptionsChanged();
       SendHostLobbyOptionsTo(uCode);
       if (!VoiceChatState::IsRivalEnabled(rival)) VoiceChatState::AddRival(rival);

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   std::vector<uint8_t> pixels;
   uint32_t uReadWidth = 0;
   uint32_t uReadHeight = 0;
-  if (NetSetup::ReadAvatarAnswer(page, pixels, uReadWidth, uReadHeight) &&
-      pixels.size() != static_cast<size_t>(uReadWidth) * uReadHeight * 4u)
-    __builtin_trap();
+  // Taken or refused, the picture's bytes always agree with its size.
+  NetSetup::ReadAvatarAnswer(page, pixels, uReadWidth, uReadHeight);
+  if (pixels.size() != static_cast<size_t>(uReadWidth) * uReadHeight * 4u) __builtin_trap();
   return 0;
 }

@@ -348,10 +348,16 @@ TEST_F(NetSetupMessagesTest, AnAvatarAnswerIsTakenOnlyWhenItsBytesAreWidthTimesH
     uint32_t uWidth, uHeight;
   };
   const Case kBad[] = {{23, 2, 3}, {25, 2, 3}, {0, 0, 0}, {16, 0x40000001u, 1}, {4096, 2048, 0}};
-  for (const Case& c : kBad)
+  // A gopher may carry several answers: a refused one after a good one
+  // leaves the good one's picture whole, its size with its bytes.
+  for (const Case& c : kBad) {
     EXPECT_FALSE(NetSetup::ReadAvatarAnswer(lobby_support::AvatarAnswer(std::vector<uint8_t>(c.uBytes, 1), c.uWidth, c.uHeight),
                                             pixels, uWidth, uHeight))
         << c.uBytes << " bytes for " << c.uWidth << " x " << c.uHeight;
+    EXPECT_EQ(pixels.size(), 24u);
+    EXPECT_EQ(uWidth, 2u);
+    EXPECT_EQ(uHeight, 3u);
+  }
 }
 
 }  // namespace
@@ -388,6 +394,46 @@ TEST_F(NetSetupMessagesTest, TheRosterFollowsTheRivalsAndANewcomerGetsTheHostsOp
   EXPECT_FALSE(host.AcknowledgeMatchDataChanged(true));
   host.UpdateRivalRoster();
   EXPECT_FALSE(host.IsLobbyChangedRaised()) << "raised once";
+}
+
+TEST_F(NetSetupMessagesTest, ARivalLeavingAsAnotherJoinsIsReplacedAndTheNewcomersHeldOptionsApply) {
+  NetSetup& host = On(0);
+  TakeAll(host);
+  host.UpdateRivalRoster();
+  ASSERT_EQ(host.GetKnownRivalCount(), 3u);
+  // The newcomer's AI level reaches the host before its roster lists the
+  // newcomer, so it is held; its device never sends it again.
+  constexpr uint64_t kNewcomer = 0x901;
+  std::vector<uint8_t> message(9 + NetOptions::kMaxDataSize);
+  {
+    NetSetup sender;
+    sender.CreatePlayerOptionTracking(kNewcomer);
+    NetOptions* pLevel = nullptr;
+    for (const auto& pOption : sender.GetPlayerOptionTracking(0).options)
+      if (pOption && (pOption->GetId() & 0xFF) == 0x33) pLevel = pOption.get();
+    ASSERT_NE(pLevel, nullptr);
+    pLevel->SelectValue(4);
+    uint8_t* pPos = NetHelper::WriteUint64(message.data(), message.data() + message.size(), kNewcomer);
+    *pPos++ = 0x33;
+    pPos = pLevel->Serialise(pPos, message.data() + message.size());
+    ASSERT_NE(pPos, nullptr);
+    message.resize(static_cast<size_t>(pPos - message.data()));
+  }
+  EXPECT_FALSE(host.ApplyLobbyPlayerOptions(message.data(), static_cast<uint32_t>(message.size())));
+  EXPECT_EQ(host.GetPendingPlayerOptionCount(), 1u);
+  // Between two updates one rival goes and the newcomer comes: the count
+  // stays 3, the roster does not.
+  sys::LeaveSession(m_Devices.uSession, Devices::Code(1, 1));
+  sys::JoinSession(m_Devices.uSession, kNewcomer, "Newcomer", false);
+  host.UpdateRivalRoster();
+  EXPECT_EQ(host.GetKnownRivalCount(), 3u);
+  EXPECT_EQ(host.FindLobbySlotByCode(Devices::Code(1, 1)), -1);
+  EXPECT_EQ(host.GetPlayerOptionTrackingIndex(Devices::Code(1, 1)), -1);
+  EXPECT_EQ(host.FindLobbySlotByCode(kNewcomer), 2);
+  const int32_t iRecord = host.GetPlayerOptionTrackingIndex(kNewcomer);
+  ASSERT_GE(iRecord, 0);
+  EXPECT_EQ(host.GetPendingPlayerOptionCount(), 0u);
+  EXPECT_EQ(host.GetSelectedOptionIndex(0x100033 + 0x1000 * static_cast<uint32_t>(iRecord)), 4);
 }
 
 }  // namespace
