@@ -68,9 +68,16 @@ int Counter(cNDS_Query* pQuery, bool bRanked, uint32_t (*pfnValue)(const PlayerP
   return 1;
 }
 
+// A figure's whole part as a field value; figures come from saves and the
+// web service, so one past what an int holds is held at its limit.
+int32_t WholePart(float f) {
+  if (!(f > 0.0f)) return 0;
+  return f >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(f);
+}
+
 // A percentage of a fraction (x = f * 100 in single precision).
 void Percentage(cNDS_Query* pQuery, float fPercent) {
-  pQuery->m_Value = static_cast<int32_t>(fPercent);
+  pQuery->m_Value = WholePart(fPercent);
   char szText[32];
   std::snprintf(szText, sizeof(szText), "%3.2f%%", static_cast<double>(fPercent));
   Literal(pQuery, szText);
@@ -86,9 +93,11 @@ int Completion(cNDS_Query* pQuery, float (PlayerProfile::*pfnGet)() const) {
 }
 
 int WinRate(cNDS_Query* pQuery, uint32_t uWon, uint32_t uLost) {
-  // No games: answered with nothing set.
-  if (uWon + uLost == 0) return 1;
-  Percentage(pQuery, static_cast<float>(uWon) / static_cast<float>(uWon + uLost) * 100.0f);
+  // No games: answered with nothing set. The sum of two counts is taken
+  // whole, past what 32 bits hold.
+  const uint64_t uGames = static_cast<uint64_t>(uWon) + uLost;
+  if (uGames == 0) return 1;
+  Percentage(pQuery, static_cast<float>(uWon) / static_cast<float>(uGames) * 100.0f);
   return 1;
 }
 
@@ -99,7 +108,7 @@ int KillRatio(cNDS_Query* pQuery, uint32_t uKills, uint32_t uDeaths) {
     return 1;
   }
   const float fRatio = static_cast<float>(uKills) / static_cast<float>(uDeaths);
-  pQuery->m_Value = static_cast<int32_t>(fRatio);
+  pQuery->m_Value = WholePart(fRatio);
   char szText[32];
   std::snprintf(szText, sizeof(szText), "%3.2f", static_cast<double>(fRatio));
   Literal(pQuery, szText);
@@ -136,9 +145,12 @@ int VehicleTime(cNDS_Query* pQuery, uint32_t uKind) {
   if (pProfile == nullptr) return 0;
   const float fSeconds = pProfile->GetVehicleTime(uKind);
   XString strTime;
-  StringFormatHelper::FormatTime(static_cast<uint32_t>(fSeconds * 1000.0f), strTime, 6);
+  // The clock shows at most what its 32-bit count of milliseconds holds.
+  const float fMillis = fSeconds * 1000.0f;
+  const uint32_t uMillis = !(fMillis > 0.0f) ? 0u : fMillis >= 4294967295.0f ? UINT32_MAX : static_cast<uint32_t>(fMillis);
+  StringFormatHelper::FormatTime(uMillis, strTime, 6);
   Literal(pQuery, strTime.c_str());
-  pQuery->m_Value = static_cast<int32_t>(fSeconds);
+  pQuery->m_Value = WholePart(fSeconds);
   return 1;
 }
 

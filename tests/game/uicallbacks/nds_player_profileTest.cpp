@@ -145,6 +145,31 @@ TEST_F(NdsPlayerProfileTest, EachStatisticShowsItsFigure) {
   }
 }
 
+// Figures at the edge of what a save holds: a win rate over counts whose
+// sum passes 32 bits, a kill ratio and a vehicle time past what an int
+// holds, shown whole and held at the limit.
+TEST_F(NdsPlayerProfileTest, FiguresPastAnIntAreHeldAtItsLimit) {
+  QebPtr<QebScript::Datum> pEdge = ParseProfileText(
+      "Profile = { ranked_won_games = 4294967295; ranked_lost_games = 2; ranked_kills = 4000000000; ranked_deaths = 1;"
+      " unranked_won_games = 4294967295; unranked_lost_games = 1;"
+      " VehicleStats = { vehicle = { id = 1; kills = 1; time = 1000000000000000000000000000000.0; } } }");
+  ASSERT_TRUE(pEdge);
+  m_Profile.ReadProfileData(pEdge.Get());
+  const Answer ranked = Ask(&NDSPRIMER_ProfileRankedWinRate);
+  EXPECT_EQ(ranked.strText, "100.00%");
+  EXPECT_EQ(ranked.iValue, 100);
+  // The sum is 2^32: in 32 bits it would be 0 and show nothing.
+  const Answer unranked = Ask(&NDSPRIMER_ProfileUnrankedWinRate);
+  EXPECT_EQ(unranked.strText, "100.00%");
+  EXPECT_EQ(unranked.iValue, 100);
+  const Answer ratio = Ask(&NDSPRIMER_ProfileRankedKillRatio);
+  EXPECT_EQ(ratio.strText, "4000000000.00");
+  EXPECT_EQ(ratio.iValue, INT32_MAX);
+  const Answer time = Ask(&NDSPRIMER_ProfileVehicle1Time);
+  EXPECT_EQ(time.iValue, INT32_MAX);
+  EXPECT_EQ(time.strText, "1193:02:47");  // 4,294,967 s
+}
+
 // Without the web service or a context the statistics show a blank and
 // -1; an unavailable profile answers 0; a too-young gamer hides only the
 // ranked figures.
