@@ -685,11 +685,23 @@ void QtShell_Game::AwaitBackgroundWorkOnRepeatableFrames() {
   // waits for it, so that it ends at the same frame however fast the
   // frames go. A pump that does not answer within its own stop limit is
   // not waited for again.
-  if (gRFlowSystem.IsPreloadStarted())
-    while (!gRFlowSystem.IsPreloadComplete()) XTThread::Sleep(1);
+  const uint64_t uWaitMs = static_cast<uint64_t>(QebPlatform::SwitchMsWin::kStopSeconds * 1000.0f);
+  if (gRFlowSystem.IsPreloadStarted() && !m_bPreloadNotWaitedFor) {
+    const uint64_t uGiveUpMs = QebGetTimeMs() + uWaitMs;
+    while (!gRFlowSystem.IsPreloadComplete()) {
+      if (QebGetTimeMs() >= uGiveUpMs) {
+        m_bPreloadNotWaitedFor = true;
+        QtShell_Logging::GetInstance()->Log30(
+            "QtShell_Game", "The scene preload has not ended in %.0f s: it is no longer waited for",
+            static_cast<double>(QebPlatform::SwitchMsWin::kStopSeconds));
+        break;
+      }
+      XTThread::Sleep(1);
+    }
+  }
   if (m_bPumpNotWaitedFor) return;
   const QebPlatform::Matron matron = Platform::GetMatron();
-  const uint64_t uGiveUpMs = QebGetTimeMs() + static_cast<uint64_t>(QebPlatform::SwitchMsWin::kStopSeconds * 1000.0f);
+  const uint64_t uGiveUpMs = QebGetTimeMs() + uWaitMs;
   while (!matron.IsWorkDone()) {
     if (QebGetTimeMs() >= uGiveUpMs) {
       m_bPumpNotWaitedFor = true;
