@@ -3,8 +3,6 @@
 #include <json/value.h>
 #include <json/writer.h>
 
-#include <QByteArray>
-#include <QString>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,6 +18,7 @@
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/XString.h"
 #include "sys/base/SysFileWrite.h"
 
 namespace {
@@ -62,8 +61,7 @@ uint32_t ReadCount(const Json::Value& object, const char* pszKey, uint32_t uPres
 bool IsUtf8Name(const Json::Value& value) {
   if (!value.isString()) return false;
   const std::string strName = value.asString();
-  return QString::fromUtf8(strName.data(), static_cast<int>(strName.size())).toUtf8() ==
-         QByteArray(strName.data(), static_cast<int>(strName.size()));
+  return QebIsWellFormedUtf8(strName.data(), strName.size());
 }
 
 std::string HostPathOf(const std::string& strPath) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/ui/FM_FontManager.h"
+#include "qeb/xbase/XString.h"
 #include "common/ui/FM_FontTable.h"
 #include "common/ui/FM_Glyph.h"
 #include "common/ui/cRM_Resource.h"
@@ -165,43 +166,18 @@ uint32_t FM_Font::ToWide(const char* pszText, bool bUtf8, std::u16string& rOut) 
     for (; *p; ++p) rOut += static_cast<char16_t>(*p);
     return static_cast<uint32_t>(rOut.size());
   }
-  while (*p) {
-    const unsigned char c = *p;
+  const unsigned char* const pEnd = p + std::strlen(pszText);
+  while (p < pEnd) {
     uint32_t uCode = 0;
-    int iMore = 0;
-    uint32_t uMin = 0;
-    if (c < 0x80) {
-      rOut += static_cast<char16_t>(c);
-      ++p;
-      continue;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-      uCode = c & 0x1Fu;
-      iMore = 1;
-      uMin = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      uCode = c & 0x0Fu;
-      iMore = 2;
-      uMin = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      uCode = c & 0x07u;
-      iMore = 3;
-      uMin = 0x10000;
-    } else {
-      rOut += u'\uFFFD';
-      ++p;
-      continue;
-    }
-    int i = 1;
-    for (; i <= iMore && (p[i] & 0xC0) == 0x80; ++i) uCode = (uCode << 6) | (p[i] & 0x3Fu);
-    if (i <= iMore || uCode < uMin || uCode > 0x10FFFF || (uCode >= 0xD800 && uCode <= 0xDFFF)) {
+    const uint32_t uCount = QebUtf8ReadCodePoint(p, pEnd, &uCode);
+    if (uCount == 0) {
       // A broken sequence costs one replacement character and its lead
       // byte; what follows is read again.
       rOut += u'\uFFFD';
       ++p;
       continue;
     }
-    p += iMore + 1;
+    p += uCount;
     if (uCode >= 0x10000) {
       uCode -= 0x10000;
       rOut += static_cast<char16_t>(0xD800 + (uCode >> 10));

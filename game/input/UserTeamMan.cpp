@@ -6,6 +6,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xbase/XString.h"
 
 inline constexpr GUID CLSID_UserTeamMan = {0x5B0E2C71, 0x3A94, 0x4D1F, {0x8E, 0x27, 0x61, 0xC4, 0x0B, 0x9A, 0xD3, 0x15}};
 
@@ -157,48 +158,8 @@ void UserTeamMan::ClearVerifiedNames() {
   for (UserTeam& team : m_Teams) team.ClearVerifiedNames();
 }
 
-namespace {
-
-// Whole UTF-8 characters only: a lead byte with its continuation bytes, no
-// overlong form, no surrogate and nothing above U+10FFFF.
-bool IsWellFormedUtf8(const char* pszText) {
-  const auto* p = reinterpret_cast<const unsigned char*>(pszText);
-  while (*p != 0) {
-    const unsigned char c = *p;
-    uint32_t uFollow = 0;
-    uint32_t uCode = 0;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-      uFollow = 1;
-      uCode = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      uFollow = 2;
-      uCode = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      uFollow = 3;
-      uCode = c & 0x07u;
-    } else {
-      return false;
-    }
-    for (uint32_t i = 1; i <= uFollow; ++i) {
-      if ((p[i] & 0xC0u) != 0x80u) return false;
-      uCode = (uCode << 6) | (p[i] & 0x3Fu);
-    }
-    if ((uFollow == 2 && (uCode < 0x800 || (uCode >= 0xD800 && uCode <= 0xDFFF))) ||
-        (uFollow == 3 && (uCode < 0x10000 || uCode > 0x10FFFF)))
-      return false;
-    p += uFollow + 1;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool UserTeamMan::IsValidTeamName(const char* pszName) {
-  return Sibling::IsValidNameOfLength(pszName, kMaxTeamNameLength) && IsWellFormedUtf8(pszName);
+  return Sibling::IsValidNameOfLength(pszName, kMaxTeamNameLength) && QebIsWellFormedUtf8(pszName, std::strlen(pszName));
 }
 
 void UserTeamMan::Load(PeepIndex uOwner) {

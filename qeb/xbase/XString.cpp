@@ -709,6 +709,52 @@ char16_t QebUtf8Decode(const char* pszText, uint32_t* puByteCount) {
   return u;
 }
 
+uint32_t QebUtf8ReadCodePoint(const unsigned char* p, const unsigned char* pEnd, uint32_t* puCode) {
+  if (p == nullptr || p >= pEnd) return 0;
+  const unsigned char c = p[0];
+  uint32_t uCode = 0;
+  uint32_t uFollow = 0;
+  uint32_t uMin = 0;
+  if (c < 0x80) {
+    if (puCode) *puCode = c;
+    return 1;
+  }
+  if (c >= 0xC2 && c <= 0xDF) {
+    uCode = c & 0x1Fu;
+    uFollow = 1;
+    uMin = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    uCode = c & 0x0Fu;
+    uFollow = 2;
+    uMin = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    uCode = c & 0x07u;
+    uFollow = 3;
+    uMin = 0x10000;
+  } else {
+    return 0;
+  }
+  if (static_cast<size_t>(pEnd - p) <= uFollow) return 0;
+  for (uint32_t i = 1; i <= uFollow; ++i) {
+    if ((p[i] & 0xC0u) != 0x80u) return 0;
+    uCode = (uCode << 6) | (p[i] & 0x3Fu);
+  }
+  if (uCode < uMin || uCode > 0x10FFFF || (uCode >= 0xD800 && uCode <= 0xDFFF)) return 0;
+  if (puCode) *puCode = uCode;
+  return uFollow + 1;
+}
+
+bool QebIsWellFormedUtf8(const char* pText, size_t uBytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(pText);
+  const unsigned char* const pEnd = p + (pText != nullptr ? uBytes : 0);
+  while (p < pEnd) {
+    const uint32_t uCount = QebUtf8ReadCodePoint(p, pEnd, nullptr);
+    if (uCount == 0) return false;
+    p += uCount;
+  }
+  return true;
+}
+
 char16_t* QebUtf8ToWide(const char* pszText, char16_t* pBuffer) {
   const size_t uLen = QebStrlen(pszText);
   if (!pBuffer) {

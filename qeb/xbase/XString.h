@@ -221,6 +221,14 @@ char* QebUtf8Encode(uint32_t uUnit, uint32_t* puByteCount, char* pBuffer);
 // end of the text gives a space and consumes the bytes before the NUL. An
 // empty text gives 0 and a count of 0.
 char16_t QebUtf8Decode(const char* pszText, uint32_t* puByteCount);
+// Reads the whole UTF-8 character at the start of [p, pEnd): its code point
+// and byte count. 0 when the range is empty or its bytes are no whole,
+// shortest-form character (a lead byte without its continuation bytes, a
+// stray continuation byte, an overlong form, a surrogate, past U+10FFFF).
+// Unlike QebUtf8Decode, which reads leniently, this is the strict reading.
+uint32_t QebUtf8ReadCodePoint(const unsigned char* p, const unsigned char* pEnd, uint32_t* puCode);
+// Whether the bytes are whole UTF-8 characters only (a NUL among them is one).
+bool QebIsWellFormedUtf8(const char* pText, size_t uBytes);
 // Converts a whole UTF-8 C string into UTF-16 units and a NUL. The buffer
 // must hold strlen + 1 units; when null, a block of 2 x strlen + 2 bytes is
 // taken from the C heap (the caller frees it with free()).

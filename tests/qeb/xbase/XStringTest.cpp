@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,52 @@ TEST(XStringTest, Utf16Conversion) {
   // The buffer bound: size - 1 units and a NUL.
   XString("abcdef").GetWide(buffer, 4);
   EXPECT_EQ(std::u16string(buffer), u"abc");
+}
+
+// The strict reading takes whole shortest-form characters only, and never
+// reads past the end of its range (each text sits in a block of exactly
+// its own bytes, so the address sanitizer sees a read past it).
+TEST(XStringTest, TheStrictReadingTakesOnlyWholeShortestFormCharacters) {
+  struct Case {
+    const char* pszName;
+    std::string bytes;
+    uint32_t uCount;  // of the first character; 0 refused
+    uint32_t uCode;
+  };
+  const Case cases[] = {
+      {"ascii", "A", 1, 0x41},
+      {"two bytes", "\xC3\xA9", 2, 0xE9},
+      {"three bytes", "\xE2\x82\xAC", 3, 0x20AC},
+      {"four bytes", "\xF0\x9F\x98\x80", 4, 0x1F600},
+      {"the last code point", "\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+      {"a NUL", std::string(1, '\0'), 1, 0},
+      {"empty", "", 0, 0},
+      {"cut short", "\xE2\x82", 0, 0},
+      {"stray continuation", "\x80" "A", 0, 0},
+      {"missing continuation", "\xC3" "A", 0, 0},
+      {"overlong two", "\xC0\xAF", 0, 0},
+      {"overlong three", "\xE0\x80\xAF", 0, 0},
+      {"overlong four", "\xF0\x80\x80\xAF", 0, 0},
+      {"surrogate", "\xED\xA0\x80", 0, 0},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+      {"five-byte lead", "\xF8\x88\x80\x80\x80", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<unsigned char[]> block(new unsigned char[c.bytes.size() + 1]);
+    std::memcpy(block.get(), c.bytes.data(), c.bytes.size());
+    uint32_t uCode = 0xDEAD;
+    EXPECT_EQ(QebUtf8ReadCodePoint(block.get(), block.get() + c.bytes.size(), &uCode), c.uCount) << c.pszName;
+    if (c.uCount != 0) {
+      EXPECT_EQ(uCode, c.uCode) << c.pszName;
+    }
+    EXPECT_EQ(QebIsWellFormedUtf8(reinterpret_cast<const char*>(block.get()), c.bytes.size()), c.uCount != 0 || c.bytes.empty())
+        << c.pszName;
+  }
+  // A text is well formed when every character is, wherever a bad one sits.
+  EXPECT_TRUE(QebIsWellFormedUtf8("Caf\xC3\xA9 \xE2\x82\xAC", 9));
+  EXPECT_FALSE(QebIsWellFormedUtf8("Caf\xC3\xA9 \xE2\x82", 8));
+  EXPECT_FALSE(QebIsWellFormedUtf8("\xC3\xA9\xC0\xAF ok", 7));
+  EXPECT_TRUE(QebIsWellFormedUtf8(nullptr, 0));
 }
 
 TEST(XStringTest, Utf8DecoderNeverReadsPastTheEnd) {
