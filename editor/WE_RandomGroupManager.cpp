@@ -117,23 +117,36 @@ WE_RandomGroupResult WE_RandomGroupManager::AddRandomGroup(const XString& name, 
   if (!IsPlainGroupName(name.c_str())) return Result(false, "Problem saving prefab --> Unable to create filename!");
   WE_RandomGroup group;
   group.m_Name = name;
+  // An add that fails part way unregisters what it registered, as a removal
+  // does (the files stay), so that the name can be added again.
+  std::vector<XIDFull> created;
+  const auto Undo = [pResources, &created] {
+    if (created.empty()) return;
+    for (const XIDFull id : created) pResources->RemoveResourceByID(id.ToU32());
+    pResources->SaveResourceList(kResourceList);
+  };
   const WSRM_ThemeManager& themes = pResources->GetThemeManager();
   for (uint32_t i = 0; i < themes.GetLoopCount(); ++i) {
     const WSRM_Theme* pTheme = themes.GetTheme(i);
     if (!pTheme) continue;
-    const char* pszFailure = AddToTheme(name, description, i, pTheme->GetID(), group);
-    if (*pszFailure) return Result(false, pszFailure);
+    const char* pszFailure = AddToTheme(name, description, i, pTheme->GetID(), group, created);
+    if (*pszFailure) {
+      Undo();
+      return Result(false, pszFailure);
+    }
   }
   m_RandomGroups.push_back(group);
   if (!SerialiserOut()) {
     m_RandomGroups.pop_back();
+    Undo();
     return Result(false, "Problems saving to disk");
   }
   return Result(true, "Resource added");
 }
 
 const char* WE_RandomGroupManager::AddToTheme(const XString& name, const XString& description, uint32_t uThemeIndex,
-                                              XIDFull themeID, WE_RandomGroup& group) {
+                                              XIDFull themeID, WE_RandomGroup& group,
+                                              std::vector<XIDFull>& rCreated) {
   WSRM_System* pResources = WSRM_System::GetInstance();
   std::string strFull, strRelative;
   if (!pResources->BuildPrefabFileName(name.c_str(), RM_TYPE_PREFAB_RANDOM_GROUP, uThemeIndex, strFull, strRelative))
@@ -173,6 +186,7 @@ const char* WE_RandomGroupManager::AddToTheme(const XString& name, const XString
   pResource->SetName(name.c_str());
   if (auto* pPrefab = dynamic_cast<WSRM_Prefab*>(pResource)) pPrefab->SetDescription(description.c_str());
   pResource->SetThemeID(themeID);
+  rCreated.push_back(pResource->GetID());
   if (!pResources->SaveResourceList(kResourceList)) return "Problems saving to disk";
   group.m_ThemeElements[themeID] = pResource->GetID();
   return "";

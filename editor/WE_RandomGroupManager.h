@@ -78,8 +78,9 @@ class WE_RandomGroupManager {
  private:
   WE_RandomGroupManager() = default;
   // One theme's part of an add: "" when done, else the failure's message.
+  // A resource it registered (not one it found) is added to rCreated.
   const char* AddToTheme(const XString& name, const XString& description, uint32_t uThemeIndex, XIDFull themeID,
-                         WE_RandomGroup& group);
+                         WE_RandomGroup& group, std::vector<XIDFull>& rCreated);
 
   std::vector<WE_RandomGroup> m_RandomGroups;
 };

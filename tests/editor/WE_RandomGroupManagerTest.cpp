@@ -170,6 +170,30 @@ TEST_F(WE_RandomGroupManagerTest, EachThemeGetsAPrefabResourceThatRemovalUnregis
   EXPECT_NE(ReadFile(m_Data.GroupFile()).find("\"Elements\" : 0"), std::string::npos);
 }
 
+// A theme whose prefab cannot be written fails the add after an earlier
+// theme's resource was registered: that one is unregistered again (its file
+// stays, as after a removal), and once the fault is gone the same name adds.
+TEST_F(WE_RandomGroupManagerTest, AnAddThatFailsPartWayUnregistersWhatItMadeAndTheNameAddsLater) {
+  Themes().AddTheme("farm");
+  Themes().AddTheme("ice");
+  // A folder where the ice theme's prefab file goes: its write fails.
+  const fs::path blocked = m_Data.PrefabFile("ice", "Trees");
+  fs::create_directories(blocked / "in the way");
+  const WE_RandomGroupResult failed = Manager().AddRandomGroup("Trees", "Tall ones");
+  EXPECT_FALSE(failed.m_bSuccessful);
+  EXPECT_TRUE(Manager().GetRandomGroups().empty());
+  WSRM_System& resources = *WSRM_System::GetInstance();
+  EXPECT_EQ(resources.FindResourceByName("Trees", RM_TYPE_PREFAB_RANDOM_GROUP), nullptr);
+  EXPECT_EQ(m_Data.ResourceList().find("Trees.rgr"), std::string::npos) << m_Data.ResourceList();
+  EXPECT_TRUE(fs::exists(m_Data.PrefabFile("farm", "Trees")));
+
+  fs::remove_all(blocked);
+  const WE_RandomGroupResult added = Manager().AddRandomGroup("Trees", "Tall ones");
+  EXPECT_TRUE(added.m_bSuccessful) << added.m_ErrorMessage.c_str();
+  ASSERT_EQ(Manager().GetRandomGroups().size(), 1u);
+  EXPECT_EQ(Manager().GetRandomGroups()[0].m_ThemeElements.size(), 2u);
+}
+
 TEST_F(WE_RandomGroupManagerTest, APrefabFileMadeBeforeIsReusedWithTheResourceOfItsBaseName) {
   const uint32_t uFarm = Themes().AddTheme("farm");
   fs::create_directories(m_Data.PrefabFile("farm", "Hills").parent_path());
