@@ -451,12 +451,17 @@ bool ReadTextures(const std::string& strFile, const std::string& strText, const 
       const std::string strPaint = NeedText(p, "Paint");
       static constexpr std::pair<const char*, Paint> kPaints[] = {{"Ground", Paint::kGround}, {"Rock", Paint::kRock},
                                                                    {"Bump", Paint::kBump},     {"Normal", Paint::kNormal},
-                                                                   {"Ramp", Paint::kRamp}};
+                                                                   {"Ramp", Paint::kRamp},     {"Girder", Paint::kGirder},
+                                                                   {"Girth", Paint::kGirth},   {"Shadow", Paint::kShadow},
+                                                                   {"Rim", Paint::kRim},       {"Soil", Paint::kSoil},
+                                                                   {"Streaks", Paint::kStreaks}};
       bool bKnown = false;
       for (const auto& [pszName, ePaint] : kPaints)
         if (strPaint == pszName) e.ePaint = ePaint, bKnown = true;
       if (!bKnown)
-        throw ContentFault{p->GetLine(), "the painter \"" + strPaint + "\" is none of Ground, Rock, Bump, Normal, Ramp"};
+        throw ContentFault{p->GetLine(), "the painter \"" + strPaint +
+                                              "\" is none of Ground, Rock, Bump, Normal, Ramp, Girder, Girth, Shadow, "
+                                              "Rim, Soil, Streaks"};
       if (!ChildOf(p, "Width") || !ChildOf(p, "Height"))
         throw ContentFault{p->GetLine(), "the texture's \"Width\" or \"Height\" is missing"};
       e.iWidth = Whole(p, "Width", 0, 1, kMaxTextureSide);
@@ -476,7 +481,12 @@ bool ReadTextures(const std::string& strFile, const std::string& strText, const 
           e.ePaint == Paint::kGround  ? std::vector<const char*>{"Top", "Body", "Stone", "TopDepth"}
           : e.ePaint == Paint::kRock  ? std::vector<const char*>{"Body", "Crack", "Cells"}
           : e.ePaint == Paint::kRamp  ? std::vector<const char*>{"From", "To", "Bands"}
-                                      : std::vector<const char*>{"Waves"};
+          : e.ePaint == Paint::kGirder ? std::vector<const char*>{"Body", "Rivet", "Flange", "Bays", "Strut"}
+          : e.ePaint == Paint::kGirth  ? std::vector<const char*>{"Body", "Rivet", "Flange", "Bays"}
+          : e.ePaint == Paint::kShadow ? std::vector<const char*>{"Fill", "Fade"}
+          : e.ePaint == Paint::kRim    ? std::vector<const char*>{"Body", "Streaks"}
+          : e.ePaint == Paint::kSoil || e.ePaint == Paint::kStreaks ? std::vector<const char*>{"Body"}
+                                                                    : std::vector<const char*>{"Waves"};
       for (uint32_t j = 0; j < p->GetChildCount(); ++j) {
         const char* pszField = p->GetChild(j)->GetNameText();
         bool bRead = false;
@@ -506,6 +516,30 @@ bool ReadTextures(const std::string& strFile, const std::string& strText, const 
           e.a = colour("From");
           e.b = colour("To");
           e.iCount = Whole(p, "Bands", 3, 1, 256);
+          break;
+        case Paint::kGirder:
+        case Paint::kGirth:
+          e.a = colour("Body");
+          e.b = colour("Rivet");
+          // Two flanges and the web between them; whole bays across.
+          e.iDepth = Whole(p, "Flange", 3, 1, (e.iHeight - 1) / 2);
+          e.iCount = Whole(p, "Bays", 4, 1, e.iWidth);
+          if (e.iWidth % e.iCount != 0)
+            throw ContentFault{p->GetLine(), "the " + std::to_string(e.iCount) + " bays do not divide the width " +
+                                                 std::to_string(e.iWidth)};
+          if (e.ePaint == Paint::kGirder) e.iStrut = Whole(p, "Strut", 3, 1, e.iWidth / e.iCount);
+          break;
+        case Paint::kShadow:
+          e.a = colour("Fill");
+          e.iDepth = Whole(p, "Fade", 6, 0, e.iHeight / 2);
+          break;
+        case Paint::kRim:
+          e.a = colour("Body");
+          e.iCount = Whole(p, "Streaks", 24, 1, 256);
+          break;
+        case Paint::kSoil:
+        case Paint::kStreaks:
+          e.a = colour("Body");
           break;
       }
       entries.push_back(std::move(e));

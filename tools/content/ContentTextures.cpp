@@ -48,6 +48,12 @@ class Picture {
     p[1] = Byte(c.g);
     p[2] = Byte(c.b);
   }
+  // The alpha plane, for the few pictures that are not opaque.
+  void PutAlpha(int32_t x, int32_t y, uint8_t uAlpha) {
+    if (y < 0 || y >= m_iHeight) return;
+    x = ((x % m_iWidth) + m_iWidth) % m_iWidth;
+    m_rgba[(static_cast<size_t>(y) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x)) * 4 + 3] = uAlpha;
+  }
   std::vector<uint8_t> Take() { return std::move(m_rgba); }
 
  private:
@@ -263,6 +269,110 @@ void PaintRamp(const TextureEntry& e, Picture& picture) {
   }
 }
 
+// A girder seen from the front (Girder) or from above (Girth): a flange
+// along the top and the bottom, lit, with a rivet in the middle of every
+// half bay, and the web between them. The front's web is a lattice of
+// struts, two crossing in every bay, with clear gaps between them (what the
+// girder's collision and drawing cut out); the top's is a row of rounded
+// ribs, the first half of each bay lit, the second in shade.
+void PaintGirder(const Style& style, const TextureEntry& e, Picture& picture) {
+  const int32_t w = e.iWidth, h = e.iHeight, f = e.iDepth;
+  const int32_t iBay = std::max(1, w / std::max(1, e.iCount)), iHalf = std::max(1, iBay / 2);
+  const int32_t iStrut = std::min(e.iStrut, iBay);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t u = x % iBay;
+      if (y < f || y >= h - f) {
+        const bool bRivet = (y == f / 2 || y == h - 1 - f / 2) && x % iHalf == iHalf / 2;
+        picture.Put(x, y, bRivet ? e.b : Scaled(e.a, style.fLight));
+        continue;
+      }
+      if (e.ePaint == Paint::kGirder) {
+        const int32_t i = y - f;
+        const bool bStrut = (u - i % iBay + iBay) % iBay < iStrut || (u + i) % iBay < iStrut;
+        picture.Put(x, y, Scaled(e.a, style.fMid));
+        if (!bStrut) picture.PutAlpha(x, y, 0);
+      } else {
+        const float fRound = std::sin(kPi * (static_cast<float>(u % iHalf) + 0.5f) / static_cast<float>(iHalf));
+        const float fBand = u < iHalf ? style.fMid : style.fDark;
+        picture.Put(x, y, Scaled(e.a, fBand * (0.88f + 0.12f * fRound)));
+      }
+    }
+}
+
+// The laser strike's shadow: its fill, fading in over the top and bottom
+// rows (the first row at 1 / (Fade + 1) of full), whole across.
+void PaintShadow(const TextureEntry& e, Picture& picture) {
+  const int32_t h = e.iHeight, iFade = e.iDepth;
+  const auto edge = [iFade](int32_t r) { return r < iFade ? 255 * (r + 1) / (iFade + 1) : 255; };
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t uAlpha = static_cast<uint8_t>(std::min(edge(y), edge(h - 1 - y)));
+    for (int32_t x = 0; x < e.iWidth; ++x) {
+      picture.Put(x, y, e.a);
+      picture.PutAlpha(x, y, uAlpha);
+    }
+  }
+}
+
+// A blast's rim, spread over the blast and its scorched band: how much the
+// scorch shows (the red channel weighs it). A disc with a wavering edge
+// that fades out over three pixels, in streaks round its middle, each lit
+// in one of the style's bands; nothing beyond the edge.
+void PaintRim(const Style& style, const TextureEntry& e, Picture& picture) {
+  Dice dice(e.uSeed);
+  const float fPhase1 = dice.Unit() * 2.0f * kPi, fPhase2 = dice.Unit() * 2.0f * kPi;
+  const float afBands[3] = {style.fDark, style.fMid, style.fLight};
+  std::vector<float> streaks(static_cast<size_t>(e.iCount));
+  for (float& f : streaks) f = afBands[dice.Between(0, 2)];
+  const float cx = 0.5f * static_cast<float>(e.iWidth), cy = 0.5f * static_cast<float>(e.iHeight);
+  // The edge fades out over the picture's outer sixteenth: the scorched
+  // band round a blast is drawn with that part.
+  const float fRadius = 0.47f * static_cast<float>(std::min(e.iWidth, e.iHeight));
+  for (int32_t y = 0; y < e.iHeight; ++y)
+    for (int32_t x = 0; x < e.iWidth; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+      const float fAngle = std::atan2(dy, dx);
+      const float fEdge = fRadius * (1.0f + 0.03f * std::sin(3.0f * fAngle + fPhase1) +
+                                     0.02f * std::sin(5.0f * fAngle + fPhase2));
+      const float fIn = std::clamp((fEdge - std::sqrt(dx * dx + dy * dy)) / 3.0f, 0.0f, 1.0f);
+      // Between the two nearest streaks' bands, so that they blur into
+      // one another towards the middle.
+      const float fAt = (fAngle + kPi) / (2.0f * kPi) * static_cast<float>(e.iCount);
+      const int32_t i = static_cast<int32_t>(std::floor(fAt)) % e.iCount;
+      const float t = fAt - std::floor(fAt);
+      const float fBand = streaks[static_cast<size_t>(i)] * (1.0f - t) +
+                          streaks[static_cast<size_t>((i + 1) % e.iCount)] * t;
+      picture.Put(x, y, Scaled(e.a, fBand * fIn));
+    }
+}
+
+// The damaged land's soil: every pixel its colour in one of the style's
+// bands, a little darker or not; it tiles, as the scorch repeats it.
+void PaintSoil(const Style& style, const TextureEntry& e, Picture& picture) {
+  Dice dice(e.uSeed);
+  const float afBands[3] = {style.fDark, style.fMid, style.fLight};
+  for (int32_t y = 0; y < e.iHeight; ++y)
+    for (int32_t x = 0; x < e.iWidth; ++x) {
+      const float fBand = afBands[dice.Between(0, 2)];
+      picture.Put(x, y, Scaled(e.a, fBand * (0.85f + 0.15f * dice.Unit())));
+    }
+}
+
+// The laser's scorch, tiled over the land: streaks along the rows, each of
+// its own weight, swelling and thinning in whole waves across, so that it
+// tiles both ways.
+void PaintStreaks(const TextureEntry& e, Picture& picture) {
+  Dice dice(e.uSeed);
+  for (int32_t y = 0; y < e.iHeight; ++y) {
+    const float fWeight = 0.25f + 0.75f * dice.Unit();
+    const float fWaves = static_cast<float>(dice.Between(1, 2)), fPhase = dice.Unit() * 2.0f * kPi;
+    for (int32_t x = 0; x < e.iWidth; ++x) {
+      const float a = 2.0f * kPi * fWaves * static_cast<float>(x) / static_cast<float>(e.iWidth) + fPhase;
+      picture.Put(x, y, Scaled(e.a, fWeight * (0.8f + 0.2f * std::sin(a))));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<uint8_t> PaintTexture(const Style& style, const TextureEntry& entry) {
@@ -280,6 +390,22 @@ std::vector<uint8_t> PaintTexture(const Style& style, const TextureEntry& entry)
       break;
     case Paint::kRamp:
       PaintRamp(entry, picture);
+      break;
+    case Paint::kGirder:
+    case Paint::kGirth:
+      PaintGirder(style, entry, picture);
+      break;
+    case Paint::kShadow:
+      PaintShadow(entry, picture);
+      break;
+    case Paint::kRim:
+      PaintRim(style, entry, picture);
+      break;
+    case Paint::kSoil:
+      PaintSoil(style, entry, picture);
+      break;
+    case Paint::kStreaks:
+      PaintStreaks(entry, picture);
       break;
   }
   return picture.Take();

@@ -1453,7 +1453,12 @@ TEST(ContentToolTest, PaintedTexturesAreDrawnInTheStyleAndTheSeaTiles) {
     std::map<uint32_t, size_t> colours;
     for (size_t i = 0; i < rgba.size(); i += 4)
       ++colours[static_cast<uint32_t>(rgba[i]) << 16 | static_cast<uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2]];
-    EXPECT_GT(colours.size(), 1u) << e.strPath << " is of one colour";
+    // The shadow is all its fill: only its alpha fades.
+    if (e.ePaint != Content::Paint::kShadow) {
+      EXPECT_GT(colours.size(), 1u) << e.strPath << " is of one colour";
+    }
+    size_t uClear = 0;
+    for (size_t i = 3; i < rgba.size(); i += 4) uClear += rgba[i] == 0 ? 1 : 0;
     const auto count = [&](const Rgba& c) {
       const auto it = colours.find(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b);
       return it == colours.end() ? size_t{0} : it->second;
@@ -1500,6 +1505,78 @@ TEST(ContentToolTest, PaintedTexturesAreDrawnInTheStyleAndTheSeaTiles) {
         int32_t iSteps = 0;
         for (int32_t x = 1; x < e.iWidth; ++x) iSteps += PixelAt(rgba, e.iWidth, x, 0) == PixelAt(rgba, e.iWidth, x - 1, 0) ? 0 : 1;
         EXPECT_EQ(iSteps, e.iCount - 1) << e.strPath;
+        break;
+      }
+      case Content::Paint::kGirder:
+      case Content::Paint::kGirth: {
+        // Every bay alike; lit flanges along the top and the bottom with
+        // rivets in them; the front's web has gaps one sees through and
+        // struts one does not, the top's none.
+        const int32_t iBay = e.iWidth / e.iCount;
+        for (int32_t y = 0; y < e.iHeight; ++y)
+          for (int32_t x = iBay; x < e.iWidth; ++x)
+            ASSERT_EQ(PixelAt(rgba, e.iWidth, x, y), PixelAt(rgba, e.iWidth, x - iBay, y)) << e.strPath << " at " << x << ", " << y;
+        for (int32_t y : {0, e.iDepth - 1, e.iHeight - e.iDepth, e.iHeight - 1})
+          EXPECT_EQ(PixelAt(rgba, e.iWidth, 0, y), Shade(e.a, t.style.fLight)) << e.strPath << " row " << y;
+        EXPECT_EQ(count(Shade(e.b, 1.0f)), static_cast<size_t>(4 * e.iCount)) << e.strPath;
+        size_t uWebClear = 0;
+        for (int32_t y = e.iDepth; y < e.iHeight - e.iDepth; ++y)
+          for (int32_t x = 0; x < e.iWidth; ++x) uWebClear += PixelAt(rgba, e.iWidth, x, y).a == 0 ? 1 : 0;
+        EXPECT_EQ(uWebClear, uClear) << e.strPath << ": a flange has a gap";
+        const size_t uWeb = static_cast<size_t>(e.iWidth) * static_cast<size_t>(e.iHeight - 2 * e.iDepth);
+        if (e.ePaint == Content::Paint::kGirder) {
+          EXPECT_GT(uClear, uWeb / 4) << e.strPath;
+          EXPECT_LT(uClear, uWeb * 3 / 4) << e.strPath;
+        } else {
+          EXPECT_EQ(uClear, 0u) << e.strPath;
+        }
+        break;
+      }
+      case Content::Paint::kShadow: {
+        // Its fill throughout, fading in from the top and the bottom row
+        // alike, whole across and in the middle.
+        EXPECT_EQ(colours.size(), 1u) << e.strPath;
+        EXPECT_EQ(count(Shade(e.a, 1.0f)), rgba.size() / 4) << e.strPath;
+        for (int32_t y = 0; y < e.iHeight; ++y) {
+          const uint8_t uAlpha = PixelAt(rgba, e.iWidth, 0, y).a;
+          for (int32_t x = 1; x < e.iWidth; ++x) ASSERT_EQ(PixelAt(rgba, e.iWidth, x, y).a, uAlpha) << e.strPath << " row " << y;
+          EXPECT_EQ(uAlpha, PixelAt(rgba, e.iWidth, 0, e.iHeight - 1 - y).a) << e.strPath << " row " << y;
+          if (y >= e.iDepth && y < e.iHeight - e.iDepth) {
+            EXPECT_EQ(uAlpha, 255) << e.strPath << " row " << y;
+          } else if (y > 0 && y <= e.iDepth) {
+            EXPECT_GT(uAlpha, PixelAt(rgba, e.iWidth, 0, y - 1).a) << e.strPath << " row " << y;
+          }
+        }
+        if (e.iDepth > 0) {
+          EXPECT_GT(PixelAt(rgba, e.iWidth, 0, 0).a, 0) << e.strPath;
+          EXPECT_LT(PixelAt(rgba, e.iWidth, 0, 0).a, 255) << e.strPath;
+        }
+        break;
+      }
+      case Content::Paint::kRim: {
+        // Nothing beyond the disc (its corners and edges' middles are
+        // black); its middle shows; the streaks are lit in more than one
+        // band; opaque.
+        for (auto [x, y] : {std::pair{0, 0}, {e.iWidth - 1, 0}, {0, e.iHeight - 1}, {e.iWidth - 1, e.iHeight - 1},
+                            {e.iWidth / 2, 0}, {0, e.iHeight / 2}})
+          EXPECT_EQ(PixelAt(rgba, e.iWidth, x, y), (Rgba{0, 0, 0, 255})) << e.strPath << " at " << x << ", " << y;
+        EXPECT_GT(PixelAt(rgba, e.iWidth, e.iWidth / 2, e.iHeight / 2).r, 100) << e.strPath;
+        int32_t iBands = 0;
+        for (float f : {t.style.fDark, t.style.fMid, t.style.fLight}) iBands += count(Shade(e.a, f)) > 0 ? 1 : 0;
+        EXPECT_GE(iBands, 2) << e.strPath;
+        EXPECT_EQ(uClear, 0u) << e.strPath;
+        break;
+      }
+      case Content::Paint::kSoil:
+      case Content::Paint::kStreaks: {
+        // Of its colour's hue (never lighter than it), in many shades,
+        // opaque; the scorch repeats side by side without a seam.
+        EXPECT_GT(colours.size(), 16u) << e.strPath;
+        const Rgba full = Shade(e.a, 1.0f);
+        for (size_t i = 0; i < rgba.size(); i += 4)
+          ASSERT_TRUE(rgba[i] <= full.r + 1 && rgba[i + 1] <= full.g + 1 && rgba[i + 2] <= full.b + 1) << e.strPath << " at " << i / 4;
+        if (e.ePaint == Content::Paint::kStreaks) ExpectTiles(rgba, e.iWidth, e.iHeight, false, e.strPath);
+        EXPECT_EQ(uClear, 0u) << e.strPath;
         break;
       }
     }
@@ -1549,6 +1626,27 @@ TEST(ContentToolTest, BadTextureTablesAreRefusedWithTheirFileAndLine) {
       {"not a texture", table("    Picture = { Path = \"A.png\"; }\n"), "T.txt:3: \"Textures\" holds \"Picture\", not \"Texture\""},
       {"not a table", "Style =\n{\n}\n", "T.txt:1: the file holds \"Style\", not \"Textures\""},
       {"does not parse", "Textures = { Texture = { Path = \"A.png\";\n", "T.txt:0: the text does not parse"},
+      {"bays that do not divide the width",
+       table("    Texture = { Path = \"A.png\"; Paint = \"Girder\"; Width = 64; Height = 16; Body = \"Steel\";"
+             " Rivet = \"White\"; Bays = 5; }\n"),
+       "T.txt:3: the 5 bays do not divide the width 64"},
+      {"flanges meeting",
+       table("    Texture = { Path = \"A.png\"; Paint = \"Girth\"; Width = 64; Height = 16; Body = \"Steel\";"
+             " Rivet = \"White\"; Flange = 8; }\n"),
+       "T.txt:3: \"Flange\" is not a whole number from 1 to 7"},
+      {"a strut wider than its bay",
+       table("    Texture = { Path = \"A.png\"; Paint = \"Girder\"; Width = 64; Height = 16; Body = \"Steel\";"
+             " Rivet = \"White\"; Bays = 8; Strut = 9; }\n"),
+       "T.txt:3: \"Strut\" is not a whole number from 1 to 8"},
+      {"the front's field on the top", 
+       table("    Texture = { Path = \"A.png\"; Paint = \"Girth\"; Width = 64; Height = 16; Body = \"Steel\";"
+             " Rivet = \"White\"; Strut = 3; }\n"),
+       "T.txt:3: the Girth painter has no field \"Strut\""},
+      {"a fade past the middle",
+       table("    Texture = { Path = \"A.png\"; Paint = \"Shadow\"; Width = 8; Height = 8; Fill = \"White\"; Fade = 5; }\n"),
+       "T.txt:3: \"Fade\" is not a whole number from 0 to 4"},
+      {"no rim colour", table("    Texture = { Path = \"A.png\"; Paint = \"Rim\"; Width = 8; Height = 8; }\n"),
+       "T.txt:3: \"Body\" is missing"},
   };
   for (const Case& k : cases) {
     std::vector<Content::TextureEntry> entries = {Content::TextureEntry{}};
