@@ -119,8 +119,14 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   QtShell_QEBSupport::GetCallbackNames(uCount);
   // (The ropes' callback serves the four ropes' meshes; the particle
   // instance's resource has two; the vignette and the two ambient light
-  // maps are pictures.)
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 4);
+  // maps are pictures; the background objects' "Silhouette" and the fish
+  // tank's back are meshes of the content tool.)
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 6);
+  for (const char* pszMesh : {"Silhouette", "FishTankBack"}) {
+    XBaseResourceDescriptor* pMesh = pGrm->FindDescriptor(pszMesh);
+    ASSERT_NE(pMesh, nullptr) << pszMesh;
+    EXPECT_TRUE(pMesh->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) << pszMesh;
+  }
   // The ambient light maps, painted from the texture table: opaque ramps
   // 64 x 4, earth or stone on the left and the sky's light on the right.
   for (const char* pszMap : {"AmbientMapDefault", "AmbientMapShared"}) {

@@ -46,9 +46,7 @@ struct ResourceLogEntry {
 // What the content does not make yet, and why.
 const std::map<std::pair<std::string, std::string>, std::string> kStillOpen = {
     {{"grm", "DamagedLand"}, "the world's own texture store holds it; the resource manager is asked as well"},
-    {{"grm", "FishTank"}, "the world's fish tank is not made yet"},
-    {{"grm", "FishTankBack"}, "the world's fish tank is not made yet"},
-    {{"grm", "Silhouette"}, "not made yet"},
+    {{"grm", "FishTank"}, "the front of the world's fish tank is not made yet"},
     {{"grm", "GoatRope"}, "a rope's geometry is made at run time"},
     {{"grm", "NinjaRope"}, "a rope's geometry is made at run time"},
     {{"grm", "NinjaRope_002"}, "a rope's geometry is made at run time"},
@@ -125,7 +123,9 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
   // What our tools make, asked for by the match and found: the sea's maps
   // and the damaged land the world draws with, the models of the content
   // tool (the muzzle flash, the giblets of the rocket and of China's
-  // buildings, China's hills among them), the loading screen's plate, the
+  // buildings, China's hills among them, the hills a background object
+  // shows when its world names none and the back of the world's fish
+  // tank), the loading screen's plate, the
   // name plates' art, the HUD's wind indicator (its UI scene resource and
   // the engine object it names).
   const std::set<std::pair<std::string, std::string>> made = {{"world", "WaterBump"},
@@ -142,6 +142,8 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
                                                               {"grm", "Giblet_China_Splinter"},
                                                               {"grm", "Giblet_China_Tile"},
                                                               {"grm", "ChinaHills1"},
+                                                              {"grm", "Silhouette"},
+                                                              {"grm", "FishTankBack"},
                                                               {"ui", "uidata:textures/loading_plate.png"},
                                                               {"ui", "HU_NamePanel_01.png"},
                                                               {"ui", "HU_NamePanel_02.png"},

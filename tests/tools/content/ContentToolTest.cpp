@@ -2276,6 +2276,40 @@ TEST(ContentToolTest, TheThemesSceneryAndTheGibletsHaveShapes) {
     EXPECT_EQ((pShape->m_Flags >> 1) & 3u, 0u) << pShape->m_Name.c_str();
     EXPECT_EQ(std::string(pShape->m_Name.c_str()).find("Outline"), std::string::npos) << pShape->m_Name.c_str();
   }
+  // What a background object shows when its world names no mesh: hills of
+  // their own in the world system's bundle, which every world loads, drawn
+  // as the theme's hills are.
+  ASSERT_TRUE(bundles.meshes.count("Silhouette"));
+  EXPECT_EQ(bundles.bundleOf.at("Silhouette"), "WorldSystem.bdl");
+  const MeshLook silhouette = LookOf(bundles.meshes.at("Silhouette").Get());
+  EXPECT_LE(silhouette.afLow[0], 0.0f);
+  EXPECT_GE(silhouette.afHigh[0], 2047.0f);
+  EXPECT_GT(silhouette.afHigh[1], 0.0f);
+  EXPECT_NE(silhouette.strBytes, hills.strBytes);
+  shapes.clear();
+  ShapesOf(bundles.meshes.at("Silhouette")->GetGraphRootNode(), shapes);
+  ASSERT_FALSE(shapes.empty());
+  for (XShape* pShape : shapes) {
+    EXPECT_EQ((pShape->m_Flags >> 1) & 3u, 0u) << pShape->m_Name.c_str();
+    EXPECT_EQ(std::string(pShape->m_Name.c_str()).find("Outline"), std::string::npos) << pShape->m_Name.c_str();
+  }
+  // The back of the world's fish tank, which the water manager places at
+  // the water level: the whole world across, from the surface down into
+  // the deep, lighter at the top than at the bottom, with its "Go".
+  ASSERT_TRUE(bundles.meshes.count("FishTankBack"));
+  EXPECT_EQ(bundles.bundleOf.at("FishTankBack"), "WorldSystem.bdl");
+  const MeshLook tank = LookOf(bundles.meshes.at("FishTankBack").Get());
+  EXPECT_LE(tank.afLow[0], -4096.0f);
+  EXPECT_GE(tank.afHigh[0], 4096.0f);
+  EXPECT_NEAR(tank.afHigh[1], 0.0f, 1e-3f);
+  EXPECT_LE(tank.afLow[1], -2048.0f);
+  EXPECT_LT(tank.afHigh[2], 0.0f) << "not behind the water's plane";
+  XAnimClipLibrary* pTankClips = bundles.meshes.at("FishTankBack")->FindGraphObject();
+  ASSERT_NE(pTankClips, nullptr);
+  EXPECT_GE(ClipIndex(pTankClips, "Go"), 0);
+  shapes.clear();
+  ShapesOf(bundles.meshes.at("FishTankBack")->GetGraphRootNode(), shapes);
+  EXPECT_EQ(shapes.size(), 1u);
   for (const char* psz : {"Giblet_Bazooka_Casing", "Giblet_Bazooka_Fin", "Giblet_China_Tile", "Giblet_China_Splinter",
                           "Giblet_China_Paving"}) {
     ASSERT_TRUE(bundles.meshes.count(psz)) << psz;
