@@ -28,11 +28,13 @@
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_RandomGenerator.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/WE_HelpDialog.h"
 #include "editor/WE_LogView.h"
 #include "editor/WE_MSLevelData.h"
+#include "editor/WE_NodeParentDialog.h"
 #include "editor/WE_UGCManager.h"
 #include "editor/WE_UndoState.h"
 #include "editor/WE_PropertiesView.h"
@@ -440,7 +442,14 @@ void WE_EditorWindow::ShowRandomGroupManager() {
 }
 
 void WE_EditorWindow::ChooseNodeParent() {
-  QEB_ASSERT(GetPropertiesView() != NULL && "pPropsView != NULL");
+  auto* pProperties = qobject_cast<WE_PropertiesView*>(GetPropertiesView());
+  QEB_ASSERT(pProperties != NULL && "pPropsView != NULL");
+  if (!pProperties) return;
+  auto* pNode = dynamic_cast<WS_SGNodeBase*>(pProperties->GetObject());
+  if (!pNode) return;
+  const XIDFull nodeID = pNode->GetID();
+  WE_NodeParentDialog dialog(this, &nodeID);
+  dialog.exec();
 }
 
 void WE_EditorWindow::OnFileUGCPublish() {

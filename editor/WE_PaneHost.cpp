@@ -18,6 +18,14 @@ QWidget* WE_PaneHost::GetEditorWindow(const QWidget* pPane) {
   return pTop != pPane ? qobject_cast<QMainWindow*>(pTop) : nullptr;
 }
 
+QWidget* WE_PaneHost::GetDialogEditorWindow(const QWidget* pDialog) {
+  if (QtShell_App* pApp = QtShell_App::PeekInstance()) {
+    if (QMainWindow* pWindow = pApp->GetEditorWindow()) return pWindow;
+  }
+  QWidget* pParent = pDialog ? pDialog->parentWidget() : nullptr;
+  return pParent ? qobject_cast<QMainWindow*>(pParent->window()) : nullptr;
+}
+
 void WE_PaneHost::MarkWorldChanged(QWidget* pWindow) {
   if (!pWindow) return;
   for (QtSystem_GLView* pView : pWindow->findChildren<QtSystem_GLView*>()) pView->Refresh(true);

@@ -18,6 +18,9 @@ class WE_PaneHost {
  public:
   // The editor window of the pane, or null.
   static QWidget* GetEditorWindow(const QWidget* pPane);
+  // The editor window of a dialog: the shell's, else the main window the
+  // dialog's parent is or sits in; null for a dialog without one.
+  static QWidget* GetDialogEditorWindow(const QWidget* pDialog);
   // The world was edited: the 3-D view repaints and the window marks the
   // world changed (and records an undo step where it keeps them).
   static void MarkWorldChanged(QWidget* pWindow);

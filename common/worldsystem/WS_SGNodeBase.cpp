@@ -202,6 +202,11 @@ void WS_SGNodeBase::SetParent(WS_SGNodeBase* pNewParent, bool bKeepLocal) {
       m_Scale = localScale;
       SetFlags(WS_SGFLAG_SCALE);
     }
+  } else if (!bKeepLocal && pOldParent) {
+    // A node taken to the top keeps its place: its local placement is now
+    // its world placement.
+    SetPosition3D(worldPos);
+    SetFlags(WS_SGFLAG_SCALE);
   }
 }
 

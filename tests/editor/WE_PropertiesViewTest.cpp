@@ -40,6 +40,7 @@
 #include "editor/propertybrowser/QtBrowserItem.h"
 #include "editor/propertybrowser/QtVariantProperty.h"
 #include "tests/editor/WE_MSTestSupport.h"
+#include "tests/editor/WE_PaneFixture.h"
 #include "tests/editor/WE_PaneTestSupport.h"
 #include "tests/game/render/BaseMeshTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
@@ -57,14 +58,9 @@ class ShownEventObject : public XIDBase {
   const char* GetName() const override { return "Event 3"; }
 };
 
-class WE_PropertiesViewTest : public ::testing::Test {
+class WE_PropertiesViewTest : public wetest::PaneFixture {
  protected:
-  WE_PropertiesViewTest()
-      : m_Root(fs::temp_directory_path() / "we_properties_view_test"), m_Mode("zarns /RUNMODE:EDITOR") {
-    fs::remove_all(m_Root);
-    fs::create_directories(m_Root / "UIData" / "system");
-    std::ofstream(m_Root / "UIData" / "system" / "reslist.txt") << "#-- empty\n";
-    m_pData = std::make_unique<wemstest::DataRoot>(m_Root.string());
+  WE_PropertiesViewTest() : PaneFixture("we_properties_view_test") {
     WE_RandomGroupManager::GetInstance()->ClearRandomGroups();
     m_Host.pWindow->CreateDocks();
     m_pPane = qobject_cast<WE_PropertiesView*>(m_Host.pWindow->GetPropertiesView());
@@ -72,13 +68,8 @@ class WE_PropertiesViewTest : public ::testing::Test {
   }
   ~WE_PropertiesViewTest() override {
     m_Host.pWindow.reset();
-    WE_UndoState::Clear();
     WE_RandomGroupManager::GetInstance()->ClearRandomGroups();
-    if (WS_SceneGraph* pGraph = Graph()) pGraph->RemoveAll();
-    m_pData.reset();
-    fs::remove_all(m_Root);
   }
-  static WS_SceneGraph* Graph() { return WS_System::GetInstance()->GetCurrentSceneGraph(); }
   template <class T>
   static T* Make(uint16_t uType) {
     return dynamic_cast<T*>(Graph()->CreateNode(uType, XID(uType, 0), XID(), true, false));
@@ -100,15 +91,10 @@ class WE_PropertiesViewTest : public ::testing::Test {
       if (p->propertyName() == QLatin1String(pszName)) return p;
     return nullptr;
   }
-  static int Steps() { return static_cast<int>(WE_UndoState::GetSavedStates().size()); }
   static void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
 
-  fs::path m_Root;
-  wetest::RunMode m_Mode;
-  wetest::PaneHost m_Host;
-  std::unique_ptr<wemstest::DataRoot> m_pData;
   WE_PropertiesView* m_pPane = nullptr;
 };
 

@@ -117,6 +117,35 @@ TEST_F(WSSceneGraphTest, TheUpdatePassBuildsWholeNumberWorldMatrices) {
   EXPECT_TRUE(pChild->IsTransformDirty());
 }
 
+TEST_F(WSSceneGraphTest, ReParentingThroughTheTopKeepsTheWorldPlacement) {
+  WS_SGNodeBase* pOld = graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true);
+  WS_SGNodeBase* pNew = graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true);
+  WS_SGNodeBase* pNode = graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true);
+  ASSERT_TRUE(pOld && pNew && pNode);
+  pNode->SetParent(pOld, true);
+  pOld->SetPosition2D(100.0f, 50.0f);
+  pNew->SetPosition2D(-30.0f, 20.0f);
+  pNode->SetPosition2D(10.0f, 5.0f);
+  const uint32_t uNone = 0;
+  graph.UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  ASSERT_FLOAT_EQ(pNode->GetFinalPosition().x, 110.0f);
+
+  // Taken to the top, the node's local placement is its world placement.
+  pNode->SetParent(nullptr, false);
+  EXPECT_EQ(pNode->GetParent(), nullptr);
+  EXPECT_FLOAT_EQ(pNode->GetX(), 110.0f);
+  EXPECT_FLOAT_EQ(pNode->GetY(), 55.0f);
+  graph.UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  EXPECT_FLOAT_EQ(pNode->GetFinalPosition().x, 110.0f);
+  EXPECT_FLOAT_EQ(pNode->GetFinalPosition().y, 55.0f);
+  // And under its new parent too.
+  pNode->SetParent(pNew, false);
+  EXPECT_FLOAT_EQ(pNode->GetX(), 140.0f);
+  graph.UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  EXPECT_FLOAT_EQ(pNode->GetFinalPosition().x, 110.0f);
+  EXPECT_FLOAT_EQ(pNode->GetFinalPosition().y, 55.0f);
+}
+
 TEST_F(WSSceneGraphTest, IndicesRenderListsAndTheFactory) {
   EXPECT_EQ(graph.CreateNode(WS_TYPE_THEME, XID(), XID(), true, true), nullptr);
   EXPECT_EQ(graph.CreateNode(1234, XID(), XID(), true, true), nullptr);
