@@ -592,6 +592,33 @@ bool WE_EditorView::SelectNode(XIDBase* pItem) {
   return true;
 }
 
+void WE_EditorView::DeselectNode(WS_SGNodeBase* pNode) {
+  if (!pNode) return;
+  auto& list = m_Selector.m_List;
+  list.erase(std::remove_if(list.begin(), list.end(), [pNode](const auto& entry) { return entry.pNode == pNode; }),
+             list.end());
+  pNode->SetSelected(false);
+  if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) pProperties->ForgetObject(pNode);
+}
+
+void WE_EditorView::FocusOnNode(XIDBase* pObject) {
+  auto* pNode = dynamic_cast<WS_SGNodeBase*>(pObject);
+  if (!pNode) return;
+  const XVector3f p = pNode->GetFinalPosition();
+  SetCameraPos(p.x, p.y, m_CameraPos[2]);
+}
+
+void WE_EditorView::DeleteSelected() {
+  WS_SceneGraph* pScene = WS_System::GetInstance()->GetCurrentSceneGraph();
+  if (!pScene || pScene->GetNodeCount() == 0) return;
+  // Looked up again at every slot: a deletion takes the node's subtree.
+  const uint32_t uHighest = pScene->GetHighestIndex();
+  for (uint32_t uSlot = 0; uSlot <= uHighest; ++uSlot) {
+    WS_SGNodeBase* pNode = pScene->FindNode(uSlot);
+    if (pNode && pNode->IsSelected()) DeleteNode(pNode);
+  }
+}
+
 void WE_EditorView::ClearSelection() {
   for (auto& entry : m_Selector.m_List) entry.pNode->SetSelected(false);
   m_Selector.m_List.clear();

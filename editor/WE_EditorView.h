@@ -64,6 +64,13 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // --- used by the editor's other parts ---
   void ScreenToWorld(QPointF& p);
   bool SelectNode(XIDBase* pItem);
+  // Takes the node out of the selection; the object pane is emptied when
+  // it shows the node.
+  void DeselectNode(WS_SGNodeBase* pNode);
+  bool HasMultipleSelection() const { return m_Selector.m_List.size() > 1; }
+  // Centres the camera on a node (nothing for another object), without
+  // marking the world changed.
+  void FocusOnNode(XIDBase* pObject);
   void ResetSelection();
   void ClearSelection();
   void RequestPick(QPointF pos, bool bShowMenu);
@@ -143,6 +150,11 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   uint32_t GetFramesSkipped() const { return m_uFramesSkipped; }
 
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+
+ public slots:
+  // Deletes every selected node of the current scene graph (the world is
+  // marked changed for each).
+  void DeleteSelected();
 
  protected:
   void mousePressEvent(QMouseEvent* pEvent) override;

@@ -30,6 +30,7 @@
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_System.h"
+#include "editor/WE_BaseTreeView.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/WE_HelpDialog.h"
 #include "editor/WE_LogView.h"
@@ -39,6 +40,7 @@
 #include "editor/WE_UndoState.h"
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_RandomGroupManager.h"
+#include "editor/WE_SceneGraphView.h"
 #include "editor/WE_WorldInfoView.h"
 #include "game/app/BakedFile.h"
 #include "game/app/GameApp.h"
@@ -248,7 +250,7 @@ void WE_EditorWindow::CreateDocks() {
   if (!bRestricted && !m_pResourceDock) {
     m_pResourceDock = MakeDock("ResourceTree", "Editor.Resources", Qt::LeftDockWidgetArea);
     m_pLogDock = MakeDock("MainLogView", "Editor.Logs", Qt::BottomDockWidgetArea, new WE_LogView(this));
-    m_pSceneDock = MakeDock("SceneGraph", "Editor.Scene", Qt::LeftDockWidgetArea);
+    m_pSceneDock = MakeDock("SceneGraph", "Editor.Scene", Qt::LeftDockWidgetArea, new WE_SceneGraphView(this));
     m_pPropsDock = MakeDock("ObjectProperties", "Editor.ObjectProperties", Qt::RightDockWidgetArea,
                             new WE_PropertiesView(this));
     m_pMSTreeDock = MakeDock("MatchSpecTree", "Editor.MatchSpecTree", Qt::LeftDockWidgetArea);
@@ -321,6 +323,8 @@ void WE_EditorWindow::ApplyThemeEnvironment() {
 void WE_EditorWindow::RefreshViews() {
   QEB_ASSERT(m_pGLView && "m_pGLView");
   if (m_pGLView) m_pGLView->update();
+  for (QWidget* pPane : {GetResourceView(), GetSceneView()})
+    if (auto* pTree = qobject_cast<WE_BaseTreeView*>(pPane)) pTree->Prime();
   if (auto* pProperties = qobject_cast<WE_PropertiesView*>(GetPropertiesView())) pProperties->ShowProperties(nullptr);
   if (auto* pInfo = qobject_cast<WE_WorldInfoView*>(GetWorldInfoView())) pInfo->BuildProperties();
   if (auto* pEnvironment = qobject_cast<WE_EnvironmentView*>(GetEnvironmentView())) pEnvironment->AddGeneralProperties();
