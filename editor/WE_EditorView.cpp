@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_BaseTreeView.h"
+#include "editor/WE_BaseTreeItem.h"
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_PropertiesView.h"
 #include "game/render/SceneScriptMan.h"
@@ -742,11 +744,38 @@ void WE_EditorView::keyReleaseEvent(QKeyEvent* pEvent) {
   QWidget::keyReleaseEvent(pEvent);
 }
 
-void WE_EditorView::dragEnterEvent(QDragEnterEvent* /*pEvent*/) {
-  // Items come only from the resource view, which the user editor lacks.
+QTreeWidgetItem* WE_EditorView::DraggedResourceItem(const QObject* pSource) const {
+  // Items come only from the resource pane, which the user editor lacks;
+  // a drag from anywhere else (another widget, another program) is ignored.
+  WE_EditorWindow* pWindow = EditorWindowOf(this);
+  auto* pPane = pWindow ? qobject_cast<QTreeWidget*>(pWindow->GetResourceView()) : nullptr;
+  if (!pPane || pSource != pPane) return nullptr;
+  return pPane->currentItem();
 }
 
-void WE_EditorView::dropEvent(QDropEvent* /*pEvent*/) { setFocus(Qt::OtherFocusReason); }
+void WE_EditorView::dragEnterEvent(QDragEnterEvent* pEvent) {
+  const auto* pItem = dynamic_cast<const WE_BaseTreeItem*>(DraggedResourceItem(pEvent->source()));
+  if (!pItem) return;
+  QtShell_Logging::GetInstance()->Log10("WE_EditorView::dragEnterEvent", "Accepting drag from resource view! Item ID: %d",
+                                        pItem->GetID() ? static_cast<int>(pItem->GetID()->ToU32()) : 0);
+  pEvent->acceptProposedAction();
+}
+
+void WE_EditorView::dropEvent(QDropEvent* pEvent) {
+  setFocus(Qt::OtherFocusReason);
+  QTreeWidgetItem* pItem = DraggedResourceItem(pEvent->source());
+  if (!pItem) return;
+  pEvent->acceptProposedAction();
+  HandleResourceDrop(pItem, pEvent->pos());
+}
+
+WS_SGNodeBase* WE_EditorView::HandleResourceDrop(QTreeWidgetItem* pItem, QPointF pos) {
+  const auto* pResourceItem = dynamic_cast<const WE_BaseTreeItem*>(pItem);
+  const XIDFull* pID = pResourceItem ? pResourceItem->GetID() : nullptr;
+  if (!pID) return nullptr;  // a heading
+  ScreenToWorld(pos);
+  return CreateNodeFromResource(pID, static_cast<float>(pos.x()), static_cast<float>(pos.y()), true, true);
+}
 
 bool WE_EditorView::eventFilter(QObject* /*pObject*/, QEvent* pEvent) {
   if (pEvent->type() == QEvent::MouseMove) {

@@ -29,6 +29,7 @@ class ScenePass;
 class SceneScript;
 class WS_SGNodeBase;
 class XIDBase;
+class QTreeWidgetItem;
 
 // The selection: nodes in the order chosen, each once, with the position
 // each had when the left button was last up.
@@ -89,6 +90,12 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // it is a cavern (and only then): a border of another theme goes.
   Q_INVOKABLE void UpdateCavernWorldNodes();
   void DeleteNode(WS_SGNodeBase* pNode);
+  // A drop of a resource pane entry at a view position: a node of the
+  // entry's kind, texture or prefab there; null for a heading or theme.
+  WS_SGNodeBase* HandleResourceDrop(QTreeWidgetItem* pItem, QPointF pos);
+  // The resource pane's current entry when the drag comes from that pane,
+  // else null.
+  QTreeWidgetItem* DraggedResourceItem(const QObject* pSource) const;
   void RemoveNodeById(const XID& id, bool bRefreshTree);
   // The name a created node of the kind gets ("Placement[7]"); empty for a
   // kind that is not created this way.

@@ -40,6 +40,7 @@
 #include "editor/WE_UndoState.h"
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_RandomGroupManager.h"
+#include "editor/WE_ResourceTreeView.h"
 #include "editor/WE_SceneGraphView.h"
 #include "editor/WE_WorldInfoView.h"
 #include "game/app/BakedFile.h"
@@ -248,7 +249,8 @@ void WE_EditorWindow::CreateDocks() {
     m_pWorldInfoDock = MakeDock(bRestricted ? "MatchSpecTree" : "WorldInfo", "Editor.WorldInfo",
                                 Qt::RightDockWidgetArea, new WE_WorldInfoView(this));
   if (!bRestricted && !m_pResourceDock) {
-    m_pResourceDock = MakeDock("ResourceTree", "Editor.Resources", Qt::LeftDockWidgetArea);
+    m_pResourceDock =
+        MakeDock("ResourceTree", "Editor.Resources", Qt::LeftDockWidgetArea, new WE_ResourceTreeView(this));
     m_pLogDock = MakeDock("MainLogView", "Editor.Logs", Qt::BottomDockWidgetArea, new WE_LogView(this));
     m_pSceneDock = MakeDock("SceneGraph", "Editor.Scene", Qt::LeftDockWidgetArea, new WE_SceneGraphView(this));
     m_pPropsDock = MakeDock("ObjectProperties", "Editor.ObjectProperties", Qt::RightDockWidgetArea,

@@ -1,7 +1,7 @@
 // The set-up the editor's pane and dialog tests share: the editor run
 // mode, an editor window over a world system in the editing mode, and a
 // data folder of the test's own (with an empty "reslist.txt") under the
-// world resource manager's tables. The folder goes with the fixture; the
+// world resource manager's tables. The folder and any theme go with the fixture; the
 // derived test makes the window's docks when it needs them.
 #pragma once
 
@@ -9,8 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_UndoState.h"
@@ -29,6 +33,10 @@ class PaneFixture : public ::testing::Test {
     m_pData = std::make_unique<wemstest::DataRoot>(m_Root.string());
   }
   ~PaneFixture() override {
+    // A test that made the list read-only gives it back writable.
+    std::filesystem::permissions(List(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    WSRM_System::GetInstance()->GetThemeManager().Clear();
     m_Host.pWindow.reset();
     WE_UndoState::Clear();
     if (WS_SceneGraph* pGraph = Graph()) pGraph->RemoveAll();
@@ -36,6 +44,11 @@ class PaneFixture : public ::testing::Test {
     std::filesystem::remove_all(m_Root);
   }
   static WS_SceneGraph* Graph() { return WS_System::GetInstance()->GetCurrentSceneGraph(); }
+  std::filesystem::path List() const { return m_Root / "UIData" / "system" / "reslist.txt"; }
+  std::string ListText() const {
+    std::ifstream in(List());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   static int Steps() { return static_cast<int>(WE_UndoState::GetSavedStates().size()); }
 
   std::filesystem::path m_Root;

@@ -7,6 +7,7 @@
 // random-start node with two chains.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
