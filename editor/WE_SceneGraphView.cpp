@@ -18,6 +18,7 @@
 #include "editor/WE_EditorView.h"
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_PaneHost.h"
+#include "editor/WE_PrefabAddDialog.h"
 #include "editor/WE_PropertiesView.h"
 #include "qeb/xbase/QebAssert.h"
 #include "shell/QtShell_Logging.h"
@@ -198,7 +199,8 @@ void WE_SceneGraphView::AddPrefab() {
     box.exec();
     return;
   }
-  QtShell_Logging::GetInstance()->Log30("WE_SceneGraphView", "The prefab add dialog is not part of this build");
+  WE_PrefabAddDialog dialog(this);
+  dialog.exec();
 }
 
 bool WE_SceneGraphView::CanDropSelection(const QList<QTreeWidgetItem*>& selection) {
