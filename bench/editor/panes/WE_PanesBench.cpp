@@ -2,7 +2,9 @@
 // most 5 ms), rebuilding the world-info pane over 30 themes (target: at
 // most 5 ms), appending 10,000 lines to the log pane (target: at most
 // 1 s) and showing a random-start node with 10 chains of 10 steps in the
-// object pane (target: at most 20 ms).
+// object pane (target: at most 20 ms); rebuilding the scene pane over a
+// full scene graph of 1,500 nodes (target: at most 30 ms) and the resource
+// pane over 30 themes holding 3,000 resources (target: at most 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,11 +14,16 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Theme.h"
 #include "common/worldsystem/WS_SGNodeRandomStart.h"
+#include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/WE_LogView.h"
 #include "editor/WE_PropertiesView.h"
+#include "editor/WE_ResourceTreeView.h"
+#include "editor/WE_SceneGraphView.h"
 #include "editor/WE_WorldInfoView.h"
 
 namespace {
@@ -82,5 +89,54 @@ void BM_ShowPropertiesOfARandomStartWith10ChainsOf10Steps(benchmark::State& stat
   view.ShowProperties(nullptr);
 }
 BENCHMARK(BM_ShowPropertiesOfARandomStartWith10ChainsOf10Steps)->Unit(benchmark::kMillisecond);
+
+void BM_PrimeScenePaneWith1500Nodes(benchmark::State& state) {
+  App();
+  WSRM_System::GetInstance();
+  WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+  pGraph->RemoveAll();
+  // Fifteen top-level groups of 99 nodes, each a chain of three deep.
+  for (uint32_t i = 1; i < WS_SceneGraph::kMaxNodes; ++i) {
+    WS_SGNodeBase* pNode = pGraph->CreateNode(WS_TYPE_NODE_PLACEMENT, XID(), XID(), true, false);
+    if (!pNode) break;
+    pNode->SetName(("Node" + std::to_string(i)).c_str());
+    if (i % 100 != 1) pNode->SetParent(pGraph->FindNode(i % 3 == 0 ? i - 1 : (i - 1) / 100 * 100 + 1), true);
+  }
+  WE_SceneGraphView view(nullptr);
+  for (auto _ : state) view.Prime();
+  state.counters["nodes"] = static_cast<double>(pGraph->GetNodeCount());
+  pGraph->RemoveAll();
+}
+BENCHMARK(BM_PrimeScenePaneWith1500Nodes)->Unit(benchmark::kMillisecond);
+
+void BM_PrimeResourcePaneWith30ThemesOf3000Resources(benchmark::State& state) {
+  App();
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  pResources->InitialiseTables(2, "/base", false, false);
+  WSRM_ThemeManager& themes = pResources->GetThemeManager();
+  themes.Shutdown();
+  themes.Initialise();
+  for (int i = 0; i < 30; ++i) themes.AddTheme(("theme" + std::to_string(i)).c_str());
+  // Half textures, half prefabs of two kinds (the prefab table holds 2,000).
+  const uint16_t aTypes[] = {RM_TYPE_TEXTURE, RM_TYPE_PREFAB_LAND, RM_TYPE_TEXTURE, RM_TYPE_PREFAB_BUILDING};
+  int iMade = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const uint16_t uType = aTypes[i % 4];
+    const std::string strPath = "root:/UIData/themes/t/" + std::to_string(i) + ".res";
+    WSRM_Resource* pResource = pResources->CreateResource(XID(uType, 0).ToU32(), strPath.c_str());
+    if (!pResource) continue;
+    const WSRM_Theme* pTheme = themes.GetTheme(static_cast<uint32_t>(1 + i % 30));
+    pResource->SetThemeID(pTheme ? pTheme->GetID() : XID());
+    ++iMade;
+  }
+  if (iMade != 3000) state.SkipWithError("the tables took fewer than 3,000 resources");
+  WE_ResourceTreeView view(nullptr);
+  for (auto _ : state) view.Prime();
+  state.counters["resources"] = static_cast<double>(iMade);
+  state.counters["themes"] = static_cast<double>(themes.GetThemeCount());
+  themes.Shutdown();
+  WSRM_System::DestroyInstance();
+}
+BENCHMARK(BM_PrimeResourcePaneWith30ThemesOf3000Resources)->Unit(benchmark::kMillisecond);
 
 }  // namespace
