@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QImage>
 #include <QStyle>
 #include <QTreeWidget>
@@ -34,6 +35,17 @@ inline QImage Picture(QWidget& pane, QStyle* pStyle) {
   pane.show();
   QCoreApplication::processEvents();
   return pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A pane in its dock made ready for its picture: in the style, its dock
+// floating and sized so that the pane inside is the goldens' size.
+inline void FloatForPicture(QDockWidget& dock, QWidget& pane, QStyle* pStyle) {
+  pane.setStyle(pStyle);
+  dock.setFloating(true);
+  dock.show();
+  QCoreApplication::processEvents();
+  const QSize frame = dock.size() - pane.size();
+  dock.resize(QSize(360, 440) + frame);
 }
 
 // Same size, and at most 0.5 % of the pixels off by more than 32 in a

@@ -26,6 +26,7 @@
 #include "editor/propertybrowser/QtProperty.h"
 #include "tests/editor/WE_IslandSession.h"
 #include "tests/editor/WE_PanePictures.h"
+#include "tests/editor/WE_PaneProbes.h"
 #include "shell/QtShell_CmdLine.h"
 
 namespace {
@@ -51,20 +52,6 @@ class WE_PropertiesSessionTest : public wetest::IslandSession,
     auto* pView = qobject_cast<WE_EditorView*>(w.GetGLView());
     if (!*ppNode || !pView || !pView->SelectNode(*ppNode)) return nullptr;
     return qobject_cast<WE_PropertiesView*>(pDock->widget());
-  }
-
-  // The row clicked in the value column, as a person opens its editor.
-  template <class Editor>
-  static Editor* OpenEditor(WE_PropertiesView& pane, QtProperty* pRow) {
-    QTreeWidget* pTree = pane.treeWidget();
-    QTreeWidgetItem* pItem = pane.treeItem(pane.items(pRow).front());
-    pTree->scrollToItem(pItem);
-    QCoreApplication::processEvents();
-    const QRect rect = pTree->visualItemRect(pItem);
-    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(pTree->header()->sectionPosition(1) + 5, rect.center().y()));
-    QCoreApplication::processEvents();
-    return pTree->viewport()->findChild<Editor*>();
   }
 };
 
@@ -104,7 +91,7 @@ TEST_P(WE_PropertiesSessionTest, ANodeSelectedInTheViewIsEditedInTheObjectDockAn
   pPane->setExpanded(pPane->items(pPosition).front(), true);
   QtProperty* pX = pPane->FindRow(QStringLiteral("X"), pPosition);
   ASSERT_NE(pX, nullptr);
-  auto* pEdit = OpenEditor<QDoubleSpinBox>(*pPane, pX);
+  auto* pEdit = wetest::OpenRowEditor<QDoubleSpinBox>(*pPane, pX);
   ASSERT_NE(pEdit, nullptr);
   pEdit->selectAll();
   QTest::keyClicks(pEdit, QStringLiteral("321.5"));
@@ -138,7 +125,7 @@ TEST_P(WE_PropertiesSessionTest, ATypedNameIsOneEditTakenOnReturn) {
   const int iSteps = static_cast<int>(WE_UndoState::GetSavedStates().size());
   QtProperty* pName = pPane->FindRow(QStringLiteral("Name"));
   ASSERT_NE(pName, nullptr);
-  auto* pEdit = OpenEditor<QLineEdit>(*pPane, pName);
+  auto* pEdit = wetest::OpenRowEditor<QLineEdit>(*pPane, pName);
   ASSERT_NE(pEdit, nullptr);
   pEdit->setFocus();
   pEdit->selectAll();
@@ -180,13 +167,7 @@ TEST_P(WE_PropertiesSessionTest, TheDockOfATextureAndOfARandomStartLooksLikeItsG
   auto* pView = qobject_cast<WE_EditorView*>(w.GetGLView());
   ASSERT_NE(pView, nullptr);
   const std::unique_ptr<QStyle> pStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  pPane->setStyle(pStyle.get());
-  // Floating, and sized so that the pane inside is the goldens' size.
-  pDock->setFloating(true);
-  pDock->show();
-  QCoreApplication::processEvents();
-  const QSize frame = pDock->size() - pPane->size();
-  pDock->resize(QSize(360, 440) + frame);
+  wetest::FloatForPicture(*pDock, *pPane, pStyle.get());
   struct Case {
     WS_SGNodeBase* pNode;
     const char* pszGolden;

@@ -23,6 +23,7 @@
 #include "editor/WE_UndoState.h"
 #include "tests/editor/WE_BoxAnswerer.h"
 #include "tests/editor/WE_PaneFixture.h"
+#include "tests/editor/WE_PaneProbes.h"
 
 namespace {
 
@@ -50,14 +51,6 @@ class WE_SceneGraphViewTest : public wetest::PaneFixture {
   static void UpdateAll() {
     const uint32_t uFlags = WS_SGFLAG_ALL;
     Graph()->UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
-  }
-  // The tree as text: each item's name, its children in brackets.
-  static QString Shape(const QTreeWidgetItem* pItem) {
-    QString text = pItem->text(0);
-    if (pItem->childCount() == 0) return text;
-    QStringList children;
-    for (int i = 0; i < pItem->childCount(); ++i) children.append(Shape(pItem->child(i)));
-    return text + "[" + children.join(",") + "]";
   }
   QTreeWidgetItem* Item(const char* pszName) const {
     const QList<QTreeWidgetItem*> found =
@@ -106,7 +99,7 @@ TEST_F(WE_SceneGraphViewTest, APrimeBuildsTheTreeFromTheSceneGraph) {
   ASSERT_EQ(m_pPane->topLevelItemCount(), 1);
   EXPECT_EQ(m_pPane->topLevelItem(0), pRoot);
   // Children in child order: a node added as a child comes first.
-  EXPECT_EQ(Shape(pRoot), QStringLiteral("World Root[A[A2,A1],B[B1]]"));
+  EXPECT_EQ(wetest::TreeShape(pRoot), QStringLiteral("World Root[A[A2,A1],B[B1]]"));
   EXPECT_EQ(pRoot->text(1), QStringLiteral("Associated Resource"));
   EXPECT_EQ(static_cast<int>(pRoot->flags()), 41);
   EXPECT_EQ(static_cast<int>(Item("A1")->flags()), 61);
@@ -131,7 +124,7 @@ TEST_F(WE_SceneGraphViewTest, APrimeBuildsTheTreeFromTheSceneGraph) {
   pPrefab->SetName("tree");
   WS_System::GetInstance()->EditPrefab(pPrefab->GetID(), Json::Value(Json::objectValue));
   m_pPane->Prime();
-  EXPECT_EQ(Shape(m_pPane->GetRootItem()), QStringLiteral("tree - Prefab"));
+  EXPECT_EQ(wetest::TreeShape(m_pPane->GetRootItem()), QStringLiteral("tree - Prefab"));
   WS_System::GetInstance()->EditWorld();
   m_pPane->Prime();
   EXPECT_EQ(m_pPane->GetRootItem()->text(0), QStringLiteral("World Root"));
@@ -192,7 +185,7 @@ TEST_F(WE_SceneGraphViewTest, DropsMoveTheSelectionUnderTheItemAsOneEditEach) {
   const QList<QTreeWidgetItem*> pair{Item("One"), Item("Two")};
   ASSERT_TRUE(WE_SceneGraphView::CanDropSelection(pair));
   m_pPane->DropSelection(pair, Item("Target"));
-  EXPECT_EQ(Shape(m_pPane->GetRootItem()), QStringLiteral("World Root[Target[Two,One,Child]]"));
+  EXPECT_EQ(wetest::TreeShape(m_pPane->GetRootItem()), QStringLiteral("World Root[Target[Two,One,Child]]"));
   EXPECT_EQ(pOne->GetParent(), pTarget);
   UpdateAll();
   EXPECT_FLOAT_EQ(pOne->GetFinalPosition().x, 10.0f);
@@ -260,12 +253,12 @@ TEST_F(WE_SceneGraphViewTest, DeleteGoesThroughTheThreeDView) {
   EXPECT_EQ(Graph()->FindNodeByName("GoneChild"), nullptr);
   EXPECT_NE(Graph()->FindNodeByName("Keep"), nullptr);
   EXPECT_EQ(m_pProperties->GetObject(), nullptr);
-  EXPECT_EQ(Shape(m_pPane->GetRootItem()), QStringLiteral("World Root[Keep]"));
+  EXPECT_EQ(wetest::TreeShape(m_pPane->GetRootItem()), QStringLiteral("World Root[Keep]"));
   EXPECT_TRUE(m_pView->GetSelection().empty());
   EXPECT_TRUE(m_Host.pWindow->IsWorldChanged());
   // The action does the same.
   m_pView->SelectNode(Graph()->FindNodeByName("Keep"));
   m_pPane->GetDeleteAction()->trigger();
   EXPECT_EQ(Graph()->GetNodeCount(), 0u);
-  EXPECT_EQ(Shape(m_pPane->GetRootItem()), QStringLiteral("World Root"));
+  EXPECT_EQ(wetest::TreeShape(m_pPane->GetRootItem()), QStringLiteral("World Root"));
 }
