@@ -753,12 +753,16 @@ QTreeWidgetItem* WE_EditorView::DraggedResourceItem(const QObject* pSource) cons
   return pPane->currentItem();
 }
 
-void WE_EditorView::dragEnterEvent(QDragEnterEvent* pEvent) {
-  const auto* pItem = dynamic_cast<const WE_BaseTreeItem*>(DraggedResourceItem(pEvent->source()));
-  if (!pItem) return;
+bool WE_EditorView::AcceptsDragFrom(const QObject* pSource) const {
+  const auto* pItem = dynamic_cast<const WE_BaseTreeItem*>(DraggedResourceItem(pSource));
+  if (!pItem) return false;
   QtShell_Logging::GetInstance()->Log10("WE_EditorView::dragEnterEvent", "Accepting drag from resource view! Item ID: %d",
                                         pItem->GetID() ? static_cast<int>(pItem->GetID()->ToU32()) : 0);
-  pEvent->acceptProposedAction();
+  return true;
+}
+
+void WE_EditorView::dragEnterEvent(QDragEnterEvent* pEvent) {
+  if (AcceptsDragFrom(pEvent->source())) pEvent->acceptProposedAction();
 }
 
 void WE_EditorView::dropEvent(QDropEvent* pEvent) {

@@ -96,6 +96,9 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // The resource pane's current entry when the drag comes from that pane,
   // else null.
   QTreeWidgetItem* DraggedResourceItem(const QObject* pSource) const;
+  // Whether a drag entering the view is taken: one from the resource pane
+  // (logged with the dragged entry's id).
+  bool AcceptsDragFrom(const QObject* pSource) const;
   void RemoveNodeById(const XID& id, bool bRefreshTree);
   // The name a created node of the kind gets ("Placement[7]"); empty for a
   // kind that is not created this way.

@@ -263,6 +263,14 @@ TEST_F(WE_ResourceTreeViewTest, NothingDropsOntoThePaneAndItsEntriesDropIntoTheT
   EXPECT_EQ(m_pView->DraggedResourceItem(m_pPane), pPlacement);
   EXPECT_EQ(m_pView->DraggedResourceItem(nullptr), nullptr);
   EXPECT_EQ(m_pView->DraggedResourceItem(m_Host.pWindow.get()), nullptr);
+  {
+    wetest::LogLines log("WE_EditorView::dragEnterEvent");
+    EXPECT_FALSE(m_pView->AcceptsDragFrom(m_Host.pWindow.get()));
+    EXPECT_FALSE(m_pView->AcceptsDragFrom(nullptr));
+    EXPECT_TRUE(m_pView->AcceptsDragFrom(m_pPane));
+    EXPECT_EQ(log.m_Lines, QStringList{QStringLiteral("Accepting drag from resource view! Item ID: %1")
+                                           .arg(static_cast<int>(XID(WS_TYPE_NODE_PLACEMENT, 1).ToU32()))});
+  }
 
   WS_SGNodeBase* pNode = m_pView->HandleResourceDrop(pPlacement, QPointF(10.0, 20.0));
   ASSERT_NE(pNode, nullptr);
