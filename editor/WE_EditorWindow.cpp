@@ -32,6 +32,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_BaseTreeView.h"
 #include "editor/WE_EnvironmentView.h"
+#include "editor/WE_EventSystemView.h"
 #include "editor/WE_HelpDialog.h"
 #include "editor/WE_LogView.h"
 #include "editor/WE_MSLevelData.h"
@@ -260,7 +261,8 @@ void WE_EditorWindow::CreateDocks() {
     m_pEnvironmentInfoDock = MakeDock("EnvironmentInfo", "Editor.EnvironmentInfo", Qt::RightDockWidgetArea,
                                       new WE_EnvironmentView(this));
     m_pMessageViewDock = MakeDock("Message View", "Editor.MessageView", Qt::BottomDockWidgetArea);
-    m_pEventViewDock = MakeDock("Event View", "Editor.EventView", Qt::BottomDockWidgetArea);
+    m_pEventViewDock =
+        MakeDock("Event View", "Editor.EventView", Qt::BottomDockWidgetArea, new WE_EventSystemView(this));
     tabifyDockWidget(m_pPropsDock->m_pDock, m_pMSPropsDock->m_pDock);
     // The random groups' file is read now, so that what it says of itself
     // is logged at the editor's start rather than at the first sheet.
@@ -330,6 +332,7 @@ void WE_EditorWindow::RefreshViews() {
   if (auto* pProperties = qobject_cast<WE_PropertiesView*>(GetPropertiesView())) pProperties->ShowProperties(nullptr);
   if (auto* pInfo = qobject_cast<WE_WorldInfoView*>(GetWorldInfoView())) pInfo->BuildProperties();
   if (auto* pEnvironment = qobject_cast<WE_EnvironmentView*>(GetEnvironmentView())) pEnvironment->AddGeneralProperties();
+  if (auto* pEvents = qobject_cast<WE_EventSystemView*>(GetEventSystemView())) pEvents->Refresh();
   UpdateUndoActions();
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "common/eventsystem/ES_BaseFunction.h"
 #include "common/eventsystem/ES_DebugTextTarget.h"
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/worldsystem/WS_System.h"
@@ -174,15 +175,37 @@ ES_EventSequence* ES_System::AddSequence(const XString& strName) {
 }
 
 void ES_System::RemoveSequence(const XString& strName) {
-  for (auto it = m_EventSequences.begin(); it != m_EventSequences.end(); ++it) {
-    if (std::strcmp((*it)->GetName(), strName.c_str()) != 0) continue;
-    const bool bPool = m_SequenceUIDs->GetCapacity() != 0;
-    if (!bPool) QebAssertFailed(ES_SystemState::kSourceFile, __LINE__, "uid.IsInitialised()");
-    const uint16_t uIndex = (*it)->GetID().GetIndex();
-    if (bPool && uIndex != 0) m_SequenceUIDs->FreeUniqueID(uIndex);
-    m_EventSequences.erase(it);
+  for (uint32_t i = 0; i < m_EventSequences.size(); ++i) {
+    if (std::strcmp(m_EventSequences[i]->GetName(), strName.c_str()) != 0) continue;
+    RemoveSequenceAt(i);
     return;
   }
+}
+
+void ES_System::RemoveSequenceAt(uint32_t uPosition) {
+  if (uPosition >= m_EventSequences.size()) return;
+  const auto it = m_EventSequences.begin() + uPosition;
+  const bool bPool = m_SequenceUIDs->GetCapacity() != 0;
+  if (!bPool) QebAssertFailed(ES_SystemState::kSourceFile, __LINE__, "uid.IsInitialised()");
+  const uint16_t uIndex = (*it)->GetID().GetIndex();
+  if (bPool && uIndex != 0) m_SequenceUIDs->FreeUniqueID(uIndex);
+  m_EventSequences.erase(it);
+}
+
+std::unique_ptr<ES_BaseFunction> ES_System::CreateFunction(uint16_t uFamilyType, uint16_t uIndex) {
+  return m_AvatarRegistry.CreateFunction(uFamilyType, uIndex);
+}
+
+std::vector<ES_FunctionEntry> ES_System::GetFunctionEntries(uint16_t uFamilyType) const {
+  std::vector<ES_FunctionEntry> entries;
+  for (const ES_FunctionEntry& entry : m_AvatarRegistry.GetFunctions(uFamilyType)) {
+    const bool bSeen = std::any_of(entries.begin(), entries.end(),
+                                   [&entry](const ES_FunctionEntry& e) { return e.m_Index == entry.m_Index; });
+    if (!bSeen) entries.push_back(entry);
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const ES_FunctionEntry& a, const ES_FunctionEntry& b) { return a.m_Index < b.m_Index; });
+  return entries;
 }
 
 ES_EventSequence* ES_System::GetSequence(uint32_t uPosition) const {

@@ -87,12 +87,19 @@ class ES_System {
   ES_EventSequence* AddSequence(const XString& strName);
   // Removes the first sequence of that exact name and frees its id.
   void RemoveSequence(const XString& strName);
+  // Removes the sequence at the position the same way; nothing past the end.
+  void RemoveSequenceAt(uint32_t uPosition);
   uint32_t GetSequenceCount() const { return static_cast<uint32_t>(m_EventSequences.size()); }
   // The sequence at the position; null (reported) past the end.
   ES_EventSequence* GetSequence(uint32_t uPosition) const;
 
   ES_EntityManager& GetEntityManager() { return m_EntityManager; }
   ES_AvatarRegistrySystem& GetAvatarRegistry() { return m_AvatarRegistry; }
+  // The catalogue's entries of one function family, in index order (the
+  // first of two entries with one index only); empty for an unknown family.
+  std::vector<ES_FunctionEntry> GetFunctionEntries(uint16_t uFamilyType) const;
+  // A new function of the family's entry with that index; null when none.
+  std::unique_ptr<ES_BaseFunction> CreateFunction(uint16_t uFamilyType, uint16_t uIndex);
 
   // Writes v["ES_System"].
   bool SerialiserOut(Json::Value& v) const;

@@ -40,8 +40,8 @@
 #include "editor/propertybrowser/QtBrowserItem.h"
 #include "editor/propertybrowser/QtVariantProperty.h"
 #include "tests/editor/WE_MSTestSupport.h"
-#include "tests/editor/WE_PaneFixture.h"
 #include "tests/editor/WE_PaneTestSupport.h"
+#include "tests/editor/WE_PropertiesPaneFixture.h"
 #include "tests/game/render/BaseMeshTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
@@ -58,44 +58,9 @@ class ShownEventObject : public XIDBase {
   const char* GetName() const override { return "Event 3"; }
 };
 
-class WE_PropertiesViewTest : public wetest::PaneFixture {
+class WE_PropertiesViewTest : public wetest::PropertiesPaneFixture {
  protected:
-  WE_PropertiesViewTest() : PaneFixture("we_properties_view_test") {
-    WE_RandomGroupManager::GetInstance()->ClearRandomGroups();
-    m_Host.pWindow->CreateDocks();
-    m_pPane = qobject_cast<WE_PropertiesView*>(m_Host.pWindow->GetPropertiesView());
-    WE_UndoState::Reset(true);
-  }
-  ~WE_PropertiesViewTest() override {
-    m_Host.pWindow.reset();
-    WE_RandomGroupManager::GetInstance()->ClearRandomGroups();
-  }
-  template <class T>
-  static T* Make(uint16_t uType) {
-    return dynamic_cast<T*>(Graph()->CreateNode(uType, XID(uType, 0), XID(), true, false));
-  }
-  // The names of the top-level groups, or of the rows below a row.
-  QStringList Names(const QtProperty* pRow = nullptr) const {
-    QStringList names;
-    for (const QtProperty* p : pRow ? pRow->subProperties() : m_pPane->properties()) names.append(p->propertyName());
-    return names;
-  }
-  QtProperty* Row(const char* pszName, QtProperty* pParent = nullptr) const {
-    return m_pPane->FindRow(QString::fromUtf8(pszName), pParent);
-  }
-  QtVariantProperty* Variant(const char* pszName, QtProperty* pParent = nullptr) const {
-    return m_pPane->GetVariantManager().variantProperty(Row(pszName, pParent));
-  }
-  QtProperty* Group(const char* pszName) const {
-    for (QtProperty* p : m_pPane->properties())
-      if (p->propertyName() == QLatin1String(pszName)) return p;
-    return nullptr;
-  }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  }
-
-  WE_PropertiesView* m_pPane = nullptr;
+  WE_PropertiesViewTest() : PropertiesPaneFixture("we_properties_view_test") {}
 };
 
 }  // namespace

@@ -87,6 +87,43 @@ TEST_F(ES_SystemTest, SequencesAreRemovedByExactNameFirstOneOnlyAndTheirIdsReuse
   EXPECT_TRUE(asserts.HasExpression("seqIndex < m_EventSequences.size()"));
 }
 
+TEST_F(ES_SystemTest, ASequenceRemovedByPositionIsThatOneEvenWhenItsNameIsShared) {
+  ES_System* pSystem = ES_System::GetInstance();
+  ASSERT_TRUE(pSystem->Initialise());
+  for (const char* pszName : {"Same", "Other", "Same"}) pSystem->AddSequence(pszName);
+  const ES_EventSequence* pFirst = pSystem->GetSequence(0);
+  pSystem->RemoveSequenceAt(2);
+  ASSERT_EQ(pSystem->GetSequenceCount(), 2u);
+  EXPECT_EQ(pSystem->GetSequence(0), pFirst);
+  pSystem->RemoveSequenceAt(2);  // past the end: nothing
+  EXPECT_EQ(pSystem->GetSequenceCount(), 2u);
+  pSystem->AddSequence("New");  // the freed index 3 comes back
+  EXPECT_EQ(pSystem->GetSequence(2)->GetID().GetIndex(), 3u);
+}
+
+TEST_F(ES_SystemTest, FunctionEntriesComeInIndexOrderOncePerIndex) {
+  ES_System* pSystem = ES_System::GetInstance();
+  ASSERT_TRUE(pSystem->Initialise());
+  ES_AvatarRegistrySystem& registry = pSystem->GetAvatarRegistry();
+  registry.RegisterFunction(777, 3, "Third", nullptr);
+  registry.RegisterFunction(777, 1, "First", nullptr);
+  registry.RegisterFunction(777, 3, "Shadowed", nullptr);
+  registry.RegisterFunction(777, 2, "Second", nullptr);
+  std::vector<std::string> names;
+  std::vector<int> indices;
+  for (const ES_FunctionEntry& entry : pSystem->GetFunctionEntries(777)) {
+    names.emplace_back(entry.m_Name.c_str());
+    indices.push_back(entry.m_Index);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"First", "Second", "Third"}));
+  EXPECT_EQ(indices, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(pSystem->GetFunctionEntries(778).empty());
+  const std::vector<ES_FunctionEntry> flow = pSystem->GetFunctionEntries(ES_Types::ES_TYPE_FUNC_FLOW);
+  ASSERT_GE(flow.size(), 2u);
+  EXPECT_STREQ(flow[0].m_Name.c_str(), "Jump");
+  EXPECT_STREQ(pSystem->CreateFunction(ES_Types::ES_TYPE_FUNC_FLOW, 2)->GetFunctionName().c_str(), "Restart");
+}
+
 TEST_F(ES_SystemTest, WithoutAPoolASequenceIsReportedAndStillAppendedWithIndexZero) {
   ES_System* pSystem = ES_System::GetInstance();  // never started: no pool
   QebAssertCapture asserts;
