@@ -9,7 +9,11 @@
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
+#include "common/eventsystem/ES_EventBase.h"
+#include "common/eventsystem/ES_EventSequence.h"
+#include "common/eventsystem/ES_System.h"
 #include "editor/WE_EditorWindow.h"
+#include "editor/WE_EventSheets.h"
 #include "editor/WE_NodeSheets.h"
 #include "editor/WE_PaneHost.h"
 #include "editor/WE_RandomGroupManager.h"
@@ -94,8 +98,9 @@ bool WE_PropertiesView::ShowProperties(XIDBase* pObject) {
     case kDomainResources:
       if (auto* pResource = dynamic_cast<WSRM_Resource*>(pObject)) return WE_NodeSheets::AddResourceDetails(*this, *pResource);
       return false;
+    case kDomainEvents:
+      return WE_EventSheets::AddProperties(*this, *pObject);
     default:
-      // The event-system objects show their base information only here.
       return false;
   }
 }
@@ -106,6 +111,20 @@ void WE_PropertiesView::RefreshObject(XIDBase* pObject) {
 
 void WE_PropertiesView::ForgetObject(const XIDBase* pObject) {
   if (pObject && pObject == m_pObject) ShowProperties(nullptr);
+}
+
+// The object when it is one of the event system's sequences or one of their
+// events, else null.
+const void* WE_PropertiesView::FindEventObject(const XIDBase* pObject) {
+  const ES_System* pEvents = ES_System::PeekInstance();
+  if (!pEvents || !pObject) return nullptr;
+  for (uint32_t i = 0; i < pEvents->GetSequenceCount(); ++i) {
+    const ES_EventSequence* pSequence = pEvents->GetSequence(i);
+    if (pSequence == pObject) return pObject;
+    for (uint32_t j = 0; j < pSequence->GetEventCount(); ++j)
+      if (pSequence->GetEvent(j) == pObject) return pObject;
+  }
+  return nullptr;
 }
 
 bool WE_PropertiesView::IsShownObjectAlive() {
@@ -119,6 +138,9 @@ bool WE_PropertiesView::IsShownObjectAlive() {
     }
     case kDomainResources:
       pFound = WSRM_System::GetInstance()->GetResourceByID(m_ObjectID.ToU32());
+      break;
+    case kDomainEvents:
+      pFound = FindEventObject(m_pObject);
       break;
     default:
       break;

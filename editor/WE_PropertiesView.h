@@ -6,7 +6,8 @@
 //
 // An edit of a row runs that row's write-back action, marks the world
 // changed once (one undo step) and refreshes the panes of the object's
-// domain. Actions that change which rows exist (counts, switches, loads,
+// domain. Event-system events get their general and function groups.
+// Actions that change which rows exist (counts, switches, loads,
 // file choices) ask for a rebuild, which runs on a later pass of the event
 // loop: the row being notified and the running action are never destroyed
 // under themselves.
@@ -94,6 +95,9 @@ class WE_PropertiesView : public WE_PropertySheetView {
 
   // The domain of an object's type, 0 for none.
   static uint32_t DomainOf(const XIDBase* pObject);
+  // The object when it is a sequence of the event system or an event of
+  // one, else null.
+  static const void* FindEventObject(const XIDBase* pObject);
 
  public slots:
   void ButtonPressed();

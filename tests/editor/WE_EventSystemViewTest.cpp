@@ -13,7 +13,6 @@
 #include "common/eventsystem/ES_EventSequence.h"
 #include "common/eventsystem/ES_System.h"
 #include "editor/WE_EventSystemSequenceView.h"
-#include "game/levelscript/ES_LevelScriptFunctions.h"
 #include "tests/editor/WE_MenuAnswer.h"
 #include "tests/editor/WE_PropertiesPaneFixture.h"
 
@@ -22,13 +21,9 @@ namespace {
 class WE_EventSystemViewTest : public wetest::PropertiesPaneFixture {
  protected:
   WE_EventSystemViewTest() : PropertiesPaneFixture("we_event_system_view_test") {
-    ES_LevelScriptFunctions::Install();
-    ES_System::DestroyInstance();
-    ES_System::GetInstance()->Initialise();
     m_pEvents = qobject_cast<WE_EventSystemView*>(m_Host.pWindow->GetEventSystemView());
     m_pEvents->Refresh();
   }
-  ~WE_EventSystemViewTest() override { ES_System::DestroyInstance(); }
 
   static ES_System& Events() { return *ES_System::GetInstance(); }
   WE_EventSystemSequenceView* Tab(int i) const { return qobject_cast<WE_EventSystemSequenceView*>(m_pEvents->widget(i)); }
@@ -62,6 +57,7 @@ class WE_EventSystemViewTest : public wetest::PropertiesPaneFixture {
     return bMarked;
   }
 
+  wetest::EventSystemScope m_EventSystem;
   WE_EventSystemView* m_pEvents = nullptr;
 };
 

@@ -7,13 +7,25 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "common/eventsystem/ES_System.h"
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_RandomGroupManager.h"
 #include "editor/WE_UndoState.h"
 #include "editor/propertybrowser/QtVariantProperty.h"
+#include "game/levelscript/ES_LevelScriptFunctions.h"
 #include "tests/editor/WE_PaneFixture.h"
 
 namespace wetest {
+
+// A fresh event system with the game's function catalogue, gone afterwards.
+struct EventSystemScope {
+  EventSystemScope() {
+    ES_LevelScriptFunctions::Install();
+    ES_System::DestroyInstance();
+    ES_System::GetInstance()->Initialise();
+  }
+  ~EventSystemScope() { ES_System::DestroyInstance(); }
+};
 
 class PropertiesPaneFixture : public PaneFixture {
  protected:
