@@ -34,6 +34,7 @@
 #include "editor/WE_BaseTreeView.h"
 #include "editor/WE_BaseTreeItem.h"
 #include "editor/WE_EditorWindow.h"
+#include "editor/WE_MessageView.h"
 #include "editor/WE_PropertiesView.h"
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xbase/QebAssert.h"
@@ -591,6 +592,8 @@ bool WE_EditorView::SelectNode(XIDBase* pItem) {
   if (auto* pEntity = dynamic_cast<WS_RSGNodeEntity*>(pNode))
     if (IWS_RSGEntityDelegate* pDelegate = pEntity->GetDelegate()) pDelegate->SelectEntity();
   if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) pProperties->ShowProperties(pNode);
+  if (WE_EditorWindow* pWindow = EditorWindowOf(this))
+    if (auto* pMessages = qobject_cast<WE_MessageView*>(pWindow->GetMessageView())) pMessages->Refresh(pNode);
   return true;
 }
 

@@ -33,6 +33,7 @@
 #include "editor/WE_BaseTreeView.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/WE_EventSystemView.h"
+#include "editor/WE_MessageView.h"
 #include "editor/WE_HelpDialog.h"
 #include "editor/WE_LogView.h"
 #include "editor/WE_MSLevelData.h"
@@ -260,7 +261,8 @@ void WE_EditorWindow::CreateDocks() {
     m_pMSPropsDock = MakeDock("MatchSpecProperties", "Editor.MatchSpecProperties", Qt::RightDockWidgetArea);
     m_pEnvironmentInfoDock = MakeDock("EnvironmentInfo", "Editor.EnvironmentInfo", Qt::RightDockWidgetArea,
                                       new WE_EnvironmentView(this));
-    m_pMessageViewDock = MakeDock("Message View", "Editor.MessageView", Qt::BottomDockWidgetArea);
+    m_pMessageViewDock =
+        MakeDock("Message View", "Editor.MessageView", Qt::BottomDockWidgetArea, new WE_MessageView(this));
     m_pEventViewDock =
         MakeDock("Event View", "Editor.EventView", Qt::BottomDockWidgetArea, new WE_EventSystemView(this));
     tabifyDockWidget(m_pPropsDock->m_pDock, m_pMSPropsDock->m_pDock);
@@ -332,6 +334,7 @@ void WE_EditorWindow::RefreshViews() {
   if (auto* pProperties = qobject_cast<WE_PropertiesView*>(GetPropertiesView())) pProperties->ShowProperties(nullptr);
   if (auto* pInfo = qobject_cast<WE_WorldInfoView*>(GetWorldInfoView())) pInfo->BuildProperties();
   if (auto* pEnvironment = qobject_cast<WE_EnvironmentView*>(GetEnvironmentView())) pEnvironment->AddGeneralProperties();
+  if (auto* pMessages = qobject_cast<WE_MessageView*>(GetMessageView())) pMessages->Refresh(nullptr);
   if (auto* pEvents = qobject_cast<WE_EventSystemView*>(GetEventSystemView())) pEvents->Refresh();
   UpdateUndoActions();
 }
