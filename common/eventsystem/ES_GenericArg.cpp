@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <cstring>
+#include <string>
 
 #include "common/eventsystem/XID.h"
 #include "qeb/xbase/QebAssert.h"
@@ -21,6 +22,19 @@ uint32_t VectorWidth(const char* pszType) {
 }
 
 bool Is(const XString& strType, const char* pszName) { return std::strcmp(strType.c_str(), pszName) == 0; }
+
+// The text as the files give it back once written: bytes that are no UTF-8
+// come back as replacement characters (three bytes each), so a text is held
+// in that form from the start and reads back as itself.
+std::string AsWrittenText(const std::string& strText) {
+  bool bAscii = true;
+  for (const char c : strText) bAscii = bAscii && static_cast<unsigned char>(c) < 0x80u;
+  if (bAscii) return strText;
+  Json::Value back;
+  if (!Json::Reader().parse(Json::FastWriter().write(Json::Value(strText)), back, false) || !back.isString())
+    return std::string();
+  return back.asString();
+}
 
 }  // namespace ES_GenericArgValues
 
@@ -91,7 +105,7 @@ bool ES_GenericArg::LoadJSON(const ES_JsonDocument::Node& v) {
   } else if (Is(m_Type, "int32")) {
     *static_cast<int32_t*>(m_pValue) = value.AsI32(0);
   } else if (Is(m_Type, "XString")) {
-    std::string strText = value.AsString("");
+    std::string strText = ES_GenericArgValues::AsWrittenText(value.AsString(""));
     // A level's texts are names and short messages: a longer one is cut,
     // never inside a character.
     if (strText.size() > kMaxTextBytes) {

@@ -175,6 +175,30 @@ TEST_F(ES_SystemFilesTest, ArgumentsMatchByNameAndTypeAndKeepTheirJsonForms) {
   EXPECT_EQ(pRead->iWeapon, -3);
 }
 
+// A level's text that is no UTF-8 is held as the files write it (each bad
+// byte a replacement character), then cut: saving it again changes nothing.
+TEST_F(ES_SystemFilesTest, ATextThatIsNoUtf8ReadsBackAsItselfOnceWritten) {
+  ES_EventSequence* pSequence = m_pSystem->AddSequence("Text");
+  AddFunction(pSequence, estest::AllArgs::kFamily, estest::AllArgs::kIndex, ES_EVENT_TURN_END);
+  Json::Value v;
+  m_pSystem->SerialiserOut(v);
+  Json::Value& text = v["ES_System"]["EventSequence[0]"]["ES_EventSequence"]["Event[0]"]["ES_EventBase"]
+                       ["Test All Args"]["MetaData[8]"]["ES_GenericArg"];
+  ASSERT_EQ(text["m_Name"].asString(), "Text");
+  text["value"] = "A crate is coming dow" + std::string(100, '\xFF') + "n!";
+  ASSERT_TRUE(m_pSystem->SerialiserIn(v));
+  const auto* pRead = static_cast<estest::AllArgs*>(m_pSystem->GetSequence(0)->GetEvent(0)->GetFunction());
+  const std::string strHeld = pRead->strText.c_str();
+  EXPECT_LE(strHeld.size(), ES_GenericArg::kMaxTextBytes);
+  EXPECT_EQ(strHeld.compare(0, 21, "A crate is coming dow"), 0);
+  EXPECT_EQ(strHeld.compare(21, 3, "\xEF\xBF\xBD"), 0);  // U+FFFD
+  const std::string strFirst = Write();
+  Json::Value again;
+  ASSERT_TRUE(Json::Reader().parse(strFirst, again, false));
+  ASSERT_TRUE(m_pSystem->SerialiserIn(again));
+  EXPECT_EQ(Write(), strFirst);
+}
+
 TEST_F(ES_SystemFilesTest, MissingPartsReadAsTheirDefaults) {
   m_pSystem->AddSequence("Previous level");
   Read("{}");
