@@ -1,6 +1,7 @@
 #include "editor/WE_EventSystemSequenceView.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPoint>
@@ -78,13 +79,15 @@ ES_EventSequence* WE_EventSystemSequenceView::GetSequence() const {
 }
 
 void WE_EventSystemSequenceView::Refresh() {
-  for (int iRow = 0; iRow < kRows; ++iRow) setRowHidden(iRow, true);
   m_bPopulated = false;
-  if (const ES_EventSequence* pSequence = GetSequence()) {
-    const uint32_t uCount = pSequence->GetEventCount();
-    for (uint32_t i = 0; i < uCount && i < static_cast<uint32_t>(kRows); ++i) {
-      const int iRow = static_cast<int>(i);
-      setRowHidden(iRow, false);
+  const ES_EventSequence* pSequence = GetSequence();
+  const int iShown = pSequence ? static_cast<int>(std::min<uint32_t>(pSequence->GetEventCount(), kRows)) : 0;
+  // Only the rows whose state changes are touched (each is a header update).
+  for (int iRow = 0; iRow < kRows; ++iRow)
+    if (isRowHidden(iRow) != (iRow >= iShown)) setRowHidden(iRow, iRow >= iShown);
+  if (pSequence) {
+    for (int iRow = 0; iRow < iShown; ++iRow) {
+      const uint32_t i = static_cast<uint32_t>(iRow);
       m_Items[static_cast<size_t>(iRow * kColumns)]->setText(QStringLiteral("[%1]").arg(iRow));
       const ES_BaseFunction* pFunction = pSequence->GetEvent(i)->GetFunction();
       m_Items[static_cast<size_t>(iRow * kColumns + 1)]->setText(

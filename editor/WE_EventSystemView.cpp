@@ -19,6 +19,7 @@ WE_EventSystemView::~WE_EventSystemView() = default;
 void WE_EventSystemView::Refresh() {
   const int iCount = static_cast<int>(ES_System::GetInstance()->GetSequenceCount());
   if (count() != iCount) {
+    setUpdatesEnabled(false);
     // A tab may be asking for this from inside its own menu: the old tabs
     // leave the pane now and are deleted once the event loop runs again.
     while (count() > 0) removeTab(0);
@@ -32,6 +33,7 @@ void WE_EventSystemView::Refresh() {
       addTab(pView, QStringLiteral("Sequence [%1]").arg(i + 1));
       m_SequenceViews.append(pView);
     }
+    setUpdatesEnabled(true);
   }
   for (WE_EventSystemSequenceView* pView : m_SequenceViews) pView->Refresh();
 }

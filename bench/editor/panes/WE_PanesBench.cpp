@@ -4,23 +4,33 @@
 // 1 s) and showing a random-start node with 10 chains of 10 steps in the
 // object pane (target: at most 20 ms); rebuilding the scene pane over a
 // full scene graph of 1,500 nodes (target: at most 30 ms) and the resource
-// pane over 30 themes holding 3,000 resources (target: at most 50 ms).
+// pane over 30 themes holding 3,000 resources (target: at most 50 ms);
+// refreshing the event pane over 50 sequences of 50 events (target: at most
+// 30 ms) and the message pane over a trigger with 20 messages (target: at
+// most 5 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
 #include <string>
 
-#include "common/worldsystem/WSRM_System.h"
-#include "common/worldsystem/WSRM_ThemeManager.h"
-#include "common/worldsystem/WS_Report.h"
+#include "common/eventsystem/ES_BaseFunction.h"
+#include "common/eventsystem/ES_EventSequence.h"
+#include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Theme.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_RSGNodeTrigger.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_SGNodeRandomStart.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_EnvironmentView.h"
+#include "editor/WE_EventSystemSequenceView.h"
+#include "editor/WE_EventSystemView.h"
 #include "editor/WE_LogView.h"
+#include "editor/WE_MessageView.h"
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_ResourceTreeView.h"
 #include "editor/WE_SceneGraphView.h"
@@ -138,5 +148,74 @@ void BM_PrimeResourcePaneWith30ThemesOf3000Resources(benchmark::State& state) {
   WSRM_System::DestroyInstance();
 }
 BENCHMARK(BM_PrimeResourcePaneWith30ThemesOf3000Resources)->Unit(benchmark::kMillisecond);
+
+// The tabs made again (the count changed) and refilled; the event loop's
+// work between two refreshes (the old tabs' deletion, layouts) is not
+// counted.
+void BM_EventSystemViewRefresh50Sequences50Events(benchmark::State& state) {
+  App();
+  ES_System::DestroyInstance();
+  ES_System* pEvents = ES_System::GetInstance();
+  pEvents->Initialise();
+  for (int i = 0; i < 50; ++i) {
+    ES_EventSequence* pSequence = pEvents->AddSequence(("Sequence " + std::to_string(i)).c_str());
+    for (int j = 0; j < 50; ++j) pSequence->AddEvent(pEvents->CreateFunction(14006, 1));
+  }
+  WE_EventSystemView view(nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.clear();
+    state.ResumeTiming();
+    view.Refresh();
+    state.PauseTiming();
+    // What the event loop does between two refreshes.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+  state.counters["tabs"] = static_cast<double>(view.count());
+  ES_System::DestroyInstance();
+}
+BENCHMARK(BM_EventSystemViewRefresh50Sequences50Events)->Unit(benchmark::kMillisecond);
+
+// The same count: every tab re-reads its sequence.
+void BM_EventSystemViewRefreshUnchanged(benchmark::State& state) {
+  App();
+  ES_System::DestroyInstance();
+  ES_System* pEvents = ES_System::GetInstance();
+  pEvents->Initialise();
+  for (int i = 0; i < 50; ++i) {
+    ES_EventSequence* pSequence = pEvents->AddSequence(("Sequence " + std::to_string(i)).c_str());
+    for (int j = 0; j < 50; ++j) pSequence->AddEvent(pEvents->CreateFunction(14006, 1));
+  }
+  WE_EventSystemView view(nullptr);
+  for (auto _ : state) view.Refresh();
+  state.counters["tabs"] = static_cast<double>(view.count());
+  ES_System::DestroyInstance();
+}
+BENCHMARK(BM_EventSystemViewRefreshUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_MessageViewRefresh20Messages(benchmark::State& state) {
+  App();
+  WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+  auto* pTrigger = dynamic_cast<WS_RSGNodeTrigger*>(
+      pGraph->CreateNode(WS_TYPE_NODE_TRIGGER, XID(WS_TYPE_NODE_TRIGGER, 0), XID(), true, false));
+  for (int i = 0; i < 20; ++i) {
+    RT_Message message;
+    message.SetName("Message " + std::to_string(i));
+    message.m_bEnabled = i % 2 == 0;
+    message.m_eEntityType = i % 11;
+    message.m_MessageType = static_cast<uint32_t>(i % 6);
+    pTrigger->AddRTMessage(message);
+  }
+  WE_MessageView view(nullptr);
+  for (auto _ : state) view.Refresh(pTrigger);
+  int iShown = 0;
+  for (int i = 0; i < view.rowCount(); ++i) iShown += view.isRowHidden(i) ? 0 : 1;
+  state.counters["rows"] = iShown;
+  view.Refresh(nullptr);
+  pGraph->RemoveAll();
+}
+BENCHMARK(BM_MessageViewRefresh20Messages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
