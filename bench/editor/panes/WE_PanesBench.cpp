@@ -149,11 +149,8 @@ void BM_PrimeResourcePaneWith30ThemesOf3000Resources(benchmark::State& state) {
 }
 BENCHMARK(BM_PrimeResourcePaneWith30ThemesOf3000Resources)->Unit(benchmark::kMillisecond);
 
-// The tabs made again (the count changed) and refilled; the event loop's
-// work between two refreshes (the old tabs' deletion, layouts) is not
-// counted.
-void BM_EventSystemViewRefresh50Sequences50Events(benchmark::State& state) {
-  App();
+// A fresh event system of 50 sequences of 50 "Jump" events.
+void FillEventSystem() {
   ES_System::DestroyInstance();
   ES_System* pEvents = ES_System::GetInstance();
   pEvents->Initialise();
@@ -161,6 +158,14 @@ void BM_EventSystemViewRefresh50Sequences50Events(benchmark::State& state) {
     ES_EventSequence* pSequence = pEvents->AddSequence(("Sequence " + std::to_string(i)).c_str());
     for (int j = 0; j < 50; ++j) pSequence->AddEvent(pEvents->CreateFunction(14006, 1));
   }
+}
+
+// The tabs made again (the count changed) and refilled; the event loop's
+// work between two refreshes (the old tabs' deletion, layouts) is not
+// counted.
+void BM_EventSystemViewRefresh50Sequences50Events(benchmark::State& state) {
+  App();
+  FillEventSystem();
   WE_EventSystemView view(nullptr);
   for (auto _ : state) {
     state.PauseTiming();
@@ -181,13 +186,7 @@ BENCHMARK(BM_EventSystemViewRefresh50Sequences50Events)->Unit(benchmark::kMillis
 // The same count: every tab re-reads its sequence.
 void BM_EventSystemViewRefreshUnchanged(benchmark::State& state) {
   App();
-  ES_System::DestroyInstance();
-  ES_System* pEvents = ES_System::GetInstance();
-  pEvents->Initialise();
-  for (int i = 0; i < 50; ++i) {
-    ES_EventSequence* pSequence = pEvents->AddSequence(("Sequence " + std::to_string(i)).c_str());
-    for (int j = 0; j < 50; ++j) pSequence->AddEvent(pEvents->CreateFunction(14006, 1));
-  }
+  FillEventSystem();
   WE_EventSystemView view(nullptr);
   for (auto _ : state) view.Refresh();
   state.counters["tabs"] = static_cast<double>(view.count());
