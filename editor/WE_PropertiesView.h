@@ -2,12 +2,12 @@
 // attributes of the one object selected last anywhere in the editor, a
 // world scene-graph node, a world resource or an event-system object.
 // Every object gets "Base Information"; scene-graph nodes their general,
-// transformation and kind-specific groups, resources "Resource Details".
+// transformation and kind-specific groups, resources "Resource Details",
+// events of the event sequences their general and function groups.
 //
 // An edit of a row runs that row's write-back action, marks the world
 // changed once (one undo step) and refreshes the panes of the object's
-// domain. Event-system events get their general and function groups.
-// Actions that change which rows exist (counts, switches, loads,
+// domain. Actions that change which rows exist (counts, switches, loads,
 // file choices) ask for a rebuild, which runs on a later pass of the event
 // loop: the row being notified and the running action are never destroyed
 // under themselves.
