@@ -352,6 +352,7 @@ void WE_EditorView::resizeGL(int w, int h) {
   for (ScenePass* pPass : m_ScenePasses)
     if (pPass) pPass->SetViewport(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
   SetProjections();
+  if (WS_SilhouetteRenderer* pSilhouettes = WS_System::GetInstance()->GetSilhouetteRenderer()) pSilhouettes->Resize();
 }
 
 void WE_EditorView::paintGL() {
@@ -634,9 +635,16 @@ void WE_EditorView::ResetSelection() {
   RequestUpdate(false);
 }
 
-void WE_EditorView::RequestPick(QPointF /*pos*/, bool /*bShowMenu*/) {
-  // The world's silhouette renderer draws no picks yet: with no renderer
-  // to take it, the request is dropped.
+void WE_EditorView::RequestPick(QPointF pos, bool /*bShowMenu*/) {
+  // A click while a pick is still on its way is dropped.
+  WS_SilhouetteRenderer* pSilhouettes = WS_System::GetInstance()->GetSilhouetteRenderer();
+  if (!pSilhouettes || !pSilhouettes->IsIdle()) return;
+  WS_SilhouettePickRequest request;
+  request.m_fMouseX = static_cast<float>(pos.x());
+  request.m_fMouseY = static_cast<float>(pos.y());
+  request.m_Callback = [this](WS_SGNodeBase* pNode) { OnPicked(pNode); };
+  // The view draws every frame: the answer comes with the frame after next.
+  pSilhouettes->RequestPick(request);
 }
 
 void WE_EditorView::OnPicked(WS_SGNodeBase* pNode) {

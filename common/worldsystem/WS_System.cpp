@@ -71,7 +71,7 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, silhouettes are not built: they answer idle, and the ambient map is not bound";
+  return "WS_System: least form, the ambient map is not bound";
 }
 
 WS_System* WS_System::GetInstance() {

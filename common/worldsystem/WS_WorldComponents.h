@@ -17,12 +17,6 @@
 class WS_SceneGraph;
 class WS_RunTimeSceneGraph;
 
-class WS_SilhouetteRenderer {
- public:
-  void Reset() {}
-  void Update() {}
-};
-
 class WS_RandomGeneratorPreviewer {
  public:
   bool IsTargetReady() const { return false; }
@@ -34,6 +28,7 @@ class WS_RandomGeneratorPreviewer {
 };
 
 #include "common/worldsystem/WS_RandomGenerator.h"
+#include "common/worldsystem/WS_SilhouetteRenderer.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_BuildingManager.h"

@@ -1,0 +1,283 @@
+// Mouse picking as the world editor drives it: the world system in the
+// editor's run mode renders through the render manager with the program's
+// scene script and the editor's passes on llvmpipe (EGL, no X); the
+// silhouette renderer draws the level's nodes into "EditorMouseSelection"
+// in their key colours, reads the picture back one frame later and hands
+// the node under the mouse to the requester.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_Texture.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
+#include "common/worldsystem/WS_SGNodeTexture.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_SilhouetteRenderer.h"
+#include "common/worldsystem/WS_System.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
+#include "tests/common/worldsystem/WS_ProgramRenderManager.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+constexpr int32_t kViewWidth = 256;
+constexpr int32_t kViewHeight = 128;
+
+// The graph search alone: no drawing needed.
+TEST(WSSilhouetteRendererSearchTest, AnIdFindsItsNodeAndANodeInsideAPrefabGivesThePrefab) {
+  WS_System* pWorld = WS_System::GetInstance();
+  pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false);
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  WS_SGNodeBase* pPlain = level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true);
+  WS_SGNodeBase* pChild = level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true);
+  pChild->SetParent(pPlain, true);
+  auto* pPrefab = static_cast<WS_SGNodePrefab*>(level.CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+  pPrefab->GetLocalSceneGraph().Initialise();
+  WS_SGNodeBase* pInner = pPrefab->GetLocalSceneGraph().CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true);
+  for (WS_SGNodeBase* p : {pPlain, pChild, static_cast<WS_SGNodeBase*>(pPrefab), pInner}) p->AcquireSelectionUID();
+  ASSERT_NE(pInner->GetSelectionUID(), 0u);
+  EXPECT_EQ(WS_SilhouetteRenderer::FindBySelectionID(level, pPlain->GetSelectionUID()), pPlain);
+  EXPECT_EQ(WS_SilhouetteRenderer::FindBySelectionID(level, pChild->GetSelectionUID()), pChild);
+  EXPECT_EQ(WS_SilhouetteRenderer::FindBySelectionID(level, pInner->GetSelectionUID()), pPrefab);
+  EXPECT_EQ(WS_SilhouetteRenderer::FindBySelectionID(level, 0), nullptr);
+  EXPECT_EQ(WS_SilhouetteRenderer::FindBySelectionID(level, 0xFFFFu), nullptr);
+  const WS_Colour key = WS_SilhouetteRenderer::ColourOf(0x0102u);
+  EXPECT_EQ(key.r, 2.0f / 255.0f);
+  EXPECT_EQ(key.g, 1.0f / 255.0f);
+  EXPECT_EQ(key.b, 1.0f);
+  EXPECT_EQ(key.a, 1.0f);
+  WS_System::DestroyInstance();
+}
+
+class WSSilhouetteRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string strWhy;
+    if (!m_Rm.Start(strWhy)) {
+      if (m_Rm.IsContextMissing()) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+      FAIL() << strWhy;
+    }
+    // The editor adds its passes to the program's script.
+    std::ifstream editor(test_support::SourceDataFolder() + "/Scripts/EditorSceneScript.xss", std::ios::binary);
+    const std::string strEditor((std::istreambuf_iterator<char>(editor)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(m_Rm.InstallScript(wstest::ProgramRenderManager::ProgramScriptText() + "\n" + strEditor, strWhy))
+        << strWhy;
+    // The editor's run modes start the primitive system in its editor
+    // mode, whose silhouettes key a texture's shape by its own coordinates.
+    XOpenGLPrimitiveSystem& primitives = m_Rm.Get()->GetPrimitiveSystem();
+    primitives.Shutdown();
+    ASSERT_TRUE(primitives.Initialise(primitives.GetMaxLayersLimit(), primitives.GetMaxItemsLimit(), true));
+    m_Home = std::filesystem::absolute("ws_silhouette_home");
+    std::filesystem::remove_all(m_Home);
+    const char* pszOld = std::getenv("XDG_DATA_HOME");
+    m_strOldHome = pszOld ? pszOld : "";
+    m_bHadHome = pszOld != nullptr;
+    setenv("XDG_DATA_HOME", m_Home.c_str(), 1);
+
+    m_pWorld = WS_System::GetInstance();
+    m_pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false);
+    m_pResources = WSRM_System::GetInstance();
+    m_pResources->InitialiseTables(2, "/base", false, false);
+    // The editor view's set-up: its pass at the view's size, the level's
+    // layers in the tier slots, seen by one camera.
+    SceneScript* pScript = m_Rm.GetScript();
+    ScenePass* pEditor = pScript->FindPass("WorldEditor");
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->SetViewport(0.0f, 0.0f, static_cast<float>(kViewWidth), static_cast<float>(kViewHeight));
+    m_pCamera = WS_ShaderProgram::CreatePassCamera(static_cast<float>(kViewWidth), static_cast<float>(kViewHeight));
+    ASSERT_NE(m_pCamera, nullptr);
+    const char* apLayers[3] = {"WorldEditor:PPL_EDITOR_1", "WorldEditor:PPL_EDITOR_2", "WorldEditor:PPL_EDITOR_3"};
+    for (int32_t i = 0; i < 3; ++i) {
+      SceneLayer* pLayer = pScript->FindLayer(apLayers[i]);
+      ASSERT_NE(pLayer, nullptr);
+      pLayer->SetAttachment(m_pCamera);
+      m_pWorld->SetSceneLayer(i, pLayer);
+    }
+    // One opaque white picture for every texture node.
+    XGLWindows* gl = XGLWindows::GetInstance();
+    const std::vector<uint8_t> white(16 * 16 * 4, 255);
+    gl->GenTextures(1, &m_uTexture);
+    gl->BindTexture(XGL_TEXTURE_2D, m_uTexture);
+    gl->TexImage2D(XGL_TEXTURE_2D, 0, XGL_RGBA, 16, 16, 0, XGL_RGBA, XGL_UNSIGNED_BYTE, white.data());
+    gl->BindTexture(XGL_TEXTURE_2D, 0);
+    WSRM_Resource* pResource = m_pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "white.png");
+    ASSERT_NE(pResource, nullptr);
+    m_TextureID = pResource->GetID();
+    auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
+    ASSERT_NE(pTexture, nullptr);
+    pTexture->SetSize(16, 16);
+    pTexture->SetTextureHandle(m_uTexture);
+  }
+  void TearDown() override {
+    if (m_pResources) {
+      if (auto* pTexture =
+              dynamic_cast<WSRM_Texture*>(m_pResources->GetManager(RM_TYPE_TEXTURE).GetByID(m_TextureID.ToU32())))
+        pTexture->SetTextureHandle(0);
+    }
+    WS_System::DestroyInstance();
+    WSRM_System::DestroyInstance();
+    if (m_uTexture) XGLWindows::GetInstance()->DeleteTextures(1, &m_uTexture);
+    if (m_pCamera) m_pCamera->Release();
+    m_Rm.Stop();
+    if (m_bHadHome)
+      setenv("XDG_DATA_HOME", m_strOldHome.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(m_Home);
+  }
+  WS_SGNodeTexture* AddTexture(WS_SceneGraph& graph, float x, float y, int32_t iTier) {
+    auto* pNode = static_cast<WS_SGNodeTexture*>(graph.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));
+    pNode->SetResID(m_TextureID);
+    pNode->GetTexture();  // takes the picture's size
+    pNode->SetPosition2D(x, y);
+    pNode->SetTier(iTier);
+    return pNode;
+  }
+  // One editor frame: the level updated, then the world system's render.
+  void Frame() {
+    const uint32_t uFlags = 0;
+    m_pWorld->GetLevelSceneGraph().UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+    bool bRendered = false;
+    ASSERT_TRUE(m_pWorld->Render(&bRendered));
+  }
+  // A pick at the view position (y from the top), run to its answer.
+  struct Answer {
+    bool bCalled = false;
+    WS_SGNodeBase* pNode = nullptr;
+  };
+  Answer Pick(float x, float y) {
+    Answer answer;
+    WS_SilhouettePickRequest request;
+    request.m_fMouseX = x;
+    request.m_fMouseY = y;
+    request.m_Callback = [&answer](WS_SGNodeBase* pNode) {
+      answer.bCalled = true;
+      answer.pNode = pNode;
+    };
+    Renderer().RequestPick(request);
+    Frame();
+    EXPECT_FALSE(answer.bCalled) << "a pick answers one frame after it was asked for";
+    Frame();
+    return answer;
+  }
+  WS_SilhouetteRenderer& Renderer() { return *m_pWorld->GetSilhouetteRenderer(); }
+  const uint8_t* PixelAt(int32_t x, int32_t yFromBottom) {
+    return Renderer().GetPixels() + (static_cast<size_t>(yFromBottom) * kViewWidth + x) * 4;
+  }
+  std::filesystem::path DebugPicture() const { return m_Home / "zarns" / "Debug" / "DEBUG_MOUSE_SELECTION.bmp"; }
+
+  wstest::ProgramRenderManager m_Rm;
+  WS_System* m_pWorld = nullptr;
+  WSRM_System* m_pResources = nullptr;
+  XCamera* m_pCamera = nullptr;
+  uint32_t m_uTexture = 0;
+  XID m_TextureID;
+  std::filesystem::path m_Home;
+  std::string m_strOldHome;
+  bool m_bHadHome = false;
+};
+
+// After a resize the first update draws, the next reads back; the request
+// installed by the resize lands on row m_uHeight, outside the picture, and
+// neither calls back nor writes the debug picture. The picture holds each
+// node in its key colour: id 0x0102 reads red 2, green 1.
+TEST_F(WSSilhouetteRendererTest, AfterAResizeTheFirstUpdateDrawsAndTheNextReadsTheKeysBack) {
+  WS_SceneGraph& level = m_pWorld->GetLevelSceneGraph();
+  // Ids 1 to 0x101 are someone else's: the node's is 0x0102.
+  for (uint32_t i = 1; i < 0x0102u; ++i) ASSERT_EQ(m_pWorld->AllocateSelectionUID(), i);
+  WS_SGNodeTexture* pNode = AddTexture(level, -64.0f, 0.0f, WS_TIER_MID);
+  pNode->AcquireSelectionUID();
+  ASSERT_EQ(pNode->GetSelectionUID(), 0x0102u);
+  WS_SilhouetteRenderer& renderer = Renderer();
+  EXPECT_TRUE(renderer.IsIdle());
+  renderer.Resize();
+  EXPECT_EQ(renderer.GetWidth(), static_cast<uint32_t>(kViewWidth));
+  EXPECT_EQ(renderer.GetHeight(), static_cast<uint32_t>(kViewHeight));
+  EXPECT_TRUE(renderer.IsRenderRequested());
+  EXPECT_FALSE(renderer.IsIdle());
+  Frame();
+  EXPECT_FALSE(renderer.IsRenderRequested());
+  EXPECT_TRUE(m_Rm.GetScript()->IsPassEnabled(WS_SilhouetteRenderer::kSelectionPass));
+  Frame();
+  EXPECT_FALSE(m_Rm.GetScript()->IsPassEnabled(WS_SilhouetteRenderer::kSelectionPass));
+  EXPECT_TRUE(renderer.IsIdle());
+  EXPECT_FALSE(std::filesystem::exists(DebugPicture()));
+  // The node covers x 56..71, y 56..71 of the view (world -72..-56, -8..7).
+  const uint8_t* pInside = PixelAt(64, 64);
+  EXPECT_EQ(pInside[0], 2);
+  EXPECT_EQ(pInside[1], 1);
+  EXPECT_EQ(pInside[2], 255);
+  const uint8_t* pOutside = PixelAt(100, 64);
+  EXPECT_EQ(pOutside[0] | pOutside[1], 0);
+}
+
+// A click on a node gives the node, inside a prefab the prefab node, on
+// empty background null; each pick writes the picture, the picked pixel
+// marked, into the user's debug folder.
+TEST_F(WSSilhouetteRendererTest, AClickGivesTheNodeUnderItThePrefabForItsInsideAndNullForBackground) {
+  WS_SceneGraph& level = m_pWorld->GetLevelSceneGraph();
+  WS_SGNodeTexture* pPlain = AddTexture(level, -64.0f, 0.0f, WS_TIER_BG);
+  auto* pPrefab = static_cast<WS_SGNodePrefab*>(level.CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+  pPrefab->GetLocalSceneGraph().Initialise();
+  AddTexture(pPrefab->GetLocalSceneGraph(), 0.0f, 0.0f, WS_TIER_FG);
+  pPrefab->SetPosition2D(64.0f, 0.0f);
+  Renderer().Resize();
+  Frame();
+  Frame();
+  // View x = world x + 128; y from the top = 64 - world y.
+  const Answer plain = Pick(64.0f, 64.0f);
+  EXPECT_TRUE(plain.bCalled);
+  EXPECT_EQ(plain.pNode, pPlain);
+  ASSERT_TRUE(std::filesystem::exists(DebugPicture()));
+  EXPECT_EQ(std::filesystem::file_size(DebugPicture()), 54u + kViewWidth * kViewHeight * 4u);
+  const uint8_t* pMarked = PixelAt(64, 64);
+  EXPECT_EQ(pMarked[0] & pMarked[1] & pMarked[2] & pMarked[3], 254);
+  const Answer inside = Pick(192.0f, 64.0f);
+  EXPECT_TRUE(inside.bCalled);
+  EXPECT_EQ(inside.pNode, pPrefab);
+  const Answer empty = Pick(10.0f, 10.0f);
+  EXPECT_TRUE(empty.bCalled);
+  EXPECT_EQ(empty.pNode, nullptr);
+  // Below the view's bottom row: nothing is called.
+  const Answer outside = Pick(64.0f, 300.0f);
+  EXPECT_FALSE(outside.bCalled);
+}
+
+// A target whose size no longer matches the buffer (the script resized its
+// screen-sized surfaces since the draw) is not read: no callback.
+TEST_F(WSSilhouetteRendererTest, ATargetOfAnotherSizeSkipsThePick) {
+  AddTexture(m_pWorld->GetLevelSceneGraph(), -64.0f, 0.0f, WS_TIER_MID);
+  Renderer().Resize();
+  Frame();
+  Frame();
+  bool bCalled = false;
+  WS_SilhouettePickRequest request;
+  request.m_fMouseX = 64.0f;
+  request.m_fMouseY = 64.0f;
+  request.m_Callback = [&bCalled](WS_SGNodeBase*) { bCalled = true; };
+  Renderer().RequestPick(request);
+  Frame();
+  SceneScript* pScript = m_Rm.GetScript();
+  SceneSurface* pSurface = pScript->FindSurface("DRS_MouseSelection");
+  ASSERT_NE(pSurface, nullptr);
+  pSurface->iWidth = 64;
+  pSurface->iHeight = 64;
+  ScenePass* pPass = pScript->FindPass(WS_SilhouetteRenderer::kSelectionPass);
+  pPass->SetCanvas(pPass->GetCanvas());
+  m_Rm.Get()->GetContext()->RemoveRenderCanvas("DRC_MouseSelection");
+  m_Rm.Get()->GetContext()->RemoveRenderSurface("DRS_MouseSelection");
+  Frame();
+  EXPECT_FALSE(bCalled);
+  EXPECT_TRUE(Renderer().IsIdle());
+}
+
+}  // namespace
