@@ -122,10 +122,7 @@ void WS_System::Reset() {
   m_CollisionManager.Release();
   if (m_pWorldBaker) m_pWorldBaker->Reset();
   if (m_pSilhouetteRenderer) m_pSilhouetteRenderer->Reset();
-  if (m_pRandomPreviewer) {
-    m_pRandomPreviewer->m_bRedraw = false;
-    m_pRandomPreviewer->m_bSetUp = false;
-  }
+  if (m_pRandomPreviewer) m_pRandomPreviewer->Reset();
   m_LayerVisibility[1] = true;
   m_LayerVisibility[2] = true;
   m_LayerVisibility[3] = true;
@@ -230,7 +227,7 @@ float WS_System::GetAbsoluteTime() const {
 }
 
 bool WS_System::IsRandomPreviewBusy(const WS_RandomGeneratorPreviewer* pPreviewer) const {
-  return pPreviewer && (pPreviewer->IsTargetReady() || pPreviewer->m_bRedraw);
+  return pPreviewer && pPreviewer->IsBusy();
 }
 
 uint32_t WS_System::AllocateSelectionUID() {
@@ -319,9 +316,7 @@ bool WS_System::Update(float fStep) {
 
 void WS_System::RandomGenOutputStep() {
   if (m_bRandomGenOutputPending && m_pRandomPreviewer) {
-    m_pRandomPreviewer->m_pszOutputName = "OUT_RANDOM_GEN_FILE";
-    m_pRandomPreviewer->m_bSetUp = true;
-    m_pRandomPreviewer->m_bRedraw = true;
+    m_pRandomPreviewer->SetOutput("OUT_RANDOM_GEN_FILE");
   }
   m_bRandomGenOutputPending = false;
 }
@@ -430,11 +425,7 @@ void WS_System::RenderDestructionHook(void*, float) {
 
 void WS_System::PreviewStep() {
   if (!m_pRandomPreviewer) return;
-  if (m_pRandomPreviewer->IsTargetReady()) m_pRandomPreviewer->ResetTarget();
-  if (m_pRandomPreviewer->m_bRedraw) {
-    m_pRandomPreviewer->RenderRandomNodes(m_pSceneGraph);
-    m_pRandomPreviewer->m_bRedraw = false;
-  }
+  m_pRandomPreviewer->RenderStep();
 }
 
 bool WS_System::Render(bool* pbRendered) {
