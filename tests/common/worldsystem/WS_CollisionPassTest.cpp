@@ -46,11 +46,7 @@ namespace {
 class WSLandStatePassesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string strWhy;
-    if (!m_Rm.Start(strWhy)) {
-      if (m_Rm.IsContextMissing()) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-      FAIL() << strWhy;
-    }
+    WS_START_PROGRAM_RENDER_MANAGER(m_Rm);
     WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
     m_Destruction.SetCollisionManager(&m_Collision);
     m_Collision.Initialise();

@@ -39,11 +39,7 @@ constexpr float kPi = 3.14159265f;
 class WSDamageScriptPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string strWhy;
-    if (!m_Rm.Start(strWhy)) {
-      if (m_Rm.IsContextMissing()) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-      FAIL() << strWhy;
-    }
+    WS_START_PROGRAM_RENDER_MANAGER(m_Rm);
     // As the program wires the world where the match is drawn.
     WS_RenderData::SetDrawingEnabled(true);
     m_pResources = std::make_unique<wstest::WorldResourceScope>();

@@ -109,3 +109,15 @@ class ProgramRenderManager {
 };
 
 }  // namespace wstest
+
+// In a fixture's SetUp: starts the manager, skipping the test (with the
+// reason) where EGL gives no context and failing it where a part does not
+// start.
+#define WS_START_PROGRAM_RENDER_MANAGER(rm)                                                 \
+  do {                                                                                      \
+    std::string strWhy_;                                                                    \
+    if (!(rm).Start(strWhy_)) {                                                             \
+      if ((rm).IsContextMissing()) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy_; \
+      FAIL() << strWhy_;                                                                    \
+    }                                                                                       \
+  } while (0)

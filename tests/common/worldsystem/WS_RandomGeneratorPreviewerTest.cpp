@@ -23,11 +23,7 @@ namespace {
 class WSRandomGeneratorPreviewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string strWhy;
-    if (!m_Rm.Start(strWhy)) {
-      if (m_Rm.IsContextMissing()) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-      FAIL() << strWhy;
-    }
+    WS_START_PROGRAM_RENDER_MANAGER(m_Rm);
     m_pWorld = WS_System::GetInstance();
     m_pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
     m_pResources = WSRM_System::GetInstance();

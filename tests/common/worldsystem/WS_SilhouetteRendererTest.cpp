@@ -61,11 +61,8 @@ TEST(WSSilhouetteRendererSearchTest, AnIdFindsItsNodeAndANodeInsideAPrefabGivesT
 class WSSilhouetteRendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    WS_START_PROGRAM_RENDER_MANAGER(m_Rm);
     std::string strWhy;
-    if (!m_Rm.Start(strWhy)) {
-      if (m_Rm.IsContextMissing()) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-      FAIL() << strWhy;
-    }
     // The editor adds its passes to the program's script.
     std::ifstream editor(test_support::SourceDataFolder() + "/Scripts/EditorSceneScript.xss", std::ios::binary);
     const std::string strEditor((std::istreambuf_iterator<char>(editor)), std::istreambuf_iterator<char>());
