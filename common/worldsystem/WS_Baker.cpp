@@ -470,6 +470,10 @@ bool WS_Baker::BeginBake(IXStream* pStream, ProgressFn progress, FinishedFn fini
   if (!m_pTarget) m_pTarget = std::make_unique<WS_BakeTarget>();
   m_pTarget->Clear();
   m_pState->Clear();
+  // Ids an earlier bake of the open level gave its buildings stay theirs:
+  // the new ones are handed out around them.
+  m_RefusedBuildings.clear();
+  ReserveKeptBuildingIDs();
   m_Divisions.clear();
   const auto queue = [this](uint32_t uLayer, uint32_t uKind) {
     WS_BakeDivision division;
@@ -605,21 +609,7 @@ void WS_Baker::DrawTextureNode(WS_SGNodeBase* pNode, const WS_BakeDivision& divi
       pNode->SetRenderPriority(iPrevious, true);
     } else {
       WS_Colour colour{0.0f, 0.0f, 0.0f, 0.0f};
-      if (pBuilding) {
-        if (pBuilding->GetBuildingID() == 0) {
-          WS_System* pWorld = WS_System::PeekInstance();
-          const int32_t iID = pWorld ? pWorld->GetBuildingManager().Add(0) : -1;
-          if (iID > 0) {
-            m_BuildingIds.push_back(static_cast<uint8_t>(iID));
-            if (WS_Building* pRecord = pWorld->GetBuildingManager().Get(static_cast<uint32_t>(iID))) {
-              const WS_SGNodeBase* pRoot = pBuilding->GetLocalSceneGraph().GetFirstRoot();
-              pRecord->SetAllowVehicleSpawn(pRoot && pRoot->GetAllowVehicleSpawns());
-            }
-            pBuilding->SetBuildingID(static_cast<uint8_t>(iID));
-          }
-        }
-        colour.a = static_cast<float>(pBuilding->GetBuildingID()) / 255.0f;
-      }
+      if (pBuilding) colour.a = static_cast<float>(TakeBuildingID(*pBuilding)) / 255.0f;
       if (iTier == WS_TIER_MID) {
         colour.r = pTextureNode->IsIndestructible() ? 1.0f : 0.0f;
         colour.g = 1.0f;
@@ -652,6 +642,50 @@ void WS_Baker::DrawTextureNode(WS_SGNodeBase* pNode, const WS_BakeDivision& divi
     return;
   }
   QEB_ASSERT(0 && "Not Implemented");
+}
+
+uint8_t WS_Baker::TakeBuildingID(WS_SGNodePrefabBuilding& building) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return building.GetBuildingID();
+  WS_BuildingManager& buildings = pWorld->GetBuildingManager();
+  if (std::find(m_RefusedBuildings.begin(), m_RefusedBuildings.end(), &building) != m_RefusedBuildings.end()) return 0;
+  uint32_t uID = building.GetBuildingID();
+  // Each building is listed once a bake, whether its id is new or was
+  // kept from an earlier bake of the level (BeginBake reserved those).
+  if (uID != 0 && std::find(m_BuildingIds.begin(), m_BuildingIds.end(), uID) != m_BuildingIds.end()) return uID;
+  if (uID == 0) {
+    const int32_t iID = buildings.Add(0);
+    if (iID <= 0) return 0;
+    uID = static_cast<uint32_t>(iID);
+  }
+  // The land-state grid holds ids 0 to 6: a building past them stays out
+  // of the land, the building tables and the file.
+  if (uID >= WS_BUILDINGS_MAX) {
+    QEB_ASSERT(uID < WS_BUILDINGS_MAX && "uIo < WS_BUILDINGS_MAX");
+    WSRM_InternalWarn("WS_Baker::RenderNode --> Building id %u is past the %u buildings a level holds: not baked",
+                      uID, WS_BUILDINGS_MAX - 1);
+    buildings.Remove(uID);
+    building.SetBuildingID(0);
+    m_RefusedBuildings.push_back(&building);
+    return 0;
+  }
+  m_BuildingIds.push_back(static_cast<uint8_t>(uID));
+  if (WS_Building* pRecord = buildings.Get(uID)) {
+    const WS_SGNodeBase* pRoot = building.GetLocalSceneGraph().GetFirstRoot();
+    pRecord->SetAllowVehicleSpawn(pRoot && pRoot->GetAllowVehicleSpawns());
+  }
+  building.SetBuildingID(static_cast<uint8_t>(uID));
+  return uID;
+}
+
+void WS_Baker::ReserveKeptBuildingIDs() {
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return;
+  WS_BuildingManager& buildings = pWorld->GetBuildingManager();
+  WS_VisitNodesOfType(WS_TYPE_NODE_PREFAB_BUILDING, &pWorld->GetLevelSceneGraph(), [&](WS_SGNodeBase* pNode) {
+    const uint32_t uID = static_cast<WS_SGNodePrefabBuilding*>(pNode)->GetBuildingID();
+    if (uID != 0 && uID < WS_BUILDINGS_MAX && buildings.Get(uID) == nullptr) buildings.Add(uID);
+  });
 }
 
 void WS_Baker::OnConversionProgress() {
@@ -795,6 +829,7 @@ bool WS_Baker::FinishBake() {
     uint32_t uIndex = 0;
     WS_VisitNodesOfType(WS_TYPE_NODE_PREFAB_BUILDING, &pWorld->GetLevelSceneGraph(), [&](WS_SGNodeBase* pNode) {
       if (!pNode->IsActive() || pNode->IsInvisible()) return;
+      if (std::find(m_RefusedBuildings.begin(), m_RefusedBuildings.end(), pNode) != m_RefusedBuildings.end()) return;
       QEB_ASSERT(uIndex < WS_BUILDINGS_MAX && "uBuildingIndex < WS_BUILDINGS_MAX");
       if (uIndex >= WS_BUILDINGS_MAX) return;
       const WS_RectXYWH bounds = pNode->GetLocalBounds();
@@ -804,6 +839,7 @@ bool WS_Baker::FinishBake() {
     });
     destruction.SetBuildingCount(uIndex);
   }
+  m_RefusedBuildings.clear();
   // The land state and the layers are built: the target's memory goes. A
   // level baked in memory is played at once, with its water.
   m_pTarget.reset();

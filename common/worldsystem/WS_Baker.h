@@ -192,6 +192,12 @@ class WS_Baker {
                   float fSortKey);
   void DrawTextureNode(WS_SGNodeBase* pNode, const WS_BakeDivision& division, WS_SGNodePrefabBuilding* pBuilding,
                        float fSortKey);
+  // The building's id for this bake: a new one, or the one an earlier
+  // bake gave it; listed once. 0 (reported) past the ids the grid holds.
+  uint8_t TakeBuildingID(WS_SGNodePrefabBuilding& building);
+  // Reserves in the building manager the ids the level's building prefabs
+  // kept from an earlier bake.
+  void ReserveKeptBuildingIDs();
   bool ProcessDivision();
   // The land-state grid from the state picture, then the collision
   // manager's land state from the grid. False when a worker could not be
@@ -223,4 +229,6 @@ class WS_Baker {
   std::map<uint32_t, std::unique_ptr<WS_BakedLayer>> m_BakedLayers;
   std::unique_ptr<WS_BakingStates> m_pState;
   std::vector<uint8_t> m_BuildingIds;
+  // Buildings of this bake past the ids the grid holds: never registered.
+  std::vector<const WS_SGNodeBase*> m_RefusedBuildings;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -195,6 +196,75 @@ TEST_F(WSBakeProcessTest, ALevelWithoutBuildingsWritesACountOfZeroAndRegistersNo
   const std::vector<uint8_t> bytes = out.Bytes();
   EXPECT_EQ(bakedtest::GetU32(bytes, bytes.size() - 4), 0u);
   EXPECT_EQ(m_pLevel->m_pWorld->GetDestructionManager().GetBuildingCount(), 0u);
+}
+
+// Baking the open level again: a building keeps the id the first bake gave
+// it, is listed once and held by the building manager again, and a building
+// without one gets an id no kept one holds.
+TEST_F(WSBakeProcessTest, ABakeAgainKeepsEachBuildingsIdAndListsItOnce) {
+  ReadyTarget();
+  WS_SGNodePrefabBuilding* pA = m_pLevel->AddBuilding(m_Land, -500.0f, 0.0f);
+  WS_SGNodePrefabBuilding* pB = m_pLevel->AddBuilding(m_Land, 500.0f, 0.0f);
+  ASSERT_EQ(Bake().finished, std::vector<bool>{true});
+  // The one the bake meets first got 1.
+  WS_SGNodePrefabBuilding* pEarly = pA->GetBuildingID() == 1 ? pA : pB;
+  WS_SGNodePrefabBuilding* pLate = pEarly == pA ? pB : pA;
+  ASSERT_EQ(pLate->GetBuildingID(), 2u);
+  const int32_t iEarlyX = pEarly == pA ? -500 : 500;
+  // The early one is new again (as a prefab put in since); the late one
+  // keeps 1, which the early one, met first, must not be given.
+  pEarly->SetBuildingID(0);
+  pLate->SetBuildingID(1);
+  bakedtest::Stream out;
+  ASSERT_EQ(Bake(out.p).finished, std::vector<bool>{true});
+  EXPECT_EQ(pLate->GetBuildingID(), 1u);
+  EXPECT_EQ(pEarly->GetBuildingID(), 2u);
+  EXPECT_EQ(Baker().GetBuildingIds(), (std::vector<uint8_t>{2, 1}));
+  const WS_BuildingManager& buildings = m_pLevel->m_pWorld->GetBuildingManager();
+  EXPECT_EQ(buildings.GetCount(), 2u);
+  EXPECT_NE(buildings.Get(1), nullptr);
+  EXPECT_NE(buildings.Get(2), nullptr);
+  EXPECT_EQ(Cell(iEarlyX, 0), WS_BakingStates::kLandBit | (2u << 3));
+  EXPECT_EQ(Cell(-iEarlyX, 0), WS_BakingStates::kLandBit | (1u << 3));
+  // The file lists each once: count 2, then 2 and 1.
+  const std::vector<uint8_t> bytes = out.Bytes();
+  EXPECT_EQ(bakedtest::GetU32(bytes, bytes.size() - 6), 2u);
+  EXPECT_EQ(bytes[bytes.size() - 2], 2u);
+  EXPECT_EQ(bytes.back(), 1u);
+  // A third bake with nothing changed lists the same.
+  ASSERT_EQ(Bake().finished, std::vector<bool>{true});
+  EXPECT_EQ(Baker().GetBuildingIds(), (std::vector<uint8_t>{2, 1}));
+  EXPECT_EQ(m_pLevel->m_pWorld->GetDestructionManager().GetBuildingCount(), 2u);
+}
+
+// The grid holds building ids 1 to 6: a seventh building gets none (it is
+// reported), stays out of the land's ids, the list and the destruction
+// manager's regions; the six others are baked as ever.
+TEST_F(WSBakeProcessTest, ABuildingPastTheSixTheGridHoldsIsReportedAndNotRegistered) {
+  ReadyTarget();
+  std::vector<WS_SGNodePrefabBuilding*> buildings;
+  for (int i = 0; i < 7; ++i) buildings.push_back(m_pLevel->AddBuilding(m_Land, -3000.0f + 500.0f * i, 0.0f));
+  QebAssertCapture asserts;
+  ASSERT_EQ(Bake().finished.size(), 1u);
+  EXPECT_TRUE(asserts.HasExpression("uIo < WS_BUILDINGS_MAX"));
+  std::vector<uint8_t> listed = Baker().GetBuildingIds();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+  uint32_t uRefused = 0, uSeen = 0;
+  for (int i = 0; i < 7; ++i) {
+    const uint32_t uID = buildings[i]->GetBuildingID();
+    EXPECT_EQ(Cell(-3000 + 500 * i, 0), WS_BakingStates::kLandBit | (uID << 3)) << i;
+    if (uID == 0) ++uRefused;
+    uSeen |= 1u << uID;
+  }
+  EXPECT_EQ(uRefused, 1u);
+  EXPECT_EQ(uSeen, 0x7Fu);  // 0 (the refused one) and 1 to 6
+  EXPECT_EQ(m_pLevel->m_pWorld->GetBuildingManager().Get(7), nullptr);
+  const WS_DestructionManager& destruction = m_pLevel->m_pWorld->GetDestructionManager();
+  ASSERT_EQ(destruction.GetBuildingCount(), 6u);
+  uint32_t uKeys = 0;
+  for (uint32_t i = 0; i < 6; ++i) uKeys |= 1u << destruction.GetBuilding(i).key;
+  EXPECT_EQ(uKeys, 0x7Eu);
 }
 
 TEST_F(WSBakeProcessTest, ATextureOutsideTheThreeTiersSpoilsTheBakeWhichStillEnds) {
