@@ -24,6 +24,7 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
+#include "tests/common/worldsystem/WS_EditorViewSupport.h"
 #include "tests/common/worldsystem/WS_ProgramRenderManager.h"
 #include "tests/support/SourceData.h"
 
@@ -63,16 +64,7 @@ class WSSilhouetteRendererTest : public ::testing::Test {
   void SetUp() override {
     WS_START_PROGRAM_RENDER_MANAGER(m_Rm);
     std::string strWhy;
-    // The editor adds its passes to the program's script.
-    std::ifstream editor(test_support::SourceDataFolder() + "/Scripts/EditorSceneScript.xss", std::ios::binary);
-    const std::string strEditor((std::istreambuf_iterator<char>(editor)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(m_Rm.InstallScript(wstest::ProgramRenderManager::ProgramScriptText() + "\n" + strEditor, strWhy))
-        << strWhy;
-    // The editor's run modes start the primitive system in its editor
-    // mode, whose silhouettes key a texture's shape by its own coordinates.
-    XOpenGLPrimitiveSystem& primitives = m_Rm.Get()->GetPrimitiveSystem();
-    primitives.Shutdown();
-    ASSERT_TRUE(primitives.Initialise(primitives.GetMaxLayersLimit(), primitives.GetMaxItemsLimit(), true));
+    ASSERT_TRUE(wstest::StartEditorDrawing(m_Rm, strWhy)) << strWhy;
     m_Home = std::filesystem::absolute("ws_silhouette_home");
     std::filesystem::remove_all(m_Home);
     const char* pszOld = std::getenv("XDG_DATA_HOME");
@@ -85,27 +77,11 @@ class WSSilhouetteRendererTest : public ::testing::Test {
     m_pResources = WSRM_System::GetInstance();
     m_pResources->InitialiseTables(2, "/base", false, false);
     // The editor view's set-up: its pass at the view's size, the level's
-    // layers in the tier slots, seen by one camera.
-    SceneScript* pScript = m_Rm.GetScript();
-    ScenePass* pEditor = pScript->FindPass("WorldEditor");
-    ASSERT_NE(pEditor, nullptr);
-    pEditor->SetViewport(0.0f, 0.0f, static_cast<float>(kViewWidth), static_cast<float>(kViewHeight));
-    m_pCamera = WS_ShaderProgram::CreatePassCamera(static_cast<float>(kViewWidth), static_cast<float>(kViewHeight));
-    ASSERT_NE(m_pCamera, nullptr);
-    const char* apLayers[3] = {"WorldEditor:PPL_EDITOR_1", "WorldEditor:PPL_EDITOR_2", "WorldEditor:PPL_EDITOR_3"};
-    for (int32_t i = 0; i < 3; ++i) {
-      SceneLayer* pLayer = pScript->FindLayer(apLayers[i]);
-      ASSERT_NE(pLayer, nullptr);
-      pLayer->SetAttachment(m_pCamera);
-      m_pWorld->SetSceneLayer(i, pLayer);
-    }
-    // One opaque white picture for every texture node.
-    XGLWindows* gl = XGLWindows::GetInstance();
-    const std::vector<uint8_t> white(16 * 16 * 4, 255);
-    gl->GenTextures(1, &m_uTexture);
-    gl->BindTexture(XGL_TEXTURE_2D, m_uTexture);
-    gl->TexImage2D(XGL_TEXTURE_2D, 0, XGL_RGBA, 16, 16, 0, XGL_RGBA, XGL_UNSIGNED_BYTE, white.data());
-    gl->BindTexture(XGL_TEXTURE_2D, 0);
+    // layers in the tier slots, seen by one camera; one opaque white
+    // picture for every texture node.
+    ASSERT_TRUE(wstest::SetUpEditorView(*m_pWorld, *m_Rm.GetScript(), kViewWidth, kViewHeight, m_pCamera));
+    m_uTexture = wstest::MakeWhiteTexture();
+    ASSERT_NE(m_uTexture, 0u);
     WSRM_Resource* pResource = m_pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "white.png");
     ASSERT_NE(pResource, nullptr);
     m_TextureID = pResource->GetID();
