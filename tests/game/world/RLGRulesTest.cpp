@@ -297,8 +297,10 @@ namespace {
 
 // The shipped files together: the world resource manager's themes
 // (wsthemes.thm) and the game's theme table (Themes.txt) agree, and every
-// theme has random templates, so a user seed is accepted for each.
-TEST(RLGRulesShippedThemesTest, EveryShippedThemeAcceptsASeed) {
+// theme has random templates, so a user seed is accepted for each; each of
+// a theme's templates is found again at its own land type and variation
+// (the search counts only land types named "Type").
+TEST(RLGRulesShippedThemesTest, EveryShippedThemeAcceptsASeedAndFindsEachOfItsTemplates) {
   const char* pszSource = std::getenv("QEB_SOURCE_DIR");
   ASSERT_NE(pszSource, nullptr);
   const std::string strData = std::string(pszSource) + "/data/";
@@ -321,6 +323,17 @@ TEST(RLGRulesShippedThemesTest, EveryShippedThemeAcceptsASeed) {
     // The farm grows from its seed template, the others from the island.
     EXPECT_STREQ(rules.GetThemeTemplate().c_str(), uTheme == 1 ? "RLGTemplates:FarmSeed.wld" : "IslandWorld")
         << uTheme;
+    const char* pszTheme = rules.GetThemeName().c_str();
+    ASSERT_GT(ThemeMan::GetLandTypeCount(pszTheme), 0u) << pszTheme;
+    for (uint32_t uType = 0; uType < ThemeMan::GetLandTypeCount(pszTheme); ++uType) {
+      ASSERT_GT(ThemeMan::GetVariationCount(pszTheme, uType), 0u) << pszTheme << " " << uType;
+      for (uint32_t uVariation = 0; uVariation < ThemeMan::GetVariationCount(pszTheme, uType); ++uVariation) {
+        const XString name = ThemeMan::GetSeedTemplateName(pszTheme, uType, uVariation);
+        EXPECT_EQ(ThemeMan::FindLandTypeIndex(pszTheme, name.c_str()), static_cast<int32_t>(uType)) << name.c_str();
+        EXPECT_EQ(ThemeMan::FindVariationIndex(pszTheme, name.c_str()), static_cast<int32_t>(uVariation))
+            << name.c_str();
+      }
+    }
     EXPECT_EQ(asserts.Count(), 0u) << uTheme;
   }
   themes.Clear();
