@@ -404,10 +404,18 @@ void OnBakeProgress(float /*fFraction*/, bool /*bFlag*/, bool bFinished) {
   if (!pWorld) return;
   pWorld->GetCollisionManager().Initialise();
   const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  const uint32_t uLand = pWorld->GetCollisionManager().GetSolidPixelCount();
   GameApp::Log(20, "LoadingRandomLandscape",
                "the generated landscape is baked (%u pieces placed, tree checksum %08X, %u land pixels)",
-               pGenerator ? pGenerator->GetPiecesPlaced() : 0u, pGenerator ? pGenerator->GetTreeChecksum() : 0u,
-               pWorld->GetCollisionManager().GetSolidPixelCount());
+               pGenerator ? pGenerator->GetPiecesPlaced() : 0u, pGenerator ? pGenerator->GetTreeChecksum() : 0u, uLand);
+  // A landscape without land (its template could not be read, say) holds
+  // no match: the load fails before the match is asked for.
+  if (uLand == 0) {
+    XString strWhy;
+    strWhy.Format("the generated landscape (%s) has no land",
+                  pGenerator ? pGenerator->GetRules().GetDescription().c_str() : "no rules");
+    Fail(strWhy.c_str());
+  }
 }
 
 void OnBakeStage(bool /*bFlag*/) { SetUpGeneratedWorld(); }

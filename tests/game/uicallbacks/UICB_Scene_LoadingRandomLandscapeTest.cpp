@@ -9,6 +9,7 @@
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DTex.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameState.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/matchspec/MatchSpec.h"
@@ -239,4 +240,24 @@ TEST_F(RandomLandscapeLoadingTest, TheWorldAndTheRoundLeadThroughTheFadeOffToDon
   EXPECT_FALSE(Platform::IsLoadingScreenUp());
   Send(VI2CB_MSG_EXIT);
   ExpectStartUpRecord(data, "after the exit");
+}
+
+// A baked landscape without land holds no match: the load fails with its
+// reason before the match is asked for, and only the fade-off plays.
+TEST_F(RandomLandscapeLoadingTest, ALandscapeBakedWithoutLandFailsTheLoadBeforeTheMatchIsAskedFor) {
+  WS_System::GetInstance();
+  Send(VI2CB_MSG_ENTER);
+  UICB_LoadingRandomLandscapeData& data = gUICB_LoadingRandomLandscape_DATA;
+  scene::SetUpGeneratedWorld();
+  scene::OnBakeProgress(1.0f, true, true);
+  EXPECT_EQ(WS_System::GetInstance()->GetCollisionManager().GetSolidPixelCount(), 0u);
+  EXPECT_TRUE(data.m_bWorldReady);
+  EXPECT_TRUE(gUICB_bLoadingScreenError);
+  data.m_bLoadingAdvanced = true;
+  Cache()->SetLoadingState(NUI_Cache::kLoading_WaitRound);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_FALSE(Requested(kGameState_InMatch));
+  EXPECT_FALSE(data.m_bInMatchRequested);
+  EXPECT_TRUE(FadeRunning(UICB_SceneSupport::kEvent_User2));
+  WS_System::DestroyInstance();
 }
