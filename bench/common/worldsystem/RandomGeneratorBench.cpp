@@ -1,4 +1,6 @@
 // Targets: generating the shipped seed template synchronously <= 250 ms;
+// generating a large landscape from it and baking it, as the random
+// landscape loading scene has it done behind its fade, <= 1.5 s;
 // CheckPlacement of a piece of 100 textures against 100 exclusions <= 2 ms;
 // a FinaliseStep slice <= 20 ms plus one texture (the slice's length is
 // given as a counter, in milliseconds).
@@ -8,6 +10,8 @@
 #include <string>
 
 #include "common/worldsystem/WSRM_Texture.h"
+#include "common/worldsystem/WS_BakeTarget.h"
+#include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_RandomGenerator.h"
 #include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_SGNodePrefabRandom.h"
@@ -41,6 +45,63 @@ void BM_GenerateShippedSeedTemplate(benchmark::State& state) {
   shippedrandom::Unload();
 }
 BENCHMARK(BM_GenerateShippedSeedTemplate)->Unit(benchmark::kMillisecond);
+
+// Each land texture's picture, at the texture's own size (512 x 256 when it
+// has none): opaque but for a transparent top band, as land pictures are.
+bool GenerateAndBakePicture(const WSRM_Texture& texture, WS_BakeTarget::Picture& rPicture) {
+  rPicture.uWidth = texture.GetWidth() ? texture.GetWidth() : 512u;
+  rPicture.uHeight = texture.GetHeight() ? texture.GetHeight() : 256u;
+  rPicture.pixels.assign(static_cast<size_t>(rPicture.uWidth) * rPicture.uHeight * 4u, 200);
+  for (uint32_t y = 0; y < rPicture.uHeight / 8u; ++y)
+    for (uint32_t x = 0; x < rPicture.uWidth; ++x) rPicture.pixels[(static_cast<size_t>(y) * rPicture.uWidth + x) * 4u + 3u] = 0;
+  return true;
+}
+
+// The farm's template grown as a large landscape with buildings, then the
+// whole bake of the level it left (every division, one after another, as
+// the loading scene's frames draw them), from the template's cleared state
+// each time. The pieces placed and the divisions drawn are counters.
+void BM_GenerateAndBakeLargeShippedLandscape(benchmark::State& state) {
+  std::string strWhy;
+  if (!shippedrandom::Load(WS_System::WS_MODE_BOTH, strWhy)) {
+    state.SkipWithError(("the shipped data cannot be read: " + strWhy).c_str());
+    shippedrandom::Unload();
+    return;
+  }
+  WS_BakeTarget::SetPictureReader(&GenerateAndBakePicture);
+  WS_System* pWorld = WS_System::GetInstance();
+  WS_RandomGenerator& g = pWorld->GetRandomGenerator();
+  g.Initialise();
+  g.SetTheme("Farm");
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  WS_Baker& baker = *pWorld->GetBaker();
+  for (int i = 0; i < 3 && !baker.IsReady(); ++i) baker.UpdateBakeTarget();
+  WS_RandomGenSettings settings;
+  settings.m_bBuildings = 1;
+  settings.m_eRandomMapSize = 2;
+  uint32_t uSeed = 1;
+  double dDivisions = 0.0;
+  bool bBaked = baker.IsReady();
+  for (auto _ : state) {
+    g.SetSeed(static_cast<int32_t>(uSeed++ % 1000));
+    g.RequestGeneration(&level, settings, true);
+    for (int i = 0; i < 4 && g.GetState() != WS_RandomGenerator::WS_RG_IDLE; ++i) g.Update();
+    const uint32_t uFlags = WS_SGFLAG_ALL;
+    level.UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+    bBaked = bBaked && baker.BeginBake(nullptr, nullptr, nullptr);
+    dDivisions = 0.0;
+    while (baker.HasQueuedWork()) {
+      baker.RenderStep();
+      ++dDivisions;
+    }
+  }
+  if (!bBaked) state.SkipWithError("the world baker did not take the bake");
+  state.counters["pieces"] = static_cast<double>(g.GetResourceManager().GetPlacedCount());
+  state.counters["divisions"] = dDivisions;
+  WS_BakeTarget::SetPictureReader(nullptr);
+  shippedrandom::Unload();
+}
+BENCHMARK(BM_GenerateAndBakeLargeShippedLandscape)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A texture resource with collision rectangles of a solid 200 x 200
 // picture, as a prepared texture of 40 x 40.
