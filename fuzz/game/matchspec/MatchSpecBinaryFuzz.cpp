@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/support/MatchSpecFromBytes.h"
 #include "game/matchspec/AddrMap.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -32,15 +33,7 @@ std::vector<uint8_t> Write() {
   return bytes;
 }
 
-HRESULT Read(const uint8_t* pData, size_t uSize) {
-  IXMemoryMappedStream* pStream = QebCreateMemoryStream(pData, static_cast<uint32_t>(uSize));
-  StreamReader reader;
-  HRESULT hr = reader.Attach(pStream);
-  if (SUCCEEDED(hr)) hr = MatchSpec::Deserialise(reader);
-  reader.Detach();
-  pStream->Release();
-  return hr;
-}
+HRESULT Read(const uint8_t* pData, size_t uSize) { return fuzzsupport::ReadMatchSpecFromBytes(pData, uSize); }
 
 void Reset() {
   MatchSpec::Kill();

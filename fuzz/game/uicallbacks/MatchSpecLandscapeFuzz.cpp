@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/support/MatchSpecFromBytes.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/uicallbacks/UICB_Scene_LoadingRandomLandscape.h"
 #include "game/world/RLGRules.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/stream/StreamReader.h"
-#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "tests/support/ThemeGroups.h"
 
@@ -43,13 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   MatchSpec::Kill();
   MatchSpec::Initialise();
-  IXMemoryMappedStream* pStream = QebCreateMemoryStream(data, static_cast<uint32_t>(size));
-  StreamReader reader;
-  HRESULT hr = reader.Attach(pStream);
-  if (SUCCEEDED(hr)) hr = MatchSpec::Deserialise(reader);
-  reader.Detach();
-  pStream->Release();
-  if (FAILED(hr)) return 0;
+  if (FAILED(fuzzsupport::ReadMatchSpecFromBytes(data, size))) return 0;
   RLGRules rules;
   XString strWhy;
   if (!UICB_Scene_LoadingRandomLandscape::ReadMatchSpecRules(rules, strWhy)) {
