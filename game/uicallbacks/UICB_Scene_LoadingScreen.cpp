@@ -34,7 +34,6 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
-#include "game/uicallbacks/UICB_Scene_LocalLobby.h"
 #include "game/world/RandomLandscapeGenerator.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
@@ -421,9 +420,7 @@ bool ReadBakedLevel() {
               .c_str());
     return false;
   }
-  // A match started from the local lobby plays the lobby's choices on the
-  // level's world.
-  if (!UICB_Scene_LocalLobby::BuildLobbyMatch()) MatchSpec::LockMatch();
+  MatchSpec::LockMatch();
   FillMissionCache(false);
   return true;
 }

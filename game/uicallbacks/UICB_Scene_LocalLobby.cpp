@@ -13,7 +13,6 @@
 #include "game/app/GameOptions.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
-#include "game/matchspec/CMatchParameters.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
@@ -79,7 +78,7 @@ void StartRequest(NetSetup& net, UICB_LocalLobbyData& data) {
     if (!data.m_pFadePoly->GetEventSystem()) return;
     net.SetLobbyType(UICB_Scene_LocalLobby::kLocalLobbyType);
     gRFlowSystem.m_bInterruptible = false;
-    UICB_SceneSupport::StartEvent(data.m_pFadePoly, UICB_SceneSupport::kEvent_User2);
+    UICB_SceneSupport::StartEvent(data.m_pFadePoly, UICB_Scene_LocalLobby::MatchStartEvent());
     QebPrintf("UICB_Scene_LocalLobby: the match starts with %u players, lobby type %u\n", net.GetNumLobbyPlayers(),
               net.GetLobbyKind());
     return;
@@ -145,27 +144,14 @@ bool PlayersOnTwoSides() {
   return false;
 }
 
-bool BuildLobbyMatch() {
-  NetSetup* pNet = NetSetup::GetInstance();
-  if (!pNet || NetSetup::IsSessionActive() || pNet->GetLobbyKind() != kLocalLobbyType || pNet->GetNumLobbyPlayers() < 2)
-    return false;
-  // A level forced by the developer's landscape override is played as the
-  // level sets it up.
+int32_t MatchStartEvent() {
   XString strOverride;
   if (SUCCEEDED(GameOptions::GetText("?LoadLandscapeOverride", strOverride)) && !strOverride.IsEmpty()) {
     QebPrintf("UICB_Scene_LocalLobby: the level \"%s\" is forced by the landscape override: the match is the level's\n",
               strOverride.c_str());
-    return false;
+    return UICB_SceneSupport::kEvent_User3;
   }
-  static bool s_bSaidLeastForm = false;
-  if (!s_bSaidLeastForm) {
-    s_bSaidLeastForm = true;
-    QebPrintf("UICB_Scene_LocalLobby: least form, the match of a start from the lobby is built from its choices by "
-              "the loading screen over the level's baked world: no random landscape is generated for it\n");
-  }
-  CMatchParameters::Build(false);
-  LogLobbyMatch();
-  return true;
+  return UICB_SceneSupport::kEvent_User2;
 }
 
 void LogLobbyMatch() {

@@ -63,14 +63,13 @@ int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);
 int OnExit(cVI2_2DP* pCaller);
 int OnResume(cVI2_2DP* pCaller);
-// The match of a start from this lobby (lobby type 5) is set up from the
-// lobby's choices: its teams, team sizes, computer levels and sides, and the
-// rules of its options (turn time and the rest of table 1), over the
-// level's world. True when the match was built (and locked) here; false,
-// touching nothing, for any other match and for a level forced by the
-// developer's landscape override ("?LoadLandscapeOverride"), which keeps the
-// level's own match set-up.
-bool BuildLobbyMatch();
+// The fade event that takes a start from this lobby on: "ON USER 2", whose
+// exit is the flow's first link, to the random landscape loading scene,
+// which builds the match from the lobby's choices over the generated
+// landscape; or, for a level forced by the developer's landscape override
+// ("?LoadLandscapeOverride"), "ON USER 3", whose exit is the third link, to
+// the loading screen, which plays that level with its own match set-up.
+int32_t MatchStartEvent();
 // The log line of the match the lobby's choices built: its teams, scheme
 // and turn time.
 void LogLobbyMatch();

@@ -47,15 +47,31 @@ inline void PrepareLocalMatchStart(zarnstest::ScratchData& data, int iSeconds,
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
 }
 
-// A local match started from the lobby plays the lobby's choices; a test
-// whose level carries a match made for it forces the level by the
-// landscape override, which keeps the level's own match set-up.
+// A local match started from the lobby plays the lobby's choices on the
+// landscape it generated; a test whose level carries a match made for it
+// forces the level by the landscape override, which takes the lobby's start
+// to the level's loading screen and keeps the level's own match set-up.
 inline void KeepTheLevelsMatch(zarnstest::ScratchData& data) {
   std::string strOptions = data.Read("Scripts/GameOptions.txt");
   const std::string strLevel = "AutoLoadLevel = \"FirstWorld\";";
   const size_t uAt = strOptions.find(strLevel);
   ASSERT_NE(uAt, std::string::npos) << strLevel;
   strOptions.insert(uAt + strLevel.size(), " LoadLandscapeOverride = \"FirstWorld\";");
+  data.Write("Scripts/GameOptions.txt", strOptions);
+}
+
+// The farm (theme field 1) with world seed 777: the shipped theme whose
+// seed template and random groups grow a landscape, for a lobby's start.
+inline constexpr const char* kFarmSeed = "4294968073";
+
+// The game option "UserSeed": the landscapes the lobby generates grow from
+// the seed text given.
+inline void SetUserSeed(zarnstest::ScratchData& data, const char* pszSeed) {
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  const std::string strAnchor = "AutoBakeWorld = false;";
+  const size_t uAt = strOptions.find(strAnchor);
+  ASSERT_NE(uAt, std::string::npos) << strAnchor;
+  strOptions.insert(uAt + strAnchor.size(), std::string(" UserSeed = \"") + pszSeed + "\";");
   data.Write("Scripts/GameOptions.txt", strOptions);
 }
 

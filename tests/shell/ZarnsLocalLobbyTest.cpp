@@ -2,18 +2,24 @@
 // reaches the menu, Enter on "Local Match" opens the local lobby, the
 // lobby's buttons seat the keyboard's user and a computer player (each with
 // one of the player's saved teams, by the one-pass choice), step the turn
-// time and start the match, whose fade leads through the loading screen
-// into the match's first round: the lobby's match, with its two teams and
-// the turn time chosen, on the level's world. A key script of the front end's ticks gives
-// the keys; without a window the run ends at its time limit.
+// time and start the match, whose fade leads through the random landscape
+// loading scene, which bakes the landscape the lobby generated (its rules
+// are the match's, so it is not generated again), into the match's first
+// round: the lobby's match, with its two teams and the turn time chosen, on
+// that landscape. A key script of the front end's ticks gives the keys;
+// without a window the run ends at its time limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
@@ -21,6 +27,7 @@ namespace {
 
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
+namespace fs = std::filesystem;
 
 // Enter at the start screen; at the menu, well after it has shown, Enter
 // takes "Local Match"; in the lobby, whose focus starts on "Add Player",
@@ -42,13 +49,33 @@ constexpr const char* kKeys =
     "4800 203 down\n4803 203 up\n"
     "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n";
 
-TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATurnTimeAndStartsTheFirstRound) {
-  ScratchData data("local_lobby_headless");
+// The lobby road with "UserSeed" set and a fixed placement seed, the tick
+// sums written to a file; the run ends once the match is entered.
+RunResult RunTheLobbyRoad(ScratchData& data, const char* pszSeed, std::vector<std::string>* pTickSums = nullptr) {
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
-    return strOutput.find("BaseRoundLogic: round running") != std::string::npos;
+  shelltest::SetUserSeed(data, pszSeed);
+  const fs::path sums = data.Root() / "ticksums.txt";
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() + " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
+                                "\n");
+  RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find("Flow scene 'Main Game' entered") != std::string::npos;
   });
+  if (pTickSums) *pTickSums = shelltest::ReadLines(sums.string().c_str());
+  return run;
+}
+
+// The line of the run's output that holds the text, from the text on.
+std::string LineFrom(const std::string& strOutput, const char* pszText) {
+  const size_t uAt = strOutput.find(pszText);
+  if (uAt == std::string::npos) return std::string();
+  return strOutput.substr(uAt, strOutput.find('\n', uAt) - uAt);
+}
+
+TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATurnTimeAndStartsTheFirstRound) {
+  ScratchData data("local_lobby_headless");
+  const RunResult run = RunTheLobbyRoad(data, shelltest::kFarmSeed);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   size_t uAt = 0;
   for (const char* pszStep :
@@ -56,16 +83,51 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATur
         "Player1 seated in slot 0 with team \"The Invaders\"", "CPU2 seated in slot 1 with team \"Mud Larks\"",
         "NDS_LobbyOptions: option 10 entry", "written into the scheme, option 47 \"true\"",
         "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
+        "Flow scene 'Loading Random Landscape' entered",
         "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), scheme \"Default\", turn time 30 s",
-        "BaseMatchLogic: match starts",
-        "BaseRoundLogic: round running"}) {
+        "LoadingRandomLandscape: baking the generated landscape",
+        "the generated landscape is baked (", "BaseMatchLogic: match starts", "BaseRoundLogic: round running",
+        "Flow question 42 (Can Enter Match) answered 1", "Flow scene 'Main Game' entered"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;
   }
   EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;
+  // The lobby's landscape is the match's: never generated again, and the
+  // level's own loading screen is not taken.
+  EXPECT_EQ(run.strOutput.find("re-generating"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Flow scene 'Loading' entered"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Missing Fade_Poly"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("the match cannot be loaded"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find(" 0 land pixels"), std::string::npos) << run.strOutput;
+}
+
+// Two runs of the lobby road with the same seed text grow, bake and play
+// the same landscape: the same pieces and tree, the same land pixel count,
+// the same land at the first turn and the same sums at every tick both
+// runs reached.
+TEST(ZarnsLocalLobbyTest, TwoLobbyStartsWithTheSameSeedTextBakeTheSameLandscapeAndPlayTheSameTicks) {
+  ScratchData first("local_lobby_seed_a"), second("local_lobby_seed_b");
+  std::vector<std::string> firstSums, secondSums;
+  RunResult secondRun;
+  std::thread other([&] { secondRun = RunTheLobbyRoad(second, shelltest::kFarmSeed, &secondSums); });
+  const RunResult firstRun = RunTheLobbyRoad(first, shelltest::kFarmSeed, &firstSums);
+  other.join();
+  ASSERT_FALSE(firstRun.bHung) << firstRun.HowFar();
+  ASSERT_FALSE(secondRun.bHung) << secondRun.HowFar();
+  for (const char* pszLine : {"RandomLandscapeGenerator: generated seed", "the generated landscape is baked (",
+                              "TurnLogic: turn 1,"}) {
+    const std::string strFirst = LineFrom(firstRun.strOutput, pszLine);
+    ASSERT_NE(strFirst, "") << pszLine << "\n" << firstRun.strOutput;
+    EXPECT_EQ(LineFrom(secondRun.strOutput, pszLine), strFirst);
+  }
+  EXPECT_NE(LineFrom(firstRun.strOutput, "RandomLandscapeGenerator: generated seed").find("(theme farm, world seed 777"),
+            std::string::npos);
+  EXPECT_EQ(LineFrom(firstRun.strOutput, "the generated landscape is baked (").find(" 0 land pixels"), std::string::npos);
+  const size_t uTicks = std::min(firstSums.size(), secondSums.size());
+  ASSERT_GT(uTicks, 0u);
+  EXPECT_TRUE(std::equal(firstSums.begin(), firstSums.begin() + static_cast<std::ptrdiff_t>(uTicks), secondSums.begin()));
 }
 
 // From the lobby, four taps of Down reach "Add Pad Player", whose press

@@ -81,21 +81,24 @@ constexpr const char* kKeys =
     "ui 5000 mouse move 0 -158\n"
     "ui 5100 mouse button left down\nui 5110 mouse button left up\n"
     // At the round results, well after the match: Return leaves them.
-    "ui 7000 28 down\nui 7006 28 up\n"
-    // In the first turn, the pad's team's: the pad's stick walks
-    // left, the keyboard's Left is pressed, the pad's A jumps.
-    "400 pad 0 axis leftx -1\n460 pad 0 axis leftx 0\n"
-    "420 203 down\n440 203 up\n"
-    "500 pad 0 button a down\n510 pad 0 button a up\n"
-    "600 pad 0 axis lefty 0\n"
+    "ui 8000 28 down\nui 8006 28 up\n"
+    // The pad's A ends the first turn's hot seat (on the lobby's landscape
+    // a vehicle crate drops first, and the turn waits for it to settle);
+    // then, in the turn, the pad's team's: the pad's stick walks left, the
+    // keyboard's Left is pressed, the pad's A jumps.
+    "1200 pad 0 button a down\n1210 pad 0 button a up\n"
+    "1400 pad 0 axis leftx -1\n1460 pad 0 axis leftx 0\n"
+    "1420 203 down\n1440 203 up\n"
+    "1500 pad 0 button a down\n1510 pad 0 button a up\n"
+    "1600 pad 0 axis lefty 0\n"
     // The pad's start opens the pause menu, start again resumes, a third
     // start opens it again; down twice to "Surrender", A.
-    "700 pad 0 button start down\n706 pad 0 button start up\n"
-    "730 pad 0 button start down\n736 pad 0 button start up\n"
-    "760 pad 0 button start down\n766 pad 0 button start up\n"
-    "800 pad 0 button dpdown down\n806 pad 0 button dpdown up\n"
-    "840 pad 0 button dpdown down\n846 pad 0 button dpdown up\n"
-    "880 pad 0 button a down\n886 pad 0 button a up\n";
+    "1700 pad 0 button start down\n1706 pad 0 button start up\n"
+    "1730 pad 0 button start down\n1736 pad 0 button start up\n"
+    "1760 pad 0 button start down\n1766 pad 0 button start up\n"
+    "1800 pad 0 button dpdown down\n1806 pad 0 button dpdown up\n"
+    "1840 pad 0 button dpdown down\n1846 pad 0 button dpdown up\n"
+    "1880 pad 0 button a down\n1886 pad 0 button a up\n";
 
 // One run of the road, in a window on an X server of its own: its output,
 // its tick sums from match tick 0, and the lobby's picture.
@@ -116,6 +119,8 @@ RoadRun PlayTheRoad(const std::string& strName) {
   road.bReady = true;
   ScratchData data(strName, ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(data, kKeys);
+  // The lobby grows the farm's landscape from a fixed seed text.
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   // The placement seed is fixed, so that every run plays one match: in it
   // the pad's team opens and no crate drops before the first turn (with the
   // clock's seed a crate could hold the turn's start past the presses).
@@ -198,26 +203,26 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "BaseMatchLogic: team 0 is played by peep 0 (GUI user 0, pad -1)",
         "BaseMatchLogic: team 1 is played by peep 1 (GUI user 1, pad 2)",
         "TurnLogic: turn 1, team 1",
-        "Key script: pad 0 axis leftx -1.000 at tick 400",
-        "ZarnPoser: creature 4 walks from tick 402",
-        "Key script: key 203 down at tick 420 of the match",
-        "Key script: pad 0 button a down at tick 500",
-        "Key script: pad 0 axis lefty 0.000 at tick 600 of the match",
+        "Key script: pad 0 axis leftx -1.000 at tick 1400",
+        "ZarnPoser: creature 4 walks from tick 1402",
+        "Key script: key 203 down at tick 1420 of the match",
+        "Key script: pad 0 button a down at tick 1500",
+        "Key script: pad 0 axis lefty 0.000 at tick 1600 of the match",
         // The pad's player gives up from the pause menu: the other side wins.
-        "Key script: pad 0 button start down at tick 700 of the match",
+        "Key script: pad 0 button start down at tick 1700 of the match",
         "HUD pause opens, the clock's pause reference taken",
-        "Key script: pad 0 button start down at tick 730 of the match",
+        "Key script: pad 0 button start down at tick 1730 of the match",
         "HUD pause closes, the clock's pause reference released",
-        "Key script: pad 0 button start down at tick 760 of the match",
+        "Key script: pad 0 button start down at tick 1760 of the match",
         "HUD pause opens, the clock's pause reference taken",
-        "Key script: pad 0 button a up at tick 886 of the match",
+        "Key script: pad 0 button a up at tick 1886 of the match",
         "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
         "BaseMatchLogic: match over after 1 round(s)",
         "Flow scene 'Round Results' entered",
         "UICB_Scene_RoundResults: row 1 shows team \"The Invaders\"",
         "UICB_Scene_RoundResults: row 2 shows team \"Mud Larks\"",
         "UICB_Scene_RoundResults: 2 teams, winner 0",
-        "Key script: key 28 down at tick 7000 of the front end",
+        "Key script: key 28 down at tick 8000 of the front end",
         "UICB_Scene_RoundResults: the results leave",
         "Flow scene 'Wait For Game To Quit' entered",
         "Flow scene 'Front End' entered again",

@@ -106,7 +106,10 @@ TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBlood
   EXPECT_EQ(first.strOutput.substr(0, uMatch).find("MilestoneMan: milestone"), std::string::npos) << first.strOutput;
   size_t uAt = 0;
   for (const std::string& strStep :
-       {std::string("Player1 seated in slot 0"), std::string("the match starts with 2 players, lobby type 5"),
+       {std::string("Player1 seated in slot 0"),
+        // The forced level takes the lobby's start to its own loading screen.
+        std::string("is forced by the landscape override"), std::string("the match starts with 2 players, lobby type 5"),
+        std::string("Flow scene 'Loading' entered"),
         std::string("BaseMatchLogic: match starts"), std::string("MilestoneMan: milestone FirstBlood completed"),
         strRoundOver + " 3, winning alliance 0)", std::string("MilestoneMan: milestone FirstWin completed"),
         strCriteriaPass, strMilestonePass}) {

@@ -195,21 +195,32 @@ TEST_F(UICBLocalLobbyTest, TheListenerIsStillWhileADialogIsOpenAndTheResumeHides
   EXPECT_FALSE((m_pFade->GetFlags() & cVI2_2DP::kFlagActive) != 0);
 }
 
-// The loading screen plays the lobby's choices only for a start from this
-// lobby (lobby type 5) with at least two players; any other match, and a
-// level forced by the landscape override, keeps the level's own set-up.
-TEST_F(UICBLocalLobbyTest, OnlyALocalStartOfTwoPlayersIsBuiltFromTheLobby) {
-  EXPECT_FALSE(lobby::BuildLobbyMatch()) << "no players";
-  Seat({0, 1});
-  Net().SetLobbyType(NetSetup::kLobbyType_None);
-  EXPECT_FALSE(lobby::BuildLobbyMatch()) << "not a start from this lobby";
-  Net().SetLobbyType(lobby::kLocalLobbyType);
-  GameOptions::SetText("LoadLandscapeOverride", "FirstWorld");
-  EXPECT_FALSE(lobby::BuildLobbyMatch()) << "a forced level";
+// A start fades by "ON USER 2" (the first link: the random landscape
+// loading scene); a level forced by the landscape override fades by "ON
+// USER 3" (the third link: the level's loading screen), and only that one
+// of the two runs.
+TEST_F(UICBLocalLobbyTest, AForcedLevelStartsByTheThirdLinksFadeAndAnyOtherByTheFirst) {
+  Event(m_pFade, UICB_SceneSupport::kEvent_User3);
+  struct Case {
+    const char* pszOverride;
+    int32_t iRuns, iStill;
+  };
+  const Case kCases[] = {{"", kEvent_User2, UICB_SceneSupport::kEvent_User3},
+                         {"FirstWorld", UICB_SceneSupport::kEvent_User3, kEvent_User2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszOverride);
+    GameOptions::SetText("LoadLandscapeOverride", c.pszOverride);
+    Net().ClearLobbyPlayers();
+    Seat({0, 1});
+    Enter();
+    PressStart();
+    EXPECT_TRUE(Running(m_pFade, c.iRuns));
+    EXPECT_FALSE(Running(m_pFade, c.iStill));
+    EXPECT_EQ(Net().GetLobbyKind(), lobby::kLocalLobbyType);
+    UICB_SceneSupport::GetEvent(m_pFade, c.iRuns)->StopAndRewind();
+    lobby::Reset();
+  }
   GameOptions::SetText("LoadLandscapeOverride", "");
-  Net().ClearLobbyPlayers();
-  Seat({0});
-  EXPECT_FALSE(lobby::BuildLobbyMatch()) << "one player";
 }
 
 TEST_F(UICBLocalLobbyTest, MissingElementsAreReportedAndTheirStepsSkipped) {
