@@ -4,6 +4,8 @@
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
+#include "common/ui/cRM_Resource.h"
+#include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DTextEntry.h"
@@ -286,8 +288,20 @@ int NDSPRIMER_RLGGenerate(cNDS_Query* pQuery) {
 }
 
 int NDSPRIMER_RLGThemePicture(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->SetBlankTexture();
+  // The picture is the generator's current theme's, not the pending one's.
+  const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  const RLGRules rules = pGenerator != nullptr ? pGenerator->GetRules() : RLGRules();
+  ThemeMan::ThemeInfo info;
+  if (FAILED(ThemeMan::GetThemeInfo(rules.GetThemeName().c_str(), &info)) || info.frontendBackground == nullptr ||
+      info.frontendBackground[0] == '\0')
+    return 1;
+  if (cRM_System* pResources = cRM_System::GetInstance())
+    if (const cRM_Resource* pPicture = pResources->FindResource(info.frontendBackground, cRM_System::kTypeTexture))
+      pQuery->SetTexture(pPicture->GetID());
+  return 1;
 }
 
 int NDSPRIMER_RLGSeedEntry(cNDS_Query* pQuery) {

@@ -11,12 +11,16 @@
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVUZ_Filter.h"
+#include "common/ui/cRM_Resource.h"
+#include "common/ui/cRM_System.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/uicallbacks/nds_random_landscape_settings.h"
 #include "game/world/RLGRules.h"
+#include "game/world/RandomLandscapeGenerator.h"
 #include "game/world/ThemeMan.h"
 #include "tests/support/ThemeGroups.h"
 
@@ -251,6 +255,56 @@ TEST_F(LandscapeThemesTest, ANewThemeKeepsTheLandTypeOfTheSameTitleElseTakesTheF
   EXPECT_EQ(Field(nds::kFieldRLGTheme)(&unused), 1);
   EXPECT_STREQ(unused.m_TitleToken.c_str() ? unused.m_TitleToken.c_str() : "", "");
   EXPECT_STREQ(Rules().GetThemeName().c_str(), "arctic");
+}
+
+}  // namespace landscape_settings_test
+
+namespace landscape_settings_test {
+
+// The theme picture shows the front-end picture of the generator's current
+// theme (not the pending rules'): blank for a theme without one, for a
+// picture no UI texture holds, and without a generator.
+TEST_F(LandscapeSettingsTest, TheThemePictureIsTheGeneratorsThemesFrontEndPicture) {
+  theme_test::ThemeGroups themes;
+  themes.Add("jungle", {{"jungle_a"}})->Insert("FrontendBackground", "JungleFrontend.png");
+  themes.Add("beach", {{"beach_a"}})->Insert("FrontendBackground", "Missing.png");
+  themes.Add("china", {{"china_a"}});
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  cRM_Resource* pJungle = pResources->CreateResource(cRM_System::kTypeTexture, -1);
+  ASSERT_NE(pJungle, nullptr);
+  pJungle->SetFileName("root:/UIData/textures/JungleFrontend.png");
+  const XID blank(cNDS_Query::kTextureType, cNDS_Query::kBlankTextureIndex);
+  const XID context(kLandscape, 0);
+  const auto Picture = [&]() {
+    cNDS_Query query;
+    query.m_ContextID = context;
+    EXPECT_EQ(Field(nds::kFieldRLGThemePicture)(&query), 1);
+    EXPECT_EQ(query.m_ResultID, context);
+    return query.m_TextureID;
+  };
+  EXPECT_EQ(Picture(), blank) << "no generator";
+  {
+    QebPtr<RandomLandscapeGenerator> pGenerator = new RandomLandscapeGenerator;
+    struct Case {
+      const char* pszTheme;
+      XID picture;
+    };
+    for (const Case& c : {Case{"jungle", pJungle->GetID()}, Case{"beach", blank}, Case{"china", blank}}) {
+      SCOPED_TRACE(c.pszTheme);
+      RLGRules rules;
+      rules.SetTheme(XString(c.pszTheme));
+      pGenerator->StartFromRules(rules);
+      // The pending rules' theme is another's: the picture follows the
+      // generator.
+      Rules().SetTheme(XString("jungle"));
+      EXPECT_EQ(Picture(), c.picture);
+    }
+  }
+  EXPECT_EQ(Field(nds::kFieldRLGThemePicture)(nullptr), 0);
+  pResources->DestroyAllResources();
+  WS_System::DestroyInstance();
 }
 
 }  // namespace landscape_settings_test
