@@ -103,6 +103,14 @@ XString SeedText(RLGRules& rules) {
 
 // The rules written into the online lobby's options, which drive the
 // generation there.
+// Two names equal when their letters are folded to lower case (ASCII only).
+bool SameNameAnyCase(const char* pszA, const char* pszB) {
+  const auto Lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (; *pszA != '\0' && *pszB != '\0'; ++pszA, ++pszB)
+    if (Lower(*pszA) != Lower(*pszB)) return false;
+  return *pszA == *pszB;
+}
+
 void WriteLobbyLandscape(NetSetup& net, const RLGRules& rules) {
   net.SetCurrentOptionList(0);
   net.SetSelectedOptionValue(kOptionWorldSeed, rules.GetWorldSeed());
@@ -112,7 +120,10 @@ void WriteLobbyLandscape(NetSetup& net, const RLGRules& rules) {
     const WSRM_ThemeManager& themes = pSystem->GetThemeManager();
     for (uint32_t f = 0; f < themes.GetThemeCount(); ++f) {
       const char* pszName = themes.GetThemeName(f + 1);
-      if (pszName != nullptr && rules.GetThemeName() == pszName) net.SelectOption(kOptionTheme, f);
+      // The rules hold the name in lower case; the table as the data names
+      // it: compared without case, as the table's own look-up does.
+      if (pszName != nullptr && SameNameAnyCase(rules.GetThemeName().c_str(), pszName))
+        net.SelectOption(kOptionTheme, f);
     }
   }
   net.SetSelectedOptionValue(kOptionSize, static_cast<uint64_t>(static_cast<int64_t>(rules.GetWorldSize())));

@@ -203,6 +203,55 @@ class LandscapeThemesTest : public LandscapeSettingsTest {
   theme_test::ThemeGroups m_Themes;
 };
 
+// A typed seed that decodes becomes the pending rules. In the local lobby
+// the landscape is generated from them at once; in an online lobby they go
+// into the host's options instead (7 seed, 5 land type, 6 variation, 4
+// theme, 8 size, 9 buildings) and nothing is generated here.
+TEST_F(LandscapeThemesTest, ATypedSeedThatDecodesIsGeneratedAtOnceLocallyAndWrittenToAnOnlineLobbysOptions) {
+  QebPtr<RandomLandscapeGenerator> pGenerator = new RandomLandscapeGenerator;
+  auto* pEntry = static_cast<cVI2_2DTextEntry*>(Item("SEED", nullptr, VI2UI_TYPE_TEXT_ENTRY));
+  cVI2_2DEvent* pInvalid = Event(pEntry, 10);
+  const auto Type = [&](const char* pszSeed) {
+    pEntry->SetText(pszSeed, true);
+    cNDS_Query query;
+    Prepare(query, XID(), true, pEntry);
+    EXPECT_EQ(Field(nds::kFieldRLGSeedEntry)(&query), 1);
+    EXPECT_FALSE(pInvalid->IsActive());
+    EXPECT_STREQ(query.m_DisplayText.c_str(), pszSeed);
+  };
+  // Theme field 1 (the jungle), world seed 777; then theme 3 (the arctic),
+  // world seed 4242, with its second land type.
+  constexpr const char* kJungleSeed = "4294968073";
+  Type(kJungleSeed);
+  EXPECT_STREQ(Rules().GetThemeName().c_str(), "jungle");
+  EXPECT_EQ(Rules().GetWorldSeed(), 777u);
+  EXPECT_STREQ(Rules().GetThemeTemplate().c_str(), "jungle_isle_a");
+  EXPECT_STREQ(pGenerator->GetRules().GetThemeName().c_str(), "jungle") << "generated at once";
+  EXPECT_EQ(pGenerator->GetRules().GetWorldSeed(), 777u);
+
+  StartOnlineSession();
+  Net().SetCurrentOptionList(0);
+  Net().SetOption(0, 4, {{"Jungle", 0}, {"Desert", 0}, {"Arctic", 0}}, 0);
+  for (uint32_t uOption : {5u, 6u, 7u, 8u, 9u}) Net().SetOption(0, uOption, {{"value", 0}}, 0);
+  RLGRules arctic;
+  arctic.SetTheme(XString("arctic"));
+  arctic.SetThemeTemplate(XString("arctic_b"));
+  arctic.SetWorldSeed(4242u);
+  arctic.SetWorldOptions(false, 1);
+  ASSERT_TRUE(arctic.EncodeUserSeed());
+  const XString strArctic = arctic.GetUserSeedString();
+  Type(strArctic.c_str());
+  EXPECT_STREQ(Rules().GetThemeName().c_str(), "arctic");
+  EXPECT_STREQ(pGenerator->GetRules().GetThemeName().c_str(), "jungle") << "the online lobby does not generate here";
+  Net().SetCurrentOptionList(0);
+  EXPECT_EQ(Net().GetSelectedOptionValue(7), 4242u);
+  EXPECT_EQ(Net().GetSelectedOptionValue(5), 1u);
+  EXPECT_EQ(Net().GetSelectedOptionValue(6), 0u);
+  EXPECT_EQ(Net().GetSelectedOptionIndex(4), 2);
+  EXPECT_EQ(Net().GetSelectedOptionValue(8), 1u);
+  EXPECT_EQ(Net().GetSelectedOptionValue(9), 0u);
+}
+
 TEST_F(LandscapeThemesTest, TheThemeAndLandTypeListsSelectThePendingRules) {
   cNDS_Store themes;
   cNDS_Query query;
