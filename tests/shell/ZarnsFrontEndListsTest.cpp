@@ -279,6 +279,8 @@ TEST(ZarnsFrontEndListsTest, InTheLobbyTheChosenSchemeAndTurnTimeAreTheMatchsWit
   ScratchData data("front_end_lists_lobby");
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, iSeconds, kLobbyKeys);
+  // The lobby grows the farm's landscape, whose land holds the match.
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const std::string strLobby = LobbyWithLists(data.Read("UIData/menus/PQX_LocalLobby.scn"));
   ASSERT_FALSE(strLobby.empty());
   data.Write("UIData/menus/PQX_LocalLobby.scn", strLobby);
