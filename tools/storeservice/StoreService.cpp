@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <sys/random.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
@@ -408,9 +409,16 @@ void StoreService::LoadStats(uint64_t uUser) {
   if (m_strStatsFolder.empty()) return;
   const std::string strPath = m_strStatsFolder + "/" + StoreStatsFileName(uUser);
   std::string strWhy;
-  if (!ReadStoreStats(strPath, achievements, strWhy))
-    m_Log("the statistics file " + strPath + " is damaged (" + strWhy +
-          "): the user has no achievements until its next store");
+  if (ReadStoreStats(strPath, achievements, strWhy)) return;
+  // A file that cannot be read (damaged, too big, or a read that failed) is
+  // moved aside before the next store writes a new one, so that its bytes
+  // are never lost.
+  const std::string strKept = strPath + ".damaged";
+  std::error_code error;
+  std::filesystem::rename(strPath, strKept, error);
+  m_Log("the statistics file " + strPath + " is damaged (" + strWhy +
+        "): the user has no achievements until its next store; " +
+        (error ? "it could not be moved aside (" + error.message() + ")" : "it is kept as " + strKept));
 }
 
 std::set<std::string> StoreService::GetAchievements(uint64_t uUser) const {

@@ -784,10 +784,13 @@ TEST_F(SysStoreServiceTest, AchievementsAreStoredInTheUsersFileAndADamagedFileRe
   EXPECT_TRUE(ListedAchievements(ann).empty());
   const std::string strLog = m_Service.GetLog();
   EXPECT_NE(strLog.find("the statistics file " + strFile + " is damaged"), std::string::npos) << strLog;
+  EXPECT_NE(strLog.find("it is kept as " + strFile + ".damaged"), std::string::npos) << strLog;
   EXPECT_TRUE(ann.SetAchievement("ACH_NEW"));
   EXPECT_TRUE(ann.StoreStats());
   ASSERT_TRUE(m_Service.WaitForLog("stored its statistics (1 achievements)"));
   EXPECT_NE(ReadWhole(strFile).find("\"ACH_NEW\""), std::string::npos);
+  // The damaged bytes outlive the new store beside it.
+  EXPECT_EQ(ReadWhole(strFile + ".damaged"), "{\"achievements\": [\"ACH_WIN\", 7");
   // Overlay calls are logged.
   EXPECT_TRUE(ann.Overlay("steamid", "42"));
   EXPECT_TRUE(m_Service.WaitForLog("asked for the overlay \"steamid\" (42); nothing is shown"));
