@@ -6,6 +6,7 @@
 // the progress text.
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -82,7 +83,7 @@ class WE_EditorWindowTest : public ::testing::Test {
     WS_SetReportCallback(nullptr);
     m_pData = std::make_unique<wemstest::DataRoot>();
     ASSERT_TRUE(m_Editor.Initialise(1, test_support::SourceDataFolder(), false));
-    m_Folder = fs::temp_directory_path() / "we_editor_window_test";
+    m_Folder = fs::temp_directory_path() / ("we_editor_window_test_" + std::to_string(::getpid()));
     fs::remove_all(m_Folder);
     fs::create_directories(m_Folder);
     m_pWindow = std::make_unique<WE_EditorWindow>(m_Editor);

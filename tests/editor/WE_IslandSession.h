@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFont>
@@ -95,7 +96,7 @@ class IslandSession : public ::testing::Test {
       : m_Qt(eDisplay),
         m_Mode(pszArgs),
         m_iRunMode(iRunMode),
-        m_Scratch(std::filesystem::temp_directory_path() / pszScratch) {}
+        m_Scratch(std::filesystem::temp_directory_path() / (std::string(pszScratch) + "_" + std::to_string(::getpid()))) {}
   // The data folder the editor's world tools work in.
   virtual std::string DataFolder() { return test_support::SourceDataFolder(); }
   void SetUp() override {

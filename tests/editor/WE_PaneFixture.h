@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,8 @@ namespace wetest {
 class PaneFixture : public ::testing::Test {
  protected:
   explicit PaneFixture(const char* pszFolder)
-      : m_Root(std::filesystem::temp_directory_path() / pszFolder), m_Mode("zarns /RUNMODE:EDITOR") {
+      : m_Root(std::filesystem::temp_directory_path() / (std::string(pszFolder) + "_" + std::to_string(::getpid()))),
+        m_Mode("zarns /RUNMODE:EDITOR") {
     std::filesystem::remove_all(m_Root);
     std::filesystem::create_directories(m_Root / "UIData" / "system");
     std::ofstream(m_Root / "UIData" / "system" / "reslist.txt") << "#-- empty\n";

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
@@ -36,7 +38,7 @@ std::string ReadFile(const fs::path& path) {
 // A data folder of the test's own with a writable "reslist.txt".
 class RandomGroupData {
  public:
-  RandomGroupData() : m_Root(fs::temp_directory_path() / "we_random_group_test") {
+  RandomGroupData() : m_Root(fs::temp_directory_path() / ("we_random_group_test_" + std::to_string(::getpid()))) {
     fs::remove_all(m_Root);
     fs::create_directories(System());
     std::ofstream(System() / "reslist.txt") << "#-- empty\n";
