@@ -28,8 +28,8 @@ QebPtr<NetSetup>& NetSetupHeld() {
 
 NetSetup::NetSetup()
     : NetSingleService("NetSetup",
-                       "NetSetup: least form, the access checks run, a public lobby is hosted, an invited lobby is "
-                       "joined and left, but no lobby is searched for"),
+                       "NetSetup: least form, the lobby flow runs, but a match entered starts no match tracking and "
+                       "the offline lobby does not seat the primary player by itself"),
       m_pSendBuffer(std::make_unique<uint8_t[]>(kSendBufferSize)) {}
 
 HRESULT NetSetup::OnMessage(Message* pMsg) {
@@ -314,166 +314,15 @@ void NetSetup::AdvertiseAsHost() {
   if (confab.IsActive() && confab.IsMaster()) Platform::SetFinderCanAdvertise(true);
 }
 
-bool NetSetup::AcceptMatchInvite(const QebPlatform::Match& match) {
-  if (IsBusy()) return false;
-  m_iOperation = kOperation_AcceptInvite;
-  m_iErrorCode = 0;
-  m_bCancelRequested = false;
-  m_MatchInviteToJoin = match;
-  for (Slot& slot : m_Slots) slot = Slot();
-  m_uOccupiedSlots = 0;
-  m_uLobbyKind = kLobbyType_Public;
-  return true;
-}
-
-bool NetSetup::LeaveSession() {
-  if (IsBusy()) return false;
-  m_iOperation = kOperation_Leave;
-  m_iErrorCode = 0;
-  m_bCancelRequested = false;
-  return true;
-}
-
-bool NetSetup::BeginOperation(Operation eOperation) {
-  if (IsBusy()) return false;
-  m_iOperation = eOperation;
-  m_iErrorCode = 0;
-  m_bCancelRequested = false;
-  return true;
-}
-
-namespace {
-// A request page of the platform's target sent through the game's portal;
-// an empty gopher (answered as a failure) when there is no portal or the
-// target does not know the page.
-QebPlatform::Gopher SendPortalRequest(const char* pszForm) {
-  QebPlatform::Portal portal = Platform::GetPortal();
-  if (!portal.IsValid()) return QebPlatform::Gopher();
-  QebPlatform::Docket docket = Platform::GetMatron().CreateDocket(pszForm);
-  if (!docket.IsValid()) return QebPlatform::Gopher();
-  return portal.Send(docket);
-}
-}  // namespace
-
-bool NetSetup::StartAccessCheck(bool bLeaderboards) {
-  if (!BeginOperation(kOperation_AccessCheck)) return false;
-  m_iAccessRefusal = kResult_AccessRestricted;
-  m_AccessGopher = SendPortalRequest(bLeaderboards ? "PortalLeaderboardsAccessReq" : "PortalOnlineMultiAccessReq");
-  return true;
-}
-
-bool NetSetup::StartOnlineAccessCheck() {
-  if (!BeginOperation(kOperation_AccessCheck)) return false;
-  m_iAccessRefusal = kResult_OnlineRefused;
-  m_AccessGopher = SendPortalRequest("PortalOnlineAccessReq");
-  return true;
-}
-
-bool NetSetup::StepAccessCheck() {
-  if (m_bCancelRequested) {
-    m_iErrorCode = -1;
-  } else if (m_AccessGopher.IsPending()) {
-    return false;
-  } else if (m_AccessGopher.GetResult() != QebPlatform::kResult_Success) {
-    m_iErrorCode = m_iAccessRefusal;
-    GameApp::Log(20, "NetSetup", "the platform refused the access check (error %d)", m_iErrorCode);
-  }
-  m_AccessGopher = QebPlatform::Gopher();
-  return true;
-}
-
-bool NetSetup::HostPublicLobby() {
-  if (!BeginOperation(kOperation_HostLobby)) return false;
-  m_uLobbyKind = kLobbyType_Public;
-  SetCurrentOptionList(2);
-  m_uHostStepsLeft = static_cast<uint32_t>(kHostDeadlineSeconds * 60.0f);
-  QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
-  std::vector<QebPlatform::Gamer> gamers;
-  if (gamer.IsValid()) {
-    gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
-    gamers.push_back(gamer);
-  }
-  QebPlatform::Docket request = Platform::GetMatron().CreateDocket("FinderAnnounceReq");
-  if (request.IsValid() && Platform::GetPortal().IsValid()) {
-    request.SetSint32("PubSlots", static_cast<int32_t>(kMaxLobbyPlayers));
-    request.SetSint32("PriSlots", 0);
-    request.SetString("Mode", "Public");
-    Platform::StartFinder(gamers, request);
-  } else {
-    Platform::StopFinder();
-    m_uHostStepsLeft = 0;  // nothing to wait for: it fails at its first step
-  }
-  return true;
-}
-
-bool NetSetup::StepHostLobby() {
-  const QebPlatform::Finder finder = Platform::GetFinder();
-  const QebPlatform::Result result = finder.GetResult();
-  if (m_bCancelRequested) {
-    m_iErrorCode = -1;
-  } else if (result == QebPlatform::kResult_Running && !finder.GetMatches().empty()) {
-    Platform::JoinMatch(finder.GetMatches().front());
-    TakeMembersOfConfab();
-    GameApp::Log(20, "NetSetup", "hosting the public lobby");
-    return true;
-  } else if ((result == QebPlatform::kResult_Pending || result == QebPlatform::kResult_Running) &&
-             m_uHostStepsLeft > 0) {
-    --m_uHostStepsLeft;
-    return false;
-  } else {
-    m_iErrorCode = kResult_NetworkError;
-    GameApp::Log(30, "NetSetup", "the public lobby cannot be hosted (error %d)", m_iErrorCode);
-  }
-  Platform::StopFinder();
-  TearDownSession();
-  return true;
-}
-
-void NetSetup::ResetLobbyList() { m_uFoundLobbies = 0; }
-
 float NetSetup::LogicalUpdate(float fTime) {
   const float fNext = NetIdleService::LogicalUpdate(fTime);
   m_fAvatarClock += 1.0f / 60.0f;
-  UpdateChangeSignals();
-  if (Platform::GetConfab().IsActive()) UpdateRivalRoster();
-  UpdateOptionExchange();
+  Update(m_fAvatarClock);
   for (XChangeFlag& flag : m_SlotChanged) flag.Update();
   m_ReadyChanged.Update();
   m_LobbyOptionsChanged.Update();
   m_MatchListChanged.Update();
   m_LobbyPlayersChanged.Update();
-  switch (m_iOperation) {
-    case kOperation_AcceptInvite: {
-      if (m_bCancelRequested) {
-        m_iErrorCode = -1;
-        TearDownSession();
-        break;
-      }
-      Platform::JoinMatch(m_MatchInviteToJoin);
-      if (Platform::GetConfab().GetResult() == QebPlatform::kResult_Running) {
-        TakeMembersOfConfab();
-        GameApp::Log(20, "NetSetup", "joined the invited lobby with %u players", m_uOccupiedSlots);
-      } else {
-        m_iErrorCode = -5;
-        TearDownSession();
-        GameApp::Log(30, "NetSetup", "the invited lobby cannot be joined (error %d)", m_iErrorCode);
-      }
-      break;
-    }
-    case kOperation_Leave:
-      TearDownSession();
-      break;
-    case kOperation_AccessCheck:
-      if (!StepAccessCheck()) return fNext;
-      break;
-    case kOperation_HostLobby:
-      if (!StepHostLobby()) return fNext;
-      break;
-    default:
-      return fNext;
-  }
-  m_iOperation = kOperation_None;
-  m_MatchInviteToJoin = QebPlatform::Match();
   return fNext;
 }
 
@@ -511,5 +360,5 @@ void NetSetup::ClearPlayerNames() {
 
 void NetSetup::EndMatchSession() {
   ++m_uMatchEnds;
-  if (IsLeaving()) m_uState = 0;
+  if (IsLeaving()) m_State = kState_Idle;
 }

@@ -4,13 +4,12 @@
 // lobbies' option 54), the per-player options of up to 16 players, the
 // lobby players with their teams, and the rules tree of the lobby's scheme.
 //
-// An engine service that the game flow creates at boot. Least form: of the
-// lobby's operations only the platform's access checks, hosting a public
-// lobby, joining an invited lobby and leaving the session run (one step per
-// logic tick, on the platform's portal, finder and match object); no lobby
-// is searched for, so the service otherwise keeps what the match set-up and
-// the round logic read. The global instance may be absent
-// (GetInstance gives null).
+// An engine service that the game flow creates at boot. Its update runs the
+// lobby flow: hosting, quick match, ranked and lobby searches, joining,
+// leaving and the access checks, on the platform's portal, finder and match
+// object. Least form: a match entered starts no match tracking, and the
+// offline lobby does not seat the primary player by itself. The global
+// instance may be absent (GetInstance gives null).
 #pragma once
 
 #include <cstdint>
@@ -523,9 +522,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   void SetLocalGamerCode(uint64_t uCode) { m_uLocalGamerCode = uCode; }
   // The set-up's state; states 26 to 29 are its in-match states, in which
   // the round's results are neither counted nor reported locally.
-  uint32_t GetState() const { return m_uState; }
-  void SetState(uint32_t uState) { m_uState = uState; }
-  bool IsLeaving() const { return m_uState >= kState_InGameFirst && m_uState <= kState_InGameLast; }
+  int32_t GetState() const { return m_State; }
+  void SetState(int32_t iState) { m_State = iState; }
+  bool IsLeaving() const { return m_State >= static_cast<int32_t>(kState_InGameFirst) && m_State <= static_cast<int32_t>(kState_InGameLast); }
   // The name the round logic calls IsLeaving by.
   bool IsInGameState() const { return IsLeaving(); }
   // The round logic reports that a round's results are in.
@@ -543,58 +542,160 @@ class NetSetup : public NetSingleService<NetSetup> {
     return bKicked;
   }
 
-  // --- operations (one runs at a time; each step runs in the logic tick) ---
-  enum Operation : int32_t {
-    kOperation_None = 0,
-    kOperation_HostLobby = 10,     // announce a public lobby and open its match object
-    kOperation_AcceptInvite = 22,  // join the invited lobby's match object
-    kOperation_Leave = 26,         // leave the session
-    kOperation_AccessCheck = 40,   // wait for the platform's answer to an access request
+  // --- the lobby flow (a state machine run by every update) ---
+  // States: 0 idle (or in a lobby); 1-4 quick match (search, wait for a
+  // match, confirm, wait for players); 5-8 the ranked four-player search,
+  // 9-12 the ranked two-player one; 17, 18 a lobby search (start, poll);
+  // 19-21 hosting (announce, wait for the session, confirm); 22 join an
+  // invitation, 23 join a found match, 24 wait for the join; 26-29 leave
+  // (close the confab, wait for it, wait for the finder, done); 30, 31 the
+  // advert's update; 32, 33 the multiplayer or leaderboard access check;
+  // 34, 35 the online access check.
+  enum State : int32_t {
+    kState_Idle = 0,
+    kState_QuickSearch = 1,
+    kState_QuickWaitPlayers = 4,
+    kState_RankedFourSearch = 5,
+    kState_RankedFourWaitPlayers = 8,
+    kState_RankedTwoSearch = 9,
+    kState_RankedTwoWaitPlayers = 12,
+    kState_LobbySearchStart = 17,
+    kState_LobbySearchPoll = 18,
+    kState_HostAnnounce = 19,
+    kState_HostWait = 20,
+    kState_HostConfirm = 21,
+    kState_JoinInvite = 22,
+    kState_JoinFound = 23,
+    kState_JoinWait = 24,
+    kState_LeaveClose = 26,
+    kState_LeaveWaitConfab = 27,
+    kState_LeaveWaitFinder = 28,
+    kState_LeaveDone = 29,
+    kState_AdvertUpdate = 30,
+    kState_AdvertUpdateWait = 31,
+    kState_MultiAccess = 32,
+    kState_MultiAccessWait = 33,
+    kState_OnlineAccess = 34,
+    kState_OnlineAccessWait = 35,
   };
-  // The refusals of the access checks.
+  // The flow's error codes (0 success).
+  static constexpr int32_t kError_Cancelled = -1;
+  static constexpr int32_t kResult_NetworkError = -2;  // a finder failed, a hosting deadline passed
   static constexpr int32_t kResult_OnlineRefused = -3;
   static constexpr int32_t kResult_AccessRestricted = -4;
-  // A hosted lobby the platform could not announce, or not within the
-  // deadline.
-  static constexpr int32_t kResult_NetworkError = -2;
-  static constexpr float kHostDeadlineSeconds = 30.0f;
-  // Each request starts only while no operation runs (false otherwise); it
-  // clears the error code and the cancel request.
+  static constexpr int32_t kError_JoinFailed = -5;
+  static constexpr int32_t kError_ConfabFailed = -6;
+  static constexpr int32_t kError_SessionLost = -15;
+  static constexpr float kAnnounceSeconds = 20.0f;
+  static constexpr float kJoinSeconds = 35.0f;
+  static constexpr float kJoinSettleSeconds = 3.0f;
+  static constexpr float kSearchPollSeconds = 2.0f;
+  static constexpr uint32_t kSearchPolls = 5;
+
+  // The start operations: each does nothing and returns false unless the
+  // flow is idle; otherwise it clears the error code and the cancel
+  // request, sets the flow's first state and returns true.
+  // The quick match (a public lobby of six), the ranked searches (four and
+  // two players).
+  bool StartQuickMatch();
+  bool StartRankedFourPlayerSearch();
+  bool StartRankedTwoPlayerSearch();
+  // Searches public lobbies: polls the finder at once, then every 2 s, five
+  // times at most; ends idle with error 0 and the matches found (maybe none).
+  bool StartLobbySearch();
+  // Hosts a public lobby of the player count option's value (option 2).
+  bool StartHostingLobby();
+  // The name the front end's dialogs call it by.
+  bool HostPublicLobby() { return StartHostingLobby(); }
+  // Joins entry i of the last search's matches (an index outside the list
+  // ends the flow with -5 through the leave states).
+  bool JoinFoundMatch(int32_t iIndex);
+  // Joins an invitation's match (an empty one ends the flow with -5).
   bool AcceptMatchInvite(const QebPlatform::Match& match);
   bool LeaveSession();
   // The platform's access checks: multiplayer ("PortalOnlineMultiAccessReq")
-  // or, with bLeaderboards, leaderboard access
-  // ("PortalLeaderboardsAccessReq"), refused with kResult_AccessRestricted;
-  // online access ("PortalOnlineAccessReq"), refused with
-  // kResult_OnlineRefused. The request goes through the platform's portal;
-  // without a portal, or when the platform refuses, the check ends refused.
-  bool StartAccessCheck(bool bLeaderboards);
-  bool StartOnlineAccessCheck();
-  // Hosts a public online lobby for six players (lobby kind 3, option list
-  // 2): the primary user's gamer becomes involved in the online menus and
-  // the platform announces the lobby ("FinderAnnounceReq", mode "Public");
-  // once announced its match object is opened. Without an answer within
-  // kHostDeadlineSeconds, or when the platform cannot announce it, the
-  // operation ends with kResult_NetworkError.
-  bool HostPublicLobby();
-  // The lobbies a search found are forgotten: their count goes back to 0.
-  void ResetLobbyList();
-  uint32_t GetFoundLobbyCount() const { return m_uFoundLobbies; }
-  void SetFoundLobbyCount(uint32_t uCount) { m_uFoundLobbies = uCount; }
+  // or, with bLeaderboards, leaderboard access ("PortalLeaderboardsAccessReq"),
+  // refused with -4 (-3 when aborted); online access
+  // ("PortalOnlineAccessReq"), refused with -3.
+  bool RequestState32(bool bLeaderboards);
+  bool RequestState34();
+  bool RequestState30();
+  bool StartAccessCheck(bool bLeaderboards) { return RequestState32(bLeaderboards); }
+  bool StartOnlineAccessCheck() { return RequestState34(); }
+  // One update of the service at engine time fNow (seconds): the lobby
+  // slots, the flow, session tracking, the access answers, the option
+  // exchange and the signals. Returns the delay to the next (1/60 s).
+  float Update(float fNow);
+  void RunStateMachine(float fNow);
+  // The matches the last search found.
+  const std::vector<QebPlatform::Match>& GetFoundMatches() const { return m_FoundMatchList; }
+  void SetFoundMatches(const std::vector<QebPlatform::Match>& matches) { m_FoundMatchList = matches; }
+  uint32_t GetSearchAttempts() const { return m_SearchAttempts; }
+  // The lobbies a search found are forgotten.
+  void ResetLobbyList() { m_FoundMatchList.clear(); }
+  uint32_t GetFoundLobbyCount() const { return static_cast<uint32_t>(m_FoundMatchList.size()); }
   // This device takes part in an online session: its match object runs with
   // other members in it.
   static bool IsSessionActive();
   // Advertises the lobby again when this device hosts its running match
   // object ("FinderCanAdvertise" with Advertise 1).
   void AdvertiseAsHost();
-  // The running operation stops at its next step with error -1.
+  // "FinderCanAdvertise" with Advertise 1 or 0 when it differs from the
+  // last one sent (always with bForce).
+  void SetAdvertisingOn(bool bForce);
+  void SetAdvertisingOff(bool bForce);
+  bool IsAdvertising() const { return m_bAdvertising; }
+  // States 1-12, 17-21, 24 and 33 end the flow with -1 once this is set; it
+  // stays set until the next start.
   void RequestCancel() { m_bCancelRequested = true; }
   bool IsCancelRequested() const { return m_bCancelRequested; }
-  bool IsBusy() const { return m_iOperation != kOperation_None; }
-  int32_t GetOperation() const { return m_iOperation; }
-  // 0 after success; -1 cancelled; -5 the match object did not start.
-  int32_t GetErrorCode() const { return m_iErrorCode; }
-  // Runs a step of the operation.
+  bool IsBusy() const { return m_State != kState_Idle; }
+  int32_t GetOperation() const { return m_State; }
+  int32_t GetErrorCode() const { return m_ErrorCode; }
+  bool GetKeepClosed() const { return m_bKeepClosed; }
+  bool IsInSession() const { return m_bInSession; }
+  bool IsSessionLost() const { return m_bSessionLost; }
+  void ClearSessionFlags() { m_bInSession = m_bSessionLost = false; }
+  bool TakeJoinedFromInvite() {
+    const bool b = m_bJoinedFromInvite;
+    m_bJoinedFromInvite = false;
+    return b;
+  }
+  const XString& GetSessionMode() const { return m_SessionMode; }
+  int32_t GetPriSlots() const { return m_PriSlots; }
+  int32_t GetMinSlots() const { return m_MinSlots; }
+  int32_t GetMaxSlots() const { return m_MaxSlots; }
+  bool IsAdvertDirty() const { return m_bAdvertDirty; }
+  void MarkAdvertDirty() { m_bAdvertDirty = true; }
+  // The lobby's flag "private" (option 49's value "true" selected and the
+  // advert refreshed when it changes).
+  void SetLobbyPrivate(bool bPrivate);
+  // Empties the six lobby slots; the rounds each team has won start again.
+  void ClearLobbySlots();
+  // The pages the flow sends: the three finder pages (the finder is
+  // replaced), the advert's update, the match attributes, the platform's
+  // shutdown and the two umpire notices.
+  void SendDiscoverTrueMatch(bool bFindFriends, bool bOnlyFirstLocal, const char* pszSessionName,
+                             const char* pszSessionStatus);
+  void SendDiscoverQuickMatch(bool bFindFriends, bool bOnlyFirstLocal);
+  void SendAnnounceQuickMatch(bool bOnlyFirstLocal, const char* pszSessionName, const char* pszSessionStatus);
+  void SendUpdateQuickMatch(uint32_t uGophid);
+  void KillOnline();
+  void SendUmpireEnterPlay();
+  void SendUmpireLeavePlay();
+  // The match is entered or left: the umpire notices and the lock-step
+  // layer's start and end.
+  void OnMatchEntered();
+  void OnMatchLeft();
+  // The platform's answers to the access checks (every update).
+  bool RequestOnlineAccess();
+  void RequestMultiplayerAccess();
+  void PollOnlineAccess();
+  void PollMultiplayerAccess();
+  bool IsOnlineAccessPending() const { return m_OnlineAccessPending; }
+  bool IsMultiAccessPending() const { return m_MultiAccessPending; }
+  int32_t GetPortalAccessType() const { return m_PortalAccessType; }
+  // The service's update (its clock advances 1/60 s a call).
   float LogicalUpdate(float fTime) override;
 
   // --- voice ---
@@ -704,7 +805,6 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t m_uLobbyKind = 0;
   int32_t m_iRoundCount = 0;
   uint64_t m_uLocalGamerCode = 0;
-  uint32_t m_uState = 0;
   uint32_t m_uRoundResults = 0;
   uint32_t m_uLeaves = 0;
   int32_t m_iLastLeaveReason = 0;
@@ -712,21 +812,62 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t m_uGamerDetailsRequests = 0;
   uint64_t m_uLastGamerDetailsCode = 0;
   QebPtr<QebScript::Datum> m_pScheme;
-  int32_t m_iOperation = kOperation_None;
-  int32_t m_iErrorCode = 0;
-  bool m_bCancelRequested = false;
   bool m_bKickedNotice = false;
+  // The flow.
+  int32_t m_State = kState_Idle;
+  int32_t m_NextState = kState_Idle;
+  int32_t m_ErrorCode = 0;
+  bool m_bCancelRequested = false;
+  std::vector<QebPlatform::Match> m_FoundMatchList;
+  float m_NextSearchTime = 0.0f;
+  uint32_t m_SearchAttempts = 0;
+  int32_t m_GameIndexToJoin = 0;
   QebPlatform::Match m_MatchInviteToJoin;
-  // Starts an operation that waits for the platform: no operation runs, so
-  // the error code and the cancel request are cleared.
-  bool BeginOperation(Operation eOperation);
-  // The steps of the waiting operations: true once the operation is over.
-  bool StepAccessCheck();
-  bool StepHostLobby();
-  QebPlatform::Gopher m_AccessGopher;
-  int32_t m_iAccessRefusal = 0;
-  uint32_t m_uHostStepsLeft = 0;  // the deadline, in the service's 1/60 s steps
-  uint32_t m_uFoundLobbies = 0;
+  XString m_SessionMode;
+  int32_t m_MinSlots = 0;
+  int32_t m_MaxSlots = 0;
+  bool m_bAdvertDirty = false;
+  bool m_bPrivateLobby = false;
+  bool m_bInSession = false;
+  bool m_bSessionLost = false;
+  bool m_bMasterChanged = false;
+  bool m_bIsMaster = false;
+  uint32_t m_ConfabGeneration = 0;
+  float m_AnnounceDeadline = 0.0f;
+  float m_JoinDeadline = 0.0f;
+  float m_JoinSettleTime = 0.0f;
+  bool m_bJoinedFromInvite = false;
+  bool m_bKeepClosed = false;
+  bool m_bAdvertising = false;
+  bool m_bLeaderboardAccess = false;
+  bool m_OnlineAccessPending = false;
+  bool m_OnlineAccessGranted = false;
+  QebPlatform::Gopher m_OnlineAccessGopher;
+  bool m_MultiAccessPending = false;
+  bool m_MultiAccessGranted = false;
+  bool m_MultiAccessAborted = false;
+  QebPlatform::Gopher m_MultiAccessGopher;
+  int32_t m_PortalAccessType = 3;
+  // Starts a flow at a state when the flow is idle.
+  bool BeginFlow(int32_t iState);
+  // Ends the flow with an error through the leave states (or, from states
+  // 31, 33 and 35, straight to idle).
+  void Fail(int32_t iError);
+  // The cancel check: true (and the flow failing with -1) when a cancel
+  // was asked.
+  bool CancelChecked();
+  // The advert set-up of the quick match and the ranked searches.
+  void SetUpAdvert(const char* pszSessionMode, uint32_t uMode, uint32_t uSlots, uint32_t uLobbyType);
+  // Joins a match (the old confab closed, a new one opened on it).
+  void JoinMatch(const QebPlatform::Match& match);
+  // A joined lobby is ready: the match's session begins.
+  void OnConfabStarted();
+  // The confirm step of the quick-match and ranked flows.
+  void ConfirmConfab();
+  // Master changes, rank and alliance messages, and the master's advert.
+  void UpdateSessionTracking();
+  // A finder page with the portal's gamers.
+  void StartFinderPage(const QebPlatform::Docket& page);
   XChangeFlag m_SlotChanged[kMaxSlots];
   XChangeFlag m_ReadyChanged;
   XChangeFlag m_LobbyOptionsChanged;

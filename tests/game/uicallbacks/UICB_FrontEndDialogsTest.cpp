@@ -209,11 +209,12 @@ TEST_F(UICBCreateNetworkGameTest, TheGamesLobbyServiceHostsAndItsFailureTakesThe
   Update();
   EXPECT_EQ(State(), 2);
   EXPECT_TRUE(pNet->IsBusy());
-  EXPECT_EQ(pNet->GetOperation(), NetSetup::kOperation_HostLobby);
+  EXPECT_EQ(pNet->GetOperation(), NetSetup::kState_HostAnnounce);
   EXPECT_FALSE(pNet->HostPublicLobby());
   Update();
   EXPECT_EQ(State(), 2);  // still hosting
-  pNet->LogicalUpdate(1.0f / 60.0f);
+  // Announce, the failed finder, then the four leave states.
+  for (int i = 0; i < 6; ++i) pNet->LogicalUpdate(1.0f / 60.0f);
   ASSERT_FALSE(pNet->IsBusy());
   EXPECT_EQ(pNet->GetErrorCode(), NetSetup::kResult_NetworkError);
   Update();
@@ -259,7 +260,7 @@ TEST_F(UICBCreateNetworkGameTest, ACancelWhileBusyWaitsForTheServiceBeforeItsWay
   cVI2_2DEvent* pOut = UICB_SceneSupport::GetEvent(m_pMaster, kEvent_User1);
   for (int i = 0; i < 3; ++i) Update();
   EXPECT_FALSE(pOut->IsActive());
-  pNet->LogicalUpdate(1.0f / 60.0f);
+  for (int i = 0; i < 4; ++i) pNet->LogicalUpdate(1.0f / 60.0f);  // the four leave states
   ASSERT_FALSE(pNet->IsBusy());
   Update();
   EXPECT_TRUE(pOut->IsActive());

@@ -194,7 +194,9 @@ TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSess
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 31299);
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CancelNetOperation(nullptr, pQuestion), 0);
   EXPECT_TRUE(pNet->IsCancelRequested());
-  pNet->LogicalUpdate(1.0f / 60.0f);  // the join stops, cancelled
+  // The join starts, its wait reads the cancel, then the four leave states.
+  for (int i = 0; i < 6; ++i) pNet->LogicalUpdate(1.0f / 60.0f);
+  EXPECT_FALSE(pNet->IsBusy());
   EXPECT_EQ(pNet->GetErrorCode(), -1);
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);
   // A match object alone is no session; one with another member is.
@@ -359,7 +361,7 @@ TEST_F(UICBLeaveOnlineMatchTest, APublicLobbysSessionIsLeftOnACleanExitElseAdver
       // -1 until its next operation.
       ASSERT_TRUE(pNet->AcceptMatchInvite(test_support::LobbyMatch(sys::CreateSession(4))));
       pNet->RequestCancel();
-      pNet->LogicalUpdate(1.0f / 60.0f);
+      for (int i = 0; i < 6; ++i) pNet->LogicalUpdate(1.0f / 60.0f);
       ASSERT_FALSE(pNet->IsBusy());
       ASSERT_EQ(pNet->GetErrorCode(), -1);
     }

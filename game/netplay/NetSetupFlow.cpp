@@ -1,0 +1,711 @@
+// The lobby flow: the start operations, the state machine every update
+// runs, the session tracking, the pages the flow sends to the platform and
+// the access checks' answers.
+#include <cstdlib>
+
+#include "game/app/GameApp.h"
+#include "game/app/GuiTextLib.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "game/netplay/VoiceChatState.h"
+
+namespace {
+
+constexpr const char* kFlowLog = "NetSetup";
+
+bool FlowFinderBusy() { return Platform::GetFinder().GetResult() == QebPlatform::kResult_Pending; }
+bool FlowFinderRunning() { return Platform::GetFinder().GetResult() == QebPlatform::kResult_Running; }
+bool FlowConfabPending() { return Platform::GetConfab().GetResult() == QebPlatform::kResult_Pending; }
+bool FlowConfabRunning() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  return confab.IsValid() && confab.GetResult() == QebPlatform::kResult_Running;
+}
+uint32_t FlowRivalCount() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  return confab.IsValid() ? static_cast<uint32_t>(confab.GetRivals().size()) : 0u;
+}
+
+QebPlatform::Gamer FlowPrimaryGamer() { return UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer(); }
+
+// A page of the game's matron sent through the game's portal; the answer's
+// collector (empty when there is no portal or no such form).
+QebPlatform::Gopher FlowSendThroughPortal(QebPlatform::Docket page) {
+  QebPlatform::Portal portal = Platform::GetPortal();
+  if (!portal.IsValid() || !page.IsValid()) return QebPlatform::Gopher();
+  return portal.Send(page);
+}
+
+}  // namespace
+
+// --- start operations ---
+
+bool NetSetup::BeginFlow(int32_t iState) {
+  if (m_State != kState_Idle) return false;
+  m_ErrorCode = 0;
+  m_bCancelRequested = false;
+  m_State = iState;
+  return true;
+}
+
+void NetSetup::SetUpAdvert(const char* pszSessionMode, uint32_t uMode, uint32_t uSlots, uint32_t uLobbyType) {
+  QebPlatform::Gamer gamer = FlowPrimaryGamer();
+  if (gamer.IsValid()) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+  m_bLobbyChanged = false;
+  ClearLobbySlots();
+  RebuildOptionTables();
+  const int32_t iCount = static_cast<int32_t>(GetOptionCount(2));
+  for (int32_t i = 0; i < iCount; ++i)
+    if (GetOptionValue(2, static_cast<uint32_t>(i)) == uSlots) SelectOption(2, static_cast<uint32_t>(i));
+  m_MatchData.HostName = gamer.IsValid() ? XString(gamer.GetName()) : XString();
+  m_MatchData.SchemeName = "DefaultScheme";
+  m_MatchData.MapName = "DefaultMap";
+  m_SessionMode = pszSessionMode;
+  m_MatchData.Mode = uMode;
+  m_MatchData.Slots = uSlots;
+  m_MatchData.SlotsTaken = 1;
+  m_PubSlots = static_cast<int32_t>(uSlots);
+  m_PriSlots = 0;
+  m_MinSlots = 1;
+  m_MaxSlots = static_cast<int32_t>(uSlots);
+  m_uLobbyKind = uLobbyType;
+  m_bKickedNotice = false;
+  m_bKeepClosed = uMode != 3;
+}
+
+bool NetSetup::StartQuickMatch() {
+  if (!BeginFlow(kState_QuickSearch)) return false;
+  SetUpAdvert("Public", 3, 6, kLobbyType_Public);
+  return true;
+}
+
+bool NetSetup::StartRankedFourPlayerSearch() {
+  if (!BeginFlow(kState_RankedFourSearch)) return false;
+  SetUpAdvert("Ranked", 2, 4, kLobbyType_RankedFourPlayer);
+  return true;
+}
+
+bool NetSetup::StartRankedTwoPlayerSearch() {
+  if (!BeginFlow(kState_RankedTwoSearch)) return false;
+  SetUpAdvert("Ranked", 1, 2, kLobbyType_RankedTwoPlayer);
+  return true;
+}
+
+bool NetSetup::StartLobbySearch() {
+  if (!BeginFlow(kState_LobbySearchStart)) return false;
+  QebPlatform::Gamer gamer = FlowPrimaryGamer();
+  if (gamer.IsValid()) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+  ClearLobbySlots();
+  m_uLobbyKind = kLobbyType_Public;
+  SetCurrentOptionList(2);
+  m_SessionMode = "Public";
+  m_MatchData.Mode = 3;
+  m_MinSlots = 1;
+  m_MaxSlots = 6;
+  m_bKeepClosed = true;
+  return true;
+}
+
+bool NetSetup::StartHostingLobby() {
+  if (!BeginFlow(kState_HostAnnounce)) return false;
+  QebPlatform::Gamer gamer = FlowPrimaryGamer();
+  if (gamer.IsValid()) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+  m_bLobbyChanged = false;
+  ClearLobbySlots();
+  RebuildOptionTables();
+  m_MatchData.Slots = static_cast<uint32_t>(GetSelectedOptionValue(2));
+  m_MatchData.SlotsTaken = 1;
+  m_MatchData.HostName = gamer.IsValid() ? XString(gamer.GetName()) : XString();
+  m_SessionMode = "Public";
+  m_PubSlots = static_cast<int32_t>(m_MatchData.Slots);
+  m_PriSlots = 0;
+  m_bPrivateLobby = false;
+  m_MatchData.Mode = 3;
+  m_MatchData.SchemeName = GetSelectedOptionText(3);
+  m_MatchData.MapName = GetSelectedOptionText(4);
+  m_uLobbyKind = kLobbyType_Public;
+  m_bKickedNotice = false;
+  m_bKeepClosed = false;
+  return true;
+}
+
+bool NetSetup::JoinFoundMatch(int32_t iIndex) {
+  if (!BeginFlow(kState_JoinFound)) return false;
+  m_GameIndexToJoin = iIndex;
+  m_uLobbyKind = kLobbyType_Public;
+  m_bKeepClosed = false;
+  ClearLobbySlots();
+  return true;
+}
+
+bool NetSetup::AcceptMatchInvite(const QebPlatform::Match& match) {
+  if (!BeginFlow(kState_JoinInvite)) return false;
+  m_MatchInviteToJoin = match;
+  m_uLobbyKind = kLobbyType_Public;
+  m_bKeepClosed = false;
+  ClearLobbySlots();
+  QebPlatform::Gamer gamer = FlowPrimaryGamer();
+  if (gamer.IsValid()) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+  return true;
+}
+
+bool NetSetup::LeaveSession() {
+  if (!BeginFlow(kState_LeaveClose)) return false;
+  m_bKeepClosed = true;
+  m_bInSession = m_bSessionLost = false;
+  return true;
+}
+
+bool NetSetup::RequestState32(bool bLeaderboards) {
+  if (!BeginFlow(kState_MultiAccess)) return false;
+  m_bLeaderboardAccess = bLeaderboards;
+  return true;
+}
+
+bool NetSetup::RequestState34() { return BeginFlow(kState_OnlineAccess); }
+
+bool NetSetup::RequestState30() { return BeginFlow(kState_AdvertUpdate); }
+
+void NetSetup::SetLobbyPrivate(bool bPrivate) {
+  if (bPrivate == m_bPrivateLobby) return;
+  m_bPrivateLobby = bPrivate;
+  SelectOption(kOption_PrivateLobby, 1);
+  m_bAdvertDirty = true;
+}
+
+void NetSetup::ClearLobbySlots() {
+  for (Slot& slot : m_Slots) slot = Slot();
+  m_uOccupiedSlots = 0;
+  // A new lobby starts the rounds each team has won again.
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->ClearRoundsWon();
+}
+
+// --- the state machine ---
+
+void NetSetup::Fail(int32_t iError) {
+  m_ErrorCode = iError;
+  const bool bStraightToIdle =
+      m_State == kState_AdvertUpdateWait || m_State == kState_MultiAccessWait || m_State == kState_OnlineAccessWait;
+  GameApp::Log(20, kFlowLog, "the lobby flow fails in state %d with error %d", m_State, iError);
+  m_State = bStraightToIdle ? kState_Idle : kState_LeaveClose;
+}
+
+bool NetSetup::CancelChecked() {
+  if (!m_bCancelRequested) return false;
+  // A cancel always ends through the leave states, even from state 33.
+  Fail(kError_Cancelled);
+  m_State = kState_LeaveClose;
+  return true;
+}
+
+void NetSetup::JoinMatch(const QebPlatform::Match& match) { Platform::JoinMatch(match); }
+
+void NetSetup::OnConfabStarted() {
+  TakeMembersOfConfab();
+  m_bLobbyChanged = true;
+  m_bMatchDataChanged = true;
+  m_bMatchDataChangedSeen = false;
+  GameApp::Log(20, kFlowLog, "in the lobby with %u players", m_uOccupiedSlots);
+}
+
+void NetSetup::ConfirmConfab() {
+  if (FlowConfabPending()) return;
+  if (FlowConfabRunning()) {
+    SetAdvertisingOn(true);
+    ++m_State;
+    return;
+  }
+  Fail(m_bSessionLost ? kError_SessionLost : kResult_NetworkError);
+}
+
+void NetSetup::SetAdvertisingOn(bool bForce) {
+  if (m_bAdvertising && !bForce) return;
+  m_bAdvertising = true;
+  Platform::SetFinderCanAdvertise(true);
+}
+
+void NetSetup::SetAdvertisingOff(bool bForce) {
+  if (!m_bAdvertising && !bForce) return;
+  m_bAdvertising = false;
+  Platform::SetFinderCanAdvertise(false);
+}
+
+void NetSetup::RunStateMachine(float fNow) {
+  const XString strUnranked = GuiTextLib::GetText("XPlatform.SessionName.Unranked");
+  const XString strRanked = GuiTextLib::GetText("XPlatform.SessionName.Ranked");
+  const XString strStatus = GuiTextLib::GetText("XPlatform.InitialSessionStatus");
+  // Joining match 0 of the finder's current list.
+  const auto joinFirst = [this](bool bRoam) {
+    const std::vector<QebPlatform::Match> matches = Platform::GetFinder().GetMatches();
+    if (matches.empty()) return false;
+    JoinMatch(matches.front());
+    if (bRoam) Platform::GetConfab().SetRoam(true);
+    return true;
+  };
+  switch (m_State) {
+    case kState_Idle:
+      if (m_bAdvertDirty) {
+        if (FlowConfabRunning()) RequestState30();
+        m_bAdvertDirty = false;
+      }
+      return;
+    case 1:
+    case 5:
+    case 9:
+      if (m_State != 5) SendMatchStatus();
+      if (CancelChecked() || FlowFinderBusy()) return;
+      SendDiscoverTrueMatch(false, true, (m_State == 1 ? strUnranked : strRanked).c_str(), strStatus.c_str());
+      ++m_State;
+      return;
+    case 2:
+    case 6:
+    case 10: {
+      if (m_State != 6) SendMatchStatus();
+      if (CancelChecked() || FlowFinderBusy()) return;
+      if (!FlowFinderRunning() || (m_State == 10 && m_MatchStatus.MatchingError != 0)) {
+        Fail(kResult_NetworkError);
+        return;
+      }
+      if (joinFirst(m_State != 6)) ++m_State;
+      return;
+    }
+    case 3:
+    case 11:
+      SendMatchStatus();
+      if (CancelChecked()) return;
+      ConfirmConfab();
+      return;
+    case 7:
+      if (CancelChecked() || FlowConfabPending()) return;
+      if (FlowConfabRunning()) {
+        SetAdvertisingOn(true);
+        m_State = 8;
+      } else {
+        Fail(kError_ConfabFailed);
+      }
+      return;
+    case kState_QuickWaitPlayers:
+      SendMatchStatus();
+      if (CancelChecked()) return;
+      if (!Platform::GetConfab().IsValid()) {
+        Fail(kError_Cancelled);
+      } else if (FlowRivalCount() >= 2) {
+        OnConfabStarted();
+        m_State = kState_Idle;
+      }
+      return;
+    case kState_RankedFourWaitPlayers:
+    case kState_RankedTwoWaitPlayers:
+      if (m_State == kState_RankedTwoWaitPlayers) SendMatchStatus();
+      if (CancelChecked()) return;
+      if (FlowRivalCount() == (m_State == kState_RankedFourWaitPlayers ? 4u : 2u)) {
+        OnConfabStarted();
+        SetAdvertisingOff(true);
+        m_State = kState_Idle;
+      }
+      return;
+    case kState_LobbySearchStart:
+      if (CancelChecked() || FlowFinderBusy()) return;
+      SendDiscoverQuickMatch(false, true);
+      m_NextSearchTime = 0.0f;
+      m_SearchAttempts = 0;
+      m_FoundMatchList.clear();
+      m_State = kState_LobbySearchPoll;
+      return;
+    case kState_LobbySearchPoll:
+      if (CancelChecked() || FlowFinderBusy()) return;
+      if (!FlowFinderRunning()) {
+        Fail(kResult_NetworkError);
+        return;
+      }
+      if (fNow > m_NextSearchTime) {
+        m_FoundMatchList = Platform::GetFinder().GetMatches();
+        if (!m_FoundMatchList.empty() || ++m_SearchAttempts >= kSearchPolls) {
+          GameApp::Log(20, kFlowLog, "the lobby search found %u lobbies in %u polls",
+                       static_cast<unsigned>(m_FoundMatchList.size()),
+                       m_SearchAttempts + (m_FoundMatchList.empty() ? 0u : 1u));
+          m_State = kState_LeaveClose;
+        } else {
+          m_NextSearchTime = fNow + kSearchPollSeconds;
+        }
+      }
+      return;
+    case kState_HostAnnounce:
+      if (CancelChecked() || FlowFinderBusy()) return;
+      m_AnnounceDeadline = fNow + kAnnounceSeconds;
+      SendAnnounceQuickMatch(true, strUnranked.c_str(), strStatus.c_str());
+      m_State = kState_HostWait;
+      return;
+    case kState_HostWait:
+      if (CancelChecked()) return;
+      if (fNow >= m_AnnounceDeadline) {
+        Fail(kResult_NetworkError);
+        return;
+      }
+      if (FlowFinderBusy()) return;
+      if (!FlowFinderRunning()) {
+        Fail(kResult_NetworkError);
+        return;
+      }
+      if (joinFirst(false)) {
+        m_AnnounceDeadline = fNow + kAnnounceSeconds;
+        m_State = kState_HostConfirm;
+      }
+      return;
+    case kState_HostConfirm:
+      if (CancelChecked()) return;
+      if (fNow >= m_AnnounceDeadline) {
+        Fail(kResult_NetworkError);
+        return;
+      }
+      if (FlowConfabPending()) return;
+      if (FlowConfabRunning()) {
+        if (CancelChecked()) return;
+        OnConfabStarted();
+        SetAdvertisingOn(true);
+        GameApp::Log(20, kFlowLog, "hosting the public lobby");
+        m_State = kState_Idle;
+      } else {
+        Fail(kError_ConfabFailed);
+      }
+      return;
+    case kState_JoinInvite:
+    case kState_JoinFound: {
+      QebPlatform::Match match;
+      if (m_State == kState_JoinInvite) {
+        match = m_MatchInviteToJoin;
+        m_bJoinedFromInvite = true;
+      } else if (m_GameIndexToJoin >= 0 && static_cast<size_t>(m_GameIndexToJoin) < m_FoundMatchList.size()) {
+        match = m_FoundMatchList[static_cast<size_t>(m_GameIndexToJoin)];
+      }
+      if (!match.IsValid()) {
+        // An index outside the list, or an empty invitation: nothing to join.
+        GameApp::Log(30, kFlowLog, "state %d has no match to join (index %d of %u)", m_State, m_GameIndexToJoin,
+                     static_cast<unsigned>(m_FoundMatchList.size()));
+        m_bJoinedFromInvite = false;
+        Fail(kError_JoinFailed);
+        return;
+      }
+      JoinMatch(match);
+      m_JoinDeadline = fNow + kJoinSeconds;
+      VoiceChatState::Reset();
+      m_JoinSettleTime = fNow + kJoinSettleSeconds;
+      m_State = kState_JoinWait;
+      return;
+    }
+    case kState_JoinWait:
+      if (fNow >= m_JoinDeadline) {
+        Fail(kError_JoinFailed);
+        return;
+      }
+      if (CancelChecked() || FlowConfabPending()) return;
+      if (FlowConfabRunning()) {
+        m_bKickedNotice = false;
+        if (fNow > m_JoinSettleTime) {
+          OnConfabStarted();
+          m_State = kState_Idle;
+        }
+      } else {
+        Fail(kError_JoinFailed);
+      }
+      return;
+    case kState_LeaveClose:
+      m_PendingPlayerOptions.clear();
+      Platform::CloseConfab();
+      m_State = kState_LeaveWaitConfab;
+      return;
+    case kState_LeaveWaitConfab:
+      if (FlowConfabPending()) return;
+      KillOnline();
+      m_State = kState_LeaveWaitFinder;
+      return;
+    case kState_LeaveWaitFinder:
+      if (FlowFinderBusy()) return;
+      UserMan::ResetControllerConnections();
+      m_State = kState_LeaveDone;
+      return;
+    case kState_LeaveDone:
+      m_State = m_NextState;
+      m_NextState = kState_Idle;
+      GameApp::Log(20, kFlowLog, "the lobby flow is idle (error %d)", m_ErrorCode);
+      return;
+    case kState_AdvertUpdate:
+      if (FlowFinderBusy()) return;
+      SendUpdateQuickMatch(0);
+      m_State = kState_AdvertUpdateWait;
+      return;
+    case kState_AdvertUpdateWait:
+      if (FlowFinderBusy()) return;
+      m_State = kState_Idle;
+      if (!FlowFinderRunning()) m_ErrorCode = kResult_NetworkError;
+      return;
+    case kState_MultiAccess:
+      RequestMultiplayerAccess();
+      m_State = kState_MultiAccessWait;
+      return;
+    case kState_MultiAccessWait:
+      if (CancelChecked() || m_MultiAccessPending) return;
+      m_ErrorCode = m_MultiAccessGranted ? 0 : (m_MultiAccessAborted ? kResult_OnlineRefused : kResult_AccessRestricted);
+      if (m_ErrorCode != 0) GameApp::Log(20, kFlowLog, "the platform refused the access check (error %d)", m_ErrorCode);
+      m_State = kState_Idle;
+      return;
+    case kState_OnlineAccess:
+      RequestOnlineAccess();
+      m_State = kState_OnlineAccessWait;
+      return;
+    case kState_OnlineAccessWait:
+      if (m_OnlineAccessPending) return;
+      m_ErrorCode = m_OnlineAccessGranted ? 0 : kResult_OnlineRefused;
+      if (m_ErrorCode != 0) GameApp::Log(20, kFlowLog, "the platform refused the access check (error %d)", m_ErrorCode);
+      m_State = kState_Idle;
+      return;
+    default:
+      return;  // 13 to 16, 25 and anything above 35 do nothing
+  }
+}
+
+// --- session tracking ---
+
+void NetSetup::UpdateSessionTracking() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsValid()) return;
+  const bool bMaster = confab.IsMaster();
+  if (bMaster != m_bIsMaster) {
+    m_ConfabGeneration = confab.GetGeneration();
+    m_bLobbyChanged = true;
+    m_bMatchDataChanged = true;
+    m_bMatchDataChangedSeen = false;
+    m_bMasterChanged = true;
+    m_bIsMaster = bMaster;
+  }
+  ReceivePlayerRankInfo();
+  ReceiveAllianceSync();
+  if (!bMaster) return;
+  if (confab.GetGeneration() != m_ConfabGeneration) {
+    m_bLobbyChanged = true;
+    m_ConfabGeneration = confab.GetGeneration();
+  }
+  const int32_t iPlayers = static_cast<int32_t>(GetSelectedOptionValue(2));
+  const int32_t iRivals = static_cast<int32_t>(confab.GetRivals().size());
+  if (m_SessionMode != "Private") {
+    m_PubSlots = iPlayers - iRivals;
+    m_PriSlots = 0;
+  }
+  if (static_cast<uint32_t>(iPlayers) != m_MatchData.Slots) {
+    m_MatchData.Slots = static_cast<uint32_t>(iPlayers);
+    m_bAdvertDirty = true;
+  }
+  const XString strScheme = GetSelectedOptionText(3);
+  if (m_MatchData.SchemeName != strScheme) {
+    m_MatchData.SchemeName = strScheme;
+    m_bAdvertDirty = true;
+  }
+  const XString strMap = GetSelectedOptionText(4);
+  if (m_MatchData.MapName != strMap) {
+    m_MatchData.MapName = strMap;
+    m_bAdvertDirty = true;
+  }
+}
+
+float NetSetup::Update(float fNow) {
+  // Session tracking: the confab has held more than this device, and was
+  // lost without roaming.
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (confab.IsActive() && confab.GetRivals().size() > 1) {
+    m_bInSession = true;
+    m_bSessionLost = false;
+  }
+  if (m_bInSession && !Platform::IsConfabRoaming() && !confab.IsActive()) {
+    m_bInSession = false;
+    m_bSessionLost = true;
+  }
+  RunStateMachine(fNow);
+  UpdateSessionTracking();
+  PollOnlineAccess();
+  PollMultiplayerAccess();
+  UpdateOptionExchange();
+  if (Platform::GetConfab().IsActive()) UpdateRivalRoster();
+  UpdateChangeSignals();
+  ++m_TicksSinceStatus;
+  return 1.0f / 60.0f;
+}
+
+// --- the pages ---
+
+void NetSetup::StartFinderPage(const QebPlatform::Docket& page) {
+  if (!page.IsValid()) {
+    GameApp::Log(30, kFlowLog, "a finder page cannot be made: the platform's forms lack it");
+    Platform::StopFinder();
+    return;
+  }
+  Platform::StartFinder(Platform::GetPortal().GetGamers(), page);
+}
+
+void NetSetup::SendDiscoverTrueMatch(bool bFindFriends, bool bOnlyFirstLocal, const char* pszSessionName,
+                                     const char* pszSessionStatus) {
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("DiscoverTrueMatch");
+  if (page.IsValid()) {
+    page.SetSint32("PubSlots", m_PubSlots);
+    page.SetSint32("PriSlots", 0);
+    page.SetSint32("MinSlots", m_MinSlots);
+    page.SetSint32("MaxSlots", m_MaxSlots);
+    page.SetBool("FindFriends", bFindFriends);
+    page.SetString("Mode", m_SessionMode.c_str());
+    page.SetBool("OnlyFirstLocal", bOnlyFirstLocal);
+    page.SetSint32("GameType", static_cast<int32_t>(m_MatchData.Mode));
+    page.SetSint32("RoundType", 0);
+    page.SetSint32("IsPrivate", 0);
+    page.SetSint32("MaxWins", 0);
+    page.SetString("SessionName", pszSessionName);
+    page.SetString("SessionStatus", pszSessionStatus);
+    page.SetDocket("AppletData", CreateMatchDataDocket(false));
+    page.SetBool("AllowForeverSearching", false);
+  }
+  StartFinderPage(page);
+}
+
+void NetSetup::SendDiscoverQuickMatch(bool bFindFriends, bool bOnlyFirstLocal) {
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("DiscoverQuickMatch");
+  if (page.IsValid()) {
+    page.SetSint32("MinSlots", m_MinSlots);
+    page.SetSint32("MaxSlots", m_MaxSlots);
+    page.SetBool("FindFriends", bFindFriends);
+    page.SetString("Mode", m_SessionMode.c_str());
+    page.SetBool("OnlyFirstLocal", bOnlyFirstLocal);
+    page.SetSint32("GameType", static_cast<int32_t>(m_MatchData.Mode));
+    page.SetSint32("RoundType", 0);
+    page.SetSint32("IsPrivate", 0);
+    page.SetSint32("MaxWins", 0);
+    page.SetBool("AllowForeverSearching", false);
+  }
+  StartFinderPage(page);
+}
+
+void NetSetup::SendAnnounceQuickMatch(bool bOnlyFirstLocal, const char* pszSessionName,
+                                      const char* pszSessionStatus) {
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("AnnounceQuickMatch");
+  if (page.IsValid()) {
+    page.SetSint32("PubSlots", m_PubSlots);
+    page.SetSint32("PriSlots", m_PriSlots);
+    page.SetString("Mode", m_SessionMode.c_str());
+    page.SetDocket("AppletData", CreateMatchDataDocket(false));
+    page.SetBool("OnlyFirstLocal", bOnlyFirstLocal);
+    page.SetString("SessionName", pszSessionName);
+    page.SetString("SessionStatus", pszSessionStatus);
+    page.SetSint32("GameType", static_cast<int32_t>(m_MatchData.Mode));
+    page.SetSint32("RoundType", 0);
+    page.SetSint32("IsPrivate", m_MatchData.Mode == 3 ? 1 : 0);
+    page.SetSint32("MaxWins", 0);
+  }
+  StartFinderPage(page);
+}
+
+void NetSetup::SendUpdateQuickMatch(uint32_t uGophid) {
+  QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsActive() || !confab.IsMaster()) return;
+  const QebPlatform::Docket advert = CreateMatchDataDocket(false);
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("UpdateQuickMatch");
+  if (!page.IsValid()) return;
+  page.SetUint32("Gophid", uGophid);
+  page.SetSint32("PubSlots", m_PubSlots);
+  page.SetSint32("PriSlots", m_PriSlots);
+  page.SetString("Mode", m_SessionMode.c_str());
+  page.SetDocket("AppletData", advert);
+  page.SetSint32("IsPrivate", m_MatchData.Mode == 3 && !m_bPrivateLobby ? 1 : 0);
+  page.SetSint32("MaxWins", 0);
+  FlowSendThroughPortal(page);
+  GameApp::Log(20, kFlowLog, " ********  StartFinderUpdateReq    ---------- \n");
+}
+
+void NetSetup::KillOnline() {
+  if (Platform::GetFinder().IsValid()) {
+    Platform::StopFinder();
+    return;
+  }
+  FlowSendThroughPortal(Platform::GetMatron().CreateDocket("OnlineKillReq"));
+}
+
+void NetSetup::SendUmpireEnterPlay() {
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("UmpireEnterPlay");
+  page.SetUint32("Gophid", 100);
+  FlowSendThroughPortal(page);
+}
+
+void NetSetup::SendUmpireLeavePlay() {
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("UmpireLeavePlay");
+  page.SetUint32("Gophid", 101);
+  FlowSendThroughPortal(page);
+}
+
+void NetSetup::OnMatchEntered() {
+  SendUmpireEnterPlay();
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  NetGame::Init(confab, confab.IsValid() && confab.IsMaster());
+}
+
+void NetSetup::OnMatchLeft() {
+  SendUmpireLeavePlay();
+  NetGame::Shutdown();
+}
+
+// --- access checks ---
+
+namespace {
+// An access request for the primary player when its peep is active (the
+// answer's collector kept); false, nothing sent, when it is not.
+bool FlowSendAccessRequest(const char* pszForm, QebPlatform::Gopher& gopher) {
+  if (!UserMan::IsPeepActive(UserMan::GetPrimaryPeep())) return false;
+  const QebPlatform::Gamer gamer = FlowPrimaryGamer();
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket(pszForm);
+  page.SetUint64("GamerCode", gamer.IsValid() ? gamer.GetCode() : 0);
+  gopher = FlowSendThroughPortal(page);
+  return true;
+}
+}  // namespace
+
+bool NetSetup::RequestOnlineAccess() {
+  if (m_OnlineAccessPending) return true;
+  m_OnlineAccessPending = FlowSendAccessRequest("PortalOnlineAccessReq", m_OnlineAccessGopher);
+  if (!m_OnlineAccessPending) m_OnlineAccessGranted = false;
+  return m_OnlineAccessPending;
+}
+
+void NetSetup::RequestMultiplayerAccess() {
+  if (m_MultiAccessPending) return;
+  m_MultiAccessPending = FlowSendAccessRequest(
+      m_bLeaderboardAccess ? "PortalLeaderboardsAccessReq" : "PortalOnlineMultiAccessReq", m_MultiAccessGopher);
+  if (!m_MultiAccessPending) m_MultiAccessGranted = m_MultiAccessAborted = false;
+}
+
+void NetSetup::PollOnlineAccess() {
+  if (!m_OnlineAccessPending) return;
+  const QebPlatform::Result eResult = m_OnlineAccessGopher.GetResult();
+  if (eResult == QebPlatform::kResult_Pending) return;
+  if (eResult == QebPlatform::kResult_Success) m_OnlineAccessGranted = true;
+  if (eResult == QebPlatform::kResult_Failure) m_OnlineAccessGranted = false;
+  m_OnlineAccessPending = false;
+  m_OnlineAccessGopher = QebPlatform::Gopher();
+}
+
+void NetSetup::PollMultiplayerAccess() {
+  if (!m_MultiAccessPending) return;
+  const QebPlatform::Result eResult = m_MultiAccessGopher.GetResult();
+  if (eResult == QebPlatform::kResult_Pending) return;
+  if (eResult == QebPlatform::kResult_Success) m_MultiAccessGranted = true;
+  if (eResult == QebPlatform::kResult_Aborted) {
+    m_MultiAccessGranted = false;
+    m_MultiAccessAborted = true;
+  }
+  if (eResult == QebPlatform::kResult_Failure) m_MultiAccessGranted = false;
+  if (m_MultiAccessGopher.GetLength() >= 1) {
+    QebPlatform::Docket answer;
+    answer = m_MultiAccessGopher.GetAnswer(0);
+    uint32_t uType = 0xFFFFFFFFu;
+    if (!answer.GetUint32("Type", uType)) uType = 0xFFFFFFFFu;
+    m_PortalAccessType = uType <= 2 ? static_cast<int32_t>(uType) : 3;
+  }
+  m_MultiAccessPending = false;
+  m_MultiAccessGopher = QebPlatform::Gopher();
+}

@@ -1,0 +1,332 @@
+// The lobby flow's state machine on the platform stack: joining, leaving,
+// cancelling, the slot counts a host advertises, the searches' polls and the
+// access checks. The flow's clock is the time each test passes to Update.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/app/GameState.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "game/netplay/VoiceChatState.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "sys/matchmaking/SysMatchmaking.h"
+#include "sys/store/SysStore.h"
+#include "tests/support/LobbyMatch.h"
+#include "tests/support/SourceData.h"
+#include "tests/support/StoreServiceProcess.h"
+
+namespace {
+
+class NetSetupFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pFiles = QebGetDefaultFileSystem();
+    if (m_pFiles) m_pFiles->AddRef();
+    m_pRoot = XMultiStorage::Create();
+    m_pRoot->AddStorage(m_pFiles);
+    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), m_pFiles);
+    QebSetDefaultFileSystem(m_pRoot.Get());
+    GameState::GetInstance()->Reset();
+    GameState::GetInstance()->RequestState(kGameState_FrontEnd);
+    GameState::GetInstance()->ApplyRequestedState();
+    sys::SetMatchmakingSettings({});
+    sys::ResetMatchmaking();
+    VoiceChatState::Reset();
+    Boot();
+    m_pNet = NetSetup::Create();
+    ASSERT_NE(m_pNet, nullptr);
+  }
+  void TearDown() override {
+    Platform::CloseConfab();
+    Platform::StopFinder();
+    NetSetup::Destroy();
+    VoiceChatState::Reset();
+    Platform::Shutdown();
+    PumpUntil([] { return Platform::IsPumpIdle(); });
+    Platform::SetConfab(QebPlatform::Confab());
+    sys::ResetMatchmaking();
+    GameState::GetInstance()->Reset();
+    QebSetDefaultFileSystem(m_pFiles);
+    if (m_pFiles) m_pFiles->Release();
+  }
+  static void Boot() {
+    Platform::Initialise();
+    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    ASSERT_EQ(Platform::GetPortal().GetResult(), QebPlatform::kResult_Running);
+  }
+  static bool PumpUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 10000; ++i) {
+      if (condition()) return true;
+      Platform::Pump(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+  }
+  // Updates at the time given, the platform pumped after each, until the
+  // flow is idle; the states passed, in order.
+  std::vector<int32_t> RunToIdle(float& fNow, float fStep) {
+    std::vector<int32_t> states{m_pNet->GetState()};
+    for (int i = 0; i < 5000 && m_pNet->IsBusy(); ++i) {
+      m_pNet->Update(fNow);
+      if (m_pNet->GetState() != states.back()) states.push_back(m_pNet->GetState());
+      Platform::Pump(false);
+      fNow += fStep;
+    }
+    return states;
+  }
+  static bool Contains(const std::vector<int32_t>& states, const std::vector<int32_t>& wanted) {
+    size_t i = 0;
+    for (const int32_t s : states)
+      if (i < wanted.size() && s == wanted[i]) ++i;
+    return i == wanted.size();
+  }
+  static uint64_t FriendsLobby(uint64_t uFriend) {
+    const uint64_t uSession = sys::CreateSession(6);
+    sys::JoinSession(uSession, uFriend, "Friend", false);
+    return uSession;
+  }
+  uint64_t Me() const { return Platform::GetPortal().GetGamers()[0].GetCode(); }
+
+  IXStorage* m_pFiles = nullptr;
+  QebPtr<XMultiStorage> m_pRoot;
+  NetSetup* m_pNet = nullptr;
+};
+
+const std::vector<int32_t> kLeaveStates = {26, 27, 28, 29, 0};
+
+TEST_F(NetSetupFlowTest, AStartWhileBusyIsRefusedAndEveryStartClearsTheErrorAndTheCancel) {
+  ASSERT_TRUE(m_pNet->JoinFoundMatch(3));  // nothing found: fails with -5
+  EXPECT_FALSE(m_pNet->StartHostingLobby());
+  EXPECT_FALSE(m_pNet->StartQuickMatch());
+  EXPECT_FALSE(m_pNet->LeaveSession());
+  EXPECT_FALSE(m_pNet->RequestState34());
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_JoinFound);
+  float fNow = 1.0f;
+  const std::vector<int32_t> states = RunToIdle(fNow, 0.1f);
+  EXPECT_TRUE(Contains(states, {23, 26, 27, 28, 29, 0}));
+  EXPECT_EQ(m_pNet->GetErrorCode(), NetSetup::kError_JoinFailed);
+  m_pNet->RequestCancel();
+  ASSERT_TRUE(m_pNet->LeaveSession());
+  EXPECT_EQ(m_pNet->GetErrorCode(), 0);
+  EXPECT_FALSE(m_pNet->IsCancelRequested());
+  EXPECT_TRUE(m_pNet->GetKeepClosed());
+}
+
+TEST_F(NetSetupFlowTest, ACancelIsReadOnlyInItsStatesAndEndsTheFlowWithMinusOneThroughTheLeaveStates) {
+  const std::vector<int32_t> kReading = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 18, 19, 20, 21, 33};
+  for (const int32_t iState : kReading) {
+    SCOPED_TRACE(iState);
+    m_pNet->SetState(iState);
+    m_pNet->RequestCancel();
+    m_pNet->RunStateMachine(1.0f);
+    EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_LeaveClose);
+    EXPECT_EQ(m_pNet->GetErrorCode(), -1);
+    EXPECT_TRUE(m_pNet->IsCancelRequested());  // kept until the next start
+    m_pNet->SetState(0);
+  }
+  // Joining passes to state 24, which reads it.
+  Platform::JoinMatch(test_support::LobbyMatch(FriendsLobby(0xF00Du)));
+  ASSERT_TRUE(m_pNet->AcceptMatchInvite(test_support::LobbyMatch(FriendsLobby(0xBEEFu))));
+  m_pNet->RequestCancel();
+  float fNow = 1.0f;
+  EXPECT_TRUE(Contains(RunToIdle(fNow, 0.1f), {22, 24, 26, 27, 28, 29, 0}));
+  EXPECT_EQ(m_pNet->GetErrorCode(), -1);
+  EXPECT_FALSE(Platform::GetConfab().IsActive());
+  // States that do not read it carry on.
+  for (const int32_t iState : {13, 16, 25, 36}) {
+    SCOPED_TRACE(iState);
+    m_pNet->SetState(iState);
+    m_pNet->RunStateMachine(1.0f);
+    EXPECT_EQ(m_pNet->GetState(), iState);
+  }
+  m_pNet->SetState(0);
+  m_pNet->RunStateMachine(1.0f);
+  EXPECT_EQ(m_pNet->GetState(), 0);
+}
+
+TEST_F(NetSetupFlowTest, AJoinedLobbyIsReportedOnlyAfterItsSettleTimeAndAPendingOneFailsAtThirtyFiveSeconds) {
+  const uint64_t uLobby = FriendsLobby(0xF00Du);
+  m_pNet->SetFoundMatches({test_support::LobbyMatch(FriendsLobby(0xBEEFu)), test_support::LobbyMatch(uLobby)});
+  ASSERT_TRUE(m_pNet->JoinFoundMatch(1));
+  m_pNet->Update(10.0f);
+  ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
+  ASSERT_TRUE(Platform::GetConfab().IsActive());
+  EXPECT_EQ(Platform::GetConfab().GetSessionCode(), uLobby);
+  m_pNet->Update(11.0f);
+  m_pNet->Update(13.0f);  // running, but not after the settle time
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
+  m_pNet->Update(13.1f);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_Idle);
+  EXPECT_EQ(m_pNet->GetErrorCode(), 0);
+  EXPECT_EQ(m_pNet->GetNumOccupiedSlots(), 1u + Platform::GetPortal().GetGamers().size());
+  EXPECT_FALSE(m_pNet->GetKeepClosed());
+
+  // The platform keeps the match object pending: -5 at the deadline.
+  ASSERT_TRUE(m_pNet->AcceptMatchInvite(test_support::LobbyMatch(FriendsLobby(0xCAFEu))));
+  m_pNet->Update(20.0f);
+  ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
+  Platform::GetConfab().SetResult(QebPlatform::kResult_Pending);
+  m_pNet->Update(54.9f);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
+  EXPECT_TRUE(m_pNet->TakeJoinedFromInvite());
+  m_pNet->Update(55.0f);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_LeaveClose);
+  EXPECT_EQ(m_pNet->GetErrorCode(), NetSetup::kError_JoinFailed);
+}
+
+TEST_F(NetSetupFlowTest, AnIndexOutsideTheListAndAnEmptyInvitationFailWithMinusFiveWithoutJoining) {
+  m_pNet->SetFoundMatches({test_support::LobbyMatch(FriendsLobby(0xF00Du))});
+  struct Row {
+    const char* pszCase;
+    std::function<bool(NetSetup&)> start;
+  } const kRows[] = {
+      {"past the end", [](NetSetup& net) { return net.JoinFoundMatch(1); }},
+      {"negative", [](NetSetup& net) { return net.JoinFoundMatch(-1); }},
+      {"an empty invitation", [](NetSetup& net) { return net.AcceptMatchInvite(QebPlatform::Match()); }},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    ASSERT_TRUE(row.start(*m_pNet));
+    float fNow = 1.0f;
+    const std::vector<int32_t> states = RunToIdle(fNow, 0.1f);
+    EXPECT_TRUE(Contains(states, kLeaveStates));
+    EXPECT_FALSE(Contains(states, {24}));
+    EXPECT_EQ(m_pNet->GetErrorCode(), NetSetup::kError_JoinFailed);
+    EXPECT_FALSE(Platform::GetConfab().IsActive());
+    EXPECT_FALSE(m_pNet->TakeJoinedFromInvite());
+  }
+}
+
+TEST_F(NetSetupFlowTest, AQuickMatchWaitsForASecondRivalAndARankedOneForExactlyItsCount) {
+  struct Row {
+    int32_t iState;
+    uint32_t uNeeded;  // rivals that end the wait
+  } const kRows[] = {{4, 2}, {8, 4}, {12, 2}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.iState);
+    Platform::JoinMatch(test_support::LobbyMatch(sys::CreateSession(6)));
+    QebPlatform::Confab confab = Platform::GetConfab();
+    ASSERT_TRUE(confab.IsActive());
+    const uint32_t uLocal = static_cast<uint32_t>(confab.GetRivals().size());
+    m_pNet->SetState(row.iState);
+    uint64_t uFriend = 0xF000u;
+    for (uint32_t uRivals = uLocal; uRivals < 5; ++uRivals) {
+      m_pNet->RunStateMachine(1.0f);
+      const bool bDone = row.iState == 4 ? uRivals >= row.uNeeded : uRivals == row.uNeeded;
+      EXPECT_EQ(m_pNet->GetState(), bDone ? 0 : row.iState) << uRivals << " rivals";
+      if (bDone) break;
+      ASSERT_EQ(sys::JoinSession(confab.GetSessionCode(), ++uFriend, "Friend", false), sys::kJoin_Joined);
+    }
+    EXPECT_EQ(m_pNet->GetErrorCode(), 0);
+    m_pNet->SetState(0);
+  }
+  // The match object gone while waiting for players: -1.
+  Platform::SetConfab(QebPlatform::Confab());
+  m_pNet->SetState(4);
+  m_pNet->RunStateMachine(1.0f);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_LeaveClose);
+  EXPECT_EQ(m_pNet->GetErrorCode(), -1);
+}
+
+TEST_F(NetSetupFlowTest, AHostAdvertisesThePlayerCountLessItsRivalsAndMarksTheAdvertWhenTheCountChanges) {
+  m_pNet->RebuildOptionTables();
+  m_pNet->SelectOption(2, 4);  // six players
+  ASSERT_EQ(m_pNet->GetSelectedOptionValue(2), 6u);
+  Platform::JoinMatch(test_support::LobbyMatch(sys::CreateSession(6)));
+  QebPlatform::Confab confab = Platform::GetConfab();
+  ASSERT_TRUE(confab.IsMaster());
+  uint64_t uFriend = 0xF000u;
+  while (confab.GetRivals().size() < 3) sys::JoinSession(confab.GetSessionCode(), ++uFriend, "Friend", false);
+  m_pNet->Update(1.0f);
+  EXPECT_EQ(m_pNet->GetPubSlots(), 3);
+  EXPECT_EQ(m_pNet->GetPriSlots(), 0);
+  EXPECT_EQ(m_pNet->GetMatchData().Slots, 6u);
+  // The advert was dirty: the idle state refreshes it (state 30) and ends
+  // idle again.
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_Idle);
+  m_pNet->Update(1.1f);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_AdvertUpdate);
+  float fNow = 1.2f;
+  EXPECT_TRUE(Contains(RunToIdle(fNow, 0.1f), {30, 31, 0}));
+  EXPECT_FALSE(m_pNet->IsAdvertDirty());
+}
+
+TEST_F(NetSetupFlowTest, EmptyingTheLobbySlotsStartsTheRoundsWonAgain) {
+  NUI_Cache* pCache = NUI_Cache::Create();
+  ASSERT_NE(pCache, nullptr);
+  pCache->SetRoundsWon(0, 2);
+  pCache->SetRoundsWon(3, 1);
+  // A new lobby: the rounds of the last one do not carry over.
+  ASSERT_TRUE(m_pNet->StartLobbySearch());
+  EXPECT_EQ(pCache->GetRoundsWon(0), 0);
+  EXPECT_EQ(pCache->GetRoundsWon(3), 0);
+  pCache->SetRoundsWon(1, 4);
+  m_pNet->ClearLobbySlots();
+  EXPECT_EQ(pCache->GetRoundsWon(1), 0);
+  NUI_Cache::Destroy();
+}
+
+// (The store target's own refusal is the front end's tests' case.)
+TEST_F(NetSetupFlowTest, WithoutAPlatformHostingFailsWithMinusTwoThroughTheLeaveStates) {
+  Platform::Shutdown();
+  ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+  ASSERT_TRUE(m_pNet->StartHostingLobby());
+  float fNow = 1.0f;
+  EXPECT_TRUE(Contains(RunToIdle(fNow, 0.05f), {19, 20, 26, 27, 28, 29, 0}));
+  EXPECT_EQ(m_pNet->GetErrorCode(), NetSetup::kResult_NetworkError);
+  EXPECT_FALSE(m_pNet->GetKeepClosed());
+  EXPECT_FALSE(Platform::GetConfab().IsActive());
+}
+
+// A store service with no lobby: the search's finder runs without matches.
+TEST_F(NetSetupFlowTest, ALobbySearchThatFindsNothingPollsFiveTimesTwoSecondsApartAndEndsIdleWithoutError) {
+  Platform::Shutdown();
+  ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady());
+  const char* pszSocket = std::getenv("ZARNS_STORE_SOCKET");
+  const std::string strSocket = pszSocket != nullptr ? pszSocket : "";
+  setenv("ZARNS_STORE_SOCKET", service.GetSocket().c_str(), 1);
+  Boot();
+  setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+  ASSERT_TRUE(PumpUntil([] { return sys::IsStoreOnline(); }));
+  ASSERT_TRUE(m_pNet->StartLobbySearch());
+  EXPECT_TRUE(m_pNet->GetKeepClosed());
+  float fNow = 0.0f;
+  m_pNet->Update(fNow);  // the search page
+  ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_LobbySearchPoll);
+  ASSERT_TRUE(PumpUntil([] { return Platform::GetFinder().GetResult() == QebPlatform::kResult_Running; }));
+  std::vector<float> pollTimes;
+  uint32_t uAttempts = 0;
+  for (int i = 0; i < 200 && m_pNet->GetState() == NetSetup::kState_LobbySearchPoll; ++i) {
+    fNow += 0.25f;
+    m_pNet->Update(fNow);
+    if (m_pNet->GetSearchAttempts() != uAttempts) {
+      uAttempts = m_pNet->GetSearchAttempts();
+      pollTimes.push_back(fNow);
+    }
+    Platform::Pump(false);
+  }
+  EXPECT_EQ(pollTimes, (std::vector<float>{0.25f, 2.5f, 4.75f, 7.0f, 9.25f}));
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_LeaveClose);
+  float fLeave = fNow;
+  EXPECT_TRUE(Contains(RunToIdle(fLeave, 0.1f), kLeaveStates));
+  EXPECT_EQ(m_pNet->GetErrorCode(), 0);
+  EXPECT_TRUE(m_pNet->GetFoundMatches().empty());
+  // The finder was stopped by the leave (no "OnlineKillReq" needed).
+  EXPECT_NE(Platform::GetFinder().GetResult(), QebPlatform::kResult_Running);
+  Platform::Shutdown();
+  ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+}
+
+}  // namespace
