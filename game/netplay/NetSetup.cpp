@@ -113,6 +113,7 @@ void NetSetup::SetQuickMatchAttributes(const uint8_t (&request)[kQuickMatchReque
     m_uWantedPlayers = 4;
   else if (request[2] != 0)
     m_uWantedPlayers = 6;
+  SendMatchAttr(request);
 }
 
 namespace {
@@ -126,14 +127,6 @@ void NetSetup::SetSessionOptionFlag(bool bSet) { s_bSessionOptionFlag = bSet; }
 bool NetSetup::IsSessionMaster() {
   const QebPlatform::Confab confab = Platform::GetConfab();
   return confab.IsActive() && confab.IsMaster();
-}
-
-void NetSetup::RequestGamerDetails(uint64_t uCode, bool bForLeaderboard, uint32_t uLeaderboardId) {
-  ++m_uGamerDetailsRequests;
-  m_uLastGamerDetailsCode = uCode;
-  QebPrintf("NetSetup: the gamer details of %llu (%s %u) were asked for; no platform page shows them\n",
-            static_cast<unsigned long long>(uCode), bForLeaderboard ? "leaderboard" : "team",
-            static_cast<unsigned>(uLeaderboardId));
 }
 
 uint64_t NetSetup::GetLobbyPlayerCode(uint32_t uSlot) const {
@@ -221,15 +214,6 @@ void NetSetup::ToggleLocalReady() {
   if (uPlayer >= kMaxLobbyPlayers) return;
   m_abReady[uPlayer] = !m_abReady[uPlayer];
   MarkReadyChanged();
-}
-
-void NetSetup::SendInvites() {
-  ++m_uInviteRequests;
-  static bool s_bSaid = false;
-  if (!s_bSaid) {
-    s_bSaid = true;
-    GameApp::Log(20, "NetSetup", "least form, the platform has no friend invitation page: invitations are not sent");
-  }
 }
 
 void NetSetup::ClearLobbyPlayerOptions() {

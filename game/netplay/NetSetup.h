@@ -99,9 +99,14 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The code of lobby slot i when i is below the occupied slots, else 0.
   uint64_t GetLobbyPlayerCode(uint32_t uSlot) const;
   // Asks the platform to show a gamer's details (from a team or a
-  // leaderboard entry). Least form: no platform page shows them here; the
-  // request is counted and logged as unanswered.
-  void RequestGamerDetails(uint64_t uCode, bool bForLeaderboard, uint32_t uLeaderboardId);
+  // leaderboard entry): "GamerDetailsReq" through the portal, its answer's
+  // collector kept; "GamerLeaderboardID" is written unless the id is
+  // kNoLeaderboardId.
+  static constexpr uint64_t kNoLeaderboardId = 0x00000000FFFFFFFFull;
+  void RequestGamerDetails(uint64_t uCode, bool bForLeaderboard, uint64_t uLeaderboardId);
+  static QebPlatform::Docket CreateGamerDetailsPage(uint64_t uCode, bool bForLeaderboard, uint64_t uLeaderboardId);
+  // The last details request is no longer waiting.
+  bool IsGamerDetailsDone() const { return !m_GamerDetailsGopher.IsPending(); }
   uint32_t GetGamerDetailsRequestCount() const { return m_uGamerDetailsRequests; }
   uint64_t GetLastGamerDetailsCode() const { return m_uLastGamerDetailsCode; }
   // The flag byte of a slot; false for a slot not below the occupied count.
@@ -408,6 +413,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   // wanted player count (2, 4 or 6 by the first player flag set).
   // Publishing it as match attributes needs the platform's matchmaking
   // pages, which this build does not have.
+  // Also sends them as match attributes (SendMatchAttr).
   void SetQuickMatchAttributes(const uint8_t (&request)[kQuickMatchRequestSize]);
   uint32_t GetWantedPlayerCount() const { return m_uWantedPlayers; }
   void SetSearchMode(uint32_t uMode) { m_uSearchMode = uMode; }
@@ -426,7 +432,30 @@ class NetSetup : public NetSingleService<NetSetup> {
     uint8_t RestartMatchMaking = 0, ShowCancelButton = 0, MatchingComplete = 0, MatchingError = 0;
     float Time = 0.0f;
     MatchStatusPlayer Players[kMaxLobbyPlayers];
+    uint32_t Version = 0;
   };
+  // Every member 0 or empty but ShowCancelButton 1 and Time -1.
+  void ResetQuickMatchState();
+  // "MatchAttr" to the matron (the twelve choices in the request's order):
+  // the public slots 2, 4 or 6 by the first player count chosen (kept when
+  // none is), the choices into the status block, and the first six, four
+  // or two status slots in use by the largest count chosen.
+  void SendMatchAttr(const uint8_t (&choices)[kQuickMatchRequestSize]);
+  // The "MatchStatus" answer, once it is in (every update).
+  void PollMatchStatus();
+  // Reads a "MatchStatus" answer into the block: its fields, then the
+  // entries of "MatchStatusAckPlayerList" present (six at most); the entry
+  // with the primary gamer's code is swapped to the front. A missing field
+  // leaves its member as it was.
+  static void ReadMatchStatusAnswer(const QebPlatform::Docket& answer, uint64_t uPrimaryCode, MatchStatus& status);
+  bool GetShowCancelButton() const { return m_MatchStatus.ShowCancelButton != 0; }
+  bool AcknowledgeMatchStatusUpdated() {
+    const bool b = m_bMatchStatusUpdated[0];
+    if (b) m_bMatchStatusUpdated[1] = true;
+    return b;
+  }
+  // The primary player's gamer code (0 without one).
+  static uint64_t GetPrimaryGamerCode();
   const MatchStatus& GetLobbyState() const { return m_MatchStatus; }
   MatchStatus& EditLobbyState() { return m_MatchStatus; }
   // The "ShowCancelButton" byte of the matchmaking status.
@@ -444,10 +473,10 @@ class NetSetup : public NetSingleService<NetSetup> {
   // Flips the local player's ready mark (the change is marked for the
   // monitors).
   void ToggleLocalReady();
-  // Asks the platform to invite the user's friends into the lobby. Least
-  // form: the platform has no invitation page here; the request is counted
-  // and logged once as unanswered.
+  // Asks the platform to invite the user's friends into the lobby
+  // ("InvitesReq" through the portal, its answer dropped).
   void SendInvites();
+  static QebPlatform::Docket CreateInvitesPage();
   uint32_t GetInviteRequestCount() const { return m_uInviteRequests; }
 
   // --- lobby settings ---
@@ -695,6 +724,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool IsOnlineAccessPending() const { return m_OnlineAccessPending; }
   bool IsMultiAccessPending() const { return m_MultiAccessPending; }
   int32_t GetPortalAccessType() const { return m_PortalAccessType; }
+  // The "Type" of a multiplayer access answer as it is kept: 0, 1 or 2,
+  // anything else (a missing field too) 3.
+  static int32_t ReadPortalAccessType(const QebPlatform::Docket& answer);
   // The service's update (its clock advances 1/60 s a call).
   float LogicalUpdate(float fTime) override;
 
@@ -777,6 +809,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   PlayerRankInfo m_PlayerRankInfo[kMaxPlayerRankInfo] = {};
   uint64_t m_DistinctValues[kMaxSlots] = {};
   bool m_bMatchStatusSent = false;
+  bool m_bMatchStatusUpdated[2] = {};
   int32_t m_TicksSinceStatus = 0;
   QebPlatform::Gopher m_MatchStatusGopher;
   std::deque<PendingPlayerOptions> m_PendingPlayerOptions;
@@ -847,6 +880,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool m_MultiAccessGranted = false;
   bool m_MultiAccessAborted = false;
   QebPlatform::Gopher m_MultiAccessGopher;
+  QebPlatform::Gopher m_GamerDetailsGopher;
   int32_t m_PortalAccessType = 3;
   // Starts a flow at a state when the flow is idle.
   bool BeginFlow(int32_t iState);

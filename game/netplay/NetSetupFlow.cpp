@@ -2,6 +2,8 @@
 // runs, the session tracking, the pages the flow sends to the platform and
 // the access checks' answers.
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "game/app/GameApp.h"
 #include "game/app/GuiTextLib.h"
@@ -510,6 +512,7 @@ void NetSetup::UpdateSessionTracking() {
 }
 
 float NetSetup::Update(float fNow) {
+  if (m_bMatchStatusUpdated[1]) m_bMatchStatusUpdated[0] = m_bMatchStatusUpdated[1] = false;
   // Session tracking: the confab has held more than this device, and was
   // lost without roaming.
   const QebPlatform::Confab confab = Platform::GetConfab();
@@ -528,6 +531,7 @@ float NetSetup::Update(float fNow) {
   UpdateOptionExchange();
   if (Platform::GetConfab().IsActive()) UpdateRivalRoster();
   UpdateChangeSignals();
+  PollMatchStatus();
   ++m_TicksSinceStatus;
   return 1.0f / 60.0f;
 }
@@ -702,10 +706,152 @@ void NetSetup::PollMultiplayerAccess() {
   if (m_MultiAccessGopher.GetLength() >= 1) {
     QebPlatform::Docket answer;
     answer = m_MultiAccessGopher.GetAnswer(0);
-    uint32_t uType = 0xFFFFFFFFu;
-    if (!answer.GetUint32("Type", uType)) uType = 0xFFFFFFFFu;
-    m_PortalAccessType = uType <= 2 ? static_cast<int32_t>(uType) : 3;
+    m_PortalAccessType = ReadPortalAccessType(answer);
   }
   m_MultiAccessPending = false;
   m_MultiAccessGopher = QebPlatform::Gopher();
+}
+
+// --- quick match status ---
+
+uint64_t NetSetup::GetPrimaryGamerCode() {
+  const QebPlatform::Gamer gamer = FlowPrimaryGamer();
+  return gamer.IsValid() ? gamer.GetCode() : 0;
+}
+
+void NetSetup::ResetQuickMatchState() {
+  m_MatchStatus = MatchStatus();
+  m_MatchStatus.ShowCancelButton = 1;
+  m_MatchStatus.Time = -1.0f;
+}
+
+namespace {
+constexpr const char* kMatchAttrNames[NetSetup::kQuickMatchRequestSize] = {
+    "NumPlayers2",    "NumPlayers4",       "NumPlayers6",        "NumPlayersAny",
+    "SchemeBeginner", "SchemeClassic",     "SchemeDestruction",  "SchemeFullZarnage",
+    "SchemeIntermediate", "SchemePro",     "SchemeCustom",       "SchemeAny"};
+}  // namespace
+
+void NetSetup::SendMatchAttr(const uint8_t (&choices)[kQuickMatchRequestSize]) {
+  ResetQuickMatchState();
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("MatchAttr");
+  for (uint32_t i = 0; i < kQuickMatchRequestSize; ++i) page.SetBool(kMatchAttrNames[i], choices[i] != 0);
+  m_PriSlots = 0;
+  if (choices[0] != 0)
+    m_PubSlots = 2;
+  else if (choices[1] != 0)
+    m_PubSlots = 4;
+  else if (choices[2] != 0)
+    m_PubSlots = 6;
+  if (page.IsValid()) Platform::GetMatronRef().Send(page);
+  MatchStatus& st = m_MatchStatus;
+  st.NumPlayers2 = choices[0];
+  st.NumPlayers4 = choices[1];
+  st.NumPlayers6 = choices[2];
+  uint8_t* const schemes[] = {&st.SchemeBeginner,     &st.SchemeClassic, &st.SchemeDestruction, &st.SchemeFullZarnage,
+                              &st.SchemeIntermediate, &st.SchemePro,     &st.SchemeCustom};
+  for (uint32_t i = 0; i < 7; ++i) *schemes[i] = choices[4 + i];
+  const uint32_t uInUse = choices[2] == 1 ? 6u : choices[1] == 1 ? 4u : 2u;
+  for (uint32_t i = 0; i < uInUse; ++i) st.Players[i].SlotInUse = 1;
+}
+
+void NetSetup::ReadMatchStatusAnswer(const QebPlatform::Docket& answer, uint64_t uPrimaryCode, MatchStatus& status) {
+  const auto readBool = [&answer](const char* pszName, uint8_t& uTo) {
+    bool b = false;
+    if (answer.GetBool(pszName, b)) uTo = b ? 1 : 0;
+  };
+  // The answer's form gives "Version" as a signed number.
+  int32_t iVersion = 0;
+  uint32_t uVersion = 0;
+  if (answer.GetUint32("Version", uVersion))
+    status.Version = uVersion;
+  else if (answer.GetSint32("Version", iVersion))
+    status.Version = static_cast<uint32_t>(iVersion);
+  readBool("SchemeBeginner", status.SchemeBeginner);
+  readBool("SchemeClassic", status.SchemeClassic);
+  readBool("SchemeDestruction", status.SchemeDestruction);
+  readBool("SchemeFullZarnage", status.SchemeFullZarnage);
+  readBool("SchemeIntermediate", status.SchemeIntermediate);
+  readBool("SchemePro", status.SchemePro);
+  readBool("SchemeCustom", status.SchemeCustom);
+  readBool("NumPlayers2", status.NumPlayers2);
+  readBool("NumPlayers4", status.NumPlayers4);
+  readBool("NumPlayers6", status.NumPlayers6);
+  float fTime = 0.0f;
+  if (answer.GetFloat32("Time", fTime)) status.Time = fTime;
+  readBool("RestartMatchMaking", status.RestartMatchMaking);
+  readBool("ShowCancelButton", status.ShowCancelButton);
+  readBool("MatchingComplete", status.MatchingComplete);
+  readBool("MatchingError", status.MatchingError);
+  std::vector<QebPlatform::Docket> list;
+  if (!answer.GetVector("MatchStatusAckPlayerList", list)) return;
+  // A shorter list fills the entries it has; a longer one its first six.
+  int32_t iLocal = -1;
+  const size_t uCount = list.size() < kMaxLobbyPlayers ? list.size() : kMaxLobbyPlayers;
+  for (size_t i = 0; i < uCount; ++i) {
+    const QebPlatform::Docket& entry = list[i];
+    MatchStatusPlayer& player = status.Players[i];
+    bool b = false;
+    if (entry.GetBool("SlotInUse", b)) player.SlotInUse = b ? 1 : 0;
+    if (entry.GetBool("PlayerFound", b)) player.PlayerFound = b ? 1 : 0;
+    XtsString name;
+    if (entry.GetString("PlayerName", name)) player.PlayerName = name.GetText() != nullptr ? name.GetText() : "";
+    uint64_t uCode = 0;
+    if (entry.GetUint64("ConfabCode", uCode)) player.ConfabCode = uCode;
+    if (iLocal < 0 && uPrimaryCode != 0 && player.ConfabCode == uPrimaryCode) iLocal = static_cast<int32_t>(i);
+  }
+  if (iLocal > 0) std::swap(status.Players[0], status.Players[iLocal]);
+}
+
+void NetSetup::PollMatchStatus() {
+  if (!m_bMatchStatusSent) return;
+  if (!m_MatchStatusGopher.IsValid()) {
+    m_bMatchStatusSent = false;
+    return;
+  }
+  const QebPlatform::Result eResult = m_MatchStatusGopher.GetResult();
+  if (eResult == QebPlatform::kResult_Pending) return;
+  m_bMatchStatusSent = false;
+  if (eResult != QebPlatform::kResult_Success || m_MatchStatusGopher.GetLength() == 0) return;
+  QebPlatform::Docket answer;
+  answer = m_MatchStatusGopher.GetAnswer(0);
+  ReadMatchStatusAnswer(answer, GetPrimaryGamerCode(), m_MatchStatus);
+  m_bMatchStatusUpdated[0] = true;
+  m_bMatchStatusUpdated[1] = false;
+}
+
+// --- invitations and gamer details ---
+
+QebPlatform::Docket NetSetup::CreateInvitesPage() {
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("InvitesReq");
+  page.SetUint64("GamerCode", GetPrimaryGamerCode());
+  page.SetString("MsgTitleText", GuiTextLib::GetText("XPlatform.InviteTitle").c_str());
+  page.SetString("MsgBodyText", GuiTextLib::GetText("XPlatform.InviteBody").c_str());
+  return page;
+}
+
+void NetSetup::SendInvites() {
+  ++m_uInviteRequests;
+  FlowSendThroughPortal(CreateInvitesPage());
+}
+
+QebPlatform::Docket NetSetup::CreateGamerDetailsPage(uint64_t uCode, bool bForLeaderboard, uint64_t uLeaderboardId) {
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("GamerDetailsReq");
+  page.SetUint64("RequesterGamerCode", GetPrimaryGamerCode());
+  page.SetUint64("TargetGamerCode", uCode);
+  page.SetBool("ForLeaderBoard", bForLeaderboard);
+  if (uLeaderboardId != kNoLeaderboardId) page.SetUint64("GamerLeaderboardID", uLeaderboardId);
+  return page;
+}
+
+void NetSetup::RequestGamerDetails(uint64_t uCode, bool bForLeaderboard, uint64_t uLeaderboardId) {
+  ++m_uGamerDetailsRequests;
+  m_uLastGamerDetailsCode = uCode;
+  m_GamerDetailsGopher = FlowSendThroughPortal(CreateGamerDetailsPage(uCode, bForLeaderboard, uLeaderboardId));
+}
+
+int32_t NetSetup::ReadPortalAccessType(const QebPlatform::Docket& answer) {
+  uint32_t uType = 0xFFFFFFFFu;
+  if (!answer.GetUint32("Type", uType)) uType = 0xFFFFFFFFu;
+  return uType <= 2 ? static_cast<int32_t>(uType) : 3;
 }

@@ -16,6 +16,10 @@
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformDataFormImpl.h"
+#include "qeb/qebplatform/QebPlatformDataPageImpl.h"
+#include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "game/input/UserMan.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -327,6 +331,145 @@ TEST_F(NetSetupFlowTest, ALobbySearchThatFindsNothingPollsFiveTimesTwoSecondsApa
   EXPECT_NE(Platform::GetFinder().GetResult(), QebPlatform::kResult_Running);
   Platform::Shutdown();
   ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetSetupFlowTest, MatchAttributesOpenSlotsByTheLargestCountAndAdvertiseTheSmallest) {
+  struct Row {
+    const char* pszCase;
+    uint8_t n2, n4, n6;
+    int32_t iPubSlots;
+    uint32_t uInUse;
+  } const kRows[] = {
+      {"two", 1, 0, 0, 2, 2},
+      {"four and six", 0, 1, 1, 4, 6},
+      {"none keeps the slots", 0, 0, 0, 4, 2},
+      {"two and six", 1, 0, 1, 2, 6},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    uint8_t choices[NetSetup::kQuickMatchRequestSize] = {row.n2, row.n4, row.n6, 1, 0, 1, 0, 0, 0, 1, 0, 1};
+    m_pNet->SendMatchAttr(choices);
+    EXPECT_EQ(m_pNet->GetPubSlots(), row.iPubSlots);
+    EXPECT_EQ(m_pNet->GetPriSlots(), 0);
+    const NetSetup::MatchStatus& st = m_pNet->GetLobbyState();
+    for (uint32_t i = 0; i < NetSetup::kMaxLobbyPlayers; ++i) EXPECT_EQ(st.Players[i].SlotInUse, i < row.uInUse ? 1 : 0) << i;
+    EXPECT_EQ(st.NumPlayers6, row.n6);
+    EXPECT_EQ(st.SchemeClassic, 1);
+    EXPECT_EQ(st.SchemePro, 1);
+    EXPECT_EQ(st.SchemeBeginner, 0);
+    EXPECT_EQ(st.ShowCancelButton, 1);
+    EXPECT_EQ(st.Time, -1.0f);
+  }
+}
+
+// A "MatchStatusAck" page as the platform answers, with entries named by
+// their codes.
+QebPlatform::Docket StatusAnswer(const std::vector<uint64_t>& codes) {
+  QebPlatform::Matron& matron = Platform::GetMatronRef();
+  QebPlatform::Docket answer = matron.CreateDocket("MatchStatusAck");
+  answer.SetSint32("Version", 7);
+  answer.SetBool("NumPlayers4", true);
+  answer.SetFloat32("Time", 12.5f);
+  answer.SetBool("MatchingError", true);
+  std::vector<QebPlatform::Docket> list;
+  for (const uint64_t uCode : codes) {
+    QebPlatform::Docket entry = matron.CreateDocket("MatchStatusAckPlayer");
+    entry.SetBool("SlotInUse", true);
+    entry.SetBool("PlayerFound", uCode != 0);
+    entry.SetString("PlayerName", ("P" + std::to_string(uCode)).c_str());
+    entry.SetUint64("ConfabCode", uCode);
+    list.push_back(entry);
+  }
+  answer.SetVector("MatchStatusAckPlayerList", list);
+  return answer;
+}
+
+TEST_F(NetSetupFlowTest, AStatusAnswerListsTheLocalPlayerFirstAndAShortListFillsOnlyItsEntries) {
+  NetSetup::MatchStatus status;
+  status.ShowCancelButton = 1;
+  NetSetup::ReadMatchStatusAnswer(StatusAnswer({11, 12, 13, 99, 15, 16}), 99, status);
+  EXPECT_EQ(status.Players[0].ConfabCode, 99u);
+  EXPECT_EQ(status.Players[0].PlayerName, XString("P99"));
+  EXPECT_EQ(status.Players[3].ConfabCode, 11u);
+  EXPECT_EQ(status.Players[1].ConfabCode, 12u);
+  EXPECT_EQ(status.Version, 7u);
+  EXPECT_EQ(status.NumPlayers4, 1);
+  EXPECT_EQ(status.Time, 12.5f);
+  EXPECT_EQ(status.MatchingError, 1);
+
+  // Three entries (and an eighth-long list) read only what is there.
+  NetSetup::MatchStatus shorter;
+  shorter.Players[4].ConfabCode = 55;
+  NetSetup::ReadMatchStatusAnswer(StatusAnswer({21, 22, 23}), 0, shorter);
+  EXPECT_EQ(shorter.Players[2].ConfabCode, 23u);
+  EXPECT_EQ(shorter.Players[3].ConfabCode, 0u);
+  EXPECT_EQ(shorter.Players[4].ConfabCode, 55u);
+  NetSetup::MatchStatus longer;
+  NetSetup::ReadMatchStatusAnswer(StatusAnswer({1, 2, 3, 4, 5, 6, 7, 8}), 8, longer);
+  EXPECT_EQ(longer.Players[5].ConfabCode, 6u);  // the eighth is past the block, not swapped in
+  EXPECT_EQ(longer.Players[0].ConfabCode, 1u);
+}
+
+TEST_F(NetSetupFlowTest, TheGamerDetailsPageCarriesTheLeaderboardIdUnlessItIsTheNoneValue) {
+  const QebPlatform::Docket none = NetSetup::CreateGamerDetailsPage(0x42, true, NetSetup::kNoLeaderboardId);
+  const QebPlatform::Docket all = NetSetup::CreateGamerDetailsPage(0x42, true, 0xFFFFFFFFFFFFFFFFull);
+  ASSERT_TRUE(none.IsValid());
+  uint64_t uTarget = 0;
+  ASSERT_TRUE(none.GetUint64("TargetGamerCode", uTarget));
+  EXPECT_EQ(uTarget, 0x42u);
+  bool bFor = false;
+  ASSERT_TRUE(none.GetBool("ForLeaderBoard", bFor));
+  EXPECT_TRUE(bFor);
+  // Not written: the field keeps the form's empty value.
+  uint64_t uId = 1;
+  ASSERT_TRUE(none.GetUint64("GamerLeaderboardID", uId));
+  EXPECT_EQ(uId, 0u);
+  ASSERT_TRUE(all.GetUint64("GamerLeaderboardID", uId));
+  EXPECT_EQ(uId, 0xFFFFFFFFFFFFFFFFull);
+  const QebPlatform::Docket zero = NetSetup::CreateGamerDetailsPage(0x42, false, 0x0000000100000000ull);
+  ASSERT_TRUE(zero.GetUint64("GamerLeaderboardID", uId));
+  EXPECT_EQ(uId, 0x0000000100000000ull);
+}
+
+TEST(NetSetupAccessType, ATypeAboveTwoOrAMissingOneIsKeptAsThree) {
+  QebPlatform::ImplPtr<QebPlatform::DataFormImpl> form =
+      new QebPlatform::DataFormImpl(QebPlatform::FieldKey("PortalOnlineMultiAccessAck"), "Test");
+  form->AddField("Type", QebPlatform::kClassId_Uint32);
+  struct Row {
+    bool bSet;
+    uint32_t uType;
+    int32_t iKept;
+  } const kRows[] = {{true, 0, 0}, {true, 2, 2}, {true, 7, 3}, {true, 0xFFFFFFFFu, 3}, {false, 0, 3}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.uType);
+    QebPlatform::Docket answer(new QebPlatform::DataPageImpl(form.Get()));
+    if (row.bSet) {
+      ASSERT_TRUE(answer.SetUint32("Type", row.uType));
+    }
+    EXPECT_EQ(NetSetup::ReadPortalAccessType(row.bSet ? answer : QebPlatform::Docket()), row.iKept);
+  }
+}
+
+TEST_F(NetSetupFlowTest, WithoutAPrimaryPlayerTheAccessChecksSendNothingAndEndRefusedAtOnce) {
+  ASSERT_FALSE(UserMan::IsPeepActive(UserMan::GetPrimaryPeep()));
+  struct Row {
+    bool bOnline;
+    int32_t iError;
+  } const kRows[] = {{false, NetSetup::kResult_AccessRestricted}, {true, NetSetup::kResult_OnlineRefused}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.bOnline ? "online" : "multiplayer");
+    ASSERT_TRUE(row.bOnline ? m_pNet->RequestState34() : m_pNet->RequestState32(false));
+    m_pNet->Update(1.0f);
+    EXPECT_FALSE(row.bOnline ? m_pNet->IsOnlineAccessPending() : m_pNet->IsMultiAccessPending());
+    m_pNet->Update(1.1f);
+    EXPECT_FALSE(m_pNet->IsBusy());
+    EXPECT_EQ(m_pNet->GetErrorCode(), row.iError);
+  }
+  EXPECT_FALSE(m_pNet->RequestOnlineAccess());
 }
 
 }  // namespace
