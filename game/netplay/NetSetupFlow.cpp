@@ -235,9 +235,8 @@ void NetSetup::SetAdvertisingOff(bool bForce) {
 }
 
 void NetSetup::RunStateMachine(float fNow) {
-  const XString strUnranked = GuiTextLib::GetText("XPlatform.SessionName.Unranked");
-  const XString strRanked = GuiTextLib::GetText("XPlatform.SessionName.Ranked");
-  const XString strStatus = GuiTextLib::GetText("XPlatform.InitialSessionStatus");
+  // The session's texts, translated when a page is sent.
+  const auto text = [](const char* pszKey) { return GuiTextLib::GetText(pszKey); };
   // Joining match 0 of the finder's current list.
   const auto joinFirst = [this](bool bRoam) {
     const std::vector<QebPlatform::Match> matches = Platform::GetFinder().GetMatches();
@@ -258,7 +257,9 @@ void NetSetup::RunStateMachine(float fNow) {
     case 9:
       if (m_State != 5) SendMatchStatus();
       if (CancelChecked() || FlowFinderBusy()) return;
-      SendDiscoverTrueMatch(false, true, (m_State == 1 ? strUnranked : strRanked).c_str(), strStatus.c_str());
+      SendDiscoverTrueMatch(false, true,
+                            text(m_State == 1 ? "XPlatform.SessionName.Unranked" : "XPlatform.SessionName.Ranked").c_str(),
+                            text("XPlatform.InitialSessionStatus").c_str());
       ++m_State;
       return;
     case 2:
@@ -337,7 +338,8 @@ void NetSetup::RunStateMachine(float fNow) {
     case kState_HostAnnounce:
       if (CancelChecked() || FlowFinderBusy()) return;
       m_AnnounceDeadline = fNow + kAnnounceSeconds;
-      SendAnnounceQuickMatch(true, strUnranked.c_str(), strStatus.c_str());
+      SendAnnounceQuickMatch(true, text("XPlatform.SessionName.Unranked").c_str(),
+                             text("XPlatform.InitialSessionStatus").c_str());
       m_State = kState_HostWait;
       return;
     case kState_HostWait:

@@ -1,6 +1,8 @@
 // The lobby service's option tables: an idle lobby's update (the option
 // exchange with nothing changed), table 0 built again with a scheme copied
-// into it, and the record of every option of table 0 written and read back.
+// into it, and the record of every option of table 0 written and read back;
+// the whole update (the flow, session tracking, roster and option exchange)
+// of the host of an online lobby of six.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -67,5 +69,21 @@ void BM_NetSetupTable0SerialiseDeserialise(benchmark::State& state) {
   state.counters["options"] = uOptions;
 }
 BENCHMARK(BM_NetSetupTable0SerialiseDeserialise)->Unit(benchmark::kMicrosecond);
+
+void BM_NetSetupOnlineLobbyOfSixUpdate(benchmark::State& state) {
+  lobby_support::LoadShippedValueMaps();
+  NetSetup::Destroy();
+  lobby_support::Devices devices({1, 1, 1, 1, 1, 1});
+  devices.Play(0);
+  QebPtr<NetSetup> pSetup = new NetSetup;
+  pSetup->RebuildOptionTables();
+  float fNow = 0.0f;
+  for (int i = 0; i < 120; ++i) pSetup->Update(fNow += 1.0f / 60.0f);  // the newcomers' options exchanged
+  for (auto _ : state) benchmark::DoNotOptimize(pSetup->Update(fNow += 1.0f / 60.0f));
+  state.counters["slots"] = pSetup->GetNumOccupiedSlots();
+  state.counters["rivals"] = pSetup->GetKnownRivalCount();
+  state.counters["state"] = pSetup->GetState();
+}
+BENCHMARK(BM_NetSetupOnlineLobbyOfSixUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
