@@ -1,12 +1,18 @@
-// Text chat between the players of an online match. No match object
-// carries chat in this build: no line is sent or received, and the message
-// store the front end's chat boxes show stays empty.
+// Text chat between the players of an online lobby or match: "TextChatData"
+// lines with the sender's lobby player code, exchanged through the confab
+// while its session is active. Received lines lose their colour markup
+// ("[colour=#RRGGBB]" starts a colour, "[/colour]" ends it) to colour runs
+// and go into the chat store the chat boxes show, at most kMaxHistory of
+// them (the oldest go first). Least form: typed lines go to every player;
+// the slash commands (team, whisper, ignore, help) are not read yet.
 //
-// An engine service that the game flow creates at boot; it polls every
-// logic tick and has nothing to do.
+// An engine service that the game flow creates at boot; it runs every
+// logic tick on the main thread.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/ui/cVI2_ChatStore.h"
 #include "game/netplay/NetIdleService.h"
@@ -18,6 +24,12 @@ class NetChat : public NetSingleService<NetChat> {
   QEB_DECLARE_CLASS_RECORD(NetChat, XServiceClass)
 
  public:
+  static constexpr uint32_t kMaxHistory = 100;
+  // A received line is cut at this many bytes.
+  static constexpr uint32_t kMaxLineBytes = 512;
+  static constexpr uint32_t kIgnoreSlots = 6;
+  static constexpr uint64_t kNoRival = 4294967295ull;
+
   NetChat();
   ~NetChat() override;
 
@@ -37,9 +49,44 @@ class NetChat : public NetSingleService<NetChat> {
   void ClearNewMessage2() { m_bNewMessage2 = 0; }
   float LogicalUpdate(float fTime) override;
 
+  // A typed line: queued for the next update while the confab is active
+  // and the line is not empty (ignored otherwise).
+  void SendChat(const char* pszText);
+  size_t GetQueuedCount() const { return m_Queue.size(); }
+  // A received line from a sender, its buffer of uSize bytes: dropped when
+  // the buffer holds no terminator or the sender is ignored, cut at
+  // kMaxLineBytes. The local
+  // player's own line shows "Gui.Chat.You" for its name when the name
+  // stands before the line's first space.
+  void ReceiveLine(uint64_t uSender, const char* pData, size_t uSize);
+  // Empties the history, the queue and the ignore list.
+  void Clear();
+  bool IgnoreSender(uint64_t uCode);  // false when all slots are taken or it is listed
+  bool IsIgnored(uint64_t uCode) const;
+
+  // The markup of a line: the text without its colour tags and the colour
+  // runs at the places the tags stood (byte positions of the text).
+  static void ParseMarkup(const std::string& strLine, std::string& strText, std::vector<FM_ColourMarker>& spans);
+  // The rival a typed name means: the only non-local rival whose name holds
+  // it, else the unique best score (a point per matching position, 20 more
+  // for the whole name, 10 more for a prefix); kNoRival for none or a tie.
+  // The word is rewritten to the winner's full name.
+  struct RivalName {
+    std::string strName;
+    uint64_t uCode = 0;
+    bool bLocal = false;
+  };
+  static uint64_t FindRivalByName(std::string& strWord, const std::vector<RivalName>& rivals);
+
  private:
+  void ReceiveMessages();
+  void SendQueued();
   cVI2_ChatStore m_Messages;
+  std::vector<std::string> m_Queue;
+  uint64_t m_IgnoreList[kIgnoreSlots];
   uint8_t m_bNewMessage = 0;
   uint8_t m_bNewMessageAcked = 0;
   uint8_t m_bNewMessage2 = 0;
+  bool m_bUnread = false;
+  bool m_bHistory = false;
 };

@@ -5,10 +5,12 @@
 // of the host of an online lobby of six.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "game/matchspec/Scheme.h"
 #include "game/matchspec/SchemeValueMapping.h"
+#include "game/netplay/NetChat.h"
 #include "game/netplay/NetSetup.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
@@ -85,5 +87,21 @@ void BM_NetSetupOnlineLobbyOfSixUpdate(benchmark::State& state) {
   state.counters["state"] = pSetup->GetState();
 }
 BENCHMARK(BM_NetSetupOnlineLobbyOfSixUpdate)->Unit(benchmark::kMicrosecond);
+
+// A 256-byte chat line of coloured words and a plain bracket.
+void BM_NetChatMarkupOf256Bytes(benchmark::State& state) {
+  std::string strLine;
+  while (strLine.size() < 256 - 32) strLine += "[colour=#D98FD3]Al:[/colour] hi ";
+  strLine += "[b] ";
+  strLine.resize(256, 'x');
+  std::string strText;
+  std::vector<FM_ColourMarker> spans;
+  for (auto _ : state) {
+    NetChat::ParseMarkup(strLine, strText, spans);
+    benchmark::DoNotOptimize(strText.data());
+  }
+  state.counters["runs"] = static_cast<double>(spans.size());
+}
+BENCHMARK(BM_NetChatMarkupOf256Bytes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,173 @@
+#include "game/netplay/NetChat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/app/GuiTextLib.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
+
+namespace {
+
+struct MarkupRow {
+  const char* pszLine;
+  const char* pszText;
+  std::vector<FM_ColourMarker> spans;  // colour (start only), position, end flag
+};
+
+FM_ColourMarker Start(uint32_t uAt, float r, float g, float b) {
+  FM_ColourMarker m;
+  m.afColour[0] = r;
+  m.afColour[1] = g;
+  m.afColour[2] = b;
+  m.uIndex = uAt;
+  return m;
+}
+FM_ColourMarker End(uint32_t uAt) {
+  FM_ColourMarker m;
+  m.uIndex = uAt;
+  m.bPop = true;
+  return m;
+}
+
+TEST(NetChatMarkup, ColourTagsBecomeRunsAndOtherBracketsStay) {
+  const MarkupRow kRows[] = {
+      {"[colour=#FF8000]Al:[/colour] hi", "Al: hi", {Start(0, 1.0f, 128.0f / 255.0f, 0.0f), End(3)}},
+      {"[colour=#D98FD3][/colour]x", "x", {Start(0, 217.0f / 255.0f, 143.0f / 255.0f, 211.0f / 255.0f), End(0)}},
+      {"a [b] c", "a [b] c", {}},
+      {"[colour=#ZZ1G0f]x", "x", {Start(0, 0.0f, 1.0f / 255.0f, 15.0f / 255.0f)}},
+      {"[colour=#FF8000", "[colour=#FF8000", {}},
+      {"[colour=#FF80001]x", "[colour=#FF80001]x", {}},  // 15 characters: no colour
+      {"x[[/colour]]", "x]", {End(1)}},  // the tag runs from the first "[" to the next "]"
+      {"", "", {}},
+  };
+  for (const MarkupRow& row : kRows) {
+    SCOPED_TRACE(row.pszLine);
+    std::string strText;
+    std::vector<FM_ColourMarker> spans;
+    NetChat::ParseMarkup(row.pszLine, strText, spans);
+    EXPECT_EQ(strText, row.pszText);
+    ASSERT_EQ(spans.size(), row.spans.size());
+    for (size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_EQ(spans[i].uIndex, row.spans[i].uIndex) << i;
+      EXPECT_EQ(spans[i].bPop, row.spans[i].bPop) << i;
+      if (spans[i].bPop) continue;
+      for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(spans[i].afColour[c], row.spans[i].afColour[c]) << i << " " << c;
+      EXPECT_EQ(spans[i].afColour[3], 1.0f);
+    }
+  }
+}
+
+TEST(NetChatNames, ATypedNameFindsTheOnlyHolderOrTheUniqueBestScoreAmongRemoteRivals) {
+  const std::vector<NetChat::RivalName> rivals = {
+      {"Me", 1, true}, {"Alan", 2, false}, {"Al", 3, false}, {"Bob", 4, false}, {"Bot", 5, false}};
+  struct Row {
+    const char* pszWord;
+    uint64_t uCode;
+    const char* pszRewritten;
+  } const kRows[] = {
+      {"Al hi", 3, "Al hi"},        // Al 2+20 against Alan 2+10
+      {"lan hi", 2, "lan hi"},      // the only holder
+      {"al hi", NetChat::kNoRival, "al hi"},  // names are compared case by case
+      {"Bo hi", NetChat::kNoRival, "Bo hi"},  // Bob and Bot tie
+      {"Me hi", NetChat::kNoRival, "Me hi"},  // the local player is no target
+      {" hi", NetChat::kNoRival, " hi"},
+      {"ob", 4, "ob"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszWord);
+    std::string strWord = row.pszWord;
+    EXPECT_EQ(NetChat::FindRivalByName(strWord, rivals), row.uCode);
+    EXPECT_EQ(strWord, row.pszRewritten);
+  }
+  // A name that several hold and one scores best for is written out whole.
+  const std::vector<NetChat::RivalName> two = {{"Alana", 7, false}, {"xAlan", 8, false}};
+  std::string strWord = "Alan hi";
+  EXPECT_EQ(NetChat::FindRivalByName(strWord, two), 7u);
+  EXPECT_EQ(strWord, "Alana hi");
+}
+
+class NetChatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NetSetup::Destroy();
+    m_pSetup = NetSetup::Create();
+    m_pChat = new NetChat;
+  }
+  void TearDown() override {
+    m_pChat = nullptr;
+    NetSetup::Destroy();
+  }
+  QebPtr<NetChat> m_pChat;
+  NetSetup* m_pSetup = nullptr;
+};
+
+TEST_F(NetChatTest, TheHistoryKeepsAHundredLinesCutsLongOnesAndDropsUnterminatedOnes) {
+  for (int i = 0; i < 101; ++i) {
+    const std::string strLine = "line " + std::to_string(i);
+    m_pChat->ReceiveLine(0x77, strLine.c_str(), strLine.size() + 1);
+  }
+  ASSERT_EQ(m_pChat->GetMessages().GetCount(), NetChat::kMaxHistory);
+  EXPECT_EQ(m_pChat->GetMessages().GetMessage(0).m_Text, "line 1");
+  EXPECT_EQ(m_pChat->GetMessages().GetMessage(99).m_Text, "line 100");
+  EXPECT_TRUE(m_pChat->IsNewMessage());
+
+  const std::string strLong(700, 'x');
+  m_pChat->ReceiveLine(0x77, strLong.c_str(), strLong.size() + 1);
+  EXPECT_EQ(m_pChat->GetMessages().GetMessage(99).m_Text, std::string(NetChat::kMaxLineBytes, 'x'));
+  const char kUnterminated[4] = {'a', 'b', 'c', 'd'};
+  m_pChat->ReceiveLine(0x77, kUnterminated, sizeof kUnterminated);
+  EXPECT_EQ(m_pChat->GetMessages().GetMessage(99).m_Text, std::string(NetChat::kMaxLineBytes, 'x'));
+  m_pChat->ReceiveLine(0x77, nullptr, 0);
+  EXPECT_EQ(m_pChat->GetMessages().GetCount(), NetChat::kMaxHistory);
+}
+
+TEST_F(NetChatTest, SixSendersCanBeIgnoredASeventhIsNotStoredAndAnIgnoredLineIsDropped) {
+  for (uint64_t u = 1; u <= 6; ++u) EXPECT_TRUE(m_pChat->IgnoreSender(u));
+  EXPECT_FALSE(m_pChat->IgnoreSender(7));
+  EXPECT_FALSE(m_pChat->IsIgnored(7));
+  EXPECT_FALSE(m_pChat->IgnoreSender(3));  // listed already
+  m_pChat->ReceiveLine(3, "hidden", 7);
+  m_pChat->ReceiveLine(7, "shown", 6);
+  ASSERT_EQ(m_pChat->GetMessages().GetCount(), 1u);
+  EXPECT_EQ(m_pChat->GetMessages().GetMessage(0).m_Text, "shown");
+  m_pChat->Clear();
+  EXPECT_FALSE(m_pChat->IsIgnored(3));
+  EXPECT_EQ(m_pChat->GetMessages().GetCount(), 0u);
+}
+
+TEST_F(NetChatTest, ALineGoesThroughTheConfabAndTheSendersOwnCopyNamesThemYouBeforeTheFirstSpace) {
+  m_pChat->SendChat("not in a session");
+  EXPECT_EQ(m_pChat->GetQueuedCount(), 0u);  // no active confab: ignored
+  lobby_support::Devices devices({1, 1});
+  devices.Play(0);
+  m_pSetup->UpdateRivalRoster();
+  ASSERT_EQ(m_pSetup->GetFirstLocalLobbyPlayerCode(), lobby_support::Devices::Code(0, 0));
+  m_pChat->SendChat("");
+  EXPECT_EQ(m_pChat->GetQueuedCount(), 0u);
+  m_pChat->SendChat("hi Gamer");
+  ASSERT_EQ(m_pChat->GetQueuedCount(), 1u);
+  m_pChat->LogicalUpdate(1.0f / 60.0f);  // sent
+  EXPECT_EQ(m_pChat->GetQueuedCount(), 0u);
+  // The other device has the line as it was sent.
+  const QebPlatform::Docket page = devices.confabs[1].Receive("TextChatData");
+  ASSERT_TRUE(page.IsValid());
+  XtsString line;
+  ASSERT_TRUE(page.GetString("ChatString", line));
+  EXPECT_STREQ(line.GetText(), "[colour=#ffffff]Gamer:[/colour] hi Gamer");
+  m_pChat->LogicalUpdate(1.0f / 60.0f);  // this device's own copy arrives
+  ASSERT_EQ(m_pChat->GetMessages().GetCount(), 1u);
+  const XString strYou = GuiTextLib::GetText("Gui.Chat.You");
+  EXPECT_EQ(m_pChat->GetMessages().GetMessage(0).m_Text, std::string(strYou.c_str()) + ": hi Gamer");
+  ASSERT_EQ(m_pChat->GetMessages().GetMessage(0).m_Markers.size(), 2u);
+  EXPECT_EQ(m_pChat->GetMessages().GetMessage(0).m_Markers[1].uIndex, strYou.GetLength() + 1);
+  // The session ends: the next update empties the history.
+  Platform::SetConfab(QebPlatform::Confab());
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  EXPECT_EQ(m_pChat->GetMessages().GetCount(), 0u);
+}
+
+}  // namespace
