@@ -1,10 +1,13 @@
 #include "game/netplay/NetChat.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "game/app/GuiTextLib.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "game/world/TeamColours.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
@@ -16,7 +19,7 @@ XServiceClass NetChat::c_class(&s_NetChatInfo, &Service::c_class, &QebCreateTrac
 
 NetChat::NetChat()
     : NetSingleService("NetChat",
-                       "NetChat: least form, lines go to every player; the slash commands are not read") {
+                       "NetChat: least form, a match's team and colour for chat come from the lobby's options") {
   for (uint64_t& uCode : m_IgnoreList) uCode = kNoRival;
   cVI2_ChatStore::SetCurrent(&m_Messages);
 }
@@ -177,7 +180,132 @@ void NetChat::ReceiveLine(uint64_t uSender, const char* pData, size_t uSize) {
 
 void NetChat::SendChat(const char* pszText) {
   if (pszText == nullptr || *pszText == '\0' || !Platform::GetConfab().IsActive()) return;
-  m_Queue.emplace_back(pszText);
+  Outgoing out = ParseInput(pszText);
+  if (!out.strText.empty()) m_Queue.push_back(std::move(out));
+}
+
+std::vector<NetChat::RivalName> NetChat::ConfabRivalNames() {
+  std::vector<RivalName> names;
+  for (const QebPlatform::Rival& rival : Platform::GetConfab().GetRivals()) {
+    const XtsString name = rival.GetName();
+    names.push_back({name.GetText() != nullptr ? name.GetText() : "", rival.GetCode(), rival.IsLocal()});
+  }
+  return names;
+}
+
+namespace {
+
+std::string ChatText(const char* pszKey) {
+  const XString strText = GuiTextLib::GetText(pszKey);
+  return strText.c_str() != nullptr ? strText.c_str() : "";
+}
+
+// "PlayerName" between two # or two % replaced by the name.
+std::string ChatWithName(const char* pszKey, const std::string& strName) {
+  std::string strText = ChatText(pszKey);
+  for (const char* pszMarker : {"#PlayerName#", "%PlayerName%"}) {
+    const size_t uAt = strText.find(pszMarker);
+    if (uAt != std::string::npos) strText.replace(uAt, std::strlen(pszMarker), strName);
+  }
+  return strText;
+}
+
+std::string ChatLower(std::string strText) {
+  for (char& c : strText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return strText;
+}
+
+// The lobby team option's selected index of a player (-1 without one).
+int32_t ChatLobbyTeam(const NetSetup& setup, uint64_t uCode) {
+  const int32_t iRecord = setup.GetPlayerOptionTrackingIndex(uCode);
+  if (iRecord < 0) return -1;
+  return setup.GetSelectedOptionIndex(NetSetup::kPlayerOption_Alliance + iRecord * NetSetup::kPlayerOptionStride);
+}
+
+}  // namespace
+
+NetChat::Outgoing NetChat::ParseInput(const std::string& strLine) {
+  const NetSetup* pSetup = NetSetup::GetInstance();
+  if (pSetup == nullptr) {
+    QEB_ASSERT(pSetup != nullptr && "pNetSetup != NULL");
+    return Outgoing();
+  }
+  const uint64_t uOwn = pSetup->GetFirstLocalLobbyPlayerCode();
+  const QebPlatform::Rival own = uOwn != 0 ? Platform::GetConfab().FindRival(uOwn) : QebPlatform::Rival();
+  if (!own.IsValid()) return Outgoing();
+  const XtsString ownName = own.GetName();
+  const std::string strOwnName = ownName.GetText() != nullptr ? ownName.GetText() : "";
+  // The colour and team of the first local lobby player.
+  const int32_t iTeam = ChatLobbyTeam(*pSetup, uOwn);
+  std::string strColour;
+  if (iTeam >= 0) {
+    const uint32_t uWord = GetTeamColour(static_cast<uint32_t>(iTeam));
+    char sz[8];
+    std::snprintf(sz, sizeof sz, "%02x%02x%02x", uWord & 0xFF, (uWord >> 8) & 0xFF, (uWord >> 16) & 0xFF);
+    strColour = sz;
+  }
+  const auto direct = [uOwn](std::string strText) { return Outgoing{std::move(strText), kChatChannel_Direct, uOwn}; };
+  if (strLine.empty() || strLine[0] != '/')
+    return Outgoing{"[colour=#" + strColour + "]" + strOwnName + ":[/colour] " + strLine, kChatChannel_All, kNoRival};
+  const size_t uSpace = strLine.find(' ');
+  if (uSpace == std::string::npos) {
+    const std::string strCommand = ChatLower(strLine);
+    if (strCommand == "/help" || strCommand == "/h") {
+      std::string strHelp = ChatText("Gui.Chat.Help");
+      for (size_t uAt = strHelp.find("\\n"); uAt != std::string::npos; uAt = strHelp.find("\\n", uAt + 1))
+        strHelp.replace(uAt, 2, "\n");
+      return direct(strHelp);
+    }
+    if (strCommand == "/ignorelist") {
+      std::string strNames;
+      const QebPlatform::Confab confab = Platform::GetConfab();
+      for (uint64_t& uSlot : m_IgnoreList) {
+        if (uSlot == kNoRival) continue;
+        const QebPlatform::Rival rival = confab.FindRival(uSlot);
+        if (!rival.IsValid()) {
+          uSlot = kNoRival;
+          continue;
+        }
+        const XtsString name = rival.GetName();
+        strNames += std::string(name.GetText() != nullptr ? name.GetText() : "") + "\n";
+      }
+      return direct(strNames.empty() ? ChatText("Gui.Chat.IgnoreList.Empty")
+                                     : ChatText("Gui.Chat.IgnoreList") + "\n" + strNames);
+    }
+    return direct(ChatText("Gui.Chat.Invalid.Command"));
+  }
+  const std::string strCommand = ChatLower(strLine.substr(0, uSpace));
+  std::string strArgument = strLine.substr(uSpace + 1);
+  if (strCommand == "/team" || strCommand == "/t") {
+    return Outgoing{"[colour=#" + strColour + "]" + strOwnName + ": " + strArgument, kChatChannel_Team,
+                    static_cast<uint64_t>(static_cast<int64_t>(iTeam))};
+  }
+  if (strCommand != "/whisper" && strCommand != "/w" && strCommand != "/ignore" && strCommand != "/unignore")
+    return direct(ChatText("Gui.Chat.Invalid.Command"));
+  const std::string strTyped = strArgument.substr(0, strArgument.find(' '));
+  const std::vector<RivalName> rivals = ConfabRivalNames();
+  const uint64_t uRival = FindRivalByName(strArgument, rivals);
+  if (uRival == kNoRival) return direct(ChatWithName("Gui.Chat.Player.Not.Found", strTyped));
+  const size_t uWordEnd = strArgument.find(' ');
+  const std::string strName = strArgument.substr(0, uWordEnd);
+  if (strCommand == "/whisper" || strCommand == "/w")
+    return Outgoing{uWordEnd == std::string::npos ? std::string() : strArgument.substr(uWordEnd + 1),
+                    kChatChannel_Whisper, uRival};
+  if (strCommand == "/ignore") {
+    // Slots of players who left are freed first.
+    const QebPlatform::Confab confab = Platform::GetConfab();
+    for (uint64_t& uSlot : m_IgnoreList)
+      if (uSlot != kNoRival && !confab.FindRival(uSlot).IsValid()) uSlot = kNoRival;
+    if (IsIgnored(uRival)) return direct(ChatWithName("Gui.Chat.IgnoreList.Exists", strName));
+    IgnoreSender(uRival);  // not stored when all six are taken
+    return direct(ChatWithName("Gui.Chat.Ignored", strName));
+  }
+  for (uint64_t& uSlot : m_IgnoreList)
+    if (uSlot == uRival) {
+      uSlot = kNoRival;
+      return direct(ChatWithName("Gui.Chat.UnIgnored", strName));
+    }
+  return Outgoing();
 }
 
 void NetChat::ReceiveMessages() {
@@ -196,19 +324,49 @@ void NetChat::SendQueued() {
   const QebPlatform::Confab confab = Platform::GetConfab();
   const NetSetup* pSetup = NetSetup::GetInstance();
   const uint64_t uOwn = pSetup != nullptr ? pSetup->GetFirstLocalLobbyPlayerCode() : 0;
-  const QebPlatform::Rival own = confab.FindRival(uOwn);
-  for (const std::string& strLine : m_Queue) {
-    // Without the local rival (left, or not yet in) the line is dropped.
-    if (!own.IsValid()) continue;
-    const XtsString strName = own.GetName();
-    XString strText;
-    strText.Format("[colour=#ffffff]%s:[/colour] %s", strName.GetText() != nullptr ? strName.GetText() : "",
-                   strLine.c_str());
-    QebPlatform::Docket page = confab.CreateDocket("TextChatData");
-    if (!page.IsValid()) continue;
-    page.SetUint64("RivalSender", uOwn);
-    page.SetString("ChatString", strText.c_str());
-    confab.Send(page);
+  const auto page = [&confab, uOwn](const std::string& strText) {
+    QebPlatform::Docket docket = confab.CreateDocket("TextChatData");
+    docket.SetUint64("RivalSender", uOwn);
+    docket.SetString("ChatString", strText.c_str());
+    return docket;
+  };
+  for (const Outgoing& out : m_Queue) {
+    switch (out.uChannel) {
+      case kChatChannel_All:
+        confab.Send(page(out.strText));
+        break;
+      case kChatChannel_Direct:
+        confab.SendTo(page(out.strText), out.uTarget);
+        break;
+      case kChatChannel_Whisper: {
+        const QebPlatform::Rival sender = confab.FindRival(uOwn);
+        const QebPlatform::Rival target = confab.FindRival(out.uTarget);
+        if (!sender.IsValid() || !target.IsValid()) break;  // one of them left
+        const XtsString senderName = sender.GetName();
+        const XtsString targetName = target.GetName();
+        const std::string strTo = "[colour=#D98FD3]" + std::string(senderName.GetText() ? senderName.GetText() : "") +
+                                  " " + ChatText("Gui.Chat.Player.Whispers") + ":" + out.strText;
+        confab.SendTo(page(strTo), out.uTarget);
+        const std::string strBack =
+            "[colour=#D98FD3]" +
+            ChatWithName("Gui.Chat.Player.You.Whisper", targetName.GetText() ? targetName.GetText() : "") + ":" +
+            out.strText;
+        confab.SendTo(page(strBack), uOwn);
+        break;
+      }
+      case kChatChannel_Team:
+        // Each rival whose lobby team is the target (the sender among them).
+        for (const QebPlatform::Rival& rival : confab.GetRivals()) {
+          if (pSetup == nullptr) break;
+          const int32_t iTeam = ChatLobbyTeam(*pSetup, rival.GetCode());
+          if (iTeam != -1 && static_cast<uint64_t>(static_cast<int64_t>(iTeam)) == out.uTarget)
+            confab.SendTo(page(out.strText), rival.GetCode());
+        }
+        break;
+      default:
+        QEB_ASSERT(false && "You forgot to set a channel!");
+        break;
+    }
   }
   m_Queue.clear();
 }

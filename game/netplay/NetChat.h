@@ -3,8 +3,11 @@
 // while its session is active. Received lines lose their colour markup
 // ("[colour=#RRGGBB]" starts a colour, "[/colour]" ends it) to colour runs
 // and go into the chat store the chat boxes show, at most kMaxHistory of
-// them (the oldest go first). Least form: typed lines go to every player;
-// the slash commands (team, whisper, ignore, help) are not read yet.
+// them (the oldest go first). Typed lines go to every player, or with the
+// commands "/team" ("/t"), "/whisper" ("/w") to a team or one rival;
+// "/ignore", "/unignore", "/ignorelist" and "/help" ("/h") answer this
+// player alone. Least form: during a match the team and colour come from
+// the lobby's options, not from the match's teams.
 //
 // An engine service that the game flow creates at boot; it runs every
 // logic tick on the main thread.
@@ -49,10 +52,25 @@ class NetChat : public NetSingleService<NetChat> {
   void ClearNewMessage2() { m_bNewMessage2 = 0; }
   float LogicalUpdate(float fTime) override;
 
-  // A typed line: queued for the next update while the confab is active
-  // and the line is not empty (ignored otherwise).
+  enum Channel : uint32_t {
+    kChatChannel_All = 0,
+    kChatChannel_Team = 1,
+    kChatChannel_Whisper = 2,
+    kChatChannel_Direct = 3,
+  };
+  struct Outgoing {
+    std::string strText;
+    uint32_t uChannel = kChatChannel_All;
+    uint64_t uTarget = kNoRival;
+  };
+  // A typed line: its outgoing record (ParseInput) queued for the next
+  // update while the confab is active and the line is not empty (ignored
+  // otherwise); a record with no text is dropped.
   void SendChat(const char* pszText);
   size_t GetQueuedCount() const { return m_Queue.size(); }
+  const std::vector<Outgoing>& GetQueue() const { return m_Queue; }
+  // The record a typed line makes (an empty one without the local rival).
+  Outgoing ParseInput(const std::string& strLine);
   // A received line from a sender, its buffer of uSize bytes: dropped when
   // the buffer holds no terminator or the sender is ignored, cut at
   // kMaxLineBytes. The local
@@ -82,7 +100,9 @@ class NetChat : public NetSingleService<NetChat> {
   void ReceiveMessages();
   void SendQueued();
   cVI2_ChatStore m_Messages;
-  std::vector<std::string> m_Queue;
+  std::vector<Outgoing> m_Queue;
+  // The confab's rivals as names for the commands.
+  static std::vector<RivalName> ConfabRivalNames();
   uint64_t m_IgnoreList[kIgnoreSlots];
   uint8_t m_bNewMessage = 0;
   uint8_t m_bNewMessageAcked = 0;

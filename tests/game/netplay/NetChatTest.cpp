@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/app/GuiTextLib.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "sys/matchmaking/SysMatchmaking.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
 
 namespace {
@@ -157,7 +159,10 @@ TEST_F(NetChatTest, ALineGoesThroughTheConfabAndTheSendersOwnCopyNamesThemYouBef
   ASSERT_TRUE(page.IsValid());
   XtsString line;
   ASSERT_TRUE(page.GetString("ChatString", line));
-  EXPECT_STREQ(line.GetText(), "[colour=#ffffff]Gamer:[/colour] hi Gamer");
+  const std::string strSent = line.GetText();
+  EXPECT_EQ(strSent.rfind("[colour=#", 0), 0u) << strSent;
+  EXPECT_EQ(strSent.substr(strSent.find(']') + 1), "Gamer:[/colour] hi Gamer");
+  EXPECT_EQ(strSent.find(']'), 15u) << "six digits of the team's colour";
   m_pChat->LogicalUpdate(1.0f / 60.0f);  // this device's own copy arrives
   ASSERT_EQ(m_pChat->GetMessages().GetCount(), 1u);
   const XString strYou = GuiTextLib::GetText("Gui.Chat.You");
@@ -168,6 +173,103 @@ TEST_F(NetChatTest, ALineGoesThroughTheConfabAndTheSendersOwnCopyNamesThemYouBef
   Platform::SetConfab(QebPlatform::Confab());
   m_pChat->LogicalUpdate(1.0f / 60.0f);
   EXPECT_EQ(m_pChat->GetMessages().GetCount(), 0u);
+}
+
+// Device 0 plays; other players join the session by name.
+class NetChatCommandTest : public NetChatTest {
+ protected:
+  void SetUp() override {
+    NetChatTest::SetUp();
+    m_pDevices = std::make_unique<lobby_support::Devices>(std::vector<uint32_t>{1});
+    m_pDevices->Play(0);
+    m_pSetup->UpdateRivalRoster();
+  }
+  void TearDown() override {
+    m_pDevices.reset();
+    NetChatTest::TearDown();
+  }
+  void Join(uint64_t uCode, const char* pszName) {
+    ASSERT_EQ(sys::JoinSession(m_pDevices->uSession, uCode, pszName, false), sys::kJoin_Joined);
+  }
+  std::unique_ptr<lobby_support::Devices> m_pDevices;
+};
+
+std::string Text(const char* pszKey, const std::string& strName = "") {
+  std::string strText = GuiTextLib::GetText(pszKey).c_str();
+  for (const std::string strMarker : {"#PlayerName#", "%PlayerName%"}) {
+    const size_t uAt = strText.find(strMarker);
+    if (uAt != std::string::npos) strText.replace(uAt, strMarker.size(), strName);
+  }
+  return strText;
+}
+
+TEST_F(NetChatCommandTest, CommandsChooseTheirChannelTheirTargetAndTheirReply) {
+  Join(0xA1, "Alan");
+  Join(0xA2, "Al");
+  const uint64_t uOwn = lobby_support::Devices::Code(0, 0);
+  struct Row {
+    const char* pszLine;
+    uint32_t uChannel;
+    uint64_t uTarget;
+    std::string strText;  // empty: checked by its end only
+  } const kRows[] = {
+      {"/w Al hi", NetChat::kChatChannel_Whisper, 0xA2, "hi"},
+      {"/W Alan hi there", NetChat::kChatChannel_Whisper, 0xA1, "hi there"},
+      {"/w al hi", NetChat::kChatChannel_Direct, uOwn, Text("Gui.Chat.Player.Not.Found", "al")},
+      {"/team", NetChat::kChatChannel_Direct, uOwn, Text("Gui.Chat.Invalid.Command")},
+      {"/dance now", NetChat::kChatChannel_Direct, uOwn, Text("Gui.Chat.Invalid.Command")},
+      {"/ignorelist", NetChat::kChatChannel_Direct, uOwn, Text("Gui.Chat.IgnoreList.Empty")},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszLine);
+    const NetChat::Outgoing out = m_pChat->ParseInput(row.pszLine);
+    EXPECT_EQ(out.uChannel, row.uChannel);
+    EXPECT_EQ(out.uTarget, row.uTarget);
+    EXPECT_EQ(out.strText, row.strText);
+  }
+  // "/T" is team chat: to the player's own lobby team.
+  const NetChat::Outgoing team = m_pChat->ParseInput("/T Hello");
+  EXPECT_EQ(team.uChannel, NetChat::kChatChannel_Team);
+  EXPECT_EQ(team.strText.substr(team.strText.find(']') + 1), "Gamer: Hello");
+  const NetChat::Outgoing all = m_pChat->ParseInput("plain");
+  EXPECT_EQ(all.uChannel, NetChat::kChatChannel_All);
+  EXPECT_EQ(all.uTarget, NetChat::kNoRival);
+}
+
+TEST_F(NetChatCommandTest, ASeventhIgnoreIsAnsweredButNotStoredAndUnignoreFreesTheSlot) {
+  const char* const kNames[] = {"P1", "P2", "P3", "P4", "P5", "P6", "P7"};
+  for (uint64_t i = 0; i < 7; ++i) Join(0xB0 + i, kNames[i]);
+  for (uint64_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(kNames[i]);
+    const NetChat::Outgoing out = m_pChat->ParseInput(std::string("/ignore ") + kNames[i]);
+    EXPECT_EQ(out.uChannel, NetChat::kChatChannel_Direct);
+    EXPECT_EQ(out.strText, Text("Gui.Chat.Ignored", kNames[i]));
+    EXPECT_EQ(m_pChat->IsIgnored(0xB0 + i), i < 6);
+  }
+  EXPECT_EQ(m_pChat->ParseInput("/ignore P1").strText, Text("Gui.Chat.IgnoreList.Exists", "P1"));
+  EXPECT_EQ(m_pChat->ParseInput("/unignore P1").strText, Text("Gui.Chat.UnIgnored", "P1"));
+  EXPECT_FALSE(m_pChat->IsIgnored(0xB0));
+  EXPECT_TRUE(m_pChat->ParseInput("/unignore P1").strText.empty());  // not listed: nothing sent
+  // A player who left frees the slot at the next "/ignore".
+  sys::LeaveSession(m_pDevices->uSession, 0xB1);
+  EXPECT_EQ(m_pChat->ParseInput("/ignore P7").strText, Text("Gui.Chat.Ignored", "P7"));
+  EXPECT_TRUE(m_pChat->IsIgnored(0xB6));
+  EXPECT_FALSE(m_pChat->IsIgnored(0xB1));
+}
+
+TEST_F(NetChatCommandTest, AWhisperToARivalWhoLeftIsDroppedAndAnAnsweredCommandReachesOnlyThisPlayer) {
+  Join(0xA2, "Al");
+  m_pChat->SendChat("/w Al hi");
+  ASSERT_EQ(m_pChat->GetQueuedCount(), 1u);
+  sys::LeaveSession(m_pDevices->uSession, 0xA2);
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  EXPECT_EQ(m_pChat->GetMessages().GetCount(), 0u);  // not even the sender's copy
+  m_pChat->SendChat("/nonsense");
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  ASSERT_EQ(m_pChat->GetMessages().GetCount(), 1u);
+  EXPECT_EQ(m_pChat->GetMessages().GetMessage(0).m_Text, Text("Gui.Chat.Invalid.Command"));
 }
 
 }  // namespace
