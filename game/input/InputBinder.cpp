@@ -99,6 +99,19 @@ void InputBinder::ReplaceSource(InputSource* pSource) {
     if (p) p->ReplaceSource(pSource);
 }
 
+bool InputBinder::DropSources(const std::vector<const InputSource*>& rSources) {
+  bool bChanged = false;
+  for (QebPtr<InputMapper>& p : m_Mappers) {
+    if (!p) continue;
+    QebPtr<InputMapper> pKept = p->WithoutSources(rSources);
+    if (pKept.Get() == p.Get()) continue;
+    p = pKept;
+    bChanged = true;
+  }
+  if (bChanged) LightBoundKeys();
+  return bChanged;
+}
+
 bool InputBinder::PollSourceEvents(bool* pConnected, bool* pChanged, int32_t* pArgument) {
   std::vector<InputSource*> sources;
   CollectSources(sources);

@@ -64,6 +64,9 @@ class InputBinder {
   void LightBoundKeys() const;
   // Reads of a source of the same device move to this source.
   void ReplaceSource(InputSource* pSource);
+  // Every read of those sources is taken out of the bound nodes (a channel
+  // left with none is unbound); whether anything changed.
+  bool DropSources(const std::vector<const InputSource*>& rSources);
   // The first pending connection event among the sources read, in the order
   // CollectSources gives; later sources keep theirs.
   bool PollSourceEvents(bool* pConnected, bool* pChanged, int32_t* pArgument);

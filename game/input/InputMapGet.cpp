@@ -61,3 +61,8 @@ void InputMapGet::CollectActionNames(const InputSource* pSource, std::vector<std
   if (!pSource || pSource != m_pSource.Get() || !m_pSource->GetDevice()) return;
   if (m_uIndex < m_pSource->GetDevice()->GetActionCount()) rNames.emplace_back(m_pSource->GetDevice()->GetActionName(m_uIndex));
 }
+
+QebPtr<InputMapper> InputMapGet::WithoutSources(const std::vector<const InputSource*>& rSources) {
+  if (std::find(rSources.begin(), rSources.end(), m_pSource.Get()) != rSources.end()) return nullptr;
+  return this;
+}

@@ -61,3 +61,11 @@ bool InputMapMap::PollSourceEvent(bool* pConnected, bool* pChanged, int32_t* pAr
 void InputMapMap::CollectActionNames(const InputSource* pSource, std::vector<std::string>& rNames) const {
   if (m_pMapper) m_pMapper->CollectActionNames(pSource, rNames);
 }
+
+QebPtr<InputMapper> InputMapMap::WithoutSources(const std::vector<const InputSource*>& rSources) {
+  if (!m_pMapper) return this;
+  const QebPtr<InputMapper> pKept = m_pMapper->WithoutSources(rSources);
+  if (!pKept) return nullptr;
+  if (pKept.Get() == m_pMapper.Get()) return this;
+  return new InputMapMap(pKept.Get(), m_fInputMin, m_fInputMax, m_fOutputMin, m_fOutputMax);
+}

@@ -24,6 +24,7 @@ class InputMapMap : public InputMapper {
   void ReplaceSource(InputSource* pSource) override;
   bool PollSourceEvent(bool* pConnected, bool* pChanged, int32_t* pArgument) override;
   void CollectActionNames(const InputSource* pSource, std::vector<std::string>& rNames) const override;
+  QebPtr<InputMapper> WithoutSources(const std::vector<const InputSource*>& rSources) override;
 
  private:
   QebPtr<InputMapper> m_pMapper;

@@ -46,3 +46,11 @@ void InputMapXor::CollectActionNames(const InputSource* pSource, std::vector<std
   if (m_pFirst) m_pFirst->CollectActionNames(pSource, rNames);
   if (m_pSecond) m_pSecond->CollectActionNames(pSource, rNames);
 }
+
+QebPtr<InputMapper> InputMapXor::WithoutSources(const std::vector<const InputSource*>& rSources) {
+  const QebPtr<InputMapper> pFirst = m_pFirst ? m_pFirst->WithoutSources(rSources) : nullptr;
+  const QebPtr<InputMapper> pSecond = m_pSecond ? m_pSecond->WithoutSources(rSources) : nullptr;
+  if (pFirst.Get() == m_pFirst.Get() && pSecond.Get() == m_pSecond.Get()) return this;
+  if (!pFirst || !pSecond) return pFirst ? pFirst : pSecond;
+  return new InputMapXor(pFirst.Get(), pSecond.Get());
+}

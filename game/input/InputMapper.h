@@ -41,6 +41,11 @@ class InputMapper {
   virtual bool PollSourceEvent(bool* pConnected, bool* pChanged, int32_t* pArgument) = 0;
   // Appends the names of the actions of that source the node reads.
   virtual void CollectActionNames(const InputSource* pSource, std::vector<std::string>& rNames) const = 0;
+  // The node with every read of those sources taken out: this node when it
+  // reads none of them, null when nothing is left, otherwise new nodes over
+  // what remains (a combination missing one side is the other side alone).
+  // Nodes are shared, so this one is left as it is.
+  virtual QebPtr<InputMapper> WithoutSources(const std::vector<const InputSource*>& rSources) = 0;
 
  protected:
   virtual ~InputMapper() = default;

@@ -64,6 +64,9 @@ class UserMan {
     kFlag_HostlessGuest = 0x20,
     kFlag_Connected = 0x800,
     kFlag_Exclusive = 0x1000,
+    // Joined by a pad's start press: that pad is the person's controller,
+    // and the keyboard and mouse belong to someone else (KeepOwnDevices).
+    kFlag_PadSeated = 0x2000,
   };
   enum eControllerType : int32_t { RCT_Keyboard = 0, RCT_GamePad = 1, RCT_Max = 2 };
 
@@ -396,6 +399,13 @@ class UserMan {
   // and guests lose theirs until their own turn, except a computer team's,
   // whose bindings are the computer player's.
   static void RebindTeamPeeps(int32_t iTeam);
+  // Two people at one computer each play their own controller: while
+  // another active peep reads the keyboard, a peep seated by a pad reads
+  // its pad only (no keyboard, no mouse), and the keyboard's peep no longer
+  // reads a pad that a pad-seated peep plays. One person alone keeps every
+  // device its bindings name. Applied whenever bindings are (re)loaded;
+  // this applies it to every active peep now.
+  static void KeepOwnDevices();
   static void ActivateTeamUsers(int32_t iTeam) { RebindTeamPeeps(iTeam); }
   // The names of the keys or buttons bound to the channel on that source.
   static HRESULT GetBindingKeyTexts(PeepIndex uPeep, const char* pszChannel, const char* pszSource,

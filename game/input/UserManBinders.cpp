@@ -1,6 +1,7 @@
 // Each peep's binder stack, its saved and default bindings, and the control
 // schemes (pad layouts) with their texts.
 #include <cstdio>
+#include <vector>
 
 #include "game/input/InputBinder.h"
 #include "game/input/InputDevice.h"
@@ -28,6 +29,8 @@ void Clear(InputBinder* pBinder) {
   for (uint32_t c = 0; c < pBinder->GetSize(); ++c) pBinder->SetChannelMapper(c, nullptr);
 }
 
+void KeepOwnDevices(UserMan::Peep& rPeep);
+
 // The sibling's saved "Binder" data when there is some; otherwise the
 // defaults of the peep's control scheme.
 void LoadSiblingBindings(UserMan::Peep& rPeep, const Sibling& rSibling) {
@@ -38,20 +41,53 @@ void LoadSiblingBindings(UserMan::Peep& rPeep, const Sibling& rSibling) {
   if (s.SaveHooks.pfnGetBinderData) s.SaveHooks.pfnGetBinderData(pData, rSibling);
   if (pData && pData->GetChildCount() > 0) {
     pBinder->LoadFromDatum(pData.Get());
-    return;
+  } else {
+    SizeToChannels(pBinder);
+    UserMan::SetDefaultBindings(rPeep, pBinder);
   }
-  SizeToChannels(pBinder);
-  UserMan::SetDefaultBindings(rPeep, pBinder);
+  KeepOwnDevices(rPeep);
 }
 
 // A computer team's user reads the computer player's source.
 bool IsComputerTeam(int32_t iTeam) { return UserManState::Get().IsComputerTeam(iTeam); }
 
-void RetargetToPad(UserMan::Peep& rPeep) {
+InputSource* PadSource(int32_t iPad) {
   char szName[32];
-  std::snprintf(szName, sizeof(szName), "GamePad%u", static_cast<uint32_t>(rPeep.m_PadIndex));
-  if (InputSource* pPad = InputSystem::FindSource(szName))
+  std::snprintf(szName, sizeof(szName), "GamePad%u", static_cast<uint32_t>(iPad));
+  return InputSystem::FindSource(szName);
+}
+
+// A person's peep that reads the keyboard: active, not seated by a pad, and
+// not a computer team's (whose bindings are the computer player's).
+bool ReadsKeyboard(const UserMan::Peep& rPeep) {
+  return (rPeep.m_Flags & UserMan::kFlag_Active) != 0 && (rPeep.m_Flags & UserMan::kFlag_PadSeated) == 0 &&
+         (rPeep.m_Flags & UserMan::kFlag_Exclusive) == 0 && !IsComputerTeam(rPeep.m_Team);
+}
+
+void KeepOwnDevices(UserMan::Peep& rPeep) {
+  InputBinder* pBinder = rPeep.m_Binders[0].Get();
+  if (!pBinder || (rPeep.m_Flags & UserMan::kFlag_Active) == 0) return;
+  const UserManState& s = UserManState::Get();
+  std::vector<const InputSource*> others;
+  if ((rPeep.m_Flags & UserMan::kFlag_PadSeated) != 0) {
+    bool bKeyboardTaken = false;
+    for (const UserMan::Peep& rOther : s.Peeps) bKeyboardTaken = bKeyboardTaken || (&rOther != &rPeep && ReadsKeyboard(rOther));
+    if (!bKeyboardTaken) return;
+    for (const char* psz : {"Keyboard", "Mouse"})
+      if (const InputSource* pSource = InputSystem::FindSource(psz)) others.push_back(pSource);
+  } else if (ReadsKeyboard(rPeep)) {
+    for (const UserMan::Peep& rOther : s.Peeps)
+      if (&rOther != &rPeep && (rOther.m_Flags & UserMan::kFlag_Active) != 0 &&
+          (rOther.m_Flags & UserMan::kFlag_PadSeated) != 0 && rOther.m_PadIndex >= 0)
+        if (const InputSource* pPad = PadSource(rOther.m_PadIndex)) others.push_back(pPad);
+  }
+  if (!others.empty()) pBinder->DropSources(others);
+}
+
+void RetargetToPad(UserMan::Peep& rPeep) {
+  if (InputSource* pPad = PadSource(rPeep.m_PadIndex))
     if (rPeep.m_Binders[0]) rPeep.m_Binders[0]->ReplaceSource(pPad);
+  KeepOwnDevices(rPeep);
 }
 
 bool HasBinding(const InputBinder* pBinder) {
@@ -208,6 +244,11 @@ void UserMan::ResetPeepBinder(PeepIndex uPeep) {
   UserManBinders::Clear(pPeep->m_Binders[0].Get());
   UserManBinders::SizeToChannels(pPeep->m_Binders[0].Get());
   SetDefaultBindings(*pPeep, pPeep->m_Binders[0].Get());
+  UserManBinders::KeepOwnDevices(*pPeep);
+}
+
+void UserMan::KeepOwnDevices() {
+  for (Peep& rPeep : UserManState::Get().Peeps) UserManBinders::KeepOwnDevices(rPeep);
 }
 
 void UserMan::ResetAllBinders() {

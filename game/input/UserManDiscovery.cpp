@@ -334,7 +334,7 @@ PeepIndex UserMan::DiscoverUser(bool bSetPrimary, bool bKeysJoin) {
         break;
       }
   Peep& rJoiner = s.Peeps[uJoiner];
-  rJoiner.m_Flags = kFlag_InUse | kFlag_Active;
+  rJoiner.m_Flags = kFlag_InUse | kFlag_Active | (bKeyboardPath ? 0u : static_cast<uint32_t>(kFlag_PadSeated));
   rJoiner.m_GuiUser = AllocateGuiUser();
   char szPicture[32];
   std::snprintf(szPicture, sizeof(szPicture), "RoroVova%d", rJoiner.m_PadIndex);
@@ -367,6 +367,7 @@ PeepIndex UserMan::DiscoverUser(bool bSetPrimary, bool bKeysJoin) {
     rJoiner.m_PictureName = "RoroVovaPC";
   }
   EnableGuiUser(rJoiner.m_GuiUser, true);
+  KeepOwnDevices();
   if (bSetPrimary) {
     if (s.iPrimaryPeep == -1) s.iPrimaryPeep = static_cast<int32_t>(uJoiner);
     if (s.FrontEndHooks.pfnSetActiveUser != nullptr) s.FrontEndHooks.pfnSetActiveUser(rJoiner.m_GuiUser);

@@ -239,6 +239,14 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("CPU2 seated"), std::string::npos) << "a computer player was seated";
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+  // The keyboard's Left, held from tick 420 to 440 while the pad's stick
+  // walks the creature left, is not the pad person's: the walk goes on past
+  // the key's release (read by the pad's peep too, the key and the stick on
+  // one channel cancelled, and the walk stopped at tick 422).
+  const std::string strStop = "ZarnPoser: creature 4 stops walking at tick ";
+  const size_t uStop = run.strOutput.find(strStop);
+  ASSERT_NE(uStop, std::string::npos) << run.strOutput;
+  EXPECT_GT(std::atoi(run.strOutput.c_str() + uStop + strStop.size()), 440) << run.strOutput.substr(uStop, 80);
   // Every press that reached a creature came from the pad's GUI user, to a
   // creature of the team on turn, the pad's: the keyboard's user reaches
   // none.

@@ -161,6 +161,51 @@ TEST_F(InputBinderFixture, ReplacingAPadRetargetsOnlyThatDevice) {
   EXPECT_FALSE(pBinder->PollSourceEvents(&bConnected, &bChanged, &iArgument));
 }
 
+// Dropping a source takes its reads out of every channel: a combination
+// keeps its other side (under its map), a channel with nothing else is
+// unbound, one that never read it keeps its very node. Nodes are shared, so
+// another binder holding the same nodes still reads the dropped source.
+TEST_F(InputBinderFixture, DroppingASourceKeepsTheRestAndLeavesSharedNodesAlone) {
+  const QebPtr<InputMapper> pWalk = new InputMapXor(
+      new InputMapXor(Key("Left").Get(), new InputMapMap(Pad("DpadLeft").Get(), 0, 1, 0, 1)),
+      new InputMapMap(Pad("LeftX").Get(), -1, 0, 1, 0));
+  const QebPtr<InputMapper> pFire = Key("Space");
+  const QebPtr<InputMapper> pJump = Pad("X");
+  QebPtr<InputBinder> pBinder = new InputBinder();
+  pBinder->SetChannelMapperByName("ZarnLeft", pWalk.Get());
+  pBinder->SetChannelMapperByName("ZarnFireWeapon", pFire.Get());
+  pBinder->SetChannelMapperByName("ZarnJumpPrimary", pJump.Get());
+  QebPtr<InputBinder> pShared = new InputBinder(*pBinder);
+  EXPECT_FALSE(pBinder->DropSources({registry.pMouse.Get()}));
+  EXPECT_TRUE(pBinder->DropSources({registry.pKeyboard.Get()}));
+  EXPECT_EQ(pBinder->GetChannelMapperByName("ZarnFireWeapon"), nullptr);
+  EXPECT_EQ(pBinder->GetChannelMapperByName("ZarnJumpPrimary"), pJump.Get());
+  std::vector<InputSource*> sources;
+  pBinder->CollectSources(sources);
+  EXPECT_EQ(sources, (std::vector<InputSource*>{registry.pPad.Get()}));
+  const struct {
+    InputSource* pSource;
+    const char* pszAction;
+    float fValue, fDropped, fShared;
+  } kCases[] = {
+      {registry.pKeyboard.Get(), "Left", 1.0f, 0.0f, 1.0f},
+      {registry.pPad.Get(), "DpadLeft", 1.0f, 1.0f, 1.0f},
+      {registry.pPad.Get(), "LeftX", -0.5f, 0.5f, 0.5f},
+  };
+  for (const auto& c : kCases) {
+    Registry::Press(c.pSource, c.pszAction, c.fValue);
+    float fDropped = -1.0f, fShared = -1.0f;
+    EXPECT_EQ(pBinder->GetChannelValueByName("ZarnLeft", &fDropped), 0);
+    EXPECT_EQ(pShared->GetChannelValueByName("ZarnLeft", &fShared), 0);
+    EXPECT_FLOAT_EQ(fDropped, c.fDropped) << c.pszAction;
+    EXPECT_FLOAT_EQ(fShared, c.fShared) << c.pszAction;
+    Registry::Press(c.pSource, c.pszAction, 0.0f);
+  }
+  EXPECT_EQ(pShared->GetChannelMapperByName("ZarnFireWeapon"), pFire.Get());
+  EXPECT_TRUE(pBinder->DropSources({registry.pPad.Get()}));
+  for (const char* psz : {"ZarnLeft", "ZarnJumpPrimary"}) EXPECT_EQ(pBinder->GetChannelMapperByName(psz), nullptr);
+}
+
 }  // namespace
 
 namespace {

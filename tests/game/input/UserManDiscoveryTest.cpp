@@ -54,6 +54,16 @@ class UserManDiscoveryTest : public ::testing::Test {
     UserMan::ClearPadBindings();
   }
   static void Press(InputSource* pSource, const char* pszAction, float f) { Registry::Press(pSource, pszAction, f); }
+  // The pad screen's discovery polled as the pad's start is pressed and let
+  // go; who joined at the last poll.
+  static PeepIndex JoinByStart(InputSource* pPad) {
+    PeepIndex uJoiner = UserMan::kInvalidPeep;
+    for (const float f : {1.0f, 0.0f}) {
+      Press(pPad, "Start", f);
+      uJoiner = UserMan::GetDiscoveredPeep(0);
+    }
+    return uJoiner;
+  }
   // Polls once per value of the action; the index of the poll that joined
   // (-1 none) and the joiner.
   static int Play(InputSource* pSource, const char* pszAction, const std::vector<float>& values, PeepIndex* pJoiner) {
@@ -115,11 +125,7 @@ TEST_F(UserManDiscoveryTest, ThePadScreensDiscoveryJoinsAPadByItsStartAndStoppin
   EXPECT_EQ(UserMan::GetPeep(2)->m_Flags & 0x5u, 0x5u);  // a candidate with a start action
   EXPECT_EQ(UserMan::UpdatePadDiscovery(0), 0);
   EXPECT_EQ(UserMan::GetPeepPadIndex(2), 2);
-  PeepIndex uJoiner = UserMan::kInvalidPeep;
-  for (const float f : {1.0f, 0.0f}) {
-    Press(m_Pads[2].Get(), "Start", f);
-    uJoiner = UserMan::GetDiscoveredPeep(0);
-  }
+  const PeepIndex uJoiner = JoinByStart(m_Pads[2].Get());
   ASSERT_EQ(uJoiner, 2u);
   EXPECT_TRUE(UserMan::IsPeepActive(2));
   EXPECT_EQ(UserMan::GetPeepPadIndex(2), 2);
@@ -130,6 +136,71 @@ TEST_F(UserManDiscoveryTest, ThePadScreensDiscoveryJoinsAPadByItsStartAndStoppin
   EXPECT_EQ(UserMan::GetPeep(1)->m_Flags, 0u);
   EXPECT_TRUE(UserMan::IsPeepActive(2));
   EXPECT_EQ(UserMan::GetDiscoveredPeep(0), UserMan::kInvalidPeep);
+}
+
+// What one channel of the peep's active binder reads now.
+float Channel(PeepIndex uPeep, const char* pszChannel) {
+  float f = -1.0f;
+  EXPECT_EQ(UserMan::GetPeepBinder(uPeep)->GetChannelValueByName(pszChannel, &f), 0) << pszChannel;
+  return f;
+}
+
+// Two people at one computer: the one who joins by a pad's start plays that
+// pad alone, and the keyboard's person no longer plays that pad, also after
+// either's bindings are loaded again (as every turn does). Pad 0 is the pad
+// the keyboard's peep is bound to by default, so both read it until then.
+TEST_F(UserManDiscoveryTest, APadSeatedPeepReadsItsPadAloneAndTheKeyboardsPeepLetsThatPadGo) {
+  InputSystem::AddSource(m_Registry.pMouse.Get());
+  const PeepIndex uKeys = UserMan::AddPeep();
+  ASSERT_NE(uKeys, UserMan::kInvalidPeep);
+  Press(m_Pads[0].Get(), "DpadLeft", 1.0f);
+  EXPECT_EQ(Channel(uKeys, "ZarnLeft"), 1.0f);  // alone, it plays pad 0 too
+  Press(m_Pads[0].Get(), "DpadLeft", 0.0f);
+  ASSERT_EQ(UserMan::UpdatePadDiscovery(0), 0);
+  const PeepIndex uPad = JoinByStart(m_Pads[0].Get());
+  ASSERT_NE(uPad, UserMan::kInvalidPeep);
+  ASSERT_EQ(UserMan::GetPeepPadIndex(uPad), 0);
+  UserMan::StopPadDiscovery();
+  for (int iReload = 0; iReload < 2; ++iReload) {
+    SCOPED_TRACE(iReload ? "after both binders were reset" : "at the join");
+    struct Case {
+      InputSource* pSource;
+      const char* pszAction;
+      const char* pszChannel;
+      float fKeys, fPad;
+    };
+    const Case cases[] = {
+        {m_Registry.pKeyboard.Get(), "Left", "ZarnLeft", 1.0f, 0.0f},
+        {m_Registry.pKeyboard.Get(), "Space", "ZarnFireWeapon", 1.0f, 0.0f},
+        {m_Registry.pMouse.Get(), "MouseLeft", "TargetSelect", 1.0f, 0.0f},
+        {m_Pads[0].Get(), "DpadLeft", "ZarnLeft", 0.0f, 1.0f},
+        {m_Pads[0].Get(), "A", "ZarnFireWeapon", 0.0f, 1.0f},
+        {m_Pads[0].Get(), "LeftX", "ZarnRight", 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+      Press(c.pSource, c.pszAction, 1.0f);
+      EXPECT_EQ(Channel(uKeys, c.pszChannel), c.fKeys) << c.pszAction;
+      EXPECT_EQ(Channel(uPad, c.pszChannel), c.fPad) << c.pszAction;
+      Press(c.pSource, c.pszAction, 0.0f);
+    }
+    UserMan::ResetPeepBinder(uKeys);
+    UserMan::ResetPeepBinder(uPad);
+  }
+}
+
+// One person who joined by a pad, with nobody at the keyboard, keeps the
+// keyboard as well.
+TEST_F(UserManDiscoveryTest, ALonePadSeatedPeepStillReadsTheKeyboard) {
+  ASSERT_EQ(UserMan::UpdatePadDiscovery(0), 0);
+  const PeepIndex uPad = JoinByStart(m_Pads[1].Get());
+  ASSERT_EQ(uPad, 1u);
+  UserMan::StopPadDiscovery();
+  UserMan::ResetPeepBinder(uPad);
+  for (InputSource* pSource : {m_Registry.pKeyboard.Get(), m_Pads[1].Get()}) {
+    Press(pSource, pSource == m_Pads[1].Get() ? "DpadLeft" : "Left", 1.0f);
+    EXPECT_EQ(Channel(uPad, "ZarnLeft"), 1.0f) << pSource->GetName();
+    Press(pSource, pSource == m_Pads[1].Get() ? "DpadLeft" : "Left", 0.0f);
+  }
 }
 
 TEST_F(UserManDiscoveryTest, AKeyHeldAtTheStartMustBeLetGoAndAKeyJoinTakesTheRecordOfPadTwo) {
