@@ -491,6 +491,11 @@ void QtShell_Game::Deliver(const sys::ScriptedKey& change, const char* pszClock,
       sys::MouseSource::System().Push(event);
       return;
     }
+    case sys::ScriptedKey::kQuit:
+      // The program's own way out, as at the run's time limit.
+      pLog->Log20("QtShell_Game", "Key script: quit at tick %u of the %s: asking the game to exit", uTick, pszClock);
+      if (m_pGameApp) m_pGameApp->RequestExit();
+      return;
     case sys::ScriptedKey::kPadAttach:
     case sys::ScriptedKey::kPadDetach:
     case sys::ScriptedKey::kPadButton:

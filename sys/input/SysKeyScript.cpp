@@ -209,7 +209,10 @@ bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
       return Fail(strWhy, uLine, "the tick must be a whole number from 0 to 100000000");
     }
     const std::string_view device = NextWord(line);
-    const char* pszWrong = EqualsNoCase(device, "mouse") ? ParseMouse(line, change)
+    const bool bQuit = EqualsNoCase(device, "quit");
+    if (bQuit) change.eKind = ScriptedKey::kQuit;
+    const char* pszWrong = bQuit ? (NextWord(line).empty() ? nullptr : "a quit has nothing after it")
+                           : EqualsNoCase(device, "mouse") ? ParseMouse(line, change)
                            : EqualsNoCase(device, "pad") ? ParsePad(line, change)
                                                          : ParseKey(device, line, change);
     if (pszWrong) return Fail(strWhy, uLine, pszWrong);

@@ -40,6 +40,11 @@
 //
 //   ui 40   28 down            (Return at the front end's frame 40)
 //
+// The word "quit" in place of the key ends the run there, the program's own
+// way out (as its time limit's), with nothing after it:
+//
+//   ui 7400 quit               (exit once the front end's frame 7400 comes)
+//
 // Match ticks and UI frames are two clocks: each keeps its own order, and
 // neither is wall-clock time.
 #pragma once
@@ -59,6 +64,8 @@ struct ScriptedKey {
     kMouseButton,
     kMouseWheel,
     kMouseMove,
+    kQuit,
+    // The pad's kinds come last: a kind from kPadButton on names a pad.
     kPadButton,
     kPadAxis,
     kPadAttach,

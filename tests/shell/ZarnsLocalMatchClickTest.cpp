@@ -18,11 +18,12 @@
 // menu, which pauses the clock, start again resumes it, a third start
 // pauses again, and down, down and A take "Surrender": the
 // pad's side gives up, the keyboard's wins, the match is over and its round
-// results name both teams and the winner; Return leaves them, and the flow
-// goes back to the front end, where the run is ended (a terminate request)
-// and shuts down cleanly. A second run side by side, on an X server of its
-// own, plays the same match: the same match lines and the same sums at
-// every tick, which are pinned in tests/shell/golden/LocalMatchTickSums.txt.
+// results name both teams and the winner; Return leaves them, the flow
+// goes back to the front end, and there the script's quit line ends the run
+// the program's own way, with exit code 0. A second run side by side, on an
+// X server of its own, plays the same match: the same match lines and the
+// same sums at every tick, which are pinned in
+// tests/shell/golden/LocalMatchTickSums.txt.
 // The lobby's picture, with both seated and the pointer over the start
 // button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
 #include <gtest/gtest.h>
@@ -80,8 +81,10 @@ constexpr const char* kKeys =
     "ui 4400 pad 0 button start down\nui 4410 pad 0 button start up\n"
     "ui 5000 mouse move 0 -158\n"
     "ui 5100 mouse button left down\nui 5110 mouse button left up\n"
-    // At the round results, well after the match: Return leaves them.
+    // At the round results, well after the match: Return leaves them; back
+    // at the front end the run ends.
     "ui 8000 28 down\nui 8006 28 up\n"
+    "ui 8600 quit\n"
     // The pad's A ends the first turn's hot seat (on the lobby's landscape
     // a vehicle crate drops first, and the turn waits for it to settle);
     // then, in the turn, the pad's team's: the pad's stick walks left, the
@@ -131,25 +134,16 @@ RoadRun PlayTheRoad(const std::string& strName) {
   road.shots = fs::path(strName + "_shots");
   std::error_code ec;
   fs::remove_all(road.shots, ec);
-  bool bSent = false;
   int iLeft = 0, iTop = 0;
   road.run = data.Run(
       {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5050",
        "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
        "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-      900.0 * shelltest::LoadFactor(), [&](pid_t pid, const std::string& strOutput) {
+      900.0 * shelltest::LoadFactor(), [&](pid_t /*pid*/, const std::string& strOutput) {
         if (!road.bMoved && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
             pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
           road.bMoved = pointer.MoveTo(iLeft + kStartX, iTop + kStartY);
-        // Back at the home scene after the match: the way out is the
-        // program's own (a terminate request, as the time limit's).
-        const size_t uMatch = strOutput.find("BaseMatchLogic: match starts");
-        if (!bSent && uMatch != std::string::npos &&
-            strOutput.find("Flow scene 'Front End' entered again", uMatch) != std::string::npos) {
-          ::kill(pid, SIGTERM);
-          bSent = true;
-        }
       });
   std::ifstream in(sums);
   std::stringstream text;
@@ -226,14 +220,15 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "UICB_Scene_RoundResults: the results leave",
         "Flow scene 'Wait For Game To Quit' entered",
         "Flow scene 'Front End' entered again",
+        "Key script: quit at tick 7600 of the front end: asking the game to exit",
         "Clean shutdown"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;
   }
-  // Ended by the terminate request, the way out of a run at its time limit:
-  // the game's own shutdown, then the signal's exit code.
-  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar();
+  // Ended by the script's quit, the game's own way out.
+  EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  EXPECT_EQ(pSecond->run.iExitCode, 0) << pSecond->run.HowFar();
   EXPECT_NE(run.strOutput.find("MatchParameters: the placement seed is fixed at 961"), std::string::npos)
       << run.strOutput;
   EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;

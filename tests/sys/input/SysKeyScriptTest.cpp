@@ -137,6 +137,9 @@ TEST(SysKeyScriptTest, ABadLineRefusesTheScriptAndNamesTheLine) {
       {"ui x 28 down", "line 1: the UI frame"},
       {"ui 100000001 28 down", "line 1: the UI frame"},
       {"1 ui 28 down", "line 1: the key"},
+      {"5 30 down\n7 quit now", "line 2: a quit has nothing after it"},
+      {"ui 9 QUIT 28 down", "line 1: a quit has nothing after it"},
+      {"quit", "line 1: the tick"},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszText);
@@ -191,8 +194,9 @@ TEST(SysKeyScriptTest, PadLinesGiveAttachDetachButtonsAndAxes) {
     EXPECT_FLOAT_EQ(due[4 + i].fValue, kAxes[i].fValue);
   }
   EXPECT_EQ(due[9].eKind, sys::ScriptedKey::kPadDetach);
-  ASSERT_TRUE(script.Parse("5 30 down\n6 mouse button right down", strWhy));
-  EXPECT_FALSE(script.UsesPads());
+  ASSERT_TRUE(script.Parse("5 30 down\n6 mouse button right down\n7 quit", strWhy));
+  EXPECT_FALSE(script.UsesPads());  // a quit names no pad
+  EXPECT_EQ(script.GetChanges()[2].eKind, sys::ScriptedKey::kQuit);
   EXPECT_EQ(script.GetChanges()[1].eKind, sys::ScriptedKey::kMouseButton);
   EXPECT_EQ(script.GetChanges()[1].uKey, 1);
 }
@@ -202,11 +206,12 @@ TEST(SysKeyScriptTest, PadLinesGiveAttachDetachButtonsAndAxes) {
 TEST(SysKeyScriptTest, UiFrameLinesAreHandedOutByTheirOwnClock) {
   sys::KeyScript script;
   std::string strWhy;
-  ASSERT_TRUE(script.Parse("ui 40 28 down\n600 205 down\nUI 20 pad 1 attach\nui 41 mouse left down\n10 57 down\n",
+  ASSERT_TRUE(script.Parse("ui 40 28 down\n600 205 down\nUI 20 pad 1 attach\nui 41 mouse left down\n10 57 down\n"
+                           "ui 41 Quit # the run ends\n",
                            strWhy))
       << strWhy;
   EXPECT_EQ(script.GetChanges().size(), 2u);
-  EXPECT_EQ(script.GetUiChanges().size(), 3u);
+  EXPECT_EQ(script.GetUiChanges().size(), 4u);
   std::vector<sys::ScriptedKey> due;
   script.TakeDue(1000, due);
   ASSERT_EQ(due.size(), 2u);
@@ -223,8 +228,11 @@ TEST(SysKeyScriptTest, UiFrameLinesAreHandedOutByTheirOwnClock) {
   EXPECT_EQ(due[1].uKey, 28);
   due.clear();
   script.TakeDueUi(41, due);
-  ASSERT_EQ(due.size(), 1u);
+  ASSERT_EQ(due.size(), 2u);
   EXPECT_EQ(due[0].eKind, sys::ScriptedKey::kMouseButton);
+  // A quit comes after what its frame gives before it.
+  EXPECT_EQ(due[1].eKind, sys::ScriptedKey::kQuit);
+  EXPECT_EQ(due[1].uTick, 41u);
   EXPECT_TRUE(script.IsDone());
 }
 
