@@ -142,7 +142,15 @@ constexpr uint32_t kJobsPerPoolThread = 48;
 constexpr uint32_t kDefaultJobThreads = 1;
 
 GameApp::LogSink g_pfnLogSink = nullptr;
-GameApp::InGameClock g_InGameClock;
+// The match's clock as the in-game helper pauses and resumes it.
+GameApp::InGameClock HelperClock() {
+  GameApp::InGameClock clock;
+  clock.pfnIsPaused = &InGameHelper::IsPaused;
+  clock.pfnPause = [] { InGameHelper::SetPaused(true); };
+  clock.pfnUnpause = [] { InGameHelper::SetPaused(false); };
+  return clock;
+}
+GameApp::InGameClock g_InGameClock = HelperClock();
 GameApp::StoreLocaleQuery g_pfnStoreLocale = nullptr;
 GameApp::DesktopModeQuery g_pfnDesktopModeQuery = nullptr;
 GameApp::DesktopDisplayMode g_DesktopMode;
@@ -274,7 +282,9 @@ PendingDisplayChange& PendingDisplayChange::GetInstance() {
 }
 
 void GameApp::SetLogSink(LogSink pfnSink) { g_pfnLogSink = pfnSink; }
-void GameApp::SetInGameClock(const InGameClock& clock) { g_InGameClock = clock; }
+void GameApp::SetInGameClock(const InGameClock& clock) {
+  g_InGameClock = clock.pfnIsPaused || clock.pfnPause || clock.pfnUnpause ? clock : HelperClock();
+}
 void GameApp::SetStoreLocaleQuery(StoreLocaleQuery pfnQuery) { g_pfnStoreLocale = pfnQuery; }
 void GameApp::SetDesktopModeQuery(DesktopModeQuery pfnQuery) { g_pfnDesktopModeQuery = pfnQuery; }
 const GameApp::DesktopDisplayMode& GameApp::GetDesktopDisplayMode() { return g_DesktopMode; }

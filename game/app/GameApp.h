@@ -92,7 +92,9 @@ class GameApp : public QebHelp::QebTaskAppBase {
   using LogSink = void (*)(int32_t iLevel, const char* pszCategory, const char* pszText);
   static void SetLogSink(LogSink pfnSink);
   // The in-game clock, which window activation pauses in designer mode and
-  // a close unpauses. Installed by the clock's owner; absent: nothing done.
+  // a close unpauses: the in-game helper's (the match's pause references)
+  // unless another is installed; installing one without functions gives the
+  // helper's back.
   struct InGameClock {
     bool (*pfnIsPaused)() = nullptr;
     void (*pfnPause)() = nullptr;

@@ -14,6 +14,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
+#include "game/app/InGameTime.h"
 #include "game/audio/ChromaMan.h"
 #include "game/input/InputSystem.h"
 #include "game/tasktree/TaskMan.h"
@@ -362,6 +363,34 @@ TEST_F(GameAppTest, ActivationPausesTheClockOnlyInDesignerMode) {
     EXPECT_EQ(g_bClockPaused, c.bPausedAfter) << c.bDesigner << " " << c.uMessage;
   }
   EXPECT_FALSE(m_pApp->IsQuitFlagSet());
+}
+
+// Without a clock of its own installed, the application pauses the match
+// through the in-game helper: one pause reference taken when a designer's
+// window loses the focus, given back when it gets it again; outside designer
+// mode losing the focus leaves the match running, and a close gives back a
+// pause it finds.
+TEST_F(GameAppTest, WithoutAClockOfItsOwnTheMatchPausesThroughTheInGameHelper) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  GameApp::SetInGameClock(GameApp::InGameClock{});
+  ASSERT_EQ(InGameTime::GetPauseRefs(), 0);
+  struct Case {
+    bool bDesigner;
+    uint16_t uMessage;
+    int32_t iRefsAfter;
+  } const kCases[] = {
+      {false, kMsgWindowDeactivated, 0}, {true, kMsgWindowDeactivated, 1}, {true, kMsgWindowDeactivated, 1},
+      {true, kMsgWindowActivated, 0},    {true, kMsgWindowActivated, 0},   {true, kMsgWindowDeactivated, 1},
+      {true, kMsgWindowShown, 0},        {true, kMsgWindowDeactivated, 1}, {false, kMsgWindowClosed, 0},
+  };
+  for (const Case& c : kCases) {
+    m_pApp->SetDesignerMode(c.bDesigner);
+    m_pApp->OnMessage(new Message(c.uMessage));
+    EXPECT_EQ(InGameTime::GetPauseRefs(), c.iRefsAfter) << c.bDesigner << " " << c.uMessage;
+  }
+  EXPECT_EQ(g_iPauses + g_iUnpauses, 0);  // the test's own clock is out
+  while (InGameTime::GetPauseRefs() > 0) InGameTime::Unpause();
 }
 
 TEST_F(GameAppTest, ShutdownCanRunTwice) {
