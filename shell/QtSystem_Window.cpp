@@ -147,13 +147,18 @@ void QtSystem_Window::UpdateMouse() {
     if (isActiveWindow() && !isMinimized() && hasMouseTracking()) CaptureMouse(true);
     return;
   }
-  g_iViewWidth.store(pReference->width(), std::memory_order_relaxed);
-  g_iViewHeight.store(pReference->height(), std::memory_order_relaxed);
+  const int iOldWidth = g_iViewWidth.exchange(pReference->width(), std::memory_order_relaxed);
+  const int iOldHeight = g_iViewHeight.exchange(pReference->height(), std::memory_order_relaxed);
+  // A view of another size (the display's reset, full screen and back) is
+  // no move of the person's mouse, though the place under the pointer, y
+  // measured from the bottom edge or from the new centre, reads otherwise:
+  // this frame only takes the new place as the one to measure moves from.
+  const bool bResized = iOldWidth != 0 && (iOldWidth != pReference->width() || iOldHeight != pReference->height());
   const QPoint local = pReference->mapFromGlobal(QCursor::pos());
   const float fX = static_cast<float>(local.x());
   const float fY = static_cast<float>(pReference->height()) - static_cast<float>(local.y());
   if (IsPointerMode()) {
-    if (g_bPreviousPointerMode && (fX != g_fPreviousX || fY != g_fPreviousY) && PlatformHasPointer())
+    if (g_bPreviousPointerMode && !bResized && (fX != g_fPreviousX || fY != g_fPreviousY) && PlatformHasPointer())
       pInput->PushMouseEvent(0, false, true, fX, fY);
     g_bPreviousPointerMode = true;
   } else if (local.y() > 50) {
@@ -164,7 +169,7 @@ void QtSystem_Window::UpdateMouse() {
     } else {
       const float fDx = fX - static_cast<float>(iCx);
       const float fDy = fY - static_cast<float>(iCy);
-      if (fDx != 0.0f || fDy != 0.0f) pInput->PushMouseEvent(1, false, true, fDx, fDy);
+      if (!bResized && (fDx != 0.0f || fDy != 0.0f)) pInput->PushMouseEvent(1, false, true, fDx, fDy);
     }
     QCursor::setPos(pReference->mapToGlobal(QPoint(iCx, iCy)));
   }

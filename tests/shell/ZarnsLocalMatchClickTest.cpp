@@ -21,8 +21,9 @@
 // results name both teams and the winner; Return leaves them, the flow
 // goes back to the front end, and there the script's quit line ends the run
 // the program's own way, with exit code 0. A second run side by side, on an
-// X server of its own, plays the same match: the same match lines and the
-// same sums at every tick, which are pinned in
+// X server of its own, whose window goes full screen and back while the
+// creature walks (two display resets), plays the same match: the same match
+// lines and the same sums at every tick, which are pinned in
 // tests/shell/golden/LocalMatchTickSums.txt.
 // The lobby's picture, with both seated and the pointer over the start
 // button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
@@ -113,7 +114,8 @@ struct RoadRun {
   fs::path shots;
 };
 
-RoadRun PlayTheRoad(const std::string& strName) {
+// A run given pszExtra as one more argument (or none).
+RoadRun PlayTheRoad(const std::string& strName, const char* pszExtra = nullptr) {
   RoadRun road;
   test_support::XvfbServer server;
   if (!server.IsRunning()) return road;
@@ -135,9 +137,11 @@ RoadRun PlayTheRoad(const std::string& strName) {
   std::error_code ec;
   fs::remove_all(road.shots, ec);
   int iLeft = 0, iTop = 0;
+  std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5050",
+                                   "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)};
+  if (pszExtra) args.push_back(pszExtra);
   road.run = data.Run(
-      {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5050",
-       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+      args,
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
        "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
       900.0 * shelltest::LoadFactor(), [&](pid_t /*pid*/, const std::string& strOutput) {
@@ -167,7 +171,12 @@ std::string MatchLines(const std::string& strOutput) {
 
 TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsResultsAndHome) {
   std::unique_ptr<RoadRun> pSecond;
-  std::thread second([&] { pSecond = std::make_unique<RoadRun>(PlayTheRoad("local_match_click_window_2")); });
+  // The second run's window goes full screen at the screen's size at match
+  // tick 300 and back at tick 450, while the creature walks: two display
+  // resets in the match.
+  std::thread second([&] {
+    pSecond = std::make_unique<RoadRun>(PlayTheRoad("local_match_click_window_2", "/TOGGLEFULLSCREENTICKS:300,450"));
+  });
   const RoadRun first = PlayTheRoad("local_match_click_window");
   second.join();
   if (!first.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
@@ -270,8 +279,13 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   EXPECT_GE(uPresses, 1u) << run.strOutput;
 
   // The second run of the same script and placement seed plays the same
-  // match: the same match lines and the same sums at every tick.
+  // match though its window was resized twice in it (each a display reset):
+  // the same match lines and the same sums at every tick.
   ASSERT_FALSE(pSecond->run.bHung) << pSecond->run.HowFar();
+  for (const char* pszShown : {"After the display reset the game window is shown full screen",
+                               "After the display reset the game window is shown as a window at 800 x 600"})
+    EXPECT_NE(pSecond->run.strOutput.find(pszShown), std::string::npos) << pszShown << "\n" << pSecond->run.strOutput;
+  EXPECT_EQ(run.strOutput.find("After the display reset"), std::string::npos);
   const std::string strLines = MatchLines(run.strOutput);
   EXPECT_NE(strLines.find("round over"), std::string::npos) << run.strOutput;
   EXPECT_EQ(MatchLines(pSecond->run.strOutput), strLines);
