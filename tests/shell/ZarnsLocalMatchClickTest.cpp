@@ -172,10 +172,10 @@ std::string MatchLines(const std::string& strOutput) {
 TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsResultsAndHome) {
   std::unique_ptr<RoadRun> pSecond;
   // The second run's window goes full screen at the screen's size at match
-  // tick 300 and back at tick 450, while the creature walks: two display
+  // tick 1300 and back at tick 1450, while the creature walks: two display
   // resets in the match.
   std::thread second([&] {
-    pSecond = std::make_unique<RoadRun>(PlayTheRoad("local_match_click_window_2", "/TOGGLEFULLSCREENTICKS:300,450"));
+    pSecond = std::make_unique<RoadRun>(PlayTheRoad("local_match_click_window_2", "/TOGGLEFULLSCREENTICKS:1300,1450"));
   });
   const RoadRun first = PlayTheRoad("local_match_click_window");
   second.join();
@@ -229,7 +229,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "UICB_Scene_RoundResults: the results leave",
         "Flow scene 'Wait For Game To Quit' entered",
         "Flow scene 'Front End' entered again",
-        "Key script: quit at tick 7600 of the front end: asking the game to exit",
+        "Key script: quit at tick 8600 of the front end: asking the game to exit",
         "Clean shutdown"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
@@ -243,14 +243,14 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("CPU2 seated"), std::string::npos) << "a computer player was seated";
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
-  // The keyboard's Left, held from tick 420 to 440 while the pad's stick
+  // The keyboard's Left, held from tick 1420 to 1440 while the pad's stick
   // walks the creature left, is not the pad person's: the walk goes on past
   // the key's release (read by the pad's peep too, the key and the stick on
-  // one channel cancelled, and the walk stopped at tick 422).
+  // one channel cancelled, and the walk stopped at tick 1422).
   const std::string strStop = "ZarnPoser: creature 4 stops walking at tick ";
   const size_t uStop = run.strOutput.find(strStop);
   ASSERT_NE(uStop, std::string::npos) << run.strOutput;
-  EXPECT_GT(std::atoi(run.strOutput.c_str() + uStop + strStop.size()), 440) << run.strOutput.substr(uStop, 80);
+  EXPECT_GT(std::atoi(run.strOutput.c_str() + uStop + strStop.size()), 1440) << run.strOutput.substr(uStop, 80);
   // Every press that reached a creature came from the pad's GUI user, to a
   // creature of the team on turn, the pad's: the keyboard's user reaches
   // none.
