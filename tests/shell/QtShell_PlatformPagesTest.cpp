@@ -407,11 +407,21 @@ bool InviteProbe() {
   } else if (w.iStage == 1 && eState == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS) {
     Platform::ProceedWithInvite();
     w.iStage = 2;
-  } else if (w.iStage == 2 && !Platform::IsInviteActive()) {
-    w.iResult = Platform::GetInviteResult();
+  } else if (w.iStage == 2) {
+    // Joined once the confab runs in the friend's lobby with both members:
+    // the lobby flow then only waits out its settling seconds, which the
+    // run's end after the match may cut short. An invitation that ended
+    // first gives its result.
     const QebPlatform::Confab confab = Platform::GetConfab();
-    if (confab.IsActive() && confab.GetSessionCode() == w.uLobby) w.uMembersJoined = confab.GetRivals().size();
-    w.iStage = 3;
+    const bool bInTheLobby = confab.IsActive() && confab.GetSessionCode() == w.uLobby;
+    if (bInTheLobby) w.uMembersJoined = confab.GetRivals().size();
+    if (!Platform::IsInviteActive()) {
+      w.iResult = Platform::GetInviteResult();
+      w.iStage = 3;
+    } else if (bInTheLobby && w.uMembersJoined >= 2) {
+      w.iResult = 0;
+      w.iStage = 3;
+    }
   }
   return false;
 }
