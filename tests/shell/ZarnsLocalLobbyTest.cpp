@@ -103,6 +103,23 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATur
   EXPECT_EQ(run.strOutput.find(" 0 land pixels"), std::string::npos) << run.strOutput;
 }
 
+// Every shipped theme a lobby can roll grows a landscape with land in it and
+// its round starts: a theme whose seed template cannot be read baked an
+// empty world, and the match went back to the front end.
+TEST(ZarnsLocalLobbyTest, EveryShippedThemesSeedGrowsALandscapeWithLandAndStartsItsRound) {
+  // World seed 777 with theme fields 2 and 3 (the farm is 1).
+  for (const char* pszSeed : {"8589935369", "12884902665"}) {
+    SCOPED_TRACE(pszSeed);
+    ScratchData data("local_lobby_theme");
+    const RunResult run = RunTheLobbyRoad(data, pszSeed);
+    ASSERT_FALSE(run.bHung) << run.strOutput;
+    EXPECT_NE(run.strOutput.find("the generated landscape is baked ("), std::string::npos) << run.strOutput;
+    EXPECT_EQ(run.strOutput.find(" 0 land pixels"), std::string::npos) << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("cannot be read"), std::string::npos) << run.strOutput;
+    EXPECT_NE(run.strOutput.find("Flow scene 'Main Game' entered"), std::string::npos) << run.strOutput;
+  }
+}
+
 // Two runs of the lobby road with the same seed text grow, bake and play
 // the same landscape: the same pieces and tree, the same land pixel count,
 // the same land at the first turn and the same sums at every tick both

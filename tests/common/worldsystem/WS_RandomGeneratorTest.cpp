@@ -407,15 +407,19 @@ TEST(WSRandomGeneratorTest, TheSameSeedGrowsTheSameTreeOnTheWorkerAndSynchronous
   EXPECT_NE(strThreaded, strOther);
 }
 
-// The shipped farm: its random groups preloaded from the resource list's
-// prefabs, its seed template grown with the seed, buildings allowed.
+// A shipped theme (the farm unless named): the random groups preloaded from
+// the resource list's prefabs, the theme's seed template grown with the
+// seed, buildings allowed. Each piece is named as its group and the
+// variant it shows ("FarmHills/Knoll").
 struct ShippedGrowth {
   std::string strTree, strWhy;
   uint32_t uPlaced = 0, uDressings = 0, uDecals = 0;
+  std::vector<std::string> pieces;
 };
-ShippedGrowth GrowShipped(int32_t iRunMode, uint32_t uSeed) {
+ShippedGrowth GrowShipped(int32_t iRunMode, uint32_t uSeed, const char* pszTheme = "Farm",
+                          const char* pszSeedTemplate = "FarmSeed.wld") {
   ShippedGrowth growth;
-  if (!shippedrandom::Load(iRunMode, growth.strWhy)) {
+  if (!shippedrandom::Load(iRunMode, growth.strWhy, pszSeedTemplate)) {
     shippedrandom::Unload();
     return growth;
   }
@@ -429,7 +433,7 @@ ShippedGrowth GrowShipped(int32_t iRunMode, uint32_t uSeed) {
   };
   g.Initialise();
   settle();
-  g.SetTheme("Farm");
+  g.SetTheme(pszTheme);
   settle();
   g.SetSeed(static_cast<int32_t>(uSeed));
   g.RequestGeneration(&WS_System::GetInstance()->GetLevelSceneGraph(), WS_RandomGenSettings{}, false);
@@ -438,6 +442,11 @@ ShippedGrowth GrowShipped(int32_t iRunMode, uint32_t uSeed) {
   for (const WS_SGNodeBase* p : g.GetResourceManager().GetPlacedNodes()) {
     growth.uDressings += p->GetRenderPriority() == WS_RandomGenerator::kDressingPriority;
     growth.uDecals += p->GetRenderPriority() == WS_RandomGenerator::kDecalPriority;
+    const auto nameOf = [](uint32_t uID) -> std::string {
+      const WSRM_Resource* pResource = WSRM_System::GetInstance()->GetManager(RM_TYPE_PREFAB).GetByID(uID);
+      return pResource ? pResource->GetOwnName().c_str() : std::to_string(uID);
+    };
+    growth.pieces.push_back(nameOf(p->GetResID().ToU32()) + "/" + nameOf(WS_RandomResourceManager::ShownResource(p)));
   }
   growth.strTree = Describe(WS_System::GetInstance()->GetLevelSceneGraph());
   shippedrandom::Unload();
@@ -456,6 +465,42 @@ TEST(WSRandomGeneratorTest, TheShippedFarmGrowsTheSameOnTheWorkerAndSynchronousl
   EXPECT_EQ(threaded.uDressings + threaded.uDecals > 0, true);
   EXPECT_EQ(threaded.strTree, synchronous.strTree);
   EXPECT_NE(GrowShipped(WS_System::WS_MODE_RUNTIME, 123).strTree, threaded.strTree);
+}
+
+// Every shipped theme grows land of its own from its own seed template: its
+// chains and the markers of its pieces name the theme's own random groups,
+// which the generator looks up in the theme alone. A group of another
+// theme is not found there, and its piece, dressing or decal never grows.
+TEST(WSRandomGeneratorTest, EveryShippedThemeGrowsItsOwnGroupsFromItsSeedTemplateWithDressingsOrDecals) {
+  struct Case {
+    const char* pszTheme;
+    const char* pszSeedTemplate;
+  };
+  for (const Case& c : {Case{"Farm", "FarmSeed.wld"}, Case{"Beach", "BeachSeed.wld"}, Case{"China", "ChinaSeed.wld"}}) {
+    SCOPED_TRACE(c.pszTheme);
+    for (const uint32_t uSeed : {777u, 123u, 4242u}) {
+      SCOPED_TRACE(uSeed);
+      const ShippedGrowth growth = GrowShipped(WS_System::WS_MODE_BOTH, uSeed, c.pszTheme, c.pszSeedTemplate);
+      ASSERT_EQ(growth.strWhy, "");
+      ASSERT_EQ(growth.pieces.size(), growth.uPlaced);
+      for (const std::string& strPiece : growth.pieces) {
+        EXPECT_EQ(strPiece.rfind(c.pszTheme, 0), 0u) << strPiece;
+        // The variant shown is a land piece or building of the list.
+        EXPECT_EQ(strPiece.find_first_of("0123456789"), std::string::npos) << strPiece;
+      }
+      // Land: the origin and a chain's piece at least (a chain's step can
+      // find no fit for its angle, as on the farm's seed 4242).
+      EXPECT_GE(growth.uPlaced - growth.uDressings - growth.uDecals, 2u);
+    }
+    // A tuft or mark of the theme's own groups on some seed's land.
+    uint32_t uMarkers = 0;
+    for (const uint32_t uSeed : {777u, 123u, 4242u, 9u, 31337u})
+      uMarkers += [&] {
+        const ShippedGrowth growth = GrowShipped(WS_System::WS_MODE_BOTH, uSeed, c.pszTheme, c.pszSeedTemplate);
+        return growth.uDressings + growth.uDecals;
+      }();
+    EXPECT_GT(uMarkers, 0u);
+  }
 }
 
 TEST(WSRandomGeneratorTest, TheEditorModesLabelEachPieceAfterItsStartNode) {

@@ -1,8 +1,8 @@
 // The shipped random landscapes in memory: the world system in the run
 // mode given, the world resource manager with the data folder's theme file
 // and resource list, every prefab the list names holding its file's bytes
-// (as the program's prefab table holds them), and the farm's seed template
-// read into the level graph. For the tests and the benchmarks that grow
+// (as the program's prefab table holds them), and a theme's seed template
+// (the farm's unless named) read into the level graph. For the tests and the benchmarks that grow
 // the shipped landscape without the program around it.
 #pragma once
 
@@ -25,7 +25,7 @@ inline std::string ReadText(const std::string& strPath) {
 }
 
 // False, with the reason, when a part of the data cannot be read.
-inline bool Load(int32_t iRunMode, std::string& strWhy) {
+inline bool Load(int32_t iRunMode, std::string& strWhy, const std::string& strSeedTemplate = "FarmSeed.wld") {
   const std::string strData = test_support::SourceDataFolder();
   WS_System* pWorld = WS_System::GetInstance();
   pWorld->Initialise(iRunMode, "", false);
@@ -66,11 +66,11 @@ inline bool Load(int32_t iRunMode, std::string& strWhy) {
     strWhy = "no prefab in reslist.txt";
     return false;
   }
-  const std::string strTemplate = ReadText(strData + "/UIData/worlds/Seed_Templates/FarmSeed.wld");
+  const std::string strTemplate = ReadText(strData + "/UIData/worlds/Seed_Templates/" + strSeedTemplate);
   Json::Value document;
-  if (!WS_WorldFile::Parse(strTemplate.data(), strTemplate.size(), "FarmSeed.wld", document) ||
+  if (!WS_WorldFile::Parse(strTemplate.data(), strTemplate.size(), strSeedTemplate.c_str(), document) ||
       !WS_WorldFile::ReadWorld(document, *pWorld)) {
-    strWhy = "FarmSeed.wld";
+    strWhy = strSeedTemplate;
     return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -320,9 +321,12 @@ TEST(RLGRulesShippedThemesTest, EveryShippedThemeAcceptsASeedAndFindsEachOfItsTe
     // The theme field (bits 32 to 35) picks the theme.
     const uint64_t uSeed = (uint64_t{uTheme} << 32) | 777u;
     ASSERT_TRUE(rules.SetFromUserSeed(XString(std::to_string(uSeed).c_str()))) << uTheme;
-    // The farm grows from its seed template, the others from the island.
-    EXPECT_STREQ(rules.GetThemeTemplate().c_str(), uTheme == 1 ? "RLGTemplates:FarmSeed.wld" : "IslandWorld")
-        << uTheme;
+    // Each theme grows from a seed template of its own, which is shipped.
+    const char* const apszSeedTemplates[] = {"FarmSeed.wld", "BeachSeed.wld", "ChinaSeed.wld"};
+    const std::string strTemplate = apszSeedTemplates[uTheme - 1];
+    EXPECT_EQ(std::string(rules.GetThemeTemplate().c_str()), "RLGTemplates:" + strTemplate) << uTheme;
+    EXPECT_TRUE(std::filesystem::is_regular_file(strData + "UIData/worlds/Seed_Templates/" + strTemplate))
+        << strTemplate;
     const char* pszTheme = rules.GetThemeName().c_str();
     ASSERT_GT(ThemeMan::GetLandTypeCount(pszTheme), 0u) << pszTheme;
     for (uint32_t uType = 0; uType < ThemeMan::GetLandTypeCount(pszTheme); ++uType) {
