@@ -522,6 +522,12 @@ bool WS_SceneGraph::SerialiserIn(const Json::Value& root, XID* pLoadSceneID, std
         continue;
       }
     }
+    if (id.Index != 0 && m_pNodes[id.Index] != nullptr) {
+      // Two entries of one index: the first read keeps it.
+      WS_Report(30, "WS_SceneGraph::SerialiserIn --> %s's index %u is another node's: skipped", szKey,
+                static_cast<unsigned>(id.Index));
+      continue;
+    }
     WS_SGNodeBase* pNode = CreateNode(id.Type, id, XID(), true, true);
     if (!pNode) {
       // A type that names no node kind is skipped, the read goes on.

@@ -197,6 +197,22 @@ TEST_F(WSSceneGraphTest, ReadingLinksParentsByIndexAndBoundsWhatTheFileSays) {
   for (uint32_t i = 1; i < 3; ++i) uRoots += graph.FindNode(i)->GetParent() == nullptr;
   EXPECT_EQ(uRoots, 1u);
   EXPECT_FALSE(graph.SerialiserIn(SceneGraphTestParse("{\"other\": 1}")));
+
+  // Two entries of one index: the first read keeps it, the second is
+  // skipped and the read goes on to the entries after it.
+  // (The entries are read by key, Node_[0] to Node_[2], each with its id.)
+  const auto Keyed = [](std::string strEntry, uint32_t uKey) {
+    const size_t uAt = strEntry.find("Node_[");
+    strEntry.replace(uAt, strEntry.find(']', uAt) + 1 - uAt, "Node_[" + std::to_string(uKey) + "]");
+    return strEntry;
+  };
+  ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse(
+      "{\"scenegraph\": {\"nodeloop\": 3, " + Keyed(Entry(3, "\"m_Name\": \"first\""), 0) + ", " +
+      Keyed(Entry(3, "\"m_Name\": \"second\""), 1) + ", " + Keyed(Entry(2), 2) + "}}")));
+  EXPECT_EQ(graph.GetNodeCount(), 2u);
+  ASSERT_NE(graph.FindNode(3), nullptr);
+  EXPECT_STREQ(graph.FindNode(3)->GetName(), "first");
+  EXPECT_NE(graph.FindNode(2), nullptr);
 }
 
 TEST_F(WSSceneGraphTest, SavingKeepsTheIndicesAndReadsBackTheSame) {
