@@ -172,10 +172,16 @@ bool NetHelper::SendBufferTo(const char* pszName, const void* pData, uint32_t uS
 }
 
 uint8_t* NetHelper::ReceiveBuffer(const char* pszName, uint32_t& uSize) {
+  uint64_t uSender = 0;
+  return ReceiveBuffer(pszName, uSize, uSender);
+}
+
+uint8_t* NetHelper::ReceiveBuffer(const char* pszName, uint32_t& uSize, uint64_t& uSender) {
   uSize = 0;
+  uSender = 0;
   const QebPlatform::Confab confab = Platform::GetConfab();
   if (!confab.IsValid()) return nullptr;
-  const QebPlatform::Docket page = confab.Receive(pszName);
+  const QebPlatform::Docket page = confab.Receive(pszName, uSender);
   QebPlatform::DataBuffer bytes;
   if (!page.IsValid() || !page.GetBuffer("Buffer", bytes) || bytes.IsEmpty()) return nullptr;
   const uint32_t uCount = bytes.GetCount();

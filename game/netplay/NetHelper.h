@@ -64,4 +64,7 @@ class NetHelper {
   // pending page of that name, and its size. Null without a valid confab,
   // without such a page, or for an empty buffer (the page is taken).
   static uint8_t* ReceiveBuffer(const char* pszName, uint32_t& uSize);
+  // The same, and uSender gets the code the sending device stamped on the
+  // page (QebPlatform::Confab::GetSenderCode; 0 when no page is taken).
+  static uint8_t* ReceiveBuffer(const char* pszName, uint32_t& uSize, uint64_t& uSender);
 };

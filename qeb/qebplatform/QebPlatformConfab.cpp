@@ -22,7 +22,12 @@ struct Confab::Record {
   bool bRoam = false;
   std::vector<Gamer> localGamers;
   ImplPtr<DataDictImpl> forms;
-  std::deque<Docket> inbox;  // guarded by ConfabDevicesLock
+  struct Pending {
+    Docket page;
+    uint64_t uSender = 0;
+  };
+  std::deque<Pending> inbox;  // guarded by ConfabDevicesLock
+  uint64_t SenderCode() const { return localGamers.empty() ? 0 : localGamers.front().GetCode(); }
 };
 
 namespace {
@@ -203,21 +208,22 @@ Docket Confab::CreateDocket(const char* pszForm) const {
   return form ? Docket(new DataPageImpl(form.Get())) : Docket();
 }
 
-bool Confab::Deliver(Record& record, const Docket& page) {
+bool Confab::Deliver(Record& record, const Docket& page, uint64_t uSender) {
   if (record.inbox.size() >= kMaxPendingPages) return false;
-  record.inbox.push_back(page);
+  record.inbox.push_back(Record::Pending{page, uSender});
   return true;
 }
 
 bool Confab::Send(const Docket& page) const {
   if (!page.IsValid() || !IsActive()) return false;
   std::lock_guard<std::mutex> lock(ConfabDevicesLock());
-  if (m_pRecord->uSession == 0) return Deliver(*m_pRecord, page);
+  const uint64_t uSender = m_pRecord->SenderCode();
+  if (m_pRecord->uSession == 0) return Deliver(*m_pRecord, page, uSender);
   bool bAll = true;
   auto it = ConfabDevices().find(m_pRecord->uSession);
   if (it == ConfabDevices().end()) return false;
   for (const std::weak_ptr<void>& device : it->second)
-    if (const std::shared_ptr<void> pLive = device.lock()) bAll = Deliver(*static_cast<Record*>(pLive.get()), page) && bAll;
+    if (const std::shared_ptr<void> pLive = device.lock()) bAll = Deliver(*static_cast<Record*>(pLive.get()), page, uSender) && bAll;
   return bAll;
 }
 
@@ -231,24 +237,63 @@ bool Confab::SendTo(const Docket& page, uint64_t uRivalCode) const {
     if (!pLive) continue;
     Record& record = *static_cast<Record*>(pLive.get());
     for (const Gamer& gamer : record.localGamers)
-      if (gamer.GetCode() == uRivalCode) return Deliver(record, page);
+      if (gamer.GetCode() == uRivalCode) return Deliver(record, page, m_pRecord->SenderCode());
   }
   return false;
 }
 
 Docket Confab::Receive(const char* pszForm) const {
+  uint64_t uSender = 0;
+  return Receive(pszForm, uSender);
+}
+
+Docket Confab::Receive(const char* pszForm, uint64_t& uSender) const {
+  uSender = 0;
   if (!m_pRecord || pszForm == nullptr) return Docket();
   const uint32_t uCode = FieldKey(pszForm);
   std::lock_guard<std::mutex> lock(ConfabDevicesLock());
-  std::deque<Docket>& inbox = m_pRecord->inbox;
+  std::deque<Record::Pending>& inbox = m_pRecord->inbox;
   for (auto it = inbox.begin(); it != inbox.end(); ++it) {
-    if (it->GetImpl() != nullptr && it->GetImpl()->GetCode() == uCode) {
-      Docket page = *it;
+    if (it->page.GetImpl() != nullptr && it->page.GetImpl()->GetCode() == uCode) {
+      Docket page = it->page;
+      uSender = it->uSender;
       inbox.erase(it);
       return page;
     }
   }
   return Docket();
+}
+
+uint64_t Confab::GetSenderCode() const { return m_pRecord ? m_pRecord->SenderCode() : 0; }
+
+const Confab::Record* Confab::FindDeviceOf(uint64_t uCode) const {
+  if (!m_pRecord || m_pRecord->uSession == 0 || uCode == 0) return nullptr;
+  auto it = ConfabDevices().find(m_pRecord->uSession);
+  if (it == ConfabDevices().end()) return nullptr;
+  for (const std::weak_ptr<void>& device : it->second) {
+    const std::shared_ptr<void> pLive = device.lock();
+    if (!pLive) continue;
+    const Record* pRecord = static_cast<const Record*>(pLive.get());
+    for (const Gamer& gamer : pRecord->localGamers)
+      if (gamer.GetCode() == uCode) return pRecord;
+  }
+  return nullptr;
+}
+
+bool Confab::IsMasterDevice(uint64_t uSender) const {
+  if (!m_pRecord) return false;
+  if (m_pRecord->uSession == 0) return true;
+  const std::vector<sys::SessionMember> members = sys::GetSessionMembers(m_pRecord->uSession);
+  if (members.empty()) return false;
+  return IsSameDevice(uSender, members.front().uGamerCode);
+}
+
+bool Confab::IsSameDevice(uint64_t uSender, uint64_t uCode) const {
+  if (uSender == 0 || uCode == 0) return false;
+  if (uSender == uCode) return true;
+  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
+  const Record* pDevice = FindDeviceOf(uSender);
+  return pDevice != nullptr && pDevice == FindDeviceOf(uCode);
 }
 
 uint32_t Confab::GetPendingCount() const {

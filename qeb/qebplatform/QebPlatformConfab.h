@@ -16,6 +16,11 @@
 // pages come back to itself. Each device keeps at most kMaxPendingPages
 // pages; a page beyond that is dropped (and the send answers false), so a
 // device that never reads cannot grow without end.
+//
+// Each delivered page carries its sender: the code of the sending device's
+// first local gamer (0 for a device without gamers, such as a confab without
+// a session). A receiver asks IsMasterDevice or IsSameDevice of that code
+// before it trusts what the page claims about the session or its players.
 #pragma once
 
 #include <cstdint>
@@ -92,12 +97,25 @@ class Confab {
   bool SendTo(const Docket& page, uint64_t uRivalCode) const;
   // Takes the oldest pending page of that form; an empty docket when none.
   Docket Receive(const char* pszForm) const;
+  // The same, and uSender gets the page's sender (0 when none is taken).
+  Docket Receive(const char* pszForm, uint64_t& uSender) const;
+  // The code this device stamps on the pages it sends.
+  uint64_t GetSenderCode() const;
+  // Whether the device that stamps uSender leads the session. A confab
+  // without a session only ever receives its own pages: true.
+  bool IsMasterDevice(uint64_t uSender) const;
+  // Whether one device of the session plays both gamer codes (a code
+  // plays itself; 0 is no device's).
+  bool IsSameDevice(uint64_t uSender, uint64_t uCode) const;
   uint32_t GetPendingCount() const;
 
  private:
   struct Record;
   // Queues a page for one device; false when its inbox is full.
-  static bool Deliver(Record& record, const Docket& page);
+  static bool Deliver(Record& record, const Docket& page, uint64_t uSender);
+  // The live device of this session that plays that gamer; null when none.
+  // The caller holds the devices' lock.
+  const Record* FindDeviceOf(uint64_t uCode) const;
   std::shared_ptr<Record> m_pRecord;
 };
 

@@ -181,6 +181,57 @@ TEST(NetHelperTest, BufferPagesReachEveryDeviceTheSenderIncludedInOrder) {
   EXPECT_TRUE(ReceiveAll(devices, 2, "FriendlyKickMessage").empty());
 }
 
+TEST(NetHelperTest, EachPageNamesItsSendingDeviceAndTheConfabKnowsWhoPlaysWhom) {
+  using lobby_support::Devices;
+  Devices devices({1, 2, 1});
+  const uint8_t bytes[1] = {5};
+  // Device 1 sends to all, device 2 to device 0's gamer; each receiver sees
+  // the sender's first gamer, whatever page it takes first.
+  devices.Play(1);
+  ASSERT_TRUE(NetHelper::SendBuffer("HostLobbyOptions", bytes, 1));
+  devices.Play(2);
+  ASSERT_TRUE(NetHelper::SendBufferTo("HostLobbyOptions", bytes, 1, Devices::Code(0, 0)));
+  devices.Play(0);
+  ASSERT_TRUE(NetHelper::SendBuffer("PlayerRankInfo", bytes, 1));
+  const auto Sender = [&devices](uint32_t d, const char* pszName) {
+    devices.Play(d);
+    uint32_t uSize = 0;
+    uint64_t uSender = 77;
+    uint8_t* p = NetHelper::ReceiveBuffer(pszName, uSize, uSender);
+    delete[] p;
+    return p != nullptr ? uSender : ~0ull;
+  };
+  EXPECT_EQ(Sender(0, "PlayerRankInfo"), Devices::Code(0, 0));
+  EXPECT_EQ(Sender(0, "HostLobbyOptions"), Devices::Code(1, 0));
+  EXPECT_EQ(Sender(0, "HostLobbyOptions"), Devices::Code(2, 0));
+  EXPECT_EQ(Sender(1, "HostLobbyOptions"), Devices::Code(1, 0));
+  EXPECT_EQ(Sender(2, "PlayerRankInfo"), Devices::Code(0, 0));
+  EXPECT_EQ(Sender(2, "HostLobbyOptions"), Devices::Code(1, 0));
+  EXPECT_EQ(Sender(2, "HostLobbyOptions"), ~0ull) << "nothing pending";
+  uint32_t uSize = 0;
+  uint64_t uSender = 77;
+  EXPECT_EQ(NetHelper::ReceiveBuffer("HostLobbyOptions", uSize, uSender), nullptr);
+  EXPECT_EQ(uSender, 0u) << "no page, no sender";
+  // Whoever asks, device 0 leads and device 1 plays both its gamers.
+  for (const QebPlatform::Confab& confab : devices.confabs) {
+    EXPECT_EQ(devices.confabs[1].GetSenderCode(), Devices::Code(1, 0));
+    EXPECT_TRUE(confab.IsMasterDevice(Devices::Code(0, 0)));
+    EXPECT_FALSE(confab.IsMasterDevice(Devices::Code(1, 0)));
+    EXPECT_FALSE(confab.IsMasterDevice(Devices::Code(2, 0)));
+    EXPECT_FALSE(confab.IsMasterDevice(0));
+    EXPECT_TRUE(confab.IsSameDevice(Devices::Code(1, 0), Devices::Code(1, 1)));
+    EXPECT_TRUE(confab.IsSameDevice(Devices::Code(2, 0), Devices::Code(2, 0)));
+    EXPECT_FALSE(confab.IsSameDevice(Devices::Code(1, 0), Devices::Code(2, 0)));
+    EXPECT_FALSE(confab.IsSameDevice(Devices::Code(1, 0), Devices::Code(0, 0)));
+    EXPECT_FALSE(confab.IsSameDevice(Devices::Code(1, 0), 0xBAD));
+    EXPECT_FALSE(confab.IsSameDevice(0, 0));
+  }
+  // A device alone (no session) only ever hears itself: it leads.
+  QebPlatform::Confab alone = QebPlatform::Confab::Open(QebPlatform::kResult_Running);
+  EXPECT_EQ(alone.GetSenderCode(), 0u);
+  EXPECT_TRUE(alone.IsMasterDevice(0));
+}
+
 TEST(NetHelperTest, AnEmptyBufferIsTakenAndGivesNull) {
   lobby_support::Devices devices({1});
   devices.Play(0);
