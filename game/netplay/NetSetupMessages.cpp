@@ -18,15 +18,37 @@
 
 namespace {
 
-// A buffer from ReceiveBuffer, freed when it goes.
+// A buffer from ReceiveBuffer and the device that sent it, freed when it
+// goes.
 struct ReceivedBuffer {
-  explicit ReceivedBuffer(const char* pszName) : pData(NetHelper::ReceiveBuffer(pszName, uSize)) {}
+  explicit ReceivedBuffer(const char* pszName) : pData(NetHelper::ReceiveBuffer(pszName, uSize, uSender)) {}
   ~ReceivedBuffer() { delete[] pData; }
   ReceivedBuffer(const ReceivedBuffer&) = delete;
   ReceivedBuffer& operator=(const ReceivedBuffer&) = delete;
+  // The sender leads the session: it alone sets the match up, kicks and
+  // settles alliances.
+  bool IsFromMaster() const { return Platform::GetConfab().IsMasterDevice(uSender); }
+  // The sender may speak for that player: its own device plays it, or it
+  // leads the session.
+  bool MaySpeakFor(uint64_t uCode) const {
+    return IsFromMaster() || Platform::GetConfab().IsSameDevice(uSender, uCode);
+  }
+  // The 64-bit player code a message starts with; 0 when it is shorter.
+  uint64_t LeadingCode() const {
+    uint64_t uCode = 0;
+    if (pData != nullptr) NetHelper::ReadUint64(pData, pData + uSize, uCode);
+    return uCode;
+  }
   uint32_t uSize = 0;
+  uint64_t uSender = 0;
   uint8_t* pData = nullptr;
 };
+
+// One line for a message refused for its sender.
+void LogRefusedSender(const char* pszName, const ReceivedBuffer& buffer, const char* pszWhy) {
+  GameApp::Log(30, "NetSetup", "a \"%s\" from device %llu is refused: %s", pszName,
+               static_cast<unsigned long long>(buffer.uSender), pszWhy);
+}
 
 // The two 16-byte messages: a 64-bit code and two 32-bit words.
 bool SendCodeAndWords(const char* pszName, uint64_t uCode, uint32_t uFirst, uint32_t uSecond) {
@@ -271,7 +293,12 @@ bool NetSetup::ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize) {
 
 bool NetSetup::ReceiveHostLobbyOptions() {
   const ReceivedBuffer buffer("HostLobbyOptions");
-  return buffer.pData != nullptr && ApplyHostLobbyOptions(buffer.pData, buffer.uSize);
+  if (buffer.pData == nullptr) return false;
+  if (!buffer.IsFromMaster()) {
+    LogRefusedSender("HostLobbyOptions", buffer, "it is not the session's master");
+    return false;
+  }
+  return ApplyHostLobbyOptions(buffer.pData, buffer.uSize);
 }
 
 bool NetSetup::ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize) {
@@ -310,7 +337,14 @@ bool NetSetup::ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize) {
 
 bool NetSetup::CheckIncomingPlayerOptionsChange() {
   const ReceivedBuffer buffer("LobbyPlayerOptions");
-  return buffer.pData != nullptr && ApplyLobbyPlayerOptions(buffer.pData, buffer.uSize);
+  if (buffer.pData == nullptr) return false;
+  // Checked before a message is held for a later record, so that what is
+  // held is only ever applied for its own sender.
+  if (buffer.uSize >= 8 && !buffer.MaySpeakFor(buffer.LeadingCode())) {
+    LogRefusedSender("LobbyPlayerOptions", buffer, "it neither plays that player nor leads the session");
+    return false;
+  }
+  return ApplyLobbyPlayerOptions(buffer.pData, buffer.uSize);
 }
 
 bool NetSetup::ApplyPendingPlayerOptions() {
@@ -344,7 +378,12 @@ bool NetSetup::ParseFriendlyKick(const uint8_t* pData, uint32_t uSize, uint64_t&
 
 bool NetSetup::ReceiveFriendlyKick(uint64_t& uCode) {
   const ReceivedBuffer buffer("FriendlyKickMessage");
-  return buffer.pData != nullptr && ParseFriendlyKick(buffer.pData, buffer.uSize, uCode);
+  if (buffer.pData == nullptr) return false;
+  if (!buffer.IsFromMaster()) {
+    LogRefusedSender("FriendlyKickMessage", buffer, "it is not the session's master");
+    return false;
+  }
+  return ParseFriendlyKick(buffer.pData, buffer.uSize, uCode);
 }
 
 bool NetSetup::SendAllianceSync(uint64_t uCode, int32_t iAllianceIndex) {
@@ -372,7 +411,12 @@ bool NetSetup::ApplyAllianceSync(const uint8_t* pData, uint32_t uSize) {
 
 bool NetSetup::ReceiveAllianceSync() {
   const ReceivedBuffer buffer("AllianceSyncMessage");
-  return buffer.pData != nullptr && (ApplyAllianceSync(buffer.pData, buffer.uSize), true);
+  if (buffer.pData == nullptr) return false;
+  if (!buffer.IsFromMaster())
+    LogRefusedSender("AllianceSyncMessage", buffer, "it is not the session's master");
+  else
+    ApplyAllianceSync(buffer.pData, buffer.uSize);
+  return true;
 }
 
 bool NetSetup::SendPlayerRankInfo() {
@@ -396,7 +440,14 @@ bool NetSetup::ApplyPlayerRankInfo(const uint8_t* pData, uint32_t uSize) {
 
 bool NetSetup::ReceivePlayerRankInfo() {
   const ReceivedBuffer buffer("PlayerRankInfo");
-  return buffer.pData != nullptr && (ApplyPlayerRankInfo(buffer.pData, buffer.uSize), true);
+  if (buffer.pData == nullptr) return false;
+  // Each device tells only its own player's rank (code 0 files nothing).
+  const uint64_t uCode = buffer.LeadingCode();
+  if (buffer.uSize >= 8 && uCode != 0 && !Platform::GetConfab().IsSameDevice(buffer.uSender, uCode))
+    LogRefusedSender("PlayerRankInfo", buffer, "it does not play that player");
+  else
+    ApplyPlayerRankInfo(buffer.pData, buffer.uSize);
+  return true;
 }
 
 // --- platform pages ---

@@ -60,16 +60,17 @@ struct Devices {
     sys::ResetMatchmaking();
     forms = AppletForms();
     uSession = sys::CreateSession(sys::kMaxSessionMembers);
-    for (uint32_t d = 0; d < gamersPerDevice.size(); ++d) {
-      std::vector<QebPlatform::Gamer> gamers;
-      for (uint32_t g = 0; g < gamersPerDevice[d]; ++g) {
-        const uint64_t uCode = 0x100ull * (d + 1) + g + 1;
-        gamers.emplace_back(new QebPlatform::GamerImpl(nullptr, uCode, "Gamer", nullptr));
-      }
-      QebPlatform::Confab confab = QebPlatform::Confab::Open(gamers, test_support::LobbyMatch(uSession));
-      confab.SetForms(forms.Get());
-      confabs.push_back(confab);
-    }
+    for (const uint32_t uGamers : gamersPerDevice) AddDevice(uGamers);
+  }
+  // Joins one more device with that many gamers (codes as above).
+  void AddDevice(uint32_t uGamers) {
+    const uint32_t d = static_cast<uint32_t>(confabs.size());
+    std::vector<QebPlatform::Gamer> gamers;
+    for (uint32_t g = 0; g < uGamers; ++g)
+      gamers.emplace_back(new QebPlatform::GamerImpl(nullptr, Code(d, g), "Gamer", nullptr));
+    QebPlatform::Confab confab = QebPlatform::Confab::Open(gamers, test_support::LobbyMatch(uSession));
+    confab.SetForms(forms.Get());
+    confabs.push_back(confab);
   }
   ~Devices() {
     Platform::SetConfab(QebPlatform::Confab());

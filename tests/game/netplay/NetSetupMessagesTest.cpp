@@ -52,9 +52,118 @@ class NetSetupMessagesTest : public ::testing::Test {
     return bytes;
   }
 
+  // Sends those bytes as a buffer page of that name from device d, as a
+  // device that does not follow the rules could.
+  static void SendAs(Devices& devices, uint32_t d, const char* pszName, const std::vector<uint8_t>& bytes) {
+    devices.Play(d);
+    ASSERT_TRUE(NetHelper::SendBuffer(pszName, bytes.data(), static_cast<uint32_t>(bytes.size())));
+  }
+  static std::vector<uint8_t> WithCode(std::vector<uint8_t> bytes, uint64_t uCode) {
+    NetHelper::WriteUint64(bytes.data(), bytes.data() + bytes.size(), uCode);
+    return bytes;
+  }
+
   Devices m_Devices;
   QebPtr<NetSetup> m_Setups[2];
 };
+
+TEST_F(NetSetupMessagesTest, OnlyTheMastersHostOptionsApply) {
+  TakeAll(On(0));
+  TakeAll(On(1));
+  On(0).SelectOption(10, 2);
+  On(0).SendHostLobbyOptions();
+  const std::vector<uint8_t> options = Take(m_Devices, 1, "HostLobbyOptions");
+  ASSERT_FALSE(options.empty());
+  ASSERT_FALSE(Take(m_Devices, 0, "HostLobbyOptions").empty());
+  On(0).SelectOption(10, 0);
+  TakeAll(On(0));
+  On(0).HaveLobbyOptionsChanged(true);
+  // The same bytes from a member that does not lead: refused everywhere,
+  // its own device included, and taken.
+  SendAs(m_Devices, 1, "HostLobbyOptions", options);
+  for (uint32_t d = 0; d < 2; ++d) {
+    EXPECT_FALSE(On(d).ReceiveHostLobbyOptions()) << d;
+    EXPECT_EQ(On(d).GetSelectedOptionIndex(10), 0) << d;
+    EXPECT_FALSE(On(d).HaveLobbyOptionsChanged(false)) << d;
+    EXPECT_EQ(m_Devices.confabs[d].GetPendingCount(), 0u) << d;
+  }
+  SendAs(m_Devices, 0, "HostLobbyOptions", options);
+  EXPECT_TRUE(On(1).ReceiveHostLobbyOptions());
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(10), 2);
+}
+
+TEST_F(NetSetupMessagesTest, PlayerOptionsApplyOnlyFromTheDeviceThatPlaysThemOrTheMaster) {
+  m_Devices.AddDevice(1);
+  const uint64_t kHostsPlayer = Devices::Code(0, 0);
+  const uint64_t kOwn = Devices::Code(1, 1);
+  const uint64_t kThirds = Devices::Code(2, 0);
+  constexpr int32_t kAiLevel = 0x100033;  // of record 0; each record adds 0x1000
+  for (uint32_t d = 0; d < 2; ++d) {
+    for (const uint64_t uCode : {kHostsPlayer, kOwn, kThirds}) On(d).CreatePlayerOptionTracking(uCode);
+    for (uint32_t r = 0; r < 3; ++r)
+      for (const auto& pOption : On(d).GetPlayerOptionTracking(r).options) pOption->TakeChanged();
+  }
+  const int32_t iDefault = On(0).GetSelectedOptionIndex(kAiLevel);
+  ASSERT_NE(iDefault, 4);
+  // Device 1 sets its own player's AI level: the host takes it.
+  On(1).SelectOption(kAiLevel + 0x1000, 4);
+  On(1).SendLobbyPlayerOptions();
+  EXPECT_TRUE(On(0).CheckIncomingPlayerOptionsChange());
+  EXPECT_EQ(On(0).GetSelectedOptionIndex(kAiLevel + 0x1000), 4);
+  const std::vector<uint8_t> level = Take(m_Devices, 2, "LobbyPlayerOptions");
+  ASSERT_GE(level.size(), 9u);
+  // The same option for players device 1 does not play, or that nobody's
+  // record holds yet: refused, and nothing is held for later.
+  for (const uint64_t uCode : {kHostsPlayer, kThirds, uint64_t{0x999}}) {
+    SendAs(m_Devices, 1, "LobbyPlayerOptions", WithCode(level, uCode));
+    EXPECT_FALSE(On(0).CheckIncomingPlayerOptionsChange()) << uCode;
+  }
+  EXPECT_EQ(On(0).GetSelectedOptionIndex(kAiLevel), iDefault);
+  EXPECT_EQ(On(0).GetSelectedOptionIndex(kAiLevel + 0x2000), iDefault);
+  EXPECT_EQ(On(0).GetPendingPlayerOptionCount(), 0u);
+  // The third device's own, and the master speaking for a player of
+  // another device, apply.
+  SendAs(m_Devices, 2, "LobbyPlayerOptions", WithCode(level, kThirds));
+  EXPECT_TRUE(On(0).CheckIncomingPlayerOptionsChange());
+  EXPECT_EQ(On(0).GetSelectedOptionIndex(kAiLevel + 0x2000), 4);
+  while (!Take(m_Devices, 1, "LobbyPlayerOptions").empty()) {
+  }
+  SendAs(m_Devices, 0, "LobbyPlayerOptions", WithCode(level, kThirds));
+  EXPECT_TRUE(On(1).CheckIncomingPlayerOptionsChange());
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(kAiLevel + 0x2000), 4);
+}
+
+TEST_F(NetSetupMessagesTest, KickAllianceAndRankMessagesAreCheckedForTheirSender) {
+  const uint64_t kMine = Devices::Code(1, 0);
+  // A kick only from the master.
+  SendAs(m_Devices, 1, "FriendlyKickMessage", WithCode(std::vector<uint8_t>(8), kMine));
+  uint64_t uKicked = 5;
+  EXPECT_FALSE(On(1).ReceiveFriendlyKick(uKicked));
+  EXPECT_EQ(uKicked, 5u);
+  EXPECT_FALSE(On(0).ReceiveFriendlyKick(uKicked));
+  EXPECT_EQ(uKicked, 5u);
+  // An alliance only from the master.
+  On(1).CreatePlayerOptionTracking(kMine);
+  const int32_t iAlliance = 0x100034;
+  On(1).SelectOption(iAlliance, 0);
+  On(1).SendAllianceSync(kMine, 4);
+  EXPECT_TRUE(On(1).ReceiveAllianceSync()) << "taken";
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(iAlliance), 0);
+  On(0).SendAllianceSync(kMine, 4);
+  EXPECT_TRUE(On(1).ReceiveAllianceSync());
+  EXPECT_EQ(On(1).GetSelectedOptionIndex(iAlliance), 4);
+  // Rank only for the sender's own players, the master's included.
+  std::vector<uint8_t> rank(16);
+  NetHelper::WriteUint32(rank.data() + 8, rank.data() + 12, 1200);
+  NetHelper::WriteUint32(rank.data() + 12, rank.data() + 16, 3);
+  SendAs(m_Devices, 1, "PlayerRankInfo", WithCode(rank, Devices::Code(0, 0)));
+  SendAs(m_Devices, 0, "PlayerRankInfo", WithCode(rank, Devices::Code(1, 1)));
+  SendAs(m_Devices, 1, "PlayerRankInfo", WithCode(rank, Devices::Code(1, 1)));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(On(0).ReceivePlayerRankInfo());
+  EXPECT_EQ(On(0).GetPlayerRank(Devices::Code(0, 0)), 10u) << "unknown";
+  EXPECT_EQ(On(0).GetPlayerRank(Devices::Code(1, 1)), 3u);
+  EXPECT_EQ(On(0).FindPlayerRankInfo(Devices::Code(1, 1))->points, 1200);
+}
 
 TEST_F(NetSetupMessagesTest, TheHostsChangedOptionsReachEveryDevice) {
   TakeAll(On(0));
