@@ -387,7 +387,12 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
     delete pNode;
     return nullptr;
   }
-  if (WS_SGNodeBase* pParent = FindNode(parentID.Index)) pParent->AddChild(pNode);
+  // The parent's id goes with the link: it is what a save writes, so a
+  // child linked without it came back from the file as a root.
+  if (WS_SGNodeBase* pParent = FindNode(parentID.Index)) {
+    pParent->AddChild(pNode);
+    pNode->SetParentID(pParent->GetID());
+  }
   if (bAddToRenderList) LinkRenderList(pNode, WS_SGNodeBase::kDefaultRenderPriority);
   return pNode;
 }

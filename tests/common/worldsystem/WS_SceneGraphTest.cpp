@@ -241,6 +241,23 @@ TEST_F(WSSceneGraphTest, SavingKeepsTheIndicesAndReadsBackTheSame) {
   delete pClone;
 }
 
+// A node made under a parent is that parent's child in the file too: the
+// save writes the parent's id, and the graph read back links it again.
+TEST_F(WSSceneGraphTest, ANodeMadeUnderAParentKeepsItThroughASave) {
+  WS_SGNodeBase* pParent = graph.CreateNode(WS_TYPE_NODE_GROUP, XID(0, 4), XID(), true, true);
+  ASSERT_NE(pParent, nullptr);
+  WS_SGNodeBase* pChild = graph.CreateNode(WS_TYPE_NODE_LAYER, XID(0, 9), pParent->GetID(), true, true);
+  ASSERT_NE(pChild, nullptr);
+  EXPECT_EQ(pChild->GetParent(), pParent);
+  EXPECT_EQ(pChild->GetParentID().ToU32(), pParent->GetID().ToU32());
+  Json::Value root;
+  ASSERT_TRUE(graph.SerialiserOut(root));
+  WS_SceneGraph copy;
+  ASSERT_TRUE(copy.SerialiserIn(root));
+  ASSERT_NE(copy.FindNode(9), nullptr);
+  EXPECT_EQ(copy.FindNode(9)->GetParent(), copy.FindNode(4));
+}
+
 TEST_F(WSSceneGraphTest, CloningReversesTheChildrenAndResetsKeepName) {
   WS_SGNodeGroup parent;
   auto* pA = new WS_SGNodeGroup();
