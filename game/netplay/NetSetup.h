@@ -902,6 +902,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   void UpdateSessionTracking();
   // A finder page with the portal's gamers.
   void StartFinderPage(const QebPlatform::Docket& page);
+  // The fields both discovery pages carry: the slot range, the mode, whom
+  // to find and the game's kind.
+  void SetSearchFields(QebPlatform::Docket& page, bool bFindFriends, bool bOnlyFirstLocal) const;
   XChangeFlag m_SlotChanged[kMaxSlots];
   XChangeFlag m_ReadyChanged;
   XChangeFlag m_LobbyOptionsChanged;

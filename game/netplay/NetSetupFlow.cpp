@@ -549,43 +549,36 @@ void NetSetup::StartFinderPage(const QebPlatform::Docket& page) {
   Platform::StartFinder(Platform::GetPortal().GetGamers(), page);
 }
 
+void NetSetup::SetSearchFields(QebPlatform::Docket& page, bool bFindFriends, bool bOnlyFirstLocal) const {
+  page.SetSint32("MinSlots", m_MinSlots);
+  page.SetSint32("MaxSlots", m_MaxSlots);
+  page.SetBool("FindFriends", bFindFriends);
+  page.SetString("Mode", m_SessionMode.c_str());
+  page.SetBool("OnlyFirstLocal", bOnlyFirstLocal);
+  page.SetSint32("GameType", static_cast<int32_t>(m_MatchData.Mode));
+  page.SetSint32("RoundType", 0);
+  page.SetSint32("IsPrivate", 0);
+  page.SetSint32("MaxWins", 0);
+  page.SetBool("AllowForeverSearching", false);
+}
+
 void NetSetup::SendDiscoverTrueMatch(bool bFindFriends, bool bOnlyFirstLocal, const char* pszSessionName,
                                      const char* pszSessionStatus) {
   QebPlatform::Docket page = Platform::GetMatron().CreateDocket("DiscoverTrueMatch");
   if (page.IsValid()) {
+    SetSearchFields(page, bFindFriends, bOnlyFirstLocal);
     page.SetSint32("PubSlots", m_PubSlots);
     page.SetSint32("PriSlots", 0);
-    page.SetSint32("MinSlots", m_MinSlots);
-    page.SetSint32("MaxSlots", m_MaxSlots);
-    page.SetBool("FindFriends", bFindFriends);
-    page.SetString("Mode", m_SessionMode.c_str());
-    page.SetBool("OnlyFirstLocal", bOnlyFirstLocal);
-    page.SetSint32("GameType", static_cast<int32_t>(m_MatchData.Mode));
-    page.SetSint32("RoundType", 0);
-    page.SetSint32("IsPrivate", 0);
-    page.SetSint32("MaxWins", 0);
     page.SetString("SessionName", pszSessionName);
     page.SetString("SessionStatus", pszSessionStatus);
     page.SetDocket("AppletData", CreateMatchDataDocket(false));
-    page.SetBool("AllowForeverSearching", false);
   }
   StartFinderPage(page);
 }
 
 void NetSetup::SendDiscoverQuickMatch(bool bFindFriends, bool bOnlyFirstLocal) {
   QebPlatform::Docket page = Platform::GetMatron().CreateDocket("DiscoverQuickMatch");
-  if (page.IsValid()) {
-    page.SetSint32("MinSlots", m_MinSlots);
-    page.SetSint32("MaxSlots", m_MaxSlots);
-    page.SetBool("FindFriends", bFindFriends);
-    page.SetString("Mode", m_SessionMode.c_str());
-    page.SetBool("OnlyFirstLocal", bOnlyFirstLocal);
-    page.SetSint32("GameType", static_cast<int32_t>(m_MatchData.Mode));
-    page.SetSint32("RoundType", 0);
-    page.SetSint32("IsPrivate", 0);
-    page.SetSint32("MaxWins", 0);
-    page.SetBool("AllowForeverSearching", false);
-  }
+  if (page.IsValid()) SetSearchFields(page, bFindFriends, bOnlyFirstLocal);
   StartFinderPage(page);
 }
 
