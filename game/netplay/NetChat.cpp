@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/app/GameApp.h"
 #include "game/app/GuiTextLib.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
@@ -310,11 +311,20 @@ NetChat::Outgoing NetChat::ParseInput(const std::string& strLine) {
 
 void NetChat::ReceiveMessages() {
   const QebPlatform::Confab confab = Platform::GetConfab();
-  for (QebPlatform::Docket page = confab.Receive("TextChatData"); page.IsValid();
-       page = confab.Receive("TextChatData")) {
+  uint64_t uDevice = 0;
+  for (QebPlatform::Docket page = confab.Receive("TextChatData", uDevice); page.IsValid();
+       page = confab.Receive("TextChatData", uDevice)) {
     uint64_t uSender = 0;
     XtsString line;
     if (!page.GetUint64("RivalSender", uSender) || !page.GetString("ChatString", line)) continue;
+    // A line is filed under the player it names only when the device that
+    // sent it plays that player: otherwise one member could speak as
+    // another, slip past another's ignore, or pass as this player's own copy.
+    if (!confab.IsSameDevice(uDevice, uSender)) {
+      GameApp::Log(30, "NetChat", "a line for player %llu from device %llu is refused: it does not play that player",
+                   static_cast<unsigned long long>(uSender), static_cast<unsigned long long>(uDevice));
+      continue;
+    }
     const char* pszLine = line.GetText();
     if (pszLine != nullptr) ReceiveLine(uSender, pszLine, std::strlen(pszLine) + 1);
   }

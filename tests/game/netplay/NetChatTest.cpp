@@ -175,6 +175,48 @@ TEST_F(NetChatTest, ALineGoesThroughTheConfabAndTheSendersOwnCopyNamesThemYouBef
   EXPECT_EQ(m_pChat->GetMessages().GetCount(), 0u);
 }
 
+// Three devices of one session, this one the first. A chat page names its
+// sender; only lines whose sending device plays the named player are shown.
+TEST_F(NetChatTest, ALineIsShownOnlyWhenItsDevicePlaysThePlayerItNames) {
+  lobby_support::Devices devices({1, 1, 1});
+  devices.Play(0);
+  m_pSetup->UpdateRivalRoster();
+  const auto send = [&devices](uint32_t uFrom, uint64_t uNamed, const char* pszText) {
+    QebPlatform::Docket page = devices.confabs[uFrom].CreateDocket("TextChatData");
+    page.SetUint64("RivalSender", uNamed);
+    page.SetString("ChatString", pszText);
+    devices.confabs[uFrom].SendTo(page, lobby_support::Devices::Code(0, 0));
+  };
+  using lobby_support::Devices;
+  struct Case {
+    uint32_t uFrom;
+    uint64_t uNamed;
+    const char* pszText;
+    bool bShown;
+  } const kCases[] = {
+      {1, Devices::Code(1, 0), "from its own player", true},
+      {1, Devices::Code(2, 0), "as the third device's player", false},  // an ignore would not hold against it
+      {2, Devices::Code(0, 0), "as this device's own player", false},   // would pass for the own copy
+      {2, 0x999, "as nobody", false},
+      {2, Devices::Code(2, 0), "the third from its own", true},
+  };
+  for (const Case& c : kCases) send(c.uFrom, c.uNamed, c.pszText);
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  std::vector<std::string> shown;
+  for (uint32_t i = 0; i < m_pChat->GetMessages().GetCount(); ++i)
+    shown.push_back(m_pChat->GetMessages().GetMessage(i).m_Text);
+  std::vector<std::string> expected;
+  for (const Case& c : kCases)
+    if (c.bShown) expected.push_back(c.pszText);
+  EXPECT_EQ(shown, expected);
+  // A player this device ignores stays ignored whichever device names it.
+  m_pChat->IgnoreSender(Devices::Code(1, 0));
+  send(1, Devices::Code(1, 0), "ignored");
+  send(2, Devices::Code(1, 0), "ignored, through another device");
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  EXPECT_EQ(m_pChat->GetMessages().GetCount(), expected.size());
+}
+
 // Device 0 plays; other players join the session by name.
 class NetChatCommandTest : public NetChatTest {
  protected:
