@@ -163,9 +163,15 @@ QebPlatform::Docket& PlatformDialogPage() {
 }
 
 void PlatformReleaseSlotPages();
+std::vector<QebPlatform::Docket>& PlatformPriDialogQueue();
+std::vector<QebPlatform::Docket>& PlatformDialogQueue();
 
 void PlatformReleaseEverything() {
   PlatformDialogPage() = QebPlatform::Docket();
+  // Requests still waiting for their turn on screen belong to the stack
+  // that is going: a new one must not show them.
+  PlatformPriDialogQueue().clear();
+  PlatformDialogQueue().clear();
   PlatformReleaseSlotPages();
   PlatformInviteGopherSlot() = QebPlatform::Gopher();
   PlatformInviteGamerSlot() = QebPlatform::Gamer();

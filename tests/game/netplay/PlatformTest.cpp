@@ -732,6 +732,26 @@ std::vector<std::string> StoreDialogAnswers() {
 // the portal that was running stops under it (passing through its pending
 // stop), the pump that sees its result closes every dialog instead of
 // running a step, and recovery goes on from the pump after.
+TEST_F(PlatformPagesTest, DialogRequestsStillQueuedAtAShutdownAreNotShownByTheNextStack) {
+  StartFlow();
+  gRFlowSystem.m_bSystemDialogsAllowed = false;
+  PostDialog("PriDialogReq", 105, 5);
+  PostDialog("DialogReq", 900, 0);
+  Platform::Pump(false);
+  ASSERT_EQ(Platform::GetPriDialogQueueCodes(), (std::vector<uint32_t>{105}));
+  ASSERT_EQ(Platform::GetDialogQueueCodes(), (std::vector<uint32_t>{900}));
+  Platform::Shutdown();
+  ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+  EXPECT_TRUE(Platform::GetPriDialogQueueCodes().empty());
+  EXPECT_TRUE(Platform::GetDialogQueueCodes().empty());
+  // A stack started again shows nothing of the old one's.
+  Boot();
+  ASSERT_TRUE(WholeStackRunning());
+  gRFlowSystem.m_bSystemDialogsAllowed = true;
+  for (int i = 0; i < 3; ++i) Platform::Pump(false);
+  EXPECT_TRUE(ShownCodes().empty());
+}
+
 TEST_F(PlatformPagesTest, ADialogHoldsTheMachineUntilThePortalDropsUnderIt) {
   StartFlow();
   cVI2_RFlowDialogRequest onScreen;
