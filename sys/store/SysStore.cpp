@@ -221,6 +221,10 @@ Result SysStoreOnline(Result fallback, Fn fn) {
 
 }  // namespace
 
+bool WithStoreClient(const std::function<bool(StoreClient&)>& fn) {
+  return SysStoreOnline(false, [&fn](StoreClient& c) { return fn(c); });
+}
+
 uint32_t GetStoreServerTime() {
   return SysStoreOnline(static_cast<uint32_t>(std::time(nullptr)), [](StoreClient& c) { return c.GetServerTime(); });
 }

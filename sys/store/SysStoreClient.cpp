@@ -37,6 +37,7 @@ void StoreClient::Close() {
   m_Filters.clear();
   m_Peer.Close();
   m_PeerAsked.clear();
+  m_Social.Clear();
 }
 
 bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName,
@@ -196,6 +197,7 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
       const uint64_t uUser = in.U64();
       if (!in.Done()) break;
       std::erase_if(m_Users, [uUser](const auto& user) { return user.first == uUser; });
+      m_Social.ForgetUser(uUser);
       return true;
     }
     case kStoreMsg_LobbyCreated:
@@ -278,6 +280,7 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
       return true;
     }
     default:
+      if (IsStoreSocialMessage(uType) && m_Social.HandleMessage(pBody, uSize, events)) return true;
       break;
   }
   StoreClientLog("dropped a bad message of type " + std::to_string(uType) + " from the store service");

@@ -9,12 +9,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStorePeerPackets.h"
+#include "sys/store/SysStoreSocial.h"
 #include "sys/store/SysStoreWire.h"
 
 namespace sys {
@@ -82,6 +84,11 @@ class StoreClient {
   // The overlay role: the service logs the call.
   bool Overlay(const std::string& strPage, const std::string& strArgument);
 
+  // The social roles (SysStoreSocial.h): what the service sent of them,
+  // and sending their requests (false when nothing was sent).
+  StoreSocial& GetSocial() { return m_Social; }
+  bool SendMessage(const StoreWireWriter& message) { return Send(message); }
+
   // The lobbies of the last search answer.
   const std::vector<uint64_t>& GetFoundLobbies() const { return m_Found; }
 
@@ -111,6 +118,11 @@ class StoreClient {
   std::vector<uint64_t> m_PeerAsked;  // link requests not yet answered
   std::vector<std::string> m_Achievements;
   uint32_t m_uAchievementAnswers = 0;
+  StoreSocial m_Social;
 };
+
+// Runs fn on the store layer's client, under the layer's lock, while the
+// layer is online; false (fn not run) otherwise, else what fn answered.
+bool WithStoreClient(const std::function<bool(StoreClient&)>& fn);
 
 }  // namespace sys

@@ -1,6 +1,11 @@
 #include "tools/storeservice/StoreService.h"
 
 #include "tools/storeservice/StoreStatsFile.h"
+#include "sys/store/SysStoreSocialWire.h"
+#include "tools/storeservice/StoreAvatarRole.h"
+#include "tools/storeservice/StoreChatRole.h"
+#include "tools/storeservice/StoreInviteRole.h"
+#include "tools/storeservice/StorePresenceRole.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -36,7 +41,45 @@ std::string Hex64(uint64_t v) {
 
 }  // namespace
 
-StoreService::StoreService(LogFn log) : m_Log(std::move(log)) {}
+// The social roles and what they see of the service.
+struct StoreService::SocialRoles : StoreRoleHost {
+  explicit SocialRoles(StoreService& service)
+      : m_Service(service), presence(*this), invite(*this), chat(*this), avatar(*this) {}
+  void SendToUser(uint64_t uUser, const sys::StoreWireWriter& message) override { m_Service.SendToUser(uUser, message); }
+  std::vector<uint64_t> GetUsersOn() const override {
+    std::vector<uint64_t> users;
+    for (const auto& [uPeer, peer] : m_Service.m_Peers)
+      if (peer.uUser != 0) users.push_back(peer.uUser);
+    return users;
+  }
+  bool IsUserOn(uint64_t uUser) const override { return uUser != 0 && m_Service.PeerOfUser(uUser) != 0; }
+  const sys::StoreLobbyRecord* FindLobbyRecord(uint64_t uLobby) const override {
+    const auto it = m_Service.m_Lobbies.find(uLobby);
+    return it != m_Service.m_Lobbies.end() ? &it->second.record : nullptr;
+  }
+  void Log(const std::string& strLine) override { m_Service.m_Log(strLine); }
+  std::string UserLabel(uint64_t uUser) const override { return m_Service.PeerLabel(m_Service.PeerOfUser(uUser)); }
+  StoreService& m_Service;
+  StorePresenceRole presence;
+  StoreInviteRole invite;
+  StoreChatRole chat;
+  StoreAvatarRole avatar;
+};
+
+StoreService::StoreService(LogFn log) : m_Log(std::move(log)), m_pSocial(std::make_unique<SocialRoles>(*this)) {}
+
+StorePresenceRole& StoreService::GetPresenceRole() { return m_pSocial->presence; }
+StoreInviteRole& StoreService::GetInviteRole() { return m_pSocial->invite; }
+
+bool StoreService::HandleSocialFrame(uint32_t uPeer, uint8_t uType, sys::StoreWireReader& in) {
+  if (!sys::IsStoreSocialMessage(uType)) return false;
+  const uint64_t uUser = m_Peers.at(uPeer).uUser;
+  SocialRoles& roles = *m_pSocial;
+  if (!roles.presence.Handle(uUser, uType, in) && !roles.invite.Handle(uUser, uType, in) &&
+      !roles.chat.Handle(uUser, uType, in) && !roles.avatar.Handle(uUser, uType, in))
+    Drop(uPeer, ("unknown message type " + std::to_string(uType)).c_str());
+  return true;
+}
 
 StoreService::~StoreService() {
   for (auto& [uPeer, peer] : m_Peers)
@@ -225,6 +268,8 @@ void StoreService::ClosePeer(uint32_t uPeer, const char* pszWhy) {
   if (it->second.iSocket >= 0) close(it->second.iSocket);
   m_Peers.erase(it);
   if (uUser == 0) return;
+  m_pSocial->presence.OnLogoff(uUser);
+  m_pSocial->invite.OnLogoff(uUser);
   UnlinkUser(uUser, true);
   std::vector<uint64_t> lobbies;
   for (const auto& [uLobby, lobby] : m_Lobbies)
@@ -360,7 +405,9 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
       ListAchievements(uPeer);
       return;
     case sys::kStoreMsg_Overlay: Overlay(uPeer, in); return;
-    default: Drop(uPeer, ("unknown message type " + std::to_string(uType)).c_str()); return;
+    default:
+      if (HandleSocialFrame(uPeer, uType, in)) return;
+      Drop(uPeer, ("unknown message type " + std::to_string(uType)).c_str()); return;
   }
   Drop(uPeer, "a malformed message");
 }
@@ -401,6 +448,7 @@ void StoreService::Logon(uint32_t uPeer, sys::StoreWireReader& in) {
   for (auto& [uOther, other] : m_Peers)
     if (other.uUser != 0 && uOther != uPeer)
       Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_UserOnline).U64(other.uUser).Text(other.strName));
+  m_pSocial->presence.OnLogon(uUser);
 }
 
 void StoreService::LoadStats(uint64_t uUser) {

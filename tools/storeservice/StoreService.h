@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@
 #include "sys/store/SysStoreWire.h"
 
 namespace tools {
+
+class StorePresenceRole;
+class StoreInviteRole;
+class StoreChatRole;
+class StoreAvatarRole;
 
 // The relay's faults: chances from 0 to 1, the delay in milliseconds (0
 // to kRelayHoldMaxMs) and the seed of the relay's own random stream.
@@ -103,6 +109,10 @@ class StoreService {
   };
   const RelayCounts& GetRelayCounts() const { return m_RelayCounts; }
   uint64_t GetRelayDroppedCount() const { return m_RelayDropped.GetTotal(); }
+  // The social roles (rich presence, invitations, lobby chat, avatars),
+  // each in a class of its own; their messages are handed to them.
+  StorePresenceRole& GetPresenceRole();
+  StoreInviteRole& GetInviteRole();
 
  private:
   struct Peer {
@@ -177,7 +187,11 @@ class StoreService {
   uint32_t ServerTime() const;
   void LogLobby(const Lobby& lobby, const char* pszWhat);
 
+  struct SocialRoles;
+  bool HandleSocialFrame(uint32_t uPeer, uint8_t uType, sys::StoreWireReader& in);
+
   LogFn m_Log;
+  std::unique_ptr<SocialRoles> m_pSocial;
   std::string m_strStatsFolder;
   std::map<uint64_t, std::set<std::string>> m_Stats;  // loaded at the user's first logon
   int m_iListen = -1;
