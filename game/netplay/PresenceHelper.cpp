@@ -3,59 +3,72 @@
 #include <cstdio>
 #include <map>
 
+#include "game/netplay/Platform.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/xbase/QebAssert.h"
+
 namespace PresenceHelper {
 namespace {
+
+constexpr const char* kPresenceModeTexts[kPresenceModeMax] = {
+    "Idle",         "FrontendMenu",         "FrontendVersus",        "LocalDeathmatch",      "OnlineMatch",
+    "OnlineRankedMatch", "SinglePlayerCampaign", "SinglePlayerChallenge", "SinglePlayerTraining", "SinglePlayerBonus"};
+constexpr const char* kGameStateTexts[] = {"Winning", "Losing", "Drawing"};
+
 struct PresenceHelperState {
-  std::map<std::string, std::string> keys;
-  uint32_t uMode = 0;
-  std::string strModeName = "Idle";
-  uint32_t uLevel = 0;
+  uint32_t uMode = kPresenceModeMax;
   uint32_t uUpdates = 0;
-  bool bAnnounced = false;
+  std::map<std::string, std::string> sent;
 };
 PresenceHelperState& PresenceHelperGlobal() {
   static PresenceHelperState s_State;
   return s_State;
 }
+
+void PresenceSendValue(const char* pszName, const std::string& strValue) {
+  PresenceHelperGlobal().sent[pszName] = strValue;
+  Platform::SetNamedValue(pszName, strValue.c_str());
+}
+
 }  // namespace
 
-void SetPresenceKey(const char* pszKey, const char* pszValue) {
-  if (pszKey == nullptr) return;
-  PresenceHelperGlobal().keys[pszKey] = pszValue != nullptr ? pszValue : "";
-}
+const char* GetPresenceModeText(uint32_t uMode) { return uMode < kPresenceModeMax ? kPresenceModeTexts[uMode] : nullptr; }
 
-std::string GetPresenceKey(const char* pszKey) {
-  if (pszKey == nullptr) return {};
-  const auto& keys = PresenceHelperGlobal().keys;
-  const auto it = keys.find(pszKey);
-  return it != keys.end() ? it->second : std::string();
-}
-
-void SetPresenceMode(uint32_t uMode, const char* pszModeName) {
-  PresenceHelperGlobal().uMode = uMode;
-  PresenceHelperGlobal().strModeName = pszModeName != nullptr ? pszModeName : "";
+void SetPresenceMode(uint32_t Mode) {
+  QEB_ASSERT(Mode < kPresenceModeMax);
+  PresenceHelperGlobal().uMode = Mode;
 }
 
 uint32_t GetPresenceMode() { return PresenceHelperGlobal().uMode; }
-const std::string& GetPresenceModeName() { return PresenceHelperGlobal().strModeName; }
-void SetLevelNumber(uint32_t uLevel) { PresenceHelperGlobal().uLevel = uLevel; }
-uint32_t GetLevelNumber() { return PresenceHelperGlobal().uLevel; }
 
-void UpdatePresence(const QebPlatform::Gamer&) {
+void UpdatePresence(const QebPlatform::Gamer& Gamer) {
+  QEB_ASSERT(Gamer.IsValid());
   PresenceHelperState& state = PresenceHelperGlobal();
+  if (state.uMode >= kPresenceModeMax) return;
+  QebPlatform::Gamer gamer = Gamer;
+  gamer.SetPresence(kPresenceModeTexts[state.uMode]);
   ++state.uUpdates;
-  if (!state.bAnnounced) {
-    state.bAnnounced = true;
-    std::fprintf(stderr, "PresenceHelper: least form, presence is kept locally and published nowhere\n");
-  }
 }
 
 uint32_t GetUpdateCount() { return PresenceHelperGlobal().uUpdates; }
 
-void Reset() {
-  const bool bAnnounced = PresenceHelperGlobal().bAnnounced;
-  PresenceHelperGlobal() = PresenceHelperState{};
-  PresenceHelperGlobal().bAnnounced = bAnnounced;
+void SetGameState(uint32_t uIndex) {
+  if (uIndex < 3) PresenceSendValue("GameState", kGameStateTexts[uIndex]);
 }
+
+void SetLevelNumber(int32_t iLevel) {
+  char szLevel[16];
+  std::snprintf(szLevel, sizeof szLevel, "%d", iLevel);
+  PresenceSendValue("SinglePlayerLevelNumber", szLevel);
+}
+
+std::string GetSentValue(const char* pszName) {
+  if (pszName == nullptr) return {};
+  const auto& sent = PresenceHelperGlobal().sent;
+  const auto it = sent.find(pszName);
+  return it != sent.end() ? it->second : std::string();
+}
+
+void Reset() { PresenceHelperGlobal() = PresenceHelperState{}; }
 
 }  // namespace PresenceHelper

@@ -168,42 +168,42 @@ void TallyMan::SetLevelPresence() {
   const uint32_t uLevel = pCache != nullptr ? (pCache->GetCurrentMissionID() & 0xFFFFu) : 0u;
   switch (uType) {
     case 0: {
-      PresenceHelper::SetPresenceKey("GameState", "Drawing");
+      PresenceHelper::SetGameState(2);  // "Drawing"
       const NetSetup* pNet = NetSetup::GetInstance();
       if (pNet != nullptr && NetGame::IsConfabActive()) {
         const uint32_t uLobby = pNet->GetLobbyKind();
         if (uLobby == 1 || uLobby == 2)
-          PresenceHelper::SetPresenceMode(5, "OnlineRankedMatch");
+          PresenceHelper::SetPresenceMode(5);
         else if (uLobby == 3 || uLobby == 4)
-          PresenceHelper::SetPresenceMode(4, "OnlineMatch");
+          PresenceHelper::SetPresenceMode(4);
       } else {
-        PresenceHelper::SetPresenceMode(3, "LocalDeathmatch");
+        PresenceHelper::SetPresenceMode(3);
       }
       break;
     }
     case 1:
-      PresenceHelper::SetLevelNumber(uLevel);
-      PresenceHelper::SetPresenceMode(8, "SinglePlayerTraining");
+      PresenceHelper::SetLevelNumber(static_cast<int32_t>(uLevel));
+      PresenceHelper::SetPresenceMode(8);
       break;
     case 2:
-      PresenceHelper::SetLevelNumber(uLevel);
-      PresenceHelper::SetPresenceMode(7, "SinglePlayerChallenge");
+      PresenceHelper::SetLevelNumber(static_cast<int32_t>(uLevel));
+      PresenceHelper::SetPresenceMode(7);
       break;
     case kMatchType_Campaign:
     case kMatchType_Bonus:
       // The UI's current mission tells a bonus mission from a campaign one;
       // a match type that disagrees with its record is reported.
-      PresenceHelper::SetLevelNumber(uLevel);
+      PresenceHelper::SetLevelNumber(static_cast<int32_t>(uLevel));
       if (TallyManDetail::IsCurrentMissionBonus()) {
         if (uType != kMatchType_Bonus) QebAssertFailed("TallyMan", __LINE__, "eType == kMatchType_Bonus");
-        PresenceHelper::SetPresenceMode(9, "SinglePlayerBonus");
+        PresenceHelper::SetPresenceMode(9);
       } else {
         if (uType != kMatchType_Campaign) QebAssertFailed("TallyMan", __LINE__, "eType == kMatchType_Campaign");
-        PresenceHelper::SetPresenceMode(6, "SinglePlayerCampaign");
+        PresenceHelper::SetPresenceMode(6);
       }
       break;
     default:
-      PresenceHelper::SetPresenceMode(0, "Idle");
+      PresenceHelper::SetPresenceMode(0);
       break;
   }
   PresenceHelper::UpdatePresence(TallyManDetail::PrimaryGamer());

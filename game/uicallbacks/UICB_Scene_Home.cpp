@@ -72,7 +72,7 @@ void HomeShowFadeIn() {
 QebPlatform::Gamer HomePrimaryGamer() { return UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer(); }
 
 void HomeUpdatePresence() {
-  PresenceHelper::SetPresenceMode(1, nullptr);
+  PresenceHelper::SetPresenceMode(1);
   const QebPlatform::Gamer gamer = HomePrimaryGamer();
   if (gamer.IsValid()) PresenceHelper::UpdatePresence(gamer);
 }

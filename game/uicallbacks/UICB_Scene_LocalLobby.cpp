@@ -37,7 +37,7 @@ XString g_strShownTheme;
 void LobbyReport(const char* pszText) { QebAssertFailed(__FILE__, __LINE__, pszText); }
 
 void LobbyUpdatePresence() {
-  PresenceHelper::SetPresenceMode(2, "FrontendVersus");
+  PresenceHelper::SetPresenceMode(2);
   const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
   if (gamer.IsValid()) PresenceHelper::UpdatePresence(gamer);
 }

@@ -115,7 +115,7 @@ int UICallback_ClaimFirstPlayer(int*, cVI2_RFlowQuestion* pQuestion) {
   gUICB_bUserSignedIn = false;
   const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
   const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(uPrimary).GetGamer();
-  PresenceHelper::SetPresenceMode(1, "FrontEnd");
+  PresenceHelper::SetPresenceMode(1);
   if (gamer.IsValid()) PresenceHelper::UpdatePresence(gamer);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->LoadSettings(uPrimary);
   if (!UserMan::GetPeepSibling(uPrimary).IsValid()) UserMan::EnsurePeepSibling(uPrimary);

@@ -90,6 +90,7 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
   // The store sockets' packets go out through the store's peer packets.
   if (m_SteamStarted) SocketSteam::SetPeerSender(&sys::SendStoreP2PPacket);
   m_Leaderboard.Setup(this, pSwitch);
+  m_Social.Setup(this, pSwitch);
 }
 
 bool OnlineSteam::Is(const DataPageImpl* pPage, PageCodeEnum ePage) const {
@@ -104,9 +105,13 @@ void OnlineSteam::PostDialog(const char* pszDialog) {
 }
 
 void OnlineSteam::AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const DataVector* pAnswers) {
-  if (m_Switch == nullptr) return;
   uint32_t uGophid = 0;
   pRequest->Get("Gophid", uGophid);
+  AnswerGopherCode(uGophid, uResult, pAnswers);
+}
+
+void OnlineSteam::AnswerGopherCode(uint32_t uGophid, uint32_t uResult, const DataVector* pAnswers) {
+  if (m_Switch == nullptr) return;
   ImplPtr<DataPageImpl> answer = m_Switch->CreatePage("GopherAnswer");
   answer->MustSetUint32("Gophid", uGophid);
   if (pAnswers) answer->Set("Answer", *pAnswers);
@@ -205,6 +210,9 @@ constexpr uint32_t kResetUserStatsAnswer = 0xFFFFFFFFu;
 
 bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   if (pPage == nullptr || m_Switch == nullptr) return false;
+  // Without the store service the invitation check stays with the
+  // matchmaking layer (below).
+  if ((!Is(pPage, kPage_InviteCheck) || sys::IsStoreOnline()) && m_Social.HandlePage(pPage)) return true;
   if (Is(pPage, kPage_BridgeOpenReq)) {
     BridgeOpen();
   } else if (Is(pPage, kPage_BridgeKillReq)) {
@@ -296,9 +304,6 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     m_Switch->PostMainResult("UmpireOpenAck", kResult_Running);
   } else if (Is(pPage, kPage_UmpireKillReq)) {
     m_Switch->PostMainResult("UmpireKillAck", kResult_Success);
-  } else if (Is(pPage, kPage_PortalSetOnlinePresence)) {
-    // No store presence can be set while the user is not logged on.
-    AnswerGopher(pPage, kResult_Failure);
   } else if (Is(pPage, kPage_ResetUserStats)) {
     // Nothing is reset: the answer is a code no result is registered under
     // (it reads as an invalid result), which no caller takes for a success.
@@ -401,6 +406,7 @@ void OnlineSteam::Update() {
     m_LobbyConfabData = nullptr;
   }
   AnswerInviteCheck();
+  m_Social.Update();
   m_Leaderboard.SetOutsideLobby(!m_InLobby);
   m_Leaderboard.Update();
 }

@@ -2,11 +2,12 @@
 // store's callbacks registered for its whole life, and answers the bridge's
 // and the portal's requests (logins, gamers and pad bindings, online access,
 // privileges, text checks, statistics reset). Leaderboard requests go to its
-// leaderboard component. The standing invitation check ("InviteCheck") is
-// answered from the matchmaking layer: at once for a launch lobby, else when
-// an accepted invitation is queued there. The game's confab and its voice
-// still run on the matchmaking layer, not through pages; presence requests
-// are answered with a failure. Everything runs on the pump thread.
+// leaderboard component; presence, invitations, avatars and lobby chat to
+// its social component (QebPlatformOnlineSteamSocial). Without the store
+// service the standing invitation check ("InviteCheck") is answered from
+// the matchmaking layer, whose in-process confabs are the only ones then:
+// at once for a launch lobby, else when an accepted invitation is queued
+// there. Everything runs on the pump thread.
 //
 // The store lobby of a match: announcing a match creates one (and writes its
 // lobby data, QebPlatformOnlineSteamLobbyData), discovering one searches the
@@ -26,6 +27,7 @@
 #include "qeb/qebplatform/QebPlatformDataBuffImpl.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteamLeaderboard.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteamLobbyData.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteamSocial.h"
 #include "qeb/xbase/QebTimer.h"
 #include "sys/store/SysStore.h"
 
@@ -87,6 +89,10 @@ class OnlineSteam : public OnlineImpl {
     std::string strInput;  // the text's "Input"
   };
   std::vector<KeyboardAnswer> GetKeyboardAnswers() const;
+  const OnlineSteamSocial& GetSocial() const { return m_Social; }
+  // A "GopherAnswer" to the request's "Gophid", posted to the game.
+  void AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const DataVector* pAnswers = nullptr);
+  void AnswerGopherCode(uint32_t uGophid, uint32_t uResult, const DataVector* pAnswers = nullptr);
 
  private:
   static void OnSteamShutdown(void* pContext, int32_t iId, const void* pData);
@@ -122,8 +128,6 @@ class OnlineSteam : public OnlineImpl {
   void PortalOpen(DataPageImpl* pPage);
   void OnlineAccess(DataPageImpl* pPage, bool bMulti);
   void TextVerify(DataPageImpl* pPage);
-  // A "GopherAnswer" to the request's "Gophid", posted to the game.
-  void AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const DataVector* pAnswers = nullptr);
   void PostDialog(const char* pszDialog);
   // Answers the standing invitation check when its lobby is known: answer 0
   // names the gamer, answer 1 the lobby to join.
@@ -137,6 +141,7 @@ class OnlineSteam : public OnlineImpl {
   std::atomic<uint32_t> m_BuildNumber{0};  // written on the pump thread
   OnlineSteamLeaderboard m_Leaderboard;
   OnlineSteamLobbyData m_LobbyData;
+  OnlineSteamSocial m_Social;
   int32_t m_ReservationAnswer = 0;
   // A request of the ledger: "ConfabReservationReq", "ConfabReservationRst",
   // "TargetInsertRival", "TargetRemoveRival", "FinderUpdateReq" or

@@ -137,9 +137,9 @@ TEST_F(TallyManTest, SecondLevelStartReportsAndOverwritesTheIdentityAndSetsLocal
   EXPECT_TRUE(m_pTally->IsIDGenerated());
   EXPECT_TRUE(m_pTally->IsMatchRunning());
   EXPECT_EQ(m_pTally->GetMissionId(), 12u);
-  EXPECT_EQ(PresenceHelper::GetPresenceKey("GameState"), "Drawing");
+  EXPECT_EQ(PresenceHelper::GetSentValue("GameState"), "Drawing");
   EXPECT_EQ(PresenceHelper::GetPresenceMode(), 3u);
-  EXPECT_EQ(PresenceHelper::GetPresenceModeName(), "LocalDeathmatch");
+  EXPECT_STREQ(PresenceHelper::GetPresenceModeText(PresenceHelper::GetPresenceMode()), "LocalDeathmatch");
   EXPECT_GE(PresenceHelper::GetUpdateCount(), 1u);
 
   QebAssertCapture capture;
@@ -337,7 +337,7 @@ TEST_F(TallyManTest, ALevelStartWithoutRewardsSetsTheIdentityButSendsNoLevelStar
   start.m_MissionId = 4;
   m_pTally->TallyLevelEvent(start);
   EXPECT_TRUE(m_pTally->IsMatchRunning());
-  EXPECT_EQ(PresenceHelper::GetPresenceModeName(), "LocalDeathmatch");
+  EXPECT_STREQ(PresenceHelper::GetPresenceModeText(PresenceHelper::GetPresenceMode()), "LocalDeathmatch");
   EXPECT_EQ(recorder.GetEventCount(kCE_LevelStarted), 0u);
 }
 
@@ -400,7 +400,7 @@ TEST_F(TallyManTest, ACampaignOrBonusLevelStartShowsTheKindOfTheMissionRecord) {
     LevelEventInfo start;
     start.m_infoType = LevelEventInfo::kLevelStarted;
     m_pTally->TallyLevelEvent(start);
-    EXPECT_EQ(PresenceHelper::GetPresenceModeName(), c.pszMode) << c.pszMission << " " << c.eType;
+    EXPECT_STREQ(PresenceHelper::GetPresenceModeText(PresenceHelper::GetPresenceMode()), c.pszMode) << c.pszMission << " " << c.eType;
     for (const char* pszReport : {"eType == kMatchType_Bonus", "eType == kMatchType_Campaign"})
       EXPECT_EQ(asserts.HasExpression(pszReport), c.pszReport != nullptr && std::string(c.pszReport) == pszReport)
           << c.pszMission << " " << c.eType;

@@ -96,7 +96,7 @@ TEST_F(UICBFlowStartUpTest, AClaimedPlayerEndsTheClaimInTheFrontEndsPresence) {
   gUICB_bUserSignedIn = true;
   EXPECT_EQ(UICallback_ClaimFirstPlayer(nullptr, &m_Question), 1);
   EXPECT_FALSE(gUICB_bUserSignedIn);
-  EXPECT_EQ(PresenceHelper::GetPresenceModeName(), "FrontEnd");
+  EXPECT_STREQ(PresenceHelper::GetPresenceModeText(PresenceHelper::GetPresenceMode()), "FrontendMenu");
 }
 
 // The ticket's level (none outside designer mode) becomes "AutoLoadLevel",

@@ -513,7 +513,7 @@ TEST_F(UICBHomeLobbyTest, EnteringAndResumingShowThePresenceAndEnteringTakesTheL
       ASSERT_EQ(SaveGameHelper::SetLastPlayedTheme(kGamer, row.pszSaved), S_OK);
     }
     info.SetThemeName("Nowhere", false);
-    PresenceHelper::SetPresenceMode(0, nullptr);
+    PresenceHelper::SetPresenceMode(0);
     home::SetCurrentOverride(1);
     ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
     EXPECT_EQ(PresenceHelper::GetPresenceMode(), 1u);
@@ -523,7 +523,7 @@ TEST_F(UICBHomeLobbyTest, EnteringAndResumingShowThePresenceAndEnteringTakesTheL
     // Coming back on top of the flow: the hooks, the presence and the
     // interruptible time again.
     FrontEndInputHooks::Reset();
-    PresenceHelper::SetPresenceMode(0, nullptr);
+    PresenceHelper::SetPresenceMode(0);
     gRFlowSystem.m_bInterruptible = false;
     ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_RESUME), 1);
     EXPECT_TRUE(FrontEndInputHooks::IsEnabled());
