@@ -91,6 +91,7 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
   if (m_SteamStarted) SocketSteam::SetPeerSender(&sys::SendStoreP2PPacket);
   m_Leaderboard.Setup(this, pSwitch);
   m_Social.Setup(this, pSwitch);
+  m_Voice.Setup(this, pSwitch);
 }
 
 bool OnlineSteam::Is(const DataPageImpl* pPage, PageCodeEnum ePage) const {
@@ -213,6 +214,7 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   // Without the store service the invitation check stays with the
   // matchmaking layer (below).
   if ((!Is(pPage, kPage_InviteCheck) || sys::IsStoreOnline()) && m_Social.HandlePage(pPage)) return true;
+  if (m_Voice.HandlePage(pPage)) return true;
   if (Is(pPage, kPage_BridgeOpenReq)) {
     BridgeOpen();
   } else if (Is(pPage, kPage_BridgeKillReq)) {
@@ -407,6 +409,7 @@ void OnlineSteam::Update() {
   }
   AnswerInviteCheck();
   m_Social.Update();
+  m_Voice.Update();
   m_Leaderboard.SetOutsideLobby(!m_InLobby);
   m_Leaderboard.Update();
 }

@@ -28,6 +28,7 @@
 #include "qeb/qebplatform/QebPlatformOnlineSteamLeaderboard.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteamLobbyData.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteamSocial.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteamVoice.h"
 #include "qeb/xbase/QebTimer.h"
 #include "sys/store/SysStore.h"
 
@@ -90,6 +91,9 @@ class OnlineSteam : public OnlineImpl {
   };
   std::vector<KeyboardAnswer> GetKeyboardAnswers() const;
   const OnlineSteamSocial& GetSocial() const { return m_Social; }
+  // Voice chat: the confab target hands it its sockets and the voice
+  // packets of the packet pump.
+  OnlineSteamVoice& GetVoice() { return m_Voice; }
   // A "GopherAnswer" to the request's "Gophid", posted to the game.
   void AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const DataVector* pAnswers = nullptr);
   void AnswerGopherCode(uint32_t uGophid, uint32_t uResult, const DataVector* pAnswers = nullptr);
@@ -142,6 +146,7 @@ class OnlineSteam : public OnlineImpl {
   OnlineSteamLeaderboard m_Leaderboard;
   OnlineSteamLobbyData m_LobbyData;
   OnlineSteamSocial m_Social;
+  OnlineSteamVoice m_Voice;
   int32_t m_ReservationAnswer = 0;
   // A request of the ledger: "ConfabReservationReq", "ConfabReservationRst",
   // "TargetInsertRival", "TargetRemoveRival", "FinderUpdateReq" or

@@ -17,7 +17,9 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
+#include "sys/store/SysStoreMuLaw.h"
 #include "sys/store/SysStoreSocial.h"
+#include "sys/store/SysStoreVoice.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreServiceProcess.h"
@@ -368,6 +370,191 @@ TEST_F(QebPlatformOnlineSteamSocialTest, ChatEntriesQueueUntilReadAndALongOneIsC
   ImplPtr<DataPageImpl> refused = Answer(53);
   ASSERT_TRUE(refused);
   EXPECT_EQ(ResultOf(refused), kResult_Failure);
+}
+
+// The confab's sockets as the voice step sees them, and what it sent.
+class FakeVoiceSockets : public VoiceSockets {
+ public:
+  std::vector<Peer> peers;
+  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> sent;
+  std::vector<Peer> GetVoicePeers() const override { return peers; }
+  void SendVoice(uint64_t uRemote, const uint8_t* pBytes, uint32_t uSize) override {
+    sent.emplace_back(uRemote, std::vector<uint8_t>(pBytes, pBytes + uSize));
+  }
+};
+
+class QebPlatformOnlineSteamVoiceTest : public QebPlatformOnlineSteamSocialTest {
+ protected:
+  void SetUp() override {
+    QebPlatformOnlineSteamSocialTest::SetUp();
+    sys::ResetStoreVoice();
+    m_Sockets.peers = {{kAnn, true}, {kBob, true}, {kCy, false}};
+    m_Online->GetVoice().SetSockets(&m_Sockets);
+    m_Online->GetVoice().SetClock([this] { return m_fNow; });
+  }
+  void TearDown() override {
+    if (m_Online) m_Online->GetVoice().SetSockets(nullptr);
+    sys::ResetStoreVoice();
+    QebPlatformOnlineSteamSocialTest::TearDown();
+  }
+  // A voice request for a rival (the local user unless named).
+  void Voice(const char* pszForm, const char* pszField = nullptr, int32_t iValue = 0, uint64_t uRival = 0) {
+    ImplPtr<DataPageImpl> page = m_Switch->CreatePage(pszForm);
+    ASSERT_TRUE(page) << pszForm;
+    page->Set("RivalCode", uRival != 0 ? uRival : sys::GetStoreUserId());
+    if (pszField != nullptr && std::string(pszField) == "MicMode") page->Set(pszField, iValue);
+    if (pszField != nullptr && std::string(pszField) == "Milliseconds") page->Set(pszField, iValue);
+    if (pszField != nullptr && (std::string(pszField) == "OnOff" || std::string(pszField) == "YesNo"))
+      page->Set(pszField, iValue != 0);
+    ASSERT_TRUE(m_Online->HandlePage(page.Get()));
+  }
+  // One voice poll at the time, with a tenth of a second of voice or none.
+  void Poll(float fNow, bool bVoice) {
+    m_fNow = fNow;
+    if (bVoice) {
+      std::vector<int16_t> samples(1103, 1000);
+      sys::InjectStoreVoiceSamples(samples.data(), samples.size());
+    }
+    m_Online->GetVoice().Update();
+  }
+  size_t PostedCount(const char* pszForm) {
+    for (const ImplPtr<DataPageImpl>& page : Drain()) m_Posted.push_back(page);
+    size_t uCount = 0;
+    for (const ImplPtr<DataPageImpl>& page : m_Posted) uCount += page->GetCode() == FieldKey(pszForm) ? 1 : 0;
+    return uCount;
+  }
+  static constexpr uint64_t kAnn = 0x0110000100000A01ull;
+  static constexpr uint64_t kBob = 0x0110000100000B02ull;
+  static constexpr uint64_t kCy = 0x0110000100000C03ull;
+  FakeVoiceSockets m_Sockets;
+  float m_fNow = 1.0f;
+};
+
+TEST_F(QebPlatformOnlineSteamVoiceTest, TheMicrophoneModesSetTransmittingAsTheirTableSays) {
+  struct Row {
+    int32_t iMode;
+    bool bButtonBefore;    // the microphone button when the mode is set
+    bool bAfterMode;       // transmitting after the mode
+    bool bOnOff;           // then an activation
+    bool bAfterActivation;
+  };
+  const Row rows[] = {
+      {0, false, true, true, true},    // open: the button changes nothing
+      {1, true, false, false, true},   // a release toggles
+      {1, false, false, true, false},  // a press does not
+      {2, true, false, false, true},   // the button mutes
+      {3, false, false, true, true},   // the button talks
+      {4, false, false, true, true},   // a press starts transmitting
+      {5, true, false, true, false},   // off
+      {9, false, false, true, false},  // no such mode: nothing changes
+  };
+  for (const Row& row : rows) {
+    Voice("ConfabVoiceEnable");
+    Voice("ConfabVoiceActivateMicrophone", "OnOff", row.bButtonBefore);
+    Voice("ConfabVoiceSetMicMode", "MicMode", row.iMode);
+    EXPECT_EQ(m_Online->GetVoice().IsTransmitting(), row.bAfterMode) << "mode " << row.iMode;
+    Voice("ConfabVoiceActivateMicrophone", "OnOff", row.bOnOff);
+    EXPECT_EQ(m_Online->GetVoice().IsTransmitting(), row.bAfterActivation) << "mode " << row.iMode;
+    EXPECT_EQ(m_Online->GetVoice().IsMicButton(), row.bOnOff);
+  }
+  // Another rival's request is not this device's.
+  Voice("ConfabVoiceSetMicMode", "MicMode", 0, kAnn);
+  EXPECT_EQ(m_Online->GetVoice().GetMicMode(), 9);
+}
+
+TEST_F(QebPlatformOnlineSteamVoiceTest, VoiceGoesToEveryRunningSocketButAMutedRivalsAndIsPolledEveryTenthOfASecond) {
+  Voice("ConfabVoiceEnable");
+  Voice("ConfabVoiceSetMicMode", "MicMode", 0);
+  Voice("ConfabVoiceUseSpeakers", "YesNo", 0, kBob);
+  Voice("ConfabVoiceUseSpeakers", "YesNo", 0, kBob);
+  Voice("ConfabVoiceUseSpeakers", "YesNo", 1, kBob);
+  EXPECT_TRUE(m_Online->GetVoice().GetMutedRivals().empty());  // every occurrence goes
+  Voice("ConfabVoiceUseSpeakers", "YesNo", 0, kBob);
+  Poll(1.0f, false);  // recording starts; nothing captured yet
+  EXPECT_TRUE(m_Online->GetVoice().IsRecording());
+  EXPECT_TRUE(m_Sockets.sent.empty());
+  Poll(1.05f, true);  // too early for the next poll
+  EXPECT_TRUE(m_Sockets.sent.empty());
+  Poll(1.1f, true);
+  ASSERT_EQ(m_Sockets.sent.size(), 1u);  // Bob is muted, Cy's socket is not running
+  EXPECT_EQ(m_Sockets.sent[0].first, kAnn);
+  const std::vector<uint8_t>& packet = m_Sockets.sent[0].second;
+  ASSERT_LE(packet.size(), OnlineSteamVoice::kPacketSize);
+  ASSERT_GT(packet.size(), OnlineSteamVoice::kHeaderSize);
+  EXPECT_EQ(packet[0], 3);
+  uint64_t uSender = 0;
+  for (int i = 0; i < 8; ++i) uSender |= static_cast<uint64_t>(packet[1 + i]) << (8 * i);
+  EXPECT_EQ(uSender, sys::GetStoreUserId());
+  EXPECT_EQ(packet[OnlineSteamVoice::kHeaderSize], sys::EncodeMuLaw(int16_t(1000)));
+  EXPECT_TRUE(sys::IsStoreInGameVoiceSpeaking());
+  EXPECT_EQ(PostedCount("ConfabVoiceData"), 1u);
+  EXPECT_EQ(PostedCount("ConfabVoiceSetMicMode"), 1u);
+}
+
+TEST_F(QebPlatformOnlineSteamVoiceTest, PushToTalkWithADelayKeepsSendingThroughShortPausesAndStopsAfterALongOne) {
+  Voice("ConfabVoiceEnable");
+  Voice("ConfabVoiceSetMicMode", "MicMode", 4);
+  Voice("ConfabVoiceSetMicOffDelay", "Milliseconds", 1500);
+  Voice("ConfabVoiceActivateMicrophone", "OnOff", 1);
+  Voice("ConfabVoiceActivateMicrophone", "OnOff", 0);
+  EXPECT_TRUE(m_Online->GetVoice().IsTransmitting());
+  // The first poll starts recording and finds nothing yet: the press ends.
+  Poll(10.0f, false);
+  EXPECT_FALSE(m_Online->GetVoice().IsTransmitting());
+  // Pressed again while the store still records (its capture running on).
+  sys::StartStoreVoiceRecording();
+  Voice("ConfabVoiceActivateMicrophone", "OnOff", 1);
+  ASSERT_TRUE(m_Online->GetVoice().IsTransmitting());
+  Poll(10.2f, true);
+  const size_t uFirst = m_Sockets.sent.size();
+  EXPECT_GT(uFirst, 0u);
+  // A pause of 1.4 s: still transmitting, and the voice after it is sent.
+  for (int i = 1; i <= 14; ++i) Poll(10.2f + 0.1f * static_cast<float>(i) + 0.01f, false);
+  EXPECT_TRUE(m_Online->GetVoice().IsTransmitting());
+  Poll(11.75f, true);
+  EXPECT_GT(m_Sockets.sent.size(), uFirst);
+  // A pause longer than the delay stops it at the first silent poll past it.
+  Poll(13.1f, false);
+  EXPECT_TRUE(m_Online->GetVoice().IsTransmitting());
+  Poll(13.3f, false);
+  EXPECT_FALSE(m_Online->GetVoice().IsTransmitting());
+  EXPECT_FALSE(m_Online->GetVoice().IsRecording());
+  EXPECT_FALSE(sys::IsStoreVoiceRecording());
+  EXPECT_FALSE(sys::IsStoreInGameVoiceSpeaking());
+}
+
+TEST_F(QebPlatformOnlineSteamVoiceTest, APacketFromARunningSocketIsDecompressedAndAMutedOrUnknownSendersPostsNothing) {
+  uint8_t data[200];
+  for (size_t i = 0; i < sizeof data; ++i) data[i] = static_cast<uint8_t>(i);
+  uint8_t packet[OnlineSteamVoice::kPacketSize];
+  const auto Receive = [&](uint64_t uSender, uint32_t uSize) {
+    const uint32_t uPacket = OnlineSteamVoice::BuildPacket(uSender, data, uSize, packet);
+    m_Online->GetVoice().ReceivePacket(packet, uPacket);
+  };
+  Receive(kAnn, sizeof data);
+  ASSERT_EQ(PostedCount("ConfabVoiceData"), 1u);
+  EXPECT_EQ(PostedCount("ConfabVoiceSetMicMode"), 1u);
+  ImplPtr<DataPageImpl> voice;
+  for (const ImplPtr<DataPageImpl>& page : m_Posted)
+    if (page->GetCode() == FieldKey("ConfabVoiceData")) voice = page;
+  uint64_t uRival = 0;
+  DataBuffer pcm;
+  voice->Get("RivalCode", uRival);
+  voice->Get("VoiceData", pcm);
+  EXPECT_EQ(uRival, kAnn);
+  ASSERT_EQ(pcm.GetCount(), 2u * sizeof data);
+  for (uint32_t i = 0; i < sizeof data; ++i)
+    ASSERT_EQ(static_cast<int16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8), sys::DecodeMuLaw(data[i])) << i;
+  // Muted, a socket not running, no socket, nothing after the header, a packet too short.
+  Voice("ConfabVoiceUseSpeakers", "YesNo", 0, kBob);
+  Receive(kBob, sizeof data);
+  Receive(kCy, sizeof data);
+  Receive(0x0110000100000D04ull, sizeof data);
+  Receive(kAnn, 0);
+  m_Online->GetVoice().ReceivePacket(packet, 8);
+  EXPECT_EQ(PostedCount("ConfabVoiceData"), 1u);
+  EXPECT_EQ(PostedCount("ConfabVoiceSetMicMode"), 1u);
+  EXPECT_EQ(OnlineSteamVoice::BuildPacket(kAnn, data, OnlineSteamVoice::kPacketSize - 8, packet), 0u);  // too big
 }
 
 }  // namespace
