@@ -23,6 +23,11 @@
 // held at most kRelayHoldMaxMs. A link ends when its users no longer share
 // a lobby or one of them goes; both ends are told.
 //
+// Rich presence, lobby invitations, lobby chat and avatars are roles of
+// their own (StorePresenceRole, StoreInviteRole, StoreChatRole,
+// StoreAvatarRole); their messages (SysStoreSocialWire.h) are handed to
+// them after the logon check.
+//
 // The service is one thread: Run polls the listening socket and every peer.
 // Requests come through HandleFrame, so the decoder runs the same on a peer
 // without a socket (fuzzing). Every request is checked: a bad one is dropped
