@@ -120,9 +120,9 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   // (The ropes' callback serves the four ropes' meshes; the particle
   // instance's resource has two; the vignette and the two ambient light
   // maps are pictures; the background objects' "Silhouette" and the fish
-  // tank's back are meshes of the content tool.)
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 6);
-  for (const char* pszMesh : {"Silhouette", "FishTankBack"}) {
+  // tank's back and front are meshes of the content tool.)
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 7);
+  for (const char* pszMesh : {"Silhouette", "FishTankBack", "FishTank"}) {
     XBaseResourceDescriptor* pMesh = pGrm->FindDescriptor(pszMesh);
     ASSERT_NE(pMesh, nullptr) << pszMesh;
     EXPECT_TRUE(pMesh->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) << pszMesh;

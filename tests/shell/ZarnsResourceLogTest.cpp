@@ -46,7 +46,6 @@ struct ResourceLogEntry {
 // What the content does not make yet, and why.
 const std::map<std::pair<std::string, std::string>, std::string> kStillOpen = {
     {{"grm", "DamagedLand"}, "the world's own texture store holds it; the resource manager is asked as well"},
-    {{"grm", "FishTank"}, "the front of the world's fish tank is not made yet"},
     {{"grm", "GoatRope"}, "a rope's geometry is made at run time"},
     {{"grm", "NinjaRope"}, "a rope's geometry is made at run time"},
     {{"grm", "NinjaRope_002"}, "a rope's geometry is made at run time"},
@@ -124,8 +123,8 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
   // and the damaged land the world draws with, the models of the content
   // tool (the muzzle flash, the giblets of the rocket and of China's
   // buildings, China's hills among them, the hills a background object
-  // shows when its world names none and the back of the world's fish
-  // tank), the loading screen's plate, the
+  // shows when its world names none and the back and front of the world's
+  // fish tank), the loading screen's plate, the
   // name plates' art, the HUD's wind indicator (its UI scene resource and
   // the engine object it names).
   const std::set<std::pair<std::string, std::string>> made = {{"world", "WaterBump"},
@@ -144,6 +143,7 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
                                                               {"grm", "ChinaHills1"},
                                                               {"grm", "Silhouette"},
                                                               {"grm", "FishTankBack"},
+                                                              {"grm", "FishTank"},
                                                               {"ui", "uidata:textures/loading_plate.png"},
                                                               {"ui", "HU_NamePanel_01.png"},
                                                               {"ui", "HU_NamePanel_02.png"},

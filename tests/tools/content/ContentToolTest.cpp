@@ -2310,6 +2310,56 @@ TEST(ContentToolTest, TheThemesSceneryAndTheGibletsHaveShapes) {
   shapes.clear();
   ShapesOf(bundles.meshes.at("FishTankBack")->GetGraphRootNode(), shapes);
   EXPECT_EQ(shapes.size(), 1u);
+  // Its front, drawn over the front water: a see-through pane the world
+  // across, just before the world's plane, from the surface into the deep,
+  // that only tints what lies behind it (never so dense that a sunken
+  // creature cannot be seen, densest in the deep and brightest at the
+  // surface line), swelling with the back.
+  ASSERT_TRUE(bundles.meshes.count("FishTank"));
+  EXPECT_EQ(bundles.bundleOf.at("FishTank"), "WorldSystem.bdl");
+  XAnimClipLibrary* pFrontClips = bundles.meshes.at("FishTank")->FindGraphObject();
+  ASSERT_NE(pFrontClips, nullptr);
+  EXPECT_GE(ClipIndex(pFrontClips, "Go"), 0);
+  EXPECT_FLOAT_EQ(pFrontClips->GetClipInfo(static_cast<uint32_t>(ClipIndex(pFrontClips, "Go")))->fLength,
+                  pTankClips->GetClipInfo(static_cast<uint32_t>(ClipIndex(pTankClips, "Go")))->fLength);
+  shapes.clear();
+  ShapesOf(bundles.meshes.at("FishTank")->GetGraphRootNode(), shapes);
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(std::string(shapes[0]->m_Name.c_str()), "FishTankSeeThroughFill");
+  XSVertexArray paneCoords, paneColours;
+  auto* pPane = static_cast<XGeoSet*>(shapes[0]->m_pGeometry);
+  ASSERT_TRUE(XSGetVertexArray(pPane->m_pCoordSet, &paneCoords));
+  ASSERT_TRUE(XSGetVertexArray(pPane->m_pColorSet, &paneColours));
+  ASSERT_EQ(paneCoords.VertexCount(), paneColours.VertexCount());
+  const auto* pAt = reinterpret_cast<const float*>(paneCoords.Data());
+  const auto* pTint = reinterpret_cast<const float*>(paneColours.Data());
+  float afLow[3] = {1e30f, 1e30f, 1e30f}, afHigh[3] = {-1e30f, -1e30f, -1e30f};
+  float fSurfaceAlpha = 0.0f, fDeepAlpha = 0.0f, fSurfaceLight = 0.0f, fDeepLight = 1e30f;
+  for (uint32_t v = 0; v < paneCoords.VertexCount(); ++v) {
+    for (int k = 0; k < 3; ++k) {
+      afLow[k] = std::min(afLow[k], pAt[3 * v + k]);
+      afHigh[k] = std::max(afHigh[k], pAt[3 * v + k]);
+    }
+    const float fAlpha = pTint[4 * v + 3], fLight = pTint[4 * v] + pTint[4 * v + 1] + pTint[4 * v + 2];
+    EXPECT_GT(fAlpha, 0.0f);
+    EXPECT_LE(fAlpha, 0.6f) << "the pane hides what lies behind it";
+    if (pAt[3 * v + 1] >= -0.01f) {
+      fSurfaceAlpha = std::max(fSurfaceAlpha, fAlpha);
+      fSurfaceLight = std::max(fSurfaceLight, fLight);
+    }
+    if (pAt[3 * v + 1] <= -2047.99f) {
+      fDeepAlpha = std::max(fDeepAlpha, fAlpha);
+      fDeepLight = std::min(fDeepLight, fLight);
+    }
+  }
+  EXPECT_LE(afLow[0], -4096.0f);
+  EXPECT_GE(afHigh[0], 4096.0f);
+  EXPECT_NEAR(afHigh[1], 0.0f, 1e-3f);
+  EXPECT_LE(afLow[1], -2048.0f);
+  EXPECT_GT(afLow[2], 0.0f) << "not before the world's plane";
+  EXPECT_LT(fDeepLight, fSurfaceLight) << "the deep is no darker than the surface line";
+  EXPECT_GT(fSurfaceAlpha, 0.0f);
+  EXPECT_GT(fDeepAlpha, 0.0f);
   for (const char* psz : {"Giblet_Bazooka_Casing", "Giblet_Bazooka_Fin", "Giblet_China_Tile", "Giblet_China_Splinter",
                           "Giblet_China_Paving"}) {
     ASSERT_TRUE(bundles.meshes.count(psz)) << psz;
