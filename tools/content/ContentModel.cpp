@@ -359,8 +359,9 @@ void ReadClips(const Datum* pRoot, const Style& style, Model& model) {
 }  // namespace
 
 const Colour* Style::Find(const std::string& strName) const {
-  for (const auto& [strEntry, colour] : palette)
-    if (strEntry == strName) return &colour;
+  for (const auto* pList : {&palette, &steps})
+    for (const auto& [strEntry, colour] : *pList)
+      if (strEntry == strName) return &colour;
   return nullptr;
 }
 
@@ -375,8 +376,38 @@ bool ReadStyle(const std::string& strFile, const std::string& strText, Style& rS
     QebPtr<Datum> pRoot = ParseRoot(strFile, strText, "Style");
     Style style;
     if (const Datum* pPalette = ChildOf(pRoot.Get(), "Palette"))
-      for (uint32_t i = 0; i < pPalette->GetChildCount() && i < kMaxEntries; ++i)
-        style.palette.emplace_back(pPalette->GetChild(i)->GetNameText(), ColourOf(pPalette->GetChild(i)));
+      for (uint32_t i = 0; i < pPalette->GetChildCount(); ++i) {
+        const Datum* p = pPalette->GetChild(i);
+        if (style.palette.size() == kMaxPalette)
+          throw ContentFault{p->GetLine(), "the palette names over " + std::to_string(kMaxPalette) + " colours"};
+        if (style.Find(p->GetNameText()) != nullptr)
+          throw ContentFault{p->GetLine(), std::string("the palette names \"") + p->GetNameText() + "\" twice"};
+        style.palette.emplace_back(p->GetNameText(), ColourOf(p));
+      }
+    for (const Datum* p : Entries(pRoot.Get(), "Steps", "Step")) {
+      const std::string strName = NeedText(p, "Name");
+      const int32_t iCount = Whole(p, "Count", 0, 2, kMaxStepColours);
+      if (iCount == 0) throw ContentFault{p->GetLine(), "\"Count\" is missing"};
+      Colour ends[2];
+      const char* const apszEnds[2] = {"From", "To"};
+      for (int e = 0; e < 2; ++e) {
+        const std::string strEnd = NeedText(p, apszEnds[e]);
+        auto it = std::find_if(style.palette.begin(), style.palette.end(),
+                               [&](const auto& entry) { return entry.first == strEnd; });
+        if (it == style.palette.end())
+          throw ContentFault{p->GetLine(), "the colour \"" + strEnd + "\" is not in the palette"};
+        ends[e] = it->second;
+      }
+      for (int32_t i = 0; i < iCount; ++i) {
+        const std::string strStep = strName + std::to_string(i);
+        if (style.Find(strStep) != nullptr)
+          throw ContentFault{p->GetLine(), "the colour \"" + strStep + "\" is named twice"};
+        const float f = static_cast<float>(i) / static_cast<float>(iCount - 1);
+        style.steps.emplace_back(strStep, Colour{ends[0].r + (ends[1].r - ends[0].r) * f,
+                                                 ends[0].g + (ends[1].g - ends[0].g) * f,
+                                                 ends[0].b + (ends[1].b - ends[0].b) * f});
+      }
+    }
     if (const Datum* pRamp = ChildOf(pRoot.Get(), "Ramp")) {
       style.fLow = Number(pRamp, "Low", style.fLow);
       style.fHigh = Number(pRamp, "High", style.fHigh);

@@ -5,9 +5,14 @@
 // locators and its clips. Every fault is reported with its file and line,
 // and nothing is built from a source that has one.
 //
-// Style = { Palette = { <name> = { r; g; b; } ... } Ramp = { Low; High;
-//   Dark; Mid; Light; } Light = { x; y; z; } Outline = { Width; Depth; }
+// Style = { Palette = { <name> = { r; g; b; } ... } [Steps = { Step = {
+//   Name; From; To; Count; } ... }] Ramp = { Low; High; Dark; Mid; Light; }
+//   Light = { x; y; z; } Outline = { Width; Depth; }
 //   Teams = { Team = { r; g; b; } x 6 } }
+// The palette names at most kMaxPalette colours, each once. A Step names
+// Count colours going evenly from one palette colour to another, "<Name>0"
+// the first and "<Name><Count - 1>" the last (the power bar's fill, gold to
+// red): shades between the palette's own, which add no colour of their own.
 // Model = { [Drive = All | Own;] Bones = { Bone = { Name; [Parent]; At = { x; y; z; } [Scale;] } ... }
 //   Parts = { Part = { Bone; Shape; Colour; At; Size; [Segments];
 //     [Radius; EndRadius; Depth;] [Blend;] [RingFrom; RingTo;] [Outline = true | false | only;]
@@ -51,6 +56,9 @@ inline constexpr uint32_t kMaxPoints = 256;
 inline constexpr uint32_t kMaxEntries = 1024;
 // The longest tint material name (the engine finds the shader by it).
 inline constexpr size_t kMaxTintMaterial = 64;
+// The most colours the palette names, and the most a Step makes.
+inline constexpr uint32_t kMaxPalette = 32;
+inline constexpr int32_t kMaxStepColours = 16;
 
 struct Colour {
   float r = 1.0f, g = 1.0f, b = 1.0f;
@@ -58,12 +66,14 @@ struct Colour {
 
 struct Style {
   std::vector<std::pair<std::string, Colour>> palette;  // in file order
+  std::vector<std::pair<std::string, Colour>> steps;    // made from the palette's
   float fLow = 0.2f, fHigh = 0.65f;                      // band edges of n . light
   float fDark = 0.55f, fMid = 0.8f, fLight = 1.0f;       // band brightness
   float afLight[3] = {-0.5f, 0.7f, 0.5f};                // towards the light, unit
   float fOutlineWidth = 0.35f;
   float fOutlineDepth = 4.0f;  // how far behind its part an outline lies
   Colour aTeams[6];
+  // A palette colour or a step between two, by name; null when neither.
   const Colour* Find(const std::string& strName) const;
 };
 

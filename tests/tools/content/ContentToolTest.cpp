@@ -1341,6 +1341,76 @@ TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
   }
 }
 
+// The style names few colours: at most 32, each once, and the shades a Step
+// makes between two of them (the power bar's ten, gold to red) add none of
+// their own. A style that names more, names one twice or steps from a
+// colour it does not name is refused with its line.
+TEST(ContentToolTest, TheStyleNamesAtMost32ColoursAndStepsBetweenThem) {
+  std::string strStyle, strError;
+  ASSERT_TRUE(SourceReader()(Content::kStylePath, strStyle));
+  Content::Style style;
+  ASSERT_TRUE(Content::ReadStyle(Content::kStylePath, strStyle, style, strError)) << strError;
+  EXPECT_LE(style.palette.size(), Content::kMaxPalette);
+  const Content::Colour gold = *style.Find("Gold"), red = *style.Find("Red");
+  ASSERT_EQ(style.steps.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    const Content::Colour* p = style.Find("Power" + std::to_string(i));
+    ASSERT_NE(p, nullptr) << i;
+    const float f = static_cast<float>(i) / 9.0f;
+    EXPECT_NEAR(p->r, gold.r + (red.r - gold.r) * f, 1e-6f) << i;
+    EXPECT_NEAR(p->g, gold.g + (red.g - gold.g) * f, 1e-6f) << i;
+    EXPECT_NEAR(p->b, gold.b + (red.b - gold.b) * f, 1e-6f) << i;
+  }
+  EXPECT_EQ(style.Find("Power10"), nullptr);
+  // The team colours stay apart from the palette, six of them.
+  EXPECT_NE(style.aTeams[0].g, style.aTeams[1].g);
+
+  const std::string strTeams =
+      "    Teams = { Team = { r = 1; } Team = { r = 1; } Team = { r = 1; } Team = { r = 1; } Team = { r = 1; } "
+      "Team = { r = 1; } }\n}\n";
+  auto styleOf = [&](const std::string& strPalette, const std::string& strSteps) {
+    return "Style =\n{\n    Palette =\n    {\n" + strPalette + "    }\n" + strSteps + strTeams;
+  };
+  std::string strMany;
+  for (int i = 0; i <= 32; ++i) strMany += "        C" + std::to_string(i) + " = { r = 0.5; g = 0.5; b = 0.5; }\n";
+  const std::string strTwo = "        A = { r = 1; g = 0; b = 0; }\n        B = { r = 0; g = 0; b = 1; }\n";
+  struct Case {
+    const char* pszWhat;
+    std::string strText;
+    const char* pszError;
+  };
+  const Case cases[] = {
+      {"33 colours", styleOf(strMany, ""), "S.txt:37: the palette names over 32 colours"},
+      {"a colour twice", styleOf(strTwo + "        A = { r = 0; g = 1; b = 0; }\n", ""),
+       "S.txt:7: the palette names \"A\" twice"},
+      {"a step from no colour", styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"C\"; Count = 3; } }\n"),
+       "S.txt:8: the colour \"C\" is not in the palette"},
+      {"a step of one", styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; Count = 1; } }\n"),
+       "S.txt:8: \"Count\" is not a whole number from 2 to 16"},
+      {"a step without a count", styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; } }\n"),
+       "S.txt:8: \"Count\" is missing"},
+      {"a step naming a palette colour", styleOf(strTwo + "        S1 = { r = 0; g = 1; b = 0; }\n",
+                                                 "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; Count = 2; } }\n"),
+       "S.txt:9: the colour \"S1\" is named twice"},
+  };
+  for (const Case& k : cases) {
+    Content::Style bad;
+    strError.clear();
+    EXPECT_FALSE(Content::ReadStyle("S.txt", k.strText, bad, strError)) << k.pszWhat;
+    EXPECT_EQ(strError, k.pszError) << k.pszWhat;
+  }
+  // Two colours stepped in three: the middle one halfway.
+  Content::Style good;
+  ASSERT_TRUE(Content::ReadStyle(
+      "S.txt", styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; Count = 3; } }\n"), good,
+      strError))
+      << strError;
+  ASSERT_NE(good.Find("S1"), nullptr);
+  EXPECT_FLOAT_EQ(good.Find("S1")->r, 0.5f);
+  EXPECT_FLOAT_EQ(good.Find("S1")->b, 0.5f);
+  EXPECT_FLOAT_EQ(good.Find("S2")->b, 1.0f);
+}
+
 // The texture table as the tool reads it, with the style.
 struct ContentTextures {
   ContentTextures() {
