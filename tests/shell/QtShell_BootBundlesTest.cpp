@@ -118,10 +118,11 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
   // (The ropes' callback serves the four ropes' meshes; the particle
-  // instance's resource has two; the vignette and the two ambient light
-  // maps are pictures; the background objects' "Silhouette" and the fish
-  // tank's back and front are meshes of the content tool.)
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 7);
+  // instance's resource has two; the vignette, the two ambient light maps
+  // and the damaged land's soil are pictures; the background objects'
+  // "Silhouette" and the fish tank's back and front are meshes of the
+  // content tool.)
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 8);
   for (const char* pszMesh : {"Silhouette", "FishTankBack", "FishTank"}) {
     XBaseResourceDescriptor* pMesh = pGrm->FindDescriptor(pszMesh);
     ASSERT_NE(pMesh, nullptr) << pszMesh;

@@ -99,7 +99,7 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   // bundles, the platform's storage, the baked level; nothing fails to load.
   for (const char* pszLine :
        {"The name table WSBundles:/BundleStrings.qeb loaded: 25 callback names",
-        "The bundle WSBundles:/WorldSystem.bdl loaded: 32 resources",
+        "The bundle WSBundles:/WorldSystem.bdl loaded: 33 resources",
         "The bundle WSBundles:/In-Game.bdl loaded",
         "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 33 programs",
         "The boot bundle bootBundles:/Startup.bdl loaded", "The boot bundle bootBundles:/Core.bdl loaded",

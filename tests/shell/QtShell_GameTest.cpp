@@ -100,7 +100,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   const std::vector<std::string> texts = {
       // Engine support: name table, callbacks, start-up bundles, shader library.
       "The name table WSBundles:/BundleStrings.qeb loaded: 25 callback names",
-      "The bundle WSBundles:/WorldSystem.bdl loaded: 32 resources",
+      "The bundle WSBundles:/WorldSystem.bdl loaded: 33 resources",
       // The match's bundle: its own entries, its effects and a mesh for every
       // row of its family tables (the equipment's with the repelling
       // magnets' and the batteries' sparks, the giblets', the 45 of the

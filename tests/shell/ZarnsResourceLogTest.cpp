@@ -6,9 +6,8 @@
 // land-and-water textures and the content tool's models as found: every
 // vehicle's damage levels and wreck (all asked for as the match is built),
 // every flying payload it asks for. Any other resource missing or a
-// placeholder fails the test, naming it, unless it is one of the few the
-// content does not make yet (listed below with the reason; those are
-// printed). The front end started as `zarns` starts it and run to its
+// placeholder fails the test, naming it, unless it is one of the ropes'
+// meshes (listed below with the reason; those are printed). The front end started as `zarns` starts it and run to its
 // home screen finds everything it asks for.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -43,13 +42,18 @@ struct ResourceLogEntry {
   unsigned uAsks = 0, uMissed = 0;
 };
 
-// What the content does not make yet, and why.
-const std::map<std::pair<std::string, std::string>, std::string> kStillOpen = {
-    {{"grm", "DamagedLand"}, "the world's own texture store holds it; the resource manager is asked as well"},
-    {{"grm", "GoatRope"}, "a rope's geometry is made at run time"},
-    {{"grm", "NinjaRope"}, "a rope's geometry is made at run time"},
-    {{"grm", "NinjaRope_002"}, "a rope's geometry is made at run time"},
-    {{"grm", "NinjaRope_003"}, "a rope's geometry is made at run time"}};
+// What the log calls a placeholder though nothing is missing, and why: a
+// rope's mesh is the frame its ribbon hangs in, an empty root its creation
+// callback makes; the rope manager hangs the ribbon's shape under each
+// instance and fills it from the rope's points every frame. A shape of the
+// bundle's own there would be drawn as well, at the mesh's place, so the
+// mesh stays shapeless, and the log, which looks for a shape in the
+// resource and not in its instances, counts it a placeholder.
+const std::string kRopeFrame = "a rope's mesh is the frame of the ribbon the rope manager makes every frame";
+const std::map<std::pair<std::string, std::string>, std::string> kStillOpen = {{{"grm", "GoatRope"}, kRopeFrame},
+                                                                              {{"grm", "NinjaRope"}, kRopeFrame},
+                                                                              {{"grm", "NinjaRope_002"}, kRopeFrame},
+                                                                              {{"grm", "NinjaRope_003"}, kRopeFrame}};
 
 // The resource log the run wrote and said it wrote: in its form, in order,
 // each name once, its counts those of the run's closing line.
@@ -131,6 +135,7 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
                                                               {"world", "WaterNMB"},
                                                               {"world", "Water Fresnel_RGB"},
                                                               {"world", "DamagedLand"},
+                                                              {"grm", "DamagedLand"},
                                                               {"grm", "Zarn"},
                                                               {"grm", "Bazooka"},
                                                               {"grm", "Gravestone"},
@@ -199,8 +204,8 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
       EXPECT_EQ(e.strState, "found") << e.strName;
     }
 
-  // What the content does not make yet (kStillOpen); anything else not
-  // found fails.
+  // The ropes' frames (kStillOpen) are printed; anything else not found
+  // fails.
   for (const ResourceLogEntry& e : entries) {
     if (e.strState == "found") continue;
     const auto open = kStillOpen.find({e.strAsker, e.strName});
