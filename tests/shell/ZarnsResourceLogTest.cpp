@@ -7,8 +7,9 @@
 // vehicle's damage levels and wreck (all asked for as the match is built),
 // every flying payload it asks for. Any other resource missing or a
 // placeholder fails the test, naming it, unless it is one of the ropes'
-// meshes (listed below with the reason; those are printed). The front end started as `zarns` starts it and run to its
-// home screen finds everything it asks for.
+// meshes (listed below with the reason; those are printed). The front end
+// started as `zarns` starts it and run to its home screen finds everything
+// it asks for.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -50,10 +51,11 @@ struct ResourceLogEntry {
 // mesh stays shapeless, and the log, which looks for a shape in the
 // resource and not in its instances, counts it a placeholder.
 const std::string kRopeFrame = "a rope's mesh is the frame of the ribbon the rope manager makes every frame";
-const std::map<std::pair<std::string, std::string>, std::string> kStillOpen = {{{"grm", "GoatRope"}, kRopeFrame},
-                                                                              {{"grm", "NinjaRope"}, kRopeFrame},
-                                                                              {{"grm", "NinjaRope_002"}, kRopeFrame},
-                                                                              {{"grm", "NinjaRope_003"}, kRopeFrame}};
+const std::map<std::pair<std::string, std::string>, std::string> kStillOpen = {
+    {{"grm", "GoatRope"}, kRopeFrame},
+    {{"grm", "NinjaRope"}, kRopeFrame},
+    {{"grm", "NinjaRope_002"}, kRopeFrame},
+    {{"grm", "NinjaRope_003"}, kRopeFrame}};
 
 // The resource log the run wrote and said it wrote: in its form, in order,
 // each name once, its counts those of the run's closing line.

@@ -252,8 +252,8 @@ void MakeAnimal(FamilyMaker& m) {
   m.Ball(m.row.trim, fHead * 0.4f, 0.0f, 0.0f, fHead, fHead * 0.8f, fHead * 0.75f, 6, iHeadBone);
   m.Ball(m.Named("White"), fHead * 0.9f, fHead * 0.25f, fHead * 0.45f, fHead * 0.28f, fHead * 0.28f, fHead * 0.2f, 6,
          iHeadBone);
-  m.Ball(m.Named("Outline"), fHead * 1.05f, fHead * 0.25f, fHead * 0.58f, fHead * 0.12f, fHead * 0.12f, fHead * 0.08f,
-         6, iHeadBone)
+  m.Ball(m.Named("Outline"), fHead * 1.05f, fHead * 0.25f, fHead * 0.58f, fHead * 0.12f, fHead * 0.12f,
+         fHead * 0.08f, 6, iHeadBone)
       .bOutline = false;
   if (fTail > 0.0f) {
     const int32_t iTailBone = m.AddBone("Tail", iBody, -b * 0.48f, b * 0.08f, 0);

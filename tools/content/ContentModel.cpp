@@ -379,9 +379,11 @@ bool ReadStyle(const std::string& strFile, const std::string& strText, Style& rS
       for (uint32_t i = 0; i < pPalette->GetChildCount(); ++i) {
         const Datum* p = pPalette->GetChild(i);
         if (style.palette.size() == kMaxPalette)
-          throw ContentFault{p->GetLine(), "the palette names over " + std::to_string(kMaxPalette) + " colours"};
+          throw ContentFault{p->GetLine(),
+                             "the palette names over " + std::to_string(kMaxPalette) + " colours"};
         if (style.Find(p->GetNameText()) != nullptr)
-          throw ContentFault{p->GetLine(), std::string("the palette names \"") + p->GetNameText() + "\" twice"};
+          throw ContentFault{p->GetLine(),
+                             std::string("the palette names \"") + p->GetNameText() + "\" twice"};
         style.palette.emplace_back(p->GetNameText(), ColourOf(p));
       }
     for (const Datum* p : Entries(pRoot.Get(), "Steps", "Step")) {
@@ -403,9 +405,9 @@ bool ReadStyle(const std::string& strFile, const std::string& strText, Style& rS
         if (style.Find(strStep) != nullptr)
           throw ContentFault{p->GetLine(), "the colour \"" + strStep + "\" is named twice"};
         const float f = static_cast<float>(i) / static_cast<float>(iCount - 1);
-        style.steps.emplace_back(strStep, Colour{ends[0].r + (ends[1].r - ends[0].r) * f,
-                                                 ends[0].g + (ends[1].g - ends[0].g) * f,
-                                                 ends[0].b + (ends[1].b - ends[0].b) * f});
+        style.steps.emplace_back(
+            strStep, Colour{ends[0].r + (ends[1].r - ends[0].r) * f, ends[0].g + (ends[1].g - ends[0].g) * f,
+                            ends[0].b + (ends[1].b - ends[0].b) * f});
       }
     }
     if (const Datum* pRamp = ChildOf(pRoot.Get(), "Ramp")) {

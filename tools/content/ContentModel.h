@@ -16,7 +16,8 @@
 // Model = { [Drive = All | Own;] Bones = { Bone = { Name; [Parent]; At = { x; y; z; } [Scale;] } ... }
 //   Parts = { Part = { Bone; Shape; Colour; At; Size; [Segments];
 //     [Radius; EndRadius; Depth;] [Blend;] [RingFrom; RingTo;] [Outline = true | false | only;]
-//     [Tinted = true | false;] [Alpha;] [Darken = true | false;] [Points = { P = { x; y; [z;] } ... }] } ... }
+//     [Tinted = true | false;] [Alpha;] [Darken = true | false;] [Points = { P = { x; y; [z;] } ... }] } ...
+//     }
 //   Locators = { Locator = { Name; Bone | Under; At; } ... }
 //   Clips = { Clip = { Name; Length; Kind; [Drive;] ... } ... } }
 // A part's Colour is a palette entry or "Team1" .. "Team6".

@@ -1366,13 +1366,14 @@ TEST(ContentToolTest, TheStyleNamesAtMost32ColoursAndStepsBetweenThem) {
   EXPECT_NE(style.aTeams[0].g, style.aTeams[1].g);
 
   const std::string strTeams =
-      "    Teams = { Team = { r = 1; } Team = { r = 1; } Team = { r = 1; } Team = { r = 1; } Team = { r = 1; } "
-      "Team = { r = 1; } }\n}\n";
+      "    Teams = { Team = { r = 1; } Team = { r = 1; } Team = { r = 1; } Team = { r = 1; }\n"
+      "        Team = { r = 1; } Team = { r = 1; } }\n}\n";
   auto styleOf = [&](const std::string& strPalette, const std::string& strSteps) {
     return "Style =\n{\n    Palette =\n    {\n" + strPalette + "    }\n" + strSteps + strTeams;
   };
   std::string strMany;
-  for (int i = 0; i <= 32; ++i) strMany += "        C" + std::to_string(i) + " = { r = 0.5; g = 0.5; b = 0.5; }\n";
+  for (int i = 0; i <= 32; ++i)
+    strMany += "        C" + std::to_string(i) + " = { r = 0.5; g = 0.5; b = 0.5; }\n";
   const std::string strTwo = "        A = { r = 1; g = 0; b = 0; }\n        B = { r = 0; g = 0; b = 1; }\n";
   struct Case {
     const char* pszWhat;
@@ -1383,14 +1384,18 @@ TEST(ContentToolTest, TheStyleNamesAtMost32ColoursAndStepsBetweenThem) {
       {"33 colours", styleOf(strMany, ""), "S.txt:37: the palette names over 32 colours"},
       {"a colour twice", styleOf(strTwo + "        A = { r = 0; g = 1; b = 0; }\n", ""),
        "S.txt:7: the palette names \"A\" twice"},
-      {"a step from no colour", styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"C\"; Count = 3; } }\n"),
+      {"a step from no colour",
+       styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"C\"; Count = 3; } }\n"),
        "S.txt:8: the colour \"C\" is not in the palette"},
-      {"a step of one", styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; Count = 1; } }\n"),
+      {"a step of one",
+       styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; Count = 1; } }\n"),
        "S.txt:8: \"Count\" is not a whole number from 2 to 16"},
-      {"a step without a count", styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; } }\n"),
+      {"a step without a count",
+       styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; } }\n"),
        "S.txt:8: \"Count\" is missing"},
-      {"a step naming a palette colour", styleOf(strTwo + "        S1 = { r = 0; g = 1; b = 0; }\n",
-                                                 "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; Count = 2; } }\n"),
+      {"a step naming a palette colour",
+       styleOf(strTwo + "        S1 = { r = 0; g = 1; b = 0; }\n",
+               "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; Count = 2; } }\n"),
        "S.txt:9: the colour \"S1\" is named twice"},
   };
   for (const Case& k : cases) {
@@ -1402,8 +1407,9 @@ TEST(ContentToolTest, TheStyleNamesAtMost32ColoursAndStepsBetweenThem) {
   // Two colours stepped in three: the middle one halfway.
   Content::Style good;
   ASSERT_TRUE(Content::ReadStyle(
-      "S.txt", styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; Count = 3; } }\n"), good,
-      strError))
+      "S.txt",
+      styleOf(strTwo, "    Steps = { Step = { Name = \"S\"; From = \"A\"; To = \"B\"; Count = 3; } }\n"),
+      good, strError))
       << strError;
   ASSERT_NE(good.Find("S1"), nullptr);
   EXPECT_FLOAT_EQ(good.Find("S1")->r, 0.5f);
