@@ -1,0 +1,329 @@
+// Devices of one store lobby in one process, for the confab target's tests,
+// fuzz target and benchmark: each device has a switch without a pump thread,
+// a confab target and a stand-in for the store's online part (it opens the
+// sockets the confab asks for and answers reservations), and the devices'
+// sockets hand their packets to each other through the mesh, which makes a
+// socket for an unknown sender's first sync packet as the online part does.
+// A device's code is its user id with every bit inverted.
+#pragma once
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qeb/qebplatform/QebPlatformConfabTarg.h"
+#include "qeb/qebplatform/QebPlatformDataDictImpl.h"
+#include "qeb/qebplatform/QebPlatformDataFormImpl.h"
+#include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformLooperTarg.h"
+#include "qeb/qebplatform/QebPlatformObject.h"
+#include "qeb/qebplatform/QebPlatformSocketTarg.h"
+#include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "qeb/qebplatform/QebPlatformTargetImpl.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xnet/XCryptHasher.h"
+#include "qeb/xnet/XCryptPriKey.h"
+#include "qeb/xnet/XCryptPubKey.h"
+#include "qeb/xnet/XCryptRandom.h"
+#include "qeb/xnet/XCryptSymKey.h"
+#include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
+
+namespace confabmesh {
+
+using namespace QebPlatform;
+
+inline float& ClockValue() {
+  static float s_fNow = 100.0f;
+  return s_fNow;
+}
+inline float MeshClock() { return ClockValue(); }
+
+class Mesh;
+struct Device;
+
+// A socket whose packets the mesh carries to one other user.
+class MeshSocket : public SocketTarg {
+ public:
+  MeshSocket(Mesh* pMesh, uint64_t uFrom, uint64_t uTo) : m_pMesh(pMesh), m_uFrom(uFrom), m_uTo(uTo) {}
+
+ protected:
+  void SendPacket(const uint8_t* pIb, uint32_t uIbSize, const uint8_t*, uint32_t) override;
+
+ private:
+  Mesh* m_pMesh;
+  uint64_t m_uFrom;
+  uint64_t m_uTo;
+};
+
+// The online part's share: sockets for confab data, reservation answers,
+// and a record of every page offered to it.
+class MeshTarget : public TargetImpl {
+ public:
+  explicit MeshTarget(Device* pDevice) : m_pDevice(pDevice) {}
+  bool HandlePage(DataPageImpl* pPage) override;
+
+ private:
+  Device* m_pDevice;
+};
+
+struct Rival {
+  uint64_t uCode;
+  const char* pszName;
+};
+
+struct Device {
+  Mesh* pMesh = nullptr;
+  uint64_t uUser = 0;
+  bool bUp = true;
+  bool bPaused = false;  // its sockets run, its confab target does not
+  ImplPtr<QebPlatformTest::PumplessSwitch> Switch;
+  ImplPtr<ConfabTarg> Confab;
+  std::map<uint64_t, ImplPtr<SocketTarg>> Sockets;  // by the other user's id
+  std::set<uint64_t> Refused;                       // rival codes whose reservation is refused
+  std::vector<ImplPtr<DataPageImpl>> Offered;       // pages offered to the target
+  std::vector<ImplPtr<DataPageImpl>> Up;            // pages posted to the game
+
+  uint64_t Code() const { return ~uUser; }
+  uint32_t CountUp(const char* pszForm) const {
+    return static_cast<uint32_t>(std::count_if(Up.begin(), Up.end(), [&](const ImplPtr<DataPageImpl>& p) {
+      return p->GetCode() == FieldKey(pszForm);
+    }));
+  }
+  uint32_t CountOffered(const char* pszForm) const {
+    return static_cast<uint32_t>(std::count_if(Offered.begin(), Offered.end(), [&](const ImplPtr<DataPageImpl>& p) {
+      return p->GetCode() == FieldKey(pszForm);
+    }));
+  }
+  // The last page of the form posted up, or null.
+  DataPageImpl* LastUp(const char* pszForm) const {
+    for (size_t i = Up.size(); i-- > 0;)
+      if (Up[i]->GetCode() == FieldKey(pszForm)) return Up[i].Get();
+    return nullptr;
+  }
+  bool IsOpen() const {
+    const DataPageImpl* pAck = LastUp("ConfabOpenAck");
+    uint32_t uResult = 0;
+    return pAck && pAck->Get("Result", uResult) == kResult_Success && uResult == kResult_Running;
+  }
+  // The rival codes the game was told to insert, in order, once each.
+  std::vector<uint64_t> Inserted() const {
+    std::vector<uint64_t> codes;
+    for (const ImplPtr<DataPageImpl>& p : Up) {
+      uint64_t uCode = 0;
+      if (p->GetCode() != FieldKey("ConfabInsertRival") || p->Get("RivalCode", uCode) != kResult_Success) continue;
+      if (std::find(codes.begin(), codes.end(), uCode) == codes.end()) codes.push_back(uCode);
+    }
+    return codes;
+  }
+};
+
+class Mesh {
+ public:
+  struct Packet {
+    uint64_t uFrom;
+    uint64_t uTo;
+    std::vector<uint8_t> Bytes;
+  };
+
+  // The store target's settings and forms as the program has them; false
+  // when data/PlatformStore.txt cannot be read.
+  bool Start(const std::string& strStoreFile) {
+    QebScript::Datum::InitSystem();
+    for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
+                        &XCryptPubKey::c_class, &XCryptPriKey::c_class})
+      if (!Qebmo::GetInstance()->FindClass(*p->GetClassId())) Qebmo::GetInstance()->RegisterClass(p);
+    std::ifstream file(strStoreFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string s = text.str();
+    m_pStore = QebScript::Datum::Parse("PlatformStore.txt", s.data(), s.data() + s.size());
+    if (!m_pStore) return false;
+    QebScript::Datum* pForms = m_pStore->GetChild("data_forms", nullptr);
+    if (!pForms) return false;
+    m_Dict = new DataDictImpl;
+    m_Dict->ImportForms("Target", *pForms);
+    static const char kGame[] = "data_forms = { EventSmall = { Value = kClassId_Uint32; } }\n";
+    QebPtr<QebScript::Datum> game = QebScript::Datum::Parse("game.txt", kGame, kGame + sizeof(kGame) - 1);
+    if (game) m_Dict->ImportForms("Game", *game);
+    static const char kConfig[] = "Target = { }";
+    m_pConfig = QebScript::Datum::Parse("config.txt", kConfig, kConfig + sizeof(kConfig) - 1);
+    ClockValue() = 100.0f;
+    SocketTarg::SetClockForTesting(&MeshClock);
+    ConfabTarg::SetClockForTesting(&MeshClock);
+    return true;
+  }
+  void Stop() {
+    for (auto& device : m_Devices) {
+      device->Confab.Reset();
+      device->Sockets.clear();
+      device->Switch.Reset();
+    }
+    m_Devices.clear();
+    SocketTarg::SetClockForTesting(nullptr);
+    ConfabTarg::SetClockForTesting(nullptr);
+  }
+
+  DataDictImpl* GetDict() const { return m_Dict.Get(); }
+  QebScript::Datum* GetSettings() const { return m_pStore.Get(); }
+
+  ImplPtr<DataPageImpl> NewPage(const char* pszForm) const {
+    ImplPtr<DataFormImpl> form = m_Dict->SearchForm(FieldKey(pszForm));
+    return form ? new DataPageImpl(form.Get()) : nullptr;
+  }
+  // A device's own confab data with these rivals.
+  ImplPtr<DataPageImpl> OwnConfabData(uint64_t uUser, uint64_t uLobby, const std::vector<Rival>& rivals) const {
+    ImplPtr<DataPageImpl> data = NewPage("ConfabData");
+    data->MustSetUint64("DeviceCode", ~uUser);
+    data->MustSetUint64("ConfabCode", uLobby);
+    data->Set("Invited", false);
+    ImplPtr<DataPageImpl> target = NewPage("TargetConfabData");
+    target->MustSetUint64("ConfabAddr", uUser);
+    data->SetPage("TargetConfabData", target.Get());
+    DataVector list;
+    list.SetCount(static_cast<uint32_t>(rivals.size()));
+    for (size_t i = 0; i < rivals.size(); ++i) {
+      ImplPtr<DataPageImpl> rival = NewPage("ConfabRivalElem");
+      rival->MustSetUint64("RivalCode", rivals[i].uCode);
+      rival->Set("RivalName", XtsString(rivals[i].pszName));
+      rival->MustSetUint64("RivalClanCode", 0);
+      rival->Set("RivalClanName", XtsString(""));
+      list.GetMutable(static_cast<uint32_t>(i)) = Object(rival.Get());
+    }
+    data->Set("ConfabRivalList", list);
+    return data;
+  }
+  // The lobby's address page: its code and its host's address.
+  ImplPtr<DataPageImpl> LobbyConfabData(uint64_t uLobby, uint64_t uHost) const {
+    ImplPtr<DataPageImpl> data = NewPage("ConfabData");
+    data->MustSetUint64("ConfabCode", uLobby);
+    data->Set("Invited", false);
+    ImplPtr<DataPageImpl> target = NewPage("TargetConfabData");
+    target->MustSetUint64("ConfabAddr", uHost);
+    data->SetPage("TargetConfabData", target.Get());
+    return data;
+  }
+
+  // A device of the lobby whose host is uHost (itself for the host).
+  Device& Add(uint64_t uUser, uint64_t uHost, const std::vector<Rival>& rivals, uint64_t uLobby = 0x1000) {
+    auto device = std::make_unique<Device>();
+    device->pMesh = this;
+    device->uUser = uUser;
+    device->Switch = new QebPlatformTest::PumplessSwitch(m_pConfig.Get(), m_Dict.Get());
+    device->Switch->SetTarget(new MeshTarget(device.get()));
+    device->Confab = new ConfabTarg(m_pStore.Get(), m_Dict.Get(), device->Switch.Get(),
+                                    OwnConfabData(uUser, uLobby, rivals).Get(), LobbyConfabData(uLobby, uHost).Get());
+    m_Devices.push_back(std::move(device));
+    return *m_Devices.back();
+  }
+  Device* Find(uint64_t uUser) {
+    for (auto& device : m_Devices)
+      if (device->uUser == uUser) return device.get();
+    return nullptr;
+  }
+
+  void Post(uint64_t uFrom, uint64_t uTo, const uint8_t* pBytes, uint32_t uSize) {
+    m_Packets.push_back({uFrom, uTo, std::vector<uint8_t>(pBytes, pBytes + uSize)});
+  }
+  // Hands every packet in flight to its user's socket for the sender; a
+  // first sync packet of an unknown sender makes that socket. Packets from
+  // or to a device that is down are lost.
+  void Deliver() {
+    std::deque<Packet> packets;
+    packets.swap(m_Packets);
+    for (Packet& packet : packets) {
+      Device* pFrom = Find(packet.uFrom);
+      Device* pTo = Find(packet.uTo);
+      if (!pTo || !pTo->bUp || (pFrom && !pFrom->bUp) || !pTo->Confab) continue;
+      auto it = pTo->Sockets.find(packet.uFrom);
+      if (it == pTo->Sockets.end()) {
+        if (packet.Bytes.empty() || packet.Bytes[0] != SocketTarg::kPrefixSync) continue;
+        ImplPtr<SocketTarg> socket = new MeshSocket(this, pTo->uUser, packet.uFrom);
+        it = pTo->Sockets.emplace(packet.uFrom, socket).first;
+        pTo->Confab->AddRemote(socket.Get());
+      }
+      it->second->Receive(packet.Bytes.data(), static_cast<uint32_t>(packet.Bytes.size()), nullptr, 0);
+    }
+  }
+  // One pass of every device that is up: the game's watchdog once a
+  // second, the pump, the pages posted, then the packets in flight.
+  void Pass(float fStep = 0.01f) {
+    ClockValue() += fStep;
+    const bool bWatchdog = ClockValue() >= m_fNextWatchdog;
+    if (bWatchdog) m_fNextWatchdog = ClockValue() + 1.0f;
+    for (auto& device : m_Devices) {
+      if (!device->bUp || !device->Confab) continue;
+      if (device->bPaused) {
+        for (auto& socket : device->Sockets) socket.second->Update();
+        continue;
+      }
+      if (bWatchdog && m_bFeedWatchdog) device->Confab->HandlePage(NewPage("ConfabWatchdog").Get());
+      device->Confab->Pump();
+      ImplPtr<DataPageImpl> page;
+      while (device->Switch->PopMain(page)) device->Up.push_back(page);
+    }
+    Deliver();
+  }
+  template <class F>
+  bool RunUntil(F condition, float fSeconds = 30.0f, float fStep = 0.01f) {
+    const float fEnd = ClockValue() + fSeconds;
+    while (!condition() && ClockValue() < fEnd) Pass(fStep);
+    return condition();
+  }
+  void FeedWatchdog(bool bFeed) { m_bFeedWatchdog = bFeed; }
+  const std::vector<std::unique_ptr<Device>>& GetDevices() const { return m_Devices; }
+
+ private:
+  QebPtr<QebScript::Datum> m_pStore;
+  QebPtr<QebScript::Datum> m_pConfig;
+  ImplPtr<DataDictImpl> m_Dict;
+  std::vector<std::unique_ptr<Device>> m_Devices;
+  std::deque<Packet> m_Packets;
+  float m_fNextWatchdog = 0.0f;
+  bool m_bFeedWatchdog = true;
+};
+
+inline void MeshSocket::SendPacket(const uint8_t* pIb, uint32_t uIbSize, const uint8_t*, uint32_t) {
+  CountSent(uIbSize);
+  m_pMesh->Post(m_uFrom, m_uTo, pIb, uIbSize);
+}
+
+inline bool MeshTarget::HandlePage(DataPageImpl* pPage) {
+  Device& device = *m_pDevice;
+  device.Offered.emplace_back(pPage);
+  if (pPage->GetCode() == FieldKey("ConfabReservationReq")) {
+    uint64_t uRival = 0;
+    pPage->Get("RivalCode", uRival);
+    if (device.Refused.count(uRival))
+      device.Confab->RefuseReservation();
+    else
+      device.Confab->AcceptReservation();
+    return true;
+  }
+  if (pPage->GetCode() != FieldKey("ConfabData")) return true;
+  // A link to the device at the page's address: the looper for this device.
+  ImplPtr<DataPageImpl> target;
+  uint64_t uAddr = 0;
+  if (pPage->GetPage("TargetConfabData", target) != kResult_Success || !target ||
+      target->Get("ConfabAddr", uAddr) != kResult_Success)
+    return true;
+  ImplPtr<SocketTarg> socket;
+  if (uAddr == device.uUser) {
+    socket = new LooperTarg;
+  } else {
+    if (device.Sockets.count(uAddr)) return true;
+    socket = new MeshSocket(device.pMesh, device.uUser, uAddr);
+    device.Sockets.emplace(uAddr, socket);
+  }
+  device.Confab->AddRemote(socket.Get());
+  return true;
+}
+
+}  // namespace confabmesh
