@@ -17,21 +17,21 @@ namespace QebPlatform {
 
 namespace {
 
-ConfabTarg::TraceHook s_pfnTrace = nullptr;
-ConfabTarg::Clock s_pfnClock = nullptr;
+ConfabTarg::TraceHook s_pfnTargTrace = nullptr;
+ConfabTarg::Clock s_pfnTargClock = nullptr;
 
 void Trace(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
 void Trace(const char* pszFormat, ...) {
-  if (!s_pfnTrace) return;
+  if (!s_pfnTargTrace) return;
   char line[512];
   va_list args;
   va_start(args, pszFormat);
   std::vsnprintf(line, sizeof line, pszFormat, args);
   va_end(args);
-  s_pfnTrace(line);
+  s_pfnTargTrace(line);
 }
 
-constexpr const char* kFormNames[] = {"ConfabWatchdog",     "ConfabData",         "ConfabLink",
+constexpr const char* kConfabTargForms[] = {"ConfabWatchdog",     "ConfabData",         "ConfabLink",
                                       "ConfabDrop",         "ConfabSync",         "ConfabLockReq",
                                       "ConfabRoamReq",      "ConfabMatchMessage", "ConfabRivalMessage",
                                       "ConfabRivalKickReq", "ConfabDeviceKick",   "TargetMessage"};
@@ -46,14 +46,14 @@ bool IsLive(Result result) { return result == kResult_Pending || result == kResu
 }  // namespace
 
 ConfabTarg::TraceHook ConfabTarg::SetTraceHook(TraceHook pfnHook) {
-  const TraceHook pOld = s_pfnTrace;
-  s_pfnTrace = pfnHook;
+  const TraceHook pOld = s_pfnTargTrace;
+  s_pfnTargTrace = pfnHook;
   return pOld;
 }
 
-void ConfabTarg::SetClockForTesting(Clock pfnClock) { s_pfnClock = pfnClock; }
+void ConfabTarg::SetClockForTesting(Clock pfnClock) { s_pfnTargClock = pfnClock; }
 
-float ConfabTarg::Now() const { return s_pfnClock ? s_pfnClock() : QebGetTimeSeconds(); }
+float ConfabTarg::Now() const { return s_pfnTargClock ? s_pfnTargClock() : QebGetTimeSeconds(); }
 
 ConfabTarg::ConfabTarg(QebScript::Datum* pSettings, DataDictImpl* pDict, SwitchImpl* pSwitch,
                        DataPageImpl* pOwnConfabData, DataPageImpl* pConfabData)
@@ -64,9 +64,9 @@ ConfabTarg::ConfabTarg(QebScript::Datum* pSettings, DataDictImpl* pDict, SwitchI
       m_ConfabData(pConfabData) {
   if (m_OwnConfabData) m_OwnConfabData->Get("DeviceCode", m_uThisDevice);
   if (m_ConfabData) m_ConfabData->Get("ConfabCode", m_uConfab);
-  static_assert(sizeof(kFormNames) / sizeof(kFormNames[0]) == kForm_Count);
+  static_assert(sizeof(kConfabTargForms) / sizeof(kConfabTargForms[0]) == kForm_Count);
   for (uint32_t i = 0; i < kForm_Count; ++i)
-    if (m_pDict) m_Forms[i] = m_pDict->GetForm(m_pDict->GetFormCode(kFormNames[i]));
+    if (m_pDict) m_Forms[i] = m_pDict->GetForm(m_pDict->GetFormCode(kConfabTargForms[i]));
   m_pPriKey.Attach(QebCreateCryptPriKey());
   HRESULT Result = m_pPriKey ? m_pPriKey->Generate(XCryptKeyTransport::kModulusBits) : E_FAIL;
   QEB_ASSERT(SUCCEEDED(Result));

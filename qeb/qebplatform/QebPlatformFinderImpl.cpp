@@ -122,10 +122,7 @@ void FinderImpl::StateFinal() {
 
 void FinderImpl::TakeAnswer(const DataPageImpl& page, uint32_t uExpect) {
   if (m_pMatron) m_pMatron->PostDialogOf(&page);
-  if (uExpect == 0 || GetTickerExpect() != uExpect) return;
-  Result result = kResult_Failure;
-  page.Get("Result", result);
-  Answer(result);
+  AnswerFrom(page, uExpect);
 }
 
 size_t FinderImpl::FindMatch(uint64_t uCode) const {
@@ -144,14 +141,9 @@ bool FinderImpl::HandlePage(DataPageImpl* pPage) {
     TakeAnswer(*pPage, m_uFormCodes[kKillAck]);
   } else if (uCode == m_uFormCodes[kStopRst]) {
     m_bStopReceived = true;
-    Result result = kResult_Failure;
-    pPage->Get("Result", result);
-    if (result == kResult_Success) {
-      Stop();
-    } else if (result != kResult_Running && result != kResult_Pending) {
-      Fail(result);
-    }
-    if (GetTickerExpect() != 0) Answer(result);
+    const Result result = TakeStopNotice(*pPage);
+    if (result != kResult_Success && result != kResult_Running && result != kResult_Pending) Fail(result);
+    EndWaitWith(result);
     if (m_pMatron) m_pMatron->PostDialogOf(pPage);
   } else if (uCode == m_uFormCodes[kInsertMatch] || uCode == m_uFormCodes[kUpdateMatch]) {
     uint64_t uMatch = 0;

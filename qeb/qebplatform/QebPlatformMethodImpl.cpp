@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
@@ -127,6 +128,20 @@ MethodImpl::OpenWait MethodImpl::WaitOpen() {
     return kOpenWait_Running;
   }
   return FailToStopping(GetTickerResult()) ? kOpenWait_Failed : kOpenWait_Pending;
+}
+
+void MethodImpl::AnswerFrom(const DataPageImpl& page, uint32_t uExpect) {
+  if (uExpect == 0 || m_TickerExpect != uExpect) return;
+  Result result = kResult_Failure;
+  page.Get("Result", result);
+  Answer(result);
+}
+
+Result MethodImpl::TakeStopNotice(const DataPageImpl& page) {
+  Result result = kResult_Failure;
+  page.Get("Result", result);
+  if (result == kResult_Success) Stop();
+  return result;
 }
 
 }  // namespace QebPlatform

@@ -101,6 +101,16 @@ class MethodImpl : public ObjectImpl {
   // answer (or its expiry) failed the method through FailToStopping.
   enum OpenWait { kOpenWait_Pending, kOpenWait_Running, kOpenWait_Failed };
   OpenWait WaitOpen();
+  // An answer page ends the wait with its "Result" (kResult_Failure
+  // without one) when the method awaits uExpect.
+  void AnswerFrom(const DataPageImpl& page, uint32_t uExpect);
+  // A stop notice from the target: its "Result" (kResult_Failure without
+  // one), after a success asked for the stop. The caller fails with any
+  // other end code, then ends the wait with EndWaitWith.
+  Result TakeStopNotice(const DataPageImpl& page);
+  void EndWaitWith(Result result) {
+    if (m_TickerExpect != 0) Answer(result);
+  }
 
  private:
   uint32_t m_uFlags = kMethodFlag_Idle;

@@ -35,6 +35,8 @@ class PortalImpl : public MethodImpl, public AwardChannel {
   // becomes the bridge's child.
   void Initialise(BridgeImpl* pBridge, const std::vector<ImplPtr<LoginImpl>>& logins);
   MatronImpl* GetMatron() const { return m_pMatron; }
+  // The bridge that owns this portal.
+  BridgeImpl* GetBridge() const { return m_Bridge.Get(); }
   // Hands the page to the matron: a new gopher id, posted; null without a
   // matron (the page is dropped).
   ImplPtr<GopherImpl> Send(ImplPtr<DataPageImpl>& page);

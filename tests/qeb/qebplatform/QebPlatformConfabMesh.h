@@ -136,21 +136,24 @@ class Mesh {
   // The store target's settings and forms as the program has them; false
   // when data/PlatformStore.txt cannot be read.
   bool Start(const std::string& strStoreFile) {
+    std::ifstream file(strStoreFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    return StartFromText(text.str());
+  }
+  // The same from the text of such a file.
+  bool StartFromText(const std::string& s) {
     QebScript::Datum::InitSystem();
     for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
                         &XCryptPubKey::c_class, &XCryptPriKey::c_class})
       if (!Qebmo::GetInstance()->FindClass(*p->GetClassId())) Qebmo::GetInstance()->RegisterClass(p);
-    std::ifstream file(strStoreFile);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string s = text.str();
     m_pStore = QebScript::Datum::Parse("PlatformStore.txt", s.data(), s.data() + s.size());
     if (!m_pStore) return false;
     QebScript::Datum* pForms = m_pStore->GetChild("data_forms", nullptr);
     if (!pForms) return false;
     m_Dict = new DataDictImpl;
     m_Dict->ImportForms("Target", *pForms);
-    static const char kGame[] = "data_forms = { EventSmall = { Value = kClassId_Uint32; } }\n";
+    static const char kGame[] = "data_forms = { EventSmall = { Value = kClassId_Uint32; Data = kClassId_Buffer; } }\n";
     QebPtr<QebScript::Datum> game = QebScript::Datum::Parse("game.txt", kGame, kGame + sizeof(kGame) - 1);
     if (game) m_Dict->ImportForms("Game", *game);
     static const char kConfig[] = "Target = { }";

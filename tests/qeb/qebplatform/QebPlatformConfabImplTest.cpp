@@ -1,0 +1,332 @@
+#include "qeb/qebplatform/QebPlatformConfabImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qeb/qebplatform/QebPlatformMatronImpl.h"
+#include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "sys/store/SysStore.h"
+#include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+using namespace QebPlatform;
+
+float s_fNow = 1000.0f;
+float TestClock() { return s_fNow; }
+
+// The confab forms of data/PlatformStore.txt, as a "data_forms" block.
+std::string ConfabForms() {
+  std::ifstream file(test_support::SourceDataFolder() + "/PlatformStore.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string s = text.str();
+  const size_t uStart = s.find("  // Confabs on a match");
+  const size_t uEnd = s.find('\n', s.find("ConfabVoiceData ="));
+  if (uStart == std::string::npos || uEnd == std::string::npos) return "";
+  return "data_forms = {\n" + s.substr(uStart, uEnd - uStart) + "\n  EventSmall = { Value = kClassId_Uint32; }\n}\n";
+}
+
+// A confab over the offline stack, updated by the test itself (the matron
+// does not route the target's answers to it: the test hands it pages).
+class QebPlatformConfabImplTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pStack = std::make_unique<QebPlatformTest::OfflineStack>();
+    ASSERT_TRUE(m_pStack->Open(false));
+    const std::string forms = ConfabForms();
+    ASSERT_FALSE(forms.empty());
+    QebPtr<QebScript::Datum> block = QebScript::Datum::Parse("forms.txt", forms.data(), forms.data() + forms.size());
+    ASSERT_TRUE(block);
+    Matron()->AddForms("Confab", *block);
+    s_fNow = 1000.0f;
+    ConfabImpl::SetClockForTesting(&TestClock);
+  }
+  void TearDown() override {
+    // The target's stop lets it die at once, so the bridge can close.
+    if (m_Confab) Finish();
+    ConfabImpl::SetClockForTesting(nullptr);
+    m_pStack.reset();
+    sys::StoreShutdown();
+  }
+  MatronImpl* Matron() { return m_pStack->m_Matron.GetImpl(); }
+  void Finish() {
+    if (!m_Confab->HasFlags(kMethodFlag_Finished)) {
+      Give(Answer("ConfabStopRst", kResult_Success));
+      UpdateUntilDead(0.1f);
+    }
+    m_Confab.Reset();
+  }
+  void Open() {
+    m_Confab = new ConfabImpl;
+    ImplPtr<MatchImpl> match = new MatchImpl(0x1000, nullptr, nullptr, 0);
+    m_Confab->Initialise(m_pStack->m_Portal.GetImpl(), match.Get());
+    m_Confab->Start();
+  }
+  ImplPtr<DataPageImpl> Page(const char* pszForm) { return Matron()->GetSwitch()->CreatePage(pszForm); }
+  void Give(const ImplPtr<DataPageImpl>& page) { EXPECT_TRUE(m_Confab->HandlePage(page.Get())); }
+  ImplPtr<DataPageImpl> Insert(uint64_t uCode, uint64_t uDevice, const char* pszName, bool bIsRealName = false) {
+    ImplPtr<DataPageImpl> page = Page("ConfabInsertRival");
+    page->MustSetUint64("RivalCode", uCode);
+    page->MustSetUint64("DeviceCode", uDevice);
+    page->Set("RivalName", XtsString(pszName));
+    page->Set("RivalRealName", XtsString("Real Name"));
+    page->Set("IsRealName", bIsRealName);
+    return page;
+  }
+  ImplPtr<DataPageImpl> Remove(uint64_t uCode, Result result, uint32_t uExtra = 0) {
+    ImplPtr<DataPageImpl> page = Page("ConfabRemoveRival");
+    page->MustSetUint64("RivalCode", uCode);
+    page->MustSetUint32("Result", result);
+    page->MustSetUint32("Extra", uExtra);
+    return page;
+  }
+  ImplPtr<DataPageImpl> Answer(const char* pszForm, Result result) {
+    ImplPtr<DataPageImpl> page = Page(pszForm);
+    page->MustSetUint32("Result", result);
+    return page;
+  }
+  std::vector<uint64_t> Codes() const {
+    std::vector<uint64_t> codes;
+    for (const ImplPtr<RivalImpl>& rival : m_Confab->GetRivals()) codes.push_back(rival->GetCode());
+    return codes;
+  }
+  // Updates until dead, the clock stepping; false after 200 steps.
+  bool UpdateUntilDead(float fStep) {
+    for (int i = 0; i < 200 && !m_Confab->HasFlags(kMethodFlag_Finished); ++i) {
+      s_fNow += fStep;
+      m_Confab->Update();
+    }
+    return m_Confab->HasFlags(kMethodFlag_Finished);
+  }
+  // Work pages nobody took so far, once the pump thread has handled all.
+  uint32_t Unhandled() {
+    m_pStack->PumpUntil([this] { return m_pStack->m_Matron.IsWorkDone(); });
+    return Matron()->GetSwitch()->GetUnhandledCount();
+  }
+
+  std::unique_ptr<QebPlatformTest::OfflineStack> m_pStack;
+  ImplPtr<ConfabImpl> m_Confab;
+};
+
+TEST_F(QebPlatformConfabImplTest, TheOpenEndsByItsAnswerOrFailsAfterSixtySeconds) {
+  struct Case {
+    const char* pszWhat;
+    bool bAnswer;
+    Result answer;
+    Result expected;
+  };
+  const Case cases[] = {
+      {"answered running", true, kResult_Running, kResult_Running},
+      {"answered with another code", true, kResult_MatchNotFound, kResult_MatchNotFound},
+      {"not answered", false, kResult_Success, kResult_ConfabFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    Open();
+    m_Confab->Update();  // started
+    m_Confab->Update();  // the request goes out
+    if (c.bAnswer) {
+      ImplPtr<DataPageImpl> ack = Answer("ConfabOpenAck", c.answer);
+      ack->MustSetUint64("DeviceCode", 77);
+      ack->Set("Master", true);
+      Give(ack);
+      m_Confab->Update();
+    } else {
+      s_fNow += 59.0f;
+      m_Confab->Update();
+      EXPECT_EQ(m_Confab->GetResult(), kResult_Pending);
+      s_fNow += 2.0f;
+    }
+    if (c.expected == kResult_Running) {
+      EXPECT_EQ(m_Confab->GetResult(), kResult_Running);
+      EXPECT_EQ(m_Confab->GetDeviceCode(), 77u);
+      EXPECT_TRUE(m_Confab->IsMaster());
+    } else {
+      ASSERT_TRUE(UpdateUntilDead(0.5f));
+      EXPECT_EQ(m_Confab->GetResult(), c.expected);
+    }
+    Finish();
+  }
+}
+
+TEST_F(QebPlatformConfabImplTest, AKillNobodyAnswersEndsAfterSixtySecondsWithTheResultItHad) {
+  Open();
+  m_Confab->Update();
+  m_Confab->Update();
+  Give(Answer("ConfabOpenAck", kResult_Running));
+  m_Confab->Update();
+  ASSERT_EQ(m_Confab->GetResult(), kResult_Running);
+  m_Confab->Stop();
+  for (int i = 0; i < 4; ++i) {
+    s_fNow += 10.0f;
+    m_Confab->Update();
+  }
+  EXPECT_FALSE(m_Confab->HasFlags(kMethodFlag_Finished));  // still waiting for the kill's answer
+  // A failure is no longer taken once it stops.
+  Give(Answer("ConfabStopRst", kResult_MatchNotFound));
+  ASSERT_TRUE(UpdateUntilDead(10.0f));
+  EXPECT_EQ(m_Confab->GetResult(), kResult_Success);
+}
+
+TEST_F(QebPlatformConfabImplTest, RivalsAreKeptByCodeInTheirOrderWithRevisions) {
+  Open();
+  Give(Insert(1, 0xD1, "Ann"));
+  Give(Insert(2, 0xD2, "Bob"));
+  Give(Insert(3, 0xD1, "Cat", true));
+  EXPECT_EQ(m_Confab->GetRevision(), 4u);
+  // A known code changes nothing.
+  Give(Insert(2, 0xD9, "Eve"));
+  EXPECT_EQ(m_Confab->GetRevision(), 4u);
+  EXPECT_STREQ(m_Confab->FindRival(2)->GetName(false).GetText(), "Bob");
+  // A remote rival never keeps "IsRealName": its name is what shows.
+  EXPECT_FALSE(m_Confab->FindRival(3)->IsRealName());
+  EXPECT_STREQ(m_Confab->FindRival(3)->GetName(false).GetText(), "Cat");
+  EXPECT_FALSE(m_Confab->FindRival(3)->IsLocal());
+  EXPECT_EQ(m_Confab->GetDeviceCodes(), (std::vector<uint64_t>{0xD1, 0xD2}));
+
+  // Removing the first of three: the last takes its place.
+  ImplPtr<RivalImpl> first = m_Confab->FindRival(1);
+  Give(Remove(1, kResult_RemoteKicked, 7));
+  EXPECT_EQ(Codes(), (std::vector<uint64_t>{3, 2}));
+  EXPECT_EQ(m_Confab->GetRevision(), 5u);
+  EXPECT_EQ(first->GetResult(), kResult_RemoteKicked);
+  EXPECT_EQ(first->GetExtra(), 7u);
+  EXPECT_EQ(first->GetConfab(), nullptr);
+  Give(Remove(2, kResult_Success));
+  EXPECT_EQ(m_Confab->GetDeviceCodes(), (std::vector<uint64_t>{0xD1}));
+  // Unknown codes are ignored.
+  Give(Remove(99, kResult_Success));
+  EXPECT_EQ(m_Confab->GetRevision(), 6u);
+
+  ImplPtr<DataPageImpl> update = Page("ConfabUpdateRival");
+  update->MustSetUint64("RivalCode", 3);
+  update->Set("RivalName", XtsString("Catherine"));
+  update->Set("IsRealName", false);
+  Give(update);
+  EXPECT_STREQ(m_Confab->FindRival(3)->GetName(true).GetText(), "Catherine");
+  EXPECT_EQ(m_Confab->GetRevision(), 7u);
+}
+
+TEST_F(QebPlatformConfabImplTest, AfterDeathEveryRivalHasTheConfabsResult) {
+  Open();
+  m_Confab->Update();
+  m_Confab->Update();
+  Give(Answer("ConfabOpenAck", kResult_Running));
+  m_Confab->Update();
+  Give(Insert(1, 0xD1, "Ann"));
+  Give(Insert(2, 0xD2, "Bob"));
+  std::vector<ImplPtr<RivalImpl>> kept = m_Confab->GetRivals();
+  const uint32_t uRevision = m_Confab->GetRevision();
+  Give(Answer("ConfabStopRst", kResult_MatchNotFound));
+  ASSERT_TRUE(UpdateUntilDead(0.1f));
+  EXPECT_EQ(m_Confab->GetResult(), kResult_MatchNotFound);
+  EXPECT_TRUE(m_Confab->GetRivals().empty());
+  EXPECT_EQ(m_Confab->GetRevision(), uRevision + 1);
+  for (const ImplPtr<RivalImpl>& rival : kept) {
+    EXPECT_EQ(rival->GetResult(), kResult_MatchNotFound);
+    EXPECT_FALSE(rival->HasNotFailed());
+    // Its voice no longer reaches the target.
+    rival->UseSpeakers(true);
+  }
+}
+
+TEST_F(QebPlatformConfabImplTest, MessagesAreQueuedAndTakenByForm) {
+  Open();
+  Give(Insert(2, 0xD2, "Bob"));
+  ImplPtr<DataPageImpl> inner = Page("EventSmall");
+  inner->Set("Value", 5u);
+  for (uint64_t uRival : {2u, 9u}) {
+    ImplPtr<DataPageImpl> message = Page("ConfabRivalMessage");
+    message->MustSetUint64("RivalCode", uRival);
+    message->SetPage("Message", inner.Get());
+    Give(message);
+  }
+  ImplPtr<DataPageImpl> all = Page("ConfabMatchMessage");
+  all->SetPage("Message", inner.Get());
+  Give(all);
+  // The message of a rival nobody plays is dropped.
+  EXPECT_EQ(m_Confab->GetMessageCount(), 2u);
+  ImplPtr<DataPageImpl> got;
+  EXPECT_FALSE(m_Confab->TakeMessage("ConfabOpenAck", got));
+  EXPECT_TRUE(m_Confab->TakeMessage("EventSmall", got));
+  uint32_t uValue = 0;
+  got->Get("Value", uValue);
+  EXPECT_EQ(uValue, 5u);
+  EXPECT_TRUE(m_Confab->TakeMessage("EventSmall", got));
+  EXPECT_FALSE(m_Confab->TakeMessage("EventSmall", got));
+}
+
+TEST_F(QebPlatformConfabImplTest, SendingEmptiesTheDocketAndAnEmptyOneSendsNothing) {
+  Open();
+  const uint32_t uBefore = Unhandled();
+  ImplPtr<DataPageImpl> none;
+  m_Confab->SendMatchMessage(none);
+  m_Confab->SetMatchData(nullptr);
+  EXPECT_EQ(Unhandled(), uBefore);
+  ImplPtr<DataPageImpl> page = Page("EventSmall");
+  m_Confab->SendMatchMessage(page);
+  EXPECT_EQ(page, nullptr);
+  page = Page("EventSmall");
+  m_Confab->SendRivalMessage(page, 2);
+  EXPECT_EQ(page, nullptr);
+  // The offline target takes neither message.
+  EXPECT_EQ(Unhandled(), uBefore + 2);
+}
+
+TEST_F(QebPlatformConfabImplTest, TheWatchdogGoesOutOnTheFirstUpdateThenOnceASecondWhileOpeningAndStopping) {
+  // The offline target takes none of the confab's pages: each counts as
+  // unhandled. (The matron updates the confab too, at the same time.)
+  const uint32_t uBefore = Unhandled();
+  Open();
+  // However often it is updated while the clock stands: one watchdog and
+  // the open request.
+  m_Confab->Update();
+  m_Confab->Update();
+  m_Confab->Update();
+  const uint32_t uOpening = Unhandled();
+  EXPECT_EQ(uOpening, uBefore + 2);
+  for (int i = 0; i < 12; ++i) {
+    s_fNow += 0.25f;
+    m_Confab->Update();
+  }
+  EXPECT_EQ(Unhandled(), uOpening + 3);
+  // Stopping while the open waits: the kill goes out, the watchdog goes on.
+  m_Confab->Stop();
+  for (int i = 0; i < 12; ++i) {
+    s_fNow += 0.25f;
+    m_Confab->Update();
+  }
+  EXPECT_FALSE(m_Confab->HasFlags(kMethodFlag_Finished));
+  EXPECT_EQ(Unhandled(), uOpening + 3 + 1 + 3);
+}
+
+TEST_F(QebPlatformConfabImplTest, VoicePagesSetTheRivalsStateAndTalkingEnds) {
+  Open();
+  Give(Insert(2, 0xD2, "Bob"));
+  ImplPtr<DataPageImpl> voice = Page("ConfabVoiceData");
+  voice->MustSetUint64("RivalCode", 2);
+  Give(voice);
+  EXPECT_TRUE(m_Confab->FindRival(2)->IsTalking());
+  ImplPtr<DataPageImpl> mode = Page("ConfabVoiceSetMicMode");
+  mode->MustSetUint64("RivalCode", 2);
+  mode->Set("MicMode", static_cast<int32_t>(kMicMode_PushToTalk));
+  Give(mode);
+  EXPECT_EQ(m_Confab->FindRival(2)->GetMicMode(), kMicMode_PushToTalk);
+  ImplPtr<DataPageImpl> muted = Page("ConfabVoiceSetMuted");
+  muted->MustSetUint64("RivalCode", 2);
+  muted->Set("YesNo", true);
+  Give(muted);
+  EXPECT_TRUE(m_Confab->FindRival(2)->IsMuted());
+  s_fNow += 0.6f;
+  m_Confab->Update();
+  EXPECT_FALSE(m_Confab->FindRival(2)->IsTalking());
+}
+
+}  // namespace
