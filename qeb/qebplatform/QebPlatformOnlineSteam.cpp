@@ -92,6 +92,7 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
   m_Leaderboard.Setup(this, pSwitch);
   m_Social.Setup(this, pSwitch);
   m_Voice.Setup(this, pSwitch);
+  m_Peers.Setup(pConfig, pDict, pSwitch);
 }
 
 bool OnlineSteam::Is(const DataPageImpl* pPage, PageCodeEnum ePage) const {
@@ -310,8 +311,10 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     // Nothing is reset: the answer is a code no result is registered under
     // (it reads as an invalid result), which no caller takes for a success.
     AnswerGopher(pPage, kResetUserStatsAnswer);
+  } else if (m_Peers.HandlePage(pPage, m_RivalID)) {
+    // The confab target's link request, or a page of the confab.
   } else {
-    return false;  // no confab target in this program
+    return false;
   }
   return true;
 }
@@ -328,6 +331,7 @@ bool OnlineSteam::HandleLobbyDataPage(DataPageImpl* pPage) {
     pPage->Get("Invited", bInvited);
     pPage->Get("RivalCode", uRivalCode);
     m_ReservationAnswer = m_LobbyData.Reserve(bInvited, uRivalCode) ? 1 : -1;
+    m_Peers.AnswerReservation(m_ReservationAnswer == 1);
   } else if (Is(pPage, kPage_ConfabReservationRst)) {
     pPage->Get("RivalCode", uRivalCode);
     m_LobbyData.ReleaseReservation(uRivalCode);
@@ -396,6 +400,12 @@ void OnlineSteam::Update() {
         if (uOwner == m_RivalID) m_LobbyData.TakeOver();
       }
     }
+    // The peers' packets and the confab target's pump; a dead confab ends
+    // the lobby session.
+    if (!m_Peers.Update()) {
+      ResetLobbyState();
+      PostDialog("ConfabFailed");
+    }
   }
   if (m_MatchDeadline > 0.0f && m_Clock() > m_MatchDeadline && m_LobbyData.GetRivalCodes().size() <= 1) {
     m_RestartMatchMaking = true;
@@ -406,6 +416,7 @@ void OnlineSteam::Update() {
     m_InLobby = false;
     m_OwnConfabData = nullptr;
     m_LobbyConfabData = nullptr;
+    m_Peers.Release();
   }
   AnswerInviteCheck();
   m_Social.Update();
@@ -712,6 +723,7 @@ void OnlineSteam::ResetLobbyState() {
   m_LobbyData.ClearCache();
   m_OwnConfabData = nullptr;
   m_LobbyConfabData = nullptr;
+  m_Peers.Release();
 }
 
 void OnlineSteam::StopSearch() {
@@ -749,6 +761,7 @@ void OnlineSteam::OnLobbyEnter(const sys::StoreEvent& event) {
         m_LobbyConfabData->SetPage("TargetConfabData", target.Get());
       }
     }
+    if (m_OwnConfabData) m_Peers.MakeConfab(m_OwnConfabData.Get(), m_LobbyConfabData.Get(), m_PeerLinks);
     std::fprintf(stderr, "store lobby 0x%016llX entered; owner 0x%016llX, %d members\n",
                  static_cast<unsigned long long>(m_LobbyID), static_cast<unsigned long long>(m_OwnerID),
                  sys::GetStoreLobbyMemberCount(m_LobbyID));
@@ -765,6 +778,10 @@ void OnlineSteam::OnLobbyEnter(const sys::StoreEvent& event) {
 void OnlineSteam::OnLobbyChatUpdate(const sys::StoreEvent& event) {
   if (!m_InLobby || event.uLobby != m_LobbyID) return;
   m_MatchDeadline = -1.0f;
+  // A member that left, lost its connection, was kicked or banned: its
+  // socket ends.
+  constexpr uint32_t kGone = 2u | 4u | 8u | 16u;
+  if ((event.uValue & kGone) != 0) m_Peers.EndSocketOf(event.uUser, kResult_SocketShutdown);
 }
 
 void OnlineSteam::OnLobbyKicked() { m_LobbyRequested = false; }
@@ -803,13 +820,19 @@ void OnlineSteam::ConfabOpen(DataPageImpl* pPage) {
       failed.uValue = sys::kStoreEnter_Error;
       OnLobbyEnter(failed);
     }
-  } else if (m_LobbyConfabData && (m_LobbyType == 0 || m_LobbyType == 1)) {
-    m_OwnConfabData->Set("Invited", true);
-    m_LobbyConfabData->Set("Invited", true);
+  } else if (m_LobbyConfabData) {
+    // The device that made the lobby and is in it: its confab starts now.
+    if (m_OwnConfabData && (m_LobbyType == 0 || m_LobbyType == 1)) {
+      m_OwnConfabData->Set("Invited", true);
+      m_LobbyConfabData->Set("Invited", true);
+    }
+    m_Peers.MakeConfab(m_OwnConfabData.Get(), m_LobbyConfabData.Get(), m_PeerLinks);
   }
 }
 
 void OnlineSteam::ConfabKill() {
+  // A confab whose open was not answered yet hears that it was aborted.
+  if (m_Peers.GetConfab() && !m_Peers.GetConfab()->IsRunning()) m_Switch->PostMainResult("ConfabOpenAck", kResult_Aborted);
   ResetLobbyState();
   m_Switch->PostMainResult("ConfabKillAck", kResult_Success);
 }

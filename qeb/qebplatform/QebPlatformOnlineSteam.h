@@ -30,6 +30,7 @@
 #include "qeb/qebplatform/QebPlatformOnlineSteamSocial.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteamVoice.h"
 #include "qeb/xbase/QebTimer.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteamPeers.h"
 #include "sys/store/SysStore.h"
 
 namespace QebPlatform {
@@ -72,6 +73,8 @@ class OnlineSteam : public OnlineImpl {
   // The answer to the last "ConfabReservationReq": 1 yes, -1 no, 0 none
   // yet. The confab target reads it while it offers the request.
   int32_t GetReservationAnswer() const { return m_ReservationAnswer; }
+  // The confab target of the lobby session and the store sockets.
+  OnlineSteamPeers& GetPeers() { return m_Peers; }
   // The answers the game gave to the dialogs the platform asked for
   // ("DialogAck"), oldest first; read from any thread.
   struct DialogAnswer {
@@ -148,6 +151,7 @@ class OnlineSteam : public OnlineImpl {
   OnlineSteamSocial m_Social;
   OnlineSteamVoice m_Voice;
   int32_t m_ReservationAnswer = 0;
+  OnlineSteamPeers m_Peers;
   // A request of the ledger: "ConfabReservationReq", "ConfabReservationRst",
   // "TargetInsertRival", "TargetRemoveRival", "FinderUpdateReq" or
   // "ConfabMatchData". False for any other page.

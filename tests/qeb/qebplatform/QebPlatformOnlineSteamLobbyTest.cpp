@@ -11,8 +11,15 @@
 
 #include "qeb/qebplatform/QebPlatformOnlineSteam.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "qeb/qebplatform/QebPlatformTargetImpl.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebTimer.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xnet/XCryptHasher.h"
+#include "qeb/xnet/XCryptPriKey.h"
+#include "qeb/xnet/XCryptPubKey.h"
+#include "qeb/xnet/XCryptRandom.h"
+#include "qeb/xnet/XCryptSymKey.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
@@ -584,6 +591,68 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, TheHostsConfabOnAPrivateOrFriendsOnlyLob
     ASSERT_FALSE(m_Online->IsInLobby());
     m_Posted.clear();
   }
+}
+
+// The host's confab target opens over its looper as soon as it asks for
+// the confab of its own lobby: the master, with its own rival, and its
+// match messages come back to it.
+TEST_F(QebPlatformOnlineSteamLobbyTest, TheHostsConfabOpensAsMasterWithItsRivalAndHearsItsOwnMessages) {
+  // The peer sockets' crypto classes, as the program registers them.
+  for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
+                      &XCryptPubKey::c_class, &XCryptPriKey::c_class})
+    if (!Qebmo::GetInstance()->FindClass(*p->GetClassId())) Qebmo::GetInstance()->RegisterClass(p);
+  // The confab target offers its pages to the target, as the program's
+  // switch does: here a target whose online part is this one.
+  ImplPtr<TargetImpl> target = new TargetImpl;
+  target->Initialise(m_Config.Get(), m_Dict.Get(), m_Online.Get(), nullptr, nullptr, m_Settings.Get(), nullptr);
+  m_Switch->SetTarget(target.Get());
+  ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
+  host->Set("PubSlots", int32_t(2));
+  host->Set("PriSlots", int32_t(0));
+  host->Set("Mode", XtsString("Public"));
+  host->Set("NumPlayers", int32_t(2));
+  ImplPtr<DataPageImpl> gamer = m_Switch->CreatePage("FinderGamerElem");
+  gamer->MustSetUint64("GamerCode", m_Online->GetRivalId());
+  gamer->Set("GamerName", XtsString("Host"));
+  DataVector gamers;
+  gamers.SetCount(1);
+  gamers.GetMutable(0) = Object(gamer.Get());
+  host->Set("GamerList", gamers);
+  ASSERT_TRUE(m_Online->HandlePage(host.Get()));
+  const uint64_t uLobby = WaitForOwnLobby();
+  ASSERT_NE(uLobby, 0u);
+  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+  open->Set("ConfabCode", uLobby);
+  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+  ASSERT_NE(m_Online->GetPeers().GetConfab(), nullptr);
+  ImplPtr<DataPageImpl> ack = WaitForPage("ConfabOpenAck");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ResultOf(ack), kResult_Running);
+  bool bMaster = false;
+  ack->Get("Master", bMaster);
+  EXPECT_TRUE(bMaster);
+  uint64_t uDevice = 0;
+  ack->Get("DeviceCode", uDevice);
+  EXPECT_EQ(uDevice, ~m_Online->GetRivalId());
+  ImplPtr<DataPageImpl> insert = WaitForPage("ConfabInsertRival");
+  ASSERT_TRUE(insert);
+  uint64_t uRival = 0;
+  insert->Get("RivalCode", uRival);
+  EXPECT_EQ(uRival, m_Online->GetRivalId());
+  // No socket to anyone: the host's own remote is its looper.
+  EXPECT_TRUE(m_Online->GetPeers().GetSockets().empty());
+
+  ImplPtr<DataPageImpl> message = m_Switch->CreatePage("ConfabMatchMessage");
+  ImplPtr<DataPageImpl> inner = m_Switch->CreatePage("TargetGamerData");
+  message->SetPage("Message", inner.Get());
+  ASSERT_TRUE(m_Online->HandlePage(message.Get()));
+  EXPECT_TRUE(WaitForPage("ConfabMatchMessage"));
+
+  // Closing a running confab answers only the kill.
+  ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
+  EXPECT_TRUE(WaitForPage("ConfabKillAck"));
+  EXPECT_EQ(CountPosted("ConfabOpenAck"), 0u);
+  EXPECT_EQ(m_Online->GetPeers().GetConfab(), nullptr);
 }
 
 TEST_F(QebPlatformOnlineSteamLobbyTest, AKickedDeviceGivesTheLobbyUpAndLeavesItOnTheNextPass) {
