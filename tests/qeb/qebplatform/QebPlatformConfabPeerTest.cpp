@@ -82,16 +82,15 @@ TEST(ConfabPeerTest, TwoProcessesOpenOneConfabHearEachOtherAndThePeerLeadsWhenTh
       EXPECT_NE(std::find(rivals.begin(), rivals.end(), host.GetUser()), rivals.end());
       const uint64_t uPeer = rivals[0] == host.GetUser() ? rivals[1] : rivals[0];
       host.SendMatchMessage(host.GetUser());
+      // The peer's message, and its own back through its looper.
       EXPECT_TRUE(host.RunUntil(
           [&] {
             const std::vector<uint64_t> values = host.Messages();
-            return std::find(values.begin(), values.end(), uPeer) != values.end();
+            return std::find(values.begin(), values.end(), uPeer) != values.end() &&
+                   std::find(values.begin(), values.end(), host.GetUser()) != values.end();
           },
           30.0))
           << ReadFile(strPeerLog);
-      // Its own message came back to it as well.
-      const std::vector<uint64_t> values = host.Messages();
-      EXPECT_NE(std::find(values.begin(), values.end(), host.GetUser()), values.end());
       // A little longer, so the peer hears the host's message before it goes.
       host.RunUntil([] { return false; }, 1.0);
     }
