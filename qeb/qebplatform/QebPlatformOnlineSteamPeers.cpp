@@ -7,6 +7,19 @@
 
 namespace QebPlatform {
 
+OnlineSteamPeers::OnlineSteamPeers() {
+  m_uSessionCallback =
+      sys::RegisterStoreCallback(sys::kStoreCallback_P2PSessionRequest, this, &OnlineSteamPeers::OnSessionRequest);
+}
+
+OnlineSteamPeers::~OnlineSteamPeers() { sys::UnregisterStoreCallback(m_uSessionCallback); }
+
+void OnlineSteamPeers::OnSessionRequest(void* pContext, int32_t, const void* pData) {
+  const OnlineSteamPeers* pThis = static_cast<const OnlineSteamPeers*>(pContext);
+  if (!pData || !pThis->m_Confab || pThis->m_Confab->IsLocked()) return;
+  sys::AcceptStoreP2PSession(static_cast<const sys::StoreEvent*>(pData)->uUser);
+}
+
 void OnlineSteamPeers::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch) {
   m_pConfig = pConfig;
   m_pDict = pDict;

@@ -35,6 +35,13 @@ class OnlineSteamPeers {
     m_pVoiceContext = pContext;
   }
 
+  // Registers for the store's peer session requests (accepted while the
+  // confab target is there and not locked); unregisters on destruction.
+  OnlineSteamPeers();
+  ~OnlineSteamPeers();
+  OnlineSteamPeers(const OnlineSteamPeers&) = delete;
+  OnlineSteamPeers& operator=(const OnlineSteamPeers&) = delete;
+
   void Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch);
   // A new confab target for the lobby; its peer-links flag says whether the
   // other devices are reached through store sockets.
@@ -58,6 +65,7 @@ class OnlineSteamPeers {
 
  private:
   void PumpPackets();
+  static void OnSessionRequest(void* pContext, int32_t iId, const void* pData);
 
   QebPtr<QebScript::Datum> m_pConfig;
   ImplPtr<DataDictImpl> m_pDict;
@@ -66,6 +74,7 @@ class OnlineSteamPeers {
   std::vector<ImplPtr<SocketSteam>> m_Sockets;
   VoiceHook m_pfnVoice = nullptr;
   void* m_pVoiceContext = nullptr;
+  uint32_t m_uSessionCallback = 0;
 };
 
 }  // namespace QebPlatform
