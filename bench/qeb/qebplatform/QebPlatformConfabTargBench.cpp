@@ -46,7 +46,10 @@ void BM_ConfabTargPumpIdle(benchmark::State& state) {
     host.Confab->Pump();
     // The other devices and the packets between them, outside the figure.
     state.PauseTiming();
+    // The game's watchdog keeps every pump running.
+    ImplPtr<DataPageImpl> watchdog = mesh.NewPage("ConfabWatchdog");
     for (const auto& d : mesh.GetDevices()) {
+      d->Confab->HandlePage(watchdog.Get());
       if (d.get() != &host) d->Confab->Pump();
       d->Up.clear();
       d->Switch->Drain();
