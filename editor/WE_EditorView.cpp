@@ -591,7 +591,7 @@ bool WE_EditorView::SelectNode(XIDBase* pItem) {
     m_Selector.m_List.push_back({pNode, p.x, p.y, p.z});
   }
   if (auto* pEntity = dynamic_cast<WS_RSGNodeEntity*>(pNode))
-    if (IWS_RSGEntityDelegate* pDelegate = pEntity->GetDelegate()) pDelegate->SelectEntity();
+    if (IWS_RSGEntityDelegate* pDelegate = pEntity->GetDelegate()) pDelegate->OnEntitySelected();
   if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) pProperties->ShowProperties(pNode);
   if (WE_EditorWindow* pWindow = EditorWindowOf(this))
     if (auto* pMessages = qobject_cast<WE_MessageView*>(pWindow->GetMessageView())) pMessages->Refresh(pNode);

@@ -33,6 +33,8 @@
 #include "editor/WE_BaseTreeView.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/WE_EventSystemView.h"
+#include "editor/WE_MSPropertiesWidget.h"
+#include "editor/WE_MSTreeWidget.h"
 #include "editor/WE_MessageView.h"
 #include "editor/WE_HelpDialog.h"
 #include "editor/WE_LogView.h"
@@ -257,8 +259,15 @@ void WE_EditorWindow::CreateDocks() {
     m_pSceneDock = MakeDock("SceneGraph", "Editor.Scene", Qt::LeftDockWidgetArea, new WE_SceneGraphView(this));
     m_pPropsDock = MakeDock("ObjectProperties", "Editor.ObjectProperties", Qt::RightDockWidgetArea,
                             new WE_PropertiesView(this));
-    m_pMSTreeDock = MakeDock("MatchSpecTree", "Editor.MatchSpecTree", Qt::LeftDockWidgetArea);
-    m_pMSPropsDock = MakeDock("MatchSpecProperties", "Editor.MatchSpecProperties", Qt::RightDockWidgetArea);
+    auto* pMSTree = new WE_MSTreeWidget(this);
+    auto* pMSProps = new WE_MSPropertiesWidget(this);
+    m_pMSTreeDock = MakeDock("MatchSpecTree", "Editor.MatchSpecTree", Qt::LeftDockWidgetArea, pMSTree);
+    m_pMSPropsDock = MakeDock("MatchSpecProperties", "Editor.MatchSpecProperties", Qt::RightDockWidgetArea, pMSProps);
+    connect(pMSTree, SIGNAL(signal_item_changed(WE_MSTreeWidgetItem*)), pMSProps,
+            SLOT(tree_item_changed(WE_MSTreeWidgetItem*)));
+    connect(pMSProps, SIGNAL(signal_property_modified()), pMSTree, SLOT(current_item_properties_changed()));
+    connect(pMSProps, SIGNAL(signal_property_modified()), this, SLOT(OnWorldChanged()));
+    connect(pMSTree, SIGNAL(signal_tree_modified()), this, SLOT(OnWorldChanged()));
     m_pEnvironmentInfoDock = MakeDock("EnvironmentInfo", "Editor.EnvironmentInfo", Qt::RightDockWidgetArea,
                                       new WE_EnvironmentView(this));
     m_pMessageViewDock =
@@ -334,8 +343,10 @@ void WE_EditorWindow::RefreshViews() {
   if (auto* pProperties = qobject_cast<WE_PropertiesView*>(GetPropertiesView())) pProperties->ShowProperties(nullptr);
   if (auto* pInfo = qobject_cast<WE_WorldInfoView*>(GetWorldInfoView())) pInfo->BuildProperties();
   if (auto* pEnvironment = qobject_cast<WE_EnvironmentView*>(GetEnvironmentView())) pEnvironment->AddGeneralProperties();
+  if (auto* pMSTree = qobject_cast<WE_MSTreeWidget*>(GetMSTreeWidget())) pMSTree->Rebuild();
   if (auto* pMessages = qobject_cast<WE_MessageView*>(GetMessageView())) pMessages->Refresh(nullptr);
   if (auto* pEvents = qobject_cast<WE_EventSystemView*>(GetEventSystemView())) pEvents->Refresh();
+  if (auto* pMSProps = qobject_cast<WE_MSPropertiesWidget*>(GetMSPropertiesWidget())) pMSProps->Populate(nullptr);
   UpdateUndoActions();
 }
 

@@ -62,13 +62,6 @@ void RemoveAlias(const char* pszAlias) {
   if (IXStorage* pStorage = QebGetDefaultFileSystem()) pStorage->RemoveAlias(pszAlias);
 }
 
-// "%f" of the C locale, whatever the process locale is.
-std::string FixedText(float f) {
-  char sz[64];
-  const auto result = std::to_chars(sz, sz + sizeof(sz), static_cast<double>(f), std::chars_format::fixed, 6);
-  return result.ec == std::errc() ? std::string(sz, result.ptr) : std::string("0.000000");
-}
-
 // The whole file, refused when it is missing, unreadable or larger than the
 // cap.
 bool ReadWholeFile(const char* pszName, std::vector<uint8_t>& bytes) {
@@ -433,6 +426,12 @@ void WE_MSLevelData::MarkUserMission(Datum* pDatum) {
   QebScript::Token token;
   token.Set(QebScript::kToken_Ident, "true");
   pFlag->SetValue(token);
+}
+
+std::string WE_MSLevelData::FixedText(float f) {
+  char sz[64];
+  const auto result = std::to_chars(sz, sz + sizeof(sz), static_cast<double>(f), std::chars_format::fixed, 6);
+  return result.ec == std::errc() ? std::string(sz, result.ptr) : std::string("0.000000");
 }
 
 bool WE_MSLevelData::SetPosition(Datum* pDatum, float x, float y) {

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "qeb/qebscript/Datum.h"
@@ -91,6 +92,8 @@ class WE_MSLevelData {
   // locale) and marks the world changed; false, nothing written, when the
   // entry or either child is missing.
   bool SetPosition(QebScript::Datum* pDatum, float x, float y);
+  // "%f" of the C locale, whatever the process locale is.
+  static std::string FixedText(float f);
   // Marks the edited world as changed (nothing when no window is open).
   void MarkModified();
 

@@ -9,8 +9,8 @@ class IWS_RSGEntityDelegate {
   virtual ~IWS_RSGEntityDelegate() = default;
   // The node's 2-D position became (x, y).
   virtual void OnEntityMoved(float x, float y) = 0;
-  // The editor's own: select the item of the entity.
-  virtual void SelectEntity() = 0;
+  // The node was selected in the editor's views (the editor sends it).
+  virtual void OnEntitySelected() = 0;
   // The node is being destroyed: the delegate must not reach it again.
   virtual void OnEntityRemoved() = 0;
 };

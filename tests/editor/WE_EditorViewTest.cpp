@@ -367,7 +367,7 @@ TEST_F(WE_EditorViewTest, HomeResetsTheCamera) {
 class RecordingDelegate : public IWS_RSGEntityDelegate {
  public:
   void OnEntityMoved(float, float) override {}
-  void SelectEntity() override { ++m_iSelects; }
+  void OnEntitySelected() override { ++m_iSelects; }
   void OnEntityRemoved() override {}
   int m_iSelects = 0;
 };

@@ -4,6 +4,7 @@
 // empty path dismisses the menu; a question box is answered with a button.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>

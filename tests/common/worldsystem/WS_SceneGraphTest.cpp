@@ -468,7 +468,7 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
 // The editor's item of a set-up entity, recording what the node tells it.
 struct RecordingEntityDelegate : IWS_RSGEntityDelegate {
   void OnEntityMoved(float x, float y) override { moves.push_back({x, y}); }
-  void SelectEntity() override {}
+  void OnEntitySelected() override {}
   void OnEntityRemoved() override { ++iRemoved; }
   std::vector<std::pair<float, float>> moves;
   int iRemoved = 0;
