@@ -48,6 +48,11 @@ WE_MSTreeWidget::WE_MSTreeWidget(QWidget* pParent) : QTreeWidget(pParent) {
           SLOT(current_item_changed(QTreeWidgetItem*, QTreeWidgetItem*)));
 }
 
+WE_MSTreeWidget::~WE_MSTreeWidget() {
+  m_bRebuilding = true;  // the sheet only lets go of the rows
+  clear();
+}
+
 void WE_MSTreeWidget::setSelectionModel(QItemSelectionModel* pSelectionModel) {
   QTreeWidget::setSelectionModel(pSelectionModel);
 }

@@ -25,6 +25,8 @@ class WE_MSTreeWidget : public QTreeWidget {
 
  public:
   explicit WE_MSTreeWidget(QWidget* pParent = nullptr);
+  // The rows (and their markers) go while the tree is whole.
+  ~WE_MSTreeWidget() override;
 
   // All rows anew from the current set-up, the expansion and selection kept.
   void Rebuild();

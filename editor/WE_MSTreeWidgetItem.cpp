@@ -87,6 +87,8 @@ WE_MSTreeWidgetItem::WE_MSTreeWidgetItem(QTreeWidgetItem* pParent, const WE_MSIt
   if (FindMarkerKind(m_pDef->itemId)) SetUpMarker();
 }
 
+void WE_MSTreeWidgetItem::SetOwnerTree(QTreeWidget* pTree) { m_pTree = pTree; }
+
 WE_MSTreeWidgetItem::~WE_MSTreeWidgetItem() {
   if (WE_MSPropertiesWidget* pSheet = GetPropertiesWidget()) pSheet->ForgetItem(this);
   if (m_pMarker) {
@@ -321,7 +323,7 @@ WE_MSTreeWidget* WE_MSTreeWidgetItem::GetTreeWidget() const {
 }
 
 WE_MSPropertiesWidget* WE_MSTreeWidgetItem::GetPropertiesWidget() const {
-  QTreeWidget* pTree = treeWidget() ? treeWidget() : m_pTree.data();
+  QWidget* pTree = treeWidget() ? treeWidget() : m_pTree.data();
   auto* pWindow = qobject_cast<WE_EditorWindow*>(WE_PaneHost::GetEditorWindow(pTree));
   return pWindow ? qobject_cast<WE_MSPropertiesWidget*>(pWindow->GetMSPropertiesWidget()) : nullptr;
 }

@@ -83,7 +83,7 @@ class WE_MSTreeWidgetItem : public QTreeWidgetItem, public IWS_RSGEntityDelegate
   // The parent given at construction (also for an item not in a tree).
   QTreeWidgetItem* GetParentItem() const { return m_pParentItem; }
   // The tree the item's rows live in (for top-level rows, set when added).
-  void SetOwnerTree(QTreeWidget* pTree) { m_pTree = pTree; }
+  void SetOwnerTree(QTreeWidget* pTree);
 
   // The datum at a dotted, case-insensitive path of the current set-up.
   static QebPtr<QebScript::Datum> FindSetupDatum(const QString& path);
@@ -109,6 +109,6 @@ class WE_MSTreeWidgetItem : public QTreeWidgetItem, public IWS_RSGEntityDelegate
   QStringList m_SizePaths;
   XUID* m_pIdPool = nullptr;  // not owned
   QTreeWidgetItem* m_pParentItem = nullptr;
-  QPointer<QTreeWidget> m_pTree;
+  QPointer<QWidget> m_pTree;  // the tree's widget, watched as a plain widget
   Use m_eUse = Use::kRow;
 };
