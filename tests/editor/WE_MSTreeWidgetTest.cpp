@@ -75,6 +75,17 @@ TEST_F(WE_MSTreeWidgetTest, RowsFollowTheMetadataAndTheSetUpCounts) {
   EXPECT_EQ(EntityNodes(), 1 + 3);
 }
 
+// A count read from a file beyond the list's slots makes no more rows than
+// the list can hold (and takes no time or memory for the rest).
+TEST_F(WE_MSTreeWidgetTest, ACountBeyondTheListsMaximumMakesAtMostItsRows) {
+  Set("m_Match.Teams.Count.Value", "4000000000");
+  Set("m_Match.Vehicles.Count.Value", "-3", QebScript::kToken_Signed);
+  Tree()->Rebuild();
+  EXPECT_EQ(Row(QStringLiteral("m_Match.Teams"))->childCount(), 6);
+  EXPECT_EQ(Row(QStringLiteral("m_Match.Vehicles"))->childCount(), 0);
+  EXPECT_FALSE(WE_MSTreeWidget::CanAddItem(Row(QStringLiteral("m_Match.Teams"))));
+}
+
 TEST_F(WE_MSTreeWidgetTest, ARebuildKeepsTheExpandedRowsAndTheSelection) {
   Set("m_Match.Teams.Count.Value", "2");
   Tree()->Rebuild();
