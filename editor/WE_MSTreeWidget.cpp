@@ -125,8 +125,11 @@ void WE_MSTreeWidget::BuildRows(WE_MSTreeWidgetItem* pParent, const WE_MSItemDef
   }
   QEB_ASSERT(pDef->GetChildCount() == 1 && "GetChildCount() == 1");
   if (!bRead || pDef->GetChildCount() < 1) return;
-  // A count beyond the list's own slots names entries that are not there.
+  // A count beyond the list's largest size or its own data names entries
+  // that are not there: no rows are made for them.
   uCount = std::min<uint32_t>(uCount, pDef->ListMaxSize);
+  if (const QebPtr<Datum> list = WE_MSTreeWidgetItem::FindSetupDatum(ListPathOf(pRow->GetSizePaths().first())))
+    uCount = std::min<uint32_t>(uCount, list->GetChildCount());
   for (uint32_t i = 0; i < uCount; ++i) BuildRows(pRow, pDef->GetChild(0), static_cast<int>(i));
 }
 

@@ -72,6 +72,7 @@ WE_MSTreeWidgetItem::WE_MSTreeWidgetItem(QTreeWidgetItem* pParent, const WE_MSIt
   QEB_ASSERT(pDef && "pDef");
   if (pParent) m_pTree = pParent->treeWidget();
   if (!m_pDef) return;
+  m_ItemId = m_pDef->itemId;
   const auto* pParentItem = pParent && pParent->type() == kItemType ? static_cast<WE_MSTreeWidgetItem*>(pParent) : nullptr;
   const QString parentPath = pParentItem ? pParentItem->m_ItemPath : QString();
   m_ItemPath = m_pDef->RootPath.isEmpty() ? parentPath : JoinPath(parentPath, m_pDef->RootPath);
@@ -128,8 +129,6 @@ QebPtr<Datum> WE_MSTreeWidgetItem::FindSetupDatum(const QString& path) {
   const QByteArray local = path.toLocal8Bit();
   return QebPtr<Datum>(root->Find(local.constData()));
 }
-
-QString WE_MSTreeWidgetItem::GetItemId() const { return m_pDef ? m_pDef->itemId : QString(); }
 
 void WE_MSTreeWidgetItem::ResolvePathTemplates(QString& path) const {
   static const QString kParent = QStringLiteral("%parent%");

@@ -69,8 +69,10 @@ class WE_MSTreeWidgetItem : public QTreeWidgetItem, public IWS_RSGEntityDelegate
   void OnEntityRemoved() override;
 
   const WE_MSItemDef* GetDefinition() const { return m_pDef; }
-  // The item kind (the definition's itemId); empty without a definition.
-  QString GetItemId() const;
+  // The item kind (the definition's itemId, kept with the item so that a
+  // row's key can still be read after the metadata was loaded again);
+  // empty without a definition.
+  const QString& GetItemId() const { return m_ItemId; }
   int GetIndex() const { return m_iIndex; }
   const QString& GetItemPath() const { return m_ItemPath; }
   const QString& GetNamePath() const { return m_NamePath; }
@@ -103,6 +105,7 @@ class WE_MSTreeWidgetItem : public QTreeWidgetItem, public IWS_RSGEntityDelegate
   QebPtr<QebScript::Datum> m_PositionValue;
   WS_RSGNodeEntity* m_pMarker = nullptr;  // not owned
   int m_iIndex = -1;
+  QString m_ItemId;
   QString m_DisplayText;
   QString m_NamePath;
   QString m_ItemPath;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <fstream>
 #include <random>
 #include <set>
 
@@ -84,6 +85,17 @@ TEST_F(WE_MSTreeWidgetTest, ACountBeyondTheListsMaximumMakesAtMostItsRows) {
   EXPECT_EQ(Row(QStringLiteral("m_Match.Teams"))->childCount(), 6);
   EXPECT_EQ(Row(QStringLiteral("m_Match.Vehicles"))->childCount(), 0);
   EXPECT_FALSE(WE_MSTreeWidget::CanAddItem(Row(QStringLiteral("m_Match.Teams"))));
+  // A list whose largest size is huge makes no more rows than its data has.
+  const std::string strDefs = "TreeViewDefs = { mines = { NameText = \"Mines\"; RootPath = \"m_Match.Mines\"; "
+                              "ListSizePaths = \"Count.Value\"; ListMaxSize = 4000000000; Children = { placed_mine = "
+                              "{ NameText = \"Mine %index%\"; RootPath = \"[%index%]\"; } } } }\n";
+  std::ofstream(m_Root / "UIData" / "system" / WE_MSLevelMetaData::kTreeViewFile) << strDefs;
+  ASSERT_TRUE(WE_MSLevelMetaData::GetInstance()->LoadMetaData());
+  Set("m_Match.Mines.Count.Value", "4000000000");
+  Tree()->Rebuild();
+  const uint32_t uChildren = SetUpTree()->Find("m_Match.Mines")->GetChildCount();
+  ASSERT_NE(Row(QStringLiteral("m_Match.Mines")), nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(Row(QStringLiteral("m_Match.Mines"))->childCount()), uChildren);
 }
 
 TEST_F(WE_MSTreeWidgetTest, ARebuildKeepsTheExpandedRowsAndTheSelection) {
