@@ -53,8 +53,8 @@ enum StoreMessage : uint8_t {
   kStoreMsg_Time = 102,         // u32 server time
   kStoreMsg_UserOnline = 103,   // u64 user, text persona name
   kStoreMsg_UserOffline = 104,  // u64 user
-  kStoreMsg_LobbyCreated = 105, // u64 call, u32 result (1 OK), u64 lobby
-  kStoreMsg_LobbyEnter = 106,   // u64 call, u64 lobby, u32 response (1 success)
+  kStoreMsg_LobbyCreated = 105, // u64 call, u32 result (1 OK), u64 lobby (its record came before)
+  kStoreMsg_LobbyEnter = 106,   // u64 call, u64 lobby, u32 response (1 success; the record came before)
   kStoreMsg_LobbyState = 107,   // the lobby record (StoreLobbyRecord)
   kStoreMsg_LobbyDataUpdate = 108,  // u64 lobby, u64 member (the lobby itself for its data)
   kStoreMsg_LobbyChatUpdate = 109,  // u64 lobby, u64 changed user, u64 maker, u32 change bits

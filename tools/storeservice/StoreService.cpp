@@ -559,8 +559,11 @@ void StoreService::CreateLobby(uint32_t uPeer, sys::StoreWireReader& in) {
   lobby.record.members.push_back(uUser);
   lobby.uSerial = ++m_uLobbySerial;
   LogLobby(lobby, "created");
-  Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LobbyCreated).U64(uCall).U32(1).U64(lobby.record.uLobby));
+  // The record before the answer: a client acts on the answer as soon as
+  // it reads it (the owner writes the lobby's data), and may read it before
+  // the next message is written.
   SendLobbyToMembers(lobby);
+  Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LobbyCreated).U64(uCall).U32(1).U64(lobby.record.uLobby));
   Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LobbyEnter).U64(0).U64(lobby.record.uLobby).U32(sys::kStoreEnter_Success));
 }
 
