@@ -26,6 +26,7 @@
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "tests/support/LobbyMatch.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -298,11 +299,10 @@ TEST_F(NetSetupFlowTest, ALobbySearchThatFindsNothingPollsFiveTimesTwoSecondsApa
   ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady());
-  const char* pszSocket = std::getenv("ZARNS_STORE_SOCKET");
-  const std::string strSocket = pszSocket != nullptr ? pszSocket : "";
-  setenv("ZARNS_STORE_SOCKET", service.GetSocket().c_str(), 1);
-  Boot();
-  setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+  {
+    const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", service.GetSocket());
+    Boot();
+  }
   ASSERT_TRUE(PumpUntil([] { return sys::IsStoreOnline(); }));
   ASSERT_TRUE(m_pNet->StartLobbySearch());
   EXPECT_TRUE(m_pNet->GetKeepClosed());

@@ -7,6 +7,7 @@
 
 #include "game/app/GameOptions.h"
 #include "qeb/xbase/XString.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -31,8 +32,6 @@ TEST(OnlineDevRun, HostSlotsAreAWholeNumberFromOneToSix) {
 
 // The automatic match is held back only while a store service answers.
 TEST(OnlineDevRun, StartHoldsTheAutomaticMatchBackOnlyWithAServiceAnswering) {
-  const char* pszOld = std::getenv("ZARNS_STORE_SOCKET");
-  const std::string strOld = pszOld != nullptr ? pszOld : "";
   {
     OnlineDevRun run;
     EXPECT_FALSE(run.Start());  // nothing asked
@@ -43,7 +42,7 @@ TEST(OnlineDevRun, StartHoldsTheAutomaticMatchBackOnlyWithAServiceAnswering) {
   for (const bool bAnswering : {false, true}) {
     SCOPED_TRACE(bAnswering ? "a service" : "no service");
     const std::string strSocket = bAnswering ? service.GetSocket() : service.GetSocket() + ".none";
-    setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+    const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", strSocket);
     GameOptions::SetBool("AutoExec", true);
     GameOptions::SetText("UIMode", "DEVELOPER");
     OnlineDevRun run;
@@ -59,11 +58,6 @@ TEST(OnlineDevRun, StartHoldsTheAutomaticMatchBackOnlyWithAServiceAnswering) {
     // Without a platform nothing more happens.
     run.Update();
     EXPECT_EQ(run.GetPhase(), bAnswering ? OnlineDevRun::Phase::kWaitStore : OnlineDevRun::Phase::kOff);
-  }
-  if (pszOld != nullptr) {
-    setenv("ZARNS_STORE_SOCKET", strOld.c_str(), 1);
-  } else {
-    unsetenv("ZARNS_STORE_SOCKET");
   }
   EXPECT_TRUE(service.Stop());
 }

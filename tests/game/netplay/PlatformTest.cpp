@@ -38,6 +38,7 @@
 #include "tests/game/saves/SaveTestSupport.h"
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/support/LobbyMatch.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -1073,11 +1074,10 @@ TEST_F(PlatformMatchmakingTest, WithAStoreServiceTheGamesFinderHostsAStoreLobby)
   ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady());
-  const char* pszSocket = std::getenv("ZARNS_STORE_SOCKET");
-  const std::string strSocket = pszSocket != nullptr ? pszSocket : "";
-  setenv("ZARNS_STORE_SOCKET", service.GetSocket().c_str(), 1);
-  Boot();
-  setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+  {
+    const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", service.GetSocket());
+    Boot();
+  }
   ASSERT_TRUE(WholeStackRunning());
   ASSERT_TRUE(sys::IsStoreOnline());
   m_Gamers = Platform::GetPortal().GetGamers();

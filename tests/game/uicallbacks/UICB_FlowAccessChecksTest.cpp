@@ -35,6 +35,7 @@
 #include "sys/store/SysStore.h"
 #include "tests/support/LobbyMatch.h"
 #include "tests/support/ScopedBootScripts.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -64,7 +65,7 @@ class UICBFlowAccessChecksTest : public uicbtest::SceneTest {
       UserMan::RemovePeep(m_uPlayer);
     }
     m_pService.reset();
-    unsetenv("ZARNS_STORE_SOCKET");
+    m_StoreSocket.reset();
     sys::StoreShutdown();
     NetSetup::Destroy();
     m_BootScripts.reset();
@@ -77,7 +78,7 @@ class UICBFlowAccessChecksTest : public uicbtest::SceneTest {
     if (bOnline) {
       m_pService = std::make_unique<test_support::StoreServiceProcess>();
       ASSERT_TRUE(m_pService->IsReady());
-      setenv("ZARNS_STORE_SOCKET", m_pService->GetSocket().c_str(), 1);
+      m_StoreSocket.emplace("ZARNS_STORE_SOCKET", m_pService->GetSocket());
     }
     sys::SetMatchmakingSettings({});
     sys::ResetMatchmaking();
@@ -116,6 +117,7 @@ class UICBFlowAccessChecksTest : public uicbtest::SceneTest {
   std::optional<test_support::ScopedBootScripts> m_BootScripts;
   bool m_bPlatform = false;
   std::unique_ptr<test_support::StoreServiceProcess> m_pService;
+  std::optional<test_support::ScopedEnvironment> m_StoreSocket;
   QebPlatform::Gamer m_Gamer;
   PeepIndex m_uPlayer = UserMan::kInvalidPeep;
   PeepIndex m_uOldPrimary = UserMan::kInvalidPeep;

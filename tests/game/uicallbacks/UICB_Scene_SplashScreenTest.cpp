@@ -29,6 +29,7 @@
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 #include "tests/support/ScopedBootScripts.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
@@ -168,8 +169,7 @@ class UICBSplashScreenSignInTest : public UICBSplashScreenTest {
     QebSetDefaultFileSystem(QebNewDefaultFileSystem());
     m_BootScripts.emplace();
     // The offline store target: no store service is asked for.
-    if (const char* pszSocket = std::getenv("ZARNS_STORE_SOCKET")) m_strStoreSocket = pszSocket;
-    unsetenv("ZARNS_STORE_SOCKET");
+    m_StoreSocket.emplace("ZARNS_STORE_SOCKET", std::nullopt);
     sys::SetMatchmakingSettings({});
     sys::ResetMatchmaking();
     ASSERT_TRUE(Platform::IsPumpIdle());
@@ -199,7 +199,7 @@ class UICBSplashScreenSignInTest : public UICBSplashScreenTest {
     }
     gUICB_SplashScreen_DATA.m_SignInLogin = QebPlatform::Login();
     sys::StoreShutdown();
-    if (m_strStoreSocket) setenv("ZARNS_STORE_SOCKET", m_strStoreSocket->c_str(), 1);
+    m_StoreSocket.reset();
     m_BootScripts.reset();
     QebSetDefaultFileSystem(m_pOuterFiles);
     if (m_pOuterFiles) m_pOuterFiles->Release();
@@ -215,7 +215,7 @@ class UICBSplashScreenSignInTest : public UICBSplashScreenTest {
   }
 
   std::optional<test_support::ScopedBootScripts> m_BootScripts;
-  std::optional<std::string> m_strStoreSocket;
+  std::optional<test_support::ScopedEnvironment> m_StoreSocket;
   IXStorage* m_pOuterFiles = nullptr;
   bool m_bPlatform = false;
   QebPlatform::Gamer m_Gamer;

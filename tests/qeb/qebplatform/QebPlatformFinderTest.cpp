@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -28,11 +30,11 @@ class QebPlatformFinderTest : public ::testing::Test {
   void TearDown() override {
     m_pStack.reset();
     sys::StoreShutdown();
-    unsetenv("ZARNS_STORE_SOCKET");
+    m_StoreSocket.reset();
   }
   // The whole stack up to the portal, the store online when a service runs.
   void Open(const std::string& strSocket = "") {
-    if (!strSocket.empty()) setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+    if (!strSocket.empty()) m_StoreSocket.emplace("ZARNS_STORE_SOCKET", strSocket);
     m_pStack = std::make_unique<QebPlatformTest::OfflineStack>("finder_operations = { FinderDiscoverReq = { } }\n");
     ASSERT_TRUE(m_pStack->Open(false));
   }
@@ -57,6 +59,7 @@ class QebPlatformFinderTest : public ::testing::Test {
   }
 
   std::unique_ptr<QebPlatformTest::OfflineStack> m_pStack;
+  std::optional<test_support::ScopedEnvironment> m_StoreSocket;
 };
 
 TEST_F(QebPlatformFinderTest, WithoutAStoreAnAnnouncementFailsAndTheFinderDies) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -84,7 +86,7 @@ class QebPlatformOnlineSteamLobbyDataTest : public QebPlatformTest::PlatformData
   void SetUp() override {
     PlatformDataFixture::SetUp();
     ASSERT_TRUE(m_Service.IsReady());
-    setenv("ZARNS_STORE_SOCKET", m_Service.GetSocket().c_str(), 1);
+    m_StoreSocket.emplace("ZARNS_STORE_SOCKET", m_Service.GetSocket());
     sys::SetStoreSettings(sys::StoreSettings());
     ASSERT_TRUE(sys::StoreInit());
     ASSERT_TRUE(sys::IsStoreOnline());
@@ -111,7 +113,7 @@ class QebPlatformOnlineSteamLobbyDataTest : public QebPlatformTest::PlatformData
   void TearDown() override {
     sys::UnregisterStoreCallback(m_uEnter);
     sys::StoreShutdown();
-    unsetenv("ZARNS_STORE_SOCKET");
+    m_StoreSocket.reset();
     PlatformDataFixture::TearDown();
   }
   static void OnEnter(void* pContext, int32_t, const void* pData) {
@@ -156,6 +158,7 @@ class QebPlatformOnlineSteamLobbyDataTest : public QebPlatformTest::PlatformData
   }
 
   test_support::StoreServiceProcess m_Service;
+  std::optional<test_support::ScopedEnvironment> m_StoreSocket;
   sys::StoreClient m_Member;
   uint32_t m_uEnter = 0;
   uint64_t m_uLobby = 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "sys/store/SysStoreClient.h"
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -45,7 +47,7 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
   void SetUp() override {
     PlatformDataFixture::SetUp();
     ASSERT_TRUE(m_Service.IsReady());
-    setenv("ZARNS_STORE_SOCKET", m_Service.GetSocket().c_str(), 1);
+    m_StoreSocket.emplace("ZARNS_STORE_SOCKET", m_Service.GetSocket());
     // The store target's own forms, as the program has them, and a game's
     // finder forms with one attribute each.
     m_Store = QebPlatformTest::ParseTree(ReadSource("PlatformStore.txt").c_str());
@@ -93,7 +95,7 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
     m_Settings.Release();
     m_Store.Release();
     sys::StoreShutdown();
-    unsetenv("ZARNS_STORE_SOCKET");
+    m_StoreSocket.reset();
     PlatformDataFixture::TearDown();
   }
   std::vector<ImplPtr<DataPageImpl>> Drain() {
@@ -191,6 +193,7 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
   }
 
   test_support::StoreServiceProcess m_Service;
+  std::optional<test_support::ScopedEnvironment> m_StoreSocket;
   sys::StoreClient m_Other;
   std::vector<sys::StoreEvent> m_OtherEvents;
   QebPtr<QebScript::Datum> m_Store;

@@ -19,6 +19,7 @@
 #include "sys/store/SysStore.h"
 #include "tests/qeb/qebplatform/QebPlatformPeerLinkEnd.h"
 #include "tests/support/ForgedPeerDatagram.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/StoreServiceProcess.h"
 
 extern char** environ;
@@ -56,23 +57,15 @@ void OnSessionRequest(void*, int32_t, const void*) { ++s_iSessionRequests; }
 // Points the store layer at a service for the test's life and back after.
 class StoreSocketScope {
  public:
-  explicit StoreSocketScope(const std::string& strSocket) {
-    const char* pszOld = std::getenv("ZARNS_STORE_SOCKET");
-    if (pszOld) m_strOld = pszOld;
-    setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
-  }
+  explicit StoreSocketScope(const std::string& strSocket) : m_Socket("ZARNS_STORE_SOCKET", strSocket) {}
+  // The store goes before the socket's old value comes back.
   ~StoreSocketScope() {
     QebPlatform::SocketSteam::SetPeerSender(nullptr);
     sys::StoreShutdown();
-    if (m_strOld.empty()) {
-      unsetenv("ZARNS_STORE_SOCKET");
-    } else {
-      setenv("ZARNS_STORE_SOCKET", m_strOld.c_str(), 1);
-    }
   }
 
  private:
-  std::string m_strOld;
+  test_support::ScopedEnvironment m_Socket;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -418,10 +420,10 @@ class QebPlatformSystemSteamStackTest : public ::testing::Test {
   void TearDown() override {
     m_pStack.reset();
     sys::StoreShutdown();
-    unsetenv("ZARNS_STORE_SOCKET");
+    m_StoreSocket.reset();
   }
   void Open(const std::string& strSocket) {
-    if (!strSocket.empty()) setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+    if (!strSocket.empty()) m_StoreSocket.emplace("ZARNS_STORE_SOCKET", strSocket);
     m_pStack = std::make_unique<QebPlatformTest::OfflineStack>("AchievementsDefs = { Win = \"ACH_WIN\"; }\n");
     ASSERT_TRUE(m_pStack->Open(false));
   }
@@ -433,6 +435,7 @@ class QebPlatformSystemSteamStackTest : public ::testing::Test {
     return -1;
   }
   std::unique_ptr<QebPlatformTest::OfflineStack> m_pStack;
+  std::optional<test_support::ScopedEnvironment> m_StoreSocket;
 };
 
 TEST_F(QebPlatformSystemSteamStackTest, AnAwardIsStoredInTheServiceAndConfirmedToTheQueue) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "sys/store/SysStoreClient.h"
 #include "sys/store/SysStoreWire.h"
 #include "tests/support/ForgedPeerDatagram.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -423,20 +425,14 @@ class SysStoreOnlineTest : public SysStoreServiceTest {
  protected:
   void SetUp() override {
     SysStoreServiceTest::SetUp();
-    const char* pszOld = std::getenv("ZARNS_STORE_SOCKET");
-    if (pszOld) m_strOldSocket = pszOld;
-    setenv("ZARNS_STORE_SOCKET", m_Service.GetSocket().c_str(), 1);
+    m_StoreSocket.emplace("ZARNS_STORE_SOCKET", m_Service.GetSocket());
   }
   void TearDown() override {
     sys::StoreShutdown();
     sys::SetStoreSettings(sys::StoreSettings());
-    if (m_strOldSocket.empty()) {
-      unsetenv("ZARNS_STORE_SOCKET");
-    } else {
-      setenv("ZARNS_STORE_SOCKET", m_strOldSocket.c_str(), 1);
-    }
+    m_StoreSocket.reset();
   }
-  std::string m_strOldSocket;
+  std::optional<test_support::ScopedEnvironment> m_StoreSocket;
 };
 
 struct SysStoreOnlineCalls {
