@@ -21,6 +21,7 @@
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_PaneHost.h"
 #include "editor/WE_ResourceTreeView.h"
+#include "editor/WE_WorkspacePaths.h"
 #include "qeb/xbase/QebAssert.h"
 #include "shell/QtShell_Logging.h"
 
@@ -55,19 +56,10 @@ void WE_PrefabAddDialog::SetupUi() {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("WE_PrefabAddDialog"));
   resize(571, 283);
   setModal(true);
-  gridLayoutWidget = new QWidget(this);
-  gridLayoutWidget->setObjectName(QStringLiteral("gridLayoutWidget"));
-  gridLayoutWidget->setGeometry(20, 20, 541, 191);
-  gridLayout = new QGridLayout(gridLayoutWidget);
-  gridLayout->setObjectName(QStringLiteral("gridLayout"));
-  gridLayout->setContentsMargins(0, 0, 0, 0);
+  gridLayout = WE_WorkspacePaths::MakeFormGrid(this, QRect(20, 20, 541, 191));
+  gridLayoutWidget = gridLayout->parentWidget();
   auto label = [this](const char* pszObject, const char* pszText, int iRow) {
-    auto* pLabel = new QLabel(gridLayoutWidget);
-    pLabel->setObjectName(QString::fromLatin1(pszObject));
-    pLabel->setText(Tr(pszText));
-    pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    gridLayout->addWidget(pLabel, iRow, 0);
-    return pLabel;
+    return WE_WorkspacePaths::AddFormLabel(*gridLayout, "WE_PrefabAddDialog", pszObject, pszText, iRow);
   };
   // Each row: its label, then its input in the second column.
   auto input = [this](auto* pInput, const char* pszObject, int iRow) {
@@ -99,15 +91,7 @@ void WE_PrefabAddDialog::SetupUi() {
 }
 
 void WE_PrefabAddDialog::Populate() {
-  inputTheme->clear();
-  inputTheme->addItem(Tr("Unknown Theme"));
-  inputTheme->addItem(Tr("Shared"), QVariant(0u));
-  if (WSRM_System* pResources = WSRM_System::PeekInstance()) {
-    const WSRM_ThemeManager& themes = pResources->GetThemeManager();
-    for (uint32_t i = 0; i < themes.GetLoopCount(); ++i)
-      if (const WSRM_Theme* pTheme = themes.GetTheme(i))
-        inputTheme->addItem(QString::fromLocal8Bit(pTheme->GetName()), QVariant(static_cast<uint>(pTheme->GetID().ToU32())));
-  }
+  WE_WorkspacePaths::FillThemes(*inputTheme, "WE_PrefabAddDialog");
   inputType->clear();
   inputType->addItem(Tr("Unknown Type"));
   for (const PrefabType& type : kTypes)
@@ -124,11 +108,7 @@ bool WE_PrefabAddDialog::IsUsableName(const QString& name) {
   return true;
 }
 
-bool WE_PrefabAddDialog::Refuse(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
-  box.exec();
-  return false;
-}
+bool WE_PrefabAddDialog::Refuse(const QString& text) { return WE_WorkspacePaths::Refuse(this, text); }
 
 bool WE_PrefabAddDialog::Apply() {
   WS_System* pWorld = WS_System::PeekInstance();
@@ -158,13 +138,10 @@ bool WE_PrefabAddDialog::Apply() {
     return Refuse(Tr("Resource [%1] Already Exists!").arg(QString::fromLocal8Bit(strFull.c_str())));
 
   const QString listPath = WE_ResourceTreeView::ResourceListPath();
-  if (!pResources->IsSystemFileWritable(kResourceList)) {
-    const QMessageBox::StandardButton eAnswer =
-        QMessageBox::question(this, Tr("Retry?"), Tr("The resources file [%1] is not writable.").arg(listPath),
-                              QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
-    if (eAnswer != QMessageBox::Retry) return true;
-    ScheduleAccept();
-    return false;
+  switch (WE_WorkspacePaths::AskWhileReadOnly(*this, "WE_PrefabAddDialog", kResourceList, "The resources file [%1] is not writable.")) {
+    case WE_WorkspacePaths::FileAnswer::kRetry: return false;
+    case WE_WorkspacePaths::FileAnswer::kCancel: return true;
+    case WE_WorkspacePaths::FileAnswer::kWritable: break;
   }
   if (!pWorld->SavePrefab(name.toLocal8Bit().constData(), description.toLocal8Bit().constData(), uType,
                           static_cast<int32_t>(uThemeID), XID()))

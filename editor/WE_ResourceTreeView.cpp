@@ -20,6 +20,7 @@
 #include "editor/WE_NodeSheets.h"
 #include "editor/WE_PaneHost.h"
 #include "editor/WE_PropertiesView.h"
+#include "editor/WE_ResourceAddDialog.h"
 #include "qeb/xbase/QebAssert.h"
 #include "shell/QtShell_Editor.h"
 #include "shell/QtShell_Logging.h"
@@ -210,7 +211,8 @@ void WE_ResourceTreeView::__Prime(const QList<XIDFull>* pSelectedIDs) {
 }
 
 void WE_ResourceTreeView::AddItem() {
-  QtShell_Logging::GetInstance()->Log30("WE_ResourceTreeView", "The resource add dialog is not part of this build");
+  WE_ResourceAddDialog dialog(this);
+  dialog.exec();
 }
 
 void WE_ResourceTreeView::DeleteSelectedWithConfirm() {

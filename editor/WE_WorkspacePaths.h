@@ -1,0 +1,57 @@
+// Where the world resource manager's folders lie on the host, and whether
+// a file the user names lies inside one of them. Paths the user gives are
+// made canonical (links followed, "." and ".." gone) before they are
+// compared, and a folder holds a file only when the file's canonical path
+// starts with the folder's canonical path and a separator: a folder whose
+// name merely begins or contains the same letters holds nothing.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QRect;
+class WE_BaseDialog;
+class WSRM_Theme;
+class QWidget;
+
+class WE_WorkspacePaths {
+ public:
+  // The host path of a path of the world resource manager ("root:/UIData/
+  // themes/..." or the root text in front of it); empty when the storage
+  // resolves it to none.
+  static QString HostPathOf(const char* pszManagerPath);
+  // The manager's path of a token ("[THEMES]"/"<THEMES>"), slashes forward
+  // and ending in one; empty for an unknown token.
+  static QString ManagerFolder(const char* pszGroup, const char* pszToken);
+  // The canonical host path of a folder of the manager, without a trailing
+  // separator; empty when it does not exist.
+  static QString CanonicalFolder(const QString& managerFolder);
+  // Whether the canonical file path lies inside the canonical folder (at
+  // any depth). False for an empty folder or file.
+  static bool IsInside(const QString& canonicalFile, const QString& canonicalFolder);
+
+  // The theme an id names (its index half; the theme type in its type
+  // half), or null.
+  static WSRM_Theme* ThemeByID(uint32_t uID);
+  // The theme drop-down of the add dialogs: "Unknown Theme" without a
+  // value, "Shared" with 0, then every theme in index order with its id.
+  static void FillThemes(QComboBox& combo, const char* pszContext);
+  // The form grid of an add dialog: a holder widget at the geometry with
+  // a grid of no margins ("gridLayoutWidget", "gridLayout").
+  static QGridLayout* MakeFormGrid(QWidget* pDialog, const QRect& geometry);
+  // A label of the grid's first column, right-aligned and centred.
+  static QLabel* AddFormLabel(QGridLayout& grid, const char* pszContext, const char* pszObject, const char* pszText,
+                              int iRow);
+  // Whether a file of the system folder may be written, asked while it may
+  // not: "Retry?" with the text (its %1 the file's path), Retry the default.
+  // Retry schedules the dialog's accept again.
+  enum class FileAnswer { kWritable, kRetry, kCancel };
+  static FileAnswer AskWhileReadOnly(WE_BaseDialog& dialog, const char* pszContext, const char* pszFileName,
+                                     const char* pszText);
+  // A modal warning over the dialog; returns false, so that an Apply that
+  // refuses its input can return it.
+  static bool Refuse(QWidget* pDialog, const QString& text);
+};
