@@ -43,6 +43,7 @@
 #include "editor/WE_UGCManager.h"
 #include "editor/WE_UndoState.h"
 #include "editor/WE_PropertiesView.h"
+#include "editor/WE_RandomGroupDialogs.h"
 #include "editor/WE_RandomGroupManager.h"
 #include "editor/WE_ResourceTreeView.h"
 #include "editor/WE_SceneGraphView.h"
@@ -461,7 +462,11 @@ void WE_EditorWindow::ShowThemeManager() {
 }
 
 void WE_EditorWindow::ShowRandomGroupManager() {
-  QtShell_Logging::GetInstance()->Log30("WE_EditorWindow", "The random group dialog is not part of this build");
+  {
+    WE_RandomGroupManagerDialog dialog(this);
+    dialog.exec();
+  }
+  if (auto* pResources = qobject_cast<WE_BaseTreeView*>(GetResourceView())) pResources->Prime();
 }
 
 void WE_EditorWindow::ChooseNodeParent() {
