@@ -45,6 +45,7 @@
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_RandomGroupDialogs.h"
 #include "editor/WE_RandomGroupManager.h"
+#include "editor/WE_ThemeDialogs.h"
 #include "editor/WE_ResourceTreeView.h"
 #include "editor/WE_SceneGraphView.h"
 #include "editor/WE_WorldInfoView.h"
@@ -458,7 +459,8 @@ void WE_EditorWindow::OnFileImportLandscape() {
 }
 
 void WE_EditorWindow::ShowThemeManager() {
-  QtShell_Logging::GetInstance()->Log30("WE_EditorWindow", "The theme manager dialog is not part of this build");
+  WE_ThemeManagerDialog dialog(this);
+  dialog.exec();
 }
 
 void WE_EditorWindow::ShowRandomGroupManager() {

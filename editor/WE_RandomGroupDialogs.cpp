@@ -17,6 +17,7 @@
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_PaneHost.h"
 #include "editor/WE_RandomGroupManager.h"
+#include "editor/WE_WorkspacePaths.h"
 
 namespace {
 
@@ -79,36 +80,15 @@ void WE_RandomAddGroupDialog::closeEvent(QCloseEvent* pEvent) {
 
 WE_RandomGroupManagerDialog::WE_RandomGroupManagerDialog(QWidget* pParent) : WE_BaseDialog(pParent) {
   setObjectName(QStringLiteral("WE_RandomGroupManagerDialog"));
-  resize(571, 288);
-  setMinimumSize(571, 228);
-  setModal(true);
-  auto* pLayout = new QVBoxLayout(this);
-  auto* pRow = new QHBoxLayout();
-  groupBox = new QGroupBox(TrManager("Random Groups List"), this);
-  groupBox->setObjectName(QStringLiteral("groupBox"));
-  auto* pGroupLayout = new QVBoxLayout(groupBox);
-  listRandomGroup = new QListWidget(groupBox);
-  listRandomGroup->setObjectName(QStringLiteral("listRandomGroup"));
-  pGroupLayout->addWidget(listRandomGroup);
-  pRow->addWidget(groupBox, 1);
-  auto* pButtons = new QVBoxLayout();
-  btnAddRandomGroup = new QPushButton(TrManager("Add Random Group"), this);
-  btnAddRandomGroup->setObjectName(QStringLiteral("btnAddRandomGroup"));
-  btnDelRandomGroup = new QPushButton(TrManager("Delete Random Group"), this);
-  btnDelRandomGroup->setObjectName(QStringLiteral("btnDelRandomGroup"));
-  pButtons->addWidget(btnAddRandomGroup);
-  pButtons->addWidget(btnDelRandomGroup);
-  pButtons->addStretch(1);
-  pRow->addLayout(pButtons);
-  pLayout->addLayout(pRow);
-  buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, this);
-  buttonBox->setObjectName(QStringLiteral("buttonBox"));
-  pLayout->addWidget(buttonBox);
+  const WE_WorkspacePaths::ListForm form = WE_WorkspacePaths::MakeListForm(
+      *this, "WE_RandomGroupManagerDialog", "Random Groups List", "listRandomGroup",
+      {{"btnAddRandomGroup", "Add Random Group"}, {"btnDelRandomGroup", "Delete Random Group"}});
+  groupBox = form.pGroup;
+  listRandomGroup = form.pList;
+  btnAddRandomGroup = form.buttons[0];
+  btnDelRandomGroup = form.buttons[1];
+  buttonBox = form.pButtonBox;
   setWindowTitle(TrManager("Random Group Manager"));
-  setTabOrder(listRandomGroup, btnAddRandomGroup);
-  setTabOrder(btnAddRandomGroup, btnDelRandomGroup);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(btnAddRandomGroup, SIGNAL(clicked()), this, SLOT(CreateRandomGroup()));
   connect(btnDelRandomGroup, SIGNAL(clicked()), this, SLOT(DeleteSelected()));
   Populate();

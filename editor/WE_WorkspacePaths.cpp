@@ -2,7 +2,14 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -111,4 +118,41 @@ WE_WorkspacePaths::FileAnswer WE_WorkspacePaths::AskWhileReadOnly(WE_BaseDialog&
   if (eAnswer != QMessageBox::Retry) return FileAnswer::kCancel;
   dialog.ScheduleAccept();
   return FileAnswer::kRetry;
+}
+
+WE_WorkspacePaths::ListForm WE_WorkspacePaths::MakeListForm(
+    QDialog& dialog, const char* pszContext, const char* pszGroupTitle, const char* pszListObject,
+    std::initializer_list<std::pair<const char*, const char*>> buttons) {
+  ListForm form;
+  dialog.resize(571, 288);
+  dialog.setMinimumSize(571, 228);
+  dialog.setModal(true);
+  auto* pLayout = new QVBoxLayout(&dialog);
+  auto* pRow = new QHBoxLayout();
+  form.pGroup = new QGroupBox(QCoreApplication::translate(pszContext, pszGroupTitle), &dialog);
+  form.pGroup->setObjectName(QStringLiteral("groupBox"));
+  auto* pGroupLayout = new QVBoxLayout(form.pGroup);
+  form.pList = new QListWidget(form.pGroup);
+  form.pList->setObjectName(QString::fromLatin1(pszListObject));
+  pGroupLayout->addWidget(form.pList);
+  pRow->addWidget(form.pGroup, 1);
+  auto* pButtons = new QVBoxLayout();
+  QWidget* pPrevious = form.pList;
+  for (const auto& [pszObject, pszText] : buttons) {
+    auto* pButton = new QPushButton(QCoreApplication::translate(pszContext, pszText), &dialog);
+    pButton->setObjectName(QString::fromLatin1(pszObject));
+    pButtons->addWidget(pButton);
+    QWidget::setTabOrder(pPrevious, pButton);
+    pPrevious = pButton;
+    form.buttons.push_back(pButton);
+  }
+  pButtons->addStretch(1);
+  pRow->addLayout(pButtons);
+  pLayout->addLayout(pRow);
+  form.pButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, &dialog);
+  form.pButtonBox->setObjectName(QStringLiteral("buttonBox"));
+  pLayout->addWidget(form.pButtonBox);
+  QObject::connect(form.pButtonBox, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(form.pButtonBox, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return form;
 }

@@ -8,8 +8,16 @@
 
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 class QComboBox;
+class QDialog;
+class QDialogButtonBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
 class QGridLayout;
 class QLabel;
 class QRect;
@@ -51,6 +59,19 @@ class WE_WorkspacePaths {
   enum class FileAnswer { kWritable, kRetry, kCancel };
   static FileAnswer AskWhileReadOnly(WE_BaseDialog& dialog, const char* pszContext, const char* pszFileName,
                                      const char* pszText);
+  // The form of the two manager dialogs (571 x 288, at least 571 x 228,
+  // modal): a group box holding the list on the left, a column of the
+  // named buttons on its right, an OK button box below (accepted to accept,
+  // rejected to reject).
+  struct ListForm {
+    QGroupBox* pGroup = nullptr;
+    QListWidget* pList = nullptr;
+    std::vector<QPushButton*> buttons;
+    QDialogButtonBox* pButtonBox = nullptr;
+  };
+  static ListForm MakeListForm(QDialog& dialog, const char* pszContext, const char* pszGroupTitle,
+                               const char* pszListObject,
+                               std::initializer_list<std::pair<const char*, const char*>> buttons);
   // A modal warning over the dialog; returns false, so that an Apply that
   // refuses its input can return it.
   static bool Refuse(QWidget* pDialog, const QString& text);
