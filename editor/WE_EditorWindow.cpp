@@ -37,6 +37,7 @@
 #include "editor/WE_MSTreeWidget.h"
 #include "editor/WE_MessageView.h"
 #include "editor/WE_HelpDialog.h"
+#include "editor/WE_ImportLandscapeDialog.h"
 #include "editor/WE_LogView.h"
 #include "editor/WE_MSLevelData.h"
 #include "editor/WE_NodeParentDialog.h"
@@ -455,7 +456,8 @@ void WE_EditorWindow::ShowHelp() {
 }
 
 void WE_EditorWindow::OnFileImportLandscape() {
-  QtShell_Logging::GetInstance()->Log30("WE_EditorWindow", "The landscape import dialog is not part of this build");
+  WE_ImportLandscapeDialog dialog(this);
+  dialog.exec();
 }
 
 void WE_EditorWindow::ShowThemeManager() {

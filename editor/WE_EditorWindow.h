@@ -65,8 +65,7 @@ class WE_EditorWindow : public QtSystem_Window {
   Q_INVOKABLE void CreateDocks();
   Q_INVOKABLE void RefreshAfterLoad();
   static const char* GetLeastFormNote() {
-    return "WE_EditorWindow: least form, the 3-D view is a plain GL view, and the import, theme, random-group, resource add and publish "
-           "dialogs are not part of this build";
+    return "WE_EditorWindow: least form, the publish dialog is not part of this build";
   }
 
   // Whether this window leaves out everything but the world-information

@@ -76,17 +76,11 @@ void WE_PrefabAddDialog::SetupUi() {
   inputTheme = input(new QComboBox(gridLayoutWidget), "inputTheme", 3);
   lblType = label("lblType", "Prefab Type", 4);
   inputType = input(new QComboBox(gridLayoutWidget), "inputType", 4);
-  buttonBox = new QDialogButtonBox(this);
-  buttonBox->setObjectName(QStringLiteral("buttonBox"));
-  buttonBox->setGeometry(10, 230, 551, 32);
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttonBox = WE_WorkspacePaths::MakeOkCancelBox(*this, QRect(10, 230, 551, 32));
   setWindowTitle(Tr("Add Prefab"));
   setTabOrder(inputName, inputDescription);
   setTabOrder(inputDescription, inputTheme);
   setTabOrder(inputTheme, inputType);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   QMetaObject::connectSlotsByName(this);
 }
 

@@ -90,13 +90,7 @@ void WE_ResourceAddDialog::SetupUi() {
   auto label = [this](const char* pszObject, const char* pszText, int iRow) {
     return WE_WorkspacePaths::AddFormLabel(*gridLayout, kContext, pszObject, pszText, iRow);
   };
-  lblFile = label("lblFile", "File", 1);
-  inputFile = new QLineEdit(gridLayoutWidget);
-  inputFile->setObjectName(QStringLiteral("inputFile"));
-  gridLayout->addWidget(inputFile, 1, 1);
-  btnBrowseFile = new QPushButton(Tr("..."), gridLayoutWidget);
-  btnBrowseFile->setObjectName(QStringLiteral("btnBrowseFile"));
-  gridLayout->addWidget(btnBrowseFile, 1, 2);
+  WE_WorkspacePaths::AddFileRow(*gridLayout, kContext, 1, lblFile, inputFile, btnBrowseFile);
   lblTheme = label("lblTheme", "Theme", 2);
   inputTheme = new QComboBox(gridLayoutWidget);
   inputTheme->setObjectName(QStringLiteral("inputTheme"));
@@ -105,17 +99,11 @@ void WE_ResourceAddDialog::SetupUi() {
   inputType = new QComboBox(gridLayoutWidget);
   inputType->setObjectName(QStringLiteral("inputType"));
   gridLayout->addWidget(inputType, 3, 1);
-  buttonBox = new QDialogButtonBox(this);
-  buttonBox->setObjectName(QStringLiteral("buttonBox"));
-  buttonBox->setGeometry(10, 150, 551, 32);
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttonBox = WE_WorkspacePaths::MakeOkCancelBox(*this, QRect(10, 150, 551, 32));
   setWindowTitle(Tr("Add Resource"));
   setTabOrder(inputFile, btnBrowseFile);
   setTabOrder(btnBrowseFile, inputTheme);
   setTabOrder(inputTheme, inputType);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 void WE_ResourceAddDialog::Populate() {

@@ -280,8 +280,9 @@ bool WE_ThemeManagerDialog::DeleteSelected() {
 bool WE_ThemeManagerDialog::WriteWhole(const std::string& strHostPath, const std::string& strText) {
   if (strHostPath.empty()) return false;
   QSaveFile file(QString::fromLocal8Bit(strHostPath.c_str()));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(strText.data(), static_cast<qint64>(strText.size())) != static_cast<qint64>(strText.size())) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  if (file.write(strText.data(), static_cast<qint64>(strText.size())) != static_cast<qint64>(strText.size()) ||
+      !file.flush() || file.error() != QFileDevice::NoError) {
     file.cancelWriting();
     return false;
   }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "common/worldsystem/WSRM_Paths.h"
@@ -95,6 +96,28 @@ QGridLayout* WE_WorkspacePaths::MakeFormGrid(QWidget* pDialog, const QRect& geom
   pGrid->setObjectName(QStringLiteral("gridLayout"));
   pGrid->setContentsMargins(0, 0, 0, 0);
   return pGrid;
+}
+
+void WE_WorkspacePaths::AddFileRow(QGridLayout& grid, const char* pszContext, int iRow, QLabel*& rLabel,
+                                   QLineEdit*& rInput, QPushButton*& rBrowse) {
+  rLabel = AddFormLabel(grid, pszContext, "lblFile", "File", iRow);
+  rInput = new QLineEdit(grid.parentWidget());
+  rInput->setObjectName(QStringLiteral("inputFile"));
+  grid.addWidget(rInput, iRow, 1);
+  rBrowse = new QPushButton(QCoreApplication::translate(pszContext, "..."), grid.parentWidget());
+  rBrowse->setObjectName(QStringLiteral("btnBrowseFile"));
+  grid.addWidget(rBrowse, iRow, 2);
+}
+
+QDialogButtonBox* WE_WorkspacePaths::MakeOkCancelBox(QDialog& dialog, const QRect& geometry) {
+  auto* pBox = new QDialogButtonBox(&dialog);
+  pBox->setObjectName(QStringLiteral("buttonBox"));
+  pBox->setGeometry(geometry);
+  pBox->setOrientation(Qt::Horizontal);
+  pBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QObject::connect(pBox, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(pBox, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return pBox;
 }
 
 QLabel* WE_WorkspacePaths::AddFormLabel(QGridLayout& grid, const char* pszContext, const char* pszObject,

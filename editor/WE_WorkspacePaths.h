@@ -16,6 +16,7 @@ class QComboBox;
 class QDialog;
 class QDialogButtonBox;
 class QGroupBox;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QGridLayout;
@@ -50,6 +51,13 @@ class WE_WorkspacePaths {
   // The form grid of an add dialog: a holder widget at the geometry with
   // a grid of no margins ("gridLayoutWidget", "gridLayout").
   static QGridLayout* MakeFormGrid(QWidget* pDialog, const QRect& geometry);
+  // The file row of a dialog's grid: "File", the path field "inputFile"
+  // and the browse button "btnBrowseFile" ("...").
+  static void AddFileRow(QGridLayout& grid, const char* pszContext, int iRow, QLabel*& rLabel, QLineEdit*& rInput,
+                         QPushButton*& rBrowse);
+  // The OK and Cancel box of an add dialog at the geometry ("buttonBox"),
+  // accepted to the dialog's accept, rejected to its reject.
+  static QDialogButtonBox* MakeOkCancelBox(QDialog& dialog, const QRect& geometry);
   // A label of the grid's first column, right-aligned and centred.
   static QLabel* AddFormLabel(QGridLayout& grid, const char* pszContext, const char* pszObject, const char* pszText,
                               int iRow);

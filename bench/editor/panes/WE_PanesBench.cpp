@@ -7,10 +7,14 @@
 // pane over 30 themes holding 3,000 resources (target: at most 50 ms);
 // refreshing the event pane over 50 sequences of 50 events (target: at most
 // 30 ms) and the message pane over a trigger with 20 messages (target: at
-// most 5 ms).
+// most 5 ms); the theme manager's Apply over 30 themes, which writes
+// "wsthemes.thm" whole (target: at most 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
 
@@ -26,6 +30,7 @@
 #include "common/worldsystem/WS_SGNodeRandomStart.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
+#include "bench/support/BenchDataRoot.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/WE_EventSystemSequenceView.h"
 #include "editor/WE_EventSystemView.h"
@@ -34,6 +39,7 @@
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_ResourceTreeView.h"
 #include "editor/WE_SceneGraphView.h"
+#include "editor/WE_ThemeDialogs.h"
 #include "editor/WE_WorldInfoView.h"
 
 namespace {
@@ -216,5 +222,33 @@ void BM_MessageViewRefresh20Messages(benchmark::State& state) {
   pGraph->RemoveAll();
 }
 BENCHMARK(BM_MessageViewRefresh20Messages)->Unit(benchmark::kMillisecond);
+
+// The dialog's Apply, reached as OK reaches it.
+class ThemeManagerBench : public WE_ThemeManagerDialog {
+ public:
+  using WE_ThemeManagerDialog::WE_ThemeManagerDialog;
+  bool RunApply() { return Apply(); }
+};
+
+void BM_ThemeManagerApplyWith30Themes(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  App();
+  const fs::path folder = fs::temp_directory_path() / ("bench_theme_manager_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "UIData" / "system");
+  std::ofstream(folder / "UIData" / "system" / "wsthemes.thm") << "{}\n";
+  {
+    benchsupport::DataRoot root(folder.string());
+    WSRM_System::GetInstance()->InitialiseTables(2, folder.string().c_str(), false, false);
+    WSRM_ThemeManager& themes = WSRM_System::GetInstance()->GetThemeManager();
+    for (int i = 0; i < 30; ++i) themes.AddTheme(("theme" + std::to_string(i)).c_str());
+    ThemeManagerBench dialog(nullptr);
+    for (auto _ : state) dialog.RunApply();
+    state.counters["bytes"] = static_cast<double>(fs::file_size(folder / "UIData" / "system" / "wsthemes.thm"));
+    themes.Shutdown();
+    themes.Initialise();
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_ThemeManagerApplyWith30Themes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
