@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -256,4 +257,21 @@ TEST_F(WE_ResourceAddDialogTest, TheResourcePaneOpensTheDialog) {
   pResources->AddItem();
   EXPECT_EQ(title, QStringLiteral("Add Resource"));
   EXPECT_NE(WSRM_System::GetInstance()->FindResourceByName("themes/shared/decal/Splat.dec", RM_TYPE_PREFAB_DECAL), nullptr);
+}
+
+TEST_F(WE_ResourceAddDialogTest, ACancelledFileDialogKeepsTheTypedPath) {
+  WE_ResourceAddDialog dialog(m_Host.pWindow.get());
+  dialog.GetFileInput()->setText(QStringLiteral("/typed/by/hand.png"));
+  QString caption, filter;
+  QTimer::singleShot(0, [&]() {
+    auto* pFiles = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(pFiles, nullptr);
+    caption = pFiles->windowTitle();
+    filter = pFiles->nameFilters().join(QStringLiteral(";;"));
+    pFiles->reject();
+  });
+  dialog.GetBrowseButton()->click();
+  EXPECT_EQ(caption, QStringLiteral("Add Resource"));
+  EXPECT_EQ(filter, WE_ResourceAddDialog::BrowseFilter());
+  EXPECT_EQ(dialog.GetFileInput()->text(), QStringLiteral("/typed/by/hand.png"));
 }
