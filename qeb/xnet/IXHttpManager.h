@@ -123,7 +123,7 @@ class IXHttpLogin : public IXTypedObject {
   virtual HRESULT Reserved() = 0;
   virtual int32_t GetLoginStatus(uint32_t uUserIdLow, uint32_t uUserIdHigh) = 0;
   virtual const char* GetBasicAuth(uint32_t uUserIdLow, uint32_t uUserIdHigh) = 0;
-  virtual const char* GetPlayerId(uint32_t uUserIdLow, uint32_t uUserIdHigh) = 0;
+  virtual int32_t GetPlayerId(uint32_t uUserIdLow, uint32_t uUserIdHigh) = 0;
   virtual const char* GetToken(uint32_t uUserIdLow, uint32_t uUserIdHigh) = 0;
   virtual HRESULT SetDevFlag(uint8_t uFlag) = 0;
   virtual HRESULT SetApiVersion(const char* pszVersion) = 0;

@@ -3,6 +3,8 @@
 #include <json/json.h>
 #include <strings.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -369,4 +371,16 @@ int32_t XHttpRequestWinHttp::FailedStep() {
   FreeRequest();
   m_pStep = nullptr;
   return 1;
+}
+
+bool XHttpIsLoopbackUrl(const char* pszUrl) {
+  std::string host, path;
+  if (!XHttpRequestWinHttpDetail::CrackUrl(pszUrl, host, path)) return false;
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (host == "localhost" || host == "::1") return true;
+  // A dotted IPv4 address whose first number is 127.
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  char extra = 0;
+  return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &extra) == 4 && a == 127 && b < 256 &&
+         c < 256 && d < 256;
 }

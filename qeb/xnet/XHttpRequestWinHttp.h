@@ -111,3 +111,8 @@ class XHttpRequestWinHttp : public QebObject<IXHttpRequest, QEB::OnHeap> {
   uint32_t m_uBytesSent = 0;
   uint32_t m_uBytesReceived = 0;
 };
+
+// True when the absolute URL's host is this machine ("localhost", an
+// address of 127.0.0.0/8 or "::1"), the only hosts that credentials may
+// reach over plain HTTP.
+bool XHttpIsLoopbackUrl(const char* pszUrl);

@@ -9,6 +9,7 @@
 #include "qeb/xnet/XCryptPubKey.h"
 #include "qeb/xnet/XCryptRandom.h"
 #include "qeb/xnet/XCryptSymKey.h"
+#include "qeb/xnet/XHttpLoginQuorla.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xnet/XHttpManagerCoreSteam.h"
 #include "qeb/xnet/XHttpRequestSteam.h"
@@ -27,6 +28,7 @@ void QebNetRegisterClasses() {
   QebClassManager::RegisterClass(&XHttpManagerCoreSteam::c_class);
   QebClassManager::RegisterClass(&XHttpRequestWinHttp::c_class);
   QebClassManager::RegisterClass(&XHttpRequestSteam::c_class);
+  QebClassManager::RegisterClass(&XHttpLoginQuorla::c_class);
   static bool s_bTold = false;
   if (!s_bTold) {
     s_bTold = true;

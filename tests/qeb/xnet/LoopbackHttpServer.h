@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,6 +57,13 @@ class LoopbackHttpServer {
     return "HTTP/1.1 " + std::to_string(iStatus) + " X\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + body;
   }
+  // Answers each request with what the handler makes of its raw text, in
+  // place of the scripted response (the handler runs on the server thread).
+  using Handler = std::function<std::string(const std::string& request)>;
+  void SetHandler(Handler handler) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Handler = std::move(handler);
+  }
   std::vector<std::string> GetRequests() {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Requests;
@@ -95,7 +103,7 @@ class LoopbackHttpServer {
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
       m_Requests.push_back(request);
-      response = m_Response;
+      response = m_Handler ? m_Handler(request) : m_Response;
     }
     size_t uSent = 0;
     for (int i = 0; i < 200 && uSent < response.size(); ++i) {
@@ -112,5 +120,6 @@ class LoopbackHttpServer {
   std::mutex m_Mutex;
   std::string m_Response = Response(200, "");
   std::vector<std::string> m_Requests;
+  Handler m_Handler;
   std::thread m_Thread;
 };

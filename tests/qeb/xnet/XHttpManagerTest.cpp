@@ -55,7 +55,7 @@ class TestHttpLogin : public QebObject<IXHttpLogin, QEB::OnHeap> {
   HRESULT Reserved() override { return 0; }
   int32_t GetLoginStatus(uint32_t, uint32_t) override { return 0; }
   const char* GetBasicAuth(uint32_t, uint32_t) override { return ""; }
-  const char* GetPlayerId(uint32_t, uint32_t) override { return ""; }
+  int32_t GetPlayerId(uint32_t, uint32_t) override { return 0; }
   const char* GetToken(uint32_t, uint32_t) override { return ""; }
   HRESULT SetDevFlag(uint8_t uFlag) override {
     m_uDevFlag = uFlag;

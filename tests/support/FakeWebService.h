@@ -1,0 +1,211 @@
+// A web service of our own for tests, on 127.0.0.1: the directory, the
+// login (which checks the store ticket it is given) and the requests of
+// "ServerDataConfig.txt" (news list and articles, the game configuration,
+// statistics). It records every request. Answers scripted with Push come
+// first, in order, for the requests they match; everything else gets the
+// service's own answer.
+//
+// The HTTP layer's loopback override points every transfer at GetPort();
+// URLs name 127.0.0.1 so that the login may send tickets over plain HTTP.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/qeb/xnet/LoopbackHttpServer.h"
+
+class FakeWebService {
+ public:
+  struct Request {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // The value of a header (names compared without case), "" when absent.
+    std::string Header(const std::string& name) const {
+      for (const auto& [key, value] : headers)
+        if (Lower(key) == Lower(name)) return value;
+      return {};
+    }
+  };
+  struct Article {
+    uint32_t uId = 0;
+    uint32_t uCreatedAt = 0;
+    std::string title;
+    std::string content;
+  };
+  using TicketCheck = std::function<bool(const std::string& identifier, const std::string& ticket)>;
+
+  // The paths of the service, below http://127.0.0.1 (the directory's game
+  // URL is kGamePath; the configuration's "BasePath" and "AuthUrl" come
+  // after it).
+  static constexpr const char* kDirectoryPath = "/directory";
+  static constexpr const char* kGamePath = "/game/";
+  static constexpr const char* kBasePath = "v1/";
+  static constexpr const char* kAuthPath = "auth";
+
+  FakeWebService() {
+    m_Server.SetHandler([this](const std::string& raw) { return Answer(Parse(raw)); });
+  }
+
+  uint16_t GetPort() const { return m_Server.GetPort(); }
+  static std::string Url(const std::string& path) { return "http://127.0.0.1" + path; }
+  static std::string BaseUrl() { return Url(std::string(kGamePath) + kBasePath); }
+
+  // The next request whose method is method and whose path begins with
+  // pathPrefix gets this answer instead of the service's own.
+  void Push(const std::string& method, const std::string& pathPrefix, int iStatus, const std::string& body) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Scripted.push_back({method, pathPrefix, iStatus, body});
+  }
+  // Which tickets the login takes (any nonempty ticket by default).
+  void SetTicketCheck(TicketCheck check) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_TicketCheck = std::move(check);
+  }
+  // The articles of a language's news list.
+  void SetNews(const std::string& language, std::vector<Article> articles) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_News[language] = std::move(articles);
+  }
+  void SetGameConfig(const std::string& json) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_GameConfig = json;
+  }
+  // The token the login hands out for a user id.
+  static std::string TokenOf(const std::string& identifier) { return "tok-" + identifier; }
+
+  // Forgets the recorded requests and the scripted answers.
+  void Clear() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Requests.clear();
+    m_Scripted.clear();
+  }
+  std::vector<Request> GetRequests() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Requests;
+  }
+  // Requests of that method whose path begins with the prefix.
+  std::vector<Request> Find(const std::string& method, const std::string& pathPrefix) {
+    std::vector<Request> found;
+    for (const Request& request : GetRequests())
+      if (request.method == method && request.path.compare(0, pathPrefix.size(), pathPrefix) == 0)
+        found.push_back(request);
+    return found;
+  }
+
+  // A JSON string member's value in a flat JSON text ("" when absent).
+  static std::string Member(const std::string& json, const std::string& name) {
+    const size_t uAt = json.find("\"" + name + "\"");
+    if (uAt == std::string::npos) return {};
+    const size_t uOpen = json.find('"', json.find(':', uAt) + 1);
+    const size_t uClose = uOpen == std::string::npos ? uOpen : json.find('"', uOpen + 1);
+    if (uClose == std::string::npos) return {};
+    return json.substr(uOpen + 1, uClose - uOpen - 1);
+  }
+
+ private:
+  struct Scripted {
+    std::string method;
+    std::string prefix;
+    int iStatus;
+    std::string body;
+  };
+
+  static std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+  }
+
+  static Request Parse(const std::string& raw) {
+    Request request;
+    const size_t uEnd = raw.find("\r\n\r\n");
+    const std::string head = raw.substr(0, uEnd);
+    if (uEnd != std::string::npos) request.body = raw.substr(uEnd + 4);
+    size_t uLine = head.find("\r\n");
+    const std::string first = head.substr(0, uLine);
+    const size_t uSpace = first.find(' ');
+    request.method = first.substr(0, uSpace);
+    if (uSpace != std::string::npos) request.path = first.substr(uSpace + 1, first.find(' ', uSpace + 1) - uSpace - 1);
+    while (uLine != std::string::npos) {
+      const size_t uNext = head.find("\r\n", uLine + 2);
+      const std::string line = head.substr(uLine + 2, uNext == std::string::npos ? std::string::npos : uNext - uLine - 2);
+      const size_t uColon = line.find(':');
+      if (uColon != std::string::npos) {
+        size_t uValue = uColon + 1;
+        while (uValue < line.size() && line[uValue] == ' ') ++uValue;
+        request.headers.emplace_back(line.substr(0, uColon), line.substr(uValue));
+      }
+      uLine = uNext;
+    }
+    return request;
+  }
+
+  std::string Answer(const Request& request) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Requests.push_back(request);
+    for (auto it = m_Scripted.begin(); it != m_Scripted.end(); ++it) {
+      if (it->method != request.method || request.path.compare(0, it->prefix.size(), it->prefix) != 0) continue;
+      const std::string response = LoopbackHttpServer::Response(it->iStatus, it->body);
+      m_Scripted.erase(it);
+      return response;
+    }
+    const auto [iStatus, body] = OwnAnswer(request);
+    return LoopbackHttpServer::Response(iStatus, body, "Content-type: application/json\r\n");
+  }
+
+  std::pair<int, std::string> OwnAnswer(const Request& request) {
+    const std::string base = std::string(kGamePath) + kBasePath;
+    if (request.method == "GET" && request.path == kDirectoryPath)
+      return {200, "{\"game\": {\"url\": \"" + Url(kGamePath) + "\"}, \"analytics\": {\"url\": \"" +
+                       Url("/analytics/") + "\"}}"};
+    if (request.method == "POST" && request.path == base + kAuthPath) {
+      const std::string identifier = Member(request.body, "identifier");
+      const std::string ticket = Member(request.body, "ticket");
+      const bool bTaken = m_TicketCheck ? m_TicketCheck(identifier, ticket) : !ticket.empty();
+      if (identifier.empty() || !bTaken) return {401, "{\"error\": \"unknown ticket\"}"};
+      return {201, "{\"result\": {\"token\": \"" + TokenOf(identifier) + "\", \"player_id\": 42}}"};
+    }
+    if (request.path.compare(0, base.size(), base) != 0) return {404, "{}"};
+    // Every request of the game carries the bearer token of a login.
+    const std::string auth = request.Header("Authorization");
+    if (auth.compare(0, 12, "Bearer {tok-") != 0 || auth.back() != '}') return {401, "{}"};
+    const std::string path = request.path.substr(base.size());
+    if (request.method == "GET" && path.compare(0, 14, "news?language=") == 0) {
+      std::string list = "[";
+      for (const Article& article : m_News[path.substr(14)]) {
+        if (list.size() > 1) list += ", ";
+        list += "{\"id\": " + std::to_string(article.uId) + ", \"created_at\": " +
+                std::to_string(article.uCreatedAt) + ", \"title\": \"" + article.title + "\"}";
+      }
+      return {200, list + "]"};
+    }
+    if (request.method == "GET" && path.compare(0, 5, "news/") == 0) {
+      const uint32_t uId = static_cast<uint32_t>(std::strtoul(path.c_str() + 5, nullptr, 10));
+      for (const auto& [language, articles] : m_News)
+        for (const Article& article : articles)
+          if (article.uId == uId) return {200, "{\"script_content\": \"" + article.content + "\"}"};
+      return {404, "{}"};
+    }
+    if (request.method == "GET" && path == "config") return {200, m_GameConfig};
+    if (request.method == "GET" && path == "stats")
+      return {200, "{\"online_users\": 3, \"online_ranked_matches\": 1, \"online_unranked_matches\": 2}"};
+    return {404, "{}"};
+  }
+
+  std::mutex m_Mutex;
+  std::deque<Scripted> m_Scripted;
+  TicketCheck m_TicketCheck;
+  std::map<std::string, std::vector<Article>> m_News;
+  std::string m_GameConfig = "{\"motd\": \"hello\"}";
+  std::vector<Request> m_Requests;
+  // Last, so that its thread stops before the rest goes.
+  LoopbackHttpServer m_Server;
+};
