@@ -11,10 +11,16 @@ NetLogSink g_pfnNetLogSink = nullptr;
 void SetNetLogSink(NetLogSink pfnSink) { g_pfnNetLogSink = pfnSink; }
 
 void NetLogLeastFormOnce(const char* pszLine) {
+  if (pszLine == nullptr) return;
   static std::vector<const char*> s_Logged;
   for (const char* psz : s_Logged)
     if (psz == pszLine) return;
   s_Logged.push_back(pszLine);
+  NetLogLine(pszLine);
+}
+
+void NetLogLine(const char* pszLine) {
+  if (pszLine == nullptr) return;
   if (g_pfnNetLogSink != nullptr)
     g_pfnNetLogSink(pszLine);
   else

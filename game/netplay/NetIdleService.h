@@ -12,7 +12,8 @@
 
 class NetIdleService : public Service {
  public:
-  // pszLeastForm: the service's start-up log line.
+  // pszLeastForm: the service's start-up log line (null: a service that
+  // is whole has none).
   explicit NetIdleService(const char* pszLeastForm);
 
   float LogicalUpdate(float fTime) override;
@@ -22,8 +23,11 @@ class NetIdleService : public Service {
   uint32_t m_uPolls = 0;
 };
 
-// Writes a line to the program's log once per distinct text pointer.
+// Writes a line to the program's log once per distinct text pointer
+// (nothing for null).
 void NetLogLeastFormOnce(const char* pszLine);
+// Writes a line to the program's log.
+void NetLogLine(const char* pszLine);
 // Where those lines go: the program installs its log at start-up; without
 // a sink they go to the engine's log.
 using NetLogSink = void (*)(const char* pszLine);

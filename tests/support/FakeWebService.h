@@ -79,8 +79,10 @@ class FakeWebService {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_GameConfig = json;
   }
-  // The token the login hands out for a user id.
-  static std::string TokenOf(const std::string& identifier) { return "tok-" + identifier; }
+  // The token of a user id's nth login (from 1).
+  static std::string TokenOf(const std::string& identifier, int iLogin) {
+    return "tok-" + identifier + "-" + std::to_string(iLogin);
+  }
 
   // Forgets the recorded requests and the scripted answers.
   void Clear() {
@@ -171,7 +173,8 @@ class FakeWebService {
       const std::string ticket = Member(request.body, "ticket");
       const bool bTaken = m_TicketCheck ? m_TicketCheck(identifier, ticket) : !ticket.empty();
       if (identifier.empty() || !bTaken) return {401, "{\"error\": \"unknown ticket\"}"};
-      return {201, "{\"result\": {\"token\": \"" + TokenOf(identifier) + "\", \"player_id\": 42}}"};
+      const int iLogin = ++m_Logins[identifier];
+      return {201, "{\"result\": {\"token\": \"" + TokenOf(identifier, iLogin) + "\", \"player_id\": 42}}"};
     }
     if (request.path.compare(0, base.size(), base) != 0) return {404, "{}"};
     // Every request of the game carries the bearer token of a login.
@@ -204,6 +207,7 @@ class FakeWebService {
   std::deque<Scripted> m_Scripted;
   TicketCheck m_TicketCheck;
   std::map<std::string, std::vector<Article>> m_News;
+  std::map<std::string, int> m_Logins;
   std::string m_GameConfig = "{\"motd\": \"hello\"}";
   std::vector<Request> m_Requests;
   // Last, so that its thread stops before the rest goes.

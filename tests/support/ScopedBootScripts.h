@@ -1,4 +1,4 @@
-// While it lives, "bootScripts:" names the source tree's data folder in the
+// While it lives, "bootScripts:" and "scripts:" name the source tree's data folder in the
 // default file system; the file system before it comes back after.
 #pragma once
 
@@ -14,6 +14,7 @@ class ScopedBootScripts {
     if (m_pFiles) m_pFiles->AddRef();
     m_pRoot->AddStorage(m_pFiles);
     m_pRoot->AddAlias("bootScripts", (SourceDataFolder() + "/").c_str(), m_pFiles);
+    m_pRoot->AddAlias("scripts", (SourceDataFolder() + "/").c_str(), m_pFiles);
     QebSetDefaultFileSystem(m_pRoot.Get());
   }
   ~ScopedBootScripts() {

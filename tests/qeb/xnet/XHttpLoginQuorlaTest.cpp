@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "qeb/xnet/XHttpRequestSteam.h"
 #include "qeb/xnet/XHttpRequestWinHttp.h"
 #include "sys/http/SysHttpTransfer.h"
+#include "tests/support/FakeWebClient.h"
 #include "tests/support/FakeWebService.h"
 
 namespace {
@@ -27,26 +29,10 @@ float LoginTestClock() { return g_fLoginNow; }
 constexpr uint32_t kUser = 1001;
 constexpr uint32_t kOtherUser = 1002;
 
-std::string LoginConfigText(bool bSecure, const std::string& directory) {
-  return std::string("HttpConfig = {\n  UseSecureConnection = ") + (bSecure ? "true" : "false") +
-         "; UseAESEncryption = false;\n"
-         "  Servers = { DirectoryServiceURL = \"" +
-         directory +
-         "\"; DirectoryServiceGameId = \"zarns\"; BasePath = \"v1/\";"
-         " ConnectionTimeout = 2000; SendTimeout = 2000; ReceiveTimeout = 2000; }\n"
-         "  Logins = { Quorla = { AuthUrl = \"auth\"; } QuorlaDev = { AuthUrl = \"auth\"; } }\n"
-         "}\n";
-}
-
 class XHttpLoginQuorlaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QebScript::Datum::InitSystem();
-    Qebmo* pQebmo = Qebmo::GetInstance();
-    for (QebClass* pClass : {static_cast<QebClass*>(&XHttpManager::c_class), static_cast<QebClass*>(&XHttpManagerCoreSteam::c_class),
-                             static_cast<QebClass*>(&XHttpRequestWinHttp::c_class), static_cast<QebClass*>(&XHttpRequestSteam::c_class), static_cast<QebClass*>(&XHttpLoginQuorla::c_class)})
-      pQebmo->RegisterClass(pClass);
-    sys::SysHttpSetLoopbackOverride(m_Service.GetPort());
     g_fLoginNow = 0.0f;
     XHttpLoginQuorla::SetClock(&LoginTestClock);
     // Any ticket will do for these tests, the empty one of a core without
@@ -54,52 +40,32 @@ class XHttpLoginQuorlaTest : public ::testing::Test {
     m_Service.SetTicketCheck([](const std::string&, const std::string&) { return true; });
   }
   void TearDown() override {
-    if (m_pLogin) {
-      m_pLogin->Shutdown();
-      Qebmo::GetInstance()->UnregisterObject(CLSID_XHttpLoginQuorla, m_pLogin);
-      m_pLogin->Release();
-    }
-    if (m_pManager) {
-      m_pManager->Shutdown();
-      Qebmo::GetInstance()->UnregisterObject(CLSID_XHttpManager, m_pManager);
-      m_pManager->Release();
-    }
+    m_pClient.reset();
+    m_pLogin = nullptr;
     XHttpLoginQuorla::SetClock(nullptr);
-    sys::SysHttpSetLoopbackOverride(0);
     QebScript::Datum::ShutdownSystem();
   }
+  // A fresh manager and login; the service forgets what it saw.
+  void Restart() {
+    TearDown();
+    SetUp();
+    m_Service.Clear();
+  }
 
-  XHttpLoginQuorla* Start(bool bSecure = false, const std::string& directory = FakeWebService::Url("/directory")) {
-    IXUnknown* pObject = QebCreateObject(CLSID_XHttpManager);
-    pObject->AddRef();
-    m_pManager = static_cast<XHttpManager*>(static_cast<IXHttpManager*>(pObject));
-    const std::string text = LoginConfigText(bSecure, directory);
-    m_pConfig = QebScript::Datum::Parse("HttpConfig.txt", text.c_str(), text.c_str() + text.size());
-    EXPECT_EQ(m_pManager->Initialise(m_pConfig.Get()), 0);
-    m_pLogin = static_cast<XHttpLoginQuorla*>(m_pManager->GetLogin(CLSID_XHttpLoginQuorla));
+  XHttpLoginQuorla* Start(bool bSecure = false) {
+    m_pClient = std::make_unique<FakeWebClient>(m_Service, bSecure);
+    m_pManager = m_pClient->Manager();
+    m_pLogin = m_pClient->Login();
     EXPECT_NE(m_pLogin, nullptr);
     return m_pLogin;
   }
-
-  // Frames until nothing is in flight and the login has looked at the
-  // answers (two seconds at most).
-  void Settle() {
-    for (int i = 0; i < 2000; ++i) {
-      m_pManager->Update(16);
-      if (m_pManager->GetRequestCount() == 0 && i > 2) {
-        m_pManager->Update(16);
-        if (m_pManager->GetRequestCount() == 0) return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-
+  void Settle() { m_pClient->Settle(); }
   int32_t Status(uint32_t uUser = kUser) { return m_pLogin->GetLoginStatus(uUser, 0); }
 
   FakeWebService m_Service;
+  std::unique_ptr<FakeWebClient> m_pClient;
   XHttpManager* m_pManager = nullptr;
   XHttpLoginQuorla* m_pLogin = nullptr;
-  QebPtr<QebScript::Datum> m_pConfig;
 };
 
 }  // namespace
@@ -122,7 +88,7 @@ TEST_F(XHttpLoginQuorlaTest, EntriesCountryAndTheLoginBody) {
   EXPECT_STREQ(pLogin->GetGameUrl(), "http://127.0.0.1/game/v1/");
   EXPECT_STREQ(pLogin->GetAnalyticsUrl(), "http://127.0.0.1/analytics/");
   EXPECT_EQ(Status(), kLoginStatus_LoggedIn);
-  EXPECT_STREQ(pLogin->GetToken(kUser, 0), "tok-1001");
+  EXPECT_STREQ(pLogin->GetToken(kUser, 0), "tok-1001-1");
   EXPECT_EQ(pLogin->GetPlayerId(kUser, 0), 42);
   EXPECT_EQ(pLogin->GetToken(kOtherUser, 0), nullptr);
   EXPECT_EQ(pLogin->GetPlayerId(kOtherUser, 0), 0);
@@ -139,7 +105,7 @@ TEST_F(XHttpLoginQuorlaTest, EntriesCountryAndTheLoginBody) {
   EXPECT_EQ(logins[0].Header("Accept"), "application/json");
 
   // The Basic credential is the id and the token.
-  EXPECT_EQ(QebBase64Decode(pLogin->GetBasicAuth(kUser, 0)), "1001:tok-1001");
+  EXPECT_EQ(QebBase64Decode(pLogin->GetBasicAuth(kUser, 0)), "1001:tok-1001-1");
   EXPECT_EQ(pLogin->GetBasicAuth(kOtherUser, 0), nullptr);
 
   // The directory is asked once a run: a second user goes straight to the login.
@@ -191,11 +157,7 @@ TEST_F(XHttpLoginQuorlaTest, DirectoryAnswers) {
       EXPECT_EQ(pLogin->GetDirectoryState(), XHttpLoginQuorla::kDirectory_Ready);
       EXPECT_EQ(Status(), kLoginStatus_LoggedIn);
     }
-    TearDown();
-    m_pLogin = nullptr;
-    m_pManager = nullptr;
-    SetUp();
-    m_Service.Clear();
+    Restart();
   }
 }
 
@@ -349,11 +311,7 @@ TEST_F(XHttpLoginQuorlaTest, PlainHttpCarriesCredentialsOnlyToThisMachine) {
     } else {
       EXPECT_EQ(uRefusals, 0u) << out;
     }
-    TearDown();
-    m_pLogin = nullptr;
-    m_pManager = nullptr;
-    SetUp();
-    m_Service.Clear();
+    Restart();
   }
 }
 
