@@ -17,6 +17,7 @@
 #include "qeb/xnet/XHttpJson.h"
 #include "qeb/xnet/XHttpRequestWinHttp.h"
 #include "qeb/xnet/XNetUnit.h"
+#include "sys/store/SysStore.h"
 
 static const QebClassInfo s_XHttpManagerCoreSteamInfo = {"XHttpManagerCoreSteam",
                                                          0,
@@ -119,12 +120,30 @@ HRESULT XHttpManagerCoreSteam::Update(int32_t) {
 }
 
 void XHttpManagerCoreSteam::TicketStep() {
-  if (m_uTicketHandle == 0) RefreshAuthTicket(0, 0);
+  if (m_uTicketHandle == 0) {
+    RefreshAuthTicket(0, 0);
+    return;
+  }
+  // The store service answers a request on a later read: its ticket fills
+  // the empty buffer when it has come.
+  if (m_uTicketLength != 0) return;
+  const std::string ticket = sys::GetStoreAuthTicket();
+  if (ticket.empty() || ticket.size() > kTicketCapacity) return;
+  std::memcpy(m_Ticket, ticket.data(), ticket.size());
+  m_uTicketLength = static_cast<uint32_t>(ticket.size());
 }
 
 HRESULT XHttpManagerCoreSteam::RefreshAuthTicket(uint32_t, uint32_t) {
-  // The store's user interface is not available in this build: nothing
-  // changes and the ticket stays empty (an offline session).
+  // Without a logged-on store user nothing changes (an offline session).
+  if (!sys::IsStoreOnline()) return 0;
+  // The service forgets nothing it issued; the old ticket is only dropped here.
+  std::memset(m_Ticket, 0, sizeof(m_Ticket));
+  m_uTicketLength = 0;
+  m_uTicketHandle = 0;
+  if (!sys::RequestStoreAuthTicket()) return E_FAIL;
+  static uint32_t s_uLastHandle = 0;
+  if (++s_uLastHandle == 0) ++s_uLastHandle;
+  m_uTicketHandle = s_uLastHandle;
   return 0;
 }
 

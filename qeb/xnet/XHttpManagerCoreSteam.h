@@ -4,8 +4,9 @@
 // (AES-256-CBC with PKCS #7 padding, authenticated by HMAC-SHA-256).
 //
 // The envelope's two keys are settings (see XHttpEnvelopeKeys), never part
-// of a log. Without a store the authentication ticket stays empty and is
-// asked for again on each update.
+// of a log. The authentication ticket comes from the store service
+// (sys/store) while a store user is logged on; offline it stays empty and is
+// asked for again on each update. Its bytes are never logged.
 #pragma once
 
 #include <cstdint>

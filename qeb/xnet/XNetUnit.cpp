@@ -32,7 +32,6 @@ void QebNetRegisterClasses() {
   static bool s_bTold = false;
   if (!s_bTold) {
     s_bTold = true;
-    QebPrintf("XHttpManagerCoreSteam: least form, no store: the authentication ticket stays empty\n");
     QebPrintf("XHttpRequestSteam: least form, no store HTTP interface: store requests fail\n");
   }
 }

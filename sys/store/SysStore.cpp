@@ -244,6 +244,14 @@ bool StoreStoreUserStats() {
   return SysStoreOnline(false, [](StoreClient& c) { return c.StoreStats(); });
 }
 
+bool RequestStoreAuthTicket() {
+  return SysStoreOnline(false, [](StoreClient& c) { return c.RequestTicket(); });
+}
+
+std::string GetStoreAuthTicket() {
+  return SysStoreOnline(std::string(), [](StoreClient& c) { return c.GetTicket(); });
+}
+
 void ActivateStoreOverlay(const std::string& strPage, const std::string& strArgument) {
   if (!SysStoreOnline(false, [&](StoreClient& c) { return c.Overlay(strPage, strArgument); }))
     std::fprintf(stderr, "store: overlay '%s' (%s) asked for offline; nothing is shown\n", strPage.c_str(),

@@ -110,6 +110,13 @@ bool RequestStoreUserStats();
 // the statistics, which writes them in the service's file of the user.
 bool SetStoreAchievement(const std::string& strName);
 bool StoreStoreUserStats();
+// The user role's authentication ticket, while logged on to the service
+// (false and "" offline): asks for a new one (the current one is dropped),
+// and the newest the service gave (empty until it came, through
+// RunStoreCallbacks). A web service asks the store service whether a
+// ticket is the user's (kStoreMsg_CheckTicket).
+bool RequestStoreAuthTicket();
+std::string GetStoreAuthTicket();
 
 // The overlay role: the page ("Achievements", "steamid", a web page's
 // address) is logged, by the service when online; nothing is shown.

@@ -181,6 +181,12 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
       ++m_uAchievementAnswers;
       return true;
     }
+    case kStoreMsg_Ticket: {
+      std::string ticket = in.Text(kStoreTicketSize);
+      if (!in.Done()) break;
+      if (ticket.size() == kStoreTicketSize) m_Ticket = std::move(ticket);
+      return true;
+    }
     case kStoreMsg_UserOnline: {
       const uint64_t uUser = in.U64();
       std::string name = in.Text(kStoreNameMax);
@@ -310,6 +316,11 @@ bool StoreClient::SetAchievement(const std::string& strName) {
 bool StoreClient::StoreStats() { return Send(StoreWireWriter(kStoreMsg_StoreStats)); }
 
 bool StoreClient::RequestAchievements() { return Send(StoreWireWriter(kStoreMsg_ListAchievements)); }
+
+bool StoreClient::RequestTicket() {
+  m_Ticket.clear();
+  return Send(StoreWireWriter(kStoreMsg_RequestTicket));
+}
 
 bool StoreClient::Overlay(const std::string& strPage, const std::string& strArgument) {
   if (strPage.size() > kStoreOverlayTextMax || strArgument.size() > kStoreOverlayTextMax) return false;

@@ -80,6 +80,10 @@ class StoreClient {
   bool StoreStats();
   bool RequestAchievements();
   const std::vector<std::string>& GetAchievements() const { return m_Achievements; }
+  // Asks the service for a new authentication ticket; the answer replaces
+  // GetTicket (empty until it comes).
+  bool RequestTicket();
+  const std::string& GetTicket() const { return m_Ticket; }
   uint32_t GetAchievementAnswers() const { return m_uAchievementAnswers; }
   // The overlay role: the service logs the call.
   bool Overlay(const std::string& strPage, const std::string& strArgument);
@@ -117,6 +121,7 @@ class StoreClient {
   StorePeerPackets m_Peer;
   std::vector<uint64_t> m_PeerAsked;  // link requests not yet answered
   std::vector<std::string> m_Achievements;
+  std::string m_Ticket;
   uint32_t m_uAchievementAnswers = 0;
   StoreSocial m_Social;
 };

@@ -29,6 +29,7 @@ inline constexpr uint32_t kStoreResultsMax = 50;  // lobbies of one search answe
 inline constexpr uint32_t kStoreAchievementNameMax = 128;  // a store achievement's name
 inline constexpr uint32_t kStoreAchievementsMax = 400;     // achievements of one user (one answer fits a frame)
 inline constexpr uint32_t kStoreOverlayTextMax = 2048;     // an overlay call's page or address
+inline constexpr uint32_t kStoreTicketSize = 64;           // an authentication ticket's bytes
 
 enum StoreMessage : uint8_t {
   // Client to service.
@@ -48,6 +49,8 @@ enum StoreMessage : uint8_t {
   kStoreMsg_StoreStats = 14,        // (none): the user's statistics and achievements are written
   kStoreMsg_ListAchievements = 15,  // (none): answered by kStoreMsg_Achievements
   kStoreMsg_Overlay = 16,           // text page, text address or user: logged, nothing is shown
+  kStoreMsg_RequestTicket = 17,     // (none): a new authentication ticket, answered by kStoreMsg_Ticket
+  kStoreMsg_CheckTicket = 18,       // u64 user, text ticket: answered by kStoreMsg_TicketCheck
   // Service to client.
   kStoreMsg_LogonAck = 101,     // u32 result (1 OK), u64 user id, u32 server time
   kStoreMsg_Time = 102,         // u32 server time
@@ -65,6 +68,8 @@ enum StoreMessage : uint8_t {
   // from the receive port. Ports 0: no link (refused, or the user left).
   kStoreMsg_PeerEndpoint = 112,
   kStoreMsg_Achievements = 113,  // u16 count, text name... (the user's achievements, in name order)
+  kStoreMsg_Ticket = 114,        // text ticket (kStoreTicketSize bytes)
+  kStoreMsg_TicketCheck = 115,   // u64 user, text ticket, u8 1 when the ticket is that user's
 };
 
 // The store's lobby enter responses.

@@ -405,6 +405,20 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
       ListAchievements(uPeer);
       return;
     case sys::kStoreMsg_Overlay: Overlay(uPeer, in); return;
+    case sys::kStoreMsg_RequestTicket:
+      if (!in.Done()) break;
+      Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_Ticket).Text(m_Tickets.Issue(m_Peers.at(uPeer).uUser)));
+      return;
+    case sys::kStoreMsg_CheckTicket: {
+      const uint64_t uUser = in.U64();
+      const std::string ticket = in.Text(sys::kStoreTicketSize);
+      if (!in.Done()) break;
+      Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_TicketCheck)
+                      .U64(uUser)
+                      .Text(ticket)
+                      .U8(m_Tickets.Belongs(uUser, ticket) ? 1 : 0));
+      return;
+    }
     default:
       if (HandleSocialFrame(uPeer, uType, in)) return;
       Drop(uPeer, ("unknown message type " + std::to_string(uType)).c_str()); return;

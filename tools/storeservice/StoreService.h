@@ -46,6 +46,7 @@
 
 #include "sys/store/SysStoreDropCounter.h"
 #include "sys/store/SysStoreWire.h"
+#include "tools/storeservice/StoreTickets.h"
 
 namespace tools {
 
@@ -199,6 +200,7 @@ class StoreService {
   std::unique_ptr<SocialRoles> m_pSocial;
   std::string m_strStatsFolder;
   std::map<uint64_t, std::set<std::string>> m_Stats;  // loaded at the user's first logon
+  StoreTickets m_Tickets;
   int m_iListen = -1;
   std::string m_strPath;
   uint32_t m_uLastPeer = 0;

@@ -5,13 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "game/app/GameApp.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/support/FakeWebClient.h"
 #include "tests/support/FakeWebService.h"
 #include "tests/support/ScopedBootScripts.h"
+#include "tests/support/StoreServiceProcess.h"
+#include "tests/support/StoreTicketCheck.h"
+#include "sys/store/SysStore.h"
 
 namespace {
 
@@ -213,4 +221,54 @@ TEST_F(NetServerTest, WithoutAnHttpManagerNothingIsPossible) {
   EXPECT_EQ(m_pServer->GetLoginState(), NetServer::kLoginState_NoClient);
   EXPECT_EQ(Config(), NetServer::kResult_NotPossible);
   EXPECT_TRUE(asserts.HasExpression("Http manager doesn't exist"));
+}
+
+TEST_F(NetServerTest, DevServerSelectsTheDevelopmentLogin) {
+  m_pServer = nullptr;
+  m_pClient.reset();
+  m_pClient = std::make_unique<FakeWebClient>(m_Service);
+  NetServer::SetDevServerDefault(true);
+  m_pServer = new NetServer;
+  NetServer::SetDevServerDefault(false);
+  EXPECT_TRUE(m_pServer->IsDevServer());
+  EXPECT_EQ(m_pClient->Manager()->GetFlag(), 1);
+  EXPECT_EQ(m_pClient->Manager()->GetDevFlag(), 1);
+  XHttpLoginQuorla* pLogin = m_pClient->Login();
+  ASSERT_NE(pLogin, nullptr);
+  EXPECT_STREQ(pLogin->GetName(), "QuorlaDev");
+  EXPECT_STREQ(XHttpLoginApiVersion(), std::to_string(GameApp::kBuildNumber).c_str());
+  pLogin->SetDevFlag(0);
+}
+
+// The store service issues the ticket; the login carries it, current, and
+// the web service asks the store service whether it is the user's.
+TEST_F(NetServerTest, TheLoginCarriesTheStoreServicesTicket) {
+  test_support::StoreServiceProcess store;
+  ASSERT_TRUE(store.IsReady());
+  const char* pszSocket = std::getenv("ZARNS_STORE_SOCKET");
+  const std::string strSocket = pszSocket != nullptr ? pszSocket : "";
+  setenv("ZARNS_STORE_SOCKET", store.GetSocket().c_str(), 1);
+  sys::StoreShutdown();
+  ASSERT_TRUE(sys::StoreInit());
+  setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+  ASSERT_TRUE(sys::IsStoreOnline());
+  const uint64_t uUser = sys::GetStoreUserId();
+  std::vector<std::string> checked;
+  m_Service.SetTicketCheck([&](const std::string& identifier, const std::string& ticket) {
+    checked.push_back(ticket);
+    return identifier == std::to_string(uUser) && test_support::StoreTicketBelongs(store.GetSocket(), uUser, ticket);
+  });
+  m_pServer->SetGamer(uUser, uUser);
+  for (int i = 0; i < 2000 && m_pServer->GetLoginState() != NetServer::kLoginState_LoggedIn; ++i) {
+    sys::RunStoreCallbacks();
+    m_pClient->Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(m_pServer->GetLoginState(), NetServer::kLoginState_LoggedIn);
+  ASSERT_FALSE(checked.empty());
+  EXPECT_EQ(checked.back().size(), 2u * sys::kStoreTicketSize);
+  // A ticket of another user, or made up, is not taken.
+  EXPECT_FALSE(test_support::StoreTicketBelongs(store.GetSocket(), uUser + 1, checked.back()));
+  EXPECT_FALSE(test_support::StoreTicketBelongs(store.GetSocket(), uUser, std::string(128, '0')));
+  sys::StoreShutdown();
 }
