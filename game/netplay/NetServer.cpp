@@ -127,8 +127,13 @@ std::string NetServer::GetServerAddress() const {
 }
 
 float NetServer::LogicalUpdate(float fTime) {
-  // The gamer comes from the front end's sign-in (StartLogin); nothing is
-  // polled here: requests move on when their callers poll them.
+  // The gamer comes from the front end's sign-in (StartLogin); requests
+  // move on when their callers poll them. The log says once a run when the
+  // login is ready.
+  if (!m_bToldLoggedIn && m_uUniqueId != 0 && m_iFixedLoginState < 0 && GetLoginState() == kLoginState_LoggedIn) {
+    m_bToldLoggedIn = true;
+    NetLogLine("NetServer: logged in to the web service");
+  }
   return NetIdleService::LogicalUpdate(fTime);
 }
 

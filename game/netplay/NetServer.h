@@ -150,6 +150,7 @@ class NetServer : public NetSingleService<NetServer> {
   bool m_bLoginStarted = false;
   bool m_bDevServer = c_bDevServerDefault;
   int32_t m_iFixedLoginState = -1;
+  bool m_bToldLoggedIn = false;
   std::string m_strFixedAddress;
   static inline bool c_bDevServerDefault = false;
   static inline Clock c_pfnClock = nullptr;

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <netinet/in.h>
+
 #include "tests/qeb/xnet/LoopbackHttpServer.h"
 
 class FakeWebService {
@@ -51,12 +53,28 @@ class FakeWebService {
   static constexpr const char* kBasePath = "v1/";
   static constexpr const char* kAuthPath = "auth";
 
-  FakeWebService() {
+  // On 127.0.0.1 and a free port, or on the address and port given (in host
+  // order), for a client without the loopback override: the program, whose
+  // requests go to port 80 of the URL's host.
+  explicit FakeWebService(uint32_t uAddress = INADDR_LOOPBACK, uint16_t uPort = 0)
+      : m_uAddress(uAddress), m_Server(uAddress, uPort) {
     m_Server.SetHandler([this](const std::string& raw) { return Answer(Parse(raw)); });
   }
 
   uint16_t GetPort() const { return m_Server.GetPort(); }
   static std::string Url(const std::string& path) { return "http://127.0.0.1" + path; }
+  // The URL on the service's own address (and port, unless 80).
+  std::string HostUrl(const std::string& path) const {
+    std::string url = "http://" + std::to_string(m_uAddress >> 24) + "." + std::to_string((m_uAddress >> 16) & 255) +
+                      "." + std::to_string((m_uAddress >> 8) & 255) + "." + std::to_string(m_uAddress & 255);
+    if (GetPort() != 80) url += ":" + std::to_string(GetPort());
+    return url + path;
+  }
+  // Whether the directory's URLs name the service's own address.
+  void SetHostInUrls(bool bHost) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_bHostInUrls = bHost;
+  }
   static std::string BaseUrl() { return Url(std::string(kGamePath) + kBasePath); }
 
   // The next request whose method is method and whose path begins with
@@ -166,8 +184,9 @@ class FakeWebService {
   std::pair<int, std::string> OwnAnswer(const Request& request) {
     const std::string base = std::string(kGamePath) + kBasePath;
     if (request.method == "GET" && request.path == kDirectoryPath)
-      return {200, "{\"game\": {\"url\": \"" + Url(kGamePath) + "\"}, \"analytics\": {\"url\": \"" +
-                       Url("/analytics/") + "\"}}"};
+      return {200, "{\"game\": {\"url\": \"" + (m_bHostInUrls ? HostUrl(kGamePath) : Url(kGamePath)) +
+                       "\"}, \"analytics\": {\"url\": \"" +
+                       (m_bHostInUrls ? HostUrl("/analytics/") : Url("/analytics/")) + "\"}}"};
     if (request.method == "POST" && request.path == base + kAuthPath) {
       const std::string identifier = Member(request.body, "identifier");
       const std::string ticket = Member(request.body, "ticket");
@@ -203,11 +222,13 @@ class FakeWebService {
     return {404, "{}"};
   }
 
+  const uint32_t m_uAddress;
   std::mutex m_Mutex;
   std::deque<Scripted> m_Scripted;
   TicketCheck m_TicketCheck;
   std::map<std::string, std::vector<Article>> m_News;
   std::map<std::string, int> m_Logins;
+  bool m_bHostInUrls = false;
   std::string m_GameConfig = "{\"motd\": \"hello\"}";
   std::vector<Request> m_Requests;
   // Last, so that its thread stops before the rest goes.

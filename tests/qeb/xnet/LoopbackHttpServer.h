@@ -21,12 +21,14 @@
 
 class LoopbackHttpServer {
  public:
-  LoopbackHttpServer() {
+  // On 127.0.0.1 and a free port unless told otherwise (an address and
+  // port in host order); GetPort is 0 when it could not listen there.
+  explicit LoopbackHttpServer(uint32_t uAddress = INADDR_LOOPBACK, uint16_t uPort = 0) {
     m_iListen = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_addr.s_addr = htonl(uAddress);
+    addr.sin_port = htons(uPort);
     const int one = 1;
     ::setsockopt(m_iListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
     if (::bind(m_iListen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(m_iListen, 16) != 0) {

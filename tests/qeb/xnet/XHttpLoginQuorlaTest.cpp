@@ -52,8 +52,9 @@ class XHttpLoginQuorlaTest : public ::testing::Test {
     m_Service.Clear();
   }
 
-  XHttpLoginQuorla* Start(bool bSecure = false) {
-    m_pClient = std::make_unique<FakeWebClient>(m_Service, bSecure);
+  XHttpLoginQuorla* Start(bool bSecure = false,
+                          const std::string& directory = FakeWebService::Url(FakeWebService::kDirectoryPath)) {
+    m_pClient = std::make_unique<FakeWebClient>(m_Service, bSecure, directory);
     m_pManager = m_pClient->Manager();
     m_pLogin = m_pClient->Login();
     EXPECT_NE(m_pLogin, nullptr);
@@ -326,3 +327,4 @@ TEST(XHttpLoopbackUrl, OnlyThisMachine) {
   EXPECT_FALSE(XHttpIsLoopbackUrl("127.0.0.1/"));
   EXPECT_FALSE(XHttpIsLoopbackUrl(nullptr));
 }
+

@@ -1,0 +1,102 @@
+// The program against the web service of our own (tests/support) and the
+// loopback store service: the normal start signs the player in, and at the
+// main menu the web-service login is made with the store's ticket, which
+// the web service checks with the store service; then the news list and
+// each of its articles are fetched, and the remote configuration is held.
+// Neither the token, nor the ticket, nor the envelope's keys show in the
+// program's output. (The analytics hits and match tracking are not part of
+// this run yet.)
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/FakeWebService.h"
+#include "tests/support/StoreServiceProcess.h"
+#include "tests/support/StoreTicketCheck.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+// Enter on the start screen, as the home scene's test presses it.
+constexpr const char* kWebStartKeys = "# tick key state\n900 28 down\n910 28 up\n";
+
+std::string WebHttpConfig(const FakeWebService& web) {
+  return std::string("HttpConfig =\n{\n    ClientId = \"\";\n    ClientSecret = \"\";\n"
+                     "    UseSecureConnection = false;\n    UseAESEncryption = false;\n    Servers =\n    {\n"
+                     "        DirectoryServiceURL = \"") +
+         web.HostUrl(FakeWebService::kDirectoryPath) +
+         "\";\n        DirectoryServiceGameId = \"zarns\";\n        BasePath = \"" + FakeWebService::kBasePath +
+         "\";\n        ConnectionTimeout = 5000;\n        SendTimeout = 5000;\n        ReceiveTimeout = 5000;\n"
+         "    }\n    Logins =\n    {\n        Quorla = { AuthUrl = \"" +
+         FakeWebService::kAuthPath + "\"; }\n        QuorlaDev = { AuthUrl = \"" + FakeWebService::kAuthPath +
+         "\"; }\n    }\n}\n";
+}
+
+TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemoteConfigurationHeld) {
+  test_support::StoreServiceProcess store;
+  ASSERT_TRUE(store.IsReady());
+  // The program's requests go to port 80 of their host: the web service
+  // listens there on a loopback address of this run's own.
+  const uint32_t uAddress = 0x7F000000u | ((static_cast<uint32_t>(getpid()) & 0xFFFFu) << 8) | 7u;
+  FakeWebService web(uAddress, 80);
+  if (web.GetPort() == 0) GTEST_SKIP() << "port 80 of " << web.HostUrl("") << " cannot be listened on here";
+  web.SetHostInUrls(true);
+  web.SetTicketCheck([&store](const std::string& identifier, const std::string& ticket) {
+    return test_support::StoreTicketBelongs(store.GetSocket(), std::strtoull(identifier.c_str(), nullptr, 10),
+                                            ticket);
+  });
+  web.SetNews("en", {{11, 1900000000, "Eleven", "[layout]1\\n[title]Eleven"},
+                     {12, 1800000000, "Twelve", "[title]Twelve"},
+                     {13, 1700000000, "Thirteen", "[title]Thirteen"}});
+  web.SetGameConfig(R"({"motd": "from the test service"})");
+
+  ScratchData data("web_service");
+  shelltest::PrepareNormalStart(data, kWebStartKeys);
+  data.Write("HttpConfig.txt", WebHttpConfig(web));
+  const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.Run({}, {"ZARNS_STORE_SOCKET=" + store.GetSocket()}, 3.0 * iSeconds);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  const std::string& out = run.strOutput;
+  for (const char* pszLine :
+       {"NetServer: logged in to the web service", "NewsMan: the news list has 3 articles from the web service",
+        "NewsMan: article 11 fetched", "NewsMan: article 12 fetched", "NewsMan: article 13 fetched",
+        "RemoteConfig: the remote configuration is held"})
+    EXPECT_NE(out.find(pszLine), std::string::npos) << pszLine << "\n" << out;
+
+  // What the web service saw: the directory, the login with the store's
+  // ticket, the list, the three articles and the configuration.
+  const std::string base = std::string(FakeWebService::kGamePath) + FakeWebService::kBasePath;
+  EXPECT_EQ(web.Find("GET", FakeWebService::kDirectoryPath).size(), 1u);
+  const auto logins = web.Find("POST", base + FakeWebService::kAuthPath);
+  ASSERT_FALSE(logins.empty());
+  const std::string ticket = FakeWebService::Member(logins.back().body, "ticket");
+  EXPECT_EQ(ticket.size(), 2u * sys::kStoreTicketSize);
+  EXPECT_EQ(web.Find("GET", base + "news?language=en").size(), 1u);
+  for (const char* psz : {"news/11", "news/12", "news/13"}) {
+    EXPECT_FALSE(web.Find("GET", base + psz).empty()) << psz;
+  }
+  EXPECT_EQ(web.Find("GET", base + "config").size(), 1u);
+
+  // Secrets stay out of the output.
+  const std::string identifier = FakeWebService::Member(logins.back().body, "identifier");
+  EXPECT_EQ(out.find(FakeWebService::TokenOf(identifier, 1)), std::string::npos);
+  EXPECT_EQ(out.find("tok-"), std::string::npos);
+  if (!ticket.empty()) {
+    EXPECT_EQ(out.find(ticket), std::string::npos);
+  }
+  for (const char* pszKey : {"QebEnvelopeCipherKeyForZarns2026", "QebEnvelopeAuthKeyForZarnsWeb026"}) {
+    EXPECT_EQ(out.find(pszKey), std::string::npos) << pszKey;
+  }
+}
+
+}  // namespace
