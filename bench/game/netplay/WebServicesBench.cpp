@@ -1,7 +1,9 @@
 // The web-service clients' logic-tick updates when idle: the client, the
 // news, the remote configuration and match tracking, one update each, with
-// no gamer yet (the program's boot), and with the gamer logged in to the
-// fake web service and everything fetched (the front end afterwards).
+// no gamer yet (the program's boot), with a gamer whose login waits for a
+// directory that does not answer (the remote configuration asks every
+// tick), and with the gamer logged in to the fake web service and
+// everything fetched (the front end afterwards).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -40,6 +42,23 @@ void BM_WebServicesIdleWithoutAGamer(benchmark::State& state) {
   for (auto _ : state) services.Update();
 }
 BENCHMARK(BM_WebServicesIdleWithoutAGamer);
+
+void BM_WebServicesWaitingForTheDirectory(benchmark::State& state) {
+  test_support::ScopedBootScripts scripts;
+  FakeWebService service;
+  FakeWebClient client(service, false, FakeWebService::Url("/no-directory"));
+  WebServices services;
+  services.pConfig->Start();
+  services.pServer->SetGamer(1001, 77);
+  for (int i = 0; i < 200; ++i) {
+    client.Update();
+    services.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (services.pConfig->GetState() != RemoteConfig::kState_FetchDue) state.SkipWithError("the fetch is not waiting");
+  for (auto _ : state) services.Update();
+}
+BENCHMARK(BM_WebServicesWaitingForTheDirectory);
 
 void BM_WebServicesIdleLoggedInAndFetched(benchmark::State& state) {
   test_support::ScopedBootScripts scripts;
