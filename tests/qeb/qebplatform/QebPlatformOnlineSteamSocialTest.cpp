@@ -20,6 +20,7 @@
 #include "sys/store/SysStoreMuLaw.h"
 #include "sys/store/SysStoreSocial.h"
 #include "sys/store/SysStoreVoice.h"
+#include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreServiceProcess.h"
