@@ -282,6 +282,43 @@ std::string GetStoreFriendPersonaName(uint64_t uUser) {
   return SysStoreOnline(std::string(), [uUser](StoreClient& c) { return c.GetUserName(uUser); });
 }
 
+uint64_t FindStoreLeaderboard(const std::string& strName, bool bCreate, int32_t iSort, int32_t iDisplay) {
+  return SysStoreOnline(uint64_t(0), [&](StoreClient& c) { return c.FindBoard(strName, bCreate, iSort, iDisplay); });
+}
+
+std::string GetStoreLeaderboardName(uint64_t uBoard) {
+  return SysStoreOnline(std::string(), [uBoard](StoreClient& c) {
+    const StoreClient::BoardInfo* pInfo = c.FindBoardInfo(uBoard);
+    return pInfo != nullptr ? pInfo->strName : std::string();
+  });
+}
+
+int32_t GetStoreLeaderboardEntryCount(uint64_t uBoard) {
+  return SysStoreOnline(int32_t(0), [uBoard](StoreClient& c) {
+    const StoreClient::BoardInfo* pInfo = c.FindBoardInfo(uBoard);
+    return pInfo != nullptr ? static_cast<int32_t>(pInfo->uEntries) : 0;
+  });
+}
+
+uint64_t UploadStoreLeaderboardScore(uint64_t uBoard, int32_t iMethod, int32_t iScore, const int32_t* pDetails,
+                                     int32_t iDetailCount) {
+  return SysStoreOnline(uint64_t(0),
+                        [&](StoreClient& c) { return c.UploadScore(uBoard, iMethod, iScore, pDetails, iDetailCount); });
+}
+
+uint64_t DownloadStoreLeaderboardEntries(uint64_t uBoard, int32_t iType, int32_t iStart, int32_t iEnd) {
+  return SysStoreOnline(uint64_t(0), [=](StoreClient& c) { return c.DownloadScores(uBoard, iType, iStart, iEnd); });
+}
+
+bool GetStoreDownloadedLeaderboardEntry(uint64_t uCall, int32_t iIndex, StoreBoardEntry& entry) {
+  return SysStoreOnline(false, [&](StoreClient& c) {
+    const std::vector<StoreBoardEntry>* pEntries = c.FindDownload(uCall);
+    if (pEntries == nullptr || iIndex < 0 || static_cast<size_t>(iIndex) >= pEntries->size()) return false;
+    entry = (*pEntries)[static_cast<size_t>(iIndex)];
+    return true;
+  });
+}
+
 uint64_t CreateStoreLobby(int32_t iType, int32_t iMaxMembers) {
   return SysStoreOnline(uint64_t(0), [=](StoreClient& c) { return c.CreateLobby(iType, iMaxMembers); });
 }

@@ -36,6 +36,9 @@ enum StoreCallbackId : int32_t {
   kStoreCallback_LobbyKicked = 512,
   kStoreCallback_LobbyCreated = 513,
   kStoreCallback_P2PSessionRequest = 1202,
+  kStoreCallback_LeaderboardFindResult = 1104,
+  kStoreCallback_LeaderboardScoresDownloaded = 1105,
+  kStoreCallback_LeaderboardScoreUploaded = 1106,
   kStoreCallback_SteamShutdown = 704,
 };
 
@@ -47,7 +50,10 @@ enum StoreCallbackId : int32_t {
 // uLobby, uUser the changed user, uMaker, uValue the change bits (1
 // entered, 2 left, 4 disconnected, 8 kicked). Kicked: uLobby, uUser the
 // kicker. Search answer: uCall, uValue the number of lobbies. Session
-// request: uUser the user whose first peer packet came.
+// request: uUser the user whose first peer packet came. Leaderboard calls:
+// uCall, uBoard the board (0: none found), uValue 1 when the call succeeded
+// (find: a board; upload: the score was taken) and, for a download, uUser
+// the number of entries downloaded.
 struct StoreEvent {
   int32_t iId = 0;
   uint64_t uCall = 0;
@@ -55,6 +61,7 @@ struct StoreEvent {
   uint64_t uUser = 0;
   uint64_t uMaker = 0;
   uint32_t uValue = 0;
+  uint64_t uBoard = 0;
 };
 
 struct StoreSettings {
@@ -183,5 +190,27 @@ bool AcceptStoreP2PSession(uint64_t uUser);
 // Datagrams dropped as not from a linked user's port with its secret, or
 // of a wrong size (0 offline).
 uint64_t GetStoreP2PDroppedCount();
+
+// The leaderboard role, while logged on (calls answer 0, not sent,
+// offline). Find (or create) a board: answered by the find callback. Upload
+// a score (method 1 keep best, 2 force) with up to kStoreBoardDetailsMax
+// details: the upload callback. Download entries (type 0 global ranks
+// start to end, 1 around the user, 2 friends): the download callback; the
+// entries are then read by the call's id.
+uint64_t FindStoreLeaderboard(const std::string& strName, bool bCreate, int32_t iSort, int32_t iDisplay);
+std::string GetStoreLeaderboardName(uint64_t uBoard);
+int32_t GetStoreLeaderboardEntryCount(uint64_t uBoard);
+uint64_t UploadStoreLeaderboardScore(uint64_t uBoard, int32_t iMethod, int32_t iScore, const int32_t* pDetails,
+                                     int32_t iDetailCount);
+uint64_t DownloadStoreLeaderboardEntries(uint64_t uBoard, int32_t iType, int32_t iStart, int32_t iEnd);
+struct StoreBoardEntry {
+  uint64_t uUser = 0;
+  int32_t iGlobalRank = 0;
+  int32_t iScore = 0;
+  std::vector<int32_t> details;
+  std::string strName;
+};
+// Entry i of the download answered for the call; false when there is none.
+bool GetStoreDownloadedLeaderboardEntry(uint64_t uCall, int32_t iIndex, StoreBoardEntry& entry);
 
 }  // namespace sys

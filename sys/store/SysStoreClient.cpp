@@ -185,6 +185,63 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
       std::string ticket = in.Text(kStoreTicketSize);
       if (!in.Done()) break;
       if (ticket.size() == kStoreTicketSize) m_Ticket = std::move(ticket);
+    case kStoreMsg_BoardFound: {
+      event.iId = kStoreCallback_LeaderboardFindResult;
+      event.uCall = in.U64();
+      event.uBoard = in.U64();
+      std::string strName = in.Text(kStoreBoardNameMax);
+      const uint32_t uEntries = in.U32();
+      in.I32();
+      in.I32();
+      if (!in.Done()) break;
+      event.uValue = event.uBoard != 0 ? 1 : 0;
+      if (event.uBoard != 0 && (m_Boards.size() < 4096 || m_Boards.count(event.uBoard) != 0))
+        m_Boards[event.uBoard] = {std::move(strName), uEntries};
+      events.push_back(event);
+      return true;
+    }
+    case kStoreMsg_ScoreUploaded: {
+      event.iId = kStoreCallback_LeaderboardScoreUploaded;
+      event.uCall = in.U64();
+      event.uBoard = in.U64();
+      event.uValue = in.U8() != 0 ? 1 : 0;
+      in.U8();
+      in.I32();
+      in.I32();
+      in.I32();
+      if (!in.Done()) break;
+      events.push_back(event);
+      return true;
+    }
+    case kStoreMsg_ScoresDownloaded: {
+      event.iId = kStoreCallback_LeaderboardScoresDownloaded;
+      event.uCall = in.U64();
+      event.uBoard = in.U64();
+      const uint32_t uTotal = in.U32();
+      const uint16_t uCount = in.U16();
+      if (uCount > kStoreBoardRowsMax) break;
+      std::vector<StoreBoardEntry> entries(uCount);
+      for (StoreBoardEntry& entry : entries) {
+        entry.uUser = in.U64();
+        entry.iGlobalRank = in.I32();
+        entry.iScore = in.I32();
+        const uint8_t uDetails = in.U8();
+        if (uDetails > kStoreBoardDetailsMax) in.Fail();
+        for (uint8_t i = 0; i < uDetails && in.Ok(); ++i) entry.details.push_back(in.I32());
+        entry.strName = in.Text(kStoreNameMax);
+        if (!in.Ok()) break;
+      }
+      if (!in.Done()) break;
+      auto board = m_Boards.find(event.uBoard);
+      if (board != m_Boards.end()) board->second.uEntries = uTotal;
+      for (const StoreBoardEntry& entry : entries)
+        if (entry.uUser != 0 && (m_BoardNames.size() < 4096 || m_BoardNames.count(entry.uUser) != 0))
+          m_BoardNames[entry.uUser] = entry.strName;
+      if (m_Downloads.size() >= kDownloadsKept) m_Downloads.erase(m_Downloads.begin());
+      m_Downloads.emplace_back(event.uCall, std::move(entries));
+      event.uValue = 1;
+      event.uUser = uCount;
+      events.push_back(event);
       return true;
     }
     case kStoreMsg_UserOnline: {
@@ -305,7 +362,45 @@ std::string StoreClient::GetUserName(uint64_t uUser) const {
   if (uUser == m_uUser) return m_strName;
   for (const auto& [uId, name] : m_Users)
     if (uId == uUser) return name;
-  return std::string();
+  const auto seen = m_BoardNames.find(uUser);
+  return seen != m_BoardNames.end() ? seen->second : std::string();
+}
+
+uint64_t StoreClient::FindBoard(const std::string& strName, bool bCreate, int32_t iSort, int32_t iDisplay) {
+  if (strName.empty() || strName.size() > kStoreBoardNameMax) return 0;
+  const uint64_t uCall = ++m_uLastCall;
+  return Send(StoreWireWriter(kStoreMsg_FindBoard).U64(uCall).Text(strName).U8(bCreate ? 1 : 0).I32(iSort).I32(iDisplay))
+             ? uCall
+             : 0;
+}
+
+uint64_t StoreClient::UploadScore(uint64_t uBoard, int32_t iMethod, int32_t iScore, const int32_t* pDetails,
+                                  int32_t iCount) {
+  if (iCount < 0 || static_cast<uint32_t>(iCount) > kStoreBoardDetailsMax || (iCount > 0 && pDetails == nullptr))
+    return 0;
+  const uint64_t uCall = ++m_uLastCall;
+  StoreWireWriter message(kStoreMsg_UploadScore);
+  message.U64(uCall).U64(uBoard).I32(iMethod).I32(iScore).U8(static_cast<uint8_t>(iCount));
+  for (int32_t i = 0; i < iCount; ++i) message.I32(pDetails[i]);
+  return Send(message) ? uCall : 0;
+}
+
+uint64_t StoreClient::DownloadScores(uint64_t uBoard, int32_t iType, int32_t iStart, int32_t iEnd) {
+  const uint64_t uCall = ++m_uLastCall;
+  return Send(StoreWireWriter(kStoreMsg_DownloadScores).U64(uCall).U64(uBoard).I32(iType).I32(iStart).I32(iEnd))
+             ? uCall
+             : 0;
+}
+
+const StoreClient::BoardInfo* StoreClient::FindBoardInfo(uint64_t uBoard) const {
+  const auto it = m_Boards.find(uBoard);
+  return it != m_Boards.end() ? &it->second : nullptr;
+}
+
+const std::vector<StoreBoardEntry>* StoreClient::FindDownload(uint64_t uCall) const {
+  for (const auto& [uId, entries] : m_Downloads)
+    if (uId == uCall) return &entries;
+  return nullptr;
 }
 
 bool StoreClient::SetAchievement(const std::string& strName) {

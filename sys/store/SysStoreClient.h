@@ -92,6 +92,20 @@ class StoreClient {
   // and sending their requests (false when nothing was sent).
   StoreSocial& GetSocial() { return m_Social; }
   bool SendMessage(const StoreWireWriter& message) { return Send(message); }
+  // The leaderboard role: the ids of the calls answered by events (0: not
+  // sent). What the service told of a board (found, uploaded, downloaded)
+  // is kept by its handle; the entries of the last kDownloadsKept downloads
+  // by their call's id.
+  uint64_t FindBoard(const std::string& strName, bool bCreate, int32_t iSort, int32_t iDisplay);
+  uint64_t UploadScore(uint64_t uBoard, int32_t iMethod, int32_t iScore, const int32_t* pDetails, int32_t iCount);
+  uint64_t DownloadScores(uint64_t uBoard, int32_t iType, int32_t iStart, int32_t iEnd);
+  struct BoardInfo {
+    std::string strName;
+    uint32_t uEntries = 0;
+  };
+  const BoardInfo* FindBoardInfo(uint64_t uBoard) const;
+  static constexpr size_t kDownloadsKept = 8;
+  const std::vector<StoreBoardEntry>* FindDownload(uint64_t uCall) const;
 
   // The lobbies of the last search answer.
   const std::vector<uint64_t>& GetFoundLobbies() const { return m_Found; }
@@ -124,6 +138,9 @@ class StoreClient {
   std::string m_Ticket;
   uint32_t m_uAchievementAnswers = 0;
   StoreSocial m_Social;
+  std::map<uint64_t, BoardInfo> m_Boards;
+  std::vector<std::pair<uint64_t, std::vector<StoreBoardEntry>>> m_Downloads;  // oldest first
+  std::map<uint64_t, std::string> m_BoardNames;  // persona names of users seen on boards
 };
 
 // Runs fn on the store layer's client, under the layer's lock, while the

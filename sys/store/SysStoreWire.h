@@ -30,6 +30,9 @@ inline constexpr uint32_t kStoreAchievementNameMax = 128;  // a store achievemen
 inline constexpr uint32_t kStoreAchievementsMax = 400;     // achievements of one user (one answer fits a frame)
 inline constexpr uint32_t kStoreOverlayTextMax = 2048;     // an overlay call's page or address
 inline constexpr uint32_t kStoreTicketSize = 64;           // an authentication ticket's bytes
+inline constexpr uint32_t kStoreBoardNameMax = 128;        // a leaderboard's name
+inline constexpr uint32_t kStoreBoardDetailsMax = 5;       // detail values of one leaderboard entry
+inline constexpr uint32_t kStoreBoardRowsMax = 128;        // entries of one download answer
 
 enum StoreMessage : uint8_t {
   // Client to service.
@@ -51,6 +54,14 @@ enum StoreMessage : uint8_t {
   kStoreMsg_Overlay = 16,           // text page, text address or user: logged, nothing is shown
   kStoreMsg_RequestTicket = 17,     // (none): a new authentication ticket, answered by kStoreMsg_Ticket
   kStoreMsg_CheckTicket = 18,       // u64 user, text ticket: answered by kStoreMsg_TicketCheck
+  // Leaderboards. Sort 1 ascending (lower is better), 2 descending; display
+  // 1 numeric, 2 seconds, 3 milliseconds. Upload method 1 keeps the better
+  // score, 2 replaces it. Download type 0 global ranks start to end (from
+  // 1), 1 around the user (start and end relative to the user's rank), 2
+  // the user and friends.
+  kStoreMsg_FindBoard = 60,      // u64 call, text name, u8 create, i32 sort, i32 display
+  kStoreMsg_UploadScore = 61,    // u64 call, u64 board, i32 method, i32 score, u8 count, i32 detail...
+  kStoreMsg_DownloadScores = 62, // u64 call, u64 board, i32 type, i32 start, i32 end
   // Service to client.
   kStoreMsg_LogonAck = 101,     // u32 result (1 OK), u64 user id, u32 server time
   kStoreMsg_Time = 102,         // u32 server time
@@ -70,6 +81,11 @@ enum StoreMessage : uint8_t {
   kStoreMsg_Achievements = 113,  // u16 count, text name... (the user's achievements, in name order)
   kStoreMsg_Ticket = 114,        // text ticket (kStoreTicketSize bytes)
   kStoreMsg_TicketCheck = 115,   // u64 user, text ticket, u8 1 when the ticket is that user's
+  kStoreMsg_BoardFound = 160,      // u64 call, u64 board (0: none), text name, u32 entry count, i32 sort, i32 display
+  kStoreMsg_ScoreUploaded = 161,   // u64 call, u64 board, u8 success, u8 changed, i32 score, i32 new rank, i32 old rank
+  // u64 call, u64 board, u32 entry count, u16 count, then per entry: u64
+  // user, i32 rank, i32 score, u8 count, i32 detail..., text persona name.
+  kStoreMsg_ScoresDownloaded = 162,
 };
 
 // The store's lobby enter responses.

@@ -369,6 +369,20 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
     Drop(uPeer, "not logged on");
     return;
   }
+  if (StoreLeaderboards::IsRequest(uType)) {  // the leaderboard role
+    const Peer& peer = m_Peers.at(uPeer);
+    std::vector<uint64_t> friends;
+    for (const auto& [uOther, other] : m_Peers)
+      if (other.uUser != 0 && other.uUser != peer.uUser) friends.push_back(other.uUser);
+    m_Leaderboards.SetFolder(m_strStatsFolder);
+    m_Leaderboards.SetName(peer.uUser, peer.strName);
+    std::string strWhy;
+    if (auto answer = m_Leaderboards.HandleRequest(uType, in, peer.uUser, friends, strWhy))
+      Send(uPeer, *answer);
+    else
+      Drop(uPeer, ("a malformed " + strWhy).c_str());
+    return;
+  }
   switch (uType) {
     case sys::kStoreMsg_Logon: Logon(uPeer, in); return;
     case sys::kStoreMsg_SetTime: {

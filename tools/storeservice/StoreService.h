@@ -47,6 +47,7 @@
 #include "sys/store/SysStoreDropCounter.h"
 #include "sys/store/SysStoreWire.h"
 #include "tools/storeservice/StoreTickets.h"
+#include "tools/storeservice/StoreLeaderboards.h"
 
 namespace tools {
 
@@ -114,6 +115,8 @@ class StoreService {
     uint64_t uPassed = 0, uLost = 0, uDuplicated = 0, uReordered = 0, uOverflow = 0;
   };
   const RelayCounts& GetRelayCounts() const { return m_RelayCounts; }
+  // The leaderboard role (its boards are kept in the statistics folder).
+  StoreLeaderboards& GetLeaderboards() { return m_Leaderboards; }
   uint64_t GetRelayDroppedCount() const { return m_RelayDropped.GetTotal(); }
   // The social roles (rich presence, invitations, lobby chat, avatars),
   // each in a class of its own; their messages are handed to them.
@@ -218,6 +221,7 @@ class StoreService {
   std::vector<Held> m_Held;  // a heap, earliest due on top
   RelayCounts m_RelayCounts;
   sys::StoreDropCounter m_RelayDropped;
+  StoreLeaderboards m_Leaderboards{[this](const std::string& strLine) { m_Log(strLine); }};
 };
 
 }  // namespace tools
