@@ -89,7 +89,7 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
   if (m_SteamStarted) sys::RequestStoreUserStats();
   // The store sockets' packets go out through the store's peer packets.
   if (m_SteamStarted) SocketSteam::SetPeerSender(&sys::SendStoreP2PPacket);
-  m_Leaderboard.Setup(this, pSwitch);
+  m_Leaderboard.Initialise(pConfig, this, pSwitch);
   m_Social.Setup(this, pSwitch);
   m_Voice.Setup(this, pSwitch);
   m_Peers.Setup(pConfig, pDict, pSwitch);
@@ -421,7 +421,7 @@ void OnlineSteam::Update() {
   AnswerInviteCheck();
   m_Social.Update();
   m_Voice.Update();
-  m_Leaderboard.SetOutsideLobby(!m_InLobby);
+  m_Leaderboard.SetEnabled(!m_InLobby);
   m_Leaderboard.Update();
 }
 

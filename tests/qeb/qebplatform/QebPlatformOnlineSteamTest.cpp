@@ -243,11 +243,15 @@ TEST_F(QebPlatformOnlineSteamTest, InvolvementAndUnknownPagesAreLeftToOthers) {
   // A form no handler knows, with no confab target: not taken.
   EXPECT_FALSE(m_Online->HandlePage(NewPage("TextData").Get()));
   EXPECT_TRUE(Drain().empty());
-  // Leaderboard requests are answered, with a failure.
+  // Leaderboard requests go to the leaderboard component: this
+  // configuration has no boards to enumerate.
   EXPECT_TRUE(Offer("LeaderboardsEnumReq", 3));
   const std::vector<ImplPtr<DataPageImpl>> pages = Drain();
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(ResultOf(pages[0]), kResult_Failure);
+  EXPECT_EQ(ResultOf(pages[0]), kResult_Success);
+  DataVector boards;
+  pages[0]->Get("Answer", boards);
+  EXPECT_EQ(boards.GetCount(), 0u);
 }
 
 }  // namespace
