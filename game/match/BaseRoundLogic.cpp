@@ -851,12 +851,13 @@ int32_t BaseRoundLogic::FindLocalTeam() {
 void BaseRoundLogic::ReportTrainingResult(float fTimeSecs) {
   const NUI_Cache* pCache = Cache();
   const uint32_t uMission = pCache != nullptr ? pCache->GetCurrentMissionID() : 0;
-  // The level's leaderboard takes the time in milliseconds as its points.
+  // The level's leaderboard (and its monthly twin) takes the time in
+  // milliseconds.
   const std::string strBoard = pCache != nullptr && !pCache->m_MissionName.empty()
                                    ? pCache->m_MissionName
                                    : "Mission " + std::to_string(uMission);
-  NetLeaderboards::GetInstance()->PostScore(strBoard.c_str(), "Points",
-                                            static_cast<int64_t>(fTimeSecs * 1000.0f + 0.5f));
+  NetLeaderboards::GetInstance()->WriteScore(strBoard.c_str(), "Time",
+                                             static_cast<int32_t>(fTimeSecs * 1000.0f + 0.5f));
   // The player's training result: completed, and the medal time unless the
   // kept one is better.
   RecordTrainingResult(fTimeSecs);

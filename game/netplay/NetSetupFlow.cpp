@@ -10,6 +10,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
@@ -235,6 +236,7 @@ void NetSetup::SetAdvertisingOff(bool bForce) {
 }
 
 void NetSetup::RunStateMachine(float fNow) {
+  NetLeaderboards::GetInstance()->Update();  // the leaderboards' requests, before the flow acts
   // The session's texts, translated when a page is sent.
   const auto text = [](const char* pszKey) { return GuiTextLib::GetText(pszKey); };
   // Joining match 0 of the finder's current list.

@@ -467,7 +467,7 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     NUI_Cache::Create()->m_bMissionFailed = c.bMarkedFailed;
     NUI_Cache::GetInstance()->m_CurrentMissionID = kMissionId;
     NUI_Cache::GetInstance()->SetMissionName(c.bNamedByTheLevel ? "" : "TrainingGround");
-    NetLeaderboards::GetInstance()->Clear();
+    NetLeaderboards::GetInstance()->Reset();
     ProgressTracking::Shutdown();
     ProgressTracking::InitialiseCriteriaNames();
     SaveGameHelper::Clear();
@@ -499,19 +499,20 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     EXPECT_EQ(NUI_Cache::GetInstance()->m_bMissionFailed, c.iOutcome == LevelEventInfo::kLevelFailed);
     EXPECT_EQ(NUI_Cache::GetInstance()->GetRoundsWon(0), 0);  // wins are kept for versus rounds only
 
-    // A finished timed level posts its time in milliseconds to the level's
-    // board and is the player's training result.
-    const auto& posts = NetLeaderboards::GetInstance()->GetPosts();
-    ASSERT_EQ(posts.size(), c.eRecord == kTraining ? 1u : 0u);
+    // A finished timed level writes its time in milliseconds to the level's
+    // board (held until the platform grants access) and is the player's
+    // training result.
+    const NetLeaderboards::PendingWrite& write = NetLeaderboards::GetInstance()->GetPendingWrite();
+    ASSERT_EQ(write.strBoard.empty(), c.eRecord != kTraining);
     uint32_t uDone = 0;
     SaveGameHelper::GetTrainingCompleted(uPlayer, 3, uDone);
     EXPECT_EQ(uDone, c.eRecord == kTraining ? 1u : 0u);
     if (c.eRecord == kTraining) {
       const float fTime = BaseRoundStats::GetInstance()->GetRoundTimePlayed();
       // (The board is the interface's mission, else the mission id's.)
-      EXPECT_EQ(posts[0].strBoard, c.bNamedByTheLevel ? "Mission 17" : "TrainingGround");
-      EXPECT_EQ(posts[0].strField, "Points");
-      EXPECT_EQ(posts[0].iValue, static_cast<int64_t>(fTime * 1000.0f + 0.5f));
+      EXPECT_EQ(write.strBoard, c.bNamedByTheLevel ? "Mission 17" : "TrainingGround");
+      EXPECT_EQ(write.strColumn, "Time");
+      EXPECT_EQ(write.iValue, static_cast<int32_t>(fTime * 1000.0f + 0.5f));
       float fMedal = 0.0f;
       EXPECT_EQ(SaveGameHelper::GetTrainingMedalTime(uPlayer, 3, fMedal), S_OK);
       EXPECT_EQ(fMedal, fTime);
@@ -541,7 +542,7 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     UserMan::SetPeep(0, false, Sibling());
     TearDown();
   }
-  NetLeaderboards::GetInstance()->Clear();
+  NetLeaderboards::GetInstance()->Reset();
   ProgressTracking::Shutdown();
   SaveGameHelper::Clear();
   SaveGame::SetTemplate(nullptr);

@@ -156,9 +156,9 @@ TEST_F(UICBFlowAccessChecksTest, OnAStoreServiceMultiplayerAndOnlineAccessAreGra
   EXPECT_EQ(Net().GetErrorCode(), 0);
   EXPECT_EQ(AskUntilAnswered(&AccessFlow::UICallback_CheckOnlineAccess, uAsks), 1);
   EXPECT_EQ(Net().GetErrorCode(), 0);
-  // The platform serves no leaderboards: their access stays refused.
-  EXPECT_EQ(AskUntilAnswered(&AccessFlow::UICallback_CheckLeaderboardAccess, uAsks), 0);
-  EXPECT_EQ(Net().GetErrorCode(), NetSetup::kResult_AccessRestricted);
+  // The store's leaderboards are reached too.
+  EXPECT_EQ(AskUntilAnswered(&AccessFlow::UICallback_CheckLeaderboardAccess, uAsks), 1);
+  EXPECT_EQ(Net().GetErrorCode(), 0);
 }
 
 TEST_F(UICBFlowAccessChecksTest, AChecksStaysPendingWithoutStartingWhileTheServiceIsBusyAndACancelIsNoRefusal) {
@@ -323,12 +323,12 @@ TEST_F(UICBConnectionDialogTest, OnAStoreTheNamesAreVerifiedAndSuccessShowsAfter
   EXPECT_EQ(State(), UICB_SND_State_Init);
 }
 
-TEST_F(UICBConnectionDialogTest, ForTheLeaderboardsNoNamesAreSentAndTheRefusalHasItsOwnEvent) {
+TEST_F(UICBConnectionDialogTest, ForTheLeaderboardsNoNamesAreSentAndTheAccessSucceeds) {
   StartPlatform(true);
   gUICB_bConnectionCheckForLeaderboards = true;
   Enter();
-  EXPECT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Refused);
-  EXPECT_EQ(gUICB_NetworkConnectionDialog_DATA.m_iLastResult, NetSetup::kResult_AccessRestricted);
+  EXPECT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Succeeded);
+  EXPECT_EQ(gUICB_NetworkConnectionDialog_DATA.m_iLastResult, 0);
   EXPECT_FALSE(gUICB_bConnectionCheckForLeaderboards);
   EXPECT_FALSE(gUICB_NetworkConnectionDialog_DATA.m_TextVerifyGopher.IsValid());
 }

@@ -26,8 +26,7 @@ class UICBLeaderboardsTest : public uicbtest::SceneTest {
  protected:
   void SetUp() override {
     uicbtest::SceneTest::SetUp();
-    Service().SetStatus(0, 0);
-    Service().SetLevelBoards({});
+    Service().Reset();
     Service().SetDefaultBoardName("Overall");
     m_pMaster = Item("MNU_Master", nullptr, VI2UI_TYPE_MENU);
     m_pListener = Item("MNU_Listener", m_pMaster, VI2UI_TYPE_MENU);
@@ -37,15 +36,19 @@ class UICBLeaderboardsTest : public uicbtest::SceneTest {
   }
   void TearDown() override {
     UICallback_Leaderboards(Caller(), VI2CB_MSG_EXIT);
-    Service().SetStatus(0, 0);
-    Service().SetLevelBoards({});
-    Service().SetDefaultBoardName("");
+    Service().Reset();
     uicbtest::SceneTest::TearDown();
   }
   static NetLeaderboards& Service() { return *NetLeaderboards::GetInstance(); }
   static int State() { return gUICB_LeaderboardsScreenCallback_DATA.m_iRequestState; }
   void Enter() { ASSERT_EQ(UICallback_Leaderboards(Caller(), VI2CB_MSG_ENTER), 1); }
-  void Update() { UICallback_Leaderboards(Caller(), VI2CB_MSG_UPDATE); }
+  // The client's requests run first, as the network set-up's machine runs
+  // them in the program (without a platform a read only asks for access,
+  // which ends at once).
+  void Update() {
+    Service().Update();
+    UICallback_Leaderboards(Caller(), VI2CB_MSG_UPDATE);
+  }
   // A drop-down's choice of entry i (-1: none).
   static void Choose(cVI2_2DP* pDropdown, int32_t iIndex) {
     pDropdown->SetUserData(XID::FromU32(static_cast<uint32_t>(iIndex + 1)));
