@@ -91,7 +91,7 @@ bool MatchSpec::TeamUsesRewardBazooka(uint32_t uTeam) {
   MatchTeam* p = CheckedTeam(uTeam);
   if (!p) return false;
   if (GetTeamIsPlayerTeam(uTeam)) {
-    if (NetRank::compute(false) != 1) return false;
+    if (NetRank::GetPlacement(false) != 1) return false;
     if (UserTeam* pSaved = SavedTeamOf(uTeam)) return pSaved->UsesRewardBazooka();
   }
   MatchSpecDebug::CheckGet(&p->UsesRewardBazooka);
@@ -102,7 +102,7 @@ bool MatchSpec::TeamUsesRewardGrenade(uint32_t uTeam) {
   MatchTeam* p = CheckedTeam(uTeam);
   if (!p) return false;
   if (GetTeamIsPlayerTeam(uTeam)) {
-    if (NetRank::compute(false) > 5) return false;
+    if (NetRank::GetPlacement(false) > 5) return false;
     if (UserTeam* pSaved = SavedTeamOf(uTeam)) return pSaved->UsesRewardGrenade();
   }
   MatchSpecDebug::CheckGet(&p->UsesRewardGrenade);

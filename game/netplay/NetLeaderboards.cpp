@@ -19,6 +19,17 @@ bool EndsMonthly(const std::string& strName) {
          strName.compare(strName.size() - kMonthlyLength, kMonthlyLength, kMonthly) == 0;
 }
 
+// The answer dockets of an answered gopher.
+std::vector<QebPlatform::Docket> AnswersOf(const QebPlatform::Gopher& gopher) {
+  std::vector<QebPlatform::Docket> answers;
+  for (uint32_t i = 0; i < gopher.GetLength(); ++i) {
+    QebPlatform::Docket answer;
+    answer = gopher.GetAnswer(i);
+    answers.push_back(answer);
+  }
+  return answers;
+}
+
 }  // namespace
 
 NetLeaderboards* NetLeaderboards::GetInstance() {
@@ -315,13 +326,7 @@ void NetLeaderboards::Update() {
     case kState_Enumerating: {
       if (!Answered(m_Enumeration, bSuccess)) return;
       if (bSuccess) {
-        std::vector<QebPlatform::Docket> answers;
-        for (uint32_t i = 0; i < m_Enumeration.GetLength(); ++i) {
-          QebPlatform::Docket answer;
-          answer = m_Enumeration.GetAnswer(i);
-          answers.push_back(answer);
-        }
-        TakeEnumeration(answers);
+        TakeEnumeration(AnswersOf(m_Enumeration));
         m_Enumeration = QebPlatform::Gopher();
         m_uState = kState_Idle;
       }
@@ -345,13 +350,7 @@ void NetLeaderboards::Update() {
     case kState_Reading: {
       if (!Answered(m_Request, bSuccess)) return;
       if (bSuccess) {
-        std::vector<QebPlatform::Docket> answers;
-        for (uint32_t i = 0; i < m_Request.GetLength(); ++i) {
-          QebPlatform::Docket answer;
-          answer = m_Request.GetAnswer(i);
-          answers.push_back(answer);
-        }
-        TakeRows(answers);
+        TakeRows(AnswersOf(m_Request));
         m_iLastError = m_iPreviousError = 0;
         m_Request = QebPlatform::Gopher();
         m_uState = kState_Idle;

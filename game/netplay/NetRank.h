@@ -1,73 +1,119 @@
-// The rank service: the local player's rank points, points pending, and the
-// ten point thresholds of the rank levels 1 (best) to 10.
+// Ranked points: the primary player's points in ranked online matches,
+// kept on the online service's "Ranked" leaderboard. They are loaded once
+// (and again when asked), a stake is charged when a ranked match starts
+// and given back with the award by finishing position at its end, and the
+// points give a placement, 1 (the best) to 10, with an icon name.
 //
-// An engine service that the game flow creates at boot; the rank itself is
-// per process, so the static functions answer with or without the service.
-// No ranked points are read from the platform in this build.
+// Awards, placement thresholds and icon names come from
+// "scripts:/scripts/RankAwards.txt": one block holding "Ranked2Player" and
+// "Ranked4Player" ("Position1" ... points per finishing position, game
+// types 0 and 1), "PlacementTable" (exactly ten "RankPlacement1" ...
+// "RankPlacement10", highest first) and "PlacementIconTable" (exactly
+// eleven "RankPlacementIcon0" ... "RankPlacementIcon10").
+//
+// An engine service that the game flow creates at boot; one instance at a
+// time. The points are the process's: the static functions answer with or
+// without the service, and are held masked in memory. Logic thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "game/netplay/NetIdleService.h"
-#include "qeb/xbase/XChangeFlag.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xapp/Service.h"
+#include "qeb/xapp/XServiceClass.h"
 
 inline constexpr GUID CLSID_NetRank = {
     0x8F1D3A60, 0x2C4B, 0x4E97, {0xA5, 0x0E, 0x31, 0x7C, 0x9B, 0x24, 0xD8, 0x6F}};
 
-class NetRank : public NetSingleService<NetRank> {
+class NetRank : public Service {
   QEB_DECLARE_CLASS_RECORD(NetRank, XServiceClass)
 
  public:
-  NetRank();
-
-  static constexpr uint32_t kNumLevels = 10;
-
-  // The ranked level 1 to 10: the number of the first threshold (in table
-  // order) that the points reach, or 10; with bWithPending the pending
-  // points are added first.
-  static uint32_t compute(bool bWithPending);
-  // The local player's rank level (without pending points).
-  static uint32_t GetRank();
-  // The local player's rank points, and its placement 1 to 10 (with or
-  // without the pending points).
-  static uint32_t GetPoints();
-  static uint32_t GetPlacement(bool bWithPending) { return compute(bWithPending); }
-
-  static void SetPoints(uint32_t uPoints, uint32_t uPendingPoints);
-  // The points last shown as acknowledged (AcknowledgePoints makes them the
-  // current points).
-  static uint32_t GetAcknowledgedPoints();
-  static void AcknowledgePoints();
-  // The threshold of the level the player's points reach: 0 at the lowest
-  // level, whose threshold is 0.
-  static uint32_t GetLevelPoints();
-  // The icon file name of a rank level 0 (unranked) to 10; a level above
-  // 10 gives level 0's.
-  static const char* GetRankIconName(uint32_t uLevel);
-  static void SetThresholds(const uint32_t (&thresholds)[kNumLevels]);
-  static void Reset();
-
-  // The service's state word: 4 ready (the rank is known), 1 a refresh
-  // requested, 3 a request running; 0 before any.
+  static constexpr int32_t NETRANK_MAX_POSITIONS = 6;
+  static constexpr int32_t NETRANK_MAX_PLACEMENTS = 10;
+  static constexpr int32_t NETRANK_MAX_ICON_NAME_LEN = 64;
+  static constexpr int32_t eGameTypeMax = 2;
+  static constexpr uint32_t kNumLevels = NETRANK_MAX_PLACEMENTS;
+  // Load states.
+  static constexpr uint32_t kState_NotLoaded = 0;
   static constexpr uint32_t kState_RefreshRequested = 1;
+  static constexpr uint32_t kState_Retry = 2;
   static constexpr uint32_t kState_Requesting = 3;
   static constexpr uint32_t kState_Ready = 4;
-  uint32_t GetState() const { return m_uState; }
-  void SetState(uint32_t uState) { m_uState = uState; }
-  bool IsReady() const { return m_uState == kState_Ready; }
-  bool IsBusy() const { return m_uState == kState_RefreshRequested || m_uState == kState_Requesting; }
-  // Sets the state to "refresh requested" unless a request runs.
-  void RequestRefresh();
-  // The rank changed: raised when new points arrive, acknowledged by the
-  // UI's rank monitor, cleared by the next update.
-  void MarkRankChanged() { m_RankChanged.Raise(); }
-  bool AckRankChanged() { return m_RankChanged.Acknowledge(); }
-  // Compares two rank levels (1 best): 0 equal, or while the rank is not
-  // known; 1 when b is the better level, 2 when a is.
-  int32_t CompareRankLevels(uint32_t uA, uint32_t uB) const;
+  static constexpr const char* kAwardsPath = "scripts:/scripts/RankAwards.txt";
+
+  NetRank();
+  ~NetRank() override;
+  static NetRank* GetInstance() { return c_pTheInstance; }
+
+  // Task birth runs Initialise; the task's death message returns it to
+  // not loaded.
+  HRESULT OnMessage(Message* pMsg) override;
+  // Loads the points (see the .cpp); the delay to its next call.
   float LogicalUpdate(float fTime) override;
+  // Draws the mask, clears the points and the tables and reads the awards.
+  void Initialise();
+  void End() { SetState(kState_NotLoaded); }
+
+  // Reads the awards file; false (with the report) when it is missing.
+  static bool LoadAwards(const char* pszPath = kAwardsPath);
+  // Reads the tables from the file's root block (also the fuzz target's
+  // entry); the tables are cleared first.
+  static void ReadAwards(const QebScript::Datum* pRoot);
+  static void ClearTables();
+  static int32_t GetAward(int32_t iGameType, int32_t iPosition);
+  static int32_t GetThreshold(int32_t iPlacement);
+
+  static void RequestLoad();
+  static bool IsLoaded() { return GetState() == kState_Ready; }
+  static bool IsLoading() { return GetState() == kState_RefreshRequested || GetState() == kState_Requesting; }
+  static uint32_t GetState();
+  static void SetState(uint32_t uState);
+
+  static int32_t GetPoints();
+  static void SetPoints(int32_t iPoints);
+  static int32_t GetAcknowledgedPoints();
+  static void SetAcknowledgedPoints(int32_t iPoints);
+  static void AcknowledgePoints();
+  static int32_t GetPendingStake();
+  static bool MarkPointsSeen();
+  static bool HasChanged();
+
+  // The placement 1 to 10 of the points (plus the pending stake).
+  static uint32_t GetPlacement(bool bIncludePending);
+  static uint32_t PlacementOf(int32_t iPoints);
+  // The threshold of the next better placement; 0 at placement 1.
+  static int32_t GetNextPlacementThreshold();
+  // Loaded: 1 when the points place better than the acknowledged points, 2
+  // when worse; else 0.
+  static int32_t ComparePlacement();
+  // The icon of placements 0 to 10; a larger one gives placement 0's.
+  static const char* GetPlacementIcon(uint32_t uPlacement);
+
+  static void ApplyEntryStake(int32_t iGameType);
+  static void AwardPoints(int32_t iGameType, int32_t iPosition, bool bNoAward);
+  static void UploadPoints();
+
+  // The front end's names: the icon of a placement, the threshold of the
+  // points' placement, loaded and loading, a load asked for, the change
+  // seen, and two placements compared (0 equal or not loaded, 1 when b is
+  // the better, 2 when a is).
+  static const char* GetRankIconName(uint32_t uPlacement) { return GetPlacementIcon(uPlacement); }
+  static uint32_t GetLevelPoints();
+  bool IsReady() const { return IsLoaded(); }
+  bool IsBusy() const { return IsLoading(); }
+  void RequestRefresh() { RequestLoad(); }
+  bool AckRankChanged() { return MarkPointsSeen(); }
+  void MarkRankChanged() { MarkChanged(); }
+  static void MarkChanged();
+  int32_t CompareRankLevels(uint32_t uA, uint32_t uB) const;
+
+  // Tests: the thresholds, the points with a pending stake, and everything
+  // back to not loaded with no points.
+  static void SetThresholds(const uint32_t (&thresholds)[kNumLevels]);
+  static void SetPoints(uint32_t uPoints, uint32_t uPendingStake);
+  static void Reset();
 
  private:
-  uint32_t m_uState = 0;
-  XChangeFlag m_RankChanged;
+  static inline NetRank* c_pTheInstance = nullptr;
 };

@@ -428,7 +428,7 @@ int UICallback_IsDismantleFocused(const XID&, cVI2_2DP* pCaller) {
 int UICallback_RankComparisonIs1(const XID&, cVI2_2DP* pCaller) {
   const NetRank* pRank = NetRank::GetInstance();
   if (!pCaller || !pRank) return 0;
-  return pRank->CompareRankLevels(NetRank::compute(false), NetRank::compute(true)) == 1 ? 1 : 0;
+  return pRank->CompareRankLevels(NetRank::GetPlacement(false), NetRank::GetPlacement(true)) == 1 ? 1 : 0;
 }
 
 int UICallback_LobbySlotFlag2(const XID& id, cVI2_2DP* pCaller) {

@@ -158,7 +158,7 @@ int UICallback_AutoLoadTicketLevel(int*, cVI2_RFlowQuestion* pQuestion) {
 int UICallback_CompareRankLevels(int*, cVI2_RFlowQuestion* pQuestion) {
   const NetRank* pRank = NetRank::GetInstance();
   if (!pQuestion || !pRank) return 0;
-  return pRank->CompareRankLevels(NetRank::compute(false), NetRank::compute(true));
+  return pRank->CompareRankLevels(NetRank::GetPlacement(false), NetRank::GetPlacement(true));
 }
 
 // A mission's film plays the first time the primary user reaches it; it

@@ -235,7 +235,9 @@ int NDSPRIMER_PrimaryUser(cNDS_Query* pQuery) {
   return 1;
 }
 
-int NDSPRIMER_RankPoints(cNDS_Query* pQuery) { return RankFigure(pQuery, &NetRank::GetPoints, false); }
+int NDSPRIMER_RankPoints(cNDS_Query* pQuery) {
+  return RankFigure(pQuery, [] { return static_cast<uint32_t>(NetRank::GetPoints()); }, false);
+}
 
 int NDSPRIMER_RankLevelPoints(cNDS_Query* pQuery) { return RankFigure(pQuery, &NetRank::GetLevelPoints, true); }
 

@@ -82,6 +82,9 @@ class OnlineSteamLeaderboard {
   // reported) and marks it for upload.
   void RestoreCache(const uint8_t* pBytes, uint32_t uSize);
 
+  // Moves the first pending cache record into a free slot, as the update
+  // does while the user is logged on (clears cache dirty when none is).
+  void MoveCachedScore();
   // The store's search name of a board at a server time.
   static std::string SearchName(const std::string& strBase, const std::string& strResetType, uint32_t uServerTime);
 
@@ -113,7 +116,6 @@ class OnlineSteamLeaderboard {
   void Read(DataPageImpl* pPage);
   void Write(DataPageImpl* pPage);
   void CacheScore(const Operation& op);
-  void MoveCachedScore();
   void Advance(int32_t iSlot);
   void Fail(Operation& op);
   void EndSlot(Operation& op);

@@ -4,7 +4,6 @@
 
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetDcDetect.h"
-#include "game/netplay/NetRank.h"
 #include "game/netplay/NetServer.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/NetStats.h"
@@ -33,7 +32,6 @@ void NetServicesTestIdle(const char* pszName) {
 TEST(NetServicesTest, EveryBootServiceIsAnIdleSingleInstance) {
   NetSetup::Destroy();
   NetServicesTestIdle<NetSetup>("NetSetup");
-  NetServicesTestIdle<NetRank>("NetRank");
   NetServicesTestIdle<NetDcDetect>("NetDcDetect");
   NetServicesTestIdle<NetChat>("NetChat");
   NetServicesTestIdle<RemoteConfig>("RemoteConfig");

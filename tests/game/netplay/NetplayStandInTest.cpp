@@ -1,19 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/netplay/NetRank.h"
 #include "game/netplay/NetSetup.h"
 #include "qeb/xbase/QebAssertCapture.h"
-
-TEST(NetRank, LevelIsTheFirstThresholdReached) {
-  NetRank::Reset();
-  EXPECT_EQ(NetRank::GetRank(), 10u);  // no table yet
-  const uint32_t thresholds[10] = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 0};
-  NetRank::SetThresholds(thresholds);
-  NetRank::SetPoints(650, 200);
-  EXPECT_EQ(NetRank::compute(false), 5u);
-  EXPECT_EQ(NetRank::compute(true), 3u);
-  NetRank::Reset();
-}
 
 TEST(NetSetup, SlotsOptionsAndWeaponInfo) {
   NetSetup::Destroy();

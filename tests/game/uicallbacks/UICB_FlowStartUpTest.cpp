@@ -120,11 +120,11 @@ TEST_F(UICBFlowStartUpTest, TheRankComparisonNamesTheBetterSideOnceTheRankIsKnow
   for (uint32_t i = 0; i < NetRank::kNumLevels; ++i) thresholds[i] = (NetRank::kNumLevels - 1 - i) * 100;
   NetRank::SetThresholds(thresholds);
   NetRank::SetPoints(150, 300);
-  ASSERT_NE(NetRank::compute(false), NetRank::compute(true));
+  ASSERT_NE(NetRank::GetPlacement(false), NetRank::GetPlacement(true));
   EXPECT_EQ(UICallback_CompareRankLevels(nullptr, &m_Question), 0) << "not ready";
   pRank->SetState(NetRank::kState_Ready);
   EXPECT_EQ(UICallback_CompareRankLevels(nullptr, &m_Question),
-            pRank->CompareRankLevels(NetRank::compute(false), NetRank::compute(true)));
+            pRank->CompareRankLevels(NetRank::GetPlacement(false), NetRank::GetPlacement(true)));
   EXPECT_EQ(UICallback_CompareRankLevels(nullptr, &m_Question), 1) << "pending points make a better level";
   NetRank::SetPoints(150, 0);
   EXPECT_EQ(UICallback_CompareRankLevels(nullptr, &m_Question), 0) << "equal";

@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cRM_Resource.h"
+#include "qeb/qebscript/Datum.h"
 #include "common/ui/cRM_System.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetLeaderboards.h"
@@ -23,6 +27,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/gui/GuiTestTexts.h"
 #include "tests/game/matchspec/MatchSpecTestSupport.h"
+#include "tests/support/SourceData.h"
 #include "tests/game/uicallbacks/TeamFieldsTestSupport.h"
 
 namespace {
@@ -47,6 +52,15 @@ class NdsUserTest : public ::testing::Test {
     UserMan::SetPrimaryPeep(0);
     GuiTestTexts::Set("FE.Busy.Title", "Busy");
     NetRank::Reset();
+    // The shipped awards give the icon names; the thresholds are the test's.
+    {
+      std::ifstream file(test_support::SourceDataFolder() + "/Scripts/RankAwards.txt");
+      const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      const QebPtr<QebScript::Datum> awards =
+          QebScript::Datum::Parse("RankAwards.txt", strText.data(), strText.data() + strText.size());
+      ASSERT_TRUE(awards);
+      NetRank::ReadAwards(awards.Get());
+    }
     const uint32_t thresholds[NetRank::kNumLevels] = {900, 800, 700, 600, 500, 400, 300, 200, 100, 0};
     NetRank::SetThresholds(thresholds);
     teamfieldstest::StartUIResources();
