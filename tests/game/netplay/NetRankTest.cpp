@@ -209,6 +209,14 @@ TEST_F(NetRankTest, ALoadAsksForTheRankedBoardAroundThePlayerOnceAProfileIsThere
   NetLeaderboards::GetInstance()->Update();
   rank.LogicalUpdate(0.0f);
   EXPECT_EQ(NetRank::GetState(), NetRank::kState_RefreshRequested);
+  // A read that ends in an error leaves the points unknown (not 0).
+  NetRank::SetPoints(40);
+  NetRank::SetState(NetRank::kState_Requesting);
+  NetLeaderboards::GetInstance()->SetStatus(NetLeaderboards::kError_Failed, 0);
+  rank.LogicalUpdate(0.0f);
+  EXPECT_EQ(NetRank::GetState(), NetRank::kState_NotLoaded);
+  EXPECT_EQ(NetRank::GetPoints(), 40);
+  NetLeaderboards::GetInstance()->SetStatus(0, 0);
   // A load asked for while loaded starts a new one.
   NetRank::SetState(NetRank::kState_Ready);
   NetRank::RequestLoad();

@@ -503,6 +503,25 @@ TEST_F(QebPlatformOnlineSteamLeaderboardTest, AnUploadTheStoreDidNotTakeFailsAnd
   for (uint32_t i : {0u, 1u, 3u, 4u}) EXPECT_EQ(Record(i)[0], 0) << i;
 }
 
+TEST_F(QebPlatformOnlineSteamLeaderboardTest, AWriteWithNoFreeSlotFailsAtOnceAndItsScoreWaitsInTheCache) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  Start(service.GetSocket());
+  ASSERT_TRUE(sys::IsStoreUserLoggedOn());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Read("High", "All"));
+  QebAssertCapture asserts;
+  ASSERT_TRUE(Write("High", 99, 44));
+  EXPECT_TRUE(asserts.HasExpression("nextLeaderBoardSlot>=0"));
+  const auto pages = Drain();
+  ASSERT_EQ(Forms(pages), (std::vector<std::string>{"GopherAnswer", "QebPlatformSaveReq"}));
+  EXPECT_EQ(ResultOf(pages[0]), kResult_Failure);
+  EXPECT_EQ(Record(1)[0], 1);
+  EXPECT_EQ(ScoreOf(Record(1)), 99);
+  // Once the reads are done the cached score goes up.
+  Settle();
+  EXPECT_TRUE(service.WaitForLog("99 uploaded to leaderboard \"High\"")) << service.GetLog();
+}
+
 TEST_F(QebPlatformOnlineSteamLeaderboardTest, TheShippedConfigurationListsEveryMissionBoardWithItsMonthlyTwin) {
   QebScript::Datum* pTarget = Target();
   StartOffline();
