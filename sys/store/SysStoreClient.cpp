@@ -185,6 +185,8 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
       std::string ticket = in.Text(kStoreTicketSize);
       if (!in.Done()) break;
       if (ticket.size() == kStoreTicketSize) m_Ticket = std::move(ticket);
+      return true;
+    }
     case kStoreMsg_BoardFound: {
       event.iId = kStoreCallback_LeaderboardFindResult;
       event.uCall = in.U64();
