@@ -42,7 +42,8 @@ inline bool Load(int32_t iRunMode, std::string& strWhy, const std::string& strSe
     strWhy = "reslist.txt";
     return false;
   }
-  // The list's folders ("/worlds/...") are the data's "UIData/worlds/...".
+  // The list's folders ("/worlds/...", "/themes/...") are the data's
+  // "UIData/worlds/...", "UIData/themes/...".
   uint32_t uPrefabs = 0;
   WSRM_Manager& prefabs = pResources->GetManager(RM_TYPE_PREFAB);
   for (uint32_t uType = RM_TYPE_PREFAB_WORLD; uType < RM_TYPE_MAX; ++uType)
@@ -50,9 +51,10 @@ inline bool Load(int32_t iRunMode, std::string& strWhy, const std::string& strSe
       WSRM_Resource* pResource = prefabs.GetByID((uType << 16) | uIndex);
       if (!pResource || pResource->GetID().GetType() != uType || pResource->GetRawData()) continue;
       const std::string strPath = pResource->GetRelativePath().c_str();
-      const size_t uWorlds = strPath.find("worlds/");
+      size_t uFolder = strPath.find("worlds/");
+      if (uFolder == std::string::npos) uFolder = strPath.find("themes/");
       const std::string strText =
-          uWorlds == std::string::npos ? std::string() : ReadText(strData + "/UIData/" + strPath.substr(uWorlds));
+          uFolder == std::string::npos ? std::string() : ReadText(strData + "/UIData/" + strPath.substr(uFolder));
       if (strText.empty()) {
         strWhy = pResource->GetRelativePath().c_str();
         return false;
