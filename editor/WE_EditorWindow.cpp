@@ -560,7 +560,7 @@ void WE_EditorWindow::ResetToNewWorld() {
   QEB_ASSERT(bSuccess == true && "bSuccess == true");
   if (WS_System* pWorld = WS_System::PeekInstance()) {
     pWorld->EditWorld();
-    pWorld->GetLevelSceneGraph().RemoveAll();
+    pWorld->EmptyLevelSceneGraph();
     pWorld->GetWorldInfo().ResetToDefaults();
     pWorld->GetWaterGeomManager().GetEnvironment().Reset();
   }

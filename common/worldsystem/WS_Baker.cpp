@@ -114,7 +114,7 @@ bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
   WS_System* pWorld = WS_System::PeekInstance();
   // The previous world's cell textures go with it.
   ReleaseLayers();
-  if (pWorld) pWorld->GetLevelSceneGraph().RemoveAll();
+  if (pWorld) pWorld->EmptyLevelSceneGraph();
   uint32_t uVersion = 0;
   uint32_t uCount = 0;
   bool bRead = ReadU32(pStream, &uVersion);

@@ -195,6 +195,11 @@ void WS_System::ForgetGeneratedPieces() {
     m_RandomGenerator.ClearGenerated();
 }
 
+void WS_System::EmptyLevelSceneGraph() {
+  ForgetGeneratedPieces();
+  m_SceneGraph.RemoveAll();
+}
+
 void WS_System::ResetWorld() {
   m_fTotalTime = 0.0f;
   m_fFrameTime = 0.0f;
@@ -207,8 +212,7 @@ void WS_System::ResetWorld() {
     m_pRunTimeSceneGraph->ClearRuntime();
     m_pRunTimeSceneGraph->ReleaseRuntimeInstances(&m_SceneGraph);
   }
-  ForgetGeneratedPieces();
-  m_SceneGraph.RemoveAll();
+  EmptyLevelSceneGraph();
   if (m_pWorldBaker) m_pWorldBaker->ReleaseLayers();
   ReleaseWorldResources();
 }
@@ -481,8 +485,7 @@ bool WS_System::SerialiserIn(const Json::Value& worldObject) {
   bResult = m_WaterGeomManager.GetEnvironment().SerialiserIn(root);
   QEB_ASSERT(bResult);
   // Always the level graph, whichever graph is current.
-  ForgetGeneratedPieces();
-  m_SceneGraph.RemoveAll();
+  EmptyLevelSceneGraph();
   bResult = m_SceneGraph.SerialiserIn(root);
   QEB_ASSERT(bResult);
   return bResult;

@@ -232,6 +232,10 @@ class WS_System {
 
   WS_SceneGraph* GetCurrentSceneGraph() const { return m_pSceneGraph; }
   WS_SceneGraph& GetLevelSceneGraph() { return m_SceneGraph; }
+  // Empties the level graph. The pieces the random generator placed in it
+  // go back to the generator's databases first, which own them: emptied
+  // under them, they would be deleted twice.
+  void EmptyLevelSceneGraph();
   WS_SceneGraph& GetLocalSceneGraph() { return m_LocalSceneGraph; }
   WS_RunTimeSceneGraph* GetRunTimeSceneGraph() const { return m_pRunTimeSceneGraph.get(); }
   WS_Baker* GetBaker() const { return m_pWorldBaker.get(); }

@@ -10,6 +10,7 @@
 #include "common/worldsystem/WS_RandomGenInfo.h"
 #include "common/worldsystem/WS_RandomTable.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/common/worldsystem/WS_BakedTestSupport.h"
 #include "tests/common/worldsystem/WS_RandomTestSupport.h"
 #include "tests/common/worldsystem/WS_ShippedRandomData.h"
 
@@ -194,6 +195,30 @@ TEST(WSRandomGeneratorTest, APieceWithoutARandomNodeForTheContextIsGivenBackAndA
   }
   level.Generator().SetSeed(40000);
   EXPECT_EQ(level.m_pWorld->GetWorldInfo().m_uSeed, 40000u);
+}
+
+// A baked world read over a generated landscape (the front end's match on a
+// random landscape, then a level from a file) empties the level graph: the
+// generated pieces go back to their databases first, which own them, so
+// that the shutdown's clear does not reach pieces the graph deleted.
+TEST(WSRandomGeneratorTest, ABakedWorldReadOverAGeneratedLandscapeGivesItsPiecesBackFirst) {
+  randomtest::Level level;
+  level.Ready({{"Strip", {Variant{}}}});
+  level.AddStart(0.0f, 0.0f, "Strip", {}, {});
+  ASSERT_EQ(level.Generate(6), State::WS_RG_IDLE);
+  ASSERT_EQ(level.Resources().GetPlacedCount(), 1u);
+  WS_Baker* pBaker = level.m_pWorld->GetBaker();
+  ASSERT_NE(pBaker, nullptr);
+  const uint8_t* const apPictures[3] = {nullptr, nullptr, nullptr};
+  bakedtest::Stream out;
+  ASSERT_TRUE(pBaker->SerialiseOutBakedWorld(out.p, apPictures));
+  bakedtest::Stream in(out.Bytes());
+  level.m_pWorld->SerialiseInBakedWorld(in.p);
+  EXPECT_EQ(level.Resources().GetPlacedCount(), 0u);
+  EXPECT_EQ(level.Resources().FindDatabase("Farm", "Strip")->m_iCurrentElement, 0);
+  EXPECT_TRUE(level.Generator().GetProcessedStartNodes().empty());
+  // The world then shuts down without touching a deleted piece (the
+  // sanitiser build reports one).
 }
 
 TEST(WSRandomGeneratorTest, ARandomTurnIsTheDrawModuloTwiceTheLimitLessTheLimit) {
