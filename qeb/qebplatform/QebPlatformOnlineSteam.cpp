@@ -92,7 +92,7 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
   m_Leaderboard.Initialise(pConfig, this, pSwitch);
   m_Social.Setup(this, pSwitch);
   m_Voice.Setup(this, pSwitch);
-  m_Peers.Setup(pConfig, pDict, pSwitch);
+  m_Peers.Setup(pConfig, pDict, pSwitch, &m_Voice);
 }
 
 bool OnlineSteam::Is(const DataPageImpl* pPage, PageCodeEnum ePage) const {

@@ -12,7 +12,10 @@ OnlineSteamPeers::OnlineSteamPeers() {
       sys::RegisterStoreCallback(sys::kStoreCallback_P2PSessionRequest, this, &OnlineSteamPeers::OnSessionRequest);
 }
 
-OnlineSteamPeers::~OnlineSteamPeers() { sys::UnregisterStoreCallback(m_uSessionCallback); }
+OnlineSteamPeers::~OnlineSteamPeers() {
+  Release();
+  sys::UnregisterStoreCallback(m_uSessionCallback);
+}
 
 void OnlineSteamPeers::OnSessionRequest(void* pContext, int32_t, const void* pData) {
   const OnlineSteamPeers* pThis = static_cast<const OnlineSteamPeers*>(pContext);
@@ -20,21 +23,37 @@ void OnlineSteamPeers::OnSessionRequest(void* pContext, int32_t, const void* pDa
   sys::AcceptStoreP2PSession(static_cast<const sys::StoreEvent*>(pData)->uUser);
 }
 
-void OnlineSteamPeers::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch) {
+void OnlineSteamPeers::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch,
+                             OnlineSteamVoice* pVoice) {
   m_pConfig = pConfig;
   m_pDict = pDict;
   m_pSwitch = pSwitch;
+  m_pVoice = pVoice;
 }
 
 void OnlineSteamPeers::MakeConfab(DataPageImpl* pOwnConfabData, DataPageImpl* pLobbyConfabData, bool bPeerLinks) {
   if (m_Confab || !pOwnConfabData || !pLobbyConfabData) return;
   m_Confab = new ConfabTarg(m_pConfig.Get(), m_pDict.Get(), m_pSwitch, pOwnConfabData, pLobbyConfabData);
   m_Confab->SetOnline(bPeerLinks);
+  if (m_pVoice) m_pVoice->SetSockets(this);
 }
 
 void OnlineSteamPeers::Release() {
+  if (m_pVoice && m_pVoice->GetSockets() == this) m_pVoice->SetSockets(nullptr);
   m_Confab.Reset();
   m_Sockets.clear();
+}
+
+std::vector<VoiceSockets::Peer> OnlineSteamPeers::GetVoicePeers() const {
+  std::vector<Peer> peers;
+  peers.reserve(m_Sockets.size());
+  for (const ImplPtr<SocketSteam>& socket : m_Sockets)
+    peers.push_back({socket->GetRemoteId(), socket->GetResult() == kResult_Running});
+  return peers;
+}
+
+void OnlineSteamPeers::SendVoice(uint64_t uRemote, const uint8_t* pBytes, uint32_t uSize) {
+  sys::SendStoreP2PPacket(uRemote, pBytes, uSize, 1, SocketSteam::kChannel);
 }
 
 bool OnlineSteamPeers::HandlePage(DataPageImpl* pPage, uint64_t uRivalID) {
@@ -86,7 +105,7 @@ void OnlineSteamPeers::PumpPackets() {
       if (socket->GetRemoteId() == uFrom) pSocket = socket.Get();
     if (pSocket) {
       if (packet[0] == kPacket_Voice) {
-        if (m_pfnVoice) m_pfnVoice(m_pVoiceContext, uFrom, packet, uRead);
+        if (m_pVoice) m_pVoice->ReceivePacket(packet, uRead);
       } else {
         pSocket->ReceiveStorePacket(packet, uRead);
       }

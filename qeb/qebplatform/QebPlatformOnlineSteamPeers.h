@@ -5,9 +5,10 @@
 //
 // Packets are read from the store's peer channel in 1,200-byte passes: a
 // packet from a device with a socket goes to that socket (kind 3, voice, to
-// the voice hook instead); the first sync packet (kind 0) of a sender
+// the voice component instead); the first sync packet (kind 0) of a sender
 // without one makes its socket, offered to the confab target; anything else
-// is dropped.
+// is dropped. While the confab target is there, the voice component sends
+// over these sockets.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "qeb/qebplatform/QebPlatformConfabTarg.h"
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteamVoice.h"
 #include "qeb/qebplatform/QebPlatformSocketSteam.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
@@ -23,26 +25,21 @@ namespace QebPlatform {
 
 class SwitchImpl;
 
-class OnlineSteamPeers {
+class OnlineSteamPeers : public VoiceSockets {
  public:
-  static constexpr uint8_t kPacket_Voice = 3;
+  static constexpr uint8_t kPacket_Voice = OnlineSteamVoice::kPacketKind;
   static constexpr uint32_t kPacketBytes = 1200;
-
-  // A voice packet from a device of the confab (its first byte is 3).
-  using VoiceHook = void (*)(void* pContext, uint64_t uFrom, const uint8_t* pBytes, uint32_t uSize);
-  void SetVoiceHook(VoiceHook pfnHook, void* pContext) {
-    m_pfnVoice = pfnHook;
-    m_pVoiceContext = pContext;
-  }
 
   // Registers for the store's peer session requests (accepted while the
   // confab target is there and not locked); unregisters on destruction.
   OnlineSteamPeers();
-  ~OnlineSteamPeers();
+  ~OnlineSteamPeers() override;
   OnlineSteamPeers(const OnlineSteamPeers&) = delete;
   OnlineSteamPeers& operator=(const OnlineSteamPeers&) = delete;
 
-  void Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch);
+  // The voice component is handed these sockets while a confab target is
+  // there, and the voice packets of the devices that have one.
+  void Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch, OnlineSteamVoice* pVoice);
   // A new confab target for the lobby; its peer-links flag says whether the
   // other devices are reached through store sockets.
   void MakeConfab(DataPageImpl* pOwnConfabData, DataPageImpl* pLobbyConfabData, bool bPeerLinks);
@@ -63,6 +60,11 @@ class OnlineSteamPeers {
   // False when the confab target is dead (it is released then).
   bool Update();
 
+  // The sockets to the voice component: each remote's store id and whether
+  // its socket runs; voice goes unreliably, without delay, on channel 1.
+  std::vector<Peer> GetVoicePeers() const override;
+  void SendVoice(uint64_t uRemote, const uint8_t* pBytes, uint32_t uSize) override;
+
  private:
   void PumpPackets();
   static void OnSessionRequest(void* pContext, int32_t iId, const void* pData);
@@ -72,8 +74,7 @@ class OnlineSteamPeers {
   SwitchImpl* m_pSwitch = nullptr;
   ImplPtr<ConfabTarg> m_Confab;
   std::vector<ImplPtr<SocketSteam>> m_Sockets;
-  VoiceHook m_pfnVoice = nullptr;
-  void* m_pVoiceContext = nullptr;
+  OnlineSteamVoice* m_pVoice = nullptr;
   uint32_t m_uSessionCallback = 0;
 };
 

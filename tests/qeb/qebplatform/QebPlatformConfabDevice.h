@@ -4,8 +4,10 @@
 // a switch without a pump thread whose target is that online part, and the
 // game's side played by hand: a host announces a lobby and asks for its
 // confab, a joiner asks for the confab of a lobby; both send the watchdog
-// once a second and keep every page the confab posts. Needs the store layer
-// pointed at a service (ZARNS_STORE_SOCKET).
+// once a second and keep every page the confab posts. Voice is asked for as
+// the game asks (always-on microphone, a rival's speakers off or on) and
+// recorded samples are given through the store layer's hook. Needs the
+// store layer pointed at a service (ZARNS_STORE_SOCKET).
 #pragma once
 
 #include <chrono>
@@ -27,6 +29,8 @@
 #include "qeb/xnet/XCryptPubKey.h"
 #include "qeb/xnet/XCryptRandom.h"
 #include "qeb/xnet/XCryptSymKey.h"
+#include "sys/store/SysStoreMuLaw.h"
+#include "sys/store/SysStoreVoice.h"
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
 
 namespace confabdevice {
@@ -134,6 +138,64 @@ class ConfabDevice {
     m_Online->HandlePage(message.Get());
   }
 
+  // The game's voice requests for this user: voice on, the microphone
+  // always open.
+  void OpenMicrophone() {
+    VoiceRequest("ConfabVoiceEnable", GetUser(), nullptr, 0);
+    VoiceRequest("ConfabVoiceSetMicMode", GetUser(), "MicMode", 0);
+  }
+  // A rival's voice played (true) or not.
+  void UseSpeakers(uint64_t uRival, bool bYesNo) { VoiceRequest("ConfabVoiceUseSpeakers", uRival, "YesNo", bYesNo); }
+
+  // 0.1 s of voice, the same for the same number on every device.
+  static std::vector<int16_t> VoiceBlock(int iBlock) {
+    std::vector<int16_t> samples(1103);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = static_cast<int16_t>(static_cast<int32_t>((i * 97 + iBlock * 4099) % 24000) - 12000);
+    return samples;
+  }
+  // The block as a device that hears it posts it: its mu-law round trip,
+  // 16-bit little-endian.
+  static std::vector<uint8_t> HeardBlock(int iBlock) {
+    std::vector<uint8_t> bytes;
+    for (int16_t iSample : VoiceBlock(iBlock)) {
+      const uint16_t uHeard = static_cast<uint16_t>(sys::DecodeMuLaw(sys::EncodeMuLaw(iSample)));
+      bytes.push_back(static_cast<uint8_t>(uHeard));
+      bytes.push_back(static_cast<uint8_t>(uHeard >> 8));
+    }
+    return bytes;
+  }
+  // Records the block as the capture device would (once recording runs)
+  // and runs until a packet of this user's voice went out; false when
+  // none did within the time.
+  bool Speak(int iBlock, double fSeconds) {
+    if (!RunUntil([] { return sys::IsStoreVoiceRecording(); }, fSeconds)) return false;
+    const size_t uSent = VoiceHeard(GetUser()).size();
+    const std::vector<int16_t> samples = VoiceBlock(iBlock);
+    sys::InjectStoreVoiceSamples(samples.data(), samples.size());
+    return RunUntil([&] { return VoiceHeard(GetUser()).size() > uSent; }, fSeconds);
+  }
+  // The voice posted for a rival, in order ("ConfabVoiceData"; this user's
+  // own, one a packet sent, are empty).
+  std::vector<std::vector<uint8_t>> VoiceHeard(uint64_t uRival) const {
+    std::vector<std::vector<uint8_t>> heard;
+    for (const ImplPtr<DataPageImpl>& page : m_Posted) {
+      uint64_t uCode = 0;
+      if (page->GetCode() != FieldKey("ConfabVoiceData") || page->Get("RivalCode", uCode) != kResult_Success ||
+          uCode != uRival)
+        continue;
+      DataBuffer pcm;
+      page->Get("VoiceData", pcm);
+      heard.emplace_back();
+      for (uint32_t i = 0; i < pcm.GetCount(); ++i) heard.back().push_back(pcm[i]);
+    }
+    return heard;
+  }
+  bool HasMessage(uint64_t uValue) const {
+    const std::vector<uint64_t> values = Messages();
+    return std::find(values.begin(), values.end(), uValue) != values.end();
+  }
+
   // What the confab posted.
   const DataPageImpl* Last(const char* pszForm) const {
     for (size_t i = m_Posted.size(); i-- > 0;)
@@ -192,6 +254,13 @@ class ConfabDevice {
     gamers.SetCount(1);
     gamers.GetMutable(0) = Object(gamer.Get());
     return gamers;
+  }
+  template <class T>
+  void VoiceRequest(const char* pszForm, uint64_t uRival, const char* pszField, T value) {
+    ImplPtr<DataPageImpl> page = m_Switch->CreatePage(pszForm);
+    page->MustSetUint64("RivalCode", uRival);
+    if (pszField) page->Set(pszField, value);
+    m_Online->HandlePage(page.Get());
   }
   void Open(uint64_t uLobby, bool bWithGamers) {
     ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");

@@ -3,8 +3,6 @@
 // layer of each, logged on to one store service whose relay loses,
 // reorders and duplicates a tenth of the datagrams.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +16,10 @@
 #include "qeb/qebplatform/QebPlatformSocketSteam.h"
 #include "sys/store/SysStore.h"
 #include "tests/qeb/qebplatform/QebPlatformPeerLinkEnd.h"
+#include "tests/qeb/qebplatform/QebPlatformPeerProcess.h"
 #include "tests/support/ForgedPeerDatagram.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/StoreServiceProcess.h"
-
-extern char** environ;
 
 namespace {
 
@@ -98,15 +95,8 @@ TEST(SocketPeerTest, TwoProcessesCarryAMebibyteOfPagesEachWayThroughALossyRelayA
   const std::string strPeerLog = service.GetFolder() + "/peer.log";
   const std::string strLobby = Hex64(uLobby);
   const char* argv[] = {pszPeer, strLobby.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, strPeerLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, strPeerLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  pid_t peer = 0;
-  const int iSpawn = posix_spawn(&peer, pszPeer, &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ASSERT_EQ(iSpawn, 0);
+  const pid_t peer = peerprocess::SpawnLogged(pszPeer, argv, strPeerLog);
+  ASSERT_NE(peer, 0);
   const auto joinBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (sys::GetStoreLobbyMemberCount(uLobby) < 2 && std::chrono::steady_clock::now() < joinBy) {
     sys::RunStoreCallbacks();
