@@ -453,8 +453,15 @@ void OnlineSteam::RebuildRivalList(const DataPageImpl& page) {
     if (!rival) continue;
     rival->MustSetUint64("RivalCode", uGamer);
     rival->Set("RivalName", gamerName);
+    // The gamer list names its gamers by their store names, never their
+    // real names: the other devices take these as rivals with no real name.
+    rival->Set("IsRealName", false);
+    rival->Set("RivalRealName", XtsString(""));
     rival->MustSetUint64("RivalClanCode", uClan);
     rival->Set("RivalClanName", clanName);
+    // The rival's gamer data, empty as a new gamer's is.
+    if (ImplPtr<DataPageImpl> gamerData = m_Switch->CreatePage("TargetGamerData"))
+      rival->SetPage("TargetGamerData", gamerData.Get());
     m_RivalList.push_back(rival);
   }
 }

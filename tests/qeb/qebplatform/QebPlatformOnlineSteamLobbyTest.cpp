@@ -624,6 +624,10 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, TheHostsConfabOpensAsMasterWithItsRivalA
   ASSERT_TRUE(m_Online->HandlePage(host.Get()));
   const uint64_t uLobby = WaitForOwnLobby();
   ASSERT_NE(uLobby, 0u);
+  // Every field of the rival pages is read where the confab takes them
+  // (this fixture's settings have no socket sizes, which its looper's
+  // socket reports).
+  QebAssertCapture capture;
   ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
   open->Set("ConfabCode", uLobby);
   ASSERT_TRUE(m_Online->HandlePage(open.Get()));
@@ -642,6 +646,22 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, TheHostsConfabOpensAsMasterWithItsRivalA
   uint64_t uRival = 0;
   insert->Get("RivalCode", uRival);
   EXPECT_EQ(uRival, m_Online->GetRivalId());
+  // The name the gamer list gave is no real name, and the rival's gamer
+  // data is a page of its own.
+  bool bRealName = true;
+  XtsString name;
+  XtsString realName;
+  ImplPtr<DataPageImpl> gamerData;
+  EXPECT_EQ(insert->Get("IsRealName", bRealName), kResult_Success);
+  EXPECT_FALSE(bRealName);
+  insert->Get("RivalName", name);
+  insert->Get("RivalRealName", realName);
+  EXPECT_STREQ(name.GetText(), "Host");
+  EXPECT_STREQ(realName.GetText(), "");
+  EXPECT_EQ(insert->GetPage("TargetGamerData", gamerData), kResult_Success);
+  EXPECT_TRUE(gamerData && gamerData->GetCode() == FieldKey("TargetGamerData"));
+  for (const QebAssertRecord& record : capture.Records())
+    EXPECT_NE(record.strFile, "QebPlatformRemoteTarg.cpp") << record.strReport;
   // No socket to anyone: the host's own remote is its looper.
   EXPECT_TRUE(m_Online->GetPeers().GetSockets().empty());
 
