@@ -51,7 +51,10 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
     EXPECT_NE(pRun->strOutput.find("the AutoExec match is held back"), std::string::npos) << pRun->strOutput;
     EXPECT_EQ(pRun->strOutput.find("round 1 starts"), std::string::npos) << pRun->strOutput;
   }
-  // The host's lobby and its data: two public slots, no private one.
+  // The host's lobby and its data: two public slots, no private one, and
+  // the host's own player in one of them once its match opened (the
+  // finder's, taken while it was there, below, is free again after it
+  // left).
   // The data reaches the host key by key after the lobby: it is told with
   // the lobby once some has come, and again as it changes; the last telling
   // holds it whole.
@@ -64,9 +67,11 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
   const size_t uLastData = uChanged != std::string::npos ? std::max(uChanged, uCreatedLine) : uCreatedLine;
   const std::string strCreated = LineAfter(hoster.strOutput.substr(uLastData), "OnlineDevRun: lobby ");
   for (const char* pszPair : {"\"_NumSlots\" \"2\"", "\"_PubSlots\" \"2\"", "\"_PrivateSlots\" \"0\"",
-                              "\"_OpenPubSlots\" \"2\"", "\"_OpenPrivateSlots\" \"0\"", "\"_ReservedPubSlots\" \"0\"",
+                              "\"_OpenPubSlots\" \"1\"", "\"_OpenPrivateSlots\" \"0\"", "\"_ReservedPubSlots\" \"0\"",
                               "\"_ReservedPrivateSlots\" \"0\"", "\"_Version\" \"", "\"_Blob\" \""})
     EXPECT_NE(strCreated.find(pszPair), std::string::npos) << pszPair << " in " << strCreated;
+  const std::string strHostUser = LineAfter(hoster.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  EXPECT_NE(strCreated.find("\"" + strHostUser + "_SlotType\" \"Public\""), std::string::npos) << strCreated;
 
   // The searcher's finder inserted that lobby with the host's match page
   // decoded (it names the lobby), and joined it.
@@ -74,11 +79,21 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
             std::string::npos)
       << finder.strOutput;
   EXPECT_NE(finder.strOutput.find("joined lobby " + strLobby), std::string::npos) << finder.strOutput;
-  const std::string strHostUser = LineAfter(hoster.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
   const std::string strFindUser = LineAfter(finder.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
   ASSERT_EQ(strHostUser.size(), 18u) << hoster.strOutput;
   ASSERT_EQ(strFindUser.size(), 18u) << finder.strOutput;
   EXPECT_NE(strHostUser, strFindUser);
+  // While the finder was there, both players held a public slot: the
+  // finder's match reached the host's and was let in.
+  bool bBothIn = false;
+  for (size_t uAt = hoster.strOutput.find("OnlineDevRun: lobby " + strLobby + " data: ");
+       uAt != std::string::npos && !bBothIn;
+       uAt = hoster.strOutput.find("OnlineDevRun: lobby " + strLobby + " data: ", uAt + 1)) {
+    const std::string strData = LineAfter(hoster.strOutput.substr(uAt), "OnlineDevRun: lobby ");
+    bBothIn = strData.find("\"_OpenPubSlots\" \"0\"") != std::string::npos &&
+              strData.find("\"" + strFindUser + "_SlotType\" \"Public\"") != std::string::npos;
+  }
+  EXPECT_TRUE(bBothIn) << hoster.strOutput;
   const std::string strBoth = "members: " + strHostUser + " " + strFindUser;
   EXPECT_NE(finder.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << finder.strOutput;
   EXPECT_NE(hoster.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << hoster.strOutput;
