@@ -15,12 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "sys/store/SysStore.h"
 #include "tests/qeb/qebplatform/QebPlatformConfabDevice.h"
 #include "tests/qeb/qebplatform/QebPlatformPeerProcess.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -73,13 +75,13 @@ class ConfabPeerTest : public ::testing::Test {
     m_strPeer = ConfabPeerProgram();
     ASSERT_FALSE(m_strPeer.empty()) << "QEB_SOCKET_PEER names the peer programs' folder";
     ASSERT_TRUE(m_Service.IsReady()) << m_Service.GetLog();
-    setenv("ZARNS_STORE_SOCKET", m_Service.GetSocket().c_str(), 1);
+    m_Socket.emplace("ZARNS_STORE_SOCKET", m_Service.GetSocket());
     sys::SetStoreSettings(sys::StoreSettings());
   }
   void TearDown() override {
     sys::StoreShutdown();
     if (m_Peer != 0 && !m_bPeerDone) m_bPeerDone = WaitForPeer(m_Peer, m_iStatus);
-    unsetenv("ZARNS_STORE_SOCKET");
+    m_Socket.reset();
   }
   // The host's device opens its lobby and the peer (with the mode) is
   // started for it, its output to the log of that name.
@@ -102,6 +104,7 @@ class ConfabPeerTest : public ::testing::Test {
   }
 
   test_support::StoreServiceProcess m_Service;
+  std::optional<test_support::ScopedEnvironment> m_Socket;
   std::string m_strPeer;
   std::string m_strPeerLog;
   pid_t m_Peer = 0;
