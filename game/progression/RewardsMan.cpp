@@ -286,12 +286,16 @@ void RewardsMan::TallyUnlocked(uint32_t uId) {
 void RewardsMan::GrantReward(uint32_t uId, const char* pszSource, bool bSilent) {
   Reward* pReward = Find(uId);
   if (pReward == nullptr) return;
+  const char* pszFrom = pszSource != nullptr ? pszSource : "the rank";
   if (pReward->m_uCategory == kXP) {
     // Experience goes to the profile; the reward itself never unlocks.
+    MatchFlowLog("RewardsMan: %s grants %s: experience for the profile", pszFrom, pReward->m_Name.c_str());
     if (ProfileMan* pProfile = ProfileMan::GetInstance(); pProfile != nullptr)
       pProfile->AddPendingMilestone(pszSource);
     return;
   }
+  MatchFlowLog("RewardsMan: %s grants %s%s", pszFrom, pReward->m_Name.c_str(),
+               pReward->m_bUnlocked ? " (already unlocked)" : "");
   if (!pReward->m_bUnlocked) {
     if (!bSilent) pReward->m_bNew = true;
     pReward->m_bUnlocked = true;
@@ -311,6 +315,7 @@ void RewardsMan::GrantRandomReward() {
   Reward* pReward = Find(uId);
   pReward->m_bUnlocked = true;
   pReward->m_bNew = true;
+  MatchFlowLog("RewardsMan: a random reward: %s", pReward->m_Name.c_str());
   TallyUnlocked(uId);
   SaveGameHelper::SetRewardState(SaveGameHelper::GetPrimaryGamer(), pReward->m_Name.c_str(), true);
 }

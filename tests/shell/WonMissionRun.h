@@ -70,6 +70,17 @@ inline std::vector<std::string> PrepareWonMission(zarnstest::ScratchData& data, 
   return {"/KEYSCRIPT:" + (data.Data() / "match_keys.txt").string()};
 }
 
+// The career match: the front end's local match (kLocalMatchKeys) on the
+// first match's level, baked again with its opening team one frail
+// creature, which the other side's first shot takes out, so that the
+// signed-in player's side (team 0) wins within a few turns. False when the
+// level could not be made.
+inline bool PrepareCareerMatch(zarnstest::ScratchData& data, int iSeconds) {
+  PrepareLocalMatchStart(data, iSeconds);
+  KeepTheLevelsMatch(data);
+  return EditFirstMatchAndRebake(data.Data(), MakeTheOpeningTeamOneFrailCreature);
+}
+
 // Whether the log shows the save at the round's end written: the round
 // over, then the milestone pass, then the main data saved.
 inline bool WonMissionSaved(const std::string& strOutput) {

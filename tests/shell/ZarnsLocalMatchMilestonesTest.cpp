@@ -5,16 +5,17 @@
 // the level) is made short: its opening team has one
 // creature of 1 health, which the other side's first shot takes out, so
 // the player's side (team 0) wins. The kill completes "FirstBlood", the win
-// "FirstWin"; the save at the round's end waits for the criteria pass and
+// "FirstWin", and the two together "Veteran"; the save at the round's end waits for the criteria pass and
 // then the milestone pass, and the file holds both achievements, the
 // milestones' progress and their criterion nodes. A second run on that save
-// reads both back complete and completes neither again.
+// reads them back complete and completes none again.
 //
 // The seeded variant starts from a save in which "Veteran" lacks only one
-// of its two dependencies: "Collector" is complete there, with its
+// of its two dependencies: "FirstWin" is complete there, with its
 // criterion node completed. The same match's kill completes "FirstBlood",
-// and with it "Veteran": its achievement and its reward's flag reach the
-// file, and the next run reads it back without completing it again.
+// and with it "Veteran" (the win completes no "FirstWin" again): its
+// achievement and its reward's flag reach the file, and the next run reads
+// it back without completing it again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/WonMissionRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
 namespace {
@@ -85,9 +87,7 @@ std::string SavedText(const QebScript::Datum* pFile, const std::string& strPath)
 TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBloodAndTheNextRunReadsThemBack) {
   ScratchData data("local_match_milestones");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds);
-  shelltest::KeepTheLevelsMatch(data);
-  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), shelltest::MakeTheOpeningTeamOneFrailCreature));
+  ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
 
   const std::string strRoundOver = "BaseRoundLogic: round over (round ender";
   const std::string strCriteriaPass = "SaveGameMan: the criteria pass is complete";
@@ -112,22 +112,26 @@ TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBlood
         std::string("Flow scene 'Loading' entered"),
         std::string("BaseMatchLogic: match starts"), std::string("MilestoneMan: milestone FirstBlood completed"),
         strRoundOver + " 3, winning alliance 0)", std::string("MilestoneMan: milestone FirstWin completed"),
-        strCriteriaPass, strMilestonePass}) {
+        std::string("MilestoneMan: milestone Veteran completed"), strCriteriaPass, strMilestonePass}) {
     const size_t uStep = first.strOutput.find(strStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << first.strOutput;
     uAt = uStep;
   }
-  EXPECT_EQ(shelltest::CountIn(first.strOutput, "milestone FirstWin completed"), 1u) << first.strOutput;
-  // "Collector" needs crates, "Veteran" needs it: neither is complete.
+  for (const char* pszName : {"FirstWin", "FirstBlood", "Veteran"})
+    EXPECT_EQ(shelltest::CountIn(first.strOutput, std::string("milestone ") + pszName + " completed"), 1u)
+        << pszName << "\n" << first.strOutput;
+  // "Collector" needs crates: it is not complete.
   EXPECT_EQ(first.strOutput.find("milestone Collector"), std::string::npos) << first.strOutput;
-  EXPECT_EQ(first.strOutput.find("milestone Veteran"), std::string::npos) << first.strOutput;
 
   {
     const QebPtr<QebScript::Datum> pSave = LocalMatchSave(data);
     ASSERT_TRUE(pSave);
     EXPECT_EQ(SavedText(pSave.Get(), "Achievements.FirstWin"), "Unlocked");
     EXPECT_EQ(SavedText(pSave.Get(), "Achievements.FirstBlood"), "Unlocked");
-    EXPECT_EQ(SavedText(pSave.Get(), "Achievements.Veteran"), "(none)");
+    EXPECT_EQ(SavedText(pSave.Get(), "Achievements.Veteran"), "Unlocked");
+    // FirstWin's hat and Veteran's gravestone.
+    EXPECT_EQ(SavedText(pSave.Get(), "Rewards.TopHat"), "true");
+    EXPECT_EQ(SavedText(pSave.Get(), "Rewards.Cross"), "true");
     EXPECT_EQ(SavedText(pSave.Get(), "Milestones.FirstWin.PlayGameType1.Completed"), "true");
     EXPECT_EQ(SavedText(pSave.Get(), "Milestones.FirstWin.PlayGameType1.Count"), "1");
     EXPECT_EQ(SavedText(pSave.Get(), "Milestones.FirstBlood.KillTotalNumZarns1.Completed"), "true");
@@ -136,14 +140,14 @@ TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBlood
     EXPECT_EQ(std::stof(SavedText(pSave.Get(), "Milestones.FirstBlood.Progress")), 1.0f);
   }
 
-  // The next run signs the same player in: both milestones are read back
-  // complete from the save, neither is completed anew.
+  // The next run signs the same player in: the milestones are read back
+  // complete from the save, none is completed anew.
   const RunResult second = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
     return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
   });
   ASSERT_FALSE(second.bHung) << second.HowFar();
   EXPECT_NE(second.strOutput.find(" loaded, version dystopia"), std::string::npos) << second.strOutput;
-  for (const char* pszName : {"FirstWin", "FirstBlood"}) {
+  for (const char* pszName : {"FirstWin", "FirstBlood", "Veteran"}) {
     EXPECT_NE(second.strOutput.find(std::string("MilestoneMan: milestone ") + pszName + " is complete in the save"),
               std::string::npos)
         << second.strOutput;
@@ -156,9 +160,7 @@ TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBlood
 TEST(ZarnsLocalMatchMilestonesTest, ASeededSavesLastMissingDependencyCompletesVeteranWithItsReward) {
   ScratchData data("seeded_milestones");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds);
-  shelltest::KeepTheLevelsMatch(data);
-  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), shelltest::MakeTheOpeningTeamOneFrailCreature));
+  ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
   const auto ReachesHome = [](const std::string& strOutput) {
     return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
   };
@@ -169,7 +171,7 @@ TEST(ZarnsLocalMatchMilestonesTest, ASeededSavesLastMissingDependencyCompletesVe
     return strOutput.find("MainData is saved") != std::string::npos && ReachesHome(strOutput);
   });
   ASSERT_FALSE(fresh.bHung) << fresh.HowFar();
-  ASSERT_TRUE(SeedMilestones(data, "Collector = { Progress = 1.0; CrateCollected1 = { Completed = true; } }"));
+  ASSERT_TRUE(SeedMilestones(data, "FirstWin = { Progress = 1.0; PlayGameType1 = { Completed = true; Count = 1; } }"));
 
   const RunResult match = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
     const size_t uPass = strOutput.find("SaveGameMan: the milestone pass is complete",
@@ -179,7 +181,7 @@ TEST(ZarnsLocalMatchMilestonesTest, ASeededSavesLastMissingDependencyCompletesVe
   ASSERT_FALSE(match.bHung) << match.HowFar();
   size_t uAt = 0;
   for (const std::string& strStep :
-       {std::string("MilestoneMan: milestone Collector is complete in the save"),
+       {std::string("MilestoneMan: milestone FirstWin is complete in the save"),
         std::string("BaseMatchLogic: match starts"), std::string("MilestoneMan: milestone FirstBlood completed"),
         std::string("MilestoneMan: milestone Veteran completed"),
         std::string("SaveGameMan: the milestone pass is complete")}) {
@@ -188,18 +190,18 @@ TEST(ZarnsLocalMatchMilestonesTest, ASeededSavesLastMissingDependencyCompletesVe
     uAt = uStep;
   }
   EXPECT_EQ(shelltest::CountIn(match.strOutput, "milestone Veteran completed"), 1u) << match.strOutput;
-  EXPECT_EQ(match.strOutput.find("milestone Collector completed"), std::string::npos) << match.strOutput;
+  EXPECT_EQ(match.strOutput.find("milestone FirstWin completed"), std::string::npos) << match.strOutput;
   {
     const QebPtr<QebScript::Datum> pSave = LocalMatchSave(data);
     ASSERT_TRUE(pSave);
     EXPECT_EQ(SavedText(pSave.Get(), "Achievements.Veteran"), "Unlocked");
-    EXPECT_EQ(SavedText(pSave.Get(), "Rewards.TopHat"), "true");
+    EXPECT_EQ(SavedText(pSave.Get(), "Rewards.Cross"), "true");
     EXPECT_EQ(std::stof(SavedText(pSave.Get(), "Milestones.Veteran.Progress")), 1.0f);
     // The seeded dependency stays complete, its node completed; a milestone
     // read complete from the save holds its own reward too.
-    EXPECT_EQ(std::stof(SavedText(pSave.Get(), "Milestones.Collector.Progress")), 1.0f);
-    EXPECT_EQ(SavedText(pSave.Get(), "Milestones.Collector.CrateCollected1.Completed"), "true");
-    EXPECT_EQ(SavedText(pSave.Get(), "Rewards.Cross"), "true");
+    EXPECT_EQ(std::stof(SavedText(pSave.Get(), "Milestones.FirstWin.Progress")), 1.0f);
+    EXPECT_EQ(SavedText(pSave.Get(), "Milestones.FirstWin.PlayGameType1.Completed"), "true");
+    EXPECT_EQ(SavedText(pSave.Get(), "Rewards.TopHat"), "true");
   }
 
   const RunResult again = data.RunUntil({}, {}, 3.0 * iSeconds, ReachesHome);

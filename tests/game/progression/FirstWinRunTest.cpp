@@ -1,6 +1,6 @@
 // The program's first milestones, "FirstWin" (a won match on this machine)
-// and "FirstBlood" (one enemy creature killed), from its own milestones
-// file, through the services a match uses: the tallies send the level and
+// and "FirstBlood" (one enemy creature killed), and "Veteran" that the two
+// complete together, from its own milestones file, through the services a match uses: the tallies send the level and
 // kill events, the criteria take them, the milestones complete and write
 // their achievements, and the save holds both the achievements and the
 // criterion nodes. A second run on the same save, playing the same match,
@@ -193,12 +193,14 @@ TEST_F(FirstWinRunTest, AWonMatchCompletesFirstWinAndFirstBloodOnceAndASecondRun
     first.PlayAndWin();
     EXPECT_TRUE(first.Complete("FirstWin", true));
     EXPECT_TRUE(first.Complete("FirstBlood", true));
-    EXPECT_EQ(first.pMilestones->GetAchievementReportCount(), 2u);
+    EXPECT_TRUE(first.Complete("Veteran", true));
+    EXPECT_EQ(first.pMilestones->GetAchievementReportCount(), 3u);
     first.Save();
   }
-  EXPECT_EQ(FirstWinAwarded(), (std::vector<std::string>{"FirstBlood", "FirstWin"}));
+  EXPECT_EQ(FirstWinAwarded(), (std::vector<std::string>{"FirstBlood", "FirstWin", "Veteran"}));
   EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(kFirstWinGamer, "FirstWin"));
   EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(kFirstWinGamer, "FirstBlood"));
+  EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(kFirstWinGamer, "Veteran"));
   EXPECT_EQ(Saved("FirstWin", "PlayGameType1", "Completed"), "true");
   EXPECT_EQ(Saved("FirstWin", "PlayGameType1", "Count"), "1");
   EXPECT_EQ(Saved("FirstBlood", "KillTotalNumZarns1", "Completed"), "true");
@@ -212,6 +214,7 @@ TEST_F(FirstWinRunTest, AWonMatchCompletesFirstWinAndFirstBloodOnceAndASecondRun
     second.Ticks(2);
     EXPECT_TRUE(second.Complete("FirstWin", false));
     EXPECT_TRUE(second.Complete("FirstBlood", false));
+    EXPECT_TRUE(second.Complete("Veteran", false));
     second.PlayAndWin();
     EXPECT_FALSE(second.Complete("FirstWin", true));
     EXPECT_FALSE(second.Complete("FirstBlood", true));
@@ -220,7 +223,7 @@ TEST_F(FirstWinRunTest, AWonMatchCompletesFirstWinAndFirstBloodOnceAndASecondRun
     EXPECT_EQ(second.pMilestones->GetAchievementReportCount(), 0u);
     second.Save();
   }
-  EXPECT_EQ(FirstWinAwarded(), (std::vector<std::string>{"FirstBlood", "FirstWin"}));
+  EXPECT_EQ(FirstWinAwarded(), (std::vector<std::string>{"FirstBlood", "FirstWin", "Veteran"}));
   EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(kFirstWinGamer, "FirstWin"));
   EXPECT_EQ(Saved("FirstWin", "PlayGameType1", "Count"), "2");
   EXPECT_EQ(Saved("FirstBlood", "KillTotalNumZarns1", "NumKills"), "2");
