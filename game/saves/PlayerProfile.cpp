@@ -143,6 +143,8 @@ void PlayerProfile::LoadFromSave() {
     Recalculate();
     UpdateTopCraftedWeapons();
     m_bLoaded = true;
+    if (m_bIsWebProfile)
+      GameApp::Log(20, "PlayerProfile", "the save's profile is read: level %u with %u XP", m_uLevel, GetTotalXP());
   }
   SaveGame::Unlock();
   m_bLoadAttempted = true;
@@ -185,13 +187,16 @@ void PlayerProfile::SaveToSave() {
   QebPtr<QebScript::Datum> pMain = SaveGame::CloneMainData(m_uGamerCode);
   if (pMain == nullptr) return;
   if (QebScript::Datum* pProfile = pMain->FindChild("Profile"); pProfile != nullptr) {
-    WriteSaveData(pProfile);
+    // The completed levels' node has no name, which a save file cannot
+    // carry: the save data would refuse the whole edit. The save leaves it
+    // out; the list is rebuilt from the milestones at each load.
+    WriteSaveData(pProfile, false);
     SaveGame::SetMainData(m_uGamerCode, pMain.Get());
   }
   SaveGame::Unlock();
 }
 
-void PlayerProfile::WriteSaveData(QebScript::Datum* pNode) const {
+void PlayerProfile::WriteSaveData(QebScript::Datum* pNode, bool bCompletedLevels) const {
   pNode->RemoveAllChildren();
   AppendUnsigned(pNode, "current_level", m_uLevel);
   AppendUnsigned(pNode, "current_xp", m_uXP);
@@ -213,7 +218,7 @@ void PlayerProfile::WriteSaveData(QebScript::Datum* pNode) const {
   std::snprintf(acTop, sizeof(acTop), "%u,%u,%u,%u,%u", m_auTopCrafted[0], m_auTopCrafted[1], m_auTopCrafted[2],
                 m_auTopCrafted[3], m_auTopCrafted[4]);
   pNode->Insert("top_5_most_crafted_weapons", acTop);
-  if (!m_CompletedLevels.empty()) {
+  if (bCompletedLevels && !m_CompletedLevels.empty()) {
     QebScript::Datum* pLevels = pNode->Insert("", nullptr);
     for (const std::string& strLevel : m_CompletedLevels) pLevels->Insert(strLevel.c_str(), "1");
   }

@@ -50,7 +50,9 @@ class PlayerProfile {
   // recalculated.
   void ReadProfileData(const QebScript::Datum* pProfile);
   void SaveToSave();
-  void WriteSaveData(QebScript::Datum* pNode) const;
+  // The record under the node; the completed levels' unnamed node only
+  // when asked for (the web keys have it, a save file cannot carry it).
+  void WriteSaveData(QebScript::Datum* pNode, bool bCompletedLevels = true) const;
   void Recalculate();
   void ProcessPendingMilestones();
   void AddPendingMilestone(const char* pszName);

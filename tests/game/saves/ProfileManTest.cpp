@@ -339,45 +339,66 @@ TEST_F(ProfileManLevelsTest, ANinthCachedPlayerTakesTheSlotAssignedFirst) {
 }
 
 
+// The services a web profile needs to load from the save: level brackets,
+// the experience table, one milestone "Won" whose reward "Exp" carries
+// experience, and a signed-in login. Gamer 70's save holds the profile given.
+struct MilestoneXPWorld {
+  explicit MilestoneXPWorld(ProfileMan& profiles, const std::string& strProfile) : rProfiles(profiles) {
+    bAdded = savetest::AddGamerWith(70, strProfile);
+    profiles.ReadLevelBrackets(Node(pBrackets, "XPLevelBrackets"));
+    GameOptions::SetDatum("XPRewards", const_cast<QebScript::Datum*>(Node(pXP, "XPRewards")));
+    pRewards->ClearRewards();
+    pRewards->LoadRewardsFrom(pRewardTree.Get());
+    pMilestones->LoadMilestonesFrom(pMilestoneTree.Get());
+    pServer->StartLogin(70, 7000);
+    pServer->SetLoginState(NetServer::kLoginState_SignedIn);
+  }
+  ~MilestoneXPWorld() {
+    pServer = nullptr;
+    pMilestones = nullptr;
+    pRewards = nullptr;
+    pGroups = nullptr;
+    GameOptions::SetDatum("XPRewards", nullptr);
+  }
+  void Tick() { rProfiles.LogicalUpdate(fTime += 1.0f / 60.0f); }
+
+  ProfileMan& rProfiles;
+  bool bAdded = false;
+  float fTime = 1.0f;
+  QebPtr<QebScript::Datum> pBrackets =
+      Tree("XPLevelBrackets = { Level1 = { XPRequired = 100; } Level2 = { XPRequired = 100; } }");
+  QebPtr<QebScript::Datum> pXP = Tree("XPRewards = { MultiplayerUnrankedWin = 100; }");
+  QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();  // the milestones read the mission list
+  QebPtr<RewardsMan> pRewards = new RewardsMan;
+  QebPtr<QebScript::Datum> pRewardTree =
+      Tree("Root = { Rewards = { Exp = { Type = \"XP\"; GUIName = \"g\"; XP = \"MultiplayerUnrankedWin\"; } } }");
+  QebPtr<MilestoneMan> pMilestones = new MilestoneMan;
+  QebPtr<QebScript::Datum> pMilestoneTree =
+      Tree("Root = { Milestones = { Won = { Enabled = 1; GUIName = \"g\"; GUIDescription = \"d\"; Criteria = { "
+           "CrateCollected = { Count = 1; } } Rewards = { R = \"Exp\"; } } } }");
+  QebPtr<NetServer> pServer = new NetServer;
+};
+
 // A milestone with experience lets the web profile load from the save; its
 // download, with no web service to reach, fails as unreachable: the login
 // is checked again and the download retried five times, then the status
 // stays and nothing more is asked.
 TEST_F(ProfileManLevelsTest, SixFailedDownloadsAreFiveRetriesThenTheStatusStays) {
-  ASSERT_TRUE(savetest::AddGamerWith(
-      70, "Profile = { current_xp = 120; current_level = 9; VehicleStats = { vehicle = { id = 12; kills = 5; } "
-          "vehicle = { id = 2; kills = 3; time = 4.5; } vehicle = { kills = 8; } } }"));
-  const auto pBrackets = Tree("XPLevelBrackets = { Level1 = { XPRequired = 100; } Level2 = { XPRequired = 100; } }");
-  m_pProfiles->ReadLevelBrackets(Node(pBrackets, "XPLevelBrackets"));
-  const auto pXP = Tree("XPRewards = { MultiplayerUnrankedWin = 100; }");
-  GameOptions::SetDatum("XPRewards", const_cast<QebScript::Datum*>(Node(pXP, "XPRewards")));
-  QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();  // the milestones read the mission list
-  QebPtr<RewardsMan> pRewards = new RewardsMan;
-  pRewards->ClearRewards();
-  const auto pRewardTree =
-      Tree("Root = { Rewards = { Exp = { Type = \"XP\"; GUIName = \"g\"; XP = \"MultiplayerUnrankedWin\"; } } }");
-  pRewards->LoadRewardsFrom(pRewardTree.Get());
-  QebPtr<MilestoneMan> pMilestones = new MilestoneMan;
-  const auto pMilestoneTree = Tree(
-      "Root = { Milestones = { Won = { Enabled = 1; GUIName = \"g\"; GUIDescription = \"d\"; Criteria = { CrateCollected = { Count = 1; } } "
-      "Rewards = { R = \"Exp\"; } } } }");
-  pMilestones->LoadMilestonesFrom(pMilestoneTree.Get());
-  QebPtr<NetServer> pServer = new NetServer;
-  pServer->StartLogin(70, 7000);
-  pServer->SetLoginState(NetServer::kLoginState_SignedIn);
-  float fTime = 1.0f;
-  auto tick = [&] { m_pProfiles->LogicalUpdate(fTime += 1.0f / 60.0f); };
-  ASSERT_EQ(pMilestones->GetNumMilestones(), 1u);
-  ASSERT_EQ(pRewards->GetRewardXP(pRewards->FindRewardId("Exp")), 100u);
+  MilestoneXPWorld world(*m_pProfiles,
+                         "Profile = { current_xp = 120; current_level = 9; VehicleStats = { vehicle = { id = 12; kills = 5; } "
+                         "vehicle = { id = 2; kills = 3; time = 4.5; } vehicle = { kills = 8; } } }");
+  ASSERT_TRUE(world.bAdded);
+  ASSERT_EQ(world.pMilestones->GetNumMilestones(), 1u);
+  ASSERT_EQ(world.pRewards->GetRewardXP(world.pRewards->FindRewardId("Exp")), 100u);
   ASSERT_TRUE(SaveGameMan::GetInstance()->IsIdle());
-  ASSERT_EQ(MilestoneMan::GetInstance(), pMilestones.Get());
-  ASSERT_EQ(pMilestones->GetNumRewards(0), 1u);
-  ASSERT_EQ(pMilestones->GetRewardId(0, 0), static_cast<int32_t>(pRewards->FindRewardId("Exp")));
-  tick();
+  ASSERT_EQ(MilestoneMan::GetInstance(), world.pMilestones.Get());
+  ASSERT_EQ(world.pMilestones->GetNumRewards(0), 1u);
+  ASSERT_EQ(world.pMilestones->GetRewardId(0, 0), static_cast<int32_t>(world.pRewards->FindRewardId("Exp")));
+  world.Tick();
   EXPECT_EQ(m_pProfiles->GetMilestoneXP("Won"), 100u);
   PlayerProfile* pWeb = m_pProfiles->GetWebProfile();
   ASSERT_NE(pWeb, nullptr);
-  tick();
+  world.Tick();
   EXPECT_TRUE(pWeb->IsLoaded());
   EXPECT_EQ(pWeb->GetXP(), 120u);
   EXPECT_EQ(pWeb->GetLevel(), 2u);  // "current_level" is recomputed, never read
@@ -387,18 +408,41 @@ TEST_F(ProfileManLevelsTest, SixFailedDownloadsAreFiveRetriesThenTheStatusStays)
   uint32_t uKills = 0;
   for (uint32_t v = 0; v < PlayerProfile::kVehicleTypeCount; ++v) uKills += pWeb->GetVehicleKills(v);
   EXPECT_EQ(uKills, 3u);
-  for (int i = 0; i < 40; ++i) tick();
+  for (int i = 0; i < 40; ++i) world.Tick();
   EXPECT_EQ(pWeb->GetStatus(), ProfileMan::kStatus_ServerUnreachable);
   EXPECT_EQ(m_pProfiles->GetLoginRetries(), 0u);
   EXPECT_FALSE(pWeb->IsDownloadRequested());
-  tick();
+  world.Tick();
   EXPECT_EQ(pWeb->GetStatus(), ProfileMan::kStatus_ServerUnreachable);
   EXPECT_FALSE(pWeb->IsDownloadRequested());
-  pServer = nullptr;
-  pMilestones = nullptr;
-  pRewards = nullptr;
-  pGroups = nullptr;
-  GameOptions::SetDatum("XPRewards", nullptr);
+}
+
+// A completed milestone with experience joins the profile's completed
+// levels, whose node has no name and so cannot go into a save file: the
+// profile's save leaves it out (the list is rebuilt from the milestones at
+// each load) rather than lose the whole edit. Experience gained after it
+// reaches the save.
+TEST_F(ProfileManLevelsTest, AProfileWithACompletedLevelStillReachesTheSave) {
+  MilestoneXPWorld world(*m_pProfiles, "Profile = { current_xp = 120; }");
+  ASSERT_TRUE(world.bAdded);
+  world.Tick();
+  world.Tick();
+  PlayerProfile* pWeb = m_pProfiles->GetWebProfile();
+  ASSERT_NE(pWeb, nullptr);
+  ASSERT_TRUE(pWeb->IsLoaded());
+  pWeb->AddPendingMilestone("Won");
+  world.Tick();
+  ASSERT_EQ(pWeb->GetCompletedLevels(), std::vector<std::string>{"Won"});
+  pWeb->AddXP(100);
+  m_Asserts.Clear();
+  world.Tick();
+  EXPECT_FALSE(m_Asserts.HasExpression("cannot carry"));
+  const QebPtr<QebScript::Datum> pMain = SaveGame::CloneMainData(70);
+  SaveGame::Unlock();
+  ASSERT_TRUE(pMain);
+  const QebScript::Datum* pXP = pMain->Find("Profile.current_xp");
+  EXPECT_STREQ(pXP != nullptr ? pXP->GetValueText() : "(none)", "220");
+  EXPECT_EQ(pWeb->GetCompletedLevels(), std::vector<std::string>{"Won"});  // kept for the web
 }
 
 }  // namespace
