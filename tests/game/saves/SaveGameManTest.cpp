@@ -206,23 +206,54 @@ TEST_F(SaveGameManTest, TwoChangedGamersAreWrittenInRegistrationOrder) {
 }
 
 TEST_F(SaveGameManTest, AMainDataTheManagerCannotUseStaysOnDiskAndSavingStopsUntilANewSave) {
-  const Gamer gamer = Gamer::CreateLocal(4301);
-  std::vector<uint8_t> garbage(5000, 0x5A);
-  WriteBytes(Remote(4301, "MainData.dat"), garbage);
-  WriteBytes(Remote(4301, "version.dat"), {11, 0, 0, 0});
-  SignIn(gamer);
-  EXPECT_TRUE(Saves().HasLoadFailed(gamer));
-  EXPECT_FALSE(Saves().IsSaveEnabled(gamer));
-  EXPECT_TRUE(g_Calls.volumes.empty());  // the template stands in memory
-  SaveGameHelper::SetMusicVolume(4301, 0.1f);
-  SaveAndWait();
-  EXPECT_TRUE(Saves().GetLastWritten().empty());
-  EXPECT_EQ(ReadBytes(Remote(4301, "MainData.dat")), garbage);
-  // The player's own choice writes over it.
-  Saves().CreateNewSave(gamer, false);
-  ASSERT_TRUE(TickUntilIdle());
-  EXPECT_EQ(Saves().GetLastWritten(), std::vector<uint64_t>{4301});
-  EXPECT_NE(MainText(Deciphered(ReadBytes(Remote(4301, "MainData.dat")))), "");
+  // MainData alone, then MainData and the generation before both damaged:
+  // neither a save nor a second sign-in writes over them; the player's
+  // "new save" does.
+  for (const bool bPrevDamaged : {false, true}) {
+    SCOPED_TRACE(bPrevDamaged ? "both damaged" : "MainData damaged");
+    const uint64_t uCode = bPrevDamaged ? 4302 : 4301;
+    const Gamer gamer = Gamer::CreateLocal(uCode);
+    std::vector<uint8_t> garbage(5000, 0x5A);
+    const std::vector<uint8_t> prevGarbage(SaveGameMan::kFixedSaveSize, 0xA5);
+    WriteBytes(Remote(uCode, "MainData.dat"), garbage);
+    if (bPrevDamaged) WriteBytes(Remote(uCode, "MainDataPrev.dat"), prevGarbage);
+    WriteBytes(Remote(uCode, "version.dat"), {11, 0, 0, 0});
+    SignIn(gamer);
+    EXPECT_TRUE(Saves().HasLoadFailed(gamer));
+    EXPECT_FALSE(Saves().IsSaveEnabled(gamer));
+    EXPECT_TRUE(g_Calls.volumes.empty());  // the template stands in memory
+    SaveGameHelper::SetMusicVolume(uCode, 0.1f);
+    SaveAndWait();
+    EXPECT_TRUE(Saves().GetLastWritten().empty());
+    EXPECT_EQ(ReadBytes(Remote(uCode, "MainData.dat")), garbage);
+    if (bPrevDamaged) {
+      EXPECT_EQ(ReadBytes(Remote(uCode, "MainDataPrev.dat")), prevGarbage);
+      // Signed in again: still the template, still nothing written.
+      Restart();
+      SignIn(gamer);
+      EXPECT_TRUE(Saves().HasLoadFailed(gamer));
+      SaveAndWait();
+      EXPECT_TRUE(Saves().GetLastWritten().empty());
+      EXPECT_EQ(ReadBytes(Remote(uCode, "MainData.dat")), garbage);
+      EXPECT_EQ(ReadBytes(Remote(uCode, "MainDataPrev.dat")), prevGarbage);
+    }
+    // The player's own choice writes over it.
+    Saves().CreateNewSave(gamer, false);
+    ASSERT_TRUE(TickUntilIdle());
+    EXPECT_EQ(Saves().GetLastWritten(), std::vector<uint64_t>{uCode});
+    EXPECT_NE(MainText(Deciphered(ReadBytes(Remote(uCode, "MainData.dat")))), "");
+    EXPECT_TRUE(Saves().IsSaveEnabled(gamer));
+    if (bPrevDamaged) {
+      // A new save has no generation before; the next save makes the new
+      // one the generation before.
+      EXPECT_EQ(ReadBytes(Remote(uCode, "MainDataPrev.dat")), prevGarbage);
+      const std::vector<uint8_t> fresh = ReadBytes(Remote(uCode, "MainData.dat"));
+      SaveGameHelper::SetMusicVolume(uCode, 0.3f);
+      SaveAndWait();
+      EXPECT_EQ(MainText(ReadBytes(Remote(uCode, "MainDataPrev.dat"))), MainText(Deciphered(fresh)));
+    }
+    Restart();
+  }
 }
 
 TEST_F(SaveGameManTest, AnUnusableMainDataFallsBackToThePreviousGenerationAndTheNextSaveRepairsIt) {
