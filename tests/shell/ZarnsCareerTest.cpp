@@ -16,6 +16,13 @@
 // before; a file of a newer version is never written over.
 // A second won run keeps the first run's file as the generation before and
 // plays the same match, tick for tick.
+// A new player's career, from the front end's local match against the
+// frail team (PrepareCareerMatch, tests/shell/WonMissionRun.h): the first
+// won match completes "FirstWin", "FirstBlood" and "Veteran" once each
+// with their rewards and achievements and takes the profile to level 2; a
+// second won match reads them back, completes none again and adds its own
+// experience. The test writes each run's save time (from the round's end
+// to the file saved).
 // And a run killed while it writes its save (the save an older version's
 // file gets at once when it is loaded), at twenty delays after the write
 // starts: each file is one whole generation, and the next run loads
@@ -25,8 +32,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <fstream>
+#include <iostream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -62,6 +70,120 @@ void CareerFlipTheMiddle(const fs::path& path, bool bEnciphered) {
 // The mission's unlock as the run's tracker read it at the load.
 bool CareerUnlockedAtLoad(const std::string& strOutput) {
   return strOutput.find("mission Campaign1 unlocks Challenge1Unlocked: unlocked") != std::string::npos;
+}
+
+// The experience the profile holds in all, from the last match end's line
+// ("...; level L, N XP in all"); -1 without one.
+long CareerXPInAll(const std::string& strOutput, unsigned& uLevel) {
+  const std::regex line("ProfileMan: match end: [^\n]* gives [0-9]+ XP; level ([0-9]+), ([0-9]+) XP in all");
+  long lXP = -1;
+  for (auto it = std::sregex_iterator(strOutput.begin(), strOutput.end(), line); it != std::sregex_iterator(); ++it) {
+    uLevel = static_cast<unsigned>(std::stoul((*it)[1].str()));
+    lXP = std::stol((*it)[2].str());
+  }
+  return lXP;
+}
+
+TEST(ZarnsCareerTest, AFirstWonLocalMatchCompletesTheMilestonesOnceAndASecondAddsItsExperience) {
+  ScratchData data("career_first");  // a copy of its own: the level is baked again
+  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+  ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
+  // Each run ends once the round's save is on disk; the wall clock from the
+  // round's end (where the round logic asks for the save) to the file saved
+  // is written to the test's log.
+  const auto Run = [&](const char* pszRun, const char* pszSums) {
+    std::chrono::steady_clock::time_point over{}, saved{};
+    const RunResult run = data.RunUntil({"/TICKSUMS:" + (data.Data() / pszSums).string()}, {}, 3.0 * iSeconds,
+                                        [&](const std::string& strOutput) {
+                                          const auto now = std::chrono::steady_clock::now();
+                                          if (over == std::chrono::steady_clock::time_point{} &&
+                                              strOutput.find(shelltest::kWonMissionRoundOver) != std::string::npos)
+                                            over = now;
+                                          if (!shelltest::WonMissionSaved(strOutput)) return false;
+                                          saved = now;
+                                          return true;
+                                        });
+    if (saved != std::chrono::steady_clock::time_point{})
+      std::cout << "[ career ] " << pszRun << " run: the round's save took "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(saved - over).count()
+                << " ms from the round's end to MainData saved\n";
+    return run;
+  };
+
+  const RunResult first = Run("first", "sums_first.txt");
+  ASSERT_FALSE(first.bHung) << first.HowFar();
+  EXPECT_EQ(shelltest::FirstOutOfOrder(
+                first.strOutput,
+                {"SaveGameMan: loading the save of gamer ", "has no save yet: it starts from the template",
+                 "UICB_Scene_SplashScreen: signed in", "BaseMatchLogic: match starts",
+                 "RewardsMan: FirstBlood grants StandardFanfare", "MilestoneMan: milestone FirstBlood completed",
+                 "MilestoneMan: achievement FirstBlood is queued", "round over (round ender 3, winning alliance 0)",
+                 "ProfileMan: match end: MultiplayerUnrankedWin gives 100 XP; level 2",
+                 "RewardsMan: FirstWin grants FirstWinXP: experience for the profile",
+                 "RewardsMan: FirstWin grants TopHat", "MilestoneMan: milestone FirstWin completed",
+                 "MilestoneMan: achievement FirstWin is queued", "RewardsMan: Veteran grants Cross",
+                 "MilestoneMan: milestone Veteran completed", "MilestoneMan: achievement Veteran is queued",
+                 "BaseRoundLogic: team 0 tallies: ", "; award kTeam", "SaveGameMan: the criteria pass is complete",
+                 "SaveGameMan: the milestone pass is complete", "SaveGameMan: writing 2 files of gamer ",
+                 "MainData is saved"}),
+            "")
+      << first.strOutput;
+  for (const char* pszName : {"FirstWin", "FirstBlood", "Veteran"})
+    EXPECT_EQ(shelltest::CountIn(first.strOutput, std::string("milestone ") + pszName + " completed"), 1u) << pszName;
+  unsigned uFirstLevel = 0;
+  const long lFirstXP = CareerXPInAll(first.strOutput, uFirstLevel);
+  EXPECT_EQ(uFirstLevel, 2u);
+  const fs::path folder = shelltest::WonMissionSaveFolder(data);
+  const std::vector<uint8_t> firstMain = shelltest::WonMissionBytes(folder / "MainData.dat");
+  ASSERT_EQ(firstMain.size(), 307200u);
+  {
+    const QebPtr<QebScript::Datum> pMain = shelltest::WonMissionParsed(firstMain);
+    ASSERT_TRUE(pMain);
+    const QebScript::Datum* pVersion = pMain->Find("VersionName");
+    EXPECT_STREQ(pVersion != nullptr ? pVersion->GetValueText() : "(none)", "dystopia");
+    for (const char* pszSection : {"Profile", "Milestones", "Achievements", "Rewards", "CampaignInfo", "MissionInfo"})
+      EXPECT_NE(pMain->Find((std::string("MainData.") + pszSection).c_str()), nullptr) << pszSection;
+    EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Achievements.Veteran"), "Unlocked");
+    EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Milestones.FirstWin.PlayGameType1.Completed"), "true");
+    // The match's 100 XP take the profile to level 2; FirstWin's own
+    // experience is the web service's to add: it waits among the profile's
+    // completed levels.
+    EXPECT_EQ(lFirstXP, 100);
+    EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Profile.current_level"), "2");
+    EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Profile.current_xp"), "100");
+  }
+
+  // The same keys again: the save is read, no milestone completes anew and
+  // the second win's experience adds to the first's.
+  const RunResult second = Run("second", "sums_second.txt");
+  ASSERT_FALSE(second.bHung) << second.HowFar();
+  EXPECT_EQ(shelltest::FirstOutOfOrder(second.strOutput,
+                                       {" loaded, version dystopia",
+                                        "PlayerProfile: the save's profile is read: level 2 with 100 XP",
+                                        "BaseMatchLogic: match starts",
+                                        "ProfileMan: match end: MultiplayerUnrankedWin gives 100 XP; level ",
+                                        "SaveGameMan: writing 2 files of gamer ", "MainData is saved"}),
+            "")
+      << second.strOutput;
+  for (const char* pszName : {"FirstWin", "FirstBlood", "Veteran"}) {
+    EXPECT_NE(second.strOutput.find(std::string("milestone ") + pszName + " is complete in the save"),
+              std::string::npos)
+        << pszName;
+    EXPECT_EQ(second.strOutput.find(std::string("milestone ") + pszName + " completed"), std::string::npos) << pszName;
+  }
+  EXPECT_EQ(second.strOutput.find("has no save yet"), std::string::npos);
+  unsigned uSecondLevel = 0;
+  EXPECT_EQ(CareerXPInAll(second.strOutput, uSecondLevel), lFirstXP + 100) << second.strOutput;
+  EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), savetest::Deciphered(firstMain));
+  {
+    const QebPtr<QebScript::Datum> pMain = shelltest::WonMissionParsed(shelltest::WonMissionBytes(folder / "MainData.dat"));
+    ASSERT_TRUE(pMain);
+    EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Profile.current_xp"), "200");
+    EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Milestones.FirstWin.PlayGameType1.Count"), "2");
+  }
+  const std::string strFirstSums = data.Read("sums_first.txt"), strSecondSums = data.Read("sums_second.txt");
+  ASSERT_FALSE(strFirstSums.empty());
+  EXPECT_TRUE(strFirstSums == strSecondSums) << "the two runs' matches differ";
 }
 
 TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAreKeptUnwritten) {
