@@ -262,6 +262,14 @@ class NUI_Cache : public Service {
   void ClearTeamResults();
 
   uint32_t GetCurrentMissionID() const { return m_CurrentMissionID; }
+  // The mission screens' online best-time and rank requests: each 0 idle,
+  // 1 requested, 2 refused; and the one flag both share while a request runs.
+  int32_t GetMissionTimeRequest() const { return m_MissionTimeRequest; }
+  void SetMissionTimeRequest(int32_t iState) { m_MissionTimeRequest = iState; }
+  int32_t GetMissionScoreRequest() const { return m_MissionScoreRequest; }
+  void SetMissionScoreRequest(int32_t iState) { m_MissionScoreRequest = iState; }
+  bool IsLeaderboardRequestPending() const { return m_bLeaderboardRequestPending; }
+  void SetLeaderboardRequestPending(bool bPending) { m_bLeaderboardRequestPending = bPending; }
   void SetCurrentMissionID(uint32_t uMission) { m_CurrentMissionID = uMission; }
   std::string GetMissionText() const { return m_MissionText; }
   void SetMissionText(const std::string& strText) { m_MissionText = strText; }

@@ -1,7 +1,8 @@
-// nds_mission: the primers of the mission screens: the mission lists, a
-// mission's title, briefing, thumbnail, goals, medal times, medals and best
-// times. None is served yet: each answers 0, so that its item keeps its loaded
-// values.
+// nds_mission: the primers of the mission screens: the training, campaign,
+// challenge and bonus lists, and for one mission (a GAME_MISSION context
+// whose index is its record's position + 1) its title, briefing, thumbnail,
+// goals, medal times, the player's medals and best time, the online best
+// time and rank, and the hat it awards. The stubs answer 0.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
+#include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/frontend/NUI_Cache.h"
@@ -76,6 +77,16 @@ inline void StartUIResources() {
   pResources->DestroyAllResources();
   pResources->Reset();
   ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+}
+
+// A UI resource of the type and index under the file name; its id (the
+// null id, after a failure, when it cannot be made).
+inline XID MakeResource(uint16_t uType, uint16_t uIndex, const char* pszName) {
+  cRM_Resource* pResource = cRM_System::GetInstance()->CreateResource(uType, uIndex);
+  EXPECT_NE(pResource, nullptr);
+  if (pResource == nullptr) return XID();
+  pResource->SetFileName(pszName);
+  return pResource->GetID();
 }
 
 // A saved team of the primary player.

@@ -58,11 +58,7 @@ class NdsRewardsTest : public teamfieldstest::TeamFieldsTest {
     return XID(kRewardType, static_cast<uint16_t>(m_pRewards->FindRewardId(pszName) + 1));
   }
   static XID MakeResource(uint16_t uType, uint16_t uIndex, const char* pszName) {
-    cRM_Resource* pResource = cRM_System::GetInstance()->CreateResource(uType, uIndex);
-    EXPECT_NE(pResource, nullptr);
-    if (pResource == nullptr) return XID();
-    pResource->SetFileName(pszName);
-    return pResource->GetID();
+    return teamfieldstest::MakeResource(uType, uIndex, pszName);
   }
   struct Picture {
     int iAnswer;
