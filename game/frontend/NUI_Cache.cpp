@@ -361,6 +361,7 @@ void NUI_Cache::ResetMatchValues() {
   m_bRoundResultsShown = false;
   m_bHideZarnHUD = false;
   m_bLeaderboardRequestPending = false;
+  m_bDebugArsenalFilled = false;
   m_bSignedOut = false;
   m_bResultsAllowed = true;
   m_bPlatformPromptInGame = false;

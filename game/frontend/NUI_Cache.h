@@ -268,6 +268,10 @@ class NUI_Cache : public Service {
   void SetMissionTimeRequest(int32_t iState) { m_MissionTimeRequest = iState; }
   int32_t GetMissionScoreRequest() const { return m_MissionScoreRequest; }
   void SetMissionScoreRequest(int32_t iState) { m_MissionScoreRequest = iState; }
+  // The debug menu gave every team all weapons in this match (a match's
+  // arsenal is filled once; cleared with the match values).
+  bool IsDebugArsenalFilled() const { return m_bDebugArsenalFilled; }
+  void SetDebugArsenalFilled(bool bFilled) { m_bDebugArsenalFilled = bFilled; }
   bool IsLeaderboardRequestPending() const { return m_bLeaderboardRequestPending; }
   void SetLeaderboardRequestPending(bool bPending) { m_bLeaderboardRequestPending = bPending; }
   void SetCurrentMissionID(uint32_t uMission) { m_CurrentMissionID = uMission; }
@@ -356,6 +360,7 @@ class NUI_Cache : public Service {
   bool m_bUnattendedQuit = false;
   bool m_bHideZarnHUD = false;
   bool m_bLeaderboardRequestPending = false;
+  bool m_bDebugArsenalFilled = false;
   bool m_bSignedOut = false;
   // The front end's permission to enter the results screen: the platform
   // may withdraw it during a match; every match starts with it given.

@@ -2,143 +2,157 @@
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "game/app/GameOptions.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/teams/TeamLogic.h"
 
 namespace NDSInterface_debug {
 
-int NDSPRIMER_DebugEmpty0093(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+namespace {
+
+constexpr int32_t kLastEquipId = 125;
+constexpr uint32_t kIngredientsPerEquip = 100;
+
+// The switches change the simulation on this machine alone, which would
+// part it from its peers: in a network match every one of them answers 1
+// and changes nothing. The override fields answer to the match itself,
+// not to their own override, so that they can switch it off again.
+bool IsInert() { return MatchSpec::GetIsNetworkGame(); }
+bool IsInertForOverride() { return MatchSpec::GetIsNetworkGame() && !MatchSpec::GetForceNetworkGame(); }
+
+// A game option's state, false when it cannot be read.
+bool ReadOption(const char* pszPath) {
+  bool bValue = false;
+  if (GameOptions::GetBool(pszPath, bValue) < 0) return false;
+  return bValue;
 }
 
-int NDSPRIMER_DebugEmpty0094(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+// The check-box pattern over a game option: an action stores the opposite
+// state; the value is the state.
+int OptionToggle(cNDS_Query* pQuery, const char* pszRead, const char* pszWrite) {
+  if (pQuery == nullptr || IsInert()) return 1;
+  bool bValue = ReadOption(pszRead);
+  if (NDS_IsUserAction(pQuery)) {
+    bValue = !bValue;
+    GameOptions::SetBool(pszWrite, bValue);
+  }
+  pQuery->m_Value = bValue ? 1 : 0;
+  return 1;
 }
 
-int NDSPRIMER_DebugEmpty0095(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+// Every team of the match gets unlimited ammunition and no delay on every
+// weapon and utility, and 100 of each ingredient per such equipment; once
+// per match, however often the option is switched on again.
+void FillArsenal() {
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pTeams == nullptr || pCache == nullptr || pCache->IsDebugArsenalFilled()) return;
+  pCache->SetDebugArsenalFilled(true);
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  for (uint32_t t = 0; t < uTeams; ++t)
+    for (int32_t id = 0; id <= kLastEquipId; ++id) {
+      if (!EquipEnum::IsWeapon(id) && !EquipEnum::IsUtility(id)) continue;
+      pTeams->AddAmmo(t, id, TeamLogic::kAmmo_Unlimited);
+      pTeams->SetEquipDelay(t, id, 0);
+      uint32_t aIngredients[TeamLogic::kIngredientTypes];
+      for (uint32_t& uCount : aIngredients) uCount = kIngredientsPerEquip;
+      pTeams->AddIngredients(t, aIngredients);
+    }
 }
 
-int NDSPRIMER_DebugEmpty0096(cNDS_Query* pQuery) {
+int Empty(cNDS_Query* pQuery) {
   (void)pQuery;
-  return (0);
+  return 1;
 }
 
-int NDSPRIMER_DebugEmpty0097(cNDS_Query* pQuery) {
+// Not served yet: the item keeps its loaded values.
+int Unserved(cNDS_Query* pQuery) {
   (void)pQuery;
-  return (0);
+  return 0;
 }
+
+}  // namespace
+
+int NDSPRIMER_DebugEmpty0093(cNDS_Query* pQuery) { return Empty(pQuery); }
+int NDSPRIMER_DebugEmpty0094(cNDS_Query* pQuery) { return Empty(pQuery); }
+int NDSPRIMER_DebugEmpty0095(cNDS_Query* pQuery) { return Empty(pQuery); }
+int NDSPRIMER_DebugEmpty0096(cNDS_Query* pQuery) { return Empty(pQuery); }
+int NDSPRIMER_DebugEmpty0097(cNDS_Query* pQuery) { return Empty(pQuery); }
 
 int NDSPRIMER_DebugCameraDisplayInfo(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  return OptionToggle(pQuery, "CameraDisplayInfo", "CameraDisplayInfo");
 }
 
-int NDSPRIMER_DebugRoundTimeFiveSeconds(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugRoundTimeFiveSeconds(cNDS_Query* pQuery) { return Unserved(pQuery); }
 
 int NDSPRIMER_DebugAllWeaponsEnabled(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr || IsInert()) return 1;
+  bool bValue = ReadOption("AllWeaponsEnabled");
+  if (NDS_IsUserAction(pQuery)) {
+    bValue = !bValue;
+    if (bValue) FillArsenal();
+  }
+  GameOptions::SetBool("AllWeaponsEnabled", bValue);
+  pQuery->m_Value = bValue ? 1 : 0;
+  return 1;
 }
 
-int NDSPRIMER_DebugDestructionFlag(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugDestructionFlag(cNDS_Query* pQuery) { return Unserved(pQuery); }
 
-int NDSPRIMER_DebugGiblets(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugGiblets(cNDS_Query* pQuery) { return Unserved(pQuery); }
 
 int NDSPRIMER_DebugAlwaysOn00B0(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery != nullptr && !IsInert()) pQuery->m_Value = 1;
+  return 1;
 }
 
+// Both fields show the one override and flip it.
 int NDSPRIMER_DebugNetworkGameOverride(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr || IsInertForOverride()) return 1;
+  bool bValue = MatchSpec::GetForceNetworkGame();
+  if (NDS_IsUserAction(pQuery)) {
+    bValue = !bValue;
+    MatchSpec::SetForceNetworkGame(bValue);
+  }
+  pQuery->m_Value = bValue ? 1 : 0;
+  return 1;
 }
 
-int NDSPRIMER_DebugNetworkGameOverride2(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugNetworkGameOverride2(cNDS_Query* pQuery) { return NDSPRIMER_DebugNetworkGameOverride(pQuery); }
 
-int NDSPRIMER_DebugEventSystemDisplay(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugEventSystemDisplay(cNDS_Query* pQuery) { return Unserved(pQuery); }
 
 int NDSPRIMER_DebugLandscapeObjectDebug(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  return OptionToggle(pQuery, "LandscapeObjectDebug", "LandscapeObjectDebug");
 }
 
-int NDSPRIMER_DebugStub0176(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugStub0176(cNDS_Query* pQuery) { return Unserved(pQuery); }
+int NDSPRIMER_DebugStub01B5(cNDS_Query* pQuery) { return Unserved(pQuery); }
 
-int NDSPRIMER_DebugStub01B5(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
-
-int NDSPRIMER_DebugUnlockLevels(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugUnlockLevels(cNDS_Query* pQuery) { return OptionToggle(pQuery, "?UnlockLevels", "UnlockLevels"); }
 
 int NDSPRIMER_DebugBlankText(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr || IsInert()) return 1;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bDisplayTextLiteral = true;
+  return 1;
 }
 
-int NDSPRIMER_DebugWeakenComputerTeams(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugWeakenComputerTeams(cNDS_Query* pQuery) { return Unserved(pQuery); }
 
-int NDSPRIMER_DebugEmpty01BD(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugEmpty01BD(cNDS_Query* pQuery) { return Empty(pQuery); }
 
-int NDSPRIMER_DebugCompleteLevel(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugCompleteLevel(cNDS_Query* pQuery) { return Unserved(pQuery); }
 
-int NDSPRIMER_DebugStub0206(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugStub0206(cNDS_Query* pQuery) { return Unserved(pQuery); }
+int NDSPRIMER_DebugStub0207(cNDS_Query* pQuery) { return Unserved(pQuery); }
+int NDSPRIMER_DebugStub0208(cNDS_Query* pQuery) { return Unserved(pQuery); }
 
-int NDSPRIMER_DebugStub0207(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
-
-int NDSPRIMER_DebugStub0208(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
-
-int NDSPRIMER_DebugInert0209(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
-
-int NDSPRIMER_DebugInert0230(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
-}
+int NDSPRIMER_DebugInert0209(cNDS_Query* pQuery) { return Empty(pQuery); }
+int NDSPRIMER_DebugInert0230(cNDS_Query* pQuery) { return Empty(pQuery); }
 
 const NDS_PrimerRow kPrimers[27] = {
     {&NDSPRIMER_DebugEmpty0093, kFieldDebugEmpty0093},

@@ -1,5 +1,9 @@
-// nds_debug: the primers of the developer switches of the debug menu. None is
-// served yet: each answers 0, so that its item keeps its loaded values.
+// nds_debug: the primers of the developer switches of the debug menu: game
+// options and the network-game override as check boxes, and the button that
+// gives every team all weapons (once per match). In a network match every
+// switch answers 1 and changes nothing. The round-time, destruction, giblet,
+// event-display, weaken and complete-level fields are not served yet and
+// answer 0, as do the stubs.
 #pragma once
 
 #include <cstdint>
