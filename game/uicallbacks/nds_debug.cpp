@@ -5,6 +5,9 @@
 #include "game/app/GameOptions.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseRoundStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
 
@@ -14,6 +17,12 @@ namespace {
 
 constexpr int32_t kLastEquipId = 125;
 constexpr uint32_t kIngredientsPerEquip = 100;
+constexpr uint32_t kTrainingMatch = 1;
+constexpr uint32_t kFirstMissionMatch = 2;
+constexpr uint32_t kLastMissionMatch = 4;
+
+// The round-time button was pressed in this run (never cleared).
+bool g_bRoundTimePressed = false;
 
 // The switches change the simulation on this machine alone, which would
 // part it from its peers: in a network match every one of them answers 1
@@ -85,7 +94,15 @@ int NDSPRIMER_DebugCameraDisplayInfo(cNDS_Query* pQuery) {
   return OptionToggle(pQuery, "CameraDisplayInfo", "CameraDisplayInfo");
 }
 
-int NDSPRIMER_DebugRoundTimeFiveSeconds(cNDS_Query* pQuery) { return Unserved(pQuery); }
+int NDSPRIMER_DebugRoundTimeFiveSeconds(cNDS_Query* pQuery) {
+  if (pQuery == nullptr || IsInert()) return 1;
+  if (NDS_IsUserAction(pQuery)) {
+    if (BaseRoundStats* pRound = BaseRoundStats::GetInstance()) pRound->SetRoundTime(5.0f);
+    g_bRoundTimePressed = true;
+  }
+  pQuery->m_Value = g_bRoundTimePressed ? 1 : 0;
+  return 1;
+}
 
 int NDSPRIMER_DebugAllWeaponsEnabled(cNDS_Query* pQuery) {
   if (pQuery == nullptr || IsInert()) return 1;
@@ -145,7 +162,26 @@ int NDSPRIMER_DebugWeakenComputerTeams(cNDS_Query* pQuery) { return Unserved(pQu
 
 int NDSPRIMER_DebugEmpty01BD(cNDS_Query* pQuery) { return Empty(pQuery); }
 
-int NDSPRIMER_DebugCompleteLevel(cNDS_Query* pQuery) { return Unserved(pQuery); }
+// A training match ends as requested, not failed; in a mission every team
+// but the first of the players' surrenders.
+int NDSPRIMER_DebugCompleteLevel(cNDS_Query* pQuery) {
+  if (pQuery == nullptr || IsInert() || !NDS_IsUserAction(pQuery) || !MatchSpec::IsAlive()) return 1;
+  const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());
+  if (uType == kTrainingMatch) {
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetMissionFailed(false);
+    if (BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance()) pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+    return 1;
+  }
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (uType < kFirstMissionMatch || uType > kLastMissionMatch || pTeams == nullptr) return 1;
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  uint32_t uPlayer = 0;
+  while (uPlayer < uTeams && MatchSpec::IsAITeam(uPlayer)) ++uPlayer;
+  if (uPlayer == uTeams) return 1;
+  for (uint32_t n = 0; n < uTeams; ++n)
+    if (n != uPlayer) pTeams->Surrender(n, "UI_Complete_Level");
+  return 1;
+}
 
 int NDSPRIMER_DebugStub0206(cNDS_Query* pQuery) { return Unserved(pQuery); }
 int NDSPRIMER_DebugStub0207(cNDS_Query* pQuery) { return Unserved(pQuery); }

@@ -1,7 +1,7 @@
 // The debug menu's switches over a running three-team match: the game
 // option check boxes, the network-game override, all weapons for every team
-// (once per match, however often it is switched on), and every switch inert
-// in a network match.
+// (once per match, however often it is switched on), the round-time and
+// complete-level buttons, and every switch inert in a network match.
 #include "game/uicallbacks/nds_debug.h"
 
 #include <gtest/gtest.h>
@@ -62,12 +62,17 @@ class NdsDebugTest : public ingame_fields_test::InGameFieldsTest {
     m_pTeams->GetCraftingIngredients(uTeam, a);
     return a[uKind];
   }
-  // The same match as a network match.
-  static void ReopenAsNetworkMatch() {
+  // The same match as a network match, or as a match of the type with
+  // computer teams 0 and 2 and the player's team 1.
+  static void ReopenAsNetworkMatch() { Reopen(true, kMatchType_Normal); }
+  static void Reopen(bool bNetwork, eMatchType eType) {
     MatchSpec::Kill();
     matchspec_test::OpenRepairedForEdit();
     MatchSpec::SetNumTeams(kTeams);
-    MatchSpec::SetIsNetworkGame(true);
+    MatchSpec::SetIsNetworkGame(bNetwork);
+    MatchSpec::SetType(eType);
+    MatchSpec::SetTeamAICharacter(0, "Bot");
+    MatchSpec::SetTeamAICharacter(2, "Bot");
     MatchSpecDebug::EndHack();
     MatchSpec::LockMatch();
   }
@@ -158,7 +163,8 @@ TEST_F(NdsDebugTest, EverySwitchIsInertInANetworkMatch) {
        {&NDSPRIMER_DebugCameraDisplayInfo, &NDSPRIMER_DebugAllWeaponsEnabled, &NDSPRIMER_DebugAlwaysOn00B0,
         &NDSPRIMER_DebugNetworkGameOverride, &NDSPRIMER_DebugNetworkGameOverride2,
         &NDSPRIMER_DebugLandscapeObjectDebug, &NDSPRIMER_DebugUnlockLevels, &NDSPRIMER_DebugBlankText,
-        &NDSPRIMER_DebugInert0209, &NDSPRIMER_DebugInert0230, &NDSPRIMER_DebugEmpty0093}) {
+        &NDSPRIMER_DebugInert0209, &NDSPRIMER_DebugInert0230, &NDSPRIMER_DebugEmpty0093,
+        &NDSPRIMER_DebugRoundTimeFiveSeconds, &NDSPRIMER_DebugCompleteLevel}) {
     for (const bool bAction : {false, true}) {
       const Answer a = Prime(pfn, bAction);
       EXPECT_EQ(a.iAnswer, 1);
@@ -171,6 +177,40 @@ TEST_F(NdsDebugTest, EverySwitchIsInertInANetworkMatch) {
   EXPECT_EQ(m_pTeams->GetAmmo(0, iWeapon), 3);
   EXPECT_EQ(Ingredient(0, 1), uIngredients);
   EXPECT_FALSE(Cache().IsDebugArsenalFilled());
+  EXPECT_FALSE(m_pTeams->IsTeamOut(0));
+  EXPECT_FLOAT_EQ(m_pRound->GetRoundTime(), 300.0f);
+}
+
+// The round-time button leaves five seconds of the round and shows 1 from
+// then on.
+TEST_F(NdsDebugTest, TheRoundTimeButtonLeavesFiveSecondsAndStaysShownPressed) {
+  m_pRound->SetRoundTime(240.0f);
+  const Answer pressed = Prime(&NDSPRIMER_DebugRoundTimeFiveSeconds, true);
+  EXPECT_EQ(pressed.iAnswer, 1);
+  EXPECT_EQ(pressed.iValue, 1);
+  EXPECT_FLOAT_EQ(m_pRound->GetRoundTime(), 5.0f);
+  m_pRound->SetRoundTime(100.0f);
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugRoundTimeFiveSeconds, false).iValue, 1);
+  EXPECT_FLOAT_EQ(m_pRound->GetRoundTime(), 100.0f);
+}
+
+// In a mission every team but the player's surrenders; a training match
+// ends as requested and not failed.
+TEST_F(NdsDebugTest, CompleteLevelEndsTheMission) {
+  Reopen(false, kMatchType_Campaign);
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugCompleteLevel, false).iAnswer, 1);
+  EXPECT_FALSE(m_pTeams->IsTeamOut(0));
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugCompleteLevel, true).iAnswer, 1);
+  EXPECT_TRUE(m_pTeams->IsTeamOut(0));
+  EXPECT_FALSE(m_pTeams->IsTeamOut(1));
+  EXPECT_TRUE(m_pTeams->IsTeamOut(2));
+
+  Reopen(false, static_cast<eMatchType>(1));
+  m_pEnder = new BaseRoundEnder;
+  Cache().SetMissionFailed(true);
+  Prime(&NDSPRIMER_DebugCompleteLevel, true);
+  EXPECT_FALSE(Cache().IsMissionFailed());
+  EXPECT_EQ(m_pEnder->GetEndSignal(), BaseFlowEnder::kEnd_Ended);
 }
 
 TEST_F(NdsDebugTest, FixedFieldsAndTheUnservedOnes) {
@@ -182,7 +222,7 @@ TEST_F(NdsDebugTest, FixedFieldsAndTheUnservedOnes) {
   EXPECT_EQ(query.m_ResultID, XID(ES_Types::GAME_TEAM, 2));
   for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_DebugEmpty0094, &NDSPRIMER_DebugEmpty01BD, &NDSPRIMER_DebugInert0209})
     EXPECT_EQ(Prime(pfn, true).iValue, -7);
-  for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_DebugStub0176, &NDSPRIMER_DebugStub0206, &NDSPRIMER_DebugCompleteLevel})
+  for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_DebugStub0176, &NDSPRIMER_DebugStub0206, &NDSPRIMER_DebugWeakenComputerTeams})
     EXPECT_EQ(Prime(pfn, true).iAnswer, 0);
 }
 
