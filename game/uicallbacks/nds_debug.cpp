@@ -3,6 +3,8 @@
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/match/BaseFlowEnder.h"
@@ -158,7 +160,19 @@ int NDSPRIMER_DebugBlankText(cNDS_Query* pQuery) {
   return 1;
 }
 
-int NDSPRIMER_DebugWeakenComputerTeams(cNDS_Query* pQuery) { return Unserved(pQuery); }
+// Every creature of a computer team is left with 1 health.
+int NDSPRIMER_DebugWeakenComputerTeams(cNDS_Query* pQuery) {
+  if (pQuery == nullptr || IsInert() || !NDS_IsUserAction(pQuery)) return 1;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns == nullptr) return 1;
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+    Zarn* pZarn = pZarns->GetZarnEntity(i);
+    if (pZarn == nullptr) continue;
+    const int32_t iTeam = pZarn->GetTeamIndex();
+    if (iTeam >= 0 && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam))) pZarn->SetHealth(1);
+  }
+  return 1;
+}
 
 int NDSPRIMER_DebugEmpty01BD(cNDS_Query* pQuery) { return Empty(pQuery); }
 

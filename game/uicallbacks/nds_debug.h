@@ -1,9 +1,9 @@
 // nds_debug: the primers of the developer switches of the debug menu: game
 // options and the network-game override as check boxes, and the buttons that
 // give every team all weapons (once per match), shorten the round to five
-// seconds and complete the level. In a network match every switch answers 1
-// and changes nothing. The destruction, giblet, event-display and weaken
-// fields are not served yet and answer 0, as do the stubs.
+// seconds, weaken the computer teams and complete the level. In a network
+// match every switch answers 1 and changes nothing. The destruction, giblet
+// and event-display fields are not served yet and answer 0, as do the stubs.
 #pragma once
 
 #include <cstdint>

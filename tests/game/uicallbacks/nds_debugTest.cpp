@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/xapp/TaskManager.h"
 #include "tests/game/uicallbacks/InGameFieldsTestSupport.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace ndsdebugtest {
 
@@ -213,6 +216,34 @@ TEST_F(NdsDebugTest, CompleteLevelEndsTheMission) {
   EXPECT_EQ(m_pEnder->GetEndSignal(), BaseFlowEnder::kEnd_Ended);
 }
 
+// The creatures of computer teams 0 and 2 are left with 1 health; the
+// player's keep theirs.
+TEST_F(NdsDebugTest, WeakenLeavesTheComputerTeamsCreaturesOneHealth) {
+  MatchSpec::Kill();
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(kTeams);
+  for (uint32_t t = 0; t < kTeams; ++t) MatchSpec::SetTeamZarnCount(t, 2);
+  MatchSpec::SetTeamAICharacter(0, "Bot");
+  MatchSpec::SetTeamAICharacter(2, "Bot");
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+  physics_world_test::PhysicsWorld world;
+  QebPtr<ZarnMan> pZarns = new ZarnMan;
+  pZarns->Initialize();
+  ASSERT_EQ(pZarns->GetNumZarns(), 6);
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugWeakenComputerTeams, false).iAnswer, 1);
+  EXPECT_EQ(pZarns->GetZarnEntity(0)->GetHealth(), pZarns->GetZarnEntity(2)->GetHealth());
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugWeakenComputerTeams, true).iAnswer, 1);
+  for (int32_t i = 0; i < 6; ++i) {
+    Zarn* pZarn = pZarns->GetZarnEntity(i);
+    ASSERT_NE(pZarn, nullptr);
+    if (pZarn->GetTeamIndex() == 1)
+      EXPECT_GT(pZarn->GetHealth(), 1) << i;
+    else
+      EXPECT_EQ(pZarn->GetHealth(), 1) << i;
+  }
+}
+
 TEST_F(NdsDebugTest, FixedFieldsAndTheUnservedOnes) {
   EXPECT_EQ(Prime(&NDSPRIMER_DebugAlwaysOn00B0, false).iValue, 1);
   cNDS_Query query;
@@ -222,7 +253,7 @@ TEST_F(NdsDebugTest, FixedFieldsAndTheUnservedOnes) {
   EXPECT_EQ(query.m_ResultID, XID(ES_Types::GAME_TEAM, 2));
   for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_DebugEmpty0094, &NDSPRIMER_DebugEmpty01BD, &NDSPRIMER_DebugInert0209})
     EXPECT_EQ(Prime(pfn, true).iValue, -7);
-  for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_DebugStub0176, &NDSPRIMER_DebugStub0206, &NDSPRIMER_DebugWeakenComputerTeams})
+  for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_DebugStub0176, &NDSPRIMER_DebugStub0206, &NDSPRIMER_DebugGiblets})
     EXPECT_EQ(Prime(pfn, true).iAnswer, 0);
 }
 
