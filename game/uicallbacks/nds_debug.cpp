@@ -1,10 +1,12 @@
 #include "game/uicallbacks/nds_debug.h"
 
 #include "common/ui/cNDS_Query.h"
+#include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/effects/GibletMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/match/BaseFlowEnder.h"
@@ -40,17 +42,24 @@ bool ReadOption(const char* pszPath) {
   return bValue;
 }
 
-// The check-box pattern over a game option: an action stores the opposite
-// state; the value is the state.
-int OptionToggle(cNDS_Query* pQuery, const char* pszRead, const char* pszWrite) {
-  if (pQuery == nullptr || IsInert()) return 1;
-  bool bValue = ReadOption(pszRead);
+// The check-box pattern: an action stores the opposite of the state read;
+// the value is the state.
+template <class Read, class Write>
+int FlagToggle(cNDS_Query* pQuery, Read read, Write write) {
+  bool bValue = read();
   if (NDS_IsUserAction(pQuery)) {
     bValue = !bValue;
-    GameOptions::SetBool(pszWrite, bValue);
+    write(bValue);
   }
   pQuery->m_Value = bValue ? 1 : 0;
   return 1;
+}
+
+// The check box over a game option.
+int OptionToggle(cNDS_Query* pQuery, const char* pszRead, const char* pszWrite) {
+  if (pQuery == nullptr || IsInert()) return 1;
+  return FlagToggle(
+      pQuery, [pszRead] { return ReadOption(pszRead); }, [pszWrite](bool b) { GameOptions::SetBool(pszWrite, b); });
 }
 
 // Every team of the match gets unlimited ammunition and no delay on every
@@ -120,7 +129,13 @@ int NDSPRIMER_DebugAllWeaponsEnabled(cNDS_Query* pQuery) {
 
 int NDSPRIMER_DebugDestructionFlag(cNDS_Query* pQuery) { return Unserved(pQuery); }
 
-int NDSPRIMER_DebugGiblets(cNDS_Query* pQuery) { return Unserved(pQuery); }
+// Without a giblet manager the query stays as it is.
+int NDSPRIMER_DebugGiblets(cNDS_Query* pQuery) {
+  GibletMan* pGiblets = GibletMan::GetInstance();
+  if (pQuery == nullptr || IsInert() || pGiblets == nullptr) return 1;
+  return FlagToggle(
+      pQuery, [pGiblets] { return pGiblets->IsEnabled(); }, [pGiblets](bool b) { pGiblets->SetEnabled(b); });
+}
 
 int NDSPRIMER_DebugAlwaysOn00B0(cNDS_Query* pQuery) {
   if (pQuery != nullptr && !IsInert()) pQuery->m_Value = 1;
@@ -130,18 +145,19 @@ int NDSPRIMER_DebugAlwaysOn00B0(cNDS_Query* pQuery) {
 // Both fields show the one override and flip it.
 int NDSPRIMER_DebugNetworkGameOverride(cNDS_Query* pQuery) {
   if (pQuery == nullptr || IsInertForOverride()) return 1;
-  bool bValue = MatchSpec::GetForceNetworkGame();
-  if (NDS_IsUserAction(pQuery)) {
-    bValue = !bValue;
-    MatchSpec::SetForceNetworkGame(bValue);
-  }
-  pQuery->m_Value = bValue ? 1 : 0;
-  return 1;
+  return FlagToggle(
+      pQuery, [] { return MatchSpec::GetForceNetworkGame(); }, [](bool b) { MatchSpec::SetForceNetworkGame(b); });
 }
 
 int NDSPRIMER_DebugNetworkGameOverride2(cNDS_Query* pQuery) { return NDSPRIMER_DebugNetworkGameOverride(pQuery); }
 
-int NDSPRIMER_DebugEventSystemDisplay(cNDS_Query* pQuery) { return Unserved(pQuery); }
+// While set the event system draws its debug text.
+int NDSPRIMER_DebugEventSystemDisplay(cNDS_Query* pQuery) {
+  ES_System* pEvents = ES_System::GetInstance();
+  if (pQuery == nullptr || IsInert() || pEvents == nullptr) return 1;
+  return FlagToggle(
+      pQuery, [pEvents] { return pEvents->IsDebugDisplay(); }, [pEvents](bool b) { pEvents->SetDebugDisplay(b); });
+}
 
 int NDSPRIMER_DebugLandscapeObjectDebug(cNDS_Query* pQuery) {
   return OptionToggle(pQuery, "LandscapeObjectDebug", "LandscapeObjectDebug");

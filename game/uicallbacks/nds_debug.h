@@ -1,9 +1,11 @@
 // nds_debug: the primers of the developer switches of the debug menu: game
-// options and the network-game override as check boxes, and the buttons that
+// options, the network-game override, the giblets and the event system's
+// debug text as check boxes, and the buttons that
 // give every team all weapons (once per match), shorten the round to five
 // seconds, weaken the computer teams and complete the level. In a network
-// match every switch answers 1 and changes nothing. The destruction, giblet
-// and event-display fields are not served yet and answer 0, as do the stubs.
+// match every switch answers 1 and changes nothing. The destruction field is
+// not served yet (the destruction manager has no switch) and answers 0, as do
+// the stubs.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The debug menu's switches over a running three-team match: the game
-// option check boxes, the network-game override, all weapons for every team
+// option check boxes, the network-game override, the giblets and the event
+// system's debug text, all weapons for every team
 // (once per match, however often it is switched on), the round-time and
 // complete-level buttons, and every switch inert in a network match.
 #include "game/uicallbacks/nds_debug.h"
@@ -8,9 +9,11 @@
 
 #include <vector>
 
+#include "common/eventsystem/ES_System.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/effects/GibletMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/xapp/TaskManager.h"
@@ -117,6 +120,30 @@ TEST_F(NdsDebugTest, BothOverrideFieldsShowOneStateAndEachFlipsIt) {
   EXPECT_EQ(Prime(&NDSPRIMER_DebugNetworkGameOverride2, true).iValue, 0);
   EXPECT_FALSE(MatchSpec::GetForceNetworkGame());
   EXPECT_EQ(Prime(&NDSPRIMER_DebugNetworkGameOverride, false).iValue, 0);
+}
+
+// The giblets' switch and the event system's debug text.
+TEST_F(NdsDebugTest, SubsystemCheckBoxesFlipTheirSwitch) {
+  // Without a giblet manager the field leaves the query as it is.
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugGiblets, true).iValue, -7);
+  QebPtr<GibletMan> pGiblets = new GibletMan;
+  ASSERT_EQ(GibletMan::GetInstance(), pGiblets.Get());
+  ES_System& events = *ES_System::GetInstance();
+  events.SetDebugDisplay(false);
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugGiblets, false).iValue, 1);
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugGiblets, true).iValue, 0);
+  EXPECT_FALSE(pGiblets->IsEnabled());
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugEventSystemDisplay, false).iValue, 0);
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugEventSystemDisplay, true).iValue, 1);
+  EXPECT_TRUE(events.IsDebugDisplay());
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugEventSystemDisplay, true).iValue, 0);
+  EXPECT_FALSE(events.IsDebugDisplay());
+  // In a network match neither changes.
+  ReopenAsNetworkMatch();
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugGiblets, true).iValue, -7);
+  EXPECT_EQ(Prime(&NDSPRIMER_DebugEventSystemDisplay, true).iValue, -7);
+  EXPECT_FALSE(pGiblets->IsEnabled());
+  EXPECT_FALSE(events.IsDebugDisplay());
 }
 
 // All weapons: unlimited ammunition and no delay on every weapon and
@@ -253,7 +280,7 @@ TEST_F(NdsDebugTest, FixedFieldsAndTheUnservedOnes) {
   EXPECT_EQ(query.m_ResultID, XID(ES_Types::GAME_TEAM, 2));
   for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_DebugEmpty0094, &NDSPRIMER_DebugEmpty01BD, &NDSPRIMER_DebugInert0209})
     EXPECT_EQ(Prime(pfn, true).iValue, -7);
-  for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_DebugStub0176, &NDSPRIMER_DebugStub0206, &NDSPRIMER_DebugGiblets})
+  for (int (*pfn)(cNDS_Query*) : {&NDSPRIMER_DebugStub0176, &NDSPRIMER_DebugStub0206, &NDSPRIMER_DebugDestructionFlag})
     EXPECT_EQ(Prime(pfn, true).iAnswer, 0);
 }
 
