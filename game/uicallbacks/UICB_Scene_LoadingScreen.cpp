@@ -380,7 +380,10 @@ bool ReadWorldFile() {
   }
   // The game reads the file's format version and goes on whatever it is.
   WS_WorldFile::CheckMaster(*pDocument, WS_WorldFile::kHost_Game);
-  SetUpMatchFromWorldDocument(strPath.c_str(), *pDocument);
+  // A replay being played keeps its own MatchSpec here too: the world file
+  // gives only its world, as a baked level does.
+  const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+  if (pReplay == nullptr || !pReplay->IsPlaybackPending()) SetUpMatchFromWorldDocument(strPath.c_str(), *pDocument);
   Data().m_pWorldDocument = std::move(pDocument);
   FillMissionCache(true);
   return true;

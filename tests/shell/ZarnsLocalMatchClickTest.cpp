@@ -24,12 +24,15 @@
 // X server of its own, whose window goes full screen and back while the
 // creature walks (two display resets), plays the same match: the same match
 // lines and the same sums at every tick, which are pinned in
-// tests/shell/golden/LocalMatchTickSums.txt.
+// tests/shell/golden/LocalMatchTickSums.txt. The first run records the
+// match (/REPLAYRECORD); its recording plays back headless, on the land the
+// same seed text grows, to the same sums up to the pause menu.
 // The lobby's picture, with both seated and the pointer over the start
 // button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,10 +41,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/PlaybackFindings.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/TickSumLines.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -114,8 +119,8 @@ struct RoadRun {
   fs::path shots;
 };
 
-// A run given pszExtra as one more argument (or none).
-RoadRun PlayTheRoad(const std::string& strName, const char* pszExtra = nullptr) {
+// A run given the extra arguments too.
+RoadRun PlayTheRoad(const std::string& strName, const std::vector<std::string>& extra = {}) {
   RoadRun road;
   test_support::XvfbServer server;
   if (!server.IsRunning()) return road;
@@ -139,7 +144,7 @@ RoadRun PlayTheRoad(const std::string& strName, const char* pszExtra = nullptr) 
   int iLeft = 0, iTop = 0;
   std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5050",
                                    "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)};
-  if (pszExtra) args.push_back(pszExtra);
+  args.insert(args.end(), extra.begin(), extra.end());
   road.run = data.Run(
       args,
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
@@ -175,9 +180,14 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   // tick 1300 and back at tick 1450, while the creature walks: two display
   // resets in the match.
   std::thread second([&] {
-    pSecond = std::make_unique<RoadRun>(PlayTheRoad("local_match_click_window_2", "/TOGGLEFULLSCREENTICKS:1300,1450"));
+    pSecond = std::make_unique<RoadRun>(PlayTheRoad("local_match_click_window_2", {"/TOGGLEFULLSCREENTICKS:1300,1450"}));
   });
-  const RoadRun first = PlayTheRoad("local_match_click_window");
+  // The first run records the match into a replay folder of the test's own.
+  const fs::path replays = fs::absolute("local_match_click_replays");
+  std::error_code ecReplays;
+  fs::remove_all(replays, ecReplays);
+  const RoadRun first =
+      PlayTheRoad("local_match_click_window", {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:road"});
   second.join();
   if (!first.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ASSERT_TRUE(pSecond->bReady);
@@ -306,6 +316,67 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
           "# every sixtieth tick and the round's last. Written by ZarnsLocalMatchClickTest with\n"
           "# ZARNS_WRITE_GOLDEN=1.\n"))
     shelltest::ExpectTickGolden(strGolden, pinned);
+
+  // The first run's recording plays back headless, with no window, pad or
+  // script: the match set-up comes from the replay, the land grows from the
+  // same seed text and is baked at load. Every tick up to the pause menu's
+  // first opening is the recorded one. The pause itself is not in the
+  // recording (it holds the clock and the event system outside the input
+  // the replay keeps), so the ticks from there on are not compared.
+  {
+    SCOPED_TRACE("replay");
+    ASSERT_TRUE(fs::is_regular_file(replays / "road.pqxr")) << run.strOutput;
+    ScratchData playback("local_match_click_playback", ScratchData::Copy::kHardLinks);
+    shelltest::SetUserSeed(playback, shelltest::kFarmSeed);
+    std::string strOptions = playback.Read("Scripts/GameOptions.txt");
+    for (const auto& [strFrom, strTo] :
+         {std::pair<std::string, std::string>{"AutoBakeWorld = false;", "AutoBakeWorld = true;"},
+          {"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"IslandWorld\";"}}) {
+      const size_t uAt = strOptions.find(strFrom);
+      ASSERT_NE(uAt, std::string::npos) << strFrom;
+      strOptions.replace(uAt, strFrom.size(), strTo);
+    }
+    playback.Write("Scripts/GameOptions.txt", strOptions);
+    const fs::path playedSums = playback.Root() / "ticksums.txt";
+    playback.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
+                                      " /TICKSUMS:" + playedSums.string() + "\n");
+    constexpr uint32_t kPauseTick = 1700;  // the pad's first start press in the match
+    const auto readSums = [](const fs::path& path) {
+      std::ifstream in(path);
+      std::stringstream text;
+      text << in.rdbuf();
+      return text.str();
+    };
+    // The sums of the ticks before the pause, one line each.
+    const auto beforeThePause = [](const std::string& strSums) {
+      std::vector<std::string> lines;
+      std::istringstream in(strSums);
+      for (std::string strLine; std::getline(in, strLine);) {
+        unsigned uRound = 0, uTick = 0;
+        if (std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) == 2 && uRound == 1 && uTick < kPauseTick)
+          lines.push_back(strLine);
+      }
+      return lines;
+    };
+    // Stopped once it has played past the pause.
+    const RunResult play = playback.RunUntil(
+        {"/FIXEDSTEP", "/NORENDER", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:road"},
+        {"XDG_DATA_HOME=" + (playback.Root() / "user").string()}, 900.0, [&](const std::string&) {
+          return readSums(playedSums).find("\n1 " + std::to_string(kPauseTick + 10) + " ") != std::string::npos;
+        });
+    ASSERT_FALSE(play.bHung) << play.HowFar();
+    EXPECT_NE(play.strOutput.find("ReplayFileMan: playing the recording"), std::string::npos) << play.strOutput;
+    // What it compared before it was stopped (the round's start snapshot)
+    // matched.
+    ASSERT_NO_FATAL_FAILURE(shelltest::ExpectPlaybackWithoutDesync(play.strOutput, 1u));
+    const std::vector<std::string> recorded = beforeThePause(first.strTickSums);
+    const std::vector<std::string> played = beforeThePause(readSums(playedSums));
+    ASSERT_EQ(recorded.size(), kPauseTick);
+    ASSERT_EQ(played.size(), kPauseTick) << play.HowFar();
+    for (size_t i = 0; i < recorded.size(); ++i)
+      ASSERT_EQ(played[i], recorded[i]) << "the playback's sums differ from the recording's at this tick";
+  }
+  fs::remove_all(replays, ec);
 
   goldentest::Picture lobby;
   ASSERT_TRUE(goldentest::ReadPicture(first.shots / "Frame005050.png", lobby));
