@@ -206,7 +206,6 @@ TEST_F(SysMovieDecoderTest, TheDecodeThreadDeliversEveryFrameOrEndsWhenStopped) 
     Decoded got;
     Collect(d, got);
     ASSERT_TRUE(d.Start(false));
-    EXPECT_FALSE(d.Start(false));  // one thread at a time
     while (!d.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(d.Stop());
     EXPECT_EQ(got.iFrames, 10);
@@ -221,6 +220,10 @@ TEST_F(SysMovieDecoderTest, TheDecodeThreadDeliversEveryFrameOrEndsWhenStopped) 
     Decoded got;
     Collect(d, got);
     ASSERT_TRUE(d.Start(true));
+    // One thread at a time: the paced one is still running (an unpaced
+    // run of a short clip could end before a second start came).
+    EXPECT_FALSE(d.Start(false));
+    EXPECT_FALSE(d.Start(true));
     EXPECT_TRUE(d.Stop());
     EXPECT_FALSE(d.IsRunning());
     EXPECT_LT(got.iFrames, 10);
