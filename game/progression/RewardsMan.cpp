@@ -13,6 +13,7 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 static const QebClassInfo s_RewardsManInfo = {
     "RewardsMan", 0, sizeof(RewardsMan), &CLSID_RewardsMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -315,7 +316,10 @@ void RewardsMan::GrantRandomReward() {
   Reward* pReward = Find(uId);
   pReward->m_bUnlocked = true;
   pReward->m_bNew = true;
-  MatchFlowLog("RewardsMan: a random reward: %s", pReward->m_Name.c_str());
+  // The draw is the player's progress, not the match's: it takes no number of
+  // the match's own random stream, so it is not among the match's lines
+  // (two plays of one match may draw differently).
+  QebPrintf("RewardsMan: a random reward: %s\n", pReward->m_Name.c_str());
   TallyUnlocked(uId);
   SaveGameHelper::SetRewardState(SaveGameHelper::GetPrimaryGamer(), pReward->m_Name.c_str(), true);
 }
