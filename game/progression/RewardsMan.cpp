@@ -290,13 +290,16 @@ void RewardsMan::GrantReward(uint32_t uId, const char* pszSource, bool bSilent) 
   const char* pszFrom = pszSource != nullptr ? pszSource : "the rank";
   if (pReward->m_uCategory == kXP) {
     // Experience goes to the profile; the reward itself never unlocks.
-    MatchFlowLog("RewardsMan: %s grants %s: experience for the profile", pszFrom, pReward->m_Name.c_str());
+    QebPrintf("RewardsMan: %s grants %s: experience for the profile\n", pszFrom, pReward->m_Name.c_str());
     if (ProfileMan* pProfile = ProfileMan::GetInstance(); pProfile != nullptr)
       pProfile->AddPendingMilestone(pszSource);
     return;
   }
-  MatchFlowLog("RewardsMan: %s grants %s%s", pszFrom, pReward->m_Name.c_str(),
-               pReward->m_bUnlocked ? " (already unlocked)" : "");
+  // Grants are the player's progress, logged beside the match's lines but
+  // not among them: whether a reward was unlocked already can follow an
+  // earlier random draw, which two plays of one match may make differently.
+  QebPrintf("RewardsMan: %s grants %s%s\n", pszFrom, pReward->m_Name.c_str(),
+            pReward->m_bUnlocked ? " (already unlocked)" : "");
   if (!pReward->m_bUnlocked) {
     if (!bSilent) pReward->m_bNew = true;
     pReward->m_bUnlocked = true;
@@ -316,9 +319,8 @@ void RewardsMan::GrantRandomReward() {
   Reward* pReward = Find(uId);
   pReward->m_bUnlocked = true;
   pReward->m_bNew = true;
-  // The draw is the player's progress, not the match's: it takes no number of
-  // the match's own random stream, so it is not among the match's lines
-  // (two plays of one match may draw differently).
+  // The draw takes no number of the match's own random stream: two plays
+  // of one match may draw differently.
   QebPrintf("RewardsMan: a random reward: %s\n", pReward->m_Name.c_str());
   TallyUnlocked(uId);
   SaveGameHelper::SetRewardState(SaveGameHelper::GetPrimaryGamer(), pReward->m_Name.c_str(), true);
