@@ -183,13 +183,30 @@ const char* ParseKey(std::string_view key, std::string_view line, ScriptedKey& r
   return nullptr;
 }
 
+// A shot's name: 1 to kMaxShotName letters, digits, "_" or "-".
+bool IsShotName(std::string_view name) {
+  if (name.empty() || name.size() > KeyScript::kMaxShotName) return false;
+  for (const char c : name) {
+    const bool bGood = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '-';
+    if (!bGood) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
   m_Changes.clear();
   m_UiChanges.clear();
+  m_ShotNames.clear();
+  m_bProgramClock = false;
   m_uNext = m_uNextUi = 0;
   std::vector<ScriptedKey> changes, uiChanges;
+  std::vector<std::string> shotNames;
+  bool bProgramClock = false;
+  bool bFirstLine = true;
+  uint32_t uLastTick = 0;
   uint32_t uLine = 0;
   while (!text.empty()) {
     ++uLine;
@@ -199,8 +216,19 @@ bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
     if (const size_t uHash = line.find('#'); uHash != std::string_view::npos) line = line.substr(0, uHash);
     std::string_view tick = NextWord(line);
     if (tick.empty()) continue;
+    const bool bFirst = bFirstLine;
+    bFirstLine = false;
+    if (EqualsNoCase(tick, "clock")) {
+      if (!bFirst) return Fail(strWhy, uLine, "\"clock program\" is the script's first line");
+      if (!EqualsNoCase(NextWord(line), "program") || !NextWord(line).empty())
+        return Fail(strWhy, uLine, "the only clock a script can choose is \"clock program\"");
+      bProgramClock = true;
+      continue;
+    }
     ScriptedKey change;
     if (EqualsNoCase(tick, "ui")) {
+      if (bProgramClock)
+        return Fail(strWhy, uLine, "a script on the program clock times every line by it, with no \"ui\"");
       change.bUiFrame = true;
       tick = NextWord(line);
       if (!ParseNumber(tick, kMaxTick, false, change.uTick))
@@ -208,10 +236,28 @@ bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
     } else if (!ParseNumber(tick, kMaxTick, false, change.uTick)) {
       return Fail(strWhy, uLine, "the tick must be a whole number from 0 to 100000000");
     }
+    if (bProgramClock) {
+      if (change.uTick < uLastTick)
+        return Fail(strWhy, uLine, "a script on the program clock gives its lines in tick order");
+      uLastTick = change.uTick;
+      change.bUiFrame = true;
+    }
     const std::string_view device = NextWord(line);
     const bool bQuit = EqualsNoCase(device, "quit");
     if (bQuit) change.eKind = ScriptedKey::kQuit;
-    const char* pszWrong = bQuit ? (NextWord(line).empty() ? nullptr : "a quit has nothing after it")
+    if (EqualsNoCase(device, "shot")) {
+      const std::string_view name = NextWord(line);
+      if (!IsShotName(name) || !NextWord(line).empty())
+        return Fail(strWhy, uLine, "a shot's name is 1 to 64 letters, digits, \"_\" or \"-\", and nothing after it");
+      if (std::find(shotNames.begin(), shotNames.end(), name) != shotNames.end())
+        return Fail(strWhy, uLine, "each shot has a name of its own");
+      if (shotNames.size() >= kMaxShots) return Fail(strWhy, uLine, "a script takes at most 256 shots");
+      change.eKind = ScriptedKey::kShot;
+      change.uShot = static_cast<uint16_t>(shotNames.size());
+      shotNames.emplace_back(name);
+    }
+    const char* pszWrong = change.eKind == ScriptedKey::kShot ? nullptr
+                           : bQuit ? (NextWord(line).empty() ? nullptr : "a quit has nothing after it")
                            : EqualsNoCase(device, "mouse") ? ParseMouse(line, change)
                            : EqualsNoCase(device, "pad") ? ParsePad(line, change)
                                                          : ParseKey(device, line, change);
@@ -225,6 +271,8 @@ bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
   std::stable_sort(uiChanges.begin(), uiChanges.end(), byTick);
   m_Changes = std::move(changes);
   m_UiChanges = std::move(uiChanges);
+  m_ShotNames = std::move(shotNames);
+  m_bProgramClock = bProgramClock;
   strWhy.clear();
   return true;
 }
@@ -236,6 +284,11 @@ void KeyScript::TakeDue(uint32_t uTick, std::vector<ScriptedKey>& rOut) {
 void KeyScript::TakeDueUi(uint32_t uFrame, std::vector<ScriptedKey>& rOut) {
   while (m_uNextUi < m_UiChanges.size() && m_UiChanges[m_uNextUi].uTick <= uFrame)
     rOut.push_back(m_UiChanges[m_uNextUi++]);
+}
+
+std::string KeyScript::GetShotFileName(const ScriptedKey& shot) const {
+  if (shot.eKind != ScriptedKey::kShot || shot.uShot >= m_ShotNames.size()) return {};
+  return m_ShotNames[shot.uShot] + ".bmp";
 }
 
 bool KeyScript::UsesPads() const {

@@ -47,6 +47,22 @@
 //
 // Match ticks and UI frames are two clocks: each keeps its own order, and
 // neither is wall-clock time.
+//
+// A script whose first line (blank lines and comments aside) is
+//
+//   clock program
+//
+// times every line by the program's own clock instead: every logic tick
+// from the first one after start-up, front end and match alike (the UI
+// frame clock, which runs in the match too). Its lines carry no "ui" and
+// must come in tick order. A line
+//
+//   2400    shot Home          (a picture of the first frame after 2400)
+//
+// takes a screenshot of the first frame drawn after that tick, written as
+// "Home.bmp" into the screenshots folder, on either clock. A shot's name is
+// 1 to 64 letters, digits, "_" or "-" (never a path), each name once, at
+// most 256 shots a script.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +81,7 @@ struct ScriptedKey {
     kMouseWheel,
     kMouseMove,
     kQuit,
+    kShot,
     // The pad's kinds come last: a kind from kPadButton on names a pad.
     kPadButton,
     kPadAxis,
@@ -81,6 +98,7 @@ struct ScriptedKey {
   uint8_t uPad = 0;        // the pad of a pad line
   int32_t iX = 0, iY = 0;  // the wheel's turn (both), or the motion
   float fValue = 0.0f;     // a pad axis: -1..1 for the sticks, 0..1 for the triggers
+  uint16_t uShot = 0;      // a shot: its name's index in the script's names
 };
 
 // The pad's controls by the names a script gives them, in the order of SDL's
@@ -101,6 +119,8 @@ class KeyScript {
   static constexpr uint64_t kMaxBytes = 4u << 20;
   static constexpr int32_t kMaxMouseCounts = 100000;
   static constexpr uint32_t kMaxPads = 10;
+  static constexpr size_t kMaxShotName = 64;
+  static constexpr size_t kMaxShots = 256;
 
   // Reads the text; false with the reason and its line in strWhy, and the
   // script then holds nothing.
@@ -120,8 +140,17 @@ class KeyScript {
   bool IsDone() const { return IsMatchDone() && IsUiDone(); }
   // Whether any line names a pad.
   bool UsesPads() const;
+  // Whether the script runs on the program's clock ("clock program"): then
+  // every change is timed, and handed out, as a UI frame's.
+  bool IsOnProgramClock() const { return m_bProgramClock; }
+  // A shot's file name ("<name>.bmp").
+  std::string GetShotFileName(const ScriptedKey& shot) const;
+  // How many shots the script takes.
+  size_t GetShotCount() const { return m_ShotNames.size(); }
 
  private:
+  std::vector<std::string> m_ShotNames;
+  bool m_bProgramClock = false;
   std::vector<ScriptedKey> m_Changes;
   std::vector<ScriptedKey> m_UiChanges;
   size_t m_uNext = 0;

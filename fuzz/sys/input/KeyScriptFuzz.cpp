@@ -1,7 +1,8 @@
 // Key scripts come from outside: any text is read or refused with a reason,
 // and what is read holds only changes within the script's limits (keys,
 // mouse buttons, wheel turns and moves, pads 0..9 with their buttons and
-// axes within their ranges, quits), each clock's changes in its own order.
+// axes within their ranges, quits, shots named as plain files), each clock's
+// changes in its own order.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -37,6 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (bPad && c.uPad >= sys::KeyScript::kMaxPads) std::abort();
       if (c.eKind == sys::ScriptedKey::kPadButton && c.uKey >= sys::kPadButtonCount) std::abort();
       if (c.eKind == sys::ScriptedKey::kQuit && (c.uKey != 0 || c.bPressed || c.iX != 0 || c.iY != 0)) std::abort();
+      if (script.IsOnProgramClock() && !c.bUiFrame) std::abort();
+      if (c.eKind == sys::ScriptedKey::kShot) {
+        // A shot's file is a plain name of the screenshots folder.
+        const std::string strFile = script.GetShotFileName(c);
+        if (c.uShot >= script.GetShotCount() || strFile.size() < 5 ||
+            strFile.size() > sys::KeyScript::kMaxShotName + 4 || strFile.find_first_of("/\\.") != strFile.size() - 4)
+          std::abort();
+      }
       if (c.eKind == sys::ScriptedKey::kPadAxis) {
         if (c.uKey >= sys::kPadAxisCount || !(c.fValue <= 1.0f)) std::abort();
         if (!(c.fValue >= (c.uKey >= sys::kFirstPadTriggerAxis ? 0.0f : -1.0f))) std::abort();

@@ -140,6 +140,21 @@ TEST(SysKeyScriptTest, ABadLineRefusesTheScriptAndNamesTheLine) {
       {"5 30 down\n7 quit now", "line 2: a quit has nothing after it"},
       {"ui 9 QUIT 28 down", "line 1: a quit has nothing after it"},
       {"quit", "line 1: the tick"},
+      {"1 shot", "line 1: a shot's name"},
+      {"1 shot ../Home", "line 1: a shot's name"},
+      {"1 shot a/b", "line 1: a shot's name"},
+      {"1 shot a\\b", "line 1: a shot's name"},
+      {"1 shot Home.bmp", "line 1: a shot's name"},
+      {"1 shot Home Lobby", "line 1: a shot's name"},
+      {"1 shot aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "line 1: a shot's name"},
+      {"1 shot Home\n2 shot Home", "line 2: each shot has a name of its own"},
+      {"# first\n5 30 down\nclock program", "line 3: \"clock program\" is the script's first line"},
+      {"clock", "line 1: the only clock"},
+      {"clock match", "line 1: the only clock"},
+      {"clock program now", "line 1: the only clock"},
+      {"clock program\nui 3 28 down", "line 2: a script on the program clock times every line by it"},
+      {"clock program\n5 30 down\n5 30 up\n4 31 down", "line 4: a script on the program clock gives its lines in tick order"},
+      {"clock program\nclock program", "line 2: \"clock program\" is the script's first line"},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszText);
@@ -158,6 +173,56 @@ TEST(SysKeyScriptTest, ABadLineRefusesTheScriptAndNamesTheLine) {
   std::string strWhy;
   EXPECT_FALSE(script.Parse(strMany, strWhy));
   EXPECT_EQ(strWhy, "line 65537: a script holds at most 65536 changes");
+  // So is the number of shots.
+  std::string strShots;
+  for (uint32_t i = 0; i <= sys::KeyScript::kMaxShots; ++i) strShots += "1 shot s" + std::to_string(i) + "\n";
+  EXPECT_FALSE(script.Parse(strShots, strWhy));
+  EXPECT_EQ(strWhy, "line 257: a script takes at most 256 shots");
+}
+
+// "clock program" times every line by the program's clock, handed out as
+// the UI frames' are; shots are changes of their own with the file names
+// their lines give, on either clock.
+TEST(SysKeyScriptTest, TheProgramClockTimesEveryLineAndShotsNameTheirPictures) {
+  sys::KeyScript script;
+  std::string strWhy;
+  ASSERT_TRUE(script.Parse("# the road\n\nClock Program\n900 28 down\n910 28 up\n2400 shot Home\n"
+                           "2400 mouse left down\n5000 pad 0 attach\n9000 shot Results_2\n9600 quit\n",
+                           strWhy))
+      << strWhy;
+  EXPECT_TRUE(script.IsOnProgramClock());
+  EXPECT_TRUE(script.GetChanges().empty());
+  ASSERT_EQ(script.GetUiChanges().size(), 7u);
+  EXPECT_EQ(script.GetShotCount(), 2u);
+  for (const sys::ScriptedKey& change : script.GetUiChanges()) EXPECT_TRUE(change.bUiFrame);
+  std::vector<sys::ScriptedKey> due;
+  script.TakeDueUi(2400, due);
+  ASSERT_EQ(due.size(), 4u);
+  EXPECT_EQ(due[2].eKind, sys::ScriptedKey::kShot);
+  EXPECT_EQ(script.GetShotFileName(due[2]), "Home.bmp");
+  EXPECT_EQ(due[3].eKind, sys::ScriptedKey::kMouseButton);  // the shot's tick keeps the written order
+  EXPECT_EQ(script.GetShotFileName(due[3]), "");             // not a shot
+  due.clear();
+  script.TakeDueUi(9600, due);
+  ASSERT_EQ(due.size(), 3u);
+  EXPECT_EQ(script.GetShotFileName(due[1]), "Results_2.bmp");
+  EXPECT_EQ(due[2].eKind, sys::ScriptedKey::kQuit);
+  EXPECT_TRUE(script.IsDone());
+
+  // Without the clock line a shot is a change of the match's ticks (or of
+  // the UI frames after "ui"), and the lines may come in any order.
+  ASSERT_TRUE(script.Parse("700 shot Aim\nui 40 shot Lobby\n600 205 down", strWhy)) << strWhy;
+  EXPECT_FALSE(script.IsOnProgramClock());
+  ASSERT_EQ(script.GetChanges().size(), 2u);
+  EXPECT_EQ(script.GetChanges()[1].eKind, sys::ScriptedKey::kShot);
+  EXPECT_EQ(script.GetShotFileName(script.GetChanges()[1]), "Aim.bmp");
+  ASSERT_EQ(script.GetUiChanges().size(), 1u);
+  EXPECT_EQ(script.GetShotFileName(script.GetUiChanges()[0]), "Lobby.bmp");
+  // A new text forgets the old one's clock and names.
+  ASSERT_TRUE(script.Parse("clock program\n1 shot A", strWhy));
+  ASSERT_TRUE(script.Parse("1 30 down", strWhy));
+  EXPECT_FALSE(script.IsOnProgramClock());
+  EXPECT_EQ(script.GetShotCount(), 0u);
 }
 
 // Pad lines name the pad, the control and its state or position; the
