@@ -349,31 +349,50 @@ std::unique_ptr<sys::KeyScript> ReadKeyScript(const char* pszHostPath, const cha
                 strWhy.c_str());
     return nullptr;
   }
-  pLog->Log20("QtShell_Game",
-              "Key script '%s': %u changes, given at their ticks of the %s, and %u at the front end's UI frames",
-              sys::AbsoluteHostPath(pszHostPath).c_str(), static_cast<uint32_t>(pScript->GetChanges().size()), pszTicks,
-              static_cast<uint32_t>(pScript->GetUiChanges().size()));
+  if (pScript->IsOnProgramClock())
+    pLog->Log20("QtShell_Game", "Key script '%s': %u changes, given at their ticks of the program (front end and match)",
+                sys::AbsoluteHostPath(pszHostPath).c_str(), static_cast<uint32_t>(pScript->GetUiChanges().size()));
+  else
+    pLog->Log20("QtShell_Game",
+                "Key script '%s': %u changes, given at their ticks of the %s, and %u at the front end's UI frames",
+                sys::AbsoluteHostPath(pszHostPath).c_str(), static_cast<uint32_t>(pScript->GetChanges().size()),
+                pszTicks, static_cast<uint32_t>(pScript->GetUiChanges().size()));
   return pScript;
+}
+
+// The pictures a script asks for: its Print Screen presses and its shots.
+uint32_t CountScriptedShots(const sys::KeyScript& script) {
+  uint32_t uShots = static_cast<uint32_t>(script.GetShotCount());
+  for (const std::vector<sys::ScriptedKey>* pChanges : {&script.GetChanges(), &script.GetUiChanges()})
+    for (const sys::ScriptedKey& change : *pChanges)
+      if (change.eKind == sys::ScriptedKey::kKey && change.uKey == sys::key::kPrintScreen && change.bPressed)
+        ++uShots;
+  return uShots;
 }
 }  // namespace
 
 bool QtShell_Game::LoadKeyScript(const char* pszHostPath) {
   std::unique_ptr<sys::KeyScript> pScript = ReadKeyScript(pszHostPath, "match");
   if (!pScript) return false;
-  m_uScriptedShotsLeft = 0;
-  for (const sys::ScriptedKey& change : pScript->GetChanges())
-    if (change.uKey == sys::key::kPrintScreen && change.bPressed) ++m_uScriptedShotsLeft;
+  if (m_pKeyScript) m_uScriptedShotsLeft -= std::min(m_uScriptedShotsLeft, CountScriptedShots(*m_pKeyScript));
+  m_uScriptedShotsLeft += CountScriptedShots(*pScript);
   m_pKeyScript = std::move(pScript);
   return true;
 }
 
 bool QtShell_Game::LoadFrontEndKeyScript(const char* pszHostPath) {
-  m_pFrontEndKeyScript = ReadKeyScript(pszHostPath, "front end");
-  return m_pFrontEndKeyScript != nullptr;
+  std::unique_ptr<sys::KeyScript> pScript = ReadKeyScript(pszHostPath, "front end");
+  if (!pScript) return false;
+  if (m_pFrontEndKeyScript)
+    m_uScriptedShotsLeft -= std::min(m_uScriptedShotsLeft, CountScriptedShots(*m_pFrontEndKeyScript));
+  m_uScriptedShotsLeft += CountScriptedShots(*pScript);
+  m_pFrontEndKeyScript = std::move(pScript);
+  return true;
 }
 
-void QtShell_Game::DeliverFrontEnd(std::vector<sys::ScriptedKey>& rDue, std::vector<sys::ScriptedKey>& rHeldOver,
-                                  uint32_t uTick) {
+void QtShell_Game::DeliverFrontEnd(const sys::KeyScript& script, std::vector<sys::ScriptedKey>& rDue,
+                                   std::vector<sys::ScriptedKey>& rHeldOver, uint32_t uTick) {
+  const char* pszClock = script.IsOnProgramClock() ? "program" : "front end";
   // A frame may hold many ticks, and the menus read the keys between frames.
   std::vector<uint8_t> pressed;
   for (const sys::ScriptedKey& change : rDue) {
@@ -384,8 +403,25 @@ void QtShell_Game::DeliverFrontEnd(std::vector<sys::ScriptedKey>& rDue, std::vec
       }
       if (change.bPressed) pressed.push_back(change.uKey);
     }
-    Deliver(change, "front end", uTick);
+    if (change.eKind == sys::ScriptedKey::kShot)
+      AskScriptedShot(script.GetShotFileName(change), pszClock, uTick);
+    else
+      Deliver(change, pszClock, uTick);
   }
+}
+
+void QtShell_Game::AskScriptedShot(const std::string& strFile, const char* pszClock, uint32_t uTick) {
+  QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: shot %s at tick %u of the %s", strFile.c_str(),
+                                        uTick, pszClock);
+  m_PendingShots.push_back(strFile);
+}
+
+void QtShell_Game::TakePendingShots() {
+  for (const std::string& strFile : m_PendingShots) {
+    m_Screenshots.Take(m_pGameApp, strFile.c_str());
+    if (m_uScriptedShotsLeft > 0) --m_uScriptedShotsLeft;
+  }
+  m_PendingShots.clear();
 }
 
 void QtShell_Game::FeedScriptedKeys() {
@@ -397,13 +433,13 @@ void QtShell_Game::FeedScriptedKeys() {
     due.swap(m_FrontEndKeysHeldOver);
     m_pFrontEndKeyScript->TakeDue(uUiFrame, due);
     m_pFrontEndKeyScript->TakeDueUi(uUiFrame, due);
-    DeliverFrontEnd(due, m_FrontEndKeysHeldOver, uUiFrame);
+    DeliverFrontEnd(*m_pFrontEndKeyScript, due, m_FrontEndKeysHeldOver, uUiFrame);
   }
   if (m_pKeyScript && (!m_pKeyScript->IsUiDone() || !m_UiKeysHeldOver.empty())) {
     std::vector<sys::ScriptedKey> due;
     due.swap(m_UiKeysHeldOver);
     m_pKeyScript->TakeDueUi(uUiFrame, due);
-    DeliverFrontEnd(due, m_UiKeysHeldOver, uUiFrame);
+    DeliverFrontEnd(*m_pKeyScript, due, m_UiKeysHeldOver, uUiFrame);
   }
   if (!m_pKeyScript || m_pKeyScript->IsMatchDone()) return;
   const GameState* pState = GameState::GetInstance();
@@ -414,6 +450,10 @@ void QtShell_Game::FeedScriptedKeys() {
   std::vector<sys::ScriptedKey> due;
   m_pKeyScript->TakeDue(uTick, due);
   for (const sys::ScriptedKey& change : due) {
+    if (change.eKind == sys::ScriptedKey::kShot) {
+      AskScriptedShot(m_pKeyScript->GetShotFileName(change), "match", uTick);
+      continue;
+    }
     Deliver(change, "match", uTick);
     if (change.eKind == sys::ScriptedKey::kKey && change.uKey == sys::key::kPrintScreen && change.bPressed &&
         m_uScriptedShotsLeft > 0)
@@ -461,7 +501,11 @@ bool SendToGameWindow(const sys::ScriptedKey& change) {
 
 void QtShell_Game::Deliver(const sys::ScriptedKey& change, const char* pszClock, uint32_t uTick) {
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
-  const bool bMatch = std::strcmp(pszClock, "match") == 0;
+  // The program's clock runs in the match too, where its changes take the
+  // match's road.
+  uint32_t uMatchTick = 0;
+  const bool bMatch = std::strcmp(pszClock, "match") == 0 ||
+                      (std::strcmp(pszClock, "program") == 0 && GetMatchTick(uMatchTick));
   static constexpr const char* kMouseButtons[] = {"left", "right", "middle"};
   switch (change.eKind) {
     case sys::ScriptedKey::kKey:
@@ -495,6 +539,9 @@ void QtShell_Game::Deliver(const sys::ScriptedKey& change, const char* pszClock,
       // The program's own way out, as at the run's time limit.
       pLog->Log20("QtShell_Game", "Key script: quit at tick %u of the %s: asking the game to exit", uTick, pszClock);
       if (m_pGameApp) m_pGameApp->RequestExit();
+      return;
+    case sys::ScriptedKey::kShot:
+      // Asked for by the callers, which know the shot's name.
       return;
     case sys::ScriptedKey::kPadAttach:
     case sys::ScriptedKey::kPadDetach:
@@ -741,6 +788,7 @@ bool QtShell_Game::Frame() {
     return false;
   }
   m_Screenshots.AfterFrame(m_pGameApp);
+  if (!m_PendingShots.empty()) TakePendingShots();
   ++m_uRunFrames;
   if (m_Screenshots.HasFrameShots()) m_Screenshots.AfterRunFrame(m_pGameApp, m_uRunFrames);
   if (m_Screenshots.HasTickShots()) {

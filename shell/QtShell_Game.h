@@ -114,7 +114,11 @@ class QtShell_Game {
   void Deliver(const sys::ScriptedKey& change, const char* pszClock, uint32_t uTick);
   // The due changes of the front end's clock: a key let go in the frame it
   // went down is held over to the next frame.
-  void DeliverFrontEnd(std::vector<sys::ScriptedKey>& rDue, std::vector<sys::ScriptedKey>& rHeldOver, uint32_t uTick);
+  void DeliverFrontEnd(const sys::KeyScript& script, std::vector<sys::ScriptedKey>& rDue,
+                       std::vector<sys::ScriptedKey>& rHeldOver, uint32_t uTick);
+  // A script's shot: the picture of the next frame drawn, as strFile.
+  void AskScriptedShot(const std::string& strFile, const char* pszClock, uint32_t uTick);
+  void TakePendingShots();
   // Whether the frame about to run is drawn: drawn only before the listed
   // shots, and whether it is one of those drawn (or another shot is to come).
   struct FrameDrawing {
@@ -147,7 +151,8 @@ class QtShell_Game {
                                      // 3 only before the tick shots
   uint32_t m_uDrawnBeforeShots = 0;  // 0: every frame
   bool m_bWindowFramesUnseen = false;  // a window's frames left undrawn before a tick shot
-  uint32_t m_uScriptedShotsLeft = 0;  // the key script's Print Screen presses to come
+  uint32_t m_uScriptedShotsLeft = 0;  // the key scripts' Print Screen presses and shots to come
+  std::vector<std::string> m_PendingShots;  // the scripts' shots for the next frame drawn
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
   std::unique_ptr<sys::KeyScript> m_pFrontEndKeyScript;
   std::vector<sys::ScriptedKey> m_FrontEndKeysHeldOver;

@@ -32,7 +32,39 @@ struct Picture {
 
 inline fs::path GoldenFolder() { return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "golden"; }
 
+// An uncompressed 24-bit BMP, as the program's named screenshots are
+// written (rows bottom up, each padded to 4 bytes).
+inline bool ReadBmpPicture(const fs::path& path, Picture& rOut) {
+  std::vector<unsigned char> bytes;
+  if (lodepng::load_file(bytes, path.string()) != 0 || bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
+    return false;
+  const auto u32 = [&](size_t i) {
+    return static_cast<uint32_t>(bytes[i]) | (static_cast<uint32_t>(bytes[i + 1]) << 8) |
+           (static_cast<uint32_t>(bytes[i + 2]) << 16) | (static_cast<uint32_t>(bytes[i + 3]) << 24);
+  };
+  const uint32_t uOffset = u32(10), uWidth = u32(18), uHeight = u32(22);
+  const unsigned uBits = bytes[28] | (bytes[29] << 8);
+  if (uBits != 24 || u32(30) != 0 || uWidth == 0 || uHeight == 0 || uWidth > 16384 || uHeight > 16384) return false;
+  const size_t uRow = (static_cast<size_t>(uWidth) * 3 + 3) / 4 * 4;
+  if (uOffset > bytes.size() || (bytes.size() - uOffset) / uRow < uHeight) return false;
+  rOut.uWidth = uWidth;
+  rOut.uHeight = uHeight;
+  rOut.rgba.assign(static_cast<size_t>(uWidth) * uHeight * 4, 255);
+  for (uint32_t y = 0; y < uHeight; ++y) {
+    const unsigned char* pRow = bytes.data() + uOffset + (uHeight - 1 - y) * uRow;
+    for (uint32_t x = 0; x < uWidth; ++x) {
+      unsigned char* pOut = rOut.rgba.data() + (static_cast<size_t>(y) * uWidth + x) * 4;
+      pOut[0] = pRow[x * 3 + 2];
+      pOut[1] = pRow[x * 3 + 1];
+      pOut[2] = pRow[x * 3];
+    }
+  }
+  return true;
+}
+
+// A PNG, or a BMP by its file's extension.
 inline bool ReadPicture(const fs::path& path, Picture& rOut) {
+  if (path.extension() == ".bmp") return ReadBmpPicture(path, rOut);
   return lodepng::decode(rOut.rgba, rOut.uWidth, rOut.uHeight, path.string()) == 0;
 }
 
@@ -74,7 +106,11 @@ inline void ExpectGoldenPicture(const fs::path& picturePath, const char* pszGold
   ASSERT_TRUE(ReadPicture(picturePath, picture)) << picturePath;
   const fs::path golden = GoldenFolder() / pszGolden;
   if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
-    fs::copy_file(picturePath, golden, fs::copy_options::overwrite_existing);
+    // Golden pictures are PNGs whatever the program wrote.
+    if (picturePath.extension() == ".png")
+      fs::copy_file(picturePath, golden, fs::copy_options::overwrite_existing);
+    else
+      ASSERT_EQ(lodepng::encode(golden.string(), picture.rgba, picture.uWidth, picture.uHeight), 0u) << golden;
     GTEST_SKIP() << "golden written: " << golden;
   }
   Picture expected;

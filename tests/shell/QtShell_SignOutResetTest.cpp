@@ -28,6 +28,7 @@
 #include "qeb/qebplatform/QebPlatformResult.h"
 #include "tests/shell/ShellProgramRun.h"
 
+namespace qtshell_sign_out_reset_test {
 namespace {
 
 constexpr const char* kSignedOutNotice = "Portal Lost Notice";
@@ -234,3 +235,4 @@ TEST(QtShellSignOutResetTest, ASignOutInAMatchStillLeavesTheMatchWhenTheNoticesO
 }
 
 }  // namespace
+}  // namespace qtshell_sign_out_reset_test

@@ -1,0 +1,186 @@
+// The front end end to end, as a person takes it with the keyboard in a
+// window: the start screen, home, the local lobby (the keyboard's user and
+// a computer player seated, the turn time stepped), the landscape grown and
+// baked, the computer's turn, the person's turn through the HUD's weapons
+// panel (the bazooka aimed and fired), the pause menu opened, left and
+// opened again, quit, the round results, home again and the program's own
+// way out. One key script on the program's clock drives it
+// (tests/shell/scripts/FrontEndRoad.txt) and names six shots, each matched
+// against its golden picture tests/shell/golden/FrontEnd_<name>.png.
+//
+// Two windowed runs side by side, on X servers of their own, the second on
+// four job threads, give the same per-tick checksums and byte-identical
+// pictures; a run off screen, without a window, takes the same road to the
+// same checksums. A run whose data lacks the home scene stops with that
+// scene's missing-file message and a non-zero exit, never a hang.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/SourceData.h"
+#include "tests/support/XvfbServer.h"
+
+namespace qtshell_front_end_road_test {
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+constexpr const char* kShots[] = {"Home", "Lobby", "HudTurn1", "Pause", "Results", "HomeAgain"};
+
+// llvmpipe's rounding, as the drawn world's golden pictures allow it.
+constexpr int kChannelTolerance = 3;
+constexpr double kMostDifferingShare = 0.0025;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path RoadScript() {
+  return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "scripts" / "FrontEndRoad.txt";
+}
+
+struct RoadRun {
+  bool bReady = false;  // an X server, where the run has a window
+  RunResult run;
+  std::string strTickSums;
+  fs::path shots;
+};
+
+// The road, in a window on an X server of its own or off screen; the
+// options of the shipped data but for the normal start's two.
+RoadRun TakeTheRoad(const std::string& strName, bool bWindow, const std::vector<std::string>& extraEnv = {},
+                    const char* pszRemove = nullptr) {
+  RoadRun road;
+  std::unique_ptr<test_support::XvfbServer> pServer;
+  if (bWindow) {
+    pServer = std::make_unique<test_support::XvfbServer>();
+    if (!pServer->IsRunning()) return road;
+  }
+  road.bReady = true;
+  ScratchData data(strName, ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, ReadText(RoadScript()).c_str());
+  // The lobby grows the farm's landscape from a fixed seed text, and the
+  // placement seed is fixed: every run plays one match.
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  if (pszRemove) fs::remove(data.Data() / pszRemove);
+  const fs::path sums = data.Root() / "ticksums.txt";
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(900.0) +
+                                " /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  road.shots = fs::absolute(strName + "_shots");
+  std::error_code ec;
+  fs::remove_all(road.shots, ec);
+  std::vector<std::string> env = {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"};
+  if (bWindow) {
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("DISPLAY=" + pServer->GetDisplay());
+    env.push_back("WAYLAND_DISPLAY");
+  }
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<std::string> args;
+  if (bWindow) args = {"/WIN", "/W:800", "/H:600"};
+  road.run = data.Run(args, env, 900.0 * shelltest::LoadFactor());
+  road.strTickSums = ReadText(sums);
+  fs::copy(data.Root() / "user" / "zarns" / "Screenshots", road.shots, fs::copy_options::recursive, ec);
+  return road;
+}
+
+// The match's tick sums: the lines of the sums file (one a tick).
+size_t CountLines(const std::string& str) { return static_cast<size_t>(std::count(str.begin(), str.end(), '\n')); }
+
+TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAgainstTheComputerBackHome) {
+  std::unique_ptr<RoadRun> pSecond, pHeadless;
+  std::thread second([&] { pSecond = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_2", true, {"ZARNS_JOB_THREADS=4"})); });
+  std::thread headless([&] { pHeadless = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_headless", false)); });
+  const RoadRun first = TakeTheRoad("front_end_road_1", true);
+  second.join();
+  headless.join();
+  if (!first.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ASSERT_TRUE(pSecond->bReady);
+  const RunResult& run = first.run;
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::string& strLog = run.strOutput;
+  // The road, in its order.
+  size_t uAt = 0;
+  for (const char* pszStep :
+       {"given at their ticks of the program", "Flow scene 'Legal' entered", "Flow scene 'Splash' entered",
+        "Flow scene 'Auto Save Warning' entered", "Flow scene 'Front End' entered", "UICB_Scene_Home: entered",
+        "Key script: shot Home.bmp at tick 1400 of the program", "as Home.bmp", "Flow scene 'Local Lobby' entered",
+        "Player1 seated in slot 0 with team \"The Invaders\"", "CPU2 seated in slot 1 with team \"Mud Larks\"",
+        "as Lobby.bmp", "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
+        "Triggering OnLeave for scene: Local Lobby", "Flow scene 'Loading Random Landscape' entered",
+        "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4)",
+        "the generated landscape is baked (", "BaseMatchLogic: match starts", "TurnLogic: turn 1, team 1",
+        "Flow question 42 (Can Enter Match) answered 1", "Flow scene 'Main Game' entered", "as HudTurn1.bmp",
+        "TurnLogic: turn 2, team 0",
+        "HUD weapons panel opens for team 0", "LegacyWeapons: the weapons panel chose Bazooka", "uses Bazooka",
+        "HUD pause opens, the clock's pause reference taken", "as Pause.bmp",
+        "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
+        " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered", "as Results.bmp",
+        "UICB_Scene_RoundResults: the results leave", "Flow scene 'Wait For Game To Quit' entered",
+        "Flow scene 'Front End' entered again",
+        // Home shows the theme last played.
+        "UICB_Scene_Home: backdrop of theme \"farm\"", "as HomeAgain.bmp", "Key script: quit at tick 6400 of the program",
+        "Clean shutdown"}) {
+    const size_t uStep = strLog.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << " (after offset " << uAt << ")\n" << strLog;
+    uAt = uStep + 1;
+  }
+  EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_Home]"), std::string::npos);
+  EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_LocalLobby]"), std::string::npos);
+  EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_MainGame]"), std::string::npos);
+  EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_RoundResults]"), std::string::npos);
+
+  // The same match on four job threads, and off screen.
+  ASSERT_FALSE(pSecond->run.bHung) << pSecond->run.HowFar();
+  ASSERT_FALSE(pHeadless->run.bHung) << pHeadless->run.HowFar();
+  EXPECT_EQ(pSecond->run.iExitCode, 0) << pSecond->run.HowFar();
+  EXPECT_EQ(pHeadless->run.iExitCode, 0) << pHeadless->run.HowFar();
+  EXPECT_GT(CountLines(first.strTickSums), 2000u);
+  EXPECT_TRUE(first.strTickSums == pSecond->strTickSums) << "the windowed runs' tick sums differ";
+  EXPECT_TRUE(first.strTickSums == pHeadless->strTickSums) << "the window's and the off-screen run's tick sums differ";
+  EXPECT_NE(pHeadless->run.strOutput.find("UICB_Scene_RoundResults: the results leave"), std::string::npos)
+      << pHeadless->run.HowFar();
+
+  // Each shot: the same in both windowed runs, and as its golden picture.
+  for (const char* pszShot : kShots) {
+    SCOPED_TRACE(pszShot);
+    const std::string strFile = std::string(pszShot) + ".bmp";
+    const std::string strFirst = ReadText(first.shots / strFile);
+    ASSERT_FALSE(strFirst.empty()) << "no picture " << (first.shots / strFile);
+    EXPECT_TRUE(strFirst == ReadText(pSecond->shots / strFile)) << "the windowed runs' pictures differ";
+    goldentest::ExpectGoldenPicture(first.shots / strFile, ("FrontEnd_" + std::string(pszShot) + ".png").c_str(),
+                                    std::string("front end road ") + pszShot, kChannelTolerance, kMostDifferingShare);
+  }
+}
+
+// A scene file missing from the data stops the walk there: its message,
+// and a non-zero exit within the limit.
+TEST(QtShellFrontEndRoadTest, AMissingSceneFileStopsTheWalkWithItsMessage) {
+  const RoadRun road = TakeTheRoad("front_end_road_missing", false, {}, "UIData/menus/PQX_Home.scn");
+  ASSERT_FALSE(road.run.bHung) << road.run.HowFar();
+  EXPECT_NE(road.run.iExitCode, 0) << road.run.strOutput;
+  EXPECT_NE(road.run.strOutput.find("PQX_Home.scn"), std::string::npos) << road.run.strOutput;
+  EXPECT_EQ(road.run.strOutput.find("UICB_Scene_Home: entered"), std::string::npos) << road.run.strOutput;
+}
+
+}  // namespace
+}  // namespace qtshell_front_end_road_test
