@@ -99,6 +99,7 @@
 #include "qeb/xbase/XResourceLog.h"
 #include "qeb/xinput/QebRumbleOutput.h"
 #include "qeb/xnet/XAnalyticsManager.h"
+#include "qeb/xnet/XGoogleAnalyticsManagerImpl.h"
 #include "qeb/xnet/XCryptSymKeyFile.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/SceneScript.h"
@@ -875,14 +876,14 @@ void GameApp::StartAnalytics() {
   QebPtr<QebScript::Datum> pConfig = LoadServiceConfig("bootScripts:/AnalyticsConfig.txt");
   QEB_ASSERT(pConfig.Get() != NULL && "pConfig != NULL");
   if (!pConfig) Log(30, "GameApp", "bootScripts:/AnalyticsConfig.txt could not be read");
-  // The web analytics target reports through the HTTP manager; without it
-  // (not in this build) the default manager keeps the events.
-  static constexpr GUID kWebAnalytics = {
-      0x37124484, 0xAD40, 0x4D61, {0x9A, 0x8C, 0xDA, 0xDE, 0x21, 0xDA, 0xD4, 0x33}};
-  if (!GetAnalyticsManagerObject() && pConfig && Qebmo::GetInstance()->ResolveClass(kWebAnalytics) != nullptr)
-    CreateAnalyticsManager(kWebAnalytics, pConfig.Get());
+  // The web analytics target reports through the HTTP manager; its block of
+  // the configuration says whether it sends at all.
+  if (!GetAnalyticsManagerObject() && pConfig &&
+      Qebmo::GetInstance()->ResolveClass(CLSID_XGoogleAnalyticsManagerImpl) != nullptr &&
+      FAILED(CreateAnalyticsManager(CLSID_XGoogleAnalyticsManagerImpl, pConfig.Get())))
+    Log(30, "GameApp", "bootScripts:/AnalyticsConfig.txt has no \"Google\" block: no analytics are sent");
   if (!GetAnalyticsManagerObject()) {
-    Log(20, "GameApp", "The web analytics target is not available in this build: no analytics are sent");
+    Log(20, "GameApp", "The web analytics target could not be made: no analytics are sent");
     QebHelp::GetAnalyticsManager(true);
   }
   bool bDev = false;

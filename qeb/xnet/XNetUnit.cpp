@@ -9,12 +9,14 @@
 #include "qeb/xnet/XCryptPubKey.h"
 #include "qeb/xnet/XCryptRandom.h"
 #include "qeb/xnet/XCryptSymKey.h"
+#include "qeb/xnet/XGoogleAnalyticsManagerImpl.h"
 #include "qeb/xnet/XHttpLoginQuorla.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xnet/XHttpManagerCoreSteam.h"
 #include "qeb/xnet/XHttpRequestSteam.h"
 #include "qeb/xnet/XHttpRequestWinHttp.h"
 #include "qeb/xnet/XIp4Address.h"
+#include "qeb/xnet/XQuorlaAnalyticsManager.h"
 #include "qeb/xnet/XTcpConnection.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XNetUnit, "XNet", UNITID_XNet, 1);
@@ -44,4 +46,8 @@ void XCryptRegisterClasses() {
   QebClassManager::RegisterClass(&XCryptPriKey::c_class);
 }
 
-void XAnalyticsRegisterClasses() { QebClassManager::RegisterClass(&XAnalyticsManager::c_class); }
+void XAnalyticsRegisterClasses() {
+  QebClassManager::RegisterClass(&XAnalyticsManager::c_class);
+  QebClassManager::RegisterClass(&XQuorlaAnalyticsManager::c_class);
+  QebClassManager::RegisterClass(&XGoogleAnalyticsManagerImpl::c_class);
+}

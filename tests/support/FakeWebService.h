@@ -1,7 +1,9 @@
 // A web service of our own for tests, on 127.0.0.1: the directory, the
 // login (which checks the store ticket it is given) and the requests of
 // "ServerDataConfig.txt" (news list and articles, the game configuration,
-// statistics). It records every request. Answers scripted with Push come
+// statistics, match records), the web analytics batches (kCollectPath) and
+// the maker's statistics (below the directory's analytics URL). It records
+// every request. Answers scripted with Push come
 // first, in order, for the requests they match; everything else gets the
 // service's own answer.
 //
@@ -9,8 +11,11 @@
 // URLs name 127.0.0.1 so that the login may send tickets over plain HTTP.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -18,8 +23,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <netinet/in.h>
 
 #include "tests/qeb/xnet/LoopbackHttpServer.h"
 
@@ -52,6 +55,8 @@ class FakeWebService {
   static constexpr const char* kGamePath = "/game/";
   static constexpr const char* kBasePath = "v1/";
   static constexpr const char* kAuthPath = "auth";
+  static constexpr const char* kCollectPath = "/collect/";
+  static constexpr const char* kAnalyticsPath = "/analytics/";
 
   // On 127.0.0.1 and a free port, or on the address and port given (in host
   // order), for a client without the loopback override: the program, whose
@@ -65,8 +70,9 @@ class FakeWebService {
   static std::string Url(const std::string& path) { return "http://127.0.0.1" + path; }
   // The URL on the service's own address (and port, unless 80).
   std::string HostUrl(const std::string& path) const {
-    std::string url = "http://" + std::to_string(m_uAddress >> 24) + "." + std::to_string((m_uAddress >> 16) & 255) +
-                      "." + std::to_string((m_uAddress >> 8) & 255) + "." + std::to_string(m_uAddress & 255);
+    std::string url = "http://" + std::to_string(m_uAddress >> 24) + "." +
+                      std::to_string((m_uAddress >> 16) & 255) + "." +
+                      std::to_string((m_uAddress >> 8) & 255) + "." + std::to_string(m_uAddress & 255);
     if (GetPort() != 80) url += ":" + std::to_string(GetPort());
     return url + path;
   }
@@ -153,10 +159,12 @@ class FakeWebService {
     const std::string first = head.substr(0, uLine);
     const size_t uSpace = first.find(' ');
     request.method = first.substr(0, uSpace);
-    if (uSpace != std::string::npos) request.path = first.substr(uSpace + 1, first.find(' ', uSpace + 1) - uSpace - 1);
+    if (uSpace != std::string::npos)
+      request.path = first.substr(uSpace + 1, first.find(' ', uSpace + 1) - uSpace - 1);
     while (uLine != std::string::npos) {
       const size_t uNext = head.find("\r\n", uLine + 2);
-      const std::string line = head.substr(uLine + 2, uNext == std::string::npos ? std::string::npos : uNext - uLine - 2);
+      const std::string line =
+          head.substr(uLine + 2, uNext == std::string::npos ? std::string::npos : uNext - uLine - 2);
       const size_t uColon = line.find(':');
       if (uColon != std::string::npos) {
         size_t uValue = uColon + 1;
@@ -172,7 +180,8 @@ class FakeWebService {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Requests.push_back(request);
     for (auto it = m_Scripted.begin(); it != m_Scripted.end(); ++it) {
-      if (it->method != request.method || request.path.compare(0, it->prefix.size(), it->prefix) != 0) continue;
+      if (it->method != request.method || request.path.compare(0, it->prefix.size(), it->prefix) != 0)
+        continue;
       const std::string response = LoopbackHttpServer::Response(it->iStatus, it->body);
       m_Scripted.erase(it);
       return response;
@@ -186,7 +195,7 @@ class FakeWebService {
     if (request.method == "GET" && request.path == kDirectoryPath)
       return {200, "{\"game\": {\"url\": \"" + (m_bHostInUrls ? HostUrl(kGamePath) : Url(kGamePath)) +
                        "\"}, \"analytics\": {\"url\": \"" +
-                       (m_bHostInUrls ? HostUrl("/analytics/") : Url("/analytics/")) + "\"}}"};
+                       (m_bHostInUrls ? HostUrl(kAnalyticsPath) : Url(kAnalyticsPath)) + "\"}}"};
     if (request.method == "POST" && request.path == base + kAuthPath) {
       const std::string identifier = Member(request.body, "identifier");
       const std::string ticket = Member(request.body, "ticket");
@@ -195,6 +204,11 @@ class FakeWebService {
       const int iLogin = ++m_Logins[identifier];
       return {201, "{\"result\": {\"token\": \"" + TokenOf(identifier, iLogin) + "\", \"player_id\": 42}}"};
     }
+    // Both analytics services take whatever they are sent.
+    if (request.method == "POST" &&
+        (request.path.compare(0, std::strlen(kCollectPath), kCollectPath) == 0 ||
+         request.path.compare(0, std::strlen(kAnalyticsPath), kAnalyticsPath) == 0))
+      return {200, "{}"};
     if (request.path.compare(0, base.size(), base) != 0) return {404, "{}"};
     // Every request of the game carries the bearer token of a login.
     const std::string auth = request.Header("Authorization");
@@ -204,8 +218,9 @@ class FakeWebService {
       std::string list = "[";
       for (const Article& article : m_News[path.substr(14)]) {
         if (list.size() > 1) list += ", ";
-        list += "{\"id\": " + std::to_string(article.uId) + ", \"created_at\": " +
-                std::to_string(article.uCreatedAt) + ", \"title\": \"" + article.title + "\"}";
+        list += "{\"id\": " + std::to_string(article.uId) +
+                ", \"created_at\": " + std::to_string(article.uCreatedAt) + ", \"title\": \"" +
+                article.title + "\"}";
       }
       return {200, list + "]"};
     }
