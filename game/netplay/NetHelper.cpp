@@ -5,6 +5,8 @@
 #include "game/netplay/Platform.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebTimer.h"
+#include "qeb/xbase/XRandom.h"
 
 namespace {
 
@@ -189,4 +191,17 @@ uint8_t* NetHelper::ReceiveBuffer(const char* pszName, uint32_t& uSize, uint64_t
   std::memcpy(pCopy, static_cast<const QebPlatform::DataBuffer&>(bytes).begin(), uCount);
   uSize = uCount;
   return pCopy;
+}
+
+uint64_t NetHelper::MakeUniqueCode() {
+  static XRandom s_Random;
+  static bool s_bSeeded = false;
+  if (!s_bSeeded) {
+    s_Random.SeedFromClock();
+    s_bSeeded = true;
+  }
+  const uint32_t uHigh = s_Random.Draw();
+  const uint32_t uLow = static_cast<uint32_t>(QebGetTimeMs()) ^ s_Random.Draw();
+  if (uHigh == 0 && uLow == 0) return 1;
+  return (static_cast<uint64_t>(uHigh) << 32) | uLow;
 }

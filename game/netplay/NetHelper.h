@@ -28,6 +28,11 @@ class NetHelper {
   // rule; NaN gives 0.
   static uint16_t TruncateToUint16(float fValue);
 
+  // A code unlikely to repeat between devices and runs: the high word a
+  // random number, the low word the time in milliseconds XOR a second one
+  // (1 when both words come out 0). Not drawn from the logic's numbers.
+  static uint64_t MakeUniqueCode();
+
   static uint8_t* WriteUint32(uint8_t* pPos, const uint8_t* pEnd, uint32_t uValue);
   static uint8_t* WriteUint64(uint8_t* pPos, const uint8_t* pEnd, uint64_t uValue);
   static uint8_t* WriteByte(uint8_t* pPos, const uint8_t* pEnd, uint8_t uValue);

@@ -28,8 +28,8 @@ QebPtr<NetSetup>& NetSetupHeld() {
 
 NetSetup::NetSetup()
     : NetSingleService("NetSetup",
-                       "NetSetup: least form, the lobby flow runs, but a match entered starts no match tracking and "
-                       "the offline lobby does not seat the primary player by itself"),
+                       "NetSetup: least form, the lobby flow runs, but the offline lobby does not seat the primary "
+                       "player by itself"),
       m_pSendBuffer(std::make_unique<uint8_t[]>(kSendBufferSize)) {}
 
 HRESULT NetSetup::OnMessage(Message* pMsg) {

@@ -7,8 +7,8 @@
 // An engine service that the game flow creates at boot. Its update runs the
 // lobby flow: hosting, quick match, ranked and lobby searches, joining,
 // leaving and the access checks, on the platform's portal, finder and match
-// object. Least form: a match entered starts no match tracking, and the
-// offline lobby does not seat the primary player by itself. The global
+// object; a match entered starts its tracking on the web service. Least
+// form: the offline lobby does not seat the primary player by itself. The global
 // instance may be absent (GetInstance gives null).
 #pragma once
 

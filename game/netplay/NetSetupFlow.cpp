@@ -9,6 +9,7 @@
 #include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
@@ -644,10 +645,13 @@ void NetSetup::OnMatchEntered() {
   SendUmpireEnterPlay();
   const QebPlatform::Confab confab = Platform::GetConfab();
   NetGame::Init(confab, confab.IsValid() && confab.IsMaster());
+  if (NetDcDetect* pTracking = NetDcDetect::GetInstance())
+    pTracking->StartTracking(static_cast<int32_t>(GetLobbyKind()));
 }
 
 void NetSetup::OnMatchLeft() {
   SendUmpireLeavePlay();
+  if (NetDcDetect* pTracking = NetDcDetect::GetInstance()) pTracking->SetMatchFinished();
   NetGame::Shutdown();
 }
 

@@ -14,8 +14,7 @@
 inline constexpr GUID CLSID_XAnalyticsManager = {
     0xA11CDB2A, 0xF28D, 0x41AB, {0xB8, 0xD7, 0x7C, 0x91, 0x24, 0x3B, 0x24, 0x44}};
 
-class XAnalyticsManager : public QebObject<IXAnalyticsManager, QEB::OnHeap>,
-                          public QebSingleton<XAnalyticsManager> {
+class XAnalyticsManager : public QebObject<IXAnalyticsManager, QEB::OnHeap>, public QebSingleton<XAnalyticsManager> {
   QEB_DECLARE_SINGLETON_CLASS(XAnalyticsManager)
   QEB_BEGIN_INTERFACE_MAP(XAnalyticsManager)
   QEB_INTERFACE_ENTRY(IID_IXAnalyticsManager, IXAnalyticsManager)
@@ -52,15 +51,11 @@ class XAnalyticsManager : public QebObject<IXAnalyticsManager, QEB::OnHeap>,
   // The statistic operations of the maker's target, none offered here.
   virtual HRESULT RecordText(uint64_t, const char*, const char*, const char*) { return E_NOTIMPL; }
   virtual HRESULT RecordValue(uint64_t, const char*, const char*, int32_t, uint32_t) { return E_NOTIMPL; }
-  virtual HRESULT RecordWeaponText(uint64_t, const char*, const char*, const char*, const char*) {
-    return E_NOTIMPL;
-  }
+  virtual HRESULT RecordWeaponText(uint64_t, const char*, const char*, const char*, const char*) { return E_NOTIMPL; }
   virtual HRESULT RecordWeaponValue(uint64_t, const char*, const char*, const char*, int32_t, uint32_t) {
     return E_NOTIMPL;
   }
-  virtual HRESULT RecordMissionText(uint64_t, const char*, const char*, const char*, const char*) {
-    return E_NOTIMPL;
-  }
+  virtual HRESULT RecordMissionText(uint64_t, const char*, const char*, const char*, const char*) { return E_NOTIMPL; }
   virtual HRESULT RecordMissionValue(uint64_t, const char*, const char*, const char*, int32_t, uint32_t) {
     return E_NOTIMPL;
   }

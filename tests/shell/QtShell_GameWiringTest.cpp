@@ -335,7 +335,7 @@ constexpr const char* kGameWiringOnce[] = {
     "EffectsHelper: least form", "particle effects: 12 definitions, shader library with 7 groups",
     // The network services of the boot run that are not whole say so once
     // each (the ranked points are loaded when asked for).
-    "NetSetup: least form", "NetDcDetect: least form", "NetChat: least form",
+    "NetSetup: least form", "NetChat: least form",
     // The online platform boots on the offline store target up to its
     // storage, once.
     "Platform: storage running, the platform is online",

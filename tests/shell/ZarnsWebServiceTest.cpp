@@ -2,10 +2,11 @@
 // loopback store service: the normal start signs the player in, and at the
 // main menu the web-service login is made with the store's ticket, which
 // the web service checks with the store service; then the news list and
-// each of its articles are fetched, and the remote configuration is held.
-// Neither the token, nor the ticket, nor the envelope's keys show in the
-// program's output. (The analytics hits and match tracking are not part of
-// this run yet.)
+// each of its articles are fetched, and the remote configuration is held;
+// the web analytics target posts the "GameBooted" hit to the service's
+// collection address. Neither the token, nor the ticket, nor the
+// envelope's keys show in the program's output. (No online match is played
+// in this run, so match tracking is not part of it.)
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,6 +40,15 @@ std::string WebHttpConfig(const FakeWebService& web) {
          "\"; }\n    }\n}\n";
 }
 
+// The web analytics target configured for the web service's collection
+// address, before and after the login.
+std::string WebAnalyticsConfig(const FakeWebService& web) {
+  const std::string url = web.HostUrl(FakeWebService::kCollectPath);
+  return "AnalyticsConfig =\n{\n    Google =\n    {\n        MainUrl = \"" + url + "\";\n        CollectionUrl = \"" +
+         url + "\";\n        AppName = \"Zarns Test\";\n        AppID = \"UA-TEST-1\";\n        SendWait = 1;\n"
+         "        Steam = true;\n    }\n}\n";
+}
+
 TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemoteConfigurationHeld) {
   test_support::StoreServiceProcess store;
   ASSERT_TRUE(store.IsReady());
@@ -60,6 +70,7 @@ TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemo
   ScratchData data("web_service");
   shelltest::PrepareNormalStart(data, kWebStartKeys);
   data.Write("HttpConfig.txt", WebHttpConfig(web));
+  data.Write("AnalyticsConfig.txt", WebAnalyticsConfig(web));
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
@@ -86,6 +97,23 @@ TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemo
     EXPECT_FALSE(web.Find("GET", base + psz).empty()) << psz;
   }
   EXPECT_EQ(web.Find("GET", base + "config").size(), 1u);
+
+  // The analytics: the boot's hit, under the signed-in player's id, with
+  // the protocol's parameters in order and every value encoded.
+  bool bBooted = false;
+  for (const FakeWebService::Request& batch :
+       web.Find("POST", std::string(FakeWebService::kCollectPath) + "batch?z=")) {
+    const size_t uAt = batch.body.find("t=event&ea=GameBooted&ec=Game&an=Zarns%20Test&tid=UA-TEST-1&v=1&cid=");
+    if (uAt == std::string::npos) continue;
+    bBooted = true;
+    const std::string line = batch.body.substr(uAt, batch.body.find('\n', uAt) - uAt);
+    const size_t uCid = line.find("&cid=") + 5;
+    const std::string cid = line.substr(uCid, line.find('&', uCid) - uCid);
+    EXPECT_NE(cid, "0") << line;
+    EXPECT_EQ(line.substr(line.find('&', uCid)).rfind("&av=Steam&ua=Zarns%20Test%2fSteam", 0), 0u) << line;
+    EXPECT_EQ(batch.Header("user-agent"), "user_agent_string");
+  }
+  EXPECT_TRUE(bBooted) << "no GameBooted hit among " << web.GetRequests().size() << " requests\n" << out;
 
   // Secrets stay out of the output.
   const std::string identifier = FakeWebService::Member(logins.back().body, "identifier");

@@ -11,8 +11,6 @@
 // URLs name 127.0.0.1 so that the login may send tickets over plain HTTP.
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +21,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <netinet/in.h>
 
 #include "tests/qeb/xnet/LoopbackHttpServer.h"
 
@@ -57,6 +57,8 @@ class FakeWebService {
   static constexpr const char* kAuthPath = "auth";
   static constexpr const char* kCollectPath = "/collect/";
   static constexpr const char* kAnalyticsPath = "/analytics/";
+  // The identifier of the first match record the service makes.
+  static constexpr uint64_t kFirstMatchId = 9000;
 
   // On 127.0.0.1 and a free port, or on the address and port given (in host
   // order), for a client without the loopback override: the program, whose
@@ -70,9 +72,8 @@ class FakeWebService {
   static std::string Url(const std::string& path) { return "http://127.0.0.1" + path; }
   // The URL on the service's own address (and port, unless 80).
   std::string HostUrl(const std::string& path) const {
-    std::string url = "http://" + std::to_string(m_uAddress >> 24) + "." +
-                      std::to_string((m_uAddress >> 16) & 255) + "." +
-                      std::to_string((m_uAddress >> 8) & 255) + "." + std::to_string(m_uAddress & 255);
+    std::string url = "http://" + std::to_string(m_uAddress >> 24) + "." + std::to_string((m_uAddress >> 16) & 255) +
+                      "." + std::to_string((m_uAddress >> 8) & 255) + "." + std::to_string(m_uAddress & 255);
     if (GetPort() != 80) url += ":" + std::to_string(GetPort());
     return url + path;
   }
@@ -159,12 +160,10 @@ class FakeWebService {
     const std::string first = head.substr(0, uLine);
     const size_t uSpace = first.find(' ');
     request.method = first.substr(0, uSpace);
-    if (uSpace != std::string::npos)
-      request.path = first.substr(uSpace + 1, first.find(' ', uSpace + 1) - uSpace - 1);
+    if (uSpace != std::string::npos) request.path = first.substr(uSpace + 1, first.find(' ', uSpace + 1) - uSpace - 1);
     while (uLine != std::string::npos) {
       const size_t uNext = head.find("\r\n", uLine + 2);
-      const std::string line =
-          head.substr(uLine + 2, uNext == std::string::npos ? std::string::npos : uNext - uLine - 2);
+      const std::string line = head.substr(uLine + 2, uNext == std::string::npos ? std::string::npos : uNext - uLine - 2);
       const size_t uColon = line.find(':');
       if (uColon != std::string::npos) {
         size_t uValue = uColon + 1;
@@ -180,8 +179,7 @@ class FakeWebService {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Requests.push_back(request);
     for (auto it = m_Scripted.begin(); it != m_Scripted.end(); ++it) {
-      if (it->method != request.method || request.path.compare(0, it->prefix.size(), it->prefix) != 0)
-        continue;
+      if (it->method != request.method || request.path.compare(0, it->prefix.size(), it->prefix) != 0) continue;
       const std::string response = LoopbackHttpServer::Response(it->iStatus, it->body);
       m_Scripted.erase(it);
       return response;
@@ -205,9 +203,8 @@ class FakeWebService {
       return {201, "{\"result\": {\"token\": \"" + TokenOf(identifier, iLogin) + "\", \"player_id\": 42}}"};
     }
     // Both analytics services take whatever they are sent.
-    if (request.method == "POST" &&
-        (request.path.compare(0, std::strlen(kCollectPath), kCollectPath) == 0 ||
-         request.path.compare(0, std::strlen(kAnalyticsPath), kAnalyticsPath) == 0))
+    if (request.method == "POST" && (request.path.compare(0, std::strlen(kCollectPath), kCollectPath) == 0 ||
+                                     request.path.compare(0, std::strlen(kAnalyticsPath), kAnalyticsPath) == 0))
       return {200, "{}"};
     if (request.path.compare(0, base.size(), base) != 0) return {404, "{}"};
     // Every request of the game carries the bearer token of a login.
@@ -218,9 +215,8 @@ class FakeWebService {
       std::string list = "[";
       for (const Article& article : m_News[path.substr(14)]) {
         if (list.size() > 1) list += ", ";
-        list += "{\"id\": " + std::to_string(article.uId) +
-                ", \"created_at\": " + std::to_string(article.uCreatedAt) + ", \"title\": \"" +
-                article.title + "\"}";
+        list += "{\"id\": " + std::to_string(article.uId) + ", \"created_at\": " +
+                std::to_string(article.uCreatedAt) + ", \"title\": \"" + article.title + "\"}";
       }
       return {200, list + "]"};
     }
@@ -232,6 +228,15 @@ class FakeWebService {
       return {404, "{}"};
     }
     if (request.method == "GET" && path == "config") return {200, m_GameConfig};
+    // Match records: created with an identifier of the service's own,
+    // updated and read back by it.
+    if (request.method == "POST" && path == "matches") {
+      const std::string identifier = std::to_string(kFirstMatchId + m_Matches.size());
+      m_Matches[identifier] = request.body;
+      return {201, "{\"identifier\": \"" + identifier + "\"}"};
+    }
+    if ((request.method == "PUT" || request.method == "GET") && path.compare(0, 8, "matches/") == 0)
+      return {200, "{\"identifier\": \"" + path.substr(8) + "\", \"state\": \"recorded\"}"};
     if (request.method == "GET" && path == "stats")
       return {200, "{\"online_users\": 3, \"online_ranked_matches\": 1, \"online_unranked_matches\": 2}"};
     return {404, "{}"};
@@ -243,6 +248,7 @@ class FakeWebService {
   TicketCheck m_TicketCheck;
   std::map<std::string, std::vector<Article>> m_News;
   std::map<std::string, int> m_Logins;
+  std::map<std::string, std::string> m_Matches;
   bool m_bHostInUrls = false;
   std::string m_GameConfig = "{\"motd\": \"hello\"}";
   std::vector<Request> m_Requests;

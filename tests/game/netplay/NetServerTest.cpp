@@ -165,7 +165,10 @@ TEST_F(NetServerTest, A401RenewsTheLoginAndSendsTheSameRequestWithTheNewToken) {
     return i;
   });
   EXPECT_GT(iPendings, 2);
-  EXPECT_EQ(iResult, NetServer::kResult_Failed);  // the fake knows no matches: 404 after the renewal
+  // After the renewal the service records the match and names it.
+  EXPECT_EQ(iResult, NetServer::kResult_Done);
+  ASSERT_NE(pAnswer->FindChild("identifier"), nullptr);
+  EXPECT_STREQ(pAnswer->FindChild("identifier")->GetValueText(), std::to_string(FakeWebService::kFirstMatchId).c_str());
   const auto sent = m_Service.Find("POST", kBase + "matches");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].Header("Authorization"), "Bearer {" + FakeWebService::TokenOf(kId, 1) + "}");

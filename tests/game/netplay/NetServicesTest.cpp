@@ -9,6 +9,7 @@
 #include "game/netplay/NetStats.h"
 #include "game/netplay/NewsMan.h"
 #include "game/netplay/RemoteConfig.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -32,7 +33,10 @@ void NetServicesTestIdle(const char* pszName) {
 TEST(NetServicesTest, EveryBootServiceIsAnIdleSingleInstance) {
   NetSetup::Destroy();
   NetServicesTestIdle<NetSetup>("NetSetup");
+  // Match tracking holds its request's trees from the start.
+  QebScript::Datum::InitSystem();
   NetServicesTestIdle<NetDcDetect>("NetDcDetect");
+  QebScript::Datum::ShutdownSystem();
   NetServicesTestIdle<NetChat>("NetChat");
   NetServicesTestIdle<RemoteConfig>("RemoteConfig");
 }

@@ -32,6 +32,15 @@ std::string Entries(const std::string& extra = "", const std::string& name = "Za
 
 class XGoogleAnalyticsTest : public ::testing::Test {
  protected:
+  static constexpr uint64_t kA = google_analytics_test::kA;
+  static constexpr uint64_t kB = google_analytics_test::kB;
+  static std::string CollectUrl() { return google_analytics_test::CollectUrl(); }
+  static QebScript::Datum* Config(const std::string& entries) {
+    return google_analytics_test::Config(entries);
+  }
+  static std::string Entries(const std::string& extra = "", const std::string& name = "Zarns") {
+    return google_analytics_test::Entries(extra, name);
+  }
   void SetUp() override {
     QebScript::Datum::InitSystem();
     m_pClient = std::make_unique<FakeWebClient>(m_Service);
@@ -60,7 +69,7 @@ class XGoogleAnalyticsTest : public ::testing::Test {
 
 }  // namespace google_analytics_test
 
-using namespace google_analytics_test;
+using google_analytics_test::XGoogleAnalyticsTest;
 
 TEST_F(XGoogleAnalyticsTest, EachHitIsOneLineOfItsParametersInOrder) {
   ASSERT_EQ(m_pTarget->Initialise(Config(Entries())), 0);

@@ -32,6 +32,11 @@ std::string Compact(const std::string& json) {
 
 class XQuorlaAnalyticsTest : public ::testing::Test {
  protected:
+  static constexpr uint64_t kPlayer = quorla_analytics_test::kPlayer;
+  static QebScript::Datum* QuorlaConfig(const std::string& entries) {
+    return quorla_analytics_test::QuorlaConfig(entries);
+  }
+  static std::string Compact(const std::string& json) { return quorla_analytics_test::Compact(json); }
   void SetUp() override {
     QebScript::Datum::InitSystem();
     m_Service.SetTicketCheck([](const std::string&, const std::string&) { return true; });
@@ -69,7 +74,7 @@ class XQuorlaAnalyticsTest : public ::testing::Test {
 
 }  // namespace quorla_analytics_test
 
-using namespace quorla_analytics_test;
+using quorla_analytics_test::XQuorlaAnalyticsTest;
 
 TEST_F(XQuorlaAnalyticsTest, RecordsHoldTheirMembersInNameOrder) {
   ASSERT_EQ(m_pTarget->Initialise(QuorlaConfig("")), 0);
