@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qeb/qebscript/Datum.h"
@@ -51,12 +53,15 @@ class XGoogleAnalyticsTest : public ::testing::Test {
     m_pClient.reset();
     QebScript::Datum::ShutdownSystem();
   }
-  // One frame of the target, then the HTTP manager until nothing is in
-  // flight, then a frame that polls the finished batches.
+  // One frame of the target, then frames of the HTTP manager and the
+  // target until no batch is in flight (two seconds at most).
   void Send() {
     m_pTarget->Update(0.016f);
-    m_pClient->Settle();
-    m_pTarget->Update(0.0f);
+    for (int i = 0; i < 2000 && m_pTarget->GetSendingCount() > 0; ++i) {
+      m_pClient->Update();
+      m_pTarget->Update(0.0f);
+      if (m_pTarget->GetSendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   std::vector<FakeWebService::Request> Batches() {
     return m_Service.Find("POST", std::string(FakeWebService::kCollectPath) + "batch");
@@ -226,8 +231,7 @@ TEST_F(XGoogleAnalyticsTest, TheLoginBringsTheCollectionAddressAndThePlatformsVa
       0);
   m_pTarget->SendGameBooted(kA);
   // No login yet: the configured address serves.
-  m_pTarget->Update(0.016f);
-  m_pClient->Settle();
+  Send();
   ASSERT_EQ(Batches().size(), 1u);
   EXPECT_NE(Batches()[0].body.find("tid=UA-STEAM"), std::string::npos) << Batches()[0].body;
   // Once the login exists the collection address replaces it: this

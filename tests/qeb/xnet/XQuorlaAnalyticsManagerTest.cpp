@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qeb/qebscript/Datum.h"
@@ -57,11 +59,18 @@ class XQuorlaAnalyticsTest : public ::testing::Test {
         [pLogin] { return pLogin->GetLoginStatus(static_cast<uint32_t>(kPlayer), 0) == 4 ? 0 : 1; });
     m_pTarget->Update(0.0f);
   }
-  // A flush, the HTTP manager until nothing is in flight, and a poll.
+  // A flush; frames of the HTTP manager and the target until no batch is
+  // in flight (two seconds at most).
   void FlushAndSettle() {
     m_pTarget->Flush();
-    m_pClient->Settle();
-    m_pTarget->Update(0.0f);
+    Settle();
+  }
+  void Settle() {
+    for (int i = 0; i < 2000 && m_pTarget->IsBusy(); ++i) {
+      m_pClient->Update();
+      m_pTarget->Update(0.0f);
+      if (m_pTarget->IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   std::vector<FakeWebService::Request> Posts() {
     return m_Service.Find("POST", std::string(FakeWebService::kAnalyticsPath));
@@ -155,8 +164,7 @@ TEST_F(XQuorlaAnalyticsTest, AFailedBatchComesBackMergedAndAt401TheUserLogsInAga
   m_Service.Push("POST", FakeWebService::kAnalyticsPath, 500, "{}");
   m_pTarget->Flush();
   EXPECT_TRUE(m_pTarget->IsBusy());
-  m_pClient->Settle();
-  m_pTarget->Update(0.0f);
+  Settle();
   EXPECT_FALSE(m_pTarget->IsBusy());
   ASSERT_EQ(m_pTarget->GetQueuedCount(), 1u);
   m_pTarget->RecordIncrement(kPlayer, "r3", nullptr);
