@@ -4,9 +4,12 @@
 //
 // The profile manager owns every record: the signed-in user's (the web
 // profile, kept in the gamer's save under "Profile"), eight cached ones of
-// other players and one looked-up one. This build reaches no web service:
-// a requested download fails as unreachable (status -14) and nothing is
-// uploaded; the web profile loads from and saves to the save data.
+// other players and one looked-up one. Each is kept in step with the web
+// service through the client NetServer: "UpdateUser" downloads (GET) and
+// uploads (PUT) the signed-in user's own, "GetUser" downloads another's.
+// A download is merged into the record (and, for the web profile, into
+// the gamer's save and progress); the web profile uploads only after its
+// first successful download.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +39,34 @@ class PlayerProfile {
   // Reset, take the id and ask for its download.
   void AssignUser(uint64_t uUniqueId);
   void RequestLoad() { m_bLoadRequested = true; }
-  void RequestDownload() { m_bDownloadRequested = true; }
-  void RequestUpload() { m_bUploadRequested = true; }
+  // A download one second from now, into a new reply tree.
+  void RequestDownload();
+  // An upload (one second from now unless one is due already), its body
+  // built now.
+  void RequestUpload();
   // One step of the profile, each logic tick: the load from the save, the
-  // pending milestones, a download (none is reached here) and the save of
-  // a changed web profile.
+  // pending milestones, then at most one of the download, the upload and
+  // the save and upload of a changed web profile.
   void Update();
+  // The upload body: the record's web keys, the gamer's levels and the
+  // unlocked rewards that carry no experience. The tree's children are
+  // replaced.
+  void WriteServerData(QebScript::Datum* pTree);
+  // Merges a download reply into the record; the levels and rewards it
+  // lists go to the game's progress for the web profile only.
+  void ParseServerData(const QebScript::Datum* pReply);
+  // A training level's children as one "name:value,..." text.
+  static void FlattenLevelData(QebScript::Datum* pNode);
+  // The reverse: the pairs of the text become children of the node (a
+  // value not starting with "-" or a digit is text, one with "." a float,
+  // any other a whole number; a part without ":" is skipped).
+  static void ParseLevelData(QebScript::Datum* pNode, const char* pszText);
+  // Whether a name the web service sent may name a node of the save.
+  static bool IsSafeLevelName(const char* pszName);
+  // The clock of the exchange's timers (QebGetTimeSeconds unless a test
+  // gives its own; null goes back to it).
+  using Clock = float (*)();
+  static void SetClock(Clock pfnClock) { c_pfnClock = pfnClock; }
   void LoadFromSave();
   // The statistics of a "Profile" node (the keys the web service and the
   // save data use), each checked by type and range: a counter is a whole
@@ -94,6 +119,9 @@ class PlayerProfile {
   bool IsLoaded() const { return m_bLoaded; }
   bool IsLoadAttempted() const { return m_bLoadAttempted; }
   bool IsDownloadRequested() const { return m_bDownloadRequested; }
+  bool IsUploadRequested() const { return m_bUploadRequested; }
+  int32_t GetLastResult() const { return m_nLastResult; }
+  const QebScript::Datum* GetUploadData() const { return m_pUploadData.Get(); }
   bool IsWebProfile() const { return m_bIsWebProfile; }
   void SetWebProfile(bool b) { m_bIsWebProfile = b; }
   bool IsAwaitingFirstDownload() const { return m_bAwaitingFirstDownload; }
@@ -136,6 +164,13 @@ class PlayerProfile {
   bool TakeChanged() { return m_Changed.Take(); }
 
  private:
+  static float Now();
+  // The keys the save and the web share, from "current_level" to
+  // "highest_rank_achieved".
+  void WriteLevelAndCounters(QebScript::Datum* pNode) const;
+  // The "levels" and "rewards" of a reply into the gamer's progress.
+  void MergeLevels(const QebScript::Datum* pLevels);
+  void MergeRewards(const QebScript::Datum* pRewards) const;
   // The milestone's XP into the accumulators (count, done).
   void CountMilestone(const char* pszName, uint32_t uXP, uint32_t& uCount, float& fDone);
 
@@ -180,4 +215,5 @@ class PlayerProfile {
   bool m_bBusy = false;
   bool m_bAvailable = false;
   XTakeFlag m_Changed;
+  static inline Clock c_pfnClock = nullptr;
 };

@@ -33,13 +33,6 @@ XServiceClass ProfileMan::c_class(&s_ProfileManInfo, &Service::c_class, &QebCrea
 ProfileMan::ProfileMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("ProfileMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
-  static bool s_bNoted = false;
-  if (!s_bNoted) {
-    s_bNoted = true;
-    MatchFlowLog(
-        "ProfileMan: least form, no web exchange: experience, levels and results are kept in the save's "
-        "profile; nothing is downloaded, merged or uploaded");
-  }
   ResetState();
 }
 

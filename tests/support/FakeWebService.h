@@ -1,9 +1,10 @@
 // A web service of our own for tests, on 127.0.0.1: the directory, the
 // login (which checks the store ticket it is given) and the requests of
 // "ServerDataConfig.txt" (news list and articles, the game configuration,
-// statistics, match records), the web analytics batches (kCollectPath) and
-// the maker's statistics (below the directory's analytics URL). It records
-// every request. Answers scripted with Push come
+// statistics, match records, the player profiles "users/<id>"), the web
+// analytics batches (kCollectPath) and the maker's statistics (below the
+// directory's analytics URL). It records every request. Answers scripted
+// with Push come
 // first, in order, for the requests they match; everything else gets the
 // service's own answer.
 //
@@ -103,6 +104,18 @@ class FakeWebService {
   void SetGameConfig(const std::string& json) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_GameConfig = json;
+  }
+  // The profile a user id's "users/<id>" GET answers: the last PUT body,
+  // or this, with "identifier" first ({"identifier": "<id>"} for a user
+  // the service has not seen).
+  void SetProfile(const std::string& identifier, const std::string& json) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Profiles[identifier] = json;
+  }
+  std::string GetProfile(const std::string& identifier) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const auto it = m_Profiles.find(identifier);
+    return it != m_Profiles.end() ? it->second : std::string();
   }
   // The token of a user id's nth login (from 1).
   static std::string TokenOf(const std::string& identifier, int iLogin) {
@@ -237,6 +250,21 @@ class FakeWebService {
     }
     if ((request.method == "PUT" || request.method == "GET") && path.compare(0, 8, "matches/") == 0)
       return {200, "{\"identifier\": \"" + path.substr(8) + "\", \"state\": \"recorded\"}"};
+    if (path.compare(0, 6, "users/") == 0) {
+      const std::string identifier = path.substr(6);
+      if (request.method == "PUT") {
+        m_Profiles[identifier] = request.body;
+        return {200, "{}"};
+      }
+      if (request.method == "GET") {
+        const std::string stored = m_Profiles.count(identifier) != 0 ? m_Profiles[identifier] : "{}";
+        const size_t uOpen = stored.find('{');
+        const std::string rest = uOpen != std::string::npos ? stored.substr(uOpen + 1) : "}";
+        const bool bEmpty = rest.find_first_not_of(" \t\r\n") == std::string::npos ||
+                            rest[rest.find_first_not_of(" \t\r\n")] == '}';
+        return {200, "{\"identifier\": \"" + identifier + "\"" + (bEmpty ? "" : ", ") + rest};
+      }
+    }
     if (request.method == "GET" && path == "stats")
       return {200, "{\"online_users\": 3, \"online_ranked_matches\": 1, \"online_unranked_matches\": 2}"};
     return {404, "{}"};
@@ -249,6 +277,7 @@ class FakeWebService {
   std::map<std::string, std::vector<Article>> m_News;
   std::map<std::string, int> m_Logins;
   std::map<std::string, std::string> m_Matches;
+  std::map<std::string, std::string> m_Profiles;
   bool m_bHostInUrls = false;
   std::string m_GameConfig = "{\"motd\": \"hello\"}";
   std::vector<Request> m_Requests;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
@@ -17,12 +20,18 @@
 #include "game/netplay/NetSetup.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/saves/PlayerProfile.h"
+#include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/qebscript/DatumJson.h"
+#include "tests/support/FakeWebClient.h"
+#include "tests/support/FakeWebService.h"
 #include "tests/support/MatchSpecSetup.h"
+#include "tests/support/ScopedBootScripts.h"
 #include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/SourceData.h"
 
@@ -339,6 +348,10 @@ TEST_F(ProfileManLevelsTest, ANinthCachedPlayerTakesTheSlotAssignedFirst) {
 }
 
 
+// The clock of the profiles' exchange timers in these tests.
+float g_fExchangeNow = 100.0f;
+float ExchangeClock() { return g_fExchangeNow; }
+
 // The services a web profile needs to load from the save: level brackets,
 // the experience table, one milestone "Won" whose reward "Exp" carries
 // experience, and a signed-in login. Gamer 70's save holds the profile given.
@@ -352,15 +365,22 @@ struct MilestoneXPWorld {
     pMilestones->LoadMilestonesFrom(pMilestoneTree.Get());
     pServer->StartLogin(70, 7000);
     pServer->SetLoginState(NetServer::kLoginState_SignedIn);
+    PlayerProfile::SetClock(&ExchangeClock);
   }
   ~MilestoneXPWorld() {
+    PlayerProfile::SetClock(nullptr);
     pServer = nullptr;
     pMilestones = nullptr;
     pRewards = nullptr;
     pGroups = nullptr;
     GameOptions::SetDatum("XPRewards", nullptr);
   }
-  void Tick() { rProfiles.LogicalUpdate(fTime += 1.0f / 60.0f); }
+  // A tick, the exchange's clock half a second on: a download falls due
+  // two ticks after its request.
+  void Tick() {
+    g_fExchangeNow += 0.5f;
+    rProfiles.LogicalUpdate(fTime += 1.0f / 60.0f);
+  }
 
   ProfileMan& rProfiles;
   bool bAdded = false;
@@ -435,7 +455,7 @@ TEST_F(ProfileManLevelsTest, AProfileWithACompletedLevelStillReachesTheSave) {
   ASSERT_EQ(pWeb->GetCompletedLevels(), std::vector<std::string>{"Won"});
   pWeb->AddXP(100);
   m_Asserts.Clear();
-  world.Tick();
+  for (int i = 0; i < 6; ++i) world.Tick();  // the login's first download ends first
   EXPECT_FALSE(m_Asserts.HasExpression("cannot carry"));
   const QebPtr<QebScript::Datum> pMain = SaveGame::CloneMainData(70);
   SaveGame::Unlock();
@@ -443,6 +463,317 @@ TEST_F(ProfileManLevelsTest, AProfileWithACompletedLevelStillReachesTheSave) {
   const QebScript::Datum* pXP = pMain->Find("Profile.current_xp");
   EXPECT_STREQ(pXP != nullptr ? pXP->GetValueText() : "(none)", "220");
   EXPECT_EQ(pWeb->GetCompletedLevels(), std::vector<std::string>{"Won"});  // kept for the web
+}
+
+}  // namespace
+
+// The exchange with the web service: how a download merges into the
+// profile and the gamer's save, and the requests the profile's step makes.
+namespace {
+
+// A reply as the web service's client reads it from JSON.
+QebPtr<QebScript::Datum> Reply(const std::string& strJson) {
+  QebPtr<QebScript::Datum> pReply = new QebScript::Datum;
+  EXPECT_EQ(QebScript::FromJsonText(pReply.Get(), nullptr, strJson.c_str(), static_cast<uint32_t>(strJson.size())),
+            S_OK)
+      << strJson;
+  return pReply;
+}
+
+std::string SaveText(uint64_t uGamer, const char* pszPath) {
+  const QebPtr<QebScript::Datum> pMain = SaveGame::CloneMainData(uGamer);
+  SaveGame::Unlock();
+  const QebScript::Datum* pNode = pMain ? pMain->Find(pszPath) : nullptr;
+  return pNode != nullptr && pNode->GetValueText() != nullptr ? pNode->GetValueText() : "(none)";
+}
+
+class ProfileExchangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_fExchangeNow = 100.0f;
+    PlayerProfile::SetClock(&ExchangeClock);
+  }
+  void TearDown() override { PlayerProfile::SetClock(nullptr); }
+  QebAssertCapture m_Asserts;
+  QebPtr<ProfileMan> m_pProfiles = new ProfileMan;
+};
+
+TEST_F(ProfileExchangeTest, ADownloadKeepsTheHigherExperienceAndVehicleTimeAndTakesTheCounters) {
+  MilestoneXPWorld world(*m_pProfiles, "Profile = { }");
+  ASSERT_TRUE(world.bAdded);
+  PlayerProfile profile(70, 7000);
+  profile.SetWebProfile(true);
+  profile.AddXP(500);
+  profile.AddVehicleTime(1, 10.0f);
+  profile.AddVehicleKill(2);
+  profile.SetRankedKills(9);
+  profile.SetUnrankedWins(4);
+  profile.ParseServerData(Reply(R"({"identifier": "7000", "current_xp": 100, "current_level": 7,
+      "time_spent_in_tank": "5.0", "time_spent_in_helicopter": "2.5", "kills_in_helicopter": 3,
+      "ranked_kills": 2, "highest_rank_achieved": 0, "top_5_most_crafted_weapons": "4,7"})")
+                              .Get());
+  EXPECT_EQ(profile.GetXP(), 500u);               // lower: the profile's kept
+  EXPECT_EQ(profile.GetVehicleTime(1), 10.0f);    // lower: kept
+  EXPECT_EQ(profile.GetVehicleTime(2), 2.5f);     // higher: taken
+  EXPECT_EQ(profile.GetVehicleKills(2), 3u);
+  EXPECT_EQ(profile.GetRankedKills(), 2u);        // a counter is the service's
+  EXPECT_EQ(profile.GetUnrankedWins(), 0u);       // missing reads 0
+  EXPECT_EQ(profile.GetHighestRank(), 10u);       // 0 merges as 10
+  EXPECT_EQ(profile.GetLevel(), 1u);              // the web profile's level is its own
+  EXPECT_EQ(profile.GetTopCrafted(1), 7u);
+  EXPECT_EQ(profile.GetTopCrafted(2), 35u);
+  profile.ParseServerData(Reply(R"({"current_xp": 900})").Get());
+  EXPECT_EQ(profile.GetXP(), 900u);
+  // Another player's level is read as the service has it.
+  PlayerProfile other;
+  other.ParseServerData(Reply(R"({"current_level": 7})").Get());
+  EXPECT_EQ(other.GetLevel(), 7u);
+}
+
+TEST_F(ProfileExchangeTest, DownloadedLevelsReachTheSaveOnceAndOnlyForTheSignedInUser) {
+  MilestoneXPWorld world(*m_pProfiles, "TrainingInfo = { NextTrainingIndex = 0; Training3 = { Completed = 0; MedalTime = 0.0; } "
+                                       "Training4 = { Completed = 0; MedalTime = 30.0; } "
+                                       "Training5 = { Completed = 2; MedalTime = 10.0; } } "
+                                       "CampaignInfo = { Campaign04Completed = 0; } Profile = { }");
+  ASSERT_TRUE(world.bAdded);
+  const std::string strLevels = R"({"identifier": "7000", "levels": [
+      {"reference": "Training03", "level_data": "Completed:1,MedalTime:20.5"},
+      {"reference": "Training04", "level_data": "Completed:1,MedalTime:20.5"},
+      {"reference": "Training05", "level_data": "Completed:1,MedalTime:20.5"},
+      {"reference": "Campaign04", "level_data": "1"},
+      {"reference": "Challenge05", "level_data": "0"},
+      {"reference": "NextTrainingIndex", "level_data": "6"},
+      {"reference": "Training\"/../x", "level_data": "Completed:1"},
+      {"reference": "Campaign07"}],
+      "rewards": [{"reference": "Hat"}, {"reference": "NoSuchReward"}, {"reference": ""}]})";
+  const auto pRewardTree = Tree("Root = { Rewards = { Exp = { Type = \"XP\"; GUIName = \"g\"; XP = "
+                                "\"MultiplayerUnrankedWin\"; } Hat = { Type = \"Hat\"; GUIName = \"h\"; "
+                                "Unlocked = false; } } }");
+  world.pRewards->ClearRewards();
+  world.pRewards->LoadRewardsFrom(pRewardTree.Get());
+  ASSERT_NE(world.pRewards->FindRewardId("Hat"), RewardsMan::kInvalidId);
+  // Someone else's download changes nothing of the local player's.
+  PlayerProfile other(70, 8000);
+  other.ParseServerData(Reply(strLevels).Get());
+  EXPECT_EQ(SaveText(70, "TrainingInfo.Training3.Completed"), "0");
+  EXPECT_EQ(SaveText(70, "TrainingInfo.NextTrainingIndex"), "0");
+  EXPECT_FALSE(world.pRewards->IsRewardUnlocked(world.pRewards->FindRewardId("Hat")));
+  EXPECT_TRUE(other.GetCompletedLevels().empty());
+
+  PlayerProfile profile(70, 7000);
+  profile.SetWebProfile(true);
+  profile.ParseServerData(Reply(strLevels).Get());
+  profile.ParseServerData(Reply(strLevels).Get());
+  // Medal times: a stored 0 or a slower one takes the download's, a faster
+  // one stays; completion rises only.
+  EXPECT_EQ(SaveText(70, "TrainingInfo.Training3.MedalTime"), "20.500000");
+  EXPECT_EQ(SaveText(70, "TrainingInfo.Training4.MedalTime"), "20.500000");
+  EXPECT_EQ(SaveText(70, "TrainingInfo.Training5.MedalTime"), "10.0");
+  EXPECT_EQ(SaveText(70, "TrainingInfo.Training3.Completed"), "1");
+  EXPECT_EQ(SaveText(70, "TrainingInfo.Training5.Completed"), "2");
+  EXPECT_EQ(SaveText(70, "TrainingInfo.NextTrainingIndex"), "6");
+  EXPECT_EQ(SaveText(70, "CampaignInfo.Campaign04Completed"), "1");
+  // The campaign level once, the challenge at "0" not at all, the name a
+  // save cannot carry dropped.
+  EXPECT_EQ(profile.GetCompletedLevels(), std::vector<std::string>{"Campaign04"});
+  EXPECT_EQ(SaveText(70, "TrainingInfo.Training\"/../x.Completed"), "(none)");
+  // The rewards it names are granted; unknown names are passed over.
+  EXPECT_TRUE(world.pRewards->IsRewardUnlocked(world.pRewards->FindRewardId("Hat")));
+}
+
+TEST_F(ProfileExchangeTest, LevelNamesFromTheServiceMustBeShortPlainWords) {
+  EXPECT_TRUE(PlayerProfile::IsSafeLevelName("Training03"));
+  EXPECT_TRUE(PlayerProfile::IsSafeLevelName("Challenge_1"));
+  EXPECT_TRUE(PlayerProfile::IsSafeLevelName(std::string(64, 'a').c_str()));
+  for (const std::string& strBad : {std::string(), std::string(65, 'a'), std::string("a.b"), std::string("a b"),
+                                    std::string("x\"y"), std::string("Campaign04;"), std::string("\xc3\xa9")})
+    EXPECT_FALSE(PlayerProfile::IsSafeLevelName(strBad.c_str())) << strBad;
+  EXPECT_FALSE(PlayerProfile::IsSafeLevelName(nullptr));
+}
+
+TEST_F(ProfileExchangeTest, FlattenedLevelsReadBackAsTextFloatAndWholeNumber) {
+  QebPtr<QebScript::Datum> pLevel = new QebScript::Datum;
+  pLevel->Insert("Completed", "1");
+  pLevel->Insert("MedalTime", "35.200001");
+  PlayerProfile::FlattenLevelData(pLevel.Get());
+  EXPECT_EQ(pLevel->GetChildCount(), 0u);
+  EXPECT_STREQ(pLevel->GetValueText(), "Completed:1,MedalTime:35.200001");
+  QebPtr<QebScript::Datum> pBack = new QebScript::Datum;
+  PlayerProfile::ParseLevelData(pBack.Get(), "Completed:1,MedalTime:20.5,Name:abc,Neg:-3,NoColon,:x,Empty:");
+  ASSERT_EQ(pBack->GetChildCount(), 5u);
+  EXPECT_STREQ(pBack->FindChild("Completed")->GetValueText(), "1");
+  EXPECT_STREQ(pBack->FindChild("MedalTime")->GetValueText(), "20.500000");
+  EXPECT_STREQ(pBack->FindChild("Name")->GetValueText(), "abc");
+  EXPECT_NE(pBack->FindChild("Neg"), nullptr);
+  EXPECT_NE(pBack->FindChild("Empty"), nullptr);
+}
+
+TEST_F(ProfileExchangeTest, TheUploadBodyHasTheWebKeysInOrderAndTheFlattenedTrainingLevels) {
+  MilestoneXPWorld world(*m_pProfiles, "TrainingInfo = { LastTrainingIndex = 2; "
+                                       "Training3 = { Completed = 1; MedalTime = 35.200001; } } Profile = { }");
+  ASSERT_TRUE(world.bAdded);
+  PlayerProfile profile(70, 7000);
+  profile.AddXP(42);
+  profile.AddVehicleTime(9, 1.5f);
+  profile.AddVehicleKill(3);
+  profile.AddPendingMilestone("Won");
+  m_pProfiles->BuildMilestoneXPMap();
+  profile.ProcessPendingMilestones();
+  QebPtr<QebScript::Datum> pBody = new QebScript::Datum;
+  pBody->Insert("stale", "1");
+  profile.WriteServerData(pBody.Get());
+  const char* const kKeys[] = {
+      "current_level", "current_xp", "single_player_xp", "training_completition", "campaign_completition",
+      "bonus_completion", "challenge_completition", "ranked_won_games", "ranked_lost_games", "ranked_kills",
+      "ranked_deaths", "unranked_won_games", "unranked_lost_games", "unranked_kills", "unranked_deaths",
+      "highest_rank_achieved", "time_spent_in_tank", "time_spent_in_helicopter", "time_spent_in_mech",
+      "time_spent_in_brumball_car", "kills_in_tank", "kills_in_helicopter", "kills_in_mech", "kills_in_brumball_car",
+      "top_5_most_crafted_weapons", "levels", "rewards"};
+  ASSERT_EQ(pBody->GetChildCount(), std::size(kKeys));
+  for (uint32_t i = 0; i < std::size(kKeys); ++i) EXPECT_STREQ(pBody->GetChild(i)->GetNameText(), kKeys[i]) << i;
+  EXPECT_STREQ(pBody->FindChild("current_xp")->GetValueText(), "42");
+  EXPECT_STREQ(pBody->FindChild("time_spent_in_brumball_car")->GetValueText(), "1.500000");
+  EXPECT_STREQ(pBody->FindChild("kills_in_mech")->GetValueText(), "1");
+  const QebScript::Datum* pLevels = pBody->FindChild("levels");
+  EXPECT_STREQ(pLevels->FindChild("LastTrainingIndex")->GetValueText(), "2");
+  EXPECT_STREQ(pLevels->FindChild("Training3")->GetValueText(), "Completed:1,MedalTime:35.200001");
+  ASSERT_NE(pLevels->FindChild("Won"), nullptr);
+  EXPECT_STREQ(pLevels->FindChild("Won")->GetValueText(), "1");
+  // Without a training record there is no "levels".
+  PlayerProfile nobody;
+  nobody.WriteServerData(pBody.Get());
+  EXPECT_EQ(pBody->FindChild("levels"), nullptr);
+  EXPECT_NE(pBody->FindChild("rewards"), nullptr);
+}
+
+// Against the web service of our own: the profile's step downloads, merges
+// and uploads through the game's client.
+class ProfileExchangeServiceTest : public ProfileExchangeTest {
+ protected:
+  void SetUp() override {
+    ProfileExchangeTest::SetUp();
+    m_Service.SetTicketCheck([](const std::string&, const std::string&) { return true; });
+    m_pClient = std::make_unique<FakeWebClient>(m_Service);
+  }
+  void TearDown() override {
+    m_pClient.reset();
+    ProfileExchangeTest::TearDown();
+  }
+  // Gamer 70 (unique id 7000) logged in to the service through the world's
+  // client.
+  void LogIn(MilestoneXPWorld& world) {
+    world.pServer->SetLoginState(-1);
+    world.pServer->SetGamer(7000, 70);
+    m_pClient->Settle();
+    ASSERT_EQ(world.pServer->GetLoginState(), NetServer::kLoginState_LoggedIn);
+  }
+  // Steps of the profile (and frames of the HTTP layer) until the
+  // condition holds, the clock moving a tick each; two seconds at most.
+  template <typename Done>
+  bool StepUntil(const std::function<void()>& step, Done done) {
+    for (int i = 0; i < 2000; ++i) {
+      m_pClient->Update();
+      step();
+      if (done()) return true;
+      g_fExchangeNow += 1.0f / 60.0f;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  test_support::ScopedBootScripts m_Scripts;
+  FakeWebService m_Service;
+  std::unique_ptr<FakeWebClient> m_pClient;
+  const std::string m_strBase = std::string(FakeWebService::kGamePath) + FakeWebService::kBasePath;
+};
+
+TEST_F(ProfileExchangeServiceTest, AnotherPlayersProfileIsFetchedByIdAndOneOfAnotherUserIsRefused) {
+  MilestoneXPWorld world(*m_pProfiles, "Profile = { }");
+  LogIn(world);
+  m_Service.SetProfile("123", R"({"current_level": "6", "ranked_kills": "12"})");
+  PlayerProfile other;
+  other.AssignUser(123);
+  g_fExchangeNow += 0.5f;
+  other.Update();
+  EXPECT_TRUE(m_Service.Find("GET", m_strBase + "users/").empty());  // due one second after the request
+  ASSERT_TRUE(StepUntil([&] { other.Update(); }, [&] { return !other.IsDownloadRequested(); }));
+  EXPECT_EQ(other.GetStatus(), 0);
+  EXPECT_EQ(other.GetLevel(), 6u);
+  EXPECT_EQ(other.GetRankedKills(), 12u);
+  EXPECT_TRUE(other.IsLoaded());
+  const auto gets = m_Service.Find("GET", m_strBase + "users/123");
+  ASSERT_EQ(gets.size(), 1u);
+  EXPECT_EQ(gets[0].Header("Authorization"), "Bearer {" + FakeWebService::TokenOf("7000", 1) + "}");
+  EXPECT_TRUE(m_Service.Find("PUT", m_strBase + "users/").empty());  // only the web profile uploads
+
+  // A reply for another user: -13 and nothing merged.
+  m_Service.Push("GET", m_strBase + "users/124", 200, R"({"identifier": "999", "ranked_kills": "77"})");
+  other.AssignUser(124);
+  ASSERT_TRUE(StepUntil([&] { other.Update(); }, [&] { return !other.IsDownloadRequested(); }));
+  EXPECT_EQ(other.GetStatus(), ProfileMan::kStatus_NotOnServer);
+  EXPECT_EQ(other.GetRankedKills(), 0u);
+  // An empty reply, and an error status: -14.
+  m_Service.Push("GET", m_strBase + "users/125", 200, "{}");
+  other.AssignUser(125);
+  ASSERT_TRUE(StepUntil([&] { other.Update(); }, [&] { return !other.IsDownloadRequested(); }));
+  EXPECT_EQ(other.GetStatus(), ProfileMan::kStatus_ServerUnreachable);
+  m_Service.Push("GET", m_strBase + "users/126", 500, "{}");
+  other.AssignUser(126);
+  ASSERT_TRUE(StepUntil([&] { other.Update(); }, [&] { return !other.IsDownloadRequested(); }));
+  EXPECT_EQ(other.GetStatus(), ProfileMan::kStatus_ServerUnreachable);
+  EXPECT_EQ(other.GetLastResult(), NetServer::kResult_Failed);
+}
+
+TEST_F(ProfileExchangeServiceTest, TheWebProfileUploadsOnlyAfterItsFirstDownloadAndThenEachChange) {
+  MilestoneXPWorld world(*m_pProfiles, "Profile = { current_xp = 120; } "
+                                       "TrainingInfo = { Training3 = { Completed = 1; MedalTime = 35.200001; } }");
+  ASSERT_TRUE(world.bAdded);
+  LogIn(world);
+  m_Service.SetProfile("7000", R"({"current_xp": "50", "ranked_won_games": "3"})");
+  const auto tick = [&] { m_pProfiles->LogicalUpdate(g_fExchangeNow); };
+  tick();
+  PlayerProfile* pWeb = m_pProfiles->GetWebProfile();
+  ASSERT_NE(pWeb, nullptr);
+  ASSERT_TRUE(StepUntil(tick, [&] { return pWeb->IsLoadAttempted() && pWeb->IsDownloadRequested(); }));
+  // A change while the download waits is neither saved nor uploaded.
+  pWeb->AddXP(5);
+  ASSERT_TRUE(StepUntil(tick, [&] { return !pWeb->IsDownloadRequested(); }));
+  EXPECT_TRUE(m_Service.Find("PUT", m_strBase + "users/").empty());
+  EXPECT_EQ(SaveText(70, "Profile.current_xp"), "125");  // the download's save, the higher XP kept
+  EXPECT_EQ(pWeb->GetRankedWins(), 3u);
+  EXPECT_FALSE(pWeb->IsAwaitingFirstDownload());
+  // The first download brings one upload, a second later.
+  ASSERT_TRUE(pWeb->IsUploadRequested());
+  ASSERT_TRUE(StepUntil(tick, [&] { return !pWeb->IsUploadRequested(); }));
+  auto puts = m_Service.Find("PUT", m_strBase + "users/7000");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(FakeWebService::Member(puts[0].body, "current_xp"), "125");
+  EXPECT_NE(puts[0].body.find("\"Training3\" : \"Completed:1,MedalTime:35.200001\""), std::string::npos)
+      << puts[0].body;
+  EXPECT_EQ(pWeb->GetLastResult(), NetServer::kResult_Done);
+  // A later change is saved and uploaded; a failed upload is dropped.
+  pWeb->AddXP(100);
+  ASSERT_TRUE(StepUntil(tick, [&] { return m_Service.Find("PUT", m_strBase + "users/7000").size() == 2u; }));
+  EXPECT_EQ(FakeWebService::Member(m_Service.Find("PUT", m_strBase + "users/7000")[1].body, "current_xp"), "225");
+  EXPECT_EQ(SaveText(70, "Profile.current_xp"), "225");
+  ASSERT_TRUE(StepUntil(tick, [&] { return !pWeb->IsUploadRequested(); }));
+  m_Service.Push("PUT", m_strBase + "users/7000", 500, "{}");
+  pWeb->AddXP(1);
+  ASSERT_TRUE(StepUntil(tick, [&] { return m_Service.Find("PUT", m_strBase + "users/7000").size() == 3u; }));
+  ASSERT_TRUE(StepUntil(tick, [&] { return !pWeb->IsUploadRequested(); }));
+  EXPECT_EQ(pWeb->GetLastResult(), NetServer::kResult_Failed);
+  for (int i = 0; i < 180; ++i) tick(), g_fExchangeNow += 1.0f / 60.0f;
+  EXPECT_EQ(m_Service.Find("PUT", m_strBase + "users/7000").size(), 3u);  // no retry
+}
+
+TEST_F(ProfileExchangeTest, WithoutTheWebServicesClientADownloadFailsAsUnreachable) {
+  PlayerProfile other;
+  other.AssignUser(5);
+  g_fExchangeNow += 2.0f;
+  ASSERT_EQ(NetServer::GetInstance(), nullptr);
+  other.Update();
+  EXPECT_FALSE(other.IsDownloadRequested());
+  EXPECT_EQ(other.GetStatus(), ProfileMan::kStatus_ServerUnreachable);
+  EXPECT_EQ(other.GetLastResult(), NetServer::kResult_NotPossible);
 }
 
 }  // namespace
