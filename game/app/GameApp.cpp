@@ -541,7 +541,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 11. Every option.
   ParseCommandLine(*pCmdLine);
   if (m_LobbyId == 0) m_LobbyId = m_Options.GetLobbyId();
-  NetServer::SetDevServerDefault(m_Options.UsesDevServer());
+  if (m_Options.UsesDevServer()) NetServer::SetDevServer(true);
   m_Region = m_Options.GetRegion();
   if (!m_Options.IsRenderEnabled()) SetRenderEnabled(false);
 

@@ -43,6 +43,12 @@ NetServer::~NetServer() {
 
 float NetServer::Now() { return c_pfnClock ? c_pfnClock() : QebGetTimeSeconds(); }
 
+bool NetServer::RequestSlot::IsRetryDue() const {
+  if (bFree || iStatus == kResult_Done) return true;
+  const float fDue = fStartTime + fBackOff;
+  return Now() > fDue;
+}
+
 void NetServer::Initialise() {
   m_ServerConfig = QebScript::Datum::Load("scripts:/ServerDataConfig.txt");
   if (!m_ServerConfig) Report(__LINE__, "m_ServerConfig");
@@ -205,7 +211,7 @@ int32_t NetServer::Request(uint64_t uKey, const char* pszDataName, QebScript::Da
 
   Slot& slot = m_Slots[iIndex];
   if (slot.iStatus == kResult_Failed) {
-    if (slot.fStartTime + slot.fBackOff >= Now()) return kResult_NotPossible;
+    if (!slot.IsRetryDue()) return kResult_NotPossible;
     slot.fBackOff = slot.fBackOff < 0.1f ? kFirstBackOff : std::min(slot.fBackOff * 2.0f, kLongestBackOff);
     const float fBackOff = slot.fBackOff;
     const int32_t iResult = Send(slot, uKey, uRequestKey, path, pBody, pszMethod);

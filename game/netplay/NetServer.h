@@ -49,10 +49,10 @@ class NetServer : public NetSingleService<NetServer> {
   static constexpr int32_t kLoginState_LoggedIn = 4;
   static constexpr int32_t kLoginState_Unreachable = 5;
 
-  // The development endpoints ("/DEVSERVER"): the start-up sets the
-  // default that every new client takes.
-  static void SetDevServerDefault(bool bDevServer) { c_bDevServerDefault = bDevServer; }
-  void SetDevServer(bool bDevServer) { m_bDevServer = bDevServer; }
+  // The development endpoints ("/DEVSERVER"): one flag for the process,
+  // which a client reads when it configures itself (at its construction).
+  static void SetDevServer(bool bDevServer) { c_bDevServer = bDevServer; }
+  static bool IsDevServerSet() { return c_bDevServer; }
   bool IsDevServer() const { return m_bDevServer; }
 
   // A web request: the gamer key (the unique id), the data name, the
@@ -115,8 +115,14 @@ class NetServer : public NetSingleService<NetServer> {
   float GetSlotBackOff(int32_t iIndex) const { return m_Slots[iIndex].fBackOff; }
   QebScript::Datum* GetServerConfig() const { return m_ServerConfig.Get(); }
 
- private:
-  struct Slot {
+ public:
+  // One request slot. A request that ended with an error status is sent
+  // again only once its retry is due.
+  struct RequestSlot {
+    // Free, or ended well: due. Else due once the clock is past the start
+    // time plus the retry delay.
+    bool IsRetryDue() const;
+
     QebPtr<IXHttpRequest> Request;
     XHttpRequestInfo Info;
     QebPtr<QebScript::Datum> Body;  // the caller's body, copied afresh for each send
@@ -125,10 +131,13 @@ class NetServer : public NetSingleService<NetServer> {
     int32_t iLoginRetries = 0;
     float fStartTime = 0.0f;
     int32_t iStatus = 0;
-    float fBackOff = 0.0f;
+    float fBackOff = 0.0f;  // the retry delay
     bool bReauthorising = false;
     bool bFree = true;
   };
+  using Slot = RequestSlot;
+
+ private:
 
   void Initialise();
   void FreeSlots();
@@ -148,10 +157,10 @@ class NetServer : public NetSingleService<NetServer> {
   Slot m_Slots[kMaxRequests];
   QebPtr<QebScript::Datum> m_ServerConfig;
   bool m_bLoginStarted = false;
-  bool m_bDevServer = c_bDevServerDefault;
+  bool m_bDevServer = c_bDevServer;
   int32_t m_iFixedLoginState = -1;
   bool m_bToldLoggedIn = false;
   std::string m_strFixedAddress;
-  static inline bool c_bDevServerDefault = false;
+  static inline bool c_bDevServer = false;
   static inline Clock c_pfnClock = nullptr;
 };

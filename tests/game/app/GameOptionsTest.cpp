@@ -166,3 +166,24 @@ TEST(GameOptionsLoadTest, UnreadableFileIsReportedAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The development-service switch: off without the option, on with it in
+// any letter case.
+TEST(GameCommandLineDevServerTest, TheOptionInAnyCaseSetsTheSwitch) {
+  GameOptions::Create();
+  {
+    GameCommandLineOptions options;
+    options.ParseArgument("/NOSOUND");
+    EXPECT_FALSE(options.UsesDevServer());
+  }
+  for (const char* pszArg : {"/DEVSERVER", "/devserver", "/DevServer"}) {
+    GameCommandLineOptions options;
+    options.ParseArgument(pszArg);
+    EXPECT_TRUE(options.UsesDevServer()) << pszArg;
+  }
+  GameOptions::Release();
+}
+
+}  // namespace

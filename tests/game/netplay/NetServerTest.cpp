@@ -230,9 +230,9 @@ TEST_F(NetServerTest, DevServerSelectsTheDevelopmentLogin) {
   m_pServer = nullptr;
   m_pClient.reset();
   m_pClient = std::make_unique<FakeWebClient>(m_Service);
-  NetServer::SetDevServerDefault(true);
+  NetServer::SetDevServer(true);
   m_pServer = new NetServer;
-  NetServer::SetDevServerDefault(false);
+  NetServer::SetDevServer(false);
   EXPECT_TRUE(m_pServer->IsDevServer());
   EXPECT_EQ(m_pClient->Manager()->GetFlag(), 1);
   EXPECT_EQ(m_pClient->Manager()->GetDevFlag(), 1);
@@ -275,3 +275,38 @@ TEST_F(NetServerTest, TheLoginCarriesTheStoreServicesTicket) {
   EXPECT_FALSE(test_support::StoreTicketBelongs(store.GetSocket(), uUser, std::string(128, '0')));
   sys::StoreShutdown();
 }
+
+namespace {
+
+// The retry test of a slot, on the test clock.
+TEST(NetServerRetryTest, AFreeOrWellEndedSlotIsDueAndAFailedOneOnceItsDelayIsOver) {
+  NetServer::SetClock(&ServerTestClock);
+  const struct {
+    bool bFree;
+    int32_t iStatus;
+    float fStart, fDelay, fNow;
+    bool bDue;
+  } kCases[] = {
+      {true, -1, 500.0f, 3600.0f, 100.0f, true},   // free: always due
+      {false, 0, 500.0f, 3600.0f, 100.0f, true},   // ended well
+      {false, -1, 100.0f, 30.0f, 130.0f, false},   // equal is not later
+      {false, -1, 100.0f, 30.0f, 130.5f, true},
+      {false, -1, 100.0f, 0.0f, 100.0f, false},    // no delay: once the clock moved
+      {false, -1, 100.0f, 0.0f, 100.01f, true},
+      {false, -2, 100.0f, 30.0f, 129.0f, false},
+      {false, 1, 100.0f, 30.0f, 131.0f, true},
+  };
+  for (const auto& c : kCases) {
+    NetServer::RequestSlot slot;
+    slot.bFree = c.bFree;
+    slot.iStatus = c.iStatus;
+    slot.fStartTime = c.fStart;
+    slot.fBackOff = c.fDelay;
+    g_fServerNow = c.fNow;
+    EXPECT_EQ(slot.IsRetryDue(), c.bDue) << c.bFree << " " << c.iStatus << " " << c.fStart << "+" << c.fDelay
+                                         << " at " << c.fNow;
+  }
+  NetServer::SetClock(nullptr);
+}
+
+}  // namespace

@@ -45,14 +45,13 @@ TEST(NetServicesTest, TheDevServerSwitchAndNoStatisticsOverlay) {
   QebAssertCapture asserts;  // no ServerDataConfig.txt here
   QebPtr<NetServer> pServer = new NetServer;
   EXPECT_FALSE(pServer->IsDevServer());
-  pServer->SetDevServer(true);
-  EXPECT_TRUE(pServer->IsDevServer());
-  pServer = nullptr;
-  // "/DEVSERVER" at start-up: the client made at boot uses the development endpoints.
-  NetServer::SetDevServerDefault(true);
+  // "/DEVSERVER" at start-up: a client configured after it uses the
+  // development endpoints; one made before keeps its own.
+  NetServer::SetDevServer(true);
+  EXPECT_FALSE(pServer->IsDevServer());
   pServer = new NetServer;
   EXPECT_TRUE(pServer->IsDevServer());
-  NetServer::SetDevServerDefault(false);
+  NetServer::SetDevServer(false);
   EXPECT_EQ(NetStats::GetInstance(), nullptr);
 }
 
