@@ -324,26 +324,29 @@ void NetLeaderboards::Update() {
       m_bWriteAfterAccess = false;
       return;
     case kState_Enumerating: {
-      if (!Answered(m_Enumeration, bSuccess)) return;
-      if (bSuccess) {
-        TakeEnumeration(AnswersOf(m_Enumeration));
-        m_Enumeration = QebPlatform::Gopher();
-        m_uState = kState_Idle;
+      // The list's answer, once it is in; a list request the platform did
+      // not take leaves the state as it is, and the waiting write and read
+      // are issued again (each asks for the list again).
+      if (m_Enumeration.IsValid()) {
+        if (!Answered(m_Enumeration, bSuccess)) return;
+        if (bSuccess) {
+          TakeEnumeration(AnswersOf(m_Enumeration));
+          m_Enumeration = QebPlatform::Gopher();
+          m_uState = kState_Idle;
+        }
       }
+      // The write first, then the read (whose request then takes the
+      // shared handle).
       if (m_bWriteAfterEnumeration) {
         m_bWriteAfterEnumeration = false;
-        if (m_bEnumerated) {
-          const PendingWrite write = m_Write;
-          WriteScore(write.strBoard.c_str(), write.strColumn.c_str(), write.iValue);
-        }
+        const PendingWrite write = m_Write;
+        WriteScore(write.strBoard.c_str(), write.strColumn.c_str(), write.iValue);
       }
       if (m_bReadAfterEnumeration) {
         m_bReadAfterEnumeration = false;
-        if (m_bEnumerated && m_uState == kState_Idle) {
-          bool bWaiting = false;
-          const std::string strBoard = m_strBoard, strFilter = m_strFilter;
-          ReadLeaderboard(strBoard.c_str(), strFilter.c_str(), m_uStartRank, m_bSuppress, bWaiting);
-        }
+        bool bWaiting = false;
+        const std::string strBoard = m_strBoard, strFilter = m_strFilter;
+        ReadLeaderboard(strBoard.c_str(), strFilter.c_str(), m_uStartRank, m_bSuppress, bWaiting);
       }
       return;
     }

@@ -295,4 +295,31 @@ TEST_F(NetLeaderboardsStackTest, AWriteReachesTheBoardAndItsTwinAndReadsWaitForA
   EXPECT_TRUE(pBoards->IsIdle());
 }
 
+// A write and a read that both wait for the list of boards: once the list
+// is in, the step sends the write and then the read, whose request takes
+// the shared handle; both waits are over, and the write reaches the board.
+TEST_F(NetLeaderboardsStackTest, AWriteAndAReadWaitingForTheListAreBothSentTheWriteFirst) {
+  Boards* pBoards = Boards::GetInstance();
+  bool bWaiting = false;
+  pBoards->ReadLeaderboard("Training1", "All", 1, true, bWaiting);  // access first
+  ASSERT_TRUE(PumpUntil([&] { return pBoards->IsIdle(); }));
+  ASSERT_TRUE(pBoards->HasAccess());
+  ASSERT_FALSE(pBoards->IsEnumerated());
+  pBoards->WriteScore("Training1", "Time", 47000);
+  pBoards->ReadLeaderboard("Training1", "All", 1, true, bWaiting);
+  EXPECT_FALSE(bWaiting);
+  EXPECT_EQ(pBoards->GetState(), Boards::kState_Enumerating);
+  EXPECT_EQ(pBoards->GetPendingRequestWord(0), 1u);
+  EXPECT_EQ(pBoards->GetPendingRequestWord(1), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return pBoards->GetState() != Boards::kState_Enumerating; }));
+  EXPECT_EQ(pBoards->GetState(), Boards::kState_Reading);
+  EXPECT_EQ(pBoards->GetPendingRequestWord(1), 0u);
+  EXPECT_TRUE(pBoards->IsEnumerated());
+  ASSERT_TRUE(PumpUntil(
+      [&] { return m_Service.GetLog().find("47000 uploaded to leaderboard \"Training1\"") != std::string::npos; }))
+      << m_Service.GetLog();
+  ASSERT_TRUE(PumpUntil([&] { return pBoards->IsIdle(); }));
+  EXPECT_EQ(pBoards->GetReadBoard(), "Training1");
+}
+
 }  // namespace
