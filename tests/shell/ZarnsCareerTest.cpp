@@ -23,6 +23,10 @@
 // second won match reads them back, completes none again and adds its own
 // experience. The test writes each run's save time (from the round's end
 // to the file saved).
+// Without the web service a won run completes its milestones and keeps its
+// experience in the save; the next run that reaches the service (our own,
+// tests/support) downloads the profile, uploads the experience that waited
+// and then its own win's ("UpdateUser", "current_xp").
 // And a run killed while it writes its save (the save an older version's
 // file gets at once when it is loaded), at twenty delays after the write
 // starts: each file is one whole generation, and the next run loads
@@ -31,9 +35,11 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -41,8 +47,12 @@
 #include <vector>
 
 #include "tests/shell/OlderSaveFile.h"
+#include "tests/shell/WebServiceRun.h"
 #include "tests/shell/WonMissionRun.h"
+#include "tests/support/FakeWebService.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/StoreServiceProcess.h"
+#include "tests/support/StoreTicketCheck.h"
 
 namespace {
 
@@ -468,6 +478,91 @@ TEST(ZarnsCareerTest, ASecondWonRunKeepsTheFirstAsTheGenerationBeforeAndPlaysThe
   const std::string strFirstSums = data.Read("sums_first.txt"), strSecondSums = data.Read("sums_second.txt");
   ASSERT_FALSE(strFirstSums.empty());
   EXPECT_TRUE(strFirstSums == strSecondSums) << "the two runs' matches differ";
+}
+
+TEST(ZarnsCareerTest, ExperienceEarnedWithoutTheWebServiceIsUploadedByTheNextRunThatReachesIt) {
+  // Each run has a store service of its own, whose first logon is the same
+  // player each time; the web service checks the tickets with the store of
+  // the run.
+  std::unique_ptr<test_support::StoreServiceProcess> pStore;
+  FakeWebService web(shelltest::WebServiceAddress(), 80);
+  if (web.GetPort() == 0) GTEST_SKIP() << "port 80 of " << web.HostUrl("") << " cannot be listened on here";
+  web.SetHostInUrls(true);
+  web.SetTicketCheck([&pStore](const std::string& identifier, const std::string& ticket) {
+    return pStore && test_support::StoreTicketBelongs(pStore->GetSocket(),
+                                                      std::strtoull(identifier.c_str(), nullptr, 10), ticket);
+  });
+  const auto NewStore = [&pStore] {
+    pStore.reset();
+    pStore = std::make_unique<test_support::StoreServiceProcess>();
+    return pStore->IsReady() ? std::vector<std::string>{"ZARNS_STORE_SOCKET=" + pStore->GetSocket()}
+                             : std::vector<std::string>{};
+  };
+  ScratchData data("career_web");  // a copy of its own: the level is baked again
+  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+  ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
+
+  // The data's own configuration names no web service.
+  std::vector<std::string> env = NewStore();
+  ASSERT_FALSE(env.empty());
+  const RunResult offline = data.RunUntil({}, env, 3.0 * iSeconds, shelltest::WonMissionSaved);
+  ASSERT_FALSE(offline.bHung) << offline.HowFar();
+  EXPECT_EQ(shelltest::FirstOutOfOrder(offline.strOutput,
+                                       {"MilestoneMan: milestone FirstBlood completed",
+                                        "ProfileMan: match end: MultiplayerUnrankedWin gives 100 XP; level 2",
+                                        "MilestoneMan: milestone FirstWin completed",
+                                        "MilestoneMan: milestone Veteran completed", "MainData is saved"}),
+            "")
+      << offline.strOutput;
+  EXPECT_EQ(offline.strOutput.find("PlayerProfile: the profile is uploaded"), std::string::npos);
+  EXPECT_TRUE(web.GetRequests().empty());
+
+  // With the service: the run ends once its win's experience is uploaded.
+  data.Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
+  env = NewStore();
+  ASSERT_FALSE(env.empty());
+  // (or, without one, 30 s after the save).
+  std::chrono::steady_clock::time_point saved{};
+  const RunResult online = data.RunUntil({}, env, 3.0 * iSeconds, [&saved](const std::string& strOutput) {
+    if (!shelltest::WonMissionSaved(strOutput)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (saved == std::chrono::steady_clock::time_point{}) saved = now;
+    const size_t uOver = strOutput.find(shelltest::kWonMissionRoundOver);
+    return strOutput.find("PlayerProfile: the profile is uploaded: level ", uOver) != std::string::npos ||
+           strOutput.find("PlayerProfile: the profile's upload failed", uOver) != std::string::npos ||
+           now - saved > std::chrono::seconds(30);
+  });
+  ASSERT_FALSE(online.bHung) << online.HowFar();
+  EXPECT_EQ(shelltest::FirstOutOfOrder(online.strOutput,
+                                       {"PlayerProfile: the save's profile is read: level 2 with 100 XP",
+                                        "NetServer: logged in to the web service",
+                                        "PlayerProfile:  **** ParseServerData   DONE",
+                                        "PlayerProfile: the profile is uploaded: level 2 with 100 XP",
+                                        "ProfileMan: match end: MultiplayerUnrankedWin gives 100 XP; level ",
+                                        "PlayerProfile: the profile is uploaded: level "}),
+            "")
+      << online.strOutput;
+  for (const char* pszName : {"FirstWin", "FirstBlood", "Veteran"})
+    EXPECT_EQ(online.strOutput.find(std::string("milestone ") + pszName + " completed"), std::string::npos) << pszName;
+  unsigned uLevel = 0;
+  EXPECT_EQ(CareerXPInAll(online.strOutput, uLevel), 200);
+
+  const std::string base = std::string(FakeWebService::kGamePath) + FakeWebService::kBasePath;
+  const auto logins = web.Find("POST", base + FakeWebService::kAuthPath);
+  ASSERT_FALSE(logins.empty());
+  const std::string identifier = FakeWebService::Member(logins.back().body, "identifier");
+  ASSERT_FALSE(identifier.empty());
+  EXPECT_FALSE(web.Find("GET", base + "users/" + identifier).empty());
+  const auto puts = web.Find("PUT", base + "users/" + identifier);
+  ASSERT_GE(puts.size(), 2u);
+  // The first upload, after the first download, carries what waited; the
+  // last the second win's.
+  EXPECT_EQ(FakeWebService::Member(puts.front().body, "current_xp"), "100");
+  EXPECT_EQ(FakeWebService::Member(puts.front().body, "current_level"), "2");
+  EXPECT_EQ(FakeWebService::Member(puts.back().body, "current_xp"), "200");
+  EXPECT_EQ(FakeWebService::Member(puts.back().body, "current_level"), std::to_string(uLevel));
+  // The token stays out of the output.
+  EXPECT_EQ(online.strOutput.find("tok-"), std::string::npos);
 }
 
 }  // namespace

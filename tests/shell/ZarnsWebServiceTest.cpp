@@ -15,6 +15,7 @@
 
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/WebServiceRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/FakeWebService.h"
 #include "tests/support/StoreServiceProcess.h"
@@ -27,18 +28,6 @@ using zarnstest::ScratchData;
 
 // Enter on the start screen, as the home scene's test presses it.
 constexpr const char* kWebStartKeys = "# tick key state\n900 28 down\n910 28 up\n";
-
-std::string WebHttpConfig(const FakeWebService& web) {
-  return std::string("HttpConfig =\n{\n    ClientId = \"\";\n    ClientSecret = \"\";\n"
-                     "    UseSecureConnection = false;\n    UseAESEncryption = false;\n    Servers =\n    {\n"
-                     "        DirectoryServiceURL = \"") +
-         web.HostUrl(FakeWebService::kDirectoryPath) +
-         "\";\n        DirectoryServiceGameId = \"zarns\";\n        BasePath = \"" + FakeWebService::kBasePath +
-         "\";\n        ConnectionTimeout = 5000;\n        SendTimeout = 5000;\n        ReceiveTimeout = 5000;\n"
-         "    }\n    Logins =\n    {\n        Quorla = { AuthUrl = \"" +
-         FakeWebService::kAuthPath + "\"; }\n        QuorlaDev = { AuthUrl = \"" + FakeWebService::kAuthPath +
-         "\"; }\n    }\n}\n";
-}
 
 // The web analytics target configured for the web service's collection
 // address, before and after the login.
@@ -54,8 +43,7 @@ TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemo
   ASSERT_TRUE(store.IsReady());
   // The program's requests go to port 80 of their host: the web service
   // listens there on a loopback address of this run's own.
-  const uint32_t uAddress = 0x7F000000u | ((static_cast<uint32_t>(getpid()) & 0xFFFFu) << 8) | 7u;
-  FakeWebService web(uAddress, 80);
+  FakeWebService web(shelltest::WebServiceAddress(), 80);
   if (web.GetPort() == 0) GTEST_SKIP() << "port 80 of " << web.HostUrl("") << " cannot be listened on here";
   web.SetHostInUrls(true);
   web.SetTicketCheck([&store](const std::string& identifier, const std::string& ticket) {
@@ -69,7 +57,7 @@ TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemo
 
   ScratchData data("web_service");
   shelltest::PrepareNormalStart(data, kWebStartKeys);
-  data.Write("HttpConfig.txt", WebHttpConfig(web));
+  data.Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
   data.Write("AnalyticsConfig.txt", WebAnalyticsConfig(web));
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
