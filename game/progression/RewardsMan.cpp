@@ -1,10 +1,13 @@
 #include "game/progression/RewardsMan.h"
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "game/app/GameOptions.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/progression/TallyMan.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
@@ -308,6 +311,11 @@ void RewardsMan::GrantReward(uint32_t uId, const char* pszSource, bool bSilent) 
   SaveGameHelper::SetRewardState(SaveGameHelper::GetPrimaryGamer(), pReward->m_Name.c_str(), true);
 }
 
+uint32_t RewardsMan::RandomDrawSeed() const {
+  const uint32_t uMatch = MatchSpec::IsAlive() ? MatchSpec::GetLogicalRandomSeed() : 0u;
+  return (uMatch * 2654435761u) ^ (CountUnlockedRandomRewards() * 40503u + 1u);
+}
+
 void RewardsMan::GrantRandomReward() {
   std::vector<uint32_t> candidates;
   GetRandomRewardCandidates(candidates);
@@ -315,12 +323,16 @@ void RewardsMan::GrantRandomReward() {
     TallyUnlocked(kInvalidId);
     return;
   }
-  const uint32_t uId = candidates[static_cast<size_t>(std::rand()) % candidates.size()];
+  // The C run-time generator, on a state of the draw's own seeded from the
+  // match's set-up (its logical seed, read, never drawn from) and the
+  // random rewards unlocked so far: two plays of one match with the same
+  // progress draw the same reward, and neither the match's own random
+  // stream nor anyone else's use of the C generator is touched.
+  unsigned int uState = RandomDrawSeed();
+  const uint32_t uId = candidates[static_cast<size_t>(::rand_r(&uState)) % candidates.size()];
   Reward* pReward = Find(uId);
   pReward->m_bUnlocked = true;
   pReward->m_bNew = true;
-  // The draw takes no number of the match's own random stream: two plays
-  // of one match may draw differently.
   QebPrintf("RewardsMan: a random reward: %s\n", pReward->m_Name.c_str());
   TallyUnlocked(uId);
   SaveGameHelper::SetRewardState(SaveGameHelper::GetPrimaryGamer(), pReward->m_Name.c_str(), true);

@@ -128,8 +128,12 @@ class RewardsMan : public Service {
   // source name instead) and writes its flag; a silent grant is not marked
   // new. Only a reward that was locked is reported as unlocked.
   void GrantReward(uint32_t uId, const char* pszSource, bool bSilent);
-  // Unlocks one locked random reward, drawn with the C run-time generator.
+  // Unlocks one locked random reward, drawn with the C run-time generator
+  // from RandomDrawSeed.
   void GrantRandomReward();
+  // The draw's seed: the match's logical seed (0 without a match set-up)
+  // mixed with the number of random rewards unlocked.
+  uint32_t RandomDrawSeed() const;
   // Unlocks every locked rank reward whose rank unlock is at least the rank.
   void UnlockRankedRewards(uint32_t uRank);
   void ClearRewardNew(uint32_t uId);

@@ -19,6 +19,7 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "tests/game/progression/RewardsTestSupport.h"
 #include "tests/game/saves/SaveTestSupport.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
@@ -192,6 +193,46 @@ TEST_F(RewardsManTest, ARandomRewardComesFromTheLockedCandidatesAndNoneLeftStill
   m_pRewards->GrantRandomReward();
   EXPECT_EQ(m_pRewards->CountUnlockedRewards(), 2u);
   EXPECT_EQ(recorder.GetEventCount(kCE_RewardUnlocked), 3u);
+}
+
+// The random reward a match's end draws follows the match's set-up (its
+// logical seed) and the rewards unlocked before, never the order of other
+// uses of the C generator: two plays of one match draw the same ones.
+TEST_F(RewardsManTest, TwoPlaysOfOneMatchDrawTheSameRandomRewards) {
+  const std::string strBlocks =
+      "A = { Type = \"Hat\"; GUIName = \"g\"; Unlocked = false; RandomReward = true; } "
+      "B = { Type = \"Hat\"; GUIName = \"g\"; Unlocked = false; RandomReward = true; } "
+      "C = { Type = \"Hat\"; GUIName = \"g\"; Unlocked = false; RandomReward = true; } "
+      "D = { Type = \"Hat\"; GUIName = \"g\"; Unlocked = false; RandomReward = true; } "
+      "E = { Type = \"Hat\"; GUIName = \"g\"; Unlocked = false; RandomReward = true; }";
+  // The names of the first two rewards drawn at the end of a match of
+  // that seed, from a catalogue as loaded.
+  const auto Play = [&](uint32_t uSeed) {
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetLogicalRandomSeed(uSeed);
+    MatchSpecDebug::EndHack();
+    Load(strBlocks);
+    std::rand();  // another user of the C generator between the plays
+    std::string strDrawn;
+    for (int i = 0; i < 2; ++i) {
+      m_pRewards->GrantRandomReward();
+      for (const char* pszName : {"A", "B", "C", "D", "E"})
+        if (m_pRewards->IsRewardUnlocked(Id(pszName)) && strDrawn.find(pszName) == std::string::npos)
+          strDrawn += pszName;
+    }
+    return strDrawn;
+  };
+  std::string strFirst;
+  bool bSeedsDiffer = false;
+  for (uint32_t uSeed = 1; uSeed <= 12; ++uSeed) {
+    const std::string strDrawn = Play(uSeed * 7919u);
+    EXPECT_EQ(strDrawn.size(), 2u);
+    EXPECT_EQ(Play(uSeed * 7919u), strDrawn) << uSeed;
+    if (strFirst.empty()) strFirst = strDrawn;
+    bSeedsDiffer = bSeedsDiffer || strDrawn != strFirst;
+  }
+  EXPECT_TRUE(bSeedsDiffer);  // the seed does choose
+  MatchSpec::Kill();
 }
 
 // The service reads the program's own rewards file when it is made; a
