@@ -359,18 +359,36 @@ void ReplayFileMan::RecordChange(uint32_t uAction, float fValue) {
   m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(uAction, InputFrame()), fValue};
 }
 
-void ReplayFileMan::RecordIntroSkip() {
+void ReplayFileMan::RecordReserved(uint32_t uAction, float fValue) {
   if (m_Mode != eMode::kRecording) return;
   if (m_uNumPending > kMaxPendingInputs - 1) FlushInputs();
-  m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(kAction_SkipIntro, InputFrame()), 1.0f};
+  m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(uAction, InputFrame()), fValue};
+}
+
+bool ReplayFileMan::TakeMark(PlayedMark& rMark, float& rValue) {
+  // The records of a frame are played before that frame's tick begins; the
+  // taker asks in the middle of the tick, when the input frame is the same.
+  if (m_Mode != eMode::kPlayback || !rMark.bPending || rMark.uFrame != (InputFrame() & 0xFFFFFF)) return false;
+  rMark.bPending = false;
+  rValue = rMark.fValue;
+  return true;
 }
 
 bool ReplayFileMan::TakeIntroSkip() {
-  // The records of a frame are played before that frame's tick begins; the
-  // camera asks in the middle of the tick, when the input frame is the same.
-  if (m_Mode != eMode::kPlayback || !m_bPlayedSkipPending || m_uPlayedSkipFrame != (InputFrame() & 0xFFFFFF))
+  float fValue = 0.0f;
+  return TakeMark(m_PlayedSkip, fValue);
+}
+
+bool ReplayFileMan::TakeSurrender(uint32_t& rTeam) {
+  float fValue = 0.0f;
+  if (!TakeMark(m_PlayedSurrender, fValue)) return false;
+  if (!(fValue >= 0.0f && fValue < 256.0f)) {
+    // A record of another build, or a damaged one: no team gives up.
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: a surrender record names no team (%g) and is ignored\n",
+                 static_cast<double>(fValue));
     return false;
-  m_bPlayedSkipPending = false;
+  }
+  rTeam = static_cast<uint32_t>(fValue);
   return true;
 }
 
@@ -437,9 +455,9 @@ void ReplayFileMan::ApplyRecordedInput(uint32_t uAction, float fValue) {
 }
 
 void ReplayFileMan::SetReplayAction(uint32_t uAction, float fValue) {
-  if (uAction == kAction_SkipIntro) {
-    m_uPlayedSkipFrame = CurrentFrame() & 0xFFFFFF;
-    m_bPlayedSkipPending = true;
+  if (uAction == kAction_SkipIntro || uAction == kAction_Surrender) {
+    PlayedMark& rMark = uAction == kAction_SkipIntro ? m_PlayedSkip : m_PlayedSurrender;
+    rMark = {CurrentFrame() & 0xFFFFFF, fValue, true};
     return;
   }
   if (!(uAction < m_pSource->GetDevice()->GetActionCount())) {

@@ -99,16 +99,30 @@ class ReplayFileMan : public Service {
   // Writes the buffered records of earlier frames as one input chunk (all of
   // them when every one is of the current frame).
   void FlushInputs();
-  // The player skips the match intro. The skip changes logical state, so it
-  // is recorded as input of its own: a reserved action (no input channel
-  // reaches it) under the tick's input frame. In playback the record sets a
-  // mark that the camera takes at the same point of the same tick.
+  // Logical changes a player makes outside the input channels, recorded as
+  // input of their own: a reserved action each (no input channel reaches
+  // one) under the tick's input frame, the action's value as the record's.
+  // In playback the record sets a mark that the code which made the change
+  // takes at the same point of the same tick, so live and replayed runs
+  // make it alike.
+  // The player skips the match intro (taken by the camera).
   static constexpr uint32_t kAction_SkipIntro = 0xFF;
-  static_assert(kAction_SkipIntro >= 124, "the skip's action must lie above every input channel");
-  void RecordIntroSkip();
+  // The team on turn gives up from the pause menu; the value is the team
+  // (taken by the in-match HUD's update, where the menu's surrender acts).
+  // The pause itself is not recorded: it holds the logical clock, so no
+  // logical state moves while it is open (the changes of input made
+  // meanwhile are recorded under the held frame, as any others).
+  static constexpr uint32_t kAction_Surrender = 0xFE;
+  static_assert(kAction_Surrender >= 124 && kAction_SkipIntro >= 124,
+                "the reserved actions must lie above every input channel");
+  void RecordIntroSkip() { RecordReserved(kAction_SkipIntro, 1.0f); }
+  void RecordSurrender(uint32_t uTeam) { RecordReserved(kAction_Surrender, static_cast<float>(uTeam)); }
   // Playback: whether the file skips the intro in this tick (the mark is
   // taken: a second ask in the same tick answers false).
   bool TakeIntroSkip();
+  // Playback: whether the file has a team give up in this tick, and which
+  // (the mark is taken).
+  bool TakeSurrender(uint32_t& rTeam);
   // Rewrites the whole file; a failure is logged and the next turn start
   // tries again.
   HRESULT TriggerSave();
@@ -167,10 +181,18 @@ class ReplayFileMan : public Service {
   eMode m_Mode = eMode::kIdle;
   ReplayFile m_File;
   ReplayFile::PlaybackInput m_InputCursor;
-  // The input frame of the last skip record played, and whether the camera
-  // has yet to take it.
-  uint32_t m_uPlayedSkipFrame = 0;
-  bool m_bPlayedSkipPending = false;
+  // A reserved action's record played: its input frame and value, and
+  // whether it is yet to be taken.
+  struct PlayedMark {
+    uint32_t uFrame = 0;
+    float fValue = 0.0f;
+    bool bPending = false;
+  };
+  void RecordReserved(uint32_t uAction, float fValue);
+  // The mark's value when it was played in this tick and not yet taken.
+  bool TakeMark(PlayedMark& rMark, float& rValue);
+  PlayedMark m_PlayedSkip;
+  PlayedMark m_PlayedSurrender;
   bool m_bRoundStarted = false;
   bool m_bSnapshotRequested = false;
   bool m_bRandomStateDue = false;

@@ -353,6 +353,8 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   UpdateSharedFlags(data);
   UpdateMessageOverflow();
   LeaveStaleSession();
+  // Whatever the HUD shows, as the pause menu's surrender would have.
+  PlayRecordedSurrender();
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   // The quit request wins over everything else; the end-match request (a
   // player of the match signed out) leaves the match the same way.

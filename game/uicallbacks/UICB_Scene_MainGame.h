@@ -249,6 +249,12 @@ bool IsPauseDialogOpen();
 void OpenPause();
 void ClosePause();
 void UpdatePauseMenu();
+// The team gives up from the pause menu, offline: a logical change outside
+// the input channels, so a replay being recorded keeps it as a record of its
+// own. A replay being played makes the recorded surrender in the update of
+// the tick it was made in (PlayRecordedSurrender, each update).
+void SurrenderFromPause(uint32_t uTeam);
+void PlayRecordedSurrender();
 // The online chat box (only while an online session is active): 32 shows
 // and hides it, 27 toggles typing; typing holds the match's input back
 // for the typing user's team.

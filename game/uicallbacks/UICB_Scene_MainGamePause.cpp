@@ -15,7 +15,9 @@
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/render/PostProcessor.h"
+#include "game/teams/TeamLogic.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "qeb/xbase/StandardWrappers.h"
@@ -26,6 +28,7 @@ constexpr int32_t kCodeBack = 12;
 constexpr int32_t kCodePause = 22;
 constexpr int32_t kCodeChatEntry = 27;
 constexpr int32_t kCodeChatBox = 32;
+constexpr const char* kPauseSurrenderReason = "surrendered from the pause menu";
 
 using UICB_SceneSupport::SetActive;
 
@@ -86,6 +89,26 @@ void ClosePause() {
   const bool bReleased = !IsNetworkMatch() && InGameHelper::IsPaused();
   if (bReleased) InGameHelper::SetPaused(false);
   QebPrintf("HUD pause closes%s\n", bReleased ? ", the clock's pause reference released" : "");
+}
+
+void SurrenderFromPause(uint32_t uTeam) {
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (pTeams == nullptr) return;
+  pTeams->Surrender(uTeam, kPauseSurrenderReason);
+  if (ReplayFileMan* pReplay = ReplayFileMan::GetInstance()) pReplay->RecordSurrender(uTeam);
+}
+
+void PlayRecordedSurrender() {
+  ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+  uint32_t uTeam = 0;
+  if (pReplay == nullptr || !pReplay->TakeSurrender(uTeam)) return;
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (pTeams == nullptr || !MatchSpec::IsAlive() || uTeam >= MatchSpec::GetNumTeams()) {
+    QebPrintf("The replay's surrender of team %u finds no such team in the match\n", uTeam);
+    return;
+  }
+  QebPrintf("The replay's team %u gives up from the pause menu\n", uTeam);
+  pTeams->Surrender(uTeam, kPauseSurrenderReason);
 }
 
 void UpdatePauseMenu() {

@@ -118,8 +118,8 @@ int NDSPRIMER_PauseSurrender(cNDS_Query* pQuery) {
   UICB_Scene_MainGame::CloseWeaponsPanel(static_cast<int32_t>(uTeam));
   if (bNetwork && NetSetup::IsSessionActive())
     NetGame::SendSurrender(static_cast<int32_t>(uTeam));
-  else if (TeamLogic* pTeams = TeamLogic::GetInstance())
-    pTeams->Surrender(uTeam, "surrendered from the pause menu");
+  else
+    UICB_Scene_MainGame::SurrenderFromPause(uTeam);
   ReleasePause();
   return 1;
 }

@@ -26,7 +26,8 @@
 // lines and the same sums at every tick, which are pinned in
 // tests/shell/golden/LocalMatchTickSums.txt. The first run records the
 // match (/REPLAYRECORD); its recording plays back headless, on the land the
-// same seed text grows, to the same sums up to the pause menu.
+// same seed text grows, to the same sums at every tick, the pauses and the
+// surrender from the pause menu with them.
 // The lobby's picture, with both seated and the pointer over the start
 // button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -162,11 +164,12 @@ RoadRun PlayTheRoad(const std::string& strName, const std::vector<std::string>& 
   return road;
 }
 
-// The match's own lines ("Match: "), from its start to its end.
-std::string MatchLines(const std::string& strOutput) {
+// The match's own lines ("Match: "), from its start to its end (or to the
+// line given).
+std::string MatchLines(const std::string& strOutput, const char* pszEnd = "BaseMatchLogic: match dead") {
   std::string strLines;
   const size_t uStart = strOutput.find("BaseMatchLogic: match starts");
-  const size_t uEnd = strOutput.find("BaseMatchLogic: match dead");
+  const size_t uEnd = strOutput.find(pszEnd);
   if (uStart == std::string::npos || uEnd == std::string::npos) return strLines;
   std::istringstream in(strOutput.substr(uStart, uEnd - uStart));
   for (std::string strLine; std::getline(in, strLine);)
@@ -319,10 +322,11 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
 
   // The first run's recording plays back headless, with no window, pad or
   // script: the match set-up comes from the replay, the land grows from the
-  // same seed text and is baked at load. Every tick up to the pause menu's
-  // first opening is the recorded one. The pause itself is not in the
-  // recording (it holds the clock and the event system outside the input
-  // the replay keeps), so the ticks from there on are not compared.
+  // same seed text and is baked at load. Every tick of the match is the
+  // recorded one, through the pauses (which hold the clock: the presses
+  // made while the menu is open are recorded under the held frame) to the
+  // surrender made from the pause menu, which the recording keeps as a
+  // record of its own: the same round ends the same way at the same tick.
   {
     SCOPED_TRACE("replay");
     ASSERT_TRUE(fs::is_regular_file(replays / "road.pqxr")) << run.strOutput;
@@ -340,41 +344,33 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
     const fs::path playedSums = playback.Root() / "ticksums.txt";
     playback.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
                                       " /TICKSUMS:" + playedSums.string() + "\n");
-    constexpr uint32_t kPauseTick = 1700;  // the pad's first start press in the match
-    const auto readSums = [](const fs::path& path) {
-      std::ifstream in(path);
-      std::stringstream text;
-      text << in.rdbuf();
-      return text.str();
-    };
-    // The sums of the ticks before the pause, one line each.
-    const auto beforeThePause = [](const std::string& strSums) {
-      std::vector<std::string> lines;
-      std::istringstream in(strSums);
-      for (std::string strLine; std::getline(in, strLine);) {
-        unsigned uRound = 0, uTick = 0;
-        if (std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) == 2 && uRound == 1 && uTick < kPauseTick)
-          lines.push_back(strLine);
-      }
-      return lines;
-    };
-    // Stopped once it has played past the pause.
+    // Stopped once the match is over and the playback has said what it
+    // compared.
     const RunResult play = playback.RunUntil(
         {"/FIXEDSTEP", "/NORENDER", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:road"},
-        {"XDG_DATA_HOME=" + (playback.Root() / "user").string()}, 900.0, [&](const std::string&) {
-          return readSums(playedSums).find("\n1 " + std::to_string(kPauseTick + 10) + " ") != std::string::npos;
+        {"XDG_DATA_HOME=" + (playback.Root() / "user").string()}, 900.0, [](const std::string& strOutput) {
+          return strOutput.find(shelltest::kPlaybackCompared) != std::string::npos;
         });
     ASSERT_FALSE(play.bHung) << play.HowFar();
     EXPECT_NE(play.strOutput.find("ReplayFileMan: playing the recording"), std::string::npos) << play.strOutput;
-    // What it compared before it was stopped (the round's start snapshot)
-    // matched.
-    ASSERT_NO_FATAL_FAILURE(shelltest::ExpectPlaybackWithoutDesync(play.strOutput, 1u));
-    const std::vector<std::string> recorded = beforeThePause(first.strTickSums);
-    const std::vector<std::string> played = beforeThePause(readSums(playedSums));
-    ASSERT_EQ(recorded.size(), kPauseTick);
-    ASSERT_EQ(played.size(), kPauseTick) << play.HowFar();
-    for (size_t i = 0; i < recorded.size(); ++i)
-      ASSERT_EQ(played[i], recorded[i]) << "the playback's sums differ from the recording's at this tick";
+    EXPECT_NE(play.strOutput.find("The replay's team 1 gives up from the pause menu"), std::string::npos)
+        << play.strOutput;
+    // The round's start snapshot and the one of its ending turn, after the
+    // surrender, matched.
+    ASSERT_NO_FATAL_FAILURE(shelltest::ExpectPlaybackWithoutDesync(play.strOutput, 2u));
+    std::ifstream in(playedSums);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(text.str() == first.strTickSums) << "the playback's sums differ from the recording's";
+    // The same course to the same end. A turn line's block digest reads every
+    // byte of the logical blocks, the leftovers of unused entries with them
+    // (which the sums leave out), and those differ between a match started
+    // from the lobby and one started from its recording: it is not compared.
+    const auto courseOf = [](const std::string& strOutput) {
+      return std::regex_replace(MatchLines(strOutput, "BaseRoundLogic: round over"), std::regex("blocks [0-9a-f]{8}"),
+                                "blocks -");
+    };
+    EXPECT_EQ(courseOf(play.strOutput), courseOf(run.strOutput));
   }
   fs::remove_all(replays, ec);
 

@@ -241,14 +241,16 @@ TEST_F(ReplayFileMatchTest, InputsOfEarlierFramesGoOutAsOneChunkAndEveryTurnRewr
   EXPECT_EQ(pReplay->GetSaveFailureCount(), 0u);
 }
 
-// The intro's skip is logical state from a player's key: it goes into the
+// The intro's skip and a surrender from the pause menu are logical state
+// from a player's press outside the input channels: each goes into the
 // recording as a reserved action under the tick's input frame, among the
-// channel records, and the playback hands it to the camera at that frame
-// only, once, whatever the channels around it do.
-TEST_F(ReplayFileMatchTest, AnIntroSkipIsPlayedBackAtTheFrameItWasRecordedIn) {
+// channel records, and the playback hands it to its taker at that frame
+// only, once, whatever the channels around it do. A surrender's record
+// carries its team; one naming no team a match can hold is not played.
+TEST_F(ReplayFileMatchTest, AnIntroSkipAndASurrenderArePlayedBackAtTheFrameTheyWereRecordedIn) {
   const uint32_t uFire = static_cast<uint32_t>(InputSystem::FindChannel("ReplayTestFire"));
   constexpr uint32_t kTicks = 40;
-  uint32_t uSkipFrame = 0;
+  uint32_t uSkipFrame = 0, uSurrenderFrame = 0;
   SetReplayOption("ReplayRecord", "skip");
   BuildMatchSpec(SpecOptions{});
   {
@@ -257,14 +259,23 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipIsPlayedBackAtTheFrameItWasRecordedIn) {
     ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
     for (uint32_t i = 0; i < kTicks; ++i) {
       pReplay->LogicalUpdate(0.0f);
-      // A key down from tick 10 to 20, the skip on tick 14 among them.
+      // A key down from tick 10 to 20, the skip on tick 14 and team 1's
+      // surrender on tick 17 among them; a surrender of a team no match
+      // holds on tick 25.
       if (i == 10) pReplay->RecordChange(uFire, 1.0f);
       if (i == 14) {
         uSkipFrame = harness.GetTaskMan()->GetInputFrame();
         pReplay->RecordIntroSkip();
         EXPECT_FALSE(pReplay->TakeIntroSkip()) << "a recording plays nothing";
       }
+      if (i == 17) {
+        uSurrenderFrame = harness.GetTaskMan()->GetInputFrame();
+        pReplay->RecordSurrender(1);
+        uint32_t uTeam = 0;
+        EXPECT_FALSE(pReplay->TakeSurrender(uTeam)) << "a recording plays nothing";
+      }
       if (i == 20) pReplay->RecordChange(uFire, 0.0f);
+      if (i == 25) pReplay->RecordSurrender(300);
       harness.Tick();
     }
     pReplay->OnMatchEnd();
@@ -278,21 +289,28 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipIsPlayedBackAtTheFrameItWasRecordedIn) {
   ASSERT_TRUE(pReplay->IsPlaybackPending());
   pReplay->OnRoundStart();
   std::vector<uint32_t> skips;
+  std::vector<std::pair<uint32_t, uint32_t>> surrenders;  // frame, team
   std::vector<float> fire;
   for (uint32_t i = 0; i < kTicks; ++i) {
     pReplay->LogicalUpdate(0.0f);
     const uint32_t uFrame = harness.GetTaskMan()->GetInputFrame();
     if (pReplay->TakeIntroSkip()) skips.push_back(uFrame);
     EXPECT_FALSE(pReplay->TakeIntroSkip()) << "frame " << uFrame << ": the skip is taken once";
+    uint32_t uTeam = 0;
+    if (pReplay->TakeSurrender(uTeam)) surrenders.emplace_back(uFrame, uTeam);
+    EXPECT_FALSE(pReplay->TakeSurrender(uTeam)) << "frame " << uFrame << ": the surrender is taken once";
     fire.push_back(pReplay->GetSource()->GetActionValue(uFire));
     harness.Tick();
-    // Past its frame a skip not taken is never played late.
+    // Past its frame a mark not taken is never played late.
     EXPECT_FALSE(pReplay->TakeIntroSkip());
+    EXPECT_FALSE(pReplay->TakeSurrender(uTeam));
   }
   EXPECT_EQ(skips, std::vector<uint32_t>{uSkipFrame});
+  const std::vector<std::pair<uint32_t, uint32_t>> expected = {{uSurrenderFrame, 1u}};
+  EXPECT_EQ(surrenders, expected);
   EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent()) << "every record was played";
   EXPECT_FALSE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
-  // The reserved action reaches no channel; the key's records play as ever.
+  // The reserved actions reach no channel; the key's records play as ever.
   for (uint32_t i = 0; i < kTicks; ++i) EXPECT_EQ(fire[i], i >= 10 && i < 20 ? 1.0f : 0.0f) << "tick " << i;
 }
 
