@@ -14,7 +14,9 @@
 // second's. In the first turn, the pad's team's, the pad's stick walks, the
 // keyboard's Left is pressed and the pad's A jumps: the presses that reach
 // a creature (each logged with its GUI user, creature and team) are the pad
-// user's alone, to the team on turn. Then the pad's start opens the pause
+// user's alone, to the team on turn; the pad's start pauses the walk, the
+// stick turns in the pause, and the walk goes on the other way once start
+// resumes it. Then the pad's start opens the pause
 // menu, which pauses the clock, start again resumes it, a third start
 // pauses again, and down, down and A take "Surrender": the
 // pad's side gives up, the keyboard's wins, the match is over and its round
@@ -96,9 +98,15 @@ constexpr const char* kKeys =
     // The pad's A ends the first turn's hot seat (on the lobby's landscape
     // a vehicle crate drops first, and the turn waits for it to settle);
     // then, in the turn, the pad's team's: the pad's stick walks left, the
-    // keyboard's Left is pressed, the pad's A jumps.
+    // keyboard's Left is pressed, the pad's A jumps. While the creature
+    // walks the pad's start pauses the match; the stick turns right in the
+    // pause, which start ends again, and the creature walks on to the right.
     "1200 pad 0 button a down\n1210 pad 0 button a up\n"
-    "1400 pad 0 axis leftx -1\n1460 pad 0 axis leftx 0\n"
+    "1400 pad 0 axis leftx -1\n"
+    "1430 pad 0 button start down\n1436 pad 0 button start up\n"
+    "1444 pad 0 axis leftx 1\n"
+    "1450 pad 0 button start down\n1456 pad 0 button start up\n"
+    "1470 pad 0 axis leftx 0\n"
     "1420 203 down\n1440 203 up\n"
     "1500 pad 0 button a down\n1510 pad 0 button a up\n"
     "1600 pad 0 axis lefty 0\n"
@@ -222,6 +230,12 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "Key script: pad 0 axis leftx -1.000 at tick 1400",
         "ZarnPoser: creature 4 walks from tick 1402",
         "Key script: key 203 down at tick 1420 of the match",
+        // The walk's pause, the stick turned in it.
+        "Key script: pad 0 button start up at tick 1436 of the match",
+        "HUD pause opens, the clock's pause reference taken",
+        "Key script: pad 0 axis leftx 1.000 at tick 1444 of the match",
+        "Key script: pad 0 button start up at tick 1456 of the match",
+        "HUD pause closes, the clock's pause reference released",
         "Key script: pad 0 button a down at tick 1500",
         "Key script: pad 0 axis lefty 0.000 at tick 1600 of the match",
         // The pad's player gives up from the pause menu: the other side wins.
