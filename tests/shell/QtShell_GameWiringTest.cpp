@@ -307,7 +307,6 @@ constexpr const char* kGameWiringOnce[] = {
     "Network game: least form", "Gui fonts: least form",
     "WS_DestructionManager: least form", "Device lighting: least form",
     "RandomLandscapeGenerator: world templates in ",
-    "ProfileMan: least form",
     // The creature's mesh is posed whole; the log says once what it brings.
     "ZarnPoser: the 'Zarn' mesh has ", "WS_Baker: least form",
     "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
