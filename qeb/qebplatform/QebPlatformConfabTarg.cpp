@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformObject.h"
@@ -22,13 +23,19 @@ ConfabTarg::Clock s_pfnTargClock = nullptr;
 
 void Trace(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
 void Trace(const char* pszFormat, ...) {
-  if (!s_pfnTargTrace) return;
   char line[512];
   va_list args;
   va_start(args, pszFormat);
   std::vsnprintf(line, sizeof line, pszFormat, args);
   va_end(args);
-  s_pfnTargTrace(line);
+  if (s_pfnTargTrace) {
+    s_pfnTargTrace(line);
+    return;
+  }
+  // Without a hook the line goes to the program's log, one line each.
+  const size_t uLength = std::strlen(line);
+  const bool bEnded = uLength > 0 && line[uLength - 1] == '\n';
+  QebPrintf("ConfabTarg: %s%s", line, bEnded ? "" : "\n");
 }
 
 constexpr const char* kConfabTargForms[] = {"ConfabWatchdog",     "ConfabData",         "ConfabLink",

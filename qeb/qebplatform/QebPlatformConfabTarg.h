@@ -45,7 +45,8 @@ class ConfabTarg : public ObjectImpl {
   static constexpr uint32_t kWatchdogSeconds = 60;
   static constexpr float kKickSeconds = 5.0f;
 
-  // The trace channel of the confab (writes nothing unless a hook is set).
+  // The trace channel of the confab: its lines go to the hook when one is
+  // set, else to the program's log (QebPrintf), each marked "ConfabTarg: ".
   using TraceHook = void (*)(const char* pszLine);
   static TraceHook SetTraceHook(TraceHook pfnHook);
   // The clock of every confab target (null restores QebGetTimeSeconds).

@@ -94,6 +94,10 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
               strData.find("\"" + strFindUser + "_SlotType\" \"Public\"") != std::string::npos;
   }
   EXPECT_TRUE(bBothIn) << hoster.strOutput;
+  // The confab target's trace reaches the program's log: the host saw the
+  // finder's device linked both ways and synced it.
+  EXPECT_NE(hoster.strOutput.find("ConfabTarg: "), std::string::npos) << hoster.strOutput;
+  EXPECT_NE(hoster.strOutput.find("is fully connected, sending ConfabSync\n"), std::string::npos) << hoster.strOutput;
   const std::string strBoth = "members: " + strHostUser + " " + strFindUser;
   EXPECT_NE(finder.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << finder.strOutput;
   EXPECT_NE(hoster.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << hoster.strOutput;
