@@ -1426,6 +1426,7 @@ void GameApp::ShutdownPlatform() {
   m_bPlatformStarted = false;
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, nullptr);
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPumpGraphical, nullptr);
+  OnlineDevRun::Get().Shutdown();
   Platform::Shutdown();
   // The platform closes its sessions over a few pumps; one that never
   // finishes closing must not hold the exit.

@@ -59,9 +59,6 @@ bool OnlineDevRun::Start() {
     GameOptions::SetText("UIMode", "NORMAL");
   GameApp::Log(20, kLog, "%s: the store service answers on %s: the AutoExec match is held back, the run stays online",
                pszWhat, strSocket.c_str());
-  GameApp::Log(20, kLog,
-               "least form, the match is opened on the store target only (\"ConfabOpenReq\"); the game's match object "
-               "does not join store lobbies yet");
   m_ePhase = Phase::kWaitStore;
   m_uWaitPumps = 0;
   return true;
@@ -133,10 +130,7 @@ void OnlineDevRun::OpenMatch() {
       GameApp::Log(20, kLog, "FinderInsertMatch %s; no match data", Hex64(m_uLobby).c_str());
     }
   }
-  QebPlatform::Docket open = matron.CreateDocket("ConfabOpenReq");
-  open.SetUint64("ConfabCode", m_uLobby);
-  open.SetBool("UsingInvite", false);
-  matron.Send(open);
+  m_Confab = QebPlatform::Confab::Create(Platform::GetPortal(), match);
   GameApp::Log(20, kLog, "opening the match on lobby %s", Hex64(m_uLobby).c_str());
   m_ePhase = m_iHostSlots > 0 ? Phase::kInLobby : Phase::kWaitJoin;
   m_uWaitPumps = 0;
@@ -177,8 +171,26 @@ void OnlineDevRun::LogMembers() {
   GameApp::Log(20, kLog, "lobby %s members: %s", Hex64(m_uLobby).c_str(), strMembers.empty() ? "(none)" : strMembers.c_str());
 }
 
+void OnlineDevRun::LogConfab() {
+  const QebPlatform::Confab& confab = m_Confab;
+  if (!confab.IsValid()) return;
+  std::string strText = std::string("confab ") + QebPlatform::GetResultName(confab.GetResult()) +
+                        "; master " + (confab.IsMaster() ? "yes" : "no") + "; rivals:";
+  for (const QebPlatform::Rival& rival : confab.GetRivals())
+    strText += " " + Hex64(rival.GetCode()) + " \"" + rival.GetName().GetText() + "\"";
+  if (strText == m_strConfab) return;
+  m_strConfab = strText;
+  GameApp::Log(20, kLog, "%s", strText.c_str());
+}
+
+void OnlineDevRun::Shutdown() {
+  m_Confab.Close();
+  m_Confab.Release();
+}
+
 void OnlineDevRun::Update() {
   TellLobbyData();
+  if (m_ePhase == Phase::kWaitJoin || m_ePhase == Phase::kInLobby) LogConfab();
   switch (m_ePhase) {
     case Phase::kOff:
       return;

@@ -7,9 +7,10 @@
 // without a service it logs that online play is unavailable and the
 // automatic match plays as before.
 //
-// The match is opened on the store target alone ("ConfabOpenReq" for the
-// match's lobby): the game's own match object (the confab) does not join
-// store lobbies yet, which the run logs once when it starts.
+// The match is opened by a confab of the store target of the run's own
+// (Confab::Create), not yet the platform's match object, so the lobby flow
+// stays out of it: the run logs the confab's result, master flag and
+// rivals each time they change.
 //
 // Main game thread only; Update runs on every logic-tick pump.
 #pragma once
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformFinder.h"
 
 class OnlineDevRun {
@@ -41,6 +43,9 @@ class OnlineDevRun {
   bool Start();
   // One step of the run, after the platform's pump.
   void Update();
+  // Before the platform goes: the run's confab is asked to close (the
+  // platform's last pumps send its kill) and let go.
+  void Shutdown();
 
   enum class Phase { kOff, kWaitStore, kWaitMatch, kWaitJoin, kInLobby };
   Phase GetPhase() const { return m_ePhase; }
@@ -55,6 +60,9 @@ class OnlineDevRun {
   void StartFinder();
   void OpenMatch();
   void LogMembers();
+  // The game's confab: its result, whether this device is the master, and
+  // its rivals with their names; logged when that changes.
+  void LogConfab();
   // The hosted lobby's data: with the lobby's line once some has come,
   // then again whenever it changes.
   void TellLobbyData();
@@ -66,4 +74,6 @@ class OnlineDevRun {
   uint64_t m_uLobby = 0;
   std::string m_strMembers;
   std::string m_strData;  // the hosted lobby's data as last told
+  QebPlatform::Confab m_Confab;  // the match's, on the store target
+  std::string m_strConfab;       // the confab as last logged
 };

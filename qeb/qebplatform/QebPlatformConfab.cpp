@@ -8,6 +8,7 @@
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformPortal.h"
+#include "qeb/qebplatform/QebPlatformPortalImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 
@@ -27,6 +28,7 @@ struct Confab::Record {
     uint64_t uSender = 0;
   };
   std::deque<Pending> inbox;  // guarded by ConfabDevicesLock
+  ImplPtr<ConfabImpl> impl;   // a confab of the target (Create)
   uint64_t SenderCode() const { return localGamers.empty() ? 0 : localGamers.front().GetCode(); }
 };
 
@@ -111,8 +113,25 @@ Confab Confab::Open(const std::vector<Gamer>& gamers, const Match& match) {
   return confab;
 }
 
+Confab Confab::Create(const Portal& portal, const Match& match) {
+  if (!match.IsValid() || !portal.IsValid() || portal.GetImpl()->GetBridge() == nullptr)
+    return Open(match.IsValid() ? kResult_ConfabFailed : kResult_MatchNotFound);
+  Confab confab = Open(kResult_Pending);
+  ConfabImpl* pImpl = new ConfabImpl;
+  confab.m_pRecord->impl = pImpl;
+  confab.m_pRecord->uSession = match.GetImpl()->GetCode();
+  pImpl->Initialise(portal.GetImpl(), match.GetImpl());
+  pImpl->Start();
+  return confab;
+}
+
+ConfabImpl* Confab::GetImpl() const { return m_pRecord ? m_pRecord->impl.Get() : nullptr; }
+
+uint64_t Confab::GetDeviceCode() const { return GetImpl() ? GetImpl()->GetDeviceCode() : 0; }
+
 Result Confab::GetResult() const {
   if (!m_pRecord) return kResult_Failure;
+  if (const ConfabImpl* pImpl = GetImpl()) return pImpl->GetResult();
   if (m_pRecord->eResult == kResult_Running && m_pRecord->uSession != 0 &&
       !sys::IsSessionOpen(m_pRecord->uSession))
     return kResult_ConfabKicked;
@@ -129,6 +148,7 @@ void Confab::SetResult(Result eResult) {
 }
 
 bool Confab::IsMaster() const {
+  if (const ConfabImpl* pImpl = GetImpl()) return pImpl->IsMaster();
   if (!m_pRecord || m_pRecord->uSession == 0) return true;
   const std::vector<sys::SessionMember> members = sys::GetSessionMembers(m_pRecord->uSession);
   if (members.empty() || !members.front().bLocal) return false;
@@ -139,11 +159,16 @@ bool Confab::IsMaster() const {
 }
 
 uint32_t Confab::GetGeneration() const {
+  if (const ConfabImpl* pImpl = GetImpl()) return pImpl->GetRevision();
   return m_pRecord && m_pRecord->uSession != 0 ? sys::GetSessionGeneration(m_pRecord->uSession) : 0;
 }
 
 void Confab::GetRivals(std::vector<Rival>& out) const {
   out.clear();
+  if (const ConfabImpl* pImpl = GetImpl()) {
+    for (const ImplPtr<RivalImpl>& rival : pImpl->GetRivals()) out.emplace_back(rival.Get());
+    return;
+  }
   if (!m_pRecord || m_pRecord->uSession == 0) return;
   for (const sys::SessionMember& member : sys::GetSessionMembers(m_pRecord->uSession)) {
     Gamer gamer;
@@ -176,17 +201,21 @@ uint64_t Confab::GetSessionCode() const { return m_pRecord ? m_pRecord->uSession
 void Confab::SetRoam(bool bRoam) {
   if (!m_pRecord) return;
   m_pRecord->bRoam = bRoam;
+  if (ConfabImpl* pImpl = GetImpl()) return pImpl->Roam(bRoam);
   if (m_pRecord->uSession != 0) sys::SetSessionRoam(m_pRecord->uSession, bRoam);
 }
 
 bool Confab::IsRoaming() const { return m_pRecord && m_pRecord->bRoam; }
 
 void Confab::SetLock(bool bLock) {
+  if (ConfabImpl* pImpl = GetImpl()) return pImpl->Lock(bLock);
   if (m_pRecord && m_pRecord->uSession != 0) sys::SetSessionLocked(m_pRecord->uSession, bLock);
 }
 
 void Confab::Close() {
   if (!m_pRecord) return;
+  // The target's confab stops (its kill is sent) as the bridge updates it.
+  if (ConfabImpl* pImpl = GetImpl()) return pImpl->Stop();
   for (const Gamer& gamer : m_pRecord->localGamers) sys::LeaveSession(m_pRecord->uSession, gamer.GetCode());
   m_pRecord->localGamers.clear();
   if (m_pRecord->uSession != 0) ForgetConfabDevice(m_pRecord->uSession, m_pRecord.get());
@@ -203,6 +232,7 @@ void Confab::SetForms(DataDictImpl* pDict) {
 }
 
 Docket Confab::CreateDocket(const char* pszForm) const {
+  if (const ConfabImpl* pImpl = GetImpl()) return pszForm ? Docket(pImpl->CreateDocket(pszForm).Get()) : Docket();
   if (!m_pRecord || !m_pRecord->forms || pszForm == nullptr) return Docket();
   const ImplPtr<DataFormImpl> form = m_pRecord->forms->SearchForm(FieldKey(pszForm));
   return form ? Docket(new DataPageImpl(form.Get())) : Docket();
@@ -216,6 +246,11 @@ bool Confab::Deliver(Record& record, const Docket& page, uint64_t uSender) {
 
 bool Confab::Send(const Docket& page) const {
   if (!page.IsValid() || !IsActive()) return false;
+  if (ConfabImpl* pImpl = GetImpl()) {
+    ImplPtr<DataPageImpl> message = page.GetImpl();
+    pImpl->SendMatchMessage(message);
+    return true;
+  }
   std::lock_guard<std::mutex> lock(ConfabDevicesLock());
   const uint64_t uSender = m_pRecord->SenderCode();
   if (m_pRecord->uSession == 0) return Deliver(*m_pRecord, page, uSender);
@@ -229,6 +264,12 @@ bool Confab::Send(const Docket& page) const {
 
 bool Confab::SendTo(const Docket& page, uint64_t uRivalCode) const {
   if (!page.IsValid() || !IsActive()) return false;
+  if (ConfabImpl* pImpl = GetImpl()) {
+    if (pImpl->FindRival(uRivalCode) == nullptr) return false;
+    ImplPtr<DataPageImpl> message = page.GetImpl();
+    pImpl->SendRivalMessage(message, uRivalCode);
+    return true;
+  }
   std::lock_guard<std::mutex> lock(ConfabDevicesLock());
   auto it = ConfabDevices().find(m_pRecord->uSession);
   if (it == ConfabDevices().end()) return false;
@@ -250,6 +291,10 @@ Docket Confab::Receive(const char* pszForm) const {
 Docket Confab::Receive(const char* pszForm, uint64_t& uSender) const {
   uSender = 0;
   if (!m_pRecord || pszForm == nullptr) return Docket();
+  if (ConfabImpl* pImpl = GetImpl()) {
+    ImplPtr<DataPageImpl> message;
+    return pImpl->TakeMessage(pszForm, message) ? Docket(message.Get()) : Docket();
+  }
   const uint32_t uCode = FieldKey(pszForm);
   std::lock_guard<std::mutex> lock(ConfabDevicesLock());
   std::deque<Record::Pending>& inbox = m_pRecord->inbox;
@@ -264,7 +309,10 @@ Docket Confab::Receive(const char* pszForm, uint64_t& uSender) const {
   return Docket();
 }
 
-uint64_t Confab::GetSenderCode() const { return m_pRecord ? m_pRecord->SenderCode() : 0; }
+uint64_t Confab::GetSenderCode() const {
+  if (const ConfabImpl* pImpl = GetImpl()) return pImpl->GetDeviceCode();
+  return m_pRecord ? m_pRecord->SenderCode() : 0;
+}
 
 const Confab::Record* Confab::FindDeviceOf(uint64_t uCode) const {
   if (!m_pRecord || m_pRecord->uSession == 0 || uCode == 0) return nullptr;
@@ -282,6 +330,8 @@ const Confab::Record* Confab::FindDeviceOf(uint64_t uCode) const {
 
 bool Confab::IsMasterDevice(uint64_t uSender) const {
   if (!m_pRecord) return false;
+  // The target names no sender: no page is known to be the master's.
+  if (GetImpl()) return false;
   if (m_pRecord->uSession == 0) return true;
   const std::vector<sys::SessionMember> members = sys::GetSessionMembers(m_pRecord->uSession);
   if (members.empty()) return false;
@@ -291,6 +341,14 @@ bool Confab::IsMasterDevice(uint64_t uSender) const {
 bool Confab::IsSameDevice(uint64_t uSender, uint64_t uCode) const {
   if (uSender == 0 || uCode == 0) return false;
   if (uSender == uCode) return true;
+  if (const ConfabImpl* pImpl = GetImpl()) {
+    // A device code or a rival code, each to the device that plays it.
+    const auto DeviceOf = [pImpl](uint64_t u) {
+      const RivalImpl* pRival = pImpl->FindRival(u);
+      return pRival ? pRival->GetDeviceCode() : u;
+    };
+    return DeviceOf(uSender) == DeviceOf(uCode);
+  }
   std::lock_guard<std::mutex> lock(ConfabDevicesLock());
   const Record* pDevice = FindDeviceOf(uSender);
   return pDevice != nullptr && pDevice == FindDeviceOf(uCode);
@@ -298,6 +356,7 @@ bool Confab::IsSameDevice(uint64_t uSender, uint64_t uCode) const {
 
 uint32_t Confab::GetPendingCount() const {
   if (!m_pRecord) return 0;
+  if (const ConfabImpl* pImpl = GetImpl()) return pImpl->GetMessageCount();
   std::lock_guard<std::mutex> lock(ConfabDevicesLock());
   return static_cast<uint32_t>(m_pRecord->inbox.size());
 }

@@ -21,6 +21,13 @@
 // first local gamer (0 for a device without gamers, such as a confab without
 // a session). A receiver asks IsMasterDevice or IsSameDevice of that code
 // before it trusts what the page claims about the session or its players.
+//
+// A confab made with Create is instead a handle of a ConfabImpl on the
+// portal's bridge: the match is opened on the target, whose devices are
+// other processes, and every operation is the record's (its result, master
+// flag, rivals, revision as the generation, match messages as the pages;
+// the target reports no sender of a message, so Receive gives 0 and such a
+// page is nobody's device).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformConfabImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebplatform/QebPlatformResult.h"
@@ -53,6 +61,15 @@ class Confab {
   // The same for these gamers of this device (a device a test or tool
   // stands in for).
   static Confab Open(const std::vector<Gamer>& gamers, const Match& match);
+  // A new confab of the target for the match under the portal, started:
+  // it opens with the target ("ConfabOpenReq") as the bridge updates it. An
+  // empty match or portal gives a confab failed with kResult_MatchNotFound
+  // or kResult_ConfabFailed.
+  static Confab Create(const Portal& portal, const Match& match);
+  // The target's record behind the handle; null for an in-process one.
+  ConfabImpl* GetImpl() const;
+  // This device's code in the target's confab; 0 for an in-process one.
+  uint64_t GetDeviceCode() const;
 
   bool IsValid() const { return m_pRecord != nullptr; }
   // The match object's result; kResult_Failure for an empty handle. A

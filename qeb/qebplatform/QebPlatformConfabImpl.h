@@ -46,6 +46,7 @@ class ConfabImpl : public MethodImpl {
   void Initialise(PortalImpl* pPortal, MatchImpl* pMatch);
 
   bool IsMaster() const { return m_bMaster; }
+  MatchImpl* GetMatch() const { return m_Match.Get(); }
   uint64_t GetDeviceCode() const { return m_uDeviceCode; }
   // The distinct devices of the rivals still pending, in rival order.
   std::vector<uint64_t> GetDeviceCodes() const;

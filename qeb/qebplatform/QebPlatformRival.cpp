@@ -1,5 +1,6 @@
 #include "qeb/qebplatform/QebPlatformRival.h"
 
+#include "qeb/qebplatform/QebPlatformConfabImpl.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 
 namespace QebPlatform {
@@ -7,51 +8,91 @@ namespace QebPlatform {
 Rival::Rival(uint64_t uSession, uint64_t uCode, bool bLocal, const Gamer& gamer, const XtsString& name)
     : m_uSession(uSession), m_uCode(uCode), m_bLocal(bLocal), m_Gamer(gamer), m_Name(name) {}
 
+Rival::Rival(RivalImpl* pImpl) : m_Impl(pImpl) {
+  if (!pImpl) return;
+  m_uCode = pImpl->GetCode();
+  m_bLocal = pImpl->IsLocal();
+  m_Gamer = Gamer(pImpl->GetGamer());
+  m_Name = pImpl->GetName(false);
+  if (const ConfabImpl* pConfab = pImpl->GetConfab())
+    if (const MatchImpl* pMatch = pConfab->GetMatch()) m_uSession = pMatch->GetCode();
+}
+
 XtsString Rival::GetName() const { return IsValid() ? m_Name : XtsString(""); }
 
-Result Rival::GetResult() const { return IsOkay() && IsValid() ? kResult_Running : kResult_Success; }
+Result Rival::GetResult() const {
+  if (m_Impl) return m_Impl->GetResult();
+  return IsOkay() && IsValid() ? kResult_Running : kResult_Success;
+}
 
 bool Rival::IsOkay() const {
+  // A target's rival is in its confab until it has its result.
+  if (m_Impl) return m_Impl->GetResult() == kResult_Pending;
   sys::SessionMember member;
   return !IsValid() || sys::FindSessionMember(m_uSession, m_uCode, member);
 }
 
 bool Rival::IsTalking() const {
+  if (m_Impl) return m_Impl->IsTalking();
   sys::SessionMember member;
   return IsValid() && sys::FindSessionMember(m_uSession, m_uCode, member) && member.bTalking;
 }
 
 bool Rival::SetTalking(bool bTalking) {
+  if (m_Impl) {
+    // Only a local rival's microphone opens, and only a change is sent.
+    if (!m_Impl->IsLocal() || m_Impl->GetConfab() == nullptr || m_Impl->IsMicrophoneActive() == bTalking) return false;
+    m_Impl->ActivateMicrophone(bTalking);
+    return true;
+  }
   return IsValid() && sys::SetMemberTalking(m_uSession, m_uCode, bTalking);
 }
 
 void Rival::EnableVoice(uint32_t uSlotA, uint32_t uSlotB) {
-  if (IsValid()) sys::EnableMemberVoice(m_uSession, m_uCode, uSlotA, uSlotB);
+  if (m_Impl)
+    m_Impl->EnableVoice(uSlotA, uSlotB);
+  else if (IsValid())
+    sys::EnableMemberVoice(m_uSession, m_uCode, uSlotA, uSlotB);
 }
 
 void Rival::SetMicMode(uint32_t uMode) {
-  if (IsValid()) sys::SetMemberMicMode(m_uSession, m_uCode, uMode);
+  if (m_Impl)
+    m_Impl->SetMicMode(static_cast<int32_t>(uMode));
+  else if (IsValid())
+    sys::SetMemberMicMode(m_uSession, m_uCode, uMode);
 }
 
 void Rival::SetVoiceLevels(float fFirst, float fSecond) {
-  if (IsValid()) sys::SetMemberVoiceLevels(m_uSession, m_uCode, fFirst, fSecond);
+  // The target has no voice levels of a rival: its ducking is the
+  // closest it keeps, and it is not asked for here.
+  if (!m_Impl && IsValid()) sys::SetMemberVoiceLevels(m_uSession, m_uCode, fFirst, fSecond);
 }
 
 void Rival::UseHeadset(const Rival& source, bool bOn) {
+  if (m_Impl) {
+    if (source.m_Impl) m_Impl->UseHeadsetFor(source.m_Impl.Get(), bOn);
+    return;
+  }
   if (IsValid() && source.IsValid()) sys::SetHeadsetRoute(m_uSession, source.m_uCode, m_uCode, bOn);
 }
 
 void Rival::UseSpeakers(bool bOn) {
-  if (IsValid()) sys::SetMemberSpeakers(m_uSession, m_uCode, bOn);
+  if (m_Impl)
+    m_Impl->UseSpeakers(bOn);
+  else if (IsValid())
+    sys::SetMemberSpeakers(m_uSession, m_uCode, bOn);
 }
 
 uint32_t Rival::GetVoiceState() const {
+  if (m_Impl)
+    return m_Impl->GetUserId() != RivalImpl::kNoSlot && m_Impl->IsTalking() ? kVoiceState_Talking : kVoiceState_Silent;
   sys::SessionMember member;
   if (!IsValid() || !sys::FindSessionMember(m_uSession, m_uCode, member)) return kVoiceState_Silent;
   return member.bVoiceEnabled && member.bTalking ? kVoiceState_Talking : kVoiceState_Silent;
 }
 
 bool Rival::IsPlatformMuted() const {
+  if (m_Impl) return m_Impl->IsMuted();
   sys::SessionMember member;
   return IsValid() && sys::FindSessionMember(m_uSession, m_uCode, member) && member.bPlatformMuted;
 }

@@ -4,12 +4,17 @@
 // which members hear it through their headsets, and whether its microphone
 // is open. Voice operations reach the matchmaking layer's session at once;
 // a rival no longer in its session ignores them.
+//
+// A rival of a confab on the target (Confab::Create) is a handle of its
+// RivalImpl instead: its names, gamer and result are the record's, and its
+// voice operations are the record's requests to the target.
 #pragma once
 
 #include <cstdint>
 
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebplatform/QebPlatformResult.h"
+#include "qeb/qebplatform/QebPlatformRivalImpl.h"
 #include "qeb/xbase/XtsString.h"
 
 namespace QebPlatform {
@@ -24,6 +29,8 @@ class Rival {
   Rival() = default;  // an empty handle
   // The member of that session; the local gamer for a local one.
   Rival(uint64_t uSession, uint64_t uCode, bool bLocal, const Gamer& gamer, const XtsString& name);
+  // A handle of a confab target's rival (null gives an empty handle).
+  explicit Rival(RivalImpl* pImpl);
 
   bool IsValid() const { return m_uCode != 0; }
   uint64_t GetCode() const { return m_uCode; }  // 0 for an empty handle
@@ -54,6 +61,9 @@ class Rival {
   uint32_t GetVoiceState() const;
   bool IsPlatformMuted() const;
   uint64_t GetSessionCode() const { return m_uSession; }
+  // The target's record behind the handle; null for a rival of an
+  // in-process session.
+  RivalImpl* GetImpl() const { return m_Impl.Get(); }
 
  private:
   uint64_t m_uSession = 0;
@@ -61,6 +71,7 @@ class Rival {
   bool m_bLocal = true;
   Gamer m_Gamer;
   XtsString m_Name;
+  ImplPtr<RivalImpl> m_Impl;
 };
 
 }  // namespace QebPlatform

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -98,6 +99,32 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
   // finder's device linked both ways and synced it.
   EXPECT_NE(hoster.strOutput.find("ConfabTarg: "), std::string::npos) << hoster.strOutput;
   EXPECT_NE(hoster.strOutput.find("is fully connected, sending ConfabSync\n"), std::string::npos) << hoster.strOutput;
+  // Each program's confab opened on the target: running, the host the only
+  // master, the same two rivals on both, each with the name the service
+  // gave it.
+  const auto ConfabLines = [](const std::string& strOutput) {
+    std::vector<std::string> lines;
+    for (size_t uAt = strOutput.find("OnlineDevRun: confab "); uAt != std::string::npos;
+         uAt = strOutput.find("OnlineDevRun: confab ", uAt + 1))
+      lines.push_back(LineAfter(strOutput.substr(uAt), "OnlineDevRun: confab "));
+    return lines;
+  };
+  std::string strHostRivals, strFindRivals;
+  for (const std::string& strLine : ConfabLines(hoster.strOutput))
+    if (strLine.rfind("kResult_Running; master yes; rivals: ", 0) == 0 && strLine.find(strFindUser) != std::string::npos)
+      strHostRivals = strLine.substr(strLine.find("rivals: "));
+  for (const std::string& strLine : ConfabLines(finder.strOutput)) {
+    EXPECT_EQ(strLine.find("master yes"), std::string::npos) << strLine;
+    if (strLine.rfind("kResult_Running; master no; rivals: ", 0) == 0 && strLine.find(strHostUser) != std::string::npos)
+      strFindRivals = strLine.substr(strLine.find("rivals: "));
+  }
+  EXPECT_FALSE(strHostRivals.empty()) << hoster.strOutput;
+  EXPECT_FALSE(strFindRivals.empty()) << finder.strOutput;
+  for (const std::string* pRivals : {&strHostRivals, &strFindRivals}) {
+    EXPECT_NE(pRivals->find(strHostUser + " \""), std::string::npos) << *pRivals;
+    EXPECT_NE(pRivals->find(strFindUser + " \""), std::string::npos) << *pRivals;
+    EXPECT_EQ(pRivals->find("\"\""), std::string::npos) << "a rival without a name: " << *pRivals;
+  }
   const std::string strBoth = "members: " + strHostUser + " " + strFindUser;
   EXPECT_NE(finder.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << finder.strOutput;
   EXPECT_NE(hoster.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << hoster.strOutput;
@@ -108,8 +135,16 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
                         strHostUser),
             std::string::npos)
       << strLog;
-  EXPECT_NE(strLog.find("lobby " + strLobby + " " + strFindUser + " disconnected"), std::string::npos) << strLog;
-  EXPECT_NE(strLog.find("lobby " + strLobby + " closed"), std::string::npos) << strLog;
+  // The finder's confab closes at its exit and leaves the lobby, or its
+  // connection goes first.
+  EXPECT_TRUE(strLog.find("lobby " + strLobby + " " + strFindUser + " disconnected") != std::string::npos ||
+              strLog.find("lobby " + strLobby + " " + strFindUser + " left") != std::string::npos)
+      << strLog;
+  // The lobby closes with its last member: the host's confab leaves it at
+  // its exit, or its connection goes first.
+  EXPECT_TRUE(strLog.find("lobby " + strLobby + " closed") != std::string::npos ||
+              strLog.find("lobby " + strLobby + " " + strHostUser + " left; closed") != std::string::npos)
+      << strLog;
   EXPECT_TRUE(service.Stop());
 }
 

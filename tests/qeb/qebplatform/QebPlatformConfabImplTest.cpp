@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "sys/store/SysStore.h"
@@ -261,6 +262,95 @@ TEST_F(QebPlatformConfabImplTest, MessagesAreQueuedAndTakenByForm) {
   EXPECT_EQ(uValue, 5u);
   EXPECT_TRUE(m_Confab->TakeMessage("EventSmall", got));
   EXPECT_FALSE(m_Confab->TakeMessage("EventSmall", got));
+}
+
+// The game's handles over a target's confab: the confab's result, master
+// flag, rivals and messages, as the record has them; a page of the target's
+// names no sender, so it is no device's; a rival's voice and result are its
+// record's.
+TEST_F(QebPlatformConfabImplTest, TheGamesHandlesShowTheTargetsConfabAndItsRivals) {
+  // Without a match or a bridge nothing opens.
+  EXPECT_EQ(Confab::Create(m_pStack->m_Portal, Match()).GetResult(), kResult_MatchNotFound);
+  EXPECT_EQ(Confab::Create(Portal(), Match(new MatchImpl(0x1000, nullptr, nullptr, 0))).GetResult(),
+            kResult_ConfabFailed);
+
+  const Confab confab = Confab::Create(m_pStack->m_Portal, Match(new MatchImpl(0x1000, nullptr, nullptr, 0)));
+  ASSERT_NE(confab.GetImpl(), nullptr);
+  m_Confab = confab.GetImpl();
+  EXPECT_EQ(confab.GetResult(), kResult_Pending);
+  EXPECT_TRUE(confab.IsActive());
+  EXPECT_EQ(confab.GetSessionCode(), 0x1000u);
+  m_Confab->Update();
+  m_Confab->Update();
+  ImplPtr<DataPageImpl> ack = Answer("ConfabOpenAck", kResult_Running);
+  ack->MustSetUint64("DeviceCode", 0xD1);
+  ack->Set("Master", false);
+  Give(ack);
+  m_Confab->Update();
+  EXPECT_EQ(confab.GetResult(), kResult_Running);
+  EXPECT_FALSE(confab.IsMaster());
+  EXPECT_EQ(confab.GetDeviceCode(), 0xD1u);
+  EXPECT_EQ(confab.GetSenderCode(), 0xD1u);
+  Give(Insert(1, 0xD1, "Ann"));
+  Give(Insert(2, 0xD2, "Bob"));
+  Give(Insert(3, 0xD2, "Cat"));
+  EXPECT_EQ(confab.GetGeneration(), m_Confab->GetRevision());
+  const std::vector<Rival> rivals = confab.GetRivals();
+  ASSERT_EQ(rivals.size(), 3u);
+  EXPECT_EQ(rivals[1].GetCode(), 2u);
+  EXPECT_STREQ(rivals[1].GetName().GetText(), "Bob");
+  EXPECT_FALSE(rivals[1].IsLocal());
+  EXPECT_EQ(rivals[1].GetImpl(), m_Confab->FindRival(2));
+  EXPECT_EQ(rivals[1].GetSessionCode(), 0x1000u);
+  EXPECT_EQ(rivals[1].GetResult(), kResult_Pending);
+  EXPECT_TRUE(rivals[1].IsOkay());
+  EXPECT_EQ(confab.FindRival(3).GetCode(), 3u);
+  EXPECT_FALSE(confab.FindRival(9).IsValid());
+  // Devices are the rivals' device codes.
+  EXPECT_TRUE(confab.IsSameDevice(2, 3));
+  EXPECT_TRUE(confab.IsSameDevice(0xD2, 3));
+  EXPECT_FALSE(confab.IsSameDevice(1, 2));
+  EXPECT_FALSE(confab.IsSameDevice(0, 0xD1));
+
+  // Messages: taken by form, with no sender.
+  ImplPtr<DataPageImpl> inner = Page("EventSmall");
+  inner->Set("Value", 5u);
+  ImplPtr<DataPageImpl> all = Page("ConfabMatchMessage");
+  all->SetPage("Message", inner.Get());
+  Give(all);
+  EXPECT_EQ(confab.GetPendingCount(), 1u);
+  uint64_t uSender = 99;
+  const Docket got = confab.Receive("EventSmall", uSender);
+  ASSERT_TRUE(got.IsValid());
+  EXPECT_EQ(uSender, 0u);
+  EXPECT_FALSE(confab.IsMasterDevice(uSender));
+  EXPECT_FALSE(confab.Receive("EventSmall").IsValid());
+  // Sending goes to the target (which the offline stack does not take);
+  // a rival nobody plays gets nothing.
+  const uint32_t uBefore = Unhandled();
+  EXPECT_TRUE(confab.Send(confab.CreateDocket("EventSmall")));
+  EXPECT_TRUE(confab.SendTo(confab.CreateDocket("EventSmall"), 2));
+  EXPECT_FALSE(confab.SendTo(confab.CreateDocket("EventSmall"), 9));
+  EXPECT_EQ(Unhandled(), uBefore + 2);
+
+  // A remote rival's microphone is not this device's to open.
+  Rival bob = rivals[1];
+  EXPECT_FALSE(bob.SetTalking(true));
+  EXPECT_EQ(bob.GetVoiceState(), Rival::kVoiceState_Silent);
+  ImplPtr<DataPageImpl> muted = Page("ConfabVoiceSetMuted");
+  muted->MustSetUint64("RivalCode", 2);
+  muted->Set("YesNo", true);
+  Give(muted);
+  EXPECT_TRUE(bob.IsPlatformMuted());
+  // A rival that left has its result and is out of the confab.
+  Give(Remove(2, kResult_RemoteKicked));
+  EXPECT_EQ(bob.GetResult(), kResult_RemoteKicked);
+  EXPECT_FALSE(bob.IsOkay());
+  EXPECT_EQ(confab.GetRivals().size(), 2u);
+
+  // Closing asks the record to stop.
+  Confab(confab).Close();
+  EXPECT_TRUE(m_Confab->HasFlags(kMethodFlag_StopRequested));
 }
 
 TEST_F(QebPlatformConfabImplTest, SendingEmptiesTheDocketAndAnEmptyOneSendsNothing) {
