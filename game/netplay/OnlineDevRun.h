@@ -9,8 +9,9 @@
 //
 // The match is opened by a confab of the store target of the run's own
 // (Confab::Create), not yet the platform's match object, so the lobby flow
-// stays out of it: the run logs the confab's result, master flag and
-// rivals each time they change.
+// stays out of it. The target's confab roams from its open on, so another
+// device becomes the master when the host leaves; the run logs the confab's
+// result, master flag and rivals each time they change.
 //
 // Main game thread only; Update runs on every logic-tick pump.
 #pragma once

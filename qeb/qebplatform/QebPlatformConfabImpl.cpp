@@ -377,6 +377,7 @@ bool ConfabImpl::HandlePage(DataPageImpl* pPage) {
     }
     case kMasterSyn:
       pPage->Get("Master", m_bMaster);
+      QebPrintf("ConfabImpl: \"ConfabMasterSyn\": this device is %s\n", m_bMaster ? "the master" : "not the master");
       break;
     case kMatchMessage:
     case kRivalMessage: {

@@ -4,6 +4,7 @@
 // no match of their own, until their time limits; without a service each
 // option says online play is unavailable and the automatic match plays.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,14 @@ std::string LineAfter(const std::string& strLog, const std::string& strMark) {
   if (uAt == std::string::npos) return "";
   const size_t uStart = uAt + strMark.size();
   return strLog.substr(uStart, strLog.find('\n', uStart) - uStart);
+}
+
+// How many rivals a confab line names (each by its "0x" code).
+size_t CodesIn(const std::string& strLine) {
+  const std::string strRivals = " " + strLine;
+  size_t uCount = 0;
+  for (size_t uAt = strRivals.find(" 0x"); uAt != std::string::npos; uAt = strRivals.find(" 0x", uAt + 1)) ++uCount;
+  return uCount;
 }
 
 TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirTimeLimits) {
@@ -145,6 +154,66 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
   EXPECT_TRUE(strLog.find("lobby " + strLobby + " closed") != std::string::npos ||
               strLog.find("lobby " + strLobby + " " + strHostUser + " left; closed") != std::string::npos)
       << strLog;
+  EXPECT_TRUE(service.Stop());
+}
+
+// The host is stopped (SIGTERM: a clean shutdown) while both confabs run:
+// the finder's roaming confab goes on with the finder as its master and the
+// host's rival leaves it; then the finder is stopped the same way.
+TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderAsMaster) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  ScratchData hostData("online_host_stops", ScratchData::Copy::kHardLinks);
+  ScratchData findData("online_find_stays", ScratchData::Copy::kHardLinks);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const ScratchData::Started host = hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(120 * dFactor)}, env);
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(120 * dFactor)}, env);
+  constexpr const char* kRunningWithTwo = "OnlineDevRun: confab kResult_Running; master no; rivals: ";
+  constexpr const char* kTaken = "ConfabImpl: \"ConfabMasterSyn\": this device is the master";
+  bool bHostStopped = false;
+  bool bTaken = false;
+  bool bAlone = false;
+  constexpr const char* kMasterWith = "OnlineDevRun: confab kResult_Running; master yes; rivals: ";
+  size_t uStoppedAt = 0;
+  const RunResult finder = findData.Wait(find, 180.0 * dFactor, [&](pid_t pid, const std::string& strOutput) {
+    if (!bHostStopped) {
+      // Both rivals are there: the line names two codes.
+      if (CodesIn(LineAfter(strOutput, kRunningWithTwo)) < 2) return;
+      ::kill(host.pid, SIGTERM);
+      bHostStopped = true;
+      uStoppedAt = strOutput.size();
+    } else if (!bTaken && strOutput.find(kTaken, uStoppedAt) != std::string::npos) {
+      bTaken = true;
+    } else if (bTaken && !bAlone) {
+      // The host's rival is gone too: the finder plays alone; it is stopped.
+      for (size_t uAt = strOutput.find(kMasterWith, uStoppedAt); uAt != std::string::npos && !bAlone;
+           uAt = strOutput.find(kMasterWith, uAt + 1)) {
+        bAlone = CodesIn(LineAfter(strOutput.substr(uAt), kMasterWith)) == 1;
+      }
+      if (bAlone) ::kill(pid, SIGTERM);
+    }
+  });
+  const RunResult hoster = hostData.Wait(host, 60.0 * dFactor);
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  // Each ended through the game's own shutdown, as a stop signal ends it.
+  for (const RunResult* pRun : {&hoster, &finder}) {
+    EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->HowFar() << "\n" << pRun->strOutput;
+    EXPECT_NE(pRun->strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << pRun->strOutput;
+  }
+  ASSERT_TRUE(bHostStopped) << finder.strOutput;
+  EXPECT_TRUE(bTaken) << finder.strOutput;
+  EXPECT_TRUE(bAlone) << finder.strOutput;
+  // The host left at its clean shutdown; the finder's confab ran on as the
+  // master, the host's rival gone from it.
+  EXPECT_NE(hoster.strOutput.find("confab stopped with result 'kResult_Success'"), std::string::npos)
+      << hoster.strOutput;
+  const std::string strFindUser = LineAfter(finder.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  const size_t uTaken = finder.strOutput.find(kTaken);
+  ASSERT_NE(uTaken, std::string::npos);
+  EXPECT_EQ(finder.strOutput.find("kResult_MatchNotFound"), std::string::npos) << finder.strOutput;
+  EXPECT_NE(finder.strOutput.find(kMasterWith + strFindUser + " \"", uTaken), std::string::npos) << finder.strOutput;
   EXPECT_TRUE(service.Stop());
 }
 
