@@ -23,6 +23,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xnet/IXAnalyticsManager.h"
+#include "sys/store/SysStore.h"
 
 // This unit's trace realm, registered at start-up.
 QEB_PLATFORM_UNIT_REALM(g_NetworkRealm, "Network", 2);
@@ -980,7 +981,15 @@ void Platform::SetConfab(const QebPlatform::Confab& confab) { GlobalConfab() = c
 
 void Platform::JoinMatch(const QebPlatform::Match& match) {
   GlobalConfab().Close();
-  GlobalConfab() = QebPlatform::Confab::Open(QebPlatform::Portal(GlobalPortal()), match);
+  // Logged on to the store service, a match is a store lobby whose other
+  // devices are other programs: the target's confab opens it. Otherwise it
+  // is one of this program's own sessions.
+  const QebPlatform::Portal portal(GlobalPortal());
+  if (sys::IsStoreOnline() && portal.IsValid() && portal.GetImpl()->GetBridge() != nullptr) {
+    GlobalConfab() = QebPlatform::Confab::Create(portal, match);
+    return;
+  }
+  GlobalConfab() = QebPlatform::Confab::Open(portal, match);
   // The confab's pages are made from the matron's data forms.
   const QebPlatform::Matron& matron = PlatformMatronSlot();
   GlobalConfab().SetForms(matron.IsValid() ? matron.GetImpl()->GetDataDict() : nullptr);

@@ -293,7 +293,9 @@ Docket Confab::Receive(const char* pszForm, uint64_t& uSender) const {
   if (!m_pRecord || pszForm == nullptr) return Docket();
   if (ConfabImpl* pImpl = GetImpl()) {
     ImplPtr<DataPageImpl> message;
-    return pImpl->TakeMessage(pszForm, message) ? Docket(message.Get()) : Docket();
+    if (!pImpl->TakeMessage(pszForm, message)) return Docket();
+    uSender = message->GetOriginDevice();
+    return Docket(message.Get());
   }
   const uint32_t uCode = FieldKey(pszForm);
   std::lock_guard<std::mutex> lock(ConfabDevicesLock());
@@ -330,8 +332,7 @@ const Confab::Record* Confab::FindDeviceOf(uint64_t uCode) const {
 
 bool Confab::IsMasterDevice(uint64_t uSender) const {
   if (!m_pRecord) return false;
-  // The target names no sender: no page is known to be the master's.
-  if (GetImpl()) return false;
+  if (const ConfabImpl* pImpl = GetImpl()) return uSender != 0 && uSender == pImpl->GetMasterDevice();
   if (m_pRecord->uSession == 0) return true;
   const std::vector<sys::SessionMember> members = sys::GetSessionMembers(m_pRecord->uSession);
   if (members.empty()) return false;

@@ -25,9 +25,9 @@
 // A confab made with Create is instead a handle of a ConfabImpl on the
 // portal's bridge: the match is opened on the target, whose devices are
 // other processes, and every operation is the record's (its result, master
-// flag, rivals, revision as the generation, match messages as the pages;
-// the target reports no sender of a message, so Receive gives 0 and such a
-// page is nobody's device).
+// flag, rivals, revision as the generation, match messages as the pages).
+// A page's sender is then the device code of the link the target received
+// it on, and the master's device the one the target last named so.
 #pragma once
 
 #include <cstdint>

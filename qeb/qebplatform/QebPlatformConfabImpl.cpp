@@ -362,6 +362,7 @@ bool ConfabImpl::HandlePage(DataPageImpl* pPage) {
     case kOpenAck:
       pPage->Get("DeviceCode", m_uDeviceCode);
       pPage->Get("Master", m_bMaster);
+      if (m_bMaster) m_uMasterDevice = m_uDeviceCode;
       TakeAnswer(*pPage, m_uFormCodes[kOpenAck]);
       break;
     case kKillAck:
@@ -378,12 +379,22 @@ bool ConfabImpl::HandlePage(DataPageImpl* pPage) {
     case kMasterSyn:
       pPage->Get("Master", m_bMaster);
       QebPrintf("ConfabImpl: \"ConfabMasterSyn\": this device is %s\n", m_bMaster ? "the master" : "not the master");
+      // Another master is known by its next message.
+      if (m_bMaster)
+        m_uMasterDevice = m_uDeviceCode;
+      else if (m_uMasterDevice == m_uDeviceCode)
+        m_uMasterDevice = 0;
       break;
     case kMatchMessage:
     case kRivalMessage: {
       ImplPtr<DataPageImpl> message;
       pPage->GetPage("Message", message);
-      if (message && (iForm == kMatchMessage || FindRival(uRival))) m_Messages.push_back(message);
+      if (message && (iForm == kMatchMessage || FindRival(uRival))) {
+        // The game's page keeps the device the target received it from.
+        message->SetOrigin(pPage->GetOriginDevice(), pPage->IsFromMaster());
+        if (pPage->IsFromMaster() && pPage->GetOriginDevice() != 0) m_uMasterDevice = pPage->GetOriginDevice();
+        m_Messages.push_back(message);
+      }
       break;
     }
     case kVoiceUseSpeakers:

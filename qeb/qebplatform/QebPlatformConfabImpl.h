@@ -46,6 +46,10 @@ class ConfabImpl : public MethodImpl {
   void Initialise(PortalImpl* pPortal, MatchImpl* pMatch);
 
   bool IsMaster() const { return m_bMaster; }
+  // The master's device as last told (this device's own when it is the
+  // master, else the sender of the last message from the master); 0 while
+  // unknown.
+  uint64_t GetMasterDevice() const { return m_uMasterDevice; }
   MatchImpl* GetMatch() const { return m_Match.Get(); }
   uint64_t GetDeviceCode() const { return m_uDeviceCode; }
   // The distinct devices of the rivals still pending, in rival order.
@@ -118,6 +122,7 @@ class ConfabImpl : public MethodImpl {
   bool m_bStopReceived = false;
   uint32_t m_uRevision = 1;
   uint64_t m_uDeviceCode = 0;
+  uint64_t m_uMasterDevice = 0;
   uint32_t m_uFormCodes[kFormCount] = {};
   std::vector<ImplPtr<RivalImpl>> m_Rivals;
   std::vector<ImplPtr<DataPageImpl>> m_Messages;

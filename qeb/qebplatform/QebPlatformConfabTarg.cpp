@@ -317,6 +317,8 @@ bool ConfabTarg::PumpRemotes() {
     remote->Download(page);
     if (page) {
       if (Is(page.Get(), kForm_MatchMessage) || Is(page.Get(), kForm_RivalMessage)) {
+        // The link names the sender: the game trusts no device a page claims.
+        page->SetOrigin(remote->GetThatDeviceCode(), remote.Get() == m_Master.Get());
         PostUp(page);
       } else if (m_Forms[kForm_TargetMessage] && page->IsForm(m_Forms[kForm_TargetMessage]->GetCode())) {
         OfferToTarget(page.Get());

@@ -58,6 +58,15 @@ class DataPageImpl : public ObjectImpl {
   DataFormImpl* GetForm() const { return m_Form.Get(); }
   // The form's code: how handlers recognise a page (0 without a form).
   uint32_t GetCode() const;
+  // Where a confab target received the page: the device of the link it
+  // came on and whether that device was the confab's master then (0 and
+  // false for a page made here). Kept in this process only: never written.
+  void SetOrigin(uint64_t uDevice, bool bFromMaster) {
+    m_uOriginDevice = uDevice;
+    m_bOriginMaster = bFromMaster;
+  }
+  uint64_t GetOriginDevice() const { return m_uOriginDevice; }
+  bool IsFromMaster() const { return m_bOriginMaster; }
   uint32_t GetRevision() const { return m_Revision; }
   // True for the page's form code and the codes of the forms it derives from.
   bool IsForm(uint32_t uCode) const;
@@ -102,6 +111,8 @@ class DataPageImpl : public ObjectImpl {
   ImplPtr<DataFormImpl> m_Form;
   uint8_t* m_pBuffer = nullptr;
   uint32_t m_Revision = 1;
+  uint64_t m_uOriginDevice = 0;
+  bool m_bOriginMaster = false;
 };
 
 // A page that holds one platform file record. It is a page in every respect

@@ -40,6 +40,7 @@
 #include "tests/support/LobbyMatch.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/CipherClasses.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XtsString.h"
@@ -965,6 +966,19 @@ class PlatformMatchmakingTest : public PlatformStackTest {
     PlatformStackTest::TearDown();
   }
   uint64_t Me() const { return m_Gamers[0].GetCode(); }
+  // The stack started again, logged on to the service; its gamers kept.
+  void BootOnStoreService(const test_support::StoreServiceProcess& service) {
+    Platform::Shutdown();
+    ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+    ASSERT_TRUE(service.IsReady());
+    {
+      const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", service.GetSocket());
+      Boot();
+    }
+    ASSERT_TRUE(WholeStackRunning());
+    ASSERT_TRUE(sys::IsStoreOnline());
+    m_Gamers = Platform::GetPortal().GetGamers();
+  }
   // A public finder request for four players.
   static QebPlatform::Docket FinderRequest(const char* pszForm) {
     QebPlatform::Docket request = Platform::GetMatronRef().CreateDocket(pszForm);
@@ -1070,17 +1084,8 @@ TEST_F(PlatformMatchmakingTest, WithoutAStoreServiceAFinderFailsAndTheStackRunsO
 // finder runs and holds that lobby as its one match, which another store
 // user's search finds; stopping it takes the finder down, the lobby stays.
 TEST_F(PlatformMatchmakingTest, WithAStoreServiceTheGamesFinderHostsAStoreLobby) {
-  Platform::Shutdown();
-  ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
   test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady());
-  {
-    const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", service.GetSocket());
-    Boot();
-  }
-  ASSERT_TRUE(WholeStackRunning());
-  ASSERT_TRUE(sys::IsStoreOnline());
-  m_Gamers = Platform::GetPortal().GetGamers();
+  ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
 
   Platform::StartFinder(m_Gamers, FinderRequest("FinderAnnounceReq"));
   const QebPlatform::Finder finder = Platform::GetFinder();
@@ -1111,6 +1116,54 @@ TEST_F(PlatformMatchmakingTest, WithAStoreServiceTheGamesFinderHostsAStoreLobby)
   EXPECT_EQ(other.GetFoundLobbies(), std::vector<uint64_t>{uLobby});
   Platform::Shutdown();
   ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+}
+
+// Logged on to a store service, joining the finder's own lobby opens the
+// target's confab on it: running, this device the master, its player the
+// one rival; the watch leaves it alone, and the stack's shutdown closes it.
+TEST_F(PlatformMatchmakingTest, WithAStoreServiceJoiningAMatchOpensTheTargetsConfabOnItsLobby) {
+  test_support::RegisterCipherClasses();
+  test_support::StoreServiceProcess service;
+  ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
+  ASSERT_FALSE(m_Gamers.empty());
+  Platform::StartFinder(m_Gamers, FinderRequest("FinderAnnounceReq"));
+  const QebPlatform::Finder finder = Platform::GetFinder();
+  ASSERT_TRUE(PumpUntil([&finder] { return !finder.GetMatches().empty(); }));
+
+  Platform::JoinMatch(finder.GetMatches()[0]);
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  ASSERT_NE(confab.GetImpl(), nullptr);
+  EXPECT_EQ(confab.GetSessionCode(), finder.GetMatches()[0].GetImpl()->GetCode());
+  ASSERT_TRUE(PumpUntil([&confab] { return confab.GetResult() == QebPlatform::kResult_Running; }));
+  EXPECT_TRUE(confab.IsMaster());
+  EXPECT_NE(confab.GetDeviceCode(), 0u);
+  ASSERT_TRUE(PumpUntil([&confab] { return !confab.GetRivals().empty(); }));
+  const QebPlatform::Rival me = confab.FindRival(m_Gamers[0].GetCode());
+  ASSERT_TRUE(me.IsValid());
+  EXPECT_TRUE(me.IsLocal());
+  EXPECT_STRNE(me.GetName().GetText(), "");
+  // A page of the game sent to the match comes back from this device, the
+  // master's.
+  QebPlatform::Docket page = confab.CreateDocket("AppletMatchData");
+  ASSERT_TRUE(page.IsValid());
+  page.SetUint64("LobbyID", 7);
+  EXPECT_TRUE(confab.Send(page));
+  uint64_t uSender = 0;
+  QebPlatform::Docket got;
+  ASSERT_TRUE(PumpUntil([&] {
+    got = confab.Receive("AppletMatchData", uSender);
+    return got.IsValid();
+  }));
+  EXPECT_EQ(uSender, confab.GetDeviceCode());
+  EXPECT_TRUE(confab.IsMasterDevice(uSender));
+  EXPECT_TRUE(confab.IsSameDevice(uSender, me.GetCode()));
+  for (int i = 0; i < 30; ++i) Platform::Pump(false);
+  EXPECT_EQ(Platform::GetConfab().GetResult(), QebPlatform::kResult_Running);
+  EXPECT_TRUE(WholeStackRunning());
+
+  Platform::Shutdown();
+  ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+  EXPECT_TRUE(confab.GetImpl()->HasFlags(QebPlatform::kMethodFlag_Finished));
 }
 
 TEST_F(PlatformMatchmakingTest, ALobbyThatCannotBeJoinedOrIsLostIsRecoveredAsAMatchObjectFailure) {

@@ -33,6 +33,7 @@
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
+#include "tests/support/CipherClasses.h"
 #include "tests/support/LobbyMatch.h"
 #include "tests/support/ScopedBootScripts.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -212,6 +213,7 @@ TEST_F(UICBFlowAccessChecksTest, WithoutAStoreThePublicLobbyCannotBeAnnouncedAnd
 }
 
 TEST_F(UICBFlowAccessChecksTest, OnAStoreServiceThePublicLobbyIsAnnouncedAndItsMatchObjectOpened) {
+  test_support::RegisterCipherClasses();
   StartPlatform(true);
   cVI2_RFlowQuestion question;
   EXPECT_EQ(AccessFlow::UICallback_HostPublicLobby(nullptr, &question), 0);
@@ -219,11 +221,15 @@ TEST_F(UICBFlowAccessChecksTest, OnAStoreServiceThePublicLobbyIsAnnouncedAndItsM
     Net().LogicalUpdate(0.0f);
     return !Net().IsBusy();
   }));
-  // The store lobby is announced and its match object opened, but the
-  // game's match object does not join store lobbies yet: the flow reports
-  // the failed match object and leaves.
-  EXPECT_EQ(Net().GetErrorCode(), NetSetup::kError_ConfabFailed);
-  EXPECT_FALSE(Platform::GetConfab().IsActive());
+  // The store lobby is announced and the target's confab opened on it:
+  // this device hosts it, its master, its player the one rival.
+  EXPECT_EQ(Net().GetErrorCode(), 0);
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  ASSERT_NE(confab.GetImpl(), nullptr);
+  EXPECT_EQ(confab.GetResult(), QebPlatform::kResult_Running);
+  EXPECT_TRUE(confab.IsMaster());
+  ASSERT_TRUE(PumpUntil([&confab] { return !confab.GetRivals().empty(); }));
+  EXPECT_EQ(confab.GetRivals().front().GetCode(), m_Gamer.GetCode());
   EXPECT_TRUE(InOnlineMenus());
 }
 

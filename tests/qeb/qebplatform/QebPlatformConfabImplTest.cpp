@@ -312,19 +312,37 @@ TEST_F(QebPlatformConfabImplTest, TheGamesHandlesShowTheTargetsConfabAndItsRival
   EXPECT_FALSE(confab.IsSameDevice(1, 2));
   EXPECT_FALSE(confab.IsSameDevice(0, 0xD1));
 
-  // Messages: taken by form, with no sender.
-  ImplPtr<DataPageImpl> inner = Page("EventSmall");
-  inner->Set("Value", 5u);
-  ImplPtr<DataPageImpl> all = Page("ConfabMatchMessage");
-  all->SetPage("Message", inner.Get());
-  Give(all);
-  EXPECT_EQ(confab.GetPendingCount(), 1u);
-  uint64_t uSender = 99;
-  const Docket got = confab.Receive("EventSmall", uSender);
-  ASSERT_TRUE(got.IsValid());
-  EXPECT_EQ(uSender, 0u);
-  EXPECT_FALSE(confab.IsMasterDevice(uSender));
+  // Messages: taken by form, each with the device the target received it
+  // from; the master's device is the one whose message came marked so.
+  EXPECT_FALSE(confab.IsMasterDevice(0xD2));
+  const auto Message = [this](uint64_t uDevice, bool bFromMaster) {
+    ImplPtr<DataPageImpl> inner = Page("EventSmall");
+    inner->Set("Value", 5u);
+    ImplPtr<DataPageImpl> all = Page("ConfabMatchMessage");
+    all->SetPage("Message", inner.Get());
+    all->SetOrigin(uDevice, bFromMaster);
+    return all;
+  };
+  Give(Message(0xD2, true));
+  Give(Message(0xD1, false));
+  Give(Message(0, false));  // one the target did not mark
+  EXPECT_EQ(confab.GetPendingCount(), 3u);
+  const uint64_t expected[] = {0xD2, 0xD1, 0};
+  for (const uint64_t uExpected : expected) {
+    uint64_t uSender = 99;
+    ASSERT_TRUE(confab.Receive("EventSmall", uSender).IsValid());
+    EXPECT_EQ(uSender, uExpected);
+    EXPECT_EQ(confab.IsMasterDevice(uSender), uExpected == 0xD2) << uExpected;
+  }
+  EXPECT_TRUE(confab.IsSameDevice(0xD2, 3));
   EXPECT_FALSE(confab.Receive("EventSmall").IsValid());
+  // This device becomes the master: its own device is the master's.
+  ImplPtr<DataPageImpl> syn = Page("ConfabMasterSyn");
+  syn->Set("Master", true);
+  Give(syn);
+  EXPECT_TRUE(confab.IsMaster());
+  EXPECT_TRUE(confab.IsMasterDevice(0xD1));
+  EXPECT_FALSE(confab.IsMasterDevice(0xD2));
   // Sending goes to the target (which the offline stack does not take);
   // a rival nobody plays gets nothing.
   const uint32_t uBefore = Unhandled();

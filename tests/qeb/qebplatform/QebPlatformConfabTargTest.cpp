@@ -150,7 +150,16 @@ TEST_F(ConfabTargTest, MatchMessagesReachEveryDeviceAndRivalMessagesOnlyTheirOwn
   for (uint64_t uUser : {kA, kB, kC}) {
     EXPECT_EQ(Dev(uUser).CountUp("ConfabMatchMessage"), 1u);
     EXPECT_EQ(Dev(uUser).CountUp("ConfabRivalMessage"), uUser == kC ? 1u : 0u);
+    // Each arrives marked with the device of the link it came on, and
+    // whether that is the master's: B's everywhere (B's own included), not
+    // the master's.
+    const ImplPtr<DataPageImpl> up = Dev(uUser).LastUp("ConfabMatchMessage");
+    EXPECT_EQ(up->GetOriginDevice(), ~kB);
+    EXPECT_FALSE(up->IsFromMaster());
   }
+  // The master A's rival message to C.
+  EXPECT_EQ(Dev(kC).LastUp("ConfabRivalMessage")->GetOriginDevice(), ~kA);
+  EXPECT_TRUE(Dev(kC).LastUp("ConfabRivalMessage")->IsFromMaster());
   ImplPtr<DataPageImpl> got;
   Dev(kC).LastUp("ConfabMatchMessage")->GetPage("Message", got);
   ASSERT_TRUE(got);
