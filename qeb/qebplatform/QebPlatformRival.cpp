@@ -63,9 +63,11 @@ void Rival::SetMicMode(uint32_t uMode) {
 }
 
 void Rival::SetVoiceLevels(float fFirst, float fSecond) {
-  // The target has no voice levels of a rival: its ducking is the
-  // closest it keeps, and it is not asked for here.
-  if (!m_Impl && IsValid()) sys::SetMemberVoiceLevels(m_uSession, m_uCode, fFirst, fSecond);
+  // A target's rival keeps them as its headset ducking: level and time.
+  if (m_Impl)
+    m_Impl->SetHeadsetDucking(fFirst, fSecond);
+  else if (IsValid())
+    sys::SetMemberVoiceLevels(m_uSession, m_uCode, fFirst, fSecond);
 }
 
 void Rival::UseHeadset(const Rival& source, bool bOn) {

@@ -1142,6 +1142,12 @@ TEST_F(PlatformMatchmakingTest, WithAStoreServiceJoiningAMatchOpensTheTargetsCon
   ASSERT_TRUE(me.IsValid());
   EXPECT_TRUE(me.IsLocal());
   EXPECT_STRNE(me.GetName().GetText(), "");
+  // Voice chat wires the local player in through its record: a voice slot,
+  // the tuning values as its headset ducking.
+  VoiceChatState::AddRival(me);
+  EXPECT_TRUE(VoiceChatState::IsRivalEnabled(me));
+  EXPECT_NE(me.GetImpl()->GetUserId(), QebPlatform::RivalImpl::kNoSlot);
+  EXPECT_FLOAT_EQ(me.GetImpl()->GetDuckingLevel(), 0.8f);
   // A page of the game sent to the match comes back from this device, the
   // master's.
   QebPlatform::Docket page = confab.CreateDocket("AppletMatchData");

@@ -360,6 +360,10 @@ TEST_F(QebPlatformConfabImplTest, TheGamesHandlesShowTheTargetsConfabAndItsRival
   muted->Set("YesNo", true);
   Give(muted);
   EXPECT_TRUE(bob.IsPlatformMuted());
+  // The voice tuning values are the record's headset ducking.
+  bob.SetVoiceLevels(0.8f, 500.0f);
+  EXPECT_FLOAT_EQ(bob.GetImpl()->GetDuckingLevel(), 0.8f);
+  EXPECT_FLOAT_EQ(bob.GetImpl()->GetDuckingTime(), 500.0f);
   // A rival that left has its result and is out of the confab.
   Give(Remove(2, kResult_RemoteKicked));
   EXPECT_EQ(bob.GetResult(), kResult_RemoteKicked);
