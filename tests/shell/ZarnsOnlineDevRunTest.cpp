@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/ForgedPeerDatagram.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -159,7 +161,8 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
 
 // The host is stopped (SIGTERM: a clean shutdown) while both confabs run:
 // the finder's roaming confab goes on with the finder as its master and the
-// host's rival leaves it; then the finder is stopped the same way.
+// host's rival leaves it; a datagram a third process sends it, claiming the
+// host's id, is logged and dropped; then the finder is stopped the same way.
 TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderAsMaster) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
@@ -175,12 +178,21 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
   bool bHostStopped = false;
   bool bTaken = false;
   bool bAlone = false;
+  bool bForged = false;
+  bool bDropped = false;
+  size_t uForgedAt = 0;
+  std::string strHostUser;
   constexpr const char* kMasterWith = "OnlineDevRun: confab kResult_Running; master yes; rivals: ";
   size_t uStoppedAt = 0;
   const RunResult finder = findData.Wait(find, 180.0 * dFactor, [&](pid_t pid, const std::string& strOutput) {
     if (!bHostStopped) {
       // Both rivals are there: the line names two codes.
       if (CodesIn(LineAfter(strOutput, kRunningWithTwo)) < 2) return;
+      // The host's rival is the one that is not the finder's.
+      const std::string strFind = LineAfter(strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+      const std::string strRivals = LineAfter(strOutput, kRunningWithTwo);
+      for (size_t uAt = strRivals.find("0x"); uAt != std::string::npos; uAt = strRivals.find("0x", uAt + 1))
+        if (strRivals.substr(uAt, 18) != strFind) strHostUser = strRivals.substr(uAt, 18);
       ::kill(host.pid, SIGTERM);
       bHostStopped = true;
       uStoppedAt = strOutput.size();
@@ -192,7 +204,23 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
            uAt = strOutput.find(kMasterWith, uAt + 1)) {
         bAlone = CodesIn(LineAfter(strOutput.substr(uAt), kMasterWith)) == 1;
       }
-      if (bAlone) ::kill(pid, SIGTERM);
+      // A third process sends the finder a datagram claiming the host's id.
+      if (bAlone) {
+        const std::string strLog = service.GetLog();
+        const std::string strKey = "(" + strHostUser + ") takes peer packets on 127.0.0.1:";
+        const std::string strFindKey = "(" + LineAfter(strOutput, "OnlineDevRun: logged on as ").substr(0, 18) +
+                                       ") takes peer packets on 127.0.0.1:";
+        const size_t uAt = strLog.find(strFindKey);
+        bForged = !strHostUser.empty() && uAt != std::string::npos &&
+                  test_support::SendForgedPeerDatagram(
+                      static_cast<uint16_t>(std::atoi(strLog.c_str() + uAt + strFindKey.size())),
+                      std::stoull(strHostUser, nullptr, 16));
+        uForgedAt = strOutput.size();
+        if (!bForged) ::kill(pid, SIGTERM);
+      }
+    } else if (bForged && !bDropped) {
+      bDropped = strOutput.find("store: dropped a peer datagram from 127.0.0.1:", uForgedAt) != std::string::npos;
+      if (bDropped) ::kill(pid, SIGTERM);
     }
   });
   const RunResult hoster = hostData.Wait(host, 60.0 * dFactor);
@@ -205,6 +233,9 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
   ASSERT_TRUE(bHostStopped) << finder.strOutput;
   EXPECT_TRUE(bTaken) << finder.strOutput;
   EXPECT_TRUE(bAlone) << finder.strOutput;
+  // The forged datagram was logged and dropped, and the confab ran on.
+  EXPECT_TRUE(bForged) << service.GetLog();
+  EXPECT_TRUE(bDropped) << finder.strOutput;
   // The host left at its clean shutdown; the finder's confab ran on as the
   // master, the host's rival gone from it.
   EXPECT_NE(hoster.strOutput.find("confab stopped with result 'kResult_Success'"), std::string::npos)
