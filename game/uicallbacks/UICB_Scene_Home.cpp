@@ -111,6 +111,19 @@ void HomeApplyLastPlayedTheme() {
   }
 }
 
+// The debug page is the developer's: its entry is neither shown nor
+// reachable in any other mode, and follows the mode as it changes. A scene
+// without it has nothing to hide.
+void HomeShowDebugEntry() {
+  cVI2_2DP* pDebug = gUICB_Home_DATA.m_pDebugEntry;
+  if (pDebug == nullptr) return;
+  const bool bShown = UICB_Scene_Home::IsDeveloperMode();
+  if (pDebug->HasFlags(cVI2_2DP::kFlagActive) == bShown) return;
+  pDebug->SetActive(bShown);
+  // The navigation holds the items live when it was built.
+  if (gUICB_Home_DATA.m_pScene) gUICB_Home_DATA.m_pScene->GetFocusSystem().RequestRebuild();
+}
+
 bool HomeIsLobbyMenuReady() { return gUICB_Home_DATA.m_pOpenOnlineLobby && gUICB_Home_DATA.m_pOpenOnlineLobby->GetEventSystem(); }
 
 }  // namespace
@@ -124,6 +137,12 @@ bool IsCurrent() {
 }
 
 void SetCurrentOverride(int32_t iCurrent) { g_iHomeCurrentOverride = iCurrent; }
+
+bool IsDeveloperMode() {
+  XString strMode;
+  return GameOptions::GetText("?UIMode", strMode) >= 0 && strMode.c_str() != nullptr &&
+         UICB_SceneSupport::EqualsNoCase(strMode.c_str(), "DEVELOPER");
+}
 
 XString GetMenuThemeName() {
   bool bDemo = false;
@@ -296,6 +315,8 @@ int OnEnter(cVI2_2DP* pCaller) {
   for (const Element& element : kElements)
     *element.ppItem = UICB_SceneSupport::FindElement(data.m_pScene, element.pszName, element.pszMissing);
   if (data.m_pCoverBlack) data.m_pCoverBlack->SetActive(false);
+  data.m_pDebugEntry = data.m_pScene ? data.m_pScene->FindItemByName(kDebugEntry) : nullptr;
+  HomeShowDebugEntry();
   HomeResetLobbySetUp();
   HomeUpdatePresence();
   UICB_SceneSupport::SetPrimaryGamerInvolved(7, true);
@@ -311,6 +332,7 @@ int OnEnter(cVI2_2DP* pCaller) {
 
 int OnUpdate(cVI2_2DP* /*pCaller*/) {
   UICB_HomeData& data = gUICB_Home_DATA;
+  HomeShowDebugEntry();
   // 1-3: requests that run whatever else is going on.
   if (gUICB_bHomeResume) {
     gUICB_bHomeResume = false;

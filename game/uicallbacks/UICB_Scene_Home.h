@@ -36,6 +36,7 @@ struct UICB_HomeData {
   cVI2_2DP* m_pKickedDialog = nullptr;
   cVI2_2DP* m_pControllerRemapMenu = nullptr;
   cVI2_2DP* m_pControllerRemapList = nullptr;
+  cVI2_2DP* m_pDebugEntry = nullptr;  // shown in the developer's mode only
 };
 extern UICB_HomeData gUICB_Home_DATA;
 // The dispatcher's one-time fade in has run (message 9 re-arms it).
@@ -57,6 +58,9 @@ inline constexpr const char* kCoverBlack = "COVER_BLACK";
 inline constexpr const char* kKickedDialog = "MNU_KickedDialog";
 inline constexpr const char* kControllerRemapMenu = "MNU_[pc]_PCControls";
 inline constexpr const char* kControllerRemapList = "LT_ControlMapping";
+// The entry of the developer's debug page, shown only while "?UIMode" is
+// "DEVELOPER".
+inline constexpr const char* kDebugEntry = "BTN_Debug";
 // The toolkit's input action that the menu takes from no user while it is
 // the current scene.
 inline constexpr int32_t kBlockedInputAction = 11;
@@ -64,6 +68,9 @@ inline constexpr int32_t kBlockedInputAction = 11;
 inline constexpr int32_t kKickedEvent = 27;
 // The theme when the user has none saved.
 inline constexpr const char* kDefaultTheme = "china";
+
+// Whether the front end runs in the developer's mode ("?UIMode" "DEVELOPER").
+bool IsDeveloperMode();
 
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);

@@ -14,6 +14,7 @@
 #include "game/match/BaseRoundStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace NDSInterface_debug {
 
@@ -42,14 +43,18 @@ bool ReadOption(const char* pszPath) {
   return bValue;
 }
 
+// A switch flipped or a button pressed on the debug page, for the log.
+void Report(const char* pszName, const char* pszWhat) { QebPrintf("nds_debug: %s %s\n", pszName, pszWhat); }
+
 // The check-box pattern: an action stores the opposite of the state read;
 // the value is the state.
 template <class Read, class Write>
-int FlagToggle(cNDS_Query* pQuery, Read read, Write write) {
+int FlagToggle(cNDS_Query* pQuery, const char* pszName, Read read, Write write) {
   bool bValue = read();
   if (NDS_IsUserAction(pQuery)) {
     bValue = !bValue;
     write(bValue);
+    Report(pszName, bValue ? "switched on" : "switched off");
   }
   pQuery->m_Value = bValue ? 1 : 0;
   return 1;
@@ -59,7 +64,8 @@ int FlagToggle(cNDS_Query* pQuery, Read read, Write write) {
 int OptionToggle(cNDS_Query* pQuery, const char* pszRead, const char* pszWrite) {
   if (pQuery == nullptr || IsInert()) return 1;
   return FlagToggle(
-      pQuery, [pszRead] { return ReadOption(pszRead); }, [pszWrite](bool b) { GameOptions::SetBool(pszWrite, b); });
+      pQuery, pszWrite, [pszRead] { return ReadOption(pszRead); },
+      [pszWrite](bool b) { GameOptions::SetBool(pszWrite, b); });
 }
 
 // Every team of the match gets unlimited ammunition and no delay on every
@@ -110,6 +116,7 @@ int NDSPRIMER_DebugRoundTimeFiveSeconds(cNDS_Query* pQuery) {
   if (NDS_IsUserAction(pQuery)) {
     if (BaseRoundStats* pRound = BaseRoundStats::GetInstance()) pRound->SetRoundTime(5.0f);
     g_bRoundTimePressed = true;
+    Report("RoundTimeFiveSeconds", "pressed");
   }
   pQuery->m_Value = g_bRoundTimePressed ? 1 : 0;
   return 1;
@@ -121,6 +128,7 @@ int NDSPRIMER_DebugAllWeaponsEnabled(cNDS_Query* pQuery) {
   if (NDS_IsUserAction(pQuery)) {
     bValue = !bValue;
     if (bValue) FillArsenal();
+    Report("AllWeaponsEnabled", bValue ? "switched on" : "switched off");
   }
   GameOptions::SetBool("AllWeaponsEnabled", bValue);
   pQuery->m_Value = bValue ? 1 : 0;
@@ -134,7 +142,7 @@ int NDSPRIMER_DebugGiblets(cNDS_Query* pQuery) {
   GibletMan* pGiblets = GibletMan::GetInstance();
   if (pQuery == nullptr || IsInert() || pGiblets == nullptr) return 1;
   return FlagToggle(
-      pQuery, [pGiblets] { return pGiblets->IsEnabled(); }, [pGiblets](bool b) { pGiblets->SetEnabled(b); });
+      pQuery, "Giblets", [pGiblets] { return pGiblets->IsEnabled(); }, [pGiblets](bool b) { pGiblets->SetEnabled(b); });
 }
 
 int NDSPRIMER_DebugAlwaysOn00B0(cNDS_Query* pQuery) {
@@ -146,7 +154,7 @@ int NDSPRIMER_DebugAlwaysOn00B0(cNDS_Query* pQuery) {
 int NDSPRIMER_DebugNetworkGameOverride(cNDS_Query* pQuery) {
   if (pQuery == nullptr || IsInertForOverride()) return 1;
   return FlagToggle(
-      pQuery, [] { return MatchSpec::GetForceNetworkGame(); }, [](bool b) { MatchSpec::SetForceNetworkGame(b); });
+      pQuery, "NetworkGameOverride", [] { return MatchSpec::GetForceNetworkGame(); }, [](bool b) { MatchSpec::SetForceNetworkGame(b); });
 }
 
 int NDSPRIMER_DebugNetworkGameOverride2(cNDS_Query* pQuery) { return NDSPRIMER_DebugNetworkGameOverride(pQuery); }
@@ -156,7 +164,7 @@ int NDSPRIMER_DebugEventSystemDisplay(cNDS_Query* pQuery) {
   ES_System* pEvents = ES_System::GetInstance();
   if (pQuery == nullptr || IsInert() || pEvents == nullptr) return 1;
   return FlagToggle(
-      pQuery, [pEvents] { return pEvents->IsDebugDisplay(); }, [pEvents](bool b) { pEvents->SetDebugDisplay(b); });
+      pQuery, "EventSystemDisplay", [pEvents] { return pEvents->IsDebugDisplay(); }, [pEvents](bool b) { pEvents->SetDebugDisplay(b); });
 }
 
 int NDSPRIMER_DebugLandscapeObjectDebug(cNDS_Query* pQuery) {
@@ -179,6 +187,7 @@ int NDSPRIMER_DebugBlankText(cNDS_Query* pQuery) {
 // Every creature of a computer team is left with 1 health.
 int NDSPRIMER_DebugWeakenComputerTeams(cNDS_Query* pQuery) {
   if (pQuery == nullptr || IsInert() || !NDS_IsUserAction(pQuery)) return 1;
+  Report("WeakenComputerTeams", "pressed");
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (pZarns == nullptr) return 1;
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
@@ -195,7 +204,9 @@ int NDSPRIMER_DebugEmpty01BD(cNDS_Query* pQuery) { return Empty(pQuery); }
 // A training match ends as requested, not failed; in a mission every team
 // but the first of the players' surrenders.
 int NDSPRIMER_DebugCompleteLevel(cNDS_Query* pQuery) {
-  if (pQuery == nullptr || IsInert() || !NDS_IsUserAction(pQuery) || !MatchSpec::IsAlive()) return 1;
+  if (pQuery == nullptr || IsInert() || !NDS_IsUserAction(pQuery)) return 1;
+  Report("CompleteLevel", "pressed");
+  if (!MatchSpec::IsAlive()) return 1;
   const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());
   if (uType == kTrainingMatch) {
     if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetMissionFailed(false);

@@ -131,6 +131,26 @@ TEST_F(CVI2FrontEndSceneTest, EveryShippedSceneMakesEachOfItsItemsAsItsKind) {
       for (int32_t iEvent = 9; iEvent <= 13; ++iEvent)
         EXPECT_NE(pNewTeam->GetEventSystem()->HandlerGet(iEvent), nullptr) << iEvent;
     }
+    if (entry.path().filename() == "PQX_Debug.scn") {
+      // Each entry of the debug page names its debug field; Back, last,
+      // leaves by the flow's first link.
+      const struct {
+        const char* pszName;
+        uint32_t uField;
+      } kEntries[] = {{"BTN_CameraDisplayInfo", 0x2EE20098u},   {"BTN_LandscapeObjectDebug", 0x2EE200B7u},
+                      {"BTN_UnlockLevels", 0x2EE201B9u},        {"BTN_Giblets", 0x2EE200A0u},
+                      {"BTN_EventSystemDisplay", 0x2EE200B6u},  {"BTN_NetworkGameOverride", 0x2EE200B1u},
+                      {"BTN_AllWeapons", 0x2EE2009Au},          {"BTN_RoundTime", 0x2EE20099u},
+                      {"BTN_WeakenComputerTeams", 0x2EE201BCu}, {"BTN_CompleteLevel", 0x2EE201DCu}};
+      for (const auto& item : kEntries) {
+        cVI2_2DP* pItem = scene.FindItemByName(item.pszName);
+        ASSERT_NE(pItem, nullptr) << item.pszName;
+        EXPECT_EQ(pItem->GetNDSID().m_FieldID.ToU32(), item.uField) << item.pszName;
+      }
+      cVI2_2DP* pBack = scene.FindItemByName("BTN_Back");
+      ASSERT_NE(pBack, nullptr);
+      EXPECT_EQ(pBack->GetNDSID().m_ExitID.ToU32(), 655622145u);
+    }
     if (entry.path().filename() == "PQX_LoadingRandomLandscape.scn") {
       // The fade the scene steps by ("ON USER 1" running, "ON USER 2" whose
       // exit leaves the scene) and the loading picture.
