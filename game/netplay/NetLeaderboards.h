@@ -117,6 +117,26 @@ class NetLeaderboards {
   const std::string& GetRequestedFilter() const { return m_strFilter; }
   uint32_t GetRequestCount() const { return m_uReads; }
 
+  // The leaderboard screen's choices: the level board (a position of the
+  // overall list) and the view (0 to 5), both 0 at first. Choosing only
+  // stores the number; the screen asks for the scores.
+  uint32_t GetNumLevelBoards() const { return GetBoardCount(); }
+  // The board's title key (a monthly board's with " Monthly"); null past
+  // the list.
+  const char* GetLevelBoardTextKey(int32_t iBoard) const {
+    return iBoard >= 0 ? GetBoardDisplayName(static_cast<uint32_t>(iBoard)) : nullptr;
+  }
+  static uint32_t GetNumFilters() { return GetViewCount(); }
+  static const char* GetFilterTextKey(int32_t iFilter) {
+    return iFilter >= 0 ? GetViewLabelKey(static_cast<uint32_t>(iFilter)) : nullptr;
+  }
+  // The filter of the last read ("MyScore": around the user's own score).
+  const std::string& GetFilterName() const { return m_strFilter; }
+  int32_t GetCurrentBoard() const { return m_iCurrentBoard; }
+  void SetCurrentBoard(int32_t iBoard) { m_iCurrentBoard = iBoard; }
+  int32_t GetCurrentFilter() const { return m_iCurrentFilter; }
+  void SetCurrentFilter(int32_t iFilter) { m_iCurrentFilter = iFilter; }
+
   // Tests: the boards as an enumeration answer with these names gives
   // them, the rows as a read gives them, and both error words.
   void SetLevelBoards(const std::vector<std::string>& names);
@@ -164,4 +184,6 @@ class NetLeaderboards {
   int32_t m_iLastError = 0;
   int32_t m_iPreviousError = 0;
   uint32_t m_uReads = 0;
+  int32_t m_iCurrentBoard = 0;
+  int32_t m_iCurrentFilter = 0;
 };

@@ -1,6 +1,7 @@
-// nds_leaderboard_entry: the primers of the rows of the leaderboard screen.
-// None is served yet: each answers 0, so that its item keeps its loaded
-// values.
+// nds_leaderboard_entry: the primers of the rows of the leaderboard screen,
+// one per row of the leaderboard service's last read (context 13027,
+// index = position + 1): the player's name, rank, score and the score as a
+// time. A board read around the user ("MyScore") opens on the user's row.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // nds_leaderboards: the primers of the leaderboard screen's board and filter
-// choosers. None is served yet: each answers 0, so that its item keeps its
-// loaded values.
+// choosers, over the leaderboard service's level boards, its six filters
+// and its two current choices (contexts 13014 and 13028, index = position
+// + 1). Choosing an entry only stores the number; the screen asks for the
+// scores. Two fields are not served and answer 0.
 #pragma once
 
 #include <cstdint>

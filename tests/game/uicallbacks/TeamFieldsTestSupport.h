@@ -137,13 +137,14 @@ class TeamFieldsTest : public ::testing::Test {
   QebPtr<RewardsMan> m_pRewards;
 };
 
-// A list primer's ids, answer and current index over a fresh store whose
-// current index starts at -1.
+// A list primer's ids, answer, current index (over a fresh store whose
+// current index starts at -1) and the query's value id.
 struct ListResult {
   std::vector<XID> ids;
   int iAnswer = 0;
   int32_t iCurrent = -1;
   int32_t iAllocated = 0;
+  XID result;
 };
 inline ListResult RunList(int (*pfn)(cNDS_Query*)) {
   cNDS_Store store;
@@ -157,6 +158,7 @@ inline ListResult RunList(int (*pfn)(cNDS_Query*)) {
     result.iAllocated = pList->GetCapacity();
   }
   result.iCurrent = store.GetCurrentIndex();
+  result.result = query.m_ResultID;
   return result;
 }
 
