@@ -53,6 +53,7 @@ class OnlineSteam : public OnlineImpl {
   uint32_t GetBuildNumber() const { return m_BuildNumber.load(); }
   uint64_t GetRivalId() const { return m_RivalID; }
   const OnlineSteamLeaderboard& GetLeaderboard() const { return m_Leaderboard; }
+  OnlineSteamLeaderboard& GetLeaderboard() { return m_Leaderboard; }
   // The lobby data and slot ledger of the store lobby.
   OnlineSteamLobbyData& GetLobbyData() { return m_LobbyData; }
   // The lobby life cycle, as tests and the developer options see it.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformOnlineSteam.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteamLeaderboard.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/qebscript/Datum.h"
@@ -204,6 +206,8 @@ void PersistSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchI
   CommonImpl::Initialise(pConfig, pDict);
   m_pSwitch = pSwitch;
   m_pOnline = pOnline;
+  auto* pSteam = dynamic_cast<OnlineSteam*>(pOnline);
+  m_pLeaderboard = pSteam != nullptr ? &pSteam->GetLeaderboard() : nullptr;
   m_Key.Release();
   IXCryptSymKey* pKey = QebCreateCryptSymKey();
   QEB_ASSERT(pKey && "XCryptSymKey");
@@ -351,8 +355,13 @@ Result PersistSteam::LoadRemote(DataPageImpl* pRecord) {
       if (!m_Key) return kResult_Failure;
       m_Key->Decrypt(0, bytes.data(), data.begin(), static_cast<uint32_t>(bytes.size()));
     }
-    // The score cache: the leaderboard keeps none yet, so what the file
-    // holds is left on disk.
+    // The leaderboard's score cache saved with it: its pending scores go
+    // up once the user is logged on. A file that cannot be read leaves the
+    // cache as it is.
+    std::vector<uint8_t> cache;
+    if (m_pLeaderboard != nullptr && sys::StoreRemoteExists(uGamer, "special.dat") &&
+        sys::StoreRemoteRead(uGamer, "special.dat", cache, strWhy))
+      m_pLeaderboard->RestoreCache(cache.data(), static_cast<uint32_t>(cache.size()));
   }
   pRecord->Set("Data", data);
   return kResult_Success;
@@ -382,8 +391,10 @@ Result PersistSteam::SaveRemote(DataPageImpl* pRecord) {
     std::vector<uint8_t> sealed(data.GetCount());
     if (!sealed.empty()) m_Key->Encrypt(0, data.begin(), sealed.data(), static_cast<uint32_t>(sealed.size()));
     if (!PersistWrite(uGamer, strFile, sealed.data(), sealed.size())) return kResult_Failure;
-    // The leaderboard's score cache, 100 bytes a score: it keeps none yet.
-    if (!PersistWrite(uGamer, "special.dat", nullptr, 0)) return kResult_Failure;
+    // The leaderboard's score cache, 100 bytes a board.
+    uint32_t uCache = 0;
+    const uint8_t* pCache = m_pLeaderboard != nullptr ? m_pLeaderboard->GetCache(uCache) : nullptr;
+    if (!PersistWrite(uGamer, "special.dat", pCache, uCache)) return kResult_Failure;
   } else if (!PersistWrite(uGamer, strFile, data.GetCount() ? &data[0] : nullptr, data.GetCount())) {
     return kResult_Failure;
   }

@@ -8,7 +8,9 @@
 // title, fetched over the store's HTTP interface), anything else remote
 // storage. A record named N is the remote file "N.dat". "MainData" is
 // enciphered (AES-256 in counter mode from offset 0) and travels with the
-// leaderboard's score cache, "special.dat"; every successful save writes
+// leaderboard's score cache, "special.dat" (the leaderboard component's
+// whole cache, written with every save of "MainData" and handed back to
+// the component when "MainData" is loaded); every successful save writes
 // "version.dat" (4 bytes, 11 little-endian: enciphered; 10 marks a plain
 // file of an older build).
 //
@@ -43,6 +45,7 @@ class SysHttpTransfer;
 namespace QebPlatform {
 
 class OnlineImpl;
+class OnlineSteamLeaderboard;
 class SwitchImpl;
 
 class PersistSteam : public PersistImpl {
@@ -53,7 +56,12 @@ class PersistSteam : public PersistImpl {
   PersistSteam();
   ~PersistSteam() override;
 
+  // The leaderboard component whose score cache travels with "MainData" is
+  // the Steam online part's, when pOnline is one.
   void Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch, OnlineImpl* pOnline);
+  // Another component for the score cache (tests); null: "special.dat" is
+  // written empty and not read.
+  void SetLeaderboard(OnlineSteamLeaderboard* pLeaderboard) { m_pLeaderboard = pLeaderboard; }
   bool HandlePage(DataPageImpl* pPage) override;
   // Moves a title download on and answers its request when it is done.
   void Update() override;
@@ -80,6 +88,7 @@ class PersistSteam : public PersistImpl {
 
   SwitchImpl* m_pSwitch = nullptr;
   OnlineImpl* m_pOnline = nullptr;
+  OnlineSteamLeaderboard* m_pLeaderboard = nullptr;
   QebPtr<IXCryptSymKey> m_Key;
   std::unique_ptr<sys::SysHttpTransfer> m_Download;
   uint32_t m_uPendingGophid = 0;

@@ -5,7 +5,8 @@
 // as the scene's buttons press them: three presses of the music bar's
 // "down" button lower the level in the UI cache to 0.7 (shown as 69), and
 // Apply stores it in the player's save data and saves. The save file's
-// "MainData" then holds the level, and the next run of the program, on that
+// "MainData" then holds the level ("special.dat" beside it the leaderboard's
+// score cache, a record a board), and the next run of the program, on that
 // save, starts with it: the save manager hands it to the audio output.
 // The run's boot reads the how-to-play topics and says how many.
 #include <gtest/gtest.h>
@@ -179,6 +180,14 @@ TEST(QtShellOptionsSaveRunTest, TheMusicLevelAppliedInTheAudioOptionsIsSavedAndT
   const QebScript::Datum* pVolume = file->Find("MainData.MusicVolume");
   ASSERT_NE(pVolume, nullptr);
   EXPECT_STREQ(pVolume->GetValueText(), "0.700000");
+  // The leaderboard's score cache went with it: a record for each of the
+  // eight boards of the store's configuration, none pending.
+  const std::vector<uint8_t> special = OptionsBytes(remote / "special.dat");
+  ASSERT_EQ(special.size(), 800u);
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(special[i * 100], 0) << i;
+    EXPECT_STREQ(reinterpret_cast<const char*>(&special[i * 100 + 3]), "EMPTY") << i;
+  }
 
   // The next run, on that save, sets the saved levels.
   zarnstest::ScratchData data("options_next_run", zarnstest::ScratchData::Copy::kHardLinks);

@@ -9,6 +9,7 @@
 
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFileList.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteamLeaderboard.h"
 #include "qeb/qebplatform/QebPlatformPersistSteam.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -159,6 +160,59 @@ TEST_F(QebPlatformPersistSteamTest, TheMainFileIsSavedEncipheredWithItsCompanion
   EXPECT_EQ(U32(Ask("StorageSaveReq", {other}), "Result"), kResult_Success);
   EXPECT_EQ(ReadBytes(Remote("Options.dat")), (std::vector<uint8_t>{'p', 'l', 'a', 'i', 'n'}));
   EXPECT_FALSE(fs::exists(Remote("special.dat")));
+}
+
+// The leaderboard's score cache travels with the main file: a save writes
+// the component's whole cache as "special.dat", and a load of the main file
+// hands the file back to the component (a longer file, from a build with
+// more boards, fills only the records there are, and is reported). Loading
+// the main file without "special.dat" leaves the cache as it was.
+TEST_F(QebPlatformPersistSteamTest, TheLeaderboardsScoreCacheIsSavedWithTheMainFileAndRestoredWhenItLoads) {
+  QebPtr<QebScript::Datum> boards = QebPlatformTest::ParseTree(
+      "Target = { LeaderboardInfo = { LeaderboardIds = {\n"
+      "  Low = { id = 1; sort = -1; displayType = \"MilliSeconds\"; resetType = \"None\"; always = 0; }\n"
+      "  High = { id = 2; sort = 1; displayType = \"Numeric\"; resetType = \"None\"; always = 0; } } } }");
+  ASSERT_TRUE(boards);
+  ImplPtr<CommonImpl> codes = new CommonImpl;
+  codes->Initialise(boards.Get(), m_Dict.Get());
+  OnlineSteamLeaderboard saved, restored;
+  saved.Initialise(boards.Get(), codes.Get(), m_Switch.Get());
+  restored.Initialise(boards.Get(), codes.Get(), m_Switch.Get());
+  std::vector<uint8_t> cache(200);
+  for (size_t i = 0; i < cache.size(); ++i) cache[i] = static_cast<uint8_t>(i * 7 + 3);
+  saved.RestoreCache(cache.data(), static_cast<uint32_t>(cache.size()));
+
+  m_Persist->SetLeaderboard(&saved);
+  ImplPtr<DataPageImpl> main = Record("MainData");
+  main->Set("Data", Buffer("MainFile = { }"));
+  EXPECT_EQ(U32(Ask("StorageSaveReq", {main}), "Result"), kResult_Success);
+  EXPECT_EQ(ReadBytes(Remote("special.dat")), cache);
+
+  m_Persist->SetLeaderboard(&restored);
+  uint32_t uSize = 0;
+  const std::vector<uint8_t> fresh(restored.GetCache(uSize), restored.GetCache(uSize) + uSize);
+  ASSERT_EQ(fresh.size(), 200u);
+  EXPECT_EQ(U32(Ask("StorageLoadReq", {Record("Options")}), "Result"), kResult_Failure);  // no such file
+  const std::vector<uint8_t> untouched(restored.GetCache(uSize), restored.GetCache(uSize) + uSize);
+  EXPECT_EQ(untouched, fresh);
+  EXPECT_EQ(U32(Ask("StorageLoadReq", {Record("MainData")}), "Result"), kResult_Success);
+  EXPECT_EQ(std::vector<uint8_t>(restored.GetCache(uSize), restored.GetCache(uSize) + uSize), cache);
+
+  // A longer file: the two records there are, reported.
+  std::vector<uint8_t> longer(300, 0x5A);
+  WriteBytes(Remote("special.dat"), longer);
+  QebAssertCapture asserts;
+  EXPECT_EQ(U32(Ask("StorageLoadReq", {Record("MainData")}), "Result"), kResult_Success);
+  EXPECT_EQ(asserts.Count(), 1u);
+  EXPECT_EQ(std::vector<uint8_t>(restored.GetCache(uSize), restored.GetCache(uSize) + uSize),
+            std::vector<uint8_t>(200, 0x5A));
+
+  // Without "special.dat" the cache stays as it is.
+  fs::remove(Remote("special.dat"));
+  EXPECT_EQ(U32(Ask("StorageLoadReq", {Record("MainData")}), "Result"), kResult_Success);
+  EXPECT_EQ(std::vector<uint8_t>(restored.GetCache(uSize), restored.GetCache(uSize) + uSize),
+            std::vector<uint8_t>(200, 0x5A));
+  m_Persist->SetLeaderboard(nullptr);
 }
 
 TEST_F(QebPlatformPersistSteamTest, AFileIsReadByItsVersionAndAnUnknownOrMissingVersionFailsAndKeepsTheFiles) {
