@@ -71,14 +71,41 @@ XID LoadingScreenMissionID() {
   return XID(kLoadingScreenMissionType, context.GetIndex());
 }
 
-// The mission record of a mission id (its index is the record's 1-based
+// The mission group of a mission id (its index is the group's 1-based
 // position in the missions table); null for index 0 or an unknown one.
-QebScript::Datum* LoadingScreenMission(XID mission) {
+QebScript::Datum* LoadingScreenMissionGroup(XID mission) {
   ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
   if (!pGroups || mission.GetType() != kLoadingScreenMissionType || mission.GetIndex() == 0) return nullptr;
   const uint32_t uIndex = mission.GetIndex() - 1u;
   if (uIndex >= pGroups->GetResourceGroupCount(kResourceType_Missions)) return nullptr;
   return pGroups->GetResourceGroupDatum(kResourceType_Missions, uIndex);
+}
+
+// A mission group's record: its "Mission" block, as the missions table
+// holds it (a group written without one is its own record).
+const QebScript::Datum* LoadingScreenRecord(const QebScript::Datum* pGroup) {
+  if (pGroup == nullptr) return nullptr;
+  const QebScript::Datum* pBlock = pGroup->FindChild("Mission");
+  return pBlock != nullptr ? pBlock : pGroup;
+}
+
+// The mission record of a mission id, or null.
+const QebScript::Datum* LoadingScreenMission(XID mission) { return LoadingScreenRecord(LoadingScreenMissionGroup(mission)); }
+
+// The mission group the match set-up names (a level started without a
+// mission screen, as the developer start loads one), or null.
+const QebScript::Datum* LoadingScreenMatchMissionGroup() {
+  ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
+  if (!pGroups || !MatchSpec::IsAlive()) return nullptr;
+  const XString strName = MatchSpec::GetMissionName();
+  if (strName.IsEmpty()) return nullptr;
+  const uint32_t uCount = pGroups->GetResourceGroupCount(kResourceType_Missions);
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const QebScript::Datum* pGroup = pGroups->GetResourceGroupDatum(kResourceType_Missions, i);
+    if (pGroup != nullptr && pGroup->GetNameText() != nullptr && strName.Compare(pGroup->GetNameText()) == 0)
+      return pGroup;
+  }
+  return nullptr;
 }
 
 // Where the level the loading screen loads is named.
@@ -153,8 +180,13 @@ namespace UICB_Scene_LoadingScreen {
 // mission values by match type.
 void FillMissionCache(bool bSendAnalytics) {
   NUI_Cache* pCache = NUI_Cache::GetInstance();
-  const QebScript::Datum* pMission = LoadingScreenMission(LoadingScreenMissionID());
   const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());
+  const QebScript::Datum* pGroup = LoadingScreenMissionGroup(LoadingScreenMissionID());
+  // A training level started without a mission screen takes the times of
+  // the mission its match set-up names: without them it would be timed
+  // against no medal at all.
+  if (pGroup == nullptr && uType == 1) pGroup = LoadingScreenMatchMissionGroup();
+  const QebScript::Datum* pMission = LoadingScreenRecord(pGroup);
   const auto copyMission = [&]() {
     int32_t iNumber = 0;
     QebScript::ToNumber(pMission, "Index", iNumber);
@@ -162,7 +194,7 @@ void FillMissionCache(bool bSendAnalytics) {
     XString strTitle;
     if (SUCCEEDED(QebScript::ToString(pMission, "?Title", strTitle)))
       pCache->SetMissionText(strTitle.c_str());
-    pCache->SetMissionName(pMission->GetNameText() ? pMission->GetNameText() : "");
+    pCache->SetMissionName(pGroup->GetNameText() ? pGroup->GetNameText() : "");
     if (bSendAnalytics)
       if (GameApp* pApp = GameApp::GetInstance()) {
         char szStarted[64];

@@ -40,6 +40,7 @@
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/ThemeGroups.h"
 
@@ -354,6 +355,27 @@ TEST_F(UICBLoadingScreenTest, TheLevelsThemeIsLoadedWithTheWorldAndAFailureIsRep
   for (uint32_t uKind : {0u, 3u}) EXPECT_EQ(ThemeMan::GetLoadedRecord().NameHashes[uKind], uNothing) << uKind;
 }
 
+// The cache's mission values filled for a new match of the type whose
+// set-up names the mission given.
+void FillForMatch(uint32_t uType, const char* pszMission) {
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetType(static_cast<eMatchType>(uType));
+  MatchSpec::SetMissionName(XString(pszMission));
+  MatchSpec::LockMatch();
+  UICB_Scene_LoadingScreen::FillMissionCache(false);
+}
+
+void ExpectMissionValues(const float (&afTimes)[3], int32_t iNumber) {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  ASSERT_NE(pCache, nullptr);
+  EXPECT_EQ(pCache->m_GoldTime, afTimes[0]);
+  EXPECT_EQ(pCache->m_SilverTime, afTimes[1]);
+  EXPECT_EQ(pCache->m_BronzeTime, afTimes[2]);
+  EXPECT_EQ(pCache->m_MissionNumber, iNumber);
+}
+
 // What the cache takes from the mission record the flow item's context
 // names depends on the match type: a training match its medal times (whole
 // seconds, as floats) besides the number, title and key; the other mission
@@ -407,16 +429,8 @@ TEST_F(UICBLoadingScreenTest, TheMatchTypeDecidesWhatTheCacheTakesFromTheMission
     m_Asserts.Clear();
     GameOptions::SetText("UIMode", c.pszUIMode);
     flowScene.m_CameFrom = XID(13002, c.uContext);
-    MatchSpec::Kill();
-    MatchSpec::Initialise();
-    MatchSpec::OpenMatch();
-    MatchSpec::SetType(static_cast<eMatchType>(c.uType));
-    MatchSpec::LockMatch();
-    UICB_Scene_LoadingScreen::FillMissionCache(false);
-    EXPECT_EQ(Cache()->m_GoldTime, c.afTimes[0]);
-    EXPECT_EQ(Cache()->m_SilverTime, c.afTimes[1]);
-    EXPECT_EQ(Cache()->m_BronzeTime, c.afTimes[2]);
-    EXPECT_EQ(Cache()->m_MissionNumber, c.iNumber);
+    FillForMatch(c.uType, "");
+    ExpectMissionValues(c.afTimes, c.iNumber);
     if (c.iNumber != 0) {
       EXPECT_EQ(Cache()->GetMissionName(), "Training02");
     }
@@ -425,6 +439,55 @@ TEST_F(UICBLoadingScreenTest, TheMatchTypeDecidesWhatTheCacheTakesFromTheMission
     } else {
       EXPECT_EQ(m_Asserts.Count(), 0u);
     }
+  }
+  gUICB_LoadingScreen_DATA.m_pFlowScene = nullptr;
+  pGroups->ClearResourceGroups(kResourceType_Missions);
+}
+
+// The shipped missions table keeps each record in its group's "Mission"
+// block: a training match takes its number, title and medal times from
+// there (before, the times were looked for on the group itself, found
+// missing and taken as 0, so the round clock failed the level at once).
+// A level started without a mission screen (the flow's context names
+// none) takes the record its match set-up names, as the developer's
+// headless start loads one; a name of no record leaves the defaults.
+TEST_F(UICBLoadingScreenTest, ATrainingMatchTakesTheMedalTimesOfItsMissionsRecordBlock) {
+  theme_test::ThemeGroups groups;
+  ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
+  ASSERT_NE(pGroups, nullptr);
+  pGroups->ClearResourceGroups(kResourceType_Missions);
+  QebPtr<QebScript::Datum> pTable = savetest::ParseTree(
+      "Campaigns = { Campaign1 = { Type = \"Mission\"; Mission = { Index = 1; Name = \"Campaign1\"; } }\n"
+      "  Training1 = { Type = \"Mission\"; Mission = { Index = 4; Name = \"Training1\"; Title = \"FE.T1\";"
+      " MedalTimes = { Gold = 60; Silver = 90; Bronze = 120; } } } }");
+  ASSERT_TRUE(pTable);
+  const QebScript::Datum* pRoot = pTable->GetChildCount() == 1 ? pTable->GetChild(0u) : pTable.Get();
+  for (uint32_t i = 0; i < pRoot->GetChildCount(); ++i)
+    pGroups->AddResourceGroup(kResourceType_Missions, const_cast<QebScript::Datum*>(pRoot->GetChild(i)));
+  cVI2_RFlowScene flowScene;
+  gUICB_LoadingScreen_DATA.m_pFlowScene = &flowScene;
+  GameOptions::SetText("UIMode", "DEVELOPER");
+  struct Case {
+    uint16_t uContext;
+    const char* pszMatchMission;
+    float afTimes[3];
+    int32_t iNumber;
+    const char* pszName;
+  };
+  const Case cases[] = {
+      {2, "", {60.0f, 90.0f, 120.0f}, 4, "Training1"},
+      {0, "Training1", {60.0f, 90.0f, 120.0f}, 4, "Training1"},
+      {0, "Nothing", {1.0f, 10.0f, 3600.0f}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "context " << c.uContext << ", " << c.pszMatchMission);
+    Cache()->ResetMatchValues();
+    Cache()->m_MissionNumber = 0;
+    Cache()->SetMissionName("");
+    flowScene.m_CameFrom = XID(13002, c.uContext);
+    FillForMatch(1, c.pszMatchMission);
+    ExpectMissionValues(c.afTimes, c.iNumber);
+    EXPECT_EQ(Cache()->GetMissionName(), c.pszName);
   }
   gUICB_LoadingScreen_DATA.m_pFlowScene = nullptr;
   pGroups->ClearResourceGroups(kResourceType_Missions);
