@@ -1,0 +1,140 @@
+// A training mission played as `zarns` plays the developer's headless start,
+// against a loopback store service of the test's own. The level is the
+// target practice (its world's level script drops two targets), made the
+// training mission "Training1" (match type 1), its script ending the
+// mission, not failed, once both targets have landed: the level is
+// completed well inside its medal times, which the start takes from the
+// mission's record (before, they were taken as 0 and the round clock
+// failed the level at once). The round's report writes the time, in
+// milliseconds, to the mission's leaderboard and then to its monthly twin
+// (whose name in the store carries its month), and the service keeps the
+// same score for the program's store user on both.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/StoreServiceProcess.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+// The script's third event, once both targets have landed: the mission
+// ends, not failed.
+constexpr const char* kEndMission = R"(,
+               "Event[2]": {
+                  "ES_EventBase": {
+                     "End Mission": {
+                        "MetaDataCount": 1,
+                        "MetaData[0]": {
+                           "ES_GenericArg": {
+                              "m_Name": "FailMission",
+                              "m_Size": 1,
+                              "m_Type": "bool",
+                              "m_bIsEnum": false,
+                              "value": false
+                           }
+                        }
+                     },
+                     "m_eEventType": 1
+                  },
+                  "Index": 2,
+                  "Type": 14004,
+                  "WSIDBase": {
+                     "m_ID": 917569541
+                  }
+               })";
+
+// The copy plays the target practice as the training mission "Training1".
+bool PlayTheTargetPracticeAsATrainingMission(const ScratchData& data) {
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  std::string strWorld = data.Read("UIData/worlds/TargetPractice.wld");
+  const auto replace = shelltest::ReplaceFirst;
+  // The world file keeps its match set-up as text inside a JSON string.
+  const std::string strLastEvent = "\"m_ID\": 917569540\n                  }\n               }";
+  const bool bChanged =
+      replace(strOptions, "AutoBakeWorld = false;", "AutoBakeWorld = true;") &&
+      replace(strOptions, "AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"TargetPractice\";") &&
+      replace(strWorld, "MissionName = XString\\n        {\\n            Value = \\\"Target Practice\\\";\\n        }",
+              "MissionName = XString\\n        {\\n            Value = \\\"Training1\\\";\\n        }\\n"
+              "        Type = eMatchType\\n        {\\n            Value = 0x00000001;\\n        }") &&
+      replace(strWorld, "\"EventCount\": 4", "\"EventCount\": 3") &&
+      replace(strWorld, "\"Event[2]\": {", "\"Unused[2]\": {") &&
+      replace(strWorld, "\"Event[3]\": {", "\"Unused[3]\": {") &&
+      replace(strWorld, strLastEvent, strLastEvent + kEndMission);
+  data.Write("Scripts/GameOptions.txt", strOptions);
+  data.Write("UIData/worlds/TargetPractice.wld", strWorld);
+  return bChanged;
+}
+
+// The scores of one user on the boards of the service's file, by board.
+std::map<std::string, std::string> ScoresOf(const std::string& strFile, const std::string& strUser) {
+  std::ifstream in(strFile);
+  std::map<std::string, std::string> scores;
+  std::string strBoard;
+  const std::regex boardLine("board -?\\d+ -?\\d+ (.+)"), entryLine("entry (0x[0-9A-F]+) (-?\\d+) .*");
+  for (std::string strLine; std::getline(in, strLine);) {
+    std::smatch m;
+    if (std::regex_match(strLine, m, boardLine)) strBoard = m[1].str();
+    if (std::regex_match(strLine, m, entryLine) && std::stoull(m[1].str(), nullptr, 16) == std::stoull(strUser, nullptr, 16))
+      scores[strBoard] = m[2].str();
+  }
+  return scores;
+}
+
+TEST(ZarnsTrainingLeaderboardTest, AHeadlessTrainingMissionsTimeReachesItsLeaderboardAndItsMonthlyTwin) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("training_leaderboard");
+  ASSERT_TRUE(PlayTheTargetPracticeAsATrainingMission(data)) << "the game options or the world are not as expected";
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  const RunResult run = data.RunUntil(
+      {"/NORENDER", "/FIXEDSTEP"},
+      {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 900.0, [&](const std::string& strOutput) {
+        return service.GetLog().find("uploaded to leaderboard \"Training1Monthly") != std::string::npos ||
+               strOutput.find("TurnLogic: turn 3, ") != std::string::npos;
+      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::string& strOutput = run.strOutput;
+  size_t uAt = 0;
+  for (const char* pszLine : {"store: logged on to the store service at ", "Spawn Target: spawned under id GAME_TARGET 2",
+                              "End Mission: the round ends", "BaseRoundLogic: round over"}) {
+    const size_t uFound = strOutput.find(pszLine, uAt);
+    ASSERT_NE(uFound, std::string::npos) << "not logged in its place: " << pszLine << "\n" << strOutput;
+    uAt = uFound + 1;
+  }
+  EXPECT_EQ(strOutput.find("the mission failed"), std::string::npos) << strOutput;
+  EXPECT_NE(strOutput.find("BaseRoundLogic: mission Training1 completed"), std::string::npos) << strOutput;
+  // The time the round took, in milliseconds, on the board and then on its
+  // twin; no board of another name.
+  ASSERT_TRUE(service.WaitForLog("uploaded to leaderboard \"Training1Monthly")) << service.GetLog() << strOutput;
+  const std::string strLog = service.GetLog();
+  const size_t uBoard = strLog.find("uploaded to leaderboard \"Training1\"");
+  ASSERT_NE(uBoard, std::string::npos) << strLog;
+  EXPECT_LT(uBoard, strLog.find("uploaded to leaderboard \"Training1Monthly")) << strLog;
+  EXPECT_EQ(strLog.find("uploaded to leaderboard \"Mission"), std::string::npos) << strLog;
+  // Read back from the service's boards: this user's entry on each.
+  std::smatch user;
+  ASSERT_TRUE(std::regex_search(strOutput, user, std::regex("logged on to the store service at \\S+ as (0x[0-9A-Fa-f]+)")))
+      << strOutput;
+  const std::map<std::string, std::string> scores = ScoresOf(service.GetFolder() + "/leaderboards.txt", user[1].str());
+  ASSERT_EQ(scores.size(), 2u) << service.GetLog();
+  const auto board = scores.find("Training1");
+  ASSERT_NE(board, scores.end());
+  const auto twin = scores.rbegin();
+  EXPECT_TRUE(std::regex_match(twin->first, std::regex("Training1Monthly_Monthly_\\d+_\\d+"))) << twin->first;
+  EXPECT_EQ(board->second, twin->second);
+  const long lMilliseconds = std::stol(board->second);
+  EXPECT_GT(lMilliseconds, 0);
+  EXPECT_LT(lMilliseconds, 60000) << "inside the gold time";
+  EXPECT_TRUE(service.Stop());
+}
+
+}  // namespace
