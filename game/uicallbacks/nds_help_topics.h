@@ -1,5 +1,7 @@
-// nds_help_topics: the primers of the how-to-play screen's topics. None is
-// served yet: each answers 0, so that its item keeps its loaded values.
+// nds_help_topics: the primers of the how-to-play screen's topics (context
+// 13033, index = position + 1): the list of the topics read at boot, and a
+// topic's title and text keys and its picture. A context of another kind
+// answers 0.
 #pragma once
 
 #include <cstdint>
