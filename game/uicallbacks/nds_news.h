@@ -1,5 +1,7 @@
-// nds_news: the primers of the news articles of the game's web service. None
-// is served yet: each answers 0, so that its item keeps its loaded values.
+// nds_news: the primers of the news articles of the game's web service, over
+// the news service's list (context 13039, index = position + 1): the list,
+// each article's title, bodies, pictures, date, layout and link. Activating
+// a link asks the platform to open it, an https address only.
 #pragma once
 
 #include <cstdint>
