@@ -4,6 +4,8 @@
 // 2-D system steps it.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +152,21 @@ TEST_F(CVI2FrontEndSceneTest, EveryShippedSceneMakesEachOfItsItemsAsItsKind) {
       cVI2_2DP* pBack = scene.FindItemByName("BTN_Back");
       ASSERT_NE(pBack, nullptr);
       EXPECT_EQ(pBack->GetNDSID().m_ExitID.ToU32(), 655622145u);
+    }
+    // The news and how-to-play pages: a list over their field, each row's
+    // text bound to the row's entry.
+    for (const auto& page : {std::make_tuple("PQX_News.scn", "LST_News", 0x2EE201C5u, "TXT_News", 0x2EE201C4u),
+                             std::make_tuple("PQX_HowToPlay.scn", "LST_HelpTopics", 0x2EE20124u, "TXT_HelpTopics",
+                                             0x2EE20125u)}) {
+      if (entry.path().filename() != std::get<0>(page)) continue;
+      cVI2_2DP* pList = scene.FindItemByName(std::get<1>(page));
+      ASSERT_NE(pList, nullptr) << std::get<1>(page);
+      EXPECT_EQ(pList->GetType(), VI2UI_TYPE_LIST);
+      EXPECT_EQ(pList->GetNDSID().m_FieldID.ToU32(), std::get<2>(page));
+      cVI2_2DP* pRowText = scene.FindItemByName(std::get<3>(page));
+      ASSERT_NE(pRowText, nullptr) << std::get<3>(page);
+      EXPECT_EQ(pRowText->GetNDSID().m_FieldID.ToU32(), std::get<4>(page));
+      ASSERT_NE(scene.FindItemByName("BTN_Back"), nullptr);
     }
     if (entry.path().filename() == "PQX_LoadingRandomLandscape.scn") {
       // The fade the scene steps by ("ON USER 1" running, "ON USER 2" whose

@@ -1,14 +1,21 @@
-// The developer's debug page in the program as `zarns` runs it, walked with
-// the keyboard. The normal start ("?UIMode" "NORMAL"): Enter on the start
-// screen signs the player in and the main menu comes up without its "Debug"
-// entry. Once the mode is the developer's the entry shows; four presses of
-// Down from "Local Match" reach it and Enter opens the debug page. There
-// Enter flips the camera's display information on and again off, two Downs
-// and Enter lift the levels' lock, Down three times and Enter switch the
-// network game override on, "Complete Level" is pressed with no match in
-// play (which changes nothing), and "Back" returns to the main menu. Each
-// key goes through the system keyboard, as a person's does; the switches'
+// The main menu's own pages in the program as `zarns` runs it, walked with
+// the keyboard from the normal start ("?UIMode" "NORMAL"), where Enter on
+// the start screen signs the player in and the main menu comes up.
+//
+// The developer's debug page: the menu comes up without its "Debug" entry.
+// Once the mode is the developer's the entry shows; four presses of Down
+// from "Local Match" reach it and Enter opens the debug page. There Enter
+// flips the camera's display information on and again off, two Downs and
+// Enter lift the levels' lock, Down three times and Enter switch the network
+// game override on, "Complete Level" is pressed with no match in play (which
+// changes nothing), and "Back" returns to the main menu. The switches'
 // states are read where they live (the game options, the match set-up).
+//
+// The news and how-to-play pages: each lists its service's entries (the
+// default articles, the topics read at boot), a row each, and its Back,
+// focused at first, returns to the menu.
+//
+// Each key goes through the system keyboard, as a person's does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,14 +23,17 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/frontend/HowToPlayTopics.h"
 #include "game/input/InputSystem.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NewsMan.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/xbase/XString.h"
@@ -93,23 +103,34 @@ bool WaitFor(bool bMet, const char* pszWhat) {
   return false;
 }
 
+// Step 0 of each walk: the main menu, with the player signed in and the
+// save read; until then Enter, down for a few frames, every second.
+void SignIn() {
+  DebugWatch& w = g_Debug;
+  if (Find("BTN_LocalMatch") && SaveGameMan::GetInstance()->IsIdle() && SaveGameHelper::GetPrimaryGamer() != 0) {
+    NextStep();
+  } else if (InputSystem::FindSource("Keyboard")) {
+    const int iPhase = w.iFrame % 60;
+    if (iPhase == 30) sys::KeyboardSource::System().OnKey(sys::key::kReturn, true);
+    if (iPhase == 36) sys::KeyboardSource::System().OnKey(sys::key::kReturn, false);
+    if (++w.iFrame > 6000) DebugExit("the main menu never came up with a signed-in player");
+  }
+}
+
+// Waits for the main menu again, then notes it.
+bool BackOnTheMenu() {
+  if (!WaitFor(Find("BTN_LocalMatch") != nullptr, "the main menu again")) return false;
+  g_Debug.lines.push_back("back on the main menu");
+  return true;
+}
+
 bool DriveDebug() {
   DebugWatch& w = g_Debug;
   if (w.bExitAsked) return false;
   using namespace sys::key;
   switch (w.iStep) {
     case 0:
-      // The main menu, with the player signed in and the save read; until
-      // then Enter, down for a few frames, every second.
-      if (Find("BTN_LocalMatch") && SaveGameMan::GetInstance()->IsIdle() &&
-          SaveGameHelper::GetPrimaryGamer() != 0) {
-        NextStep();
-      } else if (InputSystem::FindSource("Keyboard")) {
-        const int iPhase = w.iFrame % 60;
-        if (iPhase == 30) sys::KeyboardSource::System().OnKey(kReturn, true);
-        if (iPhase == 36) sys::KeyboardSource::System().OnKey(kReturn, false);
-        if (++w.iFrame > 6000) DebugExit("the main menu never came up with a signed-in player");
-      }
+      SignIn();
       break;
     case 1: {
       // Some frames on the menu as the normal start has it, then the
@@ -173,10 +194,7 @@ bool DriveDebug() {
       if (GiveKeys({kDown, kDown, kDown, kDown, kReturn, kDown, kReturn})) NextStep();
       break;
     case 10:
-      if (WaitFor(Find("BTN_LocalMatch") != nullptr, "the main menu again")) {
-        w.lines.push_back("back on the main menu");
-        DebugExit();
-      }
+      if (BackOnTheMenu()) DebugExit();
       break;
     default:
       break;
@@ -184,27 +202,86 @@ bool DriveDebug() {
   return false;
 }
 
-[[noreturn]] void RunDebug(const char* pszOut) {
+// The main menu's News, then its How to Play: each page's list holds what
+// its service has (the default articles, the topics read at boot), and its
+// Back, focused at first, returns.
+bool DriveNewsAndHelp() {
+  DebugWatch& w = g_Debug;
+  if (w.bExitAsked) return false;
+  using namespace sys::key;
+  const auto listed = [](const char* pszList) {
+    const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
+    return pList != nullptr && pList->AreRowsBuilt() ? pList->GetNDSDataMaxElements() : -1;
+  };
+  switch (w.iStep) {
+    case 0:
+      SignIn();
+      break;
+    case 1:
+      if (++w.iFrame >= 300) NextStep();
+      break;
+    case 2:
+      // Local Match, Options, Team Editor, Credits and, beside it, News.
+      if (GiveKeys({kDown, kDown, kDown, kRight, kReturn})) NextStep();
+      break;
+    case 3:
+      if (WaitFor(listed("LST_News") >= 0, "the news page")) {
+        const NewsMan* pNews = NewsMan::GetInstance();
+        w.lines.push_back("news rows " + std::to_string(listed("LST_News")) + " of " +
+                          std::to_string(pNews != nullptr ? pNews->GetArticleCount() : 0u) + " articles");
+      }
+      break;
+    case 4:
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 5:
+      BackOnTheMenu();
+      break;
+    case 6:
+      // From News, past the developer's Debug (hidden here), How to Play.
+      if (GiveKeys({kDown, kReturn})) NextStep();
+      break;
+    case 7:
+      if (WaitFor(listed("LST_HelpTopics") >= 0, "the how-to-play page"))
+        w.lines.push_back("topic rows " + std::to_string(listed("LST_HelpTopics")) + " of " +
+                          std::to_string(HowToPlayTopics::GetTopicCount()) + " topics");
+      break;
+    case 8:
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 9:
+      if (BackOnTheMenu()) DebugExit();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// The program's normal start driven by the quit query given; its lines, and
+// those of the log named, go to the file.
+[[noreturn]] void RunDrive(const char* pszOut, bool (*pfnDrive)(), const std::vector<std::string>& logged) {
   g_Debug = DebugWatch{};
-  QtShell_App::SetQuitQuery(&DriveDebug);
+  QtShell_App::SetQuitQuery(pfnDrive);
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
-      "shell_debug_menu_run", "240", nullptr, strLog, [](const fs::path& root) {
+      "shell_home_pages_run", "240", nullptr, strLog, [](const fs::path& root) {
         shelltest::StartNormallyWithKeys(root, "240", "# tick key state\n", true);
       });
   QtShell_App::SetQuitQuery(nullptr);
-  if (strLog.find("Flow scene 'Debug' entered") != std::string::npos)
-    g_Debug.lines.push_back("logged: the debug page");
+  for (const std::string& strLine : logged)
+    if (strLog.find(strLine) != std::string::npos) g_Debug.lines.push_back("logged: " + strLine);
   shelltest::WriteRunLines(pszOut, g_Debug.lines, strLog);
-  std::fprintf(stderr, "DEBUG-MENU-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
+  std::fprintf(stderr, "HOME-PAGES-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
   std::fflush(stderr);
   std::_Exit(iExit);
 }
 
-TEST(QtShellDebugMenuTest, TheDevelopersMainMenuOpensTheDebugPageWhoseEntriesFlipTheirSwitches) {
+TEST(QtShellHomePagesTest, TheDevelopersMainMenuOpensTheDebugPageWhoseEntriesFlipTheirSwitches) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* pszOut = "debug_menu_run.txt";
-  EXPECT_EXIT(RunDebug(pszOut), ::testing::ExitedWithCode(0), "DEBUG-MENU-RUN-OK");
+  EXPECT_EXIT(RunDrive(pszOut, &DriveDebug, {"Flow scene 'Debug' entered"}), ::testing::ExitedWithCode(0),
+              "HOME-PAGES-RUN-OK");
   std::string strAll;
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
   const std::vector<std::string> expected = {"normal start: debug entry hidden",
@@ -216,9 +293,27 @@ TEST(QtShellDebugMenuTest, TheDevelopersMainMenuOpensTheDebugPageWhoseEntriesFli
                                              "after Enter: unlock levels on",
                                              "after Enter: network game override on",
                                              "back on the main menu",
-                                             "logged: the debug page",
+                                             "logged: Flow scene 'Debug' entered",
                                              "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
+}
+
+TEST(QtShellHomePagesTest, TheMainMenusNewsAndHowToPlayListTheirServicesEntriesAndComeBack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "home_pages_run.txt";
+  EXPECT_EXIT(RunDrive(pszOut, &DriveNewsAndHelp, {"Flow scene 'News' entered", "Flow scene 'How To Play' entered"}),
+              ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  ASSERT_EQ(lines.size(), 7u) << strAll;
+  // The shipped default articles and how-to-play topics, every one a row.
+  EXPECT_EQ(lines[0], "news rows 2 of 2 articles") << strAll;
+  EXPECT_EQ(lines[1], "back on the main menu") << strAll;
+  EXPECT_EQ(lines[2], "topic rows 4 of 4 topics") << strAll;
+  EXPECT_EQ(lines[3], "back on the main menu") << strAll;
+  EXPECT_EQ(lines[4], "logged: Flow scene 'News' entered") << strAll;
+  EXPECT_EQ(lines[5], "logged: Flow scene 'How To Play' entered") << strAll;
+  EXPECT_EQ(lines[6], "NO UNKNOWN NODE") << strAll;
 }
 
 }  // namespace
