@@ -607,6 +607,8 @@ void cVI2_2DList::SetNDSDataIndex(int32_t n) {
   if (g_pNDSSystem) g_pNDSSystem->m_LastListSelection = XID::FromU32(m_NDSGlobalContext);
   RecordDirtyAction();
   m_bDataChanged = 1;
+  // A window moved by the keys shows its new elements, as a scroll does.
+  if (m_bRowsBuilt) TagRows();
 }
 
 // ---------------------------------------------------------------- accept and pointer

@@ -276,6 +276,14 @@ TEST_F(CVI22DListTest, EachRowCarriesTheElementItShowsAsItsUserData) {
           << "row " << i << " from element " << iFirst;
   };
   expectTags(0, 6);
+  // Downs past the window's last whole row move the window: the rows show
+  // its elements.
+  for (int32_t i = 0; i < 5; ++i) pList->OnDown(true, 0.0f);
+  ASSERT_EQ(pList->GetNDSDataIndex(), 3);
+  expectTags(3, 6);
+  for (int32_t i = 0; i < 5; ++i) pList->OnUp(true, 0.0f);
+  ASSERT_EQ(pList->GetNDSDataIndex(), 0);
+  expectTags(0, 6);
   pList->ScrollRows(1);
   expectTags(1, 6);
   pList->ScrollRows(-1);
