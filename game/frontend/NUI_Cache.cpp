@@ -299,8 +299,10 @@ bool NUI_Cache::SaveKeyBindings() {
   if (!m_KeyBindingEdit) return false;
   const uint32_t uPeep = UserMan::GetPrimaryPeep();
   if (InputBinder* pBinder = UserMan::GetPeepBinder(uPeep)) pBinder->LoadFromDatum(m_KeyBindingEdit.Get());
-  SaveGameHelper::SetBinder(UserMan::GetPeepSibling(uPeep), m_KeyBindingEdit.Get());
+  const Sibling sibling = UserMan::GetPeepSibling(uPeep);
+  SaveGameHelper::SetBinder(sibling, m_KeyBindingEdit.Get());
   if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SaveAll();
+  QebPrintf("NUI_Cache: key bindings saved for gamer %llu\n", static_cast<unsigned long long>(sibling.GetGamerCode()));
   return true;
 }
 
@@ -323,7 +325,10 @@ void NUI_Cache::CommitEditTeam() {
   }
 }
 
-void NUI_Cache::LoadUserSettings() { LoadSettings(UserMan::GetPrimaryPeep()); }
+void NUI_Cache::LoadUserSettings() {
+  LoadSettings(UserMan::GetPrimaryPeep());
+  BeginKeyBindingEdit();
+}
 
 void NUI_Cache::Reset() {
   ResetMatchValues();

@@ -226,7 +226,8 @@ class NUI_Cache : public Service {
   // screen and v-sync flags of the running display. A peep that is not
   // active is reported ("userToken.IsValid()") and nothing is read.
   void LoadSettings(uint32_t uPeep);
-  // LoadSettings for the primary user.
+  // LoadSettings for the primary user, and a fresh key-binding copy of its
+  // bindings (the controls screens edit it).
   void LoadUserSettings();
   // The graphics options as the program runs: the application's options
   // and the running display's full-screen and v-sync flags (each where it

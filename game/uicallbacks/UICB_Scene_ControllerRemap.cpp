@@ -17,6 +17,7 @@
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "qeb/qebscript/NumberParse.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 UICB_ControllerRemapData gUICB_ControllerRemap_DATA;
 
@@ -457,6 +458,9 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
     data.m_Scanner.StartScan();
     return 1;
   }
+  QebPrintf("UICB_Scene_ControllerRemap: '%s' takes \"%s\" on the %s\n",
+            data.m_ActionMap && data.m_ActionMap->GetNameText() != nullptr ? data.m_ActionMap->GetNameText() : "",
+            pszInput, data.m_ControllerName.c_str());
   g_bFocusControlsMenu = true;
   Close();
   return 1;

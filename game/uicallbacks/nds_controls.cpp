@@ -197,10 +197,7 @@ int NDSPRIMER_RemapCancel(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   pQuery->m_ResultID = pQuery->m_ContextID;
   if (!NDS_IsUserAction(pQuery)) return 1;
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
-    pCache->LoadUserSettings();
-    pCache->BeginKeyBindingEdit();
-  }
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->LoadUserSettings();
   ClearLockGroup(pQuery);
   return 1;
 }

@@ -7,9 +7,10 @@
 // key script of the front end's ticks gives the keys.
 //
 // In a window (the test's own X server) a frame of the options menu is the
-// golden picture tests/shell/golden/Options.png, and the menu's "Remap a
-// Control" opens the remap screen, which Escape closes back to the menu
-// (the remap's capture hears only a connected keyboard).
+// golden picture tests/shell/golden/Options.png, and the first action of
+// the controls' list opens the remap screen, which Escape closes back to
+// the controls with nothing remapped (the remap's capture hears only a
+// connected keyboard).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
@@ -28,52 +30,31 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-// Enter at the start screen; at the main menu (after its preload, well
-// before tick 4000) Down reaches "Options" and Enter opens it; its focus
-// starts on "Audio", and Enter opens the audio options. There, seven Downs
+// To the options menu, its focus on "Audio"; Enter opens the audio options. There, seven Downs
 // reach "Apply" and Right the "Back" beside it. Back on the options menu
-// (its focus kept on "Audio") Down and Enter open the controls, whose only
-// entry is "Back". Arrow keys are tapped, as a person taps them.
-constexpr const char* kToTheControlsAndBack =
-    "# tick key state\n"
-    "900 28 down\n910 28 up\n"
-    "4000 208 down\n4003 208 up\n4100 28 down\n4110 28 up\n"
+// (its focus kept on "Audio") Down and Enter open the controls, their focus
+// on the list of actions: Right reaches "Apply" and Down the "Back" below
+// it. Arrow keys are tapped, as a person taps them.
+const std::string kToTheControlsAndBack = std::string(shelltest::kToTheOptionsKeys) +
     "4400 28 down\n4410 28 up\n"
     "4600 208 down\n4603 208 up\n4630 208 down\n4633 208 up\n4660 208 down\n4663 208 up\n"
     "4690 208 down\n4693 208 up\n4720 208 down\n4723 208 up\n4750 208 down\n4753 208 up\n"
     "4780 208 down\n4783 208 up\n4850 205 down\n4853 205 up\n4950 28 down\n4960 28 up\n"
     "5200 208 down\n5203 208 up\n5300 28 down\n5310 28 up\n"
-    "5600 28 down\n5610 28 up\n";
-// Then Down twice reaches the options menu's "Back", which returns to the
-// main menu.
-constexpr const char* kHomeFromTheControls = "5900 208 down\n5903 208 up\n5930 208 down\n5933 208 up\n"
-                                             "6000 28 down\n6010 28 up\n";
+    "5500 205 down\n5503 205 up\n5530 208 down\n5533 208 up\n5600 28 down\n5610 28 up\n";
+// Then Down reaches the options menu's "Back", which returns to the main
+// menu.
+constexpr const char* kHomeFromTheControls = "5900 208 down\n5903 208 up\n6000 28 down\n6010 28 up\n";
 // In a window: the options menu as Enter opens it from the main menu; then
-// Down twice reaches "Remap a Control" and Enter opens the remap screen,
-// where Escape closes it with nothing remapped.
-constexpr const char* kToTheRemapScreen =
-    "# tick key state\n"
-    "900 28 down\n910 28 up\n"
-    "4000 208 down\n4003 208 up\n4100 28 down\n4110 28 up\n"
-    "4400 208 down\n4403 208 up\n4430 208 down\n4433 208 up\n4500 28 down\n4510 28 up\n"
-    "4800 1 down\n4805 1 up\n";
+// Down and Enter open the controls, and Enter on the list's first action
+// opens the remap screen, where Escape closes it with nothing remapped.
+const std::string kToTheRemapScreen = std::string(shelltest::kToTheOptionsKeys) +
+    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n4700 28 down\n4710 28 up\n"
+    "5000 1 down\n5005 1 up\n";
 
 constexpr const char* kHomeAgain = "Flow scene 'Front End' entered again";
 constexpr const char* kRemapEntered = "Flow scene 'Controller Remap' entered";
-constexpr const char* kOptionsAgain = "Flow scene 'Options' entered again";
-
-// The walk's scenes, in order, each after the key that leads to it; from
-// the given place of the output on.
-size_t ExpectTheWalk(const std::string& strOutput, const std::vector<std::string>& steps, size_t uFrom = 0) {
-  size_t uAt = uFrom;
-  for (const std::string& strStep : steps) {
-    const size_t uStep = strOutput.find(strStep, uAt);
-    EXPECT_NE(uStep, std::string::npos) << strStep << "\n" << strOutput;
-    if (uStep == std::string::npos) return uStep;
-    uAt = uStep + 1;
-  }
-  return uAt;
-}
+constexpr const char* kControlsAgain = "Flow scene 'Controls' entered again";
 
 const std::vector<std::string> kWalkHome = {"UICB_Scene_Home: entered",
                                             "Key script: key 28 down at tick 4100",
@@ -99,7 +80,7 @@ void ExpectNothingAmiss(const std::string& strOutput) {
 
 TEST(ZarnsOptionsMenuTest, WithoutAWindowTheOptionsMenuLeadsToTheAudioAndTheControlsAndBack) {
   ScratchData data("options_menu_headless");
-  shelltest::PrepareNormalStart(data, (std::string(kToTheControlsAndBack) + kHomeFromTheControls).c_str());
+  shelltest::PrepareNormalStart(data, (kToTheControlsAndBack + kHomeFromTheControls).c_str());
   const int iSeconds = static_cast<int>(200.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
@@ -107,7 +88,7 @@ TEST(ZarnsOptionsMenuTest, WithoutAWindowTheOptionsMenuLeadsToTheAudioAndTheCont
     return strOutput.find(kHomeAgain) != std::string::npos;
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  ExpectTheWalk(run.strOutput, kWalkHome);
+  shelltest::ExpectInOrder(run.strOutput, kWalkHome);
   ExpectNothingAmiss(run.strOutput);
 }
 
@@ -115,7 +96,7 @@ TEST(ZarnsOptionsMenuTest, InAWindowTheMenuIsAsTheGoldenPictureShowsItAndLeadsTo
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("options_menu");
-  shelltest::PrepareNormalStart(data, kToTheRemapScreen);
+  shelltest::PrepareNormalStart(data, kToTheRemapScreen.c_str());
   // A window runs a logic tick a frame: a slow machine draws fewer frames.
   const int iSeconds = static_cast<int>(400.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + std::to_string(iSeconds) +
@@ -131,15 +112,17 @@ TEST(ZarnsOptionsMenuTest, InAWindowTheMenuIsAsTheGoldenPictureShowsItAndLeadsTo
        "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
       3.0 * iSeconds, [&](pid_t pid, const std::string& strOutput) {
         const size_t uRemap = strOutput.find(kRemapEntered);
-        if (!bAsked && uRemap != std::string::npos && strOutput.find(kOptionsAgain, uRemap) != std::string::npos) {
+        if (!bAsked && uRemap != std::string::npos && strOutput.find(kControlsAgain, uRemap) != std::string::npos) {
           ::kill(pid, SIGTERM);
           bAsked = true;
         }
       });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  ExpectTheWalk(run.strOutput, {"UICB_Scene_Home: entered", "Key script: key 28 down at tick 4100",
+  shelltest::ExpectInOrder(run.strOutput, {"UICB_Scene_Home: entered", "Key script: key 28 down at tick 4100",
                                 "Flow scene 'Options' entered\n", "Key script: key 28 down at tick 4500",
-                                kRemapEntered, "Key script: key 1 down at tick 4800", kOptionsAgain});
+                                "Flow scene 'Controls' entered\n", "Key script: key 28 down at tick 4700",
+                                kRemapEntered, "Key script: key 1 down at tick 5000", kControlsAgain});
+  EXPECT_EQ(run.strOutput.find("UICB_Scene_ControllerRemap: '"), std::string::npos) << run.strOutput;
   ExpectNothingAmiss(run.strOutput);
   // The picture was taken while the options menu was up.
   const size_t uPicture = run.strOutput.find("as Frame004300.png");

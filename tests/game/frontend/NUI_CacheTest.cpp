@@ -629,12 +629,27 @@ TEST_F(NUI_CacheSettingsTest, RestoringTheDefaultsReportsAnActionWithoutOne) {
 }
 
 // Without the game application and its render manager, loading reports
-// both and still reads the player's saved options.
+// both and still reads the player's saved options, and the key-binding copy
+// the controls screens edit is taken afresh from the saved bindings (a copy:
+// an edit leaves the save alone until it is stored).
 TEST_F(NUI_CacheSettingsTest, LoadingWithoutTheApplicationReportsItAndReadsTheSave) {
   SaveGameHelper::SetMusicVolume(kSettingsGamer, 0.4f);
+  const Sibling sibling = UserMan::GetPeepSibling(0);
+  SaveGameHelper::SetBinder(sibling, BinderTree("Binder = { Fire = Get { Source = Keyboard; Action = Return; } }\n").Get());
   QebAssertCapture asserts;
   m_pCache->LoadUserSettings();
   EXPECT_TRUE(asserts.HasExpression("pGameApp != NULL"));
   EXPECT_TRUE(asserts.HasExpression("QebGetRenderManager() != NULL"));
   EXPECT_FLOAT_EQ(m_pCache->GetOptions().m_MusicVolume, 0.4f);
+  QebScript::Datum* pEdit = m_pCache->GetKeyBindingEdit();
+  ASSERT_NE(pEdit, nullptr);
+  ASSERT_NE(pEdit->Find("Fire.Action"), nullptr);
+  EXPECT_STREQ(pEdit->Find("Fire.Action")->GetValueText(), "Return");
+  pEdit->Find("Fire.Action")->SetValueText("J");
+  QebPtr<QebScript::Datum> pStored;
+  ASSERT_TRUE(SUCCEEDED(SaveGameHelper::GetBinder(pStored, sibling)));
+  EXPECT_STREQ(pStored->Find("Fire.Action")->GetValueText(), "Return");
+  // Loading again drops the edit.
+  m_pCache->LoadUserSettings();
+  EXPECT_STREQ(m_pCache->GetKeyBindingEdit()->Find("Fire.Action")->GetValueText(), "Return");
 }

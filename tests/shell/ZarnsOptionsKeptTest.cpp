@@ -1,0 +1,179 @@
+// The options as a person changes them with the keyboard, in a window of
+// the test's own X server, and finds them again at the next start: from
+// the main menu, the audio options' music "-" pressed three times and
+// Apply; then the controls, where "Jump" is chosen from the list of
+// actions, the remap screen takes the J key for it, and Apply keeps the
+// remap. The program is closed and started again on its save: the music
+// level is set at the start, and the controls list shows J for "Jump" (the
+// golden picture tests/shell/golden/ControlsRemapped.png).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/saves/SaveTestSupport.h"
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace zarns_options_kept {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+// The keys, in the front end's ticks (one a frame in a window): to the
+// options menu, its focus on "Audio"; Enter opens the audio options, their
+// focus on the music's "-": Enter three times, seven Downs to "Apply" and
+// Enter, which saves and goes back to the options menu (its focus kept on
+// "Audio").
+constexpr const char* kMusicDownThriceAndApply =
+    "4400 28 down\n4410 28 up\n"
+    "4600 28 down\n4605 28 up\n4650 28 down\n4655 28 up\n4700 28 down\n4705 28 up\n"
+    "4800 208 down\n4803 208 up\n4830 208 down\n4833 208 up\n4860 208 down\n4863 208 up\n"
+    "4890 208 down\n4893 208 up\n4920 208 down\n4923 208 up\n4950 208 down\n4953 208 up\n"
+    "4980 208 down\n4983 208 up\n5100 28 down\n5110 28 up\n";
+// Down and Enter open the controls, their focus on the list of actions.
+constexpr const char* kToTheControls = "5400 208 down\n5403 208 up\n5500 28 down\n5510 28 up\n";
+// The list's "Jump" is its twentieth action: nineteen Downs.
+std::string DownTheList(int iFrom, int iCount) {
+  std::string strKeys;
+  for (int i = 0; i < iCount; ++i) {
+    const int iTick = iFrom + 20 * i;
+    strKeys += std::to_string(iTick) + " 208 down\n" + std::to_string(iTick + 3) + " 208 up\n";
+  }
+  return strKeys;
+}
+constexpr int kJumpRow = 19;
+// Enter opens the remap screen for it and J (36) is its new key; back on
+// the controls, Right reaches "Apply" and Enter keeps the remap.
+constexpr const char* kRemapJumpAndApply =
+    "6400 28 down\n6410 28 up\n"
+    "6700 36 down\n6710 36 up\n"
+    "7000 205 down\n7003 205 up\n7100 28 down\n7110 28 up\n";
+
+constexpr const char* kBindingsSaved = "NUI_Cache: key bindings saved for gamer";
+constexpr const char* kFileSaved = ": MainData is saved";
+constexpr const char* kControlsEntered = "Flow scene 'Controls' entered\n";
+constexpr const char* kOptionsAgain = "Flow scene 'Options' entered again";
+
+std::vector<uint8_t> FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> WindowEnv(const test_support::XvfbServer& server, const ScratchData& data) {
+  return {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+          "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"};
+}
+
+// Whether a node of the tree, or one below it, holds the text.
+bool HoldsText(const QebScript::Datum* pNode, const char* pszText) {
+  if (pNode == nullptr) return false;
+  if (pNode->GetValueText() != nullptr && std::string(pNode->GetValueText()) == pszText) return true;
+  for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
+    if (HoldsText(pNode->GetChild(i), pszText)) return true;
+  return false;
+}
+
+// Every node of that name in the tree, from the top down.
+void CollectNamed(const QebScript::Datum* pNode, const char* pszName, std::vector<const QebScript::Datum*>& rFound) {
+  if (pNode == nullptr) return;
+  if (pNode->GetNameText() != nullptr && std::string(pNode->GetNameText()) == pszName) rFound.push_back(pNode);
+  for (uint32_t i = 0; i < pNode->GetChildCount(); ++i) CollectNamed(pNode->GetChild(i), pszName, rFound);
+}
+
+TEST(ZarnsOptionsKeptTest, AMusicLevelAndAKeyChangedByKeysAreSavedAndTheNextStartHasBoth) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("options_kept");
+  const std::string strKeys = std::string(shelltest::kToTheOptionsKeys) + kMusicDownThriceAndApply + kToTheControls +
+                              DownTheList(5800, kJumpRow) + kRemapJumpAndApply;
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  // A window runs a logic tick a frame: a slow machine draws fewer frames.
+  const int iSeconds = static_cast<int>(500.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  // The program is closed once the remap is written to the save file and
+  // the options menu is back.
+  bool bAsked = false;
+  const RunResult run = data.Run({"/WIN", "/W:800", "/H:600"}, WindowEnv(server, data), 3.0 * iSeconds,
+                                 [&](pid_t pid, const std::string& strOutput) {
+                                   const size_t uSaved = strOutput.find(kBindingsSaved);
+                                   if (!bAsked && uSaved != std::string::npos &&
+                                       strOutput.find(kOptionsAgain, uSaved) != std::string::npos &&
+                                       strOutput.find(kFileSaved, uSaved) != std::string::npos) {
+                                     ::kill(pid, SIGTERM);
+                                     bAsked = true;
+                                   }
+                                 });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput,
+                {"UICB_Scene_Home: entered", "Flow scene 'Audio' entered\n",
+                 "NUI_Cache: options saved for gamer", "music 0.70", kOptionsAgain, kControlsEntered,
+                 "List 'LT_ControlMapping' commits element 19 (13032, 21)", "Flow scene 'Controller Remap' entered\n",
+                 "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard",
+                 "Flow scene 'Controls' entered again", kBindingsSaved, kFileSaved});
+
+  // The save file of the run's one player holds both.
+  fs::path remote;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(data.User() / "zarns" / "users", ec))
+    remote = entry.path() / "remote";
+  ASSERT_FALSE(remote.empty()) << run.strOutput;
+  const QebPtr<QebScript::Datum> file =
+      savetest::ParseTree(savetest::MainText(savetest::Deciphered(FileBytes(remote / "MainData.dat"))));
+  ASSERT_TRUE(file);
+  const QebScript::Datum* pVolume = file->Find("MainData.MusicVolume");
+  ASSERT_NE(pVolume, nullptr);
+  EXPECT_STREQ(pVolume->GetValueText(), "0.700000");
+  // The player's record keeps its bindings as a "Binder", one child per
+  // bound action.
+  std::vector<const QebScript::Datum*> binders;
+  CollectNamed(file.Get(), "Binder", binders);
+  const QebScript::Datum* pJump = nullptr;
+  for (const QebScript::Datum* pBinder : binders)
+    if (pJump == nullptr) pJump = pBinder->FindChild("ZarnJumpPrimary");
+  ASSERT_EQ(binders.size(), 1u);
+  EXPECT_NE(pJump, nullptr);
+  EXPECT_TRUE(HoldsText(pJump, "j"));
+  EXPECT_FALSE(HoldsText(pJump, "Return"));
+
+  // The next start, on that save: the music is set to the saved level, and
+  // the controls list shows J for "Jump".
+  const std::string strNext = std::string(shelltest::kToTheOptionsKeys) + "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n" +
+                              DownTheList(4800, kJumpRow);
+  data.Write("keys.txt", strNext);
+  const char* kFrame = "5400";
+  const fs::path picture = data.User() / "zarns" / "Screenshots" / "Frame005400.png";
+  fs::remove(picture, ec);
+  bool bShot = false;
+  const RunResult next = data.Run(
+      {"/WIN", "/W:800", "/H:600", std::string("/SCREENSHOTFRAMES:") + kFrame,
+       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+      WindowEnv(server, data), 3.0 * iSeconds, [&](pid_t pid, const std::string& strOutput) {
+        if (!bShot && strOutput.find("as Frame005400.png") != std::string::npos) {
+          ::kill(pid, SIGTERM);
+          bShot = true;
+        }
+      });
+  ASSERT_FALSE(next.bHung) << next.strOutput;
+  { std::ofstream dbg("/tmp/h170/next.log"); dbg << run.strOutput << "\n=====NEXT=====\n" << next.strOutput; }
+  EXPECT_TRUE(std::regex_search(next.strOutput, std::regex("sound levels set: music 0.70, effects 1.00, narration 1.00")))
+      << next.strOutput;
+  shelltest::ExpectInOrder(next.strOutput, {"UICB_Scene_Home: entered", kControlsEntered, "as Frame005400.png"});
+  EXPECT_EQ(next.strOutput.find("NUI_Cache: options saved"), std::string::npos) << next.strOutput;
+  goldentest::ExpectGoldenPicture(picture, "ControlsRemapped.png", "in_a_window", 3, 0.005);
+}
+
+}  // namespace zarns_options_kept
