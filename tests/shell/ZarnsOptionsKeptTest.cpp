@@ -3,9 +3,11 @@
 // the main menu, the audio options' music "-" pressed three times and
 // Apply; then the controls, where "Jump" is chosen from the list of
 // actions, the remap screen takes the J key for it, and Apply keeps the
-// remap. The program is closed and started again on its save: the music
-// level is set at the start, and the controls list shows J for "Jump" (the
-// golden picture tests/shell/golden/ControlsRemapped.png).
+// remap; then the game settings, where the subtitles are switched off (the
+// golden picture tests/shell/golden/GameSettings.png) and Apply keeps it.
+// The program is closed and started again on its save: the music level is
+// set at the start, and the controls list shows J for "Jump" (the golden
+// picture tests/shell/golden/ControlsRemapped.png).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -62,8 +64,19 @@ constexpr const char* kRemapJumpAndApply =
     "6700 36 down\n6710 36 up\n"
     "7000 205 down\n7003 205 up\n7100 28 down\n7110 28 up\n";
 
+// Back on the options menu (its focus kept on "Controls"), Down and Enter
+// open the game settings, their focus on the subtitles' list, whose first
+// entry is "On": Down and Enter choose "Off", Right reaches "Apply" and
+// Enter keeps it and saves.
+constexpr const char* kSubtitlesOffAndApply =
+    "7400 208 down\n7403 208 up\n7500 28 down\n7510 28 up\n"
+    "7800 208 down\n7803 208 up\n7900 28 down\n7910 28 up\n"
+    "8100 205 down\n8103 205 up\n8200 28 down\n8210 28 up\n";
+
 constexpr const char* kBindingsSaved = "NUI_Cache: key bindings saved for gamer";
 constexpr const char* kFileSaved = ": MainData is saved";
+constexpr const char* kGameEntered = "Flow scene 'Game Settings' entered\n";
+constexpr const char* kSubtitlesSaved = "commits element 1 (13005, 1) to field 544, answered 1";
 constexpr const char* kControlsEntered = "Flow scene 'Controls' entered\n";
 constexpr const char* kOptionsAgain = "Flow scene 'Options' entered again";
 
@@ -93,23 +106,25 @@ void CollectNamed(const QebScript::Datum* pNode, const char* pszName, std::vecto
   for (uint32_t i = 0; i < pNode->GetChildCount(); ++i) CollectNamed(pNode->GetChild(i), pszName, rFound);
 }
 
-TEST(ZarnsOptionsKeptTest, AMusicLevelAndAKeyChangedByKeysAreSavedAndTheNextStartHasBoth) {
+TEST(ZarnsOptionsKeptTest, AMusicLevelAKeyAndTheSubtitlesChangedByKeysAreSavedAndTheNextStartHasTheLevelAndTheKey) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("options_kept");
   const std::string strKeys = std::string(shelltest::kToTheOptionsKeys) + kMusicDownThriceAndApply + kToTheControls +
-                              DownTheList(5800, kJumpRow) + kRemapJumpAndApply;
+                              DownTheList(5800, kJumpRow) + kRemapJumpAndApply + kSubtitlesOffAndApply;
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   // A window runs a logic tick a frame: a slow machine draws fewer frames.
   const int iSeconds = static_cast<int>(500.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  // The program is closed once the remap is written to the save file and
-  // the options menu is back.
+  // The program is closed once the game settings are written to the save
+  // file and the options menu is back.
   bool bAsked = false;
-  const RunResult run = data.Run({"/WIN", "/W:800", "/H:600"}, WindowEnv(server, data), 3.0 * iSeconds,
+  const fs::path settings = data.User() / "zarns" / "Screenshots" / "Frame008000.png";
+  const RunResult run = data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:8000"}, WindowEnv(server, data),
+                                 3.0 * iSeconds,
                                  [&](pid_t pid, const std::string& strOutput) {
-                                   const size_t uSaved = strOutput.find(kBindingsSaved);
+                                   const size_t uSaved = strOutput.find(kSubtitlesSaved);
                                    if (!bAsked && uSaved != std::string::npos &&
                                        strOutput.find(kOptionsAgain, uSaved) != std::string::npos &&
                                        strOutput.find(kFileSaved, uSaved) != std::string::npos) {
@@ -123,9 +138,15 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAndAKeyChangedByKeysAreSavedAndTheNextStar
                  "NUI_Cache: options saved for gamer", "music 0.70", kOptionsAgain, kControlsEntered,
                  "List 'LT_ControlMapping' commits element 19 (13032, 21)", "Flow scene 'Controller Remap' entered\n",
                  "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard",
-                 "Flow scene 'Controls' entered again", kBindingsSaved, kFileSaved});
+                 "Flow scene 'Controls' entered again", kBindingsSaved, kFileSaved, kGameEntered, kSubtitlesSaved,
+                 "NUI_Cache: options saved for gamer", kFileSaved});
 
-  // The save file of the run's one player holds both.
+  // The game settings with "Off" chosen, as the picture was taken before
+  // Apply.
+  EXPECT_LT(run.strOutput.find(kSubtitlesSaved), run.strOutput.find("as Frame008000.png")) << run.strOutput;
+  goldentest::ExpectGoldenPicture(settings, "GameSettings.png", "in_a_window", 3, 0.005);
+
+  // The save file of the run's one player holds all three.
   fs::path remote;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(data.User() / "zarns" / "users", ec))
@@ -149,10 +170,15 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAndAKeyChangedByKeysAreSavedAndTheNextStar
   EXPECT_TRUE(HoldsText(pJump, "j"));
   EXPECT_FALSE(HoldsText(pJump, "Return"));
 
+  std::vector<const QebScript::Datum*> subtitles;
+  CollectNamed(file.Get(), "SubtitlesOn", subtitles);
+  ASSERT_EQ(subtitles.size(), 1u);
+  EXPECT_STREQ(subtitles[0]->GetValueText(), "false");
+
   // The next start, on that save: the music is set to the saved level, and
   // the controls list shows J for "Jump".
-  const std::string strNext = std::string(shelltest::kToTheOptionsKeys) + "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n" +
-                              DownTheList(4800, kJumpRow);
+  const std::string strNext = std::string(shelltest::kToTheOptionsKeys) +
+                              "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n" + DownTheList(4800, kJumpRow);
   data.Write("keys.txt", strNext);
   const char* kFrame = "5400";
   const fs::path picture = data.User() / "zarns" / "Screenshots" / "Frame005400.png";
@@ -168,8 +194,8 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAndAKeyChangedByKeysAreSavedAndTheNextStar
         }
       });
   ASSERT_FALSE(next.bHung) << next.strOutput;
-  { std::ofstream dbg("/tmp/h170/next.log"); dbg << run.strOutput << "\n=====NEXT=====\n" << next.strOutput; }
-  EXPECT_TRUE(std::regex_search(next.strOutput, std::regex("sound levels set: music 0.70, effects 1.00, narration 1.00")))
+  EXPECT_TRUE(
+      std::regex_search(next.strOutput, std::regex("sound levels set: music 0.70, effects 1.00, narration 1.00")))
       << next.strOutput;
   shelltest::ExpectInOrder(next.strOutput, {"UICB_Scene_Home: entered", kControlsEntered, "as Frame005400.png"});
   EXPECT_EQ(next.strOutput.find("NUI_Cache: options saved"), std::string::npos) << next.strOutput;

@@ -635,7 +635,8 @@ TEST_F(NUI_CacheSettingsTest, RestoringTheDefaultsReportsAnActionWithoutOne) {
 TEST_F(NUI_CacheSettingsTest, LoadingWithoutTheApplicationReportsItAndReadsTheSave) {
   SaveGameHelper::SetMusicVolume(kSettingsGamer, 0.4f);
   const Sibling sibling = UserMan::GetPeepSibling(0);
-  SaveGameHelper::SetBinder(sibling, BinderTree("Binder = { Fire = Get { Source = Keyboard; Action = Return; } }\n").Get());
+  SaveGameHelper::SetBinder(sibling,
+                            BinderTree("Binder = { Fire = Get { Source = Keyboard; Action = Return; } }\n").Get());
   QebAssertCapture asserts;
   m_pCache->LoadUserSettings();
   EXPECT_TRUE(asserts.HasExpression("pGameApp != NULL"));
