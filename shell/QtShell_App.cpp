@@ -214,6 +214,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   if (m_dScreenshotAfter > 0.0) m_Game.GetScreenshots().ScheduleAfter(m_dScreenshotAfter);
   if (!m_ScreenshotTicks.empty()) m_Game.GetScreenshots().ScheduleTicks(m_ScreenshotTicks);
   m_Game.SetDrawnBeforeShots(m_uDrawnBeforeShots);
+  m_Game.SetUndrawnAfterShots(m_bUndrawnAfterShots);
   if (!m_ScreenshotFrames.empty()) m_Game.GetScreenshots().ScheduleFrames(m_ScreenshotFrames);
   if (!m_FullScreenToggleTicks.empty()) m_Game.ScheduleFullScreenToggles(m_FullScreenToggleTicks);
   // Repeatable pictures need repeatable frames: one logic tick a frame, the
@@ -306,6 +307,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       QtShell::ParseTickList(pszArg + 17, m_ScreenshotTicks);
     else if (std::strncmp(pszArg, "/DRAWNBEFORESHOTS:", 18) == 0)
       QtShell::ParseFrameCount(pszArg + 18, m_uDrawnBeforeShots);
+    else if (std::strcmp(pszArg, "/UNDRAWNAFTERSHOTS") == 0)
+      m_bUndrawnAfterShots = true;
     else if (std::strncmp(pszArg, "/SCREENSHOTFRAMES:", 18) == 0)
       QtShell::ParseTickList(pszArg + 18, m_ScreenshotFrames);
     else if (std::strncmp(pszArg, "/TOGGLEFULLSCREENTICKS:", 23) == 0)

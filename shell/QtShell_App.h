@@ -155,6 +155,7 @@ class QtShell_App : public QObject {
   bool m_bFixedStep = false;         // "/FIXEDSTEP": one logic tick a frame
   std::vector<uint32_t> m_ScreenshotTicks;  // "/SCREENSHOTTICKS:", sorted
   uint32_t m_uDrawnBeforeShots = 0;          // "/DRAWNBEFORESHOTS:", 0 every frame
+  bool m_bUndrawnAfterShots = false;         // "/UNDRAWNAFTERSHOTS": none after the last listed shot
   std::vector<uint32_t> m_FullScreenToggleTicks;  // "/TOGGLEFULLSCREENTICKS:", sorted
   std::vector<uint32_t> m_ScreenshotFrames;  // "/SCREENSHOTFRAMES:", sorted
   int m_iStopSignal = 0;

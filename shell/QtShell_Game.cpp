@@ -667,6 +667,9 @@ QtShell_Game::FrameDrawing QtShell_Game::NextFrameDrawing() const {
   const bool bOtherShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0;
   const bool bListedShots = m_Screenshots.HasTickShots() || m_Screenshots.HasFrameShots();
   drawing.bOnlyBeforeListedShots = m_uDrawnBeforeShots != 0 && bListedShots && !bOtherShot && !m_bDrawEveryFrame;
+  // Told so, the frames after the last listed picture stay undrawn too.
+  drawing.bAfterListedShots = m_bUndrawnAfterShots && m_uDrawnBeforeShots != 0 && !bListedShots &&
+                              m_Screenshots.HasListedShots() && !bOtherShot && !m_bDrawEveryFrame;
   // Listed shots draw every frame until the last is taken, as a window
   // does: the effects a frame shows are brought up to date by the frames
   // drawn before it. Told otherwise, they draw the frames that run the last
@@ -684,6 +687,7 @@ QtShell_Game::FrameDrawing QtShell_Game::NextFrameDrawing() const {
     bListedShot = bNearTick || bNearFrame;
   }
   drawing.bShot = bOtherShot || bListedShot;
+  if (drawing.bAfterListedShots) drawing.bOnlyBeforeListedShots = true;
   return drawing;
 }
 
@@ -708,7 +712,12 @@ void QtShell_Game::ChooseFrameDrawing() {
   } else {
     pRenderManager->SetFramesUnseen(!(m_bDrawEveryFrame || bShot));
   }
-  const int32_t iTell = m_bDrawEveryFrame ? 2 : bOnlyBeforeListedShots ? 3 : bShot ? 1 : m_bHeadless ? 0 : -1;
+  const int32_t iTell = m_bDrawEveryFrame             ? 2
+                        : drawing.bAfterListedShots  ? 4
+                        : bOnlyBeforeListedShots     ? 3
+                        : bShot                      ? 1
+                        : m_bHeadless                ? 0
+                                                     : -1;
   if (m_iFramesDrawnTold == iTell || iTell < 0) return;
   m_iFramesDrawnTold = iTell;
   static constexpr const char* kTold[] = {
@@ -716,7 +725,10 @@ void QtShell_Game::ChooseFrameDrawing() {
       "collision passes still draw after each logic tick; the texture debug view and a frame capture draw them)",
       "Headless: the frames are drawn while a screenshot is to come",
       "Headless: every frame is drawn (/DRAWHEADLESS)"};
-  if (iTell == 3 && m_Screenshots.HasTickShots())
+  if (iTell == 4)
+    QtShell_Logging::GetInstance()->Log20(
+        "QtShell_Game", "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)");
+  else if (iTell == 3 && m_Screenshots.HasTickShots())
     QtShell_Logging::GetInstance()->Log20(
         "QtShell_Game", "Only the frames that run the %u ticks up to each picture of a tick are drawn (/DRAWNBEFORESHOTS)",
         m_uDrawnBeforeShots);

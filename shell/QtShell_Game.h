@@ -88,6 +88,11 @@ class QtShell_Game {
   // drawn run. 0, the default, draws every frame. A timed screenshot or a
   // key script's Print Screen draws every frame as before.
   void SetDrawnBeforeShots(uint32_t uFrames) { m_uDrawnBeforeShots = uFrames; }
+  // "/UNDRAWNAFTERSHOTS", with "/DRAWNBEFORESHOTS:": once the last listed
+  // picture is taken, the frames stay undrawn (they run all a frame does,
+  // as those before the pictures), in a window too, where a run would
+  // otherwise draw every frame from there on.
+  void SetUndrawnAfterShots(bool bUndrawn) { m_bUndrawnAfterShots = bUndrawn; }
   // In a window: the frame about to run draws nothing (see
   // SetDrawnBeforeShots), so nobody needs its paint.
   bool IsNextWindowFrameUnseen() const;
@@ -123,6 +128,7 @@ class QtShell_Game {
   // shots, and whether it is one of those drawn (or another shot is to come).
   struct FrameDrawing {
     bool bOnlyBeforeListedShots = false;
+    bool bAfterListedShots = false;  // past the last listed picture, undrawn ("/UNDRAWNAFTERSHOTS")
     bool bShot = false;
   };
   FrameDrawing NextFrameDrawing() const;
@@ -148,8 +154,9 @@ class QtShell_Game {
   bool m_bPumpNotWaitedFor = false;  // the platform's pump once failed to answer in time
   bool m_bPreloadNotWaitedFor = false;  // the scene preload once failed to end in time
   int32_t m_iFramesDrawnTold = -1;   // what the log last said: 2 every frame, 1 for a shot, 0 none,
-                                     // 3 only before the tick shots
+                                     // 3 only before the tick shots, 4 none after the last shot
   uint32_t m_uDrawnBeforeShots = 0;  // 0: every frame
+  bool m_bUndrawnAfterShots = false;  // "/UNDRAWNAFTERSHOTS"
   bool m_bWindowFramesUnseen = false;  // a window's frames left undrawn before a tick shot
   uint32_t m_uScriptedShotsLeft = 0;  // the key scripts' Print Screen presses and shots to come
   std::vector<std::string> m_PendingShots;  // the scripts' shots for the next frame drawn

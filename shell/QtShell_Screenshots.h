@@ -53,6 +53,8 @@ class QtShell_Screenshots {
   bool HasFrameShots() const { return m_uNextFrame < m_Frames.size(); }
   // The frame of the next picture of a frame, 0 when none is to come.
   uint32_t GetNextFrame() const { return HasFrameShots() ? m_Frames[m_uNextFrame] : 0; }
+  // Whether pictures of ticks or of frames were listed, taken since or not.
+  bool HasListedShots() const { return !m_Ticks.empty() || !m_Frames.empty(); }
   // After the run's frame uFrame (counted from 1): takes the shot of every
   // listed frame up to it.
   void AfterRunFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t uFrame);

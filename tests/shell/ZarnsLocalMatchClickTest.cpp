@@ -30,6 +30,12 @@
 // match (/REPLAYRECORD); its recording plays back headless, on the land the
 // same seed text grows, to the same sums at every tick, the pauses and the
 // surrender from the pause menu with them.
+// Neither run draws more than its pictures need: the first draws the frames
+// just before the lobby's picture, the second those just before a picture
+// some ticks after each display reset (drawn on the display made again, of
+// the full screen's size and then of the window's), and no frame after its
+// last picture ("/UNDRAWNAFTERSHOTS"); the frames they leave undrawn run
+// all a frame does, and the match is the same whatever is drawn.
 // The lobby's picture, with both seated and the pointer over the start
 // button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
 #include <gtest/gtest.h>
@@ -71,6 +77,9 @@ namespace fs = std::filesystem;
 // middle, y up.
 constexpr unsigned kWidth = 800, kHeight = 600;
 constexpr int kStartX = 200, kStartY = 30;
+// The second run's pictures after its two display resets (at match ticks
+// 1300 and 1450): the full screen's frame, then the window's again.
+constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
 
 // Return at the start screen; the pad is plugged in before the menu. The
 // script's moves, in pixels: onto "Local Match" (the UI's 0, 120: pixel
@@ -153,7 +162,8 @@ RoadRun PlayTheRoad(const std::string& strName, const std::vector<std::string>& 
   fs::remove_all(road.shots, ec);
   int iLeft = 0, iTop = 0;
   std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5050",
-                                   "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)};
+                                   "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures),
+                                   "/UNDRAWNAFTERSHOTS"};
   args.insert(args.end(), extra.begin(), extra.end());
   road.run = data.Run(
       args,
@@ -189,9 +199,12 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   std::unique_ptr<RoadRun> pSecond;
   // The second run's window goes full screen at the screen's size at match
   // tick 1300 and back at tick 1450, while the creature walks: two display
-  // resets in the match.
+  // resets in the match, each followed by a drawn picture.
   std::thread second([&] {
-    pSecond = std::make_unique<RoadRun>(PlayTheRoad("local_match_click_window_2", {"/TOGGLEFULLSCREENTICKS:1300,1450"}));
+    pSecond = std::make_unique<RoadRun>(PlayTheRoad(
+        "local_match_click_window_2",
+        {"/TOGGLEFULLSCREENTICKS:1300,1450",
+         "/SCREENSHOTTICKS:" + std::to_string(kAfterFullScreenTick) + "," + std::to_string(kAfterWindowedTick)}));
   });
   // The first run records the match into a replay folder of the test's own.
   const fs::path replays = fs::absolute("local_match_click_replays");
@@ -313,6 +326,20 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
                                "After the display reset the game window is shown as a window at 800 x 600"})
     EXPECT_NE(pSecond->run.strOutput.find(pszShown), std::string::npos) << pszShown << "\n" << pSecond->run.strOutput;
   EXPECT_EQ(run.strOutput.find("After the display reset"), std::string::npos);
+  for (const RoadRun* pRoad : {&first, static_cast<const RoadRun*>(pSecond.get())})
+    EXPECT_NE(pRoad->run.strOutput.find("The last listed picture is taken: no frame after it is drawn"),
+              std::string::npos)
+        << pRoad->run.strOutput;
+  // The frames after each reset draw on the display made again: the full
+  // screen's size, then the window's.
+  for (const auto& [uTick, uWidth] : {std::pair<uint32_t, unsigned>{kAfterFullScreenTick, 1280u},
+                                      std::pair<uint32_t, unsigned>{kAfterWindowedTick, kWidth}}) {
+    char szName[32];
+    std::snprintf(szName, sizeof(szName), "Tick%06u.png", uTick);
+    goldentest::Picture after;
+    ASSERT_TRUE(goldentest::ReadPicture(pSecond->shots / szName, after)) << szName << "\n" << pSecond->run.strOutput;
+    EXPECT_EQ(after.uWidth, uWidth) << szName;
+  }
   const std::string strLines = MatchLines(run.strOutput);
   EXPECT_NE(strLines.find("round over"), std::string::npos) << run.strOutput;
   EXPECT_EQ(MatchLines(pSecond->run.strOutput), strLines);
