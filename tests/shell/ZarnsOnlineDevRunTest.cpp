@@ -279,30 +279,44 @@ TEST(ZarnsOnlineDevRunTest, LosingTheStoreServiceInTheLobbyRaisesOneDialogAndThe
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   const ScratchData::Started host = data.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(60 * dFactor)}, env);
   constexpr const char* kRaised = "SystemSteam: dialog \"GamerOnlineConnectionLost\" raised";
+  constexpr const char* kBack = "SystemSteam: the store's servers are connected again";
+  constexpr const char* kLoggedOn = " logged on as ";
   int iStage = 0;
   bool bRestarted = false;
-  const RunResult run = data.Wait(host, 120.0, [&](pid_t, const std::string& strOutput) {
+  size_t uLogBeforeRestart = 0;
+  // Once the program is back on the new service (connected again and
+  // logged on there), it has shown all this test looks for: it is asked to
+  // stop (SIGTERM, through its clean shutdown) rather than left to its time
+  // limit, the ceiling of a run that never gets back.
+  const RunResult run = data.Wait(host, 120.0, [&](pid_t pid, const std::string& strOutput) {
     if (iStage == 0 && strOutput.find(" created; data: ") != std::string::npos) {
       service.Stop();
       iStage = 1;
     } else if (iStage == 1 && strOutput.find(kRaised) != std::string::npos) {
+      uLogBeforeRestart = service.GetLog().size();
       bRestarted = service.Restart();
       iStage = 2;
+    } else if (iStage == 2 && strOutput.find(kBack) != std::string::npos &&
+               service.GetLog().find(kLoggedOn, uLogBeforeRestart) != std::string::npos) {
+      ::kill(pid, SIGTERM);
+      iStage = 3;
     }
   });
-  EXPECT_EQ(run.iExitCode, 0) << run.HowFar() << "\n" << run.strOutput;
-  ASSERT_EQ(iStage, 2) << run.strOutput;
+  ASSERT_EQ(iStage, 3) << run.HowFar() << "\n" << run.strOutput << "\n" << service.GetLog();
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar() << "\n" << run.strOutput;
+  EXPECT_NE(run.strOutput.find("Clean shutdown"), std::string::npos) << run.strOutput;
   EXPECT_TRUE(bRestarted) << service.GetLog();
   const std::string& strOut = run.strOutput;
   const size_t uRaised = strOut.find(kRaised);
   EXPECT_EQ(strOut.find(kRaised, uRaised + 1), std::string::npos) << strOut;
   EXPECT_EQ(strOut.find("GamerOnlineConnectionLostInGame"), std::string::npos) << strOut;
   EXPECT_LT(strOut.find("SystemSteam: the store's servers are lost"), uRaised) << strOut;
-  const size_t uBack = strOut.find("SystemSteam: the store's servers are connected again");
+  const size_t uBack = strOut.find(kBack);
   EXPECT_NE(uBack, std::string::npos) << strOut;
   EXPECT_GT(uBack, uRaised) << strOut;
-  // The program logged on again to the new service.
-  EXPECT_NE(service.GetLog().find(" logged on as "), std::string::npos) << service.GetLog();
+  // The program logged on again to the new service (the service's log goes
+  // on from where it was before the restart).
+  EXPECT_NE(service.GetLog().find(kLoggedOn, uLogBeforeRestart), std::string::npos) << service.GetLog();
 }
 
 }  // namespace
