@@ -204,7 +204,7 @@ void ExpectTheToggledRunAsBefore(const std::string& strName, const std::vector<s
 // Off screen, only the frames just before the picture are drawn: the reset
 // at tick 600 comes in an undrawn frame, and what it rebuilt must still
 // draw the frame of tick 900 as before. (The window's run draws every
-// frame, the reset's own among them.)
+// frame from well before its first reset on, the resets' own among them.)
 TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesOnAsBefore) {
   // The off-screen display is the shell's own, of a fixed size: no window
   // follows it.
@@ -216,13 +216,19 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
 // In a window (Xvfb, a screen of 1280 x 1024) the toggle shows the game
 // window full screen, and the game's display takes the screen's size; the
 // toggle after it brings the window back at 800 x 600, and the frame after
-// that is the same as the run without a toggle draws.
+// that is the same as the run without a toggle draws. The window draws
+// every frame of the last kWindowDrawnTicks ticks up to each of its
+// pictures (at ticks 650 and 900): every frame from tick 400 on, the two
+// resets' (600 and 700) and all between; the frames before run undrawn, as
+// the off-screen run's do.
+constexpr uint32_t kWindowDrawnTicks = 250;
 TEST(ZarnsFullScreenToggleTest, InAWindowTheToggleCoversTheScreenAndTheRunGoesOnAsBefore) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ExpectTheToggledRunAsBefore("fullscreen_toggle_window",
                               {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"},
-                              {"/WIN", "/W:800", "/H:600"}, "xcb", false, {kToggleTick, 700}, {650, 1280, 1024, 16},
+                              {"/WIN", "/W:800", "/H:600", "/DRAWNBEFORESHOTS:" + std::to_string(kWindowDrawnTicks)},
+                              "xcb", false, {kToggleTick, 700}, {650, 1280, 1024, 16},
                               {"full screen at 1280 x 1024 (the game's display took that size)",
                                "as a window at 800 x 600 (the game's display took that size)"});
 }
