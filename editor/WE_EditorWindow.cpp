@@ -408,13 +408,21 @@ void WE_EditorWindow::UpdateUndoActions() {
   if (m_pRedoAct) m_pRedoAct->setEnabled(WE_UndoState::CanRedo());
 }
 
+void WE_EditorWindow::DropViewSelection() {
+  if (auto* pView = qobject_cast<WE_EditorView*>(m_pGLView)) pView->ResetSelection();
+}
+
 void WE_EditorWindow::OnEditUndo() {
+  if (!WE_UndoState::CanUndo()) return;
+  DropViewSelection();
   if (!WE_UndoState::Undo()) return;
   SetWorldModified();
   RefreshViews();
 }
 
 void WE_EditorWindow::OnEditRedo() {
+  if (!WE_UndoState::CanRedo()) return;
+  DropViewSelection();
   if (!WE_UndoState::Redo()) return;
   SetWorldModified();
   RefreshViews();
@@ -558,6 +566,7 @@ void WE_EditorWindow::ResetToNewWorld() {
   ES_System::GetInstance()->Initialise();
   bool bSuccess = WE_MSLevelData::GetInstance()->ResetToDefault();
   QEB_ASSERT(bSuccess == true && "bSuccess == true");
+  DropViewSelection();
   if (WS_System* pWorld = WS_System::PeekInstance()) {
     pWorld->EditWorld();
     pWorld->EmptyLevelSceneGraph();
@@ -604,6 +613,7 @@ bool WE_EditorWindow::OpenWorld(const QString& path) {
   }
   m_qCurWorldPath = info.absolutePath();
   m_qCurWorldName = info.completeBaseName();
+  DropViewSelection();
   if (!m_Editor.LoadWorldDocument(document, local.constData(), error, pszChannel)) {
     Report(pszChannel, error);
     ResetToNewWorld();

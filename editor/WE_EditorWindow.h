@@ -172,6 +172,9 @@ class WE_EditorWindow : public QtSystem_Window {
   // A load that stopped part-way: an untitled new world, so that the half
   // read one cannot be saved under the chosen name.
   void ResetToNewWorld();
+  // Empties the 3-D view's selection while its nodes are still there: done
+  // before the world's graph is emptied, replaced or restored.
+  void DropViewSelection();
   void Report(const char* pszChannel, const QString& text);
   void SetWorldModified();
   void UpdateUndoActions();
