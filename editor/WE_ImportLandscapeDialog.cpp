@@ -27,6 +27,7 @@
 #include "editor/WE_EditorView.h"
 #include "editor/WE_LandscapeCut.h"
 #include "editor/WE_PaneHost.h"
+#include "editor/WE_UndoState.h"
 #include "editor/WE_WorkspacePaths.h"
 #include "shell/QtShell_Logging.h"
 
@@ -34,6 +35,18 @@ namespace {
 
 constexpr const char* kContext = "WE_ImportLandscapeDialog";
 const char* const kWantedFormats[] = {"png", "jpg", "jpeg", "bmp", "gif", "xpm"};
+
+// A resource below the themes folder by the resource manager's own name
+// for it: the file's path below the root, written as the manager writes it
+// whether or not the root ends in a slash (the program's does not).
+WSRM_Resource* FindThemeResource(WSRM_System& rResources, const QString& relative, uint16_t uType) {
+  const QString root = QString::fromLocal8Bit(rResources.GetPaths().GetRoot().c_str());
+  const QString below = QStringLiteral("themes/") + relative;
+  const bool bRooted = !root.isEmpty() && root != QLatin1String(".");
+  WSRM_String name((bRooted ? QDir(root).filePath(below) : below).toLocal8Bit().constData());
+  WSRM_System::RemoveRootText(name);
+  return rResources.FindResourceByName(name.c_str(), uType);
+}
 
 QString Tr(const char* pszText) { return QCoreApplication::translate(kContext, pszText); }
 
@@ -113,8 +126,7 @@ bool WE_ImportLandscapeDialog::Apply() {
   if (!pScene || !pResources || (pBounds[0] == 0 && pBounds[1] == 0 && pBounds[2] == 0 && pBounds[3] == 0))
     return FailA(Tr("Failed to process world data."));
 
-  const QByteArray prefabName = QByteArray("themes/") + kPrefabName;
-  WSRM_Resource* pPrefab = pResources->FindResourceByName(prefabName.constData(), RM_TYPE_PREFAB);
+  WSRM_Resource* pPrefab = FindThemeResource(*pResources, QString::fromLatin1(kPrefabName), RM_TYPE_PREFAB);
   if (!pPrefab) {
     pLog->Log30(kLogSource, "FAILED to find ImportedLandscape resource '%s'!", kPrefabName);
     return FailA(Tr("Failed to process import resource data."));
@@ -128,8 +140,7 @@ bool WE_ImportLandscapeDialog::Apply() {
   std::array<QString, 4> paths;
   for (size_t i = 0; i < 4; ++i) {
     const QString name = TextureName(WE_LandscapeCut::kQuadrantNames[i]);
-    const QByteArray lookup = (QStringLiteral("themes/") + name).toUtf8();
-    textures[i] = dynamic_cast<WSRM_Texture*>(pResources->FindResourceByName(lookup.constData(), RM_TYPE_TEXTURE));
+    textures[i] = dynamic_cast<WSRM_Texture*>(FindThemeResource(*pResources, name, RM_TYPE_TEXTURE));
     if (!textures[i]) return FailA(Tr("Failed to process resource data for texture '%1'.").arg(name));
     paths[i] = WE_WorkspacePaths::HostPathOf(textures[i]->GetFilePath().c_str());
     if (paths[i].isEmpty()) return FailA(Tr("Failed to determine resource path for texture '%1'.").arg(name));
@@ -188,8 +199,11 @@ bool WE_ImportLandscapeDialog::Apply() {
     pNode->SetPosition3D(XVector3f(0.0f, 0.0f, 0.0f));
   } else {
     const XIDFull id = pPrefab->GetID();
+    // The new node is recorded once named, below: the import is one step.
+    const int iSteps = WE_UndoState::GetSavedStates().size();
     pNode = pView ? pView->CreateNodeFromResource(&id, 0.0f, 0.0f, true, true) : nullptr;
     if (!pNode) return FailA(Tr("Failed to add imported landscape to the world scene."));
+    if (WE_UndoState::GetSavedStates().size() > iSteps) WE_UndoState::DropLastStep();
   }
   pNode->SetName(kNodeName);
   pNode->SetBakeable(true);

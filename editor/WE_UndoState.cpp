@@ -197,6 +197,14 @@ bool WE_UndoState::AddStep() {
   return true;
 }
 
+bool WE_UndoState::DropLastStep() {
+  if (s_curUndoIndex <= 0 || s_curUndoIndex + 1 != s_savedUndoStates.size()) return false;
+  delete s_savedUndoStates.takeLast();
+  --s_curUndoIndex;
+  PackAwayFromCursor();
+  return true;
+}
+
 bool WE_UndoState::Clear() {
   qDeleteAll(s_savedUndoStates);
   s_savedUndoStates.clear();

@@ -56,6 +56,10 @@ class WE_UndoState {
   // not serialise, and when the world and prefab equal the current step
   // (an edit that reports itself twice is one step).
   static bool AddStep();
+  // Forgets the newest step when the cursor is on it and a step is before
+  // it (the world is left as it is; the step before becomes current), so
+  // that an edit made of several changes records one step. False otherwise.
+  static bool DropLastStep();
   // Empties the list (cursor 0); with bAddInitialStep the current world is
   // then the first step. A generator holding generated pieces is asked for
   // a generation of the current graph. Always true.

@@ -373,10 +373,15 @@ void* QtShell_QEBSupport::PrepareWorldTexture(WSRM_Resource* pResource) {
     return pTexture;
   }
   QtShell_UI::TextureInfo info;
-  XImageRef pImage = QtShell_UI::LoadTexture(pTexture->GetRelativePath().c_str(), info);
+  // A texture below the resource root (its name starts at the root's
+  // slash, "/themes/...") is no path of the storage by that name: it is
+  // read through its file's own storage path.
+  const std::string strName = pTexture->GetRelativePath().c_str();
+  const std::string strPath =
+      strName.empty() || strName[0] != '/' ? strName : WSRM_System::StoragePathOf(pTexture->GetFilePath().c_str());
+  XImageRef pImage = QtShell_UI::LoadTexture(strPath.c_str(), info);
   if (!pImage) {
-    QebDebugPrintf(0, "WS_TEXTURE_GL_PREPARE --> Unknown Texture Format [%s]!!...\n",
-                   pTexture->GetRelativePath().c_str());
+    QebDebugPrintf(0, "WS_TEXTURE_GL_PREPARE --> Unknown Texture Format [%s]!!...\n", strPath.c_str());
     return nullptr;
   }
   pTexture->SetAtlasRef(info.pAtlasEntry);
