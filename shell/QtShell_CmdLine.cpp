@@ -317,7 +317,18 @@ void QtShell_CmdLine::DestroyInstance() {
   s_pTheInstance = nullptr;
 }
 
-QtShell_CmdLine::QtShell_CmdLine(const XCmdLine& cmdLine) : m_RunMode(DecodeRunMode(cmdLine)) {}
+QtShell_CmdLine::QtShell_CmdLine(const XCmdLine& cmdLine) : m_RunMode(DecodeRunMode(cmdLine)) {
+  if (!s_bTestRunMode) return;
+  m_RunMode = s_eTestRunMode;
+  QtShell_Logging::GetInstance()->Log20("QtShell_CmdLine", "The run mode is %d, set by a test", m_RunMode);
+}
+
+void QtShell_CmdLine::SetTestRunMode(RunMode eMode) {
+  s_bTestRunMode = true;
+  s_eTestRunMode = eMode;
+}
+
+void QtShell_CmdLine::ClearTestRunMode() { s_bTestRunMode = false; }
 
 QtShell_CmdLine::RunMode QtShell_CmdLine::DecodeRunMode(const XCmdLine& cmdLine, RunMode eStart) {
   RunMode eMode = eStart;

@@ -101,6 +101,11 @@ class QtShell_CmdLine {
   // Decodes "/RUNMODE:<value>" arguments (later ones win); invalid values are
   // logged and leave the mode as it was.
   static RunMode DecodeRunMode(const XCmdLine& cmdLine, RunMode eStart = GAME_ONLY);
+  // For tests: the run mode of every instance created from now on,
+  // whatever its command line says (the full editor, EDITOR_MODE, has no
+  // command-line value); ClearTestRunMode goes back to the command line.
+  static void SetTestRunMode(RunMode eMode);
+  static void ClearTestRunMode();
 
   RunMode GetRunMode() const { return m_RunMode; }
   // The user editor is the restricted one: one pane, no undo.
@@ -114,6 +119,8 @@ class QtShell_CmdLine {
  private:
   explicit QtShell_CmdLine(const XCmdLine& cmdLine);
   static inline QtShell_CmdLine* s_pTheInstance = nullptr;
+  static inline bool s_bTestRunMode = false;
+  static inline RunMode s_eTestRunMode = GAME_ONLY;
 
   RunMode m_RunMode = GAME_ONLY;
   bool m_bRememberWindowGeometry = true;

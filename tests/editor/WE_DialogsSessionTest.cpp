@@ -35,6 +35,7 @@
 #include "editor/WE_ResourceTreeView.h"
 #include "editor/WE_ThemeDialogs.h"
 #include "shell/QtShell_CmdLine.h"
+#include "tests/editor/WE_DialogAnswer.h"
 #include "tests/editor/WE_IslandSession.h"
 #include "tests/support/SourceData.h"
 
@@ -71,18 +72,7 @@ class WE_DialogsSessionTest : public wetest::IslandSession {
   // runs once, on the first modal dialog of the type.
   template <typename Dialog>
   static bool Answer(const std::function<void()>& command, const std::function<void(Dialog&)>& answer) {
-    bool bAnswered = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&]() {
-      auto* pDialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-      if (!pDialog || bAnswered) return;
-      bAnswered = true;
-      answer(*pDialog);
-    });
-    timer.start();
-    command();
-    return bAnswered;
+    return wetest::AnswerDialog<Dialog>(command, answer);
   }
 };
 

@@ -48,9 +48,9 @@ inline void FloatForPicture(QDockWidget& dock, QWidget& pane, QStyle* pStyle) {
   dock.resize(QSize(360, 440) + frame);
 }
 
-// Same size, and at most 0.5 % of the pixels off by more than 32 in a
-// channel.
-inline void ExpectLikeGolden(const QImage& picture, const char* pszName) {
+// Same size, and at most 0.5 % of the pixels off by more than the
+// tolerance (32 unless given) in a channel.
+inline void ExpectLikeGolden(const QImage& picture, const char* pszName, int iTolerance = 32) {
   const std::string path = GoldenPath(pszName);
   if (const char* pszRecord = std::getenv("WE_RECORD_GOLDENS"); pszRecord && std::string(pszRecord) == "1") {
     ASSERT_TRUE(picture.save(QString::fromStdString(path))) << path;
@@ -67,7 +67,7 @@ inline void ExpectLikeGolden(const QImage& picture, const char* pszName) {
       const QRgb b = golden.pixel(x, y);
       const int iDiff = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                   std::abs(qBlue(a) - qBlue(b))});
-      if (iDiff > 32) ++iOff;
+      if (iDiff > iTolerance) ++iOff;
     }
   }
   EXPECT_LE(iOff, picture.width() * picture.height() / 200) << pszName << ": " << iOff << " pixels differ";

@@ -1,0 +1,540 @@
+// The world editor round trip, through the program as it starts: the shell
+// in the full editor's run mode (which no command line reaches, so set
+// through the command-line object's test seam) on an X server of its own,
+// on a scratch copy of the data folder, driven through its real menus,
+// file dialogs and the "Import Landscape" dialog: the shipped island opened
+// and saved under a new name, a picture imported (the program's resource
+// names start at the root's slash, which the import's look-up must follow),
+// the world saved, a new world, the saved world opened again with the same
+// nodes and saved under another name byte for byte, and a truncated copy
+// refused with the good file still opening afterwards.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
+#include "common/worldsystem/WS_SceneGraph.h"
+#include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WorldInfo.h"
+#include "editor/WE_EditorView.h"
+#include "editor/WE_EditorWindow.h"
+#include "editor/WE_ImportLandscapeDialog.h"
+#include "editor/WE_UndoState.h"
+#include "shell/QtShell_App.h"
+#include "shell/QtShell_CmdLine.h"
+#include "shell/QtShell_Logging.h"
+#include "tests/editor/WE_DialogAnswer.h"
+#include "tests/editor/WE_PanePictures.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/SourceData.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// --- the session, run by the program's own timer -----------------------------
+
+struct Session {
+  fs::path data;  // the program's data copy
+  fs::path out;   // pictures, findings and the log
+  std::vector<std::string> findings;
+  std::vector<std::string> boxes;  // every message box that opened: "title|text"
+  bool bRunning = false;
+  bool bDone = false;
+};
+Session g_Session;
+
+void Finding(const std::string& strWhat) { g_Session.findings.push_back(strWhat); }
+
+WE_EditorWindow* FindWindow() {
+  for (QWidget* pWidget : QApplication::topLevelWidgets())
+    if (auto* pWindow = qobject_cast<WE_EditorWindow*>(pWidget); pWindow && pWindow->isVisible()) return pWindow;
+  return nullptr;
+}
+
+QAction* MenuEntry(WE_EditorWindow& window, int iMenu, const char* pszText) {
+  QMenu* pMenu = static_cast<QMainWindow&>(window).menuBar()->actions().at(iMenu)->menu();
+  for (QAction* pAction : pMenu->actions())
+    if (pAction->text() == QLatin1String(pszText)) return pAction;
+  Finding(std::string("no menu entry ") + pszText);
+  return nullptr;
+}
+
+// Runs the command; the answer fills and closes the first modal dialog of
+// its type that opens. False when none opened; a dialog left open is a
+// finding.
+template <typename Dialog>
+bool Answer(const std::function<void()>& command, const std::function<void(Dialog&)>& answer) {
+  return wetest::AnswerDialog<Dialog>(command, answer, [](QWidget& modal) {
+    Finding(std::string("a dialog stayed open: ") + modal.metaObject()->className() + " \"" +
+            modal.windowTitle().toStdString() + "\"");
+  });
+}
+
+// A path typed into the file dialog's name field, then Return.
+bool ChooseFile(const std::function<void()>& command, const fs::path& path) {
+  return Answer<QFileDialog>(command, [&path](QFileDialog& dialog) {
+    auto* pEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!pEdit) {
+      Finding("the file dialog has no name field");
+      dialog.reject();
+      return;
+    }
+    // The whole path at once: typed key by key, the field's completer
+    // would take the Return.
+    pEdit->setFocus();
+    pEdit->setText(QString::fromStdString(path.string()));
+    QTest::keyClick(pEdit, Qt::Key_Return);
+  });
+}
+
+// A key with its modifiers to the window, made the active one first (a
+// dialog that closed may have left no window active, and there is no
+// window manager to activate it again): its shortcuts take it.
+void Key(QWidget& window, Qt::Key eKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QApplication::setActiveWindow(&window);
+  QTest::keyClick(&window, eKey, modifiers);
+}
+
+// Lets the view draw a few frames, then writes its picture.
+void Frames(int iMilliseconds) { QTest::qWait(iMilliseconds); }
+
+void SaveViewPicture(QWidget& view, const char* pszFile) {
+  Frames(800);
+  const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (!picture.save(QString::fromStdString((g_Session.out / pszFile).string())))
+    Finding(std::string("could not save ") + pszFile);
+}
+
+// The world once the frames have placed its nodes (their final places
+// and bounds are worked out as they draw).
+Json::Value WorldJson() {
+  Frames(300);
+  Json::Value world;
+  if (!WS_System::GetInstance()->SerialiserOut(world)) Finding("the world does not serialise");
+  return world;
+}
+
+// The world without the nodes' selection flags: the selection goes with
+// the graph an undo or redo replaces.
+Json::Value WithoutSelection(Json::Value value) {
+  if (!value.isObject()) return value;
+  value.removeMember("m_bSelected");
+  for (const std::string& strMember : value.getMemberNames()) value[strMember] = WithoutSelection(value[strMember]);
+  return value;
+}
+
+// The world as recorded; else both are written beside the findings.
+void ExpectWorld(const Json::Value& expected, const std::string& strStep) {
+  const Json::Value world = WorldJson();
+  if (WithoutSelection(world) == WithoutSelection(expected)) return;
+  Finding(strStep + " gave another world");
+  std::ofstream(g_Session.out / (strStep + "_expected.json")) << expected.toStyledString();
+  std::ofstream(g_Session.out / (strStep + "_got.json")) << world.toStyledString();
+}
+
+std::vector<std::string> SceneRows(WE_EditorWindow& window) {
+  std::vector<std::string> rows;
+  auto* pTree = qobject_cast<QTreeWidget*>(window.GetSceneView());
+  if (!pTree) return rows;
+  for (QTreeWidgetItemIterator it(pTree); *it; ++it) rows.push_back((*it)->text(0).toStdString());
+  return rows;
+}
+
+WS_SGNodeBase* ImportedNode() {
+  WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+  return pGraph ? pGraph->FindNodeByName("ImportedLandscape") : nullptr;
+}
+
+void Expect(bool bHolds, const std::string& strWhat) {
+  if (!bHolds) Finding(strWhat);
+}
+
+void ExpectUndoCursor(int iStates, int iIndex, const char* pszWhen) {
+  Expect(WE_UndoState::GetSavedStates().size() == iStates && WE_UndoState::GetCurrentIndex() == iIndex,
+         std::string(pszWhen) + ": the undo list has " + std::to_string(WE_UndoState::GetSavedStates().size()) +
+             " steps at " + std::to_string(WE_UndoState::GetCurrentIndex()) + ", not " + std::to_string(iStates) +
+             " at " + std::to_string(iIndex));
+}
+
+void RunSession(WE_EditorWindow& w) {
+  const fs::path worlds = g_Session.data / "UIData" / "worlds";
+  const fs::path roundTrip = worlds / "RoundTrip.wld";
+  w.resize(1024, 768);
+  // The window active, so that its shortcuts take the keys (there is no
+  // window manager to activate it).
+  QApplication::setActiveWindow(&w);
+  auto* pView = qobject_cast<WE_EditorView*>(w.GetGLView());
+  if (!pView) return Finding("no 3-D view");
+
+  // The full editor: every dock, the untitled title.
+  for (const char* pszDock : {"WorldInfo", "ResourceTree", "MainLogView", "SceneGraph", "ObjectProperties",
+                              "MatchSpecTree", "MatchSpecProperties", "EnvironmentInfo", "Message View", "Event View"})
+    Expect(w.findChild<QDockWidget*>(QString::fromLatin1(pszDock) + QStringLiteral("_Dock")) != nullptr,
+           std::string("no dock ") + pszDock);
+  Expect(w.windowTitle() == QStringLiteral("Zarns PQX World Editor - Untitled"),
+         "the first title is " + w.windowTitle().toStdString());
+
+  // File > Open the island, then Save As "RoundTrip".
+  QAction* pOpen = MenuEntry(w, 0, "&Open");
+  QAction* pSaveAs = MenuEntry(w, 0, "Save &As...");
+  QAction* pNew = MenuEntry(w, 0, "&New");
+  QAction* pImport = MenuEntry(w, 0, "&Import Landscape...");
+  if (!pOpen || !pSaveAs || !pNew || !pImport) return;
+  Expect(ChooseFile([pOpen] { pOpen->trigger(); }, worlds / "IslandWorld.wld"), "no open dialog");
+  Expect(w.windowTitle().contains(QStringLiteral("IslandWorld.wld")), "opened: " + w.windowTitle().toStdString());
+  Expect(ChooseFile([pSaveAs] { pSaveAs->trigger(); }, roundTrip), "no save dialog");
+  Expect(fs::exists(roundTrip), "Save As wrote no RoundTrip.wld");
+  Expect(w.windowTitle().contains(QStringLiteral("RoundTrip.wld")) && !w.windowTitle().startsWith(QLatin1Char('*')),
+         "saved as: " + w.windowTitle().toStdString());
+  ExpectUndoCursor(1, 0, "after the open");
+  const Json::Value afterOpen = WorldJson();
+  SaveViewPicture(*pView, "ViewAfterOpen.png");
+
+  // File > Import Landscape... with a 512 x 256 picture: land with a
+  // darker grid, under a clear sky; then saved under a name of its own.
+  QImage picture(512, 256, QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const bool bLand = y > 64 + (x % 128 < 64 ? x % 64 : 63 - x % 64);
+      const bool bLine = x % 32 == 0 || y % 32 == 0;
+      picture.setPixel(x, y, bLand ? (bLine ? qRgb(80, 20, 90) : qRgb(200, 60, 170)) : qRgba(0, 0, 0, 0));
+    }
+  const fs::path source = g_Session.out / "Import.png";
+  picture.save(QString::fromStdString(source.string()));
+  Expect(Answer<WE_ImportLandscapeDialog>([pImport] { pImport->trigger(); },
+                                          [&source](WE_ImportLandscapeDialog& dialog) {
+                                            QTest::keyClicks(dialog.GetFileInput(),
+                                                             QString::fromStdString(source.string()));
+                                            QTest::mouseClick(dialog.GetButtonBox()->button(QDialogButtonBox::Ok),
+                                                              Qt::LeftButton);
+                                          }),
+         "no import dialog");
+  WS_SGNodeBase* pNode = ImportedNode();
+  if (!pNode) return Finding("no ImportedLandscape node after the import");
+  Expect(pNode->GetPosition3D().x == 0.0f && pNode->GetPosition3D().y == 0.0f, "the imported land is not at 0, 0");
+  Expect(w.windowTitle().startsWith(QLatin1Char('*')), "imported, the title is " + w.windowTitle().toStdString());
+  ExpectUndoCursor(2, 1, "after the import");
+  for (const char* pszQuadrant : {"TL", "TR", "BR", "BL"})
+    Expect(fs::file_size(g_Session.data / "UIData/themes/shared/textures" /
+                         (std::string("ImportedLandscape_") + pszQuadrant + ".png")) > 0,
+           std::string("no quadrant ") + pszQuadrant);
+  const Json::Value afterImport = WorldJson();
+  SaveViewPicture(*pView, "ViewAfterImport.png");
+
+  // The imported land dragged 40 pixels right and 20 up in the view, from
+  // a point of its picture (near the bottom of the world, in the middle).
+  QPointF origin(0.0, 0.0), unit(100.0, 100.0);
+  pView->ScreenToWorld(origin);
+  pView->ScreenToWorld(unit);
+  const float* pBounds = WS_System::GetInstance()->GetWorldInfo().m_WorldBounds;
+  const double dBottom = std::min(pBounds[1], pBounds[3]);
+  const double dHeight = std::fabs(pBounds[3] - pBounds[1]);
+  const double dWorldX = (pBounds[0] + pBounds[2]) / 2.0;
+  const double dWorldY = dBottom + dHeight * 40.0 / 4096.0;
+  const QPoint start(static_cast<int>(std::lround((dWorldX - origin.x()) * 100.0 / (unit.x() - origin.x()))),
+                     static_cast<int>(std::lround((dWorldY - origin.y()) * 100.0 / (unit.y() - origin.y()))));
+  const QPoint end = start + QPoint(40, -20);
+  // The moves as the window system gives them with the button held (a
+  // warped pointer would carry no button).
+  const auto move = [pView](QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(QEvent::MouseMove, at, pView->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(pView, &event);
+  };
+  move(start, Qt::NoButton);
+  QTest::mousePress(pView, Qt::LeftButton, Qt::NoModifier, start);
+  Frames(500);
+  const auto& selection = pView->GetSelection();
+  Expect(selection.size() == 1 && selection[0].pNode == pNode,
+         "the press at " + std::to_string(start.x()) + ", " + std::to_string(start.y()) +
+             " did not pick the imported land: " + std::to_string(selection.size()) + " selected" +
+             (selection.empty() ? std::string() : std::string(", ") + selection[0].pNode->GetName()));
+  for (int i = 1; i <= 4; ++i) {
+    move(start + (end - start) * i / 4, Qt::LeftButton);
+    Frames(150);
+  }
+  QTest::mouseRelease(pView, Qt::LeftButton, Qt::NoModifier, end);
+  Frames(300);
+  QPointF from(start), to(end);
+  pView->ScreenToWorld(from);
+  pView->ScreenToWorld(to);
+  const XVector3f placed = pNode->GetPosition3D();
+  Expect(std::fabs(placed.x - static_cast<float>(to.x() - from.x())) < 0.01f &&
+             std::fabs(placed.y - static_cast<float>(to.y() - from.y())) < 0.01f && placed.x > 0.0f &&
+             placed.y > 0.0f,
+         "dragged to " + std::to_string(placed.x) + ", " + std::to_string(placed.y) + " instead of " +
+             std::to_string(to.x() - from.x()) + ", " + std::to_string(to.y() - from.y()));
+  Expect(w.windowTitle().startsWith(QLatin1Char('*')), "dragged, the title is " + w.windowTitle().toStdString());
+  const Json::Value afterDrag = WorldJson();
+  ExpectUndoCursor(3, 2, "after the drag");
+  SaveViewPicture(*pView, "ViewAfterDrag.png");
+
+  // Undo twice, then redo twice, with the platform's keys (Ctrl+Z; Ctrl+Y
+  // on Windows, Ctrl+Shift+Z here): each step gives back the world
+  // recorded there, one step an edit.
+  const Json::Value* const kUndone[] = {&afterImport, &afterOpen};
+  for (int i = 0; i < 2; ++i) {
+    Key(w, Qt::Key_Z, Qt::ControlModifier);
+    ExpectWorld(*kUndone[i], "undo " + std::to_string(i + 1));
+    ExpectUndoCursor(3, 1 - i, "after an undo");
+  }
+  Expect(ImportedNode() == nullptr, "two undos kept the imported land");
+  SaveViewPicture(*pView, "ViewAfterUndos.png");
+  const Json::Value* const kRedone[] = {&afterImport, &afterDrag};
+  for (int i = 0; i < 2; ++i) {
+    const int iRedo = QKeySequence(QKeySequence::Redo)[0];
+    Key(w, static_cast<Qt::Key>(iRedo & ~Qt::KeyboardModifierMask),
+        Qt::KeyboardModifiers(iRedo & Qt::KeyboardModifierMask));
+    ExpectWorld(*kRedone[i], "redo " + std::to_string(i + 1));
+    ExpectUndoCursor(3, 1 + i, "after a redo");
+  }
+  SaveViewPicture(*pView, "ViewAfterRedos.png");
+  pNode = ImportedNode();
+  if (!pNode) return Finding("no imported land after the redos");
+
+  // Ctrl+S, then "Test Landscape" (F5) bakes the missions' RoundTrip.
+  Key(w, Qt::Key_S, Qt::ControlModifier);
+  Expect(!w.windowTitle().startsWith(QLatin1Char('*')), "saved, the title is " + w.windowTitle().toStdString());
+  const std::string strSaved = FileBytes(roundTrip);
+  Expect(strSaved.find("ImportedLandscape") != std::string::npos, "the saved world has no imported land");
+  const fs::path baked = g_Session.data / "CommonData" / "Missions" / "RoundTrip.bkw";
+  Key(w, Qt::Key_F5);
+  WS_Baker* pBaker = WS_System::GetInstance()->GetBaker();
+  const int iWaits = static_cast<int>(std::atof(shelltest::ScaledSeconds(300.0).c_str()) * 10.0);
+  for (int i = 0; i < iWaits && (!fs::exists(baked) || (pBaker && pBaker->IsBakeInProgress())); ++i) {
+    // A bake that never started is not waited for.
+    if (i == 50 && !(pBaker && pBaker->IsBakeInProgress()) && !fs::exists(baked)) break;
+    QTest::qWait(100);
+  }
+  Frames(300);
+  Expect(fs::exists(baked), "F5 baked no RoundTrip.bkw");
+  // The shipped island is less than the least share of land the options
+  // ask for: the bake warns, and goes on once the box is closed.
+  const std::string kFewLand = "Warning!|Less than 1% of the world is land!";
+  Expect(!g_Session.boxes.empty() && g_Session.boxes.back().rfind(kFewLand, 0) == 0, "the bake gave no land warning");
+  if (!g_Session.boxes.empty() && g_Session.boxes.back().rfind(kFewLand, 0) == 0) g_Session.boxes.pop_back();
+  Expect(FileBytes(roundTrip) == strSaved, "the bake's save changed the saved world");
+
+  // File > New, then the saved world opened again: the same nodes, the
+  // imported land where it was; saved under another name, the same bytes.
+  const std::vector<std::string> rows = SceneRows(w);
+  pNew->trigger();
+  Expect(ImportedNode() == nullptr && w.windowTitle() == QStringLiteral("Zarns PQX World Editor - Untitled"),
+         "New kept the world: " + w.windowTitle().toStdString());
+  Expect(ChooseFile([pOpen] { pOpen->trigger(); }, roundTrip), "no open dialog for the reopen");
+  Expect(SceneRows(w) == rows, "the reopened world lists other nodes");
+  const WS_SGNodeBase* pReopened = ImportedNode();
+  Expect(pReopened && pReopened->GetPosition3D().x == placed.x && pReopened->GetPosition3D().y == placed.y,
+         "the reopened land is not where it was dragged");
+  SaveViewPicture(*pView, "ViewAfterReopen.png");
+  const fs::path again = worlds / "RoundTripAgain.wld";
+  Expect(ChooseFile([pSaveAs] { pSaveAs->trigger(); }, again), "no save dialog for the second save");
+  Expect(FileBytes(again) == strSaved, "saved again, the world file differs");
+
+  // A truncated copy is refused: the box names it, the world is untitled
+  // and the good file still opens; the truncated file is left as it was.
+  const fs::path truncated = worlds / "Truncated.wld";
+  std::ofstream(truncated, std::ios::binary) << strSaved.substr(0, strSaved.size() / 2);
+  const size_t uBoxes = g_Session.boxes.size();
+  const QString titleBefore = w.windowTitle();
+  Expect(ChooseFile([pOpen] { pOpen->trigger(); }, truncated), "no open dialog for the truncated file");
+  Expect(g_Session.boxes.size() == uBoxes + 1 &&
+             g_Session.boxes.back().find("Unable to load world file [") != std::string::npos,
+         "the truncated file gave no box naming it");
+  if (g_Session.boxes.size() > uBoxes) g_Session.boxes.pop_back();
+  // A file that does not read as a world file leaves the world as it was.
+  Expect(w.windowTitle() == titleBefore && ImportedNode() != nullptr && !w.IsWorldModified(),
+         "the refused file left " + w.windowTitle().toStdString());
+  Expect(FileBytes(truncated) == strSaved.substr(0, strSaved.size() / 2), "the truncated file was written");
+  Expect(ChooseFile([pOpen] { pOpen->trigger(); }, roundTrip) && ImportedNode() != nullptr,
+         "the good file does not open after the refused one");
+  Expect(!w.IsWorldModified(), "the session ends with unsaved changes");
+}
+
+// The shell's quit query: the session runs once, when the editor window is
+// shown and the shell ready; the program then ends.
+bool DriveSession() {
+  if (g_Session.bDone) return true;
+  if (g_Session.bRunning) return false;
+  const QtShell_App* pApp = QtShell_App::PeekInstance();
+  WE_EditorWindow* pWindow = FindWindow();
+  if (!pApp || !pApp->IsShellReady() || !pWindow) return false;
+  g_Session.bRunning = true;
+  // Any message box is written down and closed.
+  QTimer boxes;
+  boxes.setInterval(20);
+  QObject::connect(&boxes, &QTimer::timeout, [] {
+    auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!pBox) return;
+    g_Session.boxes.push_back(pBox->windowTitle().toStdString() + "|" + pBox->text().toStdString());
+    QAbstractButton* pButton = pBox->defaultButton();
+    if (!pButton && !pBox->buttons().isEmpty()) pButton = pBox->buttons().first();
+    if (pButton) pButton->click();
+  });
+  boxes.start();
+  RunSession(*pWindow);
+  boxes.stop();
+  for (const std::string& strBox : g_Session.boxes) Finding("a message box opened: " + strBox);
+  g_Session.bRunning = false;
+  g_Session.bDone = true;
+  return true;
+}
+
+// In a child of its own (the engine starts once a process): the program on
+// a data copy, on the X server the parent started, driven by the session.
+[[noreturn]] void RunEditorSession(const fs::path& root, const fs::path& out) {
+  fs::remove_all(root);
+  fs::copy(test_support::DataFolder(), root, fs::copy_options::recursive);
+  fs::create_directories(out);
+  std::ofstream(root / "Default.cfg") << "/QUITAFTER:" << shelltest::ScaledSeconds(900.0) << "\n";
+  const fs::path config = root.string() + "_config";
+  const fs::path user = root.string() + "_user";
+  fs::remove_all(config);
+  fs::remove_all(user);
+  fs::create_directories(config);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_DATA_HOME", user.c_str(), 1);
+  setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  setenv("QT_FONT_DPI", "96", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  g_Session.data = root;
+  g_Session.out = out;
+  QtShell_CmdLine::SetTestRunMode(QtShell_CmdLine::EDITOR_MODE);
+  QtShell_App::SetEditorWindowFactory(&WE_EditorWindow::Create);
+  QtShell_App::SetQuitQuery(&DriveSession);
+  std::ofstream log(out / "log.txt");
+  log << std::unitbuf;
+  QtShell_Logging::SetEchoStream(&log);
+  char name[] = "zarns";
+  char* argv[] = {name, nullptr};
+  const int iExit = QtShell_Main(1, argv);
+  QtShell_Logging::SetEchoStream(nullptr);
+  QtShell_App::SetQuitQuery(nullptr);
+  log.close();
+  std::ofstream findings(out / "findings.txt");
+  if (!g_Session.bDone) findings << "the session never ran\n";
+  for (const std::string& str : g_Session.findings) findings << str << "\n";
+  findings.close();
+  std::fprintf(stderr, "EDITOR-ROUND-TRIP-%s\n", iExit == 0 ? "OK" : "FAILED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+std::string Tail(const std::string& str) { return str.substr(str.size() > 4000 ? str.size() - 4000 : 0); }
+
+// The pictures of the 3-D view the session takes and the golden each is
+// held to: the undos come back to the open; the redos and the reopen to
+// the drag's land without its selection (the selection goes with the graph
+// an undo, a redo or an open replaces). The window's panes hold the scratch
+// folder's paths, so the view is pictured alone.
+struct SessionPicture {
+  const char* pszFile;
+  const char* pszGolden;
+};
+constexpr SessionPicture kPictures[] = {
+    {"ViewAfterOpen.png", "RoundTripViewAfterOpen"},   {"ViewAfterImport.png", "RoundTripViewAfterImport"},
+    {"ViewAfterDrag.png", "RoundTripViewAfterDrag"},   {"ViewAfterUndos.png", "RoundTripViewAfterOpen"},
+    {"ViewAfterRedos.png", "RoundTripViewDragged"},    {"ViewAfterReopen.png", "RoundTripViewDragged"},
+};
+
+TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGamePlaysIt) {
+  // One X server for the session; the session's own process (a death
+  // test's child, which runs this body again) uses the one started here.
+  std::unique_ptr<test_support::XvfbServer> pServer;
+  if (const char* pszDisplay = std::getenv("EDITOR_ROUND_TRIP_DISPLAY"); pszDisplay && *pszDisplay) {
+    setenv("DISPLAY", pszDisplay, 1);
+  } else {
+    pServer = std::make_unique<test_support::XvfbServer>();
+    if (!pServer->IsRunning()) GTEST_SKIP() << "no X server (Xvfb) to show the window on";
+    setenv("EDITOR_ROUND_TRIP_DISPLAY", pServer->GetDisplay().c_str(), 1);
+    setenv("DISPLAY", pServer->GetDisplay().c_str(), 1);
+  }
+  const fs::path root = fs::absolute("editor_round_trip_data");
+  const fs::path out = fs::absolute("editor_round_trip_out");
+  if (pServer) fs::remove_all(out);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunEditorSession(root, out), ::testing::ExitedWithCode(0), "EDITOR-ROUND-TRIP-OK");
+  unsetenv("DISPLAY");
+  unsetenv("EDITOR_ROUND_TRIP_DISPLAY");
+
+  const std::string strLog = FileBytes(out / "log.txt");
+  EXPECT_EQ(FileBytes(out / "findings.txt"), "") << Tail(strLog);
+  for (const char* pszLine : {"The run mode is 1, set by a test", "It's alive!!!", "[ValidateWorld]: Collision is ",
+                              "Clean shutdown"})
+    EXPECT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << Tail(strLog);
+  for (const char* pszLine : {"Problem Loading"})
+    EXPECT_EQ(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << Tail(strLog);
+  for (const SessionPicture& picture : kPictures) {
+    const QImage taken(QString::fromStdString((out / picture.pszFile).string()));
+    ASSERT_FALSE(taken.isNull()) << picture.pszFile;
+    wetest::ExpectLikeGolden(taken.convertToFormat(QImage::Format_RGB32), picture.pszGolden, 8);
+  }
+
+  // The game plays the editor's bake of the saved world to a winner.
+  const fs::path baked = root / "CommonData" / "Missions" / "RoundTrip.bkw";
+  ASSERT_TRUE(fs::exists(baked));
+  zarnstest::ScratchData data("editor_round_trip_play", zarnstest::ScratchData::Copy::kHardLinks);
+  fs::copy_file(baked, data.Data() / "Missions" / "RoundTrip.bkw");
+  std::string strOptions = FileBytes(data.Data() / "Scripts" / "GameOptions.txt");
+  const std::string strLevel = "AutoLoadLevel = \"FirstWorld\";";
+  const size_t uAt = strOptions.find(strLevel);
+  ASSERT_NE(uAt, std::string::npos);
+  strOptions.replace(uAt, strLevel.size(), "AutoLoadLevel = \"RoundTrip\";");
+  fs::remove(data.Data() / "Scripts" / "GameOptions.txt");
+  std::ofstream(data.Data() / "Scripts" / "GameOptions.txt", std::ios::binary) << strOptions;
+  fs::remove(data.Data() / "Default.cfg");
+  std::ofstream(data.Data() / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds("400") << "\n";
+  const zarnstest::RunResult run = data.Run({}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}, 900.0);
+  ASSERT_FALSE(run.bHung) << run.strOutput.substr(0, 4000);
+  EXPECT_EQ(run.iExitCode, 0) << Tail(run.strOutput);
+  EXPECT_EQ(shelltest::WinnerAndCleanShutdownMarks(run.strOutput), "") << Tail(run.strOutput);
+  EXPECT_NE(run.strOutput.find("level:/RoundTrip.bkw"), std::string::npos) << Tail(run.strOutput);
+
+  // A failed session's folders stay for a look.
+  if (HasFailure()) return;
+  std::error_code error;
+  fs::remove_all(root, error);
+  fs::remove_all(root.string() + "_config", error);
+  fs::remove_all(root.string() + "_user", error);
+  fs::remove_all(out, error);
+}
+
+}  // namespace
