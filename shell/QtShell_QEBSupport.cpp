@@ -51,6 +51,16 @@
 
 namespace {
 
+// The file a world texture is read from: its name below the resources'
+// root, or, for a texture whose name starts at the root's slash
+// ("/themes/..."), which is no path of the storage by that name, its
+// file's own storage path.
+std::string WorldTextureFile(const WSRM_Resource& texture) {
+  const std::string strName = texture.GetRelativePath().c_str();
+  if (strName.empty() || strName[0] != '/') return strName;
+  return WSRM_System::StoragePathOf(texture.GetFilePath().c_str());
+}
+
 const char* const kCallbackNames[] = {
     "CreateRootNode",
     "CreateWSLayerBG",
@@ -373,12 +383,7 @@ void* QtShell_QEBSupport::PrepareWorldTexture(WSRM_Resource* pResource) {
     return pTexture;
   }
   QtShell_UI::TextureInfo info;
-  // A texture below the resource root (its name starts at the root's
-  // slash, "/themes/...") is no path of the storage by that name: it is
-  // read through its file's own storage path.
-  const std::string strName = pTexture->GetRelativePath().c_str();
-  const std::string strPath =
-      strName.empty() || strName[0] != '/' ? strName : WSRM_System::StoragePathOf(pTexture->GetFilePath().c_str());
+  const std::string strPath = WorldTextureFile(*pTexture);
   XImageRef pImage = QtShell_UI::LoadTexture(strPath.c_str(), info);
   if (!pImage) {
     QebDebugPrintf(0, "WS_TEXTURE_GL_PREPARE --> Unknown Texture Format [%s]!!...\n", strPath.c_str());
@@ -423,7 +428,7 @@ bool QtShell_QEBSupport::ReleaseWorldTexture(WSRM_Resource* pResource) {
 }
 
 bool QtShell_QEBSupport::ReadWorldTexturePicture(const WSRM_Texture& texture, WS_BakeTarget::Picture& rPicture) {
-  XImageRef pImage = QtShell_UI::DecodeFile(texture.GetRelativePath().c_str());
+  XImageRef pImage = QtShell_UI::DecodeFile(WorldTextureFile(texture).c_str());
   if (!pImage || pImage->m_Width == 0 || pImage->m_Height == 0) return false;
   const bool bAlpha = pImage->m_Format == XImage::kImageFormat_A8R8G8B8;
   if (!bAlpha && pImage->m_Format != XImage::kImageFormat_R8G8B8) return false;
@@ -441,7 +446,7 @@ bool QtShell_QEBSupport::ReadWorldTexturePicture(const WSRM_Texture& texture, WS
 
 WSRM_Resource* QtShell_QEBSupport::LoadWorldTextureCollision(WSRM_Resource* pResource) {
   if (!pResource) return nullptr;
-  const std::string strName = pResource->GetRelativePath().c_str();
+  const std::string strName = WorldTextureFile(*pResource);
   {
     XFile file;
     if (FAILED(file.Open(strName.c_str(), kOpen_Read))) {
@@ -455,7 +460,7 @@ WSRM_Resource* QtShell_QEBSupport::LoadWorldTextureCollision(WSRM_Resource* pRes
   // rectangles as they were made for it; otherwise they come from the
   // picture's alpha.
   if (pTexture) {
-    const WSRM_String collision = WSRM_Texture::CollisionFileNameOf(pTexture->GetRelativePath());
+    const WSRM_String collision = WSRM_Texture::CollisionFileNameOf(WSRM_String(strName.c_str()));
     if (WSRM_File::FileExists(collision.c_str())) {
       uint32_t uSize = 0;
       std::unique_ptr<uint8_t[]> pData(WSRM_File::LoadThroughStorage(collision.c_str(), uSize));
