@@ -37,6 +37,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/worldsystem/WS_Baker.h"
@@ -55,6 +56,7 @@
 #include "tests/editor/WE_PanePictures.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/TickSumLines.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/XvfbServer.h"
@@ -508,25 +510,68 @@ TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGa
     wetest::ExpectLikeGolden(taken.convertToFormat(QImage::Format_RGB32), picture.pszGolden, 8);
   }
 
-  // The game plays the editor's bake of the saved world to a winner.
+  // The game plays the editor's bake of the saved world to a winner, and
+  // the saved world baked by the game at load plays the same match, tick
+  // for tick.
   const fs::path baked = root / "CommonData" / "Missions" / "RoundTrip.bkw";
   ASSERT_TRUE(fs::exists(baked));
-  zarnstest::ScratchData data("editor_round_trip_play", zarnstest::ScratchData::Copy::kHardLinks);
-  fs::copy_file(baked, data.Data() / "Missions" / "RoundTrip.bkw");
-  std::string strOptions = FileBytes(data.Data() / "Scripts" / "GameOptions.txt");
-  const std::string strLevel = "AutoLoadLevel = \"FirstWorld\";";
-  const size_t uAt = strOptions.find(strLevel);
-  ASSERT_NE(uAt, std::string::npos);
-  strOptions.replace(uAt, strLevel.size(), "AutoLoadLevel = \"RoundTrip\";");
-  fs::remove(data.Data() / "Scripts" / "GameOptions.txt");
-  std::ofstream(data.Data() / "Scripts" / "GameOptions.txt", std::ios::binary) << strOptions;
-  fs::remove(data.Data() / "Default.cfg");
-  std::ofstream(data.Data() / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds("400") << "\n";
-  const zarnstest::RunResult run = data.Run({}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}, 900.0);
-  ASSERT_FALSE(run.bHung) << run.strOutput.substr(0, 4000);
-  EXPECT_EQ(run.iExitCode, 0) << Tail(run.strOutput);
-  EXPECT_EQ(shelltest::WinnerAndCleanShutdownMarks(run.strOutput), "") << Tail(run.strOutput);
-  EXPECT_NE(run.strOutput.find("level:/RoundTrip.bkw"), std::string::npos) << Tail(run.strOutput);
+  std::vector<std::string> sums;
+  std::vector<fs::path> ticks;
+  for (const bool bBakeAtLoad : {false, true}) {
+    const std::string strRun = bBakeAtLoad ? "baked at load" : "the editor's bake";
+    zarnstest::ScratchData data(bBakeAtLoad ? "editor_round_trip_bake_at_load" : "editor_round_trip_play",
+                                zarnstest::ScratchData::Copy::kHardLinks);
+    if (bBakeAtLoad) {
+      // The world file and the pictures the import wrote, as the editor
+      // left them in its data.
+      fs::copy_file(root / "UIData" / "worlds" / "RoundTrip.wld", data.Data() / "UIData" / "worlds" / "RoundTrip.wld");
+      for (const char* pszQuadrant : {"TL", "TR", "BR", "BL"}) {
+        const fs::path quadrant = fs::path("UIData/themes/shared/textures") /
+                                  (std::string("ImportedLandscape_") + pszQuadrant + ".png");
+        fs::remove(data.Data() / quadrant);
+        fs::copy_file(root / quadrant, data.Data() / quadrant);
+      }
+    } else {
+      fs::copy_file(baked, data.Data() / "Missions" / "RoundTrip.bkw");
+    }
+    std::string strOptions = FileBytes(data.Data() / "Scripts" / "GameOptions.txt");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"RoundTrip\";"},
+          {"AutoBakeWorld = false;", bBakeAtLoad ? "AutoBakeWorld = true;" : "AutoBakeWorld = false;"}}) {
+      const size_t uAt = strOptions.find(from);
+      ASSERT_NE(uAt, std::string::npos) << from;
+      strOptions.replace(uAt, from.size(), to);
+    }
+    fs::remove(data.Data() / "Scripts" / "GameOptions.txt");
+    std::ofstream(data.Data() / "Scripts" / "GameOptions.txt", std::ios::binary) << strOptions;
+    ticks.push_back(out / (bBakeAtLoad ? "TicksBakedAtLoad.txt" : "TicksEditorBake.txt"));
+    fs::remove(data.Data() / "Default.cfg");
+    std::ofstream(data.Data() / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds("400")
+                                               << " /TICKSUMS:" << ticks.back().string() << "\n";
+    const zarnstest::RunResult run = data.Run({}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}, 900.0);
+    ASSERT_FALSE(run.bHung) << strRun << "\n" << run.strOutput.substr(0, 4000);
+    EXPECT_EQ(run.iExitCode, 0) << strRun << "\n" << Tail(run.strOutput);
+    EXPECT_EQ(shelltest::WinnerAndCleanShutdownMarks(run.strOutput), "") << strRun << "\n" << Tail(run.strOutput);
+    EXPECT_NE(run.strOutput.find("RoundTrip"), std::string::npos) << strRun << "\n" << Tail(run.strOutput);
+    sums.push_back(FileBytes(ticks.back()));
+    EXPECT_FALSE(sums.back().empty()) << strRun;
+  }
+  // Both matches, tick for tick; every sixtieth tick and the round's last
+  // are pinned: a change to them is a change to the game's logic, and the
+  // golden is taken again with it (ZARNS_WRITE_GOLDEN=1).
+  shelltest::ExpectTheSameSharedTicks(ticks[0].string(), ticks[1].string(), 60);
+  EXPECT_TRUE(sums[0] == sums[1]) << "the editor's bake and the game's bake at load played differently";
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  const std::string strGolden =
+      (fs::path(pszSource ? pszSource : ".") / "tests/editor/golden/RoundTripTickSums.txt").string();
+  const std::vector<std::string> pinned = shelltest::Pinned(shelltest::ReadTickLines(ticks[0].string()));
+  if (!shelltest::WriteTickGoldenWhenAsked(
+          strGolden, pinned,
+          "# The round trip's match (the island with the imported land, baked by the editor and by the game\n"
+          "# at load), its per-tick logical checksums (zarns /TICKSUMS:<file>): round, tick, the tick's hash,\n"
+          "# the chain over the round's ticks so far; every sixtieth tick and the round's last.\n"
+          "# Written by EditorRoundTripTest with ZARNS_WRITE_GOLDEN=1.\n"))
+    shelltest::ExpectTickGolden(strGolden, pinned);
 
   // A failed session's folders stay for a look.
   if (HasFailure()) return;
