@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
@@ -386,6 +387,41 @@ void RunSession(WE_EditorWindow& w) {
   Expect(FileBytes(truncated) == strSaved.substr(0, strSaved.size() / 2), "the truncated file was written");
   Expect(ChooseFile([pOpen] { pOpen->trigger(); }, roundTrip) && ImportedNode() != nullptr,
          "the good file does not open after the refused one");
+
+  // The camera: 15 wheel steps in from the default zoom reach 8, 22 reach
+  // 1; Home puts the camera back. The grid: Render > Render Grid shows it and hides it
+  // again. Neither changes the world.
+  const QPoint centre(pView->width() / 2, pView->height() / 2);
+  const auto wheel = [pView, &centre](int iSteps) {
+    for (int i = 0; i < iSteps; ++i) {
+      QWheelEvent event(centre, pView->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(pView, &event);
+    }
+  };
+  // At 8 the island and the imported land fill more of the view.
+  wheel(15);
+  Expect(pView->GetZoom() == 8.0f, "15 wheel steps zoomed to " + std::to_string(pView->GetZoom()));
+  SaveViewPicture(*pView, "ViewZoomed.png");
+  wheel(7);
+  Expect(pView->GetZoom() == 1.0f, "22 wheel steps zoomed to " + std::to_string(pView->GetZoom()));
+  QApplication::setActiveWindow(&w);
+  QTest::keyRelease(pView, Qt::Key_Home);
+  Expect(pView->GetZoom() == WE_EditorView::c_fDefaultZoom && pView->GetCameraPos()[0] == 0.0f &&
+             pView->GetCameraPos()[1] == 0.0f,
+         "Home left the zoom at " + std::to_string(pView->GetZoom()));
+  QMenu* pRender = static_cast<QMainWindow&>(w).menuBar()->actions().at(3)->menu();
+  QAction* pGrid = nullptr;
+  for (QAction* pAction : pRender->actions())
+    if (pAction->text() == QLatin1String("&Render Grid")) pGrid = pAction;
+  if (!pGrid) return Finding("no Render Grid entry");
+  Expect(!WS_System::GetInstance()->GetShowGrid(), "the island's grid is shown");
+  pGrid->trigger();
+  Expect(WS_System::GetInstance()->GetShowGrid() && pGrid->isChecked(), "Render Grid did not show the grid");
+  SaveViewPicture(*pView, "ViewGrid.png");
+  pGrid->trigger();
+  Expect(!WS_System::GetInstance()->GetShowGrid(), "Render Grid did not hide the grid again");
+  SaveViewPicture(*pView, "ViewNoGrid.png");
   Expect(!w.IsWorldModified(), "the session ends with unsaved changes");
 }
 
@@ -465,7 +501,8 @@ std::string Tail(const std::string& str) { return str.substr(str.size() > 4000 ?
 // The pictures of the 3-D view the session takes and the golden each is
 // held to: the undos come back to the open; the redos and the reopen to
 // the drag's land without its selection (the selection goes with the graph
-// an undo, a redo or an open replaces). The window's panes hold the scratch
+// an undo, a redo or an open replaces), as does the view once its grid was
+// shown and hidden again. The window's panes hold the scratch
 // folder's paths, so the view is pictured alone.
 struct SessionPicture {
   const char* pszFile;
@@ -475,6 +512,8 @@ constexpr SessionPicture kPictures[] = {
     {"ViewAfterOpen.png", "RoundTripViewAfterOpen"},   {"ViewAfterImport.png", "RoundTripViewAfterImport"},
     {"ViewAfterDrag.png", "RoundTripViewAfterDrag"},   {"ViewAfterUndos.png", "RoundTripViewAfterOpen"},
     {"ViewAfterRedos.png", "RoundTripViewDragged"},    {"ViewAfterReopen.png", "RoundTripViewDragged"},
+    {"ViewZoomed.png", "RoundTripViewZoomed"},         {"ViewGrid.png", "RoundTripViewGrid"},
+    {"ViewNoGrid.png", "RoundTripViewDragged"},
 };
 
 TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGamePlaysIt) {
