@@ -1,13 +1,16 @@
 // The world editor round trip, through the program as it starts: the shell
 // in the full editor's run mode (which no command line reaches, so set
 // through the command-line object's test seam) on an X server of its own,
-// on a scratch copy of the data folder, driven through its real menus,
-// file dialogs and the "Import Landscape" dialog: the shipped island opened
-// and saved under a new name, a picture imported (the program's resource
-// names start at the root's slash, which the import's look-up must follow),
-// the world saved, a new world, the saved world opened again with the same
-// nodes and saved under another name byte for byte, and a truncated copy
-// refused with the good file still opening afterwards.
+// on a scratch copy of the data folder, driven through its real menus, file
+// dialogs, keys, mouse and wheel: the shipped island opened and saved under
+// a new name, a picture imported through the "Import Landscape" dialog and
+// the imported land dragged in the 3-D view, both edits undone and redone
+// (each step the world recorded there), the world saved and baked with F5,
+// a new world, the saved world opened again with the same nodes and saved
+// under another name byte for byte, a truncated copy refused, the view
+// zoomed, reset and shown with and without its grid. The 3-D view is
+// pictured along the way; the editor's bake and the game's own bake of the
+// saved world then play the same match to a winner, tick for tick.
 #include <gtest/gtest.h>
 #include <json/json.h>
 
