@@ -360,13 +360,13 @@ std::unique_ptr<sys::KeyScript> ReadKeyScript(const char* pszHostPath, const cha
   return pScript;
 }
 
-// The pictures a script asks for: its Print Screen presses and its shots.
-uint32_t CountScriptedShots(const sys::KeyScript& script) {
+// The pictures a script asks for: its shots, and for the match's script its
+// Print Screen presses in the match (counted down as they are given).
+uint32_t CountScriptedShots(const sys::KeyScript& script, bool bPrintScreens) {
   uint32_t uShots = static_cast<uint32_t>(script.GetShotCount());
-  for (const std::vector<sys::ScriptedKey>* pChanges : {&script.GetChanges(), &script.GetUiChanges()})
-    for (const sys::ScriptedKey& change : *pChanges)
-      if (change.eKind == sys::ScriptedKey::kKey && change.uKey == sys::key::kPrintScreen && change.bPressed)
-        ++uShots;
+  if (!bPrintScreens) return uShots;
+  for (const sys::ScriptedKey& change : script.GetChanges())
+    if (change.eKind == sys::ScriptedKey::kKey && change.uKey == sys::key::kPrintScreen && change.bPressed) ++uShots;
   return uShots;
 }
 }  // namespace
@@ -374,8 +374,13 @@ uint32_t CountScriptedShots(const sys::KeyScript& script) {
 bool QtShell_Game::LoadKeyScript(const char* pszHostPath) {
   std::unique_ptr<sys::KeyScript> pScript = ReadKeyScript(pszHostPath, "match");
   if (!pScript) return false;
-  if (m_pKeyScript) m_uScriptedShotsLeft -= std::min(m_uScriptedShotsLeft, CountScriptedShots(*m_pKeyScript));
-  m_uScriptedShotsLeft += CountScriptedShots(*pScript);
+  if (m_pKeyScript) {
+    m_uScriptedShotsLeft -= std::min(m_uScriptedShotsLeft, CountScriptedShots(*m_pKeyScript, true));
+    m_uNamedShotsLeft -= std::min<uint32_t>(m_uNamedShotsLeft, static_cast<uint32_t>(m_pKeyScript->GetShotCount()));
+  }
+  m_uScriptedShotsLeft += CountScriptedShots(*pScript, true);
+  m_uNamedShotsLeft += static_cast<uint32_t>(pScript->GetShotCount());
+  m_bHadNamedShots = m_bHadNamedShots || pScript->GetShotCount() > 0;
   m_pKeyScript = std::move(pScript);
   return true;
 }
@@ -383,9 +388,14 @@ bool QtShell_Game::LoadKeyScript(const char* pszHostPath) {
 bool QtShell_Game::LoadFrontEndKeyScript(const char* pszHostPath) {
   std::unique_ptr<sys::KeyScript> pScript = ReadKeyScript(pszHostPath, "front end");
   if (!pScript) return false;
-  if (m_pFrontEndKeyScript)
-    m_uScriptedShotsLeft -= std::min(m_uScriptedShotsLeft, CountScriptedShots(*m_pFrontEndKeyScript));
-  m_uScriptedShotsLeft += CountScriptedShots(*pScript);
+  if (m_pFrontEndKeyScript) {
+    m_uScriptedShotsLeft -= std::min(m_uScriptedShotsLeft, CountScriptedShots(*m_pFrontEndKeyScript, false));
+    m_uNamedShotsLeft -=
+        std::min<uint32_t>(m_uNamedShotsLeft, static_cast<uint32_t>(m_pFrontEndKeyScript->GetShotCount()));
+  }
+  m_uScriptedShotsLeft += CountScriptedShots(*pScript, false);
+  m_uNamedShotsLeft += static_cast<uint32_t>(pScript->GetShotCount());
+  m_bHadNamedShots = m_bHadNamedShots || pScript->GetShotCount() > 0;
   m_pFrontEndKeyScript = std::move(pScript);
   return true;
 }
@@ -420,6 +430,7 @@ void QtShell_Game::TakePendingShots() {
   for (const std::string& strFile : m_PendingShots) {
     m_Screenshots.Take(m_pGameApp, strFile.c_str());
     if (m_uScriptedShotsLeft > 0) --m_uScriptedShotsLeft;
+    if (m_uNamedShotsLeft > 0) --m_uNamedShotsLeft;
   }
   m_PendingShots.clear();
 }
@@ -664,12 +675,17 @@ QtShell_Game::FrameDrawing QtShell_Game::NextFrameDrawing() const {
   // Tick or frame shots told to draw only the frames just before them leave
   // the others undrawn, in a window too (until the last shot is taken).
   FrameDrawing drawing;
-  const bool bOtherShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0;
-  const bool bListedShots = m_Screenshots.HasTickShots() || m_Screenshots.HasFrameShots();
+  // The key scripts' named shots are listed pictures too: their ticks are
+  // known ahead. Their Print Screen presses are not.
+  const uint32_t uPrintScreensLeft = m_uScriptedShotsLeft - std::min(m_uScriptedShotsLeft, m_uNamedShotsLeft);
+  const bool bNamedShots = m_uNamedShotsLeft > 0 || !m_PendingShots.empty();
+  const bool bOtherShot = m_Screenshots.IsScheduled() || uPrintScreensLeft > 0 || (bNamedShots && m_uDrawnBeforeShots == 0);
+  const bool bListedShots = m_Screenshots.HasTickShots() || m_Screenshots.HasFrameShots() || bNamedShots;
   drawing.bOnlyBeforeListedShots = m_uDrawnBeforeShots != 0 && bListedShots && !bOtherShot && !m_bDrawEveryFrame;
   // Told so, the frames after the last listed picture stay undrawn too.
   drawing.bAfterListedShots = m_bUndrawnAfterShots && m_uDrawnBeforeShots != 0 && !bListedShots &&
-                              m_Screenshots.HasListedShots() && !bOtherShot && !m_bDrawEveryFrame;
+                              (m_Screenshots.HasListedShots() || m_bHadNamedShots) && !bOtherShot &&
+                              !m_bDrawEveryFrame;
   // Listed shots draw every frame until the last is taken, as a window
   // does: the effects a frame shows are brought up to date by the frames
   // drawn before it. Told otherwise, they draw the frames that run the last
@@ -684,11 +700,30 @@ QtShell_Game::FrameDrawing QtShell_Game::NextFrameDrawing() const {
                            uint64_t{uTick} + m_uDrawnBeforeShots >= m_Screenshots.GetNextTick();
     const bool bNearFrame = m_Screenshots.HasFrameShots() &&
                             uint64_t{m_uRunFrames} + m_uDrawnBeforeShots >= m_Screenshots.GetNextFrame();
-    bListedShot = bNearTick || bNearFrame;
+    bListedShot = bNearTick || bNearFrame || IsNearNamedShot();
   }
   drawing.bShot = bOtherShot || bListedShot;
   if (drawing.bAfterListedShots) drawing.bOnlyBeforeListedShots = true;
   return drawing;
+}
+
+bool QtShell_Game::IsNearNamedShot() const {
+  if (!m_PendingShots.empty()) return true;
+  uint32_t uMatchTick = 0;
+  const bool bInMatch = GetMatchTick(uMatchTick);
+  const uint64_t uUiFrame = gRFlowSystem.GetUpdateCount();
+  for (const sys::KeyScript* pScript : {m_pKeyScript.get(), m_pFrontEndKeyScript.get()}) {
+    if (pScript == nullptr) continue;
+    uint32_t uShot = 0;
+    if (pScript->GetNextShotTick(true, uShot) && uUiFrame + m_uDrawnBeforeShots >= uShot) return true;
+    // The front end's script hands its match-clock lines out by UI frame.
+    const bool bUiTimed = pScript == m_pFrontEndKeyScript.get();
+    if (pScript->GetNextShotTick(false, uShot) &&
+        (bUiTimed ? uUiFrame + m_uDrawnBeforeShots >= uShot
+                  : bInMatch && uint64_t{uMatchTick} + m_uDrawnBeforeShots >= uShot))
+      return true;
+  }
+  return false;
 }
 
 bool QtShell_Game::IsNextWindowFrameUnseen() const {
@@ -728,6 +763,10 @@ void QtShell_Game::ChooseFrameDrawing() {
   if (iTell == 4)
     QtShell_Logging::GetInstance()->Log20(
         "QtShell_Game", "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)");
+  else if (iTell == 3 && !m_Screenshots.HasTickShots() && !m_Screenshots.HasFrameShots())
+    QtShell_Logging::GetInstance()->Log20(
+        "QtShell_Game", "Only the frames that run the %u ticks up to each of the key script's shots are drawn (/DRAWNBEFORESHOTS)",
+        m_uDrawnBeforeShots);
   else if (iTell == 3 && m_Screenshots.HasTickShots())
     QtShell_Logging::GetInstance()->Log20(
         "QtShell_Game", "Only the frames that run the %u ticks up to each picture of a tick are drawn (/DRAWNBEFORESHOTS)",

@@ -132,6 +132,9 @@ class QtShell_Game {
     bool bShot = false;
   };
   FrameDrawing NextFrameDrawing() const;
+  // Whether a key script's named shot is taken within the frames drawn
+  // before a picture ("/DRAWNBEFORESHOTS:"), or one waits for this frame.
+  bool IsNearNamedShot() const;
   // Before each frame of a headless run: whether the frame is drawn.
   void ChooseFrameDrawing();
   void AskDueFullScreenToggles();
@@ -160,6 +163,8 @@ class QtShell_Game {
   bool m_bWindowFramesUnseen = false;  // a window's frames left undrawn before a tick shot
   uint32_t m_uScriptedShotsLeft = 0;  // the key scripts' Print Screen presses and shots to come
   std::vector<std::string> m_PendingShots;  // the scripts' shots for the next frame drawn
+  uint32_t m_uNamedShotsLeft = 0;           // the key scripts' named shots to come
+  bool m_bHadNamedShots = false;
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
   std::unique_ptr<sys::KeyScript> m_pFrontEndKeyScript;
   std::vector<sys::ScriptedKey> m_FrontEndKeysHeldOver;

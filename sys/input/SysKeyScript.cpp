@@ -291,6 +291,16 @@ std::string KeyScript::GetShotFileName(const ScriptedKey& shot) const {
   return m_ShotNames[shot.uShot] + ".bmp";
 }
 
+bool KeyScript::GetNextShotTick(bool bUiClock, uint32_t& rTick) const {
+  const std::vector<ScriptedKey>& changes = bUiClock ? m_UiChanges : m_Changes;
+  for (size_t i = bUiClock ? m_uNextUi : m_uNext; i < changes.size(); ++i) {
+    if (changes[i].eKind != ScriptedKey::kShot) continue;
+    rTick = changes[i].uTick;
+    return true;
+  }
+  return false;
+}
+
 bool KeyScript::UsesPads() const {
   const auto isPad = [](const ScriptedKey& c) { return c.eKind >= ScriptedKey::kPadButton; };
   return std::any_of(m_Changes.begin(), m_Changes.end(), isPad) ||

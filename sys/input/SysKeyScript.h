@@ -147,6 +147,10 @@ class KeyScript {
   std::string GetShotFileName(const ScriptedKey& shot) const;
   // How many shots the script takes.
   size_t GetShotCount() const { return m_ShotNames.size(); }
+  // The tick of the next shot not handed out yet, of the UI frames' clock
+  // (the program's, for a script on it) or of the match's; false when that
+  // clock has none left.
+  bool GetNextShotTick(bool bUiClock, uint32_t& rTick) const;
 
  private:
   std::vector<std::string> m_ShotNames;

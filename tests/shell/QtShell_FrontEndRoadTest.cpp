@@ -11,7 +11,8 @@
 // Two windowed runs side by side, on X servers of their own, the second on
 // four job threads, give the same per-tick checksums and byte-identical
 // pictures; a run off screen, without a window, takes the same road to the
-// same checksums. A run whose data lacks the home scene stops with that
+// same checksums. Each run draws only the frames that run the 60 ticks up
+// to each shot. A run whose data lacks the home scene stops with that
 // scene's missing-file message and a non-zero exit, never a hang.
 #include <gtest/gtest.h>
 
@@ -94,8 +95,10 @@ RoadRun TakeTheRoad(const std::string& strName, bool bWindow, const std::vector<
     env.push_back("WAYLAND_DISPLAY");
   }
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<std::string> args;
-  if (bWindow) args = {"/WIN", "/W:800", "/H:600"};
+  // Only the frames that run the last ticks up to each shot are drawn (the
+  // others run all a frame does), and none after the last.
+  std::vector<std::string> args = {"/DRAWNBEFORESHOTS:60", "/UNDRAWNAFTERSHOTS"};
+  if (bWindow) args.insert(args.end(), {"/WIN", "/W:800", "/H:600"});
   road.run = data.Run(args, env, 900.0 * shelltest::LoadFactor());
   road.strTickSums = ReadText(sums);
   fs::copy(data.Root() / "user" / "zarns" / "Screenshots", road.shots, fs::copy_options::recursive, ec);
@@ -137,13 +140,16 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
         "UICB_Scene_RoundResults: the results leave", "Flow scene 'Wait For Game To Quit' entered",
         "Flow scene 'Front End' entered again",
         // Home shows the theme last played.
-        "UICB_Scene_Home: backdrop of theme \"farm\"", "as HomeAgain.bmp", "Key script: quit at tick 6400 of the program",
+        "UICB_Scene_Home: backdrop of theme \"farm\"", "as HomeAgain.bmp",
+        "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)", "Key script: quit at tick 6400 of the program",
         "Clean shutdown"}) {
     const size_t uStep = strLog.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << " (after offset " << uAt << ")\n" << strLog;
     uAt = uStep + 1;
   }
   EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  EXPECT_NE(strLog.find("Only the frames that run the 60 ticks up to each of the key script's shots are drawn"),
+            std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_Home]"), std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_LocalLobby]"), std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_MainGame]"), std::string::npos);

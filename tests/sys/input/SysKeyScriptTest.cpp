@@ -195,8 +195,14 @@ TEST(SysKeyScriptTest, TheProgramClockTimesEveryLineAndShotsNameTheirPictures) {
   ASSERT_EQ(script.GetUiChanges().size(), 7u);
   EXPECT_EQ(script.GetShotCount(), 2u);
   for (const sys::ScriptedKey& change : script.GetUiChanges()) EXPECT_TRUE(change.bUiFrame);
+  uint32_t uNextShot = 0;
+  EXPECT_FALSE(script.GetNextShotTick(false, uNextShot));  // nothing on the match's clock
+  ASSERT_TRUE(script.GetNextShotTick(true, uNextShot));
+  EXPECT_EQ(uNextShot, 2400u);
   std::vector<sys::ScriptedKey> due;
   script.TakeDueUi(2400, due);
+  ASSERT_TRUE(script.GetNextShotTick(true, uNextShot));
+  EXPECT_EQ(uNextShot, 9000u);  // the next once the first is handed out
   ASSERT_EQ(due.size(), 4u);
   EXPECT_EQ(due[2].eKind, sys::ScriptedKey::kShot);
   EXPECT_EQ(script.GetShotFileName(due[2]), "Home.bmp");
@@ -208,6 +214,7 @@ TEST(SysKeyScriptTest, TheProgramClockTimesEveryLineAndShotsNameTheirPictures) {
   EXPECT_EQ(script.GetShotFileName(due[1]), "Results_2.bmp");
   EXPECT_EQ(due[2].eKind, sys::ScriptedKey::kQuit);
   EXPECT_TRUE(script.IsDone());
+  EXPECT_FALSE(script.GetNextShotTick(true, uNextShot));
 
   // Without the clock line a shot is a change of the match's ticks (or of
   // the UI frames after "ui"), and the lines may come in any order.
@@ -218,6 +225,10 @@ TEST(SysKeyScriptTest, TheProgramClockTimesEveryLineAndShotsNameTheirPictures) {
   EXPECT_EQ(script.GetShotFileName(script.GetChanges()[1]), "Aim.bmp");
   ASSERT_EQ(script.GetUiChanges().size(), 1u);
   EXPECT_EQ(script.GetShotFileName(script.GetUiChanges()[0]), "Lobby.bmp");
+  ASSERT_TRUE(script.GetNextShotTick(false, uNextShot));
+  EXPECT_EQ(uNextShot, 700u);
+  ASSERT_TRUE(script.GetNextShotTick(true, uNextShot));
+  EXPECT_EQ(uNextShot, 40u);
   // A new text forgets the old one's clock and names.
   ASSERT_TRUE(script.Parse("clock program\n1 shot A", strWhy));
   ASSERT_TRUE(script.Parse("1 30 down", strWhy));
