@@ -360,44 +360,41 @@ std::unique_ptr<sys::KeyScript> ReadKeyScript(const char* pszHostPath, const cha
   return pScript;
 }
 
-// The pictures a script asks for: its shots, and for the match's script its
-// Print Screen presses in the match (counted down as they are given).
-uint32_t CountScriptedShots(const sys::KeyScript& script, bool bPrintScreens) {
-  uint32_t uShots = static_cast<uint32_t>(script.GetShotCount());
-  if (!bPrintScreens) return uShots;
+// The match's script's Print Screen presses in the match (counted down as
+// they are given).
+uint32_t CountPrintScreens(const sys::KeyScript& script) {
+  uint32_t uPresses = 0;
   for (const sys::ScriptedKey& change : script.GetChanges())
-    if (change.eKind == sys::ScriptedKey::kKey && change.uKey == sys::key::kPrintScreen && change.bPressed) ++uShots;
-  return uShots;
+    if (change.eKind == sys::ScriptedKey::kKey && change.uKey == sys::key::kPrintScreen && change.bPressed) ++uPresses;
+  return uPresses;
 }
 }  // namespace
 
 bool QtShell_Game::LoadKeyScript(const char* pszHostPath) {
   std::unique_ptr<sys::KeyScript> pScript = ReadKeyScript(pszHostPath, "match");
   if (!pScript) return false;
-  if (m_pKeyScript) {
-    m_uScriptedShotsLeft -= std::min(m_uScriptedShotsLeft, CountScriptedShots(*m_pKeyScript, true));
-    m_uNamedShotsLeft -= std::min<uint32_t>(m_uNamedShotsLeft, static_cast<uint32_t>(m_pKeyScript->GetShotCount()));
-  }
-  m_uScriptedShotsLeft += CountScriptedShots(*pScript, true);
-  m_uNamedShotsLeft += static_cast<uint32_t>(pScript->GetShotCount());
-  m_bHadNamedShots = m_bHadNamedShots || pScript->GetShotCount() > 0;
+  m_uScriptedShotsLeft = CountPrintScreens(*pScript);
   m_pKeyScript = std::move(pScript);
   return true;
 }
 
 bool QtShell_Game::LoadFrontEndKeyScript(const char* pszHostPath) {
-  std::unique_ptr<sys::KeyScript> pScript = ReadKeyScript(pszHostPath, "front end");
-  if (!pScript) return false;
-  if (m_pFrontEndKeyScript) {
-    m_uScriptedShotsLeft -= std::min(m_uScriptedShotsLeft, CountScriptedShots(*m_pFrontEndKeyScript, false));
-    m_uNamedShotsLeft -=
-        std::min<uint32_t>(m_uNamedShotsLeft, static_cast<uint32_t>(m_pFrontEndKeyScript->GetShotCount()));
-  }
-  m_uScriptedShotsLeft += CountScriptedShots(*pScript, false);
-  m_uNamedShotsLeft += static_cast<uint32_t>(pScript->GetShotCount());
-  m_bHadNamedShots = m_bHadNamedShots || pScript->GetShotCount() > 0;
-  m_pFrontEndKeyScript = std::move(pScript);
-  return true;
+  m_pFrontEndKeyScript = ReadKeyScript(pszHostPath, "front end");
+  return m_pFrontEndKeyScript != nullptr;
+}
+
+bool QtShell_Game::HasNamedShotsToCome() const {
+  if (!m_PendingShots.empty()) return true;
+  uint32_t uTick = 0;
+  for (const sys::KeyScript* pScript : {m_pKeyScript.get(), m_pFrontEndKeyScript.get()})
+    if (pScript && (pScript->GetNextShotTick(true, uTick) || pScript->GetNextShotTick(false, uTick))) return true;
+  return false;
+}
+
+bool QtShell_Game::HasNamedShots() const {
+  for (const sys::KeyScript* pScript : {m_pKeyScript.get(), m_pFrontEndKeyScript.get()})
+    if (pScript && pScript->GetShotCount() > 0) return true;
+  return false;
 }
 
 void QtShell_Game::DeliverFrontEnd(const sys::KeyScript& script, std::vector<sys::ScriptedKey>& rDue,
@@ -429,8 +426,6 @@ void QtShell_Game::AskScriptedShot(const std::string& strFile, const char* pszCl
 void QtShell_Game::TakePendingShots() {
   for (const std::string& strFile : m_PendingShots) {
     m_Screenshots.Take(m_pGameApp, strFile.c_str());
-    if (m_uScriptedShotsLeft > 0) --m_uScriptedShotsLeft;
-    if (m_uNamedShotsLeft > 0) --m_uNamedShotsLeft;
   }
   m_PendingShots.clear();
 }
@@ -677,14 +672,14 @@ QtShell_Game::FrameDrawing QtShell_Game::NextFrameDrawing() const {
   FrameDrawing drawing;
   // The key scripts' named shots are listed pictures too: their ticks are
   // known ahead. Their Print Screen presses are not.
-  const uint32_t uPrintScreensLeft = m_uScriptedShotsLeft - std::min(m_uScriptedShotsLeft, m_uNamedShotsLeft);
-  const bool bNamedShots = m_uNamedShotsLeft > 0 || !m_PendingShots.empty();
-  const bool bOtherShot = m_Screenshots.IsScheduled() || uPrintScreensLeft > 0 || (bNamedShots && m_uDrawnBeforeShots == 0);
+  const bool bNamedShots = HasNamedShotsToCome();
+  const bool bOtherShot =
+      m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0 || (bNamedShots && m_uDrawnBeforeShots == 0);
   const bool bListedShots = m_Screenshots.HasTickShots() || m_Screenshots.HasFrameShots() || bNamedShots;
   drawing.bOnlyBeforeListedShots = m_uDrawnBeforeShots != 0 && bListedShots && !bOtherShot && !m_bDrawEveryFrame;
   // Told so, the frames after the last listed picture stay undrawn too.
   drawing.bAfterListedShots = m_bUndrawnAfterShots && m_uDrawnBeforeShots != 0 && !bListedShots &&
-                              (m_Screenshots.HasListedShots() || m_bHadNamedShots) && !bOtherShot &&
+                              (m_Screenshots.HasListedShots() || HasNamedShots()) && !bOtherShot &&
                               !m_bDrawEveryFrame;
   // Listed shots draw every frame until the last is taken, as a window
   // does: the effects a frame shows are brought up to date by the frames

@@ -124,6 +124,10 @@ class QtShell_Game {
   // A script's shot: the picture of the next frame drawn, as strFile.
   void AskScriptedShot(const std::string& strFile, const char* pszClock, uint32_t uTick);
   void TakePendingShots();
+  // Whether a script's named shot is still to be handed out or taken, and
+  // whether the scripts name any at all.
+  bool HasNamedShotsToCome() const;
+  bool HasNamedShots() const;
   // Whether the frame about to run is drawn: drawn only before the listed
   // shots, and whether it is one of those drawn (or another shot is to come).
   struct FrameDrawing {
@@ -161,10 +165,8 @@ class QtShell_Game {
   uint32_t m_uDrawnBeforeShots = 0;  // 0: every frame
   bool m_bUndrawnAfterShots = false;  // "/UNDRAWNAFTERSHOTS"
   bool m_bWindowFramesUnseen = false;  // a window's frames left undrawn before a tick shot
-  uint32_t m_uScriptedShotsLeft = 0;  // the key scripts' Print Screen presses and shots to come
+  uint32_t m_uScriptedShotsLeft = 0;  // the key script's Print Screen presses to come
   std::vector<std::string> m_PendingShots;  // the scripts' shots for the next frame drawn
-  uint32_t m_uNamedShotsLeft = 0;           // the key scripts' named shots to come
-  bool m_bHadNamedShots = false;
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
   std::unique_ptr<sys::KeyScript> m_pFrontEndKeyScript;
   std::vector<sys::ScriptedKey> m_FrontEndKeysHeldOver;
