@@ -1,6 +1,7 @@
 // The front end end to end, as a person takes it with the keyboard in a
 // window: the start screen, home, the local lobby (the keyboard's user and
-// a computer player seated, the turn time stepped), the landscape grown and
+// a computer player seated, the second built-in scheme chosen and its turn
+// time stepped down to 20 s), the landscape grown and
 // baked, the computer's turn, the person's turn through the HUD's weapons
 // panel (the bazooka aimed and fired), the pause menu opened, left and
 // opened again, quit, the round results, home again and the program's own
@@ -12,8 +13,10 @@
 // four job threads, give the same per-tick checksums and byte-identical
 // pictures; a run off screen, without a window, takes the same road to the
 // same checksums. Each run draws only the frames that run the 60 ticks up
-// to each shot. A run whose data lacks the home scene stops with that
-// scene's missing-file message and a non-zero exit, never a hang.
+// to each shot. A second start with the user's folder the road left loads
+// the save the first one wrote and comes home. A run whose data
+// lacks the home scene stops with that scene's missing-file message and a
+// non-zero exit, never a hang.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +65,7 @@ struct RoadRun {
   RunResult run;
   std::string strTickSums;
   fs::path shots;
+  fs::path user;  // the user's data folder as the run left it (its save)
 };
 
 // The road, in a window on an X server of its own or off screen; the
@@ -102,7 +106,20 @@ RoadRun TakeTheRoad(const std::string& strName, bool bWindow, const std::vector<
   road.run = data.Run(args, env, 900.0 * shelltest::LoadFactor());
   road.strTickSums = ReadText(sums);
   fs::copy(data.Root() / "user" / "zarns" / "Screenshots", road.shots, fs::copy_options::recursive, ec);
+  road.user = fs::absolute(strName + "_user");
+  fs::remove_all(road.user, ec);
+  fs::copy(data.Root() / "user", road.user, fs::copy_options::recursive, ec);
   return road;
+}
+
+// A second start with the user's data folder a road left: Return at the
+// start screen, home, and the script's quit.
+RunResult StartAtHomeWith(const fs::path& user) {
+  ScratchData data("front_end_road_home_again", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, "clock program\n900 28 down\n910 28 up\n1500 quit\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  return data.Run({}, {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2"}, 300.0 * shelltest::LoadFactor());
 }
 
 // The match's tick sums: the lines of the sums file (one a tick).
@@ -129,7 +146,8 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
         "Player1 seated in slot 0 with team \"The Invaders\"", "CPU2 seated in slot 1 with team \"Mud Larks\"",
         "as Lobby.bmp", "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
         "Triggering OnLeave for scene: Local Lobby", "Flow scene 'Loading Random Landscape' entered",
-        "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4)",
+        "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), scheme "
+        "\"Intermediate\", turn time 20 s",
         "the generated landscape is baked (", "BaseMatchLogic: match starts", "TurnLogic: turn 1, team 1",
         "Flow question 42 (Can Enter Match) answered 1", "Flow scene 'Main Game' entered", "as HudTurn1.bmp",
         "TurnLogic: turn 2, team 0",
@@ -141,7 +159,7 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
         "Flow scene 'Front End' entered again",
         // Home shows the theme last played.
         "UICB_Scene_Home: backdrop of theme \"farm\"", "as HomeAgain.bmp",
-        "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)", "Key script: quit at tick 6400 of the program",
+        "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)", "Key script: quit at tick 6600 of the program",
         "Clean shutdown"}) {
     const size_t uStep = strLog.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << " (after offset " << uAt << ")\n" << strLog;
@@ -175,6 +193,25 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
     EXPECT_TRUE(strFirst == ReadText(pSecond->shots / strFile)) << "the windowed runs' pictures differ";
     goldentest::ExpectGoldenPicture(first.shots / strFile, ("FrontEnd_" + std::string(pszShot) + ".png").c_str(),
                                     std::string("front end road ") + pszShot, kChannelTolerance, kMostDifferingShare);
+  }
+
+  // The save the first start wrote reads back: a second start with that
+  // user's folder loads it (no template), with its two saved teams, and
+  // comes home. (A match left from the pause menu ends before its round's
+  // save, so what the match itself changed, "?LastPlayedTheme" among it, is
+  // written only by a round played to its end.)
+  EXPECT_NE(strLog.find("has no save yet: it starts from the template"), std::string::npos) << strLog;
+  const RunResult again = StartAtHomeWith(first.user);
+  ASSERT_FALSE(again.bHung) << again.HowFar();
+  EXPECT_EQ(again.iExitCode, 0) << again.HowFar();
+  const std::string& strAgain = again.strOutput;
+  EXPECT_EQ(strAgain.find("has no save yet"), std::string::npos) << strAgain;
+  size_t uAgain = 0;
+  for (const char* pszStep : {"SaveGameMan: gamer ", " loaded, version ", "SaveGameMan: 2 saved teams of peep 0 loaded",
+                              "Flow scene 'Front End' entered", "UICB_Scene_Home: entered", "Clean shutdown"}) {
+    const size_t uStep = strAgain.find(pszStep, uAgain);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strAgain;
+    uAgain = uStep + 1;
   }
 }
 
