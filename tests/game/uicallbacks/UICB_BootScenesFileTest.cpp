@@ -3,7 +3,10 @@
 // confirmation and the small dialogs hold every element their scene
 // callbacks look for (entering each one reports nothing missing) and every
 // event their ways out wait on.
+#include <json/json.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,35 @@ TEST_F(UICBBootScenesFileTest, EveryButtonOfAShippedSceneWithAMenuIsUnderOne) {
     }
   }
   EXPECT_GT(uChecked, 20u);
+}
+
+// An item's kind comes from the type in its id: an item whose id names
+// another kind than text loads as that kind, and its text block is never
+// read (the audio options once showed bars and buttons without a single
+// word). In every shipped scene an item with a text block is a text item.
+TEST_F(UICBBootScenesFileTest, EveryItemOfAShippedSceneWithATextIsAText) {
+  const std::string strFolder = test_support::SourceDataFolder() + "/UIData/menus";
+  size_t uChecked = 0;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(strFolder)) {
+    if (entry.path().extension() != ".scn") continue;
+    const std::string strFile = entry.path().filename().string();
+    std::ifstream in(entry.path(), std::ios::binary);
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    Json::Value root;
+    std::string strErrors;
+    ASSERT_TRUE(Json::parseFromStream(builder, in, &root, &strErrors)) << strFile << ": " << strErrors;
+    const Json::Value& list = root["scene"]["list"];
+    if (!list.isObject()) continue;  // the empty placeholders
+    for (const std::string& strKey : list.getMemberNames()) {
+      const Json::Value& item = list[strKey];
+      if (!item.isMember("txt")) continue;
+      const uint32_t uType = item["general"]["m_id"].asUInt() >> 16;
+      EXPECT_EQ(uType, static_cast<uint32_t>(VI2UI_TYPE_TEXT)) << strFile << ": " << item["general"]["m_Name"].asString();
+      ++uChecked;
+    }
+  }
+  EXPECT_GT(uChecked, 100u);
 }
 
 // The display mode's confirmation counts down in its own text: a tick after
