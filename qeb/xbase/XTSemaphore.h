@@ -1,4 +1,5 @@
-// A counting semaphore with a maximum count of 1,000,000.
+// A counting semaphore with a maximum count of 1,000,000; at most 4,095
+// threads sleep in Wait on one semaphore at a time.
 #pragma once
 
 #include <cstdint>

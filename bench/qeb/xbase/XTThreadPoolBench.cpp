@@ -47,4 +47,29 @@ void BM_PoolDependentChain(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolDependentChain)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The hand-over of a logic tick: one task given to a pool of one worker and
+// waited for, again and again (the main thread sleeps while the worker runs
+// it, the worker sleeps until the next); and a pool of six workers given
+// six tasks, as the animation pool's per-frame batch wakes them all. The
+// CPU time is the whole process's: the sleeps' and wake-ups' cost on both
+// sides.
+void BM_PoolHandOver(benchmark::State& state) {
+  const uint32_t uWorkers = static_cast<uint32_t>(state.range(0));
+  XTThreadPoolLocal pool;
+  pool.Initialise(uWorkers, -1, -1);
+  std::vector<EmptyTask> tasks(uWorkers);
+  for (auto _ : state) {
+    for (EmptyTask& t : tasks) pool.AddTask(&t);
+    pool.Start();
+    pool.Wait();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PoolHandOver)
+    ->Arg(1)
+    ->Arg(6)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
 }  // namespace

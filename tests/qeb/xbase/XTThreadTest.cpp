@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XTCondition.h"
@@ -147,6 +148,55 @@ TEST(XTSemaphoreTest, CountsAndLimits) {
   EXPECT_EQ(iStage.load(), 1);
   sem.Close();
   EXPECT_FALSE(sem.Release());
+}
+
+// Two threads hand one count back and forth many times, and one release
+// of n wakes n sleepers at once: a wake-up lost between a waiter's look at
+// the count and its sleep would hang here.
+TEST(XTSemaphoreTest, HandsOverWithoutLosingAWakeUp) {
+  XTSemaphore ping(0), pong(0);
+  constexpr int kRounds = 20000;
+  std::thread partner([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      ping.Wait();
+      pong.Release();
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    ping.Release();
+    pong.Wait();
+  }
+  partner.join();
+  EXPECT_FALSE(ping.TryWait());
+  EXPECT_FALSE(pong.TryWait());
+
+  constexpr uint32_t kSleepers = 6;
+  XTSemaphore start(0), done(0);
+  std::atomic<uint32_t> uWoken{0};
+  std::vector<std::thread> sleepers;
+  for (uint32_t i = 0; i < kSleepers; ++i)
+    sleepers.emplace_back([&] {
+      start.Wait();
+      uWoken.fetch_add(1);
+      done.Release();
+    });
+  EXPECT_TRUE(start.Release(kSleepers));
+  for (uint32_t i = 0; i < kSleepers; ++i) done.Wait();
+  for (std::thread& t : sleepers) t.join();
+  EXPECT_EQ(uWoken.load(), kSleepers);
+  EXPECT_FALSE(start.TryWait());
+}
+
+// A waiter may end its semaphore as soon as it has its count, while the
+// releasing thread is still in the release.
+TEST(XTSemaphoreTest, AWaiterMayDestroyItAsSoonAsItHasItsCount) {
+  for (int i = 0; i < 2000; ++i) {
+    auto* pSem = new XTSemaphore(0);
+    std::thread releaser([pSem] { pSem->Release(); });
+    pSem->Wait();
+    delete pSem;
+    releaser.join();
+  }
 }
 
 TEST(XTConditionTest, WaitsUntilThePredicateDecides) {
