@@ -9,7 +9,10 @@
 QEB_PLATFORM_UNIT_REALM(g_NetGameRealm, "NetGame", 0);
 
 #include "game/input/LogicalGuiInput.h"
+#include "game/input/InputSystem.h"
 #include "game/netplay/CNetSync.h"
+#include "game/netplay/NetEventPacket.h"
+#include "game/netplay/NetEventStream.h"
 #include "game/netplay/NetHelper.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
@@ -40,7 +43,6 @@ struct Session {
   uint8_t uTurnFlags = 0;
   bool bAwaitingTurnSync = false;
   bool bWaitingForBake = false;
-  bool bOverflowed = false;
   bool bMatchSpecReceived = false;
   bool bEquipActive = false;
   uint8_t uEquipId = kNoEquip;
@@ -50,7 +52,6 @@ struct Session {
   uint8_t uLocalLockBits = 0;
   uint8_t uEffectiveLockBits = 0;
   bool bGuiLockDirty = false;
-  uint16_t uExplosionOrder = 0;
   int32_t iTurnTeam = -1;
   // "CraftingData" messages awaiting the crafting manager: the match host
   // echoes every message to all machines, its sender included.
@@ -58,6 +59,9 @@ struct Session {
 };
 
 Session g_Net;
+// The turn's events, sent and received; kept apart from the session's
+// flags for its fixed list.
+NetEventStream g_Stream;
 NetGame::LandDamageQueue g_pfnLandDamage = nullptr;
 NetGame::BakeQuery g_pfnBakeQuery = nullptr;
 
@@ -81,6 +85,52 @@ void ApplyGuiLock(uint8_t uBits) {
   else
     LogicalGuiInput::EnableNode(LogicalGuiInput::kNode_Turn);
 }
+
+constexpr size_t kMaxPendingCrafting = 16;
+
+// The received events due in this tick, applied as the sender applied them.
+class ApplyReceived final : public NetEventStream::Sink {
+ public:
+  void ApplyEvent(int32_t iType, const uint8_t* pData, uint32_t uLength) override {
+    switch (iType) {
+      case NetEventPacket::kType_Explosion: {
+        const NetEventPacket::Explosion e = NetEventPacket::DecodeExplosion(pData);
+        QueueLandDamage(e.uOrder, e.uX, e.uY, e.uRadius, e.uStrength, e.bOverride);
+        break;
+      }
+      case NetEventPacket::kType_Equip:
+        if (g_Net.bEquipActive) QEB_ASSERT(!"equip event data was already being used by a previous event");
+        g_Net.uEquipId = pData[0];
+        g_Net.bEquipActive = true;
+        break;
+      case NetEventPacket::kType_Surrender: {
+        uint32_t uTeam = 0;
+        NetEventPacket::GetUint32(pData, uTeam);
+        g_Net.bSurrenderPending = true;
+        g_Net.iSurrenderTeam = static_cast<int32_t>(uTeam);
+        break;
+      }
+      case NetEventPacket::kType_Crafting:
+        if (g_Net.craftingMessages.size() < kMaxPendingCrafting)
+          g_Net.craftingMessages.emplace_back(pData, pData + uLength);
+        break;
+      case NetEventPacket::kType_GuiLock:
+        g_Net.uEffectiveLockBits = pData[0];
+        g_Net.bGuiLockDirty = true;
+        break;
+      case NetEventPacket::kType_EndOfHotSeat:
+        g_Net.bEndOfHotSeatRequested = true;
+        break;
+      default:
+        // The destruction record and the girder go to the world's
+        // destruction manager, which has no entry here yet.
+        break;
+    }
+  }
+};
+
+// The authority device of a running turn sends; the others receive.
+bool IsSending() { return g_Net.confab.IsValid() && g_Net.bInTurn && g_Net.bAuthority; }
 
 void StepState() {
   switch (g_Net.eState) {
@@ -119,6 +169,12 @@ void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
   g_Net = Session();
   g_Net.confab = confab;
   g_Net.bAuthority = bIsMaster;
+  g_Stream.Reset();
+  g_Stream.SetConfab(confab);
+  NetEventPacket::Limits limits;
+  const uint32_t uChannels = InputSystem::GetChannelCount();
+  if (uChannels != 0 && uChannels < limits.uChannels) limits.uChannels = uChannels;
+  g_Stream.SetLimits(limits);
   CNetSync::SetFrameLimit(0);
   CNetSync::Init(confab);
   CNetSync::SetWaitMode(CNetSync::kWait_Release);
@@ -127,6 +183,7 @@ void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
 
 void NetGame::Shutdown() {
   g_Net.bMatchSpecReceived = false;
+  g_Stream.DropWaiting();
   g_Net.bTurnStarted = false;
   g_Net.bInTurn = false;
   CNetSync::SetFrameLimit(0);
@@ -136,6 +193,8 @@ void NetGame::Shutdown() {
   CNetSync::SetWaitMode(CNetSync::kWait_Release);
   g_Net.bTurnRivalLocal = false;
   g_Net.bAwaitingTurnSync = false;
+  g_Stream.Reset();
+  g_Stream.SetConfab(QebPlatform::Confab());
   g_Net.eState = kState_None;
 }
 
@@ -149,14 +208,35 @@ void NetGame::Update() {
   PollBake();
 }
 
-void NetGame::ResetExplosionOrder() { g_Net.uExplosionOrder = 0; }
+void NetGame::ResetExplosionOrder() { g_Stream.ResetExplosionOrder(); }
 
-// Received events are stored only while a remote player's turn runs, which
-// needs the match object's messages; without them nothing is waiting.
-void NetGame::Receive() {}
+// Events are stored while a remote player's turn runs; every tick purges
+// the passed frames, lets the clock run up to the last complete frame and
+// applies the events of the frame this tick simulates.
+void NetGame::Receive() {
+  if (!g_Net.confab.IsValid()) return;
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  const int32_t iFrame = pTasks != nullptr ? static_cast<int32_t>(pTasks->GetLogicalFrame()) : 0;
+  ApplyReceived sink;
+  CNetSync::SetFrameLimit(g_Stream.Receive(iFrame, sink));
+}
 
-// Input and heartbeats leave only from the authority device in a turn.
-void NetGame::SendInputFrame() {}
+void NetGame::SendInputFrame() {
+  if (IsSending()) g_Stream.SendInputFrame(GetFrameStamp());
+}
+
+void NetGame::OnLocalInput(int32_t iChannel, float fValue, bool bRecorded) {
+  if (iChannel < 0 || iChannel >= static_cast<int32_t>(NetEventPacket::kMaxChannels)) {
+    QEB_ASSERT(!"Index < 0x7F");
+    return;
+  }
+  if (!g_Net.confab.IsValid() || !g_Net.bTurnStarted || !g_Net.bTurnRivalLocal) return;
+  g_Stream.OnLocalInput(static_cast<uint32_t>(iChannel), fValue, bRecorded);
+}
+
+float NetGame::GetChannelValue(int32_t iChannel) {
+  return iChannel >= 0 ? g_Stream.GetChannelValue(static_cast<uint32_t>(iChannel)) : 0.0f;
+}
 
 void NetGame::SendState() {
   g_Net.bEndOfHotSeatRequested = false;
@@ -219,8 +299,8 @@ bool NetGame::OnExplosion(float fX, float fY, float fRadius, float fStrength, bo
   }
   if (!g_Net.bAuthority) return true;
   // The sender's own damage takes the order its packet carries.
-  const uint16_t uOrder = static_cast<uint16_t>(g_Net.uExplosionOrder & 0x7FFF);
-  ++g_Net.uExplosionOrder;
+  const uint16_t uOrder =
+      g_Stream.SendExplosion(GetFrameStamp(), uX, uY, uRadius, uStrength, bOverrideIndestructible);
   QueueLandDamage(uOrder, uX, uY, uRadius, uStrength, bOverrideIndestructible);
   return false;
 }
@@ -232,19 +312,30 @@ bool NetGame::MakeLandDamageEvent(float fX, float fY, float fRadius, float fStre
                      fStrength, bOverrideIndestructible);
 }
 
-bool NetGame::OnGirderPlaced(float, const void*) {
+bool NetGame::OnGirderPlaced(float fValue, const void* pGirderRecord) {
   if (!g_Net.confab.IsValid() || !g_Net.bInTurn) return false;
-  return !g_Net.bAuthority;
+  if (!g_Net.bAuthority) return true;
+  uint8_t payload[NetEventPacket::kGirderPayloadSize] = {};
+  uint8_t* p = NetEventPacket::PutFloat(payload, fValue);
+  if (pGirderRecord != nullptr) std::memcpy(p, pGirderRecord, NetEventPacket::kGirderRecordSize);
+  g_Stream.SendData(NetEventPacket::kType_Girder, GetFrameStamp(), payload, sizeof(payload));
+  return false;
 }
 
-bool NetGame::OnVEVEvivud(float, const void*) {
+bool NetGame::OnVEVEvivud(float fTime, const void* pDestructionRecord) {
   if (!g_Net.confab.IsValid() || !g_Net.bInTurn) return false;
-  return !g_Net.bAuthority;
+  if (!g_Net.bAuthority) return true;
+  g_Stream.SendOMG(GetFrameStamp(), fTime, pDestructionRecord);
+  return false;
 }
 
-uint16_t NetGame::GetExplosionOrder() { return g_Net.uExplosionOrder; }
+uint16_t NetGame::GetExplosionOrder() { return g_Stream.GetExplosionOrder(); }
 
-void NetGame::SendEquipSelected(uint8_t, uint8_t) {}
+void NetGame::SendEquipSelected(uint8_t uEquipId, uint8_t uKind) {
+  if (!g_Net.confab.IsValid() || !g_Net.bTurnRivalLocal) return;
+  const uint8_t payload[2] = {uEquipId, uKind};
+  g_Stream.SendData(NetEventPacket::kType_Equip, GetFrameStamp(), payload, sizeof(payload));
+}
 
 bool NetGame::TakeRemoteEquipSelection(int32_t* pEquipId, int32_t iKind) {
   if (!g_Net.confab.IsValid() || g_Net.bTurnRivalLocal || iKind != 1 || !g_Net.bEquipActive) return false;
@@ -257,11 +348,13 @@ bool NetGame::TakeRemoteEquipSelection(int32_t* pEquipId, int32_t iKind) {
 void NetGame::SendCraftingEvent(const void* pData, uint16_t uLength) {
   // A record larger than any crafting record, or a flood of them, is not
   // held: at most a few requests can be in flight in one tick.
-  constexpr size_t kMaxPending = 16;
   constexpr uint16_t kMaxLength = 64;
-  if (pData == nullptr || uLength == 0 || uLength > kMaxLength || g_Net.craftingMessages.size() >= kMaxPending) return;
+  if (pData == nullptr || uLength == 0 || uLength > kMaxLength || g_Net.craftingMessages.size() >= kMaxPendingCrafting)
+    return;
   const auto* p = static_cast<const uint8_t*>(pData);
   g_Net.craftingMessages.emplace_back(p, p + uLength);
+  if (g_Net.confab.IsValid() && g_Net.bTurnRivalLocal)
+    g_Stream.SendData(NetEventPacket::kType_Crafting, GetFrameStamp(), pData, uLength);
 }
 
 bool NetGame::TakeCraftingEvent(uint8_t* pOut, uint32_t uCapacity, uint32_t* pSize) {
@@ -279,6 +372,10 @@ void NetGame::ClearCraftingEvents() { g_Net.craftingMessages.clear(); }
 void NetGame::SendSurrender(int32_t iTeam) {
   g_Net.bSurrenderPending = true;
   g_Net.iSurrenderTeam = iTeam;
+  if (!g_Net.confab.IsValid() || !g_Net.bTurnRivalLocal) return;
+  uint8_t payload[4];
+  NetEventPacket::PutUint32(payload, static_cast<uint32_t>(iTeam));
+  g_Stream.SendData(NetEventPacket::kType_Surrender, GetFrameStamp(), payload, sizeof(payload));
 }
 
 bool NetGame::TakeSurrender(int32_t* pTeam) {
@@ -349,10 +446,12 @@ void NetGame::PollBake() {
 void NetGame::SetBakeHold(bool bHold) { CNetSync::SetHold(CNetSync::kHold_Bake, bHold); }
 bool NetGame::IsWaitingForBake() { return g_Net.bWaitingForBake; }
 
-bool NetGame::HasOverflowed() { return g_Net.bOverflowed; }
-void NetGame::ClearOverflow() { g_Net.bOverflowed = false; }
+bool NetGame::HasOverflowed() { return g_Stream.HasOverflowed(); }
+void NetGame::ClearOverflow() { g_Stream.ClearOverflow(); }
 
 void NetGame::ResetAll() {
   g_Net = Session();
+  g_Stream.Reset();
+  g_Stream.SetConfab(QebPlatform::Confab());
   CNetSync::ResetAll();
 }

@@ -58,6 +58,14 @@ void Receive();
 void SendInputFrame();
 void SendState();
 
+// The local player's channel change during its own turn (iChannel below
+// 127): kept as the channel's value when it differs, and sent with the
+// tick's input when the channel is one the turn records.
+void OnLocalInput(int32_t iChannel, float fValue, bool bRecorded);
+// The turn's value of an input channel: the local player's own in its turn,
+// the turn player's as received in a remote turn.
+float GetChannelValue(int32_t iChannel);
+
 // -- Turns -------------------------------------------------------------------------
 void StartTurn(int32_t iTeam);
 // bFinalSignal: the turn ender holds its final signal (the match is over),

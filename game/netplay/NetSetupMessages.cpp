@@ -13,6 +13,7 @@
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/xbase/QebAssert.h"
 
