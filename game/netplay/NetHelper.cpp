@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/app/GameApp.h"
 #include "game/netplay/Platform.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebAssert.h"
@@ -204,4 +205,206 @@ uint64_t NetHelper::MakeUniqueCode() {
   const uint32_t uLow = static_cast<uint32_t>(QebGetTimeMs()) ^ s_Random.Draw();
   if (uHigh == 0 && uLow == 0) return 1;
   return (static_cast<uint64_t>(uHigh) << 32) | uLow;
+}
+
+// -- Ready-up ------------------------------------------------------------------------
+
+bool NetHelper::ContainsRival(const std::vector<QebPlatform::Rival>& list, const QebPlatform::Rival& rival) {
+  for (const QebPlatform::Rival& entry : list)
+    if (entry == rival) return true;
+  return false;
+}
+
+void NetHelper::AddRival(std::vector<QebPlatform::Rival>& list, const QebPlatform::Rival& rival) {
+  if (!ContainsRival(list, rival)) list.push_back(rival);
+}
+
+void NetHelper::RemoveRival(std::vector<QebPlatform::Rival>& list, const QebPlatform::Rival& rival) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == rival) {
+      RemoveAt(list, i);
+      return;
+    }
+}
+
+void NetHelper::RemoveAt(std::vector<QebPlatform::Rival>& list, size_t uIndex) {
+  if (uIndex >= list.size()) return;
+  list[uIndex] = list.back();
+  list.pop_back();
+}
+
+void NetHelper::Clear() {
+  m_LocalReady.clear();
+  m_ConfirmedReady.clear();
+  m_uReadyRevision = 0;
+  m_bChanged = false;
+  m_bStarted = false;
+}
+
+namespace {
+
+constexpr const char* kForm_EnterReq = "EnterReq";
+constexpr const char* kForm_EnterAck = "EnterAck";
+constexpr const char* kForm_ReadyReq = "ReadyReq";
+constexpr const char* kForm_ReadyAck = "ReadyAck";
+constexpr const char* kForm_ReadyRst = "ReadyRst";
+
+void RefusePage(const char* pszForm, uint64_t uSender, const char* pszWhy) {
+  GameApp::Log(30, "NetHelper", "a \"%s\" from device %llu is refused: %s", pszForm,
+               static_cast<unsigned long long>(uSender), pszWhy);
+}
+constexpr const char* kNotFromMaster = "it does not come from the master";
+
+void SendRevisionPage(const QebPlatform::Confab& confab, const char* pszForm, uint32_t uRevision) {
+  QebPlatform::Docket page = confab.CreateDocket(pszForm);
+  if (page.IsValid() && page.SetUint32("ReadyRevision", uRevision)) confab.Send(page);
+}
+
+}  // namespace
+
+void NetHelper::SendReadyPage(const char* pszForm, uint64_t uRivalCode, bool bReady) const {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsValid()) return;
+  QebPlatform::Docket page = confab.CreateDocket(pszForm);
+  if (page.IsValid() && page.SetUint32("ReadyRevision", m_uReadyRevision) && page.SetUint64("RivalCode", uRivalCode) &&
+      page.SetBool("ReadyState", bReady))
+    confab.Send(page);
+}
+
+void NetHelper::SetReady(const QebPlatform::Rival& rival) {
+  if (!rival.IsValid() || !rival.IsLocal()) return;
+  AddRival(m_LocalReady, rival);
+  SendReadyPage(kForm_ReadyReq, rival.GetCode(), true);
+}
+
+void NetHelper::ToggleReady(const QebPlatform::Rival& rival) {
+  if (!rival.IsValid() || !rival.IsLocal()) return;
+  const bool bConfirmed = ContainsRival(m_ConfirmedReady, rival);
+  if (!bConfirmed) AddRival(m_LocalReady, rival);
+  SendReadyPage(kForm_ReadyReq, rival.GetCode(), !bConfirmed);
+}
+
+void NetHelper::ResetReady() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (confab.IsValid()) SendRevisionPage(confab, kForm_ReadyRst, m_uReadyRevision + 1);
+  m_uAllReadyCount = 0;
+}
+
+bool NetHelper::IsRivalReady(const QebPlatform::Rival& rival) const {
+  return ContainsRival(m_LocalReady, rival) || ContainsRival(m_ConfirmedReady, rival);
+}
+
+// A member of the session answers running (or pending while it joins);
+// one that left answers otherwise.
+void NetHelper::PruneConfirmed() {
+  for (size_t i = m_ConfirmedReady.size(); i-- > 0;) {
+    const QebPlatform::Result eResult = m_ConfirmedReady[i].GetResult();
+    if (eResult != QebPlatform::kResult_Pending && eResult != QebPlatform::kResult_Running)
+      RemoveAt(m_ConfirmedReady, i);
+  }
+}
+
+bool NetHelper::AreAllReady() {
+  PruneConfirmed();
+  if (m_ConfirmedReady.size() < 2) return false;
+  return m_ConfirmedReady.size() == Platform::GetConfab().GetRivals().size();
+}
+
+bool NetHelper::AreOthersReady() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  const size_t uRivals = confab.GetRivals().size();
+  const size_t uTarget = uRivals == 0 ? 0 : uRivals - 1;
+  PruneConfirmed();
+  const bool bMaster = confab.IsMaster();
+  size_t uCount = 0;
+  for (const QebPlatform::Rival& rival : m_ConfirmedReady)
+    if (!(bMaster && rival.IsLocal())) ++uCount;
+  return uCount == uTarget;
+}
+
+bool NetHelper::Update() {
+  if (!AreAllReady()) {
+    m_uAllReadyCount = 0;
+    return false;
+  }
+  if (++m_uAllReadyCount > kStartUpdates) m_bStarted = true;
+  return true;
+}
+
+bool NetHelper::TakeChanged() {
+  const bool bChanged = m_bChanged;
+  m_bChanged = false;
+  return bChanged;
+}
+
+void NetHelper::ProcessMessages() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsValid()) return;
+  for (QebPlatform::Docket page = confab.Receive(kForm_EnterReq); page.IsValid();
+       page = confab.Receive(kForm_EnterReq)) {
+    if (!confab.IsMaster()) continue;
+    SendRevisionPage(confab, kForm_EnterAck, m_uReadyRevision);
+    for (const QebPlatform::Rival& rival : m_ConfirmedReady) SendReadyPage(kForm_ReadyAck, rival.GetCode(), true);
+  }
+  // The master's answers count only from the master's device, and a
+  // device asks only for the rivals it plays: the pages name no sender, the
+  // link they came on does.
+  uint64_t uSender = 0;
+  for (QebPlatform::Docket page = confab.Receive(kForm_EnterAck, uSender); page.IsValid();
+       page = confab.Receive(kForm_EnterAck, uSender)) {
+    uint32_t uRevision = 0;
+    if (!confab.IsMasterDevice(uSender)) {
+      RefusePage(kForm_EnterAck, uSender, kNotFromMaster);
+      continue;
+    }
+    if (page.GetUint32("ReadyRevision", uRevision)) m_uReadyRevision = uRevision;
+  }
+  for (QebPlatform::Docket page = confab.Receive(kForm_ReadyReq, uSender); page.IsValid();
+       page = confab.Receive(kForm_ReadyReq, uSender)) {
+    uint32_t uRevision = 0;
+    uint64_t uCode = 0;
+    bool bReady = false;
+    if (!page.GetUint32("ReadyRevision", uRevision) || uRevision != m_uReadyRevision) continue;
+    if (!page.GetUint64("RivalCode", uCode) || !page.GetBool("ReadyState", bReady)) continue;
+    if (!confab.FindRival(uCode).IsValid() || !confab.IsMaster()) continue;
+    if (!confab.IsSameDevice(uSender, uCode)) {
+      RefusePage(kForm_ReadyReq, uSender, "its device does not play that rival");
+      continue;
+    }
+    SendReadyPage(kForm_ReadyAck, uCode, bReady);
+  }
+  bool bApplied = false;
+  for (QebPlatform::Docket page = confab.Receive(kForm_ReadyAck, uSender); page.IsValid();
+       page = confab.Receive(kForm_ReadyAck, uSender)) {
+    uint32_t uRevision = 0;
+    uint64_t uCode = 0;
+    bool bReady = false;
+    if (!confab.IsMasterDevice(uSender)) {
+      RefusePage(kForm_ReadyAck, uSender, kNotFromMaster);
+      continue;
+    }
+    if (!page.GetUint32("ReadyRevision", uRevision) || uRevision != m_uReadyRevision) {
+      GameApp::Log(20, "NetHelper", "Ignoring ready up due to incorrect revision");
+      continue;
+    }
+    if (!page.GetUint64("RivalCode", uCode) || !page.GetBool("ReadyState", bReady)) continue;
+    const QebPlatform::Rival rival = confab.FindRival(uCode);
+    if (bReady && rival.IsValid()) {
+      AddRival(m_ConfirmedReady, rival);
+    } else {
+      RemoveRival(m_LocalReady, rival);
+      RemoveRival(m_ConfirmedReady, rival);
+    }
+    bApplied = true;
+  }
+  for (QebPlatform::Docket page = confab.Receive(kForm_ReadyRst); page.IsValid();
+       page = confab.Receive(kForm_ReadyRst)) {
+    uint32_t uRevision = 0;
+    if (!page.GetUint32("ReadyRevision", uRevision) || uRevision < m_uReadyRevision) continue;
+    m_LocalReady.clear();
+    m_ConfirmedReady.clear();
+    m_uReadyRevision = uRevision;
+    bApplied = true;
+  }
+  if (bApplied) m_bChanged = true;
 }

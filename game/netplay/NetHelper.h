@@ -13,11 +13,58 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "qeb/qebplatform/QebPlatformRival.h"
 
 class NetHelper {
  public:
   // An object without data or behaviour that the lobby's objects hold.
   class Lock {};
+
+  // -- Ready-up ----------------------------------------------------------------------
+  // Before an online match starts every player marks ready over the game's
+  // confab; its master confirms each ready state to every device, and the
+  // match may begin once every rival has stood confirmed for more than 120
+  // updates. A revision, raised by every reset, makes the devices ignore
+  // ready pages of an earlier round of readying. One helper serves the
+  // lobby service.
+  static constexpr uint32_t kStartUpdates = 120;
+
+  NetHelper() = default;
+  // Both lists empty, revision 0, changed and started clear (the all-ready
+  // count is kept).
+  void Clear();
+  // For a local rival only: marks it ready here and asks the master to
+  // confirm it.
+  void SetReady(const QebPlatform::Rival& rival);
+  // For a local rival only: asks for the opposite of its confirmed state.
+  void ToggleReady(const QebPlatform::Rival& rival);
+  // Asks every device to clear its ready states at the next revision; the
+  // own revision changes when the page comes back.
+  void ResetReady();
+  bool IsRivalReady(const QebPlatform::Rival& rival) const;
+  // At least two rivals and every rival of the confab confirmed (rivals
+  // that left are dropped from the confirmed list first).
+  bool AreAllReady();
+  // Every rival confirmed but this device's own on the master.
+  bool AreOthersReady();
+  // Once a tick: counts the updates in which all stood ready and sets
+  // started past 120 of them; answers AreAllReady.
+  bool Update();
+  // Handles the pending ready pages: "EnterReq", "EnterAck", "ReadyReq",
+  // "ReadyAck" and "ReadyRst", each until none is left.
+  void ProcessMessages();
+  bool TakeChanged();
+  bool HasStarted() const { return m_bStarted; }
+  uint32_t GetReadyRevision() const { return m_uReadyRevision; }
+  uint32_t GetAllReadyCount() const { return m_uAllReadyCount; }
+
+  static bool ContainsRival(const std::vector<QebPlatform::Rival>& list, const QebPlatform::Rival& rival);
+  static void AddRival(std::vector<QebPlatform::Rival>& list, const QebPlatform::Rival& rival);
+  static void RemoveRival(std::vector<QebPlatform::Rival>& list, const QebPlatform::Rival& rival);
+  // Moves the last element into the freed place.
+  static void RemoveAt(std::vector<QebPlatform::Rival>& list, size_t uIndex);
 
   // x (a fraction 0 to 1) as x * 65535 truncated toward zero; results of
   // 65535 and above, negative results, infinities and NaN give 65535.
@@ -72,4 +119,17 @@ class NetHelper {
   // The same, and uSender gets the code the sending device stamped on the
   // page (QebPlatform::Confab::GetSenderCode; 0 when no page is taken).
   static uint8_t* ReceiveBuffer(const char* pszName, uint32_t& uSize, uint64_t& uSender);
+
+ private:
+  // Sends a "ReadyReq" or "ReadyAck" of the own revision.
+  void SendReadyPage(const char* pszForm, uint64_t uRivalCode, bool bReady) const;
+  // Drops confirmed rivals that are no longer members.
+  void PruneConfirmed();
+
+  std::vector<QebPlatform::Rival> m_LocalReady;
+  std::vector<QebPlatform::Rival> m_ConfirmedReady;
+  uint32_t m_uReadyRevision = 0;
+  bool m_bChanged = false;
+  bool m_bStarted = false;
+  uint32_t m_uAllReadyCount = 0;
 };

@@ -202,7 +202,21 @@ int32_t NetSetup::FindSlotOfLobbyCode(uint64_t uCode) const {
   return -1;
 }
 
-bool NetSetup::IsRivalReady(uint32_t uPlayer) const { return uPlayer < m_Players.size() && m_abReady[uPlayer]; }
+namespace {
+
+// The confab's rival of a lobby code while a confab runs; empty otherwise.
+QebPlatform::Rival ReadyRival(uint64_t uCode) {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  return confab.IsActive() ? confab.FindRival(uCode) : QebPlatform::Rival();
+}
+
+}  // namespace
+
+bool NetSetup::IsRivalReady(uint32_t uPlayer) const {
+  if (uPlayer >= m_Players.size()) return false;
+  const QebPlatform::Rival rival = ReadyRival(m_Players[uPlayer].uCode);
+  return rival.IsValid() ? m_ReadyHelper.IsRivalReady(rival) : m_abReady[uPlayer];
+}
 
 uint32_t NetSetup::GetLocalLobbyPlayerIndex() const {
   const int32_t iSlot = FindLobbySlotByCode(GetLocalGamerCode());
@@ -212,7 +226,11 @@ uint32_t NetSetup::GetLocalLobbyPlayerIndex() const {
 void NetSetup::ToggleLocalReady() {
   const uint32_t uPlayer = GetLocalLobbyPlayerIndex();
   if (uPlayer >= kMaxLobbyPlayers) return;
-  m_abReady[uPlayer] = !m_abReady[uPlayer];
+  const QebPlatform::Rival rival = ReadyRival(GetLocalGamerCode());
+  if (rival.IsValid())
+    m_ReadyHelper.ToggleReady(rival);
+  else
+    m_abReady[uPlayer] = !m_abReady[uPlayer];
   MarkReadyChanged();
 }
 
@@ -302,6 +320,11 @@ float NetSetup::LogicalUpdate(float fTime) {
   const float fNext = NetIdleService::LogicalUpdate(fTime);
   m_fAvatarClock += 1.0f / 60.0f;
   Update(m_fAvatarClock);
+  if (Platform::GetConfab().IsValid()) {
+    m_ReadyHelper.ProcessMessages();
+    m_ReadyHelper.Update();
+    if (m_ReadyHelper.TakeChanged()) MarkReadyChanged();
+  }
   for (XChangeFlag& flag : m_SlotChanged) flag.Update();
   m_ReadyChanged.Update();
   m_LobbyOptionsChanged.Update();

@@ -20,6 +20,7 @@
 
 #include "game/input/UserTeam.h"
 #include "game/matchspec/Scheme.h"
+#include "game/netplay/NetHelper.h"
 #include "game/netplay/NetIdleService.h"
 #include "game/netplay/NetOptions.h"
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
@@ -473,6 +474,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   // Flips the local player's ready mark (the change is marked for the
   // monitors).
   void ToggleLocalReady();
+  // The ready-up handshake over the game's confab, run by the update.
+  NetHelper& GetReadyHelper() { return m_ReadyHelper; }
   // Asks the platform to invite the user's friends into the lobby
   // ("InvitesReq" through the portal, its answer dropped).
   void SendInvites();
@@ -918,6 +921,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t m_uSearchState = 0;
   MatchStatus m_MatchStatus;
   bool m_bPrivate = false;
+  // Outside a running confab (the local lobby) the ready marks are this
+  // device's own; in one they are the handshake's.
   bool m_abReady[kMaxLobbyPlayers] = {};
+  NetHelper m_ReadyHelper;
   uint32_t m_uInviteRequests = 0;
 };

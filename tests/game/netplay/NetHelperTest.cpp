@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "game/app/GameApp.h"
 #include "game/netplay/NetHelper.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -260,6 +262,199 @@ TEST(NetHelperTest, ADeviceThatNeverReadsKeepsABoundedInbox) {
   devices.confabs[1].Close();
   EXPECT_EQ(devices.confabs[1].GetPendingCount(), 0u);
   EXPECT_FALSE(NetHelper::SendBufferTo("PlayerRankInfo", bytes, 1, lobby_support::Devices::Code(1, 0)));
+}
+
+}  // namespace
+
+// -- Ready-up between the devices of one session --------------------------------------
+namespace {
+
+std::vector<std::string> g_NetHelperReadyLog;
+void NetHelperReadyLogSink(int32_t, const char* pszCategory, const char* pszText) {
+  g_NetHelperReadyLog.push_back(std::string(pszCategory) + ": " + pszText);
+}
+
+// Each device with its own helper; device 0 is the confab's master.
+class NetHelperReadyTest : public ::testing::Test {
+ protected:
+  explicit NetHelperReadyTest(const std::vector<uint32_t>& gamers = {1, 1}) : devices(gamers), helpers(gamers.size()) {
+    g_NetHelperReadyLog.clear();
+    GameApp::SetLogSink(&NetHelperReadyLogSink);
+  }
+  ~NetHelperReadyTest() override { GameApp::SetLogSink(nullptr); }
+
+  QebPlatform::Rival Own(uint32_t d) {
+    return devices.confabs[d].FindRival(lobby_support::Devices::Code(d, 0));
+  }
+  // Every device handles its pages, twice: requests, then the master's
+  // answers.
+  void Pump() {
+    for (int i = 0; i < 2; ++i)
+      for (uint32_t d = 0; d < helpers.size(); ++d) {
+        devices.Play(d);
+        helpers[d].ProcessMessages();
+      }
+  }
+  // A ready page as device d sends it.
+  void SendFrom(uint32_t d, const char* pszForm, uint32_t uRevision, uint64_t uCode = 0, bool bReady = true) {
+    QebPlatform::Docket page = devices.confabs[d].CreateDocket(pszForm);
+    ASSERT_TRUE(page.SetUint32("ReadyRevision", uRevision));
+    if (uCode != 0) {
+      ASSERT_TRUE(page.SetUint64("RivalCode", uCode));
+      ASSERT_TRUE(page.SetBool("ReadyState", bReady));
+    }
+    ASSERT_TRUE(devices.confabs[d].Send(page));
+  }
+  bool UpdateOn(uint32_t d) {
+    devices.Play(d);
+    return helpers[d].Update();
+  }
+
+  lobby_support::Devices devices;
+  std::vector<NetHelper> helpers;
+};
+
+TEST_F(NetHelperReadyTest, EveryoneConfirmedFor120UpdatesStartsTheMatchOnThe121st) {
+  devices.Play(1);
+  helpers[1].SetReady(Own(1));
+  EXPECT_TRUE(helpers[1].IsRivalReady(Own(1)));  // shown at once on its own device
+  devices.Play(0);
+  EXPECT_FALSE(helpers[0].IsRivalReady(Own(0)));
+  helpers[0].SetReady(Own(0));
+  helpers[0].SetReady(devices.confabs[0].FindRival(lobby_support::Devices::Code(1, 0)));  // not its own: nothing
+  EXPECT_FALSE(helpers[0].AreAllReady());
+  Pump();
+  for (uint32_t d = 0; d < 2; ++d) {
+    devices.Play(d);
+    EXPECT_TRUE(helpers[d].IsRivalReady(devices.confabs[d].FindRival(lobby_support::Devices::Code(1 - d, 0)))) << d;
+    EXPECT_TRUE(helpers[d].AreAllReady()) << d;
+    EXPECT_TRUE(helpers[d].TakeChanged()) << d;
+    EXPECT_FALSE(helpers[d].TakeChanged()) << d;
+  }
+  devices.Play(0);
+  EXPECT_TRUE(helpers[0].AreOthersReady());
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(UpdateOn(0));
+  EXPECT_FALSE(helpers[0].HasStarted());
+  // Device 1's player unreadies for one update: the count starts again.
+  for (int i = 0; i < 60; ++i) UpdateOn(1);
+  devices.Play(1);
+  helpers[1].ToggleReady(Own(1));
+  Pump();
+  EXPECT_FALSE(UpdateOn(0));
+  EXPECT_FALSE(UpdateOn(1));
+  EXPECT_FALSE(helpers[1].IsRivalReady(Own(1)));
+  devices.Play(1);
+  helpers[1].ToggleReady(Own(1));
+  Pump();
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(UpdateOn(1));
+  EXPECT_FALSE(helpers[1].HasStarted());
+  EXPECT_TRUE(UpdateOn(1));
+  EXPECT_TRUE(helpers[1].HasStarted());
+  // A rival that leaves is no longer counted.
+  devices.confabs[1].Close();
+  EXPECT_FALSE(UpdateOn(0));
+  EXPECT_EQ(helpers[0].GetAllReadyCount(), 0u);
+}
+
+class NetHelperReadyAloneTest : public NetHelperReadyTest {
+ protected:
+  NetHelperReadyAloneTest() : NetHelperReadyTest({1}) {}
+};
+
+TEST_F(NetHelperReadyAloneTest, OneRivalIsNeverAllReady) {
+  devices.Play(0);
+  helpers[0].SetReady(Own(0));
+  Pump();
+  devices.Play(0);
+  EXPECT_TRUE(helpers[0].IsRivalReady(Own(0)));
+  EXPECT_TRUE(helpers[0].AreOthersReady());
+  for (int i = 0; i < 200; ++i) EXPECT_FALSE(UpdateOn(0));
+  EXPECT_FALSE(helpers[0].HasStarted());
+}
+
+TEST_F(NetHelperReadyTest, PagesOfAnotherRevisionAreIgnored) {
+  // A reset from device 1 raises everybody's revision, its own included.
+  devices.Play(1);
+  helpers[1].ResetReady();
+  Pump();
+  EXPECT_EQ(helpers[0].GetReadyRevision(), 1u);
+  EXPECT_EQ(helpers[1].GetReadyRevision(), 1u);
+  SendFrom(0, "ReadyRst", 4);
+  Pump();
+  ASSERT_EQ(helpers[1].GetReadyRevision(), 4u);
+  helpers[0].TakeChanged();
+  helpers[1].TakeChanged();
+  // A confirmation of revision 3 at revision 4: dropped with the line.
+  SendFrom(0, "ReadyAck", 3, lobby_support::Devices::Code(1, 0));
+  devices.Play(1);
+  helpers[1].ProcessMessages();
+  EXPECT_FALSE(helpers[1].IsRivalReady(Own(1)));
+  EXPECT_FALSE(helpers[1].TakeChanged());
+  EXPECT_EQ(g_NetHelperReadyLog, std::vector<std::string>{"NetHelper: Ignoring ready up due to incorrect revision"});
+  // A request of another revision is not relayed.
+  SendFrom(1, "ReadyReq", 2, lobby_support::Devices::Code(1, 0));
+  Pump();
+  EXPECT_FALSE(helpers[1].IsRivalReady(Own(1)));
+  // At the right revision both are confirmed; a reset of revision 3 leaves
+  // them, one of 4 clears them.
+  devices.Play(0);
+  helpers[0].SetReady(Own(0));
+  devices.Play(1);
+  helpers[1].SetReady(Own(1));
+  Pump();
+  devices.Play(0);
+  ASSERT_TRUE(helpers[0].AreAllReady());
+  SendFrom(1, "ReadyRst", 3);
+  Pump();
+  devices.Play(0);
+  EXPECT_TRUE(helpers[0].AreAllReady());
+  SendFrom(1, "ReadyRst", 4);
+  Pump();
+  for (uint32_t d = 0; d < 2; ++d) {
+    devices.Play(d);
+    EXPECT_FALSE(helpers[d].IsRivalReady(Own(d))) << d;
+    EXPECT_EQ(helpers[d].GetReadyRevision(), 4u) << d;
+  }
+}
+
+TEST_F(NetHelperReadyTest, OnlyTheMasterConfirmsAndOnlyARivalsOwnDeviceAsksForIt) {
+  // Device 1 forges the master's confirmation of itself.
+  SendFrom(1, "ReadyAck", 0, lobby_support::Devices::Code(1, 0));
+  // And asks the master to confirm device 0's player.
+  SendFrom(1, "ReadyReq", 0, lobby_support::Devices::Code(0, 0));
+  SendFrom(1, "EnterAck", 9);
+  Pump();
+  for (uint32_t d = 0; d < 2; ++d) {
+    devices.Play(d);
+    EXPECT_FALSE(helpers[d].IsRivalReady(Own(0))) << d;
+    EXPECT_FALSE(helpers[d].IsRivalReady(Own(1))) << d;
+    EXPECT_EQ(helpers[d].GetReadyRevision(), 0u) << d;
+  }
+  EXPECT_EQ(g_NetHelperReadyLog.size(), 5u);  // the ack twice, the enter twice, the request once
+}
+
+TEST_F(NetHelperReadyTest, ANewcomerLearnsTheRevisionAndTheConfirmedRivals) {
+  SendFrom(0, "ReadyRst", 6);
+  devices.Play(0);
+  helpers[0].ProcessMessages();
+  helpers[0].SetReady(Own(0));
+  helpers[0].ProcessMessages();
+  helpers[0].ProcessMessages();
+  ASSERT_TRUE(helpers[0].IsRivalReady(Own(0)));
+  // Device 1 had missed it all.
+  devices.Play(1);
+  helpers[1].Clear();
+  while (devices.confabs[1].Receive("ReadyRst").IsValid()) {
+  }
+  while (devices.confabs[1].Receive("ReadyAck").IsValid()) {
+  }
+  while (devices.confabs[1].Receive("ReadyReq").IsValid()) {
+  }
+  ASSERT_TRUE(devices.confabs[1].Send(devices.confabs[1].CreateDocket("EnterReq")));
+  Pump();
+  EXPECT_EQ(helpers[1].GetReadyRevision(), 6u);
+  devices.Play(1);
+  EXPECT_TRUE(helpers[1].IsRivalReady(devices.confabs[1].FindRival(lobby_support::Devices::Code(0, 0))));
 }
 
 }  // namespace

@@ -546,3 +546,30 @@ TEST_F(NetSetupMessagesTest, ARivalLeavingAsAnotherJoinsIsReplacedAndTheNewcomer
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetSetupMessagesTest, InARunningConfabTheReadyMarksAreTheHandshakes) {
+  const std::vector<QebPlatform::Rival> rivals = m_Devices.confabs[0].GetRivals();
+  ASSERT_EQ(rivals.size(), 3u);
+  for (uint32_t d = 0; d < 2; ++d) {
+    for (const QebPlatform::Rival& rival : rivals) {
+      NetSetup::LobbyPlayer player;
+      player.uCode = rival.GetCode();
+      m_Setups[d]->AddLobbyPlayer(player);
+    }
+    m_Setups[d]->SetLocalGamerCode(Devices::Code(d, 0));
+  }
+  On(1).ToggleLocalReady();
+  EXPECT_TRUE(On(1).IsRivalReady(1));  // its own mark shows at once
+  EXPECT_FALSE(On(0).IsRivalReady(1));
+  for (int i = 0; i < 2; ++i)
+    for (uint32_t d = 0; d < 2; ++d) On(d).LogicalUpdate(0.0f);
+  EXPECT_TRUE(On(0).IsRivalReady(1));  // confirmed by the master
+  EXPECT_TRUE(On(0).AckReadyChanged());
+  EXPECT_FALSE(On(0).IsRivalReady(0));
+  EXPECT_FALSE(On(0).IsRivalReady(2));
+  EXPECT_FALSE(On(0).GetReadyHelper().AreAllReady());
+}
+
+}  // namespace
