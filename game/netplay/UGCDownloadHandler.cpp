@@ -10,6 +10,7 @@
 #include "game/netplay/UGCManager.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/IXStorage.h"
+#include "qeb/xbase/XString.h"
 #include "qeb/stream/IXStream.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"

@@ -1,9 +1,13 @@
 // The receiver's tick over a full event list: the passed frames purged, the
 // sequence advanced and the fifty events of the tick's frame handed out,
-// with the other 10,190 waiting for later frames.
+// with the other 10,190 waiting for later frames; and the state repair's
+// block checksums of a large snapshot.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "game/netplay/NetEventStream.h"
+#include "game/netplay/NetSyncBlocks.h"
 
 namespace {
 
@@ -32,5 +36,18 @@ void BM_EventStreamReceiveFullListFiftyDue(benchmark::State& state) {
   if (sink.uApplied != kDue * static_cast<uint64_t>(state.iterations())) state.SkipWithError("not every due event was handed out");
 }
 BENCHMARK(BM_EventStreamReceiveFullListFiftyDue);
+
+}  // namespace
+
+namespace {
+
+// The block checksums of a 4 MiB snapshot, as a "BuffHash" carries them.
+void BM_BlockHashesOfFourMegabytes(benchmark::State& state) {
+  std::vector<uint8_t> data(4u << 20);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + (i >> 11));
+  for (auto _ : state) benchmark::DoNotOptimize(NetSyncBlocks::BlockHashes(data.data(), static_cast<uint32_t>(data.size())));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_BlockHashesOfFourMegabytes);
 
 }  // namespace
