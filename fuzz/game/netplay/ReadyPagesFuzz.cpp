@@ -7,20 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
-#include "game/app/GameApp.h"
 #include "game/netplay/NetHelper.h"
 #include "game/netplay/Platform.h"
+#include "fuzz/game/netplay/TwoDeviceSession.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
-#include "qeb/qebplatform/QebPlatformDataDictImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
-#include "qeb/qebplatform/QebPlatformGamerImpl.h"
-#include "qeb/qebscript/Datum.h"
-#include "sys/matchmaking/SysMatchmaking.h"
-#include "tests/support/LobbyMatch.h"
 
-namespace {
+namespace ready_pages_fuzz {
 
 constexpr char kForms[] =
     "data_forms = { EnterReq = { } EnterAck = { ReadyRevision = kClassId_Uint32; }\n"
@@ -28,31 +24,12 @@ constexpr char kForms[] =
     "  ReadyReq = { ReadyRevision = kClassId_Uint32; RivalCode = kClassId_Uint64; ReadyState = kClassId_Bool; }\n"
     "  ReadyAck = ReadyReq { } }\n";
 constexpr const char* kPageForms[] = {"EnterReq", "EnterAck", "ReadyReq", "ReadyAck", "ReadyRst"};
-constexpr uint64_t kCodes[] = {0x101, 0x201, 0, 0x999};
+// The two players, nobody, and a player of no device.
+constexpr uint64_t kCodes[] = {fuzz_support::TwoDeviceSession::kCodes[0], fuzz_support::TwoDeviceSession::kCodes[1], 0, 0x999};
 
-struct Session {
-  Session() {
-    GameApp::SetLogSink([](int32_t, const char*, const char*) {});
-    sys::ResetMatchmaking();
-    QebPtr<QebScript::Datum> pRoot = QebScript::Datum::Parse("forms", kForms, kForms + sizeof(kForms) - 1);
-    forms = new QebPlatform::DataDictImpl;
-    forms->ImportForms("Applet", *pRoot);
-    const uint64_t uSession = sys::CreateSession(sys::kMaxSessionMembers);
-    for (uint32_t d = 0; d < 2; ++d) {
-      std::vector<QebPlatform::Gamer> gamers{QebPlatform::Gamer(new QebPlatform::GamerImpl(nullptr, kCodes[d], "G", nullptr))};
-      confabs[d] = QebPlatform::Confab::Open(gamers, test_support::LobbyMatch(uSession));
-      confabs[d].SetForms(forms.Get());
-    }
-  }
-  QebPlatform::ImplPtr<QebPlatform::DataDictImpl> forms;
-  QebPlatform::Confab confabs[2];
-};
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
-  static Session* s_pSession = new Session;
-  Session& s = *s_pSession;
+int Run(const uint8_t* pData, size_t uSize) {
+  static fuzz_support::TwoDeviceSession* s_pSession = new fuzz_support::TwoDeviceSession(kForms, sizeof(kForms) - 1);
+  fuzz_support::TwoDeviceSession& s = *s_pSession;
   NetHelper helpers[2];
   // Eight bytes a page: form and sender, revision, code and state.
   for (size_t i = 0; i + 8 <= uSize && i < 8 * 64; i += 8) {
@@ -77,10 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       if (helpers[d].AreAllReady() && !helpers[d].IsRivalReady(s.confabs[d].FindRival(kCodes[0]))) __builtin_trap();
     }
   // Whatever is left is taken out for the next input.
-  for (uint32_t d = 0; d < 2; ++d)
-    for (const char* pszForm : kPageForms)
-      while (s.confabs[d].Receive(pszForm).IsValid()) {
-      }
+  s.Drain({std::begin(kPageForms), std::end(kPageForms)});
   Platform::SetConfab(QebPlatform::Confab());
   return 0;
 }
+
+}  // namespace ready_pages_fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) { return ready_pages_fuzz::Run(pData, uSize); }
