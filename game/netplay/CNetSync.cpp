@@ -1,6 +1,8 @@
 #include "game/netplay/CNetSync.h"
 
 #include "game/netplay/NetStats.h"
+#include "game/netplay/NetSyncRepair.h"
+#include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
@@ -14,11 +16,6 @@ QEB_PLATFORM_UNIT_REALM(g_NetSyncRealm, "NetSync", 5);
 namespace CNetSyncState {
 
 using StepFn = void (*)();
-
-enum RepairStep : int32_t {
-  kRepair_None = 0,
-  kRepair_TakeSnapshot = 1,
-};
 
 struct TimeControl {
   int32_t iWaitMode = CNetSync::kWait_Release;
@@ -39,12 +36,43 @@ struct Indicator {
   float fAppearTime = 0.0f;
 };
 
+// The match's logical state as the repair compares and copies it: taken
+// and restored at the end of the tick.
+class GameSnapshot final : public NetSyncRepair::Snapshot {
+ public:
+  static constexpr uint16_t kFlags = 0xF80D;
+  void Capture() override { m_Snapshot.QueueTake(kFlags); }
+  bool IsBusy() const override { return m_Snapshot.IsPending(); }
+  const uint8_t* GetData() const override { return m_Snapshot.GetSnapData(); }
+  uint32_t GetSize() const override { return m_Snapshot.GetSnapSize(); }
+  uint32_t GetDataHash() const override { return m_Snapshot.GetChecksumB(); }
+  void Resize(uint32_t uSize) override { m_Snapshot.SetSnapSize(uSize); }
+  void Write(uint32_t uOffset, const uint8_t* pData, uint32_t uLength) override {
+    m_Snapshot.WriteSnapData(uOffset, pData, uLength);
+  }
+  void Restore() override { m_Snapshot.QueueRestore(); }
+
+ private:
+  DataSnapshot m_Snapshot;
+};
+
+NetSyncRepair::Hooks RepairHooks() {
+  NetSyncRepair::Hooks hooks;
+  hooks.pfnSetWaitMode = &CNetSync::SetWaitMode;
+  hooks.pfnBeginWait = &CNetSync::BeginWaitIndicator;
+  hooks.pfnEndWait = &CNetSync::EndWaitIndicator;
+  return hooks;
+}
+
+// Made on first use: the snapshot leaves the task manager's to-do list when
+// it goes, so it lives for the whole process.
+NetSyncRepair& RepairRun() {
+  static GameSnapshot* s_pSnapshot = new GameSnapshot;
+  static NetSyncRepair* s_pRun = new NetSyncRepair(*s_pSnapshot, RepairHooks());
+  return *s_pRun;
+}
+
 struct Repair {
-  int32_t iPump = kRepair_None;
-  QebPlatform::Confab confab;
-  uint32_t uMismatches = 0;
-  uint32_t uBribe = 6;
-  uint64_t uMaster = 0;
   uint32_t uRuns = 0;
 };
 
@@ -211,42 +239,23 @@ bool CNetSync::IsWaitIndicatorArmed() { return g_Indicator.bArmed; }
 uint32_t CNetSync::GetWaitIndicatorWaiters() { return g_Indicator.uWaiters; }
 
 void CNetSync::Start(const QebPlatform::Confab& confab, bool bAuthority) {
-  QEB_ASSERT(g_Repair.iPump == 0);
   if (NetStats* pStats = NetStats::GetInstance()) pStats->OnStartNetSync();
-  g_Repair.iPump = kRepair_TakeSnapshot;
-  if (bAuthority)
-    g_Repair.uBribe = 6;
-  else if (g_Repair.uBribe != 0)
-    --g_Repair.uBribe;
-  g_Repair.uMismatches = 0;
-  g_Repair.uMaster = 0;
-  g_Repair.confab = confab;
+  RepairRun().Start(confab, bAuthority);
   ++g_Repair.uRuns;
 }
 
-void CNetSync::Update() {
-  if (g_Repair.confab.GetResult() != QebPlatform::kResult_Running) Reset();
-  if (g_Repair.iPump == kRepair_None) return;
-  // The summaries, ballots and blocks travel as messages of the match
-  // object, which carries none in this build: no device can be compared,
-  // so the run ends here and play goes on with the state as it is.
-  if (NetStats* pStats = NetStats::GetInstance()) pStats->OnStartingSnapshot();
-  g_Repair.iPump = kRepair_None;
-}
+void CNetSync::Update() { RepairRun().Update(); }
 
-bool CNetSync::IsIdle() { return g_Repair.iPump == kRepair_None; }
+bool CNetSync::IsIdle() { return RepairRun().IsIdle(); }
 
-void CNetSync::Reset() {
-  g_Repair.iPump = kRepair_None;
-  g_Repair.confab.Release();
-  g_Repair.uBribe = 6;
-}
+void CNetSync::Reset() { RepairRun().Reset(); }
 
-uint32_t CNetSync::GetBribe() { return g_Repair.uBribe; }
+uint32_t CNetSync::GetBribe() { return RepairRun().GetBribe(); }
 uint32_t CNetSync::GetRunsStarted() { return g_Repair.uRuns; }
 
 void CNetSync::ResetAll() {
   g_Time = TimeControl();
   g_Indicator = Indicator();
   g_Repair = Repair();
+  RepairRun().Reset();
 }

@@ -7,11 +7,10 @@
 // network: 0 released, 1 released (local turn), 2 throttled to the event
 // stream (remote turn), 3 released, 4 held.
 //
-// State repair runs between turns of a network match over the match object.
-// The match object of this build carries no messages, so a repair run that
-// finds its match running ends at its first step (play goes on as after a
-// repair that could not make the states match), and one whose match is not
-// running ends at once, as it does everywhere.
+// State repair runs between turns of a network match over the match's
+// confab (NetSyncRepair): the devices compare their snapshots' summaries
+// and copy the elected master's differing blocks. A run with nobody to
+// compare with ends at once, and so does one whose confab stops running.
 //
 // Logic thread only; all state is per process.
 #pragma once

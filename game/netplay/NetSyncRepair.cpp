@@ -149,6 +149,12 @@ bool NetSyncRepair::Gather(Kind eKind) {
 void NetSyncRepair::StepRun() {
   switch (m_eStep) {
     case kStep_TakeSnapshot:
+      // Nobody to compare with: the run would end at its first collect, so
+      // it ends before it spends a capture.
+      if (CountMemberDevices() < 2) {
+        EndRun();
+        return;
+      }
       m_Snapshot.Capture();
       m_eStep = kStep_SendSyncTest;
       break;
