@@ -105,8 +105,8 @@ void InstallNetworkHooks(LogLine pfnLog) {
   CNetSync::SetClockHooks(clock);
   NetGame::SetBakeQuery(&QueryWorldBaker);
   if (pfnLog != nullptr) {
-    pfnLog("Network game: least form, the match object carries no messages: no events, turns or repairs are "
-           "exchanged, and land damage reaches no landscape");
+    pfnLog("Network game: least form, no turn is handed from device to device: a turn's events and input reach "
+           "no other device, and land damage reaches no landscape");
   }
 }
 

@@ -3,12 +3,15 @@
 // not recompute (land damage, equipment choice, surrender, the GUI lock) as
 // events stamped with their logical frame.
 //
-// Outside network play (every match of this build: no lobby opens a match
-// object, and the match object carries no messages) the hooks take their
-// local paths: an explosion queues its land damage at once with order 0,
-// a turn needs no confirmation, the MatchSpec is not shipped
-// (ReceiveMatchSpec answers 2), and the bake wait holds the in-game clock
-// until the world's baker has finished.
+// The turn's events travel through NetEventStream and the repair between
+// turns through CNetSync; handing a turn from device to device is not built
+// yet, so no match reaches a turn that sends or receives them.
+//
+// Outside network play the hooks take their local paths: an explosion
+// queues its land damage at once with order 0, a turn needs no
+// confirmation, the MatchSpec is not shipped (ReceiveMatchSpec answers 2),
+// and the bake wait holds the in-game clock until the world's baker has
+// finished.
 //
 // All state is per process; logic thread only.
 #pragma once
