@@ -85,7 +85,7 @@ const char* CheckPayload(int32_t iType, const uint8_t* p, uint32_t n, const Limi
       if (n != 4) return "its surrender is not 4 bytes";
       uint32_t uTeam = 0;
       GetUint32(p, uTeam);
-      return uTeam < static_cast<uint32_t>(kMaxTeams) ? nullptr : "it names a team out of range";
+      return uTeam < static_cast<uint32_t>(kMatchTeams) ? nullptr : "it names a team out of range";
     }
     case kType_Crafting:
       return nullptr;

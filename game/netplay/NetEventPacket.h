@@ -43,7 +43,7 @@ constexpr uint32_t kExplosionSize = 19;
 // lie below 126 (126 is none), and a match has at most six teams.
 constexpr uint32_t kMaxChannels = 127;
 constexpr uint32_t kEquipNone = 126;
-constexpr int32_t kMaxTeams = 6;
+constexpr int32_t kMatchTeams = 6;
 constexpr uint8_t kEquipKind_Selection = 1;
 
 uint32_t MakeHeaderWord(int32_t iType, int32_t iFrame);

@@ -9,13 +9,19 @@
 QEB_PLATFORM_UNIT_REALM(g_NetGameRealm, "NetGame", 0);
 
 #include "game/input/LogicalGuiInput.h"
+#include "game/app/GameApp.h"
 #include "game/input/InputSystem.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/netplay/CNetSync.h"
 #include "game/netplay/NetEventPacket.h"
 #include "game/netplay/NetEventStream.h"
 #include "game/netplay/NetHelper.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace NetGameState {
@@ -56,7 +62,12 @@ struct Session {
   // "CraftingData" messages awaiting the crafting manager: the match host
   // echoes every message to all machines, its sender included.
   std::vector<std::vector<uint8_t>> craftingMessages;
+  // The master's serialised match set-up, as received.
+  std::vector<uint8_t> matchSpec;
 };
+
+// A match set-up is written into, and received up to, this many bytes.
+constexpr uint32_t kMatchSpecCapacity = 65536;
 
 Session g_Net;
 // The turn's events, sent and received; kept apart from the session's
@@ -183,6 +194,9 @@ void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
 
 void NetGame::Shutdown() {
   g_Net.bMatchSpecReceived = false;
+  if (g_Net.confab.IsValid())
+    while (g_Net.confab.Receive("MatchSpec").IsValid()) {
+    }
   g_Stream.DropWaiting();
   g_Net.bTurnStarted = false;
   g_Net.bInTurn = false;
@@ -195,6 +209,7 @@ void NetGame::Shutdown() {
   g_Net.bAwaitingTurnSync = false;
   g_Stream.Reset();
   g_Stream.SetConfab(QebPlatform::Confab());
+  g_Net.matchSpec.clear();
   g_Net.eState = kState_None;
 }
 
@@ -411,13 +426,71 @@ bool NetGame::IsGuiLockBitSet(int32_t iBit) {
   return iBit >= 0 && iBit <= 7 && (g_Net.uEffectiveLockBits & (1u << iBit)) != 0;
 }
 
-// The MatchSpec travels only over a running match object's messages.
-void NetGame::SendMatchSpec() {}
+void NetGame::SendMatchSpec() {
+  g_Net.confab.SetRoam(false);
+  if (!g_Net.confab.IsValid() || !g_Net.confab.IsMaster() || !g_Net.bAuthority) return;
+  IXMemoryMappedStream* pStream = QebCreateMemoryStream(false);
+  StreamWriter writer;
+  HRESULT hr = writer.Attach(pStream, false);
+  if (SUCCEEDED(hr)) hr = MatchSpec::Serialise(writer);
+  writer.Detach();
+  XStreamStats stats;
+  pStream->Stat(&stats);
+  // A set-up larger than a receiver takes is not sent.
+  if (FAILED(hr) || stats.uSize == 0 || stats.uSize > kMatchSpecCapacity) {
+    pStream->Release();
+    QEB_ASSERT(!"XSUCCEEDED(Result)");
+    return;
+  }
+  QebPlatform::DataBuffer bytes;
+  bytes.SetCount(stats.uSize);
+  pStream->Seek(0, XSTREAM_SEEK_SET, nullptr);
+  pStream->Read(bytes.begin(), stats.uSize, nullptr);
+  pStream->Release();
+  QebPlatform::Docket page = g_Net.confab.CreateDocket("MatchSpec");
+  if (page.IsValid() && page.SetBuffer("Buffer", bytes)) g_Net.confab.Send(page);
+}
 
+// The set-up counts only from the master's device, and only when it reads
+// whole: a refused one waits for the next; one that does not read fails the
+// load, as a lost session does.
 int32_t NetGame::ReceiveMatchSpec() {
   if (g_Net.confab.GetResult() != QebPlatform::kResult_Running) return 2;
   if (g_Net.bAuthority) return 1;
-  return g_Net.bMatchSpecReceived ? 1 : 0;
+  if (g_Net.bMatchSpecReceived) return 1;
+  uint64_t uSender = 0;
+  for (QebPlatform::Docket page = g_Net.confab.Receive("MatchSpec", uSender); page.IsValid();
+       page = g_Net.confab.Receive("MatchSpec", uSender)) {
+    QebPlatform::DataBuffer buffer;
+    const bool bRead = page.GetBuffer("Buffer", buffer);
+    const QebPlatform::DataBuffer& bytes = buffer;
+    if (!g_Net.confab.IsMasterDevice(uSender) || !bRead || bytes.IsEmpty() || bytes.GetCount() > kMatchSpecCapacity) {
+      GameApp::Log(30, "NetGame", "a \"MatchSpec\" from device %llu is refused: %s",
+                   static_cast<unsigned long long>(uSender),
+                   !g_Net.confab.IsMasterDevice(uSender) ? "it does not come from the master" : "its size is wrong");
+      continue;
+    }
+    IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.begin(), bytes.GetCount());
+    StreamReader reader;
+    HRESULT hr = reader.Attach(pStream);
+    if (SUCCEEDED(hr)) hr = MatchSpec::Deserialise(reader);
+    reader.Detach();
+    pStream->Release();
+    if (FAILED(hr)) {
+      GameApp::Log(30, "NetGame", "the master's \"MatchSpec\" does not read: the match cannot be set up");
+      return 2;
+    }
+    g_Net.matchSpec.assign(bytes.begin(), bytes.begin() + bytes.GetCount());
+    g_Net.bMatchSpecReceived = true;
+    g_Net.confab.SetRoam(true);
+    return 1;
+  }
+  return 0;
+}
+
+const uint8_t* NetGame::GetMatchSpecBuffer(uint32_t* pSize) {
+  if (pSize != nullptr) *pSize = static_cast<uint32_t>(g_Net.matchSpec.size());
+  return g_Net.matchSpec.empty() ? nullptr : g_Net.matchSpec.data();
 }
 
 bool NetGame::IsMatchSpecReceived() { return g_Net.bMatchSpecReceived; }

@@ -117,11 +117,15 @@ bool IsLocalGuiLockBitSet(int32_t iBit);
 bool IsGuiLockBitSet(int32_t iBit);
 
 // -- Match set-up --------------------------------------------------------------------
+// On the confab's master: the match set-up, serialised, to every device.
 void SendMatchSpec();
-// 2 when no match object runs, 1 when the MatchSpec is here, 0 while
-// it is awaited.
+// 2 when no match object runs (or the master's set-up does not read), 1
+// when the MatchSpec is here (read into the match set-up on arrival), 0
+// while it is awaited.
 int32_t ReceiveMatchSpec();
 bool IsMatchSpecReceived();
+// The received set-up's bytes (null and 0 before one came).
+const uint8_t* GetMatchSpecBuffer(uint32_t* pSize);
 
 // -- Baking ------------------------------------------------------------------------
 // Holds the in-game clock (hold reason 1) while the baker has not finished.

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "game/input/LogicalGuiInput.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/netplay/CNetSync.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/Platform.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
 
 namespace {
 
@@ -270,6 +273,55 @@ TEST_F(NetGameTest, TheGuiLockAppliesAtOnceOutsideNetworkPlay) {
   NetGame::SendState();  // outside a turn the change is dropped unapplied
   NetGame::SetGuiLock(3, false, true);
   EXPECT_TRUE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+}
+
+}  // namespace
+
+namespace {
+
+// A new match set-up of that many teams.
+void NetGameTestMatchSpec(uint32_t uTeams) {
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetNumTeams(uTeams);
+  MatchSpec::LockMatch();
+}
+
+// The master's match set-up reaches the other device of the session.
+TEST_F(NetGameTest, TheMasterShipsTheMatchSetUpAndOnlyTheMastersIsRead) {
+  lobby_support::Devices devices({1, 1});
+  // A set-up forged by the device that does not lead comes first.
+  QebPlatform::Docket forged = devices.confabs[1].CreateDocket("MatchSpec");
+  QebPlatform::DataBuffer junk;
+  junk.SetCount(4);
+  ASSERT_TRUE(forged.SetBuffer("Buffer", junk));
+  ASSERT_TRUE(devices.confabs[1].Send(forged));
+  NetGameTestMatchSpec(3);
+  NetGame::Init(devices.confabs[0], true);
+  NetGame::SendMatchSpec();
+  EXPECT_EQ(NetGame::ReceiveMatchSpec(), 1);  // the master has it
+  EXPECT_FALSE(devices.confabs[0].IsRoaming());
+  NetGame::Shutdown();
+
+  // The other device, with a set-up of its own.
+  NetGameTestMatchSpec(2);
+  NetGame::Init(devices.confabs[1], false);
+  EXPECT_EQ(NetGame::ReceiveMatchSpec(), 1);
+  EXPECT_EQ(MatchSpec::GetNumTeams(), 3u);
+  EXPECT_TRUE(NetGame::IsMatchSpecReceived());
+  uint32_t uSize = 0;
+  EXPECT_NE(NetGame::GetMatchSpecBuffer(&uSize), nullptr);
+  EXPECT_GT(uSize, 0u);
+  EXPECT_TRUE(devices.confabs[1].IsRoaming());
+  NetGame::Shutdown();
+  // A forged one alone: refused, and the load still waits.
+  ASSERT_TRUE(devices.confabs[1].Send(forged));
+  NetGame::Init(devices.confabs[1], false);
+  EXPECT_EQ(NetGame::ReceiveMatchSpec(), 0);
+  EXPECT_FALSE(NetGame::IsMatchSpecReceived());
+  NetGame::Shutdown();
+  MatchSpec::Kill();
 }
 
 }  // namespace
