@@ -20,6 +20,7 @@
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/XTextStream.h"
 #include "tests/editor/WE_MSTestSupport.h"
+#include "tests/editor/WE_FileText.h"
 
 namespace {
 
@@ -39,12 +40,7 @@ void Normalise() {
   ASSERT_TRUE(Level()->ReadFromJson(member));
 }
 
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using wetest::FileText;
 
 void WriteFile(const fs::path& path, const std::string& strBytes) {
   std::ofstream(path, std::ios::binary) << strBytes;

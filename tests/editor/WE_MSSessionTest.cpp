@@ -28,6 +28,7 @@
 #include "tests/editor/WE_PanePictures.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/editor/WE_FileText.h"
 
 namespace {
 
@@ -56,10 +57,7 @@ class WE_MSSessionTest : public wetest::IslandSession {
   }
 };
 
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using wetest::FileText;
 
 // A file of a hard-linked data copy written anew (the link is replaced).
 void Rewrite(const fs::path& path, const std::string& strText) {
