@@ -53,9 +53,13 @@ std::string UGCStorageHandler::GetItemPageURL(uint64_t uPublishedFileId) {
   return CommunitySite() + "/sharedfiles/filedetails/?id=" + std::to_string(uPublishedFileId);
 }
 
-void UGCStorageHandler::ShowItemPage(uint64_t uPublishedFileId) {
-  if (Opener()) Opener()(GetItemPageURL(uPublishedFileId));
+bool UGCStorageHandler::HasPageOpener() { return static_cast<bool>(Opener()); }
+
+void UGCStorageHandler::OpenPage(const std::string& url) {
+  if (Opener()) Opener()(url);
 }
+
+void UGCStorageHandler::ShowItemPage(uint64_t uPublishedFileId) { OpenPage(GetItemPageURL(uPublishedFileId)); }
 
 void UGCStorageHandler::ClearItems() { m_Items.clear(); }
 

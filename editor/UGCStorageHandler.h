@@ -76,6 +76,9 @@ class UGCStorageHandler {
   // ZARNS_STORE_COMMUNITY_URL, https only) and the function that opens it
   // (the editor sets the desktop's browser; tests record the pages).
   static void SetPageOpener(PageOpener opener);
+  static bool HasPageOpener();
+  // Opens a page through the opener (nothing without one).
+  static void OpenPage(const std::string& url);
   static std::string GetItemPageURL(uint64_t uPublishedFileId);
 
   // The store's answers (also reached by the fuzz target).

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -1038,5 +1041,35 @@ void WE_EditorView::UpdateCavernWorldNodes() {
     } else {
       pLog->Log30(pszTag, "FAILED to add cavern borders for theme '%s'!", strTheme.c_str());
     }
+  }
+}
+
+bool WE_EditorView::SaveImage(const QString& path, int iWidth, int iHeight, qint64 iMaxBytes) {
+  static bool c_bNoted = false;
+  if (!c_bNoted) {
+    c_bNoted = true;
+    QtShell_Logging::GetInstance()->Log20(
+        "SaveImage", "WE_EditorView::SaveImage: least form, the view's frame is drawn at the view's size and scaled "
+                     "to the picture's size instead of being rendered at it");
+  }
+  const QFileInfo info(path);
+  if (!QDir().mkpath(info.absolutePath())) {
+    QtShell_Logging::GetInstance()->Log40("SaveImage", "... FAILED to create directory!");
+    QMessageBox box(QMessageBox::Critical, tr("Error"), tr("Failed to create output directory '%1'.").arg(info.absolutePath()),
+                    QMessageBox::Ok, this);
+    box.exec();
+    return false;
+  }
+  const QImage frame = grabFramebuffer();
+  QImage picture = frame.isNull() ? QImage() : frame.scaled(iWidth, iHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  for (;;) {
+    if (picture.isNull() || !picture.save(path, "PNG")) {
+      QtShell_Logging::GetInstance()->Log40("SaveImage", "Unable to save image file: %s", path.toLocal8Bit().constData());
+      return false;
+    }
+    if (QFileInfo(path).size() <= iMaxBytes || picture.height() < 256) return true;
+    const int iHeightNow = picture.height() - 128;
+    picture = picture.scaled(picture.width() * iHeightNow / picture.height(), iHeightNow, Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
   }
 }

@@ -42,6 +42,7 @@
 #include "editor/WE_MSLevelData.h"
 #include "editor/WE_NodeParentDialog.h"
 #include "editor/WE_UGCManager.h"
+#include "editor/WE_UGCPublishDialog.h"
 #include "editor/WE_UndoState.h"
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_RandomGroupDialogs.h"
@@ -147,7 +148,6 @@ WE_EditorWindow::~WE_EditorWindow() {
 }
 
 QMainWindow* WE_EditorWindow::Create(QtShell_Editor& editor) {
-  QtShell_Logging::GetInstance()->Log20("WE_EditorWindow", "%s", GetLeastFormNote());
   return new WE_EditorWindow(editor);
 }
 
@@ -496,7 +496,11 @@ void WE_EditorWindow::OnFileUGCPublish() {
   WE_UGCManager* pManager = m_Editor.GetUGCManager();
   if (pManager && pManager->IsReady()) {
     QEB_ASSERT(m_pPublishDlg == nullptr && "m_pPublishDlg == nullptr");
-    QtShell_Logging::GetInstance()->Log30("WE_EditorWindow", "The publish dialog is not part of this build");
+    auto* pDialog = new WE_UGCPublishDialog(this, pManager, nullptr);
+    m_pPublishDlg = pDialog;
+    pDialog->exec();
+    m_pPublishDlg = nullptr;
+    delete pDialog;
     return;
   }
   OkBox(QMessageBox::Critical, this, tr("Error"),

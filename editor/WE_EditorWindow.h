@@ -64,9 +64,6 @@ class WE_EditorWindow : public QtSystem_Window {
   Q_INVOKABLE void ApplyGameLanguage();
   Q_INVOKABLE void CreateDocks();
   Q_INVOKABLE void RefreshAfterLoad();
-  static const char* GetLeastFormNote() {
-    return "WE_EditorWindow: least form, the publish dialog is not part of this build";
-  }
 
   // Whether this window leaves out everything but the world-information
   // pane and records no undo (the user editor).
@@ -132,6 +129,9 @@ class WE_EditorWindow : public QtSystem_Window {
   QWidget* GetLogView() const;
 
   QAction* GetSaveAction() const { return m_pSaveAct; }
+  QAction* GetPublishAction() const { return m_pPublishAct; }
+  // The publish dialog while it is open, else null.
+  QWidget* GetPublishDialog() const { return m_pPublishDlg; }
   QAction* GetUndoAction() const { return m_pUndoAct; }
   QAction* GetRedoAction() const { return m_pRedoAct; }
   QAction* GetBakeAndTestAction() const { return m_pBakeAndTestAct; }

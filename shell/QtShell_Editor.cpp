@@ -1,7 +1,9 @@
 #include "shell/QtShell_Editor.h"
 
+#include <QDesktopServices>
 #include <QMainWindow>
 #include <QSaveFile>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -14,6 +16,7 @@
 #include "common/worldsystem/WS_WorldFile.h"
 #include "editor/WE_MSLevelData.h"
 #include "editor/WE_MSLevelMetaData.h"
+#include "editor/UGCStorageHandler.h"
 #include "editor/WE_UGCManager.h"
 #include "editor/WE_WorldToolsHost.h"
 #include "game/app/GuiTextLib.h"
@@ -110,9 +113,21 @@ bool QtShell_Editor::Initialise(int32_t iRunMode, const std::string& strWorkingD
     return Fail("Cannot Initialise the Editor --> Level (Match Spec) Data Initialisation Issue", false);
   // 7.
   if (!m_pUGCManager && bEditorRunMode) {
+    // Item pages open in the desktop's browser, and only over https (a
+    // test may have given its own opener).
+    if (!Workshop::UGCStorageHandler::HasPageOpener())
+      Workshop::UGCStorageHandler::SetPageOpener([](const std::string& url) {
+      const QUrl page(QString::fromStdString(url));
+      if (page.scheme() == QLatin1String("https")) {
+        QDesktopServices::openUrl(page);
+      } else {
+        QtShell_Logging::GetInstance()->Log30("QtShell_Editor", "Not opened (not an https page): %s", url.c_str());
+      }
+    });
     m_pUGCManager = std::make_unique<WE_UGCManager>();
     m_pUGCManager->Initialise();
-    QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "%s", WE_UGCManager::GetLeastFormNote());
+    if (!WE_UGCManager::HasStoreClientFactory())
+      QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "%s", WE_UGCManager::GetLeastFormNote());
   }
   // 8.
   m_bInitialised = true;
