@@ -58,6 +58,7 @@
 #include "shell/QtShell_Logging.h"
 #include "tests/editor/WE_DialogAnswer.h"
 #include "tests/editor/WE_PanePictures.h"
+#include "tests/editor/WE_ProgramRun.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/TickSumLines.h"
@@ -460,36 +461,12 @@ bool DriveSession() {
 // In a child of its own (the engine starts once a process): the program on
 // a data copy, on the X server the parent started, driven by the session.
 [[noreturn]] void RunEditorSession(const fs::path& root, const fs::path& out) {
-  fs::remove_all(root);
-  fs::copy(test_support::DataFolder(), root, fs::copy_options::recursive);
-  fs::create_directories(out);
-  std::ofstream(root / "Default.cfg") << "/QUITAFTER:" << shelltest::ScaledSeconds(900.0) << "\n";
-  const fs::path config = root.string() + "_config";
-  const fs::path user = root.string() + "_user";
-  fs::remove_all(config);
-  fs::remove_all(user);
-  fs::create_directories(config);
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  setenv("XDG_DATA_HOME", user.c_str(), 1);
-  setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  setenv("QT_FONT_DPI", "96", 1);
-  unsetenv("WAYLAND_DISPLAY");
   g_Session.data = root;
   g_Session.out = out;
   QtShell_CmdLine::SetTestRunMode(QtShell_CmdLine::EDITOR_MODE);
   QtShell_App::SetEditorWindowFactory(&WE_EditorWindow::Create);
   QtShell_App::SetQuitQuery(&DriveSession);
-  std::ofstream log(out / "log.txt");
-  log << std::unitbuf;
-  QtShell_Logging::SetEchoStream(&log);
-  char name[] = "zarns";
-  char* argv[] = {name, nullptr};
-  const int iExit = QtShell_Main(1, argv);
-  QtShell_Logging::SetEchoStream(nullptr);
-  QtShell_App::SetQuitQuery(nullptr);
-  log.close();
+  const int iExit = wetest::RunProgramOnDataCopy(root, out, 900.0, {});
   std::ofstream findings(out / "findings.txt");
   if (!g_Session.bDone) findings << "the session never ran\n";
   for (const std::string& str : g_Session.findings) findings << str << "\n";

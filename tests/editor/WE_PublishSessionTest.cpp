@@ -1,0 +1,314 @@
+// A person publishes a world from the user editor: the program itself
+// ("zarns /RUNMODE:USER_EDITOR") in a child process of its own on an X
+// server, over a scratch copy of the data, with a store kept in memory
+// behind the workshop manager, driven by the program's own timer. The
+// island opened, File > Publish... publishes it as new content through the
+// dialog's stages, and publishes it again as an update of that item with
+// another visibility. The store then holds one
+// item: its file is the asset archive, whose entries are the workspace's
+// bake byte for byte and the resource-group script; its preview is the
+// snapshot. The dialog is pictured in each stage it shows.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WS_System.h"
+#include "editor/UGCStorageHandler.h"
+#include "editor/WE_EditorWindow.h"
+#include "editor/WE_UGCManager.h"
+#include "editor/WE_UGCPublishDialog.h"
+#include "shell/QtShell_App.h"
+#include "tests/editor/WE_DialogAnswer.h"
+#include "tests/editor/WE_FileText.h"
+#include "tests/editor/WE_PanePictures.h"
+#include "tests/editor/WE_ProgramRun.h"
+#include "tests/editor/WE_WorkshopArchive.h"
+#include "tests/editor/WE_WorkshopTestStore.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PublishSession {
+  fs::path data;
+  fs::path out;
+  fs::path workspace;
+  wetest::WorkshopTestStore* pStore = nullptr;
+  std::vector<std::string> findings;
+  std::vector<std::string> boxes;
+  std::vector<std::string> pages;
+  bool bRunning = false;
+  bool bDone = false;
+};
+PublishSession g_Publish;
+
+void Finding(const std::string& strWhat) { g_Publish.findings.push_back(strWhat); }
+void Expect(bool bHolds, const std::string& strWhat) {
+  if (!bHolds) Finding(strWhat);
+}
+
+WE_EditorWindow* FindWindow() {
+  for (QWidget* pWidget : QApplication::topLevelWidgets())
+    if (auto* pWindow = qobject_cast<WE_EditorWindow*>(pWidget); pWindow && pWindow->isVisible()) return pWindow;
+  return nullptr;
+}
+
+QAction* FileEntry(WE_EditorWindow& w, const char* pszText) {
+  for (QAction* pAction : static_cast<QMainWindow&>(w).menuBar()->actions().front()->menu()->actions())
+    if (pAction->text() == QLatin1String(pszText)) return pAction;
+  Finding(std::string("no File entry ") + pszText);
+  return nullptr;
+}
+
+template <typename Dialog>
+bool Answer(const std::function<void()>& command, const std::function<void(Dialog&)>& answer) {
+  return wetest::AnswerDialog<Dialog>(command, answer, [](QWidget& modal) {
+    Finding(std::string("a dialog stayed open: ") + modal.metaObject()->className());
+  });
+}
+
+// Waits until the dialog has closed, picturing it in each stage it shows
+// and trying Escape and the close button there. The shell's timer pass is
+// the one running this session, so its editor step is taken here.
+std::vector<int> WaitForPublish(WE_UGCPublishDialog& d, const char* pszPictures) {
+  std::vector<int> stages;
+  for (int i = 0; i < 30000 && d.isVisible(); ++i) {
+    const int iStage = d.GetStage();
+    if (stages.empty() || stages.back() != iStage) {
+      stages.push_back(iStage);
+      d.grab().toImage().save(QString::fromStdString(
+          (g_Publish.out / (std::string(pszPictures) + std::to_string(iStage) + ".png")).string()));
+      if (iStage != WE_UGCPublishDialog::kIdle) {
+        QTest::keyClick(&d, Qt::Key_Escape);
+        d.close();
+        Expect(d.isVisible(), "the dialog closed in stage " + std::to_string(iStage));
+        Expect(!d.GetTitleField()->isEnabled() &&
+                   !d.GetButtonBox()->button(QDialogButtonBox::Cancel)->isEnabled(),
+               "controls enabled in stage " + std::to_string(iStage));
+      }
+    }
+    QtShell_App::GetInstance()->GetEditor().Update();
+    QTest::qWait(1);
+  }
+  return stages;
+}
+
+std::string StagesText(const std::vector<int>& stages) {
+  std::string text;
+  for (int i : stages) text += std::to_string(i) + " ";
+  return text;
+}
+
+void RunPublishSession(WE_EditorWindow& w) {
+  w.resize(1024, 768);
+  QApplication::setActiveWindow(&w);
+  WE_UGCManager* pManager = QtShell_App::GetInstance()->GetEditor().GetUGCManager();
+  wetest::WorkshopTestStore* pStore = g_Publish.pStore;
+  if (!pManager || !pStore) return Finding("no workshop manager or store");
+  Expect(pManager->IsReady(), "the workshop manager is not ready");
+  if (!w.OpenWorld(QString::fromStdString((g_Publish.data / "UIData/worlds/IslandWorld.wld").string())))
+    return Finding("the island did not open");
+
+  QAction* pPublish = FileEntry(w, "&Publish...");
+  if (!pPublish) return;
+  WS_System::GetInstance()->GetWorldInfo().m_WorldName = "My Big Level";
+  WS_System::GetInstance()->GetWorldInfo().m_WorldUserDesc = "Hills by the sea";
+
+  // New content.
+  std::vector<int> stages;
+  Expect(Answer<WE_UGCPublishDialog>([pPublish] { pPublish->trigger(); },
+                                     [&](WE_UGCPublishDialog& d) {
+                                       Expect(d.GetTitleField()->text() == QStringLiteral("My Big Level"),
+                                              "title " + d.GetTitleField()->text().toStdString());
+                                       d.GetAgreementBox()->setChecked(true);
+                                       d.GetFriendsButton()->setChecked(true);
+                                       d.GetScreenshotButton()->click();
+                                       d.GetButtonBox()->button(QDialogButtonBox::Ok)->click();
+                                       stages = WaitForPublish(d, "Publish");
+                                     }),
+         "no publish dialog");
+  Expect(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
+         "the publish's stages: " + StagesText(stages));
+  Expect(pStore->Items.size() == 1, "the store holds " + std::to_string(pStore->Items.size()) + " items");
+  if (pStore->Items.size() != 1) return;
+  const auto& item = pStore->Items.begin()->second;
+  Expect(item.FileName == "MyBigLevel.ugc" && item.PreviewFileName == "Preview.png" &&
+             item.Title == "My Big Level" && item.Description == "Hills by the sea" && item.iVisibility == 1 &&
+             item.Tags == "Level",
+         "the item: " + item.FileName + " " + item.PreviewFileName + " " + item.Title + " " +
+             std::to_string(item.iVisibility));
+  const fs::path archive = g_Publish.workspace / "MyBigLevel.uga";
+  const std::string archiveBytes = wetest::FileText(archive);
+  const auto& cloud = pStore->Cloud["MyBigLevel.ugc"];
+  Expect(!archiveBytes.empty() && std::string(cloud.begin(), cloud.end()) == archiveBytes,
+         "the cloud file is not the archive");
+  const auto& preview = pStore->Cloud["Preview.png"];
+  Expect(!preview.empty() && std::string(preview.begin(), preview.end()) ==
+                                 wetest::FileText(g_Publish.workspace / "Preview.png"),
+         "the cloud preview is not the snapshot");
+  const std::string entry = "Landscape_" + pManager->GetLastAssetId() + ".bkw";
+  Expect(wetest::ZipEntryNames(archiveBytes) == std::vector<std::string>{entry, "CustomUGC.udf"},
+         "the archive's entries are not " + entry + " and CustomUGC.udf");
+  const std::string bake = wetest::FileText(g_Publish.workspace / "Landscape.bkw");
+  Expect(bake.size() > 1000 && wetest::ZipEntryBytes(archive.string(), entry) == bake,
+         "the archive's world is not the workspace's bake");
+  Expect(wetest::ZipEntryBytes(archive.string(), "CustomUGC.udf") ==
+             wetest::FileText(g_Publish.workspace / "CustomUGC.udf"),
+         "the archive's script is not the workspace's");
+  // The archive and the bake for the parent to look at.
+  fs::copy_file(archive, g_Publish.out / "MyBigLevel.uga", fs::copy_options::overwrite_existing);
+
+  // A while later (the editor steps on, the item's details arrive), an
+  // update of the item: its visibility only (the preview is given anew).
+  for (int i = 0; i < 20; ++i) {
+    QtShell_App::GetInstance()->GetEditor().Update();
+    QTest::qWait(5);
+  }
+  pStore->Calls.clear();
+  stages.clear();
+  Expect(Answer<WE_UGCPublishDialog>([pPublish] { pPublish->trigger(); },
+                                     [&](WE_UGCPublishDialog& d) {
+                                       Expect(d.GetComboBox()->count() == 2, "the combo lists " +
+                                                                                 std::to_string(d.GetComboBox()->count()));
+                                       d.GetComboBox()->setCurrentIndex(1);
+                                       d.ComboBoxIndexChanged(1);
+                                       d.GetAgreementBox()->setChecked(true);
+                                       d.GetPrivateButton()->setChecked(true);
+                                       d.GetScreenshotButton()->click();
+                                       d.GetButtonBox()->button(QDialogButtonBox::Ok)->click();
+                                       stages = WaitForPublish(d, "Update");
+                                     }),
+         "no publish dialog for the update");
+  Expect(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
+         "the update's stages: " + StagesText(stages));
+  std::vector<std::string> updates;
+  for (const std::string& call : pStore->Calls)
+    if (call.rfind("UpdatePublished", 0) == 0 || call.rfind("Commit", 0) == 0) updates.push_back(call);
+  Expect(updates == std::vector<std::string>{"UpdatePublishedFileFile", "UpdatePublishedFilePreviewFile",
+                                             "UpdatePublishedFileVisibility", "CommitPublishedFileUpdate"},
+         "the update's calls differ");
+  Expect(pStore->Items.size() == 1 && pStore->Items.begin()->second.iVisibility == 2, "the item is not private");
+}
+
+bool DrivePublishSession() {
+  if (g_Publish.bDone) return true;
+  if (g_Publish.bRunning) return false;
+  const QtShell_App* pApp = QtShell_App::PeekInstance();
+  WE_EditorWindow* pWindow = FindWindow();
+  if (!pApp || !pApp->IsShellReady() || !pWindow) return false;
+  g_Publish.bRunning = true;
+  // Every message box is written down; a question is answered Yes.
+  QTimer boxes;
+  boxes.setInterval(20);
+  QObject::connect(&boxes, &QTimer::timeout, [] {
+    auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!pBox) return;
+    g_Publish.boxes.push_back(pBox->text().toStdString());
+    QAbstractButton* pButton = pBox->button(QMessageBox::Yes);
+    if (!pButton) pButton = pBox->buttons().value(0);
+    if (pButton) pButton->click();
+  });
+  boxes.start();
+  RunPublishSession(*pWindow);
+  boxes.stop();
+  g_Publish.bRunning = false;
+  g_Publish.bDone = true;
+  return true;
+}
+
+[[noreturn]] void RunProgram(const fs::path& root, const fs::path& out) {
+  g_Publish.data = root;
+  g_Publish.out = out;
+  g_Publish.workspace = wetest::ProgramUserFolder(root) / "zarns/UserGeneratedContent/Workspace";
+  WE_UGCManager::SetStoreClientFactory([] {
+    auto pStore = std::make_unique<wetest::WorkshopTestStore>();
+    g_Publish.pStore = pStore.get();
+    return pStore;
+  });
+  Workshop::UGCStorageHandler::SetPageOpener([](const std::string& url) { g_Publish.pages.push_back(url); });
+  QtShell_App::SetEditorWindowFactory(&WE_EditorWindow::Create);
+  QtShell_App::SetQuitQuery(&DrivePublishSession);
+  const int iExit = wetest::RunProgramOnDataCopy(root, out, 600.0, {"/RUNMODE:USER_EDITOR"});
+  std::ofstream findings(out / "findings.txt");
+  if (!g_Publish.bDone) findings << "the session never ran\n";
+  for (const std::string& str : g_Publish.findings) findings << str << "\n";
+  findings.close();
+  auto lines = [](const std::vector<std::string>& texts) {
+    std::string text;
+    for (const std::string& str : texts) text += str + "\n";
+    return text;
+  };
+  std::ofstream(out / "boxes.txt") << lines(g_Publish.boxes);
+  std::ofstream(out / "pages.txt") << lines(g_Publish.pages);
+  std::fprintf(stderr, "PUBLISH-SESSION-%s\n", iExit == 0 ? "OK" : "FAILED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(WE_PublishSessionTest, APersonPublishesTheIslandAndUpdatesItsVisibilityFromTheUserEditor) {
+  std::unique_ptr<test_support::XvfbServer> pServer;
+  if (const char* pszDisplay = std::getenv("PUBLISH_SESSION_DISPLAY"); pszDisplay && *pszDisplay) {
+    setenv("DISPLAY", pszDisplay, 1);
+  } else {
+    pServer = std::make_unique<test_support::XvfbServer>();
+    if (!pServer->IsRunning()) GTEST_SKIP() << "no X server (Xvfb) to show the window on";
+    setenv("PUBLISH_SESSION_DISPLAY", pServer->GetDisplay().c_str(), 1);
+    setenv("DISPLAY", pServer->GetDisplay().c_str(), 1);
+  }
+  const fs::path root = fs::absolute("publish_session_data");
+  const fs::path out = fs::absolute("publish_session_out");
+  if (pServer) fs::remove_all(out);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunProgram(root, out), ::testing::ExitedWithCode(0), "PUBLISH-SESSION-OK");
+  unsetenv("DISPLAY");
+  unsetenv("PUBLISH_SESSION_DISPLAY");
+
+  const std::string log = wetest::FileText(out / "log.txt");
+  const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  EXPECT_EQ(wetest::FileText(out / "findings.txt"), "") << tail;
+  EXPECT_NE(log.find("[ValidateWorld]: Collision is "), std::string::npos) << tail;
+  EXPECT_EQ(log.find("WE_UGCManager: least form"), std::string::npos);
+  // The island is under 1 % land: each bake warns.
+  const std::string land =
+      "Less than 1% of the world is land! If you proceed, you may experience long load times and have trouble "
+      "safely placing zarns at the start of a game.\n";
+  EXPECT_EQ(wetest::FileText(out / "boxes.txt"),
+            land + "Successfully published content to Steam Workshop.\n"
+            "Are you sure you want to update this existing Steam Workshop content with the currently-loaded world?\n" +
+                land + "Successfully updated content on Steam Workshop.\n");
+  EXPECT_EQ(wetest::FileText(out / "pages.txt"),
+            "https://steamcommunity.com/sharedfiles/filedetails/?id=1001\n"
+            "https://steamcommunity.com/sharedfiles/filedetails/?id=1001\n");
+  for (const char* pszPicture : {"Publish1", "Publish3", "Update1", "Update3"}) {
+    const QImage taken(QString::fromStdString((out / (std::string(pszPicture) + ".png")).string()));
+    ASSERT_FALSE(taken.isNull()) << pszPicture;
+    wetest::ExpectLikeGolden(taken.convertToFormat(QImage::Format_RGB32),
+                             (std::string("PublishSession") + pszPicture).c_str());
+  }
+  fs::remove_all(root);
+  fs::remove_all(root.string() + "_config");
+  fs::remove_all(root.string() + "_user");
+}
+
+}  // namespace
