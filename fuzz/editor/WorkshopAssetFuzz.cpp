@@ -42,16 +42,16 @@ size_t CountFiles(const fs::path& folder) {
   return n;
 }
 
-struct Workshop {
+struct Workspace {
   fs::path root;
   fs::path workspace;
   WE_UGCManager* pManager = nullptr;
 };
 
-Workshop& SetUp() {
-  static Workshop c_Workshop = [] {
+Workspace& SetUp() {
+  static Workspace c_Workspace = [] {
     editorfuzz::SetUpOnce();
-    Workshop w;
+    Workspace w;
     w.root = fs::temp_directory_path() / ("fuzz_workshop_asset_" + std::to_string(::getpid()));
     fs::remove_all(w.root);
     setenv("XDG_DATA_HOME", w.root.c_str(), 1);
@@ -63,13 +63,13 @@ Workshop& SetUp() {
     std::ofstream(w.root / "zarns" / "Neighbour" / "Keep.bkw") << "keep";
     return w;
   }();
-  return c_Workshop;
+  return c_Workspace;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
-  Workshop& w = SetUp();
+  Workspace& w = SetUp();
   const std::vector<std::string> parts = Parts(pData, uSize, 5);
   const std::string& assetName = parts[0];
   const std::string& fileName = parts[1];
