@@ -7,7 +7,9 @@
 // another visibility. The store then holds one
 // item: its file is the asset archive, whose entries are the workspace's
 // bake byte for byte and the resource-group script; its preview is the
-// snapshot. The dialog is pictured in each stage it shows.
+// snapshot. The dialog is pictured in each stage it shows. A subscriber's
+// game, with the item unpacked into its workshop levels, reads the item's
+// group at boot.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -37,6 +39,7 @@
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_UGCManager.h"
 #include "editor/WE_UGCPublishDialog.h"
+#include "game/netplay/UGCDownloadHandler.h"
 #include "shell/QtShell_App.h"
 #include "tests/editor/WE_DialogAnswer.h"
 #include "tests/editor/WE_FileText.h"
@@ -44,6 +47,7 @@
 #include "tests/editor/WE_ProgramRun.h"
 #include "tests/editor/WE_WorkshopArchive.h"
 #include "tests/editor/WE_WorkshopTestStore.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -308,7 +312,26 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandAndUpdatesItsVisibilityFrom
   }
   fs::remove_all(root);
   fs::remove_all(root.string() + "_config");
-  fs::remove_all(root.string() + "_user");
+  fs::remove_all(wetest::ProgramUserFolder(root));
+
+  // A subscriber's game: the item's file downloaded and unpacked as the
+  // game's download handler unpacks it, into its workshop levels folder;
+  // the game's user content manager reads the item's group at boot.
+  const std::string archive = wetest::FileText(out / "MyBigLevel.uga");
+  ASSERT_FALSE(archive.empty());
+  zarnstest::ScratchData game("publish_session_game");
+  game.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
+  game.MakeFolder("WorkshopLevels");
+  game.MakeFolder("WorkshopLevels/1001");
+  game.Write("WorkshopLevels/1001.ugc", archive);
+  std::vector<uint8_t> package(archive.begin(), archive.end());
+  ASSERT_TRUE(UGCDownloadHandler::UnpackPackage(package, (game.Data() / "WorkshopLevels/1001").string(),
+                                                UGCDownloadHandler::kMaxUnpackedBytes));
+  bool bSent = false;
+  const zarnstest::RunResult run = zarnstest::RunToTheFirstRound(game, bSent);
+  ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
+  // Its two blocks: the item's information and the level.
+  EXPECT_NE(run.strOutput.find("currentUGC:/CustomUGC.udf: 2 groups listed"), std::string::npos) << run.strOutput;
 }
 
 }  // namespace
