@@ -6,7 +6,9 @@ using QebScript::Datum;
 
 namespace {
 
-Datum* Block(Datum* pParent, const char* pszName) { return pParent->Insert(pszName, static_cast<const char*>(nullptr)); }
+Datum* Block(Datum* pParent, const char* pszName) {
+  return pParent->Insert(pszName, static_cast<const char*>(nullptr));
+}
 
 Datum* Text(Datum* pParent, const char* pszName, const std::string& text) {
   return QebScript::InsertText(pParent, pszName, text.c_str());
@@ -30,8 +32,9 @@ UDFWriter::~UDFWriter() {
 
 bool UDFWriter::IsWritableText(const std::string& text) { return text.find('"') == std::string::npos; }
 
-HRESULT UDFWriter::Write(const std::string& title, const std::string& description, const std::string& entryName,
-                         int32_t iKind, const std::string& assetId, uint64_t uOwnerId) {
+HRESULT UDFWriter::Write(const std::string& title, const std::string& description,
+                         const std::string& entryName, int32_t iKind, const std::string& assetId,
+                         uint64_t uOwnerId) {
   return WriteTo(kScriptPath, title, description, entryName, iKind, assetId, uOwnerId);
 }
 
@@ -57,8 +60,8 @@ HRESULT UDFWriter::WriteTo(const char* pszPath, const std::string& title, const 
   return pRoot->Dump(pszPath);
 }
 
-void UDFWriter::WriteInfoBlock(const std::string& title, const std::string& description, const std::string& assetId,
-                               uint64_t uOwnerId) {
+void UDFWriter::WriteInfoBlock(const std::string& title, const std::string& description,
+                               const std::string& assetId, uint64_t uOwnerId) {
   Datum* pInfo = Block(m_pUDFScriptWriter.Get(), ("UGCInfo_" + assetId).c_str());
   Text(pInfo, "Type", "UGC");
   Text(pInfo, "AssetGID", assetId);
@@ -77,8 +80,9 @@ void UDFWriter::WriteLevelBlock(const std::string& entryName, const std::string&
   Text(pMission, "MappedPath", ArchiveAlias(assetId) + ":/");
 }
 
-void UDFWriter::WriteGravestoneBlock(const std::string& id, const std::string& resource, const std::string& mappedPath,
-                                     float fScale, float fX, float fY, float fZ) {
+void UDFWriter::WriteGravestoneBlock(const std::string& id, const std::string& resource,
+                                     const std::string& mappedPath, float fScale, float fX, float fY,
+                                     float fZ) {
   Datum* pBlock = Block(m_pUDFScriptWriter.Get(), ("Gravestone_" + id).c_str());
   Text(pBlock, "Type", "GraveStone");
   Datum* pStone = Block(pBlock, "Gravestone");

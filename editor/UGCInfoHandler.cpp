@@ -30,7 +30,8 @@ bool UGCItemDetails::SameChangeAs(const UGCItemDetails& other) const {
   // Without a preview its size says nothing.
   if (uPreviewFile != kInvalidHandle && iPreviewFileSize != other.iPreviewFileSize) return false;
   return strcmp(FileName, other.FileName) == 0 && strcmp(Description, other.Description) == 0 &&
-         strcmp(Tags, other.Tags) == 0 && strcmp(Title, other.Title) == 0 && uTimeUpdated == other.uTimeUpdated;
+         strcmp(Tags, other.Tags) == 0 && strcmp(Title, other.Title) == 0 &&
+         uTimeUpdated == other.uTimeUpdated;
 }
 
 UGCInfoHandler::UGCInfoHandler(UGCStoreClient& client, uint64_t uPublishedFileId) : m_Client(client) {
@@ -40,7 +41,8 @@ UGCInfoHandler::UGCInfoHandler(UGCStoreClient& client, uint64_t uPublishedFileId
 void UGCInfoHandler::RequestDetails() {
   UGCRemoteStorage* pStorage = m_Client.RemoteStorage();
   ++m_uRequests;
-  const uint64_t uCall = pStorage ? pStorage->GetPublishedFileDetails(m_Details.uPublishedFileId, 0) : kInvalidCall;
+  const uint64_t uCall =
+      pStorage ? pStorage->GetPublishedFileDetails(m_Details.uPublishedFileId, 0) : kInvalidCall;
   if (uCall == kInvalidCall) {
     m_iState = kState_Failed;
     return;

@@ -42,7 +42,9 @@ struct UGCPublishRequest {
   int32_t GetTagCount() const { return static_cast<int32_t>(Tags.size()); }
 
   void SetFileName(const std::string& text) { CopyText(FileName, sizeof FileName, text); }
-  void SetPreviewFileName(const std::string& text) { CopyText(PreviewFileName, sizeof PreviewFileName, text); }
+  void SetPreviewFileName(const std::string& text) {
+    CopyText(PreviewFileName, sizeof PreviewFileName, text);
+  }
   void SetTitle(const std::string& text) { CopyText(Title, sizeof Title, text); }
   void SetDescription(const std::string& text) { CopyText(Description, sizeof Description, text); }
 

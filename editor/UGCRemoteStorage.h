@@ -67,8 +67,9 @@ class UGCRemoteStorage {
   virtual bool GetQuota(uint64_t* puTotalBytes, uint64_t* puAvailableBytes) = 0;
   virtual bool FileWrite(const char* pszName, const void* pData, int32_t iSize) = 0;
   virtual uint64_t FileShare(const char* pszName) = 0;
-  virtual uint64_t PublishWorkshopFile(const char* pszFile, const char* pszPreviewFile, uint32_t uConsumerAppId,
-                                       const char* pszTitle, const char* pszDescription, int32_t iVisibility,
+  virtual uint64_t PublishWorkshopFile(const char* pszFile, const char* pszPreviewFile,
+                                       uint32_t uConsumerAppId, const char* pszTitle,
+                                       const char* pszDescription, int32_t iVisibility,
                                        const char* const* ppTags, int32_t iTagCount, int32_t iFileType) = 0;
   // The handle of a new update of the item, or kInvalidHandle.
   virtual uint64_t CreatePublishedFileUpdateRequest(uint64_t uPublishedFileId) = 0;

@@ -59,7 +59,9 @@ void UGCStorageHandler::OpenPage(const std::string& url) {
   if (Opener()) Opener()(url);
 }
 
-void UGCStorageHandler::ShowItemPage(uint64_t uPublishedFileId) { OpenPage(GetItemPageURL(uPublishedFileId)); }
+void UGCStorageHandler::ShowItemPage(uint64_t uPublishedFileId) {
+  OpenPage(GetItemPageURL(uPublishedFileId));
+}
 
 void UGCStorageHandler::ClearItems() { m_Items.clear(); }
 
@@ -78,9 +80,10 @@ void UGCStorageHandler::Enumerate(int32_t iStartIndex) {
     m_iEnumeratedCount = 0;
   }
   m_iState = kState_Enumerating;
-  const uint64_t uCall = m_pSteamRemoteStorage
-                             ? m_pSteamRemoteStorage->EnumerateUserPublishedFiles(static_cast<uint32_t>(iStartIndex))
-                             : kInvalidCall;
+  const uint64_t uCall =
+      m_pSteamRemoteStorage
+          ? m_pSteamRemoteStorage->EnumerateUserPublishedFiles(static_cast<uint32_t>(iStartIndex))
+          : kInvalidCall;
   if (uCall == kInvalidCall) {
     m_iState = kState_EnumerateFailed;
     return;
@@ -96,10 +99,12 @@ void UGCStorageHandler::OnEnumerated(const EnumerateUserPublishedFilesResult& re
   }
   // The counts are the store's: a page holds at most its ids and a page's
   // worth of them.
-  const int32_t iIds = static_cast<int32_t>(std::min<size_t>(record.PublishedFileIds.size(), kEnumeratePageSize));
+  const int32_t iIds =
+      static_cast<int32_t>(std::min<size_t>(record.PublishedFileIds.size(), kEnumeratePageSize));
   const int32_t iReturned = std::clamp(record.iResultsReturned, 0, iIds);
   const int32_t iTotal = std::max(record.iTotalResultCount, 0);
-  std::cout << "Results Returned " << iReturned << "\n" << "Total Results" << iTotal << "\n";
+  std::cout << "Results Returned " << iReturned << "\n"
+            << "Total Results" << iTotal << "\n";
   for (int32_t i = 0; i < iReturned; ++i) {
     const uint64_t uId = record.PublishedFileIds[static_cast<size_t>(i)];
     std::cout << "Published File ID : " << uId << "\n";
@@ -148,22 +153,25 @@ bool UGCStorageHandler::WriteCloudFile(const char* pszCloudName, const char* psz
     m_iState = kState_LocalReadFailed;
     return false;
   }
-  const bool bWritten = m_pSteamRemoteStorage &&
-                        m_pSteamRemoteStorage->FileWrite(pszCloudName, data.data(), static_cast<int32_t>(data.size()));
+  const bool bWritten =
+      m_pSteamRemoteStorage &&
+      m_pSteamRemoteStorage->FileWrite(pszCloudName, data.data(), static_cast<int32_t>(data.size()));
   if (!bWritten) m_iState = kState_CloudWriteFailed;
   return bWritten;
 }
 
 bool UGCStorageHandler::Publish(const UGCPublishRequest& request, const char* pszAssetPath,
                                 const char* pszPreviewPath) {
-  if (pszPreviewPath && *pszPreviewPath && !WriteCloudFile(request.PreviewFileName, pszPreviewPath)) return false;
+  if (pszPreviewPath && *pszPreviewPath && !WriteCloudFile(request.PreviewFileName, pszPreviewPath))
+    return false;
   if (!WriteCloudFile(request.FileName, pszAssetPath)) return false;
   m_iState = kState_ShareRequested;
   const uint64_t uCall = m_pSteamRemoteStorage->FileShare(request.FileName);
   if (uCall == kInvalidCall) {
     m_iState = kState_ShareFailed;
   } else {
-    m_ShareResult.Set(m_Client.CallResults(), uCall, [this](const FileShareResult& record) { OnShared(record); });
+    m_ShareResult.Set(m_Client.CallResults(), uCall,
+                      [this](const FileShareResult& record) { OnShared(record); });
   }
   m_CurrentRequest = request;
   m_PendingStep = [this] { PublishStep(); };
@@ -171,7 +179,8 @@ bool UGCStorageHandler::Publish(const UGCPublishRequest& request, const char* ps
 }
 
 void UGCStorageHandler::OnShared(const FileShareResult& record) {
-  m_iState = record.iResult == kStoreResultOK && record.uFile != kInvalidHandle ? kState_Shared : kState_ShareFailed;
+  m_iState =
+      record.iResult == kStoreResultOK && record.uFile != kInvalidHandle ? kState_Shared : kState_ShareFailed;
 }
 
 void UGCStorageHandler::RunPendingStep() {
@@ -212,10 +221,12 @@ void UGCStorageHandler::OnPublished(const PublishFileResult& record) {
 }
 
 bool UGCStorageHandler::Update(uint64_t uPublishedFileId, const UGCPublishRequest& request,
-                               const std::vector<int>& kinds, const char* pszAssetPath, const char* pszPreviewPath) {
+                               const std::vector<int>& kinds, const char* pszAssetPath,
+                               const char* pszPreviewPath) {
   m_iState = kState_Updating;
-  const uint64_t uUpdate =
-      m_pSteamRemoteStorage ? m_pSteamRemoteStorage->CreatePublishedFileUpdateRequest(uPublishedFileId) : kInvalidHandle;
+  const uint64_t uUpdate = m_pSteamRemoteStorage
+                               ? m_pSteamRemoteStorage->CreatePublishedFileUpdateRequest(uPublishedFileId)
+                               : kInvalidHandle;
   if (uUpdate == kInvalidHandle) {
     m_iState = kState_UpdateFailed;
     return false;
@@ -227,7 +238,8 @@ bool UGCStorageHandler::Update(uint64_t uPublishedFileId, const UGCPublishReques
     bool bDone = false;
     switch (iKind) {
       case kKind_File:
-        bDone = WriteCloudFile(r.FileName, pszAssetPath) && m_pSteamRemoteStorage->UpdatePublishedFileFile(uUpdate, r.FileName);
+        bDone = WriteCloudFile(r.FileName, pszAssetPath) &&
+                m_pSteamRemoteStorage->UpdatePublishedFileFile(uUpdate, r.FileName);
         break;
       case kKind_Preview:
         bDone = WriteCloudFile(r.PreviewFileName, pszPreviewPath) &&

@@ -44,8 +44,14 @@ class UGCStorageHandler {
     kState_UpdateFailed = 14,
   };
   // Update kinds.
-  enum Kind { kKind_File = 0, kKind_Preview = 1, kKind_Title = 2, kKind_Description = 3, kKind_Visibility = 4,
-              kKind_Tags = 5 };
+  enum Kind {
+    kKind_File = 0,
+    kKind_Preview = 1,
+    kKind_Title = 2,
+    kKind_Description = 3,
+    kKind_Visibility = 4,
+    kKind_Tags = 5
+  };
 
   using PageOpener = std::function<void(const std::string& url)>;
 

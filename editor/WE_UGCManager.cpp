@@ -56,7 +56,8 @@ bool StaysBelow(const std::string& rest) {
   size_t uStart = 0;
   while (uStart <= rest.size()) {
     const size_t uEnd = rest.find('/', uStart);
-    const std::string part = rest.substr(uStart, uEnd == std::string::npos ? std::string::npos : uEnd - uStart);
+    const std::string part =
+        rest.substr(uStart, uEnd == std::string::npos ? std::string::npos : uEnd - uStart);
     if (part.empty() || part == "." || part == "..") return false;
     if (uEnd == std::string::npos) break;
     uStart = uEnd + 1;
@@ -130,7 +131,8 @@ std::string WE_UGCManager::WorkspaceHostFolder() {
 
 WE_UGCManager::WE_UGCManager() : WE_UGCManager(nullptr) {}
 
-WE_UGCManager::WE_UGCManager(std::unique_ptr<Workshop::UGCStoreClient> client) : m_pClient(std::move(client)) {
+WE_UGCManager::WE_UGCManager(std::unique_ptr<Workshop::UGCStoreClient> client)
+    : m_pClient(std::move(client)) {
   if (!m_pClient && Factory()) m_pClient = Factory()();
   if (!m_pClient) m_pClient = std::make_unique<AbsentStoreClient>();
   m_pStorage = std::make_unique<UGCStorageHandler>(*m_pClient);
@@ -150,7 +152,8 @@ void WE_UGCManager::Initialise() {
     std::filesystem::create_directories(folder, ec);
     m_bAliasRegistered = SUCCEEDED(pStorage->AddAlias(kWorkspaceAlias, folder.c_str(), nullptr));
   } else {
-    WE_WorldToolsHost::Log(30, "WE_UGCManager", "The user has no data folder: there is no workshop workspace");
+    WE_WorldToolsHost::Log(30, "WE_UGCManager",
+                           "The user has no data folder: there is no workshop workspace");
   }
   if (!m_bStoreInitialised) {
     if (!m_pClient->Init()) return;
@@ -323,7 +326,8 @@ bool WE_UGCManager::CreateAsset(const std::string& assetName, const std::string&
 
   {
     UDFWriter writer;
-    if (FAILED(writer.Write(title, description, m_LastEntryName, iKind, m_LastAssetId, m_pClient->GetUserId())))
+    if (FAILED(
+            writer.Write(title, description, m_LastEntryName, iKind, m_LastAssetId, m_pClient->GetUserId())))
       return Fail("Failed while making the UDF file.");
   }
   std::vector<uint8_t> script;
@@ -332,10 +336,11 @@ bool WE_UGCManager::CreateAsset(const std::string& assetName, const std::string&
   if (FAILED(pArchive->OpenStream(kScriptEntry, kOpen_Write, &pEntry)) || !pEntry)
     return Fail("Failed to add the UDF file the the archive.");
   uint32_t uWritten = 0;
-  const bool bWritten = UGCStorageHandler::ReadLocalFile(scriptHost.c_str(), script) &&
-                        (script.empty() || (SUCCEEDED(pEntry->Write(script.data(), static_cast<uint32_t>(script.size()),
-                                                                    &uWritten)) &&
-                                            uWritten == script.size()));
+  const bool bWritten =
+      UGCStorageHandler::ReadLocalFile(scriptHost.c_str(), script) &&
+      (script.empty() ||
+       (SUCCEEDED(pEntry->Write(script.data(), static_cast<uint32_t>(script.size()), &uWritten)) &&
+        uWritten == script.size()));
   pEntry->Release();
   if (!bWritten) return Fail("Failed to write the UDF file.");
   pArchive->CloseEntry();
@@ -352,9 +357,9 @@ bool WE_UGCManager::StartResult(bool bStarted, std::function<void(bool)> onResul
   return bStarted;
 }
 
-bool WE_UGCManager::PublishContent(const Workshop::UGCPublishRequest& request, const std::string& /*fileName*/,
-                                   const std::string& assetPath, const std::string& previewPath,
-                                   std::function<void(bool)> onResult) {
+bool WE_UGCManager::PublishContent(const Workshop::UGCPublishRequest& request,
+                                   const std::string& /*fileName*/, const std::string& assetPath,
+                                   const std::string& previewPath, std::function<void(bool)> onResult) {
   const bool bStarted = IsReady() && m_pStorage->Publish(request, assetPath.c_str(), previewPath.c_str());
   return StartResult(bStarted, std::move(onResult));
 }
@@ -362,7 +367,7 @@ bool WE_UGCManager::PublishContent(const Workshop::UGCPublishRequest& request, c
 bool WE_UGCManager::UpdateContent(uint64_t uPublishedFileId, const Workshop::UGCPublishRequest& request,
                                   const std::vector<int>& kinds, const std::string& assetPath,
                                   const std::string& previewPath, std::function<void(bool)> onResult) {
-  const bool bStarted =
-      IsReady() && m_pStorage->Update(uPublishedFileId, request, kinds, assetPath.c_str(), previewPath.c_str());
+  const bool bStarted = IsReady() && m_pStorage->Update(uPublishedFileId, request, kinds, assetPath.c_str(),
+                                                        previewPath.c_str());
   return StartResult(bStarted, std::move(onResult));
 }

@@ -37,7 +37,8 @@ class WE_UGCManager {
   using GuidSource = std::function<std::string()>;
 
   static const char* GetLeastFormNote() {
-    return "WE_UGCManager: least form, no store client in this program: the workshop is never ready, no world "
+    return "WE_UGCManager: least form, no store client in this program: the workshop is never ready, no "
+           "world "
            "is published or updated";
   }
 
@@ -80,8 +81,8 @@ class WE_UGCManager {
                       const std::string& assetPath, const std::string& previewPath,
                       std::function<void(bool)> onResult);
   bool UpdateContent(uint64_t uPublishedFileId, const Workshop::UGCPublishRequest& request,
-                     const std::vector<int>& kinds, const std::string& assetPath, const std::string& previewPath,
-                     std::function<void(bool)> onResult);
+                     const std::vector<int>& kinds, const std::string& assetPath,
+                     const std::string& previewPath, std::function<void(bool)> onResult);
 
   const std::vector<std::unique_ptr<Workshop::UGCInfoHandler>>& GetPublishedItems() const {
     return m_pStorage->GetItems();

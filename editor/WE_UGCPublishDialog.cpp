@@ -93,9 +93,10 @@ WE_UGCPublishDialog::WE_UGCPublishDialog(WE_EditorWindow* pWindow, WE_UGCManager
   buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttonBox->button(QDialogButtonBox::Ok)->setText(Tr("Publish"));
 
-  QWidget* const order[] = {updateExistingComboBox, levelTitleField,       levelDescField,       previewImageField,
-                            screenshotButton,       browsePreviewButton,   visPublicRadioButton, visFriendsRadioButton,
-                            visPrivateRadioButton,  tosCheckBox,           viewTosButton,        buttonBox};
+  QWidget* const order[] = {
+      updateExistingComboBox, levelTitleField,     levelDescField,       previewImageField,
+      screenshotButton,       browsePreviewButton, visPublicRadioButton, visFriendsRadioButton,
+      visPrivateRadioButton,  tosCheckBox,         viewTosButton,        buttonBox};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(buttonBox, SIGNAL(accepted()), this, SLOT(accept()));
@@ -114,9 +115,10 @@ std::string WE_UGCPublishDialog::SubscriberAgreementURL() {
   if (const char* pszSetting = std::getenv(kSubscriberAgreementSetting); pszSetting && *pszSetting) {
     std::string given = pszSetting;
     while (!given.empty() && given.back() == '/') given.pop_back();
-    const bool bPlainHost = given.size() > 8 && std::all_of(given.begin() + 8, given.end(), [](char c) {
-      return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':';
-    });
+    const bool bPlainHost =
+        given.size() > 8 && std::all_of(given.begin() + 8, given.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':';
+        });
     if (given.compare(0, 8, "https://") == 0 && bPlainHost) site = given;
   }
   return site + "/subscriber_agreement/";
@@ -140,7 +142,9 @@ bool WE_UGCPublishDialog::Warn(const QString& text) {
   return false;
 }
 
-void WE_UGCPublishDialog::Critical(const QString& text) { Box(QMessageBox::Critical, this, Tr("Error"), text); }
+void WE_UGCPublishDialog::Critical(const QString& text) {
+  Box(QMessageBox::Critical, this, Tr("Error"), text);
+}
 
 void WE_UGCPublishDialog::Populate() {
   if (!m_pManager || !m_pManager->IsReady()) {
@@ -200,7 +204,8 @@ void WE_UGCPublishDialog::ComboBoxIndexChanged(int newIndex) {
   }
   const int iItem = ItemIndexOfEntry(newIndex);
   if (newIndex > 0 && iItem >= 0) {
-    const Workshop::UGCItemDetails& details = m_pManager->GetPublishedItems()[static_cast<size_t>(iItem)]->GetDetails();
+    const Workshop::UGCItemDetails& details =
+        m_pManager->GetPublishedItems()[static_cast<size_t>(iItem)]->GetDetails();
     levelTitleField->setText(QString::fromUtf8(details.Title));
     levelDescField->setPlainText(QString::fromUtf8(details.Description));
     previewImageField->clear();
@@ -210,12 +215,13 @@ void WE_UGCPublishDialog::ComboBoxIndexChanged(int newIndex) {
 }
 
 void WE_UGCPublishDialog::ChoosePreviewFile(const QString& path) {
-  if (path.right(4).compare(QLatin1String(".png"), Qt::CaseInsensitive) == 0) previewImageField->setText(path);
+  if (path.right(4).compare(QLatin1String(".png"), Qt::CaseInsensitive) == 0)
+    previewImageField->setText(path);
 }
 
 void WE_UGCPublishDialog::BrowsePreviewFile() {
-  ChoosePreviewFile(
-      QFileDialog::getOpenFileName(this, Tr("Select preview image"), previewImageField->text(), Tr("Images (*.png)")));
+  ChoosePreviewFile(QFileDialog::getOpenFileName(this, Tr("Select preview image"), previewImageField->text(),
+                                                 Tr("Images (*.png)")));
 }
 
 void WE_UGCPublishDialog::GeneratePreviewFile() {
@@ -231,7 +237,9 @@ void WE_UGCPublishDialog::GeneratePreviewFile() {
   }
 }
 
-void WE_UGCPublishDialog::ViewSubscriberAgreement() { Workshop::UGCStorageHandler::OpenPage(SubscriberAgreementURL()); }
+void WE_UGCPublishDialog::ViewSubscriberAgreement() {
+  Workshop::UGCStorageHandler::OpenPage(SubscriberAgreementURL());
+}
 
 QString WE_UGCPublishDialog::GetWorkspacePath() {
   std::string host = QebHostPathOf(WE_UGCManager::kWorkspaceRoot);
@@ -259,9 +267,11 @@ bool WE_UGCPublishDialog::AttemptPublish() {
   if (levelTitleField->text().isEmpty()) return Warn(Tr("You must specify a title for your level."));
   if (!tosCheckBox->isChecked())
     return Warn(Tr("You must agree to the Steam subscriber agreement before you can continue."));
-  if (previewImageField->text().isEmpty()) return Warn(Tr("You must specify a preview image for your level."));
+  if (previewImageField->text().isEmpty())
+    return Warn(Tr("You must specify a preview image for your level."));
   // The item's script quotes these texts as they stand.
-  if (levelTitleField->text().contains(QLatin1Char('"')) || levelDescField->toPlainText().contains(QLatin1Char('"')))
+  if (levelTitleField->text().contains(QLatin1Char('"')) ||
+      levelDescField->toPlainText().contains(QLatin1Char('"')))
     return Warn(Tr("The title and the description may not contain double quotes (\")."));
   m_iExistingItemIndex = updateExistingComboBox->currentIndex() - 1;
   if (m_iExistingItemIndex >= 0) {
@@ -277,8 +287,8 @@ bool WE_UGCPublishDialog::AttemptPublish() {
     Critical(Tr("Unable to bake the world."));
     return false;
   }
-  m_BakedLevelPath =
-      GetWorkspacePath() + QStringLiteral("Landscape.") + QString::fromLatin1(WS_Baker::GetBakedWorldExtension());
+  m_BakedLevelPath = GetWorkspacePath() + QStringLiteral("Landscape.") +
+                     QString::fromLatin1(WS_Baker::GetBakedWorldExtension());
   SetStage(kBakingWorld);
   WE_EditorWindow* pWindow = m_pWindow;
   const XString strStarted = m_pWindow->BakeWorldToPath(
@@ -326,10 +336,11 @@ bool WE_UGCPublishDialog::BuildAssets() {
                                           "BuildAssets FAILED because m_BakedLevelPath was not set!");
     return false;
   }
-  const std::string baked = std::string(WE_UGCManager::kWorkspaceRoot) + "Landscape." + WS_Baker::GetBakedWorldExtension();
+  const std::string baked =
+      std::string(WE_UGCManager::kWorkspaceRoot) + "Landscape." + WS_Baker::GetBakedWorldExtension();
   return m_pManager->CreateAsset(m_AssetName.toStdString() + ".uga", Local8Bit(levelTitleField->text()),
-                                 Local8Bit(levelDescField->toPlainText()), WE_UGCManager::kKind_Level, {baked},
-                                 WE_UGCManager::kWorkspaceRoot);
+                                 Local8Bit(levelDescField->toPlainText()), WE_UGCManager::kKind_Level,
+                                 {baked}, WE_UGCManager::kWorkspaceRoot);
 }
 
 void WE_UGCPublishDialog::FillPublishRequest(Workshop::UGCPublishRequest& request) {
@@ -354,7 +365,8 @@ void WE_UGCPublishDialog::PublishAssets() {
   m_pManager->PublishContent(request, request.FileName, assetPath, previewPath, [this, pManager](bool bOk) {
     SetStage(kIdle);
     if (bOk) {
-      Box(QMessageBox::Information, this, Tr("Steam Workshop"), Tr("Successfully published content to Steam Workshop."));
+      Box(QMessageBox::Information, this, Tr("Steam Workshop"),
+          Tr("Successfully published content to Steam Workshop."));
       QDialog::accept();
       return;
     }
@@ -373,7 +385,8 @@ void WE_UGCPublishDialog::PublishAssets(int iExistingItem) {
   auto onResult = [this, pManager](bool bOk) {
     SetStage(kIdle);
     if (bOk) {
-      Box(QMessageBox::Information, this, Tr("Steam Workshop"), Tr("Successfully updated content on Steam Workshop."));
+      Box(QMessageBox::Information, this, Tr("Steam Workshop"),
+          Tr("Successfully updated content on Steam Workshop."));
       QDialog::accept();
       return;
     }
@@ -388,10 +401,12 @@ void WE_UGCPublishDialog::PublishAssets(int iExistingItem) {
     onResult(false);
     return;
   }
-  const Workshop::UGCItemDetails& item = m_pManager->GetPublishedItems()[static_cast<size_t>(iItem)]->GetDetails();
+  const Workshop::UGCItemDetails& item =
+      m_pManager->GetPublishedItems()[static_cast<size_t>(iItem)]->GetDetails();
   std::vector<int> kinds = {Workshop::UGCStorageHandler::kKind_File};
   if (strcmp(request.Title, item.Title) != 0) kinds.push_back(Workshop::UGCStorageHandler::kKind_Title);
-  if (strcmp(request.Description, item.Description) != 0) kinds.push_back(Workshop::UGCStorageHandler::kKind_Description);
+  if (strcmp(request.Description, item.Description) != 0)
+    kinds.push_back(Workshop::UGCStorageHandler::kKind_Description);
   if (!previewPath.empty()) kinds.push_back(Workshop::UGCStorageHandler::kKind_Preview);
   if (request.iVisibility != item.iVisibility) kinds.push_back(Workshop::UGCStorageHandler::kKind_Visibility);
   m_pManager->UpdateContent(item.uPublishedFileId, request, kinds, assetPath, previewPath, onResult);

@@ -44,7 +44,8 @@ void BM_CreateAssetOf50MBWorld(benchmark::State& state) {
         for (size_t i = 0; i < chunk.size(); ++i) {
           uSeed = uSeed * 1664525u + 1013904223u;
           const size_t uByte = uAt + i;
-          chunk[i] = (uByte / 4096) % 3 == 0 ? static_cast<char>(uSeed >> 24) : static_cast<char>(uByte / 4096);
+          chunk[i] =
+              (uByte / 4096) % 3 == 0 ? static_cast<char>(uSeed >> 24) : static_cast<char>(uByte / 4096);
         }
         file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
       }

@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
         const Workshop::UGCItemDetails& kept = item.GetDetails();
         editorfuzz::Check(Terminated(kept.Title, sizeof kept.Title) &&
                           Terminated(kept.Description, sizeof kept.Description) &&
-                          Terminated(kept.Tags, sizeof kept.Tags) && Terminated(kept.FileName, sizeof kept.FileName) &&
+                          Terminated(kept.Tags, sizeof kept.Tags) &&
+                          Terminated(kept.FileName, sizeof kept.FileName) &&
                           Terminated(kept.URL, sizeof kept.URL));
         editorfuzz::Check(kept.iFileSize >= 0 && kept.iPreviewFileSize >= 0);
         editorfuzz::Check(item.GetRetryCount() <= Workshop::UGCInfoHandler::kMaxUnchangedRetries);

@@ -36,8 +36,8 @@ std::vector<std::string> Parts(const uint8_t* pData, size_t uSize, size_t n) {
 size_t CountFiles(const fs::path& folder) {
   std::error_code ec;
   size_t n = 0;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
     ++n;
   return n;
 }

@@ -1,14 +1,13 @@
 // The resource-group script of an asset archive: the level script dumped
 // byte for byte as pinned, the further block writers, and the refusal of
 // texts that would end their value early.
-#include "editor/UDFWriter.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "editor/UDFWriter.h"
 #include "tests/editor/WE_FileText.h"
 #include "tests/support/SourceData.h"
 
@@ -31,12 +30,14 @@ TEST_F(UDFWriterTest, TheLevelScriptIsWrittenAsPinned) {
   ASSERT_EQ(writer.WriteTo(Path().c_str(), "Island", "Sand\r\nand sea", "Landscape_1a2b3c.bkw",
                            UDFWriter::kKind_Level, "1a2b3c", 76561197960287930ull),
             S_OK);
-  const fs::path golden = fs::path(test_support::SourceDataFolder()).parent_path() / "tests/editor/golden/CustomUGC_1a2b3c.udf";
+  const fs::path golden =
+      fs::path(test_support::SourceDataFolder()).parent_path() / "tests/editor/golden/CustomUGC_1a2b3c.udf";
   if (std::getenv("ZARNS_WRITE_GOLDEN")) fs::copy_file(Path(), golden, fs::copy_options::overwrite_existing);
   EXPECT_EQ(wetest::FileText(Path()), wetest::FileText(golden));
 
   // A second write replaces the tree and the file.
-  ASSERT_EQ(writer.WriteTo(Path().c_str(), "Other", "", "Landscape_ff.bkw", UDFWriter::kKind_Level, "ff", 1), S_OK);
+  ASSERT_EQ(writer.WriteTo(Path().c_str(), "Other", "", "Landscape_ff.bkw", UDFWriter::kKind_Level, "ff", 1),
+            S_OK);
   const std::string text = wetest::FileText(Path());
   EXPECT_EQ(text.find("1a2b3c"), std::string::npos);
   EXPECT_NE(text.find("RootMappedPath = \"UGCPath_ff\";"), std::string::npos);
@@ -45,9 +46,11 @@ TEST_F(UDFWriterTest, TheLevelScriptIsWrittenAsPinned) {
 
 TEST_F(UDFWriterTest, AQuoteInATextIsRefusedAndNothingIsWritten) {
   UDFWriter writer;
-  EXPECT_EQ(writer.WriteTo(Path().c_str(), "Island", "a\";Type = \"GraveStone", "L_1.bkw", UDFWriter::kKind_Level, "1", 0),
+  EXPECT_EQ(writer.WriteTo(Path().c_str(), "Island", "a\";Type = \"GraveStone", "L_1.bkw",
+                           UDFWriter::kKind_Level, "1", 0),
             E_INVALIDARG);
-  EXPECT_EQ(writer.WriteTo(Path().c_str(), "Say \"hi\"", "", "L_1.bkw", UDFWriter::kKind_Level, "1", 0), E_INVALIDARG);
+  EXPECT_EQ(writer.WriteTo(Path().c_str(), "Say \"hi\"", "", "L_1.bkw", UDFWriter::kKind_Level, "1", 0),
+            E_INVALIDARG);
   EXPECT_FALSE(fs::exists(Path()));
   // An unwritable folder is the dump's failure.
   EXPECT_TRUE(FAILED(writer.WriteTo((m_Folder / "no/such/CustomUGC.udf").c_str(), "T", "", "L_1.bkw",
@@ -66,10 +69,10 @@ TEST_F(UDFWriterTest, TheFurtherBlocksCarryTheirFields) {
   record.uVisibility = 2;
   writer.WriteStoreRecordBlock(record);
   const std::string text = writer.GetRoot()->ToText().c_str();
-  for (const char* pszPart :
-       {"Gravestone_7 =", "Type = \"GraveStone\";", "Name = \"FEText.G01.Name\";", "FEScaleMultiplier = 1.500000;",
-        "z = -1.000000;", "Speech_8 =", "SpeechBankName = \"TEST\";", "UGCSteam_Island =",
-        "PFileID_t = \"1001\";", "UGCHandle_t = \"18446744073709551615\";", "Visibility = 2;"}) {
+  for (const char* pszPart : {"Gravestone_7 =", "Type = \"GraveStone\";", "Name = \"FEText.G01.Name\";",
+                              "FEScaleMultiplier = 1.500000;", "z = -1.000000;", "Speech_8 =",
+                              "SpeechBankName = \"TEST\";", "UGCSteam_Island =", "PFileID_t = \"1001\";",
+                              "UGCHandle_t = \"18446744073709551615\";", "Visibility = 2;"}) {
     EXPECT_NE(text.find(pszPart), std::string::npos) << pszPart << "\n" << text;
   }
 }

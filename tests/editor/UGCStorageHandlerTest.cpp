@@ -2,8 +2,6 @@
 // enumeration in pages (and its end on an empty page), details asked again
 // while unchanged, a publish and an update through every state, their
 // failures, and the store's texts and counts kept within their fields.
-#include "editor/UGCStorageHandler.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/UGCStorageHandler.h"
 #include "tests/editor/WE_WorkshopTestStore.h"
 
 namespace {
@@ -24,7 +23,8 @@ using Workshop::UGCStorageHandler;
 class UGCStorageHandlerTest : public ::testing::Test {
  protected:
   UGCStorageHandlerTest()
-      : m_Folder(fs::temp_directory_path() / ("ugc_storage_test_" + std::to_string(::getpid()))), m_Handler(m_Store) {
+      : m_Folder(fs::temp_directory_path() / ("ugc_storage_test_" + std::to_string(::getpid()))),
+        m_Handler(m_Store) {
     fs::create_directories(m_Folder);
     std::ofstream(m_Folder / "Island.uga", std::ios::binary) << "PK archive bytes";
     std::ofstream(m_Folder / "Preview.png", std::ios::binary) << "png bytes";
@@ -43,7 +43,8 @@ class UGCStorageHandlerTest : public ::testing::Test {
     m_Handler.RunPendingStep();
   }
   void FramesUntilSettled() {
-    for (int i = 0; i < 200 && (m_Store.CallResults().GetArrivedCount() || m_Handler.HasPendingStep()); ++i) Frame();
+    for (int i = 0; i < 200 && (m_Store.CallResults().GetArrivedCount() || m_Handler.HasPendingStep()); ++i)
+      Frame();
   }
   std::string Local(const char* pszName) const { return (m_Folder / pszName).string(); }
   UGCPublishRequest Request() const {
@@ -167,8 +168,10 @@ TEST_F(UGCStorageHandlerTest, APublishPassesThroughEveryStateAndFetchesTheListAg
   std::vector<std::string> writes;
   for (const std::string& call : m_Store.Calls)
     if (call.rfind("FileWrite", 0) == 0 || call.rfind("FileShare", 0) == 0) writes.push_back(call);
-  EXPECT_EQ(writes, (std::vector<std::string>{"FileWrite Preview.png", "FileWrite Island.ugc", "FileShare Island.ugc"}));
-  EXPECT_EQ(std::string(m_Store.Cloud["Island.ugc"].begin(), m_Store.Cloud["Island.ugc"].end()), "PK archive bytes");
+  EXPECT_EQ(writes, (std::vector<std::string>{"FileWrite Preview.png", "FileWrite Island.ugc",
+                                              "FileShare Island.ugc"}));
+  EXPECT_EQ(std::string(m_Store.Cloud["Island.ugc"].begin(), m_Store.Cloud["Island.ugc"].end()),
+            "PK archive bytes");
   ASSERT_EQ(m_Handler.GetItems().size(), 1u);
   const auto& details = m_Handler.GetItems()[0]->GetDetails();
   EXPECT_STREQ(details.Title, "Island");
@@ -206,7 +209,8 @@ TEST_F(UGCStorageHandlerTest, AnUpdateWritesBothFilesCommitsOnceAndFetchesTheLis
   m_Store.Calls.clear();
   UGCPublishRequest request = Request();
   request.iVisibility = UGCPublishRequest::kVisibilityFriendsOnly;
-  ASSERT_TRUE(m_Handler.Update(1001, request, {0, 1, 4}, Local("Island.uga").c_str(), Local("Preview.png").c_str()));
+  ASSERT_TRUE(
+      m_Handler.Update(1001, request, {0, 1, 4}, Local("Island.uga").c_str(), Local("Preview.png").c_str()));
   EXPECT_EQ(m_Handler.GetState(), UGCStorageHandler::kState_Updating);
   EXPECT_EQ(m_Store.Calls,
             (std::vector<std::string>{"CreatePublishedFileUpdateRequest", "FileWrite Island.ugc",
@@ -230,7 +234,8 @@ TEST_F(UGCStorageHandlerTest, AnUpdateThatCannotStartOrReadItsFileStopsBeforeThe
   m_Handler.Initialise();
   m_Store.bUpdateRequestInvalid = true;
   m_Store.Calls.clear();
-  EXPECT_FALSE(m_Handler.Update(1001, Request(), {0, 1}, Local("Island.uga").c_str(), Local("Preview.png").c_str()));
+  EXPECT_FALSE(
+      m_Handler.Update(1001, Request(), {0, 1}, Local("Island.uga").c_str(), Local("Preview.png").c_str()));
   EXPECT_EQ(m_Handler.GetState(), UGCStorageHandler::kState_UpdateFailed);
   EXPECT_EQ(m_Store.Calls, std::vector<std::string>{"CreatePublishedFileUpdateRequest"});
 
@@ -286,6 +291,33 @@ TEST_F(UGCStorageHandlerTest, TheStoresTextsAndCountsStayWithinTheirFields) {
   char field[4];
   UGCPublishRequest::CopyText(field, sizeof field, "a\xE2\x82\xAC");  // "a€" needs 4 bytes
   EXPECT_STREQ(field, "a");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UGCStorageHandlerPageTest, TheCommunitySiteIsASettingThatMustBeAnHttpsHost) {
+  struct Case {
+    const char* pszSetting;
+    const char* pszPage;
+  } const kCases[] = {
+      {nullptr, "https://steamcommunity.com/sharedfiles/filedetails/?id=42"},
+      {"https://community.example:8443/", "https://community.example:8443/sharedfiles/filedetails/?id=42"},
+      {"http://community.example", "https://steamcommunity.com/sharedfiles/filedetails/?id=42"},
+      {"https://evil.example/x?y=", "https://steamcommunity.com/sharedfiles/filedetails/?id=42"},
+      {"file:///etc/passwd", "https://steamcommunity.com/sharedfiles/filedetails/?id=42"},
+  };
+  for (const Case& c : kCases) {
+    if (c.pszSetting) {
+      setenv("ZARNS_STORE_COMMUNITY_URL", c.pszSetting, 1);
+    } else {
+      unsetenv("ZARNS_STORE_COMMUNITY_URL");
+    }
+    EXPECT_EQ(Workshop::UGCStorageHandler::GetItemPageURL(42), c.pszPage)
+        << (c.pszSetting ? c.pszSetting : "none");
+  }
+  unsetenv("ZARNS_STORE_COMMUNITY_URL");
 }
 
 }  // namespace

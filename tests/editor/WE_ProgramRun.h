@@ -19,7 +19,9 @@
 namespace wetest {
 
 // The user folder the run gives the program ($XDG_DATA_HOME).
-inline std::filesystem::path ProgramUserFolder(const std::filesystem::path& root) { return root.string() + "_user"; }
+inline std::filesystem::path ProgramUserFolder(const std::filesystem::path& root) {
+  return root.string() + "_user";
+}
 
 // The program's exit code; it quits by itself after the scaled seconds.
 inline int RunProgramOnDataCopy(const std::filesystem::path& root, const std::filesystem::path& out,

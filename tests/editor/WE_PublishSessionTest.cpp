@@ -74,7 +74,8 @@ void Expect(bool bHolds, const std::string& strWhat) {
 
 WE_EditorWindow* FindWindow() {
   for (QWidget* pWidget : QApplication::topLevelWidgets())
-    if (auto* pWindow = qobject_cast<WE_EditorWindow*>(pWidget); pWindow && pWindow->isVisible()) return pWindow;
+    if (auto* pWindow = qobject_cast<WE_EditorWindow*>(pWidget); pWindow && pWindow->isVisible())
+      return pWindow;
   return nullptr;
 }
 
@@ -158,8 +159,8 @@ void RunPublishSession(WE_EditorWindow& w) {
   if (pStore->Items.size() != 1) return;
   const auto& item = pStore->Items.begin()->second;
   Expect(item.FileName == "MyBigLevel.ugc" && item.PreviewFileName == "Preview.png" &&
-             item.Title == "My Big Level" && item.Description == "Hills by the sea" && item.iVisibility == 1 &&
-             item.Tags == "Level",
+             item.Title == "My Big Level" && item.Description == "Hills by the sea" &&
+             item.iVisibility == 1 && item.Tags == "Level",
          "the item: " + item.FileName + " " + item.PreviewFileName + " " + item.Title + " " +
              std::to_string(item.iVisibility));
   const fs::path archive = g_Publish.workspace / "MyBigLevel.uga";
@@ -193,8 +194,8 @@ void RunPublishSession(WE_EditorWindow& w) {
   stages.clear();
   Expect(Answer<WE_UGCPublishDialog>([pPublish] { pPublish->trigger(); },
                                      [&](WE_UGCPublishDialog& d) {
-                                       Expect(d.GetComboBox()->count() == 2, "the combo lists " +
-                                                                                 std::to_string(d.GetComboBox()->count()));
+                                       Expect(d.GetComboBox()->count() == 2,
+                                              "the combo lists " + std::to_string(d.GetComboBox()->count()));
                                        d.GetComboBox()->setCurrentIndex(1);
                                        d.ComboBoxIndexChanged(1);
                                        d.GetAgreementBox()->setChecked(true);
@@ -212,7 +213,8 @@ void RunPublishSession(WE_EditorWindow& w) {
   Expect(updates == std::vector<std::string>{"UpdatePublishedFileFile", "UpdatePublishedFilePreviewFile",
                                              "UpdatePublishedFileVisibility", "CommitPublishedFileUpdate"},
          "the update's calls differ");
-  Expect(pStore->Items.size() == 1 && pStore->Items.begin()->second.iVisibility == 2, "the item is not private");
+  Expect(pStore->Items.size() == 1 && pStore->Items.begin()->second.iVisibility == 2,
+         "the item is not private");
 }
 
 bool DrivePublishSession() {
@@ -295,12 +297,15 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandAndUpdatesItsVisibilityFrom
   EXPECT_EQ(log.find("WE_UGCManager: least form"), std::string::npos);
   // The island is under 1 % land: each bake warns.
   const std::string land =
-      "Less than 1% of the world is land! If you proceed, you may experience long load times and have trouble "
+      "Less than 1% of the world is land! If you proceed, you may experience long load times and have "
+      "trouble "
       "safely placing zarns at the start of a game.\n";
-  EXPECT_EQ(wetest::FileText(out / "boxes.txt"),
-            land + "Successfully published content to Steam Workshop.\n"
-            "Are you sure you want to update this existing Steam Workshop content with the currently-loaded world?\n" +
-                land + "Successfully updated content on Steam Workshop.\n");
+  EXPECT_EQ(wetest::FileText(out / "boxes.txt"), land +
+                                                     "Successfully published content to Steam Workshop.\n"
+                                                     "Are you sure you want to update this existing Steam "
+                                                     "Workshop content with the currently-loaded world?\n" +
+                                                     land +
+                                                     "Successfully updated content on Steam Workshop.\n");
   EXPECT_EQ(wetest::FileText(out / "pages.txt"),
             "https://steamcommunity.com/sharedfiles/filedetails/?id=1001\n"
             "https://steamcommunity.com/sharedfiles/filedetails/?id=1001\n");
@@ -331,7 +336,8 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandAndUpdatesItsVisibilityFrom
   const zarnstest::RunResult run = zarnstest::RunToTheFirstRound(game, bSent);
   ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
   // Its two blocks: the item's information and the level.
-  EXPECT_NE(run.strOutput.find("currentUGC:/CustomUGC.udf: 2 groups listed"), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("currentUGC:/CustomUGC.udf: 2 groups listed"), std::string::npos)
+      << run.strOutput;
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ namespace fs = std::filesystem;
 // source.
 class WorkshopFolder {
  public:
-  WorkshopFolder() : m_Root(fs::temp_directory_path() / ("we_ugc_manager_test_" + std::to_string(::getpid()))) {
+  WorkshopFolder()
+      : m_Root(fs::temp_directory_path() / ("we_ugc_manager_test_" + std::to_string(::getpid()))) {
     fs::remove_all(m_Root);
     const char* pszOld = std::getenv("XDG_DATA_HOME");
     m_bHadOld = pszOld != nullptr;
@@ -89,7 +90,8 @@ class WorkshopFolder {
     m_pMulti->AddRef();
     m_pMulti->AddStorage(m_pOld);
     QebSetDefaultFileSystem(m_pMulti);
-    WE_UGCManager::SetGuidSource([this] { return m_Guids.empty() ? std::string("{00000000-0000-0000-0000-000000000000}") : Next(); });
+    WE_UGCManager::SetGuidSource(
+        [this] { return m_Guids.empty() ? std::string("{00000000-0000-0000-0000-000000000000}") : Next(); });
   }
   ~WorkshopFolder() {
     WE_UGCManager::SetGuidSource(nullptr);
@@ -137,15 +139,17 @@ TEST(WE_UGCManagerTest, WithoutAStoreNothingIsEnumeratedAndAPublishFailsAtOnce) 
   EXPECT_TRUE(store.Calls.empty());  // no quota, no enumeration
   int iCalls = 0;
   std::optional<bool> result;
-  EXPECT_FALSE(manager.PublishContent(Workshop::UGCPublishRequest(), "Island.ugc", "/no/such.uga", "", [&](bool b) {
-    ++iCalls;
-    result = b;
-  }));
+  EXPECT_FALSE(
+      manager.PublishContent(Workshop::UGCPublishRequest(), "Island.ugc", "/no/such.uga", "", [&](bool b) {
+        ++iCalls;
+        result = b;
+      }));
   // Called before PublishContent returned, and nothing waits.
   EXPECT_EQ(iCalls, 1);
   EXPECT_EQ(result, std::optional<bool>(false));
   EXPECT_FALSE(manager.IsResultPending());
-  EXPECT_FALSE(manager.UpdateContent(42, Workshop::UGCPublishRequest(), {0}, "", "", [&](bool) { ++iCalls; }));
+  EXPECT_FALSE(
+      manager.UpdateContent(42, Workshop::UGCPublishRequest(), {0}, "", "", [&](bool) { ++iCalls; }));
   EXPECT_EQ(iCalls, 2);
   manager.Update();
   EXPECT_EQ(iCalls, 2);
@@ -218,8 +222,9 @@ TEST(WE_UGCManagerTest, PackingABakedWorldGivesItsEntryThenTheScript) {
   WE_UGCManager manager(std::move(pStore));
   manager.Initialise();
   folder.Write("Landscape.bkw", BakedWorld());
-  ASSERT_TRUE(manager.CreateAsset("MyBigLevel.uga", "My Big Level", "Line one\nline two", WE_UGCManager::kKind_Level,
-                                  {"ugc_workspace:/Landscape.bkw"}, "ugc_workspace:/"))
+  ASSERT_TRUE(manager.CreateAsset("MyBigLevel.uga", "My Big Level", "Line one\nline two",
+                                  WE_UGCManager::kKind_Level, {"ugc_workspace:/Landscape.bkw"},
+                                  "ugc_workspace:/"))
       << manager.GetLastError();
   EXPECT_TRUE(manager.GetLastError().empty());
   const std::string id = WE_UGCManager::AssetIdOf("11111111222233334444555555555555");
@@ -228,7 +233,8 @@ TEST(WE_UGCManagerTest, PackingABakedWorldGivesItsEntryThenTheScript) {
   EXPECT_EQ(manager.GetLastEntryName(), entry);
 
   const fs::path archive = folder.Workspace() / "MyBigLevel.uga";
-  EXPECT_EQ(wetest::ZipEntryNames(wetest::FileText(archive)), (std::vector<std::string>{entry, "CustomUGC.udf"}));
+  EXPECT_EQ(wetest::ZipEntryNames(wetest::FileText(archive)),
+            (std::vector<std::string>{entry, "CustomUGC.udf"}));
   // The baked world whole: its leading bytes too.
   EXPECT_EQ(wetest::ZipEntryBytes(archive.string(), entry), BakedWorld());
   const std::string script = wetest::FileText(folder.Workspace() / "CustomUGC.udf");
@@ -263,7 +269,8 @@ TEST(WE_UGCManagerTest, PackingRefusesWhatItCannotOrMayNotPack) {
       {"Level.uga", "ugc_workspace:/Missing.bkw", "T", "Failed to re-save the binary asset."},
       {"../Level.uga", "ugc_workspace:/Landscape.bkw", "T", "Invalid asset name."},
       {"a/Level.uga", "ugc_workspace:/Landscape.bkw", "T", "Invalid asset name."},
-      {"Level.uga", "ugc_workspace:/Landscape.bkw", "Say \"hi\"", "Titles and descriptions may not hold double quotes."},
+      {"Level.uga", "ugc_workspace:/Landscape.bkw", "Say \"hi\"",
+       "Titles and descriptions may not hold double quotes."},
   };
   for (const Case& c : kCases) {
     EXPECT_FALSE(manager.CreateAsset(c.pszAsset, c.pszTitle, "D", WE_UGCManager::kKind_Level, {c.pszFile},
@@ -281,9 +288,14 @@ TEST(WE_UGCManagerTest, PackingRefusesWhatItCannotOrMayNotPack) {
 
 TEST(WE_UGCManagerTest, ASafeAssetNameKeepsNoPathPartsOrControls) {
   const std::pair<const char*, const char*> kCases[] = {
-      {"My Big Level", "MyBigLevel"}, {"../../etc/passwd", "etcpasswd"}, {"a\\b:c", "abc"},
-      {"tab\there", "tabhere"},       {"...", "."},                       {"/..:\\", "Level"},
-      {"", "Level"},                  {"x.\x01.y", "xy"},
+      {"My Big Level", "MyBigLevel"},
+      {"../../etc/passwd", "etcpasswd"},
+      {"a\\b:c", "abc"},
+      {"tab\there", "tabhere"},
+      {"...", "."},
+      {"/..:\\", "Level"},
+      {"", "Level"},
+      {"x.\x01.y", "xy"},
   };
   for (const auto& [pszIn, pszOut] : kCases) EXPECT_EQ(WE_UGCManager::SafeAssetName(pszIn), pszOut) << pszIn;
 }

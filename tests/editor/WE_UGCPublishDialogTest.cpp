@@ -5,8 +5,6 @@
 // keeping what was typed for new content, the preview and asset names, a
 // cancelled update, and the command without a store. (The whole publish,
 // with land to bake, runs in the program: WE_PublishSessionTest.)
-#include "editor/WE_UGCPublishDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -30,6 +28,7 @@
 #include "editor/UGCStorageHandler.h"
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_UGCManager.h"
+#include "editor/WE_UGCPublishDialog.h"
 #include "shell/QtShell_CmdLine.h"
 #include "tests/editor/WE_BoxAnswerer.h"
 #include "tests/editor/WE_DialogAnswer.h"
@@ -82,7 +81,9 @@ class WE_UGCPublishDialogTest : public wetest::IslandSession {
   fs::path Workspace() const { return m_Scratch / "userdata/zarns/UserGeneratedContent/Workspace"; }
   QAction* Publish() const { return m_pWindow->GetPublishAction(); }
   static void ClickOk(WE_UGCPublishDialog& d) { d.GetButtonBox()->button(QDialogButtonBox::Ok)->click(); }
-  static QString OkText(WE_UGCPublishDialog& d) { return d.GetButtonBox()->button(QDialogButtonBox::Ok)->text(); }
+  static QString OkText(WE_UGCPublishDialog& d) {
+    return d.GetButtonBox()->button(QDialogButtonBox::Ok)->text();
+  }
   // Waits (stepping the manager before each look) until the dialog has
   // closed; each stage seen is kept with a picture of the dialog in it,
   // and Escape and the close button are tried in every stage but idle.
@@ -131,8 +132,9 @@ TEST_F(WE_UGCPublishDialogTest, TheChecksComeInOrderAndABakeThatFailsClosesTheDi
   wetest::BoxAnswerer boxes(QMessageBox::Yes);
   std::vector<int> stages;
   std::vector<QImage> pictures;
-  const bool bOpened =
-      wetest::AnswerDialog<WE_UGCPublishDialog>([this] { Publish()->trigger(); }, [&](WE_UGCPublishDialog& d) {
+  const bool bOpened = wetest::AnswerDialog<WE_UGCPublishDialog>(
+      [this] { Publish()->trigger(); },
+      [&](WE_UGCPublishDialog& d) {
         EXPECT_EQ(m_pWindow->GetPublishDialog(), &d);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Publish to Steam Workshop"));
         EXPECT_EQ(d.GetTitleField()->text(), QStringLiteral("My Big Level"));
@@ -140,7 +142,8 @@ TEST_F(WE_UGCPublishDialogTest, TheChecksComeInOrderAndABakeThatFailsClosesTheDi
         ASSERT_EQ(d.GetComboBox()->count(), 1);
         EXPECT_EQ(d.GetComboBox()->itemText(0), QStringLiteral("No, publish as new content"));
         EXPECT_EQ(OkText(d), QStringLiteral("Publish"));
-        wetest::ExpectLikeGolden(d.grab().toImage().convertToFormat(QImage::Format_RGB32), "PublishDialogIdle");
+        wetest::ExpectLikeGolden(d.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                 "PublishDialogIdle");
 
         // The checks, in their order; each leaves the dialog idle.
         d.GetTitleField()->clear();
@@ -157,10 +160,11 @@ TEST_F(WE_UGCPublishDialogTest, TheChecksComeInOrderAndABakeThatFailsClosesTheDi
         ClickOk(d);
         d.GetDescriptionField()->setPlainText(QStringLiteral("Sand and sea"));
         const std::string quotes = "The title and the description may not contain double quotes (\").";
-        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{
-                                     "You must specify a title for your level.",
-                                     "You must agree to the Steam subscriber agreement before you can continue.",
-                                     "You must specify a preview image for your level.", quotes, quotes}));
+        EXPECT_EQ(boxes.Texts(),
+                  (std::vector<std::string>{
+                      "You must specify a title for your level.",
+                      "You must agree to the Steam subscriber agreement before you can continue.",
+                      "You must specify a preview image for your level.", quotes, quotes}));
         EXPECT_EQ(d.GetStage(), WE_UGCPublishDialog::kIdle);
         EXPECT_FALSE(fs::exists(Workspace() / "Landscape.bkw"));
 
@@ -196,8 +200,9 @@ TEST_F(WE_UGCPublishDialogTest, TheChecksComeInOrderAndABakeThatFailsClosesTheDi
 TEST_F(WE_UGCPublishDialogTest, TheComboKeepsNewContentAndNamesComeFromTheFields) {
   ASSERT_NE(m_pStore, nullptr);
   AddStoreItems(2);
-  const bool bOpened =
-      wetest::AnswerDialog<WE_UGCPublishDialog>([this] { Publish()->trigger(); }, [&](WE_UGCPublishDialog& d) {
+  const bool bOpened = wetest::AnswerDialog<WE_UGCPublishDialog>(
+      [this] { Publish()->trigger(); },
+      [&](WE_UGCPublishDialog& d) {
         ASSERT_EQ(d.GetComboBox()->count(), 3);
         EXPECT_EQ(d.GetComboBox()->itemText(2), QStringLiteral("Item 1002"));
         EXPECT_EQ(d.GetComboBox()->itemData(2).toULongLong(), 1002u);
@@ -226,7 +231,8 @@ TEST_F(WE_UGCPublishDialogTest, TheComboKeepsNewContentAndNamesComeFromTheFields
   EXPECT_TRUE(bOpened);
   EXPECT_EQ(WE_UGCPublishDialog::PreviewFileNameOf(QStringLiteral("C:\\shots\\Typed.png")),
             WE_UGCPublishDialog::PreviewFileNameOf(QStringLiteral("C:/shots/Typed.png")));
-  EXPECT_EQ(WE_UGCPublishDialog::PreviewFileNameOf(QStringLiteral("a/b\\Typed.png")), QStringLiteral("Typed.png"));
+  EXPECT_EQ(WE_UGCPublishDialog::PreviewFileNameOf(QStringLiteral("a/b\\Typed.png")),
+            QStringLiteral("Typed.png"));
   EXPECT_EQ(WE_UGCPublishDialog::PreviewFileNameOf(QStringLiteral("Typed.png")), QStringLiteral("Typed.png"));
   EXPECT_EQ(WE_UGCManager::SafeAssetName("My Big Level"), "MyBigLevel");
 }
@@ -235,8 +241,9 @@ TEST_F(WE_UGCPublishDialogTest, ACancelledUpdateBakesNothingAndABakeEndWithoutDi
   ASSERT_NE(m_pStore, nullptr);
   AddStoreItems(1);
   wetest::BoxAnswerer boxes(QMessageBox::No);
-  const bool bOpened =
-      wetest::AnswerDialog<WE_UGCPublishDialog>([this] { Publish()->trigger(); }, [&](WE_UGCPublishDialog& d) {
+  const bool bOpened = wetest::AnswerDialog<WE_UGCPublishDialog>(
+      [this] { Publish()->trigger(); },
+      [&](WE_UGCPublishDialog& d) {
         d.GetComboBox()->setCurrentIndex(1);
         d.ComboBoxIndexChanged(1);
         d.GetAgreementBox()->setChecked(true);
@@ -270,7 +277,8 @@ TEST_F(WE_UGCPublishDialogTest, WithoutTheStoreTheCommandSaysSoAndOpensNothing) 
   Publish()->trigger();
   EXPECT_FALSE(bDialog);
   EXPECT_EQ(boxes.Texts(),
-            std::vector<std::string>{"Could not find Steam. Please make sure that it is running and restart the application."});
+            std::vector<std::string>{
+                "Could not find Steam. Please make sure that it is running and restart the application."});
 }
 
 }  // namespace

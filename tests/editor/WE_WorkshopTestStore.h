@@ -34,9 +34,9 @@ class WorkshopTestStore final : public Workshop::UGCStoreClient, public Workshop
   int32_t iPublishResult = Workshop::kStoreResultOK;
   uint64_t uUserId = 76561197960287930ull;
 
-  std::map<uint64_t, Item> Items;       // the user's published items, by id
+  std::map<uint64_t, Item> Items;  // the user's published items, by id
   std::map<std::string, std::vector<uint8_t>> Cloud;
-  std::vector<std::string> Calls;       // each store call's name, in order
+  std::vector<std::string> Calls;  // each store call's name, in order
   uint32_t uRunCallbacks = 0;
 
   void AddItems(int iCount) {
@@ -177,7 +177,8 @@ class WorkshopTestStore final : public Workshop::UGCStoreClient, public Workshop
     r.iTotalResultCount = static_cast<int32_t>(Items.size());
     uint32_t uIndex = 0;
     for (const auto& [uId, item] : Items) {
-      if (!bEmptyPagesBelowTotal && uIndex >= uStart && r.PublishedFileIds.size() < 50) r.PublishedFileIds.push_back(uId);
+      if (!bEmptyPagesBelowTotal && uIndex >= uStart && r.PublishedFileIds.size() < 50)
+        r.PublishedFileIds.push_back(uId);
       ++uIndex;
     }
     r.iResultsReturned = static_cast<int32_t>(r.PublishedFileIds.size());
