@@ -118,10 +118,14 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAKeyAndTheSubtitlesChangedByKeysAreSavedAn
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   // The program is closed once the game settings are written to the save
-  // file and the options menu is back.
+  // file and the options menu is back. Only the frames just before the
+  // picture are drawn, and none after it: the keys' frames run undrawn.
   bool bAsked = false;
   const fs::path settings = data.User() / "zarns" / "Screenshots" / "Frame008000.png";
-  const RunResult run = data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:8000"}, WindowEnv(server, data),
+  const RunResult run = data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:8000",
+                                  "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures),
+                                  "/UNDRAWNAFTERSHOTS"},
+                                 WindowEnv(server, data),
                                  3.0 * iSeconds,
                                  [&](pid_t pid, const std::string& strOutput) {
                                    const size_t uSaved = strOutput.find(kSubtitlesSaved);
