@@ -148,6 +148,10 @@ struct Row {
   // it is asked to stop (a run that exits by itself never gets there): the
   // boot reads most files before the round runs.
   const char* pszUntil = kBooted;
+  // Whether the run draws every frame (a headless run draws none that
+  // nobody sees): only the frames read the water's program, as a window's
+  // do; what the other rows damage is read whether or not a frame is drawn.
+  bool bDrawn = false;
 };
 
 constexpr const char* kConfig = "Default.cfg";
@@ -198,13 +202,15 @@ std::vector<Row> Rows() {
        strFont + "it is not a font FreeType can draw (damaged or cut short)): drawn with "},
       {kFont, Damage::kHuge, 0, strFont + "it is empty or larger than the 32 MiB a font may be): drawn with "},
       {kFont, Damage::kFifo, 0, strFont + "it is not a regular file): drawn with "},
-      {kShader, Damage::kRandom, 0, strShader + "it is not a program text (a control byte at byte ", kIntoTheMatch},
-      {kShader, Damage::kTruncated, 0, strShader, kIntoTheMatch},
+      {kShader, Damage::kRandom, 0, strShader + "it is not a program text (a control byte at byte ", kIntoTheMatch,
+       true},
+      {kShader, Damage::kTruncated, 0, strShader, kIntoTheMatch, true},
       {kShader, Damage::kEmpty, 0, strShader + "it cannot be read or is empty; what uses it draws without it",
-       kIntoTheMatch},
-      {kShader, Damage::kHuge, 0, strShader + "it is larger than 1 MiB; what uses it draws without it", kIntoTheMatch},
+       kIntoTheMatch, true},
+      {kShader, Damage::kHuge, 0, strShader + "it is larger than 1 MiB; what uses it draws without it", kIntoTheMatch,
+       true},
       {kShader, Damage::kFolder, 0, strShader + "it is not a regular file; what uses it draws without it",
-       kIntoTheMatch},
+       kIntoTheMatch, true},
       {kBundle, Damage::kFifo, 2, strBundle},
       {kBundle, Damage::kFolder, 2, strBundle},
       // A boot bundle that is there but does not load: the boot goes on.
@@ -240,10 +246,8 @@ TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHang
       dataBefore.push_back(Fingerprint(copy.Data()));
       homeBefore.push_back(Fingerprint(copy.Root() / "home"));
     }
-    // Every frame drawn (a headless run draws none that nobody sees): what
-    // the frames read, the water's program among them, is read as in a
-    // window. The runs of a batch go side by side, each watched on a thread
-    // of its own.
+    // The runs of a batch go side by side, each watched on a thread of its
+    // own; a row whose file only the frames read draws every frame.
     std::vector<RunResult> results(uEnd - uFirst);
     std::vector<char> reached(uEnd - uFirst, 0);
     std::vector<std::thread> watches;
@@ -251,7 +255,9 @@ TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHang
       watches.emplace_back([&, k] {
         const ScratchData& copy = *copies[k];
         const char* pszUntil = rows[uFirst + k].pszUntil;
-        results[k] = copy.RunUntil({"/QUITAFTER:" + shelltest::ScaledSeconds(kQuitSeconds), "/DRAWHEADLESS"},
+        std::vector<std::string> args = {"/QUITAFTER:" + shelltest::ScaledSeconds(kQuitSeconds)};
+        if (rows[uFirst + k].bDrawn) args.push_back("/DRAWHEADLESS");
+        results[k] = copy.RunUntil(args,
                                    {"HOME=" + (copy.Root() / "home").string(), "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                                     "XDG_CACHE_HOME"},
                                    kHangSeconds, [&reached, k, pszUntil](const std::string& strOutput) {
