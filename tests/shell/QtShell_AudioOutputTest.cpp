@@ -5,8 +5,10 @@
 // bazooka's launch and its explosion from the frames the log names, the
 // explosion louder on the side of the camera it lies on. The same match
 // with "/NOSOUND" on a machine without a device (the no-sound output) plays
-// the same ticks: sound never reaches the logic. (One run per test: a
-// death test's child runs its test again up to its run.)
+// the same ticks: sound never reaches the logic. Each run is held, tick for
+// tick, to the suite's shared play of the first match (FirstMatchRun.h),
+// which plays with neither, so each test stands alone. (One run per test:
+// a death test's child runs its test again up to its run.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/TickSumLines.h"
 
 namespace {
 
@@ -80,21 +84,17 @@ float Level(const std::vector<float>& samples, unsigned long long uFrom, unsigne
   return static_cast<float>(fSum / static_cast<double>(uCount));
 }
 
-std::vector<std::string> ReadFileLines(const std::string& strFile) {
-  std::vector<std::string> lines;
-  std::ifstream in(strFile);
-  for (std::string s; std::getline(in, s);)
-    if (!s.empty() && s[0] != '#') lines.push_back(s);
-  return lines;
+// Every tick the run played (its third turn is well past 600 ticks) is the
+// same as the shared first match's.
+void ExpectTheFirstMatchsTicks(const std::string& strTicks) {
+  const shelltest::FirstMatchRun shared = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(shared.strError, "");
+  shelltest::ExpectTheSameSharedTicks(shared.manyTicks.string(), strTicks, 600u);
 }
-
-// The loopback run's tick sums, which the "/NOSOUND" run after it is held
-// to.
-std::string LoopbackTicks() { return fs::absolute("audio_ticks_loopback.txt").string(); }
 
 TEST(QtShellAudioOutputTest, TheLoopbackRunCarriesTheBazookaAndItsExplosion) {
   const std::string strSamples = fs::absolute("audio_loopback.f32").string();
-  const std::string strLoopTicks = LoopbackTicks();
+  const std::string strLoopTicks = fs::absolute("audio_ticks_loopback.txt").string();
   fs::remove(strLoopTicks);
   const std::vector<std::string> lines =
       RunTheMatch("AUDIO-LOOPBACK", "/AUDIOLOOPBACK:" + strSamples + " /TICKSUMS:" + strLoopTicks, "null");
@@ -133,24 +133,20 @@ TEST(QtShellAudioOutputTest, TheLoopbackRunCarriesTheBazookaAndItsExplosion) {
       << "explosion at x " << boom.x << ", listener at x " << boom.fListenerX << ": left rises " << fLeftRise
       << ", right " << fRightRise;
   fs::remove(strSamples);
+  ExpectTheFirstMatchsTicks(strLoopTicks);
 }
 
 // No device and "/NOSOUND": said once, and the same ticks as the loopback
-// run (the test before).
+// run (the test before): both are the shared match's.
 TEST(QtShellAudioOutputTest, WithoutADeviceAndWithNoSoundTheMatchPlaysTheSameTicks) {
-  const std::string strLoopTicks = LoopbackTicks();
   const std::string strSilentTicks = fs::absolute("audio_ticks_nosound.txt").string();
-  ASSERT_TRUE(fs::exists(strLoopTicks)) << "the loopback run comes first";
+  fs::remove(strSilentTicks);
   const std::vector<std::string> silent =
       RunTheMatch("AUDIO-NOSOUND", "/NOSOUND /TICKSUMS:" + strSilentTicks, "none");
   ASSERT_FALSE(silent.empty());
   EXPECT_EQ(silent[0], "audio: no-sound output (no audio device)");
   EXPECT_TRUE(Starts(silent).empty()) << "starts are logged only while a file is written";
-  const std::vector<std::string> loopTicks = ReadFileLines(strLoopTicks);
-  const std::vector<std::string> silentTicks = ReadFileLines(strSilentTicks);
-  const size_t uCommon = std::min(loopTicks.size(), silentTicks.size());
-  ASSERT_GT(uCommon, 600u);
-  for (size_t u = 0; u < uCommon; ++u) ASSERT_EQ(loopTicks[u], silentTicks[u]) << "tick line " << u;
+  ExpectTheFirstMatchsTicks(strSilentTicks);
 }
 
 }  // namespace
