@@ -6,15 +6,17 @@
 // golden picture tests/shell/golden/HomeScene.png (the run draws only the
 // frames just before it, and runs the others without the view's paint);
 // without a window the same
-// start reaches the menu and the run ends cleanly at its time limit (Enter
-// on the menu's "Local Match" is ZarnsLocalLobbyTest's).
+// start reaches the menu, and the run asked to stop there ends cleanly
+// (Enter on the menu's "Local Match" is ZarnsLocalLobbyTest's).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
@@ -85,17 +87,24 @@ TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPic
   goldentest::ExpectGoldenPicture(picture, "HomeScene.png", "in_a_window", 3, 0.005);
 }
 
+// The run is asked to stop (SIGTERM, the program's own way out, through
+// the same exit as its time limit's) once the menu is entered: the time
+// limit is only the ceiling of a run that never gets there.
 TEST(ZarnsHomeSceneTest, WithoutAWindowTheNormalStartReachesTheMainMenuAndEndsCleanly) {
   ScratchData data("home_scene_headless");
   shelltest::PrepareNormalStart(data, kStartKeys);
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.Run({}, {}, 3.0 * iSeconds);
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find(kHomeEntered) != std::string::npos;
+  });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   ExpectTheRoadToTheMenu(run.strOutput);
-  EXPECT_NE(run.strOutput.find("The run's time limit is up"), std::string::npos) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput,
+                           {kHomeEntered, "SIGTERM received: asking the game to exit", "QtShell_Main: Clean shutdown"});
+  EXPECT_EQ(run.strOutput.find("The run's time limit is up"), std::string::npos) << run.strOutput;
 }
 
 }  // namespace
