@@ -8,10 +8,12 @@
 // envelope's keys show in the program's output. (No online match is played
 // in this run, so match tracking is not part of it.)
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
@@ -62,15 +64,28 @@ TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemo
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.Run({}, {"ZARNS_STORE_SOCKET=" + store.GetSocket()}, 3.0 * iSeconds);
+  const std::vector<std::string> kLines = {
+      "NetServer: logged in to the web service", "NewsMan: the news list has 3 articles from the web service",
+      "NewsMan: article 11 fetched", "NewsMan: article 12 fetched", "NewsMan: article 13 fetched",
+      "RemoteConfig: the remote configuration is held"};
+  const std::string kBootHit = "t=event&ea=GameBooted&ec=Game&an=Zarns%20Test&tid=UA-TEST-1&v=1&cid=";
+  const auto batches = [&web] { return web.Find("POST", std::string(FakeWebService::kCollectPath) + "batch?z="); };
+  // The run is asked to stop (SIGTERM, the program's own way out) once it
+  // has logged every line below and the service has the boot's hit: the
+  // time limit is only the ceiling of a run that never gets there.
+  const RunResult run = data.RunUntil(
+      {}, {"ZARNS_STORE_SOCKET=" + store.GetSocket()}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+        for (const std::string& strLine : kLines)
+          if (strOutput.find(strLine) == std::string::npos) return false;
+        for (const FakeWebService::Request& batch : batches())
+          if (batch.body.find(kBootHit) != std::string::npos) return true;
+        return false;
+      });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << run.strOutput;
   const std::string& out = run.strOutput;
-  for (const char* pszLine :
-       {"NetServer: logged in to the web service", "NewsMan: the news list has 3 articles from the web service",
-        "NewsMan: article 11 fetched", "NewsMan: article 12 fetched", "NewsMan: article 13 fetched",
-        "RemoteConfig: the remote configuration is held"})
-    EXPECT_NE(out.find(pszLine), std::string::npos) << pszLine << "\n" << out;
+  for (const std::string& strLine : kLines) EXPECT_NE(out.find(strLine), std::string::npos) << strLine << "\n" << out;
 
   // What the web service saw: the directory, the login with the store's
   // ticket, the list, the three articles and the configuration.
@@ -89,9 +104,8 @@ TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemo
   // The analytics: the boot's hit, under the signed-in player's id, with
   // the protocol's parameters in order and every value encoded.
   bool bBooted = false;
-  for (const FakeWebService::Request& batch :
-       web.Find("POST", std::string(FakeWebService::kCollectPath) + "batch?z=")) {
-    const size_t uAt = batch.body.find("t=event&ea=GameBooted&ec=Game&an=Zarns%20Test&tid=UA-TEST-1&v=1&cid=");
+  for (const FakeWebService::Request& batch : batches()) {
+    const size_t uAt = batch.body.find(kBootHit);
     if (uAt == std::string::npos) continue;
     bBooted = true;
     const std::string line = batch.body.substr(uAt, batch.body.find('\n', uAt) - uAt);
