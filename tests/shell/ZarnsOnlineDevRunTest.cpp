@@ -1,7 +1,8 @@
 // The headless online run: two programs on one loopback store service of
 // the test's own, one hosting ("/ONLINEHOST:2") and one searching
 // ("/ONLINEFIND"), find each other in a store lobby and stay online, with
-// no match of their own, until their time limits; without a service each
+// no match of their own, the finder until its time limit, the host until
+// it has seen the finder leave and is asked to stop; without a service each
 // option says online play is unavailable and the automatic match plays.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -41,7 +42,14 @@ size_t CodesIn(const std::string& strLine) {
   return uCount;
 }
 
-TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirTimeLimits) {
+// The lobby data the host logs shows its public slots open, none, and then
+// one again: the finder came in and left.
+bool HostSawTheFinderLeave(const std::string& strHost) {
+  const size_t uFull = strHost.find("\"_OpenPubSlots\" \"0\"");
+  return uFull != std::string::npos && strHost.find("\"_OpenPubSlots\" \"1\"", uFull) != std::string::npos;
+}
+
+TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
@@ -53,9 +61,19 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveItAtTheirT
   const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
   const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(15 * dFactor)}, env);
   const RunResult finder = findData.Wait(find, 90.0);
-  const RunResult hoster = hostData.Wait(host, 120.0);
+  // The host is asked to stop (SIGTERM, the program's own way out, through
+  // its clean shutdown) once it has seen the finder leave; its time limit
+  // is the ceiling of a host that never does.
+  bool bAsked = false;
+  const RunResult hoster = hostData.Wait(host, 120.0, [&bAsked](pid_t pid, const std::string& strOutput) {
+    if (bAsked || !HostSawTheFinderLeave(strOutput)) return;
+    bAsked = true;
+    ::kill(pid, SIGTERM);
+  });
   ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
-  EXPECT_EQ(hoster.iExitCode, 0) << hoster.HowFar() << "\n" << hoster.strOutput;
+  EXPECT_TRUE(bAsked) << hoster.HowFar() << "\n" << hoster.strOutput;
+  EXPECT_EQ(hoster.iExitCode, 128 + SIGTERM) << hoster.HowFar() << "\n" << hoster.strOutput;
+  EXPECT_NE(hoster.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << hoster.strOutput;
   EXPECT_EQ(finder.iExitCode, 0) << finder.HowFar() << "\n" << finder.strOutput;
 
   // Both held the automatic match back.
