@@ -234,6 +234,20 @@ void NetSetup::ToggleLocalReady() {
   MarkReadyChanged();
 }
 
+void NetSetup::SetLobbyPlayerReady(uint32_t uPlayer, bool bReady) {
+  if (uPlayer >= m_Players.size() || uPlayer >= kMaxLobbyPlayers || m_abReady[uPlayer] == bReady) return;
+  m_abReady[uPlayer] = bReady;
+  MarkReadyChanged();
+}
+
+bool NetSetup::IsReadyCountdownDone() const {
+  const uint32_t n = GetNumLobbyPlayers();
+  if (n < 2 || !IsSessionActive()) return false;
+  for (uint32_t i = 0; i < n; ++i)
+    if (!IsRivalReady(i)) return false;
+  return true;
+}
+
 void NetSetup::ClearLobbyPlayerOptions() {
   for (const LobbyPlayer& player : m_Players) ForgetPlayerOptions(player.uCode);
 }
@@ -284,6 +298,9 @@ bool NetSetup::IsTurnPlayerLocal() {
 bool NetSetup::StartLeaveSession(int32_t iReason) {
   ++m_uLeaves;
   m_iLastLeaveReason = iReason;
+  // A leave for a kick is told by the main menu once it is shown.
+  if (m_bKicked) m_bKickedNotice = true;
+  m_bKicked = false;
   TearDownSession();
   return true;
 }

@@ -293,6 +293,10 @@ class NetSetup : public NetSingleService<NetSetup> {
   // "FriendlyKickMessage" (the 8-byte code of lobby slot i) to everyone,
   // by the confab's master only and for a slot within the roster.
   bool SendFriendlyKick(uint32_t uSlot);
+  // The host's kick of the player in a slot: the kick message to the
+  // session and the player list marked changed; nothing (false) on a client
+  // or for a slot past the occupied ones.
+  bool KickPlayer(uint32_t uSlot);
   // The kicked code of a pending kick message; false when none, and for
   // one that is not exactly 8 bytes (ignored).
   bool ReceiveFriendlyKick(uint64_t& uCode);
@@ -476,6 +480,14 @@ class NetSetup : public NetSingleService<NetSetup> {
   void ToggleLocalReady();
   // The ready-up handshake over the game's confab, run by the update.
   NetHelper& GetReadyHelper() { return m_ReadyHelper; }
+  // The lobby may start its match: the session is active and every lobby
+  // player (two at least) is marked ready. The marks of other devices'
+  // players come with the ready-up exchange; until then only the marks
+  // this device keeps count.
+  bool IsReadyCountdownDone() const;
+  // The ready mark of a lobby player as another device reports it
+  // (nothing past the lobby players).
+  void SetLobbyPlayerReady(uint32_t uPlayer, bool bReady);
   // Asks the platform to invite the user's friends into the lobby
   // ("InvitesReq" through the portal, its answer dropped).
   void SendInvites();
@@ -483,6 +495,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t GetInviteRequestCount() const { return m_uInviteRequests; }
 
   // --- lobby settings ---
+  // The kind of network game the front end shows (4: a private lobby).
+  uint32_t GetNetGameType() const { return m_uNetGameType; }
+  void SetNetGameType(uint32_t uType) { m_uNetGameType = uType; }
   bool IsPrivate() const { return m_bPrivate; }
   void SetPrivate(bool bPrivate) { m_bPrivate = bPrivate; }
   // False without an active session; otherwise the session flag the
@@ -568,6 +583,12 @@ class NetSetup : public NetSingleService<NetSetup> {
   // A kick out of an online lobby, for the main menu to tell once it is on
   // top: noted by the lobby, read and cleared by the menu.
   void NoteKicked() { m_bKickedNotice = true; }
+  // The host kicked one of this device's players: set when the kick
+  // message for a local player's code arrives, cleared by the next leave.
+  bool IsKicked() const { return m_bKicked; }
+  // Takes a pending kick message: the kicked flag when it names a player of
+  // this device (a kick of another player is left to the roster).
+  void ReceiveKick();
   bool TakeKickedNotice() {
     const bool bKicked = m_bKickedNotice;
     m_bKickedNotice = false;
@@ -849,6 +870,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint64_t m_uLastGamerDetailsCode = 0;
   QebPtr<QebScript::Datum> m_pScheme;
   bool m_bKickedNotice = false;
+  bool m_bKicked = false;
+  uint32_t m_uNetGameType = 0;
   // The flow.
   int32_t m_State = kState_Idle;
   int32_t m_NextState = kState_Idle;

@@ -76,6 +76,7 @@ void NetSetup::SetUpAdvert(const char* pszSessionMode, uint32_t uMode, uint32_t 
   m_MaxSlots = static_cast<int32_t>(uSlots);
   m_uLobbyKind = uLobbyType;
   m_bKickedNotice = false;
+  m_bKicked = false;
   m_bKeepClosed = uMode != 3;
 }
 
@@ -131,6 +132,7 @@ bool NetSetup::StartHostingLobby() {
   m_MatchData.MapName = GetSelectedOptionText(4);
   m_uLobbyKind = kLobbyType_Public;
   m_bKickedNotice = false;
+  m_bKicked = false;
   m_bKeepClosed = false;
   return true;
 }
@@ -410,6 +412,7 @@ void NetSetup::RunStateMachine(float fNow) {
       if (CancelChecked() || FlowConfabPending()) return;
       if (FlowConfabRunning()) {
         m_bKickedNotice = false;
+        m_bKicked = false;
         if (fNow > m_JoinSettleTime) {
           OnConfabStarted();
           m_State = kState_Idle;

@@ -148,6 +148,7 @@ void NetSetup::UpdateOptionExchange() {
   CheckIncomingPlayerOptionsChange();
   ReceiveAllianceSync();
   ReceivePlayerRankInfo();
+  ReceiveKick();
   ++m_TicksSinceStatus;
 }
 
@@ -366,6 +367,19 @@ bool NetSetup::SendFriendlyKick(uint32_t uSlot) {
   uint8_t bytes[kFriendlyKickSize];
   NetHelper::WriteUint64(bytes, bytes + sizeof(bytes), GetLobbyPlayerCode(uSlot));
   return NetHelper::SendBuffer("FriendlyKickMessage", bytes, sizeof(bytes));
+}
+
+void NetSetup::ReceiveKick() {
+  uint64_t uCode = 0;
+  if (!ReceiveFriendlyKick(uCode) || uCode == 0) return;
+  const QebPlatform::Rival rival = Platform::GetConfab().FindRival(uCode);
+  if (uCode == GetLocalGamerCode() || (rival.IsValid() && rival.IsLocal())) m_bKicked = true;
+}
+
+bool NetSetup::KickPlayer(uint32_t uSlot) {
+  if (!SendFriendlyKick(uSlot)) return false;
+  MarkLobbyPlayersChanged();
+  return true;
 }
 
 bool NetSetup::ParseFriendlyKick(const uint8_t* pData, uint32_t uSize, uint64_t& uCode) {

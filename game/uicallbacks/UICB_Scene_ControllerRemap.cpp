@@ -61,7 +61,7 @@ float Number(const Datum* pNode, const char* pszName) {
   return static_cast<float>(QebScript::StrtodC(ChildText(pNode, pszName), nullptr));
 }
 
-void SetNumber(Datum* pNode, const char* pszName, float fValue) {
+void SetRangeNumber(Datum* pNode, const char* pszName, float fValue) {
   char szText[64];
   QebScript::FormatFixedC(szText, sizeof(szText), static_cast<double>(fValue));
   // The tree reports a missing range child ("Child != 0").
@@ -69,10 +69,10 @@ void SetNumber(Datum* pNode, const char* pszName, float fValue) {
 }
 
 void SetRange(Datum* pNode, float fImin, float fImax, float fOmin, float fOmax) {
-  SetNumber(pNode, "Imin", fImin);
-  SetNumber(pNode, "Imax", fImax);
-  SetNumber(pNode, "Omin", fOmin);
-  SetNumber(pNode, "Omax", fOmax);
+  SetRangeNumber(pNode, "Imin", fImin);
+  SetRangeNumber(pNode, "Imax", fImax);
+  SetRangeNumber(pNode, "Omin", fOmin);
+  SetRangeNumber(pNode, "Omax", fOmax);
 }
 
 bool FindPath(std::vector<const char*>& rNames, const Datum* pNode, const char* pszDevice, int32_t nDepth,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"

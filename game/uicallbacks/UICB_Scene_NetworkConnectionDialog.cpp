@@ -46,11 +46,44 @@ void SendTextVerify(UICB_NetworkConnectionDialogData& data) {
   data.m_TextVerifyGopher = Platform::GetPortal().Send(data.m_TextVerifyRequest);
 }
 
-// The verification's answer: a failed team or Zarn name gets a generated
-// verified name, a failed scheme name the custom text. A gamer barred from
-// user-made content fails every name; an answer that is missing or has no
-// readable "Pass" keeps its name.
-void ApplyTextVerify(const UICB_NetworkConnectionDialogData& data) {
+// The entries a request made now would hold: nine for each saved team and
+// one for each scheme.
+uint32_t EntriesNow() {
+  const UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  return (pTeams ? pTeams->GetTeamCount() : 0u) * (1u + kZarnsPerTeam) + SchemeMan::GetNumSchemes();
+}
+
+// The invitation the dialog serves, if any, is declined.
+void DeclineInvite() {
+  if (!gUICB_bConnectionCheckForInvite) return;
+  Platform::CancelInvite();
+  gUICB_bConnectionCheckForInvite = false;
+}
+
+}  // namespace
+
+namespace UICB_Scene_NetworkConnectionDialog {
+
+void ResetData() {
+  gUICB_NetworkConnectionDialog_DATA = UICB_NetworkConnectionDialogData{};
+  gUICB_bConnectionCheckForLeaderboards = false;
+  g_bOnlineResetDone = true;
+}
+
+// A failed team or Zarn name gets a generated verified name, a failed
+// scheme name the custom text. A gamer barred from user-made content fails
+// every name; an answer without a readable "Pass" keeps its name. An answer
+// that does not hold one entry for each name sent (or for each name there
+// is now) is not applied at all: reading it would pair answers and names
+// wrongly, so every name is kept.
+bool ApplyTextVerify() {
+  const UICB_NetworkConnectionDialogData& data = gUICB_NetworkConnectionDialog_DATA;
+  const uint32_t uAnswers = data.m_TextVerifyGopher.GetLength();
+  if (uAnswers != data.m_TextVerifyList.size() || uAnswers != EntriesNow()) {
+    QebPrintf("NetworkConnectionDialog: the name check answered %u entries for %u names: every name is kept\n",
+              uAnswers, static_cast<unsigned>(data.m_TextVerifyList.size()));
+    return false;
+  }
   bool bAllFail = false;
   for (const QebPlatform::Gamer& gamer : Platform::GetPortal().GetGamers())
     if (gamer.IsValid() && gamer.HasBan(QebPlatform::kBanType_NoUGC)) bAllFail = true;
@@ -58,7 +91,6 @@ void ApplyTextVerify(const UICB_NetworkConnectionDialogData& data) {
   const auto Failed = [&]() {
     const uint32_t uAnswer = k++;
     if (bAllFail) return true;
-    if (uAnswer >= data.m_TextVerifyGopher.GetLength()) return false;
     QebPlatform::Docket answer;
     answer = data.m_TextVerifyGopher.GetAnswer(uAnswer);
     bool bPass = true;
@@ -82,23 +114,7 @@ void ApplyTextVerify(const UICB_NetworkConnectionDialogData& data) {
   }
   for (uint32_t s = 0; s < SchemeMan::GetNumSchemes(); ++s)
     if (Failed()) SchemeMan::SetSchemeDisplayName(s, GuiTextLib::GetText("Gui.Custom").c_str());
-}
-
-// The invitation the dialog serves, if any, is declined.
-void DeclineInvite() {
-  if (!gUICB_bConnectionCheckForInvite) return;
-  Platform::CancelInvite();
-  gUICB_bConnectionCheckForInvite = false;
-}
-
-}  // namespace
-
-namespace UICB_Scene_NetworkConnectionDialog {
-
-void ResetData() {
-  gUICB_NetworkConnectionDialog_DATA = UICB_NetworkConnectionDialogData{};
-  gUICB_bConnectionCheckForLeaderboards = false;
-  g_bOnlineResetDone = true;
+  return true;
 }
 
 void StartMasterEvent(int32_t iEvent) {
@@ -189,7 +205,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       const QebPlatform::Result result = data.m_TextVerifyGopher.GetResult();
       if (result == QebPlatform::kResult_Pending) break;
       if (result == QebPlatform::kResult_Success) {
-        ApplyTextVerify(data);
+        ApplyTextVerify();
         data.m_eState = UICB_SND_State_Success;
       } else {
         data.m_eState = UICB_SND_State_Error;

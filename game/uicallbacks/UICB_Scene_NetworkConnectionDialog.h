@@ -77,6 +77,11 @@ int OnUpdate(cVI2_2DP* pCaller);
 int OnExit(cVI2_2DP* pCaller);
 int OnResume(cVI2_2DP* pCaller);
 void StartMasterEvent(int32_t iEvent);
+// The verification's answer applied to the saved teams' and the schemes'
+// names (failed ones get verified replacements; the entered names stay).
+// False, and every name kept, when the answer does not hold exactly one
+// entry for each name sent.
+bool ApplyTextVerify();
 // The failure's event by the last result: -4 refused, -1 cancelled (the
 // close), any other failed.
 void ShowFailure();

@@ -1,10 +1,15 @@
-// The online lobby shown between the rounds of a match: its data record,
-// kept in static storage from start-up, and its reset (every enter and
-// exit). The scene's callbacks, which fill the record, come with the scene.
+// The online lobby shown between the matches of a session: the players stay
+// in the session, the host may change the options and the screen follows
+// them: the random landscape of the options generated and its theme behind
+// the host and guest panels, the preview of a user-made level (downloaded
+// first when needed), the fade into the next match, the leave on a kick,
+// and the local player's ready mark withdrawn when an exception dialog
+// opens. Logic and render passes of the UI only.
 #pragma once
 
 #include <cstdint>
 
+#include "common/ui/cVI2_CBRegistry.h"
 #include "game/world/RLGRules.h"
 
 class cRM_Texture;
@@ -41,6 +46,21 @@ extern UICB_OnlineMidLobbyData gUICB_OnlineMidLobby_DATA;
 
 namespace UICB_Scene_OnlineMidLobby {
 // Every pointer and flag clear, the preview id and download dropped, the
-// preview's texture resource unloaded and destroyed; the applied rules stay.
+// preview's texture resource unloaded and destroyed, the next option sync
+// forced; the applied rules stay.
 void Reset();
+int OnEnter(cVI2_2DP* pCaller);
+int OnUpdate(cVI2_2DP* pCaller);
+int OnRender(cVI2_2DP* pCaller);
+int OnResume(cVI2_2DP* pCaller);
+int OnExit(cVI2_2DP* pCaller);
+// The lobby options to the screen (when they changed, or forced): a new
+// user level's preview, shown or downloaded first (the options then stay
+// unacknowledged), or the rules of the random landscape they describe.
+void SyncLobbyOptions();
+void ShowPreview();
 }  // namespace UICB_Scene_OnlineMidLobby
+
+namespace UICBInterface_ALL_SCENE {
+int UICallback_OnlineMidLobby(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
+}

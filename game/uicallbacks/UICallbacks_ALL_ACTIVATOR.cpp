@@ -41,6 +41,7 @@
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/NDS_PanelEquip.h"
 #include "game/uicallbacks/UICB_RegisterRows.h"
+#include "game/uicallbacks/UICB_LobbyVoice.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -159,13 +160,7 @@ bool IsProfileBusy(const ProfileMan& profiles, const PlayerProfile* pProfile) {
   return pProfile ? pProfile->IsBusy() : profiles.IsBusy();
 }
 
-// The voice mute of a lobby player: every voice while the UI mutes them
-// all, else the slot's own.
-bool IsVoiceMuted(const NetSetup& netSetup, uint32_t uSlot) {
-  const NUI_Cache* pCache = NUI_Cache::GetInstance();
-  if (pCache && pCache->m_bMuteAllVoices) return true;
-  return uSlot < netSetup.GetNumOccupiedSlots() && netSetup.GetSlotVoiceMuted(uSlot);
-}
+using UICB_LobbyVoice::IsVoiceMuted;
 
 bool IsActiveSession() { return Platform::GetConfab().IsActive(); }
 }  // namespace

@@ -26,6 +26,8 @@
 #include "game/uicallbacks/UICB_Scene_MidGameLobbyCheck.h"
 #include "game/uicallbacks/UICB_Scene_NetworkConnectionDialog.h"
 #include "game/uicallbacks/UICB_Scene_NetworkError.h"
+#include "game/uicallbacks/UICB_Scene_OnlineLobby.h"
+#include "game/uicallbacks/UICB_Scene_OnlineMidLobby.h"
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "game/uicallbacks/UICB_Scene_SteamWorkshop.h"
@@ -38,12 +40,10 @@ namespace UICBInterface_ALL_SCENE {
 #define UICB_STUB(Name) \
   int Name(cVI2_2DP*, VI2_CB_MESSAGE) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
 
-UICB_STUB(UICallback_OnlineLobby)
 UICB_STUB(UICallback_Search1v1PlayersDialog)
 UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
 UICB_STUB(UICallback_SearchQuickMatchPlayersDialog)
 UICB_STUB(UICallback_XboxUnrankedSearchOptions)
-UICB_STUB(UICallback_OnlineMidLobby)
 #undef UICB_STUB
 
 XID gUICB_MovieContextID;

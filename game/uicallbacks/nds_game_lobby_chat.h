@@ -1,6 +1,8 @@
-// nds_game_lobby_chat: the primers of the lobby's chat entry and its list of
-// session players. None is served yet: each answers 0, so that its item keeps
-// its loaded values.
+// nds_game_lobby_chat: the online lobby's chat: the entry box (a typed line
+// goes to the chat service, the box is emptied), the session's players
+// (a user id: rival position + 1) with their names and colours (the match
+// team's in a match, the colour choice in the lobby, else white), and the
+// chat box's seen flag.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,9 @@ class cNDS_Query;
 class cVI2_CBRegistry;
 
 namespace NDSInterface_game_lobby_chat {
+
+// The context type of a chat panel's player.
+inline constexpr uint16_t kContextUser = 13002;
 
 inline constexpr uint16_t kFieldLobbyChatEntry = 0x27D;
 int NDSPRIMER_LobbyChatEntry(cNDS_Query* pQuery);

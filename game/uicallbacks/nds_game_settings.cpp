@@ -15,6 +15,7 @@
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "game/uicallbacks/nds_system.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xsogl/XOglDisplayMode.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 

@@ -1,6 +1,8 @@
-// nds_gamer: the primers of a lobby row's gamer: picture, rank, voice and
-// details. None is served yet: each answers 0, so that its item keeps its
-// loaded values.
+// nds_gamer: the fields of an online lobby's player, addressed by a gamer
+// id (the player's place among the occupied slots + 1): its name (cut to
+// 16 bytes and "..."), presence mark, picture, colour and team size, ready
+// state, the list of players who can be heard, and the host's kick and the
+// local mute. Fields 0xD3, 0xD5 and 0xD9 are not served (they answer 0).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// nds_rivals: the primers of the remote session players: names and mute
-// toggles. None is served yet: each answers 0, so that its item keeps its
-// loaded values.
+// nds_rivals: the fields of the online session's players (the match
+// object's rivals, addressed by a rival id: position + 1): the list of the
+// remote ones, a rival's name and the toggle of its voice mute.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,9 @@ class cNDS_Query;
 class cVI2_CBRegistry;
 
 namespace NDSInterface_rivals {
+
+// The context type of a session player.
+inline constexpr uint16_t kContextRival = 13041;
 
 inline constexpr uint16_t kFieldRemoteRivalList = 0x224;
 int NDSPRIMER_RemoteRivalList(cNDS_Query* pQuery);

@@ -31,6 +31,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "tests/support/CipherClasses.h"
@@ -381,6 +382,51 @@ TEST_F(UICBConnectionDialogTest, ABarredGamerFailsEveryNameAndEachGetsAGenerated
     EXPECT_FALSE(team.GetTeamName().IsEmpty());
   }
   m_Gamer.RemoveBan(QebPlatform::kBanType_NoUGC);
+  pTeams->Clear();
+}
+
+// The verification's answers pair with the names in the request's order:
+// with two saved teams answer 9 is the second team's name. An answer whose
+// count is not the names sent keeps every name.
+TEST_F(UICBConnectionDialogTest, AnswerNineIsTheSecondTeamsNameAndAShortAnswerKeepsEveryName) {
+  StartPlatform(true);
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  pTeams->Clear();
+  for (const char* pszName : {"Reds", "Blues"}) {
+    UserTeam team;
+    team.SetTeamName(pszName);
+    ASSERT_TRUE(pTeams->AddTeam(team));
+  }
+  Enter();
+  ASSERT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Succeeded);
+  const uint32_t uSent = static_cast<uint32_t>(gUICB_NetworkConnectionDialog_DATA.m_TextVerifyList.size());
+  ASSERT_EQ(uSent, 2u * 9u + SchemeMan::GetNumSchemes());
+  const XString strScheme0 = SchemeMan::GetSchemeDisplayName(0);
+  // An answer of n entries, entry iFail failing (-1: none fails).
+  const auto Answer = [&](uint32_t n, int32_t iFail) {
+    QebPlatform::DataVector answers;
+    for (uint32_t i = 0; i < n; ++i) {
+      QebPlatform::Docket entry = Platform::GetMatron().CreateDocket("PortalTextVerifyAck");
+      ASSERT_TRUE(entry.SetBool("Pass", static_cast<int32_t>(i) != iFail));
+      answers.Add(entry);
+    }
+    QebPlatform::ImplPtr<QebPlatform::GopherImpl> pGopher = new QebPlatform::GopherImpl(77);
+    pGopher->Answer(QebPlatform::kResult_Success, answers);
+    gUICB_NetworkConnectionDialog_DATA.m_TextVerifyGopher = QebPlatform::Gopher(pGopher.Get());
+  };
+  Answer(uSent - 1, -1);
+  EXPECT_FALSE(UICB_Scene_NetworkConnectionDialog::ApplyTextVerify());
+  Answer(uSent + 1, 0);
+  EXPECT_FALSE(UICB_Scene_NetworkConnectionDialog::ApplyTextVerify());
+  EXPECT_EQ(std::string(pTeams->GetTeamCopy(0).GetTeamName().c_str()), "Reds");
+  Answer(uSent, 9);
+  EXPECT_TRUE(UICB_Scene_NetworkConnectionDialog::ApplyTextVerify());
+  EXPECT_EQ(std::string(pTeams->GetTeamCopy(0).GetTeamName().c_str()), "Reds");
+  const UserTeam blues = pTeams->GetTeamCopy(1);
+  EXPECT_NE(std::string(blues.GetTeamName().c_str()), "Blues");
+  EXPECT_FALSE(blues.GetTeamName().IsEmpty());
+  EXPECT_EQ(SchemeMan::GetSchemeDisplayName(0), strScheme0);
+  EXPECT_EQ(SchemeMan::GetSchemeDisplayName(0), strScheme0);
   pTeams->Clear();
 }
 

@@ -157,8 +157,9 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   // pad discovery screen, the display-mode confirmation, the landscape
   // generator screen, the workshop screen, the mid-game lobby check, the
   // leaderboards screen, the network connection dialog, the controller
-  // remap screen and the random landscape loading screen.
-  EXPECT_EQ(iServed, 24);
+  // remap screen, the random landscape loading screen, and the online and
+  // mid-match lobbies.
+  EXPECT_EQ(iServed, 26);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

@@ -105,7 +105,9 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_Leaderboards,
                                         &UICallback_NetworkConnectionDialog,
                                         &UICallback_ControllerRemap,
-                                        &UICallback_LoadingRandomLandscape};
+                                        &UICallback_LoadingRandomLandscape,
+                                        &UICallback_OnlineLobby,
+                                        &UICallback_OnlineMidLobby};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];

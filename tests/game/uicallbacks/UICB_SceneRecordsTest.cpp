@@ -243,8 +243,9 @@ std::vector<RecordCase> Cases() {
        },
        UICB_Scene_OnlineMidLobby::Reset,
        [] {
+         // Every visit's first option sync runs, changed options or not.
          ExpectLobbyCleared(gUICB_OnlineMidLobby_DATA);
-         EXPECT_FALSE(gUICB_OnlineMidLobby_DATA.m_bForceOptionSync);
+         EXPECT_TRUE(gUICB_OnlineMidLobby_DATA.m_bForceOptionSync);
        }},
       {"controller remap", ExpectControllerRemapStart,
        [] {
