@@ -410,14 +410,16 @@ inline std::string OptionsWithoutAutoExec(const ScratchData& data) {
 inline constexpr uint32_t kDrawnBeforeFramePictures = 2;
 inline RunResult RunInAWindowToFrames(const ScratchData& data, const std::string& strDisplay,
                                       const std::string& strFrames, const std::string& strLastPicture,
-                                      bool& bSent, bool bEveryFrame = false) {
+                                      bool& bSent, bool bEveryFrame = false,
+                                      const std::vector<std::string>& extraEnvironment = {}) {
   bSent = false;
   const std::string strWritten = "as " + strLastPicture;
   std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:" + strFrames};
   if (!bEveryFrame) args.push_back("/DRAWNBEFORESHOTS:" + std::to_string(kDrawnBeforeFramePictures));
-  return data.Run(args,
-                  {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + strDisplay, "WAYLAND_DISPLAY",
-                   "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+  std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + strDisplay, "WAYLAND_DISPLAY",
+                                          "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"};
+  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+  return data.Run(args, environment,
                   600.0, [&](pid_t pid, const std::string& strOutput) {
                     if (!bSent && strOutput.find(strWritten) != std::string::npos) {
                       ::kill(pid, SIGTERM);

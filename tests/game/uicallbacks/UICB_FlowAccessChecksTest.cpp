@@ -298,6 +298,17 @@ class UICBConnectionDialogTest : public UICBFlowAccessChecksTest {
     return iEvent;
   }
   static UICB_SND_State State() { return gUICB_NetworkConnectionDialog_DATA.m_eState; }
+  // The saved teams "Reds" and "Blues", in that order.
+  static bool SaveRedsAndBlues() {
+    UserTeamMan* pTeams = UserTeamMan::GetInstance();
+    pTeams->Clear();
+    for (const char* pszName : {"Reds", "Blues"}) {
+      UserTeam team;
+      team.SetTeamName(pszName);
+      if (!pTeams->AddTeam(team)) return false;
+    }
+    return true;
+  }
 
   cVI2_2DP* m_pMaster = nullptr;
   cVI2_2DP* m_pCancel = nullptr;
@@ -365,12 +376,7 @@ TEST_F(UICBConnectionDialogTest, ACancelClickCancelsTheCheckAndStartsTheCloseInT
 TEST_F(UICBConnectionDialogTest, ABarredGamerFailsEveryNameAndEachGetsAGeneratedVerifiedName) {
   StartPlatform(true);
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
-  pTeams->Clear();
-  for (const char* pszName : {"Reds", "Blues"}) {
-    UserTeam team;
-    team.SetTeamName(pszName);
-    ASSERT_TRUE(pTeams->AddTeam(team));
-  }
+  ASSERT_TRUE(SaveRedsAndBlues());
   m_Gamer.InsertBan(QebPlatform::kBanType_NoUGC);
   Enter();
   EXPECT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Succeeded);
@@ -391,12 +397,7 @@ TEST_F(UICBConnectionDialogTest, ABarredGamerFailsEveryNameAndEachGetsAGenerated
 TEST_F(UICBConnectionDialogTest, AnswerNineIsTheSecondTeamsNameAndAShortAnswerKeepsEveryName) {
   StartPlatform(true);
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
-  pTeams->Clear();
-  for (const char* pszName : {"Reds", "Blues"}) {
-    UserTeam team;
-    team.SetTeamName(pszName);
-    ASSERT_TRUE(pTeams->AddTeam(team));
-  }
+  ASSERT_TRUE(SaveRedsAndBlues());
   Enter();
   ASSERT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Succeeded);
   const uint32_t uSent = static_cast<uint32_t>(gUICB_NetworkConnectionDialog_DATA.m_TextVerifyList.size());
