@@ -1,0 +1,135 @@
+// The main menu's online match, as a person opens it, against a loopback
+// store service of the test's own: the normal start reaches the menu, Right
+// and Enter take "Online Match", whose connection check finds the platform
+// online, the player allowed to play online and the saved names verified;
+// the creation dialog then hosts a store lobby. Without a store the check
+// fails and the menu comes back. In a window the check is pictured over the
+// menu. A key script of the front end's ticks gives the keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/StoreServiceProcess.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+// Enter at the start screen; at the menu (after its threaded preload, at
+// about tick 1650 here) Right reaches "Online Match" beside "Local Match"
+// and Enter takes it.
+constexpr const char* kOnlineKeys =
+    "# tick key state\n"
+    "900 28 down\n910 28 up\n"
+    "4000 205 down\n4003 205 up\n"
+    "4100 28 down\n4110 28 up\n";
+
+// The steps of the road in the order they come.
+void ExpectSteps(const std::string& strOutput, std::initializer_list<const char*> steps) {
+  size_t uAt = 0;
+  for (const char* pszStep : steps) {
+    const size_t uStep = strOutput.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strOutput;
+    uAt = uStep;
+  }
+}
+
+TEST(ZarnsOnlineLobbyTest, TheMainMenusOnlineMatchChecksTheConnectionAndHostsAStoreLobby) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("online_lobby_headless");
+  shelltest::PrepareNormalStart(data, kOnlineKeys);
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
+                                      [](const std::string& strOutput) {
+                                        return strOutput.find("entered; owner") != std::string::npos;
+                                      });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ExpectSteps(run.strOutput, {"store: logged on to the store service at", "UICB_Scene_Home: entered",
+                              "Flow scene 'Network Connection' entered", "+++ UICB_SND_State_Available",
+                              "Triggering OnLeave for scene: Network Connection",
+                              "Flow scene 'Create Network Game' entered", "store lobby ", " entered; owner"});
+  EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Missing "), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("the name check answered"), std::string::npos) << run.strOutput;
+  EXPECT_TRUE(service.Stop());
+}
+
+// Without a store service the check fails: its message stands a second and
+// the flow goes back to the main menu.
+TEST(ZarnsOnlineLobbyTest, WithoutAStoreTheConnectionCheckFailsBackToTheMainMenu) {
+  ScratchData data("online_lobby_offline");
+  shelltest::PrepareNormalStart(data, kOnlineKeys);
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    const size_t uAt = strOutput.find("Flow scene 'Network Connection' entered");
+    return uAt != std::string::npos && strOutput.find("Flow scene 'Front End' entered again", uAt) != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ExpectSteps(run.strOutput, {"UICB_Scene_Home: entered", "Flow scene 'Network Connection' entered",
+                              "+++ UICB_SND_State_Available", "Flow scene 'Front End' entered again"});
+  EXPECT_EQ(run.strOutput.find("Flow scene 'Online Lobby' entered"), std::string::npos) << run.strOutput;
+}
+
+// In a window: the connection check over the main menu, just after Enter
+// took "Online Match", while the store is asked, as the golden picture
+// tests/shell/golden/NetworkConnection.png shows it.
+TEST(ZarnsOnlineLobbyTest, InAWindowTheConnectionCheckShowsOverTheMainMenuAsTheGoldenPictureShowsIt) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("online_check_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, kOnlineKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "4130", "Frame004130.png", bSent,
+                                                        false, {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  ExpectSteps(run.strOutput, {"Flow scene 'Network Connection' entered", "as Frame004130.png"});
+  EXPECT_EQ(run.strOutput.find("Missing "), std::string::npos) << run.strOutput;
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame004130.png",
+                                  "NetworkConnection.png", "in_a_window", 3, 0.005);
+  EXPECT_TRUE(service.Stop());
+}
+
+// In a window, every frame drawn so that the program keeps the clock of a
+// person's run: the creation dialog's hosting has the time the store's
+// answers take, the online lobby comes up with this device's player in the
+// session, as the golden picture tests/shell/golden/OnlineLobby.png shows
+// it.
+TEST(ZarnsOnlineLobbyTest, InAWindowAtAPersonsPaceTheOnlineLobbyComesUpAsTheGoldenPictureShowsIt) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("online_lobby_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, kOnlineKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "5000", "Frame005000.png", bSent,
+                                                        true, {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  ExpectSteps(run.strOutput, {"Flow scene 'Create Network Game' entered", "hosting the public lobby",
+                              "Flow scene 'Online Lobby' entered", "UICB_Scene_OnlineLobby: entered with 1 players",
+                              "as Frame005000.png"});
+  EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Missing Fade_Poly"), std::string::npos) << run.strOutput;
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame005000.png", "OnlineLobby.png",
+                                  "in_a_window", 3, 0.005);
+  EXPECT_TRUE(service.Stop());
+}
+
+}  // namespace
