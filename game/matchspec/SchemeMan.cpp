@@ -160,6 +160,8 @@ Scheme CopySchemeByDisplayName(const char* pszText) {
 }
 
 Scheme GetDefaultCopy() { return WorkingCopy(S().defaultScheme); }
+Scheme GetIntermediateScheme() { return CopySchemeByEntryName("Intermediate"); }
+Scheme GetProScheme() { return CopySchemeByEntryName("Pro"); }
 
 int32_t FindScheme(const char* Name) {
   QEB_ASSERT(Name != 0);

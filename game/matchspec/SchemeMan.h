@@ -30,6 +30,10 @@ Scheme CopySchemeByNameHash(uint32_t uHash);
 Scheme CopySchemeByEntryName(const char* pszName);
 Scheme CopySchemeByDisplayName(const char* pszText);
 Scheme GetDefaultCopy();
+// Copies of the built-in schemes named "Intermediate" and "Pro"; the empty
+// scheme when there is none.
+Scheme GetIntermediateScheme();
+Scheme GetProScheme();
 int32_t FindScheme(const char* Name);
 bool IsSchemeEditable(uint32_t uIndex);
 bool IsBuiltIn(uint32_t uIndex);

@@ -414,6 +414,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   // "SchemeAny".
   static constexpr uint32_t kQuickMatchRequestSize = 12;
   const uint8_t* GetQuickMatchRequest() const { return m_QuickMatchRequest; }
+  // The request in place (the search page's radios edit it).
+  uint8_t* EditQuickMatchRequest() { return m_QuickMatchRequest; }
   // Keeps the request (the flow's quick-match questions fill it) and the
   // wanted player count (2, 4 or 6 by the first player flag set).
   // Publishing it as match attributes needs the platform's matchmaking
@@ -423,6 +425,14 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t GetWantedPlayerCount() const { return m_uWantedPlayers; }
   void SetSearchMode(uint32_t uMode) { m_uSearchMode = uMode; }
   uint32_t GetSearchMode() const { return m_uSearchMode; }
+  // The network game type is the search mode: 0 local, 1 ranked, 2
+  // matchmaking search, 3 matchmaking quick, 4 private lobby.
+  void SetNetGameType(uint32_t uType) { m_uSearchMode = uType; }
+  uint32_t GetNetGameType() const { return m_uSearchMode; }
+  // The lobby slot whose player has the code (FindLobbySlotByCode).
+  int32_t FindLobbyPlayerByCode(uint64_t uCode) const { return FindLobbySlotByCode(uCode); }
+  // The gamer's picture once delivered, an empty id until then.
+  XID GetGamerAvatarTexture(uint64_t uCode) { return GetGamerAvatar(uCode); }
   // The matchmaking status the matchmaking service's answers fill.
   struct MatchStatusPlayer {
     uint8_t SlotInUse = 0;
@@ -682,6 +692,21 @@ class NetSetup : public NetSingleService<NetSetup> {
   void RunStateMachine(float fNow);
   // The matches the last search found.
   const std::vector<QebPlatform::Match>& GetFoundMatches() const { return m_FoundMatchList; }
+  // The found-game list as the front end's pages read it.
+  uint32_t GetNumFoundGames() const { return static_cast<uint32_t>(m_FoundMatchList.size()); }
+  // One advertised property of found game i as text: column 0 "%d/%d" of
+  // "SlotsTaken" and "Slots", 1 "HostName", 2 "SchemeName", 3 "MapName",
+  // 4 "%d" of "SlotsTaken". An attribute that is missing or of another type
+  // gives an empty text, and so do slot counts above kMaxSlots or more taken
+  // slots than there are; an index past the list or an unknown column is
+  // reported and gives an empty text.
+  XString GetFoundGameText(uint32_t uGame, uint32_t uColumn) const;
+  static XString FoundGameText(const QebPlatform::Docket& attributes, uint32_t uColumn);
+  // Joins found game i when the flow is idle (JoinFoundMatch).
+  bool JoinFoundGame(int32_t iIndex) { return JoinFoundMatch(iIndex); }
+  // The platform's session handle is valid and active: a join is refused
+  // while it is.
+  static bool IsConfabSessionActive();
   void SetFoundMatches(const std::vector<QebPlatform::Match>& matches) { m_FoundMatchList = matches; }
   uint32_t GetSearchAttempts() const { return m_SearchAttempts; }
   // The lobbies a search found are forgotten.
@@ -705,6 +730,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool IsBusy() const { return m_State != kState_Idle; }
   int32_t GetOperation() const { return m_State; }
   int32_t GetErrorCode() const { return m_ErrorCode; }
+  // The result of the last finished operation: 0 success, else negative.
+  int32_t GetLastResult() const { return m_ErrorCode; }
   bool GetKeepClosed() const { return m_bKeepClosed; }
   bool IsInSession() const { return m_bInSession; }
   bool IsSessionLost() const { return m_bSessionLost; }

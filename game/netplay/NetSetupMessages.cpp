@@ -684,3 +684,47 @@ void NetSetup::UpdateChangeSignals() {
   if (m_bLobbyChanged && m_bLobbyChangedSeen) m_bLobbyChanged = m_bLobbyChangedSeen = false;
   if (m_bMatchDataChanged && m_bMatchDataChangedSeen) m_bMatchDataChanged = m_bMatchDataChangedSeen = false;
 }
+
+// --- found games ---
+
+XString NetSetup::FoundGameText(const QebPlatform::Docket& attributes, uint32_t uColumn) {
+  XString strText;
+  // The counts are another device's word: more than a lobby holds, or more
+  // taken than there are, are refused as unreadable.
+  uint32_t uTaken = 0, uSlots = 0;
+  const bool bTaken = attributes.GetUint32("SlotsTaken", uTaken) && uTaken <= kMaxSlots;
+  const bool bSlots = attributes.GetUint32("Slots", uSlots) && uSlots <= kMaxSlots;
+  XtsString text;
+  switch (uColumn) {
+    case 0:
+      if (bTaken && bSlots && uTaken <= uSlots) strText.Format("%u/%u", uTaken, uSlots);
+      break;
+    case 1:
+    case 2:
+    case 3: {
+      static const char* const kNames[] = {"HostName", "SchemeName", "MapName"};
+      if (attributes.GetString(kNames[uColumn - 1], text)) strText = static_cast<const char*>(text);
+      break;
+    }
+    case 4:
+      if (bTaken) strText.Format("%u", uTaken);
+      break;
+    default:
+      QEB_ASSERT(false);
+      break;
+  }
+  return strText;
+}
+
+XString NetSetup::GetFoundGameText(uint32_t uGame, uint32_t uColumn) const {
+  if (uGame >= m_FoundMatchList.size()) {
+    QEB_ASSERT(false && "gameIndex<m_FoundMatchList.GetTailSize()");
+    return XString();
+  }
+  return FoundGameText(m_FoundMatchList[uGame].GetAppletMatchData(), uColumn);
+}
+
+bool NetSetup::IsConfabSessionActive() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  return confab.IsValid() && confab.IsActive();
+}

@@ -29,6 +29,7 @@
 #include "game/uicallbacks/UICB_Scene_OnlineLobby.h"
 #include "game/uicallbacks/UICB_Scene_OnlineMidLobby.h"
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
+#include "game/uicallbacks/UICB_Scene_SearchForQuickMatchPlayersDialog.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "game/uicallbacks/UICB_Scene_SteamWorkshop.h"
 #include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
@@ -42,7 +43,6 @@ namespace UICBInterface_ALL_SCENE {
 
 UICB_STUB(UICallback_Search1v1PlayersDialog)
 UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
-UICB_STUB(UICallback_SearchQuickMatchPlayersDialog)
 UICB_STUB(UICallback_XboxUnrankedSearchOptions)
 #undef UICB_STUB
 
@@ -184,6 +184,8 @@ std::span<const cVI2_SceneNeed> SceneNeeds(XID globalCallbackId) {
       {UICB_Scene_NetworkError::kGlobalCallbackId, UICB_Scene_NetworkError::kNeeds},
       {UICB_Scene_CreateNetworkGameDialog::kGlobalCallbackId, UICB_Scene_CreateNetworkGameDialog::kNeeds},
       {UICB_Scene_GamerDetails::kGlobalCallbackId, UICB_Scene_GamerDetails::kNeeds},
+      {UICB_Scene_SearchForQuickMatchPlayersDialog::kGlobalCallbackId,
+       UICB_Scene_SearchForQuickMatchPlayersDialog::kNeeds},
   };
   for (const Needs& entry : kNeeds)
     if (entry.uGlobalID == globalCallbackId.ToU32()) return entry.needs;

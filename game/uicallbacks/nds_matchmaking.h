@@ -1,5 +1,7 @@
-// nds_matchmaking: the primers of the matchmaking search's player slots. None
-// is served yet: each answers 0, so that its item keeps its loaded values.
+// nds_matchmaking: the primers of the matchmaking search's screen: the
+// player slots of the matchmaking status (names, pictures, lobby teams), the
+// search's time, scheme and player count, and the quick-match request's
+// player-count switches. Every primer answers 0 without the set-up.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,12 @@ class cNDS_Query;
 class cVI2_CBRegistry;
 
 namespace NDSInterface_matchmaking {
+
+// The id type of a matchmaking status entry; its index is the entry's
+// position + 1.
+inline constexpr uint16_t GAME_MATCHMAKING_PLAYER = 13040;
+// The picture of a slot without a gamer's own.
+inline constexpr uint16_t kDefaultAvatarIndex = 436;
 
 inline constexpr uint16_t kFieldMatchmakingPlayerList = 0x216;
 int NDSPRIMER_MatchmakingPlayerList(cNDS_Query* pQuery);

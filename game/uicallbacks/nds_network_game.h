@@ -1,16 +1,42 @@
-// nds_network_game: the primers of the found games of a search and the match
-// search's settings. None is served yet: each answers 0, so that its item
-// keeps its loaded values.
+// nds_network_game: the primers of the found games of a search (their list
+// in the sort mode of the UI cache, their columns, the sort headers and the
+// join) and of the match search's settings (the player-count and skill
+// radios of the quick-match request, and the search's start).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "game/netplay/NetSetup.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
+#include "qeb/xbase/XString.h"
 
 class cNDS_Query;
 class cVI2_CBRegistry;
 
 namespace NDSInterface_network_game {
+
+// The id type of a found game; its index is the game's position + 1.
+inline constexpr uint16_t GAME_NETWORK_GAME = 13025;
+
+// The bytes of the quick-match request that the radios edit.
+inline constexpr uint32_t kRequestPlayers2 = 0, kRequestPlayers4 = 1, kRequestPlayers6 = 2;
+inline constexpr uint32_t kRequestSchemeBeginner = 4, kRequestSchemeIntermediate = 8, kRequestSchemePro = 9;
+
+// The sort keys of one found game: its taken slots, and its scheme and map
+// names upper-cased.
+struct FoundGameKey {
+  int32_t iTaken = 0;
+  XString strScheme;
+  XString strMap;
+  static FoundGameKey Of(const NetSetup& net, uint32_t uGame);
+};
+// Modes 1 to 3 ascending by taken slots, scheme, map; 4 to 6 descending by
+// the same; any other mode orders nothing (false for every pair).
+bool FoundGameSortLess(const FoundGameKey& a, const FoundGameKey& b, uint32_t uMode);
+// The found games' positions in the mode's order; equal keys keep their
+// found order.
+std::vector<uint32_t> OrderFoundGames(const NetSetup& net, uint32_t uMode);
 
 inline constexpr uint16_t kFieldFoundGameList = 0xE0;
 int NDSPRIMER_FoundGameList(cNDS_Query* pQuery);

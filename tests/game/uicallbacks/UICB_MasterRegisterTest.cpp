@@ -157,9 +157,9 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   // pad discovery screen, the display-mode confirmation, the landscape
   // generator screen, the workshop screen, the mid-game lobby check, the
   // leaderboards screen, the network connection dialog, the controller
-  // remap screen, the random landscape loading screen, and the online and
-  // mid-match lobbies.
-  EXPECT_EQ(iServed, 26);
+  // remap screen, the random landscape loading screen, the online and
+  // mid-match lobbies and the quick-match search dialog.
+  EXPECT_EQ(iServed, 27);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

@@ -107,7 +107,8 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_ControllerRemap,
                                         &UICallback_LoadingRandomLandscape,
                                         &UICallback_OnlineLobby,
-                                        &UICallback_OnlineMidLobby};
+                                        &UICallback_OnlineMidLobby,
+                                        &UICallback_SearchQuickMatchPlayersDialog};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
