@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/support/FuzzByteReader.h"
 #include "game/netplay/NetSetup.h"
 #include "qeb/qebplatform/QebPlatformDataFormImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
@@ -18,25 +19,12 @@
 
 namespace {
 
-struct FoundGameFuzzBytes {
-  const uint8_t* p;
-  size_t n;
-  uint8_t Take() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  uint32_t Take32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(Take()) << (8 * i);
-    return v;
-  }
-  std::string TakeText() {
-    std::string str(Take() % 48, 'a');
-    for (char& c : str) c = static_cast<char>(Take() | 1);  // no NUL inside
-    return str;
-  }
-};
+// A text of up to 47 bytes, none of them NUL.
+std::string TakeFoundGameText(fuzzsupport::ByteReader& in) {
+  std::string str(in.Read<uint8_t>() % 48, 'a');
+  for (char& c : str) c = static_cast<char>(in.Read<uint8_t>() | 1);
+  return str;
+}
 
 const char* const kFoundGameFuzzFields[] = {"SlotsTaken", "Slots", "HostName", "SchemeName", "MapName"};
 const QebPlatform::ClassIdEnum kFoundGameFuzzTypes[] = {QebPlatform::kClassId_Uint32, QebPlatform::kClassId_Sint32,
@@ -46,13 +34,13 @@ const QebPlatform::ClassIdEnum kFoundGameFuzzTypes[] = {QebPlatform::kClassId_Ui
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize > 4096) return 0;
-  FoundGameFuzzBytes in{pData, uSize};
+  fuzzsupport::ByteReader in{pData, uSize};
   QebPlatform::ImplPtr<QebPlatform::DataFormImpl> form =
       new QebPlatform::DataFormImpl(QebPlatform::FieldKey("MatchData"), "Fuzz");
   QebPlatform::ClassIdEnum types[5];
   bool present[5];
   for (int i = 0; i < 5; ++i) {
-    const uint8_t uChoice = in.Take();
+    const uint8_t uChoice = in.Read<uint8_t>();
     present[i] = (uChoice & 0x80) == 0;
     types[i] = kFoundGameFuzzTypes[uChoice % 4];
     if (present[i]) form->AddField(kFoundGameFuzzFields[i], types[i]);
@@ -61,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   std::string texts[5];
   uint32_t values[5] = {};
   for (int i = 0; i < 5; ++i) {
-    values[i] = in.Take32();
-    texts[i] = in.TakeText();
+    values[i] = in.Read<uint32_t>();
+    texts[i] = TakeFoundGameText(in);
     data.SetUint32(kFoundGameFuzzFields[i], values[i]);
     data.SetSint32(kFoundGameFuzzFields[i], static_cast<int32_t>(values[i]));
     data.SetUint8(kFoundGameFuzzFields[i], static_cast<uint8_t>(values[i]));
