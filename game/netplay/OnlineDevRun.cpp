@@ -196,7 +196,11 @@ void OnlineDevRun::Update() {
       return;
     case Phase::kWaitStore: {
       const QebPlatform::Portal portal = Platform::GetPortal();
-      if (portal.IsValid() && portal.GetResult() == QebPlatform::kResult_Running && sys::IsStoreOnline()) {
+      // The platform's start-up hands the build number over before it
+      // watches: a lobby announced earlier carries the version of build 0,
+      // which no other program's search matches.
+      if (portal.IsValid() && portal.GetResult() == QebPlatform::kResult_Running && sys::IsStoreOnline() &&
+          Platform::GetPumpStep() == Platform::kStep_Watch) {
         StartFinder();
       } else if (++m_uWaitPumps == kWaitNoticePumps) {
         GameApp::Log(30, kLog, "still waiting for the platform's portal and the store service");
