@@ -111,17 +111,21 @@ void HomeApplyLastPlayedTheme() {
   }
 }
 
-// The debug page is the developer's: its entry is neither shown nor
-// reachable in any other mode, and follows the mode as it changes. A scene
-// without it has nothing to hide.
-void HomeShowDebugEntry() {
-  cVI2_2DP* pDebug = gUICB_Home_DATA.m_pDebugEntry;
-  if (pDebug == nullptr) return;
-  const bool bShown = UICB_Scene_Home::IsDeveloperMode();
-  if (pDebug->HasFlags(cVI2_2DP::kFlagActive) == bShown) return;
-  pDebug->SetActive(bShown);
+// An entry shown only while its condition holds, following it as it
+// changes; a scene without the entry has nothing to hide.
+void HomeShowEntry(cVI2_2DP* pEntry, bool bShown) {
+  if (pEntry == nullptr || pEntry->HasFlags(cVI2_2DP::kFlagActive) == bShown) return;
+  pEntry->SetActive(bShown);
   // The navigation holds the items live when it was built.
   if (gUICB_Home_DATA.m_pScene) gUICB_Home_DATA.m_pScene->GetFocusSystem().RequestRebuild();
+}
+
+// The debug page is the developer's: its entry is neither shown nor
+// reachable in any other mode. The quick match needs the store's online
+// services: its entry shows only while they are up.
+void HomeShowEntries() {
+  HomeShowEntry(gUICB_Home_DATA.m_pDebugEntry, UICB_Scene_Home::IsDeveloperMode());
+  HomeShowEntry(gUICB_Home_DATA.m_pQuickMatchEntry, !Platform::IsOffline());
 }
 
 bool HomeIsLobbyMenuReady() { return gUICB_Home_DATA.m_pOpenOnlineLobby && gUICB_Home_DATA.m_pOpenOnlineLobby->GetEventSystem(); }
@@ -316,7 +320,8 @@ int OnEnter(cVI2_2DP* pCaller) {
     *element.ppItem = UICB_SceneSupport::FindElement(data.m_pScene, element.pszName, element.pszMissing);
   if (data.m_pCoverBlack) data.m_pCoverBlack->SetActive(false);
   data.m_pDebugEntry = data.m_pScene ? data.m_pScene->FindItemByName(kDebugEntry) : nullptr;
-  HomeShowDebugEntry();
+  data.m_pQuickMatchEntry = data.m_pScene ? data.m_pScene->FindItemByName(kQuickMatchEntry) : nullptr;
+  HomeShowEntries();
   HomeResetLobbySetUp();
   HomeUpdatePresence();
   UICB_SceneSupport::SetPrimaryGamerInvolved(7, true);
@@ -332,7 +337,7 @@ int OnEnter(cVI2_2DP* pCaller) {
 
 int OnUpdate(cVI2_2DP* /*pCaller*/) {
   UICB_HomeData& data = gUICB_Home_DATA;
-  HomeShowDebugEntry();
+  HomeShowEntries();
   // 1-3: requests that run whatever else is going on.
   if (gUICB_bHomeResume) {
     gUICB_bHomeResume = false;

@@ -37,6 +37,7 @@ struct UICB_HomeData {
   cVI2_2DP* m_pControllerRemapMenu = nullptr;
   cVI2_2DP* m_pControllerRemapList = nullptr;
   cVI2_2DP* m_pDebugEntry = nullptr;  // shown in the developer's mode only
+  cVI2_2DP* m_pQuickMatchEntry = nullptr;  // shown while online services are up
 };
 extern UICB_HomeData gUICB_Home_DATA;
 // The dispatcher's one-time fade in has run (message 9 re-arms it).
@@ -61,6 +62,7 @@ inline constexpr const char* kControllerRemapList = "LT_ControlMapping";
 // The entry of the developer's debug page, shown only while "?UIMode" is
 // "DEVELOPER".
 inline constexpr const char* kDebugEntry = "BTN_Debug";
+inline constexpr const char* kQuickMatchEntry = "BTN_QuickMatch";
 // The toolkit's input action that the menu takes from no user while it is
 // the current scene.
 inline constexpr int32_t kBlockedInputAction = 11;

@@ -1,6 +1,7 @@
 #include "game/uicallbacks/UICB_Scene_SearchForQuickMatchPlayersDialog.h"
 
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_Navigation.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
@@ -15,7 +16,7 @@ namespace {
 
 cVI2_2DP* FocusedItem() {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  return p2D ? p2D->m_pItemUnderPointer : nullptr;
+  return p2D ? p2D->GetNavigation().GetFocusedItem() : nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // a running search; and a resume starts the search from its first state.
 #include "LobbyFieldsTestSupport.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_Navigation.h"
 #include "game/netplay/NetSetup.h"
 #include "game/uicallbacks/UICB_Scene_SearchForQuickMatchPlayersDialog.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
@@ -31,7 +32,7 @@ class UICBQuickMatchDialogTest : public uicbtest::LobbyFieldsTest {
   }
   void TearDown() override {
     Send(VI2CB_MSG_EXIT);
-    cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = nullptr;
+    cVI2_2DSystem::GetInstance()->GetNavigation().SetFocusedItem(nullptr);
     uicbtest::LobbyFieldsTest::TearDown();
   }
   int Send(VI2_CB_MESSAGE message) { return UICBInterface_ALL_SCENE::UICallback_SearchQuickMatchPlayersDialog(Caller(), message); }
@@ -135,18 +136,18 @@ TEST_F(UICBQuickMatchDialogTest, ARestartCancelsEvenASearchThatHasJustEndedAndSt
 }
 
 TEST_F(UICBQuickMatchDialogTest, TheCancelButtonCancelsOnlyARunningSearchAndAResumeStartsAgain) {
-  cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = m_pCancel;
+  cVI2_2DSystem::GetInstance()->GetNavigation().SetFocusedItem(m_pCancel);
   UICB_SceneSupport::SetLastInputCode(11);
   Update();  // idle: nothing to cancel
   EXPECT_FALSE(Net().IsCancelRequested());
   EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
   Update();
   ASSERT_TRUE(Net().IsBusy());
-  cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = m_pMaster;
+  cVI2_2DSystem::GetInstance()->GetNavigation().SetFocusedItem(m_pMaster);
   UICB_SceneSupport::SetLastInputCode(11);
   Update();  // another item
   EXPECT_FALSE(Net().IsCancelRequested());
-  cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = m_pCancel;
+  cVI2_2DSystem::GetInstance()->GetNavigation().SetFocusedItem(m_pCancel);
   UICB_SceneSupport::SetLastInputCode(11);
   Update();
   EXPECT_TRUE(Net().IsCancelRequested());

@@ -1,0 +1,154 @@
+// The main menu's quick match as a person takes it with the keyboard, on a
+// loopback store service of the test's own: while the store's online
+// services are up the menu shows "Quick Match" beside "Local Match"; Right
+// and Enter take it, the flow asks the quick-match request (question 39)
+// and opens the search dialog (pictured against its golden), whose search
+// finds the match a second program hosts ("/ONLINEHOST:2") and joins it,
+// both devices in its confab, before the dialog hands back to the main
+// menu. Without a host the search keeps looking until Enter on the dialog's
+// Cancel stops it, and the dialog goes back to the main menu too.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/StoreServiceProcess.h"
+
+namespace zarns_quick_match_search_test {
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+std::string QuickMatchSeconds(double dSeconds) { return std::to_string(static_cast<int>(dSeconds + 0.5)); }
+
+// The normal start on the program's clock: Enter at the start screen; the
+// menu is up well before tick 4000 (after the threaded preload); Right
+// reaches "Quick Match", Enter takes it. The dialog is pictured 60 ticks
+// after it opened, before the search's 120 ticks of showing can end it.
+std::string SearchKeys(const std::string& strAfter) {
+  return "clock program\n"
+         "900 28 down\n910 28 up\n"
+         "4000 205 down\n4003 205 up\n"
+         "4100 28 down\n4110 28 up\n"
+         "4170 shot Search\n" +
+         strAfter;
+}
+
+// The searching program: the normal start driven by the keys, on fixed
+// steps, asked to stop once it is back on the main menu from the search
+// (at the latest after the seconds given).
+RunResult Search(ScratchData& data, const std::string& strKeys, const std::string& strSocket, double dSeconds) {
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  return data.RunUntil({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + QuickMatchSeconds(dSeconds * dFactor),
+                        "/KEYSCRIPT:" + (data.Data() / "keys.txt").string()},
+                       {"ZARNS_STORE_SOCKET=" + strSocket, "LP_NUM_THREADS=2"}, 2.0 * dSeconds * dFactor + 60.0,
+                       [](const std::string& strOutput) {
+                         return strOutput.find("Flow scene 'Front End' entered again") != std::string::npos;
+                       });
+}
+
+// Waits (polling) until the file holds the text; false after the seconds.
+bool QuickMatchWaitForText(const fs::path& file, const std::string& strText, double dSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(dSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string strAll((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (strAll.find(strText) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+// Where each text first stands in the log, each after the one before;
+// the first missing one is named.
+std::string MissingInOrder(const std::string& strLog, const std::vector<std::string>& steps) {
+  size_t uAt = 0;
+  for (const std::string& strStep : steps) {
+    uAt = strLog.find(strStep, uAt);
+    if (uAt == std::string::npos) return strStep;
+    uAt += strStep.size();
+  }
+  return "";
+}
+
+TEST(ZarnsQuickMatchSearchTest, TheMainMenusQuickMatchFindsAndJoinsTheMatchASecondProgramHosts) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  ScratchData hostData("quick_match_host", ScratchData::Copy::kHardLinks);
+  const ScratchData::Started host = hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + QuickMatchSeconds(900 * dFactor)}, env);
+  // The searcher starts once the host's match runs on its lobby: the host
+  // opens it only once its own start-up is over.
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor)) &&
+                        QuickMatchWaitForText(hostData.Root() / "output.txt",
+                                              "OnlineDevRun: confab kResult_Running; master yes", 180.0 * dFactor);
+  ScratchData findData("quick_match_find", ScratchData::Copy::kHardLinks);
+  const RunResult finder = bCreated ? Search(findData, SearchKeys(""), service.GetSocket(), 400) : RunResult{};
+  ::kill(host.pid, SIGTERM);
+  const RunResult hoster = hostData.Wait(host, 120.0 * dFactor);
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  ASSERT_FALSE(finder.bHung) << finder.HowFar() << "\n" << finder.strOutput;
+  // Asked to stop once back on the menu, it shuts down cleanly.
+  EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
+
+  const std::string strMissing = MissingInOrder(
+      finder.strOutput, {"Flow scene 'Front End' entered", "Flow question 39 (Quick Match Request) answered 1",
+                         "Flow scene 'Quick Match Search' entered", "NetSetup: in the lobby with 2 players", "SearchForQuickMatchPlayersDialog: the search ended with 0",
+                         "Flow scene 'Front End' entered again"});
+  EXPECT_EQ(strMissing, "") << finder.strOutput;
+  // The dialog was still up for the picture, whether the search had found
+  // the match by then or not: success is shown 120 ticks after the search
+  // began at the earliest.
+  EXPECT_NE(finder.strOutput.find("Key script: shot Search.bmp at tick 4170"), std::string::npos);
+  EXPECT_LT(finder.strOutput.find("Key script: shot Search.bmp"), finder.strOutput.find("Flow scene 'Front End' entered again"));
+  // The host's confab took the searcher in: a line naming both devices.
+  bool bBoth = false;
+  for (size_t uAt = hoster.strOutput.find("OnlineDevRun: confab "); uAt != std::string::npos && !bBoth;
+       uAt = hoster.strOutput.find("OnlineDevRun: confab ", uAt + 1)) {
+    const std::string strLine = hoster.strOutput.substr(uAt, hoster.strOutput.find('\n', uAt) - uAt);
+    size_t uCodes = 0;
+    for (size_t u = strLine.find(" 0x"); u != std::string::npos; u = strLine.find(" 0x", u + 1)) ++uCodes;
+    bBoth = uCodes >= 2;
+  }
+  EXPECT_TRUE(bBoth) << hoster.strOutput;
+
+  const fs::path shot = findData.User() / "zarns" / "Screenshots" / "Search.bmp";
+  goldentest::ExpectGoldenPicture(shot, "QuickMatchSearch.png", "quick match search", 8, 0.005);
+}
+
+TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTakesItBackToTheMainMenu) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData findData("quick_match_cancel", ScratchData::Copy::kHardLinks);
+  // Enter on the dialog's only button, long after the search has begun.
+  const RunResult finder = Search(findData, SearchKeys("4600 28 down\n4610 28 up\n"), service.GetSocket(), 400);
+  ASSERT_FALSE(finder.bHung) << finder.HowFar() << "\n" << finder.strOutput;
+  // Asked to stop once back on the menu, it shuts down cleanly.
+  EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
+  const std::string strMissing = MissingInOrder(
+      finder.strOutput, {"Flow scene 'Quick Match Search' entered", "Key script: key 28 down at tick 4600",
+                         "SearchForQuickMatchPlayersDialog: the search is cancelled",
+                         "NetSetup: the lobby flow is idle (error -1)",
+                         "SearchForQuickMatchPlayersDialog: the search ended with -1",
+                         "Flow scene 'Front End' entered again"});
+  EXPECT_EQ(strMissing, "") << finder.strOutput;
+  EXPECT_EQ(finder.strOutput.find("in the lobby with"), std::string::npos) << finder.strOutput;
+}
+
+}  // namespace
+}  // namespace zarns_quick_match_search_test
