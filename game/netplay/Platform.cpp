@@ -888,6 +888,8 @@ int32_t Platform::GetPumpLevel() { return g_PumpLevel; }
 QebScript::Datum* Platform::GetConfig() { return GlobalConfig().Get(); }
 bool Platform::IsOffline() { return PlatformMatronSlot().GetResult() != QebPlatform::kResult_Running; }
 
+bool Platform::IsStoreServiceOnline() { return !IsOffline() && sys::IsStoreOnline(); }
+
 int32_t Platform::GetResultLevel(QebPlatform::Result result) {
   uint8_t uLevel = 0;
   QebPlatform::GetResultInfo(result, &uLevel, nullptr);

@@ -88,6 +88,9 @@ uint32_t GetLogicPumpCount();
 QebScript::Datum* GetConfig();
 // True while the matron is not running: the game has no online services.
 bool IsOffline();
+// True while the game is logged on to the store service, whose lobbies the
+// online searches find.
+bool IsStoreServiceOnline();
 
 // -- Front-end services -------------------------------------------------------------
 // The UI lock, held while a front-end screen transition or a game-flow change

@@ -121,11 +121,11 @@ void HomeShowEntry(cVI2_2DP* pEntry, bool bShown) {
 }
 
 // The debug page is the developer's: its entry is neither shown nor
-// reachable in any other mode. The quick match needs the store's online
-// services: its entry shows only while they are up.
+// reachable in any other mode. The quick match searches the store
+// service's lobbies: its entry shows only while the game is logged on to it.
 void HomeShowEntries() {
   HomeShowEntry(gUICB_Home_DATA.m_pDebugEntry, UICB_Scene_Home::IsDeveloperMode());
-  HomeShowEntry(gUICB_Home_DATA.m_pQuickMatchEntry, !Platform::IsOffline());
+  HomeShowEntry(gUICB_Home_DATA.m_pQuickMatchEntry, Platform::IsStoreServiceOnline());
 }
 
 bool HomeIsLobbyMenuReady() { return gUICB_Home_DATA.m_pOpenOnlineLobby && gUICB_Home_DATA.m_pOpenOnlineLobby->GetEventSystem(); }
