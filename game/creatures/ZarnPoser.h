@@ -222,7 +222,7 @@ class ZarnPoser : public ZarnPoserCore {
   uint32_t GetAction() const { return m_Ld.m_Action; }
   // What the drawn creature shows, for the log of a picture: whether it
   // walks (or the action it is in) and the equipment mesh in sight at its
-  // attachment point, if any.
+  // attachment point, if any, with the phase that poses it and its aim.
   std::string DescribeShown() const;
   void PlayGroupNext(int32_t iGroup);
   void PlayCraftingAnimation();

@@ -133,6 +133,18 @@ std::string ZarnPoser::DescribeShown() const {
     std::snprintf(sz, sizeof(sz), ", holding its %s at %s", m_Record.m_Resource.c_str(),
                   m_Record.m_AttachPoint.empty() ? "its root" : m_Record.m_AttachPoint.c_str());
     s += sz;
+    // The phase whose clips pose it, and the aim where the aim clip turns
+    // it (0.5 is level).
+    static constexpr const char* kPhases[kNumGadgetClips] = {
+        "drawing", "held", "held idle", "aiming", "about to fire", "firing", "before its loop", "in its loop",
+        "turning", "overlaid"};
+    const uint32_t p = m_Ld.m_GadgetPhase;
+    if (p < kNumGadgetClips) s += std::string(", ") + kPhases[p];
+    const bool bAimPosed = p == kHold || p == kPreFire || p == kFire || p == kLoop;
+    if (bAimPosed && !m_Record.m_Clips[kAim].empty()) {
+      std::snprintf(sz, sizeof(sz), ", aimed at %.2f", static_cast<double>(m_Ld.m_AimParam));
+      s += sz;
+    }
   } else {
     s += ", no equipment in sight";
   }

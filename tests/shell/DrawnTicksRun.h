@@ -115,4 +115,49 @@ inline void ExpectTheFirstMatchsTickSumsUpTo(const std::filesystem::path& tickSu
   EXPECT_EQ(uCompared, uLastTick / 60 + 1);
 }
 
+// The run's own log says what the current creature shows in the picture of
+// the tick: its "In the picture of tick N creature ..." line holds the text.
+inline void ExpectThePictureShows(const std::string& strLog, uint32_t uTick, const std::string& strShows) {
+  const std::string strSaid = "In the picture of tick " + std::to_string(uTick) + " creature ";
+  const size_t uAt = strLog.find(strSaid);
+  ASSERT_NE(uAt, std::string::npos) << strSaid << "\n" << strLog;
+  const std::string strLine = strLog.substr(uAt, strLog.find('\n', uAt) - uAt);
+  EXPECT_NE(strLine.find(strShows), std::string::npos) << strLine;
+}
+
+// The aim the run's log gives the held equipment in the picture of the tick
+// (", aimed at A": 0.5 is level, more is higher), or -1 where it gives none.
+inline double AimInThePicture(const std::string& strLog, uint32_t uTick) {
+  const std::string strSaid = "In the picture of tick " + std::to_string(uTick) + " creature ";
+  const size_t uAt = strLog.find(strSaid);
+  if (uAt == std::string::npos) return -1.0;
+  const std::string strLine = strLog.substr(uAt, strLog.find('\n', uAt) - uAt);
+  const size_t uAim = strLine.find(", aimed at ");
+  double dAim = -1.0;
+  if (uAim == std::string::npos || std::sscanf(strLine.c_str() + uAim, ", aimed at %lf", &dAim) != 1) return -1.0;
+  return dAim;
+}
+
+// Where the first match's second turn (the first bazooka's) puts the
+// pictures, by the run's log: the first is taken before the shot, the
+// second while the rocket flies (after the shot, before its blast), the
+// third once the next team's turn has begun.
+inline void ExpectThePicturesAroundTheFirstBazookaShot(const std::string& strLog, uint32_t uBeforeShotTick,
+                                                       uint32_t uFlightTick, uint32_t uNextTurnTick) {
+  const size_t uBeforeShot = strLog.find("as " + TickPictureName(uBeforeShotTick));
+  const size_t uShot = strLog.find("BaseGadget: creature 0 (team 0) uses Bazooka");
+  const size_t uFlight = strLog.find("as " + TickPictureName(uFlightTick));
+  const size_t uBlast = strLog.find("ExplosionMan: team 0's launcher payload (Bazooka) landed and exploded");
+  const size_t uNextTurn = strLog.find("TurnLogic: turn 3, team 1,");
+  const size_t uLast = strLog.find("as " + TickPictureName(uNextTurnTick));
+  ASSERT_NE(uShot, std::string::npos) << strLog;
+  ASSERT_NE(uBlast, std::string::npos) << strLog;
+  ASSERT_NE(uNextTurn, std::string::npos) << strLog;
+  EXPECT_LT(uBeforeShot, uShot) << "the picture of tick " << uBeforeShotTick << " comes before the rocket is fired";
+  EXPECT_LT(uShot, uFlight) << "the rocket is fired before its picture in flight";
+  EXPECT_LT(uFlight, uBlast) << "the rocket bursts after its picture in flight";
+  EXPECT_LT(uNextTurn, uLast) << "the next team's turn begins before its picture";
+  EXPECT_NE(uLast, std::string::npos) << strLog;
+}
+
 }  // namespace shelltest

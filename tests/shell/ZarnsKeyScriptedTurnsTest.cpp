@@ -712,7 +712,8 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsBazookaIsAimedFromTheShoulderTrailsSmoke
     const size_t uSaid = strRunLog.find(strSaid);
     ASSERT_NE(uSaid, std::string::npos) << strRunLog;
     const std::string strLine = strRunLog.substr(uSaid, strRunLog.find('\n', uSaid) - uSaid);
-    EXPECT_NE(strLine.find("holding its Bazooka at Hand_R"), std::string::npos) << strLine;
+    EXPECT_NE(strLine.find("holding its Bazooka at Hand_R, held, aimed at "), std::string::npos) << strLine;
+    EXPECT_GT(shelltest::AimInThePicture(strRunLog, kAimTick), 0.5) << "aimed a little up: " << strLine;
     EXPECT_LT(strRunLog.find("Key script: key 57 down at tick 1100"), uSaid) << "the shot powers up in the picture";
     EXPECT_GT(strRunLog.find("Key script: key 57 up at tick 1140"), uSaid);
     if (bWindow) {

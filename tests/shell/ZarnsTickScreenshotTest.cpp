@@ -104,30 +104,13 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(tick.tickSums, kLastTick);
 
   // The run's own log says what the current creature shows in the
-  // pictures of the walk and the hold.
-  for (const auto& [uTick, strShows] : {std::pair<uint32_t, std::string>{kWalkTick, " walks, "},
-                                        std::pair<uint32_t, std::string>{kHoldTick, ", holding its Bazooka at Hand_R"}}) {
-    const std::string strSaid = "In the picture of tick " + std::to_string(uTick) + " creature ";
-    const size_t uAt = tick.run.strOutput.find(strSaid);
-    ASSERT_NE(uAt, std::string::npos) << strSaid << "\n" << tick.run.strOutput;
-    const std::string strLine = tick.run.strOutput.substr(uAt, tick.run.strOutput.find('\n', uAt) - uAt);
-    EXPECT_NE(strLine.find(strShows), std::string::npos) << strLine;
-  }
-
-  // The rocket is in flight in its picture, and the next team's turn has
-  // begun before the last one.
-  {
-    const std::string& strLog = tick.run.strOutput;
-    const size_t uShot = strLog.find("BaseGadget: creature 0 (team 0) uses Bazooka");
-    const size_t uFlight = strLog.find("as " + TickPictureName(kFlightTick));
-    const size_t uBlast = strLog.find("ExplosionMan: team 0's launcher payload (Bazooka) landed and exploded");
-    const size_t uNextTurn = strLog.find("TurnLogic: turn 3, team 1,");
-    const size_t uLast = strLog.find("as " + TickPictureName(kNextTurnTick));
-    ASSERT_NE(uShot, std::string::npos) << strLog;
-    EXPECT_LT(uShot, uFlight) << "the rocket is fired before its picture in flight";
-    EXPECT_LT(uFlight, uBlast) << "the rocket bursts after its picture in flight";
-    EXPECT_LT(uNextTurn, uLast) << "the next team's turn begins before its picture";
-  }
+  // pictures of the walk and the hold (the launcher still being drawn up);
+  // the hold comes before the shot, the
+  // rocket is in flight in its picture, and the next team's turn has begun
+  // before the last one.
+  shelltest::ExpectThePictureShows(tick.run.strOutput, kWalkTick, " walks, ");
+  shelltest::ExpectThePictureShows(tick.run.strOutput, kHoldTick, ", holding its Bazooka at Hand_R, drawing");
+  shelltest::ExpectThePicturesAroundTheFirstBazookaShot(tick.run.strOutput, kHoldTick, kFlightTick, kNextTurnTick);
 
   for (uint32_t uTick : kTicks) {
     SCOPED_TRACE(TickPictureName(uTick));

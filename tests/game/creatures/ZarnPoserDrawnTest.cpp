@@ -470,6 +470,38 @@ TEST_F(ZarnPoserDrawnTest, AnEquipmentsHatIsHeldOnTheHeadAndRemovingTheEquipment
   }
 }
 
+// What a picture's log says of the held equipment: the phase whose clips
+// pose it, and its aim while the aim clip turns it (the hold), none while
+// it is drawn up; nothing in sight once it is put away.
+TEST_F(ZarnPoserDrawnTest, TheDescriptionOfAPictureNamesTheHeldEquipmentsPhaseAndItsAim) {
+  const uint32_t uGun = RegisterPose(
+      "Poser = { ResourceMesh = \"Gun\"; AttachmentPoint = \"Hand_R\"; DrawAnim = \"GunDraw\";"
+      " HoldAnim = \"GunHold\"; AimAnim = \"GunHold\"; FireAnimType = \"Aimed\"; }");
+  m_pPoser->CreateMesh();
+  float t = 1.0f;
+  m_pPoser->SetGadgetPose(uGun, false);
+  m_pPoser->SetAimParameter(0.25f);
+  for (int32_t i = 0; i < 60 && m_pPoser->GetData().m_GadgetPhase != ZarnPoser::kDraw; ++i) {
+    Tick(t);
+    m_pPoser->GraphicalUpdate(0.0f);
+  }
+  ASSERT_EQ(m_pPoser->GetData().m_GadgetPhase, ZarnPoser::kDraw);
+  EXPECT_EQ(m_pPoser->DescribeShown(), "is in action 0, holding its Gun at Hand_R, drawing");
+  for (int32_t i = 0; i < 60 && m_pPoser->GetData().m_GadgetPhase != ZarnPoser::kHold; ++i) {
+    Tick(t);
+    m_pPoser->GraphicalUpdate(0.0f);
+  }
+  ASSERT_EQ(m_pPoser->GetData().m_GadgetPhase, ZarnPoser::kHold);
+  EXPECT_EQ(m_pPoser->DescribeShown(), "is in action 0, holding its Gun at Hand_R, held, aimed at 0.75");
+  m_pPoser->SetGadgetPose(0, true);
+  Tick(t);
+  m_pPoser->PutAwayGadget();
+  Tick(t);
+  m_pPoser->GraphicalUpdate(0.0f);
+  EXPECT_EQ(m_pPoser->DescribeShown(), "is in action 0, no equipment in sight");
+  EXPECT_EQ(m_Asserts.Count(), 0u);
+}
+
 // Equipment without a hat leaves the head alone: putting it away keeps the
 // creature's own head attachment on.
 TEST_F(ZarnPoserDrawnTest, PuttingAwayEquipmentWithoutAHatLeavesTheHeadAttachmentOn) {
