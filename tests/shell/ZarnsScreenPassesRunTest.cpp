@@ -180,18 +180,27 @@ double TopWarmth(const goldentest::Picture& p) {
   return uRows == 0 ? 0.0 : static_cast<double>(iSum) / (static_cast<double>(uRows) * p.uWidth);
 }
 
-// The whole chain (screen blur, bloom, the blast's screen effects) at
-// 1280 x 720, in a window under Xvfb and off screen ("/W:1280 /H:720": the
-// off-screen surface takes the size the command line gives): the frame of
-// the first bazooka's blast shows its flash and sepia, which warm the sky
-// most at the blast and less ten ticks later as they ramp down; both runs'
-// frames match one golden picture a tick, to 3 a channel and 0.5 % of the
-// pixels, and keep the match's tick sums. The runs draw only the frames
-// just before their pictures, which are the same pictures
-// (DrawnTicksRun.h): the tick-screenshot test's window run draws every
-// frame of the match up to tick 4000, past these ones.
-TEST(ZarnsScreenPassesRunTest, AWideFrameOffScreenAndInAWindowIsOneGoldenOfTheBlastAndItsRampDown) {
+// The first match at 1280 x 720, in a window under Xvfb and off screen
+// ("/W:1280 /H:720": the off-screen surface takes the size the command
+// line gives), with the whole chain (screen blur, bloom, the blast's
+// screen effects): the first turn (both teams, their plates and bars, the
+// turn timer and the wind bar); the second turn's creature walking; then
+// holding the bazooka at its hand, aimed along its shot; its rocket in
+// flight with its smoke trail; the blast's flash and sepia, which warm the
+// sky most at the blast and less ten ticks later as they ramp down; and the
+// next team's creature under its turn arrow. The log places each picture
+// among the turn's moments. Both runs' frames match one golden picture a
+// tick, to 3 a channel and 0.5 % of the pixels, and keep the match's tick
+// sums. The runs draw only the frames just before their pictures, which are
+// the same pictures (DrawnTicksRun.h): the tick-screenshot test's window
+// run draws every frame of the match up to tick 4000.
+TEST(ZarnsScreenPassesRunTest, TheFirstMatchsMomentsAt1280x720OffScreenAndInAWindowAreOneGoldenSet) {
+  constexpr uint32_t kWalkTick = 3120;
+  constexpr uint32_t kAimTick = 3350;
+  constexpr uint32_t kFlightTick = 3400;
   constexpr uint32_t kRampTick = kBlastTick + 10;
+  constexpr uint32_t kNextTurnTick = 4000;
+  const std::vector<uint32_t> ticks = {kTick, kWalkTick, kAimTick, kFlightTick, kBlastTick, kRampTick, kNextTurnTick};
   const std::vector<std::string> wide = {"/WIN", "/W:1280", "/H:720", "/AA:None"};
   ScratchData headlessData("screen_passes_wide");
   ScratchData windowData("screen_passes_wide_window");
@@ -201,21 +210,28 @@ TEST(ZarnsScreenPassesRunTest, AWideFrameOffScreenAndInAWindowIsOneGoldenOfTheBl
   if (server.IsRunning())
     windowThread = std::thread([&] {
       pWindowRun = std::make_unique<DrawnTicksRun>(shelltest::RunDrawnToTicks(
-          windowData, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, wide,
-          {kBlastTick, kRampTick}));
+          windowData, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, wide, ticks));
     });
-  const DrawnTicksRun headless = shelltest::RunDrawnToTicks(headlessData, {}, wide, {kBlastTick, kRampTick});
+  const DrawnTicksRun headless = shelltest::RunDrawnToTicks(headlessData, {}, wide, ticks);
   if (windowThread.joinable()) windowThread.join();
   auto expectTheWideRun = [&](const DrawnTicksRun& run, const char* pszHow) {
     SCOPED_TRACE(pszHow);
-    goldentest::Picture blast, ramp;
-    ExpectTheRun(run, kBlastTick, blast);
-    ExpectTheRun(run, kRampTick, ramp);
+    goldentest::Picture last, blast, ramp;
+    ExpectTheRun(run, kNextTurnTick, last);
     if (HasFatalFailure()) return;
+    ASSERT_TRUE(goldentest::ReadPicture(run.pictures / TickPictureName(kBlastTick), blast)) << run.run.strOutput;
+    ASSERT_TRUE(goldentest::ReadPicture(run.pictures / TickPictureName(kRampTick), ramp)) << run.run.strOutput;
     EXPECT_EQ(blast.uWidth, 1280u);
     EXPECT_EQ(blast.uHeight, 720u);
     EXPECT_GT(TopWarmth(blast), TopWarmth(ramp) + 2.0) << "the sepia ramps down after the blast";
-    for (const uint32_t uTick : {kBlastTick, kRampTick})
+    const std::string& strLog = run.run.strOutput;
+    shelltest::ExpectThePictureShows(strLog, kWalkTick, " walks, ");
+    // Drawn up and held, the launcher is turned by its aim: above level, as
+    // the shot rises towards the other team.
+    shelltest::ExpectThePictureShows(strLog, kAimTick, ", holding its Bazooka at Hand_R, held, aimed at ");
+    EXPECT_GT(shelltest::AimInThePicture(strLog, kAimTick), 0.55);
+    shelltest::ExpectThePicturesAroundTheFirstBazookaShot(strLog, kAimTick, kFlightTick, kNextTurnTick);
+    for (const uint32_t uTick : ticks)
       goldentest::ExpectGoldenPicture(run.pictures / TickPictureName(uTick),
                                       ("FirstMatchWide" + TickPictureName(uTick)).c_str(), pszHow, 3, 0.005);
   };
