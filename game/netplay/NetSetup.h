@@ -505,9 +505,6 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t GetInviteRequestCount() const { return m_uInviteRequests; }
 
   // --- lobby settings ---
-  // The kind of network game the front end shows (4: a private lobby).
-  uint32_t GetNetGameType() const { return m_uNetGameType; }
-  void SetNetGameType(uint32_t uType) { m_uNetGameType = uType; }
   bool IsPrivate() const { return m_bPrivate; }
   void SetPrivate(bool bPrivate) { m_bPrivate = bPrivate; }
   // False without an active session; otherwise the session flag the
@@ -898,7 +895,6 @@ class NetSetup : public NetSingleService<NetSetup> {
   QebPtr<QebScript::Datum> m_pScheme;
   bool m_bKickedNotice = false;
   bool m_bKicked = false;
-  uint32_t m_uNetGameType = 0;
   // The flow.
   int32_t m_State = kState_Idle;
   int32_t m_NextState = kState_Idle;

@@ -27,7 +27,8 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 
-namespace {
+// Named: the fuzz targets of a folder share a unity batch in the test build.
+namespace lobby_peer_fuzz {
 
 struct Bytes {
   const uint8_t* p;
@@ -66,9 +67,13 @@ int (*const kPrimers[])(cNDS_Query*) = {
 
 void QuietReport(const char*, const char*, int32_t, const char*) {}
 
-}  // namespace
+}  // namespace lobby_peer_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using lobby_peer_fuzz::Bytes;
+  using lobby_peer_fuzz::kPrimers;
+  using lobby_peer_fuzz::kTypes;
+  using lobby_peer_fuzz::QuietReport;
   if (size > 8192) return 0;
   static const bool s_bStarted = [] {
     QebScript::Datum::InitSystem();
