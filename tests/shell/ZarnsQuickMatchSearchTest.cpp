@@ -35,13 +35,14 @@ namespace fs = std::filesystem;
 std::string QuickMatchSeconds(double dSeconds) { return std::to_string(static_cast<int>(dSeconds + 0.5)); }
 
 // The normal start on the program's clock: Enter at the start screen; the
-// menu is up well before tick 4000 (after the threaded preload); Right
-// reaches "Quick Match", Enter takes it. The dialog is pictured 60 ticks
+// menu is up well before tick 4000 (after the threaded preload); Down
+// reaches "Options", Right "Quick Match" beside it, Enter takes it. The dialog is pictured 60 ticks
 // after it opened, before the search's 120 ticks of showing can end it.
 std::string SearchKeys(const std::string& strAfter) {
   return "clock program\n"
          "900 28 down\n910 28 up\n"
-         "4000 205 down\n4003 205 up\n"
+         "4000 208 down\n4003 208 up\n"
+         "4040 205 down\n4043 205 up\n"
          "4100 28 down\n4110 28 up\n"
          "4170 shot Search\n" +
          strAfter;
