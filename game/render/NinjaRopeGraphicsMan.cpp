@@ -9,6 +9,7 @@
 #include "qeb/qebhelp/CRm.h"
 #include "qeb/xapp/BaseTask.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XResourceLog.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/XBitmapDescriptor.h"
@@ -241,6 +242,9 @@ bool NinjaRopeGraphicsMan::BuildKind(int32_t iKind, KindDrawing& kind) {
     return false;
   }
   AppendTo(pNode, QEB_FIELD_OFFSET(XInteriorNode, m_Children), kind.pShape.Get());
+  // The rope's mesh is the ribbon's frame: shapeless in its bundle, it has
+  // its shape now, under the instance.
+  XResourceLog::NoteShapedAtRunTime("grm", names.pszRopeMesh);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace {
@@ -22,7 +23,18 @@ struct Log {
   std::mutex lock;
   bool bOn = false;
   std::map<std::pair<std::string, std::string>, Entry> entries;  // (asker, name)
+  std::set<std::pair<std::string, std::string>> shapedAtRunTime;  // (asker, name)
 };
+
+// The name as the list keeps it.
+std::string Kept(const char* pszName) {
+  std::string strName(pszName);
+  if (strName.size() > kMaxName) strName.resize(kMaxName);
+  // Line breaks would split the entry's line.
+  for (char& c : strName)
+    if (c == '\n' || c == '\r') c = ' ';
+  return strName;
+}
 
 Log& TheLog() {
   static Log s_log;
@@ -48,26 +60,33 @@ void XResourceLog::Stop() {
   std::lock_guard<std::mutex> guard(log.lock);
   log.bOn = false;
   log.entries.clear();
+  log.shapedAtRunTime.clear();
 }
 
 void XResourceLog::Note(const char* pszAsker, const char* pszKind, const char* pszName, State eState) {
   Log& log = TheLog();
   std::lock_guard<std::mutex> guard(log.lock);
   if (!log.bOn || pszName == nullptr) return;
-  std::string strName(pszName);
-  if (strName.size() > kMaxName) strName.resize(kMaxName);
-  // Line breaks would split the entry's line.
-  for (char& c : strName)
-    if (c == '\n' || c == '\r') c = ' ';
-  Entry& e = log.entries[{pszAsker != nullptr ? pszAsker : "?", strName}];
+  const std::pair<std::string, std::string> key{pszAsker != nullptr ? pszAsker : "?", Kept(pszName)};
+  Entry& e = log.entries[key];
   if (pszKind != nullptr && *pszKind != '\0') {
     e.strKind = pszKind;
     for (char& c : e.strKind)
       if (c == ' ' || c == '\n' || c == '\r') c = '_';
   }
-  e.eState = eState;
+  e.eState = eState == State::kPlaceholder && log.shapedAtRunTime.count(key) ? State::kFound : eState;
   ++e.uAsks;
   if (eState == State::kMissing) ++e.uMissed;
+}
+
+void XResourceLog::NoteShapedAtRunTime(const char* pszAsker, const char* pszName) {
+  Log& log = TheLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  if (!log.bOn || pszName == nullptr) return;
+  const std::pair<std::string, std::string> key{pszAsker != nullptr ? pszAsker : "?", Kept(pszName)};
+  log.shapedAtRunTime.insert(key);
+  const auto it = log.entries.find(key);
+  if (it != log.entries.end() && it->second.eState == State::kPlaceholder) it->second.eState = State::kFound;
 }
 
 const char* XResourceLog::StateName(State eState) {

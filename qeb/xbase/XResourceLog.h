@@ -28,6 +28,12 @@ class XResourceLog {
   // One ask: who asked ("grm", "ui"), the kind (null or empty when not
   // known), the name, what it found.
   static void Note(const char* pszAsker, const char* pszKind, const char* pszName, State eState);
+  // The rule for a resource whose owner gives its instance a shape at run
+  // time: a rope's mesh is an empty frame that the rope manager hangs the
+  // ribbon it fills every frame under. Once the owner says it has hung the
+  // shape, the resource of that asker and name is no placeholder but found,
+  // at the asks before and after; until then it stays what its asks found.
+  static void NoteShapedAtRunTime(const char* pszAsker, const char* pszName);
 
   // The list: a heading, then one line an entry, sorted by asker and name:
   //   <asker> <state> <kind> <asks> <missed> <name>

@@ -63,6 +63,41 @@ TEST_F(XResourceLogTest, EachNameIsOneSortedEntryPerAskerWithItsLastStateAndItsM
   EXPECT_EQ(XResourceLog::Count(State::kFound), 3u);
 }
 
+// A shapeless mesh whose owner hangs its shape under the instance at run
+// time is found once the owner says so, whether it was asked for before or
+// after; the rule is that asker's and that name's only, the asks keep
+// their counts, a missing one stays missing, and nothing is kept while the
+// log is off.
+TEST_F(XResourceLogTest, AMeshShapedAtRunTimeIsFoundOnceItsOwnerHasHungTheShape) {
+  XResourceLog::NoteShapedAtRunTime("grm", "Early");
+  XResourceLog::Start();
+  XResourceLog::Note("grm", "Mesh", "Early", State::kPlaceholder);
+  XResourceLog::Note("grm", "Mesh", "Rope", State::kPlaceholder);
+  XResourceLog::Note("grm", "Mesh", "Rope", State::kPlaceholder);
+  XResourceLog::Note("ui", "Mesh", "Rope", State::kPlaceholder);
+  XResourceLog::Note("grm", "Mesh", "Other", State::kPlaceholder);
+  XResourceLog::Note("grm", nullptr, "Gone", State::kMissing);
+  XResourceLog::NoteShapedAtRunTime("grm", "Rope");
+  XResourceLog::NoteShapedAtRunTime("grm", "Gone");
+  XResourceLog::NoteShapedAtRunTime("grm", "Later");
+  XResourceLog::Note("grm", "Mesh", "Later", State::kPlaceholder);
+  XResourceLog::Note("grm", "Mesh", "Rope", State::kPlaceholder);
+  XResourceLog::Note("grm", nullptr, "Gone", State::kMissing);
+  EXPECT_EQ(XResourceLog::Text(),
+            "# asker state kind asks missed name\n"
+            "grm placeholder Mesh 1 0 Early\n"
+            "grm missing unknown 2 2 Gone\n"
+            "grm found Mesh 1 0 Later\n"
+            "grm placeholder Mesh 1 0 Other\n"
+            "grm found Mesh 3 0 Rope\n"
+            "ui placeholder Mesh 1 0 Rope\n");
+  // Stopping forgets the rule with the entries.
+  XResourceLog::Stop();
+  XResourceLog::Start();
+  XResourceLog::Note("grm", "Mesh", "Rope", State::kPlaceholder);
+  EXPECT_EQ(XResourceLog::Count(State::kPlaceholder), 1u);
+}
+
 TEST_F(XResourceLogTest, TheListIsWrittenOrItsFileReported) {
   XResourceLog::Start();
   XResourceLog::Note("world", "Texture", "WaterBump", State::kFound);
