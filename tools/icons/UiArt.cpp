@@ -47,7 +47,8 @@ Painter PainterOf(const Datum* pField) {
                             {"Track", Painter::kTrack},         {"Knob", Painter::kKnob},
                             {"Backdrop", Painter::kBackdrop},   {"Pointer", Painter::kPointer},
                             {"Hand", Painter::kHand},           {"HandPoint", Painter::kHandPoint},
-                            {"HandGrab", Painter::kHandGrab},   {"Star", Painter::kStar}};
+                            {"HandGrab", Painter::kHandGrab},   {"Star", Painter::kStar},
+                            {"Landscape", Painter::kLandscape}};
   const std::string strName = TextOf(pField);
   for (const Row& row : kRows)
     if (strName == row.pszName) return row.ePainter;
@@ -358,6 +359,32 @@ Image PaintArt(const ArtEntry& entry, const Content::Style& style) {
         points.push_back({cx + std::cos(a) * fR, cy + std::sin(a) * fR});
       }
       PaintPolygon(image, points, entry.fill, style, 1.0f, 1.0f);
+      break;
+    }
+    case Painter::kLandscape: {
+      // The sky lighter towards the horizon, as the backdrop's; a far row
+      // of hills, paler, and a near row lit on its upper side, the light
+      // from the upper left; each ridge and the picture's edge in ink.
+      const Colour* pSky = style.Find("SeaLight");
+      const Colour& sky = pSky ? *pSky : entry.fill;
+      auto ridge = [&](float x, float fBase, float fSwing, float fWaves, float fPhase) {
+        return h * (fBase + fSwing * std::sin(x / w * 6.2831853f * fWaves + fPhase));
+      };
+      auto farRidge = [&](float x) { return ridge(x, 0.46f, 0.08f, 1.5f, 0.7f); };
+      auto nearRidge = [&](float x) { return ridge(x, 0.66f, 0.09f, 1.0f, 2.4f); };
+      const Colour farFill{(entry.fill.r + sky.r) * 0.5f, (entry.fill.g + sky.g) * 0.5f, (entry.fill.b + sky.b) * 0.5f};
+      for (int32_t y = 0; y < entry.iHeight; ++y)
+        for (int32_t x = 0; x < entry.iWidth; ++x) {
+          const float fx = x + 0.5f, fy = y + 0.5f;
+          Colour c = Scaled(sky, fy < h * 0.2f ? style.fMid : style.fLight);
+          if (fy >= farRidge(fx)) c = Scaled(farFill, style.fMid);
+          if (fy >= nearRidge(fx)) c = Scaled(entry.fill, fy < nearRidge(fx) + h * 0.1f ? style.fLight : fx + fy < w ? style.fMid : style.fDark);
+          Blend(image, x, y, c, 1.0f);
+        }
+      FillShape(image, ink, [&](float x, float y) {
+        return std::fabs(y - farRidge(x)) <= 1.0f || std::fabs(y - nearRidge(x)) <= 1.0f || x < 2.0f || y < 2.0f ||
+               x > w - 2.0f || y > h - 2.0f;
+      });
       break;
     }
   }

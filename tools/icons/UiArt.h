@@ -19,6 +19,10 @@
 // Pictures for the pointer and the GUI's icons: "Pointer" (the arrow
 // cursor, its tip at pixel (1, 1)), "Hand", "HandPoint", "HandGrab" (the
 // hand cursors, the fingertip at pixel (11, 4)), "Star".
+// A theme's picture, which the lobby shows for the landscape's theme and
+// the theme names as its "FrontendBackground": "Landscape" (the day sky
+// over two rows of hills in the fill, the far row paler, each ridge inked,
+// inside a 2 px ink edge).
 // Refused, with file and line: an unknown entry, field or painter, a size
 // outside 1..56, an id outside 1..65535, a file or id named twice, a colour
 // not in the palette, an alpha outside 0..1, a mark without letters, a
@@ -39,7 +43,7 @@ inline constexpr int32_t kMaxArtSide = 56;  // with its padding inside a cell
 enum class Painter : uint8_t {
   kCapLeft, kCapRight, kBox, kArrow, kDot, kMark,
   kPanel, kFrame, kButton, kPressed, kTickBox, kTicked, kTrack, kKnob, kBackdrop,
-  kPointer, kHand, kHandPoint, kHandGrab, kStar
+  kPointer, kHand, kHandPoint, kHandGrab, kStar, kLandscape
 };
 
 struct ArtEntry {

@@ -509,4 +509,49 @@ TEST_F(WeaponIconsTest, EveryPictureTheUiFilesNameIsInTheArchiveOrPainted) {
   EXPECT_EQ(uArt, 5u);  // the four cursors and the star
 }
 
+// Each theme's picture is painted under the name its "FrontendBackground"
+// gives (the lobby shows it for the landscape's theme, asking the UI for a
+// texture of that name): opaque, inside an ink edge, the sky above lighter
+// than the hills below it, and no two themes' pictures alike.
+TEST_F(WeaponIconsTest, EachThemesPictureIsPaintedUnderTheNameItsThemeGives) {
+  std::string strText, strThemes, strError;
+  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
+  ASSERT_TRUE(ReadSource("Scripts/Themes.txt", strThemes));
+  std::vector<Icons::ArtEntry> entries;
+  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
+  std::vector<std::string> names;
+  for (size_t uAt = strThemes.find("FrontendBackground = \""); uAt != std::string::npos;
+       uAt = strThemes.find("FrontendBackground = \"", uAt + 1)) {
+    const size_t uStart = uAt + 22;
+    names.push_back(strThemes.substr(uStart, strThemes.find('"', uStart) - uStart));
+  }
+  ASSERT_EQ(names.size(), 3u);
+  const Content::Colour ink = Icons::OutlineOf(s_style);
+  const auto lum = [](const uint8_t* p) { return p[0] + p[1] + p[2]; };
+  std::set<std::vector<uint8_t>> looks;
+  for (const std::string& strName : names) {
+    SCOPED_TRACE(strName);
+    Icons::Image image;
+    ASSERT_TRUE(Icons::PaintNamed(entries, strName, s_style, image));
+    ASSERT_GE(image.iWidth, 40);
+    ASSERT_GE(image.iHeight, 30);
+    EXPECT_EQ(Share(image, 0, 0, image.iWidth, image.iHeight, [](const uint8_t* p) { return p[3] == 255; }), 1.0f);
+    // Ink, or a pixel mostly covered by it.
+    const auto isInk = [&](const uint8_t* p) {
+      return std::abs(p[0] - Icons::ToByte(ink.r)) < 24 && std::abs(p[1] - Icons::ToByte(ink.g)) < 24 &&
+             std::abs(p[2] - Icons::ToByte(ink.b)) < 24;
+    };
+    EXPECT_EQ(Share(image, 0, 0, image.iWidth, 2, isInk), 1.0f) << "no ink along the top";
+    EXPECT_EQ(Share(image, 0, image.iHeight - 2, image.iWidth, image.iHeight, isInk), 1.0f) << "no ink along the foot";
+    const int32_t cx = image.iWidth / 2;
+    EXPECT_GT(lum(image.At(cx, 5)), lum(image.At(cx, image.iHeight - 5))) << "the sky is no lighter than the land";
+    EXPECT_FALSE(isInk(image.At(cx, 5)));
+    // Both ridges are inked somewhere down the middle column.
+    int iInked = 0;
+    for (int32_t y = 3; y < image.iHeight - 3; ++y) iInked += isInk(image.At(cx, y)) ? 1 : 0;
+    EXPECT_GE(iInked, 2);
+    EXPECT_TRUE(looks.insert(image.rgba).second) << "looks like another theme's picture";
+  }
+}
+
 }  // namespace
