@@ -5,11 +5,12 @@
 // list is in its form, agrees with the log's counts, and holds the painted
 // land-and-water textures and the content tool's models as found: every
 // vehicle's damage levels and wreck (all asked for as the match is built),
-// every flying payload it asks for. Any other resource missing or a
-// placeholder fails the test, naming it, unless it is one of the ropes'
-// meshes (listed below with the reason; those are printed). The front end
-// started as `zarns` starts it and run to its home screen finds everything
-// it asks for.
+// every flying payload it asks for, and the ropes' meshes (empty frames in
+// their bundle, which the rope manager gives the ribbon's shape at run time
+// and tells the log so). Any resource missing or a placeholder fails the
+// test, naming it. The front end started as `zarns` starts it and run to its
+// home screen, and its whole road through a local match, find everything
+// they ask for.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -42,20 +43,6 @@ struct ResourceLogEntry {
   std::string strAsker, strState, strKind, strName;
   unsigned uAsks = 0, uMissed = 0;
 };
-
-// What the log calls a placeholder though nothing is missing, and why: a
-// rope's mesh is the frame its ribbon hangs in, an empty root its creation
-// callback makes; the rope manager hangs the ribbon's shape under each
-// instance and fills it from the rope's points every frame. A shape of the
-// bundle's own there would be drawn as well, at the mesh's place, so the
-// mesh stays shapeless, and the log, which looks for a shape in the
-// resource and not in its instances, counts it a placeholder.
-const std::string kRopeFrame = "a rope's mesh is the frame of the ribbon the rope manager makes every frame";
-const std::map<std::pair<std::string, std::string>, std::string> kStillOpen = {
-    {{"grm", "GoatRope"}, kRopeFrame},
-    {{"grm", "NinjaRope"}, kRopeFrame},
-    {{"grm", "NinjaRope_002"}, kRopeFrame},
-    {{"grm", "NinjaRope_003"}, kRopeFrame}};
 
 // The resource log the run wrote and said it wrote: in its form, in order,
 // each name once, its counts those of the run's closing line.
@@ -107,6 +94,12 @@ void ReadResourceLog(const fs::path& log, const RunResult& run, std::vector<Reso
   EXPECT_EQ(states["placeholder"], uPlaceholder);
 }
 
+// Every entry found: each one missing or a placeholder fails, named.
+void ExpectAllFound(const std::vector<ResourceLogEntry>& entries) {
+  for (const ResourceLogEntry& e : entries)
+    if (e.strState != "found") ADD_FAILURE() << e.strAsker << " " << e.strKind << " " << e.strName << " is " << e.strState;
+}
+
 TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindAndState) {
   ScratchData data("resource_log");
   // The run ends on the match's progress, not on the clock: once the fourth
@@ -156,7 +149,11 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
                                                               {"ui", "HU_NamePanel_02.png"},
                                                               {"ui", "HU_NamePanel_03.png"},
                                                               {"ui", "HU_WindIndicator_01.xDesc"},
-                                                              {"grm", "HU_WindIndicator_01"}};
+                                                              {"grm", "HU_WindIndicator_01"},
+                                                              {"grm", "NinjaRope"},
+                                                              {"grm", "NinjaRope_002"},
+                                                              {"grm", "NinjaRope_003"},
+                                                              {"grm", "GoatRope"}};
   // The weapon icons and the HUD's art come with the UI archive, listed
   // by id and name: whatever of them the match asks for is found.
   EXPECT_NE(run.strOutput.find("The icon list uidata:/system/ui_iconlist.txt was read"), std::string::npos)
@@ -206,18 +203,7 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
       EXPECT_EQ(e.strState, "found") << e.strName;
     }
 
-  // The ropes' frames (kStillOpen) are printed; anything else not found
-  // fails.
-  for (const ResourceLogEntry& e : entries) {
-    if (e.strState == "found") continue;
-    const auto open = kStillOpen.find({e.strAsker, e.strName});
-    if (open == kStillOpen.end()) {
-      ADD_FAILURE() << e.strAsker << " " << e.strKind << " " << e.strName << " is " << e.strState;
-      continue;
-    }
-    std::cout << "still " << e.strState << ": " << e.strAsker << " " << e.strKind << " " << e.strName << " ("
-              << open->second << ")\n";
-  }
+  ExpectAllFound(entries);
 }
 
 // The front end as `zarns` starts it (the legal screen, the start screen
@@ -225,10 +211,10 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
 // drawn headless and ended (SIGTERM, through the clean shutdown that writes
 // the list) two seconds after the menu has shown, whatever the machine's
 // speed: everything it asked for is found (the pointer's picture among
-// them), but for what the content does not make yet. The menu asks for
-// nothing new while it stands: a run left at the menu to its time limit
-// (45 s) lists the same resources. The menu's 3-D background follows the
-// last played theme (China's factory from outside) on its stage.
+// them). The menu asks for nothing new while it stands: a run left at the
+// menu to its time limit (45 s) lists the same resources. The menu's 3-D
+// background follows the last played theme (China's factory from outside)
+// on its stage.
 TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFor) {
   ScratchData data("resource_log_front_end");
   shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n");
@@ -259,13 +245,52 @@ TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFo
   const std::set<std::pair<std::string, std::string>> made = {
       {"grm", "PointerCursor"}, {"grm", "BG_FactoryExteriorTheme_02"}, {"grm", "FE_Background_01"}};
   std::set<std::pair<std::string, std::string>> seen;
-  for (const ResourceLogEntry& e : entries) {
+  for (const ResourceLogEntry& e : entries)
     if (made.count({e.strAsker, e.strName})) seen.insert({e.strAsker, e.strName});
-    if (e.strState == "found" || kStillOpen.count({e.strAsker, e.strName})) continue;
-    ADD_FAILURE() << e.strAsker << " " << e.strKind << " " << e.strName << " is " << e.strState;
-  }
+  ExpectAllFound(entries);
   for (const auto& [strAsker, strName] : made)
     EXPECT_EQ(seen.count({strAsker, strName}), 1u) << strAsker << " " << strName << " was not asked for";
+}
+
+// The front end's whole road as a person takes it (tests/shell/scripts/
+// FrontEndRoad.txt: home, the local lobby, the farm's landscape grown and
+// baked, the computer's turn and the person's through the weapons panel,
+// the pause menu, quit, the round results and home again), headless:
+// everything it asked for is found. The farm's own world, the lobby's
+// screens, the HUD and the results ask for what the first match and the
+// home screen do not. As in the road's own test, only the frames up to each
+// of its six shots are drawn; a run drawing every frame lists the same
+// resources.
+TEST(ZarnsResourceLogTest, TheFrontEndsRoadThroughALocalMatchFindsEveryResourceItAskedFor) {
+  ScratchData data("resource_log_road", ScratchData::Copy::kHardLinks);
+  std::ifstream script(fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "scripts" /
+                       "FrontEndRoad.txt");
+  const std::string strKeys((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(strKeys.empty());
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(900.0) +
+                                " /PLACEMENTSEED:961 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const fs::path log = data.Root() / "resources.txt";
+  const RunResult run =
+      data.Run({"/DRAWNBEFORESHOTS:60", "/UNDRAWNAFTERSHOTS", "/RESOURCELOG:" + log.string()},
+               {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+               900.0 * shelltest::LoadFactor());
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  for (const char* pszStep : {"Flow scene 'Local Lobby' entered", "the generated landscape is baked (",
+                              "LegacyWeapons: the weapons panel chose Bazooka", "Flow scene 'Round Results' entered",
+                              "Flow scene 'Front End' entered again", "Key script: quit at tick 6600 of the program"})
+    ASSERT_NE(run.strOutput.find(pszStep), std::string::npos) << pszStep << "\n" << run.HowFar();
+  std::vector<ResourceLogEntry> entries;
+  ASSERT_NO_FATAL_FAILURE(ReadResourceLog(log, run, entries));
+  std::set<std::string> asked;
+  for (const ResourceLogEntry& e : entries) asked.insert(e.strName);
+  ExpectAllFound(entries);
+  // The farm's world, the match's HUD and the lobby's picture of the
+  // landscape's theme were asked for, not only the menus.
+  for (const char* pszName : {"Zarn", "Bazooka", "HU_WindIndicator_01", "FarmFrontend"})
+    EXPECT_EQ(asked.count(pszName), 1u) << pszName << " was not asked for";
 }
 
 }  // namespace
