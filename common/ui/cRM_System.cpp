@@ -1,12 +1,24 @@
 #include "common/ui/cRM_System.h"
 
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_Texture.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XResourceLog.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XImageRegion.h"
+#include "qeb/xwad/XWadArchive.h"
+#include "qeb/xwad/XWadDir.h"
+#include "qeb/xwad/XWadNode.h"
+#include "qeb/xwad/XWadSystem.h"
 
 namespace {
 
@@ -143,6 +155,120 @@ void cRM_System::FoldSeparators(std::string& strName) {
 
 namespace {
 
+// The resource log's look at a UI texture's pixels, only while the log is
+// kept: whether the picture is of one colour (a placeholder), the answer
+// kept by its file and rectangle (files do not change while the program
+// runs) and each decoded file kept for the other pictures cut from it. A
+// picture cut from an atlas page reads the page as the atlas does for
+// drawing; any other is looked at in the bytes its load read, and no file
+// is opened for it. Pictures meant to be one colour, and any the log
+// cannot read (not loaded, its bytes let go, made from pixels at run time,
+// not a PNG), count as found.
+class RM_SystemTextureLook {
+ public:
+  static bool IsOneColour(const cRM_Texture& texture) {
+    const std::string strTitle = texture.GetFileNamePart();
+    const std::string strStem = strTitle.substr(0, strTitle.rfind('.'));
+    if (strStem == "WhiteSquare" || strStem == "TextCursor" || texture.HasPreloaded()) return false;
+    std::string strFile = texture.GetFileName();
+    uint32_t auRect[4] = {0, 0, 0, 0};  // x, y (from the top), width, height; width 0 the whole picture
+    const XWadArchive* pPageArchive = nullptr;  // an atlas page's, read through the archive
+    if (texture.IsInAtlas()) {
+      const auto* pPage = static_cast<const XWadNode*>(texture.GetAtlasNode());
+      const XWadArchive* pArchive = pPage && pPage->GetDir() ? pPage->GetDir()->GetArchive() : nullptr;
+      if (!pArchive || !pArchive->GetSystem()) return false;
+      pPageArchive = pArchive;
+      XWadString strPath;
+      pPage->GetFullPath(strPath);
+      strFile = std::string(pArchive->GetName().c_str()) + strPath.c_str();
+      const float* afRect = texture.GetTexRect();
+      const float fWidth = pPage->GetAtlasWidth(), fHeight = pPage->GetAtlasHeight();
+      auRect[0] = static_cast<uint32_t>(std::lround(afRect[0] * fWidth));
+      auRect[1] = static_cast<uint32_t>(std::lround(afRect[1] * fHeight));
+      auRect[2] = static_cast<uint32_t>(std::lround((afRect[2] - afRect[0]) * fWidth));
+      auRect[3] = static_cast<uint32_t>(std::lround((afRect[3] - afRect[1]) * fHeight));
+      if (auRect[2] == 0 || auRect[3] == 0) return false;
+    }
+    if (strFile.empty() || (!pPageArchive && texture.GetRawData().empty())) return false;
+    Look& look = TheLook();
+    std::lock_guard<std::mutex> guard(look.lock);
+    const std::string strKey = strFile + " " + std::to_string(auRect[0]) + " " + std::to_string(auRect[1]) + " " +
+                               std::to_string(auRect[2]) + " " + std::to_string(auRect[3]);
+    const auto known = look.answers.find(strKey);
+    if (known != look.answers.end()) return known->second;
+    XImage* pImage = look.Decoded(strFile, pPageArchive, texture.GetRawData());
+    bool bOne = false;
+    if (pImage) {
+      // The image's rows run from the bottom.
+      const uint32_t uWidth = auRect[2] ? auRect[2] : pImage->m_Width, uHeight = auRect[2] ? auRect[3] : pImage->m_Height;
+      bOne = auRect[1] + uHeight <= pImage->m_Height &&
+             XImageRegion::IsOneColour(pImage, auRect[0], pImage->m_Height - auRect[1] - uHeight, uWidth, uHeight);
+    }
+    look.answers[strKey] = bOne;
+    return bOne;
+  }
+
+ private:
+  // A page or picture file is read whole up to this size.
+  static constexpr uint32_t kMaxFileBytes = 64u << 20;
+
+  struct Look {
+    std::mutex lock;
+    std::map<std::string, bool> answers;
+    std::map<std::string, XImage*> files;  // decoded, or null for a file that is not a readable PNG
+
+    XImage* Decoded(const std::string& strFile, const XWadArchive* pArchive, const std::vector<uint8_t>& loaded) {
+      const auto it = files.find(strFile);
+      if (it != files.end()) return it->second;
+      XImage*& rpImage = files[strFile];
+      std::vector<uint8_t> page;
+      if (pArchive && !ReadFromArchive(strFile, *pArchive, page)) return nullptr;
+      const std::vector<uint8_t>& bytes = pArchive ? page : loaded;
+      if (bytes.empty() || bytes.size() > kMaxFileBytes) return nullptr;
+      XImage* pImage = XImage::Create();
+      if (!pImage) return nullptr;
+      pImage->AddRef();
+      if (FAILED(ReadPNGFromMemory(pImage, bytes.data(), static_cast<uint32_t>(bytes.size())))) {
+        pImage->Release();
+        return nullptr;
+      }
+      rpImage = pImage;
+      return pImage;
+    }
+
+    // An atlas page, opened as the atlas opens it for drawing.
+    static bool ReadFromArchive(const std::string& strPath, const XWadArchive& archive, std::vector<uint8_t>& rOut) {
+      IXStream* pStream = nullptr;
+      if (FAILED(archive.GetSystem()->OpenStreamKeyed(strPath.c_str(), kOpen_Read, &pStream, archive.GetKey())) ||
+          !pStream)
+        return false;
+      XStreamStats stats{};
+      bool bRead = SUCCEEDED(pStream->Stat(&stats)) && stats.uSize > 0 && stats.uSize <= kMaxFileBytes;
+      if (bRead) {
+        rOut.resize(stats.uSize);
+        uint32_t uRead = 0;
+        bRead = SUCCEEDED(pStream->Read(rOut.data(), stats.uSize, &uRead)) && uRead == stats.uSize;
+      }
+      pStream->Release();
+      return bRead;
+    }
+  };
+
+  // Kept for the program's life: the log is written as the program ends.
+  static Look& TheLook() {
+    static Look* s_pLook = new Look;
+    return *s_pLook;
+  }
+};
+
+// What the log says of a UI resource found.
+XResourceLog::State RM_SystemFoundState(cRM_Resource* pFound, uint16_t uType) {
+  if (uType == cRM_System::kTypeTexture)
+    if (const auto* pTexture = dynamic_cast<const cRM_Texture*>(pFound))
+      if (RM_SystemTextureLook::IsOneColour(*pTexture)) return XResourceLog::State::kPlaceholder;
+  return XResourceLog::State::kFound;
+}
+
 // The resource log's kind of a UI resource type.
 const char* RM_SystemKindName(uint16_t uType) {
   static constexpr const char* kNames[cRM_System::kNumManagers] = {"",     "Scene", "Animation", "Texture", "Sound",
@@ -163,7 +289,7 @@ cRM_Resource* cRM_System::FindResource(const char* pszName, uint16_t uType) {
   cRM_Resource* pFound = pManager ? pManager->GetResourceByName(strName.c_str()) : nullptr;
   if (XResourceLog::IsOn())
     XResourceLog::Note("ui", RM_SystemKindName(uType), strName.c_str(),
-                       pFound ? XResourceLog::State::kFound : XResourceLog::State::kMissing);
+                       pFound ? RM_SystemFoundState(pFound, uType) : XResourceLog::State::kMissing);
   return pFound;
 }
 
@@ -182,7 +308,7 @@ cRM_Resource* cRM_System::GetResource(XID id) {
                                     ? pFound->GetFileName()
                                     : "#" + std::to_string(id.GetType()) + ":" + std::to_string(id.GetIndex());
     XResourceLog::Note("ui", RM_SystemKindName(id.GetType()), strName.c_str(),
-                       pFound ? XResourceLog::State::kFound : XResourceLog::State::kMissing);
+                       pFound ? RM_SystemFoundState(pFound, id.GetType()) : XResourceLog::State::kMissing);
   }
   return pFound;
 }

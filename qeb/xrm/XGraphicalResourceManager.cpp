@@ -28,6 +28,7 @@
 #include "qeb/xs/XCustomShader.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageRegion.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XNode.h"
@@ -913,18 +914,7 @@ bool HasShape(XNode* pNode) {
 }  // namespace XGraphicalResourceManagerImpl
 
 bool XGraphicalResourceManager::IsOneColour(const XImage* pImage) {
-  if (pImage == nullptr || !pImage->HasValidLevel0()) return false;
-  const uint32_t uBytes = pImage->GetFormat() == XImage::kImageFormat_A8R8G8B8 ? 4u
-                          : pImage->GetFormat() == XImage::kImageFormat_R8G8B8 ? 3u
-                                                                               : 0u;
-  if (uBytes == 0) return false;
-  const uint8_t* p = pImage->GetData() + pImage->GetOffset(0);
-  const uint32_t uStride = pImage->GetStride(0);
-  for (uint32_t y = 0; y < pImage->m_Height; ++y)
-    for (uint32_t x = 0; x < pImage->m_Width; ++x)
-      if (std::memcmp(p + static_cast<size_t>(y) * uStride + static_cast<size_t>(x) * uBytes, p, uBytes) != 0)
-        return false;
-  return true;
+  return pImage != nullptr && XImageRegion::IsOneColour(pImage, 0, 0, pImage->m_Width, pImage->m_Height);
 }
 
 namespace XGraphicalResourceManagerImpl {

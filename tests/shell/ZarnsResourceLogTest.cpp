@@ -7,8 +7,8 @@
 // vehicle's damage levels and wreck (all asked for as the match is built),
 // every flying payload it asks for, and the ropes' meshes (empty frames in
 // their bundle, which the rope manager gives the ribbon's shape at run time
-// and tells the log so). Any resource missing or a placeholder fails the
-// test, naming it. The front end started as `zarns` starts it and run to its
+// and tells the log so). Any resource missing or a placeholder (a UI
+// picture of one colour among them) fails the test, naming it. The front end started as `zarns` starts it and run to its
 // home screen, and its whole road through a local match, find everything
 // they ask for.
 #include <gtest/gtest.h>

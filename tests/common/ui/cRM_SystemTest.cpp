@@ -1,7 +1,9 @@
 #include "common/ui/cRM_System.h"
 
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_Texture.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/XResourceLog.h"
 #include "qeb/xbase/XTThread.h"
 
 namespace cRM_SystemTestCases {
@@ -217,6 +220,61 @@ TEST_F(CRMSystemTest, TexturesMadeFromPixelsHoldTheirBytes) {
   texture.cRM_Resource::Reset();  // the base reset keeps the name
   EXPECT_EQ(texture.GetFileName(), "preview");
   EXPECT_EQ(texture.GetRawSize(), 0u);
+}
+
+// While the resource log is kept, a UI texture found by name or id whose
+// loaded picture is of one colour is a placeholder, unless it is one meant
+// to be one colour ("WhiteSquare", "TextCursor"); a picture of two colours,
+// one the log cannot read (no such file, not a PNG, not loaded) and one
+// made from pixels at run time are found.
+TEST_F(CRMSystemTest, TheResourceLogCallsAUiTextureOfOneColourAPlaceholder) {
+  const std::string strDir = ::testing::TempDir();
+  const auto writePng = [&](const char* pszName, bool bTwoColours) {
+    std::vector<uint8_t> rgba(4 * 3 * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 250, rgba[i + 1] = 200, rgba[i + 2] = 20, rgba[i + 3] = 255;
+    if (bTwoColours) rgba[rgba.size() - 2] = 21;  // the last pixel's blue
+    std::vector<uint8_t> png;
+    EXPECT_EQ(lodepng::encode(png, rgba, 4, 3), 0u);
+    std::ofstream(strDir + "/" + pszName, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                                   static_cast<std::streamsize>(png.size()));
+    return strDir + "/" + pszName;
+  };
+  AddTexture(writePng("rm_flat.png", false).c_str(), 11);
+  AddTexture(writePng("rm_two.png", true).c_str(), 12);
+  AddTexture(writePng("WhiteSquare.png", false).c_str(), 13);
+  AddTexture(writePng("TextCursor.png", false).c_str(), 14);
+  std::ofstream(strDir + "/rm_notpng.png", std::ios::binary) << "not a picture";
+  AddTexture((strDir + "/rm_notpng.png").c_str(), 15);
+  AddTexture((strDir + "/rm_gone.png").c_str(), 16);
+  for (int32_t iID = 11; iID <= 15; ++iID) {
+    auto* pTexture = static_cast<cRM_Texture*>(m_pSystem->GetResource(XID(cRM_System::kTypeTexture, iID)));
+    ASSERT_NE(pTexture, nullptr);
+    EXPECT_TRUE(pTexture->LoadRaw()) << pTexture->GetFileName();
+  }
+  AddTexture(writePng("rm_unloaded.png", false).c_str(), 18);
+  cRM_Texture* pMade = AddTexture("rm_made.png", 17);
+  ASSERT_NE(pMade, nullptr);
+  const std::vector<uint8_t> pixels(4 * 4 * 4, 7);
+  ASSERT_TRUE(pMade->CreateFromPixels(pixels.data(), 4, 4, 4, "rm_made.png"));
+
+  XResourceLog::Stop();
+  XResourceLog::Start();
+  for (const char* pszName : {"rm_flat.png", "rm_two.png", "WhiteSquare.png", "TextCursor.png", "rm_notpng.png",
+                              "rm_gone.png", "rm_made.png", "rm_unloaded.png"})
+    EXPECT_NE(m_pSystem->FindResource(pszName, cRM_System::kTypeTexture), nullptr) << pszName;
+  // Asked again by id: the same answer.
+  EXPECT_NE(m_pSystem->GetResource(XID(cRM_System::kTypeTexture, 11)), nullptr);
+  const std::string strText = XResourceLog::Text();
+  XResourceLog::Stop();
+  EXPECT_NE(strText.find("ui placeholder Texture 1 0 rm_flat.png\n"), std::string::npos) << strText;
+  EXPECT_NE(strText.find("ui found Texture 1 0 rm_two.png\n"), std::string::npos) << strText;
+  EXPECT_NE(strText.find("ui found Texture 1 0 WhiteSquare.png\n"), std::string::npos) << strText;
+  EXPECT_NE(strText.find("ui found Texture 1 0 TextCursor.png\n"), std::string::npos) << strText;
+  EXPECT_NE(strText.find("ui found Texture 1 0 rm_notpng.png\n"), std::string::npos) << strText;
+  EXPECT_NE(strText.find("ui found Texture 1 0 rm_gone.png\n"), std::string::npos) << strText;
+  EXPECT_NE(strText.find("ui found Texture 1 0 rm_made.png\n"), std::string::npos) << strText;
+  EXPECT_NE(strText.find("ui found Texture 1 0 rm_unloaded.png\n"), std::string::npos) << strText;
+  EXPECT_NE(strText.find("ui placeholder Texture 1 0 " + strDir + "/rm_flat.png\n"), std::string::npos) << strText;
 }
 
 }  // namespace cRM_SystemTestCases
