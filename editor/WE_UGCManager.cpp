@@ -229,13 +229,7 @@ bool WE_UGCManager::ResaveBinaryAsset(const std::string& sourceHost, const std::
 bool WE_UGCManager::ConvertMatchSpecToBinary(const std::string& source, const std::string& destination) {
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load(source.c_str());
   if (!pTree) return false;
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-  MatchSpec::FromDatum(pTree.Get());
-  QebPtr<QebScript::Datum> pRepairs;
-  MatchSpec::DebugRepair(pRepairs);
-  MatchSpec::LockMatch();
+  MatchSpec::LoadLockedFromDatum(pTree.Get());
   return SUCCEEDED(MatchSpec::SaveBinary(destination.c_str()));
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace fuzzsupport {
@@ -28,6 +29,14 @@ struct ByteReader {
     std::vector<T> out(std::min<size_t>(Read<uint8_t>(), uMax));
     for (T& v : out) v = Read<T>();
     return out;
+  }
+  // A length byte (taken modulo uMax + 1), then that many bytes as text.
+  std::string ReadText(size_t uMax) {
+    const size_t k = std::min<size_t>(Read<uint8_t>() % (uMax + 1), n);
+    std::string s(reinterpret_cast<const char*>(p), k);
+    p += k;
+    n -= k;
+    return s;
   }
 };
 

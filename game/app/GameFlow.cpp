@@ -712,13 +712,7 @@ HRESULT GameFlow::ReadLevel(const char* pszLevelPath) {
                 pszLevelPath, pTree->GetNameText());
     return E_INVALIDARG;
   }
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-  MatchSpec::FromDatum(pTree.Get());
-  QebPtr<QebScript::Datum> pRepairs;
-  MatchSpec::DebugRepair(pRepairs);
-  MatchSpec::LockMatch();
+  MatchSpec::LoadLockedFromDatum(pTree.Get());
   return S_OK;
 }
 

@@ -78,6 +78,10 @@ class MatchSpec {
   static QebPtr<QebScript::Datum>& ToDatum(QebPtr<QebScript::Datum>& out);
   static void FromDatum(QebScript::Datum* pDatum);
   static QebPtr<QebScript::Datum>& DebugRepair(QebPtr<QebScript::Datum>& out);
+  // A fresh match set-up from a text tree ("g_Ms"): started anew, read from
+  // the tree (none: the defaults), repaired where the tree leaves it short,
+  // and locked.
+  static void LoadLockedFromDatum(QebScript::Datum* pDatum);
 
   // --- binary form ---
   static HRESULT Serialise(StreamWriter& writer);

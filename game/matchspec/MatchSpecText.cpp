@@ -68,6 +68,16 @@ void MatchSpec::FromDatum(Datum* pDatum) {
   SetCurrentVersion(kMatchSpecCurrentVersion);
 }
 
+void MatchSpec::LoadLockedFromDatum(Datum* pDatum) {
+  Kill();
+  Initialise();
+  OpenMatch();
+  if (pDatum) FromDatum(pDatum);
+  QebPtr<Datum> pRepairs;
+  DebugRepair(pRepairs);
+  LockMatch();
+}
+
 QebPtr<Datum>& MatchSpec::DebugRepair(QebPtr<Datum>& out) {
   QebPtr<Datum> pErrors(new Datum());
   pErrors->SetName("Errors");

@@ -373,13 +373,7 @@ void SetUpMatchFromWorldDocument(const char* pszName, const Json::Value& documen
   if (strMatch.empty()) LoadingScreenReport("writtenBytes != 0");
   QebPtr<QebScript::Datum> pTree =
       QebScript::Datum::Parse(pszName, strMatch.data(), strMatch.data() + strMatch.size());
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-  if (pTree) MatchSpec::FromDatum(pTree.Get());
-  QebPtr<QebScript::Datum> pRepairs;
-  MatchSpec::DebugRepair(pRepairs);
-  MatchSpec::LockMatch();
+  MatchSpec::LoadLockedFromDatum(pTree.Get());
 }
 
 bool ReadWorldFile() {

@@ -177,13 +177,7 @@ bool BakedWorldCompileMatch(const char* pszPath, IXStream* pOut) {
   const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse(pszPath, strText.data(), strText.data() + strText.size());
   if (!pTree || std::string(pTree->GetNameText()) != "g_Ms") return false;
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-  MatchSpec::FromDatum(pTree.Get());
-  QebPtr<QebScript::Datum> pRepairs;
-  MatchSpec::DebugRepair(pRepairs);
-  MatchSpec::LockMatch();
+  MatchSpec::LoadLockedFromDatum(pTree.Get());
   StreamWriter writer;
   bool bOk = SUCCEEDED(writer.Attach(pOut, false)) && SUCCEEDED(MatchSpec::Serialise(writer));
   writer.Detach();

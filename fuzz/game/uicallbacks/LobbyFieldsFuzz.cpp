@@ -14,6 +14,7 @@
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "fuzz/support/FuzzByteReader.h"
 #include "game/app/GameOptions.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
@@ -25,17 +26,6 @@
 #include "qeb/xbase/QebAssert.h"
 
 namespace {
-
-struct Bytes {
-  const uint8_t* p;
-  size_t n;
-  uint8_t Next() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  uint16_t Next16() { return static_cast<uint16_t>(Next() | (Next() << 8)); }
-};
 
 // The context types the fields tell apart, and one they do not know.
 constexpr uint16_t kTypes[] = {0, 13006, 13010, 13015, 13017, 13026, 13029, 9003, 0xFFFF};
@@ -69,21 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return !Primers().empty();
   }();
   if (!s_bStarted) return 0;
-  Bytes in{data, size};
+  fuzzsupport::ByteReader in{data, size};
   NetSetup* pNet = NetSetup::Create();
   NUI_Cache::Create();
   // The option tables: up to 16 options of up to 12 entries.
-  for (uint32_t o = in.Next() % 16; o-- > 0;) {
-    const uint32_t uTable = in.Next() & 1u;
-    const uint32_t uId = in.Next();
-    std::vector<NetSetup::OptionEntry> entries(in.Next() % 12);
-    for (NetSetup::OptionEntry& e : entries) e.Value = in.Next();
-    pNet->SetOption(uTable, uId, entries, static_cast<int8_t>(in.Next()));
+  for (uint32_t o = in.Read<uint8_t>() % 16; o-- > 0;) {
+    const uint32_t uTable = in.Read<uint8_t>() & 1u;
+    const uint32_t uId = in.Read<uint8_t>();
+    std::vector<NetSetup::OptionEntry> entries(in.Read<uint8_t>() % 12);
+    for (NetSetup::OptionEntry& e : entries) e.Value = in.Read<uint8_t>();
+    pNet->SetOption(uTable, uId, entries, static_cast<int8_t>(in.Read<uint8_t>()));
   }
   // The seats: up to 10 seat or unseat steps with any slot number.
   pNet->SetCurrentOptionList(1);
-  for (uint32_t s = in.Next() % 10; s-- > 0;) {
-    const uint8_t uStep = in.Next();
+  for (uint32_t s = in.Read<uint8_t>() % 10; s-- > 0;) {
+    const uint8_t uStep = in.Read<uint8_t>();
     if (uStep & 1u)
       pNet->RemoveLobbyPlayer(uStep >> 1);
     else if (uStep & 2u)
@@ -94,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The fields, each with a context, flags and maybe a store.
   const std::vector<int (*)(cNDS_Query*)>& primers = Primers();
   while (in.n > 0) {
-    const uint16_t uPick = in.Next16();
-    const uint8_t uKind = in.Next();
+    const uint16_t uPick = in.Read<uint16_t>();
+    const uint8_t uKind = in.Read<uint8_t>();
     cNDS_Store store;
     cNDS_Query query;
-    query.m_ContextID = XID(kTypes[uKind % (sizeof kTypes / sizeof kTypes[0])], in.Next16());
+    query.m_ContextID = XID(kTypes[uKind % (sizeof kTypes / sizeof kTypes[0])], in.Read<uint16_t>());
     if (uKind & 0x80u) query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
     if (uKind & 0x40u) query.m_pStore = &store;
     primers[uPick % primers.size()](&query);

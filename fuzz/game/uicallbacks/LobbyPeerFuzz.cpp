@@ -15,6 +15,7 @@
 #include "common/eventsystem/XID.h"
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
+#include "fuzz/support/FuzzByteReader.h"
 #include "game/app/GameOptions.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/netplay/NetChat.h"
@@ -29,26 +30,6 @@
 
 // Named: the fuzz targets of a folder share a unity batch in the test build.
 namespace lobby_peer_fuzz {
-
-struct Bytes {
-  const uint8_t* p;
-  size_t n;
-  uint8_t Next() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  uint16_t Next16() { return static_cast<uint16_t>(Next() | (Next() << 8)); }
-  // A piece of up to uMax bytes, its length first.
-  std::string Text(size_t uMax) {
-    size_t uLength = Next() % (uMax + 1);
-    if (uLength > n) uLength = n;
-    std::string s(reinterpret_cast<const char*>(p), uLength);
-    p += uLength;
-    n -= uLength;
-    return s;
-  }
-};
 
 constexpr uint16_t kTypes[] = {0, 13002, 13017, 13041, 13029, 0xFFFF};
 
@@ -70,7 +51,6 @@ void QuietReport(const char*, const char*, int32_t, const char*) {}
 }  // namespace lobby_peer_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using lobby_peer_fuzz::Bytes;
   using lobby_peer_fuzz::kPrimers;
   using lobby_peer_fuzz::kTypes;
   using lobby_peer_fuzz::QuietReport;
@@ -82,38 +62,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   if (!s_bStarted) return 0;
-  Bytes in{data, size};
+  fuzzsupport::ByteReader in{data, size};
   NetSetup* pNet = NetSetup::Create();
   pNet->RebuildOptionTables();
   NUI_Cache::Create();
   QebPtr<NetChat> pChat = new NetChat;
   // A host's option message, as the lobby service reads it.
-  const std::string strOptions = in.Text(1024);
+  const std::string strOptions = in.ReadText(1024);
   pNet->ApplyHostLobbyOptions(reinterpret_cast<const uint8_t*>(strOptions.data()),
                               static_cast<uint32_t>(strOptions.size()));
   // Players named by the peers, and their lines in the chat.
-  for (uint32_t i = in.Next() % 8; i-- > 0;) pNet->AddLocalLobbyPlayer(in.Text(64).c_str());
-  for (uint32_t i = in.Next() % 4; i-- > 0;) {
-    const std::string strLine = in.Text(600);
-    pChat->ReceiveLine(in.Next16(), strLine.data(), strLine.size());
+  for (uint32_t i = in.Read<uint8_t>() % 8; i-- > 0;) pNet->AddLocalLobbyPlayer(in.ReadText(64).c_str());
+  for (uint32_t i = in.Read<uint8_t>() % 4; i-- > 0;) {
+    const std::string strLine = in.ReadText(600);
+    pChat->ReceiveLine(in.Read<uint16_t>(), strLine.data(), strLine.size());
   }
   // The landscape and user level options, any values.
   pNet->SetCurrentOptionList(0);
-  for (uint32_t i = in.Next() % 8; i-- > 0;) {
-    const int32_t iOption = static_cast<int32_t>(in.Next());
+  for (uint32_t i = in.Read<uint8_t>() % 8; i-- > 0;) {
+    const int32_t iOption = static_cast<int32_t>(in.Read<uint8_t>());
     uint64_t uValue = 0;
-    for (int b = 0; b < 8; ++b) uValue = (uValue << 8) | in.Next();
+    for (int b = 0; b < 8; ++b) uValue = (uValue << 8) | in.Read<uint8_t>();
     pNet->SetSelectedOptionValue(iOption, uValue);
   }
   const RLGRules rules = UICB_OnlineLobbySupport::RulesFromOptions(*pNet);
   (void)UICB_OnlineLobbySupport::SameLandscape(rules, RLGRules());
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMuteAllVoices = (in.Next() & 1u) != 0;
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMuteAllVoices = (in.Read<uint8_t>() & 1u) != 0;
   while (in.n > 0) {
-    const uint8_t uPick = in.Next();
-    const uint8_t uKind = in.Next();
+    const uint8_t uPick = in.Read<uint8_t>();
+    const uint8_t uKind = in.Read<uint8_t>();
     cNDS_Store store;
     cNDS_Query query;
-    query.m_ContextID = XID(kTypes[uKind % (sizeof kTypes / sizeof kTypes[0])], in.Next16());
+    query.m_ContextID = XID(kTypes[uKind % (sizeof kTypes / sizeof kTypes[0])], in.Read<uint16_t>());
     if (uKind & 0x80u) query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
     if (uKind & 0x40u) query.m_pStore = &store;
     kPrimers[uPick % (sizeof kPrimers / sizeof kPrimers[0])](&query);
