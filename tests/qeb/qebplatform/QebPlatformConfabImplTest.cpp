@@ -107,8 +107,11 @@ class QebPlatformConfabImplTest : public ::testing::Test {
     return m_Confab->HasFlags(kMethodFlag_Finished);
   }
   // Work pages nobody took so far, once the pump thread has handled all.
+  // The pages counted once both the matron and the switch have handled all
+  // they were given (the switch's pump runs on a thread of its own: read
+  // sooner, a loaded machine counts a page late).
   uint32_t Unhandled() {
-    m_pStack->PumpUntil([this] { return m_pStack->m_Matron.IsWorkDone(); });
+    m_pStack->PumpUntil([this] { return m_pStack->m_Matron.IsWorkDone() && Matron()->GetSwitch()->IsWorkDone(); });
     return Matron()->GetSwitch()->GetUnhandledCount();
   }
 
