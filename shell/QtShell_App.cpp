@@ -26,6 +26,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xmovie/XMovieBlackBoxPC.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xspx/EmitterState.h"
@@ -245,6 +246,9 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
       if (bFixedStep) {
         cVI2_2DTextEntry::SetClock(&FixedStepClockSeconds);
         XMovieBlackBoxPC::SetClock(&FixedStepClockSeconds);
+        // The meshes' own clips (the turn arrow's bob, the aim box's spin)
+        // step by the frames' time too, not by how long a frame took.
+        if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) pGrm->SetClock(&FixedStepClockSeconds);
         if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
           pRenderManager->SetWaveClock(&HeadlessClockMs);
       }

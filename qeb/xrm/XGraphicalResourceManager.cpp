@@ -1311,6 +1311,7 @@ float XGraphicalResourceManager::RealStep(float& rPrevious, bool& rbStarted) {
   rPrevious = fNow;
   rbStarted = true;
   if (fStep > 0.1f) fStep = 0.1f;
+  if (!(fStep >= 0.0f)) fStep = 0.0f;  // a clock changed for one that stands behind
   return fStep;
 }
 

@@ -90,6 +90,33 @@ double SkyWarmth(const goldentest::Picture& picture) {
   return uCount != 0 ? dSum / static_cast<double>(uCount) : 0.0;
 }
 
+// The turn arrow over the next team's creature at tick 4000 (800 x 600):
+// it bobs by its own clip, which steps by the frames' time on repeatable
+// frames, so within its box the picture is the golden one as closely as
+// the rest (a clip stepped by how long frames took put the arrow a few
+// pixels up or down from run to run, too few to fail the whole picture).
+struct Box {
+  unsigned uLeft, uTop, uRight, uBottom;
+};
+constexpr Box kNextTurnArrowBox = {100, 180, 160, 250};
+constexpr double kMostDifferingInArrowBox = 0.01;
+
+size_t CountDifferingPixelsIn(const goldentest::Picture& a, const goldentest::Picture& b, const Box& box,
+                              int iChannelTolerance) {
+  size_t uDiffering = 0;
+  for (unsigned y = box.uTop; y < box.uBottom && y < a.uHeight && y < b.uHeight; ++y)
+    for (unsigned x = box.uLeft; x < box.uRight && x < a.uWidth && x < b.uWidth; ++x) {
+      const unsigned ca = a.RGB(x, y), cb = b.RGB(x, y);
+      for (unsigned uShift : {0u, 8u, 16u})
+        if (std::abs(static_cast<int>((ca >> uShift) & 0xFF) - static_cast<int>((cb >> uShift) & 0xFF)) >
+            iChannelTolerance) {
+          ++uDiffering;
+          break;
+        }
+    }
+  return uDiffering;
+}
+
 // Checks one run's pictures against the golden ones (or writes the golden
 // pictures when asked), and its tick sums against the first match's.
 void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
@@ -127,6 +154,20 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
     }
     goldentest::ExpectGoldenPicture(taken, ("FirstMatch" + TickPictureName(uTick)).c_str(), pszHow, kChannelTolerance,
                                     kMostDifferingShare);
+  }
+
+  // The arrow's bob is the golden one's (the whole picture was compared
+  // above, so a golden being written skipped the test before this).
+  {
+    goldentest::Picture taken, golden;
+    ASSERT_TRUE(goldentest::ReadPicture(tick.pictures / TickPictureName(kNextTurnTick), taken));
+    ASSERT_TRUE(goldentest::ReadPicture(
+        goldentest::GoldenFolder() / ("FirstMatch" + TickPictureName(kNextTurnTick)), golden));
+    const Box& box = kNextTurnArrowBox;
+    const size_t uInBox = size_t{box.uRight - box.uLeft} * (box.uBottom - box.uTop);
+    EXPECT_LE(static_cast<double>(CountDifferingPixelsIn(taken, golden, box, kChannelTolerance)),
+              kMostDifferingInArrowBox * static_cast<double>(uInBox))
+        << "the turn arrow at tick " << kNextTurnTick << " is not where its bob puts it in the golden picture";
   }
 
   // Whatever the golden pictures say: the blast's sepia warms the sky most
