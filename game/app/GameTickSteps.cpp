@@ -9,7 +9,11 @@
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/frontend/FeFrontEnd.h"
+#include "game/app/GuiTextLib.h"
 #include "game/audio/ChromaEffect.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/gui/GuiText.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsHelper.h"
 #include "game/gui/GuiCore.h"
@@ -96,6 +100,22 @@ NetGame::BakeState QueryWorldBaker() {
   return pBaker->IsBakeInProgress() ? NetGame::kBake_Running : NetGame::kBake_Finished;
 }
 
+// The lock-step layer's view of the turn statistics and the commentary.
+bool IsTurnInHotSeatTime() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  return pStats != nullptr && pStats->IsInHotSeatTime();
+}
+void RequestEndOfHotSeat() {
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEndOfHotSeatRequested(true);
+}
+void AnnouncePlayerLeft(const char* pszName) {
+  CommentaryMan* pCommentary = CommentaryMan::GetInstance();
+  if (pCommentary == nullptr) return;
+  Gui::Text text(GuiTextLib::GetText("Comm.PlayerHasLeft").c_str());
+  text.ReplaceToken("TeamName", pszName);
+  pCommentary->AddMessage(XString(text.c_str()), false);
+}
+
 void InstallNetworkHooks(LogLine pfnLog) {
   CNetSync::ClockHooks clock;
   clock.pfnPause = &InGameTime::Pause;
@@ -104,9 +124,15 @@ void InstallNetworkHooks(LogLine pfnLog) {
   clock.pfnSetPauseMode = &InGameTime::SetPauseMode;
   CNetSync::SetClockHooks(clock);
   NetGame::SetBakeQuery(&QueryWorldBaker);
+  NetGame::TurnStatsHooks stats;
+  stats.pfnIsInHotSeatTime = &IsTurnInHotSeatTime;
+  stats.pfnRequestEndOfHotSeat = &RequestEndOfHotSeat;
+  NetGame::SetTurnStatsHooks(stats);
+  NetGame::SetPlayerLeftNotice(&AnnouncePlayerLeft);
   if (pfnLog != nullptr) {
-    pfnLog("Network game: least form, no turn is handed from device to device: a turn's events and input reach "
-           "no other device, and land damage reaches no landscape");
+    pfnLog("Network game: least form, turns go from device to device, but no online match is entered with both "
+           "devices' players, received girders and destruction records reach no world, and land damage reaches no "
+           "landscape");
   }
 }
 

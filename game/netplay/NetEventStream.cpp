@@ -29,6 +29,7 @@ NetEventStream::NetEventStream() = default;
 
 void NetEventStream::Reset() {
   m_List.Clear();
+  m_uTurnSender = 0;
   ResetSequences();
   m_iLastComplete = 0;
   ResetChannels();
@@ -179,10 +180,13 @@ bool NetEventStream::StoreExplosion(const uint8_t* pBytes, uint32_t uSize) {
 
 void NetEventStream::StoreWaiting() {
   if (!m_Confab.IsValid()) return;
-  for (QebPlatform::Docket page = m_Confab.Receive(kForm_Small); page.IsValid();
-       page = m_Confab.Receive(kForm_Small)) {
+  uint64_t uSender = 0;
+  for (QebPlatform::Docket page = m_Confab.Receive(kForm_Small, uSender); page.IsValid();
+       page = m_Confab.Receive(kForm_Small, uSender)) {
     uint64_t uHeader = 0;
-    if (!page.GetUint64("Header", uHeader))
+    if (!IsFromTurnSender(uSender))
+      Refuse(kForm_Small, "it does not come from the turn player's device");
+    else if (!page.GetUint64("Header", uHeader))
       Refuse(kForm_Small, "it has no header");
     else
       StoreSmall(uHeader);
@@ -195,9 +199,13 @@ void NetEventStream::StoreWaiting() {
                 {kForm_OMG, &NetEventStream::StoreOMG},
                 {kForm_Explosion, &NetEventStream::StoreExplosion}};
   for (const auto& form : kForms) {
-    for (QebPlatform::Docket page = m_Confab.Receive(form.pszForm); page.IsValid();
-         page = m_Confab.Receive(form.pszForm)) {
+    for (QebPlatform::Docket page = m_Confab.Receive(form.pszForm, uSender); page.IsValid();
+         page = m_Confab.Receive(form.pszForm, uSender)) {
       QebPlatform::DataBuffer bytes;
+      if (!IsFromTurnSender(uSender)) {
+        Refuse(form.pszForm, "it does not come from the turn player's device");
+        continue;
+      }
       if (!page.GetBuffer("Data", bytes)) {
         Refuse(form.pszForm, "it has no data");
         continue;
@@ -206,6 +214,10 @@ void NetEventStream::StoreWaiting() {
       (this->*form.pfnStore)(data.begin(), data.GetCount());
     }
   }
+}
+
+bool NetEventStream::IsFromTurnSender(uint64_t uSender) const {
+  return m_uTurnSender == 0 || m_Confab.IsSameDevice(uSender, m_uTurnSender);
 }
 
 void NetEventStream::DropWaiting() {

@@ -41,6 +41,9 @@ class NetEventStream {
 
   void SetConfab(const QebPlatform::Confab& confab) { m_Confab = confab; }
   void SetLimits(const NetEventPacket::Limits& limits) { m_Limits = limits; }
+  // The player whose turn runs: only packets from the device that plays it
+  // are kept (0: from any device).
+  void SetTurnSender(uint64_t uRivalCode) { m_uTurnSender = uRivalCode; }
   // Everything back to the start of a match: empty list, counters 0.
   void Reset();
   // Both sequences 0, as when a turn changes hands.
@@ -98,8 +101,10 @@ class NetEventStream {
   bool SendPacket(const char* pszForm, const uint8_t* pBytes, uint32_t uSize);
   bool Keep(const NetEventPacket::Event& event);
   bool Refuse(const char* pszForm, const char* pszFault);
+  bool IsFromTurnSender(uint64_t uSender) const;
 
   QebPlatform::Confab m_Confab;
+  uint64_t m_uTurnSender = 0;
   NetEventPacket::Limits m_Limits;
   NetEventList m_List;
   uint32_t m_uSendSequence = 0;

@@ -15,6 +15,11 @@ QEB_PLATFORM_UNIT_REALM(g_NetGameRealm, "NetGame", 0);
 #include "game/netplay/CNetSync.h"
 #include "game/netplay/NetEventPacket.h"
 #include "game/netplay/NetEventStream.h"
+#include "game/netplay/NetGameInput.h"
+#include "game/gui/GuiCore.h"
+#include "game/input/UserMan.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/qebplatform/QebPlatformRival.h"
 #include "game/netplay/NetHelper.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
@@ -26,16 +31,8 @@ QEB_PLATFORM_UNIT_REALM(g_NetGameRealm, "NetGame", 0);
 
 namespace NetGameState {
 
-// The lock-step states. The turn states past AwaitTurn hand the turn from
-// device to device with the match object's messages and its members, which
-// this build's match object does not have: a match held here waits in
-// AwaitTurn, and only Shutdown ends it.
-enum State : int32_t {
-  kState_None = 0,
-  kState_Idle,
-  kState_FirstSync,
-  kState_AwaitTurn,
-};
+using NetGame::State;
+using enum NetGame::State;
 
 constexpr uint8_t kNoEquip = 126;
 
@@ -59,6 +56,11 @@ struct Session {
   uint8_t uEffectiveLockBits = 0;
   bool bGuiLockDirty = false;
   int32_t iTurnTeam = -1;
+  // The player whose turn runs, and the one StartTurn announced.
+  QebPlatform::Rival turnRival;
+  QebPlatform::Rival nextRival;
+  // The match's players at the start, less those who have left.
+  std::vector<QebPlatform::Rival> savedRivals;
   // "CraftingData" messages awaiting the crafting manager: the match host
   // echoes every message to all machines, its sender included.
   std::vector<std::vector<uint8_t>> craftingMessages;
@@ -73,8 +75,74 @@ Session g_Net;
 // The turn's events, sent and received; kept apart from the session's
 // flags for its fixed list.
 NetEventStream g_Stream;
+// The "NetGame" device, source and target; kept apart from the session's
+// flags, which a new match starts afresh.
+NetGameInput g_Input;
 NetGame::LandDamageQueue g_pfnLandDamage = nullptr;
 NetGame::BakeQuery g_pfnBakeQuery = nullptr;
+NetGame::PlayerLeftNotice g_pfnPlayerLeft = nullptr;
+NetGame::TurnStatsHooks g_TurnStats;
+
+// The messages of the set that never travel in a match: a device that finds
+// one waiting reports it.
+constexpr const char* kUnexpectedAtInit[] = {"Ballot",   "SyncTest", "LandSync", "DataSync", "BuffHash", "BuffData",
+                                             "BuffStop", "TurnOver", "Purchase", "Select",   "Input"};
+
+void DropAll(const char* pszForm) {
+  while (g_Net.confab.Receive(pszForm).IsValid()) {
+  }
+}
+
+// A player is still in the match while its result is pending or it is a
+// running member of the session.
+bool IsRivalPlaying(const QebPlatform::Rival& rival) {
+  const QebPlatform::Result eResult = rival.GetResult();
+  return rival.IsValid() && (eResult == QebPlatform::kResult_Pending || eResult == QebPlatform::kResult_Running);
+}
+
+// The oldest waiting page of that form from the device that plays the turn
+// player; pages from any other device are dropped with one line each.
+bool TakeFromTurnDevice(const char* pszForm) {
+  uint64_t uSender = 0;
+  for (QebPlatform::Docket page = g_Net.confab.Receive(pszForm, uSender); page.IsValid();
+       page = g_Net.confab.Receive(pszForm, uSender)) {
+    if (g_Net.confab.IsSameDevice(uSender, g_Net.turnRival.GetCode())) return true;
+    GameApp::Log(30, "NetGame", "a \"%s\" from device %llu is dropped: it does not play the turn", pszForm,
+                 static_cast<unsigned long long>(uSender));
+  }
+  return false;
+}
+
+// The rival that plays a team: the team's peep's match participant.
+QebPlatform::Rival TeamRival(int32_t iTeam) {
+  if (iTeam < 0) return QebPlatform::Rival();
+  const PeepIndex uPeep = UserMan::GetTeamPeep(static_cast<uint32_t>(iTeam));
+  const uint64_t uCode = uPeep < UserMan::kMaxPeeps ? UserMan::GetPeepRivalCode(uPeep) : 0;
+  return uCode != 0 ? g_Net.confab.FindRival(uCode) : QebPlatform::Rival();
+}
+
+void OnLocalChange(int32_t iChannel, float fValue, bool bRecorded) { NetGame::OnLocalInput(iChannel, fValue, bRecorded); }
+
+// Players who left since the last look: the commentary names each, and a
+// last local player left alone no longer counts as in a match of two.
+void CheckPlayersLeft() {
+  if (!g_Net.bInTurn || g_Net.confab.GetResult() != QebPlatform::kResult_Running) return;
+  std::vector<QebPlatform::Rival> current = g_Net.confab.GetRivals();
+  if (current.size() >= g_Net.savedRivals.size()) return;
+  for (size_t i = g_Net.savedRivals.size(); i-- > 0;) {
+    const QebPlatform::Rival gone = g_Net.savedRivals[i];
+    bool bPresent = false;
+    for (const QebPlatform::Rival& rival : current) bPresent = bPresent || rival.GetCode() == gone.GetCode();
+    if (bPresent) continue;
+    if (g_pfnPlayerLeft != nullptr) g_pfnPlayerLeft(gone.GetName().GetText());
+    g_Net.savedRivals.erase(g_Net.savedRivals.begin() + static_cast<std::ptrdiff_t>(i));
+    if (current.size() == 1 && current[0].IsValid() && current[0].IsLocal()) {
+      QebPlatform::Gamer gamer = current[0].GetGamer();
+      if (gamer.IsValid()) gamer.RemoveInvolved(QebPlatform::kInvolvedType_OnlineMatchWithTwoOrMoreActivePlayers);
+    }
+  }
+  g_Net.savedRivals = current;
+}
 
 void QueueLandDamage(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius, uint16_t uStrength,
                      bool bOverride) {
@@ -143,6 +211,26 @@ class ApplyReceived final : public NetEventStream::Sink {
 // The authority device of a running turn sends; the others receive.
 bool IsSending() { return g_Net.confab.IsValid() && g_Net.bInTurn && g_Net.bAuthority; }
 
+void SendTurnOver() {
+  QebPlatform::Docket page = g_Net.confab.CreateDocket("TurnOver");
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  const float fTime = pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f;
+  const uint32_t uFrame = pTasks != nullptr ? static_cast<uint32_t>(pTasks->GetLogicalFrame()) : 0u;
+  if (page.IsValid() && page.SetFloat32("WallTime", fTime) && page.SetUint32("Frame", uFrame)) g_Net.confab.Send(page);
+}
+
+// What a turn's start does on every device: input and events flow, every
+// channel from 0, and only the turn player's device's packets count.
+void BeginTurn(int32_t iWaitMode, bool bAuthority) {
+  CNetSync::SetWaitMode(iWaitMode);
+  g_Net.bInTurn = true;
+  g_Net.bAuthority = bAuthority;
+  g_Stream.ResetChannels();
+  g_Stream.SetTurnSender(g_Net.turnRival.GetCode());
+  g_Input.ResetValues();
+  Gui::ResetAllUsersInput();
+}
+
 void StepState() {
   switch (g_Net.eState) {
     case kState_Idle:
@@ -156,6 +244,79 @@ void StepState() {
       if (CNetSync::IsIdle()) g_Net.eState = kState_AwaitTurn;
       break;
     case kState_AwaitTurn:
+      if (!g_Net.bTurnStarted || !g_Net.nextRival.IsValid()) break;
+      g_Net.turnRival = g_Net.nextRival;
+      g_Net.nextRival.Reset();
+      GameApp::Log(10, "NetGame", "rival %s is in play", g_Net.turnRival.GetName().GetText());
+      g_Net.eState = g_Net.turnRival.IsLocal() ? kState_BeginLocalTurn : kState_BeginRemoteTurn;
+      break;
+    case kState_BeginLocalTurn:
+      BeginTurn(CNetSync::kWait_LocalTurn, true);
+      g_Net.bGuiLockDirty = true;
+      g_Net.uEffectiveLockBits = g_Net.uLocalLockBits;
+      g_Input.AttachLocal(UserMan::GetPeepForRival(g_Net.turnRival.GetCode()));
+      g_Net.eState = kState_LocalTurn;
+      break;
+    case kState_LocalTurn:
+      if (g_Net.bTurnStarted) {
+        // This device's own packets, which the session also hands back.
+        g_Stream.DropWaiting();
+        break;
+      }
+      g_Net.bInTurn = false;
+      SendTurnOver();
+      g_Net.eState = kState_LocalTurnOver;
+      break;
+    case kState_LocalTurnOver:
+      g_Stream.ResetSequences();
+      DropAll("Input");
+      if (TakeFromTurnDevice("TurnOver")) {
+        g_Input.DetachLocal();
+        g_Net.eState = kState_TurnSync;
+      } else if (!IsRivalPlaying(g_Net.turnRival)) {
+        NetGame::Shutdown();
+      }
+      break;
+    case kState_BeginRemoteTurn:
+      BeginTurn(CNetSync::kWait_RemoteTurn, false);
+      g_Stream.SetLastCompleteFrame(0);
+      g_Input.BindRemote(UserMan::GetPeepForRival(g_Net.turnRival.GetCode()));
+      g_Net.eState = kState_RemoteTurn;
+      break;
+    case kState_RemoteTurn:
+      g_Stream.StoreWaiting();
+      if (TakeFromTurnDevice("TurnOver")) {
+        if (CNetSync::GetWaitMode() != CNetSync::kWait_Hold) CNetSync::SetWaitMode(CNetSync::kWait_TurnOver);
+        g_Net.eState = kState_RemoteTurnOver;
+      } else if (!IsRivalPlaying(g_Net.turnRival)) {
+        GameApp::Log(20, "NetGame", "rival '%s' has left the game", g_Net.turnRival.GetName().GetText());
+        CNetSync::SetWaitMode(CNetSync::kWait_Release);
+        g_Net.eState = kState_RemoteTurnOver;
+      } else if (TakeFromTurnDevice("TurnDone")) {
+        CNetSync::SetWaitMode(CNetSync::kWait_Release);
+        g_Net.eState = kState_RemoteTurnOver;
+      }
+      break;
+    case kState_RemoteTurnOver:
+      if (g_Net.bTurnStarted) break;
+      g_Stream.ResetSequences();
+      g_Net.bInTurn = false;
+      g_Input.UnbindRemote();
+      g_Net.eState = kState_TurnSync;
+      break;
+    case kState_TurnSync:
+      // The device that played the turn enters the repair as the reference.
+      CNetSync::Start(g_Net.confab, g_Net.bAuthority);
+      g_Net.eState = kState_AwaitSync;
+      break;
+    case kState_AwaitSync:
+      CNetSync::Update();
+      if (CNetSync::IsIdle()) {
+        CNetSync::SetWaitMode(CNetSync::kWait_Release);
+        g_Net.bAwaitingTurnSync = false;
+        g_Net.eState = kState_AwaitTurn;
+      }
+      break;
     case kState_None:
     default:
       break;
@@ -175,10 +336,19 @@ int32_t NetGame::GetFrameStamp() {
 
 void NetGame::SetLandDamageQueue(LandDamageQueue pfnQueue) { g_pfnLandDamage = pfnQueue; }
 void NetGame::SetBakeQuery(BakeQuery pfnQuery) { g_pfnBakeQuery = pfnQuery; }
+void NetGame::SetPlayerLeftNotice(PlayerLeftNotice pfnNotice) { g_pfnPlayerLeft = pfnNotice; }
+void NetGame::SetTurnStatsHooks(const TurnStatsHooks& hooks) { g_TurnStats = hooks; }
 
 void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
+  g_Input.Release();
   g_Net = Session();
   g_Net.confab = confab;
+  if (confab.IsValid()) {
+    for (const char* pszForm : kUnexpectedAtInit)
+      while (confab.Receive(pszForm).IsValid()) QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "0");
+    DropAll("TurnDone");
+    g_Net.savedRivals = confab.GetRivals();
+  }
   g_Net.bAuthority = bIsMaster;
   g_Stream.Reset();
   g_Stream.SetConfab(confab);
@@ -189,6 +359,9 @@ void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
   CNetSync::SetFrameLimit(0);
   CNetSync::Init(confab);
   CNetSync::SetWaitMode(CNetSync::kWait_Release);
+  g_Input.Create(&OnLocalChange);
+  // No peep's any-input counts until a turn names its player.
+  UserMan::SetAnyInputRivalFilter(0xFFFFFFFFull);
   g_Net.eState = kState_Idle;
 }
 
@@ -198,8 +371,16 @@ void NetGame::Shutdown() {
     while (g_Net.confab.Receive("MatchSpec").IsValid()) {
     }
   g_Stream.DropWaiting();
+  g_Input.Release();
+  // A device that leaves while it may send ends the turn on the others.
+  if (g_Net.confab.IsActive() && g_Net.bInTurn && g_Net.bAuthority) {
+    QebPlatform::Docket page = g_Net.confab.CreateDocket("TurnDone");
+    if (page.IsValid()) g_Net.confab.Send(page);
+  }
   g_Net.bTurnStarted = false;
   g_Net.bInTurn = false;
+  g_Net.turnRival.Reset();
+  g_Net.nextRival.Reset();
   CNetSync::SetFrameLimit(0);
   CNetSync::Shutdown();
   CNetSync::Reset();
@@ -210,6 +391,7 @@ void NetGame::Shutdown() {
   g_Stream.Reset();
   g_Stream.SetConfab(QebPlatform::Confab());
   g_Net.matchSpec.clear();
+  UserMan::SetAnyInputRivalFilter(0);
   g_Net.eState = kState_None;
 }
 
@@ -219,6 +401,7 @@ bool NetGame::IsConfabActive() { return g_Net.confab.IsActive(); }
 void NetGame::Update() {
   CNetSync::Update();
   StepState();
+  CheckPlayersLeft();
   CNetSync::StepTimeControl();
   PollBake();
 }
@@ -234,6 +417,11 @@ void NetGame::Receive() {
   const int32_t iFrame = pTasks != nullptr ? static_cast<int32_t>(pTasks->GetLogicalFrame()) : 0;
   ApplyReceived sink;
   CNetSync::SetFrameLimit(g_Stream.Receive(iFrame, sink));
+  // A remote turn player's channels read the source.
+  if (g_Net.bInTurn && !g_Net.bAuthority) {
+    const uint32_t uChannels = g_Input.GetValueCount();
+    for (uint32_t c = 0; c < uChannels; ++c) g_Input.SetValue(c, g_Stream.GetChannelValue(c));
+  }
 }
 
 void NetGame::SendInputFrame() {
@@ -254,12 +442,17 @@ float NetGame::GetChannelValue(int32_t iChannel) {
 }
 
 void NetGame::SendState() {
+  if (g_Net.bEndOfHotSeatRequested && g_TurnStats.pfnIsInHotSeatTime != nullptr &&
+      g_TurnStats.pfnIsInHotSeatTime() && g_TurnStats.pfnRequestEndOfHotSeat != nullptr)
+    g_TurnStats.pfnRequestEndOfHotSeat();
   g_Net.bEndOfHotSeatRequested = false;
   if (!g_Net.bGuiLockDirty) return;
   if (TaskMan::IsPaused()) return;
   if (g_Net.confab.IsActive() && g_Net.bInTurn) {
     if (g_Net.bTurnRivalLocal) {
       g_Net.uEffectiveLockBits = g_Net.uLocalLockBits;
+      const uint8_t uBits = g_Net.uLocalLockBits;
+      g_Stream.SendData(NetEventPacket::kType_GuiLock, GetFrameStamp(), &uBits, 1);
       ApplyGuiLock(g_Net.uLocalLockBits);
     } else {
       ApplyGuiLock(g_Net.uEffectiveLockBits);
@@ -272,10 +465,16 @@ void NetGame::StartTurn(int32_t iTeam) {
   g_Net.iTurnTeam = iTeam;
   if (!g_Net.confab.IsValid()) return;
   CNetSync::SetWaitMode(CNetSync::kWait_Hold);
+  g_Net.nextRival = TeamRival(iTeam);
+  if (!g_Net.nextRival.IsValid())
+    GameApp::Log(30, "NetGame", "no player of the match plays team %d: its turn cannot begin", iTeam);
+  g_Net.bTurnRivalLocal = g_Net.nextRival.IsValid() && g_Net.nextRival.IsLocal();
+  UserMan::SetAnyInputRivalFilter(g_Net.nextRival.GetCode());
   g_Net.bTurnStarted = true;
 }
 
 void NetGame::EndTurn(bool bFinalSignal) {
+  UserMan::SetAnyInputRivalFilter(0);
   g_Net.bAwaitingTurnSync = false;
   if (!g_Net.confab.IsValid() || !g_Net.bTurnStarted) return;
   if (bFinalSignal) {
@@ -288,6 +487,21 @@ void NetGame::EndTurn(bool bFinalSignal) {
 }
 
 bool NetGame::IsTurnRivalLocal() { return g_Net.bTurnRivalLocal; }
+
+void NetGame::RequestEndOfHotSeat() {
+  if (g_TurnStats.pfnIsInHotSeatTime == nullptr || !g_TurnStats.pfnIsInHotSeatTime()) return;
+  if (!g_Net.confab.IsActive()) {
+    g_Net.bEndOfHotSeatRequested = true;
+    return;
+  }
+  if (!g_Net.bTurnRivalLocal) return;
+  g_Stream.SendSmall(NetEventPacket::kType_EndOfHotSeat, GetFrameStamp());
+  g_Net.bEndOfHotSeatRequested = true;
+}
+
+bool NetGame::IsEndOfHotSeatRequested() { return g_Net.bEndOfHotSeatRequested; }
+
+NetGame::State NetGame::GetState() { return g_Net.eState; }
 
 bool NetGame::TestTurnFlag(int32_t n) {
   return n >= 0 && n < 8 && ((g_Net.uTurnFlags >> n) & 1u) != 0;
@@ -523,6 +737,7 @@ bool NetGame::HasOverflowed() { return g_Stream.HasOverflowed(); }
 void NetGame::ClearOverflow() { g_Stream.ClearOverflow(); }
 
 void NetGame::ResetAll() {
+  g_Input.Release();
   g_Net = Session();
   g_Stream.Reset();
   g_Stream.SetConfab(QebPlatform::Confab());

@@ -4,8 +4,11 @@
 // events stamped with their logical frame.
 //
 // The turn's events travel through NetEventStream and the repair between
-// turns through CNetSync; handing a turn from device to device is not built
-// yet, so no match reaches a turn that sends or receives them.
+// turns through CNetSync. A turn goes to the device that plays it: that
+// device's player's channel changes leave through the "NetGame" target,
+// and on the others the turn player's peep reads them from the "NetGame"
+// source. The turn's end comes back as "TurnOver" (or "TurnDone" from a
+// device that leaves), and every device then runs a repair before the next.
 //
 // Outside network play the hooks take their local paths: an explosion
 // queues its land damage at once with order 0, a turn needs no
@@ -45,6 +48,33 @@ enum BakeState : int32_t {
 };
 using BakeQuery = BakeState (*)();
 void SetBakeQuery(BakeQuery pfnQuery);
+// Tells the players that one left (by name): the commentary's line.
+using PlayerLeftNotice = void (*)(const char* pszName);
+void SetPlayerLeftNotice(PlayerLeftNotice pfnNotice);
+// The turn statistics: whether the turn is in its hot-seat time, and the
+// request that ends it (none installed: no turn statistics).
+struct TurnStatsHooks {
+  bool (*pfnIsInHotSeatTime)() = nullptr;
+  void (*pfnRequestEndOfHotSeat)() = nullptr;
+};
+void SetTurnStatsHooks(const TurnStatsHooks& hooks);
+
+// The lock-step states, one step per Update.
+enum State : int32_t {
+  kState_None = 0,
+  kState_Idle,
+  kState_FirstSync,
+  kState_AwaitTurn,
+  kState_BeginLocalTurn,
+  kState_LocalTurn,
+  kState_LocalTurnOver,
+  kState_BeginRemoteTurn,
+  kState_RemoteTurn,
+  kState_RemoteTurnOver,
+  kState_TurnSync,
+  kState_AwaitSync,
+};
+State GetState();
 
 // -- Match lifetime and tick -------------------------------------------------------
 // The lobby hands over the match object when a match is entered.
@@ -75,6 +105,11 @@ void StartTurn(int32_t iTeam);
 // which ends network play instead of a turn sync.
 void EndTurn(bool bFinalSignal);
 bool IsTurnRivalLocal();
+// The turn player ends its hot-seat time (only while the turn is in it):
+// sent to the others when the turn player is this device's; outside network
+// play the request stands at once. Applied by SendState.
+void RequestEndOfHotSeat();
+bool IsEndOfHotSeatRequested();
 // Bit n (0-7) of the network turn-flag byte. Least form: the byte is held
 // here and no turn message sets it yet, so outside tests every bit is clear.
 bool TestTurnFlag(int32_t n);
