@@ -1,10 +1,13 @@
 #include "game/app/GameTickSteps.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_DestructionObjects.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
@@ -22,6 +25,7 @@
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/CNetSync.h"
+#include "game/netplay/NetEventPacket.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/Replay.h"
 #include "game/netplay/ReplayMan.h"
@@ -116,6 +120,29 @@ void AnnouncePlayerLeft(const char* pszName) {
   pCommentary->AddMessage(XString(text.c_str()), false);
 }
 
+// A remote turn's laser-strike destruction and girder, as the sender's
+// world took them (the girder added and baked, as a girder gadget does
+// without a preview of its own).
+static_assert(sizeof(WS_DMOmgDesc) == NetEventPacket::kDestructionRecordSize);
+static_assert(sizeof(WS_DMGirderDesc) == NetEventPacket::kGirderRecordSize);
+void AddWorldDestruction(float fTime, const uint8_t* pRecord) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return;
+  WS_DMOmgDesc desc;
+  std::memcpy(&desc, pRecord, sizeof(desc));
+  pWorld->GetDestructionManager().Add(fTime, desc);
+}
+void BakeWorldGirder(float fTime, const uint8_t* pRecord) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return;
+  WS_DMGirderDesc desc;
+  std::memcpy(&desc, pRecord, sizeof(desc));
+  WS_DMGirderDesc live = desc;
+  live.state = WS_DMGirderDesc::kStateLive;
+  WS_DestructionManager& rManager = pWorld->GetDestructionManager();
+  if (rManager.Add(fTime, live) != nullptr) rManager.BakeGirder(fTime, desc);
+}
+
 void InstallNetworkHooks(LogLine pfnLog) {
   CNetSync::ClockHooks clock;
   clock.pfnPause = &InGameTime::Pause;
@@ -129,10 +156,13 @@ void InstallNetworkHooks(LogLine pfnLog) {
   stats.pfnRequestEndOfHotSeat = &RequestEndOfHotSeat;
   NetGame::SetTurnStatsHooks(stats);
   NetGame::SetPlayerLeftNotice(&AnnouncePlayerLeft);
+  NetGame::WorldHooks world;
+  world.pfnAddDestruction = &AddWorldDestruction;
+  world.pfnBakeGirder = &BakeWorldGirder;
+  NetGame::SetWorldHooks(world);
   if (pfnLog != nullptr) {
     pfnLog("Network game: least form, turns go from device to device, but no online match is entered with both "
-           "devices' players, received girders and destruction records reach no world, and land damage reaches no "
-           "landscape");
+           "devices' players");
   }
 }
 

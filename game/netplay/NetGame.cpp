@@ -82,6 +82,7 @@ NetGame::LandDamageQueue g_pfnLandDamage = nullptr;
 NetGame::BakeQuery g_pfnBakeQuery = nullptr;
 NetGame::PlayerLeftNotice g_pfnPlayerLeft = nullptr;
 NetGame::TurnStatsHooks g_TurnStats;
+NetGame::WorldHooks g_World;
 
 // The messages of the set that never travel in a match: a device that finds
 // one waiting reports it.
@@ -200,9 +201,21 @@ class ApplyReceived final : public NetEventStream::Sink {
       case NetEventPacket::kType_EndOfHotSeat:
         g_Net.bEndOfHotSeatRequested = true;
         break;
+      case NetEventPacket::kType_Destruction: {
+        // The whole packet: the sender's time, then the record.
+        float fTime = 0.0f;
+        NetEventPacket::GetFloat(pData + 8, fTime);
+        if (g_World.pfnAddDestruction != nullptr) g_World.pfnAddDestruction(fTime, pData + 12);
+        break;
+      }
+      case NetEventPacket::kType_Girder: {
+        // The sender's value is not used: the girder is baked a tick on.
+        const TaskMan* pTasks = TaskMan::GetInstance();
+        const float fTime = (pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f) + TaskMan::kLogicStep;
+        if (g_World.pfnBakeGirder != nullptr) g_World.pfnBakeGirder(fTime, pData + 4);
+        break;
+      }
       default:
-        // The destruction record and the girder go to the world's
-        // destruction manager, which has no entry here yet.
         break;
     }
   }
@@ -338,6 +351,7 @@ void NetGame::SetLandDamageQueue(LandDamageQueue pfnQueue) { g_pfnLandDamage = p
 void NetGame::SetBakeQuery(BakeQuery pfnQuery) { g_pfnBakeQuery = pfnQuery; }
 void NetGame::SetPlayerLeftNotice(PlayerLeftNotice pfnNotice) { g_pfnPlayerLeft = pfnNotice; }
 void NetGame::SetTurnStatsHooks(const TurnStatsHooks& hooks) { g_TurnStats = hooks; }
+void NetGame::SetWorldHooks(const WorldHooks& hooks) { g_World = hooks; }
 
 void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
   g_Input.Release();

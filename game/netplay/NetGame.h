@@ -48,6 +48,15 @@ enum BakeState : int32_t {
 };
 using BakeQuery = BakeState (*)();
 void SetBakeQuery(BakeQuery pfnQuery);
+// The world's destruction manager: a laser strike's destruction record
+// (kDestructionRecordSize bytes) added at its time, and a girder record
+// (kGirderRecordSize bytes) baked at that time. None installed: received
+// ones reach no world.
+struct WorldHooks {
+  void (*pfnAddDestruction)(float fTime, const uint8_t* pRecord) = nullptr;
+  void (*pfnBakeGirder)(float fTime, const uint8_t* pRecord) = nullptr;
+};
+void SetWorldHooks(const WorldHooks& hooks);
 // Tells the players that one left (by name): the commentary's line.
 using PlayerLeftNotice = void (*)(const char* pszName);
 void SetPlayerLeftNotice(PlayerLeftNotice pfnNotice);

@@ -309,6 +309,45 @@ TEST_F(NetGameTurnTest, TheRemotePlayersPeepReadsItsRecordedChannelsFromTheRecei
   ASSERT_TRUE(TickUntil(NetGame::kState_AwaitTurn));
 }
 
+struct NetTurnWorldCall {
+  float fTime;
+  std::vector<uint8_t> record;
+};
+std::vector<NetTurnWorldCall> g_NetTurnDestructions, g_NetTurnGirders;
+void NetTurnAddDestruction(float fTime, const uint8_t* p) {
+  g_NetTurnDestructions.push_back({fTime, std::vector<uint8_t>(p, p + NetEventPacket::kDestructionRecordSize)});
+}
+void NetTurnBakeGirder(float fTime, const uint8_t* p) {
+  g_NetTurnGirders.push_back({fTime, std::vector<uint8_t>(p, p + NetEventPacket::kGirderRecordSize)});
+}
+
+// A remote turn's laser-strike destruction goes to the world at the
+// sender's time, its girder a tick after the receiver's time; both records
+// byte for byte.
+TEST_F(NetGameTurnTest, AReceivedDestructionAndGirderReachTheWorldAsTheSenderMadeThem) {
+  g_NetTurnDestructions.clear();
+  g_NetTurnGirders.clear();
+  NetGame::WorldHooks world;
+  world.pfnAddDestruction = &NetTurnAddDestruction;
+  world.pfnBakeGirder = &NetTurnBakeGirder;
+  NetGame::SetWorldHooks(world);
+  StartMatchTurn(1);
+  ASSERT_TRUE(TickUntil(NetGame::kState_RemoteTurn));
+  std::vector<uint8_t> destruction(NetEventPacket::kDestructionRecordSize), girder(NetEventPacket::kGirderPayloadSize);
+  for (size_t i = 0; i < destruction.size(); ++i) destruction[i] = static_cast<uint8_t>(i * 13);
+  for (size_t i = 0; i < girder.size(); ++i) girder[i] = static_cast<uint8_t>(200 - i);
+  peers[0].SendOMG(0, 12.5f, destruction.data());
+  peers[0].SendData(NetEventPacket::kType_Girder, 0, girder.data(), static_cast<uint32_t>(girder.size()));
+  Tick();
+  NetGame::SetWorldHooks(NetGame::WorldHooks());
+  ASSERT_EQ(g_NetTurnDestructions.size(), 1u);
+  EXPECT_EQ(g_NetTurnDestructions[0].fTime, 12.5f);
+  EXPECT_EQ(g_NetTurnDestructions[0].record, destruction);
+  ASSERT_EQ(g_NetTurnGirders.size(), 1u);
+  EXPECT_FLOAT_EQ(g_NetTurnGirders[0].fTime, 1.0f / 60.0f);  // no task manager: time 0, a tick on
+  EXPECT_EQ(g_NetTurnGirders[0].record, std::vector<uint8_t>(girder.begin() + 4, girder.end()));
+}
+
 // Turn messages count only from the device that plays the turn.
 class NetGameTurnThreeTest : public NetGameTurnTest {
  protected:
