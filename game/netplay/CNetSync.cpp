@@ -1,14 +1,17 @@
 #include "game/netplay/CNetSync.h"
 
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/NetStats.h"
 #include "game/netplay/NetSyncRepair.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
+#include "qeb/qebhelp/QebTaskAppBase.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
+#include "qeb/xnet/IXAnalyticsManager.h"
 
 // This unit's trace realm, registered at start-up.
 QEB_PLATFORM_UNIT_REALM(g_NetSyncRealm, "NetSync", 5);
@@ -56,8 +59,17 @@ class GameSnapshot final : public NetSyncRepair::Snapshot {
   DataSnapshot m_Snapshot;
 };
 
+// The analytics event of a repair's transfer, for the primary player, when
+// the analytics manager and the lobby service are there.
+void ReportDesyncs(const char* pszLabel) {
+  IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(false);
+  if (pAnalytics == nullptr || NetSetup::GetInstance() == nullptr) return;
+  pAnalytics->SendEvent(NetSetup::GetPrimaryGamerCode(), pszLabel, "Desyncs", nullptr, -1);
+}
+
 NetSyncRepair::Hooks RepairHooks() {
   NetSyncRepair::Hooks hooks;
+  hooks.pfnReportDesyncs = &ReportDesyncs;
   hooks.pfnSetWaitMode = &CNetSync::SetWaitMode;
   hooks.pfnBeginWait = &CNetSync::BeginWaitIndicator;
   hooks.pfnEndWait = &CNetSync::EndWaitIndicator;

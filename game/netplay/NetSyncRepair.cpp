@@ -291,6 +291,7 @@ void NetSyncRepair::StepTransfer() {
       m_DesyncLabel = NetSyncBlocks::DesyncLabel(static_cast<uint32_t>(m_Differing.size()));
       GameApp::Log(20, "NetSync", "the states differ in %u blocks: %s", static_cast<uint32_t>(m_Differing.size()),
                    m_DesyncLabel.c_str());
+      if (m_Hooks.pfnReportDesyncs != nullptr) m_Hooks.pfnReportDesyncs(m_DesyncLabel.c_str());
       m_uNextBlock = 0;
       m_bStopSent = false;
       m_eSub = kSub_TransferBlocks;

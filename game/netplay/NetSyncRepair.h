@@ -48,6 +48,8 @@ class NetSyncRepair {
     void (*pfnSetWaitMode)(int32_t iMode) = nullptr;
     void (*pfnBeginWait)(bool bImmediate) = nullptr;
     void (*pfnEndWait)(bool bForce) = nullptr;
+    // The "Desyncs" report of a transfer, with its block label.
+    void (*pfnReportDesyncs)(const char* pszLabel) = nullptr;
   };
   enum Step : int32_t {
     kStep_None = 0,

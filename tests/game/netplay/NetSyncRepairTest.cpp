@@ -19,6 +19,8 @@ void NetSyncRepairLogSink(int32_t, const char* pszCategory, const char* pszText)
   g_NetSyncRepairLog.push_back(std::string(pszCategory) + ": " + pszText);
 }
 std::vector<int32_t> g_NetSyncRepairWaitModes;
+std::vector<std::string> g_NetSyncRepairDesyncs;
+void NetSyncRepairReportDesyncs(const char* pszLabel) { g_NetSyncRepairDesyncs.emplace_back(pszLabel); }
 void NetSyncRepairSetWaitMode(int32_t iMode) { g_NetSyncRepairWaitModes.push_back(iMode); }
 
 // A device's state; a capture copies it, a restore writes the copy back
@@ -58,9 +60,11 @@ class NetSyncRepairTest : public ::testing::Test {
   NetSyncRepairTest() : devices({1, 1}) {
     g_NetSyncRepairLog.clear();
     g_NetSyncRepairWaitModes.clear();
+    g_NetSyncRepairDesyncs.clear();
     GameApp::SetLogSink(&NetSyncRepairLogSink);
     NetSyncRepair::Hooks hooks;
     hooks.pfnSetWaitMode = &NetSyncRepairSetWaitMode;
+    hooks.pfnReportDesyncs = &NetSyncRepairReportDesyncs;
     for (uint32_t d = 0; d < 2; ++d) {
       snapshots[d].state.assign(2500, 0);
       for (size_t i = 0; i < 2500; ++i) snapshots[d].state[i] = static_cast<uint8_t>(i * 7);
@@ -129,6 +133,8 @@ TEST_F(NetSyncRepairTest, OnlyTheDifferingBlocksOfTheMasterGoAndTheSecondCompari
     EXPECT_EQ(repairs[d].GetMismatches(), 1u) << d;  // the check after the restore matched
     EXPECT_EQ(repairs[d].GetBallotsSent(), 1u) << d;
   }
+  // Each device reports its transfer once.
+  EXPECT_EQ(g_NetSyncRepairDesyncs, (std::vector<std::string>{"2_Blocks", "2_Blocks"}));
   EXPECT_EQ(repairs[0].GetBlocksSent(), 2u);
   EXPECT_EQ(repairs[1].GetBlocksSent(), 0u);
   EXPECT_EQ(repairs[1].GetBlocksReceived(), 2u);
