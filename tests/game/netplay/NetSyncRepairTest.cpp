@@ -8,8 +8,8 @@
 #include "game/app/GameApp.h"
 #include "game/netplay/CNetSync.h"
 #include "game/netplay/NetSyncRepair.h"
-#include "qeb/qebhelp/QebCrc32.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
+#include "tests/game/netplay/ByteSnapshot.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
 
 namespace {
@@ -22,38 +22,6 @@ std::vector<int32_t> g_NetSyncRepairWaitModes;
 std::vector<std::string> g_NetSyncRepairDesyncs;
 void NetSyncRepairReportDesyncs(const char* pszLabel) { g_NetSyncRepairDesyncs.emplace_back(pszLabel); }
 void NetSyncRepairSetWaitMode(int32_t iMode) { g_NetSyncRepairWaitModes.push_back(iMode); }
-
-// A device's state; a capture copies it, a restore writes the copy back
-// (unless the device ignores restores).
-class ByteSnapshot final : public NetSyncRepair::Snapshot {
- public:
-  void Capture() override {
-    data = state;
-    bBusy = true;  // done at the end of the tick
-  }
-  bool IsBusy() const override { return bBusy; }
-  const uint8_t* GetData() const override { return data.data(); }
-  uint32_t GetSize() const override { return static_cast<uint32_t>(data.size()); }
-  uint32_t GetDataHash() const override {
-    return CrcUpdateUnchecked(0, data.data(), static_cast<uint32_t>(data.size()));
-  }
-  void Resize(uint32_t uSize) override { data.resize(uSize); }
-  void Write(uint32_t uOffset, const uint8_t* p, uint32_t uLength) override {
-    std::copy(p, p + uLength, data.begin() + uOffset);
-  }
-  void Restore() override {
-    if (!bIgnoreRestore) state = data;
-    ++uRestores;
-    bBusy = true;
-  }
-  void EndOfTick() { bBusy = false; }
-
-  std::vector<uint8_t> state;
-  std::vector<uint8_t> data;
-  bool bBusy = false;
-  bool bIgnoreRestore = false;
-  uint32_t uRestores = 0;
-};
 
 class NetSyncRepairTest : public ::testing::Test {
  protected:
@@ -82,14 +50,14 @@ class NetSyncRepairTest : public ::testing::Test {
     int iTick = 0;
     while (iTick < iMaxTicks && !(repairs[0].IsIdle() && repairs[1].IsIdle())) {
       for (uint32_t d = 0; d < 2; ++d) repairs[d].Update();
-      for (ByteSnapshot& s : snapshots) s.EndOfTick();
+      for (lobby_support::ByteSnapshot& s : snapshots) s.EndOfTick();
       ++iTick;
     }
     return iTick;
   }
 
   lobby_support::Devices devices;
-  ByteSnapshot snapshots[2];
+  lobby_support::ByteSnapshot snapshots[2];
   std::vector<NetSyncRepair> repairs;
 };
 
@@ -156,7 +124,7 @@ TEST_F(NetSyncRepairTest, ASecondMismatchEndsTheRunWithoutAnotherRepair) {
 }
 
 TEST_F(NetSyncRepairTest, ADeviceAloneEndsEachRunAtItsFirstCollect) {
-  ByteSnapshot alone;
+  lobby_support::ByteSnapshot alone;
   alone.state.assign(100, 1);
   NetSyncRepair repair(alone, NetSyncRepair::Hooks());
   repair.Start(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
