@@ -262,8 +262,12 @@ void SendRevisionPage(const QebPlatform::Confab& confab, const char* pszForm, ui
 
 }  // namespace
 
+QebPlatform::Confab NetHelper::ReadyConfab() const {
+  return m_Confab.IsValid() ? m_Confab : Platform::GetConfab();
+}
+
 void NetHelper::SendReadyPage(const char* pszForm, uint64_t uRivalCode, bool bReady) const {
-  const QebPlatform::Confab confab = Platform::GetConfab();
+  const QebPlatform::Confab confab = ReadyConfab();
   if (!confab.IsValid()) return;
   QebPlatform::Docket page = confab.CreateDocket(pszForm);
   if (page.IsValid() && page.SetUint32("ReadyRevision", m_uReadyRevision) && page.SetUint64("RivalCode", uRivalCode) &&
@@ -285,7 +289,7 @@ void NetHelper::ToggleReady(const QebPlatform::Rival& rival) {
 }
 
 void NetHelper::ResetReady() {
-  const QebPlatform::Confab confab = Platform::GetConfab();
+  const QebPlatform::Confab confab = ReadyConfab();
   if (confab.IsValid()) SendRevisionPage(confab, kForm_ReadyRst, m_uReadyRevision + 1);
   m_uAllReadyCount = 0;
 }
@@ -307,11 +311,11 @@ void NetHelper::PruneConfirmed() {
 bool NetHelper::AreAllReady() {
   PruneConfirmed();
   if (m_ConfirmedReady.size() < 2) return false;
-  return m_ConfirmedReady.size() == Platform::GetConfab().GetRivals().size();
+  return m_ConfirmedReady.size() == ReadyConfab().GetRivals().size();
 }
 
 bool NetHelper::AreOthersReady() {
-  const QebPlatform::Confab confab = Platform::GetConfab();
+  const QebPlatform::Confab confab = ReadyConfab();
   const size_t uRivals = confab.GetRivals().size();
   const size_t uTarget = uRivals == 0 ? 0 : uRivals - 1;
   PruneConfirmed();
@@ -338,7 +342,7 @@ bool NetHelper::TakeChanged() {
 }
 
 void NetHelper::ProcessMessages() {
-  const QebPlatform::Confab confab = Platform::GetConfab();
+  const QebPlatform::Confab confab = ReadyConfab();
   if (!confab.IsValid()) return;
   for (QebPlatform::Docket page = confab.Receive(kForm_EnterReq); page.IsValid();
        page = confab.Receive(kForm_EnterReq)) {

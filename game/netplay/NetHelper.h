@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformRival.h"
 
 class NetHelper {
@@ -35,6 +36,9 @@ class NetHelper {
   // Both lists empty, revision 0, changed and started clear (the all-ready
   // count is kept).
   void Clear();
+  // The ready-up pages go through this confab instead of the game's (a
+  // developer run's own match); an empty handle goes back to the game's.
+  void SetConfab(const QebPlatform::Confab& confab) { m_Confab = confab; }
   // For a local rival only: marks it ready here and asks the master to
   // confirm it.
   void SetReady(const QebPlatform::Rival& rival);
@@ -123,9 +127,11 @@ class NetHelper {
  private:
   // Sends a "ReadyReq" or "ReadyAck" of the own revision.
   void SendReadyPage(const char* pszForm, uint64_t uRivalCode, bool bReady) const;
+  QebPlatform::Confab ReadyConfab() const;
   // Drops confirmed rivals that are no longer members.
   void PruneConfirmed();
 
+  QebPlatform::Confab m_Confab;
   std::vector<QebPlatform::Rival> m_LocalReady;
   std::vector<QebPlatform::Rival> m_ConfirmedReady;
   uint32_t m_uReadyRevision = 0;

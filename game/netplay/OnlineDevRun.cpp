@@ -183,14 +183,34 @@ void OnlineDevRun::LogConfab() {
   GameApp::Log(20, kLog, "%s", strText.c_str());
 }
 
+bool OnlineDevRun::StepReadyUp() {
+  if (m_Confab.GetResult() != QebPlatform::kResult_Running) return false;
+  const std::vector<QebPlatform::Rival> rivals = m_Confab.GetRivals();
+  if (!m_bReadySent) {
+    if (rivals.size() < 2) return false;
+    m_Ready.Clear();
+    m_Ready.SetConfab(m_Confab);
+    for (const QebPlatform::Rival& rival : rivals)
+      if (rival.IsValid() && rival.IsLocal()) {
+        m_Ready.SetReady(rival);
+        GameApp::Log(20, kLog, "%s is ready", Hex64(rival.GetCode()).c_str());
+      }
+    m_bReadySent = true;
+  }
+  m_Ready.ProcessMessages();
+  m_Ready.Update();
+  return m_Ready.HasStarted();
+}
+
 void OnlineDevRun::Shutdown() {
+  m_Ready.SetConfab(QebPlatform::Confab());
   m_Confab.Close();
   m_Confab.Release();
 }
 
 void OnlineDevRun::Update() {
   TellLobbyData();
-  if (m_ePhase == Phase::kWaitJoin || m_ePhase == Phase::kInLobby) LogConfab();
+  if (m_ePhase == Phase::kWaitJoin || m_ePhase == Phase::kInLobby || m_ePhase == Phase::kReady) LogConfab();
   switch (m_ePhase) {
     case Phase::kOff:
       return;
@@ -232,6 +252,15 @@ void OnlineDevRun::Update() {
     }
     case Phase::kInLobby:
       LogMembers();
+      if (StepReadyUp()) {
+        GameApp::Log(20, kLog, "every player of lobby %s is ready (revision %u): the match can start",
+                     Hex64(m_uLobby).c_str(), m_Ready.GetReadyRevision());
+        m_ePhase = Phase::kReady;
+      }
+      return;
+    case Phase::kReady:
+      LogMembers();
+      m_Ready.ProcessMessages();
       return;
   }
 }

@@ -9,7 +9,9 @@
 //
 // The match is opened by a confab of the store target of the run's own
 // (Confab::Create), not yet the platform's match object, so the lobby flow
-// stays out of it. The target's confab roams from its open on, so another
+// stays out of it. Once its confab runs with another player, the run readies
+// its own players through the ready-up handshake over that confab and logs
+// when every player has been ready long enough for the match to start. The target's confab roams from its open on, so another
 // device becomes the master when the host leaves; the run logs the confab's
 // result, master flag and rivals each time they change.
 //
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "game/netplay/NetHelper.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformFinder.h"
 
@@ -48,7 +51,7 @@ class OnlineDevRun {
   // platform's last pumps send its kill) and let go.
   void Shutdown();
 
-  enum class Phase { kOff, kWaitStore, kWaitMatch, kWaitJoin, kInLobby };
+  enum class Phase { kOff, kWaitStore, kWaitMatch, kWaitJoin, kInLobby, kReady };
   Phase GetPhase() const { return m_ePhase; }
   uint64_t GetLobby() const { return m_uLobby; }
 
@@ -67,6 +70,9 @@ class OnlineDevRun {
   // The hosted lobby's data: with the lobby's line once some has come,
   // then again whenever it changes.
   void TellLobbyData();
+  // In the lobby: this device's players readied once another player is in
+  // the confab, the handshake's pages handled; true once it has started.
+  bool StepReadyUp();
 
   int32_t m_iHostSlots = 0;
   bool m_bFind = false;
@@ -77,4 +83,6 @@ class OnlineDevRun {
   std::string m_strData;  // the hosted lobby's data as last told
   QebPlatform::Confab m_Confab;  // the match's, on the store target
   std::string m_strConfab;       // the confab as last logged
+  NetHelper m_Ready;             // the ready-up handshake over m_Confab
+  bool m_bReadySent = false;
 };

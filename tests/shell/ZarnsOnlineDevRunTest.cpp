@@ -1,9 +1,10 @@
 // The headless online run: two programs on one loopback store service of
 // the test's own, one hosting ("/ONLINEHOST:2") and one searching
-// ("/ONLINEFIND"), find each other in a store lobby and stay online, with
-// no match of their own, the finder until its time limit, the host until
-// it has seen the finder leave and is asked to stop; without a service each
-// option says online play is unavailable and the automatic match plays.
+// ("/ONLINEFIND"), find each other in a store lobby, ready their players up
+// over the match's confab and stay online, with no match of their own, the
+// finder until its time limit, the host until it has seen the finder leave
+// and is asked to stop; without a service each option says online play is
+// unavailable and the automatic match plays.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -157,6 +158,16 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   const std::string strBoth = "members: " + strHostUser + " " + strFindUser;
   EXPECT_NE(finder.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << finder.strOutput;
   EXPECT_NE(hoster.strOutput.find("lobby " + strLobby + " " + strBoth), std::string::npos) << hoster.strOutput;
+  // Each readied its own player over the match's confab (the host confirms
+  // both as the master) and saw every player ready long enough for the
+  // match to start.
+  EXPECT_NE(hoster.strOutput.find("OnlineDevRun: " + strHostUser + " is ready"), std::string::npos) << hoster.strOutput;
+  EXPECT_NE(finder.strOutput.find("OnlineDevRun: " + strFindUser + " is ready"), std::string::npos) << finder.strOutput;
+  EXPECT_EQ(finder.strOutput.find("OnlineDevRun: " + strHostUser + " is ready"), std::string::npos) << finder.strOutput;
+  for (const auto* pRun : {&hoster, &finder})
+    EXPECT_NE(pRun->strOutput.find("OnlineDevRun: every player of lobby " + strLobby + " is ready (revision 0)"),
+              std::string::npos)
+        << pRun->strOutput;
 
   // The service listed both members, then saw each of them go.
   const std::string strLog = service.GetLog();

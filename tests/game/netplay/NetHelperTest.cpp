@@ -356,6 +356,28 @@ TEST_F(NetHelperReadyTest, EveryoneConfirmedFor120UpdatesStartsTheMatchOnThe121s
   EXPECT_EQ(helpers[0].GetAllReadyCount(), 0u);
 }
 
+// Helpers given confabs of their own run the handshake over them, whatever
+// the game's confab is (here none).
+TEST_F(NetHelperReadyTest, AHelperGivenItsOwnConfabReadiesOverItWithoutTheGamesConfab) {
+  Platform::SetConfab(QebPlatform::Confab());
+  for (uint32_t d = 0; d < 2; ++d) {
+    helpers[d].SetConfab(devices.confabs[d]);
+    helpers[d].SetReady(Own(d));
+  }
+  for (int i = 0; i < 2; ++i)
+    for (NetHelper& helper : helpers) helper.ProcessMessages();
+  for (uint32_t d = 0; d < 2; ++d) {
+    EXPECT_TRUE(helpers[d].AreAllReady()) << d;
+    for (int i = 0; i <= 120; ++i) helpers[d].Update();
+    EXPECT_TRUE(helpers[d].HasStarted()) << d;
+  }
+  // Given back to the game's confab: none, so nobody is ready.
+  helpers[0].SetConfab(QebPlatform::Confab());
+  helpers[0].Clear();
+  helpers[0].SetReady(Own(0));
+  EXPECT_FALSE(helpers[0].AreAllReady());
+}
+
 class NetHelperReadyAloneTest : public NetHelperReadyTest {
  protected:
   NetHelperReadyAloneTest() : NetHelperReadyTest({1}) {}
