@@ -55,22 +55,36 @@ void WS_BakeTarget::Queue(const Picture& picture, const XMatrix4f& m, const WS_R
   m_Queue.push_back(draw);
 }
 
-void WS_BakeTarget::Flush() {
-  if (!m_pPixels) Clear();
+void WS_BakeTarget::SortQueue() {
   std::stable_sort(m_Queue.begin(), m_Queue.end(), [](const Draw& a, const Draw& b) {
     if (a.iPriority != b.iPriority) return a.iPriority < b.iPriority;
     return a.fSortKey < b.fSortKey;
   });
+}
+
+void WS_BakeTarget::Flush() {
+  if (!m_pPixels) Clear();
+  SortQueue();
   for (const Draw& draw : m_Queue) Rasterise(draw);
   m_Queue.clear();
 }
 
-void WS_BakeTarget::Rasterise(const Draw& d) {
-  using WS_BakeTargetImpl::Mul255;
+bool WS_BakeTarget::FlushWith(const Drawer& drawer) {
+  if (!m_pPixels) Clear();
+  SortQueue();
+  if (!drawer || !drawer(*this, m_pPixels.get())) {
+    Flush();
+    return false;
+  }
+  m_Queue.clear();
+  return true;
+}
+
+bool WS_BakeTarget::MakeQuad(const Draw& d, XBakeQuad& q) {
   const float fWidth = d.fRight - d.fLeft, fHeight = d.fTop - d.fBottom;
   const float a = d.afMatrix[0], b = d.afMatrix[1], c = d.afMatrix[2], e = d.afMatrix[3];
   const float fDet = a * e - b * c;
-  if (!(fWidth > 0.0f) || !(fHeight > 0.0f) || !(std::fabs(fDet) > 1e-12f)) return;
+  if (!(fWidth > 0.0f) || !(fHeight > 0.0f) || !(std::fabs(fDet) > 1e-12f)) return false;
   // The placed corners' box in target pixels.
   float fMinX = 1e30f, fMaxX = -1e30f, fMinY = 1e30f, fMaxY = -1e30f;
   const float afCorners[4][2] = {
@@ -82,20 +96,50 @@ void WS_BakeTarget::Rasterise(const Draw& d) {
     fMinY = std::min(fMinY, y);
     fMaxY = std::max(fMaxY, y);
   }
-  if (!std::isfinite(fMinX) || !std::isfinite(fMaxX) || !std::isfinite(fMinY) || !std::isfinite(fMaxY)) return;
-  const int32_t iCol0 = std::max(0, static_cast<int32_t>(std::floor(std::max(fMinX + 4096.0f, -1.0f))));
-  const int32_t iCol1 = std::min(kWidth - 1, static_cast<int32_t>(std::min(fMaxX + 4096.0f, 8193.0f)));
-  const int32_t iRow0 = std::max(0, static_cast<int32_t>(std::floor(std::max(fMinY + 2048.0f, -1.0f))));
-  const int32_t iRow1 = std::min(kHeight - 1, static_cast<int32_t>(std::min(fMaxY + 2048.0f, 4097.0f)));
+  if (!std::isfinite(fMinX) || !std::isfinite(fMaxX) || !std::isfinite(fMinY) || !std::isfinite(fMaxY))
+    return false;
+  q.aiBox[0] = std::max(0, static_cast<int32_t>(std::floor(std::max(fMinX + 4096.0f, -1.0f))));
+  q.aiBox[2] = std::min(kWidth - 1, static_cast<int32_t>(std::min(fMaxX + 4096.0f, 8193.0f)));
+  q.aiBox[1] = std::max(0, static_cast<int32_t>(std::floor(std::max(fMinY + 2048.0f, -1.0f))));
+  q.aiBox[3] = std::min(kHeight - 1, static_cast<int32_t>(std::min(fMaxY + 2048.0f, 4097.0f)));
+  q.afOffset[0] = d.afMatrix[4];
+  q.afOffset[1] = d.afMatrix[5];
+  q.afInverse[0] = e / fDet;
+  q.afInverse[1] = -b / fDet;
+  q.afInverse[2] = -c / fDet;
+  q.afInverse[3] = a / fDet;
+  q.fLeft = d.fLeft;
+  q.fTop = d.fTop;
+  q.fWidth = fWidth;
+  q.fHeight = fHeight;
+  q.uTexWidth = d.pPicture->uWidth;
+  q.uTexHeight = d.pPicture->uHeight;
+  for (int k = 0; k < 4; ++k) q.auColour[k] = d.auColour[k];
+  return true;
+}
+
+bool WS_BakeTarget::GetQueuedQuad(uint32_t uIndex, XBakeQuad& rQuad, const Picture** ppPicture,
+                                  Mode* peMode) const {
+  if (uIndex >= m_Queue.size()) return false;
+  const Draw& d = m_Queue[uIndex];
+  if (ppPicture) *ppPicture = d.pPicture;
+  if (peMode) *peMode = d.eMode;
+  return MakeQuad(d, rQuad);
+}
+
+void WS_BakeTarget::Rasterise(const Draw& d) {
+  using WS_BakeTargetImpl::Mul255;
+  XBakeQuad q;
+  if (!MakeQuad(d, q)) return;
   const Picture& pic = *d.pPicture;
-  const float fInvA = e / fDet, fInvB = -b / fDet, fInvC = -c / fDet, fInvE = a / fDet;
-  for (int32_t iRow = iRow0; iRow <= iRow1; ++iRow) {
-    const float y = static_cast<float>(iRow - 2048) + 0.5f - d.afMatrix[5];
+  const float fInvA = q.afInverse[0], fInvB = q.afInverse[1], fInvC = q.afInverse[2], fInvE = q.afInverse[3];
+  for (int32_t iRow = q.aiBox[1]; iRow <= q.aiBox[3]; ++iRow) {
+    const float y = static_cast<float>(iRow - 2048) + 0.5f - q.afOffset[1];
     uint8_t* pRow = m_pPixels.get() + static_cast<size_t>(iRow) * kWidth * 4;
-    for (int32_t iCol = iCol0; iCol <= iCol1; ++iCol) {
-      const float x = static_cast<float>(iCol - 4096) + 0.5f - d.afMatrix[4];
+    for (int32_t iCol = q.aiBox[0]; iCol <= q.aiBox[2]; ++iCol) {
+      const float x = static_cast<float>(iCol - 4096) + 0.5f - q.afOffset[0];
       const float lx = fInvA * x + fInvC * y, ly = fInvB * x + fInvE * y;
-      const float u = (lx - d.fLeft) / fWidth, v = (d.fTop - ly) / fHeight;
+      const float u = (lx - q.fLeft) / q.fWidth, v = (q.fTop - ly) / q.fHeight;
       if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f)) continue;
       const uint32_t uTexX = std::min(pic.uWidth - 1, static_cast<uint32_t>(u * static_cast<float>(pic.uWidth)));
       const uint32_t uTexY = std::min(pic.uHeight - 1, static_cast<uint32_t>(v * static_cast<float>(pic.uHeight)));

@@ -3,10 +3,11 @@
 // is one world unit. The baker draws texture nodes into it and reads it
 // back whole.
 //
-// The target is drawn on the CPU, so a level bakes to the same land on
-// every machine whatever its graphics driver (or none): each pixel whose
-// centre falls inside a draw's turned rectangle takes the texture's
-// nearest texel. Two ways of combining a draw with the target:
+// The land-state colours are always drawn here on the CPU, so a level bakes
+// to the same land on every machine whatever its graphics driver (or none);
+// a run that draws may have its layer pictures drawn by the GPU instead
+// (FlushWith). Each pixel whose centre falls inside a draw's turned
+// rectangle takes the texture's nearest texel. Two ways of combining a draw with the target:
 //   - flat (the land-state colours): where the texel's alpha is not 0, each
 //     channel becomes the larger of the target's and the draw colour's, so
 //     the three renders of a division add up whatever their order;
@@ -17,12 +18,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "qeb/xmath/XMatrix4f.h"
+#include "qeb/xsogl/XOglBakeDraw.h"
 
 class WSRM_Texture;
 struct WS_Rect;
@@ -67,7 +70,18 @@ class WS_BakeTarget {
              Mode eMode, int32_t iPriority, float fSortKey);
   // Lays the queued draws down in order and empties the queue.
   void Flush();
+  // Lays them down with the drawer given instead: it draws the queue (in
+  // the order Flush lays it down: GetQueuedQuad 0, 1, ...) and writes the
+  // whole picture (kBytes, bottom row first) over the target; when it
+  // answers false the CPU draws them. Empties the queue; true when the
+  // drawer drew.
+  using Drawer = std::function<bool(const WS_BakeTarget& target, uint8_t* pPixels)>;
+  bool FlushWith(const Drawer& drawer);
   uint32_t GetQueuedCount() const { return static_cast<uint32_t>(m_Queue.size()); }
+  // The placement of a queued draw as the target tests its pixels (see
+  // XBakeQuad), its picture and its way of combining; false for a draw
+  // that covers nothing. The GPU's picture draw takes the same quads.
+  bool GetQueuedQuad(uint32_t uIndex, XBakeQuad& rQuad, const Picture** ppPicture, Mode* peMode) const;
 
   // The whole target as drawn (kBytes; null before it was allocated): the
   // bake reads it back from here.
@@ -85,6 +99,9 @@ class WS_BakeTarget {
     uint32_t uSequence;
   };
   void Rasterise(const Draw& draw);
+  // By render priority, then sort key, then the order given.
+  void SortQueue();
+  static bool MakeQuad(const Draw& draw, XBakeQuad& rQuad);
 
   static inline PictureReader s_pfnReader = nullptr;
   std::unique_ptr<uint8_t[]> m_pPixels;
