@@ -10,12 +10,14 @@
 
 #include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_BakeGpu.h"
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_BuildingManager.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_SGNodePrefabBuilding.h"
 #include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_System.h"
@@ -442,9 +444,32 @@ WSRM_Texture* TextureOf(WS_SGNodeTexture& node) {
 }  // namespace WS_BakerBakeImpl
 
 void WS_Baker::UpdateBakeTarget() {
-  // The target lives in memory: set-up needs no pass of the scene script,
-  // but keeps the steps (one a call) the world system drives.
-  if (m_iBakeTargetState < kBakeFinished) ++m_iBakeTargetState;
+  if (m_iBakeTargetState >= kBakeFinished) return;
+  // A run that does not draw bakes on the CPU: its target lives in memory
+  // and needs no pass of the scene script, but keeps the steps (one a call)
+  // the world system drives.
+  if (!m_pGpu && (m_iBakeTargetState != 0 || !WS_BakeGpu::IsAvailable())) {
+    ++m_iBakeTargetState;
+    return;
+  }
+  if (!m_pGpu) m_pGpu = std::make_unique<WS_BakeGpu>();
+  switch (m_iBakeTargetState) {
+    case 0:
+      // The pass and its camera, then straight on to turning it on.
+      m_pGpu->FindPass();
+      m_iBakeTargetState = 1;
+      [[fallthrough]];
+    case 1:
+      m_pGpu->EnablePass();
+      m_iBakeTargetState = 2;
+      break;
+    default:
+      // A target that cannot be bound leaves the pictures to the CPU; the
+      // bake target is ready all the same.
+      m_pGpu->AttachTarget();
+      m_iBakeTargetState = kBakeFinished;
+      break;
+  }
 }
 
 bool WS_Baker::BeginBake(IXStream* pStream, ProgressFn progress, FinishedFn finished) {
@@ -469,6 +494,7 @@ bool WS_Baker::BeginBake(IXStream* pStream, ProgressFn progress, FinishedFn fini
   m_bStatusGood = bHeaderWritten;
   if (!m_pTarget) m_pTarget = std::make_unique<WS_BakeTarget>();
   m_pTarget->Clear();
+  m_uLayersOnGpu = 0;
   m_pState->Clear();
   // Ids an earlier bake of the open level gave its buildings stay theirs:
   // the new ones are handed out around them.
@@ -529,6 +555,17 @@ bool WS_Baker::RenderDivision(const WS_BakeDivision& division) {
         RenderNode(pNode, division, nullptr, 0.0f);
   }
   m_bBuildingBgSubPass = m_bBuildingMidSubPass = false;
+  // In a run that draws, a layer's pictures are drawn on the GPU into the
+  // bake pass's target; its second render is read back whole. The land
+  // state is always drawn on the CPU.
+  if (division.uKind == kKind_Layer && m_pGpu && m_pGpu->IsReady() && WS_BakeGpu::IsAvailable()) {
+    const bool bReadBack = m_uRenderCount == 1;
+    const bool bOnGpu = m_pTarget->FlushWith([this, bReadBack](const WS_BakeTarget& target, uint8_t* pPixels) {
+      return m_pGpu->DrawPictures(target, bReadBack ? pPixels : nullptr);
+    });
+    if (bOnGpu && bReadBack) ++m_uLayersOnGpu;
+    return true;
+  }
   m_pTarget->Flush();
   return true;
 }
@@ -772,6 +809,29 @@ bool WS_Baker::BuildStates(const uint8_t* pPicture) {
   return true;
 }
 
+uint64_t WS_Baker::GetLandStateDigest() const {
+  // FNV-1a over the land-state grid, then the collision manager's packed
+  // land state.
+  uint64_t uHash = 14695981039346656037ull;
+  const auto add = [&uHash](const uint8_t* p, size_t uBytes) {
+    for (size_t i = 0; i < uBytes; ++i) uHash = (uHash ^ p[i]) * 1099511628211ull;
+  };
+  add(m_pState->GetData(), static_cast<size_t>(WS_BakingStates::kWidth) * WS_BakingStates::kHeight);
+  if (WS_System* pWorld = WS_System::PeekInstance())
+    if (const uint8_t* pLand = pWorld->GetCollisionManager().GetLandState())
+      add(pLand, WS_CollisionManager::kLandStateBytes);
+  return uHash;
+}
+
+void WS_Baker::ReportBake() const {
+  WS_System* pWorld = WS_System::PeekInstance();
+  const uint32_t uSolid = pWorld ? pWorld->GetCollisionManager().GetSolidPixelCount() : 0;
+  WS_Report(20,
+            "WS_Baker: baked with %u of 3 layer pictures drawn on the GPU through the bake pass, the land state on "
+            "the CPU: %u land pixels, land-state digest %016llx",
+            m_uLayersOnGpu, uSolid, static_cast<unsigned long long>(GetLandStateDigest()));
+}
+
 bool WS_Baker::ProcessDivision() {
   if (m_Divisions.empty()) return false;
   const WS_BakeDivision division = m_Divisions.front();
@@ -840,8 +900,11 @@ bool WS_Baker::FinishBake() {
     destruction.SetBuildingCount(uIndex);
   }
   m_RefusedBuildings.clear();
-  // The land state and the layers are built: the target's memory goes. A
-  // level baked in memory is played at once, with its water.
+  ReportBake();
+  // The land state and the layers are built: the target's memory goes, and
+  // the pictures' textures with it. A level baked in memory is played at
+  // once, with its water.
+  if (m_pGpu) m_pGpu->ReleasePictures();
   m_pTarget.reset();
   if (pWorld && !bToStream) WS_BakerImpl::ShowWater(*pWorld);
   if (m_Finished) m_Finished(m_bStatusGood);

@@ -22,6 +22,7 @@
 #include "common/worldsystem/WS_BakingStates.h"
 
 class IXStream;
+class WS_BakeGpu;
 class WS_BakeTarget;
 class WS_SGNodeBase;
 class WS_SGNodePrefabBuilding;
@@ -59,10 +60,14 @@ class WS_Baker {
   using FinishedFn = std::function<void(bool)>;
 
   static const char* GetLeastFormNote() {
-    return "WS_Baker: least form, the bake draws its divisions on the CPU into a colour target in memory (the "
-           "same land on every machine, with or without a graphics device), one division a frame, instead of "
-           "through the bake pass's GPU target. A baked world loaded from a file has no building prefabs, so each "
-           "listed building is registered with the destruction manager as the upright rectangle its cells cover";
+    return "WS_Baker: least form, a baked world loaded from a file has no building prefabs, so each listed "
+           "building is registered with the destruction manager as the upright rectangle its cells cover";
+  }
+  // Where the bake draws, said once at start-up.
+  static const char* GetDrawingNote() {
+    return "WS_Baker: the bake draws one division a frame; in a run that draws, the layer pictures are drawn on "
+           "the GPU through the bake pass's 8192 x 4096 target and read back, and on the CPU in one that does not; "
+           "the land state is drawn on the CPU in every run, so every machine plays the same land";
   }
   static const char* GetBakedWorldExtension() { return "bkw"; }
 
@@ -157,6 +162,12 @@ class WS_Baker {
   static bool GetDebugFolder(std::string& strFolder);
 
   bool IsStatusGood() const { return m_bStatusGood; }
+  // How many layer pictures of the last bake were drawn on the GPU (0 to
+  // 3; 0 in a run that does not draw).
+  uint32_t GetLayersDrawnOnGpu() const { return m_uLayersOnGpu; }
+  // A digest of the land-state grid and the collision manager's packed
+  // land state: drawn and headless bakes of a level give the same.
+  uint64_t GetLandStateDigest() const;
   bool IsBakedWorldReady() const { return m_bBakedWorldReady; }
   WS_BakedLayer* GetBakedLayer(uint32_t uLayer) const;
   WS_BakingStates& GetStates() { return *m_pState; }
@@ -204,6 +215,8 @@ class WS_Baker {
   // started: the grid is then incomplete and the land state left as it was.
   bool BuildStates(const uint8_t* pPicture);
   bool FinishBake();
+  // Names where the layers were drawn, the land pixels and the digest.
+  void ReportBake() const;
   void Ping(float fFraction, bool bStatePassDone);
 
   int32_t m_iBakeTargetState = 0;
@@ -226,6 +239,9 @@ class WS_Baker {
   std::deque<WS_BakeDivision> m_Divisions;
   IXStream* m_pOutStream = nullptr;
   std::unique_ptr<WS_BakeTarget> m_pTarget;
+  // The bake pass on the GPU (a run that draws); null in one that does not.
+  std::unique_ptr<WS_BakeGpu> m_pGpu;
+  uint32_t m_uLayersOnGpu = 0;
   std::map<uint32_t, std::unique_ptr<WS_BakedLayer>> m_BakedLayers;
   std::unique_ptr<WS_BakingStates> m_pState;
   std::vector<uint8_t> m_BuildingIds;

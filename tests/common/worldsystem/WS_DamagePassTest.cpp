@@ -23,6 +23,7 @@
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/XCustomInstance.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"

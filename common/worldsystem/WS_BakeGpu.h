@@ -1,0 +1,78 @@
+// The bake's layer pictures on the GPU, through the scene script's pass
+// "BakePass": in a run that draws, the pass's own 8192 x 4096 RGBA target
+// is set up once in the process (found, drawn once so that its target is
+// made, then kept off and bound through a frame buffer of the baker's), and
+// each render of a layer division draws the pictures the baker queued into
+// it with the engine's picture draw; the second render is read back whole.
+//
+// Only what is seen is drawn here. The land-state colours, which decide the
+// land every machine plays, are always drawn on the CPU, whatever the run.
+// Main thread, inside the frame, on the render context.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "common/worldsystem/WS_BakeTarget.h"
+#include "qeb/xsogl/XOglBakeDraw.h"
+
+class ScenePass;
+class SceneLayer;
+class SceneScript;
+class XCamera;
+
+class WS_BakeGpu {
+ public:
+  static constexpr const char* kPass = "BakePass";
+  static constexpr const char* kLayer = "BakePass:PPL_BAKE_1";
+
+  WS_BakeGpu() = default;
+  ~WS_BakeGpu();
+  WS_BakeGpu(const WS_BakeGpu&) = delete;
+  WS_BakeGpu& operator=(const WS_BakeGpu&) = delete;
+
+  // Whether this run draws on a render context with a scene script now.
+  static bool IsAvailable();
+
+  // The set-up, one step a call, as the bake target's states 0 to 2 go:
+  // FindPass takes the pass and its layer, sets the pass's orthographic
+  // camera over the whole world and answers whether both were found;
+  // EnablePass turns the pass on; AttachTarget (once the pass has its
+  // colour target) turns it off again and binds that target's texture to a
+  // frame buffer: true when the frame buffer is complete. A set-up that
+  // fails leaves the GPU unused: the CPU draws the pictures.
+  bool FindPass();
+  void EnablePass();
+  bool AttachTarget();
+  bool IsReady() const { return m_uFrameBuffer != 0 && !m_bFailed; }
+
+  // Clears the pass's target and draws every queued draw of the target (all
+  // pictures, in their order) into it; with pOut, reads the whole picture
+  // back into it (WS_BakeTarget::kBytes, bottom row first). False, with
+  // nothing read, when not ready, when the program does not build or a
+  // queued draw is not a picture: the caller then draws on the CPU.
+  bool DrawPictures(const WS_BakeTarget& target, uint8_t* pOut);
+  // Deletes the pictures' textures, made for one bake (nothing without a
+  // context).
+  void ReleasePictures();
+  uint32_t GetDrawCount() const { return m_uDrawn; }
+  // The pass's target texture the frame buffer draws into (0 before).
+  uint32_t GetTargetTexture() const { return m_uTarget; }
+
+ private:
+  uint32_t TextureOf(const WS_BakeTarget::Picture& picture);
+  // The pass's colour target now; 0 when it has none of the bake's size.
+  uint32_t PassTexture() const;
+  void MakeFrameBuffer(uint32_t uTexture);
+
+  ScenePass* m_pPass = nullptr;
+  const SceneScript* m_pScript = nullptr;
+  SceneLayer* m_pLayer = nullptr;
+  XCamera* m_pCamera = nullptr;  // counted
+  XOglBakeDraw m_Draw;
+  uint32_t m_uTarget = 0;
+  uint32_t m_uFrameBuffer = 0;
+  uint32_t m_uDrawn = 0;
+  bool m_bFailed = false;
+  std::map<const WS_BakeTarget::Picture*, uint32_t> m_Textures;
+};

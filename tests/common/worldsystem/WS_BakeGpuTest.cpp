@@ -1,0 +1,125 @@
+// The bake through the bake pass on a real driver (Mesa's llvmpipe through
+// EGL), with the program's scene script: the bake target's set-up finds
+// "BakePass", turns it on for one step and binds its 8192 x 4096 target;
+// a bake in a run that draws then draws its three layer pictures on the
+// GPU and its land state on the CPU, and gives the land a run that draws
+// nothing gives, byte for byte, with layers covering the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/worldsystem/WS_BakeGpu.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_RenderData.h"
+#include "qeb/xrm/SceneScript.h"
+#include "tests/common/worldsystem/WS_BakeTestSupport.h"
+#include "tests/common/worldsystem/WS_ProgramRenderManager.h"
+
+namespace {
+
+constexpr uint8_t kGpuOpaque[4] = {200, 120, 40, 255};
+constexpr uint8_t kGpuSeeThrough[4] = {30, 160, 220, 128};
+
+// What a bake leaves that the game plays and shows.
+struct GpuBakeResult {
+  uint64_t uDigest = 0;
+  uint32_t uSolid = 0;
+  uint32_t uLayersOnGpu = 0;
+  std::vector<uint32_t> cellPixels;  // each layer's cells, in order
+  std::vector<bool> finished;
+};
+
+class WSBakeGpuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WS_START_PROGRAM_RENDER_MANAGER(m_Rm);
+    m_pLevel = std::make_unique<baketest::Level>();
+    const XID land = m_pLevel->AddTexture("land.png", baketest::MakePicture(300, 120, kGpuOpaque));
+    const XID glass = m_pLevel->AddTexture("glass.png", baketest::MakePicture(200, 200, kGpuSeeThrough, 150));
+    WS_SceneGraph& level = m_pLevel->Graph();
+    for (int32_t iTier = WS_TIER_BG; iTier <= WS_TIER_FG; ++iTier) {
+      baketest::Level::AddTextureNode(level, land, -2100.0f + 700.0f * iTier, 40.0f * iTier, iTier);
+      baketest::Level::AddTextureNode(level, glass, -2000.0f + 700.0f * iTier, 30.0f, iTier)->SetAngle(33.0f);
+    }
+    baketest::Level::AddTextureNode(level, land, 2047.0f, -100.0f, WS_TIER_MID, true)->SetAngle(-20.0f);
+    m_pLevel->AddBuilding(land, 3000.0f, 500.0f, glass);
+  }
+  void TearDown() override {
+    WS_RenderData::SetDrawingEnabled(false);
+    m_pLevel.reset();
+    m_Rm.Stop();
+  }
+  WS_Baker& Baker() { return *m_pLevel->m_pWorld->GetBaker(); }
+  ScenePass* Pass() { return m_Rm.GetScript()->FindPass(WS_BakeGpu::kPass); }
+
+  GpuBakeResult Bake() {
+    GpuBakeResult result;
+    m_pLevel->Update();
+    EXPECT_TRUE(Baker().BeginBake(nullptr, nullptr, [&result](bool bGood) { result.finished.push_back(bGood); }));
+    for (int i = 0; i < 30 && Baker().HasQueuedWork(); ++i) Baker().RenderStep();
+    result.uDigest = Baker().GetLandStateDigest();
+    result.uSolid = m_pLevel->m_pWorld->GetCollisionManager().GetSolidPixelCount();
+    result.uLayersOnGpu = Baker().GetLayersDrawnOnGpu();
+    for (uint32_t uLayer = 1; uLayer <= 3; ++uLayer) {
+      const WS_LayerGrid& grid = Baker().GetBakedLayer(uLayer)->GetGrid();
+      for (uint32_t y = 0; y < grid.GetCellHeight(); ++y)
+        for (uint32_t x = 0; x < grid.GetCellWidth(); ++x) {
+          const WS_LayerGridCell* pCell = grid.GetCell(x, y);
+          result.cellPixels.push_back(pCell ? pCell->m_uPixelCount : ~0u);
+        }
+    }
+    return result;
+  }
+
+  wstest::ProgramRenderManager m_Rm;
+  std::unique_ptr<baketest::Level> m_pLevel;
+};
+
+TEST_F(WSBakeGpuTest, TheSetUpTurnsTheBakePassOnForOneStepAndBindsItsTarget) {
+  WS_RenderData::SetDrawingEnabled(true);
+  ASSERT_NE(Pass(), nullptr);
+  EXPECT_FALSE(Pass()->IsEnabled());
+  Baker().UpdateBakeTarget();
+  EXPECT_EQ(Baker().GetBakeState(), 2);
+  EXPECT_TRUE(Pass()->IsEnabled());
+  EXPECT_FALSE(Baker().BeginBake(nullptr, nullptr, nullptr));
+  Baker().UpdateBakeTarget();
+  EXPECT_TRUE(Baker().IsBakeTargetReady());
+  EXPECT_FALSE(Pass()->IsEnabled());
+  XOpenGLRenderManager::PassTarget target;
+  ASSERT_TRUE(m_Rm.Get()->GetPassTarget(Pass(), &target));
+  EXPECT_EQ(target.iWidth, 8192);
+  EXPECT_EQ(target.iHeight, 4096);
+  EXPECT_NE(target.uTexture, 0u);
+  // Once set up, the state stays.
+  Baker().UpdateBakeTarget();
+  EXPECT_EQ(Baker().GetBakeState(), 3);
+}
+
+TEST_F(WSBakeGpuTest, ADrawnBakeDrawsTheLayersOnTheGpuAndGivesTheLandOfAHeadlessOne) {
+  WS_RenderData::SetDrawingEnabled(true);
+  for (int i = 0; i < 3; ++i) Baker().UpdateBakeTarget();
+  ASSERT_TRUE(Baker().IsBakeTargetReady());
+  const GpuBakeResult drawn = Bake();
+  // The same level baked where nothing is drawn.
+  WS_RenderData::SetDrawingEnabled(false);
+  const GpuBakeResult headless = Bake();
+
+  EXPECT_EQ(drawn.finished, std::vector<bool>{true});
+  EXPECT_EQ(headless.finished, std::vector<bool>{true});
+  EXPECT_EQ(drawn.uLayersOnGpu, 3u);
+  EXPECT_EQ(headless.uLayersOnGpu, 0u);
+  EXPECT_GT(drawn.uSolid, 3u * 300u * 120u / 2u);
+  EXPECT_EQ(drawn.uSolid, headless.uSolid);
+  EXPECT_EQ(drawn.uDigest, headless.uDigest);
+  ASSERT_EQ(drawn.cellPixels.size(), 24u);
+  EXPECT_EQ(drawn.cellPixels, headless.cellPixels);
+  uint32_t uStored = 0;
+  for (uint32_t u : drawn.cellPixels) uStored += u;
+  EXPECT_GT(uStored, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The bake as `zarns` runs it on the shipped "IslandWorld", baked at load
+// from its world file ("AutoBakeWorld"): in a window (Xvfb, llvmpipe) its
+// three layer pictures are drawn on the GPU through the bake pass, with
+// "/NORENDER" on the CPU; the land state is drawn on the CPU in both, so
+// both runs bake the same land, byte for byte (the land-state grid and the
+// packed land state by their digest, the land pixels by count), then play
+// the same match tick for tick.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <utility>
+
+#include "tests/shell/DrawnTicksRun.h"
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+bool BakeIslandAtLoad(const ScratchData& data) {
+  std::string s = data.Read("Scripts/GameOptions.txt");
+  const bool bChanged =
+      shelltest::ReplaceFirst(s, "AutoBakeWorld = false;", "AutoBakeWorld = true;") &&
+      shelltest::ReplaceFirst(s, "AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"IslandWorld\";");
+  data.Write("Scripts/GameOptions.txt", s);
+  return bChanged;
+}
+
+// How many layer pictures the GPU drew, and the rest of the baker's line
+// (the land pixels and the digest).
+std::pair<std::string, std::string> BakeLine(const std::string& strOutput) {
+  static const std::regex line(
+      "WS_Baker: baked with ([0-9]) of 3 layer pictures drawn on the GPU through the bake pass, the land state "
+      "on the CPU: ([^\n]*)");
+  std::smatch match;
+  if (!std::regex_search(strOutput, match, line)) return {};
+  return {match[1], match[2]};
+}
+
+const char* const kSecondTurn = "TurnLogic: turn 2, ";
+
+}  // namespace
+
+TEST(ZarnsBakeOnGpuTest, DrawnAndHeadlessRunsBakeTheIslandToTheSameLandAndPlayItAlike) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("bake_on_gpu");
+  ASSERT_TRUE(BakeIslandAtLoad(data));
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  const std::filesystem::path drawnSums = data.Root() / "drawn.txt", headlessSums = data.Root() / "headless.txt";
+  const auto until = [](const std::string& strOutput) { return strOutput.find(kSecondTurn) != std::string::npos; };
+  const RunResult drawn = data.RunUntil(
+      {"/TICKSUMS:" + drawnSums.string()},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "LP_NUM_THREADS=2"}, 900.0,
+      until);
+  ASSERT_FALSE(drawn.bHung) << drawn.HowFar();
+  const RunResult headless = data.RunUntil({"/NORENDER", "/TICKSUMS:" + headlessSums.string()}, {}, 900.0, until);
+  ASSERT_FALSE(headless.bHung) << headless.HowFar();
+
+  const auto [strDrawnLayers, strDrawnLand] = BakeLine(drawn.strOutput);
+  const auto [strHeadlessLayers, strHeadlessLand] = BakeLine(headless.strOutput);
+  EXPECT_EQ(strDrawnLayers, "3") << drawn.strOutput;
+  EXPECT_EQ(strHeadlessLayers, "0") << headless.strOutput;
+  EXPECT_EQ(strDrawnLand, strHeadlessLand);
+  EXPECT_NE(strDrawnLand.find("249760 land pixels"), std::string::npos) << strDrawnLand;
+  EXPECT_EQ(shelltest::CountIn(drawn.strOutput,
+                               "LoadingScreen: level 'IslandWorld' baked from its world file (249760 "
+                               "land pixels, 1 building)"),
+            1u)
+      << drawn.strOutput;
+  // The start-up line says where the bake draws.
+  EXPECT_EQ(shelltest::CountIn(drawn.strOutput, "WS_Baker: the bake draws one division a frame; in a run that draws, the layer pictures are drawn on the GPU"), 1u);
+
+  // The same match on the same land: every tick both runs summed agrees.
+  const auto drawnTicks = shelltest::ReadTickSumLines(drawnSums);
+  const auto headlessTicks = shelltest::ReadTickSumLines(headlessSums);
+  size_t uCompared = 0;
+  for (const auto& [key, strLine] : drawnTicks) {
+    const auto it = headlessTicks.find(key);
+    if (it == headlessTicks.end()) continue;
+    EXPECT_EQ(it->second, strLine) << "the runs part at round " << key.first << ", tick " << key.second;
+    ++uCompared;
+  }
+  EXPECT_GT(uCompared, 10u) << "drawn " << drawnTicks.size() << ", headless " << headlessTicks.size();
+}
