@@ -538,12 +538,20 @@ bool WS_Baker::RenderDivision(const WS_BakeDivision& division) {
   m_bPassEnabled = true;
   if (division.uKind == kKind_Clear) {
     if (m_uRenderCount == 0) m_pTarget->Clear();
+    m_bTargetDrawnOnCpu = false;
     return true;
   }
   if (m_uRenderCount > 1) return true;
+  // In a run that draws, a layer's pictures are drawn on the GPU into the
+  // bake pass's target; its second render is read back whole. The land
+  // state is always drawn on the CPU.
+  const bool bLayerOnGpu =
+      division.uKind == kKind_Layer && m_pGpu && m_pGpu->IsReady() && WS_BakeGpu::IsAvailable();
   // Each render of a layer division draws the whole picture again: the
   // target starts it clear, so the second render gives the same picture.
-  if (division.uKind == kKind_Layer) m_pTarget->Clear();
+  // The GPU's read-back replaces the whole picture, so the target in memory
+  // is cleared again only where the CPU drew into it.
+  if (division.uKind == kKind_Layer && (!bLayerOnGpu || m_bTargetDrawnOnCpu)) m_pTarget->Clear();
   WS_System* pWorld = WS_System::PeekInstance();
   if (pWorld == nullptr) return true;
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
@@ -555,18 +563,17 @@ bool WS_Baker::RenderDivision(const WS_BakeDivision& division) {
         RenderNode(pNode, division, nullptr, 0.0f);
   }
   m_bBuildingBgSubPass = m_bBuildingMidSubPass = false;
-  // In a run that draws, a layer's pictures are drawn on the GPU into the
-  // bake pass's target; its second render is read back whole. The land
-  // state is always drawn on the CPU.
-  if (division.uKind == kKind_Layer && m_pGpu && m_pGpu->IsReady() && WS_BakeGpu::IsAvailable()) {
+  if (bLayerOnGpu) {
     const bool bReadBack = m_uRenderCount == 1;
     const bool bOnGpu = m_pTarget->FlushWith([this, bReadBack](const WS_BakeTarget& target, uint8_t* pPixels) {
       return m_pGpu->DrawPictures(target, bReadBack ? pPixels : nullptr);
     });
+    m_bTargetDrawnOnCpu = !bOnGpu;
     if (bOnGpu && bReadBack) ++m_uLayersOnGpu;
     return true;
   }
   m_pTarget->Flush();
+  m_bTargetDrawnOnCpu = true;
   return true;
 }
 

@@ -242,6 +242,8 @@ class WS_Baker {
   // The bake pass on the GPU (a run that draws); null in one that does not.
   std::unique_ptr<WS_BakeGpu> m_pGpu;
   uint32_t m_uLayersOnGpu = 0;
+  // The target in memory holds draws of the CPU since its last clear.
+  bool m_bTargetDrawnOnCpu = false;
   std::map<uint32_t, std::unique_ptr<WS_BakedLayer>> m_BakedLayers;
   std::unique_ptr<WS_BakingStates> m_pState;
   std::vector<uint8_t> m_BuildingIds;

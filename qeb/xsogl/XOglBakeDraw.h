@@ -4,9 +4,11 @@
 //
 // Each quad comes with the placement the CPU target computes for it: the
 // draw takes the same pixel-centre test and the same nearest texel with the
-// same single-precision steps (no fused operations), and divides by long
-// division of the mantissas, so which pixels a picture covers and which
-// texel each takes do not rest on the driver's division. Where the texel's
+// same single-precision steps (no fused operations), and near a texel's
+// edge divides by long division of the mantissas, so which pixels a picture
+// covers and which texel each takes do not rest on the driver's division
+// (away from the edges the driver's quotient, a few units in the last place
+// off, picks the same texel). Where the texel's
 // alpha is not 0 the texel, tinted by the draw colour, is laid over the
 // target by its alpha and the target's alpha grows with it; the blend
 // rounds once where the CPU rounds at each step, so a pixel may differ from

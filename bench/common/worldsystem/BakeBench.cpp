@@ -1,19 +1,26 @@
 // The bake of a level in memory (60 textures over the three tiers): its
 // thirteen frames, each timed, with the longest frame as a counter (the
-// application keeps drawing, one division a frame). Measured; no target is
-// set for it.
+// application keeps drawing, one division a frame). Where nothing is drawn
+// every division is drawn on the CPU; in a run that draws (llvmpipe through
+// EGL, the program's scene script) the three layer pictures are drawn on
+// the GPU through the bake pass and read back. Targets: one frame of the
+// drawn bake <= 400 ms; the whole drawn bake <= 1.5 x the CPU's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_BakeTarget.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_System.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "tests/common/worldsystem/WS_ProgramRenderManager.h"
 
 namespace {
 
@@ -55,8 +62,10 @@ void BakeBenchTearDown() {
   WSRM_System::DestroyInstance();
 }
 
-void BM_BakeLevelInMemory(benchmark::State& state) {
-  BakeBenchLevel();
+// Bakes the level once a iteration, each frame timed (a drawn frame waits
+// for the GPU to finish); the longest frame and the layers the GPU drew as
+// counters.
+void BakeBenchRun(benchmark::State& state, bool bDrawn) {
   WS_Baker& baker = *WS_System::GetInstance()->GetBaker();
   double fLongest = 0.0;
   for (auto _ : state) {
@@ -64,12 +73,39 @@ void BM_BakeLevelInMemory(benchmark::State& state) {
     while (baker.HasQueuedWork()) {
       const auto start = std::chrono::steady_clock::now();
       baker.RenderStep();
+      if (bDrawn) XGLWindows::GetInstance()->Finish();
       fLongest = std::max(fLongest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
   }
   state.counters["longest_frame_ms"] = fLongest;
+  state.counters["layers_on_gpu"] = baker.GetLayersDrawnOnGpu();
+}
+
+void BM_BakeLevelInMemory(benchmark::State& state) {
+  BakeBenchLevel();
+  BakeBenchRun(state, false);
   BakeBenchTearDown();
 }
 BENCHMARK(BM_BakeLevelInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BakeLevelDrawnThroughTheBakePass(benchmark::State& state) {
+  wstest::ProgramRenderManager rm;
+  std::string strWhy;
+  if (!rm.Start(strWhy)) {
+    state.SkipWithError(("no OpenGL through EGL: " + strWhy).c_str());
+    return;
+  }
+  WS_RenderData::SetDrawingEnabled(true);
+  BakeBenchLevel();
+  if (!WS_System::GetInstance()->GetBaker()->IsBakeTargetReady()) {
+    state.SkipWithError("the bake target was not set up");
+  } else {
+    BakeBenchRun(state, true);
+  }
+  BakeBenchTearDown();
+  WS_RenderData::SetDrawingEnabled(false);
+  rm.Stop();
+}
+BENCHMARK(BM_BakeLevelDrawnThroughTheBakePass)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
