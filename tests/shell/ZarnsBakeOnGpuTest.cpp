@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tests/shell/DrawnTicksRun.h"
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
@@ -42,6 +43,8 @@ std::pair<std::string, std::string> BakeLine(const std::string& strOutput) {
 }
 
 const char* const kSecondTurn = "TurnLogic: turn 2, ";
+const char* const kShotFrames = "600";
+const char* const kLastShot = "Frame000600.png";
 
 }  // namespace
 
@@ -86,4 +89,21 @@ TEST(ZarnsBakeOnGpuTest, DrawnAndHeadlessRunsBakeTheIslandToTheSameLandAndPlayIt
     ++uCompared;
   }
   EXPECT_GT(uCompared, 10u) << "drawn " << drawnTicks.size() << ", headless " << headlessTicks.size();
+}
+
+// The island baked at load in a window, its layers drawn on the GPU: the
+// match, 600 frames in, looks as the golden picture shows it.
+TEST(ZarnsBakeOnGpuTest, TheIslandBakedInAWindowIsDrawnAsTheGoldenPictureShowsIt) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("bake_on_gpu_window", ScratchData::Copy::kHardLinks);
+  ASSERT_TRUE(BakeIslandAtLoad(data));
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), kShotFrames, kLastShot, bSent);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  EXPECT_EQ(BakeLine(run.strOutput).first, "3") << run.strOutput;
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / kLastShot, "BakedIslandOnGpu.png",
+                                  "in_a_window", 3, 0.005);
 }
