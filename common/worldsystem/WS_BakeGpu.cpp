@@ -105,7 +105,23 @@ bool WS_BakeGpu::AttachTarget() {
     return false;
   }
   MakeFrameBuffer(uTexture);
+  m_bAttached = !m_bFailed;
   return IsReady();
+}
+
+void WS_BakeGpu::ForgetContext() {
+  m_Draw.Forget();
+  m_Textures.clear();
+  m_uFrameBuffer = 0;
+  m_uTarget = 0;
+}
+
+bool WS_BakeGpu::Rebind() {
+  if (WS_BakeGpuImpl::CurrentScript() != m_pScript && !FindPass()) return false;
+  const uint32_t uTexture = PassTexture();
+  if (uTexture == 0) return false;
+  if (uTexture != m_uTarget || m_uFrameBuffer == 0) MakeFrameBuffer(uTexture);
+  return !m_bFailed;
 }
 
 void WS_BakeGpu::ReleasePictures() {
@@ -145,12 +161,7 @@ bool WS_BakeGpu::DrawPictures(const WS_BakeTarget& target, uint8_t* pOut) {
   }
   // The pass's target is made anew when the render context was (a
   // display change): the frame buffer follows it.
-  const uint32_t uTexture = PassTexture();
-  if (uTexture == 0) return false;
-  if (uTexture != m_uTarget) {
-    MakeFrameBuffer(uTexture);
-    if (!IsReady()) return false;
-  }
+  if (!Rebind()) return false;
   XGLWindows* gl = XGLWindows::GetInstance();
   const char* pszWhy = "";
   if (!m_Draw.Prepare(&pszWhy)) {

@@ -44,7 +44,11 @@ class WS_BakeGpu {
   bool FindPass();
   void EnablePass();
   bool AttachTarget();
-  bool IsReady() const { return m_uFrameBuffer != 0 && !m_bFailed; }
+  bool IsReady() const { return m_bAttached && !m_bFailed; }
+  // The render context went: the program, the frame buffer and the
+  // pictures' textures are forgotten (not deleted); the next draw finds the
+  // pass and binds its target again on the current context.
+  void ForgetContext();
 
   // Clears the pass's target and draws every queued draw of the target (all
   // pictures, in their order) into it; with pOut, reads the whole picture
@@ -64,6 +68,9 @@ class WS_BakeGpu {
   // The pass's colour target now; 0 when it has none of the bake's size.
   uint32_t PassTexture() const;
   void MakeFrameBuffer(uint32_t uTexture);
+  // The pass of the current script and its target bound to the frame
+  // buffer, made again where the script, the target or the context changed.
+  bool Rebind();
 
   ScenePass* m_pPass = nullptr;
   const SceneScript* m_pScript = nullptr;
@@ -74,5 +81,6 @@ class WS_BakeGpu {
   uint32_t m_uFrameBuffer = 0;
   uint32_t m_uDrawn = 0;
   bool m_bFailed = false;
+  bool m_bAttached = false;
   std::map<const WS_BakeTarget::Picture*, uint32_t> m_Textures;
 };

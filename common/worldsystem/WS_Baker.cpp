@@ -232,6 +232,8 @@ void WS_Baker::CreateLayerGeometry() {
 void WS_Baker::ForgetCellTextures() {
   for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer)
     GetBakedLayer(uLayer)->GetGrid().ForgetTextures();
+  // The bake pass's objects lived on that context too.
+  if (m_pGpu) m_pGpu->ForgetContext();
 }
 
 bool WS_Baker::WriteLayerRecord(IXStream* pStream, const WS_BakeDivision& division, const uint8_t* pPicture,

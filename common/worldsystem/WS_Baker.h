@@ -121,7 +121,7 @@ class WS_Baker {
   // loaded world gets it at once).
   void CreateLayerGeometry();
   // The render context the cells' textures lived on is gone (see
-  // WS_LayerGrid::ForgetTextures).
+  // WS_LayerGrid::ForgetTextures), and the bake pass's objects with it.
   void ForgetCellTextures();
   // Reads the cells' pictures again from section 1 of the world the layers
   // were loaded from and gives each stored cell a texture on the current

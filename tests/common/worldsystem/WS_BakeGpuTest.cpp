@@ -3,7 +3,8 @@
 // "BakePass", turns it on for one step and binds its 8192 x 4096 target;
 // a bake in a run that draws then draws its three layer pictures on the
 // GPU and its land state on the CPU, and gives the land a run that draws
-// nothing gives, byte for byte, with layers covering the same pixels.
+// nothing gives, byte for byte, with layers covering the same pixels, and
+// again after the render context was lost.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -120,6 +121,15 @@ TEST_F(WSBakeGpuTest, ADrawnBakeDrawsTheLayersOnTheGpuAndGivesTheLandOfAHeadless
   uint32_t uStored = 0;
   for (uint32_t u : drawn.cellPixels) uStored += u;
   EXPECT_GT(uStored, 0u);
+
+  // The render context was lost: the bake pass's objects are made again,
+  // and the next drawn bake draws its layers on the GPU as before.
+  m_pLevel->m_pWorld->OnRenderContextLost();
+  WS_RenderData::SetDrawingEnabled(true);
+  const GpuBakeResult again = Bake();
+  EXPECT_EQ(again.uLayersOnGpu, 3u);
+  EXPECT_EQ(again.uDigest, headless.uDigest);
+  EXPECT_EQ(again.cellPixels, headless.cellPixels);
 }
 
 }  // namespace
