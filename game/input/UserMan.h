@@ -277,16 +277,19 @@ class UserMan {
     // True on the poll that sees a counted press let go.
     bool Poll(bool bDownNow);
   };
-  // Least form: the start press is the "Select" channel of an active
-  // peep's own binder; with no active peep the keyboard and mouse become
-  // one (default bindings), and a pad is not given a peep of its own.
-  // Sets discovery up (iMode 1); 0 once it is set up. A press held at that
-  // moment only counts after it has been let go.
+  // The front end's controller discovery, over user discovery: sets it up
+  // (every free record a candidate; iMode 1, the start screens, also clears
+  // the primary peep, 0 is the pad discovery screen's). 0 once set up (or
+  // when it already is); a failure code, with nothing set up, while no
+  // candidate's sources have a "start" action.
   static int32_t UpdatePadDiscovery(int32_t iMode);
-  // The active peep whose start went down and up again since discovery was
-  // set up; kNoPeep while there is none (or discovery is not set up).
+  // The candidate that joined at this poll (kNoPeep while none has, or
+  // discovery is not set up): a pad's start pressed and let go, or a key
+  // pressed and let go (on the pad discovery screen, iMode 0, only while no
+  // person's peep holds the keyboard). iMode 1 makes the joiner the primary
+  // peep when there is none.
   static PeepIndex GetDiscoveredPeep(int32_t iMode);
-  // Releases the input claim of discovery; its presses are forgotten.
+  // Ends it: the candidates are freed (CancelDiscovery), the joiners stay.
   static void StopPadDiscovery();
   static bool IsPadDiscoveryActive();
   // The users' controller connections and the front end's input actions
@@ -309,6 +312,10 @@ class UserMan {
   static PeepIndex DiscoverUser(bool bSetPrimary);
   // Frees every record that is not active and drops the discovery binder.
   static void CancelDiscovery();
+  // The presses a poll lets join: every kind user discovery knows (a pad's
+  // start, a key, the confirm button, a pointer's left button), a pad's
+  // start or a key, or a pad's start alone.
+  enum JoinBy : int32_t { kJoinBy_Any, kJoinBy_StartOrKey, kJoinBy_Start };
   static bool HasDiscoveryBinder();
   // The keyboard action a candidate watches (-1 none).
   static int32_t GetDiscoveryKeySlot(PeepIndex uPeep);
@@ -498,8 +505,10 @@ class UserMan {
 
  private:
   friend struct UserManState;
-  // DiscoverUser's poll; without bKeysJoin only a start press joins (no
-  // key, confirm button or mouse button does), as on the pad discovery
-  // screen, where they press the screen's own button.
-  static PeepIndex DiscoverUser(bool bSetPrimary, bool bKeysJoin);
+  // DiscoverUser's poll, joining by the presses joinBy names; with
+  // bTakeFrontEnd a primary joiner's GUI user becomes the front end's only
+  // input (its active user).
+  static PeepIndex DiscoverUser(bool bSetPrimary, JoinBy joinBy, bool bTakeFrontEnd);
+  // A candidate's record freed as CancelDiscovery frees it.
+  static void FreeCandidate(PeepIndex uPeep);
 };

@@ -57,12 +57,7 @@ InputSource* PadSource(int32_t iPad) {
   return InputSystem::FindSource(szName);
 }
 
-// A person's peep that reads the keyboard: active, not seated by a pad, and
-// not a computer team's (whose bindings are the computer player's).
-bool ReadsKeyboard(const UserMan::Peep& rPeep) {
-  return (rPeep.m_Flags & UserMan::kFlag_Active) != 0 && (rPeep.m_Flags & UserMan::kFlag_PadSeated) == 0 &&
-         (rPeep.m_Flags & UserMan::kFlag_Exclusive) == 0 && !IsComputerTeam(rPeep.m_Team);
-}
+bool ReadsKeyboard(const UserMan::Peep& rPeep) { return UserManState::Get().ReadsKeyboard(rPeep); }
 
 void KeepOwnDevices(UserMan::Peep& rPeep) {
   InputBinder* pBinder = rPeep.m_Binders[0].Get();

@@ -1,7 +1,8 @@
-// Controller discovery of the start screen (the least form the start screen
-// uses: which active peep pressed and let go of start), user discovery (the
-// join step over candidate records), the reconciliation of the peeps with
-// the platform's pad map, and the peeps of a peer-to-peer match.
+// The front end's controller discovery (user discovery set up by the start
+// screens and the pad discovery screen, and who of its candidates pressed),
+// user discovery (the join step over candidate records), the reconciliation
+// of the peeps with the platform's pad map, and the peeps of a peer-to-peer
+// match.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -22,24 +23,12 @@
 
 namespace {
 
-struct Discovery {
-  bool bActive = false;
-  // The pad discovery screen's kind: every free record is a candidate on a
-  // pad of its own (user discovery), and a pad's start joins it.
-  bool bCandidates = false;
-  std::array<UserMan::StartPressWatch, UserMan::kMaxPeeps> watches{};
-};
-Discovery g_Discovery;
-
-constexpr const char* kStartChannel = "Select";
-
-bool IsStartDown(PeepIndex uPeep) {
-  if (!UserMan::IsPeepActive(uPeep)) return false;
-  InputBinder* pBinder = UserManState::Get().Peeps[uPeep].m_Binders[0].Get();
-  const int32_t iChannel = InputSystem::FindChannel(kStartChannel);
-  float fValue = 0.0f;
-  return pBinder && iChannel >= 0 && SUCCEEDED(pBinder->GetChannelValue(static_cast<uint32_t>(iChannel), &fValue)) &&
-         fValue != 0.0f;
+// Some person's peep holds the keyboard (and the mouse with it).
+bool IsKeyboardHeld() {
+  const UserManState& s = UserManState::Get();
+  for (const UserMan::Peep& rPeep : s.Peeps)
+    if (s.ReadsKeyboard(rPeep)) return true;
+  return false;
 }
 
 }  // namespace
@@ -59,56 +48,42 @@ bool UserMan::StartPressWatch::Poll(bool bDownNow) {
 }
 
 int32_t UserMan::UpdatePadDiscovery(int32_t iMode) {
-  if (iMode == 0) {
-    // The pad discovery screen: a controller no peep owns yet joins with
-    // its start press, through user discovery's candidates.
-    if (g_Discovery.bActive) return 0;
-    if (FAILED(StartDiscovery(false))) return -1;
-    g_Discovery = Discovery{};
-    g_Discovery.bActive = true;
-    g_Discovery.bCandidates = true;
-    QebPrintf("UserMan: controller discovery: %u pads connected, free records are candidates\n",
-              CountConnectedPads());
-    return 0;
+  if (iMode != 0 && iMode != 1) return -1;
+  if (IsPadDiscoveryActive()) return 0;
+  bool bWasFree[kMaxPeeps];
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) bWasFree[p] = UserManState::Get().Peeps[p].m_Flags == 0;
+  if (FAILED(StartDiscovery(iMode == 1))) {
+    // Nothing stays set up, so that the next ask makes the candidates
+    // again (the start screens ask on every update until it works).
+    for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+      if (bWasFree[p]) FreeCandidate(p);
+    return -1;
   }
-  if (iMode != 1) return -1;
-  if (!g_Discovery.bActive) {
-    static bool s_bLogged = false;
-    if (!s_bLogged) {
-      s_bLogged = true;
-      QebPrintf(
-          "UserMan: least form, the start screen's controller discovery takes the start press of an active "
-          "peep's own binder; without one the keyboard and mouse become a peep, and no pad is given a peep of its own\n");
-    }
-    bool bAnyActive = false;
-    for (PeepIndex p = 0; p < kMaxPeeps; ++p) bAnyActive = bAnyActive || IsPeepActive(p);
-    if (!bAnyActive) {
-      const PeepIndex uPeep = AddPeep();
-      QebPrintf("UserMan: controller discovery: the keyboard and mouse are peep %u\n", static_cast<unsigned>(uPeep));
-    }
-    g_Discovery = Discovery{};
-    g_Discovery.bActive = true;
-    for (PeepIndex p = 0; p < kMaxPeeps; ++p) g_Discovery.watches[p].Arm(IsStartDown(p));
-  }
+  QebPrintf("UserMan: controller discovery: %u pads connected, free records are candidates\n", CountConnectedPads());
   return 0;
 }
 
 PeepIndex UserMan::GetDiscoveredPeep(int32_t iMode) {
-  if (!g_Discovery.bActive) return kNoPeep;
-  // The pad screen's discovery joins by a pad's start press alone.
-  if (g_Discovery.bCandidates) return DiscoverUser(iMode != 0, false);
-  PeepIndex uFound = kNoPeep;
-  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
-    if (g_Discovery.watches[p].Poll(IsStartDown(p)) && uFound == kNoPeep) uFound = p;
-  return uFound;
+  if (!IsPadDiscoveryActive()) return kNoPeep;
+  // A pad's start claims a seat, and so does a key pressed and let go: on
+  // the start screens (mode 1) always, on the pad discovery screen while
+  // the keyboard is nobody's. Once a seated person's peep holds it, its keys
+  // are that person's, who presses the screen's own buttons with them.
+  const bool bKeysJoin = iMode != 0 || !IsKeyboardHeld();
+  // The joiner becomes the primary peep (mode 1) but does not take the
+  // front end's input for itself: the menus and the match's pause keep
+  // listening to every person seated.
+  return DiscoverUser(iMode != 0, bKeysJoin ? kJoinBy_StartOrKey : kJoinBy_Start, false);
 }
 
-void UserMan::StopPadDiscovery() {
-  if (g_Discovery.bCandidates) CancelDiscovery();
-  g_Discovery = Discovery{};
-}
+void UserMan::StopPadDiscovery() { CancelDiscovery(); }
 
-bool UserMan::IsPadDiscoveryActive() { return g_Discovery.bActive; }
+// Discovery runs while a record is a candidate: in use, not yet active.
+bool UserMan::IsPadDiscoveryActive() {
+  for (const Peep& rPeep : UserManState::Get().Peeps)
+    if ((rPeep.m_Flags & kFlag_InUse) != 0 && (rPeep.m_Flags & kFlag_Active) == 0) return true;
+  return false;
+}
 
 void UserMan::ResetControllerConnections() {}
 
@@ -175,10 +150,9 @@ Sibling DefaultSibling(const UserManState& s, const QebPlatform::Gamer& gamer) {
 }
 
 // The candidate's poll of one source; true when it joins by it (*pKeyboard
-// when by the keyboard path). Without bKeys only a start press joins: no
-// key, confirm button or mouse button does.
+// when by the keyboard path), by the kinds of press joinBy lets join.
 bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySource& source, bool* pKeyboard,
-                bool bKeys) {
+                UserMan::JoinBy joinBy) {
   UserMan::Peep& rPeep = s.Peeps[p];
   const InputSource* pSource = source.pSource.Get();
   if ((rPeep.m_Flags & kHasStart) != 0 && source.iStart >= 0) {
@@ -190,7 +164,7 @@ bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySourc
       rPeep.m_Flags &= ~static_cast<uint32_t>(kStartHeldAtStart);
     }
   }
-  const bool bKeyboard = bKeys && (rPeep.m_Flags & kReadsKeyboard) != 0;
+  const bool bKeyboard = joinBy != UserMan::kJoinBy_Start && (rPeep.m_Flags & kReadsKeyboard) != 0;
   int32_t& rSlot = s.DiscoveryKeySlots[p];
   if (bKeyboard && source.bKeyboard) {
     const uint32_t uKeys = pSource->GetActionCount();
@@ -215,7 +189,7 @@ bool PollSource(UserManState& s, PeepIndex p, const UserManState::DiscoverySourc
         }
     }
   }
-  if (bKeyboard) {
+  if (bKeyboard && joinBy == UserMan::kJoinBy_Any) {
     if (source.bMouseLeft) rPeep.m_Flags |= kConfirmPressed;
     if (source.iConfirm >= 0) {
       const float v = ValueAt(pSource, source.iConfirm);
@@ -243,6 +217,8 @@ HRESULT UserMan::StartDiscovery(bool bClearPrimary) {
     rPeep.m_PadIndex = n;
     rPeep.m_LoginCode = static_cast<uint64_t>(n);
     rPeep.m_Flags = kCandidate;
+    // A key remembered in an earlier discovery is not this one's.
+    s.DiscoveryKeySlots[p] = -1;
     rPeep.m_Binders[0] = new InputBinder();
     rPeep.m_Source = new InputSource("AnyInput", GetAnyInputDevice());
     rPeep.m_Binders[0]->EnsureSize(InputSystem::GetChannelCount() ? InputSystem::GetChannelCount() - 1 : 0);
@@ -298,9 +274,9 @@ HRESULT UserMan::StartDiscovery(bool bClearPrimary) {
   return S_OK;
 }
 
-PeepIndex UserMan::DiscoverUser(bool bSetPrimary) { return DiscoverUser(bSetPrimary, true); }
+PeepIndex UserMan::DiscoverUser(bool bSetPrimary) { return DiscoverUser(bSetPrimary, kJoinBy_Any, true); }
 
-PeepIndex UserMan::DiscoverUser(bool bSetPrimary, bool bKeysJoin) {
+PeepIndex UserMan::DiscoverUser(bool bSetPrimary, JoinBy joinBy, bool bTakeFrontEnd) {
   using namespace UserManJoin;
   UserManState& s = UserManState::Get();
   bool bAllActive = true;
@@ -312,7 +288,7 @@ PeepIndex UserMan::DiscoverUser(bool bSetPrimary, bool bKeysJoin) {
     Peep& rPeep = s.Peeps[p];
     if ((rPeep.m_Flags & kFlag_Active) != 0 || (rPeep.m_Flags & kHasStart) == 0 || !rPeep.m_Binders[0]) continue;
     for (const UserManState::DiscoverySource& source : s.DiscoverySources[p])
-      if (PollSource(s, p, source, &bKeyboardPath, bKeysJoin)) {
+      if (PollSource(s, p, source, &bKeyboardPath, joinBy)) {
         uJoiner = p;
         break;
       }
@@ -370,23 +346,29 @@ PeepIndex UserMan::DiscoverUser(bool bSetPrimary, bool bKeysJoin) {
   KeepOwnDevices();
   if (bSetPrimary) {
     if (s.iPrimaryPeep == -1) s.iPrimaryPeep = static_cast<int32_t>(uJoiner);
-    if (s.FrontEndHooks.pfnSetActiveUser != nullptr) s.FrontEndHooks.pfnSetActiveUser(rJoiner.m_GuiUser);
+    if (bTakeFrontEnd && s.FrontEndHooks.pfnSetActiveUser != nullptr)
+      s.FrontEndHooks.pfnSetActiveUser(rJoiner.m_GuiUser);
   }
   QebPrintf("UserMan: discovery: peep %u joined on pad %d\n", static_cast<unsigned>(uJoiner), rJoiner.m_PadIndex);
   return uJoiner;
 }
 
+void UserMan::FreeCandidate(PeepIndex uPeep) {
+  UserManState& s = UserManState::Get();
+  Peep& rPeep = s.Peeps[uPeep];
+  rPeep.m_Flags = 0;
+  rPeep.m_GuiUser = -1;
+  rPeep.m_PadIndex = -1;
+  rPeep.m_LoginCode = 0xFFFFFFFFull;
+  rPeep.m_Binders[0] = nullptr;
+  rPeep.m_HostPeep = -1;
+  s.DiscoverySources[uPeep].clear();
+}
+
 void UserMan::CancelDiscovery() {
   UserManState& s = UserManState::Get();
-  for (Peep& rPeep : s.Peeps) {
-    if ((rPeep.m_Flags & kFlag_Active) != 0) continue;
-    rPeep.m_Flags = 0;
-    rPeep.m_GuiUser = -1;
-    rPeep.m_PadIndex = -1;
-    rPeep.m_LoginCode = 0xFFFFFFFFull;
-    rPeep.m_Binders[0] = nullptr;
-    rPeep.m_HostPeep = -1;
-  }
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if ((s.Peeps[p].m_Flags & kFlag_Active) == 0) FreeCandidate(p);
   for (std::vector<UserManState::DiscoverySource>& watched : s.DiscoverySources) watched.clear();
   UserManJoin::DropDiscoveryBinder(s);
 }
@@ -404,10 +386,19 @@ int32_t UserMan::AllocatePadIndex() {
       if (rPeep.m_Flags != 0 && rPeep.m_PadIndex == n) return true;
     return false;
   };
+  // The keyboard's person sits on pad 2's record but plays that pad only
+  // until somebody claims it with its start (KeepOwnDevices then takes it
+  // from the keyboard's bindings): a connected pad such a person holds is
+  // still free for a candidate.
+  auto playedByPerson = [&s](int32_t n) {
+    for (const Peep& rPeep : s.Peeps)
+      if (rPeep.m_Flags != 0 && rPeep.m_PadIndex == n && !s.ReadsKeyboard(rPeep)) return true;
+    return false;
+  };
   // From pad 0: the same records join the same pads on every run.
   for (int32_t n = 0; n < static_cast<int32_t>(kMaxPeeps); ++n) {
     const InputSource* pSource = UserManJoin::PadSource(n);
-    if (pSource == nullptr || pSource->GetState() != InputSource::kState_Connected || taken(n)) continue;
+    if (pSource == nullptr || pSource->GetState() != InputSource::kState_Connected || playedByPerson(n)) continue;
     return n;
   }
   for (int32_t n = 1; n < static_cast<int32_t>(kMaxPeeps); ++n)

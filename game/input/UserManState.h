@@ -71,6 +71,12 @@ struct UserManState {
   bool IsComputerTeam(int32_t iTeam) const {
     return iTeam >= 0 && pfnIsComputerTeam != nullptr && pfnIsComputerTeam(iTeam);
   }
+  // A person's peep that reads the keyboard: active, not seated by a pad,
+  // and not a computer team's (whose bindings are the computer player's).
+  bool ReadsKeyboard(const UserMan::Peep& rPeep) const {
+    return (rPeep.m_Flags & UserMan::kFlag_Active) != 0 && (rPeep.m_Flags & UserMan::kFlag_PadSeated) == 0 &&
+           (rPeep.m_Flags & UserMan::kFlag_Exclusive) == 0 && !IsComputerTeam(rPeep.m_Team);
+  }
   // The record, or null (reported "uPeepIndex < kMaxPeeps") for a bad index.
   UserMan::Peep* Peep(PeepIndex uPeep, int32_t iLine);
 };

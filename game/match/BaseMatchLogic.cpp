@@ -162,12 +162,26 @@ void BaseMatchLogic::StartRound() {
   for (uint32_t i = 0; i < uActive; ++i)
     if (PeepTeam(pUsers, aPeeps[i]) != -1) ++uControlling;
   if (uControlling != uTeams) {
-    uint32_t t = 0;
-    for (; t < uActive && t < uTeams; ++t) {
-      SetPeepTeam(pUsers, aPeeps[t], static_cast<int32_t>(t));
-      m_AssignedUsers[t] = aPeeps[t];
+    // A user that controls one of the match's teams keeps it (the lobby
+    // gives the computer's seats their users while the person's seat is
+    // given afresh); the others take the teams left, in order.
+    bool abKept[UserMan::kMaxPeeps] = {};
+    bool abTaken[kMaxTeams] = {};
+    for (uint32_t i = 0; i < uActive; ++i) {
+      const int32_t iTeam = PeepTeam(pUsers, aPeeps[i]);
+      if (iTeam < 0 || static_cast<uint32_t>(iTeam) >= uTeams || abTaken[iTeam]) continue;
+      abKept[i] = abTaken[iTeam] = true;
+      m_AssignedUsers[iTeam] = aPeeps[i];
     }
-    for (; t < uTeams; ++t) {
+    uint32_t i = 0;
+    for (uint32_t t = 0; t < uTeams; ++t) {
+      if (abTaken[t]) continue;
+      while (i < uActive && abKept[i]) ++i;
+      if (i < uActive) {
+        SetPeepTeam(pUsers, aPeeps[i], static_cast<int32_t>(t));
+        m_AssignedUsers[t] = aPeeps[i++];
+        continue;
+      }
       const uint32_t uGuest = UserMan::AddGuestPeep();
       m_CreatedUsers[t] = uGuest;
       if (uGuest != UserMan::kNoPeep) SetPeepTeam(pUsers, uGuest, static_cast<int32_t>(t));

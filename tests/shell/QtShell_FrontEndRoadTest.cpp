@@ -207,7 +207,7 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
   const std::string& strAgain = again.strOutput;
   EXPECT_EQ(strAgain.find("has no save yet"), std::string::npos) << strAgain;
   size_t uAgain = 0;
-  for (const char* pszStep : {"SaveGameMan: gamer ", " loaded, version ", "SaveGameMan: 2 saved teams of peep 0 loaded",
+  for (const char* pszStep : {"SaveGameMan: gamer ", " loaded, version ", "SaveGameMan: 2 saved teams of peep 1 loaded",
                               "Flow scene 'Front End' entered", "UICB_Scene_Home: entered", "Clean shutdown"}) {
     const size_t uStep = strAgain.find(pszStep, uAgain);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strAgain;

@@ -171,7 +171,7 @@ TEST(ZarnsFrontEndListsTest, InAWindowKeysChooseATeamASchemeAndATurnTimeAndTheOp
   // second of the two saved teams, the second of the three schemes, and
   // the second turn time of the scheme chosen (whose choice filled the
   // lobby's turn times, which the selector then asked for again).
-  size_t uAt = run.strOutput.find("SaveGameMan: 2 saved teams of peep 0 loaded");
+  size_t uAt = run.strOutput.find("SaveGameMan: 2 saved teams of peep 1 loaded");
   ASSERT_NE(uAt, std::string::npos) << run.strOutput;
   for (const std::string& strStep : {std::string("UICB_Scene_Home: entered"),
                                      "List 'LST_Teams' commits element 1 (13015, 2) to field " +

@@ -27,11 +27,11 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-constexpr const char* kPressed = "UICB_Scene_SplashScreen: peep 0 pressed start";
+constexpr const char* kPressed = "UICB_Scene_SplashScreen: peep 1 pressed start";
 constexpr const char* kHandedOver = "handed to the save manager";
 // The player's settings reach the UI's cache before the start screen's exit
 // fade leads on.
-constexpr const char* kSettingsLoaded = "UICB_Scene_SplashScreen: settings of peep 0 loaded";
+constexpr const char* kSettingsLoaded = "UICB_Scene_SplashScreen: settings of peep 1 loaded";
 constexpr const char* kHomeEntered = "UICB_Scene_Home: entered";
 // Enter, pressed well after the legal screen has left (the start screen
 // waits for it as long as it takes) and let go.

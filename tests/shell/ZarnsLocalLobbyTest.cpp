@@ -79,7 +79,7 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATur
   ASSERT_FALSE(run.bHung) << run.strOutput;
   size_t uAt = 0;
   for (const char* pszStep :
-       {"saved teams of peep 0 loaded", "UICB_Scene_Home: entered", "UICB_Scene_LocalLobby: entered with 0 players",
+       {"saved teams of peep 1 loaded", "UICB_Scene_Home: entered", "UICB_Scene_LocalLobby: entered with 0 players",
         "Player1 seated in slot 0 with team \"The Invaders\"", "CPU2 seated in slot 1 with team \"Mud Larks\"",
         "NDS_LobbyOptions: option 10 entry", "written into the scheme, option 47 \"true\"",
         "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",

@@ -229,7 +229,10 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "Key script: mouse left up at tick 3910 of the front end",
         "UserMan: controller discovery: 1 pads connected",
         "Key script: pad 0 button start up at tick 4410 of the front end",
-        "UserMan: discovery: peep 1 joined on pad 2",
+        // The keyboard's person took the start screen on pad 2's record
+        // (peep 1); pad 2 itself goes to the pad's person, who presses its
+        // start, on the first free record.
+        "UserMan: discovery: peep 0 joined on pad 2",
         "joins in slot 1",
         "Key script: mouse left up at tick 5110 of the front end",
         "UICB_Scene_LocalLobby: the match starts with 2 players",
@@ -237,8 +240,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "BaseMatchLogic: match starts",
         // The keyboard's user plays the first seat's team, the pad's the
         // second's.
-        "BaseMatchLogic: team 0 is played by peep 0 (GUI user 0, pad -1)",
-        "BaseMatchLogic: team 1 is played by peep 1 (GUI user 1, pad 2)",
+        "BaseMatchLogic: team 0 is played by peep 1 (GUI user 0, pad 2)",
+        "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)",
         "TurnLogic: turn 1, team 1",
         "Key script: pad 0 axis leftx -1.000 at tick 1400",
         "ZarnPoser: creature 4 walks from tick 1402",

@@ -60,7 +60,9 @@ TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscover
         "Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 1 pads connected",
         "Key script: pad 0 button start down at tick 7000 of the front end",
         "Key script: pad 0 button start up at tick 7010 of the front end",
-        "UserMan: discovery: peep 1 joined on pad 2", "joins in slot 0"}) {
+        // The keyboard's person, who took the start screen, sits on pad 2's
+        // record (peep 1); the pad's person gets the first free record.
+        "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;

@@ -43,7 +43,7 @@ TEST(ZarnsTeamEditorTest, FromTheMainMenuANewTeamIsMadeUsedAndKeptInTheSaveFile)
     return uUsed != std::string::npos && strOutput.find(strBack, uUsed) != std::string::npos;
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  size_t uAt = run.strOutput.find("SaveGameMan: 2 saved teams of peep 0 loaded");
+  size_t uAt = run.strOutput.find("SaveGameMan: 2 saved teams of peep 1 loaded");
   ASSERT_NE(uAt, std::string::npos) << run.strOutput;
   for (const std::string& strStep :
        {std::string("UICB_Scene_Home: entered"), std::string("Flow scene 'Team Editor' entered"),
@@ -59,7 +59,7 @@ TEST(ZarnsTeamEditorTest, FromTheMainMenuANewTeamIsMadeUsedAndKeptInTheSaveFile)
     return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
   });
   ASSERT_FALSE(again.bHung) << again.strOutput;
-  EXPECT_NE(again.strOutput.find("SaveGameMan: 3 saved teams of peep 0 loaded"), std::string::npos)
+  EXPECT_NE(again.strOutput.find("SaveGameMan: 3 saved teams of peep 1 loaded"), std::string::npos)
       << again.strOutput;
   EXPECT_EQ(run.strOutput.find("Problem "), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;

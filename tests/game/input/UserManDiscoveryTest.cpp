@@ -106,36 +106,114 @@ TEST_F(UserManDiscoveryTest, CandidatesTakePadsFromZeroAndAStartHeldAtTheStartCo
   EXPECT_TRUE(UserMan::IsPeepActive(1));
 }
 
-// The pad discovery screen's controller discovery (mode 0): the free
-// records become candidates on pads of their own, keys and the confirm
-// button (the screen's own button) join nobody, a pad's start press and
+// The candidate given a pad (kInvalidPeep none).
+PeepIndex CandidateOfPad(int32_t iPad) {
+  for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p)
+    if (!UserMan::IsPeepActive(p) && UserMan::GetPeep(p)->m_Flags != 0 && UserMan::GetPeepPadIndex(p) == iPad) return p;
+  return UserMan::kInvalidPeep;
+}
+
+// The pad discovery screen's controller discovery (mode 0) while the
+// keyboard's person is seated: the free records become candidates on pads
+// of their own; that person's keys and mouse button (with which the
+// screen's own button is pressed) join nobody; a pad's start press and
 // release joins its record without making it the primary peep, and
 // stopping frees the other candidates. Asking again while it runs changes
 // nothing.
 TEST_F(UserManDiscoveryTest, ThePadScreensDiscoveryJoinsAPadByItsStartAndStoppingFreesTheRest) {
-  // The mouse is there: its left button is no join on this screen, and
-  // neither is a key pressed and let go.
   InputSystem::AddSource(m_Registry.pMouse.Get());
+  const PeepIndex uKeys = UserMan::AddPeep();
+  ASSERT_NE(uKeys, UserMan::kInvalidPeep);
   ASSERT_EQ(UserMan::UpdatePadDiscovery(0), 0);
   EXPECT_TRUE(UserMan::IsPadDiscoveryActive());
   for (const float f : {0.0f, 1.0f, 0.0f, 0.0f}) {
-    Press(m_Registry.pKeyboard.Get(), "Space", f);
+    Press(m_Registry.pKeyboard.Get(), "Return", f);
+    Press(m_Registry.pKeyboard.Get(), "A", f);
+    Press(m_Registry.pMouse.Get(), "MouseLeft", f);
     EXPECT_EQ(UserMan::GetDiscoveredPeep(0), UserMan::kInvalidPeep);
   }
-  EXPECT_EQ(UserMan::GetPeep(2)->m_Flags & 0x5u, 0x5u);  // a candidate with a start action
+  const PeepIndex uCandidate = CandidateOfPad(2);
+  ASSERT_NE(uCandidate, UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::GetPeep(uCandidate)->m_Flags & 0x5u, 0x5u);  // a candidate with a start action
   EXPECT_EQ(UserMan::UpdatePadDiscovery(0), 0);
-  EXPECT_EQ(UserMan::GetPeepPadIndex(2), 2);
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uCandidate), 2);
   const PeepIndex uJoiner = JoinByStart(m_Pads[2].Get());
-  ASSERT_EQ(uJoiner, 2u);
-  EXPECT_TRUE(UserMan::IsPeepActive(2));
-  EXPECT_EQ(UserMan::GetPeepPadIndex(2), 2);
+  ASSERT_EQ(uJoiner, uCandidate);
+  EXPECT_TRUE(UserMan::IsPeepActive(uJoiner));
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uJoiner), 2);
+  EXPECT_NE(UserMan::GetPeep(uJoiner)->m_Flags & UserMan::kFlag_PadSeated, 0u);
   EXPECT_EQ(UserMan::GetPrimaryPeep(), UserMan::kInvalidPeep);
   UserMan::StopPadDiscovery();
   EXPECT_FALSE(UserMan::IsPadDiscoveryActive());
-  EXPECT_EQ(UserMan::GetPeep(0)->m_Flags, 0u);
-  EXPECT_EQ(UserMan::GetPeep(1)->m_Flags, 0u);
-  EXPECT_TRUE(UserMan::IsPeepActive(2));
+  for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p) {
+    if (p == uKeys || p == uJoiner) continue;
+    EXPECT_EQ(UserMan::GetPeep(p)->m_Flags, 0u) << p;
+  }
+  EXPECT_TRUE(UserMan::IsPeepActive(uKeys));
+  EXPECT_TRUE(UserMan::IsPeepActive(uJoiner));
   EXPECT_EQ(UserMan::GetDiscoveredPeep(0), UserMan::kInvalidPeep);
+}
+
+// On the start screens (mode 1), whoever holds the keyboard, and on the pad
+// discovery screen while nobody's peep does (a pad's person took the start
+// screen), a key pressed and let go claims a seat through the keyboard, on
+// the record of pad 2; the mouse alone, unpressed, claims nothing (the join
+// step's own poll takes its mere presence as a confirm press). The start
+// screens' mode makes the joiner the primary peep, the pad screen's does
+// not.
+TEST_F(UserManDiscoveryTest, AKeyPressedAndLetGoClaimsASeatOnTheStartScreenAndWhileTheKeyboardIsNobodys) {
+  InputSystem::AddSource(m_Registry.pMouse.Get());
+  // The claim leaves the front end listening to everybody (the join step's
+  // own poll would hand it to the primary joiner alone).
+  static int s_iActiveUserSets = 0;
+  UserMan::FrontEndHooks hooks;
+  hooks.pfnSetActiveUser = [](int32_t) { ++s_iActiveUserSets; };
+  UserMan::SetFrontEndHooks(hooks);
+  struct Case {
+    int32_t iMode;
+    bool bKeyboardHeld;  // by a person's peep of an earlier claim
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{1, true}}) {
+    const int32_t iMode = c.iMode;
+    SCOPED_TRACE(testing::Message() << "mode " << iMode << (c.bKeyboardHeld ? ", the keyboard held" : ""));
+    UserMan::Clear();
+    if (c.bKeyboardHeld) {
+      ASSERT_NE(UserMan::AddPeep(), UserMan::kInvalidPeep);
+    }
+    ASSERT_EQ(UserMan::UpdatePadDiscovery(iMode), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(UserMan::GetDiscoveredPeep(iMode), UserMan::kInvalidPeep);
+    Press(m_Registry.pKeyboard.Get(), "Return", 1.0f);
+    EXPECT_EQ(UserMan::GetDiscoveredPeep(iMode), UserMan::kInvalidPeep);
+    Press(m_Registry.pKeyboard.Get(), "Return", 0.0f);
+    const PeepIndex uJoiner = UserMan::GetDiscoveredPeep(iMode);
+    ASSERT_NE(uJoiner, UserMan::kInvalidPeep);
+    EXPECT_EQ(UserMan::GetPeepPadIndex(uJoiner), 2);
+    EXPECT_EQ(UserMan::GetPeep(uJoiner)->m_Flags & UserMan::kFlag_PadSeated, 0u);
+    EXPECT_EQ(UserMan::GetPrimaryPeep(), iMode == 1 ? uJoiner : UserMan::kInvalidPeep);
+    UserMan::StopPadDiscovery();
+  }
+  EXPECT_EQ(s_iActiveUserSets, 0);
+  UserMan::Clear();
+  ASSERT_EQ(UserMan::StartDiscovery(true), S_OK);
+  Press(m_Registry.pKeyboard.Get(), "Return", 1.0f);
+  UserMan::DiscoverUser(true);
+  Press(m_Registry.pKeyboard.Get(), "Return", 0.0f);
+  EXPECT_NE(UserMan::DiscoverUser(true), UserMan::kInvalidPeep);
+  EXPECT_EQ(s_iActiveUserSets, 1);
+  UserMan::SetFrontEndHooks(UserMan::FrontEndHooks());
+}
+
+// Set-up that finds no "start" leaves nothing behind, so that the start
+// screens' next ask (once a pad or pointer is there) sets it up.
+TEST_F(UserManDiscoveryTest, AFailedSetUpLeavesNoCandidateAndTheNextAskSetsItUp) {
+  InputSystem::RemoveSource(m_Registry.pPointer.Get());
+  for (const QebPtr<InputSource>& p : m_Pointers) InputSystem::RemoveSource(p.Get());
+  EXPECT_NE(UserMan::UpdatePadDiscovery(1), 0);
+  EXPECT_FALSE(UserMan::IsPadDiscoveryActive());
+  for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p) EXPECT_EQ(UserMan::GetPeep(p)->m_Flags, 0u) << p;
+  InputSystem::AddSource(m_Registry.pPointer.Get());
+  EXPECT_EQ(UserMan::UpdatePadDiscovery(1), 0);
+  EXPECT_TRUE(UserMan::IsPadDiscoveryActive());
 }
 
 // What one channel of the peep's active binder reads now.
@@ -266,7 +344,12 @@ TEST_F(UserManDiscoveryTest, PadNumbersSkipMissingDisconnectedAndHeldPads) {
   const PeepIndex p = UserMan::AddPeep();
   ASSERT_NE(p, UserMan::kInvalidPeep);
   UserMan::SetPeep(p, true, Sibling());
-  const_cast<UserMan::Peep*>(UserMan::GetPeep(p))->m_PadIndex = 1;
+  UserMan::Peep* pHolder = const_cast<UserMan::Peep*>(UserMan::GetPeep(p));
+  pHolder->m_PadIndex = 1;
+  // The keyboard's person sitting on pad 1 lets a candidate have it; a
+  // person seated by that pad's start holds it.
+  EXPECT_EQ(UserMan::AllocatePadIndex(), 1);
+  pHolder->m_Flags |= UserMan::kFlag_PadSeated;
   EXPECT_EQ(UserMan::AllocatePadIndex(), 2);
   m_Pads[2]->SetState(InputSource::kState_NotConnected);
   // No connected pad is free: the first number no record holds (pad 3

@@ -4,6 +4,9 @@
 // the reset to the title.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "VI2FlowSceneSupport.h"
 #include "common/eventsystem/ES_EntityManager.h"
 #include "common/eventsystem/XID_TypeIDSystem.h"
@@ -23,6 +26,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/input/InputTestSupport.h"
 
 namespace UICBFlowStartUpTestCases {
 
@@ -43,11 +47,16 @@ class UICBFlowStartUpTest : public vi2test::FlowSceneTest {
     vi2test::FlowSceneTest::SetUp();
     NUI_Cache::Create();
     UICB_SharedFlags::Reset();
+    // The keyboard, the mouse and the ten pads the input layer publishes.
+    m_Input.emplace();
+    m_Pads = InputTestSupport::ConnectTenPads(*m_Input);
     UserMan::StopPadDiscovery();
     gUICB_bUserSignedIn = gUICB_bInputReset = false;
   }
   void TearDown() override {
     UserMan::StopPadDiscovery();
+    m_Pads.clear();
+    m_Input.reset();
     gUICB_bUserSignedIn = gUICB_bInputReset = false;
     NetSetup::Destroy();
     NUI_Cache::Destroy();
@@ -56,6 +65,8 @@ class UICBFlowStartUpTest : public vi2test::FlowSceneTest {
     QebScript::Datum::ShutdownSystem();
   }
 
+  std::optional<InputTestSupport::Registry> m_Input;
+  std::vector<QebPtr<InputSource>> m_Pads;
   cVI2_RFlowQuestion m_Question;
 };
 

@@ -14,6 +14,7 @@
 #include "game/audio/SoundResourceMan.h"
 #include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "tests/game/audio/MusicOutputStub.h"
+#include "tests/game/input/InputTestSupport.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
@@ -424,23 +425,28 @@ class UICBMissingElementsTest : public uicbtest::SceneTest {};
 
 TEST_F(UICBMissingElementsTest, EveryBootSceneGoesOnWithoutItsElements) {
   using namespace UICBInterface_ALL_SCENE;
-  UICB_Scene_SplashScreen::Reset();
-  UserMan::StopPadDiscovery();
-  ASSERT_EQ(UICallback_SplashScreen(Caller(), VI2CB_MSG_ENTER), 1);
-  for (const char* pszMissing : {"Missing MNU_Msster from SplashScreen Screen", "Missing Fade_Poly from SplashScreen Screen",
-                                 "Missing MOV_Splash from SplashScreen Screen",
-                                 "Missing TXT_ButtonPrompt from SplashScreen Screen"})
-    EXPECT_TRUE(m_Asserts.HasExpression(pszMissing)) << pszMissing;
-  UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
-  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, UICB_Scene_SplashScreen::kState_WaitStart);
-  gUICB_SplashScreen_DATA.m_iState = UICB_Scene_SplashScreen::kState_SignIn;  // no portal: failed
-  UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
-  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, UICB_Scene_SplashScreen::kState_SetUpDiscovery);
-  gUICB_SplashScreen_DATA.m_iState = UICB_Scene_SplashScreen::kState_WaitLeave;
-  UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
-  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, UICB_Scene_SplashScreen::kState_Leaving);
-  UICallback_SplashScreen(Caller(), VI2CB_MSG_EXIT);
-  UserMan::StopPadDiscovery();
+  {
+    // The start screen sets discovery up over the keyboard and the pads.
+    InputTestSupport::Registry input;
+    const std::vector<QebPtr<InputSource>> pads = InputTestSupport::ConnectTenPads(input);
+    UICB_Scene_SplashScreen::Reset();
+    UserMan::StopPadDiscovery();
+    ASSERT_EQ(UICallback_SplashScreen(Caller(), VI2CB_MSG_ENTER), 1);
+    for (const char* pszMissing : {"Missing MNU_Msster from SplashScreen Screen", "Missing Fade_Poly from SplashScreen Screen",
+                                   "Missing MOV_Splash from SplashScreen Screen",
+                                   "Missing TXT_ButtonPrompt from SplashScreen Screen"})
+      EXPECT_TRUE(m_Asserts.HasExpression(pszMissing)) << pszMissing;
+    UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
+    EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, UICB_Scene_SplashScreen::kState_WaitStart);
+    gUICB_SplashScreen_DATA.m_iState = UICB_Scene_SplashScreen::kState_SignIn;  // no portal: failed
+    UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
+    EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, UICB_Scene_SplashScreen::kState_SetUpDiscovery);
+    gUICB_SplashScreen_DATA.m_iState = UICB_Scene_SplashScreen::kState_WaitLeave;
+    UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE);
+    EXPECT_EQ(gUICB_SplashScreen_DATA.m_iState, UICB_Scene_SplashScreen::kState_Leaving);
+    UICallback_SplashScreen(Caller(), VI2CB_MSG_EXIT);
+    UserMan::StopPadDiscovery();
+  }
 
   UICB_Scene_Home::SetCurrentOverride(1);
   ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);

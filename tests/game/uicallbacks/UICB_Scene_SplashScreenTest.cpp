@@ -40,6 +40,9 @@ class UICBSplashScreenTest : public uicbtest::SceneTest {
  protected:
   void SetUp() override {
     uicbtest::SceneTest::SetUp();
+    // The keyboard, the mouse and the ten pads the input layer publishes.
+    m_Input.emplace();
+    m_Pads = InputTestSupport::ConnectTenPads(*m_Input);
     UserMan::StopPadDiscovery();
     splash::Reset();
     m_pMaster = Item(splash::kMasterMenu);
@@ -54,11 +57,15 @@ class UICBSplashScreenTest : public uicbtest::SceneTest {
     UICallback_SplashScreen(Caller(), VI2CB_MSG_EXIT);
     UserMan::StopPadDiscovery();
     UserMan::Clear();
+    m_Pads.clear();
+    m_Input.reset();
     uicbtest::SceneTest::TearDown();
   }
   static int State() { return gUICB_SplashScreen_DATA.m_iState; }
   void Update() { UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE); }
 
+  std::optional<InputTestSupport::Registry> m_Input;
+  std::vector<QebPtr<InputSource>> m_Pads;
   cVI2_2DP* m_pMaster = nullptr;
   cVI2_2DP* m_pMovie = nullptr;
   cVI2_2DP* m_pPrompt = nullptr;
@@ -259,23 +266,22 @@ TEST_F(UICBSplashScreenSignInTest, TheSignedInGamerReachesTheSavesAndTheCacheBef
   EXPECT_TRUE(pFadeOut->IsActive());
 }
 
-// With the platform's portal already open, a start press (Return, the
-// player's "Select") signs nobody in again: the scene goes straight to
-// waiting for the storage. A Return held when
-// discovery is set up counts only once let go and pressed again. The
-// portal's gamer then goes to the saves.
+// With the platform's portal already open, a start press signs nobody in
+// again: the scene goes straight to waiting for the storage. Return, held
+// when discovery is set up, counts only once let go and pressed again; it
+// claims the player through the keyboard, on the record of pad 2, whoever
+// holds the keyboard already. The portal's gamer then goes to the saves.
 TEST_F(UICBSplashScreenSignInTest, AValidPortalSkipsTheSignInAndAHeldStartMustBeLetGoFirst) {
-  InputTestSupport::Registry registry;
-  UserMan::SetDefaultKeybindingsData(InputTestSupport::ParseText("DefaultKeybindings = { Select = { Key = Return; } }"));
-  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(m_Gamer, 0));
-  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
-  UserMan::SetPrimaryPeep(uPlayer);
-  const auto Return = [&registry](float f) { InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "Return", f); };
+  const auto Return = [this](float f) { InputTestSupport::Registry::Press(m_Input->pKeyboard.Get(), "Return", f); };
   m_pPrompt->SetActive(true);
   gUICB_SplashScreen_DATA.m_iState = splash::kState_SetUpDiscovery;
   Return(1.0f);
   Update();
   ASSERT_EQ(State(), splash::kState_WaitStart);
+  PeepIndex uPlayer = UserMan::kInvalidPeep;
+  for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p)
+    if (!UserMan::IsPeepActive(p) && UserMan::GetPeepPadIndex(p) == 2) uPlayer = p;
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
   for (const float f : {1.0f, 0.0f}) {
     Return(f);
     Update();
@@ -288,13 +294,14 @@ TEST_F(UICBSplashScreenSignInTest, AValidPortalSkipsTheSignInAndAHeldStartMustBe
   Update();
   EXPECT_EQ(State(), splash::kState_WaitStorage);
   EXPECT_FALSE(m_pPrompt->GetFlags() & cVI2_2DP::kFlagActive);
+  EXPECT_TRUE(UserMan::IsPeepActive(uPlayer));
   EXPECT_EQ(UserMan::GetPrimaryPeep(), uPlayer);
   EXPECT_EQ(NUI_Cache::GetInstance()->GetLobbyPeep(0), static_cast<int32_t>(uPlayer));
   EXPECT_FALSE(UserMan::IsPadDiscoveryActive());
   Update();
   EXPECT_EQ(State(), splash::kState_WaitSaves);
   EXPECT_TRUE(SaveGameMan::GetInstance()->IsGamerRegistered(m_Gamer));
-  UserMan::SetDefaultKeybindingsData(nullptr);
+  EXPECT_EQ(UserMan::GetPeepSibling(uPlayer).GetGamer(), m_Gamer);
 }
 
 // The sign-in login picks its own gamer; with none matching no gamer is
