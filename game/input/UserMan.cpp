@@ -100,15 +100,15 @@ PeepIndex AddWithSibling(const Sibling* pSibling, bool bPad) {
       SetGamerActive(*pSibling, true);
     }
     FinishRecord(rPeep);
-    if (bPad) {
-      rPeep.m_PadIndex = 2;
-      rPeep.m_LoginCode = 2;
-      SetPicture(rPeep, 2);
-    } else {
-      rPeep.m_PadIndex = -1;
-      rPeep.m_LoginCode = ~0ull;
-      if (pSibling) rPeep.m_PictureName = "RoroVovaPC";
-    }
+    rPeep.m_PadIndex = bPad ? 2 : -1;
+    rPeep.m_LoginCode = bPad ? 2 : ~0ull;
+    // The platform's pad map may give the new peep its pad (and a peep of
+    // no profile the map's gamer) at once, not only at the next tick.
+    UserMan::SyncPadsFromMap();
+    if (pSibling && !bPad)
+      rPeep.m_PictureName = "RoroVovaPC";
+    else if (rPeep.m_PadIndex != -1)
+      SetPicture(rPeep, rPeep.m_PadIndex);
     return p;
   }
   return UserMan::kInvalidPeep;
@@ -191,6 +191,7 @@ PeepIndex UserMan::AddGuestPeep(const Sibling& rHost) {
     UserManPeeps::FinishRecord(rPeep);
     rPeep.m_PadIndex = s.Peeps[uHost].m_PadIndex;
     rPeep.m_LoginCode = static_cast<uint64_t>(static_cast<int64_t>(s.Peeps[uHost].m_PadIndex));
+    SyncPadsFromMap();
     rPeep.m_PictureName = "RoroVovaPC";
     return p;
   }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/gui/GuiCore.h"
+#include "game/gui/GuiText.h"
+#include "game/gui/GuiTextItem.h"
 #include "game/input/InputBinder.h"
 #include "game/input/InputMapXor.h"
 #include "game/input/InputSource.h"
@@ -341,6 +343,12 @@ PeepIndex UserMan::DiscoverUser(bool bSetPrimary, JoinBy joinBy, bool bTakeFront
       gamer.InsertInvolved(kInvolved_Active);
     }
     rJoiner.m_PictureName = "RoroVovaPC";
+  }
+  // The GUI's user-name layer is cleared and hidden as a user joins.
+  if (Gui::IsInited()) {
+    Gui::TextItem userName = Gui::GetUserNameRoot();
+    userName.SetText(Gui::Text(""));
+    userName.SetFlags(0, 1);
   }
   EnableGuiUser(rJoiner.m_GuiUser, true);
   KeepOwnDevices();

@@ -16,6 +16,7 @@
 #include "tests/shell/CursorArrow.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbPointer.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 // screen. The pad is plugged in before and presses start there.
 // The menu comes after a threaded preload, at about frame 1650 here; its
 // keys come at 6000, so that a loaded machine's preload still ends before.
-constexpr const char* kKeys =
+constexpr const char* kToPadDiscovery =
     "# frame     device  what\n"
     "ui 900      28 down\nui 910 28 up\n"
     "ui 6000     28 down\nui 6010 28 up\n"
@@ -44,30 +45,61 @@ constexpr const char* kKeys =
     "ui 7000     pad 0 button start down\n"
     "ui 7010     pad 0 button start up\n";
 
-TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscovery) {
-  ScratchData data("scripted_pad_headless");
-  shelltest::PrepareNormalStart(data, kKeys);
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+// The normal start headless on fixed steps with the key script given, until
+// the log shows the text given.
+RunResult RunHeadlessUntil(const char* pszScratch, const std::string& strKeys, double fSeconds,
+                           const char* pszUntil) {
+  ScratchData data(pszScratch);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const int iSeconds = static_cast<int>(fSeconds * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
-    return strOutput.find("joins in slot") != std::string::npos;
+  return data.RunUntil({}, {}, 3.0 * iSeconds, [pszUntil](const std::string& strOutput) {
+    return strOutput.find(pszUntil) != std::string::npos;
   });
+}
+
+TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscovery) {
+  const RunResult run = RunHeadlessUntil("scripted_pad_headless", kToPadDiscovery, 120.0, "joins in slot");
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  size_t uAt = 0;
-  for (const char* pszStep :
-       {"Key script: pad 0 attach at tick 2000 of the front end", "UICB_Scene_LocalLobby: entered with 0 players",
-        "Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 1 pads connected",
-        "Key script: pad 0 button start down at tick 7000 of the front end",
-        "Key script: pad 0 button start up at tick 7010 of the front end",
-        // The keyboard's person, who took the start screen, sits on pad 2's
-        // record (peep 1); the pad's person gets the first free record.
-        "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0"}) {
-    const size_t uStep = run.strOutput.find(pszStep, uAt);
-    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
-    uAt = uStep;
-  }
+  shelltest::ExpectInOrder(
+      run.strOutput,
+      {"Key script: pad 0 attach at tick 2000 of the front end", "UICB_Scene_LocalLobby: entered with 0 players",
+       "Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 1 pads connected",
+       "Key script: pad 0 button start down at tick 7000 of the front end",
+       "Key script: pad 0 button start up at tick 7010 of the front end",
+       // The keyboard's person, who took the start screen, sits on pad 2's
+       // record (peep 1); the pad's person gets the first free record.
+       "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0"});
   EXPECT_EQ(run.strOutput.find("is not made"), std::string::npos) << run.strOutput;
+}
+
+// Two people with pads: both pads are plugged in; the first pad's start
+// joins at the first visit of the pad discovery screen, and the lobby's "Add
+// Pad Player" (its focus kept) leads to the screen again, where the second
+// pad's start joins. Each takes a record of its own on its own pad (the
+// first pad is the source "GamePad2", the second "GamePad3") and a seat.
+TEST(ZarnsScriptedPadTest, TwoPadsJoinAtTwoVisitsOfPadDiscoveryEachOnItsOwnPadAndSeat) {
+  const std::string strKeys = std::string(kToPadDiscovery) +
+                              "ui 2010     pad 1 attach\n"
+                              "ui 7600     28 down\nui 7610 28 up\n"
+                              "ui 8200     pad 1 button start down\n"
+                              "ui 8210     pad 1 button start up\n";
+  const RunResult run = RunHeadlessUntil("scripted_two_pads_headless", strKeys, 150.0, "joins in slot 1");
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const size_t uFirst = shelltest::ExpectInOrder(
+      run.strOutput,
+      {"Key script: pad 1 attach at tick 2010 of the front end", "UICB_Scene_LocalLobby: entered with 0 players",
+       "Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 2 pads connected",
+       "Key script: pad 0 button start up at tick 7010 of the front end",
+       "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0"});
+  shelltest::ExpectInOrder(run.strOutput,
+                           {"Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 2 pads connected",
+                            "Key script: pad 1 button start up at tick 8210 of the front end",
+                            "UserMan: discovery: peep 2 joined on pad 3", "joins in slot 1"},
+                           uFirst);
+  // Nobody else joined on the first pad: its person is seated.
+  EXPECT_EQ(run.strOutput.find("joined on pad 2", uFirst), std::string::npos) << run.strOutput;
 }
 
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/gui/GuiCore.h"
+#include "game/gui/GuiFoundation.h"
+#include "game/gui/GuiText.h"
+#include "game/gui/GuiTextItem.h"
 #include "game/input/InputBinder.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
@@ -312,6 +316,24 @@ TEST_F(UserManDiscoveryTest, AMouseAndKeyboardCandidateIsConfirmedOnItsSecondPol
   EXPECT_EQ(uJoiner, 2u);  // the keyboard path
 }
 
+// A join clears the GUI's user-name layer and hides it.
+TEST_F(UserManDiscoveryTest, AJoinClearsAndHidesTheGuisUserNameLayer) {
+  Gui::Init(Gui::InitParams());
+  Gui::TextItem userName = Gui::GetUserNameRoot();
+  ASSERT_TRUE(userName.Get() != nullptr);
+  userName.SetText(Gui::Text("Somebody"));
+  userName.SetFlags(0x1, 0);
+  ASSERT_EQ(UserMan::UpdatePadDiscovery(0), 0);
+  EXPECT_EQ(JoinByStart(m_Pads[1].Get()), 1u);
+  EXPECT_EQ(userName->GetFlags() & 0x1u, 0u);
+  EXPECT_STREQ(userName.GetText().c_str(), "");
+  UserMan::StopPadDiscovery();
+  userName = Gui::TextItem();
+  UserMan::Clear();
+  Gui::Shutdown();
+  Gui::FoundationShutdown();
+}
+
 TEST_F(UserManDiscoveryTest, AnInvitedPadJoinsWithoutInput) {
   UserMan::PadBinding entry;
   entry.uGamerCode = 0x77;
@@ -487,6 +509,30 @@ TEST_F(UserManPadMapTest, UpdateMovesAPeepAndItsGuestsToTheNewPadAndKeepsThePict
   Binding("Insert", 0x31, 0x80000000u, 0);
   UserMan::Update();
   EXPECT_EQ(UserMan::GetPeepPadIndex(uHost), 0);
+}
+
+// A peep added for a gamer the map already has on a pad reads that pad from
+// its first tick: the add reconciles with the map itself. The pad peep's
+// picture follows its pad, a profile's peep keeps the PC picture, and a
+// guest takes its host's pad.
+TEST_F(UserManPadMapTest, AnAddedPeepTakesThePadTheMapNamesAtOnce) {
+  Binding("Insert", 0x40, 1, 0);
+  Binding("Insert", 0x41, 0, 0);
+  const PeepIndex uPad = UserMan::AddPadPeepForSibling(Sib(0x40, 0));
+  ASSERT_NE(uPad, UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uPad), 1);
+  EXPECT_EQ(UserMan::GetPeepLoginCode(uPad), 1u);
+  EXPECT_TRUE(ReadsPad(uPad, "GamePad1"));
+  EXPECT_EQ(UserMan::GetPeep(uPad)->m_PictureName, "RoroVova1");
+  const PeepIndex uGuest = UserMan::AddGuestPeep(Sib(0x40, 0));
+  ASSERT_NE(uGuest, UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uGuest), 1);
+  EXPECT_EQ(UserMan::GetPeep(uGuest)->m_PictureName, "RoroVovaPC");
+  const PeepIndex uProfile = UserMan::AddPeepForSibling(Sib(0x41, 0));
+  ASSERT_NE(uProfile, UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::GetPeepPadIndex(uProfile), 0);
+  EXPECT_TRUE(ReadsPad(uProfile, "GamePad0"));
+  EXPECT_EQ(UserMan::GetPeep(uProfile)->m_PictureName, "RoroVovaPC");
 }
 
 TEST_F(UserManPadMapTest, ConfabRivalsGoToTheirGamersPeepsAndRemoteRivalsGetTheirOwn) {
