@@ -234,6 +234,13 @@ void FindElements(UICB_MainGameData& data) {
   data.m_pFocusHighlight = FindElement(pScene, "TEX_Selector_01", "Failed to find TEX_Selector_01!");
   data.m_pWeaponName = FindElement(pScene, "TXT_WeaponName", "Failed to find TXT_WeaponName!");
   data.m_pCancelButton = FindElement(pScene, "BTN_Cancel", "Failed to find BTN_Cancel!");
+  for (unsigned i = 0; i < UICB_MainGameData::kPanelCellCount; ++i) {
+    char acName[40];
+    std::snprintf(acName, sizeof(acName), "TXT_AmmoCount_%02u", i + 1);
+    data.m_pWeaponAmmos[i] = pScene ? pScene->FindItemByName(acName) : nullptr;
+    std::snprintf(acName, sizeof(acName), "TXT_Delay_%02u", i + 1);
+    data.m_pWeaponDelays[i] = pScene ? pScene->FindItemByName(acName) : nullptr;
+  }
 }
 
 // The first lines of the update (flags the other scene files raise).

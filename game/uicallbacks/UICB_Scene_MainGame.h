@@ -29,6 +29,7 @@ class cVI2_RFlowScene;
 
 struct UICB_MainGameData {
   static constexpr int kWeaponCells = 40;
+  static constexpr int kPanelCellCount = 35;
   static constexpr int kTeamCells = 6;
   static constexpr int kCraftingSlots = 5;
   static constexpr int kIngredientEffects = 4;
@@ -87,6 +88,11 @@ struct UICB_MainGameData {
   cVI2_2DP* m_pFocusHighlight = nullptr;
   cVI2_2DP* m_pWeaponName = nullptr;
   cVI2_2DP* m_pCancelButton = nullptr;
+  // Each panel cell's ammunition and delay texts ("TXT_AmmoCount_%02u",
+  // "TXT_Delay_%02u" for cells 1 to 35), filled from the panel's fields;
+  // a scene without them shows the icons alone.
+  cVI2_2DP* m_pWeaponAmmos[kPanelCellCount] = {};
+  cVI2_2DP* m_pWeaponDelays[kPanelCellCount] = {};
 
   // The HUD state (the machine above).
   int32_t m_iHudState = 0;
@@ -97,6 +103,8 @@ struct UICB_MainGameData {
   bool m_bWeaponsPanelPlaced = false;
   cVI2_2DP* m_pLastHighlightedCell = nullptr;
   cVI2_2DP* m_pLastCraftedFrom = nullptr;
+  // The cell whose weapon the name text shows.
+  const cVI2_2DP* m_pNamedCell = nullptr;
   bool m_bPointerMode = false;
   // The team panel: 0 hidden, 1 shown, 2 sliding in, 3 sliding out.
   int32_t m_iTeamPanelState = 1;

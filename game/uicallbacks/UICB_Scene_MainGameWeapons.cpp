@@ -8,6 +8,7 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_2DTabButton.h"
+#include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
@@ -66,10 +67,6 @@ void Focus(cVI2_2DP* pItem) {
   if (cVI2_Navigation* pNav = Navigation()) pNav->SetFocusedItem(pItem);
 }
 
-void SetHighlight(uint16_t uTexture) {
-  if (cVI2_2DP* p = gUICB_MainGame_DATA.m_pFocusHighlight) p->SetTexture(XID(cNDS_Query::kTextureType, uTexture).ToU32());
-}
-
 // A textured item shows the icon as a field's answer would give it (the
 // blank plate for none), its place in the icons' atlas included.
 void ShowIcon(cVI2_2DP* pItem, uint16_t uIcon) {
@@ -77,6 +74,49 @@ void ShowIcon(cVI2_2DP* pItem, uint16_t uIcon) {
   cNDS_Query query;
   NDS_PanelEquip::SetIcon(query, uIcon);
   pItem->SetValueFromQuery(query);
+}
+
+void SetHighlight(uint16_t uTexture) {
+  cVI2_2DP* p = gUICB_MainGame_DATA.m_pFocusHighlight;
+  if (p != nullptr && p->GetResID() != XID(cNDS_Query::kTextureType, uTexture).ToU32()) ShowIcon(p, uTexture);
+}
+
+// A cell's text as one of the panel's fields gives it for the cell's
+// equipment (the field's own rules: hidden numbers are a blank).
+void ShowField(cVI2_2DP* pItem, XID cell, int (*pfnPrimer)(cNDS_Query*)) {
+  if (pItem == nullptr) return;
+  cNDS_Query query;
+  query.m_pItem = pItem;
+  query.m_ContextID = cell;
+  query.m_DisplayText = " ";
+  pfnPrimer(&query);
+  pItem->SetTitleText(query.m_DisplayText.IsEmpty() ? " " : query.m_DisplayText.c_str(), true);
+}
+
+// The focus highlight stands over the focused cell, at its place and
+// size, and is away while the focus is on no cell.
+void PlaceHighlight(cVI2_2DP* pFocused, bool bCell) {
+  cVI2_2DP* pHighlight = gUICB_MainGame_DATA.m_pFocusHighlight;
+  if (pHighlight == nullptr) return;
+  if (!bCell || pFocused == nullptr) {
+    SetActive(pHighlight, false);
+    return;
+  }
+  SetActive(pHighlight, true);
+  if (pHighlight->GetX() != pFocused->GetX() || pHighlight->GetY() != pFocused->GetY()) {
+    pHighlight->SetPosition(pFocused->GetX(), pFocused->GetY());
+    pHighlight->MarkDirty(cVI2_2DP::kDirtyAppearance);
+  }
+}
+
+// The ammunition or delay text the focused panel cell shows ("" without one).
+const char* FocusedCellText(cVI2_2DP* const (&apTexts)[UICB_MainGameData::kPanelCellCount],
+                            const cVI2_2DP* pFocused) {
+  for (int i = 0; i < UICB_MainGameData::kPanelCellCount; ++i)
+    if (gUICB_MainGame_DATA.m_pWeaponElements[i] == pFocused && apTexts[i] != nullptr &&
+        apTexts[i]->GetType() == VI2UI_TYPE_TEXT)
+      return static_cast<const cVI2_2DTxt*>(apTexts[i])->GetText().c_str();
+  return "";
 }
 
 bool InLobbyLocal() {
@@ -251,13 +291,18 @@ void ParkWeaponsPanel() {
 void RefreshPanelEquipment() {
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   ++s_uPanelRefreshes;
+  // The cells may show other equipment now: the name is written again.
+  data.m_pNamedCell = nullptr;
   uint16_t auCells[NDSInterface_in_game_equip::kPanelCells];
   NDSInterface_in_game_equip::PanelCellEquipment(true, auCells);
   const int32_t iTeam = GetPanelTeam();
   for (int32_t i = 0; i < NDSInterface_in_game_equip::kPanelCells; ++i) {
     cVI2_2DP* pCell = data.m_pWeaponElements[i];
     if (pCell == nullptr) continue;
-    pCell->SetUserData(XID(ES_Types::GAME_EQUIP, auCells[i]));
+    const XID cell(ES_Types::GAME_EQUIP, auCells[i]);
+    pCell->SetUserData(cell);
+    ShowField(data.m_pWeaponAmmos[i], cell, NDSInterface_in_game_equip::NDSPRIMER_PanelEquipAmmo);
+    ShowField(data.m_pWeaponDelays[i], cell, NDSInterface_in_game_equip::NDSPRIMER_PanelEquipDelay);
     // The cell shows its equipment's icon as the team's state gives it
     // (held, delayed or out of reach); an empty cell the blank plate.
     const int32_t e = static_cast<int32_t>(auCells[i]) - 1;
@@ -408,10 +453,20 @@ void UpdateWeaponsPanel() {
     const bool bCraftFocus = IsCraftButtonFocused();
     if (!bCraftFocus && IsDismantleButton(pFocused)) g_bDismantleSelected = true;
     SetActive(data.m_pVariations, bCraftFocus || IsDismantleButton(pFocused));
-    if (bPointer && data.m_pWeaponName && IsWeaponCell(pFocused)) {
+    // The focused weapon's name: under the pointer, and under the keys'
+    // focus too (the keys' road has no other way to read it).
+    const bool bCellFocused = IsWeaponCell(pFocused);
+    if (data.m_pWeaponName && bCellFocused) {
       const int32_t e = NDS_PanelEquip::EquipOf(pFocused->GetUserData());
-      if (e >= 0) data.m_pWeaponName->SetTitleText(EquipEnum::GetDisplayName(e).c_str(), true);
+      if (e >= 0 && pFocused != data.m_pNamedCell) {
+        const XString strName = EquipEnum::GetDisplayName(e);
+        data.m_pWeaponName->SetTitleText(strName.c_str(), true);
+        data.m_pNamedCell = pFocused;
+        QebPrintf("HUD weapons panel: the focus is on %s (ammunition \"%s\", delay \"%s\")\n", strName.c_str(),
+                  FocusedCellText(data.m_pWeaponAmmos, pFocused), FocusedCellText(data.m_pWeaponDelays, pFocused));
+      }
     }
+    PlaceHighlight(pFocused, bCellFocused);
   }
   bool bHandled = false;
   const bool bPanelShown = data.m_iWeaponsPanelState == 1 || data.m_iWeaponsPanelState == 2;

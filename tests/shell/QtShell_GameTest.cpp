@@ -114,7 +114,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The archive's twelve pictures and pages (the legal, loading and
       // level pictures), and the weapon icons' and the UI art's 5 pages,
       // 276 icons, 29 pictures and their list by id.
-      "Mounted the UI archive wadsystem:uidata_0.wad: 326 files",
+      "Mounted the UI archive wadsystem:uidata_0.wad: 328 files",
       "The UI resource list uidata:/system/ui_reslist.txt was read",
       "The icon list uidata:/system/ui_iconlist.txt was read",
       "UI flow graph uidata:/system/system.flw: 2 items",

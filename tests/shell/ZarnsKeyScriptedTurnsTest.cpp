@@ -496,7 +496,9 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
 
 // The person's turn played through the HUD, in two runs side by side: the
 // weapons panel's button (right shift) slides the panel in with the first
-// cell, the bazooka, focused, Return takes it (through the weapon keys'
+// cell, the bazooka, focused (the gold frame over its icon, its name on the
+// plate below the cells, its numbers blank: its ammunition is infinite and
+// it has no delay), Return takes it (through the weapon keys'
 // pending choice, which the next tick applies), Up aims and Space fires it;
 // then Escape pauses (the in-game clock's pause reference taken), resumes
 // (released) and pauses again, and three presses of Down and Return take
@@ -507,7 +509,7 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
 // the match to quit and the home scene (the run, left by itself once its
 // match is over, does not wait at the results for a click). The open
 // panel, the pause menu and the results are drawn as their golden pictures
-// (KeyScriptedHudPanelTick001005.png, KeyScriptedHudPauseTick001320.png,
+// (KeyScriptedHudPanelTick001008.png, KeyScriptedHudPauseTick001320.png,
 // KeyScriptedHudResultsTick001490.png), and both runs give the same
 // checksums at every tick, the paused steps included.
 constexpr unsigned kKeyRShift = 0x36, kKeyReturn = 0x1C, kKeyEscape = 0x01;
@@ -537,7 +539,7 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
                               KeyScriptedPress(kKeyEscape, 1340, 1344) + KeyScriptedPress(kKeyEscape, 1380, 1384) +
                               KeyScriptedPress(kKeyDown, 1400, 1403) + KeyScriptedPress(kKeyDown, 1410, 1413) +
                               KeyScriptedPress(kKeyDown, 1420, 1423) + KeyScriptedPress(kKeyReturn, 1440, 1444);
-  const std::vector<uint32_t> ticks = {1005, 1320, 1490};
+  const std::vector<uint32_t> ticks = {1008, 1320, 1490};
   ScratchData first("key_scripted_hud_play_1");
   ScratchData second("key_scripted_hud_play_2");
   const fs::path sums[2] = {first.Root() / "ticksums.txt", second.Root() / "ticksums.txt"};
@@ -556,7 +558,9 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
   // In their order: the panel, the choice, the shot, the pauses and the quit.
   size_t uAt = 0;
   for (const char* pszLine :
-       {"HUD weapons panel opens for team 1", "LegacyWeapons: the weapons panel chose Bazooka",
+       {"HUD weapons panel opens for team 1",
+        "HUD weapons panel: the focus is on Bazooka (ammunition \" \", delay \" \")", "as Tick001008.png",
+        "LegacyWeapons: the weapons panel chose Bazooka",
         "BaseGadget: creature 4 (team 1) uses Bazooka", "HUD pause opens, the clock's pause reference taken",
         "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
         " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered",
@@ -587,7 +591,21 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
   }
   EXPECT_GT(std::count(strSums[0].begin(), strSums[0].end(), '\n'), 1000);
   EXPECT_TRUE(strSums[0] == strSums[1]) << "the two runs' tick sums differ";
-  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[0]), "KeyScriptedHudPanelTick001005.png",
+  // On the open panel: the bazooka's name in white on the strip below the
+  // cells, and the gold frame round the first cell (at the panel's top
+  // left), in the 800 x 600 picture.
+  goldentest::Picture panel;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(ticks[0]), panel)) << strLog;
+  const HudBox kNameStrip = {560, 386, 780, 406}, kFirstCell = {538, 184, 596, 220};
+  EXPECT_GT(CountHudColour(panel, kNameStrip, 255, 255, 255), 30u);
+  size_t uGold = 0;
+  for (unsigned y = kFirstCell.y0; y < kFirstCell.y1; ++y)
+    for (unsigned x = kFirstCell.x0; x < kFirstCell.x1; ++x) {
+      const int c = static_cast<int>(panel.RGB(x, y)), r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      uGold += (r > 150 && g > 110 && b < 90 && r - b > 100 && g - b > 70) ? 1u : 0u;
+    }
+  EXPECT_GT(uGold, 60u);
+  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[0]), "KeyScriptedHudPanelTick001008.png",
                                   "weapons panel", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[1]), "KeyScriptedHudPauseTick001320.png",
                                   "pause menu", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);

@@ -207,7 +207,7 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   m_pScene->Update(0.0, 1.0f / 60.0f);
   std::vector<std::string> unmade = {"MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro", "MNU_TrainingIntro",
                                      "MNU_CraftMode", "MNU_Variation", "BTN_Weapons", "BTN_Crafting",
-                                     "TEX_Selector_01", "TXT_WeaponName", "BTN_Cancel", "MNU_ExitGameDialog",
+                                     "BTN_Cancel", "MNU_ExitGameDialog",
                                      "MNU_SurrenderDialog", "MNU_RestartGameDialog", "MNU_[pc]_PCControls"};
   for (int i = 36; i <= 40; ++i) unmade.push_back("MNU_Cell_" + std::to_string(i));
   auto isUnmade = [&unmade](const cVI2_2DP* pItem) {
@@ -250,14 +250,110 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   }
   // The six team cells (plate, bar, name, health), the timers and their
   // plate, the wind (plate, bar, middle), the commentary (plate, text) and
-  // the hot seat (plate, prompt, countdown), the weapons panel (plate and
-  // 35 cells) and the pause menu (plate, title and four options).
-  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 36u + 6u);
+  // the hot seat (plate, prompt, countdown), the weapons panel (plate, 35
+  // cells with their ammunition and delay, the focus frame and the name)
+  // and the pause menu (plate, title and four options).
+  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 6u);
   for (const std::string& strPanel : unmade) {
     const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
     ASSERT_NE(pPanel, nullptr) << strPanel;
     for (const cVI2_2DP* pItem : subtree(pPanel, true)) EXPECT_FALSE(sized(pItem)) << pItem->GetName() << " has no look yet";
   }
+}
+
+// The shipped weapons panel as a player reads it: each cell's ammunition
+// and delay as the panel's fields give them (nothing for none left or
+// infinite, a delay only while it counts), the focused weapon's name on
+// the plate and the gold frame over the focused cell, all following the
+// focus; and no text of the panel is a shape that draws no letters.
+TEST_F(UICBMainGameTest, TheShippedPanelShowsEachCellsNumbersAndTheFocusedWeaponsNameAndFrame) {
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+  // (The toolkit makes every item of an entered scene active.)
+  m_pScene->ActivateAll(0.0f);
+  StartMatch();
+  m_pTeams = new TeamLogic;
+  m_pTeams->Initialize();
+  m_pTurn->SetCurrentTeamIndex(0);
+  Enter();
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  for (const char* pszText :
+       {"TXT_WeaponName", "TXT_AmmoCount_01", "TXT_Delay_35", "TXT_AmmoCount_36", "TXT_Delay_40"}) {
+    const cVI2_2DP* pItem = m_pScene->FindItemByName(pszText);
+    ASSERT_NE(pItem, nullptr) << pszText;
+    EXPECT_EQ(pItem->GetType(), VI2UI_TYPE_TEXT) << pszText;
+  }
+  for (int i = 0; i < UICB_MainGameData::kPanelCellCount; ++i) {
+    ASSERT_NE(data.m_pWeaponAmmos[i], nullptr) << i;
+    ASSERT_NE(data.m_pWeaponDelays[i], nullptr) << i;
+    EXPECT_EQ(data.m_pWeaponAmmos[i]->GetParent(), data.m_pWeaponElements[i]) << i;
+  }
+  // The focus frame's two pictures.
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  for (uint16_t u : {cNDS_Query::kBlankTextureIndex, uint16_t{4}, uint16_t{170}})
+    ASSERT_NE(pResources->CreateResource(cRM_System::kTypeTexture, u), nullptr);
+  // The turn is the player's (the HUD in its turn).
+  Cache()->m_bTurnStarted = true;
+  m_pTurn->SetPlayerInControl(true);
+  Update(4);
+  ASSERT_EQ(State(), kHudState_InTurn);
+  RefreshPanelEquipment();
+  // The cells' equipment: the first three.
+  int32_t e[3];
+  for (int i = 0; i < 3; ++i) {
+    e[i] = data.m_pWeaponElements[i]->GetUserData().GetIndex() - 1;
+    ASSERT_GE(e[i], 0) << i;
+  }
+  m_pTeams->SetAmmo(0, e[0], 255);
+  m_pTeams->SetAmmo(0, e[1], 3);
+  m_pTeams->SetEquipDelay(0, e[1], 2);
+  m_pTeams->SetAmmo(0, e[2], 0);
+  m_pTeams->SetEquipDelay(0, e[2], 4);
+  OpenWeaponsPanel();
+  for (int n = 0; n < 200 && data.m_iWeaponsPanelState != 1; ++n) Update();
+  ASSERT_EQ(data.m_iWeaponsPanelState, 1);
+  struct Numbers {
+    int iCell;
+    const char* pszAmmo;
+    const char* pszDelay;
+  };
+  for (const Numbers& c : {Numbers{0, " ", " "}, Numbers{1, "3", "2"}, Numbers{2, " ", " "}}) {
+    EXPECT_EQ(TextOf(data.m_pWeaponAmmos[c.iCell]), c.pszAmmo) << c.iCell;
+    EXPECT_EQ(TextOf(data.m_pWeaponDelays[c.iCell]), c.pszDelay) << c.iCell;
+    EXPECT_TRUE(data.m_pWeaponAmmos[c.iCell]->IsActiveWithParents()) << c.iCell;
+  }
+  // The first cell takes the focus as the panel arrives: its name shows
+  // and the frame stands over it.
+  cVI2_2DP* pName = data.m_pWeaponName;
+  cVI2_2DP* pFrame = data.m_pFocusHighlight;
+  ASSERT_TRUE(pName && pFrame);
+  EXPECT_EQ(TextOf(pName), EquipEnum::GetDisplayName(e[0]).c_str());
+  EXPECT_TRUE(pName->IsActiveWithParents());
+  EXPECT_TRUE(pFrame->IsActiveWithParents());
+  EXPECT_EQ(pFrame->GetResID(), XID(cNDS_Query::kTextureType, 4).ToU32());
+  EXPECT_FLOAT_EQ(pFrame->GetX(), data.m_pWeaponElements[0]->GetX());
+  EXPECT_FLOAT_EQ(pFrame->GetY(), data.m_pWeaponElements[0]->GetY());
+  // The keys move the focus to the second cell: name and frame follow.
+  cVI2_2DSystem::PeekNavigation()->SetFocusedItem(data.m_pWeaponElements[1]);
+  Update();
+  EXPECT_EQ(TextOf(pName), EquipEnum::GetDisplayName(e[1]).c_str());
+  EXPECT_FLOAT_EQ(pFrame->GetX(), data.m_pWeaponElements[1]->GetX());
+  EXPECT_FLOAT_EQ(pFrame->GetY(), data.m_pWeaponElements[1]->GetY());
+  // Off the cells (the cancel button) the frame goes and the name stays.
+  cVI2_2DSystem::PeekNavigation()->SetFocusedItem(data.m_pCancelButton);
+  Update();
+  EXPECT_FALSE(pFrame->IsActiveWithParents());
+  EXPECT_EQ(TextOf(pName), EquipEnum::GetDisplayName(e[1]).c_str());
+  // The numbers follow the team's state at the next refill.
+  m_pTeams->SetEquipDelay(0, e[1], 0);
+  m_pTeams->SetAmmo(0, e[1], 2);
+  RefreshPanelEquipment();
+  EXPECT_EQ(TextOf(data.m_pWeaponAmmos[1]), "2");
+  EXPECT_EQ(TextOf(data.m_pWeaponDelays[1]), " ");
+  pResources->DestroyAllResources();
 }
 
 TEST_F(UICBMainGameTest, WithoutTurnStatisticsTheUpdateStopsAndTheHideRequestHidesTheMaster) {
