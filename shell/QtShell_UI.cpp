@@ -429,7 +429,6 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   // The text entries read the game's keyboard.
   cVI2_KeyReader::SetFactory(&GameUiKeyReader::Create);
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%s", UICB_Scene_MainGame::kLeastFormNote);
-  QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%s", UICB_Scene_RoundResults::kLeastFormNote);
   if (!p2D->Initialise({&UICB_ALL_MasterRegister, &UICB_PC_MasterRegister}, {&NDS_MasterRegister}, false,
                        &GetUIText, &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");

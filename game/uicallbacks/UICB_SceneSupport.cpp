@@ -9,6 +9,14 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_RFlowScene.h"
+#include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/effects/EffectsMan.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/progression/TallyMan.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/saves/SaveGameMan.h"
@@ -139,6 +147,26 @@ int32_t GetLastInputCode() {
 
 void SetLastInputCode(int32_t iCode) {
   if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->GetNavigation().m_LastReleasedCode = iCode;
+}
+
+void ResetRoundScenery() {
+  if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->StopAllTransientParticles();
+  if (WS_System* pWorld = WS_System::PeekInstance()) {
+    pWorld->GetDestructionManager().Reset();
+    if (WS_RunTimeSceneGraph* pGraph = pWorld->GetRunTimeSceneGraph()) pGraph->ResetTriggers();
+  }
+  if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->ResetSequences();
+}
+
+void TallyLevelRestarted() {
+  TallyMan* pTally = TallyMan::GetInstance();
+  if (pTally == nullptr) return;
+  LevelEventInfo info;
+  info.m_infoType = LevelEventInfo::kLevelRestarted;
+  if (const NUI_Cache* pCache = NUI_Cache::GetInstance()) info.m_MissionId = pCache->GetCurrentMissionID() & 0xFFFFu;
+  if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance())
+    info.m_TurnsPlayed = static_cast<uint32_t>(pTurn->GetTurnCount());
+  pTally->TallyLevelEvent(info);
 }
 
 }  // namespace UICB_SceneSupport

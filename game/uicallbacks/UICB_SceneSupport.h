@@ -94,6 +94,16 @@ bool PlayEngineObject(cVI2_2DP* pItem, const char* pszDescription, const char* p
 // Nothing without the save manager.
 void HandGamerToSaves(const QebPlatform::Gamer& gamer);
 
+// The match's scenery as its round begins again (a restart from the pause
+// menu, a training run given up at its results): the effects manager's
+// reset command (its one-shot particle effects go at its next update),
+// the world's destruction and runtime triggers reset, and every event
+// sequence started again. Each missing service is passed over.
+void ResetRoundScenery();
+// The tally of a level played again (a restart or a give-up), with the
+// match's mission and the turns played, while the tally manager exists.
+void TallyLevelRestarted();
+
 }  // namespace UICB_SceneSupport
 
 // The toolkit's input and focus state that the scenes share, back to how

@@ -14,7 +14,13 @@
 #include "game/audio/SoundResourceMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "common/eventsystem/ES_System.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
@@ -319,6 +325,37 @@ int OnEnter(cVI2_2DP* pCaller) {
   return 1;
 }
 
+// A failed training run given up from its results: the level starts
+// again (the flow enders' restart, the scenery and scripts reset, the
+// pause and the results' sounds let go, the level's music back), the HUD
+// fades in again and the restart is tallied.
+void GiveUp() {
+  using namespace UICB_SceneSupport;
+  UICB_RoundResultsData& data = gUICB_RoundResults_DATA;
+  StartEvent(data.m_pQuit, kEvent_User2);
+  if (BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance()) pTurnEnder->Signal(BaseFlowEnder::kEnd_Restart);
+  if (BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance()) pRoundEnder->Signal(BaseFlowEnder::kEnd_Restart);
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache) pCache->Unpause();
+  ResetRoundScenery();
+  if (pCache) {
+    // A new round is on its way, no turn open; the round is not over.
+    pCache->m_bNewRoundPending = true;
+    pCache->m_bTurnStarted = false;
+    pCache->m_bRoundFinished = false;
+    pCache->SetFailureTitle(kGiveUpTitle);
+  }
+  if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->SetSuspended(false);
+  g_bReplayHudFade = true;
+  if (InGameHelper::IsPaused()) InGameHelper::SetPaused(false);
+  StopResultsAudio();
+  ThemeMan::LoadResources(ThemeMan::kResource_Music | ThemeMan::kResource_Ambient);
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance())
+    for (uint32_t uSlot = 0; uSlot < 3; ++uSlot) pSound->StopMusicTrack(uSlot, 0);
+  TallyLevelRestarted();
+  QebPrintf("UICB_Scene_RoundResults: the training run is given up\n");
+}
+
 int OnUpdate(cVI2_2DP* /*pCaller*/) {
   using namespace UICB_SceneSupport;
   UICB_RoundResultsData& data = gUICB_RoundResults_DATA;
@@ -337,10 +374,15 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   // The prompt only swallows the first click: the time limit leaves
   // whether or not anybody clicked, and a run that leaves its match by
   // itself leaves at once.
+  // A single-player match's failed run may be given up here.
+  const bool bGiveUp = iCode == kInputGiveUp;
+  if (bGiveUp && IsSinglePlayer() && !data.m_bLeft && !bDialogOpen) GiveUp();
   const bool bClick = iCode == kInputClick && !gUICB_bRoundResultsQuitPromptShown;
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
   const bool bUnattended = pCache != nullptr && pCache->m_bUnattendedQuit;
-  if ((bClick || GetElapsed() >= data.m_fTimeLimit || bUnattended) && !data.m_bLeaveRequested && !bDialogOpen) {
+  // (A give-up's update does not also leave on the time limit.)
+  const bool bTimeUp = !bGiveUp && GetElapsed() >= data.m_fTimeLimit;
+  if ((bClick || bTimeUp || bUnattended) && !data.m_bLeaveRequested && !bDialogOpen) {
     data.m_bLeaveRequested = true;
     QebPrintf("UICB_Scene_RoundResults: leaving is asked for after %u ticks\n", data.m_uTicks);
   }

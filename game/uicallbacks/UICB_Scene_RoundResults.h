@@ -69,11 +69,12 @@ inline constexpr uint32_t kGlobalCallbackId = 0x2AFE004Bu;
 inline constexpr const char* kQuitMenu = "MNU_Quit";
 // The quit menu's "ON USER 1" leaves the scene (its prompt is optional).
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1}};
-inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_RoundResults: least form, no giving up a training run";
 inline constexpr float kTimeLimit = 120.0f;
 inline constexpr float kNetworkTimeLimit = 30.0f;
 inline constexpr int32_t kInputClick = 11;
+// The input that gives up a failed training run, and the message it leaves.
+inline constexpr int32_t kInputGiveUp = 30;
+inline constexpr const char* kGiveUpTitle = "FE.TrainingFailed.Title";
 
 // The sounds a round's results play: the fanfare (none when empty), the
 // crowd and the team the fanfare belongs to.

@@ -11,13 +11,14 @@
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/CheckpointFunctions.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
-#include "game/progression/TallyMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/uicallbacks/NDS_InGameHelpers.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace NDSInterface_pause {
@@ -53,9 +54,11 @@ int NDSPRIMER_PauseResume(cNDS_Query* pQuery) {
 int NDSPRIMER_PauseRestart(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 1;
   if (!NDS_IsUserAction(pQuery)) return 0;
-  // The round ends for a restart; its scripts start again.
+  // The round ends for a restart from no checkpoint; its scenery and
+  // scripts start again.
+  CheckpointFunctions::Reset();
   if (BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance()) pEnder->Signal(BaseFlowEnder::kEnd_Restart);
-  if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->ResetSequences();
+  UICB_SceneSupport::ResetRoundScenery();
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->SetMissionFailed(false);
     pCache->Unpause();
@@ -76,14 +79,7 @@ int NDSPRIMER_PauseRestart(cNDS_Query* pQuery) {
     }
   }
   if (InGameHelper::IsPaused()) InGameHelper::SetPaused(false);
-  if (TallyMan* pTally = TallyMan::GetInstance()) {
-    LevelEventInfo info;
-    info.m_infoType = LevelEventInfo::kLevelRestarted;
-    if (const NUI_Cache* pCache = NUI_Cache::GetInstance()) info.m_MissionId = pCache->GetCurrentMissionID() & 0xFFFFu;
-    if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance())
-      info.m_TurnsPlayed = static_cast<uint32_t>(pTurn->GetTurnCount());
-    pTally->TallyLevelEvent(info);
-  }
+  UICB_SceneSupport::TallyLevelRestarted();
   return 0;
 }
 

@@ -313,7 +313,6 @@ constexpr const char* kGameWiringOnce[] = {
     // The level loads in the front end's loading scene; the UI
     // callbacks all register.
     "GameFlow: the match enters through the front end's loading scene", "UICB_Scene_MainGame: least form",
-    "UICB_Scene_RoundResults: least form",
     // Every data-binding field's file registers, and the database and the
     // primers agree.
     "NDS_MasterRegister: the placeholder and the primers of nds_mission, nds_scheme, ",

@@ -17,6 +17,7 @@
 #include "PlatformPumpSupport.h"
 #include "UICBSceneTestSupport.h"
 #include "VI2FlowSceneSupport.h"
+#include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
@@ -1032,6 +1033,74 @@ TEST_F(UICBRoundResultsTest, ANewRewardIsPresentedOnceAndAnUnattendedRunLeavesAt
   EXPECT_EQ(UpdatesUntilLeft(100), 1);
   UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
   NUI_Cache::GetInstance()->m_bUnattendedQuit = false;
+}
+
+// A single-player match's failed run is given up from its results with its
+// input (30): the quit menu's "ON USER 2" starts, both flow enders get the
+// restart, the pause and the clock's pause reference go, the event
+// system's pause lifts, a new round is on its way with no turn open and
+// the round no longer over, the failure message is the training's, the HUD
+// fades in again, and that update does not also leave on the time limit.
+// A multiplayer match, or results already leaving, ignore the input.
+TEST_F(UICBRoundResultsTest, AFailedTrainingRunIsGivenUpWithItsInputAndTheLevelStartsAgain) {
+  m_pQuit->GetOrCreateEventSystem()->GetOrCreateEvent(10);
+  QebPtr<BaseTurnEnder> pTurnEnder = new BaseTurnEnder;
+  QebPtr<BaseRoundEnder> pRoundEnder = new BaseRoundEnder;
+  ES_System* pEvents = ES_System::GetInstance();
+  struct Case {
+    const char* pszWhat;
+    eMatchType eType;
+    bool bLeaving;
+    bool bGivenUp;
+  };
+  for (const Case& c : {Case{"a training run", kMatchType_Campaign, false, true},
+                        Case{"a multiplayer match", kMatchType_Normal, false, false},
+                        Case{"results already leaving", kMatchType_Campaign, true, false}}) {
+    MatchEntryLiveMatch(false, c.eType);
+    pTurnEnder->Signal(BaseFlowEnder::kEnd_None);
+    pRoundEnder->Signal(BaseFlowEnder::kEnd_None);
+    UICB_Scene_RoundResults::Reset();
+    gUICB_bResultsFlag = false;
+    g_bReplayHudFade = false;
+    UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
+    UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 2);
+    gUICB_RoundResults_DATA.m_bLeft = c.bLeaving;
+    NUI_Cache* pCache = NUI_Cache::GetInstance();
+    pCache->Pause();
+    pCache->m_bRoundFinished = true;
+    pCache->m_bTurnStarted = true;
+    pCache->m_bNewRoundPending = false;
+    pEvents->SetSuspended(true);
+    InGameHelper::SetPaused(true);
+    // The time limit has passed: a give-up's update does not leave for it.
+    gUICB_RoundResults_DATA.m_uTicks = 7300;
+    m_p2D->GetNavigation().m_LastReleasedCode = UICB_Scene_RoundResults::kInputGiveUp;
+    testing::internal::CaptureStdout();
+    UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 2);
+    const std::string strLog = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(strLog.find("the training run is given up") != std::string::npos, c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(m_pQuit->GetEventSystem()->HandlerGet(10)->IsActive(), c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Restart), c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart), c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(pCache->m_bPaused, !c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(InGameHelper::IsPaused(), !c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(pEvents->IsSuspended(), !c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(pCache->m_bNewRoundPending, c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(pCache->m_bTurnStarted, !c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(pCache->m_bRoundFinished, !c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(g_bReplayHudFade, c.bGivenUp) << c.pszWhat;
+    if (c.bGivenUp) {
+      EXPECT_EQ(pCache->GetMissionEndMessage(), "FE.TrainingFailed.Title");
+      EXPECT_FALSE(gUICB_RoundResults_DATA.m_bLeaveRequested);
+    }
+    while (InGameHelper::IsPaused()) InGameHelper::SetPaused(false);
+    pCache->Unpause();
+    m_pQuit->GetEventSystem()->HandlerGet(10)->SetActive(false);
+    UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  }
+  pEvents->SetSuspended(false);
+  g_bReplayHudFade = false;
+  MatchSpec::Kill();
 }
 
 TEST_F(UICBRoundResultsTest, TheSceneNeverLeavesWhileItIsNotOnTop) {

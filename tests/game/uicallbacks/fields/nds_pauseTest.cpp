@@ -1,6 +1,7 @@
 // The pause menu's buttons: each acts only on the user's action; resume
 // gives back one pause reference of the clock; restart ends the round for a
-// restart and resets the mission's message; surrender makes the current
+// restart from no checkpoint, queues the effects' reset and resets the
+// mission's message; surrender makes the current
 // team give up at once in a local match; quit asks the scene to leave.
 #include "game/uicallbacks/nds_pause.h"
 
@@ -9,7 +10,9 @@
 #include "tests/game/uicallbacks/fields/PanelFieldsTestSupport.h"
 #include "common/ui/cNDS_Query.h"
 #include "game/app/InGameTime.h"
+#include "game/effects/EffectsMan.h"
 #include "game/equipment/InGameHelper.h"
+#include "game/netplay/CheckpointFunctions.h"
 #include "game/netplay/NetSetup.h"
 
 namespace {
@@ -69,8 +72,19 @@ TEST_F(PauseFieldsTest, RestartOfAMissionEndsTheRoundForARestartAndSetsTheFailur
   pCache->SetMissionName("Training1");
   pCache->SetFailureTitle("FE.Other");
   pCache->m_bRoundFinished = true;
+  // A checkpoint held and the effects' queue empty.
+  QebPtr<EffectsMan> pEffects = new EffectsMan;
+  CheckpointFunctions::Reset();
+  CheckpointFunctions::Take();
+  ASSERT_TRUE(CheckpointFunctions::IsEntryValid(0));
+  const size_t uQueued = pEffects->GetQueuedCount();
   TakePause();
   EXPECT_EQ(Press(&NDSPRIMER_PauseRestart), 0);
+  // The round starts again from no checkpoint, and the one-shot effects go
+  // at the effects' next update.
+  EXPECT_FALSE(CheckpointFunctions::IsEntryValid(0));
+  EXPECT_EQ(CheckpointFunctions::GetCurrentIndex(), 2u);
+  EXPECT_EQ(pEffects->GetQueuedCount(), uQueued + 1);
   EXPECT_EQ(m_pEnder->GetEndSignal(), BaseFlowEnder::kEnd_Restart);
   EXPECT_EQ(pCache->GetMissionEndMessage(), kRestartFailureTitle);
   EXPECT_TRUE(pCache->m_bNewRoundPending);
