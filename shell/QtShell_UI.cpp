@@ -35,8 +35,6 @@
 #include "game/input/UserMan.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "game/uicallbacks/UICB_MasterRegister.h"
-#include "game/uicallbacks/UICB_Scene_MainGame.h"
-#include "game/uicallbacks/UICB_Scene_RoundResults.h"
 #include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "qeb/stream/IXStorage.h"
@@ -428,7 +426,6 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   // The text entries read the game's keyboard.
   cVI2_KeyReader::SetFactory(&GameUiKeyReader::Create);
-  QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%s", UICB_Scene_MainGame::kLeastFormNote);
   if (!p2D->Initialise({&UICB_ALL_MasterRegister, &UICB_PC_MasterRegister}, {&NDS_MasterRegister}, false,
                        &GetUIText, &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");

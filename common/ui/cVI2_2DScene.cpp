@@ -400,6 +400,21 @@ void cVI2_2DScene::EvaluateAllActivators() {
 }
 
 void cVI2_2DScene::Update(double dTime, float fStep) {
+  if (HasFocusRequest()) {
+    cVI2_2DP* pRequested = GetItem(XID::FromU32(m_uFocusRequest).GetIndex());
+    if (pRequested == nullptr || pRequested->GetID().ToU32() != m_uFocusRequest) {
+      m_uFocusRequest = 0;
+    } else if (pRequested->IsActiveWithParents() && m_FocusSystem.IsSceneCurrent()) {
+      // A menu becomes the focus group, its first item focused.
+      if (pRequested->IsMenu()) {
+        m_FocusSystem.Rebuild(pRequested, false);
+        m_FocusSystem.FocusFirst();
+      } else {
+        m_FocusSystem.FocusItem(pRequested);
+      }
+      m_uFocusRequest = 0;
+    }
+  }
   cVI2_2DSceneDetail::EvaluateList(m_ActivatorMenus[1]);
   const bool bCurrent = m_FocusSystem.IsSceneCurrent();
   if (bCurrent) cVI2_2DSceneDetail::EvaluateList(m_ActivatorMenus[0]);

@@ -228,6 +228,18 @@ class cVI2_2DScene {
   float GetSceneTime() const { return m_SceneTime; }
   void SetStartTime(double d) { m_StartTime = d; }
   cVI2_FocusSystem& GetFocusSystem() { return m_FocusSystem; }
+  // A focus request a scene file makes for one of its items (the item's
+  // id, 0 for none): the scene's update gives the item the focus once it
+  // is shown and the scene is the current one (a menu becomes the focus
+  // group, its first item focused) and
+  // then forgets the request; a request for no item of the scene is
+  // forgotten at once.
+  void SetFocusRequest(uint32_t uItemID) { m_uFocusRequest = uItemID; }
+  uint32_t GetFocusRequest() const { return m_uFocusRequest; }
+  bool HasFocusRequest() const {
+    const XID id = XID::FromU32(m_uFocusRequest);
+    return id.GetType() != 0 && id.GetIndex() != 0;
+  }
   XUID& GetIDAllocator() { return m_IDs; }
   cVI2_2DP* GetOpenDropDown() const { return m_pOpenDropDown; }
   void SetOpenDropDown(cVI2_2DP* pItem) { m_pOpenDropDown = pItem; }
@@ -263,6 +275,7 @@ class cVI2_2DScene {
   uint32_t m_Flags = 0;
   uint32_t m_ForceDirty = 0;
   cVI2_FocusSystem m_FocusSystem;
+  uint32_t m_uFocusRequest = 0;
   // Compared only, never followed: the item may have left the scene.
   const cVI2_2DP* m_pPreviousHighlight = nullptr;
   cVUZ_String m_FileName;

@@ -156,6 +156,17 @@ class cVI2_2DSystem {
   cVI2_2DP* m_pItemUnderPointer = nullptr;
   int32_t m_iPrimaryGUIUser = -1;
   int32_t m_iRefreshRequest = 1;
+  // The ten input users' flags that scenes keep for them: the in-match
+  // scene raises the match flag while a match is played (and lowers the
+  // second flag as it enters one) and the pause flag while its pause menu
+  // is shown.
+  struct InputUserFlags {
+    bool m_bInMatch = false;
+    bool m_bSecond = false;
+    bool m_bPaused = false;
+  };
+  static constexpr int32_t kInputUsers = 10;
+  InputUserFlags m_InputUsers[kInputUsers] = {};
 
  // The messages that tell one kind of file (scene, library) from another.
   struct FileKind {

@@ -256,9 +256,13 @@ void UpdateSharedFlags(UICB_MainGameData& data) {
       pList->MarkDirty(cVI2_2DP::kDirtyData);
     }
   }
-  // (The scene keeps no pending focus request for the controls menu: the
-  // request is only taken.)
-  g_bFocusControlsMenu = false;
+  // The controls menu asks for the focus: the scene gives it once the menu
+  // shows (until then the pause menu counts a dialog as opening).
+  if (g_bFocusControlsMenu) {
+    g_bFocusControlsMenu = false;
+    if (data.m_pScene && data.m_pControllerRemapMenu)
+      data.m_pScene->SetFocusRequest(data.m_pControllerRemapMenu->GetID().ToU32());
+  }
   if (g_bReplayHudFade) {
     UICB_SceneSupport::StartEvent(data.m_pFadePoly, UICB_SceneSupport::kEvent_User1);
     g_bReplayHudFade = false;
@@ -345,7 +349,11 @@ int OnEnter(cVI2_2DP* pCaller) {
     pVariationMenu->MarkDirty(cVI2_2DP::kDirtyAppearance);
     pVariationMenu->SetUserData(XID(kGameEquipType, 1));
   }
+  // Every input user plays in the match (its second flag lowered).
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  for (cVI2_2DSystem::InputUserFlags& user : p2D->m_InputUsers) user.m_bInMatch = true;
   GameOptions::SetBool("NUI_CleanExitFromGame", false);
+  for (cVI2_2DSystem::InputUserFlags& user : p2D->m_InputUsers) user.m_bSecond = false;
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->m_MissionTimeRequest = 0;
     pCache->m_MissionScoreRequest = 0;
@@ -543,7 +551,11 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
   ResetData();
   // An input held as the HUD goes (the quit's accept) does not reach the
   // scene after it with its release.
-  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->GetInputSystem().ClearActionStates();
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) {
+    p2D->GetInputSystem().ClearActionStates();
+    // The match is over for every input user.
+    for (cVI2_2DSystem::InputUserFlags& user : p2D->m_InputUsers) user.m_bInMatch = user.m_bPaused = false;
+  }
   return 1;
 }
 

@@ -162,8 +162,6 @@ inline constexpr const char* kQuitMenu = "MNU_Quit";
 // are optional.
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1},
                                             {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
-inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_MainGame: least form, the input users' match and pause flags are not kept and the controls menu's focus request is only taken";
 
 // The HUD states.
 enum HudState : int32_t {

@@ -45,6 +45,14 @@ cVI2_2DTextEntry* ChatEntry() {
 
 namespace UICB_Scene_MainGame {
 
+namespace {
+// The pause flag of every input user of the 2-D system.
+void SetUsersPaused(bool bPaused) {
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance())
+    for (cVI2_2DSystem::InputUserFlags& user : p2D->m_InputUsers) user.m_bPaused = bPaused;
+}
+}  // namespace
+
 void ShowPauseMenu() {
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   SetActive(data.m_pHUD, false);
@@ -56,6 +64,7 @@ void ShowPauseMenu() {
     if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation()) pNav->SetFocusedItem(data.m_pResumeButton);
   }
   if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->FadeInVignette(0.1f, 1.0f);
+  SetUsersPaused(true);
 }
 
 void HidePauseMenu() {
@@ -63,6 +72,7 @@ void HidePauseMenu() {
   SetActive(data.m_pHUD, true);
   SetActive(data.m_pPause, false);
   if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->FadeOutVignette(0.02f);
+  SetUsersPaused(false);
   SetActive(data.m_pExitGameDialog, false);
   SetActive(data.m_pSurrenderDialog, false);
   SetActive(data.m_pRestartGameDialog, false);
@@ -70,7 +80,8 @@ void HidePauseMenu() {
 
 bool IsPauseDialogOpen() {
   const UICB_MainGameData& data = gUICB_MainGame_DATA;
-  return IsShown(data.m_pExitGameDialog) || IsShown(data.m_pRestartGameDialog) || IsShown(data.m_pSurrenderDialog);
+  return IsShown(data.m_pExitGameDialog) || IsShown(data.m_pRestartGameDialog) || IsShown(data.m_pSurrenderDialog) ||
+         (data.m_pScene != nullptr && data.m_pScene->HasFocusRequest());
 }
 
 void OpenPause() {

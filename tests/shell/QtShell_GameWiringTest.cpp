@@ -312,7 +312,7 @@ constexpr const char* kGameWiringOnce[] = {
     "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
     // The level loads in the front end's loading scene; the UI
     // callbacks all register.
-    "GameFlow: the match enters through the front end's loading scene", "UICB_Scene_MainGame: least form",
+    "GameFlow: the match enters through the front end's loading scene",
     // Every data-binding field's file registers, and the database and the
     // primers agree.
     "NDS_MasterRegister: the placeholder and the primers of nds_mission, nds_scheme, ",

@@ -42,6 +42,30 @@ TEST_F(CVI2FocusSystemTest, TheListHoldsTheFirst199FocusableItemsTopFirst) {
   EXPECT_TRUE(items[0]->IsFocused());
 }
 
+// A scene's focus request waits while its item is hidden, then gives it
+// the focus (a menu: its first item, the menu the focus group) and is
+// forgotten; a request for an item the scene does not hold is forgotten.
+TEST_F(CVI2FocusSystemTest, AFocusRequestWaitsForItsItemToShowThenFocusesIt) {
+  Make(2, 0.0f, 100.0f);
+  cVI2_2DP* pMenu = m_pScene->CreateItem(VI2UI_TYPE_MENU, XID(VI2UI_TYPE_MENU, 10).ToU32(), 0);
+  ASSERT_NE(pMenu, nullptr);
+  cVI2_2DP* pRow = Make(11, 0.0f, -100.0f, 10.0f, 10.0f, pMenu->GetID().ToU32());
+  pMenu->SetActive(false);
+  Rebuild();
+  m_pScene->SetFocusRequest(pMenu->GetID().ToU32());
+  m_pScene->Update(0.0, 0.0f);
+  EXPECT_TRUE(m_pScene->HasFocusRequest());
+  EXPECT_NE(Focused(), pRow);
+  pMenu->SetActive(true);
+  m_pScene->Update(0.0, 0.0f);
+  EXPECT_FALSE(m_pScene->HasFocusRequest());
+  EXPECT_EQ(Focused(), pRow);
+  m_pScene->SetFocusRequest(XID(VI2UI_TYPE_MENU, 4000).ToU32());
+  m_pScene->Update(0.0, 0.0f);
+  EXPECT_FALSE(m_pScene->HasFocusRequest());
+  EXPECT_EQ(Focused(), pRow);
+}
+
 TEST_F(CVI2FocusSystemTest, TheInitialFocusPrefersOrder999Then998ThenTheHighestItem) {
   cVI2_2DP* pTop = Make(2, 0.0f, 100.0f);
   cVI2_2DP* pPreferred = Make(3, 0.0f, 0.0f);

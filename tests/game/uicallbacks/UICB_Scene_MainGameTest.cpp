@@ -927,6 +927,52 @@ TEST_F(UICBMainGamePanelsTest, PauseOpensOnItsKeyOnlyOnceAllowedHoldsTheClockAnd
   EXPECT_FALSE(pCache->m_bPaused);
 }
 
+// The input users' flags the HUD keeps in the 2-D system: entering a match
+// raises every user's match flag and lowers its second flag, the pause menu
+// raises and lowers their pause flags, and leaving the HUD ends the match
+// for them. The controls menu's request for the focus is handed to the
+// scene, which holds it until the menu shows (cVI2_FocusSystemTest); while
+// it is held the pause counts a dialog as opening, so back does not close
+// the menu.
+TEST_F(UICBMainGamePanelsTest, TheHudKeepsTheInputUsersFlagsAndTheControlsMenusFocusRequest) {
+  cVI2_2DP* pControls = Item("MNU_[pc]_PCControls", m_pPause, VI2UI_TYPE_MENU);
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  for (auto& user : p2D->m_InputUsers) user = {false, true, false};
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  for (const auto& user : p2D->m_InputUsers) {
+    EXPECT_TRUE(user.m_bInMatch);
+    EXPECT_FALSE(user.m_bSecond);
+    EXPECT_FALSE(user.m_bPaused);
+  }
+  NUI_Cache* pCache = Cache();
+  pCache->m_bGameLogicActive = true;
+  Update();
+  Key(22);
+  ASSERT_TRUE(pCache->m_bPaused);
+  for (const auto& user : p2D->m_InputUsers) EXPECT_TRUE(user.m_bPaused);
+  // The request, with the controls menu hidden: held, and back is refused.
+  pControls->SetActive(false);
+  g_bFocusControlsMenu = true;
+  Update();
+  EXPECT_FALSE(g_bFocusControlsMenu);
+  EXPECT_EQ(m_pScene->GetFocusRequest(), pControls->GetID().ToU32());
+  EXPECT_TRUE(IsPauseDialogOpen());
+  m_pScene->Update(0.0, 1.0f / 60.0f);
+  EXPECT_TRUE(m_pScene->HasFocusRequest());
+  Key(12);
+  EXPECT_TRUE(pCache->m_bPaused);
+  // Once the request is served (the toolkit's part) back closes the menu.
+  m_pScene->SetFocusRequest(0);
+  EXPECT_FALSE(IsPauseDialogOpen());
+  Key(12);
+  EXPECT_FALSE(pCache->m_bPaused);
+  for (const auto& user : p2D->m_InputUsers) EXPECT_FALSE(user.m_bPaused);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  for (const auto& user : p2D->m_InputUsers) EXPECT_FALSE(user.m_bInMatch);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+}
+
 // The online chat: 32 shows the box and types, 27 toggles typing, 32 while
 // typing hides the box with typing left set, so that the next 32 types
 // again. Typing owns the keyboard (the entry edits, the navigation's text
