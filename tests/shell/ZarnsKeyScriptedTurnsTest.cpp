@@ -499,7 +499,9 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
 // cell, the bazooka, focused (the gold frame over its icon, its name on the
 // plate below the cells, its numbers blank: its ammunition is infinite and
 // it has no delay), Return takes it (through the weapon keys'
-// pending choice, which the next tick applies), Up aims and Space fires it;
+// pending choice, which the next tick applies) without the creature also
+// jumping on it (the open panel holds the turn's input back), Up aims and
+// Space fires it;
 // then Escape pauses (the in-game clock's pause reference taken), resumes
 // (released) and pauses again, and three presses of Down and Return take
 // the menu's last option, quit, which leaves the match for the round
@@ -539,7 +541,8 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
                               KeyScriptedPress(kKeyEscape, 1340, 1344) + KeyScriptedPress(kKeyEscape, 1380, 1384) +
                               KeyScriptedPress(kKeyDown, 1400, 1403) + KeyScriptedPress(kKeyDown, 1410, 1413) +
                               KeyScriptedPress(kKeyDown, 1420, 1423) + KeyScriptedPress(kKeyReturn, 1440, 1444);
-  const std::vector<uint32_t> ticks = {1008, 1320, 1490};
+  // (Tick 1025 is pictured for its log line only.)
+  const std::vector<uint32_t> ticks = {1008, 1025, 1320, 1490};
   ScratchData first("key_scripted_hud_play_1");
   ScratchData second("key_scripted_hud_play_2");
   const fs::path sums[2] = {first.Root() / "ticksums.txt", second.Root() / "ticksums.txt"};
@@ -561,6 +564,9 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
        {"HUD weapons panel opens for team 1",
         "HUD weapons panel: the focus is on Bazooka (ammunition \" \", delay \" \")", "as Tick001008.png",
         "LegacyWeapons: the weapons panel chose Bazooka",
+        // The Return that took it did not also make the creature jump: it
+        // stands (action 0) with the bazooka after the key's release.
+        "In the picture of tick 1025 creature 4 is in action 0",
         "BaseGadget: creature 4 (team 1) uses Bazooka", "HUD pause opens, the clock's pause reference taken",
         "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
         " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered",
@@ -607,9 +613,9 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
   EXPECT_GT(uGold, 60u);
   goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[0]), "KeyScriptedHudPanelTick001008.png",
                                   "weapons panel", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
-  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[1]), "KeyScriptedHudPauseTick001320.png",
+  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[2]), "KeyScriptedHudPauseTick001320.png",
                                   "pause menu", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
-  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[2]),
+  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[3]),
                                   "KeyScriptedHudResultsTick001490.png", "round results", kKeyScriptedChannelTolerance,
                                   kKeyScriptedMostDifferingShare);
 }
