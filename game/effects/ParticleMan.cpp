@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleEmitterLibrary.h"
@@ -15,6 +16,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/XResourceLog.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xspx/ParticleService.h"
 #include "qeb/xspx/XSPxClassIds.h"
@@ -292,14 +294,30 @@ void ParticleMan::BuildEffect(const char* pszFileName, const char* pszText) {
   m_Effects.push_back(std::move(pEffect));
 }
 
-const ParticleMan::Effect* ParticleMan::FindEffectByHash(int32_t iHash) const {
+const ParticleMan::Effect* ParticleMan::LookUp(int32_t iHash) const {
   for (size_t i = m_Effects.size(); i-- > 0;)
     if (m_Effects[i]->m_Hash == iHash) return m_Effects[i].get();
   return nullptr;
 }
 
+// Effects are asked for by the names the scripts give, or by their hashes:
+// the resource log lists each, found in the catalogue (by its name) or
+// missing (by the name asked for, or as "hash <n>").
+const ParticleMan::Effect* ParticleMan::FindEffectByHash(int32_t iHash) const {
+  const Effect* pEffect = LookUp(iHash);
+  if (XResourceLog::IsOn())
+    XResourceLog::Note("particles", "Effect",
+                       pEffect != nullptr ? pEffect->m_Name : ("hash " + std::to_string(iHash)).c_str(),
+                       pEffect != nullptr ? XResourceLog::State::kFound : XResourceLog::State::kMissing);
+  return pEffect;
+}
+
 const ParticleMan::Effect* ParticleMan::FindEffect(const char* pszName) const {
-  return pszName != nullptr ? FindEffectByHash(HashName(pszName)) : nullptr;
+  const Effect* pEffect = pszName != nullptr ? LookUp(HashName(pszName)) : nullptr;
+  if (pszName != nullptr && *pszName != '\0' && XResourceLog::IsOn())
+    XResourceLog::Note("particles", "Effect", pszName,
+                       pEffect != nullptr ? XResourceLog::State::kFound : XResourceLog::State::kMissing);
+  return pEffect;
 }
 
 const ParticleMan::Definition* ParticleMan::GetEmitterDefinition(uint32_t uIndex) const {

@@ -79,6 +79,8 @@ class ParticleMan : public Service {
   // last four characters; the entries' emitter files are loaded once each.
   void BuildEffect(const char* pszFileName, const char* pszText);
 
+  // The effect of the name or hash, or null; while the resource log is on,
+  // each ask is noted in it (asker "particles", kind "Effect").
   const Effect* FindEffect(const char* pszName) const;
   const Effect* FindEffectByHash(int32_t iHash) const;
   // Reports "index<m_NumParticleEmitters" past the count and answers null.
@@ -101,6 +103,7 @@ class ParticleMan : public Service {
     int32_t m_DelayMs;
   };
   void ParseEffectFile(const char* pszText);
+  const Effect* LookUp(int32_t iHash) const;
   uint32_t FindOrLoadDefinition(const char* pszFile, int32_t iHash);
 
   static inline ParticleMan* c_pTheInstance = nullptr;

@@ -8,6 +8,7 @@
 #include "qeb/stream/XXmlObjectIn.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XResourceLog.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/XCustomDescriptor.h"
@@ -202,14 +203,20 @@ HRESULT ParticleService::CreateParticleInst(IXUnknown* pTarget) {
     return E_FAIL;
   }
   XContainer* pChosen = XSListEntry(pLibrary->m_Children, 0);
-  for (uint32_t i = 0; i < uCount; ++i) {
+  bool bFound = false;
+  for (uint32_t i = 0; i < uCount && !bFound; ++i) {
     XContainer* pChild = XSListEntry(pLibrary->m_Children, i);
     if (pChild != nullptr && pChild->GetClass()->IsKindOf(&XNode::c_class) &&
         s_strCurrentShaderName == static_cast<XNode*>(pChild)->m_Name.c_str()) {
       pChosen = pChild;
-      break;
+      bFound = true;
     }
   }
+  // An emitter whose shader the library lacks is drawn with the first: the
+  // resource log calls that shader missing.
+  if (XResourceLog::IsOn())
+    XResourceLog::Note("particles", "ParticleShader", s_strCurrentShaderName.c_str(),
+                       bFound ? XResourceLog::State::kFound : XResourceLog::State::kMissing);
   QebPtr<XContainer> pClone = pChosen != nullptr ? pChosen->Clone() : nullptr;  // a clone comes without a reference
   if (!pClone) return E_FAIL;
   XMFImpl::AppendInterface(pFirst, QEB_FIELD_OFFSET(XInteriorNode, m_Children),

@@ -508,6 +508,7 @@ TEST(QtShellBootBundlesTest, TheParticleShaderLibraryHoldsAShapeAPairWithItsPict
   ASSERT_TRUE(pRoot != nullptr && pRoot->GetClass()->IsKindOf(&XGroup::c_class));
   QebArray* pChildren = static_cast<XGroup*>(pRoot)->m_Children;
   std::vector<std::string> names;
+  uint32_t sets = 0;
   for (uint32_t i = 0; i < XSListCount(pChildren); ++i) {
     auto* pShape = static_cast<XPsShape*>(XSListEntry(pChildren, i));
     ASSERT_TRUE(pShape->GetClass()->IsKindOf(&XPsShape::c_class));
@@ -527,15 +528,22 @@ TEST(QtShellBootBundlesTest, TheParticleShaderLibraryHoldsAShapeAPairWithItsPict
     EXPECT_EQ(pPicture->m_PsParameterName, XString("ParticleSheet"));
     const auto* pImage = static_cast<const XImage*>(static_cast<XOglTextureMap*>(pPicture->m_TextureMap)->m_Texture);
     ASSERT_NE(pImage, nullptr);
-    ASSERT_EQ(pImage->m_Width, 64u);
-    ASSERT_EQ(pImage->m_Height, 64u);
+    // A still is one 64-pixel picture; a sprite set 4 x 4 frames of 32
+    // pixels, the first at the top left (the image's rows run bottom up).
+    const bool bSet = pImage->m_Width == 128u;
+    ASSERT_EQ(pImage->m_Width, bSet ? 128u : 64u);
+    ASSERT_EQ(pImage->m_Height, pImage->m_Width);
+    const uint32_t uSize = pImage->m_Width, uMiddle = bSet ? 16u : 32u;
     const uint8_t* pTexels = static_cast<const uint8_t*>(pImage->GetData());
     EXPECT_EQ(pTexels[3], 0u) << "the corner is clear";
-    EXPECT_GT(pTexels[(32u * 64u + 32u) * 4u + 3u], 0u) << "the middle is seen";
+    EXPECT_GT(pTexels[((uSize - 1u - uMiddle) * uSize + uMiddle) * 4u + 3u], 0u) << "the middle is seen";
+    sets += bSet ? 1u : 0u;
   }
+  EXPECT_EQ(sets, 6u) << "the smoke, dust, fire, ground, water and flame are sprite sets";
   // Every pair an emitter definition of the game names.
   for (const char* pszName : {"PS_Smoke_SmokePuff", "PS_Smoke_DustPuff", "PS_Spark_FireBall", "PS_Spark_SparkGlow",
-                              "PS_Spark_Sparkle", "PS_Glow_LightBeam"})
+                              "PS_Spark_Sparkle", "PS_Glow_LightBeam", "PS_Smoke_Debris", "PS_Smoke_WaterDrop",
+                              "PS_Spark_Flame"})
     EXPECT_NE(std::find(names.begin(), names.end(), pszName), names.end()) << pszName;
 }
 
@@ -651,8 +659,8 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"P.qeb", "particleshader PS_A V F Particles/None.txt Puff\n",
        "P.qeb.txt: line 1: the particle sheet Particles/None.txt cannot be read"},
       {"P.qeb", "particleshader PS_A V F Particles/Broken.txt Puff\n",
-       "P.qeb.txt: line 1: Particles/Broken.txt: line 1: not \"<name> <puff|fire|glow|star|beam|flake> <softness 0..1> "
-       "<grain 0..1>\""},
+       "P.qeb.txt: line 1: Particles/Broken.txt: line 1: not \"<name> "
+       "<puff|fire|glow|star|beam|flake|chip|drop|flame> <softness 0..1> <grain 0..1> [<frames 1|16>]\""},
       {"P.qeb", "particleshader PS_A V F Particles/Sheet.txt Smoke\n",
        "P.qeb.txt: line 1: the particle sheet Particles/Sheet.txt has no picture Smoke"},
       {"P.qeb", "particleshader PS_A V F Particles/Sheet.txt Puff\nparticleshader PS_A V F Particles/Sheet.txt Puff\n",

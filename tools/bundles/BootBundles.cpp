@@ -1331,24 +1331,22 @@ XImage* BootBundlesParticleCell(const std::string& strSheet, const std::string& 
   }
   std::vector<uint8_t> rgba;
   uint32_t uWidth = 0, uHeight = 0;
-  XParticleSheet::Paint({*it}, rgba, uWidth, uHeight);
-  // One cell: the first kCellSize columns of the painted row of cells.
-  const uint32_t uSize = XParticleSheet::kCellSize;
+  XParticleSheet::PaintCell(*it, rgba, uWidth, uHeight);
   XImage* pImage = XImage::Create();
   pImage->m_Name = strCell.c_str();
-  pImage->m_Width = static_cast<uint16_t>(uSize);
-  pImage->m_Height = static_cast<uint16_t>(uSize);
+  pImage->m_Width = static_cast<uint16_t>(uWidth);
+  pImage->m_Height = static_cast<uint16_t>(uHeight);
   pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
   pImage->AllocateLevels(true);
   uint8_t* pPixels = pImage->GetWritableData();
-  if (pPixels == nullptr || uWidth < uSize || uHeight < uSize) {
+  if (pPixels == nullptr || uWidth == 0 || uHeight == 0) {
     pImage->Release();
     strError = "the picture " + strCell + " cannot be made";
     return nullptr;
   }
-  for (uint32_t y = 0; y < uSize; ++y)
-    std::memcpy(pPixels + static_cast<size_t>(y) * uSize * 4u,
-                &rgba[(static_cast<size_t>(uSize - 1u - y) * uWidth) * 4u], static_cast<size_t>(uSize) * 4u);
+  for (uint32_t y = 0; y < uHeight; ++y)
+    std::memcpy(pPixels + static_cast<size_t>(y) * uWidth * 4u,
+                &rgba[(static_cast<size_t>(uHeight - 1u - y) * uWidth) * 4u], static_cast<size_t>(uWidth) * 4u);
   return pImage;
 }
 

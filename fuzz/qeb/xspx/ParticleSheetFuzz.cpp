@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   std::vector<uint8_t> rgba;
   uint32_t uWidth = 0, uHeight = 0;
   XParticleSheet::Paint(cells, rgba, uWidth, uHeight);
-  if (rgba.size() != static_cast<size_t>(uWidth) * uHeight * 4u || uHeight > 4u * XParticleSheet::kCellSize)
+  if (rgba.size() != static_cast<size_t>(uWidth) * uHeight * 4u || uHeight > XParticleSheet::kMaxSheetHeight)
     std::abort();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XResourceLog.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 
 namespace {
@@ -155,6 +156,21 @@ TEST(ParticleManTest, SwitchingTheRateTwiceToOneValueChangesNothingTheSecondTime
   EXPECT_EQ(pParticles->GetRateModifier(), 0.3f);
 }
 
+std::string ParticleFolder() {
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  return std::string(pszSource != nullptr ? pszSource : ".") + "/data/Particles/";
+}
+
+// The game's particle catalogue, loaded from the data folder's effects.
+QebPtr<ParticleMan> LoadTheGamesCatalogue(const std::string& strFolder) {
+  QebPtr<ParticleMan> pParticles(new ParticleMan);
+  IXStorage* pFiles = QebGetDefaultFileSystem();
+  pFiles->RemoveAlias("particles");
+  pFiles->AddAlias("particles", strFolder.c_str(), nullptr);
+  pParticles->Load();
+  return pParticles;
+}
+
 // The game's own catalogue (data/Particles): every effect the payloads and
 // the creatures name is there with its emitters, every emitter file it
 // names loads (a missing one is reported), and each emitter file is an
@@ -163,11 +179,7 @@ TEST(ParticleManTest, TheGamesCatalogueHoldsTheTrailAndCreatureEffectsWithTheirE
   const char* pszSource = std::getenv("QEB_SOURCE_DIR");
   const std::string strFolder = std::string(pszSource != nullptr ? pszSource : ".") + "/data/Particles/";
   QebAssertCapture capture;
-  QebPtr<ParticleMan> pParticles(new ParticleMan);
-  IXStorage* pFiles = QebGetDefaultFileSystem();
-  pFiles->RemoveAlias("particles");
-  pFiles->AddAlias("particles", strFolder.c_str(), nullptr);
-  pParticles->Load();
+  QebPtr<ParticleMan> pParticles = LoadTheGamesCatalogue(strFolder);
   EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Records()[0].strReport : "");
   struct Expected {
     const char* pszName;
@@ -175,14 +187,15 @@ TEST(ParticleManTest, TheGamesCatalogueHoldsTheTrailAndCreatureEffectsWithTheirE
   };
   for (const Expected& e : {Expected{"Trail_Smoke", 2}, Expected{"PFX_LandSmall", 1}, Expected{"PFX_Skid", 1},
                             Expected{"PFX_TeleportOut", 2},
-                            Expected{"Explosion_Medium", 2}, Expected{"Explosion_Crate", 2}, Expected{"Mine_Dud", 2}}) {
+                            Expected{"Explosion_Medium", 5}, Expected{"Explosion_Crate", 3}, Expected{"Mine_Dud", 2}}) {
     const ParticleMan::Effect* pEffect = pParticles->FindEffect(e.pszName);
     ASSERT_NE(pEffect, nullptr) << e.pszName;
     EXPECT_EQ(pEffect->m_EntryCount, e.uEmitters) << e.pszName;
   }
-  // Every effect a script of the game names by a particle key (crates,
-  // equipment, explosions, creatures) is in the catalogue.
-  const std::regex named("([A-Za-z]*Particle[A-Za-z]*) = \"([^\"]+)\";");
+  // Every effect a script of the game names by a particle or effect key
+  // (crates and their spawn, equipment with its trails, shells, impacts and
+  // placings, explosions, creatures) is in the catalogue.
+  const std::regex named("([A-Za-z]*(?:Particle|Effect|PFX)[A-Za-z]*) = \"([^\"]+)\";");
   size_t uNamed = 0;
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(std::string(pszSource != nullptr ? pszSource : ".") + "/data/Scripts")) {
@@ -195,7 +208,7 @@ TEST(ParticleManTest, TheGamesCatalogueHoldsTheTrailAndCreatureEffectsWithTheirE
           << entry.path().filename() << " names the effect " << (*it)[2] << " (" << (*it)[1] << ")";
     }
   }
-  EXPECT_GE(uNamed, 20u);
+  EXPECT_GE(uNamed, 40u);
   EXPECT_GE(pParticles->GetEmitterCount(), 6u);
   const std::vector<std::string> kEmitterClasses = {"XBasicEmitter", "XMissileTrailEmitter", "XParticleEmitter",
                                                     "XRainEmitter", "XSnowEmitter"};
@@ -215,6 +228,27 @@ TEST(ParticleManTest, TheGamesCatalogueHoldsTheTrailAndCreatureEffectsWithTheirE
     ++uFiles;
   }
   EXPECT_EQ(uFiles, pParticles->GetEmitterCount());
+}
+
+// While the resource log is on, each effect asked for, by name or by hash,
+// is listed under "particles": found by its name, or missing by the name
+// asked for or, asked by hash, as "hash <n>"; with the log off nothing is.
+TEST(ParticleManTest, TheResourceLogListsEachEffectAskedForFoundOrMissing) {
+  QebAssertCapture capture;
+  QebPtr<ParticleMan> pParticles = LoadTheGamesCatalogue(ParticleFolder());
+  XResourceLog::Stop();
+  EXPECT_NE(pParticles->FindEffect("Trail_Smoke"), nullptr);
+  EXPECT_EQ(XResourceLog::Text().find("Trail_Smoke"), std::string::npos) << "nothing is listed with the log off";
+  XResourceLog::Start();
+  EXPECT_NE(pParticles->FindEffect("Explosion_Medium"), nullptr);
+  EXPECT_NE(pParticles->FindEffectByHash(ParticleMan::HashName("Trail_Smoke")), nullptr);
+  EXPECT_EQ(pParticles->FindEffect("No_Such_Effect"), nullptr);
+  EXPECT_EQ(pParticles->FindEffectByHash(12345), nullptr);
+  const std::string strText = XResourceLog::Text();
+  XResourceLog::Stop();
+  for (const char* pszLine : {"particles found Effect 1 0 Explosion_Medium", "particles found Effect 1 0 Trail_Smoke",
+                              "particles missing Effect 1 1 No_Such_Effect", "particles missing Effect 1 1 hash 12345"})
+    EXPECT_NE(strText.find(std::string(pszLine) + "\n"), std::string::npos) << pszLine << " in\n" << strText;
 }
 
 }  // namespace
