@@ -8,6 +8,7 @@
 
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundMan.h"
+#include "game/effects/EffectsMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -139,6 +140,11 @@ void WaterMan::StartSplash(const WaterRequest& request) {
   pSlot->m_AnimationId = pSlot->m_RequestedAnimation = iAnimation;
   SoundMan::PlaySoundAtVolume(kSplashSound, XVector2f{request.m_X, fWaterLevel},
                               GetImpactVolume(request.m_VX, request.m_VY));
+  if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float afAt[2] = {request.m_X, fWaterLevel};
+    pEffects->SpawnTransientParticle(kSprayEffect, kSprayLayer, afAt, kWhite);
+  }
 }
 
 void WaterMan::SwitchAnimation(SplashSlot& slot, int32_t iRequested) {

@@ -8,7 +8,8 @@
 // slots are not logical data.
 //
 // Each slot shows its own splash mesh (a child of the manager): placed at
-// the water line, scaled by the object's size, playing its "Go" animation.
+// the water line, scaled by the object's size, playing its "Go" animation,
+// with a spray of drops thrown up from it (a transient particle effect).
 // When a slot is freed is decided from logical state at tick-aligned
 // points (the mesh's logical block and animation channels), never from
 // whether a mesh instance is ready or drawn, so a run without rendering
@@ -39,6 +40,10 @@ class WaterMan : public BaseManager {
   static constexpr const char* kSplashMesh = "BG_Splash_01";
   static constexpr const char* kSplashLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
   static constexpr const char* kSplashAnimation = "Go";
+  // The spray a splash throws up, a transient particle effect drawn over
+  // the splash mesh (visual only: nothing of it is logical).
+  static constexpr const char* kSprayEffect = "Water_Splash";
+  static constexpr int32_t kSprayLayer = 16;
 
   struct SplashSlot {
     uint8_t m_Active;

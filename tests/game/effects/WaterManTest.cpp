@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "game/audio/SoundMan.h"
+#include "game/effects/EffectsMan.h"
+#include "game/effects/TransientParticleEffect.h"
 #include "game/effects/WaterMan.h"
 #include "game/render/BaseMesh.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 
 namespace {
 
@@ -59,6 +62,29 @@ TEST_F(WaterManTest, ASeventeenthSplashIsDroppedWithoutSound) {
   // The slots free at the next tick, whatever is drawn.
   m_pWater->LogicUpdate(1.0f / 60.0f);
   EXPECT_EQ(m_pWater->GetActiveCount(), 0u);
+}
+
+// A splash throws up its spray, a transient effect at the splash's place on
+// the water line, on the spray's layer; a bounce throws none. The spray is
+// no logical effect: the round's effect count stays as it was.
+TEST_F(WaterManTest, ASplashThrowsUpItsSprayAndABounceNone) {
+  const std::vector<std::pair<std::string, std::string>> catalogue = {{"Water_Splash.txt", "File = drops.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  EffectsMan& effects = tree.Effects();
+  m_pWater->AddWaterBounce(1.0f, 2.0f, 1.0f, 0.0f);
+  m_pWater->LogicUpdate(0.0f);
+  EXPECT_EQ(effects.GetQueuedCount(), 0u) << "a bounce throws no spray";
+  m_pWater->SplashAt(3.0f, 5.0f, 0.0f, -40.0f, 10.0f);
+  m_pWater->LogicUpdate(1.0f / 60.0f);
+  ASSERT_EQ(effects.GetQueuedCount(), 1u);
+  tree.Tick(false);
+  ASSERT_EQ(effects.CountBusyTransients(), 1);
+  const TransientParticleEffect* pSpray = effects.GetTransient(0);
+  ASSERT_NE(pSpray->GetEffectData(), nullptr);
+  EXPECT_STREQ(pSpray->GetEffectData()->m_Name, WaterMan::kSprayEffect);
+  EXPECT_EQ(pSpray->GetLayer(), WaterMan::kSprayLayer);
+  EXPECT_EQ(pSpray->GetPosition()[0], 3.0f);
+  EXPECT_EQ(effects.GetLogicalBlock().m_ParticleEffectCount, 0);
 }
 
 TEST_F(WaterManTest, EachSlotShowsItsOwnMeshUntilTheSplashEnds) {
