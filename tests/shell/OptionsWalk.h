@@ -1,11 +1,19 @@
-// The walk into the options as the program tests key it, and the check
-// that a run's log shows the walk's lines in their order.
+// The walk into the options as the program tests key it, the check that a
+// run's log shows the walk's lines in their order, and the save file the
+// walk leaves.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/saves/SaveTestSupport.h"
 
 namespace shelltest {
 
@@ -28,6 +36,36 @@ inline size_t ExpectInOrder(const std::string& strOutput, const std::vector<std:
     uAt = uStep + 1;
   }
   return uAt;
+}
+
+// The main save file of the run's one player, read as a tree, under the
+// run's user data folder; null when there is none.
+inline QebPtr<QebScript::Datum> SavedMainData(const std::filesystem::path& user) {
+  std::filesystem::path remote;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(user / "zarns" / "users", ec))
+    remote = entry.path() / "remote";
+  if (remote.empty()) return QebPtr<QebScript::Datum>();
+  std::ifstream in(remote / "MainData.dat", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return savetest::ParseTree(savetest::MainText(savetest::Deciphered(bytes)));
+}
+
+// Whether a node of the tree, or one below it, holds the text.
+inline bool HoldsText(const QebScript::Datum* pNode, const char* pszText) {
+  if (pNode == nullptr) return false;
+  if (pNode->GetValueText() != nullptr && std::string(pNode->GetValueText()) == pszText) return true;
+  for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
+    if (HoldsText(pNode->GetChild(i), pszText)) return true;
+  return false;
+}
+
+// Every node of that name in the tree, from the top down.
+inline void CollectNamed(const QebScript::Datum* pNode, const char* pszName,
+                         std::vector<const QebScript::Datum*>& rFound) {
+  if (pNode == nullptr) return;
+  if (pNode->GetNameText() != nullptr && std::string(pNode->GetNameText()) == pszName) rFound.push_back(pNode);
+  for (uint32_t i = 0; i < pNode->GetChildCount(); ++i) CollectNamed(pNode->GetChild(i), pszName, rFound);
 }
 
 }  // namespace shelltest

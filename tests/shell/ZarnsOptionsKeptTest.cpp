@@ -12,15 +12,12 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
-#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
@@ -80,30 +77,9 @@ constexpr const char* kSubtitlesSaved = "commits element 1 (13005, 1) to field 5
 constexpr const char* kControlsEntered = "Flow scene 'Controls' entered\n";
 constexpr const char* kOptionsAgain = "Flow scene 'Options' entered again";
 
-std::vector<uint8_t> FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> WindowEnv(const test_support::XvfbServer& server, const ScratchData& data) {
   return {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
           "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"};
-}
-
-// Whether a node of the tree, or one below it, holds the text.
-bool HoldsText(const QebScript::Datum* pNode, const char* pszText) {
-  if (pNode == nullptr) return false;
-  if (pNode->GetValueText() != nullptr && std::string(pNode->GetValueText()) == pszText) return true;
-  for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
-    if (HoldsText(pNode->GetChild(i), pszText)) return true;
-  return false;
-}
-
-// Every node of that name in the tree, from the top down.
-void CollectNamed(const QebScript::Datum* pNode, const char* pszName, std::vector<const QebScript::Datum*>& rFound) {
-  if (pNode == nullptr) return;
-  if (pNode->GetNameText() != nullptr && std::string(pNode->GetNameText()) == pszName) rFound.push_back(pNode);
-  for (uint32_t i = 0; i < pNode->GetChildCount(); ++i) CollectNamed(pNode->GetChild(i), pszName, rFound);
 }
 
 TEST(ZarnsOptionsKeptTest, AMusicLevelAKeyAndTheSubtitlesChangedByKeysAreSavedAndTheNextStartHasTheLevelAndTheKey) {
@@ -151,13 +127,7 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAKeyAndTheSubtitlesChangedByKeysAreSavedAn
   goldentest::ExpectGoldenPicture(settings, "GameSettings.png", "in_a_window", 3, 0.005);
 
   // The save file of the run's one player holds all three.
-  fs::path remote;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(data.User() / "zarns" / "users", ec))
-    remote = entry.path() / "remote";
-  ASSERT_FALSE(remote.empty()) << run.strOutput;
-  const QebPtr<QebScript::Datum> file =
-      savetest::ParseTree(savetest::MainText(savetest::Deciphered(FileBytes(remote / "MainData.dat"))));
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
   ASSERT_TRUE(file);
   const QebScript::Datum* pVolume = file->Find("MainData.MusicVolume");
   ASSERT_NE(pVolume, nullptr);
@@ -165,17 +135,17 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAKeyAndTheSubtitlesChangedByKeysAreSavedAn
   // The player's record keeps its bindings as a "Binder", one child per
   // bound action.
   std::vector<const QebScript::Datum*> binders;
-  CollectNamed(file.Get(), "Binder", binders);
+  shelltest::CollectNamed(file.Get(), "Binder", binders);
   const QebScript::Datum* pJump = nullptr;
   for (const QebScript::Datum* pBinder : binders)
     if (pJump == nullptr) pJump = pBinder->FindChild("ZarnJumpPrimary");
   ASSERT_EQ(binders.size(), 1u);
   EXPECT_NE(pJump, nullptr);
-  EXPECT_TRUE(HoldsText(pJump, "j"));
-  EXPECT_FALSE(HoldsText(pJump, "Return"));
+  EXPECT_TRUE(shelltest::HoldsText(pJump, "j"));
+  EXPECT_FALSE(shelltest::HoldsText(pJump, "Return"));
 
   std::vector<const QebScript::Datum*> subtitles;
-  CollectNamed(file.Get(), "SubtitlesOn", subtitles);
+  shelltest::CollectNamed(file.Get(), "SubtitlesOn", subtitles);
   ASSERT_EQ(subtitles.size(), 1u);
   EXPECT_STREQ(subtitles[0]->GetValueText(), "false");
 
@@ -186,6 +156,7 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAKeyAndTheSubtitlesChangedByKeysAreSavedAn
   data.Write("keys.txt", strNext);
   const char* kFrame = "5400";
   const fs::path picture = data.User() / "zarns" / "Screenshots" / "Frame005400.png";
+  std::error_code ec;
   fs::remove(picture, ec);
   bool bShot = false;
   const RunResult next = data.Run(

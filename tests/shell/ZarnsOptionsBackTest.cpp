@@ -1,0 +1,115 @@
+// The back input (Escape) leaves every options page as its Back button
+// does, and what a page left that way had not applied is dropped: the
+// audio options' music "-" pressed three times, then Escape; the controls,
+// where "Jump" takes the J key on the remap screen, then Escape; the game
+// settings, where the subtitles are switched off, then Escape. The audio
+// options opened again show the saved level and their Apply saves it; the
+// controls opened again hold the saved keys and their Apply saves them;
+// Escape on the options menu goes back to the main menu. The save then
+// holds the music at full, "Jump" on Return and the subtitles on.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace zarns_options_back {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+// A press and release of a key (its scan code) at a tick.
+std::string Press(int iTick, int iKey) {
+  return std::to_string(iTick) + " " + std::to_string(iKey) + " down\n" + std::to_string(iTick + 5) + " " +
+         std::to_string(iKey) + " up\n";
+}
+constexpr int kEnter = 28, kDown = 208, kUp = 200, kRight = 205, kEscape = 1, kJ = 36;
+
+// From the options menu, its focus on "Audio" (shelltest::kToTheOptionsKeys).
+std::string Keys() {
+  std::string s = shelltest::kToTheOptionsKeys;
+  // The audio options: "-" of the music three times, then Escape.
+  s += Press(4400, kEnter) + Press(4600, kEnter) + Press(4650, kEnter) + Press(4700, kEnter) + Press(4850, kEscape);
+  // The controls: the list's twentieth action, "Jump", takes J; then Escape.
+  s += Press(5050, kDown) + Press(5150, kEnter);
+  for (int i = 0; i < 19; ++i) s += Press(5400 + 20 * i, kDown);
+  s += Press(5900, kEnter) + Press(6200, kJ) + Press(6500, kEscape);
+  // The game settings: the subtitles' "Off" chosen; then Escape.
+  s += Press(6700, kDown) + Press(6800, kEnter) + Press(7100, kDown) + Press(7200, kEnter) + Press(7400, kEscape);
+  // The audio options again: seven Downs from the music's "-" reach Apply.
+  s += Press(7600, kUp) + Press(7650, kUp) + Press(7800, kEnter);
+  for (int i = 0; i < 7; ++i) s += Press(8000 + 30 * i, kDown);
+  s += Press(8300, kEnter);
+  // The controls again: Right reaches Apply.
+  s += Press(8500, kDown) + Press(8600, kEnter) + Press(8800, kRight) + Press(8900, kEnter);
+  // Escape on the options menu.
+  s += Press(9200, kEscape);
+  return s;
+}
+
+constexpr const char* kOptionsAgain = "Flow scene 'Options' entered again";
+constexpr const char* kBindingsSaved = "NUI_Cache: key bindings saved for gamer";
+constexpr const char* kHome = "UICB_Scene_Home: entered";
+constexpr const char* kHomeAgain = "Flow scene 'Front End' entered again";
+constexpr const char* kAudioEntered = "Flow scene 'Audio' entered\n";
+constexpr const char* kControlsEntered = "Flow scene 'Controls' entered\n";
+
+TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNotSaved) {
+  ScratchData data("options_back");
+  const std::string strKeys = Keys();
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const int iSeconds = static_cast<int>(400.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  // Closed once the main menu is back after the second save.
+  bool bAsked = false;
+  const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 3.0 * iSeconds,
+                                 [&](pid_t pid, const std::string& strOutput) {
+                                   const size_t uSaved = strOutput.find(kBindingsSaved);
+                                   if (!bAsked && uSaved != std::string::npos &&
+                                       strOutput.find(kHomeAgain, uSaved) != std::string::npos) {
+                                     ::kill(pid, SIGTERM);
+                                     bAsked = true;
+                                   }
+                                 });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      run.strOutput,
+      {kHome, kAudioEntered, kOptionsAgain, kControlsEntered,
+       "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard", "Flow scene 'Controls' entered again",
+       kOptionsAgain, "Flow scene 'Game Settings' entered\n", kOptionsAgain, kAudioEntered,
+       "NUI_Cache: options saved for gamer", kOptionsAgain, kControlsEntered, kBindingsSaved, kOptionsAgain,
+       kHomeAgain});
+  if (uAt == std::string::npos) return;
+  // Nothing was saved before the second visit to the audio options, and
+  // that save has the saved level, not the one left by Escape.
+  const size_t uFirstSave = run.strOutput.find("NUI_Cache: options saved for gamer");
+  EXPECT_GT(uFirstSave, run.strOutput.find(kAudioEntered, run.strOutput.find("Flow scene 'Game Settings' entered")))
+      << run.strOutput;
+  EXPECT_NE(run.strOutput.find("music 1.00, effects 1.00, speech 1.00", uFirstSave), std::string::npos)
+      << run.strOutput;
+
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
+  ASSERT_TRUE(file);
+  const QebScript::Datum* pVolume = file->Find("MainData.MusicVolume");
+  ASSERT_NE(pVolume, nullptr);
+  EXPECT_STREQ(pVolume->GetValueText(), "1.000000");
+  std::vector<const QebScript::Datum*> subtitles, binders;
+  shelltest::CollectNamed(file.Get(), "SubtitlesOn", subtitles);
+  ASSERT_EQ(subtitles.size(), 1u);
+  EXPECT_STREQ(subtitles[0]->GetValueText(), "true");
+  shelltest::CollectNamed(file.Get(), "Binder", binders);
+  ASSERT_EQ(binders.size(), 1u);
+  const QebScript::Datum* pJump = binders[0]->FindChild("ZarnJumpPrimary");
+  ASSERT_NE(pJump, nullptr) << run.strOutput;
+  EXPECT_FALSE(shelltest::HoldsText(pJump, "j"));
+}
+
+}  // namespace zarns_options_back
