@@ -25,9 +25,16 @@ inline constexpr const char* kToTheOptionsKeys =
     "900 28 down\n910 28 up\n"
     "4000 208 down\n4003 208 up\n4100 28 down\n4110 28 up\n";
 
+// A key script's press and release of a key (its scan code) at a tick.
+inline std::string KeyPress(int iTick, int iKey) {
+  return std::to_string(iTick) + " " + std::to_string(iKey) + " down\n" + std::to_string(iTick + 5) + " " +
+         std::to_string(iKey) + " up\n";
+}
+
 // Each line in the output after the one before, from the given place on;
 // the place after the last one found (npos when one is missing).
-inline size_t ExpectInOrder(const std::string& strOutput, const std::vector<std::string>& steps, size_t uFrom = 0) {
+inline size_t ExpectInOrder(const std::string& strOutput, const std::vector<std::string>& steps,
+                            size_t uFrom = 0) {
   size_t uAt = uFrom;
   for (const std::string& strStep : steps) {
     const size_t uStep = strOutput.find(strStep, uAt);
@@ -64,7 +71,8 @@ inline bool HoldsText(const QebScript::Datum* pNode, const char* pszText) {
 inline void CollectNamed(const QebScript::Datum* pNode, const char* pszName,
                          std::vector<const QebScript::Datum*>& rFound) {
   if (pNode == nullptr) return;
-  if (pNode->GetNameText() != nullptr && std::string(pNode->GetNameText()) == pszName) rFound.push_back(pNode);
+  if (pNode->GetNameText() != nullptr && std::string(pNode->GetNameText()) == pszName)
+    rFound.push_back(pNode);
   for (uint32_t i = 0; i < pNode->GetChildCount(); ++i) CollectNamed(pNode->GetChild(i), pszName, rFound);
 }
 

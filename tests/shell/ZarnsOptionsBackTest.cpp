@@ -22,35 +22,33 @@
 
 namespace zarns_options_back {
 
+using shelltest::KeyPress;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
-// A press and release of a key (its scan code) at a tick.
-std::string Press(int iTick, int iKey) {
-  return std::to_string(iTick) + " " + std::to_string(iKey) + " down\n" + std::to_string(iTick + 5) + " " +
-         std::to_string(iKey) + " up\n";
-}
 constexpr int kEnter = 28, kDown = 208, kUp = 200, kRight = 205, kEscape = 1, kJ = 36;
 
 // From the options menu, its focus on "Audio" (shelltest::kToTheOptionsKeys).
 std::string Keys() {
   std::string s = shelltest::kToTheOptionsKeys;
   // The audio options: "-" of the music three times, then Escape.
-  s += Press(4400, kEnter) + Press(4600, kEnter) + Press(4650, kEnter) + Press(4700, kEnter) + Press(4850, kEscape);
+  s += KeyPress(4400, kEnter) + KeyPress(4600, kEnter) + KeyPress(4650, kEnter) + KeyPress(4700, kEnter) +
+       KeyPress(4850, kEscape);
   // The controls: the list's twentieth action, "Jump", takes J; then Escape.
-  s += Press(5050, kDown) + Press(5150, kEnter);
-  for (int i = 0; i < 19; ++i) s += Press(5400 + 20 * i, kDown);
-  s += Press(5900, kEnter) + Press(6200, kJ) + Press(6500, kEscape);
+  s += KeyPress(5050, kDown) + KeyPress(5150, kEnter);
+  for (int i = 0; i < 19; ++i) s += KeyPress(5400 + 20 * i, kDown);
+  s += KeyPress(5900, kEnter) + KeyPress(6200, kJ) + KeyPress(6500, kEscape);
   // The game settings: the subtitles' "Off" chosen; then Escape.
-  s += Press(6700, kDown) + Press(6800, kEnter) + Press(7100, kDown) + Press(7200, kEnter) + Press(7400, kEscape);
+  s += KeyPress(6700, kDown) + KeyPress(6800, kEnter) + KeyPress(7100, kDown) + KeyPress(7200, kEnter) +
+       KeyPress(7400, kEscape);
   // The audio options again: seven Downs from the music's "-" reach Apply.
-  s += Press(7600, kUp) + Press(7650, kUp) + Press(7800, kEnter);
-  for (int i = 0; i < 7; ++i) s += Press(8000 + 30 * i, kDown);
-  s += Press(8300, kEnter);
+  s += KeyPress(7600, kUp) + KeyPress(7650, kUp) + KeyPress(7800, kEnter);
+  for (int i = 0; i < 7; ++i) s += KeyPress(8000 + 30 * i, kDown);
+  s += KeyPress(8300, kEnter);
   // The controls again: Right reaches Apply.
-  s += Press(8500, kDown) + Press(8600, kEnter) + Press(8800, kRight) + Press(8900, kEnter);
+  s += KeyPress(8500, kDown) + KeyPress(8600, kEnter) + KeyPress(8800, kRight) + KeyPress(8900, kEnter);
   // Escape on the options menu.
-  s += Press(9200, kEscape);
+  s += KeyPress(9200, kEscape);
   return s;
 }
 
@@ -83,15 +81,16 @@ TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNo
   const size_t uAt = shelltest::ExpectInOrder(
       run.strOutput,
       {kHome, kAudioEntered, kOptionsAgain, kControlsEntered,
-       "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard", "Flow scene 'Controls' entered again",
-       kOptionsAgain, "Flow scene 'Game Settings' entered\n", kOptionsAgain, kAudioEntered,
-       "NUI_Cache: options saved for gamer", kOptionsAgain, kControlsEntered, kBindingsSaved, kOptionsAgain,
-       kHomeAgain});
+       "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard",
+       "Flow scene 'Controls' entered again", kOptionsAgain, "Flow scene 'Game Settings' entered\n",
+       kOptionsAgain, kAudioEntered, "NUI_Cache: options saved for gamer", kOptionsAgain, kControlsEntered,
+       kBindingsSaved, kOptionsAgain, kHomeAgain});
   if (uAt == std::string::npos) return;
   // Nothing was saved before the second visit to the audio options, and
   // that save has the saved level, not the one left by Escape.
   const size_t uFirstSave = run.strOutput.find("NUI_Cache: options saved for gamer");
-  EXPECT_GT(uFirstSave, run.strOutput.find(kAudioEntered, run.strOutput.find("Flow scene 'Game Settings' entered")))
+  EXPECT_GT(uFirstSave,
+            run.strOutput.find(kAudioEntered, run.strOutput.find("Flow scene 'Game Settings' entered")))
       << run.strOutput;
   EXPECT_NE(run.strOutput.find("music 1.00, effects 1.00, speech 1.00", uFirstSave), std::string::npos)
       << run.strOutput;

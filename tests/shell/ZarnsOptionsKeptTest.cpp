@@ -7,7 +7,9 @@
 // golden picture tests/shell/golden/GameSettings.png) and Apply keeps it.
 // The program is closed and started again on its save: the music level is
 // set at the start, and the controls list shows J for "Jump" (the golden
-// picture tests/shell/golden/ControlsRemapped.png).
+// picture tests/shell/golden/ControlsRemapped.png). Without a window, the
+// game settings' pre-order vehicles and weapons switched off by keys and
+// applied are found off in the save.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -175,6 +177,62 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAKeyAndTheSubtitlesChangedByKeysAreSavedAn
   shelltest::ExpectInOrder(next.strOutput, {"UICB_Scene_Home: entered", kControlsEntered, "as Frame005400.png"});
   EXPECT_EQ(next.strOutput.find("NUI_Cache: options saved"), std::string::npos) << next.strOutput;
   goldentest::ExpectGoldenPicture(picture, "ControlsRemapped.png", "in_a_window", 3, 0.005);
+}
+
+// The pre-order lists as keys change them: from the options menu, Down
+// twice and Enter open the game settings, their focus on the subtitles'
+// "On"; Down steps through each list's two entries and on to the next
+// list, so five Downs reach the pre-order vehicles' "Off", which Enter
+// chooses, and two more the pre-order weapons' "Off"; Up eight times and
+// Right reach "Apply", and Enter keeps both and saves.
+std::string PreOrderOffKeys() {
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  auto press = [&](int iTick, int iKey) { strKeys += shelltest::KeyPress(iTick, iKey); };
+  press(4300, 208);
+  press(4350, 208);
+  press(4450, 28);
+  int iTick = 4700;
+  for (int i = 0; i < 5; ++i, iTick += 30) press(iTick, 208);
+  press(iTick += 50, 28);
+  for (int i = 0; i < 2; ++i) press(iTick += 50, 208);
+  press(iTick += 50, 28);
+  for (int i = 0; i < 8; ++i) press(iTick += 30, 200);
+  press(iTick += 50, 205);
+  press(iTick += 50, 28);
+  return strKeys;
+}
+
+TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffByKeysAreSaved) {
+  ScratchData data("options_preorder");
+  const std::string strKeys = PreOrderOffKeys();
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  bool bAsked = false;
+  const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 3.0 * iSeconds,
+                                 [&](pid_t pid, const std::string& strOutput) {
+                                   const size_t uSaved = strOutput.find("NUI_Cache: options saved for gamer");
+                                   if (!bAsked && uSaved != std::string::npos &&
+                                       strOutput.find(kFileSaved, uSaved) != std::string::npos) {
+                                     ::kill(pid, SIGTERM);
+                                     bAsked = true;
+                                   }
+                                 });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  shelltest::ExpectInOrder(
+      run.strOutput, {kGameEntered, "List 'LT_PreOrderVehicles' commits element 1 (13005, 2) to field 484",
+                      "List 'LT_PreOrderWeapons' commits element 1 (13005, 2) to field 485",
+                      "NUI_Cache: options saved for gamer", kFileSaved});
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
+  ASSERT_TRUE(file) << run.strOutput;
+  for (const char* pszName : {"PreOrderVehicles", "PreOrderWeapons", "SubtitlesOn"}) {
+    std::vector<const QebScript::Datum*> found;
+    shelltest::CollectNamed(file.Get(), pszName, found);
+    ASSERT_EQ(found.size(), 1u) << pszName;
+    const bool bOn = std::string(pszName) == "SubtitlesOn";
+    EXPECT_STREQ(found[0]->GetValueText(), bOn ? "true" : "false") << pszName;
+  }
 }
 
 }  // namespace zarns_options_kept
