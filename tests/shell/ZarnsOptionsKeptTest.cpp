@@ -8,8 +8,8 @@
 // The program is closed and started again on its save: the music level is
 // set at the start, and the controls list shows J for "Jump" (the golden
 // picture tests/shell/golden/ControlsRemapped.png). Without a window, the
-// game settings' pre-order vehicles and weapons switched off by keys and
-// applied are found off in the save.
+// game settings' pre-order vehicles and weapons switched off and the
+// camera sensitivity lowered by keys, and applied, are found in the save.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -183,8 +183,9 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAKeyAndTheSubtitlesChangedByKeysAreSavedAn
 // twice and Enter open the game settings, their focus on the subtitles'
 // "On"; Down steps through each list's two entries and on to the next
 // list, so five Downs reach the pre-order vehicles' "Off", which Enter
-// chooses, and two more the pre-order weapons' "Off"; Up eight times and
-// Right reach "Apply", and Enter keeps both and saves.
+// chooses, and two more the pre-order weapons' "Off"; one more reaches the
+// camera sensitivity's "-", which Enter presses once (4 to 3); Up ten
+// times and Right reach "Apply", and Enter keeps all three and saves.
 std::string PreOrderOffKeys() {
   std::string strKeys = shelltest::kToTheOptionsKeys;
   auto press = [&](int iTick, int iKey) { strKeys += shelltest::KeyPress(iTick, iKey); };
@@ -196,13 +197,15 @@ std::string PreOrderOffKeys() {
   press(iTick += 50, 28);
   for (int i = 0; i < 2; ++i) press(iTick += 50, 208);
   press(iTick += 50, 28);
-  for (int i = 0; i < 8; ++i) press(iTick += 30, 200);
+  press(iTick += 50, 208);
+  press(iTick += 50, 28);
+  for (int i = 0; i < 10; ++i) press(iTick += 30, 200);
   press(iTick += 50, 205);
   press(iTick += 50, 28);
   return strKeys;
 }
 
-TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffByKeysAreSaved) {
+TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffAndTheCameraSensitivityLoweredByKeysAreSaved) {
   ScratchData data("options_preorder");
   const std::string strKeys = PreOrderOffKeys();
   shelltest::PrepareNormalStart(data, strKeys.c_str());
@@ -233,6 +236,10 @@ TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffByKeysAreSaved) {
     const bool bOn = std::string(pszName) == "SubtitlesOn";
     EXPECT_STREQ(found[0]->GetValueText(), bOn ? "true" : "false") << pszName;
   }
+  std::vector<const QebScript::Datum*> sensitivity;
+  shelltest::CollectNamed(file.Get(), "PadCameraSensitvity", sensitivity);
+  ASSERT_EQ(sensitivity.size(), 1u);
+  EXPECT_STREQ(sensitivity[0]->GetValueText(), "3") << run.strOutput;
 }
 
 }  // namespace zarns_options_kept
