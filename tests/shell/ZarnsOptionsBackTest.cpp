@@ -1,7 +1,8 @@
 // The back input (Escape) leaves every options page as its Back button
 // does, and what a page left that way had not applied is dropped: the
 // audio options' music "-" pressed three times, then Escape; the controls,
-// where "Jump" takes the J key on the remap screen, then Escape; the game
+// where Escape closes the remap screen of "Jump" back to them, and "Jump"
+// then takes the J key on the remap screen, then Escape; the game
 // settings, where the subtitles are switched off, then Escape. The audio
 // options opened again show the saved level and their Apply saves it; the
 // controls opened again hold the saved keys and their Apply saves them;
@@ -34,21 +35,23 @@ std::string Keys() {
   // The audio options: "-" of the music three times, then Escape.
   s += KeyPress(4400, kEnter) + KeyPress(4600, kEnter) + KeyPress(4650, kEnter) + KeyPress(4700, kEnter) +
        KeyPress(4850, kEscape);
-  // The controls: the list's twentieth action, "Jump", takes J; then Escape.
+  // The controls: the list's twentieth action, "Jump", opens the remap
+  // screen, which Escape closes; opened again it takes J; then Escape.
   s += KeyPress(5050, kDown) + KeyPress(5150, kEnter);
   for (int i = 0; i < 19; ++i) s += KeyPress(5400 + 20 * i, kDown);
-  s += KeyPress(5900, kEnter) + KeyPress(6200, kJ) + KeyPress(6500, kEscape);
+  s += KeyPress(5900, kEnter) + KeyPress(6100, kEscape) + KeyPress(6300, kEnter) + KeyPress(6600, kJ) +
+       KeyPress(6900, kEscape);
   // The game settings: the subtitles' "Off" chosen; then Escape.
-  s += KeyPress(6700, kDown) + KeyPress(6800, kEnter) + KeyPress(7100, kDown) + KeyPress(7200, kEnter) +
-       KeyPress(7400, kEscape);
+  s += KeyPress(7100, kDown) + KeyPress(7200, kEnter) + KeyPress(7500, kDown) + KeyPress(7600, kEnter) +
+       KeyPress(7800, kEscape);
   // The audio options again: seven Downs from the music's "-" reach Apply.
-  s += KeyPress(7600, kUp) + KeyPress(7650, kUp) + KeyPress(7800, kEnter);
-  for (int i = 0; i < 7; ++i) s += KeyPress(8000 + 30 * i, kDown);
-  s += KeyPress(8300, kEnter);
+  s += KeyPress(8000, kUp) + KeyPress(8050, kUp) + KeyPress(8200, kEnter);
+  for (int i = 0; i < 7; ++i) s += KeyPress(8400 + 30 * i, kDown);
+  s += KeyPress(8700, kEnter);
   // The controls again: Right reaches Apply.
-  s += KeyPress(8500, kDown) + KeyPress(8600, kEnter) + KeyPress(8800, kRight) + KeyPress(8900, kEnter);
+  s += KeyPress(8900, kDown) + KeyPress(9000, kEnter) + KeyPress(9200, kRight) + KeyPress(9300, kEnter);
   // Escape on the options menu.
-  s += KeyPress(9200, kEscape);
+  s += KeyPress(9600, kEscape);
   return s;
 }
 
@@ -80,12 +83,16 @@ TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNo
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const size_t uAt = shelltest::ExpectInOrder(
       run.strOutput,
-      {kHome, kAudioEntered, kOptionsAgain, kControlsEntered,
+      {kHome, kAudioEntered, kOptionsAgain, kControlsEntered, "Flow scene 'Controller Remap' entered",
+       "Key script: key 1 down at tick 6100", "Flow scene 'Controls' entered again",
        "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard",
        "Flow scene 'Controls' entered again", kOptionsAgain, "Flow scene 'Game Settings' entered\n",
        kOptionsAgain, kAudioEntered, "NUI_Cache: options saved for gamer", kOptionsAgain, kControlsEntered,
        kBindingsSaved, kOptionsAgain, kHomeAgain});
   if (uAt == std::string::npos) return;
+  // The Escape that closes the remap screen leaves the controls up.
+  const size_t uRemapClosed = run.strOutput.find("Flow scene 'Controls' entered again");
+  EXPECT_GT(run.strOutput.find(kOptionsAgain, uRemapClosed), run.strOutput.find("takes \"j\"")) << run.strOutput;
   // Nothing was saved before the second visit to the audio options, and
   // that save has the saved level, not the one left by Escape.
   const size_t uFirstSave = run.strOutput.find("NUI_Cache: options saved for gamer");
