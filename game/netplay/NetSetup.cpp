@@ -13,6 +13,7 @@
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "sys/base/SysClock.h"
 
 static const QebClassInfo s_NetSetupInfo = {"NetSetup", 0, sizeof(NetSetup), &CLSID_NetSetup, &g_GameUnit, 0,
                                             0,          0, nullptr,          nullptr};
@@ -30,7 +31,9 @@ NetSetup::NetSetup()
     : NetSingleService("NetSetup",
                        "NetSetup: least form, the lobby flow runs, but the offline lobby does not seat the primary "
                        "player by itself"),
-      m_pSendBuffer(std::make_unique<uint8_t[]>(kSendBufferSize)) {}
+      m_pSendBuffer(std::make_unique<uint8_t[]>(kSendBufferSize)) {
+  m_dFlowClockOrigin = sys::ClockSeconds();
+}
 
 HRESULT NetSetup::OnMessage(Message* pMsg) {
   const HRESULT hr = NetSingleService::OnMessage(pMsg);
@@ -336,7 +339,10 @@ void NetSetup::AdvertiseAsHost() {
 float NetSetup::LogicalUpdate(float fTime) {
   const float fNext = NetIdleService::LogicalUpdate(fTime);
   m_fAvatarClock += 1.0f / 60.0f;
-  Update(m_fAvatarClock);
+  // Not match logic: nothing of the flow is in a tick's sums. A fixed-step
+  // run that counted ticks here would pass a hosting deadline before the
+  // store service had had the time to answer.
+  Update(static_cast<float>(sys::ClockSeconds() - m_dFlowClockOrigin));
   if (Platform::GetConfab().IsValid()) {
     m_ReadyHelper.ProcessMessages();
     m_ReadyHelper.Update();

@@ -775,7 +775,10 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The "Type" of a multiplayer access answer as it is kept: 0, 1 or 2,
   // anything else (a missing field too) 3.
   static int32_t ReadPortalAccessType(const QebPlatform::Docket& answer);
-  // The service's update (its clock advances 1/60 s a call).
+  // The service's update: the avatar clock advances 1/60 s a call; the
+  // flow runs on the program's real clock (seconds since the service was
+  // made), since its deadlines and polls wait on another process, which
+  // answers in real time however fast the ticks run.
   float LogicalUpdate(float fTime) override;
 
   // --- voice ---
@@ -838,6 +841,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool m_bLobbyChangedSeen = false;
   AvatarCacheEntry m_AvatarCache[kAvatarCacheSize];
   float m_fAvatarClock = 0.0f;
+  double m_dFlowClockOrigin = 0.0;  // sys::ClockSeconds() when the service was made
 
   struct Slot {
     uint64_t uCode = 0;

@@ -104,12 +104,17 @@ TEST(ZarnsOnlineLobbyTest, InAWindowTheConnectionCheckShowsOverTheMainMenuAsTheG
   EXPECT_TRUE(service.Stop());
 }
 
-// In a window, every frame drawn so that the program keeps the clock of a
-// person's run: the creation dialog's hosting has the time the store's
-// answers take, the online lobby comes up with this device's player in the
+// In a window: the online lobby comes up with this device's player in the
 // session, as the golden picture tests/shell/golden/OnlineLobby.png shows
-// it.
-TEST(ZarnsOnlineLobbyTest, InAWindowAtAPersonsPaceTheOnlineLobbyComesUpAsTheGoldenPictureShowsIt) {
+// it. The boot and the main menu run undrawn, as fast as they go; the last
+// kDrawnOnlineRoad frames up to the picture are drawn, at the window's
+// pace, so that the connection check and the hosting, which wait on the
+// store's answers and on the program's clock, have ended by the picture's
+// frame (here they take well under a second, 60 drawn frames were enough).
+// The hosting's deadline is the program's clock's too: undrawn frames that
+// outrun the clock do not make it pass before the store could answer.
+constexpr uint32_t kDrawnOnlineRoad = 500;
+TEST(ZarnsOnlineLobbyTest, InAWindowTheOnlineLobbyComesUpAsTheGoldenPictureShowsIt) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   test_support::StoreServiceProcess service;
@@ -119,7 +124,8 @@ TEST(ZarnsOnlineLobbyTest, InAWindowAtAPersonsPaceTheOnlineLobbyComesUpAsTheGold
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   bool bSent = false;
   const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "5000", "Frame005000.png", bSent,
-                                                        true, {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
+                                                        false, {"ZARNS_STORE_SOCKET=" + service.GetSocket()},
+                                                        kDrawnOnlineRoad);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
   ExpectSteps(run.strOutput, {"Flow scene 'Create Network Game' entered", "hosting the public lobby",

@@ -405,17 +405,21 @@ inline std::string OptionsWithoutAutoExec(const ScratchData& data) {
 // (user/zarns/Screenshots), and asks it to stop once the picture of the
 // last frame is written: bSent says whether it was. Unless told to draw
 // every frame, the run draws only the last kDrawnBeforeFramePictures frames
-// up to each picture ("/DRAWNBEFORESHOTS:"): the others run all a frame
-// does undrawn, and the pictures are those of a run that draws every frame.
+// up to each picture ("/DRAWNBEFORESHOTS:", uDrawnBefore of them where
+// given): the others run all a frame does undrawn, and the pictures are
+// those of a run that draws every frame. Undrawn frames run as fast as the
+// machine allows, drawn ones at the window's pace: a road that waits on
+// another process's answers in real time is drawn while it waits.
 inline constexpr uint32_t kDrawnBeforeFramePictures = 2;
 inline RunResult RunInAWindowToFrames(const ScratchData& data, const std::string& strDisplay,
                                       const std::string& strFrames, const std::string& strLastPicture,
                                       bool& bSent, bool bEveryFrame = false,
-                                      const std::vector<std::string>& extraEnvironment = {}) {
+                                      const std::vector<std::string>& extraEnvironment = {},
+                                      uint32_t uDrawnBefore = kDrawnBeforeFramePictures) {
   bSent = false;
   const std::string strWritten = "as " + strLastPicture;
   std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:" + strFrames};
-  if (!bEveryFrame) args.push_back("/DRAWNBEFORESHOTS:" + std::to_string(kDrawnBeforeFramePictures));
+  if (!bEveryFrame) args.push_back("/DRAWNBEFORESHOTS:" + std::to_string(uDrawnBefore));
   std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + strDisplay, "WAYLAND_DISPLAY",
                                           "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"};
   environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());

@@ -189,6 +189,18 @@ TEST_F(NetSetupFlowTest, AJoinedLobbyIsReportedOnlyAfterItsSettleTimeAndAPending
   EXPECT_EQ(m_pNet->GetErrorCode(), NetSetup::kError_JoinFailed);
 }
 
+// The service's update, one a tick, runs the flow on the program's clock:
+// ticks that go far faster than real time (undrawn fixed steps) do not
+// pass the hosting's 20 s deadline while the platform has not answered.
+// 1,300 updates are 21.7 s of ticks, run here in well under 20 s. (The
+// store lobby hosted in the end is the program tests' case.)
+TEST_F(NetSetupFlowTest, TheServicesUpdatesTimeTheHostingDeadlineOnTheProgramsClockNotByTheirCount) {
+  ASSERT_TRUE(m_pNet->StartHostingLobby());
+  for (int i = 0; i < 1300; ++i) m_pNet->LogicalUpdate(1.0f / 60.0f);  // the platform never pumped
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_HostWait);
+  EXPECT_EQ(m_pNet->GetErrorCode(), 0);
+}
+
 TEST_F(NetSetupFlowTest, AnIndexOutsideTheListAndAnEmptyInvitationFailWithMinusFiveWithoutJoining) {
   m_pNet->SetFoundMatches({test_support::LobbyMatch(FriendsLobby(0xF00Du))});
   struct Row {
