@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimerEvent>
+#include <QtGlobal>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -650,13 +652,51 @@ void ShellEngineReport(int32_t iLevel, const char* pszText) {
   QtShell_Logging::GetInstance()->Log(iLevel < 40 ? iLevel : 39, "Qeb", "%s", pszText ? pszText : "");
 }
 
+// The way out when the display goes. Qt's X platform and Xlib end the
+// process with exit(1) when the X server's connection breaks, from inside
+// the event loop: exit() then destroys the static objects while the game,
+// its job threads and the window still use them (a member call on a
+// destroyed log stream; a run was also left at full load, its stop signal
+// never taken, since the loop that polls for it had gone). With no
+// display there is nothing to shut down in order: the log says why and the
+// process ends at once, without the static teardown.
+std::atomic<bool> g_bShellInEventLoop{false};
+QtMessageHandler g_pfnQtMessages = nullptr;
+
+[[noreturn]] void EndAtOnce(const char* pszWhy) {
+  QtShell_Logging::GetInstance()->Log50("QtShell_Main", "%s: the program ends at once", pszWhy);
+  std::cout.flush();
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+void ShellQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (g_pfnQtMessages)
+    g_pfnQtMessages(type, context, text);
+  else
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  // Qt's own words, just before its exit(1).
+  if (text.startsWith(QLatin1String("The X11 connection broke")))
+    EndAtOnce("The display is lost (the X server's connection broke)");
+}
+
+// Any other exit() from inside the event loop (Xlib's, without Qt's
+// message first) takes the same way out. Registered once the shell is up,
+// it runs before the destructors of what was made before it.
+void EndAtOnceOnExitInsideTheLoop() {
+  if (g_bShellInEventLoop) EndAtOnce("The display is lost (the program was ended from inside its event loop)");
+}
+
 // Uninstalls what QtShell_Main installed, on every way out.
 struct ShellMainScope {
   ShellMainScope() {
     m_pfnPrevious = QebSetErrorCallback(&ShellEngineReport);
     sys::InstallStopSignalHandlers();
+    g_pfnQtMessages = qInstallMessageHandler(&ShellQtMessage);
   }
   ~ShellMainScope() {
+    qInstallMessageHandler(g_pfnQtMessages);
+    g_pfnQtMessages = nullptr;
     sys::RemoveStopSignalHandlers();
     QebSetErrorCallback(m_pfnPrevious);
   }
@@ -697,7 +737,11 @@ int QtShell_Main(int argc, char** argv) {
     QebHelp::SetCommandLine(nullptr);
     return 1;
   }
+  static const bool bExitNetRegistered = std::atexit(&EndAtOnceOnExitInsideTheLoop) == 0;
+  (void)bExitNetRegistered;
+  g_bShellInEventLoop = true;
   QApplication::exec();
+  g_bShellInEventLoop = false;
   // A listed tick's picture the run never reached is a picture asked for
   // that silently never came.
   const std::string strMissedShots = pApp->GetGame().GetScreenshots().MissedTicksMessage();

@@ -81,8 +81,8 @@ class XvfbServer {
   const std::string& GetDisplay() const { return m_strDisplay; }
   // The screen of a test that only needs a window, and no picture of it.
   static constexpr const char* kSmallScreen = "320x240x24";
-
- private:
+  // Ends the server now (as the destructor does): a test's way to take the
+  // display away from a program that runs on it.
   void Stop() {
     if (m_Pid > 0) {
       kill(m_Pid, SIGTERM);
@@ -91,6 +91,8 @@ class XvfbServer {
       m_Pid = 0;
     }
   }
+
+ private:
   pid_t m_Pid = 0;
   std::string m_strDisplay;
 };
