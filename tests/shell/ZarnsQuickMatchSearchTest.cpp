@@ -50,12 +50,13 @@ std::string SearchKeys(const std::string& strAfter) {
 
 // The searching program: the normal start driven by the keys, on fixed
 // steps, asked to stop once it is back on the main menu from the search
-// (at the latest after the seconds given).
+// (at the latest after the seconds given). Only the 60 frames up to the
+// key script's shot are drawn.
 RunResult Search(ScratchData& data, const std::string& strKeys, const std::string& strSocket, double dSeconds) {
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   return data.RunUntil({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + QuickMatchSeconds(dSeconds * dFactor),
-                        "/KEYSCRIPT:" + (data.Data() / "keys.txt").string()},
+                        "/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/DRAWNBEFORESHOTS:60"},
                        {"ZARNS_STORE_SOCKET=" + strSocket, "LP_NUM_THREADS=2"}, 2.0 * dSeconds * dFactor + 60.0,
                        [](const std::string& strOutput) {
                          return strOutput.find("Flow scene 'Front End' entered again") != std::string::npos;
