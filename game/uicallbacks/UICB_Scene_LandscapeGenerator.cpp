@@ -1,7 +1,10 @@
 #include "game/uicallbacks/UICB_Scene_LandscapeGenerator.h"
 
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/world/RandomLandscapeGenerator.h"
+#include "game/world/RLGRules.h"
 
 UICB_LandscapeGeneratorData gUICB_LandscapeGenerator_DATA;
 
@@ -9,6 +12,11 @@ namespace UICB_Scene_LandscapeGenerator {
 
 int OnEnter(cVI2_2DP* pCaller) {
   UICB_SceneSupport::StoreCaller(gUICB_LandscapeGenerator_DATA, pCaller);
+  // The settings open on the landscape the lobby shows: the rules the
+  // landscape service was last asked for become the ones the screen edits.
+  const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance(); pCache != nullptr && pGenerator != nullptr)
+    pCache->GetLandscapeRules() = pGenerator->GetRules();
   return 1;
 }
 

@@ -1,4 +1,5 @@
-// The lobby's landscape generator screen: it keeps its caller, scene and
+// The lobby's landscape generator screen: it opens on the rules of the
+// landscape the lobby shows, keeps its caller, scene and
 // flow item while it is up, and throws away any input the toolkit kept for
 // it while it is the scene in front, so that a press meant for the lobby
 // does not reach the screen's items. Logic pass of the UI only.
