@@ -8,6 +8,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
+#include "game/world/RandomLandscapeGenerator.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/Message.h"
@@ -205,20 +206,11 @@ int32_t NetSetup::FindSlotOfLobbyCode(uint64_t uCode) const {
   return -1;
 }
 
-namespace {
-
-// The confab's rival of a lobby code while a confab runs; empty otherwise.
-QebPlatform::Rival ReadyRival(uint64_t uCode) {
-  const QebPlatform::Confab confab = Platform::GetConfab();
-  return confab.IsActive() ? confab.FindRival(uCode) : QebPlatform::Rival();
-}
-
-}  // namespace
-
 bool NetSetup::IsRivalReady(uint32_t uPlayer) const {
-  if (uPlayer >= m_Players.size()) return false;
-  const QebPlatform::Rival rival = ReadyRival(m_Players[uPlayer].uCode);
-  return rival.IsValid() ? m_ReadyHelper.IsRivalReady(rival) : m_abReady[uPlayer];
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsActive()) return false;
+  const std::vector<QebPlatform::Rival> rivals = confab.GetRivals();
+  return uPlayer < rivals.size() && m_ReadyHelper.IsRivalReady(rivals[uPlayer]);
 }
 
 uint32_t NetSetup::GetLocalLobbyPlayerIndex() const {
@@ -227,29 +219,20 @@ uint32_t NetSetup::GetLocalLobbyPlayerIndex() const {
 }
 
 void NetSetup::ToggleLocalReady() {
-  const uint32_t uPlayer = GetLocalLobbyPlayerIndex();
-  if (uPlayer >= kMaxLobbyPlayers) return;
-  const QebPlatform::Rival rival = ReadyRival(GetLocalGamerCode());
-  if (rival.IsValid())
+  // A press while the lobby's landscape is being made waits for it.
+  const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  if (pGenerator != nullptr && pGenerator->CheckGeneratorState()) return;
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsActive()) return;
+  for (const QebPlatform::Rival& rival : confab.GetRivals()) {
+    if (!rival.IsLocal()) continue;
     m_ReadyHelper.ToggleReady(rival);
-  else
-    m_abReady[uPlayer] = !m_abReady[uPlayer];
-  MarkReadyChanged();
+    MarkReadyChanged();
+    return;
+  }
 }
 
-void NetSetup::SetLobbyPlayerReady(uint32_t uPlayer, bool bReady) {
-  if (uPlayer >= m_Players.size() || uPlayer >= kMaxLobbyPlayers || m_abReady[uPlayer] == bReady) return;
-  m_abReady[uPlayer] = bReady;
-  MarkReadyChanged();
-}
-
-bool NetSetup::IsReadyCountdownDone() const {
-  const uint32_t n = GetNumLobbyPlayers();
-  if (n < 2 || !IsSessionActive()) return false;
-  for (uint32_t i = 0; i < n; ++i)
-    if (!IsRivalReady(i)) return false;
-  return true;
-}
+bool NetSetup::IsReadyCountdownDone() const { return m_ReadyHelper.GetAllReadyCount() > NetHelper::kStartUpdates; }
 
 void NetSetup::ClearLobbyPlayerOptions() {
   for (const LobbyPlayer& player : m_Players) ForgetPlayerOptions(player.uCode);
@@ -304,6 +287,7 @@ bool NetSetup::StartLeaveSession(int32_t iReason) {
   // A leave for a kick is told by the main menu once it is shown.
   if (m_bKicked) m_bKickedNotice = true;
   m_bKicked = false;
+  m_ReadyHelper.Clear();
   TearDownSession();
   return true;
 }

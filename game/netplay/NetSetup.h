@@ -288,6 +288,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   // Applies a "HostLobbyOptions" or "LobbyPlayerOptions" buffer (the
   // readers above, and the fuzz targets).
   bool ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize);
+  // Received options start the readying again, but in ranked lobbies and
+  // once the match has started.
+  void ResetReadyForChangedOptions();
   bool ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize);
 
   // "FriendlyKickMessage" (the 8-byte code of lobby slot i) to everyone,
@@ -479,25 +482,23 @@ class NetSetup : public NetSingleService<NetSetup> {
   void SetSearchState(uint32_t uState) { m_uSearchState = uState; }
 
   // --- ready-up and invitations ---
-  // The ready mark of the player in a lobby slot (false past the occupied
-  // players).
+  // The ready mark of the player in a lobby slot as the ready-up handshake
+  // holds it for the confab's rival in that place (false without an
+  // active confab and past its rivals): every device sees every mark.
   bool IsRivalReady(uint32_t uPlayer) const;
   // The lobby player this machine's user plays: the slot with the local
   // gamer code, 0 when none has it.
   uint32_t GetLocalLobbyPlayerIndex() const;
-  // Flips the local player's ready mark (the change is marked for the
-  // monitors).
+  // Asks the handshake to flip the ready mark of the confab's first rival
+  // played here (the change is marked for the monitors); nothing without
+  // an active confab or while the random landscape is being made.
   void ToggleLocalReady();
   // The ready-up handshake over the game's confab, run by the update.
   NetHelper& GetReadyHelper() { return m_ReadyHelper; }
-  // The lobby may start its match: the session is active and every lobby
-  // player (two at least) is marked ready. The marks of other devices'
-  // players come with the ready-up exchange; until then only the marks
-  // this device keeps count.
+  const NetHelper& GetReadyHelper() const { return m_ReadyHelper; }
+  // The lobby may start its match: every rival of the confab has stood
+  // confirmed ready for more than 120 updates in a row.
   bool IsReadyCountdownDone() const;
-  // The ready mark of a lobby player as another device reports it
-  // (nothing past the lobby players).
-  void SetLobbyPlayerReady(uint32_t uPlayer, bool bReady);
   // Asks the platform to invite the user's friends into the lobby
   // ("InvitesReq" through the portal, its answer dropped).
   void SendInvites();
@@ -973,7 +974,6 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool m_bPrivate = false;
   // Outside a running confab (the local lobby) the ready marks are this
   // device's own; in one they are the handshake's.
-  bool m_abReady[kMaxLobbyPlayers] = {};
   NetHelper m_ReadyHelper;
   uint32_t m_uInviteRequests = 0;
 };

@@ -58,6 +58,7 @@ void NetSetup::SetUpAdvert(const char* pszSessionMode, uint32_t uMode, uint32_t 
   QebPlatform::Gamer gamer = FlowPrimaryGamer();
   if (gamer.IsValid()) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
   m_bLobbyChanged = false;
+  m_ReadyHelper.Clear();
   ClearLobbySlots();
   RebuildOptionTables();
   const int32_t iCount = static_cast<int32_t>(GetOptionCount(2));
@@ -102,6 +103,7 @@ bool NetSetup::StartLobbySearch() {
   if (!BeginFlow(kState_LobbySearchStart)) return false;
   QebPlatform::Gamer gamer = FlowPrimaryGamer();
   if (gamer.IsValid()) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+  m_ReadyHelper.Clear();
   ClearLobbySlots();
   m_uLobbyKind = kLobbyType_Public;
   SetCurrentOptionList(2);
@@ -118,6 +120,7 @@ bool NetSetup::StartHostingLobby() {
   QebPlatform::Gamer gamer = FlowPrimaryGamer();
   if (gamer.IsValid()) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
   m_bLobbyChanged = false;
+  m_ReadyHelper.Clear();
   ClearLobbySlots();
   RebuildOptionTables();
   m_MatchData.Slots = static_cast<uint32_t>(GetSelectedOptionValue(2));
@@ -142,6 +145,7 @@ bool NetSetup::JoinFoundMatch(int32_t iIndex) {
   m_GameIndexToJoin = iIndex;
   m_uLobbyKind = kLobbyType_Public;
   m_bKeepClosed = false;
+  m_ReadyHelper.Clear();
   ClearLobbySlots();
   return true;
 }
@@ -151,6 +155,7 @@ bool NetSetup::AcceptMatchInvite(const QebPlatform::Match& match) {
   m_MatchInviteToJoin = match;
   m_uLobbyKind = kLobbyType_Public;
   m_bKeepClosed = false;
+  m_ReadyHelper.Clear();
   ClearLobbySlots();
   QebPlatform::Gamer gamer = FlowPrimaryGamer();
   if (gamer.IsValid()) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
@@ -161,6 +166,7 @@ bool NetSetup::LeaveSession() {
   if (!BeginFlow(kState_LeaveClose)) return false;
   m_bKeepClosed = true;
   m_bInSession = m_bSessionLost = false;
+  m_ReadyHelper.Clear();
   return true;
 }
 
@@ -210,6 +216,7 @@ void NetSetup::JoinMatch(const QebPlatform::Match& match) { Platform::JoinMatch(
 
 void NetSetup::OnConfabStarted() {
   TakeMembersOfConfab();
+  m_ReadyHelper.ResetReady();
   m_bLobbyChanged = true;
   m_bMatchDataChanged = true;
   m_bMatchDataChangedSeen = false;
@@ -654,6 +661,7 @@ void NetSetup::OnMatchEntered() {
 
 void NetSetup::OnMatchLeft() {
   SendUmpireLeavePlay();
+  m_ReadyHelper.ResetReady();
   if (NetDcDetect* pTracking = NetDcDetect::GetInstance()) pTracking->SetMatchFinished();
   NetGame::Shutdown();
 }

@@ -275,6 +275,13 @@ bool NetSetup::ParseHostLobbyOptions(const uint8_t* pData, uint32_t uSize, std::
   return true;
 }
 
+void NetSetup::ResetReadyForChangedOptions() {
+  // A ranked lobby's options are the search's, and a started match keeps
+  // its readiness.
+  if (m_uLobbyKind == kLobbyType_RankedTwoPlayer || m_uLobbyKind == kLobbyType_RankedFourPlayer) return;
+  if (!m_ReadyHelper.HasStarted()) m_ReadyHelper.ResetReady();
+}
+
 bool NetSetup::ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize) {
   std::vector<HostEntry> entries;
   const char* pszFault = "";
@@ -287,6 +294,7 @@ bool NetSetup::ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize) {
   m_bMatchDataChanged = true;
   m_bMatchDataChangedSeen = false;
   MarkLobbyOptionsChanged();
+  ResetReadyForChangedOptions();
   for (const std::unique_ptr<NetOptions>& pOption : m_OptionLists[GetLobbyOptionTable()])
     if (pOption && pOption->GetId() == static_cast<int32_t>(kOption_PrivateLobby) && pOption->FindSelectedIndex() == 1)
       SetPrivate(true);
@@ -329,6 +337,7 @@ bool NetSetup::ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize) {
   if (pOption->Deserialise(pPos, pEnd) == nullptr) return false;
   MarkLobbyPlayersChanged();
   m_bLobbyChanged = true;
+  ResetReadyForChangedOptions();
   const int32_t iSlot = FindLobbySlotByCode(uCode);
   if (iSlot >= 0) {
     MarkSlotChanged(static_cast<uint32_t>(iSlot));
@@ -366,7 +375,9 @@ bool NetSetup::SendFriendlyKick(uint32_t uSlot) {
   if (uSlot >= uUsed || !IsSessionMaster()) return false;
   uint8_t bytes[kFriendlyKickSize];
   NetHelper::WriteUint64(bytes, bytes + sizeof(bytes), GetLobbyPlayerCode(uSlot));
-  return NetHelper::SendBuffer("FriendlyKickMessage", bytes, sizeof(bytes));
+  if (!NetHelper::SendBuffer("FriendlyKickMessage", bytes, sizeof(bytes))) return false;
+  m_ReadyHelper.ResetReady();
+  return true;
 }
 
 void NetSetup::ReceiveKick() {
@@ -625,6 +636,8 @@ void NetSetup::UpdateRivalRoster() {
     for (uint32_t i = 0; i < kMaxSlots; ++i) SetSlot(i, i < uCount ? rivals[i].GetCode() : 0, false);
     SetNumOccupiedSlots(uCount);
   };
+  // A rival that comes or goes starts the readying again on every device.
+  if (bLeft || bJoined) m_ReadyHelper.Clear();
   if (bLeft) {
     for (uint64_t& uCode : m_RivalCodes) {
       if (uCode == 0 || HasRival(uCode)) continue;

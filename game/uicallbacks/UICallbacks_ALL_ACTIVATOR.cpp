@@ -298,10 +298,18 @@ int UICallback_SessionActive(const XID&, cVI2_2DP* pCaller) {
   return pCaller && NetSetup::IsSessionActive() ? 1 : 0;
 }
 
-// Wait for the ready-up handshake, which the lobby service does not run
-// yet: they answer as without the service.
-int UICallback_ReadyCountdownDone(const XID&, cVI2_2DP*) { return 0; }
-int UICallback_IsRivalReady(const XID&, cVI2_2DP*) { return 0; }
+int UICallback_ReadyCountdownDone(const XID&, cVI2_2DP*) {
+  const NetSetup* pNetSetup = NetSetup::GetInstance();
+  return pNetSetup && pNetSetup->IsReadyCountdownDone() ? 1 : 0;
+}
+
+int UICallback_IsRivalReady(const XID&, cVI2_2DP* pCaller) {
+  if (!pCaller) return 0;
+  const NetSetup* pNetSetup = NetSetup::GetInstance();
+  const XID context = ContextOf(pCaller);
+  if (!pNetSetup || !context.IsValid()) return 0;
+  return pNetSetup->IsRivalReady(SlotOf(context)) ? 1 : 0;
+}
 
 int UICallback_NetBusy(const XID&, cVI2_2DP* pCaller) {
   const NetSetup* pNetSetup = NetSetup::GetInstance();

@@ -560,6 +560,11 @@ TEST_F(NetSetupMessagesTest, InARunningConfabTheReadyMarksAreTheHandshakes) {
     }
     m_Setups[d]->SetLocalGamerCode(Devices::Code(d, 0));
   }
+  // The roster's newcomers and their options go round first: each starts
+  // the readying again.
+  for (int i = 0; i < 30; ++i)
+    for (uint32_t d = 0; d < 2; ++d) On(d).LogicalUpdate(0.0f);
+  ASSERT_EQ(On(0).GetReadyHelper().GetReadyRevision(), On(1).GetReadyHelper().GetReadyRevision());
   On(1).ToggleLocalReady();
   EXPECT_TRUE(On(1).IsRivalReady(1));  // its own mark shows at once
   EXPECT_FALSE(On(0).IsRivalReady(1));
@@ -570,6 +575,47 @@ TEST_F(NetSetupMessagesTest, InARunningConfabTheReadyMarksAreTheHandshakes) {
   EXPECT_FALSE(On(0).IsRivalReady(0));
   EXPECT_FALSE(On(0).IsRivalReady(2));
   EXPECT_FALSE(On(0).GetReadyHelper().AreAllReady());
+}
+
+}  // namespace
+
+namespace {
+
+// Every device sees every mark and counts the same start; a rival that
+// leaves, and this device's own leave, start the readying again.
+TEST_F(NetSetupMessagesTest, BothDevicesSeeEveryMarkAndStartTogetherUntilARivalLeaves) {
+  for (uint32_t d = 0; d < 2; ++d) m_Setups[d]->SetLocalGamerCode(Devices::Code(d, 0));
+  const auto UpdateBoth = [this](uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i)
+      for (uint32_t d = 0; d < 2; ++d) On(d).LogicalUpdate(0.0f);
+  };
+  UpdateBoth(30);
+  On(0).ToggleLocalReady();
+  On(1).ToggleLocalReady();
+  // Device 1's second player readies through the handshake itself.
+  On(1).GetReadyHelper().ToggleReady(m_Devices.confabs[1].FindRival(Devices::Code(1, 1)));
+  UpdateBoth(1);
+  for (uint32_t d = 0; d < 2; ++d) {
+    for (uint32_t p = 0; p < 3; ++p) EXPECT_TRUE(On(d).IsRivalReady(p)) << d << " sees " << p;
+    EXPECT_FALSE(On(d).IsRivalReady(3)) << d;
+    EXPECT_FALSE(On(d).IsReadyCountdownDone()) << d;
+  }
+  UpdateBoth(NetHelper::kStartUpdates);
+  for (uint32_t d = 0; d < 2; ++d) EXPECT_TRUE(On(d).IsReadyCountdownDone()) << d;
+  // The second player's device drops it: the rest start over.
+  sys::LeaveSession(m_Devices.uSession, Devices::Code(1, 1));
+  UpdateBoth(1);
+  for (uint32_t d = 0; d < 2; ++d) {
+    EXPECT_FALSE(On(d).IsRivalReady(0)) << d;
+    EXPECT_FALSE(On(d).IsRivalReady(1)) << d;
+  }
+  UpdateBoth(NetHelper::kStartUpdates + 1);
+  for (uint32_t d = 0; d < 2; ++d) EXPECT_FALSE(On(d).IsReadyCountdownDone()) << d;
+  // A mark of this device, then its leave: nothing stays marked.
+  On(1).ToggleLocalReady();
+  ASSERT_TRUE(On(1).IsRivalReady(1));
+  ASSERT_TRUE(On(1).StartLeaveSession(0));
+  EXPECT_FALSE(On(1).GetReadyHelper().IsRivalReady(m_Devices.confabs[1].FindRival(Devices::Code(1, 0))));
 }
 
 }  // namespace

@@ -77,16 +77,23 @@ class LobbyFieldsTest : public uicbtest::SceneTest {
   }
   static NetSetup& Net() { return *NetSetup::GetInstance(); }
   static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
-  // An online lobby this device hosts with a friend in it: the session the
-  // local lobby's fields must leave alone.
-  void StartOnlineSession() {
+  // An online lobby of four places this device hosts on the loopback
+  // service, alone in it: its id, 0 when the platform did not start.
+  uint64_t HostOnlineLobby() {
     sys::SetMatchmakingSettings({});
     sys::ResetMatchmaking();
     Platform::Initialise();
     m_bPlatform = true;
-    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    if (!PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; })) return 0;
     const uint64_t uLobby = sys::CreateSession(4);
     Platform::JoinMatch(test_support::LobbyMatch(uLobby));
+    return uLobby;
+  }
+  // An online lobby this device hosts with a friend in it: the session the
+  // local lobby's fields must leave alone.
+  void StartOnlineSession() {
+    const uint64_t uLobby = HostOnlineLobby();
+    ASSERT_NE(uLobby, 0u);
     ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
     ASSERT_TRUE(NetSetup::IsSessionActive());
   }

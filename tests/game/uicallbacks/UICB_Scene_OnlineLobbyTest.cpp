@@ -16,6 +16,9 @@
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_Scene_OnlineLobby.h"
 #include "game/uicallbacks/UICB_Scene_OnlineMidLobby.h"
+#include "game/uicallbacks/UICallbacks_ALL_ACTIVATOR.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
 #include "tests/game/netplay/UGCTestSupport.h"
 
 namespace online_lobby_scene_test {
@@ -54,6 +57,7 @@ class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
     UGCManager::GetInstance().SetStore(&m_Workshop);
   }
   void TearDown() override {
+    if (m_FriendsConfab.IsValid()) m_FriendsConfab.Close();
     UICallback_OnlineLobby(Caller(), VI2CB_MSG_EXIT);
     UICallback_OnlineMidLobby(Caller(), VI2CB_MSG_EXIT);
     online::SetCurrentOverride(-1);
@@ -77,6 +81,40 @@ class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
     ASSERT_GE(Net().AddLocalLobbyPlayer("Me"), 0);
     ASSERT_GE(Net().AddLocalLobbyPlayer("Friend"), 0);
   }
+  // This device hosts and a friend's device joined with a confab of its
+  // own, whose ready requests the host confirms as the session's master.
+  void HostWithFriendsDevice() {
+    const uint64_t uLobby = HostOnlineLobby();
+    ASSERT_NE(uLobby, 0u);
+    m_FriendsForms = lobby_support::AppletForms();
+    const std::vector<QebPlatform::Gamer> gamers{
+        QebPlatform::Gamer(new QebPlatform::GamerImpl(nullptr, kFriend, "Friend", nullptr))};
+    m_FriendsConfab = QebPlatform::Confab::Open(gamers, test_support::LobbyMatch(uLobby));
+    m_FriendsConfab.SetForms(m_FriendsForms.Get());
+    ASSERT_TRUE(NetSetup::IsSessionActive());
+    // The newcomer's options go round (each received one starts the
+    // readying again) until the lobby is quiet.
+    for (int i = 0; i < 30; ++i) Net().LogicalUpdate(0.0f);
+  }
+  // The friend's device asks the master for its ready mark.
+  void FriendAsksReady(bool bReady) {
+    QebPlatform::Docket page = m_FriendsConfab.CreateDocket("ReadyReq");
+    ASSERT_TRUE(page.IsValid());
+    ASSERT_TRUE(page.SetUint32("ReadyRevision", Net().GetReadyHelper().GetReadyRevision()));
+    ASSERT_TRUE(page.SetUint64("RivalCode", kFriend));
+    ASSERT_TRUE(page.SetBool("ReadyState", bReady));
+    ASSERT_TRUE(m_FriendsConfab.Send(page));
+  }
+  // n updates of the lobby service and the scene, the fade's event looked
+  // at after each: whether it came on, and then stays.
+  bool UpdatesStartTheFade(uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) {
+      Net().LogicalUpdate(0.0f);
+      Update();
+      if (Event(m_pFade, kEvent_User2)->IsActive()) return true;
+    }
+    return false;
+  }
   // The host's option change as the lobby receives it.
   static void ChangeOption(int32_t iOption, uint64_t uValue) {
     Net().LogicalUpdate(0.0f);  // an acknowledged change is cleared
@@ -93,6 +131,8 @@ class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
   cVI2_2DP* m_pListener = nullptr;
   cVI2_2DP* m_pReady = nullptr;
   ugctest::MemoryWorkshop m_Workshop;
+  QebPlatform::ImplPtr<QebPlatform::DataDictImpl> m_FriendsForms;
+  QebPlatform::Confab m_FriendsConfab;
 };
 
 TEST_F(UICBOnlineLobbyTest, EnteringFindsTheElementsSetsThePrivateLobbyAndInterruptibleFlow) {
@@ -152,38 +192,55 @@ TEST_F(UICBOnlineLobbyTest, AKickLeavesWithReasonTenAndPlaysTheListenersKickedEv
   EXPECT_EQ(Net().GetLeaveCount(), uLeaves + 1) << "one leave per kick";
 }
 
+// Both devices' marks come over the ready-up handshake; the start waits
+// for both to stand confirmed more than 120 updates.
 TEST_F(UICBOnlineLobbyTest, TheMatchStartFadeRunsOncePerStartAndAgainAfterTheCountdownFellBack) {
-  HostWithFriend();
+  HostWithFriendsDevice();
   Enter();
   Update();
   EXPECT_FALSE(Event(m_pFade, kEvent_User2)->IsActive()) << "nobody is ready";
-  Net().SetLobbyPlayerReady(0, true);
-  Net().SetLobbyPlayerReady(1, true);
-  Update();
-  EXPECT_TRUE(Event(m_pFade, kEvent_User2)->IsActive());
+  Net().ToggleLocalReady();
+  EXPECT_FALSE(UpdatesStartTheFade(200)) << "the friend is not ready";
+  // The friend's mark, as the UI data's ready activator reads it for the
+  // friend's row.
+  cVI2_2DP* pFriendsRow = Item("ROW_Friend");
+  pFriendsRow->SetNDSGlobalContext(XID(13017, 2).ToU32());
+  EXPECT_EQ(UICBInterface_ALL_ACTIVATOR::UICallback_IsRivalReady(XID(), pFriendsRow), 0);
+  FriendAsksReady(true);
+  Net().LogicalUpdate(0.0f);
+  ASSERT_TRUE(Net().IsRivalReady(0));
+  ASSERT_TRUE(Net().IsRivalReady(1));
+  EXPECT_EQ(UICBInterface_ALL_ACTIVATOR::UICallback_IsRivalReady(XID(), pFriendsRow), 1);
+  EXPECT_FALSE(UpdatesStartTheFade(NetHelper::kStartUpdates - 1)) << "the countdown runs";
+  EXPECT_EQ(UICBInterface_ALL_ACTIVATOR::UICallback_ReadyCountdownDone(XID(), m_pFade), 0);
+  EXPECT_TRUE(UpdatesStartTheFade(2));
+  EXPECT_EQ(UICBInterface_ALL_ACTIVATOR::UICallback_ReadyCountdownDone(XID(), m_pFade), 1);
   EXPECT_FALSE(gRFlowSystem.m_bInterruptible);
   EXPECT_FALSE(Platform::GetConfab().IsRoaming());
   Event(m_pFade, kEvent_User2)->SetActive(false);
-  Update();
-  EXPECT_FALSE(Event(m_pFade, kEvent_User2)->IsActive()) << "once per start";
-  Net().SetLobbyPlayerReady(1, false);
-  Update();
-  Net().SetLobbyPlayerReady(1, true);
-  Update();
-  EXPECT_TRUE(Event(m_pFade, kEvent_User2)->IsActive()) << "a new start";
+  EXPECT_FALSE(UpdatesStartTheFade(10)) << "once per start";
+  FriendAsksReady(false);
+  EXPECT_FALSE(UpdatesStartTheFade(2));
+  EXPECT_FALSE(Net().IsRivalReady(1));
+  FriendAsksReady(true);
+  EXPECT_TRUE(UpdatesStartTheFade(NetHelper::kStartUpdates + 2)) << "a new start";
 }
 
-// The withdrawal the exception dialog and a changed landscape make.
+// The withdrawal the exception dialog and a changed landscape make: the
+// button at once, the mark when the master has confirmed it.
 TEST_F(UICBOnlineLobbyTest, WithdrawingTheReadyMarkResetsTheButton) {
-  HostWithFriend();
+  HostWithFriendsDevice();
   Net().ToggleLocalReady();
+  Net().LogicalUpdate(0.0f);
   m_pReady->WriteFlag(support::kReadyShownFlag, true);
   ASSERT_TRUE(Net().IsRivalReady(Net().GetLocalLobbyPlayerIndex()));
   support::ClearLocalReady(m_pReady);
-  EXPECT_FALSE(Net().IsRivalReady(Net().GetLocalLobbyPlayerIndex()));
   EXPECT_EQ(m_pReady->GetFlags() & support::kReadyShownFlag, 0u);
+  Net().LogicalUpdate(0.0f);
+  EXPECT_FALSE(Net().IsRivalReady(Net().GetLocalLobbyPlayerIndex()));
   // Not ready: nothing is toggled back.
   support::ClearLocalReady(m_pReady);
+  Net().LogicalUpdate(0.0f);
   EXPECT_FALSE(Net().IsRivalReady(Net().GetLocalLobbyPlayerIndex()));
 }
 

@@ -102,8 +102,14 @@ TEST_F(GamerFieldsTest, NamesPastSixteenBytesAreCutAndShownAsTheyStand) {
   EXPECT_EQ(Text(&gamer::NDSPRIMER_GamerPresentMark, XID(13002, 1)), "-");
 }
 
+// The mark is the ready-up handshake's: this device's own shows at once,
+// the friend's is not there.
 TEST_F(GamerFieldsTest, TheReadyStateFollowsTheLocalPlayersMark) {
-  ASSERT_EQ(Net().AddLocalLobbyPlayer("Me"), 0);
+  const uint64_t uLobby = OpenSession(true);
+  ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  TakeRoster();
+  // The newcomer's options go round, each starting the readying again.
+  for (int i = 0; i < 30; ++i) Net().LogicalUpdate(0.0f);
   cNDS_Query before;
   Prepare(before, Gamer(1), false);
   EXPECT_EQ(gamer::NDSPRIMER_GamerReadyState(&before), 1);
@@ -115,6 +121,10 @@ TEST_F(GamerFieldsTest, TheReadyStateFollowsTheLocalPlayersMark) {
   gamer::NDSPRIMER_GamerReadyState(&after);
   EXPECT_STREQ(after.m_TitleToken.c_str(), "FE.Multiplayer.Ready");
   EXPECT_EQ(after.m_Value, 1);
+  cNDS_Query friends;
+  Prepare(friends, Gamer(2), false);
+  gamer::NDSPRIMER_GamerReadyState(&friends);
+  EXPECT_EQ(friends.m_Value, 0);
   EXPECT_EQ(Text(&gamer::NDSPRIMER_GamerReadyState, XID()), "Not Ready");
 }
 

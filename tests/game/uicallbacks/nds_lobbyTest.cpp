@@ -135,6 +135,17 @@ TEST_F(OnlineLobbyFieldsTest, PlayersColoursAndTheReadyButton) {
   EXPECT_EQ(ready.m_Value, 0);
   EXPECT_FALSE(Net().IsRivalReady(0)) << "no session: no toggle";
   Net().ToggleLocalReady();
+  EXPECT_FALSE(Net().IsRivalReady(0)) << "no session: no ready-up handshake";
+  // In a session the press asks the handshake, and the button shows the
+  // mark once the host has it (after the newcomer's options went round:
+  // each received one starts the readying again).
+  StartOnlineSession();
+  for (int i = 0; i < 30; ++i) Net().LogicalUpdate(0.0f);
+  cNDS_Query press;
+  Prepare(press, XID(), true);
+  EXPECT_EQ(lobby::NDSPRIMER_LobbyReadyButton(&press), 1);
+  EXPECT_STREQ(press.m_TitleToken.c_str(), "FE.Multiplayer.Ready");
+  Net().LogicalUpdate(0.0f);
   cNDS_Query shown;
   Prepare(shown, XID(), false);
   lobby::NDSPRIMER_LobbyReadyButton(&shown);
