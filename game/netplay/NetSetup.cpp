@@ -221,11 +221,16 @@ uint32_t NetSetup::GetLocalLobbyPlayerIndex() const {
 void NetSetup::ToggleLocalReady() {
   // A press while the lobby's landscape is being made waits for it.
   const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
-  if (pGenerator != nullptr && pGenerator->CheckGeneratorState()) return;
+  if (pGenerator != nullptr && pGenerator->CheckGeneratorState()) {
+    GameApp::Log(20, "NetSetup", "the ready press waits: the landscape is being made");
+    return;
+  }
   const QebPlatform::Confab confab = Platform::GetConfab();
   if (!confab.IsActive()) return;
   for (const QebPlatform::Rival& rival : confab.GetRivals()) {
     if (!rival.IsLocal()) continue;
+    GameApp::Log(20, "NetSetup", "player 0x%016llX asks to be %s", static_cast<unsigned long long>(rival.GetCode()),
+                 m_ReadyHelper.IsRivalReady(rival) ? "no longer ready" : "ready");
     m_ReadyHelper.ToggleReady(rival);
     MarkReadyChanged();
     return;

@@ -269,6 +269,8 @@ bool NetSetup::ParseHostLobbyOptions(const uint8_t* pData, uint32_t uSize, std::
     pPos = entry.pOption->Parse(pPos, pEnd, entry.parsed);
     if (pPos == nullptr) {
       pszFault = entry.parsed.pszFault;
+      GameApp::Log(30, "NetSetup", "the host's option %d (table %u entry %u) is unreadable here",
+                   entry.pOption->GetId(), uTable, uIndex);
       return false;
     }
   }

@@ -22,9 +22,11 @@ int32_t CreateLobbyLastError(const NetSetup& setup) { return setup.GetErrorCode(
 
 UICB_Scene_CreateNetworkGameDialog::LobbyHooks g_CreateLobbyHooks{&CreateLobbyStartHost, &CreateLobbyLastError};
 
-// One entry of an option holding the value, selected.
+// The value of the option's selected entry in the current list. The
+// option keeps its entries: every device's table holds as many, so that
+// the host's options can be read where they arrive.
 void CreateLobbySetSelectedValue(NetSetup& setup, uint32_t uOption, uint64_t uValue) {
-  setup.SetOption(0, uOption, {NetSetup::OptionEntry{XString(), uValue}}, 0);
+  setup.SetSelectedOptionValue(static_cast<int32_t>(uOption), uValue);
 }
 
 cVI2_2DP* CreateLobbyItemUnderPointer() {

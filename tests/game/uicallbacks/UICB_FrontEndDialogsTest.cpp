@@ -4,6 +4,7 @@
 // details' single answer and the credits' leaving.
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "LobbyFieldsTestSupport.h"
 #include "UICBSceneTestSupport.h"
@@ -307,6 +308,8 @@ TEST_F(UICBCreateNetworkGameOptionsTest, ACreatedLobbyTakesTheFirstSchemeAndARol
   const int32_t iSchemeEntry = Net().GetSelectedOptionIndex(kTurnTime);
   ASSERT_GE(iSchemeEntry, 0);
   Net().SelectOption(kTurnTime, iSchemeEntry == 0 ? 1u : 0u);
+  std::vector<uint32_t> counts;
+  for (uint32_t uOption = 5; uOption <= 9; ++uOption) counts.push_back(Net().GetOptionCount(uOption));
   Net().SetCurrentOptionList(1);
   UICB_Scene_CreateNetworkGameDialog::ApplyNewLobbyOptions(Net());
   EXPECT_EQ(Net().GetCurrentOptionList(), 0u);
@@ -314,6 +317,10 @@ TEST_F(UICBCreateNetworkGameOptionsTest, ACreatedLobbyTakesTheFirstSchemeAndARol
   EXPECT_EQ(Net().GetOptionText(3, 0), SchemeMan::CopyScheme(0).GetDisplayName());
   EXPECT_EQ(Net().GetSelectedOptionValue(8), 2u);  // the level option
   EXPECT_EQ(Net().GetSelectedOptionValue(9), 1u);  // the bool option
+  // The landscape options keep their entries, as every guest's table has
+  // them: a host's options with fewer could not be read there.
+  for (uint32_t uOption = 5; uOption <= 9; ++uOption)
+    EXPECT_EQ(Net().GetOptionCount(uOption), counts[uOption - 5]) << uOption;
 }
 
 class UICBGamerDetailsTest : public uicbtest::SceneTest {};
