@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -411,6 +412,19 @@ inline std::string OptionsWithoutAutoExec(const ScratchData& data) {
 // machine allows, drawn ones at the window's pace: a road that waits on
 // another process's answers in real time is drawn while it waits.
 inline constexpr uint32_t kDrawnBeforeFramePictures = 2;
+// Waits (polling) until the file, a run's log, holds the text; false after
+// the seconds.
+inline bool WaitForLogText(const fs::path& file, const std::string& strText, double dSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(dSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string strAll((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (strAll.find(strText) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
 inline RunResult RunInAWindowToFrames(const ScratchData& data, const std::string& strDisplay,
                                       const std::string& strFrames, const std::string& strLastPicture,
                                       bool& bSent, bool bEveryFrame = false,

@@ -4,9 +4,10 @@
 // and Enter take it, the flow asks the quick-match request (question 39)
 // and opens the search dialog (pictured against its golden), whose search
 // finds the match a second program hosts ("/ONLINEHOST:2") and joins it,
-// both devices in its confab, before the dialog hands back to the main
-// menu. Without a host the search keeps looking until Enter on the dialog's
-// Cancel stops it, and the dialog goes back to the main menu too.
+// both devices in its confab, and the flow, a session running, takes the
+// player on to the online lobby. Without a host the search keeps looking
+// until Enter on the dialog's Cancel stops it, and the dialog goes back to
+// the main menu.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -32,6 +33,8 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
+constexpr const char* kInTheLobby = "Flow scene 'Online Lobby' entered";
+
 std::string QuickMatchSeconds(double dSeconds) { return std::to_string(static_cast<int>(dSeconds + 0.5)); }
 
 // The normal start on the program's clock: Enter at the start screen; the
@@ -49,30 +52,17 @@ std::string SearchKeys(const std::string& strAfter) {
 }
 
 // The searching program: the normal start driven by the keys, on fixed
-// steps, asked to stop once it is back on the main menu from the search
-// (at the latest after the seconds given). Only the 60 frames up to the
-// key script's shot are drawn.
-RunResult Search(ScratchData& data, const std::string& strKeys, const std::string& strSocket, double dSeconds) {
+// steps, asked to stop once the log shows the text that ends its road (at
+// the latest after the seconds given). Only the 60 frames up to the key
+// script's shot are drawn.
+RunResult Search(ScratchData& data, const std::string& strKeys, const std::string& strSocket, double dSeconds,
+                 const std::string& strEnd) {
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   return data.RunUntil({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + QuickMatchSeconds(dSeconds * dFactor),
                         "/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/DRAWNBEFORESHOTS:60"},
                        {"ZARNS_STORE_SOCKET=" + strSocket, "LP_NUM_THREADS=2"}, 2.0 * dSeconds * dFactor + 60.0,
-                       [](const std::string& strOutput) {
-                         return strOutput.find("Flow scene 'Front End' entered again") != std::string::npos;
-                       });
-}
-
-// Waits (polling) until the file holds the text; false after the seconds.
-bool QuickMatchWaitForText(const fs::path& file, const std::string& strText, double dSeconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(dSeconds);
-  while (std::chrono::steady_clock::now() < end) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string strAll((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (strAll.find(strText) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return false;
+                       [strEnd](const std::string& strOutput) { return strOutput.find(strEnd) != std::string::npos; });
 }
 
 // Where each text first stands in the log, each after the one before;
@@ -97,27 +87,28 @@ TEST(ZarnsQuickMatchSearchTest, TheMainMenusQuickMatchFindsAndJoinsTheMatchASeco
   // The searcher starts once the host's match runs on its lobby: the host
   // opens it only once its own start-up is over.
   const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor)) &&
-                        QuickMatchWaitForText(hostData.Root() / "output.txt",
+                        zarnstest::WaitForLogText(hostData.Root() / "output.txt",
                                               "OnlineDevRun: confab kResult_Running; master yes", 180.0 * dFactor);
   ScratchData findData("quick_match_find", ScratchData::Copy::kHardLinks);
-  const RunResult finder = bCreated ? Search(findData, SearchKeys(""), service.GetSocket(), 400) : RunResult{};
+  const RunResult finder = bCreated ? Search(findData, SearchKeys(""), service.GetSocket(), 400, kInTheLobby) : RunResult{};
   ::kill(host.pid, SIGTERM);
   const RunResult hoster = hostData.Wait(host, 120.0 * dFactor);
   ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
   ASSERT_FALSE(finder.bHung) << finder.HowFar() << "\n" << finder.strOutput;
-  // Asked to stop once back on the menu, it shuts down cleanly.
+  // Asked to stop once in the lobby, it shuts down cleanly.
   EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
 
   const std::string strMissing = MissingInOrder(
       finder.strOutput, {"Flow scene 'Front End' entered", "Flow question 39 (Quick Match Request) answered 1",
                          "Flow scene 'Quick Match Search' entered", "NetSetup: in the lobby with 2 players", "SearchForQuickMatchPlayersDialog: the search ended with 0",
-                         "Flow scene 'Front End' entered again"});
+                         "Flow question 14 (Quick Match Joined) answered 1", kInTheLobby});
   EXPECT_EQ(strMissing, "") << finder.strOutput;
   // The dialog was still up for the picture, whether the search had found
   // the match by then or not: success is shown 120 ticks after the search
   // began at the earliest.
   EXPECT_NE(finder.strOutput.find("Key script: shot Search.bmp at tick 4170"), std::string::npos);
-  EXPECT_LT(finder.strOutput.find("Key script: shot Search.bmp"), finder.strOutput.find("Flow scene 'Front End' entered again"));
+  EXPECT_LT(finder.strOutput.find("Key script: shot Search.bmp"), finder.strOutput.find(kInTheLobby));
+  EXPECT_EQ(finder.strOutput.find("Flow scene 'Front End' entered again"), std::string::npos) << finder.strOutput;
   // The host's confab took the searcher in: a line naming both devices.
   bool bBoth = false;
   for (size_t uAt = hoster.strOutput.find("OnlineDevRun: confab "); uAt != std::string::npos && !bBoth;
@@ -138,7 +129,8 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   ScratchData findData("quick_match_cancel", ScratchData::Copy::kHardLinks);
   // Enter on the dialog's only button, long after the search has begun.
-  const RunResult finder = Search(findData, SearchKeys("4600 28 down\n4610 28 up\n"), service.GetSocket(), 400);
+  const RunResult finder = Search(findData, SearchKeys("4600 28 down\n4610 28 up\n"), service.GetSocket(), 400,
+                                  "Flow scene 'Front End' entered again");
   ASSERT_FALSE(finder.bHung) << finder.HowFar() << "\n" << finder.strOutput;
   // Asked to stop once back on the menu, it shuts down cleanly.
   EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
@@ -147,7 +139,7 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
                          "SearchForQuickMatchPlayersDialog: the search is cancelled",
                          "NetSetup: the lobby flow is idle (error -1)",
                          "SearchForQuickMatchPlayersDialog: the search ended with -1",
-                         "Flow scene 'Front End' entered again"});
+                         "Flow question 14 (Quick Match Joined) answered 0", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << finder.strOutput;
   EXPECT_EQ(finder.strOutput.find("in the lobby with"), std::string::npos) << finder.strOutput;
 }
