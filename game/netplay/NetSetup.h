@@ -286,8 +286,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool ApplyPendingPlayerOptions();
   uint32_t GetPendingPlayerOptionCount() const { return static_cast<uint32_t>(m_PendingPlayerOptions.size()); }
   // Applies a "HostLobbyOptions" or "LobbyPlayerOptions" buffer (the
-  // readers above, and the fuzz targets).
-  bool ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize);
+  // readers above, and the fuzz targets). bOwn: the master's own options
+  // come back; only the change is signalled, the values stay as they are.
+  bool ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize, bool bOwn = false);
   // Received options start the readying again, but in ranked lobbies and
   // once the match has started.
   void ResetReadyForChangedOptions();

@@ -284,14 +284,17 @@ void NetSetup::ResetReadyForChangedOptions() {
   if (!m_ReadyHelper.HasStarted()) m_ReadyHelper.ResetReady();
 }
 
-bool NetSetup::ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize) {
+bool NetSetup::ApplyHostLobbyOptions(const uint8_t* pData, uint32_t uSize, bool bOwn) {
   std::vector<HostEntry> entries;
   const char* pszFault = "";
   if (pData == nullptr || !ParseHostLobbyOptions(pData, uSize, entries, pszFault)) {
     GameApp::Log(30, "NetSetup", "a host's lobby options are refused: %s", pszFault);
     return false;
   }
-  for (HostEntry& entry : entries) entry.pOption->Apply(entry.parsed);
+  // The master's own options come back after it sent them: its table holds
+  // them already, and a choice made since must not be set back.
+  if (!bOwn)
+    for (HostEntry& entry : entries) entry.pOption->Apply(entry.parsed);
   if (entries.empty()) return true;
   m_bMatchDataChanged = true;
   m_bMatchDataChangedSeen = false;
@@ -310,7 +313,7 @@ bool NetSetup::ReceiveHostLobbyOptions() {
     LogRefusedSender("HostLobbyOptions", buffer, "it is not the session's master");
     return false;
   }
-  return ApplyHostLobbyOptions(buffer.pData, buffer.uSize);
+  return ApplyHostLobbyOptions(buffer.pData, buffer.uSize, IsSessionMaster());
 }
 
 bool NetSetup::ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize) {

@@ -90,6 +90,11 @@ TEST_F(NetSetupMessagesTest, OnlyTheMastersHostOptionsApply) {
   SendAs(m_Devices, 0, "HostLobbyOptions", options);
   EXPECT_TRUE(On(1).ReceiveHostLobbyOptions());
   EXPECT_EQ(On(1).GetSelectedOptionIndex(10), 2);
+  // The master's own message, back after a later choice: the change is
+  // signalled, the later choice stays.
+  EXPECT_TRUE(On(0).ReceiveHostLobbyOptions());
+  EXPECT_EQ(On(0).GetSelectedOptionIndex(10), 0);
+  EXPECT_TRUE(On(0).HaveLobbyOptionsChanged(false));
 }
 
 TEST_F(NetSetupMessagesTest, PlayerOptionsApplyOnlyFromTheDeviceThatPlaysThemOrTheMaster) {
