@@ -620,6 +620,65 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
                                   kKeyScriptedMostDifferingShare);
 }
 
+// The weapons panel's two tabs, played with the keys: the panel opens on
+// its weapons tab, the panel's tab key (Tab) selects the crafting tab, whose page
+// stands at the panel's left with its title, its craft and dismantle
+// buttons and the cancel button, and a second press brings the weapons tab
+// back and takes the page away. Each tab switch is the player's choice of
+// a page: a log line each. The crafting page is drawn as its golden
+// picture (KeyScriptedHudCraftingTick001030.png).
+constexpr unsigned kKeyTab = 0x0F;
+
+// ... in a match whose rules allow crafting (the first match's do not).
+bool MakeTheOpeningTeamAPersonsWhoMayCraft(std::string& s) {
+  const std::string strMatch = "    m_Match = Match\n    {\n";
+  const size_t uMatch = s.find(strMatch);
+  if (uMatch == std::string::npos || !MakeTheOpeningTeamAPersonsWithAGunAndARope(s)) return false;
+  s.insert(uMatch + strMatch.size(), "        CraftingEnabled = bool\n        {\n            Value = true;\n        }\n");
+  return true;
+}
+
+TEST(ZarnsKeyScriptedTurnsTest, APersonSwitchesTheWeaponsPanelToItsCraftingTabAndBack) {
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRShift, 950, 956) +
+                              KeyScriptedPress(kKeyTab, 1012, 1016) + KeyScriptedPress(kKeyTab, 1040, 1044);
+  const std::vector<uint32_t> ticks = {1008, 1030, 1060};
+  ScratchData data("key_scripted_hud_tabs");
+  const KeyScriptedRun run = RunThePersonsTurn(data, strKeys, ticks, MakeTheOpeningTeamAPersonsWhoMayCraft);
+  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  const std::string& strLog = run.run.strOutput;
+  size_t uAt = 0;
+  for (const char* pszLine :
+       {"Tab 'BTN_Weapons' of group 1 selected, page 'MNU_WeaponsPage' shown", "HUD weapons panel opens for team 1",
+        "as Tick001008.png", "Tab 'BTN_Crafting' of group 1 selected, page 'MNU_CraftMode' shown", "as Tick001030.png",
+        "Tab 'BTN_Weapons' of group 1 selected, page 'MNU_WeaponsPage' shown", "as Tick001060.png"}) {
+    const size_t uFound = strLog.find(pszLine, uAt);
+    ASSERT_NE(uFound, std::string::npos) << pszLine << " (after offset " << uAt << ")\n" << strLog;
+    uAt = uFound + 1;
+  }
+  // The crafting page's plate and gold title at the panel's left (x 380 to
+  // 540 of the 800 x 600 picture) only while its tab is selected; the
+  // panel's own plate is there at all three ticks.
+  goldentest::Picture pictures[3];
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(goldentest::ReadPicture(run.pictures / KeyScriptedPictureName(ticks[i]), pictures[i])) << strLog;
+  const HudBox kCraftTitle = {400, 150, 540, 185};
+  auto gold = [](const goldentest::Picture& picture, const HudBox& box) {
+    size_t uGold = 0;
+    for (unsigned y = box.y0; y < box.y1; ++y)
+      for (unsigned x = box.x0; x < box.x1; ++x) {
+        const int c = static_cast<int>(picture.RGB(x, y)), r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        uGold += (r > 200 && g > 150 && b < 110) ? 1u : 0u;
+      }
+    return uGold;
+  };
+  EXPECT_LT(gold(pictures[0], kCraftTitle), 5u);
+  EXPECT_GT(gold(pictures[1], kCraftTitle), 40u);
+  EXPECT_LT(gold(pictures[2], kCraftTitle), 5u);
+  goldentest::ExpectGoldenPicture(run.pictures / KeyScriptedPictureName(ticks[1]), "KeyScriptedHudCraftingTick001030.png",
+                                  "crafting tab", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+}
+
 // The HUD's turn start and its round over as drawn, in a person's turn that
 // fires nothing. A press of Right ends the hot seat (HUD states 10 -> 11 ->
 // 2 -> 3): a few ticks later the turn timer counts in white over the round

@@ -196,20 +196,18 @@ TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
 // 16:9 view of the UI's 1920 x 1080 once the panels are where they show
 // (a 4:3 view is 1920 x 1440: the items near its top and bottom are
 // anchored to their edge and stay inside it); and the panels whose look is
-// not made yet (the weapons panel's crafting parts, the pause menu's
-// dialogs, the chat, the intros)
-// draw nothing, for the toolkit makes every item of an entered scene
-// active.
+// not made yet (the crafting page's cogs and stars, the pause menu's
+// controls list, the chat, the intros) draw nothing, for the toolkit makes
+// every item of an entered scene active.
 TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNothing) {
   std::string strErrors;
   ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
   Enter();
   m_pScene->Update(0.0, 1.0f / 60.0f);
   std::vector<std::string> unmade = {"MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro", "MNU_TrainingIntro",
-                                     "MNU_CraftMode", "MNU_Variation", "BTN_Weapons", "BTN_Crafting",
-                                     "BTN_Cancel", "MNU_ExitGameDialog",
-                                     "MNU_SurrenderDialog", "MNU_RestartGameDialog", "MNU_[pc]_PCControls"};
-  for (int i = 36; i <= 40; ++i) unmade.push_back("MNU_Cell_" + std::to_string(i));
+                                     "QEB_StarsRed", "QEB_StarsGreen", "QEB_StarsYellow", "QEB_StarsBlue",
+                                     "MNU_[pc]_PCControls"};
+  for (int i = 1; i <= 5; ++i) unmade.push_back("QEB_CraftCog_0" + std::to_string(i));
   auto isUnmade = [&unmade](const cVI2_2DP* pItem) {
     return std::find(unmade.begin(), unmade.end(), pItem->GetName()) != unmade.end();
   };
@@ -252,8 +250,14 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   // plate, the wind (plate, bar, middle), the commentary (plate, text) and
   // the hot seat (plate, prompt, countdown), the weapons panel (plate, 35
   // cells with their ammunition and delay, the focus frame and the name)
-  // and the pause menu (plate, title and four options).
-  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 6u);
+  // and the pause menu (plate, title and four options); the five crafting
+  // slots (cell, plate, icon, ammunition, delay), the two tabs (tab, plate,
+  // title) and the weapons page's mark; the crafting page (plate, title,
+  // hint, mark, nine craft and dismantle buttons, the variation menu's
+  // backing and the cancel button); the pause menu's three dialogs (plate,
+  // question).
+  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 6u + 5u * 5u + 2u * 3u + 1u + 4u + 9u + 1u + 1u +
+                        3u * 2u);
   for (const std::string& strPanel : unmade) {
     const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
     ASSERT_NE(pPanel, nullptr) << strPanel;
