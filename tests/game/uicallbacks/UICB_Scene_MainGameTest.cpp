@@ -38,6 +38,8 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "common/ui/cNDS_Query.h"
+#include "common/ui/cVI2_2DTabButton.h"
+#include "game/equipment/CraftingMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/WeaponPanelTeam.h"
 #include "game/input/LogicalGuiInput.h"
@@ -75,8 +77,9 @@ class UICBMainGameTest : public uicbtest::SceneTest {
     SceneTest::TearDown();
   }
   // A match of n teams of one creature each, with the creature's health.
-  static void OpenMatch(uint32_t uTeams, std::vector<uint32_t> health) {
+  static void OpenMatch(uint32_t uTeams, std::vector<uint32_t> health, bool bCrafting = false) {
     matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetCraftingEnabled(bCrafting);
     MatchSpec::SetNumTeams(uTeams);
     MatchSpec::SetNumAlliances(uTeams);
     for (uint32_t t = 0; t < uTeams; ++t) {
@@ -358,6 +361,87 @@ TEST_F(UICBMainGameTest, TheShippedPanelShowsEachCellsNumbersAndTheFocusedWeapon
   EXPECT_EQ(TextOf(data.m_pWeaponAmmos[1]), "2");
   EXPECT_EQ(TextOf(data.m_pWeaponDelays[1]), " ");
   pResources->DestroyAllResources();
+}
+
+// The shipped weapons panel's two tabs: the scene starts on the weapons
+// tab with the crafting page hidden; the panel's tab key (26) selects the
+// crafting tab (the page shows, crafting mode follows and the keys' focus
+// goes to the cancel button) and a second press the weapons tab; a panel
+// closed on its crafting tab comes back on its weapons tab; and where the
+// team may not craft the crafting tab goes and the key does nothing.
+TEST_F(UICBMainGameTest, TheShippedPanelsTabKeySwitchesToTheCraftingPageAndAClosedPanelReturnsToItsWeapons) {
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+  m_pScene->ActivateAll(0.0f);
+  MatchSpec::Kill();
+  OpenMatch(2, {100, 100}, true);
+  StartMatch();
+  m_pTeams = new TeamLogic;
+  m_pTeams->Initialize();
+  QebPtr<CraftingMan> pCrafting = new CraftingMan;
+  pCrafting->Initialize();
+  m_pTurn->SetCurrentTeamIndex(0);
+  Enter();
+  cVI2_2DTabButton::SelectFirstTabs(*m_pScene);
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  ASSERT_TRUE(data.m_pWeaponsTab && data.m_pCraftingTab && data.m_pCraftingPanel && data.m_pCancelButton);
+  ASSERT_EQ(data.m_pWeaponsTab->GetType(), VI2UI_TYPE_TABBUTTON);
+  ASSERT_EQ(data.m_pCraftingTab->GetType(), VI2UI_TYPE_TABBUTTON);
+  auto* pWeapons = static_cast<cVI2_2DTabButton*>(data.m_pWeaponsTab);
+  auto* pCraft = static_cast<cVI2_2DTabButton*>(data.m_pCraftingTab);
+  EXPECT_EQ(pCraft->GetTabPage(), data.m_pCraftingPanel);
+  cVI2_2DP* pWeaponsPage = pWeapons->GetTabPage();
+  ASSERT_NE(pWeaponsPage, nullptr);
+  auto pageShown = [](const cVI2_2DP* pPage) { return pPage->HasFlags(cVI2_2DP::kFlagActive); };
+  EXPECT_FALSE(pageShown(data.m_pCraftingPanel));
+  EXPECT_TRUE(pageShown(pWeaponsPage));
+  auto key = [this](int32_t iCode) {
+    UICB_SceneSupport::SetLastInputCode(iCode);
+    Update();
+    UICB_SceneSupport::SetLastInputCode(0);
+  };
+  auto focused = [] { return cVI2_2DSystem::PeekNavigation()->GetFocusedItem(); };
+  Cache()->m_bTurnStarted = true;
+  m_pTurn->SetPlayerInControl(true);
+  Update(4);
+  ASSERT_EQ(State(), kHudState_InTurn);
+  auto open = [&] {
+    OpenWeaponsPanel();
+    for (int n = 0; n < 200 && data.m_iWeaponsPanelState != 1; ++n) Update();
+    ASSERT_EQ(data.m_iWeaponsPanelState, 1);
+  };
+  open();
+  key(26);
+  EXPECT_TRUE(pageShown(data.m_pCraftingPanel));
+  EXPECT_FALSE(pageShown(pWeaponsPage));
+  Update();
+  EXPECT_TRUE(g_bCraftingMode);
+  EXPECT_EQ(focused(), data.m_pCancelButton);
+  EXPECT_TRUE(data.m_pCancelButton->IsActiveWithParents());
+  key(26);
+  EXPECT_FALSE(pageShown(data.m_pCraftingPanel));
+  EXPECT_TRUE(pageShown(pWeaponsPage));
+  EXPECT_FALSE(data.m_pCancelButton->IsActiveWithParents());
+  Update();
+  EXPECT_FALSE(g_bCraftingMode);
+  // Closed on the crafting tab.
+  key(26);
+  ASSERT_TRUE(pageShown(data.m_pCraftingPanel));
+  CloseWeaponsPanel(-1);
+  for (int n = 0; n < 200 && data.m_iWeaponsPanelState != 0; ++n) Update();
+  ASSERT_EQ(data.m_iWeaponsPanelState, 0);
+  EXPECT_FALSE(pageShown(data.m_pCraftingPanel));
+  EXPECT_TRUE(pageShown(pWeaponsPage));
+  EXPECT_FALSE(g_bCraftingMode);
+  EXPECT_EQ(pWeapons->GetState(), cVI2_2DTabButton::kSelected);
+  EXPECT_EQ(pCraft->GetState(), cVI2_2DTabButton::kNotSelected);
+  // No crafting: the tab goes as the panel opens, and its key does nothing.
+  pCrafting = nullptr;
+  open();
+  EXPECT_FALSE(data.m_pCraftingTab->IsActiveWithParents());
+  key(26);
+  EXPECT_FALSE(pageShown(data.m_pCraftingPanel));
+  EXPECT_TRUE(pageShown(pWeaponsPage));
 }
 
 TEST_F(UICBMainGameTest, WithoutTurnStatisticsTheUpdateStopsAndTheHideRequestHidesTheMaster) {
