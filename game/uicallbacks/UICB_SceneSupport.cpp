@@ -122,21 +122,29 @@ void SetActive(cVI2_2DP* pItem, bool bActive) {
   if (pItem) pItem->SetActive(bActive);
 }
 
-bool PlayEngineObject(cVI2_2DP* pItem, const char* pszDescription, const char* pszAnimation, bool bLoop) {
+uint32_t FindEngineObjectResource(const char* pszDescription) {
   cRM_System* pResources = cRM_System::GetInstance();
   cRM_Resource* pResource =
       pResources && pszDescription
           ? pResources->FindResource(pszDescription, cRM_System::GetTypeFromExtension(pszDescription))
           : nullptr;
-  if (pResource == nullptr) return false;
-  if (pItem && pItem->GetType() == VI2UI_TYPE_QEB) {
-    auto* pQeb = static_cast<cVI2_2DQeb*>(pItem);
-    pQeb->SetDataResourceID(pResource->GetID().ToU32());
-    pQeb->ClearAnimationQueue();
-    pQeb->AddAnimation(pszAnimation);
-    pQeb->SetDataLooping(bLoop);
-    pQeb->SetDataPending(true);
-  }
+  return pResource ? pResource->GetID().ToU32() : 0u;
+}
+
+void PlayEngineObjectResource(cVI2_2DP* pItem, uint32_t uResourceID, const char* pszAnimation, bool bLoop) {
+  if (pItem == nullptr || pItem->GetType() != VI2UI_TYPE_QEB) return;
+  auto* pQeb = static_cast<cVI2_2DQeb*>(pItem);
+  pQeb->SetDataResourceID(uResourceID);
+  pQeb->ClearAnimationQueue();
+  pQeb->AddAnimation(pszAnimation);
+  pQeb->SetDataLooping(bLoop);
+  pQeb->SetDataPending(true);
+}
+
+bool PlayEngineObject(cVI2_2DP* pItem, const char* pszDescription, const char* pszAnimation, bool bLoop) {
+  const uint32_t uResourceID = FindEngineObjectResource(pszDescription);
+  if (uResourceID == 0) return false;
+  PlayEngineObjectResource(pItem, uResourceID, pszAnimation, bLoop);
   return true;
 }
 

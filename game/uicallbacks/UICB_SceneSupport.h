@@ -87,6 +87,11 @@ void SetLastInputCode(int32_t iCode);
 // description is not found; an item that is null or not an engine object
 // is left alone.
 bool PlayEngineObject(cVI2_2DP* pItem, const char* pszDescription, const char* pszAnimation, bool bLoop);
+// The same in two halves, for an item that plays one description often: the
+// description's resource id (0 when it is not found), then the play with
+// that id, which allocates nothing once the item's queue has held one name.
+uint32_t FindEngineObjectResource(const char* pszDescription);
+void PlayEngineObjectResource(cVI2_2DP* pItem, uint32_t uResourceID, const char* pszAnimation, bool bLoop);
 
 // A signed-in gamer to the save manager: set up from the template and its
 // save loaded, unless the manager knows the gamer already, in which case

@@ -849,10 +849,14 @@ void UpdateWindIndicator() {
   data.m_fLastWindLevel = fLevel;
   // The engine object plays the one animation in a loop, from its start,
   // at its next draw.
-  if (!UICB_SceneSupport::PlayEngineObject(data.m_pWindQEB, kWindResource, szName, true)) {
+  // (Its description is looked up once a scene: a lookup by name builds
+  // the name afresh.)
+  if (data.m_uWindResourceID == 0) data.m_uWindResourceID = UICB_SceneSupport::FindEngineObjectResource(kWindResource);
+  if (data.m_uWindResourceID == 0) {
     QebAssertFailed(__FILE__, __LINE__, "targetResource != NULL && \"Missing HU_WindIndicator_01.xDesc!\"");
     return;
   }
+  UICB_SceneSupport::PlayEngineObjectResource(data.m_pWindQEB, data.m_uWindResourceID, szName, true);
   std::snprintf(data.m_szWindAnimation, sizeof(data.m_szWindAnimation), "%s", szName);
   ++data.m_uWindRestarts;
 }

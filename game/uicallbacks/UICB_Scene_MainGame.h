@@ -121,6 +121,8 @@ struct UICB_MainGameData {
   // The wind indicator: the floor of the last clamped wind x 10 (1000
   // forces the first update) and the animation it plays.
   float m_fLastWindLevel = 1000.0f;
+  // The wind indicator's description, found at its first play (0: not yet).
+  uint32_t m_uWindResourceID = 0;
   char m_szWindAnimation[16] = {};
   uint32_t m_uWindRestarts = 0;
   // The turn timer's low-time pulse and the ticks.

@@ -1,6 +1,8 @@
 // Targets: 10,000 HUD updates of a six-team match under the shipped HUD
 // scene (every panel), with the match's managers standing in for a running
-// match: < 50 us per update and no allocation after the first updates; a
+// match (the wind indicator's description among the UI's resources, as
+// in the game): < 50 us per update and no allocation after the first
+// updates, a change of the wind's level included; a
 // timer update whose text is unchanged sets no text. (A shown text that
 // changes, the turn clock once a second, is copied by its text item.)
 // The weapons panel: the refill of its 35 cells after a change, with each
@@ -11,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "common/ui/cRM_Resource.h"
+#include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "game/app/GameOptions.h"
@@ -69,6 +73,13 @@ struct HudBenchMatch {
     pScene = std::make_unique<cVI2_2DScene>();
     std::string strErrors;
     uicbtest::LoadShippedHud(*pScene, strErrors);
+    // The wind indicator's description, as the game's resources hold it.
+    cRM_System* pResources = cRM_System::GetInstance();
+    pResources->DestroyAllResources();
+    pResources->Reset();
+    pResources->Initialise(nullptr, 2, false);
+    if (cRM_Resource* pWind = pResources->CreateResource(cRM_System::kTypeScene, -1))
+      pWind->SetFileName("HU_WindIndicator_01.xDesc");
     UICB_Scene_MainGame::ResetData();
     UICBInterface_ALL_SCENE::UICallback_MainGame(pScene->GetRoot(), 1);
     NUI_Cache::GetInstance()->m_bTurnStarted = true;
@@ -78,6 +89,7 @@ struct HudBenchMatch {
   ~HudBenchMatch() {
     UICBInterface_ALL_SCENE::UICallback_MainGame(pScene->GetRoot(), 3);
     pScene.reset();
+    cRM_System::GetInstance()->DestroyAllResources();
     pComments = nullptr;
     pTeams = nullptr;
     pZarns = nullptr;
