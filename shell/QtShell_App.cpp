@@ -87,8 +87,15 @@ uint32_t HeadlessClockMs() {
 // began, so a fade lasts as many frames as its ticks.
 uint32_t g_uFadeClockStartMs = 0;
 float FadeClockSeconds() { return static_cast<float>(HeadlessClockMs() - g_uFadeClockStartMs) / 1000.0f; }
-// That time on the engine clock's count, in seconds (never 0 once running).
-float FixedStepClockSeconds() { return static_cast<float>(HeadlessClockMs()) / 1000.0f; }
+// What moves with the frames on repeatable frames (the water's waves, the
+// meshes' clips, the caret, a movie) counts the frames' time from a fixed
+// origin, never from the wall clock's reading when the fixed step began:
+// that reading is how long the boot took, which differs from run to run, and
+// a wave's phase or a float's rounding taken from it would too. The origin
+// is a second in, so the count is never 0 once running.
+constexpr uint32_t kFramesClockOriginMs = 1000;
+uint32_t FramesClockMs() { return kFramesClockOriginMs + (HeadlessClockMs() - g_uFadeClockStartMs); }
+float FixedStepClockSeconds() { return static_cast<float>(FramesClockMs()) / 1000.0f; }
 
 void DetachHeadlessClock() {
   if (g_pHeadlessApp == nullptr) return;
@@ -252,7 +259,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
         // step by the frames' time too, not by how long a frame took.
         if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) pGrm->SetClock(&FixedStepClockSeconds);
         if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
-          pRenderManager->SetWaveClock(&HeadlessClockMs);
+          pRenderManager->SetWaveClock(&FramesClockMs);
       }
     }
     if (m_bHeadless) {

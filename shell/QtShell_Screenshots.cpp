@@ -38,6 +38,10 @@ void LogFrameRecords() {
   if (!strKinds.empty()) strKinds += ")";
   QtShell_Logging::GetInstance()->Log20("QtShell_Screenshots", "The frame pictured drew %u primitive records%s",
                                         uTotal, strKinds.c_str());
+  // The water's wave clock at that frame: on repeatable frames the same in
+  // every run of the same script.
+  QtShell_Logging::GetInstance()->Log20("QtShell_Screenshots", "The frame pictured has the waves at %llu ms",
+                                        static_cast<unsigned long long>(pRenderManager->GetWaveTimeMs()));
 }
 
 }  // namespace

@@ -146,14 +146,23 @@ KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& str
   return result;
 }
 
-// The primitive records' line the log gives before the picture of the
-// tick: "The frame pictured drew N primitive records (...)".
-std::string RecordsOfThePicture(const std::string& strLog, uint32_t uTick) {
+// The last line starting with the words that the log gives before the
+// picture of the tick.
+std::string LineBeforeThePicture(const std::string& strLog, uint32_t uTick, const std::string& strStart) {
   const size_t uPicture = strLog.find("as " + KeyScriptedPictureName(uTick));
   if (uPicture == std::string::npos) return std::string();
-  const size_t uRecords = strLog.rfind("The frame pictured drew ", uPicture);
-  if (uRecords == std::string::npos) return std::string();
-  return strLog.substr(uRecords, strLog.find('\n', uRecords) - uRecords);
+  const size_t uLine = strLog.rfind(strStart, uPicture);
+  if (uLine == std::string::npos) return std::string();
+  return strLog.substr(uLine, strLog.find('\n', uLine) - uLine);
+}
+// The primitive records' line: "The frame pictured drew N primitive
+// records (...)".
+std::string RecordsOfThePicture(const std::string& strLog, uint32_t uTick) {
+  return LineBeforeThePicture(strLog, uTick, "The frame pictured drew ");
+}
+// The water's wave clock: "The frame pictured has the waves at N ms".
+std::string WavesOfThePicture(const std::string& strLog, uint32_t uTick) {
+  return LineBeforeThePicture(strLog, uTick, "The frame pictured has the waves at ");
 }
 
 // Pixels of the tracer's pale yellow in the sky between the island's label
@@ -534,6 +543,16 @@ size_t CountHudColour(const goldentest::Picture& picture, const HudBox& box, int
   return uCount;
 }
 
+// The pixels of rows [y0, y1) in which two pictures of one size differ at
+// all (every picture's size when they differ in size).
+size_t CountRowsDiffering(const goldentest::Picture& a, const goldentest::Picture& b, unsigned y0, unsigned y1) {
+  if (a.uWidth != b.uWidth || a.uHeight != b.uHeight) return std::max(a.rgba.size(), b.rgba.size()) / 4;
+  size_t uCount = 0;
+  for (unsigned y = y0; y < y1 && y < a.uHeight; ++y)
+    for (unsigned x = 0; x < a.uWidth; ++x) uCount += a.RGB(x, y) != b.RGB(x, y) ? 1u : 0u;
+  return uCount;
+}
+
 TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQuits) {
   const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRShift, 950, 956) +
                               KeyScriptedPress(kKeyReturn, 1010, 1014) + KeyScriptedPress(kKeyUp, 1030, 1050) +
@@ -597,6 +616,23 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
   }
   EXPECT_GT(std::count(strSums[0].begin(), strSums[0].end(), '\n'), 1000);
   EXPECT_TRUE(strSums[0] == strSums[1]) << "the two runs' tick sums differ";
+  // The same pictures too, in the sea below the horizon (rows 330 down of
+  // the 800 x 600 picture) where the waves, the tank's swell and its
+  // surface line move, and the water's wave clock at each picture: nothing
+  // drawn moves by the wall clock on repeatable frames, however long each
+  // run took to boot (which differs by some milliseconds between the two).
+  for (uint32_t uTick : ticks) {
+    const std::string strWaves = WavesOfThePicture(strLog, uTick);
+    EXPECT_NE(strWaves.find(" ms"), std::string::npos) << "tick " << uTick << "\n" << strLog;
+    EXPECT_EQ(WavesOfThePicture(pSecond->run.strOutput, uTick), strWaves) << "tick " << uTick;
+  }
+  for (uint32_t uTick : {ticks[0], ticks[2], ticks[3]}) {
+    goldentest::Picture pictures[2];
+    ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(uTick), pictures[0])) << strLog;
+    ASSERT_TRUE(goldentest::ReadPicture(pSecond->pictures / KeyScriptedPictureName(uTick), pictures[1]))
+        << pSecond->run.strOutput;
+    EXPECT_EQ(CountRowsDiffering(pictures[0], pictures[1], 330, 600), 0u) << "tick " << uTick;
+  }
   // On the open panel: the bazooka's name in white on the strip below the
   // cells, and the gold frame round the first cell (at the panel's top
   // left), in the 800 x 600 picture.
