@@ -609,8 +609,11 @@ bool UserMan::SendControllerConnection(uint64_t uGamerCode, bool bConnected, boo
                                        const uint32_t* pSiblingIndex) {
   const PlatformHooks& hooks = UserManState::Get().PlatformHooks;
   QebPlatform::Matron* pMatron = hooks.pfnGetMatron != nullptr ? hooks.pfnGetMatron() : nullptr;
-  if (pMatron == nullptr || hooks.pfnSendToPortal == nullptr) return false;
-  QebPlatform::Docket docket = pMatron->CreateDocket("ControllerConnection");
+  QebPlatform::Docket docket;
+  if (pMatron != nullptr && hooks.pfnSendToPortal != nullptr) docket = pMatron->CreateDocket("ControllerConnection");
+  QebPrintf("UserMan: \"ControllerConnection\" of gamer %llu: connected %s, reassigned %s, arg %d%s\n",
+            static_cast<unsigned long long>(uGamerCode), bConnected ? "true" : "false", bReassigned ? "true" : "false",
+            iArg, docket.IsValid() ? "" : " (not sent: no platform)");
   if (!docket.IsValid()) return false;
   docket.SetUint64("GamerCode", uGamerCode);
   docket.SetBool("Connected", bConnected);

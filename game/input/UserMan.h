@@ -493,7 +493,9 @@ class UserMan {
   static void SetPlatformHooks(const PlatformHooks& hooks);
   // A "ControllerConnection" message: the gamer's controller event
   // (connected, reassigned, argument; -1 for none) and, for a
-  // reassignment, the sibling index. False when nothing could be sent.
+  // reassignment, the sibling index. Each one is logged ("UserMan:
+  // "ControllerConnection" of gamer ..."), sent or not. False when nothing
+  // could be sent.
   static bool SendControllerConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int32_t iArg,
                                        const uint32_t* pSiblingIndex);
   // Tells the platform the sibling's profile moves to the pad the argument

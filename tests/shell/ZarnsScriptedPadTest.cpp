@@ -59,6 +59,44 @@ RunResult RunHeadlessUntil(const char* pszScratch, const std::string& strKeys, d
   });
 }
 
+// The keyboard's person and a pad's play a match from the lobby by keys:
+// Return at the start screen and at "Local Match"; in the lobby "Add
+// Player" seats the keyboard's person, four taps of Down reach "Add Pad
+// Player", whose Return opens pad discovery, where the pad's start joins;
+// back in the lobby (the focus kept on "Add Pad Player") two taps of Up
+// reach the start button, and Return starts the match. With the placement
+// seed fixed the pad's team opens; the pad's A ends the hot seat.
+constexpr const char* kPadTeamMatchKeys =
+    "ui 900      28 down\nui 910 28 up\n"
+    "ui 2000     pad 0 attach\n"
+    "ui 6000     28 down\nui 6010 28 up\n"
+    "ui 6300     28 down\nui 6310 28 up\n"
+    "ui 6400     208 down\nui 6403 208 up\nui 6500 208 down\nui 6503 208 up\n"
+    "ui 6600     208 down\nui 6603 208 up\nui 6700 208 down\nui 6703 208 up\n"
+    "ui 6800     28 down\nui 6810 28 up\n"
+    "ui 7100     pad 0 button start down\nui 7110 pad 0 button start up\n"
+    "ui 7600     200 down\nui 7603 200 up\nui 7700 200 down\nui 7703 200 up\n"
+    "ui 7800     28 down\nui 7810 28 up\n"
+    "1200        pad 0 button a down\n1210 pad 0 button a up\n";
+
+// The same normal start, the lobby's landscape grown from the farm's seed
+// and its placement seed fixed, until the log shows the text given after
+// the match's tick given.
+RunResult RunMatchUntil(const char* pszScratch, const std::string& strKeys, double fSeconds, const char* pszUntil,
+                        uint32_t uAfterTick) {
+  ScratchData data(pszScratch);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  const int iSeconds = static_cast<int>(fSeconds * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
+                                std::to_string(iSeconds) + " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const std::string strTick = "at tick " + std::to_string(uAfterTick) + " of the match";
+  return data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+    const size_t uAfter = strOutput.find(strTick);
+    return uAfter != std::string::npos && strOutput.find(pszUntil, uAfter) != std::string::npos;
+  });
+}
+
 TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscovery) {
   const RunResult run = RunHeadlessUntil("scripted_pad_headless", kToPadDiscovery, 120.0, "joins in slot");
   ASSERT_FALSE(run.bHung) << run.strOutput;
@@ -102,6 +140,55 @@ TEST(ZarnsScriptedPadTest, TwoPadsJoinAtTwoVisitsOfPadDiscoveryEachOnItsOwnPadAn
   EXPECT_EQ(run.strOutput.find("joined on pad 2", uFirst), std::string::npos) << run.strOutput;
 }
 
+
+// A pad unplugged in the middle of a match: the pad's person joins at pad
+// discovery, the keyboard's is seated with "Add Player" and the match is
+// started from the lobby's keys. In the pad's team's turn the pad is
+// unplugged: its peep's pad sends "ControllerConnection" with "Connected"
+// false under the peep's profile, and the peep is no longer connected; the
+// match goes on. Plugged in again, the pad is the same pad to the game (its
+// source "GamePad2" again): "Connected" true, and its person's stick walks
+// that person's creature again.
+TEST(ZarnsScriptedPadTest, APadUnpluggedMidMatchIsReportedAndPluggedBackItsPersonPlaysOn) {
+  const std::string strKeys = std::string(kPadTeamMatchKeys) +
+                              "1500 pad 0 detach\n"
+                              "1700 pad 0 attach\n"
+                              "1800 pad 0 axis leftx -1\n"
+                              "1900 pad 0 axis leftx 0\n";
+  const RunResult run = RunMatchUntil("scripted_pad_unplugged", strKeys, 240.0, "ZarnPoser: creature", 1800);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const std::string strSent = "UserMan: \"ControllerConnection\" of gamer ";
+  // The gamer of a connection line: its code up to the colon.
+  const auto gamerOf = [&](size_t uAt) {
+    const size_t uCode = uAt + strSent.size();
+    return run.strOutput.substr(uCode, run.strOutput.find(':', uCode) - uCode);
+  };
+  const size_t uAfterUnplug = shelltest::ExpectInOrder(
+      run.strOutput, {"BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)", "TurnLogic: turn 1, team 1",
+                      "Key script: pad 0 detach at tick 1500 of the match", strSent});
+  ASSERT_NE(uAfterUnplug, std::string::npos);
+  const size_t uUnplugged = uAfterUnplug - 1;
+  const std::string strLine = run.strOutput.substr(uUnplugged, run.strOutput.find('\n', uUnplugged) - uUnplugged);
+  EXPECT_NE(strLine.find(": connected false, reassigned false, arg -1"), std::string::npos) << strLine;
+  // Sent to the platform, under the signed-in player's gamer (that of the
+  // start-up's connection lines), the pad's person's profile.
+  EXPECT_EQ(strLine.find("not sent"), std::string::npos) << strLine;
+  const std::string strGamer = gamerOf(uUnplugged);
+  EXPECT_EQ(gamerOf(run.strOutput.find(strSent)), strGamer) << strLine;
+  EXPECT_EQ(run.strOutput.find(": connected false"), uUnplugged + strSent.size() + strGamer.size()) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find(": connected false", uUnplugged + strLine.size()), std::string::npos) << run.strOutput;
+  // Plugged in again: connected, and the pad's stick reaches its person's
+  // creature, which walks; the match went on meanwhile.
+  shelltest::ExpectInOrder(run.strOutput,
+                           {"Key script: pad 0 attach at tick 1700 of the match",
+                            strSent + strGamer + ": connected true, reassigned false, arg -1\n",
+                            "Key script: pad 0 axis leftx -1.000 at tick 1800 of the match",
+                            "Zarn: GUI user 1's input (channel ", "ZarnPoser: creature 4 walks from tick 18"},
+                           uUnplugged);
+  EXPECT_EQ(run.strOutput.find("TurnLogic: turn 2"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Zarn: GUI user 0's input"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+}
 
 // In a window on the test's own X server: the script's mouse move takes the
 // window's own road and moves the X pointer from where the test put it, in
