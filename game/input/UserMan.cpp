@@ -518,6 +518,7 @@ void UserMan::Clear() {
   s.uActivatedUsers = GetAllUsersMask();
   s.bExclusiveMode = false;
   s.PendingRemovals.clear();
+  for (UserManState::ControllerEvent& rEvent : s.LastControllerEvents) rEvent = UserManState::ControllerEvent();
 }
 
 bool UserMan::IsLastInputGamePad() { return RawInputTranslator::GetLastDeviceKind() == RawInputTranslator::kDevice_Pad; }

@@ -292,10 +292,17 @@ class UserMan {
   // Ends it: the candidates are freed (CancelDiscovery), the joiners stay.
   static void StopPadDiscovery();
   static bool IsPadDiscoveryActive();
-  // The users' controller connections and the front end's input actions
-  // afresh. Least form: the peeps keep their controllers and their
-  // bindings, so there is nothing to redo.
+  // The users' controller connections afresh, as the start screens set up
+  // their claim: every record in use is let go (a claim whose sign-in failed,
+  // or the players of an earlier start) and the discovery buffers are freed,
+  // so the next claim starts from free records and the same person takes the
+  // same record again.
   static void ResetControllerConnections();
+  // Tells the platform again of every peep whose controller is connected:
+  // its last "ControllerConnection" (as a session's leave ends).
+  static void RefreshControllerConnections();
+  // The front end's input actions afresh. Least form: the peeps keep their
+  // bindings, so there is nothing to redo.
   static void RebuildInputActions();
 
   // --- user discovery (the start screen's join step) ---

@@ -87,7 +87,25 @@ bool UserMan::IsPadDiscoveryActive() {
   return false;
 }
 
-void UserMan::ResetControllerConnections() {}
+void UserMan::ResetControllerConnections() {
+  UserManState& s = UserManState::Get();
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+    if ((s.Peeps[p].m_Flags & kFlag_InUse) != 0) RemovePeep(p);
+    s.LastControllerEvents[p] = UserManState::ControllerEvent();
+  }
+  CancelDiscovery();
+}
+
+void UserMan::RefreshControllerConnections() {
+  const UserManState& s = UserManState::Get();
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+    const Peep& rPeep = s.Peeps[p];
+    if ((rPeep.m_Flags & kFlag_InUse) == 0 || (rPeep.m_Flags & kFlag_Connected) == 0) continue;
+    if (const Sibling* pReporting = s.ReportingSibling(rPeep))
+      SendControllerConnection(pReporting->GetGamerCode(), true, s.LastControllerEvents[p].bReassigned,
+                               s.LastControllerEvents[p].iArg, nullptr);
+  }
+}
 
 void UserMan::RebuildInputActions() {}
 

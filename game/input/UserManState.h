@@ -64,6 +64,22 @@ struct UserManState {
     bool bKeyboard = false;
   };
   std::vector<DiscoverySource> DiscoverySources[UserMan::kMaxPeeps];
+  // Each record's last controller event sent to the platform (reassigned,
+  // argument), which a refresh sends again.
+  struct ControllerEvent {
+    bool bReassigned = false;
+    int32_t iArg = -1;
+  };
+  ControllerEvent LastControllerEvents[UserMan::kMaxPeeps];
+  // The sibling a peep's controller events go out under: its own, else its
+  // host's for a guest; null for none.
+  const Sibling* ReportingSibling(const UserMan::Peep& rPeep) const {
+    if (rPeep.m_Sibling.IsValid()) return &rPeep.m_Sibling;
+    if (rPeep.m_HostPeep >= 0 && rPeep.m_HostPeep < static_cast<int32_t>(UserMan::kMaxPeeps) &&
+        Peeps[rPeep.m_HostPeep].m_Sibling.IsValid())
+      return &Peeps[rPeep.m_HostPeep].m_Sibling;
+    return nullptr;
+  }
   UserMan::FrontEndHooks FrontEndHooks;
 
   static UserManState& Get();

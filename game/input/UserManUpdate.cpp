@@ -130,16 +130,12 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
 
   // Controller events go out under the peep's profile (a guest's host's);
   // without one they wait in their sources.
-  const Sibling* pReporting = nullptr;
-  if (pPeep->m_Sibling.IsValid())
-    pReporting = &pPeep->m_Sibling;
-  else if (pPeep->m_HostPeep >= 0 && pPeep->m_HostPeep < static_cast<int32_t>(kMaxPeeps) &&
-           s.Peeps[pPeep->m_HostPeep].m_Sibling.IsValid())
-    pReporting = &s.Peeps[pPeep->m_HostPeep].m_Sibling;
+  const Sibling* pReporting = s.ReportingSibling(*pPeep);
   bool bConnected = false, bChanged = false;
   int32_t iArgument = -1;
   if (pReporting && pBinder && pBinder->PollSourceEvents(&bConnected, &bChanged, &iArgument)) {
     SendControllerConnection(pReporting->GetGamerCode(), bConnected, bChanged, iArgument, nullptr);
+    s.LastControllerEvents[uPeep] = {bChanged, iArgument};
     if (bConnected)
       pPeep->m_Flags |= kFlag_Connected;
     else

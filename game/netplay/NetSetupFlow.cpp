@@ -440,7 +440,7 @@ void NetSetup::RunStateMachine(float fNow) {
       return;
     case kState_LeaveWaitFinder:
       if (FlowFinderBusy()) return;
-      UserMan::ResetControllerConnections();
+      UserMan::RefreshControllerConnections();
       m_State = kState_LeaveDone;
       return;
     case kState_LeaveDone:

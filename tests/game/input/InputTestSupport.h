@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
+#include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -72,6 +74,20 @@ inline std::vector<QebPtr<InputSource>> ConnectTenPads(Registry& registry) {
   for (const QebPtr<InputSource>& p : pads) p->SetState(InputSource::kState_Connected);
   registry.pKeyboard->SetState(InputSource::kState_Connected);
   return pads;
+}
+
+// A "ControllerConnection" message as the tests compare it: the gamer code,
+// " connected" and " reassigned" when set, and the argument.
+inline std::string ControllerConnectionText(QebPlatform::Docket& docket) {
+  uint64_t uGamer = 0;
+  bool bConnected = false, bReassigned = false;
+  int32_t iArg = 0;
+  docket.GetUint64("GamerCode", uGamer);
+  docket.GetBool("Connected", bConnected);
+  docket.GetBool("Reassigned", bReassigned);
+  docket.GetSint32("Arg", iArg);
+  return std::to_string(uGamer) + (bConnected ? " connected" : "") + (bReassigned ? " reassigned" : "") + " " +
+         std::to_string(iArg);
 }
 
 }  // namespace InputTestSupport

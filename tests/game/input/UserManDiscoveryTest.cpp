@@ -220,6 +220,49 @@ TEST_F(UserManDiscoveryTest, AFailedSetUpLeavesNoCandidateAndTheNextAskSetsItUp)
   EXPECT_TRUE(UserMan::IsPadDiscoveryActive());
 }
 
+// The start screen's claim, then a sign-in that fails: the screen sets its
+// discovery up again (the controllers' connections reset first), and the
+// same person's second claim, by the same pad's start or the keyboard, takes
+// the first claim's record again; no other record is left in use.
+TEST_F(UserManDiscoveryTest, AfterAFailedSignInTheSamePersonsSecondClaimTakesTheFirstClaimsRecordAgain) {
+  InputSystem::AddSource(m_Registry.pMouse.Get());
+  struct Case {
+    const char* pszWho;
+    InputSource* pSource;
+    const char* pszAction;
+  };
+  for (const Case c : {Case{"pad 1's start", m_Pads[1].Get(), "Start"},
+                       Case{"the keyboard's Return", m_Registry.pKeyboard.Get(), "Return"}}) {
+    SCOPED_TRACE(c.pszWho);
+    UserMan::Clear();
+    // The start screen's state 0, then its start press.
+    const auto claim = [&c] {
+      UserMan::ResetControllerConnections();
+      UserMan::RebuildInputActions();
+      EXPECT_EQ(UserMan::UpdatePadDiscovery(1), 0);
+      PeepIndex uJoiner = UserMan::kInvalidPeep;
+      for (const float f : {1.0f, 0.0f}) {
+        Press(c.pSource, c.pszAction, f);
+        uJoiner = UserMan::GetDiscoveredPeep(1);
+      }
+      if (uJoiner != UserMan::kInvalidPeep) UserMan::StopPadDiscovery();
+      return uJoiner;
+    };
+    const PeepIndex uFirst = claim();
+    ASSERT_NE(uFirst, UserMan::kInvalidPeep);
+    const int32_t iPad = UserMan::GetPeepPadIndex(uFirst);
+    const PeepIndex uSecond = claim();
+    EXPECT_EQ(uSecond, uFirst);
+    EXPECT_EQ(UserMan::GetPeepPadIndex(uSecond), iPad);
+    EXPECT_EQ(UserMan::GetPrimaryPeep(), uSecond);
+    for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p) {
+      if (p == uSecond) continue;
+      EXPECT_EQ(UserMan::GetPeep(p)->m_Flags, 0u) << p;
+    }
+  }
+  UserMan::Clear();
+}
+
 // What one channel of the peep's active binder reads now.
 float Channel(PeepIndex uPeep, const char* pszChannel) {
   float f = -1.0f;
@@ -458,6 +501,42 @@ class UserManPadMapTest : public UserManDiscoveryTest {
   static inline QebPlatform::Matron* s_pMatron = nullptr;
   static inline int32_t s_iFrontEndUser = -1;
 };
+
+// A peep's controller events go to the platform under its profile; a
+// refresh (as leaving a session ends) sends the last event of each peep whose
+// controller is connected again, and nothing for one that is not.
+TEST_F(UserManPadMapTest, ARefreshSendsTheLastEventOfEachConnectedControllerAgain) {
+  static std::vector<std::string> s_Sent;
+  s_Sent.clear();
+  UserMan::PlatformHooks hooks;
+  hooks.pfnGetMatron = [] { return s_pMatron; };
+  hooks.pfnSendToPortal = [](QebPlatform::Docket& docket) {
+    s_Sent.push_back(InputTestSupport::ControllerConnectionText(docket));
+  };
+  UserMan::SetPlatformHooks(hooks);
+  const PeepIndex uPeep = UserMan::AddPadPeepForSibling(Sib(0x31, 0));
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  std::vector<InputSource*> sources;
+  UserMan::GetPeepBinder(uPeep)->CollectSources(sources);
+  InputSource* pPad = nullptr;
+  for (InputSource* p : sources)
+    if (std::string(p->GetName()).rfind("GamePad", 0) == 0) pPad = p;
+  ASSERT_NE(pPad, nullptr);
+  UserMan::RefreshControllerConnections();
+  EXPECT_TRUE(s_Sent.empty());  // no event yet: not connected
+  pPad->ReportConnected(true);
+  pPad->RecordConnectionEvent(3);
+  UserMan::Update(1.0f / 60.0f);
+  ASSERT_EQ(s_Sent, std::vector<std::string>{"49 connected reassigned 3"});
+  UserMan::RefreshControllerConnections();
+  EXPECT_EQ(s_Sent, (std::vector<std::string>{"49 connected reassigned 3", "49 connected reassigned 3"}));
+  s_Sent.clear();
+  pPad->ReportConnected(false);
+  UserMan::Update(1.0f / 60.0f);
+  EXPECT_EQ(s_Sent, std::vector<std::string>{"49 -1"});
+  UserMan::RefreshControllerConnections();
+  EXPECT_EQ(s_Sent.size(), 1u);
+}
 
 TEST_F(UserManPadMapTest, RemoveTakesTheGamersOtherPeepsWithTheirGuestsAndTheFirstEntry) {
   const PeepIndex uPrimary = UserMan::AddPeepForSibling(Sib(0x10, 0));

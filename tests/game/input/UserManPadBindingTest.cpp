@@ -4,6 +4,7 @@
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/input/InputTestSupport.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 
 namespace {
@@ -91,16 +92,7 @@ class UserManPlatformTest : public UserManPadBindingTest {
     UserMan::PlatformHooks hooks;
     hooks.pfnGetMatron = [] { return s_pMatron; };
     hooks.pfnSendToPortal = [](Docket& docket) {
-      XtsString name;
-      uint64_t uGamer = 0;
-      bool bConnected = false, bReassigned = false;
-      int32_t iArg = 0;
-      docket.GetUint64("GamerCode", uGamer);
-      docket.GetBool("Connected", bConnected);
-      docket.GetBool("Reassigned", bReassigned);
-      docket.GetSint32("Arg", iArg);
-      g_UserManPlatform.messages.push_back(std::to_string(uGamer) + (bConnected ? " connected" : "") +
-                                           (bReassigned ? " reassigned" : "") + " " + std::to_string(iArg));
+      g_UserManPlatform.messages.push_back(InputTestSupport::ControllerConnectionText(docket));
     };
     hooks.pfnIsPortalUp = [] { return g_UserManPlatform.bPortalUp; };
     hooks.pfnGetBridge = [] { return g_UserManPlatform.bridge; };
