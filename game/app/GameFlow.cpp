@@ -788,6 +788,46 @@ bool GameFlowLoadBakedWorld(std::string& strWhy) {
 
 }  // namespace
 
+bool GameFlow::EnterMatchFromOptions(bool bMatchSpecSet, bool bLoadWorldHere) {
+  XString strLevel;
+  // A replay being played brings its own MatchSpec.
+  const ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance();
+  const bool bReplay = pReplayFile != nullptr && pReplayFile->IsPlaybackPending();
+  const bool bHasLevel = !bReplay && GameOptions::GetText("?Level", strLevel) >= 0 && strLevel.c_str() != nullptr &&
+                         strLevel.c_str()[0] != 0;
+  std::string strWhy;
+  bool bPlayable = true;
+  // A set-up that came with the match (the online master's) is played in
+  // place of the level's own.
+  if (bHasLevel && !bMatchSpecSet && FAILED(ReadLevel(strLevel.c_str()))) {
+    const XString strFailure = QebScript::Datum::GetLastLoadFailure();
+    const XString strHost = QebScript::Datum::GetLastLoadHostPath();
+    strWhy = strFailure.IsEmpty() ? std::string("it is not a match file (its first statement is not g_Ms)") +
+                                        (strHost.IsEmpty() ? "" : std::string(" (file ") + strHost.c_str() + ")")
+                                  : std::string(strFailure.c_str());
+    bPlayable = false;
+  } else if ((bHasLevel || bMatchSpecSet) && !IsPlayableMatch(strWhy)) {
+    const XString strHost = QebScript::Datum::GetLastLoadHostPath();
+    if (!strHost.IsEmpty()) strWhy += std::string(" (file ") + strHost.c_str() + ")";
+    bPlayable = false;
+  }
+  if (bPlayable && g_bLoadingScene && !bLoadWorldHere) {
+    // The front end's loading scene loads the level and its world and
+    // asks for the match (a replay keeps its own MatchSpec).
+    GameApp::Log(20, "GameFlow", "the match enters through the front end's loading scene");
+  } else {
+    // A replay is played on the world the options name, as a level is:
+    // its file holds the match, not the land.
+    if (bPlayable && (bHasLevel || bReplay || bMatchSpecSet) && !GameFlowLoadBakedWorld(strWhy)) bPlayable = false;
+    if (!bPlayable) {
+      GameFlowRefuseMatch(bHasLevel ? strLevel.c_str() : nullptr, strWhy);
+    } else if (State() != nullptr) {
+      State()->RequestState(kGameState_InMatch);
+    }
+  }
+  return bPlayable;
+}
+
 void GameFlow::StepAutoExec() {
   // A playback asked for that cannot be read plays no match at all: a live
   // match in its place would pass for the playback.
@@ -795,40 +835,7 @@ void GameFlow::StepAutoExec() {
       pReplay != nullptr && !pReplay->GetPlaybackFailure().empty()) {
     GameFlowRefuseMatch(nullptr, pReplay->GetPlaybackFailure());
   } else if (OptionSet("?AutoExec")) {
-    XString strLevel;
-    // A replay being played brings its own MatchSpec.
-    const ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance();
-    const bool bReplay = pReplayFile != nullptr && pReplayFile->IsPlaybackPending();
-    const bool bHasLevel = !bReplay && GameOptions::GetText("?Level", strLevel) >= 0 && strLevel.c_str() != nullptr &&
-                           strLevel.c_str()[0] != 0;
-    std::string strWhy;
-    bool bPlayable = true;
-    if (bHasLevel && FAILED(ReadLevel(strLevel.c_str()))) {
-      const XString strFailure = QebScript::Datum::GetLastLoadFailure();
-      const XString strHost = QebScript::Datum::GetLastLoadHostPath();
-      strWhy = strFailure.IsEmpty() ? std::string("it is not a match file (its first statement is not g_Ms)") +
-                                          (strHost.IsEmpty() ? "" : std::string(" (file ") + strHost.c_str() + ")")
-                                    : std::string(strFailure.c_str());
-      bPlayable = false;
-    } else if (bHasLevel && !IsPlayableMatch(strWhy)) {
-      const XString strHost = QebScript::Datum::GetLastLoadHostPath();
-      if (!strHost.IsEmpty()) strWhy += std::string(" (file ") + strHost.c_str() + ")";
-      bPlayable = false;
-    }
-    if (bPlayable && g_bLoadingScene) {
-      // The front end's loading scene loads the level and its world and
-      // asks for the match (a replay keeps its own MatchSpec).
-      GameApp::Log(20, "GameFlow", "the match enters through the front end's loading scene");
-    } else {
-      // A replay is played on the world the options name, as a level is:
-      // its file holds the match, not the land.
-      if (bPlayable && (bHasLevel || bReplay) && !GameFlowLoadBakedWorld(strWhy)) bPlayable = false;
-      if (!bPlayable) {
-        GameFlowRefuseMatch(bHasLevel ? strLevel.c_str() : nullptr, strWhy);
-      } else if (State() != nullptr) {
-        State()->RequestState(kGameState_InMatch);
-      }
-    }
+    EnterMatchFromOptions(false, false);
   }
   RunAction(kAction_SetAudioListener);
   GF_GOTO(StepBooted);

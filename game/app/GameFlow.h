@@ -149,6 +149,14 @@ class GameFlow : public BaseManager {
   // teams a match holds and at least two of them with creatures. When not,
   // strWhy says what is wrong.
   static bool IsPlayableMatch(std::string& strWhy);
+  // The match the options name ("?Level" and its baked world), entered as
+  // the boot's AutoExec enters it: read, checked and requested, or refused
+  // with the reason (false). With bMatchSpecSet the MatchSpec already holds
+  // the match's set-up (an online match's master shipped it) and the level
+  // file is not read. With bLoadWorldHere the world is loaded here even
+  // where the front end has a loading scene (a match entered from where
+  // the front end stands, not from its loading scene).
+  static bool EnterMatchFromOptions(bool bMatchSpecSet, bool bLoadWorldHere);
 
   void Initialize() override {}
   float LogicUpdate(float fLogicalTime) override;

@@ -6,7 +6,11 @@
 #include <cstring>
 
 #include "game/app/GameApp.h"
+#include "game/app/GameFlow.h"
 #include "game/app/GameOptions.h"
+#include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/Platform.h"
 #include "qeb/xbase/XString.h"
 #include "sys/store/SysStore.h"
@@ -202,7 +206,67 @@ bool OnlineDevRun::StepReadyUp() {
   return m_Ready.HasStarted();
 }
 
+bool OnlineDevRun::SeatPlayers() {
+  const std::vector<QebPlatform::Rival> rivals = m_Confab.GetRivals();
+  // The lobby's members in joining order give every device the same seats.
+  std::vector<uint64_t> seats;
+  const int32_t iMembers = sys::GetStoreLobbyMemberCount(m_uLobby);
+  for (int32_t i = 0; i < iMembers; ++i) {
+    const uint64_t uMember = sys::GetStoreLobbyMemberByIndex(m_uLobby, i);
+    for (const QebPlatform::Rival& rival : rivals)
+      if (rival.IsValid() && rival.GetCode() == uMember) seats.push_back(uMember);
+  }
+  if (seats.size() < 2 || seats.size() != rivals.size()) {
+    GameApp::Log(40, kLog, "the match's %zu player(s) cannot be seated: %zu of them are members of lobby %s",
+                 rivals.size(), seats.size(), Hex64(m_uLobby).c_str());
+    return false;
+  }
+  // The front end's start screen holds every free record as a candidate
+  // for a person's claim: the match's players take records of their own.
+  if (UserMan::IsPadDiscoveryActive()) UserMan::StopPadDiscovery();
+  for (uint32_t uTeam = 0; uTeam < seats.size() && uTeam < UserMan::kMaxTeams; ++uTeam) {
+    PeepIndex uPeep = UserMan::GetTeamPeep(uTeam);
+    if (uPeep >= UserMan::kMaxPeeps) {
+      // An active peep that plays no team yet, else a guest of its own.
+      for (PeepIndex p = 0; p < UserMan::kMaxPeeps && uPeep >= UserMan::kMaxPeeps; ++p)
+        if (UserMan::IsPeepActive(p) && UserMan::GetPeepTeam(p) < 0) uPeep = p;
+      if (uPeep >= UserMan::kMaxPeeps) uPeep = UserMan::AddGuestPeep();
+      if (uPeep >= UserMan::kMaxPeeps) {
+        GameApp::Log(40, kLog, "team %u cannot be seated: no peep is free", uTeam);
+        return false;
+      }
+      UserMan::SetTeamPeep(uTeam, uPeep);
+    }
+    UserMan::SetPeepRivalCode(uPeep, seats[uTeam]);
+    const bool bHere = seats[uTeam] == sys::GetStoreUserId();
+    GameApp::Log(20, kLog, "team %u is played by %s (peep %u, %s)", uTeam, Hex64(seats[uTeam]).c_str(),
+                 static_cast<unsigned>(uPeep), bHere ? "this device's" : "another device's");
+  }
+  NetGame::Init(m_Confab, m_Confab.IsMaster());
+  return true;
+}
+
+void OnlineDevRun::EnterMatch(bool bMatchSpecSet) {
+  // The match is entered and left as the boot's AutoExec match is: the
+  // program ends with it.
+  GameOptions::SetBool("AutoExec", true);
+  if (!GameFlow::EnterMatchFromOptions(bMatchSpecSet, true)) {
+    GameApp::Log(40, kLog, "the match of lobby %s cannot be entered", Hex64(m_uLobby).c_str());
+    m_ePhase = Phase::kOff;
+    return;
+  }
+  if (m_Confab.IsMaster()) {
+    NetGame::SendMatchSpec();
+    GameApp::Log(20, kLog, "entering the match of lobby %s; its set-up is sent to the other players",
+                 Hex64(m_uLobby).c_str());
+  } else {
+    GameApp::Log(20, kLog, "entering the match of lobby %s on the master's set-up", Hex64(m_uLobby).c_str());
+  }
+  m_ePhase = Phase::kInMatch;
+}
+
 void OnlineDevRun::Shutdown() {
+  if (m_ePhase == Phase::kWaitMatchSpec || m_ePhase == Phase::kInMatch) NetGame::Shutdown();
   m_Ready.SetConfab(QebPlatform::Confab());
   m_Confab.Close();
   m_Confab.Release();
@@ -210,7 +274,7 @@ void OnlineDevRun::Shutdown() {
 
 void OnlineDevRun::Update() {
   TellLobbyData();
-  if (m_ePhase == Phase::kWaitJoin || m_ePhase == Phase::kInLobby || m_ePhase == Phase::kReady) LogConfab();
+  if (m_ePhase != Phase::kOff && m_ePhase != Phase::kWaitStore && m_ePhase != Phase::kWaitMatch) LogConfab();
   switch (m_ePhase) {
     case Phase::kOff:
       return;
@@ -256,9 +320,35 @@ void OnlineDevRun::Update() {
         GameApp::Log(20, kLog, "every player of lobby %s is ready (revision %u): the match can start",
                      Hex64(m_uLobby).c_str(), m_Ready.GetReadyRevision());
         m_ePhase = Phase::kReady;
+        if (!SeatPlayers()) {
+          m_ePhase = Phase::kOff;
+        } else if (m_Confab.IsMaster()) {
+          EnterMatch(false);
+        } else {
+          m_ePhase = Phase::kWaitMatchSpec;
+          m_uWaitPumps = 0;
+        }
       }
       return;
+    case Phase::kWaitMatchSpec: {
+      LogMembers();
+      m_Ready.ProcessMessages();
+      const int32_t iSpec = NetGame::ReceiveMatchSpec();
+      if (iSpec == 1) {
+        GameApp::Log(20, kLog, "the master's match set-up has come (%u teams)", MatchSpec::GetNumTeams());
+        EnterMatch(true);
+      } else if (iSpec == 2) {
+        GameApp::Log(40, kLog, "the match of lobby %s cannot be set up: its confab ended or its set-up does not read",
+                     Hex64(m_uLobby).c_str());
+        NetGame::Shutdown();
+        m_ePhase = Phase::kOff;
+      } else if (++m_uWaitPumps == kWaitNoticePumps) {
+        GameApp::Log(30, kLog, "still waiting for the master's match set-up");
+      }
+      return;
+    }
     case Phase::kReady:
+    case Phase::kInMatch:
       LogMembers();
       m_Ready.ProcessMessages();
       return;

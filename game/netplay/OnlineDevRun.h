@@ -11,7 +11,12 @@
 // (Confab::Create), not yet the platform's match object, so the lobby flow
 // stays out of it. Once its confab runs with another player, the run readies
 // its own players through the ready-up handshake over that confab and logs
-// when every player has been ready long enough for the match to start. The target's confab roams from its open on, so another
+// when every player has been ready long enough for the match to start.
+// Then each team is seated with its device's player (the host's first, the
+// joiner's second) and the match is entered as the boot's AutoExec enters
+// it: the master reads the level and ships the match's set-up
+// ("MatchSpec"), the other enters on that set-up. The target's confab
+// roams from its open on, so another
 // device becomes the master when the host leaves; the run logs the confab's
 // result, master flag and rivals each time they change.
 //
@@ -51,7 +56,7 @@ class OnlineDevRun {
   // platform's last pumps send its kill) and let go.
   void Shutdown();
 
-  enum class Phase { kOff, kWaitStore, kWaitMatch, kWaitJoin, kInLobby, kReady };
+  enum class Phase { kOff, kWaitStore, kWaitMatch, kWaitJoin, kInLobby, kReady, kWaitMatchSpec, kInMatch };
   Phase GetPhase() const { return m_ePhase; }
   uint64_t GetLobby() const { return m_uLobby; }
 
@@ -73,6 +78,14 @@ class OnlineDevRun {
   // In the lobby: this device's players readied once another player is in
   // the confab, the handshake's pages handled; true once it has started.
   bool StepReadyUp();
+  // Once the ready-up has started: each team of the match is played by a
+  // peep of this device seated with its rival (team n by the lobby's n-th
+  // member), and the network game takes the match's confab. False, logged,
+  // when the confab's players cannot be seated.
+  bool SeatPlayers();
+  // The master enters the match the options name and ships its set-up;
+  // the others enter once that set-up has come and been read.
+  void EnterMatch(bool bMatchSpecSet);
 
   int32_t m_iHostSlots = 0;
   bool m_bFind = false;

@@ -1,10 +1,10 @@
 // The headless online run: two programs on one loopback store service of
 // the test's own, one hosting ("/ONLINEHOST:2") and one searching
 // ("/ONLINEFIND"), find each other in a store lobby, ready their players up
-// over the match's confab and stay online, with no match of their own, the
-// finder until its time limit, the host until it has seen the finder leave
-// and is asked to stop; without a service each option says online play is
-// unavailable and the automatic match plays.
+// over the match's confab, enter one match with both players and stay
+// online, the finder until its time limit, the host until it has seen the
+// finder leave and is asked to stop; without a service each option says
+// online play is unavailable and the automatic match plays.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -77,10 +77,14 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   EXPECT_NE(hoster.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << hoster.strOutput;
   EXPECT_EQ(finder.iExitCode, 0) << finder.HowFar() << "\n" << finder.strOutput;
 
-  // Both held the automatic match back.
+  // Both held the automatic match back: a round starts only once every
+  // player is ready (the online match, entered then).
   for (const RunResult* pRun : {&hoster, &finder}) {
     EXPECT_NE(pRun->strOutput.find("the AutoExec match is held back"), std::string::npos) << pRun->strOutput;
-    EXPECT_EQ(pRun->strOutput.find("round 1 starts"), std::string::npos) << pRun->strOutput;
+    const size_t uRound = pRun->strOutput.find("round 1 starts");
+    if (uRound != std::string::npos) {
+      EXPECT_LT(pRun->strOutput.find(" is ready (revision 0): the match can start"), uRound) << pRun->strOutput;
+    }
   }
   // The host's lobby and its data: two public slots, no private one, and
   // the host's own player in one of them once its match opened (the
@@ -185,6 +189,80 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   EXPECT_TRUE(strLog.find("lobby " + strLobby + " closed") != std::string::npos ||
               strLog.find("lobby " + strLobby + " " + strHostUser + " left; closed") != std::string::npos)
       << strLog;
+  EXPECT_TRUE(service.Stop());
+}
+
+// Once every player is ready, each program seats the lobby's players on the
+// match's teams (the host's on the first, the finder's on the second) and
+// enters the match: the host reads the level and ships its set-up, the
+// finder enters on that set-up. Each is stopped once its first round runs.
+TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlayers) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  ScratchData hostData("online_enter_host", ScratchData::Copy::kHardLinks);
+  ScratchData findData("online_enter_find", ScratchData::Copy::kHardLinks);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const ScratchData::Started host = hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(120 * dFactor)}, env);
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(120 * dFactor)}, env);
+  constexpr const char* kRound = "BaseMatchLogic: round 1 starts";
+  // A run that cannot seat, set up or enter the match is stopped at once.
+  const auto StopInRound = [](pid_t pid, const std::string& strOutput) {
+    if (strOutput.find(kRound) != std::string::npos || strOutput.find("[40] OnlineDevRun: ") != std::string::npos)
+      ::kill(pid, SIGTERM);
+  };
+  const RunResult finder = findData.Wait(find, 180.0 * dFactor, StopInRound);
+  const RunResult hoster = hostData.Wait(host, 60.0 * dFactor, StopInRound);
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  const std::string strHostUser = LineAfter(hoster.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  const std::string strFindUser = LineAfter(finder.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  ASSERT_EQ(strHostUser.size(), 18u) << hoster.strOutput;
+  ASSERT_EQ(strFindUser.size(), 18u) << finder.strOutput;
+  struct Side {
+    const RunResult* pRun;
+    const char* pszTeam0;  // whose device plays each team, as this one logs it
+    const char* pszTeam1;
+    const char* pszEntry;
+  };
+  for (const Side& side : {Side{&hoster, "this device's", "another device's", "; its set-up is sent to the other players"},
+                           Side{&finder, "another device's", "this device's", " on the master's set-up"}}) {
+    const std::string& strOut = side.pRun->strOutput;
+    SCOPED_TRACE(side.pRun == &hoster ? "host" : "finder");
+    const size_t uReady = strOut.find(" is ready (revision 0): the match can start");
+    const size_t uSeat0 = strOut.find("OnlineDevRun: team 0 is played by " + strHostUser + " (peep ");
+    const size_t uSeat1 = strOut.find("OnlineDevRun: team 1 is played by " + strFindUser + " (peep ");
+    const size_t uEntry = strOut.find(std::string("OnlineDevRun: entering the match of lobby ")) ;
+    const size_t uRound = strOut.find(kRound);
+    ASSERT_NE(uReady, std::string::npos) << strOut;
+    ASSERT_NE(uSeat0, std::string::npos) << strOut;
+    ASSERT_NE(uSeat1, std::string::npos) << strOut;
+    ASSERT_NE(uEntry, std::string::npos) << strOut;
+    ASSERT_NE(uRound, std::string::npos) << side.pRun->HowFar() << "\n" << strOut;
+    // Ready, seated, entered, playing: in that order, and no round before.
+    EXPECT_LT(uReady, uSeat0);
+    EXPECT_LT(uSeat1, uEntry);
+    EXPECT_LT(uEntry, uRound);
+    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: team 0 is played by ").find(side.pszTeam0), std::string::npos) << strOut;
+    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: team 1 is played by ").find(side.pszTeam1), std::string::npos) << strOut;
+    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: entering the match of lobby ").find(side.pszEntry), std::string::npos)
+        << strOut;
+    // The round's teams are played by the peeps the run seated.
+    for (const char* pszTeam : {"0", "1"}) {
+      const std::string strSeat = LineAfter(strOut, std::string("OnlineDevRun: team ") + pszTeam + " is played by ");
+      const std::string strPeep = strSeat.substr(strSeat.find("(peep ") + 6);
+      const std::string strPeepNo = strPeep.substr(0, strPeep.find(','));
+      EXPECT_NE(strOut.find(std::string("BaseMatchLogic: team ") + pszTeam + " is played by peep " + strPeepNo + " ",
+                            uEntry),
+                std::string::npos)
+          << "peep " << strPeepNo << "\n" << strOut;
+    }
+  }
+  // The finder played the master's set-up: it came, and it read.
+  EXPECT_NE(finder.strOutput.find("OnlineDevRun: the master's match set-up has come (2 teams)"), std::string::npos)
+      << finder.strOutput;
+  EXPECT_EQ(finder.strOutput.find("\"MatchSpec\" from device"), std::string::npos) << finder.strOutput;
+  EXPECT_EQ(hoster.strOutput.find("the master's match set-up has come"), std::string::npos) << hoster.strOutput;
   EXPECT_TRUE(service.Stop());
 }
 
