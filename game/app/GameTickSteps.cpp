@@ -161,8 +161,8 @@ void InstallNetworkHooks(LogLine pfnLog) {
   world.pfnBakeGirder = &BakeWorldGirder;
   NetGame::SetWorldHooks(world);
   if (pfnLog != nullptr) {
-    pfnLog("Network game: least form, turns go from device to device, but no online match is entered with both "
-           "devices' players");
+    pfnLog("Network game: least form, the online match is entered with both devices' players, but a device's "
+           "computer player also plays the other device's turns, so the two part within each turn");
   }
 }
 

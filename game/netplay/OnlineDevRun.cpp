@@ -8,6 +8,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
@@ -55,12 +56,12 @@ bool OnlineDevRun::Start() {
     return false;
   }
   GameOptions::SetBool("AutoExec", false);
-  // The developer start mode would take the front end straight into the
-  // level it names: the run starts at the normal front end instead.
+  // The developer start mode takes the front end straight into the level
+  // it names, through the loading scene: the front end waits there until
+  // the online match is entered.
   XString strMode;
-  if (GameOptions::GetText("?UIMode", strMode) >= 0 && strMode.c_str() != nullptr &&
-      std::strcmp(strMode.c_str(), "DEVELOPER") == 0)
-    GameOptions::SetText("UIMode", "NORMAL");
+  m_bHoldFrontEnd = GameOptions::GetText("?UIMode", strMode) >= 0 && strMode.c_str() != nullptr &&
+                    std::strcmp(strMode.c_str(), "DEVELOPER") == 0;
   GameApp::Log(20, kLog, "%s: the store service answers on %s: the AutoExec match is held back, the run stays online",
                pszWhat, strSocket.c_str());
   m_ePhase = Phase::kWaitStore;
@@ -250,14 +251,18 @@ void OnlineDevRun::EnterMatch(bool bMatchSpecSet) {
   // The match is entered and left as the boot's AutoExec match is: the
   // program ends with it.
   GameOptions::SetBool("AutoExec", true);
-  if (!GameFlow::EnterMatchFromOptions(bMatchSpecSet, true)) {
+  // A front end held at its start goes on to the loading scene, which
+  // loads the level's world and asks for the match; otherwise the world is
+  // loaded here.
+  const bool bThroughLoadingScene = m_bHoldFrontEnd;
+  m_bHoldFrontEnd = false;
+  if (!GameFlow::EnterMatchFromOptions(bMatchSpecSet, !bThroughLoadingScene)) {
     GameApp::Log(40, kLog, "the match of lobby %s cannot be entered", Hex64(m_uLobby).c_str());
     m_ePhase = Phase::kOff;
     return;
   }
   if (m_Confab.IsMaster()) {
-    NetGame::SendMatchSpec();
-    GameApp::Log(20, kLog, "entering the match of lobby %s; its set-up is sent to the other players",
+    GameApp::Log(20, kLog, "entering the match of lobby %s; its set-up goes to the other players once it is asked for",
                  Hex64(m_uLobby).c_str());
   } else {
     GameApp::Log(20, kLog, "entering the match of lobby %s on the master's set-up", Hex64(m_uLobby).c_str());
@@ -347,8 +352,20 @@ void OnlineDevRun::Update() {
       }
       return;
     }
-    case Phase::kReady:
     case Phase::kInMatch:
+      // The master's set-up goes once the match is asked for: the loading
+      // scene has set it up from the level by then.
+      if (!m_bMatchSpecSent && m_Confab.IsMaster()) {
+        const GameState* pState = GameState::GetInstance();
+        if (pState != nullptr &&
+            (pState->IsRequestedState(kGameState_InMatch) || pState->IsCurrentState(kGameState_InMatch))) {
+          NetGame::SendMatchSpec();
+          m_bMatchSpecSent = true;
+          GameApp::Log(20, kLog, "the match's set-up (%u teams) is sent to the other players", MatchSpec::GetNumTeams());
+        }
+      }
+      [[fallthrough]];
+    case Phase::kReady:
       LogMembers();
       m_Ready.ProcessMessages();
       return;

@@ -56,6 +56,12 @@ class OnlineDevRun {
   // platform's last pumps send its kill) and let go.
   void Shutdown();
 
+  // The front end's start waits while the run holds it: a run whose start
+  // mode loads the automatic match in the loading scene (the developer's)
+  // holds it there until the online match is entered, which then goes
+  // through the loading scene as the boot's AutoExec match does.
+  bool IsHoldingFrontEnd() const { return m_bHoldFrontEnd; }
+
   enum class Phase { kOff, kWaitStore, kWaitMatch, kWaitJoin, kInLobby, kReady, kWaitMatchSpec, kInMatch };
   Phase GetPhase() const { return m_ePhase; }
   uint64_t GetLobby() const { return m_uLobby; }
@@ -83,8 +89,9 @@ class OnlineDevRun {
   // member), and the network game takes the match's confab. False, logged,
   // when the confab's players cannot be seated.
   bool SeatPlayers();
-  // The master enters the match the options name and ships its set-up;
-  // the others enter once that set-up has come and been read.
+  // The master enters the match the options name and ships its set-up once
+  // the match is asked for (its loading scene, if any, has set it up); the
+  // others enter once that set-up has come and been read.
   void EnterMatch(bool bMatchSpecSet);
 
   int32_t m_iHostSlots = 0;
@@ -98,4 +105,6 @@ class OnlineDevRun {
   std::string m_strConfab;       // the confab as last logged
   NetHelper m_Ready;             // the ready-up handshake over m_Confab
   bool m_bReadySent = false;
+  bool m_bHoldFrontEnd = false;
+  bool m_bMatchSpecSent = false;
 };

@@ -29,6 +29,7 @@
 #include "game/audio/SoundResourceMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
@@ -408,8 +409,10 @@ bool ReadWorldFile() {
   WS_WorldFile::CheckMaster(*pDocument, WS_WorldFile::kHost_Game);
   // A replay being played keeps its own MatchSpec here too: the world file
   // gives only its world, as a baked level does.
+  // So does an online match's set-up that its master shipped.
   const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
-  if (pReplay == nullptr || !pReplay->IsPlaybackPending()) SetUpMatchFromWorldDocument(strPath.c_str(), *pDocument);
+  if ((pReplay == nullptr || !pReplay->IsPlaybackPending()) && !NetGame::IsMatchSpecReceived())
+    SetUpMatchFromWorldDocument(strPath.c_str(), *pDocument);
   Data().m_pWorldDocument = std::move(pDocument);
   FillMissionCache(true);
   return true;
@@ -436,7 +439,7 @@ bool ReadBakedLevel() {
   // A replay being played brings its own MatchSpec (already read and locked
   // from the replay file): the level gives only its world.
   const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
-  if (pReplay != nullptr && pReplay->IsPlaybackPending()) {
+  if ((pReplay != nullptr && pReplay->IsPlaybackPending()) || NetGame::IsMatchSpecReceived()) {
     reader.Detach();
     FillMissionCache(false);
     return true;

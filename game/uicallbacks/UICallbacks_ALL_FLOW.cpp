@@ -19,6 +19,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/OnlineDevRun.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetRank.h"
@@ -65,6 +66,8 @@ bool UICallbacksFlowOption(const char* pszPath) {
 
 int UICallback_GetStartMode(int*, cVI2_RFlowQuestion* pQuestion) {
   if (!pQuestion) return 0;
+  // A headless online run holds the start until its match is entered.
+  if (OnlineDevRun::Get().IsHoldingFrontEnd()) return kPending;
   if (UICallbacksFlowOption("?DesignerMode")) return 2;
   XString strMode;
   if (GameOptions::GetText("?UIMode", strMode) < 0 || strMode.c_str() == nullptr) return 0;

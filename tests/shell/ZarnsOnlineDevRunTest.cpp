@@ -225,7 +225,8 @@ TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlay
     const char* pszTeam1;
     const char* pszEntry;
   };
-  for (const Side& side : {Side{&hoster, "this device's", "another device's", "; its set-up is sent to the other players"},
+  for (const Side& side : {Side{&hoster, "this device's", "another device's",
+                                "; its set-up goes to the other players once it is asked for"},
                            Side{&finder, "another device's", "this device's", " on the master's set-up"}}) {
     const std::string& strOut = side.pRun->strOutput;
     SCOPED_TRACE(side.pRun == &hoster ? "host" : "finder");
@@ -258,7 +259,11 @@ TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlay
           << "peep " << strPeepNo << "\n" << strOut;
     }
   }
-  // The finder played the master's set-up: it came, and it read.
+  // The host sent its set-up once its match was asked for, before its
+  // round; the finder played that set-up: it came, and it read.
+  const size_t uSent = hoster.strOutput.find("OnlineDevRun: the match's set-up (2 teams) is sent to the other players");
+  EXPECT_NE(uSent, std::string::npos) << hoster.strOutput;
+  EXPECT_LT(uSent, hoster.strOutput.find(kRound)) << hoster.strOutput;
   EXPECT_NE(finder.strOutput.find("OnlineDevRun: the master's match set-up has come (2 teams)"), std::string::npos)
       << finder.strOutput;
   EXPECT_EQ(finder.strOutput.find("\"MatchSpec\" from device"), std::string::npos) << finder.strOutput;

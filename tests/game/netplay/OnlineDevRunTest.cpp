@@ -39,26 +39,30 @@ TEST(OnlineDevRun, StartHoldsTheAutomaticMatchBackOnlyWithAServiceAnswering) {
   }
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  for (const bool bAnswering : {false, true}) {
-    SCOPED_TRACE(bAnswering ? "a service" : "no service");
-    const std::string strSocket = bAnswering ? service.GetSocket() : service.GetSocket() + ".none";
-    const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", strSocket);
-    GameOptions::SetBool("AutoExec", true);
-    GameOptions::SetText("UIMode", "DEVELOPER");
-    OnlineDevRun run;
-    run.SetFind();
-    EXPECT_EQ(run.Start(), bAnswering);
-    bool bAutoExec = false;
-    ASSERT_GE(GameOptions::GetBool("?AutoExec", bAutoExec), 0);
-    EXPECT_EQ(bAutoExec, !bAnswering);
-    XString strMode;
-    ASSERT_GE(GameOptions::GetText("?UIMode", strMode), 0);
-    EXPECT_STREQ(strMode.c_str(), bAnswering ? "NORMAL" : "DEVELOPER");
-    EXPECT_EQ(run.GetPhase(), bAnswering ? OnlineDevRun::Phase::kWaitStore : OnlineDevRun::Phase::kOff);
-    // Without a platform nothing more happens.
-    run.Update();
-    EXPECT_EQ(run.GetPhase(), bAnswering ? OnlineDevRun::Phase::kWaitStore : OnlineDevRun::Phase::kOff);
-  }
+  for (const bool bAnswering : {false, true})
+    for (const char* pszMode : {"DEVELOPER", "NORMAL"}) {
+      SCOPED_TRACE(std::string(bAnswering ? "a service, " : "no service, ") + pszMode);
+      const std::string strSocket = bAnswering ? service.GetSocket() : service.GetSocket() + ".none";
+      const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", strSocket);
+      GameOptions::SetBool("AutoExec", true);
+      GameOptions::SetText("UIMode", pszMode);
+      OnlineDevRun run;
+      run.SetFind();
+      EXPECT_EQ(run.Start(), bAnswering);
+      bool bAutoExec = false;
+      ASSERT_GE(GameOptions::GetBool("?AutoExec", bAutoExec), 0);
+      EXPECT_EQ(bAutoExec, !bAnswering);
+      // The start mode stays; the developer's, which loads the automatic
+      // match in the loading scene, waits there for the online match.
+      XString strMode;
+      ASSERT_GE(GameOptions::GetText("?UIMode", strMode), 0);
+      EXPECT_STREQ(strMode.c_str(), pszMode);
+      EXPECT_EQ(run.IsHoldingFrontEnd(), bAnswering && std::string(pszMode) == "DEVELOPER");
+      EXPECT_EQ(run.GetPhase(), bAnswering ? OnlineDevRun::Phase::kWaitStore : OnlineDevRun::Phase::kOff);
+      // Without a platform nothing more happens.
+      run.Update();
+      EXPECT_EQ(run.GetPhase(), bAnswering ? OnlineDevRun::Phase::kWaitStore : OnlineDevRun::Phase::kOff);
+    }
   EXPECT_TRUE(service.Stop());
 }
 
