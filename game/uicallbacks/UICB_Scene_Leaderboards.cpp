@@ -12,9 +12,11 @@ UICB_LeaderboardsScreenData gUICB_LeaderboardsScreenCallback_DATA;
 
 namespace {
 
-// A drop-down's choice as its user data holds it: the low 16 bits are the
-// chosen entry's index plus 1 (0: none).
-uint32_t Selection(const cVI2_2DP* pDropdown) { return pDropdown ? pDropdown->GetUserData().ToU32() : 0u; }
+// A drop-down's choice as its data binding leaves it on the item: the id of
+// the entry chosen last (the store's current entry once the list is filled),
+// whose low 16 bits are the entry's index plus 1 (0: none). The item's own
+// user data is not it: the data binding never writes that.
+uint32_t Selection(const cVI2_2DP* pDropdown) { return pDropdown ? pDropdown->GetNDSGlobalContext() : 0u; }
 int32_t SelectedIndex(uint32_t uSelection) { return static_cast<int32_t>(uSelection & 0xFFFFu) - 1; }
 
 // State 0: the request of the chosen board and filter, once the service is

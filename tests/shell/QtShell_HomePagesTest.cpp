@@ -15,6 +15,11 @@
 // default articles, the topics read at boot), a row each, and its Back,
 // focused at first, returns to the menu.
 //
+// The leaderboards page: its view chooser lists the six views and its level
+// chooser the service's level boards (none before the service has listed
+// them); the view picked with the keys is the one the service is to read
+// and the one the page's request is built from, and Back returns.
+//
 // Each key goes through the system keyboard, as a person's does.
 #include <gtest/gtest.h>
 
@@ -33,9 +38,11 @@
 #include "game/frontend/HowToPlayTopics.h"
 #include "game/input/InputSystem.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NewsMan.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
+#include "game/uicallbacks/UICB_Scene_Leaderboards.h"
 #include "qeb/xbase/XString.h"
 #include "sys/input/SysKeyCodes.h"
 #include "sys/input/SysKeyboardSource.h"
@@ -202,6 +209,28 @@ bool DriveDebug() {
   return false;
 }
 
+// Steps 0 and 1 of the walks from the main menu: the player signed in, then
+// some frames on the menu. True once both are done.
+bool Settled() {
+  DebugWatch& w = g_Debug;
+  if (w.iStep == 0) {
+    SignIn();
+    return false;
+  }
+  if (w.iStep == 1) {
+    if (++w.iFrame >= 300) NextStep();
+    return false;
+  }
+  return true;
+}
+
+// The elements a list of the top scene holds (-1 without the list, and, when
+// bBuilt, before its rows are built).
+int32_t Rows(const char* pszList, bool bBuilt) {
+  const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
+  return pList != nullptr && (!bBuilt || pList->AreRowsBuilt()) ? pList->GetNDSDataMaxElements() : -1;
+}
+
 // The main menu's News, then its How to Play: each page's list holds what
 // its service has (the default articles, the topics read at boot), and its
 // Back, focused at first, returns.
@@ -209,17 +238,9 @@ bool DriveNewsAndHelp() {
   DebugWatch& w = g_Debug;
   if (w.bExitAsked) return false;
   using namespace sys::key;
-  const auto listed = [](const char* pszList) {
-    const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
-    return pList != nullptr && pList->AreRowsBuilt() ? pList->GetNDSDataMaxElements() : -1;
-  };
+  const auto listed = [](const char* pszList) { return Rows(pszList, true); };
+  if (!Settled()) return false;
   switch (w.iStep) {
-    case 0:
-      SignIn();
-      break;
-    case 1:
-      if (++w.iFrame >= 300) NextStep();
-      break;
     case 2:
       // Local Match, Options, Team Editor, Credits and, beside it, News.
       if (GiveKeys({kDown, kDown, kDown, kRight, kReturn})) NextStep();
@@ -250,6 +271,55 @@ bool DriveNewsAndHelp() {
       if (GiveKeys({kReturn})) NextStep();
       break;
     case 9:
+      if (BackOnTheMenu()) DebugExit();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// The main menu's Leaderboards (above News): the two choosers' rows, a view
+// picked with the keys (the fifth, around the player's own score, monthly),
+// and Back.
+bool DriveLeaderboards() {
+  DebugWatch& w = g_Debug;
+  if (w.bExitAsked) return false;
+  using namespace sys::key;
+  const auto rows = [](const char* pszList) { return Rows(pszList, false); };
+  const auto note = [&w](const std::string& strLine) { w.lines.push_back(strLine); };
+  if (!Settled()) return false;
+  switch (w.iStep) {
+    case 2:
+      // Local Match, Options, Team Editor, Credits, News beside it, and
+      // above that Leaderboards.
+      if (GiveKeys({kDown, kDown, kDown, kRight, kUp, kReturn})) NextStep();
+      break;
+    case 3:
+      if (WaitFor(rows("DD_Leaderboard") > 0, "the leaderboards page")) {
+        cVI2_2DScene* pScene = TopScene();
+        const cVI2_2DP* pFocus = pScene ? pScene->GetFocusSystem().GetFocused() : nullptr;
+        note(std::string("focus on entering: ") + (pFocus ? pFocus->GetName() : "none"));
+        note("view rows " + std::to_string(rows("DD_Leaderboard")) + ", level rows " +
+             std::to_string(rows("DD_Level")));
+      }
+      break;
+    case 4:
+      // Open the view chooser, four rows down, pick.
+      if (GiveKeys({kReturn, kDown, kDown, kDown, kDown, kReturn})) {
+        const NetLeaderboards* pBoards = NetLeaderboards::GetInstance();
+        const UICB_LeaderboardsScreenData& data = gUICB_LeaderboardsScreenCallback_DATA;
+        note("view chosen " + std::to_string(pBoards ? pBoards->GetCurrentFilter() : -1) + ", the page's choice " +
+             std::to_string(static_cast<int>(data.m_uLastFilterSelection & 0xFFFFu) - 1) + ", request state " +
+             std::to_string(data.m_iRequestState));
+        NextStep();
+      }
+      break;
+    case 5:
+      // Past the entry list, Back.
+      if (GiveKeys({kDown, kDown, kReturn})) NextStep();
+      break;
+    case 6:
       if (BackOnTheMenu()) DebugExit();
       break;
     default:
@@ -314,6 +384,22 @@ TEST(QtShellHomePagesTest, TheMainMenusNewsAndHowToPlayListTheirServicesEntriesA
   EXPECT_EQ(lines[4], "logged: Flow scene 'News' entered") << strAll;
   EXPECT_EQ(lines[5], "logged: Flow scene 'How To Play' entered") << strAll;
   EXPECT_EQ(lines[6], "NO UNKNOWN NODE") << strAll;
+}
+
+TEST(QtShellHomePagesTest, TheMainMenusLeaderboardsListTheirViewsAndTheViewPickedIsTheOneAskedFor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "leaderboards_run.txt";
+  EXPECT_EXIT(RunDrive(pszOut, &DriveLeaderboards, {"Flow scene 'Leaderboards' entered"}),
+              ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  const std::vector<std::string> expected = {"focus on entering: DD_Leaderboard",
+                                             "view rows 6, level rows 0",
+                                             "view chosen 4, the page's choice 4, request state 0",
+                                             "back on the main menu",
+                                             "logged: Flow scene 'Leaderboards' entered",
+                                             "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
 }
 
 }  // namespace

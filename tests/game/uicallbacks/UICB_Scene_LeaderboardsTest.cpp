@@ -49,9 +49,10 @@ class UICBLeaderboardsTest : public uicbtest::SceneTest {
     Service().Update();
     UICallback_Leaderboards(Caller(), VI2CB_MSG_UPDATE);
   }
-  // A drop-down's choice of entry i (-1: none).
+  // A drop-down's choice of entry i (-1: none), as the data binding leaves
+  // it: the chosen entry's id (a filter's type, which the choice ignores).
   static void Choose(cVI2_2DP* pDropdown, int32_t iIndex) {
-    pDropdown->SetUserData(XID::FromU32(static_cast<uint32_t>(iIndex + 1)));
+    pDropdown->SetNDSGlobalContext(iIndex < 0 ? 0u : XID(13028, static_cast<uint16_t>(iIndex + 1)).ToU32());
   }
 
   cVI2_2DP* m_pMaster = nullptr;
