@@ -605,7 +605,10 @@ bool cVI2_2DDropDown::RefreshData() {
   }
   if (!m_pCurrentClone) BuildFrames();
   if (m_pCurrentClone) {
+    // The filled list's current entry is the drop-down's choice until one
+    // is committed, as a commit leaves it.
     const XID value = GetCurrentValue();
+    m_NDSGlobalContext = value.ToU32();
     m_NDSID.m_ID = value;
     GiveValue(m_pCurrentClone, value, false);
     m_pCurrentClone->Invalidate(true, true);

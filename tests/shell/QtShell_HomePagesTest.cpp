@@ -29,6 +29,8 @@
 #include <vector>
 
 #include "common/ui/cVI2_2DList.h"
+#include "common/ui/cVI2_2DDropDown.h"
+#include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_RFlowScene.h"
@@ -279,6 +281,17 @@ bool DriveNewsAndHelp() {
   return false;
 }
 
+// The text the drop-down's header shows (its current entry), or what is
+// missing.
+std::string HeaderText(const char* pszDropDown) {
+  const auto* pDropDown = dynamic_cast<const cVI2_2DDropDown*>(Find(pszDropDown));
+  const cVI2_2DP* pHeader = pDropDown != nullptr ? pDropDown->GetCurrentClone() : nullptr;
+  if (pHeader == nullptr) return "no header";
+  for (const cVI2_2DP* p = pHeader->GetFirstChild(); p != nullptr; p = p->GetNext())
+    if (const auto* pText = dynamic_cast<const cVI2_2DTxt*>(p)) return pText->GetText().c_str();
+  return "no text";
+}
+
 // The main menu's Leaderboards (above News): the two choosers' rows, a view
 // picked with the keys (the fifth, around the player's own score, monthly),
 // and Back.
@@ -301,7 +314,7 @@ bool DriveLeaderboards() {
         const cVI2_2DP* pFocus = pScene ? pScene->GetFocusSystem().GetFocused() : nullptr;
         note(std::string("focus on entering: ") + (pFocus ? pFocus->GetName() : "none"));
         note("view rows " + std::to_string(rows("DD_Leaderboard")) + ", level rows " +
-             std::to_string(rows("DD_Level")));
+             std::to_string(rows("DD_Level")) + ", view shown \"" + HeaderText("DD_Leaderboard") + "\"");
       }
       break;
     case 4:
@@ -311,7 +324,7 @@ bool DriveLeaderboards() {
         const UICB_LeaderboardsScreenData& data = gUICB_LeaderboardsScreenCallback_DATA;
         note("view chosen " + std::to_string(pBoards ? pBoards->GetCurrentFilter() : -1) + ", the page's choice " +
              std::to_string(static_cast<int>(data.m_uLastFilterSelection & 0xFFFFu) - 1) + ", request state " +
-             std::to_string(data.m_iRequestState));
+             std::to_string(data.m_iRequestState) + ", view shown \"" + HeaderText("DD_Leaderboard") + "\"");
         NextStep();
       }
       break;
@@ -394,8 +407,9 @@ TEST(QtShellHomePagesTest, TheMainMenusLeaderboardsListTheirViewsAndTheViewPicke
   std::string strAll;
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
   const std::vector<std::string> expected = {"focus on entering: DD_Leaderboard",
-                                             "view rows 6, level rows 0",
-                                             "view chosen 4, the page's choice 4, request state 0",
+                                             "view rows 6, level rows 0, view shown \"Everyone\"",
+                                             "view chosen 4, the page's choice 4, request state 0, view shown "
+                                             "\"Around You This Month\"",
                                              "back on the main menu",
                                              "logged: Flow scene 'Leaderboards' entered",
                                              "NO UNKNOWN NODE"};
