@@ -53,6 +53,9 @@ class NetLeaderboards {
   void Update();
   void RequestAccess();
   void Enumerate();
+  // The main menu's request for the list of boards (the level boards the
+  // leaderboard screen offers).
+  void RequestLeaderboardList() { Enumerate(); }
   void ReadLeaderboard(const char* pszBoard, const char* pszFilter, uint32_t uStartRank, bool bSuppressErrors,
                        bool& bWaiting);
   void WriteScore(const char* pszBoard, const char* pszColumn, int32_t iValue);

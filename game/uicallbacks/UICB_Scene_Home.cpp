@@ -22,6 +22,7 @@
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
 #include "game/matchspec/SchemeMan.h"
+#include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/PresenceHelper.h"
@@ -327,6 +328,11 @@ int OnEnter(cVI2_2DP* pCaller) {
   UICB_SceneSupport::SetPrimaryGamerInvolved(7, true);
   gRFlowSystem.m_bInterruptible = true;
   gUICB_bUserSelectorRequested = false;
+  // The list of boards, for the leaderboards page; only while the service
+  // has nothing else under way (a list request takes the place of a write
+  // or a read still running, whose answer would then be lost).
+  if (NetLeaderboards* pBoards = NetLeaderboards::GetInstance(); pBoards && pBoards->IsIdle())
+    pBoards->RequestLeaderboardList();
   HomeApplyLastPlayedTheme();
   StartThemeMusic();
   StartThemeBackground();

@@ -16,9 +16,12 @@
 // focused at first, returns to the menu.
 //
 // The leaderboards page: its view chooser lists the six views and its level
-// chooser the service's level boards (none before the service has listed
-// them); the view picked with the keys is the one the service is to read
-// and the one the page's request is built from, and Back returns.
+// chooser the four level boards of the list the main menu asked for; the
+// first board is asked for with the first view at once, and, with no store
+// service to read it, the page's status line says it cannot be read. The
+// view picked with the keys is the service's and the page's, its board (the
+// first board's monthly twin, around the player) is asked for at once, and
+// Back returns.
 //
 // Each key goes through the system keyboard, as a person's does.
 #include <gtest/gtest.h>
@@ -292,6 +295,19 @@ std::string HeaderText(const char* pszDropDown) {
   return "no text";
 }
 
+// A text item's text, or what is missing.
+std::string TextOf(const char* pszItem) {
+  const auto* pText = dynamic_cast<const cVI2_2DTxt*>(Find(pszItem));
+  return pText != nullptr ? pText->GetText().c_str() : "no text item";
+}
+
+// The board and view the leaderboard service was last asked to read.
+std::string Asked() {
+  const NetLeaderboards* pBoards = NetLeaderboards::GetInstance();
+  return pBoards == nullptr ? "nothing"
+                            : "\"" + pBoards->GetRequestedBoard() + "\" \"" + pBoards->GetRequestedFilter() + "\"";
+}
+
 // The main menu's Leaderboards (above News): the two choosers' rows, a view
 // picked with the keys (the fifth, around the player's own score, monthly),
 // and Back.
@@ -318,21 +334,33 @@ bool DriveLeaderboards() {
       }
       break;
     case 4:
+      // Without a store service the read of the first board is refused:
+      // the page says so.
+      if (WaitFor(gUICB_LeaderboardsScreenCallback_DATA.m_iRequestState == UICB_Scene_Leaderboards::kState_Error,
+                  "the page's error state"))
+        note("asked for " + Asked() + ", status \"" + TextOf("TXT_Status") + "\"");
+      break;
+    case 5:
       // Open the view chooser, four rows down, pick.
       if (GiveKeys({kReturn, kDown, kDown, kDown, kDown, kReturn})) {
         const NetLeaderboards* pBoards = NetLeaderboards::GetInstance();
         const UICB_LeaderboardsScreenData& data = gUICB_LeaderboardsScreenCallback_DATA;
         note("view chosen " + std::to_string(pBoards ? pBoards->GetCurrentFilter() : -1) + ", the page's choice " +
-             std::to_string(static_cast<int>(data.m_uLastFilterSelection & 0xFFFFu) - 1) + ", request state " +
-             std::to_string(data.m_iRequestState) + ", view shown \"" + HeaderText("DD_Leaderboard") + "\"");
+             std::to_string(static_cast<int>(data.m_uLastFilterSelection & 0xFFFFu) - 1) + ", view shown \"" +
+             HeaderText("DD_Leaderboard") + "\"");
         NextStep();
       }
       break;
-    case 5:
+    case 6:
+      // The new view's board is asked for at once.
+      if (WaitFor(Asked().find("MyScore") != std::string::npos, "the request of the view picked"))
+        note("asked for " + Asked());
+      break;
+    case 7:
       // Past the entry list, Back.
       if (GiveKeys({kDown, kDown, kReturn})) NextStep();
       break;
-    case 6:
+    case 8:
       if (BackOnTheMenu()) DebugExit();
       break;
     default:
@@ -406,13 +434,18 @@ TEST(QtShellHomePagesTest, TheMainMenusLeaderboardsListTheirViewsAndTheViewPicke
               ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
   std::string strAll;
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
-  const std::vector<std::string> expected = {"focus on entering: DD_Leaderboard",
-                                             "view rows 6, level rows 0, view shown \"Everyone\"",
-                                             "view chosen 4, the page's choice 4, request state 0, view shown "
-                                             "\"Around You This Month\"",
-                                             "back on the main menu",
-                                             "logged: Flow scene 'Leaderboards' entered",
-                                             "NO UNKNOWN NODE"};
+  // The four level boards of the store's list (the ranked board and the
+  // three missions'), the first asked for with the first view; the fifth
+  // view picked asks for the first board's monthly twin around the player.
+  const std::vector<std::string> expected = {
+      "focus on entering: DD_Leaderboard",
+      "view rows 6, level rows 4, view shown \"Everyone\"",
+      "asked for \"Ranked\" \"All\", status \"The leaderboards cannot be read just now.\"",
+      "view chosen 4, the page's choice 4, view shown \"Around You This Month\"",
+      "asked for \"RankedMonthly\" \"MyScore\"",
+      "back on the main menu",
+      "logged: Flow scene 'Leaderboards' entered",
+      "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }
 

@@ -15,6 +15,7 @@
 #include "game/frontend/FeBackground.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/input/Sibling.h"
+#include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/PresenceHelper.h"
@@ -63,6 +64,7 @@ class UICBHomeTest : public uicbtest::SceneTest {
     SaveGameMan::GetInstance()->Clear();
     home::SetCurrentOverride(-1);
     UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+    NetLeaderboards::GetInstance()->Reset();
     FrontEndInputHooks::Reset();
     uicbtest::SceneTest::TearDown();
   }
@@ -105,6 +107,27 @@ TEST_F(UICBHomeTest, EnteringInstallsTheInputHooksAndFindsItsElements) {
   EXPECT_NE(gUICB_Home_DATA.m_pControllerRemapList, nullptr);
   EXPECT_FALSE(gUICB_Home_DATA.m_pCoverBlack->GetFlags() & cVI2_2DP::kFlagActive);
   EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
+}
+
+// Each visit asks the leaderboard service for its list of boards, unless a
+// request of the service is under way (which the list's would replace).
+TEST_F(UICBHomeTest, EnteringAsksForTheListOfBoardsUnlessARequestIsUnderWay) {
+  NetLeaderboards& boards = *NetLeaderboards::GetInstance();
+  const auto visit = [&]() {
+    UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+    ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
+  };
+  boards.Reset();
+  visit();
+  EXPECT_EQ(boards.GetState(), NetLeaderboards::kState_Enumerating);
+  // A read that waits for access to the boards is left alone.
+  boards.Reset();
+  bool bWaiting = false;
+  boards.ReadLeaderboard("Ranked", "All", 1, false, bWaiting);
+  ASSERT_EQ(boards.GetState(), NetLeaderboards::kState_Access);
+  visit();
+  EXPECT_EQ(boards.GetState(), NetLeaderboards::kState_Access);
+  EXPECT_EQ(boards.GetRequestedBoard(), "Ranked");
 }
 
 // The first message after entry fades the menu in; the next ones do not
