@@ -7,6 +7,7 @@
 #include "game/netplay/NetLeaderboards.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 UICB_LeaderboardsScreenData gUICB_LeaderboardsScreenCallback_DATA;
 
@@ -38,8 +39,11 @@ void Request(UICB_LeaderboardsScreenData& data, NetLeaderboards* pBoards) {
   if (iLevel < 0 || iFilter < 0 || pszBoard == nullptr || pFilter == nullptr) return;
   const std::string strBoard = std::string(pszBoard) + (pFilter->bMonthly ? "Monthly" : "");
   bool bRefused = false;
-  pBoards->RequestScores(strBoard.c_str(), pFilter->pszText ? pFilter->pszText : "", 1, false, bRefused);
+  const char* pszFilter = pFilter->pszText ? pFilter->pszText : "";
+  pBoards->RequestScores(strBoard.c_str(), pszFilter, 1, false, bRefused);
   data.m_iRequestState = bRefused ? kState_Refused : kState_Downloading;
+  QebPrintf("UICB_Scene_Leaderboards: board \"%s\" asked for with \"%s\"%s\n", strBoard.c_str(), pszFilter,
+            bRefused ? ", waiting for access" : "");
 }
 
 }  // namespace
@@ -92,6 +96,12 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       if (pBoards && pBoards->IsIdle()) {
         if (data.m_pLeaderboardEntries) data.m_pLeaderboardEntries->MarkDirty(cVI2_2DP::kDirtyData);
         data.m_iRequestState = pBoards->GetStatus() != 0 ? kState_Error : kState_Shown;
+        if (data.m_iRequestState == kState_Shown)
+          QebPrintf("UICB_Scene_Leaderboards: %u rows of board \"%s\" with \"%s\" shown\n", pBoards->GetCount(),
+                    pBoards->GetRequestedBoard().c_str(), pBoards->GetRequestedFilter().c_str());
+        else
+          QebPrintf("UICB_Scene_Leaderboards: board \"%s\" could not be read (%d)\n",
+                    pBoards->GetRequestedBoard().c_str(), pBoards->GetStatus());
       }
       break;
     case kState_Error:

@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/shell/GoldenPicture.h"
@@ -19,6 +20,7 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/StoreServiceProcess.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -85,6 +87,51 @@ TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPic
   // window may still paint one of them).
   EXPECT_GE(CountUnpaintedFrames(run.strOutput), 1400u) << run.strOutput;
   goldentest::ExpectGoldenPicture(picture, "HomeScene.png", "in_a_window", 3, 0.005);
+}
+
+// The main menu's Leaderboards, opened by the keys (down to Credits, right
+// to News, up to Leaderboards, Enter) in a window, against a loopback store
+// service whose ranked board holds three players' scores: the page asks for
+// the first level board (the ranked one) with the first view ("Everyone")
+// and shows its rows, rank, name and score, under the two choosers, as the
+// golden picture tests/shell/golden/LeaderboardsScene.png shows it.
+TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusLeaderboardsShowTheRankedBoardsRowsAsTheGoldenPictureShowsThem) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  {
+    std::ofstream boards(service.GetFolder() + "/leaderboards.txt");
+    boards << "zarns leaderboards 1\nboard 1 1 Ranked\n"
+              "entry 0x0000000000000A01 1200 0\nentry 0x0000000000000A02 1500 0\nentry 0x0000000000000A03 2100 0\n"
+              "name 0x0000000000000A01 Ada\nname 0x0000000000000A02 Brook\nname 0x0000000000000A03 Cole\n";
+  }
+  ScratchData data("leaderboards_scene");
+  std::string strKeys = kStartKeys;
+  uint32_t uTick = 1520;
+  for (const uint32_t uKey : {0xD0u, 0xD0u, 0xD0u, 0xCDu, 0xC8u, 0x1Cu}) {
+    strKeys += std::to_string(uTick) + " " + std::to_string(uKey) + " down\n" + std::to_string(uTick + 8) + " " +
+               std::to_string(uKey) + " up\n";
+    uTick += 20;
+  }
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
+                                "\n");
+  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001900.png";
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1900", "Frame001900.png", bSent,
+                                                        false, {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  ExpectTheRoadToTheMenu(run.strOutput);
+  EXPECT_LT(run.strOutput.find("UICB_Scene_Leaderboards: board \"Ranked\" asked for with \"All\"\n"),
+            run.strOutput.find("UICB_Scene_Leaderboards: 3 rows of board \"Ranked\" with \"All\" shown"))
+      << run.strOutput;
+  EXPECT_LT(run.strOutput.find("UICB_Scene_Leaderboards: 3 rows of board \"Ranked\" with \"All\" shown"),
+            run.strOutput.find("as Frame001900.png"))
+      << run.strOutput;
+  goldentest::ExpectGoldenPicture(picture, "LeaderboardsScene.png", "in_a_window", 3, 0.005);
+  EXPECT_TRUE(service.Stop());
 }
 
 // The run is asked to stop (SIGTERM, the program's own way out, through
