@@ -94,42 +94,59 @@ TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPic
 // service whose ranked board holds three players' scores: the page asks for
 // the first level board (the ranked one) with the first view ("Everyone")
 // and shows its rows, rank, name and score, under the two choosers, as the
-// golden picture tests/shell/golden/LeaderboardsScene.png shows it.
-TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusLeaderboardsShowTheRankedBoardsRowsAsTheGoldenPictureShowsThem) {
+// golden picture tests/shell/golden/LeaderboardsScene.png shows it. Then the
+// keys pick the second level board (the training mission's, which holds the
+// program's own time among two others) and the second view ("Around You"):
+// that board is asked for around the program's own score and its three rows
+// are shown (the program's own row bears the name of the account it runs
+// under, so no picture is taken of it).
+TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusLeaderboardsShowTheBoardsRowsEveryoneAsTheGoldenPictureAndAroundYou) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   {
+    // The program is the service's first user.
     std::ofstream boards(service.GetFolder() + "/leaderboards.txt");
     boards << "zarns leaderboards 1\nboard 1 1 Ranked\n"
               "entry 0x0000000000000A01 1200 0\nentry 0x0000000000000A02 1500 0\nentry 0x0000000000000A03 2100 0\n"
+              "board 1 3 Training1\n"
+              "entry 0x0000000000000A02 31000 0\nentry 0x0110000100000001 34500 0\nentry 0x0000000000000A03 40250 0\n"
               "name 0x0000000000000A01 Ada\nname 0x0000000000000A02 Brook\nname 0x0000000000000A03 Cole\n";
   }
   ScratchData data("leaderboards_scene");
   std::string strKeys = kStartKeys;
-  uint32_t uTick = 1520;
-  for (const uint32_t uKey : {0xD0u, 0xD0u, 0xD0u, 0xCDu, 0xC8u, 0x1Cu}) {
-    strKeys += std::to_string(uTick) + " " + std::to_string(uKey) + " down\n" + std::to_string(uTick + 8) + " " +
-               std::to_string(uKey) + " up\n";
-    uTick += 20;
-  }
+  const auto press = [&strKeys](uint32_t uTick, std::initializer_list<uint32_t> keys) {
+    for (const uint32_t uKey : keys) {
+      strKeys += std::to_string(uTick) + " " + std::to_string(uKey) + " down\n" + std::to_string(uTick + 8) + " " +
+                 std::to_string(uKey) + " up\n";
+      uTick += 20;
+    }
+  };
+  constexpr uint32_t kDown = 0xD0, kUp = 0xC8, kLeft = 0xCB, kRight = 0xCD, kEnter = 0x1C;
+  press(1520, {kDown, kDown, kDown, kRight, kUp, kEnter});  // to Leaderboards, Enter
+  press(2000, {kRight, kEnter, kDown, kEnter});              // the second level board
+  press(2200, {kLeft, kEnter, kDown, kEnter});               // the second view
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
                                 "\n");
   const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001900.png";
   bool bSent = false;
-  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1900", "Frame001900.png", bSent,
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1900,2500", "Frame002500.png", bSent,
                                                         false, {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
   ExpectTheRoadToTheMenu(run.strOutput);
-  EXPECT_LT(run.strOutput.find("UICB_Scene_Leaderboards: board \"Ranked\" asked for with \"All\"\n"),
-            run.strOutput.find("UICB_Scene_Leaderboards: 3 rows of board \"Ranked\" with \"All\" shown"))
-      << run.strOutput;
-  EXPECT_LT(run.strOutput.find("UICB_Scene_Leaderboards: 3 rows of board \"Ranked\" with \"All\" shown"),
-            run.strOutput.find("as Frame001900.png"))
-      << run.strOutput;
+  const std::string& strOut = run.strOutput;
+  const auto at = [&strOut](const std::string& strLine) { return strOut.find("UICB_Scene_Leaderboards: " + strLine); };
+  const size_t uAll = at("3 rows of board \"Ranked\" with \"All\" shown");
+  const size_t uMine = at("board \"Training1\" asked for with \"MyScore\"\n");
+  EXPECT_LT(at("board \"Ranked\" asked for with \"All\"\n"), uAll) << strOut;
+  EXPECT_LT(uAll, strOut.find("as Frame001900.png")) << strOut;
+  EXPECT_LT(strOut.find("as Frame001900.png"), uMine) << strOut;
+  EXPECT_LT(uMine, at("3 rows of board \"Training1\" with \"MyScore\" shown")) << strOut;
+  EXPECT_LT(at("3 rows of board \"Training1\" with \"MyScore\" shown"), strOut.find("as Frame002500.png")) << strOut;
+  EXPECT_EQ(strOut.find("could not be read"), std::string::npos) << strOut;
   goldentest::ExpectGoldenPicture(picture, "LeaderboardsScene.png", "in_a_window", 3, 0.005);
   EXPECT_TRUE(service.Stop());
 }
