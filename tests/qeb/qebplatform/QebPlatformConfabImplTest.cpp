@@ -380,6 +380,13 @@ TEST_F(QebPlatformConfabImplTest, TheGamesHandlesShowTheTargetsConfabAndItsRival
 
 TEST_F(QebPlatformConfabImplTest, SendingEmptiesTheDocketAndAnEmptyOneSendsNothing) {
   Open();
+  // Its first update sends the watchdog, its second the open request; then
+  // it waits, sending nothing while the clock stands. Left to the counts'
+  // own matron updates, the first count could be read between the two (the
+  // pump thread handling the watchdog at once on a loaded core), and the
+  // open request would then count as one of the messages below.
+  m_Confab->Update();
+  m_Confab->Update();
   const uint32_t uBefore = Unhandled();
   ImplPtr<DataPageImpl> none;
   m_Confab->SendMatchMessage(none);
