@@ -14,14 +14,20 @@ source scripts/lib/ctest-run.sh
 # benchmarks): the same optimised code generation, but no debug info, which
 # is a third of every compile's time, and no benchmarks, whose links would
 # add minutes to every CI run on a two-core machine for programs that run
-# no check. The tests' own code is built at -O1: the code under test keeps
-# -O2, and the tests' large GoogleTest functions cost far less to compile.
+# no check. The tests' own code is built at -O0, as in the sanitizer build:
+# the code under test keeps -O2, and the tests' large GoogleTest functions
+# are most of what this build compiles (cold, without the compiler cache, at
+# -j 4: 1,097 CPU-s with them at -O1, 922 at -O0; the 82 unit entries then
+# take 246 CPU-s where they took 235).
 cmake -S . -B build/run-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-      -DQEB_TEST_CODE_OPT_RELEASE=-O1 \
+      -DQEB_TEST_CODE_OPT_RELEASE=-O0 \
       -DQEB_BUILD_TESTS=ON -DQEB_BUILD_FUZZ=OFF -DQEB_BUILD_BENCH=OFF >/dev/null
-# Only what the unit programs need: the program, the editor and test_shell
-# (whose entries are left out below) would be a second compile of code the
-# sanitizer suite already ran.
+# Only what the unit programs need, not test_shell (whose entries are left
+# out below: the program runs are the sanitizer suite's, and would only be
+# compiled a second time here).
+# The editor is test_editor's own subject, with the shell library it builds
+# on, and zarns (its main.cpp and a link, about 1.3 s) plays the editor's
+# round trip, whose tick sums are checked here optimised too.
 cmake --build build/run-tests --target unit_tests
 qeb_ctest build/run-tests -j "$(nproc)" --output-on-failure -E '^test_shell_'
