@@ -42,10 +42,10 @@ const std::string kToTheControlsAndBack = std::string(shelltest::kToTheOptionsKe
     "4780 208 down\n4783 208 up\n4850 205 down\n4853 205 up\n4950 28 down\n4960 28 up\n"
     "5200 208 down\n5203 208 up\n5300 28 down\n5310 28 up\n"
     "5500 205 down\n5503 205 up\n5530 208 down\n5533 208 up\n5600 28 down\n5610 28 up\n";
-// Then Down twice (past "Game") reaches the options menu's "Back", which
-// returns to the main menu.
+// Then Down three times (past "Game" and "Video") reaches the options
+// menu's "Back", which returns to the main menu.
 constexpr const char* kHomeFromTheControls = "5900 208 down\n5903 208 up\n5930 208 down\n5933 208 up\n"
-                                             "6000 28 down\n6010 28 up\n";
+                                             "5960 208 down\n5963 208 up\n6000 28 down\n6010 28 up\n";
 // In a window: the options menu as Enter opens it from the main menu; then
 // Down and Enter open the controls, and Enter on the list's first action
 // opens the remap screen, where Escape closes it with nothing remapped.

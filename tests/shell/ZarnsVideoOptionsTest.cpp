@@ -1,0 +1,131 @@
+// The video options as a person reaches them with the keyboard, in a window
+// of the test's own X server: from the main menu, the options menu's
+// "Video" opens them, their focus on the list of display modes. Enter on
+// its first mode (the X server's one, larger than the window) asks for it:
+// the window takes that size and the confirmation opens. Left alone, its
+// countdown runs out and the window comes back at its own size, the video
+// options shown again; OK instead keeps the mode, past the time the
+// countdown would have ended. Frames taken along the way show the window's
+// size (their pictures' size); the video options' frame is the golden
+// picture tests/shell/golden/VideoOptions.png.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace zarns_video_options {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+// The X server's screen, its one display mode.
+constexpr unsigned kScreenWidth = 1280;
+constexpr unsigned kScreenHeight = 1024;
+constexpr const char* kScreen = "1280x1024x24";
+
+// To the options menu, its focus on "Audio"; three Downs reach "Video" and
+// Enter opens the video options; Enter on the display modes' first entry
+// asks for it.
+std::string ToTheNewMode() {
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  for (int iTick : {4300, 4340, 4380}) strKeys += shelltest::KeyPress(iTick, 208);
+  strKeys += shelltest::KeyPress(4500, 28);
+  strKeys += shelltest::KeyPress(4800, 28);
+  return strKeys;
+}
+
+constexpr const char* kVideoEntered = "Flow scene 'Video' entered\n";
+constexpr const char* kModeChosen = "List 'LT_DisplayMode' commits element 0 (13005, 1) to field 623";
+constexpr const char* kConfirmEntered = "Flow scene 'Video Settings Changed' entered\n";
+constexpr const char* kReverted =
+    "UICB_Scene_VideoSettingsChanged: the previous display mode 800x600 is asked for again";
+constexpr const char* kVideoAgain = kVideoEntered;
+
+std::vector<std::string> WindowEnv(const test_support::XvfbServer& server, const ScratchData& data) {
+  return {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+          "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"};
+}
+
+fs::path Frame(const ScratchData& data, int iFrame) {
+  char szName[32];
+  std::snprintf(szName, sizeof(szName), "Frame%06d.png", iFrame);
+  return data.User() / "zarns" / "Screenshots" / szName;
+}
+
+// The size of a frame's picture, which is the window's.
+void ExpectFrameSize(const fs::path& picture, unsigned uWidth, unsigned uHeight) {
+  goldentest::Picture frame;
+  ASSERT_TRUE(goldentest::ReadPicture(picture, frame)) << picture;
+  EXPECT_EQ(frame.uWidth, uWidth) << picture;
+  EXPECT_EQ(frame.uHeight, uHeight) << picture;
+}
+
+// A window run of the key script, closed once the log holds the line.
+RunResult RunUntil(ScratchData& data, const test_support::XvfbServer& server, const std::string& strFrames,
+                   const std::string& strUntil) {
+  const int iSeconds = static_cast<int>(500.0 * shelltest::LoadFactor());
+  bool bAsked = false;
+  return data.Run({"/SCREENSHOTFRAMES:" + strFrames,
+                   "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+                  WindowEnv(server, data), 3.0 * iSeconds, [&](pid_t pid, const std::string& strOutput) {
+                    if (!bAsked && strOutput.find(strUntil) != std::string::npos) {
+                      ::kill(pid, SIGTERM);
+                      bAsked = true;
+                    }
+                  });
+}
+
+void PrepareRun(ScratchData& data, const std::string& strKeys) {
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const int iSeconds = static_cast<int>(500.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /WIN /W:800 /H:600 /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+}
+
+TEST(ZarnsVideoOptionsTest, ANewDisplayModeLeftUnconfirmedGivesWayToTheWindowsOwnSizeWhenTheCountdownEnds) {
+  test_support::XvfbServer server(kScreen);
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("video_options_countdown");
+  PrepareRun(data, ToTheNewMode());
+  // Frames: the video options, the new mode under the confirmation, and
+  // the video options again after the countdown (ten seconds, 600 ticks).
+  const RunResult run = RunUntil(data, server, "4700,5100,5900", "as Frame005900.png");
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  shelltest::ExpectInOrder(
+      run.strOutput, {"UICB_Scene_Home: entered", kVideoEntered, "as Frame004700.png", kModeChosen,
+                      kConfirmEntered, "as Frame005100.png", kReverted, kVideoAgain, "as Frame005900.png"});
+  ExpectFrameSize(Frame(data, 4700), 800, 600);
+  ExpectFrameSize(Frame(data, 5100), kScreenWidth, kScreenHeight);
+  ExpectFrameSize(Frame(data, 5900), 800, 600);
+  goldentest::ExpectGoldenPicture(Frame(data, 4700), "VideoOptions.png", "in_a_window", 3, 0.005);
+}
+
+TEST(ZarnsVideoOptionsTest, ANewDisplayModeKeptByOKStaysPastTheCountdown) {
+  test_support::XvfbServer server(kScreen);
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("video_options_kept");
+  // The confirmation opens with its focus on "OK": Enter keeps the mode.
+  PrepareRun(data, ToTheNewMode() + shelltest::KeyPress(5000, 28));
+  // Frames: the new mode under the confirmation, and the video options
+  // after OK, past the countdown's end.
+  const RunResult run = RunUntil(data, server, "4950,5800", "as Frame005800.png");
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput,
+                           {kVideoEntered, kModeChosen, kConfirmEntered, "as Frame004950.png",
+                            "Key script: key 28 down at tick 5000", kVideoEntered, "as Frame005800.png"});
+  EXPECT_EQ(run.strOutput.find("the previous display mode"), std::string::npos) << run.strOutput;
+  ExpectFrameSize(Frame(data, 4950), kScreenWidth, kScreenHeight);
+  ExpectFrameSize(Frame(data, 5800), kScreenWidth, kScreenHeight);
+}
+
+}  // namespace zarns_video_options
