@@ -28,13 +28,15 @@ void Close() {
 void RevertDisplayMode() {
   UICB_VideoSettingsChangedData& data = gUICB_VideoSettingsChanged_DATA;
   data.m_bReverted = true;
-  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
   GameApp* pApp = GameApp::GetInstance();
   if (pCache == nullptr || pApp == nullptr) {
     QEB_ASSERT(!"pGameApp != NULL");
     return;
   }
-  const XDisplaySettings& previous = pCache->GetPreviousDisplaySettings();
+  const XDisplaySettings previous = pCache->GetPreviousDisplaySettings();
+  // The options follow, so that a later apply does not switch again.
+  pCache->GetOptions().m_bFullScreen = previous.bFullscreen != 0;
   pApp->SetDisplaySettings(previous.iWidth, previous.iHeight, static_cast<int>(previous.uRefreshA),
                            static_cast<int>(previous.uPixelValueB), previous.bFullscreen != 0,
                            static_cast<int>(previous.uVerticalSync));

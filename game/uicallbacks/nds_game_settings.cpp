@@ -52,7 +52,12 @@ bool RequestDisplay(const XDisplaySettings& current, int32_t iWidth, int32_t iHe
     QEB_ASSERT(!"pGameApp != NULL");
     return false;
   }
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->KeepPreviousDisplaySettings(current);
+  // The cache follows the request, so that a later apply of the graphics
+  // options does not switch the display back without asking.
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
+    pCache->KeepPreviousDisplaySettings(current);
+    pCache->GetOptions().m_bFullScreen = bFullScreen;
+  }
   pApp->SetDisplaySettings(iWidth, iHeight, static_cast<int>(uRefresh), static_cast<int>(uBits), bFullScreen,
                            static_cast<int>(current.uVerticalSync));
   return true;
@@ -130,17 +135,36 @@ int SwitchList(cNDS_Query* pQuery, const Switch& sw) {
   return pList->GetCount() > 0 ? 1 : 0;
 }
 
-void FullScreenChoice(cNDS_Query* pQuery, bool bFullScreen) {
+// The display in (or out of) full screen, asked of the application when
+// that is not its state already; the item's "ON USER 1" event leads to the
+// confirmation. Whether it asked.
+bool AskForFullScreen(cNDS_Query* pQuery, bool bFullScreen) {
   const XDisplaySettings* pCurrent = CurrentSettings();
   if (pCurrent == nullptr) {
     QEB_ASSERT(!"pCurrentSettings != NULL");
-    return;
+    return false;
   }
   const XDisplaySettings current = *pCurrent;
-  if (bFullScreen == (current.bFullscreen != 0)) return;
-  if (RequestDisplay(current, current.iWidth, current.iHeight, current.uRefreshA, current.uPixelValueB, bFullScreen))
-    StartUserEvent(pQuery->m_pItem);
+  if (bFullScreen == (current.bFullscreen != 0)) return false;
+  if (!RequestDisplay(current, current.iWidth, current.iHeight, current.uRefreshA, current.uPixelValueB, bFullScreen))
+    return false;
+  StartUserEvent(pQuery != nullptr ? pQuery->m_pItem : nullptr);
+  return true;
 }
+
+}  // namespace
+
+bool NoteFullScreenSwitch(cNDS_Query* pQuery, bool bFullScreen) {
+  // Without a display there is nothing to switch (the apply reports it).
+  const XDisplaySettings* pCurrent = CurrentSettings();
+  if (pCurrent == nullptr) return false;
+  if (bFullScreen == (pCurrent->bFullscreen != 0)) return false;
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->KeepPreviousDisplaySettings(*pCurrent);
+  StartUserEvent(pQuery != nullptr ? pQuery->m_pItem : nullptr);
+  return true;
+}
+
+namespace {
 
 int SwitchChoice(cNDS_Query* pQuery, const Switch& sw) {
   if (pQuery == nullptr) return 1;
@@ -152,7 +176,7 @@ int SwitchChoice(cNDS_Query* pQuery, const Switch& sw) {
     NUI_Cache* pCache = NUI_Cache::GetInstance();
     if (pCache == nullptr && sw.bReportsMissingCache) QEB_ASSERT(!"pCache != NULL");
     if (sw.eKind == OptionKind::kFullScreen) {
-      FullScreenChoice(pQuery, bOn);
+      AskForFullScreen(pQuery, bOn);
     } else if (pCache != nullptr && sw.eKind != OptionKind::kNone) {
       if (sw.eKind == OptionKind::kFlag)
         pCache->GetOptions().*sw.pFlag = bOn;

@@ -105,6 +105,11 @@ bool GetDisplayModes(std::vector<DisplayMode>& modes);
 // it is the current one.
 int NDSPRIMER_DisplayModeList(cNDS_Query* pQuery);
 int NDSPRIMER_DisplayModeChoice(cNDS_Query* pQuery);
+// For a switch that another field makes itself (the graphics apply): when
+// the running display is not in that full-screen state, the current
+// settings are kept in the cache and the query's item (if any) starts its
+// "ON USER 1" event, for the confirmation. Whether the state differs.
+bool NoteFullScreenSwitch(cNDS_Query* pQuery, bool bFullScreen);
 // A stand-in for the render manager's modes and current settings, for a
 // program without a display (null: the render manager's again). Neither
 // is copied: both must outlive their use.

@@ -31,6 +31,7 @@
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
+#include "game/uicallbacks/nds_game_settings.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
@@ -382,6 +383,10 @@ int NDSPRIMER_SystemRestoreDefaults(cNDS_Query* pQuery) {
     options.m_WaterDetail = 1;
     pCache->ApplySettings(false);
   }
+  // A windowed display is not put in full screen unasked: the window's
+  // settings are kept and the item's "ON USER 1" leads to the
+  // confirmation, whose countdown or Cancel goes back to them.
+  NDSInterface_game_settings::NoteFullScreenSwitch(pQuery, true);
   ApplyGraphicsSettings();
   ClearModifiedLockGroup(pQuery);
   return 1;

@@ -5,7 +5,10 @@
 // the window takes that size and the confirmation opens. Left alone, its
 // countdown runs out and the window comes back at its own size, the video
 // options shown again; OK instead keeps the mode, past the time the
-// countdown would have ended. Frames taken along the way show the window's
+// countdown would have ended. "Restore defaults" on a window asks before
+// its full screen, whose countdown brings the window back; the window mode
+// "Full screen", kept by OK, stays when the video options are applied.
+// Frames taken along the way show the window's
 // size (their pictures' size); the video options' frame is the golden
 // picture tests/shell/golden/VideoOptions.png.
 #include <gtest/gtest.h>
@@ -43,6 +46,8 @@ std::string ToTheNewMode() {
   strKeys += shelltest::KeyPress(4800, 28);
   return strKeys;
 }
+
+constexpr int kDownsToTheDefaults = 17;
 
 constexpr const char* kVideoEntered = "Flow scene 'Video' entered\n";
 constexpr const char* kModeChosen = "List 'LT_DisplayMode' commits element 0 (13005, 1) to field 623";
@@ -126,6 +131,70 @@ TEST(ZarnsVideoOptionsTest, ANewDisplayModeKeptByOKStaysPastTheCountdown) {
   EXPECT_EQ(run.strOutput.find("the previous display mode"), std::string::npos) << run.strOutput;
   ExpectFrameSize(Frame(data, 4950), kScreenWidth, kScreenHeight);
   ExpectFrameSize(Frame(data, 5800), kScreenWidth, kScreenHeight);
+}
+
+// To the video options as above; seventeen Downs step through the left
+// column's list entries and the language buttons to "Apply", Right
+// reaches "Restore defaults" beside it, and Enter presses it.
+std::string ToTheDefaults() {
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  for (int iTick : {4300, 4340, 4380}) strKeys += shelltest::KeyPress(iTick, 208);
+  strKeys += shelltest::KeyPress(4500, 28);
+  int iTick = 4700;
+  for (int i = 0; i < kDownsToTheDefaults; ++i, iTick += 30) strKeys += shelltest::KeyPress(iTick, 208);
+  strKeys += shelltest::KeyPress(5250, 205);
+  strKeys += shelltest::KeyPress(5400, 28);
+  return strKeys;
+}
+
+TEST(ZarnsVideoOptionsTest, RestoreDefaultsAsksBeforeItPutsAWindowFullScreenAndTheCountdownGoesBack) {
+  test_support::XvfbServer server(kScreen);
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("video_options_defaults");
+  PrepareRun(data, ToTheDefaults());
+  // Frames: "Restore defaults" focused, the full screen under the
+  // confirmation, and the window again after the countdown.
+  const RunResult run = RunUntil(data, server, "5300,5700,6500", "as Frame006500.png");
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  shelltest::ExpectInOrder(
+      run.strOutput, {kVideoEntered, "as Frame005300.png", "Key script: key 28 down at tick 5400",
+                      kConfirmEntered, "as Frame005700.png", kReverted, kVideoEntered, "as Frame006500.png"});
+  ExpectFrameSize(Frame(data, 5300), 800, 600);
+  ExpectFrameSize(Frame(data, 5700), kScreenWidth, kScreenHeight);
+  ExpectFrameSize(Frame(data, 6500), 800, 600);
+}
+
+// The window mode's "Full screen" chosen and kept by OK, then Apply on the
+// video options: Apply keeps the display in full screen (the options it
+// applies follow the mode kept, not the window the page was opened on).
+std::string FullScreenKeptThenApply() {
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  for (int iTick : {4300, 4340, 4380}) strKeys += shelltest::KeyPress(iTick, 208);
+  strKeys += shelltest::KeyPress(4500, 28);
+  strKeys += shelltest::KeyPress(4700, 208) + shelltest::KeyPress(4730, 208) + shelltest::KeyPress(4800, 28);
+  strKeys += shelltest::KeyPress(5000, 28);
+  int iTick = 5200;
+  for (int i = 0; i < kDownsToTheDefaults; ++i, iTick += 30) strKeys += shelltest::KeyPress(iTick, 208);
+  strKeys += shelltest::KeyPress(5800, 28);
+  return strKeys;
+}
+
+TEST(ZarnsVideoOptionsTest, FullScreenKeptByOKStaysFullScreenWhenTheVideoOptionsAreApplied) {
+  test_support::XvfbServer server(kScreen);
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("video_options_apply");
+  PrepareRun(data, FullScreenKeptThenApply());
+  const RunResult run = RunUntil(data, server, "4950,6200", "as Frame006200.png");
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  shelltest::ExpectInOrder(
+      run.strOutput,
+      {kVideoEntered, "List 'LT_WindowMode' commits element 1 (13005, 2) to field 629", kConfirmEntered,
+       "as Frame004950.png", "Key script: key 28 down at tick 5000", kVideoEntered,
+       "Key script: key 28 down at tick 5800", "NUI_Cache: options saved for gamer",
+       "Flow scene 'Options' entered", "as Frame006200.png"});
+  EXPECT_EQ(run.strOutput.find("the previous display mode"), std::string::npos) << run.strOutput;
+  ExpectFrameSize(Frame(data, 4950), kScreenWidth, kScreenHeight);
+  ExpectFrameSize(Frame(data, 6200), kScreenWidth, kScreenHeight);
 }
 
 }  // namespace zarns_video_options

@@ -211,6 +211,44 @@ TEST_F(NdsGameSettingsTest, ChoosingTheCurrentModeOrFullScreenStateChangesNothin
   EXPECT_EQ(iCurrent, 1);
 }
 
+// A switch to full screen that another field makes (restore defaults): a
+// windowed display keeps its settings in the cache and the item starts its
+// "ON USER 1" event, which leads to the confirmation; a display already in
+// that state, or none, keeps nothing and starts nothing.
+TEST_F(NdsGameSettingsTest, AFullScreenSwitchOfAWindowKeepsItsSettingsAndStartsTheEvent) {
+  const std::vector<DisplayMode> modes = {{1280, 1024, 32, 60}};
+  XDisplaySettings current;
+  current.iWidth = 800;
+  current.iHeight = 600;
+  current.bFullscreen = 1;
+  SetDisplayModeSource(&modes, &current);
+  XDisplaySettings previous;
+  previous.iWidth = 7;
+  NUI_Cache::GetInstance()->KeepPreviousDisplaySettings(previous);
+  cVI2_2DButton button;
+  cVI2_2DEventSys* pEvents = button.GetOrCreateEventSystem();
+  ASSERT_NE(pEvents->GetOrCreateEvent(9), nullptr);
+  cNDS_Query query;
+  query.m_pItem = &button;
+  EXPECT_FALSE(NoteFullScreenSwitch(&query, true));
+  EXPECT_EQ(NUI_Cache::GetInstance()->GetPreviousDisplaySettings().iWidth, 7);
+  EXPECT_FALSE(pEvents->HandlerGet(9)->IsActive());
+
+  current.bFullscreen = 0;
+  EXPECT_TRUE(NoteFullScreenSwitch(&query, true));
+  EXPECT_EQ(NUI_Cache::GetInstance()->GetPreviousDisplaySettings().iWidth, 800);
+  EXPECT_EQ(NUI_Cache::GetInstance()->GetPreviousDisplaySettings().bFullscreen, 0);
+  EXPECT_TRUE(pEvents->HandlerGet(9)->IsActive());
+
+  // No display: nothing to switch, nothing kept, no report.
+  SetDisplayModeSource(nullptr, nullptr);
+  NUI_Cache::GetInstance()->KeepPreviousDisplaySettings(previous);
+  QebAssertCapture capture;
+  EXPECT_FALSE(NoteFullScreenSwitch(nullptr, true));
+  EXPECT_EQ(capture.Count(), 0u);
+  EXPECT_EQ(NUI_Cache::GetInstance()->GetPreviousDisplaySettings().iWidth, 7);
+}
+
 // The language buttons act on the user's action only; a language whose
 // file cannot be read is reported and the texts and the saved choice stay.
 TEST_F(NdsGameSettingsTest, ALanguageWithoutItsFileKeepsTheCurrentLanguage) {
