@@ -2,7 +2,8 @@
 // Enter on the main menu's "Options" opens the options menu; its "Audio"
 // opens the audio options, whose "Back" returns to the menu; its "Controls"
 // open the controls, whose "Back" returns to it; and its "Back" returns to
-// the main menu. Each scene a button leaves for is shown in the log: a scene
+// the main menu; its last entry, "Quit", ends the program. Each scene a
+// button leaves for is shown in the log: a scene
 // entered the first time, or one that was waiting below, entered again. A
 // key script of the front end's ticks gives the keys.
 //
@@ -90,6 +91,29 @@ TEST(ZarnsOptionsMenuTest, WithoutAWindowTheOptionsMenuLeadsToTheAudioAndTheCont
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
   shelltest::ExpectInOrder(run.strOutput, kWalkHome);
+  ExpectNothingAmiss(run.strOutput);
+}
+
+// The options menu's last entry, "Quit" (five Downs from "Audio"), ends the
+// program by itself: a clean exit well before its time limit, with no
+// signal asked for.
+TEST(ZarnsOptionsMenuTest, QuitOnTheOptionsMenuEndsTheProgram) {
+  ScratchData data("options_menu_quit");
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  for (int iTick = 4300; iTick < 4450; iTick += 30) strKeys += shelltest::KeyPress(iTick, 208);
+  strKeys += shelltest::KeyPress(4500, 28);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const int iSeconds = static_cast<int>(200.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(),
+                                      [](const std::string&) { return false; });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput, {"Flow scene 'Options' entered\n", "Key script: key 28 down at tick 4500",
+                                           "Clean shutdown"});
+  EXPECT_EQ(run.strOutput.find("SIGTERM received"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("time limit is up"), std::string::npos) << run.strOutput;
   ExpectNothingAmiss(run.strOutput);
 }
 
