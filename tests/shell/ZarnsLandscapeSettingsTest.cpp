@@ -32,27 +32,27 @@ namespace fs = std::filesystem;
 // Two Downs and Return choose the third theme; three Downs (the land's one
 // row, "Small", "Medium") and Return the middle size; Right and Up reach
 // "Generate", Return grows the landscape; Down reaches Back, Return leaves.
-constexpr const char* kKeys =
-    "clock program\n"
-    "900 28 down\n910 28 up\n"
-    "1500 28 down\n1510 28 up\n"
-    "1800 28 down\n1810 28 up\n1900 208 down\n1903 208 up\n2000 28 down\n2010 28 up\n"
-    "2100 205 down\n2103 205 up\n2150 205 down\n2153 205 up\n"
-    "2200 208 down\n2203 208 up\n2230 208 down\n2233 208 up\n2260 208 down\n2263 208 up\n"
-    "2290 208 down\n2293 208 up\n2320 208 down\n2323 208 up\n2350 208 down\n2353 208 up\n"
-    "2450 28 down\n2460 28 up\n"
-    "2700 shot Landscape\n"
-    "2750 208 down\n2753 208 up\n2780 208 down\n2783 208 up\n2800 28 down\n2810 28 up\n"
-    "2850 208 down\n2853 208 up\n2880 208 down\n2883 208 up\n2910 208 down\n2913 208 up\n2950 28 down\n2960 28 up\n"
-    "3050 205 down\n3053 205 up\n3100 200 down\n3103 200 up\n3200 28 down\n3210 28 up\n"
-    "3550 208 down\n3553 208 up\n3600 28 down\n3610 28 up\n"
-    "3700 quit\n";
+std::string Keys() {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
+  std::string s = "clock program\n" + KeyPress(900, kReturn) + KeyPress(1500, kReturn);
+  s += KeyPress(1800, kReturn) + KeyPress(1900, kDown) + KeyPress(2000, kReturn);
+  s += KeyPress(2100, kRight) + KeyPress(2150, kRight);
+  for (int i = 0; i < 6; ++i) s += KeyPress(2200 + 30 * i, kDown);
+  s += KeyPress(2450, kReturn) + "2700 shot Landscape\n";
+  s += KeyPress(2750, kDown) + KeyPress(2780, kDown) + KeyPress(2800, kReturn);
+  for (int i = 0; i < 3; ++i) s += KeyPress(2850 + 30 * i, kDown);
+  s += KeyPress(2950, kReturn);
+  s += KeyPress(3050, kRight) + KeyPress(3100, kUp) + KeyPress(3200, kReturn);
+  s += KeyPress(3550, kDown) + KeyPress(3600, kReturn) + "3700 quit\n";
+  return s;
+}
 
 TEST(ZarnsLandscapeSettingsTest, APersonChoosesAThemeAndASizeAndGeneratesALandscapeOfThemInTheLobbysSettings) {
   // The placement seed is fixed: the lobby's landscape, and so the seed
   // the settings show, is the same on every run.
   ScratchData data("landscape_settings", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, kKeys);
+  shelltest::PrepareNormalStart(data, Keys().c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.Run({"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"},

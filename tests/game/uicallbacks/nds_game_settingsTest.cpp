@@ -37,6 +37,21 @@ class NdsGameSettingsTest : public ::testing::Test {
     NUI_Cache::Destroy();
   }
   static Options& Opts() { return NUI_Cache::GetInstance()->GetOptions(); }
+  // Previous display settings of width 7 in the cache: a display the code
+  // keeps in their place shows.
+  static void KeepMarkedPrevious() {
+    XDisplaySettings previous;
+    previous.iWidth = 7;
+    NUI_Cache::GetInstance()->KeepPreviousDisplaySettings(previous);
+  }
+  // A display switch watched: the marked previous settings, and the
+  // button's "ON USER 1" event (9), whose start leads to the confirmation.
+  // Null when the button cannot have it.
+  static cVI2_2DEventSys* WatchSwitch(cVI2_2DButton& button) {
+    KeepMarkedPrevious();
+    cVI2_2DEventSys* pEvents = button.GetOrCreateEventSystem();
+    return pEvents != nullptr && pEvents->GetOrCreateEvent(9) != nullptr ? pEvents : nullptr;
+  }
   // The list's entries (as settings indices) and its current position.
   static std::vector<int> List(int (*pfn)(cNDS_Query*), int32_t* piCurrent, int* piAnswer = nullptr) {
     cNDS_Store store;
@@ -184,12 +199,9 @@ TEST_F(NdsGameSettingsTest, ChoosingTheCurrentModeOrFullScreenStateChangesNothin
   current.uRefreshA = 60;
   current.bFullscreen = 1;
   SetDisplayModeSource(&modes, &current);
-  XDisplaySettings previous;
-  previous.iWidth = 7;
-  NUI_Cache::GetInstance()->KeepPreviousDisplaySettings(previous);
   cVI2_2DButton button;
-  cVI2_2DEventSys* pEvents = button.GetOrCreateEventSystem();
-  ASSERT_NE(pEvents->GetOrCreateEvent(9), nullptr);
+  cVI2_2DEventSys* pEvents = WatchSwitch(button);
+  ASSERT_NE(pEvents, nullptr);
   QebAssertCapture capture;
   EXPECT_EQ(Choose(&NDSPRIMER_FullScreenChoice, 2, true, &button), "FE.VideoSettings.Fullscreen");
   cNDS_Query same;
@@ -222,12 +234,9 @@ TEST_F(NdsGameSettingsTest, AFullScreenSwitchOfAWindowKeepsItsSettingsAndStartsT
   current.iHeight = 600;
   current.bFullscreen = 1;
   SetDisplayModeSource(&modes, &current);
-  XDisplaySettings previous;
-  previous.iWidth = 7;
-  NUI_Cache::GetInstance()->KeepPreviousDisplaySettings(previous);
   cVI2_2DButton button;
-  cVI2_2DEventSys* pEvents = button.GetOrCreateEventSystem();
-  ASSERT_NE(pEvents->GetOrCreateEvent(9), nullptr);
+  cVI2_2DEventSys* pEvents = WatchSwitch(button);
+  ASSERT_NE(pEvents, nullptr);
   cNDS_Query query;
   query.m_pItem = &button;
   EXPECT_FALSE(NoteFullScreenSwitch(&query, true));
@@ -242,7 +251,7 @@ TEST_F(NdsGameSettingsTest, AFullScreenSwitchOfAWindowKeepsItsSettingsAndStartsT
 
   // No display: nothing to switch, nothing kept, no report.
   SetDisplayModeSource(nullptr, nullptr);
-  NUI_Cache::GetInstance()->KeepPreviousDisplaySettings(previous);
+  KeepMarkedPrevious();
   QebAssertCapture capture;
   EXPECT_FALSE(NoteFullScreenSwitch(nullptr, true));
   EXPECT_EQ(capture.Count(), 0u);
