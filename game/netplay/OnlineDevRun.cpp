@@ -279,7 +279,10 @@ void OnlineDevRun::Shutdown() {
 
 void OnlineDevRun::Update() {
   TellLobbyData();
-  if (m_ePhase != Phase::kOff && m_ePhase != Phase::kWaitStore && m_ePhase != Phase::kWaitMatch) LogConfab();
+  // The confab's changes are logged for as long as it is open, also after a
+  // match that could not be seated or set up turned the run off: the other
+  // players may still come and go in it.
+  if (m_ePhase != Phase::kWaitStore && m_ePhase != Phase::kWaitMatch) LogConfab();
   switch (m_ePhase) {
     case Phase::kOff:
       return;

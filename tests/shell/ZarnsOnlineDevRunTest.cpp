@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,17 @@ size_t CodesIn(const std::string& strLine) {
   size_t uCount = 0;
   for (size_t uAt = strRivals.find(" 0x"); uAt != std::string::npos; uAt = strRivals.find(" 0x", uAt + 1)) ++uCount;
   return uCount;
+}
+
+// The dev run's own lines and the confab's, in order: what a failed run did
+// online, short enough to stand before the whole log.
+std::string OnlineLines(const std::string& strLog) {
+  std::string strLines;
+  std::istringstream lines(strLog);
+  for (std::string strLine; std::getline(lines, strLine);)
+    if (strLine.find("OnlineDevRun: ") != std::string::npos || strLine.find("ConfabImpl: ") != std::string::npos)
+      strLines += strLine + "\n";
+  return strLines;
 }
 
 // The lobby data the host logs shows its public slots open, none, and then
@@ -339,12 +351,13 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
   ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
   // Each ended through the game's own shutdown, as a stop signal ends it.
   for (const RunResult* pRun : {&hoster, &finder}) {
-    EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->HowFar() << "\n" << pRun->strOutput;
+    EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->HowFar() << "\n"
+                                              << OnlineLines(pRun->strOutput) << pRun->strOutput;
     EXPECT_NE(pRun->strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << pRun->strOutput;
   }
   ASSERT_TRUE(bHostStopped) << finder.strOutput;
-  EXPECT_TRUE(bTaken) << finder.strOutput;
-  EXPECT_TRUE(bAlone) << finder.strOutput;
+  EXPECT_TRUE(bTaken) << OnlineLines(finder.strOutput) << finder.strOutput;
+  EXPECT_TRUE(bAlone) << OnlineLines(finder.strOutput) << finder.strOutput;
   // The forged datagram was logged and dropped, and the confab ran on.
   EXPECT_TRUE(bForged) << service.GetLog();
   EXPECT_TRUE(bDropped) << finder.strOutput;
