@@ -11,6 +11,7 @@ namespace sys {
 namespace {
 
 volatile std::sig_atomic_t g_iSysStopSignal = 0;
+unsigned g_uSysStopGraceSeconds = kStopGraceSeconds;
 
 extern "C" void SysStopSignalHandler(int iSignal) {
   if (g_iSysStopSignal != 0) {
@@ -18,6 +19,16 @@ extern "C" void SysStopSignalHandler(int iSignal) {
     ::_exit(128 + iSignal);
   }
   g_iSysStopSignal = iSignal;
+  if (g_uSysStopGraceSeconds != 0) ::alarm(g_uSysStopGraceSeconds);
+}
+
+// The grace time after a first stop signal is over and the process still
+// runs: its shutdown is stuck, so it ends as a second signal would end it.
+extern "C" void SysStopGraceHandler(int) {
+  static const char kLine[] = "The program did not end within its grace time after a stop signal: it ends now\n";
+  const ssize_t iWritten = ::write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+  (void)iWritten;
+  ::_exit(128 + (g_iSysStopSignal != 0 ? static_cast<int>(g_iSysStopSignal) : SIGTERM));
 }
 
 void SysSetSignalAction(int iSignal, void (*pfnHandler)(int)) {
@@ -30,8 +41,10 @@ void SysSetSignalAction(int iSignal, void (*pfnHandler)(int)) {
 
 }  // namespace
 
-void InstallStopSignalHandlers() {
+void InstallStopSignalHandlers(unsigned uGraceSeconds) {
   g_iSysStopSignal = 0;
+  g_uSysStopGraceSeconds = uGraceSeconds;
+  SysSetSignalAction(SIGALRM, &SysStopGraceHandler);
   SysSetSignalAction(SIGINT, &SysStopSignalHandler);
   SysSetSignalAction(SIGTERM, &SysStopSignalHandler);
 }
@@ -39,6 +52,8 @@ void InstallStopSignalHandlers() {
 void RemoveStopSignalHandlers() {
   SysSetSignalAction(SIGINT, SIG_DFL);
   SysSetSignalAction(SIGTERM, SIG_DFL);
+  ::alarm(0);
+  SysSetSignalAction(SIGALRM, SIG_DFL);
   g_iSysStopSignal = 0;
 }
 

@@ -3,11 +3,17 @@
 
 namespace sys {
 
+// How long the normal shutdown may take after a first stop signal.
+inline constexpr unsigned kStopGraceSeconds = 60;
+
 // Installs handlers for SIGINT and SIGTERM. The first signal only records
 // its number, for the program to poll and stop through its normal shutdown;
-// a second one ends the process at once with 128 + its number. Call from the
-// main thread; the handlers are async-signal-safe.
-void InstallStopSignalHandlers();
+// a second one ends the process at once with 128 + its number, and so does
+// the end of the grace time when the shutdown has not ended the process by
+// then (a program stuck where it never polls). Call from the main thread;
+// the handlers are async-signal-safe. The grace time uses the process's
+// alarm clock (SIGALRM), which nothing else in the program may use.
+void InstallStopSignalHandlers(unsigned uGraceSeconds = kStopGraceSeconds);
 // Puts the default actions back and forgets a recorded signal.
 void RemoveStopSignalHandlers();
 // The number of the first stop signal received since installation, or 0.

@@ -109,4 +109,40 @@ TEST(SysSignalTest, FirstStopSignalIsRecordedSecondEndsAtOnce) {
   EXPECT_EQ(sys::GetStopSignal(), 0);
 }
 
+// In a child process stuck where it never polls: the first SIGTERM's grace
+// time ends it with 128 + 15 and a line on its error output. Without the
+// grace time the child would sleep on until the test kills it.
+TEST(SysSignalTest, AShutdownStuckPastItsGraceTimeEndsAsASecondSignalWould) {
+  int aiPipe[2] = {-1, -1};
+  ASSERT_EQ(::pipe(aiPipe), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(aiPipe[1], STDERR_FILENO);
+    sys::InstallStopSignalHandlers(1);
+    ::raise(SIGTERM);
+    for (;;) ::pause();
+  }
+  ::close(aiPipe[1]);
+  int iStatus = 0;
+  pid_t ended = 0;
+  // A generous ceiling: the child should end a second after its signal.
+  for (int i = 0; i < 600 && ended == 0; ++i) {
+    ended = ::waitpid(pid, &iStatus, WNOHANG);
+    if (ended == 0) ::usleep(50 * 1000);
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &iStatus, 0);
+  }
+  std::string strError;
+  char acBuffer[256];
+  for (ssize_t n; (n = ::read(aiPipe[0], acBuffer, sizeof(acBuffer))) > 0;) strError.append(acBuffer, n);
+  ::close(aiPipe[0]);
+  ASSERT_EQ(ended, pid) << "the child still ran 30 s after its stop signal";
+  ASSERT_TRUE(WIFEXITED(iStatus));
+  EXPECT_EQ(WEXITSTATUS(iStatus), 128 + SIGTERM);
+  EXPECT_NE(strError.find("did not end within its grace time after a stop signal"), std::string::npos) << strError;
+}
+
 }  // namespace
