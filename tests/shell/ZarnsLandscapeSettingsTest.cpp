@@ -1,9 +1,10 @@
 // The lobby's landscape settings as a person uses them with the keyboard,
 // off screen: from the lobby's "Landscape" (under the theme's row) to the
 // settings, which show the theme, land, size and buildings lists and the
-// seed (the golden picture tests/shell/golden/LandscapeSettings.png); the
-// third theme and the middle size are chosen, "Generate" grows a landscape
-// of those settings at once, and Back returns to the lobby.
+// seed's field (the golden picture tests/shell/golden/LandscapeSettings.png);
+// the third theme and the middle size are chosen, "Generate" grows a
+// landscape of those settings at once, and Back returns to the lobby. Then
+// seeds typed into the field by keys, each growing its landscape.
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
@@ -48,16 +49,22 @@ std::string Keys() {
   return s;
 }
 
-TEST(ZarnsLandscapeSettingsTest, APersonChoosesAThemeAndASizeAndGeneratesALandscapeOfThemInTheLobbysSettings) {
+// The program's normal start with a key script, its placement seed fixed.
+RunResult RunWithKeys(ScratchData& data, const std::string& strKeys, const std::vector<std::string>& args) {
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
+                                shelltest::ScaledSeconds(300.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  return data.Run(args, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                  300.0 * shelltest::LoadFactor());
+}
+
+TEST(ZarnsLandscapeSettingsTest,
+     APersonChoosesAThemeAndASizeAndGeneratesALandscapeOfThemInTheLobbysSettings) {
   // The placement seed is fixed: the lobby's landscape, and so the seed
   // the settings show, is the same on every run.
   ScratchData data("landscape_settings", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, Keys().c_str());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.Run({"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"},
-                                 {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-                                 300.0 * shelltest::LoadFactor());
+  const RunResult run = RunWithKeys(data, Keys(), {"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"});
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   // The settings open over the lobby; the lists commit the person's
@@ -72,25 +79,108 @@ TEST(ZarnsLandscapeSettingsTest, APersonChoosesAThemeAndASizeAndGeneratesALandsc
                       "Flow scene 'Local Lobby' entered again"});
   EXPECT_NE(uAt, std::string::npos) << run.strOutput;
   // The settings read as words: their labels, the lists' entries and the
-  // seed as text, over the page's own plate. The seed's digits differ from
-  // run to run (the lobby's landscape takes a variation of its theme at
-  // random), so the golden picture has their box painted out; the digits
+  // seed as text in its field's box, over the page's own plate. The seed's
+  // digits differ from run to run (the lobby's landscape takes a variation
+  // of its theme at random), so the golden picture has them painted over
+  // in the box's own colour (as its right end shows it); the digits
   // themselves must be there.
   goldentest::Picture shot;
   ASSERT_TRUE(goldentest::ReadPicture(data.User() / "zarns" / "Screenshots" / "Landscape.bmp", shot));
   ASSERT_EQ(shot.uWidth, 800u);
   ASSERT_EQ(shot.uHeight, 600u);
-  constexpr unsigned kSeedLeft = 380, kSeedTop = 422, kSeedRight = 545, kSeedBottom = 448;
+  constexpr unsigned kSeedLeft = 359, kSeedTop = 422, kSeedRight = 566, kSeedBottom = 445;
+  const size_t uBox = (size_t{(kSeedTop + kSeedBottom) / 2} * shot.uWidth + kSeedRight - 1) * 4;
+  const std::vector<unsigned char> box(shot.rgba.begin() + static_cast<std::ptrdiff_t>(uBox),
+                                       shot.rgba.begin() + static_cast<std::ptrdiff_t>(uBox + 4));
   size_t uLit = 0;
   for (unsigned y = kSeedTop; y < kSeedBottom; ++y)
     for (unsigned x = kSeedLeft; x < kSeedRight; ++x) {
       uLit += (shot.RGB(x, y) & 0xFF) > 0xC0 ? 1u : 0u;
-      for (size_t c = 0; c < 4; ++c) shot.rgba[(size_t{y} * shot.uWidth + x) * 4 + c] = c == 3 ? 0xFF : 0;
+      for (size_t c = 0; c < 4; ++c) shot.rgba[(size_t{y} * shot.uWidth + x) * 4 + c] = box[c];
     }
   EXPECT_GT(uLit, 60u) << "no seed digits in the seed's box";
   const fs::path masked = fs::absolute("landscape_settings_masked.png");
   ASSERT_EQ(lodepng::encode(masked.string(), shot.rgba, shot.uWidth, shot.uHeight), 0u);
   goldentest::ExpectGoldenPicture(masked, "LandscapeSettings.png", "off_screen", 3, 0.005);
+}
+
+// The settings as above, then the seed typed by keys (scan codes: 2 to 10
+// the digits 1 to 9, 14 Backspace, 1 Escape, 44 Z, 18 E, 32 D). From the
+// first theme nine Downs pass the lists' rows (two more themes, the land,
+// three sizes, two kinds of buildings) to the seed's field; each Return
+// there starts the typing, Backspaces clear what the field shows, and
+// Return after the typed seed grows its landscape. The
+// seeds: "4242"; "zed" (not a number: its hash is the seed); twenty 9s
+// (beyond the largest 64-bit number: read modulo 2^64); "4242" again; then
+// "77" thrown away by Escape. Right reaches Back, Return leaves.
+std::string SeedKeys() {
+  using shelltest::KeyPress;
+  constexpr int kEscape = 1, kBackspace = 14, kReturn = 28, kRight = 205, kDown = 208;
+  std::string s = Keys().substr(0, Keys().find("2700 shot"));
+  for (int i = 0; i < 9; ++i) s += KeyPress(2700 + 30 * i, kDown);
+  int iTick = 3000;
+  const auto type = [&](const std::vector<int>& keys) {
+    s += KeyPress(iTick, kReturn);
+    iTick += 40;
+    for (int i = 0; i < 24; ++i, iTick += 10) s += KeyPress(iTick, kBackspace);
+    for (const int iKey : keys) {
+      s += KeyPress(iTick, iKey);
+      iTick += 10;
+    }
+  };
+  const std::vector<int> k4242 = {5, 3, 5, 3};
+  for (const std::vector<int>& seed :
+       {k4242, std::vector<int>{44, 18, 32}, std::vector<int>(20, 10), k4242}) {
+    type(seed);
+    s += KeyPress(iTick + 20, kReturn);
+    iTick += 450;
+  }
+  type({8, 8});
+  s += KeyPress(iTick + 20, kEscape);
+  iTick += 300;
+  s += KeyPress(iTick, kRight) + KeyPress(iTick + 50, kReturn) + std::to_string(iTick + 250) + " quit\n";
+  return s;
+}
+
+// A generated line's figures: what follows its seed's quote (theme, world
+// seed, size, buildings, pieces and tree checksum).
+std::string GeneratedFigures(const std::string& strOutput, size_t uAt) {
+  const size_t uQuote = strOutput.find("' (", uAt);
+  const size_t uEnd = strOutput.find('\n', uAt);
+  return uQuote == std::string::npos || uQuote > uEnd ? std::string()
+                                                      : strOutput.substr(uQuote, uEnd - uQuote);
+}
+
+TEST(ZarnsLandscapeSettingsTest, ASeedTypedInTheSettingsGrowsItsLandscapeAndTheSameSeedTheSameLandscape) {
+  ScratchData data("landscape_seed", ScratchData::Copy::kHardLinks);
+  const RunResult run = RunWithKeys(data, SeedKeys(), {});
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  const std::string kGenerated = "RandomLandscapeGenerator: generated seed '";
+  const size_t uSettings = run.strOutput.find("Flow scene 'Landscape Generator' entered\n");
+  ASSERT_NE(uSettings, std::string::npos) << run.strOutput;
+  // Every seed typed and ended by Return grows its own landscape, in the
+  // order typed; the text that is no number and the number too large for
+  // 64 bits are seeds as well.
+  std::vector<size_t> seeds;
+  size_t uAt = uSettings;
+  for (const char* pszSeed : {"4242", "zed", "99999999999999999999", "4242"}) {
+    uAt = run.strOutput.find(kGenerated + pszSeed + "' (", uAt);
+    ASSERT_NE(uAt, std::string::npos) << pszSeed << "\n" << run.strOutput;
+    seeds.push_back(uAt++);
+  }
+  // The same seed typed twice gives the same landscape: the same theme,
+  // world seed, size, buildings, pieces and tree checksum.
+  EXPECT_FALSE(GeneratedFigures(run.strOutput, seeds[0]).empty());
+  EXPECT_EQ(GeneratedFigures(run.strOutput, seeds[0]), GeneratedFigures(run.strOutput, seeds[3]));
+  EXPECT_NE(GeneratedFigures(run.strOutput, seeds[0]), GeneratedFigures(run.strOutput, seeds[1]));
+  // Escape threw "77" away: no landscape of it, nothing grown after the
+  // last "4242", and Back still leads to the lobby.
+  EXPECT_EQ(run.strOutput.find(kGenerated + "77"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find(kGenerated, seeds[3] + 1), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("Flow scene 'Local Lobby' entered again", seeds[3]), std::string::npos)
+      << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
 
 }  // namespace zarns_landscape_settings
