@@ -12,8 +12,10 @@
 #include "game/gui/GuiKeyboardReader.h"
 #include "game/gui/GuiNavigation.h"
 #include "game/gui/GuiTestItem.h"
+#include "game/gui/GuiTextEditItem.h"
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
+#include "game/netplay/Platform.h"
 #include "game/tasktree/TaskMan.h"
 
 namespace {
@@ -35,6 +37,7 @@ void GameGuiBootRelease(void*) {
   FeFrontEnd::Shutdown();
   Gui::Shutdown();
   Gui::SetMillisecondClock(nullptr);
+  Gui::TextEditItemImpl::SetStopQuery(nullptr);
   Gui::SetKeyboardReader(nullptr);
   g_pGameGuiKeyboard.reset();
 }
@@ -125,6 +128,8 @@ HRESULT GameGuiBoot() {
   Gui::InitNavigationChannels(&InputSystem::FindChannel);
   Gui::SetNetworkGameQuery(&TaskMan::IsNetworkGame);
   Gui::SetMillisecondClock(&GameGuiBootClock);
+  // An accepted invitation ends any typing: its dialogs take the keys.
+  Gui::TextEditItemImpl::SetStopQuery(&Platform::IsInviteCheckDone);
   g_pGameGuiKeyboard = std::make_unique<GameGuiKeyboard>();
   Gui::SetKeyboardReader(g_pGameGuiKeyboard.get());
   RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);

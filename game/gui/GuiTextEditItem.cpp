@@ -77,6 +77,8 @@ std::string TextEditWholeChars(const char* p) {
   return str;
 }
 
+TextEditItemImpl::StopQuery g_pfnTextEditStop = nullptr;
+
 constexpr Colour kTextEditHighlight = Colour::FromArgb(0xFFFCD330u);
 constexpr Colour kTextEditGlyphHighlight = Colour::FromArgb(0xFF883600u);
 
@@ -101,6 +103,8 @@ TextEditItemImpl::TextEditItemImpl(Data* pReader) : BaseItemImpl(pReader) {
 
 BaseItemImpl* TextEditItemImpl::Factory(Data* pReader) { return new TextEditItemImpl(pReader); }
 
+void TextEditItemImpl::SetStopQuery(StopQuery pfnQuery) { g_pfnTextEditStop = pfnQuery; }
+
 bool TextEditItemImpl::Notify(int32_t iType, int32_t iUser) {
   UserEventImpl event(iType, this, iUser);
   return HandleEvent(&event);
@@ -109,6 +113,7 @@ bool TextEditItemImpl::Notify(int32_t iType, int32_t iUser) {
 bool TextEditItemImpl::HandleEvent(BaseEventImpl* pEvent) {
   switch (pEvent->GetType()) {
     case kEvent_LayoutStep:
+      if (g_pfnTextEditStop != nullptr && g_pfnTextEditStop()) SetEditing(false);
       return true;
     case kEvent_GraphicalPump:
       // The per-frame step reads typed keys only while a caret is drawn.

@@ -17,7 +17,8 @@
 // the next pump each time it gets one): it inserts typed characters,
 // deletes with Delete and Backspace, moves the caret with Left and Right,
 // finishes with Return or NumPadEnter and cancels with Escape; typing in a
-// focused field starts editing. The caret blinks with a 500 ms phase, and
+// focused field starts editing. A layout step while the platform layer
+// asks for it (see SetStopQuery) stops the edit, without an event. The caret blinks with a 500 ms phase, and
 // every edit, caret move or start of editing shows it for 1000 ms.
 // A scrolling field shows a window of its text that fits the field,
 // measured through the text instance: it follows the caret as characters
@@ -67,6 +68,12 @@ class TextEditItemImpl : public BaseItemImpl {
 
   explicit TextEditItemImpl(Data* pReader);
   static BaseItemImpl* Factory(Data* pReader);
+
+  // Whether the platform layer wants every field out of editing (an
+  // accepted invitation takes the front end over), asked at each layout
+  // step; the program installs it. Null: never.
+  using StopQuery = bool (*)();
+  static void SetStopQuery(StopQuery pfnQuery);
 
   bool HandleEvent(BaseEventImpl* pEvent) override;
 

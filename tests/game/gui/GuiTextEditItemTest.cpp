@@ -107,6 +107,39 @@ TEST_F(GuiTextEditItemTest, NavigatingDownWithKeptFocusFinishesFirst) {
   EXPECT_EQ(TakeEvents(), std::vector<int32_t>{Gui::kEvent_NavigateUp});
 }
 
+bool g_bStopEditing = false;
+bool TextEditTestStop() { return g_bStopEditing; }
+
+// A layout step stops the edit while the platform layer asks for it (an
+// accepted invitation): the field falls back to focused, or to idle once
+// it has lost the focus, without an event; otherwise the step changes
+// nothing.
+TEST_F(GuiTextEditItemTest, ALayoutStepStopsTheEditWhileThePlatformAsks) {
+  Gui::TextEditItemImpl::SetStopQuery(&TextEditTestStop);
+  g_bStopEditing = false;
+  Send(Gui::kEvent_FocusGained);
+  TakeEvents();
+  EXPECT_TRUE(Send(Gui::kEvent_LayoutStep));
+  EXPECT_EQ(m_Field->GetState(), Gui::TextEditItemImpl::kState_Editing);
+  g_bStopEditing = true;
+  EXPECT_TRUE(Send(Gui::kEvent_LayoutStep));
+  EXPECT_EQ(m_Field->GetState(), Gui::TextEditItemImpl::kState_Focused);
+  EXPECT_FALSE(m_Field->IsCaretShown());
+  EXPECT_TRUE(TakeEvents().empty());
+  // Started again and holding the focus: the step lets the focus go too.
+  EXPECT_TRUE(Send(Gui::kEvent_InputPressPositive, kSelect));
+  EXPECT_EQ(m_Field->GetState(), Gui::TextEditItemImpl::kState_Editing);
+  m_Field.SetFlags(Gui::kBaseFlag_KeepFocus, 0);
+  EXPECT_TRUE(Send(Gui::kEvent_LayoutStep));
+  EXPECT_FALSE(m_Field.AreAnyFlags(Gui::kBaseFlag_KeepFocus));
+  EXPECT_EQ(m_Field->GetState(), Gui::TextEditItemImpl::kState_Focused);
+  Send(Gui::kEvent_FocusLost);
+  Send(Gui::kEvent_InputPressPositive, kSelect);
+  EXPECT_TRUE(Send(Gui::kEvent_LayoutStep));
+  EXPECT_EQ(m_Field->GetState(), Gui::TextEditItemImpl::kState_Idle);
+  Gui::TextEditItemImpl::SetStopQuery(nullptr);
+}
+
 // Characters go in at the caret and out at a position; a full field and a
 // vetoed insertion change nothing and announce nothing.
 TEST_F(GuiTextEditItemTest, InsertionsAndDeletionsFollowTheCaretInCharacters) {
