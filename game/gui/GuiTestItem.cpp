@@ -99,7 +99,16 @@ void TestItemImpl::RemoveTest(const char* pszPath) {
   TestItemImpl* pEntry = FindTest(pszPath);
   if (pEntry == nullptr) return;
   auto* pParent = static_cast<ListItemImpl*>(pEntry->GetParent());
+  const int32_t iGone = pEntry->m_Ordinal;
   pParent->RemoveChild(pParent->FindChildIndex(pEntry));
+  // The later entries close the gap: the ordinals stay 1..count, so the
+  // keys still reach every entry and the next one added takes a free
+  // ordinal instead of one an entry already has.
+  for (int32_t i = 0; i < pParent->GetCount(); ++i) {
+    BaseItemImpl* pChild = pParent->GetChild(i);
+    if (pChild->IsKindOf(TestItemImpl::g_TypeId) && static_cast<TestItemImpl*>(pChild)->m_Ordinal > iGone)
+      --static_cast<TestItemImpl*>(pChild)->m_Ordinal;
+  }
 }
 
 void TestItemImpl::SetLabel(const Text& label) {

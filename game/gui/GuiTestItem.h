@@ -56,8 +56,8 @@ class TestItemImpl : public ListItemImpl {
   // The entry at the end of the path (made where missing); null when a
   // step would need a 64th entry in its menu.
   TestItemImpl* AddTest(const char* pszPath, const Text& label, const Text& value, TestCallback pfnCallback);
-  // Removes the named entry and everything below it; nothing when a step
-  // is missing.
+  // Removes the named entry and everything below it (the later entries of
+  // its menu move up an ordinal); nothing when a step is missing.
   void RemoveTest(const char* pszPath);
   TestItemImpl* FindTest(const char* pszPath);
 

@@ -151,6 +151,42 @@ TEST_F(GuiTestItemTest, OpeningShowsAndFocusesTheFirstEntryClosingHidesEveryDesc
   EXPECT_FALSE(pA->AreAnyFlags(Gui::kBaseFlag_Visible));
 }
 
+// Removing an entry from the middle of a menu closes the gap in the
+// ordinals: Down from the entry before it reaches the one after, and an
+// entry added later takes the next ordinal, so every entry is laid out
+// (two entries of one ordinal would be reported and one left unplaced).
+TEST_F(GuiTestItemTest, RemovingAnEntryKeepsTheOrdinalsWithoutGapsOrTwins) {
+  for (const char* pszPath : {"File.Open", "File.Save", "File.Quit"})
+    m_Root.AddTest(pszPath, Gui::Text(pszPath), Gui::Text(""), nullptr);
+  Gui::TestItemImpl* pFile = Find("File");
+  m_Root->SetOpen(kUser, true);
+  pFile->SetOpen(kUser, true);
+  // Focused entries move to the end of the child list: the ordinals, not
+  // the list's order, are renumbered.
+  Click(Find("File.Open"), kDown);
+  Click(Find("File.Save"), kDown);
+  EXPECT_EQ(Focused(pFile), 3);
+  m_Root.RemoveTest("File.Save");
+  EXPECT_EQ(Find("File.Open")->GetOrdinal(), 1);
+  EXPECT_EQ(Find("File.Quit")->GetOrdinal(), 2);
+  m_Root.AddTest("File.Close", Gui::Text("Close"), Gui::Text(""), nullptr);
+  EXPECT_EQ(Find("File.Close")->GetOrdinal(), 3);
+  pFile->FocusOrdinal(kUser, 1);
+  Click(Find("File.Open"), kDown);
+  EXPECT_EQ(Focused(pFile), 2);
+  Click(Find("File.Quit"), kDown);
+  EXPECT_EQ(Focused(pFile), 3);
+  // The entries of another menu keep theirs.
+  m_Root.AddTest("Edit", Gui::Text("Edit"), Gui::Text(""), nullptr);
+  m_Root.AddTest("View", Gui::Text("View"), Gui::Text(""), nullptr);
+  m_Root.RemoveTest("File.Open");
+  EXPECT_EQ(Find("Edit")->GetOrdinal(), 2);
+  EXPECT_EQ(Find("File.Quit")->GetOrdinal(), 1);
+  m_Root.RemoveTest("File");
+  EXPECT_EQ(Find("Edit")->GetOrdinal(), 1);
+  EXPECT_EQ(Find("View")->GetOrdinal(), 2);
+}
+
 TEST_F(GuiTestItemTest, NavigationMovesWithoutWrapAndBubblesToTheMenuHoldingTheEntry) {
   for (const char* pszPath : {"File.Open", "File.Save", "File.Quit", "Edit.Undo", "View"})
     m_Root.AddTest(pszPath, Gui::Text(pszPath), Gui::Text(""), nullptr);
