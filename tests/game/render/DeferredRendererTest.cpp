@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game/render/DeferredRenderer.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -60,6 +62,31 @@ std::vector<float> SetFloats(const XPsVertexDataSet* pSet) {
   std::vector<float> out(uBytes / sizeof(float));
   if (uBytes != 0) std::memcpy(out.data(), pSet->m_Data->GetElements(), out.size() * sizeof(float));
   return out;
+}
+
+// The names of the set's members that hold an object (the owner's
+// instance included).
+std::vector<std::string> HeldMembers(const FullScreenShapeSet& s) {
+  const struct {
+    bool bHeld;
+    const char* pszName;
+  } kMembers[] = {{static_cast<bool>(s.m_pInstance), "instance"},
+                  {static_cast<bool>(s.m_pShape), "shape"},
+                  {static_cast<bool>(s.m_pShaderInstance), "shader instance"},
+                  {static_cast<bool>(s.m_pFragmentProgram), "fragment program"},
+                  {static_cast<bool>(s.m_pVertexProgram), "vertex program"},
+                  {static_cast<bool>(s.m_pPositionSet), "position set"},
+                  {static_cast<bool>(s.m_pUVSet), "UV set"},
+                  {static_cast<bool>(s.m_pCullState), "cull state"},
+                  {static_cast<bool>(s.m_pDepthTest), "depth test"},
+                  {static_cast<bool>(s.m_pDepthWrite), "depth write"},
+                  {static_cast<bool>(s.m_pAlphaTest), "alpha test"},
+                  {static_cast<bool>(s.m_pBlendMode), "blend mode"},
+                  {static_cast<bool>(s.m_pGeoSet), "geometry set"}};
+  std::vector<std::string> held;
+  for (const auto& m : kMembers)
+    if (m.bHeld) held.emplace_back(m.pszName);
+  return held;
 }
 
 TEST(FullScreenShapeTest, OneBuildMakesTheQuadItsProgramsAndStatesBelowTheRoot) {
@@ -125,13 +152,15 @@ TEST(FullScreenShapeTest, OneBuildMakesTheQuadItsProgramsAndStatesBelowTheRoot) 
   EXPECT_EQ(SetFloats(set.m_pPositionSet.Get()), (std::vector<float>{-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}));
   EXPECT_EQ(asserts.Count(), 0u);
 
+  EXPECT_EQ(HeldMembers(set).size(), 12u) << "everything but the owner's instance is built";
+
   // Released: the shape leaves the root, every member is cleared, and the
   // set can be built again.
   set.Release();
   EXPECT_EQ(XSListCount(pRoot->m_Children), 0u);
   EXPECT_FALSE(set.IsBuilt());
   EXPECT_EQ(set.m_pRoot, nullptr);
-  EXPECT_FALSE(set.m_pShaderInstance || set.m_pGeoSet || set.m_pBlendMode || set.m_pUVSet || set.m_pVertexProgram);
+  EXPECT_EQ(HeldMembers(set), std::vector<std::string>{}) << "every member is let go";
   BuildFullScreenShape(pRoot.Get(), &set, "Shape", "Shader", "Root.A.V.Vert", "Root.A.F.Frag", false, false, nullptr);
   ASSERT_TRUE(set.IsBuilt());
   EXPECT_EQ(set.m_pShape->m_PassTag, 0u) << "a null tag leaves the tag";
@@ -186,6 +215,8 @@ TEST(DeferredRendererTest, UpdateBeforeInitialiseDoesNothingAndTheCachesChangeOn
 
   p->SetScreenSize(640, 480, 0);
   EXPECT_TRUE(p->IsSizeChanged());
+  p->SetScreenSize(640, 480, 0);
+  EXPECT_TRUE(p->IsSizeChanged()) << "the same values leave the change as it was";
   EXPECT_TRUE(p->Initialise());
   EXPECT_TRUE(p->IsEnabled());
   // Without a render manager the context option is kept but applies to no
