@@ -43,6 +43,12 @@
 // loaded machine moves far less than the wall time, and "creatures" how
 // many creatures had a mesh at the last frame; "ticks_per_s_drawn" and
 // "ticks_per_s_hidden" the logic ticks per wall second of each.
+// BM_ZarnsWindowedFrameGuardedLevel times the same windowed frames on the
+// guarded level of the program tests (tests/shell/GuardedTankLevel.h: the
+// first match with a sentry gun of each team, an attracting and a repelling
+// magnet and a tank a computer creature starts in), baked into a copy of
+// the build's data folder, from match tick kGuardedTimedFromTick on, so
+// that the timed frames hold the guns' first bursts and their tracers.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +73,8 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSkin.h"
 #include "shell/QtShell_App.h"
+#include "game/tasktree/TaskMan.h"
+#include "tests/shell/GuardedTankLevel.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -89,6 +97,9 @@ constexpr uint32_t kEveryFrameTicks = 3600;
 // settling) are not timed; it is asked to quit after the timed ones.
 constexpr uint32_t kWindowWarmUpFrames = 60;
 constexpr uint32_t kWindowFrames = 600;
+// The guarded level's timed frames start here, shortly before its first
+// burst (match tick 6402).
+constexpr uint32_t kGuardedTimedFromTick = 6300;
 
 Clock::time_point g_Start;
 ZarnsMatchFigures g_Figures;
@@ -143,6 +154,9 @@ uint32_t g_uFramesSeen = 0;
 Clock::time_point g_LastFrame;
 double g_dFramesStartCpu = 0.0;
 uint32_t g_uFramesStartTick = 0;
+// 0: the timed frames follow the warm-up frames; else they start at the
+// first frame of this match tick or later.
+uint32_t g_uTimedFromTick = 0;
 
 // Every skin under the node drawn or not (a skin left undrawn is skipped
 // whole by the frame's cull; the poser never sets it).
@@ -177,6 +191,11 @@ bool ZarnsFrameProbe() {
   const Clock::time_point now = Clock::now();
   const TaskManager* pTasks = TaskManager::GetInstance();
   const uint32_t uTicks = pTasks != nullptr ? pTasks->GetTickCount() : 0u;
+  if (g_uTimedFromTick != 0 && g_uFramesSeen < kWindowWarmUpFrames) {
+    const TaskMan* pTaskMan = TaskMan::GetInstance();
+    if (pTaskMan == nullptr || pTaskMan->GetStepsWithPauses() < g_uTimedFromTick) return false;
+    g_uFramesSeen = kWindowWarmUpFrames;
+  }
   if (g_uFramesSeen == kWindowWarmUpFrames) {
     g_dFramesStartCpu = ZarnsMatchCpuSeconds();
     g_uFramesStartTick = uTicks;
@@ -196,13 +215,45 @@ bool ZarnsFrameProbe() {
 
 // The build's data folder: QEB_DATA_DIR, else "data" of the build this
 // program belongs to (<build>/bench/shell/<program>).
+std::filesystem::path ZarnsBuildFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return self.parent_path().parent_path().parent_path();
+}
 std::string ZarnsMatchDataFolder() {
   if (const char* pszData = std::getenv("QEB_DATA_DIR"); pszData != nullptr && *pszData != '\0')
     return pszData;
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (self.parent_path().parent_path().parent_path() / "data").string();
+  return (ZarnsBuildFolder() / "data").string();
 }
+
+// A copy of the build's data folder whose first match is the guarded level,
+// baked again (ZARNS_BAKEDWORLD, else the build's own baker); removed with
+// this object.
+class ZarnsGuardedLevelData {
+ public:
+  ZarnsGuardedLevelData()
+      : m_Root(std::filesystem::temp_directory_path() / ("zarns_bench_guarded_" + std::to_string(::getpid()))) {
+    std::error_code error;
+    std::filesystem::remove_all(m_Root, error);
+    std::filesystem::copy(ZarnsMatchDataFolder(), m_Root, std::filesystem::copy_options::recursive, error);
+    if (error) return;
+    if (std::getenv("ZARNS_BAKEDWORLD") == nullptr)
+      ::setenv("ZARNS_BAKEDWORLD", (ZarnsBuildFolder() / "tools" / "bakedworld" / "zarns_bakedworld").c_str(), 1);
+    m_bReady = shelltest::EditFirstMatchAndRebake(m_Root, &guardedtank::GuardTheTank);
+  }
+  ~ZarnsGuardedLevelData() {
+    std::error_code error;
+    std::filesystem::remove_all(m_Root, error);
+  }
+  ZarnsGuardedLevelData(const ZarnsGuardedLevelData&) = delete;
+  ZarnsGuardedLevelData& operator=(const ZarnsGuardedLevelData&) = delete;
+  bool IsReady() const { return m_bReady; }
+  std::string GetRoot() const { return m_Root.string(); }
+
+ private:
+  std::filesystem::path m_Root;
+  bool m_bReady = false;
+};
 
 // In the child, before the program starts: its log goes nowhere (only the
 // figures come back through the pipe), it draws with Mesa's software
@@ -292,18 +343,20 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
 // Plays the match's first frames in a window of the X server's display in a
 // child process; false when the child failed.
 bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures, std::string& strWhy,
-                      bool bHideCreatures = false) {
+                      bool bHideCreatures = false, const std::string& strDataFolder = {},
+                      uint32_t uTimedFromTick = 0) {
   int aPipe[2];
   if (::pipe(aPipe) != 0) {
     strWhy = "no pipe";
     return false;
   }
-  const std::string strData = ZarnsMatchDataFolder();
+  const std::string strData = strDataFolder.empty() ? ZarnsMatchDataFolder() : strDataFolder;
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ZarnsChildSetUp(aPipe, strData, strDisplay.c_str());
     g_bHideCreatures = bHideCreatures;
+    g_uTimedFromTick = uTimedFromTick;
     QtShell_App::SetQuitQuery(&ZarnsFrameProbe);
     char szName[] = "zarns";
     char szWidth[] = "/W:1280";
@@ -323,7 +376,9 @@ bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures
   return true;
 }
 
-void BM_ZarnsWindowedFrame(benchmark::State& state) {
+// The windowed frames of the match the data folder plays (empty: the
+// build's), timed from the given match tick (0: after the warm-up frames).
+void ZarnsTimeWindowedFrames(benchmark::State& state, const std::string& strData, uint32_t uTimedFromTick) {
   test_support::XvfbServer server("1280x720x24");
   if (!server.IsRunning()) {
     state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
@@ -333,7 +388,7 @@ void BM_ZarnsWindowedFrame(benchmark::State& state) {
   for (auto _ : state) {
     ZarnsFrameFigures figures;
     std::string strWhy;
-    if (!ZarnsWindowedRun(server.GetDisplay(), figures, strWhy)) {
+    if (!ZarnsWindowedRun(server.GetDisplay(), figures, strWhy, false, strData, uTimedFromTick)) {
       state.SkipWithError(strWhy.c_str());
       return;
     }
@@ -350,7 +405,19 @@ void BM_ZarnsWindowedFrame(benchmark::State& state) {
   state.counters["process_cpu_ms"] = dFrames > 0.0 ? dCpu / dFrames * 1e3 : 0.0;
   state.counters["ticks_per_s"] = dWall > 0.0 ? dTicks / dWall : 0.0;
 }
+
+void BM_ZarnsWindowedFrame(benchmark::State& state) { ZarnsTimeWindowedFrames(state, {}, 0); }
 BENCHMARK(BM_ZarnsWindowedFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ZarnsWindowedFrameGuardedLevel(benchmark::State& state) {
+  const ZarnsGuardedLevelData data;
+  if (!data.IsReady()) {
+    state.SkipWithError("the guarded level could not be baked into a copy of the data folder");
+    return;
+  }
+  ZarnsTimeWindowedFrames(state, data.GetRoot(), kGuardedTimedFromTick);
+}
+BENCHMARK(BM_ZarnsWindowedFrameGuardedLevel)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
   test_support::XvfbServer server("1280x720x24");
