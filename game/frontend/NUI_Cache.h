@@ -114,6 +114,8 @@ class NUI_Cache : public Service {
   QebScript::Datum* GetRemapControlMap() const { return m_KeyBindingEdit.Get(); }
   uint32_t GetRemapControllerType() const { return m_KeyBindingController; }
   void BeginKeyBindingEdit();
+  // The copy becomes the given bindings (a "Binder" tree; null: none).
+  void SetKeyBindingEdit(QebPtr<QebScript::Datum> pBindings) { m_KeyBindingEdit = pBindings; }
   // A copy exists, the controller kind is one and no remappable action is
   // left unresolved for it (no key for the keyboard, "DUPLICATE" on the
   // pad).

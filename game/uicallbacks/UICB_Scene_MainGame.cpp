@@ -183,6 +183,36 @@ cVI2_2DP* FindNumbered(cVI2_2DScene* pScene, const char* pszFormat, unsigned uNu
   return UICB_SceneSupport::FindElement(pScene, acName, pszMissing);
 }
 
+// The pause entries that ask first, with their dialogs' answers.
+struct PauseQuestionNames {
+  cVI2_2DP* UICB_MainGameData::*pDialog;
+  const char* pszEntry;
+  const char* pszYes;
+  const char* pszNo;
+};
+constexpr PauseQuestionNames kPauseQuestionNames[UICB_MainGameData::kPauseQuestions] = {
+    {&UICB_MainGameData::m_pRestartGameDialog, "TXT_PauseRestart", "TXT_RestartGameYes", "TXT_RestartGameNo"},
+    {&UICB_MainGameData::m_pSurrenderDialog, "TXT_PauseSurrender", "TXT_SurrenderYes", "TXT_SurrenderNo"},
+    {&UICB_MainGameData::m_pExitGameDialog, "TXT_PauseQuit", "TXT_ExitGameYes", "TXT_ExitGameNo"},
+};
+
+void FindPauseQuestions(UICB_MainGameData& data) {
+  cVI2_2DScene* pScene = data.m_pScene;
+  for (int i = 0; i < UICB_MainGameData::kPauseQuestions; ++i) {
+    const PauseQuestionNames& names = kPauseQuestionNames[i];
+    UICB_MainGameData::PauseQuestion& question = data.m_PauseQuestions[i];
+    question = {};
+    if (pScene == nullptr || data.*names.pDialog == nullptr) continue;
+    question.m_pEntry = pScene->FindItemByName(names.pszEntry);
+    question.m_pYes = pScene->FindItemByName(names.pszYes);
+    question.m_pNo = pScene->FindItemByName(names.pszNo);
+    if (question.m_pEntry && question.m_pYes && question.m_pNo)
+      question.m_pDialog = data.*names.pDialog;
+    else
+      question = {};
+  }
+}
+
 void FindElements(UICB_MainGameData& data) {
   using UICB_SceneSupport::FindElement;
   cVI2_2DScene* pScene = data.m_pScene;
@@ -234,6 +264,7 @@ void FindElements(UICB_MainGameData& data) {
   data.m_pFocusHighlight = FindElement(pScene, "TEX_Selector_01", "Failed to find TEX_Selector_01!");
   data.m_pWeaponName = FindElement(pScene, "TXT_WeaponName", "Failed to find TXT_WeaponName!");
   data.m_pCancelButton = FindElement(pScene, "BTN_Cancel", "Failed to find BTN_Cancel!");
+  FindPauseQuestions(data);
   for (unsigned i = 0; i < UICB_MainGameData::kPanelCellCount; ++i) {
     char acName[40];
     std::snprintf(acName, sizeof(acName), "TXT_AmmoCount_%02u", i + 1);

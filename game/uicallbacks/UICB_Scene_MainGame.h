@@ -36,6 +36,17 @@ struct UICB_MainGameData {
   static constexpr int kCraftButtons = 6;
   static constexpr int kCraftPanels = 3;
   static constexpr int kDismantleButtons = 3;
+  static constexpr int kPauseQuestions = 3;
+
+  // A pause entry that asks first (restart, surrender, quit): accepting it
+  // opens its dialog, whose "Yes" does the entry's work (it is bound to the
+  // entry's pause field) and whose "No" gives the focus back to the entry.
+  struct PauseQuestion {
+    cVI2_2DP* m_pEntry = nullptr;
+    cVI2_2DP* m_pDialog = nullptr;
+    cVI2_2DP* m_pYes = nullptr;
+    cVI2_2DP* m_pNo = nullptr;
+  };
 
   cVI2_RFlowScene* m_pFlowScene = nullptr;
   cVI2_2DScene* m_pScene = nullptr;
@@ -72,6 +83,11 @@ struct UICB_MainGameData {
   cVI2_2DP* m_pSurrenderDialog = nullptr;
   cVI2_2DP* m_pRestartGameDialog = nullptr;
   cVI2_2DP* m_pResumeButton = nullptr;
+  // Restart, surrender and quit with their dialogs ("TXT_PauseRestart" and
+  // "MNU_RestartGameDialog" with "TXT_RestartGameYes" and
+  // "TXT_RestartGameNo", and so on); a question without its answers leaves
+  // its entry to act at once.
+  PauseQuestion m_PauseQuestions[kPauseQuestions] = {};
   cVI2_2DP* m_pChatBox = nullptr;
   cVI2_2DP* m_pChatEntry = nullptr;
   cVI2_2DP* m_pChatMenu = nullptr;
@@ -257,6 +273,14 @@ bool IsPauseDialogOpen();
 void OpenPause();
 void ClosePause();
 void UpdatePauseMenu();
+// The pause entries' dialogs: the one shown (null when none), opening one
+// (the focus on its "No") and closing it (the focus back on its entry).
+UICB_MainGameData::PauseQuestion* FindOpenPauseQuestion();
+void OpenPauseQuestion(UICB_MainGameData::PauseQuestion& question);
+void ClosePauseQuestion(UICB_MainGameData::PauseQuestion& question);
+// The accept and back inputs of the pause entries and their dialogs: true
+// when the input was theirs.
+bool UpdatePauseQuestions(int32_t iCode);
 // The team gives up from the pause menu, offline: a logical change outside
 // the input channels, so a replay being recorded keeps it as a record of its
 // own. A replay being played makes the recorded surrender in the update of

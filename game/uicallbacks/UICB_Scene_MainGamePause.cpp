@@ -5,10 +5,13 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_2DTextEntry.h"
+#include "common/ui/cVI2_FocusSystem.h"
+#include "common/ui/cVI2_Navigation.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/InputBinder.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -20,10 +23,12 @@
 #include "game/teams/TeamLogic.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/StandardWrappers.h"
 
 namespace {
 
+constexpr int32_t kCodeAccept = cVI2_Navigation::kCodeAccept;
 constexpr int32_t kCodeBack = 12;
 constexpr int32_t kCodePause = 22;
 constexpr int32_t kCodeChatEntry = 27;
@@ -51,6 +56,56 @@ void SetUsersPaused(bool bPaused) {
   if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance())
     for (cVI2_2DSystem::InputUserFlags& user : p2D->m_InputUsers) user.m_bPaused = bPaused;
 }
+
+// The scene's focus group becomes the items from pFirst on (and their
+// children), with pItem focused.
+void FocusWithin(cVI2_2DP* pFirst, cVI2_2DP* pItem) {
+  cVI2_2DScene* pScene = gUICB_MainGame_DATA.m_pScene;
+  if (pScene == nullptr || pFirst == nullptr) return;
+  cVI2_FocusSystem& focus = pScene->GetFocusSystem();
+  // A dialog just closed may still be the scene's default menu (the scene
+  // forgets it at its next update): forgotten now, so that the item focused
+  // here is the one the focus comes back to when the scene rebuilds it.
+  if (const cVI2_2DP* pDefault = focus.GetDefaultItem(); pDefault && !pDefault->IsActiveWithParents())
+    focus.ForgetCurrent();
+  focus.Rebuild(pFirst, false);
+  if (pItem == nullptr) return;
+  focus.FocusItem(pItem);
+  if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation()) pNav->SetFocusedItem(pItem);
+}
+
+// The pause menu's controls list shows the player's bindings as they stand
+// when the menu opens: the copy the options' controls page edits is taken
+// afresh (the primary player's saved bindings, else the defaults), or,
+// without an active primary player (a match started straight from the
+// command line), from the binder in use of the player whose input opened
+// the menu; the list then reads its rows again.
+void RefreshControlsList() {
+  cVI2_2DP* pList = gUICB_MainGame_DATA.m_pControllerRemapList;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pList == nullptr || pCache == nullptr) return;
+  pCache->BeginKeyBindingEdit();
+  const char* pszWhose = "the primary player's";
+  if (pCache->GetKeyBindingEdit() == nullptr) {
+    const cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation();
+    const PeepIndex uPeep = UserMan::GetPeepForGuiUser(pNav ? pNav->m_LastUser : -1);
+    if (const InputBinder* pBinder = uPeep < UserMan::kMaxPeeps ? UserMan::GetPeepBinder(uPeep) : nullptr) {
+      pCache->SetKeyBindingEdit(pBinder->ToDatum());
+      pszWhose = "the pausing player's";
+    }
+  }
+  pList->MarkDirty(cVI2_2DP::kDirtyData);
+  if (const QebScript::Datum* pBindings = pCache->GetKeyBindingEdit())
+    QebPrintf("HUD pause menu: the controls list reads %s bindings (%u actions)\n", pszWhose,
+              pBindings->GetChildCount());
+  else
+    QebPrintf("HUD pause menu: the controls list has no bindings to show\n");
+}
+
+cVI2_2DP* FocusedItem() {
+  const cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation();
+  return pNav ? pNav->GetFocusedItem() : nullptr;
+}
 }  // namespace
 
 void ShowPauseMenu() {
@@ -65,6 +120,7 @@ void ShowPauseMenu() {
   }
   if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->FadeInVignette(0.1f, 1.0f);
   SetUsersPaused(true);
+  RefreshControlsList();
 }
 
 void HidePauseMenu() {
@@ -122,6 +178,53 @@ void PlayRecordedSurrender() {
   pTeams->Surrender(uTeam, kPauseSurrenderReason);
 }
 
+UICB_MainGameData::PauseQuestion* FindOpenPauseQuestion() {
+  for (UICB_MainGameData::PauseQuestion& question : gUICB_MainGame_DATA.m_PauseQuestions)
+    if (question.m_pDialog && IsShown(question.m_pDialog)) return &question;
+  return nullptr;
+}
+
+void OpenPauseQuestion(UICB_MainGameData::PauseQuestion& question) {
+  if (question.m_pDialog == nullptr) return;
+  SetActive(question.m_pDialog, true);
+  // Only the dialog's answers take the focus while it stands.
+  FocusWithin(question.m_pDialog->GetFirstChild(), question.m_pNo);
+  QebPrintf("HUD pause menu asks first: '%s' opens '%s'\n", question.m_pEntry->GetName(), question.m_pDialog->GetName());
+}
+
+void ClosePauseQuestion(UICB_MainGameData::PauseQuestion& question) {
+  SetActive(question.m_pDialog, false);
+  FocusWithin(gUICB_MainGame_DATA.m_pPause, question.m_pEntry);
+  QebPrintf("HUD pause menu: '%s' closes, back to '%s'\n", question.m_pDialog->GetName(), question.m_pEntry->GetName());
+}
+
+bool UpdatePauseQuestions(int32_t iCode) {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  cVI2_2DP* pFocused = FocusedItem();
+  if (UICB_MainGameData::PauseQuestion* pOpen = FindOpenPauseQuestion()) {
+    // "Yes" is left to its field, which ends the pause its own way.
+    if (iCode == kCodeBack || (iCode == kCodeAccept && pFocused == pOpen->m_pNo)) {
+      ClosePauseQuestion(*pOpen);
+      return true;
+    }
+    return false;
+  }
+  for (UICB_MainGameData::PauseQuestion& question : data.m_PauseQuestions) {
+    if (question.m_pDialog == nullptr) continue;
+    if (iCode == kCodeAccept && pFocused == question.m_pEntry) {
+      OpenPauseQuestion(question);
+      return true;
+    }
+    // A dialog closed under its focus (the surrender's, when surrendering
+    // stops being allowed) gives the focus back to its entry.
+    if (pFocused != nullptr && (pFocused == question.m_pYes || pFocused == question.m_pNo)) {
+      FocusWithin(data.m_pPause, question.m_pEntry);
+      return false;
+    }
+  }
+  return false;
+}
+
 void UpdatePauseMenu() {
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
@@ -139,6 +242,7 @@ void UpdatePauseMenu() {
     OpenPause();
     return;
   }
+  if (bOpen && !bSystemDialog && UpdatePauseQuestions(iCode)) return;
   if (iCode == kCodeBack && !IsPauseDialogOpen() && !bSystemDialog && bOpen) {
     ClosePause();
     return;

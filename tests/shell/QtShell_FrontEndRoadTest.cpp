@@ -154,7 +154,7 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
         "HUD weapons panel opens for team 0", "LegacyWeapons: the weapons panel chose Bazooka", "uses Bazooka",
         "HUD pause opens, the clock's pause reference taken", "as Pause.bmp",
         "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
-        " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered", "as Results.bmp",
+        "HUD pause menu asks first: 'TXT_PauseQuit' opens 'MNU_ExitGameDialog'", " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered", "as Results.bmp",
         "UICB_Scene_RoundResults: the results leave", "Flow scene 'Wait For Game To Quit' entered",
         "Flow scene 'Front End' entered again",
         // Home shows the theme last played.

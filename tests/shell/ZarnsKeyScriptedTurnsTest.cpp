@@ -513,7 +513,8 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
 // Space fires it;
 // then Escape pauses (the in-game clock's pause reference taken), resumes
 // (released) and pauses again, and three presses of Down and Return take
-// the menu's last option, quit, which leaves the match for the round
+// the menu's last option, quit, whose dialog asks first (the focus on its
+// "No"); Left and Return answer "Yes", which leaves the match for the round
 // results (the teams' names on their rows; round the plate the theme's sky
 // and banner, the commander with the player's creature and a parade play
 // as engine objects), then the scene that waits for
@@ -558,8 +559,9 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
                               KeyScriptedPress(kKeyReturn, 1010, 1014) + KeyScriptedPress(kKeyUp, 1030, 1050) +
                               KeyScriptedPress(kKeySpace, 1100, 1106) + KeyScriptedPress(kKeyEscape, 1300, 1304) +
                               KeyScriptedPress(kKeyEscape, 1340, 1344) + KeyScriptedPress(kKeyEscape, 1380, 1384) +
-                              KeyScriptedPress(kKeyDown, 1400, 1403) + KeyScriptedPress(kKeyDown, 1410, 1413) +
-                              KeyScriptedPress(kKeyDown, 1420, 1423) + KeyScriptedPress(kKeyReturn, 1440, 1444);
+                              KeyScriptedPress(kKeyDown, 1390, 1393) + KeyScriptedPress(kKeyDown, 1400, 1403) +
+                              KeyScriptedPress(kKeyDown, 1410, 1413) + KeyScriptedPress(kKeyReturn, 1418, 1422) +
+                              KeyScriptedPress(kKeyLeft, 1428, 1431) + KeyScriptedPress(kKeyReturn, 1440, 1444);
   // (Tick 1025 is pictured for its log line only.)
   const std::vector<uint32_t> ticks = {1008, 1025, 1320, 1490};
   ScratchData first("key_scripted_hud_play_1");
@@ -588,7 +590,7 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
         "In the picture of tick 1025 creature 4 is in action 0",
         "BaseGadget: creature 4 (team 1) uses Bazooka", "HUD pause opens, the clock's pause reference taken",
         "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
-        " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered",
+        "HUD pause menu asks first: 'TXT_PauseQuit' opens 'MNU_ExitGameDialog'", " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered",
         // Quit before its round was over: the round kept no numbers.
         "UICB_Scene_RoundResults: row 1 shows team \"Red Team\", health -, kills -, damage -",
         "UICB_Scene_RoundResults: row 2 shows team \"Blue Team\", health -, kills -, damage -",
@@ -721,17 +723,24 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonSwitchesTheWeaponsPanelToItsCraftingTabAn
 // clock, the commentary line gives the turn's first words and the team
 // panel holds both teams' cells (KeyScriptedHudTurnStartTick000960.png).
 // Then Escape pauses, two presses of Down and Return take the menu's
-// surrender: the person's team gives up, the other wins, and the HUD goes
+// surrender, whose dialog asks first: Return on its "No" (focused as it
+// opens) closes it, the match still paused and the menu's focus back on
+// the entry; Return opens it again, and Left and Return answer "Yes" (the
+// dialog over the pause menu with "Yes" in gold is drawn as
+// KeyScriptedHudSurrenderDialogTick001069.png): the person's team gives
+// up, the other wins, and the HUD goes
 // through the turn's end to round over (12) and waits in 13, the team
 // panel slid away and the timer back in grey-blue, until the match's end
 // leaves for the results (KeyScriptedHudRoundOverTick001130.png).
 TEST(ZarnsKeyScriptedTurnsTest, TheHudDrawsATurnStartAndTheRoundOverOfASurrender) {
   const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRight, 950, 953) +
-                              KeyScriptedPress(kKeyEscape, 1020, 1024) + KeyScriptedPress(kKeyDown, 1040, 1043) +
-                              KeyScriptedPress(kKeyDown, 1050, 1053) + KeyScriptedPress(kKeyReturn, 1070, 1074);
-  constexpr uint32_t kTurnStart = 960, kRoundOver = 1130;
+                              KeyScriptedPress(kKeyEscape, 1020, 1024) + KeyScriptedPress(kKeyDown, 1030, 1033) +
+                              KeyScriptedPress(kKeyDown, 1038, 1041) + KeyScriptedPress(kKeyReturn, 1046, 1049) +
+                              KeyScriptedPress(kKeyReturn, 1052, 1055) + KeyScriptedPress(kKeyReturn, 1058, 1060) +
+                              KeyScriptedPress(kKeyLeft, 1062, 1064) + KeyScriptedPress(kKeyReturn, 1070, 1074);
+  constexpr uint32_t kTurnStart = 960, kDialog = 1069, kRoundOver = 1130;
   ScratchData data("key_scripted_hud_surrender");
-  const KeyScriptedRun play = RunThePersonsTurn(data, strKeys, {kTurnStart, kRoundOver});
+  const KeyScriptedRun play = RunThePersonsTurn(data, strKeys, {kTurnStart, kDialog, kRoundOver});
   ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
   const std::string& strLog = play.run.strOutput;
@@ -740,13 +749,22 @@ TEST(ZarnsKeyScriptedTurnsTest, TheHudDrawsATurnStartAndTheRoundOverOfASurrender
        {std::string("HUD state 10 -> 11"), std::string("Key script: key 205 down at tick 950"),
         std::string("HUD state 11 -> 2"), std::string("HUD state 2 -> 3"), "as " + KeyScriptedPictureName(kTurnStart),
         std::string("HUD pause opens, the clock's pause reference taken"),
-        std::string("HUD state 3 -> 6"), std::string("BaseRoundLogic: round over (round ender 3, winning alliance 0)"),
+        std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
+        std::string("HUD pause menu: 'MNU_SurrenderDialog' closes, back to 'TXT_PauseSurrender'"),
+        std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
+        "as " + KeyScriptedPictureName(kDialog), std::string("HUD state 3 -> 6"), std::string("BaseRoundLogic: round over (round ender 3, winning alliance 0)"),
         std::string("HUD state 7 -> 12"), std::string("HUD state 12 -> 13"), "as " + KeyScriptedPictureName(kRoundOver)}) {
     const size_t uFound = strLog.find(strLine, uAt);
     ASSERT_NE(uFound, std::string::npos) << strLine << " (after offset " << uAt << ")\n" << strLog;
     uAt = uFound + 1;
   }
   EXPECT_EQ(strLog.find("uses Bazooka"), std::string::npos) << "nothing is fired";
+  // "No" left the match paused: the pause closes only with the surrender.
+  const size_t uNo = strLog.find("HUD pause menu: 'MNU_SurrenderDialog' closes");
+  ASSERT_NE(uNo, std::string::npos) << strLog;
+  EXPECT_GT(strLog.find("HUD pause closes"), strLog.find("as " + KeyScriptedPictureName(kDialog))) << strLog;
+  EXPECT_GT(strLog.find("BaseRoundLogic: round over"), strLog.find("as " + KeyScriptedPictureName(kDialog)))
+      << "the team gave up only on its \"Yes\"\n" << strLog;
   goldentest::Picture turnStart, roundOver;
   ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kTurnStart), turnStart)) << strLog;
   ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kRoundOver), roundOver)) << strLog;
@@ -764,9 +782,21 @@ TEST(ZarnsKeyScriptedTurnsTest, TheHudDrawsATurnStartAndTheRoundOverOfASurrender
   }
   // The commentary line's white text on its plate.
   EXPECT_GT(CountHudColour(turnStart, kCommentary, 255, 255, 255), 60u);
+  // The surrender's dialog stands over the middle of the pause menu, its
+  // "Yes" (left of the middle) in gold and its "No" (right) in white.
+  goldentest::Picture dialog;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kDialog), dialog)) << strLog;
+  const HudBox kYes = {290, 312, 380, 344}, kNo = {420, 312, 510, 344};
+  EXPECT_GT(CountHudColour(dialog, kYes, 255, 204, 51), 20u) << strLog;
+  EXPECT_LT(CountHudColour(dialog, kYes, 255, 255, 255), 5u);
+  EXPECT_GT(CountHudColour(dialog, kNo, 255, 255, 255), 20u);
+  EXPECT_LT(CountHudColour(dialog, kNo, 255, 204, 51), 5u);
   goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(kTurnStart),
                                   "KeyScriptedHudTurnStartTick000960.png", "turn start", kKeyScriptedChannelTolerance,
                                   kKeyScriptedMostDifferingShare);
+  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(kDialog),
+                                  "KeyScriptedHudSurrenderDialogTick001069.png", "surrender dialog",
+                                  kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(kRoundOver),
                                   "KeyScriptedHudRoundOverTick001130.png", "round over", kKeyScriptedChannelTolerance,
                                   kKeyScriptedMostDifferingShare);

@@ -120,13 +120,16 @@ constexpr const char* kKeys =
     "1500 pad 0 button a down\n1510 pad 0 button a up\n"
     "1600 pad 0 axis lefty 0\n"
     // The pad's start opens the pause menu, start again resumes, a third
-    // start opens it again; down twice to "Surrender", A.
+    // start opens it again; down twice to "Surrender", A, which asks first;
+    // left to "Yes", A.
     "1700 pad 0 button start down\n1706 pad 0 button start up\n"
     "1730 pad 0 button start down\n1736 pad 0 button start up\n"
     "1760 pad 0 button start down\n1766 pad 0 button start up\n"
     "1800 pad 0 button dpdown down\n1806 pad 0 button dpdown up\n"
     "1840 pad 0 button dpdown down\n1846 pad 0 button dpdown up\n"
-    "1880 pad 0 button a down\n1886 pad 0 button a up\n";
+    "1880 pad 0 button a down\n1886 pad 0 button a up\n"
+    "1900 pad 0 button dpleft down\n1906 pad 0 button dpleft up\n"
+    "1920 pad 0 button a down\n1926 pad 0 button a up\n";
 
 // One run of the road, in a window on an X server of its own: its output,
 // its tick sums from match tick 0, and the lobby's picture.
@@ -262,6 +265,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "Key script: pad 0 button start down at tick 1760 of the match",
         "HUD pause opens, the clock's pause reference taken",
         "Key script: pad 0 button a up at tick 1886 of the match",
+        "HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'",
+        "Key script: pad 0 button a up at tick 1926 of the match",
         "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
         "BaseMatchLogic: match over after 1 round(s)",
         "Flow scene 'Round Results' entered",

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +19,17 @@
 #include "common/ui/cVI2_2DQeb.h"
 #include "UICBSceneTestSupport.h"
 #include "VI2FlowSceneSupport.h"
+#include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_2DList.h"
+#include "game/uicallbacks/NDS_MasterRegister.h"
+#include "tests/support/SourceData.h"
 #include "game/app/GameOptions.h"
+#include "game/input/UserMan.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "game/frontend/NUI_Cache.h"
 #include "qeb/qebscript/Datum.h"
 #include "common/ui/cRM_Resource.h"
@@ -27,6 +39,7 @@
 #include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_FocusSystem.h"
 #include "common/ui/cVI2_Navigation.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/creatures/ZarnMan.h"
@@ -199,8 +212,8 @@ TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
 // 16:9 view of the UI's 1920 x 1080 once the panels are where they show
 // (a 4:3 view is 1920 x 1440: the items near its top and bottom are
 // anchored to their edge and stay inside it); and the panels whose look is
-// not made yet (the crafting page's cogs and stars, the pause menu's
-// controls list, the chat, the intros) draw nothing, for the toolkit makes
+// not made yet (the crafting page's cogs and stars, the chat, the intros)
+// draw nothing, for the toolkit makes
 // every item of an entered scene active.
 TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNothing) {
   std::string strErrors;
@@ -208,8 +221,7 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   Enter();
   m_pScene->Update(0.0, 1.0f / 60.0f);
   std::vector<std::string> unmade = {"MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro", "MNU_TrainingIntro",
-                                     "QEB_StarsRed", "QEB_StarsGreen", "QEB_StarsYellow", "QEB_StarsBlue",
-                                     "MNU_[pc]_PCControls"};
+                                     "QEB_StarsRed", "QEB_StarsGreen", "QEB_StarsYellow", "QEB_StarsBlue"};
   for (int i = 1; i <= 5; ++i) unmade.push_back("QEB_CraftCog_0" + std::to_string(i));
   auto isUnmade = [&unmade](const cVI2_2DP* pItem) {
     return std::find(unmade.begin(), unmade.end(), pItem->GetName()) != unmade.end();
@@ -258,9 +270,10 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   // title) and the weapons page's mark; the crafting page (plate, title,
   // hint, mark, nine craft and dismantle buttons, the variation menu's
   // backing and the cancel button); the pause menu's three dialogs (plate,
-  // question).
+  // question, "Yes" and "No"); the controls list beside it (plate, title,
+  // the list with its row and focus templates, a row's name and key).
   EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 6u + 5u * 5u + 2u * 3u + 1u + 4u + 9u + 1u + 1u +
-                        3u * 2u);
+                        3u * 4u + 7u);
   for (const std::string& strPanel : unmade) {
     const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
     ASSERT_NE(pPanel, nullptr) << strPanel;
@@ -442,6 +455,220 @@ TEST_F(UICBMainGameTest, TheShippedPanelsTabKeySwitchesToTheCraftingPageAndAClos
   key(26);
   EXPECT_FALSE(pageShown(data.m_pCraftingPanel));
   EXPECT_TRUE(pageShown(pWeaponsPage));
+}
+
+// The shipped pause menu's restart, surrender and quit ask first: the
+// entry's accept opens its dialog over the menu with the focus on "No" (the
+// entry itself runs no field any more: its dialog's "Yes" holds the pause
+// field the entry had); "No" and back close the dialog, the match still
+// paused and the focus back on the entry, and while a dialog stands back
+// and the pause key leave the menu as it is. Resume still acts at once.
+TEST_F(UICBMainGameTest, TheShippedPausesRestartSurrenderAndQuitAskFirstAndNoOrBackReturnToTheMenu) {
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+  m_pScene->ActivateAll(0.0f);
+  StartMatch();
+  Enter();
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  Cache()->m_bGameLogicActive = true;
+  auto key = [this](int32_t iCode) {
+    UICB_SceneSupport::SetLastInputCode(iCode);
+    Update();
+    UICB_SceneSupport::SetLastInputCode(0);
+  };
+  auto focused = [] { return cVI2_2DSystem::PeekNavigation()->GetFocusedItem(); };
+  auto focus = [](cVI2_2DP* pItem) { cVI2_2DSystem::PeekNavigation()->SetFocusedItem(pItem); };
+  // The items the keys move the focus between.
+  auto navigable = [this] {
+    std::vector<const cVI2_2DP*> items;
+    const cVI2_FocusSystem& system = m_pScene->GetFocusSystem();
+    for (int32_t i = 0; i < system.GetNavigationCount(); ++i) items.push_back(system.GetNavigationItem(i));
+    std::sort(items.begin(), items.end());
+    return items;
+  };
+  auto sorted = [](std::vector<const cVI2_2DP*> items) {
+    std::sort(items.begin(), items.end());
+    return items;
+  };
+  Update();
+  key(22);
+  ASSERT_TRUE(Cache()->m_bPaused);
+  ASSERT_EQ(focused(), data.m_pResumeButton);
+  EXPECT_TRUE(data.m_pResumeButton->HasDataBinding());
+  struct Question {
+    const char* pszEntry;
+    cVI2_2DP* pDialog;
+    uint32_t uField;
+  };
+  const Question questions[] = {{"TXT_PauseRestart", data.m_pRestartGameDialog, 0x2EE2009Du},
+                                {"TXT_PauseSurrender", data.m_pSurrenderDialog, 0x2EE2009Eu},
+                                {"TXT_PauseQuit", data.m_pExitGameDialog, 0x2EE2009Fu}};
+  for (int i = 0; i < UICB_MainGameData::kPauseQuestions; ++i) {
+    SCOPED_TRACE(questions[i].pszEntry);
+    const UICB_MainGameData::PauseQuestion& question = data.m_PauseQuestions[i];
+    ASSERT_NE(question.m_pDialog, nullptr);
+    ASSERT_EQ(question.m_pDialog, questions[i].pDialog);
+    ASSERT_STREQ(question.m_pEntry->GetName(), questions[i].pszEntry);
+    EXPECT_FALSE(question.m_pEntry->HasDataBinding());
+    EXPECT_EQ(question.m_pYes->GetNDSID().m_FieldID.ToU32(), questions[i].uField);
+    EXPECT_FALSE(question.m_pNo->HasDataBinding());
+    EXPECT_TRUE(question.m_pYes->IsDescendantOf(question.m_pDialog));
+    EXPECT_TRUE(question.m_pNo->IsDescendantOf(question.m_pDialog));
+    for (cVI2_2DP* pCloser : {static_cast<cVI2_2DP*>(nullptr), question.m_pNo}) {
+      focus(question.m_pEntry);
+      key(11);
+      EXPECT_TRUE(question.m_pDialog->IsActiveWithParents());
+      EXPECT_TRUE(IsPauseDialogOpen());
+      EXPECT_EQ(focused(), question.m_pNo);
+      // Only the dialog's answers take the focus.
+      EXPECT_EQ(navigable(), sorted({question.m_pYes, question.m_pNo}));
+      // The pause key does nothing while it stands.
+      key(22);
+      EXPECT_TRUE(Cache()->m_bPaused);
+      EXPECT_TRUE(question.m_pDialog->IsActiveWithParents());
+      if (pCloser == nullptr) {
+        key(12);
+      } else {
+        focus(pCloser);
+        key(11);
+      }
+      EXPECT_FALSE(question.m_pDialog->IsActiveWithParents());
+      EXPECT_TRUE(Cache()->m_bPaused);
+      EXPECT_TRUE(data.m_pPause->IsActiveWithParents());
+      EXPECT_EQ(focused(), question.m_pEntry);
+      EXPECT_EQ(navigable(), sorted({data.m_pResumeButton, data.m_PauseQuestions[0].m_pEntry,
+                                     data.m_PauseQuestions[1].m_pEntry, data.m_PauseQuestions[2].m_pEntry,
+                                     data.m_pControllerRemapList}));
+    }
+  }
+  // A dialog taken away under its focus gives the focus back to its entry.
+  UICB_MainGameData::PauseQuestion& surrender = data.m_PauseQuestions[1];
+  focus(surrender.m_pEntry);
+  key(11);
+  ASSERT_EQ(focused(), surrender.m_pNo);
+  surrender.m_pDialog->SetActive(false);
+  Update();
+  EXPECT_EQ(focused(), surrender.m_pEntry);
+  // Back with no dialog closes the pause, and closing it takes any dialog
+  // away.
+  key(11);
+  ASSERT_TRUE(surrender.m_pDialog->IsActiveWithParents());
+  ClosePause();
+  EXPECT_FALSE(surrender.m_pDialog->HasFlags(cVI2_2DP::kFlagActive));
+  key(22);
+  ASSERT_TRUE(Cache()->m_bPaused);
+  key(12);
+  EXPECT_FALSE(Cache()->m_bPaused);
+}
+
+// The shipped pause menu's controls list: opening the pause takes the
+// player's bindings afresh from the save (here with Jump rebound to J) and
+// the list shows one row per remappable action, its name and its key, as
+// many rows as its box holds; a list longer than its box scrolls with the
+// focus, and the bindings are read again at the next opening.
+TEST_F(UICBMainGameTest, TheShippedPauseMenusControlsListShowsThePlayersBindingsAndScrolls) {
+  constexpr uint64_t kGamer = 0x0110000100000157ull;
+  SaveGameMan::GetInstance()->Clear();
+  ASSERT_TRUE(savetest::StartWithProgramTemplate());
+  SaveGame::AddGamer(kGamer);
+  SaveGameHelper::SetPrimaryGamer(kGamer);
+  UserMan::GetInstance()->Clear();
+  const Sibling player(QebPlatform::Gamer::CreateLocal(kGamer), 0);
+  UserMan::GetInstance()->SetPeep(0, true, player);
+  UserMan::SetPrimaryPeep(0);
+  std::string strBinder = "Binder = {\n  Jump = Get { Source = Keyboard; Action = J; }\n";
+  for (int i = 1; i < 20; ++i)
+    strBinder += "  Action" + std::to_string(i) + " = Get { Source = Keyboard; Action = F" + std::to_string(i) + "; }\n";
+  strBinder += "}\n";
+  const QebPtr<QebScript::Datum> pSaved =
+      QebScript::Datum::Parse("map", strBinder.c_str(), strBinder.c_str() + strBinder.size());
+  ASSERT_TRUE(pSaved);
+  SaveGameHelper::SetBinder(player, pSaved->GetChildCount() == 1 ? pSaved->GetChild(0) : pSaved.Get());
+  // The game's fields over the shipped data-binding database, which the
+  // list and its rows are bound to.
+  std::ifstream in(test_support::SourceDataFolder() + "/UIData/system/nds.jsn", std::ios::binary);
+  const std::string strDatabase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  cNDS_System fields;
+  ASSERT_TRUE(fields.Initialise({&NDS_MasterRegister}) &&
+              fields.LoadFromText(strDatabase.data(), static_cast<uint32_t>(strDatabase.size()), "nds.jsn"));
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+  m_pScene->ActivateAll(0.0f);
+  StartMatch();
+  Enter();
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  ASSERT_NE(data.m_pControllerRemapList, nullptr);
+  ASSERT_EQ(data.m_pControllerRemapList->GetType(), VI2UI_TYPE_LIST);
+  auto* pList = static_cast<cVI2_2DList*>(data.m_pControllerRemapList);
+  EXPECT_TRUE(pList->IsDescendantOf(data.m_pControllerRemapMenu));
+  EXPECT_TRUE(data.m_pControllerRemapMenu->IsDescendantOf(data.m_pPause));
+  // The scene's refresh of the list's data (this test scene is not the
+  // flow's current one): the list, then its rows' fields.
+  auto refresh = [&pList] {
+    pList->RefreshData();
+    for (cVI2_2DP* pRow : pList->GetRows())
+      for (cVI2_2DP* pChild = pRow->GetFirstChild(); pChild; pChild = pChild->GetNext()) pChild->RefreshData();
+  };
+  Cache()->m_bGameLogicActive = true;
+  Update();
+  UICB_SceneSupport::SetLastInputCode(22);
+  Update();
+  UICB_SceneSupport::SetLastInputCode(0);
+  ASSERT_TRUE(Cache()->m_bPaused);
+  ASSERT_NE(Cache()->GetKeyBindingEdit(), nullptr);
+  EXPECT_EQ(Cache()->GetKeyBindingEdit()->GetChildCount(), 20u);
+  refresh();
+  EXPECT_TRUE(data.m_pControllerRemapMenu->IsActiveWithParents());
+  ASSERT_TRUE(pList->AreRowsBuilt());
+  // The rows the box holds (400 high, rows of 40), fewer than the actions.
+  const std::vector<cVI2_2DP*>& rows = pList->GetRows();
+  ASSERT_GE(rows.size(), 10u);
+  ASSERT_LT(rows.size(), 20u);
+  auto rowText = [this](const cVI2_2DP* pRow, const char* pszName) {
+    for (const cVI2_2DP* pChild = pRow->GetFirstChild(); pChild; pChild = pChild->GetNext())
+      if (std::strncmp(pChild->GetName(), pszName, std::strlen(pszName)) == 0) return TextOf(pChild);
+    return std::string("(no ") + pszName + ")";
+  };
+  EXPECT_EQ(rowText(rows[0], "TXT_ActionName"), "Gui.Controls.Jump");
+  EXPECT_EQ(rowText(rows[0], "TXT_ActionBinding"), "J");
+  EXPECT_EQ(rowText(rows[1], "TXT_ActionName"), "Gui.Controls.Action1");
+  EXPECT_EQ(rowText(rows[1], "TXT_ActionBinding"), "Gui.Keyboard.F1");
+  // Down from the box's last row scrolls: the first row shows the second
+  // action.
+  // (One row more than the box holds is built, for the scrolling.)
+  const size_t uShown = rows.size() - 1;
+  for (size_t i = 0; i < uShown; ++i) {
+    pList->StepDown(false, 1);
+    refresh();
+  }
+  EXPECT_EQ(pList->GetCurrentElement(), static_cast<int32_t>(uShown));
+  EXPECT_EQ(rowText(pList->GetRows()[0], "TXT_ActionName"), "Gui.Controls.Action1") << pList->GetCurrentElement();
+  // A binding changed meanwhile shows at the next opening.
+  UICB_SceneSupport::SetLastInputCode(22);
+  Update();
+  UICB_SceneSupport::SetLastInputCode(0);
+  ASSERT_FALSE(Cache()->m_bPaused);
+  pSaved->Find("Binder.Jump.Action") ? pSaved->Find("Binder.Jump.Action")->SetValueText("K")
+                                     : pSaved->Find("Jump.Action")->SetValueText("K");
+  SaveGameHelper::SetBinder(player, pSaved->GetChildCount() == 1 ? pSaved->GetChild(0) : pSaved.Get());
+  Update();
+  UICB_SceneSupport::SetLastInputCode(22);
+  Update();
+  UICB_SceneSupport::SetLastInputCode(0);
+  ASSERT_TRUE(Cache()->m_bPaused);
+  refresh();
+  // (The list keeps its place: back up to its first row.)
+  for (size_t i = 0; i < uShown; ++i) {
+    pList->StepUp(false, 1);
+    refresh();
+  }
+  EXPECT_EQ(pList->GetCurrentElement(), 0);
+  EXPECT_EQ(rowText(pList->GetRows()[0], "TXT_ActionName"), "Gui.Controls.Jump");
+  EXPECT_EQ(rowText(pList->GetRows()[0], "TXT_ActionBinding"), "K");
+  UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+  UserMan::GetInstance()->Clear();
+  SaveGameHelper::SetPrimaryGamer(0);
+  SaveGameMan::GetInstance()->Clear();
 }
 
 TEST_F(UICBMainGameTest, WithoutTurnStatisticsTheUpdateStopsAndTheHideRequestHidesTheMaster) {
