@@ -150,6 +150,21 @@ void QueueLandDamage(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius
   if (g_pfnLandDamage != nullptr) g_pfnLandDamage(uOrder, uX, uY, uRadius, uStrength, bOverride);
 }
 
+// A turn's land damage waits for the next tick's receive step on every
+// device. The turn's device makes it somewhere in its tick's walk, before
+// or after the explosion manager takes its queue; another device gets it
+// at the start of the tick that simulates the same frame. Queued at one
+// point of the next tick, it reaches every device's land in the same tick.
+std::vector<NetEventPacket::Explosion> g_HeldLandDamage;
+
+void HoldLandDamage(const NetEventPacket::Explosion& e) { g_HeldLandDamage.push_back(e); }
+
+void QueueHeldLandDamage() {
+  for (const NetEventPacket::Explosion& e : g_HeldLandDamage)
+    QueueLandDamage(e.uOrder, e.uX, e.uY, e.uRadius, e.uStrength, e.bOverride);
+  g_HeldLandDamage.clear();
+}
+
 // The baker's state, with a missing world system or baker reported as the
 // check that failed.
 NetGame::BakeState QueryBaker() {
@@ -174,8 +189,7 @@ class ApplyReceived final : public NetEventStream::Sink {
   void ApplyEvent(int32_t iType, const uint8_t* pData, uint32_t uLength) override {
     switch (iType) {
       case NetEventPacket::kType_Explosion: {
-        const NetEventPacket::Explosion e = NetEventPacket::DecodeExplosion(pData);
-        QueueLandDamage(e.uOrder, e.uX, e.uY, e.uRadius, e.uStrength, e.bOverride);
+        HoldLandDamage(NetEventPacket::DecodeExplosion(pData));
         break;
       }
       case NetEventPacket::kType_Equip:
@@ -366,6 +380,7 @@ void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
   g_Net.bAuthority = bIsMaster;
   g_Stream.Reset();
   g_Stream.SetConfab(confab);
+  g_HeldLandDamage.clear();
   NetEventPacket::Limits limits;
   const uint32_t uChannels = InputSystem::GetChannelCount();
   if (uChannels != 0 && uChannels < limits.uChannels) limits.uChannels = uChannels;
@@ -405,6 +420,9 @@ void NetGame::Shutdown() {
   g_Stream.Reset();
   g_Stream.SetConfab(QebPlatform::Confab());
   g_Net.matchSpec.clear();
+  // Network play ends at the same point of the same tick on every device:
+  // what waits reaches the land from there.
+  QueueHeldLandDamage();
   UserMan::SetAnyInputRivalFilter(0);
   g_Net.eState = kState_None;
 }
@@ -429,6 +447,7 @@ void NetGame::Receive() {
   if (!g_Net.confab.IsValid()) return;
   const TaskMan* pTasks = TaskMan::GetInstance();
   const int32_t iFrame = pTasks != nullptr ? static_cast<int32_t>(pTasks->GetLogicalFrame()) : 0;
+  QueueHeldLandDamage();
   ApplyReceived sink;
   CNetSync::SetFrameLimit(g_Stream.Receive(iFrame, sink));
   // A remote turn player's channels read the source.
@@ -542,9 +561,14 @@ bool NetGame::OnExplosion(float fX, float fY, float fRadius, float fStrength, bo
   }
   if (!g_Net.bAuthority) return true;
   // The sender's own damage takes the order its packet carries.
-  const uint16_t uOrder =
-      g_Stream.SendExplosion(GetFrameStamp(), uX, uY, uRadius, uStrength, bOverrideIndestructible);
-  QueueLandDamage(uOrder, uX, uY, uRadius, uStrength, bOverrideIndestructible);
+  NetEventPacket::Explosion e;
+  e.uOrder = g_Stream.SendExplosion(GetFrameStamp(), uX, uY, uRadius, uStrength, bOverrideIndestructible);
+  e.uX = uX;
+  e.uY = uY;
+  e.uRadius = uRadius;
+  e.uStrength = uStrength;
+  e.bOverride = bOverrideIndestructible;
+  HoldLandDamage(e);
   return false;
 }
 
@@ -752,6 +776,7 @@ void NetGame::ClearOverflow() { g_Stream.ClearOverflow(); }
 
 void NetGame::ResetAll() {
   g_Input.Release();
+  g_HeldLandDamage.clear();
   g_Net = Session();
   g_Stream.Reset();
   g_Stream.SetConfab(QebPlatform::Confab());

@@ -348,6 +348,55 @@ TEST_F(NetGameTurnTest, AReceivedDestructionAndGirderReachTheWorldAsTheSenderMad
   EXPECT_EQ(g_NetTurnGirders[0].record, std::vector<uint8_t>(girder.begin() + 4, girder.end()));
 }
 
+struct NetTurnLandDamage {
+  uint16_t uOrder, uX, uY, uRadius, uStrength;
+  bool bOverride;
+  bool operator==(const NetTurnLandDamage&) const = default;
+};
+std::vector<NetTurnLandDamage> g_NetTurnLand;
+void NetTurnQueueLand(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius, uint16_t uStrength, bool b) {
+  g_NetTurnLand.push_back({uOrder, uX, uY, uRadius, uStrength, b});
+}
+
+// A turn's land damage reaches the land queue at the next tick's receive
+// step on every device: the turn player's device makes it during its tick,
+// the others receive it at the start of the tick of the same frame, so it
+// waits a tick on both. Outside a turn it is queued at once.
+TEST_F(NetGameTurnTest, ATurnsLandDamageIsQueuedAtTheNextTicksReceiveOnTheSenderAndTheReceiverAlike) {
+  g_NetTurnLand.clear();
+  NetGame::SetLandDamageQueue(&NetTurnQueueLand);
+  const NetTurnLandDamage kFirst{0, 100, 65436, 30, 65535, true}, kSecond{1, 7, 8, 9, 0, false};
+  for (const bool bLocal : {true, false}) {
+    SCOPED_TRACE(bLocal ? "the turn player's device" : "another device");
+    g_NetTurnLand.clear();
+    StartMatchTurn(bLocal ? 0 : 1);
+    ASSERT_TRUE(TickUntil(bLocal ? NetGame::kState_LocalTurn : NetGame::kState_RemoteTurn));
+    if (bLocal) {
+      // Made in the tick's walk: two explosions, orders 0 and 1, both sent.
+      EXPECT_FALSE(NetGame::OnExplosion(100.9f, -100.2f, 30.5f, 1.5f, true));
+      EXPECT_FALSE(NetGame::OnExplosion(7.0f, 8.0f, 9.0f, 0.0f, false));
+      EXPECT_EQ(CountAt(1, "EventExplosion"), 2u);
+    } else {
+      // This device does not make the sender's damage itself.
+      EXPECT_TRUE(NetGame::OnExplosion(100.0f, 100.0f, 30.0f, 1.0f, true));
+      peers[0].SendExplosion(0, kFirst.uX, kFirst.uY, kFirst.uRadius, kFirst.uStrength, kFirst.bOverride);
+      peers[0].SendExplosion(0, kSecond.uX, kSecond.uY, kSecond.uRadius, kSecond.uStrength, kSecond.bOverride);
+      Tick();  // received for this frame, held to the next tick
+    }
+    EXPECT_TRUE(g_NetTurnLand.empty());
+    Tick();
+    EXPECT_EQ(g_NetTurnLand, (std::vector<NetTurnLandDamage>{kFirst, kSecond}));
+    Tick();
+    EXPECT_EQ(g_NetTurnLand.size(), 2u);
+    NetGame::Shutdown();
+  }
+  // Outside network play it goes to the queue at once, with order 0.
+  g_NetTurnLand.clear();
+  EXPECT_FALSE(NetGame::OnExplosion(7.0f, 8.0f, 9.0f, 0.0f, false));
+  EXPECT_EQ(g_NetTurnLand, (std::vector<NetTurnLandDamage>{{0, 7, 8, 9, 0, false}}));
+  NetGame::SetLandDamageQueue(nullptr);
+}
+
 // Turn messages count only from the device that plays the turn.
 class NetGameTurnThreeTest : public NetGameTurnTest {
  protected:
