@@ -9,6 +9,7 @@
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace AIZarnManLocal {
@@ -136,6 +137,11 @@ void AIZarnMan::PressDirection(int32_t iKind) {
 }
 
 void AIZarnMan::PushInput() {
+  // In a network game the team's user takes the values at the next tick's
+  // input step, as it takes a player's keys: that is where the turn's
+  // device sends its channel changes, stamped with the frame that reads
+  // them, and where every other device reads them from the network.
+  if (TaskMan::IsNetworkGame()) return;
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats == nullptr) return;
   const uint32_t uTeam = pStats->GetCurrentTeamIndex();

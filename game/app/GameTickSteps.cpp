@@ -161,8 +161,8 @@ void InstallNetworkHooks(LogLine pfnLog) {
   world.pfnBakeGirder = &BakeWorldGirder;
   NetGame::SetWorldHooks(world);
   if (pfnLog != nullptr) {
-    pfnLog("Network game: least form, the online match is entered with both devices' players, but a device's "
-           "computer player also plays the other device's turns, so the two part within each turn");
+    pfnLog("Network game: least form, the online match plays alike on both devices, but no developer option "
+           "forces a desync and no bandwidth figure is logged at exit");
   }
 }
 
@@ -223,7 +223,12 @@ bool EveryUpdateEventsStep(float, float) {
 }
 
 // Never busy: the in-logical-step mark is cleared at the end of every tick.
-bool IsNetworkMatch() { return MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame(); }
+// A match is played over the network when its set-up says so or when the
+// lock-step layer holds a running match object for it (a match entered by
+// the headless online run, outside the lobby service).
+bool IsNetworkMatch() {
+  return MatchSpec::IsAlive() && (MatchSpec::GetIsNetworkGame() || NetGame::IsConfabActive());
+}
 
 // The world system's state in the snapshots that the tick's snapshot work
 // takes and restores. Without a world system the take declines.

@@ -1,10 +1,11 @@
 // The headless online run: two programs on one loopback store service of
 // the test's own, one hosting ("/ONLINEHOST:2") and one searching
 // ("/ONLINEFIND"), find each other in a store lobby, ready their players up
-// over the match's confab, enter one match with both players and stay
-// online, the finder until its time limit, the host until it has seen the
-// finder leave and is asked to stop; without a service each option says
-// online play is unavailable and the automatic match plays.
+// over the match's confab, enter one match with both players and play it
+// to its winner tick for tick alike, or stay online, the finder until its
+// time limit, the host until it has seen the finder leave and is asked to
+// stop; without a service each option says online play is unavailable and
+// the automatic match plays.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -280,6 +281,62 @@ TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlay
       << finder.strOutput;
   EXPECT_EQ(finder.strOutput.find("\"MatchSpec\" from device"), std::string::npos) << finder.strOutput;
   EXPECT_EQ(hoster.strOutput.find("the master's match set-up has come"), std::string::npos) << hoster.strOutput;
+  EXPECT_TRUE(service.Stop());
+}
+
+// The online match played whole by both programs: each one's computer
+// player drives its own team, the other device follows it through the
+// network game, and both end with the match, naming the same winner, their
+// per-tick sums (/TICKSUMS:) alike line for line.
+TEST(ZarnsOnlineDevRunTest, BothProgramsPlayTheOnlineMatchToOneWinnerTickForTick) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  ScratchData hostData("online_whole_host", ScratchData::Copy::kHardLinks);
+  ScratchData findData("online_whole_find", ScratchData::Copy::kHardLinks);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const std::string strHostTicks = (hostData.Data() / "ticksums.txt").string();
+  const std::string strFindTicks = (findData.Data() / "ticksums.txt").string();
+  const ScratchData::Started host = hostData.Start(
+      {"/ONLINEHOST:2", "/TICKSUMS:" + strHostTicks, "/QUITAFTER:" + Seconds(900 * dFactor)}, env);
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find = findData.Start(
+      {"/ONLINEFIND", "/TICKSUMS:" + strFindTicks, "/QUITAFTER:" + Seconds(900 * dFactor)}, env);
+  const RunResult finder = findData.Wait(find, 1000.0 * dFactor);
+  const RunResult hoster = hostData.Wait(host, 120.0 * dFactor);
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  for (const RunResult* pRun : {&hoster, &finder}) {
+    SCOPED_TRACE(pRun == &hoster ? "host" : "finder");
+    EXPECT_EQ(pRun->iExitCode, 0) << pRun->HowFar() << "\n" << pRun->strOutput;
+    EXPECT_NE(pRun->strOutput.find("BaseMatchLogic: match over after 1 round(s)"), std::string::npos)
+        << pRun->HowFar() << "\n" << pRun->strOutput;
+    // No turn ends with states to repair: the devices never parted.
+    EXPECT_EQ(pRun->strOutput.find("NetSync: the states differ"), std::string::npos) << pRun->strOutput;
+  }
+  const std::string strHostEnd = LineAfter(hoster.strOutput, "BaseRoundLogic: round over (");
+  const std::string strFindEnd = LineAfter(finder.strOutput, "BaseRoundLogic: round over (");
+  EXPECT_NE(strHostEnd, "") << hoster.strOutput;
+  EXPECT_EQ(strHostEnd.find("winning alliance -1"), std::string::npos) << "no winner: " << strHostEnd;
+  EXPECT_EQ(strHostEnd, strFindEnd);
+  const std::string strHostSums = hostData.Read("ticksums.txt");
+  const std::string strFindSums = findData.Read("ticksums.txt");
+  EXPECT_FALSE(strHostSums.empty());
+  const auto Lines = [](const std::string& strText) {
+    std::vector<std::string> lines;
+    for (size_t uAt = 0; uAt < strText.size();) {
+      const size_t uEnd = std::min(strText.find('\n', uAt), strText.size());
+      lines.push_back(strText.substr(uAt, uEnd - uAt));
+      uAt = uEnd + 1;
+    }
+    return lines;
+  };
+  const std::vector<std::string> hostLines = Lines(strHostSums), findLines = Lines(strFindSums);
+  EXPECT_EQ(hostLines.size(), findLines.size());
+  for (size_t i = 0; i < std::min(hostLines.size(), findLines.size()); ++i)
+    if (hostLines[i] != findLines[i]) {
+      ADD_FAILURE() << "the tick sums part at line " << i + 1 << ":\n" << hostLines[i] << "\n" << findLines[i];
+      break;
+    }
   EXPECT_TRUE(service.Stop());
 }
 
