@@ -27,7 +27,38 @@ bool EqualsIgnoreCase(const std::string& a, const char* b) {
   return true;
 }
 
+// Reads a configuration file whole: false with the reason when it is
+// missing, unreadable, too large or not a text of options.
+bool ReadOptionsText(const std::string& strPath, std::string& strText, sys::DataFileError& eError,
+                     std::string& strContentWhy) {
+  if (!sys::ReadDataFile(strPath.c_str(), kMaxConfigSize, strText, eError)) return false;
+  // Options are text: a control byte (a NUL, a stray escape) means the
+  // file is damaged, and reading on would take its bytes for options.
+  for (size_t i = 0; i < strText.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(strText[i]);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+      eError = sys::DataFileError::kUnreadable;
+      strContentWhy = "it is not a text of options (a control byte 0x" +
+                      std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15] + " at byte " +
+                      std::to_string(i) + ")";
+      strText.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsBlankText(const std::string& strText) { return strText.find_first_not_of(" \t\r\n") == std::string::npos; }
+
 }  // namespace
+
+std::string UserConfigCopyPath(const std::string& strUserFolder, const std::string& strName) {
+  if (strUserFolder.empty()) return std::string();
+  const size_t uSlash = strName.rfind('/');
+  const std::string strBase = uSlash == std::string::npos ? strName : strName.substr(uSlash + 1);
+  if (strBase.empty() || strBase == "." || strBase == "..") return std::string();
+  return strUserFolder + "/" + strBase;
+}
 
 std::string GetDataRoot() {
   if (const char* pszRoot = std::getenv("ZARNS_DATA_ROOT"); pszRoot != nullptr && *pszRoot != '\0') return pszRoot;
@@ -82,7 +113,7 @@ void NoteUnbalancedQuotes(const char* pszWhere, const std::string& strText, std:
   }
 }
 
-bool BuildCommandLineText(int argc, const char* const* argv, CommandLineBuild& rBuild) {
+bool BuildCommandLineText(int argc, const char* const* argv, CommandLineBuild& rBuild, const char* pszUserFolder) {
   rBuild = CommandLineBuild();
   std::string strJoined;
   for (int i = 1; i < argc; ++i) {
@@ -109,29 +140,49 @@ bool BuildCommandLineText(int argc, const char* const* argv, CommandLineBuild& r
     rBuild.strFile = strName;
     rBuild.strPath = sys::AbsoluteHostPath(ResolveConfigPath(strName).c_str());
     std::string strFile;
-    sys::DataFileError eError = sys::DataFileError::kNone;
-    if (!sys::ReadDataFile(rBuild.strPath.c_str(), kMaxConfigSize, strFile, eError)) {
-      rBuild.eError = eError;
-      rBuild.strText.clear();
-      return false;
+    // The user's own copy, which the game writes its settings back to, is
+    // read over the shipped file; a copy that cannot be used is passed over
+    // for the shipped one, never the end of the start.
+    if (pszUserFolder != nullptr) rBuild.strCopyPath = UserConfigCopyPath(pszUserFolder, strName);
+    // A user folder that is the data folder holds no copy: the data folder
+    // is only read.
+    if (!rBuild.strCopyPath.empty() && sys::AbsoluteHostPath(rBuild.strCopyPath.c_str()) == rBuild.strPath) {
+      rBuild.notes.push_back("The user's folder is the data folder: settings chosen in the game are not written to " +
+                             rBuild.strPath);
+      rBuild.strCopyPath.clear();
     }
-    // Options are text: a control byte (a NUL, a stray escape) means the
-    // file is damaged, and reading on would take its bytes for options.
-    for (size_t i = 0; i < strFile.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(strFile[i]);
-      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
-        rBuild.eError = sys::DataFileError::kUnreadable;
-        rBuild.strContentWhy = "it is not a text of options (a control byte 0x" +
-                               std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15] +
-                               " at byte " + std::to_string(i) + ")";
+    if (!rBuild.strCopyPath.empty()) {
+      std::error_code error;
+      if (std::filesystem::symlink_status(rBuild.strCopyPath, error).type() != std::filesystem::file_type::not_found) {
+        sys::DataFileError eCopyError = sys::DataFileError::kNone;
+        std::string strCopyWhy;
+        if (ReadOptionsText(rBuild.strCopyPath, strFile, eCopyError, strCopyWhy) && !IsBlankText(strFile)) {
+          rBuild.bFromCopy = true;
+          rBuild.infos.push_back("The configuration is read from the user's copy " + rBuild.strCopyPath +
+                                 " (in place of " + rBuild.strPath + ")");
+        } else {
+          if (strCopyWhy.empty())
+            strCopyWhy =
+                eCopyError == sys::DataFileError::kNone ? "it is empty" : sys::DescribeDataFileError(eCopyError);
+          rBuild.notes.push_back("The user's copy of the configuration " + rBuild.strCopyPath + " cannot be used (" +
+                                 strCopyWhy + "): the shipped " + rBuild.strPath + " is read instead");
+          strFile.clear();
+        }
+      }
+    }
+    if (!rBuild.bFromCopy) {
+      sys::DataFileError eError = sys::DataFileError::kNone;
+      if (!ReadOptionsText(rBuild.strPath, strFile, eError, rBuild.strContentWhy)) {
+        rBuild.eError = eError;
         rBuild.strText.clear();
         return false;
       }
+      if (IsBlankText(strFile))
+        rBuild.notes.push_back("The configuration file " + strName + " (" + rBuild.strPath +
+                               ") is empty: only the command line's options are used");
     }
-    if (strFile.find_first_not_of(" \t\r\n") == std::string::npos)
-      rBuild.notes.push_back("The configuration file " + strName + " (" + rBuild.strPath +
-                             ") is empty: only the command line's options are used");
     strText2 = strFile;
+    rBuild.strConfigText = strFile;
     NoteUnbalancedQuotes(strName.c_str(), strFile, rBuild.notes);
   }
   if (bKeepUserArgs) {
@@ -287,11 +338,36 @@ bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage) {
   return false;
 }
 
+namespace {
+ConfigSource& TheConfigSource() {
+  static ConfigSource s_Source;
+  return s_Source;
+}
+}  // namespace
+
+const ConfigSource& GetConfigSource() { return TheConfigSource(); }
+void ClearConfigSource() { TheConfigSource() = ConfigSource(); }
+
 bool BuildCommandLine(int argc, const char* const* argv, XCmdLine& cmdLine, std::string* pError) {
   CommandLineBuild build;
-  const bool bOk = BuildCommandLineText(argc, argv, build);
+  std::string strUserFolder;
+  const bool bUserFolder = sys::GetUserDataFolder("zarns", strUserFolder);
+  const bool bOk = BuildCommandLineText(argc, argv, build, bUserFolder ? strUserFolder.c_str() : nullptr);
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  for (const std::string& strInfo : build.infos) pLog->Log20("QtShell_Main", "%s", strInfo.c_str());
   for (const std::string& strNote : build.notes) pLog->Log30("QtShell_Main", "%s", strNote.c_str());
+  ClearConfigSource();
+  if (bOk && !build.strFile.empty()) {
+    ConfigSource& rSource = TheConfigSource();
+    rSource.bSet = true;
+    rSource.strReadPath = build.bFromCopy ? build.strCopyPath : build.strPath;
+    rSource.strText = build.strConfigText;
+    rSource.strCopyPath = build.strCopyPath;
+    if (build.strCopyPath.empty())
+      pLog->Log30("QtShell_Main",
+                  "The user has no data folder (neither XDG_DATA_HOME nor HOME names one): settings chosen in the "
+                  "game are kept for this run only");
+  }
   if (!bOk) {
     const std::string strMessage = ConfigErrorMessage(build);
     pLog->Log50("QtShell_Main", "%s", strMessage.c_str());

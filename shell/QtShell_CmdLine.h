@@ -41,8 +41,22 @@ struct CommandLineBuild {
   sys::DataFileError eError = sys::DataFileError::kNone;
   std::string strContentWhy;  // read, but not a text of options (eError kUnreadable)
   std::vector<std::string> notes;
+  std::vector<std::string> infos;  // what was read from where, for the log
+  // The configuration file's own text (without the arguments), and the
+  // user's copy of it that settings are written back to: empty without a
+  // user folder. bFromCopy when the copy was read in place of the file.
+  std::string strConfigText;
+  std::string strCopyPath;
+  bool bFromCopy = false;
 };
-bool BuildCommandLineText(int argc, const char* const* argv, CommandLineBuild& rBuild);
+// The configuration file's user copy: the file's own name in the user's
+// folder (empty when there is no folder or no name).
+std::string UserConfigCopyPath(const std::string& strUserFolder, const std::string& strName);
+// With pszUserFolder, the user's copy of the configuration file in that
+// folder is read in place of the file when it is there and usable; a copy
+// that is not (unreadable, not text, empty) is noted and the file is read.
+bool BuildCommandLineText(int argc, const char* const* argv, CommandLineBuild& rBuild,
+                          const char* pszUserFolder = nullptr);
 // The lines that report a configuration file that could not be used: the
 // message above when it is missing (another when it is there but unusable),
 // then the full path tried and how to point the program at its data.
@@ -81,7 +95,22 @@ bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage);
 // line goes to pError when given) and leaves cmdLine empty and current; the
 // answer is then false. Arguments that a rule drops are logged, one line
 // each.
+// The configuration file is looked for first as the user's copy in the
+// user's data folder; what was read, and where settings go back to, is
+// kept for the game (GetConfigSource).
 bool BuildCommandLine(int argc, const char* const* argv, XCmdLine& cmdLine, std::string* pError = nullptr);
+
+// The configuration the last BuildCommandLine read: its file (as read), its
+// text, and the user's copy settings are written back to (empty: none).
+// bSet is false before any build, and after ClearConfigSource.
+struct ConfigSource {
+  bool bSet = false;
+  std::string strReadPath;
+  std::string strText;
+  std::string strCopyPath;
+};
+const ConfigSource& GetConfigSource();
+void ClearConfigSource();
 // The text form used by BuildCommandLine (for tests and fuzzing): the
 // command-line text, or false with the file name that could not be read.
 bool BuildCommandLineText(int argc, const char* const* argv, std::string& strText, std::string& strMissing);

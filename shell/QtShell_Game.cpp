@@ -124,6 +124,13 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
 
   // 2. The game application.
   if (!m_pGameApp) m_pGameApp = new GameApp;
+  // The configuration the program's entry read: the game keeps its lines
+  // and writes its settings back to the user's copy, never to the data
+  // folder.
+  if (const QtShell::ConfigSource& rSource = QtShell::GetConfigSource(); rSource.bSet) {
+    m_pGameApp->LoadConfigLines(rSource.strReadPath.c_str(), rSource.strText.c_str());
+    m_pGameApp->SetConfigCopy(rSource.strCopyPath.c_str());
+  }
 
   // 3. The engine application start-up. A start-up that fails leaves a
   //    half-started engine: the game does not run on it.

@@ -1753,6 +1753,8 @@ HRESULT GameApp::StoreDisplayOptions() {
   auto Keep = [&hrAll](HRESULT hr) {
     if (FAILED(hr)) hrAll = hr;
   };
+  // One write of the file for all of them.
+  HoldConfigWrites();
   Keep(SetConfigInt("/W", m_iWidth));
   Keep(SetConfigInt("/H", m_iHeight));
   Keep(SetConfigInt("/VSYNC", static_cast<int32_t>(m_uVerticalSync)));
@@ -1766,5 +1768,6 @@ HRESULT GameApp::StoreDisplayOptions() {
   Keep(SetConfigInt("/PostProcessingBloom", g.m_Bloom ? 1 : 0));
   Keep(SetConfigInt("/BackgroundBlur", g.m_BackgroundBlur ? 1 : 0));
   Keep(SetConfigValue("/WaterQuality", g.m_WaterQuality == 1 ? "High" : "Low"));
+  Keep(ReleaseConfigWrites());
   return hrAll;
 }

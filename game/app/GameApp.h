@@ -236,7 +236,8 @@ class GameApp : public QebHelp::QebTaskAppBase {
   HRESULT SendAnalyticsValue(int32_t iValue);
 
   // -- Settings ----------------------------------------------------------------------------
-  // Writes the display and graphics options into the option file.
+  // Writes the display and graphics options into the option file (once,
+  // for all of them; into the user's copy when the program set one).
   HRESULT StoreDisplayOptions();
   bool IsBackgroundBlurEnabled() const { return m_Options.GetGraphics().m_BackgroundBlur; }
   // "/PostProcessingBloom": the post-processor's bloom switch at its set-up.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "qeb/qebhelp/QebHelpUnit.h"
@@ -20,6 +21,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebErrorCallback.h"
 #include "qeb/xbase/QebSystemReport.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/QebCreateObjectWithInterface.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
@@ -37,6 +39,7 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsound/XAudioManager.h"
 #include "sys/base/SysFile.h"
+#include "sys/base/SysFileWrite.h"
 #include "sys/base/SysPath.h"
 
 namespace QebHelp {
@@ -540,18 +543,59 @@ HRESULT QebTaskAppBase::ParseConfigFile(const char* pszPath) {
 }
 
 HRESULT QebTaskAppBase::WriteConfigFile() {
+  if (m_iConfigWriteHolds > 0) {
+    m_bConfigWritePending = true;
+    return 0;
+  }
+  m_bConfigWritePending = false;
+  const XString strText = m_ConfigFile.FormatFile();
+  if (m_bConfigCopy) {
+    if (m_strConfigCopy.IsEmpty()) return S_FALSE;
+    // The copy's folder is the user's: made on the first write.
+    const std::string strCopy = m_strConfigCopy.c_str();
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(strCopy).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    std::string strWhy;
+    if (!sys::WriteFileReplacing(strCopy.c_str(), {{strText.c_str(), strText.GetLength()}}, strWhy)) {
+      char szLine[1024];
+      std::snprintf(szLine, sizeof(szLine),
+                    "The configuration could not be written to '%s' (%s): the settings stay in force for this run "
+                    "and the file as it was",
+                    strCopy.c_str(), strWhy.c_str());
+      QebErrorCallback(30, szLine);
+      return E_FAIL;
+    }
+    QebPrintf("QebTaskAppBase: the configuration is written to '%s'\n", strCopy.c_str());
+    return 0;
+  }
   // A run without a configuration file keeps its settings in memory: an
   // empty name is no file to be missing.
   if (m_ConfigFile.GetPath().IsEmpty()) return S_FALSE;
   XFile file;
   const HRESULT hr = file.Open(m_ConfigFile.GetPath().c_str(), kOpen_Write | kOpen_PassThrough);
   if (FAILED(hr)) return hr;
-  const XString strText = m_ConfigFile.FormatFile();
   uint32_t uWritten = 0;
   const HRESULT hrWrite = strText.GetLength() ? file.Write(strText.c_str(), strText.GetLength(), &uWritten) : 0;
   file.Close();
   if (FAILED(hrWrite)) return hrWrite;
   return uWritten == strText.GetLength() ? 0 : E_FAIL;
+}
+
+void QebTaskAppBase::LoadConfigLines(const char* pszPath, const char* pszText) {
+  m_ConfigFile.Load(pszPath ? pszPath : "", pszText ? pszText : "");
+}
+
+void QebTaskAppBase::SetConfigCopy(const char* pszHostPath) {
+  m_bConfigCopy = true;
+  m_strConfigCopy = pszHostPath ? pszHostPath : "";
+}
+
+HRESULT QebTaskAppBase::ReleaseConfigWrites() {
+  QEB_ASSERT(m_iConfigWriteHolds > 0 && "configuration writes released without a hold");
+  if (m_iConfigWriteHolds > 0) --m_iConfigWriteHolds;
+  if (m_iConfigWriteHolds > 0 || !m_bConfigWritePending) return 0;
+  return WriteConfigFile();
 }
 
 HRESULT QebTaskAppBase::SetConfigValue(const char* pszKey, const char* pszValue) {

@@ -101,8 +101,29 @@ class QebTaskAppBase : public Qeb3dAppBase {
   virtual HRESULT DisableConfigLine(const char* pszKey);
   const QebConfigFile& GetConfigFile() const { return m_ConfigFile; }
   // Writes every line followed by "\r\n" to the option file; S_FALSE,
-  // writing nothing, when the run has no option file.
+  // writing nothing, when the run has no option file. With a copy set
+  // (SetConfigCopy) the lines go to the copy instead, whole or not at all;
+  // a copy that cannot be written is reported, and the lines stay as set
+  // for the next write. While writes are held, nothing is written until
+  // the last hold ends.
   HRESULT WriteConfigFile();
+  // Takes the lines of option-file text another reader has read (the
+  // program's entry, which folds the file into the command line) as the
+  // configuration's, for the file at pszPath.
+  void LoadConfigLines(const char* pszPath, const char* pszText);
+  // The configuration is written back to this host path instead of the file
+  // it was read from: replaced whole (a temporary, flushed, renamed over
+  // it), its folder made when missing. An empty path keeps every setting in
+  // memory only (writes answer S_FALSE). Only the copy is ever written once
+  // one is set, whatever file is read later.
+  void SetConfigCopy(const char* pszHostPath);
+  bool HasConfigCopy() const { return m_bConfigCopy; }
+  const XString& GetConfigCopyPath() const { return m_strConfigCopy; }
+  // Several settings written as one: HoldConfigWrites defers every write,
+  // and the matching ReleaseConfigWrites writes once when something was
+  // set in between (its result; 0 when nothing was, or a hold remains).
+  void HoldConfigWrites() { ++m_iConfigWriteHolds; }
+  HRESULT ReleaseConfigWrites();
 
   // -- Services --------------------------------------------------------------------
   // Stores the flag; true creates the input service at once.
@@ -165,6 +186,10 @@ class QebTaskAppBase : public Qeb3dAppBase {
   float m_fActiveTime = 0.0f;
   float m_fPausedTime = 0.0f;
   QebConfigFile m_ConfigFile;
+  bool m_bConfigCopy = false;
+  XString m_strConfigCopy;  // host path; empty: nowhere
+  int32_t m_iConfigWriteHolds = 0;
+  bool m_bConfigWritePending = false;
   std::vector<XString> m_ConfigChain;  // option files being read, outermost first
   uint32_t m_uConfigFilesRead = 0;      // since the outermost file began
 };

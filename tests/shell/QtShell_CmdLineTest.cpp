@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -22,15 +23,25 @@ class CommandLineTest : public ::testing::Test {
     std::ofstream(m_Root + "/Default.cfg") << "/W:1024 /H:768";
     std::ofstream(m_Root + "/my.cfg") << "/NOSOUND";
     setenv("ZARNS_DATA_ROOT", m_Root.c_str(), 1);
+    // The user's folder is ours too: its copies are read over the files.
+    if (const char* pszUser = std::getenv("XDG_DATA_HOME")) m_strUserBefore = pszUser;
+    m_bUserBefore = std::getenv("XDG_DATA_HOME") != nullptr;
+    setenv("XDG_DATA_HOME", (m_Root + "/user").c_str(), 1);
   }
   void TearDown() override {
-    std::remove((m_Root + "/Default.cfg").c_str());
-    std::remove((m_Root + "/my.cfg").c_str());
-    std::remove(m_Root.c_str());
+    std::error_code error;
+    std::filesystem::remove_all(m_Root, error);
     unsetenv("ZARNS_DATA_ROOT");
+    if (m_bUserBefore)
+      setenv("XDG_DATA_HOME", m_strUserBefore.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     QebHelp::SetCommandLine(nullptr);
+    QtShell::ClearConfigSource();
   }
   std::string m_Root;
+  std::string m_strUserBefore;
+  bool m_bUserBefore = false;
 };
 
 std::string Args(const XCmdLine& cmdLine) {
@@ -105,6 +116,80 @@ TEST_F(CommandLineTest, AnEmptyFileIsSaidAndADamagedOneIsRefused) {
       EXPECT_EQ(Args(cmdLine), c.pszArgs);
     }
   }
+}
+
+// The user's copy of the configuration file (the file's name in the user's
+// folder) is read in place of the file when it is usable; otherwise it is
+// said why and the file is read. Either way the copy is where settings go.
+TEST_F(CommandLineTest, TheUsersCopyIsReadOverTheFileOrPassedOverWithWhy) {
+  const std::string strUser = m_Root + "/user/zarns";
+  std::filesystem::create_directories(strUser);
+  struct Case {
+    const char* pszName;
+    std::vector<const char*> argv;
+    std::string strCopy;  // "-": none there
+    const char* pszArgs;
+    bool bFromCopy;
+    const char* pszSays;  // in a note (a passed-over copy), or null for none
+  };
+  const Case kCases[] = {
+      {"no copy yet", {"zarns", "/W:800"}, "-", "/W:1024|/H:768|/W:800|", false, nullptr},
+      {"a copy", {"zarns", "/W:800"}, "/W:1280\r\n/H:1024\r\n", "/W:1280|/H:1024|/W:800|", true, nullptr},
+      {"a named file's copy", {"zarns", "/CONFIG:my.cfg"}, "/NOMUSIC\r\n", "/NOMUSIC|", true, nullptr},
+      {"an empty copy", {"zarns"}, " \r\n", "/W:1024|/H:768|", false, "cannot be used (it is empty)"},
+      {"a damaged copy", {"zarns"}, std::string("/W:1280\0", 8), "/W:1024|/H:768|", false,
+       "cannot be used (it is not a text of options (a control byte 0x00 at byte 7))"},
+      {"a folder in its place", {"zarns"}, "/", "/W:1024|/H:768|", false, "cannot be used ("},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    const std::string strName = std::string(c.argv.size() > 1 && std::string(c.argv[1]).find("/CONFIG:") == 0
+                                                ? "my.cfg"
+                                                : "Default.cfg");
+    const std::string strCopy = strUser + "/" + strName;
+    std::filesystem::remove_all(strCopy);
+    if (c.strCopy == "/")
+      std::filesystem::create_directories(strCopy);
+    else if (c.strCopy != "-")
+      std::ofstream(strCopy, std::ios::binary) << c.strCopy;
+    XCmdLine cmdLine;
+    ASSERT_TRUE(QtShell::BuildCommandLine(static_cast<int>(c.argv.size()), c.argv.data(), cmdLine));
+    EXPECT_EQ(Args(cmdLine), c.pszArgs);
+    const QtShell::ConfigSource& rSource = QtShell::GetConfigSource();
+    ASSERT_TRUE(rSource.bSet);
+    EXPECT_EQ(rSource.strCopyPath, strCopy);
+    EXPECT_EQ(rSource.strReadPath, c.bFromCopy ? strCopy : m_Root + "/" + strName);
+    // The text kept for writing back is the file's alone, without the
+    // arguments.
+    EXPECT_EQ(rSource.strText.find("/W:800"), std::string::npos) << rSource.strText;
+
+    QtShell::CommandLineBuild build;
+    ASSERT_TRUE(QtShell::BuildCommandLineText(static_cast<int>(c.argv.size()), c.argv.data(), build,
+                                              (m_Root + "/user/zarns").c_str()));
+    EXPECT_EQ(build.bFromCopy, c.bFromCopy);
+    std::string strNotes;
+    for (const std::string& strNote : build.notes) strNotes += strNote + "\n";
+    if (c.pszSays != nullptr) {
+      EXPECT_NE(strNotes.find("The user's copy of the configuration " + strCopy + " " + c.pszSays), std::string::npos)
+          << strNotes;
+      EXPECT_NE(strNotes.find("the shipped " + m_Root + "/" + strName + " is read instead"), std::string::npos)
+          << strNotes;
+    } else {
+      EXPECT_TRUE(build.notes.empty()) << strNotes;
+    }
+    std::filesystem::remove_all(strCopy);
+  }
+  // Without a user folder there is no copy, and the file is read.
+  QtShell::CommandLineBuild build;
+  const char* argv[] = {"zarns"};
+  ASSERT_TRUE(QtShell::BuildCommandLineText(1, argv, build));
+  EXPECT_TRUE(build.strCopyPath.empty());
+  EXPECT_EQ(build.strConfigText, "/W:1024 /H:768");
+  // A user folder that is the data folder holds no copy: the data folder is
+  // only read.
+  ASSERT_TRUE(QtShell::BuildCommandLineText(1, argv, build, m_Root.c_str()));
+  EXPECT_FALSE(build.bFromCopy);
+  EXPECT_TRUE(build.strCopyPath.empty());
 }
 
 TEST(RunModeTest, DecodesIgnoringCaseAndKeepsModeOnBadValues) {

@@ -131,6 +131,21 @@ TEST(ZarnsVideoOptionsTest, ANewDisplayModeKeptByOKStaysPastTheCountdown) {
   EXPECT_EQ(run.strOutput.find("the previous display mode"), std::string::npos) << run.strOutput;
   ExpectFrameSize(Frame(data, 4950), kScreenWidth, kScreenHeight);
   ExpectFrameSize(Frame(data, 5800), kScreenWidth, kScreenHeight);
+
+  // OK wrote the mode into the user's copy of the configuration (the data
+  // folder's file as it was), and the next start with that user folder
+  // comes up in it: its main menu's frame is the mode's size.
+  const fs::path copy = data.User() / "zarns" / "Default.cfg";
+  const std::string strCopy = "the configuration is written to '" + copy.string() + "'";
+  shelltest::ExpectInOrder(run.strOutput, {"Key script: key 28 down at tick 5000", strCopy});
+  const std::string strShipped = data.Read("Default.cfg");
+  EXPECT_EQ(strShipped.find("/W:1280"), std::string::npos) << strShipped;
+  data.Write("keys.txt", "# tick key state\n900 28 down\n910 28 up\n");
+  const RunResult next = RunUntil(data, server, "1500", "as Frame001500.png");
+  ASSERT_FALSE(next.bHung) << next.strOutput;
+  shelltest::ExpectInOrder(next.strOutput, {"The configuration is read from the user's copy " + copy.string(),
+                                            "UICB_Scene_Home: entered", "as Frame001500.png"});
+  ExpectFrameSize(Frame(data, 1500), kScreenWidth, kScreenHeight);
 }
 
 // To the video options as above; seventeen Downs step through the left

@@ -606,6 +606,40 @@ TEST_F(GameAppTest, DisplayOptionsAreWrittenBackToTheOptionFile) {
   EXPECT_EQ(strText.find("\n/WIN"), std::string::npos) << strText;
 }
 
+// The program's configuration as its entry hands it over: the lines of the
+// file it read, written back to the user's copy, in one write, the file
+// read left alone.
+TEST_F(GameAppTest, DisplayOptionsGoToTheUsersCopyAndNeverToTheFileRead) {
+  WriteOptions("GameOptions = { }\n");
+  const std::string strShipped = m_strRoot + "/Default.cfg";
+  const std::string strText = "/RUNMODE:GAME_ONLY /QUITAFTER:300\n/WIN\n/W:800\n/AA:Fxaa\n";
+  apptest::WriteFile(strShipped, strText);
+  const std::string strCopy = apptest::ScratchDir("display_copy") + "/user/zarns/Default.cfg";
+  ASSERT_EQ(StartApp("/RUNMODE:GAME_ONLY /W:800"), 0);
+  m_pApp->LoadConfigLines(strShipped.c_str(), strText.c_str());
+  m_pApp->SetConfigCopy(strCopy.c_str());
+  m_pApp->SetWidth(1280);
+  m_pApp->SetHeight(720);
+  m_pApp->SetFullscreenField(true);
+  EXPECT_EQ(m_pApp->StoreDisplayOptions(), 0);
+  EXPECT_EQ(apptest::ReadFile(strShipped), strText);
+  const std::string strWritten = apptest::ReadFile(strCopy);
+  // The lines in their places ("/AA" from this run's options, which name
+  // none), the window line disabled, then the new ones.
+  const std::string strStart = "/RUNMODE:GAME_ONLY /QUITAFTER:300\r\n//WIN\r\n/W:1280\r\n/AA:None\r\n/H:720\r\n/VSYNC:";
+  EXPECT_EQ(strWritten.rfind(strStart, 0), 0u) << strWritten;
+  for (const char* pszLine : {"\r\n/FS\r\n", "\r\n/Particles:1.000000\r\n", "\r\n/SkyBox:1\r\n", "\r\n/WaterQuality:"})
+    EXPECT_NE(strWritten.find(pszLine), std::string::npos) << pszLine << " in\n" << strWritten;
+  EXPECT_FALSE(std::filesystem::exists(strCopy + ".tmp"));
+
+  // Back to a window: "/FS" is disabled and "/WIN" on again.
+  m_pApp->SetFullscreenField(false);
+  EXPECT_EQ(m_pApp->StoreDisplayOptions(), 0);
+  const std::string strAgain = apptest::ReadFile(strCopy);
+  EXPECT_NE(strAgain.find("\r\n/WIN\r\n"), std::string::npos) << strAgain;
+  EXPECT_NE(strAgain.find("\r\n//FS\r\n"), std::string::npos) << strAgain;
+}
+
 TEST_F(GameAppTest, AnalyticsCallsReachTheDefaultManager) {
   WriteOptions("GameOptions = { }\n");
   ASSERT_EQ(StartApp(""), 0);

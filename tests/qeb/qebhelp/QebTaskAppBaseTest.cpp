@@ -1,7 +1,9 @@
 #include "qeb/qebhelp/QebTaskAppBase.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,104 @@ TEST_F(TaskAppFixture, ConfigurationLinesAreWrittenBack) {
   const std::string text = ReadFile(path);
   EXPECT_EQ(text.find("Twentieth"), std::string::npos);
   EXPECT_NE(text.find("/K12:12\r\n"), std::string::npos);
+}
+
+// With a copy set, the lines read from one file are written to the copy
+// only: whole (through a temporary renamed over it), its folder made, the
+// file read left as it was; held writes go out once at the last release.
+TEST_F(TaskAppFixture, ConfigurationLinesGoToTheCopyWholeAndOnceForHeldWrites) {
+  const std::string dir = ScratchDir("copy");
+  const std::string shipped = dir + "/data/Default.cfg";
+  std::filesystem::create_directories(dir + "/data");
+  WriteFile(shipped, "/RUNMODE:GAME_ONLY /QUITAFTER:300\n/WIN\n/W:800\n");
+  const std::string copy = dir + "/user/zarns/Default.cfg";
+  m_pApp->LoadConfigLines(shipped.c_str(), "/RUNMODE:GAME_ONLY /QUITAFTER:300\n/WIN\n/W:800\n");
+  m_pApp->SetConfigCopy(copy.c_str());
+  ASSERT_TRUE(m_pApp->HasConfigCopy());
+
+  m_pApp->HoldConfigWrites();
+  m_pApp->HoldConfigWrites();
+  EXPECT_EQ(m_pApp->SetConfigInt("/W", 1280), 0);
+  EXPECT_EQ(m_pApp->DisableConfigLine("/WIN"), 0);
+  EXPECT_EQ(m_pApp->SetConfigFlag("/FS"), 0);
+  EXPECT_EQ(m_pApp->ReleaseConfigWrites(), 0);
+  EXPECT_FALSE(std::filesystem::exists(copy));  // a hold remains
+  EXPECT_EQ(m_pApp->ReleaseConfigWrites(), 0);
+  // The line of several options is kept as it stands; the disabled line is
+  // commented out for the next read.
+  EXPECT_EQ(ReadFile(copy), "/RUNMODE:GAME_ONLY /QUITAFTER:300\r\n//WIN\r\n/W:1280\r\n/FS\r\n");
+  EXPECT_EQ(ReadFile(shipped), "/RUNMODE:GAME_ONLY /QUITAFTER:300\n/WIN\n/W:800\n");
+  EXPECT_FALSE(std::filesystem::exists(copy + ".tmp"));
+  // A release with nothing set in between writes nothing.
+  std::filesystem::remove(copy);
+  m_pApp->HoldConfigWrites();
+  EXPECT_EQ(m_pApp->ReleaseConfigWrites(), 0);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  // A file read later (a chained option file) is still written to the copy.
+  const std::string chained = dir + "/data/Other.cfg";
+  WriteFile(chained, "/H:600\n");
+  m_pApp->ParseConfigFile(chained.c_str());
+  EXPECT_EQ(m_pApp->SetConfigInt("/H", 720), 0);
+  EXPECT_EQ(ReadFile(chained), "/H:600\n");
+  EXPECT_EQ(ReadFile(copy), "/H:720\r\n");
+  // An empty copy keeps the settings in memory.
+  m_pApp->SetConfigCopy("");
+  EXPECT_EQ(m_pApp->SetConfigInt("/H", 768), S_FALSE);
+  EXPECT_EQ(ReadFile(copy), "/H:720\r\n");
+}
+
+// A copy that cannot be written (its folder cannot be made, a folder in
+// its place, a folder without write permission) is reported with its path
+// and why; the copy there stays as it was, no temporary is left, and the
+// settings stay set: the next write that can be made holds them all.
+TEST_F(TaskAppFixture, ACopyThatCannotBeWrittenIsReportedAndLosesNothing) {
+  const std::string dir = ScratchDir("copy_refused");
+  std::vector<std::string> reports;
+  g_pConfigReports = &reports;
+  const QebErrorCallbackFunc pfnPrevious = QebSetErrorCallback(
+      [](int32_t, const char* pszText) { if (pszText) g_pConfigReports->push_back(pszText); });
+  m_pApp->LoadConfigLines("root:/Default.cfg", "/W:800\n");
+
+  struct Case {
+    const char* pszName;
+    std::string strCopy;
+  };
+  WriteFile(dir + "/afile", "not a folder");
+  std::filesystem::create_directories(dir + "/taken/Default.cfg");
+  std::filesystem::create_directories(dir + "/locked");
+  WriteFile(dir + "/locked/Default.cfg", "/W:640\r\n");
+  std::filesystem::permissions(dir + "/locked",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  // The super-user writes into a folder without write permission.
+  const bool bLockHolds = ::geteuid() != 0;
+  const Case kCases[] = {{"folder under a file", dir + "/afile/zarns/Default.cfg"},
+                         {"folder in its place", dir + "/taken/Default.cfg"},
+                         {"read-only folder", dir + "/locked/Default.cfg"}};
+  int iWidth = 1000;
+  for (const Case& c : kCases) {
+    if (std::string(c.pszName) == "read-only folder" && !bLockHolds) continue;
+    SCOPED_TRACE(c.pszName);
+    reports.clear();
+    m_pApp->SetConfigCopy(c.strCopy.c_str());
+    EXPECT_EQ(m_pApp->SetConfigInt("/W", ++iWidth), E_FAIL);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("The configuration could not be written to '" + c.strCopy + "'"), std::string::npos)
+        << reports[0];
+    EXPECT_FALSE(std::filesystem::exists(c.strCopy + ".tmp"));
+    EXPECT_NE(m_pApp->GetConfigFile().FormatFile().Find(("/W:" + std::to_string(iWidth)).c_str()), -1);
+  }
+  if (bLockHolds) {
+    EXPECT_EQ(ReadFile(dir + "/locked/Default.cfg"), "/W:640\r\n");
+  }
+  std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_all);
+  // Writable again: the next setting's write holds the earlier ones too.
+  reports.clear();
+  m_pApp->SetConfigCopy((dir + "/locked/Default.cfg").c_str());
+  EXPECT_EQ(m_pApp->SetConfigInt("/H", 600), 0);
+  EXPECT_EQ(ReadFile(dir + "/locked/Default.cfg"), "/W:" + std::to_string(iWidth) + "\r\n/H:600\r\n");
+  EXPECT_TRUE(reports.empty());
+  QebSetErrorCallback(pfnPrevious);
+  g_pConfigReports = nullptr;
 }
 
 // A run without an option file keeps a setting in memory and writes no
