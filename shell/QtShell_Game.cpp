@@ -121,6 +121,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   const int32_t iWorldRunMode = WorldSystemRunMode(iRunMode);
   GameApp::SetLogSink(&GameLogSink);
   GameApp::SetDesktopModeQuery(&QueryDesktopMode);
+  GameApp::SetDisplayRequestFit(&QtShell_Game::FitDisplayRequest);
 
   // 2. The game application.
   if (!m_pGameApp) m_pGameApp = new GameApp;
@@ -631,6 +632,29 @@ void QtShell_Game::BeforeDisplayChange() {
   }
 }
 
+void QtShell_Game::FitDisplayRequest(XDisplaySettings& rRequest, const XDisplaySettings& rCurrent) {
+  QtShell_App* pShell = ShellWithGameWindow();
+  if (!pShell) return;
+  QtShell_DisplayToggle& toggle = pShell->GetQebSupport().GetDisplayToggle();
+  // A window going full screen is the one to come back to.
+  toggle.NoteDisplayBefore(rCurrent);
+  // A window of a chosen size keeps it; only a full screen, or a window
+  // asked for at the size of the full screen it leaves (the application's
+  // own size, which the full screen had set), follow the window.
+  const bool bLeavesAtItsSize = rRequest.bFullscreen == 0 && rCurrent.bFullscreen != 0 &&
+                                rRequest.iWidth == rCurrent.iWidth && rRequest.iHeight == rCurrent.iHeight;
+  if (rRequest.bFullscreen == 0 && !bLeavesAtItsSize) return;
+  const QSize screen = PrimaryScreenSize();
+  const XDisplaySettings target = toggle.Follow(rRequest, screen.width(), screen.height());
+  if (target.iWidth == rRequest.iWidth && target.iHeight == rRequest.iHeight) return;
+  QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The display asked for at %d x %d %s is made at %d x %d",
+                                        rRequest.iWidth, rRequest.iHeight,
+                                        rRequest.bFullscreen ? "full screen" : "as a window", target.iWidth,
+                                        target.iHeight);
+  rRequest.iWidth = target.iWidth;
+  rRequest.iHeight = target.iHeight;
+}
+
 void QtShell_Game::FollowDisplayReset(const XDisplaySettings& rCurrent) {
   QtShell_App* pShell = ShellWithGameWindow();
   if (!pShell) return;
@@ -887,5 +911,6 @@ void QtShell_Game::Shutdown() {
   WS_SetReportCallback(nullptr);
   m_bInitialised = false;
   GameApp::SetDesktopModeQuery(nullptr);
+  GameApp::SetDisplayRequestFit(nullptr);
   GameApp::SetLogSink(nullptr);
 }

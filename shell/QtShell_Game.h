@@ -150,6 +150,11 @@ class QtShell_Game {
   // the switch, and a new size reaches the game as a display change.
   static void BeforeDisplayChange();
   static void FollowDisplayReset(const XDisplaySettings& rCurrent);
+  // The game's own display requests (a mode or the window mode chosen in
+  // the video options) fitted as a full-screen switch is: with a game
+  // window, a full screen takes the screen's size, and a window asked for
+  // at the full screen's size comes back at the window's own.
+  static void FitDisplayRequest(XDisplaySettings& rRequest, const XDisplaySettings& rCurrent);
   // The logic tick of the match that runs, with the steps it was paused;
   // false outside a match.
   static bool GetMatchTick(uint32_t& rTick);

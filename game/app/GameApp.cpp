@@ -154,6 +154,7 @@ GameApp::InGameClock HelperClock() {
 GameApp::InGameClock g_InGameClock = HelperClock();
 GameApp::StoreLocaleQuery g_pfnStoreLocale = nullptr;
 GameApp::DesktopModeQuery g_pfnDesktopModeQuery = nullptr;
+GameApp::DisplayRequestFit g_pfnDisplayRequestFit = nullptr;
 GameApp::DesktopDisplayMode g_DesktopMode;
 std::string g_strRoot = ".";
 constexpr const char* kGameAppOptionsFile = "bootScripts:/Scripts/GameOptions.txt";
@@ -288,6 +289,12 @@ void GameApp::SetInGameClock(const InGameClock& clock) {
 }
 void GameApp::SetStoreLocaleQuery(StoreLocaleQuery pfnQuery) { g_pfnStoreLocale = pfnQuery; }
 void GameApp::SetDesktopModeQuery(DesktopModeQuery pfnQuery) { g_pfnDesktopModeQuery = pfnQuery; }
+
+void GameApp::SetDisplayRequestFit(DisplayRequestFit pfnFit) { g_pfnDisplayRequestFit = pfnFit; }
+
+void GameApp::FitDisplayRequest(XDisplaySettings& rRequest, const XDisplaySettings& rCurrent) {
+  if (g_pfnDisplayRequestFit) g_pfnDisplayRequestFit(rRequest, rCurrent);
+}
 const GameApp::DesktopDisplayMode& GameApp::GetDesktopDisplayMode() { return g_DesktopMode; }
 void GameApp::SetRootPath(const char* pszRoot) {
   g_strRoot = (pszRoot && *pszRoot) ? pszRoot : ".";

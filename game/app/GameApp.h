@@ -124,6 +124,10 @@ class GameApp : public QebHelp::QebTaskAppBase {
   };
   using DesktopModeQuery = bool (*)(DesktopDisplayMode& rMode);
   static void SetDesktopModeQuery(DesktopModeQuery pfnQuery);
+  // The host's fit of the game's display requests (see
+  // Qeb3dAppBase::FitDisplayRequest); none keeps each request as built.
+  using DisplayRequestFit = void (*)(XDisplaySettings& rRequest, const XDisplaySettings& rCurrent);
+  static void SetDisplayRequestFit(DisplayRequestFit pfnFit);
   static const DesktopDisplayMode& GetDesktopDisplayMode();
 
   // The two game functions registered on the render manager's scene
@@ -168,6 +172,7 @@ class GameApp : public QebHelp::QebTaskAppBase {
   HRESULT Update(float fStep) override;
   HRESULT OnMessage(Message* pMsg) override;
   HRESULT OnDisplaySettingsChanged(const XDisplaySettings& rSettings) override;
+  void FitDisplayRequest(XDisplaySettings& rRequest, const XDisplaySettings& rCurrent) override;
   // Sets the quit flag and asks the game state for its exit state.
   void RequestExit();
   bool IsQuitFlagSet() const { return m_bQuit; }

@@ -188,9 +188,8 @@ HRESULT Qeb3dAppBase::Tick(float fElapsed) {
     } else if (m_bDisplayModeRequest) {
       QEB_ASSERT(m_pRenderMgr);
       if (m_pRenderMgr) {
-        XDisplaySettings record = *m_pRenderMgr->GetCurrentSettings();
-        const bool bChanged = record.iWidth != m_iWidth || record.iHeight != m_iHeight ||
-                              (record.bFullscreen != 0) != m_bFullscreen;
+        const XDisplaySettings current = *m_pRenderMgr->GetCurrentSettings();
+        XDisplaySettings record = current;
         record.iWidth = m_iWidth;
         record.iHeight = m_iHeight;
         record.bFullscreen = m_bFullscreen ? 1 : 0;
@@ -201,10 +200,19 @@ HRESULT Qeb3dAppBase::Tick(float fElapsed) {
         record.uRefreshA = m_uRefreshA;
         record.uRefreshB = m_uRefreshB;
         record.uVerticalSync = m_uVerticalSync;
+        FitDisplayRequest(record, current);
+        m_iWidth = record.iWidth;
+        m_iHeight = record.iHeight;
+        const bool bChanged = record.iWidth != current.iWidth || record.iHeight != current.iHeight ||
+                              (record.bFullscreen != 0) != (current.bFullscreen != 0);
         // Requested and applied alike, so that a later display creation
         // (a full-screen switch) is made with the same mode.
         m_pRenderMgr->SetDisplayMode(&record);
         m_pRenderMgr->ApplyDisplayMode(&record);
+        // A new size keeps the display but not what was made for the old
+        // one: the display's reset makes it again for the new size, as a
+        // full-screen switch's new display does.
+        if (record.iWidth != current.iWidth || record.iHeight != current.iHeight) m_pRenderMgr->ResetDisplay();
         if (bChanged) OnDisplaySettingsChanged(record);
       }
       m_bDisplayModeRequest = false;

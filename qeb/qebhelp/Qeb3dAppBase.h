@@ -79,6 +79,11 @@ class Qeb3dAppBase : public QebAppBase {
   virtual HRESULT PrepareRenderManager();
   // Called when a display-mode request changed width, height or full screen.
   virtual HRESULT OnDisplaySettingsChanged(const XDisplaySettings& rSettings);
+  // A display-mode request, built from the application's fields, before it
+  // is applied: the host may fit it to where it shows the display (a full
+  // screen takes the screen's size). The base's keeps it as it is; the
+  // application's width and height then take the request's.
+  virtual void FitDisplayRequest(XDisplaySettings& /*rRequest*/, const XDisplaySettings& /*rCurrent*/) {}
   // A hook for derived applications; the base's does nothing.
   virtual void OnHookC() {}
 

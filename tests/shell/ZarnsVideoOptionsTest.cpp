@@ -5,14 +5,16 @@
 // the window takes that size and the confirmation opens. Left alone, its
 // countdown runs out and the window comes back at its own size, the video
 // options shown again; OK instead keeps the mode, past the time the
-// countdown would have ended. "Restore defaults" on a window asks before
-// its full screen, whose countdown brings the window back; the window mode
-// "Full screen", kept by OK, stays when the video options are applied.
-// Frames taken along the way show the window's
-// size (their pictures' size); the video options' frame is the golden
-// picture tests/shell/golden/VideoOptions.png.
+// countdown would have ended, and the next start with the same user folder
+// comes up in it. "Restore defaults" on a window asks before its full
+// screen, whose countdown brings the window back; the window mode "Full
+// screen" draws over the whole screen and, kept by OK, stays when the video
+// options are applied. Frames taken along the way show the window's size
+// (their pictures' size) and that the display fills it; the video options'
+// frame is the golden picture tests/shell/golden/VideoOptions.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -75,6 +77,23 @@ void ExpectFrameSize(const fs::path& picture, unsigned uWidth, unsigned uHeight)
   EXPECT_EQ(frame.uHeight, uHeight) << picture;
 }
 
+// The colours of a picture's part beyond the window's old size (right of
+// and above 800 x 600 from the bottom left, where a display's pixels
+// start), counted up to a few: a display drawn at the old size in the
+// screen's corner leaves that part the one colour it is cleared to.
+unsigned ColoursBeyondTheWindow(const fs::path& picture) {
+  goldentest::Picture frame;
+  if (!goldentest::ReadPicture(picture, frame)) return 0;
+  std::vector<unsigned> seen;
+  for (unsigned y = 0; y < frame.uHeight && seen.size() < 16; y += 7)
+    for (unsigned x = 0; x < frame.uWidth && seen.size() < 16; x += 7) {
+      if (x < 800 && y >= frame.uHeight - 600) continue;
+      const unsigned uColour = frame.RGB(x, y);
+      if (std::find(seen.begin(), seen.end(), uColour) == seen.end()) seen.push_back(uColour);
+    }
+  return static_cast<unsigned>(seen.size());
+}
+
 // A window run of the key script, closed once the log holds the line.
 RunResult RunUntil(ScratchData& data, const test_support::XvfbServer& server, const std::string& strFrames,
                    const std::string& strUntil) {
@@ -131,6 +150,9 @@ TEST(ZarnsVideoOptionsTest, ANewDisplayModeKeptByOKStaysPastTheCountdown) {
   EXPECT_EQ(run.strOutput.find("the previous display mode"), std::string::npos) << run.strOutput;
   ExpectFrameSize(Frame(data, 4950), kScreenWidth, kScreenHeight);
   ExpectFrameSize(Frame(data, 5800), kScreenWidth, kScreenHeight);
+  // The window of the new size is drawn whole, not at its old size in a
+  // corner.
+  EXPECT_GE(ColoursBeyondTheWindow(Frame(data, 5800)), 4u);
 
   // OK wrote the mode into the user's copy of the configuration (the data
   // folder's file as it was), and the next start with that user folder
@@ -210,6 +232,33 @@ TEST(ZarnsVideoOptionsTest, FullScreenKeptByOKStaysFullScreenWhenTheVideoOptions
   EXPECT_EQ(run.strOutput.find("the previous display mode"), std::string::npos) << run.strOutput;
   ExpectFrameSize(Frame(data, 4950), kScreenWidth, kScreenHeight);
   ExpectFrameSize(Frame(data, 6200), kScreenWidth, kScreenHeight);
+}
+
+// The window mode's "Full screen" chosen in a window: the game's display
+// takes the screen's size (as a full-screen switch by key does), so the
+// frame under the confirmation is drawn over the whole screen, not at the
+// window's size in its corner; the countdown then brings the window back
+// at its own size.
+TEST(ZarnsVideoOptionsTest, FullScreenChosenInTheWindowModeListDrawsOverTheWholeScreenAndGoesBack) {
+  test_support::XvfbServer server(kScreen);
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("video_options_full_screen");
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  for (int iTick : {4300, 4340, 4380}) strKeys += shelltest::KeyPress(iTick, 208);
+  strKeys += shelltest::KeyPress(4500, 28);
+  strKeys += shelltest::KeyPress(4700, 208) + shelltest::KeyPress(4730, 208) + shelltest::KeyPress(4800, 28);
+  PrepareRun(data, strKeys);
+  const RunResult run = RunUntil(data, server, "4700,4950,5900", "as Frame005900.png");
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  shelltest::ExpectInOrder(
+      run.strOutput,
+      {kVideoEntered, "as Frame004700.png", "List 'LT_WindowMode' commits element 1 (13005, 2) to field 629",
+       kConfirmEntered, "The display asked for at 800 x 600 full screen is made at 1280 x 1024",
+       "as Frame004950.png", kReverted, kVideoAgain, "as Frame005900.png"});
+  ExpectFrameSize(Frame(data, 4700), 800, 600);
+  ExpectFrameSize(Frame(data, 4950), kScreenWidth, kScreenHeight);
+  ExpectFrameSize(Frame(data, 5900), 800, 600);
+  EXPECT_GE(ColoursBeyondTheWindow(Frame(data, 4950)), 4u);
 }
 
 }  // namespace zarns_video_options

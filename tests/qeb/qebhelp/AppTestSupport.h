@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,11 @@ class TestApp : public QebHelp::QebTaskAppBase {
     ++iPostUpdates;
     return 0;
   }
+  void FitDisplayRequest(XDisplaySettings& rRequest, const XDisplaySettings& rCurrent) override {
+    if (fit) fit(rRequest, rCurrent);
+  }
 
+  std::function<void(XDisplaySettings&, const XDisplaySettings&)> fit;
   std::vector<XDisplaySettings> changedSettings;
   std::vector<std::string> options;
   int iPostUpdates = 0;

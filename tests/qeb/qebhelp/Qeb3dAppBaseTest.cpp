@@ -112,6 +112,8 @@ TEST_F(FrameFixture, OneDisplayRequestPerFrameTheToggleFirst) {
   }
   ASSERT_EQ(m_pApp->changedSettings.size(), 1u);
   EXPECT_EQ(m_pApp->changedSettings[0].iWidth, 1024);
+  // A new size: what was made for the old one is made again.
+  EXPECT_EQ(m_pRenderManager->GetDisplayResetCount(), 1u);
 
   // The same width, height and full-screen state: the record still goes to
   // the render manager, but nothing is announced.
@@ -120,11 +122,40 @@ TEST_F(FrameFixture, OneDisplayRequestPerFrameTheToggleFirst) {
   EXPECT_EQ(m_pRenderManager->GetCurrentSettings()->uRefreshA, 60u);
   EXPECT_EQ(m_pRenderManager->GetCurrentSettings()->uVerticalSync, 1u);
   EXPECT_EQ(m_pApp->changedSettings.size(), 1u);
+  EXPECT_EQ(m_pRenderManager->GetDisplayResetCount(), 1u);
 
   m_pApp->RequestDisplayReset();
   m_pApp->Tick(0.01f);
-  EXPECT_EQ(m_pRenderManager->GetDisplayResetCount(), 1u);
+  EXPECT_EQ(m_pRenderManager->GetDisplayResetCount(), 2u);
   EXPECT_FALSE(m_pApp->IsDisplayResetRequested());
+}
+
+// The host fits a request before it is applied (a full screen takes the
+// screen's size): the display, the application's own size and the change
+// announced are the fitted ones; a fit to the size in force is no change.
+TEST_F(FrameFixture, ADisplayRequestIsAppliedAsTheHostFitsIt) {
+  m_pApp->fit = [](XDisplaySettings& rRequest, const XDisplaySettings&) {
+    if (rRequest.bFullscreen) {
+      rRequest.iWidth = 1280;
+      rRequest.iHeight = 1024;
+    }
+  };
+  m_pApp->SetDisplaySettings(800, 600, 60, 32, true, 0);
+  m_pApp->Tick(0.01f);
+  EXPECT_EQ(m_pRenderManager->GetCurrentSettings()->iWidth, 1280);
+  EXPECT_EQ(m_pRenderManager->GetRequestedSettings()->iHeight, 1024);
+  EXPECT_EQ(m_pApp->GetWidth(), 1280);
+  EXPECT_EQ(m_pApp->GetHeight(), 1024);
+  ASSERT_EQ(m_pApp->changedSettings.size(), 1u);
+  EXPECT_EQ(m_pApp->changedSettings[0].iWidth, 1280);
+  EXPECT_EQ(m_pApp->changedSettings[0].bFullscreen, 1);
+  EXPECT_EQ(m_pRenderManager->GetDisplayResetCount(), 1u);
+  // The same full screen asked for again at the old size: fitted, it is
+  // the display in force, and nothing is made again or announced.
+  m_pApp->SetDisplaySettings(800, 600, 60, 32, true, 0);
+  m_pApp->Tick(0.01f);
+  EXPECT_EQ(m_pApp->changedSettings.size(), 1u);
+  EXPECT_EQ(m_pRenderManager->GetDisplayResetCount(), 1u);
 }
 
 TEST_F(FrameFixture, RenderingFollowsItsFlags) {
