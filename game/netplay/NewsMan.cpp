@@ -59,7 +59,7 @@ std::string WithLineBreaks(const std::string& text) {
   return out;
 }
 
-void ApplyLine(std::string line, NewsArticle& article) {
+void ApplyLine(std::string line, bool bCut, NewsArticle& article) {
   size_t uFirst = 0, uEnd = line.size();
   while (uFirst < uEnd && IsTrimmed(line[uFirst])) ++uFirst;
   while (uEnd > uFirst && IsTrimmed(line[uEnd - 1])) --uEnd;
@@ -82,6 +82,7 @@ void ApplyLine(std::string line, NewsArticle& article) {
       article.*tag.pField = WithLineBreaks(value);
     } else {
       article.*tag.pField = value;
+      if (tag.pField == &NewsArticle::strLink) article.bLinkCut = bCut;
     }
     return;
   }
@@ -96,13 +97,17 @@ void NewsArticle::ParseContent() {
     // Characters that cannot start a line are skipped before it.
     while (i < uSize && !IsLineStart(Content[i]) && Content[i] != '\r' && Content[i] != '\n') ++i;
     std::string line;
+    bool bCut = false;
     while (i < uSize && Content[i] != '\r' && Content[i] != '\n') {
       // A line holds at most kMaxLine characters; the rest of it is dropped.
-      if (line.size() < NewsMan::kMaxLine) line.push_back(static_cast<char>(Content[i]));
+      if (line.size() < NewsMan::kMaxLine)
+        line.push_back(static_cast<char>(Content[i]));
+      else
+        bCut = true;
       ++i;
     }
     while (i < uSize && (Content[i] == '\r' || Content[i] == '\n')) ++i;
-    ApplyLine(std::move(line), *this);
+    ApplyLine(std::move(line), bCut, *this);
   }
   if (uCreatedAt > 999) {
     const time_t tWhen = static_cast<time_t>(uCreatedAt);
@@ -134,6 +139,7 @@ void NewsMan::Initialise() {
   SetLanguage();
   LoadDefaultArticles();
   m_bListWanted = true;
+  m_bListAsked = false;
   m_ListAnswer = new QebScript::Datum;
 }
 
@@ -223,10 +229,15 @@ void NewsMan::RequestList() {
   NetServer* pServer = NetServer::GetInstance();
   if (pServer == nullptr || m_uGamerKey == 0) return;
   if (!m_ListAnswer) m_ListAnswer = new QebScript::Datum;
+  if (!m_bListAsked) {
+    m_bListAsked = true;
+    NetLogLine("NewsMan: the news list is asked for from the web service");
+  }
   const int32_t iResult = pServer->RequestWithPairs(m_uGamerKey, "ListNews", "<language_code>", m_strLanguage.c_str(),
                                                     nullptr, nullptr, nullptr, "GET", m_ListAnswer.Get());
   if (iResult == NetServer::kResult_Pending) return;
   m_bListWanted = false;
+  m_bListAsked = false;
   if (iResult != NetServer::kResult_Done) return;
   const uint32_t uCount = m_ListAnswer->GetChildCount();
   for (uint32_t i = 0; i < uCount; ++i) {

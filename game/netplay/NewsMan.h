@@ -43,6 +43,9 @@ struct NewsArticle {
   std::string strBody1 = "BODY1";
   std::string strBody2 = "BODY2";
   std::string strLink = "LINK";
+  // The "[link]" line was longer than a line may be: what is kept of it is
+  // not the address the service gave, and is never opened.
+  bool bLinkCut = false;
   std::string strImage1 = "IMAGE1";
   std::string strImage2 = "IMAGE2";
   std::string strPreviewImage = "PREVIEWIMAGE";
@@ -98,6 +101,7 @@ class NewsMan : public NetSingleService<NewsMan> {
   std::string m_strLanguage = "en";
   uint64_t m_uGamerKey = 0;
   bool m_bListWanted = false;
+  bool m_bListAsked = false;  // the wanted list's request has gone out (and is logged)
   XChangeFlag m_NewsChanged;
   QebPtr<QebScript::Datum> m_ListAnswer;
 };

@@ -101,8 +101,9 @@ int NDSPRIMER_NewsDate(cNDS_Query* pQuery) { return TextField(pQuery, &NewsArtic
 
 // The link; activating it asks the platform to open it ("CommunityPlaceReq")
 // for the primary user. An article without one ("LINK") sends nothing, and
-// only an https address of at most 2,048 bytes is handed on: another is
-// refused with a log line.
+// only an https address of at most 2,048 bytes is handed on: another, or a
+// link whose line the service sent too long to keep whole, is refused with
+// a log line.
 int NDSPRIMER_NewsLink(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   const NewsArticle* pArticle = ArticleOf(pQuery);
@@ -112,7 +113,7 @@ int NDSPRIMER_NewsLink(cNDS_Query* pQuery) {
   }
   Literal(pQuery, pArticle->strLink);
   if (!NDS_IsUserAction(pQuery) || NewsMan::GetInstance() == nullptr || pArticle->strLink == "LINK") return 1;
-  if (!IsOpenableLink(pArticle->strLink)) {
+  if (pArticle->bLinkCut || !IsOpenableLink(pArticle->strLink)) {
     QebPrintf("nds_news: the link of article %u is not opened: it is no https address of at most %zu bytes\n",
               static_cast<unsigned>(pArticle->uId), kMaxLinkBytes);
     return 1;

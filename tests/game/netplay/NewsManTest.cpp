@@ -80,6 +80,15 @@ TEST(NewsArticleTest, Markup) {
   const NewsArticle cut = Parsed("[title]" + longTitle + "\n[link]L");
   EXPECT_EQ(cut.strTitle.size(), NewsMan::kMaxLine - 7);
   EXPECT_EQ(cut.strLink, "L");
+  EXPECT_FALSE(cut.bLinkCut);
+  // A link cut short is marked, so that the address it no longer is never
+  // opens; a later whole link line takes its place, unmarked.
+  const std::string longLink = "https://example.com/" + std::string(2100, 'a');
+  const NewsArticle cutLink = Parsed("[link]" + longLink);
+  EXPECT_EQ(cutLink.strLink, longLink.substr(0, NewsMan::kMaxLine - 6));
+  EXPECT_TRUE(cutLink.bLinkCut);
+  EXPECT_FALSE(Parsed("[link]" + longLink.substr(0, NewsMan::kMaxLine - 6)).bLinkCut);
+  EXPECT_FALSE(Parsed("[link]" + longLink + "\n[link]https://example.com/").bLinkCut);
 }
 
 TEST(NewsArticleTest, TheDateIsTheLocalCalendarDayOfCreation) {

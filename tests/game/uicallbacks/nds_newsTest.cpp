@@ -138,6 +138,14 @@ TEST_F(NdsNewsTest, OnlyAnHttpsLinkOfAtMost2048BytesIsHandedOnToBeOpened) {
         << strOut;
     EXPECT_EQ(strOut.find(c.strLink == "LINK" ? "LINK" : c.strLink), std::string::npos) << "the link is not logged";
   }
+  // What is left of a link cut short is no address the service gave.
+  NewsArticle cut = Article(1, "One", "https://example.com/news/1");
+  cut.bLinkCut = true;
+  m_pNews->SetArticles({cut});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Prime(&NDSPRIMER_NewsLink, XID(kArticle, 1), true).iAnswer, 1);
+  const std::string strOut = testing::internal::GetCapturedStdout();
+  EXPECT_NE(strOut.find("nds_news: the link of article 1 is not opened"), std::string::npos) << strOut;
 }
 
 }  // namespace nds_news_test
