@@ -53,6 +53,7 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
+#include "shell/QtShell_DesktopLinks.h"
 #include "shell/QtShell_Logging.h"
 #include "shell/QtShell_QEBSupport.h"
 #include "shell/QtSystem_Window.h"
@@ -122,6 +123,9 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   GameApp::SetLogSink(&GameLogSink);
   GameApp::SetDesktopModeQuery(&QueryDesktopMode);
   GameApp::SetDisplayRequestFit(&QtShell_Game::FitDisplayRequest);
+  // The web pages the game asks the store's overlay for (a news article's
+  // link) open in the desktop's browser, when their address is fit to.
+  QtShell_DesktopLinks::Install();
 
   // 2. The game application.
   if (!m_pGameApp) m_pGameApp = new GameApp;
@@ -912,5 +916,6 @@ void QtShell_Game::Shutdown() {
   m_bInitialised = false;
   GameApp::SetDesktopModeQuery(nullptr);
   GameApp::SetDisplayRequestFit(nullptr);
+  QtShell_DesktopLinks::Uninstall();
   GameApp::SetLogSink(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "sys/store/SysStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -252,7 +253,19 @@ std::string GetStoreAuthTicket() {
   return SysStoreOnline(std::string(), [](StoreClient& c) { return c.GetTicket(); });
 }
 
+namespace {
+std::atomic<StoreWebPageOpener> g_pfnWebPageOpener{nullptr};
+}  // namespace
+
+void SetStoreWebPageOpener(StoreWebPageOpener pfnOpener) { g_pfnWebPageOpener.store(pfnOpener); }
+
 void ActivateStoreOverlay(const std::string& strPage, const std::string& strArgument) {
+  if (strPage == "web page") {
+    if (const StoreWebPageOpener pfnOpener = g_pfnWebPageOpener.load()) {
+      pfnOpener(strArgument);
+      return;
+    }
+  }
   if (!SysStoreOnline(false, [&](StoreClient& c) { return c.Overlay(strPage, strArgument); }))
     std::fprintf(stderr, "store: overlay '%s' (%s) asked for offline; nothing is shown\n", strPage.c_str(),
                  strArgument.c_str());

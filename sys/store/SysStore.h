@@ -126,8 +126,13 @@ bool RequestStoreAuthTicket();
 std::string GetStoreAuthTicket();
 
 // The overlay role: the page ("Achievements", "steamid", a web page's
-// address) is logged, by the service when online; nothing is shown.
+// address) is logged, by the service when online; nothing is shown. A
+// "web page" goes instead to the desktop's own opener while one is set
+// (the shell's, which checks the address and opens it in the desktop's
+// browser); null takes it away.
 void ActivateStoreOverlay(const std::string& strPage, const std::string& strArgument);
+using StoreWebPageOpener = void (*)(const std::string& strAddress);
+void SetStoreWebPageOpener(StoreWebPageOpener pfnOpener);
 
 // The apps role: the loopback store has no other applications; none is
 // installed and none has an install folder (0 bytes written).
