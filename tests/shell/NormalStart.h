@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -22,6 +24,16 @@ inline void PrepareNormalStart(zarnstest::ScratchData& data, const char* pszKeys
   }
   data.Write("Scripts/GameOptions.txt", strOptions);
   data.Write("keys.txt", pszKeys);
+}
+
+// Each key pressed for 8 ticks, one every 20 ticks from the tick given, as
+// lines of the front end's key script.
+inline void AddKeyPresses(std::string& strKeys, uint32_t uTick, std::initializer_list<uint32_t> keys) {
+  for (const uint32_t uKey : keys) {
+    strKeys += std::to_string(uTick) + " " + std::to_string(uKey) + " down\n" + std::to_string(uTick + 8) + " " +
+               std::to_string(uKey) + " up\n";
+    uTick += 20;
+  }
 }
 
 // Enter at the start screen; at the menu, well after it has shown, Enter

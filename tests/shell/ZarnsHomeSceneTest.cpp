@@ -117,11 +117,7 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusLeaderboardsShowTheBoardsRowsEvery
   ScratchData data("leaderboards_scene");
   std::string strKeys = kStartKeys;
   const auto press = [&strKeys](uint32_t uTick, std::initializer_list<uint32_t> keys) {
-    for (const uint32_t uKey : keys) {
-      strKeys += std::to_string(uTick) + " " + std::to_string(uKey) + " down\n" + std::to_string(uTick + 8) + " " +
-                 std::to_string(uKey) + " up\n";
-      uTick += 20;
-    }
+    shelltest::AddKeyPresses(strKeys, uTick, keys);
   };
   constexpr uint32_t kDown = 0xD0, kUp = 0xC8, kLeft = 0xCB, kRight = 0xCD, kEnter = 0x1C;
   press(1520, {kDown, kDown, kDown, kRight, kUp, kEnter});  // to Leaderboards, Enter

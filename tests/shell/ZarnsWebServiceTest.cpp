@@ -12,9 +12,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/WebServiceRun.h"
@@ -22,6 +26,7 @@
 #include "tests/support/FakeWebService.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/StoreTicketCheck.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -40,18 +45,25 @@ std::string WebAnalyticsConfig(const FakeWebService& web) {
          "        Steam = true;\n    }\n}\n";
 }
 
-TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemoteConfigurationHeld) {
-  test_support::StoreServiceProcess store;
-  ASSERT_TRUE(store.IsReady());
-  // The program's requests go to port 80 of their host: the web service
-  // listens there on a loopback address of this run's own.
-  FakeWebService web(shelltest::WebServiceAddress(), 80);
-  if (web.GetPort() == 0) GTEST_SKIP() << "port 80 of " << web.HostUrl("") << " cannot be listened on here";
+// The program's requests go to port 80 of their host: the web service
+// listens there on a loopback address of this run's own (false when it
+// cannot), names its host in the addresses it gives, and asks the store
+// service whether a login's ticket is the user's.
+bool ServeForTheStore(FakeWebService& web, const test_support::StoreServiceProcess& store) {
+  if (web.GetPort() == 0) return false;
   web.SetHostInUrls(true);
   web.SetTicketCheck([&store](const std::string& identifier, const std::string& ticket) {
     return test_support::StoreTicketBelongs(store.GetSocket(), std::strtoull(identifier.c_str(), nullptr, 10),
                                             ticket);
   });
+  return true;
+}
+
+TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemoteConfigurationHeld) {
+  test_support::StoreServiceProcess store;
+  ASSERT_TRUE(store.IsReady());
+  FakeWebService web(shelltest::WebServiceAddress(), 80);
+  if (!ServeForTheStore(web, store)) GTEST_SKIP() << "port 80 of " << web.HostUrl("") << " cannot be listened on here";
   web.SetNews("en", {{11, 1900000000, "Eleven", "[layout]1\\n[title]Eleven"},
                      {12, 1800000000, "Twelve", "[title]Twelve"},
                      {13, 1700000000, "Thirteen", "[title]Thirteen"}});
@@ -127,6 +139,87 @@ TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemo
   for (const char* pszKey : {"QebEnvelopeCipherKeyForZarns2026", "QebEnvelopeAuthKeyForZarnsWeb026"}) {
     EXPECT_EQ(out.find(pszKey), std::string::npos) << pszKey;
   }
+}
+
+// The main menu's News in a window, against the web service: the news list
+// is asked for and received with its three articles, and the page shows
+// their titles, newest first (before the two default articles, which are
+// older), as the golden picture
+// tests/shell/golden/NewsScene.png shows it. Enter on the first row follows
+// its https link: the platform's "CommunityPlaceReq" reaches the shell,
+// which hands the address to the desktop (here the test's hook records it,
+// ZARNS_RECORD_OPENED_LINKS). The second row's plain http link and the
+// third's, longer than a line of the article may be, are refused, each with
+// a log line, and neither reaches the desktop.
+TEST(ZarnsWebServiceTest, InAWindowTheMainMenusNewsShowsTheArticlesAsTheGoldenPictureAndOpensOnlyTheHttpsLink) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::StoreServiceProcess store;
+  ASSERT_TRUE(store.IsReady());
+  FakeWebService web(shelltest::WebServiceAddress(), 80);
+  if (!ServeForTheStore(web, store)) GTEST_SKIP() << "port 80 of " << web.HostUrl("") << " cannot be listened on here";
+  const std::string kOpened = "https://news.example.com/tournament?from=zarns";
+  const std::string kTooLong = "https://news.example.com/" + std::string(2100, 'a');
+  web.SetNews("en", {{21, 1900000000, "Tournament Weekend", "[layout]1\\n[title]Tournament Weekend\\n[link]" + kOpened},
+                     {22, 1800000000, "Patch Notes", "[title]Patch Notes\\n[link]http://news.example.com/patch"},
+                     {23, 1790000000, "Long Story", "[title]Long Story\\n[link]" + kTooLong}});
+
+  ScratchData data("web_news_scene");
+  std::string strKeys = kWebStartKeys;
+  const auto press = [&strKeys](uint32_t uTick, std::initializer_list<uint32_t> keys) {
+    shelltest::AddKeyPresses(strKeys, uTick, keys);
+  };
+  constexpr uint32_t kDown = 0xD0, kUp = 0xC8, kRight = 0xCD, kEnter = 0x1C;
+  press(2200, {kDown, kDown, kDown, kRight, kEnter});  // to News, Enter
+  press(2600, {kUp, kEnter});                          // the first row: its https link
+  press(2700, {kDown, kEnter});                        // the second: http
+  press(2800, {kDown, kEnter});                        // the third: cut short
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  data.Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
+                                "\n");
+  const std::filesystem::path opened = data.Root() / "opened_links.txt";
+  const std::filesystem::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame002550.png";
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(
+      data, server.GetDisplay(), "2550,3000", "Frame003000.png", bSent, false,
+      {"ZARNS_STORE_SOCKET=" + store.GetSocket(), "ZARNS_RECORD_OPENED_LINKS=" + opened.string()});
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  const std::string& out = run.strOutput;
+
+  // The list asked for and received, and each article, before the page
+  // opened; the picture after.
+  size_t uAt = 0;
+  for (const char* pszStep :
+       {"NewsMan: the news list is asked for from the web service",
+        "NewsMan: the news list has 3 articles from the web service", "Flow scene 'News' entered",
+        "as Frame002550.png"}) {
+    const size_t uStep = out.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << out;
+    uAt = uStep;
+  }
+  for (const char* pszLine :
+       {"NewsMan: article 21 fetched", "NewsMan: article 22 fetched", "NewsMan: article 23 fetched"})
+    EXPECT_LT(out.find(pszLine), out.find("Flow scene 'News' entered")) << pszLine << "\n" << out;
+  const std::string base = std::string(FakeWebService::kGamePath) + FakeWebService::kBasePath;
+  EXPECT_EQ(web.Find("GET", base + "news?language=en").size(), 1u);
+  goldentest::ExpectGoldenPicture(picture, "NewsScene.png", "in_a_window", 3, 0.005);
+
+  // Only the https link reached the desktop, once; the others were refused
+  // where the article's link is followed, and said so.
+  std::ifstream in(opened);
+  std::ostringstream record;
+  record << in.rdbuf();
+  EXPECT_EQ(record.str(), kOpened + "\n") << out;
+  EXPECT_NE(out.find("Web page recorded, not opened (ZARNS_RECORD_OPENED_LINKS): " + kOpened), std::string::npos)
+      << out;
+  for (const char* pszArticle : {"22", "23"})
+    EXPECT_NE(out.find(std::string("nds_news: the link of article ") + pszArticle + " is not opened"),
+              std::string::npos)
+        << pszArticle << "\n" << out;
+  EXPECT_EQ(out.find("http://news.example.com/patch"), std::string::npos) << "the refused link is not logged";
+  EXPECT_TRUE(store.Stop());
 }
 
 }  // namespace
