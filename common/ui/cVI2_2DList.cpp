@@ -118,6 +118,7 @@ void cVI2_2DList::Reset() {
   m_PendingFirst = 0;
   m_PendingFrame = 0;
   m_PendingRow = 0;
+  m_FilledCurrent = -1;
   cVI2_PCListFrame::Reset();
   m_Flags |= kFlagClickable | kFlagFocusable | kFlagAlwaysFocusable;
 }
@@ -139,6 +140,29 @@ void cVI2_2DList::ResetToTop() {
   SetFrameValue(0);
   SetCursorRow(0);
   MarkDirty(kDirtyData);
+}
+
+bool cVI2_2DList::TakesFilledCurrent(bool bOpening) const {
+  const int32_t e = m_Store.GetCurrentIndex();
+  if (e < 0 || e >= m_Store.GetCount()) return false;
+  return bOpening ? e >= 1 : e != m_FilledCurrent;
+}
+
+void cVI2_2DList::OpenOnElement(int32_t e, int32_t iFirst) {
+  // The row count is known once the rows are built.
+  BuildRows(0.0f);
+  const int32_t iVisible = std::max(m_RowCount - 1, 1);
+  const int32_t iLastFirst = std::max(m_Store.GetCount() - iVisible, 0);
+  int32_t iShown = iFirst;
+  if (iShown < 0 || iShown > iLastFirst || e < iShown || e >= iShown + iVisible) iShown = std::min(e, iLastFirst);
+  SetFrameValue(0);
+  SetCursorRow(e - iShown);
+  SetNDSDataIndex(iShown);
+  SelectRow(m_CursorRow);
+  m_ScrollOffset = static_cast<float>(iShown * m_RowHeight);
+  const XID value = GetCurrentValue();
+  VUZ_Debug("List '%s' opens on element %d (%u, %u), its data's current entry", GetName(), GetCurrentElement(),
+            static_cast<unsigned>(value.GetType()), static_cast<unsigned>(value.GetIndex()));
 }
 
 void cVI2_2DList::SyncScrollBar() {
@@ -737,6 +761,8 @@ bool cVI2_2DList::RefreshData() {
     SetNDSDataIndex(iFirstElement);
     SelectRow(m_CursorRow);
   };
+  const bool bTakeCurrent = TakesFilledCurrent(bReset || iCount0 == 0);
+  m_FilledCurrent = m_Store.GetCurrentIndex();
   if (m_bPending) {
     m_bPending = 0;
     if (m_PendingFirst + m_PendingRow < iCount) {
@@ -745,6 +771,10 @@ bool cVI2_2DList::RefreshData() {
     } else {
       top();
     }
+  } else if (bTakeCurrent) {
+    // The data's current entry is shown and selected: a display of the
+    // game's value, not the player's choice, so nothing is committed.
+    OpenOnElement(m_FilledCurrent, bReset || iCount0 == 0 ? 0 : iFirst);
   } else if (iCount >= iCount0) {
     restore(iFrame, iRow, iFirst);
   } else {

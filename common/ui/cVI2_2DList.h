@@ -128,6 +128,16 @@ class cVI2_2DList : public cVI2_PCListFrame {
   // SetNDSDataIndex(0), SetFrameValue(0), SetCursorRow(0), data-dirty.
   void ResetToTop();
   void SyncScrollBar();
+  // Whether a fill's current entry (the store's current index) is shown:
+  // when the list opens (it held nothing, or went back to the top) and the
+  // entry is past the first, or when the data names another entry than at
+  // the previous fill. A refill naming the same entry keeps the player's
+  // position.
+  bool TakesFilledCurrent(bool bOpening) const;
+  // Shows element e as the selected element under the cursor: the window
+  // iFirst stays when it shows e, else it starts at e (no further than the
+  // last whole window). Commits nothing.
+  void OpenOnElement(int32_t e, int32_t iFirst);
   void PlayHighlight() const;
   void PlayClicked() const;
   // A clone of the template with ids of its own and their references
@@ -156,4 +166,7 @@ class cVI2_2DList : public cVI2_PCListFrame {
   int32_t m_PendingFirst = 0;
   int32_t m_PendingFrame = 0;
   int32_t m_PendingRow = 0;
+  // The entry the data last asked the list to select (the store's current
+  // index at the last fill; -1 for none).
+  int32_t m_FilledCurrent = -1;
 };

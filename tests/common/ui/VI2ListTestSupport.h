@@ -1,6 +1,8 @@
 // The stage of the list, scroll-bar and selector tests: the flow's scene with
 // a table field whose callback fills a value store with a chosen number of
-// elements (ids 13001:100, 13001:101, ...), a commit field whose callback
+// elements (ids 13001:100, 13001:101, ...) and may name one of them as the
+// store's current index (the entry the data asks the list to select), a
+// commit field whose callback
 // records each write, and a row template (a menu 200 wide) to clone.
 #pragma once
 
@@ -33,6 +35,8 @@ struct Commit {
 };
 
 inline int32_t g_iElements = 0;
+// The current index the fill gives the store; -1 gives none.
+inline int32_t g_iCurrent = -1;
 inline std::vector<Commit> g_Commits;
 
 inline XID Element(int32_t i) { return XID(13001, static_cast<uint16_t>(100 + i)); }
@@ -42,6 +46,7 @@ inline int FillTable(cNDS_Query* pQuery) {
   cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
   if (g_iElements > 0 && !pList->Allocate(g_iElements)) return 0;
   for (int32_t i = 0; i < g_iElements; ++i) pList->Add(Element(i));
+  if (g_iCurrent != -1) pQuery->m_pStore->SetCurrentIndex(g_iCurrent);
   return pList->GetCount();
 }
 
@@ -69,6 +74,7 @@ class ListStage : public vi2test::FlowSceneTest {
     pTable->m_bTable = 1;
     ASSERT_NE(m_p2D->GetDataSystem().AddField(kCommitField), nullptr);
     g_iElements = 0;
+    g_iCurrent = -1;
     g_Commits.clear();
     XDisplayManager* pDisplays = XDisplayManager::GetInstance();
     m_uDisplay = pDisplays->Create(new xstest::PlainDisplay, "ListStage", nullptr, nullptr);

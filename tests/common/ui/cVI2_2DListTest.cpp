@@ -435,6 +435,91 @@ TEST_F(CVI22DListTest, ARefreshThatDoesNotShrinkKeepsThePositionAndOneThatShrink
   EXPECT_EQ(pList->GetCurrentElement(), 0);
 }
 
+// The entry the data names as current (a saved setting, the chosen theme)
+// is the one the list opens on: selected, under the cursor and in the
+// window, which moves only when the entry lies beyond the first whole
+// window (and no further than the last). Opening is a display: no commit is
+// written. An index outside the store is ignored and the list opens at the
+// top.
+TEST_F(CVI22DListTest, AListOpensOnTheEntryItsDataNamesAsCurrentWithoutCommittingIt) {
+  struct Case {
+    int32_t iElements;
+    int32_t iCurrent;
+    int32_t iFirst;
+    int32_t iRow;
+  };
+  const Case cases[] = {{3, 2, 0, 2}, {10, 1, 0, 1}, {10, 5, 5, 0}, {10, 9, 7, 2}, {10, 0, 0, 0},
+                        {10, 10, 0, 0}, {10, -5, 0, 0}, {10, -1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.iElements << " elements, current " << c.iCurrent);
+    const auto uIndex = static_cast<uint16_t>(9000 + 4 * (&c - cases));
+    cVI2_2DList* pList = MakeList(100.0f, 30.0f, uIndex);
+    pList->m_NDSLocalFieldID = XID(cNDS_System::kFieldType, vi2listtest::kCommitField).ToU32();
+    auto* pBar = static_cast<cVI2_2DScrollBar*>(m_pScene->CreateItem(
+        VI2UI_TYPE_SCROLLBAR, XID(VI2UI_TYPE_SCROLLBAR, static_cast<uint16_t>(uIndex + 2)).ToU32(), 0));
+    ASSERT_NE(pBar, nullptr);
+    pBar->SetRect(0.0f, 0.0f, 20.0f, 200.0f);
+    pBar->SetControlledItem(pList->GetID());
+    vi2listtest::g_iCurrent = c.iCurrent;
+    Refill(pList, c.iElements);
+    const int32_t iShown = c.iFirst + c.iRow;
+    EXPECT_EQ(pList->GetNDSDataIndex(), c.iFirst);
+    EXPECT_EQ(pList->GetCursorRow(), c.iRow);
+    EXPECT_EQ(pList->GetCurrentElement(), iShown);
+    EXPECT_EQ(XID::FromU32(pList->GetNDSGlobalContext()), Element(iShown));
+    EXPECT_FLOAT_EQ(pList->GetScrollOffset(), 30.0f * static_cast<float>(c.iFirst));
+    ASSERT_GT(pList->GetRows().size(), static_cast<size_t>(c.iRow));
+    EXPECT_EQ(pList->GetRows()[static_cast<size_t>(c.iRow)]->GetUserData(), Element(iShown));
+    // The slider follows the window; the window stays where it was put.
+    EXPECT_EQ(pBar->GetSliderOffset() > 0.0f, c.iFirst > 0);
+    pBar->SyncSliderFromList();
+    EXPECT_EQ(pList->GetNDSDataIndex(), c.iFirst);
+    // The selected row is tinted as selected, the highlight sits on it.
+    TintByState(pList);
+    pList->Render();
+    EXPECT_FLOAT_EQ(Red(pList->GetRows()[static_cast<size_t>(c.iRow)]), 0.2f);
+    EXPECT_TRUE(g_Commits.empty());
+  }
+}
+
+// A refill that names the same current entry leaves the player's cursor
+// where the keys put it (a list refilled every update must not pull the
+// cursor back); one that names another entry shows that one, keeping the
+// window when the entry is in it. None of this writes a commit.
+TEST_F(CVI22DListTest, ARefillNamingTheSameCurrentEntryKeepsTheCursorAndAnotherEntryIsShown) {
+  cVI2_2DList* pList = MakeList(100.0f, 30.0f);
+  pList->m_NDSLocalFieldID = XID(cNDS_System::kFieldType, vi2listtest::kCommitField).ToU32();
+  vi2listtest::g_iCurrent = 1;
+  Refill(pList, 10);
+  ASSERT_EQ(pList->GetCurrentElement(), 1);
+  pList->OnDown(true, 0.0f);
+  pList->OnDown(true, 0.0f);
+  ASSERT_EQ(pList->GetCurrentElement(), 3);
+  const int32_t iFirst = pList->GetNDSDataIndex();
+  Refill(pList, 10);
+  EXPECT_EQ(pList->GetCurrentElement(), 3);
+  EXPECT_EQ(pList->GetNDSDataIndex(), iFirst);
+
+  vi2listtest::g_iCurrent = iFirst + 1;  // in the window
+  Refill(pList, 10);
+  EXPECT_EQ(pList->GetCurrentElement(), iFirst + 1);
+  EXPECT_EQ(pList->GetNDSDataIndex(), iFirst);
+  EXPECT_EQ(pList->GetCursorRow(), 1);
+  vi2listtest::g_iCurrent = 8;  // past it: the last whole window
+  Refill(pList, 10);
+  EXPECT_EQ(pList->GetCurrentElement(), 8);
+  EXPECT_EQ(pList->GetNDSDataIndex(), 7);
+  EXPECT_EQ(pList->GetCursorRow(), 1);
+  EXPECT_TRUE(g_Commits.empty());
+  // A pending position stored by a callback still wins over the data's entry.
+  pList->OnUp(true, 0.0f);
+  pList->StorePendingPosition();
+  const int32_t iPending = pList->GetCurrentElement();
+  vi2listtest::g_iCurrent = 2;
+  Refill(pList, 10);
+  EXPECT_EQ(pList->GetCurrentElement(), iPending);
+}
+
 TEST_F(CVI22DListTest, RowsThatGetNoIdAreRefusedRatherThanGivenTheTemplatesPlace) {
   cVI2_2DList* pList = MakeList(100.0f, 30.0f);
   // Every id of the scene taken.
