@@ -1,10 +1,15 @@
 // The lobby's landscape settings as a person uses them with the keyboard,
-// off screen: from the lobby's "Landscape" (under the theme's row) to the
-// settings, which show the theme, land, size and buildings lists and the
-// seed's field (the golden picture tests/shell/golden/LandscapeSettings.png);
-// the third theme and the middle size are chosen, "Generate" grows a
-// landscape of those settings at once, and Back returns to the lobby. Then
-// seeds typed into the field by keys, each growing its landscape.
+// off screen. The lobby grows a large farm landscape from its seed; its
+// "Landscape" (under the theme's row) leads to the settings, which open on
+// that landscape's own entries (the farm, the large size, no buildings) and
+// show the theme, land, size and buildings lists and the seed's field (the
+// golden picture tests/shell/golden/LandscapeSettings.png); opening writes
+// nothing. The third theme and the middle size are chosen and committed,
+// "Generate" grows a landscape at once, and Back returns to the lobby.
+// Without a seed, the lobby's own landscape (the beach, by the fixed
+// placement seed) is the theme the settings open on, and "Generate" grows a
+// landscape of the theme chosen there. Then seeds typed into the field by
+// keys, each growing its landscape.
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
@@ -29,10 +34,11 @@ namespace fs = std::filesystem;
 // home menu's "Local Match". In the lobby, whose focus starts on "Add
 // Player": Return seats the keyboard's user, Down and Return a computer
 // player; Right twice reaches the turn time's ">", six Downs "Landscape",
-// Return opens the settings, their focus on the first theme ("Farm").
-// Two Downs and Return choose the third theme; three Downs (the land's one
-// row, "Small", "Medium") and Return the middle size; Right and Up reach
-// "Generate", Return grows the landscape; Down reaches Back, Return leaves.
+// Return opens the settings, their focus on the current theme ("Farm", the
+// first). Two Downs and Return choose the third theme; two Downs (the land's
+// one row, then the size list on its current "Large"), Up ("Medium") and
+// Return the middle size; Right and Up reach "Generate", Return grows the
+// landscape; Down reaches Back, Return leaves.
 std::string Keys() {
   using shelltest::KeyPress;
   constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
@@ -42,7 +48,7 @@ std::string Keys() {
   for (int i = 0; i < 6; ++i) s += KeyPress(2200 + 30 * i, kDown);
   s += KeyPress(2450, kReturn) + "2700 shot Landscape\n";
   s += KeyPress(2750, kDown) + KeyPress(2780, kDown) + KeyPress(2800, kReturn);
-  for (int i = 0; i < 3; ++i) s += KeyPress(2850 + 30 * i, kDown);
+  s += KeyPress(2850, kDown) + KeyPress(2880, kDown) + KeyPress(2910, kUp);
   s += KeyPress(2950, kReturn);
   s += KeyPress(3050, kRight) + KeyPress(3100, kUp) + KeyPress(3200, kReturn);
   s += KeyPress(3550, kDown) + KeyPress(3600, kReturn) + "3700 quit\n";
@@ -59,25 +65,50 @@ RunResult RunWithKeys(ScratchData& data, const std::string& strKeys, const std::
                   300.0 * shelltest::LoadFactor());
 }
 
-TEST(ZarnsLandscapeSettingsTest,
-     APersonChoosesAThemeAndASizeAndGeneratesALandscapeOfThemInTheLobbysSettings) {
-  // The placement seed is fixed: the lobby's landscape, and so the seed
-  // the settings show, is the same on every run.
+// The farm (theme field 1) with world seed 777, the large size (field 2 at
+// bit 43) and no buildings.
+constexpr const char* kLargeFarmSeed = "17596481012489";
+
+TEST(ZarnsLandscapeSettingsTest, TheSettingsOpenOnTheLobbysLargeLandscapeAndAPersonCommitsAThemeAndASizeAndGenerates) {
+  // The lobby's landscape grows from a seed and the placement seed is
+  // fixed: the landscape, and so the settings and the seed they show, are
+  // the same on every run.
   ScratchData data("landscape_settings", ScratchData::Copy::kHardLinks);
-  const RunResult run = RunWithKeys(data, Keys(), {"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"});
+  shelltest::PrepareNormalStart(data, Keys().c_str());
+  shelltest::SetUserSeed(data, kLargeFarmSeed);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.Run({"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"},
+                                 {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                                 300.0 * shelltest::LoadFactor());
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
-  // The settings open over the lobby; the lists commit the person's
-  // choices to the landscape's fields (the third theme of the themes'
-  // table, the second size); the landscape grown from them is the third
-  // theme's ("china") at the middle size; Back returns to the lobby.
+  // The settings open over the lobby on the large farm's size (its theme,
+  // land type and buildings are the lists' first entries); the lists commit
+  // the person's choices to the landscape's fields (the third theme of the
+  // themes' table, the second size); "Generate" grows a landscape (under the
+  // seed option, the seed's own); Back returns to the lobby.
   const size_t uAt = shelltest::ExpectInOrder(
-      run.strOutput, {"Flow scene 'Local Lobby' entered\n", "Flow scene 'Landscape Generator' entered\n",
+      run.strOutput, {"Flow scene 'Local Lobby' entered\n", "(theme farm, world seed 777, size 2, buildings off)",
+                      "Flow scene 'Landscape Generator' entered\n",
+                      "List 'LT_Size' opens on element 2 (13035, 3), its data's current entry",
                       "List 'LT_Theme' commits element 2 (13035, 3) to field 351, answered 1",
                       "List 'LT_Size' commits element 1 (13035, 2) to field 355, answered 1",
-                      "RandomLandscapeGenerator: generated seed '", "(theme china, ", ", size 1, buildings ",
-                      "Flow scene 'Local Lobby' entered again"});
+                      "RandomLandscapeGenerator: generated seed '", "Flow scene 'Local Lobby' entered again"});
   EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  // Opening on the landscape's entries is no choice: nothing is committed
+  // before the person's keys and no landscape grows but the lobby's and the
+  // one "Generate" asks for.
+  const size_t uOpened = run.strOutput.find("Flow scene 'Landscape Generator' entered\n");
+  ASSERT_NE(uOpened, std::string::npos);
+  EXPECT_EQ(run.strOutput.rfind("List '", run.strOutput.find(" commits element ", uOpened)),
+            run.strOutput.find("List 'LT_Theme' commits element"))
+      << run.strOutput;
+  size_t uGrown = 0;
+  for (size_t u = run.strOutput.find("RandomLandscapeGenerator: generated seed"); u != std::string::npos;
+       u = run.strOutput.find("RandomLandscapeGenerator: generated seed", u + 1))
+    ++uGrown;
+  EXPECT_EQ(uGrown, 2u) << run.strOutput;
   // The settings read as words: their labels, the lists' entries and the
   // seed as text in its field's box, over the page's own plate. The seed's
   // digits differ from run to run (the lobby's landscape takes a variation
@@ -181,6 +212,57 @@ TEST(ZarnsLandscapeSettingsTest, ASeedTypedInTheSettingsGrowsItsLandscapeAndTheS
   EXPECT_NE(run.strOutput.find("Flow scene 'Local Lobby' entered again", seeds[3]), std::string::npos)
       << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+}
+
+// Without a seed the lobby grows a landscape of the beach (its theme comes
+// from the fixed placement seed, its size from the draw of the moment). The
+// settings open on the beach, the second theme: one Down and Return choose
+// the third, Right reaches "Generate", whose Return grows a landscape of the
+// chosen theme at the lobby's size; Down and Return leave by Back.
+std::string ThemeKeys() {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kRight = 205, kDown = 208;
+  std::string s = "clock program\n" + KeyPress(900, kReturn) + KeyPress(1500, kReturn);
+  s += KeyPress(1800, kReturn) + KeyPress(1900, kDown) + KeyPress(2000, kReturn);
+  s += KeyPress(2100, kRight) + KeyPress(2150, kRight);
+  for (int i = 0; i < 6; ++i) s += KeyPress(2200 + 30 * i, kDown);
+  s += KeyPress(2450, kReturn);
+  s += KeyPress(2750, kDown) + KeyPress(2800, kReturn);
+  s += KeyPress(3050, kRight) + KeyPress(3200, kReturn);
+  s += KeyPress(3550, kDown) + KeyPress(3600, kReturn) + "3700 quit\n";
+  return s;
+}
+
+TEST(ZarnsLandscapeSettingsTest, WithoutASeedTheSettingsOpenOnTheLobbysThemeAndGenerateGrowsTheChosenThemeAtTheLobbysSize) {
+  ScratchData data("landscape_settings_theme");
+  shelltest::PrepareNormalStart(data, ThemeKeys().c_str());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                                 300.0 * shelltest::LoadFactor());
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      run.strOutput, {"Flow scene 'Local Lobby' entered\n", "(theme beach, ", "Flow scene 'Landscape Generator' entered\n",
+                      "List 'LT_Theme' opens on element 1 (13035, 2), its data's current entry",
+                      "List 'LT_Theme' commits element 2 (13035, 3) to field 351, answered 1",
+                      "RandomLandscapeGenerator: generated seed '", "(theme china, ",
+                      "Flow scene 'Local Lobby' entered again"});
+  ASSERT_NE(uAt, std::string::npos) << run.strOutput;
+  // The size is the lobby's landscape's, whichever it drew: opening the
+  // settings on it did not change it.
+  const auto SizeOf = [&run](size_t uFrom) {
+    const size_t u = run.strOutput.find(", size ", run.strOutput.find("RandomLandscapeGenerator: generated seed", uFrom));
+    return u == std::string::npos ? std::string() : run.strOutput.substr(u, 8);
+  };
+  const size_t uFirst = run.strOutput.find("RandomLandscapeGenerator: generated seed");
+  const size_t uSecond = run.strOutput.find("RandomLandscapeGenerator: generated seed", uFirst + 1);
+  ASSERT_NE(uSecond, std::string::npos) << run.strOutput;
+  EXPECT_EQ(SizeOf(uSecond), SizeOf(uFirst)) << run.strOutput;
+  const size_t uOpened = run.strOutput.find("Flow scene 'Landscape Generator' entered");
+  EXPECT_EQ(run.strOutput.rfind("List '", run.strOutput.find(" commits element ", uOpened)),
+            run.strOutput.find("List 'LT_Theme' commits element"))
+      << run.strOutput;
 }
 
 }  // namespace zarns_landscape_settings
