@@ -585,6 +585,7 @@ void cVI2_2DDropDown::Preview(XID value) {
 bool cVI2_2DDropDown::RefreshData() {
   QEB_ASSERT(m_pOwnerScene && "pOwnerScene != NULL");
   const int32_t iCount0 = m_Store.GetCount();
+  bool bReset = false;
   if (m_pOwnerScene) {
     if ((m_NDSID.m_DirtyActionGroup != -1 &&
          m_pOwnerScene->IsDirtyActionSetByOther(m_NDSID.m_DirtyActionGroup, this)) ||
@@ -594,9 +595,21 @@ bool cVI2_2DDropDown::RefreshData() {
     if (pParent && pParent->m_bDataChanged) {
       MarkDirty(kDirtyData);
       SetNDSDataIndex(0);
+      bReset = true;
     }
   }
   if (!cVI2_2DP::RefreshData() || !m_bDataRefreshed) return true;
+  // The data's current entry is the header's element; when the drop-down
+  // opens on new data, or the data names another entry, the rows open on it
+  // too. A display of the game's value: nothing is committed.
+  const int32_t iCurrent = m_Store.GetCurrentIndex();
+  const bool bTake = TakesFilledCurrent(bReset || iCount0 == 0);
+  if (iCurrent >= 0 && iCurrent < m_Store.GetCount()) m_NDSDataIndex = iCurrent;
+  if (bTake) {
+    m_PreviewFirst = iCurrent;
+    m_PreviewRow = 0;
+  }
+  m_FilledCurrent = iCurrent;
   SetCursorRow(m_PreviewRow);
   if (m_Store.GetStore()) {
     m_Store.SetSelection(0, m_NDSDataIndex);

@@ -122,6 +122,43 @@ TEST_F(CVI22DDropDownTest, AcceptOpensAndAcceptOnARowCommitsItClosesAndShowsItIn
   EXPECT_EQ(XID::FromU32(pDD->GetNDSGlobalContext()), Element(2));
 }
 
+// The entry the data names as current is the header's and the one the rows
+// open on, without a commit; a refill that names another entry shows that
+// one. An index outside the store leaves the first entry.
+TEST_F(CVI22DDropDownTest, ItOpensOnTheEntryItsDataNamesAsCurrentWithoutCommittingIt) {
+  vi2listtest::g_iCurrent = 3;
+  g_Commits.clear();
+  cVI2_2DDropDown* pDD = MakeDropDown(10);
+  EXPECT_EQ(HeaderValue(pDD), Element(3));
+  EXPECT_EQ(XID::FromU32(pDD->GetNDSGlobalContext()), Element(3));
+  Accept(pDD);
+  ASSERT_TRUE(pDD->IsOpen());
+  EXPECT_EQ(pDD->GetNDSDataIndex() + pDD->GetCursorRow(), 3);
+  pDD->OnDown(true, 0.0f);
+  Accept(pDD);
+  ASSERT_EQ(g_Commits.size(), 1u);  // the person's accept alone
+  EXPECT_EQ(g_Commits[0].context, Element(4));
+  EXPECT_EQ(HeaderValue(pDD), Element(4));
+  // The data now names the committed entry, later another one.
+  for (const int32_t iCurrent : {4, 6}) {
+    vi2listtest::g_iCurrent = iCurrent;
+    pDD->MarkDirty(cVI2_2DP::kDirtyData);
+    pDD->RefreshData();
+    EXPECT_EQ(HeaderValue(pDD), Element(iCurrent));
+  }
+  Accept(pDD);
+  EXPECT_EQ(pDD->GetNDSDataIndex() + pDD->GetCursorRow(), 6);
+  EXPECT_EQ(g_Commits.size(), 1u);
+}
+
+TEST_F(CVI22DDropDownTest, ACurrentIndexOutsideTheStoreLeavesTheFirstEntry) {
+  vi2listtest::g_iCurrent = 10;
+  cVI2_2DDropDown* pDD = MakeDropDown(10);
+  EXPECT_EQ(HeaderValue(pDD), Element(0));
+  Accept(pDD);
+  EXPECT_EQ(pDD->GetNDSDataIndex() + pDD->GetCursorRow(), 0);
+}
+
 TEST_F(CVI22DDropDownTest, WhileOpenTheFirstElementHoldsAndLeftOrRightCloseWithoutCommitting) {
   cVI2_2DDropDown* pDD = MakeDropDown(10);
   Accept(pDD);
