@@ -71,6 +71,7 @@ void cVI2_PCSelector::Reset() {
   m_FontYAdjust = 0.0f;
   m_TextColourR = m_TextColourG = m_TextColourB = m_TextColourA = 1.0f;
   m_LastStep = 0;
+  m_FilledCurrent = -1;
   m_LocalFieldID = 0;
   cVI2_PCListFrame::Reset();
 }
@@ -207,13 +208,19 @@ bool cVI2_PCSelector::RefreshData() {
   const int32_t iCount0 = m_Store.GetCount();
   const int32_t iIndex0 = m_NDSDataIndex;
   cNDS_ID& binding = m_NDSID;
+  bool bReset = false;
   if (binding.m_DirtyActionGroup != -1 && m_pOwnerScene &&
-      m_pOwnerScene->IsDirtyActionSetByOther(binding.m_DirtyActionGroup, this))
+      m_pOwnerScene->IsDirtyActionSetByOther(binding.m_DirtyActionGroup, this)) {
     ResetSelection();
+    bReset = true;
+  }
   if (m_bSSPageController) {
     if (!(m_DirtyFlags & kDirtyData)) return true;
   } else {
-    if (binding.m_MonitorID.IsValid() && binding.CheckMonitor(this)) ResetSelection();
+    if (binding.m_MonitorID.IsValid() && binding.CheckMonitor(this)) {
+      ResetSelection();
+      bReset = true;
+    }
     if (m_DirtyFlags & kDirtyData) SetNDSDataIndex(0);
     if (!cVI2_2DP::RefreshData()) return true;
     cNDS_Field* pField = binding.GetField();
@@ -230,6 +237,18 @@ bool cVI2_PCSelector::RefreshData() {
       if (iCount >= 1) m_Store.SetSelection(0, 0);
     }
     SetNDSDataIndex(m_Store.GetCount() < iCount0 ? 0 : iIndex0);
+    if (m_bDataRefreshed) {
+      // The fill's current entry is shown when the selector opens on new
+      // data or the data names another entry; a refill naming the same one
+      // keeps the player's step. Showing it writes nothing.
+      const int32_t iCurrent = m_Store.GetCurrentIndex();
+      const bool bOpening = bReset || iCount0 == 0;
+      if (iCurrent >= 0 && iCurrent < m_Store.GetCount() && (bOpening ? iCurrent >= 1 : iCurrent != m_FilledCurrent)) {
+        SetNDSDataIndex(iCurrent);
+        m_bDataChanged = 1;
+      }
+      m_FilledCurrent = iCurrent;
+    }
     if (!m_bDataChanged) return true;
 
     cNDS_ID copy = binding;

@@ -82,4 +82,7 @@ class cVI2_PCSelector : public cVI2_PCListFrame {
   FM_Font* m_pFont = nullptr;
   cNDS_Store m_Store;
   int32_t m_LastStep = 0;
+  // The entry the data last asked the selector to show (the store's
+  // current index at the last fill; -1 for none).
+  int32_t m_FilledCurrent = -1;
 };

@@ -7,7 +7,8 @@
 // teams are loaded), then Down and Enter on the list (the second team is
 // committed to the team field), Right to the drop-down, Enter to open it,
 // Down, and Enter to commit the second scheme, then Right to the selector
-// and Right to step it to the second turn time. Each choice reaches its
+// and Right to step it from the turn time it shows (the one the chosen
+// scheme gives, 30 s) to the next. Each choice reaches its
 // field's data callback, as the log's lines of the list, drop-down and
 // selector say; the picture of a frame with the drop-down open is the golden
 // picture tests/shell/golden/FrontEndDropDownOpenFrame004250.png.
@@ -169,8 +170,10 @@ TEST(ZarnsFrontEndListsTest, InAWindowKeysChooseATeamASchemeAndATurnTimeAndTheOp
   ASSERT_TRUE(bSent) << run.strOutput;
   // Each choice reaches its field's data callback, in the order made: the
   // second of the two saved teams, the second of the three schemes, and
-  // the second turn time of the scheme chosen (whose choice filled the
-  // lobby's turn times, which the selector then asked for again).
+  // the turn time after the chosen scheme's 30 s (the scheme's choice
+  // filled the lobby's turn times, which the selector then asked for again
+  // and shows from the scheme's own). The picture shows the selector on the
+  // first scheme's 45 s, as it opened.
   size_t uAt = run.strOutput.find("SaveGameMan: 2 saved teams of peep 1 loaded");
   ASSERT_NE(uAt, std::string::npos) << run.strOutput;
   for (const std::string& strStep : {std::string("UICB_Scene_Home: entered"),
@@ -178,8 +181,8 @@ TEST(ZarnsFrontEndListsTest, InAWindowKeysChooseATeamASchemeAndATurnTimeAndTheOp
                                          std::to_string(kTeamName) + ", answered 1",
                                      "Drop-down 'DRP_Scheme' commits element 1 (13006, 2) to field " +
                                          std::to_string(kSchemeName) + ", answered 1",
-                                     "Selector 'SEL_TurnTime' steps to element 1 (13029, 2) of field " +
-                                         std::to_string(kTurnTime) + ", answered 1: \"20\"",
+                                     "Selector 'SEL_TurnTime' steps to element 3 (13029, 4) of field " +
+                                         std::to_string(kTurnTime) + ", answered 1: \"45\"",
                                      std::string("as Frame004500.png")}) {
     const size_t uStep = run.strOutput.find(strStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << run.strOutput;
@@ -262,8 +265,8 @@ std::string LobbyWithLists(const std::string& strShipped) {
 
 // In the lobby: Enter seats the keyboard's user, Down and Enter a computer
 // player; Left reaches the drop-down, Enter opens it, Down and Enter commit
-// the second scheme; Left reaches the selector, Right steps it to the next
-// turn time, Down reaches the start button and Enter starts the match.
+// the second scheme; Left reaches the selector, which shows that scheme's
+// turn time (30 s), Right steps it to the next (45 s), Down reaches the start button and Enter starts the match.
 constexpr const char* kLobbyKeys =
     "# tick key state\n"
     "900 28 down\n910 28 up\n"
@@ -295,13 +298,13 @@ TEST(ZarnsFrontEndListsTest, InTheLobbyTheChosenSchemeAndTurnTimeAreTheMatchsWit
         std::string("CPU2 seated in slot 1"),
         "Drop-down 'DRP_Scheme' commits element 1 (13006, 2) to field " + std::to_string(kSchemeName) + ", answered 1",
         // The field writes the turn time as the selector's step queries it.
-        std::string("NDS_LobbyOptions: option 10 entry 1 (\"20\") written into the scheme"),
-        std::string("Selector 'SEL_TurnTime' steps to element 1 (13029, 2) of field ") + std::to_string(kTurnTime) +
-            ", answered 1: \"20\"",
+        std::string("NDS_LobbyOptions: option 10 entry 3 (\"45\") written into the scheme"),
+        std::string("Selector 'SEL_TurnTime' steps to element 3 (13029, 4) of field ") + std::to_string(kTurnTime) +
+            ", answered 1: \"45\"",
         std::string("the match starts with 2 players, lobby type 5"),
         // The second scheme of the list, and the turn time stepped to.
         std::string("UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), "
-                    "scheme \"Intermediate\", turn time 20 s"),
+                    "scheme \"Intermediate\", turn time 45 s"),
         std::string("BaseMatchLogic: match starts"), std::string("BaseRoundLogic: round running")}) {
     const size_t uStep = run.strOutput.find(strStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << run.strOutput;

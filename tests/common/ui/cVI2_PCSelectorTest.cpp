@@ -102,6 +102,35 @@ TEST_F(CVI2PCSelectorTest, TheRefreshQueriesTheShownElementThroughTheLocalField)
   EXPECT_TRUE(g_Commits.empty());
 }
 
+// The entry the data names as current is the one shown (its text asked
+// for, no write); a step of the player's survives a refill naming the same
+// entry, another entry named is shown. An index outside the store shows the
+// first entry.
+TEST_F(CVI2PCSelectorTest, ItShowsTheEntryItsDataNamesAsCurrentWithoutWritingIt) {
+  vi2listtest::g_iCurrent = 3;
+  cVI2_PCSelector* pSel = MakeSelector(5);
+  EXPECT_EQ(pSel->GetNDSDataIndex(), 3);
+  EXPECT_EQ(XID::FromU32(pSel->GetNDSGlobalContext()), Element(3));
+  for (const vi2listtest::Commit& c : g_Commits) EXPECT_FALSE(c.uFlags & cNDS_Query::NDSQUERY_USER_ACTION);
+  pSel->OnRight(true, 0.0f);
+  pSel->MarkDirty(cVI2_2DP::kDirtyData);
+  pSel->RefreshData();
+  EXPECT_EQ(pSel->GetNDSDataIndex(), 4);
+  vi2listtest::g_iCurrent = 1;
+  pSel->MarkDirty(cVI2_2DP::kDirtyData);
+  pSel->RefreshData();
+  EXPECT_EQ(pSel->GetNDSDataIndex(), 1);
+  EXPECT_EQ(XID::FromU32(pSel->GetNDSGlobalContext()), Element(1));
+  for (const vi2listtest::Commit& c : g_Commits) EXPECT_FALSE(c.uFlags & cNDS_Query::NDSQUERY_USER_ACTION);
+}
+
+TEST_F(CVI2PCSelectorTest, ACurrentIndexOutsideTheStoreShowsTheFirstEntry) {
+  vi2listtest::g_iCurrent = 5;
+  cVI2_PCSelector* pSel = MakeSelector(5);
+  EXPECT_EQ(pSel->GetNDSDataIndex(), 0);
+  EXPECT_EQ(XID::FromU32(pSel->GetNDSGlobalContext()), Element(0));
+}
+
 TEST_F(CVI2PCSelectorTest, InPageControllerModeAStepOnlyMovesTheIndexAndTheRefreshOnlyRedraws) {
   cVI2_PCSelector* pSel = MakeSelector(5);
   cVI2_2DP* pTarget = Make(30, 0.0f, 0.0f);
