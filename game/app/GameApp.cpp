@@ -127,6 +127,13 @@ QebClass GameApp::c_class(&s_GameAppInfo, &QebHelp::QebTaskAppBase::c_class, nul
 
 namespace {
 
+// The effects' particle definitions, on the engine's particle library:
+// installed at start-up, emptied at shutdown.
+SpxEmitterLibrary& GameParticleLibrary() {
+  static SpxEmitterLibrary s_Library;
+  return s_Library;
+}
+
 // Light jobs (a physics or mesh step of one entity) worth waking a pool thread
 // for: below that, the wake-up costs more than the jobs. Measured with
 // BM_48CreatureJobSteps (bench/game/creatures): 48 creature steps run inline
@@ -735,8 +742,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   QebRumbleOutput::Instance().SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
   //     The effects run on the engine particle library.
-  static SpxEmitterLibrary s_ParticleLibrary;
-  ParticleEmitterLibrary::Install(&s_ParticleLibrary);
+  ParticleEmitterLibrary::Install(&GameParticleLibrary());
   //     The audio manager says once what its sound system plays to.
   XAudioManager::SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     The movie service plays the front end's movies into textures.
@@ -1405,6 +1411,9 @@ HRESULT GameApp::Shutdown() {
     GameStartUpMovie::Reset();
     Gui::ReleaseDrawnResources();
   }
+  // The particle definitions go while the container classes still run.
+  ParticleEmitterLibrary::Install(nullptr);
+  GameParticleLibrary().Clear();
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
   // 4. The in-game GUI, then its resources, unless the editor runs.

@@ -140,6 +140,11 @@ void SpxEmitterLibrary::RestartEmitter(EffectEmitter* pEmitter) {
   if (pOwn != nullptr && pService != nullptr) pService->RestartEmitter(pOwn->GetEntity());
 }
 
+void SpxEmitterLibrary::Clear() {
+  ReleaseShaderLibrary();
+  m_Definitions.clear();
+}
+
 uint32_t SpxEmitterLibrary::GetDefinitionCount() const {
   uint32_t uCount = 0;
   for (const QebPtr<XParticleEmitter>& pDef : m_Definitions) uCount += pDef ? 1u : 0u;

@@ -38,6 +38,12 @@ class SpxEmitterLibrary final : public ParticleEmitterLibrary {
   std::unique_ptr<EffectEmitter> CreateEmitter(uint32_t uDefinition, int32_t iLayer) override;
   void RestartEmitter(EffectEmitter* pEmitter) override;
 
+  // Lets every definition and the shader library go: at the program's
+  // shutdown, while the engine's container classes still run (a definition
+  // let go by a static destructor after them would free lists they no
+  // longer know).
+  void Clear();
+
   // Definitions loaded (slots that hold one).
   uint32_t GetDefinitionCount() const;
   XParticleEmitter* GetDefinition(uint32_t uIndex) const;
