@@ -31,7 +31,7 @@ constexpr int32_t kNoIntValue = -98765;
 // asks the item's field as the user's action. Main thread only.
 cVI2_2DP* s_pUserActionItem = nullptr;
 
-bool IsSet(XID id) { return id.GetType() != 0 && id.GetIndex() != 0; }
+bool HasTypeAndIndex(XID id) { return id.GetType() != 0 && id.GetIndex() != 0; }
 
 // The event of the type starts or stops at time 0.
 void SetEventAtZero(cVI2_2DEventSys* pEvents, int32_t iType, bool bActive) {
@@ -81,7 +81,7 @@ bool cVI2_2DP::OnFocus() {
     if (focus.GetNavigationItem(focus.GetCurrentIndex()) == this) return true;
   }
   if (m_NDSID.m_Flags & cNDS_ID::kFlagFocusGlobalRef) {
-    if (!IsSet(XID::FromU32(GetNDSGlobalContext())) && m_pOwnerScene) {
+    if (!HasTypeAndIndex(XID::FromU32(GetNDSGlobalContext())) && m_pOwnerScene) {
       if (cVI2_2DP* pParent = m_NDSID.GetDataParent(m_pOwnerScene))
         SetNDSGlobalContext(pParent->GetNDSGlobalContext());
     }
@@ -179,8 +179,8 @@ bool cVI2_2DP::OnTabAction15(bool bPressed) {
 bool cVI2_2DP::NavigateFromData() { return m_NDSID.GetNavBack() ? FlowBack() : FlowExit(XID()); }
 
 bool cVI2_2DP::FlowExit(XID exitID) {
-  const XID id = IsSet(exitID) ? exitID : m_NDSID.GetExitID();
-  if (!IsSet(id)) return false;
+  const XID id = HasTypeAndIndex(exitID) ? exitID : m_NDSID.GetExitID();
+  if (!HasTypeAndIndex(id)) return false;
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation()) pNav->ClearHeld();
   // The editor's own scene has no flow graph to leave through.
@@ -208,7 +208,7 @@ bool cVI2_2DP::FlowExit(XID exitID) {
   cVI2_RFlowProcessor& processor = flow.GetProcessor();
   if (cVI2_RFlowBase* pLive = processor.FindLive(pTarget->GetID())) processor.CloseItemsAbove(pLive);
   const XID own = XID::FromU32(GetNDSGlobalContext());
-  flow.EnterItem(pTarget->GetID(), this, IsSet(own) ? own : pNode->m_CameFrom);
+  flow.EnterItem(pTarget->GetID(), this, HasTypeAndIndex(own) ? own : pNode->m_CameFrom);
   return true;
 }
 
@@ -256,7 +256,7 @@ void cVI2_2DP::LocaliseText(const char* pszToken, const char* pszFallback, cVUZ_
 bool cVI2_2DP::SendValueTo(XID targetID) { return SendIDTo(targetID, XID::FromU32(GetNDSGlobalContext())); }
 
 bool cVI2_2DP::SendIDTo(XID targetID, XID context) {
-  if (!IsSet(targetID) || !m_pOwnerScene) return true;
+  if (!HasTypeAndIndex(targetID) || !m_pOwnerScene) return true;
   cVI2_2DP* pTarget = m_pOwnerScene->GetItem(targetID.GetIndex());
   if (!pTarget) return true;
   pTarget->SetNDSGlobalContext(context.ToU32());
@@ -294,7 +294,7 @@ bool cVI2_2DP::RefreshData() {
     if (pParent && pParent->m_bDataChanged) m_DirtyFlags |= kDirtyData;
   }
   if (!(m_DirtyFlags & kDirtyData)) return true;
-  if (!IsSet(binding.m_FieldID)) {
+  if (!HasTypeAndIndex(binding.m_FieldID)) {
     m_DirtyFlags &= ~kDirtyData;
     return true;
   }
@@ -374,7 +374,7 @@ void cVI2_2DP::ReplaceID(XID oldID, XID newID, bool bKeepTree) {
       if (pParent && pParent != this && !pParent->IsDescendantOf(this)) Reparent(pParent);
     }
   }
-  if (IsSet(oldID)) m_NDSID.ReplaceID(oldID, newID);
+  if (HasTypeAndIndex(oldID)) m_NDSID.ReplaceID(oldID, newID);
   if (m_pEventSystem) m_pEventSystem->ReplaceCommandID(oldID, newID);
   if (bKeepTree) return;
   for (cVI2_2DP* p = m_pFirstChild; p;) {

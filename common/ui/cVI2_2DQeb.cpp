@@ -73,7 +73,7 @@ void ReadFloat(const Json::Value& block, const char* pszKey, float& rf) {
   if (v.isNumeric()) rf = v.asFloat();
 }
 
-void ReadText(const Json::Value& block, const char* pszKey, cVUZ_String& str) {
+void ReadQebText(const Json::Value& block, const char* pszKey, cVUZ_String& str) {
   const Json::Value& v = Member(block, pszKey);
   if (v.isString()) str = v.asCString();
 }
@@ -593,8 +593,8 @@ bool cVI2_2DQeb::LoadJSON(const Json::Value& value) {
   ReadFloat(block, "m_CameraPositionZ", m_CameraPositionZ);
   const Json::Value& parent = Member(block, "m_ParentQEBID");
   if (parent.isNumeric()) m_ParentQEBID = cVI2_JsonRead::UInt(parent);
-  ReadText(block, "m_ParentNodeName", m_ParentNodeName);
-  ReadText(block, "m_DefaultAnimName", m_DefaultAnimName);
+  ReadQebText(block, "m_ParentNodeName", m_ParentNodeName);
+  ReadQebText(block, "m_DefaultAnimName", m_DefaultAnimName);
   m_CompositeMode = cVI2_JsonRead::Int(Member(block, "m_CompositeMode"));
   return true;
 }

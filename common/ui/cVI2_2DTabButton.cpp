@@ -19,7 +19,7 @@
 #include "qeb/xsogl/XPrimitiveSystem.h"
 
 namespace cVI2_2DTabButtonDetail {
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kTabTitleWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 bool IsSelectedState(int32_t i) { return i == cVI2_2DTabButton::kSelected || i == cVI2_2DTabButton::kFocusedSelected; }
 bool IsFocusedState(int32_t i) {
   return i == cVI2_2DTabButton::kFocusedNotSelected || i == cVI2_2DTabButton::kFocusedSelected;
@@ -33,7 +33,7 @@ cVI2_2DTabButton::cVI2_2DTabButton() { cVI2_2DTabButton::Reset(); }
 cVI2_2DTabButton::~cVI2_2DTabButton() { ResetTab(); }
 
 void cVI2_2DTabButton::ResetTab() {
-  ResetTitled("Button", kWhite);
+  ResetTitled("Button", kTabTitleWhite);
   m_iState = kNotSelected;
   m_TabButtonGroup = 0;
   m_TabMenuID = 0;

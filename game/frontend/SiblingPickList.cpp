@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kUnit = "SiblingPickList";
+constexpr const char* kSiblingPickListUnit = "SiblingPickList";
 constexpr uint32_t kRows = 5;
 
 QebPtr<FePickList> g_pPickList;
@@ -22,7 +22,7 @@ SiblingPickCallback g_CallbackFunc = nullptr;
 void* g_CallbackContext = nullptr;
 Sibling g_CurrentSibling;
 
-void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed(kUnit, iLine, pszExpression); }
+void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed(kSiblingPickListUnit, iLine, pszExpression); }
 
 void OnPicked(uint32_t uIdLow, uint32_t /*uIdHigh*/, int32_t iEvent, void* /*pContext*/) {
   Sibling chosen;

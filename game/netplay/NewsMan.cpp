@@ -21,7 +21,7 @@ XServiceClass NewsMan::c_class(&s_NewsManInfo, &Service::c_class, &QebCreateTrac
 
 namespace {
 
-void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("NewsMan", iLine, pszExpression); }
+void ReportNewsManCheck(int32_t iLine, const char* pszExpression) { QebAssertFailed("NewsMan", iLine, pszExpression); }
 
 bool IsLineStart(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -163,7 +163,7 @@ const char* NewsMan::LanguageCode(int32_t iLanguage) {
     case 10:
       return "pt";
     default:
-      Report(__LINE__, "Unknown language set");
+      ReportNewsManCheck(__LINE__, "Unknown language set");
       return "en";
   }
 }
@@ -171,14 +171,14 @@ const char* NewsMan::LanguageCode(int32_t iLanguage) {
 void NewsMan::SetLanguage() {
   const GameApp* pApp = GameApp::GetInstance();
   if (pApp == nullptr) return;
-  if (!pApp->IsLanguageSet()) Report(__LINE__, "m_bLanguageIsSet");
+  if (!pApp->IsLanguageSet()) ReportNewsManCheck(__LINE__, "m_bLanguageIsSet");
   m_strLanguage = LanguageCode(pApp->GetLanguage());
 }
 
 void NewsMan::LoadDefaultArticles() {
   QebPtr<QebScript::Datum> pFile = QebScript::Datum::Load(kDefaultArticlesPath);
   if (!pFile) {
-    Report(__LINE__, "Probably syntax error in DefaultArticles.txt");
+    ReportNewsManCheck(__LINE__, "Probably syntax error in DefaultArticles.txt");
     return;
   }
   const std::string path = "Languages." + m_strLanguage;

@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint32_t kBad = 0x80000000u;      // waits for a task outside the batch
 constexpr uint32_t kVisited = 0x40000000u;  // reachable from runnable tasks
-constexpr uint32_t kCountMask = 0x3FFFFFFFu;
+constexpr uint32_t kWaitCountMask = 0x3FFFFFFFu;
 constexpr uint32_t kPollRounds = 64;
 
 }  // namespace
@@ -162,7 +162,7 @@ void XTThreadPoolLocal::CheckBatch() {
       int64_t j = IndexOf(pTask->m_Dependents[d]);
       if (j < 0) continue;
       uint32_t& uState = m_uInBatch[j];
-      if ((uState & kCountMask) > 0) --uState;
+      if ((uState & kWaitCountMask) > 0) --uState;
       if (uState == 0) {  // neither bad nor visited, and nothing left to wait for
         uState |= kVisited;
         m_uQueue[uTail++] = static_cast<uint32_t>(j);

@@ -121,7 +121,7 @@ SBoxes GenerateSBoxes() {
   return s;
 }
 
-const uint64_t* Tables() noexcept {
+const uint64_t* TigerTables() noexcept {
   static const SBoxes s = GenerateSBoxes();
   return s.t;
 }
@@ -140,12 +140,12 @@ void XTigerHash::Reset() noexcept {
 }
 
 void XTigerHash::CompressBlock(const uint8_t* pBlock, uint64_t* pState) noexcept {
-  CompressWithTables(Tables(), pBlock, pState);
+  CompressWithTables(TigerTables(), pBlock, pState);
 }
 
 void XTigerHash::Compress() noexcept {
   uint64_t state[3] = {m_A, m_B, m_C};
-  CompressWithTables(Tables(), m_Block, state);
+  CompressWithTables(TigerTables(), m_Block, state);
   m_A = state[0];
   m_B = state[1];
   m_C = state[2];
@@ -157,7 +157,7 @@ void XTigerHash::Update(const void* pData, uint32_t nLength) noexcept {
   // Whole blocks on a block boundary are compressed where they lie, without
   // the copy into the block buffer.
   if ((m_nCount & 63) == 0 && nLength >= 64) {
-    const uint64_t* T = Tables();
+    const uint64_t* T = TigerTables();
     uint64_t state[3] = {m_A, m_B, m_C};
     while (nLength >= 64) {
       CompressWithTables(T, p, state);

@@ -26,7 +26,7 @@
 
 namespace {
 // Bit 26 of the container flags word.
-constexpr uint8_t kObjectFlagHidden = 0x04;
+constexpr uint8_t kBitmapObjectFlagHidden = 0x04;
 }  // namespace
 
 static const QebClassInfo s_XBitmapDescriptorInfo = {"XBitmapDescriptor",
@@ -205,7 +205,7 @@ void XBitmapDescriptor::SetLayerGroupHidden(int32_t iLayerIndex, bool bHidden) {
   XGroup* pGroup = static_cast<size_t>(iLayerIndex) < m_GroupList.size() ? m_GroupList[iLayerIndex] : nullptr;
   if (!pGroup) return;
   const uint8_t uFlags = pGroup->GetObjectFlags();
-  pGroup->SetObjectFlags(static_cast<uint8_t>(bHidden ? (uFlags | kObjectFlagHidden) : (uFlags & ~kObjectFlagHidden)));
+  pGroup->SetObjectFlags(static_cast<uint8_t>(bHidden ? (uFlags | kBitmapObjectFlagHidden) : (uFlags & ~kBitmapObjectFlagHidden)));
 }
 
 XShape* XBitmapDescriptor::GetLayerShape(int32_t iLayerIndex) const {

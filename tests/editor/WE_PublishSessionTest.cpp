@@ -67,12 +67,12 @@ struct PublishSession {
 };
 PublishSession g_Publish;
 
-void Finding(const std::string& strWhat) { g_Publish.findings.push_back(strWhat); }
-void Expect(bool bHolds, const std::string& strWhat) {
-  if (!bHolds) Finding(strWhat);
+void PublishFinding(const std::string& strWhat) { g_Publish.findings.push_back(strWhat); }
+void ExpectInPublish(bool bHolds, const std::string& strWhat) {
+  if (!bHolds) PublishFinding(strWhat);
 }
 
-WE_EditorWindow* FindWindow() {
+WE_EditorWindow* FindPublishWindow() {
   for (QWidget* pWidget : QApplication::topLevelWidgets())
     if (auto* pWindow = qobject_cast<WE_EditorWindow*>(pWidget); pWindow && pWindow->isVisible())
       return pWindow;
@@ -82,14 +82,14 @@ WE_EditorWindow* FindWindow() {
 QAction* FileEntry(WE_EditorWindow& w, const char* pszText) {
   for (QAction* pAction : static_cast<QMainWindow&>(w).menuBar()->actions().front()->menu()->actions())
     if (pAction->text() == QLatin1String(pszText)) return pAction;
-  Finding(std::string("no File entry ") + pszText);
+  PublishFinding(std::string("no File entry ") + pszText);
   return nullptr;
 }
 
 template <typename Dialog>
-bool Answer(const std::function<void()>& command, const std::function<void(Dialog&)>& answer) {
+bool AnswerPublishDialog(const std::function<void()>& command, const std::function<void(Dialog&)>& answer) {
   return wetest::AnswerDialog<Dialog>(command, answer, [](QWidget& modal) {
-    Finding(std::string("a dialog stayed open: ") + modal.metaObject()->className());
+    PublishFinding(std::string("a dialog stayed open: ") + modal.metaObject()->className());
   });
 }
 
@@ -107,8 +107,8 @@ std::vector<int> WaitForPublish(WE_UGCPublishDialog& d, const char* pszPictures)
       if (iStage != WE_UGCPublishDialog::kIdle) {
         QTest::keyClick(&d, Qt::Key_Escape);
         d.close();
-        Expect(d.isVisible(), "the dialog closed in stage " + std::to_string(iStage));
-        Expect(!d.GetTitleField()->isEnabled() &&
+        ExpectInPublish(d.isVisible(), "the dialog closed in stage " + std::to_string(iStage));
+        ExpectInPublish(!d.GetTitleField()->isEnabled() &&
                    !d.GetButtonBox()->button(QDialogButtonBox::Cancel)->isEnabled(),
                "controls enabled in stage " + std::to_string(iStage));
       }
@@ -130,10 +130,10 @@ void RunPublishSession(WE_EditorWindow& w) {
   QApplication::setActiveWindow(&w);
   WE_UGCManager* pManager = QtShell_App::GetInstance()->GetEditor().GetUGCManager();
   wetest::WorkshopTestStore* pStore = g_Publish.pStore;
-  if (!pManager || !pStore) return Finding("no workshop manager or store");
-  Expect(pManager->IsReady(), "the workshop manager is not ready");
+  if (!pManager || !pStore) return PublishFinding("no workshop manager or store");
+  ExpectInPublish(pManager->IsReady(), "the workshop manager is not ready");
   if (!w.OpenWorld(QString::fromStdString((g_Publish.data / "UIData/worlds/IslandWorld.wld").string())))
-    return Finding("the island did not open");
+    return PublishFinding("the island did not open");
 
   QAction* pPublish = FileEntry(w, "&Publish...");
   if (!pPublish) return;
@@ -142,9 +142,9 @@ void RunPublishSession(WE_EditorWindow& w) {
 
   // New content.
   std::vector<int> stages;
-  Expect(Answer<WE_UGCPublishDialog>([pPublish] { pPublish->trigger(); },
+  ExpectInPublish(AnswerPublishDialog<WE_UGCPublishDialog>([pPublish] { pPublish->trigger(); },
                                      [&](WE_UGCPublishDialog& d) {
-                                       Expect(d.GetTitleField()->text() == QStringLiteral("My Big Level"),
+                                       ExpectInPublish(d.GetTitleField()->text() == QStringLiteral("My Big Level"),
                                               "title " + d.GetTitleField()->text().toStdString());
                                        d.GetAgreementBox()->setChecked(true);
                                        d.GetFriendsButton()->setChecked(true);
@@ -153,12 +153,12 @@ void RunPublishSession(WE_EditorWindow& w) {
                                        stages = WaitForPublish(d, "Publish");
                                      }),
          "no publish dialog");
-  Expect(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
+  ExpectInPublish(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
          "the publish's stages: " + StagesText(stages));
-  Expect(pStore->Items.size() == 1, "the store holds " + std::to_string(pStore->Items.size()) + " items");
+  ExpectInPublish(pStore->Items.size() == 1, "the store holds " + std::to_string(pStore->Items.size()) + " items");
   if (pStore->Items.size() != 1) return;
   const auto& item = pStore->Items.begin()->second;
-  Expect(item.FileName == "MyBigLevel.ugc" && item.PreviewFileName == "Preview.png" &&
+  ExpectInPublish(item.FileName == "MyBigLevel.ugc" && item.PreviewFileName == "Preview.png" &&
              item.Title == "My Big Level" && item.Description == "Hills by the sea" &&
              item.iVisibility == 1 && item.Tags == "Level",
          "the item: " + item.FileName + " " + item.PreviewFileName + " " + item.Title + " " +
@@ -166,19 +166,19 @@ void RunPublishSession(WE_EditorWindow& w) {
   const fs::path archive = g_Publish.workspace / "MyBigLevel.uga";
   const std::string archiveBytes = wetest::FileText(archive);
   const auto& cloud = pStore->Cloud["MyBigLevel.ugc"];
-  Expect(!archiveBytes.empty() && std::string(cloud.begin(), cloud.end()) == archiveBytes,
+  ExpectInPublish(!archiveBytes.empty() && std::string(cloud.begin(), cloud.end()) == archiveBytes,
          "the cloud file is not the archive");
   const auto& preview = pStore->Cloud["Preview.png"];
-  Expect(!preview.empty() && std::string(preview.begin(), preview.end()) ==
+  ExpectInPublish(!preview.empty() && std::string(preview.begin(), preview.end()) ==
                                  wetest::FileText(g_Publish.workspace / "Preview.png"),
          "the cloud preview is not the snapshot");
   const std::string entry = "Landscape_" + pManager->GetLastAssetId() + ".bkw";
-  Expect(wetest::ZipEntryNames(archiveBytes) == std::vector<std::string>{entry, "CustomUGC.udf"},
+  ExpectInPublish(wetest::ZipEntryNames(archiveBytes) == std::vector<std::string>{entry, "CustomUGC.udf"},
          "the archive's entries are not " + entry + " and CustomUGC.udf");
   const std::string bake = wetest::FileText(g_Publish.workspace / "Landscape.bkw");
-  Expect(bake.size() > 1000 && wetest::ZipEntryBytes(archive.string(), entry) == bake,
+  ExpectInPublish(bake.size() > 1000 && wetest::ZipEntryBytes(archive.string(), entry) == bake,
          "the archive's world is not the workspace's bake");
-  Expect(wetest::ZipEntryBytes(archive.string(), "CustomUGC.udf") ==
+  ExpectInPublish(wetest::ZipEntryBytes(archive.string(), "CustomUGC.udf") ==
              wetest::FileText(g_Publish.workspace / "CustomUGC.udf"),
          "the archive's script is not the workspace's");
   // The archive and the bake for the parent to look at.
@@ -192,9 +192,9 @@ void RunPublishSession(WE_EditorWindow& w) {
   }
   pStore->Calls.clear();
   stages.clear();
-  Expect(Answer<WE_UGCPublishDialog>([pPublish] { pPublish->trigger(); },
+  ExpectInPublish(AnswerPublishDialog<WE_UGCPublishDialog>([pPublish] { pPublish->trigger(); },
                                      [&](WE_UGCPublishDialog& d) {
-                                       Expect(d.GetComboBox()->count() == 2,
+                                       ExpectInPublish(d.GetComboBox()->count() == 2,
                                               "the combo lists " + std::to_string(d.GetComboBox()->count()));
                                        d.GetComboBox()->setCurrentIndex(1);
                                        d.ComboBoxIndexChanged(1);
@@ -205,15 +205,15 @@ void RunPublishSession(WE_EditorWindow& w) {
                                        stages = WaitForPublish(d, "Update");
                                      }),
          "no publish dialog for the update");
-  Expect(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
+  ExpectInPublish(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
          "the update's stages: " + StagesText(stages));
   std::vector<std::string> updates;
   for (const std::string& call : pStore->Calls)
     if (call.rfind("UpdatePublished", 0) == 0 || call.rfind("Commit", 0) == 0) updates.push_back(call);
-  Expect(updates == std::vector<std::string>{"UpdatePublishedFileFile", "UpdatePublishedFilePreviewFile",
+  ExpectInPublish(updates == std::vector<std::string>{"UpdatePublishedFileFile", "UpdatePublishedFilePreviewFile",
                                              "UpdatePublishedFileVisibility", "CommitPublishedFileUpdate"},
          "the update's calls differ");
-  Expect(pStore->Items.size() == 1 && pStore->Items.begin()->second.iVisibility == 2,
+  ExpectInPublish(pStore->Items.size() == 1 && pStore->Items.begin()->second.iVisibility == 2,
          "the item is not private");
 }
 
@@ -221,7 +221,7 @@ bool DrivePublishSession() {
   if (g_Publish.bDone) return true;
   if (g_Publish.bRunning) return false;
   const QtShell_App* pApp = QtShell_App::PeekInstance();
-  WE_EditorWindow* pWindow = FindWindow();
+  WE_EditorWindow* pWindow = FindPublishWindow();
   if (!pApp || !pApp->IsShellReady() || !pWindow) return false;
   g_Publish.bRunning = true;
   // Every message box is written down; a question is answered Yes.

@@ -28,8 +28,8 @@ constexpr const char* kMechSoundLines = "mech_sounds.txt";
 // Where the creature and the mech stand: on the island's flat land between
 // the building and the rock.
 constexpr float kCreatureX = 590.0f;
-constexpr float kMechX = 600.0f;
-constexpr float kStandY = -50.0f;
+constexpr float kSoundingMechX = 600.0f;
+constexpr float kSoundingMechStandY = -50.0f;
 
 // The rock's face on the island, right of where the mech stands: a walk
 // ends against it.
@@ -84,7 +84,7 @@ bool PersonBesideAMech(std::string& s) {
   const size_t uRoundTime = s.find("        RoundTimeMins = uint8");
   if (uRoundTime == std::string::npos) return false;
   s.insert(uRoundTime, "        NumCratesPerTurn = uint8\n        {\n            Value = 0;\n        }\n");
-  return shelltest::StandACreatureByAMech(s, 0, kCreatureX, kMechX, kStandY);
+  return shelltest::StandACreatureByAMech(s, 0, kCreatureX, kSoundingMechX, kSoundingMechStandY);
 }
 
 [[noreturn]] void RunTheMechByKeys() {
@@ -120,7 +120,7 @@ TEST(QtShellMechSoundsTest, APersonsMechGlidesWalksAndSlamsWithItsOwnSounds) {
                2) {
       // Walked off its place by its driver; at the first turn's end past
       // the rock's face, which only the jump after the walk could pass.
-      bMoved = bMoved || x > kMechX + 20.0f;
+      bMoved = bMoved || x > kSoundingMechX + 20.0f;
       if (uTurnEnds++ == 0) bOverTheRock = x > kRockFaceX;
     } else if (strLine.rfind("XAudioOutput: event ", 0) == 0) {
       events.push_back(strLine.substr(20, strLine.find(" (") - 20));

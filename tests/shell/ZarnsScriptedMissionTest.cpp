@@ -49,7 +49,7 @@ std::vector<size_t> FindInOrder(const std::string& strLog, const std::vector<std
   return at;
 }
 
-std::string GoldenPath() {
+std::string MissionTickSumsGoldenPath() {
   return test_support::SourceDataFolder() + "/../tests/shell/golden/ScriptedMissionTickSums.txt";
 }
 
@@ -97,10 +97,10 @@ TEST(ZarnsScriptedMissionTest, TheLevelScriptRunsInOrderAndEndsTheRoundAlikeOnOn
     ASSERT_EQ(linesOne[i].strText, linesMany[i].strText) << "one job thread parts from four at tick " << i;
   const std::vector<std::string> pinned = shelltest::Pinned(linesMany);
   if (shelltest::WriteTickGoldenWhenAsked(
-          GoldenPath(), pinned,
+          MissionTickSumsGoldenPath(), pinned,
           "# The scripted mission's per-tick logical checksums (zarns /TICKSUMS:<file>): round, tick, the\n"
           "# tick's hash, the chain over the round's ticks so far; every sixtieth tick and the round's last.\n"
           "# Written by ZarnsScriptedMissionTest with ZARNS_WRITE_GOLDEN=1.\n"))
-    GTEST_SKIP() << "golden written: " << GoldenPath();
-  shelltest::ExpectTickGolden(GoldenPath(), pinned);
+    GTEST_SKIP() << "golden written: " << MissionTickSumsGoldenPath();
+  shelltest::ExpectTickGolden(MissionTickSumsGoldenPath(), pinned);
 }

@@ -95,13 +95,13 @@ double SkyWarmth(const goldentest::Picture& picture) {
 // frames, so within its box the picture is the golden one as closely as
 // the rest (a clip stepped by how long frames took put the arrow a few
 // pixels up or down from run to run, too few to fail the whole picture).
-struct Box {
+struct PixelBox {
   unsigned uLeft, uTop, uRight, uBottom;
 };
-constexpr Box kNextTurnArrowBox = {100, 180, 160, 250};
+constexpr PixelBox kNextTurnArrowBox = {100, 180, 160, 250};
 constexpr double kMostDifferingInArrowBox = 0.01;
 
-size_t CountDifferingPixelsIn(const goldentest::Picture& a, const goldentest::Picture& b, const Box& box,
+size_t CountDifferingPixelsIn(const goldentest::Picture& a, const goldentest::Picture& b, const PixelBox& box,
                               int iChannelTolerance) {
   size_t uDiffering = 0;
   for (unsigned y = box.uTop; y < box.uBottom && y < a.uHeight && y < b.uHeight; ++y)
@@ -163,7 +163,7 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
     ASSERT_TRUE(goldentest::ReadPicture(tick.pictures / TickPictureName(kNextTurnTick), taken));
     ASSERT_TRUE(goldentest::ReadPicture(
         goldentest::GoldenFolder() / ("FirstMatch" + TickPictureName(kNextTurnTick)), golden));
-    const Box& box = kNextTurnArrowBox;
+    const PixelBox& box = kNextTurnArrowBox;
     const size_t uInBox = size_t{box.uRight - box.uLeft} * (box.uBottom - box.uTop);
     EXPECT_LE(static_cast<double>(CountDifferingPixelsIn(taken, golden, box, kChannelTolerance)),
               kMostDifferingInArrowBox * static_cast<double>(uInBox))

@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "tests/shell/GoldenPicture.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
 
+using shelltest::CountIn;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
@@ -36,12 +38,6 @@ constexpr const char* kMounted = "Mounted the UI archive wadsystem:uidata_0.wad:
 // The page's colours (tools/wad/LegalPage.cpp): the plate and the lettering.
 constexpr unsigned kPlate = 0x182858;
 constexpr unsigned kLetters = 0xFAF4E2;
-
-size_t CountOf(const std::string& strText, const std::string& strPart) {
-  size_t uCount = 0;
-  for (size_t uAt = strText.find(strPart); uAt != std::string::npos; uAt = strText.find(strPart, uAt + 1)) ++uCount;
-  return uCount;
-}
 
 bool Near(unsigned a, unsigned b, int iTolerance) {
   for (int iShift = 0; iShift <= 16; iShift += 8) {
@@ -85,7 +81,7 @@ TEST(ZarnsUIArchiveTest, TheLegalAndLoadingScreensDrawTheirPlatesFromTheArchives
       zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "40,400", "Frame000400.png", bSent);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
-  EXPECT_EQ(CountOf(run.strOutput, kMounted), 1u) << run.strOutput;
+  EXPECT_EQ(CountIn(run.strOutput, kMounted), 1u) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("No UI archive was mounted"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Cannot Load Asset"), std::string::npos) << run.strOutput;
   EXPECT_NE(run.strOutput.find("The UI resource list uidata:/system/ui_reslist.txt was read"), std::string::npos)
@@ -120,13 +116,13 @@ TEST(ZarnsUIArchiveTest, WithoutTheArchiveTheUIReadsItsLooseFolderAndTheMatchSti
   // Ended by the signal, through the clean shutdown: 128 + SIGTERM.
   EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   EXPECT_EQ(run.strOutput.find(kMounted), std::string::npos) << run.strOutput;
-  EXPECT_EQ(CountOf(run.strOutput, "No UI archive was mounted: the UI reads its loose folder root:/UIData/"), 1u)
+  EXPECT_EQ(CountIn(run.strOutput, "No UI archive was mounted: the UI reads its loose folder root:/UIData/"), 1u)
       << run.strOutput;
   EXPECT_NE(run.strOutput.find("The UI resource list root:/UIData/system/ui_reslist.txt was read"),
             std::string::npos)
       << run.strOutput;
   // The icons come with the archive: without it there are none, said once.
-  EXPECT_EQ(CountOf(run.strOutput, "No icon list root:/UIData/system/ui_iconlist.txt: equipment draws no icons"), 1u)
+  EXPECT_EQ(CountIn(run.strOutput, "No icon list root:/UIData/system/ui_iconlist.txt: equipment draws no icons"), 1u)
       << run.strOutput;
   // The plate's picture is not there: said, and not fatal.
   EXPECT_NE(run.strOutput.find("root:/UIData/textures/legal_logo.png"), std::string::npos) << run.strOutput;
@@ -166,7 +162,7 @@ TEST(ZarnsUIArchiveTest, WithoutAWindowTheLoadingScreensFrameDrawsWhatTheWindows
   const std::string strSeen = RecordsOfThePicture(seen.strOutput, "Frame000400.png");
   EXPECT_NE(strSeen.find(" primitive records (quad "), std::string::npos) << strSeen;
   EXPECT_NE(strSeen.find(", glyph 10)"), std::string::npos) << strSeen;
-  EXPECT_EQ(CountOf(strSeen, ","), 1u) << strSeen;
+  EXPECT_EQ(CountIn(strSeen, ","), 1u) << strSeen;
 
   ScratchData headless("ui_records_headless");
   const int iQuitAfter = 60 + 2 * static_cast<int>(seen.dSeconds);

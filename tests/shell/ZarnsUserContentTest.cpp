@@ -6,18 +6,14 @@
 
 #include <string>
 
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
 namespace {
 
+using shelltest::CountIn;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
-
-size_t Count(const std::string& strText, const std::string& strWhat) {
-  size_t uCount = 0;
-  for (size_t uAt = strText.find(strWhat); uAt != std::string::npos; uAt = strText.find(strWhat, uAt + 1)) ++uCount;
-  return uCount;
-}
 
 TEST(ZarnsUserContentTest, AnInstalledLevelJoinsTheGroupsAtBootAndTheFirstMatchStillRuns) {
   ScratchData data("user_content");
@@ -35,8 +31,8 @@ TEST(ZarnsUserContentTest, AnInstalledLevelJoinsTheGroupsAtBootAndTheFirstMatchS
   ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
-  EXPECT_EQ(Count(run.strOutput, "currentUGC:/CustomUGC.udf: 1 groups listed"), 1u) << run.strOutput;
-  EXPECT_EQ(Count(run.strOutput, "UGCManager: least form"), 1u);
+  EXPECT_EQ(CountIn(run.strOutput, "currentUGC:/CustomUGC.udf: 1 groups listed"), 1u) << run.strOutput;
+  EXPECT_EQ(CountIn(run.strOutput, "UGCManager: least form"), 1u);
 }
 
 }  // namespace

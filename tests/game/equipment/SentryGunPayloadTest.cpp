@@ -29,7 +29,7 @@
 namespace {
 
 using payload_test_world::PayloadTestWorld;
-using Block = SentryGunPayload::SentryBlock;
+using SentryGunBlock = SentryGunPayload::SentryBlock;
 
 template <class T>
 void Put(std::vector<uint8_t>& block, size_t uAt, T value) {
@@ -46,24 +46,24 @@ TEST(SentryGunPayloadTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {
   EXPECT_EQ(p->GetSentryBlock().m_State, SentryGunPayload::kSentryState_Booting);
   std::vector<uint8_t> saved(p->GetDataSize());
   ASSERT_EQ(p->SaveData(saved.data()), saved.size());
-  const Block before = p->GetSentryBlock();
+  const SentryGunBlock before = p->GetSentryBlock();
   const float fNaN = std::numeric_limits<float>::quiet_NaN();
   struct Bad {
     const char* pszWhat;
     void (*pfnSpoil)(std::vector<uint8_t>&, float);
   };
   const Bad kBad[] = {
-      {"state 7", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(Block, m_State), 7); }},
-      {"state -1", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(Block, m_State), -1); }},
-      {"flag bit 3", [](std::vector<uint8_t>& b, float) { b[offsetof(Block, m_Flags)] = 0x08; }},
-      {"sweep direction 2", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(Block, m_SweepUp), 2); }},
-      {"barrel angle NaN", [](std::vector<uint8_t>& b, float f) { Put<float>(b, offsetof(Block, m_BarrelAngle), f); }},
-      {"target 48", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(Block, m_TargetZarn), 48); }},
-      {"cursor -3", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(Block, m_SweepCursor), -3); }},
+      {"state 7", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(SentryGunBlock, m_State), 7); }},
+      {"state -1", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(SentryGunBlock, m_State), -1); }},
+      {"flag bit 3", [](std::vector<uint8_t>& b, float) { b[offsetof(SentryGunBlock, m_Flags)] = 0x08; }},
+      {"sweep direction 2", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(SentryGunBlock, m_SweepUp), 2); }},
+      {"barrel angle NaN", [](std::vector<uint8_t>& b, float f) { Put<float>(b, offsetof(SentryGunBlock, m_BarrelAngle), f); }},
+      {"target 48", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(SentryGunBlock, m_TargetZarn), 48); }},
+      {"cursor -3", [](std::vector<uint8_t>& b, float) { Put<int32_t>(b, offsetof(SentryGunBlock, m_SweepCursor), -3); }},
   };
   for (const Bad& bad : kBad) {
     std::vector<uint8_t> block = saved;
-    Put<int32_t>(block, offsetof(Block, m_Ammo), 3);  // a change that must not land
+    Put<int32_t>(block, offsetof(SentryGunBlock, m_Ammo), 3);  // a change that must not land
     bad.pfnSpoil(block, fNaN);
     world.ClearReports();
     p->RestoreData(block.data());
@@ -71,7 +71,7 @@ TEST(SentryGunPayloadTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {
     EXPECT_EQ(std::memcmp(&before, &p->GetSentryBlock(), sizeof(before)), 0) << bad.pszWhat;
   }
   std::vector<uint8_t> good = saved;
-  Put<int32_t>(good, offsetof(Block, m_Ammo), 3);
+  Put<int32_t>(good, offsetof(SentryGunBlock, m_Ammo), 3);
   p->RestoreData(good.data());
   EXPECT_EQ(p->GetSentryBlock().m_Ammo, 3);
 }

@@ -36,7 +36,7 @@ uint16_t DatagramPortOf(const std::string& strLog, uint64_t uUser) {
   return uAt == std::string::npos ? 0 : static_cast<uint16_t>(std::atoi(strLog.c_str() + uAt + key.size()));
 }
 
-std::string ReadFile(const std::string& strPath) {
+std::string ReadPeerLog(const std::string& strPath) {
   std::ifstream file(strPath);
   std::stringstream text;
   text << file.rdbuf();
@@ -104,7 +104,7 @@ TEST(SocketPeerTest, TwoProcessesCarryAMebibyteOfPagesEachWayThroughALossyRelayA
   }
   const uint64_t uPeerUser = sys::GetStoreLobbyMemberByIndex(uLobby, 1);
   if (uPeerUser == 0) kill(peer, SIGTERM);
-  ASSERT_NE(uPeerUser, 0u) << ReadFile(strPeerLog);
+  ASSERT_NE(uPeerUser, 0u) << ReadPeerLog(strPeerLog);
 
   peerlink::PeerLinkEnd end;
   std::string strError;
@@ -141,7 +141,7 @@ TEST(SocketPeerTest, TwoProcessesCarryAMebibyteOfPagesEachWayThroughALossyRelayA
   }
   sys::UnregisterStoreCallback(uCreated);
   sys::UnregisterStoreCallback(uRequests);
-  const std::string strPeer = ReadFile(strPeerLog);
+  const std::string strPeer = ReadPeerLog(strPeerLog);
   EXPECT_TRUE(bPeerDone && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << strPeer;
   EXPECT_NE(strPeer.find("peer: 128 pages in order, the link open"), std::string::npos) << strPeer;
   EXPECT_NE(strPeer.find("dropped a peer datagram"), std::string::npos) << strPeer;

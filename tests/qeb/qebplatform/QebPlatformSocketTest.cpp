@@ -42,7 +42,7 @@ using namespace QebPlatform;
 namespace {
 
 float s_fClock = 0.0f;
-float TestClock() { return s_fClock; }
+float SocketTestClock() { return s_fClock; }
 
 // A socket whose packets wait in an outbox until the test delivers them.
 class LinkedSocket : public SocketTarg {
@@ -97,7 +97,7 @@ class SocketTest : public ::testing::Test {
   }
   void SetUp() override {
     s_fClock = 100.0f;
-    SocketTarg::SetClockForTesting(&TestClock);
+    SocketTarg::SetClockForTesting(&SocketTestClock);
     m_pSettings = StoreSettings();
     ASSERT_TRUE(m_pSettings);
   }

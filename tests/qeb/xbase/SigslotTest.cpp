@@ -8,13 +8,13 @@
 
 namespace {
 
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_SlotCalls;
 
 class Receiver : public sigslot::has_slots<> {
  public:
   explicit Receiver(std::string strName) : m_strName(std::move(strName)) {}
-  void OnEvent() { g_Calls.push_back(m_strName); }
-  void OnValue(unsigned int u) { g_Calls.push_back(m_strName + ":" + std::to_string(u)); }
+  void OnEvent() { g_SlotCalls.push_back(m_strName); }
+  void OnValue(unsigned int u) { g_SlotCalls.push_back(m_strName + ":" + std::to_string(u)); }
 
   std::string m_strName;
 };
@@ -23,19 +23,19 @@ class Receiver : public sigslot::has_slots<> {
 class Meddler : public sigslot::has_slots<> {
  public:
   void DisconnectSelf() {
-    g_Calls.push_back("meddler");
+    g_SlotCalls.push_back("meddler");
     DisconnectAll();
   }
   void DisconnectOther() {
-    g_Calls.push_back("meddler");
+    g_SlotCalls.push_back("meddler");
     m_pSignal->Disconnect(m_pVictim);
   }
   void DestroyOther() {
-    g_Calls.push_back("meddler");
+    g_SlotCalls.push_back("meddler");
     m_pOwned.reset();
   }
   void ConnectAnother() {
-    g_Calls.push_back("meddler");
+    g_SlotCalls.push_back("meddler");
     m_pSignal->Connect(m_pVictim, &Receiver::OnEvent);
   }
 
@@ -45,21 +45,21 @@ class Meddler : public sigslot::has_slots<> {
 };
 
 TEST(SigslotTest, EmitsInConnectionOrder) {
-  g_Calls.clear();
+  g_SlotCalls.clear();
   sigslot::signal1<unsigned int> signal;
   signal(1);  // no connections: nothing happens
-  EXPECT_TRUE(g_Calls.empty());
+  EXPECT_TRUE(g_SlotCalls.empty());
   Receiver a("a"), b("b");
   signal.Connect(&a, &Receiver::OnValue);
   signal.connect(&b, &Receiver::OnValue);
   signal.Connect(&a, &Receiver::OnValue);  // twice: called twice
   signal.Emit(7);
-  EXPECT_EQ(g_Calls, (std::vector<std::string>{"a:7", "b:7", "a:7"}));
+  EXPECT_EQ(g_SlotCalls, (std::vector<std::string>{"a:7", "b:7", "a:7"}));
   EXPECT_EQ(signal.GetConnectionCount(), 3u);
 }
 
 TEST(SigslotTest, DestroyedReceiverIsNoLongerCalled) {
-  g_Calls.clear();
+  g_SlotCalls.clear();
   sigslot::signal0<> signal;
   Receiver a("a");
   {
@@ -70,7 +70,7 @@ TEST(SigslotTest, DestroyedReceiverIsNoLongerCalled) {
   }
   EXPECT_EQ(signal.GetConnectionCount(), 1u);
   signal();
-  EXPECT_EQ(g_Calls, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(g_SlotCalls, (std::vector<std::string>{"a"}));
 }
 
 TEST(SigslotTest, DisconnectAllClearsEveryReceiverSet) {
@@ -107,7 +107,7 @@ TEST(SigslotTest, SlotsMayChangeConnectionsDuringAnEmission) {
        {"a", "meddler", "victim", "z"}, {"a", "meddler", "victim", "z", "victim"}},
   };
   for (const Case& c : cases) {
-    g_Calls.clear();
+    g_SlotCalls.clear();
     sigslot::signal0<> signal;
     Receiver a("a"), z("z");
     Meddler meddler;
@@ -119,15 +119,15 @@ TEST(SigslotTest, SlotsMayChangeConnectionsDuringAnEmission) {
     signal.Connect(meddler.m_pVictim, &Receiver::OnEvent);
     signal.Connect(&z, &Receiver::OnEvent);
     signal();
-    EXPECT_EQ(g_Calls, c.firstEmit) << c.pszName;
-    g_Calls.clear();
+    EXPECT_EQ(g_SlotCalls, c.firstEmit) << c.pszName;
+    g_SlotCalls.clear();
     signal();
-    EXPECT_EQ(g_Calls, c.secondEmit) << c.pszName;
+    EXPECT_EQ(g_SlotCalls, c.secondEmit) << c.pszName;
   }
 }
 
 TEST(SigslotTest, CopiedReceiverIsConnectedToo) {
-  g_Calls.clear();
+  g_SlotCalls.clear();
   sigslot::signal0<> signal;
   Receiver a("a");
   signal.Connect(&a, &Receiver::OnEvent);
@@ -135,11 +135,11 @@ TEST(SigslotTest, CopiedReceiverIsConnectedToo) {
     Receiver copy(a);
     copy.m_strName = "copy";
     signal();
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"a", "copy"}));
+    EXPECT_EQ(g_SlotCalls, (std::vector<std::string>{"a", "copy"}));
   }
-  g_Calls.clear();
+  g_SlotCalls.clear();
   signal();
-  EXPECT_EQ(g_Calls, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(g_SlotCalls, (std::vector<std::string>{"a"}));
   sigslot::signal0<> signalCopy(signal);
   EXPECT_EQ(a.GetSenders().size(), 2u);
 }

@@ -61,7 +61,7 @@ class SpriteScope : private SpritePools {
   xrmtest::GrmTestScope scope;
 };
 
-bool Hidden(const XContainer* p) { return (p->GetObjectFlags() & 0x04) != 0; }
+bool SpriteSetHidden(const XContainer* p) { return (p->GetObjectFlags() & 0x04) != 0; }
 
 TEST(XSpriteSetInstanceTest, SpritesStartEmptyAndACountResetsThem) {
   SpriteScope k;
@@ -76,11 +76,11 @@ TEST(XSpriteSetInstanceTest, SpritesStartEmptyAndACountResetsThem) {
   EXPECT_NE(static_cast<XContainer*>(pSet), pDesc->GetShape()->m_pGeometry);
   EXPECT_NE(p->GetSpriteShape(), pDesc->GetShape());
   EXPECT_EQ(p->GetNumSprites(), 0u);
-  EXPECT_TRUE(Hidden(pSet));
+  EXPECT_TRUE(SpriteSetHidden(pSet));
   EXPECT_EQ(p->GetColours().pData, nullptr);  // no sprites: no colours
 
   ASSERT_EQ(p->SetNumSprites(3), 0);
-  EXPECT_FALSE(Hidden(pSet));
+  EXPECT_FALSE(SpriteSetHidden(pSet));
   XArrayView<XCoord3f> positions = p->GetPositions();
   ASSERT_EQ(positions.uCount, 3u);
   positions[1] = XCoord3f{4.0f, 5.0f, 0.0f};
@@ -101,7 +101,7 @@ TEST(XSpriteSetInstanceTest, SpritesStartEmptyAndACountResetsThem) {
   EXPECT_EQ(p->GetSizes().uCount, 2u);  // made on request
   EXPECT_EQ(p->GetRotations().uCount, 2u);
   ASSERT_EQ(p->SetNumSprites(0), 0);
-  EXPECT_TRUE(Hidden(pSet));
+  EXPECT_TRUE(SpriteSetHidden(pSet));
 
   // The cell tables are the instance's own.
   XArrayView<XCoord2f> cells = p->GetCharCoords();

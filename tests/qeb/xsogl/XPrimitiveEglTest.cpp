@@ -30,7 +30,7 @@ namespace {
 
 // The view is 128 x 64 units over the test context's 64 x 32 pixels.
 constexpr int32_t kRecordsWidth = 128, kRecordsHeight = 64;
-constexpr int32_t kPictureWidth = 64, kPictureHeight = 32;
+constexpr int32_t kPrimitivePictureWidth = 64, kPrimitivePictureHeight = 32;
 
 std::string PrimitiveRecordsGoldenPath() {
   return test_support::SourceDataFolder() + "/../tests/qeb/xsogl/golden/PrimitiveRecords.png";
@@ -105,7 +105,7 @@ std::vector<uint8_t> DrawRecordsFrame(sys::GlEglContext* pEgl, int iUnseenFrames
       "Define Pass 'Pass_PrimScratch' Using Canvas 'DRC_PrimScratch' Transparent\n"
       "{\n 'Layer_PrimScratch'\n 'Layer_PrimScratch3D'\n}\n"
       "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'P'\n}\n",
-      kPictureWidth, kPictureHeight);
+      kPrimitivePictureWidth, kPrimitivePictureHeight);
   if (!pScript) return picture;
   EXPECT_TRUE(pRm->InitialiseCapture());
   SceneLayer* pLayer = pScript->FindLayer("Win:P");
@@ -143,12 +143,12 @@ std::vector<uint8_t> DrawRecordsFrame(sys::GlEglContext* pEgl, int iUnseenFrames
   }
   XImage* pWindow = pRm->CaptureScreen(nullptr);
   EXPECT_NE(pWindow, nullptr);
-  if (pWindow && pWindow->m_Width == kPictureWidth && pWindow->m_Height == kPictureHeight) {
-    picture.resize(static_cast<size_t>(kPictureWidth) * kPictureHeight * 4);
-    for (int32_t y = 0; y < kPictureHeight; ++y)
-      for (int32_t x = 0; x < kPictureWidth; ++x) {
+  if (pWindow && pWindow->m_Width == kPrimitivePictureWidth && pWindow->m_Height == kPrimitivePictureHeight) {
+    picture.resize(static_cast<size_t>(kPrimitivePictureWidth) * kPrimitivePictureHeight * 4);
+    for (int32_t y = 0; y < kPrimitivePictureHeight; ++y)
+      for (int32_t x = 0; x < kPrimitivePictureWidth; ++x) {
         const uint8_t* pIn = pWindow->GetData() + y * pWindow->GetStride(0) + x * 3;
-        uint8_t* pOut = &picture[(static_cast<size_t>(y) * kPictureWidth + x) * 4];
+        uint8_t* pOut = &picture[(static_cast<size_t>(y) * kPrimitivePictureWidth + x) * 4];
         std::copy(pIn, pIn + 3, pOut);
         pOut[3] = 255;
       }
@@ -171,9 +171,9 @@ TEST_P(XPrimitiveEglFramesTest, AFixedSetOfRecordsMatchesItsPictureOffScreen) {
   if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
   const std::vector<uint8_t> picture = DrawRecordsFrame(pEgl.get(), GetParam());
   test_support::ReleaseEglTestContext(pEgl);
-  ASSERT_EQ(picture.size(), static_cast<size_t>(kPictureWidth) * kPictureHeight * 4);
+  ASSERT_EQ(picture.size(), static_cast<size_t>(kPrimitivePictureWidth) * kPrimitivePictureHeight * 4);
   auto at = [&picture](int32_t x, int32_t y) {
-    const uint8_t* p = &picture[(static_cast<size_t>(y) * kPictureWidth + x) * 4];
+    const uint8_t* p = &picture[(static_cast<size_t>(y) * kPrimitivePictureWidth + x) * 4];
     return std::vector<int>{p[0], p[1], p[2]};
   };
   // What the picture must show, whatever the golden: the ground's bands,
@@ -194,7 +194,7 @@ TEST_P(XPrimitiveEglFramesTest, AFixedSetOfRecordsMatchesItsPictureOffScreen) {
   EXPECT_EQ(at(50, 9), (std::vector<int>{255, 0, 255}));
   EXPECT_EQ(at(53, 6), (std::vector<int>{0, 255, 255}));
   EXPECT_EQ(at(55, 6), (std::vector<int>{0, 255, 0}));  // the ground beside it
-  test_support::ExpectGoldenPicture(picture, kPictureWidth, kPictureHeight, PrimitiveRecordsGoldenPath(), 10);
+  test_support::ExpectGoldenPicture(picture, kPrimitivePictureWidth, kPrimitivePictureHeight, PrimitiveRecordsGoldenPath(), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(UnseenFramesFirst, XPrimitiveEglFramesTest, ::testing::Values(0, 2));
