@@ -129,7 +129,13 @@ macro(qeb_setup_toolchain)
 
   # Unity builds: fewer, larger translation units. Each file's headers are
   # parsed once per batch instead of once per file, which is most of what a
-  # build of this tree costs.
+  # build of this tree costs. Every folder compiles as one unit (any batch
+  # size builds), and larger units cost less: cold, the sanitizer tree's
+  # units took 1,717 CPU-s at 16 and 1,594 at 64. 64 is not kept yet:
+  # test_game_uicallbacks' NdsRewardsTest then fails (the rewards' XID
+  # types differ by one from those the test looks up), so some type number
+  # depends on the order of static initialisation; that is to be mended
+  # first.
   option(QEB_UNITY "Compile libraries and test programs as unity builds" ON)
   set(QEB_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
 
