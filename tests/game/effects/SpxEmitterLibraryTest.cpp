@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "game/effects/SpxEmitterLibrary.h"
@@ -15,7 +16,11 @@
 
 namespace {
 
-TEST(SpxEmitterLibraryTest, ADefinitionReadTakesItsSlotAndEmptyingTheLibraryLetsItGo) {
+// The engine's class manager, which reading an effect file needs, stays
+// started for the rest of a process (the other effects tests run on a test
+// library of their own): the checks run in a child process, whose exit code
+// names the first that failed.
+int ReadAndEmptyInAChild() {
   StartParticleLibraryOnce();
   const char* const kFile = "SpxEmitterLibraryTest.effect.xml";
   std::ofstream(kFile) << "<?xml version='1.0' ?>\n<qebArchive>\n  <qebObjects>\n"
@@ -24,24 +29,27 @@ TEST(SpxEmitterLibraryTest, ADefinitionReadTakesItsSlotAndEmptyingTheLibraryLets
                           "      <InitialEnergy>2</InitialEnergy>\n      <LifeSpan>-1</LifeSpan>\n"
                           "    </XBasicEmitter>\n  </qebObjects>\n</qebArchive>\n";
   SpxEmitterLibrary library;
-  ASSERT_TRUE(library.LoadDefinition(kFile, 3));
+  const bool bLoaded = library.LoadDefinition(kFile, 3);
   std::remove(kFile);
-  EXPECT_EQ(library.GetDefinitionCount(), 1u);
-  EXPECT_EQ(library.GetDefinition(0), nullptr);
+  if (!bLoaded) return 10;
+  if (library.GetDefinitionCount() != 1u || library.GetDefinition(0) != nullptr) return 11;
   QebPtr<XParticleEmitter> pHeld = library.GetDefinition(3);
-  ASSERT_NE(pHeld, nullptr);
-  EXPECT_EQ(pHeld->GetRefCount(), 2u) << "the library and this test hold it";
-
+  if (!pHeld || pHeld->GetRefCount() != 2u) return 12;  // the library and this test hold it
   library.Clear();
-  EXPECT_EQ(library.GetDefinitionCount(), 0u);
-  EXPECT_EQ(library.GetDefinition(3), nullptr);
-  EXPECT_EQ(pHeld->GetRefCount(), 1u) << "the library let its definition go";
-  EXPECT_EQ(library.GetShaderGroupCount(), 0u);
+  if (library.GetDefinitionCount() != 0u || library.GetDefinition(3) != nullptr) return 13;
+  if (pHeld->GetRefCount() != 1u) return 14;  // the library let its definition go
+  if (library.GetShaderGroupCount() != 0u) return 15;
+  return 0;
+}
+
+TEST(SpxEmitterLibraryTest, ADefinitionReadTakesItsSlotAndEmptyingTheLibraryLetsItGo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(ReadAndEmptyInAChild()), ::testing::ExitedWithCode(0), "")
+      << "10: not read, 11: wrong slot, 12: not held, 13: not emptied, 14: not let go, 15: shaders kept";
 }
 
 // A file that is no emitter definition takes no slot.
 TEST(SpxEmitterLibraryTest, AFileThatCannotBeReadTakesNoSlot) {
-  StartParticleLibraryOnce();
   QebAssertCapture capture;
   SpxEmitterLibrary library;
   EXPECT_FALSE(library.LoadDefinition("SpxEmitterLibraryTest.missing.xml", 0));
