@@ -1,5 +1,7 @@
 #include "game/equipment/GrenadePayload.h"
 
+#include "game/equipment/EquipEnum.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 
 inline constexpr GUID CLSID_GrenadePayload = {0x7C2E5A14, 0xB391, 0x4F62, {0xA8, 0x0D, 0x5E, 0x17, 0xC9, 0x42, 0x3B, 0x86}};
@@ -24,4 +26,8 @@ void GrenadePayload::Drop(const PayloadDrop& drop) {
   MissilePayload::Drop(drop);
   // A grenade starts its trail when it is thrown.
   StartTrail();
+  if (!IsInSimulation())
+    MatchFlowLog("GrenadePayload: team %d's %s is thrown with a fuse of %.2f s", GetOwnerTeam(),
+                 EquipEnum::GetEquipName(GetEquipID()),
+                 static_cast<double>(m_M.m_InitialFuse));
 }

@@ -133,6 +133,8 @@ void FuseTimeHelper::Announce() {
     return;
   }
   const float fSeconds = m_Ld.m_FuseTimes[m_Ld.m_FuseIndex];
+  MatchFlowLog("FuseTimeHelper: the fuse is set to %.2f s (time %u of %u)", static_cast<double>(fSeconds),
+               m_Ld.m_FuseIndex + 1, m_Ld.m_FuseCount);
   if (CommentaryMan* pCommentary = CommentaryMan::GetInstance())
     pCommentary->ShowPriorityMessage(FormatFuseMessage(m_strFuseMessage, fSeconds).c_str(),
                                      FuseTimeHelperLocal::kMessageSecs);

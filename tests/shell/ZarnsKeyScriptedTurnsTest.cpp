@@ -373,6 +373,89 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterCalledDownOnOpenLandBoresInB
   EXPECT_EQ(fAfter, 100.0f);
 }
 
+// The opening team becomes a person's, its equipment as the match gives it
+// (the grenade second on F1, after the bazooka).
+bool MakeTheOpeningTeamAPersonsAsItIs(std::string& s) { return MakeTheOpeningTeamAPersons(s, {}); }
+
+// The fuse set and the fuse thrown with, as the log gives them after its
+// text ("FuseTimeHelper: the fuse is set to ", "... thrown with a fuse of ").
+std::vector<std::string> SecondsAfter(const std::string& strLog, const std::string& strText) {
+  std::vector<std::string> seconds;
+  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1)) {
+    const size_t uFrom = uAt + strText.size();
+    seconds.push_back(strLog.substr(uFrom, strLog.find(" s", uFrom) - uFrom));
+  }
+  return seconds;
+}
+
+// The grenade of the scratch data with a choice of fuse times, 1 to 5 s,
+// in place of its one fixed time.
+void GiveTheGrenadeAChoiceOfFuses(const ScratchData& data) {
+  std::string strGrenade = data.Read("Scripts/equip/Grenade.txt");
+  const std::string strFixed = "FuseTimeSecs = 3.0;";
+  const std::string strGadget = "Gadget = { ";
+  const size_t uFixed = strGrenade.find(strFixed);
+  ASSERT_NE(uFixed, std::string::npos) << strGrenade;
+  strGrenade.replace(uFixed, strFixed.size(), "FuseTimeSecs = 0.0;");
+  const size_t uGadget = strGrenade.find(strGadget);
+  ASSERT_NE(uGadget, std::string::npos) << strGrenade;
+  strGrenade.insert(uGadget + strGadget.size(), "FuseTimeHelper = { t0 = 1.0; t1 = 2.0; t2 = 3.0; t3 = 4.0; t4 = 5.0; } ");
+  data.Write("Scripts/equip/Grenade.txt", strGrenade);
+}
+
+// A person's grenade of a choice of fuses: F1 twice takes it (the bazooka,
+// then it), a tap of Right turns the creature towards the other team, Up
+// aims; the number keys pick a fuse time (the k-th shortest) and Tab steps
+// to the next, round to the first after the last; a held Space throws it.
+// Each change is announced, and the grenade in flight carries the fuse last
+// chosen and goes off. Each row of the table is a run of its own, side by
+// side.
+TEST(ZarnsKeyScriptedTurnsTest, APersonsGrenadeIsThrownWithTheFuseItsKeysChose) {
+  constexpr unsigned kKey4 = 0x05, kKey5 = 0x06, kKeyTab = 0x0F;
+  struct Case {
+    const char* pszName;
+    std::vector<unsigned> fuseKeys;  // pressed 20 ticks apart
+    std::vector<std::string> announced;
+    const char* pszThrown;
+  };
+  const std::vector<Case> cases = {
+      {"none: the first time", {}, {}, "1.00"},
+      {"5 then 4", {kKey5, kKey4}, {"5.00", "4.00"}, "4.00"},
+      {"4 then Tab", {kKey4, kKeyTab}, {"4.00", "5.00"}, "5.00"},
+      {"5 then Tab: round to the first", {kKey5, kKeyTab}, {"5.00", "1.00"}, "1.00"},
+  };
+  std::vector<std::unique_ptr<ScratchData>> data;
+  std::vector<KeyScriptedRun> runs(cases.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    data.push_back(std::make_unique<ScratchData>("key_scripted_grenade_" + std::to_string(i)));
+    GiveTheGrenadeAChoiceOfFuses(*data.back());
+    std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) + KeyScriptedPress(kKeyF1, 970, 976) +
+                          KeyScriptedPress(kKeyRight, 1000, 1003) + KeyScriptedPress(kKeyUp, 1010, 1030);
+    uint32_t uTick = 1040;
+    for (unsigned uKey : cases[i].fuseKeys) strKeys += KeyScriptedPress(uKey, uTick, uTick + 4), uTick += 20;
+    strKeys += KeyScriptedPress(kKeySpace, 1100, 1120);
+    threads.emplace_back([&, i, strKeys] { runs[i] = RunThePersonsTurn(*data[i], strKeys, {1600}, MakeTheOpeningTeamAPersonsAsItIs); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].pszName);
+    const KeyScriptedRun& run = runs[i];
+    ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+    ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+    const std::string& strLog = run.run.strOutput;
+    EXPECT_NE(strLog.find("ZarnPoser: creature 4 holds its Grenade"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("BaseGadget: creature 4 (team 1) uses Grenade"), std::string::npos) << strLog;
+    EXPECT_EQ(SecondsAfter(strLog, "FuseTimeHelper: the fuse is set to "), cases[i].announced) << strLog;
+    EXPECT_EQ(SecondsAfter(strLog, "GrenadePayload: team 1's Grenade is thrown with a fuse of "),
+              std::vector<std::string>{cases[i].pszThrown})
+        << strLog;
+    EXPECT_NE(strLog.find("ExplosionMan: team 1's launcher payload (Grenade) landed and exploded"), std::string::npos) << strLog;
+    // The computer's team had not yet played.
+    EXPECT_EQ(strLog.find("(team 0) uses"), std::string::npos) << strLog;
+  }
+}
+
 // The game options of the scratch data without automatic instant replays.
 void TurnAutomaticReplaysOff(const ScratchData& data) {
   std::ifstream in(data.Data() / "Scripts" / "GameOptions.txt");
