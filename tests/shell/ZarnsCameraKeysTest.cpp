@@ -109,6 +109,16 @@ std::map<uint32_t, std::string> CameraKeysTickSums(const fs::path& path) {
   return sums;
 }
 
+// The opening team ("Tapezarn"'s) becomes a person's: its computer
+// character taken out. False when the match file has none.
+bool MakeTheOpeningTeamAPersons(std::string& s) {
+  const std::string strAI = "Value = \"Tapezarn\";";
+  const size_t uAt = s.find(strAI);
+  if (uAt == std::string::npos) return false;
+  s.replace(uAt, strAI.size(), "Value = \"\";");
+  return true;
+}
+
 struct CameraKeysRun {
   bool bRebaked = false;
   RunResult run;
@@ -122,13 +132,7 @@ CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> 
                               const std::vector<std::string>& extraArgs, const char* pszSettings = nullptr,
                               const char* pszAlsoUntil = nullptr) {
   CameraKeysRun result;
-  result.bRebaked = shelltest::EditFirstMatchAndRebake(data.Data(), [](std::string& s) {
-    const std::string strAI = "Value = \"Tapezarn\";";
-    const size_t uAt = s.find(strAI);
-    if (uAt == std::string::npos) return false;
-    s.replace(uAt, strAI.size(), "Value = \"\";");
-    return true;
-  });
+  result.bRebaked = shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersons);
   if (!result.bRebaked) return result;
   data.Write("keys.txt", CameraKeysScript());
   // A settings file of the run's own: the program's other runs (other
@@ -435,6 +439,39 @@ TEST(ZarnsCameraKeysTest, AKeyDuringTheIntroSkipsItAndTheRecordingPlaysTheSkipBa
     ++uCompared;
   }
   EXPECT_GT(uCompared, static_cast<size_t>(iSkip) + 600u);
+}
+
+// The mouse's wheel in the person's first turn, off screen: turned towards
+// the player it asks for a farther view, then turned away for a nearer one
+// again (the camera starts at its nearest: a turn away first would ask for
+// the same distance).
+TEST(ZarnsCameraKeysTest, TheWheelZoomsOutAndBackIn) {
+  ScratchData data("camera_wheel");
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersons)) << "the level could not be baked with a person's team";
+  data.Write("keys.txt", "# tick key state\n1000 mouse wheel -120\n1200 mouse wheel 120\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  const RunResult run = data.RunUntil({"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:1300"},
+                                      {"LP_NUM_THREADS=2"}, 900.0, [](const std::string& strOutput) {
+                                        return strOutput.find("as Tick001300.png") != std::string::npos;
+                                      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::vector<std::string> lines = CameraKeysLines(run.strOutput);
+  // The distance each turn asks for, and the distance it starts from.
+  std::vector<std::pair<float, float>> zooms;
+  for (size_t i = CameraKeysFind(lines, 0, "the zoom input asks"); i < lines.size();
+       i = CameraKeysFind(lines, i + 1, "the zoom input asks")) {
+    float fDistance = 0.0f;
+    const std::vector<float> from = CameraKeysPlace(lines[i]);
+    ASSERT_EQ(std::sscanf(lines[i].c_str() + lines[i].find("distance ") + 9, "%f", &fDistance), 1) << lines[i];
+    ASSERT_EQ(from.size(), 3u) << lines[i];
+    zooms.emplace_back(fDistance, from[2]);
+  }
+  ASSERT_EQ(zooms.size(), 2u) << run.strOutput;
+  EXPECT_GT(zooms[0].first, zooms[0].second + 100.0f);
+  EXPECT_LT(zooms[1].first, zooms[1].second - 100.0f);
+  // Back to the distance it started from.
+  EXPECT_NEAR(zooms[1].first, zooms[0].second, 2.0f);
+  EXPECT_NE(lines[CameraKeysFind(lines, 0, "the zoom input asks")].find("at tick 1002 "), std::string::npos);
 }
 
 }  // namespace

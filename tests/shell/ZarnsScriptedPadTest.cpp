@@ -10,8 +10,10 @@
 // account and sits in the lobby's first seat with that record.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/shell/CursorArrow.h"
 #include "tests/shell/GoldenPicture.h"
@@ -188,6 +190,52 @@ TEST(ZarnsScriptedPadTest, APadUnpluggedMidMatchIsReportedAndPluggedBackItsPerso
   EXPECT_EQ(run.strOutput.find("TurnLogic: turn 2"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Zarn: GUI user 0's input"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+}
+
+// The camera in the pad's team's turn: its person's right stick pushed
+// right, let go, pushed up and let go drives the camera right, then up,
+// each move logged as the stick's from where it starts to where the camera
+// is let go; its left trigger then zooms the view out.
+TEST(ZarnsScriptedPadTest, InThePadsTurnItsRightStickMovesTheCameraAndItsLeftTriggerZoomsOut) {
+  const std::string strKeys = std::string(kPadTeamMatchKeys) +
+                              "1300 pad 0 axis rightx 1\n"
+                              "1400 pad 0 axis rightx 0\n"
+                              "1500 pad 0 axis righty 1\n"
+                              "1560 pad 0 axis righty 0\n"
+                              "1700 pad 0 axis lefttrigger 1\n"
+                              "1720 pad 0 axis lefttrigger 0\n";
+  const RunResult run = RunMatchUntil("scripted_pad_camera", strKeys, 240.0, "the zoom input asks", 1700);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const std::string strDrives = "the player drives the camera by stick from (", strGo = "the player lets the camera go at (";
+  // The place of the camera line found from uFrom on: x, y, distance.
+  const auto placeAfter = [&](const std::string& strText, size_t& rFrom) {
+    float afPlace[3] = {0.0f, 0.0f, 0.0f};
+    const size_t uAt = run.strOutput.find(strText, rFrom);
+    if (uAt == std::string::npos) return std::vector<float>();
+    rFrom = uAt + strText.size();
+    if (std::sscanf(run.strOutput.c_str() + rFrom, "%f, %f, %f", &afPlace[0], &afPlace[1], &afPlace[2]) != 3)
+      return std::vector<float>();
+    return std::vector<float>(afPlace, afPlace + 3);
+  };
+  size_t uFrom = run.strOutput.find("Key script: pad 0 axis rightx 1.000 at tick 1300 of the match");
+  ASSERT_NE(uFrom, std::string::npos) << run.strOutput;
+  const std::vector<float> p0 = placeAfter(strDrives, uFrom), p1 = placeAfter(strGo, uFrom);
+  const std::vector<float> p2 = placeAfter(strDrives, uFrom), p3 = placeAfter(strGo, uFrom);
+  ASSERT_TRUE(p0.size() == 3 && p1.size() == 3 && p2.size() == 3 && p3.size() == 3) << run.strOutput;
+  EXPECT_GT(p1[0] - p0[0], 200.0f) << run.strOutput;
+  EXPECT_NEAR(p1[1], p0[1], 2.0f);
+  EXPECT_GT(p3[1] - p2[1], 50.0f) << run.strOutput;
+  EXPECT_NEAR(p3[0], p2[0], 2.0f);
+  // The trigger: a farther view than the camera's.
+  const std::string strZoom = "the zoom input asks for the distance ";
+  const size_t uZoom = run.strOutput.find(strZoom, uFrom);
+  ASSERT_NE(uZoom, std::string::npos) << run.strOutput;
+  float fDistance = 0.0f, fX = 0.0f, fY = 0.0f, fNow = 0.0f;
+  ASSERT_EQ(std::sscanf(run.strOutput.c_str() + uZoom + strZoom.size(), "%f from (%f, %f, %f)", &fDistance, &fX, &fY, &fNow), 4);
+  EXPECT_GT(fDistance, fNow + 100.0f) << run.strOutput;
+  // Neither moved a creature of the keyboard's person.
+  EXPECT_EQ(run.strOutput.find("Zarn: GUI user 0's input"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("TurnLogic: turn 2"), std::string::npos) << run.strOutput;
 }
 
 // In a window on the test's own X server: the script's mouse move takes the
