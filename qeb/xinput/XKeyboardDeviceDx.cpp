@@ -46,6 +46,25 @@ HRESULT XKeyboardDeviceDx::CreateDevice() {
 
 bool XKeyboardDeviceDx::IsAttached() { return m_pSource && m_pSource->IsAttached(); }
 
+bool XKeyboardDeviceDx::ApplyKey(uint32_t uKey, uint8_t uPressed) {
+  m_State.m_Buttons[uKey] = uPressed;
+  for (size_t r = 0; r < m_ControlCallbacks.size(); ++r) {
+    ControlRegistration& reg = m_ControlCallbacks[r];
+    if (reg.binding.uControlKind != kInputControlButton) {
+      QEB_ASSERT(false);
+      return false;
+    }
+    if (reg.binding.uControlNumber != uKey) continue;
+    reg.binding.value.uWord = 0;
+    reg.binding.value.bValue = uPressed;
+    if (reg.pfnCallback) reg.pfnCallback(this, &m_ControlCallbacks[r].binding);
+  }
+  QebInputValue value{};
+  value.bValue = uPressed;
+  NotifyDeviceCallbacks(MakeEvent(kInputControlButton, uKey, value));
+  return true;
+}
+
 HRESULT XKeyboardDeviceDx::Poll(IXDeviceState** ppState) {
   if (ppState) *ppState = nullptr;
   if (!m_bCreated) return CreateDevice();
@@ -54,6 +73,10 @@ HRESULT XKeyboardDeviceDx::Poll(IXDeviceState** ppState) {
   uint32_t uCount = 0;
   HRESULT hr = m_pSource->Read(aData, kBufferElements, &uCount);
   if (FAILED(hr)) {
+    // The keyboard is lost (the window lost the focus): its releases will
+    // never come, so every key it held is let go now, as a release is told.
+    for (uint32_t uKey = 0; uKey < kKeyCount; ++uKey)
+      if (m_State.m_Buttons[uKey] != 0 && !ApplyKey(uKey, 0)) return E_FAIL;
     ChangeStatus(kInputStatusLost);
     const HRESULT hrAcquire = m_pSource->Acquire();
     if (FAILED(hrAcquire)) return hr;
@@ -64,25 +87,8 @@ HRESULT XKeyboardDeviceDx::Poll(IXDeviceState** ppState) {
   }
   ChangeStatus(kInputStatusReady);
 
-  for (uint32_t i = 0; i < uCount; ++i) {
-    const uint32_t uKey = aData[i].uKey;
-    const uint8_t uPressed = aData[i].bPressed ? 1 : 0;
-    m_State.m_Buttons[uKey] = uPressed;
-    for (size_t r = 0; r < m_ControlCallbacks.size(); ++r) {
-      ControlRegistration& reg = m_ControlCallbacks[r];
-      if (reg.binding.uControlKind != kInputControlButton) {
-        QEB_ASSERT(false);
-        return E_FAIL;
-      }
-      if (reg.binding.uControlNumber != uKey) continue;
-      reg.binding.value.uWord = 0;
-      reg.binding.value.bValue = uPressed;
-      if (reg.pfnCallback) reg.pfnCallback(this, &m_ControlCallbacks[r].binding);
-    }
-    QebInputValue value{};
-    value.bValue = uPressed;
-    NotifyDeviceCallbacks(MakeEvent(kInputControlButton, uKey, value));
-  }
+  for (uint32_t i = 0; i < uCount; ++i)
+    if (!ApplyKey(aData[i].uKey, aData[i].bPressed ? 1 : 0)) return E_FAIL;
   if (ppState) *ppState = &m_State;
   return 0;
 }

@@ -49,6 +49,10 @@ class XKeyboardDeviceDx : public QebInputDevice {
 
  private:
   HRESULT CreateDevice();
+  // Sets the key's button and tells the key's control callbacks and the
+  // device's callbacks; false when a control callback's binding is no
+  // button.
+  bool ApplyKey(uint32_t uKey, uint8_t uPressed);
 
   sys::KeyboardSource* m_pSource = nullptr;
   GUID m_Instance{};

@@ -132,6 +132,38 @@ TEST_F(InputStackTest, AltF4FromQtQuitsInsteadOfTyping) {
   EXPECT_EQ(keys[2].uA, 0x38u);
 }
 
+// A key held while the window loses the focus never sees its release: the
+// keyboard lets it go as it is lost, and taking the focus back presses
+// nothing.
+TEST_F(InputStackTest, AKeyHeldWhenTheWindowLosesTheFocusIsLetGo) {
+  Frame();
+  g_Seen.clear();
+  QTest::keyPress(pView.get(), Qt::Key_Q);
+  Frame();
+  auto keys = Only(kMsgKeyboard);
+  ASSERT_EQ(keys.size(), 1u);
+  const uint32_t uQ = keys[0].uA;
+  EXPECT_EQ(keys[0].uB, 1u);
+
+  g_Seen.clear();
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(pView.get(), &deactivate);
+  Frame();
+  keys = Only(kMsgKeyboard);
+  ASSERT_EQ(keys.size(), 1u) << "the held key is let go once";
+  EXPECT_EQ(keys[0].uA, uQ);
+  EXPECT_EQ(keys[0].uB, 0u);
+  Frame();
+  EXPECT_EQ(Only(kMsgKeyboard).size(), 1u) << "and only once";
+
+  g_Seen.clear();
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(pView.get(), &activate);
+  Frame();
+  Frame();
+  EXPECT_TRUE(Only(kMsgKeyboard).empty());
+}
+
 TEST_F(InputStackTest, PadStickThroughBothDeadZones) {
   std::unique_ptr<inputtest::VirtualJoystick> pPad(inputtest::NewXboxPad());
   pService->RequestReset();  // a new manager finds the pad at once
