@@ -38,8 +38,8 @@ using namespace UICBInterface_ALL_ACTIVATOR;
 
 constexpr uint16_t kGamerId = 13017;
 constexpr uint16_t kRival = 13041;
-constexpr uint16_t kRewardType = 13038;
-constexpr uint16_t kReward = 13037;
+constexpr uint16_t kActivatorRewardTypeContext = 13038;
+constexpr uint16_t kActivatorRewardContext = 13037;
 constexpr uint16_t kNewsArticle = 13039;
 constexpr uint16_t kDialog = 13024;
 
@@ -320,9 +320,9 @@ TEST_F(ActivatorTest, CraftingRewardsNewsAndOnlineState) {
   // Reward-type index 10 lies past the nine categories; an unknown reward
   // counts as seen and as outside categories 1, 2 and 4.
   QebPtr<RewardsMan> pRewards = new RewardsMan;
-  EXPECT_EQ(UICallback_IsRewardOrTypeSeen(XID(kRewardType, 10), m_pMenu), 0);
-  EXPECT_EQ(UICallback_IsRewardOrTypeSeen(XID(kReward, 40), m_pMenu), 1);
-  SetContext(XID(kReward, 40));
+  EXPECT_EQ(UICallback_IsRewardOrTypeSeen(XID(kActivatorRewardTypeContext, 10), m_pMenu), 0);
+  EXPECT_EQ(UICallback_IsRewardOrTypeSeen(XID(kActivatorRewardContext, 40), m_pMenu), 1);
+  SetContext(XID(kActivatorRewardContext, 40));
   EXPECT_EQ(UICallback_RewardNotInCategory124(XID(), m_pMenu), 1);
   // Stubs.
   EXPECT_EQ(UICallback_Activator63(XID(), m_pMenu), cVI2_CBRegistry::VI2CB_UNIMPLEMENTED);
