@@ -131,11 +131,9 @@ macro(qeb_setup_toolchain)
   # parsed once per batch instead of once per file, which is most of what a
   # build of this tree costs. Every folder compiles as one unit (any batch
   # size builds), and larger units cost less: cold, the sanitizer tree's
-  # units took 1,717 CPU-s at 16 and 1,594 at 64. 64 is not kept yet:
-  # test_game_uicallbacks' NdsRewardsTest then fails (the rewards' XID
-  # types differ by one from those the test looks up), so some type number
-  # depends on the order of static initialisation; that is to be mended
-  # first.
+  # units took 1,717 CPU-s at 16 and 1,594 at 64. 64 is not kept yet: the
+  # whole suite has not run at it (its one unit-program failure, a test
+  # constant hidden by another file's of the same name, is mended).
   option(QEB_UNITY "Compile libraries and test programs as unity builds" ON)
   set(QEB_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
 
