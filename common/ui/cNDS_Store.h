@@ -36,6 +36,16 @@ class cNDS_Store {
   // none; cleared with the store).
   void SetCurrentIndex(int32_t iIndex) { m_iCurrentIndex = iIndex; }
   int32_t GetCurrentIndex() const { return m_iCurrentIndex; }
+  // Whether an item filled from this store shows its current entry: the
+  // entry is one of the rows and either the item opens (it held nothing, or
+  // went back to the top) with an entry past the first, or the data names
+  // another entry than at the item's previous fill (iLastFilled). A refill
+  // naming the same entry keeps the player's position.
+  bool TakesCurrentOnFill(bool bOpening, int32_t iLastFilled) const {
+    const int32_t e = m_iCurrentIndex;
+    if (e < 0 || e >= GetCount()) return false;
+    return bOpening ? e >= 1 : e != iLastFilled;
+  }
   int32_t GetType() const;
   int32_t GetCount() const;
   XID GetID(int32_t iRow) const;

@@ -142,12 +142,6 @@ void cVI2_2DList::ResetToTop() {
   MarkDirty(kDirtyData);
 }
 
-bool cVI2_2DList::TakesFilledCurrent(bool bOpening) const {
-  const int32_t e = m_Store.GetCurrentIndex();
-  if (e < 0 || e >= m_Store.GetCount()) return false;
-  return bOpening ? e >= 1 : e != m_FilledCurrent;
-}
-
 void cVI2_2DList::OpenOnElement(int32_t e, int32_t iFirst) {
   // The row count is known once the rows are built.
   BuildRows(0.0f);

@@ -128,12 +128,9 @@ class cVI2_2DList : public cVI2_PCListFrame {
   // SetNDSDataIndex(0), SetFrameValue(0), SetCursorRow(0), data-dirty.
   void ResetToTop();
   void SyncScrollBar();
-  // Whether a fill's current entry (the store's current index) is shown:
-  // when the list opens (it held nothing, or went back to the top) and the
-  // entry is past the first, or when the data names another entry than at
-  // the previous fill. A refill naming the same entry keeps the player's
-  // position.
-  bool TakesFilledCurrent(bool bOpening) const;
+  // Whether a fill's current entry (the store's current index) is shown
+  // (cNDS_Store::TakesCurrentOnFill against the previous fill's).
+  bool TakesFilledCurrent(bool bOpening) const { return m_Store.TakesCurrentOnFill(bOpening, m_FilledCurrent); }
   // Shows element e as the selected element under the cursor: the window
   // iFirst stays when it shows e, else it starts at e (no further than the
   // last whole window). Commits nothing.

@@ -242,8 +242,7 @@ bool cVI2_PCSelector::RefreshData() {
       // data or the data names another entry; a refill naming the same one
       // keeps the player's step. Showing it writes nothing.
       const int32_t iCurrent = m_Store.GetCurrentIndex();
-      const bool bOpening = bReset || iCount0 == 0;
-      if (iCurrent >= 0 && iCurrent < m_Store.GetCount() && (bOpening ? iCurrent >= 1 : iCurrent != m_FilledCurrent)) {
+      if (m_Store.TakesCurrentOnFill(bReset || iCount0 == 0, m_FilledCurrent)) {
         SetNDSDataIndex(iCurrent);
         m_bDataChanged = 1;
       }
