@@ -10,6 +10,18 @@
 
 namespace {
 
+// A value of decimal digits only (no sign, space or fraction) from the
+// lowest to the highest allowed.
+bool ReadWholeNumber(const char* pszValue, uint32_t uLowest, uint32_t uHighest, uint32_t& uOut) {
+  if (*pszValue < '0' || *pszValue > '9') return false;
+  char* pszEnd = nullptr;
+  errno = 0;
+  const unsigned long long u = std::strtoull(pszValue, &pszEnd, 10);
+  if (*pszEnd != '\0' || errno != 0 || u < uLowest || u > uHighest) return false;
+  uOut = static_cast<uint32_t>(u);
+  return true;
+}
+
 bool Is(const char* a, const char* b) {
   for (;; ++a, ++b) {
     char ca = *a, cb = *b;
@@ -103,14 +115,23 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     // A scripted run plays the same match each time: the placement seed
     // (who opens, where the creatures stand, the first crates) is fixed
     // instead of taken from the clock.
-    char* pszEnd = nullptr;
-    errno = 0;
-    const unsigned long long uSeed = std::strtoull(pszValue, &pszEnd, 10);
-    if (*pszValue >= '0' && *pszValue <= '9' && *pszEnd == '\0' && errno == 0 && uSeed <= 0xFFFFFFFFull)
-      GameOptions::SetUint("PlacementSeed", static_cast<uint32_t>(uSeed));
+    uint32_t uSeed = 0;
+    if (ReadWholeNumber(pszValue, 0, 0xFFFFFFFFu, uSeed))
+      GameOptions::SetUint("PlacementSeed", uSeed);
     else
       std::printf("GameCommandLineOptions: /PLACEMENTSEED:%s is not a whole number below 2^32; the clock seeds "
                   "the match\n",
+                  pszValue);
+    return;
+  }
+  if (Is(pszName, "/NETFORCEDESYNC")) {
+    // A developer's test of the state repair: after that turn this device's
+    // state is changed by one byte, and the repair has to mend it.
+    uint32_t uTurn = 0;
+    if (ReadWholeNumber(pszValue, 1, 100000, uTurn))
+      GameOptions::SetUint("NetForceDesyncTurn", uTurn);
+    else
+      std::printf("GameCommandLineOptions: /NETFORCEDESYNC:%s is not a turn from 1 to 100000; no desync is forced\n",
                   pszValue);
     return;
   }

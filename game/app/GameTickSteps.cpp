@@ -161,8 +161,8 @@ void InstallNetworkHooks(LogLine pfnLog) {
   world.pfnBakeGirder = &BakeWorldGirder;
   NetGame::SetWorldHooks(world);
   if (pfnLog != nullptr) {
-    pfnLog("Network game: least form, the online match plays alike on both devices, but no developer option "
-           "forces a desync and no bandwidth figure is logged at exit");
+    pfnLog("Network game: least form, a received laser-strike destruction or girder reaches the world a tick "
+           "after the sender's");
   }
 }
 

@@ -153,7 +153,7 @@ void ZarnHUDDraw::NoteMissingArt() {
 }
 
 const char* ZarnHUDDraw::LeastFormNote() {
-  return "ZarnHUDMan: least form, no network pause reason holds its panel input";
+  return "ZarnHUDMan: least form, the HUD does not show that a network match waits for a peer";
 }
 
 void ZarnHUDDraw::DrawTurnedQuad(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngle,

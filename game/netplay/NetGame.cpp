@@ -1,5 +1,6 @@
 #include "game/netplay/NetGame.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -21,13 +22,18 @@ QEB_PLATFORM_UNIT_REALM(g_NetGameRealm, "NetGame", 0);
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebplatform/QebPlatformRival.h"
 #include "game/netplay/NetHelper.h"
+#include "game/netplay/Platform.h"
+#include "game/app/GameOptions.h"
+#include "qeb/xbase/QebTimer.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/stream/XMemoryStream.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XRandom.h"
 
 namespace NetGameState {
 
@@ -66,7 +72,30 @@ struct Session {
   std::vector<std::vector<uint8_t>> craftingMessages;
   // The master's serialised match set-up, as received.
   std::vector<uint8_t> matchSpec;
+  // Turns ended so far, and the one after which the developer's
+  // "/NETFORCEDESYNC" option parts this device's state (0: none).
+  uint32_t uTurnsEnded = 0;
+  uint32_t uForceDesyncTurn = 0;
 };
+
+// The session's traffic over one network game. The matron's figures are
+// the bytes of the last whole second, so they are added up once a second
+// of the engine's clock (the clock the sockets count by).
+struct Traffic {
+  bool bCounting = false;
+  uint64_t uSent = 0;
+  uint64_t uReceived = 0;
+  uint64_t uRetry = 0;
+  uint64_t uPreempt = 0;
+  double dLossSum = 0.0;
+  uint32_t uSamples = 0;
+  float fStartTime = 0.0f;
+  float fNextSample = 0.0f;
+  uint32_t uFirstFrame = 0;
+};
+Traffic g_Traffic;
+
+void ForceDesync();
 
 // A match set-up is written into, and received up to, this many bytes.
 constexpr uint32_t kMatchSpecCapacity = 65536;
@@ -332,6 +361,8 @@ void StepState() {
       g_Net.eState = kState_TurnSync;
       break;
     case kState_TurnSync:
+      ++g_Net.uTurnsEnded;
+      if (g_Net.uTurnsEnded == g_Net.uForceDesyncTurn) ForceDesync();
       // The device that played the turn enters the repair as the reference.
       CNetSync::Start(g_Net.confab, g_Net.bAuthority);
       g_Net.eState = kState_AwaitSync;
@@ -348,6 +379,77 @@ void StepState() {
     default:
       break;
   }
+}
+
+// The developer's test of the repair ("/NETFORCEDESYNC:<turn>"): one bit of
+// the logical random generator's first word changes on this device alone,
+// one byte of the state's first block, so the turn's comparison finds the
+// devices parted and the repair has to mend them.
+void ForceDesync() {
+  TaskManager* pEngine = TaskManager::GetInstance();
+  if (pEngine == nullptr) return;
+  XRandom random;
+  pEngine->GetLogicalRandomState(&random);
+  uint8_t auBytes[sizeof(XRandom)];
+  std::memcpy(auBytes, &random, sizeof auBytes);
+  constexpr size_t kFirstWord = 8;  // after the draw count, bank and repeat
+  auBytes[kFirstWord] ^= 0x01;
+  std::memcpy(&random, auBytes, sizeof auBytes);
+  pEngine->SetLogicalRandomState(&random);
+  GameApp::Log(20, "NetGame", "turn %u is over: the developer's forced desync changes one byte of this device's state",
+               g_Net.uTurnsEnded);
+}
+
+uint32_t NetGameLogicalFrame() {
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  return pTasks != nullptr ? static_cast<uint32_t>(pTasks->GetLogicalFrame()) : 0u;
+}
+
+void StartTraffic() {
+  g_Traffic = Traffic();
+  g_Traffic.bCounting = true;
+  g_Traffic.fStartTime = QebGetTimeSeconds();
+  g_Traffic.fNextSample = g_Traffic.fStartTime + 1.0f;
+  g_Traffic.uFirstFrame = NetGameLogicalFrame();
+}
+
+void SampleTraffic() {
+  if (!g_Traffic.bCounting) return;
+  const float fNow = QebGetTimeSeconds();
+  if (fNow < g_Traffic.fNextSample) return;
+  g_Traffic.fNextSample = fNow + 1.0f;
+  const QebPlatform::Matron* pMatron = Platform::FindMatron();
+  if (pMatron == nullptr || !pMatron->IsValid()) return;
+  const auto Bytes = [](int32_t iBytes) { return iBytes > 0 ? static_cast<uint64_t>(iBytes) : 0u; };
+  g_Traffic.uSent += Bytes(pMatron->GetBytesSent());
+  g_Traffic.uReceived += Bytes(pMatron->GetBytesReceived());
+  g_Traffic.uRetry += Bytes(pMatron->GetRetryBytes());
+  g_Traffic.uPreempt += Bytes(pMatron->GetPreemptBytes());
+  g_Traffic.dLossSum += pMatron->GetLossPercent();
+  ++g_Traffic.uSamples;
+}
+
+// The session's traffic at the network game's end, in bytes a tick (the
+// lock-step budget is counted in ticks), then the totals it came from.
+void LogTraffic() {
+  if (!g_Traffic.bCounting) return;
+  g_Traffic.bCounting = false;
+  const uint32_t uTicks = NetGameLogicalFrame() - g_Traffic.uFirstFrame;
+  if (uTicks == 0) return;
+  const auto PerTick = [uTicks](uint64_t uBytes) { return static_cast<int>(uBytes / uTicks); };
+  char szExtra[96] = "";
+  size_t uUsed = 0;
+  if (g_Traffic.uRetry != 0)
+    uUsed += std::snprintf(szExtra + uUsed, sizeof szExtra - uUsed, " RETRY:%d bytes", PerTick(g_Traffic.uRetry));
+  if (g_Traffic.uPreempt != 0 && uUsed < sizeof szExtra)
+    uUsed += std::snprintf(szExtra + uUsed, sizeof szExtra - uUsed, " PREEMPT:%d bytes", PerTick(g_Traffic.uPreempt));
+  if (g_Traffic.dLossSum > 0.0 && g_Traffic.uSamples != 0 && uUsed < sizeof szExtra)
+    std::snprintf(szExtra + uUsed, sizeof szExtra - uUsed, " LOSS:%.1f %%", g_Traffic.dLossSum / g_Traffic.uSamples);
+  GameApp::Log(20, "NetGame", "Bandwidth(u/d) %d / %d bytes%s", PerTick(g_Traffic.uSent), PerTick(g_Traffic.uReceived),
+               szExtra);
+  GameApp::Log(20, "NetGame", "the session's traffic over %u ticks (%.0f s): %llu bytes sent, %llu received", uTicks,
+               static_cast<double>(QebGetTimeSeconds() - g_Traffic.fStartTime),
+               static_cast<unsigned long long>(g_Traffic.uSent), static_cast<unsigned long long>(g_Traffic.uReceived));
 }
 
 }  // namespace NetGameState
@@ -378,6 +480,11 @@ void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
     g_Net.savedRivals = confab.GetRivals();
   }
   g_Net.bAuthority = bIsMaster;
+  if (confab.IsValid()) {
+    uint32_t uTurn = 0;
+    if (SUCCEEDED(GameOptions::GetUint("NetForceDesyncTurn", uTurn))) g_Net.uForceDesyncTurn = uTurn;
+    StartTraffic();
+  }
   g_Stream.Reset();
   g_Stream.SetConfab(confab);
   g_HeldLandDamage.clear();
@@ -395,6 +502,7 @@ void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
 }
 
 void NetGame::Shutdown() {
+  LogTraffic();
   g_Net.bMatchSpecReceived = false;
   if (g_Net.confab.IsValid())
     while (g_Net.confab.Receive("MatchSpec").IsValid()) {
@@ -431,6 +539,7 @@ bool NetGame::HasConfab() { return g_Net.confab.IsValid(); }
 bool NetGame::IsConfabActive() { return g_Net.confab.IsActive(); }
 
 void NetGame::Update() {
+  SampleTraffic();
   CNetSync::Update();
   StepState();
   CheckPlayersLeft();

@@ -41,6 +41,7 @@ void NetSyncRepair::Start(const QebPlatform::Confab& confab, bool bAuthority) {
   m_Differing.clear();
   m_uNextBlock = 0;
   m_Confab = confab;
+  m_bRestored = false;
 }
 
 void NetSyncRepair::Reset() {
@@ -177,7 +178,13 @@ void NetSyncRepair::StepRun() {
       if (m_Hooks.pfnSetWaitMode != nullptr) m_Hooks.pfnSetWaitMode(CNetSync::kWait_TurnOver);
       std::vector<NetSyncVote::Summary> summaries;
       for (const Docket& d : m_Dockets) summaries.push_back({d.uDevice, d.uStateHash, d.uBribe});
-      if (NetSyncVote::AllMatch(summaries) || ++m_uMismatches >= 2) {
+      if (NetSyncVote::AllMatch(summaries)) {
+        if (m_bRestored) GameApp::Log(20, "NetSync", "the states agree again after the repair");
+        EndRun();
+        return;
+      }
+      if (++m_uMismatches >= 2) {
+        GameApp::Log(30, "NetSync", "the states still differ after a repair: they stay as they are");
         EndRun();
         return;
       }
@@ -255,6 +262,8 @@ void NetSyncRepair::StepRun() {
       break;
     case kStep_AfterRestore:
       if (m_Snapshot.IsBusy()) return;
+      m_bRestored = true;
+      GameApp::Log(20, "NetSync", "the repaired state is restored: the match goes on from the state compared");
       m_Dockets.clear();
       m_eStep = kStep_TakeSnapshot;
       break;

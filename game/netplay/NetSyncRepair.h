@@ -138,4 +138,7 @@ class NetSyncRepair {
   uint32_t m_uBlocksSent = 0;
   uint32_t m_uBlocksReceived = 0;
   std::string m_DesyncLabel;
+  // Whether this run restored a repaired state (its next comparison says
+  // whether the repair held).
+  bool m_bRestored = false;
 };

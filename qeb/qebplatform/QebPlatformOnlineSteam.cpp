@@ -210,6 +210,20 @@ namespace {
 constexpr uint32_t kResetUserStatsAnswer = 0xFFFFFFFFu;
 }  // namespace
 
+uint32_t OnlineSteam::GetBytesSent() const {
+  uint32_t uBytes = 0;
+  for (const ImplPtr<SocketSteam>& pSocket : m_Peers.GetSockets())
+    if (pSocket) uBytes += pSocket->GetSendRate();
+  return uBytes;
+}
+
+uint32_t OnlineSteam::GetBytesReceived() const {
+  uint32_t uBytes = 0;
+  for (const ImplPtr<SocketSteam>& pSocket : m_Peers.GetSockets())
+    if (pSocket) uBytes += pSocket->GetReceiveRate();
+  return uBytes;
+}
+
 bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   if (pPage == nullptr || m_Switch == nullptr) return false;
   // Without the store service the invitation check stays with the

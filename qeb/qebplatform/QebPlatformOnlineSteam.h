@@ -47,6 +47,11 @@ class OnlineSteam : public OnlineImpl {
   void Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScript::Datum* pSettings, SwitchImpl* pSwitch);
   void Update() override;
   bool HandlePage(DataPageImpl* pPage) override;
+  // The traffic figures: sums over the peer sockets of the bytes each sent
+  // and received in its last whole second. The sockets keep no retry,
+  // pre-empt or loss figures, so those are 0.
+  uint32_t GetBytesSent() const override;
+  uint32_t GetBytesReceived() const override;
 
   bool IsSteamStarted() const { return m_SteamStarted; }
   // The build number the game reported ("SetPlatformBuildInfo"), 0 before.

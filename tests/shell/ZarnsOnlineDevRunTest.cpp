@@ -2,7 +2,9 @@
 // the test's own, one hosting ("/ONLINEHOST:2") and one searching
 // ("/ONLINEFIND"), find each other in a store lobby, ready their players up
 // over the match's confab, enter one match with both players and play it
-// to its winner tick for tick alike, or stay online, the finder until its
+// to its winner tick for tick alike (also through a relay that loses,
+// reorders and doubles datagrams, and repaired after a desync a developer's
+// option forces), or stay online, the finder until its
 // time limit, the host until it has seen the finder leave and is asked to
 // stop; without a service each option says online play is unavailable and
 // the automatic match plays.
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -288,56 +291,213 @@ TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlay
 // player drives its own team, the other device follows it through the
 // network game, and both end with the match, naming the same winner, their
 // per-tick sums (/TICKSUMS:) alike line for line.
-TEST(ZarnsOnlineDevRunTest, BothProgramsPlayTheOnlineMatchToOneWinnerTickForTick) {
-  test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+// One online match played whole: the service (with its own arguments) and
+// the two programs, the finder with extra options; both logs and both
+// tick-sum files, one line a tick ("round tick sum sum").
+struct OnlineMatch {
+  RunResult host;
+  RunResult finder;
+  std::string strServiceLog;
+  std::vector<std::string> hostSums;
+  std::vector<std::string> findSums;
+  bool bCreated = false;
+};
+
+std::vector<std::string> LinesOf(const std::string& strText) {
+  std::vector<std::string> lines;
+  for (size_t uAt = 0; uAt < strText.size();) {
+    const size_t uEnd = std::min(strText.find('\n', uAt), strText.size());
+    lines.push_back(strText.substr(uAt, uEnd - uAt));
+    uAt = uEnd + 1;
+  }
+  return lines;
+}
+
+OnlineMatch PlayOnlineMatch(const std::string& strName, const std::vector<std::string>& serviceArgs,
+                            const std::vector<std::string>& finderArgs, double dCeilingSeconds) {
+  OnlineMatch match;
+  test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(), serviceArgs);
+  if (!service.IsReady()) {
+    match.strServiceLog = service.GetLog();
+    return match;
+  }
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
-  ScratchData hostData("online_whole_host", ScratchData::Copy::kHardLinks);
-  ScratchData findData("online_whole_find", ScratchData::Copy::kHardLinks);
+  ScratchData hostData(strName + "_host", ScratchData::Copy::kHardLinks);
+  ScratchData findData(strName + "_find", ScratchData::Copy::kHardLinks);
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   const std::string strHostTicks = (hostData.Data() / "ticksums.txt").string();
   const std::string strFindTicks = (findData.Data() / "ticksums.txt").string();
   const ScratchData::Started host = hostData.Start(
-      {"/ONLINEHOST:2", "/TICKSUMS:" + strHostTicks, "/QUITAFTER:" + Seconds(900 * dFactor)}, env);
-  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
-  const ScratchData::Started find = findData.Start(
-      {"/ONLINEFIND", "/TICKSUMS:" + strFindTicks, "/QUITAFTER:" + Seconds(900 * dFactor)}, env);
-  const RunResult finder = findData.Wait(find, 1000.0 * dFactor);
-  const RunResult hoster = hostData.Wait(host, 120.0 * dFactor);
-  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
-  for (const RunResult* pRun : {&hoster, &finder}) {
-    SCOPED_TRACE(pRun == &hoster ? "host" : "finder");
+      {"/ONLINEHOST:2", "/TICKSUMS:" + strHostTicks, "/QUITAFTER:" + Seconds(dCeilingSeconds * dFactor)}, env);
+  match.bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  std::vector<std::string> findArgs = {"/ONLINEFIND", "/TICKSUMS:" + strFindTicks,
+                                       "/QUITAFTER:" + Seconds(dCeilingSeconds * dFactor)};
+  findArgs.insert(findArgs.end(), finderArgs.begin(), finderArgs.end());
+  const ScratchData::Started find = findData.Start(findArgs, env);
+  match.finder = findData.Wait(find, (dCeilingSeconds + 100.0) * dFactor);
+  match.host = hostData.Wait(host, 120.0 * dFactor);
+  match.hostSums = LinesOf(hostData.Read("ticksums.txt"));
+  match.findSums = LinesOf(findData.Read("ticksums.txt"));
+  service.Stop();
+  match.strServiceLog = service.GetLog();
+  return match;
+}
+
+// Both exit 0 at the match's end, naming one winner.
+void ExpectOneWinner(const OnlineMatch& match) {
+  ASSERT_TRUE(match.bCreated) << match.strServiceLog << match.host.strOutput;
+  for (const RunResult* pRun : {&match.host, &match.finder}) {
+    SCOPED_TRACE(pRun == &match.host ? "host" : "finder");
     EXPECT_EQ(pRun->iExitCode, 0) << pRun->HowFar() << "\n" << pRun->strOutput;
     EXPECT_NE(pRun->strOutput.find("BaseMatchLogic: match over after 1 round(s)"), std::string::npos)
         << pRun->HowFar() << "\n" << pRun->strOutput;
+  }
+  const std::string strHostEnd = LineAfter(match.host.strOutput, "BaseRoundLogic: round over (");
+  EXPECT_NE(strHostEnd, "") << match.host.strOutput;
+  EXPECT_EQ(strHostEnd.find("winning alliance -1"), std::string::npos) << "no winner: " << strHostEnd;
+  EXPECT_EQ(strHostEnd, LineAfter(match.finder.strOutput, "BaseRoundLogic: round over ("));
+}
+
+// The first tick-sum line, from the given one on, where the two devices
+// differ (the lines' count when none does).
+size_t FirstPartingLine(const OnlineMatch& match, size_t uFrom = 0) {
+  const size_t uCount = std::min(match.hostSums.size(), match.findSums.size());
+  for (size_t i = uFrom; i < uCount; ++i)
+    if (match.hostSums[i] != match.findSums[i]) return i;
+  return uCount;
+}
+
+void ExpectTheSameSumsEveryTick(const OnlineMatch& match) {
+  EXPECT_FALSE(match.hostSums.empty());
+  EXPECT_EQ(match.hostSums.size(), match.findSums.size());
+  const size_t uParting = FirstPartingLine(match);
+  if (uParting < std::min(match.hostSums.size(), match.findSums.size()))
+    ADD_FAILURE() << "the tick sums part at line " << uParting + 1 << ":\n"
+                  << match.hostSums[uParting] << "\n" << match.findSums[uParting];
+}
+
+// A tick-sum line's tick ("round tick sum chain").
+unsigned long TickOf(const std::string& strLine) {
+  const size_t uSpace = strLine.find(' ');
+  return uSpace == std::string::npos ? 0 : std::strtoul(strLine.c_str() + uSpace + 1, nullptr, 10);
+}
+
+// The repair's lines and the turns' ends, in order.
+std::string RepairLines(const std::string& strLog) {
+  std::string strLines;
+  std::istringstream lines(strLog);
+  for (std::string strLine; std::getline(lines, strLine);)
+    if (strLine.find("NetSync: ") != std::string::npos || strLine.find("TurnLogic: turn ") != std::string::npos ||
+        strLine.find("forced desync") != std::string::npos)
+      strLines += strLine + "\n";
+  return strLines;
+}
+
+// The "Bandwidth(u/d)" line at the network game's end: the bytes a tick the
+// device sent and received; -1 when it is missing.
+std::pair<int, int> Bandwidth(const std::string& strLog) {
+  const std::string strLine = LineAfter(strLog, "Bandwidth(u/d) ");
+  int iUp = -1, iDown = -1;
+  if (std::sscanf(strLine.c_str(), "%d / %d bytes", &iUp, &iDown) != 2) return {-1, -1};
+  return {iUp, iDown};
+}
+
+TEST(ZarnsOnlineDevRunTest, BothProgramsPlayTheOnlineMatchToOneWinnerTickForTick) {
+  const OnlineMatch match = PlayOnlineMatch("online_whole", {}, {}, 900.0);
+  ExpectOneWinner(match);
+  for (const RunResult* pRun : {&match.host, &match.finder}) {
+    SCOPED_TRACE(pRun == &match.host ? "host" : "finder");
     // No turn ends with states to repair: the devices never parted.
     EXPECT_EQ(pRun->strOutput.find("NetSync: the states differ"), std::string::npos) << pRun->strOutput;
+    // The session's traffic is figured at the end: each device both sent
+    // and received.
+    const std::pair<int, int> bandwidth = Bandwidth(pRun->strOutput);
+    EXPECT_GT(bandwidth.first, 0) << pRun->strOutput;
+    EXPECT_GT(bandwidth.second, 0) << pRun->strOutput;
+    std::printf("%s: Bandwidth(u/d) %d / %d bytes a tick\n", pRun == &match.host ? "host" : "finder",
+                bandwidth.first, bandwidth.second);
   }
-  const std::string strHostEnd = LineAfter(hoster.strOutput, "BaseRoundLogic: round over (");
-  const std::string strFindEnd = LineAfter(finder.strOutput, "BaseRoundLogic: round over (");
-  EXPECT_NE(strHostEnd, "") << hoster.strOutput;
-  EXPECT_EQ(strHostEnd.find("winning alliance -1"), std::string::npos) << "no winner: " << strHostEnd;
-  EXPECT_EQ(strHostEnd, strFindEnd);
-  const std::string strHostSums = hostData.Read("ticksums.txt");
-  const std::string strFindSums = findData.Read("ticksums.txt");
-  EXPECT_FALSE(strHostSums.empty());
-  const auto Lines = [](const std::string& strText) {
+  ExpectTheSameSumsEveryTick(match);
+}
+
+// The faults of a real network: the service's relay between the two
+// devices loses, reorders and doubles a tenth of their datagrams each (a
+// fixed seed); the match is only slower, the same tick for tick.
+TEST(ZarnsOnlineMatchFaultsTest, ThroughALossyRelayTheMatchPlaysTheSameTickForTick) {
+  const OnlineMatch match =
+      PlayOnlineMatch("online_relay", {"--relay", "loss=0.1,reorder=0.1,dup=0.1,seed=7"}, {}, 600.0);
+  ExpectOneWinner(match);
+  ExpectTheSameSumsEveryTick(match);
+  // The relay did lose, reorder and double datagrams of this match.
+  const std::string strCounts = LineAfter(match.strServiceLog, "the relay so far: ");
+  unsigned long long uPassed = 0, uLost = 0, uDuplicated = 0, uReordered = 0;
+  ASSERT_EQ(std::sscanf(strCounts.c_str(), "%llu passed, %llu lost, %llu duplicated, %llu reordered", &uPassed, &uLost,
+                        &uDuplicated, &uReordered),
+            4)
+      << match.strServiceLog;
+  EXPECT_GT(uLost, 0u) << strCounts;
+  EXPECT_GT(uDuplicated, 0u) << strCounts;
+  EXPECT_GT(uReordered, 0u) << strCounts;
+  EXPECT_GT(uPassed, uLost) << strCounts;
+}
+
+// The developer's forced desync: after the third turn the finder changes
+// one byte of its state; the repair at that turn's end finds the one block,
+// the master's state comes back, the second comparison agrees, and from
+// the restore on both devices run the same ticks to the same winner.
+TEST(ZarnsOnlineMatchFaultsTest, AForcedDesyncIsRepairedAndBothDevicesAgreeFromTheRestoreOn) {
+  const OnlineMatch match = PlayOnlineMatch("online_desync", {}, {"/NETFORCEDESYNC:3"}, 900.0);
+  ExpectOneWinner(match);
+  const std::string& strFinder = match.finder.strOutput;
+  EXPECT_NE(strFinder.find("NetGame: turn 3 is over: the developer's forced desync changes one byte of this device's "
+                           "state"),
+            std::string::npos)
+      << strFinder;
+  EXPECT_EQ(match.host.strOutput.find("forced desync"), std::string::npos);
+  for (const RunResult* pRun : {&match.host, &match.finder}) {
+    SCOPED_TRACE(pRun == &match.host ? "host" : "finder");
+    const std::string& strLog = pRun->strOutput;
+    EXPECT_EQ(LineAfter(strLog, "NetSync: the states differ in "), "1 blocks: 1_Blocks") << strLog;
+    const size_t uAgreed = strLog.find("NetSync: the states agree again after the repair");
+    EXPECT_NE(uAgreed, std::string::npos) << strLog;
+    // Repaired once: no other turn's comparison parts them.
+    EXPECT_EQ(strLog.find("NetSync: the states differ", strLog.find("NetSync: the states differ") + 1),
+              std::string::npos);
+    EXPECT_EQ(strLog.find("the states still differ after a repair"), std::string::npos);
+  }
+  // The restore takes both matches back to the state compared, at the
+  // turn's end: each tick-sum file goes back to that tick once, and from
+  // there to the end both hold the same ticks with the same state hashes
+  // (each file's chain goes on over the ticks it ran before the restore, so
+  // the chains stay apart). Before the forced change they agree whole.
+  EXPECT_NE(strFinder.find("NetSync: the repaired state is restored"), std::string::npos) << strFinder;
+  const auto Rewinds = [](const std::vector<std::string>& sums) {
+    std::vector<size_t> rewinds;
+    for (size_t i = 1; i < sums.size(); ++i)
+      if (TickOf(sums[i]) <= TickOf(sums[i - 1])) rewinds.push_back(i);
+    return rewinds;
+  };
+  const std::vector<size_t> hostRewinds = Rewinds(match.hostSums), findRewinds = Rewinds(match.findSums);
+  ASSERT_EQ(hostRewinds.size(), 1u) << RepairLines(match.host.strOutput);
+  ASSERT_EQ(findRewinds.size(), 1u) << RepairLines(strFinder);
+  const auto TickAndHash = [](const std::vector<std::string>& sums, size_t uFrom) {
     std::vector<std::string> lines;
-    for (size_t uAt = 0; uAt < strText.size();) {
-      const size_t uEnd = std::min(strText.find('\n', uAt), strText.size());
-      lines.push_back(strText.substr(uAt, uEnd - uAt));
-      uAt = uEnd + 1;
-    }
+    for (size_t i = uFrom; i < sums.size(); ++i) lines.push_back(sums[i].substr(0, sums[i].rfind(' ')));
     return lines;
   };
-  const std::vector<std::string> hostLines = Lines(strHostSums), findLines = Lines(strFindSums);
-  EXPECT_EQ(hostLines.size(), findLines.size());
-  for (size_t i = 0; i < std::min(hostLines.size(), findLines.size()); ++i)
-    if (hostLines[i] != findLines[i]) {
-      ADD_FAILURE() << "the tick sums part at line " << i + 1 << ":\n" << hostLines[i] << "\n" << findLines[i];
+  const std::vector<std::string> hostAfter = TickAndHash(match.hostSums, hostRewinds[0]);
+  const std::vector<std::string> findAfter = TickAndHash(match.findSums, findRewinds[0]);
+  EXPECT_EQ(hostAfter.size(), findAfter.size());
+  for (size_t i = 0; i < std::min(hostAfter.size(), findAfter.size()); ++i)
+    if (hostAfter[i] != findAfter[i]) {
+      ADD_FAILURE() << "after the restore the tick sums part at its line " << i + 1 << ":\n"
+                    << hostAfter[i] << "\n" << findAfter[i] << "\nhost:\n" << RepairLines(match.host.strOutput)
+                    << "finder:\n" << RepairLines(strFinder);
       break;
     }
-  EXPECT_TRUE(service.Stop());
+  const unsigned long uRestoredTick = TickOf(match.hostSums[hostRewinds[0]]);
+  for (size_t i = 0; i < std::min(hostRewinds[0], findRewinds[0]) && TickOf(match.hostSums[i]) < uRestoredTick; ++i)
+    ASSERT_EQ(match.hostSums[i], match.findSums[i]) << "before the forced change, line " << i + 1;
 }
 
 // The host is stopped (SIGTERM: a clean shutdown) while both confabs run:

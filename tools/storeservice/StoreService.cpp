@@ -966,6 +966,11 @@ void StoreService::UnlinkUser(uint64_t uUser, bool bAll) {
     if (it->second.iHighToLow >= 0) close(it->second.iHighToLow);
     const uint64_t uOther = it->first.first == uUser ? it->first.second : it->first.first;
     m_Log("unlinked " + Hex64(it->first.first) + " and " + Hex64(it->first.second));
+    if (m_bRelay)
+      m_Log("the relay so far: " + std::to_string(m_RelayCounts.uPassed) + " passed, " +
+            std::to_string(m_RelayCounts.uLost) + " lost, " + std::to_string(m_RelayCounts.uDuplicated) +
+            " duplicated, " + std::to_string(m_RelayCounts.uReordered) + " reordered, " +
+            std::to_string(m_RelayCounts.uOverflow) + " over the hold limit");
     it = m_Pairs.erase(it);
     SendEndpoint(uOther, uUser, 0, 0, nullptr);
     if (!bAll) SendEndpoint(uUser, uOther, 0, 0, nullptr);

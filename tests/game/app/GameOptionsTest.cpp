@@ -149,6 +149,30 @@ TEST_F(GameOptionsTest, APlacementSeedIsAWholeNumberBelowTwoToThe32) {
   EXPECT_EQ(uSeed, 5u);
 }
 
+// The forced desync's turn counts from 1: a turn 0, a sign, a fraction or a
+// number past the bound forces nothing.
+TEST_F(GameOptionsTest, AForcedDesyncNamesATurnFromOneTo100000) {
+  const struct {
+    const char* pszValue;
+    bool bSet;
+    uint32_t uTurn;
+  } kCases[] = {
+      {"3", true, 3u},     {"100000", true, 100000u}, {"0", false, 0u},   {"100001", false, 0u},
+      {"-2", false, 0u},   {"+2", false, 0u},         {"2.5", false, 0u}, {"", false, 0u},
+      {"18446744073709551617", false, 0u},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.pszValue);
+    GameOptions::Release();
+    GameOptions::Create();
+    GameCommandLineOptions options;
+    options.ParseArgument((std::string("/NETFORCEDESYNC:") + k.pszValue).c_str());
+    uint32_t uTurn = 0;
+    EXPECT_EQ(GameOptions::GetUint("NetForceDesyncTurn", uTurn) == S_OK, k.bSet);
+    EXPECT_EQ(uTurn, k.uTurn);
+  }
+}
+
 }  // namespace
 
 namespace {
