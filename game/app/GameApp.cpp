@@ -40,7 +40,6 @@
 #include "game/frontend/FeFrontEnd.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
-#include "game/frontend/ZarnHUDDraw.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiImpl.h"
@@ -1021,7 +1020,6 @@ void GameApp::CreateGameTaskTree() {
     Log(20, "GameApp",
         "Device lighting: least form, this platform has no lighting library: keyboards, mice and mouse pads "
         "stay unlit");
-  Log(20, "GameApp", "%s", ZarnHUDDraw::LeastFormNote());
 
   // The game flow is made by its class id.
   TaskObject* pRoot = nullptr;

@@ -152,10 +152,6 @@ void ZarnHUDDraw::NoteMissingArt() {
       "drawn in its place");
 }
 
-const char* ZarnHUDDraw::LeastFormNote() {
-  return "ZarnHUDMan: least form, the HUD does not show that a network match waits for a peer";
-}
-
 void ZarnHUDDraw::DrawTurnedQuad(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngle,
                                  const float afColour[4], int32_t iOrder) {
   DrawTurnedTexturedQuad(iLayer, 0, nullptr, fX, fY, fW, fH, fAngle, afColour, iOrder);

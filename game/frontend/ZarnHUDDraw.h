@@ -108,6 +108,4 @@ class ZarnHUDDraw {
   static void TurnTeamColour(float afOut[4]);
   // Says once per run that a picture the HUD wants is not in the data.
   static void NoteMissingArt();
-  // The first line the drawn HUD logs: what it draws in a least form.
-  static const char* LeastFormNote();
 };

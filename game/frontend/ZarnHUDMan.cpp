@@ -23,6 +23,7 @@
 #include "game/input/InputSystem.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/CNetSync.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/render/CameraMan.h"
@@ -507,7 +508,31 @@ float ZarnHUDMan::GraphicalUpdate(float fGraphicalTime) {
   UpdatePlateCamera();
   ArrangePlates();
   DrawWorldLabels();
+  DrawNetworkWait();
   return 0.0f;
+}
+
+bool ZarnHUDMan::IsNetworkWaitShown() { return NetGame::IsConfabActive() && CNetSync::IsWaitIndicatorShown(); }
+
+void ZarnHUDMan::DrawNetworkWait() {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (m_NamePlateLayer < 0 || !IsNetworkWaitShown() || (pCache != nullptr && pCache->m_bHideZarnHUD)) return;
+  if (!m_bWaitNoted) {
+    m_bWaitNoted = true;
+    MatchFlowLog("ZarnHUD: the network match waits for a peer: the HUD says so while it waits");
+  }
+  if (m_pWaitCapture == nullptr) {
+    if (!TakeCapture()) return;
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    ZarnHUDDraw::BeginCapture(m_pWaitCapture);
+    ZarnHUDDraw::DrawCaption(ZarnHUDDraw::FindFont(ZarnHUDDraw::kPlateFace, 24), m_NamePlateLayer, 0.0f, 0.0f,
+                             GuiTextLib::GetText(kNetworkWaitText).c_str(), afWhite, 0, 1, 2, true);
+    ZarnHUDDraw::EndCapture(m_pWaitCapture);
+    return;  // shown from the next frame, once the capture is drawn
+  }
+  float fWidth = 0.0f, fHeight = 0.0f;
+  GetScreenSize(fWidth, fHeight);
+  ZarnHUDDraw::DrawCapture(m_NamePlateLayer, 310, 0.0f, 0.5f * fHeight - 60.0f, m_pWaitCapture);
 }
 
 void ZarnHUDMan::ArrangePlates() {
@@ -544,6 +569,7 @@ void ZarnHUDMan::ArrangePlates() {
 }
 
 void ZarnHUDMan::ReleaseGraphics() {
+  ZarnHUDDraw::FreeCapture(m_pWaitCapture);
   const WS_System* pWorld = WS_System::PeekInstance();
   const WS_RunTimeSceneGraph* pGraph = pWorld != nullptr ? pWorld->GetRunTimeSceneGraph() : nullptr;
   if (pGraph != nullptr)

@@ -38,6 +38,8 @@ class WS_RSGNodeText;
 inline constexpr GUID CLSID_ZarnHUDMan = {
     0x706A5CC7, 0xF940, 0x4FF4, {0xA5, 0xD4, 0x55, 0xDD, 0x87, 0x15, 0x5E, 0xA6}};
 
+struct CXPrimitiveCaptureNode;
+
 class ZarnHUDMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(ZarnHUDMan, XEntityClass)
 
@@ -141,6 +143,12 @@ class ZarnHUDMan : public BaseManager {
   // The world's text labels, once a frame: those of the runtime scene graph,
   // or of the list given (a copy: drawing may change the graph's list).
   void DrawWorldLabels();
+  // While a network match waits for a peer (the lock-step layer's wait
+  // indicator is up), the HUD says so at the top of the screen.
+  static bool IsNetworkWaitShown();
+  static constexpr const char* kNetworkWaitText = "Gui.Net.WaitingForPeer";
+  void DrawNetworkWait();
+  const CXPrimitiveCaptureNode* GetNetworkWaitCapture() const { return m_pWaitCapture; }
   void DrawWorldLabels(std::vector<WS_RSGNodeText*> nodes);
 
   uint32_t GetPanelMode() const { return m_PanelMode; }
@@ -223,6 +231,9 @@ class ZarnHUDMan : public BaseManager {
   int32_t m_GameForegroundLayer = -1;
   int32_t m_NamePlateLayer = -1;
   uint32_t m_CapturesThisFrame = 0;
+  // The network wait's caption, made when the wait first shows.
+  CXPrimitiveCaptureNode* m_pWaitCapture = nullptr;
+  bool m_bWaitNoted = false;
   // The name-plate layer's pixel view, and the size it was made for.
   IXCamera* m_pPlateCamera = nullptr;
   float m_PlateCameraSize[2] = {0.0f, 0.0f};

@@ -97,7 +97,6 @@ const struct {
 } kStillLeastForms[] = {
     {"XOpenGLRenderManager: least form",
      "scene roots given whole are drawn after the layers' passes, not in their place among them"},
-    {"ZarnHUDMan: least form", "no network pause reason exists yet (the network game carries no messages)"},
 };
 
 // Which of the given line starts begin one of the lines.

@@ -288,7 +288,9 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   EXPECT_FALSE(Logged("BaseMesh: least form"));
   EXPECT_TRUE(Logged("WS_DestructionManager: least form"));
   EXPECT_FALSE(Logged("PayloadMan: least form"));
-  EXPECT_TRUE(Logged("ZarnHUDMan: least form"));
+  // The HUD is whole: it holds its panel input while a network game's
+  // pause reasons stand and says when the match waits for a peer.
+  EXPECT_FALSE(Logged("ZarnHUDMan: least form"));
   // Random vehicles and static guns are placed by the landscape manager's
   // search, which is whole, and so is the creature placer (it hides the
   // creature HUD through its teleport turns).

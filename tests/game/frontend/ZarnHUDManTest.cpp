@@ -23,6 +23,7 @@
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/match/ActivityMan.h"
+#include "game/netplay/CNetSync.h"
 #include "game/netplay/NetGame.h"
 #include "game/render/CameraMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -255,6 +256,45 @@ TEST_F(ZarnHUDManTest, APressWhileTheNetworkGameHoldsPauseBitZeroOrThreeOnlyClea
     logicalinputtest::SendToEveryNode(LogicalGuiInput::kLogicalEvent_Update);
   }
   NetGame::ResetAll();
+}
+
+// The HUD says the match waits only while a network game runs on an active
+// confab and the lock-step layer's wait indicator is up: a hold's
+// indicator shows after its delay, an immediate one at once, and never
+// outside a network game.
+TEST_F(ZarnHUDManTest, TheNetworkWaitShowsOnlyWhileANetworkGameWaitsForAPeer) {
+  NetGame::ResetAll();
+  CNetSync::ResetAll();
+  // Outside a network game the indicator alone shows nothing.
+  CNetSync::EnableWaitIndicator(true);
+  CNetSync::BeginWaitIndicator(true);
+  CNetSync::UpdateWaitIndicator();
+  ASSERT_TRUE(CNetSync::IsWaitIndicatorShown());
+  EXPECT_FALSE(ZarnHUDMan::IsNetworkWaitShown());
+  CNetSync::EndWaitIndicator(true);
+  NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
+  ASSERT_TRUE(NetGame::IsConfabActive());
+  CNetSync::UpdateWaitIndicator();
+  EXPECT_FALSE(ZarnHUDMan::IsNetworkWaitShown());
+  CNetSync::BeginWaitIndicator(true);
+  CNetSync::UpdateWaitIndicator();
+  EXPECT_TRUE(ZarnHUDMan::IsNetworkWaitShown());
+  CNetSync::EndWaitIndicator(false);
+  CNetSync::UpdateWaitIndicator();
+  EXPECT_FALSE(ZarnHUDMan::IsNetworkWaitShown());
+  // A hold arms the indicator, which shows only after its delay.
+  CNetSync::BeginWaitIndicator(false);
+  CNetSync::UpdateWaitIndicator();
+  EXPECT_FALSE(ZarnHUDMan::IsNetworkWaitShown());
+  CNetSync::BeginWaitIndicator(true);  // a second waiter that cannot wait
+  CNetSync::UpdateWaitIndicator();
+  EXPECT_TRUE(ZarnHUDMan::IsNetworkWaitShown());
+  // The game's end disables it.
+  NetGame::Shutdown();
+  CNetSync::UpdateWaitIndicator();
+  EXPECT_FALSE(ZarnHUDMan::IsNetworkWaitShown());
+  NetGame::ResetAll();
+  CNetSync::ResetAll();
 }
 
 TEST_F(ZarnHUDManTest, TheFuseTimerRedrawsOnlyWhenItsWholeSecondsChange) {
