@@ -6,9 +6,9 @@
 
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
-#include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_PCListFrame.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
@@ -223,9 +223,10 @@ void cVI2_2DScrollBar::OnPointerPressed(float, float fY) {
 
 void cVI2_2DScrollBar::OnPointerMoved(float, float) {
   if (!m_bDragging) return;
-  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  if (!p2D) return;
-  const float fDy = p2D->GetInputSystem().GetPointerDelta()[1];
+  // The pointer's own movement since the last front-end update, y down as
+  // the track's offset (the input system's delta runs the other way: the
+  // previous position less the new one).
+  const float fDy = gRFlowSystem.GetDragVector()[1];
   if (fDy == 0.0f) return;
   m_SliderOffset = std::max(std::min(m_SliderOffset + fDy, TrackLength() - m_SliderLength), 0.0f);
   ApplySlider();

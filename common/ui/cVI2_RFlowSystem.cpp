@@ -292,10 +292,14 @@ bool cVI2_RFlowSystem::Update(float fA, float fB, int32_t iPaused) {
   }
   AudioStep();
   const bool bResult = m_Processor.ProcessFlow(fA, fB, iPaused != 0);
+  EndPointerUpdate();
+  return bResult;
+}
+
+void cVI2_RFlowSystem::EndPointerUpdate() {
   m_Drag.fSpeed = m_Drag.fSpeed > 0.1f ? m_Drag.fSpeed - m_Drag.fSpeed * 0.01f : 0.0f;
   m_Drag.afPrevious[0] = m_Drag.afCurrent[0];
   m_Drag.afPrevious[1] = m_Drag.afCurrent[1];
-  return bResult;
 }
 
 bool cVI2_RFlowSystem::Render(float fValue, int32_t iFlag) {

@@ -178,6 +178,9 @@ class cVI2_RFlowSystem {
   void PointerMove(float fX, float fY);
   void PointerRelease(float fX, float fY);
   void PointerCancel() { m_Drag.bCancelled = true; }
+  // The end of a front-end update for the tracker: the drag's speed decays
+  // and the next move's delta counts from where the pointer is now.
+  void EndPointerUpdate();
   float GetDragSpeed() const { return m_Drag.fSpeed; }
   const float* GetDragDirection() const { return m_Drag.afDirection; }
   bool IsDragDown() const { return m_Drag.bDown; }

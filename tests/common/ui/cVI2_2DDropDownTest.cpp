@@ -12,6 +12,7 @@
 #include "VI2ListTestSupport.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace cVI2_2DDropDownTestCases {
@@ -297,6 +298,28 @@ TEST_F(CVI22DDropDownTest, ItsEmbeddedScrollBarMovesTheWindowInWholeRows) {
     EXPECT_EQ(std::fmod(fOffset, 30.0f), 0.0f) << fOffset;
     EXPECT_EQ(pDD->GetNDSDataIndex(), static_cast<int32_t>(fOffset) / 30);
   }
+  // Dragged by the pointer: the window still lands on whole rows.
+  bar.SetSliderOffset(0.0f);
+  bar.ApplySlider();
+  const float fSliderTop =
+      m_p2D->GetScreenHeight() * 0.5f - bar.GetFinalPos()[1] - bar.GetRect()[3] * 0.5f + bar.GetSliderOffset();
+  gRFlowSystem.PointerPress(0.0f, fSliderTop + 2.0f);
+  bar.OnPointerPressed(0.0f, fSliderTop + 2.0f);
+  ASSERT_TRUE(bar.IsDragging());
+  float fY = fSliderTop + 2.0f;
+  for (float fDy : {7.0f, 13.0f, 4.5f}) {
+    SCOPED_TRACE(fDy);
+    const float fBefore = bar.GetSliderOffset();
+    fY += fDy;
+    gRFlowSystem.PointerMove(0.0f, fY);
+    bar.OnPointerMoved(0.0f, fY);
+    gRFlowSystem.EndPointerUpdate();
+    EXPECT_GE(bar.GetSliderOffset(), fBefore);
+    EXPECT_EQ(std::fmod(pDD->GetScrollOffset(), 30.0f), 0.0f) << pDD->GetScrollOffset();
+  }
+  EXPECT_GT(pDD->GetNDSDataIndex(), 0);
+  bar.OnPointerReleased(0.0f, fY);
+  gRFlowSystem.PointerRelease(0.0f, fY);
   // Moving the cursor moves the slider with it.
   bar.SetSliderOffset(0.0f);
   bar.ApplySlider();

@@ -6,6 +6,7 @@
 
 #include "VI2ListTestSupport.h"
 #include "common/ui/cVI2_2DScrollBar.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 
 namespace cVI2_2DScrollBarTestCases {
 
@@ -122,6 +123,81 @@ TEST_F(CVI22DScrollBarTest, PagingMovesTheWindowByTheVisibleHeightInWholeRows) {
   EXPECT_EQ(m_pList->GetNDSDataIndex(), 97);
   m_pBar->PageDown();
   EXPECT_EQ(m_pList->GetNDSDataIndex(), 97);
+}
+
+// A press on the slider takes it; each move of the pointer then moves the
+// slider by as much, in the pointer's direction, within the track, and the
+// list's window follows it; after the release moves do nothing.
+TEST_F(CVI22DScrollBarTest, DraggingTheSliderMovesItWithThePointerAndTheWindowWithIt) {
+  Stage(100);
+  m_pBar->SyncSliderFromList();
+  const float fFree = 200.0f - m_pBar->GetSliderLength();
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  const float fSliderTop = p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f;
+  float fY = fSliderTop + 4.0f;
+  gRFlowSystem.PointerPress(0.0f, fY);
+  m_pBar->OnPointerPressed(0.0f, fY);
+  ASSERT_TRUE(m_pBar->IsDragging());
+  struct Step {
+    float fDy;
+    float fSlider;
+  };
+  // Down 20, down 5, up 10, then past either end of the track.
+  const Step steps[] = {{20.0f, 20.0f}, {5.0f, 25.0f}, {-10.0f, 15.0f}, {500.0f, fFree}, {-900.0f, 0.0f}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.fDy);
+    fY += s.fDy;
+    gRFlowSystem.PointerMove(0.0f, fY);
+    m_pBar->OnPointerMoved(0.0f, fY);
+    EXPECT_FLOAT_EQ(m_pBar->GetSliderOffset(), s.fSlider);
+    // A list follows the slider pixel by pixel.
+    EXPECT_NEAR(m_pList->GetScrollOffset(), 2910.0f / fFree * s.fSlider, 1e-2f);
+    gRFlowSystem.EndPointerUpdate();  // the next front-end update
+  }
+  m_pBar->OnPointerReleased(0.0f, fY);
+  EXPECT_FALSE(m_pBar->IsDragging());
+  gRFlowSystem.PointerMove(0.0f, fY + 30.0f);
+  m_pBar->OnPointerMoved(0.0f, fY + 30.0f);
+  EXPECT_FLOAT_EQ(m_pBar->GetSliderOffset(), 0.0f);
+  gRFlowSystem.PointerRelease(0.0f, fY + 30.0f);
+}
+
+// The wheel moves the slider by its travel over the element count per
+// notch, up for a positive amount (the slider snapping to whole pixels); the list hands its wheel, its to-top,
+// to-bottom and page inputs to the bar, and without a bar it leaves the
+// wheel and the ends to others but takes the page inputs.
+TEST_F(CVI22DScrollBarTest, TheWheelMovesTheSliderByAnElementsShareAndTheListHandsItsScrollInputsToTheBar) {
+  Stage(100);
+  m_pBar->SyncSliderFromList();
+  const float fFree = 200.0f - m_pBar->GetSliderLength();
+  const float fStep = fFree / 100.0f;
+  EXPECT_TRUE(m_pList->OnWheel(-10.0f));
+  EXPECT_NEAR(m_pBar->GetSliderOffset(), 10.0f * fStep, 1.0f);
+  EXPECT_GT(m_pList->GetNDSDataIndex(), 0);
+  EXPECT_TRUE(m_pList->OnWheel(4.0f));
+  EXPECT_NEAR(m_pBar->GetSliderOffset(), 6.0f * fStep, 1.0f);
+  EXPECT_TRUE(m_pList->OnWheel(1000.0f));
+  EXPECT_FLOAT_EQ(m_pBar->GetSliderOffset(), 0.0f);
+  EXPECT_EQ(m_pList->GetNDSDataIndex(), 0);
+
+  EXPECT_TRUE(m_pList->OnScrollAction8(false, 0.0f));
+  EXPECT_EQ(m_pList->GetNDSDataIndex(), 97);
+  EXPECT_TRUE(m_pList->OnScrollAction9(false, 0.0f));
+  EXPECT_EQ(m_pList->GetNDSDataIndex(), 94);
+  EXPECT_TRUE(m_pList->OnScrollAction9(true, 0.0f));  // a press pages nothing
+  EXPECT_EQ(m_pList->GetNDSDataIndex(), 94);
+  EXPECT_TRUE(m_pList->OnScrollAction7(false, 0.0f));
+  EXPECT_EQ(m_pList->GetNDSDataIndex(), 0);
+  EXPECT_TRUE(m_pList->OnScrollAction10(false, 0.0f));
+  EXPECT_EQ(m_pList->GetNDSDataIndex(), 3);
+
+  m_pBar->SetControlledItem(XID());
+  EXPECT_FALSE(m_pList->OnWheel(-1.0f));
+  EXPECT_FALSE(m_pList->OnScrollAction7(false, 0.0f));
+  EXPECT_FALSE(m_pList->OnScrollAction8(false, 0.0f));
+  EXPECT_TRUE(m_pList->OnScrollAction9(false, 0.0f));
+  EXPECT_TRUE(m_pList->OnScrollAction10(false, 0.0f));
+  EXPECT_EQ(m_pList->GetNDSDataIndex(), 3);
 }
 
 TEST_F(CVI22DScrollBarTest, UpAndDownMoveTheSliderByTwoPixelsWithinTheTrack) {
