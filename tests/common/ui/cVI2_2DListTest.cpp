@@ -12,6 +12,7 @@
 #include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_PCSelector.h"
 #include "common/ui/cVI2_CBSystem.h"
+#include "common/ui/cVI2_InputSystem.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace cVI2_2DListTestCases {
@@ -215,6 +216,22 @@ TEST_F(CVI22DListTest, APointerOverARowPutsTheCursorThereAndOnlyAReleaseSelectsI
   EXPECT_FLOAT_EQ(Red(pList->GetRows()[0]), 0.2f);  // still the current element
   EXPECT_TRUE(pList->OnPointerAccept(0.0f, fTop + 75.0f, false));
   EXPECT_EQ(pList->GetCurrentElement(), 2);
+
+  // With the pointer's button held (a drag) the cursor stays where it is;
+  // let go, the hover moves it again.
+  cVI2_InputSystem& input = m_p2D->GetInputSystem();
+  constexpr int32_t kPrimaryAction = 7;
+  constexpr uint32_t kPrimaryChannel = 47;
+  ASSERT_TRUE(input.BindActionAllUsers(kPrimaryAction, kPrimaryChannel, true));
+  input.FeedChannel(0, kPrimaryChannel, 1.0f);
+  ASSERT_TRUE(input.GetFlags() & cVI2_InputSystem::kFlagPrimaryHeld);
+  pList->OnPointerMoved(0.0f, fTop + 45.0f);
+  EXPECT_EQ(pList->GetCursorRow(), 2);
+  input.FeedChannel(0, kPrimaryChannel, 0.0f);
+  input.FeedChannel(0, kPrimaryChannel, 0.0f);
+  ASSERT_FALSE(input.GetFlags() & cVI2_InputSystem::kFlagPrimaryHeld);
+  pList->OnPointerMoved(0.0f, fTop + 45.0f);
+  EXPECT_EQ(pList->GetCursorRow(), 1);
 }
 
 TEST_F(CVI22DListTest, ScrollingByThePoolRefetchesEveryRowAndByOneMovesOnlyTheTopRowToTheBottom) {
