@@ -9,7 +9,8 @@
 // set at the start, and the controls list shows J for "Jump" (the golden
 // picture tests/shell/golden/ControlsRemapped.png). Without a window, the
 // game settings' pre-order vehicles and weapons switched off and the
-// camera sensitivity lowered by keys, and applied, are found in the save.
+// camera sensitivity lowered by keys, and applied, are found in the save;
+// and subtitles saved off are what the next start's game settings open on.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -205,23 +206,41 @@ std::string PreOrderOffKeys() {
   return strKeys;
 }
 
-TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffAndTheCameraSensitivityLoweredByKeysAreSaved) {
-  ScratchData data("options_preorder");
-  const std::string strKeys = PreOrderOffKeys();
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+// A headless run of the front end on the keys, closed once the options are
+// saved and then `pszThen` is logged (by default: the save file is
+// written; a run that changed nothing writes no file).
+RunResult RunUntilOptionsSaved(ScratchData& data, const std::string& strKeys, const char* pszThen = kFileSaved) {
+  data.Write("keys.txt", strKeys);
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   bool bAsked = false;
-  const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 3.0 * iSeconds,
-                                 [&](pid_t pid, const std::string& strOutput) {
-                                   const size_t uSaved = strOutput.find("NUI_Cache: options saved for gamer");
-                                   if (!bAsked && uSaved != std::string::npos &&
-                                       strOutput.find(kFileSaved, uSaved) != std::string::npos) {
-                                     ::kill(pid, SIGTERM);
-                                     bAsked = true;
-                                   }
-                                 });
+  return data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 3.0 * iSeconds,
+                  [&](pid_t pid, const std::string& strOutput) {
+                    const size_t uSaved = strOutput.find("NUI_Cache: options saved for gamer");
+                    if (!bAsked && uSaved != std::string::npos &&
+                        strOutput.find(pszThen, uSaved) != std::string::npos) {
+                      ::kill(pid, SIGTERM);
+                      bAsked = true;
+                    }
+                  });
+}
+
+// The saved value of one setting of the save file's game settings.
+std::string SavedSetting(const ScratchData& data, const char* pszName) {
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
+  if (!file) return "(no save file)";
+  std::vector<const QebScript::Datum*> found;
+  shelltest::CollectNamed(file.Get(), pszName, found);
+  if (found.size() != 1u) return "(" + std::to_string(found.size()) + " settings named so)";
+  return found[0]->GetValueText();
+}
+
+TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffAndTheCameraSensitivityLoweredByKeysAreSaved) {
+  ScratchData data("options_preorder");
+  const std::string strKeys = PreOrderOffKeys();
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const RunResult run = RunUntilOptionsSaved(data, strKeys);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   shelltest::ExpectInOrder(
       run.strOutput, {kGameEntered, "List 'LT_PreOrderVehicles' commits element 1 (13005, 2) to field 484",
@@ -240,6 +259,47 @@ TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffAndTheCameraSensitivityLow
   shelltest::CollectNamed(file.Get(), "PadCameraSensitvity", sensitivity);
   ASSERT_EQ(sensitivity.size(), 1u);
   EXPECT_STREQ(sensitivity[0]->GetValueText(), "3") << run.strOutput;
+}
+
+// From the options menu, Down twice and Enter open the game settings, their
+// focus on the subtitles' list; the keys then press `pszInList` there,
+// Right reaches "Apply" and Enter keeps the settings and saves.
+std::string GameSettingsKeys(const char* pszInList) {
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  strKeys += shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
+  strKeys += pszInList;
+  strKeys += shelltest::KeyPress(4900, 205) + shelltest::KeyPress(4950, 28);
+  return strKeys;
+}
+
+// Subtitles switched off and saved; the next start's game settings open
+// on the saved "Off": the list logs that it opens on that entry, nothing is
+// written before the person's keys, and Enter on the list, at once, keeps
+// "Off" (a list opened on its first entry would commit "On" and save the
+// subtitles on again).
+TEST(ZarnsOptionsKeptTest, TheGameSettingsOpenOnSubtitlesSavedOffAndEnterThereKeepsThemOff) {
+  ScratchData data("options_subtitles");
+  const std::string strOff =
+      GameSettingsKeys((shelltest::KeyPress(4600, 208) + shelltest::KeyPress(4700, 28)).c_str());
+  shelltest::PrepareNormalStart(data, strOff.c_str());
+  const RunResult first = RunUntilOptionsSaved(data, strOff);
+  ASSERT_FALSE(first.bHung) << first.strOutput;
+  shelltest::ExpectInOrder(first.strOutput, {kGameEntered, kSubtitlesSaved, "NUI_Cache: options saved for gamer",
+                                             kFileSaved});
+  ASSERT_EQ(SavedSetting(data, "SubtitlesOn"), "false") << first.strOutput;
+
+  const RunResult next =
+      RunUntilOptionsSaved(data, GameSettingsKeys(shelltest::KeyPress(4600, 28).c_str()), kOptionsAgain);
+  ASSERT_FALSE(next.bHung) << next.strOutput;
+  constexpr const char* kOpensOnOff = "List 'LT_Subtitles' opens on element 1 (13005, 1), its data's current entry";
+  shelltest::ExpectInOrder(next.strOutput, {kGameEntered, kOpensOnOff, kSubtitlesSaved,
+                                            "NUI_Cache: options saved for gamer", kOptionsAgain});
+  // The list's one commit is the person's Enter.
+  const size_t uOpened = next.strOutput.find(kOpensOnOff);
+  const size_t uCommit = next.strOutput.find("List 'LT_Subtitles' commits");
+  EXPECT_LT(uOpened, uCommit) << next.strOutput;
+  EXPECT_EQ(next.strOutput.find("List 'LT_Subtitles' commits", uCommit + 1), std::string::npos) << next.strOutput;
+  EXPECT_EQ(SavedSetting(data, "SubtitlesOn"), "false") << next.strOutput;
 }
 
 }  // namespace zarns_options_kept
