@@ -1,7 +1,8 @@
 // Drives a list over a value store of random size with random navigation,
-// pointer, scroll and refresh steps (a scroll bar attached): the window and
-// the cursor stay in range, every pool row is a live item of the scene, and
-// nothing crashes.
+// pointer, scroll and refresh steps (a scroll bar attached), the refill
+// naming any current entry, in the store or not: the window, the cursor
+// and the current element stay in range, every pool row is a live item of
+// the scene, and nothing crashes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,12 +24,15 @@ namespace {
 
 constexpr uint16_t kTableField = 40;
 int32_t g_iElements = 0;
+// The entry the fill names as current; -1 names none.
+int32_t g_iCurrent = -1;
 
 int FillTable(cNDS_Query* pQuery) {
   if (!pQuery || !pQuery->m_pStore || !pQuery->m_pStore->CreateIDStore()) return 0;
   cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
   if (g_iElements > 0 && !pList->Allocate(g_iElements)) return 0;
   for (int32_t i = 0; i < g_iElements; ++i) pList->Add(XID(13001, static_cast<uint16_t>(1 + i)));
+  if (g_iCurrent != -1) pQuery->m_pStore->SetCurrentIndex(g_iCurrent);
   return pList->GetCount();
 }
 
@@ -60,6 +64,8 @@ void Check(const cVI2_2DList& list, const cVI2_2DScene& scene) {
   const int32_t iPool = static_cast<int32_t>(list.GetRows().size());
   if (list.GetCursorRow() < 0 || (iPool > 0 && list.GetCursorRow() > iPool - 1)) std::abort();
   if (list.GetNDSDataIndex() < 0 || list.GetNDSDataIndex() > (n > 0 ? n - 1 : 0)) std::abort();
+  const int32_t iCurrent = list.GetCurrentElement();
+  if (n > 0 && (iCurrent < 0 || iCurrent > n - 1)) std::abort();
   if (iPool > cVI2_2DList::kMaxRows) std::abort();
   for (const cVI2_2DP* pRow : list.GetRows())
     if (pRow && scene.GetItem(pRow->GetID().GetIndex()) != pRow) std::abort();
@@ -71,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize > 4096) return 0;
   static cVI2_2DSystem* p2D = Start();
   Reader in{pData, uSize};
+  g_iCurrent = -1;
   cVI2_2DScene scene;
   scene.Initialise(0);
   auto* pTemplate =
@@ -102,6 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
         break;
       case 3:
         g_iElements = static_cast<uint16_t>(in.Short()) % 2000;
+        // A pressed refill names a current entry, anywhere from before the
+        // store's start to past its end.
+        g_iCurrent = bPressed ? in.Short() : -1;
         pList->MarkDirty(cVI2_2DP::kDirtyData);
         pList->RefreshData();
         break;
