@@ -539,6 +539,10 @@ TEST_F(CVI22DListTest, ARefillNamingTheSameCurrentEntryKeepsTheCursorAndAnotherE
 
 TEST_F(CVI22DListTest, RowsThatGetNoIdAreRefusedRatherThanGivenTheTemplatesPlace) {
   cVI2_2DList* pList = MakeList(100.0f, 30.0f);
+  cVI2_2DP* pFocus = Make(30, 0.0f, 0.0f, 200.0f, 30.0f);
+  cVI2_2DP* pSelect = Make(31, 0.0f, 0.0f, 200.0f, 30.0f);
+  pList->m_FocusTemplateID = pFocus->GetID().ToU32();
+  pList->m_SelectTemplateID = pSelect->GetID().ToU32();
   // Every id of the scene taken.
   while (m_pScene->GetIDAllocator().AllocateUniqueID() > 0) {
   }
@@ -550,7 +554,16 @@ TEST_F(CVI22DListTest, RowsThatGetNoIdAreRefusedRatherThanGivenTheTemplatesPlace
   for (const cVI2_2DP* pRow : pList->GetRows()) EXPECT_EQ(pRow, nullptr);
   EXPECT_EQ(m_pScene->GetItem(m_pTemplate->GetID().GetIndex()), m_pTemplate);
   EXPECT_EQ(m_pTemplate->GetParent(), m_pScene->GetRoot());
+  // Neither highlight could be cloned: the build went on without them and
+  // the templates keep their own places.
+  EXPECT_TRUE(reports.HasExpression("m_pFocusTemplate != NULL"));
+  EXPECT_TRUE(reports.HasExpression("m_pSelectedTemplate != NULL"));
+  EXPECT_EQ(pList->GetFocusHighlight(), nullptr);
+  EXPECT_EQ(pList->GetSelectionHighlight(), nullptr);
+  EXPECT_EQ(m_pScene->GetItem(pFocus->GetID().GetIndex()), pFocus);
+  EXPECT_EQ(m_pScene->GetItem(pSelect->GetID().GetIndex()), pSelect);
   // Drawing and moving a list without rows is harmless.
+  pList->SetFocused(true);
   pList->Render();
   pList->OnDown(true, 0.0f);
   pList->ScrollRows(2);
