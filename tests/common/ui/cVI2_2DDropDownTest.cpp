@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "VI2ListTestSupport.h"
 #include "common/ui/cRM_System.h"
@@ -42,7 +43,9 @@ class CVI22DDropDownTest : public vi2listtest::ListStage {
   }
   // A drop-down of a 30-pixel header over a list frame of `iRows` - 1 rows
   // of 30 (a pool of iRows), its store holding n elements.
-  cVI2_2DDropDown* MakeDropDown(int32_t n, int32_t iRows = 5, bool bCurrentFocus = true) {
+  // With iIdsLeft 0 or more, the scene has only that many free ids when the
+  // drop-down first builds its frames.
+  cVI2_2DDropDown* MakeDropDown(int32_t n, int32_t iRows = 5, bool bCurrentFocus = true, int32_t iIdsLeft = -1) {
     cVI2_2DMenu* pRow = MakeTemplate(9301, 30.0f);
     cVI2_2DMenu* pCurrent = MakeTemplate(9302, 30.0f);
     cVI2_2DP* pCurrentFocus = Make(9303, 0.0f, 0.0f, 200.0f, 30.0f);
@@ -60,6 +63,14 @@ class CVI22DDropDownTest : public vi2listtest::ListStage {
     pDD->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, vi2listtest::kTableField);
     pDD->m_NDSLocalFieldID = XID(cNDS_System::kFieldType, vi2listtest::kCommitField).ToU32();
     vi2listtest::g_iElements = n;
+    if (iIdsLeft >= 0) {
+      std::vector<int32_t> taken;
+      for (int32_t i = m_pScene->GetIDAllocator().AllocateUniqueID(); i > 0;
+           i = m_pScene->GetIDAllocator().AllocateUniqueID())
+        taken.push_back(i);
+      for (size_t i = 0; i < static_cast<size_t>(iIdsLeft) && i < taken.size(); ++i)
+        m_pScene->GetIDAllocator().FreeUniqueID(static_cast<uint32_t>(taken[i]));
+    }
     pDD->MarkDirty(cVI2_2DP::kDirtyData);
     pDD->RefreshData();
     Place();
@@ -279,6 +290,44 @@ TEST_F(CVI22DDropDownTest, WithoutACurrentFocusTemplateTheHeaderHasNoHighlightAn
   pDD->OnPointerMoved(0.0f, 0.0f);
   Accept(pDD);
   EXPECT_EQ(HeaderValue(pDD), Element(1));
+}
+
+// Frames or a header clone that get no id are refused and reported; the
+// drop-down carries on without them: with no header to show it does not
+// open, and drawing, moving and the pointer are harmless.
+TEST_F(CVI22DDropDownTest, WhenItsFramesOrHeaderGetNoIdItCarriesOnWithoutThem) {
+  struct Case {
+    int32_t iIdsLeft;
+    bool bHeaderFrame;
+    const char* pszReport;
+  };
+  // None left: both frames refused; one: the header frame takes it, its
+  // clone is refused.
+  for (const Case& c : {Case{0, false, "m_pFrameCurrent != NULL"}, Case{1, true, "pCloned != NULL"}}) {
+    SCOPED_TRACE(c.iIdsLeft);
+    QebAssertCapture reports;
+    cVI2_2DDropDown* pDD = MakeDropDown(10, 5, true, c.iIdsLeft);
+    ASSERT_NE(pDD, nullptr);
+    EXPECT_TRUE(reports.HasExpression(c.pszReport));
+    EXPECT_TRUE(reports.HasExpression("m_pFrameList != NULL"));
+    EXPECT_EQ(pDD->GetHeaderFrame() != nullptr, c.bHeaderFrame);
+    EXPECT_EQ(pDD->GetCurrentClone(), nullptr);
+    EXPECT_EQ(pDD->GetCurrentFocus(), nullptr);
+    EXPECT_EQ(pDD->GetListFrame(), nullptr);
+    EXPECT_FALSE(pDD->OnAccept(true, 0));
+    EXPECT_FALSE(pDD->OnAccept(false, 0));
+    EXPECT_FALSE(pDD->IsOpen());
+    EXPECT_FALSE(pDD->OnPointerAccept(0.0f, 0.0f, false));
+    EXPECT_FALSE(pDD->IsOpen());
+    pDD->SetFocused(true);
+    pDD->OnPointerMoved(0.0f, 0.0f);
+    EXPECT_FALSE(pDD->OnDown(true, 0.0f));
+    Draw(pDD);
+    Place();
+    EXPECT_TRUE(g_Commits.empty());
+    m_pScene->Clear();
+    m_pScene->Initialise(0);
+  }
 }
 
 TEST_F(CVI22DDropDownTest, ItsEmbeddedScrollBarMovesTheWindowInWholeRows) {
