@@ -143,7 +143,7 @@ void BakeWorldGirder(float fTime, const uint8_t* pRecord) {
   if (rManager.Add(fTime, live) != nullptr) rManager.BakeGirder(fTime, desc);
 }
 
-void InstallNetworkHooks(LogLine pfnLog) {
+void InstallNetworkHooks() {
   CNetSync::ClockHooks clock;
   clock.pfnPause = &InGameTime::Pause;
   clock.pfnResume = &InGameTime::Unpause;
@@ -160,10 +160,6 @@ void InstallNetworkHooks(LogLine pfnLog) {
   world.pfnAddDestruction = &AddWorldDestruction;
   world.pfnBakeGirder = &BakeWorldGirder;
   NetGame::SetWorldHooks(world);
-  if (pfnLog != nullptr) {
-    pfnLog("Network game: least form, a received laser-strike destruction or girder reaches the world a tick "
-           "after the sender's");
-  }
 }
 
 // The 2-D UI runs on the logical clock: the task manager's total time and
@@ -315,7 +311,7 @@ void Install(LogLine pfnLog) {
     if (entry.pszLeastForm != nullptr && pfnLog != nullptr) pfnLog(entry.pszLeastForm);
   }
   TaskMan::SetNetworkGameQuery(&IsNetworkMatch);
-  InstallNetworkHooks(pfnLog);
+  InstallNetworkHooks();
   // The keys the players' bindings use light up on a lighting keyboard, in
   // the options' colour.
   InputSystem::LightingHooks lighting;

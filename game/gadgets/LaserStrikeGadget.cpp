@@ -815,16 +815,19 @@ void LaserStrikeGadget::ApplyBeamDamage() {
   }
   for (PhysicsEntity*& p : m_apHits) p = nullptr;
   if (IsInSimulation()) return;
-  // The cut: in network play the authority applies it and sends it on;
-  // receivers apply it when it arrives.
+  WS_System* pWorld = WS_System::GetInstance();
+  // The level's triggers see the beam as a cone of the explosion kind from
+  // its top point (the apex in landscape rows, the axis as the beam runs),
+  // on every device: each runs the beam.
+  if (pWorld != nullptr)
+    if (WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph())
+      pRuntime->AddConeProbe(WS_ENTITY_EXPLOSION, m_fTopX, -m_fTopY, d.m_DirX, d.m_DirY, d.m_HalfAngle);
+  // The cut: in network play the authority sends it on, and every device
+  // cuts it at the next tick's receive step.
   const TaskMan* pTasks = TaskMan::GetInstance();
   const float fTime = pTasks != nullptr ? pTasks->GetLogicalTime() : d.m_CurrentTime;
   if (NetGame::OnVEVEvivud(fTime, &m_DamageSub)) return;
-  if (WS_System* pWorld = WS_System::GetInstance()) {
-    // The level's triggers see the beam as a cone of the explosion kind from
-    // its top point: the apex in landscape rows, the axis as the beam runs.
-    if (WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph())
-      pRuntime->AddConeProbe(WS_ENTITY_EXPLOSION, m_fTopX, -m_fTopY, d.m_DirX, d.m_DirY, d.m_HalfAngle);
+  if (pWorld != nullptr) {
     pWorld->GetDestructionManager().Add(fTime, m_DamageSub);
     ++m_uCutsApplied;
   }

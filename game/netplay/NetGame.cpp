@@ -1,5 +1,7 @@
 #include "game/netplay/NetGame.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -179,19 +181,54 @@ void QueueLandDamage(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius
   if (g_pfnLandDamage != nullptr) g_pfnLandDamage(uOrder, uX, uY, uRadius, uStrength, bOverride);
 }
 
-// A turn's land damage waits for the next tick's receive step on every
-// device. The turn's device makes it somewhere in its tick's walk, before
-// or after the explosion manager takes its queue; another device gets it
-// at the start of the tick that simulates the same frame. Queued at one
-// point of the next tick, it reaches every device's land in the same tick.
+// A turn's land damage, laser-strike cuts and girders wait for the next
+// tick's receive step on every device. The turn's device makes them
+// somewhere in its tick's walk (land damage before or after the explosion
+// manager takes its queue); another device gets them at the start of the
+// tick that simulates the same frame. Handed to the world at one point of
+// the next tick, they reach every device's land in the same tick, in the
+// order they were made.
 std::vector<NetEventPacket::Explosion> g_HeldLandDamage;
+struct HeldWorldRecord {
+  uint8_t uType = 0;  // kType_Destruction or kType_Girder
+  float fTime = 0.0f;
+  std::array<uint8_t, NetEventPacket::kDestructionRecordSize> record{};
+};
+static_assert(NetEventPacket::kGirderRecordSize <= NetEventPacket::kDestructionRecordSize);
+std::vector<HeldWorldRecord> g_HeldWorldRecords;
+// The cuts and girders handed to the world over the network game.
+uint32_t g_uCutsHandedOn = 0;
+uint32_t g_uGirdersHandedOn = 0;
 
 void HoldLandDamage(const NetEventPacket::Explosion& e) { g_HeldLandDamage.push_back(e); }
+
+void HoldWorldRecord(uint8_t uType, float fTime, const void* pRecord, uint32_t uSize) {
+  HeldWorldRecord held;
+  held.uType = uType;
+  held.fTime = fTime;
+  if (pRecord != nullptr) std::memcpy(held.record.data(), pRecord, std::min<size_t>(uSize, held.record.size()));
+  g_HeldWorldRecords.push_back(held);
+}
 
 void QueueHeldLandDamage() {
   for (const NetEventPacket::Explosion& e : g_HeldLandDamage)
     QueueLandDamage(e.uOrder, e.uX, e.uY, e.uRadius, e.uStrength, e.bOverride);
   g_HeldLandDamage.clear();
+  // A cut keeps the time it was made at; a girder is baked now, which is
+  // the same logical time on every device.
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  const float fNow = pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f;
+  const std::vector<HeldWorldRecord> held = std::move(g_HeldWorldRecords);
+  g_HeldWorldRecords.clear();
+  for (const HeldWorldRecord& h : held) {
+    if (h.uType == NetEventPacket::kType_Destruction && g_World.pfnAddDestruction != nullptr) {
+      g_World.pfnAddDestruction(h.fTime, h.record.data());
+      ++g_uCutsHandedOn;
+    } else if (h.uType == NetEventPacket::kType_Girder && g_World.pfnBakeGirder != nullptr) {
+      g_World.pfnBakeGirder(fNow, h.record.data());
+      ++g_uGirdersHandedOn;
+    }
+  }
 }
 
 // The baker's state, with a missing world system or baker reported as the
@@ -248,16 +285,14 @@ class ApplyReceived final : public NetEventStream::Sink {
         // The whole packet: the sender's time, then the record.
         float fTime = 0.0f;
         NetEventPacket::GetFloat(pData + 8, fTime);
-        if (g_World.pfnAddDestruction != nullptr) g_World.pfnAddDestruction(fTime, pData + 12);
+        HoldWorldRecord(NetEventPacket::kType_Destruction, fTime, pData + 12, NetEventPacket::kDestructionRecordSize);
         break;
       }
-      case NetEventPacket::kType_Girder: {
-        // The sender's value is not used: the girder is baked a tick on.
-        const TaskMan* pTasks = TaskMan::GetInstance();
-        const float fTime = (pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f) + TaskMan::kLogicStep;
-        if (g_World.pfnBakeGirder != nullptr) g_World.pfnBakeGirder(fTime, pData + 4);
+      case NetEventPacket::kType_Girder:
+        // The sender's value is not used: the girder is baked when the held
+        // records are handed on.
+        HoldWorldRecord(NetEventPacket::kType_Girder, 0.0f, pData + 4, NetEventPacket::kGirderRecordSize);
         break;
-      }
       default:
         break;
     }
@@ -407,6 +442,7 @@ uint32_t NetGameLogicalFrame() {
 
 void StartTraffic() {
   g_Traffic = Traffic();
+  g_uCutsHandedOn = g_uGirdersHandedOn = 0;
   g_Traffic.bCounting = true;
   g_Traffic.fStartTime = QebGetTimeSeconds();
   g_Traffic.fNextSample = g_Traffic.fStartTime + 1.0f;
@@ -447,6 +483,8 @@ void LogTraffic() {
     std::snprintf(szExtra + uUsed, sizeof szExtra - uUsed, " LOSS:%.1f %%", g_Traffic.dLossSum / g_Traffic.uSamples);
   GameApp::Log(20, "NetGame", "Bandwidth(u/d) %d / %d bytes%s", PerTick(g_Traffic.uSent), PerTick(g_Traffic.uReceived),
                szExtra);
+  GameApp::Log(20, "NetGame", "%u laser-strike cut(s) and %u girder(s) reached this device's world", g_uCutsHandedOn,
+               g_uGirdersHandedOn);
   GameApp::Log(20, "NetGame", "the session's traffic over %u ticks (%.0f s): %llu bytes sent, %llu received", uTicks,
                static_cast<double>(QebGetTimeSeconds() - g_Traffic.fStartTime),
                static_cast<unsigned long long>(g_Traffic.uSent), static_cast<unsigned long long>(g_Traffic.uReceived));
@@ -488,6 +526,7 @@ void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
   g_Stream.Reset();
   g_Stream.SetConfab(confab);
   g_HeldLandDamage.clear();
+  g_HeldWorldRecords.clear();
   NetEventPacket::Limits limits;
   const uint32_t uChannels = InputSystem::GetChannelCount();
   if (uChannels != 0 && uChannels < limits.uChannels) limits.uChannels = uChannels;
@@ -695,14 +734,18 @@ bool NetGame::OnGirderPlaced(float fValue, const void* pGirderRecord) {
   uint8_t* p = NetEventPacket::PutFloat(payload, fValue);
   if (pGirderRecord != nullptr) std::memcpy(p, pGirderRecord, NetEventPacket::kGirderRecordSize);
   g_Stream.SendData(NetEventPacket::kType_Girder, GetFrameStamp(), payload, sizeof(payload));
-  return false;
+  // Baked at the next tick's receive step, as on the other devices.
+  HoldWorldRecord(NetEventPacket::kType_Girder, 0.0f, pGirderRecord, NetEventPacket::kGirderRecordSize);
+  return true;
 }
 
 bool NetGame::OnVEVEvivud(float fTime, const void* pDestructionRecord) {
   if (!g_Net.confab.IsValid() || !g_Net.bInTurn) return false;
   if (!g_Net.bAuthority) return true;
   g_Stream.SendOMG(GetFrameStamp(), fTime, pDestructionRecord);
-  return false;
+  // Cut at the next tick's receive step, as on the other devices.
+  HoldWorldRecord(NetEventPacket::kType_Destruction, fTime, pDestructionRecord, NetEventPacket::kDestructionRecordSize);
+  return true;
 }
 
 uint16_t NetGame::GetExplosionOrder() { return g_Stream.GetExplosionOrder(); }
@@ -886,6 +929,7 @@ void NetGame::ClearOverflow() { g_Stream.ClearOverflow(); }
 void NetGame::ResetAll() {
   g_Input.Release();
   g_HeldLandDamage.clear();
+  g_HeldWorldRecords.clear();
   g_Net = Session();
   g_Stream.Reset();
   g_Stream.SetConfab(QebPlatform::Confab());

@@ -304,7 +304,7 @@ void GameWiringProbeCameras() {
 
 // Start-up and match lines the log holds exactly once.
 constexpr const char* kGameWiringOnce[] = {
-    "Network game: least form", "Gui fonts: least form",
+    "Gui fonts: least form",
     "WS_DestructionManager: least form", "Device lighting: least form",
     "RandomLandscapeGenerator: world templates in ",
     // The creature's mesh is posed whole; the log says once what it brings.

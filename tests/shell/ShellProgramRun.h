@@ -532,6 +532,39 @@ inline bool MakeTheComputerTryFirst(const std::filesystem::path& root, const std
   return bWeight && bTests;
 }
 
+// One team's whole equipment list: the one item, without limit.
+inline std::string OneItemList(const std::string& strIndent, const std::string& strName) {
+  const std::string i1 = strIndent + "    ", i2 = i1 + "    ", i3 = i2 + "    ";
+  return "Equip = List\n" + strIndent + "{\n" + i1 + "Count = Size\n" + i1 + "{\n" + i2 + "Value = 1;\n" + i1 +
+         "}\n" + i1 + "[0] = MatchTeamEquip\n" + i1 + "{\n" + i2 + "Name = XString\n" + i2 + "{\n" + i3 +
+         "Value = \"" + strName + "\";\n" + i2 + "}\n" + i2 + "Ammo = uint8\n" + i2 + "{\n" + i3 + "Value = 255;\n" +
+         i2 + "}\n" + i2 + "Delay = uint8\n" + i2 + "{\n" + i3 + "Value = 0;\n" + i2 + "}\n" + i1 + "}\n" +
+         strIndent + "}";
+}
+
+// The match file's second team holds only that equipment, without limit;
+// the first keeps its weapons. False when the file is not as expected.
+inline bool ArmTheSecondTeamWithOnly(const std::filesystem::path& match, const std::string& strEquip) {
+  std::ifstream in(match);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = text.str();
+  // The second team's list.
+  const size_t uFirst = s.find("Equip = List");
+  if (uFirst == std::string::npos) return false;
+  const size_t uStart = s.find("Equip = List", uFirst + 1);
+  const size_t uEnd = s.find("AICharacter = XString", uStart);
+  if (uStart == std::string::npos || uEnd == std::string::npos) return false;
+  const size_t uLineStart = s.rfind('\n', uStart) + 1;
+  const std::string strIndent = s.substr(uLineStart, uStart - uLineStart);
+  // The list's closing brace ends the line before the character's.
+  const size_t uClose = s.rfind('}', uEnd);
+  s.replace(uStart, uClose + 1 - uStart, OneItemList(strIndent, strEquip));
+  std::ofstream(match) << s;
+  return true;
+}
+
 // The lines of a file RunProgramKeepingLines wrote (none when it is missing).
 inline std::vector<std::string> ReadLines(const char* pszPath) {
   std::vector<std::string> lines;

@@ -27,44 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One team's whole equipment list: the one item, without limit.
-std::string OneItemList(const std::string& strIndent, const std::string& strName) {
-  const std::string i1 = strIndent + "    ", i2 = i1 + "    ", i3 = i2 + "    ";
-  return "Equip = List\n" + strIndent + "{\n" + i1 + "Count = Size\n" + i1 + "{\n" + i2 + "Value = 1;\n" + i1 +
-         "}\n" + i1 + "[0] = MatchTeamEquip\n" + i1 + "{\n" + i2 + "Name = XString\n" + i2 + "{\n" + i3 +
-         "Value = \"" + strName + "\";\n" + i2 + "}\n" + i2 + "Ammo = uint8\n" + i2 + "{\n" + i3 + "Value = 255;\n" +
-         i2 + "}\n" + i2 + "Delay = uint8\n" + i2 + "{\n" + i3 + "Value = 0;\n" + i2 + "}\n" + i1 + "}\n" +
-         strIndent + "}";
-}
-
-// Team 1 holds only laser strikes; team 0 keeps its weapons. False when
-// the match file is not as expected.
-bool ArmTheTeams(const fs::path& match) {
-  std::ifstream in(match);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string s = text.str();
-  // The second team's list.
-  size_t uFrom = s.find("Equip = List");
-  if (uFrom == std::string::npos) return false;
-  ++uFrom;
-  for (const char* pszItem : {"VEVEvivud"}) {
-    const size_t uStart = s.find("Equip = List", uFrom);
-    const size_t uEnd = s.find("AICharacter = XString", uStart);
-    if (uStart == std::string::npos || uEnd == std::string::npos) return false;
-    const size_t uLineStart = s.rfind('\n', uStart) + 1;
-    const std::string strIndent = s.substr(uLineStart, uStart - uLineStart);
-    // The list's closing brace ends the line before the character's.
-    const size_t uClose = s.rfind('}', uEnd);
-    const std::string strList = OneItemList(strIndent, pszItem);
-    s.replace(uStart, uClose + 1 - uStart, strList);
-    uFrom = uStart + strList.size();
-  }
-  std::ofstream(match) << s;
-  return true;
-}
-
 // Every payload's explosion rumbles (the shipped explosions have none): the
 // equipment defaults every file completes itself from.
 constexpr const char* kBazookaRumble =
@@ -80,7 +42,7 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("laser_strike");
-  ASSERT_TRUE(ArmTheTeams(data.Data() / "Scripts" / "MatchSpecs" / "FirstMatch.txt"));
+  ASSERT_TRUE(shelltest::ArmTheSecondTeamWithOnly(data.Data() / "Scripts" / "MatchSpecs" / "FirstMatch.txt", "VEVEvivud"));
   // The computer players try the laser strike before any other equipment.
   ASSERT_TRUE(shelltest::MakeTheComputerTryFirst(data.Data(), "VEVEvivud"));
   ASSERT_TRUE(MakeTheExplosionsRumble(data.Data() / "Scripts" / "equip" / "defaults.txt"));

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/ForgedPeerDatagram.h"
 #include "tests/support/StoreServiceProcess.h"
@@ -313,8 +316,13 @@ std::vector<std::string> LinesOf(const std::string& strText) {
   return lines;
 }
 
+// Prepares a device's data copy (both devices get the same); false when it
+// could not.
+using DataChange = std::function<bool(const std::filesystem::path& data)>;
+
 OnlineMatch PlayOnlineMatch(const std::string& strName, const std::vector<std::string>& serviceArgs,
-                            const std::vector<std::string>& finderArgs, double dCeilingSeconds) {
+                            const std::vector<std::string>& finderArgs, double dCeilingSeconds,
+                            const DataChange& change = nullptr) {
   OnlineMatch match;
   test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(), serviceArgs);
   if (!service.IsReady()) {
@@ -322,8 +330,15 @@ OnlineMatch PlayOnlineMatch(const std::string& strName, const std::vector<std::s
     return match;
   }
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
-  ScratchData hostData(strName + "_host", ScratchData::Copy::kHardLinks);
-  ScratchData findData(strName + "_find", ScratchData::Copy::kHardLinks);
+  // A changed copy is a copy of its own bytes: a hard link would change
+  // the shared data.
+  const ScratchData::Copy eCopy = change ? ScratchData::Copy::kBytes : ScratchData::Copy::kHardLinks;
+  ScratchData hostData(strName + "_host", eCopy);
+  ScratchData findData(strName + "_find", eCopy);
+  if (change && (!change(hostData.Data()) || !change(findData.Data()))) {
+    match.strServiceLog = "the data copies could not be changed";
+    return match;
+  }
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   const std::string strHostTicks = (hostData.Data() / "ticksums.txt").string();
   const std::string strFindTicks = (findData.Data() / "ticksums.txt").string();
@@ -439,6 +454,35 @@ TEST(ZarnsOnlineMatchFaultsTest, ThroughALossyRelayTheMatchPlaysTheSameTickForTi
   EXPECT_GT(uDuplicated, 0u) << strCounts;
   EXPECT_GT(uReordered, 0u) << strCounts;
   EXPECT_GT(uPassed, uLost) << strCounts;
+}
+
+// A laser strike's cut (and the level triggers' view of its beam) reach
+// both devices' worlds in the same tick: the second team holds only laser
+// strikes, which its computer player tries first; both play the match to
+// one winner with the same sums every tick, and each device applies the
+// cuts of both teams' strikes.
+TEST(ZarnsOnlineMatchFaultsTest, ALaserStrikesCutReachesBothDevicesInTheSameTick) {
+  const OnlineMatch match = PlayOnlineMatch("online_laser", {}, {}, 900.0, [](const std::filesystem::path& data) {
+    // The level carries its match: baked again with the changed one.
+    return shelltest::ArmTheSecondTeamWithOnly(data / "Scripts" / "MatchSpecs" / "FirstMatch.txt", "VEVEvivud") &&
+           shelltest::MakeTheComputerTryFirst(data, "VEVEvivud") && shelltest::RebakeFirstWorld(data);
+  });
+  ExpectOneWinner(match);
+  unsigned uHostCuts = 0, uFindCuts = 0;
+  for (const RunResult* pRun : {&match.host, &match.finder}) {
+    SCOPED_TRACE(pRun == &match.host ? "host" : "finder");
+    const std::string& strLog = pRun->strOutput;
+    const size_t uAt = strLog.find(" laser-strike cut(s) and ");
+    ASSERT_NE(uAt, std::string::npos) << strLog;
+    const size_t uStart = strLog.rfind(' ', uAt - 1) + 1;
+    (pRun == &match.host ? uHostCuts : uFindCuts) =
+        static_cast<unsigned>(std::strtoul(strLog.c_str() + uStart, nullptr, 10));
+    EXPECT_EQ(strLog.find("NetSync: the states differ"), std::string::npos) << RepairLines(strLog);
+  }
+  // The strikes cut the land, the same cuts on both devices.
+  EXPECT_GT(uHostCuts, 0u);
+  EXPECT_EQ(uHostCuts, uFindCuts);
+  ExpectTheSameSumsEveryTick(match);
 }
 
 // The developer's forced desync: after the third turn the finder changes

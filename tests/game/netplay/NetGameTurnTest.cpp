@@ -321,31 +321,62 @@ void NetTurnBakeGirder(float fTime, const uint8_t* p) {
   g_NetTurnGirders.push_back({fTime, std::vector<uint8_t>(p, p + NetEventPacket::kGirderRecordSize)});
 }
 
-// A remote turn's laser-strike destruction goes to the world at the
-// sender's time, its girder a tick after the receiver's time; both records
-// byte for byte.
-TEST_F(NetGameTurnTest, AReceivedDestructionAndGirderReachTheWorldAsTheSenderMadeThem) {
-  g_NetTurnDestructions.clear();
-  g_NetTurnGirders.clear();
+// A turn's laser-strike cut and girder reach the world at the next tick's
+// receive step on every device, as its land damage does: the turn player's
+// device makes them during its tick and sends them, the others receive them
+// at the start of the tick of the same frame. The cut keeps the time it was
+// made at, the girder is baked at the logical time it reaches the world;
+// both records byte for byte. Outside a turn the caller applies them.
+TEST_F(NetGameTurnTest, ATurnsCutAndGirderReachTheWorldAtTheNextTicksReceiveOnTheSenderAndTheReceiverAlike) {
   NetGame::WorldHooks world;
   world.pfnAddDestruction = &NetTurnAddDestruction;
   world.pfnBakeGirder = &NetTurnBakeGirder;
   NetGame::SetWorldHooks(world);
-  StartMatchTurn(1);
-  ASSERT_TRUE(TickUntil(NetGame::kState_RemoteTurn));
   std::vector<uint8_t> destruction(NetEventPacket::kDestructionRecordSize), girder(NetEventPacket::kGirderPayloadSize);
   for (size_t i = 0; i < destruction.size(); ++i) destruction[i] = static_cast<uint8_t>(i * 13);
   for (size_t i = 0; i < girder.size(); ++i) girder[i] = static_cast<uint8_t>(200 - i);
-  peers[0].SendOMG(0, 12.5f, destruction.data());
-  peers[0].SendData(NetEventPacket::kType_Girder, 0, girder.data(), static_cast<uint32_t>(girder.size()));
-  Tick();
+  const std::vector<uint8_t> girderRecord(girder.begin() + 4, girder.end());
+  for (const bool bLocal : {true, false}) {
+    SCOPED_TRACE(bLocal ? "the turn player's device" : "another device");
+    g_NetTurnDestructions.clear();
+    g_NetTurnGirders.clear();
+    StartMatchTurn(bLocal ? 0 : 1);
+    ASSERT_TRUE(TickUntil(bLocal ? NetGame::kState_LocalTurn : NetGame::kState_RemoteTurn));
+    if (bLocal) {
+      // Made in the tick's walk: sent, and taken from the caller.
+      CountAt(1, "EventData");  // the turn's start
+      EXPECT_TRUE(NetGame::OnVEVEvivud(12.5f, destruction.data()));
+      EXPECT_TRUE(NetGame::OnGirderPlaced(3.0f, girderRecord.data()));
+      EXPECT_EQ(CountAt(1, "EventOMG"), 1u);
+      EXPECT_EQ(CountAt(1, "EventData"), 1u);
+    } else {
+      // This device does not make the sender's cut or girder itself.
+      EXPECT_TRUE(NetGame::OnVEVEvivud(1.0f, destruction.data()));
+      EXPECT_TRUE(NetGame::OnGirderPlaced(1.0f, girderRecord.data()));
+      peers[0].SendOMG(0, 12.5f, destruction.data());
+      peers[0].SendData(NetEventPacket::kType_Girder, 0, girder.data(), static_cast<uint32_t>(girder.size()));
+      Tick();  // received for this frame, held to the next tick
+    }
+    EXPECT_TRUE(g_NetTurnDestructions.empty());
+    EXPECT_TRUE(g_NetTurnGirders.empty());
+    Tick();
+    ASSERT_EQ(g_NetTurnDestructions.size(), 1u);
+    EXPECT_EQ(g_NetTurnDestructions[0].fTime, 12.5f);
+    EXPECT_EQ(g_NetTurnDestructions[0].record, destruction);
+    ASSERT_EQ(g_NetTurnGirders.size(), 1u);
+    EXPECT_EQ(g_NetTurnGirders[0].fTime, 0.0f);  // no task manager: logical time 0
+    EXPECT_EQ(g_NetTurnGirders[0].record, girderRecord);
+    Tick();
+    EXPECT_EQ(g_NetTurnDestructions.size(), 1u);
+    EXPECT_EQ(g_NetTurnGirders.size(), 1u);
+    NetGame::Shutdown();
+  }
+  g_NetTurnDestructions.clear();
+  g_NetTurnGirders.clear();
+  EXPECT_FALSE(NetGame::OnVEVEvivud(1.0f, destruction.data()));
+  EXPECT_FALSE(NetGame::OnGirderPlaced(1.0f, girderRecord.data()));
+  EXPECT_TRUE(g_NetTurnDestructions.empty());
   NetGame::SetWorldHooks(NetGame::WorldHooks());
-  ASSERT_EQ(g_NetTurnDestructions.size(), 1u);
-  EXPECT_EQ(g_NetTurnDestructions[0].fTime, 12.5f);
-  EXPECT_EQ(g_NetTurnDestructions[0].record, destruction);
-  ASSERT_EQ(g_NetTurnGirders.size(), 1u);
-  EXPECT_FLOAT_EQ(g_NetTurnGirders[0].fTime, 1.0f / 60.0f);  // no task manager: time 0, a tick on
-  EXPECT_EQ(g_NetTurnGirders[0].record, std::vector<uint8_t>(girder.begin() + 4, girder.end()));
 }
 
 struct NetTurnLandDamage {
