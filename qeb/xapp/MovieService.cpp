@@ -102,6 +102,11 @@ HRESULT MovieService::StartWebcam(void*) {
   return m_pWebcamPlayer ? S_OK : E_FAIL;
 }
 
+HRESULT MovieService::SetWebcamInstance(IXUnknown* pInstance) {
+  if (StartWebcam(nullptr) < 0) return E_FAIL;
+  return m_pWebcamPlayer->SetInstance(pInstance);
+}
+
 void MovieService::StopWebcam() {
   QEB_ASSERT(m_pWebcamPlayer != NULL);
   if (!m_pWebcamPlayer) return;

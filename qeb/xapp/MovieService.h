@@ -43,6 +43,10 @@ class MovieService : public Service {
   HRESULT StartWebcam(void* pStartArgument);
   // Reports "m_pWebcamPlayer != NULL" when not started.
   void StopWebcam();
+  // The webcam player (started when there is none) shows its frames on the
+  // instance from then on; a player holding one already reports it
+  // ("m_Instance == NULL") and takes the new one. E_FAIL without a player.
+  HRESULT SetWebcamInstance(IXUnknown* pInstance);
 
   // A platform with a movie layer of its own hands in its manager; it
   // replaces the one started (null: none, no movie can be played).
