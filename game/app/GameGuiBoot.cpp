@@ -13,6 +13,7 @@
 #include "game/gui/GuiNavigation.h"
 #include "game/gui/GuiTestItem.h"
 #include "game/gui/GuiTextEditItem.h"
+#include "game/gui/GuiWebcamItem.h"
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
@@ -60,6 +61,25 @@ float GameGuiBootFloat(const char* pszPath) {
 // GUI user 0's focus; its "Gui" drop-down lists what the GUI draws.
 void GameGuiBootNothing(Gui::TestItem) {}
 
+// The webcam entry shows the camera's feed at the screen's top right, or
+// stops it when it is shown.
+void GameGuiBootWebcam(Gui::TestItem) {
+  Gui::BaseItem root = Gui::GetWebcamRoot();
+  if (!root.IsValid()) return;
+  auto* pWebcam = static_cast<Gui::WebcamItemImpl*>(root.Get());
+  if (pWebcam->GetWebcamInstance() != nullptr) {
+    pWebcam->ReleaseResources();
+    GameGuiBootLog("GuiWebcam: the feed is stopped");
+  } else {
+    pWebcam->StartWebcam(0, Gui::Placement());
+    if (pWebcam->GetWebcamInstance() == nullptr)
+      GameGuiBootLog("GuiWebcam: no movie instance can be made: nothing is shown");
+    else
+      GameGuiBootLog(pWebcam->HasFeed() ? "GuiWebcam: the camera's feed shows at the top right"
+                                        : "GuiWebcam: the webcam rectangle is made, with no feed");
+  }
+}
+
 // A two-button standard dialog over the "Widgets" screen.
 void GameGuiBootWidgetsDialog(Gui::TestItem) { FeFrontEnd::RequestWidgetsDialog(); }
 
@@ -78,7 +98,7 @@ void GameGuiBootShowTestMenu() {
   if (!root.IsValid()) return;
   root.AddTest("Gui.Cursor", Gui::Text("Cursor"), Gui::Text("PointerCursor"), &GameGuiBootNothing);
   root.AddTest("Gui.Text", Gui::Text("Text items"), Gui::Text("fit scroll fade"), &GameGuiBootNothing);
-  root.AddTest("Gui.Webcam", Gui::Text("Webcam"), Gui::Text("176 x 144"), &GameGuiBootNothing);
+  root.AddTest("Gui.Webcam", Gui::Text("Webcam"), Gui::Text("176 x 144"), &GameGuiBootWebcam);
   root.AddTest("Widgets", Gui::Text("Widgets"), Gui::Text(""), nullptr);
   root.AddTest("Widgets.Dialog", Gui::Text("Dialog"), Gui::Text("two buttons"), &GameGuiBootWidgetsDialog);
   root.AddTest("Widgets.Overlay", Gui::Text("Overlay"), Gui::Text("3 / 10"), &GameGuiBootWidgetsOverlay);
