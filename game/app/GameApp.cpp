@@ -25,6 +25,7 @@
 #include "game/app/GameTickSteps.h"
 #include "game/audio/ChromaMan.h"
 #include "game/creatures/Zarn.h"
+#include "game/effects/BaseParticleEffect.h"
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
 #include "game/effects/SpxEmitterLibrary.h"
@@ -56,6 +57,7 @@
 #include "game/profiler/LevelProfiler.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/AntiAliasing.h"
+#include "game/render/BaseMesh.h"
 #include "game/render/CustomDraw.h"
 #include "game/render/DeferredRenderer.h"
 #include "game/render/FadeMan.h"
@@ -740,8 +742,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     rumble.
   QebRumbleOutput::Instance().SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
-  //     The effects run on the engine particle library.
+  //     The effects run on the engine particle library; one attached to a
+  //     mesh's locator is drawn where the mesh's instance is posed now.
   ParticleEmitterLibrary::Install(&GameParticleLibrary());
+  BaseParticleEffect::SetLocatorQuery(&BaseMesh::QueryEffectLocator);
   //     The audio manager says once what its sound system plays to.
   XAudioManager::SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     The movie service plays the front end's movies into textures.
@@ -1411,6 +1415,7 @@ HRESULT GameApp::Shutdown() {
   }
   // The particle definitions go while the container classes still run.
   ParticleEmitterLibrary::Install(nullptr);
+  BaseParticleEffect::SetLocatorQuery(nullptr);
   GameParticleLibrary().Clear();
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();

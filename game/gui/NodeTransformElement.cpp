@@ -83,11 +83,11 @@ bool NodeTransformElement::IsLocator(const char* pLocatorName) const {
   return HashName(pLocatorName) == m_Hash;
 }
 
-void NodeTransformElement::GetTransform(XMatrix43f& rOut) const {
+void NodeTransformElement::GetTransform(XMatrix43f& rOut, size_t uFirst) const {
   XMatrix43f m = XMatrix43f::c_Identity;
-  for (const QebPtr<XNode>& pNode : m_Chain) {
+  for (size_t i = uFirst; i < m_Chain.size(); ++i) {
     XMatrix43f next;
-    next.SetProduct(MeshLocator::NodeMatrix(pNode.Get()), m);
+    next.SetProduct(MeshLocator::NodeMatrix(m_Chain[i].Get()), m);
     m = next;
   }
   rOut = m;

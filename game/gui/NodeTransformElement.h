@@ -10,6 +10,7 @@
 // Main thread only: Bind keeps its search state at file level.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,8 +40,9 @@ class NodeTransformElement {
   // ("pLocatorName") and is false.
   bool IsLocator(const char* pszLocatorName) const;
   // The product of the chain's transforms: each group applied within the
-  // ones above it, from the identity.
-  void GetTransform(XMatrix43f& rOut) const;
+  // ones above it, from the identity. With uFirst the first groups of the
+  // chain are left out (a caller that has the root's transform its own way).
+  void GetTransform(XMatrix43f& rOut, size_t uFirst = 0) const;
   // Empty name, no chain, hash kNoHash.
   void Reset();
 

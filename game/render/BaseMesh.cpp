@@ -1,5 +1,7 @@
 #include "game/render/BaseMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -558,23 +560,90 @@ HRESULT BaseMesh::SetPaperTexture(XImage* pTexture) {
 }
 
 uint32_t BaseMesh::HashName(const char* pszName) {
-  uint32_t h = 5381;
-  for (const char* p = pszName; p != nullptr && *p != '\0'; ++p) h = (h * 33u) ^ static_cast<uint8_t>(*p);
-  return h;
+  return NodeTransformElement::HashName(pszName != nullptr ? pszName : "");
 }
 
 bool BaseMesh::GetLocatorTransform(const char* pszLocator, XMatrix43f& rOut) {
   if (m_pInstance == nullptr || m_pInstance->GetResourceType() != kRDT_Mesh || pszLocator == nullptr) return false;
   auto* pMesh = static_cast<XMeshInstance*>(m_pInstance);
+  XGroup* pRoot = pMesh->GetRootGroup();
+  if (pRoot == nullptr) return false;
   const uint32_t h = HashName(pszLocator);
-  if (h != m_LocatorHash || m_bLocatorStale) {
-    m_LocatorHash = h;
-    std::snprintf(m_LocatorName, sizeof(m_LocatorName), "%s", pszLocator);
-    m_bLocatorFound = pMesh->FindNode(pszLocator) != nullptr;
+  const bool bBound = !m_Locator.GetChain().empty() && m_Locator.GetChain().front().Get() == pRoot &&
+                      m_Locator.GetHash() == h;
+  if (m_bLocatorStale || !bBound) {
+    if (!m_bLocatorStale && h == m_MissingLocatorHash) return false;
     m_bLocatorStale = false;
+    m_Locator.Reset();
+    if (m_Locator.Bind(pRoot, pszLocator) < 0) {
+      m_MissingLocatorHash = h;
+      return false;
+    }
+    m_MissingLocatorHash = NodeTransformElement::kNoHash;
   }
-  if (!m_bLocatorFound) return false;
-  return pMesh->GetNodeWorldMatrix(m_LocatorName, rOut) >= 0;
+  // The root group's transform is the instance's placement as the renderer
+  // has it (a matrix given whole for an instance hung from another), so it
+  // is read from the instance; the groups below it, as the clips pose them
+  // now, from the chain.
+  XMatrix43f mPlacement;
+  if (pMesh->GetNodeMatrix(mPlacement) < 0) mPlacement = XMatrix43f::c_Identity;
+  XMatrix43f mBelow;
+  m_Locator.GetTransform(mBelow, 1);
+  rOut.SetProduct(mBelow, mPlacement);
+  return true;
+}
+
+void BaseMesh::RotationAxisAngle(const XMatrix43f& m, float afAxisAngle[4]) {
+  // The rows without their scale.
+  float r[3][3] = {{m.m11, m.m12, m.m13}, {m.m21, m.m22, m.m23}, {m.m31, m.m32, m.m33}};
+  for (auto& row : r) {
+    const float fLength = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+    if (fLength > 1.0e-12f)
+      for (float& f : row) f /= fLength;
+  }
+  const float fCos = std::clamp((r[0][0] + r[1][1] + r[2][2] - 1.0f) * 0.5f, -1.0f, 1.0f);
+  const float fAngle = std::acos(fCos);
+  // Rows are the turned axes (a point is a row times the matrix).
+  float x = r[1][2] - r[2][1], y = r[2][0] - r[0][2], z = r[0][1] - r[1][0];
+  float fLength = std::sqrt(x * x + y * y + z * z);
+  if (fLength < 1.0e-6f && fCos < 0.0f) {
+    // A half turn: the axis is the matrix's own, from its diagonal.
+    x = std::sqrt(std::max(0.0f, (r[0][0] + 1.0f) * 0.5f));
+    y = std::sqrt(std::max(0.0f, (r[1][1] + 1.0f) * 0.5f));
+    z = std::sqrt(std::max(0.0f, (r[2][2] + 1.0f) * 0.5f));
+    if (x >= y && x >= z) {
+      y = std::copysign(y, r[0][1]);
+      z = std::copysign(z, r[0][2]);
+    } else if (y >= z) {
+      x = std::copysign(x, r[0][1]);
+      z = std::copysign(z, r[1][2]);
+    } else {
+      x = std::copysign(x, r[0][2]);
+      y = std::copysign(y, r[1][2]);
+    }
+    fLength = std::sqrt(x * x + y * y + z * z);
+  }
+  if (fLength < 1.0e-6f) {
+    afAxisAngle[0] = afAxisAngle[1] = afAxisAngle[3] = 0.0f;
+    afAxisAngle[2] = 1.0f;
+    return;
+  }
+  afAxisAngle[0] = x / fLength;
+  afAxisAngle[1] = y / fLength;
+  afAxisAngle[2] = z / fLength;
+  afAxisAngle[3] = fAngle;
+}
+
+bool BaseMesh::QueryEffectLocator(BaseEntity* pEntity, const char* pszLocator, float afPosition[3],
+                                  float afAxisAngle[4]) {
+  if (pEntity == nullptr || !pEntity->GetClass()->IsKindOf(&BaseMesh::c_class)) return false;
+  XMatrix43f m;
+  if (!static_cast<BaseMesh*>(pEntity)->GetLocatorTransform(pszLocator, m)) return false;
+  afPosition[0] = m.m41;
+  afPosition[1] = m.m42;
+  afPosition[2] = m.m43;
+  RotationAxisAngle(m, afAxisAngle);
+  return true;
 }
 
 void BaseMesh::GetWorldPosition(float afOut[3]) const {
@@ -872,6 +941,9 @@ BaseMesh::~BaseMesh() {
 
 void BaseMesh::ReleaseInstance() {
   std::memset(m_InstanceResource, 0, sizeof(m_InstanceResource));
+  // The locator's chain holds groups of this instance's graph.
+  m_Locator.Reset();
+  m_MissingLocatorHash = NodeTransformElement::kNoHash;
   DropShaderConstant();
   if (XResourceInstance* p = m_pInstance) {
     m_pInstance = nullptr;

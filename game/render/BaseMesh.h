@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/gui/NodeTransformElement.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -180,9 +181,19 @@ class BaseMesh : public BaseEntity {
   static HRESULT CopyAnimations(XResourceInstance* pFrom, XResourceInstance* pTo);
   // The transform of a named locator as the drawn instance has it (animated
   // pose): drawing only, never logic (logic has GetLocatorPosition). The
-  // node is looked up again only when the name's hash changes or the cache
-  // was invalidated. False without an instance or such a locator.
+  // chain of groups down to the node is found again only when the name's
+  // hash changes, the cache was invalidated or the instance is another.
+  // False without an instance or such a locator.
   bool GetLocatorTransform(const char* pszLocator, XMatrix43f& rOut);
+  // The particle effects' locator query (drawing side): where a mesh
+  // entity's locator is as its instance is posed now, as a position and a
+  // rotation (unit axis, then the angle in radians). False for an entity
+  // that is no mesh, without an instance or without such a locator.
+  static bool QueryEffectLocator(BaseEntity* pEntity, const char* pszLocator, float afPosition[3],
+                                 float afAxisAngle[4]);
+  // A transform's rotation as a unit axis and an angle in [0, pi] (its
+  // scale left out); no turn gives the axis z and the angle 0.
+  static void RotationAxisAngle(const XMatrix43f& m, float afAxisAngle[4]);
   void InvalidateLocator() { m_bLocatorStale = true; }
   // The hash the locator cache keys on: h = 5381, h = h * 33 ^ c over the
   // bytes taken unsigned.
@@ -340,10 +351,10 @@ class BaseMesh : public BaseEntity {
   bool m_bReadyToSuspend = true;
   bool m_bSuspendWhenHidden = false;
   bool m_bLocatorStale = false;
-  // The locator cache: the name's hash and the node found under it.
-  uint32_t m_LocatorHash = 0;
-  bool m_bLocatorFound = false;
-  char m_LocatorName[64] = {};
+  // The locator cache: the chain of groups of the last locator found, and
+  // the hash of a name last looked for in vain (not searched again).
+  NodeTransformElement m_Locator;
+  uint32_t m_MissingLocatorHash = NodeTransformElement::kNoHash;
   bool m_bHasLogicalData = true;
   bool m_bPreCreateMeshInstanceAndRetain = false;
   char m_InstanceResource[40] = {};

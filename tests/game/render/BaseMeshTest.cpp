@@ -664,7 +664,12 @@ TEST(BaseMeshTest, PerTickChecksumsDoNotDependOnFramesOrRuns) {
 
 }  // namespace
 
+#include "game/effects/BaseParticleEffect.h"
+#include "game/effects/EffectsMan.h"
 #include "qeb/xrm/SceneLayer.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/game/render/BaseMeshTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
@@ -777,6 +782,156 @@ TEST(BaseMeshInstanceTest, TheCreaturesMeshIsMadeInItsLayerPlacedAndGivenBack) {
   }
   EXPECT_FALSE(asserts.HasExpression("GetNumAllocatedInstances")) << "every pool is empty at shutdown";
   EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// The drawn side's locator: the chain of groups found once follows the clip
+// that moves the locator, frame after frame, where the logic's locator (the
+// rest pose) stays; it agrees with the instance's own node lookup, and the
+// effects' query gives the same point and the mesh's turn. A released
+// instance leaves nothing to read.
+TEST(BaseMeshInstanceTest, TheDrawnLocatorFollowsTheClipWhileLogicKeepsTheRestPose) {
+  QebAssertCapture asserts;
+  {
+    BaseMeshTestManager m;
+    BaseMeshTestRef mesh;
+    mesh->SetResourceName("Zarn");
+    mesh->SetLayer(kBaseMeshTestLayer);
+    mesh->SetPosition(3.0f, 4.0f);
+    mesh->SetRotation(0.0f, 0.0f, 1.5707964f);
+    mesh->SetVisible(true);
+    mesh->GraphicalUpdate(0.0f);
+    ASSERT_TRUE(mesh->HasMeshInstance());
+    auto* pInstance = static_cast<XMeshInstance*>(mesh->GetInstance());
+    // Lid rests at the mesh's origin: logic finds it at the mesh's position.
+    auto expectDrawnAt = [&](float fX, float fY, const char* pszWhen) {
+      XMatrix43f drawn, engine;
+      ASSERT_TRUE(mesh->GetLocatorTransform("Lid", drawn)) << pszWhen;
+      ASSERT_GE(pInstance->GetNodeWorldMatrix("Lid", engine), 0) << pszWhen;
+      EXPECT_NEAR(drawn.m41, fX, 1e-4f) << pszWhen;
+      EXPECT_NEAR(drawn.m42, fY, 1e-4f) << pszWhen;
+      EXPECT_NEAR(drawn.m41, engine.m41, 1e-4f) << pszWhen;
+      EXPECT_NEAR(drawn.m42, engine.m42, 1e-4f) << pszWhen;
+      EXPECT_NEAR(drawn.m43, engine.m43, 1e-4f) << pszWhen;
+      float afAt[3], afAxisAngle[4];
+      ASSERT_TRUE(BaseMesh::QueryEffectLocator(mesh.p, "Lid", afAt, afAxisAngle)) << pszWhen;
+      EXPECT_NEAR(afAt[0], drawn.m41, 1e-5f) << pszWhen;
+      EXPECT_NEAR(afAt[1], drawn.m42, 1e-5f) << pszWhen;
+      EXPECT_NEAR(afAxisAngle[2] * afAxisAngle[3], 1.5707964f, 1e-4f) << pszWhen;
+      // Logic's answer is the rest pose's, whatever the clip does.
+      float afLogic[3];
+      ASSERT_TRUE(mesh->GetLocatorPosition("Lid", afLogic));
+      const float* pfAt = mesh->GetLogicalData().m_Position;
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(afLogic[i], pfAt[i], 1e-5f) << pszWhen;
+    };
+    // The idle clip holds Lid's x at 2: turned a quarter, 2 up from (3, 4).
+    m.scope.pGrm->UpdateSingleThreaded(1.0f / 60.0f);
+    expectDrawnAt(3.0f, 6.0f, "idle");
+    // The walk raises Lid's y by 2 a second: at 0.75 s it is 1.5 along the
+    // turned y, that is 1.5 to the left.
+    const int32_t iWalk = mesh->FindDescriptorAnimation("Walk");
+    ASSERT_NE(iWalk, BaseMesh::kInvalidAnimID);
+    mesh->PlayAnimation(iWalk, 1.0f, false, false, 0.0f, 2, 0);
+    mesh->RestartAnimation(iWalk);
+    for (int t = 0; t < 45; ++t) mesh->LogicUpdate(t / 60.0f);
+    mesh->GraphicalUpdate(0.0f);
+    m.scope.pGrm->UpdateSingleThreaded(1.0f / 60.0f);
+    expectDrawnAt(1.5f, 6.0f, "walking");
+    // Moved: the same chain, the new placement.
+    mesh->SetPosition(10.0f, 0.0f);
+    mesh->GraphicalUpdate(0.0f);
+    expectDrawnAt(8.5f, 2.0f, "moved");
+
+    float afAt[3], afAxisAngle[4];
+    EXPECT_FALSE(BaseMesh::QueryEffectLocator(mesh.p, "NoSuchNode", afAt, afAxisAngle));
+    EXPECT_TRUE(BaseMesh::QueryEffectLocator(mesh.p, "Lid", afAt, afAxisAngle));
+    EXPECT_FALSE(BaseMesh::QueryEffectLocator(nullptr, "Lid", afAt, afAxisAngle));
+    mesh->ReleaseGraphics();
+    XMatrix43f after;
+    EXPECT_FALSE(mesh->GetLocatorTransform("Lid", after));
+    m.scope.pGrm->FlushPendingFrees();
+  }
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// An effect attached to a mesh's locator is drawn where the locator is as
+// the mesh's instance is posed: its emitters follow the clip that moves the
+// locator, frame after frame (the program installs the same query).
+TEST(BaseMeshInstanceTest, AnEffectAttachedToALocatorFollowsTheClipThatMovesIt) {
+  BaseMeshTestManager m;
+  effectstest::ScopedLibrary library;
+  effectstest::EffectsTree tree(effectstest::Catalogue{{"Smoke.txt", "File = smoke.xml\n"}});
+  BaseParticleEffect::SetLocatorQuery(&BaseMesh::QueryEffectLocator);
+  {
+    BaseMeshTestRef mesh;
+    mesh->SetResourceName("Zarn");
+    mesh->SetLayer(kBaseMeshTestLayer);
+    mesh->SetPosition(3.0f, 4.0f);
+    mesh->SetVisible(true);
+    mesh->GraphicalUpdate(0.0f);
+    ASSERT_TRUE(mesh->HasMeshInstance());
+    m.scope.pGrm->UpdateSingleThreaded(1.0f / 60.0f);
+
+    EffectsMan& effects = tree.Effects();
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const int32_t h = effects.CreateParticleEffect("Smoke", 2, afWhite);
+    effects.StartParticleEffect(h, true);
+    effects.AttachToMesh(h, mesh.p, "Lid", 0.0f, false, false);
+    tree.Tick(true);
+    tree.Tick(true);
+    ASSERT_EQ(library.m_Library.m_Emitters.size(), 1u);
+    const effectstest::EmitterRecord& emitter = *library.m_Library.m_Emitters[0];
+    // The idle clip holds Lid's x at 2.
+    EXPECT_NEAR(emitter.m_Position[0], 5.0f, 1e-4f);
+    EXPECT_NEAR(emitter.m_Position[1], 4.0f, 1e-4f);
+
+    const int32_t iWalk = mesh->FindDescriptorAnimation("Walk");
+    mesh->PlayAnimation(iWalk, 1.0f, false, false, 0.0f, 2, 0);
+    mesh->RestartAnimation(iWalk);
+    float fLastY = emitter.m_Position[1];
+    for (int t = 0; t < 45; ++t) {
+      mesh->LogicUpdate(t / 60.0f);
+      if (t % 15 != 14) continue;
+      mesh->GraphicalUpdate(0.0f);
+      m.scope.pGrm->UpdateSingleThreaded(1.0f / 60.0f);
+      tree.Tick(true);
+      // The walk raises Lid's y by 2 a second of the clip.
+      EXPECT_NEAR(emitter.m_Position[1], 4.0f + 2.0f * mesh->GetAnimationTime(iWalk), 1e-4f) << t;
+      EXPECT_GT(emitter.m_Position[1], fLastY) << t;
+      fLastY = emitter.m_Position[1];
+    }
+    EXPECT_NEAR(emitter.m_Position[1], 5.5f, 1e-4f);
+    effects.DestroyParticleEffect(h);
+    tree.Tick(true);
+    mesh->ReleaseGraphics();
+    m.scope.pGrm->FlushPendingFrees();
+  }
+  BaseParticleEffect::SetLocatorQuery(nullptr);
+}
+
+// A transform's turn as an axis and an angle, its scale left out: turns
+// about each axis either way, a half turn and none come back as they went.
+TEST(BaseMeshTest, ATransformsTurnComesBackAsItsAxisAndAngle) {
+  struct Case {
+    XVector3f vTurn;
+    XVector3f vAxis;
+    float fAngle;
+  };
+  const Case kCases[] = {
+      {{0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 1.0f}, 0.5f},       {{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f}, 1.0f},
+      {{1.2f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 1.2f},       {{0.0f, -0.7f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.7f},
+      {{0.0f, 0.0f, 3.1415927f}, {0.0f, 0.0f, 1.0f}, 3.1415927f}, {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f},
+  };
+  for (const Case& c : kCases) {
+    XMatrix43f m;
+    ASSERT_TRUE(QebComposeTransform(c.vTurn, kRotateOrderXYZ, XVector3f{2.0f, 3.0f, 0.5f}, XVector3f{1.0f, 2.0f, 3.0f},
+                                    &m));
+    float af[4];
+    BaseMesh::RotationAxisAngle(m, af);
+    EXPECT_NEAR(af[3], c.fAngle, 1e-3f) << c.vTurn.x << "," << c.vTurn.y << "," << c.vTurn.z;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(std::fabs(c.fAngle - 3.1415927f) < 1e-3f ? std::fabs(af[i]) : af[i], (&c.vAxis.x)[i], 1e-3f)
+          << c.vTurn.x << "," << c.vTurn.y << "," << c.vTurn.z << " axis " << i;
+  }
 }
 
 }  // namespace
