@@ -1153,6 +1153,39 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverI
   EXPECT_EQ(dialogWhite(answered), 0u);
 }
 
+// The webcam from the GUI test menu, in the person's turn: Down opens the
+// bar's first drop-down, "Gui", two more reach its third entry "Webcam" and
+// Return starts the webcam root's feed. This machine has no camera: the
+// start says why, once, and the feed's rectangle is made with nothing to
+// show (a machine with a camera shows its feed instead).
+TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusWebcamEntryStartsTheWebcamFeed) {
+  ScratchData data("key_scripted_webcam");
+  ASSERT_TRUE(zarnstest::AddGameOptions(data, "GuiTestMenu = true;"));
+  constexpr uint32_t kAfter = 2430;
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyDown, 2340, 2346) +
+                              KeyScriptedPress(kKeyDown, 2352, 2358) + KeyScriptedPress(kKeyDown, 2364, 2370) +
+                              KeyScriptedPress(kKeyReturn, 2376, 2382);
+  const KeyScriptedRun webcam = RunThePersonsTurn(data, strKeys, {kAfter}, MakeTheSecondTeamAPersons);
+  ASSERT_TRUE(webcam.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(webcam.run.bHung) << webcam.run.HowFar();
+  const std::string& strLog = webcam.run.strOutput;
+  const size_t uReturn = strLog.find("Key script: key 28 down at tick 2376");
+  ASSERT_NE(uReturn, std::string::npos) << strLog;
+  const size_t uShown = strLog.find("GuiWebcam: the camera's feed shows at the top right");
+  const size_t uMade = strLog.find("GuiWebcam: the webcam rectangle is made, with no feed");
+  const size_t uStarted = uShown != std::string::npos ? uShown : uMade;
+  ASSERT_NE(uStarted, std::string::npos) << strLog;
+  EXPECT_LT(uReturn, uStarted) << strLog;
+  EXPECT_LT(uStarted, strLog.find("as " + KeyScriptedPictureName(kAfter))) << strLog;
+  if (uShown == std::string::npos) {
+    const size_t uWhy = strLog.find("GuiWebcam: no camera feed (");
+    EXPECT_LT(uWhy, uMade) << strLog;
+    EXPECT_EQ(CountOf(strLog, "GuiWebcam: no camera feed ("), 1u) << strLog;
+  }
+  EXPECT_EQ(strLog.find("GuiWebcam: no movie instance can be made"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
+}
+
 // The overlay notices from the GUI test menu: after "Dialog", a second Down
 // reaches "Overlay", which starts the overlay service (nothing else in the
 // game does) and posts a milestone notice at 3 of 10; the panel slides up
