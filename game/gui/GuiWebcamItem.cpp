@@ -90,7 +90,8 @@ void WebcamItemImpl::StartWebcam(int32_t, const Placement& placement) {
   if (pPlayer == nullptr || !m_pFeed) return;
   pPlayer->SetFrameSize(m_pFeed->GetWidth(), m_pFeed->GetHeight());
   if (pPlayer->AllocateFrameBuffer() < 0) {
-    GameApp::Log(20, "GameApp", "GuiWebcam: the camera's %d x %d frames are refused; the webcam rectangle shows nothing",
+    GameApp::Log(20, "GameApp",
+                 "GuiWebcam: the camera's %d x %d frames are refused; the webcam rectangle shows nothing",
                  m_pFeed->GetWidth(), m_pFeed->GetHeight());
     m_pFeed.reset();
   }
