@@ -369,6 +369,61 @@ bool DriveLeaderboards() {
   return false;
 }
 
+// The text a list's row shows in its copy of the template's item of that
+// name (a copy is named "<name>[<index>] - Copy"), or what is missing.
+std::string RowText(const char* pszList, uint32_t uRow, const char* pszItem) {
+  const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
+  if (pList == nullptr || !pList->AreRowsBuilt()) return "no rows";
+  if (uRow >= pList->GetRows().size() || pList->GetRows()[uRow] == nullptr) return "no row";
+  for (const cVI2_2DP* p = pList->GetRows()[uRow]->GetFirstChild(); p != nullptr; p = p->GetNext())
+    if (const auto* pText = dynamic_cast<const cVI2_2DTxt*>(p); pText != nullptr && std::string(p->GetName()).rfind(std::string(pszItem) + "[", 0) == 0)
+      return pText->GetText().c_str();
+  return "no item";
+}
+
+// The main menu's Missions (beside Local Match): a list each of the mission
+// table's training, campaign and challenge missions, each row with the
+// mission's title and medal times, and Back, focused at first.
+bool DriveMissions() {
+  DebugWatch& w = g_Debug;
+  if (w.bExitAsked) return false;
+  using namespace sys::key;
+  if (!Settled()) return false;
+  switch (w.iStep) {
+    case 2:
+      if (GiveKeys({kLeft, kReturn})) NextStep();
+      break;
+    case 3:
+      if (WaitFor(Rows("LST_Training", true) >= 0 && Rows("LST_Campaign", true) >= 0 &&
+                      Rows("LST_Challenge", true) >= 0,
+                  "the missions page")) {
+        cVI2_2DScene* pScene = TopScene();
+        const cVI2_2DP* pFocus = pScene ? pScene->GetFocusSystem().GetFocused() : nullptr;
+        w.lines.push_back(std::string("focus on entering: ") + (pFocus ? pFocus->GetName() : "none"));
+        for (const char* pszKind : {"Training", "Campaign", "Challenge"}) {
+          const std::string strList = std::string("LST_") + pszKind;
+          const std::string strPrefix = std::string("TXT_") + pszKind + "_";
+          std::string strLine = std::string(pszKind) + " rows " + std::to_string(Rows(strList.c_str(), true)) + ":";
+          for (const char* pszField : {"02", "36", "37", "38"})
+            strLine += " \"" + RowText(strList.c_str(), 0, (strPrefix + pszField).c_str()) + "\"";
+          if (std::string(pszKind) == "Training")
+            strLine += " yours \"" + RowText(strList.c_str(), 0, (strPrefix + "34").c_str()) + "\"";
+          w.lines.push_back(strLine);
+        }
+      }
+      break;
+    case 4:
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 5:
+      if (BackOnTheMenu()) DebugExit();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 // The program's normal start driven by the quit query given; its lines, and
 // those of the log named, go to the file.
 [[noreturn]] void RunDrive(const char* pszOut, bool (*pfnDrive)(), const std::vector<std::string>& logged) {
@@ -445,6 +500,27 @@ TEST(QtShellHomePagesTest, TheMainMenusLeaderboardsListTheirViewsAndTheViewPicke
       "asked for \"RankedMonthly\" \"MyScore\"",
       "back on the main menu",
       "logged: Flow scene 'Leaderboards' entered",
+      "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
+}
+
+TEST(QtShellHomePagesTest, TheMainMenusMissionsListTheMissionTablesMissionsWithTheirTitlesAndMedalTimes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "missions_run.txt";
+  EXPECT_EXIT(RunDrive(pszOut, &DriveMissions, {"Flow scene 'Missions' entered"}), ::testing::ExitedWithCode(0),
+              "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  // The shipped mission table: one mission of each kind, its title's text
+  // and its gold, silver and bronze times; the fresh player has no
+  // training time.
+  const std::vector<std::string> expected = {
+      "focus on entering: BTN_Back",
+      "Training rows 1: \"Training 1\" \"01:00.00\" \"01:30.00\" \"02:00.00\" yours \"00:00.00\"",
+      "Campaign rows 1: \"Campaign 1\" \"02:00.00\" \"03:00.00\" \"04:00.00\"",
+      "Challenge rows 1: \"Challenge 1\" \"01:30.00\" \"02:00.00\" \"03:00.00\"",
+      "back on the main menu",
+      "logged: Flow scene 'Missions' entered",
       "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }

@@ -147,6 +147,38 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusLeaderboardsShowTheBoardsRowsEvery
   EXPECT_TRUE(service.Stop());
 }
 
+// The main menu's Missions, opened by the keys (left of Local Match, Enter)
+// in a window: the mission table's training, campaign and challenge missions,
+// a row each with its title and its gold, silver and bronze times, and the
+// training row with the player's own time (none yet), as the golden picture
+// tests/shell/golden/MissionsScene.png shows them. Back returns to the menu.
+TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusMissionsListTheMissionTableAsTheGoldenPictureShowsIt) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("missions_scene");
+  std::string strKeys = kStartKeys;
+  constexpr uint32_t kLeft = 0xCB, kEnter = 0x1C;
+  shelltest::AddKeyPresses(strKeys, 1520, {kLeft, kEnter});
+  shelltest::AddKeyPresses(strKeys, 1900, {kEnter});  // Back
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
+                                "\n");
+  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001800.png";
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1800,2100", "Frame002100.png", bSent);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  ExpectTheRoadToTheMenu(run.strOutput);
+  const std::string& strOut = run.strOutput;
+  const size_t uMissions = strOut.find("Flow scene 'Missions' entered");
+  ASSERT_NE(uMissions, std::string::npos) << strOut;
+  EXPECT_LT(uMissions, strOut.find("as Frame001800.png")) << strOut;
+  // Back: the main menu is entered again before the last picture.
+  const size_t uAgain = strOut.find("Flow scene 'Front End' entered again", uMissions);
+  EXPECT_LT(uAgain, strOut.find("as Frame002100.png")) << strOut;
+  goldentest::ExpectGoldenPicture(picture, "MissionsScene.png", "in_a_window", 3, 0.005);
+}
+
 // The run is asked to stop (SIGTERM, the program's own way out, through
 // the same exit as its time limit's) once the menu is entered: the time
 // limit is only the ceiling of a run that never gets there.
