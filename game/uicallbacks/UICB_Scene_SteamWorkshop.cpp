@@ -3,6 +3,8 @@
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_2DTxt.h"
+#include "common/ui/cVI2_TitledFrame.h"
 #include "game/netplay/UGCManager.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
@@ -27,9 +29,20 @@ constexpr DialogLayout kDownloading = {"FE.Downloading.Title", "FE.Downloading.B
 constexpr DialogLayout kDownloadComplete = {"FE.Downloading.Completed.Title", "FE.Downloading.Completed.Body",
                                             nullptr, "Gui.Common.Okay"};
 
-// The item's text (a text item's text, a button's label) becomes the key.
+// The item's text (a text item's text, a button's label) becomes the key. A
+// button that is a plain plate has no title of its own: its label is the
+// first text item it holds.
 void SetTextKey(cVI2_2DP* pItem, const char* pszKey) {
-  if (pItem) pItem->SetTitleToken(pszKey);
+  if (!pItem) return;
+  if (dynamic_cast<cVI2_2DTxt*>(pItem) || dynamic_cast<cVI2_TitledFrame*>(pItem)) {
+    pItem->SetTitleToken(pszKey);
+    return;
+  }
+  for (cVI2_2DP* pChild = pItem->GetFirstChild(); pChild; pChild = pChild->GetNext())
+    if (auto* pLabel = dynamic_cast<cVI2_2DTxt*>(pChild)) {
+      pLabel->SetTitleToken(pszKey);
+      return;
+    }
 }
 
 void ApplyLayout(const DialogLayout& layout) {
@@ -90,6 +103,10 @@ int OnEnter(cVI2_2DP* pCaller) {
   };
   for (const auto& element : kElements)
     data.*element.pMember = UICB_SceneSupport::FindElement(data.m_pScene, element.pszName, element.pszMissing);
+  // The page opens idle: the scene's entry shows every item, and neither
+  // dialog may stand until the update machine opens it.
+  UICB_SceneSupport::SetActive(data.m_pUpdateDialog, false);
+  UICB_SceneSupport::SetActive(data.m_pErrorDialog, false);
   return 1;
 }
 

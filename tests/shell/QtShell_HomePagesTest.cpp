@@ -23,6 +23,17 @@
 // first board's monthly twin, around the player) is asked for at once, and
 // Back returns.
 //
+// The missions page: a list each of the mission table's training, campaign
+// and challenge missions, every row with the mission's title and medal
+// times (the training row also the player's own time).
+//
+// The workshop page, with a workshop in memory given to the program's
+// user-content manager: a check finds the subscribed landscape out of date,
+// Yes downloads and installs it, OK leaves; a second check finds nothing to
+// do; a third, with a second item that cannot be installed, shows the error
+// dialog, whose OK goes back to the page. Each dialog keeps the navigation
+// while it stands.
+//
 // Each key goes through the system keyboard, as a person's does.
 #include <gtest/gtest.h>
 
@@ -45,12 +56,15 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NewsMan.h"
+#include "game/netplay/UGCManager.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/UICB_Scene_Leaderboards.h"
+#include "game/uicallbacks/UICB_Scene_SteamWorkshop.h"
 #include "qeb/xbase/XString.h"
 #include "sys/input/SysKeyCodes.h"
 #include "sys/input/SysKeyboardSource.h"
+#include "tests/game/netplay/UGCTestSupport.h"
 #include "tests/shell/FrontEndDrive.h"
 #include "tests/shell/ShellProgramRun.h"
 
@@ -424,6 +438,167 @@ bool DriveMissions() {
   return false;
 }
 
+// Whether the item of the top scene shows (it and every item above it
+// active), or that it is missing.
+std::string Shown(const char* pszItem) {
+  const cVI2_2DP* pItem = Find(pszItem);
+  if (pItem == nullptr) return "missing";
+  return pItem->IsActiveWithParents() ? "shown" : "hidden";
+}
+
+std::string Focused() {
+  cVI2_2DScene* pScene = TopScene();
+  const cVI2_2DP* pFocus = pScene ? pScene->GetFocusSystem().GetFocused() : nullptr;
+  return pFocus ? pFocus->GetName() : "none";
+}
+
+// The workshop dialog as it shows: its title and body keys and the shown
+// buttons' label keys.
+std::string WorkshopDialog() {
+  const auto key = [](const char* pszText) {
+    const auto* pText = dynamic_cast<const cVI2_2DTxt*>(Find(pszText));
+    return pText != nullptr ? std::string(pText->GetLocaliseToken().c_str() ? pText->GetLocaliseToken().c_str() : "")
+                            : std::string("no text item");
+  };
+  std::string strLine = "dialog " + Shown("MNU_DownloadDialog") + ": " + key("TXT_Download_Title") + " " +
+                        key("TXT_Download_Body");
+  if (Shown("BTN_Download_Accept") == "shown") strLine += " [" + key("TXT_Download_Accept") + "]";
+  if (Shown("BTN_Download_Cancel") == "shown") strLine += " [" + key("TXT_Download_Cancel") + "]";
+  return strLine + ", focus " + Focused();
+}
+
+// The store's workshop, in memory, that the program's user-content manager
+// is given for the walk: its answers come when the walk delivers them.
+ugctest::MemoryWorkshop g_Workshop;
+
+// The main menu's Workshop (below Missions): "Check for Updates" finds the
+// one subscribed landscape out of date; Yes downloads it and OK leaves for
+// the menu. A second check finds it up to date. A third, with a second
+// subscribed item that does not download, shows the error dialog, whose OK
+// goes back to the page; Back leaves.
+bool DriveWorkshop() {
+  DebugWatch& w = g_Debug;
+  if (w.bExitAsked) return false;
+  using namespace sys::key;
+  using workshop = UICB_Scene_SteamWorkshop::State;
+  const auto note = [&w](const std::string& strLine) { w.lines.push_back(strLine); };
+  const auto state = [] { return gUICB_SteamWorkshop_DATA.m_iState; };
+  // The store's answers are held back until a step lets them come.
+  const auto answered = [&state](int32_t iState) {
+    g_Workshop.Deliver();
+    return state() == iState;
+  };
+  if (!Settled()) return false;
+  switch (w.iStep) {
+    case 2:
+      // One subscribed landscape, changed since it was last installed
+      // (it never was).
+      g_Workshop.Subscribed = {101};
+      g_Workshop.Items[101].Tags = "Landscape";
+      g_Workshop.Items[101].Title = "Hill";
+      g_Workshop.Items[101].uUpdated = 1000;
+      g_Workshop.Items[101].Package = std::vector<uint8_t>(16, 7);
+      UGCManager::GetInstance().SetStore(&g_Workshop);
+      NextStep();
+      break;
+    case 3:
+    case 11:
+    case 17:
+      // Local Match, Options, and beside it Workshop.
+      if (GiveKeys({kDown, kLeft, kReturn})) NextStep();
+      break;
+    case 4:
+      if (WaitFor(Find("BTN_Refresh") != nullptr, "the workshop page"))
+        note("workshop page, focus " + Focused() + ", dialog " + Shown("MNU_DownloadDialog") + ", error " +
+             Shown("MNU_NetworkErrorDialog"));
+      break;
+    case 5:
+      if (GiveKeys({kReturn})) {
+        note(WorkshopDialog());
+        NextStep();
+      }
+      break;
+    case 6:
+      if (WaitFor(answered(workshop::kState_WaitYesNo), "the updates available")) note(WorkshopDialog());
+      break;
+    case 7:
+      // Yes.
+      if (GiveKeys({kLeft, kReturn})) {
+        note(WorkshopDialog());
+        NextStep();
+      }
+      break;
+    case 8:
+      if (WaitFor(answered(workshop::kState_WaitComplete), "the downloads' end")) {
+        const std::string strFile =
+            UGCManager::GetInstance().ResolveFolder("root:/SubscribedLandscapes/") + "101.ugc";
+        note(WorkshopDialog() + ", landscape " + (fs::is_regular_file(strFile) ? "installed" : "missing"));
+      }
+      break;
+    case 9:
+    case 15:
+      // OK.
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 10:
+    case 16:
+    case 25:
+      BackOnTheMenu();
+      break;
+    case 12:
+      WaitFor(Find("BTN_Refresh") != nullptr, "the workshop page again");
+      break;
+    case 13:
+    case 19:
+      // Check for Updates.
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 14:
+      if (WaitFor(answered(workshop::kState_WaitNone), "no updates")) note(WorkshopDialog());
+      break;
+    case 18:
+      // A second subscribed item, whose package is cut short: it cannot be
+      // installed.
+      if (WaitFor(Find("BTN_Refresh") != nullptr, "the workshop page a third time")) {
+        g_Workshop.Subscribed = {101, 102};
+        g_Workshop.Items[102] = g_Workshop.Items[101];
+        g_Workshop.Items[102].Package = {1, 2, 3};
+      }
+      break;
+    case 20:
+      WaitFor(answered(workshop::kState_WaitYesNo), "the second item's update");
+      break;
+    case 21:
+      if (GiveKeys({kLeft, kReturn})) NextStep();
+      break;
+    case 22:
+      // The error's OK takes the focus from the page as the dialog stands.
+      if (WaitFor(answered(workshop::kState_ErrorShown) && Focused() == "BTN_ERROR_OK", "the error dialog"))
+        note("error " + Shown("MNU_NetworkErrorDialog") + ", dialog " + Shown("MNU_DownloadDialog") + ", focus " +
+             Focused());
+      break;
+    case 23:
+      // The error's OK.
+      if (GiveKeys({kReturn})) {
+        note("error " + Shown("MNU_NetworkErrorDialog") + ", state " + std::to_string(state()) + ", focus " +
+             Focused());
+        NextStep();
+      }
+      break;
+    case 24:
+      // Back.
+      if (GiveKeys({kDown, kReturn})) NextStep();
+      break;
+    case 26:
+      UGCManager::GetInstance().SetStore(nullptr);
+      DebugExit();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 // The program's normal start driven by the quit query given; its lines, and
 // those of the log named, go to the file.
 [[noreturn]] void RunDrive(const char* pszOut, bool (*pfnDrive)(), const std::vector<std::string>& logged) {
@@ -521,6 +696,36 @@ TEST(QtShellHomePagesTest, TheMainMenusMissionsListTheMissionTablesMissionsWithT
       "Challenge rows 1: \"Challenge 1\" \"01:30.00\" \"02:00.00\" \"03:00.00\"",
       "back on the main menu",
       "logged: Flow scene 'Missions' entered",
+      "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
+}
+
+TEST(QtShellHomePagesTest, TheMainMenusWorkshopBringsTheSubscribedItemsUpToDate) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "workshop_run.txt";
+  EXPECT_EXIT(RunDrive(pszOut, &DriveWorkshop, {"Flow scene 'Workshop' entered"}), ::testing::ExitedWithCode(0),
+              "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  // Each layout as it stands (its title, body and shown buttons' keys),
+  // the navigation within the dialog; the landscape installed; the second
+  // check finds nothing to do; the third's item that cannot be installed
+  // raises the error, whose OK goes back to the page.
+  const std::vector<std::string> expected = {
+      "workshop page, focus BTN_Refresh, dialog hidden, error hidden",
+      "dialog shown: FE.Title.Updating FE.Body.Updating [Gui.Common.Cancel], focus BTN_Download_Cancel",
+      "dialog shown: FE.Updates.Available.Title FE.Updates.Available.Body [Gui.Common.Yes] [Gui.Common.No], focus "
+      "BTN_Download_Cancel",
+      "dialog shown: FE.Downloading.Title FE.Downloading.Body [Gui.Common.Cancel], focus BTN_Download_Cancel",
+      "dialog shown: FE.Downloading.Completed.Title FE.Downloading.Completed.Body [Gui.Common.Okay], focus "
+      "BTN_Download_Cancel, landscape installed",
+      "back on the main menu",
+      "dialog shown: FE.No.Updates.Title FE.No.Updates.Body [Gui.Common.Okay], focus BTN_Download_Cancel",
+      "back on the main menu",
+      "error shown, dialog hidden, focus BTN_ERROR_OK",
+      "error hidden, state 0, focus BTN_Refresh",
+      "back on the main menu",
+      "logged: Flow scene 'Workshop' entered",
       "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }

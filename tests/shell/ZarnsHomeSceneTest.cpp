@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,36 +148,68 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusLeaderboardsShowTheBoardsRowsEvery
   EXPECT_TRUE(service.Stop());
 }
 
+// A page of the main menu in a window, reached and left by the keys given
+// after the start's: the flow scene of that name is entered before the
+// picture of frame uPicture, which matches the golden picture, and the main
+// menu is entered again after it and before the picture of frame uLast.
+void ExpectAPageOfTheMenuInAWindow(const char* pszScratch, const std::string& strKeys, const char* pszScene,
+                                   uint32_t uPicture, uint32_t uLast, const char* pszGolden) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data(pszScratch);
+  shelltest::PrepareNormalStart(data, (kStartKeys + strKeys).c_str());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
+                                "\n");
+  const auto frame = [](uint32_t uFrame) {
+    char szName[32];
+    std::snprintf(szName, sizeof szName, "Frame%06u.png", uFrame);
+    return std::string(szName);
+  };
+  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / frame(uPicture);
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(
+      data, server.GetDisplay(), (std::to_string(uPicture) + "," + std::to_string(uLast)).c_str(),
+      frame(uLast).c_str(), bSent);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  ExpectTheRoadToTheMenu(run.strOutput);
+  const std::string& strOut = run.strOutput;
+  const size_t uPage = strOut.find(std::string("Flow scene '") + pszScene + "' entered");
+  const size_t uPictured = strOut.find("as " + frame(uPicture));
+  ASSERT_NE(uPage, std::string::npos) << strOut;
+  EXPECT_LT(uPage, uPictured) << strOut;
+  const size_t uAgain = strOut.find("Flow scene 'Front End' entered again", uPage);
+  EXPECT_LT(uPictured, uAgain) << strOut;
+  EXPECT_LT(uAgain, strOut.find("as " + frame(uLast))) << strOut;
+  goldentest::ExpectGoldenPicture(picture, pszGolden, "in_a_window", 3, 0.005);
+}
+
 // The main menu's Missions, opened by the keys (left of Local Match, Enter)
 // in a window: the mission table's training, campaign and challenge missions,
 // a row each with its title and its gold, silver and bronze times, and the
 // training row with the player's own time (none yet), as the golden picture
 // tests/shell/golden/MissionsScene.png shows them. Back returns to the menu.
 TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusMissionsListTheMissionTableAsTheGoldenPictureShowsIt) {
-  test_support::XvfbServer server;
-  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
-  ScratchData data("missions_scene");
-  std::string strKeys = kStartKeys;
   constexpr uint32_t kLeft = 0xCB, kEnter = 0x1C;
+  std::string strKeys;
   shelltest::AddKeyPresses(strKeys, 1520, {kLeft, kEnter});
   shelltest::AddKeyPresses(strKeys, 1900, {kEnter});  // Back
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
-                                "\n");
-  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001800.png";
-  bool bSent = false;
-  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1800,2100", "Frame002100.png", bSent);
-  ASSERT_FALSE(run.bHung) << run.strOutput;
-  ASSERT_TRUE(bSent) << run.strOutput;
-  ExpectTheRoadToTheMenu(run.strOutput);
-  const std::string& strOut = run.strOutput;
-  const size_t uMissions = strOut.find("Flow scene 'Missions' entered");
-  ASSERT_NE(uMissions, std::string::npos) << strOut;
-  EXPECT_LT(uMissions, strOut.find("as Frame001800.png")) << strOut;
-  // Back: the main menu is entered again before the last picture.
-  const size_t uAgain = strOut.find("Flow scene 'Front End' entered again", uMissions);
-  EXPECT_LT(uAgain, strOut.find("as Frame002100.png")) << strOut;
-  goldentest::ExpectGoldenPicture(picture, "MissionsScene.png", "in_a_window", 3, 0.005);
+  ExpectAPageOfTheMenuInAWindow("missions_scene", strKeys, "Missions", 1800, 2100, "MissionsScene.png");
+}
+
+// The main menu's Workshop, opened by the keys (down to Options, left to
+// Workshop, Enter) in a window: "Check for Updates" opens the update dialog
+// below the page's buttons, checking (this store has no workshop, so the
+// check goes on while it stands), as the golden picture
+// tests/shell/golden/WorkshopScene.png shows it; its Cancel closes the dialog
+// and leaves for the main menu.
+TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusWorkshopChecksForUpdatesAsTheGoldenPictureShowsItAndCancelLeaves) {
+  constexpr uint32_t kDown = 0xD0, kLeft = 0xCB, kEnter = 0x1C;
+  std::string strKeys;
+  shelltest::AddKeyPresses(strKeys, 1520, {kDown, kLeft, kEnter});
+  shelltest::AddKeyPresses(strKeys, 1700, {kEnter});  // Check for Updates
+  shelltest::AddKeyPresses(strKeys, 1900, {kEnter});  // Cancel
+  ExpectAPageOfTheMenuInAWindow("workshop_scene", strKeys, "Workshop", 1850, 2100, "WorkshopScene.png");
 }
 
 // The run is asked to stop (SIGTERM, the program's own way out, through

@@ -96,6 +96,9 @@ class UICBSteamWorkshopTest : public uicbtest::SceneTest {
 };
 
 TEST_F(UICBSteamWorkshopTest, NothingToUpdateIsSaidAndOkayEndsTheScreen) {
+  // The page opens with neither dialog standing.
+  EXPECT_FALSE(Active(m_pDialog));
+  EXPECT_FALSE(Active(m_pError));
   Update();
   EXPECT_EQ(State(), workshop::kState_Idle);
   Press(m_pRefresh);
@@ -199,6 +202,42 @@ TEST_F(UICBSteamWorkshopTest, AMissingElementIsReportedAndTheProbeTouchesNothing
   gUICB_SteamWorkshop_DATA.m_iState = workshop::kState_ErrorShown;
   EXPECT_EQ(UICallback_SteamWorkshop(nullptr, 0), 1);
   EXPECT_EQ(State(), workshop::kState_ErrorShown);
+}
+
+// Buttons that are plain plates, each with its label as a text item inside
+// it (as the shipped page has them): each layout's button titles reach the
+// labels, and nothing else inside a plate is touched.
+TEST_F(UICBSteamWorkshopTest, APlateButtonsLabelIsTheTextItemItHolds) {
+  UICallback_SteamWorkshop(Caller(), VI2CB_MSG_EXIT);
+  ASSERT_TRUE(m_pScene->RemoveItemAnywhere(m_pCancel));
+  ASSERT_TRUE(m_pScene->RemoveItemAnywhere(m_pOkay));
+  cVI2_2DP* pCancel = Item("BTN_Download_Cancel", m_pDialog);
+  cVI2_2DP* pOkay = Item("BTN_Download_Accept", m_pDialog);
+  Item("PLT_Shade", pCancel);
+  cVI2_2DP* pCancelLabel = Item("TXT_Download_Cancel", pCancel, VI2UI_TYPE_TEXT);
+  cVI2_2DP* pOkayLabel = Item("TXT_Download_Accept", pOkay, VI2UI_TYPE_TEXT);
+  cVI2_2DP* pSecond = Item("TXT_Second", pOkay, VI2UI_TYPE_TEXT);
+  ASSERT_EQ(UICallback_SteamWorkshop(Caller(), VI2CB_MSG_ENTER), 1);
+  m_Store.Subscribed = {7};
+  m_Store.Items[7].Tags = "Level";
+  m_Store.Items[7].Package = ugctest::StoredZip({{"CustomUGC.udf", "Header = { }"}, {"level.bin", "LEVEL"}});
+  Press(m_pRefresh);
+  Update();
+  EXPECT_EQ(Token(pCancelLabel), "Gui.Common.Cancel");
+  Settle();
+  Update();
+  Update();
+  ASSERT_EQ(State(), workshop::kState_WaitYesNo);
+  EXPECT_EQ(Token(pOkayLabel), "Gui.Common.Yes");
+  EXPECT_EQ(Token(pCancelLabel), "Gui.Common.No");
+  EXPECT_EQ(Token(pSecond), "");
+  Press(pOkay);
+  Update();
+  Settle();
+  Update();
+  Update();
+  ASSERT_EQ(State(), workshop::kState_WaitComplete);
+  EXPECT_EQ(Token(pCancelLabel), "Gui.Common.Okay");
 }
 
 }  // namespace
