@@ -21,7 +21,8 @@
 // service to read it, the page's status line says it cannot be read. The
 // view picked with the keys is the service's and the page's, its board (the
 // first board's monthly twin, around the player) is asked for at once, and
-// Back returns.
+// Back returns. On a second visit both choosers' headers show the view and
+// the level board picked on the first.
 //
 // The missions page: a list each of the mission table's training, campaign
 // and challenge missions, every row with the mission's title and medal
@@ -298,15 +299,27 @@ bool DriveNewsAndHelp() {
   return false;
 }
 
-// The text the drop-down's header shows (its current entry), or what is
-// missing.
-std::string HeaderText(const char* pszDropDown) {
+// The text item of the drop-down's header (its current entry), or null.
+const cVI2_2DTxt* HeaderTextItem(const char* pszDropDown) {
   const auto* pDropDown = dynamic_cast<const cVI2_2DDropDown*>(Find(pszDropDown));
   const cVI2_2DP* pHeader = pDropDown != nullptr ? pDropDown->GetCurrentClone() : nullptr;
-  if (pHeader == nullptr) return "no header";
-  for (const cVI2_2DP* p = pHeader->GetFirstChild(); p != nullptr; p = p->GetNext())
-    if (const auto* pText = dynamic_cast<const cVI2_2DTxt*>(p)) return pText->GetText().c_str();
-  return "no text";
+  for (const cVI2_2DP* p = pHeader != nullptr ? pHeader->GetFirstChild() : nullptr; p != nullptr; p = p->GetNext())
+    if (const auto* pText = dynamic_cast<const cVI2_2DTxt*>(p)) return pText;
+  return nullptr;
+}
+
+// The text the drop-down's header shows, or that there is none.
+std::string HeaderText(const char* pszDropDown) {
+  const cVI2_2DTxt* pText = HeaderTextItem(pszDropDown);
+  return pText != nullptr ? pText->GetText().c_str() : "no header text";
+}
+
+// The text key the drop-down's header shows (its current entry's title
+// key, which only a drawn frame turns into its text), or that there is none.
+std::string HeaderKey(const char* pszDropDown) {
+  const cVI2_2DTxt* pText = HeaderTextItem(pszDropDown);
+  if (pText == nullptr) return "no header text";
+  return pText->GetLocaliseToken().c_str() ? pText->GetLocaliseToken().c_str() : "";
 }
 
 // A text item's text, or what is missing.
@@ -431,6 +444,60 @@ bool DriveMissions() {
       break;
     case 5:
       if (BackOnTheMenu()) DebugExit();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// The leaderboards page twice: the fifth view and the second level board
+// picked on the first visit are the service's current ones, and on the
+// second visit the choosers' headers show them again (each chooser is
+// filled afresh as the page opens).
+bool DriveLeaderboardsTwice() {
+  DebugWatch& w = g_Debug;
+  if (w.bExitAsked) return false;
+  using namespace sys::key;
+  const auto note = [&w](const std::string& strLine) { w.lines.push_back(strLine); };
+  const auto shown = [&note](const char* pszVisit) {
+    const NetLeaderboards* pBoards = NetLeaderboards::GetInstance();
+    note(std::string(pszVisit) + ": view " + std::to_string(pBoards ? pBoards->GetCurrentFilter() : -1) +
+         ", shown \"" + HeaderText("DD_Leaderboard") + "\", board " +
+         std::to_string(pBoards ? pBoards->GetCurrentBoard() : -1) + ", shown \"" + HeaderKey("DD_Level") + "\"");
+  };
+  if (!Settled()) return false;
+  switch (w.iStep) {
+    case 2:
+      // Local Match, Options, Team Editor, Credits, News beside it, and
+      // above that Leaderboards.
+      if (GiveKeys({kDown, kDown, kDown, kRight, kUp, kReturn})) NextStep();
+      break;
+    case 7:
+      // The menu comes back with the focus on Leaderboards.
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 3:
+    case 8:
+      if (WaitFor(Rows("DD_Leaderboard", false) > 0 && Rows("DD_Level", false) > 0, "the leaderboards page"))
+        shown(w.iStep == 4 ? "first visit" : "second visit");
+      break;
+    case 4:
+      // The fifth view, then beside it the second level board (the
+      // training mission's).
+      if (GiveKeys({kReturn, kDown, kDown, kDown, kDown, kReturn, kRight, kReturn, kDown, kReturn})) {
+        shown("picked");
+        NextStep();
+      }
+      break;
+    case 5:
+      if (GiveKeys({kDown, kDown, kReturn})) NextStep();
+      break;
+    case 6:
+      BackOnTheMenu();
+      break;
+    case 9:
+      DebugExit();
       break;
     default:
       break;
@@ -726,6 +793,23 @@ TEST(QtShellHomePagesTest, TheMainMenusWorkshopBringsTheSubscribedItemsUpToDate)
       "error hidden, state 0, focus BTN_Refresh",
       "back on the main menu",
       "logged: Flow scene 'Workshop' entered",
+      "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
+}
+
+TEST(QtShellHomePagesTest, OnASecondVisitTheLeaderboardsChoosersShowTheViewAndBoardPickedBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "leaderboards_twice_run.txt";
+  EXPECT_EXIT(RunDrive(pszOut, &DriveLeaderboardsTwice, {}), ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  // The level board's header names the training mission's board by the
+  // mission's title key.
+  const std::vector<std::string> expected = {
+      "first visit: view 0, shown \"Everyone\", board 0, shown \"**Ranked\"",
+      "picked: view 4, shown \"Around You This Month\", board 1, shown \"FE.Mission.Training1\"",
+      "back on the main menu",
+      "second visit: view 4, shown \"Around You This Month\", board 1, shown \"FE.Mission.Training1\"",
       "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }
