@@ -22,7 +22,8 @@
 // view picked with the keys is the service's and the page's, its board (the
 // first board's monthly twin, around the player) is asked for at once, and
 // Back returns. On a second visit both choosers' headers show the view and
-// the level board picked on the first.
+// the level board picked on the first; the chooser with the focus shows it
+// on a plate behind its header.
 //
 // The missions page: a list each of the mission table's training, campaign
 // and challenge missions, every row with the mission's title and medal
@@ -314,6 +315,18 @@ std::string HeaderText(const char* pszDropDown) {
   return pText != nullptr ? pText->GetText().c_str() : "no header text";
 }
 
+// Which chooser's header shows the focus plate ("view", "level", both or
+// neither).
+std::string HeaderFocus() {
+  const auto lit = [](const char* pszDropDown) {
+    const auto* pDropDown = dynamic_cast<const cVI2_2DDropDown*>(Find(pszDropDown));
+    const cVI2_2DP* pPlate = pDropDown != nullptr ? pDropDown->GetCurrentFocus() : nullptr;
+    return pPlate != nullptr && pPlate->IsActiveWithParents();
+  };
+  const bool bView = lit("DD_Leaderboard"), bLevel = lit("DD_Level");
+  return bView && bLevel ? "both" : bView ? "view" : bLevel ? "level" : "neither";
+}
+
 // The text key the drop-down's header shows (its current entry's title
 // key, which only a drawn frame turns into its text), or that there is none.
 std::string HeaderKey(const char* pszDropDown) {
@@ -464,7 +477,8 @@ bool DriveLeaderboardsTwice() {
     const NetLeaderboards* pBoards = NetLeaderboards::GetInstance();
     note(std::string(pszVisit) + ": view " + std::to_string(pBoards ? pBoards->GetCurrentFilter() : -1) +
          ", shown \"" + HeaderText("DD_Leaderboard") + "\", board " +
-         std::to_string(pBoards ? pBoards->GetCurrentBoard() : -1) + ", shown \"" + HeaderKey("DD_Level") + "\"");
+         std::to_string(pBoards ? pBoards->GetCurrentBoard() : -1) + ", shown \"" + HeaderKey("DD_Level") +
+         "\", focus plate " + HeaderFocus());
   };
   if (!Settled()) return false;
   switch (w.iStep) {
@@ -797,7 +811,7 @@ TEST(QtShellHomePagesTest, TheMainMenusWorkshopBringsTheSubscribedItemsUpToDate)
   EXPECT_EQ(lines, expected) << strAll;
 }
 
-TEST(QtShellHomePagesTest, OnASecondVisitTheLeaderboardsChoosersShowTheViewAndBoardPickedBefore) {
+TEST(QtShellHomePagesTest, OnASecondVisitTheLeaderboardsChoosersShowTheViewAndBoardPickedBeforeAndWhichHasTheFocus) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* pszOut = "leaderboards_twice_run.txt";
   EXPECT_EXIT(RunDrive(pszOut, &DriveLeaderboardsTwice, {}), ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
@@ -805,11 +819,15 @@ TEST(QtShellHomePagesTest, OnASecondVisitTheLeaderboardsChoosersShowTheViewAndBo
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
   // The level board's header names the training mission's board by the
   // mission's title key.
+  // The focus plate stands behind the header of the chooser with the focus
+  // alone: the view chooser's on entering, the level chooser's once the
+  // keys have moved there.
   const std::vector<std::string> expected = {
-      "first visit: view 0, shown \"Everyone\", board 0, shown \"**Ranked\"",
-      "picked: view 4, shown \"Around You This Month\", board 1, shown \"FE.Mission.Training1\"",
+      "first visit: view 0, shown \"Everyone\", board 0, shown \"**Ranked\", focus plate view",
+      "picked: view 4, shown \"Around You This Month\", board 1, shown \"FE.Mission.Training1\", focus plate level",
       "back on the main menu",
-      "second visit: view 4, shown \"Around You This Month\", board 1, shown \"FE.Mission.Training1\"",
+      "second visit: view 4, shown \"Around You This Month\", board 1, shown \"FE.Mission.Training1\", focus plate "
+      "view",
       "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }
