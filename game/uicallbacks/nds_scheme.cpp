@@ -11,6 +11,7 @@
 #include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Filter.h"
+#include "common/ui/cVUZ_Report.h"
 #include "game/app/GuiTextLib.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/NUI_Cache.h"
@@ -285,6 +286,7 @@ constexpr int32_t kEventCurrentNameAction = 14;
 
 void StartAnswer(cVI2_2DP* pItem, int32_t iEvent) {
   if (pItem == nullptr) return;
+  VUZ_Debug("Scheme field of '%s' answers with event %d", pItem->GetName(), static_cast<int>(iEvent));
   if (cVI2_2DEventSys* pEvents = pItem->GetEventSystem())
     if (pEvents->HandlerGet(iEvent) != nullptr) pEvents->StartEvent(0.0f, iEvent);
 }

@@ -9,7 +9,9 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
 namespace shelltest {
@@ -85,6 +87,16 @@ inline void SetUserSeed(zarnstest::ScratchData& data, const char* pszSeed) {
   ASSERT_NE(uAt, std::string::npos) << strAnchor;
   strOptions.insert(uAt + strAnchor.size(), std::string(" UserSeed = \"") + pszSeed + "\";");
   data.Write("Scripts/GameOptions.txt", strOptions);
+}
+
+// The normal start prepared (its key script by the program's clock, in the
+// data's keys.txt), run with the placement seed fixed and the data's own
+// user folder; the program's options given are added.
+inline zarnstest::RunResult RunKeyedNormalStart(zarnstest::ScratchData& data, const std::vector<std::string>& args) {
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + ScaledSeconds(300.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  return data.Run(args, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                  300.0 * LoadFactor());
 }
 
 }  // namespace shelltest

@@ -31,6 +31,22 @@ inline std::string KeyPress(int iTick, int iKey) {
          std::to_string(iKey) + " up\n";
 }
 
+// A text field typed into by keys from the tick given on: Return starts the
+// typing, Backspaces clear what the field shows, then the keys (scan codes)
+// are typed, 10 ticks apart; the tick moves past the last key. The caller
+// ends the typing (Return commits, Escape throws it away).
+inline std::string TypeIntoField(int& iTick, const std::vector<int>& keys, int iBackspaces) {
+  constexpr int kReturn = 28, kBackspace = 14;
+  std::string s = KeyPress(iTick, kReturn);
+  iTick += 40;
+  for (int i = 0; i < iBackspaces; ++i, iTick += 10) s += KeyPress(iTick, kBackspace);
+  for (const int iKey : keys) {
+    s += KeyPress(iTick, iKey);
+    iTick += 10;
+  }
+  return s;
+}
+
 // Each line in the output after the one before, from the given place on;
 // the place after the last one found (npos when one is missing).
 inline size_t ExpectInOrder(const std::string& strOutput, const std::vector<std::string>& steps,

@@ -58,11 +58,7 @@ std::string Keys() {
 // The program's normal start with a key script, its placement seed fixed.
 RunResult RunWithKeys(ScratchData& data, const std::string& strKeys, const std::vector<std::string>& args) {
   shelltest::PrepareNormalStart(data, strKeys.c_str());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
-                                shelltest::ScaledSeconds(300.0) +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
-  return data.Run(args, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-                  300.0 * shelltest::LoadFactor());
+  return shelltest::RunKeyedNormalStart(data, args);
 }
 
 // The farm (theme field 1) with world seed 777, the large size (field 2 at
@@ -146,19 +142,11 @@ TEST(ZarnsLandscapeSettingsTest, TheSettingsOpenOnTheLobbysLargeLandscapeAndAPer
 // "77" thrown away by Escape. Right reaches Back, Return leaves.
 std::string SeedKeys() {
   using shelltest::KeyPress;
-  constexpr int kEscape = 1, kBackspace = 14, kReturn = 28, kRight = 205, kDown = 208;
+  constexpr int kEscape = 1, kReturn = 28, kRight = 205, kDown = 208;
   std::string s = Keys().substr(0, Keys().find("2700 shot"));
   for (int i = 0; i < 9; ++i) s += KeyPress(2700 + 30 * i, kDown);
   int iTick = 3000;
-  const auto type = [&](const std::vector<int>& keys) {
-    s += KeyPress(iTick, kReturn);
-    iTick += 40;
-    for (int i = 0; i < 24; ++i, iTick += 10) s += KeyPress(iTick, kBackspace);
-    for (const int iKey : keys) {
-      s += KeyPress(iTick, iKey);
-      iTick += 10;
-    }
-  };
+  const auto type = [&](const std::vector<int>& keys) { s += shelltest::TypeIntoField(iTick, keys, 24); };
   const std::vector<int> k4242 = {5, 3, 5, 3};
   for (const std::vector<int>& seed :
        {k4242, std::vector<int>{44, 18, 32}, std::vector<int>(20, 10), k4242}) {
