@@ -9,18 +9,22 @@
 // Without a seed, the lobby's own landscape (the beach, by the fixed
 // placement seed) is the theme the settings open on, and "Generate" grows a
 // landscape of the theme chosen there. Then seeds typed into the field by
-// keys, each growing its landscape.
+// keys, each growing its landscape; and a seed typed there that the match
+// the lobby starts then bakes and plays, the same in two runs.
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
 namespace zarns_landscape_settings {
@@ -251,6 +255,91 @@ TEST(ZarnsLandscapeSettingsTest, WithoutASeedTheSettingsOpenOnTheLobbysThemeAndG
   EXPECT_EQ(run.strOutput.rfind("List '", run.strOutput.find(" commits element ", uOpened)),
             run.strOutput.find("List 'LT_Theme' commits element"))
       << run.strOutput;
+}
+
+// The settings as above, the seed "4242" typed into the field and grown;
+// Right and Return leave by Back. In the lobby (its focus back on
+// "Landscape") Left reaches "Schemes", Left again the theme's "<", a third
+// Left "Add Pad Player", two Ups "Start Match" (past "Round 1", which takes
+// no focus), and Return starts the match.
+std::string SeedAndStartKeys() {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
+  std::string s = Keys().substr(0, Keys().find("2700 shot"));
+  for (int i = 0; i < 9; ++i) s += KeyPress(2700 + 30 * i, kDown);
+  int iTick = 3000;
+  s += shelltest::TypeIntoField(iTick, {5, 3, 5, 3}, 24);
+  s += KeyPress(iTick + 20, kReturn);
+  iTick += 450;
+  s += KeyPress(iTick, kRight) + KeyPress(iTick + 50, kReturn);
+  iTick += 300;
+  s += KeyPress(iTick, kLeft) + KeyPress(iTick + 50, kLeft) + KeyPress(iTick + 100, kLeft) +
+       KeyPress(iTick + 150, kUp) + KeyPress(iTick + 200, kUp) + KeyPress(iTick + 250, kReturn);
+  return s;
+}
+
+// The road from the seed typed to the match's first turn, the tick sums
+// written to a file; the run ends once the match is entered.
+RunResult RunSeedToTheMatch(ScratchData& data, std::vector<std::string>& tickSums) {
+  shelltest::PrepareNormalStart(data, SeedAndStartKeys().c_str());
+  const fs::path sums = data.Root() / "ticksums.txt";
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
+                                shelltest::ScaledSeconds(300.0) + " /TICKSUMS:" + sums.string() +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  RunResult run = data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                                300.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
+                                  return strOutput.find("Flow scene 'Main Game' entered") != std::string::npos;
+                                });
+  tickSums = shelltest::ReadLines(sums.string().c_str());
+  return run;
+}
+
+// The line of the run's output that holds the text, from the text on.
+std::string LineFrom(const std::string& strOutput, size_t uFrom, const char* pszText) {
+  const size_t uAt = strOutput.find(pszText, uFrom);
+  if (uAt == std::string::npos) return std::string();
+  return strOutput.substr(uAt, strOutput.find('\n', uAt) - uAt);
+}
+
+TEST(ZarnsLandscapeSettingsTest, TheSeedTypedInTheSettingsIsTheMatchsLandscapeBakedAndPlayedAlikeInTwoRuns) {
+  ScratchData first("landscape_seed_match_a", ScratchData::Copy::kHardLinks),
+      second("landscape_seed_match_b", ScratchData::Copy::kHardLinks);
+  std::vector<std::string> firstSums, secondSums;
+  RunResult secondRun;
+  std::thread other([&] { secondRun = RunSeedToTheMatch(second, secondSums); });
+  const RunResult firstRun = RunSeedToTheMatch(first, firstSums);
+  other.join();
+  ASSERT_FALSE(firstRun.bHung) << firstRun.HowFar() << firstRun.strOutput;
+  ASSERT_FALSE(secondRun.bHung) << secondRun.HowFar() << secondRun.strOutput;
+  // The typed seed grows the landscape the lobby's start bakes: the rules
+  // agree, so the loading scene never grows another; the bake has land and
+  // the match enters its first turn.
+  const size_t uGrown = shelltest::ExpectInOrder(
+      firstRun.strOutput,
+      {"Flow scene 'Landscape Generator' entered\n", "RandomLandscapeGenerator: generated seed '4242' (",
+       "Flow scene 'Local Lobby' entered again", "UICB_Scene_LocalLobby: the match starts with 2 players",
+       "Flow scene 'Loading Random Landscape' entered", "the generated landscape is baked (", "TurnLogic: turn 1,",
+       "Flow scene 'Main Game' entered"});
+  ASSERT_NE(uGrown, std::string::npos);
+  const size_t uSeed = firstRun.strOutput.find("generated seed '4242' (");
+  EXPECT_EQ(firstRun.strOutput.find("RandomLandscapeGenerator: generated seed", uSeed + 1), std::string::npos)
+      << firstRun.strOutput;
+  EXPECT_EQ(firstRun.strOutput.find("re-generating"), std::string::npos) << firstRun.strOutput;
+  EXPECT_EQ(LineFrom(firstRun.strOutput, 0, "the generated landscape is baked (").find(" 0 land pixels"),
+            std::string::npos);
+  // The second run grew, baked and played the same: the same landscape, land
+  // pixel count and first turn, and the same sums at every tick both runs
+  // reached.
+  for (const char* pszLine :
+       {"RandomLandscapeGenerator: generated seed '4242' (", "the generated landscape is baked (", "TurnLogic: turn 1,"}) {
+    const std::string strFirst = LineFrom(firstRun.strOutput, 0, pszLine);
+    ASSERT_NE(strFirst, "") << pszLine << "\n" << firstRun.strOutput;
+    EXPECT_EQ(LineFrom(secondRun.strOutput, 0, pszLine), strFirst);
+  }
+  const size_t uTicks = std::min(firstSums.size(), secondSums.size());
+  ASSERT_GT(uTicks, 0u);
+  EXPECT_TRUE(std::equal(firstSums.begin(), firstSums.begin() + static_cast<std::ptrdiff_t>(uTicks), secondSums.begin()));
+  EXPECT_EQ(firstRun.strOutput.find("AddressSanitizer"), std::string::npos) << firstRun.strOutput;
 }
 
 }  // namespace zarns_landscape_settings
