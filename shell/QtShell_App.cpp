@@ -262,6 +262,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
           pRenderManager->SetWaveClock(&FramesClockMs);
       }
     }
+    if (g_iTicksPerFrame > 1) m_Game.DeliverMatchLinesBetweenTicks();
     if (m_bHeadless) {
       m_Game.SetHeadless(true, m_bDrawHeadless);
       m_FrameTimer.start(0, this);

@@ -40,6 +40,7 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xapp/Message.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xbase/XTThread.h"
@@ -460,6 +461,43 @@ void QtShell_Game::FeedScriptedKeys() {
     m_pKeyScript->TakeDueUi(uUiFrame, due);
     DeliverFrontEnd(*m_pKeyScript, due, m_UiKeysHeldOver, uUiFrame);
   }
+  FeedScriptedMatchKeys();
+}
+
+namespace {
+// The game whose match lines go out between ticks, and the task manager's
+// own step after a tick, which runs first.
+QtShell_Game* g_pBetweenTicksGame = nullptr;
+void (*g_pfnTickStepBefore)(void* pContext, float fLogicClock) = nullptr;
+}  // namespace
+
+void QtShell_Game::DeliverMatchLinesBetweenTicks() {
+  TaskManager* pManager = TaskManager::GetInstance();
+  if (!pManager || !m_pKeyScript || g_pBetweenTicksGame != nullptr) return;
+  TaskManagerHooks hooks = pManager->GetHooks();
+  g_pfnTickStepBefore = hooks.pfnLogicalDisplayTick;
+  hooks.pfnLogicalDisplayTick = &QtShell_Game::AfterLogicTick;
+  pManager->SetHooks(hooks);
+  g_pBetweenTicksGame = this;
+}
+
+void QtShell_Game::StopDeliveringBetweenTicks() {
+  if (g_pBetweenTicksGame != this) return;
+  if (TaskManager* pManager = TaskManager::GetInstance()) {
+    TaskManagerHooks hooks = pManager->GetHooks();
+    hooks.pfnLogicalDisplayTick = g_pfnTickStepBefore;
+    pManager->SetHooks(hooks);
+  }
+  g_pBetweenTicksGame = nullptr;
+  g_pfnTickStepBefore = nullptr;
+}
+
+void QtShell_Game::AfterLogicTick(void* pContext, float fLogicClock) {
+  if (g_pfnTickStepBefore) g_pfnTickStepBefore(pContext, fLogicClock);
+  if (g_pBetweenTicksGame) g_pBetweenTicksGame->FeedScriptedMatchKeys();
+}
+
+void QtShell_Game::FeedScriptedMatchKeys() {
   if (!m_pKeyScript || m_pKeyScript->IsMatchDone()) return;
   const GameState* pState = GameState::GetInstance();
   const TaskMan* pTaskMan = TaskMan::GetInstance();
@@ -889,6 +927,7 @@ bool QtShell_Game::GetMatchTick(uint32_t& rTick) {
 }
 
 void QtShell_Game::Shutdown() {
+  StopDeliveringBetweenTicks();
   if (!m_pGameApp) return;
   // The world's drawn objects go while the render context is there.
   if (WS_RenderData::IsDrawingEnabled()) {

@@ -101,6 +101,11 @@ class QtShell_Game {
 
   bool IsInitialised() const { return m_bInitialised; }
   GameApp* GetGameApp() const { return m_pGameApp; }
+  // A frame that runs several logic ticks hands the key script's match
+  // lines out after each of its ticks too, so that each reaches the tick it
+  // names whichever tick of the frame that is (as a frame of one tick
+  // does). Undone by Shutdown.
+  void DeliverMatchLinesBetweenTicks();
   // The world-system run mode of a shell run mode (0 -> 2, 1 to 3 -> 3).
   static int32_t WorldSystemRunMode(int32_t iRunMode);
   const QtShell_UI& GetUI() const { return m_UI; }
@@ -115,6 +120,11 @@ class QtShell_Game {
 
  private:
   void FeedScriptedKeys();
+  // The key script's match lines due at the tick to come.
+  void FeedScriptedMatchKeys();
+  // After each logic tick (chained onto the task manager's own step there).
+  static void AfterLogicTick(void* pContext, float fLogicClock);
+  void StopDeliveringBetweenTicks();
   // One scripted change, at uTick of the named clock.
   void Deliver(const sys::ScriptedKey& change, const char* pszClock, uint32_t uTick);
   // The due changes of the front end's clock: a key let go in the frame it

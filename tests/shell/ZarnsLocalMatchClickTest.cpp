@@ -38,6 +38,8 @@
 // all a frame does, and the match is the same whatever is drawn.
 // The lobby's picture, with both seated and the pointer over the start
 // button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
+// The same match lines played headless, eight ticks a frame, with the
+// lobby reached by keys, give the pinned sums too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +58,7 @@
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/PlaybackFindings.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/TickSumLines.h"
@@ -88,7 +91,7 @@ constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
 // pad discovery the pad's start; back in the lobby up onto the start button
 // (-420, -60: 225, 325), the picture, a click. The menu comes after a
 // threaded preload, at about frame 1650 here.
-constexpr const char* kKeys =
+constexpr const char* kClicks =
     "ui 900 28 down\nui 910 28 up\n"
     "ui 1000 pad 0 attach\n"
     "ui 3000 mouse move 200 220\n"
@@ -103,7 +106,10 @@ constexpr const char* kKeys =
     // At the round results, well after the match: Return leaves them; back
     // at the front end the run ends.
     "ui 8000 28 down\nui 8006 28 up\n"
-    "ui 8600 quit\n"
+    "ui 8600 quit\n";
+
+// The match's own lines, timed by its ticks.
+constexpr const char* kMatchKeys =
     // The pad's A ends the first turn's hot seat (on the lobby's landscape
     // a vehicle crate drops first, and the turn waits for it to settle);
     // then, in the turn, the pad's team's: the pad's stick walks left, the
@@ -150,7 +156,7 @@ RoadRun PlayTheRoad(const std::string& strName, const std::vector<std::string>& 
   if (!pointer.IsOpen()) return road;
   road.bReady = true;
   ScratchData data(strName, ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, kKeys);
+  shelltest::PrepareNormalStart(data, (std::string(kClicks) + kMatchKeys).c_str());
   // The lobby grows the farm's landscape from a fixed seed text.
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   // The placement seed is fixed, so that every run plays one match: in it
@@ -431,6 +437,44 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
                                   0.01);
   fs::remove_all(first.shots, ec);
   fs::remove_all(pSecond->shots, ec);
+}
+
+// The same match lines, headless (Qt's offscreen platform, eight logic ticks
+// a frame, no window and no X server, so no pointer: the lobby is reached
+// and filled by keys, the same two people in the same seats), play the
+// same match: each line reaches the game at the tick it names, whichever
+// tick of a frame that is, and the sums at every pinned tick are the ones
+// the window's run pinned.
+TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTheSameMatch) {
+  ScratchData data("local_match_click_headless", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, (std::string(shelltest::kPadTeamLobbyKeys) + kMatchKeys).c_str());
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  const fs::path sums = data.Root() / "ticksums.txt";
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
+                                " /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  // Stopped once the match is over (its sums are written tick by tick).
+  const RunResult run =
+      data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 900.0 * shelltest::LoadFactor(),
+                    [](const std::string& strOutput) {
+                      return strOutput.find("BaseMatchLogic: match over") != std::string::npos;
+                    });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_NE(run.strOutput.find("Headless: the game runs 8 logic tick(s) a frame"), std::string::npos) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput,
+                           {"UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4)",
+                            "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)",
+                            // Lines of ticks inside a frame, each at its own tick.
+                            "Key script: pad 0 axis leftx -1.000 at tick 1400 of the match",
+                            "Key script: key 203 down at tick 1420 of the match",
+                            "Key script: pad 0 button start up at tick 1436 of the match",
+                            "Key script: pad 0 axis leftx 1.000 at tick 1444 of the match",
+                            "Key script: pad 0 button a up at tick 1926 of the match",
+                            "BaseRoundLogic: round over (round ender 3, winning alliance 0)"});
+  const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
+  EXPECT_GT(lines.size(), 600u);
+  shelltest::ExpectTickGolden(test_support::SourceDataFolder() + "/../tests/shell/golden/LocalMatchTickSums.txt",
+                              shelltest::Pinned(lines));
 }
 
 }  // namespace

@@ -61,25 +61,11 @@ RunResult RunHeadlessUntil(const char* pszScratch, const std::string& strKeys, d
   });
 }
 
-// The keyboard's person and a pad's play a match from the lobby by keys:
-// Return at the start screen and at "Local Match"; in the lobby "Add
-// Player" seats the keyboard's person, four taps of Down reach "Add Pad
-// Player", whose Return opens pad discovery, where the pad's start joins;
-// back in the lobby (the focus kept on "Add Pad Player") two taps of Up
-// reach the start button, and Return starts the match. With the placement
-// seed fixed the pad's team opens; the pad's A ends the hot seat.
-constexpr const char* kPadTeamMatchKeys =
-    "ui 900      28 down\nui 910 28 up\n"
-    "ui 2000     pad 0 attach\n"
-    "ui 6000     28 down\nui 6010 28 up\n"
-    "ui 6300     28 down\nui 6310 28 up\n"
-    "ui 6400     208 down\nui 6403 208 up\nui 6500 208 down\nui 6503 208 up\n"
-    "ui 6600     208 down\nui 6603 208 up\nui 6700 208 down\nui 6703 208 up\n"
-    "ui 6800     28 down\nui 6810 28 up\n"
-    "ui 7100     pad 0 button start down\nui 7110 pad 0 button start up\n"
-    "ui 7600     200 down\nui 7603 200 up\nui 7700 200 down\nui 7703 200 up\n"
-    "ui 7800     28 down\nui 7810 28 up\n"
-    "1200        pad 0 button a down\n1210 pad 0 button a up\n";
+// The lobby's keys (shelltest::kPadTeamLobbyKeys) start the match; with
+// the placement seed fixed the pad's team opens; the pad's A ends the hot
+// seat.
+const std::string kPadTeamMatchKeys =
+    std::string(shelltest::kPadTeamLobbyKeys) + "1200        pad 0 button a down\n1210 pad 0 button a up\n";
 
 // The same normal start, the lobby's landscape grown from the farm's seed
 // and its placement seed fixed, until the log shows the text given after
