@@ -43,6 +43,7 @@
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/KeyScriptedTurn.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -335,10 +336,9 @@ bool MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut(std::string&
 // entry and the distance it bores) and goes off inside it, after that. The
 // island is 200 deep, less than the bomb's bore distance: this copy's bomb
 // bores 100.
-TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterCalledDownOnOpenLandBoresInBeforeItGoesOff) {
-  ScratchData data("key_scripted_bunker_buster_bore");
-  // The bomb's own bore distance and its gadget's (which the computer
-  // reads) alike.
+// The bunker buster's data with a bore of 100: the bomb's own bore
+// distance and its gadget's (which the computer reads) alike.
+void GiveTheBunkerBusterABoreOf100(const ScratchData& data) {
   std::string strBomb = data.Read("Scripts/equip/BunkerBuster.txt");
   const std::string strBoreDist = "BoreDist = 250.0;";
   unsigned uReplaced = 0;
@@ -346,14 +346,14 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterCalledDownOnOpenLandBoresInB
     strBomb.replace(uAt, strBoreDist.size(), "BoreDist = 100.0;");
   ASSERT_EQ(uReplaced, 2u) << strBomb;
   data.Write("Scripts/equip/BunkerBuster.txt", strBomb);
-  constexpr unsigned kKeyF5 = 0x3F;
-  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF5, 950, 956) +
-                              KeyScriptedPress(kKeyRight, 1000, 1025) + KeyScriptedPress(kKeySpace, 1100, 1106);
-  const KeyScriptedRun run =
-      RunThePersonsTurn(data, strKeys, {1800}, MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut);
-  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
-  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
-  const std::string& strLog = run.run.strOutput;
+}
+
+// Where the person's one bunker buster of the run entered the land: its
+// point of entry and the distance it bores from there.
+struct BunkerBusterEntry {
+  float fX = 0.0f, fY = 0.0f, fAfter = 0.0f;
+};
+void ReadTheOneBoreOfTheRun(const std::string& strLog, BunkerBusterEntry& rEntry) {
   const std::string strBore = "BunkerBusterPayload: team 1's BunkerBuster bores into the land at (";
   const std::string strBlast = "ExplosionMan: team 1's bomb drop payload (BunkerBuster) landed and exploded";
   const size_t uBore = strLog.find(strBore), uBlast = strLog.find(strBlast);
@@ -361,16 +361,88 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterCalledDownOnOpenLandBoresInB
   ASSERT_NE(uBlast, std::string::npos) << strLog;
   EXPECT_LT(uBore, uBlast);
   EXPECT_EQ(shelltest::CountIn(strLog, strBore), 1u);
-  float fEntryX = 0.0f, fEntryY = 0.0f, fAfter = 0.0f;
-  ASSERT_EQ(std::sscanf(strLog.c_str() + uBore + strBore.size(), "%f, %f), to go off after %f units", &fEntryX,
-                        &fEntryY, &fAfter),
+  ASSERT_EQ(std::sscanf(strLog.c_str() + uBore + strBore.size(), "%f, %f), to go off after %f units", &rEntry.fX,
+                        &rEntry.fY, &rEntry.fAfter),
             3);
+}
+
+TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterCalledDownOnOpenLandBoresInBeforeItGoesOff) {
+  ScratchData data("key_scripted_bunker_buster_bore");
+  ASSERT_NO_FATAL_FAILURE(GiveTheBunkerBusterABoreOf100(data));
+  constexpr unsigned kKeyF5 = 0x3F;
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF5, 950, 956) +
+                              KeyScriptedPress(kKeyRight, 1000, 1025) + KeyScriptedPress(kKeySpace, 1100, 1106);
+  const KeyScriptedRun run =
+      RunThePersonsTurn(data, strKeys, {1800}, MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut);
+  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  BunkerBusterEntry entry;
+  ASSERT_NO_FATAL_FAILURE(ReadTheOneBoreOfTheRun(run.run.strOutput, entry));
+  const float fEntryX = entry.fX, fEntryY = entry.fY, fAfter = entry.fAfter;
   // It entered the island's top (100 down, in the land's own coordinates)
   // east of the hut, with its bore distance ahead of it.
   EXPECT_GT(fEntryX, 360.0f);
   EXPECT_LT(fEntryX, 520.0f);
   EXPECT_NEAR(fEntryY, 100.0f, 15.0f);
   EXPECT_EQ(fAfter, 100.0f);
+}
+
+// A person's air strike (the bunker buster, called down from a plane)
+// aimed by the mouse, whose moves in the match take the mouse source's road
+// as relative counts: F5 takes it, the mouse moves the target cursor (the
+// first move after the targeting starts only wakes the mouse), and the left
+// button chooses the target. The bomb enters the land where the cursor was
+// moved to, one world unit a count, right and left of where the cursor
+// starts; a left click with the mouse left still chooses the cursor's
+// start. A fifth run's right click opens the HUD's weapons panel.
+TEST(ZarnsKeyScriptedTurnsTest, APersonsAirStrikeIsAimedByTheMouseAndCalledDownByItsLeftButton) {
+  struct Case {
+    const char* pszName;
+    const char* pszMoves;
+    float fCounts;  // the moves' counts to the right after the waking one
+  };
+  const std::vector<Case> cases = {{"still", "", 0.0f},
+                                   {"right", "1000 mouse move 1 0\n1010 mouse move 40 0\n", 40.0f},
+                                   {"further", "1000 mouse move 1 0\n1010 mouse move 60 0\n1020 mouse move 60 0\n", 120.0f},
+                                   {"left", "1000 mouse move 1 0\n1010 mouse move -60 0\n", -60.0f}};
+  std::vector<std::unique_ptr<KeyScriptedRun>> runs(cases.size() + 1);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < cases.size(); ++i)
+    threads.emplace_back([&, i] {
+      ScratchData data(std::string("key_scripted_mouse_strike_") + cases[i].pszName);
+      GiveTheBunkerBusterABoreOf100(data);
+      constexpr unsigned kKeyF5 = 0x3F;
+      const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF5, 950, 956) + cases[i].pszMoves +
+                                  "1100 mouse button left down\n1106 mouse button left up\n";
+      runs[i] = std::make_unique<KeyScriptedRun>(
+          RunThePersonsTurn(data, strKeys, {1800}, MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut));
+    });
+  threads.emplace_back([&] {
+    ScratchData data("key_scripted_mouse_panel");
+    runs.back() = std::make_unique<KeyScriptedRun>(
+        RunThePersonsTurn(data, "# tick key state\n930 mouse button right down\n934 mouse button right up\n", {1000},
+                          MakeTheOpeningTeamAPersonsWithBunkerBusters));
+  });
+  for (std::thread& t : threads) t.join();
+  std::vector<BunkerBusterEntry> entries(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].pszName);
+    ASSERT_TRUE(runs[i]->bReady) << "the level could not be baked with a person's team";
+    ASSERT_FALSE(runs[i]->run.bHung) << runs[i]->run.HowFar();
+    const std::string& strLog = runs[i]->run.strOutput;
+    EXPECT_NE(strLog.find("Key script: mouse left down at tick 1100 of the match"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("BaseGadget: creature 4 (team 1) uses BunkerBuster"), std::string::npos) << strLog;
+    ASSERT_NO_FATAL_FAILURE(ReadTheOneBoreOfTheRun(strLog, entries[i]));
+    // The computer's team had not yet played.
+    EXPECT_EQ(strLog.find("(team 0) uses"), std::string::npos) << strLog;
+  }
+  for (size_t i = 1; i < cases.size(); ++i)
+    EXPECT_NEAR(entries[i].fX, entries[0].fX + cases[i].fCounts, 1.5f) << cases[i].pszName;
+  const RunResult& panel = runs.back()->run;
+  ASSERT_TRUE(runs.back()->bReady);
+  ASSERT_FALSE(panel.bHung) << panel.HowFar();
+  shelltest::ExpectInOrder(panel.strOutput, {"Key script: mouse right up at tick 934 of the match",
+                                             "HUD weapons panel opens for team 1"});
 }
 
 // The opening team becomes a person's, its equipment as the match gives it
