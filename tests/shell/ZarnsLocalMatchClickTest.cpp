@@ -37,7 +37,8 @@
 // last picture ("/UNDRAWNAFTERSHOTS"); the frames they leave undrawn run
 // all a frame does, and the match is the same whatever is drawn.
 // The lobby's picture, with both seated and the pointer over the start
-// button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png.
+// button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png;
+// the first turn's hot seat is LocalMatchClickHotSeat.png.
 // The same match lines played headless, eight ticks a frame, with the
 // lobby reached by keys, give the pinned sums too.
 #include <gtest/gtest.h>
@@ -83,6 +84,9 @@ constexpr int kStartX = 200, kStartY = 30;
 // The second run's pictures after its two display resets (at match ticks
 // 1300 and 1450): the full screen's frame, then the window's again.
 constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
+// The first run's picture of the pad's team's hot seat: its "Get ready!"
+// panel counts down in the team's colour.
+constexpr uint32_t kHotSeatTick = 1000;
 
 // Return at the start screen; the pad is plugged in before the menu. The
 // script's moves, in pixels: onto "Local Match" (the UI's 0, 120: pixel
@@ -220,7 +224,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   std::error_code ecReplays;
   fs::remove_all(replays, ecReplays);
   const RoadRun first =
-      PlayTheRoad("local_match_click_window", {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:road"});
+      PlayTheRoad("local_match_click_window", {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:road",
+                                               "/SCREENSHOTTICKS:" + std::to_string(kHotSeatTick)});
   second.join();
   if (!first.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ASSERT_TRUE(pSecond->bReady);
@@ -435,6 +440,9 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   ASSERT_EQ(lobby.uHeight, kHeight);
   goldentest::ExpectGoldenPicture(first.shots / "Frame005050.png", "LocalMatchClickLobby.png", "in_a_window", 8,
                                   0.01);
+  char szHotSeat[32];
+  std::snprintf(szHotSeat, sizeof(szHotSeat), "Tick%06u.png", kHotSeatTick);
+  goldentest::ExpectGoldenPicture(first.shots / szHotSeat, "LocalMatchClickHotSeat.png", "in_a_window", 8, 0.01);
   fs::remove_all(first.shots, ec);
   fs::remove_all(pSecond->shots, ec);
 }
