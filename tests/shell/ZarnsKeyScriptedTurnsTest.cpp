@@ -394,7 +394,9 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterCalledDownOnOpenLandBoresInB
 // button chooses the target. The bomb enters the land where the cursor was
 // moved to, one world unit a count, right and left of where the cursor
 // starts; a left click with the mouse left still chooses the cursor's
-// start. A fifth run's right click opens the HUD's weapons panel.
+// start. The blast, in the land it bored into, is pictured
+// (KeyScriptedMouseStrikeBlastTick001505.png). A fifth run's right click
+// opens the HUD's weapons panel.
 TEST(ZarnsKeyScriptedTurnsTest, APersonsAirStrikeIsAimedByTheMouseAndCalledDownByItsLeftButton) {
   struct Case {
     const char* pszName;
@@ -405,17 +407,26 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsAirStrikeIsAimedByTheMouseAndCalledDownB
                                    {"right", "1000 mouse move 1 0\n1010 mouse move 40 0\n", 40.0f},
                                    {"further", "1000 mouse move 1 0\n1010 mouse move 60 0\n1020 mouse move 60 0\n", 120.0f},
                                    {"left", "1000 mouse move 1 0\n1010 mouse move -60 0\n", -60.0f}};
+  // The run whose blast is pictured, and the tick of its picture: the
+  // blast's flash in the land.
+  constexpr size_t kPictured = 1;
+  constexpr uint32_t kBlastTick = 1505;
   std::vector<std::unique_ptr<KeyScriptedRun>> runs(cases.size() + 1);
+  // Each run's data (and so its pictures) kept to the end.
+  std::vector<std::unique_ptr<ScratchData>> scratch;
+  for (const Case& c : cases)
+    scratch.push_back(std::make_unique<ScratchData>(std::string("key_scripted_mouse_strike_") + c.pszName));
   std::vector<std::thread> threads;
   for (size_t i = 0; i < cases.size(); ++i)
     threads.emplace_back([&, i] {
-      ScratchData data(std::string("key_scripted_mouse_strike_") + cases[i].pszName);
+      const ScratchData& data = *scratch[i];
       GiveTheBunkerBusterABoreOf100(data);
       constexpr unsigned kKeyF5 = 0x3F;
       const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF5, 950, 956) + cases[i].pszMoves +
                                   "1100 mouse button left down\n1106 mouse button left up\n";
       runs[i] = std::make_unique<KeyScriptedRun>(
-          RunThePersonsTurn(data, strKeys, {1800}, MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut));
+          RunThePersonsTurn(data, strKeys, {i == kPictured ? kBlastTick : 1800u},
+                            MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut));
     });
   threads.emplace_back([&] {
     ScratchData data("key_scripted_mouse_panel");
@@ -438,6 +449,13 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsAirStrikeIsAimedByTheMouseAndCalledDownB
   }
   for (size_t i = 1; i < cases.size(); ++i)
     EXPECT_NEAR(entries[i].fX, entries[0].fX + cases[i].fCounts, 1.5f) << cases[i].pszName;
+  const std::string& strPictured = runs[kPictured]->run.strOutput;
+  const size_t uPicture = strPictured.find("as " + KeyScriptedPictureName(kBlastTick));
+  ASSERT_NE(uPicture, std::string::npos) << strPictured;
+  EXPECT_LT(strPictured.find("landed and exploded"), uPicture);
+  goldentest::ExpectGoldenPicture(runs[kPictured]->pictures / KeyScriptedPictureName(kBlastTick),
+                                  "KeyScriptedMouseStrikeBlastTick001505.png", "off_screen",
+                                  kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   const RunResult& panel = runs.back()->run;
   ASSERT_TRUE(runs.back()->bReady);
   ASSERT_FALSE(panel.bHung) << panel.HowFar();
