@@ -114,12 +114,14 @@ constexpr const char* kClicks =
 
 // The match's own lines, timed by its ticks.
 constexpr const char* kMatchKeys =
-    // The pad's A ends the first turn's hot seat (on the lobby's landscape
-    // a vehicle crate drops first, and the turn waits for it to settle);
-    // then, in the turn, the pad's team's: the pad's stick walks left, the
-    // keyboard's Left is pressed, the pad's A jumps. While the creature
-    // walks the pad's start pauses the match; the stick turns right in the
-    // pause, which start ends again, and the creature walks on to the right.
+    // The pad's A comes as the first turn's hot seat has run out (its "Get
+    // ready!" panel counts down at tick 1000 and is gone by tick 1190; on
+    // the lobby's landscape a vehicle crate drops first, and the turn waits
+    // for it to settle); then, in the turn, the pad's team's: the pad's
+    // stick walks left, the keyboard's Left is pressed, the pad's A jumps.
+    // While the creature walks the pad's start pauses the match; the stick
+    // turns right in the pause, which start ends again, and the creature
+    // walks on to the right.
     "1200 pad 0 button a down\n1210 pad 0 button a up\n"
     "1400 pad 0 axis leftx -1\n"
     "1430 pad 0 button start down\n1436 pad 0 button start up\n"
