@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/shell/CursorArrow.h"
@@ -62,8 +64,8 @@ RunResult RunHeadlessUntil(const char* pszScratch, const std::string& strKeys, d
 }
 
 // The lobby's keys (shelltest::kPadTeamLobbyKeys) start the match; with
-// the placement seed fixed the pad's team opens; the pad's A ends the hot
-// seat.
+// the placement seed fixed the pad's team opens; the pad's A comes once
+// its hot seat has run out.
 const std::string kPadTeamMatchKeys =
     std::string(shelltest::kPadTeamLobbyKeys) + "1200        pad 0 button a down\n1210 pad 0 button a up\n";
 
@@ -231,6 +233,72 @@ TEST(ZarnsScriptedPadTest, InThePadsTurnItsRightStickMovesTheCameraAndItsLeftTri
 // the last frames before that picture are drawn (the others run undrawn).
 constexpr unsigned kWidth = 800, kHeight = 600;
 constexpr int kStartX = 200, kStartY = 30, kShotX = 600, kShotY = 550;
+
+// The pad's team's hot seat, pictured headless at tick 1060: its "Get
+// ready!" panel (a dark plate over the sky in the middle of the screen)
+// still counts down when the pad is left alone, and a move of the pad's
+// stick at tick 1010 has ended the hot seat early: the HUD has gone on to
+// the turn and the plate is gone. The move only ends the hot seat: it
+// reaches no creature.
+TEST(ZarnsScriptedPadTest, InTheHotSeatAMoveOfThePadsStickEndsItEarly) {
+  constexpr uint32_t kPictureTick = 1060;
+  struct Run {
+    std::unique_ptr<ScratchData> pData;
+    RunResult run;
+  };
+  Run runs[2];
+  const char* const kMoves[2] = {"", "1010 pad 0 axis leftx -1\n1016 pad 0 axis leftx 0\n"};
+  std::thread threads[2];
+  for (int i = 0; i < 2; ++i)
+    threads[i] = std::thread([&, i] {
+      runs[i].pData = std::make_unique<ScratchData>(i == 0 ? "scripted_pad_hot_seat_still" : "scripted_pad_hot_seat_moved");
+      ScratchData& data = *runs[i].pData;
+      shelltest::PrepareNormalStart(data, (std::string(shelltest::kPadTeamLobbyKeys) + kMoves[i]).c_str());
+      shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+      const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+      data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /PLACEMENTSEED:961 /QUITAFTER:" + std::to_string(iSeconds) +
+                                    " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+      const std::string strLast = "as Tick" + std::string("00") + std::to_string(kPictureTick) + ".png";
+      runs[i].run = data.RunUntil({"/SCREENSHOTTICKS:" + std::to_string(kPictureTick),
+                                   "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+                                  {}, 3.0 * iSeconds,
+                                  [&](const std::string& strOutput) { return strOutput.find(strLast) != std::string::npos; });
+    });
+  for (std::thread& t : threads) t.join();
+  // The plate's dark pixels in the panel's box (pixels 250 to 550 across,
+  // 210 to 290 down, of the 800 x 600 picture).
+  size_t aDark[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "still" : "moved");
+    ASSERT_FALSE(runs[i].run.bHung) << runs[i].run.HowFar();
+    const std::string& strLog = runs[i].run.strOutput;
+    EXPECT_NE(strLog.find("BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)"), std::string::npos)
+        << strLog;
+    goldentest::Picture picture;
+    ASSERT_TRUE(goldentest::ReadPicture(runs[i].pData->User() / "zarns" / "Screenshots" / "Tick001060.png", picture))
+        << strLog;
+    ASSERT_EQ(picture.uWidth, 800u);
+    for (unsigned y = 210; y < 290; ++y)
+      for (unsigned x = 250; x < 550; ++x) {
+        const unsigned c = picture.RGB(x, y);
+        aDark[i] += ((c >> 16) < 100 && ((c >> 8) & 0xFF) < 100 && (c & 0xFF) < 110) ? 1u : 0u;
+      }
+  }
+  EXPECT_GT(aDark[0], 15000u) << "the hot seat's panel is not shown";
+  EXPECT_LT(aDark[1], 300u) << "a move did not end the hot seat";
+  // The HUD's hot seat (its states 10 and 11) gives way to the turn (2)
+  // after the move, and not at all while the pad is left alone.
+  const std::string strToTurn = "HUD state 11 -> 2";
+  const std::string strPicture = "as Tick001060.png";
+  const std::string& strMoved = runs[1].run.strOutput;
+  shelltest::ExpectInOrder(strMoved, {"HUD state 10 -> 11", "Key script: pad 0 axis leftx -1.000 at tick 1010 of the match",
+                                      strToTurn, strPicture});
+  const std::string& strStill = runs[0].run.strOutput;
+  EXPECT_LT(strStill.find("HUD state 10 -> 11"), strStill.find(strPicture)) << strStill;
+  EXPECT_GT(strStill.find(strToTurn), strStill.find(strPicture)) << strStill;
+  for (const std::string* pLog : {&strStill, &strMoved})
+    EXPECT_EQ(pLog->find("reaches creature"), std::string::npos) << *pLog;
+}
 
 TEST(ZarnsScriptedPadTest, InAWindowTheScriptsMouseMoveMovesThePointerOverTheHomeScene) {
   test_support::XvfbServer server;
