@@ -444,13 +444,16 @@ TEST(ZarnsCameraKeysTest, AKeyDuringTheIntroSkipsItAndTheRecordingPlaysTheSkipBa
 // The mouse's wheel in the person's first turn, off screen: turned towards
 // the player it asks for a farther view, then turned away for a nearer one
 // again (the camera starts at its nearest: a turn away first would ask for
-// the same distance).
+// the same distance). The picture of tick 1300 only ends the run there;
+// the frames before its last few run undrawn, the camera's updates and the
+// log's lines as in a drawn run.
 TEST(ZarnsCameraKeysTest, TheWheelZoomsOutAndBackIn) {
   ScratchData data("camera_wheel");
   ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersons)) << "the level could not be baked with a person's team";
   data.Write("keys.txt", "# tick key state\n1000 mouse wheel -120\n1200 mouse wheel 120\n");
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
-  const RunResult run = data.RunUntil({"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:1300"},
+  const RunResult run = data.RunUntil({"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:1300",
+                                       "/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)},
                                       {"LP_NUM_THREADS=2"}, 900.0, [](const std::string& strOutput) {
                                         return strOutput.find("as Tick001300.png") != std::string::npos;
                                       });
