@@ -51,7 +51,10 @@ constexpr const char* kLater = "Key script: key 77 up at tick ";
 // the later tick.
 FocusRun RunWithTheFocusTaken(const char* pszScratch, bool bFullScreen) {
   FocusRun result;
-  test_support::XvfbServer server;
+  // No picture is looked at: a small screen and window, whose every frame
+  // (and the full screen's) the processor draws in a fraction of an
+  // 800 x 600 one's time.
+  test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) return result;
   result.bServer = true;
   test_support::XvfbOtherClient other(server.GetDisplay());
@@ -65,7 +68,7 @@ FocusRun RunWithTheFocusTaken(const char* pszScratch, bool bFullScreen) {
   // while the player drives the camera.
   data.Write("keys.txt", "# tick key state\n" + KeyScriptedPress(kKeyPad6, 1000, 1300));
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
-  std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/KEYSCRIPT:" + (data.Data() / "keys.txt").string()};
+  std::vector<std::string> args = {"/WIN", "/W:320", "/H:240", "/KEYSCRIPT:" + (data.Data() / "keys.txt").string()};
   if (bFullScreen) args.push_back("/TOGGLEFULLSCREENTICKS:960");
   result.run = data.RunUntil(
       args, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "LP_NUM_THREADS=2"}, 900.0,
