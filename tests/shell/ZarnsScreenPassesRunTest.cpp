@@ -192,8 +192,8 @@ double TopWarmth(const goldentest::Picture& p) {
 // among the turn's moments. Both runs' frames match one golden picture a
 // tick, to 3 a channel and 0.5 % of the pixels, and keep the match's tick
 // sums. The runs draw only the frames just before their pictures, which are
-// the same pictures (DrawnTicksRun.h): the tick-screenshot test's window
-// run draws every frame of the match up to tick 4000.
+// the same pictures (DrawnTicksRun.h): the tick-screenshot test's small
+// window draws every frame of the match up to tick 4000.
 TEST(ZarnsScreenPassesRunTest, TheFirstMatchsMomentsAt1280x720OffScreenAndInAWindowAreOneGoldenSet) {
   constexpr uint32_t kWalkTick = 3120;
   constexpr uint32_t kAimTick = 3350;

@@ -17,10 +17,12 @@
 // library's random source is
 // seeded at start-up, so the particles are the same on every run). Drawing
 // changes no logic: the run's tick sums up to the pictures are the first
-// match's pinned ones. The window's run draws every frame, as a player's
-// window does; the off-screen runs draw only the frames just before their
-// pictures, which are the same pictures (DrawnTicksRun.h). A value that is no tick list stops the run before it
-// starts. (GoldenPicture.h says how a golden picture is refreshed.)
+// match's pinned ones. The runs that take the pictures, off screen and in
+// a window, draw only the frames just before them, which are the same
+// pictures (DrawnTicksRun.h); a small window beside them draws every frame
+// up to tick 4000, as a player's window does, and keeps the same sums. A
+// value that is no tick list stops the run before it starts.
+// (GoldenPicture.h says how a golden picture is refreshed.)
 // The off-screen run asks for no anti-aliasing ("/AA:None") and is the
 // plain frame the anti-aliasing option's FXAA frame of tick 900 is held
 // against (ZarnsAntiAliasRunTest.cpp says what that frame is).
@@ -126,8 +128,7 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
   // The cull-and-sort action reported nothing while the match was drawn.
   EXPECT_EQ(tick.run.strOutput.find("XCullSortAction.cpp"), std::string::npos) << tick.run.strOutput;
 
-  // Drawing changed no logic up to the picture (the window's run draws
-  // every frame).
+  // Drawing changed no logic up to the picture.
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(tick.tickSums, kLastTick);
 
   // The run's own log says what the current creature shows in the
@@ -188,27 +189,38 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
 // Off screen (EGL) and in a window (Xvfb) the frame of the tick is the
 // golden one; the off-screen run is also the plain frame against which the
 // FXAA frame of tick 900 (a run of its own to that tick) changes only its
-// edges. The runs play side by side.
+// edges. Every frame drawn in a window changes no logic either: a window of
+// 320 x 240, whose frames the processor draws in a fraction of the
+// pictures' time, draws each one up to the last picture's tick. The runs
+// play side by side.
 TEST(ZarnsTickScreenshotTest, TheFrameOfATickIsTheGoldenPictureOffScreenAndInAWindowAndFxaaChangesItsEdges) {
   ScratchData headless("tick_screenshot");
   ScratchData window("tick_screenshot_window");
   ScratchData fxaaData("aa_fxaa");
+  ScratchData everyFrameData("tick_screenshot_every_frame");
   test_support::XvfbServer server;
-  // The window's and the FXAA runs start first and are waited for after
+  // The windows' and the FXAA runs start first and are waited for after
   // the plain one: all run at once.
-  std::unique_ptr<DrawnTicksRun> pWindowRun;
+  std::unique_ptr<DrawnTicksRun> pWindowRun, pEveryFrameRun;
   DrawnTicksRun fxaa;
   std::thread fxaaThread([&] { fxaa = shelltest::RunDrawnToTicks(fxaaData, {}, {"/AA:Fxaa"}, {shelltest::kAntiAliasTick}); });
-  std::thread windowThread;
-  if (server.IsRunning())
+  std::thread windowThread, everyFrameThread;
+  const std::vector<std::string> windowEnv = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"};
+  if (server.IsRunning()) {
     windowThread = std::thread([&] {
-      pWindowRun = std::make_unique<DrawnTicksRun>(shelltest::RunDrawnToTicks(
-          window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN", "/W:800", "/H:600"},
-          kTicks, "", nullptr, shelltest::DrawnFrames::kEvery));
+      pWindowRun = std::make_unique<DrawnTicksRun>(
+          shelltest::RunDrawnToTicks(window, windowEnv, {"/WIN", "/W:800", "/H:600"}, kTicks));
     });
+    everyFrameThread = std::thread([&] {
+      pEveryFrameRun = std::make_unique<DrawnTicksRun>(shelltest::RunDrawnToTicks(
+          everyFrameData, windowEnv, {"/WIN", "/W:320", "/H:240"}, {kLastTick}, "", nullptr,
+          shelltest::DrawnFrames::kEvery));
+    });
+  }
   const DrawnTicksRun headlessRun = shelltest::RunDrawnToTicks(headless, {}, {"/AA:None"}, kTicks);
   fxaaThread.join();
   if (windowThread.joinable()) windowThread.join();
+  if (everyFrameThread.joinable()) everyFrameThread.join();
   ExpectTheGoldenFrame(headlessRun, "off screen");
   {
     SCOPED_TRACE("fxaa off screen, against the plain frame off screen");
@@ -218,6 +230,15 @@ TEST(ZarnsTickScreenshotTest, TheFrameOfATickIsTheGoldenPictureOffScreenAndInAWi
   EXPECT_NE(pWindowRun->run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos)
       << pWindowRun->run.strOutput;
   ExpectTheGoldenFrame(*pWindowRun, "in a window");
+  {
+    SCOPED_TRACE("every frame drawn in a small window");
+    const DrawnTicksRun& every = *pEveryFrameRun;
+    ASSERT_FALSE(every.run.bHung) << every.run.HowFar();
+    EXPECT_NE(every.run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos) << every.run.strOutput;
+    EXPECT_TRUE(fs::is_regular_file(every.pictures / TickPictureName(kLastTick))) << every.run.strOutput;
+    EXPECT_EQ(every.run.strOutput.find("XCullSortAction.cpp"), std::string::npos) << every.run.strOutput;
+    shelltest::ExpectTheFirstMatchsTickSumsUpTo(every.tickSums, kLastTick);
+  }
 }
 
 // A value that is no list of ticks stops the run before it starts: a
