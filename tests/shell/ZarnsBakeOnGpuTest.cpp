@@ -49,7 +49,10 @@ const char* const kLastShot = "Frame000600.png";
 }  // namespace
 
 TEST(ZarnsBakeOnGpuTest, DrawnAndHeadlessRunsBakeTheIslandToTheSameLandAndPlayItAlike) {
-  test_support::XvfbServer server;
+  // No picture is looked at: a small screen, whose frames the processor
+  // draws in a fraction of a large one's time (the bake's layer pictures
+  // are drawn at their own size).
+  test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("bake_on_gpu");
   ASSERT_TRUE(BakeIslandAtLoad(data));
