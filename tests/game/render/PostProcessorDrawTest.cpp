@@ -240,6 +240,65 @@ TEST_F(PostProcessorDrawTest, EachScreenEffectAtFullStrengthGivesItsPixel) {
   }
 }
 
+// The combination, the effects shape and the bloom's composite read the
+// picture pixel for pixel: a picture whose every pixel differs from its
+// neighbours (red by column, green by row, blue a one-pixel checker) comes
+// through with no effect on and no bloom added, bloom off and on, each
+// pixel its own colour (a read half a pixel or a pixel off would mix or
+// shift the checker).
+TEST_F(PostProcessorDrawTest, APictureOfDistinctPixelsComesThroughThePostProcessingPixelForPixel) {
+  XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
+  SceneLayer* pLayer = Layer("FWDP_Transparent:WS_RenderGeometry_GameMID");
+  ASSERT_NE(pLayer, nullptr);
+  ASSERT_TRUE(prims.CreateLayerStorage(pLayer->GetIndex(), -1));
+  const auto want = [](int x, int y) {
+    return std::vector<int>{x * 4, y * 4, ((x + y) & 1) != 0 ? 255 : 0};
+  };
+  // The layer is emptied as it is drawn: the picture is given again before
+  // each frame.
+  const auto drawPicture = [&] {
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const std::vector<int> c = want(x, y);
+        const float afColour[4] = {static_cast<float>(c[0]) / 255.0f, static_cast<float>(c[1]) / 255.0f,
+                                   static_cast<float>(c[2]) / 255.0f, 1.0f};
+        // One unit a pixel, the picture's middle at the origin; the rect's
+        // corner is its top left.
+        if (prims.AddRectWithDepth(pLayer->GetIndex(), static_cast<float>(x - kSize / 2),
+                                   static_cast<float>(y + 1 - kSize / 2), 0.0f, 1.0f, 1.0f, 0.0f, afColour,
+                                   0) == nullptr) {
+          ADD_FAILURE() << "the pixel (" << x << ", " << y << ") could not be given";
+          return std::vector<uint8_t>{};
+        }
+      }
+    }
+    return DrawFrame();
+  };
+  Update();
+  for (const bool bBloom : {false, true}) {
+    m_pPost->EnableBloom(bBloom);
+    // Nothing lies above the threshold: the bloom adds nothing.
+    m_pPost->SetBloomParameters(3.0f, 1.0f, 1.0f);
+    Update();
+    drawPicture();  // the first frame after a switch settles the textures
+    const std::vector<uint8_t> frame = drawPicture();
+    ASSERT_FALSE(frame.empty());
+    int iWrong = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const std::vector<int> got = Pixel(frame, x, y), expected = want(x, y);
+        bool bNear = true;
+        for (size_t i = 0; i < 3; ++i) bNear = bNear && std::abs(got[i] - expected[i]) <= 1;
+        if (!bNear && ++iWrong <= 4)
+          ADD_FAILURE() << (bBloom ? "bloom on" : "bloom off") << ": pixel (" << x << ", " << y << ") is ("
+                        << got[0] << ", " << got[1] << ", " << got[2] << "), not (" << expected[0] << ", "
+                        << expected[1] << ", " << expected[2] << ")";
+      }
+    }
+    EXPECT_EQ(iWrong, 0) << (bBloom ? "bloom on" : "bloom off");
+  }
+}
+
 // Bloom with a threshold of 0.95 leaves mid grey as it is and spreads a
 // white square's light around it.
 TEST_F(PostProcessorDrawTest, BloomSpreadsOnlyTheLightAboveItsThreshold) {
