@@ -12,6 +12,12 @@
 // alone, /1 with the screen blur, the bloom and the effects shape as well;
 // /2, /3 and /4 add only one of the three, to show what each costs.
 //
+// BM_MatchSceneChainOverCombine draws the frames of /1 and /0 in turn, ten
+// of each at a time, until each has kChainFrames, and gives both medians
+// and their ratio ("chain_over_combine"): what the whole chain costs over
+// the combination alone, measured so that a change in the machine's load
+// falls on both alike.
+//
 // BM_MatchScenePassesOffScreen/0 and /1 draw the frames of /0 and /1 a pass
 // at a time and give each pass's own time, to show which passes the frame's
 // time goes to.
@@ -282,6 +288,43 @@ void BM_MatchSceneFrameAgainstAnEmptyFrame(benchmark::State& state) {
   state.counters["layers_emptied"] = static_cast<double>(uEmptied);
 }
 BENCHMARK(BM_MatchSceneFrameAgainstAnEmptyFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int kChainFrames = 100, kChainBlock = 10;
+
+void BM_MatchSceneChainOverCombine(benchmark::State& state) {
+  MatchScene* s_pScene = Scene();
+  if (!s_pScene->bReady) {
+    state.SkipWithError(s_pScene->strWhy.c_str());
+    return;
+  }
+  double dChain = 0.0, dCombine = 0.0;
+  for (auto _ : state) {
+    std::vector<double> chain, combine;
+    chain.reserve(kChainFrames);
+    combine.reserve(kChainFrames);
+    while (chain.size() < static_cast<size_t>(kChainFrames)) {
+      for (const int64_t iChain : {int64_t{1}, int64_t{0}}) {
+        std::vector<double>& seconds = iChain == 1 ? chain : combine;
+        s_pScene->SetChain(iChain);
+        s_pScene->DrawFrame();  // the first frame after a switch settles the passes' targets
+        for (int i = 0; i < kChainBlock; ++i) {
+          const auto start = std::chrono::steady_clock::now();
+          s_pScene->DrawFrame();
+          seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+      }
+    }
+    for (std::vector<double>* pSeconds : {&chain, &combine})
+      std::nth_element(pSeconds->begin(), pSeconds->begin() + kChainFrames / 2, pSeconds->end());
+    dChain = chain[kChainFrames / 2];
+    dCombine = combine[kChainFrames / 2];
+    state.SetIterationTime(dChain);
+  }
+  state.counters["chain_median_ms"] = 1000.0 * dChain;
+  state.counters["combine_median_ms"] = 1000.0 * dCombine;
+  state.counters["chain_over_combine"] = dCombine > 0.0 ? dChain / dCombine : 0.0;
+}
+BENCHMARK(BM_MatchSceneChainOverCombine)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same frame as BM_MatchSceneFrameOffScreen with the same chain, drawn
 // a pass at a time: the passes the whole frame drew, in its order, the
