@@ -165,8 +165,23 @@ bool PostProcessor::Update(float fTime) {
     m_pBlurHSize->SetValue(m_BlurSize);
   }
   UpdateEffects();
+  ShowEffectsShapeWhenItChangesThePicture();
   m_LastTime = fTime;
   return true;
+}
+
+bool PostProcessor::EffectsLeaveThePictureAsItIs() const {
+  return m_bBloomEnabled == 0 && std::all_of(m_afEffectModeCache, m_afEffectModeCache + 4,
+                                             [](float f) { return f == 0.0f; }) &&
+         m_Vignette.GetAlpha() == 0.0f;
+}
+
+void PostProcessor::ShowEffectsShapeWhenItChangesThePicture() {
+  // The shape's own root group holds the shape alone: hidden, the frame's
+  // cull passes it by.
+  FullScreenShapeSet* pSet = ShapeSet(kShape_Effects);
+  if (!pSet->IsBuilt() || pSet->m_pRoot == nullptr || !pSet->m_pRoot->GetClass()->IsKindOf(&XGroup::c_class)) return;
+  static_cast<XGroup*>(pSet->m_pRoot)->SetObjectFlag(XGroup::kObjectFlagHidden, EffectsLeaveThePictureAsItIs());
 }
 
 void PostProcessor::SetUpInstances() {

@@ -80,6 +80,12 @@ class PostProcessor {
   void LoadEffectRecords(const QebScript::Datum* pDatum, const char* pszName, PostEffectDesc* pRecords);
   // Starts pending slots, advances the effects, packs "fEffectMode".
   void UpdateEffects();
+  // True while the effects shape would draw its pass's own picture back
+  // unchanged: bloom off (it reads the picture it draws into), every
+  // component of "fEffectMode" 0 and the vignette's alpha 0. The shape is
+  // then left out of the frame, and with it the copy of the picture it
+  // would read.
+  bool EffectsLeaveThePictureAsItIs() const;
 
   void FlashBloom(float fIn, float fSustain, float fOut, float fIntensity, float fBlurSize, float fMultiplier,
                   float fThreshold);
@@ -162,6 +168,7 @@ class PostProcessor {
   HRESULT BuildShape(Shape eShape, IXUnknown* pTarget);
   void BuildShapeInto(Shape eShape, XGroup* pRoot);
   void ReleaseOwnGroup(Shape eShape);
+  void ShowEffectsShapeWhenItChangesThePicture();
   void MakeInstance(Shape eShape);
   void SetUpCameras();
   void ReleaseRebuiltShapes();

@@ -502,4 +502,48 @@ TEST_F(PostProcessorDrawTest, TheEffectsShapeReadsACopyOfThePictureItsPassDrawsI
   }
 }
 
+// With bloom off, no effect on and no vignette the effects shape would
+// draw its pass's picture back as it is: it is left out, and no copy of
+// the picture is taken. An effect, the vignette or bloom brings it back at
+// once; the picture is the same either way.
+TEST_F(PostProcessorDrawTest, TheEffectsShapeIsLeftOutWhileItWouldLeaveThePictureAsItIs) {
+  XOglContext* pContext = m_pRm->GetContext();
+  ASSERT_NE(pContext, nullptr);
+  SetFlatColour(0.2f, 0.4f, 0.6f);
+  Update();
+  m_pPost->EnableBloom(false);
+  m_pPost->SetVignette(0.0f);
+  Update();
+  DrawFrame();
+  const struct {
+    const char* pszName;
+    void (*pfnSet)(PostProcessor*);
+    bool bDrawn;
+    std::vector<float> want;
+  } kCases[] = {
+      {"nothing on", [](PostProcessor*) {}, false, {0.2f, 0.4f, 0.6f}},
+      {"invert", [](PostProcessor* p) { p->HoldInvert(1.0f, 1.0f); }, true, {0.8f, 0.6f, 0.4f}},
+      {"invert gone", [](PostProcessor* p) { p->HoldInvert(1.0f, 0.0f); }, false, {0.2f, 0.4f, 0.6f}},
+      // Without the "Vignette" picture the vignette darkens nothing, but
+      // the shape draws.
+      {"vignette", [](PostProcessor* p) { p->SetVignette(0.5f); }, true, {0.2f, 0.4f, 0.6f}},
+      {"vignette gone", [](PostProcessor* p) { p->SetVignette(0.0f); }, false, {0.2f, 0.4f, 0.6f}},
+      // With bloom the shape reads the composite: it draws, with no copy.
+      {"bloom", [](PostProcessor* p) { p->EnableBloom(true); }, true, {0.2f, 0.4f, 0.6f}},
+  };
+  for (const auto& c : kCases) {
+    c.pfnSet(m_pPost);
+    Update();
+    Update();
+    EXPECT_EQ(m_pPost->EffectsLeaveThePictureAsItIs(), !c.bDrawn) << c.pszName;
+    DrawFrame();  // the first frame after a switch settles the textures
+    const uint32_t uCopies = pContext->GetPassCopyCount();
+    const std::vector<uint8_t> frame = DrawFrame();
+    const bool bCopies = c.bDrawn && !m_pPost->IsBloomEnabled();
+    EXPECT_EQ(pContext->GetPassCopyCount() - uCopies, bCopies ? 1u : 0u) << c.pszName;
+    ExpectNear(Pixel(frame, kSize / 2, kSize / 2), c.want, c.pszName);
+    ExpectNear(Pixel(frame, 1, 1), c.want, c.pszName);
+  }
+}
+
 }  // namespace
