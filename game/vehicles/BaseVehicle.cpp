@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "game/ai/AISimulationManager.h"
 #include "game/audio/BaseSound.h"
@@ -107,7 +106,6 @@ BaseVehicle::BaseVehicle() {
   m_MeshScale = 1.0f;
   m_VehicleWeapon = kEquipNothing;
   m_SettleMaxSecs = m_SettleMaxDistSq = 0.0f;
-  for (int32_t& i : m_CameraLevels) i = Interest::kInterest_None;
   m_OccupantDamage = 0.0f;
   m_DeathDelaySecs = 0.0f;
   m_IgnoreTimeOnMove = m_IgnoreTimeOnJump = m_IgnoreTimeOnFire = 0.0f;
@@ -568,7 +566,6 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   ReadFloat("SettleMaxDist", fSettleDist);
   if (fSettleDist < 0.0f) BaseVehicleLocal::Report(__LINE__, "SettleMaxDist >= 0.0f");
   m_SettleMaxDistSq = fSettleDist * fSettleDist;
-  ReadCameraLevels();
   ReadFloat("OccupantDamage", m_OccupantDamage);
   if (!(m_OccupantDamage >= 0.0f && m_OccupantDamage <= 1.0f)) {
     BaseVehicleLocal::Report(__LINE__, "OccupantDamage >= 0.0f && OccupantDamage <= 1.0f");
@@ -1017,9 +1014,10 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
   }
   UpdateAnimations(fLogicalTime);
   AdvanceAnimChannels(TaskMan::kLogicStep);
-  if (!IsInSimulation()) UpdateSounds();
-  UpdateCameraInterest();
-  if (!IsInSimulation()) UpdateEffects(fLogicalTime);
+  if (!IsInSimulation()) {
+    UpdateSounds();
+    UpdateEffects(fLogicalTime);
+  }
   for (int32_t iFlag : {kFlag_OccupancyChanged, kFlag_FacingChanged, kFlag_OccupiedAtTurnStart, kFlag_ProximityChanged,
                         kFlag_FiredThisTick})
     SetFlag(iFlag, false);
@@ -1172,34 +1170,6 @@ std::string BaseVehicle::GetName() {
   else
     std::snprintf(sz, sizeof(sz), "%s[INVALID_%d]", VehicleEnum::GetName(m_VLd.m_VehicleID), m_VLd.m_VehicleIndex);
   return sz;
-}
-
-const char* BaseVehicle::GetChannelName(int32_t iChannel) {
-  static constexpr const char* kNames[] = {"kMainChannel",           "kAimingChannel",      "kFiringChannel",
-                                           "kTeamColourChannel",     "kJumpEndChannel",     "kTurnChannel",
-                                           "kThrustDirectionChannel", "kTakeOffLandChannel", "kFootAngleChannel"};
-  return iChannel >= 0 && iChannel < static_cast<int32_t>(std::size(kNames)) ? kNames[iChannel] : "unknown channel";
-}
-
-std::string BaseVehicle::GetDebugDescription() {
-  // The interest, then each channel that plays a clip: its name, the clip,
-  // its time and weight.
-  std::string s = DestructibleEntity::GetDebugDescription();
-  for (int32_t i = 0; i < kChannelCount; ++i) {
-    const AnimChannel& c = m_VLd.m_Channels[i];
-    if (c.m_Anim == -1) continue;
-    char sz[96];
-    std::snprintf(sz, sizeof(sz), " %s %d %.2f/%.2f w%.2f", GetChannelName(i), static_cast<int>(c.m_Anim),
-                  static_cast<double>(c.m_Time), static_cast<double>(c.m_Duration), static_cast<double>(c.m_Weight));
-    s += sz;
-  }
-  return s;
-}
-
-bool BaseVehicle::IsReadyToSuspend() {
-  for (BaseMesh* pMesh : m_apMesh)
-    if (pMesh != nullptr && !pMesh->IsReadyToSuspend()) return false;
-  return true;
 }
 
 ActivityOwner BaseVehicle::GetActivityOwner() {

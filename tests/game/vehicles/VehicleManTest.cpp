@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameOptions.h"
 #include "game/audio/BaseSound.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
@@ -31,7 +30,6 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/GadgetParams.h"
 #include "game/match/BaseTurnEnder.h"
-#include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
@@ -1225,116 +1223,6 @@ TEST_F(VehicleManTest, BlastedOutACreatureKeepsItsVelocityAndAnyOtherExitTakesTh
   EXPECT_FLOAT_EQ(pZarn->GetVelocity().y, 0.0f);
   EXPECT_EQ(pZarn->GetVehicleIndex(), -1);
   EXPECT_FALSE(pGun->HasOccupantZarn());
-}
-
-// A tank in the air at (0, 100), in the first turn, and its camera activity.
-class VehicleCameraTest : public VehicleManTest {
- protected:
-  void StartWithTank() {
-    StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
-    ASSERT_TRUE(ToTurn());
-    m_pTank = Placed(kVehicle_Tank);
-    ASSERT_NE(m_pTank, nullptr);
-    m_pActivities = ActivityMan::GetInstance();
-    ASSERT_NE(m_pActivities, nullptr);
-    m_Owner = m_pTank->GetActivityOwner();
-  }
-  BaseVehicle* m_pTank = nullptr;
-  ActivityMan* m_pActivities = nullptr;
-  ActivityOwner m_Owner{};
-};
-
-// The camera watches a driven vehicle: with its occupant and its weapon out
-// and not yet settled the activity is locked at the driving level; settled
-// without the weapon it is let go; a firing vehicle and a dying one lock it
-// again at their own levels.
-TEST_F(VehicleCameraTest, TheCameraLocksADrivenFiringOrDyingVehicleAndLetsASettledOneGo) {
-  ASSERT_NO_FATAL_FAILURE(StartWithTank());
-  BaseVehicle* pTank = m_pTank;
-  ActivityMan* pActivities = m_pActivities;
-  const ActivityOwner owner = m_Owner;
-  auto Watched = [&] {
-    return std::pair<bool, int32_t>{pActivities->GetFlagByOwner(owner), pActivities->GetInterestByOwner(owner)};
-  };
-  using Seen = std::pair<bool, int32_t>;
-  // The levels come from the game options at set-up.
-  const int32_t iDriving = Interest::kInterest_ZarnMoving, iDying = Interest::kInterest_High;
-  GameOptions::SetInt("VehicleCurrentMoving", iDriving);
-  GameOptions::SetInt("VehicleDying", iDying);
-  pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
-  EXPECT_EQ(pTank->GetCameraLevel(BaseVehicle::kCamera_CurrentMoving), iDriving);
-  EXPECT_EQ(pTank->GetCameraLevel(BaseVehicle::kCamera_Dying), iDying);
-  // A level the options lack is none.
-  EXPECT_EQ(pTank->GetCameraLevel(BaseVehicle::kCamera_Drowning), Interest::kInterest_None);
-  // An empty vehicle is of no interest.
-  pTank->UpdateCameraInterest();
-  EXPECT_EQ(Watched(), (Seen{false, Interest::kInterest_None}));
-
-  Zarn* pZarn = CurrentZarn();
-  pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
-  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
-  pTank->SetFlag(BaseVehicle::kFlag_WeaponActive, true);
-  pTank->SetFlag(BaseVehicle::kFlag_Settled, false);
-  pTank->UpdateCameraInterest();
-  EXPECT_EQ(Watched(), (Seen{true, iDriving}));
-  // Settled with the weapon put away: let go.
-  pTank->SetFlag(BaseVehicle::kFlag_WeaponActive, false);
-  pTank->SetFlag(BaseVehicle::kFlag_Settled, true);
-  if (pTank->GetPrimaryPartConst()->IsOnGround(true)) {
-    pTank->UpdateCameraInterest();
-    EXPECT_EQ(Watched(), (Seen{false, Interest::kInterest_None}));
-  }
-  // Firing.
-  pTank->SetFlag(BaseVehicle::kFlag_TurnActive, true);
-  pTank->GetGadgetParams().m_StateFlags.Set(6, true);
-  pTank->UpdateCameraInterest();
-  EXPECT_EQ(Watched(), (Seen{true, iDriving}));
-  pTank->GetGadgetParams().m_StateFlags.Set(6, false);
-  // Dying.
-  ASSERT_TRUE(pTank->ScheduleDeath());
-  pTank->UpdateCameraInterest();
-  EXPECT_EQ(Watched(), (Seen{true, iDying}));
-}
-
-// The settle watch: a manned tank the camera watches is locked while it
-// wants watching, and once it has stood within SettleMaxDist for
-// SettleMaxSecs (3 s) the watch ends until the next turn.
-TEST_F(VehicleCameraTest, AWatchedMannedVehicleThatStandsStillIsLetGoOnceItsSettleTimeRunsOut) {
-  ASSERT_NO_FATAL_FAILURE(StartWithTank());
-  BaseVehicle* pTank = m_pTank;
-  ActivityMan* pActivities = m_pActivities;
-  const ActivityOwner owner = m_Owner;
-  GameOptions::SetInt("VehicleCurrentMoving", Interest::kInterest_ZarnMoving);
-  GameOptions::SetInt("VehicleNotCurrentMoving", Interest::kInterest_Medium);
-  pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
-  ASSERT_TRUE(pTank->GetFlag(BaseVehicle::kFlag_Watched));
-  Zarn* pZarn = CurrentZarn();
-  pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
-  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
-  ASSERT_TRUE(TickUntil([&] { return pActivities->GetFlagByOwner(owner); }, 60)) << "never watched";
-  int32_t iWatchedTicks = 0;
-  ASSERT_TRUE(TickUntil(
-      [&] {
-        if (pActivities->GetFlagByOwner(owner)) ++iWatchedTicks;
-        return pTank->GetFlag(BaseVehicle::kFlag_SettledAfterWatch);
-      },
-      60 * 10));
-  // It stood still from the start: let go after about the settle time.
-  EXPECT_GE(iWatchedTicks, 3 * 60 - 2);
-  EXPECT_LE(iWatchedTicks, 3 * 60 + 2);
-  EXPECT_FALSE(pTank->GetFlag(BaseVehicle::kFlag_Watched));
-  EXPECT_FALSE(pActivities->GetFlagByOwner(owner));
-  EXPECT_EQ(pActivities->GetInterestByOwner(owner), Interest::kInterest_None);
-  // This test's tank never touches the ground, so the next update
-  // wants it again, at the level of a vehicle driven without its weapon,
-  // but without the watch: no settle time runs for it until the next turn.
-  int32_t iTicks = 0;
-  EXPECT_TRUE(TickUntil([&] { return ++iTicks >= 30; }, 60));
-  ASSERT_FALSE(pTank->GetPrimaryPartConst()->IsOnGround(false));
-  EXPECT_TRUE(pActivities->GetFlagByOwner(owner));
-  EXPECT_EQ(pActivities->GetInterestByOwner(owner), Interest::kInterest_Medium);
-  EXPECT_FALSE(pTank->GetFlag(BaseVehicle::kFlag_Watched));
-  EXPECT_TRUE(pTank->GetFlag(BaseVehicle::kFlag_SettledAfterWatch));
 }
 
 }  // namespace
