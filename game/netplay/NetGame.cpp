@@ -186,8 +186,8 @@ void QueueLandDamage(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius
 // somewhere in its tick's walk (land damage before or after the explosion
 // manager takes its queue); another device gets them at the start of the
 // tick that simulates the same frame. Handed to the world at one point of
-// the next tick, they reach every device's land in the same tick, in the
-// order they were made.
+// the next tick (the land damage first, then the cuts and girders, each in
+// the order it was made), they reach every device's land in the same tick.
 std::vector<NetEventPacket::Explosion> g_HeldLandDamage;
 struct HeldWorldRecord {
   uint8_t uType = 0;  // kType_Destruction or kType_Girder
@@ -210,7 +210,7 @@ void HoldWorldRecord(uint8_t uType, float fTime, const void* pRecord, uint32_t u
   g_HeldWorldRecords.push_back(held);
 }
 
-void QueueHeldLandDamage() {
+void HandHeldChangesToTheWorld() {
   for (const NetEventPacket::Explosion& e : g_HeldLandDamage)
     QueueLandDamage(e.uOrder, e.uX, e.uY, e.uRadius, e.uStrength, e.bOverride);
   g_HeldLandDamage.clear();
@@ -569,7 +569,7 @@ void NetGame::Shutdown() {
   g_Net.matchSpec.clear();
   // Network play ends at the same point of the same tick on every device:
   // what waits reaches the land from there.
-  QueueHeldLandDamage();
+  HandHeldChangesToTheWorld();
   UserMan::SetAnyInputRivalFilter(0);
   g_Net.eState = kState_None;
 }
@@ -595,7 +595,7 @@ void NetGame::Receive() {
   if (!g_Net.confab.IsValid()) return;
   const TaskMan* pTasks = TaskMan::GetInstance();
   const int32_t iFrame = pTasks != nullptr ? static_cast<int32_t>(pTasks->GetLogicalFrame()) : 0;
-  QueueHeldLandDamage();
+  HandHeldChangesToTheWorld();
   ApplyReceived sink;
   CNetSync::SetFrameLimit(g_Stream.Receive(iFrame, sink));
   // A remote turn player's channels read the source.
