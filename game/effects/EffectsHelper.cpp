@@ -17,10 +17,7 @@ static const QebClassInfo s_EffectsHelperInfo = {
 XServiceClass EffectsHelper::c_class(&s_EffectsHelperInfo, &Service::c_class, &QebCreateTracked<EffectsHelper>,
                                      kCategoryService, nullptr);
 
-EffectsHelper::EffectsHelper() {
-  EffectsLog::Line(
-      "EffectsHelper: least form, effects attached to a mesh keep their last place: no mesh locator can be read yet");
-}
+EffectsHelper::EffectsHelper() { EffectsLog::Line("EffectsHelper: the effects service runs"); }
 
 EffectsHelper::~EffectsHelper() = default;
 

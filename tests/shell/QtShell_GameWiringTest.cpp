@@ -330,7 +330,7 @@ constexpr const char* kGameWiringOnce[] = {
     // The particle catalogue and the effects service start at boot; the
     // effects run on the particle library, which reads the definitions and
     // the particle shader library; the missing renderers are named once.
-    "EffectsHelper: least form", "particle effects: 17 definitions, shader library with 10 groups",
+    "EffectsHelper: the effects service runs", "particle effects: 17 definitions, shader library with 10 groups",
     // The network services of the boot run that are not whole say so once
     // each (the ranked points are loaded when asked for).
     "NetSetup: least form", "NetChat: least form",
