@@ -1,7 +1,5 @@
 #include "game/render/BaseMesh.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -17,6 +15,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xmath/XMath.h"
+#include "qeb/xmath/XMatrix3f.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
@@ -595,42 +594,19 @@ bool BaseMesh::GetLocatorTransform(const char* pszLocator, XMatrix43f& rOut) {
 
 void BaseMesh::RotationAxisAngle(const XMatrix43f& m, float afAxisAngle[4]) {
   // The rows without their scale.
-  float r[3][3] = {{m.m11, m.m12, m.m13}, {m.m21, m.m22, m.m23}, {m.m31, m.m32, m.m33}};
-  for (auto& row : r) {
-    const float fLength = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
-    if (fLength > 1.0e-12f)
-      for (float& f : row) f /= fLength;
-  }
-  const float fCos = std::clamp((r[0][0] + r[1][1] + r[2][2] - 1.0f) * 0.5f, -1.0f, 1.0f);
-  const float fAngle = std::acos(fCos);
-  // Rows are the turned axes (a point is a row times the matrix).
-  float x = r[1][2] - r[2][1], y = r[2][0] - r[0][2], z = r[0][1] - r[1][0];
-  float fLength = std::sqrt(x * x + y * y + z * z);
-  if (fLength < 1.0e-6f && fCos < 0.0f) {
-    // A half turn: the axis is the matrix's own, from its diagonal.
-    x = std::sqrt(std::max(0.0f, (r[0][0] + 1.0f) * 0.5f));
-    y = std::sqrt(std::max(0.0f, (r[1][1] + 1.0f) * 0.5f));
-    z = std::sqrt(std::max(0.0f, (r[2][2] + 1.0f) * 0.5f));
-    if (x >= y && x >= z) {
-      y = std::copysign(y, r[0][1]);
-      z = std::copysign(z, r[0][2]);
-    } else if (y >= z) {
-      x = std::copysign(x, r[0][1]);
-      z = std::copysign(z, r[1][2]);
-    } else {
-      x = std::copysign(x, r[0][2]);
-      y = std::copysign(y, r[1][2]);
-    }
-    fLength = std::sqrt(x * x + y * y + z * z);
-  }
-  if (fLength < 1.0e-6f) {
-    afAxisAngle[0] = afAxisAngle[1] = afAxisAngle[3] = 0.0f;
-    afAxisAngle[2] = 1.0f;
-    return;
-  }
-  afAxisAngle[0] = x / fLength;
-  afAxisAngle[1] = y / fLength;
-  afAxisAngle[2] = z / fLength;
+  XVector3f rows[3] = {{m.m11, m.m12, m.m13}, {m.m21, m.m22, m.m23}, {m.m31, m.m32, m.m33}};
+  for (XVector3f& row : rows)
+    if (const float fLength = row.Length(); fLength > 1.0e-12f) row = row / fLength;
+  XMatrix3f turn;
+  turn.Set(rows[0].x, rows[0].y, rows[0].z, rows[1].x, rows[1].y, rows[1].z, rows[2].x, rows[2].y, rows[2].z);
+  XVector3f axis;
+  float fAngle = 0.0f;
+  turn.GetAxisAngle(axis, fAngle);
+  // No turn: about z, by nothing.
+  if (fAngle == 0.0f) axis.Set(0.0f, 0.0f, 1.0f);
+  afAxisAngle[0] = axis.x;
+  afAxisAngle[1] = axis.y;
+  afAxisAngle[2] = axis.z;
   afAxisAngle[3] = fAngle;
 }
 
