@@ -383,15 +383,22 @@ PlayerProfile* ProfileMan::FindCachedProfile(uint64_t uUniqueId) {
   if (m_pWebProfile && m_pWebProfile->GetUniqueId() == uUniqueId) return m_pWebProfile.get();
   for (auto& pSlot : m_apProfileCache)
     if (pSlot && pSlot->GetUniqueId() == uUniqueId) return pSlot.get();
-  PlayerProfile* pOldest = nullptr;
+  int32_t iOldest = -1;
   float fBound = 1e13f;
-  for (auto& pSlot : m_apProfileCache) {
-    if (pSlot && pSlot->GetAssignedTime() < fBound) {
-      fBound = pSlot->GetAssignedTime();
-      pOldest = pSlot.get();
+  for (uint32_t i = 0; i < kCacheSize; ++i) {
+    const PlayerProfile* pSlot = m_apProfileCache[i].get();
+    if (pSlot == nullptr) continue;
+    const float fAssigned = pSlot->GetAssignedTime();
+    if (fAssigned < fBound ||
+        (fAssigned == fBound && m_auCacheAssignOrder[i] < m_auCacheAssignOrder[static_cast<uint32_t>(iOldest)])) {
+      fBound = fAssigned;
+      iOldest = static_cast<int32_t>(i);
     }
   }
-  if (pOldest != nullptr) pOldest->AssignUser(uUniqueId);
+  if (iOldest < 0) return nullptr;
+  PlayerProfile* pOldest = m_apProfileCache[iOldest].get();
+  pOldest->AssignUser(uUniqueId);
+  m_auCacheAssignOrder[iOldest] = ++m_uCacheAssignments;
   return pOldest;
 }
 

@@ -151,6 +151,11 @@ class ProfileMan : public Service {
   static inline ProfileMan* c_pTheInstance = nullptr;
 
   std::unique_ptr<PlayerProfile> m_apProfileCache[kCacheSize];
+  // The order the cache's slots were last assigned in: of slots assigned at
+  // the same clock reading (a coarse clock, a quick run of assignments)
+  // the one assigned first goes first, never the one just assigned.
+  uint64_t m_auCacheAssignOrder[kCacheSize] = {};
+  uint64_t m_uCacheAssignments = 0;
   std::unique_ptr<PlayerProfile> m_pWebProfile;
   std::unique_ptr<PlayerProfile> m_pLookupProfile;
   std::map<std::string, uint32_t> m_MilestoneXP;
