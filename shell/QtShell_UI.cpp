@@ -267,15 +267,31 @@ class QtShell_UITextureGl {
   bool m_bBound = false;
 };
 
-// The font manager's page textures: 8-bit alpha or RGBA, clamped, linear,
-// no mipmaps. Nothing is made without a current context.
+// The font manager's page textures: 8-bit alpha or RGBA, clamped, linear
+// within and between the page's levels (the manager's few levels below a
+// square page, so that text drawn smaller keeps its thin strokes). Nothing
+// is made without a current context.
 uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel) {
   if (pPixels == nullptr) return 0;
   QtShell_UITextureGl gl;
   const uint32_t uName = gl.NewTexture();
   if (uName == 0) return 0;
+  const uint32_t uFormat = iBytesPerPixel == 1 ? XGL_ALPHA : XGL_RGBA;
   gl.ClampedFilters(XGL_LINEAR);
-  gl.Image(0, iBytesPerPixel == 1 ? XGL_ALPHA : XGL_RGBA, iWidth, iHeight, pPixels);
+  gl.Image(0, uFormat, iWidth, iHeight, pPixels);
+  if (iWidth == iHeight) {
+    const std::vector<std::vector<uint8_t>> levels =
+        FM_FontManager::BuildPageLevels(static_cast<const uint8_t*>(pPixels), iWidth, iBytesPerPixel);
+    int32_t iSide = iWidth;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      iSide /= 2;
+      gl.Image(static_cast<int32_t>(i + 1), uFormat, iSide, iSide, levels[i].data());
+    }
+    if (!levels.empty()) {
+      gl.Parameter(XGL_TEXTURE_MAX_LEVEL, static_cast<uint32_t>(levels.size()));
+      gl.Parameter(XGL_TEXTURE_MIN_FILTER, XGL_LINEAR_MIPMAP_LINEAR);
+    }
+  }
   return uName;
 }
 void DeleteFontPage(uint32_t uTexture) { QtShell_UI::ReleaseUITexture(uTexture); }

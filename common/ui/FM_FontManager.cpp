@@ -213,6 +213,28 @@ void FM_FontManager::SetTextureHooks(CreateTextureHook pfnCreate, DeleteTextureH
   m_pfnDeleteTexture = pfnDelete;
 }
 
+std::vector<std::vector<uint8_t>> FM_FontManager::BuildPageLevels(const uint8_t* pPage, int32_t iSize,
+                                                                  int32_t iBytesPerPixel) {
+  static_assert((1 << kPageMipLevels) <= static_cast<int32_t>(FM_FontTree::kPadding),
+                "a page level would blend neighbouring glyphs");
+  std::vector<std::vector<uint8_t>> levels;
+  if (pPage == nullptr || iSize < 2 || (iBytesPerPixel != 1 && iBytesPerPixel != 4)) return levels;
+  const int32_t eFormat = iBytesPerPixel == 1 ? XImage::kImageFormat_A8 : XImage::kImageFormat_A8R8G8B8;
+  const uint8_t* pAbove = pPage;
+  uint32_t uAbove = static_cast<uint32_t>(iSize);
+  for (int32_t iLevel = 1; iLevel <= kPageMipLevels && uAbove >= 2; ++iLevel) {
+    const uint32_t uSide = uAbove / 2;
+    std::vector<uint8_t> level(static_cast<size_t>(uSide) * uSide * static_cast<size_t>(iBytesPerPixel));
+    XImage::DownsampleLevel(static_cast<uint32_t>(iLevel), pAbove, uAbove * static_cast<uint32_t>(iBytesPerPixel),
+                            uAbove, uAbove, level.data(), uSide * static_cast<uint32_t>(iBytesPerPixel), uSide, uSide,
+                            eFormat, 0);
+    levels.push_back(std::move(level));
+    pAbove = levels.back().data();
+    uAbove = uSide;
+  }
+  return levels;
+}
+
 uint32_t FM_FontManager::CreatePageTexture(const void* pPixels, int32_t iWidth, int32_t iHeight,
                                            int32_t iBytesPerPixel) {
   if (!pPixels || !m_bInitialised || !m_pfnCreateTexture) return 0;

@@ -63,6 +63,21 @@ class FM_FontManager {
   void ReleasePageTextures();
   void SetTextureHooks(CreateTextureHook pfnCreate, DeleteTextureHook pfnDelete);
 
+  // Text is mostly drawn smaller than its glyphs were rasterised (a face of
+  // 16 pixels to the em is about 10 pixels high in an 800 x 600 window), and
+  // a page sampled at one level loses the strokes that fall between its
+  // samples: a lowercase "l" or "i" fades out. The page texture therefore
+  // carries levels below it, each a 2 x 2 box of the one above. Glyphs sit
+  // kPadding texels apart in the page, so only the levels on which that gap
+  // is still at least a texel wide are made: a level never blends one glyph
+  // into its neighbour.
+  static constexpr int32_t kPageMipLevels = 2;
+  // The levels below a square page of iSize texels (1 = alpha, 4 = RGBA
+  // bytes): level 1 first, kPageMipLevels of them at most, fewer for a page
+  // too small to halve; none for bad arguments.
+  static std::vector<std::vector<uint8_t>> BuildPageLevels(const uint8_t* pPage, int32_t iSize,
+                                                           int32_t iBytesPerPixel);
+
   // Reads the special-characters list and builds the special page.
   bool LoadSpecialCharacters();
   // Calls the function with each listed code and its decoded TGA image;

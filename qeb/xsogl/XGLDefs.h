@@ -153,6 +153,7 @@ inline constexpr uint32_t XGL_REPEAT = 0x2901;
 inline constexpr uint32_t XGL_MIRRORED_REPEAT = 0x8370;
 inline constexpr uint32_t XGL_CLAMP_TO_EDGE = 0x812F;
 inline constexpr uint32_t XGL_TEXTURE_LOD_BIAS = 0x8501;
+inline constexpr uint32_t XGL_TEXTURE_MAX_LEVEL = 0x813D;
 inline constexpr uint32_t XGL_TEXTURE_MAX_ANISOTROPY_EXT = 0x84FE;
 inline constexpr uint32_t XGL_TEXTURE_COMPARE_MODE = 0x884C;
 inline constexpr uint32_t XGL_COMPARE_R_TO_TEXTURE = 0x884E;

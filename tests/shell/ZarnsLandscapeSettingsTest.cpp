@@ -126,7 +126,7 @@ TEST(ZarnsLandscapeSettingsTest, TheSettingsOpenOnTheLobbysLargeLandscapeAndAPer
   size_t uLit = 0;
   for (unsigned y = kSeedTop; y < kSeedBottom; ++y)
     for (unsigned x = kSeedLeft; x < kSeedRight; ++x) {
-      uLit += (shot.RGB(x, y) & 0xFF) > 0xC0 ? 1u : 0u;
+      uLit += (shot.RGB(x, y) & 0xFF) > box[2] + 0x30u ? 1u : 0u;  // well above the box's own blue
       for (size_t c = 0; c < 4; ++c) shot.rgba[(size_t{y} * shot.uWidth + x) * 4 + c] = box[c];
     }
   EXPECT_GT(uLit, 60u) << "no seed digits in the seed's box";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -211,6 +212,73 @@ TEST_F(FMFontTest, APageThatOverflowsIsRebuiltAtDoubleSizeAtTheNextUpdate) {
   EXPECT_TRUE(m_pManager->Update());
   EXPECT_TRUE(asserts.HasExpression("font page is too big"));
   EXPECT_EQ(m_pManager->GetMasterPageSize(), 4096.0f);
+}
+
+// The levels below the page keep a thin stroke visible where text is drawn
+// smaller than its glyphs, and never blend two glyphs: every texel a level
+// takes into a glyph's box comes from that glyph or from the empty gap.
+TEST_F(FMFontTest, ThePagesLevelsKeepThinStrokesAndNeverReachIntoANeighbour) {
+  FM_Font* pFont = m_pManager->GetFont(m_pManager->AddFont("DejaVuSans", 16, 1000));
+  ASSERT_NE(pFont, nullptr);
+  bool bTooSmall = true;
+  const float fSize = 256.0f;  // small enough that the default characters pack tightly
+  const std::vector<uint8_t> page = m_pManager->BuildMasterPageImage(fSize, bTooSmall);
+  ASSERT_FALSE(bTooSmall);
+  const int32_t iSize = static_cast<int32_t>(fSize);
+  const std::vector<std::vector<uint8_t>> levels = FM_FontManager::BuildPageLevels(page.data(), iSize, 1);
+  ASSERT_EQ(levels.size(), static_cast<size_t>(FM_FontManager::kPageMipLevels));
+  for (size_t i = 0; i < levels.size(); ++i)
+    EXPECT_EQ(levels[i].size(), static_cast<size_t>(iSize >> (i + 1)) * static_cast<size_t>(iSize >> (i + 1)));
+
+  struct Box {
+    int32_t x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  for (const FM_Glyph* pGlyph : pFont->GetTable()->GetGlyphList()) {
+    if (pGlyph == nullptr || pGlyph->GetWidth() <= 0.0f) continue;
+    const float* r = pGlyph->GetTexRect();
+    const int32_t x0 = static_cast<int32_t>(r[0] * fSize + 0.5f), y0 = static_cast<int32_t>(r[1] * fSize + 0.5f);
+    boxes.push_back({x0, y0, x0 + static_cast<int32_t>(pGlyph->GetWidth()),
+                     y0 + static_cast<int32_t>(pGlyph->GetHeight())});
+  }
+  ASSERT_GT(boxes.size(), 60u);
+  auto owner = [&](int32_t x, int32_t y) {
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (x >= boxes[i].x0 && x < boxes[i].x1 && y >= boxes[i].y0 && y < boxes[i].y1) return static_cast<int>(i);
+    return -1;
+  };
+  // On the deepest level, a texel touching a glyph's box is made of level-0
+  // texels that are the glyph's own or blank.
+  const int32_t iStep = 1 << FM_FontManager::kPageMipLevels;
+  for (size_t b = 0; b < boxes.size(); ++b) {
+    const Box& box = boxes[b];
+    for (int32_t y = (box.y0 / iStep) * iStep; y < (box.y1 + iStep - 1) / iStep * iStep && y < iSize; ++y)
+      for (int32_t x = (box.x0 / iStep) * iStep; x < (box.x1 + iStep - 1) / iStep * iStep && x < iSize; ++x) {
+        if (page[static_cast<size_t>(y) * iSize + x] == 0) continue;
+        ASSERT_EQ(owner(x, y), static_cast<int>(b)) << "texel " << x << "," << y << " of another glyph";
+      }
+  }
+  // A lowercase "l" (a stroke under two texels wide) still reads on both
+  // levels: its strongest texel keeps about a third of full cover or more
+  // where one sample between the texels of the page alone could read none.
+  const FM_Glyph* pL = pFont->GetGlyphFor(u'l');
+  ASSERT_NE(pL, nullptr);
+  const float* r = pL->GetTexRect();
+  const int32_t lx0 = static_cast<int32_t>(r[0] * fSize + 0.5f), ly0 = static_cast<int32_t>(r[1] * fSize + 0.5f);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const int32_t iShift = static_cast<int32_t>(i + 1), iSide = iSize >> iShift;
+    uint8_t uMost = 0;
+    for (int32_t y = ly0 >> iShift; y <= (ly0 + static_cast<int32_t>(pL->GetHeight())) >> iShift; ++y)
+      for (int32_t x = lx0 >> iShift; x <= (lx0 + static_cast<int32_t>(pL->GetWidth())) >> iShift; ++x)
+        uMost = std::max(uMost, levels[i][static_cast<size_t>(y) * iSide + x]);
+    EXPECT_GE(uMost, 80) << "level " << i + 1;
+  }
+  // Pages that cannot be halved, and bad arguments, have no levels.
+  const uint8_t one[4] = {255, 255, 255, 255};
+  EXPECT_EQ(FM_FontManager::BuildPageLevels(one, 1, 1).size(), 0u);
+  EXPECT_EQ(FM_FontManager::BuildPageLevels(one, 2, 1).size(), 1u);
+  EXPECT_EQ(FM_FontManager::BuildPageLevels(one, 2, 3).size(), 0u);
+  EXPECT_EQ(FM_FontManager::BuildPageLevels(nullptr, 64, 1).size(), 0u);
 }
 
 // Layouts with every character 10 pixels wide.
