@@ -38,6 +38,7 @@ void StoreClient::Close() {
   m_Peer.Close();
   m_PeerAsked.clear();
   m_Social.Clear();
+  m_Workshop.Clear();
 }
 
 bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName,
@@ -346,6 +347,7 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
     }
     default:
       if (IsStoreSocialMessage(uType) && m_Social.HandleMessage(pBody, uSize, events)) return true;
+      if (IsStoreWorkshopMessage(uType) && m_Workshop.HandleMessage(pBody, uSize, events)) return true;
       break;
   }
   StoreClientLog("dropped a bad message of type " + std::to_string(uType) + " from the store service");
@@ -403,6 +405,29 @@ const std::vector<StoreBoardEntry>* StoreClient::FindDownload(uint64_t uCall) co
   for (const auto& [uId, entries] : m_Downloads)
     if (uId == uCall) return &entries;
   return nullptr;
+}
+
+uint64_t StoreClient::EnumerateWorkshop(uint32_t uStart) {
+  const uint64_t uCall = ++m_uLastCall;
+  return Send(StoreWireWriter(kStoreMsg_WorkshopEnumerate).U64(uCall).U32(uStart)) ? uCall : 0;
+}
+
+uint64_t StoreClient::RequestWorkshopDetails(uint64_t uItem) {
+  const uint64_t uCall = ++m_uLastCall;
+  return Send(StoreWireWriter(kStoreMsg_WorkshopDetails).U64(uCall).U64(uItem)) ? uCall : 0;
+}
+
+uint64_t StoreClient::DownloadWorkshopContent(uint64_t uHandle) {
+  const uint64_t uCall = ++m_uLastCall;
+  return m_Workshop.StartDownload(uCall, uHandle) ? uCall : 0;
+}
+
+bool StoreClient::UnsubscribeWorkshopItem(uint64_t uItem) {
+  return Send(StoreWireWriter(kStoreMsg_WorkshopUnsubscribe).U64(uItem));
+}
+
+bool StoreClient::SubscribeWorkshopItem(uint64_t uUser, uint64_t uItem) {
+  return Send(StoreWireWriter(kStoreMsg_WorkshopSubscribe).U64(uUser).U64(uItem));
 }
 
 bool StoreClient::SetAchievement(const std::string& strName) {

@@ -18,6 +18,7 @@
 #include "sys/store/SysStorePeerPackets.h"
 #include "sys/store/SysStoreSocial.h"
 #include "sys/store/SysStoreWire.h"
+#include "sys/store/SysStoreWorkshop.h"
 
 namespace sys {
 
@@ -107,6 +108,18 @@ class StoreClient {
   static constexpr size_t kDownloadsKept = 8;
   const std::vector<StoreBoardEntry>* FindDownload(uint64_t uCall) const;
 
+  // The workshop role (SysStoreWorkshop.h): the ids of the calls answered
+  // by events (0: not sent); the answers are taken from GetWorkshop by the
+  // call's id, and a download's content read there by its handle.
+  uint64_t EnumerateWorkshop(uint32_t uStart);
+  uint64_t RequestWorkshopDetails(uint64_t uItem);
+  uint64_t DownloadWorkshopContent(uint64_t uHandle);
+  bool UnsubscribeWorkshopItem(uint64_t uItem);
+  // Subscribes the user (0: this one) to the item, as the store's pages do
+  // (tests).
+  bool SubscribeWorkshopItem(uint64_t uUser, uint64_t uItem);
+  StoreWorkshop& GetWorkshop() { return m_Workshop; }
+
   // The lobbies of the last search answer.
   const std::vector<uint64_t>& GetFoundLobbies() const { return m_Found; }
 
@@ -138,6 +151,7 @@ class StoreClient {
   std::string m_Ticket;
   uint32_t m_uAchievementAnswers = 0;
   StoreSocial m_Social;
+  StoreWorkshop m_Workshop{[this](const StoreWireWriter& message) { return Send(message); }};
   std::map<uint64_t, BoardInfo> m_Boards;
   std::vector<std::pair<uint64_t, std::vector<StoreBoardEntry>>> m_Downloads;  // oldest first
   std::map<uint64_t, std::string> m_BoardNames;  // persona names of users seen on boards

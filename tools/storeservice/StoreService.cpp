@@ -383,6 +383,16 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
       Drop(uPeer, ("a malformed " + strWhy).c_str());
     return;
   }
+  if (StoreWorkshopRole::IsRequest(uType)) {  // the workshop role
+    m_Workshop.SetFolder(m_strStatsFolder);
+    std::optional<sys::StoreWireWriter> answer;
+    std::string strWhy;
+    if (!m_Workshop.HandleRequest(uType, in, m_Peers.at(uPeer).uUser, PeerLabel(uPeer), answer, strWhy))
+      Drop(uPeer, ("a malformed " + strWhy).c_str());
+    else if (answer)
+      Send(uPeer, *answer);
+    return;
+  }
   switch (uType) {
     case sys::kStoreMsg_Logon: Logon(uPeer, in); return;
     case sys::kStoreMsg_SetTime: {

@@ -28,6 +28,10 @@
 // StoreAvatarRole); their messages (SysStoreSocialWire.h) are handed to
 // them after the logon check.
 //
+// The workshop (StoreWorkshopRole) keeps its items and each user's
+// subscriptions in the statistics folder; downloads are pulled a part at a
+// time.
+//
 // The service is one thread: Run polls the listening socket and every peer.
 // Requests come through HandleFrame, so the decoder runs the same on a peer
 // without a socket (fuzzing). Every request is checked: a bad one is dropped
@@ -48,6 +52,7 @@
 #include "sys/store/SysStoreWire.h"
 #include "tools/storeservice/StoreTickets.h"
 #include "tools/storeservice/StoreLeaderboards.h"
+#include "tools/storeservice/StoreWorkshopRole.h"
 
 namespace tools {
 
@@ -222,6 +227,7 @@ class StoreService {
   RelayCounts m_RelayCounts;
   sys::StoreDropCounter m_RelayDropped;
   StoreLeaderboards m_Leaderboards{[this](const std::string& strLine) { m_Log(strLine); }};
+  StoreWorkshopRole m_Workshop{[this](const std::string& strLine) { m_Log(strLine); }};
 };
 
 }  // namespace tools

@@ -12,6 +12,7 @@
 
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
+#include "tests/support/StoreClientAwait.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -22,20 +23,8 @@ class SysStoreLeaderboardTest : public ::testing::Test {
   bool Connect(sys::StoreClient& client, const std::string& strName, uint64_t uUser) {
     return client.Connect(m_Service.GetSocket(), uUser, strName, 5000);
   }
-  // Polls until the client has an event of the id for the call (5 s at most).
   static bool Await(sys::StoreClient& client, int32_t iId, uint64_t uCall, sys::StoreEvent& found) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::vector<sys::StoreEvent> events;
-    while (std::chrono::steady_clock::now() < deadline) {
-      client.Poll(events);
-      for (const sys::StoreEvent& event : events)
-        if (event.iId == iId && event.uCall == uCall) {
-          found = event;
-          return true;
-        }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return test_support::AwaitStoreCall(client, iId, uCall, found);
   }
   static uint64_t Find(sys::StoreClient& client, const std::string& strName, bool bCreate, int32_t iSort = 2) {
     sys::StoreEvent event;
