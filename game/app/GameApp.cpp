@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "common/eventsystem/ES_EventBase.h"
@@ -54,6 +55,8 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/netplay/UGCManager.h"
+#include "game/netplay/UGCServiceStore.h"
+#include "sys/store/SysStore.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/AntiAliasing.h"
@@ -127,6 +130,10 @@ QebClass GameApp::c_class(&s_GameAppInfo, &QebHelp::QebTaskAppBase::c_class, nul
                           nullptr);
 
 namespace {
+
+// The store's workshop for the user-content manager while the store layer
+// is logged on to the store service: made at boot, gone with the platform.
+std::unique_ptr<UGCServiceStore> g_pWorkshopStore;
 
 // The effects' particle definitions, on the engine's particle library:
 // installed at start-up, emptied at shutdown.
@@ -653,9 +660,17 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // The installed user content (levels, speech banks, customisable
   // content) joins the resource groups at boot.
   GameFlow::SetAction(GameFlow::kAction_RegisterWorkshop, [](const void*) -> HRESULT {
-    Log(20, "GameApp",
-        "UGCManager: least form, this platform's store has no workshop: subscribed items are never enumerated or "
-        "downloaded; the content installed in the user folders is loaded");
+    // The store's workshop is the store service's, while the store layer
+    // is logged on to one; offline there is no workshop to ask.
+    if (sys::IsStoreOnline()) {
+      if (!g_pWorkshopStore) g_pWorkshopStore = std::make_unique<UGCServiceStore>();
+      UGCManager::GetInstance().SetStore(g_pWorkshopStore.get());
+      Log(20, "GameApp", "UGCManager: the workshop is the store service's: subscribed items are listed and downloaded");
+    } else {
+      Log(20, "GameApp",
+          "UGCManager: the store is offline: subscribed items are not listed; the content installed in the user "
+          "folders is loaded");
+    }
     UGCManager::GetInstance().ScanUserContent();
     return S_OK;
   });
@@ -1446,6 +1461,11 @@ void GameApp::ShutdownPlatform() {
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, nullptr);
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPumpGraphical, nullptr);
   OnlineDevRun::Get().Shutdown();
+  // The workshop's store goes with the platform; its waiting answers with it.
+  if (g_pWorkshopStore) {
+    UGCManager::GetInstance().SetStore(nullptr);
+    g_pWorkshopStore.reset();
+  }
   Platform::Shutdown();
   // The platform closes its sessions over a few pumps; one that never
   // finishes closing must not hold the exit.

@@ -15,6 +15,7 @@
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xrm/XZipArchive.h"
 #include "qeb/xrm/XZipManager.h"
 
@@ -186,6 +187,8 @@ void UGCDownloadHandler::OnPackageDownloaded(const UGCStore::DownloadAnswer& ans
       return;
     }
     WriteFile(m_PackageFileName, data);
+    QebPrintf("UGCDownloadHandler: item %llu, a landscape, installed as %s%s\n",
+              static_cast<unsigned long long>(m_uPublishedId), m_Destination.c_str(), m_PackageFileName.c_str());
     m_iState = kState_Finished;
     return;
   }
@@ -196,7 +199,10 @@ void UGCDownloadHandler::OnPackageDownloaded(const UGCStore::DownloadAnswer& ans
     return;
   }
   PatchDescription(strFolder + "/CustomUGC.udf");
-  m_Manager.LoadCustomContent(m_Destination + std::to_string(m_uPublishedId));
+  const bool bLoaded = m_Manager.LoadCustomContent(m_Destination + std::to_string(m_uPublishedId));
+  QebPrintf("UGCDownloadHandler: item %llu installed in %s%llu (%s)\n", static_cast<unsigned long long>(m_uPublishedId),
+            m_Destination.c_str(), static_cast<unsigned long long>(m_uPublishedId),
+            bLoaded ? "its groups loaded" : "no groups loaded");
   m_iState = kState_Finished;
 }
 

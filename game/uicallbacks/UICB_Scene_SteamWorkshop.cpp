@@ -8,6 +8,7 @@
 #include "game/netplay/UGCManager.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 UICB_SteamWorkshopData gUICB_SteamWorkshop_DATA;
 
@@ -47,6 +48,7 @@ void SetTextKey(cVI2_2DP* pItem, const char* pszKey) {
 
 void ApplyLayout(const DialogLayout& layout) {
   UICB_SteamWorkshopData& data = gUICB_SteamWorkshop_DATA;
+  QebPrintf("UICB_Scene_SteamWorkshop: the dialog reads \"%s\"\n", layout.pszTitle);
   SetTextKey(data.m_pUpdateTitle, layout.pszTitle);
   SetTextKey(data.m_pUpdateBody, layout.pszBody);
   UICB_SceneSupport::SetActive(data.m_pBtnOkay, layout.pszOkay != nullptr);

@@ -199,8 +199,9 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusMissionsListTheMissionTableAsTheGo
 
 // The main menu's Workshop, opened by the keys (down to Options, left to
 // Workshop, Enter) in a window: "Check for Updates" opens the update dialog
-// below the page's buttons, checking (this store has no workshop, so the
-// check goes on while it stands), as the golden picture
+// below the page's buttons, checking (no store service answers here, so
+// there is no workshop to ask and the check goes on while it stands; the
+// check against a service is ZarnsWorkshopTest's), as the golden picture
 // tests/shell/golden/WorkshopScene.png shows it; its Cancel closes the dialog
 // and leaves for the main menu.
 TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusWorkshopChecksForUpdatesAsTheGoldenPictureShowsItAndCancelLeaves) {

@@ -32,7 +32,7 @@ TEST(ZarnsUserContentTest, AnInstalledLevelJoinsTheGroupsAtBootAndTheFirstMatchS
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   EXPECT_EQ(CountIn(run.strOutput, "currentUGC:/CustomUGC.udf: 1 groups listed"), 1u) << run.strOutput;
-  EXPECT_EQ(CountIn(run.strOutput, "UGCManager: least form"), 1u);
+  EXPECT_EQ(CountIn(run.strOutput, "UGCManager: the store is offline: subscribed items are not listed"), 1u);
 }
 
 }  // namespace
