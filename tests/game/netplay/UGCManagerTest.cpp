@@ -26,16 +26,8 @@ using ugctest::StoredZip;
 class UGCManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Root = fs::temp_directory_path() /
-             ("ugc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(m_Root);
-    fs::create_directories(m_Root / "levels");
-    fs::create_directories(m_Root / "root");
+    m_Root = ugctest::MakeScratchFolders(m_Man, "ugc_");
     m_Man.SetStore(&m_Store);
-    m_Man.SetHostFolder("userLevels:/", (m_Root / "levels").string() + "/");
-    m_Man.SetHostFolder("root:/", (m_Root / "root").string() + "/");
-    m_Man.SetHostFolder("userContent:/", (m_Root / "content").string() + "/");
-    m_Man.SetHostFolder("userSpeechBank:/", (m_Root / "speech").string() + "/");
   }
   void TearDown() override {
     m_Man.Reset();

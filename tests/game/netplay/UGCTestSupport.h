@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "game/netplay/UGCManager.h"
 #include "game/netplay/UGCStore.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebPtr.h"
@@ -128,6 +132,22 @@ class MemoryWorkshop : public UGCStore {
   }
   std::vector<std::function<void()>> m_Pending;
 };
+
+// A scratch folder of the test's own (named after it, emptied) holding the
+// four storage folders the manager writes to: "levels", "root", "content"
+// and "speech".
+inline std::filesystem::path MakeScratchFolders(UGCManager& man, const std::string& strPrefix) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() /
+      (strPrefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(root);
+  for (const char* pszFolder : {"levels", "root"}) std::filesystem::create_directories(root / pszFolder);
+  man.SetHostFolder("userLevels:/", (root / "levels").string() + "/");
+  man.SetHostFolder("root:/", (root / "root").string() + "/");
+  man.SetHostFolder("userContent:/", (root / "content").string() + "/");
+  man.SetHostFolder("userSpeechBank:/", (root / "speech").string() + "/");
+  return root;
+}
 
 // Puts the root storage of before back when it goes (a test that installs
 // a scratch root leaves the other tests of the program theirs).
