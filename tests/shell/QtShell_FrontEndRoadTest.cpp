@@ -156,6 +156,8 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
         "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
         "HUD pause menu asks first: 'TXT_PauseQuit' opens 'MNU_ExitGameDialog'", " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered", "as Results.bmp",
         "UICB_Scene_RoundResults: the results leave", "Flow scene 'Wait For Game To Quit' entered",
+        // then the mid-game lobby check, which leaves at once for the front end
+        "Flow scene 'Mid Game Lobby Check' entered",
         "Flow scene 'Front End' entered again",
         // Home shows the theme last played.
         "UICB_Scene_Home: backdrop of theme \"farm\"", "as HomeAgain.bmp",

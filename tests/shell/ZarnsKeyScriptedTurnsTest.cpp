@@ -774,6 +774,8 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
         "UICB_Scene_RoundResults: QEB_Parade_01 plays ResultsParade01.xDesc's \"Go\"",
         "GameFlow: the front end leaves the match through its quit scenes",
         "UICB_Scene_RoundResults: the results leave", "Flow scene 'Wait For Game To Quit' entered",
+        // then the mid-game lobby check, which leaves at once for the front end
+        "Flow scene 'Mid Game Lobby Check' entered",
         "Flow scene 'Front End' entered", "UICB_Scene_Home: entered"}) {
     const size_t uFound = strLog.find(pszLine, uAt);
     ASSERT_NE(uFound, std::string::npos) << pszLine << " (after offset " << uAt << ")\n" << strLog;
@@ -781,6 +783,9 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
   }
   EXPECT_NE(strLog.find("Clean shutdown"), std::string::npos) << strLog;
   EXPECT_EQ(strLog.find("did not leave the match"), std::string::npos) << strLog;
+  // The check found its quit menu and that menu's event.
+  EXPECT_EQ(strLog.find("Missing MNU_Quit from MidGameLobbyCheck Screen"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("pQuitEvent != NULL"), std::string::npos) << strLog;
   // The same checksums at every tick.
   std::string strSums[2];
   for (int i = 0; i < 2; ++i) {

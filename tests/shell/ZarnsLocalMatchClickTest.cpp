@@ -289,6 +289,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "Key script: key 28 down at tick 8000 of the front end",
         "UICB_Scene_RoundResults: the results leave",
         "Flow scene 'Wait For Game To Quit' entered",
+        // then the mid-game lobby check, which leaves at once for the front end
+        "Flow scene 'Mid Game Lobby Check' entered",
         "Flow scene 'Front End' entered again",
         "Key script: quit at tick 8600 of the front end: asking the game to exit",
         "Clean shutdown"}) {
