@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
+#include "sys/store/SysStoreWorkshop.h"
 #include "tools/storeservice/StoreService.h"
 
 namespace {
@@ -37,6 +39,7 @@ class BenchService {
     std::filesystem::remove_all(m_strFolder, error);
   }
   const std::string& GetSocket() const { return m_strSocket; }
+  const std::string& GetFolder() const { return m_strFolder; }
 
  private:
   tools::StoreService m_Service;
@@ -203,5 +206,57 @@ void BM_PeerDatagramAcceptAndRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sys::kStorePeerPayloadMax);
 }
 BENCHMARK(BM_PeerDatagramAcceptAndRead);
+
+// The workshop: a user's 120 subscribed items listed, page after page (50,
+// 50, 20), until the last page has come.
+void BM_WorkshopEnumerationOf120Items(benchmark::State& state) {
+  BenchService service;
+  sys::StoreClient client;
+  if (!client.Connect(service.GetSocket(), 0, "Lister", 5000)) std::abort();
+  const std::string strFolder = service.GetFolder() + "/users/" + std::to_string(client.GetUserId());
+  std::filesystem::create_directories(strFolder);
+  {
+    std::ofstream list(strFolder + "/subscribed.txt");
+    for (uint64_t u = 1; u <= 120; ++u) list << 1000 + u << "\n";
+  }
+  for (auto _ : state) {
+    size_t uListed = 0;
+    for (uint32_t uStart = 0; uStart < 120;) {
+      const uint64_t uCall = client.EnumerateWorkshop(uStart);
+      if (uCall == 0) std::abort();
+      WaitFor(client, sys::kStoreCallback_WorkshopEnumerated);
+      sys::StoreWorkshopPage page;
+      if (!client.GetWorkshop().TakePage(uCall, page) || page.items.empty()) std::abort();
+      uStart += static_cast<uint32_t>(page.items.size());
+      uListed += page.items.size();
+    }
+    benchmark::DoNotOptimize(uListed);
+  }
+}
+BENCHMARK(BM_WorkshopEnumerationOf120Items)->Unit(benchmark::kMillisecond);
+
+// The workshop: a 10 MiB package pulled into the client's cache, a part at
+// a time.
+void BM_WorkshopDownloadOf10MiB(benchmark::State& state) {
+  BenchService service;
+  sys::StoreClient client;
+  if (!client.Connect(service.GetSocket(), 0, "Downloader", 5000)) std::abort();
+  const std::string strItem = service.GetFolder() + "/workshop/77";
+  std::filesystem::create_directories(strItem);
+  std::ofstream(strItem + "/item.txt") << "title Big\ntags Level\npackage big.ugc\n";
+  std::ofstream(strItem + "/big.ugc", std::ios::binary) << std::string(10u << 20, 'z');
+  client.RequestWorkshopDetails(77);
+  const uint64_t uDetails = WaitFor(client, sys::kStoreCallback_WorkshopDetails).uCall;
+  sys::StoreWorkshopDetails details;
+  if (!client.GetWorkshop().TakeDetails(uDetails, details) || details.iResult != sys::kStoreResult_OK) std::abort();
+  for (auto _ : state) {
+    const uint64_t uCall = client.DownloadWorkshopContent(details.uPackage);
+    if (uCall == 0 || WaitFor(client, sys::kStoreCallback_WorkshopDownloaded).uValue != sys::kStoreResult_OK) std::abort();
+    sys::StoreWorkshopDownload download;
+    if (!client.GetWorkshop().TakeDownload(uCall, download) || download.uSize != (10u << 20)) std::abort();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (10 << 20));
+}
+BENCHMARK(BM_WorkshopDownloadOf10MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
