@@ -119,10 +119,18 @@ bool StoreWorkshop::HandlePart(StoreWireReader& in, std::vector<StoreEvent>& eve
     Finish(uCall, kStoreResult_Fail, uHandle, 0, events);
     return false;
   }
+  // Downloads under way hold no more than the cache may keep: the bytes
+  // grow only as they come, never by what a part claims.
+  uint64_t uPendingBytes = 0;
+  for (const auto& [uOther, other] : m_Pending) uPendingBytes += other.bytes.size();
+  if (uPendingBytes + part.size() > kStoreWorkshopCacheMax) {
+    m_Pending.erase(it);
+    Finish(uCall, kStoreResult_Fail, uHandle, 0, events);
+    return true;
+  }
   if (!pending.bSized) {
     pending.bSized = true;
     pending.uSize = uSize;
-    pending.bytes.reserve(uSize);
   }
   pending.bytes.insert(pending.bytes.end(), part.begin(), part.end());
   if (pending.bytes.size() < uSize) {

@@ -38,7 +38,7 @@ inline constexpr uint32_t kStoreWorkshopFileNameMax = 255;
 inline constexpr uint32_t kStoreWorkshopTagsMax = 1024;
 inline constexpr uint32_t kStoreWorkshopPartMax = 48 * 1024;          // bytes of one download part
 inline constexpr uint32_t kStoreWorkshopContentMax = 64u << 20;       // bytes of one package or preview
-inline constexpr uint64_t kStoreWorkshopCacheMax = 256ull << 20;      // downloaded bytes the client keeps
+inline constexpr uint64_t kStoreWorkshopCacheMax = 256ull << 20;      // downloaded bytes the client keeps (and holds while downloading)
 inline constexpr uint64_t kStoreWorkshopNoHandle = ~0ull;
 
 // The store's result codes the workshop answers with.
