@@ -213,10 +213,16 @@ class cVI2_2DScene {
   // scene behind a new one.
   bool IsTransitionBusy() const { return m_bTransitionBusy; }
   void SetTransitionBusy(bool b) { m_bTransitionBusy = b; }
-  // The lock group of the item whose data the user changed last (the null
-  // id until a data callback notes one).
-  XID GetModifiedLockGroup() const { return m_ModifiedLockGroup; }
-  void SetModifiedLockGroup(XID id) { m_ModifiedLockGroup = id; }
+  // The modified lock group: the lock target as the data callbacks see it,
+  // the group of the item whose data the person changed last (the null id
+  // until a data callback notes one). Setting the null id drops the group
+  // and any input held back for it, which is never replayed.
+  XID GetModifiedLockGroup() const { return XID::FromU32(m_Commit.uLockTarget); }
+  void SetModifiedLockGroup(XID id);
+  // The changes of the group are settled: the input held back meanwhile is
+  // replayed on the item it was meant for (ResolveCommit) and the group is
+  // dropped. Nothing happens while the scene holds no group.
+  void ReleaseLockGroup();
   bool IsSceneClosed() const { return m_bSceneClosed; }
   void SetSceneClosed(bool b) { m_bSceneClosed = b; }
   void MarkNeedsUpdate() { m_Flags |= kFlagNeedsUpdate; }
@@ -314,6 +320,5 @@ class cVI2_2DScene {
   cVI2_2DP* m_pPrevLegendMenu = nullptr;
   int32_t m_LegendPriority = -1;
   bool m_bTransitionBusy = false;
-  XID m_ModifiedLockGroup;
   bool m_bSceneClosed = false;
 };

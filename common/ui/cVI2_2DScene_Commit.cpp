@@ -39,6 +39,18 @@ bool cVI2_2DScene::BeginCommit(int32_t iUser, uint32_t uLockTarget, XID focusedI
   return true;
 }
 
+void cVI2_2DScene::SetModifiedLockGroup(XID id) {
+  if (id.IsValid()) {
+    m_Commit.uLockTarget = id.ToU32();
+    return;
+  }
+  m_Commit = PendingCommit();
+}
+
+void cVI2_2DScene::ReleaseLockGroup() {
+  if (HasLockTarget()) ResolveCommit();
+}
+
 void cVI2_2DScene::ResolveCommit() {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   cVI2_2DP* pBefore = m_FocusSystem.GetFocused();
@@ -63,6 +75,9 @@ void cVI2_2DScene::ResolveCommit() {
       cVI2_InputSystem& input = p2D->GetInputSystem();
       cVI2_InputUser* pUser = input.GetUser(static_cast<uint32_t>(m_Commit.iUser));
       if (pUser && m_Commit.iAction > VI2_INPUT_ACTION_NONE && m_Commit.iAction < VI2_INPUT_ACTION_MAX) {
+        // The replay is a press of its own: the hold the navigation kept on
+        // the intercepted press would swallow it as a repeat.
+        p2D->GetNavigation().ClearHeld();
         input.SetInputSource(cVI2_InputSystem::kSourceReplay);
         cVI2_InputAction& action = pUser->GetAction(m_Commit.iAction);
         action.UpdateDigital(true);

@@ -99,6 +99,10 @@ void cVI2_InputAction::ProcessAnalogue(float fValue) {
 
 void cVI2_InputAction::SendEvent(int32_t iEvent) const {
   if (iEvent <= 0) return;
+  // An input held back for the modified lock reaches no item's timeline
+  // (a back press would leave the page before the changes are settled);
+  // its replay does.
+  if (m_pParentSystem && m_pParentSystem->m_InputSource == cVI2_InputSystem::kSourceCommit) return;
   cVI2_2DScene* pScene = cVI2_InputSystemDetail::CurrentScene();
   if (!pScene) return;
   const uint16_t uUser = static_cast<uint16_t>(m_pUser ? m_pUser->m_UserIndex : 0);

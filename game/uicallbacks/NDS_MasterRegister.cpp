@@ -73,6 +73,25 @@ void NDS_NoteModifiedLockGroup(const cNDS_Query* pQuery) {
   if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(group);
 }
 
+namespace {
+cVI2_2DScene* QueryScene(const cNDS_Query* pQuery) {
+  return pQuery != nullptr && pQuery->m_pItem != nullptr ? pQuery->m_pItem->GetOwnerScene() : nullptr;
+}
+}  // namespace
+
+void NDS_ClearModifiedLockGroup(const cNDS_Query* pQuery) {
+  if (cVI2_2DScene* pScene = QueryScene(pQuery)) pScene->SetModifiedLockGroup(XID());
+}
+
+void NDS_ReleaseModifiedLockGroup(const cNDS_Query* pQuery) {
+  if (cVI2_2DScene* pScene = QueryScene(pQuery)) pScene->ReleaseLockGroup();
+}
+
+bool NDS_IsHoldingInputForItem(const cNDS_Query* pQuery) {
+  const cVI2_2DScene* pScene = QueryScene(pQuery);
+  return pScene != nullptr && pScene->IsInputBlocked() && pScene->GetModifiedLockGroup() == pQuery->m_pItem->GetID();
+}
+
 int32_t NDS_ButtonStep(const cVI2_2DP* pItem) {
   const char* pszName = pItem != nullptr ? pItem->GetName() : nullptr;
   std::string strName = pszName != nullptr ? pszName : "";

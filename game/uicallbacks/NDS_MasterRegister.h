@@ -34,6 +34,15 @@ bool NDS_IsUserAction(const cNDS_Query* pQuery);
 // its scene notes that group (the scene's items of that group then know
 // their data changed).
 void NDS_NoteModifiedLockGroup(const cNDS_Query* pQuery);
+// The query's item's scene drops its modified lock group (the input held
+// back for it is never replayed).
+void NDS_ClearModifiedLockGroup(const cNDS_Query* pQuery);
+// The query's item's scene settles its modified lock group: the input held
+// back for it is replayed and the group dropped.
+void NDS_ReleaseModifiedLockGroup(const cNDS_Query* pQuery);
+// Whether the query's item is the lock target its scene holds input back
+// for: the item that settles the changes when the person leaves them.
+bool NDS_IsHoldingInputForItem(const cNDS_Query* pQuery);
 
 // The step a pressed arrow button asks of a stepped field: its name,
 // lower-cased, with "down" gives -1, else with "up" +1, else 0 (also

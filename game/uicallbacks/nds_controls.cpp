@@ -99,11 +99,6 @@ XString ActionText(const QebScript::Datum& action) {
   return GuiTextLib::GetText(szKey);
 }
 
-void ClearLockGroup(const cNDS_Query* pQuery) {
-  if (pQuery->m_pItem == nullptr) return;
-  if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(XID());
-}
-
 int RemapDefaults(cNDS_Query* pQuery, uint32_t uLayout) {
   if (pQuery == nullptr) return 0;
   pQuery->m_ResultID = pQuery->m_ContextID;
@@ -117,13 +112,19 @@ int RemapDefaults(cNDS_Query* pQuery, uint32_t uLayout) {
   return 0;
 }
 
-int RemapAccept(cNDS_Query* pQuery) {
+// The committed remap drops the scene's lock group, or settles it when
+// bRelease is set.
+int RemapAccept(cNDS_Query* pQuery, bool bRelease) {
   if (pQuery == nullptr) return 0;
   pQuery->m_ResultID = pQuery->m_ContextID;
   if (!NDS_IsUserAction(pQuery)) return 0;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   // An incomplete remap commits nothing.
-  if (pCache != nullptr && pCache->AreKeyBindingsComplete() && pCache->SaveKeyBindings()) ClearLockGroup(pQuery);
+  if (pCache == nullptr || !pCache->AreKeyBindingsComplete() || !pCache->SaveKeyBindings()) return 0;
+  if (bRelease)
+    NDS_ReleaseModifiedLockGroup(pQuery);
+  else
+    NDS_ClearModifiedLockGroup(pQuery);
   return 0;
 }
 
@@ -190,15 +191,15 @@ int NDSPRIMER_RemapPrompt(cNDS_Query* pQuery) {
 
 int NDSPRIMER_RemapDefaultsLayout0(cNDS_Query* pQuery) { return RemapDefaults(pQuery, 0); }
 int NDSPRIMER_RemapDefaultsLayout1(cNDS_Query* pQuery) { return RemapDefaults(pQuery, 1); }
-int NDSPRIMER_RemapAccept(cNDS_Query* pQuery) { return RemapAccept(pQuery); }
-int NDSPRIMER_RemapAcceptAndRelease(cNDS_Query* pQuery) { return RemapAccept(pQuery); }
+int NDSPRIMER_RemapAccept(cNDS_Query* pQuery) { return RemapAccept(pQuery, false); }
+int NDSPRIMER_RemapAcceptAndRelease(cNDS_Query* pQuery) { return RemapAccept(pQuery, true); }
 
 int NDSPRIMER_RemapCancel(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   pQuery->m_ResultID = pQuery->m_ContextID;
   if (!NDS_IsUserAction(pQuery)) return 1;
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->LoadUserSettings();
-  ClearLockGroup(pQuery);
+  NDS_ReleaseModifiedLockGroup(pQuery);
   return 1;
 }
 

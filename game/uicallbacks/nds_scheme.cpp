@@ -329,11 +329,6 @@ bool HasTextEntry(const cVI2_2DP* pItem) {
   return pItem != nullptr && pItem->GetType() == VI2UI_TYPE_TEXT_ENTRY;
 }
 
-void ClearLockGroup(const cNDS_Query* pQuery) {
-  if (pQuery->m_pItem == nullptr) return;
-  if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(XID());
-}
-
 // The lobby takes the current scheme's options, as not edited.
 void TellLobby() {
   NetSetup* pNet = NetSetup::GetInstance();
@@ -650,7 +645,7 @@ int NDSPRIMER_DeleteCurrentScheme(cNDS_Query* pQuery) {
   SchemeMan::WriteUserSchemes(uPeep);
   SchemeMan::SelectScheme(0);
   SchemeMan::GetCurrentScheme().ClearModified();
-  ClearLockGroup(pQuery);
+  NDS_ClearModifiedLockGroup(pQuery);
   TellLobby();
   return 1;
 }
@@ -730,7 +725,7 @@ int NDSPRIMER_RevertCurrentScheme(cNDS_Query* pQuery) {
   pQuery->m_ResultID = pQuery->m_ContextID;
   if (!NDS_IsUserAction(pQuery) || pQuery->m_pItem == nullptr) return 1;
   QEB_ASSERT(NetSetup::GetInstance() != nullptr && "pNetSetup != NULL");
-  ClearLockGroup(pQuery);
+  NDS_ReleaseModifiedLockGroup(pQuery);
   SchemeMan::SelectSchemeByName(CurrentName().c_str());
   SchemeMan::GetCurrentScheme().ClearModified();
   return 1;
@@ -766,7 +761,7 @@ int NDSPRIMER_SaveSchemeAs(cNDS_Query* pQuery) {
   const bool bSame = strName == CurrentName().c_str();
   if (const int32_t iRefusal = SaveRefusal(strName, bSame)) return Answer(pItem, iRefusal);
   StoreCurrentAs(strName.c_str(), bSame);
-  ClearLockGroup(pQuery);
+  NDS_ClearModifiedLockGroup(pQuery);
   StartAnswer(pItem, kEventDone);
   TellLobby();
   return 1;
@@ -813,7 +808,7 @@ int NDSPRIMER_SaveScheme(cNDS_Query* pQuery) {
   StoreCurrentAs(strName.c_str(), bSame);
   for (const cVI2_2DP* pUp = pItem->GetParent(); pUp != nullptr; pUp = pUp->GetParent()) {
     if (pUp->GetType() != VI2UI_TYPE_MENU) continue;
-    if (XID::FromU32(pUp->GetModifiedLockGroup()).IsValid()) ClearLockGroup(pQuery);
+    if (XID::FromU32(pUp->GetModifiedLockGroup()).IsValid()) NDS_ReleaseModifiedLockGroup(pQuery);
     break;
   }
   StartAnswer(pItem, kEventDone);

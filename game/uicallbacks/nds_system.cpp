@@ -33,6 +33,7 @@
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "game/uicallbacks/nds_game_settings.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace NDSInterface_system {
@@ -77,11 +78,6 @@ int DialogField(cNDS_Query* pQuery, DialogRow row) {
 
 bool IsUserAction(const cNDS_Query* pQuery) {
   return pQuery != nullptr && (pQuery->m_Flags & cNDS_Query::NDSQUERY_USER_ACTION) != 0;
-}
-
-void ClearModifiedLockGroup(const cNDS_Query* pQuery) {
-  if (pQuery->m_pItem == nullptr) return;
-  if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(XID());
 }
 
 constexpr const char* kOnKey = "Gui.Common.On";
@@ -172,11 +168,9 @@ void StatusText(cNDS_Query* pQuery, int32_t iCode, const StatusKey (&keys)[N]) {
 }
 void ProfileStatusText(cNDS_Query* pQuery, int32_t iCode) { StatusText(pQuery, iCode, kProfileStatusKeys); }
 
-int SaveAndApply(cNDS_Query* pQuery, NUI_Cache* pCache) {
+void SaveAndApply(NUI_Cache* pCache) {
   if (pCache != nullptr) pCache->ApplySettings(true);
   SaveGameMan::GetInstance()->SaveAll();
-  ClearModifiedLockGroup(pQuery);
-  return 1;
 }
 
 // The settings-saved flag of the save-settings field.
@@ -328,8 +322,9 @@ int NDSPRIMER_SystemPadCameraSensitivity(cNDS_Query* pQuery) {
 
 int NDSPRIMER_SystemApplySettings(cNDS_Query* pQuery) {
   if (!IsUserAction(pQuery)) return 1;
-  SaveAndApply(pQuery, NUI_Cache::GetInstance());
+  SaveAndApply(NUI_Cache::GetInstance());
   ApplyGraphicsSettings();
+  NDS_ReleaseModifiedLockGroup(pQuery);
   return 1;
 }
 
@@ -342,7 +337,8 @@ int NDSPRIMER_SystemSaveSettings(cNDS_Query* pQuery) {
   }
   if (!g_bSettingsSaved) {
     if (!pSaves->IsIdle()) return 0;
-    SaveAndApply(pQuery, NUI_Cache::GetInstance());
+    SaveAndApply(NUI_Cache::GetInstance());
+    NDS_ClearModifiedLockGroup(pQuery);
     g_bSettingsSaved = true;
   }
   if (!IsUserAction(pQuery)) return 1;
@@ -351,7 +347,8 @@ int NDSPRIMER_SystemSaveSettings(cNDS_Query* pQuery) {
     return 0;
   }
   NUI_Cache* pCache = NUI_Cache::GetInstance();
-  SaveAndApply(pQuery, pCache);
+  SaveAndApply(pCache);
+  NDS_ClearModifiedLockGroup(pQuery);
   if (pCache == nullptr) {
     QEB_ASSERT(!"pCache != NULL");
     return 1;
@@ -388,7 +385,7 @@ int NDSPRIMER_SystemRestoreDefaults(cNDS_Query* pQuery) {
   // confirmation, whose countdown or Cancel goes back to them.
   NDSInterface_game_settings::NoteFullScreenSwitch(pQuery, true);
   ApplyGraphicsSettings();
-  ClearModifiedLockGroup(pQuery);
+  NDS_ClearModifiedLockGroup(pQuery);
   return 1;
 }
 
@@ -523,13 +520,23 @@ int NDSPRIMER_SystemProfileId(cNDS_Query* pQuery) {
   return 1;
 }
 
+// Also the page's answer to the person leaving changes unapplied: when the
+// item is the lock target its scene holds input back for (its "ON MODIFIED
+// LOCK" event dirties its data), the changes are dropped as the person's
+// own choice of the item would drop them, and the held-back input goes on.
 int NDSPRIMER_SystemRevertSettings(cNDS_Query* pQuery) {
-  if (!IsUserAction(pQuery)) return 1;
+  const bool bLeft = pQuery != nullptr && !IsUserAction(pQuery) && NDS_IsHoldingInputForItem(pQuery);
+  if (!IsUserAction(pQuery) && !bLeft) return 1;
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->LoadSettings(UserMan::GetPrimaryPeep());
     pCache->ApplySettings(false);
+    if (bLeft) {
+      const NUI_Cache::Options& options = pCache->GetOptions();
+      QebPrintf("Settings left unapplied are dropped: the audio output's music %.2f, effects %.2f, speech %.2f\n",
+                options.m_MusicVolume, options.m_SoundVolume, options.m_NarrationVolume);
+    }
   }
-  ClearModifiedLockGroup(pQuery);
+  NDS_ReleaseModifiedLockGroup(pQuery);
   return 1;
 }
 

@@ -329,11 +329,6 @@ std::string EnteredText(const cVI2_2DP* pItem) {
   return std::string();
 }
 
-void ClearSceneLockGroup(const cNDS_Query* pQuery) {
-  if (cVI2_2DScene* pScene = pQuery->m_pItem != nullptr ? pQuery->m_pItem->GetOwnerScene() : nullptr)
-    pScene->SetModifiedLockGroup(XID());
-}
-
 void TallyTeamEvent(int32_t iKind, int32_t iIndex) {
   TallyMan* pTally = TallyMan::GetInstance();
   if (pTally == nullptr) return;
@@ -403,7 +398,7 @@ void CreateTeam(cNDS_Query* pQuery, bool bTextEntry) {
   pTeams->Save(uPeep, true);
   pCache->SetEditTeam(team);
   QebPrintf("nds_user_team: team \"%s\" made, %u saved teams\n", name.c_str(), pTeams->GetTeamCount());
-  ClearSceneLockGroup(pQuery);
+  NDS_ClearModifiedLockGroup(pQuery);
   StartUserEvent(pQuery->m_pItem, events.iDone);
   if (bTextEntry) pCache->m_EnteredTeamName.clear();
 }
@@ -448,7 +443,10 @@ void SaveUnderName(cNDS_Query* pQuery, NUI_Cache& cache, bool bApplyLock) {
     team.ClearChanged();
   }
   cVI2_2DScene* pScene = pItem->GetOwnerScene();
-  if (pScene != nullptr && (!bApplyLock || pScene->GetModifiedLockGroup().IsValid())) ClearSceneLockGroup(pQuery);
+  if (!bApplyLock)
+    NDS_ClearModifiedLockGroup(pQuery);
+  else if (pScene != nullptr && pScene->GetModifiedLockGroup().IsValid())
+    NDS_ReleaseModifiedLockGroup(pQuery);
   StartUserEvent(pItem, 1);
 }
 
@@ -648,7 +646,7 @@ int NDSPRIMER_RevertEditTeam(cNDS_Query* pQuery) {
   pQuery->m_ResultID = pQuery->m_ContextID;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (!NDS_IsUserAction(pQuery) || pQuery->m_pItem == nullptr || pCache == nullptr) return 1;
-  ClearSceneLockGroup(pQuery);
+  NDS_ReleaseModifiedLockGroup(pQuery);
   UserTeamMan* pTeams = UserTeamMan::GetInstance();
   const int32_t iTeam = pTeams->FindTeamByName(UserMan::GetPrimaryPeep(), pCache->m_EditTeam.GetTeamName().c_str());
   if (iTeam >= 0) pCache->SetEditTeam(pTeams->GetTeamCopy(iTeam));
@@ -677,7 +675,7 @@ int NDSPRIMER_RenameEditTeamEntry(cNDS_Query* pQuery) {
       team.SetNoUGCTeamName(NoUGCTeamName(name));
       pCache->CommitEditTeam();
       team.ClearChanged();
-      ClearSceneLockGroup(pQuery);
+      NDS_ClearModifiedLockGroup(pQuery);
       StartUserEvent(pItem, 1);
     }
   }

@@ -1,6 +1,7 @@
 #include "game/uicallbacks/nds_volume.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "common/ui/cNDS_Query.h"
@@ -11,6 +12,7 @@
 #include "game/saves/SaveGameHelper.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace NDSInterface_volume {
 namespace {
@@ -55,6 +57,9 @@ void ApplyLevel(Level eLevel, float fLevel) {
       pSound->SetVolumes(-1.0f, -1.0f, fLevel, -1.0f);
   }
   if (SoundMan* pSoundMan = SoundMan::GetInstance()) pSoundMan->CacheVolumes();
+  static const char* const kNames[] = {"music", "effects", "narration", "speech"};
+  QebPrintf("Volume field: the audio output's %s at %.2f\n", kNames[static_cast<int>(eLevel)],
+            static_cast<double>(fLevel));
 }
 
 void PlaySpeechSample() {

@@ -7,7 +7,9 @@
 // options opened again show the saved level and their Apply saves it; the
 // controls opened again hold the saved keys and their Apply saves them;
 // Escape on the options menu goes back to the main menu. The save then
-// holds the music at full, "Jump" on Return and the subtitles on.
+// holds the music at full, "Jump" on Return and the subtitles on. And a
+// changed music level left by Escape from the audio options, then from the
+// options menu, is not heard past the audio options.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -116,6 +118,45 @@ TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNo
   const QebScript::Datum* pJump = binders[0]->FindChild("ZarnJumpPrimary");
   ASSERT_NE(pJump, nullptr) << run.strOutput;
   EXPECT_FALSE(shelltest::HoldsText(pJump, "j"));
+}
+
+// The audio options' music "-" three times, Escape, then Escape on the
+// options menu: the changed level held the first Escape back until the
+// page had read the saved levels back, so the audio output is at the
+// saved level again before the page is left, and nothing is saved.
+TEST(ZarnsOptionsBackTest, EscapeFromAChangedAudioPageAndTheOptionsMenuLeavesTheSavedLevelAudible) {
+  ScratchData data("options_back_audible");
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  strKeys += KeyPress(4400, kEnter) + KeyPress(4600, kEnter) + KeyPress(4650, kEnter) + KeyPress(4700, kEnter) +
+             KeyPress(4850, kEscape) + KeyPress(5100, kEscape);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  bool bAsked = false;
+  const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 3.0 * iSeconds,
+                                 [&](pid_t pid, const std::string& strOutput) {
+                                   if (!bAsked && strOutput.find(kHomeAgain) != std::string::npos) {
+                                     ::kill(pid, SIGTERM);
+                                     bAsked = true;
+                                   }
+                                 });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      run.strOutput,
+      {kHome, kAudioEntered, "Volume field: the audio output's music at 0.90",
+       "Volume field: the audio output's music at 0.80", "Volume field: the audio output's music at 0.70",
+       "Key script: key 1 down at tick 4850",
+       "Settings left unapplied are dropped: the audio output's music 1.00, effects 1.00, speech 1.00",
+       kOptionsAgain, "Key script: key 1 down at tick 5100", kHomeAgain});
+  if (uAt == std::string::npos) return;
+  // The level is dropped before the page is left, once, and never saved.
+  const size_t uDropped = run.strOutput.find("Settings left unapplied are dropped");
+  EXPECT_EQ(run.strOutput.find("Settings left unapplied are dropped", uDropped + 1), std::string::npos)
+      << run.strOutput;
+  EXPECT_LT(uDropped, run.strOutput.find(kOptionsAgain)) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("NUI_Cache: options saved for gamer"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Volume field: the audio output's", uDropped), std::string::npos) << run.strOutput;
 }
 
 }  // namespace zarns_options_back

@@ -218,6 +218,8 @@ TEST_F(CVI2ModifiedLockTest, InputLeavingTheLockedGroupWaitsForTheCommitAndIsRep
   EXPECT_EQ(commit.iUser, 0);
   EXPECT_EQ(commit.focusedID, m_pItem->GetID());
   EXPECT_TRUE(m_pLockEvent->IsActive());  // "ON MODIFIED LOCK"
+  // Held back: the item's timeline has not seen the press.
+  EXPECT_FALSE(pPress->IsActive());
   Feed(0, 12, 0.0f);
   Feed(0, 12, 0.0f);
   pPress->SetActive(false);
@@ -231,6 +233,47 @@ TEST_F(CVI2ModifiedLockTest, InputLeavingTheLockedGroupWaitsForTheCommitAndIsRep
   EXPECT_TRUE(pRelease->IsActive());
   EXPECT_EQ(Focused(), m_pItem);
   EXPECT_EQ(Input().GetInputSource(), cVI2_InputSystem::kSourceNormal);
+}
+
+// The data callbacks' view of the lock: the modified lock group is the
+// lock target. Released while the back key is still down, the held-back
+// press reaches the item (the key's own hold does not swallow it as a
+// repeat); dropped, the held-back input never reaches it.
+TEST_F(CVI2ModifiedLockTest, TheModifiedLockGroupIsTheLockTargetReleasedItReplaysDroppedItForgets) {
+  cVI2_2DEvent* pPress = Watch(m_pItem, 41);
+  m_pScene->SetModifiedLockGroup(XID());
+  EXPECT_FALSE(m_pScene->HasLockTarget());
+  m_pScene->SetModifiedLockGroup(m_pLock->GetID());
+  EXPECT_EQ(m_pScene->GetLockTarget(), m_pLock->GetID().ToU32());
+
+  Feed(0, 12, 1.0f);
+  Feed(0, 12, 1.0f);  // still down
+  ASSERT_TRUE(m_pScene->IsInputBlocked());
+  EXPECT_FALSE(pPress->IsActive());
+  m_pScene->ReleaseLockGroup();
+  EXPECT_TRUE(pPress->IsActive());
+  EXPECT_FALSE(m_pScene->GetModifiedLockGroup().IsValid());
+  EXPECT_FALSE(m_pScene->IsInputBlocked());
+  Feed(0, 12, 0.0f);
+  Feed(0, 12, 0.0f);
+  // Without a group a release does nothing.
+  pPress->SetActive(false);
+  m_pScene->ReleaseLockGroup();
+  EXPECT_FALSE(pPress->IsActive());
+
+  // Dropped: nothing is replayed and the next press is not held back.
+  m_pScene->SetModifiedLockGroup(m_pLock->GetID());
+  Feed(0, 12, 1.0f);
+  ASSERT_TRUE(m_pScene->IsInputBlocked());
+  Feed(0, 12, 0.0f);
+  Feed(0, 12, 0.0f);
+  m_pScene->SetModifiedLockGroup(XID());
+  EXPECT_FALSE(m_pScene->IsInputBlocked());
+  EXPECT_EQ(m_pScene->GetPendingCommit().iUser, -1);
+  EXPECT_FALSE(pPress->IsActive());
+  Feed(0, 12, 1.0f);
+  EXPECT_TRUE(pPress->IsActive());
+  EXPECT_FALSE(m_pScene->IsInputBlocked());
 }
 
 TEST_F(CVI2ModifiedLockTest, OnlyInputThatLeavesTheGroupIsHeldBack) {
