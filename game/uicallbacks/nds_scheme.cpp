@@ -641,8 +641,12 @@ int NDSPRIMER_DeleteCurrentScheme(cNDS_Query* pQuery) {
   pQuery->m_ResultID = pQuery->m_ContextID;
   if (!NDS_IsUserAction(pQuery)) return 1;
   const uint32_t uPeep = PrimaryPeep();
+  const uint32_t uBefore = SchemeMan::CountUserSchemes(uPeep);
+  const XString strName = CurrentName();
   SchemeMan::DeleteUserScheme(uPeep, Scheme(SchemeMan::GetCurrentScheme()));
   SchemeMan::WriteUserSchemes(uPeep);
+  VUZ_Debug("Scheme '%s' deleted: the player has %u schemes of %u before", strName.c_str(),
+            SchemeMan::CountUserSchemes(uPeep), uBefore);
   SchemeMan::SelectScheme(0);
   SchemeMan::GetCurrentScheme().ClearModified();
   NDS_ClearModifiedLockGroup(pQuery);

@@ -12,7 +12,9 @@
 // own, each writing the edited scheme; Back
 // leads to the list again, which marks the player's scheme as edited (the
 // golden picture tests/shell/golden/SchemeList.png), and Back again to the
-// lobby.
+// lobby. Rename, Delete and the limit of twenty player schemes are worked
+// through the list's fields the same way, and a scheme chosen in the list
+// is the one the lobby shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,14 +45,25 @@ using zarnstest::ScratchData;
 // Down reaches the round time, where the same chooses the next one; two
 // Ups reach Back, Return returns to the list; Down reaches Back, Return
 // returns to the lobby.
-std::string Keys() {
+// The keys up to the scheme list, open on its current scheme ("Default"):
+// the start screen, "Local Match", the keyboard's user and a computer
+// seated; Right twice and six Downs reach "Landscape", Left "Schemes",
+// Return opens the list.
+std::string ToTheSchemeList() {
   using shelltest::KeyPress;
-  constexpr int kReturn = 28, kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
+  constexpr int kReturn = 28, kLeft = 203, kRight = 205, kDown = 208;
   std::string s = "clock program\n" + KeyPress(900, kReturn) + KeyPress(1500, kReturn);
   s += KeyPress(1800, kReturn) + KeyPress(1900, kDown) + KeyPress(2000, kReturn);
   s += KeyPress(2100, kRight) + KeyPress(2150, kRight);
   for (int i = 0; i < 6; ++i) s += KeyPress(2200 + 30 * i, kDown);
   s += KeyPress(2400, kLeft) + KeyPress(2450, kReturn);
+  return s;
+}
+
+std::string Keys() {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
+  std::string s = ToTheSchemeList();
   s += KeyPress(2750, kDown) + KeyPress(2800, kReturn);
   s += KeyPress(2850, kRight) + KeyPress(2900, kReturn) + KeyPress(2950, kReturn);
   s += KeyPress(3000, kDown);
@@ -119,6 +132,123 @@ TEST(ZarnsSchemeScreensTest, APersonChoosesKeepsNamesAndEditsASchemeByKeys) {
   const auto shots = data.User() / "zarns" / "Screenshots";
   goldentest::ExpectGoldenPicture(shots / "SchemeOptions.bmp", "SchemeOptions.png", "off_screen", 3, 0.005);
   goldentest::ExpectGoldenPicture(shots / "SchemeList.bmp", "SchemeList.png", "off_screen", 3, 0.005);
+}
+
+// Scan codes of letters; kLetters, the nineteen of q to p and a to l.
+constexpr int kC = 46, kV = 47, kB = 48, kN = 49, kM = 50, kX = 45, kZ = 44, kE = 18, kD = 32,
+              kO = 24, kU = 22, kR = 19, kS = 31, kI = 23;
+const int kLetters[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+
+// From the list: Down and Return choose "Intermediate", Right reaches Save,
+// Down Save as new: "mine", then "ours" are kept. Down reaches Rename:
+// "mine" is taken, "zed" renames "ours". Two Downs reach Delete, Return
+// deletes "zed" and the list's first scheme ("Default") is current. Two Ups
+// reach Rename: "x" is refused (a game scheme keeps its name). Up reaches
+// Save as new: 19 one-letter names are kept, the player's twentieth scheme
+// with "mine"; a twentieth-first, "c", is past the limit. Up reaches Save:
+// "v" is past the limit too. Two Downs reach Rename: "b" renames the current
+// scheme (renaming adds none). Two Downs and Return delete it; three Ups
+// reach Save as new, where "n" is kept again.
+std::string LimitKeys() {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
+  std::string s = ToTheSchemeList();
+  s += KeyPress(2750, kDown) + KeyPress(2800, kReturn) + KeyPress(2850, kRight) + KeyPress(2950, kDown);
+  int iTick = 3000;
+  const auto type = [&](const std::vector<int>& keys) {
+    s += shelltest::TypeIntoField(iTick, keys, 16);
+    s += KeyPress(iTick + 20, kReturn);
+    iTick += 150;
+  };
+  const auto press = [&](int iKey) {
+    s += KeyPress(iTick, iKey);
+    iTick += 50;
+  };
+  type({kM, kI, kN, kE});
+  type({kO, kU, kR, kS});
+  press(kDown);
+  type({kM, kI, kN, kE});
+  type({kZ, kE, kD});
+  press(kDown);
+  press(kDown);
+  press(kReturn);
+  press(kUp);
+  press(kUp);
+  type({kX});
+  press(kUp);
+  for (const int iLetter : kLetters) type({iLetter});
+  type({kC});
+  press(kUp);
+  type({kV});
+  press(kDown);
+  press(kDown);
+  type({kB});
+  press(kDown);
+  press(kDown);
+  press(kReturn);
+  press(kUp);
+  press(kUp);
+  press(kUp);
+  type({kN});
+  s += std::to_string(iTick + 100) + " quit\n";
+  return s;
+}
+
+TEST(ZarnsSchemeScreensTest, RenameDeleteAndTheLimitOfTwentyPlayerSchemesByKeys) {
+  ScratchData data("scheme_limit", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, LimitKeys().c_str());
+  const RunResult run = shelltest::RunKeyedNormalStart(data, {});
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  std::vector<std::string> steps = {
+      "Flow scene 'Scheme List' entered\n", "List 'LT_Schemes' commits element 1 (13006, 2) to field 8, answered 1",
+      "Scheme field of 'TXE_SaveNew' answers with event 9", "Scheme field of 'TXE_SaveNew' answers with event 9",
+      // Another of the player's schemes has the name.
+      "Scheme field of 'TXE_Rename' answers with event 12", "Scheme field of 'TXE_Rename' answers with event 9",
+      "Scheme 'zed' deleted: the player has 1 schemes of 2 before",
+      // The current scheme is the game's own again.
+      "Scheme field of 'TXE_Rename' answers with event 10"};
+  for (size_t u = 0; u < std::size(kLetters); ++u) steps.push_back("Scheme field of 'TXE_SaveNew' answers with event 9");
+  // Twenty: neither field stores another.
+  steps.push_back("Scheme field of 'TXE_SaveNew' answers with event 13");
+  steps.push_back("Scheme field of 'TXE_Save' answers with event 13");
+  steps.push_back("Scheme field of 'TXE_Rename' answers with event 9");
+  steps.push_back("Scheme 'b' deleted: the player has 19 schemes of 20 before");
+  steps.push_back("Scheme field of 'TXE_SaveNew' answers with event 9");
+  const size_t uAt = shelltest::ExpectInOrder(run.strOutput, steps);
+  EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  size_t uAnswers = 0;
+  for (size_t u = run.strOutput.find("Scheme field of '"); u != std::string::npos;
+       u = run.strOutput.find("Scheme field of '", u + 1))
+    ++uAnswers;
+  EXPECT_EQ(uAnswers, 5u + std::size(kLetters) + 4u) << run.strOutput;
+  // The refused names were never stored.
+  EXPECT_EQ(run.strOutput.find("Scheme 'c'"), std::string::npos);
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+}
+
+// A scheme chosen in the list is the lobby's: "Pro" chosen, Back leads to
+// the lobby, which shows the scheme and its options (the golden picture
+// tests/shell/golden/SchemeChosenLobby.png).
+TEST(ZarnsSchemeScreensTest, TheLobbyShowsTheSchemeChosenInTheList) {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kRight = 205, kDown = 208;
+  std::string strKeys = ToTheSchemeList();
+  strKeys += KeyPress(2750, kDown) + KeyPress(2800, kDown) + KeyPress(2850, kReturn) + KeyPress(2900, kRight);
+  for (int i = 0; i < 6; ++i) strKeys += KeyPress(2950 + 30 * i, kDown);
+  strKeys += KeyPress(3200, kReturn) + "3500 shot SchemeChosenLobby\n3600 quit\n";
+  ScratchData data("scheme_lobby", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const RunResult run = shelltest::RunKeyedNormalStart(data, {"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"});
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      run.strOutput, {"Flow scene 'Scheme List' entered\n",
+                      "List 'LT_Schemes' commits element 2 (13006, 3) to field 8, answered 1",
+                      "Flow scene 'Local Lobby' entered again"});
+  EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  const auto shots = data.User() / "zarns" / "Screenshots";
+  goldentest::ExpectGoldenPicture(shots / "SchemeChosenLobby.bmp", "SchemeChosenLobby.png", "off_screen", 3, 0.005);
 }
 
 }  // namespace zarns_scheme_screens
