@@ -173,8 +173,8 @@ void SaveAndApply(NUI_Cache* pCache) {
   SaveGameMan::GetInstance()->SaveAll();
 }
 
-// The settings-saved flag of the save-settings field.
-bool g_bSettingsSaved = false;
+// A press of the save-settings field waits to be saved.
+bool g_bSavePending = false;
 
 int WelcomeSeen(cNDS_Query* pQuery, bool bOpenCustomisation) {
   if (!IsUserAction(pQuery)) return 1;
@@ -272,7 +272,7 @@ void ApplyGraphicsSettings() {
     if (pApp->GetCommandLineOptions().GetGraphics().m_BackgroundBlur != bBlur) pApp->SetBackgroundBlur(bBlur);
 }
 
-void ResetSettingsSaved() { g_bSettingsSaved = false; }
+void ResetSettingsSaved() { g_bSavePending = false; }
 
 int NDSPRIMER_SystemPreOrderVehicles(cNDS_Query* pQuery) {
   return OnOffValue(pQuery, &NUI_Cache::Options::m_bPreOrderVehicles);
@@ -335,17 +335,21 @@ int NDSPRIMER_SystemSaveSettings(cNDS_Query* pQuery) {
     QEB_ASSERT(!"pSaveGameMan != NULL");
     return 1;
   }
-  if (!g_bSettingsSaved) {
+  // A press the save manager was too busy for is saved at a later read,
+  // once it is idle. Nothing else is saved unasked: the field's first read
+  // finds nothing waiting (the options may hold changes left unapplied).
+  if (g_bSavePending && !IsUserAction(pQuery)) {
     if (!pSaves->IsIdle()) return 0;
     SaveAndApply(NUI_Cache::GetInstance());
     NDS_ClearModifiedLockGroup(pQuery);
-    g_bSettingsSaved = true;
+    g_bSavePending = false;
   }
   if (!IsUserAction(pQuery)) return 1;
   if (!pSaves->IsIdle()) {
-    g_bSettingsSaved = false;
+    g_bSavePending = true;
     return 0;
   }
+  g_bSavePending = false;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   SaveAndApply(pCache);
   NDS_ClearModifiedLockGroup(pQuery);

@@ -77,7 +77,7 @@ inline constexpr uint16_t kFieldSystemSaveSettings = 0x1DA;
 inline constexpr uint16_t kFieldSystemRestoreDefaults = 0x1DB;
 int NDSPRIMER_SystemSaveSettings(cNDS_Query* pQuery);
 int NDSPRIMER_SystemRestoreDefaults(cNDS_Query* pQuery);
-// The saved flag of the save-settings field back to its start (not saved).
+// The save-settings field back to its start: no press waits to be saved.
 void ResetSettingsSaved();
 // The UI cache's graphics options into effect: full screen (a change from
 // the running display raises the cache's display-changed flag; without a

@@ -318,7 +318,10 @@ TEST_F(NdsVolumeTest, OnOffListsListBothEntriesWithTheOptionsEntryCurrent) {
 // The save-settings field saves once at its first read, even without the
 // user's action; later reads save nothing, each press saves. A busy save
 // manager answers 0 and the next read saves.
-TEST_F(NdsVolumeTest, SaveSettingsSavesAtTheFirstReadAndAtEachPress) {
+// The save-settings field saves at each press and never unasked: its
+// first read (the scene's prime) saves nothing; a press while a save still
+// runs is refused and saved at a later read, once the save is done.
+TEST_F(NdsVolumeTest, SaveSettingsSavesAtEachPressAndAPressRefusedWhileBusyLater) {
   using namespace NDSInterface_system;
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
   ResetSettingsSaved();
@@ -326,11 +329,14 @@ TEST_F(NdsVolumeTest, SaveSettingsSavesAtTheFirstReadAndAtEachPress) {
   const uint32_t uSaves = pSaves->GetSaveCount();
   cNDS_Query read;
   EXPECT_EQ(NDSPRIMER_SystemSaveSettings(&read), 1);
+  EXPECT_EQ(NDSPRIMER_SystemSaveSettings(&read), 1);
+  EXPECT_FLOAT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 1.0f);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves);
+  QebAssertCapture capture;  // no render manager under test
+  EXPECT_EQ(Press(&NDSPRIMER_SystemSaveSettings, "BTN_Save"), 1);
   EXPECT_FLOAT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 0.3f);
   EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
-  EXPECT_EQ(NDSPRIMER_SystemSaveSettings(&read), 1);
-  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
-  // The save still runs: a press is refused and the next read saves.
+  // The save still runs: a press is refused, and reads wait for it.
   Options().m_MusicVolume = 0.6f;
   ASSERT_FALSE(pSaves->IsIdle());
   EXPECT_EQ(Press(&NDSPRIMER_SystemSaveSettings, "BTN_Save"), 0);
@@ -340,9 +346,12 @@ TEST_F(NdsVolumeTest, SaveSettingsSavesAtTheFirstReadAndAtEachPress) {
   EXPECT_EQ(NDSPRIMER_SystemSaveSettings(&read), 1);
   EXPECT_FLOAT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 0.6f);
   EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 2);
+  // Saved once: the next reads save nothing more.
   FinishSaving();
   Options().m_MusicVolume = 0.8f;
-  QebAssertCapture capture;  // no render manager under test
+  EXPECT_EQ(NDSPRIMER_SystemSaveSettings(&read), 1);
+  EXPECT_FLOAT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 0.6f);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 2);
   EXPECT_EQ(Press(&NDSPRIMER_SystemSaveSettings, "BTN_Save"), 1);
   EXPECT_FLOAT_EQ(SaveGameHelper::GetMusicVolume(kGamer), 0.8f);
   EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 3);
