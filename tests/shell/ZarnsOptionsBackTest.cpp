@@ -63,6 +63,8 @@ constexpr const char* kHome = "UICB_Scene_Home: entered";
 constexpr const char* kHomeAgain = "Flow scene 'Front End' entered again";
 constexpr const char* kAudioEntered = "Flow scene 'Audio' entered\n";
 constexpr const char* kControlsEntered = "Flow scene 'Controls' entered\n";
+// A page left by Escape with a change not applied reads the saved options back.
+constexpr const char* kDropped = "Settings left unapplied are dropped";
 
 TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNotSaved) {
   ScratchData data("options_back");
@@ -85,11 +87,11 @@ TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNo
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const size_t uAt = shelltest::ExpectInOrder(
       run.strOutput,
-      {kHome, kAudioEntered, kOptionsAgain, kControlsEntered, "Flow scene 'Controller Remap' entered",
+      {kHome, kAudioEntered, kDropped, kOptionsAgain, kControlsEntered, "Flow scene 'Controller Remap' entered",
        "Key script: key 1 down at tick 6100", "Flow scene 'Controls' entered again",
        "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard",
        "Flow scene 'Controls' entered again", kOptionsAgain, "Flow scene 'Game Settings' entered\n",
-       kOptionsAgain, kAudioEntered, "NUI_Cache: options saved for gamer", kOptionsAgain, kControlsEntered,
+       kDropped, kOptionsAgain, kAudioEntered, "NUI_Cache: options saved for gamer", kOptionsAgain, kControlsEntered,
        kBindingsSaved, kOptionsAgain, kHomeAgain});
   if (uAt == std::string::npos) return;
   // The Escape that closes the remap screen leaves the controls up.
