@@ -25,6 +25,7 @@
 #include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xbase/QebRenderGate.h"
 #include "qeb/xsogl/XSOglUnit.h"
+#include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XCullSortAction.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 #include "qeb/xs/XCamera.h"
@@ -149,8 +150,6 @@ XOpenGLRenderManager::~XOpenGLRenderManager() {
     if (p) p->Release();
   m_PrimitiveSystem.Shutdown();
   ReleaseDisplayObjects();
-  for (XContainer* p : m_SceneRoots) p->Release();
-  m_SceneRoots.clear();
   SetSceneScript(nullptr);
   SetCullSortAction(nullptr);
   if (m_pCaptureCull) m_pCaptureCull->Release();
@@ -159,6 +158,8 @@ XOpenGLRenderManager::~XOpenGLRenderManager() {
   m_pGatherAction = nullptr;
   if (m_pScene) m_pScene->Release();
   m_pScene = nullptr;
+  if (m_pBoundAction) m_pBoundAction->Release();
+  m_pBoundAction = nullptr;
   std::vector<IXRenderEventHandler*> handlers;
   handlers.swap(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->Release();
@@ -176,6 +177,18 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
   m_bInitialised = true;
   if (!m_pRenderLock) m_pRenderLock = std::make_unique<XTMutex>();
   if (!m_pUpdateLock) m_pUpdateLock = std::make_unique<XTMutex>();
+  // A bound action and a scene of its own, made anew; a gather action made
+  // before gathers into the new scene.
+  if (IXUnknown* p = XBoundAction::c_class.CreateInstance()) {
+    p->AddRef();
+    if (m_pBoundAction) m_pBoundAction->Release();
+    m_pBoundAction = static_cast<XBoundAction*>(static_cast<IXAction*>(p));
+  }
+  auto* pScene = new XScene;
+  pScene->AddRef();
+  if (m_pScene) m_pScene->Release();
+  m_pScene = pScene;
+  if (m_pGatherAction) m_pGatherAction->SetScene(m_pScene);
   if (!m_pCullSort) {
     if (IXUnknown* p = XCullSortAction::c_class.CreateInstance()) {
       p->AddRef();
@@ -196,9 +209,9 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
                 "captured\n",
                 static_cast<uint32_t>(hr));
     } else {
-      QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers (with their "
-                "lights, skins and particle effects) and draws its passes (scene roots given whole are drawn after "
-                "them); its render context is on %s (display %u), and screenshots and captures read it\n",
+      QebPrintf("XOpenGLRenderManager: its frame culls and sorts the scene script's layers (with their lights, "
+                "skins and particle effects) and draws its passes; its render context is on %s (display %u), and "
+                "screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
     }
   }
@@ -421,8 +434,6 @@ HRESULT XOpenGLRenderManager::Shutdown() {
   m_PrimitiveSystem.Shutdown();
   InitialisePrimitives();
   ReleaseDisplayObjects();
-  for (XContainer* p : m_SceneRoots) p->Release();
-  m_SceneRoots.clear();
   m_ShaderDefines.clear();
   m_ContextCommands.clear();
   m_PassRects.clear();
@@ -508,6 +519,9 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   const std::vector<IXRenderEventHandler*> handlers(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->OnBeginFrame();
   ++m_uFrames;
+  // The primitive system's frame, drawn or not: its time, and the capture
+  // surface's clear in the first frame after a reset only.
+  m_PrimitiveSystem.Update(std::isfinite(fStep) ? fStep : 0.0f, static_cast<int32_t>(m_uFrames));
   if (m_pCullSort) m_pCullSort->Reset();
   if (m_pDrawAction) m_pDrawAction->SetLightList(nullptr);
   m_LastFramePasses.clear();
@@ -517,9 +531,6 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   const QebRenderGateScope gate;
   if (!m_uRenderingDisabled && gate.IsEntered()) {
     if (std::isfinite(fStep) && fStep > 0.0f) m_fTime += fStep;
-    // The primitive system's frame: its time, and the capture surface's
-    // clear in the first frame after a reset only.
-    m_PrimitiveSystem.Update(std::isfinite(fStep) ? fStep : 0.0f, static_cast<int32_t>(m_uFrames));
     if (m_pDrawAction && m_pContext && SUCCEEDED(m_pContext->Begin())) {
       // The frame's time and no lights or shadow matrix left from the last one.
       m_pDrawAction->SetTime(m_fTime);
@@ -539,14 +550,6 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
         m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
       }
       if (bUnseen && m_pSceneScript && m_pCullSort) DrawCapturePassOfUnseenFrame();
-      if (!m_SceneRoots.empty() && !bUnseen) {
-        // The roots given whole go to the window, over the passes' output.
-        if (!bScript || m_LastFramePasses.empty()) ClearFrame();
-        for (XContainer* pRoot : std::vector<XContainer*>(m_SceneRoots)) {
-          m_pDrawAction->Apply(pRoot);
-          ++m_uDraws;
-        }
-      }
       m_pContext->End();
     }
   }
@@ -1065,21 +1068,6 @@ HRESULT XOpenGLRenderManager::SetCullSortAction(XCullSortAction* pAction) {
   return 0;
 }
 
-void XOpenGLRenderManager::SetFrameClear(const float* pColour, bool bDepth) {
-  m_bFrameClear = pColour != nullptr;
-  for (int i = 0; i < 4; ++i) m_aFrameClearColour[i] = pColour ? pColour[i] : 0.0f;
-  m_bFrameClearDepth = bDepth;
-}
-
-void XOpenGLRenderManager::ClearFrame() {
-  XGLWindows* gl = XGLWindows::GetInstance();
-  if (!m_bFrameClear || !gl->IsInitialised()) return;
-  const float* c = m_aFrameClearColour;
-  gl->ClearColor(c[0], c[1], c[2], c[3]);
-  gl->DepthMask(1);
-  gl->Clear(XGL_COLOR_BUFFER_BIT | (m_bFrameClearDepth ? XGL_DEPTH_BUFFER_BIT : 0u));
-}
-
 HRESULT XOpenGLRenderManager::SetDisplayMode(const XDisplaySettings* pSettings) {
   if (!pSettings) return E_POINTER;
   m_RequestedSettings = *pSettings;
@@ -1388,22 +1376,6 @@ bool XOpenGLRenderManager::GetPassRect(const char* pszPass, PassRect* pRect) con
     }
   }
   return false;
-}
-
-HRESULT XOpenGLRenderManager::AddSceneRoot(XContainer* pRoot) {
-  if (!pRoot) return E_POINTER;
-  if (std::find(m_SceneRoots.begin(), m_SceneRoots.end(), pRoot) != m_SceneRoots.end()) return S_FALSE;
-  pRoot->AddRef();
-  m_SceneRoots.push_back(pRoot);
-  return 0;
-}
-
-HRESULT XOpenGLRenderManager::RemoveSceneRoot(XContainer* pRoot) {
-  auto it = std::find(m_SceneRoots.begin(), m_SceneRoots.end(), pRoot);
-  if (it == m_SceneRoots.end()) return E_FAIL;
-  m_SceneRoots.erase(it);
-  pRoot->Release();
-  return 0;
 }
 
 namespace {

@@ -5,8 +5,7 @@
 // layer: opaque and transparent), then walks the passes in order: each pass
 // makes its target current, sets its viewport and scissor, clears, and draws
 // the flagged bins of its layers, their primitives and their callbacks.
-// Scene roots given through AddSceneRoot are drawn whole after the passes,
-// into the window. The cameras the passes and layers are seen through are
+// The cameras the passes and layers are seen through are
 // the script's own (its passes' and layers' attachments). It also keeps the
 // display mode, the render event handlers, the scene commands and shader
 // defines of its context.
@@ -27,6 +26,7 @@ class IXRenderEventHandler;
 class IXStorage;
 class XImage;
 class XContainer;
+class XBoundAction;
 class XCullSortAction;
 class XGatherSceneAction;
 class XScene;
@@ -198,8 +198,9 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   HRESULT SetCullSortAction(XCullSortAction* pAction);
   XCullSortAction* GetCullSortAction() const { return m_pCullSort; }
   // While set, or while the engine's render gate is closed (its shut-down
-  // has begun), Render counts the frame and spends its primitives but
-  // neither advances time nor draws.
+  // has begun), Render counts the frame, gives the primitive system its
+  // frame update and spends its primitives, but neither advances time nor
+  // draws.
   HRESULT SetRenderingDisabled(uint8_t uDisabled) {
     m_uRenderingDisabled = uDisabled;
     return 0;
@@ -363,7 +364,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
 
   bool IsInitialised() const { return m_bInitialised; }
   bool IsStarted() const { return m_bStarted; }
-  bool IsDrawing() const { return m_pDrawAction != nullptr && !m_SceneRoots.empty(); }
   uint32_t GetFrameCount() const { return m_uFrames; }
   uint32_t GetDisplayResetCount() const { return m_uResets; }
   const XRenderInit& GetRenderInit() const { return m_Init; }
@@ -444,17 +444,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
     return 0;
   }
 
-  // The scene graphs drawn each frame, in order, through the draw action
-  // (one reference each). Culling and the scene script's passes are not
-  // built yet: a root is drawn whole, with the matrices its entries set.
-  HRESULT AddSceneRoot(XContainer* pRoot);
-  // The colour (RGBA, 0 to 1) each drawn frame starts cleared to, and
-  // whether depth is cleared with it; null: frames are not cleared (the
-  // default).
-  void SetFrameClear(const float* pColour, bool bDepth);
-  bool IsFrameCleared() const { return m_bFrameClear; }
-  HRESULT RemoveSceneRoot(XContainer* pRoot);
-  uint32_t GetSceneRootCount() const { return static_cast<uint32_t>(m_SceneRoots.size()); }
   // Traversals the draw action made (for inspection).
   uint32_t GetDrawCount() const { return m_uDraws; }
   // The screen's display modes (listed once per screen); null without one.
@@ -483,8 +472,11 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // graphical resource manager's root and of every layer's root, in order,
   // into the manager's scene (made, with its gather action, on first use).
   HRESULT RebuildScene();
-  // The gathered scene; null before the first RebuildScene.
+  // The scene RebuildScene gathers into: made anew by every Initialise (or
+  // by the first RebuildScene before one); null before either.
   XScene* GetScene() const { return m_pScene; }
+  // The bound action, made anew by every Initialise (null before).
+  XBoundAction* GetBoundAction() const { return m_pBoundAction; }
 
   // One primitive layer drawn now, on the current target, with the GL state
   // around it put back (the frame's layers, and the overlay's glyphs).
@@ -528,10 +520,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t m_uResets = 0;
   bool m_bInitialised = false;
   bool m_bStarted = false;
-  void ClearFrame();
-  bool m_bFrameClear = false;
-  float m_aFrameClearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  bool m_bFrameClearDepth = false;
   // Display creation and its undoing.
   HRESULT CreateDisplayObjects(uint32_t uDisplayId);
   void ReleaseDisplayObjects();
@@ -542,7 +530,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XOglWindow* m_pWindow = nullptr;    // counted
   XOglContext* m_pContext = nullptr;  // counted
   XOglDrawAction* m_pDrawAction = nullptr;  // counted
-  std::vector<XContainer*> m_SceneRoots;    // counted
   uint32_t m_uDraws = 0;
   float m_fTime = 0.0f;
   XDisplaySettings m_CurrentSettings;
@@ -582,6 +569,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   bool FindNamed(const char* pszName, ScenePass** ppPass, SceneLayer** ppLayer) const;
   XCullSortAction* m_pCullSort = nullptr;  // counted
   XGatherSceneAction* m_pGatherAction = nullptr;  // counted, made by the first RebuildScene
+  XBoundAction* m_pBoundAction = nullptr;         // counted, made by Initialise
   XScene* m_pScene = nullptr;                     // counted
   ScenePass* m_pCurrentPass = nullptr;
   uint8_t m_uRenderingDisabled = 0;

@@ -91,13 +91,11 @@ constexpr const char* kDrawnMatchSubsystems[] = {
 };
 
 // Those still to be completed, and what each still lacks.
-const struct {
+struct StillLeastForm {
   const char* pszLine;
   const char* pszLacks;
-} kStillLeastForms[] = {
-    {"XOpenGLRenderManager: least form",
-     "scene roots given whole are drawn after the layers' passes, not in their place among them"},
 };
+const std::vector<StillLeastForm> kStillLeastForms = {};
 
 // Which of the given line starts begin one of the lines.
 std::vector<std::string> ThoseSaid(const std::vector<std::string>& lines, const std::vector<std::string>& starts) {

@@ -26,7 +26,9 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/SceneLayer.h"
+#include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XCullSortAction.h"
+#include "qeb/xs/XScene.h"
 #include <string>
 #include <vector>
 
@@ -105,7 +107,6 @@ TEST(XOpenGLRenderManagerTest, KeepsTheModeAndItsHandlersWithoutDrawing) {
   EXPECT_EQ(handler.iReset, 1);
   EXPECT_EQ(handler.resetWith.iWidth, 1024);  // the current settings
   EXPECT_EQ(pRm->GetFrameCount(), 1u);
-  EXPECT_FALSE(pRm->IsDrawing());
   EXPECT_EQ(pRm->GetRenderWindow(), nullptr);
   EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), 0);
   EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), XOpenGLRenderManager::kHandlerNotFound);
@@ -650,53 +651,56 @@ void StartFrameRig(FrameRig& rig) {
   ASSERT_EQ(rig.pRm->Initialise(&init, nullptr, nullptr), 0);
 }
 
-TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
+// Initialise makes the draw action on the context, a bound action and a
+// scene; a second Initialise makes both anew, and the scene gathered into
+// follows. Without a scene script a frame draws nothing and clears
+// nothing, yet it is counted, its time passes and the primitive system has
+// its frame.
+TEST(XOpenGLRenderManagerTest, InitialiseMakesItsActionsAndAFrameWithoutAScriptDrawsNothing) {
   FrameRig rig;
   ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
   XGLFakeDriver& d = XGLFakeDriver::Get();
-  XDisplayManager* pDisplays = rig.pDisplays;
-  const uint32_t uGame = rig.uGame;
   QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
   ASSERT_NE(pRm->GetDrawAction(), nullptr);
   EXPECT_EQ(pRm->GetDrawAction()->GetOglContext(), pRm->GetContext());
-  EXPECT_FALSE(pRm->IsDrawing());
+  XBoundAction* pBound = pRm->GetBoundAction();
+  XScene* pScene = pRm->GetScene();
+  ASSERT_NE(pBound, nullptr);
+  ASSERT_NE(pScene, nullptr);
+  // Held by the manager alone: a second Initialise lets the first ones go.
+  const uint32_t uBoundLive = XBoundAction::c_class.GetInstanceCount();
+  ASSERT_EQ(pRm->RebuildScene(), 0);
+  EXPECT_EQ(pRm->GetScene(), pScene);
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  EXPECT_NE(pRm->GetScene(), nullptr);
+  EXPECT_NE(pRm->GetScene(), pScene);
+  EXPECT_NE(pRm->GetBoundAction(), nullptr);
+  EXPECT_EQ(XBoundAction::c_class.GetInstanceCount(), uBoundLive);
+  // The scene gathered into is the new one (a camera of the resource
+  // manager's root, when there is one, would be in it).
+  pScene = pRm->GetScene();
+  ASSERT_EQ(pRm->RebuildScene(), 0);
+  EXPECT_EQ(pRm->GetScene(), pScene);
 
-  std::vector<XContainer*> made;
-  XPsShape* pShape = MakeQuadShape(made);
-  EXPECT_EQ(pRm->AddSceneRoot(pShape), 0);
-  EXPECT_EQ(pRm->AddSceneRoot(pShape), S_FALSE);
-  EXPECT_TRUE(pRm->IsDrawing());
+  ASSERT_EQ(pRm->GetSceneScript(), nullptr);
+  const uint32_t uFrames = pRm->GetFrameCount();
+  const float fPrimitiveTime = pRm->GetPrimitiveSystem().GetAccumulatedTime();
   d.ClearCalls();
   pRm->Render(0.5f, -1, -1);
   pRm->Render(0.25f, -1, -1);
-  EXPECT_EQ(pRm->GetDrawCount(), 2u);
-  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_EQ(d.Count("glDraw"), 0u);
+  EXPECT_EQ(d.Count("glClear("), 0u);
+  EXPECT_TRUE(pRm->GetLastFramePasses().empty());
+  EXPECT_EQ(pRm->GetFrameCount(), uFrames + 2);
+  EXPECT_EQ(pRm->GetPrimitiveSystem().GetFrameValue(), static_cast<int32_t>(uFrames + 2));
+  EXPECT_FLOAT_EQ(pRm->GetPrimitiveSystem().GetAccumulatedTime(), fPrimitiveTime + 0.75f);
+  EXPECT_FLOAT_EQ(pRm->GetTime(), 0.75f);
   EXPECT_FLOAT_EQ(pRm->GetDrawAction()->GetTime(), 0.75f);
-  // Frames are not cleared until a clear colour is given; then each starts
-  // cleared, colour and depth, before its roots are drawn.
-  EXPECT_EQ(d.Count("glClear("), 0u);
-  const float aSky[4] = {0.5f, 0.25f, 1.0f, 1.0f};
-  pRm->SetFrameClear(aSky, true);
-  d.ClearCalls();
-  pRm->Render(0.25f, -1, -1);
-  ASSERT_FALSE(d.calls.empty());
-  EXPECT_EQ(d.Count("glClear(17664)"), 1u);  // the stencil with the depth: no stencil test was on
-  EXPECT_EQ(d.Count("glClearColor(0.5,0.25,1,1)"), 1u);
-  EXPECT_LT(std::find(d.calls.begin(), d.calls.end(), "glClear(17664)") - d.calls.begin(),
-            std::find(d.calls.begin(), d.calls.end(), "glDrawArrays(7,0,4)") - d.calls.begin());
-  pRm->SetFrameClear(nullptr, false);
-  d.ClearCalls();
-  pRm->Render(0.25f, -1, -1);
-  EXPECT_EQ(d.Count("glClear("), 0u);
-  EXPECT_EQ(pRm->GetDrawCount(), 4u);
-  EXPECT_EQ(pRm->RemoveSceneRoot(pShape), 0);
-  pRm->Render(0.25f, -1, -1);
-  EXPECT_EQ(pRm->GetDrawCount(), 4u);
 
-  for (XContainer* p : made) p->Release();
   EXPECT_EQ(pRm->Shutdown(), 0);
   EXPECT_EQ(pRm->GetDrawAction(), nullptr);
-  pDisplays->Destroy(uGame);
+  rig.pDisplays->Destroy(rig.uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
 
@@ -782,13 +786,17 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   pRm->Render(0.5f, -1, -1);
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
   EXPECT_EQ(g_Calls, std::vector<std::string>{"b"});
-  // With rendering off the frame is counted, time stands and nothing draws.
+  // With rendering off the frame is counted, time stands and nothing
+  // draws; the primitive system still has its frame.
   const uint32_t uFrames = pRm->GetFrameCount();
   const float fTime = pRm->GetTime();
+  const float fPrimitiveTime = pRm->GetPrimitiveSystem().GetAccumulatedTime();
   pRm->SetRenderingDisabled(true);
   d.ClearCalls();
   pRm->Render(0.5f, -1, -1);
   EXPECT_EQ(pRm->GetFrameCount(), uFrames + 1);
+  EXPECT_EQ(pRm->GetPrimitiveSystem().GetFrameValue(), static_cast<int32_t>(uFrames + 1));
+  EXPECT_FLOAT_EQ(pRm->GetPrimitiveSystem().GetAccumulatedTime(), fPrimitiveTime + 0.5f);
   EXPECT_FLOAT_EQ(pRm->GetTime(), fTime);
   EXPECT_EQ(d.Count("glDrawArrays("), 0u);
   EXPECT_TRUE(pRm->GetLastFramePasses().empty());
@@ -803,6 +811,8 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   QebRenderGate::Open();
   EXPECT_TRUE(bGateWasIdle);
   EXPECT_EQ(pRm->GetFrameCount(), uFrames + 2);
+  EXPECT_EQ(pRm->GetPrimitiveSystem().GetFrameValue(), static_cast<int32_t>(uFrames + 2));
+  EXPECT_FLOAT_EQ(pRm->GetPrimitiveSystem().GetAccumulatedTime(), fPrimitiveTime + 1.0f);
   EXPECT_FLOAT_EQ(pRm->GetTime(), fTime);
   EXPECT_EQ(d.Count("glDrawArrays("), 0u);
   EXPECT_TRUE(pRm->GetLastFramePasses().empty());
@@ -1510,8 +1520,7 @@ TEST(XOpenGLRenderManagerTest, ADeferredCanvasMakesItsFourSurfacesEachSampledAsD
 
 // An unseen frame (no one looks at the window) is a frame in all but its
 // drawing: it is counted, its time passes and its handlers hear of it, but
-// neither the script's passes nor the scene roots draw, nor do the layers'
-// callbacks run. A pass drawn now draws all the same; once the frames are
+// the script's passes do not draw, nor do the layers' callbacks run. A pass drawn now draws all the same; once the frames are
 // seen again they draw as before.
 TEST(XOpenGLRenderManagerTest, AnUnseenFrameDrawsNothingYetCountsItsTimeAndLetsAPassBeDrawnNow) {
   FrameRig rig;
@@ -1542,17 +1551,15 @@ TEST(XOpenGLRenderManagerTest, AnUnseenFrameDrawsNothingYetCountsItsTimeAndLetsA
     XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                              static_cast<IXSerializable*>(pShape));
   }
-  XPsShape* pRoot = MakeQuadShape(made);
-  EXPECT_EQ(pRm->AddSceneRoot(pRoot), 0);
   CountingHandler handler;
   EXPECT_EQ(pRm->AddRenderEventHandler(&handler), 0);
 
-  // Seen: the pass, its callback and the root.
+  // Seen: the pass and its callback.
   g_Calls.clear();
   d.ClearCalls();
   pRm->Render(0.5f, -1, -1);
   EXPECT_EQ(pRm->GetLastFramePasses(), std::vector<std::string>{"Frame"});
-  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
   EXPECT_EQ(g_Calls, std::vector<std::string>{"frame"});
   const uint32_t uFrames = pRm->GetFrameCount();
   const uint32_t uPasses = pRm->GetPassesDrawn();
@@ -1605,13 +1612,12 @@ TEST(XOpenGLRenderManagerTest, AnUnseenFrameDrawsNothingYetCountsItsTimeAndLetsA
   d.ClearCalls();
   pRm->Render(0.5f, -1, -1);
   EXPECT_EQ(pRm->GetLastFramePasses(), std::vector<std::string>{"Frame"});
-  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
   EXPECT_EQ(g_Calls, std::vector<std::string>{"frame"});
   EXPECT_EQ(pRm->GetPassesDrawn(), uPasses + 2);
   EXPECT_GT(pRm->GetDrawCount(), uDraws);
 
   EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), 0);
-  EXPECT_EQ(pRm->RemoveSceneRoot(pRoot), 0);
   pRm->SetSceneScript(nullptr);
   pScript->Release();
   for (XContainer* p : made) p->Release();
