@@ -13,14 +13,34 @@
 // the first match tick, the match's logic ticks and the wall and CPU time
 // (every thread of the process, the driver's included) they took.
 // A "/NORENDER" run writing its per-tick checksums ("/TICKSUMS:", to a
-// scratch file) beside the plain one shows what the checksums cost.
+// scratch file) beside the plain one shows what the checksums cost. The
+// drawn match's off-screen run, as the program test of the match to its
+// winner plays it ("/W:1280 /H:720 /SCREENSHOTTICKS:600,1800,3000
+// /DRAWNBEFORESHOTS:2 /UNDRAWNAFTERSHOTS": one logic tick a frame, the
+// frames up to each picture drawn, the pictures written to a scratch
+// folder), plays the whole match too: its rate is the drawn match's logic
+// rate off screen.
 // Counters: "match_wall_s", "match_cpu_s", "sim_s_per_wall_s",
 // "sim_s_per_cpu_s" (simulated seconds per wall or CPU second over the
 // match), "start_to_first_tick_s" and "drawing" (0 the headless default,
-// 1 "/NORENDER", 2 "/DRAWHEADLESS", 3 "/NORENDER" with "/TICKSUMS:"). The machine's load shows in the wall
+// 1 "/NORENDER", 2 "/DRAWHEADLESS", 3 "/NORENDER" with "/TICKSUMS:", 4 the pictures' run). The machine's load shows in the wall
 // time, far less in the CPU time: read both. The checksums' run also gives "ticksums_us_per_tick": the logic
 // thread's CPU time per tick hashing the state, a measure of their cost that a loaded machine's other work
 // hardly moves.
+//
+// BM_ZarnsOffScreenFrameOverEmpty runs the program off screen (EGL's
+// surfaceless OpenGL on llvmpipe, no X server) at 1280 x 720, every frame
+// drawn and one logic tick a frame ("/W:1280 /H:720 /DRAWHEADLESS
+// /FIXEDSTEP"), and times kEmptyFrameMedianFrames frames of the first turn
+// from match tick kEmptyFrameTimedFromTick (the camera over both teams on
+// the land under their plates, the computer's creature climbing into its
+// tank and firing, the shell's blast and the chimney's smoke as particles),
+// then as many frames more with
+// every layer of the scene script off (its passes, targets and clears
+// still run): "frame_median_ms" and "empty_median_ms" are the medians of
+// the two, each frame timed from one look between frames to the next (its
+// logic tick included), "frame_over_empty" the first over the second and
+// "layers_off" how many layers were turned off.
 //
 // BM_ZarnsWindowedFrame runs the program in a 1280 x 720 window ("/W:1280
 // /H:720 /WIN") on an X server of its own (Xvfb, Mesa's llvmpipe through
@@ -59,8 +79,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/app/GameState.h"
 #include "game/creatures/Zarn.h"
@@ -68,10 +90,13 @@
 #include "game/creatures/ZarnPoser.h"
 #include "game/tasktree/TickSums.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSkin.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "game/tasktree/TaskMan.h"
 #include "tests/shell/GuardedTankLevel.h"
@@ -213,6 +238,72 @@ bool ZarnsFrameProbe() {
   return g_uFramesSeen > kWindowWarmUpFrames + kWindowFrames;
 }
 
+// The off-screen frames against the same frames with the layers off.
+constexpr uint32_t kEmptyFrameTimedFromTick = 1700;
+constexpr size_t kEmptyFrameMedianFrames = 200;
+struct ZarnsEmptyFrameFigures {
+  double dFrameMedianSeconds = 0.0;
+  double dEmptyMedianSeconds = 0.0;
+  double dLayersOff = 0.0;
+  int32_t iExitCode = -1;
+};
+ZarnsEmptyFrameFigures g_EmptyFrames;
+std::vector<double> g_FrameSeconds, g_EmptyFrameSeconds;
+bool g_bEmptyFramesTiming = false;
+bool g_bLayersJustTurnedOff = false;
+
+double ZarnsMedian(std::vector<double> seconds) {
+  if (seconds.empty()) return 0.0;
+  std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+  return seconds[seconds.size() / 2];
+}
+
+// Every enabled layer of the scene script turned off; how many.
+double ZarnsTurnTheLayersOff() {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
+  double dOff = 0.0;
+  for (uint32_t i = 0; pScript != nullptr && i < pScript->GetNumLayers(); ++i) {
+    SceneLayer* pLayer = pScript->GetLayer(i);
+    if (pLayer == nullptr || !pLayer->IsEnabled()) continue;
+    pLayer->SetEnabled(false);
+    dOff += 1.0;
+  }
+  return dOff;
+}
+
+bool ZarnsEmptyFrameProbe() {
+  const GameState* pState = GameState::GetInstance();
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
+  if (pTaskMan->GetStepsWithPauses() < kEmptyFrameTimedFromTick) return false;
+  const Clock::time_point now = Clock::now();
+  const double dFrame = std::chrono::duration<double>(now - g_LastFrame).count();
+  g_LastFrame = now;
+  if (!g_bEmptyFramesTiming) {
+    g_bEmptyFramesTiming = true;
+    return false;
+  }
+  if (g_FrameSeconds.size() < kEmptyFrameMedianFrames) {
+    g_FrameSeconds.push_back(dFrame);
+    if (g_FrameSeconds.size() == kEmptyFrameMedianFrames) {
+      g_EmptyFrames.dLayersOff = ZarnsTurnTheLayersOff();
+      g_bLayersJustTurnedOff = true;
+    }
+    return false;
+  }
+  // The frame in which the layers went off is neither.
+  if (g_bLayersJustTurnedOff) {
+    g_bLayersJustTurnedOff = false;
+    return false;
+  }
+  g_EmptyFrameSeconds.push_back(dFrame);
+  if (g_EmptyFrameSeconds.size() < kEmptyFrameMedianFrames) return false;
+  g_EmptyFrames.dFrameMedianSeconds = ZarnsMedian(g_FrameSeconds);
+  g_EmptyFrames.dEmptyMedianSeconds = ZarnsMedian(g_EmptyFrameSeconds);
+  return true;
+}
+
 // The build's data folder: QEB_DATA_DIR, else "data" of the build this
 // program belongs to (<build>/bench/shell/<program>).
 std::filesystem::path ZarnsBuildFolder() {
@@ -286,52 +377,69 @@ bool ZarnsChildFigures(const int (&aPipe)[2], pid_t pid, Figures& rFigures) {
   return iRead == static_cast<ssize_t>(sizeof(rFigures));
 }
 
-// Plays the match in a child process; false when the child failed.
-// How the run draws: the headless default, nothing, or every frame.
-enum class ZarnsMatchDrawing : int32_t { kHeadless = 0, kNoRender = 1, kEveryFrame = 2, kNoRenderTickSums = 3 };
-
-bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigures& rFigures,
-                   std::string& strWhy) {
+// Runs the program (the arguments after its name) in a child process on the
+// data folder, in the X server's display (null: off screen), with the quit
+// query and, before the program starts, the child's own set-up; the child
+// hands back the figures its probe filled (rChild, with the program's exit
+// code) through a pipe into rOut. False when no whole block came back.
+template <class Figures>
+bool ZarnsRunChild(const std::string& strData, const char* pszDisplay, QtShell_App::QuitQuery pfnQuit,
+                   std::vector<std::string> args, Figures& rChild, Figures& rOut,
+                   const std::function<void()>& pfnChildSetUp = nullptr) {
   int aPipe[2];
-  if (::pipe(aPipe) != 0) {
-    strWhy = "no pipe";
-    return false;
-  }
-  const std::string strData = ZarnsMatchDataFolder();
-  const std::string strThreads = std::to_string(uThreads);
-  const std::filesystem::path tickSums =
-      std::filesystem::temp_directory_path() / ("zarns_bench_ticksums_" + std::to_string(::getpid()) + ".txt");
+  if (::pipe(aPipe) != 0) return false;
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ZarnsChildSetUp(aPipe, strData, nullptr);
-    ::setenv("ZARNS_JOB_THREADS", strThreads.c_str(), 1);
-    g_Start = Clock::now();
-    QtShell_App::SetQuitQuery(&ZarnsMatchProbe);
-    char szName[] = "zarns";
-    char szNoRender[] = "/NORENDER";
-    char szEveryFrame[] = "/DRAWHEADLESS";
-    std::string strTickSums = "/TICKSUMS:" + tickSums.string();
-    char* argv[] = {szName, nullptr, nullptr, nullptr};
-    int argc = 1;
-    if (eDrawing == ZarnsMatchDrawing::kNoRender || eDrawing == ZarnsMatchDrawing::kNoRenderTickSums)
-      argv[argc++] = szNoRender;
-    if (eDrawing == ZarnsMatchDrawing::kEveryFrame) {
-      argv[argc++] = szEveryFrame;
-      g_uTickLimit = kEveryFrameTicks;
-    }
-    if (eDrawing == ZarnsMatchDrawing::kNoRenderTickSums) {
-      argv[argc++] = strTickSums.data();
-      TickSums::SetTimed(true);
-    }
-    g_Figures.iExitCode = QtShell_Main(argc, argv);
-    [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &g_Figures, sizeof(g_Figures));
+    ZarnsChildSetUp(aPipe, strData, pszDisplay);
+    if (pfnChildSetUp) pfnChildSetUp();
+    QtShell_App::SetQuitQuery(pfnQuit);
+    args.insert(args.begin(), "zarns");
+    std::vector<char*> argv;
+    for (std::string& strArg : args) argv.push_back(strArg.data());
+    argv.push_back(nullptr);
+    rChild.iExitCode = QtShell_Main(static_cast<int>(args.size()), argv.data());
+    [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &rChild, sizeof(rChild));
     ::_exit(0);
   }
+  return ZarnsChildFigures(aPipe, pid, rOut);
+}
+
+// Plays the match in a child process; false when the child failed.
+// How the run draws: the headless default, nothing, or every frame.
+enum class ZarnsMatchDrawing : int32_t {
+  kHeadless = 0,
+  kNoRender = 1,
+  kEveryFrame = 2,
+  kNoRenderTickSums = 3,
+  kPictures = 4
+};
+
+bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigures& rFigures,
+                   std::string& strWhy) {
+  const std::string strData = ZarnsMatchDataFolder();
+  const std::filesystem::path tickSums =
+      std::filesystem::temp_directory_path() / ("zarns_bench_ticksums_" + std::to_string(::getpid()) + ".txt");
+  const std::filesystem::path pictures =
+      std::filesystem::temp_directory_path() / ("zarns_bench_pictures_" + std::to_string(::getpid()));
+  std::vector<std::string> args;
+  if (eDrawing == ZarnsMatchDrawing::kPictures)
+    args = {"/W:1280", "/H:720", "/SCREENSHOTTICKS:600,1800,3000", "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS"};
+  if (eDrawing == ZarnsMatchDrawing::kNoRender || eDrawing == ZarnsMatchDrawing::kNoRenderTickSums)
+    args.push_back("/NORENDER");
+  if (eDrawing == ZarnsMatchDrawing::kEveryFrame) args.push_back("/DRAWHEADLESS");
+  if (eDrawing == ZarnsMatchDrawing::kNoRenderTickSums) args.push_back("/TICKSUMS:" + tickSums.string());
   ZarnsMatchFigures figures;
-  const bool bRead = ZarnsChildFigures(aPipe, pid, figures);
+  const bool bRead = ZarnsRunChild(strData, nullptr, &ZarnsMatchProbe, args, g_Figures, figures, [&] {
+    ::setenv("ZARNS_JOB_THREADS", std::to_string(uThreads).c_str(), 1);
+    if (eDrawing == ZarnsMatchDrawing::kPictures) ::setenv("XDG_DATA_HOME", pictures.c_str(), 1);
+    if (eDrawing == ZarnsMatchDrawing::kEveryFrame) g_uTickLimit = kEveryFrameTicks;
+    if (eDrawing == ZarnsMatchDrawing::kNoRenderTickSums) TickSums::SetTimed(true);
+    g_Start = Clock::now();
+  });
   std::error_code removeError;
   std::filesystem::remove(tickSums, removeError);
+  std::filesystem::remove_all(pictures, removeError);
   if (!bRead || figures.iExitCode != 0 || figures.dMatchTicks <= 0.0) {
     strWhy = "the match did not run to its end on " + strData;
     return false;
@@ -345,36 +453,52 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
 bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures, std::string& strWhy,
                       bool bHideCreatures = false, const std::string& strDataFolder = {},
                       uint32_t uTimedFromTick = 0) {
-  int aPipe[2];
-  if (::pipe(aPipe) != 0) {
-    strWhy = "no pipe";
-    return false;
-  }
   const std::string strData = strDataFolder.empty() ? ZarnsMatchDataFolder() : strDataFolder;
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ZarnsChildSetUp(aPipe, strData, strDisplay.c_str());
-    g_bHideCreatures = bHideCreatures;
-    g_uTimedFromTick = uTimedFromTick;
-    QtShell_App::SetQuitQuery(&ZarnsFrameProbe);
-    char szName[] = "zarns";
-    char szWidth[] = "/W:1280";
-    char szHeight[] = "/H:720";
-    char szWindowed[] = "/WIN";
-    char* argv[] = {szName, szWidth, szHeight, szWindowed, nullptr};
-    g_Frames.iExitCode = QtShell_Main(4, argv);
-    [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &g_Frames, sizeof(g_Frames));
-    ::_exit(0);
-  }
   ZarnsFrameFigures figures;
-  if (!ZarnsChildFigures(aPipe, pid, figures) || figures.iExitCode != 0 || figures.dFrames <= 0.0) {
+  const bool bRead = ZarnsRunChild(strData, strDisplay.c_str(), &ZarnsFrameProbe, {"/W:1280", "/H:720", "/WIN"},
+                                   g_Frames, figures, [&] {
+                                     g_bHideCreatures = bHideCreatures;
+                                     g_uTimedFromTick = uTimedFromTick;
+                                   });
+  if (!bRead || figures.iExitCode != 0 || figures.dFrames <= 0.0) {
     strWhy = "the windowed match drew no timed frame on " + strData;
     return false;
   }
   rFigures = figures;
   return true;
 }
+
+// The off-screen frames and the empty ones in a child process; false when
+// the child failed.
+bool ZarnsEmptyFrameRun(ZarnsEmptyFrameFigures& rFigures, std::string& strWhy) {
+  const std::string strData = ZarnsMatchDataFolder();
+  ZarnsEmptyFrameFigures figures;
+  const bool bRead = ZarnsRunChild(strData, nullptr, &ZarnsEmptyFrameProbe,
+                                   {"/W:1280", "/H:720", "/DRAWHEADLESS", "/FIXEDSTEP"}, g_EmptyFrames, figures);
+  if (!bRead || figures.iExitCode != 0 || figures.dEmptyMedianSeconds <= 0.0) {
+    strWhy = "the off-screen match timed no frame on " + strData;
+    return false;
+  }
+  rFigures = figures;
+  return true;
+}
+
+void BM_ZarnsOffScreenFrameOverEmpty(benchmark::State& state) {
+  ZarnsEmptyFrameFigures figures;
+  for (auto _ : state) {
+    std::string strWhy;
+    if (!ZarnsEmptyFrameRun(figures, strWhy)) {
+      state.SkipWithError(strWhy.c_str());
+      return;
+    }
+    state.SetIterationTime(figures.dFrameMedianSeconds);
+  }
+  state.counters["frame_median_ms"] = 1000.0 * figures.dFrameMedianSeconds;
+  state.counters["empty_median_ms"] = 1000.0 * figures.dEmptyMedianSeconds;
+  state.counters["frame_over_empty"] = figures.dFrameMedianSeconds / figures.dEmptyMedianSeconds;
+  state.counters["layers_off"] = figures.dLayersOff;
+}
+BENCHMARK(BM_ZarnsOffScreenFrameOverEmpty)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The windowed frames of the match the data folder plays (empty: the
 // build's), timed from the given match tick (0: after the warm-up frames).
@@ -492,7 +616,8 @@ void BM_ZarnsHeadlessMatch(benchmark::State& state) {
 // The headless default and "/NORENDER" one after the other for each pool
 // size, so that the two stand side by side under the same load (on one
 // thread with the checksums' run beside them); every frame drawn, over the
-// match's first minute, for the full pool.
+// match's first minute, for the full pool; the pictures' run, for the full
+// pool.
 BENCHMARK(BM_ZarnsHeadlessMatch)
     ->ArgNames({"threads", "drawing"})
     ->Args({1, 0})
@@ -501,6 +626,7 @@ BENCHMARK(BM_ZarnsHeadlessMatch)
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 0})
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 1})
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 2})
+    ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 4})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
