@@ -669,6 +669,7 @@ TEST(XOpenGLRenderManagerTest, InitialiseMakesItsActionsAndAFrameWithoutAScriptD
   ASSERT_NE(pScene, nullptr);
   // Held by the manager alone: a second Initialise lets the first ones go.
   const uint32_t uBoundLive = XBoundAction::c_class.GetInstanceCount();
+  ASSERT_GE(uBoundLive, 1u);
   ASSERT_EQ(pRm->RebuildScene(), 0);
   EXPECT_EQ(pRm->GetScene(), pScene);
   XRenderInit init;
