@@ -370,6 +370,9 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_iHudState = kHudState_Start;
   data.m_bQuitStarted = false;
   data.m_bQuitPanelShown = false;
+  data.m_bCovered = false;
+  data.m_pFocusBeforeCover = nullptr;
+  data.m_uReleasesToDrop = 0;
   // The commentary panel starts hidden, near the end of its hide animation.
   if (UICB_SceneSupport::StartEvent(data.m_pCommentaryPanel, UICB_SceneSupport::kEvent_User1))
     UICB_SceneSupport::GetEvent(data.m_pCommentaryPanel, UICB_SceneSupport::kEvent_User1)
@@ -437,7 +440,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
     pCache->m_bNewRoundPending = false;
     data.m_bQuitPanelShown = false;
   }
-  if (!gRFlowSystem.IsExceptionDialogShown()) UpdatePauseMenu();
+  if (!UpdateCover() && !gRFlowSystem.IsExceptionDialogShown()) UpdatePauseMenu();
   if (NetSetup::IsSessionActive() && !bPauseOpen) UpdateChat();
   UpdateHudState();
   // One input action is handled in one update only.

@@ -160,6 +160,13 @@ struct UICB_MainGameData {
   bool m_bQuitPanelShown = false;
   bool m_bChatShown = false;
   bool m_bChatTyping = false;
+  // A scene the pause menu led to (the audio options) stands over the HUD:
+  // the item that had the focus when it came up.
+  bool m_bCovered = false;
+  cVI2_2DP* m_pFocusBeforeCover = nullptr;
+  // The pause (bit 0) and back (bit 1) releases still to come of keys
+  // pressed while covered.
+  uint32_t m_uReleasesToDrop = 0;
 };
 extern UICB_MainGameData gUICB_MainGame_DATA;
 
@@ -273,6 +280,11 @@ bool IsPauseDialogOpen();
 void OpenPause();
 void ClosePause();
 void UpdatePauseMenu();
+// While a scene the pause menu led to stands over the HUD, the input is
+// that scene's: the HUD reads none. As the HUD is the current scene again
+// it drops the input released while it was covered and gives the focus
+// back to the pause entry that left. True while covered.
+bool UpdateCover();
 // The pause entries' dialogs: the one shown (null when none), opening one
 // (the focus on its "No") and closing it (the focus back on its entry).
 UICB_MainGameData::PauseQuestion* FindOpenPauseQuestion();

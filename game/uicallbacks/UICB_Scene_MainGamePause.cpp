@@ -4,10 +4,11 @@
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DScrollBar.h"
+#include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_FocusSystem.h"
+#include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_Navigation.h"
-#include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
@@ -21,8 +22,8 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/render/PostProcessor.h"
 #include "game/teams/TeamLogic.h"
-#include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/StandardWrappers.h"
 
@@ -222,6 +223,74 @@ bool UpdatePauseQuestions(int32_t iCode) {
       return false;
     }
   }
+  return false;
+}
+
+namespace {
+// The toolkit's pause and back actions and the codes their releases give.
+struct CoverAction {
+  int32_t iAction;
+  int32_t iCode;
+};
+constexpr CoverAction kCoverActions[] = {{11, kCodePause}, {12, kCodeBack}};
+
+bool IsActionHeld(int32_t iAction) {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (p2D == nullptr) return false;
+  for (uint32_t u = 0; u < cVI2_InputSystem::kMaxUsers; ++u) {
+    const cVI2_InputUser* pUser = p2D->GetInputSystem().GetUser(u);
+    const int32_t iState = pUser ? pUser->GetAction(iAction).m_State : cVI2_InputAction::kIdle;
+    if (iState == cVI2_InputAction::kPressed || iState == cVI2_InputAction::kHeld) return true;
+  }
+  return false;
+}
+
+// A pause or back key pressed while the HUD was covered (the back that
+// left the covering scene) is let go once the HUD is current again: its
+// release was the covering scene's, not a close of the pause menu.
+void DropCoveredReleases() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  for (int i = 0; i < 2; ++i) {
+    const uint32_t uBit = 1u << i;
+    if ((data.m_uReleasesToDrop & uBit) == 0) continue;
+    if (UICB_SceneSupport::GetLastInputCode() == kCoverActions[i].iCode) {
+      UICB_SceneSupport::SetLastInputCode(0);
+      data.m_uReleasesToDrop &= ~uBit;
+    } else if (!IsActionHeld(kCoverActions[i].iAction)) {
+      data.m_uReleasesToDrop &= ~uBit;
+    }
+  }
+}
+}  // namespace
+
+bool UpdateCover() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  const bool bCurrent =
+      data.m_pFlowScene == nullptr || gRFlowSystem.GetProcessor().IsCurrentScene(data.m_pFlowScene);
+  if (!bCurrent) {
+    if (!data.m_bCovered) {
+      data.m_bCovered = true;
+      data.m_pFocusBeforeCover = IsShown(data.m_pPause) ? FocusedItem() : nullptr;
+      QebPrintf("HUD: a scene stands over the HUD%s\n",
+                IsShown(data.m_pPause) ? ", the match paused under it" : "");
+    }
+    return true;
+  }
+  if (!data.m_bCovered) {
+    DropCoveredReleases();
+    return false;
+  }
+  data.m_bCovered = false;
+  UICB_SceneSupport::SetLastInputCode(0);
+  data.m_uReleasesToDrop = 0;
+  for (int i = 0; i < 2; ++i)
+    if (IsActionHeld(kCoverActions[i].iAction)) data.m_uReleasesToDrop |= 1u << i;
+  cVI2_2DP* pFocus = data.m_pFocusBeforeCover;
+  data.m_pFocusBeforeCover = nullptr;
+  const bool bPaused = IsShown(data.m_pPause);
+  if (bPaused)
+    FocusWithin(data.m_pPause, pFocus != nullptr && IsShown(pFocus) ? pFocus : data.m_pResumeButton);
+  QebPrintf("HUD: the HUD is the current scene again%s\n", bPaused ? ", its pause menu still open" : "");
   return false;
 }
 

@@ -90,6 +90,8 @@ int VolumePrimer(cNDS_Query* pQuery, Level eLevel) {
   if (fNew != fOld) {
     StoreLevel(eLevel, fNew);
     ApplyLevel(eLevel, fNew);
+    static constexpr const char* kNames[] = {"music", "effects", "narration", "speech"};
+    QebPrintf("Options: the %s level is now %.2f\n", kNames[static_cast<int>(eLevel)], fNew);
   }
   // Single precision throughout: 0.9f - 0.1f shows 79, not 80.
   const float fPercent = fNew * 100.0f;

@@ -895,6 +895,18 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonSwitchesTheWeaponsPanelToItsCraftingTabAn
                                   "crafting tab", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
 }
 
+// Each line found in the log after the one before it.
+::testing::AssertionResult LinesInOrder(const std::string& strLog, const std::vector<std::string>& lines) {
+  size_t uAt = 0;
+  for (const std::string& strLine : lines) {
+    const size_t uFound = strLog.find(strLine, uAt);
+    if (uFound == std::string::npos)
+      return ::testing::AssertionFailure() << strLine << " (after offset " << uAt << ")\n" << strLog;
+    uAt = uFound + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The HUD's turn start and its round over as drawn, in a person's turn that
 // fires nothing. A press of Right ends the hot seat (HUD states 10 -> 11 ->
 // 2 -> 3): a few ticks later the turn timer counts in white over the round
@@ -922,20 +934,18 @@ TEST(ZarnsKeyScriptedTurnsTest, TheHudDrawsATurnStartAndTheRoundOverOfASurrender
   ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
   const std::string& strLog = play.run.strOutput;
-  size_t uAt = 0;
-  for (const std::string& strLine :
-       {std::string("HUD state 10 -> 11"), std::string("Key script: key 205 down at tick 950"),
-        std::string("HUD state 11 -> 2"), std::string("HUD state 2 -> 3"), "as " + KeyScriptedPictureName(kTurnStart),
-        std::string("HUD pause opens, the clock's pause reference taken"),
-        std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
-        std::string("HUD pause menu: 'MNU_SurrenderDialog' closes, back to 'TXT_PauseSurrender'"),
-        std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
-        "as " + KeyScriptedPictureName(kDialog), std::string("HUD state 3 -> 6"), std::string("BaseRoundLogic: round over (round ender 3, winning alliance 0)"),
-        std::string("HUD state 7 -> 12"), std::string("HUD state 12 -> 13"), "as " + KeyScriptedPictureName(kRoundOver)}) {
-    const size_t uFound = strLog.find(strLine, uAt);
-    ASSERT_NE(uFound, std::string::npos) << strLine << " (after offset " << uAt << ")\n" << strLog;
-    uAt = uFound + 1;
-  }
+  ASSERT_TRUE(LinesInOrder(
+      strLog, {std::string("HUD state 10 -> 11"), std::string("Key script: key 205 down at tick 950"),
+               std::string("HUD state 11 -> 2"), std::string("HUD state 2 -> 3"),
+               "as " + KeyScriptedPictureName(kTurnStart),
+               std::string("HUD pause opens, the clock's pause reference taken"),
+               std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
+               std::string("HUD pause menu: 'MNU_SurrenderDialog' closes, back to 'TXT_PauseSurrender'"),
+               std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
+               "as " + KeyScriptedPictureName(kDialog), std::string("HUD state 3 -> 6"),
+               std::string("BaseRoundLogic: round over (round ender 3, winning alliance 0)"),
+               std::string("HUD state 7 -> 12"), std::string("HUD state 12 -> 13"),
+               "as " + KeyScriptedPictureName(kRoundOver)}));
   EXPECT_EQ(strLog.find("uses Bazooka"), std::string::npos) << "nothing is fired";
   // "No" left the match paused: the pause closes only with the surrender.
   const size_t uNo = strLog.find("HUD pause menu: 'MNU_SurrenderDialog' closes");
@@ -978,6 +988,71 @@ TEST(ZarnsKeyScriptedTurnsTest, TheHudDrawsATurnStartAndTheRoundOverOfASurrender
   goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(kRoundOver),
                                   "KeyScriptedHudRoundOverTick001130.png", "round over", kKeyScriptedChannelTolerance,
                                   kKeyScriptedMostDifferingShare);
+}
+
+// The pause menu's "Audio" shows the audio options over the paused match
+// and comes back to it, by Apply and by the back input alike: the person
+// pauses, goes down to "Audio" and opens it, lowers the music by its "-"
+// and applies (the options page leaves for the HUD, the match still
+// paused, the focus back on "Audio"), opens it again and leaves it by
+// Escape, then resumes; the match goes on where it was: the same turn's
+// weapons panel takes the bazooka, which is fired.
+TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusAudioOptionsStandOverThePausedMatchAndComeBackToIt) {
+  std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyEscape, 1020, 1024);
+  for (uint32_t uTick : {1030u, 1038u, 1046u, 1054u}) strKeys += KeyScriptedPress(kKeyDown, uTick, uTick + 3);
+  strKeys += KeyScriptedPress(kKeyReturn, 1062, 1066) + KeyScriptedPress(kKeyReturn, 1100, 1104);
+  for (uint32_t i = 0; i < 7; ++i) strKeys += KeyScriptedPress(kKeyDown, 1120 + 10 * i, 1123 + 10 * i);
+  strKeys += KeyScriptedPress(kKeyReturn, 1200, 1204) + KeyScriptedPress(kKeyReturn, 1240, 1244) +
+             KeyScriptedPress(kKeyEscape, 1280, 1284) + KeyScriptedPress(kKeyEscape, 1320, 1324) +
+             KeyScriptedPress(kKeyRShift, 1340, 1346) + KeyScriptedPress(kKeyReturn, 1400, 1404) +
+             KeyScriptedPress(kKeyUp, 1420, 1440) + KeyScriptedPress(kKeySpace, 1480, 1486);
+  constexpr uint32_t kAudio = 1090, kPausedAgain = 1225, kShot = 1520;
+  ScratchData data("key_scripted_hud_pause_audio");
+  const KeyScriptedRun play = RunThePersonsTurn(data, strKeys, {kAudio, kPausedAgain, kShot});
+  ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
+  const std::string& strLog = play.run.strOutput;
+  ASSERT_TRUE(LinesInOrder(
+      strLog,
+      {std::string("HUD pause opens, the clock's pause reference taken"),
+       std::string("HUD: a scene stands over the HUD, the match paused under it"),
+       std::string("Flow scene 'Match Audio' entered"), "as " + KeyScriptedPictureName(kAudio),
+       std::string("Options: the music level is now 0.90"),
+       std::string("Flow scene 'Main Game' entered again"),
+       std::string("HUD: the HUD is the current scene again, its pause menu still open"),
+       "as " + KeyScriptedPictureName(kPausedAgain),
+       // The focus came back to "Audio": Return opens it again.
+       std::string("Key script: key 28 up at tick 1244"),
+       std::string("HUD: a scene stands over the HUD, the match paused under it"),
+       std::string("Flow scene 'Match Audio' entered"), std::string("Key script: key 1 down at tick 1280"),
+       std::string("Flow scene 'Main Game' entered again"),
+       std::string("HUD: the HUD is the current scene again, its pause menu still open"),
+       // Escape's release on the HUD is the options' back, not a resume:
+       // the resume is the next Escape.
+       std::string("Key script: key 1 down at tick 1320"),
+       std::string("HUD pause closes, the clock's pause reference released"),
+       std::string("HUD weapons panel opens for team 1"),
+       std::string("LegacyWeapons: the weapons panel chose Bazooka"),
+       std::string("BaseGadget: creature 4 (team 1) uses Bazooka"), "as " + KeyScriptedPictureName(kShot)}));
+  // One pause, closed only by the resume; the HUD was never entered afresh
+  // (its record, and the match under it, went on as they stood).
+  const size_t uResume = strLog.find("Key script: key 1 down at tick 1320");
+  EXPECT_EQ(strLog.find("HUD pause closes"), strLog.find("HUD pause closes", uResume)) << strLog;
+  size_t uEntries = 0;
+  for (size_t u = strLog.find("Flow scene 'Main Game' entered\n"); u != std::string::npos;
+       u = strLog.find("Flow scene 'Main Game' entered\n", u + 1))
+    ++uEntries;
+  EXPECT_EQ(uEntries, 1u) << strLog;
+  EXPECT_EQ(strLog.find("Triggering OnLeave for scene: Main Game"), std::string::npos) << strLog;
+  // The audio options' backdrop covers the screen over the paused match;
+  // back on the pause menu the match shows again.
+  goldentest::Picture audio, pausedAgain;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kAudio), audio)) << strLog;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kPausedAgain), pausedAgain))
+      << strLog;
+  const HudBox kScreen = {0, 0, 800, 600};
+  EXPECT_GT(CountHudColour(audio, kScreen, 13, 23, 51), 200000u);
+  EXPECT_LT(CountHudColour(pausedAgain, kScreen, 13, 23, 51), 20000u);
 }
 
 }  // namespace

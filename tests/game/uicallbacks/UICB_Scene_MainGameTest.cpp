@@ -41,6 +41,8 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_FocusSystem.h"
 #include "common/ui/cVI2_Navigation.h"
+#include "common/ui/cVI2_InputSystem.h"
+#include "common/ui/cVI2_RFlowProcessor.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/match/BaseFlowEnder.h"
@@ -265,15 +267,15 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   // plate, the wind (plate, bar, middle), the commentary (plate, text) and
   // the hot seat (plate, prompt, countdown), the weapons panel (plate, 35
   // cells with their ammunition and delay, the focus frame and the name)
-  // and the pause menu (plate, title and four options); the five crafting
+  // and the pause menu (plate, title and five options); the five crafting
   // slots (cell, plate, icon, ammunition, delay), the two tabs (tab, plate,
   // title) and the weapons page's mark; the crafting page (plate, title,
   // hint, mark, nine craft and dismantle buttons, the variation menu's
   // backing and the cancel button); the pause menu's three dialogs (plate,
   // question, "Yes" and "No"); the controls list beside it (plate, title,
   // the list with its row and focus templates, a row's name and key).
-  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 6u + 5u * 5u + 2u * 3u + 1u + 4u + 9u + 1u + 1u +
-                        3u * 4u + 7u);
+  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 7u + 5u * 5u + 2u * 3u + 1u + 4u + 9u +
+                        1u + 1u + 3u * 4u + 7u);
   for (const std::string& strPanel : unmade) {
     const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
     ASSERT_NE(pPanel, nullptr) << strPanel;
@@ -495,6 +497,12 @@ TEST_F(UICBMainGameTest, TheShippedPausesRestartSurrenderAndQuitAskFirstAndNoOrB
   ASSERT_TRUE(Cache()->m_bPaused);
   ASSERT_EQ(focused(), data.m_pResumeButton);
   EXPECT_TRUE(data.m_pResumeButton->HasDataBinding());
+  // "Audio" leaves through the scene's third link, dropping what the options
+  // had not applied (the options' revert field).
+  cVI2_2DP* pAudioEntry = m_pScene->FindItemByName("TXT_PauseAudio");
+  ASSERT_NE(pAudioEntry, nullptr);
+  EXPECT_EQ(pAudioEntry->GetNDSID().m_FieldID.ToU32(), 0x2EE20213u);
+  EXPECT_EQ(pAudioEntry->GetNDSID().m_ExitID.ToU32(), XID(FLOW_TYPE_LINK, 3).ToU32());
   struct Question {
     const char* pszEntry;
     cVI2_2DP* pDialog;
@@ -538,7 +546,7 @@ TEST_F(UICBMainGameTest, TheShippedPausesRestartSurrenderAndQuitAskFirstAndNoOrB
       EXPECT_EQ(focused(), question.m_pEntry);
       EXPECT_EQ(navigable(), sorted({data.m_pResumeButton, data.m_PauseQuestions[0].m_pEntry,
                                      data.m_PauseQuestions[1].m_pEntry, data.m_PauseQuestions[2].m_pEntry,
-                                     data.m_pControllerRemapList}));
+                                     pAudioEntry, data.m_pControllerRemapList}));
     }
   }
   // A dialog taken away under its focus gives the focus back to its entry.
@@ -1026,6 +1034,80 @@ TEST_F(UICBMainGameFlowTest, TheInputCodeIsClearedOnlyWhileTheHudIsTheCurrentSce
   UICBInterface_ALL_SCENE::UICallback_MainGame(loose.GetRoot(), 2);
   EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 11);
   UICBInterface_ALL_SCENE::UICallback_MainGame(loose.GetRoot(), 3);
+  UICB_SceneSupport::SetLastInputCode(0);
+}
+
+// A scene the pause menu leads to (the audio options) stands over the
+// paused HUD: the back and pause inputs are that scene's, and the pause
+// stays open under it. Once the HUD is the current scene again, what was
+// released while it was covered and the release of a back key pressed
+// while it was covered (the back that left the scene on top) are dropped;
+// the next back is the pause menu's own and closes it.
+class UICBMainGameCoverTest : public UICBMainGameFlowTest {
+ protected:
+  void SetUp() override {
+    UICBMainGameFlowTest::SetUp();
+    m_Dir.Write("b.scn", kEmptyScene);
+    gRFlowSystem.Shutdown();
+    std::string strFlow = OneSceneFlow();
+    const std::string strSceneB = "{\"m_id\": " + std::to_string(XID(FLOW_TYPE_SCENE, 3).ToU32()) +
+                                  ", \"m_Name\": \"B\", \"m_MenuFilename\": \"" + m_Dir.Path("b.scn") +
+                                  "\", \"m_MusicName\": \"None\"}";
+    const size_t uLoop = strFlow.find("\"loopMax\": 2");
+    ASSERT_NE(uLoop, std::string::npos);
+    strFlow.replace(uLoop, 12, "\"loopMax\": 3");
+    strFlow.insert(strFlow.size() - 2, ", \"2\": " + strSceneB);
+    ASSERT_TRUE(gRFlowSystem.InitialiseFromText(strFlow, "system.flw")) << gRFlowSystem.GetError();
+    ASSERT_NE(gRFlowSystem.GetTopScene(), nullptr);
+    m_pScene = gRFlowSystem.GetTopScene()->GetScene();
+    ASSERT_NE(m_pScene, nullptr);
+  }
+  void Update() { UICBInterface_ALL_SCENE::UICallback_MainGame(m_pScene->GetRoot(), 2); }
+};
+
+TEST_F(UICBMainGameCoverTest, TheBackAndPauseInputsOfAScenePutOverThePausedHudAreThatScenes) {
+  UICBInterface_ALL_SCENE::UICallback_MainGame(m_pScene->GetRoot(), 1);
+  if (m_pScene->GetFlowNode() == nullptr) GTEST_SKIP() << "the flow's scene file was not found";
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  pCache->m_bGameLogicActive = true;
+  OpenPause();
+  ASSERT_TRUE(pCache->m_bPaused);
+  cVI2_RFlowProcessor& processor = gRFlowSystem.GetProcessor();
+  ASSERT_NE(gRFlowSystem.EnterItem(XID(FLOW_TYPE_SCENE, 3), nullptr, XID()), nullptr);
+  for (int32_t iCode : {12, 22}) {
+    UICB_SceneSupport::SetLastInputCode(iCode);
+    Update();
+    EXPECT_TRUE(pCache->m_bPaused) << iCode;
+    EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), iCode) << "left to the scene on top";
+  }
+  // The scene on top leaves while its back key is still down; the pause
+  // key's release of before is dropped.
+  cVI2_InputAction& back = m_p2D->GetInputSystem().GetUser(0)->GetAction(12);
+  back.m_State = cVI2_InputAction::kHeld;
+  ASSERT_TRUE(processor.RemoveItem(processor.FindLive(XID(FLOW_TYPE_SCENE, 3))));
+  Update();
+  EXPECT_TRUE(pCache->m_bPaused);
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
+  // The back key let go.
+  back.m_State = cVI2_InputAction::kReleased;
+  UICB_SceneSupport::SetLastInputCode(12);
+  Update();
+  EXPECT_TRUE(pCache->m_bPaused);
+  // The next back closes the pause.
+  back.m_State = cVI2_InputAction::kIdle;
+  UICB_SceneSupport::SetLastInputCode(12);
+  Update();
+  EXPECT_FALSE(pCache->m_bPaused);
+  // Covered with nothing held, the next release is the HUD's again.
+  OpenPause();
+  ASSERT_NE(gRFlowSystem.EnterItem(XID(FLOW_TYPE_SCENE, 3), nullptr, XID()), nullptr);
+  Update();
+  ASSERT_TRUE(processor.RemoveItem(processor.FindLive(XID(FLOW_TYPE_SCENE, 3))));
+  Update();
+  UICB_SceneSupport::SetLastInputCode(12);
+  Update();
+  EXPECT_FALSE(pCache->m_bPaused);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(m_pScene->GetRoot(), 3);
   UICB_SceneSupport::SetLastInputCode(0);
 }
 
