@@ -368,7 +368,10 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   }
   // The limit is counted in logic ticks, never on the wall clock.
   ++data.m_uTicks;
-  const bool bDialogOpen = gRFlowSystem.IsExceptionDialogShown();
+  // A dialog stands: the flow's exception dialog or, without one, the
+  // destructive invite dialog shown by name.
+  const bool bDialogOpen =
+      gRFlowSystem.IsExceptionDialogShown() || gRFlowSystem.GetProcessor().IsDestructiveInviteShowing();
   const int32_t iCode = GetLastInputCode();
   PlayResultsAudio();
   // The prompt only swallows the first click: the time limit leaves

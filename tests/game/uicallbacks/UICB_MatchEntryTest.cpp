@@ -1103,6 +1103,21 @@ TEST_F(UICBRoundResultsTest, AFailedTrainingRunIsGivenUpWithItsInputAndTheLevelS
   MatchSpec::Kill();
 }
 
+// While the flow shows the destructive invite dialog (a shown item of that
+// name), the results neither take a click nor leave at their time limit,
+// as while an exception dialog stands; once it is gone they leave again.
+TEST_F(UICBRoundResultsTest, TheSceneWaitsWhileTheDestructiveInviteDialogIsShown) {
+  MatchSpec::Kill();
+  cVI2_RFlowScene* pLive = gRFlowSystem.GetTopScene();
+  ASSERT_NE(pLive, nullptr);
+  pLive->SetName("Destructive Invite Dialog");
+  EXPECT_EQ(UpdatesUntilLeft(7300, {2, 5}), -1);
+  EXPECT_FALSE(gUICB_RoundResults_DATA.m_bLeaveRequested);
+  pLive->SetName("A");
+  EXPECT_EQ(UpdatesUntilLeft(100, {2, 5}), 5);
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+}
+
 TEST_F(UICBRoundResultsTest, TheSceneNeverLeavesWhileItIsNotOnTop) {
   UICB_Scene_RoundResults::Reset();
   UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
