@@ -215,6 +215,10 @@ class WS_System {
   void SetBuildingFadeSpeed(float fSpeed) { m_fBuildingFadeSpeed = fSpeed; }
   float GetBuildingFadeSpeed() const { return m_fBuildingFadeSpeed; }
   void SetLoading(bool bLoading) { m_bLoading = bLoading; }
+  // Raised while the match's pause menu is up (the in-match scene and its
+  // pause fields keep it); nothing of the world's own update waits on it.
+  bool IsPaused() const { return m_bPaused; }
+  void SetPaused(bool bPaused) { m_bPaused = bPaused; }
   bool GetShowBakeableOnly() const { return m_bShowBakeableOnly; }
   void SetShowBakeableOnly(bool bShow) { m_bShowBakeableOnly = bShow; }
   uint32_t GetDisplayFlags() const { return m_uDisplayFlags; }
@@ -287,6 +291,7 @@ class WS_System {
   bool m_bInitialised = false;
   bool m_bViewDirty = true;
   bool m_bLoading = false;
+  bool m_bPaused = false;
   float m_fBuildingFadeSpeed = 0.1f;
   bool m_bRandomGenOutputPending = false;
   bool m_bShellOption = false;

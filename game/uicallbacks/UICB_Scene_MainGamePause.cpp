@@ -10,6 +10,7 @@
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_Navigation.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/InputBinder.h"
@@ -144,6 +145,7 @@ bool IsPauseDialogOpen() {
 void OpenPause() {
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->Pause();
   if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->SetSuspended(true);
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->SetPaused(true);
   ShowPauseMenu();
   const bool bTook = !IsNetworkMatch() && !InGameHelper::IsPaused();
   if (bTook) InGameHelper::SetPaused(true);
@@ -153,6 +155,7 @@ void OpenPause() {
 void ClosePause() {
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->Unpause();
   if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->SetSuspended(false);
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->SetPaused(false);
   HidePauseMenu();
   const bool bReleased = !IsNetworkMatch() && InGameHelper::IsPaused();
   if (bReleased) InGameHelper::SetPaused(false);

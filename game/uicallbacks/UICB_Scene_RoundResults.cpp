@@ -346,6 +346,7 @@ void GiveUp() {
     pCache->SetFailureTitle(kGiveUpTitle);
   }
   if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->SetSuspended(false);
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->SetPaused(false);
   g_bReplayHudFade = true;
   if (InGameHelper::IsPaused()) InGameHelper::SetPaused(false);
   StopResultsAudio();

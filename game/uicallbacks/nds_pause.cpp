@@ -4,6 +4,7 @@
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
@@ -17,8 +18,8 @@
 #include "game/teams/TeamLogic.h"
 #include "game/uicallbacks/NDS_InGameHelpers.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
-#include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace NDSInterface_pause {
@@ -42,6 +43,7 @@ bool IsNetworkMatch() { return MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGa
 void ReleasePause() {
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->Unpause();
   if (InGameHelper::IsPaused()) InGameHelper::SetPaused(false);
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->SetPaused(false);
   if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->SetSuspended(false);
 }
 
@@ -58,6 +60,8 @@ int NDSPRIMER_PauseRestart(cNDS_Query* pQuery) {
   // scripts start again.
   CheckpointFunctions::Reset();
   if (BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance()) pEnder->Signal(BaseFlowEnder::kEnd_Restart);
+  // The world stays marked paused over the restart, until the next release.
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->SetPaused(true);
   UICB_SceneSupport::ResetRoundScenery();
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->SetMissionFailed(false);
@@ -126,6 +130,7 @@ int NDSPRIMER_PauseQuit(cNDS_Query* pQuery) {
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   // The match's end is the in-match scene's quit, which this request starts.
   if (pCache) pCache->m_bQuitRequested = true;
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->SetPaused(false);
   if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->SetSuspended(false);
   if (pCache == nullptr) return 1;
   const char* pszCategory = "OnlineMultiplayer";

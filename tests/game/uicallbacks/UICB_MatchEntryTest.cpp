@@ -1071,6 +1071,7 @@ TEST_F(UICBRoundResultsTest, AFailedTrainingRunIsGivenUpWithItsInputAndTheLevelS
     pCache->m_bTurnStarted = true;
     pCache->m_bNewRoundPending = false;
     pEvents->SetSuspended(true);
+    WS_System::GetInstance()->SetPaused(true);
     InGameHelper::SetPaused(true);
     // The time limit has passed: a give-up's update does not leave for it.
     gUICB_RoundResults_DATA.m_uTicks = 7300;
@@ -1085,6 +1086,7 @@ TEST_F(UICBRoundResultsTest, AFailedTrainingRunIsGivenUpWithItsInputAndTheLevelS
     EXPECT_EQ(pCache->m_bPaused, !c.bGivenUp) << c.pszWhat;
     EXPECT_EQ(InGameHelper::IsPaused(), !c.bGivenUp) << c.pszWhat;
     EXPECT_EQ(pEvents->IsSuspended(), !c.bGivenUp) << c.pszWhat;
+    EXPECT_EQ(WS_System::GetInstance()->IsPaused(), !c.bGivenUp) << c.pszWhat;
     EXPECT_EQ(pCache->m_bNewRoundPending, c.bGivenUp) << c.pszWhat;
     EXPECT_EQ(pCache->m_bTurnStarted, !c.bGivenUp) << c.pszWhat;
     EXPECT_EQ(pCache->m_bRoundFinished, !c.bGivenUp) << c.pszWhat;
@@ -1099,6 +1101,7 @@ TEST_F(UICBRoundResultsTest, AFailedTrainingRunIsGivenUpWithItsInputAndTheLevelS
     UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
   }
   pEvents->SetSuspended(false);
+  WS_System::GetInstance()->SetPaused(false);
   g_bReplayHudFade = false;
   MatchSpec::Kill();
 }

@@ -43,6 +43,7 @@
 #include "common/ui/cVI2_Navigation.h"
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_RFlowProcessor.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/match/BaseFlowEnder.h"
@@ -1070,8 +1071,10 @@ TEST_F(UICBMainGameCoverTest, TheBackAndPauseInputsOfAScenePutOverThePausedHudAr
   if (m_pScene->GetFlowNode() == nullptr) GTEST_SKIP() << "the flow's scene file was not found";
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   pCache->m_bGameLogicActive = true;
+  WS_System* pWorld = WS_System::GetInstance();
   OpenPause();
   ASSERT_TRUE(pCache->m_bPaused);
+  EXPECT_TRUE(pWorld->IsPaused()) << "the world is marked paused with the menu";
   cVI2_RFlowProcessor& processor = gRFlowSystem.GetProcessor();
   ASSERT_NE(gRFlowSystem.EnterItem(XID(FLOW_TYPE_SCENE, 3), nullptr, XID()), nullptr);
   for (int32_t iCode : {12, 22}) {
@@ -1098,6 +1101,7 @@ TEST_F(UICBMainGameCoverTest, TheBackAndPauseInputsOfAScenePutOverThePausedHudAr
   UICB_SceneSupport::SetLastInputCode(12);
   Update();
   EXPECT_FALSE(pCache->m_bPaused);
+  EXPECT_FALSE(pWorld->IsPaused());
   // Covered with nothing held, the next release is the HUD's again.
   OpenPause();
   ASSERT_NE(gRFlowSystem.EnterItem(XID(FLOW_TYPE_SCENE, 3), nullptr, XID()), nullptr);
@@ -1109,6 +1113,7 @@ TEST_F(UICBMainGameCoverTest, TheBackAndPauseInputsOfAScenePutOverThePausedHudAr
   EXPECT_FALSE(pCache->m_bPaused);
   UICBInterface_ALL_SCENE::UICallback_MainGame(m_pScene->GetRoot(), 3);
   UICB_SceneSupport::SetLastInputCode(0);
+  WS_System::DestroyInstance();
 }
 
 }  // namespace

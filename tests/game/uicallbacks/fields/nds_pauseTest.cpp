@@ -3,17 +3,17 @@
 // restart from no checkpoint, queues the effects' reset and resets the
 // mission's message; surrender makes the current
 // team give up at once in a local match; quit asks the scene to leave.
-#include "game/uicallbacks/nds_pause.h"
-
 #include <gtest/gtest.h>
 
-#include "tests/game/uicallbacks/fields/PanelFieldsTestSupport.h"
 #include "common/ui/cNDS_Query.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/InGameTime.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/netplay/CheckpointFunctions.h"
 #include "game/netplay/NetSetup.h"
+#include "game/uicallbacks/nds_pause.h"
+#include "tests/game/uicallbacks/fields/PanelFieldsTestSupport.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ class PauseFieldsTest : public PanelFieldsTest {
  protected:
   void TearDown() override {
     while (InGameHelper::IsPaused()) InGameHelper::SetPaused(false);
+    WS_System::DestroyInstance();
     NetSetup::Destroy();
     PanelFieldsTest::TearDown();
   }
@@ -32,12 +33,14 @@ class PauseFieldsTest : public PanelFieldsTest {
     query.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
     return pfn(&query);
   }
-  // The scene's pause as the HUD takes it: the cache's and one reference
-  // of the clock.
+  // The scene's pause as the HUD takes it: the cache's, the world's and one
+  // reference of the clock.
   static void TakePause() {
     NUI_Cache::GetInstance()->Pause();
+    WS_System::GetInstance()->SetPaused(true);
     InGameHelper::SetPaused(true);
   }
+  static bool IsWorldPaused() { return WS_System::GetInstance()->IsPaused(); }
 };
 
 TEST_F(PauseFieldsTest, WithoutTheUsersActionNothingHappens) {
@@ -50,6 +53,7 @@ TEST_F(PauseFieldsTest, WithoutTheUsersActionNothingHappens) {
   }
   EXPECT_TRUE(InGameHelper::IsPaused());
   EXPECT_TRUE(NUI_Cache::GetInstance()->m_bPaused);
+  EXPECT_TRUE(IsWorldPaused());
   EXPECT_TRUE(m_pTeams->IsTeamInPlay(0));
   EXPECT_FALSE(NUI_Cache::GetInstance()->m_bQuitRequested);
 }
@@ -61,6 +65,7 @@ TEST_F(PauseFieldsTest, ResumeReleasesOnePauseReferenceSoAnotherHolderKeepsTheCl
   EXPECT_EQ(Press(&NDSPRIMER_PauseResume), 1);
   EXPECT_EQ(InGameTime::GetPauseRefs(), 1);
   EXPECT_FALSE(NUI_Cache::GetInstance()->m_bPaused);
+  EXPECT_FALSE(IsWorldPaused());
   EXPECT_EQ(Press(&NDSPRIMER_PauseResume), 1);
   EXPECT_FALSE(InGameHelper::IsPaused());
 }
@@ -79,7 +84,10 @@ TEST_F(PauseFieldsTest, RestartOfAMissionEndsTheRoundForARestartAndSetsTheFailur
   ASSERT_TRUE(CheckpointFunctions::IsEntryValid(0));
   const size_t uQueued = pEffects->GetQueuedCount();
   TakePause();
+  WS_System::GetInstance()->SetPaused(false);
   EXPECT_EQ(Press(&NDSPRIMER_PauseRestart), 0);
+  // The world is marked paused over the restart.
+  EXPECT_TRUE(IsWorldPaused());
   // The round starts again from no checkpoint, and the one-shot effects go
   // at the effects' next update.
   EXPECT_FALSE(CheckpointFunctions::IsEntryValid(0));
@@ -101,12 +109,14 @@ TEST_F(PauseFieldsTest, SurrenderInALocalMatchTakesTheCurrentTeamOutAtOnceAndRel
   EXPECT_FALSE(m_pTeams->IsTeamInPlay(1));
   EXPECT_TRUE(m_pTeams->IsTeamInPlay(0));
   EXPECT_FALSE(InGameHelper::IsPaused());
+  EXPECT_FALSE(IsWorldPaused());
 }
 
 TEST_F(PauseFieldsTest, QuitAsksTheSceneToLeaveTheMatch) {
   TakePause();
   EXPECT_EQ(Press(&NDSPRIMER_PauseQuit), 1);
   EXPECT_TRUE(NUI_Cache::GetInstance()->m_bQuitRequested);
+  EXPECT_FALSE(IsWorldPaused());
 }
 
 }  // namespace
