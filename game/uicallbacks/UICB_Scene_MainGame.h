@@ -167,6 +167,8 @@ struct UICB_MainGameData {
   // The pause (bit 0) and back (bit 1) releases still to come of keys
   // pressed while covered.
   uint32_t m_uReleasesToDrop = 0;
+  // The controls list's row last told under the focus (its element's id).
+  uint32_t m_uNotedControlsRow = 0;
 };
 extern UICB_MainGameData gUICB_MainGame_DATA;
 

@@ -1,6 +1,8 @@
 // The in-match HUD's pause menu, chat and the overflow exit (see
 // UICB_Scene_MainGame.h).
 #include "common/eventsystem/ES_System.h"
+#include "common/ui/cNDS_Query.h"
+#include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DScrollBar.h"
@@ -25,6 +27,7 @@
 #include "game/teams/TeamLogic.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
+#include "game/uicallbacks/nds_controls.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/StandardWrappers.h"
 
@@ -297,12 +300,35 @@ bool UpdateCover() {
   return false;
 }
 
+namespace {
+// The controls list's row under the focus, told each time the focus moves
+// to another: the action's name and its key as the row shows them.
+void NoteControlsListRow() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  cVI2_2DP* pList = data.m_pControllerRemapList;
+  if (pList == nullptr || pList->GetType() != VI2UI_TYPE_LIST || !IsShown(pList) || FocusedItem() != pList) {
+    data.m_uNotedControlsRow = 0;
+    return;
+  }
+  const XID row = static_cast<cVI2_2DList*>(pList)->GetCurrentValue();
+  if (row.ToU32() == data.m_uNotedControlsRow) return;
+  data.m_uNotedControlsRow = row.ToU32();
+  cNDS_Query name, key;
+  name.m_ContextID = key.m_ContextID = row;
+  NDSInterface_controls::NDSPRIMER_RemapActionName(&name);
+  NDSInterface_controls::NDSPRIMER_RemapActionBinding(&key);
+  QebPrintf("HUD pause menu: the controls list's focus is on \"%s\", bound to \"%s\"\n",
+            name.m_DisplayText.c_str(), key.m_DisplayText.c_str());
+}
+}  // namespace
+
 void UpdatePauseMenu() {
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (pCache == nullptr) return;
   const bool bOpen = pCache->m_bPaused;
   if (!bOpen && IsShown(data.m_pPause)) HidePauseMenu();
+  if (bOpen) NoteControlsListRow();
   const int32_t iCode = UICB_SceneSupport::GetLastInputCode();
   const bool bSystemDialog = pCache->m_bPlatformPromptInGame;
   // The game's and the platform's menu requests are taken once per update

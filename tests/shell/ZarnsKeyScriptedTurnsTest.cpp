@@ -1055,6 +1055,46 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusAudioOptionsStandOverThePausedMatch
   EXPECT_LT(CountHudColour(pausedAgain, kScreen, 13, 23, 51), 20000u);
 }
 
+// The pause menu's controls list shows the bindings in force: with the
+// camera's zoom bound by the data to X in place of Z, the person pauses,
+// goes right into the list and down to "Zoom", whose row shows "x".
+TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusControlsListShowsAReboundKey) {
+  std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyEscape, 1020, 1024) +
+                        KeyScriptedPress(kKeyRight, 1040, 1043);
+  for (uint32_t i = 0; i < 5; ++i) strKeys += KeyScriptedPress(kKeyDown, 1060 + 10 * i, 1063 + 10 * i);
+  constexpr uint32_t kZoomRow = 1130;
+  ScratchData data("key_scripted_hud_controls_list");
+  const fs::path bindings = data.Data() / "Scripts" / "DefaultKeybindings.txt";
+  std::string strBindings;
+  {
+    std::ifstream in(bindings);
+    strBindings.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string strZoom = "CameraZoomToggle = { Key = Z;";
+  const size_t uZoom = strBindings.find(strZoom);
+  ASSERT_NE(uZoom, std::string::npos) << strBindings;
+  strBindings.replace(uZoom, strZoom.size(), "CameraZoomToggle = { Key = X;");
+  {
+    std::ofstream out(bindings, std::ios::trunc);
+    out << strBindings;
+  }
+  const KeyScriptedRun play = RunThePersonsTurn(data, strKeys, {kZoomRow});
+  ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
+  const std::string& strLog = play.run.strOutput;
+  // Right takes the focus into the list on its first row; each Down tells
+  // the next row, the sixth "Zoom" on the key the data gave it.
+  ASSERT_TRUE(LinesInOrder(
+      strLog,
+      {"HUD pause opens, the clock's pause reference taken", "Key script: key 205 down at tick 1040",
+       "HUD pause menu: the controls list's focus is on \"User menu\", bound to \"F10\"",
+       "HUD pause menu: the controls list's focus is on \"Camera track left\", bound to \"Left Ctrl\"",
+       "Key script: key 208 down at tick 1100",
+       "HUD pause menu: the controls list's focus is on \"Zoom\", bound to \"x\"",
+       "as " + KeyScriptedPictureName(kZoomRow)}));
+  EXPECT_EQ(strLog.find("bound to \"z\""), std::string::npos) << strLog;
+}
+
 }  // namespace
 
 // A person's bazooka turn: the creature on the hut's roof turns right, aims
