@@ -31,6 +31,7 @@
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
@@ -120,6 +121,28 @@ RunResult StartAtHomeWith(const fs::path& user) {
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   return data.Run({}, {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2"}, 300.0 * shelltest::LoadFactor());
+}
+
+// The road's key script with the home menu's options visited first: Down
+// to "Options", Return, Return on "Audio" (the home's audio options), then
+// Escape twice, back home with the focus on "Options", which Up leaves for
+// "Local Match"; the road's own keys from "Local Match" on come a thousand
+// ticks later, and stop where the match has begun (before the shot of its
+// first turn), followed by the keys given.
+std::string RoadAfterTheHomesAudio(const std::string& strMatchKeys) {
+  std::istringstream road(ReadText(RoadScript()));
+  std::string strKeys =
+      "clock program\n900 28 down\n910 28 up\n1500 208 down\n1503 208 up\n1600 28 down\n"
+      "1605 28 up\n1800 28 down\n1805 28 up\n2000 1 down\n2005 1 up\n2200 1 down\n2205 1 up\n"
+      "2300 200 down\n2303 200 up\n";
+  std::string strLine;
+  while (std::getline(road, strLine)) {
+    if (strLine.empty() || strLine[0] == '#' || strLine.find("shot") != std::string::npos) continue;
+    const int iTick = std::atoi(strLine.c_str());
+    if (iTick < 1500 || iTick >= 3600) continue;
+    strKeys += std::to_string(iTick + 1000) + strLine.substr(strLine.find(' ')) + "\n";
+  }
+  return strKeys + strMatchKeys;
 }
 
 // The match's tick sums: the lines of the sums file (one a tick).
@@ -225,6 +248,45 @@ TEST(QtShellFrontEndRoadTest, AMissingSceneFileStopsTheWalkWithItsMessage) {
   EXPECT_NE(road.run.iExitCode, 0) << road.run.strOutput;
   EXPECT_NE(road.run.strOutput.find("PQX_Home.scn"), std::string::npos) << road.run.strOutput;
   EXPECT_EQ(road.run.strOutput.find("UICB_Scene_Home: entered"), std::string::npos) << road.run.strOutput;
+}
+
+// A match begun from home after the home's audio options were visited
+// (their page stays live below the match): the pause menu's "Audio" shows
+// the match's own audio page over the paused HUD; its music "-" and Apply
+// save the level for the signed-in player and lead back to the pause menu,
+// which a last Escape closes.
+TEST(QtShellFrontEndRoadTest, ThePauseMenusAudioOverAMatchFromHomeSavesTheLevelAndComesBack) {
+  std::string strMatch = "4700 1 down\n4705 1 up\n";
+  for (int i = 0; i < 4; ++i)
+    strMatch += std::to_string(4720 + 10 * i) + " 208 down\n" + std::to_string(4723 + 10 * i) + " 208 up\n";
+  strMatch += "4780 28 down\n4785 28 up\n4840 28 down\n4845 28 up\n";
+  for (int i = 0; i < 7; ++i)
+    strMatch += std::to_string(4860 + 10 * i) + " 208 down\n" + std::to_string(4863 + 10 * i) + " 208 up\n";
+  strMatch += "4940 28 down\n4945 28 up\n5000 1 down\n5005 1 up\n5100 quit\n";
+  ScratchData data("front_end_road_pause_audio", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, RoadAfterTheHomesAudio(strMatch).c_str());
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
+                                " /PLACEMENTSEED:961 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() +
+                                "\n");
+  const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                                 600.0 * shelltest::LoadFactor());
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::string& strLog = run.strOutput;
+  ASSERT_NE(
+      shelltest::ExpectInOrder(
+          strLog, {"Flow scene 'Audio' entered\n", "Flow scene 'Main Game' entered\n",
+                   "HUD pause opens, the clock's pause reference taken",
+                   "HUD: a scene stands over the HUD, the match paused under it",
+                   "Flow scene 'Match Audio' entered", "Options: the music level is now 0.90",
+                   "NUI_Cache: options saved for gamer", "music 0.90", "Flow scene 'Main Game' entered again",
+                   "HUD: the HUD is the current scene again, its pause menu still open",
+                   "Key script: key 1 down at tick 5000", "HUD pause closes", "Clean shutdown"}),
+      std::string::npos);
+  // The home's audio page is not the one shown over the match, and the HUD
+  // never left.
+  EXPECT_EQ(strLog.find("Flow scene 'Audio' entered again"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("Triggering OnLeave for scene: Main Game"), std::string::npos) << strLog;
 }
 
 }  // namespace

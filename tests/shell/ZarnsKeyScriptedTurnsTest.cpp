@@ -895,18 +895,6 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonSwitchesTheWeaponsPanelToItsCraftingTabAn
                                   "crafting tab", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
 }
 
-// Each line found in the log after the one before it.
-::testing::AssertionResult LinesInOrder(const std::string& strLog, const std::vector<std::string>& lines) {
-  size_t uAt = 0;
-  for (const std::string& strLine : lines) {
-    const size_t uFound = strLog.find(strLine, uAt);
-    if (uFound == std::string::npos)
-      return ::testing::AssertionFailure() << strLine << " (after offset " << uAt << ")\n" << strLog;
-    uAt = uFound + 1;
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // The HUD's turn start and its round over as drawn, in a person's turn that
 // fires nothing. A press of Right ends the hot seat (HUD states 10 -> 11 ->
 // 2 -> 3): a few ticks later the turn timer counts in white over the round
@@ -934,18 +922,20 @@ TEST(ZarnsKeyScriptedTurnsTest, TheHudDrawsATurnStartAndTheRoundOverOfASurrender
   ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
   const std::string& strLog = play.run.strOutput;
-  ASSERT_TRUE(LinesInOrder(
-      strLog, {std::string("HUD state 10 -> 11"), std::string("Key script: key 205 down at tick 950"),
-               std::string("HUD state 11 -> 2"), std::string("HUD state 2 -> 3"),
-               "as " + KeyScriptedPictureName(kTurnStart),
-               std::string("HUD pause opens, the clock's pause reference taken"),
-               std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
-               std::string("HUD pause menu: 'MNU_SurrenderDialog' closes, back to 'TXT_PauseSurrender'"),
-               std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
-               "as " + KeyScriptedPictureName(kDialog), std::string("HUD state 3 -> 6"),
-               std::string("BaseRoundLogic: round over (round ender 3, winning alliance 0)"),
-               std::string("HUD state 7 -> 12"), std::string("HUD state 12 -> 13"),
-               "as " + KeyScriptedPictureName(kRoundOver)}));
+  ASSERT_NE(
+      shelltest::ExpectInOrder(
+          strLog, {std::string("HUD state 10 -> 11"), std::string("Key script: key 205 down at tick 950"),
+                   std::string("HUD state 11 -> 2"), std::string("HUD state 2 -> 3"),
+                   "as " + KeyScriptedPictureName(kTurnStart),
+                   std::string("HUD pause opens, the clock's pause reference taken"),
+                   std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
+                   std::string("HUD pause menu: 'MNU_SurrenderDialog' closes, back to 'TXT_PauseSurrender'"),
+                   std::string("HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'"),
+                   "as " + KeyScriptedPictureName(kDialog), std::string("HUD state 3 -> 6"),
+                   std::string("BaseRoundLogic: round over (round ender 3, winning alliance 0)"),
+                   std::string("HUD state 7 -> 12"), std::string("HUD state 12 -> 13"),
+                   "as " + KeyScriptedPictureName(kRoundOver)}),
+      std::string::npos);
   EXPECT_EQ(strLog.find("uses Bazooka"), std::string::npos) << "nothing is fired";
   // "No" left the match paused: the pause closes only with the surrender.
   const size_t uNo = strLog.find("HUD pause menu: 'MNU_SurrenderDialog' closes");
@@ -1012,28 +1002,31 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusAudioOptionsStandOverThePausedMatch
   ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
   const std::string& strLog = play.run.strOutput;
-  ASSERT_TRUE(LinesInOrder(
-      strLog,
-      {std::string("HUD pause opens, the clock's pause reference taken"),
-       std::string("HUD: a scene stands over the HUD, the match paused under it"),
-       std::string("Flow scene 'Match Audio' entered"), "as " + KeyScriptedPictureName(kAudio),
-       std::string("Options: the music level is now 0.90"),
-       std::string("Flow scene 'Main Game' entered again"),
-       std::string("HUD: the HUD is the current scene again, its pause menu still open"),
-       "as " + KeyScriptedPictureName(kPausedAgain),
-       // The focus came back to "Audio": Return opens it again.
-       std::string("Key script: key 28 up at tick 1244"),
-       std::string("HUD: a scene stands over the HUD, the match paused under it"),
-       std::string("Flow scene 'Match Audio' entered"), std::string("Key script: key 1 down at tick 1280"),
-       std::string("Flow scene 'Main Game' entered again"),
-       std::string("HUD: the HUD is the current scene again, its pause menu still open"),
-       // Escape's release on the HUD is the options' back, not a resume:
-       // the resume is the next Escape.
-       std::string("Key script: key 1 down at tick 1320"),
-       std::string("HUD pause closes, the clock's pause reference released"),
-       std::string("HUD weapons panel opens for team 1"),
-       std::string("LegacyWeapons: the weapons panel chose Bazooka"),
-       std::string("BaseGadget: creature 4 (team 1) uses Bazooka"), "as " + KeyScriptedPictureName(kShot)}));
+  ASSERT_NE(
+      shelltest::ExpectInOrder(
+          strLog, {std::string("HUD pause opens, the clock's pause reference taken"),
+                   std::string("HUD: a scene stands over the HUD, the match paused under it"),
+                   std::string("Flow scene 'Match Audio' entered"), "as " + KeyScriptedPictureName(kAudio),
+                   std::string("Options: the music level is now 0.90"),
+                   std::string("Flow scene 'Main Game' entered again"),
+                   std::string("HUD: the HUD is the current scene again, its pause menu still open"),
+                   "as " + KeyScriptedPictureName(kPausedAgain),
+                   // The focus came back to "Audio": Return opens it again.
+                   std::string("Key script: key 28 up at tick 1244"),
+                   std::string("HUD: a scene stands over the HUD, the match paused under it"),
+                   std::string("Flow scene 'Match Audio' entered"),
+                   std::string("Key script: key 1 down at tick 1280"),
+                   std::string("Flow scene 'Main Game' entered again"),
+                   std::string("HUD: the HUD is the current scene again, its pause menu still open"),
+                   // Escape's release on the HUD is the options' back, not a resume:
+                   // the resume is the next Escape.
+                   std::string("Key script: key 1 down at tick 1320"),
+                   std::string("HUD pause closes, the clock's pause reference released"),
+                   std::string("HUD weapons panel opens for team 1"),
+                   std::string("LegacyWeapons: the weapons panel chose Bazooka"),
+                   std::string("BaseGadget: creature 4 (team 1) uses Bazooka"),
+                   "as " + KeyScriptedPictureName(kShot)}),
+      std::string::npos);
   // One pause, closed only by the resume; the HUD was never entered afresh
   // (its record, and the match under it, went on as they stood).
   const size_t uResume = strLog.find("Key script: key 1 down at tick 1320");
@@ -1084,14 +1077,16 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusControlsListShowsAReboundKey) {
   const std::string& strLog = play.run.strOutput;
   // Right takes the focus into the list on its first row; each Down tells
   // the next row, the sixth "Zoom" on the key the data gave it.
-  ASSERT_TRUE(LinesInOrder(
-      strLog,
-      {"HUD pause opens, the clock's pause reference taken", "Key script: key 205 down at tick 1040",
-       "HUD pause menu: the controls list's focus is on \"User menu\", bound to \"F10\"",
-       "HUD pause menu: the controls list's focus is on \"Camera track left\", bound to \"Left Ctrl\"",
-       "Key script: key 208 down at tick 1100",
-       "HUD pause menu: the controls list's focus is on \"Zoom\", bound to \"x\"",
-       "as " + KeyScriptedPictureName(kZoomRow)}));
+  ASSERT_NE(
+      shelltest::ExpectInOrder(
+          strLog,
+          {"HUD pause opens, the clock's pause reference taken", "Key script: key 205 down at tick 1040",
+           "HUD pause menu: the controls list's focus is on \"User menu\", bound to \"F10\"",
+           "HUD pause menu: the controls list's focus is on \"Camera track left\", bound to \"Left Ctrl\"",
+           "Key script: key 208 down at tick 1100",
+           "HUD pause menu: the controls list's focus is on \"Zoom\", bound to \"x\"",
+           "as " + KeyScriptedPictureName(kZoomRow)}),
+      std::string::npos);
   EXPECT_EQ(strLog.find("bound to \"z\""), std::string::npos) << strLog;
 }
 
