@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace shelltest {
 
@@ -21,6 +23,23 @@ inline size_t TakeOutTheComputerCharacter(std::string& s, const std::string& str
   const size_t uAI = s.find(strAI);
   if (uAI != std::string::npos) s.replace(uAI, strAI.size(), "Value = \"\";");
   return uAI;
+}
+
+// The opening team (the second in the file, "Tapezarn"'s) becomes a
+// person's, with each of its equipment entries given in place of another.
+// False when the match file is not as expected.
+inline bool MakeTheOpeningTeamAPersons(std::string& s,
+                                       const std::vector<std::pair<std::string, std::string>>& swaps) {
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  const size_t uAI = TakeOutTheComputerCharacter(s, "Tapezarn");
+  if (uAI == std::string::npos || uSecondTeam == std::string::npos || uAI < uSecondTeam) return false;
+  for (const auto& [strFrom, strTo] : swaps) {
+    const std::string strEntry = "Value = \"" + strFrom + "\";";
+    const size_t uAt = s.find(strEntry, uSecondTeam);
+    if (uAt == std::string::npos || uAt > uAI) return false;
+    s.replace(uAt, strEntry.size(), "Value = \"" + strTo + "\";");
+  }
+  return true;
 }
 
 }  // namespace shelltest

@@ -67,36 +67,20 @@ std::string KeyScriptedPictureName(uint32_t uTick) {
   return szName;
 }
 
-// The opening team (the second in the file, "Tapezarn"'s) becomes a
-// person's, with each of its equipment entries given in place of another.
-// False when the match file is not as expected.
-bool MakeTheOpeningTeamAPersons(std::string& s, const std::vector<std::pair<std::string, std::string>>& swaps) {
-  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
-  const size_t uAI = TakeOutTheComputerCharacter(s, "Tapezarn");
-  if (uAI == std::string::npos || uSecondTeam == std::string::npos || uAI < uSecondTeam) return false;
-  for (const auto& [strFrom, strTo] : swaps) {
-    const std::string strEntry = "Value = \"" + strFrom + "\";";
-    const size_t uAt = s.find(strEntry, uSecondTeam);
-    if (uAt == std::string::npos || uAt > uAI) return false;
-    s.replace(uAt, strEntry.size(), "Value = \"" + strTo + "\";");
-  }
-  return true;
-}
-
 // ... with the shotgun and the ninja rope in place of its grenades and its
 // skip.
 bool MakeTheOpeningTeamAPersonsWithAGunAndARope(std::string& s) {
-  return MakeTheOpeningTeamAPersons(s, {{"Grenade", "Shotgun"}, {"SkipGo", "NinjaRope"}});
+  return shelltest::MakeTheOpeningTeamAPersons(s, {{"Grenade", "Shotgun"}, {"SkipGo", "NinjaRope"}});
 }
 
 // ... with phone batteries in place of its grenades.
 bool MakeTheOpeningTeamAPersonsWithBatteries(std::string& s) {
-  return MakeTheOpeningTeamAPersons(s, {{"Grenade", "DodgyPhoneBattery"}});
+  return shelltest::MakeTheOpeningTeamAPersons(s, {{"Grenade", "DodgyPhoneBattery"}});
 }
 
 // ... with bunker busters in place of its grenades.
 bool MakeTheOpeningTeamAPersonsWithBunkerBusters(std::string& s) {
-  return MakeTheOpeningTeamAPersons(s, {{"Grenade", "BunkerBuster"}});
+  return shelltest::MakeTheOpeningTeamAPersons(s, {{"Grenade", "BunkerBuster"}});
 }
 
 // The opening team becomes a person's of one creature with 1 of health:
@@ -465,7 +449,7 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsAirStrikeIsAimedByTheMouseAndCalledDownB
 
 // The opening team becomes a person's, its equipment as the match gives it
 // (the grenade second on F1, after the bazooka).
-bool MakeTheOpeningTeamAPersonsAsItIs(std::string& s) { return MakeTheOpeningTeamAPersons(s, {}); }
+bool MakeTheOpeningTeamAPersonsAsItIs(std::string& s) { return shelltest::MakeTheOpeningTeamAPersons(s, {}); }
 
 // The fuse set and the fuse thrown with, as the log gives them after its
 // text ("FuseTimeHelper: the fuse is set to ", "... thrown with a fuse of ").

@@ -1,0 +1,142 @@
+// A person takes a weapon from the HUD's weapons panel with the mouse, in a
+// window on the test's own X server: the first match's opening team is a
+// person's, with bunker busters (the air strike a plane drops) in place of
+// its grenades. The test puts the X pointer where the panel's homing
+// missile cell will stand once the match has started; the key script's
+// right click opens the panel, and once it has slid in a nudge of the mouse
+// moves the focus to the cell under the pointer, the weapon's name under
+// the cells following it. A left click there takes nothing (the team has
+// no homing missiles: the cell is crossed out) and the panel stays; the
+// mouse moved one cell to the left puts the focus on the bunker buster,
+// whose left click takes it and closes the panel. The target cursor then
+// follows the mouse and a third left click calls the bomb down, which bores
+// into the land. The mouse's buttons and moves reach the match as the key script's
+// lines at their ticks; the pointer's place on the screen is the X
+// pointer's, as a person's mouse gives it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/KeyScriptedTurn.h"
+#include "tests/shell/OptionsWalk.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/XvfbWindowPointer.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace zarns_panel_pointer_test {
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+constexpr unsigned kWidth = 800, kHeight = 600;
+// The homing missile's cell of the slid-in panel, in the window's pixels
+// (the fifth row of cells, the third column); the bunker buster's is the
+// cell to its left, 50 pixels (a mouse count a pixel) away.
+constexpr int kHomingMissileX = 667, kHomingMissileY = 310;
+
+// The panel's first cell, the bazooka's.
+constexpr int kBazookaX = 567, kBazookaY = 201;
+
+// The pixels of the focus frame's gold in a cell's box (the cell and its
+// frame) about a point of the window.
+unsigned GoldIn(const goldentest::Picture& picture, int iX, int iY) {
+  unsigned uGold = 0;
+  for (int y = iY - 17; y <= iY + 17; ++y)
+    for (int x = iX - 29; x <= iX + 29; ++x) {
+      if (x < 0 || y < 0 || x >= static_cast<int>(picture.uWidth) || y >= static_cast<int>(picture.uHeight)) continue;
+      const unsigned c = picture.RGB(static_cast<unsigned>(x), static_cast<unsigned>(y));
+      const unsigned r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      if (r > 170 && g > 120 && b < 90 && r > b + 100) ++uGold;
+    }
+  return uGold;
+}
+
+bool MakeTheOpeningTeamAPersonsWithBunkerBusters(std::string& s) {
+  return shelltest::MakeTheOpeningTeamAPersons(s, {{"Grenade", "BunkerBuster"}});
+}
+
+TEST(ZarnsPanelPointerTest, ALeftClickTakesTheWeaponUnderThePointerOnlyWhenTheTeamHasIt) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("panel_pointer_window");
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersonsWithBunkerBusters))
+      << "the level could not be baked with a person's team";
+  const std::string strKeys =
+      "# tick key state\n"
+      "930 mouse button right down\n934 mouse button right up\n"
+      // The panel has slid in: a nudge, a click on the homing missile.
+      "1000 mouse move 1 0\n"
+      "1010 mouse button left down\n1016 mouse button left up\n"
+      // One cell to the left, a click on the bunker buster.
+      "1030 mouse move -50 0\n"
+      "1040 mouse button left down\n1046 mouse button left up\n"
+      // The first move wakes the target cursor; a click calls the bomb down.
+      "1100 mouse move 1 0\n1110 mouse move 40 0\n"
+      "1200 mouse button left down\n1206 mouse button left up\n"
+      // The run is stopped at the script's last line.
+      "1600 mouse move 0 1\n";
+  data.Write("keys.txt", strKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  // The picture of the focus on the cell under the pointer; only the frames
+  // just before it are drawn.
+  constexpr uint32_t kFocusTick = 1020;
+  bool bPlaced = false;
+  const RunResult run = data.RunUntil(
+      {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/WIN", "/W:800", "/H:600",
+       "/SCREENSHOTTICKS:" + std::to_string(kFocusTick), "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS"},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "LP_NUM_THREADS=2"},
+      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
+        // The person's hand on the mouse before the turn: the pointer
+        // rests where the cell will stand.
+        if (!bPlaced && strOutput.find("BaseMatchLogic: match starts") != std::string::npos)
+          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kHomingMissileX,
+                                                          kHomingMissileY);
+        return strOutput.find("Key script: mouse move 0 1 at tick ") != std::string::npos;
+      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_TRUE(bPlaced) << run.strOutput;
+  const std::string& strLog = run.strOutput;
+  EXPECT_NE(strLog.find("Qt started on platform \"xcb\""), std::string::npos) << strLog;
+  shelltest::ExpectInOrder(
+      strLog, {"Key script: mouse right up at tick ", "HUD weapons panel opens for team 1",
+               "Key script: mouse move 1 0 at tick ",
+               "HUD weapons panel: the focus is on HomingMissile",
+               "Key script: mouse left up at tick ",
+               "Key script: mouse move -50 0 at tick ",
+               "HUD weapons panel: the focus is on BunkerBuster",
+               "Key script: mouse left up at tick ",
+               "LegacyWeapons: the weapons panel chose BunkerBuster",
+               "Key script: mouse left down at tick ",
+               "BaseGadget: creature 4 (team 1) uses BunkerBuster",
+               "BunkerBusterPayload: team 1's BunkerBuster bores into the land"});
+  // The click on the crossed-out cell took nothing: the first weapon the
+  // panel chose is the bunker buster, after its own click (a window's line
+  // may land a tick after the one it names: the lines are matched without
+  // their ticks).
+  const std::string strChose = "LegacyWeapons: the weapons panel chose ";
+  EXPECT_EQ(strLog.find(strChose), strLog.find(strChose + "BunkerBuster")) << strLog;
+  // Nobody else's turn came between: the computer's team had not played.
+  EXPECT_EQ(strLog.find("(team 0) uses"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
+  // The picture: the gold focus frame stands around the cell under the
+  // pointer, not around the first cell, which had the focus when the panel
+  // opened.
+  goldentest::Picture picture;
+  ASSERT_TRUE(goldentest::ReadPicture(data.User() / "zarns" / "Screenshots" / "Tick001020.png", picture)) << strLog;
+  ASSERT_EQ(picture.uWidth, kWidth);
+  ASSERT_EQ(picture.uHeight, kHeight);
+  EXPECT_GT(GoldIn(picture, kHomingMissileX, kHomingMissileY), 100u);
+  EXPECT_LT(GoldIn(picture, kBazookaX, kBazookaY), 10u);
+}
+
+}  // namespace
+}  // namespace zarns_panel_pointer_test
