@@ -1494,3 +1494,67 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusPagedListAndListControlPageScrollAnd
       << strLog;
   EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
 }
+
+namespace {
+
+// The action the picture log gives the creature in the picture of a tick
+// ("In the picture of tick N creature 4 is in action A"), or -1.
+int ActionInThePictureOf(const std::string& strLog, uint32_t uTick) {
+  const std::string strText = "In the picture of tick " + std::to_string(uTick) + " creature 4 is in action ";
+  const size_t uAt = strLog.find(strText);
+  return uAt == std::string::npos ? -1 : std::atoi(strLog.c_str() + uAt + strText.size());
+}
+
+// The person's hot seat (the HUD's state 11, its "Get ready!" panel) comes
+// before the turn and lasts past tick 1000 when nobody touches a key. A
+// press in it ends it early, but does not act: Return (jump), Space (fire)
+// and E (into a vehicle) held down together in it reach no creature, which
+// stands on through them and after; the same Return pressed again in the
+// turn jumps. In a second run, side by side, the hot seat is still on at
+// tick 1000: that Return ends it and is dropped, no jump follows.
+TEST(ZarnsKeyScriptedTurnsTest, JumpFireAndEnterPressedInTheHotSeatEndItButAreDropped) {
+  constexpr unsigned kKeyReturn = 0x1C, kKeyE = 0x12;
+  const std::string strJump = KeyScriptedPress(kKeyReturn, 1000, 1006);
+  std::string strHeld = "# tick key state\n";
+  for (unsigned uKey : {kKeyReturn, kKeySpace, kKeyE}) strHeld += "910 " + std::to_string(uKey) + " down\n";
+  for (unsigned uKey : {kKeyReturn, kKeySpace, kKeyE}) strHeld += "940 " + std::to_string(uKey) + " up\n";
+  ScratchData heldData("key_scripted_hot_seat_held");
+  ScratchData jumpData("key_scripted_hot_seat_jump");
+  KeyScriptedRun held;
+  std::thread thread([&] { held = RunThePersonsTurn(heldData, strHeld + strJump, {920, 960, 1010}); });
+  const KeyScriptedRun jump = RunThePersonsTurn(jumpData, "# tick key state\n" + strJump, {1010});
+  thread.join();
+  const std::string strReach = "Zarn: GUI user 1's input";
+  {
+    SCOPED_TRACE("held in the hot seat");
+    ASSERT_TRUE(held.bReady) << "the level could not be baked with a person's team";
+    ASSERT_FALSE(held.run.bHung) << held.run.HowFar();
+    const std::string& strLog = held.run.strOutput;
+    const size_t uTurn = shelltest::ExpectInOrder(
+        strLog, {"HUD state 10 -> 11", "Key script: key 28 down at tick 910", "Key script: key 57 down at tick 910",
+                 "Key script: key 18 down at tick 910", "HUD state 11 -> 2", "Key script: key 28 down at tick 1000"});
+    // Nothing of the held keys reached the creature or made it act.
+    EXPECT_EQ(strLog.find(strReach), strLog.find(strReach, uTurn)) << strLog;
+    EXPECT_EQ(ActionInThePictureOf(strLog, 920), 0) << strLog;
+    EXPECT_EQ(ActionInThePictureOf(strLog, 960), 0) << strLog;
+    EXPECT_EQ(strLog.find(" uses "), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("says Jump"), strLog.find("says Jump", uTurn)) << strLog;
+    // In the turn the same key jumps.
+    EXPECT_NE(strLog.find(strReach, uTurn), std::string::npos) << strLog;
+    EXPECT_EQ(ActionInThePictureOf(strLog, 1010), 2) << strLog;
+    EXPECT_NE(strLog.find("says Jump", uTurn), std::string::npos) << strLog;
+  }
+  {
+    SCOPED_TRACE("the jump in the hot seat");
+    ASSERT_TRUE(jump.bReady) << "the level could not be baked with a person's team";
+    ASSERT_FALSE(jump.run.bHung) << jump.run.HowFar();
+    const std::string& strLog = jump.run.strOutput;
+    shelltest::ExpectInOrder(strLog, {"HUD state 10 -> 11", "Key script: key 28 down at tick 1000", "HUD state 11 -> 2",
+                                      "as " + KeyScriptedPictureName(1010)});
+    EXPECT_EQ(strLog.find(strReach), std::string::npos) << strLog;
+    EXPECT_EQ(ActionInThePictureOf(strLog, 1010), 0) << strLog;
+    EXPECT_EQ(strLog.find("says Jump"), std::string::npos) << strLog;
+  }
+}
+
+}  // namespace
