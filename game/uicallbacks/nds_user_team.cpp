@@ -671,9 +671,11 @@ int NDSPRIMER_RenameEditTeamEntry(cNDS_Query* pQuery) {
     } else if (pOwned != nullptr && pOwned->GetTeamName() != team.GetTeamName()) {
       StartUserEvent(pItem, 4);
     } else {
+      const XString oldName = team.GetTeamName();
       team.RequestRename(name);
       team.SetNoUGCTeamName(NoUGCTeamName(name));
       pCache->CommitEditTeam();
+      QebPrintf("nds_user_team: team \"%s\" renamed \"%s\"\n", oldName.c_str(), team.GetTeamName().c_str());
       team.ClearChanged();
       NDS_ClearModifiedLockGroup(pQuery);
       StartUserEvent(pItem, 1);

@@ -7,11 +7,17 @@
 // Use) reaches Use, whose Enter makes it the team played with (saved
 // again), Down reaches Back and Enter leads back to the main menu. The next
 // run of the program loads the three teams from its save file.
+// A second run goes on from Use to the rename entry and renames "zed": the
+// save file keeps the team under its new name only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
@@ -31,6 +37,18 @@ constexpr const char* kTeamEditorKeys =
     "5000 28 down\n5010 28 up\n"
     "5100 205 down\n5103 205 up\n5200 205 down\n5203 205 up\n5300 28 down\n5310 28 up\n"
     "5400 208 down\n5403 208 up\n5500 28 down\n5510 28 up\n";
+
+// The next start of the program (Enter at the start screen) loads three
+// saved teams from the save file.
+void ExpectTheNextStartLoadsThreeTeams(const ScratchData& data, int iSeconds) {
+  data.Write("keys.txt", "# tick key state\n900 28 down\n910 28 up\n");
+  const RunResult again = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
+  });
+  ASSERT_FALSE(again.bHung) << again.strOutput;
+  EXPECT_NE(again.strOutput.find("SaveGameMan: 3 saved teams of peep 1 loaded"), std::string::npos)
+      << again.strOutput;
+}
 
 TEST(ZarnsTeamEditorTest, FromTheMainMenuANewTeamIsMadeUsedAndKeptInTheSaveFile) {
   ScratchData data("team_editor");
@@ -54,14 +72,60 @@ TEST(ZarnsTeamEditorTest, FromTheMainMenuANewTeamIsMadeUsedAndKeptInTheSaveFile)
     uAt = uStep;
   }
   // The save file holds the team: the next start loads three.
-  data.Write("keys.txt", "# tick key state\n900 28 down\n910 28 up\n");
-  const RunResult again = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
-    return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
-  });
-  ASSERT_FALSE(again.bHung) << again.strOutput;
-  EXPECT_NE(again.strOutput.find("SaveGameMan: 3 saved teams of peep 1 loaded"), std::string::npos)
-      << again.strOutput;
+  ExpectTheNextStartLoadsThreeTeams(data, iSeconds);
   EXPECT_EQ(run.strOutput.find("Problem "), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+}
+
+// The same way to "zed" made and used; then Down (Back), Right (the rename
+// entry at the bottom right), Enter starts it, Backspace three times takes
+// "zed" out, K, I and T are typed and Enter renames the team; Left (Back)
+// and Enter lead back to the main menu.
+constexpr const char* kRenameKeys =
+    "5400 208 down\n5403 208 up\n5450 205 down\n5453 205 up\n5500 28 down\n5510 28 up\n"
+    "5600 14 down\n5603 14 up\n5620 14 down\n5623 14 up\n5640 14 down\n5643 14 up\n"
+    "5700 37 down\n5705 37 up\n5750 23 down\n5755 23 up\n5800 20 down\n5805 20 up\n"
+    "5900 28 down\n5910 28 up\n"
+    "6000 203 down\n6003 203 up\n6100 28 down\n6110 28 up\n";
+
+// The team names the save file under the run's user folder holds.
+std::vector<std::string> SavedTeamNames(const std::filesystem::path& user) {
+  std::vector<std::string> names;
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(user);
+  std::vector<const QebScript::Datum*> found;
+  shelltest::CollectNamed(file.Get(), "TeamName", found);
+  for (const QebScript::Datum* pName : found)
+    if (pName->GetValueText() != nullptr) names.emplace_back(pName->GetValueText());
+  return names;
+}
+
+// The player's three saved teams: the two of the save file and "zed", made
+// and used in the editor and then renamed "kit" there. The save file holds
+// the team under its new name only, and the next start loads the three.
+TEST(ZarnsTeamEditorTest, ATeamRenamedInTheEditorIsSavedUnderItsNewNameOnly) {
+  ScratchData data("team_editor_rename");
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  // The keys up to Use's Enter, then the rename's.
+  std::string strKeys = kTeamEditorKeys;
+  strKeys.resize(strKeys.find("5400 208 down"));
+  shelltest::PrepareLocalMatchStart(data, iSeconds, (strKeys + kRenameKeys).c_str());
+  const std::string strRenamed = "nds_user_team: team \"zed\" renamed \"kit\"";
+  const std::string strBack = "Flow scene 'Front End' entered again";
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+    const size_t uRenamed = strOutput.find(strRenamed);
+    return uRenamed != std::string::npos && strOutput.find(strBack, uRenamed) != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput,
+                           {"SaveGameMan: 2 saved teams of peep 1 loaded", "Flow scene 'Team Editor' entered",
+                            "nds_user_team: team \"zed\" made, 3 saved teams", "nds_user_team: \"zed\" is the team in use",
+                            "Key script: key 14 down at tick 5640", "Key script: key 20 down at tick 5800", strRenamed,
+                            "is saved", strBack});
+  const std::vector<std::string> names = SavedTeamNames(data.User());
+  ASSERT_EQ(names.size(), 3u) << run.strOutput;
+  EXPECT_EQ(std::count(names.begin(), names.end(), "kit"), 1) << names[0] << ", " << names[1] << ", " << names[2];
+  EXPECT_EQ(std::count(names.begin(), names.end(), "zed"), 0) << names[0] << ", " << names[1] << ", " << names[2];
+  ExpectTheNextStartLoadsThreeTeams(data, iSeconds);
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
 

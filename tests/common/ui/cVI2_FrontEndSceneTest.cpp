@@ -122,12 +122,16 @@ TEST_F(CVI2FrontEndSceneTest, EveryShippedSceneMakesEachOfItsItemsAsItsKind) {
       } kItems[] = {{"TXE_NewTeamName", VI2UI_TYPE_TEXT_ENTRY}, {"TXE_TeamName", VI2UI_TYPE_TEXT_ENTRY},
                     {"LST_SavedTeams", VI2UI_TYPE_LIST},        {"LST_Zarns", VI2UI_TYPE_LIST},
                     {"TXE_ZarnName", VI2UI_TYPE_TEXT_ENTRY},    {"LST_Gravestone", VI2UI_TYPE_LIST},
-                    {"BTN_Use", VI2UI_TYPE_POLY},               {"BTN_Back", VI2UI_TYPE_POLY}};
+                    {"BTN_Use", VI2UI_TYPE_POLY},               {"BTN_Back", VI2UI_TYPE_POLY},
+                    {"TXE_RenameTeam", VI2UI_TYPE_TEXT_ENTRY}};
       for (const auto& item : kItems) {
         const cVI2_2DP* pItem = scene.FindItemByName(item.pszName);
         ASSERT_NE(pItem, nullptr) << item.pszName;
         EXPECT_EQ(pItem->GetType(), item.uType) << item.pszName;
       }
+      // The rename entry is bound to the rename field.
+      cVI2_2DP* pRename = scene.FindItemByName("TXE_RenameTeam");
+      EXPECT_EQ(pRename->GetNDSID().m_FieldID.ToU32(), 0x2EE20282u);
       const cVI2_2DP* pNewTeam = scene.FindItemByName("TXE_NewTeamName");
       ASSERT_NE(pNewTeam->GetEventSystem(), nullptr);
       for (int32_t iEvent = 9; iEvent <= 13; ++iEvent)
