@@ -435,12 +435,26 @@ TEST(ZarnsOnlineDevRunTest, BothProgramsPlayTheOnlineMatchToOneWinnerTickForTick
   ExpectTheSameSumsEveryTick(match);
 }
 
-// The faults of a real network: the service's relay between the two
+// The faults of a real network and a laser strike's cut share one match,
+// played whole by both programs (each test below reads its own checks from
+// it, whichever runs first plays it): the service's relay between the two
 // devices loses, reorders and doubles a tenth of their datagrams each (a
-// fixed seed); the match is only slower, the same tick for tick.
+// fixed seed), and the second team holds only laser strikes, which its
+// computer player tries first.
+const OnlineMatch& RelayedLaserMatch() {
+  static const OnlineMatch match = PlayOnlineMatch(
+      "online_relay_laser", {"--relay", "loss=0.1,reorder=0.1,dup=0.1,seed=7"}, {}, 900.0,
+      [](const std::filesystem::path& data) {
+        // The level carries its match: baked again with the changed one.
+        return shelltest::ArmTheSecondTeamWithOnly(data / "Scripts" / "MatchSpecs" / "FirstMatch.txt", "VEVEvivud") &&
+               shelltest::MakeTheComputerTryFirst(data, "VEVEvivud") && shelltest::RebakeFirstWorld(data);
+      });
+  return match;
+}
+
+// Through the lossy relay the match is only slower, the same tick for tick.
 TEST(ZarnsOnlineMatchFaultsTest, ThroughALossyRelayTheMatchPlaysTheSameTickForTick) {
-  const OnlineMatch match =
-      PlayOnlineMatch("online_relay", {"--relay", "loss=0.1,reorder=0.1,dup=0.1,seed=7"}, {}, 600.0);
+  const OnlineMatch& match = RelayedLaserMatch();
   ExpectOneWinner(match);
   ExpectTheSameSumsEveryTick(match);
   // The relay did lose, reorder and double datagrams of this match.
@@ -457,16 +471,11 @@ TEST(ZarnsOnlineMatchFaultsTest, ThroughALossyRelayTheMatchPlaysTheSameTickForTi
 }
 
 // A laser strike's cut (and the level triggers' view of its beam) reach
-// both devices' worlds in the same tick: the second team holds only laser
-// strikes, which its computer player tries first; both play the match to
-// one winner with the same sums every tick, and each device applies the
-// cuts of both teams' strikes.
+// both devices' worlds in the same tick: both play the match to one winner
+// with the same sums every tick, and each device applies the cuts of both
+// teams' strikes.
 TEST(ZarnsOnlineMatchFaultsTest, ALaserStrikesCutReachesBothDevicesInTheSameTick) {
-  const OnlineMatch match = PlayOnlineMatch("online_laser", {}, {}, 900.0, [](const std::filesystem::path& data) {
-    // The level carries its match: baked again with the changed one.
-    return shelltest::ArmTheSecondTeamWithOnly(data / "Scripts" / "MatchSpecs" / "FirstMatch.txt", "VEVEvivud") &&
-           shelltest::MakeTheComputerTryFirst(data, "VEVEvivud") && shelltest::RebakeFirstWorld(data);
-  });
+  const OnlineMatch& match = RelayedLaserMatch();
   ExpectOneWinner(match);
   unsigned uHostCuts = 0, uFindCuts = 0;
   for (const RunResult* pRun : {&match.host, &match.finder}) {
