@@ -71,7 +71,7 @@ struct LobbyRun {
         strFailed = "no window of the display has the focus";
         return false;
       }
-      Pause(0.7);
+      Pause(0.7 * dFactor);
     }
     return true;
   }
@@ -151,7 +151,7 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
   // in.)
   const auto AtTheMenu = [](LobbyRun& rRun) {
     if (!rRun.Wait("UICB_Scene_Home: entered", 400.0)) return false;
-    Pause(2.0);
+    Pause(2.0 * rRun.dFactor);
     return true;
   };
   const bool bStarted = hostRun.Wait("Flow scene 'Splash' entered", 400.0) &&
