@@ -211,85 +211,6 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   EXPECT_TRUE(service.Stop());
 }
 
-// Once every player is ready, each program seats the lobby's players on the
-// match's teams (the host's on the first, the finder's on the second) and
-// enters the match: the host reads the level and ships its set-up, the
-// finder enters on that set-up. Each is stopped once its first round runs.
-TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlayers) {
-  test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
-  ScratchData hostData("online_enter_host", ScratchData::Copy::kHardLinks);
-  ScratchData findData("online_enter_find", ScratchData::Copy::kHardLinks);
-  const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  const ScratchData::Started host = hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(120 * dFactor)}, env);
-  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
-  const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(120 * dFactor)}, env);
-  constexpr const char* kRound = "BaseMatchLogic: round 1 starts";
-  // A run that cannot seat, set up or enter the match is stopped at once.
-  const auto StopInRound = [](pid_t pid, const std::string& strOutput) {
-    if (strOutput.find(kRound) != std::string::npos || strOutput.find("[40] OnlineDevRun: ") != std::string::npos)
-      ::kill(pid, SIGTERM);
-  };
-  const RunResult finder = findData.Wait(find, 180.0 * dFactor, StopInRound);
-  const RunResult hoster = hostData.Wait(host, 60.0 * dFactor, StopInRound);
-  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
-  const std::string strHostUser = LineAfter(hoster.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
-  const std::string strFindUser = LineAfter(finder.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
-  ASSERT_EQ(strHostUser.size(), 18u) << hoster.strOutput;
-  ASSERT_EQ(strFindUser.size(), 18u) << finder.strOutput;
-  struct Side {
-    const RunResult* pRun;
-    const char* pszTeam0;  // whose device plays each team, as this one logs it
-    const char* pszTeam1;
-    const char* pszEntry;
-  };
-  for (const Side& side : {Side{&hoster, "this device's", "another device's",
-                                "; its set-up goes to the other players once it is asked for"},
-                           Side{&finder, "another device's", "this device's", " on the master's set-up"}}) {
-    const std::string& strOut = side.pRun->strOutput;
-    SCOPED_TRACE(side.pRun == &hoster ? "host" : "finder");
-    const size_t uReady = strOut.find(" is ready (revision 0): the match can start");
-    const size_t uSeat0 = strOut.find("OnlineDevRun: team 0 is played by " + strHostUser + " (peep ");
-    const size_t uSeat1 = strOut.find("OnlineDevRun: team 1 is played by " + strFindUser + " (peep ");
-    const size_t uEntry = strOut.find(std::string("OnlineDevRun: entering the match of lobby ")) ;
-    const size_t uRound = strOut.find(kRound);
-    ASSERT_NE(uReady, std::string::npos) << strOut;
-    ASSERT_NE(uSeat0, std::string::npos) << strOut;
-    ASSERT_NE(uSeat1, std::string::npos) << strOut;
-    ASSERT_NE(uEntry, std::string::npos) << strOut;
-    ASSERT_NE(uRound, std::string::npos) << side.pRun->HowFar() << "\n" << strOut;
-    // Ready, seated, entered, playing: in that order, and no round before.
-    EXPECT_LT(uReady, uSeat0);
-    EXPECT_LT(uSeat1, uEntry);
-    EXPECT_LT(uEntry, uRound);
-    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: team 0 is played by ").find(side.pszTeam0), std::string::npos) << strOut;
-    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: team 1 is played by ").find(side.pszTeam1), std::string::npos) << strOut;
-    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: entering the match of lobby ").find(side.pszEntry), std::string::npos)
-        << strOut;
-    // The round's teams are played by the peeps the run seated.
-    for (const char* pszTeam : {"0", "1"}) {
-      const std::string strSeat = LineAfter(strOut, std::string("OnlineDevRun: team ") + pszTeam + " is played by ");
-      const std::string strPeep = strSeat.substr(strSeat.find("(peep ") + 6);
-      const std::string strPeepNo = strPeep.substr(0, strPeep.find(','));
-      EXPECT_NE(strOut.find(std::string("BaseMatchLogic: team ") + pszTeam + " is played by peep " + strPeepNo + " ",
-                            uEntry),
-                std::string::npos)
-          << "peep " << strPeepNo << "\n" << strOut;
-    }
-  }
-  // The host sent its set-up once its match was asked for, before its
-  // round; the finder played that set-up: it came, and it read.
-  const size_t uSent = hoster.strOutput.find("OnlineDevRun: the match's set-up (2 teams) is sent to the other players");
-  EXPECT_NE(uSent, std::string::npos) << hoster.strOutput;
-  EXPECT_LT(uSent, hoster.strOutput.find(kRound)) << hoster.strOutput;
-  EXPECT_NE(finder.strOutput.find("OnlineDevRun: the master's match set-up has come (2 teams)"), std::string::npos)
-      << finder.strOutput;
-  EXPECT_EQ(finder.strOutput.find("\"MatchSpec\" from device"), std::string::npos) << finder.strOutput;
-  EXPECT_EQ(hoster.strOutput.find("the master's match set-up has come"), std::string::npos) << hoster.strOutput;
-  EXPECT_TRUE(service.Stop());
-}
-
 // The online match played whole by both programs: each one's computer
 // player drives its own team, the other device follows it through the
 // network game, and both end with the match, naming the same winner, their
@@ -304,6 +225,7 @@ struct OnlineMatch {
   std::vector<std::string> hostSums;
   std::vector<std::string> findSums;
   bool bCreated = false;
+  bool bServiceStopped = false;
 };
 
 std::vector<std::string> LinesOf(const std::string& strText) {
@@ -353,7 +275,7 @@ OnlineMatch PlayOnlineMatch(const std::string& strName, const std::vector<std::s
   match.host = hostData.Wait(host, 120.0 * dFactor);
   match.hostSums = LinesOf(hostData.Read("ticksums.txt"));
   match.findSums = LinesOf(findData.Read("ticksums.txt"));
-  service.Stop();
+  match.bServiceStopped = service.Stop();
   match.strServiceLog = service.GetLog();
   return match;
 }
@@ -417,8 +339,15 @@ std::pair<int, int> Bandwidth(const std::string& strLog) {
   return {iUp, iDown};
 }
 
+// The unchanged first match played online, once for the tests that read it
+// (whichever runs first plays it).
+const OnlineMatch& WholeOnlineMatch() {
+  static const OnlineMatch match = PlayOnlineMatch("online_whole", {}, {}, 900.0);
+  return match;
+}
+
 TEST(ZarnsOnlineDevRunTest, BothProgramsPlayTheOnlineMatchToOneWinnerTickForTick) {
-  const OnlineMatch match = PlayOnlineMatch("online_whole", {}, {}, 900.0);
+  const OnlineMatch& match = WholeOnlineMatch();
   ExpectOneWinner(match);
   for (const RunResult* pRun : {&match.host, &match.finder}) {
     SCOPED_TRACE(pRun == &match.host ? "host" : "finder");
@@ -433,6 +362,73 @@ TEST(ZarnsOnlineDevRunTest, BothProgramsPlayTheOnlineMatchToOneWinnerTickForTick
                 bandwidth.first, bandwidth.second);
   }
   ExpectTheSameSumsEveryTick(match);
+}
+
+// Once every player is ready, each program seats the lobby's players on the
+// match's teams (the host's on the first, the finder's on the second) and
+// enters the match: the host reads the level and ships its set-up, the
+// finder enters on that set-up. Read from the whole online match above.
+TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlayers) {
+  const OnlineMatch& match = WholeOnlineMatch();
+  const RunResult& hoster = match.host;
+  const RunResult& finder = match.finder;
+  const bool bCreated = match.bCreated;
+  constexpr const char* kRound = "BaseMatchLogic: round 1 starts";
+  ASSERT_TRUE(bCreated) << match.strServiceLog << hoster.strOutput;
+  const std::string strHostUser = LineAfter(hoster.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  const std::string strFindUser = LineAfter(finder.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  ASSERT_EQ(strHostUser.size(), 18u) << hoster.strOutput;
+  ASSERT_EQ(strFindUser.size(), 18u) << finder.strOutput;
+  struct Side {
+    const RunResult* pRun;
+    const char* pszTeam0;  // whose device plays each team, as this one logs it
+    const char* pszTeam1;
+    const char* pszEntry;
+  };
+  for (const Side& side : {Side{&hoster, "this device's", "another device's",
+                                "; its set-up goes to the other players once it is asked for"},
+                           Side{&finder, "another device's", "this device's", " on the master's set-up"}}) {
+    const std::string& strOut = side.pRun->strOutput;
+    SCOPED_TRACE(side.pRun == &hoster ? "host" : "finder");
+    const size_t uReady = strOut.find(" is ready (revision 0): the match can start");
+    const size_t uSeat0 = strOut.find("OnlineDevRun: team 0 is played by " + strHostUser + " (peep ");
+    const size_t uSeat1 = strOut.find("OnlineDevRun: team 1 is played by " + strFindUser + " (peep ");
+    const size_t uEntry = strOut.find(std::string("OnlineDevRun: entering the match of lobby ")) ;
+    const size_t uRound = strOut.find(kRound);
+    ASSERT_NE(uReady, std::string::npos) << strOut;
+    ASSERT_NE(uSeat0, std::string::npos) << strOut;
+    ASSERT_NE(uSeat1, std::string::npos) << strOut;
+    ASSERT_NE(uEntry, std::string::npos) << strOut;
+    ASSERT_NE(uRound, std::string::npos) << side.pRun->HowFar() << "\n" << strOut;
+    // Ready, seated, entered, playing: in that order, and no round before.
+    EXPECT_LT(uReady, uSeat0);
+    EXPECT_LT(uSeat1, uEntry);
+    EXPECT_LT(uEntry, uRound);
+    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: team 0 is played by ").find(side.pszTeam0), std::string::npos) << strOut;
+    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: team 1 is played by ").find(side.pszTeam1), std::string::npos) << strOut;
+    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: entering the match of lobby ").find(side.pszEntry), std::string::npos)
+        << strOut;
+    // The round's teams are played by the peeps the run seated.
+    for (const char* pszTeam : {"0", "1"}) {
+      const std::string strSeat = LineAfter(strOut, std::string("OnlineDevRun: team ") + pszTeam + " is played by ");
+      const std::string strPeep = strSeat.substr(strSeat.find("(peep ") + 6);
+      const std::string strPeepNo = strPeep.substr(0, strPeep.find(','));
+      EXPECT_NE(strOut.find(std::string("BaseMatchLogic: team ") + pszTeam + " is played by peep " + strPeepNo + " ",
+                            uEntry),
+                std::string::npos)
+          << "peep " << strPeepNo << "\n" << strOut;
+    }
+  }
+  // The host sent its set-up once its match was asked for, before its
+  // round; the finder played that set-up: it came, and it read.
+  const size_t uSent = hoster.strOutput.find("OnlineDevRun: the match's set-up (2 teams) is sent to the other players");
+  EXPECT_NE(uSent, std::string::npos) << hoster.strOutput;
+  EXPECT_LT(uSent, hoster.strOutput.find(kRound)) << hoster.strOutput;
+  EXPECT_NE(finder.strOutput.find("OnlineDevRun: the master's match set-up has come (2 teams)"), std::string::npos)
+      << finder.strOutput;
+  EXPECT_EQ(finder.strOutput.find("\"MatchSpec\" from device"), std::string::npos) << finder.strOutput;
+  EXPECT_EQ(hoster.strOutput.find("the master's match set-up has come"), std::string::npos) << hoster.strOutput;
+  EXPECT_TRUE(match.bServiceStopped);
 }
 
 // The faults of a real network and a laser strike's cut share one match,
