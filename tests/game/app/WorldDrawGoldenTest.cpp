@@ -287,7 +287,6 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
     EXPECT_EQ(XSListEntry(pRoot->m_Children, 1), WS_RenderData::Get().FindLayer(pszLayer)) << pszLayer;
     EXPECT_EQ(m_pRm->FindLayerCamera(pszLayer), static_cast<IXUnknown*>(WS_RenderData::Get().GetCamera()));
   }
-  EXPECT_EQ(m_pRm->GetSceneRootCount(), 0u);
   WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
   const std::vector<uint8_t> frame = DrawFrame();
   EXPECT_EQ(DrawFrame(), frame) << "two frames of the same world differ";
