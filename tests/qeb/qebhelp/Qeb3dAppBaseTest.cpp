@@ -263,9 +263,12 @@ TEST_F(FrameFixture, SceneAndCaptureOperationsForwardToTheRenderManager) {
             static_cast<IXCamera*>(pCamera.Get()));
   EXPECT_EQ(m_pApp->GetLayerCamera("PostProcessA:PPL_Last"), nullptr);
 
-  EXPECT_EQ(m_pRenderManager->GetScene(), nullptr);
+  // The render manager's initialisation made its scene; a rebuild through
+  // the application gathers it again in place.
+  const auto* pScene = m_pRenderManager->GetScene();
+  EXPECT_NE(pScene, nullptr);
   EXPECT_EQ(m_pApp->RebuildScene(), 0);
-  EXPECT_NE(m_pRenderManager->GetScene(), nullptr);
+  EXPECT_EQ(m_pRenderManager->GetScene(), pScene);
 
   // The captures read the render manager's window: an off-screen one here,
   // when this machine can make an OpenGL context without a display.
