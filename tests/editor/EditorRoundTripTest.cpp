@@ -2,15 +2,17 @@
 // in the full editor's run mode (which no command line reaches, so set
 // through the command-line object's test seam) on an X server of its own,
 // on a scratch copy of the data folder, driven through its real menus, file
-// dialogs, keys, mouse and wheel: the shipped island opened and saved under
-// a new name, a picture imported through the "Import Landscape" dialog and
-// the imported land dragged in the 3-D view, both edits undone and redone
-// (each step the world recorded there), the world saved and baked with F5,
-// a new world, the saved world opened again with the same nodes and saved
-// under another name byte for byte, a truncated copy refused, the view
-// zoomed, reset and shown with and without its grid. The 3-D view is
-// pictured along the way; the editor's bake and the game's own bake of the
-// saved world then play the same match to a winner, tick for tick.
+// dialogs, panes, keys, mouse and wheel: the shipped island opened and saved
+// under a new name, a picture imported through the "Import Landscape"
+// dialog, the imported land dragged in the 3-D view and the island's cliffs
+// turned through the properties view, two edits undone and redone (each
+// step the world recorded there), the world saved and baked with F5, a new
+// world, the saved world opened again with the same nodes and saved under
+// another name byte for byte, a truncated copy refused, the view zoomed,
+// panned with Shift and the mouse, reset and shown with and without its
+// grid. The 3-D view is pictured along the way; the editor's bake and the
+// game's own bake of the saved world then play the same match to a winner,
+// tick for tick.
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -25,6 +28,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
@@ -52,12 +56,14 @@
 #include "editor/WE_EditorView.h"
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_ImportLandscapeDialog.h"
+#include "editor/WE_PropertiesView.h"
 #include "editor/WE_UndoState.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
 #include "tests/editor/WE_DialogAnswer.h"
 #include "tests/editor/WE_PanePictures.h"
+#include "tests/editor/WE_PaneProbes.h"
 #include "tests/editor/WE_ProgramRun.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -200,6 +206,118 @@ void ExpectUndoCursor(int iStates, int iIndex, const char* pszWhen) {
              " at " + std::to_string(iIndex));
 }
 
+// The island's texture node the session turns, and its turn (NaN when
+// the current world has no such node).
+constexpr const char* kTurnedNode = "IslandCliffs";
+
+float TurnOf(const char* pszName) {
+  WS_SceneGraph* pGraph = WS_System::GetInstance()->GetCurrentSceneGraph();
+  const WS_SGNodeBase* pNode = pGraph ? pGraph->FindNodeByName(pszName) : nullptr;
+  return pNode ? pNode->GetAngle() : std::nanf("");
+}
+
+// The node's row clicked in the scene pane, as a person chooses it, and
+// the text typed into the properties view's "Rotation", then Return; the
+// node's turn afterwards.
+float TypeRotation(WE_EditorWindow& w, const char* pszName, const char* pszText) {
+  auto* pSceneDock = w.findChild<QDockWidget*>(QStringLiteral("SceneGraph_Dock"));
+  auto* pObjectDock = w.findChild<QDockWidget*>(QStringLiteral("ObjectProperties_Dock"));
+  auto* pTree = qobject_cast<QTreeWidget*>(w.GetSceneView());
+  auto* pPane = pObjectDock ? qobject_cast<WE_PropertiesView*>(pObjectDock->widget()) : nullptr;
+  if (!pSceneDock || !pTree || !pPane) {
+    Finding("no scene pane or properties view to turn a node with");
+    return std::nanf("");
+  }
+  // Each dock to the front of its tabs, as a click on its tab does.
+  for (QDockWidget* pDock : {pSceneDock, pObjectDock}) {
+    pDock->show();
+    pDock->raise();
+  }
+  QCoreApplication::processEvents();
+  const QList<QTreeWidgetItem*> rows = pTree->findItems(QString::fromLatin1(pszName), Qt::MatchExactly | Qt::MatchRecursive);
+  if (rows.isEmpty()) {
+    Finding(std::string("the scene pane lists no ") + pszName);
+    return std::nanf("");
+  }
+  pTree->scrollToItem(rows.front());
+  QCoreApplication::processEvents();
+  QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, pTree->visualItemRect(rows.front()).center());
+  QCoreApplication::processEvents();
+  const WS_SGNodeBase* pShown = dynamic_cast<const WS_SGNodeBase*>(pPane->GetObject());
+  if (!pShown || std::string(pShown->GetName()) != pszName) {
+    Finding(std::string("choosing ") + pszName + " in the scene pane did not show it in the properties view");
+    return std::nanf("");
+  }
+  auto* pEdit = wetest::OpenRowEditor<QDoubleSpinBox>(*pPane, pPane->FindRow(QStringLiteral("Rotation")));
+  if (!pEdit) {
+    Finding("the properties view has no Rotation row to type into");
+    return std::nanf("");
+  }
+  pEdit->selectAll();
+  QTest::keyClicks(pEdit, QString::fromLatin1(pszText));
+  QTest::keyClick(pEdit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  return TurnOf(pszName);
+}
+
+// Lets the view run at least the given number of frames more.
+void WaitFrames(const WE_EditorView& view, uint32_t uFrames) {
+  const uint32_t uUntil = view.GetFramesRun() + uFrames;
+  for (int i = 0; i < 200 && view.GetFramesRun() < uUntil; ++i) QTest::qWait(20);
+}
+
+// Shift + left drag through the window system's own path (the events go
+// to the window as the X server's would, so the application's keyboard
+// state holds Shift as a real key does): the camera follows the drag's
+// world distance while the button is held, glides on after the release
+// while Shift stays down, and stops once Shift is let go.
+void ShiftDragPan(WE_EditorWindow& w, WE_EditorView& view) {
+  QWindow* pWindow = w.windowHandle();
+  if (!pWindow) return Finding("the editor window has no window of the window system");
+  QApplication::setActiveWindow(&w);
+  const QPoint start(view.width() / 2, view.height() / 2);
+  const QPoint end = start + QPoint(80, -40);
+  QPointF from(start), to(end);
+  view.ScreenToWorld(from);
+  view.ScreenToWorld(to);
+  const float fStartX = view.GetCameraPos()[0], fStartY = view.GetCameraPos()[1];
+  const auto at = [&view, &w](QPoint p) { return view.mapTo(&w, p); };
+  QTest::keyPress(pWindow, Qt::Key_Shift, Qt::ShiftModifier);
+  Expect(QGuiApplication::keyboardModifiers() == Qt::ShiftModifier, "Shift down is not the application's state");
+  QTest::mouseEvent(QTest::MouseMove, pWindow, Qt::NoButton, Qt::ShiftModifier, at(start), -1);
+  QTest::mousePress(pWindow, Qt::LeftButton, Qt::ShiftModifier, at(start));
+  WaitFrames(view, 2);
+  for (int i = 1; i <= 4; ++i) {
+    QTest::mouseEvent(QTest::MouseMove, pWindow, Qt::NoButton, Qt::ShiftModifier, at(start + (end - start) * i / 4),
+                      -1);
+    WaitFrames(view, 2);
+  }
+  // Held: the camera has moved by the drag's world distance.
+  const float fHeldX = view.GetCameraPos()[0], fHeldY = view.GetCameraPos()[1];
+  Expect(std::fabs((fHeldX - fStartX) - static_cast<float>(to.x() - from.x())) < 0.01f &&
+             std::fabs((fHeldY - fStartY) - static_cast<float>(to.y() - from.y())) < 0.01f &&
+             std::fabs(fHeldX - fStartX) > 1.0f,
+         "a Shift drag of 80, -40 pixels moved the camera by " + std::to_string(fHeldX - fStartX) + ", " +
+             std::to_string(fHeldY - fStartY) + " instead of " + std::to_string(to.x() - from.x()) + ", " +
+             std::to_string(to.y() - from.y()));
+  Expect(view.GetSelection().empty() || !view.IsSelectionMoved(), "the Shift drag moved the selection");
+  QTest::mouseRelease(pWindow, Qt::LeftButton, Qt::ShiftModifier, at(end));
+  WaitFrames(view, 3);
+  const float fGlideX = view.GetCameraPos()[0];
+  Expect((fGlideX - fHeldX) * (fHeldX - fStartX) > 0.0f,
+         "released with Shift held, the camera did not glide on: " + std::to_string(fHeldX) + " then " +
+             std::to_string(fGlideX));
+  QTest::keyRelease(pWindow, Qt::Key_Shift, Qt::NoModifier);
+  Expect(QGuiApplication::keyboardModifiers() == Qt::NoModifier, "Shift up is not the application's state");
+  WaitFrames(view, 1);
+  const float fStoppedX = view.GetCameraPos()[0], fStoppedY = view.GetCameraPos()[1];
+  WaitFrames(view, 4);
+  Expect(view.GetCameraPos()[0] == fStoppedX && view.GetCameraPos()[1] == fStoppedY,
+         "with Shift let go the camera still moved from " + std::to_string(fStoppedX) + " to " +
+             std::to_string(view.GetCameraPos()[0]));
+  Expect(!w.IsWorldModified(), "panning marked the world changed");
+}
+
 void RunSession(WE_EditorWindow& w) {
   const fs::path worlds = g_Session.data / "UIData" / "worlds";
   const fs::path roundTrip = worlds / "RoundTrip.wld";
@@ -312,25 +430,38 @@ void RunSession(WE_EditorWindow& w) {
   ExpectUndoCursor(3, 2, "after the drag");
   SaveViewPicture(*pView, "ViewAfterDrag.png");
 
+  // The island's cliffs chosen in the scene pane, and a new "Rotation"
+  // typed into the properties view: the cliffs turn in the view. They are
+  // a background picture, so the land the game plays on stays as it was.
+  const float fTurned = TypeRotation(w, kTurnedNode, "20");
+  Expect(fTurned == 20.0f, std::string("typed, the rotation of ") + kTurnedNode + " is " + std::to_string(fTurned));
+  Expect(w.windowTitle().startsWith(QLatin1Char('*')), "turned, the title is " + w.windowTitle().toStdString());
+  ExpectUndoCursor(4, 3, "after the rotation");
+  const Json::Value afterRotation = WorldJson();
+  SaveViewPicture(*pView, "ViewAfterRotation.png");
+
   // Undo twice, then redo twice, with the platform's keys (Ctrl+Z; Ctrl+Y
   // on Windows, Ctrl+Shift+Z here): each step gives back the world
   // recorded there, one step an edit.
-  const Json::Value* const kUndone[] = {&afterImport, &afterOpen};
+  const Json::Value* const kUndone[] = {&afterDrag, &afterImport};
   for (int i = 0; i < 2; ++i) {
     Key(w, Qt::Key_Z, Qt::ControlModifier);
     ExpectWorld(*kUndone[i], "undo " + std::to_string(i + 1));
-    ExpectUndoCursor(3, 1 - i, "after an undo");
+    ExpectUndoCursor(4, 2 - i, "after an undo");
   }
-  Expect(ImportedNode() == nullptr, "two undos kept the imported land");
+  pNode = ImportedNode();
+  Expect(pNode && pNode->GetPosition3D().x == 0.0f && pNode->GetPosition3D().y == 0.0f && TurnOf(kTurnedNode) == 0.0f,
+         "two undos did not give back the land at 0, 0 and the cliffs unturned");
   SaveViewPicture(*pView, "ViewAfterUndos.png");
-  const Json::Value* const kRedone[] = {&afterImport, &afterDrag};
+  const Json::Value* const kRedone[] = {&afterDrag, &afterRotation};
   for (int i = 0; i < 2; ++i) {
     const int iRedo = QKeySequence(QKeySequence::Redo)[0];
     Key(w, static_cast<Qt::Key>(iRedo & ~Qt::KeyboardModifierMask),
         Qt::KeyboardModifiers(iRedo & Qt::KeyboardModifierMask));
     ExpectWorld(*kRedone[i], "redo " + std::to_string(i + 1));
-    ExpectUndoCursor(3, 1 + i, "after a redo");
+    ExpectUndoCursor(4, 2 + i, "after a redo");
   }
+  Expect(TurnOf(kTurnedNode) == 20.0f, "two redos did not turn the cliffs again");
   SaveViewPicture(*pView, "ViewAfterRedos.png");
   pNode = ImportedNode();
   if (!pNode) return Finding("no imported land after the redos");
@@ -369,6 +500,7 @@ void RunSession(WE_EditorWindow& w) {
   const WS_SGNodeBase* pReopened = ImportedNode();
   Expect(pReopened && pReopened->GetPosition3D().x == placed.x && pReopened->GetPosition3D().y == placed.y,
          "the reopened land is not where it was dragged");
+  Expect(TurnOf(kTurnedNode) == 20.0f, "the reopened cliffs are not turned");
   SaveViewPicture(*pView, "ViewAfterReopen.png");
   const fs::path again = worlds / "RoundTripAgain.wld";
   Expect(ChooseFile([pSaveAs] { pSaveAs->trigger(); }, again), "no save dialog for the second save");
@@ -409,6 +541,7 @@ void RunSession(WE_EditorWindow& w) {
   SaveViewPicture(*pView, "ViewZoomed.png");
   wheel(7);
   Expect(pView->GetZoom() == 1.0f, "22 wheel steps zoomed to " + std::to_string(pView->GetZoom()));
+  ShiftDragPan(w, *pView);
   QApplication::setActiveWindow(&w);
   QTest::keyRelease(pView, Qt::Key_Home);
   Expect(pView->GetZoom() == WE_EditorView::c_fDefaultZoom && pView->GetCameraPos()[0] == 0.0f &&
@@ -479,21 +612,21 @@ bool DriveSession() {
 std::string Tail(const std::string& str) { return str.substr(str.size() > 4000 ? str.size() - 4000 : 0); }
 
 // The pictures of the 3-D view the session takes and the golden each is
-// held to: the undos come back to the open; the redos and the reopen to
-// the drag's land without its selection (the selection goes with the graph
-// an undo, a redo or an open replaces), as does the view once its grid was
-// shown and hidden again. The window's panes hold the scratch
-// folder's paths, so the view is pictured alone.
+// held to: the undos come back to the import's land without its selection
+// (the selection goes with the graph an undo, a redo or an open replaces);
+// the redos and the reopen to the turned cliffs, without their selection,
+// as does the view once its grid was shown and hidden again. The window's
+// panes hold the scratch folder's paths, so the view is pictured alone.
 struct SessionPicture {
   const char* pszFile;
   const char* pszGolden;
 };
 constexpr SessionPicture kPictures[] = {
-    {"ViewAfterOpen.png", "RoundTripViewAfterOpen"},   {"ViewAfterImport.png", "RoundTripViewAfterImport"},
-    {"ViewAfterDrag.png", "RoundTripViewAfterDrag"},   {"ViewAfterUndos.png", "RoundTripViewAfterOpen"},
-    {"ViewAfterRedos.png", "RoundTripViewDragged"},    {"ViewAfterReopen.png", "RoundTripViewDragged"},
-    {"ViewZoomed.png", "RoundTripViewZoomed"},         {"ViewGrid.png", "RoundTripViewGrid"},
-    {"ViewNoGrid.png", "RoundTripViewDragged"},
+    {"ViewAfterOpen.png", "RoundTripViewAfterOpen"},         {"ViewAfterImport.png", "RoundTripViewAfterImport"},
+    {"ViewAfterDrag.png", "RoundTripViewAfterDrag"},         {"ViewAfterRotation.png", "RoundTripViewAfterRotation"},
+    {"ViewAfterUndos.png", "RoundTripViewImported"},         {"ViewAfterRedos.png", "RoundTripViewTurned"},
+    {"ViewAfterReopen.png", "RoundTripViewTurned"},          {"ViewZoomed.png", "RoundTripViewZoomed"},
+    {"ViewGrid.png", "RoundTripViewGrid"},                   {"ViewNoGrid.png", "RoundTripViewTurned"},
 };
 
 TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGamePlaysIt) {
