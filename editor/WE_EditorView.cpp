@@ -1045,31 +1045,76 @@ void WE_EditorView::UpdateCavernWorldNodes() {
 }
 
 bool WE_EditorView::SaveImage(const QString& path, int iWidth, int iHeight, qint64 iMaxBytes) {
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   static bool c_bNoted = false;
   if (!c_bNoted) {
     c_bNoted = true;
-    QtShell_Logging::GetInstance()->Log20(
-        "SaveImage", "WE_EditorView::SaveImage: least form, the view's frame is drawn at the view's size and scaled "
-                     "to the picture's size instead of being rendered at it");
+    pLog->Log20("SaveImage",
+                "WE_EditorView::SaveImage: least form, the picture is read from the view's own frame, drawn at the "
+                "capture's size, not from the water front pass's colour texture (the editor's passes draw on the "
+                "screen)");
   }
-  const QFileInfo info(path);
-  if (!QDir().mkpath(info.absolutePath())) {
-    QtShell_Logging::GetInstance()->Log40("SaveImage", "... FAILED to create directory!");
-    QMessageBox box(QMessageBox::Critical, tr("Error"), tr("Failed to create output directory '%1'.").arg(info.absolutePath()),
-                    QMessageBox::Ok, this);
-    box.exec();
-    return false;
-  }
-  const QImage frame = grabFramebuffer();
-  QImage picture = frame.isNull() ? QImage() : frame.scaled(iWidth, iHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  for (;;) {
-    if (picture.isNull() || !picture.save(path, "PNG")) {
-      QtShell_Logging::GetInstance()->Log40("SaveImage", "Unable to save image file: %s", path.toLocal8Bit().constData());
+  const QDir folder = QFileInfo(path).absoluteDir();
+  if (!folder.exists()) {
+    pLog->Log20("SaveImage", "Creating directory \"%s\"...", folder.path().toLocal8Bit().constData());
+    if (!folder.mkpath(QStringLiteral("."))) {
+      pLog->Log40("SaveImage", "... FAILED to create directory!");
+      m_strLastMessage = tr("Failed to create output directory '%1'.").arg(folder.path());
+      if (m_bShowMessages) QMessageBox::critical(this, tr("Error"), m_strLastMessage, QMessageBox::Ok);
       return false;
     }
-    if (QFileInfo(path).size() <= iMaxBytes || picture.height() < 256) return true;
-    const int iHeightNow = picture.height() - 128;
-    picture = picture.scaled(picture.width() * iHeightNow / picture.height(), iHeightNow, Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
   }
+  // A capture too large for a GL surface is refused rather than drawn.
+  if (iWidth <= 0 || iHeight <= 0 || iWidth > c_iMaxCaptureSide || iHeight > c_iMaxCaptureSide) {
+    pLog->Log40("SaveImage", "Refused a capture of %d x %d pixels (at most %d on a side).", iWidth, iHeight,
+                c_iMaxCaptureSide);
+    return false;
+  }
+
+  // What the capture changes, given back afterwards.
+  WS_System* pWorld = WS_System::GetInstance();
+  const bool bShowGrid = pWorld->GetShowGrid();
+  const bool bBakeableOnly = pWorld->GetShowBakeableOnly();
+  const float savedCamera[3] = {m_CameraPos[0], m_CameraPos[1], m_CameraPos[2]};
+  const float fSavedZoom = m_fZoom;
+  const QSize savedSize = size();
+
+  // The level as it is baked, from the default camera, without grid or
+  // selection, at the capture's size; drawn twice, the second kept.
+  pWorld->SetShowGrid(false);
+  pWorld->SetShowBakeableOnly(true);
+  SetCameraPos(0.0f, 0.0f, 0.0f);
+  SetZoom(c_fDefaultZoom);
+  ClearSelection();
+  resize(iWidth, iHeight);
+  QImage picture = grabFramebuffer();
+  picture = grabFramebuffer();
+  if (!picture.isNull() && picture.size() != QSize(iWidth, iHeight))
+    picture = picture.scaled(iWidth, iHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+  bool bSaved = false;
+  if (!picture.isNull()) {
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    bSaved = picture.save(path) && QFileInfo::exists(path);
+  }
+  if (!bSaved) {
+    pLog->Log20("SaveImage", "Unable to save image file: %s", path.toLocal8Bit().constData());
+  } else {
+    while (QFileInfo(path).size() > iMaxBytes && picture.height() >= 256) {
+      picture = picture.scaledToHeight(picture.height() - 128, Qt::SmoothTransformation);
+      bSaved = picture.save(path);
+      if (!bSaved) {
+        pLog->Log20("SaveImage", "Unable to save image file: %s", path.toLocal8Bit().constData());
+        break;
+      }
+    }
+  }
+
+  pWorld->SetShowGrid(bShowGrid);
+  pWorld->SetShowBakeableOnly(bBakeableOnly);
+  SetCameraPos(savedCamera[0], savedCamera[1], savedCamera[2]);
+  SetZoom(fSavedZoom);
+  resize(savedSize);
+  update();
+  return bSaved;
 }

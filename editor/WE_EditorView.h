@@ -89,11 +89,15 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // Keeps the cavern border prefab of the level's theme in the level while
   // it is a cavern (and only then): a border of another theme goes.
   Q_INVOKABLE void UpdateCavernWorldNodes();
-  // Saves a picture of the world at width x height into the file (its
-  // folder made when missing); while the file is larger than the maximum
-  // and the picture at least 256 pixels high, 128 pixels less high. Least
-  // form: the view's own frame is drawn and scaled to the size asked.
+  // Saves a picture of the level as it is baked (default camera, no grid,
+  // no selection) at width x height into the file (its folder made when
+  // missing, the format from the suffix); while the file is larger than the
+  // maximum and the picture at least 256 pixels high, again 128 pixels less
+  // high. The view's camera, zoom, grid and size are given back. Least
+  // form: the picture is the view's own frame drawn at that size.
   bool SaveImage(const QString& path, int iWidth, int iHeight, qint64 iMaxBytes);
+  // The largest capture side SaveImage draws.
+  static constexpr int c_iMaxCaptureSide = 16384;
   void DeleteNode(WS_SGNodeBase* pNode);
   // A drop of a resource pane entry at a view position: a node of the
   // entry's kind, texture or prefab there; null for a heading or theme.

@@ -318,6 +318,57 @@ void ShiftDragPan(WE_EditorWindow& w, WE_EditorView& view) {
   Expect(!w.IsWorldModified(), "panning marked the world changed");
 }
 
+// The level's picture as the publish dialog takes it (2048 x 1024, at
+// most 1 MiB), into a folder that is not there yet, from a view the user
+// has zoomed, panned and gridded with a node selected: the capture is the
+// baked level from the default camera, and the view is given back as it
+// was. Then again with a limit no picture meets: 128 pixels less high each
+// time until the height falls below 256. A folder that cannot be made is
+// refused with the error box, the view untouched.
+void CaptureLevel(WE_EditorView& view) {
+  WS_System* pWorld = WS_System::GetInstance();
+  view.SetZoom(4.0f);
+  view.SetCameraPos(300.0f, -200.0f, 0.0f);
+  pWorld->SetShowGrid(true);
+  if (WS_SGNodeBase* pNode = ImportedNode()) view.SelectNode(pNode);
+  Frames(300);
+  const QSize size = view.size();
+  const auto expectGivenBack = [&view, pWorld, size](const std::string& strWhen) {
+    Expect(view.GetZoom() == 4.0f && view.GetCameraPos()[0] == 300.0f && view.GetCameraPos()[1] == -200.0f &&
+               pWorld->GetShowGrid() && !pWorld->GetShowBakeableOnly() && view.size() == size,
+           strWhen + ", the view is not as it was: zoom " + std::to_string(view.GetZoom()) + ", size " +
+               std::to_string(view.width()) + " x " + std::to_string(view.height()));
+  };
+  const fs::path capture = g_Session.out / "captures" / "Level.png";
+  Expect(view.SaveImage(QString::fromStdString(capture.string()), 2048, 1024, 1048576), "the capture failed");
+  Expect(view.GetSelection().empty(), "the capture kept the selection");
+  expectGivenBack("captured");
+  const QImage picture(QString::fromStdString(capture.string()));
+  Expect(picture.size() == QSize(2048, 1024) && fs::file_size(capture) <= 1048576,
+         "the capture is " + std::to_string(picture.width()) + " x " + std::to_string(picture.height()));
+
+  const fs::path small = g_Session.out / "captures" / "Small.png";
+  Expect(view.SaveImage(QString::fromStdString(small.string()), 2048, 1024, 1), "the capture over its limit failed");
+  const QImage shrunk(QString::fromStdString(small.string()));
+  Expect(shrunk.size() == QSize(256, 128), "the capture over its limit is " + std::to_string(shrunk.width()) + " x " +
+                                               std::to_string(shrunk.height()) + ", not 256 x 128");
+  expectGivenBack("captured small");
+
+  const fs::path blocker = g_Session.out / "not_a_folder";
+  std::ofstream(blocker) << "a file\n";
+  const size_t uBoxes = g_Session.boxes.size();
+  Expect(!view.SaveImage(QString::fromStdString((blocker / "Level.png").string()), 2048, 1024, 1048576),
+         "a capture into a folder that cannot be made succeeded");
+  const std::string kBox = "Error|Failed to create output directory '" + blocker.string() + "'.";
+  Expect(g_Session.boxes.size() == uBoxes + 1 && g_Session.boxes.back() == kBox,
+         "a folder that cannot be made gave no error box: " +
+             (g_Session.boxes.size() > uBoxes ? g_Session.boxes.back() : std::string("none")));
+  if (g_Session.boxes.size() > uBoxes) g_Session.boxes.pop_back();
+  expectGivenBack("refused");
+  pWorld->SetShowGrid(false);
+  view.ResetCamera();
+}
+
 void RunSession(WE_EditorWindow& w) {
   const fs::path worlds = g_Session.data / "UIData" / "worlds";
   const fs::path roundTrip = worlds / "RoundTrip.wld";
@@ -559,6 +610,7 @@ void RunSession(WE_EditorWindow& w) {
   pGrid->trigger();
   Expect(!WS_System::GetInstance()->GetShowGrid(), "Render Grid did not hide the grid again");
   SaveViewPicture(*pView, "ViewNoGrid.png");
+  CaptureLevel(*pView);
   Expect(!w.IsWorldModified(), "the session ends with unsaved changes");
 }
 
@@ -617,6 +669,7 @@ std::string Tail(const std::string& str) { return str.substr(str.size() > 4000 ?
 // the redos and the reopen to the turned cliffs, without their selection,
 // as does the view once its grid was shown and hidden again. The window's
 // panes hold the scratch folder's paths, so the view is pictured alone.
+// The level's capture is held to its own golden.
 struct SessionPicture {
   const char* pszFile;
   const char* pszGolden;
@@ -627,6 +680,7 @@ constexpr SessionPicture kPictures[] = {
     {"ViewAfterUndos.png", "RoundTripViewImported"},         {"ViewAfterRedos.png", "RoundTripViewTurned"},
     {"ViewAfterReopen.png", "RoundTripViewTurned"},          {"ViewZoomed.png", "RoundTripViewZoomed"},
     {"ViewGrid.png", "RoundTripViewGrid"},                   {"ViewNoGrid.png", "RoundTripViewTurned"},
+    {"captures/Level.png", "RoundTripCapture"},
 };
 
 TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGamePlaysIt) {
