@@ -58,6 +58,7 @@
 #include "editor/WE_ImportLandscapeDialog.h"
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_UndoState.h"
+#include "editor/WE_WorldInfoView.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
@@ -661,6 +662,131 @@ bool DriveSession() {
   std::_Exit(iExit);
 }
 
+// --- the user editor pass ----------------------------------------------------
+
+// The user editor ("zarns /RUNMODE:USER_EDITOR", the real command line) on
+// a data copy of its own: the round trip's saved world and the imported
+// pictures are put into its data, then opened through its File menu (a
+// user's workspace lacks the full editor's resources, so the nodes made of
+// them are left out, as the log says). Only the world-info dock is there; Ctrl+Z changes and records nothing; the
+// world's name typed into the world-info pane and saved with Ctrl+S; the
+// window pictured; then closed through File > Exit with nothing left to
+// save, no question asked.
+struct UserPass {
+  fs::path from;  // the round trip's data, with its saved world
+  fs::path saved; // where the saved world is copied for the game
+};
+UserPass g_User;
+
+constexpr const char* kUserWorldName = "Round Trip Isle";
+
+void RunUserPass(WE_EditorWindow& w) {
+  w.resize(1024, 768);
+  QApplication::setActiveWindow(&w);
+  // One dock: the world-info pane's.
+  const QList<QDockWidget*> docks = w.findChildren<QDockWidget*>();
+  Expect(docks.size() == 1 && docks.front()->widget() == w.GetWorldInfoView() &&
+             qobject_cast<WE_WorldInfoView*>(w.GetWorldInfoView()) != nullptr,
+         "the user editor has " + std::to_string(docks.size()) + " docks, not the world-info pane's alone");
+
+  // The round trip's world and its imported pictures, as a user would
+  // have them.
+  const fs::path worlds = g_Session.data / "UIData" / "worlds";
+  const fs::path world = worlds / "RoundTrip.wld";
+  std::error_code error;
+  fs::copy_file(g_User.from / "UIData" / "worlds" / "RoundTrip.wld", world, fs::copy_options::overwrite_existing, error);
+  for (const char* pszQuadrant : {"TL", "TR", "BR", "BL"}) {
+    const fs::path quadrant =
+        fs::path("UIData/themes/shared/textures") / (std::string("ImportedLandscape_") + pszQuadrant + ".png");
+    fs::copy_file(g_User.from / quadrant, g_Session.data / quadrant, fs::copy_options::overwrite_existing, error);
+  }
+  if (error) return Finding("the round trip's world could not be put into the user editor's data: " + error.message());
+
+  QAction* pOpen = MenuEntry(w, 0, "&Open");
+  QAction* pExit = MenuEntry(w, 0, "E&xit");
+  if (!pOpen || !pExit) return;
+  Expect(ChooseFile([pOpen] { pOpen->trigger(); }, world), "no open dialog in the user editor");
+  // The user editor makes only the nodes whose resources its workspace
+  // holds (the imported land's and the creatures' are the full editor's).
+  Expect(w.windowTitle().contains(QStringLiteral("RoundTrip.wld")) && !w.windowTitle().startsWith(QLatin1Char('*')) &&
+             TurnOf(kTurnedNode) == 20.0f,
+         "the user editor did not open the round trip's world: " + w.windowTitle().toStdString());
+  const auto uSteps = WE_UndoState::GetSavedStates().size();
+  const Json::Value opened = WorldJson();
+  SaveViewPicture(w, "UserEditor.png");
+
+  // Ctrl+Z: nothing changes, nothing is recorded.
+  Key(w, Qt::Key_Z, Qt::ControlModifier);
+  Expect(WorldJson() == opened && WE_UndoState::GetSavedStates().size() == uSteps &&
+             !w.windowTitle().startsWith(QLatin1Char('*')),
+         "Ctrl+Z changed the user editor's world or its undo list");
+
+  // The name typed into the world-info pane, as a person does, then saved.
+  auto* pInfo = qobject_cast<WE_WorldInfoView*>(w.GetWorldInfoView());
+  QtProperty* pName = pInfo ? pInfo->FindRow(QStringLiteral("Name")) : nullptr;
+  auto* pEdit = pName ? wetest::OpenRowEditor<QLineEdit>(*pInfo, pName) : nullptr;
+  if (!pEdit) return Finding("the world-info pane has no Name row to type into");
+  pEdit->selectAll();
+  QTest::keyClicks(pEdit, QString::fromLatin1(kUserWorldName));
+  QTest::keyClick(pEdit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  Expect(std::string(WS_System::GetInstance()->GetWorldInfo().m_WorldName.c_str()) == kUserWorldName &&
+             w.windowTitle().startsWith(QLatin1Char('*')),
+         "the typed name did not reach the world: " + w.windowTitle().toStdString());
+  Expect(WE_UndoState::GetSavedStates().size() == uSteps, "the user editor recorded an undo step for the name");
+  Key(w, Qt::Key_S, Qt::ControlModifier);
+  Expect(!w.windowTitle().startsWith(QLatin1Char('*')), "saved, the title is " + w.windowTitle().toStdString());
+  Expect(FileBytes(world).find(kUserWorldName) != std::string::npos, "the saved world has not the typed name");
+  fs::copy_file(world, g_User.saved, fs::copy_options::overwrite_existing, error);
+
+  // Closed with nothing to save: no question, the window goes.
+  const size_t uBoxes = g_Session.boxes.size();
+  pExit->trigger();
+  QCoreApplication::processEvents();
+  Expect(g_Session.boxes.size() == uBoxes && !w.isVisible(), "File > Exit with nothing to save did not just close");
+}
+
+bool DriveUserPass() {
+  if (g_Session.bDone) return true;
+  if (g_Session.bRunning) return false;
+  const QtShell_App* pApp = QtShell_App::PeekInstance();
+  WE_EditorWindow* pWindow = FindWindow();
+  if (!pApp || !pApp->IsShellReady() || !pWindow) return false;
+  g_Session.bRunning = true;
+  QTimer boxes;
+  boxes.setInterval(20);
+  QObject::connect(&boxes, &QTimer::timeout, [] {
+    auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!pBox) return;
+    g_Session.boxes.push_back(pBox->windowTitle().toStdString() + "|" + pBox->text().toStdString());
+    if (QAbstractButton* pButton = pBox->buttons().value(0)) pButton->click();
+  });
+  boxes.start();
+  RunUserPass(*pWindow);
+  boxes.stop();
+  for (const std::string& strBox : g_Session.boxes) Finding("a message box opened: " + strBox);
+  g_Session.bRunning = false;
+  g_Session.bDone = true;
+  return true;
+}
+
+[[noreturn]] void RunUserEditorPass(const fs::path& from, const fs::path& root, const fs::path& out) {
+  g_Session.data = root;
+  g_Session.out = out;
+  g_User.from = from;
+  g_User.saved = out / "UserSaved.wld";
+  QtShell_App::SetEditorWindowFactory(&WE_EditorWindow::Create);
+  QtShell_App::SetQuitQuery(&DriveUserPass);
+  const int iExit = wetest::RunProgramOnDataCopy(root, out, 600.0, {"/RUNMODE:USER_EDITOR"});
+  std::ofstream findings(out / "findings.txt");
+  if (!g_Session.bDone) findings << "the user editor pass never ran\n";
+  for (const std::string& str : g_Session.findings) findings << str << "\n";
+  findings.close();
+  std::fprintf(stderr, "USER-EDITOR-PASS-%s\n", iExit == 0 ? "OK" : "FAILED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
 std::string Tail(const std::string& str) { return str.substr(str.size() > 4000 ? str.size() - 4000 : 0); }
 
 // The pictures of the 3-D view the session takes and the golden each is
@@ -683,9 +809,51 @@ constexpr SessionPicture kPictures[] = {
     {"captures/Level.png", "RoundTripCapture"},
 };
 
+// The game plays a world of the round trip to a winner, writing each
+// tick's checksums to ticks: the editor's bake from its missions, or the
+// saved world baked by the game at load with the pictures the import
+// wrote, as the editor left them in root.
+void PlayRoundTrip(const fs::path& root, const fs::path& world, bool bBakeAtLoad, const char* pszScratch,
+                   const fs::path& ticks) {
+  const std::string strRun = std::string(pszScratch) + (bBakeAtLoad ? ", baked at load" : ", the editor's bake");
+  zarnstest::ScratchData data(pszScratch, zarnstest::ScratchData::Copy::kHardLinks);
+  if (bBakeAtLoad) {
+    fs::copy_file(world, data.Data() / "UIData" / "worlds" / "RoundTrip.wld");
+    for (const char* pszQuadrant : {"TL", "TR", "BR", "BL"}) {
+      const fs::path quadrant =
+          fs::path("UIData/themes/shared/textures") / (std::string("ImportedLandscape_") + pszQuadrant + ".png");
+      fs::remove(data.Data() / quadrant);
+      fs::copy_file(root / quadrant, data.Data() / quadrant);
+    }
+  } else {
+    fs::copy_file(root / "CommonData" / "Missions" / "RoundTrip.bkw", data.Data() / "Missions" / "RoundTrip.bkw");
+  }
+  std::string strOptions = FileBytes(data.Data() / "Scripts" / "GameOptions.txt");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"RoundTrip\";"},
+        {"AutoBakeWorld = false;", bBakeAtLoad ? "AutoBakeWorld = true;" : "AutoBakeWorld = false;"}}) {
+    const size_t uAt = strOptions.find(from);
+    ASSERT_NE(uAt, std::string::npos) << from;
+    strOptions.replace(uAt, from.size(), to);
+  }
+  fs::remove(data.Data() / "Scripts" / "GameOptions.txt");
+  std::ofstream(data.Data() / "Scripts" / "GameOptions.txt", std::ios::binary) << strOptions;
+  fs::remove(data.Data() / "Default.cfg");
+  std::ofstream(data.Data() / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds("400")
+                                             << " /TICKSUMS:" << ticks.string() << "\n";
+  const zarnstest::RunResult run = data.Run({}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}, 900.0);
+  ASSERT_FALSE(run.bHung) << strRun << "\n" << run.strOutput.substr(0, 4000);
+  EXPECT_EQ(run.iExitCode, 0) << strRun << "\n" << Tail(run.strOutput);
+  EXPECT_EQ(shelltest::WinnerAndCleanShutdownMarks(run.strOutput), "") << strRun << "\n" << Tail(run.strOutput);
+  EXPECT_NE(run.strOutput.find("RoundTrip"), std::string::npos) << strRun << "\n" << Tail(run.strOutput);
+  EXPECT_FALSE(FileBytes(ticks).empty()) << strRun;
+}
+
 TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGamePlaysIt) {
-  // One X server for the session; the session's own process (a death
-  // test's child, which runs this body again) uses the one started here.
+  // One X server for the sessions; each session's own process (a death
+  // test's child, which runs this body again up to its own session) uses
+  // the one started here.
+  const bool bChild = std::getenv("EDITOR_ROUND_TRIP_CHILD") != nullptr;
   std::unique_ptr<test_support::XvfbServer> pServer;
   if (const char* pszDisplay = std::getenv("EDITOR_ROUND_TRIP_DISPLAY"); pszDisplay && *pszDisplay) {
     setenv("DISPLAY", pszDisplay, 1);
@@ -697,76 +865,58 @@ TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGa
   }
   const fs::path root = fs::absolute("editor_round_trip_data");
   const fs::path out = fs::absolute("editor_round_trip_out");
-  if (pServer) fs::remove_all(out);
+  const fs::path userRoot = fs::absolute("editor_round_trip_user_data");
+  const fs::path userOut = fs::absolute("editor_round_trip_user_out");
+  if (!bChild) {
+    fs::remove_all(out);
+    fs::remove_all(userOut);
+  }
+  setenv("EDITOR_ROUND_TRIP_CHILD", "1", 1);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunEditorSession(root, out), ::testing::ExitedWithCode(0), "EDITOR-ROUND-TRIP-OK");
+  if (!bChild) {
+    const std::string strLog = FileBytes(out / "log.txt");
+    EXPECT_EQ(FileBytes(out / "findings.txt"), "") << Tail(strLog);
+    for (const char* pszLine : {"The run mode is 1, set by a test", "It's alive!!!", "[ValidateWorld]: Collision is ",
+                                "Clean shutdown"})
+      EXPECT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << Tail(strLog);
+    for (const char* pszLine : {"Problem Loading"})
+      EXPECT_EQ(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << Tail(strLog);
+    for (const SessionPicture& picture : kPictures) {
+      const QImage taken(QString::fromStdString((out / picture.pszFile).string()));
+      EXPECT_FALSE(taken.isNull()) << picture.pszFile;
+      if (!taken.isNull()) wetest::ExpectLikeGolden(taken.convertToFormat(QImage::Format_RGB32), picture.pszGolden, 8);
+    }
+  }
+  // The user editor on the saved world.
+  EXPECT_EXIT(RunUserEditorPass(root, userRoot, userOut), ::testing::ExitedWithCode(0), "USER-EDITOR-PASS-OK");
+  unsetenv("EDITOR_ROUND_TRIP_CHILD");
   unsetenv("DISPLAY");
   unsetenv("EDITOR_ROUND_TRIP_DISPLAY");
-
-  const std::string strLog = FileBytes(out / "log.txt");
-  EXPECT_EQ(FileBytes(out / "findings.txt"), "") << Tail(strLog);
-  for (const char* pszLine : {"The run mode is 1, set by a test", "It's alive!!!", "[ValidateWorld]: Collision is ",
-                              "Clean shutdown"})
-    EXPECT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << Tail(strLog);
-  for (const char* pszLine : {"Problem Loading"})
-    EXPECT_EQ(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << Tail(strLog);
-  for (const SessionPicture& picture : kPictures) {
-    const QImage taken(QString::fromStdString((out / picture.pszFile).string()));
-    ASSERT_FALSE(taken.isNull()) << picture.pszFile;
-    wetest::ExpectLikeGolden(taken.convertToFormat(QImage::Format_RGB32), picture.pszGolden, 8);
-  }
+  const std::string strUserLog = FileBytes(userOut / "log.txt");
+  EXPECT_EQ(FileBytes(userOut / "findings.txt"), "") << Tail(strUserLog);
+  EXPECT_NE(strUserLog.find("Clean shutdown"), std::string::npos) << Tail(strUserLog);
+  const QImage userPicture(QString::fromStdString((userOut / "UserEditor.png").string()));
+  EXPECT_FALSE(userPicture.isNull());
+  if (!userPicture.isNull())
+    wetest::ExpectLikeGolden(userPicture.convertToFormat(QImage::Format_RGB32), "RoundTripUserEditor", 8);
 
   // The game plays the editor's bake of the saved world to a winner, and
   // the saved world baked by the game at load plays the same match, tick
-  // for tick.
-  const fs::path baked = root / "CommonData" / "Missions" / "RoundTrip.bkw";
-  ASSERT_TRUE(fs::exists(baked));
-  std::vector<std::string> sums;
-  std::vector<fs::path> ticks;
-  for (const bool bBakeAtLoad : {false, true}) {
-    const std::string strRun = bBakeAtLoad ? "baked at load" : "the editor's bake";
-    zarnstest::ScratchData data(bBakeAtLoad ? "editor_round_trip_bake_at_load" : "editor_round_trip_play",
-                                zarnstest::ScratchData::Copy::kHardLinks);
-    if (bBakeAtLoad) {
-      // The world file and the pictures the import wrote, as the editor
-      // left them in its data.
-      fs::copy_file(root / "UIData" / "worlds" / "RoundTrip.wld", data.Data() / "UIData" / "worlds" / "RoundTrip.wld");
-      for (const char* pszQuadrant : {"TL", "TR", "BR", "BL"}) {
-        const fs::path quadrant = fs::path("UIData/themes/shared/textures") /
-                                  (std::string("ImportedLandscape_") + pszQuadrant + ".png");
-        fs::remove(data.Data() / quadrant);
-        fs::copy_file(root / quadrant, data.Data() / quadrant);
-      }
-    } else {
-      fs::copy_file(baked, data.Data() / "Missions" / "RoundTrip.bkw");
-    }
-    std::string strOptions = FileBytes(data.Data() / "Scripts" / "GameOptions.txt");
-    for (const auto& [from, to] :
-         {std::pair<std::string, std::string>{"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"RoundTrip\";"},
-          {"AutoBakeWorld = false;", bBakeAtLoad ? "AutoBakeWorld = true;" : "AutoBakeWorld = false;"}}) {
-      const size_t uAt = strOptions.find(from);
-      ASSERT_NE(uAt, std::string::npos) << from;
-      strOptions.replace(uAt, from.size(), to);
-    }
-    fs::remove(data.Data() / "Scripts" / "GameOptions.txt");
-    std::ofstream(data.Data() / "Scripts" / "GameOptions.txt", std::ios::binary) << strOptions;
-    ticks.push_back(out / (bBakeAtLoad ? "TicksBakedAtLoad.txt" : "TicksEditorBake.txt"));
-    fs::remove(data.Data() / "Default.cfg");
-    std::ofstream(data.Data() / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds("400")
-                                               << " /TICKSUMS:" << ticks.back().string() << "\n";
-    const zarnstest::RunResult run = data.Run({}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}, 900.0);
-    ASSERT_FALSE(run.bHung) << strRun << "\n" << run.strOutput.substr(0, 4000);
-    EXPECT_EQ(run.iExitCode, 0) << strRun << "\n" << Tail(run.strOutput);
-    EXPECT_EQ(shelltest::WinnerAndCleanShutdownMarks(run.strOutput), "") << strRun << "\n" << Tail(run.strOutput);
-    EXPECT_NE(run.strOutput.find("RoundTrip"), std::string::npos) << strRun << "\n" << Tail(run.strOutput);
-    sums.push_back(FileBytes(ticks.back()));
-    EXPECT_FALSE(sums.back().empty()) << strRun;
-  }
-  // Both matches, tick for tick; every sixtieth tick and the round's last
-  // are pinned: a change to them is a change to the game's logic, and the
-  // golden is taken again with it (ZARNS_WRITE_GOLDEN=1).
+  // for tick; the world the user editor renamed and saved plays to a
+  // winner too.
+  ASSERT_TRUE(fs::exists(root / "CommonData" / "Missions" / "RoundTrip.bkw"));
+  const fs::path ticks[] = {out / "TicksEditorBake.txt", out / "TicksBakedAtLoad.txt", out / "TicksUserSaved.txt"};
+  PlayRoundTrip(root, fs::path(), false, "editor_round_trip_play", ticks[0]);
+  PlayRoundTrip(root, root / "UIData" / "worlds" / "RoundTrip.wld", true, "editor_round_trip_bake_at_load", ticks[1]);
+  ASSERT_TRUE(fs::exists(userOut / "UserSaved.wld"));
+  PlayRoundTrip(root, userOut / "UserSaved.wld", true, "editor_round_trip_user_saved", ticks[2]);
+  // Every sixtieth tick and the round's last are pinned: a change to them
+  // is a change to the game's logic, and the golden is taken again with it
+  // (ZARNS_WRITE_GOLDEN=1).
   shelltest::ExpectTheSameSharedTicks(ticks[0].string(), ticks[1].string(), 60);
-  EXPECT_TRUE(sums[0] == sums[1]) << "the editor's bake and the game's bake at load played differently";
+  EXPECT_TRUE(FileBytes(ticks[0]) == FileBytes(ticks[1]))
+      << "the editor's bake and the game's bake at load played differently";
   const char* pszSource = std::getenv("QEB_SOURCE_DIR");
   const std::string strGolden =
       (fs::path(pszSource ? pszSource : ".") / "tests/editor/golden/RoundTripTickSums.txt").string();
@@ -782,10 +932,13 @@ TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGa
   // A failed session's folders stay for a look.
   if (HasFailure()) return;
   std::error_code error;
-  fs::remove_all(root, error);
-  fs::remove_all(root.string() + "_config", error);
-  fs::remove_all(root.string() + "_user", error);
+  for (const fs::path& folder : {root, userRoot}) {
+    fs::remove_all(folder, error);
+    fs::remove_all(folder.string() + "_config", error);
+    fs::remove_all(folder.string() + "_user", error);
+  }
   fs::remove_all(out, error);
+  fs::remove_all(userOut, error);
 }
 
 }  // namespace

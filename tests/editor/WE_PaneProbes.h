@@ -29,7 +29,7 @@ inline QString TreeShape(const QTreeWidgetItem* pItem) {
 // The row clicked in the value column, as a person opens its editor; the
 // editor, or null.
 template <class Editor>
-Editor* OpenRowEditor(WE_PropertiesView& pane, QtProperty* pRow) {
+Editor* OpenRowEditor(WE_PropertySheetView& pane, QtProperty* pRow) {
   if (!pRow || pane.items(pRow).isEmpty()) return nullptr;
   QTreeWidget* pTree = pane.treeWidget();
   QTreeWidgetItem* pItem = pane.treeItem(pane.items(pRow).front());
