@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -524,6 +525,7 @@ void RunSession(WE_EditorWindow& w) {
   const std::string strSaved = FileBytes(roundTrip);
   Expect(strSaved.find("ImportedLandscape") != std::string::npos, "the saved world has no imported land");
   const fs::path baked = g_Session.data / "CommonData" / "Missions" / "RoundTrip.bkw";
+  const auto bakeStart = std::chrono::steady_clock::now();
   Key(w, Qt::Key_F5);
   WS_Baker* pBaker = WS_System::GetInstance()->GetBaker();
   const int iWaits = static_cast<int>(std::atof(shelltest::ScaledSeconds(300.0).c_str()) * 10.0);
@@ -532,6 +534,10 @@ void RunSession(WE_EditorWindow& w) {
     if (i == 50 && !(pBaker && pBaker->IsBakeInProgress()) && !fs::exists(baked)) break;
     QTest::qWait(100);
   }
+  // How long the bake took (to the nearest wait), for the record.
+  QtShell_Logging::GetInstance()->Log20(
+      "EditorRoundTripTest", "The editor's bake (F5 to completion) took %.1f s",
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - bakeStart).count());
   Frames(300);
   Expect(fs::exists(baked), "F5 baked no RoundTrip.bkw");
   // The shipped island is less than the least share of land the options
@@ -617,7 +623,7 @@ void RunSession(WE_EditorWindow& w) {
 
 // The shell's quit query: the session runs once, when the editor window is
 // shown and the shell ready; the program then ends.
-bool DriveSession() {
+bool DriveOnce(void (*pRun)(WE_EditorWindow&)) {
   if (g_Session.bDone) return true;
   if (g_Session.bRunning) return false;
   const QtShell_App* pApp = QtShell_App::PeekInstance();
@@ -636,13 +642,15 @@ bool DriveSession() {
     if (pButton) pButton->click();
   });
   boxes.start();
-  RunSession(*pWindow);
+  pRun(*pWindow);
   boxes.stop();
   for (const std::string& strBox : g_Session.boxes) Finding("a message box opened: " + strBox);
   g_Session.bRunning = false;
   g_Session.bDone = true;
   return true;
 }
+
+bool DriveSession() { return DriveOnce(&RunSession); }
 
 // In a child of its own (the engine starts once a process): the program on
 // a data copy, on the X server the parent started, driven by the session.
@@ -746,37 +754,13 @@ void RunUserPass(WE_EditorWindow& w) {
   Expect(g_Session.boxes.size() == uBoxes && !w.isVisible(), "File > Exit with nothing to save did not just close");
 }
 
-bool DriveUserPass() {
-  if (g_Session.bDone) return true;
-  if (g_Session.bRunning) return false;
-  const QtShell_App* pApp = QtShell_App::PeekInstance();
-  WE_EditorWindow* pWindow = FindWindow();
-  if (!pApp || !pApp->IsShellReady() || !pWindow) return false;
-  g_Session.bRunning = true;
-  QTimer boxes;
-  boxes.setInterval(20);
-  QObject::connect(&boxes, &QTimer::timeout, [] {
-    auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!pBox) return;
-    g_Session.boxes.push_back(pBox->windowTitle().toStdString() + "|" + pBox->text().toStdString());
-    if (QAbstractButton* pButton = pBox->buttons().value(0)) pButton->click();
-  });
-  boxes.start();
-  RunUserPass(*pWindow);
-  boxes.stop();
-  for (const std::string& strBox : g_Session.boxes) Finding("a message box opened: " + strBox);
-  g_Session.bRunning = false;
-  g_Session.bDone = true;
-  return true;
-}
-
 [[noreturn]] void RunUserEditorPass(const fs::path& from, const fs::path& root, const fs::path& out) {
   g_Session.data = root;
   g_Session.out = out;
   g_User.from = from;
   g_User.saved = out / "UserSaved.wld";
   QtShell_App::SetEditorWindowFactory(&WE_EditorWindow::Create);
-  QtShell_App::SetQuitQuery(&DriveUserPass);
+  QtShell_App::SetQuitQuery([] { return DriveOnce(&RunUserPass); });
   const int iExit = wetest::RunProgramOnDataCopy(root, out, 600.0, {"/RUNMODE:USER_EDITOR"});
   std::ofstream findings(out / "findings.txt");
   if (!g_Session.bDone) findings << "the user editor pass never ran\n";
@@ -841,8 +825,15 @@ void PlayRoundTrip(const fs::path& root, const fs::path& world, bool bBakeAtLoad
   fs::remove(data.Data() / "Default.cfg");
   std::ofstream(data.Data() / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds("400")
                                              << " /TICKSUMS:" << ticks.string() << "\n";
+  const auto start = std::chrono::steady_clock::now();
   const zarnstest::RunResult run = data.Run({}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}, 900.0);
+  const double dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_FALSE(run.bHung) << strRun << "\n" << run.strOutput.substr(0, 4000);
+  // The run's pace, for the record: simulated seconds (60 ticks each) per
+  // wall second of the whole run, start-up and load included.
+  const double dSimulated = static_cast<double>(shelltest::ReadTickLines(ticks.string()).size()) / 60.0;
+  std::printf("%s: %.0f simulated s in %.1f wall s, %.1f simulated s per wall s\n", strRun.c_str(), dSimulated, dWall,
+              dSimulated / dWall);
   EXPECT_EQ(run.iExitCode, 0) << strRun << "\n" << Tail(run.strOutput);
   EXPECT_EQ(shelltest::WinnerAndCleanShutdownMarks(run.strOutput), "") << strRun << "\n" << Tail(run.strOutput);
   EXPECT_NE(run.strOutput.find("RoundTrip"), std::string::npos) << strRun << "\n" << Tail(run.strOutput);
@@ -893,6 +884,10 @@ TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGa
   unsetenv("EDITOR_ROUND_TRIP_CHILD");
   unsetenv("DISPLAY");
   unsetenv("EDITOR_ROUND_TRIP_DISPLAY");
+  if (const size_t uAt = FileBytes(out / "log.txt").find("The editor's bake (F5"); uAt != std::string::npos) {
+    const std::string strLog = FileBytes(out / "log.txt");
+    std::printf("%s\n", strLog.substr(uAt, strLog.find('\n', uAt) - uAt).c_str());
+  }
   const std::string strUserLog = FileBytes(userOut / "log.txt");
   EXPECT_EQ(FileBytes(userOut / "findings.txt"), "") << Tail(strUserLog);
   EXPECT_NE(strUserLog.find("Clean shutdown"), std::string::npos) << Tail(strUserLog);
