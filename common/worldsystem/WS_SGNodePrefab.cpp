@@ -91,6 +91,18 @@ bool WS_SGNodePrefab::SerialiserIn(const Json::Value& value) {
                         static_cast<unsigned>(kMaxNesting), GetName(), static_cast<int>(GetID().Index));
       return false;
     }
+    // A refused nesting does not end the read of the prefab that holds it,
+    // so prefabs placing each other several times over would still load a
+    // number of copies growing with the power of the depth: the prefabs
+    // loaded inside one outermost prefab are counted, and past the bound
+    // refused.
+    static thread_local uint32_t t_uNestedLoads = 0;
+    if (t_uNesting == 0) t_uNestedLoads = 0;
+    if (t_uNesting > 0 && ++t_uNestedLoads > kMaxNestedLoads) {
+      WSRM_InternalWarn("WS_SGNodePrefab: More than %u prefabs placed inside one prefab [%s][%d]",
+                        static_cast<unsigned>(kMaxNestedLoads), GetName(), static_cast<int>(GetID().Index));
+      return false;
+    }
     WS_System* pWorld = WS_System::PeekInstance();
     WS_System::PrefabHeader header;
     ++t_uNesting;

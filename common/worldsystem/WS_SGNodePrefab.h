@@ -17,6 +17,9 @@ class WS_SGNodePrefab : public WS_SGNodeBase {
  public:
   // The deepest nesting of prefabs placed in prefabs that a read follows.
   static constexpr uint32_t kMaxNesting = 16;
+  // The most prefabs a read loads inside one outermost prefab, at every
+  // depth together.
+  static constexpr uint32_t kMaxNestedLoads = 4096;
   WS_SGNodePrefab();
   // Also makes the owner the graph of the node and its descendants.
   explicit WS_SGNodePrefab(WS_SceneGraph* pOwner);

@@ -21,6 +21,7 @@
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
@@ -727,6 +728,53 @@ TEST_F(WE_EditorViewTest, TheGridDrawsAxesBorderAndStepLinesInOrder) {
   EXPECT_FLOAT_EQ(p[6 + 129].afPointA[1], -2048.0f);
   EXPECT_FLOAT_EQ(p[6 + 129].afPointB[0], 4096.0f);
   XOpenGLRenderManager::c_pTheInstance = nullptr;
+}
+
+// A prefab that places itself three times loads a bounded number of copies
+// (the nesting refused at its depth does not end the read, so without a
+// bound on the loads the copies would grow with the power of the depth).
+TEST_F(WE_EditorViewTest, APrefabPlacingItselfSeveralTimesLoadsABoundedNumberOfCopies) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::absolute("we_editorview_prefab_ring");
+  fs::remove_all(base);
+  fs::create_directories(base);
+  const XID ring(RM_TYPE_PREFAB_LAND, 6);
+  std::string strNodes;
+  for (int i = 1; i <= 3; ++i)
+    strNodes += ", \"Node_[" + std::to_string(i) + "]\": {\"WSIDBase\": {\"m_ID\": " +
+                std::to_string(XID(WS_TYPE_NODE_PREFAB, static_cast<uint16_t>(i)).ToU32()) +
+                "}, \"WS_SGNodeBase\": {\"ParentID\": 0, \"m_ResID\": " + std::to_string(ring.ToU32()) +
+                "}, \"WS_SGNodePrefab\": {\"m_bUnique\": false}}";
+  std::ofstream(base / "Ring.pfb") << R"({"prefab": {"title": "Ring", "version": 2.0}, "scenegraph": {"nodeloop": 4)"
+                                   << strNodes << "}}";
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->InitialiseTables(2, base.c_str(), false, false));
+  ASSERT_NE(pResources->CreateResource(ring.ToU32(), "Ring.pfb"), nullptr);
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_EDITOR, base.c_str(), false));
+  m_pView->SetShowsMessageBoxes(false);
+  QebAssertCapture asserts;
+  WS_SGNodeBase* pPlaced = m_pView->CreateNodeFromResource(&ring, 0.0f, 0.0f, true, true);
+  ASSERT_NE(pPlaced, nullptr);
+  // Every prefab node below the placed one, at every depth.
+  uint64_t uCopies = 0;
+  const auto count = [&uCopies](const auto& self, const WS_SceneGraph& graph) -> void {
+    for (uint32_t i = 0; i < WS_SceneGraph::kMaxNodes; ++i) {
+      auto* pPrefab = dynamic_cast<const WS_SGNodePrefab*>(graph.FindNode(i));
+      if (!pPrefab) continue;
+      ++uCopies;
+      self(self, pPrefab->GetLocalSceneGraph());
+    }
+  };
+  count(count, static_cast<WS_SGNodePrefab*>(pPlaced)->GetLocalSceneGraph());
+  EXPECT_GE(uCopies, 3u);
+  // Each of the three placed copies loads at most the bound's prefabs and
+  // itself, each holding three prefab nodes (unbounded, 3 to the power of
+  // the nesting bound).
+  EXPECT_LE(uCopies, 3u + 3u * 3u * (WS_SGNodePrefab::kMaxNestedLoads + 1));
+  pWorld->Shutdown();
+  WSRM_System::DestroyInstance();
+  fs::remove_all(base);
 }
 
 // A prefab whose file is missing names the file; while a prefab is edited,
