@@ -133,7 +133,7 @@ bool WS_BakedLayer::SerialiseOutBaked(IXStream* pStream, const uint8_t* pPicture
 void WS_BakedLayer::ApplyBlockToStates(const uint8_t* pBlock, uint32_t uCellIndex, WS_BakingStates* pStates) const {
   using WS_BakedLayerImpl::kRes;
   const uint32_t uLayer = m_Division.uBakedLayer;
-  if (uLayer != WS_BAKEDLAYER_BG && uLayer != WS_BAKEDLAYER_MID) return;
+  if (uLayer < WS_BAKEDLAYER_BG || uLayer > WS_BAKEDLAYER_FG) return;
   uint32_t uOriginX = 0;
   uint32_t uOriginY = 0;
   m_Grid.GetCellOrigin(uCellIndex, &uOriginX, &uOriginY);
@@ -141,18 +141,22 @@ void WS_BakedLayer::ApplyBlockToStates(const uint8_t* pBlock, uint32_t uCellInde
   for (uint32_t row = 0; row < kRes; ++row) {
     uint8_t* pStateRow = pStates->GetData() + static_cast<size_t>(uOriginY + row) * WS_BakingStates::kWidth + uOriginX;
     const uint8_t* pSrc = pBlock + static_cast<size_t>(row) * kRes * 4 + 3;
-    if (uLayer == WS_BAKEDLAYER_MID) {
-      for (uint32_t col = 0; col < kRes; ++col)
-        pStateRow[col] = static_cast<uint8_t>((pStateRow[col] & 0x3Fu) | (pSrc[col * 4] & 0xC0u));
-    } else {
-      for (uint32_t col = 0; col < kRes; ++col) {
-        const uint32_t info = (pSrc[col * 4] >> 3) & 7u;
-        if (info >= WS_BUILDINGS_MAX) {
-          QEB_ASSERT(info < WS_BUILDINGS_MAX);
-          continue;
-        }
-        pStateRow[col] = static_cast<uint8_t>((pStateRow[col] & ~WS_BakingStates::kBuildingBits) | (info << 3));
+    for (uint32_t col = 0; col < kRes; ++col) {
+      const uint8_t uAlpha = pSrc[col * 4];
+      if (uLayer == WS_BAKEDLAYER_MID)
+        pStateRow[col] = static_cast<uint8_t>((pStateRow[col] & 0x3Fu) | (uAlpha & 0xC0u));
+      // Every stored pixel of every layer carries its point's building id
+      // as the state pass left it, and pixels of one point agree: a
+      // building drawn only in the middle or the foreground (no background
+      // part under it) keeps its id too, whatever order the records come
+      // in (the grid was cleared before the first).
+      const uint32_t info = (uAlpha >> 3) & 7u;
+      if (info == 0) continue;
+      if (info >= WS_BUILDINGS_MAX) {
+        QEB_ASSERT(info < WS_BUILDINGS_MAX);
+        continue;
       }
+      pStateRow[col] = static_cast<uint8_t>((pStateRow[col] & ~WS_BakingStates::kBuildingBits) | (info << 3));
     }
   }
 }

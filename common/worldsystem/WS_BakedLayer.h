@@ -4,8 +4,8 @@
 // section 1 of a baked world, and writes that block. The alpha byte of
 // every stored pixel holds the alpha level (0 to 7) in its low three bits
 // and the point's land-state bits above them; reading a middle layer back
-// restores the land and indestructible bits of the land-state grid, reading
-// a background layer the building ids. Main thread only.
+// restores the land and indestructible bits of the land-state grid, and
+// reading any layer the building ids its pixels carry. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -118,20 +118,29 @@ TEST(WSBakedLayerTest, ReadingTheMiddleLayerSetsLandBitsOnlyInsideStoredCells) {
   EXPECT_EQ(states.GetField(-3000 + 4096, -1000 + 2048, 2), 0x80u);
 }
 
-TEST(WSBakedLayerTest, ReadingTheBackgroundLayerRestoresBuildingIds) {
-  WS_BakingStates states;
-  states.SetCell(-5 + 4096, -5 + 2048, false, false, 5);
-  bakedtest::Picture picture;
-  picture.Fill(-10, -10, 0, 0, 255);
-  const std::vector<uint8_t> bytes = BakedLayerTestWrite(1, picture.pixels.data(), states);
-  states.Clear();
-  states.SetCell(-5 + 4096, -5 + 2048, true, false, 0);
-  WS_BakedLayer layer;
-  layer.SetDivision(BakedLayerTestDivision(1));
-  bakedtest::Stream in(bytes);
-  ASSERT_TRUE(layer.SerialiseInBaked(in.p, &states));
-  EXPECT_EQ(states.GetField(-5 + 4096, -5 + 2048, 0), 5u);
-  EXPECT_EQ(states.GetField(-5 + 4096, -5 + 2048, 2), 0x80u);
+// Every layer's stored pixels carry their points' building ids: a building
+// with no background part under it (only middle or foreground pictures)
+// keeps its id when its world is read back; a pixel without one leaves the
+// point's id alone.
+TEST(WSBakedLayerTest, ReadingAnyLayerRestoresTheBuildingIdsItsPixelsCarry) {
+  for (uint32_t uLayer = 1; uLayer <= 3; ++uLayer) {
+    WS_BakingStates states;
+    states.SetCell(-5 + 4096, -5 + 2048, false, false, 5);
+    bakedtest::Picture picture;
+    picture.Fill(-10, -10, 0, 0, 255);
+    const std::vector<uint8_t> bytes = BakedLayerTestWrite(uLayer, picture.pixels.data(), states);
+    states.Clear();
+    states.SetCell(-5 + 4096, -5 + 2048, true, false, 0);
+    states.SetCell(-8 + 4096, -8 + 2048, false, false, 3);
+    WS_BakedLayer layer;
+    layer.SetDivision(BakedLayerTestDivision(uLayer));
+    bakedtest::Stream in(bytes);
+    ASSERT_TRUE(layer.SerialiseInBaked(in.p, &states)) << uLayer;
+    EXPECT_EQ(states.GetField(-5 + 4096, -5 + 2048, 0), 5u) << uLayer;
+    EXPECT_EQ(states.GetField(-8 + 4096, -8 + 2048, 0), 3u) << uLayer;
+    // Only the middle layer's pixels say where the land is.
+    EXPECT_EQ(states.GetField(-5 + 4096, -5 + 2048, 2), uLayer == 2 ? 0u : 0x80u) << uLayer;
+  }
 }
 
 // Every block that cannot be placed is refused before the land state or
