@@ -7,6 +7,7 @@
 #include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
+#include "common/worldsystem/WS_SGNodeTexture.h"
 
 namespace WS_BakeTargetImpl {
 uint8_t ToByte(float f) {
@@ -36,6 +37,20 @@ const WS_BakeTarget::Picture* WS_BakeTarget::GetPicture(const WSRM_Texture& text
     pPicture.reset();
   }
   return m_Pictures.emplace(texture.GetID().ToU32(), std::move(pPicture)).first->second.get();
+}
+
+const WS_BakeTarget::Picture* WS_BakeTarget::GetNodePicture(WS_SGNodeTexture& node) {
+  // Its cached texture, else the table's.
+  WSRM_Texture* pTexture = node.GetTexture();
+  if (pTexture == nullptr) pTexture = node.GetCachedTexture();
+  const Picture* pPicture = pTexture ? GetPicture(*pTexture) : nullptr;
+  if (pPicture == nullptr) return nullptr;
+  if (pTexture->GetWidth() == 0 || pTexture->GetHeight() == 0)
+    pTexture->SetSize(static_cast<int32_t>(pPicture->uWidth), static_cast<int32_t>(pPicture->uHeight));
+  if (node.GetWidth() != static_cast<float>(pTexture->GetWidth()) ||
+      node.GetHeight() != static_cast<float>(pTexture->GetHeight()))
+    node.SetTexture(pTexture);
+  return pPicture;
 }
 
 void WS_BakeTarget::Queue(const Picture& picture, const XMatrix4f& m, const WS_Rect& bounds,

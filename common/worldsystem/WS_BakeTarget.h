@@ -28,6 +28,7 @@
 #include "qeb/xsogl/XOglBakeDraw.h"
 
 class WSRM_Texture;
+class WS_SGNodeTexture;
 struct WS_Rect;
 struct WS_Colour;
 
@@ -61,6 +62,11 @@ class WS_BakeTarget {
   // The picture of a texture, read once per bake and kept (null when it
   // cannot be read; reported once per texture).
   const Picture* GetPicture(const WSRM_Texture& texture);
+  // The picture a texture node draws (null when it has none), the node
+  // sized by it as a draw sizes it: without a graphics device its texture
+  // takes the picture's size, and a node of another size takes the
+  // texture's.
+  const Picture* GetNodePicture(WS_SGNodeTexture& node);
   // Forgets the pictures read for this bake.
   void ForgetPictures() { m_Pictures.clear(); }
 

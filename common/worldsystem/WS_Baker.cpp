@@ -14,6 +14,7 @@
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_BuildingManager.h"
+#include "common/worldsystem/WS_BuildingPrefabFinder.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
@@ -178,14 +179,25 @@ bool WS_Baker::ReloadCellTextures(IXStream* pStream) {
 
 bool WS_Baker::ReloadCellTexturesFromSource() { return s_pfnCellSource && s_pfnCellSource(*this); }
 
+void WS_Baker::RegisterBuilding(uint32_t uIndex, WS_SGNodePrefabBuilding& building) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return;
+  const WS_RectXYWH bounds = building.GetLocalBounds();
+  pWorld->GetDestructionManager().SetBuilding(uIndex, building.GetBuildingID(), bounds.x, bounds.y, bounds.w, bounds.h,
+                                              building.GetWorldMatrix());
+}
+
+void WS_Baker::TakeVehicleSpawns(const WS_SGNodePrefabBuilding& building, WS_Building& record) {
+  const WS_SGNodeBase* pRoot = building.GetLocalSceneGraph().GetFirstRoot();
+  record.SetAllowVehicleSpawn(pRoot && pRoot->GetAllowVehicleSpawns());
+}
+
 void WS_Baker::RegisterBuildingRegions(const std::vector<uint8_t>& ids) const {
   WS_System* pWorld = WS_System::PeekInstance();
   if (pWorld == nullptr) return;
   // The cells' bounds of every building id the grid's three bits hold.
-  struct Bounds {
-    int32_t left = INT32_MAX, right = -1, bottom = INT32_MAX, top = -1;
-  };
-  Bounds aBounds[8];
+  WS_BuildingPrefabFinder::Cells aBounds[8];
+  for (WS_BuildingPrefabFinder::Cells& b : aBounds) b = {INT32_MAX, -1, INT32_MAX, -1};
   constexpr uint64_t kBuildingBitsOfEightCells = 0x0101010101010101ull * WS_BakingStates::kBuildingBits;
   const uint8_t* pCells = m_pState->GetData();
   for (int32_t iRow = 0; iRow < static_cast<int32_t>(WS_BakingStates::kHeight); ++iRow) {
@@ -197,25 +209,45 @@ void WS_Baker::RegisterBuildingRegions(const std::vector<uint8_t>& ids) const {
       for (int32_t k = 0; k < 8; ++k) {
         const uint32_t uID = (pRow[iColumn + k] & WS_BakingStates::kBuildingBits) >> 3;
         if (uID == 0) continue;
-        Bounds& b = aBounds[uID];
-        b.left = std::min(b.left, iColumn + k);
-        b.right = std::max(b.right, iColumn + k);
-        b.bottom = std::min(b.bottom, iRow);
-        b.top = std::max(b.top, iRow);
+        WS_BuildingPrefabFinder::Cells& b = aBounds[uID];
+        b.iLeft = std::min(b.iLeft, iColumn + k);
+        b.iRight = std::max(b.iRight, iColumn + k);
+        b.iBottom = std::min(b.iBottom, iRow);
+        b.iTop = std::max(b.iTop, iRow);
       }
     }
   }
   WS_DestructionManager& destruction = pWorld->GetDestructionManager();
+  // Each building as a bake registers it: by the prefab whose land covers
+  // its cells, placed there. One that no prefab explains is registered by
+  // the rectangle of its cells.
+  WS_BuildingPrefabFinder finder;
   uint32_t uIndex = 0;
   bool abRegistered[256] = {};
   for (const uint8_t uID : ids) {
-    if (uID >= 8 || abRegistered[uID] || aBounds[uID].right < 0) continue;
+    if (uID >= 8 || abRegistered[uID] || aBounds[uID].iRight < 0) continue;
     abRegistered[uID] = true;
-    const Bounds& b = aBounds[uID];
-    // Top-left corner in world units, y upwards.
-    destruction.SetBuilding(uIndex, uID, static_cast<float>(b.left - 4096),
-                            static_cast<float>(b.top + 1 - 2048), static_cast<float>(b.right - b.left + 1),
-                            static_cast<float>(b.top - b.bottom + 1), XMatrix4f::c_Identity);
+    const WS_BuildingPrefabFinder::Cells& b = aBounds[uID];
+    std::string strWhat;
+    if (WS_SGNodePrefabBuilding* pPrefab = finder.Find(*m_pState, uID, b, strWhat)) {
+      pPrefab->SetBuildingID(uID);
+      RegisterBuilding(uIndex, *pPrefab);
+      if (WS_Building* pRecord = pWorld->GetBuildingManager().Get(uID)) TakeVehicleSpawns(*pPrefab, *pRecord);
+      const XMatrix4f& matrix = pPrefab->GetWorldMatrix();
+      WS_Report(20, "WS_Baker: building %u of the loaded world is the building prefab %s placed at (%g, %g)",
+                static_cast<unsigned>(uID), strWhat.c_str(), static_cast<double>(matrix.m41),
+                static_cast<double>(matrix.m42));
+    } else {
+      // Top-left corner in world units, y upwards.
+      destruction.SetBuilding(uIndex, uID, static_cast<float>(b.iLeft - 4096), static_cast<float>(b.iTop + 1 - 2048),
+                              static_cast<float>(b.iRight - b.iLeft + 1), static_cast<float>(b.iTop - b.iBottom + 1),
+                              XMatrix4f::c_Identity);
+      WS_Report(20,
+                "WS_Baker: building %u of the loaded world is registered as the rectangle its cells cover (%d, %d, "
+                "%d x %d): %s",
+                static_cast<unsigned>(uID), b.iLeft - 4096, b.iTop + 1 - 2048, b.iRight - b.iLeft + 1,
+                b.iTop - b.iBottom + 1, strWhat.c_str());
+    }
     if (uIndex < WS_BUILDINGS_MAX) ++uIndex;
   }
   destruction.SetBuildingCount(uIndex);
@@ -436,13 +468,6 @@ constexpr float kBuildingSortBase = 1000.0f;
 
 bool IsBuilding(const WS_SGNodeBase* pNode) { return pNode && pNode->GetID().Type == WS_TYPE_NODE_PREFAB_BUILDING; }
 
-// The texture resource a node draws: its cached one, else the table's.
-WSRM_Texture* TextureOf(WS_SGNodeTexture& node) {
-  if (WSRM_Texture* pTexture = node.GetTexture()) return pTexture;
-  if (WSRM_Texture* pCached = node.GetCachedTexture()) return pCached;
-  return nullptr;
-}
-
 }  // namespace WS_BakerBakeImpl
 
 void WS_Baker::UpdateBakeTarget() {
@@ -615,16 +640,8 @@ void WS_Baker::DrawTextureNode(WS_SGNodeBase* pNode, const WS_BakeDivision& divi
     QEB_ASSERT(m_bStatusGood && "m_bStatusGood");
     return;
   }
-  WSRM_Texture* pTexture = TextureOf(*pTextureNode);
-  const WS_BakeTarget::Picture* pPicture = pTexture ? m_pTarget->GetPicture(*pTexture) : nullptr;
+  const WS_BakeTarget::Picture* pPicture = m_pTarget->GetNodePicture(*pTextureNode);
   if (pPicture == nullptr) return;
-  // Without a graphics device the texture has no size of its own: the
-  // picture gives it, and the node takes it as a draw would.
-  if (pTexture->GetWidth() == 0 || pTexture->GetHeight() == 0)
-    pTexture->SetSize(static_cast<int32_t>(pPicture->uWidth), static_cast<int32_t>(pPicture->uHeight));
-  if (pTextureNode->GetWidth() != static_cast<float>(pTexture->GetWidth()) ||
-      pTextureNode->GetHeight() != static_cast<float>(pTexture->GetHeight()))
-    pTextureNode->SetTexture(pTexture);
   const auto draw = [&](const WS_Colour& colour, WS_BakeTarget::Mode eMode) {
     m_pTarget->Queue(*pPicture, pNode->GetWorldMatrix(), pNode->GetBounds(), colour, eMode,
                      pNode->GetRenderPriority(), pNode->GetSortKey());
@@ -716,10 +733,7 @@ uint8_t WS_Baker::TakeBuildingID(WS_SGNodePrefabBuilding& building) {
     return 0;
   }
   m_BuildingIds.push_back(static_cast<uint8_t>(uID));
-  if (WS_Building* pRecord = buildings.Get(uID)) {
-    const WS_SGNodeBase* pRoot = building.GetLocalSceneGraph().GetFirstRoot();
-    pRecord->SetAllowVehicleSpawn(pRoot && pRoot->GetAllowVehicleSpawns());
-  }
+  if (WS_Building* pRecord = buildings.Get(uID)) TakeVehicleSpawns(building, *pRecord);
   building.SetBuildingID(static_cast<uint8_t>(uID));
   return uID;
 }
@@ -901,9 +915,7 @@ bool WS_Baker::FinishBake() {
       if (std::find(m_RefusedBuildings.begin(), m_RefusedBuildings.end(), pNode) != m_RefusedBuildings.end()) return;
       QEB_ASSERT(uIndex < WS_BUILDINGS_MAX && "uBuildingIndex < WS_BUILDINGS_MAX");
       if (uIndex >= WS_BUILDINGS_MAX) return;
-      const WS_RectXYWH bounds = pNode->GetLocalBounds();
-      destruction.SetBuilding(uIndex, static_cast<WS_SGNodePrefabBuilding*>(pNode)->GetBuildingID(), bounds.x,
-                              bounds.y, bounds.w, bounds.h, pNode->GetWorldMatrix());
+      RegisterBuilding(uIndex, *static_cast<WS_SGNodePrefabBuilding*>(pNode));
       ++uIndex;
     });
     destruction.SetBuildingCount(uIndex);

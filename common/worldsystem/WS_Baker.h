@@ -24,6 +24,7 @@
 class IXStream;
 class WS_BakeGpu;
 class WS_BakeTarget;
+class WS_Building;
 class WS_SGNodeBase;
 class WS_SGNodePrefabBuilding;
 
@@ -59,10 +60,6 @@ class WS_Baker {
   // (status good) once, at the end of the bake.
   using FinishedFn = std::function<void(bool)>;
 
-  static const char* GetLeastFormNote() {
-    return "WS_Baker: least form, a baked world loaded from a file has no building prefabs, so each listed "
-           "building is registered with the destruction manager as the upright rectangle its cells cover";
-  }
   // Where the bake draws, said once at start-up.
   static const char* GetDrawingNote() {
     return "WS_Baker: the bake draws one division a frame; in a run that draws, the layer pictures are drawn on "
@@ -183,8 +180,17 @@ class WS_Baker {
   static inline StartWorkerFn s_pfnStartWorker = &StartThread;
   // Registers each listed building (file order, first listing only) that
   // has cells in the grid with the destruction manager, under the running
-  // index, as the rectangle of its cells; then sets the building count.
+  // index, as a bake registers it: by the building prefab whose land covers
+  // exactly its cells (WS_BuildingPrefabFinder), placed there, which also
+  // gives the building its vehicle-spawn permission; a building no prefab
+  // explains is registered as the rectangle of its cells, and each is
+  // named in the log. Then sets the building count.
   void RegisterBuildingRegions(const std::vector<uint8_t>& ids) const;
+  // The building's registration with the destruction manager under the
+  // index: its id, its prefab's bounds (GetLocalBounds) and world matrix.
+  static void RegisterBuilding(uint32_t uIndex, WS_SGNodePrefabBuilding& building);
+  // The building record may place vehicles where the prefab's root says.
+  static void TakeVehicleSpawns(const WS_SGNodePrefabBuilding& building, WS_Building& record);
   // The dump's full path for the prefix and suffix; false when unusable.
   static bool DebugPath(const char* pszPrefix, const char* pszSuffix, std::string& strPath);
   // Fills the picture (8192 x 4096 x 4 bytes): byte 2 = 254 where the

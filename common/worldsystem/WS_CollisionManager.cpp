@@ -11,6 +11,7 @@
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionPass.h"
 #include "common/worldsystem/WS_DamageRaster.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_ShaderProgram.h"

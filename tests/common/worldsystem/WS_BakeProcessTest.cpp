@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -14,7 +16,9 @@
 #include "common/worldsystem/WS_BuildingManager.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_Report.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include <json/json.h>
 #include "tests/common/worldsystem/WS_BakeTestSupport.h"
 #include "tests/common/worldsystem/WS_BakedTestSupport.h"
 
@@ -336,3 +340,153 @@ TEST_F(WSBakeProcessTest, TheStatePassRunsOnFourWorkersAndAWorkerThatCannotStart
 }
 
 }  // namespace
+
+namespace loadedbuildings {
+
+std::vector<std::string> s_Reports;
+void CollectReport(int32_t /*iLevel*/, const char* pszText) { s_Reports.emplace_back(pszText); }
+
+// A texture node entry of a prefab document.
+Json::Value TextureEntry(uint32_t uID, uint32_t uParent, XID texture, float fHalfW, float fHalfH, float y) {
+  Json::Value node;
+  node["WSIDBase"]["m_ID"] = uID;
+  Json::Value& base = node["WS_SGNodeBase"];
+  base["ParentID"] = uParent;
+  base["m_Bounds"]["Left"] = -fHalfW;
+  base["m_Bounds"]["Right"] = fHalfW;
+  base["m_Bounds"]["Top"] = fHalfH;
+  base["m_Bounds"]["Bottom"] = -fHalfH;
+  base["m_Name"] = uParent == 0 ? "Walls" : "Roof";
+  base["m_ResID"] = texture.ToU32();
+  base["m_Tier"] = WS_TIER_MID;
+  base["m_Translation"]["x"] = 0;
+  base["m_Translation"]["y"] = y;
+  base["m_Translation"]["z"] = 0;
+  base["m_bActive"] = true;
+  base["m_bBakeable"] = true;
+  base["m_bInvisible"] = false;
+  base["m_bAllowVehicleSpawns"] = uParent == 0;
+  node["WS_SGNodeTexture"]["m_bIndestructible"] = false;
+  return node;
+}
+
+}  // namespace loadedbuildings
+
+// A level's buildings as the game bakes it at load and as the game loads it
+// from the baked file: the same shapes registered with the destruction
+// manager. The file keeps only the ids and the cells; the hut's prefab (a
+// resource with its document in memory) covers its cells exactly and is
+// registered by its own bounds and matrix, as the bake registers it, with
+// its vehicle-spawn permission. Its land has no background part under it,
+// so its cells come back from the middle layer. A building made of no
+// prefab resource is registered by its cells' rectangle, and the log says
+// so.
+TEST_F(WSBakeProcessTest, ALoadedWorldRegistersItsBuildingsByTheirPrefabsAsTheBakeAtLoadDoes) {
+  using namespace loadedbuildings;
+  s_Reports.clear();
+  WS_SetReportCallback(&CollectReport);
+  ReadyTarget();
+  const XID walls = m_pLevel->AddTexture("walls.png", baketest::MakePicture(80, 48, kOpaque));
+  // A roof whose two top corners are clear: the land is not a rectangle.
+  WS_BakeTarget::Picture roof = baketest::MakePicture(96, 20, kOpaque);
+  for (uint32_t y = 0; y < 6; ++y)
+    for (uint32_t x = 0; x < 96; ++x)
+      if (x < 6 - y || x >= 90 + y) roof.pixels[(y * 96 + x) * 4 + 3] = 0;
+  const XID roofTexture = m_pLevel->AddTexture("roof.png", roof);
+  Json::Value prefab;
+  prefab["prefab"]["name"] = "Hut";
+  prefab["prefab"]["type"] = RM_TYPE_PREFAB_BUILDING;
+  const uint32_t uRoot = XID(WS_TYPE_NODE_TEXTURE, 1).ToU32();
+  prefab["scenegraph"]["Node_[0]"] = TextureEntry(uRoot, 0, walls, 40.0f, 24.0f, 0.0f);
+  prefab["scenegraph"]["Node_[1]"] = TextureEntry(XID(WS_TYPE_NODE_TEXTURE, 2).ToU32(), uRoot, roofTexture, 48.0f,
+                                                  10.0f, 34.0f);
+  prefab["scenegraph"]["nodeloop"] = 2;
+  const std::string strPrefab = Json::FastWriter().write(prefab);
+  WSRM_Resource* pHut = m_pLevel->m_pResources->CreateResource(XID(RM_TYPE_PREFAB_BUILDING, 1).ToU32(), "hut.bld");
+  ASSERT_NE(pHut, nullptr);
+  auto* pBytes = new uint8_t[strPrefab.size()];
+  std::memcpy(pBytes, strPrefab.data(), strPrefab.size());
+  pHut->AdoptRawData(pBytes, static_cast<uint32_t>(strPrefab.size()));
+
+  WS_SceneGraph& level = m_pLevel->Graph();
+  baketest::Level::AddTextureNode(level, m_Land, -300.0f, -40.0f, WS_TIER_MID);
+  baketest::Level::AddTextureNode(level, m_Land, -300.0f, -40.0f, WS_TIER_BG);
+  auto* pBuilding =
+      static_cast<WS_SGNodePrefabBuilding*>(level.CreateNode(WS_TYPE_NODE_PREFAB_BUILDING, XID(), XID(), true, true));
+  ASSERT_TRUE(pBuilding->LoadLocal(pHut->GetID()));
+  pBuilding->SetPosition2D(1150.0f, -76.0f);
+  m_pLevel->AddBuilding(m_Land, -900.0f, 300.0f, m_Land);
+  const uint32_t uFlags = 63;
+  level.UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+
+  WS_DestructionManager& destruction = m_pLevel->m_pWorld->GetDestructionManager();
+  const auto registered = [&destruction]() {
+    std::map<uint32_t, WS_DMBuilding> byKey;
+    for (uint32_t i = 0; i < destruction.GetBuildingCount(); ++i) byKey[destruction.GetBuilding(i).key] = destruction.GetBuilding(i);
+    return byKey;
+  };
+  ASSERT_EQ(Bake().finished, std::vector<bool>{true});
+  const std::map<uint32_t, WS_DMBuilding> atLoad = registered();
+  ASSERT_EQ(atLoad.size(), 2u);
+  const uint32_t uHut = pBuilding->GetBuildingID();
+  const uint32_t uOther = uHut == 1 ? 2 : 1;
+  const std::vector<uint8_t> grid(Baker().GetStates().GetData(),
+                                  Baker().GetStates().GetData() + WS_BakingStates::kWidth * WS_BakingStates::kHeight);
+  bakedtest::Stream out;
+  ASSERT_EQ(Bake(out.p).finished, std::vector<bool>{true});
+
+  // The saved world loaded into a fresh one.
+  destruction.SetBuildingCount(0);
+  m_pLevel->m_pWorld->ResetWorld();
+  s_Reports.clear();
+  bakedtest::Stream in(out.Bytes());
+  ASSERT_TRUE(m_pLevel->m_pWorld->SerialiseInBakedWorld(in.p));
+  EXPECT_EQ(std::memcmp(grid.data(), Baker().GetStates().GetData(), grid.size()), 0) << "the land-state grid";
+  EXPECT_EQ(Cell(1150, -100), WS_BakingStates::kLandBit | (uHut << 3));
+  const std::map<uint32_t, WS_DMBuilding> loaded = registered();
+  ASSERT_EQ(loaded.size(), 2u);
+  const WS_DMBuilding& baked = atLoad.at(uHut);
+  const WS_DMBuilding& read = loaded.at(uHut);
+  EXPECT_EQ(read.x0, baked.x0);
+  EXPECT_EQ(read.y0, baked.y0);
+  EXPECT_EQ(read.width, baked.width);
+  EXPECT_EQ(read.height, baked.height);
+  EXPECT_EQ(std::memcmp(&read.transform, &baked.transform, sizeof(XMatrix4f)), 0) << "the hut's matrix";
+  EXPECT_EQ(read.transform.m41, 1150.0f);
+  // Blasts meet the hut alike in both worlds: about it, and at its corners.
+  for (const float fX : {1102.0f, 1150.0f, 1196.0f, 1300.0f})
+    for (const float fY : {-110.0f, -76.0f, -44.0f, -20.0f}) {
+      WS_DMExplosionBlast blast{};
+      blast.x = fX;
+      blast.y = fY;
+      blast.size = 24.0f;
+      blast.cutOut = 0.5f;
+      EXPECT_EQ(WS_DestructionManager::BlastHitsBuilding(blast, read),
+                WS_DestructionManager::BlastHitsBuilding(blast, baked))
+          << fX << ", " << fY;
+    }
+  const WS_Building* pRecord = m_pLevel->m_pWorld->GetBuildingManager().Get(uHut);
+  ASSERT_NE(pRecord, nullptr);
+  {
+    QebAssertCapture asserts;
+    EXPECT_TRUE(pRecord->GetAllowVehicleSpawn()) << "the prefab's root allows vehicles";
+    EXPECT_FALSE(asserts.HasExpression("m_bAllowVehicleSpawnSet"));
+  }
+  // The other building has no prefab resource: the rectangle its cells
+  // cover, top-left corner, upright.
+  const WS_DMBuilding& other = loaded.at(uOther);
+  EXPECT_EQ(other.x0, -920.0f);
+  EXPECT_EQ(other.y0, 310.0f);
+  EXPECT_EQ(other.width, 40.0f);
+  EXPECT_EQ(other.height, 20.0f);
+  const auto logged = [](const std::string& strStart) {
+    return std::any_of(s_Reports.begin(), s_Reports.end(),
+                       [&strStart](const std::string& str) { return str.rfind(strStart, 0) == 0; });
+  };
+  EXPECT_TRUE(logged("WS_Baker: building " + std::to_string(uHut) +
+                     " of the loaded world is the building prefab hut.bld placed at (1150, -76)"));
+  EXPECT_TRUE(logged("WS_Baker: building " + std::to_string(uOther) +
+                     " of the loaded world is registered as the rectangle its cells cover (-920, 310, 40 x 20): no "
+                     "building prefab covers exactly its cells"));
+  WS_SetReportCallback(nullptr);
+}

@@ -98,9 +98,10 @@ TEST_F(WSBakerTest, ALoadedWorldAnswersItsLandStateAndBuildings) {
   EXPECT_EQ(collision.IsPixelSolid(0, -1), 0u);
 }
 
-// A loaded world brings no building prefabs: its listed buildings are
-// registered by the rectangles their cells cover, so that blasts are
-// matched to them and a building nothing hit hides what is inside.
+// Buildings of a loaded world that no building prefab explains (there is
+// none here) are registered by the rectangles their cells cover, so that
+// blasts are matched to them and a building nothing hit hides what is
+// inside.
 TEST_F(WSBakerTest, ALoadedWorldRegistersItsListedBuildingsByTheirCells) {
   WS_BakingStates& states = m_pWorld->GetBaker()->GetStates();
   for (int32_t x = 300; x < 360; ++x)
