@@ -106,6 +106,7 @@ BaseVehicle::BaseVehicle() {
   m_MeshScale = 1.0f;
   m_VehicleWeapon = kEquipNothing;
   m_SettleMaxSecs = m_SettleMaxDistSq = 0.0f;
+  for (int32_t& i : m_CameraLevels) i = Interest::kInterest_None;
   m_OccupantDamage = 0.0f;
   m_DeathDelaySecs = 0.0f;
   m_IgnoreTimeOnMove = m_IgnoreTimeOnJump = m_IgnoreTimeOnFire = 0.0f;
@@ -566,6 +567,7 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   ReadFloat("SettleMaxDist", fSettleDist);
   if (fSettleDist < 0.0f) BaseVehicleLocal::Report(__LINE__, "SettleMaxDist >= 0.0f");
   m_SettleMaxDistSq = fSettleDist * fSettleDist;
+  ReadCameraLevels();
   ReadFloat("OccupantDamage", m_OccupantDamage);
   if (!(m_OccupantDamage >= 0.0f && m_OccupantDamage <= 1.0f)) {
     BaseVehicleLocal::Report(__LINE__, "OccupantDamage >= 0.0f && OccupantDamage <= 1.0f");
@@ -1014,10 +1016,9 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
   }
   UpdateAnimations(fLogicalTime);
   AdvanceAnimChannels(TaskMan::kLogicStep);
-  if (!IsInSimulation()) {
-    UpdateSounds();
-    UpdateEffects(fLogicalTime);
-  }
+  if (!IsInSimulation()) UpdateSounds();
+  UpdateCameraInterest();
+  if (!IsInSimulation()) UpdateEffects(fLogicalTime);
   for (int32_t iFlag : {kFlag_OccupancyChanged, kFlag_FacingChanged, kFlag_OccupiedAtTurnStart, kFlag_ProximityChanged,
                         kFlag_FiredThisTick})
     SetFlag(iFlag, false);

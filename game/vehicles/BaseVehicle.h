@@ -31,6 +31,7 @@
 
 class BaseMesh;
 class BaseSound;
+class GadgetMan;
 class PhysicsEntity;
 class VehiclePart;
 class Zarn;
@@ -441,6 +442,31 @@ class BaseVehicle : public DestructibleEntity {
   // gun loops following the firing state, and the empty vehicle's answer
   // to the current creature coming near or going.
   virtual void UpdateSounds();
+  // What the camera makes of the vehicle this tick: its activity's level,
+  // locked while it wants watching, and the settle watch that lets a
+  // vehicle go once it has stood still long enough.
+  void UpdateCameraInterest();
+  // The levels the game options give ("VehicleCurrentMoving" ...).
+  enum CameraLevel : int32_t {
+    kCamera_CurrentMoving,
+    kCamera_NotCurrentMoving,
+    kCamera_DeployingGadget,
+    kCamera_Retreat,
+    kCamera_RetreatMoving,
+    kCamera_Dying,
+    kCamera_Drowning,
+    kCameraLevelCount
+  };
+  int32_t GetCameraLevel(int32_t iLevel) const {
+    return iLevel >= 0 && iLevel < kCameraLevelCount ? m_CameraLevels[iLevel] : 2;
+  }
+  // The channel's name in debug text ("kMainChannel" ..., "unknown channel").
+  static const char* GetChannelName(int32_t iChannel);
+  // Reads the camera levels from the game options (set-up).
+  void ReadCameraLevels();
+  // The gadget manager the vehicle's weapon belongs to: the match's, or its
+  // AI simulation's.
+  GadgetMan* GetOwnGadgetMan();
   const std::string& GetGibletName() const { return m_GibletName; }
   const std::string& GetDestructionSound() const { return m_DestructionSound; }
   bool GetFlag(int32_t iBit) const { return ((m_VLd.m_Flags[iBit >> 3] >> (iBit & 7)) & 1u) != 0; }
@@ -500,6 +526,7 @@ class BaseVehicle : public DestructibleEntity {
   int32_t m_VehicleWeapon;
   float m_SettleMaxSecs;
   float m_SettleMaxDistSq;
+  int32_t m_CameraLevels[kCameraLevelCount];
   float m_OccupantDamage;
   float m_DeathDelaySecs;
   // The giblet kind its explosion throws ("GibletName") and the sound it

@@ -143,6 +143,10 @@ void BaseVehicle::UpdateWeapon(float fTime) {
   std::memcpy(static_cast<void*>(&m_VLd.m_GadgetParams), &params, sizeof(params));
 }
 
+GadgetMan* BaseVehicle::GetOwnGadgetMan() {
+  return BaseVehicleWeaponLocal::GadgetManOf(m_Parts.empty() ? m_SimulationID : m_Parts[0]->GetSimulationID());
+}
+
 CollisionVec2 BaseVehicle::GetAimVector() {
   const int32_t iSimID = m_Parts.empty() ? m_SimulationID : m_Parts[0]->GetSimulationID();
   const GadgetMan* pGadgets = BaseVehicleWeaponLocal::GadgetManOf(iSimID);

@@ -6,6 +6,7 @@
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/MechVehicle.h"

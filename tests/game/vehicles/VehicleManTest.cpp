@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/GameOptions.h"
 #include "game/audio/BaseSound.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
@@ -30,6 +31,7 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/GadgetParams.h"
 #include "game/match/BaseTurnEnder.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
@@ -1226,3 +1228,58 @@ TEST_F(VehicleManTest, BlastedOutACreatureKeepsItsVelocityAndAnyOtherExitTakesTh
 }
 
 }  // namespace
+
+// The camera watches a driven vehicle: with its occupant and its weapon out
+// and not yet settled the activity is locked at the driving level; settled
+// without the weapon it is let go; a firing vehicle and a dying one lock it
+// again at their own levels.
+TEST_F(VehicleManTest, TheCameraLocksADrivenFiringOrDyingVehicleAndLetsASettledOneGo) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  ActivityMan* pActivities = ActivityMan::GetInstance();
+  ASSERT_NE(pActivities, nullptr);
+  const ActivityOwner owner = pTank->GetActivityOwner();
+  auto Watched = [&] {
+    return std::pair<bool, int32_t>{pActivities->GetFlagByOwner(owner), pActivities->GetInterestByOwner(owner)};
+  };
+  using Seen = std::pair<bool, int32_t>;
+  // The levels come from the game options at set-up.
+  const int32_t iDriving = Interest::kInterest_ZarnMoving, iDying = Interest::kInterest_High;
+  GameOptions::SetInt("VehicleCurrentMoving", iDriving);
+  GameOptions::SetInt("VehicleDying", iDying);
+  pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+  EXPECT_EQ(pTank->GetCameraLevel(BaseVehicle::kCamera_CurrentMoving), iDriving);
+  EXPECT_EQ(pTank->GetCameraLevel(BaseVehicle::kCamera_Dying), iDying);
+  // A level the options lack is none.
+  EXPECT_EQ(pTank->GetCameraLevel(BaseVehicle::kCamera_Drowning), Interest::kInterest_None);
+  // An empty vehicle is of no interest.
+  pTank->UpdateCameraInterest();
+  EXPECT_EQ(Watched(), (Seen{false, Interest::kInterest_None}));
+
+  Zarn* pZarn = CurrentZarn();
+  pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  pTank->SetFlag(BaseVehicle::kFlag_WeaponActive, true);
+  pTank->SetFlag(BaseVehicle::kFlag_Settled, false);
+  pTank->UpdateCameraInterest();
+  EXPECT_EQ(Watched(), (Seen{true, iDriving}));
+  // Settled with the weapon put away: let go.
+  pTank->SetFlag(BaseVehicle::kFlag_WeaponActive, false);
+  pTank->SetFlag(BaseVehicle::kFlag_Settled, true);
+  if (pTank->GetPrimaryPartConst()->IsOnGround(true)) {
+    pTank->UpdateCameraInterest();
+    EXPECT_EQ(Watched(), (Seen{false, Interest::kInterest_None}));
+  }
+  // Firing.
+  pTank->SetFlag(BaseVehicle::kFlag_TurnActive, true);
+  pTank->GetGadgetParams().m_StateFlags.Set(6, true);
+  pTank->UpdateCameraInterest();
+  EXPECT_EQ(Watched(), (Seen{true, iDriving}));
+  pTank->GetGadgetParams().m_StateFlags.Set(6, false);
+  // Dying.
+  ASSERT_TRUE(pTank->ScheduleDeath());
+  pTank->UpdateCameraInterest();
+  EXPECT_EQ(Watched(), (Seen{true, iDying}));
+}
