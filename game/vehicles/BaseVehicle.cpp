@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "game/ai/AISimulationManager.h"
 #include "game/audio/BaseSound.h"
@@ -1171,6 +1172,34 @@ std::string BaseVehicle::GetName() {
   else
     std::snprintf(sz, sizeof(sz), "%s[INVALID_%d]", VehicleEnum::GetName(m_VLd.m_VehicleID), m_VLd.m_VehicleIndex);
   return sz;
+}
+
+const char* BaseVehicle::GetChannelName(int32_t iChannel) {
+  static constexpr const char* kNames[] = {"kMainChannel",           "kAimingChannel",      "kFiringChannel",
+                                           "kTeamColourChannel",     "kJumpEndChannel",     "kTurnChannel",
+                                           "kThrustDirectionChannel", "kTakeOffLandChannel", "kFootAngleChannel"};
+  return iChannel >= 0 && iChannel < static_cast<int32_t>(std::size(kNames)) ? kNames[iChannel] : "unknown channel";
+}
+
+std::string BaseVehicle::GetDebugDescription() {
+  // The interest, then each channel that plays a clip: its name, the clip,
+  // its time and weight.
+  std::string s = DestructibleEntity::GetDebugDescription();
+  for (int32_t i = 0; i < kChannelCount; ++i) {
+    const AnimChannel& c = m_VLd.m_Channels[i];
+    if (c.m_Anim == -1) continue;
+    char sz[96];
+    std::snprintf(sz, sizeof(sz), " %s %d %.2f/%.2f w%.2f", GetChannelName(i), static_cast<int>(c.m_Anim),
+                  static_cast<double>(c.m_Time), static_cast<double>(c.m_Duration), static_cast<double>(c.m_Weight));
+    s += sz;
+  }
+  return s;
+}
+
+bool BaseVehicle::IsReadyToSuspend() {
+  for (BaseMesh* pMesh : m_apMesh)
+    if (pMesh != nullptr && !pMesh->IsReadyToSuspend()) return false;
+  return true;
 }
 
 ActivityOwner BaseVehicle::GetActivityOwner() {

@@ -490,6 +490,10 @@ class BaseVehicle : public DestructibleEntity {
   void ClearPendingDamage() override;
   PhysicsMan* GetPhysicsMan() override;
   std::string GetName() override;
+  // The interest and the playing channels by name.
+  std::string GetDebugDescription() override;
+  // Ready when every mesh is (for a deferred suspend).
+  bool IsReadyToSuspend() override;
   void AddPendingDamage(int32_t iDamage, int32_t iType) override;
   bool ScheduleDeath() override;
   float GetDeathDelay() override;

@@ -20,16 +20,7 @@ constexpr int32_t kPlainUseLevel = Interest::kInterest_NotInteresting;
 constexpr int32_t kAimingLevel = Interest::kInterest_ZarnAiming;
 // Request bit 21 of the gadget parameters: the gadget's camera interest.
 constexpr int32_t kRequest_CameraInterest = 21;
-constexpr int32_t kState_Firing = 6;
 }  // namespace BaseVehicleCameraLocal
-
-const char* BaseVehicle::GetChannelName(int32_t iChannel) {
-  static constexpr const char* kNames[] = {"kMainChannel",           "kAimingChannel",      "kFiringChannel",
-                                           "kTeamColourChannel",     "kJumpEndChannel",     "kTurnChannel",
-                                           "kThrustDirectionChannel", "kTakeOffLandChannel", "kFootAngleChannel"};
-  return iChannel >= 0 && iChannel < static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0])) ? kNames[iChannel]
-                                                                                               : "unknown channel";
-}
 
 void BaseVehicle::ReadCameraLevels() {
   // Integers of the interest scale; an option that is missing or outside it

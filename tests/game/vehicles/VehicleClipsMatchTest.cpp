@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/creatures/Zarn.h"
@@ -612,6 +614,15 @@ TEST_F(VehicleClipsMatchTest, TheOccupantsTeamColourAndTintPlayOnTheirChannelsAn
   const BaseVehicle::AnimChannel& tint = pTank->GetChannel(BaseVehicle::kChannel_Tint);
   EXPECT_EQ(tint.m_Anim, pTank->GetAnimID("TintNone"));
   EXPECT_FLOAT_EQ(tint.m_Time, 1.0f);
+  // The debug text names the playing channels; the tint's channel has no
+  // name of its own.
+  const std::string strDebug = pTank->GetDebugDescription();
+  char szTeam[96], szTint[96];
+  std::snprintf(szTeam, sizeof(szTeam), " kTeamColourChannel %d 0.00/1.00 w1.00", static_cast<int>(team.m_Anim));
+  std::snprintf(szTint, sizeof(szTint), " unknown channel %d 1.00/1.00 w1.00", static_cast<int>(tint.m_Anim));
+  EXPECT_NE(strDebug.find(szTeam), std::string::npos) << strDebug;
+  EXPECT_NE(strDebug.find(szTint), std::string::npos) << strDebug;
+  EXPECT_EQ(strDebug.find("kAimingChannel"), std::string::npos) << "an idle channel is left out: " << strDebug;
   pZarn->SetPoisoned(5);
   Tick(1);
   EXPECT_EQ(pTank->GetChannel(BaseVehicle::kChannel_Tint).m_Anim, pTank->GetAnimID("TintPoisoned"));
@@ -870,6 +881,26 @@ TEST_F(VehicleClipsMatchTest, SwitchingTheMeshMovesTheAttachedSlotEffectsToIt) {
   pTank->UpdateEffects(0.0f);
   EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Live, 1);
   EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Waiting, 0);
+}
+
+// Every named channel in order; the dance, the tint and anything outside the
+// eleven have none.
+TEST(VehicleChannelNameTest, EachChannelHasItsDebugNameAndTheRestAreUnknown) {
+  const std::vector<std::pair<int32_t, std::string>> cases = {
+      {BaseVehicle::kChannel_Main, "kMainChannel"},
+      {BaseVehicle::kChannel_Aiming, "kAimingChannel"},
+      {BaseVehicle::kChannel_Firing, "kFiringChannel"},
+      {BaseVehicle::kChannel_TeamColour, "kTeamColourChannel"},
+      {BaseVehicle::kChannel_JumpEnd, "kJumpEndChannel"},
+      {BaseVehicle::kChannel_Turn, "kTurnChannel"},
+      {BaseVehicle::kChannel_ThrustDirection, "kThrustDirectionChannel"},
+      {BaseVehicle::kChannel_TakeOffLand, "kTakeOffLandChannel"},
+      {BaseVehicle::kChannel_FootAngle, "kFootAngleChannel"},
+      {BaseVehicle::kChannel_Dubstep, "unknown channel"},
+      {BaseVehicle::kChannel_Tint, "unknown channel"},
+      {BaseVehicle::kChannelCount, "unknown channel"},
+      {-1, "unknown channel"}};
+  for (const auto& [iChannel, strName] : cases) EXPECT_EQ(BaseVehicle::GetChannelName(iChannel), strName) << iChannel;
 }
 
 }  // namespace
