@@ -1227,20 +1227,32 @@ TEST_F(VehicleManTest, BlastedOutACreatureKeepsItsVelocityAndAnyOtherExitTakesTh
   EXPECT_FALSE(pGun->HasOccupantZarn());
 }
 
-}  // namespace
+// A tank in the air at (0, 100), in the first turn, and its camera activity.
+class VehicleCameraTest : public VehicleManTest {
+ protected:
+  void StartWithTank() {
+    StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+    ASSERT_TRUE(ToTurn());
+    m_pTank = Placed(kVehicle_Tank);
+    ASSERT_NE(m_pTank, nullptr);
+    m_pActivities = ActivityMan::GetInstance();
+    ASSERT_NE(m_pActivities, nullptr);
+    m_Owner = m_pTank->GetActivityOwner();
+  }
+  BaseVehicle* m_pTank = nullptr;
+  ActivityMan* m_pActivities = nullptr;
+  ActivityOwner m_Owner{};
+};
 
 // The camera watches a driven vehicle: with its occupant and its weapon out
 // and not yet settled the activity is locked at the driving level; settled
 // without the weapon it is let go; a firing vehicle and a dying one lock it
 // again at their own levels.
-TEST_F(VehicleManTest, TheCameraLocksADrivenFiringOrDyingVehicleAndLetsASettledOneGo) {
-  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
-  ASSERT_TRUE(ToTurn());
-  BaseVehicle* pTank = Placed(kVehicle_Tank);
-  ASSERT_NE(pTank, nullptr);
-  ActivityMan* pActivities = ActivityMan::GetInstance();
-  ASSERT_NE(pActivities, nullptr);
-  const ActivityOwner owner = pTank->GetActivityOwner();
+TEST_F(VehicleCameraTest, TheCameraLocksADrivenFiringOrDyingVehicleAndLetsASettledOneGo) {
+  ASSERT_NO_FATAL_FAILURE(StartWithTank());
+  BaseVehicle* pTank = m_pTank;
+  ActivityMan* pActivities = m_pActivities;
+  const ActivityOwner owner = m_Owner;
   auto Watched = [&] {
     return std::pair<bool, int32_t>{pActivities->GetFlagByOwner(owner), pActivities->GetInterestByOwner(owner)};
   };
@@ -1283,3 +1295,46 @@ TEST_F(VehicleManTest, TheCameraLocksADrivenFiringOrDyingVehicleAndLetsASettledO
   pTank->UpdateCameraInterest();
   EXPECT_EQ(Watched(), (Seen{true, iDying}));
 }
+
+// The settle watch: a manned tank the camera watches is locked while it
+// wants watching, and once it has stood within SettleMaxDist for
+// SettleMaxSecs (3 s) the watch ends until the next turn.
+TEST_F(VehicleCameraTest, AWatchedMannedVehicleThatStandsStillIsLetGoOnceItsSettleTimeRunsOut) {
+  ASSERT_NO_FATAL_FAILURE(StartWithTank());
+  BaseVehicle* pTank = m_pTank;
+  ActivityMan* pActivities = m_pActivities;
+  const ActivityOwner owner = m_Owner;
+  GameOptions::SetInt("VehicleCurrentMoving", Interest::kInterest_ZarnMoving);
+  GameOptions::SetInt("VehicleNotCurrentMoving", Interest::kInterest_Medium);
+  pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+  ASSERT_TRUE(pTank->GetFlag(BaseVehicle::kFlag_Watched));
+  Zarn* pZarn = CurrentZarn();
+  pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  ASSERT_TRUE(TickUntil([&] { return pActivities->GetFlagByOwner(owner); }, 60)) << "never watched";
+  int32_t iWatchedTicks = 0;
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        if (pActivities->GetFlagByOwner(owner)) ++iWatchedTicks;
+        return pTank->GetFlag(BaseVehicle::kFlag_SettledAfterWatch);
+      },
+      60 * 10));
+  // It stood still from the start: let go after about the settle time.
+  EXPECT_GE(iWatchedTicks, 3 * 60 - 2);
+  EXPECT_LE(iWatchedTicks, 3 * 60 + 2);
+  EXPECT_FALSE(pTank->GetFlag(BaseVehicle::kFlag_Watched));
+  EXPECT_FALSE(pActivities->GetFlagByOwner(owner));
+  EXPECT_EQ(pActivities->GetInterestByOwner(owner), Interest::kInterest_None);
+  // This test's tank never touches the ground, so the next update
+  // wants it again, at the level of a vehicle driven without its weapon,
+  // but without the watch: no settle time runs for it until the next turn.
+  int32_t iTicks = 0;
+  EXPECT_TRUE(TickUntil([&] { return ++iTicks >= 30; }, 60));
+  ASSERT_FALSE(pTank->GetPrimaryPartConst()->IsOnGround(false));
+  EXPECT_TRUE(pActivities->GetFlagByOwner(owner));
+  EXPECT_EQ(pActivities->GetInterestByOwner(owner), Interest::kInterest_Medium);
+  EXPECT_FALSE(pTank->GetFlag(BaseVehicle::kFlag_Watched));
+  EXPECT_TRUE(pTank->GetFlag(BaseVehicle::kFlag_SettledAfterWatch));
+}
+
+}  // namespace
