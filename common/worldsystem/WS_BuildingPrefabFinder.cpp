@@ -58,6 +58,8 @@ void WS_BuildingPrefabFinder::Gather() {
     // Outside the editing modes a prefab is read only from its document
     // in memory; one without it is no candidate.
     if (pResource == nullptr || pResource->GetRawData() == nullptr || pResource->GetFileSize() == 0) continue;
+    // Every kind of prefab shares the table: only a building's is one.
+    if (pResource->GetTypeIndex() != RM_TYPE_PREFAB_BUILDING) continue;
     auto* pNode = static_cast<WS_SGNodePrefabBuilding*>(
         m_pGraph->CreateNode(WS_TYPE_NODE_PREFAB_BUILDING, XID(), XID(), true, true));
     if (pNode == nullptr) break;

@@ -308,7 +308,10 @@ constexpr const char* kGameWiringOnce[] = {
     "WS_DestructionManager: least form", "Device lighting: least form",
     "RandomLandscapeGenerator: world templates in ",
     // The creature's mesh is posed whole; the log says once what it brings.
-    "ZarnPoser: the 'Zarn' mesh has ", "WS_Baker: least form",
+    "ZarnPoser: the 'Zarn' mesh has ",
+    // The level's building, made by the baked-world tool with no prefab,
+    // is registered as the rectangle its cells cover.
+    "WS_Baker: building 1 of the loaded world is registered as the rectangle its cells cover (300, -40, 60 x 60)",
     "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
     // The level loads in the front end's loading scene; the UI
     // callbacks all register.

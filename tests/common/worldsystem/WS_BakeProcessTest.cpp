@@ -407,6 +407,19 @@ TEST_F(WSBakeProcessTest, ALoadedWorldRegistersItsBuildingsByTheirPrefabsAsTheBa
   auto* pBytes = new uint8_t[strPrefab.size()];
   std::memcpy(pBytes, strPrefab.data(), strPrefab.size());
   pHut->AdoptRawData(pBytes, static_cast<uint32_t>(strPrefab.size()));
+  // A land prefab of the other building's very picture shares the prefab
+  // table: it is land, never a building's prefab.
+  Json::Value land;
+  land["prefab"]["name"] = "Patch";
+  land["prefab"]["type"] = RM_TYPE_PREFAB_LAND;
+  land["scenegraph"]["Node_[0]"] = TextureEntry(uRoot, 0, m_Land, 20.0f, 10.0f, 0.0f);
+  land["scenegraph"]["nodeloop"] = 1;
+  const std::string strLand = Json::FastWriter().write(land);
+  WSRM_Resource* pPatch = m_pLevel->m_pResources->CreateResource(XID(RM_TYPE_PREFAB_LAND, 2).ToU32(), "patch.lnd");
+  ASSERT_NE(pPatch, nullptr);
+  auto* pLandBytes = new uint8_t[strLand.size()];
+  std::memcpy(pLandBytes, strLand.data(), strLand.size());
+  pPatch->AdoptRawData(pLandBytes, static_cast<uint32_t>(strLand.size()));
 
   WS_SceneGraph& level = m_pLevel->Graph();
   baketest::Level::AddTextureNode(level, m_Land, -300.0f, -40.0f, WS_TIER_MID);
