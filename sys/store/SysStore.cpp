@@ -126,6 +126,7 @@ void StoreShutdown() {
   s.bStarted = false;
   s.queue.clear();
   s.client.Close();
+  s.client.ForgetTextFilter();  // the store is unloaded with its filter
   s.strSocket.clear();
   s.uOnlineUser = 0;
 }
@@ -206,6 +207,12 @@ bool IsStoreOnline() {
 bool IsStoreUserLoggedOn() { return IsStoreOnline(); }
 
 void SetStoreOverlayPosition(int32_t) {}
+
+bool IsStoreTextAccepted(const std::string& strText) {
+  SysStoreState& s = SysStoreGlobal();
+  const std::lock_guard<std::recursive_mutex> guard(s.lock);
+  return !s.bStarted || s.client.IsTextAccepted(strText);
+}
 
 bool RequestStoreUserStats() { return false; }
 

@@ -104,6 +104,11 @@ bool IsStoreUserLoggedOn();
 // The utilities role: the corner of the overlay's notifications (0 top left
 // to 3 bottom right). There is no overlay: accepted and ignored.
 void SetStoreOverlayPosition(int32_t iCorner);
+// The utilities role's text filter: false for a text the store does not let
+// users show (one the service's filter names, ASCII letters of either case
+// being the same). The filter the service sent at the logon stays in force
+// while the service is lost; offline, with no filter, every text passes.
+bool IsStoreTextAccepted(const std::string& strText);
 // The server's time (seconds since 1970); the machine's clock offline.
 uint32_t GetStoreServerTime();
 // Sets the service's time for every client (tests); nothing offline.

@@ -27,6 +27,15 @@ bool IsMember(const StoreLobbyRecord& lobby, uint64_t uUser) {
 
 StoreClient::~StoreClient() { Close(); }
 
+bool StoreClient::IsTextAccepted(std::string_view text) const {
+  const auto Lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const std::string& rule : m_TextFilter)
+    if (std::equal(rule.begin(), rule.end(), text.begin(), text.end(),
+                   [&Lower](char a, char b) { return Lower(a) == Lower(b); }))
+      return false;
+  return true;
+}
+
 void StoreClient::Close() {
   if (m_iSocket >= 0) close(m_iSocket);
   m_iSocket = -1;
@@ -186,6 +195,18 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
       std::string ticket = in.Text(kStoreTicketSize);
       if (!in.Done()) break;
       if (ticket.size() == kStoreTicketSize) m_Ticket = std::move(ticket);
+      return true;
+    }
+    case kStoreMsg_TextFilter: {
+      const uint16_t uCount = in.U16();
+      if (uCount > kStoreTextRulesMax) break;
+      std::vector<std::string> filter;
+      for (uint16_t i = 0; i < uCount && in.Ok(); ++i) {
+        std::string text = in.Text(kStoreTextRuleMax);
+        if (!text.empty()) filter.push_back(std::move(text));
+      }
+      if (!in.Done()) break;
+      m_TextFilter = std::move(filter);
       return true;
     }
     case kStoreMsg_BoardFound: {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/store/SysStore.h"
@@ -86,6 +87,14 @@ class StoreClient {
   bool RequestTicket();
   const std::string& GetTicket() const { return m_Ticket; }
   uint32_t GetAchievementAnswers() const { return m_uAchievementAnswers; }
+  // The utilities role's text filter: the texts the service named at the
+  // logon (kStoreMsg_TextFilter). It outlives a lost connection, as the
+  // store's filter stays loaded, and the next logon's replaces it. A text
+  // is accepted unless it equals one of them, ASCII letters of either case
+  // being the same; a text over kStoreTextRuleMax bytes equals none.
+  bool IsTextAccepted(std::string_view text) const;
+  const std::vector<std::string>& GetTextFilter() const { return m_TextFilter; }
+  void ForgetTextFilter() { m_TextFilter.clear(); }
   // The overlay role: the service logs the call.
   bool Overlay(const std::string& strPage, const std::string& strArgument);
 
@@ -149,6 +158,7 @@ class StoreClient {
   std::vector<uint64_t> m_PeerAsked;  // link requests not yet answered
   std::vector<std::string> m_Achievements;
   std::string m_Ticket;
+  std::vector<std::string> m_TextFilter;
   uint32_t m_uAchievementAnswers = 0;
   StoreSocial m_Social;
   StoreWorkshop m_Workshop{[this](const StoreWireWriter& message) { return Send(message); }};

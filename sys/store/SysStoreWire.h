@@ -33,6 +33,8 @@ inline constexpr uint32_t kStoreTicketSize = 64;           // an authentication 
 inline constexpr uint32_t kStoreBoardNameMax = 128;        // a leaderboard's name
 inline constexpr uint32_t kStoreBoardDetailsMax = 5;       // detail values of one leaderboard entry
 inline constexpr uint32_t kStoreBoardRowsMax = 128;        // entries of one download answer
+inline constexpr uint32_t kStoreTextRulesMax = 256;        // texts of the store's text filter
+inline constexpr uint32_t kStoreTextRuleMax = 64;          // bytes of one of them
 
 enum StoreMessage : uint8_t {
   // Client to service.
@@ -81,6 +83,9 @@ enum StoreMessage : uint8_t {
   kStoreMsg_Achievements = 113,  // u16 count, text name... (the user's achievements, in name order)
   kStoreMsg_Ticket = 114,        // text ticket (kStoreTicketSize bytes)
   kStoreMsg_TicketCheck = 115,   // u64 user, text ticket, u8 1 when the ticket is that user's
+  // u16 count, text rejected... (the store's text filter, sent after the
+  // logon's answer): texts the store does not let users show.
+  kStoreMsg_TextFilter = 116,
   kStoreMsg_BoardFound = 160,      // u64 call, u64 board (0: none), text name, u32 entry count, i32 sort, i32 display
   kStoreMsg_ScoreUploaded = 161,   // u64 call, u64 board, u8 success, u8 changed, i32 score, i32 new rank, i32 old rank
   // u64 call, u64 board, u32 entry count, u16 count, then per entry: u64

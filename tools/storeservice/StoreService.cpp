@@ -483,10 +483,22 @@ void StoreService::Logon(uint32_t uPeer, sys::StoreWireReader& in) {
   m_Log(PeerLabel(uPeer) + " logged on as \"" + strName + "\"");
   LoadStats(uUser);
   Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LogonAck).U32(1).U64(uUser).U32(ServerTime()));
+  sys::StoreWireWriter filter(sys::kStoreMsg_TextFilter);
+  filter.U16(static_cast<uint16_t>(m_TextFilter.size()));
+  for (const std::string& strText : m_TextFilter) filter.Text(strText);
+  Send(uPeer, filter);
   for (auto& [uOther, other] : m_Peers)
     if (other.uUser != 0 && uOther != uPeer)
       Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_UserOnline).U64(other.uUser).Text(other.strName));
   m_pSocial->presence.OnLogon(uUser);
+}
+
+bool StoreService::SetTextFilter(const std::vector<std::string>& texts) {
+  if (texts.size() > sys::kStoreTextRulesMax) return false;
+  for (const std::string& strText : texts)
+    if (strText.empty() || strText.size() > sys::kStoreTextRuleMax) return false;
+  m_TextFilter = texts;
+  return true;
 }
 
 void StoreService::LoadStats(uint64_t uUser) {

@@ -93,6 +93,12 @@ class StoreService {
   // it to the socket's folder. Empty: statistics are kept in memory only.
   void SetStatsFolder(const std::string& strFolder) { m_strStatsFolder = strFolder; }
   const std::string& GetStatsFolder() const { return m_strStatsFolder; }
+  // The store's text filter: texts users may not show (team and creature
+  // names, scheme names), sent to each client after its logon. At most
+  // kStoreTextRulesMax texts of 1 to kStoreTextRuleMax bytes; false (and
+  // nothing changed) for any other list. Set before clients log on.
+  bool SetTextFilter(const std::vector<std::string>& texts);
+  const std::vector<std::string>& GetTextFilter() const { return m_TextFilter; }
   // The achievements the service holds for the user (set, stored or not).
   std::set<std::string> GetAchievements(uint64_t uUser) const;
   // Routes every pair through relay ports with these faults (before any
@@ -207,6 +213,7 @@ class StoreService {
   LogFn m_Log;
   std::unique_ptr<SocialRoles> m_pSocial;
   std::string m_strStatsFolder;
+  std::vector<std::string> m_TextFilter;
   std::map<uint64_t, std::set<std::string>> m_Stats;  // loaded at the user's first logon
   StoreTickets m_Tickets;
   int m_iListen = -1;

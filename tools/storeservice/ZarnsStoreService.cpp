@@ -3,12 +3,16 @@
 // $XDG_RUNTIME_DIR/zarns/store.sock, until SIGTERM or SIGINT. With --probe
 // it only says whether a service answers there (exit 0) or not (exit 1). With
 // --relay loss=P,reorder=P,dup=P,delay=MS,seed=N (for tests) every pair's
-// peer packets go through the service's relay ports with those faults. Log lines go
+// peer packets go through the service's relay ports with those faults. Each
+// --reject-text TEXT (1 to 64 bytes, at most 256 of them) puts the text in
+// the store's text filter: a name equal to it does not pass the game's name
+// check. Log lines go
 // to the standard error, each starting with the program's name.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "sys/store/SysStoreWire.h"
 #include "tools/storeservice/StoreService.h"
@@ -26,6 +30,7 @@ int main(int argc, char** argv) {
   bool bRelay = false;
   bool bProbe = false;
   tools::StoreRelayOptions relay;
+  std::vector<std::string> rejected;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--socket") == 0 && i + 1 < argc) {
       strPath = argv[++i];
@@ -36,10 +41,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       bRelay = true;
+    } else if (std::strcmp(argv[i], "--reject-text") == 0 && i + 1 < argc) {
+      rejected.emplace_back(argv[++i]);
     } else if (std::strcmp(argv[i], "--probe") == 0) {
       bProbe = true;
     } else {
-      std::fprintf(stderr, "usage: zarns_storesvc [--socket PATH] [--probe] [--relay loss=P,reorder=P,dup=P,delay=MS,seed=N]\n");
+      std::fprintf(stderr, "usage: zarns_storesvc [--socket PATH] [--probe] [--relay loss=P,reorder=P,dup=P,delay=MS,seed=N] "
+                   "[--reject-text TEXT]...\n");
       return 2;
     }
   }
@@ -64,6 +72,12 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
   });
   if (bRelay) service.SetRelay(relay);
+  if (!service.SetTextFilter(rejected)) {
+    std::fprintf(stderr, "zarns_storesvc: --reject-text: at most %u texts of 1 to %u bytes\n", sys::kStoreTextRulesMax,
+                 sys::kStoreTextRuleMax);
+    return 2;
+  }
+  if (!rejected.empty()) std::fprintf(stderr, "zarns_storesvc: the text filter holds %zu texts\n", rejected.size());
   if (!service.Listen(strPath)) return 1;
   service.Run(g_bStop);
   std::fprintf(stderr, "zarns_storesvc: stopped\n");

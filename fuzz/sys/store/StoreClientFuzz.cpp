@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (uBytes > sys::kStoreLobbyDataMax) std::abort();
   }
+  if (client.GetTextFilter().size() > sys::kStoreTextRulesMax) std::abort();
+  for (const std::string& text : client.GetTextFilter())
+    if (text.empty() || text.size() > sys::kStoreTextRuleMax || client.IsTextAccepted(text)) std::abort();
   for (const sys::StoreEvent& event : events)
     if (event.iId == 0) std::abort();
   return 0;

@@ -791,3 +791,104 @@ TEST_F(SysStoreServiceTest, AchievementsAreStoredInTheUsersFileAndADamagedFileRe
   EXPECT_TRUE(ann.Overlay("steamid", "42"));
   EXPECT_TRUE(m_Service.WaitForLog("asked for the overlay \"steamid\" (42); nothing is shown"));
 }
+
+// ---- the store's text filter -------------------------------------------------
+
+namespace {
+
+// A service whose text filter names two texts.
+class SysStoreTextFilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_Service.IsReady()) << m_Service.GetLog(); }
+  void TearDown() override {
+    sys::StoreShutdown();
+    m_StoreSocket.reset();
+  }
+  test_support::StoreServiceProcess m_Service{test_support::StoreServiceProcess::DefaultProgram(),
+                                              {"--reject-text", "Badname", "--reject-text", "Rude Word"}};
+  std::optional<test_support::ScopedEnvironment> m_StoreSocket;
+};
+
+struct TextCase {
+  std::string strText;
+  bool bAccepted;
+};
+
+// The answers of a filter naming "Badname" and "Rude Word": equal texts
+// are rejected whatever the case of their letters; any other text, a
+// longer or shorter one, passes.
+std::vector<TextCase> TextCases() {
+  return {{"Badname", false},   {"bADNAME", false},  {"Rude Word", false}, {"rude word", false},
+          {"Goodname", true},   {"Badname ", true},  {" Badname", true},   {"Badnam", true},
+          {"Rude  Word", true}, {"", true},          {std::string(sys::kStoreTextRuleMax + 1, 'B'), true}};
+}
+
+}  // namespace
+
+TEST_F(SysStoreTextFilterTest, AClientAnswersFromTheFilterTheServiceSentAtItsLogon) {
+  sys::StoreClient client;
+  ASSERT_TRUE(client.Connect(m_Service.GetSocket(), 0, "Checker", 5000));
+  Pump pump({&client});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (client.GetTextFilter().size() != 2 && std::chrono::steady_clock::now() < deadline) pump.Settle(5);
+  ASSERT_EQ(client.GetTextFilter(), (std::vector<std::string>{"Badname", "Rude Word"}));
+  for (const TextCase& c : TextCases()) EXPECT_EQ(client.IsTextAccepted(c.strText), c.bAccepted) << c.strText;
+  // Lost: the filter stays in force.
+  ASSERT_TRUE(m_Service.Stop());
+  pump.Settle(50);
+  EXPECT_FALSE(client.IsConnected());
+  for (const TextCase& c : TextCases()) EXPECT_EQ(client.IsTextAccepted(c.strText), c.bAccepted) << c.strText;
+}
+
+// Through the store layer: offline every text passes; online the
+// service's filter answers, and it still does after the service is lost;
+// a shut-down store checks nothing.
+TEST_F(SysStoreTextFilterTest, TheLayerChecksTextsWithTheServicesFilterOnlineAndAfterALoss) {
+  m_StoreSocket.emplace("ZARNS_STORE_SOCKET", m_Service.GetFolder() + "/nobody.sock");
+  ASSERT_TRUE(sys::StoreInit());
+  ASSERT_FALSE(sys::IsStoreOnline());
+  for (const TextCase& c : TextCases()) EXPECT_TRUE(sys::IsStoreTextAccepted(c.strText)) << c.strText;
+  sys::StoreShutdown();
+
+  m_StoreSocket.reset();
+  m_StoreSocket.emplace("ZARNS_STORE_SOCKET", m_Service.GetSocket());
+  ASSERT_TRUE(sys::StoreInit());
+  ASSERT_TRUE(sys::IsStoreOnline());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (sys::IsStoreTextAccepted("Badname") && std::chrono::steady_clock::now() < deadline) {
+    sys::RunStoreCallbacks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (const TextCase& c : TextCases()) EXPECT_EQ(sys::IsStoreTextAccepted(c.strText), c.bAccepted) << c.strText;
+
+  ASSERT_TRUE(m_Service.Stop());
+  const auto lost = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (sys::IsStoreOnline() && std::chrono::steady_clock::now() < lost) {
+    sys::RunStoreCallbacks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(sys::IsStoreOnline());
+  for (const TextCase& c : TextCases()) EXPECT_EQ(sys::IsStoreTextAccepted(c.strText), c.bAccepted) << c.strText;
+
+  sys::StoreShutdown();
+  m_StoreSocket.reset();
+  m_StoreSocket.emplace("ZARNS_STORE_SOCKET", m_Service.GetFolder() + "/nobody.sock");
+  ASSERT_TRUE(sys::StoreInit());
+  EXPECT_TRUE(sys::IsStoreTextAccepted("Badname"));
+}
+
+// The filter's texts are bounded: an empty one, one over 64 bytes or more
+// than 256 of them end the program with a reason.
+TEST(ZarnsStoreServiceOptions, ABadRejectedTextEndsTheProgramWithAReason) {
+  const std::string program = test_support::StoreServiceProcess::DefaultProgram();
+  ASSERT_FALSE(program.empty());
+  std::string strMany;
+  for (int i = 0; i < 257; ++i) strMany += " --reject-text n" + std::to_string(i);
+  for (const std::string& strArgs : {std::string(" --reject-text ''"), " --reject-text " + std::string(65, 'x'), strMany}) {
+    SCOPED_TRACE(strArgs.substr(0, 40));
+    std::string output;
+    const int iStatus = RunCommand(program + " --socket /nonexistent/x.sock" + strArgs + " 2>&1", output);
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 2) << output;
+    EXPECT_NE(output.find("--reject-text: at most 256 texts of 1 to 64 bytes"), std::string::npos) << output;
+  }
+}
