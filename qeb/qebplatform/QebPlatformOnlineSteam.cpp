@@ -191,7 +191,13 @@ void OnlineSteam::TextVerify(DataPageImpl* pPage) {
   for (uint32_t i = 0; i < texts.GetCount(); ++i) {
     ObjectImpl* pObject = texts[i].GetImpl();
     QEB_ASSERT(pObject && pObject->IsKindOf(kClassId_DataPage) && "TextList[i]->IsKindOf(kClassId_DataPage)");
-    if (pObject != nullptr && pObject->IsKindOf(kClassId_DataPage)) static_cast<DataPageImpl*>(pObject)->Set("Pass", true);
+    if (pObject == nullptr || !pObject->IsKindOf(kClassId_DataPage)) continue;
+    // The store's text filter decides; offline it has none and every text
+    // passes.
+    DataPageImpl* pEntry = static_cast<DataPageImpl*>(pObject);
+    XtsString text;
+    const bool bPass = pEntry->Get("Text", text) != kResult_Success || sys::IsStoreTextAccepted(text.GetText());
+    pEntry->Set("Pass", bPass);
   }
   AnswerGopher(pPage, kResult_Success, &texts);
 }

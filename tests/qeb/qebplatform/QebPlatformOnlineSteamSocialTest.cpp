@@ -32,6 +32,9 @@ using namespace QebPlatform;
 
 class QebPlatformOnlineSteamSocialTest : public QebPlatformTest::PlatformDataFixture {
  protected:
+  // Extra arguments of the test's service.
+  explicit QebPlatformOnlineSteamSocialTest(std::vector<std::string> serviceArgs = {})
+      : m_Service(test_support::StoreServiceProcess::DefaultProgram(), std::move(serviceArgs)) {}
   void SetUp() override {
     PlatformDataFixture::SetUp();
     ASSERT_TRUE(m_Service.IsReady());
@@ -181,6 +184,45 @@ class QebPlatformOnlineSteamSocialTest : public QebPlatformTest::PlatformDataFix
   ImplPtr<OnlineSteam> m_Online;
   std::vector<ImplPtr<DataPageImpl>> m_Posted;
 };
+
+// The part against a service whose text filter names "Badname".
+class QebPlatformOnlineSteamTextFilterTest : public QebPlatformOnlineSteamSocialTest {
+ protected:
+  QebPlatformOnlineSteamTextFilterTest() : QebPlatformOnlineSteamSocialTest({"--reject-text", "Badname"}) {}
+};
+
+// The name check answers every entry, in order, from the store's filter: a
+// filtered text fails, whatever the case of its letters; another text, an
+// empty one and an entry without a text pass. After the service is lost
+// the filter still answers.
+TEST_F(QebPlatformOnlineSteamTextFilterTest, TheNameCheckFailsTheTextsTheStoresFilterNames) {
+  ASSERT_TRUE(PassUntil([] { return !sys::IsStoreTextAccepted("Badname"); }));
+  const auto Verify = [&](uint32_t uGophid) {
+    ImplPtr<DataPageImpl> verify = Request("PortalTextVerify", uGophid);
+    DataVector texts;
+    for (const char* pszText : std::initializer_list<const char*>{"Zed", "Badname", "", "BADNAME", nullptr}) {
+      ImplPtr<DataPageImpl> entry = m_Switch->CreatePage("TextVerify");
+      if (pszText != nullptr) entry->Set("Text", XtsString(pszText));
+      texts.Add(Object(entry.Get()));
+    }
+    verify->Set("TextList", texts);
+    EXPECT_TRUE(m_Online->HandlePage(verify.Get()));
+    ImplPtr<DataPageImpl> answer = Answer(uGophid);
+    std::vector<bool> passes;
+    if (!answer || ResultOf(answer) != kResult_Success) return passes;
+    for (uint32_t i = 0; DataPageImpl* pEntry = AnswerPage(answer, i); ++i) {
+      bool bPass = false;
+      EXPECT_EQ(pEntry->Get("Pass", bPass), kResult_Success) << i;
+      passes.push_back(bPass);
+    }
+    return passes;
+  };
+  const std::vector<bool> expected = {true, false, true, false, true};
+  EXPECT_EQ(Verify(21), expected);
+  ASSERT_TRUE(m_Service.Stop());
+  ASSERT_TRUE(PassUntil([] { return !sys::IsStoreOnline(); }));
+  EXPECT_EQ(Verify(22), expected);
+}
 
 TEST_F(QebPlatformOnlineSteamSocialTest, PresenceIsAnsweredWithSuccessAndOnlyAModeWithContextsAcceptsInvitations) {
   const OnlineSteamSocial& social = m_Online->GetSocial();
