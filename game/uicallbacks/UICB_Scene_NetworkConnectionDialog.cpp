@@ -100,13 +100,21 @@ bool ApplyTextVerify() {
     for (uint32_t t = 0; t < pTeams->GetTeamCount(); ++t) {
       UserTeam team = pTeams->GetTeamCopy(static_cast<int32_t>(t));
       bool bChanged = false;
+      // The names come from the save file: printed as arguments, cut.
       if (Failed()) {
+        const XString entered = team.GetTeamName();
         team.SetVerifiedTeamName(ZarnNameGenerator::GetNextName());
+        QebPrintf("NetworkConnectionDialog: the team name \"%.64s\" did not pass the name check: it shows as \"%s\"\n",
+                  entered.c_str(), team.GetTeamName().c_str());
         bChanged = true;
       }
       for (uint32_t z = 0; z < kZarnsPerTeam; ++z) {
         if (!Failed()) continue;
+        const XString entered = team.GetZarnName(z);
         team.SetVerifiedZarnName(z, ZarnNameGenerator::GetNextName());
+        QebPrintf("NetworkConnectionDialog: creature %u of team \"%.64s\", \"%.64s\", did not pass the name check: it "
+                  "shows as \"%s\"\n",
+                  static_cast<unsigned>(z), team.GetTeamName().c_str(), entered.c_str(), team.GetZarnName(z).c_str());
         bChanged = true;
       }
       if (bChanged) pTeams->SetTeam(static_cast<int32_t>(t), team);

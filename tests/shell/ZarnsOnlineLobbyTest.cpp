@@ -2,12 +2,16 @@
 // store service of the test's own: the normal start reaches the menu, Right
 // and Enter take "Online Match", whose connection check finds the platform
 // online, the player allowed to play online and the saved names verified;
-// the creation dialog then hosts a store lobby. Without a store the check
+// the creation dialog then hosts a store lobby. A creature name the store's
+// text filter rejects gets a name of the name generator. Without a store the check
 // fails and the menu comes back. In a window the check is pictured over the
 // menu. A key script of the front end's ticks gives the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
@@ -60,6 +64,7 @@ TEST(ZarnsOnlineLobbyTest, TheMainMenusOnlineMatchChecksTheConnectionAndHostsASt
   EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Missing "), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("the name check answered"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("did not pass the name check"), std::string::npos) << run.strOutput;
   EXPECT_TRUE(service.Stop());
 }
 
@@ -139,3 +144,57 @@ TEST(ZarnsOnlineLobbyTest, InAWindowTheOnlineLobbyComesUpAsTheGoldenPictureShows
 }
 
 }  // namespace
+
+namespace {
+
+// The creature names of the name generator, as the data's text gives them.
+std::vector<std::string> GeneratorNames(const ScratchData& data) {
+  const std::string strText = data.Read("Gui/GuiSource.txt");
+  const std::string strKey = "Gui.RandomZarnNames = ";
+  const size_t uAt = strText.find(strKey);
+  std::vector<std::string> names;
+  if (uAt == std::string::npos) return names;
+  std::istringstream list(strText.substr(uAt + strKey.size(), strText.find('\n', uAt) - uAt - strKey.size()));
+  for (std::string strName; std::getline(list, strName, ',');) names.push_back(strName);
+  return names;
+}
+
+}  // namespace
+
+// The store's text filter rejects "Zix", the second creature of the save's
+// first team, and nothing else: the connection check gives that creature a
+// name of the name generator as its verified name, every other name
+// passes, and the flow goes on to the lobby.
+TEST(ZarnsOnlineLobbyTest, ACreatureNameTheStoresFilterRejectsGetsAGeneratedNameAndTheFlowGoesOn) {
+  test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(),
+                                            {"--reject-text", "Zix"});
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("online_name_check");
+  shelltest::PrepareNormalStart(data, kOnlineKeys);
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
+                                      [](const std::string& strOutput) {
+                                        return strOutput.find("Flow scene 'Online Lobby' entered") != std::string::npos;
+                                      });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_NE(service.GetLog().find("the text filter holds 1 texts"), std::string::npos) << service.GetLog();
+  const std::string strRejected =
+      "NetworkConnectionDialog: creature 1 of team \"The Invaders\", \"Zix\", did not pass the name check: it shows as \"";
+  ExpectSteps(run.strOutput, {"SaveGameMan: 2 saved teams of peep 1 loaded", "Flow scene 'Network Connection' entered",
+                              strRejected.c_str(), "Flow scene 'Create Network Game' entered",
+                              "Flow scene 'Online Lobby' entered"});
+  const size_t uAt = run.strOutput.find(strRejected);
+  ASSERT_NE(uAt, std::string::npos);
+  const size_t uName = uAt + strRejected.size();
+  const std::string strShown = run.strOutput.substr(uName, run.strOutput.find('"', uName) - uName);
+  const std::vector<std::string> names = GeneratorNames(data);
+  ASSERT_EQ(names.size(), 16u);
+  EXPECT_NE(std::find(names.begin(), names.end(), strShown), names.end()) << strShown;
+  // Only that name failed.
+  EXPECT_EQ(run.strOutput.find("did not pass the name check", uName), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("the name check answered"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+  EXPECT_TRUE(service.Stop());
+}
