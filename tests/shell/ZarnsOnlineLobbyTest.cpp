@@ -44,18 +44,23 @@ void ExpectSteps(const std::string& strOutput, std::initializer_list<const char*
   }
 }
 
-TEST(ZarnsOnlineLobbyTest, TheMainMenusOnlineMatchChecksTheConnectionAndHostsAStoreLobby) {
-  test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  ScratchData data("online_lobby_headless");
+// The online match taken from the menu against the service, headless,
+// until the log shows the text (at the latest after the run's time).
+RunResult RunOnlineMatch(ScratchData& data, const test_support::StoreServiceProcess& service,
+                         const std::string& strUntil) {
   shelltest::PrepareNormalStart(data, kOnlineKeys);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
-                                      [](const std::string& strOutput) {
-                                        return strOutput.find("entered; owner") != std::string::npos;
-                                      });
+  return data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
+                       [&strUntil](const std::string& strOutput) { return strOutput.find(strUntil) != std::string::npos; });
+}
+
+TEST(ZarnsOnlineLobbyTest, TheMainMenusOnlineMatchChecksTheConnectionAndHostsAStoreLobby) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("online_lobby_headless");
+  const RunResult run = RunOnlineMatch(data, service, "entered; owner");
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ExpectSteps(run.strOutput, {"store: logged on to the store service at", "UICB_Scene_Home: entered",
                               "Flow scene 'Network Connection' entered", "+++ UICB_SND_State_Available",
@@ -170,14 +175,7 @@ TEST(ZarnsOnlineLobbyTest, ACreatureNameTheStoresFilterRejectsGetsAGeneratedName
                                             {"--reject-text", "Zix"});
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   ScratchData data("online_name_check");
-  shelltest::PrepareNormalStart(data, kOnlineKeys);
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
-                                      [](const std::string& strOutput) {
-                                        return strOutput.find("Flow scene 'Online Lobby' entered") != std::string::npos;
-                                      });
+  const RunResult run = RunOnlineMatch(data, service, "Flow scene 'Online Lobby' entered");
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_NE(service.GetLog().find("the text filter holds 1 texts"), std::string::npos) << service.GetLog();
   const std::string strRejected =

@@ -28,6 +28,10 @@
 // StoreAvatarRole); their messages (SysStoreSocialWire.h) are handed to
 // them after the logon check.
 //
+// The store's text filter (SetTextFilter, the program's --reject-text) goes
+// to each client after its logon; the clients answer the game's name checks
+// from it.
+//
 // The workshop (StoreWorkshopRole) keeps its items and each user's
 // subscriptions in the statistics folder; downloads are pulled a part at a
 // time.
