@@ -61,6 +61,21 @@ class SaveGameHelperTeamsTest : public ::testing::Test {
   static void SetMain(const std::string& strMain) { ASSERT_TRUE(savetest::AddGamerWith(kTeamsGamer, strMain)); }
 };
 
+// A creature name the online name check replaced is saved as the name it
+// shows, the generated one: the entered name is not in the file.
+TEST_F(SaveGameHelperTeamsTest, ACreatureNameTheNameCheckReplacedIsSavedAsItsVerifiedName) {
+  SetMain("UserTeamList = { }");
+  UserTeam team = Team("Checked");
+  team.SetVerifiedZarnName(1, "Kipper");
+  SaveGameHelper::SaveUserTeam(Sib(), &team);
+  uint32_t uCount = 0;
+  const std::unique_ptr<UserTeam[]> teams = SaveGameHelper::LoadUserTeams(kTeamsGamer, uCount);
+  ASSERT_EQ(uCount, 1u);
+  EXPECT_STREQ(teams[0].GetZarnName(1).c_str(), "Kipper");
+  EXPECT_STREQ(teams[0].GetZarnName(0).c_str(), "Zarn0");
+  EXPECT_EQ(Text().find("Zarn1"), std::string::npos) << Text();
+}
+
 TEST_F(SaveGameHelperTeamsTest, TeamsAreKeptOneEntryANameAndRenamedInPlace) {
   SetMain("UserTeamList = { }");
   UserTeam mine = Team("Mine");
