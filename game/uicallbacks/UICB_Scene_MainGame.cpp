@@ -288,10 +288,16 @@ void UpdateSharedFlags(UICB_MainGameData& data) {
     }
   }
   // The controls menu asks for the focus: the scene gives it once the menu
-  // shows (until then the pause menu counts a dialog as opening).
+  // shows (until then the pause menu counts a dialog as opening). Asked
+  // by the remap screen over the HUD, the HUD gives it to the controls
+  // list itself once it is current again, with the pause menu as the focus
+  // group: the scene's own serving of the request, after that, left the
+  // focus on one of the pause menu's entries.
   if (g_bFocusControlsMenu) {
     g_bFocusControlsMenu = false;
-    if (data.m_pScene && data.m_pControllerRemapMenu)
+    if (data.m_bCovered && data.m_pControllerRemapList)
+      data.m_pFocusBeforeCover = data.m_pControllerRemapList;
+    else if (data.m_pScene && data.m_pControllerRemapMenu)
       data.m_pScene->SetFocusRequest(data.m_pControllerRemapMenu->GetID().ToU32());
   }
   if (g_bReplayHudFade) {

@@ -160,8 +160,9 @@ struct UICB_MainGameData {
   bool m_bQuitPanelShown = false;
   bool m_bChatShown = false;
   bool m_bChatTyping = false;
-  // A scene the pause menu led to (the audio options) stands over the HUD:
-  // the item that had the focus when it came up.
+  // A scene the pause menu led to (the audio options, the controller
+  // remap) stands over the HUD: the item that had the focus when it came
+  // up, or the one to be given the focus when it leaves.
   bool m_bCovered = false;
   cVI2_2DP* m_pFocusBeforeCover = nullptr;
   // The pause (bit 0) and back (bit 1) releases still to come of keys

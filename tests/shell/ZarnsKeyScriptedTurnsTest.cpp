@@ -964,6 +964,39 @@ TEST(ZarnsKeyScriptedTurnsTest, TheHudDrawsATurnStartAndTheRoundOverOfASurrender
                                   kKeyScriptedMostDifferingShare);
 }
 
+// The log's lines from the resume (the key script's Escape at the tick)
+// to the bazooka's shot through the weapons panel, pictured at the tick.
+std::vector<std::string> ResumedToTheBazookasShot(uint32_t uResume, uint32_t uShot) {
+  return {"Key script: key 1 down at tick " + std::to_string(uResume),
+          "HUD pause closes, the clock's pause reference released",
+          "HUD weapons panel opens for team 1",
+          "LegacyWeapons: the weapons panel chose Bazooka",
+          "BaseGadget: creature 4 (team 1) uses Bazooka",
+          "as " + KeyScriptedPictureName(uShot)};
+}
+
+// A scene put over the paused HUD and left again: one pause, closed only by
+// the resume (the key script's Escape at the tick); the HUD was never
+// entered afresh (its record, and the match under it, went on as they
+// stood); the scene's backdrop covers the screen in the picture of the
+// covered tick, and back on the pause menu the match shows again.
+void ExpectTheHudWentOnUnderTheCover(const KeyScriptedRun& play, uint32_t uResume, uint32_t uCovered,
+                                     uint32_t uUncovered) {
+  const std::string& strLog = play.run.strOutput;
+  const size_t uResumed = strLog.find("Key script: key 1 down at tick " + std::to_string(uResume));
+  EXPECT_EQ(strLog.find("HUD pause closes"), strLog.find("HUD pause closes", uResumed)) << strLog;
+  EXPECT_EQ(strLog.find("Flow scene 'Main Game' entered\n"), strLog.rfind("Flow scene 'Main Game' entered\n"))
+      << strLog;
+  EXPECT_EQ(strLog.find("Triggering OnLeave for scene: Main Game"), std::string::npos) << strLog;
+  goldentest::Picture covered, uncovered;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(uCovered), covered)) << strLog;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(uUncovered), uncovered))
+      << strLog;
+  const HudBox kScreen = {0, 0, 800, 600};
+  EXPECT_GT(CountHudColour(covered, kScreen, 13, 23, 51), 200000u);
+  EXPECT_LT(CountHudColour(uncovered, kScreen, 13, 23, 51), 20000u);
+}
+
 // The pause menu's "Audio" shows the audio options over the paused match
 // and comes back to it, by Apply and by the back input alike: the person
 // pauses, goes down to "Audio" and opens it, lowers the music by its "-"
@@ -986,50 +1019,25 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusAudioOptionsStandOverThePausedMatch
   ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
   const std::string& strLog = play.run.strOutput;
-  ASSERT_NE(
-      shelltest::ExpectInOrder(
-          strLog, {std::string("HUD pause opens, the clock's pause reference taken"),
-                   std::string("HUD: a scene stands over the HUD, the match paused under it"),
-                   std::string("Flow scene 'Match Audio' entered"), "as " + KeyScriptedPictureName(kAudio),
-                   std::string("Options: the music level is now 0.90"),
-                   std::string("Flow scene 'Main Game' entered again"),
-                   std::string("HUD: the HUD is the current scene again, its pause menu still open"),
-                   "as " + KeyScriptedPictureName(kPausedAgain),
-                   // The focus came back to "Audio": Return opens it again.
-                   std::string("Key script: key 28 up at tick 1244"),
-                   std::string("HUD: a scene stands over the HUD, the match paused under it"),
-                   std::string("Flow scene 'Match Audio' entered"),
-                   std::string("Key script: key 1 down at tick 1280"),
-                   std::string("Flow scene 'Main Game' entered again"),
-                   std::string("HUD: the HUD is the current scene again, its pause menu still open"),
-                   // Escape's release on the HUD is the options' back, not a resume:
-                   // the resume is the next Escape.
-                   std::string("Key script: key 1 down at tick 1320"),
-                   std::string("HUD pause closes, the clock's pause reference released"),
-                   std::string("HUD weapons panel opens for team 1"),
-                   std::string("LegacyWeapons: the weapons panel chose Bazooka"),
-                   std::string("BaseGadget: creature 4 (team 1) uses Bazooka"),
-                   "as " + KeyScriptedPictureName(kShot)}),
-      std::string::npos);
-  // One pause, closed only by the resume; the HUD was never entered afresh
-  // (its record, and the match under it, went on as they stood).
-  const size_t uResume = strLog.find("Key script: key 1 down at tick 1320");
-  EXPECT_EQ(strLog.find("HUD pause closes"), strLog.find("HUD pause closes", uResume)) << strLog;
-  size_t uEntries = 0;
-  for (size_t u = strLog.find("Flow scene 'Main Game' entered\n"); u != std::string::npos;
-       u = strLog.find("Flow scene 'Main Game' entered\n", u + 1))
-    ++uEntries;
-  EXPECT_EQ(uEntries, 1u) << strLog;
-  EXPECT_EQ(strLog.find("Triggering OnLeave for scene: Main Game"), std::string::npos) << strLog;
-  // The audio options' backdrop covers the screen over the paused match;
-  // back on the pause menu the match shows again.
-  goldentest::Picture audio, pausedAgain;
-  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kAudio), audio)) << strLog;
-  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kPausedAgain), pausedAgain))
-      << strLog;
-  const HudBox kScreen = {0, 0, 800, 600};
-  EXPECT_GT(CountHudColour(audio, kScreen, 13, 23, 51), 200000u);
-  EXPECT_LT(CountHudColour(pausedAgain, kScreen, 13, 23, 51), 20000u);
+  std::vector<std::string> lines = {
+      std::string("HUD pause opens, the clock's pause reference taken"),
+      std::string("HUD: a scene stands over the HUD, the match paused under it"),
+      std::string("Flow scene 'Match Audio' entered"), "as " + KeyScriptedPictureName(kAudio),
+      std::string("Options: the music level is now 0.90"),
+      std::string("Flow scene 'Main Game' entered again"),
+      std::string("HUD: the HUD is the current scene again, its pause menu still open"),
+      "as " + KeyScriptedPictureName(kPausedAgain),
+      // The focus came back to "Audio": Return opens it again.
+      std::string("Key script: key 28 up at tick 1244"),
+      std::string("HUD: a scene stands over the HUD, the match paused under it"),
+      std::string("Flow scene 'Match Audio' entered"), std::string("Key script: key 1 down at tick 1280"),
+      std::string("Flow scene 'Main Game' entered again"),
+      std::string("HUD: the HUD is the current scene again, its pause menu still open")};
+  // Escape's release on the HUD is the options' back, not a resume: the
+  // resume is the next Escape.
+  for (std::string& strLine : ResumedToTheBazookasShot(1320, kShot)) lines.push_back(std::move(strLine));
+  ASSERT_NE(shelltest::ExpectInOrder(strLog, lines), std::string::npos);
+  ExpectTheHudWentOnUnderTheCover(play, 1320, kAudio, kPausedAgain);
 }
 
 // The pause menu's controls list shows the bindings in force: with the
@@ -1072,6 +1080,71 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusControlsListShowsAReboundKey) {
            "as " + KeyScriptedPictureName(kZoomRow)}),
       std::string::npos);
   EXPECT_EQ(strLog.find("bound to \"z\""), std::string::npos) << strLog;
+}
+
+// The pause menu's controls list remaps a key over the paused match: the
+// person pauses, goes down the list to "Zoom" (on Z) and accepts it, which
+// opens the controller remap over the match; X is the new key, and the
+// remap leads back to the pause menu with the focus on the list's "Zoom"
+// row, which now shows "x" (Up and Down move along the list from there).
+// Escape resumes, and the turn goes on through the weapons panel to the
+// bazooka's shot.
+TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusControlsListRemapsAKeyOverThePausedMatch) {
+  constexpr unsigned kKeyX = 0x2D;
+  std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyEscape, 1020, 1024) +
+                        KeyScriptedPress(kKeyRight, 1040, 1043);
+  for (uint32_t i = 0; i < 5; ++i) strKeys += KeyScriptedPress(kKeyDown, 1060 + 10 * i, 1063 + 10 * i);
+  strKeys += KeyScriptedPress(kKeyReturn, 1140, 1144) + KeyScriptedPress(kKeyX, 1180, 1184) +
+             KeyScriptedPress(kKeyUp, 1236, 1239) + KeyScriptedPress(kKeyDown, 1246, 1249) +
+             KeyScriptedPress(kKeyEscape, 1260, 1264) + KeyScriptedPress(kKeyRShift, 1300, 1306) +
+             KeyScriptedPress(kKeyReturn, 1360, 1364) + KeyScriptedPress(kKeyUp, 1380, 1400) +
+             KeyScriptedPress(kKeySpace, 1440, 1446);
+  constexpr uint32_t kBefore = 1130, kRemap = 1160, kAfter = 1230, kShot = 1480;
+  ScratchData data("key_scripted_hud_controls_remap");
+  const KeyScriptedRun play = RunThePersonsTurn(data, strKeys, {kBefore, kRemap, kAfter, kShot});
+  ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
+  const std::string& strLog = play.run.strOutput;
+  std::vector<std::string> lines = {
+      std::string("HUD pause opens, the clock's pause reference taken"),
+      std::string("HUD pause menu: the controls list's focus is on \"Zoom\", bound to \"z\""),
+      "as " + KeyScriptedPictureName(kBefore),
+      std::string("List 'LT_ControlMapping' commits element 5 (13032, 7)"),
+      std::string("HUD: a scene stands over the HUD, the match paused under it"),
+      std::string("Flow scene 'Match Controller Remap' entered"), "as " + KeyScriptedPictureName(kRemap),
+      std::string("UICB_Scene_ControllerRemap: 'CameraZoomToggle' takes \"x\" on the Keyboard"),
+      std::string("Flow scene 'Main Game' entered again"),
+      std::string("HUD: the HUD is the current scene again, its pause menu still open"),
+      "as " + KeyScriptedPictureName(kAfter),
+      // The focus came back to the list's row: Up and Down move along it.
+      std::string("Key script: key 200 down at tick 1236"),
+      std::string("HUD pause menu: the controls list's focus is on \"Camera track down\""),
+      std::string("Key script: key 208 down at tick 1246"),
+      std::string("HUD pause menu: the controls list's focus is on \"Zoom\", bound to \"x\"")};
+  for (std::string& strLine : ResumedToTheBazookasShot(1260, kShot)) lines.push_back(std::move(strLine));
+  ASSERT_NE(shelltest::ExpectInOrder(strLog, lines), std::string::npos);
+  ExpectTheHudWentOnUnderTheCover(play, 1260, kRemap, kAfter);
+  goldentest::Picture before, after;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kBefore), before)) << strLog;
+  ASSERT_TRUE(goldentest::ReadPicture(play.pictures / KeyScriptedPictureName(kAfter), after)) << strLog;
+  // Back on the pause menu the controls' box is as it was before the remap
+  // (the focused row's gold bar on "Zoom" included) but for the row's key:
+  // the pixels that differ are all in its cell.
+  const HudBox kControls = {542, 183, 792, 417}, kZoomKey = {695, 306, 785, 323};
+  size_t uInKey = 0, uElsewhere = 0;
+  for (unsigned y = kControls.y0; y < kControls.y1; ++y)
+    for (unsigned x = kControls.x0; x < kControls.x1; ++x) {
+      const unsigned a = before.RGB(x, y), b = after.RGB(x, y);
+      bool bDiffers = false;
+      for (unsigned uShift : {0u, 8u, 16u})
+        bDiffers |= std::abs(static_cast<int>((a >> uShift) & 0xFF) -
+                             static_cast<int>((b >> uShift) & 0xFF)) > kKeyScriptedChannelTolerance;
+      if (!bDiffers) continue;
+      const bool bKey = x >= kZoomKey.x0 && x < kZoomKey.x1 && y >= kZoomKey.y0 && y < kZoomKey.y1;
+      ++(bKey ? uInKey : uElsewhere);
+    }
+  EXPECT_GT(uInKey, 10u) << "the row's key is drawn again";
+  EXPECT_EQ(uElsewhere, 0u);
 }
 
 }  // namespace
