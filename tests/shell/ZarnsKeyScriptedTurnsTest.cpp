@@ -1594,8 +1594,11 @@ TEST(ZarnsKeyScriptedTurnsTest, JumpFireAndEnterPressedInTheHotSeatEndItButAreDr
   ScratchData heldData("key_scripted_hot_seat_held");
   ScratchData jumpData("key_scripted_hot_seat_jump");
   KeyScriptedRun held;
-  std::thread thread([&] { held = RunThePersonsTurn(heldData, strHeld + strJump, {920, 960, 1010}); });
-  const KeyScriptedRun jump = RunThePersonsTurn(jumpData, "# tick key state\n" + strJump, {1010});
+  // The jump leaves the ground a quarter second after the press (tick 1015),
+  // and says so then: the last picture comes after that, so that a run ends
+  // only once the speech is in its log or is not coming.
+  std::thread thread([&] { held = RunThePersonsTurn(heldData, strHeld + strJump, {920, 960, 1010, 1040}); });
+  const KeyScriptedRun jump = RunThePersonsTurn(jumpData, "# tick key state\n" + strJump, {1010, 1040});
   thread.join();
   const std::string strReach = "Zarn: GUI user 1's input";
   {
