@@ -283,6 +283,7 @@ void NUI_Cache::RestoreDefaultBindings() {
   if (!pDefault) return;
   const QebPtr<QebScript::Datum> pDefaults = pDefault->ToDatum();
   const auto eDevice = static_cast<UserMan::eControllerType>(m_KeyBindingController);
+  NoteKeyBindingEdited();
   for (uint32_t i = 0; i < m_KeyBindingEdit->GetChildCount(); ++i) {
     QebScript::Datum* pAction = m_KeyBindingEdit->GetChild(i);
     const QebScript::Datum* pFrom = pDefaults->FindChild(pAction->GetName().GetText());
@@ -295,14 +296,37 @@ void NUI_Cache::RestoreDefaultBindings() {
   }
 }
 
+namespace {
+// The bindings into the player's save data, and a save started.
+void SaveBindingsOf(const Sibling& sibling, const QebScript::Datum* pBindings) {
+  SaveGameHelper::SetBinder(sibling, pBindings);
+  if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SaveAll();
+  QebPrintf("NUI_Cache: key bindings saved for gamer %llu\n", static_cast<unsigned long long>(sibling.GetGamerCode()));
+}
+}  // namespace
+
 bool NUI_Cache::SaveKeyBindings() {
   if (!m_KeyBindingEdit) return false;
   const uint32_t uPeep = UserMan::GetPrimaryPeep();
   if (InputBinder* pBinder = UserMan::GetPeepBinder(uPeep)) pBinder->LoadFromDatum(m_KeyBindingEdit.Get());
+  SaveBindingsOf(UserMan::GetPeepSibling(uPeep), m_KeyBindingEdit.Get());
+  return true;
+}
+
+bool NUI_Cache::CommitKeyBindingsInMatch(uint32_t uPeep) {
+  if (!m_KeyBindingEdit || uPeep >= UserMan::kMaxPeeps || !UserMan::IsPeepActive(uPeep) ||
+      UserMan::IsPeepInPlayback(uPeep))
+    return false;
   const Sibling sibling = UserMan::GetPeepSibling(uPeep);
-  SaveGameHelper::SetBinder(sibling, m_KeyBindingEdit.Get());
-  if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SaveAll();
-  QebPrintf("NUI_Cache: key bindings saved for gamer %llu\n", static_cast<unsigned long long>(sibling.GetGamerCode()));
+  const bool bInUse = UserMan::HasPeepBindings(uPeep);
+  if (sibling.IsValid()) {
+    SaveBindingsOf(sibling, m_KeyBindingEdit.Get());
+    // Read back from the save as a turn's start reads them: kept to the
+    // peep's own devices and pad.
+    if (bInUse) UserMan::ReloadPeepBindings(uPeep);
+  } else if (bInUse) {
+    UserMan::GetPeepBinder(uPeep)->LoadFromDatum(m_KeyBindingEdit.Get());
+  }
   return true;
 }
 

@@ -116,6 +116,11 @@ class NUI_Cache : public Service {
   void BeginKeyBindingEdit();
   // The copy becomes the given bindings (a "Binder" tree; null: none).
   void SetKeyBindingEdit(QebPtr<QebScript::Datum> pBindings) { m_KeyBindingEdit = pBindings; }
+  // Counts the changes made to the copy (a remap written, the defaults
+  // restored): a screen that keeps the count it saw when it took the copy
+  // knows whether there is anything to put into effect.
+  void NoteKeyBindingEdited() { ++m_uKeyBindingEdits; }
+  uint32_t GetKeyBindingEdits() const { return m_uKeyBindingEdits; }
   // A copy exists, the controller kind is one and no remappable action is
   // left unresolved for it (no key for the keyboard, "DUPLICATE" on the
   // pad).
@@ -126,6 +131,14 @@ class NUI_Cache : public Service {
   // The copy goes to the primary player's binder and into the save data,
   // and a save starts; false (nothing changed) without a copy.
   bool SaveKeyBindings();
+  // The copy as the bindings of the peep in a running match: a signed-in
+  // player's go into its save data and a save starts; the peep's binder
+  // takes them at once when it is in use (a profile peep sitting out the
+  // turn has none until its team plays, and then takes the saved ones), a
+  // peep without a save keeps them in its binder for the match. Nothing
+  // for a playback's peep. False (nothing changed) without a copy or a
+  // peep.
+  bool CommitKeyBindingsInMatch(uint32_t uPeep);
 
   // The team edited in the front end (m_EditTeam) over the primary
   // player's saved team of its shown name (nothing stored when the player
@@ -407,6 +420,7 @@ class NUI_Cache : public Service {
   bool m_bRoundDrivesLoading = false;
   QebPtr<QebScript::Datum> m_KeyBindingEdit;
   uint32_t m_KeyBindingController = 0;
+  uint32_t m_uKeyBindingEdits = 0;
   XDisplaySettings m_DisplaySettings;
   uint32_t m_Unused3 = 0;
   uint32_t m_Unused4 = 0;

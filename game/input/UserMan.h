@@ -393,6 +393,10 @@ class UserMan {
   static bool IsPlaybackRunning();
   static void CopyBindingsToGuest(PeepIndex uSource, PeepIndex uGuest);
   static InputBinder* GetPeepBinder(PeepIndex uPeep);
+  // The peep's binder binds a channel: false for a profile peep or guest
+  // sitting out another team's turn (its bindings are taken away until its
+  // own), and for a peep without a binder.
+  static bool HasPeepBindings(PeepIndex uPeep);
   static InputBinder* GetPrincipalBinder();
   static HRESULT AddGetBinding(PeepIndex uPeep, const char* pszChannel, const char* pszSource, const char* pszAction);
   static void RemoveBinding(PeepIndex uPeep, const char* pszChannel);

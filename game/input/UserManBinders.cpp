@@ -181,6 +181,10 @@ InputBinder* UserMan::GetPeepBinder(PeepIndex uPeep) {
   return pPeep ? pPeep->m_Binders[0].Get() : nullptr;
 }
 
+bool UserMan::HasPeepBindings(PeepIndex uPeep) {
+  return uPeep < kMaxPeeps && UserManBinders::HasBinding(UserManState::Get().Peeps[uPeep].m_Binders[0].Get());
+}
+
 InputBinder* UserMan::GetPrincipalBinder() {
   UserManState& s = UserManState::Get();
   const PeepIndex uPrimary = GetPrimaryPeep();

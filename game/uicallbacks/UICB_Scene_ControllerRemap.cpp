@@ -372,6 +372,7 @@ int32_t ApplyCapturedInput(const char* pszInput, float fValue) {
                       "gUICB_ControllerRemap_DATA.m_pPendingDataToChange[uThingToChange] != NULL");
     } else {
       WriteBinding(iThing, bAxis, pszInput, fValue);
+      if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->NoteKeyBindingEdited();
     }
     data.m_iBindingKind = kKind_Done;
   }

@@ -170,6 +170,10 @@ struct UICB_MainGameData {
   uint32_t m_uReleasesToDrop = 0;
   // The controls list's row last told under the focus (its element's id).
   uint32_t m_uNotedControlsRow = 0;
+  // The peep whose bindings the controls list shows (no peep: none), and
+  // the UI cache's count of changes to its copy that are in effect.
+  uint32_t m_uControlsPeep = UINT32_MAX;
+  uint32_t m_uControlsEdits = 0;
 };
 extern UICB_MainGameData gUICB_MainGame_DATA;
 

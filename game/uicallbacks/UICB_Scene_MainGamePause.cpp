@@ -91,11 +91,15 @@ void RefreshControlsList() {
   if (pList == nullptr || pCache == nullptr) return;
   pCache->BeginKeyBindingEdit();
   const char* pszWhose = "the primary player's";
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  data.m_uControlsPeep = pCache->GetKeyBindingEdit() ? UserMan::GetPrimaryPeep() : UserMan::kInvalidPeep;
+  data.m_uControlsEdits = pCache->GetKeyBindingEdits();
   if (pCache->GetKeyBindingEdit() == nullptr) {
     const cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation();
     const PeepIndex uPeep = UserMan::GetPeepForGuiUser(pNav ? pNav->m_LastUser : -1);
     if (const InputBinder* pBinder = uPeep < UserMan::kMaxPeeps ? UserMan::GetPeepBinder(uPeep) : nullptr) {
       pCache->SetKeyBindingEdit(pBinder->ToDatum());
+      data.m_uControlsPeep = uPeep;
       pszWhose = "the pausing player's";
     }
   }
@@ -110,6 +114,34 @@ void RefreshControlsList() {
 cVI2_2DP* FocusedItem() {
   const cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation();
   return pNav ? pNav->GetFocusedItem() : nullptr;
+}
+
+// The remap screen changed the controls list's bindings: once it has
+// closed they are the player's in the match, as the options' Apply makes
+// them at home (a signed-in player's saved too). A remap that left an
+// action without a key waits, as Apply would refuse it, until another
+// remap completes it; the next opening of the pause menu starts again
+// from the bindings in effect.
+void CommitRemappedKeys() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr || pCache->GetKeyBindingEdit() == nullptr ||
+      pCache->GetKeyBindingEdits() == data.m_uControlsEdits)
+    return;
+  const PeepIndex uPeep = data.m_uControlsPeep;
+  if (!pCache->AreKeyBindingsComplete()) {
+    QebPrintf("HUD pause menu: the new keys wait: an action is left without a key\n");
+    return;
+  }
+  data.m_uControlsEdits = pCache->GetKeyBindingEdits();
+  const bool bInUse = UserMan::HasPeepBindings(uPeep);
+  if (!pCache->CommitKeyBindingsInMatch(uPeep)) {
+    QebPrintf("HUD pause menu: the new keys have no player to take them\n");
+    return;
+  }
+  QebPrintf("HUD pause menu: the new keys take effect for peep %u %s, %s\n", uPeep,
+            bInUse ? "at once" : "at its team's next turn",
+            UserMan::GetPeepSibling(uPeep).IsValid() ? "saved for its player" : "for this match (no player to save them for)");
 }
 }  // namespace
 
@@ -291,6 +323,7 @@ bool UpdateCover() {
   data.m_uReleasesToDrop = 0;
   for (int i = 0; i < 2; ++i)
     if (IsActionHeld(kCoverActions[i].iAction)) data.m_uReleasesToDrop |= 1u << i;
+  CommitRemappedKeys();
   cVI2_2DP* pFocus = data.m_pFocusBeforeCover;
   data.m_pFocusBeforeCover = nullptr;
   const bool bPaused = IsShown(data.m_pPause);

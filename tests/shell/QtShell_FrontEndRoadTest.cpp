@@ -145,6 +145,18 @@ std::string RoadAfterTheHomesAudio(const std::string& strMatchKeys) {
   return strKeys + strMatchKeys;
 }
 
+// The road's key script up to where the match has begun (before the shot
+// of its first turn), followed by the keys given.
+std::string RoadToTheMatch(const std::string& strMatchKeys) {
+  std::istringstream road(ReadText(RoadScript()));
+  std::string strKeys, strLine;
+  while (std::getline(road, strLine)) {
+    if (strLine.empty() || strLine[0] == '#' || strLine.find("shot") != std::string::npos) continue;
+    if (std::atoi(strLine.c_str()) < 3600) strKeys += strLine + "\n";
+  }
+  return strKeys + strMatchKeys;
+}
+
 // The match's tick sums: the lines of the sums file (one a tick).
 size_t CountLines(const std::string& str) { return static_cast<size_t>(std::count(str.begin(), str.end(), '\n')); }
 
@@ -287,6 +299,106 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusAudioOverAMatchFromHomeSavesTheLevelA
   // never left.
   EXPECT_EQ(strLog.find("Flow scene 'Audio' entered again"), std::string::npos) << strLog;
   EXPECT_EQ(strLog.find("Triggering OnLeave for scene: Main Game"), std::string::npos) << strLog;
+}
+
+// The keyboard's person's turn of the road (turn 2): right Shift opens the
+// weapons panel on the bazooka, Return takes it, Up aims; then the keys
+// given, then the end of the run.
+std::string TheBazookaTakenAndAimed(const std::string& strThen, int iQuit) {
+  return "5300 54 down\n5306 54 up\n5360 28 down\n5364 28 up\n5380 200 down\n5400 200 up\n" + strThen +
+         std::to_string(iQuit) + " quit\n";
+}
+
+// The first player's run of the road on fixed steps into its match, with
+// the user's data folder of the scratch data (kept between its runs).
+RunResult RunTheRoadsMatch(ScratchData& data, const std::string& strMatchKeys) {
+  data.Write("keys.txt", RoadToTheMatch(strMatchKeys));
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
+                                " /PLACEMENTSEED:961 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  return data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                  600.0 * shelltest::LoadFactor());
+}
+
+// Where the log says the key went down at the program's tick, npos when
+// it does not.
+size_t KeyDownAt(const std::string& strLog, int iKey, int iTick) {
+  return strLog.find("Key script: key " + std::to_string(iKey) + " down at tick " + std::to_string(iTick));
+}
+
+// In the person's turn of a match from home, the pause menu's controls
+// list rebinds the fire from Space to G: the remap screen over the paused
+// match takes G, and once it has closed the new key is the one the match
+// reads (the pause resumed, Space fires nothing, G fires the bazooka) and
+// the player's save holds it. The next start, on that save, plays the same
+// turn with G as its fire key without any remap.
+TEST(QtShellFrontEndRoadTest, ThePauseMenusRemapOfTheFireKeyWorksInTheMatchAtOnceAndAtTheNextStart) {
+  constexpr int kSpace = 57, kG = 34;
+  std::string strRemap = "5440 1 down\n5444 1 up\n5480 205 down\n5483 205 up\n";
+  // "Fire" is the list's twenty-first action.
+  for (int i = 0; i < 20; ++i)
+    strRemap += std::to_string(5520 + 10 * i) + " 208 down\n" + std::to_string(5523 + 10 * i) + " 208 up\n";
+  // Return opens the remap screen on it, G is the new key; back on the
+  // pause menu Up and Down move along the list, Escape resumes.
+  strRemap += "5760 28 down\n5764 28 up\n5820 34 down\n5824 34 up\n5850 200 down\n5853 200 up\n"
+              "5870 208 down\n5873 208 up\n5900 1 down\n5904 1 up\n";
+  const std::string strOldThenNew = "5960 57 down\n6000 57 up\n6060 34 down\n6100 34 up\n";
+  ScratchData data("front_end_road_pause_remap", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, "");
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  const RunResult run = RunTheRoadsMatch(data, TheBazookaTakenAndAimed(strRemap + strOldThenNew, 6400));
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::string& strLog = run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      strLog, {"Flow scene 'Main Game' entered\n", "LegacyWeapons: the weapons panel chose Bazooka",
+               "HUD pause menu: the controls list reads the primary player's bindings",
+               "HUD pause opens, the clock's pause reference taken",
+               "HUD pause menu: the controls list's focus is on \"Fire\", bound to \"Spacebar\"",
+               "List 'LT_ControlMapping' commits element 20 (13032, 22)", "Flow scene 'Match Controller Remap' entered",
+               "UICB_Scene_ControllerRemap: 'ZarnFireWeapon' takes \"g\" on the Keyboard",
+               "NUI_Cache: key bindings saved for gamer",
+               "HUD pause menu: the new keys take effect for peep ", " at once, saved for its player",
+               "HUD: the HUD is the current scene again, its pause menu still open",
+               "HUD pause menu: the controls list's focus is on \"Jump\", bound to \"Enter\"",
+               "HUD pause menu: the controls list's focus is on \"Fire\", bound to \"g\"",
+               "HUD pause closes"});
+  ASSERT_NE(uAt, std::string::npos);
+  EXPECT_NE(strLog.find(": MainData is saved", strLog.find("NUI_Cache: key bindings saved for gamer")),
+            std::string::npos)
+      << strLog;
+  // Space, the old key, fires nothing; G does.
+  const size_t uOld = KeyDownAt(strLog, kSpace, 5960), uNew = KeyDownAt(strLog, kG, 6060);
+  ASSERT_NE(uOld, std::string::npos) << strLog;
+  ASSERT_NE(uNew, std::string::npos) << strLog;
+  EXPECT_GT(uOld, uAt) << "Space comes after the pause closed";
+  const size_t uFired = strLog.find("uses Bazooka", uOld);
+  EXPECT_GT(uFired, uNew) << strLog;
+  EXPECT_NE(uFired, std::string::npos) << strLog;
+
+  // The save holds G, not Space, for the fire.
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
+  ASSERT_TRUE(file);
+  std::vector<const QebScript::Datum*> binders;
+  shelltest::CollectNamed(file.Get(), "Binder", binders);
+  ASSERT_EQ(binders.size(), 1u);
+  const QebScript::Datum* pFire = binders[0]->FindChild("ZarnFireWeapon");
+  ASSERT_NE(pFire, nullptr);
+  EXPECT_TRUE(shelltest::HoldsText(pFire, "g"));
+  EXPECT_FALSE(shelltest::HoldsText(pFire, "Space"));
+
+  // The next start, on that save: the same turn, no pause; Space fires
+  // nothing, G fires.
+  const RunResult next =
+      RunTheRoadsMatch(data, TheBazookaTakenAndAimed("5440 57 down\n5480 57 up\n5540 34 down\n5580 34 up\n", 5900));
+  ASSERT_FALSE(next.bHung) << next.HowFar();
+  const std::string& strNext = next.strOutput;
+  EXPECT_EQ(strNext.find("has no save yet"), std::string::npos) << strNext;
+  EXPECT_EQ(strNext.find("HUD pause opens"), std::string::npos) << strNext;
+  const size_t uNextOld = KeyDownAt(strNext, kSpace, 5440), uNextNew = KeyDownAt(strNext, kG, 5540);
+  ASSERT_NE(uNextOld, std::string::npos) << strNext;
+  ASSERT_NE(uNextNew, std::string::npos) << strNext;
+  const size_t uNextFired = strNext.find("uses Bazooka", uNextOld);
+  EXPECT_NE(uNextFired, std::string::npos) << strNext;
+  EXPECT_GT(uNextFired, uNextNew) << strNext;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "game/app/GameFlow.h"
 #include "game/app/InGameTime.h"
@@ -10,6 +11,7 @@
 #include "common/ui/cRM_System.h"
 #include "game/equipment/EquipData.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/InputBinder.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
@@ -19,6 +21,7 @@
 #include "game/netplay/NetSetup.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/game/input/InputTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/MatchSpecSetup.h"
 #include "game/audio/SoundResourceMan.h"
@@ -653,4 +656,121 @@ TEST_F(NUI_CacheSettingsTest, LoadingWithoutTheApplicationReportsItAndReadsTheSa
   // Loading again drops the edit.
   m_pCache->LoadUserSettings();
   EXPECT_STREQ(m_pCache->GetKeyBindingEdit()->Find("Fire.Action")->GetValueText(), "Return");
+}
+
+namespace {
+
+// A match's keyboard player with the input layer as the program sets it
+// up: a signed-in player (its bindings in the save data, read back at its
+// team's turn) on team 0, and a guest without a profile anywhere on
+// team 1.
+class NUI_CacheMatchBindingsTest : public NUI_CacheTest {
+ protected:
+  void SetUp() override {
+    NUI_CacheTest::SetUp();
+    SaveGameMan::GetInstance()->Clear();
+    ASSERT_TRUE(savetest::StartWithProgramTemplate());
+    SaveGame::AddGamer(kSettingsGamer);
+    SaveGameHelper::InstallUserSaveHooks();
+    m_Sibling = Sibling(QebPlatform::Gamer::CreateLocal(kSettingsGamer), 0);
+    m_uPlayer = UserMan::AddPeepForSibling(m_Sibling);
+    m_uGuest = UserMan::AddGuestPeep();
+    ASSERT_NE(m_uPlayer, UserMan::kInvalidPeep);
+    ASSERT_NE(m_uGuest, UserMan::kInvalidPeep);
+    UserMan::SetPeepTeam(m_uPlayer, 0);
+    UserMan::SetPeepTeam(m_uGuest, 1);
+    UserMan::ReloadPeepBindings(m_uPlayer);
+  }
+  void TearDown() override {
+    Release();
+    UserMan::RemovePeep(m_uGuest);
+    UserMan::RemovePeep(m_uPlayer);
+    UserMan::SetSaveHooks(UserMan::SaveHooks{});
+    SaveGameMan::GetInstance()->Clear();
+    NUI_CacheTest::TearDown();
+  }
+  // The fire channel with only the key down.
+  float FireWith(PeepIndex uPeep, const char* pszKey) const {
+    Release();
+    InputTestSupport::Registry::Press(m_Registry.pKeyboard.Get(), pszKey, 1.0f);
+    float f = -99.0f;
+    UserMan::GetPeepBinder(uPeep)->GetChannelValueByName("ZarnFireWeapon", &f);
+    Release();
+    return f;
+  }
+  void Release() const {
+    for (uint32_t i = 0; i < m_Registry.pKeyboard->GetActionCount(); ++i) m_Registry.pKeyboard->SetActionValue(i, 0.0f);
+  }
+  // A copy of the peep's bindings with the fire's keyboard key replaced.
+  QebPtr<QebScript::Datum> CopyWithFireOn(PeepIndex uPeep, const char* pszKey) const {
+    QebPtr<QebScript::Datum> pCopy = UserMan::GetPeepBinder(uPeep)->ToDatum();
+    QebScript::Datum* pSpace = FindKeyboardAction(pCopy ? pCopy->FindChild("ZarnFireWeapon") : nullptr);
+    EXPECT_NE(pSpace, nullptr);
+    if (pSpace != nullptr) pSpace->SetValueText(pszKey);
+    return pCopy;
+  }
+  static QebScript::Datum* FindKeyboardAction(QebScript::Datum* pNode) {
+    if (pNode == nullptr) return nullptr;
+    const QebScript::Datum* pSource = pNode->FindChild("Source");
+    if (pSource != nullptr && std::strcmp(pSource->GetValueText(), "Keyboard") == 0) return pNode->FindChild("Action");
+    for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
+      if (QebScript::Datum* pFound = FindKeyboardAction(pNode->GetChild(i))) return pFound;
+    return nullptr;
+  }
+  std::string SavedFireKey() const {
+    QebPtr<QebScript::Datum> pSaved;
+    if (FAILED(SaveGameHelper::GetBinder(pSaved, m_Sibling)) || !pSaved) return "(none)";
+    const QebScript::Datum* pAction = FindKeyboardAction(pSaved->FindChild("ZarnFireWeapon"));
+    return pAction != nullptr ? pAction->GetValueText() : "(no key)";
+  }
+
+  InputTestSupport::Registry m_Registry;
+  Sibling m_Sibling;
+  PeepIndex m_uPlayer = UserMan::kInvalidPeep;
+  PeepIndex m_uGuest = UserMan::kInvalidPeep;
+};
+
+}  // namespace
+
+// The copy committed in a match: during its own team's turn the signed-in
+// player fires with the new key at once, the old one does nothing, and its
+// save holds the new key; sitting out the other team's turn it gets no
+// input until its team plays and then the saved key; a guest without a
+// save keeps the key in its binder and nothing is saved for it.
+TEST_F(NUI_CacheMatchBindingsTest, TheCopyCommittedInAMatchBindsTheKeyAtOnceOrAtTheTeamsTurnAndSavesAPlayers) {
+  EXPECT_EQ(FireWith(m_uPlayer, "Space"), 1.0f);
+  EXPECT_FALSE(m_pCache->CommitKeyBindingsInMatch(m_uPlayer));  // no copy: nothing changes
+  EXPECT_EQ(SavedFireKey(), "(none)");
+
+  // Its own turn: in effect at once, and saved.
+  m_pCache->SetKeyBindingEdit(CopyWithFireOn(m_uPlayer, "G"));
+  ASSERT_TRUE(UserMan::HasPeepBindings(m_uPlayer));
+  EXPECT_TRUE(m_pCache->CommitKeyBindingsInMatch(m_uPlayer));
+  EXPECT_EQ(FireWith(m_uPlayer, "G"), 1.0f);
+  EXPECT_EQ(FireWith(m_uPlayer, "Space"), 0.0f);
+  EXPECT_EQ(SavedFireKey(), "G");
+
+  // Sitting out team 1's turn: no input now, the saved key at its turn.
+  m_pCache->SetKeyBindingEdit(CopyWithFireOn(m_uPlayer, "H"));
+  UserMan::RebindTeamPeeps(1);
+  ASSERT_FALSE(UserMan::HasPeepBindings(m_uPlayer));
+  EXPECT_TRUE(m_pCache->CommitKeyBindingsInMatch(m_uPlayer));
+  EXPECT_FALSE(UserMan::HasPeepBindings(m_uPlayer));
+  EXPECT_EQ(SavedFireKey(), "H");
+  UserMan::RebindTeamPeeps(0);
+  EXPECT_EQ(FireWith(m_uPlayer, "H"), 1.0f);
+  EXPECT_EQ(FireWith(m_uPlayer, "G"), 0.0f);
+
+  // A guest without a save: its binder takes the key, the player's save is
+  // left as it was.
+  UserMan::ReloadPeepBindings(m_uGuest);
+  ASSERT_TRUE(UserMan::HasPeepBindings(m_uGuest));
+  m_pCache->SetKeyBindingEdit(CopyWithFireOn(m_uGuest, "J"));
+  EXPECT_TRUE(m_pCache->CommitKeyBindingsInMatch(m_uGuest));
+  EXPECT_EQ(FireWith(m_uGuest, "J"), 1.0f);
+  EXPECT_EQ(FireWith(m_uGuest, "Space"), 0.0f);
+  EXPECT_EQ(SavedFireKey(), "H");
+
+  // No such peep: nothing.
+  EXPECT_FALSE(m_pCache->CommitKeyBindingsInMatch(UserMan::kInvalidPeep));
 }
