@@ -267,14 +267,18 @@ void NUI_Cache::BeginKeyBindingEdit() {
 }
 
 bool NUI_Cache::AreKeyBindingsComplete() const {
-  if (!m_KeyBindingEdit || m_KeyBindingController >= kKeyBindingController_None) return false;
+  return m_KeyBindingEdit && m_KeyBindingController < kKeyBindingController_None && FindUnboundKeyBinding() == nullptr;
+}
+
+const QebScript::Datum* NUI_Cache::FindUnboundKeyBinding() const {
+  if (!m_KeyBindingEdit || m_KeyBindingController >= kKeyBindingController_None) return nullptr;
   const auto eDevice = static_cast<UserMan::eControllerType>(m_KeyBindingController);
   for (uint32_t i = 0; i < m_KeyBindingEdit->GetChildCount(); ++i) {
     const QebScript::Datum* pAction = m_KeyBindingEdit->GetChild(i);
     if (UserMan::IsRemappable(pAction->GetName().GetText(), eDevice) && UserMan::HasUnboundControl(pAction, eDevice))
-      return false;
+      return pAction;
   }
-  return true;
+  return nullptr;
 }
 
 void NUI_Cache::RestoreDefaultBindings() {

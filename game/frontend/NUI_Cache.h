@@ -125,6 +125,9 @@ class NUI_Cache : public Service {
   // left unresolved for it (no key for the keyboard, "DUPLICATE" on the
   // pad).
   bool AreKeyBindingsComplete() const;
+  // The first remappable action of the copy left unresolved for the edited
+  // controller kind; null when none is (or without a copy or a kind).
+  const QebScript::Datum* FindUnboundKeyBinding() const;
   // Every action of the copy takes its default binding of the primary
   // player's layout for the edited controller kind.
   void RestoreDefaultBindings();

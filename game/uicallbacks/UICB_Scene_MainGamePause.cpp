@@ -118,10 +118,10 @@ cVI2_2DP* FocusedItem() {
 
 // The remap screen changed the controls list's bindings: once it has
 // closed they are the player's in the match, as the options' Apply makes
-// them at home (a signed-in player's saved too). A remap that left an
-// action without a key waits, as Apply would refuse it, until another
-// remap completes it; the next opening of the pause menu starts again
-// from the bindings in effect.
+// them at home (a signed-in player's saved too). The pause menu has no
+// Apply to hold back a remap that took its key from another action: the
+// player chose the key, and the list shows the other action without one
+// until it is given another.
 void CommitRemappedKeys() {
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
@@ -129,11 +129,9 @@ void CommitRemappedKeys() {
       pCache->GetKeyBindingEdits() == data.m_uControlsEdits)
     return;
   const PeepIndex uPeep = data.m_uControlsPeep;
-  if (!pCache->AreKeyBindingsComplete()) {
-    QebPrintf("HUD pause menu: the new keys wait: an action is left without a key\n");
-    return;
-  }
   data.m_uControlsEdits = pCache->GetKeyBindingEdits();
+  if (const QebScript::Datum* pUnbound = pCache->FindUnboundKeyBinding())
+    QebPrintf("HUD pause menu: '%s' is left without a key\n", pUnbound->GetNameText());
   const bool bInUse = UserMan::HasPeepBindings(uPeep);
   if (!pCache->CommitKeyBindingsInMatch(uPeep)) {
     QebPrintf("HUD pause menu: the new keys have no player to take them\n");

@@ -1086,9 +1086,9 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusControlsListShowsAReboundKey) {
 // person pauses, goes down the list to "Zoom" (on Z) and accepts it, which
 // opens the controller remap over the match; X is the new key, and the
 // remap leads back to the pause menu with the focus on the list's "Zoom"
-// row, which now shows "x" (Up and Down move along the list from there).
-// Escape resumes, and the turn goes on through the weapons panel to the
-// bazooka's shot.
+// row, which now shows "x" (Up and Down move along the list from there);
+// X is the pausing player's zoom key from then on. Escape resumes, and the
+// turn goes on through the weapons panel to the bazooka's shot.
 TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusControlsListRemapsAKeyOverThePausedMatch) {
   constexpr unsigned kKeyX = 0x2D;
   std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyEscape, 1020, 1024) +
@@ -1114,6 +1114,12 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusControlsListRemapsAKeyOverThePaused
       std::string("Flow scene 'Match Controller Remap' entered"), "as " + KeyScriptedPictureName(kRemap),
       std::string("UICB_Scene_ControllerRemap: 'CameraZoomToggle' takes \"x\" on the Keyboard"),
       std::string("Flow scene 'Main Game' entered again"),
+      // X was the tab-right's key: that action is left without one (the
+      // row shows it so). The match started from the command line has no
+      // signed-in player: the new key is the pausing player's for the match.
+      std::string("HUD pause menu: 'NavigateTabRight' is left without a key"),
+      std::string("HUD pause menu: the new keys take effect for peep 1 at once, for this match (no player to save "
+                  "them for)"),
       std::string("HUD: the HUD is the current scene again, its pause menu still open"),
       "as " + KeyScriptedPictureName(kAfter),
       // The focus came back to the list's row: Up and Down move along it.

@@ -579,11 +579,12 @@ TEST_F(NUI_CacheSettingsTest, TheKeyBindingCopyComesFromTheSaveAndIsCheckedPerCo
     const char* pszFireKey;
     const char* pszJumpButton;
     bool bComplete;
+    const char* pszUnbound;  // the action named as left unresolved
   } kCases[] = {
-      {0, "Return", "A", true},      {1, "Return", "A", true},
-      {2, "Return", "A", false},     {0, "", "A", false},
-      {1, "", "A", true},            {1, "Return", "DUPLICATE", false},
-      {0, "Return", "DUPLICATE", true},
+      {0, "Return", "A", true, ""},      {1, "Return", "A", true, ""},
+      {2, "Return", "A", false, ""},     {0, "", "A", false, "Fire"},
+      {1, "", "A", true, ""},            {1, "Return", "DUPLICATE", false, "Jump"},
+      {0, "Return", "DUPLICATE", true, ""},
   };
   for (const auto& c : kCases) {
     pEdit->Find("Fire.Action")->SetValueText(c.pszFireKey);
@@ -591,6 +592,8 @@ TEST_F(NUI_CacheSettingsTest, TheKeyBindingCopyComesFromTheSaveAndIsCheckedPerCo
     m_pCache->m_KeyBindingController = c.uController;
     EXPECT_EQ(m_pCache->AreKeyBindingsComplete(), c.bComplete)
         << c.uController << " '" << c.pszFireKey << "' '" << c.pszJumpButton << "'";
+    const QebScript::Datum* pUnbound = m_pCache->FindUnboundKeyBinding();
+    EXPECT_STREQ(pUnbound != nullptr ? pUnbound->GetNameText() : "", c.pszUnbound) << c.uController;
   }
 
   // Stored: the save holds the edited copy.
