@@ -379,6 +379,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_bCovered = false;
   data.m_pFocusBeforeCover = nullptr;
   data.m_uReleasesToDrop = 0;
+  data.m_uControlsPeep = UINT32_MAX;  // the pause menu has taken no copy yet
   // The commentary panel starts hidden, near the end of its hide animation.
   if (UICB_SceneSupport::StartEvent(data.m_pCommentaryPanel, UICB_SceneSupport::kEvent_User1))
     UICB_SceneSupport::GetEvent(data.m_pCommentaryPanel, UICB_SceneSupport::kEvent_User1)

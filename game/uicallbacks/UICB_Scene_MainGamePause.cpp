@@ -125,10 +125,12 @@ cVI2_2DP* FocusedItem() {
 void CommitRemappedKeys() {
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
-  if (pCache == nullptr || pCache->GetKeyBindingEdit() == nullptr ||
+  // Nothing unless the copy is the one the pause menu took (the options
+  // at home edit the same copy between matches).
+  const PeepIndex uPeep = data.m_uControlsPeep;
+  if (pCache == nullptr || pCache->GetKeyBindingEdit() == nullptr || uPeep >= UserMan::kMaxPeeps ||
       pCache->GetKeyBindingEdits() == data.m_uControlsEdits)
     return;
-  const PeepIndex uPeep = data.m_uControlsPeep;
   data.m_uControlsEdits = pCache->GetKeyBindingEdits();
   if (const QebScript::Datum* pUnbound = pCache->FindUnboundKeyBinding())
     QebPrintf("HUD pause menu: '%s' is left without a key\n", pUnbound->GetNameText());

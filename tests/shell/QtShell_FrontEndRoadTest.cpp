@@ -299,6 +299,10 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusAudioOverAMatchFromHomeSavesTheLevelA
   // never left.
   EXPECT_EQ(strLog.find("Flow scene 'Audio' entered again"), std::string::npos) << strLog;
   EXPECT_EQ(strLog.find("Triggering OnLeave for scene: Main Game"), std::string::npos) << strLog;
+  // No remap: the page's way back puts no bindings into effect and saves
+  // none.
+  EXPECT_EQ(strLog.find("HUD pause menu: the new keys"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("NUI_Cache: key bindings saved"), std::string::npos) << strLog;
 }
 
 // The keyboard's person's turn of the road (turn 2): right Shift opens the

@@ -125,6 +125,7 @@ class ControllerRemapTest : public uicbtest::SceneTest {
 };
 
 TEST_F(ControllerRemapTest, AFullAxisActionRefusesAButtonAndTakesTheStickMovedWithItsNumbersKept) {
+  const uint32_t uEdits = Cache()->GetKeyBindingEdits();
   Open(kPadMap, kAimUp, UserMan::RCT_GamePad);
   EXPECT_TRUE(g_bRefreshControlsList);
   EXPECT_EQ(Data().m_iBindingKind, UICB_Scene_ControllerRemap::kKind_FullAxis);
@@ -133,7 +134,9 @@ TEST_F(ControllerRemapTest, AFullAxisActionRefusesAButtonAndTakesTheStickMovedWi
   EXPECT_TRUE(Data().m_Scanner.IsScanning());  // refused: the capture starts again
   EXPECT_FALSE(Closed());
   EXPECT_EQ(Text(kAimUp, "Mapper.Action"), "RightY");
+  EXPECT_EQ(Cache()->GetKeyBindingEdits(), uEdits);  // a refusal changes nothing
   Play(Pad(), "LeftY", {-0.6f, -0.9f});
+  EXPECT_EQ(Cache()->GetKeyBindingEdits(), uEdits + 1);
   EXPECT_EQ(Text(kAimUp, "Mapper.Action"), "LeftY");
   EXPECT_EQ(Text(kAimUp, "Imin"), "-1.000000");
   EXPECT_EQ(Text(kAimUp, "Imax"), "1.000000");
@@ -206,7 +209,10 @@ TEST_F(ControllerRemapTest, OnlyAMovementBeyondTheThresholdIsCapturedWithItsPeak
   EXPECT_TRUE(Closed());
 }
 
+// Neither counts as a change of the copy (the pause menu puts into effect
+// only a copy that changed).
 TEST_F(ControllerRemapTest, StartNeverBindsAndEscapeClosesWithoutAChange) {
+  const uint32_t uEdits = Cache()->GetKeyBindingEdits();
   Open(kPadMap, kJump, UserMan::RCT_GamePad);
   Play(Pad(), "Start", {1.0f});
   EXPECT_TRUE(Data().m_Scanner.IsScanning());
@@ -222,11 +228,14 @@ TEST_F(ControllerRemapTest, StartNeverBindsAndEscapeClosesWithoutAChange) {
   EXPECT_FALSE(g_bFocusControlsMenu);
   EXPECT_FALSE(Locked());
   EXPECT_EQ(Text(0, "Action"), "Space");
+  EXPECT_EQ(Cache()->GetKeyBindingEdits(), uEdits);
 }
 
 TEST_F(ControllerRemapTest, AKeyboardKeyUnbindsItElsewhereExceptOnActionsThatKeepTheirKeys) {
+  const uint32_t uEdits = Cache()->GetKeyBindingEdits();
   Open(kKeyboardMap, 0, UserMan::RCT_Keyboard);
   Play(m_Registry.pKeyboard.Get(), "j", {1.0f});
+  EXPECT_EQ(Cache()->GetKeyBindingEdits(), uEdits + 1);  // one change of the copy
   EXPECT_EQ(Text(0, "Action"), "j");
   EXPECT_EQ(Text(1, "Action"), "");   // Fire lost it
   EXPECT_EQ(Text(2, "Action"), "j");  // Pause may not be remapped
