@@ -70,6 +70,12 @@ void WriteColour(Json::Value& block, const char* pszName, const float (&af)[4]) 
 
 void TintRow(cVI2_2DP* pItem, const float (&af)[4]) { pItem->SetColour(af[0], af[1], af[2], af[3]); }
 
+bool HoldsFocusable(const cVI2_2DP* pItem) {
+  for (const cVI2_2DP* p = pItem->GetFirstChild(); p; p = p->GetNext())
+    if ((p->GetFlags() & cVI2_2DP::kFlagFocusable) || HoldsFocusable(p)) return true;
+  return false;
+}
+
 }  // namespace cVI2_2DListDetail
 
 using namespace cVI2_2DListDetail;
@@ -395,6 +401,67 @@ void cVI2_2DList::StorePendingPosition() {
   m_PendingRow = GetCursorRow();
 }
 
+namespace cVI2_2DListDetail {
+
+// The row of the list that holds the item (the item's ancestor hanging
+// under the row container and in the row pool) and the child positions
+// that lead from that row down to the item.
+cVI2_2DP* RowOfItem(const std::vector<cVI2_2DP*>& rows, const cVI2_2DP* pContainer, const cVI2_2DP* pItem,
+                    std::vector<int32_t>& rPath) {
+  rPath.clear();
+  for (const cVI2_2DP* p = pItem; p && p->GetParent(); p = p->GetParent()) {
+    if (p->GetParent() == pContainer) {
+      auto it = std::find(rows.begin(), rows.end(), p);
+      if (it == rows.end()) return nullptr;
+      std::reverse(rPath.begin(), rPath.end());
+      return *it;
+    }
+    int32_t iAt = 0;
+    for (const cVI2_2DP* c = p->GetParent()->GetFirstChild(); c && c != p; c = c->GetNext()) ++iAt;
+    rPath.push_back(iAt);
+  }
+  return nullptr;
+}
+
+cVI2_2DP* FollowPath(cVI2_2DP* pRow, const std::vector<int32_t>& path) {
+  cVI2_2DP* p = pRow;
+  for (const int32_t iAt : path) {
+    cVI2_2DP* c = p ? p->GetFirstChild() : nullptr;
+    for (int32_t i = 0; c && i < iAt; ++i) c = c->GetNext();
+    p = c;
+  }
+  return p;
+}
+
+}  // namespace cVI2_2DListDetail
+
+cVI2_2DList* cVI2_2DList::FindListOfRowItem(const cVI2_2DP* pItem) {
+  for (const cVI2_2DP* p = pItem ? pItem->GetParent() : nullptr; p; p = p->GetParent()) {
+    auto* pList = dynamic_cast<cVI2_2DList*>(const_cast<cVI2_2DP*>(p));
+    if (!pList || pList->GetType() == VI2UI_TYPE_DROPDOWN) continue;
+    std::vector<int32_t> path;
+    if (RowOfItem(pList->m_Rows, pList->GetRowContainer(), pItem, path)) return pList;
+  }
+  return nullptr;
+}
+
+cVI2_2DP* cVI2_2DList::StepRowItem(const cVI2_2DP* pItem, bool bDown) {
+  std::vector<int32_t> path;
+  cVI2_2DP* pRow = RowOfItem(m_Rows, GetRowContainer(), pItem, path);
+  if (!pRow || m_RowHeight <= 0) return nullptr;
+  const int32_t iRow = static_cast<int32_t>(std::find(m_Rows.begin(), m_Rows.end(), pRow) - m_Rows.begin());
+  const int32_t iShown = std::max(std::min(m_RowCount, m_NDSDataMaxElements - m_NDSDataIndex), 0);
+  const int32_t iTarget = iRow + (bDown ? 1 : -1);
+  if (iTarget >= 0 && iTarget < iShown) return FollowPath(m_Rows[static_cast<size_t>(iTarget)], path);
+  const int32_t iFirst = m_NDSDataIndex;
+  if (bDown ? iFirst + iShown >= m_NDSDataMaxElements : iFirst <= 0) return nullptr;
+  SetScrollOffset(static_cast<float>((iFirst + (bDown ? 1 : -1)) * m_RowHeight));
+  if (m_NDSDataIndex == iFirst) return nullptr;
+  SyncScrollBar();
+  MarkDirty(kDirtyAppearance);
+  return FollowPath(m_Rows[static_cast<size_t>(iRow)], path);
+}
+
 // ---------------------------------------------------------------- drawing
 
 void cVI2_2DList::FillStyleSounds() {
@@ -472,12 +539,18 @@ void cVI2_2DList::Render() {
   int32_t iShown = std::max(std::min(m_RowCount, m_NDSDataMaxElements - m_NDSDataIndex), 0);
   iShown = std::min(iShown, m_Store.GetCount());
   float fY = static_cast<float>(dPartial) + fY0;
+  bool bFocusablesChanged = false;
   for (size_t i = 0; i < m_Rows.size(); ++i, fY -= fH) {
     cVI2_2DP* pRow = m_Rows[i];
     if (!pRow) continue;
-    static_cast<cVI2_2DMenu*>(pRow)->SetActiveForList(static_cast<int32_t>(i) < iShown);
+    const bool bShow = static_cast<int32_t>(i) < iShown;
+    // Rows whose items take the focus (drop-downs in a row, say) join the
+    // scene's navigation when they come on and leave it when they go.
+    if (bShow != ((pRow->GetFlags() & kFlagActive) != 0) && HoldsFocusable(pRow)) bFocusablesChanged = true;
+    static_cast<cVI2_2DMenu*>(pRow)->SetActiveForList(bShow);
     pRow->SetPosition(0.0f, fY);
   }
+  if (bFocusablesChanged && m_pOwnerScene) m_pOwnerScene->GetFocusSystem().RequestRebuild();
   ClearDirty(kDirtyAppearance);
 }
 

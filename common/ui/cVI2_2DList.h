@@ -100,6 +100,15 @@ class cVI2_2DList : public cVI2_PCListFrame {
   void TagRows();
   // The position the next refresh of changed data restores.
   void StorePendingPosition();
+  // A move up or down from an item inside one of the rows (a drop-down of
+  // a row, say): the same item of the row above or below; from the first
+  // shown row while elements lie above, or the last shown row while
+  // elements lie below, the window moves by one element and the item of
+  // the row now shown there. Null when the item is in none of the rows or
+  // no element lies that way (the move is then the focus system's).
+  cVI2_2DP* StepRowItem(const cVI2_2DP* pItem, bool bDown);
+  // The list whose row holds the item, or null.
+  static cVI2_2DList* FindListOfRowItem(const cVI2_2DP* pItem);
 
   bool AreRowsBuilt() const { return m_bRowsBuilt != 0; }
   const std::vector<cVI2_2DP*>& GetRows() const { return m_Rows; }

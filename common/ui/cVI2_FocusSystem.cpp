@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -302,6 +303,13 @@ bool cVI2_FocusSystem::Move(Direction eDirection) {
     cVI2_2DP* pLinked = m_pScene->GetItem(link.GetIndex());
     if (IsLive(pLinked)) return FocusItem(pLinked);
   }
+  // Up or down from an item in a list's row: the same item of the next row
+  // that way, the list scrolled by one element where that row is not shown.
+  if (eDirection == kUp || eDirection == kDown)
+    if (cVI2_2DList* pList = cVI2_2DList::FindListOfRowItem(s))
+      if (cVI2_2DP* pNext = pList->StepRowItem(s, eDirection == kDown)) {
+        if (pNext == s || FocusItem(pNext)) return true;
+      }
   // Along the move's axis (0: x, 1: y) towards its sign.
   const int iAxis = (eDirection == kLeft || eDirection == kRight) ? 0 : 1;
   const int iSide = 1 - iAxis;

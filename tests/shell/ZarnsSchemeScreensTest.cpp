@@ -252,3 +252,113 @@ TEST(ZarnsSchemeScreensTest, TheLobbyShowsTheSchemeChosenInTheList) {
 }
 
 }  // namespace zarns_scheme_screens
+
+namespace zarns_scheme_screens {
+
+// The keys from the scheme list to the scheme's weapons: Right reaches
+// Save, five Downs Options, Return opens the scheme options on the turn
+// time; Up reaches Back, Left Weapons, and Return opens the weapons, on the
+// first weapon's ammunition.
+std::string FromTheListToTheWeapons(int iTick) {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
+  std::string s = KeyPress(iTick, kRight);
+  for (int i = 0; i < 5; ++i) s += KeyPress(iTick + 50 + 30 * i, kDown);
+  s += KeyPress(iTick + 250, kReturn) + KeyPress(iTick + 400, kUp) + KeyPress(iTick + 450, kLeft) +
+       KeyPress(iTick + 500, kReturn);
+  return s;
+}
+
+// The value of a weapon's setting in the saved scheme, "" when missing.
+std::string SavedWeaponSetting(const QebScript::Datum* pScheme, const char* pszWeapon, const char* pszKey) {
+  const QebScript::Datum* pWeapon = pScheme ? pScheme->FindChild(pszWeapon) : nullptr;
+  const QebScript::Datum* pValue = pWeapon ? pWeapon->FindChild(pszKey) : nullptr;
+  return pValue && pValue->GetValueText() ? pValue->GetValueText() : "";
+}
+
+// The scheme's weapons are a list of the weapons panel's cells whose rows
+// each hold three drop-downs. By keys (from the default scheme's copy):
+// the bazooka's ammunition, Infinite, becomes the 9 above it; nine Downs
+// walk the ammunition column to the last row shown, a tenth scrolls the list
+// by one weapon (the fire punch comes in at the bottom, the bazooka leaves
+// at the top), Right reaches the fire punch's delay, 0, which becomes 1 (the
+// golden picture tests/shell/golden/SchemeWeapons.png: the rows from the
+// grenade to the fire punch, its delay focused). Ten Ups scroll the bazooka
+// back in, one more reaches Back: the scheme options, then the list, where
+// the edited scheme is saved as new under "mine": the save holds both
+// changes and the settings left alone.
+TEST(ZarnsSchemeScreensTest, AWeaponsSettingsChosenInItsRowAreTheSchemesAndSavedWithIt) {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
+  std::string strKeys = ToTheSchemeList() + FromTheListToTheWeapons(2750);
+  int iTick = 3500;
+  const auto press = [&](int iKey) {
+    strKeys += KeyPress(iTick, iKey);
+    iTick += 40;
+  };
+  press(kReturn);
+  press(kUp);
+  press(kReturn);
+  for (int i = 0; i < 10; ++i) press(kDown);
+  press(kRight);
+  press(kReturn);
+  press(kDown);
+  press(kReturn);
+  iTick += 200;
+  strKeys += std::to_string(iTick) + " shot SchemeWeapons\n";
+  iTick += 50;
+  for (int i = 0; i < 11; ++i) press(kUp);
+  press(kReturn);
+  iTick += 200;
+  // From Weapons, Right reaches Back: the list again.
+  press(kRight);
+  press(kReturn);
+  iTick += 200;
+  press(kLeft);
+  press(kRight);
+  press(kDown);
+  strKeys += shelltest::TypeIntoField(iTick, {50, 23, 49, 18}, 16);
+  strKeys += KeyPress(iTick + 20, kReturn);
+  iTick += 300;
+  strKeys += std::to_string(iTick) + " quit\n";
+  ScratchData data("scheme_weapons", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const RunResult run = shelltest::RunKeyedNormalStart(data, {"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"});
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      run.strOutput,
+      {"Flow scene 'Scheme Options' entered\n", "Flow scene 'Scheme Weapons' entered\n",
+       // The bazooka's row: "9", the entry before Infinite.
+       "Drop-down 'DRP_Ammo[", "' commits element 9 (13006, 10) to field 43, answered 1",
+       // The fire punch's row, scrolled in: delay 1.
+       "Drop-down 'DRP_Delay[", "' commits element 1 (13006, 2) to field 44, answered 1",
+       "Flow scene 'Scheme Options' entered again", "Flow scene 'Scheme List' entered again",
+       "Scheme field of 'TXE_SaveNew' answers with event 9"});
+  EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  // No other choice reached the scheme.
+  size_t uCommits = 0;
+  for (size_t u = run.strOutput.find("' commits element"); u != std::string::npos;
+       u = run.strOutput.find("' commits element", u + 1))
+    ++uCommits;
+  EXPECT_EQ(uCommits, 2u) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
+  ASSERT_TRUE(file) << run.strOutput;
+  const QebScript::Datum* pList = file->Find("MainData.SchemeList");
+  ASSERT_NE(pList, nullptr) << run.strOutput;
+  const QebScript::Datum* pMine = nullptr;
+  for (uint32_t i = 0; i < pList->GetChildCount(); ++i)
+    if (shelltest::HoldsText(pList->GetChild(i)->FindChild("Name"), "mine")) pMine = pList->GetChild(i);
+  ASSERT_NE(pMine, nullptr) << run.strOutput;
+  EXPECT_EQ(SavedWeaponSetting(pMine, "Bazooka", "ammo"), "9");
+  EXPECT_EQ(SavedWeaponSetting(pMine, "Bazooka", "delay"), "0");
+  EXPECT_EQ(SavedWeaponSetting(pMine, "FirePunch", "delay"), "1");
+  EXPECT_EQ(SavedWeaponSetting(pMine, "FirePunch", "ammo"), "255");
+  EXPECT_EQ(SavedWeaponSetting(pMine, "Grenade", "ammo"), "255");
+  const auto shots = data.User() / "zarns" / "Screenshots";
+  goldentest::ExpectGoldenPicture(shots / "SchemeWeapons.bmp", "SchemeWeapons.png", "off_screen", 3, 0.005);
+}
+
+}  // namespace zarns_scheme_screens
