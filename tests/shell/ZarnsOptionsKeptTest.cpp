@@ -10,7 +10,8 @@
 // picture tests/shell/golden/ControlsRemapped.png). Without a window, the
 // game settings' pre-order vehicles and weapons switched off and the
 // camera sensitivity lowered by keys, and applied, are found in the save;
-// and subtitles saved off are what the next start's game settings open on.
+// and subtitles saved off are what the next start's game settings open on;
+// Save settings on the game settings saves the choices and the page stays.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -300,6 +301,33 @@ TEST(ZarnsOptionsKeptTest, TheGameSettingsOpenOnSubtitlesSavedOffAndEnterThereKe
   EXPECT_LT(uOpened, uCommit) << next.strOutput;
   EXPECT_EQ(next.strOutput.find("List 'LT_Subtitles' commits", uCommit + 1), std::string::npos) << next.strOutput;
   EXPECT_EQ(SavedSetting(data, "SubtitlesOn"), "false") << next.strOutput;
+}
+
+// Save settings, under Back on the game settings, saves the settings where
+// the person stands: the subtitles switched off, Right reaches "Apply",
+// two Downs pass Back to "Save settings", and Enter there saves (the run
+// ends once the file is written). The page stays (Apply would leave it),
+// nothing is saved before the press, and the save holds the subtitles off.
+TEST(ZarnsOptionsKeptTest, SaveSettingsOnTheGameSettingsSavesTheChoicesAndThePageStays) {
+  ScratchData data("options_save_settings");
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  strKeys += shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
+  strKeys += shelltest::KeyPress(4600, 208) + shelltest::KeyPress(4700, 28);
+  strKeys += shelltest::KeyPress(4900, 205) + shelltest::KeyPress(4950, 208) + shelltest::KeyPress(5000, 208);
+  strKeys += shelltest::KeyPress(5300, 28);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const RunResult run = RunUntilOptionsSaved(data, strKeys);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      run.strOutput, {kGameEntered, kSubtitlesSaved, "Key script: key 28 down at tick 5300",
+                      "NUI_Cache: options saved for gamer", kFileSaved});
+  EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  const size_t uPress = run.strOutput.find("Key script: key 28 down at tick 5300");
+  const size_t uSaved = run.strOutput.find("NUI_Cache: options saved for gamer");
+  EXPECT_GT(uSaved, uPress) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find(kOptionsAgain, run.strOutput.find(kGameEntered)), std::string::npos)
+      << run.strOutput;
+  EXPECT_EQ(SavedSetting(data, "SubtitlesOn"), "false") << run.strOutput;
 }
 
 }  // namespace zarns_options_kept
