@@ -339,6 +339,60 @@ TEST_F(CVI22DListTest, AnItemInsideARowReadsTheRowsElementAsItsContext) {
   }
 }
 
+// Items that take the focus inside the rows (two cells, the second inside a
+// menu of the row): Up and Down from one go to the same cell of the next
+// row that way; from the first or last shown row the window moves by one
+// element and the cell of the row now at that place is the one; past the
+// first or last element, or for an item in no row, there is no step (the
+// focus system's own move then applies).
+TEST_F(CVI22DListTest, AnItemOfARowStepsToTheSameItemOfTheNextRowAndScrollsPastTheShownRows) {
+  cVI2_2DList* pList = MakeList(100.0f, 30.0f);
+  Make(40, -50.0f, 0.0f, 40.0f, 20.0f, m_pTemplate->GetID().ToU32());
+  cVI2_2DP* pBox = m_pScene->CreateItem(VI2UI_TYPE_MENU, XID(VI2UI_TYPE_MENU, 41).ToU32(), m_pTemplate->GetID().ToU32());
+  ASSERT_NE(pBox, nullptr);
+  cVI2_2DP* pTemplateCell = Make(42, 0.0f, 0.0f, 40.0f, 20.0f, pBox->GetID().ToU32());
+  Refill(pList, 10);
+  pList->Render();
+  ASSERT_EQ(pList->GetRows().size(), 4u);
+  EXPECT_EQ(cVI2_2DList::FindListOfRowItem(pTemplateCell), nullptr) << "the template's own cell is in no row";
+  EXPECT_EQ(pList->StepRowItem(pTemplateCell, true), nullptr);
+  // The second cell of a row: its menu's first child.
+  auto cell = [&](size_t uRow) { return pList->GetRows()[uRow]->GetFirstChild()->GetNext()->GetFirstChild(); };
+  ASSERT_NE(cell(0), nullptr);
+  EXPECT_EQ(cVI2_2DList::FindListOfRowItem(cell(0)), pList);
+
+  EXPECT_EQ(pList->StepRowItem(cell(0), true), cell(1));
+  EXPECT_EQ(pList->StepRowItem(cell(2), false), cell(1));
+  EXPECT_EQ(pList->GetNDSDataIndex(), 0);
+  EXPECT_EQ(pList->StepRowItem(cell(0), false), nullptr) << "nothing above the first element";
+
+  // The fourth row is the last shown: Down scrolls, and the cell is the
+  // fourth row's again, which now shows the fifth element.
+  cVI2_2DP* pNext = pList->StepRowItem(cell(3), true);
+  EXPECT_EQ(pList->GetNDSDataIndex(), 1);
+  EXPECT_EQ(pNext, cell(3));
+  EXPECT_EQ(pList->GetRows()[3]->GetUserData(), Element(4));
+  for (int32_t i = 0; i < 5; ++i) ASSERT_NE(pList->StepRowItem(cell(3), true), nullptr) << i;
+  EXPECT_EQ(pList->GetNDSDataIndex(), 6);
+  EXPECT_EQ(pList->GetRows()[3]->GetUserData(), Element(9));
+  EXPECT_EQ(pList->StepRowItem(cell(3), true), nullptr) << "nothing below the last element";
+  EXPECT_EQ(pList->GetNDSDataIndex(), 6);
+
+  // Up from the first row scrolls back one element at a time.
+  cVI2_2DP* pAbove = pList->StepRowItem(cell(0), false);
+  EXPECT_EQ(pAbove, cell(0));
+  EXPECT_EQ(pList->GetNDSDataIndex(), 5);
+  EXPECT_EQ(pList->GetRows()[0]->GetUserData(), Element(5));
+
+  // Fewer elements than rows: the last element's row is the last shown.
+  Refill(pList, 3);
+  pList->Render();
+  ASSERT_EQ(pList->GetNDSDataIndex(), 0);
+  EXPECT_EQ(pList->StepRowItem(cell(1), true), cell(2));
+  EXPECT_EQ(pList->StepRowItem(cell(2), true), nullptr);
+  EXPECT_EQ(pList->GetNDSDataIndex(), 0);
+}
+
 TEST_F(CVI22DListTest, AcceptCommitsTheElementUnderTheCursorThroughTheCommitField) {
   cVI2_2DList* pList = MakeList(100.0f, 30.0f);
   cVI2_2DP* pTarget = Make(30, 0.0f, 0.0f);
