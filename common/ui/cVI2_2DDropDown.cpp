@@ -259,9 +259,11 @@ void cVI2_2DDropDown::Close() {
 void cVI2_2DDropDown::GetWorldRect(float (&afOut)[4]) const {
   cVI2_2DList::GetWorldRect(afOut);
   if (!InGame() || m_bOpen || !m_pCurrentClone) return;
-  const float fHeader = HeaderHeight();
-  afOut[1] = m_WorldMatrix.m42 + m_Rect[3] * 0.5f - fHeader * 0.5f;
-  afOut[3] = fHeader;
+  // Closed, the item is its header, which stands at the top of its rect:
+  // the rect's top is the header's, so that the pointer finds the header
+  // where it is drawn.
+  afOut[1] = m_WorldMatrix.m42 + m_Rect[3] * 0.5f;
+  afOut[3] = HeaderHeight();
 }
 
 void cVI2_2DDropDown::UpdateTransform(uint32_t uParentDirty, bool bParentActive, const XMatrix4f& parentWorld,
@@ -460,7 +462,9 @@ bool cVI2_2DDropDown::OnPointerAccept(float, float fY, bool bPressed) {
   if (!m_pCurrentClone || bPressed) return false;
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   if (!p2D) return false;
-  const float fCentreTop = p2D->GetScreenHeight() * 0.5f - m_FinalPos[1];
+  // The pointer comes in UI units from the top (the UI's height, not the
+  // display's pixels).
+  const float fCentreTop = p2D->GetUIHeight() * 0.5f - m_FinalPos[1];
   const float fHeader = HeaderHeight();
   m_bOpen = m_bOpen ? 0 : 1;
   if (m_bOpen) {
@@ -492,7 +496,7 @@ void cVI2_2DDropDown::OnPointerMoved(float fX, float fY) {
   if (!m_pCurrentClone) return;
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   if (!p2D) return;
-  const float fHeaderTop = p2D->GetScreenHeight() * 0.5f - m_FinalPos[1] - m_Rect[3] * 0.5f;
+  const float fHeaderTop = p2D->GetUIHeight() * 0.5f - m_FinalPos[1] - m_Rect[3] * 0.5f;
   const bool bOnHeader = !(fY < fHeaderTop || fY > fHeaderTop + HeaderHeight() || !IsFocused());
   if (m_pCurrentFocus) m_pCurrentFocus->SetActive(bOnHeader);
   if (m_bOpen && m_pFocusHighlight) m_pFocusHighlight->SetActive(!bOnHeader);

@@ -730,8 +730,10 @@ void cVI2_2DList::OnPointerMoved(float, float fY) {
   if (!p2D) return;
   if (p2D->GetInputSystem().GetFlags() & cVI2_InputSystem::kFlagPrimaryHeld) return;
   if (m_RowHeight == 0) return;
+  // The pointer comes in UI units from the top (the UI's height, not the
+  // display's pixels).
   const float fCentre = m_FinalPos[1] - m_HeaderOffset;
-  const float fTop = p2D->GetScreenHeight() * 0.5f - fCentre - m_Rect[3] * 0.5f -
+  const float fTop = p2D->GetUIHeight() * 0.5f - fCentre - m_Rect[3] * 0.5f -
                      static_cast<float>(static_cast<int32_t>(m_ScrollOffset) % m_RowHeight);
   if (fY < fTop || fY > fTop + m_Rect[3] + static_cast<float>(m_RowHeight)) return;
   int32_t iRow = (static_cast<int32_t>(fY) - static_cast<int32_t>(fTop)) / m_RowHeight;

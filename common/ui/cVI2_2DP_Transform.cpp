@@ -420,9 +420,13 @@ bool cVI2_2DP::ContainsUIPoint(float ux, float uy) const {
   GetWorldRect(afRect);
   const float fW = afRect[2] / 2.0f;
   const float fH = afRect[3] / 2.0f;
-  const XVector3f tl = m_WorldMatrix.TransformPoint({-fW, fH, 0.0f});
-  const XVector3f tr = m_WorldMatrix.TransformPoint({fW, fH, 0.0f});
-  const XVector3f br = m_WorldMatrix.TransformPoint({fW, -fH, 0.0f});
+  // The box about the world rect's own middle: an item's rect is centred on
+  // its origin, but a closed drop-down's is its header, above its origin.
+  const float fDX = afRect[0] + fW - m_WorldMatrix.m41;
+  const float fDY = afRect[1] - fH - m_WorldMatrix.m42;
+  const XVector3f tl = m_WorldMatrix.TransformPoint({fDX - fW, fDY + fH, 0.0f});
+  const XVector3f tr = m_WorldMatrix.TransformPoint({fDX + fW, fDY + fH, 0.0f});
+  const XVector3f br = m_WorldMatrix.TransformPoint({fDX + fW, fDY - fH, 0.0f});
   const float ex = tr.x - tl.x, ey = tr.y - tl.y;
   const float fx = br.x - tr.x, fy = br.y - tr.y;
   const float d1 = (ux - tl.x) * ex + (uy - tl.y) * ey;

@@ -188,8 +188,13 @@ void BaseMatchLogic::StartRound() {
     }
   }
   // Who plays which team, outside the match's own lines (a replay's
-  // playback plays every team through one peep).
+  // playback plays every team through one peep), and under which name and
+  // with which creatures (names from the save are arguments, never formats).
   for (uint32_t t = 0; t < uTeams; ++t) {
+    XString strZarns;
+    for (uint32_t z = 0; z < MatchSpec::GetNumZarns(t); ++z)
+      strZarns.AppendFormat("%s%s", z ? ", " : "", MatchSpec::GetZarnName(t, z).c_str());
+    QebPrintf("BaseMatchLogic: team %u \"%s\": %s\n", t, MatchSpec::GetTeamName(t).c_str(), strZarns.c_str());
     const PeepIndex uPeep = UserMan::GetTeamPeep(t);
     if (uPeep == UserMan::kInvalidPeep) continue;
     QebPrintf("BaseMatchLogic: team %u is played by peep %u (GUI user %d, pad %d)%s\n", t,

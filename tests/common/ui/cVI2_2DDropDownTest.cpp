@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "VI2ListTestSupport.h"
@@ -257,7 +258,7 @@ TEST_F(CVI22DDropDownTest, WithoutPreviewTheCursorStillSendsAndClosingSendsTheCo
 
 TEST_F(CVI22DDropDownTest, APointerReleaseOnTheHeaderOpensAndOneOutsideTheRowsClosesWithoutCommitting) {
   cVI2_2DDropDown* pDD = MakeDropDown(10);
-  const float fTop = m_p2D->GetScreenHeight() * 0.5f - pDD->GetFinalPos()[1] - pDD->GetRect()[3] * 0.5f;
+  const float fTop = m_p2D->GetUIHeight() * 0.5f - pDD->GetFinalPos()[1] - pDD->GetRect()[3] * 0.5f;
   // Outside the header while closed: stays closed.
   EXPECT_FALSE(pDD->OnPointerAccept(0.0f, fTop - 5.0f, false));
   EXPECT_FALSE(pDD->IsOpen());
@@ -278,6 +279,44 @@ TEST_F(CVI22DDropDownTest, APointerReleaseOnTheHeaderOpensAndOneOutsideTheRowsCl
   EXPECT_FALSE(pDD->IsOpen());
   ASSERT_EQ(g_Commits.size(), 1u);
   EXPECT_EQ(HeaderValue(pDD), Element(2));
+}
+
+// Closed, the pointer finds the drop-down on its header, at the top of its
+// rect, where the header is drawn; below it, over the place the rows take
+// when open, it finds nothing. (The hit box used to be the header's size
+// about the rect's middle, so a header could not be clicked.) Open, the
+// whole rect is its own. The pointer comes in UI units, from the top: an
+// 800 x 600 window's UI is 1920 x 1440 units, and a release on the header
+// opens it (measured against the display's 600 pixels, it did not).
+TEST_F(CVI22DDropDownTest, ClosedThePointerFindsItOnItsHeaderAndOpenOnItsWholeRect) {
+  cVI2_2DDropDown* pDD = MakeDropDown(10);
+  ASSERT_NE(pDD, nullptr);
+  struct Sizes {  // the 2-D system's sizes back for the tests after this one
+    cVI2_2DSystem* p;
+    float afUI[2], afScreen[2];
+    ~Sizes() {
+      p->SetViewport(0.0f, 0.0f, afUI[0], afUI[1]);
+      p->SetScreenSize(afScreen[0], afScreen[1]);
+    }
+  } kept{m_p2D, {m_p2D->GetUIWidth(), m_p2D->GetUIHeight()}, {m_p2D->GetScreenWidth(), m_p2D->GetScreenHeight()}};
+  m_p2D->SetViewport(0.0f, 0.0f, 1920.0f, 1440.0f);
+  m_p2D->SetScreenSize(800.0f, 600.0f);
+  const float fX = pDD->GetFinalPos()[0], fY = pDD->GetFinalPos()[1];
+  const float fTop = fY + pDD->GetRect()[3] * 0.5f;
+  float afRect[4];
+  pDD->GetWorldRect(afRect);
+  EXPECT_FLOAT_EQ(afRect[1], fTop);
+  for (const auto& [fAt, bHit] : {std::pair{fTop - 2.0f, true}, std::pair{fTop - 28.0f, true},
+                                  std::pair{fTop - 32.0f, false}, std::pair{fY, false}, std::pair{fTop + 2.0f, false}}) {
+    SCOPED_TRACE(fAt);
+    EXPECT_EQ(pDD->ContainsUIPoint(fX, fAt), bHit);
+    EXPECT_FALSE(pDD->ContainsUIPoint(fX + 101.0f, fAt));
+  }
+  const float fScreenTop = m_p2D->GetUIHeight() * 0.5f - fY - pDD->GetRect()[3] * 0.5f;
+  pDD->OnPointerAccept(0.0f, fScreenTop + 10.0f, false);
+  ASSERT_TRUE(pDD->IsOpen());
+  EXPECT_TRUE(pDD->ContainsUIPoint(fX, fY));
+  EXPECT_TRUE(pDD->ContainsUIPoint(fX, fTop - pDD->GetRect()[3] + 2.0f));
 }
 
 TEST_F(CVI22DDropDownTest, WithoutACurrentFocusTemplateTheHeaderHasNoHighlightAndWorks) {

@@ -195,7 +195,7 @@ TEST_F(CVI22DListTest, APointerOverARowPutsTheCursorThereAndOnlyAReleaseSelectsI
   Refill(pList, 8);
   Place();
   // The list's top in pointer coordinates (y down).
-  const float fTop = m_p2D->GetScreenHeight() * 0.5f - pList->GetFinalPos()[1] - 50.0f;
+  const float fTop = m_p2D->GetUIHeight() * 0.5f - pList->GetFinalPos()[1] - 50.0f;
   struct Case {
     float fY;
     int32_t iRow;

@@ -1,0 +1,185 @@
+// A person chooses which of their saved teams plays their seat in the local
+// lobby: each player's row shows its team in a drop-down over the primary
+// user's saved teams (the save's two, "The Invaders" and "Mud Larks").
+// Seated in turn, the first seat gets the first team and the second seat
+// the next one; the choices below swap them, so the match shows that each
+// choice reached it: the lobby's match, and the match itself, name the
+// chosen teams and their creatures in seat order.
+// By keys (headless): Right from "Add Player" reaches the first row's
+// drop-down, Return opens it, Down and Return take "Mud Larks".
+// In a window on the test's own X server: the mouse clicks the first row's
+// drop-down open (the picture of the lobby with the list open is the golden
+// tests/shell/golden/LobbySavedTeamsOpen.png) and clicks "Mud Larks" in it;
+// the pad's person, seated through pad discovery, moves down to their own
+// row with the d-pad, opens it with A, goes up to "The Invaders" and takes
+// it with A; the mouse clicks the start button.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/XvfbWindowPointer.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace zarns_lobby_saved_teams_test {
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+// The steps of a run that must come in this order.
+void ExpectSteps(const std::string& strOutput, const std::vector<const char*>& steps) {
+  size_t uAt = 0;
+  for (const char* pszStep : steps) {
+    const size_t uStep = strOutput.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strOutput;
+    uAt = uStep;
+  }
+}
+
+// A row's drop-down (a copy of the row template's, named after it) commits
+// the second saved team, or the first, to the team name field (0x13F).
+constexpr const char* kMudLarksCommitted = "commits element 1 (13015, 2) to field 319, answered 1";
+constexpr const char* kInvadersCommitted = "commits element 0 (13015, 1) to field 319, answered 1";
+
+// What every run shows once its match has started: the first seat plays
+// "Mud Larks", the second "The Invaders", each with its own creatures,
+// and nothing in the lobby went missing.
+void ExpectTheSwappedTeamsInTheMatch(const std::string& strOutput) {
+  ExpectSteps(strOutput,
+              {"UICB_Scene_LocalLobby: the match is the lobby's: teams \"Mud Larks\" (4), \"The Invaders\" (4)",
+               "BaseMatchLogic: match starts",
+               "BaseMatchLogic: team 0 \"Mud Larks\": Puddle, Squelch, Dabble, Sludge\n",
+               "BaseMatchLogic: team 1 \"The Invaders\": Gorb, Zix, Mupple, Quell\n"});
+  EXPECT_EQ(strOutput.find("Failed to find"), std::string::npos) << strOutput;
+  EXPECT_EQ(strOutput.find("a match needs players on two sides"), std::string::npos) << strOutput;
+  EXPECT_EQ(strOutput.find("AddressSanitizer"), std::string::npos) << strOutput;
+}
+
+// Return at the start screen and at the menu ("Local Match"); in the lobby
+// Return seats the keyboard's user (slot 0, "The Invaders"); Right reaches
+// that row's drop-down, Return opens it on "The Invaders", Down and Return
+// take "Mud Larks"; Left goes back to "Add Player", Down to "Add Computer",
+// whose Return seats a computer player, who takes the team the first seat
+// left; Down reaches the start button and Return starts the match. Arrow
+// keys are tapped, as a person taps them.
+constexpr const char* kKeys =
+    "# tick key state\n"
+    "900 28 down\n910 28 up\n"
+    "4000 28 down\n4010 28 up\n"
+    "4300 28 down\n4310 28 up\n"
+    "4400 205 down\n4403 205 up\n"
+    "4500 28 down\n4510 28 up\n"
+    "4600 208 down\n4603 208 up\n"
+    "4700 28 down\n4710 28 up\n"
+    "4800 203 down\n4803 203 up\n"
+    "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n"
+    "5100 208 down\n5103 208 up\n5200 28 down\n5210 28 up\n";
+
+TEST(ZarnsLobbySavedTeamsTest, ByKeysThePersonTakesTheirSecondSavedTeamAndTheComputerTheOtherOne) {
+  ScratchData data("lobby_saved_teams_keys");
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find("BaseMatchLogic: team 1 \"") != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ExpectSteps(run.strOutput, {"UICB_Scene_LocalLobby: entered with 0 players",
+                              "Player1 seated in slot 0 with team \"The Invaders\"",
+                              "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
+                              kMudLarksCommitted,
+                              "CPU2 seated in slot 1 with team \"The Invaders\"",
+                              "UICB_Scene_LocalLobby: the match starts with 2 players"});
+  ExpectTheSwappedTeamsInTheMatch(run.strOutput);
+}
+
+// The window's pixels: the UI's 1920 x 1440 units over 800 x 600, 2.4 units
+// a pixel from the middle, y up. The first row's team (UI -95, 210) and,
+// with its list open, the rows of the list under it (50 units each); the
+// start button (-460, -60). The test puts the X pointer on the first row's
+// team once the lobby has both players; the script's mouse moves go on
+// from there.
+constexpr unsigned kWidth = 800, kHeight = 600;
+constexpr int kTeamX = 360, kTeamY = 212;
+
+// Return at the start screen; the pad is plugged in before the menu.
+// Return takes "Local Match" and seats the keyboard's user; four taps of
+// Down reach "Add Pad Player", whose Return opens pad discovery, where the
+// pad's start seats its person in slot 1 and leads back to the lobby. There
+// a nudge of the mouse puts the focus on the first row's drop-down and a
+// click opens it (the picture); a click on its second row, 42 pixels lower,
+// takes "Mud Larks". The pad's d-pad goes down to its own row, A opens it,
+// up and A take "The Invaders". The mouse moves onto the start button and
+// clicks it.
+constexpr const char* kScript =
+    "ui 900 28 down\nui 910 28 up\n"
+    "ui 1000 pad 0 attach\n"
+    "ui 4000 28 down\nui 4010 28 up\n"
+    "ui 4300 28 down\nui 4310 28 up\n"
+    "ui 4400 208 down\nui 4403 208 up\nui 4450 208 down\nui 4453 208 up\n"
+    "ui 4500 208 down\nui 4503 208 up\nui 4550 208 down\nui 4553 208 up\n"
+    "ui 4700 28 down\nui 4710 28 up\n"
+    "ui 5000 pad 0 button start down\nui 5010 pad 0 button start up\n"
+    "ui 5600 mouse move 1 0\n"
+    "ui 5700 mouse button left down\nui 5710 mouse button left up\n"
+    "ui 5800 mouse move 0 42\n"
+    "ui 5900 mouse button left down\nui 5910 mouse button left up\n"
+    "ui 6000 pad 0 button dpdown down\nui 6006 pad 0 button dpdown up\n"
+    "ui 6100 pad 0 button a down\nui 6106 pad 0 button a up\n"
+    "ui 6200 pad 0 button dpup down\nui 6206 pad 0 button dpup up\n"
+    "ui 6300 pad 0 button a down\nui 6306 pad 0 button a up\n"
+    "ui 6400 mouse move -153 71\n"
+    "ui 6500 mouse button left down\nui 6510 mouse button left up\n";
+constexpr const char* kOpenFrame = "5750";
+
+TEST(ZarnsLobbySavedTeamsTest, InAWindowTheMouseAndThePadsDpadEachChooseTheirSeatsSavedTeam) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("lobby_saved_teams_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, kScript);
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  bool bPlaced = false;
+  const RunResult run = data.RunUntil(
+      {"/WIN", "/W:800", "/H:600", std::string("/SCREENSHOTFRAMES:") + kOpenFrame,
+       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
+        // The person's hand on the mouse once both are seated: the pointer
+        // rests on the first row's team.
+        if (!bPlaced && strOutput.find("joins in slot 1") != std::string::npos)
+          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kTeamX, kTeamY);
+        return strOutput.find("BaseMatchLogic: team 1 \"") != std::string::npos;
+      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_TRUE(bPlaced) << run.strOutput;
+  ExpectSteps(run.strOutput,
+              {"UICB_Scene_LocalLobby: entered with 0 players", "Player1 seated in slot 0 with team \"The Invaders\"",
+               "joins in slot 1", "Key script: mouse left up at tick 5710 of the front end",
+               "Key script: mouse left up at tick 5910 of the front end",
+               "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"", kMudLarksCommitted,
+               "Key script: pad 0 button a up at tick 6306 of the front end",
+               "NDS_OfflineLobby: the player of slot 1 takes team \"The Invaders\"", kInvadersCommitted,
+               "Key script: mouse left up at tick 6510 of the front end",
+               "UICB_Scene_LocalLobby: the match starts with 2 players"});
+  ExpectTheSwappedTeamsInTheMatch(run.strOutput);
+  // The pad's person plays the team they chose: the second seat's.
+  EXPECT_NE(run.strOutput.find("BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)"), std::string::npos)
+      << run.strOutput;
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame005750.png",
+                                  "LobbySavedTeamsOpen.png", "in_a_window", 8, 0.01);
+}
+
+}  // namespace
+}  // namespace zarns_lobby_saved_teams_test
