@@ -102,6 +102,30 @@ TEST(ZarnsLobbySavedTeamsTest, ByKeysThePersonTakesTheirSecondSavedTeamAndTheCom
   ExpectTheSwappedTeamsInTheMatch(run.strOutput);
 }
 
+// The save names "The Invaders" the person's team in use: the lobby seats
+// it first, and the person's choice of "Mud Larks" for the seat is still
+// the one the match plays.
+TEST(ZarnsLobbySavedTeamsTest, TheChosenTeamPlaysTheSeatThoughTheSaveHasAnotherTeamInUse) {
+  ScratchData data("lobby_saved_teams_in_use");
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  std::string strSave = data.Read("InitSave.txt");
+  const std::string strNone = "LastActiveTeam = \"\";";
+  const size_t uAt = strSave.find(strNone);
+  ASSERT_NE(uAt, std::string::npos);
+  strSave.replace(uAt, strNone.size(), "LastActiveTeam = \"The Invaders\";");
+  data.Write("InitSave.txt", strSave);
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find("BaseMatchLogic: team 1 \"") != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ExpectSteps(run.strOutput, {"Player1 seated in slot 0 with team \"The Invaders\"",
+                              "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
+                              "CPU2 seated in slot 1 with team \"The Invaders\""});
+  ExpectTheSwappedTeamsInTheMatch(run.strOutput);
+}
+
 // The window's pixels: the UI's 1920 x 1440 units over 800 x 600, 2.4 units
 // a pixel from the middle, y up. The first row's team (UI -95, 210) and,
 // with its list open, the rows of the list under it (50 units each); the
