@@ -6,7 +6,8 @@
 // choice reached it: the lobby's match, and the match itself, name the
 // chosen teams and their creatures in seat order.
 // By keys (headless): Right from "Add Player" reaches the first row's
-// drop-down, Return opens it, Down and Return take "Mud Larks".
+// drop-down, Return opens it, Down and Return take "Mud Larks"; the same
+// with a save that has the other team in use.
 // In a window on the test's own X server: the mouse clicks the first row's
 // drop-down open (the picture of the lobby with the list open is the golden
 // tests/shell/golden/LobbySavedTeamsOpen.png) and clicks "Mud Larks" in it;
@@ -84,46 +85,33 @@ constexpr const char* kKeys =
     "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n"
     "5100 208 down\n5103 208 up\n5200 28 down\n5210 28 up\n";
 
+// Twice: with the shipped save, which has no team in use, and with a save
+// that names "The Invaders" the person's team in use; the person's choice
+// of "Mud Larks" for the seat is the one the match plays in both.
 TEST(ZarnsLobbySavedTeamsTest, ByKeysThePersonTakesTheirSecondSavedTeamAndTheComputerTheOtherOne) {
-  ScratchData data("lobby_saved_teams_keys");
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
-  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
-    return strOutput.find("BaseMatchLogic: team 1 \"") != std::string::npos;
-  });
-  ASSERT_FALSE(run.bHung) << run.HowFar();
-  ExpectSteps(run.strOutput, {"UICB_Scene_LocalLobby: entered with 0 players",
-                              "Player1 seated in slot 0 with team \"The Invaders\"",
-                              "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
-                              kMudLarksCommitted,
-                              "CPU2 seated in slot 1 with team \"The Invaders\"",
-                              "UICB_Scene_LocalLobby: the match starts with 2 players"});
-  ExpectTheSwappedTeamsInTheMatch(run.strOutput);
-}
-
-// The save names "The Invaders" the person's team in use: the lobby seats
-// it first, and the person's choice of "Mud Larks" for the seat is still
-// the one the match plays.
-TEST(ZarnsLobbySavedTeamsTest, TheChosenTeamPlaysTheSeatThoughTheSaveHasAnotherTeamInUse) {
-  ScratchData data("lobby_saved_teams_in_use");
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
-  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
-  std::string strSave = data.Read("InitSave.txt");
-  const std::string strNone = "LastActiveTeam = \"\";";
-  const size_t uAt = strSave.find(strNone);
-  ASSERT_NE(uAt, std::string::npos);
-  strSave.replace(uAt, strNone.size(), "LastActiveTeam = \"The Invaders\";");
-  data.Write("InitSave.txt", strSave);
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
-    return strOutput.find("BaseMatchLogic: team 1 \"") != std::string::npos;
-  });
-  ASSERT_FALSE(run.bHung) << run.HowFar();
-  ExpectSteps(run.strOutput, {"Player1 seated in slot 0 with team \"The Invaders\"",
-                              "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
-                              "CPU2 seated in slot 1 with team \"The Invaders\""});
-  ExpectTheSwappedTeamsInTheMatch(run.strOutput);
+  for (const char* pszInUse : {"", "The Invaders"}) {
+    SCOPED_TRACE(pszInUse);
+    ScratchData data("lobby_saved_teams_keys");
+    const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+    shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
+    shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+    std::string strSave = data.Read("InitSave.txt");
+    const std::string strNone = "LastActiveTeam = \"\";";
+    const size_t uAt = strSave.find(strNone);
+    ASSERT_NE(uAt, std::string::npos);
+    strSave.replace(uAt, strNone.size(), "LastActiveTeam = \"" + std::string(pszInUse) + "\";");
+    data.Write("InitSave.txt", strSave);
+    const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+      return strOutput.find("BaseMatchLogic: team 1 \"") != std::string::npos;
+    });
+    ASSERT_FALSE(run.bHung) << run.HowFar();
+    ExpectSteps(run.strOutput, {"UICB_Scene_LocalLobby: entered with 0 players",
+                                "Player1 seated in slot 0 with team \"The Invaders\"",
+                                "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
+                                kMudLarksCommitted, "CPU2 seated in slot 1 with team \"The Invaders\"",
+                                "UICB_Scene_LocalLobby: the match starts with 2 players"});
+    ExpectTheSwappedTeamsInTheMatch(run.strOutput);
+  }
 }
 
 // The window's pixels: the UI's 1920 x 1440 units over 800 x 600, 2.4 units
