@@ -30,8 +30,9 @@ bool MakeTheFirstTeamAPersonsPlayerTeam(std::string& s) {
   const size_t uAt = s.find(strTeam);
   if (uAt == std::string::npos || shelltest::TakeOutTheComputerCharacter(s, "Earthzarn") == std::string::npos)
     return false;
-  s.insert(uAt + strTeam.size(), "                IsPlayerTeam = bool\n                {\n"
-                                 "                    Value = true;\n                }\n");
+  s.insert(uAt + strTeam.size(),
+           "                IsPlayerTeam = bool\n                {\n"
+           "                    Value = true;\n                }\n");
   return true;
 }
 
@@ -43,11 +44,12 @@ std::string SaveWithATeamInUse(std::string strSave) {
   const std::string strListEnd = "    }\n    UsesRewardBazooka";
   const size_t uList = strSave.find(strListEnd);
   if (uList == std::string::npos) return {};
-  std::string strTeam = "      UserTeam = {\n        TeamName = \"Tin Hats\";\n        NoUGCTeamName = \"Tin Hats\";\n"
-                        "        Editable = true;\n        ZarnList = {\n";
+  std::string strTeam =
+      "      UserTeam = {\n        TeamName = \"Tin Hats\";\n        NoUGCTeamName = \"Tin Hats\";\n"
+      "        Editable = true;\n        ZarnList = {\n";
   for (const char* pszName : {"Bolt", "Sprocket", "Gasket", "Flange", "Nib", "Cog", "Shim", "Washer"})
-    strTeam += std::string("        Zarn = {\n          Name = \"") + pszName + "\";\n          NoUGCName = \"" + pszName +
-               "\";\n        }\n";
+    strTeam += std::string("        Zarn = {\n          Name = \"") + pszName +
+               "\";\n          NoUGCName = \"" + pszName + "\";\n        }\n";
   strTeam += "        }\n      }\n";
   strSave.insert(uList, strTeam);
   const std::string strNone = "LastActiveTeam = \"\";";
@@ -67,18 +69,22 @@ TEST(ZarnsInUseTeamLevelTest, TheLevelsPersonsTeamPlaysUnderTheInUseSavedTeamsNa
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, iSeconds);
   shelltest::KeepTheLevelsMatch(data);
-  const RunResult run = data.RunUntil({}, {}, 360.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
-    return strOutput.find("BaseMatchLogic: team 1 is played by") != std::string::npos;
-  });
+  const RunResult run =
+      data.RunUntil({}, {}, 360.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
+        return strOutput.find("BaseMatchLogic: team 1 is played by") != std::string::npos;
+      });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   const std::string& strLog = run.strOutput;
   EXPECT_NE(strLog.find("SaveGameMan: 3 saved teams of peep "), std::string::npos) << strLog;
   EXPECT_NE(strLog.find("Player1 seated in slot 0 with team \"The Invaders\""), std::string::npos) << strLog;
-  EXPECT_NE(strLog.find("is forced by the landscape override: the match is the level's"), std::string::npos) << strLog;
-  EXPECT_NE(strLog.find("BaseMatchLogic: team 0 \"Tin Hats\": Bolt, Sprocket, Gasket, Flange\n"), std::string::npos)
+  EXPECT_NE(strLog.find("is forced by the landscape override: the match is the level's"), std::string::npos)
+      << strLog;
+  EXPECT_NE(strLog.find("BaseMatchLogic: team 0 \"Tin Hats\": Bolt, Sprocket, Gasket, Flange\n"),
+            std::string::npos)
       << strLog;
   // The computer's team is the level's own.
-  EXPECT_NE(strLog.find("BaseMatchLogic: team 1 \"Blue Team\": Chuck, Thud, Rivet, Bodge\n"), std::string::npos)
+  EXPECT_NE(strLog.find("BaseMatchLogic: team 1 \"Blue Team\": Chuck, Thud, Rivet, Bodge\n"),
+            std::string::npos)
       << strLog;
 }
 

@@ -55,11 +55,12 @@ constexpr const char* kInvadersCommitted = "commits element 0 (13015, 1) to fiel
 // "Mud Larks", the second "The Invaders", each with its own creatures,
 // and nothing in the lobby went missing.
 void ExpectTheSwappedTeamsInTheMatch(const std::string& strOutput) {
-  ExpectSteps(strOutput,
-              {"UICB_Scene_LocalLobby: the match is the lobby's: teams \"Mud Larks\" (4), \"The Invaders\" (4)",
-               "BaseMatchLogic: match starts",
-               "BaseMatchLogic: team 0 \"Mud Larks\": Puddle, Squelch, Dabble, Sludge\n",
-               "BaseMatchLogic: team 1 \"The Invaders\": Gorb, Zix, Mupple, Quell\n"});
+  ExpectSteps(
+      strOutput,
+      {"UICB_Scene_LocalLobby: the match is the lobby's: teams \"Mud Larks\" (4), \"The Invaders\" (4)",
+       "BaseMatchLogic: match starts",
+       "BaseMatchLogic: team 0 \"Mud Larks\": Puddle, Squelch, Dabble, Sludge\n",
+       "BaseMatchLogic: team 1 \"The Invaders\": Gorb, Zix, Mupple, Quell\n"});
   EXPECT_EQ(strOutput.find("Failed to find"), std::string::npos) << strOutput;
   EXPECT_EQ(strOutput.find("a match needs players on two sides"), std::string::npos) << strOutput;
   EXPECT_EQ(strOutput.find("AddressSanitizer"), std::string::npos) << strOutput;
@@ -176,21 +177,23 @@ TEST(ZarnsLobbySavedTeamsTest, InAWindowTheMouseAndThePadsDpadEachChooseTheirSea
       });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_TRUE(bPlaced) << run.strOutput;
-  ExpectSteps(run.strOutput,
-              {"UICB_Scene_LocalLobby: entered with 0 players", "Player1 seated in slot 0 with team \"The Invaders\"",
-               "joins in slot 1", "Key script: mouse left up at tick 5710 of the front end",
-               "Key script: mouse left up at tick 5910 of the front end",
-               "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"", kMudLarksCommitted,
-               "Key script: pad 0 button a up at tick 6306 of the front end",
-               "NDS_OfflineLobby: the player of slot 1 takes team \"The Invaders\"", kInvadersCommitted,
-               "Key script: mouse left up at tick 6510 of the front end",
-               "UICB_Scene_LocalLobby: the match starts with 2 players"});
+  ExpectSteps(
+      run.strOutput,
+      {"UICB_Scene_LocalLobby: entered with 0 players", "Player1 seated in slot 0 with team \"The Invaders\"",
+       "joins in slot 1", "Key script: mouse left up at tick 5710 of the front end",
+       "Key script: mouse left up at tick 5910 of the front end",
+       "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"", kMudLarksCommitted,
+       "Key script: pad 0 button a up at tick 6306 of the front end",
+       "NDS_OfflineLobby: the player of slot 1 takes team \"The Invaders\"", kInvadersCommitted,
+       "Key script: mouse left up at tick 6510 of the front end",
+       "UICB_Scene_LocalLobby: the match starts with 2 players"});
   ExpectTheSwappedTeamsInTheMatch(run.strOutput);
   // The pad's person plays the team they chose: the second seat's.
-  EXPECT_NE(run.strOutput.find("BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)"), std::string::npos)
+  EXPECT_NE(run.strOutput.find("BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)"),
+            std::string::npos)
       << run.strOutput;
   goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame005750.png",
-                                  "LobbySavedTeamsOpen.png", "in_a_window", 8, 0.01);
+                                  "LobbySavedTeamsOpen.png", "in_a_window", 8, 0.005);
 }
 
 }  // namespace

@@ -298,7 +298,9 @@ TEST_F(CVI22DDropDownTest, ClosedThePointerFindsItOnItsHeaderAndOpenOnItsWholeRe
       p->SetViewport(0.0f, 0.0f, afUI[0], afUI[1]);
       p->SetScreenSize(afScreen[0], afScreen[1]);
     }
-  } kept{m_p2D, {m_p2D->GetUIWidth(), m_p2D->GetUIHeight()}, {m_p2D->GetScreenWidth(), m_p2D->GetScreenHeight()}};
+  } kept{m_p2D,
+         {m_p2D->GetUIWidth(), m_p2D->GetUIHeight()},
+         {m_p2D->GetScreenWidth(), m_p2D->GetScreenHeight()}};
   m_p2D->SetViewport(0.0f, 0.0f, 1920.0f, 1440.0f);
   m_p2D->SetScreenSize(800.0f, 600.0f);
   const float fX = pDD->GetFinalPos()[0], fY = pDD->GetFinalPos()[1];
@@ -306,8 +308,9 @@ TEST_F(CVI22DDropDownTest, ClosedThePointerFindsItOnItsHeaderAndOpenOnItsWholeRe
   float afRect[4];
   pDD->GetWorldRect(afRect);
   EXPECT_FLOAT_EQ(afRect[1], fTop);
-  for (const auto& [fAt, bHit] : {std::pair{fTop - 2.0f, true}, std::pair{fTop - 28.0f, true},
-                                  std::pair{fTop - 32.0f, false}, std::pair{fY, false}, std::pair{fTop + 2.0f, false}}) {
+  for (const auto& [fAt, bHit] :
+       {std::pair{fTop - 2.0f, true}, std::pair{fTop - 28.0f, true}, std::pair{fTop - 32.0f, false},
+        std::pair{fY, false}, std::pair{fTop + 2.0f, false}}) {
     SCOPED_TRACE(fAt);
     EXPECT_EQ(pDD->ContainsUIPoint(fX, fAt), bHit);
     EXPECT_FALSE(pDD->ContainsUIPoint(fX + 101.0f, fAt));
