@@ -212,7 +212,9 @@ void cVI2_2DScrollBar::OnPointerPressed(float, float fY) {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   QEB_ASSERT(p2D && "pSystem != NULL");
   if (!p2D) return;
-  const float fSliderTop = p2D->GetScreenHeight() * 0.5f - m_FinalPos[1] - TrackLength() * 0.5f + m_SliderOffset;
+  // The pointer comes in UI units from the top (the UI's height, not the
+  // display's pixels).
+  const float fSliderTop = p2D->GetUIHeight() * 0.5f - m_FinalPos[1] - TrackLength() * 0.5f + m_SliderOffset;
   if (fY < fSliderTop)
     PageUp();
   else if (fY > fSliderTop + m_SliderLength)

@@ -128,4 +128,29 @@ class ListStage : public vi2test::FlowSceneTest {
   uint32_t m_uDisplay = 0;
 };
 
+// The 2-D system's sizes of an 800 x 600 window (a UI of 1920 x 1440 units
+// over 800 x 600 pixels) for as long as it lives, then those before it: the
+// pointer comes in UI units, which then differ from the display's pixels.
+class ScopedWindowSizes {
+ public:
+  explicit ScopedWindowSizes(cVI2_2DSystem* p2D)
+      : m_p2D(p2D),
+        m_afUI{p2D->GetUIWidth(), p2D->GetUIHeight()},
+        m_afScreen{p2D->GetScreenWidth(), p2D->GetScreenHeight()} {
+    p2D->SetViewport(0.0f, 0.0f, 1920.0f, 1440.0f);
+    p2D->SetScreenSize(800.0f, 600.0f);
+  }
+  ~ScopedWindowSizes() {
+    m_p2D->SetViewport(0.0f, 0.0f, m_afUI[0], m_afUI[1]);
+    m_p2D->SetScreenSize(m_afScreen[0], m_afScreen[1]);
+  }
+  ScopedWindowSizes(const ScopedWindowSizes&) = delete;
+  ScopedWindowSizes& operator=(const ScopedWindowSizes&) = delete;
+
+ private:
+  cVI2_2DSystem* m_p2D;
+  float m_afUI[2];
+  float m_afScreen[2];
+};
+
 }  // namespace vi2listtest

@@ -291,18 +291,7 @@ TEST_F(CVI22DDropDownTest, APointerReleaseOnTheHeaderOpensAndOneOutsideTheRowsCl
 TEST_F(CVI22DDropDownTest, ClosedThePointerFindsItOnItsHeaderAndOpenOnItsWholeRect) {
   cVI2_2DDropDown* pDD = MakeDropDown(10);
   ASSERT_NE(pDD, nullptr);
-  struct Sizes {  // the 2-D system's sizes back for the tests after this one
-    cVI2_2DSystem* p;
-    float afUI[2], afScreen[2];
-    ~Sizes() {
-      p->SetViewport(0.0f, 0.0f, afUI[0], afUI[1]);
-      p->SetScreenSize(afScreen[0], afScreen[1]);
-    }
-  } kept{m_p2D,
-         {m_p2D->GetUIWidth(), m_p2D->GetUIHeight()},
-         {m_p2D->GetScreenWidth(), m_p2D->GetScreenHeight()}};
-  m_p2D->SetViewport(0.0f, 0.0f, 1920.0f, 1440.0f);
-  m_p2D->SetScreenSize(800.0f, 600.0f);
+  const vi2listtest::ScopedWindowSizes sizes(m_p2D);
   const float fX = pDD->GetFinalPos()[0], fY = pDD->GetFinalPos()[1];
   const float fTop = fY + pDD->GetRect()[3] * 0.5f;
   float afRect[4];
@@ -393,7 +382,7 @@ TEST_F(CVI22DDropDownTest, ItsEmbeddedScrollBarMovesTheWindowInWholeRows) {
   bar.SetSliderOffset(0.0f);
   bar.ApplySlider();
   const float fSliderTop =
-      m_p2D->GetScreenHeight() * 0.5f - bar.GetFinalPos()[1] - bar.GetRect()[3] * 0.5f + bar.GetSliderOffset();
+      m_p2D->GetUIHeight() * 0.5f - bar.GetFinalPos()[1] - bar.GetRect()[3] * 0.5f + bar.GetSliderOffset();
   gRFlowSystem.PointerPress(0.0f, fSliderTop + 2.0f);
   bar.OnPointerPressed(0.0f, fSliderTop + 2.0f);
   ASSERT_TRUE(bar.IsDragging());

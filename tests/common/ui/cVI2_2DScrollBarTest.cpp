@@ -100,17 +100,17 @@ TEST_F(CVI22DScrollBarTest, PagingMovesTheWindowByTheVisibleHeightInWholeRows) {
   // A press above the slider pages up, below it pages down, on it drags.
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   const float fSliderTop =
-      p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset();
+      p2D->GetUIHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset();
   m_pBar->OnPointerPressed(0.0f, fSliderTop - 1.0f);
   EXPECT_EQ(m_pList->GetNDSDataIndex(), 20);
   EXPECT_NEAR(m_pList->GetScrollOffset(), 600.0f, 0.5f);
   EXPECT_FALSE(m_pBar->IsDragging());
   const float fTop2 =
-      p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset();
+      p2D->GetUIHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset();
   m_pBar->OnPointerPressed(0.0f, fTop2 + m_pBar->GetSliderLength() + 1.0f);
   EXPECT_EQ(m_pList->GetNDSDataIndex(), 23);
-  m_pBar->OnPointerPressed(0.0f, p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f +
-                                     m_pBar->GetSliderOffset() + 5.0f);
+  m_pBar->OnPointerPressed(
+      0.0f, p2D->GetUIHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset() + 5.0f);
   EXPECT_TRUE(m_pBar->IsDragging());
   m_pBar->OnPointerReleased(0.0f, 0.0f);
   EXPECT_FALSE(m_pBar->IsDragging());
@@ -125,6 +125,30 @@ TEST_F(CVI22DScrollBarTest, PagingMovesTheWindowByTheVisibleHeightInWholeRows) {
   EXPECT_EQ(m_pList->GetNDSDataIndex(), 97);
 }
 
+// The pointer comes in UI units: in an 800 x 600 window (1440 units high
+// over 600 pixels) a press above the slider still pages up, below it pages
+// down and on it drags (measured against the display's pixels, the slider
+// stood 420 units off).
+TEST_F(CVI22DScrollBarTest, APressIsMeasuredInTheUIsUnitsNotTheDisplaysPixels) {
+  Stage(100);
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  const vi2listtest::ScopedWindowSizes sizes(p2D);
+  m_pBar->SyncSliderFromList();
+  m_pBar->SetSliderOffset(39.0f);
+  m_pBar->ApplySlider();
+  ASSERT_EQ(m_pList->GetNDSDataIndex(), 20);
+  const auto sliderTop = [&] {
+    return 1440.0f * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset();
+  };
+  m_pBar->OnPointerPressed(0.0f, sliderTop() + m_pBar->GetSliderLength() + 1.0f);
+  EXPECT_EQ(m_pList->GetNDSDataIndex(), 23);
+  m_pBar->OnPointerPressed(0.0f, sliderTop() - 1.0f);
+  EXPECT_EQ(m_pList->GetNDSDataIndex(), 20);
+  m_pBar->OnPointerPressed(0.0f, sliderTop() + 5.0f);
+  EXPECT_TRUE(m_pBar->IsDragging());
+  m_pBar->OnPointerReleased(0.0f, 0.0f);
+}
+
 // A press on the slider takes it; each move of the pointer then moves the
 // slider by as much, in the pointer's direction, within the track, and the
 // list's window follows it; after the release moves do nothing.
@@ -133,7 +157,7 @@ TEST_F(CVI22DScrollBarTest, DraggingTheSliderMovesItWithThePointerAndTheWindowWi
   m_pBar->SyncSliderFromList();
   const float fFree = 200.0f - m_pBar->GetSliderLength();
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
-  const float fSliderTop = p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f;
+  const float fSliderTop = p2D->GetUIHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f;
   float fY = fSliderTop + 4.0f;
   gRFlowSystem.PointerPress(0.0f, fY);
   m_pBar->OnPointerPressed(0.0f, fY);
