@@ -74,6 +74,9 @@ void SysStoreQueue(SysStoreState& s, const StoreEvent& event) {
 // Reads the service, or tries it again when it was lost.
 void SysStorePollService(SysStoreState& s) {
   if (s.strSocket.empty()) return;
+  std::vector<StoreEvent> held;  // what came while a cloud call waited
+  s.client.TakeHeldEvents(held);
+  for (const StoreEvent& event : held) SysStoreQueue(s, event);
   if (!s.client.IsConnected()) {
     const auto now = std::chrono::steady_clock::now();
     if (now < s.nextRetry) return;

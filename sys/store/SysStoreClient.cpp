@@ -48,6 +48,7 @@ void StoreClient::Close() {
   m_PeerAsked.clear();
   m_Social.Clear();
   m_Workshop.Clear();
+  m_Cloud.Clear();
 }
 
 bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName,
@@ -128,6 +129,7 @@ void StoreClient::Lost(std::vector<StoreEvent>& events, const char* pszWhy) {
 }
 
 void StoreClient::Poll(std::vector<StoreEvent>& events) {
+  TakeHeldEvents(events);
   if (m_iSocket < 0) return;
   uint8_t buffer[16384];
   for (;;) {
@@ -369,6 +371,7 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
     default:
       if (IsStoreSocialMessage(uType) && m_Social.HandleMessage(pBody, uSize, events)) return true;
       if (IsStoreWorkshopMessage(uType) && m_Workshop.HandleMessage(pBody, uSize, events)) return true;
+      if (IsStoreCloudMessage(uType) && m_Cloud.HandleMessage(pBody, uSize)) return true;
       break;
   }
   StoreClientLog("dropped a bad message of type " + std::to_string(uType) + " from the store service");
@@ -568,6 +571,169 @@ std::string StoreClient::GetLobbyData(uint64_t uLobby, const std::string& strKey
   for (const auto& [key, value] : pLobby->data)
     if (key == strKey) return value;
   return std::string();
+}
+
+void StoreClient::TakeHeldEvents(std::vector<StoreEvent>& events) {
+  events.insert(events.end(), m_Held.begin(), m_Held.end());
+  m_Held.clear();
+}
+
+bool StoreClient::CloudCall(const StoreWireWriter& request, uint64_t uCall, StoreCloudAnswer& answer,
+                            std::string& strWhy) {
+  if (!Send(request)) {
+    strWhy = "the store service is not connected";
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloudWaitMs);
+  for (;;) {
+    if (m_Cloud.Take(uCall, answer)) return true;
+    if (m_iSocket < 0) {
+      strWhy = "the connection to the store service ended";
+      return false;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      strWhy = "the store service did not answer";
+      return false;
+    }
+    pollfd fd{m_iSocket, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+    // Poll gives the held events first: they stay held, with what came.
+    std::vector<StoreEvent> events;
+    Poll(events);
+    m_Held = std::move(events);
+  }
+}
+
+namespace {
+
+std::string CloudResultText(int32_t iResult) {
+  if (iResult == kStoreResult_FileNotFound) return "no such file";
+  if (iResult == kStoreResult_LimitExceeded) return "over the quota or the size a file may hold";
+  return "the store service refused (result " + std::to_string(iResult) + ")";
+}
+
+}  // namespace
+
+bool StoreClient::CloudStat(const char* pszName, bool& bExists, uint64_t& uSize) {
+  bExists = false;
+  uSize = 0;
+  if (!IsStoreRemoteName(pszName)) return false;
+  const uint64_t uCall = ++m_uLastCall;
+  StoreCloudAnswer answer;
+  std::string strWhy;
+  if (!CloudCall(StoreWireWriter(kStoreMsg_CloudStat).U64(uCall).Text(pszName), uCall, answer, strWhy) ||
+      answer.uType != kStoreMsg_CloudInfo)
+    return false;
+  bExists = answer.iResult == kStoreResult_OK;
+  uSize = bExists ? answer.uSize : 0;
+  return answer.iResult == kStoreResult_OK || answer.iResult == kStoreResult_FileNotFound;
+}
+
+bool StoreClient::CloudRead(const char* pszName, std::vector<uint8_t>& bytes, std::string& strWhy) {
+  bytes.clear();
+  if (!IsStoreRemoteName(pszName)) {
+    strWhy = "not a plain file name";
+    return false;
+  }
+  const uint64_t uCall = ++m_uLastCall;
+  for (;;) {
+    const uint32_t uOffset = static_cast<uint32_t>(bytes.size());
+    StoreCloudAnswer answer;
+    if (!CloudCall(StoreWireWriter(kStoreMsg_CloudRead).U64(uCall).Text(pszName).U32(uOffset), uCall, answer,
+                   strWhy)) {
+      bytes.clear();
+      return false;
+    }
+    // Each part follows the last, within the size the first one gave, and
+    // only the last may be short: anything else is a fault of the service.
+    const bool bFits = answer.uType == kStoreMsg_CloudData && answer.iResult == kStoreResult_OK &&
+                       answer.uOffset == uOffset && (uOffset == 0 || answer.uSize == m_uCloudReadSize) &&
+                       answer.part.size() == std::min<uint64_t>(kStoreCloudPartMax, answer.uSize - uOffset);
+    if (!bFits) {
+      strWhy = answer.uType == kStoreMsg_CloudData && answer.iResult != kStoreResult_OK
+                   ? CloudResultText(answer.iResult)
+                   : "the store service sent a part out of place";
+      bytes.clear();
+      return false;
+    }
+    m_uCloudReadSize = answer.uSize;
+    bytes.insert(bytes.end(), answer.part.begin(), answer.part.end());
+    if (bytes.size() >= answer.uSize) return true;
+  }
+}
+
+bool StoreClient::CloudWrite(const char* pszName, const void* pData, size_t uSize, std::string& strWhy) {
+  if (!IsStoreRemoteName(pszName)) {
+    strWhy = "not a plain file name";
+    return false;
+  }
+  if (uSize > kStoreRemoteMaxRead || (uSize != 0 && pData == nullptr)) {
+    strWhy = std::to_string(uSize) + " bytes are more than a file may hold";
+    return false;
+  }
+  const uint64_t uCall = ++m_uLastCall;
+  const auto* pBytes = static_cast<const uint8_t*>(pData);
+  size_t uOffset = 0;
+  do {
+    const size_t uPart = std::min<size_t>(kStoreCloudPartMax, uSize - uOffset);
+    StoreCloudAnswer answer;
+    StoreWireWriter request(kStoreMsg_CloudWrite);
+    request.U64(uCall).Text(pszName).U32(static_cast<uint32_t>(uSize)).U32(static_cast<uint32_t>(uOffset));
+    request.Text(std::string_view(reinterpret_cast<const char*>(pBytes) + uOffset, uPart));
+    if (!CloudCall(request, uCall, answer, strWhy)) return false;
+    if (answer.uType != kStoreMsg_CloudDone || answer.iResult != kStoreResult_OK) {
+      strWhy = CloudResultText(answer.iResult);
+      return false;
+    }
+    uOffset += uPart;
+  } while (uOffset < uSize);
+  return true;
+}
+
+bool StoreClient::CloudDelete(const char* pszName, std::string& strWhy) {
+  if (!IsStoreRemoteName(pszName)) {
+    strWhy = "not a plain file name";
+    return false;
+  }
+  const uint64_t uCall = ++m_uLastCall;
+  StoreCloudAnswer answer;
+  if (!CloudCall(StoreWireWriter(kStoreMsg_CloudDelete).U64(uCall).Text(pszName), uCall, answer, strWhy)) return false;
+  if (answer.uType == kStoreMsg_CloudDone && answer.iResult == kStoreResult_OK) return true;
+  strWhy = CloudResultText(answer.iResult);
+  return false;
+}
+
+bool StoreClient::CloudQuota(uint64_t& uTotal, uint64_t& uAvailable) {
+  uTotal = uAvailable = 0;
+  const uint64_t uCall = ++m_uLastCall;
+  StoreCloudAnswer answer;
+  std::string strWhy;
+  if (!CloudCall(StoreWireWriter(kStoreMsg_CloudQuota).U64(uCall), uCall, answer, strWhy) ||
+      answer.uType != kStoreMsg_CloudQuotaInfo)
+    return false;
+  uTotal = answer.uQuota;
+  uAvailable = answer.uAvailable;
+  return true;
+}
+
+bool StoreClient::CloudList(std::vector<StoreRemoteEntry>& entries) {
+  entries.clear();
+  const uint64_t uCall = ++m_uLastCall;
+  for (;;) {
+    StoreCloudAnswer answer;
+    std::string strWhy;
+    const uint32_t uStart = static_cast<uint32_t>(entries.size());
+    if (!CloudCall(StoreWireWriter(kStoreMsg_CloudList).U64(uCall).U32(uStart), uCall, answer, strWhy) ||
+        answer.uType != kStoreMsg_CloudNames || answer.iResult != kStoreResult_OK) {
+      entries.clear();
+      return false;
+    }
+    entries.insert(entries.end(), answer.entries.begin(), answer.entries.end());
+    // An empty page ends the listing even when the files counted more (one
+    // was removed meanwhile).
+    if (answer.entries.empty() || entries.size() >= answer.uTotal) return true;
+  }
 }
 
 }  // namespace sys

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "sys/store/SysStore.h"
+#include "sys/store/SysStoreCloud.h"
 #include "sys/store/SysStorePeerPackets.h"
 #include "sys/store/SysStoreSocial.h"
 #include "sys/store/SysStoreWire.h"
@@ -129,6 +130,21 @@ class StoreClient {
   bool SubscribeWorkshopItem(uint64_t uUser, uint64_t uItem);
   StoreWorkshop& GetWorkshop() { return m_Workshop; }
 
+  // The cloud role (SysStoreCloud.h): the logged-on user's files. Each call
+  // waits for the service's answers, at most kCloudWaitMs for each; what
+  // else comes meanwhile is held for the next Poll. False (strWhy set) when
+  // the service refused, did not answer or the connection is lost.
+  static constexpr int kCloudWaitMs = 15000;
+  bool CloudStat(const char* pszName, bool& bExists, uint64_t& uSize);
+  bool CloudRead(const char* pszName, std::vector<uint8_t>& bytes, std::string& strWhy);
+  bool CloudWrite(const char* pszName, const void* pData, size_t uSize, std::string& strWhy);
+  // True when the file is gone (or was never there).
+  bool CloudDelete(const char* pszName, std::string& strWhy);
+  bool CloudQuota(uint64_t& uTotal, uint64_t& uAvailable);
+  bool CloudList(std::vector<StoreRemoteEntry>& entries);
+  // The events that came while a call waited (Poll gives them first).
+  void TakeHeldEvents(std::vector<StoreEvent>& events);
+
   // The lobbies of the last search answer.
   const std::vector<uint64_t>& GetFoundLobbies() const { return m_Found; }
 
@@ -140,6 +156,8 @@ class StoreClient {
 
  private:
   bool Send(const StoreWireWriter& message);
+  // Sends a cloud request and waits for its answer.
+  bool CloudCall(const StoreWireWriter& request, uint64_t uCall, StoreCloudAnswer& answer, std::string& strWhy);
   void Lost(std::vector<StoreEvent>& events, const char* pszWhy);
 
   int m_iSocket = -1;
@@ -161,6 +179,9 @@ class StoreClient {
   std::vector<std::string> m_TextFilter;
   uint32_t m_uAchievementAnswers = 0;
   StoreSocial m_Social;
+  StoreCloud m_Cloud;
+  std::vector<StoreEvent> m_Held;
+  uint32_t m_uCloudReadSize = 0;   // the size the first part of a read gave  // events that came while a cloud call waited
   StoreWorkshop m_Workshop{[this](const StoreWireWriter& message) { return Send(message); }};
   std::map<uint64_t, BoardInfo> m_Boards;
   std::vector<std::pair<uint64_t, std::vector<StoreBoardEntry>>> m_Downloads;  // oldest first

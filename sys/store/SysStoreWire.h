@@ -102,6 +102,13 @@ enum StoreEnterResponse : uint32_t {
   kStoreEnter_Error = 5,
 };
 
+// The store's result codes the workshop and the cloud files answer with.
+inline constexpr int32_t kStoreResult_OK = 1;
+inline constexpr int32_t kStoreResult_Fail = 2;
+inline constexpr int32_t kStoreResult_NoConnection = 3;
+inline constexpr int32_t kStoreResult_FileNotFound = 9;
+inline constexpr int32_t kStoreResult_LimitExceeded = 25;
+
 // Bits of a membership change.
 enum StoreMemberChange : uint32_t {
   kStoreChange_Entered = 1,

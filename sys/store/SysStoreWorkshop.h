@@ -41,11 +41,6 @@ inline constexpr uint32_t kStoreWorkshopContentMax = 64u << 20;       // bytes o
 inline constexpr uint64_t kStoreWorkshopCacheMax = 256ull << 20;      // downloaded bytes the client keeps (and holds while downloading)
 inline constexpr uint64_t kStoreWorkshopNoHandle = ~0ull;
 
-// The store's result codes the workshop answers with.
-inline constexpr int32_t kStoreResult_OK = 1;
-inline constexpr int32_t kStoreResult_Fail = 2;
-inline constexpr int32_t kStoreResult_NoConnection = 3;
-inline constexpr int32_t kStoreResult_FileNotFound = 9;
 
 // Client to service.
 inline constexpr StoreMessage kStoreMsg_WorkshopEnumerate = static_cast<StoreMessage>(70);    // u64 call, u32 start

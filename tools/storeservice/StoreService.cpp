@@ -270,6 +270,7 @@ void StoreService::ClosePeer(uint32_t uPeer, const char* pszWhy) {
   if (uUser == 0) return;
   m_pSocial->presence.OnLogoff(uUser);
   m_pSocial->invite.OnLogoff(uUser);
+  m_Cloud.OnLogoff(uUser);
   UnlinkUser(uUser, true);
   std::vector<uint64_t> lobbies;
   for (const auto& [uLobby, lobby] : m_Lobbies)
@@ -388,6 +389,16 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
     std::optional<sys::StoreWireWriter> answer;
     std::string strWhy;
     if (!m_Workshop.HandleRequest(uType, in, m_Peers.at(uPeer).uUser, PeerLabel(uPeer), answer, strWhy))
+      Drop(uPeer, ("a malformed " + strWhy).c_str());
+    else if (answer)
+      Send(uPeer, *answer);
+    return;
+  }
+  if (StoreCloudRole::IsRequest(uType)) {  // the cloud files
+    m_Cloud.SetFolder(m_strStatsFolder);
+    std::optional<sys::StoreWireWriter> answer;
+    std::string strWhy;
+    if (!m_Cloud.HandleRequest(uType, in, m_Peers.at(uPeer).uUser, PeerLabel(uPeer), answer, strWhy))
       Drop(uPeer, ("a malformed " + strWhy).c_str());
     else if (answer)
       Send(uPeer, *answer);

@@ -36,6 +36,10 @@
 // subscriptions in the statistics folder; downloads are pulled a part at a
 // time.
 //
+// The cloud files (StoreCloudRole) are each user's own, in
+// "users/<id>/remote" of the statistics folder, under a quota per user
+// (SetCloudQuota, the program's --cloud-quota).
+//
 // The service is one thread: Run polls the listening socket and every peer.
 // Requests come through HandleFrame, so the decoder runs the same on a peer
 // without a socket (fuzzing). Every request is checked: a bad one is dropped
@@ -54,6 +58,7 @@
 
 #include "sys/store/SysStoreDropCounter.h"
 #include "sys/store/SysStoreWire.h"
+#include "tools/storeservice/StoreCloudRole.h"
 #include "tools/storeservice/StoreTickets.h"
 #include "tools/storeservice/StoreLeaderboards.h"
 #include "tools/storeservice/StoreWorkshopRole.h"
@@ -97,6 +102,8 @@ class StoreService {
   // it to the socket's folder. Empty: statistics are kept in memory only.
   void SetStatsFolder(const std::string& strFolder) { m_strStatsFolder = strFolder; }
   const std::string& GetStatsFolder() const { return m_strStatsFolder; }
+  // The bytes each user's cloud files may hold together.
+  void SetCloudQuota(uint64_t uQuota) { m_Cloud.SetQuota(uQuota); }
   // The store's text filter: texts users may not show (team and creature
   // names, scheme names), sent to each client after its logon. At most
   // kStoreTextRulesMax texts of 1 to kStoreTextRuleMax bytes; false (and
@@ -239,6 +246,7 @@ class StoreService {
   sys::StoreDropCounter m_RelayDropped;
   StoreLeaderboards m_Leaderboards{[this](const std::string& strLine) { m_Log(strLine); }};
   StoreWorkshopRole m_Workshop{[this](const std::string& strLine) { m_Log(strLine); }};
+  StoreCloudRole m_Cloud{[this](const std::string& strLine) { m_Log(strLine); }};
 };
 
 }  // namespace tools

@@ -12,6 +12,7 @@
 
 #include "sys/base/SysFile.h"
 #include "sys/base/SysFileWrite.h"
+#include "sys/store/SysStoreRemote.h"
 
 namespace tools {
 
@@ -42,11 +43,8 @@ bool ParseU64(const std::string& strText, uint64_t uMax, uint64_t& uValue) {
 }  // namespace
 
 bool IsPlainStoreFileName(const std::string& strName) {
-  if (strName.empty() || strName.size() > sys::kStoreWorkshopFileNameMax || strName[0] == '.') return false;
-  if (strName.find("..") != std::string::npos) return false;
-  for (const char c : strName)
-    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-  return true;
+  static_assert(sys::kStoreWorkshopFileNameMax == sys::kStoreRemoteNameMax);
+  return sys::IsStoreRemoteName(strName);
 }
 
 bool ParseStoreWorkshopItem(const std::string& strText, StoreWorkshopItem& item, std::string& strWhy) {

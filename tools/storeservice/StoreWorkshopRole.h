@@ -11,7 +11,7 @@
 // starting with "#" are skipped. Everything in it is outside input: a text
 // over kStoreWorkshopItemFileMax, a value over its wire bound, an unknown
 // key, a number that does not parse or a file name that is not a plain name
-// (no "/", "\", "..", leading ".", control characters, at most 255 bytes)
+// (sys::IsStoreRemoteName: no "/", "\", "..", leading ".", control characters, ".tmp" ending, at most 255 bytes)
 // makes the item unreadable (details answer 2, one log line). A file is
 // served only from the item's own folder, only when it is a regular file
 // (not a symlink) of at most kStoreWorkshopContentMax bytes.

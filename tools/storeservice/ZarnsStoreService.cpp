@@ -6,10 +6,13 @@
 // peer packets go through the service's relay ports with those faults. Each
 // --reject-text TEXT (1 to 64 bytes, at most 256 of them) puts the text in
 // the store's text filter: a name equal to it does not pass the game's name
-// check. Log lines go
-// to the standard error, each starting with the program's name.
+// check. --cloud-quota BYTES sets what each user's cloud files may hold
+// together (100 MiB by default). Log lines go to the standard error, each
+// starting with the program's name.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
   bool bProbe = false;
   tools::StoreRelayOptions relay;
   std::vector<std::string> rejected;
+  uint64_t uCloudQuota = sys::kStoreRemoteQuota;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--socket") == 0 && i + 1 < argc) {
       strPath = argv[++i];
@@ -43,11 +47,20 @@ int main(int argc, char** argv) {
       bRelay = true;
     } else if (std::strcmp(argv[i], "--reject-text") == 0 && i + 1 < argc) {
       rejected.emplace_back(argv[++i]);
+    } else if (std::strcmp(argv[i], "--cloud-quota") == 0 && i + 1 < argc) {
+      char* pEnd = nullptr;
+      const char* pszQuota = argv[++i];
+      errno = 0;
+      uCloudQuota = std::strtoull(pszQuota, &pEnd, 10);
+      if (errno != 0 || pEnd == pszQuota || *pEnd != 0 || pszQuota[0] == '-') {
+        std::fprintf(stderr, "zarns_storesvc: --cloud-quota: not a number of bytes: %s\n", pszQuota);
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--probe") == 0) {
       bProbe = true;
     } else {
       std::fprintf(stderr, "usage: zarns_storesvc [--socket PATH] [--probe] [--relay loss=P,reorder=P,dup=P,delay=MS,seed=N] "
-                   "[--reject-text TEXT]...\n");
+                   "[--reject-text TEXT]... [--cloud-quota BYTES]\n");
       return 2;
     }
   }
@@ -72,6 +85,7 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
   });
   if (bRelay) service.SetRelay(relay);
+  service.SetCloudQuota(uCloudQuota);
   if (!service.SetTextFilter(rejected)) {
     std::fprintf(stderr, "zarns_storesvc: --reject-text: at most %u texts of 1 to %u bytes\n", sys::kStoreTextRulesMax,
                  sys::kStoreTextRuleMax);
