@@ -319,10 +319,9 @@ Result PersistSteam::LoadRemote(DataPageImpl* pRecord) {
   const uint64_t uGamer = PersistGamer(pRecord);
   const std::string strName = PersistText(pRecord, "Name");
   const std::string strFile = strName + ".dat";
-  std::string strFolder;
   // A file that is not there answers "Exists" false, so the game tells a
   // gamer without a save from a save it cannot read.
-  if (!sys::GetStoreRemoteFolder(uGamer, strFolder) || !sys::StoreRemoteExists(uGamer, strFile.c_str())) {
+  if (!sys::StoreRemoteExists(uGamer, strFile.c_str())) {
     pRecord->Set("Exists", false);
     return kResult_Failure;
   }
@@ -381,8 +380,6 @@ void PersistSteam::HandleSave(DataPageImpl* pRequest) {
 Result PersistSteam::SaveRemote(DataPageImpl* pRecord) {
   const uint64_t uGamer = PersistGamer(pRecord);
   const std::string strName = PersistText(pRecord, "Name");
-  std::string strFolder;
-  if (!sys::GetStoreRemoteFolder(uGamer, strFolder)) return kResult_Failure;
   DataBuffer data;
   pRecord->Get("Data", data);
   const std::string strFile = strName + ".dat";

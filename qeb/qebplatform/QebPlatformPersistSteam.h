@@ -1,7 +1,8 @@
 // The persistence part of the store target: it opens the storage
 // ("StorageOpenReq" is answered kResult_Running) and enumerates, loads and
-// saves each gamer's files in the store's remote storage, the gamer's own
-// folder of the store layer (sys/store/SysStoreRemote.h).
+// saves each gamer's files in the store's remote storage (the store
+// layer's cloud files, sys/store/SysStoreRemote.h: the store service's for
+// the logged-on user, a local folder for other gamers and offline).
 //
 // A file record's storage area is looked up in "StorageMap" of the target's
 // configuration: "TMS_Title" marks title storage (read-only files of the

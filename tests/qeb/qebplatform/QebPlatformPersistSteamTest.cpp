@@ -20,6 +20,9 @@
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
 #include "tests/qeb/xnet/LoopbackHttpServer.h"
 #include "sys/http/SysHttpTransfer.h"
+#include "sys/store/SysStore.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/StoreServiceProcess.h"
 
 namespace {
 
@@ -419,6 +422,43 @@ TEST_F(QebPlatformPersistSteamTest, TheFileOperationsReadTheirAnswersByIndexAndM
   XtsString title;
   ASSERT_TRUE(Docket(page.Get()).GetString("TitleText", title));
   EXPECT_STREQ(title.GetText(), "t");
+}
+
+// Logged on to a store service as gamer 77: the gamer's files are the
+// service's cloud files, and nothing is written to the local folder.
+TEST_F(QebPlatformPersistSteamTest, TheStoresUsersFilesGoToTheStoreServicesCloud) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  test_support::ScopedEnvironment socket("ZARNS_STORE_SOCKET", service.GetSocket());
+  sys::StoreSettings settings;
+  settings.uUserId = 77;
+  settings.bUserIdGiven = true;
+  sys::SetStoreSettings(settings);
+  ASSERT_TRUE(sys::StoreInit());
+  ASSERT_TRUE(sys::IsStoreOnline());
+  const std::string kMain = "MainFile = { VersionName = \"cloud\"; }\r\n" + std::string(70000, 'c');
+  ImplPtr<DataPageImpl> main = Record("MainData");
+  main->Set("Data", Buffer(kMain));
+  EXPECT_EQ(U32(Ask("StorageSaveReq", {main}), "Result"), kResult_Success);
+  const fs::path cloud = fs::path(service.GetFolder()) / "users/77/remote";
+  const std::vector<uint8_t> stored = ReadBytes(cloud / "MainData.dat");
+  ASSERT_EQ(stored.size(), kMain.size());
+  EXPECT_NE(std::string(stored.begin(), stored.end()), kMain);  // enciphered
+  EXPECT_TRUE(fs::exists(cloud / "special.dat"));
+  EXPECT_EQ(ReadBytes(cloud / "version.dat"), (std::vector<uint8_t>{11, 0, 0, 0}));
+  EXPECT_FALSE(fs::exists(Remote("MainData.dat")));
+  ImplPtr<DataPageImpl> load = Record("MainData");
+  EXPECT_EQ(U32(Ask("StorageLoadReq", {load}), "Result"), kResult_Success);
+  DataBuffer data;
+  load->Get("Data", data);
+  EXPECT_EQ(Text(data), kMain);
+  // An unknown version keeps the cloud's files too.
+  fs::remove(cloud / "version.dat");
+  ImplPtr<DataPageImpl> again = Record("MainData");
+  EXPECT_EQ(U32(Ask("StorageLoadReq", {again}), "Result"), kResult_Failure);
+  EXPECT_TRUE(fs::exists(cloud / "MainData.dat"));
+  sys::StoreShutdown();
+  sys::SetStoreSettings(sys::StoreSettings());
 }
 
 }  // namespace

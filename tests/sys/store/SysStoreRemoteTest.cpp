@@ -45,7 +45,8 @@ TEST(SysStoreRemoteNames, OnlyPlainNamesNameAFile) {
   const Row rows[] = {{"MainData.dat", true}, {"version.dat", true}, {"a b", true}, {strLongest.c_str(), true},
                       {"", false},           {nullptr, false},      {".hidden", false}, {"..", false},
                       {"a/b", false},        {"a\\b", false},       {"tab\tname", false}, {strLong.c_str(), false},
-                      {"del\x7f", false}};
+                      {"del\x7f", false},    {"a..b", false},       {"MainData.dat.tmp", false},
+                      {"tmp", true},         {"x.tmp2", true}};
   for (const Row& row : rows)
     EXPECT_EQ(sys::IsStoreRemoteName(row.pszName), row.bPlain) << (row.pszName ? row.pszName : "(null)");
 }
@@ -89,6 +90,44 @@ TEST_F(SysStoreRemoteTest, AFileAboveTheCapOrNotAFileIsNotRead) {
   }
   EXPECT_FALSE(sys::StoreRemoteRead(5, "big.dat", bytes, strWhy));
   EXPECT_NE(strWhy.find("larger"), std::string::npos);
+}
+
+TEST_F(SysStoreRemoteTest, TheLocalFolderKeepsItsQuotaListsItsFilesAndDeletes) {
+  const sys::StoreRemoteFolder folder((m_Root / "f").string(), 10);
+  std::string strWhy;
+  EXPECT_EQ(folder.GetAvailable(), 10u);
+  ASSERT_TRUE(folder.Write("b.dat", "123456", 6, strWhy)) << strWhy;
+  ASSERT_TRUE(folder.Write("a.dat", "12", 2, strWhy)) << strWhy;
+  EXPECT_EQ(folder.GetAvailable(), 2u);
+  // Three more bytes pass it; the file named stays as it was.
+  EXPECT_FALSE(folder.Write("a.dat", "12345", 5, strWhy));
+  EXPECT_NE(strWhy.find("quota"), std::string::npos) << strWhy;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(folder.Read("a.dat", bytes, strWhy));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{'1', '2'}));
+  // Replacing counts only the new size.
+  ASSERT_TRUE(folder.Write("a.dat", "1234", 4, strWhy)) << strWhy;
+  EXPECT_EQ(folder.List(), (std::vector<sys::StoreRemoteEntry>{{"a.dat", 4}, {"b.dat", 6}}));
+  bool bMissing = true;
+  ASSERT_TRUE(folder.Delete("b.dat", bMissing, strWhy));
+  EXPECT_FALSE(bMissing);
+  ASSERT_TRUE(folder.Delete("b.dat", bMissing, strWhy));
+  EXPECT_TRUE(bMissing);
+  EXPECT_FALSE(folder.Delete("../f", bMissing, strWhy));
+  EXPECT_EQ(folder.GetAvailable(), 6u);
+  // The store layer's local form: size, list and delete of a user's files.
+  ASSERT_TRUE(sys::StoreRemoteWrite(9, "x.dat", "abc", 3, strWhy)) << strWhy;
+  uint64_t uSize = 0;
+  EXPECT_TRUE(sys::StoreRemoteSize(9, "x.dat", uSize));
+  EXPECT_EQ(uSize, 3u);
+  std::vector<sys::StoreRemoteEntry> entries;
+  ASSERT_TRUE(sys::StoreRemoteList(9, entries));
+  EXPECT_EQ(entries, (std::vector<sys::StoreRemoteEntry>{{"x.dat", 3}}));
+  uint64_t uTotal = 0, uAvailable = 0;
+  ASSERT_TRUE(sys::StoreRemoteQuota(9, uTotal, uAvailable));
+  EXPECT_EQ(uTotal - uAvailable, 3u);
+  ASSERT_TRUE(sys::StoreRemoteDelete(9, "x.dat", strWhy)) << strWhy;
+  EXPECT_FALSE(sys::StoreRemoteExists(9, "x.dat"));
 }
 
 }  // namespace
