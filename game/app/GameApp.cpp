@@ -56,6 +56,7 @@
 #include "game/netplay/ReplayMan.h"
 #include "game/netplay/UGCManager.h"
 #include "game/netplay/UGCServiceStore.h"
+#include "game/netplay/UGCStartupSync.h"
 #include "sys/store/SysStore.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/progression/TallyMan.h"
@@ -134,6 +135,9 @@ namespace {
 // The store's workshop for the user-content manager while the store layer
 // is logged on to the store service: made at boot, gone with the platform.
 std::unique_ptr<UGCServiceStore> g_pWorkshopStore;
+// The workshop's start-up sequence, while the store is online.
+std::unique_ptr<UGCStartupSync> g_pWorkshopSync;
+bool g_bWorkshopSyncAsked = false;  // "/WORKSHOPSYNC"
 
 // The effects' particle definitions, on the engine's particle library:
 // installed at start-up, emptied at shutdown.
@@ -655,8 +659,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     OnlineDevRun::Get().Update();
     // The workshop's answers are applied here, on the logic tick.
     UGCManager::GetInstance().Update();
+    if (g_pWorkshopSync) g_pWorkshopSync->Update();
     return false;
   });
+  g_bWorkshopSyncAsked = m_Options.IsWorkshopSyncAsked();
   // The installed user content (levels, speech banks, customisable
   // content) joins the resource groups at boot.
   GameFlow::SetAction(GameFlow::kAction_RegisterWorkshop, [](const void*) -> HRESULT {
@@ -666,7 +672,11 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
       if (!g_pWorkshopStore) g_pWorkshopStore = std::make_unique<UGCServiceStore>();
       UGCManager::GetInstance().SetStore(g_pWorkshopStore.get());
       Log(20, "GameApp", "UGCManager: the workshop is the store service's: subscribed items are listed and downloaded");
+      // Known subscriptions say which downloaded levels to remove.
+      g_pWorkshopSync = std::make_unique<UGCStartupSync>(UGCManager::GetInstance());
+      g_pWorkshopSync->Start(g_bWorkshopSyncAsked);
     } else {
+      if (g_bWorkshopSyncAsked) Log(30, "GameApp", "The argument \"/WORKSHOPSYNC\" is ignored: the store is offline");
       Log(20, "GameApp",
           "UGCManager: the store is offline: subscribed items are not listed; the content installed in the user "
           "folders is loaded");
@@ -1462,6 +1472,7 @@ void GameApp::ShutdownPlatform() {
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPumpGraphical, nullptr);
   OnlineDevRun::Get().Shutdown();
   // The workshop's store goes with the platform; its waiting answers with it.
+  g_pWorkshopSync.reset();
   if (g_pWorkshopStore) {
     UGCManager::GetInstance().SetStore(nullptr);
     g_pWorkshopStore.reset();

@@ -111,6 +111,10 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     m_bOnlineFind = true;
     return;
   }
+  if (Is(pszName, "/WORKSHOPSYNC")) {
+    m_bWorkshopSync = true;
+    return;
+  }
   if (Is(pszName, "/PLACEMENTSEED")) {
     // A scripted run plays the same match each time: the placement seed
     // (who opens, where the creatures stand, the first crates) is fixed

@@ -46,6 +46,9 @@ class GameCommandLineOptions {
   // the search was asked for.
   const std::string& GetOnlineHostValue() const { return m_strOnlineHost; }
   bool IsOnlineFindAsked() const { return m_bOnlineFind; }
+  // "/WORKSHOPSYNC": the workshop's update sequence at start-up
+  // (UGCStartupSync).
+  bool IsWorkshopSyncAsked() const { return m_bWorkshopSync; }
 
  private:
   void ReplaceDefine(const char* pszName, int32_t iValue);
@@ -61,4 +64,5 @@ class GameCommandLineOptions {
   uint64_t m_LobbyId = 0;
   std::string m_strOnlineHost;
   bool m_bOnlineFind = false;
+  bool m_bWorkshopSync = false;
 };

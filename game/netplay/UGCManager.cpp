@@ -202,6 +202,7 @@ bool UGCManager::LoadCustomContent(const std::string& strPath) {
   if (FAILED(pRoot->AddAlias("currentUGC", strHost.c_str(), nullptr))) return false;
   if (!pGroups->IsInitialised()) pGroups->Initialise();
   pGroups->ReadResourceGroupFile("currentUGC:/", "CustomUGC.udf");
+  QebPrintf("UGCManager: the user content of %s is loaded\n", strPath.c_str());
   return true;
 }
 
@@ -226,13 +227,20 @@ bool UGCManager::RemoveUnsubscribedLevels() {
   bool bResult = true;
   ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
   for (const std::string& strName : doomed) {
-    bResult = DeletePackage((fs::path(strFolder) / strName).string()) && bResult;
-    if (strName.size() <= 4 || !pGroups) continue;
-    std::string strGroup = "UGC_" + strName.substr(0, strName.size() - 4);
-    for (char& c : strGroup) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    uint32_t uIndex = 0;
-    if (SUCCEEDED(pGroups->FindResourceGroupIndexByHash(kResourceType_UGCMissions, GroupNameHash(strGroup), &uIndex)))
-      pGroups->RemoveResourceGroup(kResourceType_UGCMissions, uIndex);
+    const bool bDeleted = DeletePackage((fs::path(strFolder) / strName).string());
+    bResult = bDeleted && bResult;
+    bool bGroup = false;
+    if (strName.size() > 4 && pGroups) {
+      std::string strGroup = "UGC_" + strName.substr(0, strName.size() - 4);
+      for (char& c : strGroup) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      uint32_t uIndex = 0;
+      bGroup = SUCCEEDED(
+          pGroups->FindResourceGroupIndexByHash(kResourceType_UGCMissions, GroupNameHash(strGroup), &uIndex));
+      if (bGroup) pGroups->RemoveResourceGroup(kResourceType_UGCMissions, uIndex);
+    }
+    QebPrintf("UGCManager: the unsubscribed level %s %s%s\n", strName.c_str(),
+              bDeleted ? "is removed with its folder" : "could not be removed whole",
+              bGroup ? " and its group" : "");
   }
   return bResult;
 }
