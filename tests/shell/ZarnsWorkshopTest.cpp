@@ -5,10 +5,13 @@
 // both out of date; Yes downloads them: the landscape is written with its
 // title in its header, the level's package is unpacked into its folder, its
 // description patched with the store's ids and its group loaded, and the
-// dialog says the downloads are complete; OK closes it.
+// dialog says the downloads are complete; OK closes it. "/WORKSHOPSYNC"
+// does the same at start-up without the menu, and later starts remove a
+// level the player is no longer subscribed to.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,6 +118,113 @@ TEST(ZarnsWorkshopTest, CheckForUpdatesAgainstTheStoreServiceDownloadsAndInstall
   EXPECT_NE(strDescription.find("UGC_202"), std::string::npos) << strDescription;
   EXPECT_NE(strDescription.find("PFileID_t"), std::string::npos) << strDescription;
   EXPECT_NE(strDescription.find("\"202\""), std::string::npos) << strDescription;
+}
+
+// How many times the text stands in the log.
+size_t Count(const std::string& strLog, const std::string& strText) {
+  size_t uCount = 0;
+  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1)) ++uCount;
+  return uCount;
+}
+
+// "/WORKSHOPSYNC" installs a subscribed landscape and level at start-up
+// with no menu; the next run loads the level at boot, lists the
+// subscriptions, removes nothing and plays the AutoExec match; once the
+// level is unsubscribed, the run after removes its package, folder and
+// group and keeps the landscape. Every run ends cleanly.
+TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRemovesAnUnsubscribedLevel) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  WriteServiceFile(service, "workshop/101/item.txt", "title Dunes\ntags Landscape\nupdated 1000\npackage dunes.lnd\n");
+  WriteServiceFile(service, "workshop/101/dunes.lnd", std::string("LAND\0\0\0\0", 8) + "heights");
+  WriteServiceFile(service, "workshop/202/item.txt", "title Hill\ntags Level\nupdated 1000\npackage hill.ugc\n");
+  const std::vector<uint8_t> zip = ugctest::StoredZip(
+      {{"CustomUGC.udf", "D = { Header = { Version = 9; AssetGID = \"UGC_1\"; } UGC_1 = { Type = \"UGCMission\"; "
+                         "Mission = { Name = \"Hill\"; MappedPath = \"\"; } } }\n"}});
+  WriteServiceFile(service, "workshop/202/hill.ugc", std::string(zip.begin(), zip.end()));
+  const std::string strSubscribed = "users/" + std::to_string(kProgramUser) + "/subscribed.txt";
+  WriteServiceFile(service, strSubscribed, "101\n202\n");
+
+  ScratchData data("workshop_sync", ScratchData::Copy::kHardLinks);
+  // Every run logs on as the same store user, whose subscriptions and
+  // cloud files the service keeps between runs.
+  std::string strStore = ReadFile(data.Data() / "PlatformStore.txt");
+  const size_t uAppId = strStore.find("app_id = 480;");
+  ASSERT_NE(uAppId, std::string::npos);
+  strStore.insert(uAppId, "store_user_id = " + std::to_string(kProgramUser) + ";\n  ");
+  data.Write("PlatformStore.txt", strStore);
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const std::string kSynced = "UGCStartupSync: the unsubscribed levels are ";
+  // Each run ends by itself, well after the sync and the match's first turn.
+  const auto RunToTheMatch = [&](std::vector<std::string> args) {
+    args.push_back("/QUITAFTER:" + std::to_string(static_cast<int>(45 * dFactor)));
+    const RunResult run = data.Run(args, env, 240.0 * dFactor);
+    EXPECT_NE(run.strOutput.find(kSynced), std::string::npos) << run.strOutput;
+    EXPECT_NE(run.strOutput.find("TurnLogic: turn 1,"), std::string::npos) << run.HowFar();
+    return run;
+  };
+  const fs::path levels = data.Data() / "WorkshopLevels";
+  const fs::path landscape = data.Data() / "SubscribedLandscapes" / "101.ugc";
+
+  // 1. The sync: list, download both, remove nothing.
+  const RunResult sync = RunToTheMatch({"/WORKSHOPSYNC"});
+  ASSERT_FALSE(sync.bHung) << sync.HowFar() << sync.strOutput;
+  EXPECT_EQ(sync.iExitCode, 0) << sync.strOutput;
+  shelltest::ExpectInOrder(sync.strOutput,
+                           {"UGCStartupSync: listing the subscribed items (/WORKSHOPSYNC",
+                            "UGCStartupSync: 2 subscribed items listed", "UGCStartupSync: downloading 2 item(s)",
+                            "UGCStartupSync: the downloads are finished, every item installed",
+                            kSynced + "removed"});
+  EXPECT_NE(sync.strOutput.find("UGCDownloadHandler: item 101, a landscape, installed as root:/SubscribedLandscapes/101.ugc"),
+            std::string::npos);
+  EXPECT_NE(sync.strOutput.find("UGCDownloadHandler: item 202 installed in userLevels:/202 (its groups loaded)"),
+            std::string::npos);
+  EXPECT_EQ(sync.strOutput.find("UGCManager: the unsubscribed level"), std::string::npos);
+  EXPECT_EQ(ReadFile(landscape), std::string("LAND\x05\0\0\0", 8) + "Dunes" + "heights");
+  EXPECT_TRUE(fs::exists(levels / "202" / "CustomUGC.udf"));
+  // The player's save is the store's user's: its files are the service's
+  // cloud files, none in the local folder.
+  const fs::path cloud = fs::path(service.GetFolder()) / "users" / std::to_string(kProgramUser) / "remote";
+  std::string strCloud;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(cloud, ec)) strCloud += entry.path().filename().string() + " ";
+  std::string strLocal;
+  for (const auto& entry : fs::recursive_directory_iterator(data.User() / "zarns/users", ec))
+    strLocal += entry.path().string() + " ";
+  EXPECT_NE(strCloud.find("MainData.dat"), std::string::npos) << "cloud: " << strCloud << " local: " << strLocal;
+  EXPECT_NE(strCloud.find("version.dat"), std::string::npos) << strCloud;
+  EXPECT_EQ(strLocal.find("MainData.dat"), std::string::npos) << strLocal;
+  EXPECT_NE(service.GetLog().find("wrote the cloud file \"MainData.dat\""), std::string::npos) << service.GetLog();
+
+  // 2. A plain start: the level is loaded once at boot, nothing is
+  // downloaded or removed, and the AutoExec match plays.
+  const RunResult next = RunToTheMatch({});
+  ASSERT_FALSE(next.bHung) << next.HowFar() << next.strOutput;
+  EXPECT_EQ(next.iExitCode, 0) << next.strOutput;
+  EXPECT_EQ(Count(next.strOutput, "UGCManager: the user content of userLevels:/202 is loaded"), 1u) << next.strOutput;
+  shelltest::ExpectInOrder(next.strOutput, {"UGCStartupSync: listing the subscribed items",
+                                            "UGCManager: the user content of userLevels:/202 is loaded",
+                                            "UGCStartupSync: 2 subscribed items listed", kSynced + "removed"});
+  EXPECT_EQ(next.strOutput.find("(/WORKSHOPSYNC"), std::string::npos);
+  EXPECT_EQ(next.strOutput.find("UGCStartupSync: downloading"), std::string::npos);
+  EXPECT_EQ(next.strOutput.find("UGCManager: the unsubscribed level"), std::string::npos);
+  EXPECT_NE(next.strOutput.find("round 1 starts"), std::string::npos) << next.HowFar();
+  EXPECT_TRUE(fs::exists(levels / "202.ugc"));
+
+  // 3. Unsubscribed from the level: the next start removes it, package,
+  // folder and group, and keeps the landscape.
+  WriteServiceFile(service, strSubscribed, "101\n");
+  const RunResult after = RunToTheMatch({});
+  ASSERT_FALSE(after.bHung) << after.HowFar() << after.strOutput;
+  EXPECT_EQ(after.iExitCode, 0) << after.strOutput;
+  shelltest::ExpectInOrder(after.strOutput, {"UGCStartupSync: 1 subscribed item listed",
+                                             "UGCManager: the unsubscribed level 202.ugc is removed with its folder "
+                                             "and its group",
+                                             kSynced + "removed"});
+  EXPECT_FALSE(fs::exists(levels / "202.ugc"));
+  EXPECT_FALSE(fs::exists(levels / "202"));
+  EXPECT_TRUE(fs::exists(landscape));
 }
 
 }  // namespace
