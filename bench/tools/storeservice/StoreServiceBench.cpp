@@ -259,4 +259,39 @@ void BM_WorkshopDownloadOf10MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkshopDownloadOf10MiB)->Unit(benchmark::kMillisecond);
 
+// A save of a 307,200-byte main file as the persistence part makes it
+// through the cloud files: the file, its 800-byte score cache and its
+// version file, each written whole by the service; then the main file read
+// back.
+void BM_CloudSaveOf307200ByteMainDataWithCompanions(benchmark::State& state) {
+  BenchService service;
+  sys::StoreClient client;
+  if (!client.Connect(service.GetSocket(), 0x0110000100000077ull, "Bench", 5000)) std::abort();
+  std::vector<uint8_t> main(307200), cache(800, 0);
+  for (size_t i = 0; i < main.size(); ++i) main[i] = static_cast<uint8_t>(i * 31);
+  const uint8_t version[4] = {11, 0, 0, 0};
+  std::string strWhy;
+  for (auto _ : state) {
+    if (!client.CloudWrite("MainData.dat", main.data(), main.size(), strWhy) ||
+        !client.CloudWrite("special.dat", cache.data(), cache.size(), strWhy) ||
+        !client.CloudWrite("version.dat", version, sizeof version, strWhy))
+      state.SkipWithError(strWhy.c_str());
+  }
+}
+BENCHMARK(BM_CloudSaveOf307200ByteMainDataWithCompanions)->Unit(benchmark::kMillisecond);
+
+void BM_CloudReadOf307200Bytes(benchmark::State& state) {
+  BenchService service;
+  sys::StoreClient client;
+  if (!client.Connect(service.GetSocket(), 0x0110000100000078ull, "Bench", 5000)) std::abort();
+  std::vector<uint8_t> main(307200, 7), back;
+  std::string strWhy;
+  if (!client.CloudWrite("MainData.dat", main.data(), main.size(), strWhy)) std::abort();
+  for (auto _ : state) {
+    if (!client.CloudRead("MainData.dat", back, strWhy) || back.size() != main.size())
+      state.SkipWithError(strWhy.c_str());
+  }
+}
+BENCHMARK(BM_CloudReadOf307200Bytes)->Unit(benchmark::kMillisecond);
+
 }  // namespace
