@@ -481,9 +481,9 @@ TEST(ZarnsCareerTest, ASecondWonRunKeepsTheFirstAsTheGenerationBeforeAndPlaysThe
 }
 
 TEST(ZarnsCareerTest, ExperienceEarnedWithoutTheWebServiceIsUploadedByTheNextRunThatReachesIt) {
-  // Each run has a store service of its own, whose first logon is the same
-  // player each time; the web service checks the tickets with the store of
-  // the run.
+  // Both runs log on to one store service as the same player, whose save
+  // is the service's cloud files; the web service checks the tickets with
+  // that store.
   std::unique_ptr<test_support::StoreServiceProcess> pStore;
   FakeWebService web(shelltest::WebServiceAddress(), 80);
   if (web.GetPort() == 0) GTEST_SKIP() << "port 80 of " << web.HostUrl("") << " cannot be listened on here";
@@ -492,19 +492,19 @@ TEST(ZarnsCareerTest, ExperienceEarnedWithoutTheWebServiceIsUploadedByTheNextRun
     return pStore && test_support::StoreTicketBelongs(pStore->GetSocket(),
                                                       std::strtoull(identifier.c_str(), nullptr, 10), ticket);
   });
-  const auto NewStore = [&pStore] {
-    pStore.reset();
-    pStore = std::make_unique<test_support::StoreServiceProcess>();
-    return pStore->IsReady() ? std::vector<std::string>{"ZARNS_STORE_SOCKET=" + pStore->GetSocket()}
-                             : std::vector<std::string>{};
-  };
+  pStore = std::make_unique<test_support::StoreServiceProcess>();
+  ASSERT_TRUE(pStore->IsReady()) << pStore->GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + pStore->GetSocket()};
   ScratchData data("career_web");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
+  std::string strStore = data.Read("PlatformStore.txt");
+  const size_t uAppId = strStore.find("app_id = 480;");
+  ASSERT_NE(uAppId, std::string::npos);
+  strStore.insert(uAppId, "store_user_id = 0x0110000100000001;\n  ");
+  data.Write("PlatformStore.txt", strStore);
 
   // The data's own configuration names no web service.
-  std::vector<std::string> env = NewStore();
-  ASSERT_FALSE(env.empty());
   const RunResult offline = data.RunUntil({}, env, 3.0 * iSeconds, shelltest::WonMissionSaved);
   ASSERT_FALSE(offline.bHung) << offline.HowFar();
   EXPECT_EQ(shelltest::FirstOutOfOrder(offline.strOutput,
@@ -519,8 +519,6 @@ TEST(ZarnsCareerTest, ExperienceEarnedWithoutTheWebServiceIsUploadedByTheNextRun
 
   // With the service: the run ends once its win's experience is uploaded.
   data.Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
-  env = NewStore();
-  ASSERT_FALSE(env.empty());
   // (or, without one, 30 s after the save).
   std::chrono::steady_clock::time_point saved{};
   const RunResult online = data.RunUntil({}, env, 3.0 * iSeconds, [&saved](const std::string& strOutput) {

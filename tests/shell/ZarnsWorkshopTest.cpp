@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -151,7 +152,9 @@ TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRem
   std::string strStore = ReadFile(data.Data() / "PlatformStore.txt");
   const size_t uAppId = strStore.find("app_id = 480;");
   ASSERT_NE(uAppId, std::string::npos);
-  strStore.insert(uAppId, "store_user_id = " + std::to_string(kProgramUser) + ";\n  ");
+  char szUser[32];
+  std::snprintf(szUser, sizeof szUser, "0x%016llX", static_cast<unsigned long long>(kProgramUser));
+  strStore.insert(uAppId, std::string("store_user_id = ") + szUser + ";\n  ");
   data.Write("PlatformStore.txt", strStore);
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
   const double dFactor = std::max(1.0, shelltest::LoadFactor());

@@ -362,6 +362,17 @@ void StoreService::LogLobby(const Lobby& lobby, const char* pszWhat) {
   m_Log(line);
 }
 
+template <typename Role>
+void StoreService::HandleFolderRoleRequest(Role& role, uint32_t uPeer, uint8_t uType, sys::StoreWireReader& in) {
+  role.SetFolder(m_strStatsFolder);
+  std::optional<sys::StoreWireWriter> answer;
+  std::string strWhy;
+  if (!role.HandleRequest(uType, in, m_Peers.at(uPeer).uUser, PeerLabel(uPeer), answer, strWhy))
+    Drop(uPeer, ("a malformed " + strWhy).c_str());
+  else if (answer)
+    Send(uPeer, *answer);
+}
+
 void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body) {
   sys::StoreWireReader in(body.data(), body.size());
   const uint8_t uType = in.U8();
@@ -384,24 +395,13 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
       Drop(uPeer, ("a malformed " + strWhy).c_str());
     return;
   }
-  if (StoreWorkshopRole::IsRequest(uType)) {  // the workshop role
-    m_Workshop.SetFolder(m_strStatsFolder);
-    std::optional<sys::StoreWireWriter> answer;
-    std::string strWhy;
-    if (!m_Workshop.HandleRequest(uType, in, m_Peers.at(uPeer).uUser, PeerLabel(uPeer), answer, strWhy))
-      Drop(uPeer, ("a malformed " + strWhy).c_str());
-    else if (answer)
-      Send(uPeer, *answer);
+  // The roles that answer by file: the workshop and the cloud files.
+  if (StoreWorkshopRole::IsRequest(uType)) {
+    HandleFolderRoleRequest(m_Workshop, uPeer, uType, in);
     return;
   }
-  if (StoreCloudRole::IsRequest(uType)) {  // the cloud files
-    m_Cloud.SetFolder(m_strStatsFolder);
-    std::optional<sys::StoreWireWriter> answer;
-    std::string strWhy;
-    if (!m_Cloud.HandleRequest(uType, in, m_Peers.at(uPeer).uUser, PeerLabel(uPeer), answer, strWhy))
-      Drop(uPeer, ("a malformed " + strWhy).c_str());
-    else if (answer)
-      Send(uPeer, *answer);
+  if (StoreCloudRole::IsRequest(uType)) {
+    HandleFolderRoleRequest(m_Cloud, uPeer, uType, in);
     return;
   }
   switch (uType) {

@@ -181,6 +181,9 @@ class StoreService {
   void ReadPeer(uint32_t uPeer);
   void WritePeer(uint32_t uPeer);
   void HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body);
+  // A request of a role that keeps its state in the service's folder.
+  template <typename Role>
+  void HandleFolderRoleRequest(Role& role, uint32_t uPeer, uint8_t uType, sys::StoreWireReader& in);
   void Drop(uint32_t uPeer, const char* pszWhat);
   void Send(uint32_t uPeer, const sys::StoreWireWriter& message);
   void SendToUser(uint64_t uUser, const sys::StoreWireWriter& message);
