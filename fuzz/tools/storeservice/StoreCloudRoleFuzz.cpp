@@ -2,7 +2,7 @@
 // written lies in the sender's own folder under a plain name, each user's
 // files stay within the quota, and every answer fits a frame. The input is
 // a run of chunks {user byte, u16 length, body}; the role works in a
-// scratch folder of its own, emptied for each input.
+// scratch folder of its own, made and removed for each input.
 #include <unistd.h>
 
 #include <cstdint>
@@ -65,5 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& entry : fs::directory_iterator(ScratchFolder(), error))
     if (entry.path().filename() != "users") std::abort();
+  fs::remove_all(ScratchFolder(), error);  // nothing stays after the run
   return 0;
 }
