@@ -230,4 +230,20 @@ TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRem
   EXPECT_TRUE(fs::exists(landscape));
 }
 
+// Without a store service the option has nothing to ask: it says so, and
+// the AutoExec match plays as before.
+TEST(ZarnsWorkshopTest, WithoutAStoreTheWorkshopSyncIsIgnoredAndTheMatchPlays) {
+  ScratchData data("workshop_sync_offline", ScratchData::Copy::kHardLinks);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const RunResult run =
+      data.Run({"/WORKSHOPSYNC", "/QUITAFTER:" + std::to_string(static_cast<int>(30 * dFactor))},
+               {"ZARNS_STORE_SOCKET=" + (data.Root() / "nobody.sock").string()}, 240.0 * dFactor);
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("The argument \"/WORKSHOPSYNC\" is ignored: the store is offline"), std::string::npos)
+      << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("UGCStartupSync:"), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("round 1 starts"), std::string::npos) << run.HowFar();
+}
+
 }  // namespace
