@@ -210,6 +210,11 @@ TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRem
                                             "UGCManager: the user content of userLevels:/202 is loaded",
                                             "UGCStartupSync: 2 subscribed items listed", kSynced + "removed"});
   EXPECT_EQ(next.strOutput.find("(/WORKSHOPSYNC"), std::string::npos);
+  // The save the first run left in the cloud is the one this run loads.
+  EXPECT_NE(next.strOutput.find("SaveGameMan: gamer " + std::to_string(kProgramUser) + " loaded, version "),
+            std::string::npos)
+      << next.strOutput;
+  EXPECT_FALSE(fs::exists(data.User() / "zarns/users" / std::to_string(kProgramUser) / "remote" / "MainData.dat"));
   EXPECT_EQ(next.strOutput.find("UGCStartupSync: downloading"), std::string::npos);
   EXPECT_EQ(next.strOutput.find("UGCManager: the unsubscribed level"), std::string::npos);
   EXPECT_NE(next.strOutput.find("round 1 starts"), std::string::npos) << next.HowFar();
