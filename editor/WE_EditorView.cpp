@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -494,6 +495,21 @@ void WE_EditorView::ScreenToWorld(QPointF& p) {
   p = QPointF(out.x, out.y);
 }
 
+bool WE_EditorView::WorldToScreen(QPointF& p) {
+  ScenePass* pScene = GetScenePass(eRenderingPasses::eScene);
+  if (!pScene || !m_pCamera3D) return false;
+  float v[4];
+  pScene->GetViewport(v);
+  const float hw = (v[2] - v[0]) / 2.0f;
+  const float hh = (v[3] - v[1]) / 2.0f;
+  if (!(hw > 0.0f) || !(hh > 0.0f)) return false;
+  XVector3f projected{0.0f, 0.0f, 0.0f};
+  m_pCamera3D->ProjectPoint(XVector3f{static_cast<float>(p.x()), static_cast<float>(p.y()), 0.0f}, projected);
+  // ScreenToWorld's normalisation turned round.
+  p = QPointF((projected.x + 1.0f) * hw, (1.0f - projected.y) * hh);
+  return true;
+}
+
 void WE_EditorView::WheelStep(int iDeltaY) {
   RequestUpdate(false);
   ScenePass* pScene = GetScenePass(eRenderingPasses::eScene);
@@ -645,18 +661,72 @@ void WE_EditorView::RequestPick(QPointF pos, bool /*bShowMenu*/) {
   WS_SilhouettePickRequest request;
   request.m_fMouseX = static_cast<float>(pos.x());
   request.m_fMouseY = static_cast<float>(pos.y());
-  request.m_Callback = [this](WS_SGNodeBase* pNode) { OnPicked(pNode); };
+  request.m_Callback = [this, pos](WS_SGNodeBase* pNode) {
+    m_LastPickPos = pos;
+    OnPicked(pNode);
+  };
   // The view draws every frame: the answer comes with the frame after next.
   pSilhouettes->RequestPick(request);
 }
 
 void WE_EditorView::OnPicked(WS_SGNodeBase* pNode) {
+  ++m_uPicksAnswered;
   if (QGuiApplication::keyboardModifiers() != Qt::ControlModifier) ClearSelection();
-  if (!pNode) return;
-  if (!pNode->IsActive() || pNode->IsInvisible() || !pNode->IsEditable()) return;
-  const bool bSelected = SelectNode(pNode);
-  QEB_ASSERT(bSelected && "bSelected");
-  PrimeSceneTree(EditorWindowOf(this));
+  const bool bUsable = pNode && pNode->IsActive() && !pNode->IsInvisible() && pNode->IsEditable();
+  if (bUsable) {
+    const bool bSelected = SelectNode(pNode);
+    QEB_ASSERT(bSelected && "bSelected");
+  }
+  QtShell_Logging::GetInstance()->Log20(
+      "WE_EditorView", "The pick at (%.0f, %.0f) found %s%s%s; %u node(s) selected", m_LastPickPos.x(),
+      m_LastPickPos.y(), pNode ? "\"" : "nothing", pNode ? pNode->GetName() : "",
+      pNode ? (bUsable ? "\"" : "\", which cannot be selected") : "",
+      static_cast<unsigned>(m_Selector.m_List.size()));
+  if (bUsable) PrimeSceneTree(EditorWindowOf(this));
+}
+
+bool WE_EditorView::ClickAtWorldPoint(float x, float y, double dSecondsAllowed) {
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 iAllowed = static_cast<qint64>(dSecondsAllowed * 1000.0);
+  WS_SilhouetteRenderer* pSilhouettes = WS_System::GetInstance()->GetSilhouetteRenderer();
+  // The view draws its frames meanwhile: its set-up, then the picture the
+  // resize asked for, until no pick is on its way. A pick answers at its
+  // second frame: a wait of many more frames has gone wrong, however slow
+  // the machine.
+  auto waitFor = [&](auto&& done) {
+    const uint32_t uFirstFrame = m_uFramesRun;
+    while (!done() && clock.elapsed() < iAllowed && m_uFramesRun - uFirstFrame < kPickFramesAllowed) {
+      update();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+  };
+  if (!pSilhouettes || !waitFor([&] { return IsRenderSetupDone() && pSilhouettes->IsIdle(); })) {
+    pLog->Log50("WE_EditorView", "The view cannot pick: %s", pSilhouettes ? "it never got ready" : "no silhouettes");
+    return false;
+  }
+  QPointF pos(x, y);
+  if (!WorldToScreen(pos) || pos.x() < 0.0 || pos.y() < 0.0 || pos.x() >= width() || pos.y() >= height()) {
+    pLog->Log50("WE_EditorView", "The world point (%.0f, %.0f) is not in the view (%d x %d)", x, y, width(),
+                height());
+    return false;
+  }
+  const QPoint at(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
+  pLog->Log20("WE_EditorView", "A click at the world point (%.0f, %.0f), the view position (%d, %d)", x, y, at.x(),
+              at.y());
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const uint32_t uAnswered = m_uPicksAnswered;
+    QMouseEvent event(type, at, mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &event);
+    if (!waitFor([&] { return m_uPicksAnswered != uAnswered && pSilhouettes->IsIdle(); })) {
+      pLog->Log50("WE_EditorView", "The pick of the click at (%d, %d) gave no answer", at.x(), at.y());
+      return false;
+    }
+  }
+  return true;
 }
 
 void WE_EditorView::OnNodeAdded(WS_SGNodeBase* pNode) {

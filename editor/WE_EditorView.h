@@ -64,6 +64,9 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
 
   // --- used by the editor's other parts ---
   void ScreenToWorld(QPointF& p);
+  // The view position (y from the top) that shows the world point, the
+  // inverse of ScreenToWorld; false (p unchanged) before the render set-up.
+  bool WorldToScreen(QPointF& p);
   bool SelectNode(XIDBase* pItem);
   // Takes the node out of the selection; the object pane is emptied when
   // it shows the node.
@@ -122,8 +125,19 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // The steps of the set-up that read the script; a missing piece reports
   // its assertion and answers false, keeping what was found.
   bool SetUpFromScript(SceneScript* pScript);
-  // The pick's answer: the node under the position, or null.
+  // The pick's answer: the node under the position, or null. Logged with
+  // the position asked for and the selection it leaves.
   void OnPicked(WS_SGNodeBase* pNode);
+  // The picks answered since the view was made.
+  uint32_t GetPicksAnswered() const { return m_uPicksAnswered; }
+  // A left click of the user's at the view position of a world point: the
+  // press, the frames until its pick has answered, then the release and its
+  // pick, as a person's click picks at both. False when the view has no
+  // render set-up, the point is outside the view or a pick gave no answer
+  // within kPickFramesAllowed painted frames or the time (seconds of the
+  // wall clock, for a view that paints nothing).
+  bool ClickAtWorldPoint(float x, float y, double dSecondsAllowed);
+  static constexpr uint32_t kPickFramesAllowed = 30;
 
   // One frame's camera work and drag (Update without the world's step).
   void UpdateCameraPan();
@@ -233,6 +247,8 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   SceneLayer* m_pGuiLayer = nullptr;
   uint32_t m_uFramesRun = 0;
   uint32_t m_uFramesSkipped = 0;
+  uint32_t m_uPicksAnswered = 0;
+  QPointF m_LastPickPos;  // the position of the pick answered last
   QString m_strLastMessage;
   bool m_bShowMessages = true;
 };

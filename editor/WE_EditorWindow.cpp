@@ -820,6 +820,13 @@ bool WE_EditorWindow::BakeWorldAndEnd(const QString& path) {
   return strName.GetLength() > 0;
 }
 
+bool WE_EditorWindow::ClickWorldPoint(double x, double y) {
+  auto* pView = qobject_cast<WE_EditorView*>(m_pGLView);
+  // The view's frames bound the wait; the clock only a view that never
+  // paints.
+  return pView && pView->ClickAtWorldPoint(static_cast<float>(x), static_cast<float>(y), 120.0);
+}
+
 void WE_EditorWindow::OnBakeProgress(float fProgress, bool bStatus, bool) {
   if (!bStatus) {
     QEB_ASSERT(bStatus && "status");

@@ -82,6 +82,9 @@ class WE_EditorWindow : public QtSystem_Window {
   // scripted bake does; false when the world has no file to be saved into
   // or no bake started.
   Q_INVOKABLE bool TestLandscapeAndEnd();
+  // A left click of the user's on the 3-D view at the world point, scripted:
+  // both of its picks run to their answers (the view's ClickAtWorldPoint).
+  Q_INVOKABLE bool ClickWorldPoint(double x, double y);
   bool ConfirmDiscardChanges();
   bool GetCurrentWorldFile(QString& rPath) const;
   bool CanWriteWorldFile(const QString& path);

@@ -10,6 +10,7 @@
 #include <QTimerEvent>
 #include <QtGlobal>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -452,16 +453,18 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
   std::string strBake;
   std::string strPicture;
   bool bTestLandscape = false;
+  std::vector<std::string> clicks;
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
+    if (std::strncmp(pszArg, "/EDITORCLICK:", 13) == 0) clicks.emplace_back(pszArg + 13);
     if (std::strncmp(pszArg, "/EDITORPICTURE:", 15) == 0) strPicture = pszArg + 15;
     if (std::strncmp(pszArg, "/EDITWORLD:", 11) == 0) strOpen = pszArg + 11;
     if (std::strncmp(pszArg, "/SAVEWORLD:", 11) == 0) strSave = pszArg + 11;
     if (std::strncmp(pszArg, "/BAKEWORLD:", 11) == 0) strBake = pszArg + 11;
     if (std::strcmp(pszArg, "/TESTLANDSCAPE") == 0) bTestLandscape = true;
   }
-  m_bEditorScripted =
-      !strOpen.empty() || !strSave.empty() || !strBake.empty() || !strPicture.empty() || bTestLandscape;
+  m_bEditorScripted = !strOpen.empty() || !strSave.empty() || !strBake.empty() || !strPicture.empty() ||
+                      bTestLandscape || !clicks.empty();
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   // Through the window's own commands when there is one.
   auto run = [this](const char* pszCommand, const std::string& strPath, bool (QtShell_Editor::*pfnEditor)(const char*)) {
@@ -487,6 +490,26 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
       return false;
     }
     pLog->Log20("QtShell_App", "The editor wrote a picture of its window to \"%s\"", strPicture.c_str());
+  }
+  // "/EDITORCLICK:<x>,<y>" (any number, in order) clicks the 3-D view with
+  // the left button where it shows that world point; the view logs what
+  // each pick found and selected.
+  for (const std::string& strClick : clicks) {
+    double x = 0.0;
+    double y = 0.0;
+    char cEnd = 0;
+    if (std::sscanf(strClick.c_str(), "%lf,%lf%c", &x, &y, &cEnd) != 2 || !std::isfinite(x) || !std::isfinite(y)) {
+      pLog->Log50("QtShell_App", "The editor's click \"%s\" is not a world point x,y", strClick.c_str());
+      return false;
+    }
+    bool bClicked = false;
+    if (!m_pEditorWindow ||
+        !QMetaObject::invokeMethod(m_pEditorWindow, "ClickWorldPoint", Qt::DirectConnection,
+                                   Q_RETURN_ARG(bool, bClicked), Q_ARG(double, x), Q_ARG(double, y)) ||
+        !bClicked) {
+      pLog->Log50("QtShell_App", "The editor could not click the world point (%s)", strClick.c_str());
+      return false;
+    }
   }
   if (!strSave.empty()) {
     if (!run("SaveWorld", strSave, &QtShell_Editor::SaveWorldFile)) {

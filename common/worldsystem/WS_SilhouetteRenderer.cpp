@@ -46,8 +46,11 @@ WS_Colour WS_SilhouetteRenderer::ColourOf(uint32_t uSelectionUID) {
 }
 
 ScenePass* WS_SilhouetteRenderer::FindSelectionPass() {
+  // A pass not found yet is looked for again: the editor adds its passes
+  // to the game's script at the view's first draw, after Qt may have
+  // resized the view (and so asked for the pass) already.
   const SceneScript* pScript = WS_SilhouetteRendererImpl::CurrentScript();
-  if (!m_bPassFound || pScript != m_pPassScript) {
+  if (!m_bPassFound || pScript != m_pPassScript || m_pSelectionPass == nullptr) {
     m_pSelectionPass = pScript ? pScript->FindPass(kSelectionPass) : nullptr;
     m_pPassScript = pScript;
     m_bPassFound = true;

@@ -1,13 +1,15 @@
 // The program in its user editor run mode ("/RUNMODE:USER_EDITOR"), as
 // `zarns` runs: the editor part sets up its world tools, the editor window
 // opens, its commands open a world file ("/EDITWORLD:") and save it
-// ("/SAVEWORLD:"), the world-info dock shows the opened world, and the run
-// ends by itself. A
-// world file that cannot be opened stops the run with its path named and
-// nothing written.
+// ("/SAVEWORLD:"), the world-info dock shows the opened world, clicks on
+// the 3-D view ("/EDITORCLICK:") select what it shows there, and the run
+// ends by itself. A world file that cannot be opened stops the run with its
+// path named and nothing written.
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,6 +164,120 @@ TEST(ZarnsEditorRunTest, TheWindowShowsTheOpenedWorld) {
   EXPECT_NE(refused.iExitCode, 0) << refused.strOutput;
   EXPECT_TRUE(EditorSays(refused, "could not write a picture of its window to \"" + nowhere.string() + "\""))
       << refused.strOutput;
+}
+
+// A person's clicks on the 3-D view pick what it shows there: the island's
+// hut is a prefab building, so a click on its wall selects the prefab node,
+// not the picture inside it; a click on the land selects that texture; a
+// click on the sky finds nothing and leaves nothing selected. Each of a
+// click's two picks (press and release) answers, and each writes its
+// picture into the user's debug folder, never the working directory.
+TEST(ZarnsEditorRunTest, ClicksOnTheViewSelectWhatItShowsThere) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server (Xvfb) to show the window on";
+  const std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+                                        "LIBGL_ALWAYS_SOFTWARE=1"};
+  ScratchData data("editor_clicks", ScratchData::Copy::kHardLinks);
+  const fs::path saved = data.Root() / "Saved.wld";
+  const fs::path debugPicture = data.User() / "zarns" / "Debug" / "DEBUG_MOUSE_SELECTION.bmp";
+  const fs::path strayPicture = fs::current_path() / "DEBUG_MOUSE_SELECTION.bmp";
+  fs::remove(strayPicture);
+  // The hut's walls, the land under it, the sky far to the left.
+  const RunResult run = data.Run({"/RUNMODE:USER_EDITOR",
+                                  "/EDITWORLD:" + (data.Data() / "UIData" / "worlds" / "IslandWorld.wld").string(),
+                                  "/EDITORCLICK:1150,-60", "/EDITORCLICK:800,-200", "/EDITORCLICK:-3000,1500",
+                                  "/SAVEWORLD:" + saved.string()},
+                                 env, 120.0);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_TRUE(EditorSays(run, "The editor saved the world file")) << run.strOutput;
+
+  // Each click's place in the view, then what its two picks found, in order.
+  struct Click {
+    const char* pszWorld;
+    const char* pszFound;
+    int iSelected;
+  } const kClicks[] = {
+      {"(1150, -60)", "\"IslandHut\"", 1},  // the prefab, not its "HutWalls"
+      {"(800, -200)", "\"IslandLand\"", 1},
+      {"(-3000, 1500)", "nothing", 0},
+  };
+  size_t uAt = run.strOutput.find("The editor opened the world file");
+  ASSERT_NE(uAt, std::string::npos) << run.strOutput;
+  int iLastX = -1;
+  int iLastY = -1;
+  for (const Click& click : kClicks) {
+    const std::string strClick = std::string("A click at the world point ") + click.pszWorld + ", the view position (";
+    uAt = run.strOutput.find(strClick, uAt);
+    ASSERT_NE(uAt, std::string::npos) << strClick << "\n" << run.strOutput;
+    ASSERT_EQ(std::sscanf(run.strOutput.c_str() + uAt + strClick.size(), "%d, %d", &iLastX, &iLastY), 2);
+    const std::string strPick = "The pick at (" + std::to_string(iLastX) + ", " + std::to_string(iLastY) +
+                                ") found " + click.pszFound + "; " + std::to_string(click.iSelected) +
+                                " node(s) selected";
+    for (const char* pszButton : {"press", "release"}) {
+      uAt = run.strOutput.find(strPick, uAt);
+      ASSERT_NE(uAt, std::string::npos) << pszButton << ": " << strPick << "\n" << run.strOutput;
+      ++uAt;
+    }
+  }
+  EXPECT_FALSE(EditorSays(run, "HutWalls")) << run.strOutput;
+  EXPECT_FALSE(EditorSays(run, "gave no answer")) << run.strOutput;
+
+  // The last pick's picture, in the user's debug folder: the nodes in their
+  // key colours (blue 255) over a clear background, the sky's pixel marked.
+  EXPECT_FALSE(fs::exists(strayPicture)) << "the picture went to the working directory";
+  ASSERT_TRUE(fs::exists(debugPicture)) << run.strOutput;
+  const std::string strBmp = EditorFileText(debugPicture);
+  ASSERT_GE(strBmp.size(), 54u);
+  uint32_t uWidth = 0;
+  uint32_t uHeight = 0;
+  std::memcpy(&uWidth, strBmp.data() + 18, 4);
+  std::memcpy(&uHeight, strBmp.data() + 22, 4);
+  ASSERT_EQ(strBmp.size(), 54u + static_cast<size_t>(uWidth) * uHeight * 4u);
+  ASSERT_LT(static_cast<uint32_t>(iLastX), uWidth);
+  ASSERT_LE(static_cast<uint32_t>(iLastY), uHeight);
+  const auto pixel = [&](uint32_t x, uint32_t yFromBottom) {
+    return reinterpret_cast<const uint8_t*>(strBmp.data() + 54 + (static_cast<size_t>(yFromBottom) * uWidth + x) * 4);
+  };
+  const uint8_t* pMarked = pixel(static_cast<uint32_t>(iLastX), uHeight - static_cast<uint32_t>(iLastY));
+  EXPECT_EQ(pMarked[0] & pMarked[1] & pMarked[2] & pMarked[3], 254);
+  size_t uKeyed = 0;
+  for (uint32_t y = 0; y < uHeight; ++y)
+    for (uint32_t x = 0; x < uWidth; ++x) uKeyed += pixel(x, y)[2] == 255 ? 1u : 0u;
+  // The island covers about 110 x 20 pixels of the view.
+  EXPECT_GT(uKeyed, 1000u);
+  EXPECT_LT(uKeyed, 20000u);
+}
+
+// A click that names no world point, or one the view does not show, stops
+// the run and says so.
+TEST(ZarnsEditorRunTest, AClickThatIsNoPointOfTheViewStopsTheRun) {
+  test_support::XvfbServer server;
+  std::vector<std::string> env;
+  if (server.IsRunning()) env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+                                 "LIBGL_ALWAYS_SOFTWARE=1"};
+  ScratchData data("editor_bad_clicks", ScratchData::Copy::kHardLinks);
+  const fs::path saved = data.Root() / "Saved.wld";
+  struct Case {
+    const char* pszClick;
+    const char* pszSaid;
+    bool bNeedsTheView;  // read only once the view draws, in a window
+  } const kCases[] = {
+      {"1,2,3", "The editor's click \"1,2,3\" is not a world point x,y", false},
+      {"north,0", "The editor's click \"north,0\" is not a world point x,y", false},
+      {"99999,0", "The world point (99999, 0) is not in the view", true},
+  };
+  for (const Case& c : kCases) {
+    if (c.bNeedsTheView && !server.IsRunning()) continue;
+    const RunResult run = data.Run({"/RUNMODE:USER_EDITOR", std::string("/EDITORCLICK:") + c.pszClick,
+                                    "/SAVEWORLD:" + saved.string()},
+                                   env, 120.0);
+    EXPECT_FALSE(run.bHung) << c.pszClick << "\n" << run.strOutput;
+    EXPECT_NE(run.iExitCode, 0) << c.pszClick << "\n" << run.strOutput;
+    EXPECT_LT(run.iExitCode, 128) << c.pszClick << ": ended by a signal\n" << run.strOutput;
+    EXPECT_TRUE(EditorSays(run, c.pszSaid)) << c.pszClick << "\n" << run.strOutput;
+    EXPECT_FALSE(fs::exists(saved)) << c.pszClick;
+  }
 }
 
 TEST(ZarnsEditorRunTest, AWorldFileThatCannotBeOpenedStopsTheRunWithItsName) {

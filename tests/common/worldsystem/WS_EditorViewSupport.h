@@ -20,11 +20,20 @@
 
 namespace wstest {
 
-// On a started manager: the editor's script and primitive mode.
-inline bool StartEditorDrawing(ProgramRenderManager& rm, std::string& rWhy) {
+// The editor's passes, as the editor adds them to the game's script.
+inline std::string EditorScriptText() {
   std::ifstream editor(test_support::SourceDataFolder() + "/Scripts/EditorSceneScript.xss", std::ios::binary);
-  const std::string strEditor((std::istreambuf_iterator<char>(editor)), std::istreambuf_iterator<char>());
-  if (strEditor.empty() || !rm.InstallScript(ProgramRenderManager::ProgramScriptText() + "\n" + strEditor, rWhy))
+  return std::string((std::istreambuf_iterator<char>(editor)), std::istreambuf_iterator<char>());
+}
+
+// On a started manager: the editor's script and primitive mode. Without
+// bWithEditorPasses the script is the game's alone, as the editor finds it
+// before its view first draws.
+inline bool StartEditorDrawing(ProgramRenderManager& rm, std::string& rWhy, bool bWithEditorPasses = true) {
+  const std::string strEditor = EditorScriptText();
+  if (strEditor.empty() ||
+      !rm.InstallScript(ProgramRenderManager::ProgramScriptText() + (bWithEditorPasses ? "\n" + strEditor : ""),
+                        rWhy))
     return false;
   // The editor's run modes start the primitive system in its editor mode,
   // whose silhouettes key a texture's shape by its own coordinates.

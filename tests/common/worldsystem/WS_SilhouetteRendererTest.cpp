@@ -64,7 +64,7 @@ class WSSilhouetteRendererTest : public ::testing::Test {
   void SetUp() override {
     WS_START_PROGRAM_RENDER_MANAGER(m_Rm);
     std::string strWhy;
-    ASSERT_TRUE(wstest::StartEditorDrawing(m_Rm, strWhy)) << strWhy;
+    ASSERT_TRUE(wstest::StartEditorDrawing(m_Rm, strWhy, EditorPassesFromTheStart())) << strWhy;
     m_Home = std::filesystem::absolute("ws_silhouette_home");
     std::filesystem::remove_all(m_Home);
     const char* pszOld = std::getenv("XDG_DATA_HOME");
@@ -79,7 +79,9 @@ class WSSilhouetteRendererTest : public ::testing::Test {
     // The editor view's set-up: its pass at the view's size, the level's
     // layers in the tier slots, seen by one camera; one opaque white
     // picture for every texture node.
-    ASSERT_TRUE(wstest::SetUpEditorView(*m_pWorld, *m_Rm.GetScript(), kViewWidth, kViewHeight, m_pCamera));
+    if (EditorPassesFromTheStart()) {
+      ASSERT_TRUE(wstest::SetUpEditorView(*m_pWorld, *m_Rm.GetScript(), kViewWidth, kViewHeight, m_pCamera));
+    }
     m_uTexture = wstest::MakeWhiteTexture();
     ASSERT_NE(m_uTexture, 0u);
     WSRM_Resource* pResource = m_pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "white.png");
@@ -143,6 +145,7 @@ class WSSilhouetteRendererTest : public ::testing::Test {
     return answer;
   }
   WS_SilhouetteRenderer& Renderer() { return *m_pWorld->GetSilhouetteRenderer(); }
+  virtual bool EditorPassesFromTheStart() const { return true; }
   const uint8_t* PixelAt(int32_t x, int32_t yFromBottom) {
     return Renderer().GetPixels() + (static_cast<size_t>(yFromBottom) * kViewWidth + x) * 4;
   }
@@ -251,6 +254,38 @@ TEST_F(WSSilhouetteRendererTest, ATargetOfAnotherSizeSkipsThePick) {
   Frame();
   EXPECT_FALSE(bCalled);
   EXPECT_TRUE(Renderer().IsIdle());
+}
+
+// The editor adds its passes to the game's script at its view's first
+// draw, and Qt may resize the view (so the renderer asks for its pass)
+// before that: the pass, missing at the first look, is found once it is
+// there, and picks work.
+class WSSilhouetteRendererLateScriptTest : public WSSilhouetteRendererTest {
+ protected:
+  bool EditorPassesFromTheStart() const override { return false; }
+};
+
+TEST_F(WSSilhouetteRendererLateScriptTest, ASelectionPassAddedAfterTheFirstLookIsFoundAndPicks) {
+  WS_SGNodeTexture* pNode = AddTexture(m_pWorld->GetLevelSceneGraph(), -64.0f, 0.0f, WS_TIER_MID);
+  {
+    QebAssertCapture asserts;
+    Renderer().Resize();
+    EXPECT_TRUE(asserts.HasExpression("mainScenePass"));
+  }
+  Frame();
+  const std::string strEditor = wstest::EditorScriptText();
+  ASSERT_FALSE(strEditor.empty());
+  const HRESULT hr = m_Rm.GetScript()->Parse(strEditor.c_str());
+  EXPECT_EQ(hr, 0) << m_Rm.GetScript()->GetErrorLineBefore() << " >>> " << m_Rm.GetScript()->GetErrorLineAfter();
+  ASSERT_NE(m_Rm.GetScript()->FindPass(WS_SilhouetteRenderer::kSelectionPass), nullptr);
+  ASSERT_TRUE(wstest::SetUpEditorView(*m_pWorld, *m_Rm.GetScript(), kViewWidth, kViewHeight, m_pCamera));
+  Renderer().Resize();
+  Frame();
+  Frame();
+  EXPECT_TRUE(Renderer().IsIdle());
+  const Answer answer = Pick(64.0f, 64.0f);
+  EXPECT_TRUE(answer.bCalled);
+  EXPECT_EQ(answer.pNode, pNode);
 }
 
 }  // namespace
