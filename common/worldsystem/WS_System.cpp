@@ -17,7 +17,11 @@
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "sys/base/SysFile.h"
@@ -80,6 +84,23 @@ WS_System* WS_System::GetInstance() {
   return WS_SystemImpl::c_pTheInstance;
 }
 
+bool WS_System::AddSelectionObject(XContainer* pObject) {
+  if (pObject == nullptr) return false;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  SceneLayer* pLayer = pScript ? pScript->FindLayer(WS_SilhouetteRenderer::kSelectionLayer) : nullptr;
+  QEB_ASSERT(pLayer && "pLayer");
+  if (pLayer != nullptr && pLayer->GetRootNode() != nullptr) {
+    m_iSelectionPrimitiveList = pLayer->GetIndex();
+    XMFImpl::AppendInterface(pLayer->GetRootNode(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pObject));
+  } else {
+    pLayer = nullptr;
+  }
+  pObject->Release();
+  return pLayer != nullptr;
+}
+
 WS_System* WS_System::PeekInstance() { return WS_SystemImpl::c_pTheInstance; }
 
 void WS_System::DestroyInstance() {
@@ -110,6 +131,7 @@ void WS_System::Reset() {
   m_bShowBakeableOnly = false;
   m_GridUnit = 64;
   for (SceneLayer*& pLayer : m_pSceneLayers) pLayer = nullptr;
+  m_iSelectionPrimitiveList = -1;
   ForgetGeneratedPieces();
   m_pSceneGraph = &m_SceneGraph;
   m_SceneGraph.Clear();

@@ -26,6 +26,7 @@
 
 class IXStream;
 class SceneLayer;
+class XContainer;
 
 #include "qeb/xbase/QebDefs.h"
 
@@ -244,6 +245,15 @@ class WS_System {
   WS_RunTimeSceneGraph* GetRunTimeSceneGraph() const { return m_pRunTimeSceneGraph.get(); }
   WS_Baker* GetBaker() const { return m_pWorldBaker.get(); }
   WS_SilhouetteRenderer* GetSilhouetteRenderer() const { return m_pSilhouetteRenderer.get(); }
+  // An object of the editor's own drawn among the silhouettes: it joins the
+  // layer "EditorMouseSelection:PPL_MOUSE_SELECTION" of the current script,
+  // whose primitive list (its layer index) the world keeps for the editor,
+  // and the caller's reference passes to the layer. Without the layer the
+  // object is not added (the caller's reference is released all the same):
+  // false.
+  bool AddSelectionObject(XContainer* pObject);
+  // The selection layer's primitive list, -1 before an object was added.
+  int32_t GetSelectionPrimitiveList() const { return m_iSelectionPrimitiveList; }
   WS_RandomGeneratorPreviewer* GetRandomPreviewer() const { return m_pRandomPreviewer.get(); }
   WS_RandomGenerator& GetRandomGenerator() { return m_RandomGenerator; }
   WS_WorldInfo& GetWorldInfo() { return m_WorldInfo; }
@@ -319,6 +329,7 @@ class WS_System {
   bool m_bShowBakeableOnly = false;
   int32_t m_GridUnit = 64;
   SceneLayer* m_pSceneLayers[WS_SS_LAYER_MAX] = {};
+  int32_t m_iSelectionPrimitiveList = -1;
   WSRM_String m_PrefabTitle;
   WSRM_String m_PrefabName;
   WSRM_String m_PrefabDescription;

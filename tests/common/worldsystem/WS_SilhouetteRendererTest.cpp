@@ -15,12 +15,16 @@
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Texture.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_SilhouetteRenderer.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xrm/SceneLayer.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
@@ -256,6 +260,26 @@ TEST_F(WSSilhouetteRendererTest, ATargetOfAnotherSizeSkipsThePick) {
   EXPECT_TRUE(Renderer().IsIdle());
 }
 
+// An object of the editor's joins the selection layer, which takes the
+// caller's reference; the world keeps the layer's primitive list.
+TEST_F(WSSilhouetteRendererTest, ASelectionObjectJoinsTheSelectionLayerWhichTakesTheCallersReference) {
+  SceneLayer* pLayer = m_Rm.GetScript()->FindLayer(WS_SilhouetteRenderer::kSelectionLayer);
+  ASSERT_NE(pLayer, nullptr);
+  EXPECT_EQ(m_pWorld->GetSelectionPrimitiveList(), -1);
+  XInteriorNode* pRoot = pLayer->GetRootNode();
+  ASSERT_NE(pRoot, nullptr);
+  const uint32_t uBefore = pRoot->m_Children ? pRoot->m_Children->GetElementCount() : 0u;
+  auto* pObject = WS_NewContainer<XGroup>();  // the caller's reference
+  ASSERT_NE(pObject, nullptr);
+  pObject->AddRef();  // the test's own, to look at it afterwards
+  EXPECT_TRUE(m_pWorld->AddSelectionObject(pObject));
+  EXPECT_EQ(m_pWorld->GetSelectionPrimitiveList(), pLayer->GetIndex());
+  ASSERT_NE(pRoot->m_Children, nullptr);
+  ASSERT_EQ(pRoot->m_Children->GetElementCount(), uBefore + 1u);
+  // The layer's reference is the one left.
+  EXPECT_EQ(pObject->Release(), 1u);
+}
+
 // The editor adds its passes to the game's script at its view's first
 // draw, and Qt may resize the view (so the renderer asks for its pass)
 // before that: the pass, missing at the first look, is found once it is
@@ -273,6 +297,17 @@ TEST_F(WSSilhouetteRendererLateScriptTest, ASelectionPassAddedAfterTheFirstLookI
     EXPECT_TRUE(asserts.HasExpression("mainScenePass"));
   }
   Frame();
+  // No selection layer yet: an object is not added, its reference goes.
+  {
+    QebAssertCapture asserts;
+    auto* pObject = WS_NewContainer<XGroup>();
+    ASSERT_NE(pObject, nullptr);
+    pObject->AddRef();
+    EXPECT_FALSE(m_pWorld->AddSelectionObject(pObject));
+    EXPECT_TRUE(asserts.HasExpression("pLayer"));
+    EXPECT_EQ(m_pWorld->GetSelectionPrimitiveList(), -1);
+    EXPECT_EQ(pObject->Release(), 0u);
+  }
   const std::string strEditor = wstest::EditorScriptText();
   ASSERT_FALSE(strEditor.empty());
   const HRESULT hr = m_Rm.GetScript()->Parse(strEditor.c_str());
