@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
 #include "game/input/RawInputTranslator.h"
@@ -228,6 +229,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   m_Game.SetUndrawnAfterShots(m_bUndrawnAfterShots);
   if (!m_ScreenshotFrames.empty()) m_Game.GetScreenshots().ScheduleFrames(m_ScreenshotFrames);
   if (!m_FullScreenToggleTicks.empty()) m_Game.ScheduleFullScreenToggles(m_FullScreenToggleTicks);
+  WatchRandomPreview();
   // Repeatable pictures need repeatable frames: one logic tick a frame, the
   // frame's graphical time the ticks over 60, and the boot's waits counted
   // in frames, in a window as off screen.
@@ -326,6 +328,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       m_bUndrawnAfterShots = true;
     else if (std::strncmp(pszArg, "/SCREENSHOTFRAMES:", 18) == 0)
       QtShell::ParseTickList(pszArg + 18, m_ScreenshotFrames);
+    else if (std::strncmp(pszArg, "/RANDOMPREVIEWPICTURE:", 22) == 0)
+      m_strRandomPreviewPicture = pszArg + 22;
     else if (std::strncmp(pszArg, "/TOGGLEFULLSCREENTICKS:", 23) == 0)
       QtShell::ParseTickList(pszArg + 23, m_FullScreenToggleTicks);
   }
@@ -548,6 +552,27 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
     pLog->Log20("QtShell_App", "The editor bakes the world into \"%s\"", strBake.c_str());
   }
   return true;
+}
+
+void QtShell_App::WatchRandomPreview() {
+  if (m_strRandomPreviewPicture.empty()) return;
+  WS_System* pWorld = WS_System::PeekInstance();
+  WS_RandomGeneratorPreviewer* pPreviewer = pWorld ? pWorld->GetRandomPreviewer() : nullptr;
+  if (pPreviewer == nullptr) {
+    QtShell_Logging::GetInstance()->Log40("QtShell_App", "No random landscape preview is drawn in this run: \"%s\" is not written",
+                                          m_strRandomPreviewPicture.c_str());
+    return;
+  }
+  const std::string strPath = m_strRandomPreviewPicture;
+  pPreviewer->SetPictureListener([strPath](const uint8_t* pRGBA, int32_t iWidth, int32_t iHeight) {
+    // The target's rows run bottom up; a picture's top down.
+    const QImage picture =
+        QImage(pRGBA, iWidth, iHeight, iWidth * 4, QImage::Format_RGBA8888).mirrored(false, true);
+    const bool bSaved = picture.save(QString::fromStdString(strPath), "PNG");
+    QtShell_Logging::GetInstance()->Log(bSaved ? 20 : 50, "QtShell_App", "The random landscape's preview (%d x %d) %s \"%s\"",
+                                        iWidth, iHeight, bSaved ? "was written to" : "could not be written to",
+                                        strPath.c_str());
+  });
 }
 
 bool QtShell_App::WriteEditorPicture(const std::string& strPath) {

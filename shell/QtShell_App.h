@@ -122,6 +122,9 @@ class QtShell_App : public QObject {
   // A picture of the editor window in a PNG file; false without a window
   // or when the file cannot be written.
   bool WriteEditorPicture(const std::string& strPath);
+  // Hands each random landscape preview picture to its file (option
+  // "/RANDOMPREVIEWPICTURE:").
+  void WatchRandomPreview();
   bool __InitBaker(XCmdLine& cmdLine);
 
   static inline QtShell_App* s_pTheInstance = nullptr;
@@ -157,6 +160,9 @@ class QtShell_App : public QObject {
   uint32_t m_uDrawnBeforeShots = 0;          // "/DRAWNBEFORESHOTS:", 0 every frame
   bool m_bUndrawnAfterShots = false;         // "/UNDRAWNAFTERSHOTS": none after the last listed shot
   std::vector<uint32_t> m_FullScreenToggleTicks;  // "/TOGGLEFULLSCREENTICKS:", sorted
+  // "/RANDOMPREVIEWPICTURE:<file>": each random landscape's preview picture
+  // is written to that PNG file.
+  std::string m_strRandomPreviewPicture;
   std::vector<uint32_t> m_ScreenshotFrames;  // "/SCREENSHOTFRAMES:", sorted
   int m_iStopSignal = 0;
   int m_ShutdownCount = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_SceneGraph.h"
@@ -10,6 +11,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_RandomGeneratorPreviewerImpl {
@@ -96,8 +98,30 @@ bool WS_RandomGeneratorPreviewer::HasDrawn() const {
 
 bool WS_RandomGeneratorPreviewer::IsBusy() const { return HasDrawn() || m_bRedraw; }
 
+void WS_RandomGeneratorPreviewer::HandOutPicture() {
+  ++m_uPicturesDrawn;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = WS_RandomGeneratorPreviewerImpl::CurrentScript();
+  ScenePass* pPass = pScript ? pScript->FindPass(kPass) : nullptr;
+  XOpenGLRenderManager::PassTarget target;
+  if (!m_PictureListener || pRenderManager == nullptr || pPass == nullptr ||
+      !pRenderManager->GetPassTarget(pPass, &target) || target.uTexture == 0 || target.iWidth <= 0 ||
+      target.iHeight <= 0)
+    return;
+  std::vector<uint8_t> pixels(static_cast<size_t>(target.iWidth) * static_cast<size_t>(target.iHeight) * 4u);
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->BindTexture(XGL_TEXTURE_2D, target.uTexture);
+  gl->PixelStorei(XGL_PACK_ALIGNMENT, 1);
+  gl->GetTexImage(XGL_TEXTURE_2D, 0, XGL_RGBA, XGL_UNSIGNED_BYTE, pixels.data());
+  gl->BindTexture(XGL_TEXTURE_2D, 0);
+  m_PictureListener(pixels.data(), target.iWidth, target.iHeight);
+}
+
 void WS_RandomGeneratorPreviewer::RenderStep() {
-  if (HasDrawn()) WS_RandomGeneratorPreviewerImpl::CurrentScript()->SetPassEnabled(kPass, false);
+  if (HasDrawn()) {
+    HandOutPicture();
+    WS_RandomGeneratorPreviewerImpl::CurrentScript()->SetPassEnabled(kPass, false);
+  }
   if (m_bRedraw) {
     DrawLevel();
     m_bRedraw = false;

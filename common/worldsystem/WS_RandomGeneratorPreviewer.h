@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "qeb/xbase/XString.h"
 
@@ -41,6 +43,12 @@ class WS_RandomGeneratorPreviewer {
   // and a requested redraw draws the level.
   void RenderStep();
   bool IsBusy() const;
+  // Who wants each finished preview picture: called in the render step
+  // that finds the pass drawn, with the pass's target read back (RGBA,
+  // bottom row first). The pictures handed out are counted.
+  using PictureListener = std::function<void(const uint8_t* pRGBA, int32_t iWidth, int32_t iHeight)>;
+  void SetPictureListener(PictureListener listener) { m_PictureListener = std::move(listener); }
+  uint32_t GetPicturesDrawn() const { return m_uPicturesDrawn; }
   // Both flags cleared (the set-up is made again at the next output).
   void Reset();
 
@@ -56,6 +64,8 @@ class WS_RandomGeneratorPreviewer {
   void DrawNode(WS_SGNodeBase* pNode);
   // The pass is on and the render manager's last frame drew it.
   bool HasDrawn() const;
+  // The pass's target read back for the listener; nothing without one.
+  void HandOutPicture();
 
   bool m_bSetUp = false;
   bool m_bRedraw = false;
@@ -64,4 +74,6 @@ class WS_RandomGeneratorPreviewer {
   int32_t m_iHeight = 0;
   XCamera* m_pCamera = nullptr;  // counted
   XString m_OutputName;
+  PictureListener m_PictureListener;
+  uint32_t m_uPicturesDrawn = 0;
 };

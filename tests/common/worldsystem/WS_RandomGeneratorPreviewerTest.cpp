@@ -6,6 +6,8 @@
 // once a frame has drawn it the pass goes off again.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 #include "common/worldsystem/WSRM_System.h"
@@ -154,6 +156,36 @@ TEST_F(WSRandomGeneratorPreviewerTest, TheTexturesDrawByTierIntoThePreviewLayers
   Previewer().RenderStep();
   EXPECT_EQ(Records(2), iBefore);
   EXPECT_FALSE(PassOn());
+}
+
+// Each drawn preview is read back once for whoever listens, at the pass's
+// size: an empty level's picture is the cleared target, every byte 0.
+TEST_F(WSRandomGeneratorPreviewerTest, EachDrawnPreviewIsHandedOutOnceAtThePassesSize) {
+  struct Heard {
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    bool bAllClear = false;
+  };
+  std::vector<Heard> heard;
+  Previewer().SetPictureListener([&heard](const uint8_t* pRGBA, int32_t iWidth, int32_t iHeight) {
+    Heard h{iWidth, iHeight, true};
+    for (size_t i = 0; i < static_cast<size_t>(iWidth) * static_cast<size_t>(iHeight) * 4u; ++i)
+      h.bAllClear = h.bAllClear && pRGBA[i] == 0;
+    heard.push_back(h);
+  });
+  for (uint32_t uOutput = 1; uOutput <= 2; ++uOutput) {
+    Previewer().SetOutput("OUT_RANDOM_GEN_FILE");
+    Previewer().RenderStep();  // draws the level into the layers
+    EXPECT_EQ(heard.size(), uOutput - 1u) << "nothing before the pass has drawn";
+    ASSERT_EQ(m_Rm.Get()->Render(1.0f / 60.0f, -1, -1), 0);
+    Previewer().RenderStep();
+    Previewer().RenderStep();
+    ASSERT_EQ(heard.size(), uOutput);
+    EXPECT_EQ(heard.back().iWidth, 1024);
+    EXPECT_EQ(heard.back().iHeight, 512);
+    EXPECT_TRUE(heard.back().bAllClear);
+    EXPECT_EQ(Previewer().GetPicturesDrawn(), uOutput);
+  }
 }
 
 }  // namespace
