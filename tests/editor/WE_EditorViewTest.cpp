@@ -26,6 +26,7 @@
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_SGNodePlacement.h"
+#include "common/worldsystem/WS_SilhouetteRenderer.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_EditorView.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -372,6 +373,29 @@ class RecordingDelegate : public IWS_RSGEntityDelegate {
   void OnEntityRemoved() override {}
   int m_iSelects = 0;
 };
+
+// A click while a pick is on its way is dropped: the renderer keeps the
+// first request, whose answer reaches the view and is counted.
+TEST_F(WE_EditorViewTest, AClickWhileAPickIsOnItsWayIsDropped) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  WS_SilhouetteRenderer* pSilhouettes = pWorld->GetSilhouetteRenderer();
+  ASSERT_NE(pSilhouettes, nullptr);
+  ASSERT_TRUE(pSilhouettes->IsIdle());
+  m_pView->RequestPick(QPointF(10.0, 20.0), false);
+  EXPECT_FALSE(pSilhouettes->IsIdle());
+  m_pView->RequestPick(QPointF(300.0, 400.0), false);
+  EXPECT_EQ(pSilhouettes->GetRequest().m_fMouseX, 10.0f);
+  EXPECT_EQ(pSilhouettes->GetRequest().m_fMouseY, 20.0f);
+  ASSERT_TRUE(pSilhouettes->GetRequest().m_Callback);
+  WS_SGNodePlacement node;
+  pSilhouettes->GetRequest().m_Callback(&node);
+  EXPECT_EQ(m_pView->GetPicksAnswered(), 1u);
+  ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+  EXPECT_EQ(m_pView->GetSelection()[0].pNode, &node);
+  m_pView->ClearSelection();
+  WS_System::DestroyInstance();
+}
 
 TEST_F(WE_EditorViewTest, PicksSelectOnlyUsableNodesAndControlAdds) {
   WS_SGNodePlacement a, b, hidden, inactive, locked;
