@@ -115,6 +115,17 @@ std::vector<char> ReadScriptText(XFile& file) {
 }
 }  // namespace
 
+void SceneScriptMan::ReportParseFailure(const char* pszPath, const SceneScript& script) {
+  // A text read whole can still fail the check of the whole script, which
+  // is about the script as it now stands, not the text just read.
+  if (!script.HasReadFailed() && !script.GetCheckFailure().empty())
+    QebPrintf("SceneScriptMan: %s was read, but the script's check fails: %s\n", pszPath,
+              script.GetCheckFailure().c_str());
+  else
+    QebPrintf("SceneScriptMan: %s: the definition at \"%s\" >>> \"%s\" could not be read\n", pszPath,
+              script.GetErrorLineBefore().c_str(), script.GetErrorLineAfter().c_str());
+}
+
 HRESULT SceneScriptMan::AddScriptFile(const char* pszPath) {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
@@ -122,9 +133,7 @@ HRESULT SceneScriptMan::AddScriptFile(const char* pszPath) {
   if (!pScript || !pszPath || FAILED(file.Open(pszPath, kOpen_Read | kOpen_NoFileEvent))) return E_FAIL;
   const std::vector<char> buffer = ReadScriptText(file);
   const HRESULT hr = pScript->Parse(buffer.data());
-  if (FAILED(hr))
-    QebPrintf("SceneScriptMan: %s: the definition at \"%s\" >>> \"%s\" could not be read\n", pszPath,
-              pScript->GetErrorLineBefore().c_str(), pScript->GetErrorLineAfter().c_str());
+  if (FAILED(hr)) ReportParseFailure(pszPath, *pScript);
   return hr;
 }
 
@@ -155,9 +164,7 @@ HRESULT SceneScriptMan::Load() {
   pScript->RegisterFunction(&SceneScriptManCommands::DisableAlphaWrite, "DisableAlphaWrite");
   const HRESULT hr = pScript->Parse(buffer.data());
   if (FAILED(hr)) {
-    QebPrintf("SceneScriptMan: %s: the definition at \"%s\" >>> \"%s\" could not be read\n",
-              SceneLayerNames[kSceneScriptPath], pScript->GetErrorLineBefore().c_str(),
-              pScript->GetErrorLineAfter().c_str());
+    ReportParseFailure(SceneLayerNames[kSceneScriptPath], *pScript);
     QebAssertFailed("SceneScriptMan", __LINE__, "Scene script error - see log for details");
   }
   // Installed as parsed, even after an error: the layers read so far draw.

@@ -19,6 +19,8 @@
 #include "qeb/xapp/Service.h"
 #include "qeb/xapp/XServiceClass.h"
 
+class SceneScript;
+
 class XContainer;
 
 inline constexpr GUID CLSID_SceneScriptMan = {
@@ -56,6 +58,10 @@ class SceneScriptMan : public Service {
   // nothing, without an installed script or a readable file; a definition
   // that does not parse stops the reading there.
   static HRESULT AddScriptFile(const char* pszPath);
+  // The log line of a failed parse of the file into the script: the
+  // definition that could not be read, or, for a text read whole, the
+  // check of the whole script that failed.
+  static void ReportParseFailure(const char* pszPath, const SceneScript& script);
   // Records the children of every layer's root of the render manager's
   // script (but the layer's own group), in order, one entry per layer (each child referenced until the
   // next SaveLayers: the old script lets go of them when the new one is

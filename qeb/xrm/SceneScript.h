@@ -143,6 +143,13 @@ class SceneScript : public IXUnknown {
   // cursor (empty after a successful parse).
   const std::string& GetErrorLineBefore() const { return m_strErrorBefore; }
   const std::string& GetErrorLineAfter() const { return m_strErrorAfter; }
+  // Why the last check of the whole script (Validate, also at the end of
+  // every Parse) failed, in words: its first failing rule; empty when it
+  // passed.
+  const std::string& GetCheckFailure() const { return m_strCheckFailure; }
+  // The last Parse stopped at a definition it could not read (as against
+  // a text read whole whose check then failed).
+  bool HasReadFailed() const { return m_bReadFailed; }
   // The format's name in a script ("Unknown" for any other value), and the
   // format of a name (kSceneNoFormat when unknown).
   static const char* FormatName(int32_t iFormat);
@@ -166,4 +173,6 @@ class SceneScript : public IXUnknown {
   ResizeCallback_t m_pfnSurfaceResize = nullptr;
   std::string m_strErrorBefore;
   std::string m_strErrorAfter;
+  std::string m_strCheckFailure;
+  bool m_bReadFailed = false;
 };

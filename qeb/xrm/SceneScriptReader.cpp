@@ -521,11 +521,13 @@ HRESULT SceneScript::Parse(const char* pszText) {
   m_pszParseStart = pszText;
   m_strErrorBefore.clear();
   m_strErrorAfter.clear();
+  m_bReadFailed = false;
   HRESULT hr = 0;
   if (*pszText) {
     SceneScriptReader reader(*this, pszText);
     bool bUnknown = false;
     hr = reader.ReadAll(&bUnknown);
+    m_bReadFailed = FAILED(hr) || bUnknown;
     if (FAILED(hr)) {
       // The line holding the cursor, split there, locates the failure.
       const char* pCursor = reader.GetCursor();
@@ -549,6 +551,15 @@ HRESULT SceneScript::Validate() {
   if (m_iScreenWidth <= 0) QebAssertFailed(__FILE__, __LINE__, "You Must set a screen size first");
   if (m_iScreenHeight <= 0) QebAssertFailed(__FILE__, __LINE__, "You Must set a screen size first");
   HRESULT hr = 0;
+  m_strCheckFailure.clear();
+  // The first failing check is kept, in words, for the caller's report.
+  const auto Fail = [&hr, this](const std::string& strWhy) {
+    if (m_strCheckFailure.empty()) m_strCheckFailure = strWhy;
+    hr = E_FAIL;
+  };
+  const auto SizeText = [](std::pair<int32_t, int32_t> size) {
+    return std::to_string(size.first) + " x " + std::to_string(size.second);
+  };
   RenumberLayers();
   OnValidate();
   const auto SizeOf = [this](int32_t iSurface) {
@@ -558,33 +569,36 @@ HRESULT SceneScript::Validate() {
   const auto ValidSurface = [this](int32_t i) { return i >= 0 && static_cast<size_t>(i) < m_Surfaces.size(); };
   for (const auto& pCanvas : m_Canvases) {
     if (pCanvas->iColour < 0 && pCanvas->iDepth < 0) {
-      hr = E_FAIL;
+      Fail("the canvas '" + pCanvas->strName + "' has neither a colour nor a depth surface");
       continue;
     }
     if (!pCanvas->bDeferred) {
       if (ValidSurface(pCanvas->iColour) && ValidSurface(pCanvas->iDepth) &&
           SizeOf(pCanvas->iColour) != SizeOf(pCanvas->iDepth))
-        hr = E_FAIL;
+        Fail("the canvas '" + pCanvas->strName + "' has a colour surface of " + SizeText(SizeOf(pCanvas->iColour)) +
+             " and a depth surface of " + SizeText(SizeOf(pCanvas->iDepth)));
     } else if (ValidSurface(pCanvas->iColour) && ValidSurface(pCanvas->iDepth) &&
                ValidSurface(pCanvas->iNormal) && ValidSurface(pCanvas->iEmissive)) {
       const auto size = SizeOf(pCanvas->iColour);
       if (SizeOf(pCanvas->iDepth) != size || SizeOf(pCanvas->iNormal) != size || SizeOf(pCanvas->iEmissive) != size)
-        hr = E_FAIL;
+        Fail("the deferred canvas '" + pCanvas->strName + "' has surfaces of more than one size");
     }
   }
   const auto ValidCanvas = [this](int32_t i) { return i >= 0 && static_cast<size_t>(i) < m_Canvases.size(); };
   for (const auto& pPass : m_Passes) {
-    if (pPass->GetCanvas() != -1 && !ValidCanvas(pPass->GetCanvas())) hr = E_FAIL;
+    if (pPass->GetCanvas() != -1 && !ValidCanvas(pPass->GetCanvas()))
+      Fail(std::string("the pass '") + pPass->GetName() + "' uses no canvas of the script");
     if (!*pPass->GetShadowFrom()) continue;
     ScenePass* pSource = FindPass(pPass->GetShadowFrom());
     if (!pSource) {
-      hr = E_FAIL;
+      Fail(std::string("the pass '") + pPass->GetName() + "' takes its shadow from the missing pass '" +
+           pPass->GetShadowFrom() + "'");
       continue;
     }
     pPass->SetShadowSource(pSource);
     pSource->SetShadowCaster(true);
     if (!ValidCanvas(pSource->GetCanvas())) {
-      hr = E_FAIL;
+      Fail(std::string("the shadow pass '") + pSource->GetName() + "' draws into no canvas");
       continue;
     }
     const SceneCanvas* pCanvas = m_Canvases[static_cast<uint32_t>(pSource->GetCanvas())].get();
@@ -597,7 +611,9 @@ HRESULT SceneScript::Validate() {
       if (!ValidCanvas(pPass->GetCanvas())) continue;
       const SceneCanvas* pCanvas = m_Canvases[static_cast<uint32_t>(pPass->GetCanvas())].get();
       const bool bUses = pCanvas->iColour == static_cast<int32_t>(s) || pCanvas->iDepth == static_cast<int32_t>(s);
-      if (bUses && !pPass->IsShadowCaster()) hr = E_FAIL;
+      if (bUses && !pPass->IsShadowCaster())
+        Fail(std::string("the pass '") + pPass->GetName() + "' draws into the shadow map '" + m_Surfaces[s]->strName +
+             "' without casting the shadow");
     }
   }
   return hr;

@@ -220,6 +220,9 @@ TEST(ZarnsEditorRunTest, ClicksOnTheViewSelectWhatItShowsThere) {
       ++uAt;
     }
   }
+  // The editor's own passes read whole (a check of the game's script that
+  // fails after them is reported as such, not as their text).
+  EXPECT_FALSE(EditorSays(run, "EditorSceneScript.xss: the definition at")) << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "HutWalls")) << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "gave no answer")) << run.strOutput;
 

@@ -185,6 +185,49 @@ TEST(SceneScriptTest, AShadowMapMayOnlyBeDrawnByShadowCasters) {
   EXPECT_EQ(script->GetNumPasses(), 3u);  // validation removes nothing
 }
 
+// A text read whole whose script then fails its check says which rule
+// failed, in words, and is not taken for a definition that could not be
+// read; a text that does not read is.
+TEST(SceneScriptTest, AFailedCheckOfTheWholeScriptSaysWhyAndIsNoReadFailure) {
+  const char* const kBase = "Define Surface 'C' Format 'RGB8' Width 64 Height 64\n"
+                            "Define Surface 'D' Format 'DEPTH24' Width 32 Height 16\n"
+                            "Define Surface 'SM' Format 'DEPTH32' Width 512 Height 512\n"
+                            "Define Canvas 'Shadow' Colour None Depth 'SM'\n"
+                            "Define Pass 'Caster' Using Canvas 'Shadow' Clear Depth {'L'}\n"
+                            "Define Pass 'Main' Using Canvas None Shadow From 'Caster' {'L'}\n";
+  const struct {
+    const char* pszAdded;
+    const char* pszWhy;
+  } cases[] = {
+      {"Define Canvas 'Mixed' Colour 'C' Depth 'D'",
+       "the canvas 'Mixed' has a colour surface of 64 x 64 and a depth surface of 32 x 16"},
+      {"Define Canvas 'Empty' Colour None Depth None", "the canvas 'Empty' has neither a colour nor a depth surface"},
+      {"Define Pass 'Intruder' Using Canvas 'Shadow' {}",
+       "the pass 'Intruder' draws into the shadow map 'SM' without casting the shadow"},
+  };
+  for (const auto& c : cases) {
+    SceneScriptHolder script(1280, 720);
+    ASSERT_EQ(script->Parse(kBase), 0);
+    EXPECT_TRUE(script->GetCheckFailure().empty());
+    // Added on its own, as a second file is added to an installed script.
+    EXPECT_EQ(script->Parse(c.pszAdded), E_FAIL) << c.pszAdded;
+    EXPECT_FALSE(script->HasReadFailed()) << c.pszAdded;
+    EXPECT_EQ(script->GetCheckFailure(), c.pszWhy) << c.pszAdded;
+    // Nothing that follows reads until the script is mended: every parse
+    // fails the same check again.
+    EXPECT_EQ(script->Parse("Define Pass 'Later' Using Canvas None {'M'}"), E_FAIL);
+    EXPECT_FALSE(script->HasReadFailed());
+    EXPECT_NE(script->FindPass("Later"), nullptr);
+    EXPECT_EQ(script->GetCheckFailure(), c.pszWhy);
+  }
+  SceneScriptHolder script(1280, 720);
+  EXPECT_EQ(script->Parse("Define Pass 'P' Using Canvas None Bogus {}"), E_FAIL);
+  EXPECT_TRUE(script->HasReadFailed());
+  EXPECT_EQ(script->Parse(kBase), 0);
+  EXPECT_FALSE(script->HasReadFailed());
+  EXPECT_TRUE(script->GetCheckFailure().empty());
+}
+
 TEST(SceneScriptTest, AFailedPassKeepsTheLayersItAppended) {
   SceneScriptHolder script(1280, 720);
   EXPECT_EQ(script->Parse("Define Pass 'P' Using Canvas None {'A' Shared 'S' 'B' Bogus}"), E_FAIL);
