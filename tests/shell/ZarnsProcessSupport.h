@@ -67,6 +67,12 @@ inline std::string RandomBytes(size_t uCount, uint32_t uSeed) {
   return str;
 }
 
+// The size options of a small view (320 x 240; a headless run's default is
+// 800 x 600), for a run that draws its frames but compares no picture: the
+// processor draws each in a fraction of the default's time.
+inline constexpr const char* kSmallViewWidth = "/W:320";
+inline constexpr const char* kSmallViewHeight = "/H:240";
+
 struct RunResult {
   int iExitCode = -1;       // the exit code, or 128 + the signal that ended it
   bool bHung = false;       // killed at the time limit

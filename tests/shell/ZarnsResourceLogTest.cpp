@@ -126,9 +126,14 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
   // The quit time only ends a run that never gets there.
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(300.0) + "\n");
   const fs::path log = data.Root() / "resources.txt";
-  const RunResult run =
-      data.RunUntil({"/DRAWHEADLESS", "/RESOURCELOG:" + log.string()}, {"LP_NUM_THREADS=2"}, 400.0,
-                    [](const std::string& s) { return s.find("TurnLogic: turn 4,") != std::string::npos; });
+  // Every frame is drawn, so that whatever a frame asks for is listed; no
+  // picture is looked at: a small screen, whose frames the processor draws
+  // in a fraction of the default's time, asks for the same resources.
+  const RunResult run = data.RunUntil({"/DRAWHEADLESS", zarnstest::kSmallViewWidth,
+                                       zarnstest::kSmallViewHeight, "/RESOURCELOG:" + log.string()},
+                                      {"LP_NUM_THREADS=2"}, 400.0, [](const std::string& s) {
+                                        return s.find("TurnLogic: turn 4,") != std::string::npos;
+                                      });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar();
   ASSERT_NE(run.strOutput.find("TurnLogic: turn 4,"), std::string::npos) << run.HowFar();
@@ -236,8 +241,8 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
 
 // The front end as `zarns` starts it (the legal screen, the start screen
 // answered by Enter, the auto-save warning and its dialog, the main menu),
-// drawn headless and ended (SIGTERM, through the clean shutdown that writes
-// the list) two seconds after the menu has shown, whatever the machine's
+// drawn headless in a small view (no picture is looked at) and ended
+// (SIGTERM, through the clean shutdown that writes the list) two seconds after the menu has shown, whatever the machine's
 // speed: everything it asked for is found (the pointer's picture among
 // them). The menu asks for nothing new while it stands: a run left at the
 // menu to its time limit (45 s) lists the same resources. The menu's 3-D
@@ -252,15 +257,18 @@ TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFo
   const fs::path log = data.Root() / "resources.txt";
   const auto grace = std::chrono::duration<double>(2.0 * shelltest::LoadFactor());
   std::chrono::steady_clock::time_point shown{};
-  const RunResult run = data.RunUntil(
-      {"/DRAWHEADLESS", "/RESOURCELOG:" + log.string()}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
-        const size_t uHome = strOutput.find("UICB_Scene_Home: entered");
-        if (uHome == std::string::npos || strOutput.find("the front end's background shows") == std::string::npos)
-          return false;
-        const auto now = std::chrono::steady_clock::now();
-        if (shown == std::chrono::steady_clock::time_point{}) shown = now;
-        return now - shown >= grace;
-      });
+  const RunResult run =
+      data.RunUntil({"/DRAWHEADLESS", zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight,
+                     "/RESOURCELOG:" + log.string()},
+                    {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+                      const size_t uHome = strOutput.find("UICB_Scene_Home: entered");
+                      if (uHome == std::string::npos ||
+                          strOutput.find("the front end's background shows") == std::string::npos)
+                        return false;
+                      const auto now = std::chrono::steady_clock::now();
+                      if (shown == std::chrono::steady_clock::time_point{}) shown = now;
+                      return now - shown >= grace;
+                    });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar();
   EXPECT_NE(run.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << run.HowFar();
