@@ -409,7 +409,9 @@ bool GameWiringProbeUISound() {
 // the given seconds at the latest (a quiet machine's, stretched by the load
 // factor); answers the exit code and the log. The
 // probes read the drawn layers and the culled bins, so the run asks for its
-// frames to be drawn ("/DRAWHEADLESS": a headless run draws none by itself).
+// frames to be drawn ("/DRAWHEADLESS": a headless run draws none by itself),
+// in a small view of the default's shape (no picture is looked at, and the
+// view's shape, not its size, decides what is culled).
 int GameWiringRunProgram(const char* pszSeconds, std::string& strLog) {
   std::vector<std::string> awaited(std::begin(kGameWiringOnce), std::end(kGameWiringOnce));
   awaited.insert(awaited.end(), std::begin(kGameWiringPresent), std::end(kGameWiringPresent));
@@ -418,7 +420,8 @@ int GameWiringRunProgram(const char* pszSeconds, std::string& strLog) {
   const int iExit = shelltest::RunProgramOnDataCopy(
       "shellwiring_data", pszSeconds, nullptr, strLog, [pszSeconds](const std::filesystem::path& root) {
         std::ofstream(root / "Default.cfg")
-            << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds(pszSeconds) << " /DRAWHEADLESS\n";
+            << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds(pszSeconds) << " /DRAWHEADLESS "
+            << zarnstest::kSmallViewWidth << " " << zarnstest::kSmallViewHeight << "\n";
       });
   shelltest::InstallExitOnceLogged({});
   return iExit;

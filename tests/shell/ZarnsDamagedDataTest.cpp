@@ -247,7 +247,8 @@ TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHang
       homeBefore.push_back(Fingerprint(copy.Root() / "home"));
     }
     // The runs of a batch go side by side, each watched on a thread of its
-    // own; a row whose file only the frames read draws every frame.
+    // own; a row whose file only the frames read draws every frame, in a
+    // small view (what it reports is the file, not a picture).
     std::vector<RunResult> results(uEnd - uFirst);
     std::vector<char> reached(uEnd - uFirst, 0);
     std::vector<std::thread> watches;
@@ -256,7 +257,8 @@ TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHang
         const ScratchData& copy = *copies[k];
         const char* pszUntil = rows[uFirst + k].pszUntil;
         std::vector<std::string> args = {"/QUITAFTER:" + shelltest::ScaledSeconds(kQuitSeconds)};
-        if (rows[uFirst + k].bDrawn) args.push_back("/DRAWHEADLESS");
+        if (rows[uFirst + k].bDrawn)
+          args.insert(args.end(), {"/DRAWHEADLESS", zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight});
         results[k] = copy.RunUntil(args,
                                    {"HOME=" + (copy.Root() / "home").string(), "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                                     "XDG_CACHE_HOME"},
