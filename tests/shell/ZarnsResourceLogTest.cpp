@@ -308,10 +308,12 @@ TEST(ZarnsResourceLogTest, TheFrontEndsRoadThroughALocalMatchFindsEveryResourceI
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(900.0) +
                                 " /PLACEMENTSEED:961 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const fs::path log = data.Root() / "resources.txt";
-  const RunResult run =
-      data.Run({"/DRAWNBEFORESHOTS:60", "/UNDRAWNAFTERSHOTS", "/RESOURCELOG:" + log.string()},
-               {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-               900.0 * shelltest::LoadFactor());
+  // The frames before the script's pictures are drawn; no picture is looked
+  // at here: a small view asks for the same resources.
+  const RunResult run = data.Run({"/DRAWNBEFORESHOTS:60", "/UNDRAWNAFTERSHOTS", zarnstest::kSmallViewWidth,
+                                  zarnstest::kSmallViewHeight, "/RESOURCELOG:" + log.string()},
+                                 {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                                 900.0 * shelltest::LoadFactor());
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
   for (const char* pszStep : {"Flow scene 'Local Lobby' entered", "the generated landscape is baked (",
