@@ -433,6 +433,8 @@ void GameApp::StartOnlineDevRun() {
   }
   if (iSlots > 0 && m_Options.IsOnlineFindAsked())
     Log(30, "GameApp", "The argument \"/ONLINEFIND\" is ignored: \"/ONLINEHOST\" is given too");
+  if (m_Options.IsOnlineChatAsked()) run.SetChat();
+  if (m_Options.IsOnlineKickAsked()) run.SetKick();
   run.Start();
 }
 

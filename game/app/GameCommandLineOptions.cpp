@@ -115,6 +115,14 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     m_bWorkshopSync = true;
     return;
   }
+  if (Is(pszName, "/ONLINECHAT")) {
+    m_bOnlineChat = true;
+    return;
+  }
+  if (Is(pszName, "/ONLINEKICK")) {
+    m_bOnlineKick = true;
+    return;
+  }
   if (Is(pszName, "/PLACEMENTSEED")) {
     // A scripted run plays the same match each time: the placement seed
     // (who opens, where the creatures stand, the first crates) is fixed

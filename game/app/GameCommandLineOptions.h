@@ -41,14 +41,17 @@ class GameCommandLineOptions {
   bool IsRenderEnabled() const { return m_bRenderEnabled; }
   bool UsesDevServer() const { return m_bDevServer; }
   uint64_t GetLobbyId() const { return m_LobbyId; }
-  // "/ONLINEHOST:<slots>" and "/ONLINEFIND", the headless online run's
-  // options (OnlineDevRun): the value as given ("" when absent) and whether
-  // the search was asked for.
+  // "/ONLINEHOST:<slots>", "/ONLINEFIND", "/ONLINECHAT" and "/ONLINEKICK",
+  // the headless online run's options (OnlineDevRun): the value as given
+  // ("" when absent) and whether the search, the chat's answers and the
+  // kick of the first player heard were asked for.
   const std::string& GetOnlineHostValue() const { return m_strOnlineHost; }
   bool IsOnlineFindAsked() const { return m_bOnlineFind; }
   // "/WORKSHOPSYNC": the workshop's update sequence at start-up
   // (UGCStartupSync).
   bool IsWorkshopSyncAsked() const { return m_bWorkshopSync; }
+  bool IsOnlineChatAsked() const { return m_bOnlineChat; }
+  bool IsOnlineKickAsked() const { return m_bOnlineKick; }
 
  private:
   void ReplaceDefine(const char* pszName, int32_t iValue);
@@ -65,4 +68,6 @@ class GameCommandLineOptions {
   std::string m_strOnlineHost;
   bool m_bOnlineFind = false;
   bool m_bWorkshopSync = false;
+  bool m_bOnlineChat = false;
+  bool m_bOnlineKick = false;
 };

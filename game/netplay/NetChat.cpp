@@ -1,6 +1,8 @@
 #include "game/netplay/NetChat.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -174,15 +176,33 @@ void NetChat::ReceiveLine(uint64_t uSender, const char* pData, size_t uSize) {
   }
   while (m_Messages.GetCount() >= kMaxHistory) m_Messages.GetMessages().pop_front();
   m_Messages.Add(strText.c_str(), spans);
+  // The line as the chat box shows it, with the colour it opens in (white
+  // without a colour run at its start).
+  uint32_t uOpening = 0xFFFFFF;
+  if (!spans.empty() && spans.front().uIndex == 0 && !spans.front().bPop) {
+    const auto byte = [](float f) { return static_cast<uint32_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+    uOpening = byte(spans.front().afColour[0]) << 16 | byte(spans.front().afColour[1]) << 8 | byte(spans.front().afColour[2]);
+  }
+  GameApp::Log(20, "NetChat", "the chat box shows a line of player %llu in #%06X: \"%s\"",
+               static_cast<unsigned long long>(uSender), uOpening, strText.c_str());
   MarkNewMessage();
   m_bHistory = true;
   m_bNewMessageAcked = 0;
 }
 
 void NetChat::SendChat(const char* pszText) {
-  if (pszText == nullptr || *pszText == '\0' || !Platform::GetConfab().IsActive()) return;
+  if (pszText == nullptr || *pszText == '\0') return;
+  if (!Platform::GetConfab().IsActive()) {
+    GameApp::Log(30, "NetChat", "a typed line is not sent: no session is active");
+    return;
+  }
   Outgoing out = ParseInput(pszText);
-  if (!out.strText.empty()) m_Queue.push_back(std::move(out));
+  if (out.strText.empty()) {
+    GameApp::Log(30, "NetChat", "a typed line is not sent: it makes no line (no player of this device in the lobby, or a command with nothing to say)");
+    return;
+  }
+  GameApp::Log(20, "NetChat", "a typed line of %zu bytes goes to channel %u", out.strText.size(), out.uChannel);
+  m_Queue.push_back(std::move(out));
 }
 
 std::vector<NetChat::RivalName> NetChat::ConfabRivalNames() {
@@ -309,12 +329,10 @@ NetChat::Outgoing NetChat::ParseInput(const std::string& strLine) {
   return Outgoing();
 }
 
-void NetChat::ReceiveMessages() {
-  const QebPlatform::Confab confab = Platform::GetConfab();
+bool NetChat::TakeLine(const QebPlatform::Confab& confab, uint64_t& uSender, std::string& strLine) {
   uint64_t uDevice = 0;
   for (QebPlatform::Docket page = confab.Receive("TextChatData", uDevice); page.IsValid();
        page = confab.Receive("TextChatData", uDevice)) {
-    uint64_t uSender = 0;
     XtsString line;
     if (!page.GetUint64("RivalSender", uSender) || !page.GetString("ChatString", line)) continue;
     // A line is filed under the player it names only when the device that
@@ -325,21 +343,33 @@ void NetChat::ReceiveMessages() {
                    static_cast<unsigned long long>(uSender), static_cast<unsigned long long>(uDevice));
       continue;
     }
-    const char* pszLine = line.GetText();
-    if (pszLine != nullptr) ReceiveLine(uSender, pszLine, std::strlen(pszLine) + 1);
+    if (line.GetText() == nullptr) continue;
+    strLine = line.GetText();
+    return true;
   }
+  return false;
+}
+
+QebPlatform::Docket NetChat::MakeLinePage(const QebPlatform::Confab& confab, uint64_t uSender,
+                                          const std::string& strText) {
+  QebPlatform::Docket docket = confab.CreateDocket("TextChatData");
+  docket.SetUint64("RivalSender", uSender);
+  docket.SetString("ChatString", strText.c_str());
+  return docket;
+}
+
+void NetChat::ReceiveMessages() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  uint64_t uSender = 0;
+  for (std::string strLine; TakeLine(confab, uSender, strLine);)
+    ReceiveLine(uSender, strLine.c_str(), strLine.size() + 1);
 }
 
 void NetChat::SendQueued() {
   const QebPlatform::Confab confab = Platform::GetConfab();
   const NetSetup* pSetup = NetSetup::GetInstance();
   const uint64_t uOwn = pSetup != nullptr ? pSetup->GetFirstLocalLobbyPlayerCode() : 0;
-  const auto page = [&confab, uOwn](const std::string& strText) {
-    QebPlatform::Docket docket = confab.CreateDocket("TextChatData");
-    docket.SetUint64("RivalSender", uOwn);
-    docket.SetString("ChatString", strText.c_str());
-    return docket;
-  };
+  const auto page = [&confab, uOwn](const std::string& strText) { return MakeLinePage(confab, uOwn, strText); };
   for (const Outgoing& out : m_Queue) {
     switch (out.uChannel) {
       case kChatChannel_All:

@@ -19,6 +19,7 @@
 
 #include "common/ui/cVI2_ChatStore.h"
 #include "game/netplay/NetIdleService.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
 
 inline constexpr GUID CLSID_NetChat = {
     0xD7B56F8B, 0xC34F, 0x47A7, {0xAC, 0x3F, 0x03, 0xDE, 0x73, 0x49, 0x54, 0x7B}};
@@ -95,6 +96,15 @@ class NetChat : public NetSingleService<NetChat> {
     bool bLocal = false;
   };
   static uint64_t FindRivalByName(std::string& strWord, const std::vector<RivalName>& rivals);
+
+  // The "TextChatData" page of a line said by the player of that code.
+  static QebPlatform::Docket MakeLinePage(const QebPlatform::Confab& confab, uint64_t uSender,
+                                          const std::string& strText);
+  // Takes the confab's pending chat pages up to the first one that reads,
+  // its sender and its line (as sent, markup included); false when none is
+  // left. A page whose device does not play the player it names is
+  // refused with a line in the log and skipped.
+  static bool TakeLine(const QebPlatform::Confab& confab, uint64_t& uSender, std::string& strLine);
 
  private:
   void ReceiveMessages();

@@ -161,7 +161,10 @@ QebPlatform::Docket MakeBufferPage(const QebPlatform::Confab& confab, const char
 }  // namespace
 
 bool NetHelper::SendBuffer(const char* pszName, const void* pData, uint32_t uSize) {
-  const QebPlatform::Confab confab = Platform::GetConfab();
+  return SendBuffer(Platform::GetConfab(), pszName, pData, uSize);
+}
+
+bool NetHelper::SendBuffer(const QebPlatform::Confab& confab, const char* pszName, const void* pData, uint32_t uSize) {
   if (!confab.IsValid()) return false;
   const QebPlatform::Docket page = MakeBufferPage(confab, pszName, pData, uSize);
   return page.IsValid() && confab.Send(page);

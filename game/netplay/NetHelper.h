@@ -113,8 +113,10 @@ class NetHelper {
   // of its session, this one included; false (nothing sent) without a valid
   // confab, without a data form of that name, or when the confab does not
   // take it. SendBufferTo sends only to the device of the rival with that
-  // code.
+  // code. The form with a confab sends over that one (a developer run's
+  // own match) instead of the game's.
   static bool SendBuffer(const char* pszName, const void* pData, uint32_t uSize);
+  static bool SendBuffer(const QebPlatform::Confab& confab, const char* pszName, const void* pData, uint32_t uSize);
   static bool SendBufferTo(const char* pszName, const void* pData, uint32_t uSize, uint64_t uRivalCode);
   // A new copy (delete[] by the caller) of the "Buffer" of the oldest
   // pending page of that name, and its size. Null without a valid confab,

@@ -11,7 +11,9 @@
 #include "game/app/GameState.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetChat.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "qeb/xbase/XString.h"
 #include "sys/store/SysStore.h"
@@ -207,6 +209,37 @@ bool OnlineDevRun::StepReadyUp() {
   return m_Ready.HasStarted();
 }
 
+void OnlineDevRun::StepChat() {
+  if (!m_bChat && !m_bKick) return;
+  if (m_Confab.GetResult() != QebPlatform::kResult_Running) return;
+  uint64_t uOwn = 0;
+  for (const QebPlatform::Rival& rival : m_Confab.GetRivals())
+    if (rival.IsValid() && rival.IsLocal() && uOwn == 0) uOwn = rival.GetCode();
+  uint64_t uSender = 0;
+  for (std::string strLine; NetChat::TakeLine(m_Confab, uSender, strLine);) {
+    if (uSender == uOwn) continue;  // this run's own answer, come back
+    GameApp::Log(20, kLog, "%s says \"%s\"", Hex64(uSender).c_str(), strLine.c_str());
+    if (!m_Confab.Send(NetChat::MakeLinePage(m_Confab, uOwn, kChatAnswer)))
+      GameApp::Log(30, kLog, "the answer to %s cannot be sent", Hex64(uSender).c_str());
+    if (m_bKick && m_uKickCode == 0) {
+      m_uKickCode = uSender;
+      m_uKickPumps = 0;
+    }
+  }
+  if (m_uKickCode == 0 || m_bKickSent || ++m_uKickPumps < kKickAfterPumps) return;
+  if (!m_Confab.IsMaster()) {
+    GameApp::Log(30, kLog, "%s is not kicked: this device does not lead the lobby", Hex64(m_uKickCode).c_str());
+    m_bKickSent = true;
+    return;
+  }
+  uint8_t bytes[NetSetup::kFriendlyKickSize];
+  NetHelper::WriteUint64(bytes, bytes + sizeof bytes, m_uKickCode);
+  m_bKickSent = NetHelper::SendBuffer(m_Confab, "FriendlyKickMessage", bytes, sizeof bytes);
+  GameApp::Log(m_bKickSent ? 20 : 30, kLog, m_bKickSent ? "%s is kicked out of lobby %s" : "the kick of %s out of lobby %s cannot be sent",
+               Hex64(m_uKickCode).c_str(), Hex64(m_uLobby).c_str());
+  m_bKickSent = true;
+}
+
 bool OnlineDevRun::SeatPlayers() {
   const std::vector<QebPlatform::Rival> rivals = m_Confab.GetRivals();
   // The lobby's members in joining order give every device the same seats.
@@ -324,6 +357,7 @@ void OnlineDevRun::Update() {
     }
     case Phase::kInLobby:
       LogMembers();
+      StepChat();
       if (StepReadyUp()) {
         GameApp::Log(20, kLog, "every player of lobby %s is ready (revision %u): the match can start",
                      Hex64(m_uLobby).c_str(), m_Ready.GetReadyRevision());

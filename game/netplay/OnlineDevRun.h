@@ -20,6 +20,11 @@
 // device becomes the master when the host leaves; the run logs the confab's
 // result, master flag and rivals each time they change.
 //
+// In its lobby a run answers the chat: with "/ONLINECHAT" or "/ONLINEKICK"
+// each line another player says is logged and answered with kChatAnswer;
+// with "/ONLINEKICK" (a host's) the first player heard is kicked out of the lobby
+// kKickAfterPumps after the answer, as a lobby's host kicks a player.
+//
 // Main game thread only; Update runs on every logic-tick pump.
 #pragma once
 
@@ -44,6 +49,10 @@ class OnlineDevRun {
   // From the command line (0 slots: no hosting).
   void SetHost(int32_t iSlots) { m_iHostSlots = iSlots; }
   void SetFind() { m_bFind = true; }
+  void SetChat() { m_bChat = true; }
+  void SetKick() { m_bKick = true; }
+  static constexpr const char* kChatAnswer = "Heard you";
+  static constexpr uint32_t kKickAfterPumps = 60;
   bool IsAsked() const { return m_iHostSlots > 0 || m_bFind; }
 
   // After the game options are read: with a store service answering on
@@ -84,6 +93,9 @@ class OnlineDevRun {
   // In the lobby: this device's players readied once another player is in
   // the confab, the handshake's pages handled; true once it has started.
   bool StepReadyUp();
+  // In the lobby: the chat heard, answered and, when asked, its speaker
+  // kicked.
+  void StepChat();
   // Once the ready-up has started: each team of the match is played by a
   // peep of this device seated with its rival (team n by the lobby's n-th
   // member), and the network game takes the match's confab. False, logged,
@@ -96,6 +108,11 @@ class OnlineDevRun {
 
   int32_t m_iHostSlots = 0;
   bool m_bFind = false;
+  bool m_bChat = false;
+  bool m_bKick = false;
+  uint64_t m_uKickCode = 0;     // the player to kick, once heard
+  uint32_t m_uKickPumps = 0;    // pumps since the answer to that player
+  bool m_bKickSent = false;
   Phase m_ePhase = Phase::kOff;
   uint32_t m_uWaitPumps = 0;
   uint64_t m_uLobby = 0;

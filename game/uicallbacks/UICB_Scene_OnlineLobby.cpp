@@ -107,10 +107,15 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_pMaster = UICB_SceneSupport::FindElement(
       data.m_pScene, kMaster, "gUICB_OnlineLobby_DATA.m_pMaster != NULL && \"Failed to find MNU_Master in Online Lobby Screen\"");
   data.m_pReadyBtn = UICB_SceneSupport::FindElement(data.m_pScene, kReadyButton, "gUICB_OnlineLobby_DATA.m_pReadyBtn");
+  // The dialogs start closed: the scene's entry has shown every item, and
+  // an open dialog would still the listener (its option input and its
+  // kicked animation) from the first update on.
   for (const char* pszDialog : kDialogNames)
     if (cVI2_2DMenu* pMenu = lobby::FindMenu(data.m_pScene, pszDialog,
-                                             "pDialogMenu != NULL && \"Failed to find dialog menu in PQX_LocalLobby.bkm!\""))
+                                             "pDialogMenu != NULL && \"Failed to find dialog menu in PQX_LocalLobby.bkm!\"")) {
+      pMenu->SetActive(false);
       data.m_DialogMenus.push_back(pMenu);
+    }
   lobby::UpdateLobbyPresence();
   if (NetSetup* pNet = NetSetup::GetInstance()) pNet->SetNetGameType(kPrivateLobbyGameType);
   data.m_bEntered = true;

@@ -7,7 +7,8 @@
 // both devices in its confab, and the flow, a session running, takes the
 // player on to the online lobby. Without a host the search keeps looking
 // until Enter on the dialog's Cancel stops it, and the dialog goes back to
-// the main menu.
+// the main menu. In the lobby so joined a chat line goes both ways and the
+// host's kick takes the player back to the main menu.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -22,6 +23,7 @@
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
@@ -144,5 +146,79 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
   EXPECT_EQ(finder.strOutput.find("in the lobby with"), std::string::npos) << finder.strOutput;
 }
 
+
+// In the online lobby the quick match joined: the player moves right to the
+// chat's entry, types "hi" and Return sends it. The host (a second program
+// that answers the chat and kicks the first player it hears, "/ONLINECHAT
+// /ONLINEKICK") hears the line as the lobby sent it, the player's name in
+// the colour of the player's lobby colour, and answers; the answer comes
+// back into this lobby's chat box; then the host kicks the player, who
+// leaves the session (reason 10) and is back at the main menu.
+constexpr int kChatKeysFrom = 6000;
+std::string ChatKeys() {
+  int iTick = kChatKeysFrom;
+  std::string s = shelltest::KeyPress(iTick, 205);  // Right: the chat's entry
+  iTick += 40;
+  s += shelltest::TypeIntoField(iTick, {35, 23}, 0);  // "hi"
+  iTick += 20;
+  s += shelltest::KeyPress(iTick, 28);
+  // The run's bound, should the kick never come.
+  s += std::to_string(kChatKeysFrom + 3000) + " quit\n";
+  return s;
+}
+
+TEST(ZarnsOnlineLobbyChatAndKickTest, AChatLineGoesBothWaysAndTheHostsKickTakesThePlayerBackToTheMainMenu) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  ScratchData hostData("lobby_chat_host", ScratchData::Copy::kHardLinks);
+  const ScratchData::Started host = hostData.Start(
+      {"/ONLINEHOST:2", "/ONLINECHAT", "/ONLINEKICK", "/QUITAFTER:" + QuickMatchSeconds(900 * dFactor)}, env);
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor)) &&
+                        zarnstest::WaitForLogText(hostData.Root() / "output.txt",
+                                              "OnlineDevRun: confab kResult_Running; master yes", 180.0 * dFactor);
+  ScratchData findData("lobby_chat_guest", ScratchData::Copy::kHardLinks);
+  const RunResult guest = bCreated ? Search(findData, SearchKeys(ChatKeys()), service.GetSocket(), 400,
+                                            "Flow scene 'Front End' entered again")
+                                   : RunResult{};
+  ::kill(host.pid, SIGTERM);
+  const RunResult hoster = hostData.Wait(host, 120.0 * dFactor);
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  ASSERT_FALSE(guest.bHung) << guest.HowFar() << "\n" << guest.strOutput;
+  // The keys came once the lobby stood.
+  const size_t uLobby = guest.strOutput.find(kInTheLobby);
+  ASSERT_NE(uLobby, std::string::npos) << guest.strOutput;
+  ASSERT_LT(uLobby, guest.strOutput.find("Key script: key 205 down at tick " + std::to_string(kChatKeysFrom)))
+      << "the lobby came after the chat's keys\n" << guest.strOutput;
+  const std::string strMissing = MissingInOrder(
+      guest.strOutput, {kInTheLobby, "NetChat: a typed line of ", "NetChat: the chat box shows a line of player ",
+                        ": \"You: hi\"", "NetChat: the chat box shows a line of player ", " in #FFFFFF: \"Heard you\"",
+                        "UICB_OnlineLobby: kicked by the host: leaving the session (reason 10)",
+                        "Flow scene 'Front End' entered again"});
+  EXPECT_EQ(strMissing, "") << guest.strOutput;
+  // The player's own line stood in the chat box in the colour the lobby
+  // gave the player, and went to the host so: the name in that colour,
+  // then the line.
+  const size_t uOwn = guest.strOutput.find(": \"You: hi\"");
+  ASSERT_NE(uOwn, std::string::npos) << guest.strOutput;
+  const size_t uHash = guest.strOutput.rfind(" in #", uOwn);
+  ASSERT_NE(uHash, std::string::npos);
+  std::string strColour = guest.strOutput.substr(uHash + 5, 6);
+  EXPECT_NE(strColour, "FFFFFF") << "the player's line should be in the player's lobby colour";
+  for (char& c : strColour) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(hoster.strOutput.find(" says \"[colour=#" + strColour + "]root:[/colour] hi\""), std::string::npos)
+      << strColour << "\n" << hoster.strOutput;
+  // The host kicked the player it heard, and the lobby has the host alone.
+  const size_t uKick = hoster.strOutput.find(" is kicked out of lobby ", hoster.strOutput.find(" says \""));
+  ASSERT_NE(uKick, std::string::npos) << hoster.strOutput;
+  const size_t uMembers = hoster.strOutput.find(" members: ", uKick);
+  ASSERT_NE(uMembers, std::string::npos) << hoster.strOutput;
+  const std::string strMembers =
+      hoster.strOutput.substr(uMembers + 10, hoster.strOutput.find('\n', uMembers) - uMembers - 10);
+  EXPECT_EQ(strMembers.find(' '), std::string::npos) << strMembers;
+  // The kick came from the session's master: nothing was refused.
+  EXPECT_EQ(guest.strOutput.find("is refused"), std::string::npos) << guest.strOutput;
+}
 }  // namespace
 }  // namespace zarns_quick_match_search_test
