@@ -177,6 +177,17 @@ TEST_F(UICBOnlineLobbyTest, EachOpenDialogStillsTheListenerUntilAllAreClosed) {
   }
 }
 
+// A flow scene's entry shows every item of its scene, the dialogs too:
+// entering closes them, so that the listener takes input from the first
+// update on (and a kick's animation on it can play to its end).
+TEST_F(UICBOnlineLobbyTest, EnteringClosesTheDialogsTheScenesEntryShowedAndTheListenerIsOn) {
+  for (const char* pszDialog : online::kDialogNames) m_pScene->FindItemByName(pszDialog)->SetActive(true);
+  Enter();
+  EXPECT_FALSE(UICB_Scene_OnlineLobby::IsDialogOpen());
+  Update();
+  EXPECT_TRUE(m_pListener->HasFlags(cVI2_2DP::kFlagActive));
+}
+
 TEST_F(UICBOnlineLobbyTest, AKickLeavesWithReasonTenAndPlaysTheListenersKickedEvent) {
   HostWithFriend();
   Enter();
