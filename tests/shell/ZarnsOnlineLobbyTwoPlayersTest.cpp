@@ -201,6 +201,19 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
     EXPECT_LT(uStart, strLog.find("Flow scene 'Loading Random Landscape' entered")) << strLog;
     EXPECT_EQ(strLog.find("is unreadable here"), std::string::npos) << strLog;
   }
+  // Both lobbies stood on the one landscape the host's options describe,
+  // not the guest on a landscape of its own: the last landscape each grew
+  // before the loading scene is the same seed, theme, size and pieces.
+  std::string strLandscapes[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string& strLog = (i == 0 ? hostResult : guestResult).strOutput;
+    const std::string strGrown = "RandomLandscapeGenerator: generated seed '";
+    const size_t uLoading = strLog.find("Flow scene 'Loading Random Landscape' entered");
+    const size_t uAt = strLog.rfind(strGrown, uLoading);
+    ASSERT_NE(uAt, std::string::npos) << strLog;
+    strLandscapes[i] = strLog.substr(uAt, strLog.find('\n', uAt) - uAt);
+  }
+  EXPECT_EQ(strLandscapes[0], strLandscapes[1]);
   EXPECT_TRUE(service.Stop());
 }
 
