@@ -153,8 +153,10 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
 // /ONLINEKICK") hears the line as the lobby sent it, the player's name in
 // the colour of the player's lobby colour, and answers; the answer comes
 // back into this lobby's chat box; then the host kicks the player, who
-// leaves the session (reason 10) and is back at the main menu.
-constexpr int kChatKeysFrom = 6000;
+// leaves the session (reason 10) and is back at the main menu. The chat's
+// keys come long after the lobby is reached (about tick 4300 here): the
+// ticks of a headless run outrun the store's answers on a loaded machine.
+constexpr int kChatKeysFrom = 12000;
 std::string ChatKeys() {
   int iTick = kChatKeysFrom;
   std::string s = shelltest::KeyPress(iTick, 205);  // Right: the chat's entry
