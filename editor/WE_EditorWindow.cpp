@@ -922,12 +922,16 @@ void WE_EditorWindow::WriteBakedChunks(BakedFile* pBakedFile, const XString&, bo
   }
   if (!result) fail(QMessageBox::Critical, "Error", "Serialising world out binary");
   WS_System* pWorld = WS_System::PeekInstance();
-  if (!pWorld || !pWorld->GetWorldInfo().SerialiseOutBinary(pBakedFile->GetChunkForWriting(3)))
-    fail(QMessageBox::Critical, "Error", "Serialising world info out binary");
-  if (!pWorld || !pWorld->GetWaterGeomManager().GetEnvironment().SerialiseOutBinary(pBakedFile->GetChunkForWriting(5)))
-    fail(QMessageBox::Critical, "ERROR!", "Serialising world info out binary");
+  bool bInfoWritten = false, bEnvironmentWritten = false;
   result = false;
   if (pWorld) {
+    // The world's chunks are written with its loading flag raised (the
+    // triggers of the temporary graph below stay quiet); it is lowered
+    // before any message box opens.
+    WS_System::LoadingScope baking(pWorld);
+    bInfoWritten = pWorld->GetWorldInfo().SerialiseOutBinary(pBakedFile->GetChunkForWriting(3));
+    bEnvironmentWritten =
+        pWorld->GetWaterGeomManager().GetEnvironment().SerialiseOutBinary(pBakedFile->GetChunkForWriting(5));
     // The spawners' registration is off for the whole life of the
     // temporary graph: its copies of the level's triggers carry the
     // level's ids, and neither entering them nor letting them go may touch
@@ -941,6 +945,8 @@ void WE_EditorWindow::WriteBakedChunks(BakedFile* pBakedFile, const XString&, bo
     pGraph.reset();
     entities.SetEnabled(bSpawnersEnabled);
   }
+  if (!bInfoWritten) fail(QMessageBox::Critical, "Error", "Serialising world info out binary");
+  if (!bEnvironmentWritten) fail(QMessageBox::Critical, "ERROR!", "Serialising world info out binary");
   if (!result) fail(QMessageBox::Information, "Error", "Serialising real time scenegraph out binary");
   if (!ES_System::GetInstance()->SerialiseOutBinary(pBakedFile->GetChunkForWriting(6)))
     fail(QMessageBox::Information, "Error", "Serialising Event System out binary");

@@ -148,6 +148,25 @@ const char* WE_RandomGroupManager::AddToTheme(const XString& name, const XString
                                               XIDFull themeID, WE_RandomGroup& group,
                                               std::vector<XIDFull>& rCreated) {
   WSRM_System* pResources = WSRM_System::GetInstance();
+  WSRM_Resource* pResource = nullptr;
+  {
+    // The group's file and resource are made as a load is: the world's
+    // loading flag is raised until the resource exists, and lowered on
+    // every way out (a refusal or a reused file included).
+    WS_System::LoadingScope loading(WS_System::GetInstance());
+    const char* pszFailure = MakeThemeFile(name, description, uThemeIndex, themeID, group, pResource);
+    if (*pszFailure || !pResource) return pszFailure;
+  }
+  rCreated.push_back(pResource->GetID());
+  if (!pResources->SaveResourceList(kResourceList)) return "Problems saving to disk";
+  group.m_ThemeElements[themeID] = pResource->GetID();
+  return "";
+}
+
+const char* WE_RandomGroupManager::MakeThemeFile(const XString& name, const XString& description,
+                                                 uint32_t uThemeIndex, XIDFull themeID, WE_RandomGroup& group,
+                                                 WSRM_Resource*& rpResource) {
+  WSRM_System* pResources = WSRM_System::GetInstance();
   std::string strFull, strRelative;
   if (!pResources->BuildPrefabFileName(name.c_str(), RM_TYPE_PREFAB_RANDOM_GROUP, uThemeIndex, strFull, strRelative))
     return "Problem saving prefab --> Unable to create filename!";
@@ -186,9 +205,7 @@ const char* WE_RandomGroupManager::AddToTheme(const XString& name, const XString
   pResource->SetName(name.c_str());
   if (auto* pPrefab = dynamic_cast<WSRM_Prefab*>(pResource)) pPrefab->SetDescription(description.c_str());
   pResource->SetThemeID(themeID);
-  rCreated.push_back(pResource->GetID());
-  if (!pResources->SaveResourceList(kResourceList)) return "Problems saving to disk";
-  group.m_ThemeElements[themeID] = pResource->GetID();
+  rpResource = pResource;
   return "";
 }
 

@@ -22,6 +22,8 @@
 #include "common/eventsystem/XID.h"
 #include "qeb/xbase/XString.h"
 
+class WSRM_Resource;
+
 // Theme ids ordered and compared by their index half alone.
 struct WE_ThemeIndexLess {
   bool operator()(const XIDFull& a, const XIDFull& b) const { return a.GetIndex() < b.GetIndex(); }
@@ -81,6 +83,11 @@ class WE_RandomGroupManager {
   // A resource it registered (not one it found) is added to rCreated.
   const char* AddToTheme(const XString& name, const XString& description, uint32_t uThemeIndex, XIDFull themeID,
                          WE_RandomGroup& group, std::vector<XIDFull>& rCreated);
+  // Its file and resource, made while the world's loading flag is raised:
+  // "" with rpResource set when made, "" with it null when an existing file
+  // and resource were taken, else the failure's message.
+  const char* MakeThemeFile(const XString& name, const XString& description, uint32_t uThemeIndex, XIDFull themeID,
+                            WE_RandomGroup& group, WSRM_Resource*& rpResource);
 
   std::vector<WE_RandomGroup> m_RandomGroups;
 };

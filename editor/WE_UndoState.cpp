@@ -20,18 +20,6 @@ namespace {
 
 constexpr const char* kSource = "WE_UndoState";
 
-// The world's loading flag, set for the life of the guard.
-class LoadingGuard {
- public:
-  explicit LoadingGuard(WS_System& world) : m_World(world) { m_World.SetLoading(true); }
-  ~LoadingGuard() { m_World.SetLoading(false); }
-  LoadingGuard(const LoadingGuard&) = delete;
-  LoadingGuard& operator=(const LoadingGuard&) = delete;
-
- private:
-  WS_System& m_World;
-};
-
 // The stored object when it holds the same tree, else a new copy.
 std::shared_ptr<Json::Value> ShareOrCopy(const std::shared_ptr<Json::Value>& pStored, Json::Value&& value) {
   if (pStored && *pStored == value) return pStored;
@@ -247,7 +235,7 @@ bool WE_UndoState::Restore() const {
     QtShell_Logging::GetInstance()->Log40(kSource, "Restore FAILED to read World undo state!");
     return false;
   }
-  LoadingGuard loading(*pWorld);
+  WS_System::LoadingScope loading(pWorld);
   if (!pWorld->SerialiserIn(*m_pWorldRoot)) {
     QtShell_Logging::GetInstance()->Log40(kSource, "Restore FAILED to read World undo state!");
     return false;

@@ -156,10 +156,12 @@ bool QtShell_Editor::ReadWorld(const Json::Value& world) {
                       static_cast<double>(kApplicationVersion), dVersion);
   }
   WS_System* pWorld = WS_System::GetInstance();
-  pWorld->SetLoading(true);
-  const bool bResult = pWorld->SerialiserIn(world);
+  bool bResult = false;
+  {
+    WS_System::LoadingScope loading(pWorld);
+    bResult = pWorld->SerialiserIn(world);
+  }
   QEB_ASSERT(bResult && "bResult");
-  pWorld->SetLoading(false);
   return bResult;
 }
 
@@ -171,9 +173,11 @@ bool QtShell_Editor::WriteWorld(Json::Value& world) {
   application["version"] = kApplicationVersion;
   world["application"] = std::move(application);
   WS_System* pWorld = WS_System::GetInstance();
-  pWorld->SetLoading(true);
-  const bool bResult = pWorld->SerialiserOut(world);
-  pWorld->SetLoading(false);
+  bool bResult = false;
+  {
+    WS_System::LoadingScope saving(pWorld);
+    bResult = pWorld->SerialiserOut(world);
+  }
   if (bResult) return true;
   WSRM_InternalWarn("Problem Saving out World [%s]", m_strWorldName.c_str());
   return false;

@@ -460,6 +460,8 @@ void AddSubtree(WS_SceneGraph& graph, WS_SGNodeBase* pNode) {
 
 void WS_SceneGraph::CopyFrom(const WS_SceneGraph& source) {
   if (&source == this) return;
+  // The copy is loading work: the clones' triggers stay quiet meanwhile.
+  WS_System::LoadingScope loading(WS_System::PeekInstance());
   if (!m_bInitialised) Initialise();
   m_bDirty = true;
   m_bInitialised = source.m_bInitialised;
@@ -594,10 +596,8 @@ bool WS_SceneGraph::SerialiserOut(Json::Value& root) const {
 }
 
 void WS_SceneGraph::ReloadPrefab(XID resourceID) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  if (pWorld) pWorld->SetLoading(true);
+  WS_System::LoadingScope loading(WS_System::PeekInstance());
   ReloadPrefabNodes(resourceID);
-  if (pWorld) pWorld->SetLoading(false);
 }
 
 void WS_SceneGraph::ReloadPrefabNodes(XID resourceID) {

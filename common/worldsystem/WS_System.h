@@ -216,6 +216,27 @@ class WS_System {
   void SetBuildingFadeSpeed(float fSpeed) { m_fBuildingFadeSpeed = fSpeed; }
   float GetBuildingFadeSpeed() const { return m_fBuildingFadeSpeed; }
   void SetLoading(bool bLoading) { m_bLoading = bLoading; }
+  // Raises the loading flag for the life of the scope and gives the flag its
+  // earlier value back on every way out, so that a load inside another (a
+  // prefab reload within an undo restore, a copy within a read) leaves it
+  // raised for the outer one. Nothing happens without a world system.
+  // While it is raised the runtime triggers neither fire nor leave, and the
+  // front end starts no random landscape.
+  class LoadingScope {
+   public:
+    explicit LoadingScope(WS_System* pWorld) : m_pWorld(pWorld), m_bEarlier(pWorld && pWorld->m_bLoading) {
+      if (m_pWorld) m_pWorld->m_bLoading = true;
+    }
+    ~LoadingScope() {
+      if (m_pWorld) m_pWorld->m_bLoading = m_bEarlier;
+    }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+   private:
+    WS_System* m_pWorld;
+    bool m_bEarlier;
+  };
   // Raised while the match's pause menu is up (the in-match scene and its
   // pause fields keep it); nothing of the world's own update waits on it.
   bool IsPaused() const { return m_bPaused; }

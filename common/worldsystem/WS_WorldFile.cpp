@@ -51,10 +51,12 @@ bool WS_WorldFile::ReadWorld(const Json::Value& document, WS_System& world) {
     WSRM_InternalWarn("Current Version [%f] --> Loaded Version [%f]", kApplicationVersion, dVersion);
   }
   if (!worldObject.isObject()) return false;
-  world.SetLoading(true);
-  const bool bResult = world.SerialiserIn(worldObject);
+  bool bResult = false;
+  {
+    WS_System::LoadingScope loading(&world);
+    bResult = world.SerialiserIn(worldObject);
+  }
   QEB_ASSERT(bResult && "bResult");
-  world.SetLoading(false);
   WS_Report(20, "WS_WorldFile::ReadWorld --> the level's scene graph holds %u nodes",
             world.GetLevelSceneGraph().GetNodeCount());
   return bResult;
@@ -70,7 +72,12 @@ bool WS_WorldFile::Write(WS_System& world, const Json::Value& eventSystem, const
   Json::Value& worldObject = document["World"];
   worldObject["application"]["title"] = kApplicationTitle;
   worldObject["application"]["version"] = kApplicationVersion;
-  if (!world.SerialiserOut(worldObject)) {
+  bool bWritten = false;
+  {
+    WS_System::LoadingScope saving(&world);
+    bWritten = world.SerialiserOut(worldObject);
+  }
+  if (!bWritten) {
     WSRM_InternalWarn("Problem Saving out World [%s]", pszWorldName ? pszWorldName : "");
     return false;
   }

@@ -360,6 +360,19 @@ TEST_F(WE_EditorWindowTest, ABakeThatFindsNoLandEndsOnceWithFalseAndLeavesNoFile
 
 // The end of a bake over land: the later chunks follow the baker's in the
 // order they are written, and the file takes the baked name only then.
+// A trigger that notes the world's loading flag each time it is copied.
+class FlagProbeTrigger : public WS_RSGNodeTrigger {
+ public:
+  static std::vector<bool>& Seen() {
+    static std::vector<bool> s_Seen;
+    return s_Seen;
+  }
+  XIDBase* Clone() const override {
+    Seen().push_back(WS_System::GetInstance()->IsLoading());
+    return WS_RSGNodeTrigger::Clone();
+  }
+};
+
 TEST_F(WE_EditorWindowTest, AValidatedBakeWritesItsChunksInOrderUnderTheBakedName) {
   WE_EditorWindow& w = Window();
   auto pStates = std::make_unique<WS_BakingStates>();
@@ -402,9 +415,15 @@ TEST_F(WE_EditorWindowTest, AValidatedBakeWritesItsChunksInOrderUnderTheBakedNam
   ES_EntityManager& entities = ES_System::GetInstance()->GetEntityManager();
   ASSERT_TRUE(entities.IsEnabled());
   entities.RegisterEntity(pTrigger->GetEventID(), pTrigger);
+  // The world's chunks are written with its loading flag raised: the
+  // temporary graph's copies are made under it, and it is lowered after.
+  ASSERT_TRUE(level.AddNode(new FlagProbeTrigger, XID(WS_TYPE_NODE_TRIGGER, level.GetFreeIndex()), false));
+  FlagProbeTrigger::Seen().clear();
   BoxAnswerer boxes;
   EXPECT_FALSE(fs::exists(baked));
   w.OnBakeFinished(request, true);
+  EXPECT_EQ(FlagProbeTrigger::Seen(), std::vector<bool>(1, true));
+  EXPECT_FALSE(WS_System::GetInstance()->IsLoading());
   EXPECT_EQ(entities.GetEntity(pTrigger->GetEventID()), pTrigger);
   EXPECT_TRUE(entities.IsEnabled());
   entities.UnregisterEntity(pTrigger->GetEventID());

@@ -273,3 +273,43 @@ TEST_F(WE_RandomGroupManagerTest, AWrittenFileReadsBackAsTheSameGroups) {
       EXPECT_EQ(read[i].m_ThemeElements.at(element.first), element.second);
   }
 }
+
+// A theme's file and resource are made with the world's loading flag
+// raised; whatever the theme's outcome (made, an earlier file reused, a
+// file that cannot be written), the flag is given back as it was: lowered
+// after an add of its own, still raised when the add ran inside a load.
+TEST_F(WE_RandomGroupManagerTest, EveryOutcomeOfAThemeGivesTheWorldsLoadingFlagBackAsItWas) {
+  Themes().AddTheme("farm");
+  WS_System* pWorld = WS_System::GetInstance();
+  struct Case {
+    const char* pszOutcome;
+    void (*prepare)(const RandomGroupData& data, const std::string& strName);
+    bool bAdded;
+  } const cases[] = {
+      {"made", [](const RandomGroupData&, const std::string&) {}, true},
+      {"reused",
+       [](const RandomGroupData& data, const std::string& strName) {
+         fs::create_directories(data.PrefabFile("farm", strName.c_str()).parent_path());
+         std::ofstream(data.PrefabFile("farm", strName.c_str())) << "kept";
+         WSRM_System::GetInstance()->CreateResource(XID(RM_TYPE_PREFAB_RANDOM_GROUP, 0).ToU32(), strName.c_str());
+       },
+       true},
+      {"not written",
+       [](const RandomGroupData& data, const std::string& strName) {
+         fs::create_directories(data.PrefabFile("farm", strName.c_str()) / "in the way");
+       },
+       false},
+  };
+  int iRun = 0;
+  for (const Case& c : cases) {
+    for (const bool bRaisedBefore : {false, true}) {
+      const std::string strName = "Group" + std::to_string(iRun++);
+      c.prepare(m_Data, strName);
+      pWorld->SetLoading(bRaisedBefore);
+      const WE_RandomGroupResult result = Manager().AddRandomGroup(strName.c_str(), "None");
+      EXPECT_EQ(result.m_bSuccessful, c.bAdded) << c.pszOutcome << ": " << result.m_ErrorMessage.c_str();
+      EXPECT_EQ(pWorld->IsLoading(), bRaisedBefore) << c.pszOutcome << (bRaisedBefore ? " inside a load" : "");
+    }
+  }
+  pWorld->SetLoading(false);
+}

@@ -11,6 +11,7 @@
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_UndoState.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -175,6 +176,36 @@ TEST_F(WE_UndoStateTest, AFailedRestoreKeepsTheCursor) {
   QebAssertCapture asserts;
   EXPECT_FALSE(WE_UndoState::Undo());
   EXPECT_EQ(WE_UndoState::GetCurrentIndex(), 1);
+}
+
+// The world's loading flag as each node of a restore was read.
+std::vector<bool> s_FlagAtRead;
+void SeeFlagAtRead() { s_FlagAtRead.push_back(WS_System::GetInstance()->IsLoading()); }
+
+// A restore reads its nodes with the world's loading flag raised and gives
+// the flag back as it found it, whether the step reads or not.
+TEST_F(WE_UndoStateTest, ARestoreReadsWithTheLoadingFlagRaisedAndGivesItBackOnEveryWayOut) {
+  ASSERT_NE(World().GetLevelSceneGraph().CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true), nullptr);
+  World().SetNodeLoadNotify(&SeeFlagAtRead);
+  for (const bool bReads : {true, false}) {
+    for (const bool bRaisedBefore : {false, true}) {
+      Edit(1);
+      ASSERT_TRUE(WE_UndoState::Reset(true));
+      Edit(2);
+      ASSERT_TRUE(WE_UndoState::AddStep());
+      if (!bReads) (*WE_UndoState::GetSavedStates()[0]->GetWorldRoot())["scenegraph"] = 5;
+      s_FlagAtRead.clear();
+      World().SetLoading(bRaisedBefore);
+      QebAssertCapture asserts;
+      EXPECT_EQ(WE_UndoState::Undo(), bReads);
+      if (bReads) {
+        EXPECT_EQ(s_FlagAtRead, std::vector<bool>(1, true));
+      }
+      EXPECT_EQ(World().IsLoading(), bRaisedBefore) << (bReads ? "read" : "refused");
+    }
+  }
+  World().SetLoading(false);
+  World().SetNodeLoadNotify(nullptr);
 }
 
 TEST_F(WE_UndoStateTest, TheRestrictedUserEditorRecordsNothing) {

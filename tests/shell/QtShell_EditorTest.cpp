@@ -244,8 +244,15 @@ TEST_F(QtShellEditorWorldTest, TheHeaderVersionIsReadWithDefaultOneAndOtherValue
     EXPECT_EQ(asserts.Count(), 0u) << c.pszCase;
   }
   EditorReportCapture reports;
-  EXPECT_TRUE(editor.ReadWorld(
-      EditorJson(R"({"application": {"version": 2}, "system": {"m_GridUnit": 16}, "scenegraph": {}})")));
+  // The level's node is read with the world system's loading flag raised.
+  static bool s_bReadWhileLoading = false;
+  s_bReadWhileLoading = false;
+  WS_System::GetInstance()->SetNodeLoadNotify([] { s_bReadWhileLoading = WS_System::GetInstance()->IsLoading(); });
+  EXPECT_TRUE(editor.ReadWorld(EditorJson(R"({"application": {"version": 2}, "system": {"m_GridUnit": 16},
+      "scenegraph": {"nodeloop": 2, "Node_[1]": {"WSIDBase": {"m_ID": 131792897}, "WS_SGNodeBase": {},
+      "WS_SGNodeGroup": {}}}})")));
+  WS_System::GetInstance()->SetNodeLoadNotify(nullptr);
+  EXPECT_TRUE(s_bReadWhileLoading);
   EXPECT_TRUE(reports.Has("Current Version [1.000000] --> Loaded Version [2.000000]"));
   // It still loaded, and the world system's flag is down again.
   EXPECT_EQ(WS_System::GetInstance()->GetGridUnit(), 16);

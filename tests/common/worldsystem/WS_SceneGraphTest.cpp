@@ -1023,7 +1023,14 @@ TEST_F(WSSceneGraphTest, LoadLocalReadsThePrefabsDocumentWhileEditingAndRefusesW
   std::ofstream(base / "Hut.pfb") << R"({"prefab": {"title": "Bigger hut"}, "scenegraph": {"nodeloop": 3,
       "Node_[1]": {"WSIDBase": {"m_ID": )" << uTriggerID << R"(}, "WS_SGNodeBase": {}, "WS_RSGNodeTrigger": {}},
       "Node_[2]": {"WSIDBase": {"m_ID": )" << uSecondID << R"(}, "WS_SGNodeBase": {}, "WS_RSGNodeTrigger": {}}}})";
+  // Every node of the new content is read with the world's loading flag
+  // raised, and the flag is lowered afterwards.
+  static std::vector<bool> s_FlagAtRead;
+  s_FlagAtRead.clear();
+  pWorld->SetNodeLoadNotify([] { s_FlagAtRead.push_back(WS_System::GetInstance()->IsLoading()); });
   graph.ReloadPrefab(hut);
+  pWorld->SetNodeLoadNotify(nullptr);
+  EXPECT_EQ(s_FlagAtRead, std::vector<bool>(4, true));
   EXPECT_FALSE(pWorld->IsLoading());
   EXPECT_EQ(pPrefab->GetLocalSceneGraph().GetNodeCount(), 2u);
   EXPECT_STREQ(pPrefab->GetTitle().c_str(), "Bigger hut");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,7 +13,10 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
+#include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WorldFile.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/SceneScript.h"
@@ -512,6 +516,93 @@ TEST_F(WSSystemTest, APrefabIsSavedIntoItsThemesFolderAndLoadsBackAsAResource) {
   (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
   WSRM_System::DestroyInstance();
   fs::remove_all(base);
+}
+
+// The loading flag as it stood each time a node was read, written or
+// copied.
+std::vector<bool> s_FlagSeen;
+void SeeFlag() { s_FlagSeen.push_back(WS_System::GetInstance()->IsLoading()); }
+
+// A node that notes the flag when the graph writes or copies it.
+class FlagProbeNode : public WS_SGNodeBase {
+ public:
+  bool SerialiserOut(Json::Value& value) const override {
+    SeeFlag();
+    return WS_SGNodeBase::SerialiserOut(value);
+  }
+  XIDBase* Clone() const override {
+    SeeFlag();
+    return WS_SGNodeBase::Clone();
+  }
+};
+
+// Each loading step of the world system raises the flag for its work and
+// gives it back as it found it: lowered after a step of its own, still
+// raised when it ran inside another load (and after a refused read).
+TEST_F(WSSystemTest, EachLoadingStepRaisesTheLoadingFlagForItsWorkAndGivesItsEarlierValueBack) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  pWorld->SetNodeLoadNotify(&SeeFlag);
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  ASSERT_NE(level.CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true), nullptr);
+  Json::Value document;
+  ASSERT_TRUE(WS_WorldFile::Write(*pWorld, Json::Value(Json::objectValue), Json::Value("g_Ms = MatchSpec {}"), "Probe",
+                                  document));
+  const Json::Value saved = document;
+
+  struct Step {
+    const char* pszName;
+    std::function<bool()> run;
+  };
+  const Step kSteps[] = {
+      {"the world read", [&] { return WS_WorldFile::ReadWorld(saved, *pWorld); }},
+      {"the world write",
+       [&] {
+         level.RemoveAll();
+         if (!level.AddNode(new FlagProbeNode, XID(WS_TYPE_NODE_GROUP, 1), false)) return false;
+         Json::Value out;
+         return WS_WorldFile::Write(*pWorld, Json::Value(Json::objectValue), Json::Value(""), "Probe", out);
+       }},
+      {"the scene-graph copy",
+       [&] {
+         level.RemoveAll();
+         if (!level.AddNode(new FlagProbeNode, XID(WS_TYPE_NODE_GROUP, 1), false)) return false;
+         std::unique_ptr<WS_SceneGraph> pCopy(level.Clone());
+         return pCopy && pCopy->GetNodeCount() == 1u;
+       }},
+  };
+  for (const Step& step : kSteps) {
+    for (const bool bRaisedBefore : {false, true}) {
+      s_FlagSeen.clear();
+      pWorld->SetLoading(bRaisedBefore);
+      EXPECT_TRUE(step.run()) << step.pszName;
+      EXPECT_FALSE(s_FlagSeen.empty()) << step.pszName << ": no node was reached";
+      for (size_t i = 0; i < s_FlagSeen.size(); ++i)
+        EXPECT_TRUE(s_FlagSeen[i]) << step.pszName << ": node " << i << " was reached with the flag lowered";
+      EXPECT_EQ(pWorld->IsLoading(), bRaisedBefore) << step.pszName << (bRaisedBefore ? " inside a load" : "");
+    }
+  }
+
+  // A read the world refuses gives the flag back too.
+  QebAssertCapture asserts;
+  Json::Value broken = saved;
+  broken["World"] = Json::Value("no object");
+  for (const bool bRaisedBefore : {false, true}) {
+    pWorld->SetLoading(bRaisedBefore);
+    EXPECT_FALSE(WS_WorldFile::ReadWorld(broken, *pWorld));
+    EXPECT_EQ(pWorld->IsLoading(), bRaisedBefore);
+  }
+
+  // Scopes nest: the inner one leaves the outer one's flag raised.
+  pWorld->SetLoading(false);
+  {
+    WS_System::LoadingScope outer(pWorld);
+    { WS_System::LoadingScope inner(pWorld); }
+    EXPECT_TRUE(pWorld->IsLoading());
+  }
+  EXPECT_FALSE(pWorld->IsLoading());
+  WS_System::LoadingScope nothing(nullptr);  // no world system: nothing to raise
+  pWorld->SetNodeLoadNotify(nullptr);
 }
 
 }  // namespace
