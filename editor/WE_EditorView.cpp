@@ -46,6 +46,7 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
@@ -1116,14 +1117,6 @@ void WE_EditorView::UpdateCavernWorldNodes() {
 
 bool WE_EditorView::SaveImage(const QString& path, int iWidth, int iHeight, qint64 iMaxBytes) {
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
-  static bool c_bNoted = false;
-  if (!c_bNoted) {
-    c_bNoted = true;
-    pLog->Log20("SaveImage",
-                "WE_EditorView::SaveImage: least form, the picture is read from the view's own frame, drawn at the "
-                "capture's size, not from the water front pass's colour texture (the editor's passes draw on the "
-                "screen)");
-  }
   const QDir folder = QFileInfo(path).absoluteDir();
   if (!folder.exists()) {
     pLog->Log20("SaveImage", "Creating directory \"%s\"...", folder.path().toLocal8Bit().constData());
@@ -1155,12 +1148,10 @@ bool WE_EditorView::SaveImage(const QString& path, int iWidth, int iHeight, qint
   pWorld->SetShowBakeableOnly(true);
   SetCameraPos(0.0f, 0.0f, 0.0f);
   SetZoom(c_fDefaultZoom);
+  update();
   ClearSelection();
-  resize(iWidth, iHeight);
-  QImage picture = grabFramebuffer();
-  picture = grabFramebuffer();
-  if (!picture.isNull() && picture.size() != QSize(iWidth, iHeight))
-    picture = picture.scaled(iWidth, iHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  ResizeTargets(iWidth, iHeight);
+  QImage picture = DrawCapture(iWidth, iHeight);
 
   bool bSaved = false;
   if (!picture.isNull()) {
@@ -1180,11 +1171,71 @@ bool WE_EditorView::SaveImage(const QString& path, int iWidth, int iHeight, qint
     }
   }
 
+  picture = QImage();
   pWorld->SetShowGrid(bShowGrid);
   pWorld->SetShowBakeableOnly(bBakeableOnly);
   SetCameraPos(savedCamera[0], savedCamera[1], savedCamera[2]);
   SetZoom(fSavedZoom);
-  resize(savedSize);
+  ResizeTargets(savedSize.width(), savedSize.height());
+  paintGL();
+  paintGL();
   update();
   return bSaved;
+}
+
+void WE_EditorView::ResizeTargets(int iWidth, int iHeight) {
+  makeCurrent();
+  resizeGL(iWidth, iHeight);
+  // The water front pass's target (a canvas of the screen's size) is made
+  // again at the new size.
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  if (ScenePass* pFront = GetScenePass(eRenderingPasses::eWaterFront); pFront && pRender)
+    pRender->RemakeCanvasTargets(pFront->GetCanvas());
+}
+
+QImage WE_EditorView::DrawCapture(int iWidth, int iHeight) {
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  if (!EnsureRenderSetup() || !pRender) {
+    pLog->Log20("SaveImage", "No picture: the view's passes are not set up.");
+    return QImage();
+  }
+  // The view's own passes draw on the screen; for the capture they draw
+  // into the water front pass's target, the last of the level's passes.
+  ScenePass* pFront = GetScenePass(eRenderingPasses::eWaterFront);
+  XOpenGLRenderManager::PassTarget target;
+  if (!pFront || !pRender->GetPassTarget(pFront, &target) || target.uTexture == 0 || !pFront->GetRenderCanvas()) {
+    pLog->Log20("SaveImage", "No picture: the pass \"%s\" has no colour texture.", c_aPassNames[static_cast<int>(eRenderingPasses::eWaterFront)]);
+    return QImage();
+  }
+  std::vector<ScenePass*> redirected;
+  for (ScenePass* pPass : m_ScenePasses)
+    if (pPass && pPass != pFront && pPass->GetCanvas() < 0 && !pPass->GetRenderCanvas()) {
+      pPass->SetRenderCanvas(pFront->GetRenderCanvas());
+      redirected.push_back(pPass);
+    }
+  paintGL();
+  paintGL();
+  for (ScenePass* pPass : redirected) pPass->SetRenderCanvas(nullptr);
+  if (!pFront->IsEnabled() || !pRender->GetPassTarget(pFront, &target) || target.uTexture == 0) {
+    pLog->Log20("SaveImage", "No picture: the pass \"%s\" is off or lost its colour texture.", c_aPassNames[static_cast<int>(eRenderingPasses::eWaterFront)]);
+    return QImage();
+  }
+  // The buffer takes the texture's own size, which must be the capture's.
+  if (target.iWidth <= 0 || target.iHeight <= 0 || target.iWidth > c_iMaxCaptureSide ||
+      target.iHeight > c_iMaxCaptureSide || target.iWidth != iWidth || target.iHeight != iHeight) {
+    pLog->Log40("SaveImage", "No picture: the colour texture is %d x %d pixels, the capture %d x %d.", target.iWidth,
+                target.iHeight, iWidth, iHeight);
+    return QImage();
+  }
+  QImage texture(target.iWidth, target.iHeight, QImage::Format_RGBA8888);
+  QEB_ASSERT(!texture.isNull() && "textureData != nullptr");
+  if (texture.isNull()) return QImage();
+  texture.fill(0);
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->BindTexture(XGL_TEXTURE_2D, target.uTexture);
+  gl->GetTexImage(XGL_TEXTURE_2D, 0, XGL_RGBA, XGL_UNSIGNED_BYTE, texture.bits());
+  gl->BindTexture(XGL_TEXTURE_2D, 0);
+  // OpenGL's rows run bottom up.
+  return texture.mirrored(false, true);
 }

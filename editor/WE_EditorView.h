@@ -96,8 +96,10 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // no selection) at width x height into the file (its folder made when
   // missing, the format from the suffix); while the file is larger than the
   // maximum and the picture at least 256 pixels high, again 128 pixels less
-  // high. The view's camera, zoom, grid and size are given back. Least
-  // form: the picture is the view's own frame drawn at that size.
+  // high. The view's camera, zoom, grid and size are given back. The view
+  // draws the picture into the water front pass's target, whose colour
+  // texture is read back; without that pass, target or texture nothing is
+  // saved.
   bool SaveImage(const QString& path, int iWidth, int iHeight, qint64 iMaxBytes);
   // The largest capture side SaveImage draws.
   static constexpr int c_iMaxCaptureSide = 16384;
@@ -215,6 +217,14 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // Exactly Shift held, or the middle button: the frame pans.
   bool IsPanning() const;
   bool FindPass(SceneScript* pScript, eRenderingPasses ePass, const char* pszAssertion);
+  // SaveImage's two frames, drawn into the water front pass's target, and
+  // that target's colour texture read back (rows top down); a null image
+  // when the pass is missing or off, when it has no colour texture, or
+  // when the texture is not of the capture's size.
+  QImage DrawCapture(int iWidth, int iHeight);
+  // resizeGL at that size, with the water front pass's target made again
+  // at it.
+  void ResizeTargets(int iWidth, int iHeight);
   void MovePan(const QPointF& position);
 
   IXCamera* m_pCamera3D = nullptr;

@@ -88,9 +88,7 @@ void WS_SilhouetteRenderer::Resize() {
       // The target is made anew at the view's size at its next draw.
       pSurface->iWidth = static_cast<int16_t>(m_uWidth);
       pSurface->iHeight = static_cast<int16_t>(m_uHeight);
-      pSelection->SetCanvas(pSelection->GetCanvas());
-      pContext->RemoveRenderCanvas(pCanvas->strName.c_str());
-      pContext->RemoveRenderSurface(pSurface->strName.c_str());
+      pRenderManager->RemakeCanvasTargets(pSelection->GetCanvas());
     }
     // The selection layer is the one the nodes' tier slots take while they
     // draw their silhouettes.

@@ -178,6 +178,12 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
     int32_t iHeight = 0;
   };
   bool GetPassTarget(ScenePass* pPass, PassTarget* pOut);
+  // Lets go of the targets made for the script's canvas: its render canvas
+  // and its colour and depth surfaces on the render context, and every
+  // pass's hold on them. The passes that draw into the canvas make them
+  // again at their next draw, at the sizes the script then gives its
+  // surfaces (after a resize of a canvas sized by the screen).
+  void RemakeCanvasTargets(int32_t iCanvas);
   // Draws one pass of the scene script now, outside the frame: its layers
   // are culled and drawn through their cameras into the pass's target (its
   // canvas, made on first use, or the window), with the pass's viewport

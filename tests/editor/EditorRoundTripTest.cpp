@@ -55,6 +55,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldInfo.h"
 #include "editor/WE_EditorView.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_ImportLandscapeDialog.h"
 #include "editor/WE_PropertiesView.h"
@@ -335,11 +336,24 @@ void CaptureLevel(WE_EditorView& view) {
   if (WS_SGNodeBase* pNode = ImportedNode()) view.SelectNode(pNode);
   Frames(300);
   const QSize size = view.size();
-  const auto expectGivenBack = [&view, pWorld, size](const std::string& strWhen) {
+  // The picture is drawn into the water front pass's target at the
+  // capture's size; afterwards the target is made again at the view's size.
+  const auto frontTarget = [&view] {
+    XOpenGLRenderManager::PassTarget target;
+    XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+    if (pRender) pRender->GetPassTarget(view.GetScenePass(WE_EditorView::eRenderingPasses::eWaterFront), &target);
+    return QSize(target.iWidth, target.iHeight);
+  };
+  Expect(!frontTarget().isEmpty(), "the water front pass has no target");
+  const auto expectGivenBack = [&view, pWorld, size, frontTarget](const std::string& strWhen) {
     Expect(view.GetZoom() == 4.0f && view.GetCameraPos()[0] == 300.0f && view.GetCameraPos()[1] == -200.0f &&
                pWorld->GetShowGrid() && !pWorld->GetShowBakeableOnly() && view.size() == size,
            strWhen + ", the view is not as it was: zoom " + std::to_string(view.GetZoom()) + ", size " +
                std::to_string(view.width()) + " x " + std::to_string(view.height()));
+    Expect(frontTarget() == size, strWhen + ", the water front pass's target is " +
+                                      std::to_string(frontTarget().width()) + " x " +
+                                      std::to_string(frontTarget().height()) + ", not the view's " +
+                                      std::to_string(size.width()) + " x " + std::to_string(size.height()));
   };
   const fs::path capture = g_Session.out / "captures" / "Level.png";
   Expect(view.SaveImage(QString::fromStdString(capture.string()), 2048, 1024, 1048576), "the capture failed");
