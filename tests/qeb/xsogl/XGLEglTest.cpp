@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -436,6 +437,75 @@ TEST(XGLEglPassTest, APassIntoASingleRedChannelCanvasReadsBackOneBytePerPixel) {
   EXPECT_EQ(pContext->ReadCanvasPixels(pCanvas, 0, 9, 1, 2, aNothing), E_FAIL);
   EXPECT_EQ(pContext->ReadCanvasPixels(nullptr, 0, 0, 1, 1, aNothing), E_FAIL);
   EXPECT_EQ(std::count(aNothing, aNothing + 8, 0), 8);
+
+  pRm->Shutdown();
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
+  pRm = nullptr;
+  XDisplayManager::GetInstance()->Destroy(uGame);
+  test_support::ReleaseEglTestContext(pEgl);
+}
+
+// A canvas of the screen's size keeps its targets over a resize until they
+// are made again: then every pass drawing into it has one new target of the
+// new size, with its depth surface, and another canvas keeps its own.
+TEST(XGLEglPassTest, TargetsMadeAgainAfterAResizeTakeTheNewSizeForEveryPassOfTheCanvas) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  const uint32_t uGame = XDisplayManager::GetInstance()->Create(new XGLDisplay, "Game", pEgl.get(), pEgl.get());
+  ASSERT_NE(uGame, 0u);
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  SceneScript* pScript = test_support::InstallSceneScript(
+      pRm.Get(),
+      "Define Surface 'Main' Format 'ARGB8' Width %100 Height %100 MinFilter 'Nearest' MagFilter 'Nearest'\n"
+      "Define Surface 'MainDepth' Format 'DEPTH24STENCIL8' Width %100 Height %100 MinFilter 'Nearest' MagFilter 'Nearest'\n"
+      "Define Canvas 'MainCanvas' Colour 'Main' Depth 'MainDepth'\n"
+      "Define Surface 'Fixed' Format 'ARGB8' Width 16 Height 8 MinFilter 'Nearest' MagFilter 'Nearest'\n"
+      "Define Canvas 'FixedCanvas' Colour 'Fixed' Depth None\n"
+      "Define Pass 'Back' Using Canvas 'MainCanvas' Transparent Disabled Clear Colour(10,20,30,255)\n"
+      "{\n 'A'\n}\n"
+      "Define Pass 'Front' Using Canvas 'MainCanvas' Transparent Disabled\n"
+      "{\n 'B'\n}\n"
+      "Define Pass 'Other' Using Canvas 'FixedCanvas' Transparent Disabled\n"
+      "{\n 'C'\n}\n",
+      64, 32);
+  ASSERT_NE(pScript, nullptr);
+  const auto target = [&](const char* pszPass) {
+    XOpenGLRenderManager::PassTarget t;
+    EXPECT_TRUE(pRm->GetPassTarget(pScript->FindPass(pszPass), &t)) << pszPass;
+    return std::array<int32_t, 2>{t.iWidth, t.iHeight};
+  };
+  EXPECT_EQ(target("Back"), (std::array<int32_t, 2>{64, 32}));
+  EXPECT_EQ(target("Front"), (std::array<int32_t, 2>{64, 32}));
+  EXPECT_EQ(target("Other"), (std::array<int32_t, 2>{16, 8}));
+  const IXUnknown* pOtherCanvas = pScript->FindPass("Other")->GetRenderCanvas();
+  ASSERT_EQ(pScript->Resize(100, 50), 0);
+  // The resize alone leaves the made targets as they are.
+  EXPECT_EQ(target("Front"), (std::array<int32_t, 2>{64, 32}));
+  pRm->RemakeCanvasTargets(pScript->FindPass("Front")->GetCanvas());
+  EXPECT_EQ(pScript->FindPass("Back")->GetRenderCanvas(), nullptr);
+  EXPECT_EQ(pScript->FindPass("Front")->GetRenderCanvas(), nullptr);
+  EXPECT_EQ(target("Front"), (std::array<int32_t, 2>{100, 50}));
+  EXPECT_EQ(target("Back"), (std::array<int32_t, 2>{100, 50}));
+  EXPECT_EQ(pScript->FindPass("Back")->GetRenderCanvas(), pScript->FindPass("Front")->GetRenderCanvas());
+  EXPECT_EQ(pScript->FindPass("Other")->GetRenderCanvas(), pOtherCanvas);
+  EXPECT_EQ(target("Other"), (std::array<int32_t, 2>{16, 8}));
+  // Drawn into at the new size: the back pass clears the whole target.
+  ASSERT_EQ(pRm->RenderPassNow("Back"), 0);
+  const auto* pCanvas =
+      static_cast<const XRenderCanvas*>(XContainerFromUnknown(pScript->FindPass("Back")->GetRenderCanvas()));
+  std::vector<uint8_t> pixels(100 * 50 * 4, 0);
+  ASSERT_EQ(pRm->GetContext()->ReadCanvasPixels(pCanvas, 0, 0, 100, 50, pixels.data()), 0);
+  const uint8_t* pLast = &pixels[(100 * 50 - 1) * 4];
+  EXPECT_EQ(std::vector<uint8_t>(pLast, pLast + 4), (std::vector<uint8_t>{10, 20, 30, 255}));
+  // A canvas the script does not have is no harm.
+  pRm->RemakeCanvasTargets(-1);
+  pRm->RemakeCanvasTargets(99);
+  EXPECT_EQ(target("Other"), (std::array<int32_t, 2>{16, 8}));
 
   pRm->Shutdown();
   XOpenGLRenderManager::c_pTheInstance = nullptr;
