@@ -385,20 +385,39 @@ TEST_F(XGLEglTest, CompressedImagesUploadWithEveryLevel) {
 
 namespace {
 
+// The driver through EGL, the game display on it and a render manager that
+// is the current one, for the scene-script passes below; skipped where
+// there is no OpenGL.
+class XGLEglPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartDrawActionOnce();
+    std::string strWhy;
+    pEgl = test_support::MakeEglTestContext(strWhy);
+    if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+    uGame = XDisplayManager::GetInstance()->Create(new XGLDisplay, "Game", pEgl.get(), pEgl.get());
+    ASSERT_NE(uGame, 0u);
+    pRm = new XOpenGLRenderManager;
+    XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+    XRenderInit init;
+    ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  }
+  void TearDown() override {
+    if (pRm) pRm->Shutdown();
+    XOpenGLRenderManager::c_pTheInstance = nullptr;
+    pRm = nullptr;
+    if (uGame != 0) XDisplayManager::GetInstance()->Destroy(uGame);
+    if (pEgl) test_support::ReleaseEglTestContext(pEgl);
+  }
+  std::unique_ptr<sys::GlEglContext> pEgl;
+  uint32_t uGame = 0;
+  QebPtr<XOpenGLRenderManager> pRm;
+};
+
 // A scene script's single-red-channel canvas on the driver: passes drawn on
 // demand clear it, and it reads back one byte a pixel, the clear colour's
 // red; the second pass's clear replaces the first's.
-TEST(XGLEglPassTest, APassIntoASingleRedChannelCanvasReadsBackOneBytePerPixel) {
-  StartDrawActionOnce();
-  std::string strWhy;
-  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
-  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-  const uint32_t uGame = XDisplayManager::GetInstance()->Create(new XGLDisplay, "Game", pEgl.get(), pEgl.get());
-  ASSERT_NE(uGame, 0u);
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
-  XRenderInit init;
-  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+TEST_F(XGLEglPassTest, APassIntoASingleRedChannelCanvasReadsBackOneBytePerPixel) {
   SceneScript* pScript = test_support::InstallSceneScript(
       pRm.Get(),
       "Define Surface 'Bits' Format 'R8' Width 24 Height 10 MinFilter 'Nearest' MagFilter 'Nearest'\n"
@@ -437,32 +456,17 @@ TEST(XGLEglPassTest, APassIntoASingleRedChannelCanvasReadsBackOneBytePerPixel) {
   EXPECT_EQ(pContext->ReadCanvasPixels(pCanvas, 0, 9, 1, 2, aNothing), E_FAIL);
   EXPECT_EQ(pContext->ReadCanvasPixels(nullptr, 0, 0, 1, 1, aNothing), E_FAIL);
   EXPECT_EQ(std::count(aNothing, aNothing + 8, 0), 8);
-
-  pRm->Shutdown();
-  XOpenGLRenderManager::c_pTheInstance = nullptr;
-  pRm = nullptr;
-  XDisplayManager::GetInstance()->Destroy(uGame);
-  test_support::ReleaseEglTestContext(pEgl);
 }
 
 // A canvas of the screen's size keeps its targets over a resize until they
 // are made again: then every pass drawing into it has one new target of the
 // new size, with its depth surface, and another canvas keeps its own.
-TEST(XGLEglPassTest, TargetsMadeAgainAfterAResizeTakeTheNewSizeForEveryPassOfTheCanvas) {
-  StartDrawActionOnce();
-  std::string strWhy;
-  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
-  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-  const uint32_t uGame = XDisplayManager::GetInstance()->Create(new XGLDisplay, "Game", pEgl.get(), pEgl.get());
-  ASSERT_NE(uGame, 0u);
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
-  XRenderInit init;
-  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+TEST_F(XGLEglPassTest, TargetsMadeAgainAfterAResizeTakeTheNewSizeForEveryPassOfTheCanvas) {
   SceneScript* pScript = test_support::InstallSceneScript(
       pRm.Get(),
       "Define Surface 'Main' Format 'ARGB8' Width %100 Height %100 MinFilter 'Nearest' MagFilter 'Nearest'\n"
-      "Define Surface 'MainDepth' Format 'DEPTH24STENCIL8' Width %100 Height %100 MinFilter 'Nearest' MagFilter 'Nearest'\n"
+      "Define Surface 'MainDepth' Format 'DEPTH24STENCIL8' Width %100 Height %100 "
+      "MinFilter 'Nearest' MagFilter 'Nearest'\n"
       "Define Canvas 'MainCanvas' Colour 'Main' Depth 'MainDepth'\n"
       "Define Surface 'Fixed' Format 'ARGB8' Width 16 Height 8 MinFilter 'Nearest' MagFilter 'Nearest'\n"
       "Define Canvas 'FixedCanvas' Colour 'Fixed' Depth None\n"
@@ -506,12 +510,6 @@ TEST(XGLEglPassTest, TargetsMadeAgainAfterAResizeTakeTheNewSizeForEveryPassOfThe
   pRm->RemakeCanvasTargets(-1);
   pRm->RemakeCanvasTargets(99);
   EXPECT_EQ(target("Other"), (std::array<int32_t, 2>{16, 8}));
-
-  pRm->Shutdown();
-  XOpenGLRenderManager::c_pTheInstance = nullptr;
-  pRm = nullptr;
-  XDisplayManager::GetInstance()->Destroy(uGame);
-  test_support::ReleaseEglTestContext(pEgl);
 }
 
 }  // namespace
