@@ -30,13 +30,13 @@
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_SGNodeRandom.h"
 #include "common/worldsystem/WS_SceneGraph.h"
-#include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_System.h"
-#include "editor/WE_BaseTreeView.h"
 #include "editor/WE_BaseTreeItem.h"
+#include "editor/WE_BaseTreeView.h"
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_MessageView.h"
 #include "editor/WE_PropertiesView.h"
@@ -1204,8 +1204,10 @@ QImage WE_EditorView::DrawCapture(int iWidth, int iHeight) {
   // into the water front pass's target, the last of the level's passes.
   ScenePass* pFront = GetScenePass(eRenderingPasses::eWaterFront);
   XOpenGLRenderManager::PassTarget target;
-  if (!pFront || !pRender->GetPassTarget(pFront, &target) || target.uTexture == 0 || !pFront->GetRenderCanvas()) {
-    pLog->Log20("SaveImage", "No picture: the pass \"%s\" has no colour texture.", c_aPassNames[static_cast<int>(eRenderingPasses::eWaterFront)]);
+  if (!pFront || !pRender->GetPassTarget(pFront, &target) || target.uTexture == 0 ||
+      !pFront->GetRenderCanvas()) {
+    pLog->Log20("SaveImage", "No picture: the pass \"%s\" has no colour texture.",
+                c_aPassNames[static_cast<int>(eRenderingPasses::eWaterFront)]);
     return QImage();
   }
   std::vector<ScenePass*> redirected;
@@ -1218,14 +1220,15 @@ QImage WE_EditorView::DrawCapture(int iWidth, int iHeight) {
   paintGL();
   for (ScenePass* pPass : redirected) pPass->SetRenderCanvas(nullptr);
   if (!pFront->IsEnabled() || !pRender->GetPassTarget(pFront, &target) || target.uTexture == 0) {
-    pLog->Log20("SaveImage", "No picture: the pass \"%s\" is off or lost its colour texture.", c_aPassNames[static_cast<int>(eRenderingPasses::eWaterFront)]);
+    pLog->Log20("SaveImage", "No picture: the pass \"%s\" is off or lost its colour texture.",
+                c_aPassNames[static_cast<int>(eRenderingPasses::eWaterFront)]);
     return QImage();
   }
   // The buffer takes the texture's own size, which must be the capture's.
   if (target.iWidth <= 0 || target.iHeight <= 0 || target.iWidth > c_iMaxCaptureSide ||
       target.iHeight > c_iMaxCaptureSide || target.iWidth != iWidth || target.iHeight != iHeight) {
-    pLog->Log40("SaveImage", "No picture: the colour texture is %d x %d pixels, the capture %d x %d.", target.iWidth,
-                target.iHeight, iWidth, iHeight);
+    pLog->Log40("SaveImage", "No picture: the colour texture is %d x %d pixels, the capture %d x %d.",
+                target.iWidth, target.iHeight, iWidth, iHeight);
     return QImage();
   }
   QImage texture(target.iWidth, target.iHeight, QImage::Format_RGBA8888);

@@ -86,8 +86,8 @@ class WE_RandomGroupManager {
   // Its file and resource, made while the world's loading flag is raised:
   // "" with rpResource set when made, "" with it null when an existing file
   // and resource were taken, else the failure's message.
-  const char* MakeThemeFile(const XString& name, const XString& description, uint32_t uThemeIndex, XIDFull themeID,
-                            WE_RandomGroup& group, WSRM_Resource*& rpResource);
+  const char* MakeThemeFile(const XString& name, const XString& description, uint32_t uThemeIndex,
+                            XIDFull themeID, WE_RandomGroup& group, WSRM_Resource*& rpResource);
 
   std::vector<WE_RandomGroup> m_RandomGroups;
 };

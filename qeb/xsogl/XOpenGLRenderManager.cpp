@@ -674,10 +674,12 @@ void XOpenGLRenderManager::RemakeCanvasTargets(int32_t iCanvas) {
       m_pSceneScript && iCanvas >= 0 ? m_pSceneScript->GetCanvas(static_cast<uint32_t>(iCanvas)) : nullptr;
   if (!pCanvas || !m_pContext) return;
   for (uint32_t p = 0; p < m_pSceneScript->GetNumPasses(); ++p)
-    if (ScenePass* pPass = m_pSceneScript->GetPass(p); pPass && pPass->GetCanvas() == iCanvas) pPass->SetCanvas(iCanvas);
+    if (ScenePass* pPass = m_pSceneScript->GetPass(p); pPass && pPass->GetCanvas() == iCanvas)
+      pPass->SetCanvas(iCanvas);
   m_pContext->RemoveRenderCanvas(pCanvas->strName.c_str());
   for (const int32_t iSurface : {pCanvas->iColour, pCanvas->iDepth})
-    if (SceneSurface* pSurface = iSurface >= 0 ? m_pSceneScript->GetSurface(static_cast<uint32_t>(iSurface)) : nullptr)
+    if (SceneSurface* pSurface =
+            iSurface >= 0 ? m_pSceneScript->GetSurface(static_cast<uint32_t>(iSurface)) : nullptr)
       m_pContext->RemoveRenderSurface(pSurface->strName.c_str());
 }
 

@@ -22,19 +22,19 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QWheelEvent>
-#include <QWindow>
-#include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -55,12 +55,12 @@
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldInfo.h"
 #include "editor/WE_EditorView.h"
-#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_ImportLandscapeDialog.h"
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_UndoState.h"
 #include "editor/WE_WorldInfoView.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
@@ -341,7 +341,8 @@ void CaptureLevel(WE_EditorView& view) {
   const auto frontTarget = [&view] {
     XOpenGLRenderManager::PassTarget target;
     XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
-    if (pRender) pRender->GetPassTarget(view.GetScenePass(WE_EditorView::eRenderingPasses::eWaterFront), &target);
+    if (pRender)
+      pRender->GetPassTarget(view.GetScenePass(WE_EditorView::eRenderingPasses::eWaterFront), &target);
     return QSize(target.iWidth, target.iHeight);
   };
   Expect(!frontTarget().isEmpty(), "the water front pass has no target");

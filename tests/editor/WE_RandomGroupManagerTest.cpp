@@ -291,7 +291,8 @@ TEST_F(WE_RandomGroupManagerTest, EveryOutcomeOfAThemeGivesTheWorldsLoadingFlagB
        [](const RandomGroupData& data, const std::string& strName) {
          fs::create_directories(data.PrefabFile("farm", strName.c_str()).parent_path());
          std::ofstream(data.PrefabFile("farm", strName.c_str())) << "kept";
-         WSRM_System::GetInstance()->CreateResource(XID(RM_TYPE_PREFAB_RANDOM_GROUP, 0).ToU32(), strName.c_str());
+         WSRM_System::GetInstance()->CreateResource(XID(RM_TYPE_PREFAB_RANDOM_GROUP, 0).ToU32(),
+                                                    strName.c_str());
        },
        true},
       {"not written",
@@ -308,7 +309,8 @@ TEST_F(WE_RandomGroupManagerTest, EveryOutcomeOfAThemeGivesTheWorldsLoadingFlagB
       pWorld->SetLoading(bRaisedBefore);
       const WE_RandomGroupResult result = Manager().AddRandomGroup(strName.c_str(), "None");
       EXPECT_EQ(result.m_bSuccessful, c.bAdded) << c.pszOutcome << ": " << result.m_ErrorMessage.c_str();
-      EXPECT_EQ(pWorld->IsLoading(), bRaisedBefore) << c.pszOutcome << (bRaisedBefore ? " inside a load" : "");
+      EXPECT_EQ(pWorld->IsLoading(), bRaisedBefore)
+          << c.pszOutcome << (bRaisedBefore ? " inside a load" : "");
     }
   }
   pWorld->SetLoading(false);

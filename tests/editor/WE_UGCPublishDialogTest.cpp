@@ -181,7 +181,8 @@ TEST_F(WE_UGCPublishDialogTest, TheChecksComeInOrderAndABakeThatFailsClosesTheDi
         EXPECT_TRUE(d.GetPreviewField()->text().isEmpty());
         const std::string strFailed = boxes.Texts().empty() ? std::string() : boxes.Texts().back();
         EXPECT_EQ(strFailed.rfind("Failed to save preview image: ", 0), 0u) << strFailed;
-        EXPECT_EQ(fs::path(strFailed.substr(strFailed.find(": ") + 2)).filename(), "Preview.png") << strFailed;
+        EXPECT_EQ(fs::path(strFailed.substr(strFailed.find(": ") + 2)).filename(), "Preview.png")
+            << strFailed;
         // A picture of the user's own stands for it.
         QImage own(64, 32, QImage::Format_RGB32);
         own.fill(Qt::darkGreen);

@@ -14,8 +14,8 @@
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_UndoState.h"
-#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/qebhelp/XCmdLine.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "shell/QtShell_CmdLine.h"
 
 namespace {

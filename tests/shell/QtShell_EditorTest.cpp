@@ -247,7 +247,8 @@ TEST_F(QtShellEditorWorldTest, TheHeaderVersionIsReadWithDefaultOneAndOtherValue
   // The level's node is read with the world system's loading flag raised.
   static bool s_bReadWhileLoading = false;
   s_bReadWhileLoading = false;
-  WS_System::GetInstance()->SetNodeLoadNotify([] { s_bReadWhileLoading = WS_System::GetInstance()->IsLoading(); });
+  WS_System::GetInstance()->SetNodeLoadNotify(
+      [] { s_bReadWhileLoading = WS_System::GetInstance()->IsLoading(); });
   EXPECT_TRUE(editor.ReadWorld(EditorJson(R"({"application": {"version": 2}, "system": {"m_GridUnit": 16},
       "scenegraph": {"nodeloop": 2, "Node_[1]": {"WSIDBase": {"m_ID": 131792897}, "WS_SGNodeBase": {},
       "WS_SGNodeGroup": {}}}})")));

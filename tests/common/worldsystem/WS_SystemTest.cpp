@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <json/json.h>
 
 #include "common/worldsystem/WSRM_Prefab.h"
 #include "common/worldsystem/WSRM_System.h"
@@ -546,8 +545,8 @@ TEST_F(WSSystemTest, EachLoadingStepRaisesTheLoadingFlagForItsWorkAndGivesItsEar
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
   ASSERT_NE(level.CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true), nullptr);
   Json::Value document;
-  ASSERT_TRUE(WS_WorldFile::Write(*pWorld, Json::Value(Json::objectValue), Json::Value("g_Ms = MatchSpec {}"), "Probe",
-                                  document));
+  ASSERT_TRUE(WS_WorldFile::Write(*pWorld, Json::Value(Json::objectValue), Json::Value("g_Ms = MatchSpec {}"),
+                                  "Probe", document));
   const Json::Value saved = document;
 
   struct Step {
@@ -579,7 +578,8 @@ TEST_F(WSSystemTest, EachLoadingStepRaisesTheLoadingFlagForItsWorkAndGivesItsEar
       EXPECT_FALSE(s_FlagSeen.empty()) << step.pszName << ": no node was reached";
       for (size_t i = 0; i < s_FlagSeen.size(); ++i)
         EXPECT_TRUE(s_FlagSeen[i]) << step.pszName << ": node " << i << " was reached with the flag lowered";
-      EXPECT_EQ(pWorld->IsLoading(), bRaisedBefore) << step.pszName << (bRaisedBefore ? " inside a load" : "");
+      EXPECT_EQ(pWorld->IsLoading(), bRaisedBefore)
+          << step.pszName << (bRaisedBefore ? " inside a load" : "");
     }
   }
 

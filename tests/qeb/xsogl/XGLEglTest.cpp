@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qeb/xbase/QebPtr.h"
@@ -17,23 +17,24 @@
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
-#include "qeb/xs/XRenderCanvas.h"
-#include "qeb/xsogl/XGLDisplay.h"
-#include "qeb/xsogl/XGLWindows.h"
-#include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XImageRef.h"
+#include "qeb/xs/XRenderCanvas.h"
+#include "qeb/xsaux/XCompressImagesAction.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglDrawHandlers.h"
-#include "qeb/xsaux/XCompressImagesAction.h"
 #include "qeb/xsogl/XOglPixelFormat.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
-#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
+#include "sys/gl/SysGlEgl.h"
 #include "tests/support/ContentToolsStart.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
@@ -43,7 +44,6 @@
 #include "tests/support/SourceData.h"
 #include "tests/support/TestSceneScript.h"
 #include "tests/support/XvfbServer.h"
-#include "sys/gl/SysGlEgl.h"
 
 namespace {
 
