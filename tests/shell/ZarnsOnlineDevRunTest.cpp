@@ -80,7 +80,17 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   // The searcher starts once the host's lobby is there.
   const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
   const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(15 * dFactor)}, env);
-  const RunResult finder = findData.Wait(find, 90.0);
+  // The searcher leaves once it has joined the host's match, asked as the
+  // host is (its time limit is the ceiling of one that never gets there): a
+  // limit alone let the whole match be played out first where it ran
+  // quickly against a load measured high, and the host then left the lobby
+  // itself before its data could show the searcher go.
+  bool bFinderAsked = false;
+  const RunResult finder = findData.Wait(find, 90.0, [&bFinderAsked](pid_t pid, const std::string& strOutput) {
+    if (bFinderAsked || strOutput.find("round 1 starts") == std::string::npos) return;
+    bFinderAsked = true;
+    ::kill(pid, SIGTERM);
+  });
   // The host is asked to stop (SIGTERM, the program's own way out, through
   // its clean shutdown) once it has seen the finder leave; its time limit
   // is the ceiling of a host that never does.
@@ -94,7 +104,8 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   EXPECT_TRUE(bAsked) << hoster.HowFar() << "\n" << hoster.strOutput;
   EXPECT_EQ(hoster.iExitCode, 128 + SIGTERM) << hoster.HowFar() << "\n" << hoster.strOutput;
   EXPECT_NE(hoster.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << hoster.strOutput;
-  EXPECT_EQ(finder.iExitCode, 0) << finder.HowFar() << "\n" << finder.strOutput;
+  EXPECT_EQ(finder.iExitCode, bFinderAsked ? 128 + SIGTERM : 0) << finder.HowFar() << "\n" << finder.strOutput;
+  EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
 
   // Both held the automatic match back: a round starts only once every
   // player is ready (the online match, entered then).
