@@ -165,6 +165,14 @@ void LogLobbyMatch() {
   QebPrintf("UICB_Scene_LocalLobby: the match is the lobby's: teams %s, scheme \"%s\", turn time %u s\n", strTeams.c_str(),
             pNet->GetOptionText(NetSetup::kOption_Scheme, static_cast<uint32_t>(iScheme < 0 ? 0 : iScheme)).c_str(),
             static_cast<unsigned>(MatchSpec::GetTurnTimeSecs()));
+  // Each computer team's level, as its AI character plays it.
+  for (uint32_t i = 0; i < MatchSpec::GetNumTeams(); ++i) {
+    const NetSetup::LobbyPlayer* pPlayer = pNet->GetLobbyPlayer(i);
+    if (pPlayer == nullptr || !pPlayer->bIsComputer) continue;
+    QebPrintf("UICB_Scene_LocalLobby: team %u \"%s\" is the computer's at level %d, played as \"%s\"\n", i,
+              MatchSpec::GetTeamName(i).c_str(), pNet->GetSelectedOptionIndex(pPlayer->uSkillOption) + 1,
+              MatchSpec::GetTeamAICharacter(i).c_str());
+  }
 }
 
 int OnEnter(cVI2_2DP* pCaller) {

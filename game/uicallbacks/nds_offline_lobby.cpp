@@ -495,6 +495,22 @@ int NDSPRIMER_OfflineResetLobby(cNDS_Query* pQuery) {
   return 1;
 }
 
+namespace {
+// A row's arrow buttons step a computer player's level within its list
+// (the first and last levels hold); a person's row has no level to step.
+void StepComputerLevel(NetSetup& net, uint32_t uSlot, int32_t iList, int32_t iStep) {
+  const NetSetup::LobbyPlayer* pPlayer = net.GetLobbyPlayer(uSlot);
+  if (pPlayer == nullptr || !pPlayer->bIsComputer) return;
+  const int32_t iCount = static_cast<int32_t>(net.GetOptionCount(iList));
+  const int32_t iNow = net.GetSelectedOptionIndex(iList);
+  if (iCount <= 0) return;
+  const int32_t iNext = std::clamp(iNow + iStep, 0, iCount - 1);
+  if (iNext == iNow) return;
+  net.SelectOption(iList, static_cast<uint32_t>(iNext));
+  QebPrintf("NDS_OfflineLobby: the computer player of slot %u plays at level %d\n", uSlot, iNext + 1);
+}
+}  // namespace
+
 int NDSPRIMER_OfflinePlayerAILevel(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   SetText(pQuery, " ");
@@ -520,7 +536,10 @@ int NDSPRIMER_OfflinePlayerAILevel(cNDS_Query* pQuery) {
     }
     uPicture = kFirstAILevelTexture - 1u + k;
   } else {
-    const int32_t e = pNet->GetSelectedOptionIndex(OptionId(pNet->GetLobbyPlayerAILevelOptionId(k - 1u)));
+    const int32_t iList = pNet->GetLobbyPlayerAILevelOptionId(k - 1u);
+    if (const int32_t iStep = NDS_IsUserAction(pQuery) ? NDS_ButtonStep(pQuery->m_pItem) : 0; iStep != 0)
+      StepComputerLevel(*pNet, k - 1u, iList, iStep);
+    const int32_t e = pNet->GetSelectedOptionIndex(iList);
     uPicture = static_cast<uint32_t>(static_cast<int32_t>(kFirstAILevelTexture) + e);
   }
   pQuery->SetTexture(XID(cNDS_Query::kTextureType, static_cast<uint16_t>(uPicture)));

@@ -257,6 +257,59 @@ TEST_F(OfflineLobbyFieldsTest, PerPlayerListsColoursAndAILevelPictures) {
   EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflinePlayerTeamSize, Entry(2), true, row.pOuter), 0) << "no row player";
 }
 
+// A row's arrow buttons step its computer player's level one at a time,
+// held at levels 1 and 5; a person's row and a slot nobody sits in keep
+// theirs; the level chosen is the one the match gives the computer team.
+TEST_F(OfflineLobbyFieldsTest, TheRowsArrowButtonsStepAComputerPlayersLevelOnly) {
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  for (uint16_t uIndex : {141, 307, 308, 309, 310, 311, 312})
+    ASSERT_NE(pResources->CreateResource(cRM_System::kTypeTexture, uIndex), nullptr);
+  ASSERT_EQ(Call(&lobby::NDSPRIMER_OfflineAddPlayer, XID(), true), 1);
+  Seat(1);
+  Net().SetCurrentOptionList(1);
+  ASSERT_EQ(Net().GetNumLobbyPlayers(), 2u);
+  ASSERT_FALSE(Net().GetLobbyPlayer(0)->bIsComputer);
+  ASSERT_TRUE(Net().GetLobbyPlayer(1)->bIsComputer);
+  cVI2_2DP* pUp = Item("BTN_PlayerAILevel_up");
+  cVI2_2DP* pDown = Item("BTN_PlayerAILevel_down");
+  cVI2_2DP* pPicture = Item("TEX_PlayerAILevel");
+  auto level = [&](uint32_t uSlot) {
+    return Net().GetSelectedOptionIndex(Net().GetLobbyPlayerAILevelOptionId(uSlot));
+  };
+  ASSERT_EQ(level(1), 2) << "level 3 to begin with";
+  struct Step {
+    cVI2_2DP* pButton;
+    bool bAct;
+    int32_t iAfter;  // the computer's level index after the press
+  };
+  const Step kSteps[] = {{pUp, true, 3},    {pUp, true, 4},     {pUp, true, 4} /* 5 holds */,
+                         {pDown, false, 4} /* shown, not pressed */, {pPicture, true, 4} /* not a button */,
+                         {pDown, true, 3},  {pDown, true, 2},   {pDown, true, 1},
+                         {pDown, true, 0},  {pDown, true, 0} /* 1 holds */};
+  int i = 0;
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(i++);
+    EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflinePlayerAILevel, XID(kUser, 2), step.bAct, step.pButton), 1);
+    EXPECT_EQ(level(1), step.iAfter);
+  }
+  // The person's row: nothing to step.
+  Call(&lobby::NDSPRIMER_OfflinePlayerAILevel, XID(kUser, 1), true, pUp);
+  EXPECT_EQ(level(0), 2);
+  // No player in the slot, or a context of no player: no harm.
+  EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflinePlayerAILevel, XID(kUser, 6), true, pUp), 1);
+  EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflinePlayerAILevel, XID(kUser, 0), true, pUp), 1);
+  EXPECT_EQ(level(1), 0);
+  // While an online session is on, the lobby is left alone.
+  ASSERT_NO_FATAL_FAILURE(StartOnlineSession());
+  EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflinePlayerAILevel, XID(kUser, 2), true, pUp), 1);
+  Net().SetCurrentOptionList(1);
+  EXPECT_EQ(level(1), 0);
+  pResources->DestroyAllResources();
+}
+
 TEST_F(OfflineLobbyFieldsTest, ThemeListOffersEveryThemeOrOnlyEnglandInTheDemo) {
   WSRM_ThemeManager& themes = WSRM_System::GetInstance()->GetThemeManager();
   themes.Clear();
