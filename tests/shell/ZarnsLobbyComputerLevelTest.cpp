@@ -1,0 +1,151 @@
+// A person sets a computer player's level in the local lobby: each row has
+// a "<" and a ">" either side of its level picture, and a press steps the
+// row's computer player one level down or up (a person's row has no level).
+// The lobby's match names the level it gives each computer team and the
+// character that plays it, and the match plays that character.
+// By keys (headless): Right from "Add Player" reaches the first row's team,
+// Down the second row's (the computer's), Right its "<" and again its ">";
+// Return twice there takes level 3 to 5; Left and Return take it back to 4.
+// In a window on the test's own X server the mouse clicks the computer's
+// ">" twice and its "<" once, then the start button (the picture of the
+// lobby with the computer's level 4 is the golden
+// tests/shell/golden/LobbyComputerLevel.png).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/XvfbWindowPointer.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace zarns_lobby_computer_level_test {
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+// The steps of a run that must come in this order.
+void ExpectSteps(const std::string& strOutput, const std::vector<const char*>& steps) {
+  size_t uAt = 0;
+  for (const char* pszStep : steps) {
+    const size_t uStep = strOutput.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strOutput;
+    uAt = uStep;
+  }
+}
+
+// The lobby's steps of the level, then the match at level 4: its computer
+// team is played by the fourth character, and no step went past level 5.
+void ExpectLevelFourInTheMatch(const std::string& strOutput) {
+  ExpectSteps(strOutput, {"CPU2 seated in slot 1 with team \"Mud Larks\"",
+                          "NDS_OfflineLobby: the computer player of slot 1 plays at level 4",
+                          "NDS_OfflineLobby: the computer player of slot 1 plays at level 5",
+                          "NDS_OfflineLobby: the computer player of slot 1 plays at level 4",
+                          "UICB_Scene_LocalLobby: the match starts with 2 players",
+                          "UICB_Scene_LocalLobby: team 1 \"Mud Larks\" is the computer's at level 4, played as "
+                          "\"Tapezarn\"",
+                          "BaseMatchLogic: match starts"});
+  EXPECT_EQ(strOutput.find("plays at level 6"), std::string::npos) << strOutput;
+  EXPECT_EQ(strOutput.find("team 0 \"The Invaders\" is the computer's"), std::string::npos) << strOutput;
+  EXPECT_EQ(strOutput.find("Failed to find"), std::string::npos) << strOutput;
+  EXPECT_EQ(strOutput.find("AddressSanitizer"), std::string::npos) << strOutput;
+}
+
+bool MatchStarted(const std::string& strOutput) {
+  return strOutput.find("BaseMatchLogic: match starts") != std::string::npos;
+}
+
+// Return at the start screen and at the menu ("Local Match"); in the lobby
+// Return seats the keyboard's user, Down and Return seat a computer player;
+// Up goes back to "Add Player", Right to the first row's team, Down to the
+// second row's, Right to its "<", Right to its ">", whose two Returns take
+// the level to 5; Left and Return take it to 4. Then Left twice reaches the
+// row's team and Left again "Add Player"; Down twice reaches the start
+// button, whose Return starts the match.
+constexpr const char* kKeys =
+    "# tick key state\n"
+    "900 28 down\n910 28 up\n"
+    "4000 28 down\n4010 28 up\n"
+    "4300 28 down\n4310 28 up\n"
+    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
+    "4600 200 down\n4603 200 up\n4700 205 down\n4703 205 up\n"
+    "4800 208 down\n4803 208 up\n4900 205 down\n4903 205 up\n5000 205 down\n5003 205 up\n"
+    "5100 28 down\n5110 28 up\n5200 28 down\n5210 28 up\n"
+    "5300 203 down\n5303 203 up\n5400 28 down\n5410 28 up\n"
+    "5500 203 down\n5503 203 up\n5600 203 down\n5603 203 up\n5700 203 down\n5703 203 up\n"
+    "5800 208 down\n5803 208 up\n5900 208 down\n5903 208 up\n6000 28 down\n6010 28 up\n";
+
+TEST(ZarnsLobbyComputerLevelTest, ByKeysThePersonStepsTheComputersLevelAndTheMatchPlaysIt) {
+  ScratchData data("lobby_computer_level_keys");
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, MatchStarted);
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ExpectLevelFourInTheMatch(run.strOutput);
+}
+
+// The window's pixels: the UI's 1920 x 1440 units over 800 x 600, 2.4 units
+// a pixel from the middle, y up. The second row (the computer's) at UI
+// y 150, its ">" at x 112 and its "<" at x 50; the start button
+// (-460, -60). The test puts the X pointer on the computer's ">" once it is
+// seated; the script's mouse moves go on from there.
+constexpr unsigned kWidth = 800, kHeight = 600;
+constexpr int kUpX = 447, kRowY = 238;
+
+// Return at the start screen and at the menu; Return seats the keyboard's
+// user, Down and Return a computer player. A nudge of the mouse puts the
+// focus on the computer's ">", two clicks take its level to 5; 26 pixels to
+// the left, a click on its "<" takes it to 4 (the picture); the mouse moves
+// onto the start button and clicks it.
+constexpr const char* kScript =
+    "ui 900 28 down\nui 910 28 up\n"
+    "ui 4000 28 down\nui 4010 28 up\n"
+    "ui 4300 28 down\nui 4310 28 up\n"
+    "ui 4400 208 down\nui 4403 208 up\nui 4500 28 down\nui 4510 28 up\n"
+    "ui 5600 mouse move 1 0\n"
+    "ui 5700 mouse button left down\nui 5710 mouse button left up\n"
+    "ui 5800 mouse button left down\nui 5810 mouse button left up\n"
+    "ui 5900 mouse move -26 0\n"
+    "ui 6000 mouse button left down\nui 6010 mouse button left up\n"
+    "ui 6200 mouse move -214 87\n"
+    "ui 6300 mouse button left down\nui 6310 mouse button left up\n";
+constexpr const char* kLevelFrame = "6150";
+
+TEST(ZarnsLobbyComputerLevelTest, InAWindowTheMouseStepsTheComputersLevelAndStartsTheMatch) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("lobby_computer_level_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, kScript);
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  bool bPlaced = false;
+  const RunResult run = data.RunUntil(
+      {"/WIN", "/W:800", "/H:600", std::string("/SCREENSHOTFRAMES:") + kLevelFrame,
+       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
+        if (!bPlaced && strOutput.find("CPU2 seated in slot 1") != std::string::npos)
+          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kUpX, kRowY);
+        return MatchStarted(strOutput);
+      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_TRUE(bPlaced) << run.strOutput;
+  ExpectSteps(run.strOutput, {"Key script: mouse left up at tick 5710 of the front end",
+                              "Key script: mouse left up at tick 5810 of the front end",
+                              "Key script: mouse left up at tick 6010 of the front end",
+                              "Key script: mouse left up at tick 6310 of the front end"});
+  ExpectLevelFourInTheMatch(run.strOutput);
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame006150.png",
+                                  "LobbyComputerLevel.png", "in_a_window", 8, 0.005);
+}
+
+}  // namespace
+}  // namespace zarns_lobby_computer_level_test
