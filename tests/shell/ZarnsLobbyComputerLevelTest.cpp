@@ -17,6 +17,7 @@
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/XvfbWindowPointer.h"
@@ -29,20 +30,10 @@ namespace {
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
-// The steps of a run that must come in this order.
-void ExpectSteps(const std::string& strOutput, const std::vector<const char*>& steps) {
-  size_t uAt = 0;
-  for (const char* pszStep : steps) {
-    const size_t uStep = strOutput.find(pszStep, uAt);
-    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strOutput;
-    uAt = uStep;
-  }
-}
-
 // The lobby's steps of the level, then the match at level 4: its computer
 // team is played by the fourth character, and no step went past level 5.
 void ExpectLevelFourInTheMatch(const std::string& strOutput) {
-  ExpectSteps(strOutput, {"CPU2 seated in slot 1 with team \"Mud Larks\"",
+  shelltest::ExpectInOrder(strOutput, {"CPU2 seated in slot 1 with team \"Mud Larks\"",
                           "NDS_OfflineLobby: the computer player of slot 1 plays at level 4",
                           "NDS_OfflineLobby: the computer player of slot 1 plays at level 5",
                           "NDS_OfflineLobby: the computer player of slot 1 plays at level 4",
@@ -138,7 +129,7 @@ TEST(ZarnsLobbyComputerLevelTest, InAWindowTheMouseStepsTheComputersLevelAndStar
       });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_TRUE(bPlaced) << run.strOutput;
-  ExpectSteps(run.strOutput, {"Key script: mouse left up at tick 5710 of the front end",
+  shelltest::ExpectInOrder(run.strOutput, {"Key script: mouse left up at tick 5710 of the front end",
                               "Key script: mouse left up at tick 5810 of the front end",
                               "Key script: mouse left up at tick 6010 of the front end",
                               "Key script: mouse left up at tick 6310 of the front end"});
