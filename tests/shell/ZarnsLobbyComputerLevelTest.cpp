@@ -33,14 +33,15 @@ using zarnstest::ScratchData;
 // The lobby's steps of the level, then the match at level 4: its computer
 // team is played by the fourth character, and no step went past level 5.
 void ExpectLevelFourInTheMatch(const std::string& strOutput) {
-  shelltest::ExpectInOrder(strOutput, {"CPU2 seated in slot 1 with team \"Mud Larks\"",
-                          "NDS_OfflineLobby: the computer player of slot 1 plays at level 4",
-                          "NDS_OfflineLobby: the computer player of slot 1 plays at level 5",
-                          "NDS_OfflineLobby: the computer player of slot 1 plays at level 4",
-                          "UICB_Scene_LocalLobby: the match starts with 2 players",
-                          "UICB_Scene_LocalLobby: team 1 \"Mud Larks\" is the computer's at level 4, played as "
-                          "\"Tapezarn\"",
-                          "BaseMatchLogic: match starts"});
+  shelltest::ExpectInOrder(
+      strOutput, {"CPU2 seated in slot 1 with team \"Mud Larks\"",
+                  "NDS_OfflineLobby: the computer player of slot 1 plays at level 4",
+                  "NDS_OfflineLobby: the computer player of slot 1 plays at level 5",
+                  "NDS_OfflineLobby: the computer player of slot 1 plays at level 4",
+                  "UICB_Scene_LocalLobby: the match starts with 2 players",
+                  "UICB_Scene_LocalLobby: team 1 \"Mud Larks\" is the computer's at level 4, played as "
+                  "\"Tapezarn\"",
+                  "BaseMatchLogic: match starts"});
   EXPECT_EQ(strOutput.find("plays at level 6"), std::string::npos) << strOutput;
   EXPECT_EQ(strOutput.find("team 0 \"The Invaders\" is the computer's"), std::string::npos) << strOutput;
   EXPECT_EQ(strOutput.find("Failed to find"), std::string::npos) << strOutput;
@@ -130,9 +131,9 @@ TEST(ZarnsLobbyComputerLevelTest, InAWindowTheMouseStepsTheComputersLevelAndStar
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_TRUE(bPlaced) << run.strOutput;
   shelltest::ExpectInOrder(run.strOutput, {"Key script: mouse left up at tick 5710 of the front end",
-                              "Key script: mouse left up at tick 5810 of the front end",
-                              "Key script: mouse left up at tick 6010 of the front end",
-                              "Key script: mouse left up at tick 6310 of the front end"});
+                                           "Key script: mouse left up at tick 5810 of the front end",
+                                           "Key script: mouse left up at tick 6010 of the front end",
+                                           "Key script: mouse left up at tick 6310 of the front end"});
   ExpectLevelFourInTheMatch(run.strOutput);
   goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame006150.png",
                                   "LobbyComputerLevel.png", "in_a_window", 8, 0.005);

@@ -285,10 +285,16 @@ TEST_F(OfflineLobbyFieldsTest, TheRowsArrowButtonsStepAComputerPlayersLevelOnly)
     bool bAct;
     int32_t iAfter;  // the computer's level index after the press
   };
-  const Step kSteps[] = {{pUp, true, 3},    {pUp, true, 4},     {pUp, true, 4} /* 5 holds */,
-                         {pDown, false, 4} /* shown, not pressed */, {pPicture, true, 4} /* not a button */,
-                         {pDown, true, 3},  {pDown, true, 2},   {pDown, true, 1},
-                         {pDown, true, 0},  {pDown, true, 0} /* 1 holds */};
+  const Step kSteps[] = {{pUp, true, 3},
+                         {pUp, true, 4},
+                         {pUp, true, 4} /* 5 holds */,
+                         {pDown, false, 4} /* shown, not pressed */,
+                         {pPicture, true, 4} /* not a button */,
+                         {pDown, true, 3},
+                         {pDown, true, 2},
+                         {pDown, true, 1},
+                         {pDown, true, 0},
+                         {pDown, true, 0} /* 1 holds */};
   int i = 0;
   for (const Step& step : kSteps) {
     SCOPED_TRACE(i++);
