@@ -333,6 +333,8 @@ XString GetDisplayName(int32_t id) {
   return text;
 }
 
+const char* GetShownEquipName(int32_t id) { return GetEquipName(EquipEnumTable::PanelSubstitutedID(id)); }
+
 XString GetDescription(int32_t id) {
   XString text("** EQUIP DESCRIPTION NOT FOUND ADD ME IN TWEAK FILES **");
   if (!EquipEnumTable::CheckRow(id)) return text;

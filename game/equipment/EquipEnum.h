@@ -209,6 +209,9 @@ int32_t FindEquipID(const char* pszName);
 XString GetPromptTextKey(int32_t id);
 // The localised prompt text, or the row's name when there is none.
 XString GetDisplayName(int32_t id);
+// The row's name of the equipment GetDisplayName shows for the id (after
+// the same substitution): what logs name, never translated.
+const char* GetShownEquipName(int32_t id);
 // The localised "?DescriptionLong" of the data's "Ingredients" block.
 XString GetDescription(int32_t id);
 

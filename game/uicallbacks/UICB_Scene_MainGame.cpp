@@ -49,8 +49,6 @@ constexpr int32_t kMainGameLeaveReasonQuit = 8;
 constexpr int32_t kMainGameLeaveReasonStaleSession = 20;
 // The lobby whose weapons panel closes at every turn boundary.
 constexpr uint32_t kLobbyLocal = NetSetup::kLobbyType_Local;
-// The equipment id type the variation menu is given.
-constexpr uint16_t kGameEquipType = 13010;
 // The HUD's clock advances by one logic step per update, so that its ticks
 // and waits follow the match's logic ticks and not the wall clock.
 constexpr float kLogicStep = 1.0f / 60.0f;
@@ -149,6 +147,7 @@ constexpr ElementRow kMiddleElements[] = {
     {&UICB_MainGameData::m_pWeaponsTab, "BTN_Weapons", "Failed to find weapons panel tab!"},
     {&UICB_MainGameData::m_pCraftingTab, "BTN_Crafting", "Failed to find crafting panel tab!"},
     {&UICB_MainGameData::m_pVariations, "MNU_Variation", "Failed to find variation menu!"},
+    {&UICB_MainGameData::m_pCraftVariationList, "LT_CraftVariations", "Failed to find the variation list!"},
 };
 constexpr const char* kCraftButtonNames[] = {"BTN_Craft_01_4", "BTN_Craft_02_4", "BTN_Craft_03_4",
                                              "BTN_Craft_01_3", "BTN_Craft_02_3", "BTN_Craft_01_2"};
@@ -386,10 +385,9 @@ int OnEnter(cVI2_2DP* pCaller) {
         ->SetTimes(kCommentaryStartTime, kCommentaryStartTime);
   cVI2_2DP* pVariationMenu = UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Variation",
                                                             "Failed to find MNU_Variation Menu in HUD!");
-  if (pVariationMenu) {
-    pVariationMenu->MarkDirty(cVI2_2DP::kDirtyAppearance);
-    pVariationMenu->SetUserData(XID(kGameEquipType, 1));
-  }
+  if (pVariationMenu) pVariationMenu->MarkDirty(cVI2_2DP::kDirtyAppearance);
+  // The crafting page starts on the first weapon.
+  ChooseCraftSelection(0);
   // Every input user plays in the match (its second flag lowered).
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   for (cVI2_2DSystem::InputUserFlags& user : p2D->m_InputUsers) user.m_bInMatch = true;

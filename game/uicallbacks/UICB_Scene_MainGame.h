@@ -76,6 +76,9 @@ struct UICB_MainGameData {
   cVI2_2DP* m_pWeaponsTab = nullptr;
   cVI2_2DP* m_pCraftingTab = nullptr;
   cVI2_2DP* m_pVariations = nullptr;
+  // The crafting page's variation list: its rows (the chosen weapon's base
+  // and variations) are the craft buttons' weapons.
+  cVI2_2DP* m_pCraftVariationList = nullptr;
   cVI2_2DP* m_pCraftButtons[kCraftButtons] = {};
   cVI2_2DP* m_pCraftPanels[kCraftPanels] = {};
   cVI2_2DP* m_pDismantleButtons[kDismantleButtons] = {};
@@ -266,6 +269,10 @@ void CloseWeaponsPanel(int32_t iTeam);
 void ParkWeaponsPanel();
 void SlideWeaponsPanel();
 void RefreshPanelEquipment();
+// The crafting page's weapon (an equipment id): the variation list, the
+// craft buttons under it and the dismantle buttons show it and its
+// variations from the next refresh on.
+void ChooseCraftSelection(int32_t e);
 void MakeWeaponCellsClickable();
 void UpdateWeaponsPanel();
 void UpdateCraftingSlots();

@@ -191,7 +191,7 @@ void ChooseCraftingPanel(int32_t e, int32_t iSlot, bool bPointer) {
   const CraftingMan* pCrafting = CraftingMan::GetInstance();
   if (pCrafting == nullptr || e < 0 || e >= EquipEnum::kEquip_Max) return;
   uint32_t n = pCrafting->GetRecipe(e).GetVariationCount();
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_CraftPreviewEquipment = e + 1;
+  UICB_Scene_MainGame::ChooseCraftSelection(e);
   if (iSlot >= 0) {
     const int32_t iOf = pCrafting->GetRecipe(e).GetVariationOf();
     if (iOf >= 0 && iOf < EquipEnum::kEquip_Max) n = pCrafting->GetRecipe(iOf).GetVariationCount();
@@ -311,6 +311,32 @@ void RefreshPanelEquipment() {
                         : 0);
     pCell->MarkDirty(cVI2_2DP::kDirtyData | cVI2_2DP::kDirtyAppearance);
   }
+  // The crafting buttons' colours follow what the team may craft now.
+  for (cVI2_2DP* p : data.m_pCraftButtons)
+    if (p != nullptr) p->MarkDirty(cVI2_2DP::kDirtyData);
+  for (cVI2_2DP* p : data.m_pDismantleButtons)
+    if (p != nullptr) p->MarkDirty(cVI2_2DP::kDirtyData);
+}
+
+void ChooseCraftSelection(int32_t e) {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  const XID selection(ES_Types::GAME_EQUIP, static_cast<uint16_t>(e + 1));
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_CraftPreviewEquipment = e + 1;
+  if (data.m_pVariations) data.m_pVariations->SetUserData(selection);
+  // The list's rows are the craft buttons' weapons (their binding reads
+  // the row at its offset); dismantling takes the chosen weapon itself.
+  if (cVI2_2DP* pList = data.m_pCraftVariationList) {
+    pList->GetNDSID().m_ID = selection;
+    pList->MarkDirty(cVI2_2DP::kDirtyData);
+  }
+  for (cVI2_2DP* p : data.m_pDismantleButtons) {
+    if (p == nullptr) continue;
+    p->GetNDSID().m_ID = selection;
+    p->MarkDirty(cVI2_2DP::kDirtyData);
+  }
+  for (cVI2_2DP* p : data.m_pCraftButtons)
+    if (p != nullptr) p->MarkDirty(cVI2_2DP::kDirtyData);
+  QebPrintf("HUD crafting page: %s chosen\n", EquipEnum::GetEquipName(e));
 }
 
 bool IsCraftButtonFocused() {
@@ -462,7 +488,8 @@ void UpdateWeaponsPanel() {
         const XString strName = EquipEnum::GetDisplayName(e);
         data.m_pWeaponName->SetTitleText(strName.c_str(), true);
         data.m_pNamedCell = pFocused;
-        QebPrintf("HUD weapons panel: the focus is on %s (ammunition \"%s\", delay \"%s\")\n", strName.c_str(),
+        QebPrintf("HUD weapons panel: the focus is on %s (ammunition \"%s\", delay \"%s\")\n",
+                  EquipEnum::GetShownEquipName(e),
                   FocusedCellText(data.m_pWeaponAmmos, pFocused), FocusedCellText(data.m_pWeaponDelays, pFocused));
       }
     }
