@@ -56,7 +56,17 @@
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cVI2_2DTabButton.h"
 #include "game/equipment/CraftingMan.h"
+#include "common/eventsystem/ES_EntityManager.h"
+#include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "tests/game/equipment/EquipTestSupport.h"
+#include "common/ui/cVI2_ColourSet.h"
+#include "game/vehicles/CraftingRecipe.h"
+#include "game/uicallbacks/nds_crafting.h"
+#include "game/uicallbacks/NDS_PanelEquip.h"
 #include "game/frontend/WeaponPanelTeam.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/netplay/NetChat.h"
@@ -458,6 +468,109 @@ TEST_F(UICBMainGameTest, TheShippedPanelsTabKeySwitchesToTheCraftingPageAndAClos
   key(26);
   EXPECT_FALSE(pageShown(data.m_pCraftingPanel));
   EXPECT_TRUE(pageShown(pWeaponsPage));
+}
+
+// The shipped crafting page's buttons name their weapons: the variation
+// list under the page holds the chosen weapon's base and its variations,
+// each craft button shows the weapon of its row (the 2-, 3- and 4-button
+// rows read rows 0, 0-1 and 0-2) in the colour of what the team may craft,
+// and the dismantle buttons take the chosen weapon itself. A crafted
+// variant's list starts with its base; a new choice shows at the next
+// refresh.
+TEST_F(UICBMainGameTest, TheShippedCraftButtonsShowTheChosenWeaponsBaseAndVariations) {
+  std::ifstream in(test_support::SourceDataFolder() + "/UIData/system/nds.jsn", std::ios::binary);
+  const std::string strDatabase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  cNDS_System fields;
+  ASSERT_TRUE(fields.Initialise({&NDS_MasterRegister}) &&
+              fields.LoadFromText(strDatabase.data(), static_cast<uint32_t>(strDatabase.size()), "nds.jsn"));
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+  m_pScene->ActivateAll(0.0f);
+  MatchSpec::Kill();
+  OpenMatch(2, {100, 100}, true);
+  StartMatch();
+  m_pTeams = new TeamLogic;
+  m_pTeams->Initialize();
+  // The recipes of the shipped equipment.
+  // (A test before may have made the root a storage of several already:
+  // the alias goes on it, as that test's own do.)
+  if (IXStorage* pRoot = QebGetDefaultFileSystem(); dynamic_cast<XMultiStorage*>(pRoot) != nullptr) {
+    pRoot->RemoveAlias("scripts");
+    pRoot->AddAlias("scripts", equiptest::DataFolder().c_str(), nullptr);
+  } else {
+    equiptest::MountScripts();
+  }
+  // No reward weapons this turn (they would stand for the plain ones).
+  EquipEnum::SetRewardBazookaActive(false);
+  EquipEnum::SetRewardGrenadeActive(false);
+  // (The data is read at the first load only: one a test before left
+  // loaded without these files is let go first.)
+  while (EquipData::GetLoadCount() > 0) EquipData::Unload();
+  EquipData::Load();
+  struct Unload {
+    ~Unload() { EquipData::Unload(); }
+  } unload;
+  QebPtr<CraftingMan> pCrafting = new CraftingMan;
+  pCrafting->Initialize();
+  m_pTurn->SetCurrentTeamIndex(0);
+  Enter();
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  ASSERT_NE(data.m_pCraftVariationList, nullptr);
+  ASSERT_EQ(data.m_pCraftVariationList->GetType(), VI2UI_TYPE_LIST);
+  EXPECT_TRUE(data.m_pCraftVariationList->IsDescendantOf(data.m_pCraftingPanel));
+  auto refresh = [&data] {
+    data.m_pCraftVariationList->RefreshData();
+    for (cVI2_2DP* p : data.m_pCraftButtons) p->RefreshData();
+    for (cVI2_2DP* p : data.m_pDismantleButtons) p->RefreshData();
+  };
+  auto key = [](int32_t e) { return std::string(EquipEnum::GetPromptTextKey(e).c_str()); };
+  // Buttons 0-2 are the 4-button row, 3-4 the 3-button row, 5 the 2-button
+  // row; the row each reads.
+  constexpr int kRowOf[UICB_MainGameData::kCraftButtons] = {0, 1, 2, 0, 1, 0};
+  auto expectShows = [&](int32_t e, const std::vector<int32_t>& rows) {
+    SCOPED_TRACE(EquipEnum::GetEquipName(e));
+    for (int i = 0; i < UICB_MainGameData::kCraftButtons; ++i) {
+      if (kRowOf[i] >= static_cast<int>(rows.size())) continue;
+      // (The token is looked up as the text is drawn.)
+      const auto* pButton = static_cast<const cVI2_2DTxt*>(data.m_pCraftButtons[i]);
+      EXPECT_EQ(std::string(pButton->GetLocaliseToken().c_str()), key(rows[kRowOf[i]])) << pButton->GetName();
+      EXPECT_EQ(data.m_pCraftButtons[i]->GetNDSGlobalContext(), XID(ES_Types::GAME_EQUIP, rows[kRowOf[i]] + 1).ToU32());
+    }
+    for (cVI2_2DP* p : data.m_pDismantleButtons)
+      EXPECT_EQ(p->GetNDSGlobalContext(), XID(ES_Types::GAME_EQUIP, e + 1).ToU32()) << p->GetName();
+  };
+  // The page starts on the first weapon.
+  refresh();
+  const CraftingRecipe& bazooka = pCrafting->GetRecipe(EquipEnum::kEquip_Bazooka);
+  std::vector<int32_t> rows = {EquipEnum::kEquip_Bazooka};
+  for (uint32_t v = 0; v < bazooka.GetVariationCount() && v < 2; ++v) rows.push_back(bazooka.GetVariation(v));
+  ASSERT_GE(rows.size(), 2u) << "the bazooka has a variation";
+  expectShows(EquipEnum::kEquip_Bazooka, rows);
+  // A crafted variant: the list starts with its base; dismantling takes
+  // the variant.
+  ChooseCraftSelection(rows[1]);
+  refresh();
+  expectShows(rows[1], rows);
+  // A weapon of two variations fills the 4-button row.
+  int32_t iTwo = -1;
+  for (int32_t e = 0; e < EquipEnum::kEquip_Max && iTwo < 0; ++e)
+    if (!EquipEnum::IsCraftedVariant(e) && pCrafting->GetRecipe(e).GetVariationCount() >= 2) iTwo = e;
+  ASSERT_GE(iTwo, 0);
+  ChooseCraftSelection(iTwo);
+  refresh();
+  const CraftingRecipe& two = pCrafting->GetRecipe(iTwo);
+  expectShows(iTwo, {iTwo, two.GetVariation(0), two.GetVariation(1)});
+  // A team without ingredients may not craft a variation that costs some:
+  // its button is red; the colour follows the team's state.
+  const int32_t iVariant = two.GetVariation(0);
+  const uint32_t uBits = pCrafting->CanCraftWeapon(0, iVariant);
+  cVI2_2DP* pVariantButton = data.m_pCraftButtons[1];
+  const uint32_t uWant = NDSInterface_crafting::ButtonColour(uBits, false);
+  ASSERT_NE(uWant, NDS_PanelEquip::kColourWhite) << "the variation costs nothing";
+  EXPECT_TRUE(pVariantButton->GetColours().Equals(cVI2_ColourSet::FromPacked(uWant))) << std::hex << uBits;
+  ChooseCraftSelection(EquipEnum::kEquip_Bazooka);
+  refresh();
+  expectShows(EquipEnum::kEquip_Bazooka, rows);
 }
 
 // The shipped pause menu's restart, surrender and quit ask first: the
