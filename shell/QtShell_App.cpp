@@ -229,6 +229,9 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   m_Game.SetUndrawnAfterShots(m_bUndrawnAfterShots);
   if (!m_ScreenshotFrames.empty()) m_Game.GetScreenshots().ScheduleFrames(m_ScreenshotFrames);
   if (!m_FullScreenToggleTicks.empty()) m_Game.ScheduleFullScreenToggles(m_FullScreenToggleTicks);
+  // After the key scripts (loaded above) and the listed shots: it needs to
+  // know whether any picture is listed.
+  m_Game.SetQuitAfterShots(m_bQuitAfterShots);
   WatchRandomPreview();
   // Repeatable pictures need repeatable frames: one logic tick a frame, the
   // frame's graphical time the ticks over 60, and the boot's waits counted
@@ -326,6 +329,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       QtShell::ParseFrameCount(pszArg + 18, m_uDrawnBeforeShots);
     else if (std::strcmp(pszArg, "/UNDRAWNAFTERSHOTS") == 0)
       m_bUndrawnAfterShots = true;
+    else if (std::strcmp(pszArg, "/QUITAFTERSHOTS") == 0)
+      m_bQuitAfterShots = true;
     else if (std::strncmp(pszArg, "/SCREENSHOTFRAMES:", 18) == 0)
       QtShell::ParseTickList(pszArg + 18, m_ScreenshotFrames);
     else if (std::strncmp(pszArg, "/RANDOMPREVIEWPICTURE:", 22) == 0)

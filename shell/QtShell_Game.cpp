@@ -914,7 +914,26 @@ bool QtShell_Game::Frame() {
     uint32_t uTick = 0;
     if (GetMatchTick(uTick)) m_Screenshots.AfterMatchFrame(m_pGameApp, uTick);
   }
+  if (m_bQuitAfterShots && !m_Screenshots.HasTickShots() && !m_Screenshots.HasFrameShots() && !HasNamedShotsToCome()) {
+    m_bQuitAfterShots = false;
+    QtShell_Logging::GetInstance()->Log20(
+        "QtShell_Game", "The last listed picture is written, at frame %u of the run: asking the game to exit (/QUITAFTERSHOTS)",
+        m_uRunFrames);
+    m_pGameApp->RequestExit();
+  }
   return bResult;
+}
+
+void QtShell_Game::SetQuitAfterShots(bool bQuit) {
+  m_bQuitAfterShots = false;
+  if (!bQuit) return;
+  if (!m_Screenshots.HasListedShots() && !HasNamedShots()) {
+    QtShell_Logging::GetInstance()->Log30(
+        "QtShell_Game", "/QUITAFTERSHOTS is ignored: the run lists no picture (/SCREENSHOTTICKS:, /SCREENSHOTFRAMES: or "
+                        "a key script's shot) to quit after");
+    return;
+  }
+  m_bQuitAfterShots = true;
 }
 
 bool QtShell_Game::GetMatchTick(uint32_t& rTick) {

@@ -93,6 +93,12 @@ class QtShell_Game {
   // as those before the pictures), in a window too, where a run would
   // otherwise draw every frame from there on.
   void SetUndrawnAfterShots(bool bUndrawn) { m_bUndrawnAfterShots = bUndrawn; }
+  // "/QUITAFTERSHOTS": once the last listed picture (of a tick, of a frame,
+  // or a key script's named shot) is written, the game is asked to exit in
+  // that same frame, the program's own way out as at its time limit; so a
+  // run that is there for its pictures ends at the same frame however fast
+  // the machine is. A run with no listed picture says so and runs on.
+  void SetQuitAfterShots(bool bQuit);
   // In a window: the frame about to run draws nothing (see
   // SetDrawnBeforeShots), so nobody needs its paint.
   bool IsNextWindowFrameUnseen() const;
@@ -179,6 +185,7 @@ class QtShell_Game {
                                      // 3 only before the tick shots, 4 none after the last shot
   uint32_t m_uDrawnBeforeShots = 0;  // 0: every frame
   bool m_bUndrawnAfterShots = false;  // "/UNDRAWNAFTERSHOTS"
+  bool m_bQuitAfterShots = false;     // "/QUITAFTERSHOTS", until the exit is asked
   bool m_bWindowFramesUnseen = false;  // a window's frames left undrawn before a tick shot
   uint32_t m_uScriptedShotsLeft = 0;  // the key script's Print Screen presses to come
   std::vector<std::string> m_PendingShots;  // the scripts' shots for the next frame drawn

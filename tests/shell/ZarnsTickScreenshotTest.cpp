@@ -265,22 +265,95 @@ TEST(ZarnsTickScreenshotTest, ATickListThatIsNoListStopsTheRunWithExitTwo) {
   }
 }
 
-// A tick the run never reaches (here the run's time limit ends it first)
-// ends it with exit 2 and says which picture never came; the pictures of
-// the ticks it reached are written all the same.
+// A tick the run never reaches (here a key script's quit at tick 240 ends
+// it first, the same way out as the run's time limit, at the same tick on
+// every run) ends it with exit 2 and says which picture never came; the
+// pictures of the ticks it reached are written all the same.
 TEST(ZarnsTickScreenshotTest, ATickTheRunNeverReachesEndsItWithExitTwo) {
   ScratchData data("tick_screenshot_unreached");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(20.0) + "\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  data.Write("keys.txt", "240 quit\n");
   const fs::path user = data.Root() / "user";
-  const RunResult run = data.Run({"/SCREENSHOTTICKS:60,99999999,100000000", "/DRAWNBEFORESHOTS:2"},
-                                 {"XDG_DATA_HOME=" + user.string()}, 300.0);
+  const RunResult run = data.Run({"/SCREENSHOTTICKS:60,99999999,100000000", "/DRAWNBEFORESHOTS:2",
+                                  "/KEYSCRIPT:" + (data.Data() / "keys.txt").string()},
+                                 {"XDG_DATA_HOME=" + user.string()}, 900.0);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_EQ(run.iExitCode, 2) << run.strOutput;
   EXPECT_NE(run.strOutput.find("The picture of tick 99999999 and of 1 later tick (\"/SCREENSHOTTICKS:\") was never "
                                "taken: the run ended at tick "),
             std::string::npos)
       << run.strOutput;
+  EXPECT_NE(run.strOutput.find("Key script: quit at tick 240 of the match"), std::string::npos) << run.strOutput;
   EXPECT_TRUE(fs::is_regular_file(user / "zarns" / "Screenshots" / TickPictureName(60))) << run.strOutput;
 }
 
 }  // namespace
+
+namespace {
+
+// The tick of each "round tick ..." line of a tick-sums file, in order.
+std::vector<uint32_t> TicksOfTheSums(const fs::path& path) {
+  std::vector<uint32_t> ticks;
+  for (const auto& [key, strLine] : shelltest::ReadTickSumLines(path)) ticks.push_back(key.second);
+  return ticks;
+}
+
+}  // namespace
+
+// "/QUITAFTERSHOTS": the run ends by itself, cleanly, in the frame that
+// writes its last listed picture, with nobody to stop it; two runs end at
+// the same tick, whatever the machine's load (their logs and tick sums end
+// at the same place). Without a listed picture the option says it is
+// ignored, and the run goes on to its time limit.
+TEST(ZarnsTickScreenshotTest, QuitAfterShotsEndsTheRunInTheFrameOfItsLastPictureAtTheSameTickEachTime) {
+  constexpr uint32_t kFirst = 60, kLast = 150;
+  std::vector<uint32_t> lastTicks;
+  std::vector<std::string> tails;
+  for (const char* pszName : {"quit_after_shots_a", "quit_after_shots_b"}) {
+    ScratchData data(pszName);
+    data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+    const fs::path user = data.Root() / "user";
+    const fs::path sums = data.Root() / "ticksums.txt";
+    const RunResult run = data.Run({"/SCREENSHOTTICKS:" + std::to_string(kFirst) + "," + std::to_string(kLast),
+                                    "/DRAWNBEFORESHOTS:2", "/QUITAFTERSHOTS", "/TICKSUMS:" + sums.string()},
+                                   {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2"}, 900.0);
+    SCOPED_TRACE(pszName);
+    ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
+    EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+    const std::string& strLog = run.strOutput;
+    const size_t uPicture = strLog.find("as " + TickPictureName(kLast));
+    const size_t uQuit = strLog.find("The last listed picture is written, at frame ");
+    ASSERT_NE(uPicture, std::string::npos) << strLog;
+    ASSERT_NE(uQuit, std::string::npos) << strLog;
+    EXPECT_LT(uPicture, uQuit) << strLog;
+    EXPECT_NE(strLog.find("asking the game to exit (/QUITAFTERSHOTS)", uQuit), std::string::npos) << strLog;
+    // It was not stopped from outside, and no time limit ended it.
+    EXPECT_EQ(strLog.find("received: asking the game to exit"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("The run's time limit is up"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("Clean shutdown", uQuit), std::string::npos) << strLog;
+    EXPECT_TRUE(fs::is_regular_file(user / "zarns" / "Screenshots" / TickPictureName(kFirst)));
+    EXPECT_TRUE(fs::is_regular_file(user / "zarns" / "Screenshots" / TickPictureName(kLast)));
+    // The sums (of the round's ticks, which start a few ticks into the
+    // match) end near the last picture's tick, not past it.
+    const std::vector<uint32_t> ticks = TicksOfTheSums(sums);
+    ASSERT_FALSE(ticks.empty()) << strLog;
+    EXPECT_GE(ticks.back() + 30, kLast);
+    EXPECT_LE(ticks.back(), kLast) << "the run went on past the frame of its last picture";
+    lastTicks.push_back(ticks.back());
+    tails.push_back(strLog.substr(uQuit, strLog.find('\n', uQuit) - uQuit));
+  }
+  EXPECT_EQ(lastTicks[0], lastTicks[1]);
+  EXPECT_EQ(tails[0], tails[1]);
+
+  // Nothing listed: said, and the run is not cut short.
+  ScratchData data("quit_after_shots_none");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:1\n");
+  const RunResult run =
+      data.Run({"/QUITAFTERSHOTS"}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 300.0);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("/QUITAFTERSHOTS is ignored: the run lists no picture"), std::string::npos)
+      << run.strOutput;
+  EXPECT_NE(run.strOutput.find("The run's time limit is up"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("(/QUITAFTERSHOTS)"), std::string::npos) << run.strOutput;
+}
