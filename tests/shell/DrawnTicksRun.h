@@ -1,9 +1,15 @@
 // A drawn run of the first match that takes pictures of logic ticks
 // ("/SCREENSHOTTICKS:<ticks>", each written as "Tick%06u.png" into the
-// run's own user folder) and writes its per-tick logical checksums, and is
-// asked to stop (SIGTERM, the program's own way out) once the last picture
-// and its tick's sum are written; and the check that drawing changed no
-// logic up to there (the first match's pinned tick sums).
+// run's own user folder) and writes its per-tick logical checksums, and
+// ends by itself in the frame of one more picture, kClosingTicks after the
+// last ("/QUITAFTERSHOTS"), so that its log and sums end at the same tick
+// on every run however busy the machine (the sums count the round's ticks,
+// which start a few ticks after the match's that the pictures count: the
+// closing picture comes once the last picture's tick has its sum); a run
+// that must also go on to a line of its log is asked to stop (SIGTERM, the
+// program's own way out) once that line and the sum are there; and the
+// check that drawing changed no logic up to there (the first match's pinned
+// tick sums).
 // Unless told to draw every frame, the run draws only the frames of the
 // last kDrawnBeforePictures ticks up to each picture ("/DRAWNBEFORESHOTS:"):
 // the others run their logic and graphical updates undrawn, and the
@@ -39,6 +45,9 @@ struct DrawnTicksRun {
 // Which frames of the run are drawn.
 enum class DrawnFrames { kBeforePictures, kEvery };
 inline constexpr uint32_t kDrawnBeforePictures = 2;
+// How many ticks after the last asked-for picture the run's closing one
+// comes.
+inline constexpr uint32_t kClosingTicks = 60;
 
 inline std::string TickPictureName(uint32_t uTick) {
   char szName[32];
@@ -63,13 +72,19 @@ inline DrawnTicksRun RunDrawnToTicks(const zarnstest::ScratchData& data, std::ve
   result.tickSums = data.Root() / "ticksums.txt";
   env.push_back("XDG_DATA_HOME=" + user.string());
   env.push_back("LP_NUM_THREADS=2");
+  const uint32_t uLastTick = ticks.empty() ? 0u : ticks.back();
   std::string strTicks;
   for (uint32_t uTick : ticks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
+  if (pszAlsoUntil == nullptr && !ticks.empty()) strTicks += "," + std::to_string(uLastTick + kClosingTicks);
   std::vector<std::string> args = {"/SCREENSHOTTICKS:" + strTicks, "/TICKSUMS:" + result.tickSums.string()};
   if (eDrawn == DrawnFrames::kBeforePictures)
     args.push_back("/DRAWNBEFORESHOTS:" + std::to_string(kDrawnBeforePictures));
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  const uint32_t uLastTick = ticks.empty() ? 0u : ticks.back();
+  if (pszAlsoUntil == nullptr && !ticks.empty()) {
+    args.push_back("/QUITAFTERSHOTS");
+    result.run = data.Run(args, env, 900.0);
+    return result;
+  }
   const std::string strWritten = "written into '" + result.pictures.string() + "/' as " + TickPictureName(uLastTick);
   // The tick sums reach the file a little after their ticks: the run goes
   // on until the picture's tick is among them.

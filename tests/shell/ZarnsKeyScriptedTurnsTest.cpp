@@ -100,8 +100,10 @@ struct KeyScriptedRun {
 };
 
 // The person's first turn (it starts at about tick 880) played by the key
-// script, with pictures of the ticks; the run is asked to stop once the
-// last is written.
+// script, with pictures of the ticks; the run ends by itself in the frame
+// that writes the last ("/QUITAFTERSHOTS"), so its log ends at the same
+// tick on every run. Told to go to the end, it plays on to the match's end
+// instead.
 KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& strKeys,
                                  const std::vector<uint32_t>& ticks,
                                  bool (*pfnEdit)(std::string&) = MakeTheOpeningTeamAPersonsWithAGunAndARope,
@@ -116,18 +118,16 @@ KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& str
   result.pictures = data.User() / "zarns" / "Screenshots";
   std::string strTicks;
   for (uint32_t uTick : ticks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
-  const std::string strLast = "as " + KeyScriptedPictureName(ticks.back());
   // Only the frames just before the pictures are drawn: the same pictures
   // (DrawnTicksRun.h says why).
   std::vector<std::string> args = {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:" + strTicks,
                                    "/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)};
   if (!strExtraArg.empty()) args.push_back(strExtraArg);
   args.insert(args.end(), moreArgs.begin(), moreArgs.end());
+  if (!bToTheEnd) args.push_back("/QUITAFTERSHOTS");
   std::vector<std::string> env = {"LP_NUM_THREADS=2"};
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
-    return !bToTheEnd && strOutput.find(strLast) != std::string::npos;
-  });
+  result.run = data.Run(args, env, 900.0);
   return result;
 }
 
