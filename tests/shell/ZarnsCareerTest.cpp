@@ -30,7 +30,9 @@
 // And a run killed while it writes its save (the save an older version's
 // file gets at once when it is loaded), at twenty delays after the write
 // starts: each file is one whole generation, and the next run loads
-// without falling back.
+// without falling back (the load depends on nothing but the save folder's
+// files: a folder left as an earlier delay left it, file for file and byte
+// for byte, was loaded then, and is not loaded again).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -39,8 +41,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -300,6 +304,15 @@ TEST(ZarnsCareerTest, ARunKilledWhileItWritesItsSaveLeavesEachFileOneWholeGenera
   ASSERT_TRUE(shelltest::WonMissionParsed(newBytes)) << "the upgraded file does not parse";
   ASSERT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), oldBytes);
 
+  // What a kill left in the save folder: each file's name and bytes.
+  const auto FolderState = [&folder] {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+      files[entry.path().filename().string()] = shelltest::WonMissionBytes(entry.path());
+    return files;
+  };
+  std::set<std::map<std::string, std::vector<uint8_t>>> loadedStates;
   for (int i = 0; i < 20; ++i) {
     const auto delay = std::chrono::microseconds(i * 50000 / 19);
     std::error_code ec;
@@ -321,6 +334,7 @@ TEST(ZarnsCareerTest, ARunKilledWhileItWritesItsSaveLeavesEachFileOneWholeGenera
     if (fs::exists(folder / "MainDataPrev.dat") || bNew) {
       EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), oldBytes) << "delay " << delay.count();
     }
+    if (!loadedStates.insert(FolderState()).second) continue;
     const RunResult next = data.RunUntil({}, {}, 600.0, Loaded);
     ASSERT_FALSE(next.bHung) << next.HowFar();
     EXPECT_NE(next.strOutput.find(bNew ? " loaded, version dystopia" : " loaded, version chickaboom"),
