@@ -160,10 +160,16 @@ void WE_UGCManager::Initialise() {
     m_bStoreInitialised = true;
   }
   m_bStoreRunning = m_pClient->IsRunning();
-  if (IsReady()) {
-    m_pStorage->Initialise();
-    m_pStorage->Enumerate(0);
-  }
+  WE_WorldToolsHost::Log(20, "WE_UGCManager", IsReady() ? "The store is ready: the user's published items are listed"
+                                                        : "The store is not running: nothing can be published");
+  StartListing();
+}
+
+void WE_UGCManager::StartListing() {
+  if (!IsReady() || m_bListed) return;
+  m_bListed = true;
+  m_pStorage->Initialise();
+  m_pStorage->Enumerate(0);
 }
 
 void WE_UGCManager::Update() {
@@ -171,6 +177,11 @@ void WE_UGCManager::Update() {
   if (m_bStoreInitialised) {
     m_bStoreRunning = m_pClient->IsRunning();
     if (m_bStoreRunning) m_pClient->RunCallbacks();
+    // Nothing waits on the handler before its first listing.
+    if (!m_bListed && IsReady() && !m_PendingResult) {
+      WE_WorldToolsHost::Log(20, "WE_UGCManager", "The store is ready: the user's published items are listed");
+      StartListing();
+    }
   }
   m_pStorage->RunPendingStep();
   if (!m_PendingResult) return;

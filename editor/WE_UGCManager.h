@@ -6,8 +6,11 @@
 // state into exactly one result call per publish or update.
 //
 // The store client comes from the factory the program installs
-// (SetStoreClientFactory); without one the manager is never ready: nothing
-// is enumerated, published or updated.
+// (SetStoreClientFactory: the shell's is the store service's,
+// UGCServiceStorage); without one the manager is never ready: nothing is
+// enumerated, published or updated. The store may become ready after
+// Initialise (the service logged on to later): the first Update that finds
+// it ready lists the user's published items then.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +38,6 @@ class WE_UGCManager {
 
   using ClientFactory = std::function<std::unique_ptr<Workshop::UGCStoreClient>()>;
   using GuidSource = std::function<std::string()>;
-
-  static const char* GetLeastFormNote() {
-    return "WE_UGCManager: least form, no store client in this program: the workshop is never ready, no "
-           "world "
-           "is published or updated";
-  }
 
   // The client every later manager uses (null: none).
   static void SetStoreClientFactory(ClientFactory factory);
@@ -111,6 +108,7 @@ class WE_UGCManager {
 
  private:
   bool Fail(const char* pszError);
+  void StartListing();
   bool StartResult(bool bStarted, std::function<void(bool)> onResult);
   void Complete(bool bSucceeded);
 
@@ -119,6 +117,7 @@ class WE_UGCManager {
   bool m_bStoreInitialised = false;
   bool m_bStoreRunning = false;
   bool m_bAliasRegistered = false;
+  bool m_bListed = false;  // the handler was set up and the items listed
   uint32_t m_uUpdates = 0;
   std::string m_LastError;
   std::string m_LastAssetId;

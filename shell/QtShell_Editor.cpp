@@ -17,6 +17,7 @@
 #include "editor/WE_MSLevelData.h"
 #include "editor/WE_MSLevelMetaData.h"
 #include "editor/UGCStorageHandler.h"
+#include "editor/UGCServiceStorage.h"
 #include "editor/WE_UGCManager.h"
 #include "editor/WE_WorldToolsHost.h"
 #include "game/app/GuiTextLib.h"
@@ -124,10 +125,12 @@ bool QtShell_Editor::Initialise(int32_t iRunMode, const std::string& strWorkingD
         QtShell_Logging::GetInstance()->Log30("QtShell_Editor", "Not opened (not an https page): %s", url.c_str());
       }
     });
+    // The store is the store layer's (the store service), unless a test
+    // gave a store of its own.
+    if (!WE_UGCManager::HasStoreClientFactory())
+      WE_UGCManager::SetStoreClientFactory([] { return std::make_unique<Workshop::UGCServiceStorage>(); });
     m_pUGCManager = std::make_unique<WE_UGCManager>();
     m_pUGCManager->Initialise();
-    if (!WE_UGCManager::HasStoreClientFactory())
-      QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "%s", WE_UGCManager::GetLeastFormNote());
   }
   // 8.
   m_bInitialised = true;

@@ -454,6 +454,52 @@ bool StoreClient::SubscribeWorkshopItem(uint64_t uUser, uint64_t uItem) {
   return Send(StoreWireWriter(kStoreMsg_WorkshopSubscribe).U64(uUser).U64(uItem));
 }
 
+namespace {
+
+// The bounds the service holds a publish's texts to.
+bool FitsWorkshopBounds(const StoreWorkshopPublish& item) {
+  return item.strFile.size() <= kStoreWorkshopFileNameMax && item.strPreview.size() <= kStoreWorkshopFileNameMax &&
+         item.strTitle.size() <= kStoreWorkshopTitleMax && item.strDescription.size() <= kStoreWorkshopDescriptionMax &&
+         item.strTags.size() <= kStoreWorkshopTagsMax && item.iVisibility >= 0 &&
+         item.iVisibility <= kStoreWorkshopVisibilityMax;
+}
+
+}  // namespace
+
+uint64_t StoreClient::ShareWorkshopFile(const std::string& strName) {
+  if (strName.size() > kStoreWorkshopFileNameMax) return 0;
+  const uint64_t uCall = ++m_uLastCall;
+  return Send(StoreWireWriter(kStoreMsg_WorkshopShare).U64(uCall).Text(strName)) ? uCall : 0;
+}
+
+uint64_t StoreClient::PublishWorkshopItem(const StoreWorkshopPublish& item) {
+  if (!FitsWorkshopBounds(item)) return 0;
+  const uint64_t uCall = ++m_uLastCall;
+  StoreWireWriter message(kStoreMsg_WorkshopPublish);
+  message.U64(uCall).Text(item.strFile).Text(item.strPreview).U32(item.uApp).Text(item.strTitle);
+  message.Text(item.strDescription).I32(item.iVisibility).Text(item.strTags).I32(item.iFileType);
+  return Send(message) ? uCall : 0;
+}
+
+uint64_t StoreClient::UpdateWorkshopItem(uint64_t uItem, uint8_t uWhat, const StoreWorkshopPublish& item) {
+  if (uItem == 0 || uWhat == 0 || (uWhat & ~kStoreWorkshopUpdate_All) != 0 || !FitsWorkshopBounds(item)) return 0;
+  const uint64_t uCall = ++m_uLastCall;
+  StoreWireWriter message(kStoreMsg_WorkshopUpdate);
+  message.U64(uCall).U64(uItem).U8(uWhat);
+  if (uWhat & kStoreWorkshopUpdate_File) message.Text(item.strFile);
+  if (uWhat & kStoreWorkshopUpdate_Preview) message.Text(item.strPreview);
+  if (uWhat & kStoreWorkshopUpdate_Title) message.Text(item.strTitle);
+  if (uWhat & kStoreWorkshopUpdate_Description) message.Text(item.strDescription);
+  if (uWhat & kStoreWorkshopUpdate_Visibility) message.I32(item.iVisibility);
+  if (uWhat & kStoreWorkshopUpdate_Tags) message.Text(item.strTags);
+  return Send(message) ? uCall : 0;
+}
+
+uint64_t StoreClient::EnumeratePublishedWorkshop(uint32_t uStart) {
+  const uint64_t uCall = ++m_uLastCall;
+  return Send(StoreWireWriter(kStoreMsg_WorkshopEnumeratePublished).U64(uCall).U32(uStart)) ? uCall : 0;
+}
+
 bool StoreClient::SetAchievement(const std::string& strName) {
   if (strName.empty() || strName.size() > kStoreAchievementNameMax) return false;
   return Send(StoreWireWriter(kStoreMsg_SetAchievement).Text(strName));

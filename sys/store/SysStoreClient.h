@@ -128,6 +128,15 @@ class StoreClient {
   // Subscribes the user (0: this one) to the item, as the store's pages do
   // (tests).
   bool SubscribeWorkshopItem(uint64_t uUser, uint64_t uItem);
+  // Publishing: share a cloud file, publish a new item, commit an update
+  // of one of the user's items (what: kStoreWorkshopUpdate_ bits, the
+  // fields of the request they name), list the user's published items.
+  // Texts over their wire bounds, a visibility out of range or an update
+  // that changes nothing are refused (0, nothing sent).
+  uint64_t ShareWorkshopFile(const std::string& strName);
+  uint64_t PublishWorkshopItem(const StoreWorkshopPublish& item);
+  uint64_t UpdateWorkshopItem(uint64_t uItem, uint8_t uWhat, const StoreWorkshopPublish& item);
+  uint64_t EnumeratePublishedWorkshop(uint32_t uStart);
   StoreWorkshop& GetWorkshop() { return m_Workshop; }
 
   // The cloud role (SysStoreCloud.h): the logged-on user's files. Each call

@@ -107,6 +107,7 @@ inline constexpr int32_t kStoreResult_OK = 1;
 inline constexpr int32_t kStoreResult_Fail = 2;
 inline constexpr int32_t kStoreResult_NoConnection = 3;
 inline constexpr int32_t kStoreResult_FileNotFound = 9;
+inline constexpr int32_t kStoreResult_AccessDenied = 15;
 inline constexpr int32_t kStoreResult_LimitExceeded = 25;
 
 // Bits of a membership change.

@@ -9,6 +9,7 @@ void StoreWorkshop::Clear() {
   m_Pages.clear();
   m_Details.clear();
   m_Downloads.clear();
+  m_Results.clear();
   m_Pending.clear();
   m_Cache.clear();
   m_uCached = 0;
@@ -41,6 +42,10 @@ bool StoreWorkshop::TakeDetails(uint64_t uCall, StoreWorkshopDetails& details) {
 
 bool StoreWorkshop::TakeDownload(uint64_t uCall, StoreWorkshopDownload& download) {
   return TakeAnswer(m_Downloads, uCall, download);
+}
+
+bool StoreWorkshop::TakeResult(uint64_t uCall, StoreWorkshopResult& result) {
+  return TakeAnswer(m_Results, uCall, result);
 }
 
 bool StoreWorkshop::StartDownload(uint64_t uCall, uint64_t uHandle) {
@@ -154,8 +159,9 @@ bool StoreWorkshop::HandleMessage(const uint8_t* pBody, size_t uSize, std::vecto
   StoreWireReader in(pBody, uSize);
   const uint8_t uType = in.U8();
   StoreEvent event;
-  if (uType == kStoreMsg_WorkshopEnumerated) {
-    event.iId = kStoreCallback_WorkshopEnumerated;
+  if (uType == kStoreMsg_WorkshopEnumerated || uType == kStoreMsg_WorkshopPublishedList) {
+    event.iId = uType == kStoreMsg_WorkshopEnumerated ? kStoreCallback_WorkshopEnumerated
+                                                      : kStoreCallback_WorkshopPublishedListed;
     event.uCall = in.U64();
     StoreWorkshopPage page;
     page.iResult = in.I32();
@@ -184,9 +190,31 @@ bool StoreWorkshop::HandleMessage(const uint8_t* pBody, size_t uSize, std::vecto
     details.strDescription = in.Text(kStoreWorkshopDescriptionMax);
     details.strFileName = in.Text(kStoreWorkshopFileNameMax);
     details.strTags = in.Text(kStoreWorkshopTagsMax);
-    if (!in.Done()) return false;
+    details.uOwner = in.U64();
+    details.uCreated = in.U32();
+    details.iVisibility = in.I32();
+    details.uFileSize = in.U32();
+    details.uPreviewSize = in.U32();
+    if (!in.Done() || details.iVisibility < 0 || details.iVisibility > kStoreWorkshopVisibilityMax ||
+        details.uFileSize > kStoreWorkshopContentMax || details.uPreviewSize > kStoreWorkshopContentMax)
+      return false;
     event.uValue = static_cast<uint32_t>(details.iResult);
     Keep(m_Details, event.uCall, std::move(details));
+    events.push_back(event);
+    return true;
+  }
+  if (uType == kStoreMsg_WorkshopShared || uType == kStoreMsg_WorkshopPublished ||
+      uType == kStoreMsg_WorkshopUpdated) {
+    event.iId = uType == kStoreMsg_WorkshopShared      ? kStoreCallback_WorkshopShared
+                : uType == kStoreMsg_WorkshopPublished ? kStoreCallback_WorkshopPublished
+                                                       : kStoreCallback_WorkshopUpdated;
+    event.uCall = in.U64();
+    StoreWorkshopResult result;
+    result.iResult = in.I32();
+    result.uValue = in.U64();
+    if (!in.Done()) return false;
+    event.uValue = static_cast<uint32_t>(result.iResult);
+    Keep(m_Results, event.uCall, result);
     events.push_back(event);
     return true;
   }

@@ -70,7 +70,8 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
        {"run mode 2", "loading and parsing matchspec meta-data",
         "parsing metadata from data_dir:/TreeViewDefs_Setup.txt", "parsing metadata from data_dir:/PresetTypes.txt",
         "parsing metadata from data_dir:/PropertyViewDefs.txt",
-        "The editor's world tools are set up (world mode 1)", "WE_UGCManager: least form", "It's alive!!!",
+        "The editor's world tools are set up (world mode 1)",
+        "The store is not running: nothing can be published", "It's alive!!!",
         "The editor window \"Zarns PQX World Editor - Untitled\" is shown", "The editor opened the world file",
         "The editor saved the world file", "Clean shutdown"})
     EXPECT_TRUE(EditorSays(run, pszLine)) << pszLine << "\n" << run.strOutput;

@@ -4,9 +4,9 @@
 
 namespace tools {
 
-std::string StoreCloudRole::UserFolder(uint64_t uUser) const {
-  if (m_strFolder.empty()) return std::string();
-  return m_strFolder + "/users/" + std::to_string(uUser) + "/remote";
+std::string StoreCloudRole::UserFolderOf(const std::string& strFolder, uint64_t uUser) {
+  if (strFolder.empty()) return std::string();
+  return strFolder + "/users/" + std::to_string(uUser) + "/remote";
 }
 
 sys::StoreWireWriter StoreCloudRole::HandleWrite(uint64_t uCall, uint64_t uUser, const std::string& strName,

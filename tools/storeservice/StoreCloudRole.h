@@ -43,7 +43,9 @@ class StoreCloudRole {
   // The user logged off: the write it held is dropped.
   void OnLogoff(uint64_t uUser) { m_Writes.erase(uUser); }
   // The user's folder ("" when the service has none).
-  std::string UserFolder(uint64_t uUser) const;
+  std::string UserFolder(uint64_t uUser) const { return UserFolderOf(m_strFolder, uUser); }
+  // The same below a service folder.
+  static std::string UserFolderOf(const std::string& strFolder, uint64_t uUser);
 
  private:
   struct Write {

@@ -1,7 +1,9 @@
 // The store's workshop role: a client of a loopback store service of the
 // test's own lists its user's subscriptions, reads items' details and
 // downloads their files, and the service serves nothing from outside an
-// item's folder.
+// item's folder. Publishing: the user's cloud files are shared, published
+// as a new item and updated, only by their owner, and another user
+// subscribes to the item and downloads it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "sys/store/SysStoreClient.h"
 #include "sys/store/SysStoreWorkshop.h"
+#include "tools/storeservice/StoreWorkshopRole.h"
 #include "tests/support/StoreClientAwait.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -73,6 +76,52 @@ class SysStoreWorkshopTest : public ::testing::Test {
                 static_cast<int32_t>(download.uSize));
     }
     return download.iResult;
+  }
+  // The answer to a share, publish or update call (iResult -1: none).
+  sys::StoreWorkshopResult Result(sys::StoreClient& client, int32_t iId, uint64_t uCall) {
+    sys::StoreWorkshopResult result;
+    result.iResult = -1;
+    sys::StoreEvent event;
+    if (uCall != 0 && test_support::AwaitStoreCall(client, iId, uCall, event)) {
+      EXPECT_TRUE(client.GetWorkshop().TakeResult(uCall, result));
+      EXPECT_EQ(static_cast<uint32_t>(result.iResult), event.uValue);
+    }
+    return result;
+  }
+  sys::StoreWorkshopResult Publish(sys::StoreClient& client, const sys::StoreWorkshopPublish& item) {
+    return Result(client, sys::kStoreCallback_WorkshopPublished, client.PublishWorkshopItem(item));
+  }
+  sys::StoreWorkshopResult Update(sys::StoreClient& client, uint64_t uItem, uint8_t uWhat,
+                                  const sys::StoreWorkshopPublish& item) {
+    return Result(client, sys::kStoreCallback_WorkshopUpdated, client.UpdateWorkshopItem(uItem, uWhat, item));
+  }
+  sys::StoreWorkshopPage Published(sys::StoreClient& client, uint32_t uStart) {
+    sys::StoreWorkshopPage page;
+    page.iResult = -1;
+    sys::StoreEvent event;
+    const uint64_t uCall = client.EnumeratePublishedWorkshop(uStart);
+    if (uCall != 0 && test_support::AwaitStoreCall(client, sys::kStoreCallback_WorkshopPublishedListed, uCall, event)) {
+      EXPECT_TRUE(client.GetWorkshop().TakePage(uCall, page));
+    }
+    return page;
+  }
+  void WriteCloud(const std::string& strName, const std::string& strBytes) {
+    std::string strWhy;
+    ASSERT_TRUE(m_Client.CloudWrite(strName.c_str(), strBytes.data(), strBytes.size(), strWhy)) << strWhy;
+  }
+  std::string ReadFile(const std::string& strPath) const {
+    std::ifstream file(Folder() + "/" + strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  static sys::StoreWorkshopPublish Level(const std::string& strFile, const std::string& strPreview) {
+    sys::StoreWorkshopPublish item;
+    item.strFile = strFile;
+    item.strPreview = strPreview;
+    item.strTitle = "My Big Level";
+    item.strDescription = "Hills by the sea.\nTwo of them, a \\ between.";
+    item.strTags = "Level";
+    item.iVisibility = 1;
+    return item;
   }
   test_support::StoreServiceProcess m_Service;
   sys::StoreClient m_Client;
@@ -165,7 +214,9 @@ TEST_F(SysStoreWorkshopTest, ARemovedOrBadItemAndFilesOutsideItsFolderAreNotServ
       {"package .hidden\n", sys::kStoreResult_Fail, "not a plain file name"},
       {"title Hill\n", sys::kStoreResult_Fail, "no package"},
       {"package outside.ugc\nupdated soon\n", sys::kStoreResult_Fail, "not a number of seconds"},
-      {"package outside.ugc\nowner 1\n", sys::kStoreResult_Fail, "unknown key \"owner\""},
+      {"package outside.ugc\ncolour 1\n", sys::kStoreResult_Fail, "unknown key \"colour\""},
+      {"package outside.ugc\nowner Ann\n", sys::kStoreResult_Fail, "the owner is not a number in range"},
+      {"package outside.ugc\nvisibility 3\n", sys::kStoreResult_Fail, "the visibility is not a number in range"},
       {"package outside.ugc\ntitle a\x01z\n", sys::kStoreResult_Fail, "control characters"},
   };
   for (const Case& c : cases) {
@@ -189,6 +240,175 @@ TEST_F(SysStoreWorkshopTest, ARemovedOrBadItemAndFilesOutsideItsFolderAreNotServ
   part.U64(99).I32(1).U64(details.uPackage).U32(4).U32(0).Text("abcd");
   EXPECT_FALSE(m_Client.HandleMessage(part.Bytes().data(), part.Bytes().size(), events));
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SysStoreWorkshopTest, ACloudFileIsSharedAndPublishedAsANewItemThatAnotherUserSubscribesToAndDownloads) {
+  std::string strPackage(150 * 1024 + 5, '\0');
+  for (size_t i = 0; i < strPackage.size(); ++i) strPackage[i] = static_cast<char>((i * 7) ^ (i >> 9));
+  WriteCloud("MyBigLevel.ugc", strPackage);
+  WriteCloud("Preview.png", "PNG preview");
+  // A share answers a handle for a file that is there, the same each time.
+  const sys::StoreWorkshopResult shared =
+      Result(m_Client, sys::kStoreCallback_WorkshopShared, m_Client.ShareWorkshopFile("MyBigLevel.ugc"));
+  EXPECT_EQ(shared.iResult, sys::kStoreResult_OK);
+  EXPECT_NE(shared.uValue, sys::kStoreWorkshopNoHandle);
+  EXPECT_EQ(Result(m_Client, sys::kStoreCallback_WorkshopShared, m_Client.ShareWorkshopFile("MyBigLevel.ugc")).uValue,
+            shared.uValue);
+  const sys::StoreWorkshopResult missing =
+      Result(m_Client, sys::kStoreCallback_WorkshopShared, m_Client.ShareWorkshopFile("Nothing.ugc"));
+  EXPECT_EQ(missing.iResult, sys::kStoreResult_FileNotFound);
+  EXPECT_EQ(missing.uValue, sys::kStoreWorkshopNoHandle);
+
+  // An item put there by hand keeps its id; the new one takes the next.
+  WriteFile("workshop/41/item.txt", "title By hand\npackage a.ugc\n");
+  const sys::StoreWorkshopResult published = Publish(m_Client, Level("MyBigLevel.ugc", "Preview.png"));
+  ASSERT_EQ(published.iResult, sys::kStoreResult_OK);
+  ASSERT_EQ(published.uValue, 42u);
+  EXPECT_TRUE(ReadFile("workshop/42/MyBigLevel.ugc") == strPackage);
+  EXPECT_EQ(ReadFile("workshop/42/Preview.png"), "PNG preview");
+  tools::StoreWorkshopItem item;
+  std::string strWhy;
+  ASSERT_TRUE(tools::ParseStoreWorkshopItem(ReadFile("workshop/42/item.txt"), item, strWhy)) << strWhy;
+  EXPECT_EQ(item.uOwner, kUser);
+  EXPECT_EQ(item.strDescription, "Hills by the sea.\nTwo of them, a \\ between.");
+  const sys::StoreWorkshopDetails details = Details(42);
+  ASSERT_EQ(details.iResult, sys::kStoreResult_OK);
+  EXPECT_EQ(details.strTitle, "My Big Level");
+  EXPECT_EQ(details.strDescription, "Hills by the sea.\nTwo of them, a \\ between.");
+  EXPECT_EQ(details.strTags, "Level");
+  EXPECT_EQ(details.strFileName, "MyBigLevel.ugc");
+  EXPECT_EQ(details.uOwner, kUser);
+  EXPECT_EQ(details.iVisibility, 1);
+  EXPECT_EQ(details.uFileSize, strPackage.size());
+  EXPECT_EQ(details.uPreviewSize, 11u);
+  EXPECT_GT(details.uCreated, 1700000000u);
+  EXPECT_EQ(details.uUpdated, details.uCreated);
+  // The user's published items: this one only (the hand-made one is
+  // nobody's); another user has published none.
+  EXPECT_EQ(Published(m_Client, 0).items, std::vector<uint64_t>{42});
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(m_Service.GetSocket(), kUser + 1, "Bob", 5000));
+  const sys::StoreWorkshopPage none = Published(other, 0);
+  EXPECT_EQ(none.iResult, sys::kStoreResult_OK);
+  EXPECT_EQ(none.iTotal, 0);
+  // Bob subscribes and downloads it through the subscriber's road.
+  ASSERT_TRUE(other.SubscribeWorkshopItem(0, 42));
+  ASSERT_TRUE(m_Service.WaitForLog("subscribed " + std::to_string(kUser + 1) + " to item 42")) << m_Service.GetLog();
+  sys::StoreEvent event;
+  const uint64_t uList = other.EnumerateWorkshop(0);
+  ASSERT_TRUE(test_support::AwaitStoreCall(other, sys::kStoreCallback_WorkshopEnumerated, uList, event));
+  sys::StoreWorkshopPage page;
+  ASSERT_TRUE(other.GetWorkshop().TakePage(uList, page));
+  EXPECT_EQ(page.items, std::vector<uint64_t>{42});
+  const uint64_t uDownload = other.DownloadWorkshopContent(details.uPackage);
+  ASSERT_TRUE(test_support::AwaitStoreCall(other, sys::kStoreCallback_WorkshopDownloaded, uDownload, event));
+  EXPECT_EQ(event.uValue, static_cast<uint32_t>(sys::kStoreResult_OK));
+  std::string strBytes(strPackage.size(), '\0');
+  EXPECT_EQ(other.GetWorkshop().Read(details.uPackage, strBytes.data(), static_cast<int32_t>(strBytes.size()), 0),
+            static_cast<int32_t>(strPackage.size()));
+  EXPECT_TRUE(strBytes == strPackage);
+}
+
+TEST_F(SysStoreWorkshopTest, AnUpdateChangesWhatItNamesOfTheOwnersItemOnly) {
+  WriteCloud("Level.ugc", "first");
+  WriteCloud("Preview.png", "shot");
+  ASSERT_EQ(Publish(m_Client, Level("Level.ugc", "Preview.png")).uValue, 1u);
+  WriteCloud("Level2.ugc", "second package");
+  sys::StoreWorkshopPublish change = Level("Level2.ugc", "");
+  change.iVisibility = 2;
+  change.strTitle = "Not sent";
+  const sys::StoreWorkshopResult updated =
+      Update(m_Client, 1, sys::kStoreWorkshopUpdate_File | sys::kStoreWorkshopUpdate_Visibility, change);
+  EXPECT_EQ(updated.iResult, sys::kStoreResult_OK);
+  EXPECT_EQ(updated.uValue, 1u);
+  const sys::StoreWorkshopDetails details = Details(1);
+  EXPECT_EQ(details.strFileName, "Level2.ugc");
+  EXPECT_EQ(details.iVisibility, 2);
+  EXPECT_EQ(details.strTitle, "My Big Level");  // not named: unchanged
+  EXPECT_EQ(details.uPreviewSize, 4u);
+  EXPECT_GE(details.uUpdated, details.uCreated);
+  EXPECT_EQ(ReadFile("workshop/1/Level2.ugc"), "second package");
+  EXPECT_FALSE(fs::exists(Folder() + "/workshop/1/Level.ugc"));  // no longer named
+  // The same file again is taken anew from the cloud.
+  WriteCloud("Level2.ugc", "third");
+  EXPECT_EQ(Update(m_Client, 1, sys::kStoreWorkshopUpdate_File, change).iResult, sys::kStoreResult_OK);
+  EXPECT_EQ(ReadFile("workshop/1/Level2.ugc"), "third");
+  // Another user's update, an unknown item and a missing cloud file are
+  // refused and change nothing.
+  const std::string strBefore = ReadFile("workshop/1/item.txt");
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(m_Service.GetSocket(), kUser + 1, "Bob", 5000));
+  EXPECT_EQ(Update(other, 1, sys::kStoreWorkshopUpdate_Visibility, change).iResult, sys::kStoreResult_AccessDenied);
+  EXPECT_EQ(Update(m_Client, 77, sys::kStoreWorkshopUpdate_Visibility, change).iResult, sys::kStoreResult_FileNotFound);
+  EXPECT_EQ(Update(m_Client, 1, sys::kStoreWorkshopUpdate_File, Level("Gone.ugc", "")).iResult,
+            sys::kStoreResult_FileNotFound);
+  EXPECT_EQ(ReadFile("workshop/1/item.txt"), strBefore);
+  // An update that names nothing, or a visibility out of range, is not sent.
+  EXPECT_EQ(m_Client.UpdateWorkshopItem(1, 0, change), 0u);
+  change.iVisibility = 3;
+  EXPECT_EQ(m_Client.UpdateWorkshopItem(1, sys::kStoreWorkshopUpdate_Visibility, change), 0u);
+}
+
+TEST_F(SysStoreWorkshopTest, ABadPublishIsRefusedAndLeavesNoItemFolder) {
+  WriteCloud("Level.ugc", "bytes");
+  struct Case {
+    const char* pszFile;
+    const char* pszPreview;
+    const char* pszTitle;
+    int32_t iResult;
+  };
+  const Case cases[] = {
+      {"../Level.ugc", "", "Hill", sys::kStoreResult_Fail},      // not a plain name
+      {"item.txt", "", "Hill", sys::kStoreResult_Fail},          // the metadata's own name
+      {"Level.ugc", "a/b.png", "Hill", sys::kStoreResult_Fail},  // a preview outside the cloud folder
+      {"Missing.ugc", "", "Hill", sys::kStoreResult_FileNotFound},
+      {"Level.ugc", "Missing.png", "Hill", sys::kStoreResult_FileNotFound},
+      {"Level.ugc", "", "Hill\nkey", sys::kStoreResult_Fail},   // a title may not break its line
+      {"Level.ugc", "", "Hi\x7fll", sys::kStoreResult_Fail},
+  };
+  for (const Case& c : cases) {
+    sys::StoreWorkshopPublish item = Level(c.pszFile, c.pszPreview);
+    item.strTitle = c.pszTitle;
+    EXPECT_EQ(Publish(m_Client, item).iResult, c.iResult) << c.pszFile << " " << c.pszPreview << " " << c.pszTitle;
+  }
+  EXPECT_TRUE(m_Service.WaitForLog("cannot publish: not a plain file name")) << m_Service.GetLog();
+  EXPECT_FALSE(fs::exists(Folder() + "/workshop/1"));
+  // Texts over their bounds are not sent; sent anyway, the service drops
+  // the sender as it drops any malformed request.
+  sys::StoreWorkshopPublish item = Level("Level.ugc", "");
+  item.strTitle.assign(sys::kStoreWorkshopTitleMax + 1, 'a');
+  EXPECT_EQ(m_Client.PublishWorkshopItem(item), 0u);
+  item = Level("Level.ugc", "");
+  item.iVisibility = -1;
+  EXPECT_EQ(m_Client.PublishWorkshopItem(item), 0u);
+  // A good one after all that takes the first id.
+  EXPECT_EQ(Publish(m_Client, Level("Level.ugc", "")).uValue, 1u);
+  sys::StoreWireWriter raw(sys::kStoreMsg_WorkshopPublish);
+  raw.U64(5).Text("Level.ugc").Text("").U32(0).Text(std::string(300, 'a')).Text("").I32(0).Text("").I32(0);
+  ASSERT_TRUE(m_Client.SendMessage(raw));
+  EXPECT_TRUE(m_Service.WaitForLog("a malformed workshop request")) << m_Service.GetLog();
+  EXPECT_FALSE(fs::exists(Folder() + "/workshop/2"));
+}
+
+TEST_F(SysStoreWorkshopTest, AUsersPublishedItemsComeInPagesOfFifty) {
+  // 120 of the user's, between items of another user and of nobody.
+  std::vector<uint64_t> own;
+  for (uint64_t u = 1; u <= 130; ++u) {
+    const uint64_t uOwner = u % 13 == 0 ? kUser + 1 : kUser;
+    WriteFile("workshop/" + std::to_string(u) + "/item.txt",
+              "title T\nowner " + std::to_string(u > 125 ? 0 : uOwner) + "\npackage p.ugc\n");
+    if (uOwner == kUser && u <= 125) own.push_back(u);
+  }
+  ASSERT_EQ(own.size(), 116u);
+  std::vector<uint64_t> listed;
+  for (const auto& [uStart, uCount] : std::vector<std::pair<uint32_t, size_t>>{{0, 50}, {50, 50}, {100, 16}, {116, 0}}) {
+    const sys::StoreWorkshopPage page = Published(m_Client, uStart);
+    EXPECT_EQ(page.iResult, sys::kStoreResult_OK);
+    EXPECT_EQ(page.iTotal, 116);
+    EXPECT_EQ(page.items.size(), uCount) << uStart;
+    listed.insert(listed.end(), page.items.begin(), page.items.end());
+  }
+  EXPECT_EQ(listed, own);
 }
 
 }  // namespace
