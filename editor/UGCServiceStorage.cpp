@@ -48,11 +48,13 @@ UGCServiceStorage::~UGCServiceStorage() {
 }
 
 bool UGCServiceStorage::Init() {
-  m_bStarted = sys::IsStoreStarted() || sys::StoreInit();
-  return m_bStarted;
+  // The layer is the program's: its platform starts it (and logs it on),
+  // maybe after the editor's start; until then the store is not running.
+  m_bStarted = true;
+  return true;
 }
 
-bool UGCServiceStorage::IsRunning() { return m_bStarted && sys::IsStoreOnline(); }
+bool UGCServiceStorage::IsRunning() { return m_bStarted && sys::IsStoreStarted() && sys::IsStoreOnline(); }
 
 void UGCServiceStorage::Shutdown() {
   // The layer is the program's: it stays up for the game's own parts.

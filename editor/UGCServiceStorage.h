@@ -1,7 +1,8 @@
 // The store client of workshop publishing over the store layer (sys/store),
 // whose workshop and cloud files are the loopback store service's: the
-// store counts as running while the layer is logged on to the service
-// (offline there is no workshop to publish to). Cloud writes and the quota
+// store counts as running while the layer (started by the program's
+// platform, never by this client) is logged on to the service (offline
+// there is no workshop to publish to). Cloud writes and the quota
 // are the layer's remote storage of the logged-on user; shares, publishes,
 // update commits, details and the listing of the user's published items
 // are calls of the layer's workshop role. An update is gathered here, from

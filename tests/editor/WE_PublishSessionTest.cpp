@@ -1,7 +1,9 @@
 // A person publishes a world from the user editor: the program itself
 // ("zarns /RUNMODE:USER_EDITOR") in a child process of its own on an X
 // server, over a scratch copy of the data, with a store kept in memory
-// behind the workshop manager, driven by the program's own timer. The
+// behind the workshop manager (or, in the second case, the program's own
+// store: a loopback store service of the test's own), driven by the
+// program's own timer. The
 // island opened, File > Publish... publishes it as new content through the
 // dialog's stages, and publishes it again as an update of that item with
 // another visibility. The store then holds one
@@ -48,6 +50,9 @@
 #include "tests/editor/WE_WorkshopArchive.h"
 #include "tests/editor/WE_WorkshopTestStore.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "sys/store/SysStoreClient.h"
+#include "tests/support/StoreClientAwait.h"
+#include "tests/support/StoreServiceProcess.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -64,6 +69,7 @@ struct PublishSession {
   std::vector<std::string> pages;
   bool bRunning = false;
   bool bDone = false;
+  bool bService = false;  // the store is the store service's
 };
 PublishSession g_Publish;
 
@@ -125,12 +131,49 @@ std::string StagesText(const std::vector<int>& stages) {
   return text;
 }
 
+// The update against the store service: once the published item's details
+// have come (the service answers in wall-clock time), the item is made
+// private. What the service holds is looked at by the parent.
+void RunServiceUpdate(WE_EditorWindow& /*w*/, WE_UGCManager& manager, QAction& publish) {
+  const auto HasDetails = [&manager] {
+    for (const auto& pItem : manager.GetPublishedItems())
+      if (pItem->GetState() == Workshop::UGCInfoHandler::kState_Received) return true;
+    return false;
+  };
+  for (int i = 0; i < 6000 && (!HasDetails() || manager.GetPublishState() != 3); ++i) {
+    QtShell_App::GetInstance()->GetEditor().Update();
+    QTest::qWait(5);
+  }
+  ExpectInPublish(HasDetails(), "the published item's details never came");
+  std::vector<int> stages;
+  ExpectInPublish(AnswerPublishDialog<WE_UGCPublishDialog>([&publish] { publish.trigger(); },
+                                                           [&](WE_UGCPublishDialog& d) {
+                                                             ExpectInPublish(d.GetComboBox()->count() == 2,
+                                                                             "the combo lists " +
+                                                                                 std::to_string(d.GetComboBox()->count()));
+                                                             d.GetComboBox()->setCurrentIndex(1);
+                                                             d.ComboBoxIndexChanged(1);
+                                                             d.GetAgreementBox()->setChecked(true);
+                                                             d.GetPrivateButton()->setChecked(true);
+                                                             d.GetScreenshotButton()->click();
+                                                             d.GetButtonBox()->button(QDialogButtonBox::Ok)->click();
+                                                             stages = WaitForPublish(d, "Update");
+                                                           }),
+                  "no publish dialog for the update");
+  ExpectInPublish(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
+                  "the update's stages: " + StagesText(stages));
+  // The update packed the world anew (a new asset id): its archive too.
+  std::error_code copied;
+  fs::copy_file(g_Publish.workspace / "MyBigLevel.uga", g_Publish.out / "MyBigLevelUpdate.uga",
+                fs::copy_options::overwrite_existing, copied);
+}
+
 void RunPublishSession(WE_EditorWindow& w) {
   w.resize(1024, 768);
   QApplication::setActiveWindow(&w);
   WE_UGCManager* pManager = QtShell_App::GetInstance()->GetEditor().GetUGCManager();
   wetest::WorkshopTestStore* pStore = g_Publish.pStore;
-  if (!pManager || !pStore) return PublishFinding("no workshop manager or store");
+  if (!pManager || (!pStore && !g_Publish.bService)) return PublishFinding("no workshop manager or store");
   ExpectInPublish(pManager->IsReady(), "the workshop manager is not ready");
   if (!w.OpenWorld(QString::fromStdString((g_Publish.data / "UIData/worlds/IslandWorld.wld").string())))
     return PublishFinding("the island did not open");
@@ -155,6 +198,11 @@ void RunPublishSession(WE_EditorWindow& w) {
          "no publish dialog");
   ExpectInPublish(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
          "the publish's stages: " + StagesText(stages));
+  const fs::path archive = g_Publish.workspace / "MyBigLevel.uga";
+  // The archive and the bake for the parent to look at.
+  std::error_code copied;
+  fs::copy_file(archive, g_Publish.out / "MyBigLevel.uga", fs::copy_options::overwrite_existing, copied);
+  if (!pStore) return RunServiceUpdate(w, *pManager, *pPublish);
   ExpectInPublish(pStore->Items.size() == 1, "the store holds " + std::to_string(pStore->Items.size()) + " items");
   if (pStore->Items.size() != 1) return;
   const auto& item = pStore->Items.begin()->second;
@@ -163,7 +211,6 @@ void RunPublishSession(WE_EditorWindow& w) {
              item.iVisibility == 1 && item.Tags == "Level",
          "the item: " + item.FileName + " " + item.PreviewFileName + " " + item.Title + " " +
              std::to_string(item.iVisibility));
-  const fs::path archive = g_Publish.workspace / "MyBigLevel.uga";
   const std::string archiveBytes = wetest::FileText(archive);
   const auto& cloud = pStore->Cloud["MyBigLevel.ugc"];
   ExpectInPublish(!archiveBytes.empty() && std::string(cloud.begin(), cloud.end()) == archiveBytes,
@@ -181,8 +228,6 @@ void RunPublishSession(WE_EditorWindow& w) {
   ExpectInPublish(wetest::ZipEntryBytes(archive.string(), "CustomUGC.udf") ==
              wetest::FileText(g_Publish.workspace / "CustomUGC.udf"),
          "the archive's script is not the workspace's");
-  // The archive and the bake for the parent to look at.
-  fs::copy_file(archive, g_Publish.out / "MyBigLevel.uga", fs::copy_options::overwrite_existing);
 
   // A while later (the editor steps on, the item's details arrive), an
   // update of the item: its visibility only (the preview is given anew).
@@ -243,15 +288,18 @@ bool DrivePublishSession() {
   return true;
 }
 
-[[noreturn]] void RunProgram(const fs::path& root, const fs::path& out) {
+[[noreturn]] void RunProgram(const fs::path& root, const fs::path& out, bool bService = false) {
   g_Publish.data = root;
   g_Publish.out = out;
   g_Publish.workspace = wetest::ProgramUserFolder(root) / "zarns/UserGeneratedContent/Workspace";
-  WE_UGCManager::SetStoreClientFactory([] {
-    auto pStore = std::make_unique<wetest::WorkshopTestStore>();
-    g_Publish.pStore = pStore.get();
-    return pStore;
-  });
+  g_Publish.bService = bService;
+  // The program's own store unless the test keeps one in memory.
+  if (!bService)
+    WE_UGCManager::SetStoreClientFactory([] {
+      auto pStore = std::make_unique<wetest::WorkshopTestStore>();
+      g_Publish.pStore = pStore.get();
+      return pStore;
+    });
   Workshop::UGCStorageHandler::SetPageOpener([](const std::string& url) { g_Publish.pages.push_back(url); });
   QtShell_App::SetEditorWindowFactory(&WE_EditorWindow::Create);
   QtShell_App::SetQuitQuery(&DrivePublishSession);
@@ -338,6 +386,112 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandAndUpdatesItsVisibilityFrom
   // Its two blocks: the item's information and the level.
   EXPECT_NE(run.strOutput.find("currentUGC:/CustomUGC.udf: 2 groups listed"), std::string::npos)
       << run.strOutput;
+}
+
+// The same session against the program's own store: a loopback store
+// service of the test's own, which the program logs on to. The service
+// then holds one item of the program's user, private, whose package is the
+// archive byte for byte and whose preview is the snapshot; another user of
+// the service subscribes to it and downloads the package through the
+// subscriber's road, and it unpacks into the world and its script.
+TEST(WE_PublishSessionTest, APersonPublishesTheIslandToTheStoreServiceAndAnotherUserDownloadsIt) {
+  // The death test's child runs this body again up to the program's run:
+  // it takes the parent's X server and service, never starts its own.
+  std::unique_ptr<test_support::XvfbServer> pServer;
+  std::unique_ptr<test_support::StoreServiceProcess> pService;
+  const char* pszSocket = std::getenv("PUBLISH_SERVICE_SOCKET");
+  if (pszSocket && *pszSocket) {
+    setenv("ZARNS_STORE_SOCKET", pszSocket, 1);
+  } else {
+    pServer = std::make_unique<test_support::XvfbServer>();
+    if (!pServer->IsRunning()) GTEST_SKIP() << "no X server (Xvfb) to show the window on";
+    pService = std::make_unique<test_support::StoreServiceProcess>();
+    ASSERT_TRUE(pService->IsReady()) << pService->GetLog();
+    setenv("PUBLISH_SERVICE_SOCKET", pService->GetSocket().c_str(), 1);
+    setenv("PUBLISH_SERVICE_DISPLAY", pServer->GetDisplay().c_str(), 1);
+    setenv("ZARNS_STORE_SOCKET", pService->GetSocket().c_str(), 1);
+  }
+  setenv("DISPLAY", std::getenv("PUBLISH_SERVICE_DISPLAY"), 1);
+  const fs::path root = fs::absolute("publish_service_data");
+  const fs::path out = fs::absolute("publish_service_out");
+  if (pServer) fs::remove_all(out);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunProgram(root, out, true), ::testing::ExitedWithCode(0), "PUBLISH-SESSION-OK");
+  unsetenv("DISPLAY");
+  unsetenv("ZARNS_STORE_SOCKET");
+  unsetenv("PUBLISH_SERVICE_SOCKET");
+  unsetenv("PUBLISH_SERVICE_DISPLAY");
+  ASSERT_TRUE(pService);
+  const test_support::StoreServiceProcess& service = *pService;
+  const std::string log = wetest::FileText(out / "log.txt");
+  const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  EXPECT_EQ(wetest::FileText(out / "findings.txt"), "") << tail;
+  EXPECT_NE(log.find("The store is ready: the user's published items are listed"), std::string::npos) << tail;
+  const std::string boxes = wetest::FileText(out / "boxes.txt");
+  EXPECT_NE(boxes.find("Successfully published content to Steam Workshop.\n"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("Successfully updated content on Steam Workshop.\n"), std::string::npos) << boxes;
+  EXPECT_EQ(wetest::FileText(out / "pages.txt"),
+            "https://steamcommunity.com/sharedfiles/filedetails/?id=1\n"
+            "https://steamcommunity.com/sharedfiles/filedetails/?id=1\n");
+  fs::remove_all(root);
+  fs::remove_all(root.string() + "_config");
+  fs::remove_all(wetest::ProgramUserFolder(root));
+
+  // What the service holds: one item, the program's user's, private.
+  const std::string strLog = service.GetLog();
+  EXPECT_NE(strLog.find("published item 1 \"My Big Level\" (package \"MyBigLevel.ugc\", visibility 1)"),
+            std::string::npos)
+      << strLog;
+  EXPECT_NE(strLog.find("updated item 1 (what 19, visibility 2)"), std::string::npos) << strLog;  // file, preview, visibility
+  const fs::path item = fs::path(service.GetFolder()) / "workshop" / "1";
+  EXPECT_FALSE(fs::exists(fs::path(service.GetFolder()) / "workshop" / "2"));
+  const std::string metadata = wetest::FileText(item / "item.txt");
+  EXPECT_NE(metadata.find("title My Big Level\ndescription Hills by the sea\ntags Level\nowner "), std::string::npos)
+      << metadata;
+  EXPECT_NE(metadata.find("visibility 2\npackage MyBigLevel.ugc\npreview Preview.png\n"), std::string::npos) << metadata;
+  // The package is the update's archive, byte for byte.
+  const std::string archive = wetest::FileText(out / "MyBigLevelUpdate.uga");
+  ASSERT_GT(archive.size(), 1000u);
+  EXPECT_FALSE(archive == wetest::FileText(out / "MyBigLevel.uga"));
+  EXPECT_TRUE(wetest::FileText(item / "MyBigLevel.ugc") == archive);
+  EXPECT_EQ(wetest::FileText(item / "Preview.png").substr(0, 4), "\x89PNG");
+  std::string strOwner;
+  for (const auto& user : fs::directory_iterator(fs::path(service.GetFolder()) / "users"))
+    if (fs::exists(user.path() / "remote" / "MyBigLevel.ugc")) strOwner = user.path().filename().string();
+  EXPECT_NE(metadata.find("owner " + strOwner + "\n"), std::string::npos) << metadata;
+
+  // Another user subscribes and downloads the package as the game does.
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(service.GetSocket(), 0x0110000100000777ull, "Subscriber", 5000));
+  ASSERT_TRUE(other.SubscribeWorkshopItem(0, 1));
+  sys::StoreEvent event;
+  const uint64_t uList = other.EnumerateWorkshop(0);
+  ASSERT_TRUE(test_support::AwaitStoreCall(other, sys::kStoreCallback_WorkshopEnumerated, uList, event));
+  sys::StoreWorkshopPage page;
+  ASSERT_TRUE(other.GetWorkshop().TakePage(uList, page));
+  ASSERT_EQ(page.items, std::vector<uint64_t>{1});
+  const uint64_t uDetails = other.RequestWorkshopDetails(1);
+  ASSERT_TRUE(test_support::AwaitStoreCall(other, sys::kStoreCallback_WorkshopDetails, uDetails, event));
+  sys::StoreWorkshopDetails details;
+  ASSERT_TRUE(other.GetWorkshop().TakeDetails(uDetails, details));
+  EXPECT_EQ(details.strTags, "Level");
+  EXPECT_EQ(std::to_string(details.uOwner), strOwner);
+  const uint64_t uDownload = other.DownloadWorkshopContent(details.uPackage);
+  ASSERT_TRUE(test_support::AwaitStoreCall(other, sys::kStoreCallback_WorkshopDownloaded, uDownload, event));
+  std::vector<uint8_t> package(archive.size());
+  ASSERT_EQ(other.GetWorkshop().Read(details.uPackage, package.data(), static_cast<int32_t>(package.size()), 0),
+            static_cast<int32_t>(archive.size()));
+  EXPECT_TRUE(std::string(package.begin(), package.end()) == archive);
+  const fs::path unpacked = fs::absolute("publish_service_unpacked");
+  fs::remove_all(unpacked);
+  fs::create_directories(unpacked);
+  ASSERT_TRUE(UGCDownloadHandler::UnpackPackage(package, unpacked.string(), UGCDownloadHandler::kMaxUnpackedBytes));
+  EXPECT_TRUE(fs::exists(unpacked / "CustomUGC.udf"));
+  std::vector<std::string> worlds;
+  for (const auto& entry : fs::directory_iterator(unpacked))
+    if (entry.path().extension() == ".bkw") worlds.push_back(entry.path().filename().string());
+  EXPECT_EQ(worlds.size(), 1u);
+  fs::remove_all(unpacked);
 }
 
 }  // namespace

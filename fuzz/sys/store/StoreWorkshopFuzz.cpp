@@ -1,6 +1,7 @@
 // The store client's workshop decoder: with three downloads under way, any
 // run of messages from the service leaves answers and downloaded contents
-// within their bounds, each content whole and read back within it. The
+// within their bounds, each content whole and read back within it; every
+// share, publish and update answer is kept for its call. The
 // input is a run of chunks {u16 length, body}.
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +22,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (workshop.GetCachedBytes() > sys::kStoreWorkshopCacheMax) std::abort();
   for (const sys::StoreEvent& event : events) {
+    const bool bResult = event.iId == sys::kStoreCallback_WorkshopShared ||
+                         event.iId == sys::kStoreCallback_WorkshopPublished ||
+                         event.iId == sys::kStoreCallback_WorkshopUpdated;
     if (event.iId != sys::kStoreCallback_WorkshopEnumerated && event.iId != sys::kStoreCallback_WorkshopDetails &&
-        event.iId != sys::kStoreCallback_WorkshopDownloaded)
+        event.iId != sys::kStoreCallback_WorkshopDownloaded &&
+        event.iId != sys::kStoreCallback_WorkshopPublishedListed && !bResult)
       std::abort();
-    if (event.iId == sys::kStoreCallback_WorkshopEnumerated) {
+    if (bResult) {
+      sys::StoreWorkshopResult result;
+      if (!workshop.TakeResult(event.uCall, result) || static_cast<uint32_t>(result.iResult) != event.uValue)
+        std::abort();
+    }
+    if (event.iId == sys::kStoreCallback_WorkshopDetails) {
+      sys::StoreWorkshopDetails details;
+      if (workshop.TakeDetails(event.uCall, details) &&
+          (details.iVisibility < 0 || details.iVisibility > sys::kStoreWorkshopVisibilityMax ||
+           details.uFileSize > sys::kStoreWorkshopContentMax))
+        std::abort();
+    }
+    if (event.iId == sys::kStoreCallback_WorkshopEnumerated || event.iId == sys::kStoreCallback_WorkshopPublishedListed) {
       sys::StoreWorkshopPage page;
       if (workshop.TakePage(event.uCall, page) && page.items.size() > sys::kStoreWorkshopPageMax) std::abort();
     }
