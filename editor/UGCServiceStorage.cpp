@@ -48,16 +48,21 @@ UGCServiceStorage::~UGCServiceStorage() {
 }
 
 bool UGCServiceStorage::Init() {
-  // The layer is the program's: its platform starts it (and logs it on),
-  // maybe after the editor's start; until then the store is not running.
-  m_bStarted = true;
-  return true;
+  // The editor's run modes start no platform: the layer is started (and
+  // logged on to the service when one answers) here, unless it is up.
+  if (!m_bStarted) {
+    m_bOwnsLayer = !sys::IsStoreStarted();
+    m_bStarted = !m_bOwnsLayer || sys::StoreInit();
+    if (!m_bStarted) m_bOwnsLayer = false;
+  }
+  return m_bStarted;
 }
 
-bool UGCServiceStorage::IsRunning() { return m_bStarted && sys::IsStoreStarted() && sys::IsStoreOnline(); }
+bool UGCServiceStorage::IsRunning() { return m_bStarted && sys::IsStoreOnline(); }
 
 void UGCServiceStorage::Shutdown() {
-  // The layer is the program's: it stays up for the game's own parts.
+  if (m_bOwnsLayer) sys::StoreShutdown();
+  m_bOwnsLayer = false;
   m_bStarted = false;
 }
 

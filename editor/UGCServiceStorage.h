@@ -1,8 +1,9 @@
 // The store client of workshop publishing over the store layer (sys/store),
 // whose workshop and cloud files are the loopback store service's: the
-// store counts as running while the layer (started by the program's
-// platform, never by this client) is logged on to the service (offline
-// there is no workshop to publish to). Cloud writes and the quota
+// store counts as running while the layer is logged on to the service
+// (offline there is no workshop to publish to). The editor's run modes start
+// no platform: Init starts the layer when it is not up, and Shutdown stops
+// it then. Cloud writes and the quota
 // are the layer's remote storage of the logged-on user; shares, publishes,
 // update commits, details and the listing of the user's published items
 // are calls of the layer's workshop role. An update is gathered here, from
@@ -89,6 +90,7 @@ class UGCServiceStorage final : public UGCStoreClient, public UGCRemoteStorage {
 
   UGCCallResults m_Results;
   bool m_bStarted = false;
+  bool m_bOwnsLayer = false;  // Init started the layer
   mutable std::mutex m_Lock;                 // the two below
   std::map<uint64_t, Call> m_Waiting;        // by call
   std::vector<std::function<void(UGCCallResults&)>> m_Inbox;  // answers that came, each posting its record

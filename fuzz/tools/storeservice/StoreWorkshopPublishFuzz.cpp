@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::string& ScratchFolder() {
+const std::string& PublishScratchFolder() {
   static const std::string s_strFolder =
       (std::filesystem::temp_directory_path() / ("fuzz_storepublish_" + std::to_string(getpid()))).string();
   return s_strFolder;
@@ -51,13 +51,13 @@ void CheckItem(const std::filesystem::path& folder) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::remove_all(ScratchFolder(), error);
-  fs::create_directories(ScratchFolder(), error);
+  fs::remove_all(PublishScratchFolder(), error);
+  fs::create_directories(PublishScratchFolder(), error);
   tools::StoreCloudRole cloud([](const std::string&) {});
-  cloud.SetFolder(ScratchFolder());
+  cloud.SetFolder(PublishScratchFolder());
   cloud.SetQuota(200000);
   tools::StoreWorkshopRole workshop([](const std::string&) {});
-  workshop.SetFolder(ScratchFolder());
+  workshop.SetFolder(PublishScratchFolder());
   size_t uPos = 0;
   while (size - uPos >= 3) {
     const uint64_t uUser = 1 + (data[uPos] & 1);
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       bHandled = workshop.HandleRequest(uType, in, uUser, "user", answer, strWhy);
     if (bHandled && answer && answer->Frame().empty()) std::abort();
   }
-  for (const auto& entry : fs::directory_iterator(ScratchFolder(), error)) {
+  for (const auto& entry : fs::directory_iterator(PublishScratchFolder(), error)) {
     const std::string strName = entry.path().filename().string();
     if (strName == "workshop") {
       for (const auto& item : fs::directory_iterator(entry.path(), error)) {
@@ -101,6 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
-  fs::remove_all(ScratchFolder(), error);
+  fs::remove_all(PublishScratchFolder(), error);
   return 0;
 }

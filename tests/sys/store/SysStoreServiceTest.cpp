@@ -359,14 +359,14 @@ TEST_F(SysStoreServiceTest, BadRequestsAreDroppedWithALogLineAndMalformedFramesC
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("Stranger").Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_SetLobbyData).U64(uLobby).Text("key").Text("x").Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Kick).U64(uLobby).U64(owner.GetUserId()).Frame());
-  RawSend(iStranger, sys::StoreWireWriter(static_cast<sys::StoreMessage>(77)).Frame());
+  RawSend(iStranger, sys::StoreWireWriter(static_cast<sys::StoreMessage>(79)).Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_JoinLobby).U64(1).Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_DeleteLobbyData).U64(uLobby).Text(std::string(300, 'k')).Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_CreateLobby).U64(1).I32(4).I32(2).Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("Again").Frame());
   EXPECT_TRUE(m_Service.WaitForLog("a second logon"));
   const std::string log = m_Service.GetLog();
-  for (const char* pszLine : {"lobby data of lobby", "kick of lobby", "unknown message type 77", "a malformed join",
+  for (const char* pszLine : {"lobby data of lobby", "kick of lobby", "unknown message type 79", "a malformed join",
                               "a malformed lobby data message", "refused a lobby of type 4"})
     EXPECT_NE(log.find(pszLine), std::string::npos) << pszLine << "\n" << log;
   // A drop names its peer: its client number and, once logged on, its user.
