@@ -269,10 +269,22 @@ sys::StoreWireWriter StoreWorkshopRole::Enumerate(uint64_t uCall, uint64_t uUser
   return answer;
 }
 
-sys::StoreWireWriter StoreWorkshopRole::Details(uint64_t uCall, uint64_t uItem) {
+// A private item is its owner's alone: to anyone else it is as if it were
+// not there. Public and friends-only items are everyone's (the service
+// keeps no friends lists to tell friends by).
+bool StoreWorkshopRole::IsVisibleTo(const StoreWorkshopItem& item, uint64_t uUser) {
+  return item.iVisibility != kPrivateVisibility || item.uOwner == uUser;
+}
+
+sys::StoreWireWriter StoreWorkshopRole::Details(uint64_t uCall, uint64_t uUser, uint64_t uItem) {
   StoreWorkshopItem item;
   bool bMissing = false;
-  const bool bRead = ReadItem(uItem, item, bMissing);
+  bool bRead = ReadItem(uItem, item, bMissing);
+  if (bRead && !IsVisibleTo(item, uUser)) {
+    bRead = false;
+    bMissing = true;
+    item = StoreWorkshopItem();
+  }
   sys::StoreWireWriter answer(sys::kStoreMsg_WorkshopItem);
   answer.U64(uCall);
   answer.I32(bRead ? sys::kStoreResult_OK : bMissing ? sys::kStoreResult_FileNotFound : sys::kStoreResult_Fail);
@@ -466,7 +478,7 @@ sys::StoreWireWriter StoreWorkshopRole::ListPublished(uint64_t uCall, uint64_t u
   return answer;
 }
 
-sys::StoreWireWriter StoreWorkshopRole::Part(uint64_t uCall, uint64_t uHandle, uint32_t uOffset,
+sys::StoreWireWriter StoreWorkshopRole::Part(uint64_t uCall, uint64_t uUser, uint64_t uHandle, uint32_t uOffset,
                                              const std::string& strLabel) {
   sys::StoreWireWriter answer(sys::kStoreMsg_WorkshopPart);
   const auto failed = [&](int32_t iResult) {
@@ -480,6 +492,7 @@ sys::StoreWireWriter StoreWorkshopRole::Part(uint64_t uCall, uint64_t uHandle, u
   StoreWorkshopItem item;
   bool bMissing = false;
   if (!ReadItem(uItem, item, bMissing)) return failed(bMissing ? sys::kStoreResult_FileNotFound : sys::kStoreResult_Fail);
+  if (!IsVisibleTo(item, uUser)) return failed(sys::kStoreResult_FileNotFound);
   const std::string& strName = bPreview ? item.strPreview : item.strPackage;
   if (strName.empty()) return failed(sys::kStoreResult_FileNotFound);
   const std::string strFile = ItemFolder(uItem) + "/" + strName;
@@ -535,7 +548,7 @@ bool StoreWorkshopRole::HandleRequest(uint8_t uType, sys::StoreWireReader& in, u
       const uint64_t uCall = in.U64();
       const uint64_t uItem = in.U64();
       if (!in.Done()) break;
-      answer = Details(uCall, uItem);
+      answer = Details(uCall, uUser, uItem);
       return true;
     }
     case sys::kStoreMsg_WorkshopRead: {
@@ -543,7 +556,7 @@ bool StoreWorkshopRole::HandleRequest(uint8_t uType, sys::StoreWireReader& in, u
       const uint64_t uHandle = in.U64();
       const uint32_t uOffset = in.U32();
       if (!in.Done()) break;
-      answer = Part(uCall, uHandle, uOffset, strLabel);
+      answer = Part(uCall, uUser, uHandle, uOffset, strLabel);
       return true;
     }
     case sys::kStoreMsg_WorkshopShare: {

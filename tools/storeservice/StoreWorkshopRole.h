@@ -91,8 +91,11 @@ class StoreWorkshopRole {
 
  private:
   sys::StoreWireWriter Enumerate(uint64_t uCall, uint64_t uUser, uint32_t uStart, const std::string& strLabel);
-  sys::StoreWireWriter Details(uint64_t uCall, uint64_t uItem);
-  sys::StoreWireWriter Part(uint64_t uCall, uint64_t uHandle, uint32_t uOffset, const std::string& strLabel);
+  static constexpr int32_t kPrivateVisibility = 2;
+  static bool IsVisibleTo(const StoreWorkshopItem& item, uint64_t uUser);
+  sys::StoreWireWriter Details(uint64_t uCall, uint64_t uUser, uint64_t uItem);
+  sys::StoreWireWriter Part(uint64_t uCall, uint64_t uUser, uint64_t uHandle, uint32_t uOffset,
+                            const std::string& strLabel);
   sys::StoreWireWriter Share(uint64_t uCall, uint64_t uUser, const std::string& strName, const std::string& strLabel);
   sys::StoreWireWriter Publish(uint64_t uCall, uint64_t uUser, const sys::StoreWorkshopPublish& request,
                                const std::string& strLabel);

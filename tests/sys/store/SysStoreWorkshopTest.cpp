@@ -329,6 +329,26 @@ TEST_F(SysStoreWorkshopTest, AnUpdateChangesWhatItNamesOfTheOwnersItemOnly) {
   EXPECT_GE(details.uUpdated, details.uCreated);
   EXPECT_EQ(ReadFile("workshop/1/Level2.ugc"), "second package");
   EXPECT_FALSE(fs::exists(Folder() + "/workshop/1/Level.ugc"));  // no longer named
+  {
+    // Private now: to another user it is as if it were not there, and the
+    // handle its owner was given downloads nothing for them.
+    sys::StoreClient stranger;
+    ASSERT_TRUE(stranger.Connect(m_Service.GetSocket(), kUser + 2, "Cy", 5000));
+    sys::StoreEvent event;
+    const uint64_t uAsk = stranger.RequestWorkshopDetails(1);
+    ASSERT_TRUE(test_support::AwaitStoreCall(stranger, sys::kStoreCallback_WorkshopDetails, uAsk, event));
+    sys::StoreWorkshopDetails seen;
+    ASSERT_TRUE(stranger.GetWorkshop().TakeDetails(uAsk, seen));
+    EXPECT_EQ(seen.iResult, sys::kStoreResult_FileNotFound);
+    EXPECT_EQ(seen.uPackage, sys::kStoreWorkshopNoHandle);
+    EXPECT_EQ(seen.strTitle, "");
+    const uint64_t uDownload = stranger.DownloadWorkshopContent(details.uPackage);
+    ASSERT_TRUE(test_support::AwaitStoreCall(stranger, sys::kStoreCallback_WorkshopDownloaded, uDownload, event));
+    EXPECT_EQ(event.uValue, static_cast<uint32_t>(sys::kStoreResult_FileNotFound));
+    std::string strBytes;
+    EXPECT_EQ(Download(details.uPackage, strBytes), sys::kStoreResult_OK);  // the owner still can
+    EXPECT_EQ(strBytes, "second package");
+  }
   // The same file again is taken anew from the cloud.
   WriteCloud("Level2.ugc", "third");
   EXPECT_EQ(Update(m_Client, 1, sys::kStoreWorkshopUpdate_File, change).iResult, sys::kStoreResult_OK);
