@@ -39,7 +39,8 @@ std::string SysErrorText(int iErrno) {
 
 }  // namespace
 
-bool WriteFileReplacing(const char* pszPath, const std::vector<WritePart>& parts, std::string& strWhy) {
+bool WriteFileReplacing(const char* pszPath, const std::vector<WritePart>& parts, std::string& strWhy,
+                        unsigned uMode) {
   if (pszPath == nullptr || pszPath[0] == 0) {
     strWhy = "no path";
     return false;
@@ -49,7 +50,8 @@ bool WriteFileReplacing(const char* pszPath, const std::vector<WritePart>& parts
   // the temporary's place is either ours or refused, never followed.
   struct stat st;
   if (::lstat(strTemp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(strTemp.c_str());
-  const int iFd = ::open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int iFd = ::open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         static_cast<mode_t>(uMode & 07777));
   if (iFd < 0) {
     strWhy = "cannot create '" + strTemp + "': " + SysErrorText(errno);
     return false;

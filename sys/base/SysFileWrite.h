@@ -25,8 +25,10 @@ struct WritePart {
 // or a power cut at any point leaves the previous file or the new one whole. On failure the temporary is removed
 // (when this call made it) and strWhy says why. Blocks on the disk; does not
 // follow a symlink at either name's last component. Thread-safe for
-// different paths.
-bool WriteFileReplacing(const char* pszPath, const std::vector<WritePart>& parts, std::string& strWhy);
+// different paths. The file gets uMode (less the umask): 0600 for a file
+// only its owner may read.
+bool WriteFileReplacing(const char* pszPath, const std::vector<WritePart>& parts, std::string& strWhy,
+                        unsigned uMode = 0644);
 
 // Removes the regular files in the folder whose names end in pszSuffix
 // (temporaries a killed run left behind) and returns their names. Symlinks,

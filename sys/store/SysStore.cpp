@@ -1,5 +1,7 @@
 #include "sys/store/SysStore.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "sys/base/SysProcess.h"
+#include "sys/store/SysStoreAccount.h"
 #include "sys/store/SysStoreClient.h"
 
 namespace sys {
@@ -44,6 +47,7 @@ struct SysStoreState {
   StoreClient client;
   std::string strSocket;  // the service's socket once it answered; empty offline
   uint64_t uOnlineUser = 0;  // the user id the service gave, asked for again on a retry
+  std::string strAccountKey;  // the local account's, read at the start; empty: none
   std::chrono::steady_clock::time_point nextRetry;
 };
 
@@ -56,11 +60,22 @@ std::string SysStoreLocalName() {
 // Logs on to the service; true when it answered.
 bool SysStoreConnect(SysStoreState& s, const std::string& strPath) {
   const uint64_t uWanted = s.uOnlineUser != 0 ? s.uOnlineUser : s.settings.bUserIdGiven ? s.settings.uUserId : 0;
-  if (!s.client.Connect(strPath, uWanted, SysStoreLocalName(), kStoreLogonWaitMs)) return false;
+  if (!s.client.Connect(strPath, uWanted, SysStoreLocalName(), kStoreLogonWaitMs, s.strAccountKey)) return false;
   s.uOnlineUser = s.client.GetUserId();
-  std::fprintf(stderr, "store: logged on to the store service at %s as 0x%016llX\n", strPath.c_str(),
-               static_cast<unsigned long long>(s.uOnlineUser));
+  std::fprintf(stderr, "store: logged on to the store service at %s as 0x%016llX (%s)\n", strPath.c_str(),
+               static_cast<unsigned long long>(s.uOnlineUser),
+               s.client.IsAccountUser() ? "the local account's user" : "a user of this connection only");
   return true;
+}
+
+// The local account's key, from the user's data folder of the game.
+std::string SysStoreAccountKey() {
+  std::string strFolder, strKey, strWhy;
+  if (!GetUserDataFolder("zarns", strFolder)) strWhy = "the user has no data folder";
+  else if (ReadOrMakeStoreAccountKey(strFolder, strKey, strWhy)) return strKey;
+  std::fprintf(stderr, "store: the local account has no key (%s): the store service gives a new user id\n",
+               strWhy.c_str());
+  return {};
 }
 
 void SysStoreQueue(SysStoreState& s, const StoreEvent& event) {
@@ -119,7 +134,14 @@ bool StoreInit() {
   s.strSocket.clear();
   s.uOnlineUser = 0;
   std::string strPath;
-  if (s.bStarted && GetStoreSocketPath(strPath) && SysStoreConnect(s, strPath)) s.strSocket = strPath;
+  // The key is read (made the first time) only when a service may answer:
+  // an offline start leaves the data folder as it is.
+  struct stat socketFile;
+  if (s.bStarted && GetStoreSocketPath(strPath) && ::stat(strPath.c_str(), &socketFile) == 0 &&
+      S_ISSOCK(socketFile.st_mode)) {
+    s.strAccountKey = SysStoreAccountKey();
+    if (SysStoreConnect(s, strPath)) s.strSocket = strPath;
+  }
   return s.bStarted;
 }
 

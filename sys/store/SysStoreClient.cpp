@@ -52,7 +52,7 @@ void StoreClient::Close() {
 }
 
 bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName,
-                          int iTimeoutMs) {
+                          int iTimeoutMs, const std::string& strAccountKey) {
   Close();
   sockaddr_un address;
   if (!MakeStoreSocketAddress(strPath, address)) return false;
@@ -63,7 +63,8 @@ bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, cons
     return false;
   }
   std::string name = strName.substr(0, kStoreNameMax);
-  if (!Send(StoreWireWriter(kStoreMsg_Logon).U64(uWantedUser).Text(name))) {
+  if (strAccountKey.size() > kStoreAccountKeySize ||
+      !Send(StoreWireWriter(kStoreMsg_Logon).U64(uWantedUser).Text(name).Text(strAccountKey))) {
     Close();
     return false;
   }
@@ -80,8 +81,10 @@ bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, cons
       const uint32_t uResult = in.U32();
       const uint64_t uUser = in.U64();
       const uint32_t uTime = in.U32();
-      if (!in.Done() || uResult != 1 || uUser == 0) break;
+      const uint8_t uAccount = in.U8();
+      if (!in.Done() || uResult != 1 || uUser == 0 || uAccount > 1) break;
       m_uUser = uUser;
+      m_bAccountUser = uAccount == 1;
       m_strName = name;
       m_uServerTime = uTime;
       m_TimeBase = std::chrono::steady_clock::now();

@@ -32,9 +32,11 @@ class StoreClient {
   StoreClient& operator=(const StoreClient&) = delete;
 
   // Connects and logs on, waiting at most iTimeoutMs for the answer. A
-  // wanted id of 0 takes the one the service gives. False (and closed)
-  // when there is no service or it refused.
-  bool Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName, int iTimeoutMs);
+  // wanted id of 0 takes the one the service gives. With a local
+  // account's key (SysStoreAccount.h) the service gives that account's
+  // own id. False (and closed) when there is no service or it refused.
+  bool Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName, int iTimeoutMs,
+               const std::string& strAccountKey = {});
   void Close();
   bool IsConnected() const { return m_iSocket >= 0; }
 
@@ -47,6 +49,9 @@ class StoreClient {
   bool HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<StoreEvent>& events);
 
   uint64_t GetUserId() const { return m_uUser; }
+  // True when the id is the local account's own (the same at every logon
+  // with its key), false when it is this connection's only.
+  bool IsAccountUser() const { return m_bAccountUser; }
   const std::string& GetName() const { return m_strName; }
   uint32_t GetServerTime() const;
   void SetServerTime(uint32_t uTime);
@@ -172,6 +177,7 @@ class StoreClient {
   int m_iSocket = -1;
   StoreFrameBuffer m_Input;
   uint64_t m_uUser = 0;
+  bool m_bAccountUser = false;
   std::string m_strName;
   uint32_t m_uServerTime = 0;
   std::chrono::steady_clock::time_point m_TimeBase;

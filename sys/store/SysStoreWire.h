@@ -30,6 +30,7 @@ inline constexpr uint32_t kStoreAchievementNameMax = 128;  // a store achievemen
 inline constexpr uint32_t kStoreAchievementsMax = 400;     // achievements of one user (one answer fits a frame)
 inline constexpr uint32_t kStoreOverlayTextMax = 2048;     // an overlay call's page or address
 inline constexpr uint32_t kStoreTicketSize = 64;           // an authentication ticket's bytes
+inline constexpr uint32_t kStoreAccountKeySize = 64;       // a local account's key (lower-case hex digits)
 inline constexpr uint32_t kStoreBoardNameMax = 128;        // a leaderboard's name
 inline constexpr uint32_t kStoreBoardDetailsMax = 5;       // detail values of one leaderboard entry
 inline constexpr uint32_t kStoreBoardRowsMax = 128;        // entries of one download answer
@@ -38,7 +39,13 @@ inline constexpr uint32_t kStoreTextRuleMax = 64;          // bytes of one of th
 
 enum StoreMessage : uint8_t {
   // Client to service.
-  kStoreMsg_Logon = 1,         // u64 wanted user id (0: any), text persona name
+  // u64 wanted user id (0: any), text persona name, text the local
+  // account's key (empty, or kStoreAccountKeySize lower-case hex digits).
+  // A key's account has one user id for good: the one wanted when the
+  // account is new and the id free, else one the service picks. Without a
+  // key the wanted id is given when nobody is on as it and no account
+  // holds it; 0 gets a new id for this connection only.
+  kStoreMsg_Logon = 1,
   kStoreMsg_SetTime = 2,       // u32 server time
   kStoreMsg_CreateLobby = 3,   // u64 call, i32 type (0-3), i32 most members
   kStoreMsg_JoinLobby = 4,     // u64 call, u64 lobby
@@ -65,7 +72,10 @@ enum StoreMessage : uint8_t {
   kStoreMsg_UploadScore = 61,    // u64 call, u64 board, i32 method, i32 score, u8 count, i32 detail...
   kStoreMsg_DownloadScores = 62, // u64 call, u64 board, i32 type, i32 start, i32 end
   // Service to client.
-  kStoreMsg_LogonAck = 101,     // u32 result (1 OK), u64 user id, u32 server time
+  // u32 result (1 OK, 2 the wanted id is on already, 3 it is a local
+  // account's), u64 user id, u32 server time, u8 1 when the id is the
+  // local account's own (0: this connection's only).
+  kStoreMsg_LogonAck = 101,
   kStoreMsg_Time = 102,         // u32 server time
   kStoreMsg_UserOnline = 103,   // u64 user, text persona name
   kStoreMsg_UserOffline = 104,  // u64 user

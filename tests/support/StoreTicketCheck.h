@@ -40,7 +40,7 @@ inline bool StoreTicketBelongs(const std::string& strSocket, uint64_t uUser, con
   if (iSocket < 0) return false;
   bool bBelongs = false;
   if (::connect(iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-    std::vector<uint8_t> out = sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("web service").Frame();
+    std::vector<uint8_t> out = sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("web service").Text("").Frame();
     const std::vector<uint8_t> check = sys::StoreWireWriter(sys::kStoreMsg_CheckTicket).U64(uUser).Text(ticket).Frame();
     out.insert(out.end(), check.begin(), check.end());
     bool bSent = ::send(iSocket, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size());

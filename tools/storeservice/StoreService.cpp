@@ -330,6 +330,26 @@ void StoreService::Send(uint32_t uPeer, const sys::StoreWireWriter& message) {
   WritePeer(uPeer);
 }
 
+uint32_t StoreService::HolderOf(uint64_t uUser) {
+  const uint32_t uPeer = PeerOfUser(uUser);
+  if (uPeer == 0) return 0;
+  // A client that has just gone (a program started again at once) may not
+  // have been read to its end yet: a connection with nothing left to read
+  // but its end lets its user go now.
+  const Peer& peer = m_Peers.at(uPeer);
+  uint8_t uByte = 0;
+  if (peer.iSocket >= 0 && !peer.bClosing && recv(peer.iSocket, &uByte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+    ClosePeer(uPeer, "disconnected");
+    return 0;
+  }
+  return uPeer;
+}
+
+uint64_t StoreService::NextFreeUser() {
+  while (m_uNextUser == 0 || PeerOfUser(m_uNextUser) != 0 || m_Accounts.IsAccountUser(m_uNextUser)) ++m_uNextUser;
+  return m_uNextUser++;
+}
+
 uint32_t StoreService::PeerOfUser(uint64_t uUser) const {
   for (const auto& [uPeer, peer] : m_Peers)
     if (peer.uUser == uUser) return uPeer;
@@ -464,24 +484,55 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
 void StoreService::Logon(uint32_t uPeer, sys::StoreWireReader& in) {
   const uint64_t uWanted = in.U64();
   std::string strName = in.Text(sys::kStoreNameMax);
-  if (!in.Done()) {
+  const std::string strKey = in.Text(sys::kStoreAccountKeySize);
+  if (!in.Done() || (!strKey.empty() && !StoreAccounts::IsKey(strKey))) {
     Drop(uPeer, "a malformed logon");
     return;
   }
-  Peer& peer = m_Peers.at(uPeer);
-  if (peer.uUser != 0) {
+  if (m_Peers.at(uPeer).uUser != 0) {
     Drop(uPeer, "a second logon");
     return;
   }
-  uint64_t uUser = uWanted;
-  if (uUser != 0 && PeerOfUser(uUser) != 0) {
-    m_Log(PeerLabel(uPeer) + " asked for the user id " + Hex64(uUser) + ", which is on already");
-    Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LogonAck).U32(2).U64(0).U32(ServerTime()));
-    return;
-  }
-  if (uUser == 0) {
-    while (PeerOfUser(m_uNextUser) != 0 || m_uNextUser == 0) ++m_uNextUser;
-    uUser = m_uNextUser++;
+  const auto Refuse = [&](uint32_t uResult, const std::string& strWhy) {
+    m_Log(PeerLabel(uPeer) + " asked for the user id " + Hex64(uWanted) + ", which " + strWhy);
+    Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LogonAck).U32(uResult).U64(0).U32(ServerTime()).U8(0));
+  };
+  m_Accounts.SetFolder(m_strStatsFolder);
+  uint64_t uUser = 0;
+  bool bAccount = false;
+  std::string strHow;
+  if (!strKey.empty()) {
+    // A local account: its own id for good, the wanted one only when the
+    // account is new and nobody has that id.
+    const uint64_t uOwn = m_Accounts.FindUser(strKey);
+    if (uOwn != 0 && HolderOf(uOwn) != 0) {
+      uUser = NextFreeUser();
+      strHow = " for this connection only: its local account's user " + Hex64(uOwn) + " is on already";
+    } else if (uOwn != 0) {
+      uUser = uOwn;
+      bAccount = true;
+      strHow = " (its local account's user)";
+      if (uWanted != 0 && uWanted != uOwn) strHow += "; it asked for " + Hex64(uWanted) + ", not its account's";
+    } else {
+      const bool bWantedFree = uWanted != 0 && HolderOf(uWanted) == 0 && !m_Accounts.IsAccountUser(uWanted);
+      uUser = bWantedFree ? uWanted : NextFreeUser();
+      std::string strWhy;
+      bAccount = m_Accounts.Add(strKey, uUser, strWhy);
+      strHow = bAccount ? " (a new local account's user for good)" : " for this connection only: no account (" + strWhy + ")";
+      if (uWanted != 0 && !bWantedFree) strHow += "; it asked for " + Hex64(uWanted) + ", which is not free";
+    }
+  } else if (uWanted != 0) {
+    if (HolderOf(uWanted) != 0) {
+      Refuse(2, "is on already");
+      return;
+    }
+    if (m_Accounts.IsAccountUser(uWanted)) {
+      Refuse(3, "is a local account's: only that account's key logs on as it");
+      return;
+    }
+    uUser = uWanted;
+  } else {
+    uUser = NextFreeUser();
   }
   if (strName.empty()) strName = "Player";
   // Tell the others first, then the newcomer who is on.
@@ -491,9 +542,9 @@ void StoreService::Logon(uint32_t uPeer, sys::StoreWireReader& in) {
   if (it == m_Peers.end()) return;
   it->second.uUser = uUser;
   it->second.strName = strName;
-  m_Log(PeerLabel(uPeer) + " logged on as \"" + strName + "\"");
+  m_Log(PeerLabel(uPeer) + " logged on as \"" + strName + "\"" + strHow);
   LoadStats(uUser);
-  Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LogonAck).U32(1).U64(uUser).U32(ServerTime()));
+  Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LogonAck).U32(1).U64(uUser).U32(ServerTime()).U8(bAccount ? 1 : 0));
   sys::StoreWireWriter filter(sys::kStoreMsg_TextFilter);
   filter.U16(static_cast<uint16_t>(m_TextFilter.size()));
   for (const std::string& strText : m_TextFilter) filter.Text(strText);

@@ -1,6 +1,8 @@
 // The loopback store service: one process that plays the game store for
-// every client of the same machine user. It logs clients on (a unique
-// 64-bit user id each, or the one a client names when free), tells every
+// every client of the same machine user. It logs clients on: a local
+// account (a key its client keeps, StoreAccounts) as its own user id for
+// good, a client without a key as the id it names when that is free and
+// no account's, else as a new one of its own. It tells every
 // client who else is on (the friends list), keeps the server time, and runs
 // lobbies: creation, joining, leaving, owners (the oldest member takes
 // over), lobby data (owner only), the joinable flag, kicks, membership
@@ -58,6 +60,7 @@
 
 #include "sys/store/SysStoreDropCounter.h"
 #include "sys/store/SysStoreWire.h"
+#include "tools/storeservice/StoreAccounts.h"
 #include "tools/storeservice/StoreCloudRole.h"
 #include "tools/storeservice/StoreTickets.h"
 #include "tools/storeservice/StoreLeaderboards.h"
@@ -217,6 +220,11 @@ class StoreService {
   // The lobby the peer's user is a member of, or null (with a drop).
   Lobby* MemberLobby(uint32_t uPeer, uint64_t uLobby, const char* pszWhat);
   uint32_t PeerOfUser(uint64_t uUser) const;
+  // The peer on as the user, 0 when none (one whose connection has ended
+  // is closed first).
+  uint32_t HolderOf(uint64_t uUser);
+  // An id nobody is on as and no local account holds.
+  uint64_t NextFreeUser();
   std::string PeerLabel(uint32_t uPeer) const;
   uint32_t ServerTime() const;
   void LogLobby(const Lobby& lobby, const char* pszWhat);
@@ -250,6 +258,7 @@ class StoreService {
   StoreLeaderboards m_Leaderboards{[this](const std::string& strLine) { m_Log(strLine); }};
   StoreWorkshopRole m_Workshop{[this](const std::string& strLine) { m_Log(strLine); }};
   StoreCloudRole m_Cloud{[this](const std::string& strLine) { m_Log(strLine); }};
+  StoreAccounts m_Accounts{[this](const std::string& strLine) { m_Log(strLine); }};
 };
 
 }  // namespace tools

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tools::StoreService service([](const std::string&) {});
   const uint32_t peers[2] = {service.AddLocalPeer(), service.AddLocalPeer()};
   for (const uint32_t uPeer : peers) {
-    const std::vector<uint8_t> logon = sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("p").Frame();
+    const std::vector<uint8_t> logon = sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("p").Text("").Frame();
     service.Receive(uPeer, logon.data(), logon.size());
   }
   // The first peer owns a lobby (id 0x0186000000000001) the second is in.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sys/store/SysStore.h"
+#include "sys/store/SysStoreAccount.h"
 #include "sys/store/SysStoreClient.h"
 #include "sys/store/SysStoreWire.h"
 #include "tests/support/ForgedPeerDatagram.h"
@@ -356,14 +357,14 @@ TEST_F(SysStoreServiceTest, BadRequestsAreDroppedWithALogLineAndMalformedFramesC
   // type, a short body and an over-long key are each dropped.
   const int iStranger = RawConnect();
   ASSERT_GE(iStranger, 0);
-  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("Stranger").Frame());
+  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("Stranger").Text("").Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_SetLobbyData).U64(uLobby).Text("key").Text("x").Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Kick).U64(uLobby).U64(owner.GetUserId()).Frame());
   RawSend(iStranger, sys::StoreWireWriter(static_cast<sys::StoreMessage>(79)).Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_JoinLobby).U64(1).Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_DeleteLobbyData).U64(uLobby).Text(std::string(300, 'k')).Frame());
   RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_CreateLobby).U64(1).I32(4).I32(2).Frame());
-  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("Again").Frame());
+  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("Again").Text("").Frame());
   EXPECT_TRUE(m_Service.WaitForLog("a second logon"));
   const std::string log = m_Service.GetLog();
   for (const char* pszLine : {"lobby data of lobby", "kick of lobby", "unknown message type 79", "a malformed join",
@@ -527,6 +528,41 @@ TEST_F(SysStoreOnlineTest, TheLayerIsOnlineWhileTheServiceAnswersAndComesBackAft
   EXPECT_TRUE(sys::IsStoreOnline());
   EXPECT_EQ(sys::GetStoreUserId(), 0x0110000100000042ull);
   for (const uint32_t uHandle : handles) sys::UnregisterStoreCallback(uHandle);
+}
+
+// The layer logs on as the local account of the user's data folder: every
+// start from that folder is the same store user, another folder another.
+TEST_F(SysStoreOnlineTest, EveryStartFromOneDataFolderIsTheSameStoreUserAndAnotherFolderIsAnother) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("sys_store_accounts_" + std::to_string(getpid()));
+  std::filesystem::remove_all(root);
+  test_support::ScopedEnvironment dataHome("XDG_DATA_HOME", (root / "a").string());
+  const auto Start = [](uint64_t uWanted = 0) {
+    sys::StoreSettings settings;
+    settings.uUserId = uWanted;
+    settings.bUserIdGiven = uWanted != 0;
+    sys::SetStoreSettings(settings);
+    EXPECT_TRUE(sys::StoreInit());
+    EXPECT_TRUE(sys::IsStoreOnline());
+    const uint64_t uUser = sys::GetStoreUserId();
+    sys::StoreShutdown();
+    return uUser;
+  };
+  const uint64_t uFirst = Start();
+  EXPECT_NE(uFirst, 0u);
+  EXPECT_TRUE(std::filesystem::exists(root / "a" / "zarns" / sys::kStoreAccountFileName));
+  EXPECT_EQ(Start(), uFirst);
+  dataHome.Set((root / "b").string());
+  const uint64_t uOther = Start();
+  EXPECT_NE(uOther, uFirst);
+  // The account keeps its own id whatever the settings ask for.
+  dataHome.Set((root / "a").string());
+  EXPECT_EQ(Start(uOther), uFirst);
+  EXPECT_TRUE(m_Service.WaitForLog(", not its account's")) << m_Service.GetLog();
+  // A client without a key cannot take it.
+  sys::StoreClient stranger;
+  EXPECT_FALSE(Connect(stranger, "Stranger", uFirst));
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
