@@ -478,11 +478,8 @@ TEST_F(UICBMainGameTest, TheShippedPanelsTabKeySwitchesToTheCraftingPageAndAClos
 // variant's list starts with its base; a new choice shows at the next
 // refresh.
 TEST_F(UICBMainGameTest, TheShippedCraftButtonsShowTheChosenWeaponsBaseAndVariations) {
-  std::ifstream in(test_support::SourceDataFolder() + "/UIData/system/nds.jsn", std::ios::binary);
-  const std::string strDatabase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   cNDS_System fields;
-  ASSERT_TRUE(fields.Initialise({&NDS_MasterRegister}) &&
-              fields.LoadFromText(strDatabase.data(), static_cast<uint32_t>(strDatabase.size()), "nds.jsn"));
+  ASSERT_TRUE(uicbtest::LoadShippedFields(fields));
   std::string strErrors;
   ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
   m_pScene->ActivateAll(0.0f);
@@ -708,11 +705,8 @@ TEST_F(UICBMainGameTest, TheShippedPauseMenusControlsListShowsThePlayersBindings
   SaveGameHelper::SetBinder(player, pSaved->GetChildCount() == 1 ? pSaved->GetChild(0) : pSaved.Get());
   // The game's fields over the shipped data-binding database, which the
   // list and its rows are bound to.
-  std::ifstream in(test_support::SourceDataFolder() + "/UIData/system/nds.jsn", std::ios::binary);
-  const std::string strDatabase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   cNDS_System fields;
-  ASSERT_TRUE(fields.Initialise({&NDS_MasterRegister}) &&
-              fields.LoadFromText(strDatabase.data(), static_cast<uint32_t>(strDatabase.size()), "nds.jsn"));
+  ASSERT_TRUE(uicbtest::LoadShippedFields(fields));
   std::string strErrors;
   ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
   m_pScene->ActivateAll(0.0f);
