@@ -67,8 +67,14 @@ macro(qeb_setup_toolchain)
   # Mesa's llvmpipe draws with two threads in every test process: by
   # default it starts one a processor, and a suite running a test a
   # processor beside each other then asks for the square of the machine.
+  # Tests that reach the user's data folder (the store account, settings,
+  # screenshots, the bake's cache) find one of the build's own instead of
+  # the home folder of whoever runs the suite; program runs that need a
+  # folder of their own still set XDG_DATA_HOME themselves.
+  file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-home/data")
   set(QEB_TEST_ENV
       "QEB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data"
       "LP_NUM_THREADS=2"
       "QEB_DATA_DIR=${PROJECT_BINARY_DIR}/data"
       "QT_QPA_PLATFORM=offscreen"
