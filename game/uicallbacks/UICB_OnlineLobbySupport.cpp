@@ -187,7 +187,7 @@ void GenerateIfDue(bool& bRulesChanged, const RLGRules& applied) {
   if (pWorld && pWorld->IsLoading()) return;
   RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
   if (!pGenerator || pGenerator->CheckGeneratorState() || !bRulesChanged) return;
-  pGenerator->StartFromRules(applied);
+  pGenerator->StartFromSharedRules(applied);
   bRulesChanged = false;
 }
 

@@ -303,7 +303,7 @@ void EstablishMatchSpec() {
                      local.GetWorldSize(), local.GetWorldBuildings() ? 1 : 0);
       GameApp::Log(30, "LoadingRandomLandscape", "re-generating the landscape: %s", strText.c_str());
       RandomLandscapeAnalyticsError(strText.c_str());
-      pGenerator->StartFromRules(matchRules);
+      pGenerator->StartFromSharedRules(matchRules);
     }
   }
   data.m_bMatchSpecApplied = true;

@@ -113,12 +113,28 @@ void RandomLandscapeGenerator::RequestFromRules() {
   m_bGenerateRequest = true;
 }
 
-void RandomLandscapeGenerator::StartFromRules(const RLGRules& rules) {
-  m_Rules = rules;
-  ApplyUserSeed();
+void RandomLandscapeGenerator::BeginFromRules() {
   RequestFromRules();
   *RLGRules::GetInstance() = m_Rules;
   StartLighting();
+}
+
+void RandomLandscapeGenerator::StartFromRules(const RLGRules& rules) {
+  m_Rules = rules;
+  ApplyUserSeed();
+  BeginFromRules();
+}
+
+void RandomLandscapeGenerator::StartFromSharedRules(const RLGRules& rules) {
+  XString userSeed;
+  if (!m_bUserSeedGaveWay && RandomLandscapeGeneratorLocal::g_pfnUserSeedSource &&
+      RandomLandscapeGeneratorLocal::g_pfnUserSeedSource(userSeed)) {
+    m_bUserSeedGaveWay = true;
+    WS_Report(20, "RandomLandscapeGenerator: the \"UserSeed\" option ('%s') gives way to the landscape the match's devices share",
+              userSeed.c_str());
+  }
+  m_Rules = rules;
+  BeginFromRules();
 }
 
 void RandomLandscapeGenerator::StartForTheme(const XString& theme) {
@@ -132,9 +148,7 @@ void RandomLandscapeGenerator::StartRandom() {
     m_Rules.SetFromUserSeed(userSeed);
   else
     m_Rules.Randomise();
-  RequestFromRules();
-  *RLGRules::GetInstance() = m_Rules;
-  StartLighting();
+  BeginFromRules();
 }
 
 bool RandomLandscapeGenerator::IsLightingOn() const {

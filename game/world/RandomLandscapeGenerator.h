@@ -46,6 +46,11 @@ class RandomLandscapeGenerator : public Service {
   XString ResolveTemplatePath(const XString& name) const;
 
   void StartFromRules(const RLGRules& rules);
+  // Rules the devices of a match share (an online lobby's host's choice, a
+  // match set-up), generated as they are: every device must grow the same
+  // landscape, so this device's own "UserSeed" option gives way here (said
+  // once in the log).
+  void StartFromSharedRules(const RLGRules& rules);
   void StartForTheme(const XString& theme);
   void StartRandom();
   void Cancel();
@@ -104,12 +109,16 @@ class RandomLandscapeGenerator : public Service {
  private:
   void RequestFromRules();
   void ApplyUserSeed();
+  // The requests for m_Rules, their copy into the front end's cache and the
+  // light show: the common end of every start.
+  void BeginFromRules();
   // The light show on lit keyboards, mice and mouse pads while a world is
   // generated; nothing without a lighting device.
   void StartLighting();
   // A finished generation is logged once: the seed, the pieces placed and
   // the checksum of the generated tree.
   void ReportGeneration();
+  bool m_bUserSeedGaveWay = false;
   bool AnyRequest() const {
     return m_bThemeRequest || m_bTemplateRequest || m_bGenerateRequest || m_bCancelRequest;
   }

@@ -17,6 +17,12 @@
 #include "game/uicallbacks/UICB_Scene_OnlineLobby.h"
 #include "game/uicallbacks/UICB_Scene_OnlineMidLobby.h"
 #include "game/uicallbacks/UICallbacks_ALL_ACTIVATOR.h"
+#include "game/world/RandomLandscapeGenerator.h"
+#include "game/world/RLGRules.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_System.h"
+#include "tests/support/ThemeGroups.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
 #include "tests/game/netplay/UGCTestSupport.h"
@@ -276,6 +282,38 @@ TEST_F(UICBOnlineLobbyTest, AUserLevelIsDownloadedOnceAndOption55BackToZeroTakes
   ChangeOption(support::kOption_UserLevel, 4242);
   Update();
   EXPECT_EQ(Handlers(), 1u) << "the same level is not downloaded again";
+}
+
+// A guest grows the landscape the lobby applied, even when its own
+// "UserSeed" option names another: with the option winning, the grown rules
+// never matched the applied ones, the option sync asked for another growth
+// and withdrew the ready mark, over and over, and the match never started.
+TEST_F(UICBOnlineLobbyTest, ADueGrowthTakesTheAppliedRulesWhateverTheUserSeedOption) {
+  ASSERT_EQ(RandomLandscapeGenerator::GetInstance(), nullptr);
+  // A theme for the option's seed to decode into.
+  WSRM_System::GetInstance()->GetThemeManager().Clear();
+  WSRM_System::GetInstance()->GetThemeManager().AddTheme("Jungle");
+  theme_test::ThemeGroups themes;
+  themes.Add("jungle", {{"RLGTemplates:jungle_a.json"}});
+  QebPtr<RandomLandscapeGenerator> pGenerator = new RandomLandscapeGenerator;
+  RandomLandscapeGenerator::SetUserSeedSource([](XString& out) {
+    out = XString("12345");
+    return true;
+  });
+  RLGRules applied;
+  applied.SetWorldSeed(777);
+  bool bRulesChanged = true;
+  support::GenerateIfDue(bRulesChanged, applied);
+  EXPECT_FALSE(bRulesChanged);
+  EXPECT_EQ(pGenerator->GetRules().GetWorldSeed(), 777u);
+  EXPECT_TRUE(support::SameLandscape(pGenerator->GetRules(), applied));
+  pGenerator->StartRandom();
+  EXPECT_EQ(pGenerator->GetRules().GetWorldSeed(), 12345u) << "the device's own starts still take the option";
+  RandomLandscapeGenerator::SetUserSeedSource(nullptr);
+  pGenerator->Cancel();
+  pGenerator = nullptr;
+  WS_System::DestroyInstance();  // the generator's world system, made by its checks
+  WSRM_System::GetInstance()->GetThemeManager().Clear();
 }
 
 // Only an item in state 4 or 5 counts as found: one still loading gets a

@@ -191,6 +191,28 @@ TEST_F(RandomLandscapeGeneratorTest, TheUserSeedOptionWinsOverEveryStart) {
   EXPECT_EQ(RLGRules::GetInstance()->GetWorldSeed(), 12345u);
 }
 
+// Rules the match's devices share are grown as they are: a device whose
+// "UserSeed" option replaced them would never grow the host's landscape (an
+// online guest asked for it again and again). The option gives way, said
+// once; the device's own starts still take it.
+TEST_F(RandomLandscapeGeneratorTest, SharedRulesAreGrownAsTheyAreWhateverTheUserSeedOption) {
+  RandomLandscapeGenerator::SetUserSeedSource([](XString& out) {
+    out = XString("12345");
+    return true;
+  });
+  for (int iStart = 0; iStart < 2; ++iStart) {
+    m_pService->StartFromSharedRules(Rules("99"));
+    EXPECT_EQ(m_pService->GetRules().GetWorldSeed(), 99u);
+    EXPECT_EQ(RLGRules::GetInstance()->GetWorldSeed(), 99u);
+  }
+  size_t uSaid = 0;
+  for (const std::string& strLine : RandomLandscapeGeneratorTestReports())
+    if (strLine.find("\"UserSeed\" option ('12345') gives way") != std::string::npos) ++uSaid;
+  EXPECT_EQ(uSaid, 1u);
+  m_pService->StartFromRules(Rules("99"));
+  EXPECT_EQ(m_pService->GetRules().GetWorldSeed(), 12345u);
+}
+
 TEST_F(RandomLandscapeGeneratorTest, TemplatesResolveInTheWorldsFolder) {
   cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
   ASSERT_TRUE(pPaths->AddAlias("[WORLDS]", "<WORLDS>", "/worlds/"));
