@@ -197,6 +197,8 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       break;
     case UICB_SND_State_Text_Verify_Init:
       if (gUICB_bConnectionCheckForLeaderboards) {
+        // The leaderboards show no names of the player's own making.
+        QebPrintf("NetworkConnectionDialog: leaderboard access allowed, no names to check\n");
         data.m_eState = UICB_SND_State_Success;
       } else {
         SendTextVerify(data);

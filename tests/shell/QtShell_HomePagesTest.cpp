@@ -41,6 +41,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@
 #include "tests/game/netplay/UGCTestSupport.h"
 #include "tests/shell/FrontEndDrive.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/support/StoreServiceProcess.h"
 
 namespace {
 
@@ -365,7 +367,11 @@ bool DriveLeaderboards() {
       if (GiveKeys({kDown, kDown, kDown, kRight, kUp, kReturn})) NextStep();
       break;
     case 3:
-      if (WaitFor(rows("DD_Leaderboard") > 0, "the leaderboards page")) {
+      // The page, once it has placed its focus: past the connection check
+      // that comes before it, that is a few frames after its rows.
+      if (WaitFor(rows("DD_Leaderboard") > 0 && TopScene() != nullptr &&
+                      TopScene()->GetFocusSystem().GetFocused() != nullptr,
+                  "the leaderboards page")) {
         cVI2_2DScene* pScene = TopScene();
         const cVI2_2DP* pFocus = pScene ? pScene->GetFocusSystem().GetFocused() : nullptr;
         note(std::string("focus on entering: ") + (pFocus ? pFocus->GetName() : "none"));
@@ -374,11 +380,13 @@ bool DriveLeaderboards() {
       }
       break;
     case 4:
-      // Without a store service the read of the first board is refused:
-      // the page says so.
-      if (WaitFor(gUICB_LeaderboardsScreenCallback_DATA.m_iRequestState == UICB_Scene_Leaderboards::kState_Error,
-                  "the page's error state"))
-        note("asked for " + Asked() + ", status \"" + TextOf("TXT_Status") + "\"");
+      // The store service holds no scores: the read of the first board
+      // is answered, and the page says what it shows.
+      if (WaitFor(gUICB_LeaderboardsScreenCallback_DATA.m_iRequestState == UICB_Scene_Leaderboards::kState_Shown ||
+                      gUICB_LeaderboardsScreenCallback_DATA.m_iRequestState == UICB_Scene_Leaderboards::kState_Error,
+                  "the first board's answer"))
+        note("asked for " + Asked() + ", state " + std::to_string(gUICB_LeaderboardsScreenCallback_DATA.m_iRequestState) +
+             ", status \"" + TextOf("TXT_Status") + "\"");
       break;
     case 5:
       // Open the view chooser, four rows down, pick.
@@ -493,7 +501,10 @@ bool DriveLeaderboardsTwice() {
       break;
     case 3:
     case 8:
-      if (WaitFor(Rows("DD_Leaderboard", false) > 0 && Rows("DD_Level", false) > 0, "the leaderboards page"))
+      // Past the connection check, once the page has placed its focus.
+      if (WaitFor(Rows("DD_Leaderboard", false) > 0 && Rows("DD_Level", false) > 0 && TopScene() != nullptr &&
+                      TopScene()->GetFocusSystem().GetFocused() != nullptr,
+                  "the leaderboards page"))
         shown(w.iStep == 4 ? "first visit" : "second visit");
       break;
     case 4:
@@ -682,7 +693,20 @@ bool DriveWorkshop() {
 
 // The program's normal start driven by the quit query given; its lines, and
 // those of the log named, go to the file.
-[[noreturn]] void RunDrive(const char* pszOut, bool (*pfnDrive)(), const std::vector<std::string>& logged) {
+// With a store service (of the run's own, stopped before the run's exit),
+// the pages behind a connection check are reached.
+[[noreturn]] void RunDrive(const char* pszOut, bool (*pfnDrive)(), const std::vector<std::string>& logged,
+                           bool bWithStore = false) {
+  std::optional<test_support::StoreServiceProcess> service;
+  if (bWithStore) {
+    service.emplace();
+    if (!service->IsReady()) {
+      std::fprintf(stderr, "no store service: %s\nHOME-PAGES-RUN-FAILED\n", service->GetLog().c_str());
+      service.reset();
+      std::_Exit(1);
+    }
+    setenv("ZARNS_STORE_SOCKET", service->GetSocket().c_str(), 1);
+  }
   g_Debug = DebugWatch{};
   QtShell_App::SetQuitQuery(pfnDrive);
   std::string strLog;
@@ -694,6 +718,7 @@ bool DriveWorkshop() {
   for (const std::string& strLine : logged)
     if (strLog.find(strLine) != std::string::npos) g_Debug.lines.push_back("logged: " + strLine);
   shelltest::WriteRunLines(pszOut, g_Debug.lines, strLog);
+  service.reset();
   std::fprintf(stderr, "HOME-PAGES-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
   std::fflush(stderr);
   std::_Exit(iExit);
@@ -741,17 +766,19 @@ TEST(QtShellHomePagesTest, TheMainMenusNewsAndHowToPlayListTheirServicesEntriesA
 TEST(QtShellHomePagesTest, TheMainMenusLeaderboardsListTheirViewsAndTheViewPickedIsTheOneAskedFor) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* pszOut = "leaderboards_run.txt";
-  EXPECT_EXIT(RunDrive(pszOut, &DriveLeaderboards, {"Flow scene 'Leaderboards' entered"}),
+  EXPECT_EXIT(RunDrive(pszOut, &DriveLeaderboards, {"Flow scene 'Leaderboards' entered"}, true),
               ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
   std::string strAll;
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
-  // The four level boards of the store's list (the ranked board and the
-  // three missions'), the first asked for with the first view; the fifth
-  // view picked asks for the first board's monthly twin around the player.
+  // Past the leaderboards' connection check, which the run's store service
+  // passes: the four level boards of the store's list (the ranked board and
+  // the three missions'), the first asked for with the first view and shown
+  // empty; the fifth view picked asks for the first board's monthly twin
+  // around the player.
   const std::vector<std::string> expected = {
       "focus on entering: DD_Leaderboard",
       "view rows 6, level rows 4, view shown \"Everyone\"",
-      "asked for \"Ranked\" \"All\", status \"The leaderboards cannot be read just now.\"",
+      "asked for \"Ranked\" \"All\", state 5, status \" \"",
       "view chosen 4, the page's choice 4, view shown \"Around You This Month\"",
       "asked for \"RankedMonthly\" \"MyScore\"",
       "back on the main menu",
@@ -814,7 +841,7 @@ TEST(QtShellHomePagesTest, TheMainMenusWorkshopBringsTheSubscribedItemsUpToDate)
 TEST(QtShellHomePagesTest, OnASecondVisitTheLeaderboardsChoosersShowTheViewAndBoardPickedBeforeAndWhichHasTheFocus) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* pszOut = "leaderboards_twice_run.txt";
-  EXPECT_EXIT(RunDrive(pszOut, &DriveLeaderboardsTwice, {}), ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
+  EXPECT_EXIT(RunDrive(pszOut, &DriveLeaderboardsTwice, {}, true), ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
   std::string strAll;
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
   // The level board's header names the training mission's board by the

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
@@ -92,7 +93,8 @@ TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPic
 
 // The main menu's Leaderboards, opened by the keys (down to Credits, right
 // to News, up to Leaderboards, Enter) in a window, against a loopback store
-// service whose ranked board holds three players' scores: the page asks for
+// service whose ranked board holds three players' scores: past the
+// leaderboards' connection check, which the service passes, the page asks for
 // the first level board (the ranked one) with the first view ("Everyone")
 // and shows its rows, rank, name and score, under the two choosers, as the
 // golden picture tests/shell/golden/LeaderboardsScene.png shows it. Then the
@@ -129,8 +131,13 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusLeaderboardsShowTheBoardsRowsEvery
                                 "\n");
   const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001900.png";
   bool bSent = false;
+  // The frames from just before the Enter on are drawn, at the window's
+  // pace: the leaderboards' connection check before the boards shows no
+  // earlier than half a second of the program's clock after it opened.
+  constexpr uint32_t kDrawnThroughTheCheck = 400;
   const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1900,2500", "Frame002500.png", bSent,
-                                                        false, {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
+                                                        false, {"ZARNS_STORE_SOCKET=" + service.GetSocket()},
+                                                        kDrawnThroughTheCheck);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
   ExpectTheRoadToTheMenu(run.strOutput);
@@ -146,6 +153,73 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusLeaderboardsShowTheBoardsRowsEvery
   EXPECT_EQ(strOut.find("could not be read"), std::string::npos) << strOut;
   goldentest::ExpectGoldenPicture(picture, "LeaderboardsScene.png", "in_a_window", 3, 0.005);
   EXPECT_TRUE(service.Stop());
+}
+
+// The main menu's Leaderboards, headless: the flow marks the next
+// connection check as the leaderboards' and shows it; against a loopback
+// store service the check finds the platform online and the player allowed
+// to read leaderboards, sends no names to check, and the boards open; with
+// no store service the check fails and the menu comes back without the
+// boards. The keys come well after the menu's threaded preload.
+struct LeaderboardsRoad {
+  bool bHung = false;
+  std::string strOutput;
+};
+LeaderboardsRoad RunToTheLeaderboards(const char* pszScratch, const std::string& strSocket, bool bUntilBoards) {
+  ScratchData data(pszScratch);
+  std::string strKeys = kStartKeys;
+  constexpr uint32_t kDown = 0xD0, kUp = 0xC8, kRight = 0xCD, kEnter = 0x1C;
+  shelltest::AddKeyPresses(strKeys, 4000, {kDown, kDown, kDown, kRight, kUp, kEnter});
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  std::vector<std::string> env;
+  if (!strSocket.empty()) env.push_back("ZARNS_STORE_SOCKET=" + strSocket);
+  const RunResult run = data.RunUntil({}, env, 3.0 * iSeconds, [bUntilBoards](const std::string& strOutput) {
+    const size_t uCheck = strOutput.find("Flow scene 'Leaderboards Connection' entered");
+    if (uCheck == std::string::npos) return false;
+    return strOutput.find(bUntilBoards ? "Flow scene 'Leaderboards' entered" : "Flow scene 'Front End' entered again",
+                          uCheck) != std::string::npos;
+  });
+  return {run.bHung, run.strOutput};
+}
+
+void ExpectInOrder(const std::string& strOutput, std::initializer_list<const char*> steps) {
+  size_t uAt = 0;
+  for (const char* pszStep : steps) {
+    const size_t uStep = strOutput.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strOutput;
+    uAt = uStep;
+  }
+}
+
+TEST(ZarnsHomeSceneTest, TheMainMenusLeaderboardsOpenAfterTheLeaderboardsConnectionCheckPasses) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const LeaderboardsRoad road = RunToTheLeaderboards("leaderboards_check", service.GetSocket(), true);
+  ASSERT_FALSE(road.bHung) << road.strOutput;
+  ExpectInOrder(road.strOutput, {"store: logged on to the store service at", kHomeEntered,
+                                 "Flow question 35 (Leaderboards Check) answered 0",
+                                 "Flow scene 'Leaderboards Connection' entered", "+++ UICB_SND_State_Available",
+                                 "NetworkConnectionDialog: leaderboard access allowed, no names to check",
+                                 "Triggering OnLeave for scene: Leaderboards Connection",
+                                 "Flow scene 'Leaderboards' entered"});
+  // The check was the leaderboards' alone: neither the online lobby's road
+  // nor a name check.
+  EXPECT_EQ(road.strOutput.find("Flow scene 'Network Connection' entered"), std::string::npos) << road.strOutput;
+  EXPECT_EQ(road.strOutput.find("did not pass the name check"), std::string::npos) << road.strOutput;
+  EXPECT_EQ(road.strOutput.find("Missing "), std::string::npos) << road.strOutput;
+  EXPECT_TRUE(service.Stop());
+}
+
+TEST(ZarnsHomeSceneTest, WithoutAStoreTheLeaderboardsConnectionCheckFailsBackToTheMainMenu) {
+  const LeaderboardsRoad road = RunToTheLeaderboards("leaderboards_check_offline", "", false);
+  ASSERT_FALSE(road.bHung) << road.strOutput;
+  ExpectInOrder(road.strOutput, {kHomeEntered, "Flow scene 'Leaderboards Connection' entered",
+                                 "+++ UICB_SND_State_Available", "Flow scene 'Front End' entered again"});
+  EXPECT_EQ(road.strOutput.find("Flow scene 'Leaderboards' entered"), std::string::npos) << road.strOutput;
+  EXPECT_EQ(road.strOutput.find("leaderboard access allowed"), std::string::npos) << road.strOutput;
 }
 
 // A page of the main menu in a window, reached and left by the keys given
