@@ -23,6 +23,7 @@
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetRank.h"
+#include "game/netplay/NetServer.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/PresenceHelper.h"
 #include "game/progression/MilestoneMan.h"
@@ -199,6 +200,9 @@ int UICallback_ResetToTitle(int*, cVI2_RFlowQuestion* pQuestion) {
   if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->RemoveAllGamers();
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (pCache) pCache->Reset();
+  // The web service forgets the gamer who leaves and drops the requests
+  // still open for it.
+  if (NetServer* pServer = NetServer::GetInstance()) pServer->Reset();
   // The milestones, criteria and rewards of the players who leave are
   // forgotten and read again for whoever signs in next.
   MilestoneMan::ResetUserProgress();

@@ -17,6 +17,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetRank.h"
+#include "game/netplay/NetServer.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/PresenceHelper.h"
 #include "game/progression/RewardsMan.h"
@@ -193,8 +194,15 @@ TEST_F(UICBFlowStartUpTest, TheResetToTheTitleLeavesTheSessionThenForgetsTheFron
   pRewards->ClearRewards();
   pRewards->LoadRewardsFrom(pTree.Get());
   ASSERT_EQ(pRewards->GetRewardCount(), 1u);
+  // The web service forgets the leaving player's gamer.
+  QebPtr<NetServer> pServer = new NetServer;
+  pServer->SetGamer(0x0110000100000007ull, 0x0110000100000007ull);
+  ASSERT_EQ(pServer->GetGamerCode(), 0x0110000100000007ull);
   EXPECT_EQ(UICallback_ResetToTitle(nullptr, &m_Question), 0);
   EXPECT_EQ(pRewards->GetRewardCount(), 0u);
+  EXPECT_EQ(pServer->GetGamerCode(), 0u);
+  EXPECT_EQ(pServer->GetUniqueId(), 0u);
+  pServer = nullptr;
   pRewards = nullptr;
   EXPECT_EQ(pNet->GetLeaveCount(), uLeavesBefore + 1);
   EXPECT_TRUE(g_bOnlineResetDone);
