@@ -130,6 +130,42 @@ TEST_F(WeaponIconsTest, EachEquipmentsIconIsItsOwnAndShowsADrawingOnItsPlate) {
   EXPECT_GT(iDiffer, 56 * 56 / 10) << "the bazooka's drawing hardly shows on its plate";
 }
 
+TEST_F(WeaponIconsTest, NoTwoWeaponsOfAPanelLookAlikeWithoutTheirLetters) {
+  // A player picks a weapon by its drawing: any two weapons' pictures
+  // must differ in a good part of the drawing's area above the letters, in
+  // shape or in colour (a weapon's variants, such as the two carpet bombs,
+  // among them). Equipment the equipment table gives one picture is left
+  // alone; the greyed pictures of a weapon's variants may look alike, as
+  // they are struck through and cannot be picked.
+  auto differing = [](const Icons::Image& a, const Icons::Image& b) {
+    int iDiffer = 0;
+    for (int y = 4; y < 44; ++y)
+      for (int x = 4; x < 60; ++x) {
+        const uint8_t* p = a.At(x, y);
+        const uint8_t* q = b.At(x, y);
+        const int iLight = (p[0] * 3 + p[1] * 6 + p[2]) / 10 - (q[0] * 3 + q[1] * 6 + q[2]) / 10;
+        const int iHue = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+        iDiffer += std::abs(iLight) > 40 || iHue > 120 ? 1 : 0;
+      }
+    return static_cast<float>(iDiffer) / (56.0f * 40.0f);
+  };
+  std::vector<const Icons::Row*> rows;
+  for (const Icons::Row& row : s_table.rows)
+    if (row.auIds[Icons::kNormal] != 0 &&
+        std::none_of(rows.begin(), rows.end(),
+                     [&](const Icons::Row* p) { return p->auIds[Icons::kNormal] == row.auIds[Icons::kNormal]; }))
+      rows.push_back(&row);
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = i + 1; j < rows.size(); ++j) {
+      const Icons::Picture* pA = PictureOf(rows[i]->auIds[Icons::kNormal]);
+      const Icons::Picture* pB = PictureOf(rows[j]->auIds[Icons::kNormal]);
+      ASSERT_TRUE(pA != nullptr && pB != nullptr) << rows[i]->strEquip << ", " << rows[j]->strEquip;
+      const float fDiffer = differing(pA->image, pB->image);
+      EXPECT_GT(fDiffer, 0.06f) << rows[i]->strEquip << " and " << rows[j]->strEquip << " look alike: only "
+                                << fDiffer * 100.0f << " % of the drawing differs";
+    }
+}
+
 TEST_F(WeaponIconsTest, TheDelayedPictureHasAClockAndTheUnavailableOneIsGreyedAndStruck) {
   const Icons::Row& row = s_table.rows[5];  // the shotgun: three pictures of its own
   ASSERT_EQ(row.strEquip, "Shotgun");
