@@ -22,13 +22,17 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/shell/KeyScriptedTurn.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
@@ -329,6 +333,81 @@ TEST(ZarnsResourceLogTest, TheFrontEndsRoadThroughALocalMatchFindsEveryResourceI
   // landscape's theme were asked for, not only the menus.
   for (const char* pszName : {"Zarn", "Bazooka", "HU_WindIndicator_01", "FarmFrontend"})
     EXPECT_EQ(asked.count(pszName), 1u) << pszName << " was not asked for";
+}
+
+// A person's turns with what the first match's teams never use: the opening
+// team made a person's, with a shotgun in place of its grenade and a rope in
+// place of its skip, plays its first turn by a key script (as in
+// ZarnsKeyScriptedTurnsTest: the shotgun aimed up and fired, or the rope
+// shot down onto the land beyond the hut and hung on), every frame drawn
+// headless in a small view, and ends after tick 1200 (/QUITAFTERSHOTS).
+// Each finds everything it asked for: the held shotgun, its muzzle flash
+// and spent cartridge; the rope's meshes, its grapple and the effect of its
+// hook biting into the land.
+TEST(ZarnsResourceLogTest, APersonsShotgunAndRopeTurnsFindEveryResourceTheyAskFor) {
+  constexpr unsigned kKeyF2 = 0x3C, kKeyF7 = 0x41, kKeyRight = 0xCD, kKeyUp = 0xC8, kKeyDown = 0xD0, kKeySpace = 0x39;
+  using shelltest::KeyScriptedPress;
+  struct Turn {
+    const char* pszName;
+    const char* pszEquipment;
+    std::string strKeys;
+    std::vector<std::pair<std::string, std::string>> asked;
+  };
+  const Turn turns[] = {
+      {"shotgun", "Shotgun",
+       "# tick key state\n" + KeyScriptedPress(kKeyF2, 950, 956) + KeyScriptedPress(kKeyRight, 1000, 1003) +
+           KeyScriptedPress(kKeyUp, 1010, 1040) + KeyScriptedPress(kKeySpace, 1100, 1106),
+       {{"grm", "Shotgun"}, {"grm", "MuzzleFlash"}}},
+      {"rope", "NinjaRope",
+       "# tick key state\n" + KeyScriptedPress(kKeyF7, 950, 956) + KeyScriptedPress(kKeyRight, 1000, 1003) +
+           KeyScriptedPress(kKeyDown, 1010, 1030) + KeyScriptedPress(kKeySpace, 1100, 1106),
+       {{"grm", "NinjaRope"}, {"particles", "NinjaRope_Impact"}}},
+  };
+  struct Played {
+    std::unique_ptr<ScratchData> pData;
+    bool bReady = false;
+    RunResult run;
+    fs::path log;
+  };
+  std::vector<Played> played(std::size(turns));
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < std::size(turns); ++i) {
+    played[i].pData = std::make_unique<ScratchData>(std::string("resource_log_") + turns[i].pszName);
+    threads.emplace_back([&turn = turns[i], &result = played[i]] {
+      const ScratchData& data = *result.pData;
+      result.bReady = shelltest::EditFirstMatchAndRebake(data.Data(), [](std::string& s) {
+        return shelltest::MakeTheOpeningTeamAPersons(s, {{"Grenade", "Shotgun"}, {"SkipGo", "NinjaRope"}});
+      });
+      if (!result.bReady) return;
+      data.Write("keys.txt", turn.strKeys);
+      data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+      result.log = data.Root() / "resources.txt";
+      result.run = data.Run({"/DRAWHEADLESS", zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight,
+                           "/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:1200",
+                           "/QUITAFTERSHOTS", "/RESOURCELOG:" + result.log.string()},
+                          {"LP_NUM_THREADS=2"}, 900.0);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (size_t i = 0; i < std::size(turns); ++i) {
+    const Turn& turn = turns[i];
+    const Played& result = played[i];
+    SCOPED_TRACE(turn.pszName);
+    ASSERT_TRUE(result.bReady) << "the level could not be baked with a person's team";
+    ASSERT_FALSE(result.run.bHung) << result.run.HowFar();
+    EXPECT_EQ(result.run.iExitCode, 0) << result.run.HowFar();
+    const std::string strUses = std::string("BaseGadget: creature 4 (team 1) uses ") + turn.pszEquipment;
+    EXPECT_NE(result.run.strOutput.find(strUses), std::string::npos) << strUses << "\n" << result.run.HowFar();
+    std::vector<ResourceLogEntry> entries;
+    ASSERT_NO_FATAL_FAILURE(ReadResourceLog(result.log, result.run, entries));
+    for (const auto& [strAsker, strName] : turn.asked) {
+      const auto it = std::find_if(entries.begin(), entries.end(), [&](const ResourceLogEntry& e) {
+        return e.strAsker == strAsker && e.strName == strName;
+      });
+      EXPECT_NE(it, entries.end()) << strAsker << " " << strName << " was not asked for";
+    }
+    ExpectAllFoundButTheWindEffect(entries);
+  }
 }
 
 }  // namespace
