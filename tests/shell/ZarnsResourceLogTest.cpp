@@ -339,11 +339,13 @@ TEST(ZarnsResourceLogTest, TheFrontEndsRoadThroughALocalMatchFindsEveryResourceI
 // team made a person's, with a shotgun in place of its grenade and a rope in
 // place of its skip, plays its first turn by a key script (as in
 // ZarnsKeyScriptedTurnsTest: the shotgun aimed up and fired, or the rope
-// shot down onto the land beyond the hut and hung on), every frame drawn
-// headless in a small view, and ends after tick 1200 (/QUITAFTERSHOTS).
-// Each finds everything it asked for: the held shotgun, its muzzle flash
-// and spent cartridge; the rope's meshes, its grapple and the effect of its
-// hook biting into the land.
+// shot down onto the land beyond the hut and hung on), every frame from the
+// weapon's choice drawn headless in a small view, and ends after tick 1200
+// (/QUITAFTERSHOTS).
+// Each finds everything it asked for, and asks for what only its weapon
+// asks for: the held shotgun, its muzzle flash and spent cartridges; the
+// effect of the rope's hook biting into the land (the rope's meshes are
+// asked for as every match starts).
 TEST(ZarnsResourceLogTest, APersonsShotgunAndRopeTurnsFindEveryResourceTheyAskFor) {
   constexpr unsigned kKeyF2 = 0x3C, kKeyF7 = 0x41, kKeyRight = 0xCD, kKeyUp = 0xC8, kKeyDown = 0xD0, kKeySpace = 0x39;
   using shelltest::KeyScriptedPress;
@@ -357,11 +359,11 @@ TEST(ZarnsResourceLogTest, APersonsShotgunAndRopeTurnsFindEveryResourceTheyAskFo
       {"shotgun", "Shotgun",
        "# tick key state\n" + KeyScriptedPress(kKeyF2, 950, 956) + KeyScriptedPress(kKeyRight, 1000, 1003) +
            KeyScriptedPress(kKeyUp, 1010, 1040) + KeyScriptedPress(kKeySpace, 1100, 1106),
-       {{"grm", "Shotgun"}, {"grm", "MuzzleFlash"}}},
+       {{"grm", "Shotgun"}, {"grm", "MuzzleFlash"}, {"grm", "Cartridge"}}},
       {"rope", "NinjaRope",
        "# tick key state\n" + KeyScriptedPress(kKeyF7, 950, 956) + KeyScriptedPress(kKeyRight, 1000, 1003) +
            KeyScriptedPress(kKeyDown, 1010, 1030) + KeyScriptedPress(kKeySpace, 1100, 1106),
-       {{"grm", "NinjaRope"}, {"particles", "NinjaRope_Impact"}}},
+       {{"particles", "NinjaRope_Impact"}}},
   };
   struct Played {
     std::unique_ptr<ScratchData> pData;
@@ -382,10 +384,12 @@ TEST(ZarnsResourceLogTest, APersonsShotgunAndRopeTurnsFindEveryResourceTheyAskFo
       data.Write("keys.txt", turn.strKeys);
       data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
       result.log = data.Root() / "resources.txt";
-      result.run = data.Run({"/DRAWHEADLESS", zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight,
-                           "/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:1200",
-                           "/QUITAFTERSHOTS", "/RESOURCELOG:" + result.log.string()},
-                          {"LP_NUM_THREADS=2"}, 900.0);
+      // Drawn from the panel's opening to the end: the frames from tick 940
+      // on (two pictures, each with the 130 frames before it).
+      result.run = data.Run({zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight,
+                             "/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:1070,1200",
+                             "/DRAWNBEFORESHOTS:130", "/QUITAFTERSHOTS", "/RESOURCELOG:" + result.log.string()},
+                            {"LP_NUM_THREADS=2"}, 900.0);
     });
   }
   for (std::thread& thread : threads) thread.join();
