@@ -24,10 +24,12 @@
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -58,6 +60,8 @@
 #include "editor/WE_EditorWindow.h"
 #include "editor/WE_ImportLandscapeDialog.h"
 #include "editor/WE_PropertiesView.h"
+#include "editor/WE_RandomGroupDialogs.h"
+#include "editor/WE_RandomGroupManager.h"
 #include "editor/WE_UndoState.h"
 #include "editor/WE_WorldInfoView.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -386,6 +390,56 @@ void CaptureLevel(WE_EditorView& view) {
   view.ResetCamera();
 }
 
+// Edit > "&Random Groups": a group added through the manager's "Add Random
+// Group" (its name and description typed, then "Create"), listed by the
+// manager, then OK. The manager writes the groups' file and one prefab per
+// theme into the data; both are kept beside the pictures (the random-group
+// readers' fuzz seeds are taken from them).
+constexpr const char* kRandomGroupName = "RoundTripRocks";
+
+void AddRandomGroup(WE_EditorWindow& w) {
+  QAction* pGroups = MenuEntry(w, 1, "&Random Groups");
+  if (!pGroups) return;
+  bool bListed = false;
+  const bool bShown = Answer<WE_RandomGroupManagerDialog>(
+      [pGroups] { pGroups->trigger(); },
+      [&bListed](WE_RandomGroupManagerDialog& manager) {
+        const bool bAdded = Answer<WE_RandomAddGroupDialog>(
+            [&manager] { manager.GetAddButton()->click(); },
+            [](WE_RandomAddGroupDialog& add) {
+              QTest::keyClicks(add.GetNameInput(), QString::fromLatin1(kRandomGroupName));
+              QTest::keyClicks(add.GetDescriptionInput(), QStringLiteral("Rocks of the round trip"));
+              add.GetCreateButton()->click();
+            });
+        Expect(bAdded, "the random group manager's add button opened no add dialog");
+        bListed = !manager.GetList()->findItems(QString::fromLatin1(kRandomGroupName), Qt::MatchExactly).isEmpty();
+        manager.GetButtonBox()->button(QDialogButtonBox::Ok)->click();
+      });
+  Expect(bShown, "Edit > Random Groups opened no manager");
+  Expect(bListed, "the manager does not list the added group");
+  const std::vector<WE_RandomGroup>& groups = WE_RandomGroupManager::GetInstance()->GetRandomGroups();
+  Expect(groups.size() == 1 && std::string(groups.front().m_Name.c_str()) == kRandomGroupName &&
+             !groups.front().m_ThemeElements.empty(),
+         "the manager holds " + std::to_string(groups.size()) + " groups, not the one added with its themes");
+  // The groups' file and a prefab of the group, as the editor wrote them.
+  std::error_code error;
+  fs::create_directories(g_Session.out / "random_groups", error);
+  bool bFile = false, bPrefab = false;
+  for (const auto& entry : fs::recursive_directory_iterator(g_Session.data, error)) {
+    const std::string strName = entry.path().filename().string();
+    if (strName == WE_RandomGroupManager::kFileName && !bFile) {
+      bFile = FileBytes(entry.path()).find(kRandomGroupName) != std::string::npos;
+      fs::copy_file(entry.path(), g_Session.out / "random_groups" / strName, fs::copy_options::overwrite_existing,
+                    error);
+    } else if (!bPrefab && entry.path().extension() == ".rgr" &&
+               strName.find(kRandomGroupName) != std::string::npos) {
+      bPrefab = fs::copy_file(entry.path(), g_Session.out / "random_groups" / strName, error);
+    }
+  }
+  Expect(bFile, std::string("no ") + WE_RandomGroupManager::kFileName + " naming the added group in the data");
+  Expect(bPrefab, "no prefab of the added group in the data");
+}
+
 void RunSession(WE_EditorWindow& w) {
   const fs::path worlds = g_Session.data / "UIData" / "worlds";
   const fs::path roundTrip = worlds / "RoundTrip.wld";
@@ -633,6 +687,7 @@ void RunSession(WE_EditorWindow& w) {
   Expect(!WS_System::GetInstance()->GetShowGrid(), "Render Grid did not hide the grid again");
   SaveViewPicture(*pView, "ViewNoGrid.png");
   CaptureLevel(*pView);
+  AddRandomGroup(w);
   Expect(!w.IsWorldModified(), "the session ends with unsaved changes");
 }
 
@@ -852,6 +907,15 @@ void PlayRoundTrip(const fs::path& root, const fs::path& world, bool bBakeAtLoad
   EXPECT_EQ(run.iExitCode, 0) << strRun << "\n" << Tail(run.strOutput);
   EXPECT_EQ(shelltest::WinnerAndCleanShutdownMarks(run.strOutput), "") << strRun << "\n" << Tail(run.strOutput);
   EXPECT_NE(run.strOutput.find("RoundTrip"), std::string::npos) << strRun << "\n" << Tail(run.strOutput);
+  // Headless: no window system, the game drawn off screen through EGL's
+  // surfaceless display (the only display the off-screen context is made
+  // on), on Mesa's software rasteriser.
+  EXPECT_NE(run.strOutput.find("Qt started on platform \"offscreen\""), std::string::npos) << strRun;
+  const size_t uDrawn = run.strOutput.find("The game display draws off screen: OpenGL ");
+  ASSERT_NE(uDrawn, std::string::npos) << strRun << "\n" << run.strOutput.substr(0, 4000);
+  const std::string strDrawn = run.strOutput.substr(uDrawn, run.strOutput.find('\n', uDrawn) - uDrawn);
+  EXPECT_NE(strDrawn.find(" on llvmpipe"), std::string::npos) << strRun << ": " << strDrawn;
+  EXPECT_EQ(strDrawn.find(" in a window"), std::string::npos) << strRun << ": " << strDrawn;
   EXPECT_FALSE(FileBytes(ticks).empty()) << strRun;
 }
 
