@@ -33,6 +33,7 @@ PublishedFileDetailsResult ToRecord(const sys::StoreWorkshopDetails& details) {
   record.Description = details.strDescription;
   record.Tags = details.strTags;
   record.FileName = details.strFileName;
+  record.URL = details.strURL;
   return record;
 }
 

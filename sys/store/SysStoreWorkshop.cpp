@@ -195,7 +195,11 @@ bool StoreWorkshop::HandleMessage(const uint8_t* pBody, size_t uSize, std::vecto
     details.iVisibility = in.I32();
     details.uFileSize = in.U32();
     details.uPreviewSize = in.U32();
+    details.uApp = in.U32();
+    details.iFileType = in.I32();
+    details.strURL = in.Text(kStoreWorkshopURLMax);
     if (!in.Done() || details.iVisibility < 0 || details.iVisibility > kStoreWorkshopVisibilityMax ||
+        details.iFileType < 0 || details.iFileType > kStoreWorkshopFileTypeMax ||
         details.uFileSize > kStoreWorkshopContentMax || details.uPreviewSize > kStoreWorkshopContentMax)
       return false;
     event.uValue = static_cast<uint32_t>(details.iResult);

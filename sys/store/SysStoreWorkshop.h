@@ -42,6 +42,8 @@ inline constexpr uint32_t kStoreWorkshopTitleMax = 128;
 inline constexpr uint32_t kStoreWorkshopDescriptionMax = 8000;
 inline constexpr uint32_t kStoreWorkshopFileNameMax = 255;
 inline constexpr uint32_t kStoreWorkshopTagsMax = 1024;
+inline constexpr uint32_t kStoreWorkshopURLMax = 255;                  // an item's web address (https only)
+inline constexpr int32_t kStoreWorkshopFileTypeMax = 13;               // the store's workshop file types, 0 to 13
 inline constexpr uint32_t kStoreWorkshopPartMax = 48 * 1024;          // bytes of one download part
 inline constexpr uint32_t kStoreWorkshopContentMax = 64u << 20;       // bytes of one package or preview
 inline constexpr uint64_t kStoreWorkshopCacheMax = 256ull << 20;      // downloaded bytes the client keeps (and holds while downloading)
@@ -71,7 +73,7 @@ inline constexpr StoreMessage kStoreMsg_WorkshopEnumerated = static_cast<StoreMe
 // u64 call, i32 result, u64 item, u64 package handle, u64 preview handle, u32
 // update time, text title, text description, text file name, text tags, u64
 // owner, u32 creation time, i32 visibility, u32 package size, u32 preview
-// size.
+// size, u32 consumer application, i32 file type, text URL.
 inline constexpr StoreMessage kStoreMsg_WorkshopItem = static_cast<StoreMessage>(171);
 // u64 call, i32 result, u64 handle, u32 content size, u32 offset, text bytes.
 inline constexpr StoreMessage kStoreMsg_WorkshopPart = static_cast<StoreMessage>(172);
@@ -125,6 +127,11 @@ struct StoreWorkshopDetails {
   uint32_t uCreated = 0;
   int32_t iVisibility = 0;
   uint32_t uFileSize = 0, uPreviewSize = 0;
+  // The application the item is for and its workshop file type, as its
+  // publish gave them; its web address (empty when it has none).
+  uint32_t uApp = 0;
+  int32_t iFileType = 0;
+  std::string strURL;
 };
 
 // A share, publish or update answer: the handle or the item.

@@ -77,6 +77,17 @@ bool IsPublishText(const std::string& strText, size_t uMax, bool bLines) {
   });
 }
 
+// An item's web address: empty, or "https://" and more, within its bound
+// and without control characters or spaces.
+bool IsWebAddress(const std::string& strText) {
+  if (strText.empty()) return true;
+  return strText.size() <= sys::kStoreWorkshopURLMax && strText.rfind("https://", 0) == 0 &&
+         strText.size() > std::strlen("https://") && std::all_of(strText.begin(), strText.end(), [](char c) {
+           const unsigned char u = static_cast<unsigned char>(c);
+           return u > 0x20 && u != 0x7F;
+         });
+}
+
 // A cloud file a publish may name: plain, and never the metadata's name.
 bool IsPublishFileName(const std::string& strName) {
   return IsPlainStoreFileName(strName) && strName != "item.txt";
@@ -142,6 +153,22 @@ bool ParseStoreWorkshopItem(const std::string& strText, StoreWorkshopItem& item,
       if (strKey == "owner") item.uOwner = uValue;
       else if (strKey == "created") item.uCreated = static_cast<uint32_t>(uValue);
       else item.iVisibility = static_cast<int32_t>(uValue);
+    } else if (strKey == "app" || strKey == "filetype") {
+      uint64_t uValue = 0;
+      if (!ParseU64(strValue, strKey == "app" ? UINT32_MAX : static_cast<uint64_t>(sys::kStoreWorkshopFileTypeMax),
+                    uValue)) {
+        strWhy = strAt + "the " + strKey + " is not a number in range";
+        return false;
+      }
+      if (strKey == "app") item.uApp = static_cast<uint32_t>(uValue);
+      else item.iFileType = static_cast<int32_t>(uValue);
+    } else if (strKey == "url") {
+      if (!IsWebAddress(strValue)) {
+        strWhy = strAt + "the url is not an https address of at most " + std::to_string(sys::kStoreWorkshopURLMax) +
+                 " bytes";
+        return false;
+      }
+      item.strURL = strValue;
     } else if ((strKey == "package" || strKey == "preview") && IsPlainStoreFileName(strValue)) {
       (strKey == "package" ? item.strPackage : item.strPreview) = strValue;
     } else {
@@ -165,6 +192,9 @@ std::string WriteStoreWorkshopItem(const StoreWorkshopItem& item) {
   strText += "owner " + std::to_string(item.uOwner) + "\n";
   strText += "created " + std::to_string(item.uCreated) + "\n";
   strText += "updated " + std::to_string(item.uUpdated) + "\n";
+  strText += "app " + std::to_string(item.uApp) + "\n";
+  strText += "filetype " + std::to_string(item.iFileType) + "\n";
+  if (!item.strURL.empty()) strText += "url " + item.strURL + "\n";
   strText += "visibility " + std::to_string(item.iVisibility) + "\n";
   strText += "package " + item.strPackage + "\n";
   if (!item.strPreview.empty()) strText += "preview " + item.strPreview + "\n";
@@ -302,6 +332,7 @@ sys::StoreWireWriter StoreWorkshopRole::Details(uint64_t uCall, uint64_t uUser, 
   };
   answer.U64(item.uOwner).U32(item.uCreated).I32(item.iVisibility);
   answer.U32(SizeOf(item.strPackage)).U32(SizeOf(item.strPreview));
+  answer.U32(item.uApp).I32(item.iFileType).Text(item.strURL);
   return answer;
 }
 
@@ -374,6 +405,8 @@ sys::StoreWireWriter StoreWorkshopRole::Publish(uint64_t uCall, uint64_t uUser, 
       !IsPublishText(request.strTags, sys::kStoreWorkshopTagsMax, false) || request.iVisibility < 0 ||
       request.iVisibility > sys::kStoreWorkshopVisibilityMax)
     return Refuse(sys::kStoreResult_Fail, "a text or the visibility out of bounds");
+  if (request.iFileType < 0 || request.iFileType > sys::kStoreWorkshopFileTypeMax)
+    return Refuse(sys::kStoreResult_Fail, "the file type " + std::to_string(request.iFileType) + " is not the store's");
   const sys::StoreRemoteFolder cloud(StoreCloudRole::UserFolderOf(m_strFolder, uUser));
   for (const std::string* pName : {&request.strFile, &request.strPreview})
     if (!pName->empty() && !cloud.Exists(pName->c_str()))
@@ -395,6 +428,8 @@ sys::StoreWireWriter StoreWorkshopRole::Publish(uint64_t uCall, uint64_t uUser, 
   item.uOwner = uUser;
   item.uCreated = item.uUpdated = static_cast<uint32_t>(std::time(nullptr));
   item.iVisibility = request.iVisibility;
+  item.uApp = request.uApp;
+  item.iFileType = request.iFileType;
   const bool bDone = CopyCloudFile(uUser, request.strFile, ItemFolder(uItem), strWhy) &&
                      (request.strPreview.empty() || CopyCloudFile(uUser, request.strPreview, ItemFolder(uItem), strWhy)) &&
                      WriteItem(uItem, item, strWhy);
@@ -404,7 +439,8 @@ sys::StoreWireWriter StoreWorkshopRole::Publish(uint64_t uCall, uint64_t uUser, 
     return Refuse(sys::kStoreResult_Fail, strWhy);
   }
   m_Log("workshop: " + strLabel + " published item " + std::to_string(uItem) + " \"" + item.strTitle +
-        "\" (package \"" + item.strPackage + "\", visibility " + std::to_string(item.iVisibility) + ")");
+        "\" (package \"" + item.strPackage + "\", visibility " + std::to_string(item.iVisibility) + ", app " +
+        std::to_string(item.uApp) + ", file type " + std::to_string(item.iFileType) + ")");
   return answer.I32(sys::kStoreResult_OK).U64(uItem);
 }
 

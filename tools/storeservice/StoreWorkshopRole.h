@@ -9,8 +9,11 @@
 // "\\"), "tags" (the store's comma-separated tags), "owner" (the
 // publisher's user id, 0 or absent for an item put there by hand),
 // "created" and "updated" (Unix seconds), "visibility" (0 public, 1
-// friends only, 2 private), "package" and "preview" (file names in the
-// item's folder; only the package is required). Empty lines and lines
+// friends only, 2 private), "app" (the consumer application id its publish
+// gave), "filetype" (the store's workshop file type, 0 to 13), "url" (its
+// web address, "https://" only, at most kStoreWorkshopURLMax bytes),
+// "package" and "preview" (file names in the item's folder; only the
+// package is required). Empty lines and lines
 // starting with "#" are skipped. Everything in it is outside input: a text
 // over kStoreWorkshopItemFileMax, a value over its wire bound, an unknown
 // key, a number that does not parse or a file name that is not a plain name
@@ -58,6 +61,9 @@ struct StoreWorkshopItem {
   uint32_t uCreated = 0;
   uint64_t uOwner = 0;
   int32_t iVisibility = 0;
+  uint32_t uApp = 0;
+  int32_t iFileType = 0;
+  std::string strURL;
 };
 
 // Reads a metadata text; false (and why) for one that is not valid.

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       sys::StoreWorkshopDetails details;
       if (workshop.TakeDetails(event.uCall, details) &&
           (details.iVisibility < 0 || details.iVisibility > sys::kStoreWorkshopVisibilityMax ||
-           details.uFileSize > sys::kStoreWorkshopContentMax))
+           details.uFileSize > sys::kStoreWorkshopContentMax || details.iFileType < 0 ||
+           details.iFileType > sys::kStoreWorkshopFileTypeMax || details.strURL.size() > sys::kStoreWorkshopURLMax))
         std::abort();
     }
     if (event.iId == sys::kStoreCallback_WorkshopEnumerated || event.iId == sys::kStoreCallback_WorkshopPublishedListed) {

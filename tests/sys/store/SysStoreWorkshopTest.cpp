@@ -121,6 +121,7 @@ class SysStoreWorkshopTest : public ::testing::Test {
     item.strDescription = "Hills by the sea.\nTwo of them, a \\ between.";
     item.strTags = "Level";
     item.iVisibility = 1;
+    item.uApp = 480;
     return item;
   }
   test_support::StoreServiceProcess m_Service;
@@ -218,6 +219,11 @@ TEST_F(SysStoreWorkshopTest, ARemovedOrBadItemAndFilesOutsideItsFolderAreNotServ
       {"package outside.ugc\nowner Ann\n", sys::kStoreResult_Fail, "the owner is not a number in range"},
       {"package outside.ugc\nvisibility 3\n", sys::kStoreResult_Fail, "the visibility is not a number in range"},
       {"package outside.ugc\ntitle a\x01z\n", sys::kStoreResult_Fail, "control characters"},
+      {"package outside.ugc\napp -1\n", sys::kStoreResult_Fail, "the app is not a number in range"},
+      {"package outside.ugc\nfiletype 14\n", sys::kStoreResult_Fail, "the filetype is not a number in range"},
+      {"package outside.ugc\nurl http://example.org/hill\n", sys::kStoreResult_Fail, "the url is not an https"},
+      {"package outside.ugc\nurl https://\n", sys::kStoreResult_Fail, "the url is not an https"},
+      {"package outside.ugc\nurl https://example.org/a hill\n", sys::kStoreResult_Fail, "the url is not an https"},
   };
   for (const Case& c : cases) {
     WriteFile("workshop/300/item.txt", c.pszMetadata);
@@ -260,7 +266,7 @@ TEST_F(SysStoreWorkshopTest, ACloudFileIsSharedAndPublishedAsANewItemThatAnother
   EXPECT_EQ(missing.uValue, sys::kStoreWorkshopNoHandle);
 
   // An item put there by hand keeps its id; the new one takes the next.
-  WriteFile("workshop/41/item.txt", "title By hand\npackage a.ugc\n");
+  WriteFile("workshop/41/item.txt", "title By hand\nurl https://example.org/by-hand\npackage a.ugc\n");
   const sys::StoreWorkshopResult published = Publish(m_Client, Level("MyBigLevel.ugc", "Preview.png"));
   ASSERT_EQ(published.iResult, sys::kStoreResult_OK);
   ASSERT_EQ(published.uValue, 42u);
@@ -271,6 +277,10 @@ TEST_F(SysStoreWorkshopTest, ACloudFileIsSharedAndPublishedAsANewItemThatAnother
   ASSERT_TRUE(tools::ParseStoreWorkshopItem(ReadFile("workshop/42/item.txt"), item, strWhy)) << strWhy;
   EXPECT_EQ(item.uOwner, kUser);
   EXPECT_EQ(item.strDescription, "Hills by the sea.\nTwo of them, a \\ between.");
+  // The application and the file type the publish named are kept.
+  EXPECT_EQ(item.uApp, 480u);
+  EXPECT_EQ(item.iFileType, 0);
+  EXPECT_NE(ReadFile("workshop/42/item.txt").find("app 480\nfiletype 0\n"), std::string::npos);
   const sys::StoreWorkshopDetails details = Details(42);
   ASSERT_EQ(details.iResult, sys::kStoreResult_OK);
   EXPECT_EQ(details.strTitle, "My Big Level");
@@ -283,6 +293,14 @@ TEST_F(SysStoreWorkshopTest, ACloudFileIsSharedAndPublishedAsANewItemThatAnother
   EXPECT_EQ(details.uPreviewSize, 11u);
   EXPECT_GT(details.uCreated, 1700000000u);
   EXPECT_EQ(details.uUpdated, details.uCreated);
+  EXPECT_EQ(details.uApp, 480u);
+  EXPECT_EQ(details.iFileType, 0);
+  EXPECT_EQ(details.strURL, "");
+  // An item's web address, put there by hand, comes with its details.
+  const sys::StoreWorkshopDetails byHand = Details(41);
+  ASSERT_EQ(byHand.iResult, sys::kStoreResult_OK);
+  EXPECT_EQ(byHand.strURL, "https://example.org/by-hand");
+  EXPECT_EQ(byHand.uApp, 0u);
   // The user's published items: this one only (the hand-made one is
   // nobody's); another user has published none.
   EXPECT_EQ(Published(m_Client, 0).items, std::vector<uint64_t>{42});
@@ -391,6 +409,13 @@ TEST_F(SysStoreWorkshopTest, ABadPublishIsRefusedAndLeavesNoItemFolder) {
     item.strTitle = c.pszTitle;
     EXPECT_EQ(Publish(m_Client, item).iResult, c.iResult) << c.pszFile << " " << c.pszPreview << " " << c.pszTitle;
   }
+  // A file type the store has not.
+  for (const int32_t iFileType : {-1, sys::kStoreWorkshopFileTypeMax + 1}) {
+    sys::StoreWorkshopPublish item = Level("Level.ugc", "");
+    item.iFileType = iFileType;
+    EXPECT_EQ(Publish(m_Client, item).iResult, sys::kStoreResult_Fail) << iFileType;
+  }
+  EXPECT_TRUE(m_Service.WaitForLog("cannot publish: the file type 14 is not the store's")) << m_Service.GetLog();
   EXPECT_TRUE(m_Service.WaitForLog("cannot publish: not a plain file name")) << m_Service.GetLog();
   EXPECT_FALSE(fs::exists(Folder() + "/workshop/1"));
   // Texts over their bounds are not sent; sent anyway, the service drops
