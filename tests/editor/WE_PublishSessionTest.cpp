@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,7 +50,9 @@
 #include "tests/editor/WE_ProgramRun.h"
 #include "tests/editor/WE_WorkshopArchive.h"
 #include "tests/editor/WE_WorkshopTestStore.h"
+#include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "sys/store/SysStoreAccount.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/support/StoreClientAwait.h"
 #include "tests/support/StoreServiceProcess.h"
@@ -165,6 +168,8 @@ void RunServiceUpdate(WE_EditorWindow& /*w*/, WE_UGCManager& manager, QAction& p
   // The update packed the world anew (a new asset id): its archive too.
   std::error_code copied;
   fs::copy_file(g_Publish.workspace / "MyBigLevel.uga", g_Publish.out / "MyBigLevelUpdate.uga",
+                fs::copy_options::overwrite_existing, copied);
+  fs::copy_file(g_Publish.workspace / "Landscape.bkw", g_Publish.out / "LandscapeUpdate.bkw",
                 fs::copy_options::overwrite_existing, copied);
 }
 
@@ -320,6 +325,17 @@ bool DrivePublishSession() {
   std::_Exit(iExit);
 }
 
+// Each line in the output after the one before.
+void ExpectLinesInOrder(const std::string& strOutput, const std::vector<std::string>& lines) {
+  size_t uAt = 0;
+  for (const std::string& strLine : lines) {
+    const size_t uLine = strOutput.find(strLine, uAt);
+    EXPECT_NE(uLine, std::string::npos) << strLine << "\n" << strOutput.substr(0, 20000);
+    if (uLine == std::string::npos) return;
+    uAt = uLine + 1;
+  }
+}
+
 TEST(WE_PublishSessionTest, APersonPublishesTheIslandAndUpdatesItsVisibilityFromTheUserEditor) {
   std::unique_ptr<test_support::XvfbServer> pServer;
   if (const char* pszDisplay = std::getenv("PUBLISH_SESSION_DISPLAY"); pszDisplay && *pszDisplay) {
@@ -416,8 +432,12 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandToTheStoreServiceAsAPrivate
   const fs::path root = fs::absolute("publish_service_data");
   const fs::path out = fs::absolute("publish_service_out");
   if (pServer) fs::remove_all(out);
+  // The game's store application id, which each publish names and the
+  // service keeps with the item.
+  setenv("ZARNS_STORE_APP_ID", "480", 1);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunProgram(root, out, true), ::testing::ExitedWithCode(0), "PUBLISH-SESSION-OK");
+  unsetenv("ZARNS_STORE_APP_ID");
   unsetenv("DISPLAY");
   unsetenv("ZARNS_STORE_SOCKET");
   unsetenv("PUBLISH_SERVICE_SOCKET");
@@ -434,13 +454,31 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandToTheStoreServiceAsAPrivate
   EXPECT_EQ(wetest::FileText(out / "pages.txt"),
             "https://steamcommunity.com/sharedfiles/filedetails/?id=1\n"
             "https://steamcommunity.com/sharedfiles/filedetails/?id=1\n");
+  // The dialog in each stage looks as it does against the store kept in
+  // memory: the same world, title, choices and stages.
+  for (const char* pszPicture : {"Publish1", "Publish3", "Update1", "Update3"}) {
+    const QImage taken(QString::fromStdString((out / (std::string(pszPicture) + ".png")).string()));
+    EXPECT_FALSE(taken.isNull()) << pszPicture;
+    if (!taken.isNull())
+      wetest::ExpectLikeGolden(taken.convertToFormat(QImage::Format_RGB32),
+                               (std::string("PublishSession") + pszPicture).c_str());
+  }
+  // The program's local account (its key in the user's data folder): the
+  // owner logs on with it later, as the store's own pages would have them.
+  std::string strOwnerKey;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(wetest::ProgramUserFolder(root), error))
+    if (entry.path().filename() == sys::kStoreAccountFileName)
+      sys::ParseStoreAccountFile(wetest::FileText(entry.path()), strOwnerKey);
+  EXPECT_FALSE(strOwnerKey.empty()) << "the program kept no store account key";
   fs::remove_all(root);
   fs::remove_all(root.string() + "_config");
   fs::remove_all(wetest::ProgramUserFolder(root));
 
   // What the service holds: one item, the program's user's, private.
   const std::string strLog = service.GetLog();
-  EXPECT_NE(strLog.find("published item 1 \"My Big Level\" (package \"MyBigLevel.ugc\", visibility 1)"),
+  EXPECT_NE(strLog.find("published item 1 \"My Big Level\" (package \"MyBigLevel.ugc\", visibility 1, app 480, file "
+                        "type 0)"),
             std::string::npos)
       << strLog;
   EXPECT_NE(strLog.find("updated item 1 (what 19, visibility 2)"), std::string::npos) << strLog;  // file, preview, visibility
@@ -449,7 +487,9 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandToTheStoreServiceAsAPrivate
   const std::string metadata = wetest::FileText(item / "item.txt");
   EXPECT_NE(metadata.find("title My Big Level\ndescription Hills by the sea\ntags Level\nowner "), std::string::npos)
       << metadata;
-  EXPECT_NE(metadata.find("visibility 2\npackage MyBigLevel.ugc\npreview Preview.png\n"), std::string::npos) << metadata;
+  EXPECT_NE(metadata.find("app 480\nfiletype 0\nvisibility 2\npackage MyBigLevel.ugc\npreview Preview.png\n"),
+            std::string::npos)
+      << metadata;
   // The package is the update's archive, byte for byte.
   const std::string archive = wetest::FileText(out / "MyBigLevelUpdate.uga");
   ASSERT_GT(archive.size(), 1000u);
@@ -491,6 +531,57 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandToTheStoreServiceAsAPrivate
     if (entry.path().extension() == ".bkw") worlds.push_back(entry.path().filename().string());
   EXPECT_EQ(worlds.size(), 1u);
   fs::remove_all(unpacked);
+  other.Close();
+
+  // The owner makes the item friends-only (every user of the service is
+  // every other's friend): the subscriber's game now finds it. A second
+  // program, "zarns /WORKSHOPSYNC" logged on as the subscriber, downloads
+  // the item at start-up and installs it: its package is the update's
+  // archive byte for byte, unpacked into the level's folder, whose world is
+  // the editor's bake byte for byte, and the level's groups are loaded.
+  ASSERT_FALSE(strOwnerKey.empty());
+  sys::StoreClient owner;
+  ASSERT_TRUE(owner.Connect(service.GetSocket(), 0, "Owner", 5000, strOwnerKey));
+  EXPECT_EQ(std::to_string(owner.GetUserId()), strOwner);
+  sys::StoreWorkshopPublish friendsOnly;
+  friendsOnly.iVisibility = 1;
+  const uint64_t uUpdate = owner.UpdateWorkshopItem(1, sys::kStoreWorkshopUpdate_Visibility, friendsOnly);
+  ASSERT_TRUE(test_support::AwaitStoreCall(owner, sys::kStoreCallback_WorkshopUpdated, uUpdate, event));
+  sys::StoreWorkshopResult updated;
+  ASSERT_TRUE(owner.GetWorkshop().TakeResult(uUpdate, updated));
+  EXPECT_EQ(updated.iResult, 1);
+  owner.Close();
+  EXPECT_NE(wetest::FileText(item / "item.txt").find("visibility 1\n"), std::string::npos);
+
+  zarnstest::ScratchData subscriber("publish_service_subscriber", zarnstest::ScratchData::Copy::kHardLinks);
+  std::string strStore = wetest::FileText(subscriber.Data() / "PlatformStore.txt");
+  const size_t uAppId = strStore.find("app_id = ");
+  ASSERT_NE(uAppId, std::string::npos) << strStore;
+  strStore.insert(uAppId, "store_user_id = 0x0110000100000777;\n  ");
+  subscriber.Write("PlatformStore.txt", strStore);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const zarnstest::RunResult sync = subscriber.RunUntil(
+      {"/WORKSHOPSYNC", "/QUITAFTER:" + std::to_string(static_cast<int>(60 * dFactor))},
+      {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 240.0 * dFactor, [](const std::string& strOutput) {
+        return strOutput.find("UGCStartupSync: the unsubscribed levels are ") != std::string::npos;
+      });
+  ASSERT_FALSE(sync.bHung) << sync.strOutput;
+  ExpectLinesInOrder(sync.strOutput, {"UGCStartupSync: listing the subscribed items (/WORKSHOPSYNC",
+                                            "UGCStartupSync: 1 subscribed item listed",
+                                            "UGCStartupSync: downloading 1 item(s)",
+                                            "UGCDownloadHandler: item 1 installed in userLevels:/1 (its groups loaded)",
+                                            "UGCStartupSync: the downloads are finished, every item installed"});
+  const fs::path levels = subscriber.Data() / "WorkshopLevels";
+  EXPECT_TRUE(wetest::FileText(levels / "1.ugc") == archive);
+  std::vector<fs::path> installed;
+  for (const auto& entry : fs::directory_iterator(levels / "1", error))
+    if (entry.path().extension() == ".bkw") installed.push_back(entry.path());
+  ASSERT_EQ(installed.size(), 1u);
+  const std::string bake = wetest::FileText(out / "LandscapeUpdate.bkw");
+  EXPECT_GT(bake.size(), 1000u);
+  EXPECT_TRUE(wetest::FileText(installed.front()) == bake) << "the installed world is not the editor's bake";
+  EXPECT_NE(wetest::FileText(levels / "1" / "CustomUGC.udf").find("UGC_1"), std::string::npos);
+  EXPECT_NE(service.GetLog().find("item 1 package \"MyBigLevel.ugc\""), std::string::npos) << service.GetLog();
 }
 
 }  // namespace
