@@ -65,11 +65,17 @@ void UGCStorageHandler::ShowItemPage(uint64_t uPublishedFileId) {
 
 void UGCStorageHandler::ClearItems() { m_Items.clear(); }
 
+void UGCStorageHandler::SetState(int32_t iState) {
+  if (iState == m_iState) return;
+  WE_WorldToolsHost::Log(20, "UGCStorageHandler", "The workshop state goes from %d to %d", m_iState, iState);
+  m_iState = iState;
+}
+
 void UGCStorageHandler::Initialise() {
   m_pSteamRemoteStorage = m_Client.RemoteStorage();
   uint64_t uTotal = 0, uAvailable = 0;
   if (m_pSteamRemoteStorage) m_pSteamRemoteStorage->GetQuota(&uTotal, &uAvailable);
-  m_iState = kState_Idle;
+  SetState(kState_Idle);
   m_PendingStep = nullptr;
 }
 
@@ -79,13 +85,13 @@ void UGCStorageHandler::Enumerate(int32_t iStartIndex) {
     ClearItems();
     m_iEnumeratedCount = 0;
   }
-  m_iState = kState_Enumerating;
+  SetState(kState_Enumerating);
   const uint64_t uCall =
       m_pSteamRemoteStorage
           ? m_pSteamRemoteStorage->EnumerateUserPublishedFiles(static_cast<uint32_t>(iStartIndex))
           : kInvalidCall;
   if (uCall == kInvalidCall) {
-    m_iState = kState_EnumerateFailed;
+    SetState(kState_EnumerateFailed);
     return;
   }
   m_EnumerateResult.Set(m_Client.CallResults(), uCall,
@@ -94,7 +100,7 @@ void UGCStorageHandler::Enumerate(int32_t iStartIndex) {
 
 void UGCStorageHandler::OnEnumerated(const EnumerateUserPublishedFilesResult& record) {
   if (record.iResult != kStoreResultOK) {
-    m_iState = kState_EnumerateFailed;
+    SetState(kState_EnumerateFailed);
     return;
   }
   // The counts are the store's: a page holds at most its ids and a page's
@@ -117,7 +123,7 @@ void UGCStorageHandler::OnEnumerated(const EnumerateUserPublishedFilesResult& re
   if (iReturned > 0 && m_iEnumeratedCount < iTotal) {
     Enumerate(m_iEnumeratedCount);
   } else {
-    m_iState = kState_EnumerateDone;
+    SetState(kState_EnumerateDone);
   }
 }
 
@@ -150,13 +156,13 @@ bool UGCStorageHandler::ReadLocalFile(const char* pszPath, std::vector<uint8_t>&
 bool UGCStorageHandler::WriteCloudFile(const char* pszCloudName, const char* pszLocalPath) {
   std::vector<uint8_t> data;
   if (!ReadLocalFile(pszLocalPath, data)) {
-    m_iState = kState_LocalReadFailed;
+    SetState(kState_LocalReadFailed);
     return false;
   }
   const bool bWritten =
       m_pSteamRemoteStorage &&
       m_pSteamRemoteStorage->FileWrite(pszCloudName, data.data(), static_cast<int32_t>(data.size()));
-  if (!bWritten) m_iState = kState_CloudWriteFailed;
+  if (!bWritten) SetState(kState_CloudWriteFailed);
   return bWritten;
 }
 
@@ -165,10 +171,10 @@ bool UGCStorageHandler::Publish(const UGCPublishRequest& request, const char* ps
   if (pszPreviewPath && *pszPreviewPath && !WriteCloudFile(request.PreviewFileName, pszPreviewPath))
     return false;
   if (!WriteCloudFile(request.FileName, pszAssetPath)) return false;
-  m_iState = kState_ShareRequested;
+  SetState(kState_ShareRequested);
   const uint64_t uCall = m_pSteamRemoteStorage->FileShare(request.FileName);
   if (uCall == kInvalidCall) {
-    m_iState = kState_ShareFailed;
+    SetState(kState_ShareFailed);
   } else {
     m_ShareResult.Set(m_Client.CallResults(), uCall,
                       [this](const FileShareResult& record) { OnShared(record); });
@@ -179,8 +185,7 @@ bool UGCStorageHandler::Publish(const UGCPublishRequest& request, const char* ps
 }
 
 void UGCStorageHandler::OnShared(const FileShareResult& record) {
-  m_iState =
-      record.iResult == kStoreResultOK && record.uFile != kInvalidHandle ? kState_Shared : kState_ShareFailed;
+  SetState(record.iResult == kStoreResultOK && record.uFile != kInvalidHandle ? kState_Shared : kState_ShareFailed);
 }
 
 void UGCStorageHandler::RunPendingStep() {
@@ -199,12 +204,12 @@ void UGCStorageHandler::PublishStep() {
         r.FileName, r.PreviewFileName, r.uConsumerAppId, r.Title, r.Description, r.iVisibility, ppTags,
         r.GetTagCount(), r.iFileType);
     if (uCall == kInvalidCall) {
-      m_iState = kState_PublishFailed;
+      SetState(kState_PublishFailed);
       return;
     }
     m_PublishResult.Set(m_Client.CallResults(), uCall,
                         [this](const PublishFileResult& result) { OnPublished(result); });
-    m_iState = kState_PublishRequested;
+    SetState(kState_PublishRequested);
   } else if (m_iState == kState_ShareFailed) {
     m_PendingStep = nullptr;
   }
@@ -212,10 +217,10 @@ void UGCStorageHandler::PublishStep() {
 
 void UGCStorageHandler::OnPublished(const PublishFileResult& record) {
   if (record.iResult != kStoreResultOK) {
-    m_iState = kState_PublishFailed;
+    SetState(kState_PublishFailed);
     return;
   }
-  m_iState = kState_Published;
+  SetState(kState_Published);
   ShowItemPage(record.uPublishedFileId);
   Enumerate(0);
 }
@@ -223,12 +228,12 @@ void UGCStorageHandler::OnPublished(const PublishFileResult& record) {
 bool UGCStorageHandler::Update(uint64_t uPublishedFileId, const UGCPublishRequest& request,
                                const std::vector<int>& kinds, const char* pszAssetPath,
                                const char* pszPreviewPath) {
-  m_iState = kState_Updating;
+  SetState(kState_Updating);
   const uint64_t uUpdate = m_pSteamRemoteStorage
                                ? m_pSteamRemoteStorage->CreatePublishedFileUpdateRequest(uPublishedFileId)
                                : kInvalidHandle;
   if (uUpdate == kInvalidHandle) {
-    m_iState = kState_UpdateFailed;
+    SetState(kState_UpdateFailed);
     return false;
   }
   m_CurrentRequest = request;
@@ -263,13 +268,13 @@ bool UGCStorageHandler::Update(uint64_t uPublishedFileId, const UGCPublishReques
         break;
     }
     if (!bDone) {
-      m_iState = kState_UpdateFailed;
+      SetState(kState_UpdateFailed);
       return false;
     }
   }
   const uint64_t uCall = m_pSteamRemoteStorage->CommitPublishedFileUpdate(uUpdate);
   if (uCall == kInvalidCall) {
-    m_iState = kState_UpdateFailed;
+    SetState(kState_UpdateFailed);
     return false;
   }
   m_UpdateResult.Set(m_Client.CallResults(), uCall,
@@ -279,10 +284,10 @@ bool UGCStorageHandler::Update(uint64_t uPublishedFileId, const UGCPublishReques
 
 void UGCStorageHandler::OnUpdated(const UpdatePublishedFileResult& record) {
   if (record.iResult != kStoreResultOK) {
-    m_iState = kState_UpdateFailed;
+    SetState(kState_UpdateFailed);
     return;
   }
-  m_iState = kState_UpdateCommitted;
+  SetState(kState_UpdateCommitted);
   ShowItemPage(m_uUpdatingId);
   Enumerate(0);
 }

@@ -71,7 +71,8 @@ class UGCStorageHandler {
   static bool ReadLocalFile(const char* pszPath, std::vector<uint8_t>& data);
 
   int32_t GetState() const { return m_iState; }
-  void SetState(int32_t iState) { m_iState = iState; }
+  // Each change is logged ("The workshop state goes from %d to %d").
+  void SetState(int32_t iState);
   const std::vector<std::unique_ptr<UGCInfoHandler>>& GetItems() const { return m_Items; }
   // The step the next frame runs, if any.
   bool HasPendingStep() const { return static_cast<bool>(m_PendingStep); }

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/worldsystem/WS_System.h"
@@ -336,6 +337,18 @@ void ExpectLinesInOrder(const std::string& strOutput, const std::vector<std::str
   }
 }
 
+// The workshop's operation states the log shows, in order: the listing at
+// start-up, the publish (share, publish, listed again), the update (commit,
+// listed again).
+void ExpectPublishAndUpdateStates(const std::string& strLog) {
+  std::vector<std::string> lines;
+  for (const auto& [iFrom, iTo] : std::vector<std::pair<int, int>>{
+           {0, 1}, {1, 3}, {3, 6}, {6, 7}, {7, 9}, {9, 10}, {10, 1}, {1, 3}, {3, 12}, {12, 13}, {13, 1}, {1, 3}})
+    lines.push_back("UGCStorageHandler: The workshop state goes from " + std::to_string(iFrom) + " to " +
+                    std::to_string(iTo) + "\n");
+  ExpectLinesInOrder(strLog, lines);
+}
+
 TEST(WE_PublishSessionTest, APersonPublishesTheIslandAndUpdatesItsVisibilityFromTheUserEditor) {
   std::unique_ptr<test_support::XvfbServer> pServer;
   if (const char* pszDisplay = std::getenv("PUBLISH_SESSION_DISPLAY"); pszDisplay && *pszDisplay) {
@@ -358,6 +371,7 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandAndUpdatesItsVisibilityFrom
   const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   EXPECT_EQ(wetest::FileText(out / "findings.txt"), "") << tail;
   EXPECT_NE(log.find("[ValidateWorld]: Collision is "), std::string::npos) << tail;
+  ExpectPublishAndUpdateStates(log);
   EXPECT_EQ(log.find("WE_UGCManager: least form"), std::string::npos);
   // The island is under 1 % land: each bake warns.
   const std::string land =
@@ -448,6 +462,7 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandToTheStoreServiceAsAPrivate
   const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   EXPECT_EQ(wetest::FileText(out / "findings.txt"), "") << tail;
   EXPECT_NE(log.find("The store is ready: the user's published items are listed"), std::string::npos) << tail;
+  ExpectPublishAndUpdateStates(log);
   const std::string boxes = wetest::FileText(out / "boxes.txt");
   EXPECT_NE(boxes.find("Successfully published content to Steam Workshop.\n"), std::string::npos) << boxes;
   EXPECT_NE(boxes.find("Successfully updated content on Steam Workshop.\n"), std::string::npos) << boxes;
