@@ -12,6 +12,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
+#include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XTigerHash.h"
@@ -241,7 +242,13 @@ bool WE_UGCManager::ConvertMatchSpecToBinary(const std::string& source, const st
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load(source.c_str());
   if (!pTree) return false;
   MatchSpec::LoadLockedFromDatum(pTree.Get());
-  return SUCCEEDED(MatchSpec::SaveBinary(destination.c_str()));
+  // The binary form into the destination itself (MatchSpec::SaveBinary
+  // would write "<name>.lef" and "<name>.bef" beside it).
+  StreamWriter writer;
+  HRESULT hr = writer.Open(destination.c_str(), false);
+  if (SUCCEEDED(hr)) hr = MatchSpec::Serialise(writer);
+  writer.Detach();
+  return SUCCEEDED(hr);
 }
 
 bool WE_UGCManager::CreateAsset(const std::string& assetName, const std::string& title,

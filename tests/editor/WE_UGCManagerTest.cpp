@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "editor/WE_UGCManager.h"
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/stream/StreamWriter.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -21,6 +26,7 @@
 #include "tests/editor/WE_FileText.h"
 #include "tests/editor/WE_WorkshopArchive.h"
 #include "tests/editor/WE_WorkshopTestStore.h"
+#include "tests/support/SourceData.h"
 
 TEST(WE_UGCManagerTest, EachPublishingStateEndsOrKeepsTheWaitingResult) {
   enum Outcome { kSucceeds, kFails, kWaits, kUnexpected };
@@ -284,6 +290,50 @@ TEST(WE_UGCManagerTest, PackingRefusesWhatItCannotOrMayNotPack) {
   ASSERT_TRUE(manager.CreateAsset("Long.uga", "T", "D", WE_UGCManager::kKind_Level,
                                   {"ugc_workspace:/AVeryLongLandscapeName.bkw"}, "ugc_workspace:/"));
   EXPECT_EQ(manager.GetLastEntryName().rfind("AVeryLongLandsca_", 0), 0u) << manager.GetLastEntryName();
+}
+
+// A text match set-up (".ms") is packed in its binary form: the entry is
+// "<base>_<id>.bms", its bytes the set-up the text gives, serialised; the
+// workspace keeps the text alone (no converted copy, nothing beside it).
+// A text that does not parse is refused.
+TEST(WE_UGCManagerTest, PackingATextMatchSetUpPacksItsBinaryForm) {
+  WorkshopFolder folder;
+  folder.m_Guids = {"{11111111-2222-3333-4444-555555555555}"};
+  WE_UGCManager manager(std::make_unique<wetest::WorkshopTestStore>());
+  manager.Initialise();
+  const std::string text = wetest::FileText(fs::path(test_support::DataFolder()) / "Scripts/MatchSpecs/FirstMatch.txt");
+  ASSERT_FALSE(text.empty());
+  folder.Write("Level.ms", text);
+  ASSERT_TRUE(manager.CreateAsset("Level.uga", "Level", "D", WE_UGCManager::kKind_Level, {"ugc_workspace:/Level.ms"},
+                                  "ugc_workspace:/"))
+      << manager.GetLastError();
+  const std::string entry = "Level_" + WE_UGCManager::AssetIdOf("11111111222233334444555555555555") + ".bms";
+  EXPECT_EQ(manager.GetLastEntryName(), entry);
+  const fs::path archive = folder.Workspace() / "Level.uga";
+  EXPECT_EQ(wetest::ZipEntryNames(wetest::FileText(archive)), (std::vector<std::string>{entry, "CustomUGC.udf"}));
+  // What the text gives, serialised as the game reads a binary set-up.
+  const std::string packed = wetest::ZipEntryBytes(archive.string(), entry);
+  ASSERT_GT(packed.size(), 16u);
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load("ugc_workspace:/Level.ms");
+  ASSERT_TRUE(pTree);
+  MatchSpec::LoadLockedFromDatum(pTree.Get());
+  IXMemoryMappedStream* pStream = QebCreateMemoryStream(false);
+  StreamWriter writer;
+  ASSERT_EQ(writer.Attach(pStream, false), S_OK);
+  ASSERT_EQ(MatchSpec::Serialise(writer), S_OK);
+  writer.Detach();
+  const std::vector<uint8_t> expected = QebMemoryStreamBytes(pStream);
+  pStream->Release();
+  EXPECT_TRUE(packed == std::string(expected.begin(), expected.end())) << "the packed set-up is not the text's";
+  std::vector<std::string> left;
+  for (const auto& file : fs::directory_iterator(folder.Workspace())) left.push_back(file.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"CustomUGC.udf", "Level.ms", "Level.uga"}));
+
+  folder.Write("Broken.ms", "Teams = { {{ ");
+  EXPECT_FALSE(manager.CreateAsset("Broken.uga", "Broken", "D", WE_UGCManager::kKind_Level,
+                                   {"ugc_workspace:/Broken.ms"}, "ugc_workspace:/"));
+  EXPECT_EQ(manager.GetLastError(), "Failed to convert to binary matchspec.");
 }
 
 TEST(WE_UGCManagerTest, ASafeAssetNameKeepsNoPathPartsOrControls) {
