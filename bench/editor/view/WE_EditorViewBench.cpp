@@ -29,16 +29,27 @@
 // limit no picture meets, so that the shrink loop runs to its end (heights
 // 896, 768, ... 128). "capture_s" is the mean, "capture_max_s" the
 // longest, "saved_width", "saved_height" and "saved_bytes" the last file's.
+//
+// BM_EditorBakeIsland bakes the island as "Test Landscape" (F5) does, into
+// the missions folder of the same windowed child, kBakes times, each from
+// the call to its completion (the land-share warning the island gives is
+// closed at once, as a person would). "bake_s" is the mean, "bake_max_s"
+// the longest, "baked_bytes" the last file's size. No target: the figure
+// is for the record.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -86,9 +97,12 @@ struct ViewFigures {
   int32_t iCapturesSaved = 0;
   int32_t iSavedWidth = 0, iSavedHeight = 0;
   int64_t iSavedBytes = 0;
+  double dBakesSeconds = 0.0, dBakeMaxSeconds = 0.0;
+  int32_t iBakesDone = 0;
+  int64_t iBakedBytes = 0;
 };
 
-enum class ViewJob { kFrames, kCapture };
+enum class ViewJob { kFrames, kCapture, kBake };
 
 // The child's job, set before the program starts (the quit query is a
 // plain function).
@@ -170,6 +184,42 @@ void TimeCaptures(WE_EditorView& view) {
   }
 }
 
+constexpr int kBakes = 3;
+
+void TimeBakes(WE_EditorWindow& window) {
+  ViewFigures& f = g_Job.figures;
+  QTest::qWait(kWarmUpMilliseconds);
+  // The warning box a bake shows is answered at once.
+  QTimer boxes;
+  boxes.setInterval(10);
+  QObject::connect(&boxes, &QTimer::timeout, [] {
+    if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QAbstractButton* pButton = pBox->defaultButton();
+      if (!pButton && !pBox->buttons().isEmpty()) pButton = pBox->buttons().first();
+      if (pButton) pButton->click();
+    }
+  });
+  boxes.start();
+  for (int i = 0; i < kBakes; ++i) {
+    bool bFinished = false, bBaked = false;
+    const auto start = std::chrono::steady_clock::now();
+    const XString name = window.BakeWorldToMissions("IslandWorld", [&](XString, bool bOk) {
+      bFinished = true;
+      bBaked = bOk;
+    });
+    if (name.GetLength() == 0) return Why("the bake did not start");
+    for (int iWait = 0; iWait < 6000 && !bFinished; ++iWait) QTest::qWait(10);
+    const double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!bFinished) return Why("a bake did not finish within a minute");
+    f.dBakesSeconds += d;
+    f.dBakeMaxSeconds = std::max(f.dBakeMaxSeconds, d);
+    f.iBakesDone += bBaked ? 1 : 0;
+    std::error_code error;
+    f.iBakedBytes = static_cast<int64_t>(
+        fs::file_size(WE_EditorWindow::MissionsPathFor("IslandWorld").toLocal8Bit().constData(), error));
+  }
+}
+
 void RunJob(WE_EditorWindow& window) {
   auto* pView = qobject_cast<WE_EditorView*>(window.GetGLView());
   if (!pView) return Why("the editor window has no 3-D view");
@@ -190,9 +240,11 @@ void RunJob(WE_EditorWindow& window) {
     f.uNodes = pLevel->GetNodeCount();
   if (g_Job.eJob == ViewJob::kFrames)
     TimeFrames(*pView);
-  else
+  else if (g_Job.eJob == ViewJob::kCapture)
     TimeCaptures(*pView);
-  f.iOk = 1;
+  else
+    TimeBakes(window);
+  if (f.szWhy[0] == '\0') f.iOk = 1;
 }
 
 // The shell's quit query: the job runs once the editor window is shown and
@@ -326,6 +378,26 @@ BENCHMARK(BM_EditorViewSaveImage)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+void BM_EditorBakeIsland(benchmark::State& state) {
+  for (auto _ : state) {
+    g_Job = ChildJob{};
+    g_Job.eJob = ViewJob::kBake;
+    ViewFigures f;
+    std::string strWhy;
+    if (!RunViewChild(f, strWhy)) {
+      state.SkipWithError(strWhy.c_str());
+      return;
+    }
+    if (f.iBakesDone != kBakes) state.SkipWithError("a bake finished without its file");
+    state.SetIterationTime(f.dBakesSeconds / kBakes);
+    ViewCounters(state, f);
+    state.counters["bake_s"] = f.dBakesSeconds / kBakes;
+    state.counters["bake_max_s"] = f.dBakeMaxSeconds;
+    state.counters["baked_bytes"] = static_cast<double>(f.iBakedBytes);
+  }
+}
+BENCHMARK(BM_EditorBakeIsland)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // --- the grid, without a GL context ----------------------------------------
 
