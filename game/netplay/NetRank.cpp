@@ -9,6 +9,7 @@
 #include "game/input/UserMan.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/progression/TallyMan.h"
+#include "game/saves/PlayerProfile.h"
 #include "game/saves/ProfileMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -287,14 +288,17 @@ void NetRank::AwardPoints(int32_t iGameType, int32_t iPosition, bool bNoAward) {
   SetPoints(static_cast<int32_t>(std::clamp<int64_t>(iNew, 0, INT32_MAX)));
   Record().iPendingStake = 0;
   UploadPoints();
-  if (ProfileAvailable()) {
-    if (TallyMan* pTally = TallyMan::GetInstance()) {
-      UserEventInfo info;
-      info.m_infoType = UserEventInfo::kRankReached;
-      info.m_Value = GetPlacement(false);
-      pTally->TallyUserEvent(info);
-    }
+  if (!ProfileAvailable()) return;
+  const uint32_t uPlacement = GetPlacement(false);
+  if (TallyMan* pTally = TallyMan::GetInstance()) {
+    UserEventInfo info;
+    info.m_infoType = UserEventInfo::kRankReached;
+    info.m_Value = uPlacement;
+    pTally->TallyUserEvent(info);
   }
+  // The player's best placement (1 is the best) is kept in the profile.
+  PlayerProfile* pProfile = ProfileMan::GetInstance()->GetWebProfile();
+  if (uPlacement < pProfile->GetHighestRank()) pProfile->SetHighestRank(uPlacement);
 }
 
 void NetRank::UploadPoints() {

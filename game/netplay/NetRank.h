@@ -91,6 +91,9 @@ class NetRank : public Service {
   static const char* GetPlacementIcon(uint32_t uPlacement);
 
   static void ApplyEntryStake(int32_t iGameType);
+  // The match's award (with the stake given back) to the points, uploaded;
+  // with the player's profile there, the new placement is reported to the
+  // tallies and, when better than the profile's best, kept as its best.
   static void AwardPoints(int32_t iGameType, int32_t iPosition, bool bNoAward);
   static void UploadPoints();
 

@@ -146,6 +146,46 @@ TEST_F(NetRankTest, PlacementsFollowTheThresholdsAndIconsTheirTable) {
   EXPECT_EQ(NetRank::GetPoints(), 0);
 }
 
+TEST_F(NetRankTest, AnAwardKeepsTheBestPlacementReachedInTheProfile) {
+  // Thresholds 900, 800, ... 0 (placement 1 from 900 points); a
+  // two-player ranked match gives the winner 100 points and takes 100 from
+  // the loser.
+  Read("RankAwards = { Ranked2Player = { Position1 = 100; Position2 = -100; } " + Placements(10) + Icons(11) + " }");
+  ProfileMan profiles;
+  profiles.SetCurrentProfile(std::make_unique<PlayerProfile>(1, 1));
+  const PlayerProfile& profile = *profiles.GetWebProfile();
+  ASSERT_EQ(profile.GetHighestRank(), 10u);  // the starting rank
+  struct Step {
+    int32_t iPoints;  // before the match
+    int32_t iPosition;
+    uint32_t uBest;  // the profile's best placement after it
+  };
+  const Step steps[] = {
+      {650, 1, 3},  // 750 points: placement 3, better than the start's 10
+      {750, 2, 3},  // 650: placement 4, worse: the best stays
+      {850, 2, 3},  // 750: placement 3 again, no better
+      {750, 1, 2},  // 850: placement 2
+      {0, 2, 2},    // held at 0 points: placement 10
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.iPoints);
+    Loaded(step.iPoints);
+    NetRank::ApplyEntryStake(0);
+    NetRank::AwardPoints(0, step.iPosition, false);
+    EXPECT_EQ(profile.GetHighestRank(), step.uBest);
+  }
+  // Not loaded, an award changes neither the points nor the best.
+  NetRank::SetState(NetRank::kState_NotLoaded);
+  NetRank::SetPoints(950);
+  NetRank::AwardPoints(0, 1, false);
+  EXPECT_EQ(profile.GetHighestRank(), 2u);
+  // Without the player's profile the award is still counted.
+  profiles.SetCurrentProfile(nullptr);
+  Loaded(850);
+  NetRank::AwardPoints(0, 1, false);
+  EXPECT_EQ(NetRank::GetPoints(), 950);
+}
+
 TEST_F(NetRankTest, AwardsFilesWithTheWrongCountsOrLongNamesAreNotReadAndAMissingOneLeavesZeros) {
   struct Case {
     const char* pszWhat;
