@@ -63,6 +63,7 @@ void ProfileMan::ResetState() {
   m_bCheckLogin = true;
   m_nLoginRetries = 5;
   m_bMilestoneXPBuilt = false;
+  m_iMatchXP = -1;
   m_pWebProfile.reset();
   m_pLookupProfile.reset();
   for (auto& pSlot : m_apProfileCache) {
@@ -299,6 +300,7 @@ void ProfileMan::AwardLocalMatchXP() {
   const uint32_t uReward = LocalMatchReward(iAlliance, FirstStandingAlliance(*pTeams));
   m_pWebProfile->AddXP(m_auXPRewards[uReward]);
   m_pWebProfile->Recalculate();
+  m_iMatchXP = static_cast<int32_t>(m_auXPRewards[uReward]);
   LogMatchXP(*m_pWebProfile, uReward, m_auXPRewards[uReward]);
 }
 
@@ -326,6 +328,7 @@ void ProfileMan::AwardOnlineMatchResult() {
   if (uReward == kNoReward) return;
   web.AddXP(m_auXPRewards[uReward]);
   web.Recalculate();
+  m_iMatchXP = static_cast<int32_t>(m_auXPRewards[uReward]);
   LogMatchXP(web, uReward, m_auXPRewards[uReward]);
 }
 
@@ -335,6 +338,7 @@ void ProfileMan::AwardCampaignReplayXP(bool bFirstCompletion) {
   const uint32_t uXP = bFirstCompletion ? 0u : m_auXPRewards[5];
   m_pWebProfile->AddXP(uXP);
   m_pWebProfile->Recalculate();
+  m_iMatchXP = static_cast<int32_t>(uXP);
   LogMatchXP(*m_pWebProfile, bFirstCompletion ? kNoReward : 5u, uXP);
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/saves/PlayerProfile.h"
@@ -112,6 +113,10 @@ class ProfileMan : public Service {
   void AwardLocalMatchXP();
   void AwardOnlineMatchResult();
   void AwardCampaignReplayXP(bool bFirstCompletion);
+  // The experience the last match end gave the web profile, for its
+  // results; -1 when none has since it was last taken.
+  int32_t TakeMatchXP() { return std::exchange(m_iMatchXP, -1); }
+  int32_t PeekMatchXP() const { return m_iMatchXP; }
   void AddVehicleTime(uint32_t uVehicle, float fSeconds);
   void OnWeaponCrafted(int32_t iTeam, int32_t iEquip);
   // Writes the web profile to the gamer's save and asks for its upload;
@@ -168,6 +173,7 @@ class ProfileMan : public Service {
   uint32_t m_uOnlineRanked = 0;
   uint32_t m_uOnlineUnranked = 0;
   uint32_t m_uSaveAndUploadCount = 0;
+  int32_t m_iMatchXP = -1;
   float m_fNextStatsTime = 0.0f;
   bool m_bStatsReceived = false;
   int32_t m_nLoginError = 0;

@@ -25,6 +25,8 @@
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/progression/RewardsMan.h"
+#include "game/saves/PlayerProfile.h"
+#include "game/saves/ProfileMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/uicallbacks/NDS_InGameHelpers.h"
 #include "game/saves/SaveGameMan.h"
@@ -276,6 +278,36 @@ void ShowTeams() {
             static_cast<int>(data.m_iWinningTeam), data.m_bRoundDrawn ? " (a draw)" : "");
 }
 
+std::string FormatProgress(uint32_t uLevel, int32_t iGained, uint32_t uTotalXP, int32_t iNextLevelXP) {
+  char szText[128];
+  int iLength = std::snprintf(szText, sizeof(szText), "Level %u \xC2\xB7 +%d XP \xC2\xB7 %u XP", uLevel,
+                              static_cast<int>(iGained), uTotalXP);
+  if (iNextLevelXP >= 0 && static_cast<int64_t>(iNextLevelXP) > static_cast<int64_t>(uTotalXP) && iLength > 0)
+    std::snprintf(szText + iLength, sizeof(szText) - static_cast<size_t>(iLength), ", %u to level %u",
+                  static_cast<uint32_t>(iNextLevelXP) - uTotalXP, uLevel + 1);
+  return szText;
+}
+
+std::string ProgressText(int32_t iGained) {
+  const ProfileMan* pProfiles = ProfileMan::GetInstance();
+  const PlayerProfile* pProfile = pProfiles != nullptr ? pProfiles->GetWebProfile() : nullptr;
+  if (pProfile == nullptr || iGained < 0) return std::string();
+  // The next level starts where the brackets up to this level end.
+  return FormatProgress(pProfile->GetLevel(), iGained, pProfile->GetTotalXP(),
+                        pProfiles->GetXPForLevel(pProfile->GetLevel()));
+}
+
+void ShowProgress() {
+  UICB_RoundResultsData& data = gUICB_RoundResults_DATA;
+  ProfileMan* pProfiles = ProfileMan::GetInstance();
+  data.m_strProgress = ProgressText(pProfiles != nullptr ? pProfiles->TakeMatchXP() : -1);
+  cVI2_2DP* pItem = data.m_pScene != nullptr ? data.m_pScene->FindItemByName(kProgressText) : nullptr;
+  if (pItem == nullptr) return;
+  pItem->SetTitleText(data.m_strProgress.empty() ? " " : data.m_strProgress.c_str(), true);
+  if (!data.m_strProgress.empty())
+    QebPrintf("UICB_Scene_RoundResults: the player's progress under the winner: %s\n", data.m_strProgress.c_str());
+}
+
 int OnEnter(cVI2_2DP* pCaller) {
   if (!pCaller) QebAssertFailed(__FILE__, __LINE__, "pCaller != NULL");
   UICB_RoundResultsData& data = gUICB_RoundResults_DATA;
@@ -303,6 +335,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_iWinningTeam = WinningTeam();
   data.m_bRoundDrawn = NDS_InGame::IsRoundDrawn();
   ShowTeams();
+  ShowProgress();
   StartResultsMusic();
   // One of the three parades, drawn from the round's own seed so that the
   // match's random stream is left alone.

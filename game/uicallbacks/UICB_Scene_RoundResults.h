@@ -57,6 +57,8 @@ struct UICB_RoundResultsData {
   // scene found them on entering.
   int32_t m_iWinningTeam = -1;
   bool m_bRoundDrawn = false;
+  // The signed-in player's progress line as shown ("" none).
+  std::string m_strProgress;
 };
 extern UICB_RoundResultsData gUICB_RoundResults_DATA;
 // Set when the quit prompt starts; the first click after it only
@@ -105,6 +107,16 @@ TeamRow TeamRowOf(uint32_t uTeam);
 void ShowTeams();
 inline constexpr const char* kWinnerText = "TXT_Winner";
 inline constexpr uint32_t kTeamRows = 6;
+// The signed-in player's progress, the line under the winner: the level,
+// the match's experience, the experience in all and what the next level
+// needs ("Level 2 · +100 XP · 200 XP, 100 to level 3"); at the last level
+// without the last part. iNextLevelXP is the experience the next level
+// starts at, -1 past the last bracket.
+inline constexpr const char* kProgressText = "TXT_Progress";
+std::string FormatProgress(uint32_t uLevel, int32_t iGained, uint32_t uTotalXP, int32_t iNextLevelXP);
+// The line for the web profile and the experience its match end gave;
+// empty without a web profile or when the match gave it none (iGained -1).
+std::string ProgressText(int32_t iGained);
 
 // The 3-D presentation: the commander with the player's creature (their
 // success or their failure), the theme's sky ("?ResultsResource", "Go") and

@@ -247,6 +247,7 @@ TEST(ProfileManRewardsTest, MatchEndsChooseTheirRewardAndCounter) {
 TEST_F(ProfileManLevelsTest, ExperienceAndVehicleTimeGoToTheWebProfileOnly) {
   m_pProfiles->AddVehicleTime(1, 5.0f);  // no web profile: nothing, no crash
   m_pProfiles->AwardCampaignReplayXP(false);
+  EXPECT_EQ(m_pProfiles->PeekMatchXP(), -1);  // nothing given, nothing for the results
   m_pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(70, 7000));
   PlayerProfile& web = *m_pProfiles->GetWebProfile();
   for (uint32_t uVehicle = 0; uVehicle < PlayerProfile::kVehicleTypeCount; ++uVehicle)
@@ -257,8 +258,11 @@ TEST_F(ProfileManLevelsTest, ExperienceAndVehicleTimeGoToTheWebProfileOnly) {
   m_pProfiles->ReadXPRewards(Node(pTree, "XPRewards"));
   m_pProfiles->AwardCampaignReplayXP(true);
   EXPECT_EQ(web.GetXP(), 0u);
+  EXPECT_EQ(m_pProfiles->TakeMatchXP(), 0);  // a match end that gave nothing still shows
+  EXPECT_EQ(m_pProfiles->TakeMatchXP(), -1);  // taken once
   m_pProfiles->AwardCampaignReplayXP(false);
   EXPECT_EQ(web.GetXP(), 12u);
+  EXPECT_EQ(m_pProfiles->TakeMatchXP(), 12);
   EXPECT_EQ(m_pProfiles->GetCacheSlot(0)->GetXP(), 0u);
 }
 

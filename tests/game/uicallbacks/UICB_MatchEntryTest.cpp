@@ -16,6 +16,7 @@
 
 #include "PlatformPumpSupport.h"
 #include "UICBSceneTestSupport.h"
+#include "HudSceneFile.h"
 #include "VI2FlowSceneSupport.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_RFlowScene.h"
@@ -894,6 +895,81 @@ TEST_F(UICBRoundResultsTest, TheCrowdAndFanfareFollowTheWinnerAndTheRowsShowTheT
   NUI_Cache::GetInstance()->SetMissionFailed(false);
   MatchSpec::Kill();
   pGroups = nullptr;
+}
+
+// The line under the winner: the signed-in player's level, the match's
+// experience, the experience in all and what the next level needs; none
+// without a web profile or without a match end that gave experience.
+TEST_F(UICBRoundResultsTest, TheSignedInPlayersProgressIsShownUnderTheWinner) {
+  using UICB_Scene_RoundResults::FormatProgress;
+  struct Case {
+    uint32_t uLevel;
+    int32_t iGained, iNext;
+    uint32_t uTotal;
+    const char* pszText;
+  };
+  static constexpr Case kCases[] = {
+      {2, 100, 300, 200, "Level 2 \xC2\xB7 +100 XP \xC2\xB7 200 XP, 100 to level 3"},
+      {1, 0, 100, 0, "Level 1 \xC2\xB7 +0 XP \xC2\xB7 0 XP, 100 to level 2"},
+      {3, 50, -1, 5000, "Level 3 \xC2\xB7 +50 XP \xC2\xB7 5000 XP"},  // past the last bracket
+      {3, 50, 300, 300, "Level 3 \xC2\xB7 +50 XP \xC2\xB7 300 XP"},   // nothing left to the next
+  };
+  for (const Case& c : kCases) EXPECT_EQ(FormatProgress(c.uLevel, c.iGained, c.uTotal, c.iNext), c.pszText);
+
+  QebAssertCapture asserts;  // the test options have no experience tables
+  QebPtr<ProfileMan> pProfiles = new ProfileMan;
+  const QebPtr<QebScript::Datum> pOptions = savetest::ParseTree(
+      "Options = { XPRewards = { MultiplayerUnrankedWin = 100; CampaignMissionReplayed = 10; } "
+      "XPLevelBrackets = { Level1 = { XPRequired = 100; } Level2 = { XPRequired = 200; } } }");
+  pProfiles->ReadXPRewards(pOptions->FindChild("XPRewards"));
+  pProfiles->ReadLevelBrackets(pOptions->FindChild("XPLevelBrackets"));
+  EXPECT_EQ(UICB_Scene_RoundResults::ProgressText(100), "") << "no web profile";
+  pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(70, 7000));
+  pProfiles->GetWebProfile()->AddXP(190);
+  pProfiles->AwardCampaignReplayXP(false);
+  EXPECT_EQ(UICB_Scene_RoundResults::ProgressText(-1), "") << "no match end gave experience";
+  EXPECT_EQ(UICB_Scene_RoundResults::ProgressText(pProfiles->TakeMatchXP()),
+            "Level 2 \xC2\xB7 +10 XP \xC2\xB7 200 XP, 100 to level 3");
+}
+
+// The shipped results scene: the title, the winner, the progress line, the
+// headings and all six team rows stand one under the other on the plate,
+// none overlapping the next.
+TEST(UICBRoundResultsSceneTest, TheShippedLayoutStacksTheProgressLineAndSixRowsOnThePlate) {
+  cVI2_2DScene scene;
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedScene(scene, "PQX_RoundResults.scn", strErrors)) << strErrors;
+  const cVI2_2DP* pPlate = scene.FindItemByName("PLY_ResultsBack");
+  ASSERT_NE(pPlate, nullptr);
+  // Each item is placed by its centre (x, y) with its height h; a row's
+  // height is its name's, placed by its row.
+  const float* pfPlate = pPlate->GetRect();
+  const float fPlateTop = pfPlate[1] + pfPlate[3] / 2.0f, fPlateBottom = pfPlate[1] - pfPlate[3] / 2.0f;
+  std::vector<std::pair<std::string, std::string>> items = {{"TXT_ResultsTitle", ""},
+                                                            {"TXT_Winner", ""},
+                                                            {"TXT_Progress", ""},
+                                                            {"TXT_Heading_Team", "MNU_TeamHeadings"}};
+  for (int i = 1; i <= 6; ++i) {
+    char szName[32], szRow[32];
+    std::snprintf(szName, sizeof(szName), "TXT_TeamName_%02d", i);
+    std::snprintf(szRow, sizeof(szRow), "MNU_Team_%02d", i);
+    items.emplace_back(szName, szRow);
+  }
+  float fAbove = fPlateTop;
+  for (const auto& [strItem, strParent] : items) {
+    const cVI2_2DP* pItem = scene.FindItemByName(strItem.c_str());
+    ASSERT_NE(pItem, nullptr) << strItem;
+    float fY = pItem->GetRect()[1];
+    if (!strParent.empty()) {
+      const cVI2_2DP* pParent = scene.FindItemByName(strParent.c_str());
+      ASSERT_NE(pParent, nullptr) << strParent;
+      fY += pParent->GetRect()[1];
+    }
+    const float fTop = fY + pItem->GetRect()[3] / 2.0f, fBottom = fY - pItem->GetRect()[3] / 2.0f;
+    EXPECT_LE(fTop, fAbove) << strItem << " overlaps the item above it";
+    fAbove = fBottom;
+  }
+  EXPECT_GE(fAbove, fPlateBottom) << "the sixth row runs off the plate";
 }
 
 // The 3-D presentation round the results: the commander with the player's
