@@ -4,6 +4,10 @@
 
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_FocusSystem.h"
+#include "common/ui/cVI2_Navigation.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/audio/SoundMan.h"
 #include "game/frontend/NUI_Cache.h"
@@ -44,6 +48,71 @@ bool SplashBridgeSkipsLoginList(const QebPlatform::Bridge& /*bridge*/) { return 
 bool SplashIsSaveIdle() {
   const SaveGameMan* pSaves = SaveGameMan::GetInstance();
   return !pSaves || pSaves->IsIdle();
+}
+
+void SplashShowSaveChoice(bool bShow) {
+  cVI2_2DScene* pScene = gUICB_SplashScreen_DATA.m_pScene;
+  if (pScene == nullptr) return;
+  for (const char* pszName : UICB_Scene_SplashScreen::kSaveChoiceItems)
+    if (cVI2_2DP* pItem = pScene->FindItemByName(pszName)) pItem->SetActive(bShow);
+}
+
+// The player's save could not be read (and was kept): the scene asks what
+// to do, with "Play on without saving" focused. False when the scene has
+// no such choice: the game plays on without saving.
+bool SplashOfferSaveChoice() {
+  UICB_SplashScreenData& data = gUICB_SplashScreen_DATA;
+  cVI2_2DP* pPlayOn =
+      data.m_pScene != nullptr ? data.m_pScene->FindItemByName(UICB_Scene_SplashScreen::kPlayOnButton) : nullptr;
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (pPlayOn == nullptr || p2D == nullptr) {
+    SplashReport("pPlayOn != NULL && \"Missing BTN_PlayOn from SplashScreen Screen\"");
+    return false;
+  }
+  SplashShowSaveChoice(true);
+  // The buttons join the scene's navigation (left and right move between
+  // them), "Play on without saving" focused.
+  cVI2_FocusSystem& focus = data.m_pScene->GetFocusSystem();
+  focus.Rebuild(nullptr, false);
+  if (!focus.FocusItem(pPlayOn)) p2D->GetNavigation().SetFocusedItem(pPlayOn);
+  // The start press is not an answer.
+  UICB_SceneSupport::SetLastInputCode(0);
+  QebPrintf("UICB_Scene_SplashScreen: the save cannot be read: the player chooses to play on without saving or to "
+            "start a new save\n");
+  return true;
+}
+
+// The answer, once a button is pressed: true when the player has chosen.
+bool SplashTakeSaveChoice() {
+  UICB_SplashScreenData& data = gUICB_SplashScreen_DATA;
+  const int32_t iCode = UICB_SceneSupport::GetLastInputCode();
+  UICB_SceneSupport::SetLastInputCode(0);
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (iCode != cVI2_Navigation::kCodeAccept || p2D == nullptr || data.m_pScene == nullptr) return false;
+  const cVI2_2DP* pFocused = p2D->GetNavigation().GetFocusedItem();
+  if (pFocused == nullptr) return false;
+  if (pFocused == data.m_pScene->FindItemByName(UICB_Scene_SplashScreen::kPlayOnButton)) {
+    QebPrintf("UICB_Scene_SplashScreen: play on without saving: the save is kept as it is\n");
+  } else if (pFocused == data.m_pScene->FindItemByName(UICB_Scene_SplashScreen::kNewSaveButton)) {
+    SaveGameMan* pSaves = SaveGameMan::GetInstance();
+    if (pSaves == nullptr || !pSaves->IsIdle()) return false;
+    QebPrintf("UICB_Scene_SplashScreen: a new save is started over the one that cannot be read\n");
+    pSaves->CreateNewSave(data.m_Gamer, false);
+  } else {
+    return false;
+  }
+  SplashShowSaveChoice(false);
+  data.m_pScene->GetFocusSystem().FocusItem(nullptr);
+  p2D->GetNavigation().SetFocusedItem(nullptr);
+  data.m_pScene->GetFocusSystem().RequestRebuild();
+  data.m_bSaveChoiceMade = true;
+  return true;
+}
+
+bool SplashSaveUnreadable() {
+  const UICB_SplashScreenData& data = gUICB_SplashScreen_DATA;
+  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  return !data.m_bSaveChoiceMade && pSaves != nullptr && data.m_Gamer.IsValid() && pSaves->HasLoadFailed(data.m_Gamer);
 }
 
 void SplashShowPrompt(bool bShow) {
@@ -106,6 +175,8 @@ bool SplashTakeGamer() {
   if (UserMan::IsPeepActive(uPrimary) && !UserMan::GetPeepSibling(uPrimary).IsValid())
     UserMan::SetPeep(uPrimary, true, Sibling(gamer, 0));
   SplashHandGamerToSaves(gamer);
+  data.m_Gamer = gamer;
+  data.m_bSaveChoiceMade = false;
   if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true)) pAnalytics->SendGameBooted(gamer.GetUniqueId());
   return true;
 }
@@ -142,6 +213,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_ButtonTextItem = UICB_SceneSupport::FindElement(
       data.m_pScene, kButtonPrompt,
       "gUICB_SplashScreen_DATA.m_ButtonTextItem && \"Missing TXT_ButtonPrompt from SplashScreen Screen\"");
+  SplashShowSaveChoice(false);
   return 1;
 }
 
@@ -198,8 +270,16 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
     }
     case kState_WaitSaves:
       if (!SplashIsSaveIdle()) break;
+      if (SplashSaveUnreadable() && SplashOfferSaveChoice()) {
+        data.m_iState = kState_SaveChoice;
+        break;
+      }
       SplashLoadPeepSettings(UserMan::GetPrimaryPeep());
       data.m_iState = kState_WaitLeave;
+      break;
+    case kState_SaveChoice:
+      // A new save is written before the scene goes on.
+      if (SplashTakeSaveChoice()) data.m_iState = kState_WaitSaves;
       break;
     case kState_WaitLeave:
       if (gRFlowSystem.IsExceptionDialogShown()) break;

@@ -1,7 +1,8 @@
 // The start screen: lets the splash clip play, waits for a player to press
 // start, makes that player the primary local user, signs the player in on
 // the platform, hands the player's gamer to the save manager, waits for the
-// saves and starts the exit fade ("Fade_Poly"'s "ON USER 2"), whose event
+// saves (a save that cannot be read asks the player to play on without
+// saving or to start a new save) and starts the exit fade ("Fade_Poly"'s "ON USER 2"), whose event
 // table takes the flow on. Logic pass of the UI only.
 #pragma once
 
@@ -30,6 +31,10 @@ struct UICB_SplashScreenData {
   int32_t m_iState = 0;
   bool m_bMovieDone = false;
   bool m_bMovieSeen = false;
+  // The gamer handed to the saves, and whether the player has answered the
+  // choice a save that cannot be read brings.
+  QebPlatform::Gamer m_Gamer;
+  bool m_bSaveChoiceMade = false;
 };
 extern UICB_SplashScreenData gUICB_SplashScreen_DATA;
 
@@ -39,6 +44,14 @@ inline constexpr const char* kMasterMenu = "MNU_Master";
 inline constexpr const char* kFadePoly = "Fade_Poly";
 inline constexpr const char* kMovie = "MOV_Splash";
 inline constexpr const char* kButtonPrompt = "TXT_ButtonPrompt";
+// The choice offered when the player's save cannot be read: its items,
+// shown together, and its two buttons. "Play on without saving" keeps the
+// files as they are (the game runs on the template and saves nothing);
+// "Start a new save" writes the template over them.
+inline constexpr const char* kSaveChoiceItems[] = {"PLY_SaveChoice", "TXT_SaveChoiceTitle", "TXT_SaveChoicePrompt",
+                                                   "BTN_PlayOn", "BTN_NewSave"};
+inline constexpr const char* kPlayOnButton = "BTN_PlayOn";
+inline constexpr const char* kNewSaveButton = "BTN_NewSave";
 // The fade's "ON USER 2" leaves the scene.
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kFadePoly, UICB_SceneSupport::kEvent_User2}};
 
@@ -50,6 +63,7 @@ enum State : int32_t {
   kState_WaitSaves = 4,
   kState_WaitLeave = 5,
   kState_Leaving = 6,
+  kState_SaveChoice = 7,
 };
 
 int OnEnter(cVI2_2DP* pCaller);

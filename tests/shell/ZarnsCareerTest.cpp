@@ -7,9 +7,10 @@
 //    falls back to the generation before, plays on with its progress (the
 //    mission not yet won), and the save at the round's end repairs
 //    "MainData", the generation before kept byte for byte.
-//  - Both files damaged: the run says the save cannot be used, plays on the
-//    template, and writes nothing: both files stay byte for byte as they
-//    were.
+//  - Both files damaged: the run says the save cannot be used and the
+//    start screen asks the player: "Play on without saving" plays on the
+//    template and writes nothing (both files stay byte for byte as they
+//    were); "Start a new save" writes the template over "MainData".
 // Files of older versions (tests/shell/golden/Save<version>.txt) are
 // upgraded at the load (the last step's report "Not Supported anymore" in
 // the log) and written back current, the old file kept as the generation
@@ -50,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/OlderSaveFile.h"
 #include "tests/shell/WebServiceRun.h"
 #include "tests/shell/WonMissionRun.h"
@@ -102,21 +104,24 @@ TEST(ZarnsCareerTest, AFirstWonLocalMatchCompletesTheMilestonesOnceAndASecondAdd
   ScratchData data("career_first");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
-  // Each run ends once the round's save is on disk; the wall clock from the
+  // Each run ends once the round's save is on disk and the results are up
+  // (or, without them, a minute after the save); the wall clock from the
   // round's end (where the round logic asks for the save) to the file saved
   // is written to the test's log.
   const auto Run = [&](const char* pszRun, const char* pszSums) {
     std::chrono::steady_clock::time_point over{}, saved{};
-    const RunResult run = data.RunUntil({"/TICKSUMS:" + (data.Data() / pszSums).string()}, {}, 3.0 * iSeconds,
-                                        [&](const std::string& strOutput) {
-                                          const auto now = std::chrono::steady_clock::now();
-                                          if (over == std::chrono::steady_clock::time_point{} &&
-                                              strOutput.find(shelltest::kWonMissionRoundOver) != std::string::npos)
-                                            over = now;
-                                          if (!shelltest::WonMissionSaved(strOutput)) return false;
-                                          saved = now;
-                                          return true;
-                                        });
+    const RunResult run = data.RunUntil(
+        {"/TICKSUMS:" + (data.Data() / pszSums).string()}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+          const auto now = std::chrono::steady_clock::now();
+          if (over == std::chrono::steady_clock::time_point{} &&
+              strOutput.find(shelltest::kWonMissionRoundOver) != std::string::npos)
+            over = now;
+          if (!shelltest::WonMissionSaved(strOutput)) return false;
+          if (saved == std::chrono::steady_clock::time_point{}) saved = now;
+          const size_t uOver = strOutput.find(shelltest::kWonMissionRoundOver);
+          return strOutput.find("UICB_Scene_RoundResults: 2 teams, winner ", uOver) != std::string::npos ||
+                 now - saved > std::chrono::seconds(static_cast<int>(60.0 * shelltest::LoadFactor()));
+        });
     if (saved != std::chrono::steady_clock::time_point{})
       std::cout << "[ career ] " << pszRun << " run: the round's save took "
                 << std::chrono::duration_cast<std::chrono::milliseconds>(saved - over).count()
@@ -144,6 +149,13 @@ TEST(ZarnsCareerTest, AFirstWonLocalMatchCompletesTheMilestonesOnceAndASecondAdd
       << first.strOutput;
   for (const char* pszName : {"FirstWin", "FirstBlood", "Veteran"})
     EXPECT_EQ(shelltest::CountIn(first.strOutput, std::string("milestone ") + pszName + " completed"), 1u) << pszName;
+  // The results show the player's progress under the winner.
+  EXPECT_EQ(shelltest::FirstOutOfOrder(first.strOutput, {"ProfileMan: match end: MultiplayerUnrankedWin gives 100 XP",
+                                                         "UICB_Scene_RoundResults: the player's progress under the "
+                                                         "winner: Level 2 \xC2\xB7 +100 XP \xC2\xB7 100 XP, 200 "
+                                                         "to level 3\n"}),
+            "")
+      << first.strOutput;
   unsigned uFirstLevel = 0;
   const long lFirstXP = CareerXPInAll(first.strOutput, uFirstLevel);
   EXPECT_EQ(uFirstLevel, 2u);
@@ -186,6 +198,10 @@ TEST(ZarnsCareerTest, AFirstWonLocalMatchCompletesTheMilestonesOnceAndASecondAdd
     EXPECT_EQ(second.strOutput.find(std::string("milestone ") + pszName + " completed"), std::string::npos) << pszName;
   }
   EXPECT_EQ(second.strOutput.find("has no save yet"), std::string::npos);
+  EXPECT_NE(second.strOutput.find("UICB_Scene_RoundResults: the player's progress under the winner: Level 2 "
+                                  "\xC2\xB7 +100 XP \xC2\xB7 200 XP, 100 to level 3\n"),
+            std::string::npos)
+      << second.strOutput;
   unsigned uSecondLevel = 0;
   EXPECT_EQ(CareerXPInAll(second.strOutput, uSecondLevel), lFirstXP + 100) << second.strOutput;
   EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainDataPrev.dat"), savetest::Deciphered(firstMain));
@@ -253,12 +269,21 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   EXPECT_NE(cut.strOutput.find("mission Campaign1 unlocks Challenge1Unlocked: locked"), std::string::npos)
       << cut.strOutput;
 
-  // Both damaged: the match is played and won on the template, and neither
-  // file is written over.
+  // Both damaged: the start screen asks what to do; "Play on without
+  // saving" (focused; Enter at tick 3000) plays and wins the match on the
+  // template, and neither file is written over.
   ASSERT_EQ(shelltest::WonMissionBytes(main), half);
   CareerFlipTheMiddle(prev, false);
   const std::vector<uint8_t> damagedMain = shelltest::WonMissionBytes(main);
   const std::vector<uint8_t> damagedPrev = shelltest::WonMissionBytes(prev);
+  const std::string strFrontEndKeys = data.Read("keys.txt");
+  ASSERT_EQ(strFrontEndKeys.rfind("# tick key state\n900 28 down\n910 28 up\n", 0), 0u) << strFrontEndKeys;
+  const auto ChoiceKeys = [&](const std::string& strChoice) {
+    std::string strKeys = strFrontEndKeys;
+    strKeys.insert(std::string("# tick key state\n900 28 down\n910 28 up\n").size(), strChoice);
+    data.Write("keys.txt", strKeys);
+  };
+  ChoiceKeys("2900 shot SaveChoice\n3000 28 down\n3010 28 up\n");
   // The run goes on for two seconds after the passes of the round's save,
   // which is when a save would be written.
   std::chrono::steady_clock::time_point passed{};
@@ -280,8 +305,45 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
       << both.strOutput;
   EXPECT_EQ(both.strOutput.find("loaded MainDataPrev instead"), std::string::npos) << both.strOutput;
   EXPECT_EQ(shelltest::CountIn(both.strOutput, "MainData is saved"), 0u) << both.strOutput;
+  EXPECT_EQ(shelltest::FirstOutOfOrder(both.strOutput,
+                                       {": MainData cannot be used (",
+                                        "UICB_Scene_SplashScreen: the save cannot be read: the player chooses",
+                                        "Key script: key 28 down at tick 3000",
+                                        "UICB_Scene_SplashScreen: play on without saving: the save is kept as it is",
+                                        "BaseRoundLogic: mission Campaign1 completed"}),
+            "")
+      << both.strOutput;
   EXPECT_EQ(shelltest::WonMissionBytes(main), damagedMain);
   EXPECT_EQ(shelltest::WonMissionBytes(prev), damagedPrev);
+  // The choice as the player sees it: the start screen's title over the
+  // question, "Play on without saving" focused beside "Start a new save".
+  goldentest::ExpectGoldenPicture(data.User() / "zarns" / "Screenshots" / "SaveChoice.bmp", "CareerSaveChoice.png",
+                                  "the start screen's save choice", 3, 0.0025);
+
+  // "Start a new save" (Right, then Enter) writes the template over the
+  // damaged MainData at once; the damaged generation before stays until a
+  // later save puts the new one there.
+  ChoiceKeys("3000 205 down\n3010 205 up\n3100 28 down\n3110 28 up\n");
+  const RunResult fresh = data.RunUntil(args, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    const size_t uNew = strOutput.find("UICB_Scene_SplashScreen: a new save is started");
+    return uNew != std::string::npos && strOutput.find("MainData is saved", uNew) != std::string::npos;
+  });
+  ASSERT_FALSE(fresh.bHung) << fresh.HowFar();
+  EXPECT_EQ(shelltest::FirstOutOfOrder(fresh.strOutput, {": MainData cannot be used (",
+                                                         "UICB_Scene_SplashScreen: the save cannot be read: the "
+                                                         "player chooses",
+                                                         "Key script: key 28 down at tick 3100",
+                                                         "UICB_Scene_SplashScreen: a new save is started over the "
+                                                         "one that cannot be read",
+                                                         "MainData is saved"}),
+            "")
+      << fresh.strOutput;
+  EXPECT_EQ(shelltest::WonMissionBytes(prev), damagedPrev);
+  const QebPtr<QebScript::Datum> pFresh = shelltest::WonMissionParsed(shelltest::WonMissionBytes(main));
+  ASSERT_TRUE(pFresh) << "the new save does not parse";
+  const QebScript::Datum* pVersion = pFresh->Find("VersionName");
+  EXPECT_STREQ(pVersion != nullptr ? pVersion->GetValueText() : "(none)", "dystopia");
+  EXPECT_EQ(shelltest::WonMissionEntry(pFresh.Get(), "CampaignInfo.Campaign01Completed"), "0");
 }
 
 TEST(ZarnsCareerTest, ARunKilledWhileItWritesItsSaveLeavesEachFileOneWholeGeneration) {

@@ -3,13 +3,20 @@
 // the prompt shown (as does waiting on a portal that stopped), the exit
 // fade waits for an exception dialog, and only the gamer of the signed-in
 // login is ever taken for the saves.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "PlatformPumpSupport.h"
 #include "UICBSceneTestSupport.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_Navigation.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameState.h"
 #include "game/frontend/NUI_Cache.h"
@@ -23,10 +30,13 @@
 #include "qeb/qebplatform/QebPlatformResult.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/XDefaultFileSystemStorage.h"
+#include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xnet/XNetUnit.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "tests/game/input/InputTestSupport.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 #include "tests/support/ScopedBootScripts.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -302,6 +312,114 @@ TEST_F(UICBSplashScreenSignInTest, AValidPortalSkipsTheSignInAndAHeldStartMustBe
   EXPECT_EQ(State(), splash::kState_WaitSaves);
   EXPECT_TRUE(SaveGameMan::GetInstance()->IsGamerRegistered(m_Gamer));
   EXPECT_EQ(UserMan::GetPeepSibling(uPlayer).GetGamer(), m_Gamer);
+}
+
+// The signed-in gamer's save cannot be read (its two generations
+// damaged, in a user folder of the test's own): once the saves are idle
+// the scene shows the choice with "Play on without saving" focused, the
+// start press that led here is no answer, and only a pressed button goes
+// on. "Play on without saving" writes nothing; "Start a new save" writes a
+// readable save over the damaged one before the exit fade.
+class UICBSplashScreenSaveChoiceTest : public UICBSplashScreenSignInTest {
+ protected:
+  void SetUp() override {
+    m_Home = std::filesystem::temp_directory_path() /
+             ("splash-save-choice-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_Home);
+    std::filesystem::create_directories(m_Home);
+    m_DataHome.emplace("XDG_DATA_HOME", m_Home.string());
+    XCryptRegisterClasses();  // the save file's cipher
+    QebClassManager::Start();
+    UICBSplashScreenSignInTest::SetUp();
+    for (const char* pszName : {"PLY_SaveChoice", "TXT_SaveChoiceTitle", "TXT_SaveChoicePrompt"})
+      Item(pszName)->SetActive(false);
+    m_pPlayOn = Item(splash::kPlayOnButton, m_pMaster);
+    m_pNewSave = Item(splash::kNewSaveButton, m_pMaster);
+    m_pPlayOn->SetActive(false);
+    m_pNewSave->SetActive(false);
+    const std::filesystem::path remote = Remote();
+    std::filesystem::create_directories(remote);
+    Write(remote / "MainData.dat", m_Main);
+    Write(remote / "MainDataPrev.dat", m_Prev);
+    Write(remote / "version.dat", {11, 0, 0, 0});
+  }
+  void TearDown() override {
+    UICBSplashScreenSignInTest::TearDown();
+    m_DataHome.reset();
+    std::filesystem::remove_all(m_Home);
+  }
+  std::filesystem::path Remote() const {
+    return m_Home / "zarns/users" / std::to_string(m_Gamer.GetCode()) / "remote";
+  }
+  static void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::vector<uint8_t> Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // Signed in, the saves read: the scene stands at the choice.
+  void ToTheChoice() {
+    Update();
+    ASSERT_EQ(State(), splash::kState_WaitSaves);
+    ASSERT_TRUE(SavesSettle());
+    ASSERT_TRUE(SaveGameMan::GetInstance()->HasLoadFailed(m_Gamer));
+    UICB_SceneSupport::SetLastInputCode(cVI2_Navigation::kCodeAccept);  // the start press's release
+    Update();
+    ASSERT_EQ(State(), splash::kState_SaveChoice);
+  }
+  static void Press(cVI2_2DP* pButton) {
+    cVI2_2DSystem::GetInstance()->GetNavigation().SetFocusedItem(pButton);
+    UICB_SceneSupport::SetLastInputCode(cVI2_Navigation::kCodeAccept);
+  }
+  static bool Shown(const cVI2_2DP* pItem) { return (pItem->GetFlags() & cVI2_2DP::kFlagActive) != 0; }
+
+  std::filesystem::path m_Home;
+  std::optional<test_support::ScopedEnvironment> m_DataHome;
+  cVI2_2DP* m_pPlayOn = nullptr;
+  cVI2_2DP* m_pNewSave = nullptr;
+  const std::vector<uint8_t> m_Main = std::vector<uint8_t>(5000, 0x5A);
+  const std::vector<uint8_t> m_Prev = std::vector<uint8_t>(SaveGameMan::kFixedSaveSize, 0xA5);
+};
+
+TEST_F(UICBSplashScreenSaveChoiceTest, PlayingOnWithoutSavingLeavesTheDamagedFilesAsTheyAre) {
+  ToTheChoice();
+  EXPECT_TRUE(Shown(m_pPlayOn) && Shown(m_pNewSave));
+  EXPECT_EQ(cVI2_2DSystem::GetInstance()->GetNavigation().GetFocusedItem(), m_pPlayOn);
+  for (int i = 0; i < 3; ++i) Update();  // nothing pressed: the choice waits
+  EXPECT_EQ(State(), splash::kState_SaveChoice);
+  Press(m_pPlayOn);
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitSaves);
+  EXPECT_FALSE(Shown(m_pPlayOn) || Shown(m_pNewSave));
+  ASSERT_TRUE(SavesSettle());
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitLeave);  // asked once only
+  SaveGameMan::GetInstance()->SaveAll();
+  ASSERT_TRUE(SavesSettle());
+  EXPECT_EQ(Read(Remote() / "MainData.dat"), m_Main);
+  EXPECT_EQ(Read(Remote() / "MainDataPrev.dat"), m_Prev);
+  EXPECT_FALSE(SaveGameMan::GetInstance()->IsSaveEnabled(m_Gamer));
+}
+
+TEST_F(UICBSplashScreenSaveChoiceTest, StartingANewSaveWritesItOverTheDamagedOneBeforeTheSceneGoesOn) {
+  ToTheChoice();
+  Press(m_pNewSave);
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitSaves);
+  EXPECT_FALSE(Shown(m_pNewSave));
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitSaves) << "the new save is still being written";
+  ASSERT_TRUE(SavesSettle());
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitLeave);
+  EXPECT_FALSE(SaveGameMan::GetInstance()->HasLoadFailed(m_Gamer));
+  EXPECT_TRUE(SaveGameMan::GetInstance()->IsSaveEnabled(m_Gamer));
+  EXPECT_NE(savetest::MainText(savetest::Deciphered(Read(Remote() / "MainData.dat"))).find("VersionName"),
+            std::string::npos);
+  EXPECT_EQ(Read(Remote() / "MainDataPrev.dat"), m_Prev);  // a new save has no generation before
 }
 
 // The sign-in login picks its own gamer; with none matching no gamer is
