@@ -248,8 +248,15 @@ int32_t cVI2_2DAni_Exit::Execute(float, float) {
   }
   if (pDestination->m_bPurge) processor.MarkAllDeletable();
   if (!pDestination->m_bIsDialog) {
+    // A destination live below is gone back to: the scenes under it stay
+    // as they are (a match's HUD under the options it led to goes on),
+    // while it and everything above it are put away until it is entered.
+    const cVI2_RFlowBase* pLiveDestination = processor.FindLive(pDestination->GetID());
+    bool bUnder = pLiveDestination != nullptr;
     for (size_t i = 0; i < processor.GetLiveCount(); ++i) {
       cVI2_RFlowBase* pLive = processor.GetLive(i);
+      if (pLive == pLiveDestination) bUnder = false;
+      if (bUnder) continue;
       if (pLive->IsScene() && !(pLive->m_bSystemMenu && pLive->m_bIsDialog)) pLive->SetActive(false);
     }
   }

@@ -188,7 +188,12 @@ bool cVI2_2DP::FlowExit(XID exitID) {
   QEB_ASSERT(m_pOwnerScene != nullptr && "pOwnerScene != NULL");
   cVI2_RFlowScene* pNode = FlowNode(m_pOwnerScene);
   const cVI2_RFlowLink* pPlug = pNode ? pNode->FindLinkByID(id) : nullptr;
-  if (!pPlug) return OnFlowExitDone();
+  if (!pPlug) {
+    // Scene data naming a link its flow item does not have: nothing to go to.
+    VUZ_Debug("Flow exit of '%s': the flow item '%s' has no link %u", GetName(), pNode ? pNode->GetName() : "(none)",
+              static_cast<unsigned>(id.GetIndex()));
+    return OnFlowExitDone();
+  }
   cVI2_RFlowSystem& flow = pNode->m_pSystem ? *pNode->m_pSystem : gRFlowSystem;
   cVI2_RFlowBase* pTarget = flow.GetItem(pPlug->GetDestination());
   if (!pTarget) {

@@ -26,6 +26,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/render/AntiAliasing.h"
+#include "game/render/CameraMan.h"
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/BackgroundMan.h"
@@ -179,6 +180,8 @@ void NUI_Cache::ApplySettings(bool bSave) {
     pSound->SetVolumes(m_Options.m_MusicVolume, m_Options.m_SoundVolume, m_Options.m_NarrationVolume, -1.0f);
   if (SoundMan* pSoundMan = SoundMan::GetInstance()) pSoundMan->CacheVolumes();
   ApplyPadOptions();
+  // The camera of a running match takes the sensitivity at once.
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ReadInputSettings();
   ApplyGraphicsOptions();
 }
 

@@ -26,6 +26,7 @@
 #include "game/frontend/PadInteractionMan.h"
 #include "game/world/BackgroundMan.h"
 #include "game/input/PropertyInput.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xsogl/XOglDebugText.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "game/world/DestructibleEntity.h"
@@ -1025,6 +1026,8 @@ uint32_t CameraMan::ReadInputSettings() {
   }
   m_Devices[kDevice_Stick].m_MoveSpeed *= fPad;
   m_Devices[kDevice_Mouse].m_MoveSpeed *= fMouse;
+  QebPrintf("CameraMan: camera sensitivity %u: the stick moves the camera at %g, the mouse at %g\n", uLevel,
+            double(m_Devices[kDevice_Stick].m_MoveSpeed), double(m_Devices[kDevice_Mouse].m_MoveSpeed));
   return uBad;
 }
 

@@ -92,4 +92,15 @@ inline void CollectNamed(const QebScript::Datum* pNode, const char* pszName,
   for (uint32_t i = 0; i < pNode->GetChildCount(); ++i) CollectNamed(pNode->GetChild(i), pszName, rFound);
 }
 
+// The saved value (its text) of the one setting of that name in the save
+// file under the user data folder, or why there is none.
+inline std::string SavedSetting(const std::filesystem::path& user, const char* pszName) {
+  const QebPtr<QebScript::Datum> file = SavedMainData(user);
+  if (!file) return "(no save file)";
+  std::vector<const QebScript::Datum*> found;
+  CollectNamed(file.Get(), pszName, found);
+  if (found.size() != 1u) return "(" + std::to_string(found.size()) + " settings named so)";
+  return found[0]->GetValueText();
+}
+
 }  // namespace shelltest

@@ -263,19 +263,37 @@ TEST(QtShellFrontEndRoadTest, AMissingSceneFileStopsTheWalkWithItsMessage) {
 }
 
 // A match begun from home after the home's audio options were visited
-// (their page stays live below the match): the pause menu's "Audio" shows
-// the match's own audio page over the paused HUD; its music "-" and Apply
-// save the level for the signed-in player and lead back to the pause menu,
-// which a last Escape closes.
-TEST(QtShellFrontEndRoadTest, ThePauseMenusAudioOverAMatchFromHomeSavesTheLevelAndComesBack) {
+// (their page stays live below the match): the pause menu's "Options" shows
+// the match's own options menu over the paused HUD. Its "Audio": the music
+// "-" and Apply save the level for the signed-in player and lead back to
+// the match's options menu; its "Game": the camera sensitivity's "-" and
+// Apply save it, and the match's camera takes it at once. Escape leads back
+// to the pause menu, which a last Escape closes.
+TEST(QtShellFrontEndRoadTest, ThePauseMenusOptionsOverAMatchFromHomeSaveTheSettingsAndTheMatchTakesThem) {
   std::string strMatch = "4700 1 down\n4705 1 up\n";
-  for (int i = 0; i < 4; ++i)
-    strMatch += std::to_string(4720 + 10 * i) + " 208 down\n" + std::to_string(4723 + 10 * i) + " 208 up\n";
-  strMatch += "4780 28 down\n4785 28 up\n4840 28 down\n4845 28 up\n";
-  for (int i = 0; i < 7; ++i)
-    strMatch += std::to_string(4860 + 10 * i) + " 208 down\n" + std::to_string(4863 + 10 * i) + " 208 up\n";
-  strMatch += "4940 28 down\n4945 28 up\n5000 1 down\n5005 1 up\n5100 quit\n";
-  ScratchData data("front_end_road_pause_audio", ScratchData::Copy::kHardLinks);
+  auto press = [&strMatch](int iTick, int iKey) { strMatch += shelltest::KeyPress(iTick, iKey); };
+  constexpr int kDown = 208, kUp = 200, kRight = 205, kReturn = 28, kEscape = 1;
+  for (int i = 0; i < 4; ++i) press(4720 + 10 * i, kDown);
+  // "Options", its "Audio", the music's "-", then down to Apply.
+  press(4780, kReturn);
+  press(4840, kReturn);
+  press(4900, kReturn);
+  for (int i = 0; i < 7; ++i) press(4920 + 10 * i, kDown);
+  press(5000, kReturn);
+  // "Game": down the four lists to the sensitivity's "-", then up and
+  // right to Apply.
+  press(5300, kDown);
+  press(5400, kReturn);
+  int iTick = 5700;
+  for (int i = 0; i < 8; ++i, iTick += 30) press(iTick, kDown);
+  press(iTick += 20, kReturn);
+  for (int i = 0; i < 10; ++i) press(iTick += 30, kUp);
+  press(iTick += 50, kRight);
+  press(iTick += 50, kReturn);
+  press(iTick += 300, kEscape);
+  press(iTick += 100, kEscape);
+  strMatch += std::to_string(iTick + 100) + " quit\n";
+  ScratchData data("front_end_road_pause_options", ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(data, RoadAfterTheHomesAudio(strMatch).c_str());
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
@@ -287,19 +305,29 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusAudioOverAMatchFromHomeSavesTheLevelA
   const std::string& strLog = run.strOutput;
   ASSERT_NE(
       shelltest::ExpectInOrder(
-          strLog, {"Flow scene 'Audio' entered\n", "Flow scene 'Main Game' entered\n",
-                   "HUD pause opens, the clock's pause reference taken",
-                   "HUD: a scene stands over the HUD, the match paused under it",
-                   "Flow scene 'Match Audio' entered", "Options: the music level is now 0.90",
-                   "NUI_Cache: options saved for gamer", "music 0.90", "Flow scene 'Main Game' entered again",
-                   "HUD: the HUD is the current scene again, its pause menu still open",
-                   "Key script: key 1 down at tick 5000", "HUD pause closes", "Clean shutdown"}),
+          strLog,
+          {"Flow scene 'Audio' entered\n", "CameraMan: camera sensitivity 4: the stick moves the camera at",
+           "Flow scene 'Main Game' entered\n",
+           "HUD pause opens, the clock's pause reference taken",
+           "HUD: a scene stands over the HUD, the match paused under it", "Flow scene 'Match Options' entered\n",
+           "Flow scene 'Match Audio' entered", "Volume field: the audio output's music at 0.90",
+           "Options: the music level is now 0.90", "NUI_Cache: options saved for gamer", "music 0.90", "Flow scene 'Match Options' entered again",
+           "Flow scene 'Match Game Settings' entered\n", "NUI_Cache: options saved for gamer",
+           "CameraMan: camera sensitivity 3: the stick moves the camera at",
+           "Flow scene 'Match Options' entered again", "Flow scene 'Main Game' entered again",
+           "HUD: the HUD is the current scene again, its pause menu still open", "HUD pause closes",
+           "Clean shutdown"}),
       std::string::npos);
-  // The home's audio page is not the one shown over the match, and the HUD
+  EXPECT_EQ(shelltest::SavedSetting(data.User(), "MusicVolume"), "0.900000") << strLog;
+  EXPECT_EQ(shelltest::SavedSetting(data.User(), "PadCameraSensitvity"), "3") << strLog;
+  // The home's pages are not the ones shown over the match, and the HUD
   // never left.
-  EXPECT_EQ(strLog.find("Flow scene 'Audio' entered again"), std::string::npos) << strLog;
+  const size_t uMatch = strLog.find("Flow scene 'Main Game' entered\n");
+  for (const char* pszHome : {"Flow scene 'Audio' entered", "Flow scene 'Options' entered",
+                              "Flow scene 'Game Settings' entered"})
+    EXPECT_EQ(strLog.find(pszHome, uMatch), std::string::npos) << pszHome << "\n" << strLog;
   EXPECT_EQ(strLog.find("Triggering OnLeave for scene: Main Game"), std::string::npos) << strLog;
-  // No remap: the page's way back puts no bindings into effect and saves
+  // No remap: the pages' ways back put no bindings into effect and save
   // none.
   EXPECT_EQ(strLog.find("HUD pause menu: the new keys"), std::string::npos) << strLog;
   EXPECT_EQ(strLog.find("NUI_Cache: key bindings saved"), std::string::npos) << strLog;

@@ -997,24 +997,29 @@ void ExpectTheHudWentOnUnderTheCover(const KeyScriptedRun& play, uint32_t uResum
   EXPECT_LT(CountHudColour(uncovered, kScreen, 13, 23, 51), 20000u);
 }
 
-// The pause menu's "Audio" shows the audio options over the paused match
-// and comes back to it, by Apply and by the back input alike: the person
-// pauses, goes down to "Audio" and opens it, lowers the music by its "-"
-// and applies (the options page leaves for the HUD, the match still
-// paused, the focus back on "Audio"), opens it again and leaves it by
-// Escape, then resumes; the match goes on where it was: the same turn's
-// weapons panel takes the bazooka, which is fired.
-TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusAudioOptionsStandOverThePausedMatchAndComeBackToIt) {
+// The pause menu's "Options" shows the match's options menu over the
+// paused match, and its audio options come back to it, by Apply and by the
+// back input alike: the person pauses, goes down to "Options" and opens it,
+// opens "Audio", lowers the music by its "-" and applies (the audio page
+// leaves for the options menu), leaves the options by Escape (the HUD, the
+// match still paused, the focus back on "Options"), opens the options and
+// their audio again and leaves both by Escape, then resumes; the match goes
+// on where it was: the same turn's weapons panel takes the bazooka, which
+// is fired.
+TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusOptionsStandOverThePausedMatchAndComeBackToIt) {
   std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyEscape, 1020, 1024);
   for (uint32_t uTick : {1030u, 1038u, 1046u, 1054u}) strKeys += KeyScriptedPress(kKeyDown, uTick, uTick + 3);
-  strKeys += KeyScriptedPress(kKeyReturn, 1062, 1066) + KeyScriptedPress(kKeyReturn, 1100, 1104);
-  for (uint32_t i = 0; i < 7; ++i) strKeys += KeyScriptedPress(kKeyDown, 1120 + 10 * i, 1123 + 10 * i);
-  strKeys += KeyScriptedPress(kKeyReturn, 1200, 1204) + KeyScriptedPress(kKeyReturn, 1240, 1244) +
-             KeyScriptedPress(kKeyEscape, 1280, 1284) + KeyScriptedPress(kKeyEscape, 1320, 1324) +
-             KeyScriptedPress(kKeyRShift, 1340, 1346) + KeyScriptedPress(kKeyReturn, 1400, 1404) +
-             KeyScriptedPress(kKeyUp, 1420, 1440) + KeyScriptedPress(kKeySpace, 1480, 1486);
-  constexpr uint32_t kAudio = 1090, kPausedAgain = 1225, kShot = 1520;
-  ScratchData data("key_scripted_hud_pause_audio");
+  strKeys += KeyScriptedPress(kKeyReturn, 1062, 1066) + KeyScriptedPress(kKeyReturn, 1100, 1104) +
+             KeyScriptedPress(kKeyReturn, 1160, 1164);
+  for (uint32_t i = 0; i < 7; ++i) strKeys += KeyScriptedPress(kKeyDown, 1180 + 10 * i, 1183 + 10 * i);
+  strKeys += KeyScriptedPress(kKeyReturn, 1260, 1264) + KeyScriptedPress(kKeyEscape, 1320, 1324) +
+             KeyScriptedPress(kKeyReturn, 1380, 1384) + KeyScriptedPress(kKeyReturn, 1420, 1424) +
+             KeyScriptedPress(kKeyEscape, 1460, 1464) + KeyScriptedPress(kKeyEscape, 1500, 1504) +
+             KeyScriptedPress(kKeyEscape, 1540, 1544) + KeyScriptedPress(kKeyRShift, 1560, 1566) +
+             KeyScriptedPress(kKeyReturn, 1620, 1624) + KeyScriptedPress(kKeyUp, 1640, 1660) +
+             KeyScriptedPress(kKeySpace, 1700, 1706);
+  constexpr uint32_t kAudio = 1130, kPausedAgain = 1350, kShot = 1740;
+  ScratchData data("key_scripted_hud_pause_options");
   const KeyScriptedRun play = RunThePersonsTurn(data, strKeys, {kAudio, kPausedAgain, kShot});
   ASSERT_TRUE(play.bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
@@ -1022,22 +1027,24 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePauseMenusAudioOptionsStandOverThePausedMatch
   std::vector<std::string> lines = {
       std::string("HUD pause opens, the clock's pause reference taken"),
       std::string("HUD: a scene stands over the HUD, the match paused under it"),
-      std::string("Flow scene 'Match Audio' entered"), "as " + KeyScriptedPictureName(kAudio),
-      std::string("Options: the music level is now 0.90"),
+      std::string("Flow scene 'Match Options' entered\n"), std::string("Flow scene 'Match Audio' entered"),
+      "as " + KeyScriptedPictureName(kAudio), std::string("Options: the music level is now 0.90"),
+      std::string("Flow scene 'Match Options' entered again"), std::string("Key script: key 1 down at tick 1320"),
       std::string("Flow scene 'Main Game' entered again"),
       std::string("HUD: the HUD is the current scene again, its pause menu still open"),
       "as " + KeyScriptedPictureName(kPausedAgain),
-      // The focus came back to "Audio": Return opens it again.
-      std::string("Key script: key 28 up at tick 1244"),
+      // The focus came back to "Options": Return opens it again.
+      std::string("Key script: key 28 up at tick 1384"),
       std::string("HUD: a scene stands over the HUD, the match paused under it"),
-      std::string("Flow scene 'Match Audio' entered"), std::string("Key script: key 1 down at tick 1280"),
-      std::string("Flow scene 'Main Game' entered again"),
+      std::string("Flow scene 'Match Options' entered\n"), std::string("Flow scene 'Match Audio' entered"),
+      std::string("Key script: key 1 down at tick 1460"), std::string("Flow scene 'Match Options' entered again"),
+      std::string("Key script: key 1 down at tick 1500"), std::string("Flow scene 'Main Game' entered again"),
       std::string("HUD: the HUD is the current scene again, its pause menu still open")};
   // Escape's release on the HUD is the options' back, not a resume: the
   // resume is the next Escape.
-  for (std::string& strLine : ResumedToTheBazookasShot(1320, kShot)) lines.push_back(std::move(strLine));
+  for (std::string& strLine : ResumedToTheBazookasShot(1540, kShot)) lines.push_back(std::move(strLine));
   ASSERT_NE(shelltest::ExpectInOrder(strLog, lines), std::string::npos);
-  ExpectTheHudWentOnUnderTheCover(play, 1320, kAudio, kPausedAgain);
+  ExpectTheHudWentOnUnderTheCover(play, 1540, kAudio, kPausedAgain);
 }
 
 // The pause menu's controls list shows the bindings in force: with the

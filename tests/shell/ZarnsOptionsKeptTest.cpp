@@ -227,15 +227,6 @@ RunResult RunUntilOptionsSaved(ScratchData& data, const std::string& strKeys, co
                   });
 }
 
-// The saved value of one setting of the save file's game settings.
-std::string SavedSetting(const ScratchData& data, const char* pszName) {
-  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
-  if (!file) return "(no save file)";
-  std::vector<const QebScript::Datum*> found;
-  shelltest::CollectNamed(file.Get(), pszName, found);
-  if (found.size() != 1u) return "(" + std::to_string(found.size()) + " settings named so)";
-  return found[0]->GetValueText();
-}
 
 TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffAndTheCameraSensitivityLoweredByKeysAreSaved) {
   ScratchData data("options_preorder");
@@ -287,7 +278,7 @@ TEST(ZarnsOptionsKeptTest, TheGameSettingsOpenOnSubtitlesSavedOffAndEnterThereKe
   ASSERT_FALSE(first.bHung) << first.strOutput;
   shelltest::ExpectInOrder(first.strOutput, {kGameEntered, kSubtitlesSaved, "NUI_Cache: options saved for gamer",
                                              kFileSaved});
-  ASSERT_EQ(SavedSetting(data, "SubtitlesOn"), "false") << first.strOutput;
+  ASSERT_EQ(shelltest::SavedSetting(data.User(), "SubtitlesOn"), "false") << first.strOutput;
 
   const RunResult next =
       RunUntilOptionsSaved(data, GameSettingsKeys(shelltest::KeyPress(4600, 28).c_str()), kOptionsAgain);
@@ -300,7 +291,7 @@ TEST(ZarnsOptionsKeptTest, TheGameSettingsOpenOnSubtitlesSavedOffAndEnterThereKe
   const size_t uCommit = next.strOutput.find("List 'LT_Subtitles' commits");
   EXPECT_LT(uOpened, uCommit) << next.strOutput;
   EXPECT_EQ(next.strOutput.find("List 'LT_Subtitles' commits", uCommit + 1), std::string::npos) << next.strOutput;
-  EXPECT_EQ(SavedSetting(data, "SubtitlesOn"), "false") << next.strOutput;
+  EXPECT_EQ(shelltest::SavedSetting(data.User(), "SubtitlesOn"), "false") << next.strOutput;
 }
 
 // Save settings, under Back on the game settings, saves the settings where
@@ -327,7 +318,7 @@ TEST(ZarnsOptionsKeptTest, SaveSettingsOnTheGameSettingsSavesTheChoicesAndThePag
   EXPECT_GT(uSaved, uPress) << run.strOutput;
   EXPECT_EQ(run.strOutput.find(kOptionsAgain, run.strOutput.find(kGameEntered)), std::string::npos)
       << run.strOutput;
-  EXPECT_EQ(SavedSetting(data, "SubtitlesOn"), "false") << run.strOutput;
+  EXPECT_EQ(shelltest::SavedSetting(data.User(), "SubtitlesOn"), "false") << run.strOutput;
 }
 
 }  // namespace zarns_options_kept

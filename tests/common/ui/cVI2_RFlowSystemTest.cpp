@@ -589,6 +589,70 @@ TEST_F(CVI2RFlowSystemTest, AButtonsExitToTheSceneBelowGoesBackToIt) {
   EXPECT_EQ(processor.GetTopScene(), pA);
 }
 
+// Start (1) -> H (2), a scene that stays under the others (a match's HUD);
+// its link 1 leads to the menu M (4), whose link 1 leads to the page P (5)
+// and link 2 back to H; P's link 1 leads back to M.
+std::string UnderAMenuAndItsPage(const std::string& strH, const std::string& strM) {
+  auto scene = [](uint16_t uIndex, const char* pszName, const std::string& strFile, const std::string& strCallback,
+                  const std::string& strLinks, int iLinks) {
+    return "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_SCENE, uIndex)) + ", \"m_Name\": \"" + pszName +
+           "\", \"m_MenuFilename\": \"" + strFile + "\"" + strCallback +
+           ", \"m_MusicName\": \"None\", \"linkLoopMax\": " + std::to_string(iLinks) + ", \"links\": {" + strLinks + "}}";
+  };
+  const std::string strStart = "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) +
+                               ", \"linkLoopMax\": 1, \"links\": {\"0\": " + Link(1, Id(FLOW_TYPE_SCENE, 2), 0) + "}}";
+  const std::string strCallbackA = ", \"m_GlobalCallbackID\": " + std::to_string(Id(VI2CB_RUNTIMECALLBACK, 1));
+  const std::string strCallbackB = ", \"m_GlobalCallbackID\": " + std::to_string(Id(VI2CB_RUNTIMECALLBACK, 2));
+  return Flow({strStart, scene(2, "H", strH, strCallbackA, "\"0\": " + Link(1, Id(FLOW_TYPE_SCENE, 4), 0), 1), "", "",
+               scene(4, "M", strM, strCallbackB,
+                     "\"0\": " + Link(1, Id(FLOW_TYPE_SCENE, 5), 0) + ", \"1\": " + Link(2, Id(FLOW_TYPE_SCENE, 2), 1), 2),
+               scene(5, "P", strM, "", "\"0\": " + Link(1, Id(FLOW_TYPE_SCENE, 4), 0), 1)});
+}
+
+// A page over a menu over a scene that stays under them: the page's exit
+// timeline (its back input) back to the menu leaves the page and shows the
+// menu again, while the scene under the menu goes on as it was, active and
+// never told it leaves. Before, every live scene was put away by the exit
+// and only the menu entered again: the scene under it (a match's HUD under
+// its options) was left for good.
+TEST_F(CVI2RFlowSystemTest, AnExitTimelineBackToTheMenuBelowLeavesTheSceneUnderTheMenuAsItWas) {
+  RegisterCallbacks();
+  ASSERT_TRUE(
+      m_Flow.InitialiseFromText(UnderAMenuAndItsPage(m_Dir.Path("a.scn"), m_Dir.Path("b.scn")), "system.flw"))
+      << m_Flow.GetError();
+  cVI2_RFlowProcessor& processor = m_Flow.GetProcessor();
+  Tick(1);
+  cVI2_RFlowScene* pH = processor.GetTopScene();
+  ASSERT_EQ(TopName(), "H");
+  ASSERT_TRUE(AddExitButton(pH, 1)->FlowExit(XID()));
+  Tick(2);
+  cVI2_RFlowScene* pM = processor.GetTopScene();
+  ASSERT_EQ(TopName(), "M");
+  ASSERT_TRUE(AddExitButton(pM, 1)->FlowExit(XID()));
+  Tick(2);
+  ASSERT_EQ(TopName(), "P");
+  ASSERT_EQ(processor.GetLiveCount(), 3u);
+  ASSERT_TRUE(pH->IsActive());
+  g_Calls.clear();
+  cVI2_2DAni* pExit = nullptr;
+  AddButtonEvent(processor.GetTopScene(), VI2UI_TYPE_ANI_EXIT, &pExit);
+  Tick(3);
+  EXPECT_EQ(processor.GetTopScene(), pM);
+  EXPECT_TRUE(pM->IsActive());
+  ASSERT_EQ(processor.GetLiveCount(), 2u);
+  EXPECT_EQ(processor.GetLive(0), pH);
+  EXPECT_TRUE(pH->IsActive());
+  // H went on being updated (2) and was never left (9) nor closed (7, 3).
+  EXPECT_NE(std::find(g_Calls.begin(), g_Calls.end(), "A2"), g_Calls.end());
+  for (const char* pszLeft : {"A9", "A7", "A3"})
+    EXPECT_EQ(std::find(g_Calls.begin(), g_Calls.end(), pszLeft), g_Calls.end()) << pszLeft;
+  // The menu's own way back to the scene under it still leaves the menu.
+  ASSERT_TRUE(AddExitButton(pM, 2)->FlowExit(XID()));
+  Tick(2);
+  EXPECT_EQ(processor.GetLiveCount(), 1u);
+  EXPECT_EQ(processor.GetTopScene(), pH);
+}
+
 TEST_F(CVI2RFlowSystemTest, ExitWithoutALinkAndNavBackWithoutAPreviousScene) {
   RegisterCallbacks();
   ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));

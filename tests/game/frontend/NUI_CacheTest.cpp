@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/app/GameFlow.h"
+#include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_System.h"
@@ -19,6 +20,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/netplay/NetSetup.h"
+#include "game/render/CameraMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/input/InputTestSupport.h"
@@ -418,6 +420,39 @@ TEST_F(NUI_CacheSettingsTest, ApplyingWithSaveStoresTheOptionsAndLoadingReadsThe
   EXPECT_FLOAT_EQ(options.m_NarrationVolume, 0.2f);
   EXPECT_EQ(options.m_PadCameraSensitivity, 7u);
   EXPECT_FALSE(options.m_bSubtitles);
+}
+
+// A camera that runs (a match's) takes the sensitivity as the options are
+// applied, saved or not: the Apply of the game settings and the revert of
+// their Back alike.
+TEST_F(NUI_CacheSettingsTest, ApplyingTheOptionsGivesARunningCameraItsNewSensitivity) {
+  GameOptions::Create();
+  for (const char* pszDevice : {"Mouse", "StickPC", "Keyboard"})
+    GameOptions::SetFloat((std::string("Camera.Input.") + pszDevice + ".MoveSpeed").c_str(), 40.0f);
+  GameOptions::SetFloat("?PadCameraSensitivity04", 1.0f);
+  GameOptions::SetFloat("?MouseCameraSensitivity04", 1.0f);
+  GameOptions::SetFloat("?PadCameraSensitivity07", 2.0f);
+  GameOptions::SetFloat("?MouseCameraSensitivity07", 0.5f);
+  {
+    QebPtr<CameraMan> pCamera = new CameraMan;
+    pCamera->ReadInputSettings();
+    ASSERT_EQ(pCamera->GetDeviceSettings(CameraMan::kDevice_Stick).m_MoveSpeed, 40.0f);
+    struct Case {
+      uint32_t uSensitivity;
+      bool bSave;
+      float fStick, fMouse;
+    };
+    for (const Case& c : {Case{7, true, 80.0f, 20.0f}, Case{4, false, 40.0f, 40.0f}, Case{7, false, 80.0f, 20.0f}}) {
+      m_pCache->GetOptions().m_PadCameraSensitivity = c.uSensitivity;
+      m_pCache->ApplySettings(c.bSave);
+      EXPECT_EQ(pCamera->GetDeviceSettings(CameraMan::kDevice_Stick).m_MoveSpeed, c.fStick) << c.uSensitivity;
+      EXPECT_EQ(pCamera->GetDeviceSettings(CameraMan::kDevice_Mouse).m_MoveSpeed, c.fMouse) << c.uSensitivity;
+      // The keyboard's speed is not the slider's.
+      EXPECT_EQ(pCamera->GetDeviceSettings(CameraMan::kDevice_Keyboard).m_MoveSpeed, 40.0f);
+    }
+    EXPECT_EQ(SaveGameHelper::GetPadCameraSensitivity(kSettingsGamer), 7u);
+  }
+  GameOptions::Release();
 }
 
 TEST_F(NUI_CacheSettingsTest, WithoutAnActivePrimaryUserNothingIsSavedOrReadButTheLevelsApply) {

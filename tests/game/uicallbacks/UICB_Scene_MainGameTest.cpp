@@ -608,12 +608,12 @@ TEST_F(UICBMainGameTest, TheShippedPausesRestartSurrenderAndQuitAskFirstAndNoOrB
   ASSERT_TRUE(Cache()->m_bPaused);
   ASSERT_EQ(focused(), data.m_pResumeButton);
   EXPECT_TRUE(data.m_pResumeButton->HasDataBinding());
-  // "Audio" leaves through the scene's third link, dropping what the options
-  // had not applied (the options' revert field).
-  cVI2_2DP* pAudioEntry = m_pScene->FindItemByName("TXT_PauseAudio");
-  ASSERT_NE(pAudioEntry, nullptr);
-  EXPECT_EQ(pAudioEntry->GetNDSID().m_FieldID.ToU32(), 0x2EE20213u);
-  EXPECT_EQ(pAudioEntry->GetNDSID().m_ExitID.ToU32(), XID(FLOW_TYPE_LINK, 3).ToU32());
+  // "Options" leaves through the scene's third link, dropping what the
+  // options had not applied (the options' revert field).
+  cVI2_2DP* pOptionsEntry = m_pScene->FindItemByName("TXT_PauseOptions");
+  ASSERT_NE(pOptionsEntry, nullptr);
+  EXPECT_EQ(pOptionsEntry->GetNDSID().m_FieldID.ToU32(), 0x2EE20213u);
+  EXPECT_EQ(pOptionsEntry->GetNDSID().m_ExitID.ToU32(), XID(FLOW_TYPE_LINK, 3).ToU32());
   struct Question {
     const char* pszEntry;
     cVI2_2DP* pDialog;
@@ -657,7 +657,7 @@ TEST_F(UICBMainGameTest, TheShippedPausesRestartSurrenderAndQuitAskFirstAndNoOrB
       EXPECT_EQ(focused(), question.m_pEntry);
       EXPECT_EQ(navigable(), sorted({data.m_pResumeButton, data.m_PauseQuestions[0].m_pEntry,
                                      data.m_PauseQuestions[1].m_pEntry, data.m_PauseQuestions[2].m_pEntry,
-                                     pAudioEntry, data.m_pControllerRemapList}));
+                                     pOptionsEntry, data.m_pControllerRemapList}));
     }
   }
   // A dialog taken away under its focus gives the focus back to its entry.
