@@ -149,6 +149,8 @@ class cVI2_2DScene {
   // Both halves of the lock target are set.
   bool HasLockTarget() const { return XID::FromU32(m_Commit.uLockTarget).IsValid(); }
   bool IsInputBlocked() const { return m_Commit.bInputBlocked; }
+  // Lets input through again while the request stays recorded.
+  void ClearInputBlocked() { m_Commit.bInputBlocked = false; }
   const PendingCommit& GetPendingCommit() const { return m_Commit; }
   // Whether input on this item would leave the locked group.
   bool LeavesLockedGroup(const cVI2_2DP* pFocused) const;

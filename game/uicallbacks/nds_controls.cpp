@@ -302,9 +302,15 @@ int NDSPRIMER_RemapDevice(cNDS_Query* pQuery) {
   return 1;
 }
 
+// The input held back for the item's own lock group goes through again.
 int NDSPRIMER_RemapLockRelease(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  if (!NDS_IsUserAction(pQuery) || pQuery->m_pItem == nullptr) return 1;
+  cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene();
+  if (pScene != nullptr && pScene->GetModifiedLockGroup() == XID::FromU32(pQuery->m_pItem->GetModifiedLockGroup()))
+    pScene->ClearInputBlocked();
+  return 1;
 }
 
 bool __RegisterInterface(cVI2_CBRegistry& reg) {

@@ -282,4 +282,37 @@ TEST_F(NdsControlsTest, AnIncompleteRemapCommitsNothing) {
   EXPECT_EQ(strText, "J");
 }
 
+// The lock release lets the held-back input through only for an item of
+// the scene's own lock group, and only when the person acts on it; the
+// held-back request stays (its resolve still replays it).
+TEST_F(NdsControlsTest, TheLockReleaseUnblocksTheScenesInputForAnItemOfItsOwnGroup) {
+  const XID group(13032, 7);
+  struct Case {
+    XID itemGroup;
+    bool bUser;
+    bool bBlocked;
+  };
+  for (const Case& c : {Case{group, true, false}, Case{group, false, true}, Case{XID(13032, 8), true, true},
+                        Case{XID(), true, true}}) {
+    SCOPED_TRACE(std::to_string(c.itemGroup.GetIndex()) + (c.bUser ? " by the user" : " read"));
+    cVI2_2DScene scene;
+    cVI2_2DButton button;
+    button.SetOwnerScene(&scene);
+    button.SetModifiedLockGroup(c.itemGroup.ToU32());
+    scene.SetModifiedLockGroup(group);
+    ASSERT_TRUE(scene.BeginCommit(0, group.ToU32(), XID(), 12, false));
+    ASSERT_TRUE(scene.IsInputBlocked());
+    cNDS_Query query;
+    query.m_pItem = &button;
+    query.m_ContextID = XID(13032, 3);
+    if (c.bUser) query.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+    EXPECT_EQ(NDSPRIMER_RemapLockRelease(&query), 1);
+    EXPECT_EQ(query.m_ResultID, XID(13032, 3));
+    EXPECT_EQ(scene.IsInputBlocked(), c.bBlocked);
+    EXPECT_EQ(scene.GetModifiedLockGroup(), group);
+    EXPECT_EQ(scene.GetPendingCommit().iAction, 12);
+  }
+  EXPECT_EQ(NDSPRIMER_RemapLockRelease(nullptr), 0);
+}
+
 }  // namespace
