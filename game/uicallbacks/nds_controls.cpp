@@ -17,6 +17,7 @@
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
 #include "qeb/qebscript/Datum.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
@@ -49,7 +50,11 @@ PeepIndex TurnPeep() {
   return UserMan::IsPeepActive(uPeep) ? uPeep : UserMan::kInvalidPeep;
 }
 
+// Whose layout the fields change: the turn's person in a local match (a
+// guest's host for a guest), else, and always in an online session, the
+// primary user.
 PeepIndex LayoutPlayer() {
+  if (NetGame::IsConfabActive()) return UserMan::GetPrimaryPeep();
   const PeepIndex uTurn = TurnPeep();
   if (uTurn == UserMan::kInvalidPeep) return UserMan::GetPrimaryPeep();
   return UserMan::IsGuestPeep(uTurn) ? UserMan::GetHostPeep(uTurn) : uTurn;
@@ -231,7 +236,7 @@ int NDSPRIMER_PadLayout(cNDS_Query* pQuery) {
     if (sibling.IsValid() && !UserMan::IsGuestPeep(uPlayer))
       SaveGameHelper::SetSeenControlLayoutDialog(sibling.GetGamerCode());
     // The player whose turn it is plays with the new layout at once.
-    const PeepIndex uTurn = TurnPeep();
+    const PeepIndex uTurn = NetGame::IsConfabActive() ? UserMan::GetPrimaryPeep() : TurnPeep();
     if (uTurn == uPlayer || (uTurn != UserMan::kInvalidPeep && UserMan::GetHostPeep(uTurn) == uPlayer))
       UserMan::RestorePeepBindings(uTurn);
     if (!SaveNowOrLater()) return 0;

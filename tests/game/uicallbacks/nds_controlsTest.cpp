@@ -18,12 +18,15 @@
 #include "common/ui/cVUZ_Filter.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/netplay/NetGame.h"
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebscript/Datum.h"
 #include "tests/game/saves/SaveTestSupport.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
@@ -142,6 +145,47 @@ TEST_F(NdsControlsTest, ChoosingALayoutStoresItAndSavesOnceTheSaveManagerIsIdle)
   EXPECT_EQ(iAnswer, 1);
   EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 2);
   EXPECT_EQ(UserMan::GetPeepControlScheme(0), 0u);
+}
+
+// In a local match the layout chosen is the player's whose team has the
+// turn (a second person on the machine, here); during an online session it
+// is always the primary user's.
+TEST_F(NdsControlsTest, TheLayoutChosenInAMatchIsTheTurnsPlayersButOnlineThePrimaryUsers) {
+  constexpr uint64_t kSecondGamer = 0x0110000100000322ull;
+  SaveGame::AddGamer(kSecondGamer);
+  UserMan::GetInstance()->SetPeep(1, true, Sibling(QebPlatform::Gamer::CreateLocal(kSecondGamer), 0));
+  UserMan::SetPeepTeam(0, 0);
+  UserMan::SetPeepTeam(1, 1);
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(2);
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+  QebPtr<BaseTurnStats> pTurn(new BaseTurnStats());
+  pTurn->SetCurrentTeamIndex(1);
+  struct Case {
+    bool bOnline;
+    uint32_t uPrimaryLayout, uSecondLayout;
+  };
+  for (const Case& c : {Case{false, 0, 1}, Case{true, 1, 0}}) {
+    SCOPED_TRACE(c.bOnline ? "online" : "local");
+    NetGame::ResetAll();
+    if (c.bOnline) NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
+    ASSERT_EQ(NetGame::IsConfabActive(), c.bOnline);
+    UserMan::SetPeepControlScheme(0, 0);
+    UserMan::SetPeepControlScheme(1, 0);
+    FinishSaving();
+    int iAnswer = 0;
+    Text(&NDSPRIMER_PadLayout, XID(kControlSchemeType, 2), true, &iAnswer);
+    EXPECT_EQ(UserMan::GetPeepControlScheme(0), c.uPrimaryLayout);
+    EXPECT_EQ(UserMan::GetPeepControlScheme(1), c.uSecondLayout);
+    // The layout list shows the layout of the same player.
+    int32_t iCurrent = -1;
+    List(&NDSPRIMER_PadLayoutList, &iCurrent, &iAnswer);
+    EXPECT_EQ(iCurrent, 1);
+  }
+  NetGame::ResetAll();
+  pTurn = nullptr;
+  MatchSpec::Kill();
 }
 
 // Without an available pad only the keyboard is listed and a gamepad
