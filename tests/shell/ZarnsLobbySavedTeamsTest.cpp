@@ -165,7 +165,7 @@ TEST(ZarnsLobbySavedTeamsTest, InAWindowTheMouseAndThePadsDpadEachChooseTheirSea
   bool bPlaced = false;
   const RunResult run = data.RunUntil(
       {"/WIN", "/W:800", "/H:600", std::string("/SCREENSHOTFRAMES:") + kOpenFrame,
-       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures), "/UNDRAWNAFTERSHOTS"},
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
        "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
       900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {

@@ -132,7 +132,7 @@ TEST(ZarnsOptionsMenuTest, InAWindowTheMenuIsAsTheGoldenPictureShowsItAndLeadsTo
   bool bAsked = false;
   const RunResult run = data.Run(
       {"/WIN", "/W:800", "/H:600", std::string("/SCREENSHOTFRAMES:") + kFrame,
-       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures), "/UNDRAWNAFTERSHOTS"},
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
        "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
       3.0 * iSeconds, [&](pid_t pid, const std::string& strOutput) {
