@@ -114,8 +114,10 @@ struct LobbyRun {
 TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothStartTheMatch) {
   // A display for each, so that each window is the active one of its
   // screen and takes its keys.
-  test_support::XvfbServer hostServer;
-  test_support::XvfbServer guestServer;
+  // No picture is looked at: small screens and windows, whose every frame
+  // the processor draws in a fraction of an 800 x 600 one's time.
+  test_support::XvfbServer hostServer(test_support::XvfbServer::kSmallScreen);
+  test_support::XvfbServer guestServer(test_support::XvfbServer::kSmallScreen);
   if (!hostServer.IsRunning() || !guestServer.IsRunning())
     GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   test_support::XvfbKeyboard hostKeys(hostServer.GetDisplay());
@@ -135,7 +137,7 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
   // stands.
   const auto StartInAWindow = [&](const ScratchData& data, const test_support::XvfbServer& server) {
     return data.Start(
-        {"/WIN", "/W:800", "/H:600", "/RUNMODE:GAME_ONLY", "/QUITAFTER:" + Seconds(900 * dFactor)},
+        {"/WIN", zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight, "/RUNMODE:GAME_ONLY", "/QUITAFTER:" + Seconds(900 * dFactor)},
         {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
          "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2", strStore});
   };
