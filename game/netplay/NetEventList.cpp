@@ -1,5 +1,6 @@
 #include "game/netplay/NetEventList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "qeb/xbase/QebAssert.h"
@@ -72,6 +73,11 @@ bool NetEventList::TakeDue(int32_t iFrame, int32_t& iType, uint8_t* pOut, uint32
     if (m_uActive != 0)
       for (uint32_t i = 0; i < kCapacity; ++i)
         if (m_Entries[i].bActive && m_Entries[i].iFrame == iFrame) m_Due.push_back(i);
+    // In the order the sender made them: a slot says only when an entry
+    // came and which slots were free then.
+    std::stable_sort(m_Due.begin(), m_Due.end(), [this](uint32_t a, uint32_t b) {
+      return static_cast<int32_t>(m_Entries[a].uSequence - m_Entries[b].uSequence) < 0;
+    });
     m_iDueFrame = iFrame;
     m_bDueValid = true;
   }

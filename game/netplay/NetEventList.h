@@ -6,8 +6,9 @@
 // Each tick the receiver purges the entries of frames already passed,
 // advances its expected sequence over at most ten entries received without
 // a gap (the newest of their frames is the last complete frame, up to which
-// the clock may run), and takes out the entries due in this frame in slot
-// order.
+// the clock may run), and takes out the entries due in this frame in the
+// order of their sequence numbers (the sender's order, whatever order they
+// came in).
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,9 @@ class NetEventList {
   // kMaxAdvance of them, stopping at the first gap; when one was found
   // iLastComplete gets the frame of the last. Answers how many.
   uint32_t Advance(uint32_t& uSequence, int32_t& iLastComplete) const;
-  // The lowest entry of that frame, copied out (type, bytes at pOut, which
-  // holds kMaxTaken bytes, and length) and freed. An entry longer than
+  // The entry of that frame with the lowest sequence number (the lowest
+  // slot among equal ones), copied out (type, bytes at pOut, which holds
+  // kMaxTaken bytes, and length) and freed. An entry longer than
   // kMaxTaken is reported and left to be purged. False when none is due.
   bool TakeDue(int32_t iFrame, int32_t& iType, uint8_t* pOut, uint32_t& uLength);
   void Clear();

@@ -227,9 +227,10 @@ void NetEventStream::DropWaiting() {
     }
 }
 
-int32_t NetEventStream::Receive(int32_t iFrame, Sink& sink) {
+int32_t NetEventStream::Receive(int32_t iFrame, Sink& sink, bool bTakeDue) {
   m_List.Purge(iFrame);
   m_List.Advance(m_uReceiveSequence, m_iLastComplete);
+  if (!bTakeDue) return m_iLastComplete;
   uint8_t data[NetEventList::kMaxTaken];
   int32_t iType = 0;
   uint32_t uLength = 0;

@@ -80,9 +80,11 @@ class NetEventStream {
   // Takes out and drops them (the sender's own, which the confab returns).
   void DropWaiting();
   // The tick's receive: purges the passed frames, advances over the events
-  // received without a gap and hands the events of iFrame to the sink.
-  // Answers the last complete frame.
-  int32_t Receive(int32_t iFrame, Sink& sink);
+  // received without a gap and, when the tick simulates iFrame (bTakeDue),
+  // hands the events of iFrame to the sink in the order they were sent. A
+  // tick whose clock is held leaves them for the tick that simulates the
+  // frame. Answers the last complete frame.
+  int32_t Receive(int32_t iFrame, Sink& sink, bool bTakeDue = true);
   // Keeps one packet as it came; false when it is dropped.
   bool StoreSmall(uint64_t uHeader);
   bool StoreData(const uint8_t* pBytes, uint32_t uSize);

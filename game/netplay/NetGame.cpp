@@ -181,13 +181,15 @@ void QueueLandDamage(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius
   if (g_pfnLandDamage != nullptr) g_pfnLandDamage(uOrder, uX, uY, uRadius, uStrength, bOverride);
 }
 
-// A turn's land damage, laser-strike cuts and girders wait for the next
-// tick's receive step on every device. The turn's device makes them
-// somewhere in its tick's walk (land damage before or after the explosion
-// manager takes its queue); another device gets them at the start of the
-// tick that simulates the same frame. Handed to the world at one point of
-// the next tick (the land damage first, then the cuts and girders, each in
-// the order it was made), they reach every device's land in the same tick.
+// A turn's land damage, laser-strike cuts and girders wait for the receive
+// step of the next tick that simulates a frame on every device. The turn's
+// device makes them somewhere in its tick's walk (land damage before or
+// after the explosion manager takes its queue); another device gets them at
+// the start of the tick that simulates the same frame. Handed to the world
+// at one point of the next such tick (the land damage first, then the cuts
+// and girders, each in the order it was made), they reach every device's
+// land in the same tick; a held tick between, which simulates nothing,
+// hands nothing on.
 std::vector<NetEventPacket::Explosion> g_HeldLandDamage;
 struct HeldWorldRecord {
   uint8_t uType = 0;  // kType_Destruction or kType_Girder
@@ -589,15 +591,19 @@ void NetGame::Update() {
 void NetGame::ResetExplosionOrder() { g_Stream.ResetExplosionOrder(); }
 
 // Events are stored while a remote player's turn runs; every tick purges
-// the passed frames, lets the clock run up to the last complete frame and
-// applies the events of the frame this tick simulates.
+// the passed frames and lets the clock run up to the last complete frame.
+// Only a tick that simulates its frame (the match's clock not held) applies
+// the events of that frame and hands the held changes on: a held tick
+// stands at the frame it will simulate later, and what it took would reach
+// the world a tick before the sender's, by when the packets came.
 void NetGame::Receive() {
   if (!g_Net.confab.IsValid()) return;
   const TaskMan* pTasks = TaskMan::GetInstance();
   const int32_t iFrame = pTasks != nullptr ? static_cast<int32_t>(pTasks->GetLogicalFrame()) : 0;
-  HandHeldChangesToTheWorld();
+  const bool bSimulates = !TaskMan::IsPaused();
+  if (bSimulates) HandHeldChangesToTheWorld();
   ApplyReceived sink;
-  CNetSync::SetFrameLimit(g_Stream.Receive(iFrame, sink));
+  CNetSync::SetFrameLimit(g_Stream.Receive(iFrame, sink, bSimulates));
   // A remote turn player's channels read the source.
   if (g_Net.bInTurn && !g_Net.bAuthority) {
     const uint32_t uChannels = g_Input.GetValueCount();

@@ -50,7 +50,9 @@ TEST(NetEventListTest, AtMostTenSequenceNumbersAdvanceATick) {
   EXPECT_EQ(uSequence, 25u);
 }
 
-TEST(NetEventListTest, PassedFramesArePurgedAndDueEventsComeOutInSlotOrder) {
+// Due events come out in the order of their sequence numbers, the order
+// the sender made them in, whichever slots they found free.
+TEST(NetEventListTest, PassedFramesArePurgedAndDueEventsComeOutInSequenceOrder) {
   NetEventList list;
   ASSERT_TRUE(list.Add(1, 50, 0, nullptr, 0));  // slot 0
   ASSERT_TRUE(list.Add(2, 60, 1, nullptr, 0));  // slot 1
@@ -61,11 +63,19 @@ TEST(NetEventListTest, PassedFramesArePurgedAndDueEventsComeOutInSlotOrder) {
   ASSERT_TRUE(list.Add(5, 50, 4, nullptr, 0));  // slot 3
   EXPECT_EQ(TakeAll(list, 50), (std::vector<int32_t>{1, 4, 5}));
   EXPECT_EQ(TakeAll(list, 50), std::vector<int32_t>());
-  // Slot 0 is free again and the next event takes it, ahead of slot 1's.
+  // Slot 0 is free again and the next event takes it, ahead of slot 1's
+  // older one, which still comes out first.
   ASSERT_TRUE(list.Add(6, 60, 5, nullptr, 0));
   ASSERT_TRUE(list.Add(7, 60, 6, nullptr, 0));
-  EXPECT_EQ(TakeAll(list, 60), (std::vector<int32_t>{6, 2, 7}));
+  EXPECT_EQ(TakeAll(list, 60), (std::vector<int32_t>{2, 6, 7}));
   EXPECT_EQ(list.GetActiveCount(), 0u);
+  // Stored out of order (a later packet first), taken in order; one
+  // number held twice comes out at its lowest slot first.
+  ASSERT_TRUE(list.Add(8, 70, 9, nullptr, 0));
+  ASSERT_TRUE(list.Add(9, 70, 7, nullptr, 0));
+  ASSERT_TRUE(list.Add(10, 70, 8, nullptr, 0));
+  ASSERT_TRUE(list.Add(11, 70, 7, nullptr, 0));
+  EXPECT_EQ(TakeAll(list, 70), (std::vector<int32_t>{9, 11, 10, 8}));
 }
 
 TEST(NetEventListTest, AFullListTakesNoMore) {

@@ -20,6 +20,7 @@
 #include "game/netplay/NetGame.h"
 #include "game/netplay/Platform.h"
 #include "game/tasktree/DataSnapshot.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -426,6 +427,153 @@ TEST_F(NetGameTurnTest, ATurnsLandDamageIsQueuedAtTheNextTicksReceiveOnTheSender
   EXPECT_FALSE(NetGame::OnExplosion(7.0f, 8.0f, 9.0f, 0.0f, false));
   EXPECT_EQ(g_NetTurnLand, (std::vector<NetTurnLandDamage>{{0, 7, 8, 9, 0, false}}));
   NetGame::SetLandDamageQueue(nullptr);
+}
+
+// Whether the match's clock is held in the tick the test runs (the task
+// manager's pause, which a held tick does not advance its frame under).
+bool g_bNetTurnClockHeld = false;
+bool NetTurnClockHeld() { return g_bNetTurnClockHeld; }
+
+// The changes the world was handed, in order ("cut" and "girder").
+std::vector<std::string> g_NetTurnWorldOrder;
+void NetTurnOrderCut(float, const uint8_t*) { g_NetTurnWorldOrder.emplace_back("cut"); }
+void NetTurnOrderGirder(float, const uint8_t*) { g_NetTurnWorldOrder.emplace_back("girder"); }
+
+class NetGameHeldTickTest : public NetGameTurnTest {
+ protected:
+  NetGameHeldTickTest() {
+    TaskMan::SetPausedQuery(&NetTurnClockHeld);
+    NetGame::SetLandDamageQueue(&NetTurnQueueLand);
+    NetGame::WorldHooks world;
+    world.pfnAddDestruction = &NetTurnOrderCut;
+    world.pfnBakeGirder = &NetTurnOrderGirder;
+    NetGame::SetWorldHooks(world);
+    g_bNetTurnClockHeld = false;
+    g_NetTurnLand.clear();
+    g_NetTurnWorldOrder.clear();
+  }
+  ~NetGameHeldTickTest() override {
+    TaskMan::SetPausedQuery(nullptr);
+    NetGame::SetLandDamageQueue(nullptr);
+    NetGame::SetWorldHooks(NetGame::WorldHooks());
+    g_bNetTurnClockHeld = false;
+  }
+  void HeldTick() {
+    g_bNetTurnClockHeld = true;
+    Tick();
+    g_bNetTurnClockHeld = false;
+  }
+};
+
+// A remote turn's events of one frame reach this device in the tick that
+// simulates the frame, however their packets came: a tick whose clock is
+// held (the receiver stands at the frame, waiting for the stream) takes
+// none of them, so land damage and a cut reach the world one simulated
+// tick after the frame's, as on the turn player's device, and the input
+// comes with the frame's own tick. Taken in a held tick, they reached the
+// world a tick early (the devices' land parted for that tick, and the
+// match with it, now and then, as the packets' timing had it).
+TEST_F(NetGameHeldTickTest, ARemoteFramesEventsReachThisDeviceInTheTickThatSimulatesTheFrameHoweverTheyCame) {
+  const NetTurnLandDamage kDamage{0, 100, 200, 30, 65535, false};
+  std::vector<uint8_t> cut(NetEventPacket::kDestructionRecordSize, 7);
+  const struct {
+    const char* pszArrival;
+    uint32_t uHeldBeforeInput;  // held ticks before the frame's input comes
+    uint32_t uHeldBeforeRest;   // held ticks between the input and the damage and cut
+    uint32_t uHeldAfter;        // held ticks once everything is here
+  } kCases[] = {
+      {"all before the frame's tick", 0, 0, 0},
+      {"all while the clock is held", 2, 0, 2},
+      {"the input before a hold, the rest during it", 0, 2, 1},
+      {"the input during a hold, the rest after it", 1, 2, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszArrival);
+    g_NetTurnLand.clear();
+    g_NetTurnWorldOrder.clear();
+    peers[0] = NetEventStream();
+    peers[0].SetConfab(devices.confabs[1]);
+    StartMatchTurn(1);
+    ASSERT_TRUE(TickUntil(NetGame::kState_RemoteTurn));
+    InputSource* pSource = InputSystem::FindSource("NetGame");
+    ASSERT_NE(pSource, nullptr);
+    // Frame 0 of the turn player's device: its input at the tick's input
+    // step, then an explosion's damage and a laser strike's cut from its
+    // walk.
+    for (uint32_t i = 0; i < c.uHeldBeforeInput; ++i) HeldTick();
+    peers[0].OnLocalInput(kAim, -0.5f, true);
+    peers[0].SendInputFrame(0);
+    for (uint32_t i = 0; i < c.uHeldBeforeRest; ++i) HeldTick();
+    peers[0].SendExplosion(0, kDamage.uX, kDamage.uY, kDamage.uRadius, kDamage.uStrength, kDamage.bOverride);
+    peers[0].SendOMG(0, 4.0f, cut.data());
+    for (uint32_t i = 0; i < c.uHeldBeforeRest + c.uHeldAfter; ++i) HeldTick();
+    // Nothing of the frame before its tick.
+    EXPECT_EQ(pSource->GetActionValue(kAim), 0.0f);
+    EXPECT_TRUE(g_NetTurnLand.empty());
+    EXPECT_TRUE(g_NetTurnWorldOrder.empty());
+    Tick();  // simulates the frame: its input is read, its changes held
+    EXPECT_EQ(pSource->GetActionValue(kAim), -0.5f);
+    EXPECT_TRUE(g_NetTurnLand.empty());
+    EXPECT_TRUE(g_NetTurnWorldOrder.empty());
+    HeldTick();  // a hold after the frame hands nothing on either
+    EXPECT_TRUE(g_NetTurnLand.empty());
+    EXPECT_TRUE(g_NetTurnWorldOrder.empty());
+    Tick();
+    EXPECT_EQ(g_NetTurnLand, std::vector<NetTurnLandDamage>{kDamage});
+    EXPECT_EQ(g_NetTurnWorldOrder, std::vector<std::string>{"cut"});
+    NetGame::Shutdown();
+  }
+}
+
+// The turn player's device hands its own changes on at the next tick that
+// simulates a frame too, not in a held one between.
+TEST_F(NetGameHeldTickTest, TheTurnPlayersOwnChangesWaitOutAHeldTickAsTheReceivedOnesDo) {
+  StartMatchTurn(0);
+  ASSERT_TRUE(TickUntil(NetGame::kState_LocalTurn));
+  std::vector<uint8_t> cut(NetEventPacket::kDestructionRecordSize, 9);
+  EXPECT_FALSE(NetGame::OnExplosion(10.0f, 20.0f, 5.0f, 1.0f, false));
+  EXPECT_TRUE(NetGame::OnVEVEvivud(2.0f, cut.data()));
+  HeldTick();
+  EXPECT_TRUE(g_NetTurnLand.empty());
+  EXPECT_TRUE(g_NetTurnWorldOrder.empty());
+  Tick();
+  EXPECT_EQ(g_NetTurnLand.size(), 1u);
+  EXPECT_EQ(g_NetTurnWorldOrder, std::vector<std::string>{"cut"});
+  NetGame::Shutdown();
+}
+
+// A frame's cut and girder reach another device's world in the order the
+// turn player's device made them, which is its own world's order: the
+// receiver takes a frame's events by their sequence numbers, not by the
+// kind of packet or the slot each found free (a girder's "EventData" is
+// stored ahead of a cut's "EventOMG" that came with it).
+TEST_F(NetGameHeldTickTest, AFramesCutAndGirderReachEveryWorldInTheOrderTheyWereMade) {
+  std::vector<uint8_t> cut(NetEventPacket::kDestructionRecordSize, 3);
+  std::vector<uint8_t> girder(NetEventPacket::kGirderPayloadSize, 5);
+  for (const bool bCutFirst : {true, false}) {
+    SCOPED_TRACE(bCutFirst ? "the cut first" : "the girder first");
+    const std::vector<std::string> made =
+        bCutFirst ? std::vector<std::string>{"cut", "girder"} : std::vector<std::string>{"girder", "cut"};
+    for (const bool bLocal : {true, false}) {
+      SCOPED_TRACE(bLocal ? "the turn player's device" : "another device");
+      g_NetTurnWorldOrder.clear();
+      peers[0] = NetEventStream();
+      peers[0].SetConfab(devices.confabs[1]);
+      StartMatchTurn(bLocal ? 0 : 1);
+      ASSERT_TRUE(TickUntil(bLocal ? NetGame::kState_LocalTurn : NetGame::kState_RemoteTurn));
+      for (const std::string& strKind : made) {
+        if (bLocal && strKind == "cut") NetGame::OnVEVEvivud(1.0f, cut.data());
+        if (bLocal && strKind == "girder") NetGame::OnGirderPlaced(1.0f, girder.data() + 4);
+        if (!bLocal && strKind == "cut") peers[0].SendOMG(0, 1.0f, cut.data());
+        if (!bLocal && strKind == "girder")
+          peers[0].SendData(NetEventPacket::kType_Girder, 0, girder.data(), static_cast<uint32_t>(girder.size()));
+      }
+      if (!bLocal) Tick();  // the frame's tick takes them
+      Tick();
+      EXPECT_EQ(g_NetTurnWorldOrder, made);
+      NetGame::Shutdown();
+    }
+  }
 }
 
 // Turn messages count only from the device that plays the turn.
