@@ -631,6 +631,13 @@ void PlatformFinishInvite() {
 
 void PlatformSetInviteState(Platform::InviteState eState) {
   if (g_UIInviteExceptionState == eState) return;
+  // An invitation held for the front end's permission is the request the
+  // main menu answers (it takes the player through the connection check);
+  // one that moved on, or went, asks nothing any more.
+  if (eState == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS)
+    Platform::SetPendingRequest(true);
+  else if (g_UIInviteExceptionState == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS)
+    Platform::ClearPendingRequest();
   g_UIInviteExceptionState = eState;
   GameApp::Log(20, "Platform", "the accepted invitation is in state %d", static_cast<int>(eState));
 }
@@ -816,6 +823,7 @@ void Platform::Initialise() {
   g_bPlatformStorageReported = false;
   g_bPlatformSignedOut = false;
   g_bPlatformUiBusy = false;
+  if (g_UIInviteExceptionState == UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS) ClearPendingRequest();
   g_UIInviteExceptionState = UIINVITE_PROCEEDFLAG_IDLE;
   g_iInviteResult = 0;
   g_bInviteReadyToJoin = false;

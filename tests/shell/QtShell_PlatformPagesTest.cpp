@@ -14,7 +14,8 @@
 // the platform asks for goes up in the flow system's dialog slots and the
 // flow raises the system dialog scene for it; accepting the scene's button
 // reaches the store as the platform's answer, and the dialog goes down.
-// Further runs: a sign-out, an accepted invitation, and the rest of the
+// Further runs: a sign-out, an accepted invitation (in a match, and on the
+// main menu, where the front end checks it), and the rest of the
 // platform's pages (a withdrawn dialog, the keyboard, the in-game menu and
 // the sleep notice).
 #include <gtest/gtest.h>
@@ -32,7 +33,9 @@
 
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
@@ -53,6 +56,8 @@
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/xbase/XtsString.h"
 #include "shell/QtShell_App.h"
+#include "sys/input/SysKeyCodes.h"
+#include "sys/input/SysKeyboardSource.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -451,6 +456,143 @@ bool InviteProbe() {
 TEST(QtShellPlatformPagesTest, AnInvitationAcceptedDuringAMatchWaitsForItsEnd) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunMatchWithAnInvitation(), ::testing::ExitedWithCode(0), "INVITE-OK");
+}
+
+// A friend's invitation accepted while the player is on the main menu, in
+// the normal start with no store service: once the lobby service has left
+// the session the invitation waits for the front end's permission, and the
+// main menu takes the player through the invitation's connection check
+// (question 41). Offline the check fails: the invitation is declined (the
+// platform finishes it and sends a new standing check) and the main menu
+// comes back. It must never stay waiting for a permission nobody gives.
+struct MenuInviteWatch {
+  int iStage = 0;
+  int iFrames = 0;  // frames of the current stage
+  bool bExitAsked = false;
+  bool bReachedPermission = false;
+  int32_t iEndState = -1;
+  bool bJoined = false;  // a session ran after the invitation ended
+  std::vector<std::string> scenes;  // the top flow scenes, in order
+};
+MenuInviteWatch g_MenuInvite;
+
+std::string TopSceneName() {
+  const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
+  return pTop != nullptr ? pTop->GetName() : "";
+}
+
+bool OnTheMainMenu() {
+  const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
+  const cVI2_2DScene* pScene = pTop != nullptr ? pTop->GetScene() : nullptr;
+  return pScene != nullptr && TopSceneName() == "Front End" && pScene->FindItemByName("BTN_LocalMatch") != nullptr;
+}
+
+void MenuInviteExit() {
+  g_MenuInvite.bExitAsked = true;
+  if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
+}
+
+bool MenuInviteProbe() {
+  MenuInviteWatch& w = g_MenuInvite;
+  if (w.bExitAsked) return false;
+  const std::string strTop = TopSceneName();
+  if (!strTop.empty() && (w.scenes.empty() || w.scenes.back() != strTop)) w.scenes.push_back(strTop);
+  ++w.iFrames;
+  switch (w.iStage) {
+    case 0:
+      // Signed in with the save read, on the main menu; until then Enter
+      // every second.
+      if (OnTheMainMenu() && SaveGameMan::GetInstance()->IsIdle() && SaveGameHelper::GetPrimaryGamer() != 0) {
+        w.iStage = 1;
+        w.iFrames = 0;
+      } else if (w.iFrames % 60 == 30) {
+        sys::KeyboardSource::System().OnKey(sys::key::kReturn, true);
+      } else if (w.iFrames % 60 == 36) {
+        sys::KeyboardSource::System().OnKey(sys::key::kReturn, false);
+      }
+      if (w.iFrames > 6000) MenuInviteExit();
+      break;
+    case 1:
+      // A while on the menu, then the friend's invitation.
+      if (w.iFrames < 120) break;
+      {
+        const uint64_t uLobby = sys::CreateSession(4);
+        sys::JoinSession(uLobby, 0xF00Du, "Friend", false);
+        sys::PostInvite({0, uLobby});
+      }
+      w.iStage = 2;
+      w.iFrames = 0;
+      break;
+    case 2:
+      if (Platform::GetInviteState() == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS) {
+        w.bReachedPermission = true;
+      }
+      if (w.bReachedPermission && !Platform::IsInviteActive()) {
+        w.iEndState = static_cast<int32_t>(Platform::GetInviteState());
+        w.iStage = 3;
+        w.iFrames = 0;
+      } else if (w.iFrames > 60 * 60) {
+        w.iEndState = static_cast<int32_t>(Platform::GetInviteState());
+        MenuInviteExit();
+      }
+      break;
+    case 3:
+      if (Platform::GetConfab().IsActive()) w.bJoined = true;
+      if (OnTheMainMenu() && w.iFrames > 30) MenuInviteExit();
+      if (w.iFrames > 60 * 30) MenuInviteExit();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+[[noreturn]] void RunMenuWithAnInvitation() {
+  std::string strLog;
+  g_MenuInvite = MenuInviteWatch{};
+  QtShell_App::SetQuitQuery(&MenuInviteProbe);
+  const int iExit =
+      shelltest::RunProgramOnDataCopy("menu_invite_data", "240", nullptr, strLog, [](const std::filesystem::path& root) {
+        shelltest::StartNormallyWithKeys(root, "240", "# tick key state\n", true);
+      });
+  QtShell_App::SetQuitQuery(nullptr);
+  const MenuInviteWatch& w = g_MenuInvite;
+  std::string strScenes;
+  for (const std::string& strScene : w.scenes) strScenes += strScene + ">";
+  std::string strResult;
+  if (w.iStage < 2) strResult += "NEVER-ON-THE-MENU ";
+  if (w.iStage >= 2 && !w.bReachedPermission) strResult += "NEVER-WAITED-FOR-PERMISSION ";
+  if (w.iStage == 2) strResult += "INVITATION-STILL-WAITING[" + std::to_string(w.iEndState) + "] ";
+  if (w.iStage == 3 && w.iEndState != Platform::UIINVITE_PROCEEDFLAG_IDLE)
+    strResult += "INVITATION-NOT-FINISHED[" + std::to_string(w.iEndState) + "] ";
+  // The road: the invitation's own check, the decline (which only a check
+  // that question 41 marked as the invitation's makes), the menu again.
+  const size_t uCheck = strLog.find("Flow scene 'Invitation Connection' entered");
+  const size_t uDeclined =
+      strLog.find("Platform: the accepted invitation is in state 5", uCheck == std::string::npos ? 0 : uCheck);
+  if (uCheck == std::string::npos) strResult += "NO-INVITATION-CHECK ";
+  if (uDeclined == std::string::npos) strResult += "NOT-DECLINED ";
+  if (uDeclined != std::string::npos && strLog.find("Flow scene 'Front End' entered", uDeclined) == std::string::npos)
+    strResult += "MENU-NOT-BACK ";
+  // Not the online lobby's road, nor a lobby joined.
+  if (strLog.find("Flow scene 'Network Connection' entered") != std::string::npos) strResult += "ONLINE-LOBBY-CHECK ";
+  if (w.bJoined) strResult += "JOINED ";
+  if (!strResult.empty()) {
+    strResult += "scenes " + strScenes + "\n";
+    std::istringstream lines(strLog);
+    for (std::string strLine; std::getline(lines, strLine);)
+      if (strLine.find("nvitation") != std::string::npos || strLine.find("Flow ") != std::string::npos ||
+          strLine.find("Triggering") != std::string::npos)
+        strResult += strLine + "\n";
+  }
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "MENU-INVITE-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellPlatformPagesTest, AnInvitationAcceptedOnTheMainMenuGoesThroughItsConnectionCheckAndIsDeclinedOffline) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunMenuWithAnInvitation(), ::testing::ExitedWithCode(0), "MENU-INVITE-OK");
 }
 
 // The pages no other run sends, in the middle of a match: the platform

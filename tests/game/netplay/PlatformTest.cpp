@@ -1258,12 +1258,14 @@ TEST_F(PlatformMatchmakingTest, AnInvitationIsCancelledByTheUserOrEndsWithTheLob
     bool bConfirm;       // the user is asked
     bool bCancel;        // and says no
     bool bLobbyGone;     // the lobby closed before the join
+    bool bRefused;       // the front end's check refuses it
     int32_t iResult;
     bool bJoined;
   } const kRows[] = {
-      {"declined", true, true, false, 0, false},
-      {"confirmed", true, false, false, 0, true},
-      {"the lobby closed", false, false, true, -5, false},
+      {"declined", true, true, false, false, 0, false},
+      {"confirmed", true, false, false, false, 0, true},
+      {"the lobby closed", false, false, true, false, -5, false},
+      {"refused by the front end", false, false, false, true, 0, false},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszCase);
@@ -1277,8 +1279,13 @@ TEST_F(PlatformMatchmakingTest, AnInvitationIsCancelledByTheUserOrEndsWithTheLob
     }
     if (!row.bCancel) {
       ASSERT_TRUE(TickUntil([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS); }));
+      // Held for the front end: the main menu sees a request waiting.
+      EXPECT_TRUE(Platform::HasPendingRequest());
       if (row.bLobbyGone) sys::CloseSession(uLobby);
-      Platform::ProceedWithInvite();
+      row.bRefused ? Platform::CancelInvite() : Platform::ProceedWithInvite();
+      EXPECT_FALSE(Platform::HasPendingRequest());
+    } else {
+      EXPECT_FALSE(Platform::HasPendingRequest());
     }
     ASSERT_TRUE(TickUntil([] { return !Platform::IsInviteActive(); }));
     EXPECT_TRUE(InviteAt(Platform::UIINVITE_PROCEEDFLAG_IDLE));
