@@ -328,6 +328,19 @@ TEST_F(UICBConnectionDialogTest, OfflineTheOnlineCheckIsRetriedForHalfASecondThe
   EXPECT_TRUE(Event(m_pMaster, UICB_Scene_NetworkConnectionDialog::kEvent_Close)->IsActive());
 }
 
+// The check an accepted invitation asked for (question 41), failing
+// offline: the invitation is declined and the check no longer serves it.
+TEST_F(UICBConnectionDialogTest, AFailedInvitationCheckDeclinesTheInvitation) {
+  StartPlatform(false);
+  cVI2_RFlowQuestion question;
+  ASSERT_EQ(AccessFlow::UICallback_FlagInviteConnectionCheck(nullptr, &question), 0);
+  ASSERT_TRUE(gUICB_bConnectionCheckForInvite);
+  Enter();
+  EXPECT_EQ(RunUntilAnEventStarts(), UICB_Scene_NetworkConnectionDialog::kEvent_Failed);
+  EXPECT_EQ(Platform::GetInviteState(), Platform::UIINVITE_PROCEEDFLAG_CANCEL);
+  EXPECT_FALSE(gUICB_bConnectionCheckForInvite);
+}
+
 TEST_F(UICBConnectionDialogTest, OnAStoreTheNamesAreVerifiedAndSuccessShowsAfterHalfASecond) {
   StartPlatform(true);
   Enter();
