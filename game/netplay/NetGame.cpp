@@ -472,8 +472,16 @@ void SampleTraffic() {
 void LogTraffic() {
   if (!g_Traffic.bCounting) return;
   g_Traffic.bCounting = false;
-  const uint32_t uTicks = NetGameLogicalFrame() - g_Traffic.uFirstFrame;
-  if (uTicks == 0) return;
+  // The frame count starts again with each match's task manager: a session
+  // that ends before its match has counted past the start has no ticks of
+  // its own to spread the bytes over (a difference would wrap).
+  const uint32_t uNow = NetGameLogicalFrame();
+  const uint32_t uTicks = uNow > g_Traffic.uFirstFrame ? uNow - g_Traffic.uFirstFrame : 0u;
+  if (uTicks == 0) {
+    GameApp::Log(20, "NetGame", "the session's traffic over no ticks of a match: %llu bytes sent, %llu received",
+                 static_cast<unsigned long long>(g_Traffic.uSent), static_cast<unsigned long long>(g_Traffic.uReceived));
+    return;
+  }
   const auto PerTick = [uTicks](uint64_t uBytes) { return static_cast<int>(uBytes / uTicks); };
   char szExtra[96] = "";
   size_t uUsed = 0;

@@ -3,8 +3,10 @@
 // the task manager's tick).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "game/app/GameApp.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/CNetSync.h"
@@ -286,6 +288,50 @@ void NetGameTestMatchSpec(uint32_t uTeams) {
   MatchSpec::OpenMatch();
   MatchSpec::SetNumTeams(uTeams);
   MatchSpec::LockMatch();
+}
+
+std::vector<std::string>& NetGameTestLog() {
+  static std::vector<std::string> s_Lines;
+  return s_Lines;
+}
+
+// The traffic line at the session's end spreads the bytes over the ticks
+// the match counted; when the frame count started again (a new match's task
+// manager) or never moved, there are none, and no count wraps to billions.
+TEST_F(NetGameTest, TheTrafficAtTheEndCountsOnlyTicksTheMatchCounted) {
+  NetGameTestLog().clear();
+  GameApp::SetLogSink([](int32_t, const char* pszCategory, const char* pszText) {
+    if (std::string(pszCategory) == "NetGame") NetGameTestLog().push_back(pszText);
+  });
+  struct Row {
+    uint32_t uAtStart, uAtEnd;  // the frames counted when the session starts, and by a new task manager at its end
+    const char* pszExpected;
+  };
+  const Row kRows[] = {
+      {3, 0, "the session's traffic over no ticks of a match"},
+      {0, 0, "the session's traffic over no ticks of a match"},
+      {1, 4, "the session's traffic over 3 ticks"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::to_string(row.uAtStart) + " then " + std::to_string(row.uAtEnd));
+    NetGameTestLog().clear();
+    lobby_support::Devices devices({1});
+    {
+      QebPtr<TaskMan> pTasks = new TaskMan;
+      for (uint32_t i = 0; i < row.uAtStart; ++i) pTasks->LogicalUpdate(TaskMan::kLogicStep * static_cast<float>(i + 1));
+      NetGame::Init(devices.confabs[0], true);
+    }
+    QebPtr<TaskMan> pTasks = new TaskMan;
+    for (uint32_t i = 0; i < row.uAtEnd; ++i) pTasks->LogicalUpdate(TaskMan::kLogicStep * static_cast<float>(i + 1));
+    NetGame::Shutdown();
+    bool bFound = false;
+    for (const std::string& strLine : NetGameTestLog()) {
+      EXPECT_EQ(strLine.find("4294"), std::string::npos) << strLine;
+      bFound = bFound || strLine.find(row.pszExpected) != std::string::npos;
+    }
+    EXPECT_TRUE(bFound);
+  }
+  GameApp::SetLogSink(nullptr);
 }
 
 // The master's match set-up reaches the other device of the session.
