@@ -185,21 +185,12 @@ LeaderboardsRoad RunToTheLeaderboards(const char* pszScratch, const std::string&
   return {run.bHung, run.strOutput};
 }
 
-void ExpectInOrder(const std::string& strOutput, std::initializer_list<const char*> steps) {
-  size_t uAt = 0;
-  for (const char* pszStep : steps) {
-    const size_t uStep = strOutput.find(pszStep, uAt);
-    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strOutput;
-    uAt = uStep;
-  }
-}
-
 TEST(ZarnsHomeSceneTest, TheMainMenusLeaderboardsOpenAfterTheLeaderboardsConnectionCheckPasses) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   const LeaderboardsRoad road = RunToTheLeaderboards("leaderboards_check", service.GetSocket(), true);
   ASSERT_FALSE(road.bHung) << road.strOutput;
-  ExpectInOrder(road.strOutput, {"store: logged on to the store service at", kHomeEntered,
+  shelltest::ExpectInOrder(road.strOutput, {"store: logged on to the store service at", kHomeEntered,
                                  "Flow question 35 (Leaderboards Check) answered 0",
                                  "Flow scene 'Leaderboards Connection' entered", "+++ UICB_SND_State_Available",
                                  "NetworkConnectionDialog: leaderboard access allowed, no names to check",
@@ -216,7 +207,7 @@ TEST(ZarnsHomeSceneTest, TheMainMenusLeaderboardsOpenAfterTheLeaderboardsConnect
 TEST(ZarnsHomeSceneTest, WithoutAStoreTheLeaderboardsConnectionCheckFailsBackToTheMainMenu) {
   const LeaderboardsRoad road = RunToTheLeaderboards("leaderboards_check_offline", "", false);
   ASSERT_FALSE(road.bHung) << road.strOutput;
-  ExpectInOrder(road.strOutput, {kHomeEntered, "Flow scene 'Leaderboards Connection' entered",
+  shelltest::ExpectInOrder(road.strOutput, {kHomeEntered, "Flow scene 'Leaderboards Connection' entered",
                                  "+++ UICB_SND_State_Available", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(road.strOutput.find("Flow scene 'Leaderboards' entered"), std::string::npos) << road.strOutput;
   EXPECT_EQ(road.strOutput.find("leaderboard access allowed"), std::string::npos) << road.strOutput;
