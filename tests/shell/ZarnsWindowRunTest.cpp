@@ -1,7 +1,7 @@
 // The program itself in a window: an X server of the test's own (Xvfb with
 // Mesa's software OpenGL), the Qt platform of X, and the first match of the
 // build's data folder. A windowed run plays in real time, so it is ended
-// once the match has run a while (its second turn, or "/QUITAFTER:"): it
+// once the match has run a while (its second turn and the frame rate): it
 // boots with every boot
 // bundle, draws into its own window's context, enters the match, plays
 // turns and shuts down cleanly. Its land and play do not depend on the
@@ -42,13 +42,15 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("window_run");
-  // A loaded machine boots and plays slower: the quit time stretches with
-  // its load, and the run is asked to stop (SIGTERM, through the clean
-  // shutdown) once it has shown its frame rate and started turn 2.
+  // The run is asked to stop (SIGTERM, through the clean shutdown) once it
+  // has shown its frame rate and started turn 2, however long that takes: a
+  // quit time of the program's own, stretched once by the load measured at
+  // the suite's start, cut runs short when the machine grew busier later.
+  // The wait's own limit (which goes on while the log grows) ends a run
+  // that hangs.
   bool bSent = false;
   const zarnstest::RunResult run = data.Run(
-      {"/QUITAFTER:" + shelltest::ScaledSeconds(100.0)},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0,
+      {}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0,
       [&bSent](pid_t pid, const std::string& strOutput) {
         if (bSent || strOutput.find("QtSystem_GameView: Window: ") == std::string::npos ||
             strOutput.find("TurnLogic: turn 2,") == std::string::npos)
@@ -57,7 +59,8 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
         bSent = true;
       });
   ASSERT_FALSE(run.bHung) << run.HowFar();
-  EXPECT_EQ(run.iExitCode, bSent ? 128 + SIGTERM : 0) << run.strOutput;
+  ASSERT_TRUE(bSent) << "turn 2 or the frame rate never came\n" << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   size_t uAt = 0;
   for (const char* pszText :
        {"Qt started on platform \"xcb\"",
