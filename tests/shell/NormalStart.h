@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/XvfbWindowPointer.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace shelltest {
 
@@ -116,6 +119,34 @@ inline zarnstest::RunResult RunKeyedNormalStart(zarnstest::ScratchData& data, co
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   return data.Run(args, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                   300.0 * LoadFactor());
+}
+
+// The normal start prepared (its key script in the data's keys.txt, by the
+// program's own clock) played in an 800 x 600 window on the test's X
+// server, with its own user folder: the picture of frame pszFrame is taken
+// and the frames after it stay undrawn. Once the log shows pszReady, the X
+// pointer is put at (iX, iY) of the window (bPlaced says whether it was),
+// and the script's mouse moves go on from there; the run ends once pfnDone
+// says so.
+inline zarnstest::RunResult RunNormalStartInAWindow(zarnstest::ScratchData& data, const test_support::XvfbServer& server,
+                                                    const char* pszFrame, const char* pszReady, int iX, int iY,
+                                                    bool& bPlaced,
+                                                    const std::function<bool(const std::string&)>& pfnDone) {
+  constexpr unsigned kWidth = 800, kHeight = 600;
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + ScaledSeconds(600.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  bPlaced = false;
+  return data.RunUntil(
+      {"/WIN", "/W:" + std::to_string(kWidth), "/H:" + std::to_string(kHeight),
+       std::string("/SCREENSHOTFRAMES:") + pszFrame,
+       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures), "/UNDRAWNAFTERSHOTS"},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+      900.0 * LoadFactor(), [&](const std::string& strOutput) {
+        if (!bPlaced && strOutput.find(pszReady) != std::string::npos)
+          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, iX, iY);
+        return pfnDone(strOutput);
+      });
 }
 
 }  // namespace shelltest

@@ -20,7 +20,6 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
-#include "tests/shell/XvfbWindowPointer.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
@@ -87,7 +86,6 @@ TEST(ZarnsLobbyComputerLevelTest, ByKeysThePersonStepsTheComputersLevelAndTheMat
 // y 150, its ">" at x 112 and its "<" at x 50; the start button
 // (-460, -60). The test puts the X pointer on the computer's ">" once it is
 // seated; the script's mouse moves go on from there.
-constexpr unsigned kWidth = 800, kHeight = 600;
 constexpr int kUpX = 447, kRowY = 238;
 
 // Return at the start screen and at the menu; Return seats the keyboard's
@@ -115,19 +113,10 @@ TEST(ZarnsLobbyComputerLevelTest, InAWindowTheMouseStepsTheComputersLevelAndStar
   ScratchData data("lobby_computer_level_window", ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(data, kScript);
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   bool bPlaced = false;
-  const RunResult run = data.RunUntil(
-      {"/WIN", "/W:800", "/H:600", std::string("/SCREENSHOTFRAMES:") + kLevelFrame,
-       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures), "/UNDRAWNAFTERSHOTS"},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
-       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
-        if (!bPlaced && strOutput.find("CPU2 seated in slot 1") != std::string::npos)
-          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kUpX, kRowY);
-        return MatchStarted(strOutput);
-      });
+  const RunResult run =
+      shelltest::RunNormalStartInAWindow(data, server, kLevelFrame, "CPU2 seated in slot 1", kUpX, kRowY, bPlaced,
+                                         [](const std::string& strOutput) { return MatchStarted(strOutput); });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_TRUE(bPlaced) << run.strOutput;
   shelltest::ExpectInOrder(run.strOutput, {"Key script: mouse left up at tick 5710 of the front end",

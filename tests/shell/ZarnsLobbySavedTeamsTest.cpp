@@ -25,7 +25,6 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
-#include "tests/shell/XvfbWindowPointer.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
@@ -121,7 +120,6 @@ TEST(ZarnsLobbySavedTeamsTest, ByKeysThePersonTakesTheirSecondSavedTeamAndTheCom
 // start button (-460, -60). The test puts the X pointer on the first row's
 // team once the lobby has both players; the script's mouse moves go on
 // from there.
-constexpr unsigned kWidth = 800, kHeight = 600;
 constexpr int kTeamX = 360, kTeamY = 212;
 
 // Return at the start screen; the pad is plugged in before the menu.
@@ -160,19 +158,11 @@ TEST(ZarnsLobbySavedTeamsTest, InAWindowTheMouseAndThePadsDpadEachChooseTheirSea
   ScratchData data("lobby_saved_teams_window", ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(data, kScript);
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  // The person's hand on the mouse once both are seated: the pointer rests
+  // on the first row's team.
   bool bPlaced = false;
-  const RunResult run = data.RunUntil(
-      {"/WIN", "/W:800", "/H:600", std::string("/SCREENSHOTFRAMES:") + kOpenFrame,
-       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures), "/UNDRAWNAFTERSHOTS"},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
-       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
-        // The person's hand on the mouse once both are seated: the pointer
-        // rests on the first row's team.
-        if (!bPlaced && strOutput.find("joins in slot 1") != std::string::npos)
-          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kTeamX, kTeamY);
+  const RunResult run = shelltest::RunNormalStartInAWindow(
+      data, server, kOpenFrame, "joins in slot 1", kTeamX, kTeamY, bPlaced, [](const std::string& strOutput) {
         return strOutput.find("BaseMatchLogic: team 1 \"") != std::string::npos;
       });
   ASSERT_FALSE(run.bHung) << run.HowFar();
