@@ -135,20 +135,10 @@ std::string StagesText(const std::vector<int>& stages) {
   return text;
 }
 
-// The update against the store service: once the published item's details
-// have come (the service answers in wall-clock time), the item is made
-// private. What the service holds is looked at by the parent.
-void RunServiceUpdate(WE_EditorWindow& /*w*/, WE_UGCManager& manager, QAction& publish) {
-  const auto HasDetails = [&manager] {
-    for (const auto& pItem : manager.GetPublishedItems())
-      if (pItem->GetState() == Workshop::UGCInfoHandler::kState_Received) return true;
-    return false;
-  };
-  for (int i = 0; i < 6000 && (!HasDetails() || manager.GetPublishState() != 3); ++i) {
-    QtShell_App::GetInstance()->GetEditor().Update();
-    QTest::qWait(5);
-  }
-  ExpectInPublish(HasDetails(), "the published item's details never came");
+// The update's dialog answered as a person does: the published item chosen,
+// the agreement ticked, the item made private, a new preview taken, OK;
+// the world is baked again and uploaded.
+void AnswerTheUpdateDialog(QAction& publish) {
   std::vector<int> stages;
   ExpectInPublish(AnswerPublishDialog<WE_UGCPublishDialog>([&publish] { publish.trigger(); },
                                                            [&](WE_UGCPublishDialog& d) {
@@ -166,6 +156,23 @@ void RunServiceUpdate(WE_EditorWindow& /*w*/, WE_UGCManager& manager, QAction& p
                   "no publish dialog for the update");
   ExpectInPublish(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
                   "the update's stages: " + StagesText(stages));
+}
+
+// The update against the store service: once the published item's details
+// have come (the service answers in wall-clock time), the item is made
+// private. What the service holds is looked at by the parent.
+void RunServiceUpdate(WE_EditorWindow& /*w*/, WE_UGCManager& manager, QAction& publish) {
+  const auto HasDetails = [&manager] {
+    for (const auto& pItem : manager.GetPublishedItems())
+      if (pItem->GetState() == Workshop::UGCInfoHandler::kState_Received) return true;
+    return false;
+  };
+  for (int i = 0; i < 6000 && (!HasDetails() || manager.GetPublishState() != 3); ++i) {
+    QtShell_App::GetInstance()->GetEditor().Update();
+    QTest::qWait(5);
+  }
+  ExpectInPublish(HasDetails(), "the published item's details never came");
+  AnswerTheUpdateDialog(publish);
   // The update packed the world anew (a new asset id): its archive too.
   std::error_code copied;
   fs::copy_file(g_Publish.workspace / "MyBigLevel.uga", g_Publish.out / "MyBigLevelUpdate.uga",
@@ -242,22 +249,7 @@ void RunPublishSession(WE_EditorWindow& w) {
     QTest::qWait(5);
   }
   pStore->Calls.clear();
-  stages.clear();
-  ExpectInPublish(AnswerPublishDialog<WE_UGCPublishDialog>([pPublish] { pPublish->trigger(); },
-                                     [&](WE_UGCPublishDialog& d) {
-                                       ExpectInPublish(d.GetComboBox()->count() == 2,
-                                              "the combo lists " + std::to_string(d.GetComboBox()->count()));
-                                       d.GetComboBox()->setCurrentIndex(1);
-                                       d.ComboBoxIndexChanged(1);
-                                       d.GetAgreementBox()->setChecked(true);
-                                       d.GetPrivateButton()->setChecked(true);
-                                       d.GetScreenshotButton()->click();
-                                       d.GetButtonBox()->button(QDialogButtonBox::Ok)->click();
-                                       stages = WaitForPublish(d, "Update");
-                                     }),
-         "no publish dialog for the update");
-  ExpectInPublish(stages == std::vector<int>{WE_UGCPublishDialog::kBakingWorld, WE_UGCPublishDialog::kUploading},
-         "the update's stages: " + StagesText(stages));
+  AnswerTheUpdateDialog(*pPublish);
   std::vector<std::string> updates;
   for (const std::string& call : pStore->Calls)
     if (call.rfind("UpdatePublished", 0) == 0 || call.rfind("Commit", 0) == 0) updates.push_back(call);
