@@ -125,6 +125,19 @@ class UICBMainGameTest : public uicbtest::SceneTest {
     m_pRoundEnder = new BaseRoundEnder;
     m_pTurnEnder = new BaseTurnEnder;
   }
+  // The shipped HUD (every item active, as the toolkit makes an entered
+  // scene's) over a started match of two teams of 100 that may craft, its
+  // team logic running.
+  void StartShippedHudMatch() {
+    std::string strErrors;
+    ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+    m_pScene->ActivateAll(0.0f);
+    MatchSpec::Kill();
+    OpenMatch(2, {100, 100}, true);
+    StartMatch();
+    m_pTeams = new TeamLogic;
+    m_pTeams->Initialize();
+  }
   void Enter() { UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1); }
   void Update(int n = 1) {
     for (int i = 0; i < n; ++i) UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
@@ -396,14 +409,7 @@ TEST_F(UICBMainGameTest, TheShippedPanelShowsEachCellsNumbersAndTheFocusedWeapon
 // closed on its crafting tab comes back on its weapons tab; and where the
 // team may not craft the crafting tab goes and the key does nothing.
 TEST_F(UICBMainGameTest, TheShippedPanelsTabKeySwitchesToTheCraftingPageAndAClosedPanelReturnsToItsWeapons) {
-  std::string strErrors;
-  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
-  m_pScene->ActivateAll(0.0f);
-  MatchSpec::Kill();
-  OpenMatch(2, {100, 100}, true);
-  StartMatch();
-  m_pTeams = new TeamLogic;
-  m_pTeams->Initialize();
+  ASSERT_NO_FATAL_FAILURE(StartShippedHudMatch());
   QebPtr<CraftingMan> pCrafting = new CraftingMan;
   pCrafting->Initialize();
   m_pTurn->SetCurrentTeamIndex(0);
@@ -480,14 +486,7 @@ TEST_F(UICBMainGameTest, TheShippedPanelsTabKeySwitchesToTheCraftingPageAndAClos
 TEST_F(UICBMainGameTest, TheShippedCraftButtonsShowTheChosenWeaponsBaseAndVariations) {
   cNDS_System fields;
   ASSERT_TRUE(uicbtest::LoadShippedFields(fields));
-  std::string strErrors;
-  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
-  m_pScene->ActivateAll(0.0f);
-  MatchSpec::Kill();
-  OpenMatch(2, {100, 100}, true);
-  StartMatch();
-  m_pTeams = new TeamLogic;
-  m_pTeams->Initialize();
+  ASSERT_NO_FATAL_FAILURE(StartShippedHudMatch());
   // The recipes of the shipped equipment.
   // (A test before may have made the root a storage of several already:
   // the alias goes on it, as that test's own do.)

@@ -48,6 +48,16 @@ class OfflineLobbyFieldsTest : public uicbtest::LobbyFieldsTest {
     for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(Call(&lobby::NDSPRIMER_OfflineAddComputerPlayer, XID(), true), 1);
   }
   Row MakeRow(uint32_t uSlot) { return LobbyFieldsTest::MakeRow(kUser, uSlot); }
+  // The textures the level fields name (the arrows' and the five levels'),
+  // in a resource system made afresh.
+  static void MakeLevelTextures() {
+    cRM_System* pResources = cRM_System::GetInstance();
+    pResources->DestroyAllResources();
+    pResources->Reset();
+    ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+    for (uint16_t uIndex : {141, 307, 308, 309, 310, 311, 312})
+      ASSERT_NE(pResources->CreateResource(cRM_System::kTypeTexture, uIndex), nullptr);
+  }
 };
 
 TEST_F(OfflineLobbyFieldsTest, TheQuickOptionsShowSelectAndWriteTheirRuleIntoTheScheme) {
@@ -234,11 +244,7 @@ TEST_F(OfflineLobbyFieldsTest, PerPlayerListsColoursAndAILevelPictures) {
   // AI level: entry 2 of the row player (three levels up) shows 310; list
   // entry 1 shows 308; a player without a record 307.
   cRM_System* pResources = cRM_System::GetInstance();
-  pResources->DestroyAllResources();
-  pResources->Reset();
-  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
-  for (uint16_t uIndex : {141, 307, 308, 309, 310, 311, 312})
-    ASSERT_NE(pResources->CreateResource(cRM_System::kTypeTexture, uIndex), nullptr);
+  ASSERT_NO_FATAL_FAILURE(MakeLevelTextures());
   Call(&lobby::NDSPRIMER_OfflinePlayerAILevel, Entry(3), true, row.pDeep);
   struct Picture {
     XID context;
@@ -262,11 +268,7 @@ TEST_F(OfflineLobbyFieldsTest, PerPlayerListsColoursAndAILevelPictures) {
 // theirs; the level chosen is the one the match gives the computer team.
 TEST_F(OfflineLobbyFieldsTest, TheRowsArrowButtonsStepAComputerPlayersLevelOnly) {
   cRM_System* pResources = cRM_System::GetInstance();
-  pResources->DestroyAllResources();
-  pResources->Reset();
-  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
-  for (uint16_t uIndex : {141, 307, 308, 309, 310, 311, 312})
-    ASSERT_NE(pResources->CreateResource(cRM_System::kTypeTexture, uIndex), nullptr);
+  ASSERT_NO_FATAL_FAILURE(MakeLevelTextures());
   ASSERT_EQ(Call(&lobby::NDSPRIMER_OfflineAddPlayer, XID(), true), 1);
   Seat(1);
   Net().SetCurrentOptionList(1);
