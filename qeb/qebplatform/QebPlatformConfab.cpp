@@ -116,13 +116,25 @@ Confab Confab::Open(const std::vector<Gamer>& gamers, const Match& match) {
 Confab Confab::Create(const Portal& portal, const Match& match) {
   if (!match.IsValid() || !portal.IsValid() || portal.GetImpl()->GetBridge() == nullptr)
     return Open(match.IsValid() ? kResult_ConfabFailed : kResult_MatchNotFound);
-  Confab confab = Open(kResult_Pending);
   ConfabImpl* pImpl = new ConfabImpl;
+  pImpl->Initialise(portal.GetImpl(), match.GetImpl());
+  return Started(pImpl, match);
+}
+
+Confab Confab::Started(ConfabImpl* pImpl, const Match& match) {
+  Confab confab = Open(kResult_Pending);
   confab.m_pRecord->impl = pImpl;
   confab.m_pRecord->uSession = match.GetImpl()->GetCode();
-  pImpl->Initialise(portal.GetImpl(), match.GetImpl());
   pImpl->Start();
   return confab;
+}
+
+Confab Confab::Create(MatronImpl* pMatron, const Match& match) {
+  if (!match.IsValid() || pMatron == nullptr)
+    return Open(match.IsValid() ? kResult_ConfabFailed : kResult_MatchNotFound);
+  ConfabImpl* pImpl = new ConfabImpl;
+  pImpl->Initialise(pMatron, match.GetImpl());
+  return Started(pImpl, match);
 }
 
 ConfabImpl* Confab::GetImpl() const { return m_pRecord ? m_pRecord->impl.Get() : nullptr; }

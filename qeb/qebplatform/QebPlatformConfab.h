@@ -44,6 +44,7 @@
 namespace QebPlatform {
 
 class Portal;
+class MatronImpl;
 class DataDictImpl;
 
 class Confab {
@@ -66,6 +67,10 @@ class Confab {
   // empty match or portal gives a confab failed with kResult_MatchNotFound
   // or kResult_ConfabFailed.
   static Confab Create(const Portal& portal, const Match& match);
+  // The same on a matron without a portal, whose target runs in this
+  // process (the devices of a lobby a tool or test plays); the matron's
+  // updates run it.
+  static Confab Create(MatronImpl* pMatron, const Match& match);
   // The target's record behind the handle; null for an in-process one.
   ConfabImpl* GetImpl() const;
   // This device's code in the target's confab; 0 for an in-process one.
@@ -128,6 +133,8 @@ class Confab {
 
  private:
   struct Record;
+  // A handle of the target's confab, initialised, and started.
+  static Confab Started(ConfabImpl* pImpl, const Match& match);
   // Queues a page for one device; false when its inbox is full.
   static bool Deliver(Record& record, const Docket& page, uint64_t uSender);
   // The live device of this session that plays that gamer; null when none.

@@ -47,14 +47,19 @@ bool ConfabImpl::IsKindOf(ClassIdEnum eClassId) const {
 }
 
 void ConfabImpl::Initialise(PortalImpl* pPortal, MatchImpl* pMatch) {
+  Attach(pPortal ? pPortal->GetMatron() : nullptr, pPortal ? pPortal->GetBridge() : nullptr, pMatch);
+  m_Portal = pPortal;
+}
+
+void ConfabImpl::Initialise(MatronImpl* pMatron, MatchImpl* pMatch) { Attach(pMatron, pMatron, pMatch); }
+
+void ConfabImpl::Attach(MatronImpl* pMatron, MethodImpl* pParent, MatchImpl* pMatch) {
   QEB_ASSERT(pMatch != 0 && "Match != 0");
-  MatronImpl* pMatron = pPortal ? pPortal->GetMatron() : nullptr;
   if (pMatron) pMatron->AddRef();
   if (m_pMatron) m_pMatron->Release();
   m_pMatron = pMatron;
-  m_Portal = pPortal;
   m_Match = pMatch;
-  m_pParent = pPortal ? pPortal->GetBridge() : nullptr;
+  m_pParent = pParent;
   if (m_pMatron) {
     m_SizeMeter = new DataSizeImpl(m_pMatron->GetDataDict());
     if (DataDictImpl* pDict = m_pMatron->GetDataDict())

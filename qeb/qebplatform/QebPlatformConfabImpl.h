@@ -44,6 +44,9 @@ class ConfabImpl : public MethodImpl {
   // Keeps the portal, its matron and bridge and the match ("Match != 0"),
   // and becomes the bridge's child; Start then opens it.
   void Initialise(PortalImpl* pPortal, MatchImpl* pMatch);
+  // The same without a portal: the confab is the matron's own child (a
+  // device whose target runs in this process; no invited gamer is named).
+  void Initialise(MatronImpl* pMatron, MatchImpl* pMatch);
 
   bool IsMaster() const { return m_bMaster; }
   // The master's device as last told (this device's own when it is the
@@ -95,6 +98,8 @@ class ConfabImpl : public MethodImpl {
     kVoiceSetMuted,
     kFormCount
   };
+  // Keeps the matron and the match and becomes the parent's child.
+  void Attach(MatronImpl* pMatron, MethodImpl* pParent, MatchImpl* pMatch);
   void StateStarted();
   void StateOpening();
   void StateWaitOpen();

@@ -66,6 +66,21 @@ void MatronImpl::Setup(const char* pszFileName) {
   SetState(&MatronImpl::StateStarted);
 }
 
+void MatronImpl::SetupOver(DataDictImpl* pDict, SwitchImpl* pSwitch) {
+  QEB_ASSERT(m_FileName.GetLength() == 0 && m_Switch == 0 && "a matron is set up once");
+  m_Dict = pDict ? pDict : new DataDictImpl;
+  m_pConfig = new QebScript::Datum;
+  m_pAppletConfig = new QebScript::Datum;
+  m_Switch = pSwitch;
+  m_uStopCode = m_Dict->FindFormCode("MatronStopRst");
+  m_uAppletMsgCode = m_Dict->FindFormCode("AppletMsg");
+  m_uKeyboardCodes[0] = m_Dict->FindFormCode("VkInputOpenReq");
+  m_uKeyboardCodes[1] = m_Dict->FindFormCode("VkInputDataDen");
+  m_uKeyboardCodes[2] = m_Dict->FindFormCode("VkInputKillReq");
+  SetFlags(kMethodFlag_Running, 0x3FF);
+  SetState(&MatronImpl::StateRunning);
+}
+
 void MatronImpl::StateStarted() {
   if (HasFlags(kMethodFlag_StopRequested)) return BeginStopping();
   if (!HasFlags(kMethodFlag_StartRequested)) return;

@@ -45,6 +45,11 @@ class MatronImpl : public MethodImpl {
   // Stores the applet file's path and makes the dictionary; nothing is read
   // until the first Update after the start.
   void Setup(const char* pszFileName);
+  // Instead of Setup: a matron whose forms and switch were made by its
+  // caller (a target run in this process, such as the devices of a lobby a
+  // tool or test plays). It runs from its first Update; no file is read
+  // and the digests stay zero.
+  void SetupOver(DataDictImpl* pDict, SwitchImpl* pSwitch);
 
   // Queues a page towards the target (the handle is emptied).
   void Send(ImplPtr<DataPageImpl>& page);

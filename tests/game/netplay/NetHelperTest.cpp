@@ -9,6 +9,7 @@
 #include "game/app/GameApp.h"
 #include "game/netplay/NetHelper.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
+#include "tests/game/netplay/LobbyMeshSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST(NetHelperTest, BufferMessagesNeedAConfab) {
 }
 
 // Reads every pending page of that name on device d as byte vectors.
-std::vector<std::vector<uint8_t>> ReceiveAll(lobby_support::Devices& devices, uint32_t d, const char* pszName) {
+std::vector<std::vector<uint8_t>> ReceiveAll(lobby_support::MeshDevices& devices, uint32_t d, const char* pszName) {
   devices.Play(d);
   std::vector<std::vector<uint8_t>> pages;
   uint32_t uSize = 0;
@@ -159,7 +160,8 @@ std::vector<std::vector<uint8_t>> ReceiveAll(lobby_support::Devices& devices, ui
 }
 
 TEST(NetHelperTest, BufferPagesReachEveryDeviceTheSenderIncludedInOrder) {
-  lobby_support::Devices devices({1, 2, 1});
+  lobby_support::MeshDevices devices({1, 2, 1});
+  ASSERT_TRUE(devices.AllKnow());
   devices.Play(1);
   const uint8_t first[3] = {1, 2, 3};
   const uint8_t second[1] = {9};
@@ -175,7 +177,7 @@ TEST(NetHelperTest, BufferPagesReachEveryDeviceTheSenderIncludedInOrder) {
   // A page to one rival reaches only that rival's device (its second gamer
   // here); an unknown rival or a form that does not exist sends nothing.
   devices.Play(0);
-  EXPECT_TRUE(NetHelper::SendBufferTo("FriendlyKickMessage", first, 2, lobby_support::Devices::Code(1, 1)));
+  EXPECT_TRUE(NetHelper::SendBufferTo("FriendlyKickMessage", first, 2, lobby_support::MeshDevices::Code(1, 1)));
   EXPECT_FALSE(NetHelper::SendBufferTo("FriendlyKickMessage", first, 2, 0xBAD));
   EXPECT_FALSE(NetHelper::SendBuffer("NoSuchLobbyMessage", first, 2));
   EXPECT_TRUE(ReceiveAll(devices, 0, "FriendlyKickMessage").empty());
@@ -184,11 +186,12 @@ TEST(NetHelperTest, BufferPagesReachEveryDeviceTheSenderIncludedInOrder) {
 }
 
 TEST(NetHelperTest, EachPageNamesItsSendingDeviceAndTheConfabKnowsWhoPlaysWhom) {
-  using lobby_support::Devices;
+  using Devices = lobby_support::MeshDevices;
   Devices devices({1, 2, 1});
+  ASSERT_TRUE(devices.AllKnow());
   const uint8_t bytes[1] = {5};
   // Device 1 sends to all, device 2 to device 0's gamer; each receiver sees
-  // the sender's first gamer, whatever page it takes first.
+  // the sending device, whatever page it takes first.
   devices.Play(1);
   ASSERT_TRUE(NetHelper::SendBuffer("HostLobbyOptions", bytes, 1));
   devices.Play(2);
@@ -203,24 +206,27 @@ TEST(NetHelperTest, EachPageNamesItsSendingDeviceAndTheConfabKnowsWhoPlaysWhom) 
     delete[] p;
     return p != nullptr ? uSender : ~0ull;
   };
-  EXPECT_EQ(Sender(0, "PlayerRankInfo"), Devices::Code(0, 0));
-  EXPECT_EQ(Sender(0, "HostLobbyOptions"), Devices::Code(1, 0));
-  EXPECT_EQ(Sender(0, "HostLobbyOptions"), Devices::Code(2, 0));
-  EXPECT_EQ(Sender(1, "HostLobbyOptions"), Devices::Code(1, 0));
-  EXPECT_EQ(Sender(2, "PlayerRankInfo"), Devices::Code(0, 0));
-  EXPECT_EQ(Sender(2, "HostLobbyOptions"), Devices::Code(1, 0));
+  EXPECT_EQ(Sender(0, "PlayerRankInfo"), Devices::DeviceCode(0));
+  EXPECT_EQ(Sender(0, "HostLobbyOptions"), Devices::DeviceCode(1));
+  EXPECT_EQ(Sender(0, "HostLobbyOptions"), Devices::DeviceCode(2));
+  EXPECT_EQ(Sender(1, "HostLobbyOptions"), Devices::DeviceCode(1));
+  EXPECT_EQ(Sender(2, "PlayerRankInfo"), Devices::DeviceCode(0));
+  EXPECT_EQ(Sender(2, "HostLobbyOptions"), Devices::DeviceCode(1));
   EXPECT_EQ(Sender(2, "HostLobbyOptions"), ~0ull) << "nothing pending";
   uint32_t uSize = 0;
   uint64_t uSender = 77;
   EXPECT_EQ(NetHelper::ReceiveBuffer("HostLobbyOptions", uSize, uSender), nullptr);
   EXPECT_EQ(uSender, 0u) << "no page, no sender";
   // Whoever asks, device 0 leads and device 1 plays both its gamers.
+  EXPECT_EQ(devices.confabs[1].GetSenderCode(), Devices::DeviceCode(1));
   for (const QebPlatform::Confab& confab : devices.confabs) {
-    EXPECT_EQ(devices.confabs[1].GetSenderCode(), Devices::Code(1, 0));
-    EXPECT_TRUE(confab.IsMasterDevice(Devices::Code(0, 0)));
-    EXPECT_FALSE(confab.IsMasterDevice(Devices::Code(1, 0)));
-    EXPECT_FALSE(confab.IsMasterDevice(Devices::Code(2, 0)));
+    EXPECT_TRUE(confab.IsMasterDevice(Devices::DeviceCode(0)));
+    EXPECT_FALSE(confab.IsMasterDevice(Devices::DeviceCode(1)));
+    EXPECT_FALSE(confab.IsMasterDevice(Devices::DeviceCode(2)));
+    EXPECT_FALSE(confab.IsMasterDevice(Devices::Code(0, 0))) << "a gamer is no device";
     EXPECT_FALSE(confab.IsMasterDevice(0));
+    EXPECT_TRUE(confab.IsSameDevice(Devices::DeviceCode(1), Devices::Code(1, 1)));
+    EXPECT_FALSE(confab.IsSameDevice(Devices::DeviceCode(2), Devices::Code(1, 0)));
     EXPECT_TRUE(confab.IsSameDevice(Devices::Code(1, 0), Devices::Code(1, 1)));
     EXPECT_TRUE(confab.IsSameDevice(Devices::Code(2, 0), Devices::Code(2, 0)));
     EXPECT_FALSE(confab.IsSameDevice(Devices::Code(1, 0), Devices::Code(2, 0)));
@@ -235,11 +241,13 @@ TEST(NetHelperTest, EachPageNamesItsSendingDeviceAndTheConfabKnowsWhoPlaysWhom) 
 }
 
 TEST(NetHelperTest, AnEmptyBufferIsTakenAndGivesNull) {
-  lobby_support::Devices devices({1});
+  lobby_support::MeshDevices devices({1});
+  ASSERT_TRUE(devices.AllKnow());
   devices.Play(0);
   ASSERT_TRUE(NetHelper::SendBuffer("AllianceSyncMessage", nullptr, 0));
   const uint8_t bytes[1] = {7};
   ASSERT_TRUE(NetHelper::SendBuffer("AllianceSyncMessage", bytes, 1));
+  devices.Play(0);
   uint32_t uSize = 5;
   EXPECT_EQ(NetHelper::ReceiveBuffer("AllianceSyncMessage", uSize), nullptr);
   EXPECT_EQ(uSize, 0u);

@@ -5,6 +5,14 @@
 // sockets hand their packets to each other through the mesh, which makes a
 // socket for an unknown sender's first sync packet as the online part does.
 // A device's code is its user id with every bit inverted.
+//
+// A game device (AddGame) is played by the game's own side instead: a
+// matron over the device's switch, on which the game opens its confab
+// (Confab::Create) as it does on the store target. Its target part makes
+// the device's confab target when the game's "ConfabOpenReq" comes and ends
+// it on "ConfabKillReq", as the store's online part does, and hands every
+// other page from the game to it; the matron routes what the target posts
+// to the game's confab, whose updates send the watchdog.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +30,7 @@
 #include "qeb/qebplatform/QebPlatformDataFormImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformLooperTarg.h"
+#include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformObject.h"
 #include "qeb/qebplatform/QebPlatformSocketTarg.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
@@ -71,7 +80,11 @@ class MeshTarget : public TargetImpl {
   bool HandlePage(DataPageImpl* pPage) override;
 
  private:
+  // A page the game sent (a game device's work), not one the confab
+  // target offers sideways while it handles one.
+  bool HandleGamePage(DataPageImpl* pPage);
   Device* m_pDevice;
+  int m_iDepth = 0;
 };
 
 struct Rival {
@@ -90,6 +103,12 @@ struct Device {
   std::set<uint64_t> Refused;                       // rival codes whose reservation is refused
   std::vector<ImplPtr<DataPageImpl>> Offered;       // pages offered to the target
   std::vector<ImplPtr<DataPageImpl>> Up;            // pages posted to the game
+  // A game device's: its matron, and the confab data its target is made
+  // from when the game opens.
+  ImplPtr<MatronImpl> Matron;
+  bool bGameWork = false;  // the switch hands the game's pages to the target
+  ImplPtr<DataPageImpl> OwnData;
+  ImplPtr<DataPageImpl> LobbyData;
 
   uint64_t Code() const { return ~uUser; }
   uint32_t CountUp(const char* pszForm) const {
@@ -161,17 +180,15 @@ class Mesh {
     ClockValue() = 100.0f;
     SocketTarg::SetClockForTesting(&MeshClock);
     ConfabTarg::SetClockForTesting(&MeshClock);
+    ConfabImpl::SetClockForTesting(&MeshClock);
     return true;
   }
   void Stop() {
-    for (auto& device : m_Devices) {
-      device->Confab.Reset();
-      device->Sockets.clear();
-      device->Switch.Reset();
-    }
+    for (auto& device : m_Devices) StopDevice(*device);
     m_Devices.clear();
     SocketTarg::SetClockForTesting(nullptr);
     ConfabTarg::SetClockForTesting(nullptr);
+    ConfabImpl::SetClockForTesting(nullptr);
   }
 
   DataDictImpl* GetDict() const { return m_Dict.Get(); }
@@ -226,6 +243,34 @@ class Mesh {
     m_Devices.push_back(std::move(device));
     return *m_Devices.back();
   }
+  // A game device of the lobby: its confab opens once the game asks
+  // (Confab::Create on its matron, for test_support::LobbyMatch(uLobby)).
+  Device& AddGame(uint64_t uUser, uint64_t uHost, const std::vector<Rival>& rivals, uint64_t uLobby = 0x1000) {
+    auto device = std::make_unique<Device>();
+    device->pMesh = this;
+    device->uUser = uUser;
+    device->Switch = new QebPlatformTest::PumplessSwitch(m_pConfig.Get(), m_Dict.Get());
+    device->Switch->SetTarget(new MeshTarget(device.get()));
+    device->OwnData = OwnConfabData(uUser, uLobby, rivals);
+    device->LobbyData = LobbyConfabData(uLobby, uHost);
+    device->Matron = new MatronImpl;
+    device->Matron->SetupOver(m_Dict.Get(), device->Switch.Get());
+    m_Devices.push_back(std::move(device));
+    return *m_Devices.back();
+  }
+  // Adds forms to the pages of every device (the game's own, such as the
+  // applet's); before the first device.
+  void AddForms(const char* pszGroup, const QebScript::Datum& block) { m_Dict->ImportForms(pszGroup, block); }
+  // Takes a device out of the lobby as if its machine went away: its
+  // packets are lost and it runs no more.
+  void Remove(uint64_t uUser) {
+    for (size_t i = 0; i < m_Devices.size(); ++i) {
+      if (m_Devices[i]->uUser != uUser) continue;
+      StopDevice(*m_Devices[i]);
+      m_Devices.erase(m_Devices.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
   Device* Find(uint64_t uUser) {
     for (auto& device : m_Devices)
       if (device->uUser == uUser) return device.get();
@@ -245,6 +290,7 @@ class Mesh {
       Device* pFrom = Find(packet.uFrom);
       Device* pTo = Find(packet.uTo);
       if (!pTo || !pTo->bUp || (pFrom && !pFrom->bUp) || !pTo->Confab) continue;
+      if (pFrom && !pFrom->Confab) continue;  // sent before its confab ended
       auto it = pTo->Sockets.find(packet.uFrom);
       if (it == pTo->Sockets.end()) {
         if (packet.Bytes.empty() || packet.Bytes[0] != SocketTarg::kPrefixSync) continue;
@@ -262,6 +308,13 @@ class Mesh {
     const bool bWatchdog = ClockValue() >= m_fNextWatchdog;
     if (bWatchdog) m_fNextWatchdog = ClockValue() + 1.0f;
     for (auto& device : m_Devices) {
+      if (device->bUp && device->Matron) {
+        // The game's side, its pages to the target, the target.
+        device->Matron->Update();
+        PumpGameWork(*device);
+        if (device->Confab) device->Confab->Pump();
+        continue;
+      }
       if (!device->bUp || !device->Confab) continue;
       if (device->bPaused) {
         for (auto& socket : device->Sockets) socket.second->Update();
@@ -291,6 +344,27 @@ class Mesh {
   std::deque<Packet> m_Packets;
   float m_fNextWatchdog = 0.0f;
   bool m_bFeedWatchdog = true;
+
+  static void PumpGameWork(Device& device) {
+    device.bGameWork = true;
+    device.Switch->Pump();
+    device.bGameWork = false;
+  }
+  void StopDevice(Device& device) {
+    if (device.Matron) {
+      // The game's confab is killed and its matron stopped; handles the
+      // test still holds see them finished.
+      device.Matron->Stop();
+      for (int i = 0; i < 1000 && !device.Matron->HasFlags(kMethodFlag_Finished); ++i) {
+        device.Matron->Update();
+        PumpGameWork(device);
+      }
+      device.Matron.Reset();
+    }
+    device.Confab.Reset();
+    device.Sockets.clear();
+    device.Switch.Reset();
+  }
 };
 
 inline void MeshSocket::SendPacket(const uint8_t* pIb, uint32_t uIbSize, const uint8_t*, uint32_t) {
@@ -298,8 +372,32 @@ inline void MeshSocket::SendPacket(const uint8_t* pIb, uint32_t uIbSize, const u
   m_pMesh->Post(m_uFrom, m_uTo, pIb, uIbSize);
 }
 
+inline bool MeshTarget::HandleGamePage(DataPageImpl* pPage) {
+  Device& device = *m_pDevice;
+  if (pPage->GetCode() == FieldKey("ConfabOpenReq")) {
+    if (!device.Confab)
+      device.Confab = new ConfabTarg(device.pMesh->GetSettings(), device.pMesh->GetDict(), device.Switch.Get(),
+                                     device.OwnData.Get(), device.LobbyData.Get());
+    return true;
+  }
+  if (pPage->GetCode() == FieldKey("ConfabKillReq")) {
+    if (device.Confab && !device.Confab->IsRunning()) device.Switch->PostMainResult("ConfabOpenAck", kResult_Aborted);
+    device.Confab.Reset();
+    device.Sockets.clear();
+    device.Switch->PostMainResult("ConfabKillAck", kResult_Success);
+    return true;
+  }
+  return device.Confab && device.Confab->HandlePage(pPage);
+}
+
 inline bool MeshTarget::HandlePage(DataPageImpl* pPage) {
   Device& device = *m_pDevice;
+  if (device.Matron && device.bGameWork && m_iDepth == 0) {
+    ++m_iDepth;
+    const bool bTaken = HandleGamePage(pPage);
+    --m_iDepth;
+    return bTaken;
+  }
   device.Offered.emplace_back(pPage);
   if (pPage->GetCode() == FieldKey("ConfabReservationReq")) {
     uint64_t uRival = 0;
