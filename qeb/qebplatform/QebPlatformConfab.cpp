@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformPortal.h"
@@ -129,11 +130,14 @@ Confab Confab::Started(ConfabImpl* pImpl, const Match& match) {
   return confab;
 }
 
-Confab Confab::Create(MatronImpl* pMatron, const Match& match) {
+Confab Confab::Create(MatronImpl* pMatron, const std::vector<Gamer>& gamers, const Match& match) {
   if (!match.IsValid() || pMatron == nullptr)
     return Open(match.IsValid() ? kResult_ConfabFailed : kResult_MatchNotFound);
+  std::vector<ImplPtr<GamerImpl>> impls;
+  for (const Gamer& gamer : gamers)
+    if (gamer.IsValid()) impls.emplace_back(gamer.GetImpl());
   ConfabImpl* pImpl = new ConfabImpl;
-  pImpl->Initialise(pMatron, match.GetImpl());
+  pImpl->Initialise(pMatron, impls, match.GetImpl());
   return Started(pImpl, match);
 }
 

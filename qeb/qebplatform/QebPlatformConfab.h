@@ -49,7 +49,7 @@ class DataDictImpl;
 
 class Confab {
  public:
-  static constexpr uint32_t kMaxPendingPages = 1024;
+  static constexpr uint32_t kMaxPendingPages = ConfabImpl::kMaxMessages;
 
   Confab() = default;  // an empty handle
   // A handle of a new match object in this state, on no session.
@@ -68,9 +68,9 @@ class Confab {
   // or kResult_ConfabFailed.
   static Confab Create(const Portal& portal, const Match& match);
   // The same on a matron without a portal, whose target runs in this
-  // process (the devices of a lobby a tool or test plays); the matron's
-  // updates run it.
-  static Confab Create(MatronImpl* pMatron, const Match& match);
+  // process (the devices of a lobby a tool or test plays), for these gamers
+  // of the device; the matron's updates run it.
+  static Confab Create(MatronImpl* pMatron, const std::vector<Gamer>& gamers, const Match& match);
   // The target's record behind the handle; null for an in-process one.
   ConfabImpl* GetImpl() const;
   // This device's code in the target's confab; 0 for an in-process one.

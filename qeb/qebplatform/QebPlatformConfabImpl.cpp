@@ -51,7 +51,20 @@ void ConfabImpl::Initialise(PortalImpl* pPortal, MatchImpl* pMatch) {
   m_Portal = pPortal;
 }
 
-void ConfabImpl::Initialise(MatronImpl* pMatron, MatchImpl* pMatch) { Attach(pMatron, pMatron, pMatch); }
+void ConfabImpl::Initialise(MatronImpl* pMatron, const std::vector<ImplPtr<GamerImpl>>& gamers, MatchImpl* pMatch) {
+  Attach(pMatron, pMatron, pMatch);
+  m_Gamers = gamers;
+}
+
+const std::vector<ImplPtr<GamerImpl>>& ConfabImpl::GetLocalGamers() const {
+  return m_Portal ? m_Portal->GetGamers() : m_Gamers;
+}
+
+GamerImpl* ConfabImpl::FindLocalGamer(uint64_t uCode) const {
+  for (const ImplPtr<GamerImpl>& gamer : GetLocalGamers())
+    if (gamer && gamer->GetCode() == uCode) return gamer.Get();
+  return nullptr;
+}
 
 void ConfabImpl::Attach(MatronImpl* pMatron, MethodImpl* pParent, MatchImpl* pMatch) {
   QEB_ASSERT(pMatch != 0 && "Match != 0");
@@ -194,9 +207,9 @@ void ConfabImpl::StateOpening() {
   request->MustSetUint64("ConfabCode", m_Match->GetCode());
   if (m_Match->GetTargetMatchData()) request->SetPage("TargetMatchData", m_Match->GetTargetMatchData());
   const uint64_t uInvited = m_Match->GetInvitedGamerCode();
-  if (uInvited != 0 && m_Portal) {
+  if (uInvited != 0) {
     DataVector gamers;
-    for (const ImplPtr<GamerImpl>& gamer : m_Portal->GetGamers()) {
+    for (const ImplPtr<GamerImpl>& gamer : GetLocalGamers()) {
       if (!gamer || gamer->GetCode() != uInvited) continue;
       ImplPtr<DataPageImpl> elem = CreateDocket("FinderGamerElem");
       if (!elem) continue;
@@ -295,7 +308,7 @@ void ConfabImpl::InsertRival(const DataPageImpl& page) {
   page.Get("IsRealName", info.bIsRealName);
   page.Get("ClanName", info.ClanName);
   if (FindRival(info.uCode)) return;
-  GamerImpl* pGamer = m_Portal ? m_Portal->FindGamer(info.uCode) : nullptr;
+  GamerImpl* pGamer = FindLocalGamer(info.uCode);
   // Only a player of this device shows its real name.
   if (!pGamer) info.bIsRealName = false;
   m_Rivals.push_back(new RivalImpl(this, m_uRevision, info, pGamer));
@@ -398,7 +411,12 @@ bool ConfabImpl::HandlePage(DataPageImpl* pPage) {
         // The game's page keeps the device the target received it from.
         message->SetOrigin(pPage->GetOriginDevice(), pPage->IsFromMaster());
         if (pPage->IsFromMaster() && pPage->GetOriginDevice() != 0) m_uMasterDevice = pPage->GetOriginDevice();
-        m_Messages.push_back(message);
+        if (GetMessageCount() < kMaxMessages) {
+          m_Messages.push_back(message);
+        } else if (!m_bMessagesDropped) {
+          m_bMessagesDropped = true;
+          QebPrintf("ConfabImpl: %u messages wait unread; later ones are dropped\n", kMaxMessages);
+        }
       }
       break;
     }

@@ -28,6 +28,9 @@ class ConfabImpl : public MethodImpl {
  public:
   static constexpr float kWatchdogSeconds = 1.0f;
   static constexpr float kTalkingSeconds = 0.5f;
+  // Match and rival messages kept for the game at most; beyond, a message
+  // is dropped, so a game that never reads cannot grow the record.
+  static constexpr uint32_t kMaxMessages = 1024;
 
   // The clock of every confab (null restores QebGetTimeSeconds).
   using Clock = float (*)();
@@ -45,8 +48,8 @@ class ConfabImpl : public MethodImpl {
   // and becomes the bridge's child; Start then opens it.
   void Initialise(PortalImpl* pPortal, MatchImpl* pMatch);
   // The same without a portal: the confab is the matron's own child (a
-  // device whose target runs in this process; no invited gamer is named).
-  void Initialise(MatronImpl* pMatron, MatchImpl* pMatch);
+  // device whose target runs in this process) and these are its gamers.
+  void Initialise(MatronImpl* pMatron, const std::vector<ImplPtr<GamerImpl>>& gamers, MatchImpl* pMatch);
 
   bool IsMaster() const { return m_bMaster; }
   // The master's device as last told (this device's own when it is the
@@ -100,6 +103,9 @@ class ConfabImpl : public MethodImpl {
   };
   // Keeps the matron and the match and becomes the parent's child.
   void Attach(MatronImpl* pMatron, MethodImpl* pParent, MatchImpl* pMatch);
+  // This device's gamers: the portal's, else those it was given.
+  const std::vector<ImplPtr<GamerImpl>>& GetLocalGamers() const;
+  GamerImpl* FindLocalGamer(uint64_t uCode) const;
   void StateStarted();
   void StateOpening();
   void StateWaitOpen();
@@ -121,6 +127,7 @@ class ConfabImpl : public MethodImpl {
   MatronImpl* m_pMatron = nullptr;  // counted
   MethodImpl* m_pParent = nullptr;  // the bridge; not counted (it holds this confab)
   ImplPtr<PortalImpl> m_Portal;
+  std::vector<ImplPtr<GamerImpl>> m_Gamers;  // without a portal
   ImplPtr<MatchImpl> m_Match;
   bool m_bMaster = false;
   bool m_bRoaming = false;
@@ -137,6 +144,7 @@ class ConfabImpl : public MethodImpl {
   float m_fDuckingUntil = 0.0f;
   float m_fWatchdogTime = 0.0f;
   bool m_bKillSent = false;
+  bool m_bMessagesDropped = false;  // said once
 };
 
 }  // namespace QebPlatform

@@ -1,8 +1,13 @@
-// Devices of one confab session in this process, for the lobby's tests:
-// the applet's data forms as the matron reads them from data/AppletConfig.txt,
-// a session, and one confab per device with its own gamers. Device 0's
-// confab can be made the game's (Platform::SetConfab); the others stand in
-// for the other players' machines.
+// Devices of one store lobby in this process, for the lobby's tests: the
+// applet's data forms as the matron reads them from data/AppletConfig.txt,
+// and one confab per device with its own gamers, on the real confab layer
+// (the confab target of every device, its sockets carried to the others by
+// the confab mesh of tests/qeb/qebplatform/QebPlatformConfabMesh.h). Pages
+// travel as they do between machines: a page's sender is its device's code
+// (not its first gamer's); each send runs the mesh, so a page has arrived
+// everywhere when its send returns.
+// Device 0's confab can be made the game's (Platform::SetConfab); the
+// others stand in for the other players' machines.
 #pragma once
 
 #include <fstream>
@@ -19,7 +24,7 @@
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebscript/Datum.h"
-#include "sys/matchmaking/SysMatchmaking.h"
+#include "tests/qeb/qebplatform/QebPlatformConfabMesh.h"
 #include "tests/support/LobbyMatch.h"
 #include "tests/support/SourceData.h"
 
@@ -53,37 +58,100 @@ inline QebPlatform::ImplPtr<QebPlatform::DataDictImpl> AppletForms() {
   return dict;
 }
 
+// The devices of one store lobby in this process, each a game confab on
+// the real confab layer (confabmesh: a confab target per device, sockets
+// carried between them); a send runs the mesh until the page has arrived,
+// and Run carries on for a while (a leave, a kick).
 struct Devices {
+  static constexpr uint64_t kLobby = 0x1000;
+
   // One device per entry, each with that many gamers (codes 0x100 * device
-  // + 1, 2, ...); device 0 hosts.
+  // + 1, 2, ...); device 0 hosts. Runs until every confab runs and knows
+  // every rival.
   explicit Devices(const std::vector<uint32_t>& gamersPerDevice) {
-    sys::ResetMatchmaking();
+    bStarted = mesh.Start(test_support::SourceDataFolder() + "/PlatformStore.txt");
+    const QebPtr<QebScript::Datum> pApplet = ParseDataFile("AppletConfig.txt", "Applet");
+    if (const QebScript::Datum* pForms = pApplet ? pApplet->FindChild("data_forms") : nullptr)
+      mesh.AddForms("Applet", *pForms);
     forms = AppletForms();
-    uSession = sys::CreateSession(sys::kMaxSessionMembers);
     for (const uint32_t uGamers : gamersPerDevice) AddDevice(uGamers);
+    mesh.DeliverOnSend(true);
   }
-  // Joins one more device with that many gamers (codes as above).
+  // Joins one more device with that many gamers (codes as above) and runs
+  // until every device knows its rivals.
   void AddDevice(uint32_t uGamers) {
     const uint32_t d = static_cast<uint32_t>(confabs.size());
-    std::vector<QebPlatform::Gamer> gamers;
-    for (uint32_t g = 0; g < uGamers; ++g)
-      gamers.emplace_back(new QebPlatform::GamerImpl(nullptr, Code(d, g), "Gamer", nullptr));
-    QebPlatform::Confab confab = QebPlatform::Confab::Open(gamers, test_support::LobbyMatch(uSession));
-    confab.SetForms(forms.Get());
-    confabs.push_back(confab);
+    std::vector<confabmesh::Rival> rivals;
+    for (uint32_t g = 0; g < uGamers; ++g) rivals.push_back({Code(d, g), "Gamer"});
+    Join(rivals);
+  }
+  // The same for a device with these gamers; its index.
+  uint32_t Join(const std::vector<confabmesh::Rival>& rivals) {
+    const uint32_t d = static_cast<uint32_t>(confabs.size());
+    confabmesh::Device& device = mesh.AddGame(User(d), User(0), rivals, kLobby);
+    std::vector<QebPlatform::Gamer> local;
+    for (const confabmesh::Rival& rival : rivals)
+      local.emplace_back(new QebPlatform::GamerImpl(nullptr, rival.uCode, rival.pszName, nullptr));
+    confabs.push_back(QebPlatform::Confab::Create(device.Matron.Get(), local, test_support::LobbyMatch(kLobby)));
+    gamers.push_back(static_cast<uint32_t>(rivals.size()));
+    mesh.RunUntil([&] { return AllKnow(); }, 60.0f);
+    return d;
+  }
+  // Device d leaves the lobby (its confab closed, then its machine gone);
+  // runs until no other device lists its gamers.
+  void Leave(uint32_t d) {
+    if (d >= confabs.size() || gamers[d] == 0) return;
+    std::vector<uint64_t> codes;
+    for (const QebPlatform::Rival& rival : confabs[d].GetRivals())
+      if (rival.IsLocal()) codes.push_back(rival.GetCode());
+    confabs[d].Close();
+    Run();
+    mesh.Remove(User(d));
+    gamers[d] = 0;
+    mesh.RunUntil([&] {
+      for (uint32_t o = 0; o < confabs.size(); ++o)
+        for (const uint64_t uCode : codes)
+          if (gamers[o] != 0 && confabs[o].FindRival(uCode).IsValid()) return false;
+      return true;
+    }, 120.0f);
+  }
+  // The device that plays that gamer leaves.
+  void LeaveGamer(uint64_t uCode) {
+    for (uint32_t d = 0; d < confabs.size(); ++d)
+      if (gamers[d] != 0 && confabs[d].FindRival(uCode).IsLocal()) return Leave(d);
   }
   ~Devices() {
     Platform::SetConfab(QebPlatform::Confab());
     for (QebPlatform::Confab& confab : confabs) confab.Close();
-    sys::ResetMatchmaking();
+    Run();
+    mesh.Stop();
   }
   static uint64_t Code(uint32_t uDevice, uint32_t uGamer) { return 0x100ull * (uDevice + 1) + uGamer + 1; }
+  static uint64_t User(uint32_t uDevice) { return 0x7000ull + uDevice; }
+  // The code device d's pages carry as their sender.
+  static uint64_t DeviceCode(uint32_t uDevice) { return ~User(uDevice); }
+  // Carries every page in flight to its devices (a fifth of a second of
+  // the mesh's clock, in passes of 10 ms).
+  void Run(float fSeconds = 0.2f) { mesh.RunUntil([] { return false; }, fSeconds); }
   // Makes device d the game's own.
   void Play(uint32_t d) { Platform::SetConfab(confabs[d]); }
+  // Every device still in runs its confab and knows every such device's
+  // gamers.
+  bool AllKnow() const {
+    size_t uRivals = 0;
+    for (const uint32_t uGamers : gamers) uRivals += uGamers;
+    for (uint32_t d = 0; d < confabs.size(); ++d)
+      if (gamers[d] != 0 && (confabs[d].GetResult() != QebPlatform::kResult_Running ||
+                             confabs[d].GetRivals().size() != uRivals))
+        return false;
+    return true;
+  }
 
+  confabmesh::Mesh mesh;
+  bool bStarted = false;
   QebPlatform::ImplPtr<QebPlatform::DataDictImpl> forms;
-  uint64_t uSession = 0;
   std::vector<QebPlatform::Confab> confabs;
+  std::vector<uint32_t> gamers;  // per device; 0 once it left
 };
 
 }  // namespace lobby_support

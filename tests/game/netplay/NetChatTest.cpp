@@ -9,7 +9,6 @@
 #include "game/app/GuiTextLib.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
 
 namespace {
@@ -230,8 +229,11 @@ class NetChatCommandTest : public NetChatTest {
     m_pDevices.reset();
     NetChatTest::TearDown();
   }
+  // A device of its own for that player.
   void Join(uint64_t uCode, const char* pszName) {
-    ASSERT_EQ(sys::JoinSession(m_pDevices->uSession, uCode, pszName, false), sys::kJoin_Joined);
+    m_pDevices->Join({{uCode, pszName}});
+    ASSERT_TRUE(m_pDevices->AllKnow());
+    m_pDevices->Play(0);
   }
   std::unique_ptr<lobby_support::Devices> m_pDevices;
 };
@@ -293,7 +295,8 @@ TEST_F(NetChatCommandTest, ASeventhIgnoreIsAnsweredButNotStoredAndUnignoreFreesT
   EXPECT_FALSE(m_pChat->IsIgnored(0xB0));
   EXPECT_TRUE(m_pChat->ParseInput("/unignore P1").strText.empty());  // not listed: nothing sent
   // A player who left frees the slot at the next "/ignore".
-  sys::LeaveSession(m_pDevices->uSession, 0xB1);
+  m_pDevices->LeaveGamer(0xB1);
+  m_pDevices->Play(0);
   EXPECT_EQ(m_pChat->ParseInput("/ignore P7").strText, Text("Gui.Chat.Ignored", "P7"));
   EXPECT_TRUE(m_pChat->IsIgnored(0xB6));
   EXPECT_FALSE(m_pChat->IsIgnored(0xB1));
@@ -303,7 +306,8 @@ TEST_F(NetChatCommandTest, AWhisperToARivalWhoLeftIsDroppedAndAnAnsweredCommandR
   Join(0xA2, "Al");
   m_pChat->SendChat("/w Al hi");
   ASSERT_EQ(m_pChat->GetQueuedCount(), 1u);
-  sys::LeaveSession(m_pDevices->uSession, 0xA2);
+  m_pDevices->LeaveGamer(0xA2);
+  m_pDevices->Play(0);
   m_pChat->LogicalUpdate(1.0f / 60.0f);
   m_pChat->LogicalUpdate(1.0f / 60.0f);
   EXPECT_EQ(m_pChat->GetMessages().GetCount(), 0u);  // not even the sender's copy

@@ -9,7 +9,6 @@
 #include "game/app/GameApp.h"
 #include "game/netplay/NetHelper.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
-#include "tests/game/netplay/LobbyMeshSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -148,7 +147,7 @@ TEST(NetHelperTest, BufferMessagesNeedAConfab) {
 }
 
 // Reads every pending page of that name on device d as byte vectors.
-std::vector<std::vector<uint8_t>> ReceiveAll(lobby_support::MeshDevices& devices, uint32_t d, const char* pszName) {
+std::vector<std::vector<uint8_t>> ReceiveAll(lobby_support::Devices& devices, uint32_t d, const char* pszName) {
   devices.Play(d);
   std::vector<std::vector<uint8_t>> pages;
   uint32_t uSize = 0;
@@ -160,7 +159,7 @@ std::vector<std::vector<uint8_t>> ReceiveAll(lobby_support::MeshDevices& devices
 }
 
 TEST(NetHelperTest, BufferPagesReachEveryDeviceTheSenderIncludedInOrder) {
-  lobby_support::MeshDevices devices({1, 2, 1});
+  lobby_support::Devices devices({1, 2, 1});
   ASSERT_TRUE(devices.AllKnow());
   devices.Play(1);
   const uint8_t first[3] = {1, 2, 3};
@@ -177,7 +176,7 @@ TEST(NetHelperTest, BufferPagesReachEveryDeviceTheSenderIncludedInOrder) {
   // A page to one rival reaches only that rival's device (its second gamer
   // here); an unknown rival or a form that does not exist sends nothing.
   devices.Play(0);
-  EXPECT_TRUE(NetHelper::SendBufferTo("FriendlyKickMessage", first, 2, lobby_support::MeshDevices::Code(1, 1)));
+  EXPECT_TRUE(NetHelper::SendBufferTo("FriendlyKickMessage", first, 2, lobby_support::Devices::Code(1, 1)));
   EXPECT_FALSE(NetHelper::SendBufferTo("FriendlyKickMessage", first, 2, 0xBAD));
   EXPECT_FALSE(NetHelper::SendBuffer("NoSuchLobbyMessage", first, 2));
   EXPECT_TRUE(ReceiveAll(devices, 0, "FriendlyKickMessage").empty());
@@ -186,7 +185,7 @@ TEST(NetHelperTest, BufferPagesReachEveryDeviceTheSenderIncludedInOrder) {
 }
 
 TEST(NetHelperTest, EachPageNamesItsSendingDeviceAndTheConfabKnowsWhoPlaysWhom) {
-  using Devices = lobby_support::MeshDevices;
+  using Devices = lobby_support::Devices;
   Devices devices({1, 2, 1});
   ASSERT_TRUE(devices.AllKnow());
   const uint8_t bytes[1] = {5};
@@ -241,7 +240,7 @@ TEST(NetHelperTest, EachPageNamesItsSendingDeviceAndTheConfabKnowsWhoPlaysWhom) 
 }
 
 TEST(NetHelperTest, AnEmptyBufferIsTakenAndGivesNull) {
-  lobby_support::MeshDevices devices({1});
+  lobby_support::Devices devices({1});
   ASSERT_TRUE(devices.AllKnow());
   devices.Play(0);
   ASSERT_TRUE(NetHelper::SendBuffer("AllianceSyncMessage", nullptr, 0));
@@ -260,15 +259,21 @@ TEST(NetHelperTest, AnEmptyBufferIsTakenAndGivesNull) {
 
 TEST(NetHelperTest, ADeviceThatNeverReadsKeepsABoundedInbox) {
   lobby_support::Devices devices({1, 1});
+  ASSERT_TRUE(devices.AllKnow());
   devices.Play(0);
   const uint8_t bytes[1] = {1};
-  for (uint32_t i = 0; i < QebPlatform::Confab::kMaxPendingPages; ++i)
+  for (uint32_t i = 0; i <= QebPlatform::Confab::kMaxPendingPages; ++i)
     ASSERT_TRUE(NetHelper::SendBufferTo("PlayerRankInfo", bytes, 1, lobby_support::Devices::Code(1, 0)));
-  EXPECT_FALSE(NetHelper::SendBufferTo("PlayerRankInfo", bytes, 1, lobby_support::Devices::Code(1, 0)));
   EXPECT_EQ(devices.confabs[1].GetPendingCount(), QebPlatform::Confab::kMaxPendingPages);
-  // A closed device leaves the session's relay.
-  devices.confabs[1].Close();
-  EXPECT_EQ(devices.confabs[1].GetPendingCount(), 0u);
+  // Reading makes room again.
+  devices.Play(1);
+  uint32_t uSize = 0;
+  delete[] NetHelper::ReceiveBuffer("PlayerRankInfo", uSize);
+  devices.Play(0);
+  ASSERT_TRUE(NetHelper::SendBufferTo("PlayerRankInfo", bytes, 1, lobby_support::Devices::Code(1, 0)));
+  EXPECT_EQ(devices.confabs[1].GetPendingCount(), QebPlatform::Confab::kMaxPendingPages);
+  // A device that left is sent nothing.
+  devices.Leave(1);
   EXPECT_FALSE(NetHelper::SendBufferTo("PlayerRankInfo", bytes, 1, lobby_support::Devices::Code(1, 0)));
 }
 

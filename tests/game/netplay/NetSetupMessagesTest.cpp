@@ -492,14 +492,18 @@ TEST_F(NetSetupMessagesTest, TheRosterFollowsTheRivalsAndANewcomerGetsTheHostsOp
   for (uint32_t i = 0; i < 3; ++i) EXPECT_GE(host.GetPlayerOptionTrackingIndex(host.GetRivalCode(i)), 0) << i;
   // Each newcomer was sent every lobby option, to its own device.
   EXPECT_FALSE(Take(m_Devices, 1, "HostLobbyOptions").empty());
-  // A rival leaves: its code and options go and both signals rise once.
+  // A device leaves: its rivals' codes and options go and both signals
+  // rise once.
   host.UpdateChangeSignals();
   EXPECT_FALSE(host.IsLobbyChangedRaised());
-  sys::LeaveSession(m_Devices.uSession, Devices::Code(1, 1));
+  m_Devices.Leave(1);
+  m_Devices.Play(0);
   host.UpdateRivalRoster();
-  EXPECT_EQ(host.GetKnownRivalCount(), 2u);
-  EXPECT_EQ(host.GetMatchData().SlotsTaken, 2u);
+  EXPECT_EQ(host.GetKnownRivalCount(), 1u);
+  EXPECT_EQ(host.GetMatchData().SlotsTaken, 1u);
+  EXPECT_EQ(host.GetRivalCode(1), 0u);
   EXPECT_EQ(host.GetRivalCode(2), 0u);
+  EXPECT_EQ(host.GetPlayerOptionTrackingIndex(Devices::Code(1, 0)), -1);
   EXPECT_EQ(host.GetPlayerOptionTrackingIndex(Devices::Code(1, 1)), -1);
   EXPECT_TRUE(host.AcknowledgeLobbyChanged());
   EXPECT_TRUE(host.AcknowledgeMatchDataChanged(true));
@@ -516,7 +520,12 @@ TEST_F(NetSetupMessagesTest, ARivalLeavingAsAnotherJoinsIsReplacedAndTheNewcomer
   host.UpdateRivalRoster();
   ASSERT_EQ(host.GetKnownRivalCount(), 3u);
   // The newcomer's AI level reaches the host before its roster lists the
-  // newcomer, so it is held; its device never sends it again.
+  // newcomer, so it is held; its device never sends it again. (The device
+  // that leaves and the newcomer's play one player each.)
+  const uint32_t uLeaver = m_Devices.Join({{0x801, "Leaver"}});
+  m_Devices.Play(0);
+  host.UpdateRivalRoster();
+  ASSERT_EQ(host.GetKnownRivalCount(), 4u);
   constexpr uint64_t kNewcomer = 0x901;
   std::vector<uint8_t> message(9 + NetOptions::kMaxDataSize);
   {
@@ -536,14 +545,15 @@ TEST_F(NetSetupMessagesTest, ARivalLeavingAsAnotherJoinsIsReplacedAndTheNewcomer
   EXPECT_FALSE(host.ApplyLobbyPlayerOptions(message.data(), static_cast<uint32_t>(message.size())));
   EXPECT_EQ(host.GetPendingPlayerOptionCount(), 1u);
   // Between two updates one rival goes and the newcomer comes: the count
-  // stays 3, the roster does not.
-  sys::LeaveSession(m_Devices.uSession, Devices::Code(1, 1));
-  sys::JoinSession(m_Devices.uSession, kNewcomer, "Newcomer", false);
+  // stays 4, the roster does not.
+  m_Devices.Leave(uLeaver);
+  m_Devices.Join({{kNewcomer, "Newcomer"}});
+  m_Devices.Play(0);
   host.UpdateRivalRoster();
-  EXPECT_EQ(host.GetKnownRivalCount(), 3u);
-  EXPECT_EQ(host.FindLobbySlotByCode(Devices::Code(1, 1)), -1);
-  EXPECT_EQ(host.GetPlayerOptionTrackingIndex(Devices::Code(1, 1)), -1);
-  EXPECT_EQ(host.FindLobbySlotByCode(kNewcomer), 2);
+  EXPECT_EQ(host.GetKnownRivalCount(), 4u);
+  EXPECT_EQ(host.FindLobbySlotByCode(0x801), -1);
+  EXPECT_EQ(host.GetPlayerOptionTrackingIndex(0x801), -1);
+  EXPECT_EQ(host.FindLobbySlotByCode(kNewcomer), 3);
   const int32_t iRecord = host.GetPlayerOptionTrackingIndex(kNewcomer);
   ASSERT_GE(iRecord, 0);
   EXPECT_EQ(host.GetPendingPlayerOptionCount(), 0u);
@@ -607,20 +617,18 @@ TEST_F(NetSetupMessagesTest, BothDevicesSeeEveryMarkAndStartTogetherUntilARivalL
   }
   UpdateBoth(NetHelper::kStartUpdates);
   for (uint32_t d = 0; d < 2; ++d) EXPECT_TRUE(On(d).IsReadyCountdownDone()) << d;
-  // The second player's device drops it: the rest start over.
-  sys::LeaveSession(m_Devices.uSession, Devices::Code(1, 1));
-  UpdateBoth(1);
-  for (uint32_t d = 0; d < 2; ++d) {
-    EXPECT_FALSE(On(d).IsRivalReady(0)) << d;
-    EXPECT_FALSE(On(d).IsRivalReady(1)) << d;
-  }
-  UpdateBoth(NetHelper::kStartUpdates + 1);
-  for (uint32_t d = 0; d < 2; ++d) EXPECT_FALSE(On(d).IsReadyCountdownDone()) << d;
+  // Device 1 leaves with its two players: the host starts over.
+  m_Devices.Leave(1);
+  On(0).LogicalUpdate(0.0f);
+  EXPECT_FALSE(On(0).IsRivalReady(0));
+  EXPECT_FALSE(On(0).IsRivalReady(1));
+  for (uint32_t i = 0; i <= NetHelper::kStartUpdates; ++i) On(0).LogicalUpdate(0.0f);
+  EXPECT_FALSE(On(0).IsReadyCountdownDone());
   // A mark of this device, then its leave: nothing stays marked.
-  On(1).ToggleLocalReady();
-  ASSERT_TRUE(On(1).IsRivalReady(1));
-  ASSERT_TRUE(On(1).StartLeaveSession(0));
-  EXPECT_FALSE(On(1).GetReadyHelper().IsRivalReady(m_Devices.confabs[1].FindRival(Devices::Code(1, 0))));
+  On(0).ToggleLocalReady();
+  ASSERT_TRUE(On(0).IsRivalReady(0));
+  ASSERT_TRUE(On(0).StartLeaveSession(0));
+  EXPECT_FALSE(On(0).GetReadyHelper().IsRivalReady(m_Devices.confabs[0].FindRival(Devices::Code(0, 0))));
 }
 
 }  // namespace

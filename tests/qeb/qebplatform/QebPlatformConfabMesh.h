@@ -12,7 +12,10 @@
 // the device's confab target when the game's "ConfabOpenReq" comes and ends
 // it on "ConfabKillReq", as the store's online part does, and hands every
 // other page from the game to it; the matron routes what the target posts
-// to the game's confab, whose updates send the watchdog.
+// to the game's confab, whose updates send the watchdog. With delivery on
+// send, a page the game sends outside the mesh's passes runs the mesh for
+// a tenth of a second of its clock, so it has reached every device when
+// the send returns.
 #pragma once
 
 #include <algorithm>
@@ -90,6 +93,17 @@ class MeshTarget : public TargetImpl {
 struct Rival {
   uint64_t uCode;
   const char* pszName;
+};
+
+// A game device's switch: a page the game sends may run the mesh.
+class GameSwitch : public QebPlatformTest::PumplessSwitch {
+ public:
+  GameSwitch(Mesh* pMesh, QebScript::Datum* pConfig, DataDictImpl* pDict)
+      : PumplessSwitch(pConfig, pDict), m_pMesh(pMesh) {}
+  Result Signal() override;
+
+ private:
+  Mesh* m_pMesh;
 };
 
 struct Device {
@@ -249,7 +263,7 @@ class Mesh {
     auto device = std::make_unique<Device>();
     device->pMesh = this;
     device->uUser = uUser;
-    device->Switch = new QebPlatformTest::PumplessSwitch(m_pConfig.Get(), m_Dict.Get());
+    device->Switch = new GameSwitch(this, m_pConfig.Get(), m_Dict.Get());
     device->Switch->SetTarget(new MeshTarget(device.get()));
     device->OwnData = OwnConfabData(uUser, uLobby, rivals);
     device->LobbyData = LobbyConfabData(uLobby, uHost);
@@ -304,6 +318,29 @@ class Mesh {
   // One pass of every device that is up: the game's watchdog once a
   // second, the pump, the pages posted, then the packets in flight.
   void Pass(float fStep = 0.01f) {
+    const bool bOuter = !m_bInPass;
+    m_bInPass = true;
+    PassDevices(fStep);
+    if (bOuter) m_bInPass = false;
+  }
+  // Whether a game device's send outside a pass runs the mesh (off at start).
+  void DeliverOnSend(bool bOn) { m_bDeliverOnSend = bOn; }
+  void OnGameSend() {
+    if (!m_bDeliverOnSend || m_bInPass) return;
+    RunUntil([] { return false; }, 0.1f);
+  }
+  template <class F>
+  bool RunUntil(F condition, float fSeconds = 30.0f, float fStep = 0.01f) {
+    const bool bOuter = !m_bInPass;
+    m_bInPass = true;
+    const float fEnd = ClockValue() + fSeconds;
+    while (!condition() && ClockValue() < fEnd) PassDevices(fStep);
+    if (bOuter) m_bInPass = false;
+    return condition();
+  }
+
+ private:
+  void PassDevices(float fStep) {
     ClockValue() += fStep;
     const bool bWatchdog = ClockValue() >= m_fNextWatchdog;
     if (bWatchdog) m_fNextWatchdog = ClockValue() + 1.0f;
@@ -327,12 +364,8 @@ class Mesh {
     }
     Deliver();
   }
-  template <class F>
-  bool RunUntil(F condition, float fSeconds = 30.0f, float fStep = 0.01f) {
-    const float fEnd = ClockValue() + fSeconds;
-    while (!condition() && ClockValue() < fEnd) Pass(fStep);
-    return condition();
-  }
+
+ public:
   void FeedWatchdog(bool bFeed) { m_bFeedWatchdog = bFeed; }
   const std::vector<std::unique_ptr<Device>>& GetDevices() const { return m_Devices; }
 
@@ -344,6 +377,8 @@ class Mesh {
   std::deque<Packet> m_Packets;
   float m_fNextWatchdog = 0.0f;
   bool m_bFeedWatchdog = true;
+  bool m_bInPass = false;
+  bool m_bDeliverOnSend = false;
 
   static void PumpGameWork(Device& device) {
     device.bGameWork = true;
@@ -370,6 +405,11 @@ class Mesh {
 inline void MeshSocket::SendPacket(const uint8_t* pIb, uint32_t uIbSize, const uint8_t*, uint32_t) {
   CountSent(uIbSize);
   m_pMesh->Post(m_uFrom, m_uTo, pIb, uIbSize);
+}
+
+inline Result GameSwitch::Signal() {
+  m_pMesh->OnGameSend();
+  return kResult_Success;
 }
 
 inline bool MeshTarget::HandleGamePage(DataPageImpl* pPage) {
