@@ -246,7 +246,7 @@ TEST_F(NetGameTurnTest, ARemoteTurnEndsByTurnOverTurnDoneOrItsPlayerLeaving) {
         SendFrom(1, "TurnDone");
         break;
       case End::kLeaves:
-        devices.confabs[1].Close();
+        devices.Leave(1);
         break;
     }
     Platform::Pump(true);
@@ -604,7 +604,7 @@ TEST_F(NetGameTurnThreeTest, PlayersWhoLeaveDuringATurnAreNamedAndTheLastLocalPl
   pGamer->InsertInvolved(QebPlatform::kInvolvedType_OnlineMatchWithTwoOrMoreActivePlayers);
   const uint32_t kTwoOrMore = 1u << QebPlatform::kInvolvedType_OnlineMatchWithTwoOrMoreActivePlayers;
   StartMatchTurn(0);
-  devices.confabs[2].Close();
+  devices.Leave(2);
   Tick();  // not in a turn yet: nobody is named
   EXPECT_TRUE(g_NetTurnLeft.empty());
   ASSERT_TRUE(TickUntil(NetGame::kState_LocalTurn));
@@ -612,7 +612,7 @@ TEST_F(NetGameTurnThreeTest, PlayersWhoLeaveDuringATurnAreNamedAndTheLastLocalPl
   EXPECT_NE(pGamer->GetInvolvedMask() & kTwoOrMore, 0u);  // one other is left
   Tick();
   EXPECT_EQ(g_NetTurnLeft.size(), 1u);  // named once
-  devices.confabs[1].Close();
+  devices.Leave(1);
   Tick();
   EXPECT_EQ(g_NetTurnLeft.size(), 2u);
   EXPECT_EQ(pGamer->GetInvolvedMask() & kTwoOrMore, 0u);

@@ -364,7 +364,7 @@ TEST_F(NetHelperReadyTest, EveryoneConfirmedFor120UpdatesStartsTheMatchOnThe121s
   EXPECT_TRUE(UpdateOn(1));
   EXPECT_TRUE(helpers[1].HasStarted());
   // A rival that leaves is no longer counted.
-  devices.confabs[1].Close();
+  devices.Leave(1);
   EXPECT_FALSE(UpdateOn(0));
   EXPECT_EQ(helpers[0].GetAllReadyCount(), 0u);
 }

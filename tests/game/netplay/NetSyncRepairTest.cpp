@@ -95,7 +95,7 @@ TEST_F(NetSyncRepairTest, OnlyTheDifferingBlocksOfTheMasterGoAndTheSecondCompari
   for (uint32_t d = 0; d < 2; ++d) {
     EXPECT_TRUE(repairs[d].IsIdle()) << d;
     EXPECT_EQ(snapshots[d].state, master) << d;
-    EXPECT_EQ(repairs[d].GetMaster(), lobby_support::Devices::Code(0, 0)) << d;
+    EXPECT_EQ(repairs[d].GetMaster(), lobby_support::Devices::DeviceCode(0)) << d;
     EXPECT_EQ(repairs[d].GetDifferingBlocks(), (std::vector<uint32_t>{0, 2048})) << d;
     EXPECT_EQ(repairs[d].GetDesyncLabel(), "2_Blocks") << d;
     EXPECT_EQ(repairs[d].GetMismatches(), 1u) << d;  // the check after the restore matched

@@ -272,9 +272,12 @@ class Mesh {
     m_Devices.push_back(std::move(device));
     return *m_Devices.back();
   }
-  // Adds forms to the pages of every device (the game's own, such as the
-  // applet's); before the first device.
-  void AddForms(const char* pszGroup, const QebScript::Datum& block) { m_Dict->ImportForms(pszGroup, block); }
+  // The game's own forms (such as the applet's) for the pages of every
+  // device, in place of the mesh's test form; before the first device.
+  void AddForms(const char* pszGroup, const QebScript::Datum& block) {
+    m_Dict->RemoveForms("Game");
+    m_Dict->ImportForms(pszGroup, block);
+  }
   // Takes a device out of the lobby as if its machine went away: its
   // packets are lost and it runs no more.
   void Remove(uint64_t uUser) {
