@@ -25,6 +25,7 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
 #include "tests/support/LobbyMatch.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
@@ -231,7 +232,9 @@ TEST_F(NetSetupFlowTest, AQuickMatchWaitsForASecondRivalAndARankedOneForExactlyI
   } const kRows[] = {{4, 2}, {8, 4}, {12, 2}};
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.iState);
-    Platform::JoinMatch(test_support::LobbyMatch(sys::CreateSession(6)));
+    // This device's lobby; each friend joins from a device of its own.
+    lobby_support::Devices devices({1});
+    devices.Play(0);
     QebPlatform::Confab confab = Platform::GetConfab();
     ASSERT_TRUE(confab.IsActive());
     const uint32_t uLocal = static_cast<uint32_t>(confab.GetRivals().size());
@@ -242,7 +245,8 @@ TEST_F(NetSetupFlowTest, AQuickMatchWaitsForASecondRivalAndARankedOneForExactlyI
       const bool bDone = row.iState == 4 ? uRivals >= row.uNeeded : uRivals == row.uNeeded;
       EXPECT_EQ(m_pNet->GetState(), bDone ? 0 : row.iState) << uRivals << " rivals";
       if (bDone) break;
-      ASSERT_EQ(sys::JoinSession(confab.GetSessionCode(), ++uFriend, "Friend", false), sys::kJoin_Joined);
+      devices.Join({{++uFriend, "Friend"}});
+      ASSERT_TRUE(devices.AllKnow());
     }
     EXPECT_EQ(m_pNet->GetErrorCode(), 0);
     m_pNet->SetState(0);
@@ -259,11 +263,13 @@ TEST_F(NetSetupFlowTest, AHostAdvertisesThePlayerCountLessItsRivalsAndMarksTheAd
   m_pNet->RebuildOptionTables();
   m_pNet->SelectOption(2, 4);  // six players
   ASSERT_EQ(m_pNet->GetSelectedOptionValue(2), 6u);
-  Platform::JoinMatch(test_support::LobbyMatch(sys::CreateSession(6)));
+  lobby_support::Devices devices({1});
+  devices.Play(0);
   QebPlatform::Confab confab = Platform::GetConfab();
   ASSERT_TRUE(confab.IsMaster());
   uint64_t uFriend = 0xF000u;
-  while (confab.GetRivals().size() < 3) sys::JoinSession(confab.GetSessionCode(), ++uFriend, "Friend", false);
+  while (confab.GetRivals().size() < 3 && devices.AllKnow()) devices.Join({{++uFriend, "Friend"}});
+  ASSERT_EQ(confab.GetRivals().size(), 3u);
   m_pNet->Update(1.0f);
   EXPECT_EQ(m_pNet->GetPubSlots(), 3);
   EXPECT_EQ(m_pNet->GetPriSlots(), 0);
