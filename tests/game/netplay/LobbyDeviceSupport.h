@@ -87,16 +87,44 @@ struct Devices {
   }
   // The same for a device with these gamers; its index.
   uint32_t Join(const std::vector<confabmesh::Rival>& rivals) {
-    const uint32_t d = static_cast<uint32_t>(confabs.size());
-    confabmesh::Device& device = mesh.AddGame(User(d), User(0), rivals, kLobby);
     std::vector<QebPlatform::Gamer> local;
     for (const confabmesh::Rival& rival : rivals)
       local.emplace_back(new QebPlatform::GamerImpl(nullptr, rival.uCode, rival.pszName, nullptr));
+    return Join(local);
+  }
+  // The same for a device these gamers play (such as the game's portal's).
+  uint32_t Join(const std::vector<QebPlatform::Gamer>& local) {
+    const uint32_t d = static_cast<uint32_t>(confabs.size());
+    std::vector<std::string> names;
+    for (const QebPlatform::Gamer& gamer : local) names.emplace_back(gamer.GetName(true).GetText());
+    std::vector<confabmesh::Rival> rivals;
+    for (size_t g = 0; g < local.size(); ++g) rivals.push_back({local[g].GetCode(), names[g].c_str()});
+    confabmesh::Device& device = mesh.AddGame(User(d), User(0), rivals, kLobby);
     confabs.push_back(QebPlatform::Confab::Create(device.Matron.Get(), local, test_support::LobbyMatch(kLobby)));
-    gamers.push_back(static_cast<uint32_t>(rivals.size()));
+    gamers.push_back(static_cast<uint32_t>(local.size()));
     mesh.RunUntil([&] { return AllKnow(); }, 60.0f);
     return d;
   }
+  // The last page of the form device d's game sent its target that the
+  // test accepts; null when none.
+  template <class F>
+  const QebPlatform::DataPageImpl* LastSent(uint32_t d, const char* pszForm, F accept) {
+    confabmesh::Device* pDevice = mesh.Find(User(d));
+    if (!pDevice) return nullptr;
+    for (size_t i = pDevice->Sent.size(); i-- > 0;)
+      if (pDevice->Sent[i]->GetCode() == QebPlatform::FieldKey(pszForm) && accept(*pDevice->Sent[i]))
+        return pDevice->Sent[i].Get();
+    return nullptr;
+  }
+  // A page device d's target posts to its game (as the store's online part
+  // posts a voice notice), routed at once.
+  void PostUp(uint32_t d, QebPlatform::ImplPtr<QebPlatform::DataPageImpl> page) {
+    confabmesh::Device* pDevice = mesh.Find(User(d));
+    if (!pDevice || !page) return;
+    pDevice->Switch->PostMain(page);
+    mesh.RunUntil([] { return false; }, 0.01f);
+  }
+  QebPlatform::ImplPtr<QebPlatform::DataPageImpl> NewPage(const char* pszForm) const { return mesh.NewPage(pszForm); }
   // Device d leaves the lobby (its confab closed, then its machine gone);
   // runs until no other device lists its gamers.
   void Leave(uint32_t d) {

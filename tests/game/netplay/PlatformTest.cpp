@@ -37,6 +37,7 @@
 #include "sys/store/SysStoreClient.h"
 #include "tests/game/saves/SaveTestSupport.h"
 #include "tests/game/input/InputTestSupport.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
 #include "tests/support/LobbyMatch.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
@@ -1333,33 +1334,63 @@ TEST_F(PlatformMatchmakingTest, VoiceChatWiresMembersInAndTheLoadingScreensMuteI
   SaveGameMan::GetInstance()->Clear();
   ASSERT_TRUE(savetest::AddGamerWith(Me(), "MicMode = 0;"));
   SaveGameHelper::SetMicMode(Me(), 2);
-  HostLobby(8);
+  // This device's lobby on the confab layer, seven friends each on a device
+  // of its own.
+  lobby_support::Devices devices({});
+  devices.Join(m_Gamers);
+  std::vector<uint32_t> friendDevice(8, 0);
+  for (uint64_t uFriend = 0xF1; uFriend <= 0xF7; ++uFriend)
+    friendDevice[uFriend - 0xF0] = devices.Join(std::vector<confabmesh::Rival>{{uFriend, "Friend"}});
+  ASSERT_TRUE(devices.AllKnow());
+  devices.Play(0);
   const QebPlatform::Confab confab = Platform::GetConfab();
-  const uint64_t uLobby = confab.GetSessionCode();
-  for (uint64_t uFriend = 0xF1; uFriend <= 0xF7; ++uFriend) sys::JoinSession(uLobby, uFriend, "Friend", false);
   const QebPlatform::Rival me = confab.FindRival(Me());
   const QebPlatform::Rival f1 = confab.FindRival(0xF1);
   const QebPlatform::Rival f2 = confab.FindRival(0xF2);
-  auto member = [uLobby](uint64_t uCode) {
-    sys::SessionMember m;
-    EXPECT_TRUE(sys::FindSessionMember(uLobby, uCode, m));
-    return m;
+  ASSERT_TRUE(me.IsLocal());
+  // The last voice request of that form for the rival this device sent
+  // its target, and its yes-or-no.
+  const auto Asked = [&devices](const char* pszForm, uint64_t uRival) {
+    return devices.LastSent(0, pszForm, [uRival](const QebPlatform::DataPageImpl& page) {
+      uint64_t uCode = 0;
+      return page.Get("RivalCode", uCode) == QebPlatform::kResult_Success && uCode == uRival;
+    });
+  };
+  const auto Said = [](const QebPlatform::DataPageImpl* pPage) {
+    bool bYes = false;
+    return pPage != nullptr && pPage->Get("YesNo", bYes) == QebPlatform::kResult_Success && bYes;
+  };
+  const auto Heard = [&devices](uint64_t uSource, uint64_t uTarget) {
+    const QebPlatform::DataPageImpl* pPage =
+        devices.LastSent(0, "ConfabVoiceUseHeadset", [=](const QebPlatform::DataPageImpl& page) {
+          uint64_t uFrom = 0, uTo = 0;
+          page.Get("SourceRivalCode", uFrom);
+          page.Get("TargetRivalCode", uTo);
+          return uFrom == uSource && uTo == uTarget;
+        });
+    bool bYes = false;
+    return pPage != nullptr && pPage->Get("YesNo", bYes) == QebPlatform::kResult_Success && bYes;
   };
 
-  // A local member: its saved microphone mode and levels, and every remote
-  // member hears it.
+  // A local member: its voice on, its saved microphone mode and levels, and
+  // every remote member hears it.
   VoiceChatState::AddRival(me);
-  EXPECT_TRUE(member(Me()).bVoiceEnabled);
-  EXPECT_EQ(member(Me()).uMicMode, 2u);
-  EXPECT_EQ(member(Me()).afVoiceLevels[0], 0.8f);
-  EXPECT_EQ(member(Me()).afVoiceLevels[1], 500.0f);
-  EXPECT_TRUE(sys::IsHeadsetRouted(uLobby, Me(), 0xF1));
-  EXPECT_TRUE(sys::IsHeadsetRouted(uLobby, Me(), 0xF7));
+  EXPECT_NE(Asked("ConfabVoiceEnable", Me()), nullptr);
+  EXPECT_NE(me.GetImpl()->GetUserId(), QebPlatform::RivalImpl::kNoSlot);
+  const QebPlatform::DataPageImpl* pMode = Asked("ConfabVoiceSetMicMode", Me());
+  int32_t iMode = -1;
+  ASSERT_NE(pMode, nullptr);
+  pMode->Get("MicMode", iMode);
+  EXPECT_EQ(iMode, 2);
+  EXPECT_EQ(me.GetImpl()->GetDuckingLevel(), 0.8f);
+  EXPECT_EQ(me.GetImpl()->GetDuckingTime(), 500.0f);
+  EXPECT_TRUE(Heard(Me(), 0xF1));
+  EXPECT_TRUE(Heard(Me(), 0xF7));
   // Remote members: on the speakers, slotted by their entries.
   VoiceChatState::AddRival(f1);
   VoiceChatState::AddRival(f2);
-  EXPECT_TRUE(member(0xF1).bSpeakers);
-  EXPECT_EQ(member(0xF2).auVoiceSlots[0], 2u);
+  EXPECT_TRUE(Said(Asked("ConfabVoiceUseSpeakers", 0xF1)));
+  EXPECT_EQ(f2.GetImpl()->GetUserId(), 2u);
   {
     QebAssertCapture capture;
     VoiceChatState::AddRival(f1);  // listed already: reported, listed twice
@@ -1374,16 +1405,24 @@ TEST_F(PlatformMatchmakingTest, VoiceChatWiresMembersInAndTheLoadingScreensMuteI
   }
 
   // Muting: off the speakers, the local member's route to it closed; a
-  // member the platform mutes already stays as it is.
+  // member the platform mutes already (the store's notice) stays as it is.
   VoiceChatState::SetRivalMuted(f1, true);
   EXPECT_TRUE(VoiceChatState::IsRivalMuted(f1));
-  EXPECT_FALSE(member(0xF1).bSpeakers);
-  EXPECT_FALSE(sys::IsHeadsetRouted(uLobby, Me(), 0xF1));
-  sys::SetMemberPlatformMuted(uLobby, 0xF2, true);
+  EXPECT_FALSE(Said(Asked("ConfabVoiceUseSpeakers", 0xF1)));
+  EXPECT_FALSE(Heard(Me(), 0xF1));
+  const auto PlatformMutes = [&devices](uint64_t uRival, bool bMuted) {
+    QebPlatform::ImplPtr<QebPlatform::DataPageImpl> page = devices.NewPage("ConfabVoiceSetMuted");
+    page->MustSetUint64("RivalCode", uRival);
+    page->Set("YesNo", bMuted);
+    devices.PostUp(0, page);
+  };
+  PlatformMutes(0xF2, true);
   EXPECT_TRUE(VoiceChatState::IsRivalMuted(f2));
+  const size_t uSentBefore = devices.mesh.Find(lobby_support::Devices::User(0))->Sent.size();
   VoiceChatState::SetRivalMuted(f2, true);
-  EXPECT_TRUE(member(0xF2).bSpeakers);
-  sys::SetMemberPlatformMuted(uLobby, 0xF2, false);
+  EXPECT_TRUE(Said(Asked("ConfabVoiceUseSpeakers", 0xF2)));
+  EXPECT_EQ(devices.mesh.Find(lobby_support::Devices::User(0))->Sent.size(), uSentBefore) << "nothing asked";
+  PlatformMutes(0xF2, false);
 
   // The loading screen mutes every remote member; leaving it gives each
   // lobby slot its own mute back (the first friend unmuted in the lobby,
@@ -1401,12 +1440,12 @@ TEST_F(PlatformMatchmakingTest, VoiceChatWiresMembersInAndTheLoadingScreensMuteI
   EXPECT_FALSE(VoiceChatState::IsRivalMuted(me));
   pSetup->RestoreLobbyVoiceMutes();
   EXPECT_FALSE(VoiceChatState::IsRivalMuted(f1));
-  EXPECT_TRUE(member(0xF1).bSpeakers);
-  EXPECT_TRUE(sys::IsHeadsetRouted(uLobby, Me(), 0xF1));
+  EXPECT_TRUE(Said(Asked("ConfabVoiceUseSpeakers", 0xF1)));
+  EXPECT_TRUE(Heard(Me(), 0xF1));
   EXPECT_TRUE(VoiceChatState::IsRivalMuted(f2));
 
   // A member who left frees its entry for the next one.
-  sys::LeaveSession(uLobby, 0xF1);
+  devices.Leave(friendDevice[1]);
   VoiceChatState::Refresh();
   EXPECT_FALSE(VoiceChatState::IsRivalEnabled(f1));
   EXPECT_EQ(VoiceChatState::GetEntryCode(1), 0u);

@@ -120,6 +120,7 @@ struct Device {
   // A game device's: its matron, and the confab data its target is made
   // from when the game opens.
   ImplPtr<MatronImpl> Matron;
+  std::vector<ImplPtr<DataPageImpl>> Sent;  // pages the game sent its target
   bool bGameWork = false;  // the switch hands the game's pages to the target
   ImplPtr<DataPageImpl> OwnData;
   ImplPtr<DataPageImpl> LobbyData;
@@ -417,6 +418,7 @@ inline Result GameSwitch::Signal() {
 
 inline bool MeshTarget::HandleGamePage(DataPageImpl* pPage) {
   Device& device = *m_pDevice;
+  device.Sent.emplace_back(pPage);
   if (pPage->GetCode() == FieldKey("ConfabOpenReq")) {
     if (!device.Confab)
       device.Confab = new ConfabTarg(device.pMesh->GetSettings(), device.pMesh->GetDict(), device.Switch.Get(),
