@@ -1302,12 +1302,27 @@ TEST_F(PlatformMatchmakingTest, PushToTalkOpensTheMicrophoneOfTheLocalMemberWhil
   const PeepIndex uPeep = UserMan::AddPeepForSibling(Sibling(m_Gamers[0], 0));
   ASSERT_NE(uPeep, UserMan::kInvalidPeep);
   ASSERT_TRUE(UserMan::IsPeepActive(uPeep));
-  HostLobby(4);
-  const uint64_t uLobby = Platform::GetConfab().GetSessionCode();
-  sys::JoinSession(uLobby, 0xF00Du, "Friend", false);
+  // This device's lobby on the confab layer, a friend on a device of its own.
+  lobby_support::Devices devices({});
+  devices.Join(m_Gamers);
+  devices.Join(std::vector<confabmesh::Rival>{{0xF00Du, "Friend"}});
+  ASSERT_TRUE(devices.AllKnow());
+  devices.Play(0);
   const QebPlatform::Rival me = Platform::GetConfab().FindRival(Me());
   const QebPlatform::Rival friendRival = Platform::GetConfab().FindRival(0xF00Du);
+  ASSERT_TRUE(me.IsLocal());
   VoiceChatState::AddRival(me);
+  // What this device last asked of its target for that rival's microphone.
+  const auto Asked = [&devices](uint64_t uRival) {
+    const QebPlatform::DataPageImpl* pPage =
+        devices.LastSent(0, "ConfabVoiceActivateMicrophone", [uRival](const QebPlatform::DataPageImpl& page) {
+          uint64_t uCode = 0;
+          return page.Get("RivalCode", uCode) == QebPlatform::kResult_Success && uCode == uRival;
+        });
+    bool bOn = false;
+    if (pPage) pPage->Get("OnOff", bOn);
+    return pPage ? (bOn ? 1 : 0) : -1;
+  };
   struct Row {
     float fValue;
     bool bTalking;
@@ -1316,17 +1331,22 @@ TEST_F(PlatformMatchmakingTest, PushToTalkOpensTheMicrophoneOfTheLocalMemberWhil
     SCOPED_TRACE(row.fValue);
     InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "NumPadMultiply", row.fValue);
     Platform::Pump(false);
-    EXPECT_EQ(me.IsTalking(), row.bTalking);
-    EXPECT_EQ(VoiceChatState::IsRivalTalking(me), row.bTalking);
-    EXPECT_FALSE(friendRival.IsTalking());  // a remote member is never ours to open
+    EXPECT_EQ(me.GetImpl()->IsMicrophoneActive(), row.bTalking);
+    EXPECT_EQ(Asked(Me()), row.bTalking ? 1 : 0);
+    // A remote member is never ours to open.
+    EXPECT_FALSE(friendRival.GetImpl()->IsMicrophoneActive());
+    EXPECT_EQ(Asked(0xF00Du), -1);
   }
   // Without a running match object nothing is read.
   InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "NumPadMultiply", 0.0f);
   Platform::Pump(false);
   Platform::CloseConfab();
+  devices.Run();
+  ASSERT_FALSE(Platform::GetConfab().IsActive());
   InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "NumPadMultiply", 1.0f);
   Platform::Pump(false);
-  EXPECT_FALSE(me.IsTalking());
+  EXPECT_FALSE(me.GetImpl()->IsMicrophoneActive());
+  EXPECT_EQ(Asked(Me()), 0);
   UserMan::Clear();
 }
 
