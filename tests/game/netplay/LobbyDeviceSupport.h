@@ -61,7 +61,8 @@ inline QebPlatform::ImplPtr<QebPlatform::DataDictImpl> AppletForms() {
 // The devices of one store lobby in this process, each a game confab on
 // the real confab layer (confabmesh: a confab target per device, sockets
 // carried between them); a send runs the mesh until the page has arrived,
-// and Run carries on for a while (a leave, a kick).
+// and Run carries on for a while (a leave, a kick). One at a time: its mesh
+// sets the confab layer's clocks while it lives.
 struct Devices {
   static constexpr uint64_t kLobby = 0x1000;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "PlatformPumpSupport.h"
@@ -19,7 +20,7 @@
 #include "game/saves/ResourceGroupMan.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
-#include "sys/matchmaking/SysMatchmaking.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/LobbyMatch.h"
 
@@ -58,6 +59,7 @@ class LobbyFieldsTest : public uicbtest::SceneTest {
     UserTeamMan::GetInstance()->AddTeam(team);
   }
   void TearDown() override {
+    m_pLobby.reset();
     if (m_bPlatform) {
       Platform::Shutdown();
       GameState::GetInstance()->RequestState(kGameState_Exit);
@@ -77,24 +79,34 @@ class LobbyFieldsTest : public uicbtest::SceneTest {
   }
   static NetSetup& Net() { return *NetSetup::GetInstance(); }
   static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
-  // An online lobby of four places this device hosts on the loopback
-  // service, alone in it: its id, 0 when the platform did not start.
-  uint64_t HostOnlineLobby() {
-    sys::SetMatchmakingSettings({});
-    sys::ResetMatchmaking();
+  // The platform started, its stack running; false when it did not.
+  bool StartPlatform() {
     Platform::Initialise();
     m_bPlatform = true;
-    if (!PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; })) return 0;
-    const uint64_t uLobby = sys::CreateSession(4);
-    Platform::JoinMatch(test_support::LobbyMatch(uLobby));
-    return uLobby;
+    return PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; });
+  }
+  // An online lobby this device hosts on the confab layer (the portal's
+  // gamers on device 0 of m_pLobby), alone in it: its id, 0 when the
+  // platform did not start.
+  uint64_t HostOnlineLobby() {
+    if (!StartPlatform()) return 0;
+    m_pLobby.reset();  // one mesh at a time: it owns the confab layer's clocks
+    m_pLobby = std::make_unique<lobby_support::Devices>(std::vector<uint32_t>{});
+    m_pLobby->Join(Platform::GetPortal().GetGamers());
+    m_pLobby->Play(0);
+    return lobby_support::Devices::kLobby;
+  }
+  // A player joins the lobby from a device of its own; the device's index.
+  uint32_t JoinFriend(uint64_t uCode, const char* pszName) {
+    return m_pLobby->Join(std::vector<confabmesh::Rival>{{uCode, pszName}});
   }
   // An online lobby this device hosts with a friend in it: the session the
   // local lobby's fields must leave alone.
   void StartOnlineSession() {
     const uint64_t uLobby = HostOnlineLobby();
     ASSERT_NE(uLobby, 0u);
-    ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+    JoinFriend(0xF00Du, "Friend");
+    ASSERT_TRUE(m_pLobby->AllKnow());
     ASSERT_TRUE(NetSetup::IsSessionActive());
   }
   // A query of a context, with the user's action when bAct.
@@ -137,6 +149,7 @@ class LobbyFieldsTest : public uicbtest::SceneTest {
   QebPtr<XMultiStorage> m_pRoot;
   QebPtr<ResourceGroupMan> m_pGroups;
   bool m_bPlatform = false;
+  std::unique_ptr<lobby_support::Devices> m_pLobby;  // the online lobby's devices
 };
 
 }  // namespace uicbtest

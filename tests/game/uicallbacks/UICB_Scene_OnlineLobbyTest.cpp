@@ -92,11 +92,8 @@ class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
   void HostWithFriendsDevice() {
     const uint64_t uLobby = HostOnlineLobby();
     ASSERT_NE(uLobby, 0u);
-    m_FriendsForms = lobby_support::AppletForms();
-    const std::vector<QebPlatform::Gamer> gamers{
-        QebPlatform::Gamer(new QebPlatform::GamerImpl(nullptr, kFriend, "Friend", nullptr))};
-    m_FriendsConfab = QebPlatform::Confab::Open(gamers, test_support::LobbyMatch(uLobby));
-    m_FriendsConfab.SetForms(m_FriendsForms.Get());
+    m_FriendsConfab = m_pLobby->confabs[JoinFriend(kFriend, "Friend")];
+    ASSERT_TRUE(m_pLobby->AllKnow());
     ASSERT_TRUE(NetSetup::IsSessionActive());
     // The newcomer's options go round (each received one starts the
     // readying again) until the lobby is quiet.
@@ -137,7 +134,6 @@ class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
   cVI2_2DP* m_pListener = nullptr;
   cVI2_2DP* m_pReady = nullptr;
   ugctest::MemoryWorkshop m_Workshop;
-  QebPlatform::ImplPtr<QebPlatform::DataDictImpl> m_FriendsForms;
   QebPlatform::Confab m_FriendsConfab;
 };
 

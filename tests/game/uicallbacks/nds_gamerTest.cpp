@@ -40,18 +40,18 @@ class GamerFieldsTest : public uicbtest::LobbyFieldsTest {
   }
   // The session, with this device's player first when bHost; otherwise a
   // remote host holds it and this device joins second.
-  uint64_t OpenSession(bool bHost) {
-    sys::SetMatchmakingSettings({});
-    sys::ResetMatchmaking();
-    Platform::Initialise();
-    m_bPlatform = true;
-    EXPECT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
-    const uint64_t uLobby = sys::CreateSession(6);
-    if (!bHost) {
-      EXPECT_EQ(sys::JoinSession(uLobby, 0xB055u, "Host", false), sys::kJoin_Joined);
-    }
-    Platform::JoinMatch(test_support::LobbyMatch(uLobby));
-    return uLobby;
+  uint64_t OpenSession(bool bHost) { return OpenSessionAfter(bHost ? std::vector<confabmesh::Rival>{} : std::vector<confabmesh::Rival>{{0xB055u, "Host"}}); }
+  // The session on the confab layer: these players' devices first (the
+  // first one hosting), then this device's.
+  uint64_t OpenSessionAfter(const std::vector<confabmesh::Rival>& early) {
+    EXPECT_TRUE(StartPlatform());
+    m_pLobby.reset();  // one mesh at a time: it owns the confab layer's clocks
+    m_pLobby = std::make_unique<lobby_support::Devices>(std::vector<uint32_t>{});
+    for (const confabmesh::Rival& rival : early) m_pLobby->Join(std::vector<confabmesh::Rival>{rival});
+    m_pLobby->Join(Platform::GetPortal().GetGamers());
+    EXPECT_TRUE(m_pLobby->AllKnow());
+    m_pLobby->Play(static_cast<uint32_t>(early.size()));
+    return lobby_support::Devices::kLobby;
   }
   // The lobby set-up takes the session's members into its slots.
   static void TakeRoster() {
@@ -105,8 +105,8 @@ TEST_F(GamerFieldsTest, NamesPastSixteenBytesAreCutAndShownAsTheyStand) {
 // The mark is the ready-up handshake's: this device's own shows at once,
 // the friend's is not there.
 TEST_F(GamerFieldsTest, TheReadyStateFollowsTheLocalPlayersMark) {
-  const uint64_t uLobby = OpenSession(true);
-  ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  OpenSession(true);
+  JoinFriend(0xF00Du, "Friend");
   TakeRoster();
   // The newcomer's options go round, each starting the readying again.
   for (int i = 0; i < 30; ++i) Net().LogicalUpdate(0.0f);
@@ -131,9 +131,9 @@ TEST_F(GamerFieldsTest, TheReadyStateFollowsTheLocalPlayersMark) {
 // Two humans with voices and a computer player without: the voice list
 // holds the two humans, and nobody while every voice is muted.
 TEST_F(GamerFieldsTest, TheVoiceListHoldsTheAudibleHumansOnly) {
-  const uint64_t uLobby = OpenSession(true);
-  ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
-  ASSERT_EQ(sys::JoinSession(uLobby, 0xC0DEu, "CPU", false), sys::kJoin_Joined);
+  OpenSession(true);
+  JoinFriend(0xF00Du, "Friend");
+  JoinFriend(0xC0DEu, "CPU");
   TakeRoster();
   ASSERT_EQ(Net().GetNumOccupiedSlots(), 3u);
   Net().SetSlotVoiceFlag(0, true);
@@ -151,8 +151,8 @@ TEST_F(GamerFieldsTest, TheVoiceListHoldsTheAudibleHumansOnly) {
 
 TEST_F(GamerFieldsTest, TheHostsKickSendsTheKickedPlayersCodeAndAClientsSendsNothing) {
   {
-    const uint64_t uLobby = OpenSession(true);
-    ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+    OpenSession(true);
+    JoinFriend(0xF00Du, "Friend");
     TakeRoster();
     ASSERT_TRUE(NetSetup::IsSessionMaster());
     EXPECT_EQ(Call(&gamer::NDSPRIMER_GamerKick, Gamer(2), false), 1);
@@ -174,8 +174,8 @@ TEST_F(GamerFieldsTest, TheHostsKickSendsTheKickedPlayersCodeAndAClientsSendsNot
 // A kick of this device's player reaches the set-up as its kicked flag; a
 // kick of someone else's does not.
 TEST_F(GamerFieldsTest, AKickOfTheLocalPlayerRaisesTheKickedFlag) {
-  const uint64_t uLobby = OpenSession(true);
-  ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  OpenSession(true);
+  JoinFriend(0xF00Du, "Friend");
   TakeRoster();
   ASSERT_TRUE(Net().KickPlayer(1));
   Net().LogicalUpdate(0.0f);
@@ -191,16 +191,9 @@ TEST_F(GamerFieldsTest, AKickOfTheLocalPlayerRaisesTheKickedFlag) {
 // A remote player joined before this device and two after it: the remote
 // list holds their places around the local player's.
 TEST_F(GamerFieldsTest, RemoteRivalsAreListedAtTheirPlacesAndTheirMuteTogglesBack) {
-  sys::SetMatchmakingSettings({});
-  sys::ResetMatchmaking();
-  Platform::Initialise();
-  m_bPlatform = true;
-  ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
-  const uint64_t uLobby = sys::CreateSession(6);
-  ASSERT_EQ(sys::JoinSession(uLobby, 0xF0u, "Early", false), sys::kJoin_Joined);
-  Platform::JoinMatch(test_support::LobbyMatch(uLobby));
-  ASSERT_EQ(sys::JoinSession(uLobby, 0xF1u, "Remote One", false), sys::kJoin_Joined);
-  ASSERT_EQ(sys::JoinSession(uLobby, 0xF2u, "Remote Two Has A Long Name", false), sys::kJoin_Joined);
+  OpenSessionAfter({{0xF0u, "Early"}});
+  JoinFriend(0xF1u, "Remote One");
+  JoinFriend(0xF2u, "Remote Two Has A Long Name");
   TakeRoster();
   ASSERT_EQ(Platform::GetConfab().GetRivals().size(), 4u);
   ASSERT_TRUE(Platform::GetConfab().GetRivals()[1].IsLocal());
@@ -237,8 +230,8 @@ TEST_F(GamerFieldsTest, WithoutASessionTheSessionFieldsListNobody) {
 }
 
 TEST_F(GamerFieldsTest, AChatLineIsSentAndTheEntryEmptiedAnEmptyLineSendsNothing) {
-  const uint64_t uLobby = OpenSession(true);
-  ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  OpenSession(true);
+  JoinFriend(0xF00Du, "Friend");
   TakeRoster();
   m_pChat = new NetChat;
   auto* pEntry = static_cast<cVI2_2DTextEntry*>(Item("TXT_ChatEntry", nullptr, VI2UI_TYPE_TEXT_ENTRY));
@@ -265,8 +258,8 @@ TEST_F(GamerFieldsTest, AChatLineIsSentAndTheEntryEmptiedAnEmptyLineSendsNothing
 // In the lobby a chat player shows its colour choice; a session player
 // the lobby does not seat stays white.
 TEST_F(GamerFieldsTest, ChatPlayersTakeTheirLobbyColourOrStayWhite) {
-  const uint64_t uLobby = OpenSession(true);
-  ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  OpenSession(true);
+  JoinFriend(0xF00Du, "Friend");
   TakeRoster();
   EXPECT_EQ(List(&chat::NDSPRIMER_LobbyChatPlayerList),
             (std::vector<XID>{XID(chat::kContextUser, 1), XID(chat::kContextUser, 2)}));
