@@ -337,8 +337,9 @@ class Mesh {
   bool RunUntil(F condition, float fSeconds = 30.0f, float fStep = 0.01f) {
     const bool bOuter = !m_bInPass;
     m_bInPass = true;
-    const float fEnd = ClockValue() + fSeconds;
-    while (!condition() && ClockValue() < fEnd) PassDevices(fStep);
+    // Counted in passes: a clock grown large steps coarsely, never forever.
+    const int32_t iPasses = static_cast<int32_t>(fSeconds / fStep + 0.5f);
+    for (int32_t i = 0; i < iPasses && !condition(); ++i) PassDevices(fStep);
     if (bOuter) m_bInPass = false;
     return condition();
   }
