@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
-#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebplatform/QebPlatformPortal.h"
 #include "qeb/qebplatform/QebPlatformPortalImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"

@@ -51,7 +51,8 @@ void ConfabImpl::Initialise(PortalImpl* pPortal, MatchImpl* pMatch) {
   m_Portal = pPortal;
 }
 
-void ConfabImpl::Initialise(MatronImpl* pMatron, const std::vector<ImplPtr<GamerImpl>>& gamers, MatchImpl* pMatch) {
+void ConfabImpl::Initialise(MatronImpl* pMatron, const std::vector<ImplPtr<GamerImpl>>& gamers,
+                            MatchImpl* pMatch) {
   Attach(pMatron, pMatron, pMatch);
   m_Gamers = gamers;
 }

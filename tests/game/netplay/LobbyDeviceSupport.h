@@ -101,7 +101,8 @@ struct Devices {
     std::vector<confabmesh::Rival> rivals;
     for (size_t g = 0; g < local.size(); ++g) rivals.push_back({local[g].GetCode(), names[g].c_str()});
     confabmesh::Device& device = mesh.AddGame(User(d), User(0), rivals, kLobby);
-    confabs.push_back(QebPlatform::Confab::Create(device.Matron.Get(), local, test_support::LobbyMatch(kLobby)));
+    confabs.push_back(
+        QebPlatform::Confab::Create(device.Matron.Get(), local, test_support::LobbyMatch(kLobby)));
     gamers.push_back(static_cast<uint32_t>(local.size()));
     mesh.RunUntil([&] { return AllKnow(); }, 60.0f);
     return d;
@@ -125,7 +126,9 @@ struct Devices {
     pDevice->Switch->PostMain(page);
     mesh.RunUntil([] { return false; }, 0.01f);
   }
-  QebPlatform::ImplPtr<QebPlatform::DataPageImpl> NewPage(const char* pszForm) const { return mesh.NewPage(pszForm); }
+  QebPlatform::ImplPtr<QebPlatform::DataPageImpl> NewPage(const char* pszForm) const {
+    return mesh.NewPage(pszForm);
+  }
   // Device d leaves the lobby (its confab closed, then its machine gone);
   // runs until no other device lists its gamers.
   void Leave(uint32_t d) {
@@ -137,12 +140,14 @@ struct Devices {
     Run();
     mesh.Remove(User(d));
     gamers[d] = 0;
-    mesh.RunUntil([&] {
-      for (uint32_t o = 0; o < confabs.size(); ++o)
-        for (const uint64_t uCode : codes)
-          if (gamers[o] != 0 && confabs[o].FindRival(uCode).IsValid()) return false;
-      return true;
-    }, 120.0f);
+    mesh.RunUntil(
+        [&] {
+          for (uint32_t o = 0; o < confabs.size(); ++o)
+            for (const uint64_t uCode : codes)
+              if (gamers[o] != 0 && confabs[o].FindRival(uCode).IsValid()) return false;
+          return true;
+        },
+        120.0f);
   }
   // The device that plays that gamer leaves.
   void LeaveGamer(uint64_t uCode) {
@@ -161,7 +166,9 @@ struct Devices {
   static uint64_t DeviceCode(uint32_t uDevice) { return ~User(uDevice); }
   // Carries every page in flight to its devices (a fifth of a second of
   // the mesh's clock, in passes of 10 ms).
-  void Run(float fSeconds = 0.2f) { mesh.RunUntil([] { return false; }, fSeconds); }
+  void Run(float fSeconds = 0.2f) {
+    mesh.RunUntil([] { return false; }, fSeconds);
+  }
   // Makes device d the game's own.
   void Play(uint32_t d) { Platform::SetConfab(confabs[d]); }
   // Every device still in runs its confab and knows every such device's

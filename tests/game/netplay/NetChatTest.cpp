@@ -1,5 +1,3 @@
-#include "game/netplay/NetChat.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "game/app/GuiTextLib.h"
+#include "game/netplay/NetChat.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"

@@ -1,5 +1,3 @@
-#include "game/netplay/Platform.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,32 +17,33 @@
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteam.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/qebplatform/QebPlatformTargetImpl.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/XtsString.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
-#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
+#include "tests/game/saves/SaveTestSupport.h"
+#include "tests/support/CipherClasses.h"
 #include "tests/support/LobbyMatch.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
-#include "tests/support/CipherClasses.h"
 #include "tests/support/StoreServiceProcess.h"
-#include "qeb/xbase/QebAssertCapture.h"
-#include "qeb/xbase/XtsString.h"
 
 TEST(PlatformInviteCoda, CountsOpenMatchesAndNeverGoesBelowZero) {
   g_InviteCodaCount = 0;

@@ -21,8 +21,8 @@
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
-#include "tests/support/SourceData.h"
 #include "tests/support/LobbyMatch.h"
+#include "tests/support/SourceData.h"
 
 namespace uicbtest {
 

@@ -40,7 +40,10 @@ class GamerFieldsTest : public uicbtest::LobbyFieldsTest {
   }
   // The session, with this device's player first when bHost; otherwise a
   // remote host holds it and this device joins second.
-  uint64_t OpenSession(bool bHost) { return OpenSessionAfter(bHost ? std::vector<confabmesh::Rival>{} : std::vector<confabmesh::Rival>{{0xB055u, "Host"}}); }
+  uint64_t OpenSession(bool bHost) {
+    return OpenSessionAfter(bHost ? std::vector<confabmesh::Rival>{}
+                                  : std::vector<confabmesh::Rival>{{0xB055u, "Host"}});
+  }
   // The session on the confab layer: these players' devices first (the
   // first one hosting), then this device's.
   uint64_t OpenSessionAfter(const std::vector<confabmesh::Rival>& early) {

@@ -121,7 +121,7 @@ struct Device {
   // from when the game opens.
   ImplPtr<MatronImpl> Matron;
   std::vector<ImplPtr<DataPageImpl>> Sent;  // pages the game sent its target
-  bool bGameWork = false;  // the switch hands the game's pages to the target
+  bool bGameWork = false;                   // the switch hands the game's pages to the target
   ImplPtr<DataPageImpl> OwnData;
   ImplPtr<DataPageImpl> LobbyData;
 
@@ -260,7 +260,8 @@ class Mesh {
   }
   // A game device of the lobby: its confab opens once the game asks
   // (Confab::Create on its matron, for test_support::LobbyMatch(uLobby)).
-  Device& AddGame(uint64_t uUser, uint64_t uHost, const std::vector<Rival>& rivals, uint64_t uLobby = 0x1000) {
+  Device& AddGame(uint64_t uUser, uint64_t uHost, const std::vector<Rival>& rivals,
+                  uint64_t uLobby = 0x1000) {
     auto device = std::make_unique<Device>();
     device->pMesh = this;
     device->uUser = uUser;
@@ -422,12 +423,13 @@ inline bool MeshTarget::HandleGamePage(DataPageImpl* pPage) {
   device.Sent.emplace_back(pPage);
   if (pPage->GetCode() == FieldKey("ConfabOpenReq")) {
     if (!device.Confab)
-      device.Confab = new ConfabTarg(device.pMesh->GetSettings(), device.pMesh->GetDict(), device.Switch.Get(),
-                                     device.OwnData.Get(), device.LobbyData.Get());
+      device.Confab = new ConfabTarg(device.pMesh->GetSettings(), device.pMesh->GetDict(),
+                                     device.Switch.Get(), device.OwnData.Get(), device.LobbyData.Get());
     return true;
   }
   if (pPage->GetCode() == FieldKey("ConfabKillReq")) {
-    if (device.Confab && !device.Confab->IsRunning()) device.Switch->PostMainResult("ConfabOpenAck", kResult_Aborted);
+    if (device.Confab && !device.Confab->IsRunning())
+      device.Switch->PostMainResult("ConfabOpenAck", kResult_Aborted);
     device.Confab.Reset();
     device.Sockets.clear();
     device.Switch->PostMainResult("ConfabKillAck", kResult_Success);
