@@ -24,7 +24,6 @@
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 #include "tests/support/SourceData.h"
 
 #include <chrono>
