@@ -28,8 +28,7 @@ constexpr const char* kPageForms[] = {"EnterReq", "EnterAck", "ReadyReq", "Ready
 constexpr uint64_t kCodes[] = {fuzz_support::TwoDeviceSession::kCodes[0], fuzz_support::TwoDeviceSession::kCodes[1], 0, 0x999};
 
 int Run(const uint8_t* pData, size_t uSize) {
-  static fuzz_support::TwoDeviceSession* s_pSession = new fuzz_support::TwoDeviceSession(kForms, sizeof(kForms) - 1);
-  fuzz_support::TwoDeviceSession& s = *s_pSession;
+  fuzz_support::TwoDeviceSession s(kForms, sizeof(kForms) - 1);
   NetHelper helpers[2];
   // Eight bytes a page: form and sender, revision, code and state.
   for (size_t i = 0; i + 8 <= uSize && i < 8 * 64; i += 8) {
@@ -53,8 +52,6 @@ int Run(const uint8_t* pData, size_t uSize) {
       helpers[d].Update();
       if (helpers[d].AreAllReady() && !helpers[d].IsRivalReady(s.confabs[d].FindRival(kCodes[0]))) __builtin_trap();
     }
-  // Whatever is left is taken out for the next input.
-  s.Drain({std::begin(kPageForms), std::end(kPageForms)});
   Platform::SetConfab(QebPlatform::Confab());
   return 0;
 }

@@ -50,8 +50,7 @@ class FuzzSnapshot final : public NetSyncRepair::Snapshot {
 };
 
 int Run(const uint8_t* pData, size_t uSize) {
-  static fuzz_support::TwoDeviceSession* s_pSession = new fuzz_support::TwoDeviceSession(kForms, sizeof(kForms) - 1);
-  fuzz_support::TwoDeviceSession& s = *s_pSession;
+  fuzz_support::TwoDeviceSession s(kForms, sizeof(kForms) - 1);
   FuzzSnapshot snapshots[2];
   for (uint32_t d = 0; d < 2; ++d) snapshots[d].state.assign(3000 + 100 * d, static_cast<uint8_t>(d));
   std::vector<NetSyncRepair> repairs;
@@ -86,7 +85,6 @@ int Run(const uint8_t* pData, size_t uSize) {
     for (NetSyncRepair& repair : repairs) repair.Update();
     if (repairs[0].IsIdle() && repairs[1].IsIdle() && i + 16 > uSize) break;
   }
-  s.Drain({std::begin(kPageForms), std::end(kPageForms)});
   return 0;
 }
 

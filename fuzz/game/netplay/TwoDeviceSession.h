@@ -1,18 +1,19 @@
-// Two devices of one in-process session for the fuzz targets of pages
-// between devices: each confab makes its pages from the forms given, and
-// the logs of what the targets drop are kept out of the run's output.
+// Two devices of one lobby on the confab layer for the fuzz targets of
+// pages between devices (lobby_support::Devices: each device a confab of
+// the target, in this process), made for one input each so that no run
+// depends on the ones before; each confab makes its pages from the forms
+// given, and the logs of what the targets drop are kept out of the run's
+// output.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/app/GameApp.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
-#include "qeb/qebplatform/QebPlatformDataDictImpl.h"
-#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebscript/Datum.h"
-#include "sys/matchmaking/SysMatchmaking.h"
-#include "tests/support/LobbyMatch.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
 
 namespace fuzz_support {
 
@@ -22,27 +23,16 @@ struct TwoDeviceSession {
 
   TwoDeviceSession(const char* pszForms, size_t uFormsSize) {
     GameApp::SetLogSink([](int32_t, const char*, const char*) {});
-    sys::ResetMatchmaking();
     QebPtr<QebScript::Datum> pRoot = QebScript::Datum::Parse("forms", pszForms, pszForms + uFormsSize);
-    forms = new QebPlatform::DataDictImpl;
-    forms->ImportForms("Applet", *pRoot);
-    const uint64_t uSession = sys::CreateSession(sys::kMaxSessionMembers);
-    for (uint32_t d = 0; d < 2; ++d) {
-      std::vector<QebPlatform::Gamer> gamers{
-          QebPlatform::Gamer(new QebPlatform::GamerImpl(nullptr, kCodes[d], "G", nullptr))};
-      confabs[d] = QebPlatform::Confab::Open(gamers, test_support::LobbyMatch(uSession));
-      confabs[d].SetForms(forms.Get());
-    }
+    pDevices = pRoot ? std::make_unique<lobby_support::Devices>(*pRoot, std::vector<uint32_t>{1, 1})
+                     : std::make_unique<lobby_support::Devices>(std::vector<uint32_t>{1, 1});
+    for (uint32_t d = 0; d < 2; ++d) confabs[d] = pDevices->confabs[d];
   }
-  // Takes out what is left of those forms on both devices.
-  void Drain(const std::vector<const char*>& pageForms) {
-    for (QebPlatform::Confab& confab : confabs)
-      for (const char* pszForm : pageForms)
-        while (confab.Receive(pszForm).IsValid()) {
-        }
+  ~TwoDeviceSession() {
+    for (QebPlatform::Confab& confab : confabs) confab.Release();
+    pDevices.reset();
   }
-
-  QebPlatform::ImplPtr<QebPlatform::DataDictImpl> forms;
+  std::unique_ptr<lobby_support::Devices> pDevices;
   QebPlatform::Confab confabs[2];
 };
 

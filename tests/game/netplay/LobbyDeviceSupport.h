@@ -70,11 +70,18 @@ struct Devices {
   // + 1, 2, ...); device 0 hosts. Runs until every confab runs and knows
   // every rival.
   explicit Devices(const std::vector<uint32_t>& gamersPerDevice) {
-    bStarted = mesh.Start(test_support::SourceDataFolder() + "/PlatformStore.txt");
     const QebPtr<QebScript::Datum> pApplet = ParseDataFile("AppletConfig.txt", "Applet");
-    if (const QebScript::Datum* pForms = pApplet ? pApplet->FindChild("data_forms") : nullptr)
-      mesh.AddForms("Applet", *pForms);
+    Start(pApplet ? pApplet->FindChild("data_forms") : nullptr, gamersPerDevice);
     forms = AppletForms();
+  }
+  // The same with these forms (a "data_forms" block) for the game's pages
+  // instead of the applet's.
+  Devices(const QebScript::Datum& gameForms, const std::vector<uint32_t>& gamersPerDevice) {
+    Start(&gameForms, gamersPerDevice);
+  }
+  void Start(const QebScript::Datum* pGameForms, const std::vector<uint32_t>& gamersPerDevice) {
+    bStarted = mesh.Start(test_support::SourceDataFolder() + "/PlatformStore.txt");
+    if (pGameForms) mesh.AddForms("Applet", *pGameForms);
     for (const uint32_t uGamers : gamersPerDevice) AddDevice(uGamers);
     mesh.DeliverOnSend(true);
   }

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformConfabImpl.h"
 #include "qeb/qebplatform/QebPlatformConfabTarg.h"
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
 #include "qeb/qebplatform/QebPlatformDataFormImpl.h"
