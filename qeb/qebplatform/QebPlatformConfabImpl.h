@@ -125,7 +125,9 @@ class ConfabImpl : public MethodImpl {
   void TakeAnswer(const DataPageImpl& page, uint32_t uExpect);
 
   MatronImpl* m_pMatron = nullptr;  // counted
-  MethodImpl* m_pParent = nullptr;  // the bridge; not counted (it holds this confab)
+  // The bridge (the matron without a portal); not counted: it holds this
+  // confab.
+  MethodImpl* m_pParent = nullptr;
   ImplPtr<PortalImpl> m_Portal;
   std::vector<ImplPtr<GamerImpl>> m_Gamers;  // without a portal
   ImplPtr<MatchImpl> m_Match;
