@@ -113,14 +113,8 @@ int32_t NetLeaderboards::ErrorOf(const QebPlatform::Gopher& gopher) {
   return kError_Failed;  // off line, and any other error
 }
 
-bool NetLeaderboards::Answered(QebPlatform::Gopher& gopher, bool& bSuccess) {
+bool NetLeaderboards::Finished(QebPlatform::Gopher& gopher, bool& bSuccess) {
   bSuccess = false;
-  if (!gopher.IsValid()) {
-    // Nothing was sent (no portal): as a request that failed without an answer.
-    SetError(kError_Failed);
-    m_uState = kState_Idle;
-    return true;
-  }
   if (gopher.IsPending()) return false;
   if (gopher.GetResult() == QebPlatform::kResult_Success) {
     bSuccess = true;
@@ -128,14 +122,20 @@ bool NetLeaderboards::Answered(QebPlatform::Gopher& gopher, bool& bSuccess) {
   }
   SetError(ErrorOf(gopher));
   gopher = QebPlatform::Gopher();
-  m_uState = kState_Idle;
   return true;
+}
+
+QebPlatform::Gopher NetLeaderboards::Send(const char* pszForm, QebPlatform::Docket& request) {
+  if (m_Sender) return m_Sender(pszForm, request);
+  return Platform::GetPortal().Send(request);
 }
 
 void NetLeaderboards::RequestAccess() {
   if (m_Access.IsValid()) {
+    // The answer, once it is in; whatever came, the state stays as it is
+    // (a list or a read may have started since).
     bool bSuccess = false;
-    if (!Answered(m_Access, bSuccess)) return;
+    if (!Finished(m_Access, bSuccess)) return;
     if (bSuccess) m_bAccess = true;
     m_Access = QebPlatform::Gopher();
     return;
@@ -143,13 +143,13 @@ void NetLeaderboards::RequestAccess() {
   QebPlatform::Docket request = Platform::GetMatronRef().CreateDocket("PortalLeaderboardsAccessReq");
   request.SetUint64("GamerCode", GamerCode());
   request.SetBool("SupressErrors", true);
-  m_Access = Platform::GetPortal().Send(request);
+  m_Access = Send("PortalLeaderboardsAccessReq", request);
   m_uState = kState_Access;
 }
 
 void NetLeaderboards::Enumerate() {
   QebPlatform::Docket request = Platform::GetMatronRef().CreateDocket("LeaderboardsEnumReq");
-  m_Enumeration = Platform::GetPortal().Send(request);
+  m_Enumeration = Send("LeaderboardsEnumReq", request);
   m_uState = kState_Enumerating;
 }
 
@@ -224,7 +224,7 @@ void NetLeaderboards::ReadLeaderboard(const char* pszBoard, const char* pszFilte
     request.SetString("Filter", XtsString(pszFilter));
     request.SetUint32("StartRank", uStartRank);
     request.SetBool("SupressErrors", bSuppressErrors);
-    m_Request = Platform::GetPortal().Send(request);
+    m_Request = Send("PortalReadLeaderboard", request);
     m_iPreviousError = m_iLastError;
     m_iLastError = 0;
     m_uState = kState_Reading;
@@ -303,7 +303,7 @@ void NetLeaderboards::StartWrite() {
   request.SetUint64("GamerCode", GamerCode());
   request.SetString("Leaderboard", XtsString(m_Write.strBoard.c_str()));
   request.SetVector("Columns", {column});
-  m_Request = Platform::GetPortal().Send(request);
+  m_Request = Send("PortalWriteLeaderboard", request);
   m_iPreviousError = m_iLastError;
   m_iLastError = 0;
   m_uState = kState_Writing;
@@ -324,16 +324,15 @@ void NetLeaderboards::Update() {
       m_bWriteAfterAccess = false;
       return;
     case kState_Enumerating: {
-      // The list's answer, once it is in; a list request the platform did
-      // not take leaves the state as it is, and the waiting write and read
-      // are issued again (each asks for the list again).
+      // The list's answer, once it is in (a failed list also ends the
+      // wait). A list request the platform did not take leaves the state
+      // as it is, and the waiting write and read are issued again (each
+      // asks for the list again).
       if (m_Enumeration.IsValid()) {
-        if (!Answered(m_Enumeration, bSuccess)) return;
-        if (bSuccess) {
-          TakeEnumeration(AnswersOf(m_Enumeration));
-          m_Enumeration = QebPlatform::Gopher();
-          m_uState = kState_Idle;
-        }
+        if (!Finished(m_Enumeration, bSuccess)) return;
+        if (bSuccess) TakeEnumeration(AnswersOf(m_Enumeration));
+        m_Enumeration = QebPlatform::Gopher();
+        m_uState = kState_Idle;
       }
       // The write first, then the read (whose request then takes the
       // shared handle).
@@ -351,13 +350,20 @@ void NetLeaderboards::Update() {
       return;
     }
     case kState_Reading: {
-      if (!Answered(m_Request, bSuccess)) return;
+      // A read the platform did not take would wait for ever: it ends as a
+      // read that failed without an answer.
+      if (!m_Request.IsValid()) {
+        SetError(kError_Failed);
+        m_uState = kState_Idle;
+        return;
+      }
+      if (!Finished(m_Request, bSuccess)) return;
       if (bSuccess) {
         TakeRows(AnswersOf(m_Request));
         m_iLastError = m_iPreviousError = 0;
         m_Request = QebPlatform::Gopher();
-        m_uState = kState_Idle;
       }
+      m_uState = kState_Idle;
       return;
     }
     case kState_Writing: {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,11 @@ class NetLeaderboards {
   const PendingWrite& GetPendingWrite() const { return m_Write; }
   // Back to the state of construction (tests).
   void Reset() { *this = NetLeaderboards(); }
+  // What sends a request page (the form's name and the page) and gives its
+  // answer collector: the game's portal, unless a test puts its own; an
+  // empty sender is the portal again. Reset puts the portal back.
+  using Sender = std::function<QebPlatform::Gopher(const char* pszForm, QebPlatform::Docket& request)>;
+  void SetSender(Sender sender) { m_Sender = std::move(sender); }
 
   // The front end's names for the same state: the row count, the boards of
   // the overall list, the ranked board, the last two error words and a read.
@@ -158,9 +164,11 @@ class NetLeaderboards {
   static int32_t ErrorOf(const QebPlatform::Gopher& gopher);
 
  private:
-  // kResult_Pending: nothing yet; kResult_Success: the answer is there;
-  // otherwise the error was set, the gopher released and the state is 0.
-  bool Answered(QebPlatform::Gopher& gopher, bool& bSuccess);
+  // Whether the request has finished (false while it is pending); when it
+  // failed, its error is recorded and the handle emptied. The state is the
+  // caller's to change.
+  bool Finished(QebPlatform::Gopher& gopher, bool& bSuccess);
+  QebPlatform::Gopher Send(const char* pszForm, QebPlatform::Docket& request);
   void ClearRows();
   uint64_t GamerCode() const;
   void StartWrite();
@@ -189,4 +197,5 @@ class NetLeaderboards {
   uint32_t m_uReads = 0;
   int32_t m_iCurrentBoard = 0;
   int32_t m_iCurrentFilter = 0;
+  Sender m_Sender;
 };

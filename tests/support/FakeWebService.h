@@ -105,9 +105,9 @@ class FakeWebService {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_GameConfig = json;
   }
-  // The profile a user id's "users/<id>" GET answers: the last PUT body,
-  // or this, with "identifier" first ({"identifier": "<id>"} for a user
-  // the service has not seen).
+  // The profile a user id's "users/<id>" GET answers: the last PUT body
+  // as the service keeps it (AsStoredProfile), or this, with "identifier"
+  // first ({"identifier": "<id>"} for a user the service has not seen).
   void SetProfile(const std::string& identifier, const std::string& json) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Profiles[identifier] = json;
@@ -141,6 +141,15 @@ class FakeWebService {
     return found;
   }
 
+  // An uploaded profile as the service keeps it and answers it: the
+  // "levels" and "rewards" objects of the upload become lists of entries,
+  // {"reference": <name>, "level_data": <value>} and {"reference": <name>}.
+  // Members whose values are objects or lists are left out; a text that
+  // does not read as such an object stays as it is.
+  static std::string AsStoredProfile(const std::string& body) {
+    return MembersAsList(MembersAsList(body, "levels", "level_data"), "rewards", nullptr);
+  }
+
   // A JSON string member's value in a flat JSON text ("" when absent).
   static std::string Member(const std::string& json, const std::string& name) {
     const size_t uAt = json.find("\"" + name + "\"");
@@ -162,6 +171,75 @@ class FakeWebService {
   static std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return text;
+  }
+
+  // The object member key of json as a list of entries (see
+  // AsStoredProfile); json itself when it has no such object.
+  static std::string MembersAsList(const std::string& json, const char* pszKey, const char* pszValueName) {
+    constexpr const char* kSpace = " \t\r\n";
+    const std::string quoted = "\"" + std::string(pszKey) + "\"";
+    const size_t uKey = json.find(quoted);
+    if (uKey == std::string::npos) return json;
+    size_t p = json.find_first_not_of(kSpace, uKey + quoted.size());
+    if (p == std::string::npos || json[p] != ':') return json;
+    p = json.find_first_not_of(kSpace, p + 1);
+    if (p == std::string::npos || json[p] != '{') return json;
+    const size_t uOpen = p++;
+    std::string list = "[";
+    for (;;) {
+      p = json.find_first_not_of(" \t\r\n,", p);
+      if (p == std::string::npos) return json;
+      if (json[p] == '}') break;
+      std::string name, value;
+      if (json[p] != '"' || !ReadRawString(json, p, name)) return json;
+      p = json.find_first_not_of(kSpace, p);
+      if (p == std::string::npos || json[p] != ':') return json;
+      p = json.find_first_not_of(kSpace, p + 1);
+      if (p == std::string::npos) return json;
+      if (json[p] == '{' || json[p] == '[') {
+        if (!SkipNested(json, p)) return json;
+        continue;
+      }
+      if (json[p] == '"') {
+        if (!ReadRawString(json, p, value)) return json;
+      } else {
+        const size_t uEnd = json.find_first_of(",}", p);
+        if (uEnd == std::string::npos) return json;
+        value = json.substr(p, json.find_last_not_of(kSpace, uEnd - 1) + 1 - p);
+        p = uEnd;
+      }
+      if (list.size() > 1) list += ", ";
+      list += "{\"reference\": \"" + name + "\"";
+      if (pszValueName != nullptr) list += ", \"" + std::string(pszValueName) + "\": \"" + value + "\"";
+      list += "}";
+    }
+    return json.substr(0, uOpen) + list + "]" + json.substr(p + 1);
+  }
+  // The text of the JSON string at p (its opening quote), escapes as they
+  // stand; p moves past its closing quote.
+  static bool ReadRawString(const std::string& json, size_t& p, std::string& text) {
+    size_t q = p + 1;
+    while (q < json.size() && json[q] != '"') q += json[q] == '\\' ? 2 : 1;
+    if (q >= json.size()) return false;
+    text = json.substr(p + 1, q - p - 1);
+    p = q + 1;
+    return true;
+  }
+  // Moves p past the object or list that begins there.
+  static bool SkipNested(const std::string& json, size_t& p) {
+    int iDepth = 0;
+    while (p < json.size()) {
+      const char c = json[p];
+      if (c == '"') {
+        std::string ignored;
+        if (!ReadRawString(json, p, ignored)) return false;
+        continue;
+      }
+      ++p;
+      if (c == '{' || c == '[') ++iDepth;
+      if ((c == '}' || c == ']') && --iDepth == 0) return true;
+    }
+    return false;
   }
 
   static Request Parse(const std::string& raw) {
@@ -253,7 +331,7 @@ class FakeWebService {
     if (path.compare(0, 6, "users/") == 0) {
       const std::string identifier = path.substr(6);
       if (request.method == "PUT") {
-        m_Profiles[identifier] = request.body;
+        m_Profiles[identifier] = AsStoredProfile(request.body);
         return {200, "{}"};
       }
       if (request.method == "GET") {

@@ -190,6 +190,233 @@ TEST_F(NetLeaderboardsAnswerTest, ErrorsMapTheAnswersErrorWordAndEmptyTheRows) {
   EXPECT_EQ(m_pBoards->GetPendingWrite().strBoard, "Unknown");
 }
 
+// The refresh step over requests of the test's own: each page sent is
+// recorded with its form, and its answer collector stays pending until
+// the test answers it.
+class NetLeaderboardsStepTest : public NetLeaderboardsAnswerTest {
+ protected:
+  struct Sent {
+    std::string strForm;
+    QebPlatform::ImplPtr<QebPlatform::GopherImpl> gopher;
+  };
+  void SetUp() override {
+    NetLeaderboardsAnswerTest::SetUp();
+    Restart();
+  }
+  // Back to the state of construction, sending through the test.
+  void Restart() {
+    m_pBoards->Reset();
+    m_Sent.clear();
+    m_bTaken = true;
+    m_pBoards->SetSender([this](const char* pszForm, QebPlatform::Docket&) {
+      if (!m_bTaken) return QebPlatform::Gopher();
+      m_Sent.push_back({pszForm, new QebPlatform::GopherImpl(static_cast<uint32_t>(m_Sent.size() + 1))});
+      return QebPlatform::Gopher(m_Sent.back().gopher.Get());
+    });
+  }
+  // The forms sent so far, in order.
+  std::vector<std::string> Forms() const {
+    std::vector<std::string> forms;
+    for (const Sent& sent : m_Sent) forms.push_back(sent.strForm);
+    return forms;
+  }
+  // Answers the last request of that form.
+  void Answer(const std::string& strForm, QebPlatform::Result result, const std::vector<QebPlatform::Docket>& pages) {
+    for (auto it = m_Sent.rbegin(); it != m_Sent.rend(); ++it) {
+      if (it->strForm != strForm) continue;
+      QebPlatform::DataVector answers;
+      answers.SetCount(static_cast<uint32_t>(pages.size()));
+      for (uint32_t i = 0; i < pages.size(); ++i) answers.GetMutable(i) = QebPlatform::Object(pages[i].GetImpl());
+      it->gopher->Answer(result, answers);
+      return;
+    }
+    ADD_FAILURE() << "no " << strForm << " was sent";
+  }
+  QebPlatform::Docket ErrorPage(uint32_t uError) {
+    QebPlatform::Docket page = Page("FailedAnswer");
+    page.SetUint32("Error", uError);
+    return page;
+  }
+  std::vector<QebPlatform::Docket> TheBoards() { return {Named("Ranked"), Named("RankedMonthly")}; }
+  // Access granted and the boards listed, through the step.
+  void GrantAccessAndList() {
+    bool bWaiting = false;
+    m_pBoards->ReadLeaderboard("Ranked", "All", 1, true, bWaiting);
+    Answer("PortalLeaderboardsAccessReq", QebPlatform::kResult_Success, {});
+    m_pBoards->Update();
+    m_pBoards->RequestLeaderboardList();
+    Answer("LeaderboardsEnumReq", QebPlatform::kResult_Success, TheBoards());
+    m_pBoards->Update();
+    ASSERT_TRUE(m_pBoards->HasAccess());
+    ASSERT_TRUE(m_pBoards->IsEnumerated());
+    ASSERT_TRUE(m_pBoards->IsIdle());
+    m_Sent.clear();
+  }
+
+  std::vector<Sent> m_Sent;
+  bool m_bTaken = true;  // whether the "platform" takes the requests
+};
+
+// A write that waits for access: kept while the answer is pending, sent
+// again with its board, column and value once access is granted (here it
+// then waits for the list, and goes out when the list is in), dropped when
+// access is refused.
+TEST_F(NetLeaderboardsStepTest, AWriteWaitingForAccessIsSentOnceAccessIsGrantedAndDroppedWhenRefused) {
+  m_pBoards->WriteScore("Ranked", "Points", 250);
+  EXPECT_EQ(m_pBoards->GetState(), Boards::kState_Access);
+  for (int i = 0; i < 3; ++i) m_pBoards->Update();
+  EXPECT_EQ(Forms(), std::vector<std::string>({"PortalLeaderboardsAccessReq"}));
+  EXPECT_EQ(m_pBoards->GetState(), Boards::kState_Access);
+  EXPECT_EQ(m_pBoards->GetPendingRequestWord(1), 1u);
+
+  Answer("PortalLeaderboardsAccessReq", QebPlatform::kResult_Success, {});
+  m_pBoards->Update();
+  EXPECT_TRUE(m_pBoards->HasAccess());
+  EXPECT_EQ(Forms(), std::vector<std::string>({"PortalLeaderboardsAccessReq", "LeaderboardsEnumReq"}));
+  EXPECT_EQ(m_pBoards->GetState(), Boards::kState_Enumerating);
+  Answer("LeaderboardsEnumReq", QebPlatform::kResult_Success, TheBoards());
+  m_pBoards->Update();
+  EXPECT_EQ(Forms().back(), "PortalWriteLeaderboard");
+  EXPECT_EQ(m_pBoards->GetState(), Boards::kState_Writing);
+  EXPECT_EQ(m_pBoards->GetPendingWrite().strBoard, "Ranked");
+  EXPECT_EQ(m_pBoards->GetPendingWrite().strColumn, "Points");
+  EXPECT_EQ(m_pBoards->GetPendingWrite().iValue, 250);
+
+  // Refused: nothing is written, the refusal stays as the error.
+  Restart();
+  m_pBoards->WriteScore("Ranked", "Points", 250);
+  Answer("PortalLeaderboardsAccessReq", QebPlatform::kResult_Failure,
+         {ErrorPage(QebPlatform::kResult_Supressed_Connect_Error_Restricted)});
+  m_pBoards->Update();
+  m_pBoards->Update();
+  EXPECT_EQ(Forms(), std::vector<std::string>({"PortalLeaderboardsAccessReq"}));
+  EXPECT_TRUE(m_pBoards->IsIdle());
+  EXPECT_FALSE(m_pBoards->HasAccess());
+  EXPECT_EQ(m_pBoards->GetLastError(), Boards::kError_Restricted);
+  EXPECT_EQ(m_pBoards->GetPendingRequestWord(1), 0u);
+}
+
+// An access answer is taken in every state, and leaves the state alone: a
+// list asked for meanwhile is still followed up when access is refused.
+TEST_F(NetLeaderboardsStepTest, AnAccessAnswerThatComesDuringTheListLeavesTheListsWaitAlone) {
+  m_pBoards->WriteScore("Ranked", "Points", 5);
+  m_pBoards->RequestLeaderboardList();  // the front end's
+  EXPECT_EQ(m_pBoards->GetState(), Boards::kState_Enumerating);
+  Answer("PortalLeaderboardsAccessReq", QebPlatform::kResult_Failure, {});
+  m_pBoards->Update();
+  EXPECT_EQ(m_pBoards->GetLastError(), Boards::kError_Failed);
+  EXPECT_EQ(m_pBoards->GetState(), Boards::kState_Enumerating);
+  Answer("LeaderboardsEnumReq", QebPlatform::kResult_Success, TheBoards());
+  m_pBoards->Update();
+  EXPECT_TRUE(m_pBoards->IsEnumerated());
+  EXPECT_TRUE(m_pBoards->HasBoard("RankedMonthly"));
+  EXPECT_TRUE(m_pBoards->IsIdle());
+}
+
+// A write and a read both waiting for the list: once it is in, the write
+// is sent, then the read, whose answer is the one polled (the state ends
+// at "read requested"). When the list fails instead, access is lost: the
+// write asks for access again and waits for it, the read only asks and is
+// not kept.
+TEST_F(NetLeaderboardsStepTest, AListThatComesSendsTheWaitingWriteThenTheReadAndAFailedOneStartsOverAtAccess) {
+  for (const bool bListFails : {false, true}) {
+    SCOPED_TRACE(bListFails ? "the list fails" : "the list comes");
+    Restart();
+    bool bWaiting = false;
+    m_pBoards->ReadLeaderboard("Ranked", "All", 1, true, bWaiting);
+    Answer("PortalLeaderboardsAccessReq", QebPlatform::kResult_Success, {});
+    m_pBoards->Update();
+    ASSERT_TRUE(m_pBoards->HasAccess());
+    m_Sent.clear();
+    m_pBoards->WriteScore("Ranked", "Points", 70);
+    m_pBoards->ReadLeaderboard("Ranked", "MyScore", 11, false, bWaiting);
+    EXPECT_FALSE(bWaiting);
+    EXPECT_EQ(m_pBoards->GetPendingRequestWord(0), 1u);
+    EXPECT_EQ(m_pBoards->GetPendingRequestWord(1), 1u);
+    m_pBoards->Update();  // the list is pending: nothing moves
+    EXPECT_EQ(m_pBoards->GetState(), Boards::kState_Enumerating);
+    const size_t uBefore = m_Sent.size();
+    if (bListFails) {
+      Answer("LeaderboardsEnumReq", QebPlatform::kResult_Failure,
+             {ErrorPage(QebPlatform::kResult_Supressed_Connect_Error_SignedOut)});
+    } else {
+      Answer("LeaderboardsEnumReq", QebPlatform::kResult_Success, TheBoards());
+    }
+    m_pBoards->Update();
+    const std::vector<std::string> forms = Forms();
+    const std::vector<std::string> after(forms.begin() + static_cast<long>(uBefore), forms.end());
+    if (bListFails) {
+      EXPECT_EQ(after, std::vector<std::string>({"PortalLeaderboardsAccessReq"}));
+      EXPECT_EQ(m_pBoards->GetState(), Boards::kState_Access);
+      EXPECT_EQ(m_pBoards->GetPendingRequestWord(1), 1u);  // the write waits for access
+      EXPECT_EQ(m_pBoards->GetPendingRequestWord(0), 0u);  // the read is lost
+      EXPECT_EQ(m_pBoards->GetPreviousError(), Boards::kError_SignedOut);
+    } else {
+      EXPECT_EQ(after, std::vector<std::string>({"PortalWriteLeaderboard", "PortalReadLeaderboard"}));
+      EXPECT_EQ(m_pBoards->GetState(), Boards::kState_Reading);
+      EXPECT_EQ(m_pBoards->GetRequestedFilter(), "MyScore");
+      EXPECT_EQ(m_pBoards->GetPendingRequestWord(1), 0u);
+      Answer("PortalReadLeaderboard", QebPlatform::kResult_Success, {Results(2, 2)});
+      m_pBoards->Update();
+      EXPECT_TRUE(m_pBoards->IsIdle());
+      EXPECT_EQ(m_pBoards->GetRowCount(), 2u);
+    }
+  }
+}
+
+// What each finished read and write leaves, and a request the platform
+// did not take (which would otherwise be waited for for ever).
+TEST_F(NetLeaderboardsStepTest, FinishedReadsAndWritesEndTheirStateAndAWriteThatSucceedsReachesTheTwin) {
+  struct Case {
+    const char* pszName;
+    bool bRead;
+    bool bTaken;
+    QebPlatform::Result result;
+    int32_t iError;           // the error afterwards
+    size_t uSentAfterAnswer;  // requests sent when the answer is taken
+  };
+  const Case cases[] = {
+      {"read, answered", true, true, QebPlatform::kResult_Success, 0, 0},
+      {"read, failed", true, true, QebPlatform::kResult_Failure, Boards::kError_Failed, 0},
+      {"read, not taken", true, false, QebPlatform::kResult_Success, Boards::kError_Failed, 0},
+      {"write, answered: the twin is written", false, true, QebPlatform::kResult_Success, 0, 1},
+      {"write, failed", false, true, QebPlatform::kResult_Failure, 0, 0},
+      {"write, not taken", false, false, QebPlatform::kResult_Success, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    Restart();
+    GrantAccessAndList();
+    m_bTaken = c.bTaken;
+    bool bWaiting = false;
+    if (c.bRead)
+      m_pBoards->ReadLeaderboard("Ranked", "All", 1, true, bWaiting);
+    else
+      m_pBoards->WriteScore("Ranked", "Points", 12);
+    EXPECT_EQ(m_pBoards->GetState(), c.bRead ? Boards::kState_Reading : Boards::kState_Writing);
+    m_pBoards->Update();
+    if (c.bTaken) {
+      EXPECT_EQ(m_pBoards->GetState(), c.bRead ? Boards::kState_Reading : Boards::kState_Writing) << "pending";
+      Answer(c.bRead ? "PortalReadLeaderboard" : "PortalWriteLeaderboard", c.result,
+             c.bRead && c.result == QebPlatform::kResult_Success ? std::vector<QebPlatform::Docket>{Results(1, 1)}
+                                                                 : std::vector<QebPlatform::Docket>{});
+      m_Sent.clear();
+      m_pBoards->Update();
+    }
+    EXPECT_TRUE(m_pBoards->IsIdle());
+    EXPECT_EQ(m_pBoards->GetLastError(), c.iError);
+    ASSERT_EQ(m_Sent.size(), c.uSentAfterAnswer);
+    if (c.uSentAfterAnswer != 0) {
+      EXPECT_EQ(m_Sent[0].strForm, "PortalWriteLeaderboard");
+      EXPECT_EQ(m_pBoards->GetPendingWrite().strBoard, "RankedMonthly");
+      EXPECT_EQ(m_pBoards->GetPendingWrite().iValue, 12);
+    }
+    if (c.bRead) {
+      EXPECT_EQ(m_pBoards->GetRowCount(), c.iError == 0 ? 1u : 0u);
+    }
+  }
+}
+
 // The whole stack: the game's pages go through the portal to the store
 // target, whose leaderboard component talks to the store service.
 class NetLeaderboardsStackTest : public ::testing::Test {

@@ -19,9 +19,11 @@
 #include "game/progression/RewardsMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/saves/PlayerProfile.h"
 #include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
@@ -469,6 +471,38 @@ TEST_F(ProfileManLevelsTest, AProfileWithACompletedLevelStillReachesTheSave) {
   EXPECT_EQ(pWeb->GetCompletedLevels(), std::vector<std::string>{"Won"});  // kept for the web
 }
 
+// A campaign's completion counts its missions' goals and sub-goals that
+// name milestones; a mission without a goal still counts its sub-goals.
+TEST_F(ProfileManLevelsTest, ACampaignMissionWithoutAGoalCountsItsSubGoals) {
+  MilestoneXPWorld world(*m_pProfiles, "Profile = { }");
+  ASSERT_TRUE(world.bAdded);
+  const auto pMissions = Tree(
+      "D = { NoGoal = { Mission = { Index = 1; Type = \"campaign\"; SubGoal1 = \"SubA\"; SubGoal2 = \"SubB\"; } } "
+      "WithGoal = { Mission = { Index = 2; Type = \"campaign\"; Goal = \"Main\"; SubGoal1 = \"NoSuchMilestone\"; } } }");
+  for (const char* pszName : {"NoGoal", "WithGoal"})
+    ASSERT_EQ(RGCampaign::GetController()->AddGroup(ResourceGroup{1, pMissions->FindChild(pszName)}), S_OK);
+  std::string strMilestones = "Root = { Milestones = { ";
+  for (const char* pszName : {"SubA", "SubB", "Main"})
+    strMilestones += std::string(pszName) +
+                     " = { Enabled = 1; GUIName = \"g\"; GUIDescription = \"d\"; Criteria = { CrateCollected = { "
+                     "Count = 1; } } } ";
+  strMilestones += "} }";
+  const auto pMilestoneTree = Tree(strMilestones);
+  world.pMilestones->ClearMilestones();
+  world.pMilestones->ReadSettings();  // unread again
+  world.pMilestones->LoadMilestonesFrom(pMilestoneTree.Get());
+  ASSERT_EQ(world.pMilestones->GetNumMilestones(), 3u);
+  PlayerProfile profile(70, 7000);
+  profile.Recalculate();
+  EXPECT_EQ(profile.GetCampaignCompletion(), 0.0f);
+  for (const char* pszName : {"SubA", "Main"})
+    world.pMilestones->SetMilestoneComplete(static_cast<uint32_t>(world.pMilestones->FindMilestone(pszName)));
+  profile.Recalculate();
+  // Three of them name milestones, two are done.
+  EXPECT_FLOAT_EQ(profile.GetCampaignCompletion(), 2.0f / 3.0f);
+  EXPECT_EQ(profile.GetBonusCompletion(), 0.0f);
+}
+
 }  // namespace
 
 // The exchange with the web service: how a download merges into the
@@ -767,6 +801,41 @@ TEST_F(ProfileExchangeServiceTest, TheWebProfileUploadsOnlyAfterItsFirstDownload
   EXPECT_EQ(pWeb->GetLastResult(), NetServer::kResult_Failed);
   for (int i = 0; i < 180; ++i) tick(), g_fExchangeNow += 1.0f / 60.0f;
   EXPECT_EQ(m_Service.Find("PUT", m_strBase + "users/7000").size(), 3u);  // no retry
+}
+
+// What the web profile uploads comes back as the service keeps it (its
+// levels and rewards as lists of entries) and brings the levels back into
+// a save that lost them.
+TEST_F(ProfileExchangeServiceTest, AnUploadedProfileComesBackFromTheServiceAndRestoresTheSavesLevels) {
+  MilestoneXPWorld world(*m_pProfiles, "Profile = { current_xp = 120; } "
+                                       "TrainingInfo = { NextTrainingIndex = 4; "
+                                       "Training3 = { Completed = 1; MedalTime = 35.200001; } }");
+  ASSERT_TRUE(world.bAdded);
+  LogIn(world);
+  m_Service.SetProfile("7000", R"({"current_xp": "50"})");
+  const auto tick = [&] { m_pProfiles->LogicalUpdate(g_fExchangeNow); };
+  tick();
+  PlayerProfile* pWeb = m_pProfiles->GetWebProfile();
+  ASSERT_NE(pWeb, nullptr);
+  ASSERT_TRUE(StepUntil(tick, [&] {
+    return m_Service.Find("PUT", m_strBase + "users/7000").size() == 1u && !pWeb->IsUploadRequested();
+  }));
+  const std::string strStored = m_Service.GetProfile("7000");
+  EXPECT_NE(strStored.find(R"({"reference": "Training3", "level_data": "Completed:1,MedalTime:35.200001"})"),
+            std::string::npos)
+      << strStored;
+  EXPECT_NE(strStored.find(R"({"reference": "NextTrainingIndex", "level_data": "4"})"), std::string::npos);
+
+  ASSERT_EQ(SaveGameHelper::SetTrainingCompleted(70, 3, 0), 0);
+  ASSERT_EQ(SaveGameHelper::SetTrainingMedalTime(70, 3, 0.0f), 0);
+  SaveGameHelper::SetNextTrainingIndex(70, 0);
+  ASSERT_EQ(SaveText(70, "TrainingInfo.Training3.Completed"), "0");
+  PlayerProfile restored(70, 7000);
+  restored.SetWebProfile(true);
+  restored.ParseServerData(Reply(strStored).Get());
+  EXPECT_EQ(SaveText(70, "TrainingInfo.Training3.Completed"), "1");
+  EXPECT_EQ(SaveText(70, "TrainingInfo.Training3.MedalTime"), "35.200001");
+  EXPECT_EQ(SaveText(70, "TrainingInfo.NextTrainingIndex"), "4");
 }
 
 TEST_F(ProfileExchangeTest, WithoutTheWebServicesClientADownloadFailsAsUnreachable) {
