@@ -7,6 +7,9 @@
 
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundLogic.h"
 #include "game/match/BaseRoundStats.h"
@@ -21,6 +24,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
@@ -342,6 +346,13 @@ void ProfileMan::AwardCampaignReplayXP(bool bFirstCompletion) {
   LogMatchXP(*m_pWebProfile, bFirstCompletion ? kNoReward : 5u, uXP);
 }
 
+bool ProfileMan::IsUsersTeam(int32_t iTeam) const {
+  if (!m_pWebProfile || iTeam < 0) return false;
+  const QebPlatform::Gamer user = UserMan::GetTeamPlatformUser(static_cast<uint32_t>(iTeam));
+  if (user.IsValid()) return user.GetUniqueId() == m_pWebProfile->GetUniqueId();
+  return !MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
+}
+
 void ProfileMan::AddVehicleTime(uint32_t uVehicle, float fSeconds) {
   // Only the tank, the helicopter and the mech count their time.
   if (m_pWebProfile && uVehicle >= 1 && uVehicle <= 3) m_pWebProfile->AddVehicleTime(uVehicle, fSeconds);
@@ -418,7 +429,6 @@ PlayerProfile* ProfileMan::GetLookupProfile(uint64_t uUniqueId) {
 }
 
 void ProfileMan::OnZarnKilled(uint32_t uVictim, uint32_t uKiller, uint32_t uEquipment) {
-  (void)uEquipment;
   PlayerProfile* pWeb = m_pWebProfile.get();
   if (pWeb == nullptr) return;
   const NetSetup* pNet = NetSetup::GetInstance();
@@ -441,6 +451,20 @@ void ProfileMan::OnZarnKilled(uint32_t uVictim, uint32_t uKiller, uint32_t uEqui
   };
   const bool bVictimUsers = isUsersSide(uVictim);
   const bool bKillerUsers = isUsersSide(uKiller);
+  // A kill with a vehicle's weapon counts for the vehicle the killer sits
+  // in: a person's killer where computer teams play, the user's own where
+  // only platform users do.
+  const int32_t iKillerTeam = pTeams->GetTeamOfZarn(static_cast<int32_t>(uKiller));
+  if (EquipIsVehicleWeapon(static_cast<int32_t>(uEquipment)) &&
+      pTeams->GetTeamOfZarn(static_cast<int32_t>(uVictim)) != iKillerTeam) {
+    const bool bQualifies = bNonPlatformTeam ? iKillerTeam >= 0 && !MatchSpec::IsAITeam(static_cast<uint32_t>(iKillerTeam))
+                                             : bKillerUsers;
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pKiller = bQualifies && pZarns != nullptr ? pZarns->GetZarnEntity(static_cast<int32_t>(uKiller)) : nullptr;
+    if (pKiller != nullptr && pKiller->IsInVehicle())
+      if (const BaseVehicle* pVehicle = pKiller->GetVehicle(); pVehicle != nullptr)
+        pWeb->AddVehicleKill(static_cast<uint32_t>(pVehicle->GetVehicleID()));
+  }
   if (!NetGame::IsConfabActive() || bNonPlatformTeam) return;
   const uint32_t uLobby = pNet->GetLobbyKind();
   const bool bRanked = uLobby == 1 || uLobby == 2;

@@ -118,6 +118,10 @@ class ProfileMan : public Service {
   int32_t TakeMatchXP() { return std::exchange(m_iMatchXP, -1); }
   int32_t PeekMatchXP() const { return m_iMatchXP; }
   void AddVehicleTime(uint32_t uVehicle, float fSeconds);
+  // Whether a team plays for the web profile's user: the platform user at
+  // its controls is the signed-in player, or no platform user is and a
+  // person (not the computer) plays it. False without a web profile.
+  bool IsUsersTeam(int32_t iTeam) const;
   void OnWeaponCrafted(int32_t iTeam, int32_t iEquip);
   // Writes the web profile to the gamer's save and asks for its upload;
   // without a web profile nothing is done. The count is of those done.

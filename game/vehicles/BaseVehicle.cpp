@@ -26,6 +26,7 @@
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/Trackable.h"
+#include "game/saves/ProfileMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/vehicles/VehicleMan.h"
@@ -987,6 +988,14 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   const bool bOccupantCurrent =
       HasOccupantZarn() && pStats != nullptr && static_cast<int32_t>(pStats->GetCurrentZarnIndex()) == m_VLd.m_Occupant;
+  // The time a person spends at the controls goes into the signed-in
+  // player's web profile.
+  if (bOccupantCurrent && !IsInSimulation() && !IsSimulationCopy()) {
+    ProfileMan* pProfiles = ProfileMan::GetInstance();
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    if (pProfiles != nullptr && pTeams != nullptr && pProfiles->IsUsersTeam(pTeams->GetTeamOfZarn(m_VLd.m_Occupant)))
+      pProfiles->AddVehicleTime(static_cast<uint32_t>(GetVehicleID()), TaskMan::kLogicStep);
+  }
   if (IsInSimulation() || bOccupantCurrent) {
     float fTimer = 0.0f;
     if (!bWasFiring && IsFiring())

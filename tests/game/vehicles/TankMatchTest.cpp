@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/gadgets/BaseGadget.h"
@@ -25,6 +26,9 @@
 #include "game/input/LogicalGuiInput.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
+#include "game/saves/PlayerProfile.h"
+#include "game/saves/ProfileMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/PhysicsMan.h"
@@ -218,6 +222,55 @@ TEST_F(TankMatchTest, ACreatureLeavingItsTankStandsOnTheGroundAndItsLauncherFire
   Tick(30);
   Feed(kZero, "ZarnFireWeapon", 0.0f);
   EXPECT_TRUE(TickUntil([&] { return pLauncher->GetPayloadsLaunched() == 1; }, 60));
+}
+
+// The signed-in player's web profile counts the time a person drives the
+// tank and a kill made with its gun from inside it; the computer's turns
+// and a kill with a creature's own weapon count nothing.
+TEST_F(TankMatchTest, APersonsTimeAtTheControlsAndAKillWithTheTanksGunReachTheWebProfile) {
+  BaseVehicle* pTank = StartWithVehicle(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  QebPtr<ProfileMan> pProfiles = new ProfileMan;
+  pProfiles->SetCurrentProfile(std::make_unique<PlayerProfile>(70, 7000));
+  PlayerProfile* pWeb = pProfiles->GetWebProfile();
+  const bool bOwnSetUp = NetSetup::GetInstance() == nullptr;
+  if (bOwnSetUp) NetSetup::Create();
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pZarn = pZarns->GetCurrentZarnEntity();
+  const uint32_t uTeam = static_cast<uint32_t>(pZarn->GetTeamIndex());
+  ASSERT_FALSE(MatchSpec::IsAITeam(uTeam)) << "the test drives the team itself";
+  ASSERT_TRUE(pProfiles->IsUsersTeam(static_cast<int32_t>(uTeam)));
+  WalkUpTo(pZarn, pTank);
+  Tick(60);
+  EXPECT_EQ(pWeb->GetVehicleTime(kVehicle_Tank), 0.0f);
+  PressEnterExit();
+  ASSERT_TRUE(TickUntil([&] { return pZarn->IsInVehicle(); }, 30));
+  Tick(120);
+  const float fDriven = pWeb->GetVehicleTime(kVehicle_Tank);
+  EXPECT_GT(fDriven, 1.9f);
+  EXPECT_LT(fDriven, 2.6f);
+  EXPECT_EQ(pWeb->GetVehicleTime(kVehicle_Helicopter), 0.0f);
+
+  Zarn* pVictim = nullptr;
+  for (int32_t i = 0; i < pZarns->GetNumZarns() && pVictim == nullptr; ++i)
+    if (Zarn* p = pZarns->GetZarnEntity(i); p != nullptr && p->GetTeamIndex() != pZarn->GetTeamIndex()) pVictim = p;
+  ASSERT_NE(pVictim, nullptr);
+  const uint32_t uKiller = static_cast<uint32_t>(pZarn->GetZarnIndex());
+  const uint32_t uVictim = static_cast<uint32_t>(pVictim->GetZarnIndex());
+  pProfiles->OnZarnKilled(uVictim, uKiller, EquipEnum::kEquip_Bazooka);  // not a vehicle's weapon
+  EXPECT_EQ(pWeb->GetVehicleKills(kVehicle_Tank), 0u);
+  pProfiles->OnZarnKilled(uKiller, uKiller, EquipEnum::kEquip_TankGun);  // its own creature
+  EXPECT_EQ(pWeb->GetVehicleKills(kVehicle_Tank), 0u);
+  pProfiles->OnZarnKilled(uVictim, uKiller, EquipEnum::kEquip_TankGun);
+  EXPECT_EQ(pWeb->GetVehicleKills(kVehicle_Tank), 1u);
+  // A killer outside a vehicle counts nothing.
+  pProfiles->OnZarnKilled(uKiller, uVictim, EquipEnum::kEquip_TankGun);
+  EXPECT_EQ(pWeb->GetVehicleKills(kVehicle_Tank), 1u);
+  // Without a web profile nothing is counted.
+  pProfiles->SetCurrentProfile(nullptr);
+  Tick(30);
+  EXPECT_FALSE(pProfiles->IsUsersTeam(static_cast<int32_t>(uTeam)));
+  if (bOwnSetUp) NetSetup::Destroy();
 }
 
 TEST_F(TankMatchTest, ACreatureDrivesJumpsAndFiresATankWhoseShellHurtsAndTwoRunsAgreeOnEveryTick) {
