@@ -2,6 +2,8 @@
 // a description, an archive name, a file list): whatever the names, no
 // file is made or removed outside the workspace folder, a refused pack
 // says why, and a pack that succeeds holds the file's entry and the script.
+// The file's bytes are offered as a baked world, a binary set-up and a text
+// set-up ("Input.ms", converted to its binary form as it is packed).
 #include <unistd.h>
 
 #include <cstddef>
@@ -76,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   // The file's bytes lie under a plain name; the list names it as given.
   std::ofstream(fs::path(w.workspace) / "Input.bkw", std::ios::binary) << parts[4];
   std::ofstream(fs::path(w.workspace) / "Input.bms", std::ios::binary) << parts[4];
+  std::ofstream(fs::path(w.workspace) / "Input.ms", std::ios::binary) << parts[4];
   const size_t uOutside = CountFiles(w.root) - CountFiles(w.workspace);
   const bool bPacked = w.pManager->CreateAsset(assetName, parts[2], parts[3], WE_UGCManager::kKind_Level,
                                                {std::string(WE_UGCManager::kWorkspaceRoot) + fileName},
@@ -86,12 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (bPacked) {
     editorfuzz::Check(fs::exists(fs::path(w.workspace) / assetName));
     editorfuzz::Check(w.pManager->GetLastEntryName().find('/') == std::string::npos);
+    // A text set-up goes into the archive in its binary form only.
+    const std::string& entry = w.pManager->GetLastEntryName();
+    if (fileName.size() > 3 && fileName.compare(fileName.size() - 3, 3, ".ms") == 0)
+      editorfuzz::Check(entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".bms") == 0);
   }
   // The workspace back to its inputs.
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(w.workspace, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name != "Input.bkw" && name != "Input.bms") fs::remove_all(entry.path(), ec);
+    if (name != "Input.bkw" && name != "Input.bms" && name != "Input.ms") fs::remove_all(entry.path(), ec);
   }
   return 0;
 }
