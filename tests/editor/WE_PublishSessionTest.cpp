@@ -73,7 +73,8 @@ struct PublishSession {
   std::vector<std::string> pages;
   bool bRunning = false;
   bool bDone = false;
-  bool bService = false;  // the store is the store service's
+  bool bService = false;    // the store is the store service's
+  bool bNoService = false;  // the program's own store, with no service to reach
 };
 PublishSession g_Publish;
 
@@ -86,6 +87,12 @@ WE_EditorWindow* FindPublishWindow() {
   for (QWidget* pWidget : QApplication::topLevelWidgets())
     if (auto* pWindow = qobject_cast<WE_EditorWindow*>(pWidget); pWindow && pWindow->isVisible())
       return pWindow;
+  return nullptr;
+}
+
+WE_UGCPublishDialog* FindPublishDialog() {
+  for (QWidget* pWidget : QApplication::topLevelWidgets())
+    if (auto* pDialog = qobject_cast<WE_UGCPublishDialog*>(pWidget); pDialog && pDialog->isVisible()) return pDialog;
   return nullptr;
 }
 
@@ -185,6 +192,18 @@ void RunPublishSession(WE_EditorWindow& w) {
   w.resize(1024, 768);
   QApplication::setActiveWindow(&w);
   WE_UGCManager* pManager = QtShell_App::GetInstance()->GetEditor().GetUGCManager();
+  if (g_Publish.bNoService) {
+    // No store to reach: the workshop never becomes ready, and Publish
+    // only says so (the message box is written down and closed).
+    for (int i = 0; i < 200; ++i) {
+      QtShell_App::GetInstance()->GetEditor().Update();
+      QTest::qWait(5);
+    }
+    ExpectInPublish(!pManager || !pManager->IsReady(), "the workshop is ready without a store service");
+    if (QAction* pPublish = FileEntry(w, "&Publish...")) pPublish->trigger();
+    ExpectInPublish(!FindPublishDialog(), "a publish dialog opened without a store");
+    return;
+  }
   wetest::WorkshopTestStore* pStore = g_Publish.pStore;
   if (!pManager || (!pStore && !g_Publish.bService)) return PublishFinding("no workshop manager or store");
   ExpectInPublish(pManager->IsReady(), "the workshop manager is not ready");
@@ -286,11 +305,15 @@ bool DrivePublishSession() {
   return true;
 }
 
-[[noreturn]] void RunProgram(const fs::path& root, const fs::path& out, bool bService = false) {
+enum class PublishStore { kInMemory, kService, kNone };
+
+[[noreturn]] void RunProgram(const fs::path& root, const fs::path& out, PublishStore eStore = PublishStore::kInMemory) {
+  const bool bService = eStore != PublishStore::kInMemory;
   g_Publish.data = root;
   g_Publish.out = out;
   g_Publish.workspace = wetest::ProgramUserFolder(root) / "zarns/UserGeneratedContent/Workspace";
   g_Publish.bService = bService;
+  g_Publish.bNoService = eStore == PublishStore::kNone;
   // The program's own store unless the test keeps one in memory.
   if (!bService)
     WE_UGCManager::SetStoreClientFactory([] {
@@ -442,7 +465,7 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandToTheStoreServiceAsAPrivate
   // service keeps with the item.
   setenv("ZARNS_STORE_APP_ID", "480", 1);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunProgram(root, out, true), ::testing::ExitedWithCode(0), "PUBLISH-SESSION-OK");
+  EXPECT_EXIT(RunProgram(root, out, PublishStore::kService), ::testing::ExitedWithCode(0), "PUBLISH-SESSION-OK");
   unsetenv("ZARNS_STORE_APP_ID");
   unsetenv("DISPLAY");
   unsetenv("ZARNS_STORE_SOCKET");
@@ -589,6 +612,41 @@ TEST(WE_PublishSessionTest, APersonPublishesTheIslandToTheStoreServiceAsAPrivate
   EXPECT_TRUE(wetest::FileText(installed.front()) == bake) << "the installed world is not the editor's bake";
   EXPECT_NE(wetest::FileText(levels / "1" / "CustomUGC.udf").find("UGC_1"), std::string::npos);
   EXPECT_NE(service.GetLog().find("item 1 package \"MyBigLevel.ugc\""), std::string::npos) << service.GetLog();
+}
+
+// Without a store service the program's own store never logs on: File >
+// Publish... says that the store cannot be found, opens no dialog, and the
+// program goes on and ends as it should.
+TEST(WE_PublishSessionTest, WithoutAStoreServicePublishSaysTheStoreCannotBeFoundAndTheProgramEndsWell) {
+  std::unique_ptr<test_support::XvfbServer> pServer;
+  if (const char* pszDisplay = std::getenv("PUBLISH_NONE_DISPLAY"); pszDisplay && *pszDisplay) {
+    setenv("DISPLAY", pszDisplay, 1);
+  } else {
+    pServer = std::make_unique<test_support::XvfbServer>();
+    if (!pServer->IsRunning()) GTEST_SKIP() << "no X server (Xvfb) to show the window on";
+    setenv("PUBLISH_NONE_DISPLAY", pServer->GetDisplay().c_str(), 1);
+    setenv("DISPLAY", pServer->GetDisplay().c_str(), 1);
+  }
+  const fs::path root = fs::absolute("publish_none_data");
+  const fs::path out = fs::absolute("publish_none_out");
+  // A socket where no service listens.
+  setenv("ZARNS_STORE_SOCKET", (fs::absolute("publish_none_nothing_here") / "store.sock").c_str(), 1);
+  if (pServer) fs::remove_all(out);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunProgram(root, out, PublishStore::kNone), ::testing::ExitedWithCode(0), "PUBLISH-SESSION-OK");
+  unsetenv("ZARNS_STORE_SOCKET");
+  unsetenv("DISPLAY");
+  unsetenv("PUBLISH_NONE_DISPLAY");
+  const std::string log = wetest::FileText(out / "log.txt");
+  const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  EXPECT_EQ(wetest::FileText(out / "findings.txt"), "") << tail;
+  EXPECT_EQ(wetest::FileText(out / "boxes.txt"),
+            "Could not find Steam. Please make sure that it is running and restart the application.\n")
+      << tail;
+  EXPECT_EQ(wetest::FileText(out / "pages.txt"), "");
+  fs::remove_all(root);
+  fs::remove_all(root.string() + "_config");
+  fs::remove_all(wetest::ProgramUserFolder(root));
 }
 
 }  // namespace
