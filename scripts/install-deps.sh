@@ -13,7 +13,7 @@ groups=(
      libsquish-dev libsdl2-dev libopenal-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libxkbcommon-dev libxcb1-dev libxcb-randr0-dev libgl-dev libegl-dev
      fonts-dejavu-core"
   "tests, benchmarks and fuzzing|libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev strace"
-  "a display and OpenGL for tests that need them|xvfb xauth libgl1-mesa-dri libegl-mesa0"
+  "a display and OpenGL for tests that need them, and a person's input through it|xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool"
 )
 
 # A group's package list may run over several lines: split on any white space.

@@ -22,14 +22,17 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +74,7 @@
 #include "tests/editor/WE_DialogAnswer.h"
 #include "tests/editor/WE_PanePictures.h"
 #include "tests/editor/WE_PaneProbes.h"
+#include "tests/editor/WE_XInput.h"
 #include "tests/editor/WE_ProgramRun.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -746,10 +750,12 @@ bool DriveSession() { return DriveOnce(&RunSession); }
 // a data copy of its own: the round trip's saved world and the imported
 // pictures are put into its data, then opened through its File menu (a
 // user's workspace lacks the full editor's resources, so the nodes made of
-// them are left out, as the log says). Only the world-info dock is there; Ctrl+Z changes and records nothing; the
-// world's name typed into the world-info pane and saved with Ctrl+S; the
-// window pictured; then closed through File > Exit with nothing left to
-// save, no question asked.
+// them are left out, as the log says). A person's input reaches the window
+// through the X server (xdotool): the File menu and its entries clicked,
+// the path typed into the file dialog, Ctrl+Z, the world's name typed into
+// the world-info pane, Ctrl+S. Only the world-info dock is there; Ctrl+Z
+// changes and records nothing; the name is saved; the window pictured; then
+// closed through File > Exit with nothing left to save, no question asked.
 struct UserPass {
   fs::path from;  // the round trip's data, with its saved world
   fs::path saved; // where the saved world is copied for the game
@@ -758,9 +764,53 @@ UserPass g_User;
 
 constexpr const char* kUserWorldName = "Round Trip Isle";
 
+// A File menu entry chosen with the pointer: the menu's title in the bar,
+// then the entry in the menu that opens. An entry that opens a modal
+// dialog returns once the dialog has closed.
+bool XChooseFileEntry(WE_EditorWindow& w, QAction& entry) {
+  QMenuBar* pBar = static_cast<QMainWindow&>(w).menuBar();
+  QAction* pFile = pBar->actions().at(0);
+  QMenu* pMenu = pFile->menu();
+  if (!wetest::XClick(*pBar, pBar->actionGeometry(pFile).center())) return false;
+  if (!wetest::XWaitFor([pMenu] { return pMenu->isVisible(); })) return false;
+  return wetest::XClick(*pMenu, pMenu->actionGeometry(&entry).center());
+}
+
+// The open dialog answered through the X server once it shows: a click in
+// its name field, the path typed, Return (again while the field's
+// completer takes it). False when no dialog came or it stayed open.
+bool XOpenThroughTheFileDialog(WE_EditorWindow& w, QAction& open, const fs::path& path) {
+  bool bShown = false, bClosed = false;
+  QTimer answer;
+  answer.setInterval(50);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QPointer<QFileDialog> pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!pDialog || !pDialog->isVisible()) return;
+    answer.stop();
+    bShown = true;
+    auto* pEdit = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!pEdit) return Finding("the file dialog has no name field");
+    wetest::XClick(*pEdit, pEdit->rect().center());
+    wetest::XKeys(*pEdit, "ctrl+a");
+    if (!wetest::XType(*pEdit, path.string())) return Finding("the path cannot be typed: " + path.string());
+    for (int i = 0; i < 3 && pDialog && pDialog->isVisible(); ++i) {
+      wetest::XKeys(*pDialog, "Return");
+      wetest::XWaitFor([&pDialog] { return !pDialog || !pDialog->isVisible(); }, 1500);
+    }
+    bClosed = !pDialog || !pDialog->isVisible();
+    if (!bClosed) pDialog->reject();
+  });
+  answer.start();
+  if (!XChooseFileEntry(w, open)) Finding("the File menu's Open could not be clicked");
+  wetest::XWaitFor([&bShown, &bClosed] { return bShown && bClosed; }, 10000);
+  answer.stop();
+  return bShown && bClosed;
+}
+
 void RunUserPass(WE_EditorWindow& w) {
   w.resize(1024, 768);
   QApplication::setActiveWindow(&w);
+  if (!wetest::HasXInput()) return Finding("no input through the X server: xdotool is not installed");
   // One dock: the world-info pane's.
   const QList<QDockWidget*> docks = w.findChildren<QDockWidget*>();
   Expect(docks.size() == 1 && docks.front()->widget() == w.GetWorldInfoView() &&
@@ -783,9 +833,10 @@ void RunUserPass(WE_EditorWindow& w) {
   QAction* pOpen = MenuEntry(w, 0, "&Open");
   QAction* pExit = MenuEntry(w, 0, "E&xit");
   if (!pOpen || !pExit) return;
-  Expect(ChooseFile([pOpen] { pOpen->trigger(); }, world), "no open dialog in the user editor");
+  Expect(XOpenThroughTheFileDialog(w, *pOpen, world), "no open dialog in the user editor, or it stayed open");
   // The user editor makes only the nodes whose resources its workspace
   // holds (the imported land's and the creatures' are the full editor's).
+  wetest::XWaitFor([&w] { return w.windowTitle().contains(QStringLiteral("RoundTrip.wld")); });
   Expect(w.windowTitle().contains(QStringLiteral("RoundTrip.wld")) && !w.windowTitle().startsWith(QLatin1Char('*')) &&
              TurnOf(kTurnedNode) == 20.0f,
          "the user editor did not open the round trip's world: " + w.windowTitle().toStdString());
@@ -794,7 +845,7 @@ void RunUserPass(WE_EditorWindow& w) {
   SaveViewPicture(w, "UserEditor.png");
 
   // Ctrl+Z: nothing changes, nothing is recorded.
-  Key(w, Qt::Key_Z, Qt::ControlModifier);
+  wetest::XKeys(w, "ctrl+z");
   Expect(WorldJson() == opened && WE_UndoState::GetSavedStates().size() == uSteps &&
              !w.windowTitle().startsWith(QLatin1Char('*')),
          "Ctrl+Z changed the user editor's world or its undo list");
@@ -802,25 +853,34 @@ void RunUserPass(WE_EditorWindow& w) {
   // The name typed into the world-info pane, as a person does, then saved.
   auto* pInfo = qobject_cast<WE_WorldInfoView*>(w.GetWorldInfoView());
   QtProperty* pName = pInfo ? pInfo->FindRow(QStringLiteral("Name")) : nullptr;
-  auto* pEdit = pName ? wetest::OpenRowEditor<QLineEdit>(*pInfo, pName) : nullptr;
-  if (!pEdit) return Finding("the world-info pane has no Name row to type into");
-  pEdit->selectAll();
-  QTest::keyClicks(pEdit, QString::fromLatin1(kUserWorldName));
-  QTest::keyClick(pEdit, Qt::Key_Return);
+  if (!pName || pInfo->items(pName).isEmpty()) return Finding("the world-info pane has no Name row to type into");
+  QTreeWidget* pTree = pInfo->treeWidget();
+  QTreeWidgetItem* pItem = pInfo->treeItem(pInfo->items(pName).front());
+  pTree->scrollToItem(pItem);
   QCoreApplication::processEvents();
+  const QRect row = pTree->visualItemRect(pItem);
+  wetest::XClick(*pTree->viewport(), QPoint(pTree->header()->sectionPosition(1) + 5, row.center().y()));
+  QLineEdit* pEdit = nullptr;
+  wetest::XWaitFor([&] { return (pEdit = pTree->viewport()->findChild<QLineEdit*>()) != nullptr && pEdit->hasFocus(); });
+  if (!pEdit) return Finding("a click on the Name row opened no editor");
+  wetest::XKeys(*pEdit, "ctrl+a");
+  wetest::XType(*pEdit, kUserWorldName);
+  wetest::XKeys(*pEdit, "Return");
+  wetest::XWaitFor([] { return std::string(WS_System::GetInstance()->GetWorldInfo().m_WorldName.c_str()) == kUserWorldName; });
   Expect(std::string(WS_System::GetInstance()->GetWorldInfo().m_WorldName.c_str()) == kUserWorldName &&
              w.windowTitle().startsWith(QLatin1Char('*')),
          "the typed name did not reach the world: " + w.windowTitle().toStdString());
   Expect(WE_UndoState::GetSavedStates().size() == uSteps, "the user editor recorded an undo step for the name");
-  Key(w, Qt::Key_S, Qt::ControlModifier);
+  wetest::XKeys(w, "ctrl+s");
+  wetest::XWaitFor([&w] { return !w.windowTitle().startsWith(QLatin1Char('*')); });
   Expect(!w.windowTitle().startsWith(QLatin1Char('*')), "saved, the title is " + w.windowTitle().toStdString());
   Expect(FileBytes(world).find(kUserWorldName) != std::string::npos, "the saved world has not the typed name");
   fs::copy_file(world, g_User.saved, fs::copy_options::overwrite_existing, error);
 
   // Closed with nothing to save: no question, the window goes.
   const size_t uBoxes = g_Session.boxes.size();
-  pExit->trigger();
-  QCoreApplication::processEvents();
+  XChooseFileEntry(w, *pExit);
+  wetest::XWaitFor([&w] { return !w.isVisible(); });
   Expect(g_Session.boxes.size() == uBoxes && !w.isVisible(), "File > Exit with nothing to save did not just close");
 }
 
