@@ -34,6 +34,7 @@ NetSetup::NetSetup()
                        "player by itself"),
       m_pSendBuffer(std::make_unique<uint8_t[]>(kSendBufferSize)) {
   m_dFlowClockOrigin = sys::ClockSeconds();
+  ++s_uOperationsBegun;  // a result read from the set-up before is not this one's
 }
 
 HRESULT NetSetup::OnMessage(Message* pMsg) {

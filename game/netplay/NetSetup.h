@@ -728,6 +728,10 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool IsCancelRequested() const { return m_bCancelRequested; }
   bool IsBusy() const { return m_State != kState_Idle; }
   int32_t GetOperation() const { return m_State; }
+  // How many operations the lobby services of this process have begun, a
+  // new service counting as one: a caller that started one can tell
+  // whether the result it reads is still its own.
+  static uint32_t GetOperationsBegun() { return s_uOperationsBegun; }
   int32_t GetErrorCode() const { return m_ErrorCode; }
   // The result of the last finished operation: 0 success, else negative.
   int32_t GetLastResult() const { return m_ErrorCode; }
@@ -887,6 +891,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   PlayerOptionTracking m_PlayerOptionTracking[kMaxPlayerOptionTracking];
   std::unique_ptr<uint8_t[]> m_pSendBuffer;
   uint32_t m_uOptionChanges = 0;
+  static inline uint32_t s_uOperationsBegun = 0;
   int32_t SeatLobbyPlayer(const char* pszName, bool bComputer);
   std::vector<LobbyPlayer> m_Players;
   uint32_t m_uLobbyKind = 0;

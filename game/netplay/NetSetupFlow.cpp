@@ -51,6 +51,7 @@ bool NetSetup::BeginFlow(int32_t iState) {
   m_ErrorCode = 0;
   m_bCancelRequested = false;
   m_State = iState;
+  ++s_uOperationsBegun;
   return true;
 }
 

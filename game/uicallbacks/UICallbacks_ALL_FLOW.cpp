@@ -290,38 +290,45 @@ namespace {
 // The platform access checks: the check is started once the lobby service
 // is idle (pending until then), then waited for (pending while the service
 // is busy); the answer is 1 unless the service's result is the check's
-// refusal, and the question starts afresh when asked again.
-int AskAccessCheck(int& iState, int32_t iRefusal, bool (*pfnStart)(NetSetup&)) {
+// refusal, and the question starts afresh when asked again. A check the
+// flow left before its answer is started afresh too once any lobby service
+// has begun another operation since: the result there is no longer its own.
+struct AccessCheck {
+  bool bStarted = false;
+  uint32_t uOperation = 0;  // the operation count once it started
+};
+int AskAccessCheck(AccessCheck& check, int32_t iRefusal, bool (*pfnStart)(NetSetup&)) {
   NetSetup* pNet = NetSetup::GetInstance();
   if (pNet == nullptr) return 0;
-  if (iState == 0) {
-    if (pfnStart(*pNet)) iState = 1;
+  if (!check.bStarted || check.uOperation != NetSetup::GetOperationsBegun()) {
+    check = AccessCheck();
+    if (pfnStart(*pNet)) check = AccessCheck{true, NetSetup::GetOperationsBegun()};
     return kPending;
   }
   if (pNet->IsBusy()) return kPending;
-  iState = 0;
+  check = AccessCheck();
   return pNet->GetErrorCode() == iRefusal ? 0 : 1;
 }
-int g_iMultiplayerAccessState = 0;
-int g_iLeaderboardAccessState = 0;
-int g_iOnlineAccessState = 0;
+AccessCheck g_MultiplayerAccessCheck;
+AccessCheck g_LeaderboardAccessCheck;
+AccessCheck g_OnlineAccessCheck;
 }  // namespace
 
 int UICallback_CheckOnlineMultiplayerAccess(int*, cVI2_RFlowQuestion* pQuestion) {
   if (!pQuestion) return 0;
-  return AskAccessCheck(g_iMultiplayerAccessState, NetSetup::kResult_AccessRestricted,
+  return AskAccessCheck(g_MultiplayerAccessCheck, NetSetup::kResult_AccessRestricted,
                         [](NetSetup& net) { return net.StartAccessCheck(false); });
 }
 
 int UICallback_CheckLeaderboardAccess(int*, cVI2_RFlowQuestion* pQuestion) {
   if (!pQuestion) return 0;
-  return AskAccessCheck(g_iLeaderboardAccessState, NetSetup::kResult_AccessRestricted,
+  return AskAccessCheck(g_LeaderboardAccessCheck, NetSetup::kResult_AccessRestricted,
                         [](NetSetup& net) { return net.StartAccessCheck(true); });
 }
 
 int UICallback_CheckOnlineAccess(int*, cVI2_RFlowQuestion* pQuestion) {
   if (!pQuestion) return 0;
-  return AskAccessCheck(g_iOnlineAccessState, NetSetup::kResult_OnlineRefused,
+  return AskAccessCheck(g_OnlineAccessCheck, NetSetup::kResult_OnlineRefused,
                         [](NetSetup& net) { return net.StartOnlineAccessCheck(); });
 }
 

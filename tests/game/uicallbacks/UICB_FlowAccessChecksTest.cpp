@@ -197,6 +197,39 @@ TEST_F(UICBFlowAccessChecksTest, AChecksStaysPendingWithoutStartingWhileTheServi
   for (const AccessCheckRow& row : kAccessChecks) EXPECT_EQ(row.pfnQuestion(nullptr, &question), 0);
 }
 
+// A check the flow left before its answer (the dialog that asked it went)
+// is not answered later from whatever the service did since: asked again
+// after another operation, or on a new lobby service, it is checked anew
+// (offline: refused).
+TEST_F(UICBFlowAccessChecksTest, ACheckLeftBeforeItsAnswerIsCheckedAnewAfterAnotherOperationOrOnANewService) {
+  StartPlatform(false);
+  cVI2_RFlowQuestion question;
+  for (const AccessCheckRow& row : kAccessChecks) {
+    SCOPED_TRACE(row.pszName);
+    for (const bool bNewService : {false, true}) {
+      SCOPED_TRACE(bNewService ? "a new lobby service" : "another operation");
+      EXPECT_EQ(row.pfnQuestion(nullptr, &question), kAccessPending);  // started, then left
+      ASSERT_TRUE(PumpUntil([] {
+        Net().LogicalUpdate(0.0f);
+        return !Net().IsBusy();
+      }));
+      if (bNewService) {
+        NetSetup::Destroy();
+        ASSERT_NE(NetSetup::Create(), nullptr);
+      } else {
+        ASSERT_TRUE(Net().LeaveSession());
+        for (int i = 0; i < 4; ++i) Net().LogicalUpdate(0.0f);
+        ASSERT_FALSE(Net().IsBusy());
+        ASSERT_NE(Net().GetErrorCode(), row.iRefusal);
+      }
+      EXPECT_EQ(row.pfnQuestion(nullptr, &question), kAccessPending) << "answered from another operation's result";
+      uint32_t uAsks = 0;
+      EXPECT_EQ(AskUntilAnswered(row.pfnQuestion, uAsks), 0);
+      EXPECT_EQ(Net().GetErrorCode(), row.iRefusal);
+    }
+  }
+}
+
 TEST_F(UICBFlowAccessChecksTest, WithoutAStoreThePublicLobbyCannotBeAnnouncedAndTheOperationEnds) {
   StartPlatform(false);
   cVI2_RFlowQuestion question;
