@@ -346,6 +346,7 @@ class NUI_Cache : public Service {
   // has found at least two players but not all) the activators answer.
   bool GetActivatorFlag() const { return m_bActivatorFlag != 0; }
   uint8_t GetActivatorValue() const { return m_uPartialMatch; }
+  void SetActivatorValue(uint8_t uPartialMatch) { m_uPartialMatch = uPartialMatch; }
   // The connected state last seen of pads 0 to 9 (the pad monitor's).
   static constexpr uint32_t kNumPadStates = 10;
 

@@ -48,6 +48,13 @@ class NetHelper {
   // own revision changes when the page comes back.
   void ResetReady();
   bool IsRivalReady(const QebPlatform::Rival& rival) const;
+  // Marked ready here or confirmed: the rival's ready request is pending
+  // or done.
+  bool IsReadyOrPending(const QebPlatform::Rival& rival) const { return IsRivalReady(rival); }
+  // The ready request of a local rival sent again (SetReady), so that a
+  // request lost on the way is made up for; nothing for a rival played on
+  // another device.
+  void SendReadyState(const QebPlatform::Rival& rival) { SetReady(rival); }
   // At least two rivals and every rival of the confab confirmed (rivals
   // that left are dropped from the confirmed list first).
   bool AreAllReady();

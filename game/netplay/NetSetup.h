@@ -481,6 +481,49 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool GetSearchFlag() const { return m_MatchStatus.ShowCancelButton != 0; }
   uint32_t GetSearchState() const { return m_uSearchState; }
   void SetSearchState(uint32_t uState) { m_uSearchState = uState; }
+  // Asks the matchmaking service for a new status when one is due (one
+  // request at a time, not within two updates of the last).
+  void PublishMatchStatus() { SendMatchStatus(); }
+  // The searches the matchmaking dialogs start: the ranked search for one
+  // opponent, the search for a free-for-all of four.
+  bool StartRankedSearch() { return StartRankedTwoPlayerSearch(); }
+  bool StartFreeForAllSearch() { return StartRankedFourPlayerSearch(); }
+
+  // --- the match set-up after a search ---
+  // The session messages of a match found by a search: "EnterGame" (the
+  // master's start: a 32-bit integer 1, little-endian), "Ready" and
+  // "ReadyToAcceptTeamData" (a 16-bit 120).
+  static constexpr uint32_t kEnterGameSize = 4;
+  static constexpr int32_t kEnterGameValue = 1;
+  static constexpr uint32_t kReadyToAcceptTeamDataSize = 2;
+  static constexpr uint16_t kReadyToAcceptTeamDataValue = 120;
+  // Sends "EnterGame" with the value 1 to every device of the session.
+  static bool SendEnterGame();
+  // Reads an "EnterGame" message: exactly 4 bytes; anything else is
+  // discarded with a log line (false).
+  static bool ParseEnterGame(const uint8_t* pData, uint32_t uSize, int32_t& iValue);
+  // Takes the oldest pending "EnterGame": true when one arrived and reads
+  // 1 (the message is taken and freed whatever it holds).
+  static bool ReceiveEnterGame();
+  // Reads a "ReadyToAcceptTeamData" message: exactly 2 bytes holding 120.
+  static bool ParseReadyToAcceptTeamData(const uint8_t* pData, uint32_t uSize);
+  // Takes every pending "Ready" and then every pending "EnterGame".
+  static void DiscardSessionStartMessages();
+  // The flag stores; a change from false to true also sends
+  // "ReadyToAcceptTeamData" to the session.
+  void SetReadyToAcceptTeamData(bool bReady);
+  bool IsReadyToAcceptTeamData() const { return m_bReadyToAcceptTeamData; }
+  // With an active confab: the first rival played here asks to be ready
+  // unless it is ready or its request is pending already.
+  void ReadyUpLocalRival();
+  // A copy of the scheme becomes the match's scheme: its rules tree is the
+  // one the match's parameters read (GetSchemeData).
+  void SetMatchScheme(const Scheme& scheme);
+  const Scheme& GetMatchScheme() const { return m_MatchScheme; }
+  uint32_t GetMatchSchemeChanges() const { return m_uMatchSchemeChanges; }
+  // The number of different teams (by name) among the lobby players' team
+  // options.
+  uint32_t CountDistinctTeams() const;
 
   // --- ready-up and invitations ---
   // The ready mark of the player in a lobby slot as the ready-up handshake
@@ -982,4 +1025,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   // device's own; in one they are the handshake's.
   NetHelper m_ReadyHelper;
   uint32_t m_uInviteRequests = 0;
+  bool m_bReadyToAcceptTeamData = false;
+  Scheme m_MatchScheme;
+  uint32_t m_uMatchSchemeChanges = 0;
 };

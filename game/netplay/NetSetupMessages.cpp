@@ -746,3 +746,103 @@ bool NetSetup::IsConfabSessionActive() {
   const QebPlatform::Confab confab = Platform::GetConfab();
   return confab.IsValid() && confab.IsActive();
 }
+
+// --- the match set-up after a search ---
+
+bool NetSetup::SendEnterGame() {
+  uint8_t bytes[kEnterGameSize];
+  NetHelper::WriteUint32(bytes, bytes + sizeof bytes, static_cast<uint32_t>(kEnterGameValue));
+  return NetHelper::SendBuffer("EnterGame", bytes, sizeof bytes);
+}
+
+bool NetSetup::ParseEnterGame(const uint8_t* pData, uint32_t uSize, int32_t& iValue) {
+  if (pData == nullptr || uSize != kEnterGameSize) {
+    GameApp::Log(30, "NetSetup", "an \"EnterGame\" of %u bytes is discarded (it is %u)", pData ? uSize : 0u,
+                 kEnterGameSize);
+    return false;
+  }
+  uint32_t uValue = 0;
+  NetHelper::ReadUint32(pData, pData + uSize, uValue);
+  iValue = static_cast<int32_t>(uValue);
+  return true;
+}
+
+bool NetSetup::ReceiveEnterGame() {
+  const ReceivedBuffer buffer("EnterGame");
+  if (buffer.pData == nullptr) return false;
+  if (!buffer.IsFromMaster()) {
+    LogRefusedSender("EnterGame", buffer, "it is not the session's master");
+    return false;
+  }
+  int32_t iValue = 0;
+  if (!ParseEnterGame(buffer.pData, buffer.uSize, iValue)) return false;
+  if (iValue != kEnterGameValue) {
+    GameApp::Log(30, "NetSetup", "an \"EnterGame\" holding %d is discarded (it holds %d)", iValue, kEnterGameValue);
+    return false;
+  }
+  return true;
+}
+
+bool NetSetup::ParseReadyToAcceptTeamData(const uint8_t* pData, uint32_t uSize) {
+  if (pData == nullptr || uSize != kReadyToAcceptTeamDataSize) {
+    GameApp::Log(30, "NetSetup", "a \"ReadyToAcceptTeamData\" of %u bytes is discarded (it is %u)", pData ? uSize : 0u,
+                 kReadyToAcceptTeamDataSize);
+    return false;
+  }
+  const uint16_t uValue = static_cast<uint16_t>(pData[0] | (pData[1] << 8));
+  if (uValue != kReadyToAcceptTeamDataValue) {
+    GameApp::Log(30, "NetSetup", "a \"ReadyToAcceptTeamData\" holding %u is discarded", static_cast<unsigned>(uValue));
+    return false;
+  }
+  return true;
+}
+
+void NetSetup::DiscardSessionStartMessages() {
+  for (const char* pszName : {"Ready", "EnterGame"}) {
+    for (;;) {
+      const ReceivedBuffer buffer(pszName);
+      if (buffer.pData == nullptr) break;
+    }
+  }
+}
+
+void NetSetup::SetReadyToAcceptTeamData(bool bReady) {
+  const bool bWas = m_bReadyToAcceptTeamData;
+  m_bReadyToAcceptTeamData = bReady;
+  if (bWas || !bReady) return;
+  const uint8_t bytes[kReadyToAcceptTeamDataSize] = {static_cast<uint8_t>(kReadyToAcceptTeamDataValue & 0xFF),
+                                                     static_cast<uint8_t>(kReadyToAcceptTeamDataValue >> 8)};
+  NetHelper::SendBuffer("ReadyToAcceptTeamData", bytes, sizeof bytes);
+}
+
+void NetSetup::ReadyUpLocalRival() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsActive()) return;
+  for (const QebPlatform::Rival& rival : confab.GetRivals()) {
+    if (!rival.IsLocal()) continue;
+    if (!m_ReadyHelper.IsReadyOrPending(rival)) {
+      GameApp::Log(20, "NetSetup", "player 0x%016llX readies up", static_cast<unsigned long long>(rival.GetCode()));
+      m_ReadyHelper.ToggleReady(rival);
+      MarkReadyChanged();
+    }
+    return;
+  }
+}
+
+void NetSetup::SetMatchScheme(const Scheme& scheme) {
+  m_MatchScheme = scheme;
+  ++m_uMatchSchemeChanges;
+  // The match's parameters read the scheme's rules from here.
+  m_pScheme = m_MatchScheme.CloneData();
+}
+
+uint32_t NetSetup::CountDistinctTeams() const {
+  std::vector<XString> names;
+  for (uint32_t i = 0; i < GetNumLobbyPlayers(); ++i) {
+    const XString name = GetLobbyOptionTeam(i).GetTeamName();
+    bool bSeen = false;
+    for (const XString& seen : names) bSeen = bSeen || seen == name;
+    if (!bSeen) names.push_back(name);
+  }
+  return static_cast<uint32_t>(names.size());
+}

@@ -116,6 +116,17 @@ RLGRules RulesFromOptions(const NetSetup& net) {
   return rules;
 }
 
+void WriteOptionsFromRules(NetSetup& net, const RLGRules& rules) {
+  const uint32_t uThemeIndex = rules.GetThemeIndex();
+  if (uThemeIndex == 0) LobbySupportReport("uThemeIndex > 0");
+  if (uThemeIndex > 0) net.SelectOption(kOption_Theme, uThemeIndex - 1);
+  net.SetSelectedOptionValue(kOption_WorldSeed, rules.GetWorldSeed());
+  net.SetSelectedOptionValue(kOption_LandType, rules.GetLandTypeIndex());
+  net.SetSelectedOptionValue(kOption_Variation, rules.GetVariation());
+  net.SetSelectedOptionValue(kOption_Buildings, rules.GetWorldBuildings() ? 1u : 0u);
+  net.SetSelectedOptionValue(kOption_Level, static_cast<uint64_t>(static_cast<int64_t>(rules.GetWorldSize())));
+}
+
 bool SameLandscape(const RLGRules& a, const RLGRules& b) {
   RLGRules first(a);
   RLGRules second(b);

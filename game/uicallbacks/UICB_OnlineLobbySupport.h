@@ -66,6 +66,12 @@ bool WatchMatchStart(bool& bStartHandled, cVI2_2DP* pFadePoly);
 // The rules the options of table 0 describe (the theme by option 4's text,
 // its seed template by land type and variation, seed, buildings, level).
 RLGRules RulesFromOptions(const NetSetup& net);
+// The other way: the rules into the options of the current table (option
+// 4's entry of the theme, then the selected values of 7 the world seed, 5
+// the land type, 6 the variation, 9 the buildings as 1 or 0 and 8 the
+// level, in that order). A rule without a theme is reported and selects no
+// theme.
+void WriteOptionsFromRules(NetSetup& net, const RLGRules& rules);
 // The two rules make the same user seed.
 bool SameLandscape(const RLGRules& a, const RLGRules& b);
 // The theme's "FrontendBackground" on both backers once the generator has

@@ -5,6 +5,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
+#include "game/uicallbacks/UICB_OnlineLobbySupport.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "game/world/RLGRules.h"
@@ -21,13 +22,6 @@ bool CreateLobbyStartHost(NetSetup& setup) { return setup.HostPublicLobby(); }
 int32_t CreateLobbyLastError(const NetSetup& setup) { return setup.GetErrorCode(); }
 
 UICB_Scene_CreateNetworkGameDialog::LobbyHooks g_CreateLobbyHooks{&CreateLobbyStartHost, &CreateLobbyLastError};
-
-// The value of the option's selected entry in the current list. The
-// option keeps its entries: every device's table holds as many, so that
-// the host's options can be read where they arrive.
-void CreateLobbySetSelectedValue(NetSetup& setup, uint32_t uOption, uint64_t uValue) {
-  setup.SetSelectedOptionValue(static_cast<int32_t>(uOption), uValue);
-}
 
 cVI2_2DP* CreateLobbyItemUnderPointer() {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
@@ -54,14 +48,7 @@ void ApplyNewLobbyOptions(NetSetup& setup) {
   rules.SetWorldSize(2);
   rules.SetWorldBuildings(true);
   setup.SetCurrentOptionList(0);
-  const uint32_t uThemeIndex = rules.GetThemeIndex();
-  if (uThemeIndex == 0) QebAssertFailed(__FILE__, __LINE__, "uThemeIndex > 0");
-  if (uThemeIndex > 0) setup.SelectOption(4, uThemeIndex - 1);
-  CreateLobbySetSelectedValue(setup, 7, rules.GetWorldSeed());
-  CreateLobbySetSelectedValue(setup, 5, rules.GetLandTypeIndex());
-  CreateLobbySetSelectedValue(setup, 6, rules.GetVariation());
-  CreateLobbySetSelectedValue(setup, 9, rules.GetWorldBuildings() ? 1u : 0u);
-  CreateLobbySetSelectedValue(setup, 8, static_cast<uint64_t>(static_cast<int64_t>(rules.GetWorldSize())));
+  UICB_OnlineLobbySupport::WriteOptionsFromRules(setup, rules);
 }
 
 int OnEnter(cVI2_2DP* pCaller) {

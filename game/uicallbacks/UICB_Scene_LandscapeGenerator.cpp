@@ -1,5 +1,6 @@
 #include "game/uicallbacks/UICB_Scene_LandscapeGenerator.h"
 
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"

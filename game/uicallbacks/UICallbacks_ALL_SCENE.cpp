@@ -37,15 +37,6 @@
 
 namespace UICBInterface_ALL_SCENE {
 
-// A callback the game does not serve yet.
-#define UICB_STUB(Name) \
-  int Name(cVI2_2DP*, VI2_CB_MESSAGE) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
-
-UICB_STUB(UICallback_Search1v1PlayersDialog)
-UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
-UICB_STUB(UICallback_XboxUnrankedSearchOptions)
-#undef UICB_STUB
-
 XID gUICB_MovieContextID;
 
 namespace {

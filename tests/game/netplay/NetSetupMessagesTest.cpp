@@ -632,3 +632,80 @@ TEST_F(NetSetupMessagesTest, BothDevicesSeeEveryMarkAndStartTogetherUntilARivalL
 }
 
 }  // namespace
+
+namespace {
+
+// The match start after a search: "EnterGame" is exactly four bytes
+// holding 1, little-endian, and the master's; anything else is taken and
+// dropped, so that a later good one still starts the match.
+TEST_F(NetSetupMessagesTest, EnterGameStartsOnlyWithFourBytesHolding1FromTheMaster) {
+  m_Devices.Play(0);
+  ASSERT_TRUE(NetSetup::SendEnterGame());
+  EXPECT_EQ(Take(m_Devices, 0, "EnterGame"), (std::vector<uint8_t>{1, 0, 0, 0})) << "the master's own copy";
+  m_Devices.Play(1);
+  EXPECT_TRUE(NetSetup::ReceiveEnterGame());
+  EXPECT_FALSE(NetSetup::ReceiveEnterGame()) << "taken";
+
+  struct Row {
+    const char* pszWhy;
+    uint32_t uFrom;
+    std::vector<uint8_t> bytes;
+  } const kRefused[] = {
+      {"one byte", 0, {1}},
+      {"five bytes", 0, {1, 0, 0, 0, 0}},
+      {"big-endian 1", 0, {0, 0, 0, 1}},
+      {"2", 0, {2, 0, 0, 0}},
+      {"-1", 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"from a member", 1, {1, 0, 0, 0}},
+  };
+  for (const Row& row : kRefused) {
+    SCOPED_TRACE(row.pszWhy);
+    SendAs(m_Devices, row.uFrom, "EnterGame", row.bytes);
+    m_Devices.Play(1);
+    EXPECT_FALSE(NetSetup::ReceiveEnterGame());
+    EXPECT_EQ(m_Devices.confabs[1].GetPendingCount(), 0u) << "the message is taken";
+    while (!Take(m_Devices, 0, "EnterGame").empty()) {
+    }
+  }
+  int32_t iValue = 7;
+  EXPECT_FALSE(NetSetup::ParseEnterGame(nullptr, 4, iValue));
+  EXPECT_EQ(iValue, 7);
+  const uint8_t kTwo[] = {2, 0, 0, 0};
+  EXPECT_TRUE(NetSetup::ParseEnterGame(kTwo, 4, iValue));
+  EXPECT_EQ(iValue, 2);
+}
+
+TEST_F(NetSetupMessagesTest, ReadyToAcceptTeamDataIsSentOnTheChangeToTrueAndReadAsTwoBytesOf120) {
+  NetSetup& host = On(0);
+  host.SetReadyToAcceptTeamData(false);
+  EXPECT_TRUE(Take(m_Devices, 1, "ReadyToAcceptTeamData").empty());
+  m_Devices.Play(0);
+  host.SetReadyToAcceptTeamData(true);
+  const std::vector<uint8_t> bytes = Take(m_Devices, 1, "ReadyToAcceptTeamData");
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{120, 0}));
+  EXPECT_TRUE(NetSetup::ParseReadyToAcceptTeamData(bytes.data(), 2));
+  m_Devices.Play(0);
+  host.SetReadyToAcceptTeamData(true);
+  EXPECT_TRUE(Take(m_Devices, 1, "ReadyToAcceptTeamData").empty()) << "no change, nothing sent";
+  EXPECT_TRUE(host.IsReadyToAcceptTeamData());
+  const uint8_t kWrong[][3] = {{120, 1, 0}, {121, 0, 0}, {0, 120, 0}};
+  EXPECT_FALSE(NetSetup::ParseReadyToAcceptTeamData(kWrong[0], 3));
+  EXPECT_FALSE(NetSetup::ParseReadyToAcceptTeamData(kWrong[0], 1));
+  EXPECT_FALSE(NetSetup::ParseReadyToAcceptTeamData(kWrong[1], 2));
+  EXPECT_FALSE(NetSetup::ParseReadyToAcceptTeamData(kWrong[2], 2));
+  EXPECT_FALSE(NetSetup::ParseReadyToAcceptTeamData(nullptr, 2));
+}
+
+TEST_F(NetSetupMessagesTest, DiscardingTheStartMessagesEmptiesReadyAndEnterGameOnly) {
+  const std::vector<uint8_t> one = {1, 0, 0, 0};
+  SendAs(m_Devices, 0, "Ready", one);
+  SendAs(m_Devices, 0, "EnterGame", one);
+  SendAs(m_Devices, 0, "EnterGame", one);
+  SendAs(m_Devices, 0, "FriendlyKickMessage", std::vector<uint8_t>(8));
+  m_Devices.Play(1);
+  NetSetup::DiscardSessionStartMessages();
+  EXPECT_FALSE(NetSetup::ReceiveEnterGame());
+  EXPECT_EQ(Take(m_Devices, 1, "FriendlyKickMessage").size(), 8u) << "other messages stay";
+}
+
+}  // namespace
