@@ -59,6 +59,7 @@ class LobbyFieldsTest : public uicbtest::SceneTest {
     UserTeamMan::GetInstance()->AddTeam(team);
   }
   void TearDown() override {
+    m_FriendsConfab = QebPlatform::Confab();
     m_pLobby.reset();
     if (m_bPlatform) {
       Platform::Shutdown();
@@ -105,9 +106,30 @@ class LobbyFieldsTest : public uicbtest::SceneTest {
   void StartOnlineSession() {
     const uint64_t uLobby = HostOnlineLobby();
     ASSERT_NE(uLobby, 0u);
-    JoinFriend(0xF00Du, "Friend");
+    JoinFriend(kFriendCode, "Friend");
     ASSERT_TRUE(m_pLobby->AllKnow());
     ASSERT_TRUE(NetSetup::IsSessionActive());
+  }
+  // This device hosts and a friend's device joined with a confab of its
+  // own, whose ready requests the host confirms as the session's master.
+  void HostWithFriendsDevice() {
+    const uint64_t uLobby = HostOnlineLobby();
+    ASSERT_NE(uLobby, 0u);
+    m_FriendsConfab = m_pLobby->confabs[JoinFriend(kFriendCode, "Friend")];
+    ASSERT_TRUE(m_pLobby->AllKnow());
+    ASSERT_TRUE(NetSetup::IsSessionActive());
+    // The newcomer's options go round (each received one starts the
+    // readying again) until the lobby is quiet.
+    for (int i = 0; i < 30; ++i) Net().LogicalUpdate(0.0f);
+  }
+  // The friend's device asks the master for its ready mark.
+  void FriendAsksReady(bool bReady) {
+    QebPlatform::Docket page = m_FriendsConfab.CreateDocket("ReadyReq");
+    ASSERT_TRUE(page.IsValid());
+    ASSERT_TRUE(page.SetUint32("ReadyRevision", Net().GetReadyHelper().GetReadyRevision()));
+    ASSERT_TRUE(page.SetUint64("RivalCode", kFriendCode));
+    ASSERT_TRUE(page.SetBool("ReadyState", bReady));
+    ASSERT_TRUE(m_FriendsConfab.Send(page));
   }
   // A query of a context, with the user's action when bAct.
   static void Prepare(cNDS_Query& query, XID context, bool bAct, cVI2_2DP* pItem = nullptr) {
@@ -150,6 +172,9 @@ class LobbyFieldsTest : public uicbtest::SceneTest {
   QebPtr<ResourceGroupMan> m_pGroups;
   bool m_bPlatform = false;
   std::unique_ptr<lobby_support::Devices> m_pLobby;  // the online lobby's devices
+  // The friend's device: its code and its confab on the session.
+  static constexpr uint64_t kFriendCode = 0xF00Du;
+  QebPlatform::Confab m_FriendsConfab;
 };
 
 }  // namespace uicbtest

@@ -37,8 +37,6 @@ using UICBInterface_ALL_SCENE::UICallback_OnlineMidLobby;
 using UICB_SceneSupport::kEvent_User2;
 using UICB_SceneSupport::kEvent_User3;
 
-constexpr uint64_t kFriend = 0xF00Du;
-
 class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
  protected:
   void SetUp() override {
@@ -63,7 +61,6 @@ class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
     UGCManager::GetInstance().SetStore(&m_Workshop);
   }
   void TearDown() override {
-    if (m_FriendsConfab.IsValid()) m_FriendsConfab.Close();
     UICallback_OnlineLobby(Caller(), VI2CB_MSG_EXIT);
     UICallback_OnlineMidLobby(Caller(), VI2CB_MSG_EXIT);
     online::SetCurrentOverride(-1);
@@ -86,27 +83,6 @@ class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
     Net().LogicalUpdate(0.0f);
     ASSERT_GE(Net().AddLocalLobbyPlayer("Me"), 0);
     ASSERT_GE(Net().AddLocalLobbyPlayer("Friend"), 0);
-  }
-  // This device hosts and a friend's device joined with a confab of its
-  // own, whose ready requests the host confirms as the session's master.
-  void HostWithFriendsDevice() {
-    const uint64_t uLobby = HostOnlineLobby();
-    ASSERT_NE(uLobby, 0u);
-    m_FriendsConfab = m_pLobby->confabs[JoinFriend(kFriend, "Friend")];
-    ASSERT_TRUE(m_pLobby->AllKnow());
-    ASSERT_TRUE(NetSetup::IsSessionActive());
-    // The newcomer's options go round (each received one starts the
-    // readying again) until the lobby is quiet.
-    for (int i = 0; i < 30; ++i) Net().LogicalUpdate(0.0f);
-  }
-  // The friend's device asks the master for its ready mark.
-  void FriendAsksReady(bool bReady) {
-    QebPlatform::Docket page = m_FriendsConfab.CreateDocket("ReadyReq");
-    ASSERT_TRUE(page.IsValid());
-    ASSERT_TRUE(page.SetUint32("ReadyRevision", Net().GetReadyHelper().GetReadyRevision()));
-    ASSERT_TRUE(page.SetUint64("RivalCode", kFriend));
-    ASSERT_TRUE(page.SetBool("ReadyState", bReady));
-    ASSERT_TRUE(m_FriendsConfab.Send(page));
   }
   // n updates of the lobby service and the scene, the fade's event looked
   // at after each: whether it came on, and then stays.
@@ -134,7 +110,6 @@ class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
   cVI2_2DP* m_pListener = nullptr;
   cVI2_2DP* m_pReady = nullptr;
   ugctest::MemoryWorkshop m_Workshop;
-  QebPlatform::Confab m_FriendsConfab;
 };
 
 TEST_F(UICBOnlineLobbyTest, EnteringFindsTheElementsSetsThePrivateLobbyAndInterruptibleFlow) {

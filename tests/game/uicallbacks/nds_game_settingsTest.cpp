@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_2DEventSys.h"
+
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cVI2_2DButton.h"
