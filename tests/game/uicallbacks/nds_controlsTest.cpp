@@ -23,6 +23,7 @@
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebscript/Datum.h"
 #include "tests/game/saves/SaveTestSupport.h"

@@ -1,0 +1,126 @@
+// The free-for-all search: a found match waits two seconds; the master
+// puts a random landscape into the lobby's options (4, 7, 5, 6, 9, 8) and
+// readies itself only once every other player has stood ready for more
+// than three seconds, counted again from each update in which one was not;
+// a member builds the landscape those options describe; the results'
+// events.
+#include "MatchmakingDialogTestSupport.h"
+#include "game/uicallbacks/UICB_OnlineLobbySupport.h"
+#include "game/uicallbacks/UICB_Scene_SearchForFree4AllPlayersDialog.h"
+#include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
+#include "game/world/RLGRules.h"
+
+namespace {
+
+namespace FreeForAll = UICB_Scene_SearchForFree4AllPlayersDialog;
+namespace LobbyOptions = UICB_OnlineLobbySupport;
+
+class UICBSearchFree4AllDialogTest : public uicbtest::MatchmakingDialogTest {
+ protected:
+  void SetUp() override {
+    uicbtest::MatchmakingDialogTest::SetUp();
+    ASSERT_EQ(Send(VI2CB_MSG_ENTER), 1);
+  }
+  void TearDown() override {
+    Send(VI2CB_MSG_EXIT);
+    uicbtest::MatchmakingDialogTest::TearDown();
+  }
+  int Send(VI2_CB_MESSAGE message) {
+    return UICBInterface_ALL_SCENE::UICallback_SearchFree4AllPlayersDialog(Caller(), message);
+  }
+  void Update(int iCount = 1) {
+    for (int i = 0; i < iCount; ++i) EXPECT_EQ(Send(VI2CB_MSG_UPDATE), 1);
+  }
+  static int State() { return gUICB_SearchFree4AllPlayersDialog_DATA.m_iState; }
+  // One update of the lobby service and the dialog.
+  void Step() {
+    Net().LogicalUpdate(0.0f);
+    Update();
+  }
+};
+
+TEST_F(UICBSearchFree4AllDialogTest, AFoundMatchWaitsTwoSecondsAndAFailureShowsItsEvent) {
+  Update(2);
+  ASSERT_EQ(State(), FreeForAll::kState_Searching);
+  EXPECT_EQ(Net().GetOperation(), NetSetup::kState_RankedFourSearch);
+  EndOperation(0);
+  Update();
+  EXPECT_EQ(State(), FreeForAll::kState_Found);
+  EXPECT_TRUE(MasterShown(UICB_SceneSupport::kEvent_User5));
+  // The search began at the first update: two seconds later is update 121.
+  Update(117);
+  EXPECT_EQ(State(), FreeForAll::kState_Found);
+  Update();
+  EXPECT_EQ(State(), FreeForAll::kState_Client) << "no session: this device does not lead";
+
+  struct Row {
+    int32_t iResult;
+    int32_t iEvent;
+  } const kRows[] = {{-15, UICB_SceneSupport::kEvent_User1}, {-8, UICB_SceneSupport::kEvent_User2},
+                     {-2, UICB_SceneSupport::kEvent_User3},  {-1, UICB_SceneSupport::kEvent_User1},
+                     {-6, UICB_SceneSupport::kEvent_User1}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.iResult);
+    ClearShown();
+    FreeForAll::ShowSearchError(row.iResult);
+    EXPECT_EQ(ShownOf(m_pMaster), 1u << (row.iEvent - 9));
+  }
+}
+
+TEST_F(UICBSearchFree4AllDialogTest, TheMasterReadiesOnlyAfterTheOthersStoodReadyForMoreThanThreeSeconds) {
+  HostWithFriendsDevice();
+  Net().RebuildOptionTables();
+  gUICB_SearchFree4AllPlayersDialog_DATA.m_iState = FreeForAll::kState_Host;
+  Update();
+  ASSERT_EQ(State(), FreeForAll::kState_HostWaits);
+  // The landscape is in the options of table 0.
+  Net().SetCurrentOptionList(0);
+  const RLGRules& grown = m_pGenerator->GetRules();
+  EXPECT_EQ(Net().GetSelectedOptionValue(LobbyOptions::kOption_WorldSeed), grown.GetWorldSeed());
+  EXPECT_EQ(Net().GetSelectedOptionIndex(LobbyOptions::kOption_Theme) + 1, static_cast<int32_t>(grown.GetThemeIndex()));
+  EXPECT_EQ(Net().GetSelectedOptionValue(LobbyOptions::kOption_Buildings), 1u);
+  EXPECT_EQ(Net().GetSelectedOptionValue(LobbyOptions::kOption_Level), 1u);
+
+  // The friend stays unready for a while: nothing.
+  for (int i = 0; i < 300; ++i) Step();
+  EXPECT_EQ(State(), FreeForAll::kState_HostWaits);
+  // Ready for 100 updates, unready once, then ready: the three seconds
+  // count from the last update in which it was not.
+  const auto ReadyFor = [&](int n) {
+    int iReady = 0;
+    for (int i = 0; i < n && State() == FreeForAll::kState_HostWaits; ++i) {
+      if (i % 30 == 0) FriendAsksReady(true);
+      Step();
+      if (Net().GetReadyHelper().AreOthersReady()) ++iReady;
+    }
+    return iReady;
+  };
+  EXPECT_GT(ReadyFor(100), 90);
+  EXPECT_EQ(State(), FreeForAll::kState_HostWaits);
+  FriendAsksReady(false);
+  for (int i = 0; i < 3 && Net().GetReadyHelper().AreOthersReady(); ++i) Step();
+  ASSERT_FALSE(Net().GetReadyHelper().AreOthersReady());
+  const int iReady = ReadyFor(400);
+  EXPECT_EQ(State(), FreeForAll::kState_Generating);
+  EXPECT_GE(iReady, 180) << "more than three seconds of the others ready";
+  EXPECT_LE(iReady, 185);
+}
+
+TEST_F(UICBSearchFree4AllDialogTest, AMemberBuildsTheLandscapeTheOptionsDescribe) {
+  Net().RebuildOptionTables();
+  Net().SetCurrentOptionList(0);
+  RLGRules rules;
+  rules.Randomise();
+  rules.SetWorldSize(1);
+  rules.SetWorldBuildings(false);
+  LobbyOptions::WriteOptionsFromRules(Net(), rules);
+  UICallback_SearchFree4AllPlayersDialog_Rival_Get_RandomLandscape();
+  const RLGRules& grown = m_pGenerator->GetRules();
+  EXPECT_EQ(grown.GetWorldSeed(), rules.GetWorldSeed());
+  EXPECT_EQ(grown.GetThemeName(), rules.GetThemeName());
+  EXPECT_EQ(grown.GetThemeTemplate(), rules.GetThemeTemplate());
+  EXPECT_FALSE(grown.GetWorldBuildings());
+  EXPECT_EQ(grown.GetWorldSize(), 1);
+}
+
+}  // namespace
