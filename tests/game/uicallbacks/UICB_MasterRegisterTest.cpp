@@ -105,9 +105,10 @@ TEST_F(UICBMasterRegisterTest, KindsRegisterInOrderAndEveryStubAndMonitorIsRepor
     if (strKind == "Monitor") ++uMonitors;
     if (kinds.empty() || kinds.back() != strKind) kinds.push_back(strKind);
   }
-  // Every exception is served, so none is reported between the questions
-  // and the scenes.
-  EXPECT_EQ(kinds, (std::vector<std::string>{"Flow", "Scene", "Monitor", "Activator"}));
+  // Every exception and every scene is served, so none is reported between
+  // the questions and the monitors.
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Flow", "Monitor", "Activator"}));
+  EXPECT_EQ(Count("[Scene]["), 0u);
   EXPECT_EQ(Count("[Exception]["), 0u);
   // Monitors are never probed, so every one is reported.
   EXPECT_EQ(uMonitors, static_cast<size_t>(UICBInterface_ALL_MONITOR::kCount));
@@ -158,8 +159,9 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   // generator screen, the workshop screen, the mid-game lobby check, the
   // leaderboards screen, the network connection dialog, the controller
   // remap screen, the random landscape loading screen, the online and
-  // mid-match lobbies and the quick-match search dialog.
-  EXPECT_EQ(iServed, 27);
+  // mid-match lobbies, the three search dialogs and the matchmaking search:
+  // every one.
+  EXPECT_EQ(iServed, UICBInterface_ALL_SCENE::kCount);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

@@ -108,7 +108,11 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
                                         &UICallback_LoadingRandomLandscape,
                                         &UICallback_OnlineLobby,
                                         &UICallback_OnlineMidLobby,
-                                        &UICallback_SearchQuickMatchPlayersDialog};
+                                        &UICallback_SearchQuickMatchPlayersDialog,
+                                        &UICallback_Search1v1PlayersDialog,
+                                        &UICallback_SearchFree4AllPlayersDialog,
+                                        &UICallback_XboxUnrankedSearchOptions};
+  static_assert(sizeof(handWritten) / sizeof(handWritten[0]) == kCount - 1, "every scene but the movie's answers 1");
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];
