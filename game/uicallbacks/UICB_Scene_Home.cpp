@@ -1,6 +1,7 @@
 #include "game/uicallbacks/UICB_Scene_Home.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "common/ui/cVI2_2DEvent.h"
@@ -122,11 +123,14 @@ void HomeShowEntry(cVI2_2DP* pEntry, bool bShown) {
 }
 
 // The debug page is the developer's: its entry is neither shown nor
-// reachable in any other mode. The quick match searches the store
-// service's lobbies: its entry shows only while the game is logged on to it.
+// reachable in any other mode. The quick match and the matchmaking searches
+// search the store service's lobbies: their entries show only while the
+// game is logged on to it.
 void HomeShowEntries() {
   HomeShowEntry(gUICB_Home_DATA.m_pDebugEntry, UICB_Scene_Home::IsDeveloperMode());
-  HomeShowEntry(gUICB_Home_DATA.m_pQuickMatchEntry, Platform::IsStoreServiceOnline());
+  const bool bOnline = Platform::IsStoreServiceOnline();
+  HomeShowEntry(gUICB_Home_DATA.m_pQuickMatchEntry, bOnline);
+  for (cVI2_2DP* pEntry : gUICB_Home_DATA.m_pMatchmakingEntries) HomeShowEntry(pEntry, bOnline);
 }
 
 bool HomeIsLobbyMenuReady() { return gUICB_Home_DATA.m_pOpenOnlineLobby && gUICB_Home_DATA.m_pOpenOnlineLobby->GetEventSystem(); }
@@ -322,6 +326,8 @@ int OnEnter(cVI2_2DP* pCaller) {
   if (data.m_pCoverBlack) data.m_pCoverBlack->SetActive(false);
   data.m_pDebugEntry = data.m_pScene ? data.m_pScene->FindItemByName(kDebugEntry) : nullptr;
   data.m_pQuickMatchEntry = data.m_pScene ? data.m_pScene->FindItemByName(kQuickMatchEntry) : nullptr;
+  for (size_t i = 0; i < std::size(kMatchmakingEntries); ++i)
+    data.m_pMatchmakingEntries[i] = data.m_pScene ? data.m_pScene->FindItemByName(kMatchmakingEntries[i]) : nullptr;
   HomeShowEntries();
   HomeResetLobbySetUp();
   HomeUpdatePresence();
