@@ -571,6 +571,12 @@ class NetSetup : public NetSingleService<NetSetup> {
   // player without a team option is reported; a description that does not
   // fit a lobby message is refused with a log line.
   void SetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry, const UserTeam* pTeam);
+  // The same for the player of a code (an online session's rival, which is
+  // in the lobby slots, not among the lobby players); iIndex names it in
+  // the log line (-1 none) and, when it is a lobby player's index, that
+  // player keeps the team too. Reported when the player has no team option;
+  // false only for a team that does not fit a lobby message.
+  bool SetPlayerTeamOption(uint64_t uCode, uint32_t uEntry, const UserTeam* pTeam, int32_t iIndex = -1);
   // The team the description of value uEntry carries; empty without one,
   // and for a description whose strings do not all end within it (logged).
   UserTeam GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const;

@@ -7,6 +7,7 @@
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "game/app/GameApp.h"
+#include "game/netplay/LobbyTeamDescription.h"
 #include "game/netplay/NetHelper.h"
 #include "game/netplay/NetRank.h"
 #include "game/netplay/NetSetup.h"
@@ -340,6 +341,16 @@ bool NetSetup::ApplyLobbyPlayerOptions(const uint8_t* pData, uint32_t uSize) {
     if (pCandidate && (pCandidate->GetId() & 0xFF) == uIdByte) pOption = pCandidate.get();
   if (pOption == nullptr) return false;
   if (pOption->Deserialise(pPos, pEnd) == nullptr) return false;
+  if (pOption == m_PlayerOptionTracking[iRecord].options[0].get()) {
+    // The player's team: what the lobby seats the player with.
+    const int32_t iSelected = pOption->FindSelectedIndex();
+    uint32_t uLength = 0;
+    const uint8_t* pTeamData = pOption->GetData(iSelected >= 0 ? static_cast<uint32_t>(iSelected) : 0u, uLength);
+    UserTeam team;
+    if (pTeamData != nullptr && LobbyTeamDescription::Read(pTeamData, uLength, team))
+      GameApp::Log(20, "NetSetup", "player 0x%016llX is seated with the team \"%s\"", static_cast<unsigned long long>(uCode),
+                   team.GetTeamName().c_str());
+  }
   MarkLobbyPlayersChanged();
   m_bLobbyChanged = true;
   ResetReadyForChangedOptions();

@@ -453,22 +453,32 @@ void NetSetup::SetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry, const UserTe
   // seated and with no team when the primary user has none: a null team or
   // a player past the end change nothing, without a report.
   if (pTeam == nullptr || uIndex >= GetNumLobbyCodes()) return;
+  SetPlayerTeamOption(GetLobbyCode(uIndex), uEntry, pTeam, static_cast<int32_t>(uIndex));
+}
+
+bool NetSetup::SetPlayerTeamOption(uint64_t uCode, uint32_t uEntry, const UserTeam* pTeam, int32_t iIndex) {
+  if (pTeam == nullptr) return false;
   uint8_t* const pBuffer = m_pSendBuffer.get();
   const uint8_t* pEnd = LobbyTeamDescription::Write(*pTeam, pBuffer, pBuffer + kSendBufferSize);
   if (pEnd == nullptr) {
     GameApp::Log(30, "NetSetup", "the team \"%s\" does not fit a lobby message and is not set", pTeam->GetTeamName().c_str());
-    return;
+    return false;
   }
-  if (uIndex < m_Players.size()) m_Players[uIndex].team = *pTeam;
-  const int32_t iRecord = GetPlayerOptionTrackingIndex(GetLobbyCode(uIndex));
+  // A lobby player keeps its team even without a team option.
+  if (iIndex >= 0 && static_cast<uint32_t>(iIndex) < m_Players.size() && m_Players[iIndex].uCode == uCode)
+    m_Players[iIndex].team = *pTeam;
+  const int32_t iRecord = GetPlayerOptionTrackingIndex(uCode);
   NetOptions* pOption = iRecord >= 0 ? m_PlayerOptionTracking[iRecord].options[0].get() : nullptr;
   if (pOption == nullptr) {
     QEB_ASSERT(0 && "optId!=eInvalidId");
-    return;
+    return true;
   }
-  if (uEntry >= pOption->GetOptionCount(false)) return;
+  if (uEntry >= pOption->GetOptionCount(false)) return true;
   pOption->SetText(pTeam->GetTeamName().c_str(), uEntry);
   pOption->SetData(pBuffer, static_cast<uint32_t>(pEnd - pBuffer), uEntry);
+  QebPrintf("--- SetLobbyOptionTeam: playerIndex:%d, optionIndex:%d, TeamName:%s\n", iIndex, static_cast<int>(uEntry),
+            pTeam->GetTeamName().c_str());
+  return true;
 }
 
 UserTeam NetSetup::GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const {

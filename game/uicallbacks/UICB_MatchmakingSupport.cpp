@@ -105,10 +105,21 @@ bool IsResendDue(uint32_t uTicks, uint32_t& uDeadline) {
 void SetLocalSlotTeam(const UserTeam* pTeam) {
   NetSetup* pNet = NetSetup::GetInstance();
   if (!pNet) return;
-  for (uint32_t i = 0; i < pNet->GetNumLobbyPlayers(); ++i) {
-    if (!pNet->GetLobbySlotFlag(static_cast<int32_t>(i))) continue;
+  // The session's roster does not flag the slots of the rivals played
+  // here: a slot is this device's when its flag is set or its code is a
+  // local rival's.
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  const std::vector<QebPlatform::Rival> rivals = confab.IsValid() ? confab.GetRivals() : std::vector<QebPlatform::Rival>();
+  const auto IsLocalCode = [&rivals](uint64_t uCode) {
+    for (const QebPlatform::Rival& rival : rivals)
+      if (rival.GetCode() == uCode && rival.IsLocal()) return true;
+    return false;
+  };
+  for (uint32_t i = 0; i < pNet->GetNumOccupiedSlots(); ++i) {
+    const uint64_t uCode = pNet->GetSlotPlayerCode(i);
+    if (!pNet->GetLobbySlotFlag(static_cast<int32_t>(i)) && !IsLocalCode(uCode)) continue;
     if (!pTeam) break;
-    pNet->SetLobbyOptionTeam(i, 0, pTeam);
+    pNet->SetPlayerTeamOption(uCode, 0, pTeam, static_cast<int32_t>(i));
     return;
   }
   Report("false");

@@ -4,8 +4,9 @@
 // Match", "Ranked 1v1" and "Free For All" below the workshop. Ranked Match
 // asks the ranked request (question 40) and opens the matchmaking search,
 // whose ranked search runs until Enter on its Cancel stops it; the search
-// ends cancelled and the flow goes back to the main menu. Ranked 1v1 opens
-// the search for one opponent the same way.
+// ends cancelled and the flow goes back to the main menu. Ranked 1v1 and
+// Free For All open the search for one opponent and the free-for-all
+// search the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +99,19 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusRankedOneOnOneSearchesUntilCancelTa
                                      "Key script: key 28 down at tick 4600",
                                      "Search1v1PlayersDialog: the search failed with -1",
                                      "Flow scene 'Front End' entered again"});
+  EXPECT_EQ(strMissing, "") << run.strOutput;
+}
+
+TEST(ZarnsMatchmakingSearchTest, TheMainMenusFreeForAllSearchesUntilCancelTakesItBackToTheMainMenu) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("matchmaking_free_for_all_cancel", ScratchData::Copy::kHardLinks);
+  const RunResult run = RunSearch(data, Keys(4), service.GetSocket(), "Flow scene 'Front End' entered again");
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
+  const std::string strMissing = MissingInOrder(
+      run.strOutput, {"Flow scene 'Front End' entered", "Flow scene 'Free For All Search' entered",
+                      "Key script: key 28 down at tick 4600", "SearchFree4AllPlayersDialog: the search is cancelled",
+                      "SearchFree4AllPlayersDialog: the search failed with -1", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
 }
 

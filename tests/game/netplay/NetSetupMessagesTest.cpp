@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ui/cRM_System.h"
+#include "game/netplay/LobbyTeamDescription.h"
 #include "game/netplay/NetHelper.h"
 #include "game/netplay/NetSetup.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -706,6 +707,35 @@ TEST_F(NetSetupMessagesTest, DiscardingTheStartMessagesEmptiesReadyAndEnterGameO
   NetSetup::DiscardSessionStartMessages();
   EXPECT_FALSE(NetSetup::ReceiveEnterGame());
   EXPECT_EQ(Take(m_Devices, 1, "FriendlyKickMessage").size(), 8u) << "other messages stay";
+}
+
+}  // namespace
+
+namespace {
+
+// A member's team reaches the master: set on the member's own player (an
+// online rival, not a lobby player) and sent as that player's options, the
+// master's record of the player describes it.
+TEST_F(NetSetupMessagesTest, AMembersTeamSetOnItsOwnPlayerSeatsThePlayerWithItOnTheMaster) {
+  const uint64_t uMine = Devices::Code(1, 0);
+  for (uint32_t d = 0; d < 2; ++d) {
+    On(d).CreatePlayerOptionTracking(uMine);
+    for (const auto& pOption : On(d).GetPlayerOptionTracking(0).options) pOption->TakeChanged();
+  }
+  UserTeam team;
+  team.SetTeamName("Slugs");
+  EXPECT_TRUE(On(1).SetPlayerTeamOption(uMine, 0, &team, 0));
+  On(1).SendLobbyPlayerOptions();
+  ASSERT_TRUE(On(0).CheckIncomingPlayerOptionsChange());
+  const NetOptions* pTeamOption = On(0).GetPlayerOptionTracking(0).options[0].get();
+  ASSERT_NE(pTeamOption, nullptr);
+  uint32_t uLength = 0;
+  const uint8_t* pData = pTeamOption->GetData(0, uLength);
+  ASSERT_NE(pData, nullptr);
+  UserTeam arrived;
+  ASSERT_TRUE(LobbyTeamDescription::Read(pData, uLength, arrived));
+  EXPECT_EQ(arrived.GetTeamName(), XString("Slugs"));
+  EXPECT_FALSE(On(1).SetPlayerTeamOption(uMine, 0, nullptr, 0));
 }
 
 }  // namespace

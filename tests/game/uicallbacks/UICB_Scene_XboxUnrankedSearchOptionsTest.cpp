@@ -50,6 +50,10 @@ class UICBMatchmakingSearchTest : public uicbtest::MatchmakingDialogTest {
     ASSERT_TRUE(Net().StartLobbySearch());
     Net().SetState(NetSetup::kState_Idle);
     ASSERT_EQ(Net().GetLastResult(), 0);
+    // (The search's start emptied the slots the roster had filled.)
+    const std::vector<QebPlatform::Rival> rivals = Platform::GetConfab().GetRivals();
+    for (uint32_t i = 0; i < rivals.size(); ++i) Net().SetSlot(i, rivals[i].GetCode(), false);
+    Net().SetNumOccupiedSlots(static_cast<uint32_t>(rivals.size()));
     Net().RebuildOptionTables();  // as the search's start does
     Net().SetNetGameType(3);
     Update();  // the start
@@ -326,6 +330,33 @@ TEST_F(UICBMatchmakingSearchTest, EachResultPlaysItsMasterEventAndAResumeStartsO
   NetSetup::Destroy();
   EXPECT_EQ(Send(VI2CB_MSG_UPDATE), 0);
   NetSetup::Create();
+}
+
+// The member's team step: the session's roster does not flag this device's
+// slot, so the slot is the local rival's; its team option takes the team the
+// primary user owns.
+TEST_F(UICBMatchmakingSearchTest, AMembersTeamGoesIntoTheTeamOptionOfTheSlotItPlays) {
+  SearchingWithFriend();
+  m_Asserts.Clear();
+  // The platform's sign-in made the primary user anew: a team of its own.
+  UserTeam team(UserMan::GetPrimaryPeep());
+  team.SetTeamName("Slugs");
+  team.SetInUse(true);
+  UserTeamMan::GetInstance()->AddTeam(team);
+  Search::SetClientTeam();
+  EXPECT_EQ(m_Asserts.Count(), 0u) << (m_Asserts.Count() ? m_Asserts.Records()[0].strExpression : "");
+  uint64_t uLocal = 0;
+  for (const QebPlatform::Rival& rival : Platform::GetConfab().GetRivals())
+    if (rival.IsLocal()) uLocal = rival.GetCode();
+  const int32_t iRecord = Net().GetPlayerOptionTrackingIndex(uLocal);
+  ASSERT_GE(iRecord, 0);
+  const NetOptions* pTeamOption = Net().GetPlayerOptionTracking(static_cast<uint32_t>(iRecord)).options[0].get();
+  ASSERT_NE(pTeamOption, nullptr);
+  EXPECT_EQ(pTeamOption->GetText(0), XString("Slugs"));
+  // Without a session nobody's slot is this device's: reported.
+  Net().StartLeaveSession(11);
+  Search::SetClientTeam();
+  EXPECT_EQ(m_Asserts.Count(), 1u);
 }
 
 }  // namespace
