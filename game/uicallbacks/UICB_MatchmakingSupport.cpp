@@ -172,9 +172,13 @@ void HostSetRandomLandscape(NetSetup& net, const char* pszWho) {
   GenerateSharedRules(rules);
   net.SetCurrentOptionList(2);
   rules.EncodeUserSeed();
-  net.SetOptionValueText(NetSetup::kOption_RankedLandscape, 0, rules.GetUserSeedString().c_str());
-  GameApp::Log(20, "Matchmaking", "the master's landscape seed \"%s\" is in option 54",
-               rules.GetUserSeedString().c_str());
+  const XString seed = rules.GetUserSeedString();
+  net.SetOptionValueText(NetSetup::kOption_RankedLandscape, 0, seed.c_str());
+  if (net.GetOptionText(NetSetup::kOption_RankedLandscape, 0) == seed)
+    GameApp::Log(20, "Matchmaking", "the master's landscape seed \"%s\" is in option 54", seed.c_str());
+  else
+    GameApp::Log(30, "Matchmaking", "the master's landscape seed \"%s\" cannot be stored: table 2 has no option 54",
+                 seed.c_str());
 }
 
 void HostGetRandomLandscape(NetSetup& net) {
