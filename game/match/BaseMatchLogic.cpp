@@ -1,10 +1,15 @@
 #include "game/match/BaseMatchLogic.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseMatchEnder.h"
 #include "game/match/BaseMatchStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/tasktree/GameUnit.h"
@@ -45,6 +50,67 @@ uint32_t GetActivePeeps(UserMan* pUsers, uint32_t (&aOut)[UserMan::kMaxPeeps]) {
 bool IsComputerTeam(int32_t iTeam) {
   return MatchSpec::IsAlive() && iTeam >= 0 && static_cast<uint32_t>(iTeam) < MatchSpec::GetNumTeams() &&
          MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
+}
+
+// The local lobby's seat of a peep it seated (its seat's index), -1 for a
+// peep it did not seat or outside a local lobby's match; *pbComputer says
+// whether the seat is the computer's.
+int32_t LobbySeatOf(uint32_t uPeep, bool* pbComputer) {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const NetSetup* pLobby = NetSetup::GetInstance();
+  if (pCache == nullptr || pLobby == nullptr || pLobby->GetLobbyKind() != NetSetup::kLobbyType_Local) return -1;
+  for (uint32_t uSeat = 0; uSeat < NETSETUP_MAX_LOBBY_PLAYERS; ++uSeat) {
+    if (pCache->GetLobbyPeep(uSeat) != static_cast<int32_t>(uPeep)) continue;
+    const NetSetup::LobbyPlayer* pPlayer = pLobby->GetLobbyPlayer(uSeat);
+    if (pPlayer == nullptr) return -1;
+    *pbComputer = pPlayer->bIsComputer;
+    return static_cast<int32_t>(uSeat);
+  }
+  return -1;
+}
+
+// The local lobby gives seat i team i, and on leaving lets the primary
+// user's seat go (its team is given again below), so its own match has the
+// seats' kinds; a level that keeps its own match set-up has teams of its
+// own, and its first team may be the computer's. The lobby's people, in
+// seat order, take the match's people's teams and its computer seats the
+// computer's teams; a player left over takes a team of the other kind that
+// is left, and one left without a team plays none. For the lobby's own
+// match every seat plays its own team.
+void SeatTheLobbysPlayersByKind(UserMan* pUsers, const uint32_t* aPeeps, uint32_t uActive, uint32_t uTeams) {
+  if (UserMan::IsPlaybackRunning()) return;  // a replay gives its teams to its own peep
+  struct Seated {
+    uint32_t uPeep;
+    int32_t iSeat;
+    bool bComputer;
+    int32_t iTeam;
+  };
+  std::vector<Seated> seated;
+  for (uint32_t i = 0; i < uActive; ++i) {
+    bool bComputer = false;
+    const int32_t iSeat = LobbySeatOf(aPeeps[i], &bComputer);
+    if (iSeat >= 0) seated.push_back({aPeeps[i], iSeat, bComputer, -1});
+  }
+  if (seated.empty()) return;
+  std::stable_sort(seated.begin(), seated.end(), [](const Seated& a, const Seated& b) { return a.iSeat < b.iSeat; });
+  bool abTaken[BaseMatchLogic::kMaxTeams] = {};
+  const auto give = [&](bool bComputerSeats, bool bComputerTeams) {
+    auto it = seated.begin();
+    for (uint32_t t = 0; t < uTeams && t < static_cast<uint32_t>(BaseMatchLogic::kMaxTeams); ++t) {
+      if (abTaken[t] || IsComputerTeam(static_cast<int32_t>(t)) != bComputerTeams) continue;
+      it = std::find_if(it, seated.end(), [&](const Seated& s) { return s.iTeam < 0 && s.bComputer == bComputerSeats; });
+      if (it == seated.end()) return;
+      it->iTeam = static_cast<int32_t>(t);
+      abTaken[t] = true;
+    }
+  };
+  give(false, false);
+  give(true, true);
+  give(false, true);
+  give(true, false);
+  for (const Seated& s : seated) SetPeepTeam(pUsers, s.uPeep, -1);
+  for (const Seated& s : seated)
+    if (s.iTeam >= 0) SetPeepTeam(pUsers, s.uPeep, s.iTeam);
 }
 
 }  // namespace
@@ -158,6 +224,7 @@ void BaseMatchLogic::StartRound() {
   const uint32_t uTeams = MatchSpec::GetNumTeams() < 6 ? MatchSpec::GetNumTeams() : 6;
   uint32_t aPeeps[UserMan::kMaxPeeps];
   const uint32_t uActive = GetActivePeeps(pUsers, aPeeps);
+  SeatTheLobbysPlayersByKind(pUsers, aPeeps, uActive, uTeams);
   uint32_t uControlling = 0;
   for (uint32_t i = 0; i < uActive; ++i)
     if (PeepTeam(pUsers, aPeeps[i]) != -1) ++uControlling;

@@ -6,9 +6,12 @@
 // level's, whose first team is made a person's and marked a player team.
 // The person plays it, and the match names it and its four creatures as the
 // team in use does; the computer's team keeps the level's names. (With no
-// team in use the level's "Red Team" plays.)
+// team in use the level's "Red Team" plays.) When the level's first team is
+// the computer's and its second the person's, the save's person still
+// plays the person's team.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/shell/KeyScriptedTurn.h"
@@ -23,12 +26,13 @@ namespace {
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
-// The first team of the file ("Earthzarn"'s) becomes a person's and the
-// level marks it a player team.
-bool MakeTheFirstTeamAPersonsPlayerTeam(std::string& s) {
-  const std::string strTeam = "[0] = MatchTeam\n            {\n";
+// The team of the file at the index given (the first "Earthzarn"'s, the
+// second "Tapezarn"'s) becomes a person's and the level marks it a player
+// team.
+bool MakeATeamAPersonsPlayerTeam(std::string& s, unsigned uTeam, const char* pszCharacter) {
+  const std::string strTeam = "[" + std::to_string(uTeam) + "] = MatchTeam\n            {\n";
   const size_t uAt = s.find(strTeam);
-  if (uAt == std::string::npos || shelltest::TakeOutTheComputerCharacter(s, "Earthzarn") == std::string::npos)
+  if (uAt == std::string::npos || shelltest::TakeOutTheComputerCharacter(s, pszCharacter) == std::string::npos)
     return false;
   s.insert(uAt + strTeam.size(),
            "                IsPlayerTeam = bool\n                {\n"
@@ -59,20 +63,36 @@ std::string SaveWithATeamInUse(std::string strSave) {
   return strSave;
 }
 
-TEST(ZarnsInUseTeamLevelTest, TheLevelsPersonsTeamPlaysUnderTheInUseSavedTeamsNames) {
-  ScratchData data("in_use_team_level");
-  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheFirstTeamAPersonsPlayerTeam))
+// The match of the normal start's local lobby (two people seated, the
+// save's person in seat 0) on the first level whose team of the index
+// given is made a person's; the run ends once the round's teams are
+// logged.
+RunResult RunTheLevelWithAPersonsTeam(const char* pszScratch, unsigned uTeam, const char* pszCharacter) {
+  ScratchData data(pszScratch);
+  EXPECT_TRUE(shelltest::EditFirstMatchAndRebake(
+      data.Data(), [&](std::string& s) { return MakeATeamAPersonsPlayerTeam(s, uTeam, pszCharacter); }))
       << "the level could not be baked with a person's team";
   const std::string strSave = SaveWithATeamInUse(data.Read("InitSave.txt"));
-  ASSERT_FALSE(strSave.empty());
+  EXPECT_FALSE(strSave.empty());
   data.Write("InitSave.txt", strSave);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, iSeconds);
   shelltest::KeepTheLevelsMatch(data);
-  const RunResult run =
-      data.RunUntil({}, {}, 360.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
-        return strOutput.find("BaseMatchLogic: team 1 is played by") != std::string::npos;
-      });
+  return data.RunUntil({}, {}, 360.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
+    return strOutput.find("BaseMatchLogic: team 1 is played by") != std::string::npos;
+  });
+}
+
+// The peep the log's line for the team names ("team T is played by peep
+// P ..."), or -1 without the line.
+int PeepOfTeam(const std::string& strLog, unsigned uTeam) {
+  const std::string strLine = "BaseMatchLogic: team " + std::to_string(uTeam) + " is played by peep ";
+  const size_t uAt = strLog.find(strLine);
+  return uAt == std::string::npos ? -1 : std::atoi(strLog.c_str() + uAt + strLine.size());
+}
+
+TEST(ZarnsInUseTeamLevelTest, TheLevelsPersonsTeamPlaysUnderTheInUseSavedTeamsNames) {
+  const RunResult run = RunTheLevelWithAPersonsTeam("in_use_team_level", 0, "Earthzarn");
   ASSERT_FALSE(run.bHung) << run.HowFar();
   const std::string& strLog = run.strOutput;
   EXPECT_NE(strLog.find("SaveGameMan: 3 saved teams of peep "), std::string::npos) << strLog;
@@ -84,6 +104,31 @@ TEST(ZarnsInUseTeamLevelTest, TheLevelsPersonsTeamPlaysUnderTheInUseSavedTeamsNa
       << strLog;
   // The computer's team is the level's own.
   EXPECT_NE(strLog.find("BaseMatchLogic: team 1 \"Blue Team\": Chuck, Thud, Rivet, Bodge\n"),
+            std::string::npos)
+      << strLog;
+}
+
+// The level opening with the computer's team: the lobby's first seat (the
+// save's person) still plays the person's team, second in the level,
+// under the team in use; the second seat's guest is given the computer's.
+TEST(ZarnsInUseTeamLevelTest, WhenTheLevelOpensWithTheComputersTeamTheSavesPersonPlaysTheSecond) {
+  const RunResult run = RunTheLevelWithAPersonsTeam("in_use_team_second_level", 1, "Tapezarn");
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::string& strLog = run.strOutput;
+  EXPECT_NE(strLog.find("BaseMatchLogic: team 1 \"Tin Hats\": Bolt, Sprocket, Gasket, Flange\n"),
+            std::string::npos)
+      << strLog;
+  EXPECT_NE(strLog.find("BaseMatchLogic: team 0 \"Red Team\": "), std::string::npos) << strLog;
+  const std::string strSaved = "SaveGameMan: 3 saved teams of peep ";
+  const size_t uSaved = strLog.find(strSaved);
+  ASSERT_NE(uSaved, std::string::npos) << strLog;
+  const int iSavesPeep = std::atoi(strLog.c_str() + uSaved + strSaved.size());
+  EXPECT_EQ(PeepOfTeam(strLog, 1), iSavesPeep) << strLog;
+  const int iComputersPeep = PeepOfTeam(strLog, 0);
+  EXPECT_NE(iComputersPeep, -1) << strLog;
+  EXPECT_NE(iComputersPeep, iSavesPeep) << strLog;
+  const size_t uComputers = strLog.find("BaseMatchLogic: team 0 is played by peep ");
+  EXPECT_NE(strLog.substr(uComputers, strLog.find('\n', uComputers) - uComputers).find(", the computer's"),
             std::string::npos)
       << strLog;
 }

@@ -9,6 +9,7 @@
 #include "MatchFlowTestSupport.h"
 #include "game/app/GameJobPool.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseMatchEnder.h"
 #include "game/match/BaseMatchLogic.h"
@@ -16,6 +17,7 @@
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -207,6 +209,67 @@ TEST(BaseMatchLogicTest, EveryTeamGetsOneUserAndTheMatchGivesThemBack) {
   EXPECT_FALSE(pUsers->IsPeepActive(uGuest2));
   EXPECT_FALSE(pUsers->IsPeepActive(uGuest3));
   TaskMan::RemoveAllChildren(harness.GetRoot());
+}
+
+// The local lobby seats its players on its own teams (seat i, team i) and
+// on leaving lets the first seat's (the primary user's) go; a level that
+// keeps its own match set-up may open with the computer's team. The
+// lobby's people take the match's people's teams in seat order and its
+// computer seats the computer's teams; a seat left over plays none. The
+// lobby's own match gives every seat its own team.
+TEST(BaseMatchLogicTest, TheLobbysPeopleTakeTheMatchsPeoplesTeamsWhateverTheirOrder) {
+  struct Case {
+    const char* pszWhat;
+    std::vector<bool> computerTeams;
+    std::vector<bool> computerSeats;
+    std::vector<int32_t> teamOfSeat;  // -1: the seat plays no team
+  };
+  const Case cases[] = {
+      {"two people, the level opening with the computer's team", {true, false}, {false, false}, {1, 0}},
+      {"a person and a computer seat, the level opening with the computer's", {true, false}, {false, true}, {1, 0}},
+      {"the lobby's own match", {false, true, false}, {false, true, false}, {0, 1, 2}},
+      {"a level of computer teams only", {true, true}, {false, false}, {0, 1}},
+      {"a level of the person's team first", {false, true}, {false, false}, {0, 1}},
+      {"more seats than the level's teams", {true, false}, {false, false, true}, {1, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    QebAssertCapture asserts;
+    SpecOptions o;
+    o.uTeams = static_cast<uint32_t>(c.computerTeams.size());
+    o.aiTeams = c.computerTeams;
+    o.bRoundIsBrief = true;
+    BuildMatchSpec(o);
+    FlowHarness harness;
+    NetSetup* pLobby = NetSetup::Create();
+    pLobby->SetLobbyType(NetSetup::kLobbyType_Local);
+    NUI_Cache* pCache = NUI_Cache::Create();
+    UserMan* pUsers = UserMan::GetInstance();
+    for (uint32_t uSeat = 0; uSeat < c.computerSeats.size(); ++uSeat) {
+      ASSERT_EQ(c.computerSeats[uSeat] ? pLobby->AddComputerLobbyPlayer() : pLobby->AddLocalLobbyPlayer(""),
+                static_cast<int32_t>(uSeat));
+      pUsers->SetPeep(uSeat, true, Sibling());
+      pCache->SetLobbyPeep(uSeat, static_cast<int32_t>(uSeat));
+      UserMan::SetPeepTeam(uSeat, uSeat == 0 ? -1 : static_cast<int32_t>(uSeat));
+    }
+    QebPtr<BaseMatchEnder> pEnder = new BaseMatchEnder;
+    QebPtr<BaseMatchLogic> pMatch = new BaseMatchLogic;
+    harness.GetRoot()->AddChild(pEnder.Get());
+    harness.GetRoot()->AddChild(pMatch.Get());
+    pMatch->Init(pEnder.Get());
+    harness.Tick(4);
+    ASSERT_GE(pMatch->GetRoundsStarted(), 1);
+    for (uint32_t uSeat = 0; uSeat < c.teamOfSeat.size(); ++uSeat) {
+      EXPECT_EQ(UserMan::GetPeepTeam(uSeat), c.teamOfSeat[uSeat]) << "seat " << uSeat;
+      if (c.teamOfSeat[uSeat] >= 0) {
+        EXPECT_EQ(pUsers->GetTeamPeep(static_cast<uint32_t>(c.teamOfSeat[uSeat])), uSeat) << "seat " << uSeat;
+      }
+    }
+    TaskMan::RemoveAllChildren(harness.GetRoot());
+    NetSetup::Destroy();
+    NUI_Cache::Destroy();
+    pUsers->Clear();
+  }
 }
 
 // The same match three times: bare, with a graphical update between every
