@@ -10,7 +10,9 @@
 // account and sits in the lobby's first seat with that record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/TickSumLines.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbPointer.h"
 #include "tests/support/XvfbServer.h"
@@ -130,6 +133,98 @@ TEST(ZarnsScriptedPadTest, TwoPadsJoinAtTwoVisitsOfPadDiscoveryEachOnItsOwnPadAn
   EXPECT_EQ(run.strOutput.find("joined on pad 2", uFirst), std::string::npos) << run.strOutput;
 }
 
+
+// Two people with pads play the match against each other, nobody at the
+// keyboard: both join at pad discovery as above, the second pad's person
+// in the second seat, and back in the lobby (the focus kept on "Add Pad
+// Player") two taps of Up reach the start button, whose Return starts the
+// match. Each pad's person plays their own seat's team on their own pad:
+// the first pad's team 0 on pad 2, the second's team 1 on pad 3. In the
+// opening turn, team 1's, both sticks are pushed; only the second pad's
+// reaches a creature, its team's, which walks. Two runs of the script play
+// the same ticks: their sums agree at every tick both reached.
+struct TwoPadRun {
+  RunResult run;
+  std::vector<shelltest::TickLine> sums;
+};
+
+TwoPadRun RunTwoPadMatch(const char* pszScratch) {
+  const std::string strKeys = std::string(kToPadDiscovery) +
+                              "ui 2010     pad 1 attach\n"
+                              "ui 7600     28 down\nui 7610 28 up\n"
+                              "ui 8200     pad 1 button start down\nui 8210 pad 1 button start up\n"
+                              "ui 8800     200 down\nui 8803 200 up\nui 8900 200 down\nui 8903 200 up\n"
+                              "ui 9000     28 down\nui 9010 28 up\n"
+                              "1400        pad 1 axis leftx -1\n"
+                              "1420        pad 0 axis leftx 1\n"
+                              "1480        pad 0 axis leftx 0\n"
+                              "1500        pad 1 axis leftx 0\n";
+  TwoPadRun result;
+  ScratchData data(pszScratch);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  const fs::path sums = data.Root() / "ticksums.txt";
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
+                                shelltest::ScaledSeconds(300.0) + " /TICKSUMS:" + sums.string() +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  result.run = data.RunUntil({}, {}, 900.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
+    const size_t uAfter = strOutput.find("at tick 1500 of the match");
+    return uAfter != std::string::npos && strOutput.find("ZarnPoser: creature", uAfter) != std::string::npos;
+  });
+  result.sums = shelltest::ReadTickLines(sums.string());
+  return result;
+}
+
+// The GUI user of the log's line "team T is played by peep P (GUI user
+// G, pad D)" for the team and pad given; -1 without that line.
+int GuiUserOfTeamOnPad(const std::string& strLog, unsigned uTeam, int iPad) {
+  const std::string strLine = "BaseMatchLogic: team " + std::to_string(uTeam) + " is played by peep ";
+  const size_t uAt = strLog.find(strLine);
+  if (uAt == std::string::npos) return -1;
+  const std::string strText = strLog.substr(uAt, strLog.find('\n', uAt) - uAt);
+  int iPeep = -1, iGuiUser = -1, iOnPad = -1;
+  if (std::sscanf(strText.c_str() + strLine.size(), "%d (GUI user %d, pad %d)", &iPeep, &iGuiUser, &iOnPad) != 3)
+    return -1;
+  return iOnPad == iPad ? iGuiUser : -1;
+}
+
+TEST(ZarnsScriptedPadTest, TwoPadPeoplePlayTheirOwnTeamsEachOnItsOwnPadAndTwoRunsPlayTheSameTicks) {
+  TwoPadRun second;
+  std::thread other([&] { second = RunTwoPadMatch("scripted_two_pad_match_2"); });
+  const TwoPadRun first = RunTwoPadMatch("scripted_two_pad_match");
+  other.join();
+  for (const TwoPadRun* pRun : {&first, static_cast<const TwoPadRun*>(&second)}) {
+    const std::string& strLog = pRun->run.strOutput;
+    ASSERT_FALSE(pRun->run.bHung) << pRun->run.HowFar();
+    shelltest::ExpectInOrder(strLog, {"UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0",
+                                      "UserMan: discovery: peep 2 joined on pad 3", "joins in slot 1",
+                                      "UICB_Scene_LocalLobby: the match starts with 2 players",
+                                      "BaseMatchLogic: match starts", "TurnLogic: turn 1, team 1",
+                                      "Key script: pad 1 axis leftx -1.000 at tick 1400 of the match",
+                                      "ZarnPoser: creature 4 walks from tick 14"});
+    const int iFirstPads = GuiUserOfTeamOnPad(strLog, 0, 2), iSecondPads = GuiUserOfTeamOnPad(strLog, 1, 3);
+    EXPECT_NE(iFirstPads, -1) << strLog;
+    EXPECT_NE(iSecondPads, -1) << strLog;
+    EXPECT_NE(iFirstPads, iSecondPads) << strLog;
+    // Every press that reached a creature is the second pad's person's, to
+    // their own team, the one on turn.
+    const std::string strReach = "Zarn: GUI user ";
+    size_t uPresses = 0;
+    for (size_t u = strLog.find(strReach); u != std::string::npos; u = strLog.find(strReach, u + 1)) {
+      const std::string strLine = strLog.substr(u, strLog.find('\n', u) - u);
+      EXPECT_EQ(std::atoi(strLine.c_str() + strReach.size()), iSecondPads) << strLine;
+      EXPECT_NE(strLine.find(" of team 1"), std::string::npos) << strLine;
+      ++uPresses;
+    }
+    EXPECT_GE(uPresses, 1u) << strLog;
+    EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
+  }
+  const size_t uTicks = std::min(first.sums.size(), second.sums.size());
+  EXPECT_GT(uTicks, 1400u);
+  for (size_t i = 0; i < uTicks; ++i)
+    ASSERT_EQ(first.sums[i].strText, second.sums[i].strText) << "round " << first.sums[i].uRound << ", tick "
+                                                             << first.sums[i].uTick;
+}
 
 // A pad unplugged in the middle of a match: the pad's person joins at pad
 // discovery, the keyboard's is seated with "Add Player" and the match is
