@@ -9,9 +9,12 @@
 // pad discovery screen, where the start press of the script's virtual pad
 // joins the second person (a peep of its own on the pad's record, though
 // the computer's one account is the keyboard's too) in the next seat and
-// leads back to the lobby, and a click on the start button starts the
+// leads back to the lobby. There each person takes the other saved team
+// than the one their seat was given: the mouse opens the first row's
+// drop-down and clicks "Mud Larks", the pad's d-pad and A take "The
+// Invaders" in the second row. A click on the start button starts the
 // match: the keyboard's user plays the first seat's team, the pad's the
-// second's. In the first turn, the pad's team's, the pad's stick walks, the
+// second's, each under the team chosen. In the first turn, the pad's team's, the pad's stick walks, the
 // keyboard's Left is pressed and the pad's A jumps: the presses that reach
 // a creature (each logged with its GUI user, creature and team) are the pad
 // user's alone, to the team on turn; the pad's start pauses the walk, the
@@ -36,8 +39,8 @@
 // the full screen's size and then of the window's), and no frame after its
 // last picture ("/UNDRAWNAFTERSHOTS"); the frames they leave undrawn run
 // all a frame does, and the match is the same whatever is drawn.
-// The lobby's picture, with both seated and the pointer over the start
-// button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png;
+// The lobby's picture, with both seated under their chosen teams and the
+// pointer over the start button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png;
 // the first turn's hot seat is LocalMatchClickHotSeat.png.
 // The same match lines played headless, eight ticks a frame, with the
 // lobby reached by keys, give the pinned sums too.
@@ -92,9 +95,13 @@ constexpr uint32_t kHotSeatTick = 1000;
 // script's moves, in pixels: onto "Local Match" (the UI's 0, 120: pixel
 // 400, 250), a click; in the lobby onto "Add Player" (-420, 200: 225, 217),
 // a click, down onto "Add Pad Player" (-420, -440: 225, 483), a click; at
-// pad discovery the pad's start; back in the lobby up onto the start button
-// (-420, -60: 225, 325), the picture, a click. The menu comes after a
-// threaded preload, at about frame 1650 here.
+// pad discovery the pad's start; back in the lobby onto the first row's team
+// (-95, 210: 360, 212), whose click opens its drop-down, and a click on its
+// second row, 42 pixels lower, takes "Mud Larks" for the keyboard's person;
+// the pad's d-pad goes down to its own row, A opens it, up and A take "The
+// Invaders" for the pad's person; then onto the start button (-420, -60:
+// 225, 325), the picture, a click. The menu comes after a threaded
+// preload, at about frame 1650 here.
 constexpr const char* kClicks =
     "ui 900 28 down\nui 910 28 up\n"
     "ui 1000 pad 0 attach\n"
@@ -105,12 +112,20 @@ constexpr const char* kClicks =
     "ui 3800 mouse move 0 266\n"
     "ui 3900 mouse button left down\nui 3910 mouse button left up\n"
     "ui 4400 pad 0 button start down\nui 4410 pad 0 button start up\n"
-    "ui 5000 mouse move 0 -158\n"
+    "ui 5000 mouse move 135 -271\n"
     "ui 5100 mouse button left down\nui 5110 mouse button left up\n"
+    "ui 5200 mouse move 0 42\n"
+    "ui 5300 mouse button left down\nui 5310 mouse button left up\n"
+    "ui 5400 pad 0 button dpdown down\nui 5410 pad 0 button dpdown up\n"
+    "ui 5500 pad 0 button a down\nui 5510 pad 0 button a up\n"
+    "ui 5600 pad 0 button dpup down\nui 5610 pad 0 button dpup up\n"
+    "ui 5700 pad 0 button a down\nui 5710 pad 0 button a up\n"
+    "ui 5800 mouse move -135 71\n"
+    "ui 5900 mouse button left down\nui 5910 mouse button left up\n"
     // At the round results, well after the match: Return leaves them; back
     // at the front end the run ends.
-    "ui 8000 28 down\nui 8006 28 up\n"
-    "ui 8600 quit\n";
+    "ui 8800 28 down\nui 8806 28 up\n"
+    "ui 9400 quit\n";
 
 // The match's own lines, timed by its ticks.
 constexpr const char* kMatchKeys =
@@ -176,7 +191,7 @@ RoadRun PlayTheRoad(const std::string& strName, const std::vector<std::string>& 
   std::error_code ec;
   fs::remove_all(road.shots, ec);
   int iLeft = 0, iTop = 0;
-  std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5050",
+  std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5850",
                                    "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures),
                                    "/UNDRAWNAFTERSHOTS"};
   args.insert(args.end(), extra.begin(), extra.end());
@@ -250,9 +265,15 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         // start, on the first free record.
         "UserMan: discovery: peep 0 joined on pad 2",
         "joins in slot 1",
-        "Key script: mouse left up at tick 5110 of the front end",
+        // Each person chooses the other saved team: the mouse the first
+        // seat's, the pad's d-pad and A the second's.
+        "Key script: mouse left up at tick 5310 of the front end",
+        "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
+        "Key script: pad 0 button a up at tick 5710 of the front end",
+        "NDS_OfflineLobby: the player of slot 1 takes team \"The Invaders\"",
+        "Key script: mouse left up at tick 5910 of the front end",
         "UICB_Scene_LocalLobby: the match starts with 2 players",
-        "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4)",
+        "UICB_Scene_LocalLobby: the match is the lobby's: teams \"Mud Larks\" (4), \"The Invaders\" (4)",
         "BaseMatchLogic: match starts",
         // The keyboard's user plays the first seat's team, the pad's the
         // second's.
@@ -283,16 +304,16 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
         "BaseMatchLogic: match over after 1 round(s)",
         "Flow scene 'Round Results' entered",
-        "UICB_Scene_RoundResults: row 1 shows team \"The Invaders\"",
-        "UICB_Scene_RoundResults: row 2 shows team \"Mud Larks\"",
+        "UICB_Scene_RoundResults: row 1 shows team \"Mud Larks\"",
+        "UICB_Scene_RoundResults: row 2 shows team \"The Invaders\"",
         "UICB_Scene_RoundResults: 2 teams, winner 0",
-        "Key script: key 28 down at tick 8000 of the front end",
+        "Key script: key 28 down at tick 8800 of the front end",
         "UICB_Scene_RoundResults: the results leave",
         "Flow scene 'Wait For Game To Quit' entered",
         // then the mid-game lobby check, which leaves at once for the front end
         "Flow scene 'Mid Game Lobby Check' entered",
         "Flow scene 'Front End' entered again",
-        "Key script: quit at tick 8600 of the front end: asking the game to exit",
+        "Key script: quit at tick 9400 of the front end: asking the game to exit",
         "Clean shutdown"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
@@ -321,8 +342,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   // is gone by then: the winners' four creatures whole, the side that gave
   // up left with none, and no shot landed.
   for (const char* pszRow :
-       {"UICB_Scene_RoundResults: row 1 shows team \"The Invaders\", health 400, kills 0, damage 0\n",
-        "UICB_Scene_RoundResults: row 2 shows team \"Mud Larks\", health 0, kills 0, damage 0\n"})
+       {"UICB_Scene_RoundResults: row 1 shows team \"Mud Larks\", health 400, kills 0, damage 0\n",
+        "UICB_Scene_RoundResults: row 2 shows team \"The Invaders\", health 0, kills 0, damage 0\n"})
     EXPECT_NE(run.strOutput.find(pszRow), std::string::npos) << pszRow << run.strOutput;
   const size_t uTurn = run.strOutput.find("TurnLogic: turn 1, team ");
   const int iTurnTeam = std::atoi(run.strOutput.c_str() + uTurn + std::strlen("TurnLogic: turn 1, team "));
@@ -439,10 +460,10 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   fs::remove_all(replays, ec);
 
   goldentest::Picture lobby;
-  ASSERT_TRUE(goldentest::ReadPicture(first.shots / "Frame005050.png", lobby));
+  ASSERT_TRUE(goldentest::ReadPicture(first.shots / "Frame005850.png", lobby));
   ASSERT_EQ(lobby.uWidth, kWidth);
   ASSERT_EQ(lobby.uHeight, kHeight);
-  goldentest::ExpectGoldenPicture(first.shots / "Frame005050.png", "LocalMatchClickLobby.png", "in_a_window", 8,
+  goldentest::ExpectGoldenPicture(first.shots / "Frame005850.png", "LocalMatchClickLobby.png", "in_a_window", 8,
                                   0.01);
   char szHotSeat[32];
   std::snprintf(szHotSeat, sizeof(szHotSeat), "Tick%06u.png", kHotSeatTick);
@@ -457,9 +478,36 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
 // same match: each line reaches the game at the tick it names, whichever
 // tick of a frame that is, and the sums at every pinned tick are the ones
 // the window's run pinned.
+// The lobby's keys as far as the pad's person is seated
+// (shelltest::kPadTeamLobbyKeys), then the two saved teams chosen as the
+// window's run chooses them: four taps of Up reach "Add Player", Right the
+// first row's drop-down, Return opens it, Down and Return take "Mud
+// Larks"; the pad's d-pad goes down to its own row, A opens it, up and A
+// take "The Invaders"; Up goes back to the first row, Left to "Add
+// Player", two taps of Down reach the start button and Return starts the
+// match.
+std::string HeadlessLobbyKeys() {
+  std::string strKeys = shelltest::kPadTeamLobbyKeys;
+  strKeys.resize(strKeys.find("ui 7600"));
+  return strKeys +
+         "ui 7600 200 down\nui 7603 200 up\nui 7650 200 down\nui 7653 200 up\n"
+         "ui 7700 200 down\nui 7703 200 up\nui 7750 200 down\nui 7753 200 up\n"
+         "ui 7800 205 down\nui 7803 205 up\n"
+         "ui 7900 28 down\nui 7910 28 up\n"
+         "ui 8000 208 down\nui 8003 208 up\nui 8100 28 down\nui 8110 28 up\n"
+         "ui 8200 pad 0 button dpdown down\nui 8210 pad 0 button dpdown up\n"
+         "ui 8300 pad 0 button a down\nui 8310 pad 0 button a up\n"
+         "ui 8400 pad 0 button dpup down\nui 8410 pad 0 button dpup up\n"
+         "ui 8500 pad 0 button a down\nui 8510 pad 0 button a up\n"
+         "ui 8560 200 down\nui 8563 200 up\n"
+         "ui 8600 203 down\nui 8603 203 up\n"
+         "ui 8700 208 down\nui 8703 208 up\nui 8750 208 down\nui 8753 208 up\n"
+         "ui 8800 28 down\nui 8810 28 up\n";
+}
+
 TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTheSameMatch) {
   ScratchData data("local_match_click_headless", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, (std::string(shelltest::kPadTeamLobbyKeys) + kMatchKeys).c_str());
+  shelltest::PrepareNormalStart(data, (HeadlessLobbyKeys() + kMatchKeys).c_str());
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const fs::path sums = data.Root() / "ticksums.txt";
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
@@ -474,7 +522,9 @@ TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTh
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_NE(run.strOutput.find("Headless: the game runs 8 logic tick(s) a frame"), std::string::npos) << run.strOutput;
   shelltest::ExpectInOrder(run.strOutput,
-                           {"UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4)",
+                           {"NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
+                            "NDS_OfflineLobby: the player of slot 1 takes team \"The Invaders\"",
+                            "UICB_Scene_LocalLobby: the match is the lobby's: teams \"Mud Larks\" (4), \"The Invaders\" (4)",
                             "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)",
                             // Lines of ticks inside a frame, each at its own tick.
                             "Key script: pad 0 axis leftx -1.000 at tick 1400 of the match",
