@@ -25,8 +25,9 @@
 // pad's side gives up, the keyboard's wins, the match is over and its round
 // results name both teams and the winner; Return leaves them, the flow
 // goes back to the front end, and there the script's quit line ends the run
-// the program's own way, with exit code 0. A second run side by side, on an
-// X server of its own, whose window goes full screen and back while the
+// the program's own way, with exit code 0. The first run's window is
+// 1280 x 720. A second run side by side, on an X server of its own, in an
+// 800 x 600 window that goes full screen and back while the
 // creature walks (two display resets), plays the same match: the same match
 // lines and the same sums at every tick, which are pinned in
 // tests/shell/golden/LocalMatchTickSums.txt. The first run records the
@@ -78,12 +79,23 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-// The window, and where the test puts the X pointer once the home scene is
-// entered (the band above the home panel, over no button). The UI's
-// 1920 x 1440 units cover the 800 x 600 pixels, 2.4 units a pixel, from the
-// middle, y up.
-constexpr unsigned kWidth = 800, kHeight = 600;
-constexpr int kStartX = 200, kStartY = 30;
+// The windows of the two runs, and where the test puts the X pointer once
+// the home scene is entered (the band above the home panel, over no
+// button), with the script's pointer moves in pixels between its clicks.
+// The UI's units cover the pixels from the middle, y up: 1920 x 1440 over
+// 800 x 600 (2.4 units a pixel), 1920 x 1080 over 1280 x 720 (1.5). The
+// moves go onto "Local Match" (the UI's 0, 120); in the lobby onto "Add
+// Player" (-420, 200), down onto "Add Pad Player" (-420, -440); back from
+// pad discovery onto the first row's team (-95, 210), then 100 units lower
+// onto the second row of its open drop-down, then onto the start button
+// (-420, -60).
+struct Window {
+  unsigned uWidth, uHeight;
+  int iStartX, iStartY;
+  const char* apszMoves[6];
+};
+constexpr Window kWide = {1280, 720, 320, 40, {"320 240", "-280 -53", "0 426", "217 -433", "0 67", "-217 113"}};
+constexpr Window kSmall = {800, 600, 200, 30, {"200 220", "-175 -33", "0 266", "135 -271", "0 42", "-135 71"}};
 // The second run's pictures after its two display resets (at match ticks
 // 1300 and 1450): the full screen's frame, then the window's again.
 constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
@@ -92,40 +104,40 @@ constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
 constexpr uint32_t kHotSeatTick = 1000;
 
 // Return at the start screen; the pad is plugged in before the menu. The
-// script's moves, in pixels: onto "Local Match" (the UI's 0, 120: pixel
-// 400, 250), a click; in the lobby onto "Add Player" (-420, 200: 225, 217),
-// a click, down onto "Add Pad Player" (-420, -440: 225, 483), a click; at
-// pad discovery the pad's start; back in the lobby onto the first row's team
-// (-95, 210: 360, 212), whose click opens its drop-down, and a click on its
-// second row, 42 pixels lower, takes "Mud Larks" for the keyboard's person;
-// the pad's d-pad goes down to its own row, A opens it, up and A take "The
-// Invaders" for the pad's person; then onto the start button (-420, -60:
-// 225, 325), the picture, a click. The menu comes after a threaded
-// preload, at about frame 1650 here.
-constexpr const char* kClicks =
-    "ui 900 28 down\nui 910 28 up\n"
-    "ui 1000 pad 0 attach\n"
-    "ui 3000 mouse move 200 220\n"
-    "ui 3100 mouse button left down\nui 3110 mouse button left up\n"
-    "ui 3600 mouse move -175 -33\n"
-    "ui 3700 mouse button left down\nui 3710 mouse button left up\n"
-    "ui 3800 mouse move 0 266\n"
-    "ui 3900 mouse button left down\nui 3910 mouse button left up\n"
-    "ui 4400 pad 0 button start down\nui 4410 pad 0 button start up\n"
-    "ui 5000 mouse move 135 -271\n"
-    "ui 5100 mouse button left down\nui 5110 mouse button left up\n"
-    "ui 5200 mouse move 0 42\n"
-    "ui 5300 mouse button left down\nui 5310 mouse button left up\n"
-    "ui 5400 pad 0 button dpdown down\nui 5410 pad 0 button dpdown up\n"
-    "ui 5500 pad 0 button a down\nui 5510 pad 0 button a up\n"
-    "ui 5600 pad 0 button dpup down\nui 5610 pad 0 button dpup up\n"
-    "ui 5700 pad 0 button a down\nui 5710 pad 0 button a up\n"
-    "ui 5800 mouse move -135 71\n"
-    "ui 5900 mouse button left down\nui 5910 mouse button left up\n"
-    // At the round results, well after the match: Return leaves them; back
-    // at the front end the run ends.
-    "ui 8800 28 down\nui 8806 28 up\n"
-    "ui 9400 quit\n";
+// pointer onto "Local Match", a click; in the lobby onto "Add Player", a
+// click, onto "Add Pad Player", a click; at pad discovery the pad's start;
+// back in the lobby onto the first row's team, whose click opens its
+// drop-down, and a click on its second row takes "Mud Larks" for the
+// keyboard's person; the pad's d-pad goes down to its own row, A opens it,
+// up and A take "The Invaders" for the pad's person; then onto the start
+// button, the picture, a click. The menu comes after a threaded preload, at
+// about frame 1650 here.
+std::string Clicks(const Window& w) {
+  const auto move = [&](int i) { return std::string("mouse move ") + w.apszMoves[i] + "\n"; };
+  return "ui 900 28 down\nui 910 28 up\n"
+         "ui 1000 pad 0 attach\n"
+         "ui 3000 " + move(0) +
+         "ui 3100 mouse button left down\nui 3110 mouse button left up\n"
+         "ui 3600 " + move(1) +
+         "ui 3700 mouse button left down\nui 3710 mouse button left up\n"
+         "ui 3800 " + move(2) +
+         "ui 3900 mouse button left down\nui 3910 mouse button left up\n"
+         "ui 4400 pad 0 button start down\nui 4410 pad 0 button start up\n"
+         "ui 5000 " + move(3) +
+         "ui 5100 mouse button left down\nui 5110 mouse button left up\n"
+         "ui 5200 " + move(4) +
+         "ui 5300 mouse button left down\nui 5310 mouse button left up\n"
+         "ui 5400 pad 0 button dpdown down\nui 5410 pad 0 button dpdown up\n"
+         "ui 5500 pad 0 button a down\nui 5510 pad 0 button a up\n"
+         "ui 5600 pad 0 button dpup down\nui 5610 pad 0 button dpup up\n"
+         "ui 5700 pad 0 button a down\nui 5710 pad 0 button a up\n"
+         "ui 5800 " + move(5) +
+         "ui 5900 mouse button left down\nui 5910 mouse button left up\n"
+         // At the round results, well after the match: Return leaves them;
+         // back at the front end the run ends.
+         "ui 8800 28 down\nui 8806 28 up\n"
+         "ui 9400 quit\n";
+}
 
 // The match's own lines, timed by its ticks.
 constexpr const char* kMatchKeys =
@@ -168,8 +180,8 @@ struct RoadRun {
   fs::path shots;
 };
 
-// A run given the extra arguments too.
-RoadRun PlayTheRoad(const std::string& strName, const std::vector<std::string>& extra = {}) {
+// A run in the window given, with the extra arguments too.
+RoadRun PlayTheRoad(const std::string& strName, const Window& w, const std::vector<std::string>& extra = {}) {
   RoadRun road;
   test_support::XvfbServer server;
   if (!server.IsRunning()) return road;
@@ -177,7 +189,7 @@ RoadRun PlayTheRoad(const std::string& strName, const std::vector<std::string>& 
   if (!pointer.IsOpen()) return road;
   road.bReady = true;
   ScratchData data(strName, ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, (std::string(kClicks) + kMatchKeys).c_str());
+  shelltest::PrepareNormalStart(data, (Clicks(w) + kMatchKeys).c_str());
   // The lobby grows the farm's landscape from a fixed seed text.
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   // The placement seed is fixed, so that every run plays one match: in it
@@ -191,7 +203,8 @@ RoadRun PlayTheRoad(const std::string& strName, const std::vector<std::string>& 
   std::error_code ec;
   fs::remove_all(road.shots, ec);
   int iLeft = 0, iTop = 0;
-  std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:5850",
+  std::vector<std::string> args = {"/WIN", "/W:" + std::to_string(w.uWidth), "/H:" + std::to_string(w.uHeight),
+                                   "/SCREENSHOTFRAMES:5850",
                                    "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures),
                                    "/UNDRAWNAFTERSHOTS"};
   args.insert(args.end(), extra.begin(), extra.end());
@@ -201,8 +214,8 @@ RoadRun PlayTheRoad(const std::string& strName, const std::vector<std::string>& 
        "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
       900.0 * shelltest::LoadFactor(), [&](pid_t /*pid*/, const std::string& strOutput) {
         if (!road.bMoved && strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
-            pointer.FindWindow(kWidth, kHeight, iLeft, iTop))
-          road.bMoved = pointer.MoveTo(iLeft + kStartX, iTop + kStartY);
+            pointer.FindWindow(w.uWidth, w.uHeight, iLeft, iTop))
+          road.bMoved = pointer.MoveTo(iLeft + w.iStartX, iTop + w.iStartY);
       });
   std::ifstream in(sums);
   std::stringstream text;
@@ -232,7 +245,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   // resets in the match, each followed by a drawn picture.
   std::thread second([&] {
     pSecond = std::make_unique<RoadRun>(PlayTheRoad(
-        "local_match_click_window_2",
+        "local_match_click_window_2", kSmall,
         {"/TOGGLEFULLSCREENTICKS:1300,1450",
          "/SCREENSHOTTICKS:" + std::to_string(kAfterFullScreenTick) + "," + std::to_string(kAfterWindowedTick)}));
   });
@@ -241,7 +254,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   std::error_code ecReplays;
   fs::remove_all(replays, ecReplays);
   const RoadRun first =
-      PlayTheRoad("local_match_click_window", {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:road",
+      PlayTheRoad("local_match_click_window", kWide, {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:road",
                                                "/SCREENSHOTTICKS:" + std::to_string(kHotSeatTick)});
   second.join();
   if (!first.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
@@ -252,7 +265,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   size_t uAt = 0;
   for (const char* pszStep :
        {"UICB_Scene_Home: entered",
-        "Key script: mouse move 200 220 at tick 3000 of the front end",
+        // The wide window's first move, onto "Local Match".
+        "Key script: mouse move 320 240 at tick 3000 of the front end",
         "Key script: mouse left up at tick 3110 of the front end",
         "UICB_Scene_LocalLobby: entered with 0 players",
         "Key script: mouse left up at tick 3710 of the front end",
@@ -377,7 +391,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   // The frames after each reset draw on the display made again: the full
   // screen's size, then the window's.
   for (const auto& [uTick, uWidth] : {std::pair<uint32_t, unsigned>{kAfterFullScreenTick, 1280u},
-                                      std::pair<uint32_t, unsigned>{kAfterWindowedTick, kWidth}}) {
+                                      std::pair<uint32_t, unsigned>{kAfterWindowedTick, kSmall.uWidth}}) {
     char szName[32];
     std::snprintf(szName, sizeof(szName), "Tick%06u.png", uTick);
     goldentest::Picture after;
@@ -461,8 +475,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
 
   goldentest::Picture lobby;
   ASSERT_TRUE(goldentest::ReadPicture(first.shots / "Frame005850.png", lobby));
-  ASSERT_EQ(lobby.uWidth, kWidth);
-  ASSERT_EQ(lobby.uHeight, kHeight);
+  ASSERT_EQ(lobby.uWidth, kWide.uWidth);
+  ASSERT_EQ(lobby.uHeight, kWide.uHeight);
   goldentest::ExpectGoldenPicture(first.shots / "Frame005850.png", "LocalMatchClickLobby.png", "in_a_window", 8,
                                   0.01);
   char szHotSeat[32];
