@@ -378,7 +378,7 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsBunkerBusterCalledDownOnOpenLandBoresInB
 // button chooses the target. The bomb enters the land where the cursor was
 // moved to, one world unit a count, right and left of where the cursor
 // starts; a left click with the mouse left still chooses the cursor's
-// start. The blast, in the land it bored into, is pictured
+// start. The blast, in the land it bored into, is pictured at 1280 x 720
 // (KeyScriptedMouseStrikeBlastTick001505.png). A fifth run's right click
 // opens the HUD's weapons panel.
 TEST(ZarnsKeyScriptedTurnsTest, APersonsAirStrikeIsAimedByTheMouseAndCalledDownByItsLeftButton) {
@@ -408,9 +408,13 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsAirStrikeIsAimedByTheMouseAndCalledDownB
       constexpr unsigned kKeyF5 = 0x3F;
       const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF5, 950, 956) + cases[i].pszMoves +
                                   "1100 mouse button left down\n1106 mouse button left up\n";
+      // The pictured run draws 1280 x 720 frames; the others the default.
+      const std::vector<std::string> size =
+          i == kPictured ? std::vector<std::string>{"/W:1280", "/H:720"} : std::vector<std::string>{};
       runs[i] = std::make_unique<KeyScriptedRun>(
           RunThePersonsTurn(data, strKeys, {i == kPictured ? kBlastTick : 1800u},
-                            MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut));
+                            MakeTheOpeningTeamAPersonsWithBunkerBustersAndOpenLandByTheHut, std::string(), false, {},
+                            size));
     });
   threads.emplace_back([&] {
     ScratchData data("key_scripted_mouse_panel");
@@ -437,6 +441,10 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsAirStrikeIsAimedByTheMouseAndCalledDownB
   const size_t uPicture = strPictured.find("as " + KeyScriptedPictureName(kBlastTick));
   ASSERT_NE(uPicture, std::string::npos) << strPictured;
   EXPECT_LT(strPictured.find("landed and exploded"), uPicture);
+  goldentest::Picture blast;
+  ASSERT_TRUE(goldentest::ReadPicture(runs[kPictured]->pictures / KeyScriptedPictureName(kBlastTick), blast));
+  EXPECT_EQ(blast.uWidth, 1280u);
+  EXPECT_EQ(blast.uHeight, 720u);
   goldentest::ExpectGoldenPicture(runs[kPictured]->pictures / KeyScriptedPictureName(kBlastTick),
                                   "KeyScriptedMouseStrikeBlastTick001505.png", "off_screen",
                                   kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
