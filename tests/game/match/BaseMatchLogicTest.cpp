@@ -175,6 +175,22 @@ TEST(BaseMatchLogicTest, RoundEnderDecidesWhetherAnotherRoundIsPlayed) {
   }
 }
 
+// A match logic and its ender under the harness's root, ticked until its
+// first round has started.
+struct StartedMatch {
+  QebPtr<BaseMatchEnder> pEnder;
+  QebPtr<BaseMatchLogic> pMatch;
+};
+
+StartedMatch StartAMatch(FlowHarness& harness) {
+  StartedMatch m{new BaseMatchEnder, new BaseMatchLogic};
+  harness.GetRoot()->AddChild(m.pEnder.Get());
+  harness.GetRoot()->AddChild(m.pMatch.Get());
+  m.pMatch->Init(m.pEnder.Get());
+  harness.Tick(4);
+  return m;
+}
+
 TEST(BaseMatchLogicTest, EveryTeamGetsOneUserAndTheMatchGivesThemBack) {
   QebAssertCapture asserts;
   SpecOptions o;
@@ -185,12 +201,8 @@ TEST(BaseMatchLogicTest, EveryTeamGetsOneUserAndTheMatchGivesThemBack) {
   UserMan* pUsers = UserMan::GetInstance();
   pUsers->SetPeep(0, true, Sibling());
   pUsers->SetPeep(1, true, Sibling());
-  QebPtr<BaseMatchEnder> pEnder = new BaseMatchEnder;
-  QebPtr<BaseMatchLogic> pMatch = new BaseMatchLogic;
-  harness.GetRoot()->AddChild(pEnder.Get());
-  harness.GetRoot()->AddChild(pMatch.Get());
-  pMatch->Init(pEnder.Get());
-  harness.Tick(4);
+  const StartedMatch started = StartAMatch(harness);
+  BaseMatchLogic* pMatch = started.pMatch.Get();
   EXPECT_EQ(pUsers->GetTeamPeep(0), 0u);
   EXPECT_EQ(pUsers->GetTeamPeep(1), 1u);
   const uint32_t uGuest2 = pUsers->GetTeamPeep(2), uGuest3 = pUsers->GetTeamPeep(3);
@@ -252,13 +264,8 @@ TEST(BaseMatchLogicTest, TheLobbysPeopleTakeTheMatchsPeoplesTeamsWhateverTheirOr
       pCache->SetLobbyPeep(uSeat, static_cast<int32_t>(uSeat));
       UserMan::SetPeepTeam(uSeat, uSeat == 0 ? -1 : static_cast<int32_t>(uSeat));
     }
-    QebPtr<BaseMatchEnder> pEnder = new BaseMatchEnder;
-    QebPtr<BaseMatchLogic> pMatch = new BaseMatchLogic;
-    harness.GetRoot()->AddChild(pEnder.Get());
-    harness.GetRoot()->AddChild(pMatch.Get());
-    pMatch->Init(pEnder.Get());
-    harness.Tick(4);
-    ASSERT_GE(pMatch->GetRoundsStarted(), 1);
+    const StartedMatch started = StartAMatch(harness);
+    ASSERT_GE(started.pMatch->GetRoundsStarted(), 1);
     for (uint32_t uSeat = 0; uSeat < c.teamOfSeat.size(); ++uSeat) {
       EXPECT_EQ(UserMan::GetPeepTeam(uSeat), c.teamOfSeat[uSeat]) << "seat " << uSeat;
       if (c.teamOfSeat[uSeat] >= 0) {
