@@ -13,8 +13,9 @@
 // leads to the list again, which marks the player's scheme as edited (the
 // golden picture tests/shell/golden/SchemeList.png), and Back again to the
 // lobby. Rename, Delete and the limit of twenty player schemes are worked
-// through the list's fields the same way, and a scheme chosen in the list
-// is the one the lobby shows.
+// through the list's fields the same way, a scheme chosen in the list
+// is the one the lobby shows, and a weapon's ammunition chosen in the
+// scheme's weapons is the one the match's weapons panel shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -359,6 +360,76 @@ TEST(ZarnsSchemeScreensTest, AWeaponsSettingsChosenInItsRowAreTheSchemesAndSaved
   EXPECT_EQ(SavedWeaponSetting(pMine, "Grenade", "ammo"), "255");
   const auto shots = data.User() / "zarns" / "Screenshots";
   goldentest::ExpectGoldenPicture(shots / "SchemeWeapons.bmp", "SchemeWeapons.png", "off_screen", 3, 0.005);
+}
+
+// A weapon's setting chosen in the lobby's scheme weapons is the match's.
+// By keys, on the scheme weapons: Return opens the bazooka's ammunition,
+// Up steps to the 9 above Infinite and Escape closes the list unchosen:
+// the page stays and nothing is committed. Return opens it again (on the
+// row last stepped to) and Return chooses the 9. Up reaches Back: the
+// scheme options, Right and Return the list, Right and six Downs its Back,
+// Return the lobby (the focus on "Schemes"), Left twice "Add Pad Player",
+// two Ups "Start Match", Return starts the match. In the keyboard team's
+// turn (the second) right Shift opens the HUD's weapons panel on the
+// bazooka, which shows the 9 rounds chosen in the lobby.
+TEST(ZarnsSchemeScreensTest, AWeaponsAmmunitionChosenInTheLobbyIsTheMatchsAndEscapeClosesADropDownUnchosen) {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kEscape = 1, kUp = 200, kLeft = 203, kRight = 205, kDown = 208, kRightShift = 54;
+  std::string strKeys = ToTheSchemeList() + FromTheListToTheWeapons(2750);
+  int iTick = 3500;
+  const auto press = [&](int iKey) {
+    strKeys += KeyPress(iTick, iKey);
+    iTick += 40;
+  };
+  press(kReturn);
+  press(kUp);
+  press(kEscape);
+  iTick += 250;
+  const int iReopen = iTick;
+  press(kReturn);
+  press(kReturn);
+  press(kUp);
+  press(kReturn);
+  iTick += 200;
+  press(kRight);
+  press(kReturn);
+  iTick += 200;
+  press(kRight);
+  for (int i = 0; i < 6; ++i) press(kDown);
+  press(kReturn);
+  iTick += 200;
+  press(kLeft);
+  press(kLeft);
+  press(kUp);
+  press(kUp);
+  press(kReturn);
+  strKeys += KeyPress(8300, kRightShift) + "8500 quit\n";
+  ScratchData data("scheme_weapons_match", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  const RunResult run = shelltest::RunKeyedNormalStart(data, {});
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  const std::string& strLog = run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      strLog, {"Flow scene 'Scheme Weapons' entered\n", "Key script: key 1 up at tick",
+               "Key script: key 28 down at tick " + std::to_string(iReopen) + " ",
+               "Drop-down 'DRP_Ammo[", "' commits element 9 (13006, 10) to field 43, answered 1",
+               "Flow scene 'Scheme Options' entered again", "Flow scene 'Scheme List' entered again",
+               "Flow scene 'Local Lobby' entered again", "the match starts with 2 players, lobby type 5",
+               "TurnLogic: turn 2, team 0", "HUD weapons panel opens for team 0",
+               "HUD weapons panel: the focus is on Bazooka (ammunition \"9\", "});
+  EXPECT_NE(uAt, std::string::npos) << strLog;
+  // Escape neither chose the stepped-to row nor left the page: the one
+  // commit and the one way back come after the reopening.
+  const size_t uEscape = strLog.find("Key script: key 1 down at tick");
+  const size_t uReopen = strLog.find("Key script: key 28 down at tick " + std::to_string(iReopen) + " ");
+  ASSERT_NE(uEscape, std::string::npos);
+  ASSERT_NE(uReopen, std::string::npos);
+  EXPECT_EQ(strLog.find("' commits element"), strLog.find("' commits element", uReopen)) << strLog;
+  EXPECT_EQ(strLog.find("' commits element", strLog.find("' commits element", uReopen) + 1), std::string::npos)
+      << strLog;
+  EXPECT_GT(strLog.find("Flow scene 'Scheme Options' entered again"), uReopen) << strLog;
 }
 
 }  // namespace zarns_scheme_screens
