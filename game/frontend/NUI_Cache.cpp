@@ -373,6 +373,7 @@ void NUI_Cache::Reset() {
   m_Unused4 = 0;
   m_Unused5 = 0;
   m_LandscapePreviewScene = nullptr;
+  m_uUserLevelPreviewID = 0;
   m_bMuteAllVoices = false;
 }
 

@@ -430,6 +430,11 @@ class NUI_Cache : public Service {
   uint32_t m_Unused4 = 0;
   uint16_t m_Unused5 = 0;
   cRM_Scene* m_LandscapePreviewScene = nullptr;
+  // The preview picture of the user level chosen in the landscape
+  // settings ("userLevels:/<id>.png"), replaced at each choice; 0 before
+  // the first. Held by its resource id, which the resource system still
+  // answers for (with none) after it has let the resource go.
+  uint32_t m_uUserLevelPreviewID = 0;
   uint8_t m_bRefresh = 0;
   uint8_t m_bActivatorFlag = 0;
   uint8_t m_uPartialMatch = 0;

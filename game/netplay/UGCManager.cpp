@@ -29,6 +29,13 @@ UGCManager& UGCManager::GetInstance() {
   return s_Manager;
 }
 
+std::vector<const UGCDownloadHandler*> UGCManager::GetItems() const {
+  std::vector<const UGCDownloadHandler*> items;
+  items.reserve(m_downloadHandlers.size());
+  for (const std::unique_ptr<UGCDownloadHandler>& pHandler : m_downloadHandlers) items.push_back(pHandler.get());
+  return items;
+}
+
 void UGCManager::Reset() {
   m_downloadHandlers.clear();
   {

@@ -45,6 +45,10 @@ class UGCManager {
   void EnumerateSubscribedItems();
   UGCDownloadHandler* AddDownload(uint64_t uId);
   const std::vector<std::unique_ptr<UGCDownloadHandler>>& GetDownloadHandlers() const { return m_downloadHandlers; }
+  // The subscribed items, one record a handler in the handlers' order: its
+  // workshop id, state, kind and title. The front end's lists work on this
+  // copy, so a handler added or dropped meanwhile shifts no entry it holds.
+  std::vector<const UGCDownloadHandler*> GetItems() const;
   UGCDownloadHandler* FindHandlerBySerial(uint64_t uSerial) const;
 
   bool IsSubscribedEvaluationComplete() const;

@@ -1,11 +1,13 @@
 #include "game/uicallbacks/nds_random_landscape_settings.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DTextEntry.h"
@@ -17,6 +19,9 @@
 #include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/UGCDownloadHandler.h"
+#include "game/netplay/UGCManager.h"
+#include "game/uicallbacks/UICB_OnlineLobbySupport.h"
 #include "game/world/RLGRules.h"
 #include "game/world/RandomLandscapeGenerator.h"
 #include "game/world/ThemeMan.h"
@@ -355,24 +360,84 @@ int NDSPRIMER_RLGSeedEntry(cNDS_Query* pQuery) {
 
 int NDSPRIMER_RLGAlwaysOn(cNDS_Query* pQuery) { return pQuery != nullptr ? 1 : 0; }
 
+// The user level of entry k (1-based position among the subscribed
+// items), null when k names none.
+const UGCDownloadHandler* UserLevelOf(const std::vector<const UGCDownloadHandler*>& items, uint32_t k) {
+  return k != 0 && k - 1 < items.size() ? items[k - 1] : nullptr;
+}
+
+// The host's choice of a user level: the lobby's option 55 takes its
+// workshop id, and the cache's preview picture is replaced by the level's
+// own, loaded from "userLevels:/<id>.png".
+void ChooseUserLevel(const UGCDownloadHandler& item) {
+  NetSetup* pNet = LobbyTable();
+  if (pNet == nullptr) return;
+  pNet->SetSelectedOptionValue(NetSetup::kOption_LandscapeChanged, item.GetId());
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr) return;
+  cRM_System* pResources = cRM_System::GetInstance();
+  cRM_Resource* pOld = pResources != nullptr && pCache->m_uUserLevelPreviewID != 0
+                           ? pResources->GetResource(XID::FromU32(pCache->m_uUserLevelPreviewID))
+                           : nullptr;
+  cRM_Texture* pNew = UICB_OnlineLobbySupport::ReplacePreviewAsset(
+      pOld != nullptr && pOld->GetType() == cRM_System::kTypeTexture ? static_cast<cRM_Texture*>(pOld) : nullptr,
+      item.GetId(), nullptr, "false && \"The user level's preview picture could not be made\"");
+  pCache->m_uUserLevelPreviewID = pNew != nullptr ? pNew->GetID().ToU32() : 0u;
+}
+
 int NDSPRIMER_RLGUserLevelList(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr || pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
+  cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
+  if (pList == nullptr) return 0;
+  const std::vector<const UGCDownloadHandler*> items = UGCManager::GetInstance().GetItems();
+  pList->Allocate(static_cast<uint32_t>(items.size()));
+  // An item of another kind leaves a gap: entries keep the items' places.
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]->GetKind() == UGCDownloadHandler::kKind_Level)
+      pList->Add(XID(kContextLandscape, static_cast<uint16_t>(i + 1)));
+  return pList->GetCount();
 }
 
 int NDSPRIMER_RLGUserLevel(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bDisplayTextLiteral = true;
+  const std::vector<const UGCDownloadHandler*> items = UGCManager::GetInstance().GetItems();
+  const UGCDownloadHandler* pItem = UserLevelOf(items, SettingOf(pQuery->m_ContextID));
+  if (pItem == nullptr) return 1;
+  pQuery->m_DisplayText = pItem->GetTitle().c_str();
+  if (NDS_IsUserAction(pQuery)) ChooseUserLevel(*pItem);
+  return 1;
 }
 
 int NDSPRIMER_RLGUserLevelPicture(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bDisplayTextLiteral = true;
+  pQuery->SetBlankTexture();
+  if (!UserLevelChosen(LobbyTable())) return 1;
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache != nullptr && pCache->m_uUserLevelPreviewID != 0) {
+    cRM_System* pResources = cRM_System::GetInstance();
+    const XID preview = XID::FromU32(pCache->m_uUserLevelPreviewID);
+    // A picture the resource system has let go is shown blank.
+    if (pResources != nullptr && pResources->GetResource(preview) != nullptr) pQuery->SetTexture(preview);
+  }
+  return 1;
 }
 
 int NDSPRIMER_RLGUserLevelChoice(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  if (pQuery->m_pItem == nullptr) return 1;
+  const XID entry = pQuery->m_pItem->GetUserData();
+  if (entry.GetType() == 0 || entry.GetIndex() == 0) return 1;
+  const std::vector<const UGCDownloadHandler*> items = UGCManager::GetInstance().GetItems();
+  const UGCDownloadHandler* pItem = UserLevelOf(items, entry.GetIndex());
+  if (pItem != nullptr && NDS_IsUserAction(pQuery)) ChooseUserLevel(*pItem);
+  return 1;
 }
 
 const NDS_PrimerRow kPrimers[17] = {

@@ -18,6 +18,8 @@
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/netplay/UGCDownloadHandler.h"
+#include "game/netplay/UGCManager.h"
 #include "game/uicallbacks/nds_random_landscape_settings.h"
 #include "game/world/RLGRules.h"
 #include "game/world/RandomLandscapeGenerator.h"
@@ -353,6 +355,113 @@ TEST_F(LandscapeSettingsTest, TheThemePictureIsTheGeneratorsThemesFrontEndPictur
   }
   EXPECT_EQ(Field(nds::kFieldRLGThemePicture)(nullptr), 0);
   pResources->DestroyAllResources();
+  WS_System::DestroyInstance();
+}
+
+// The user levels: the subscribed workshop items of kind 5 listed at their
+// places among all the items; an entry shows its title and, chosen (from
+// the list or from an item carrying the entry), puts its workshop id into
+// option 55 and replaces the cache's preview picture with the level's own;
+// the picture field shows it only while a user level is chosen.
+TEST_F(LandscapeSettingsTest, TheUserLevelsAreTheKindFiveItemsAtTheirPlacesAndAChoiceIsOption55AndItsPicture) {
+  UGCManager& ugc = UGCManager::GetInstance();
+  ugc.Reset();
+  struct Subscribed {
+    uint64_t uId;
+    const char* pszTags;
+    const char* pszTitle;
+  };
+  for (const Subscribed& item : {Subscribed{901, "Level", "Hilltop"}, Subscribed{902, "SpeechBank", "Voices"},
+                                 Subscribed{903, "Level,Fun", "Crater"}}) {
+    UGCStore::DetailsAnswer answer;
+    answer.iResult = 1;
+    answer.Tags = item.pszTags;
+    answer.Title = item.pszTitle;
+    ugc.AddDownload(item.uId)->OnDetails(answer);
+  }
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  const XID blank(cNDS_Query::kTextureType, cNDS_Query::kBlankTextureIndex);
+
+  cNDS_Store store;
+  cNDS_Query list;
+  list.m_pStore = &store;
+  ASSERT_EQ(Field(nds::kFieldRLGUserLevelList)(&list), 2);
+  EXPECT_EQ(store.GetID(0), Setting(1));
+  EXPECT_EQ(store.GetID(1), Setting(3)) << "the speech bank leaves a gap";
+  cNDS_Query noStore;
+  EXPECT_EQ(Field(nds::kFieldRLGUserLevelList)(&noStore), 0);
+
+  const auto Picture = [&]() {
+    cNDS_Query query;
+    query.m_ContextID = Setting(0);
+    EXPECT_EQ(Field(nds::kFieldRLGUserLevelPicture)(&query), 1);
+    EXPECT_EQ(query.m_ResultID, Setting(0));
+    return query.m_TextureID;
+  };
+  const auto Chosen = [&]() {
+    Net().SetCurrentOptionList(1);
+    return Net().GetSelectedOptionValue(NetSetup::kOption_LandscapeChanged);
+  };
+  EXPECT_EQ(Picture(), blank) << "a random landscape";
+
+  // Titles by entry; no entry, or one past the items: blank, nothing chosen.
+  struct Case {
+    uint16_t k;
+    const char* pszTitle;
+  };
+  for (const Case& c : {Case{1, "Hilltop"}, Case{3, "Crater"}, Case{0, " "}, Case{4, " "}})
+    EXPECT_EQ(Text(Field(nds::kFieldRLGUserLevel), Setting(c.k)), c.pszTitle) << c.k;
+  EXPECT_EQ(Call(Field(nds::kFieldRLGUserLevel), Setting(4), true), 1);
+  EXPECT_EQ(Chosen(), 0u);
+  EXPECT_EQ(NUI_Cache::GetInstance()->m_uUserLevelPreviewID, 0u);
+
+  // Chosen from the list: option 55 and the level's picture.
+  EXPECT_EQ(Call(Field(nds::kFieldRLGUserLevel), Setting(3), true), 1);
+  EXPECT_EQ(Chosen(), 903u);
+  const XID first = XID::FromU32(NUI_Cache::GetInstance()->m_uUserLevelPreviewID);
+  cRM_Resource* pFirst = pResources->GetResource(first);
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_STREQ(pFirst->GetFileName().c_str(), "userLevels:/903.png");
+  EXPECT_EQ(Picture(), first);
+  EXPECT_EQ(Text(Field(nds::kFieldRLGSeedText)), GuiTextLib::GetText("Gui.Custom").c_str());
+
+  // Chosen from an item carrying the entry (only on the user's action):
+  // the old picture goes, the new one is the other level's.
+  cVI2_2DP* pButton = Item("BTN_Level", nullptr);
+  pButton->SetUserData(Setting(1));
+  EXPECT_EQ(Call(Field(nds::kFieldRLGUserLevelChoice), Setting(0), false, pButton), 1);
+  EXPECT_EQ(Chosen(), 903u);
+  EXPECT_EQ(Call(Field(nds::kFieldRLGUserLevelChoice), Setting(0), true, pButton), 1);
+  EXPECT_EQ(Chosen(), 901u);
+  const XID second = XID::FromU32(NUI_Cache::GetInstance()->m_uUserLevelPreviewID);
+  ASSERT_NE(pResources->GetResource(second), nullptr);
+  EXPECT_STREQ(pResources->GetResource(second)->GetFileName().c_str(), "userLevels:/901.png");
+  if (second != first) {
+    EXPECT_EQ(pResources->GetResource(first), nullptr) << "the old picture is destroyed";
+  }
+  EXPECT_EQ(Picture(), second);
+  // An item without an entry chooses nothing.
+  pButton->SetUserData(XID());
+  EXPECT_EQ(Call(Field(nds::kFieldRLGUserLevelChoice), Setting(0), true, pButton), 1);
+  EXPECT_EQ(Chosen(), 901u);
+
+  // A random-landscape action (a typed seed, even one refused) gives the
+  // choice up: the picture is blank again; so is a picture the resource
+  // system has let go.
+  auto* pEntry = static_cast<cVI2_2DTextEntry*>(Item("SEED", nullptr, VI2UI_TYPE_TEXT_ENTRY));
+  pEntry->SetText("not a seed", true);
+  EXPECT_EQ(Call(Field(nds::kFieldRLGSeedEntry), Setting(0), true, pEntry), 1);
+  EXPECT_EQ(Chosen(), 0u);
+  EXPECT_EQ(Picture(), blank);
+  EXPECT_EQ(Call(Field(nds::kFieldRLGUserLevel), Setting(1), true), 1);
+  pResources->DestroyAllResources();
+  EXPECT_EQ(Picture(), blank);
+  for (int (*pfn)(cNDS_Query*) : {Field(nds::kFieldRLGUserLevel), Field(nds::kFieldRLGUserLevelPicture),
+                                  Field(nds::kFieldRLGUserLevelChoice), Field(nds::kFieldRLGUserLevelList)})
+    EXPECT_EQ(pfn(nullptr), 0);
+  ugc.Reset();
   WS_System::DestroyInstance();
 }
 
