@@ -1263,6 +1263,8 @@ HRESULT GameApp::OnMessage(Message* pMsg) {
   switch (pMsg->GetType()) {
     case kMsgWindowClosed:
     case kMsgAltF4:
+      GameApp::Log(20, "GameApp", "%s: the game exits",
+                   pMsg->GetType() == kMsgAltF4 ? "The quit key (Alt+F4)" : "The window was closed");
       if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_Exit);
       if (g_InGameClock.pfnIsPaused && g_InGameClock.pfnIsPaused() && g_InGameClock.pfnUnpause)
         g_InGameClock.pfnUnpause();

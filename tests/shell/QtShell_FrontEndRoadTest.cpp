@@ -4,8 +4,8 @@
 // time stepped down to 20 s), the landscape grown and
 // baked, the computer's turn, the person's turn through the HUD's weapons
 // panel (the bazooka aimed and fired), the pause menu opened, left and
-// opened again, quit, the round results, home again and the program's own
-// way out. One key script on the program's clock drives it
+// opened again, quit, the round results, home again and the quit key
+// (Alt+F4) on home. One key script on the program's clock drives it
 // (tests/shell/scripts/FrontEndRoad.txt) and names six shots, each matched
 // against its golden picture tests/shell/golden/FrontEnd_<name>.png.
 //
@@ -196,13 +196,16 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
         "Flow scene 'Front End' entered again",
         // Home shows the theme last played.
         "UICB_Scene_Home: backdrop of theme \"farm\"", "as HomeAgain.bmp",
-        "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)", "Key script: quit at tick 6600 of the program",
+        "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)",
+        // The quit key ends the run on home, before the script's own quit.
+        "Key script: key 62 down at tick 6603 of the program", "The quit key (Alt+F4): the game exits",
         "Clean shutdown"}) {
     const size_t uStep = strLog.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << " (after offset " << uAt << ")\n" << strLog;
     uAt = uStep + 1;
   }
   EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  EXPECT_EQ(strLog.find("Key script: quit at tick"), std::string::npos) << strLog;
   EXPECT_NE(strLog.find("Only the frames that run the 60 ticks up to each of the key script's shots are drawn"),
             std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_Home]"), std::string::npos);
