@@ -322,7 +322,7 @@ TEST(ZarnsResourceLogTest, TheFrontEndsRoadThroughALocalMatchFindsEveryResourceI
   EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
   for (const char* pszStep : {"Flow scene 'Local Lobby' entered", "the generated landscape is baked (",
                               "LegacyWeapons: the weapons panel chose Bazooka", "Flow scene 'Round Results' entered",
-                              "Flow scene 'Front End' entered again", "Key script: quit at tick 6600 of the program"})
+                              "Flow scene 'Front End' entered again", "The quit key (Alt+F4): the game exits"})
     ASSERT_NE(run.strOutput.find(pszStep), std::string::npos) << pszStep << "\n" << run.HowFar();
   std::vector<ResourceLogEntry> entries;
   ASSERT_NO_FATAL_FAILURE(ReadResourceLog(log, run, entries));
