@@ -69,7 +69,23 @@
 // magnet and a tank a computer creature starts in), baked into a copy of
 // the build's data folder, from match tick kGuardedTimedFromTick on, so
 // that the timed frames hold the guns' first bursts and their tracers.
+//
+// BM_ZarnsFrontEndHomeFrame starts the program as a player starts it ("?UIMode"
+// "NORMAL", no "?AutoExec", a copy of the build's data folder) in a 1280 x
+// 720 window on fixed steps; Return at the start screen leads through the
+// auto-save warning to the home, whose frames (once it is the current
+// scene, after kWindowWarmUpFrames) are timed as the windowed match's:
+// "frame_ms" (the target is at most 16 ms), "frame_max_ms" and
+// "process_cpu_ms".
+// BM_ZarnsFrontEndRoad plays the front end's road of its program test
+// (tests/shell/scripts/FrontEndRoad.txt: home, the local lobby, a match
+// against the computer, the pause menu, the results and home again) in an
+// 800 x 600 window on fixed steps, the program kept to two processors:
+// "wall_s" from the start to the program's end (the target is at most
+// three minutes), "cpu_s" and "ticks"; drawn as the test draws it (the
+// frames before each shot) and with every frame drawn.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,11 +93,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/app/GameState.h"
@@ -89,6 +109,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/tasktree/TickSums.h"
+#include "game/uicallbacks/UICB_Scene_Home.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
@@ -100,6 +121,7 @@
 #include "shell/QtShell_App.h"
 #include "game/tasktree/TaskMan.h"
 #include "tests/shell/GuardedTankLevel.h"
+#include "tests/support/SourceData.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -209,10 +231,9 @@ double ZarnsLookAtCreatures(bool bHide) {
   return dCreatures;
 }
 
-bool ZarnsFrameProbe() {
-  const GameState* pState = GameState::GetInstance();
-  if (pState == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
-  g_Frames.dCreatures = ZarnsLookAtCreatures(g_bHideCreatures);
+// Times the frame that ends at this look; true once the timed frames are
+// all in (the program is then asked to quit).
+bool ZarnsTimeFrame() {
   const Clock::time_point now = Clock::now();
   const TaskManager* pTasks = TaskManager::GetInstance();
   const uint32_t uTicks = pTasks != nullptr ? pTasks->GetTickCount() : 0u;
@@ -236,6 +257,34 @@ bool ZarnsFrameProbe() {
   g_LastFrame = now;
   ++g_uFramesSeen;
   return g_uFramesSeen > kWindowWarmUpFrames + kWindowFrames;
+}
+
+bool ZarnsFrameProbe() {
+  const GameState* pState = GameState::GetInstance();
+  if (pState == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
+  g_Frames.dCreatures = ZarnsLookAtCreatures(g_bHideCreatures);
+  return ZarnsTimeFrame();
+}
+
+// The home's frames: timed once the home scene is the flow's current one.
+bool ZarnsHomeFrameProbe() { return UICB_Scene_Home::IsCurrent() && ZarnsTimeFrame(); }
+
+// The road's run: the logic ticks and the process's CPU time at each look;
+// the key script ends the run.
+struct ZarnsRoadFigures {
+  double dCpuSeconds = 0.0;
+  double dTicks = 0.0;
+  double dHomeFrames = 0.0;  // frames looked at while the home was current
+  int32_t iExitCode = -1;
+};
+ZarnsRoadFigures g_Road;
+
+bool ZarnsRoadProbe() {
+  g_Road.dCpuSeconds = ZarnsMatchCpuSeconds();
+  if (const TaskManager* pTasks = TaskManager::GetInstance(); pTasks != nullptr)
+    g_Road.dTicks = static_cast<double>(pTasks->GetTickCount());
+  if (UICB_Scene_Home::IsCurrent()) g_Road.dHomeFrames += 1.0;
+  return false;
 }
 
 // The off-screen frames against the same frames with the layers off.
@@ -482,6 +531,164 @@ bool ZarnsEmptyFrameRun(ZarnsEmptyFrameFigures& rFigures, std::string& strWhy) {
   rFigures = figures;
   return true;
 }
+
+// A copy of the build's data folder (hard links; the files it changes are
+// written afresh) that starts as a player starts the program: "?UIMode"
+// "NORMAL", no "?AutoExec", the lobby's landscapes grown from the farm's
+// seed text, on fixed steps with the placement seed fixed, driven by the
+// key script given; its user folder beside it, empty at first. Removed
+// with this object.
+class ZarnsNormalStartData {
+ public:
+  explicit ZarnsNormalStartData(const std::string& strKeys)
+      : m_Root(std::filesystem::temp_directory_path() / ("zarns_bench_front_end_" + std::to_string(::getpid()))) {
+    std::error_code error;
+    std::filesystem::remove_all(m_Root, error);
+    std::filesystem::create_directories(m_Root, error);
+    std::filesystem::copy(ZarnsMatchDataFolder(), m_Root / "data",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links,
+                          error);
+    if (error) return;
+    std::ifstream in(m_Root / "data" / "Scripts" / "GameOptions.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string strOptions = text.str();
+    for (const auto& [pszFrom, pszTo] : {std::pair<const char*, const char*>{"AutoExec = true;", "AutoExec = false;"},
+                                         {"UIMode = \"DEVELOPER\";", "UIMode = \"NORMAL\";"},
+                                         {"AutoBakeWorld = false;", "AutoBakeWorld = false; UserSeed = \"4294968073\";"}}) {
+      const size_t uAt = strOptions.find(pszFrom);
+      if (uAt == std::string::npos) return;
+      strOptions.replace(uAt, std::strlen(pszFrom), pszTo);
+    }
+    const std::filesystem::path keys = m_Root / "data" / "keys.txt";
+    Write("Scripts/GameOptions.txt", strOptions);
+    Write("keys.txt", strKeys);
+    Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" + keys.string() + "\n");
+    m_bReady = true;
+  }
+  ~ZarnsNormalStartData() {
+    std::error_code error;
+    std::filesystem::remove_all(m_Root, error);
+  }
+  ZarnsNormalStartData(const ZarnsNormalStartData&) = delete;
+  ZarnsNormalStartData& operator=(const ZarnsNormalStartData&) = delete;
+  bool IsReady() const { return m_bReady; }
+  std::string GetData() const { return (m_Root / "data").string(); }
+  std::string GetUser() const { return (m_Root / "user").string(); }
+
+ private:
+  // A file of the copy replaced (its link to the build's file is cut first).
+  void Write(const char* pszName, const std::string& strBytes) const {
+    const std::filesystem::path path = m_Root / "data" / pszName;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    std::ofstream(path, std::ios::binary) << strBytes;
+  }
+  std::filesystem::path m_Root;
+  bool m_bReady = false;
+};
+
+// The front end's road as its program test takes it, read from the source
+// tree; empty when it cannot be read.
+std::string ZarnsRoadScript() {
+  std::ifstream in(test_support::SourceDataFolder() + "/../tests/shell/scripts/FrontEndRoad.txt", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// In the child: the program keeps to the first two processors it may use.
+void ZarnsKeepToTwoCores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return;
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int i = 0, iTaken = 0; i < CPU_SETSIZE && iTaken < 2; ++i)
+    if (CPU_ISSET(i, &allowed)) {
+      CPU_SET(i, &two);
+      ++iTaken;
+    }
+  ::sched_setaffinity(0, sizeof(two), &two);
+}
+
+void BM_ZarnsFrontEndHomeFrame(benchmark::State& state) {
+  test_support::XvfbServer server("1280x720x24");
+  if (!server.IsRunning()) {
+    state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
+    return;
+  }
+  // Return at the start screen; the home follows the auto-save warning.
+  const ZarnsNormalStartData data("clock program\n900 28 down\n910 28 up\n");
+  if (!data.IsReady()) {
+    state.SkipWithError("the normal start could not be set up in a copy of the data folder");
+    return;
+  }
+  ZarnsFrameFigures figures;
+  for (auto _ : state) {
+    const bool bRead = ZarnsRunChild(data.GetData(), server.GetDisplay().c_str(), &ZarnsHomeFrameProbe,
+                                     {"/W:1280", "/H:720", "/WIN"}, g_Frames, figures,
+                                     [&] { ::setenv("XDG_DATA_HOME", data.GetUser().c_str(), 1); });
+    if (!bRead || figures.iExitCode != 0 || figures.dFrames <= 0.0) {
+      state.SkipWithError("the home drew no timed frame");
+      return;
+    }
+    state.SetIterationTime(figures.dFramesSeconds / figures.dFrames);
+  }
+  state.counters["frames"] = figures.dFrames;
+  state.counters["frame_ms"] = figures.dFramesSeconds / figures.dFrames * 1e3;
+  state.counters["frame_max_ms"] = figures.dMaxFrameSeconds * 1e3;
+  state.counters["process_cpu_ms"] = figures.dCpuSeconds / figures.dFrames * 1e3;
+}
+BENCHMARK(BM_ZarnsFrontEndHomeFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole road in an 800 x 600 window on fixed steps, the program kept
+// to two processors: drawn as its program test draws it (argument 0: the
+// frames that run the 60 ticks up to each shot) or every frame (1).
+void BM_ZarnsFrontEndRoad(benchmark::State& state) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) {
+    state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
+    return;
+  }
+  const std::string strRoad = ZarnsRoadScript();
+  if (strRoad.empty()) {
+    state.SkipWithError("no road script (tests/shell/scripts/FrontEndRoad.txt)");
+    return;
+  }
+  const ZarnsNormalStartData data(strRoad);
+  if (!data.IsReady()) {
+    state.SkipWithError("the normal start could not be set up in a copy of the data folder");
+    return;
+  }
+  std::vector<std::string> args = {"/WIN", "/W:800", "/H:600"};
+  if (state.range(0) == 0) args.insert(args.end(), {"/DRAWNBEFORESHOTS:60", "/UNDRAWNAFTERSHOTS"});
+  ZarnsRoadFigures figures;
+  double dWall = 0.0;
+  for (auto _ : state) {
+    std::error_code error;
+    std::filesystem::remove_all(data.GetUser(), error);
+    const Clock::time_point start = Clock::now();
+    const bool bRead = ZarnsRunChild(data.GetData(), server.GetDisplay().c_str(), &ZarnsRoadProbe, args, g_Road,
+                                     figures, [&] {
+                                       ::setenv("XDG_DATA_HOME", data.GetUser().c_str(), 1);
+                                       ::setenv("LP_NUM_THREADS", "2", 1);
+                                       ZarnsKeepToTwoCores();
+                                     });
+    dWall = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!bRead || figures.iExitCode != 0 || figures.dHomeFrames <= 0.0) {
+      state.SkipWithError("the road did not run to its end");
+      return;
+    }
+    state.SetIterationTime(dWall);
+  }
+  state.counters["wall_s"] = dWall;
+  state.counters["cpu_s"] = figures.dCpuSeconds;
+  state.counters["ticks"] = figures.dTicks;
+  state.counters["every_frame"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ZarnsFrontEndRoad)->ArgName("every_frame")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(
+    benchmark::kSecond);
 
 void BM_ZarnsOffScreenFrameOverEmpty(benchmark::State& state) {
   ZarnsEmptyFrameFigures figures;
