@@ -137,7 +137,7 @@ void WriteLobbyLandscape(NetSetup& net, const RLGRules& rules) {
 
 void Generate(const RLGRules& rules) {
   if (RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance())
-    pGenerator->StartFromRules(rules);
+    pGenerator->StartFromChosenRules(rules);
 }
 
 void StartItemEvent(cVI2_2DP* pItem, int32_t iEvent) {

@@ -125,16 +125,24 @@ void RandomLandscapeGenerator::StartFromRules(const RLGRules& rules) {
   BeginFromRules();
 }
 
-void RandomLandscapeGenerator::StartFromSharedRules(const RLGRules& rules) {
+void RandomLandscapeGenerator::StartGivingWay(const RLGRules& rules, const char* pszWhat) {
   XString userSeed;
   if (!m_bUserSeedGaveWay && RandomLandscapeGeneratorLocal::g_pfnUserSeedSource &&
       RandomLandscapeGeneratorLocal::g_pfnUserSeedSource(userSeed)) {
     m_bUserSeedGaveWay = true;
-    WS_Report(20, "RandomLandscapeGenerator: the \"UserSeed\" option ('%s') gives way to the landscape the match's devices share",
-              userSeed.c_str());
+    WS_Report(20, "RandomLandscapeGenerator: the \"UserSeed\" option ('%s') gives way to %s", userSeed.c_str(),
+              pszWhat);
   }
   m_Rules = rules;
   BeginFromRules();
+}
+
+void RandomLandscapeGenerator::StartFromSharedRules(const RLGRules& rules) {
+  StartGivingWay(rules, "the landscape the match's devices share");
+}
+
+void RandomLandscapeGenerator::StartFromChosenRules(const RLGRules& rules) {
+  StartGivingWay(rules, "the landscape chosen in the landscape settings");
 }
 
 void RandomLandscapeGenerator::StartForTheme(const XString& theme) {

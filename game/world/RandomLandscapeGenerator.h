@@ -51,6 +51,10 @@ class RandomLandscapeGenerator : public Service {
   // landscape, so this device's own "UserSeed" option gives way here (said
   // once in the log).
   void StartFromSharedRules(const RLGRules& rules);
+  // Rules the player chose in the landscape settings (a typed seed, their
+  // lists, "Generate"), generated as they are: the player's own choice wins
+  // over this device's "UserSeed" option, which gives way as above.
+  void StartFromChosenRules(const RLGRules& rules);
   void StartForTheme(const XString& theme);
   void StartRandom();
   void Cancel();
@@ -109,6 +113,9 @@ class RandomLandscapeGenerator : public Service {
  private:
   void RequestFromRules();
   void ApplyUserSeed();
+  // The rules generated as they are, the "UserSeed" option giving way to
+  // what they are (said once in the log).
+  void StartGivingWay(const RLGRules& rules, const char* pszWhat);
   // The requests for m_Rules, their copy into the front end's cache and the
   // light show: the common end of every start.
   void BeginFromRules();

@@ -213,6 +213,34 @@ TEST_F(RandomLandscapeGeneratorTest, SharedRulesAreGrownAsTheyAreWhateverTheUser
   EXPECT_EQ(m_pService->GetRules().GetWorldSeed(), 12345u);
 }
 
+// A landscape the player chose in the landscape settings (a typed seed,
+// their lists, "Generate") is grown as chosen: the player's own choice wins
+// over the developer's "UserSeed" option, which gives way as it does to
+// shared rules (said once); the device's own starts still take it.
+TEST_F(RandomLandscapeGeneratorTest, RulesChosenInTheSettingsAreGrownAsTheyAreWhateverTheUserSeedOption) {
+  RandomLandscapeGenerator::SetUserSeedSource([](XString& out) {
+    out = XString("12345");
+    return true;
+  });
+  struct Chosen {
+    const char* pszSeed;
+    uint32_t uWorldSeed;
+  };
+  for (const Chosen& c : {Chosen{"99", 99u}, Chosen{"4242", 4242u}}) {
+    m_pService->StartFromChosenRules(Rules(c.pszSeed));
+    EXPECT_EQ(m_pService->GetRules().GetWorldSeed(), c.uWorldSeed) << c.pszSeed;
+    EXPECT_EQ(RLGRules::GetInstance()->GetWorldSeed(), c.uWorldSeed) << c.pszSeed;
+  }
+  size_t uSaid = 0;
+  for (const std::string& strLine : RandomLandscapeGeneratorTestReports())
+    if (strLine.find("\"UserSeed\" option ('12345') gives way to the landscape chosen in the landscape settings") !=
+        std::string::npos)
+      ++uSaid;
+  EXPECT_EQ(uSaid, 1u);
+  m_pService->StartRandom();
+  EXPECT_EQ(m_pService->GetRules().GetWorldSeed(), 12345u);
+}
+
 TEST_F(RandomLandscapeGeneratorTest, TemplatesResolveInTheWorldsFolder) {
   cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
   ASSERT_TRUE(pPaths->AddAlias("[WORLDS]", "<WORLDS>", "/worlds/"));
