@@ -430,7 +430,6 @@ TEST(ZarnsSchemeScreensTest, AWeaponsAmmunitionChosenInTheLobbyIsTheMatchsAndEsc
   EXPECT_EQ(strLog.find("' commits element", strLog.find("' commits element", uReopen) + 1), std::string::npos)
       << strLog;
   EXPECT_GT(strLog.find("Flow scene 'Scheme Options' entered again"), uReopen) << strLog;
-  std::fprintf(stderr, "%s", strLog.c_str());
 }
 
 }  // namespace zarns_scheme_screens
