@@ -1,8 +1,9 @@
 // The front end end to end, as a person takes it with the keyboard in a
 // window: the start screen, home, the local lobby (the keyboard's user and
 // a computer player seated, the second built-in scheme chosen and its turn
-// time stepped down to 20 s), the landscape grown and
-// baked, the computer's turn, the person's turn through the HUD's weapons
+// time stepped down to 20 s, a seed typed into the landscape settings,
+// which grow its landscape at once), that landscape baked, the computer's
+// turn, the person's turn through the HUD's weapons
 // panel (the bazooka aimed and fired), the pause menu opened, left and
 // opened again, quit, the round results, home again and the quit key
 // (Alt+F4) on home. One key script on the program's clock drives it
@@ -46,6 +47,15 @@ namespace fs = std::filesystem;
 
 constexpr const char* kShots[] = {"Home", "Lobby", "HudTurn1", "Pause", "Results", "HomeAgain"};
 
+// The road visits the landscape settings between the lobby's choices and
+// its start: the match starts at tick 4700 of the program, this much later
+// than the 2700 for which the match keys of the tests below that follow
+// the road are written (each is put off by it).
+constexpr int kLandscapeVisit = 2000;
+// The lobby first grows the farm's landscape of another world seed (778):
+// the match's is the one the seed typed in the settings grows (777).
+constexpr const char* kLobbysFirstSeed = "4294968074";
+
 // llvmpipe's rounding, as the drawn world's golden pictures allow it.
 constexpr int kChannelTolerance = 3;
 constexpr double kMostDifferingShare = 0.0025;
@@ -82,9 +92,10 @@ RoadRun TakeTheRoad(const std::string& strName, bool bWindow, const std::vector<
   road.bReady = true;
   ScratchData data(strName, ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(data, ReadText(RoadScript()).c_str());
-  // The lobby grows the farm's landscape from a fixed seed text, and the
-  // placement seed is fixed: every run plays one match.
-  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  // The lobby first grows a landscape from a fixed seed text, the seed
+  // typed in the settings is fixed, and so is the placement seed: every run
+  // plays one match.
+  shelltest::SetUserSeed(data, kLobbysFirstSeed);
   if (pszRemove) fs::remove(data.Data() / pszRemove);
   const fs::path sums = data.Root() / "ticksums.txt";
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(900.0) +
@@ -123,6 +134,16 @@ RunResult StartAtHomeWith(const fs::path& user) {
   return data.Run({}, {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2"}, 300.0 * shelltest::LoadFactor());
 }
 
+// Key script lines written for a match started at tick 2700, put off by
+// the road's visit of the landscape settings.
+std::string PutOff(const std::string& strKeys) {
+  std::istringstream lines(strKeys);
+  std::string strOut, strLine;
+  while (std::getline(lines, strLine))
+    strOut += std::to_string(std::atoi(strLine.c_str()) + kLandscapeVisit) + strLine.substr(strLine.find(' ')) + "\n";
+  return strOut;
+}
+
 // The road's key script with the home menu's options visited first: Down
 // to "Options", Return, Return on "Audio" (the home's audio options), then
 // Escape twice, back home with the focus on "Options", which Up leaves for
@@ -139,10 +160,10 @@ std::string RoadAfterTheHomesAudio(const std::string& strMatchKeys) {
   while (std::getline(road, strLine)) {
     if (strLine.empty() || strLine[0] == '#' || strLine.find("shot") != std::string::npos) continue;
     const int iTick = std::atoi(strLine.c_str());
-    if (iTick < 1500 || iTick >= 3600) continue;
+    if (iTick < 1500 || iTick >= 3600 + kLandscapeVisit) continue;
     strKeys += std::to_string(iTick + 1000) + strLine.substr(strLine.find(' ')) + "\n";
   }
-  return strKeys + strMatchKeys;
+  return strKeys + PutOff(strMatchKeys);
 }
 
 // The road's key script up to where the match has begun (before the shot
@@ -152,9 +173,9 @@ std::string RoadToTheMatch(const std::string& strMatchKeys) {
   std::string strKeys, strLine;
   while (std::getline(road, strLine)) {
     if (strLine.empty() || strLine[0] == '#' || strLine.find("shot") != std::string::npos) continue;
-    if (std::atoi(strLine.c_str()) < 3600) strKeys += strLine + "\n";
+    if (std::atoi(strLine.c_str()) < 3600 + kLandscapeVisit) strKeys += strLine + "\n";
   }
-  return strKeys + strMatchKeys;
+  return strKeys + PutOff(strMatchKeys);
 }
 
 // The match's tick sums: the lines of the sums file (one a tick).
@@ -179,7 +200,9 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
         "Flow scene 'Auto Save Warning' entered", "Flow scene 'Front End' entered", "UICB_Scene_Home: entered",
         "Key script: shot Home.bmp at tick 1400 of the program", "as Home.bmp", "Flow scene 'Local Lobby' entered",
         "Player1 seated in slot 0 with team \"The Invaders\"", "CPU2 seated in slot 1 with team \"Mud Larks\"",
-        "as Lobby.bmp", "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
+        "as Lobby.bmp", "Flow scene 'Landscape Generator' entered",
+        "RandomLandscapeGenerator: generated seed '4294968073' (theme farm, world seed 777,",
+        "Flow scene 'Local Lobby' entered again", "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
         "Triggering OnLeave for scene: Local Lobby", "Flow scene 'Loading Random Landscape' entered",
         "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), scheme "
         "\"Intermediate\", turn time 20 s",
@@ -198,7 +221,7 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
         "UICB_Scene_Home: backdrop of theme \"farm\"", "as HomeAgain.bmp",
         "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)",
         // The quit key ends the run on home, before the script's own quit.
-        "Key script: key 62 down at tick 6603 of the program", "The quit key (Alt+F4): the game exits",
+        "Key script: key 62 down at tick 8603 of the program", "The quit key (Alt+F4): the game exits",
         "Clean shutdown"}) {
     const size_t uStep = strLog.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << " (after offset " << uAt << ")\n" << strLog;
@@ -206,6 +229,9 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
   }
   EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
   EXPECT_EQ(strLog.find("Key script: quit at tick"), std::string::npos) << strLog;
+  // The typed seed's landscape is the match's: the loading scene grows no
+  // other.
+  EXPECT_EQ(strLog.find("re-generating"), std::string::npos) << strLog;
   EXPECT_NE(strLog.find("Only the frames that run the 60 ticks up to each of the key script's shots are drawn"),
             std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_Home]"), std::string::npos);
@@ -354,10 +380,12 @@ RunResult RunTheRoadsMatch(ScratchData& data, const std::string& strMatchKeys) {
                   600.0 * shelltest::LoadFactor());
 }
 
-// Where the log says the key went down at the program's tick, npos when
-// it does not.
+// Where the log says the key went down at the program's tick (written as
+// the match keys given to the road are, put off as they are), npos when it
+// does not.
 size_t KeyDownAt(const std::string& strLog, int iKey, int iTick) {
-  return strLog.find("Key script: key " + std::to_string(iKey) + " down at tick " + std::to_string(iTick));
+  return strLog.find("Key script: key " + std::to_string(iKey) + " down at tick " +
+                     std::to_string(iTick + kLandscapeVisit));
 }
 
 // In the person's turn of a match from home, the pause menu's controls
