@@ -441,6 +441,7 @@ void SaveUnderName(cNDS_Query* pQuery, NUI_Cache& cache, bool bApplyLock) {
   } else {
     cache.CommitEditTeam();
     team.ClearChanged();
+    QebPrintf("nds_user_team: team \"%s\" saved in place\n", team.GetTeamName().c_str());
   }
   cVI2_2DScene* pScene = pItem->GetOwnerScene();
   if (!bApplyLock)
@@ -614,6 +615,8 @@ int NDSPRIMER_EditZarnNameEntry(cNDS_Query* pQuery) {
       if (name != pTeam->GetZarnName(uSlot)) {
         pTeam->SetZarnName(uSlot, name);
         pTeam->SetZarnNoUGCName(uSlot, NoUGCZarnName(name));
+        QebPrintf("nds_user_team: creature %u of \"%s\" named \"%s\"\n", uSlot + 1u, pTeam->GetTeamName().c_str(),
+                  name.c_str());
         StartUserEvent(pItem->GetParent(), 2);
         NDS_NoteModifiedLockGroup(pQuery);
       }

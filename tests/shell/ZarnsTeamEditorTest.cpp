@@ -8,7 +8,9 @@
 // again), Down reaches Back and Enter leads back to the main menu. The next
 // run of the program loads the three teams from its save file.
 // A second run goes on from Use to the rename entry and renames "zed": the
-// save file keeps the team under its new name only.
+// save file keeps the team under its new name only. A third names two of
+// the new team's creatures and saves the team under its own name before
+// using it: the save file holds both names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +128,77 @@ TEST(ZarnsTeamEditorTest, ATeamRenamedInTheEditorIsSavedUnderItsNewNameOnly) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "kit"), 1) << names[0] << ", " << names[1] << ", " << names[2];
   EXPECT_EQ(std::count(names.begin(), names.end(), "zed"), 0) << names[0] << ", " << names[1] << ", " << names[2];
   ExpectTheNextStartLoadsThreeTeams(data, iSeconds);
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+}
+
+
+// The same way to "zed" made; then Down reaches the team's name and Right
+// the creature row beside it, where Enter starts the entry, Backspace takes
+// the generated name out, B, O and B are typed and Enter names the
+// creature; Down reaches the next creature, named "Ann" in the same way;
+// Left goes back to the team's name, whose Enter twice saves the team under
+// its own name; Up, Right and Right reach Use, whose Enter makes it the team
+// played with, and Down and Enter lead back to the main menu.
+// Sixteen taps of Backspace, one every 20 ticks from the tick given: a
+// name entry emptied.
+void AddBackspaces(std::string& strKeys, uint32_t uTick) {
+  for (int i = 0; i < 16; ++i, uTick += 20) shelltest::AddKeyPresses(strKeys, uTick, {14});
+}
+
+std::string CreatureKeys() {
+  std::string strKeys = kTeamEditorKeys;
+  strKeys.resize(strKeys.find("5100 205 down"));
+  shelltest::AddKeyPresses(strKeys, 5100, {208, 205, 28});
+  AddBackspaces(strKeys, 5200);
+  shelltest::AddKeyPresses(strKeys, 5600, {48, 24, 48, 28, 208, 28});
+  AddBackspaces(strKeys, 5800);
+  shelltest::AddKeyPresses(strKeys, 6200, {30, 49, 49, 28, 203, 28});
+  AddBackspaces(strKeys, 6400);
+  shelltest::AddKeyPresses(strKeys, 6800, {44, 18, 32, 28, 200, 205, 205, 28, 208, 28});
+  return strKeys;
+}
+
+// The saved team of that name in the save file's tree (its "TeamName"
+// child holds the name); null when there is none.
+const QebScript::Datum* SavedTeam(const QebScript::Datum* pNode, const char* pszName) {
+  if (pNode == nullptr) return nullptr;
+  const QebScript::Datum* pName = pNode->FindChild("TeamName");
+  if (pName != nullptr && pName->GetValueText() != nullptr && std::string(pName->GetValueText()) == pszName &&
+      pNode->FindChild("ZarnList") != nullptr)
+    return pNode;
+  for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
+    if (const QebScript::Datum* pTeam = SavedTeam(pNode->GetChild(i), pszName)) return pTeam;
+  return nullptr;
+}
+
+TEST(ZarnsTeamEditorTest, TwoCreaturesNamedInTheEditorAreSavedWithTheTeamInUse) {
+  ScratchData data("team_editor_creatures");
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  shelltest::PrepareLocalMatchStart(data, iSeconds, CreatureKeys().c_str());
+  const std::string strUsed = "nds_user_team: \"zed\" is the team in use";
+  const std::string strBack = "Flow scene 'Front End' entered again";
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+    const size_t uUsed = strOutput.find(strUsed);
+    return uUsed != std::string::npos && strOutput.find(strBack, uUsed) != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput,
+                           {"Flow scene 'Team Editor' entered", "nds_user_team: team \"zed\" made, 3 saved teams",
+                            "nds_user_team: creature 3 of \"zed\" named \"bob\"",
+                            "nds_user_team: creature 4 of \"zed\" named \"ann\"",
+                            "nds_user_team: team \"zed\" saved in place", "is saved", strUsed, "is saved", strBack});
+  // The save file holds the team with both names, and as the team in use.
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
+  ASSERT_TRUE(file) << run.strOutput;
+  const QebScript::Datum* pTeam = SavedTeam(file.Get(), "zed");
+  ASSERT_NE(pTeam, nullptr) << run.strOutput;
+  std::vector<const QebScript::Datum*> creatures;
+  shelltest::CollectNamed(pTeam->FindChild("ZarnList"), "Name", creatures);
+  ASSERT_GE(creatures.size(), 4u);
+  EXPECT_STREQ(creatures[2]->GetValueText(), "bob");
+  EXPECT_STREQ(creatures[3]->GetValueText(), "ann");
+  EXPECT_EQ(shelltest::SavedSetting(data.User(), "LastActiveTeam"), "zed");
+  EXPECT_EQ(run.strOutput.find("Problem "), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
 
