@@ -127,11 +127,11 @@ inline zarnstest::RunResult RunKeyedNormalStart(zarnstest::ScratchData& data, co
 // and the frames after it stay undrawn. Once the log shows pszReady, the X
 // pointer is put at (iX, iY) of the window (bPlaced says whether it was),
 // and the script's mouse moves go on from there; the run ends once pfnDone
-// says so.
-inline zarnstest::RunResult RunNormalStartInAWindow(zarnstest::ScratchData& data, const test_support::XvfbServer& server,
-                                                    const char* pszFrame, const char* pszReady, int iX, int iY,
-                                                    bool& bPlaced,
-                                                    const std::function<bool(const std::string&)>& pfnDone) {
+// says so. uDrawnBefore frames are drawn up to the picture.
+inline zarnstest::RunResult RunNormalStartInAWindow(
+    zarnstest::ScratchData& data, const test_support::XvfbServer& server, const char* pszFrame, const char* pszReady,
+    int iX, int iY, bool& bPlaced, const std::function<bool(const std::string&)>& pfnDone,
+    uint32_t uDrawnBefore = zarnstest::kDrawnBeforeFramePictures) {
   constexpr unsigned kWidth = 800, kHeight = 600;
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + ScaledSeconds(600.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
@@ -139,7 +139,7 @@ inline zarnstest::RunResult RunNormalStartInAWindow(zarnstest::ScratchData& data
   return data.RunUntil(
       {"/WIN", "/W:" + std::to_string(kWidth), "/H:" + std::to_string(kHeight),
        std::string("/SCREENSHOTFRAMES:") + pszFrame,
-       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures), "/UNDRAWNAFTERSHOTS"},
+       "/DRAWNBEFORESHOTS:" + std::to_string(uDrawnBefore), "/UNDRAWNAFTERSHOTS"},
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
        "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
       900.0 * LoadFactor(), [&](const std::string& strOutput) {

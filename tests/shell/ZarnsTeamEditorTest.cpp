@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -200,6 +202,42 @@ TEST(ZarnsTeamEditorTest, TwoCreaturesNamedInTheEditorAreSavedWithTheTeamInUse) 
   EXPECT_EQ(shelltest::SavedSetting(data.User(), "LastActiveTeam"), "zed");
   EXPECT_EQ(run.strOutput.find("Problem "), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
+}
+
+// In an 800 x 600 window on the test's own X server: the normal start's
+// Enter, then at the main menu Down twice and Enter open the editor over
+// the save's two teams (none of them in use, so none starred and no team
+// loaded): its headings and buttons in the player's language, the saved
+// teams and the resources a team can use, on a backdrop that hides the
+// main menu. The picture of the editor, well after its fade, is the golden
+// tests/shell/golden/TeamEditor.png; a key pressed after it ends the run.
+constexpr const char* kWindowKeys =
+    "ui 900 28 down\nui 910 28 up\n"
+    "ui 4000 208 down\nui 4003 208 up\nui 4100 208 down\nui 4103 208 up\nui 4200 28 down\nui 4210 28 up\n"
+    "ui 12600 208 down\nui 12603 208 up\n";
+constexpr const char* kEditorFrame = "12000";
+// The scenes' fades move with the frames drawn: the main menu's fade-out
+// and the editor's fade-in are drawn through before the picture.
+constexpr uint32_t kEditorDrawnFrames = 240;
+
+TEST(ZarnsTeamEditorTest, InAWindowTheEditorShowsItsHeadingsSavedTeamsResourcesAndButtons) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("team_editor_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, kWindowKeys);
+  // The pointer rests in the top left corner, over no entry.
+  bool bPlaced = false;
+  const RunResult run = shelltest::RunNormalStartInAWindow(
+      data, server, kEditorFrame, "Flow scene 'Team Editor' entered", 2, 2, bPlaced, [](const std::string& strOutput) {
+        return strOutput.find("Key script: key 208 up at tick 12603") != std::string::npos;
+      },
+      kEditorDrawnFrames);
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_TRUE(bPlaced) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput,
+                           {"SaveGameMan: 2 saved teams of peep 1 loaded", "Flow scene 'Team Editor' entered"});
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame012000.png",
+                                  "TeamEditor.png", "in_a_window", 8, 0.005);
 }
 
 }  // namespace
