@@ -54,16 +54,22 @@ void ExpectTheNextStartLoadsThreeTeams(const ScratchData& data, int iSeconds) {
       << again.strOutput;
 }
 
+// The editor's run, on fixed steps, with the keys given: it ends once the
+// log shows the line given and, after it, the main menu entered again.
+constexpr const char* kBackAtTheMenu = "Flow scene 'Front End' entered again";
+RunResult RunUntilBackAfter(ScratchData& data, int iSeconds, const std::string& strKeys, const std::string& strLine) {
+  shelltest::PrepareLocalMatchStart(data, iSeconds, strKeys.c_str());
+  return data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+    const size_t uLine = strOutput.find(strLine);
+    return uLine != std::string::npos && strOutput.find(kBackAtTheMenu, uLine) != std::string::npos;
+  });
+}
+
 TEST(ZarnsTeamEditorTest, FromTheMainMenuANewTeamIsMadeUsedAndKeptInTheSaveFile) {
   ScratchData data("team_editor");
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds, kTeamEditorKeys);
-  const std::string strUsed = "\" is the team in use";
-  const std::string strBack = "Flow scene 'Front End' entered again";
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
-    const size_t uUsed = strOutput.find(strUsed);
-    return uUsed != std::string::npos && strOutput.find(strBack, uUsed) != std::string::npos;
-  });
+  const std::string strBack = kBackAtTheMenu;
+  const RunResult run = RunUntilBackAfter(data, iSeconds, kTeamEditorKeys, "\" is the team in use");
   ASSERT_FALSE(run.bHung) << run.strOutput;
   size_t uAt = run.strOutput.find("SaveGameMan: 2 saved teams of peep 1 loaded");
   ASSERT_NE(uAt, std::string::npos) << run.strOutput;
@@ -112,19 +118,14 @@ TEST(ZarnsTeamEditorTest, ATeamRenamedInTheEditorIsSavedUnderItsNewNameOnly) {
   // The keys up to Use's Enter, then the rename's.
   std::string strKeys = kTeamEditorKeys;
   strKeys.resize(strKeys.find("5400 208 down"));
-  shelltest::PrepareLocalMatchStart(data, iSeconds, (strKeys + kRenameKeys).c_str());
   const std::string strRenamed = "nds_user_team: team \"zed\" renamed \"kit\"";
-  const std::string strBack = "Flow scene 'Front End' entered again";
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
-    const size_t uRenamed = strOutput.find(strRenamed);
-    return uRenamed != std::string::npos && strOutput.find(strBack, uRenamed) != std::string::npos;
-  });
+  const RunResult run = RunUntilBackAfter(data, iSeconds, strKeys + kRenameKeys, strRenamed);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   shelltest::ExpectInOrder(run.strOutput,
                            {"SaveGameMan: 2 saved teams of peep 1 loaded", "Flow scene 'Team Editor' entered",
                             "nds_user_team: team \"zed\" made, 3 saved teams", "nds_user_team: \"zed\" is the team in use",
                             "Key script: key 14 down at tick 5640", "Key script: key 20 down at tick 5800", strRenamed,
-                            "is saved", strBack});
+                            "is saved", kBackAtTheMenu});
   const std::vector<std::string> names = SavedTeamNames(data.User());
   ASSERT_EQ(names.size(), 3u) << run.strOutput;
   EXPECT_EQ(std::count(names.begin(), names.end(), "kit"), 1) << names[0] << ", " << names[1] << ", " << names[2];
@@ -176,19 +177,14 @@ const QebScript::Datum* SavedTeam(const QebScript::Datum* pNode, const char* psz
 TEST(ZarnsTeamEditorTest, TwoCreaturesNamedInTheEditorAreSavedWithTheTeamInUse) {
   ScratchData data("team_editor_creatures");
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds, CreatureKeys().c_str());
   const std::string strUsed = "nds_user_team: \"zed\" is the team in use";
-  const std::string strBack = "Flow scene 'Front End' entered again";
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
-    const size_t uUsed = strOutput.find(strUsed);
-    return uUsed != std::string::npos && strOutput.find(strBack, uUsed) != std::string::npos;
-  });
+  const RunResult run = RunUntilBackAfter(data, iSeconds, CreatureKeys(), strUsed);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   shelltest::ExpectInOrder(run.strOutput,
                            {"Flow scene 'Team Editor' entered", "nds_user_team: team \"zed\" made, 3 saved teams",
                             "nds_user_team: creature 3 of \"zed\" named \"bob\"",
                             "nds_user_team: creature 4 of \"zed\" named \"ann\"",
-                            "nds_user_team: team \"zed\" saved in place", "is saved", strUsed, "is saved", strBack});
+                            "nds_user_team: team \"zed\" saved in place", "is saved", strUsed, "is saved", kBackAtTheMenu});
   // The save file holds the team with both names, and as the team in use.
   const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
   ASSERT_TRUE(file) << run.strOutput;
