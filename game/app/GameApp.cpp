@@ -758,7 +758,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   AIMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
-  Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);

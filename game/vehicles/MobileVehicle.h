@@ -24,10 +24,6 @@ class MobileVehicle : public BaseVehicle {
   QEB_DECLARE_CLASS_RECORD(MobileVehicle, XEntityClass)
 
  public:
-  static constexpr const char* kLeastFormLine =
-      "MobileVehicle: least form, driven vehicles play their move, turn and jump clips, engine, land-move and "
-      "jump sounds (as events), the landing camera shake and their effect slots (the pad manager holds no "
-      "rumble)";
   static constexpr const char* kInputKey = "MobileVehicle";
 
   enum Input : int32_t {
