@@ -73,14 +73,23 @@ inline constexpr const char* kPadTeamLobbyKeys =
     "ui 7600     200 down\nui 7603 200 up\nui 7700 200 down\nui 7703 200 up\n"
     "ui 7800     28 down\nui 7810 28 up\n";
 
+// The copy's start on fixed steps with its front-end key script (keys.txt)
+// and no quit time of its own: the caller's wait stops the run once its log
+// shows what the run is for, and the wait's limit, which goes on while the
+// log grows, ends one that hangs. A quit time of the program's own is
+// wall-clock time, stretched once by the load measured before the run, and
+// a machine that grows busier during the run would cut it short of its
+// lines.
+inline void WriteStoppedFrontEndKeysStart(zarnstest::ScratchData& data) {
+  data.Write("Default.cfg",
+             "/RUNMODE:GAME_ONLY /FIXEDSTEP /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+}
+
 // The normal start driven into a local match by kLocalMatchKeys (or the
-// keys given), the program running on fixed steps for at most the seconds
-// given.
-inline void PrepareLocalMatchStart(zarnstest::ScratchData& data, int iSeconds,
-                                   const char* pszKeys = kLocalMatchKeys) {
+// keys given), stopped by the caller's wait (WriteStoppedFrontEndKeysStart).
+inline void PrepareLocalMatchStart(zarnstest::ScratchData& data, const char* pszKeys = kLocalMatchKeys) {
   PrepareNormalStart(data, pszKeys);
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  WriteStoppedFrontEndKeysStart(data);
 }
 
 // A local match started from the lobby plays the lobby's choices on the

@@ -8,6 +8,7 @@
 // calibration stretches them too (CurrentLoadFactor).
 #pragma once
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,13 +64,25 @@ inline double CalibratedLoadFactor() {
   return std::clamp(dFactor, 1.0, kMostLoadFactor);
 }
 
-// How many times over the machine's processors are asked for now (the last
-// minute's load average over the processors online): a run gets that much
+// The processors this process may run on: the ones its affinity leaves it
+// (a suite pinned by `taskset -c 0,1` has two however many the machine
+// has), else the processors online.
+inline long RunnableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return ::sysconf(_SC_NPROCESSORS_ONLN);
+}
+
+// How many times over the processors a run may use are asked for now (the
+// last minute's load average over RunnableProcessors): a run gets that much
 // less of one than on an idle machine. Load that comes after the suite's
-// start is not in its calibration.
+// start is not in its calibration. The load average is the whole
+// machine's, so a pinned suite on a machine busy elsewhere counts as more
+// loaded than it is: its ceilings come out longer, never shorter.
 inline double CurrentLoadFactor() {
   double adLoad[1] = {0.0};
-  const long iProcessors = ::sysconf(_SC_NPROCESSORS_ONLN);
+  const long iProcessors = RunnableProcessors();
   if (::getloadavg(adLoad, 1) != 1 || iProcessors < 1) return 1.0;
   return std::clamp(adLoad[0] / static_cast<double>(iProcessors), 1.0, kMostLoadFactor);
 }

@@ -57,10 +57,11 @@ inline constexpr const char* kWonMissionFrontEndKeys =
 inline constexpr const char* kWonMissionRoundOver = "BaseRoundLogic: round over (round ender";
 inline constexpr const char* kWonMissionMilestonePass = "SaveGameMan: the milestone pass is complete";
 
-// The copy set up for the won mission, for runs of at most iSeconds; the
-// arguments each run of it is given (the match's key script).
-inline std::vector<std::string> PrepareWonMission(zarnstest::ScratchData& data, int iSeconds) {
-  PrepareLocalMatchStart(data, iSeconds, kWonMissionFrontEndKeys);
+// The copy set up for the won mission, each run stopped by its caller's
+// wait (PrepareLocalMatchStart); the arguments each run of it is given (the
+// match's key script).
+inline std::vector<std::string> PrepareWonMission(zarnstest::ScratchData& data) {
+  PrepareLocalMatchStart(data, kWonMissionFrontEndKeys);
   KeepTheLevelsMatch(data);
   EXPECT_TRUE(EditFirstMatchAndRebake(data.Data(), MakeTheFirstMatchAWinnableCampaignMission));
   // The first person's opening turn (from about tick 880): the bazooka
@@ -75,8 +76,8 @@ inline std::vector<std::string> PrepareWonMission(zarnstest::ScratchData& data, 
 // creature, which the other side's first shot takes out, so that the
 // signed-in player's side (team 0) wins within a few turns. False when the
 // level could not be made.
-inline bool PrepareCareerMatch(zarnstest::ScratchData& data, int iSeconds) {
-  PrepareLocalMatchStart(data, iSeconds);
+inline bool PrepareCareerMatch(zarnstest::ScratchData& data) {
+  PrepareLocalMatchStart(data);
   KeepTheLevelsMatch(data);
   return EditFirstMatchAndRebake(data.Data(), MakeTheOpeningTeamOneFrailCreature);
 }

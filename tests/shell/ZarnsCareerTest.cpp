@@ -103,7 +103,7 @@ long CareerXPInAll(const std::string& strOutput, unsigned& uLevel) {
 TEST(ZarnsCareerTest, AFirstWonLocalMatchCompletesTheMilestonesOnceAndASecondAddsItsExperience) {
   ScratchData data("career_first");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
+  ASSERT_TRUE(shelltest::PrepareCareerMatch(data));
   // Each run ends once the round's save is on disk and the results are up
   // (or, without them, a minute after the save); the wall clock from the
   // round's end (where the round logic asks for the save) to the file saved
@@ -219,7 +219,7 @@ TEST(ZarnsCareerTest, AFirstWonLocalMatchCompletesTheMilestonesOnceAndASecondAdd
 TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAreKeptUnwritten) {
   ScratchData data("career_damaged");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  const std::vector<std::string> args = shelltest::PrepareWonMission(data, iSeconds);
+  const std::vector<std::string> args = shelltest::PrepareWonMission(data);
   ASSERT_FALSE(::testing::Test::HasFailure());
   const RunResult first = data.RunUntil(args, {}, 3.0 * iSeconds, shelltest::WonMissionSaved);
   ASSERT_FALSE(first.bHung) << first.HowFar();
@@ -511,7 +511,7 @@ TEST(ZarnsCareerTest, OlderVersionsAreUpgradedAtTheLoadAndANewerOneIsNeverWritte
 TEST(ZarnsCareerTest, ASecondWonRunKeepsTheFirstAsTheGenerationBeforeAndPlaysTheSameMatch) {
   ScratchData data("career_twice");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  std::vector<std::string> args = shelltest::PrepareWonMission(data, iSeconds);
+  std::vector<std::string> args = shelltest::PrepareWonMission(data);
   ASSERT_FALSE(::testing::Test::HasFailure());
   const auto Run = [&](const char* pszSums) {
     std::vector<std::string> runArgs = args;
@@ -573,7 +573,7 @@ TEST(ZarnsCareerTest, ExperienceEarnedWithoutTheWebServiceIsUploadedByTheNextRun
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + pStore->GetSocket()};
   ScratchData data("career_web");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
+  ASSERT_TRUE(shelltest::PrepareCareerMatch(data));
   std::string strStore = data.Read("PlatformStore.txt");
   const size_t uAppId = strStore.find("app_id = 480;");
   ASSERT_NE(uAppId, std::string::npos);

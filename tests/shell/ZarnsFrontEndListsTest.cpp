@@ -281,7 +281,7 @@ constexpr const char* kLobbyKeys =
 TEST(ZarnsFrontEndListsTest, InTheLobbyTheChosenSchemeAndTurnTimeAreTheMatchsWithTheSeatedTeams) {
   ScratchData data("front_end_lists_lobby");
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds, kLobbyKeys);
+  shelltest::PrepareLocalMatchStart(data, kLobbyKeys);
   // The lobby grows the farm's landscape, whose land holds the match.
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const std::string strLobby = LobbyWithLists(data.Read("UIData/menus/PQX_LocalLobby.scn"));

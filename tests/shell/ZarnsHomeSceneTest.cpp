@@ -172,8 +172,7 @@ LeaderboardsRoad RunToTheLeaderboards(const char* pszScratch, const std::string&
   shelltest::AddKeyPresses(strKeys, 4000, {kDown, kDown, kDown, kRight, kUp, kEnter});
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   std::vector<std::string> env;
   if (!strSocket.empty()) env.push_back("ZARNS_STORE_SOCKET=" + strSocket);
   const RunResult run = data.RunUntil({}, env, 3.0 * iSeconds, [bUntilBoards](const std::string& strOutput) {
@@ -279,14 +278,14 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusWorkshopChecksForUpdatesAsTheGolde
 }
 
 // The run is asked to stop (SIGTERM, the program's own way out, through
-// the same exit as its time limit's) once the menu is entered: the time
-// limit is only the ceiling of a run that never gets there.
+// the same exit as its time limit's) once the menu is entered; it has no
+// quit time of its own, and the wait's limit ends a run that never gets
+// there.
 TEST(ZarnsHomeSceneTest, WithoutAWindowTheNormalStartReachesTheMainMenuAndEndsCleanly) {
   ScratchData data("home_scene_headless");
   shelltest::PrepareNormalStart(data, kStartKeys);
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
     return strOutput.find(kHomeEntered) != std::string::npos;
   });

@@ -75,8 +75,7 @@ RunResult RunTheLevelWithAPersonsTeam(const char* pszScratch, unsigned uTeam, co
   const std::string strSave = SaveWithATeamInUse(data.Read("InitSave.txt"));
   EXPECT_FALSE(strSave.empty());
   data.Write("InitSave.txt", strSave);
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds);
+  shelltest::PrepareLocalMatchStart(data);
   shelltest::KeepTheLevelsMatch(data);
   return data.RunUntil({}, {}, 360.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
     return strOutput.find("BaseMatchLogic: team 1 is played by") != std::string::npos;

@@ -283,8 +283,9 @@ std::string SeedAndStartKeys() {
 RunResult RunSeedToTheMatch(ScratchData& data, std::vector<std::string>& tickSums) {
   shelltest::PrepareNormalStart(data, SeedAndStartKeys().c_str());
   const fs::path sums = data.Root() / "ticksums.txt";
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
-                                shelltest::ScaledSeconds(300.0) + " /TICKSUMS:" + sums.string() +
+  // No quit time of its own (shelltest::WriteStoppedFrontEndKeysStart says
+  // why): the wait stops the run.
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   RunResult run = data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                                 300.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {

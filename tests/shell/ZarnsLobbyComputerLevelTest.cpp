@@ -74,7 +74,7 @@ constexpr const char* kKeys =
 TEST(ZarnsLobbyComputerLevelTest, ByKeysThePersonStepsTheComputersLevelAndTheMatchPlaysIt) {
   ScratchData data("lobby_computer_level_keys");
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
+  shelltest::PrepareLocalMatchStart(data, kKeys);
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, MatchStarted);
   ASSERT_FALSE(run.bHung) << run.HowFar();

@@ -93,7 +93,7 @@ TEST(ZarnsLobbySavedTeamsTest, ByKeysThePersonTakesTheirSecondSavedTeamAndTheCom
     SCOPED_TRACE(pszInUse);
     ScratchData data("lobby_saved_teams_keys");
     const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-    shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
+    shelltest::PrepareLocalMatchStart(data, kKeys);
     shelltest::SetUserSeed(data, shelltest::kFarmSeed);
     std::string strSave = data.Read("InitSave.txt");
     const std::string strNone = "LastActiveTeam = \"\";";

@@ -53,12 +53,11 @@ constexpr const char* kKeys =
 // sums written to a file; the run ends once the match is entered.
 RunResult RunTheLobbyRoad(ScratchData& data, const char* pszSeed, std::vector<std::string>* pTickSums = nullptr) {
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, iSeconds, kKeys);
+  shelltest::PrepareLocalMatchStart(data, kKeys);
   shelltest::SetUserSeed(data, pszSeed);
   const fs::path sums = data.Root() / "ticksums.txt";
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() + " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
-                                "\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
     return strOutput.find("Flow scene 'Main Game' entered") != std::string::npos;
   });
@@ -168,8 +167,7 @@ TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButton
   ScratchData data("local_lobby_pad_headless");
   shelltest::PrepareNormalStart(data, kPadKeys);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& strOutput) {
     return strOutput.find("UICB_Scene_PadDiscovery: Guest 2 of") != std::string::npos;
   });

@@ -87,7 +87,7 @@ std::string SavedText(const QebScript::Datum* pFile, const std::string& strPath)
 TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBloodAndTheNextRunReadsThemBack) {
   ScratchData data("local_match_milestones");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
+  ASSERT_TRUE(shelltest::PrepareCareerMatch(data));
 
   const std::string strRoundOver = "BaseRoundLogic: round over (round ender";
   const std::string strCriteriaPass = "SaveGameMan: the criteria pass is complete";
@@ -160,7 +160,7 @@ TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBlood
 TEST(ZarnsLocalMatchMilestonesTest, ASeededSavesLastMissingDependencyCompletesVeteranWithItsReward) {
   ScratchData data("seeded_milestones");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  ASSERT_TRUE(shelltest::PrepareCareerMatch(data, iSeconds));
+  ASSERT_TRUE(shelltest::PrepareCareerMatch(data));
   const auto ReachesHome = [](const std::string& strOutput) {
     return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
   };

@@ -45,13 +45,13 @@ void ExpectSteps(const std::string& strOutput, std::initializer_list<const char*
 }
 
 // The online match taken from the menu against the service, headless,
-// until the log shows the text (at the latest after the run's time).
+// until the log shows the text. Neither run here has a quit time of its own
+// (shelltest::WriteStoppedFrontEndKeysStart): the wait stops it.
 RunResult RunOnlineMatch(ScratchData& data, const test_support::StoreServiceProcess& service,
                          const std::string& strUntil) {
   shelltest::PrepareNormalStart(data, kOnlineKeys);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   return data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
                        [&strUntil](const std::string& strOutput) { return strOutput.find(strUntil) != std::string::npos; });
 }
@@ -79,8 +79,7 @@ TEST(ZarnsOnlineLobbyTest, WithoutAStoreTheConnectionCheckFailsBackToTheMainMenu
   ScratchData data("online_lobby_offline");
   shelltest::PrepareNormalStart(data, kOnlineKeys);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
     const size_t uAt = strOutput.find("Flow scene 'Network Connection' entered");
     return uAt != std::string::npos && strOutput.find("Flow scene 'Front End' entered again", uAt) != std::string::npos;

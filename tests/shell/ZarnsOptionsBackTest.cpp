@@ -71,8 +71,7 @@ TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNo
   const std::string strKeys = Keys();
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const int iSeconds = static_cast<int>(400.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   // Closed once the main menu is back after the second save.
   bool bAsked = false;
   const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 3.0 * iSeconds,
@@ -133,8 +132,7 @@ TEST(ZarnsOptionsBackTest, EscapeFromAChangedAudioPageAndTheOptionsMenuLeavesThe
              KeyPress(4850, kEscape) + KeyPress(5100, kEscape);
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   bool bAsked = false;
   const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 3.0 * iSeconds,
                                  [&](pid_t pid, const std::string& strOutput) {

@@ -213,8 +213,7 @@ std::string PreOrderOffKeys() {
 RunResult RunUntilOptionsSaved(ScratchData& data, const std::string& strKeys, const char* pszThen = kFileSaved) {
   data.Write("keys.txt", strKeys);
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   bool bAsked = false;
   return data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 3.0 * iSeconds,
                   [&](pid_t pid, const std::string& strOutput) {

@@ -84,8 +84,7 @@ TEST(ZarnsOptionsMenuTest, WithoutAWindowTheOptionsMenuLeadsToTheAudioAndTheCont
   ScratchData data("options_menu_headless");
   shelltest::PrepareNormalStart(data, (kToTheControlsAndBack + kHomeFromTheControls).c_str());
   const int iSeconds = static_cast<int>(200.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& strOutput) {
     return strOutput.find(kHomeAgain) != std::string::npos;
   });

@@ -256,8 +256,7 @@ TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFo
   ScratchData data("resource_log_front_end");
   shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n");
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   const fs::path log = data.Root() / "resources.txt";
   const auto grace = std::chrono::duration<double>(2.0 * shelltest::LoadFactor());
   std::chrono::steady_clock::time_point shown{};

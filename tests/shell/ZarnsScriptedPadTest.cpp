@@ -53,14 +53,17 @@ constexpr const char* kToPadDiscovery =
     "ui 7010     pad 0 button start up\n";
 
 // The normal start headless on fixed steps with the key script given, until
-// the log shows the text given.
+// the log shows the text given. The program has no quit time of its own (a
+// wall-clock one, stretched only by the load before the run, would cut a
+// run short that a busier machine slows later): the wait stops it, and its
+// limit, which goes on while the log grows, ends a run that hangs.
 RunResult RunHeadlessUntil(const char* pszScratch, const std::string& strKeys, double fSeconds,
                            const char* pszUntil) {
   ScratchData data(pszScratch);
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const int iSeconds = static_cast<int>(fSeconds * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  data.Write("Default.cfg",
+             "/RUNMODE:GAME_ONLY /FIXEDSTEP /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   return data.RunUntil({}, {}, 3.0 * iSeconds, [pszUntil](const std::string& strOutput) {
     return strOutput.find(pszUntil) != std::string::npos;
   });
@@ -74,15 +77,15 @@ const std::string kPadTeamMatchKeys =
 
 // The same normal start, the lobby's landscape grown from the farm's seed
 // and its placement seed fixed, until the log shows the text given after
-// the match's tick given.
+// the match's tick given (stopped by the wait alone, as RunHeadlessUntil).
 RunResult RunMatchUntil(const char* pszScratch, const std::string& strKeys, double fSeconds, const char* pszUntil,
                         uint32_t uAfterTick) {
   ScratchData data(pszScratch);
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const int iSeconds = static_cast<int>(fSeconds * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
-                                std::to_string(iSeconds) + " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" +
+                                (data.Data() / "keys.txt").string() + "\n");
   const std::string strTick = "at tick " + std::to_string(uAfterTick) + " of the match";
   return data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
     const size_t uAfter = strOutput.find(strTick);

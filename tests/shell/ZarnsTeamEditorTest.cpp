@@ -58,7 +58,7 @@ void ExpectTheNextStartLoadsThreeTeams(const ScratchData& data, int iSeconds) {
 // log shows the line given and, after it, the main menu entered again.
 constexpr const char* kBackAtTheMenu = "Flow scene 'Front End' entered again";
 RunResult RunUntilBackAfter(ScratchData& data, int iSeconds, const std::string& strKeys, const std::string& strLine) {
-  shelltest::PrepareLocalMatchStart(data, iSeconds, strKeys.c_str());
+  shelltest::PrepareLocalMatchStart(data, strKeys.c_str());
   return data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
     const size_t uLine = strOutput.find(strLine);
     return uLine != std::string::npos && strOutput.find(kBackAtTheMenu, uLine) != std::string::npos;

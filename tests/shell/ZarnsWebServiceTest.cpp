@@ -74,8 +74,7 @@ TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemo
   data.Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
   data.Write("AnalyticsConfig.txt", WebAnalyticsConfig(web));
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   const std::vector<std::string> kLines = {
       "NetServer: logged in to the web service", "NewsMan: the news list has 3 articles from the web service",
       "NewsMan: article 11 fetched", "NewsMan: article 12 fetched", "NewsMan: article 13 fetched",
@@ -83,8 +82,8 @@ TEST(ZarnsWebServiceTest, AtTheMenuThePlayerIsLoggedInTheNewsIsFetchedAndTheRemo
   const std::string kBootHit = "t=event&ea=GameBooted&ec=Game&an=Zarns%20Test&tid=UA-TEST-1&v=1&cid=";
   const auto batches = [&web] { return web.Find("POST", std::string(FakeWebService::kCollectPath) + "batch?z="); };
   // The run is asked to stop (SIGTERM, the program's own way out) once it
-  // has logged every line below and the service has the boot's hit: the
-  // time limit is only the ceiling of a run that never gets there.
+  // has logged every line below and the service has the boot's hit; the
+  // wait's limit ends a run that never gets there.
   const RunResult run = data.RunUntil(
       {}, {"ZARNS_STORE_SOCKET=" + store.GetSocket()}, 3.0 * iSeconds, [&](const std::string& strOutput) {
         for (const std::string& strLine : kLines)

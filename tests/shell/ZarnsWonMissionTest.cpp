@@ -19,7 +19,7 @@ using zarnstest::ScratchData;
 TEST(ZarnsWonMissionTest, AWonCampaignMissionIsSavedAndTheNextRunOpensWhatItUnlocks) {
   ScratchData data("won_mission");  // a copy of its own: the level is baked again
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  const std::vector<std::string> args = shelltest::PrepareWonMission(data, iSeconds);
+  const std::vector<std::string> args = shelltest::PrepareWonMission(data);
   ASSERT_FALSE(::testing::Test::HasFailure());
   const RunResult first = data.RunUntil(args, {}, 3.0 * iSeconds, shelltest::WonMissionSaved);
   ASSERT_FALSE(first.bHung) << first.HowFar();

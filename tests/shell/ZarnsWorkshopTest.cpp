@@ -76,8 +76,7 @@ TEST(ZarnsWorkshopTest, CheckForUpdatesAgainstTheStoreServiceDownloadsAndInstall
   shelltest::AddKeyPresses(strKeys, 4300 + 2 * uWait, {28});
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const int iSeconds = static_cast<int>(90.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  shelltest::WriteStoppedFrontEndKeysStart(data);
   const std::string strComplete = std::string(kDialog) + "\"FE.Downloading.Completed.Title\"";
   const std::string strClosed = std::string(kDialog) + "\"FE.Title.Updating\"";
   const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
