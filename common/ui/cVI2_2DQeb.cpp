@@ -334,6 +334,10 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
   m_pObject->SetScale(XVector3f{1.0f, 1.0f, 1.0f}, true);
   if (m_pObject->GetColourSet()) m_pObject->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
   m_pObject->SetUpdatable(false);
+  // A new instance is made visible; in the capture layer it is shown for
+  // its own capture draws only (else the capture pass draws it over the
+  // surface, onto the other items' captures, until its first capture).
+  XPrimitiveSystem::ShowCaptureObject(m_pObject.Get(), false);
   m_LoadedID = m_ResID;
   m_ReportedResID = 0;
   UpdateAnimation();

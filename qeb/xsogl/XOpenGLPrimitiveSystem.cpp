@@ -651,14 +651,10 @@ bool XOpenGLPrimitiveSystem::DrawCaptureObjectBatch(XPrimitiveBatch* pBatch, con
   const int32_t aViewport[4] = {static_cast<int32_t>(x), static_cast<int32_t>(afPass[3] - y - h), static_cast<int32_t>(w),
                                 static_cast<int32_t>(h)};
   const int32_t(&aScissor)[4] = aViewport;
-  // Shown for this draw only: the object and its mesh children.
-  std::vector<XResourceInstance*> shown{pObject};
-  for (uint32_t i = 0; i < pObject->GetNumChildren(); ++i)
-    if (XResourceInstance* pChild = pObject->GetChild(i); pChild && pChild->GetResourceType() == kRDT_Mesh)
-      shown.push_back(pChild);
-  for (XResourceInstance* p : shown) p->SetVisible(true);
+  // Shown for this draw only.
+  ShowCaptureObject(pObject, true);
   const bool bDrawn = m_DrawCaptureScene(pLayer, pCamera, aViewport, aScissor);
-  for (XResourceInstance* p : shown) p->SetVisible(false);
+  ShowCaptureObject(pObject, false);
   pQeb->Release();
   return bDrawn;
 }

@@ -8,6 +8,7 @@
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xmath/XMath.h"
 #include "qeb/xmath/XTranscendental.h"
+#include "qeb/xrm/XResourceInstance.h"
 #include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XCullSortAction.h"
@@ -909,6 +910,14 @@ bool XPrimitiveSystem::ReleaseCaptureNode(CXPrimitiveCaptureNode* pNode) {
   }
   m_pCapture->ReleaseNode(pNode);
   return true;
+}
+
+void XPrimitiveSystem::ShowCaptureObject(XResourceInstance* pObject, bool bShown) {
+  if (!pObject) return;
+  pObject->SetVisible(bShown);
+  for (uint32_t i = 0; i < pObject->GetNumChildren(); ++i)
+    if (XResourceInstance* pChild = pObject->GetChild(i); pChild && pChild->GetResourceType() == kRDT_Mesh)
+      pChild->SetVisible(bShown);
 }
 
 void XPrimitiveSystem::SetCentredOrthoCamera(XCamera* pCamera, float fWidth, float fHeight) {

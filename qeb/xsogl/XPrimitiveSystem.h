@@ -26,6 +26,7 @@ class XBoundAction;
 class XCullSortAction;
 class SceneScript;
 class XCamera;
+class XResourceInstance;
 struct XMatrix4f;
 
 // Exclusive bounds of the layer count and of a layer's capacity.
@@ -326,6 +327,11 @@ class XPrimitiveSystem {
   void SetCaptureLayers(int32_t iLayer2D, int32_t iLayer3D);
 
   static void SetCentredOrthoCamera(XCamera* pCamera, float fWidth, float fHeight);
+  // Shows or hides an object of the 3-D capture layer: the object and its
+  // mesh children. An object there is shown only for its own capture draw:
+  // one made visible (as a new instance is) would be drawn by the capture
+  // pass over the whole surface, onto the other captures.
+  static void ShowCaptureObject(XResourceInstance* pObject, bool bShown);
   // The render manager's scene script, where the capture finds its pass
   // (not owned; the render manager holds it). A new script forgets the
   // capture, whose pass and layers were the old script's.

@@ -349,6 +349,38 @@ TEST_F(CVI2QebItemTest, AnItemDestroyedOnAnotherThreadAfterItsCaptureLeavesTheFr
       << "the item's room is free again";
 }
 
+// A new instance is made visible, but an object of the capture layer is
+// shown for its own capture draws only: left visible, the capture pass drew
+// it over its whole surface, onto the captures of other items, until its
+// first capture (a crafting cog over the name plates). Made or changed,
+// the object and its mesh children stay hidden, a capture recorded.
+TEST_F(CVI2QebItemTest, ANewObjectIsHiddenInTheCaptureLayerUntilItsOwnCaptureDraw) {
+  m_Rm.Primitives().GetCapture().SetSurfaceTexture(55);
+  auto hidden = [](XResourceInstance* pObject) {
+    if (pObject == nullptr || pObject->IsVisible()) return false;
+    for (uint32_t i = 0; i < pObject->GetNumChildren(); ++i)
+      if (XResourceInstance* pChild = pObject->GetChild(i);
+          pChild && pChild->GetResourceType() == kRDT_Mesh && pChild->IsVisible())
+        return false;
+    return true;
+  };
+  m_pItem->SetDefaultAnimation("Walk", true);
+  m_pItem->SetResID(Scene());
+  ASSERT_EQ(Draw(m_pItem).size(), 1u) << "the object's capture is recorded";
+  ASSERT_NE(m_pItem->GetObject(), nullptr);
+  EXPECT_TRUE(hidden(m_pItem->GetObject()));
+  // Shown and hidden again as its capture draw does.
+  XPrimitiveSystem::ShowCaptureObject(m_pItem->GetObject(), true);
+  EXPECT_TRUE(m_pItem->GetObject()->IsVisible());
+  XPrimitiveSystem::ShowCaptureObject(m_pItem->GetObject(), false);
+  EXPECT_TRUE(hidden(m_pItem->GetObject()));
+  // Data that plays another animation keeps it hidden.
+  GiveData({"Jump"}, false);
+  Ticks(2);
+  Draw(m_pItem);
+  EXPECT_TRUE(hidden(m_pItem->GetObject()));
+}
+
 TEST_F(CVI2QebItemTest, ALoadGivesTheGameFlagHookFalseAndRestoresItAndFailuresWarn) {
   // A registered mesh needs no load: the flag stays down.
   m_pItem->SetResID(Scene());
