@@ -25,6 +25,7 @@ void cNDS_Query::Reset() {
   m_Index = 0;
   m_Spare = 0;
   m_ColourCode = -1;
+  m_bColourCodeSet = false;
   m_Spare2[0] = 0;
   m_Spare2[1] = 0;
   m_bForceDisplayText = false;

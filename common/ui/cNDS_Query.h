@@ -69,6 +69,9 @@ class cNDS_Query {
   int32_t m_Index = 0;
   int32_t m_Spare = 0;
   int32_t m_ColourCode = -1;
+  // The answer gave a colour: -1 is also opaque white, which a field that
+  // sets it means (an item turning white again after red).
+  bool m_bColourCodeSet = false;
   int32_t m_Spare2[2] = {0, 0};
   bool m_bForceDisplayText = false;
   cVUZ_String m_TextureName;

@@ -351,7 +351,7 @@ bool cVI2_2DP::RefreshData() {
     if (IsActivated() && binding.m_HingeSet != -1 && g_pNDSSystem)
       g_pNDSSystem->SetHinge(static_cast<uint32_t>(static_cast<uint8_t>(binding.m_HingeSet)),
                              query.m_ResultID);
-    if ((binding.m_Flags & cNDS_ID::kFlagAllowColourCoding) && query.m_ColourCode != -1)
+    if ((binding.m_Flags & cNDS_ID::kFlagAllowColourCoding) && (query.m_ColourCode != -1 || query.m_bColourCodeSet))
       SetColourFromData(static_cast<uint32_t>(query.m_ColourCode));
     // Last the texture group (mode, texture, engine object, its names and
     // flag, the rectangle), for the item kinds that show one.

@@ -37,7 +37,10 @@ bool IsBusyForEquip(uint32_t uTeam, int32_t iEquip) {
   return !(iEquip == EquipEnum::kEquip_SkipGo || pGadgets->IsSelectAllowed());
 }
 
-void SetColour(cNDS_Query& query, uint32_t uPacked) { query.m_ColourCode = static_cast<int32_t>(uPacked); }
+void SetColour(cNDS_Query& query, uint32_t uPacked) {
+  query.m_ColourCode = static_cast<int32_t>(uPacked);
+  query.m_bColourCodeSet = true;
+}
 
 void SetIcon(cNDS_Query& query, uint16_t uIcon) {
   query.SetTexture(XID(cNDS_Query::kTextureType, uIcon == 0 ? cNDS_Query::kBlankTextureIndex : uIcon));

@@ -168,6 +168,9 @@ constexpr ElementRow kTrailingElements[] = {
 };
 constexpr const char* kIngredientNames[] = {"QEB_StarsRed", "QEB_StarsGreen", "QEB_StarsYellow",
                                             "QEB_StarsBlue"};
+constexpr const char* kCraftFigureNames[UICB_MainGameData::kCraftFigures] = {
+    "TXT_CraftCostSauce",      "TXT_CraftCostPaste",      "TXT_CraftCostSeeds",      "TXT_CraftCostTears",
+    "TXT_DismantleYieldSauce", "TXT_DismantleYieldPaste", "TXT_DismantleYieldSeeds", "TXT_DismantleYieldTears"};
 
 template <size_t N>
 void FindRows(UICB_MainGameData& data, const ElementRow (&rows)[N]) {
@@ -264,6 +267,8 @@ void FindElements(UICB_MainGameData& data) {
   data.m_pWeaponName = FindElement(pScene, "TXT_WeaponName", "Failed to find TXT_WeaponName!");
   data.m_pCancelButton = FindElement(pScene, "BTN_Cancel", "Failed to find BTN_Cancel!");
   FindPauseQuestions(data);
+  for (int i = 0; i < UICB_MainGameData::kCraftFigures; ++i)
+    data.m_pCraftFigures[i] = pScene ? pScene->FindItemByName(kCraftFigureNames[i]) : nullptr;
   for (unsigned i = 0; i < UICB_MainGameData::kPanelCellCount; ++i) {
     char acName[40];
     std::snprintf(acName, sizeof(acName), "TXT_AmmoCount_%02u", i + 1);

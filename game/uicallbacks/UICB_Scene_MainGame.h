@@ -37,6 +37,7 @@ struct UICB_MainGameData {
   static constexpr int kCraftPanels = 3;
   static constexpr int kDismantleButtons = 3;
   static constexpr int kPauseQuestions = 3;
+  static constexpr int kCraftFigures = 8;
 
   // A pause entry that asks first (restart, surrender, quit): accepting it
   // opens its dialog, whose "Yes" does the entry's work (it is bound to the
@@ -112,6 +113,12 @@ struct UICB_MainGameData {
   // a scene without them shows the icons alone.
   cVI2_2DP* m_pWeaponAmmos[kPanelCellCount] = {};
   cVI2_2DP* m_pWeaponDelays[kPanelCellCount] = {};
+  // The crafting page's figures of the chosen weapon: what crafting it
+  // costs against what the team has ("TXT_CraftCostSauce", ...Paste,
+  // ...Seeds, ...Tears) and what dismantling it gives back
+  // ("TXT_DismantleYieldSauce" and so on); a scene without them shows the
+  // buttons alone.
+  cVI2_2DP* m_pCraftFigures[kCraftFigures] = {};
 
   // The HUD state (the machine above).
   int32_t m_iHudState = 0;

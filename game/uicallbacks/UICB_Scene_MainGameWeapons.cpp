@@ -4,7 +4,9 @@
 
 #include "common/eventsystem/ES_EntityManager.h"
 #include "common/ui/cNDS_Query.h"
+#include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_2DTabButton.h"
@@ -146,6 +148,41 @@ Zarn* CurrentZarn() {
 bool IsCraftingAvailable(int32_t iTeam) {
   const CraftingMan* pCrafting = CraftingMan::GetInstance();
   return pCrafting != nullptr && iTeam >= 0 && pCrafting->IsCraftingEnabledForTeam(iTeam);
+}
+
+// The crafting page's items that read the chosen weapon itself (not a row
+// of the variation list): the dismantle buttons, the cancel button (its
+// field takes a weapon as its context) and the page's figures.
+template <typename Fn>
+void ForEachChosenWeaponItem(Fn&& fn) {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  for (cVI2_2DP* p : data.m_pDismantleButtons)
+    if (p != nullptr) fn(p);
+  if (data.m_pCancelButton != nullptr) fn(data.m_pCancelButton);
+  for (cVI2_2DP* p : data.m_pCraftFigures)
+    if (p != nullptr) fn(p);
+}
+
+void MarkCraftingPageDirty() {
+  for (cVI2_2DP* p : gUICB_MainGame_DATA.m_pCraftButtons)
+    if (p != nullptr) p->MarkDirty(cVI2_2DP::kDirtyData);
+  ForEachChosenWeaponItem([](cVI2_2DP* p) { p->MarkDirty(cVI2_2DP::kDirtyData); });
+}
+
+// The crafting engine objects' descriptions (UI meshes by index): the
+// slots' cog, and the ingredients' stars by kind (red, green, yellow, blue).
+constexpr uint16_t kCogResource = 102;
+constexpr uint16_t kStarsResources[TeamLogic::kIngredientTypes] = {105, 104, 106, 103};
+
+uint32_t MeshResource(uint16_t uIndex) { return XID(cRM_System::kTypeScene, uIndex).ToU32(); }
+
+// Whether the engine object plays the animation of the description now
+// (the only one its queue holds).
+bool IsPlaying(const cVI2_2DP* pItem, uint32_t uResource, const char* pszAnimation) {
+  if (pItem == nullptr || pItem->GetType() != VI2UI_TYPE_QEB) return false;
+  const auto* pQeb = static_cast<const cVI2_2DQeb*>(pItem);
+  return pQeb->GetDataResourceID() == uResource && pQeb->GetAnimationQueue().size() == 1 &&
+         pQeb->GetAnimationQueue().front() == pszAnimation;
 }
 
 // The index (0 to 4) of the crafting slot the item is, or -1.
@@ -311,11 +348,9 @@ void RefreshPanelEquipment() {
                         : 0);
     pCell->MarkDirty(cVI2_2DP::kDirtyData | cVI2_2DP::kDirtyAppearance);
   }
-  // The crafting buttons' colours follow what the team may craft now.
-  for (cVI2_2DP* p : data.m_pCraftButtons)
-    if (p != nullptr) p->MarkDirty(cVI2_2DP::kDirtyData);
-  for (cVI2_2DP* p : data.m_pDismantleButtons)
-    if (p != nullptr) p->MarkDirty(cVI2_2DP::kDirtyData);
+  // The crafting buttons' colours and the page's figures follow what the
+  // team may craft now and what it has.
+  MarkCraftingPageDirty();
 }
 
 void ChooseCraftSelection(int32_t e) {
@@ -329,13 +364,8 @@ void ChooseCraftSelection(int32_t e) {
     pList->GetNDSID().m_ID = selection;
     pList->MarkDirty(cVI2_2DP::kDirtyData);
   }
-  for (cVI2_2DP* p : data.m_pDismantleButtons) {
-    if (p == nullptr) continue;
-    p->GetNDSID().m_ID = selection;
-    p->MarkDirty(cVI2_2DP::kDirtyData);
-  }
-  for (cVI2_2DP* p : data.m_pCraftButtons)
-    if (p != nullptr) p->MarkDirty(cVI2_2DP::kDirtyData);
+  ForEachChosenWeaponItem([&selection](cVI2_2DP* p) { p->GetNDSID().m_ID = selection; });
+  MarkCraftingPageDirty();
   QebPrintf("HUD crafting page: %s chosen\n", EquipEnum::GetEquipName(e));
 }
 
@@ -373,9 +403,13 @@ void UpdateCraftingSlots() {
     if (data.m_pCraftingIngredientFX[kind] == nullptr)
       QebAssertFailed(__FILE__, __LINE__, "pCurrentIngredientFX != NULL");
     else
-      UICB_SceneSupport::StartEvent(data.m_pCraftingIngredientFX[kind], UICB_SceneSupport::kEvent_User1);
+      UICB_SceneSupport::PlayEngineObjectResource(data.m_pCraftingIngredientFX[kind],
+                                                  MeshResource(kStarsResources[kind]), "Go", false);
     pTeams->ClearIngredientNew(uTeam, kind);
+    // The page's costs count what the team has now.
+    MarkCraftingPageDirty();
   }
+  const uint32_t uCog = MeshResource(kCogResource);
   for (int32_t k = 0; k < UICB_MainGameData::kCraftingSlots; ++k) {
     cVI2_2DP* pCell = data.m_pCraftingSlots[k];
     cVI2_2DP* pCog = data.m_pCraftingCogs[k];
@@ -391,13 +425,17 @@ void UpdateCraftingSlots() {
       SetActive(pAmmo, false);
       SetActive(pIcon, true);
       ShowIcon(pIcon, EquipEnum::GetDelayedIconResourceID(e));
+      if (!IsPlaying(pCog, uCog, "Go")) UICB_SceneSupport::PlayEngineObjectResource(pCog, uCog, "Go", true);
       continue;
     }
     if (e == EquipEnum::kEquip_Nothing) {
       SetActive(pAmmo, false);
       SetActive(pDelay, false);
       SetActive(pIcon, false);
-      SetActive(pCog, true);
+      const bool bActivated = !pCog->HasFlags(cVI2_2DP::kFlagActive);
+      if (bActivated) SetActive(pCog, true);
+      if (bActivated || !IsPlaying(pCog, uCog, "Stop"))
+        UICB_SceneSupport::PlayEngineObjectResource(pCog, uCog, "Stop", false);
       continue;
     }
     const uint8_t uDelay = pTeams->GetEquipDelay(uTeam, e);

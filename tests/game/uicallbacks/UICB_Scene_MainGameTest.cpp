@@ -57,6 +57,7 @@
 #include "common/ui/cVI2_2DTabButton.h"
 #include "game/equipment/CraftingMan.h"
 #include "common/eventsystem/ES_EntityManager.h"
+#include "game/app/GuiTextLib.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "qeb/stream/IXStorage.h"
@@ -92,6 +93,8 @@ class UICBMainGameTest : public uicbtest::SceneTest {
   }
   void TearDown() override {
     UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+    m_pCrafting = nullptr;
+    if (m_bRecipesLoaded) EquipData::Unload();
     m_pTeams = nullptr;
     m_pZarns = nullptr;
     m_pTurnEnder = nullptr;
@@ -149,6 +152,36 @@ class UICBMainGameTest : public uicbtest::SceneTest {
   static std::string TextOf(const cVI2_2DP* pItem) {
     return static_cast<const cVI2_2DTxt*>(pItem)->GetText().c_str();
   }
+  // The recipes of the shipped equipment (let go at the test's end).
+  void LoadShippedRecipes() {
+    // (A test before may have made the root a storage of several already:
+    // the alias goes on it, as that test's own do.)
+    if (IXStorage* pRoot = QebGetDefaultFileSystem(); dynamic_cast<XMultiStorage*>(pRoot) != nullptr) {
+      pRoot->RemoveAlias("scripts");
+      pRoot->AddAlias("scripts", equiptest::DataFolder().c_str(), nullptr);
+    } else {
+      equiptest::MountScripts();
+    }
+    // No reward weapons this turn (they would stand for the plain ones).
+    EquipEnum::SetRewardBazookaActive(false);
+    EquipEnum::SetRewardGrenadeActive(false);
+    // (The data is read at the first load only: one a test before left
+    // loaded without these files is let go first.)
+    while (EquipData::GetLoadCount() > 0) EquipData::Unload();
+    EquipData::Load();
+    m_bRecipesLoaded = true;
+  }
+  // The shipped HUD entered over a match that may craft, with the shipped
+  // fields, recipes and crafting, team 0's turn.
+  void StartShippedCraftingPage(cNDS_System& fields) {
+    ASSERT_TRUE(uicbtest::LoadShippedFields(fields));
+    ASSERT_NO_FATAL_FAILURE(StartShippedHudMatch());
+    LoadShippedRecipes();
+    m_pCrafting = new CraftingMan;
+    m_pCrafting->Initialize();
+    m_pTurn->SetCurrentTeamIndex(0);
+    Enter();
+  }
   int Reports(const char* pszExpression) const {
     int n = 0;
     for (const QebAssertRecord& r : m_Asserts.Records()) n += r.strExpression == pszExpression ? 1 : 0;
@@ -162,6 +195,8 @@ class UICBMainGameTest : public uicbtest::SceneTest {
   QebPtr<ZarnMan> m_pZarns;
   QebPtr<TeamLogic> m_pTeams;
   QebPtr<CommentaryMan> m_pComments;
+  QebPtr<CraftingMan> m_pCrafting;
+  bool m_bRecipesLoaded = false;
 };
 
 TEST_F(UICBMainGameTest, EnteringFindsEveryElementAfreshAndReadsThePanelsShownPlaces) {
@@ -238,17 +273,14 @@ TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
 // 16:9 view of the UI's 1920 x 1080 once the panels are where they show
 // (a 4:3 view is 1920 x 1440: the items near its top and bottom are
 // anchored to their edge and stay inside it); and the panels whose look is
-// not made yet (the crafting page's cogs and stars, the chat, the intros)
-// draw nothing, for the toolkit makes
+// not made yet (the chat, the intros) draw nothing, for the toolkit makes
 // every item of an entered scene active.
 TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNothing) {
   std::string strErrors;
   ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
   Enter();
   m_pScene->Update(0.0, 1.0f / 60.0f);
-  std::vector<std::string> unmade = {"MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro", "MNU_TrainingIntro",
-                                     "QEB_StarsRed", "QEB_StarsGreen", "QEB_StarsYellow", "QEB_StarsBlue"};
-  for (int i = 1; i <= 5; ++i) unmade.push_back("QEB_CraftCog_0" + std::to_string(i));
+  std::vector<std::string> unmade = {"MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro", "MNU_TrainingIntro"};
   auto isUnmade = [&unmade](const cVI2_2DP* pItem) {
     return std::find(unmade.begin(), unmade.end(), pItem->GetName()) != unmade.end();
   };
@@ -292,14 +324,16 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   // the hot seat (plate, prompt, countdown), the weapons panel (plate, 35
   // cells with their ammunition and delay, the focus frame and the name)
   // and the pause menu (plate, title and five options); the five crafting
-  // slots (cell, plate, icon, ammunition, delay), the two tabs (tab, plate,
-  // title) and the weapons page's mark; the crafting page (plate, title,
-  // hint, mark, nine craft and dismantle buttons, the variation menu's
-  // backing and the cancel button); the pause menu's three dialogs (plate,
-  // question, "Yes" and "No"); the controls list beside it (plate, title,
-  // the list with its row and focus templates, a row's name and key).
-  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 7u + 5u * 5u + 2u * 3u + 1u + 4u + 9u +
-                        1u + 1u + 3u * 4u + 7u);
+  // slots (cell, plate, icon, ammunition, delay, cog), the two tabs (tab,
+  // plate, title) and the weapons page's mark; the crafting page (plate,
+  // title, hint, mark, nine craft and dismantle buttons, the variation
+  // menu's backing and the cancel button, the costs and the dismantle
+  // yields with a caption each and four per ingredient, and the four
+  // ingredients' stars); the pause menu's three dialogs (plate, question,
+  // "Yes" and "No"); the controls list beside it (plate, title, the list
+  // with its row and focus templates, a row's name and key).
+  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 7u + 5u * 6u + 2u * 3u + 1u + 4u + 9u +
+                        1u + 1u + 2u * 5u + 4u + 3u * 4u + 7u);
   for (const std::string& strPanel : unmade) {
     const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
     ASSERT_NE(pPanel, nullptr) << strPanel;
@@ -482,34 +516,11 @@ TEST_F(UICBMainGameTest, TheShippedPanelsTabKeySwitchesToTheCraftingPageAndAClos
 // rows read rows 0, 0-1 and 0-2) in the colour of what the team may craft,
 // and the dismantle buttons take the chosen weapon itself. A crafted
 // variant's list starts with its base; a new choice shows at the next
-// refresh.
+// refresh; a button past the list's weapons shows "-" and crafts nothing.
 TEST_F(UICBMainGameTest, TheShippedCraftButtonsShowTheChosenWeaponsBaseAndVariations) {
   cNDS_System fields;
-  ASSERT_TRUE(uicbtest::LoadShippedFields(fields));
-  ASSERT_NO_FATAL_FAILURE(StartShippedHudMatch());
-  // The recipes of the shipped equipment.
-  // (A test before may have made the root a storage of several already:
-  // the alias goes on it, as that test's own do.)
-  if (IXStorage* pRoot = QebGetDefaultFileSystem(); dynamic_cast<XMultiStorage*>(pRoot) != nullptr) {
-    pRoot->RemoveAlias("scripts");
-    pRoot->AddAlias("scripts", equiptest::DataFolder().c_str(), nullptr);
-  } else {
-    equiptest::MountScripts();
-  }
-  // No reward weapons this turn (they would stand for the plain ones).
-  EquipEnum::SetRewardBazookaActive(false);
-  EquipEnum::SetRewardGrenadeActive(false);
-  // (The data is read at the first load only: one a test before left
-  // loaded without these files is let go first.)
-  while (EquipData::GetLoadCount() > 0) EquipData::Unload();
-  EquipData::Load();
-  struct Unload {
-    ~Unload() { EquipData::Unload(); }
-  } unload;
-  QebPtr<CraftingMan> pCrafting = new CraftingMan;
-  pCrafting->Initialize();
-  m_pTurn->SetCurrentTeamIndex(0);
-  Enter();
+  ASSERT_NO_FATAL_FAILURE(StartShippedCraftingPage(fields));
+  CraftingMan* pCrafting = m_pCrafting.Get();
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   ASSERT_NE(data.m_pCraftVariationList, nullptr);
   ASSERT_EQ(data.m_pCraftVariationList->GetType(), VI2UI_TYPE_LIST);
@@ -542,6 +553,15 @@ TEST_F(UICBMainGameTest, TheShippedCraftButtonsShowTheChosenWeaponsBaseAndVariat
   for (uint32_t v = 0; v < bazooka.GetVariationCount() && v < 2; ++v) rows.push_back(bazooka.GetVariation(v));
   ASSERT_GE(rows.size(), 2u) << "the bazooka has a variation";
   expectShows(EquipEnum::kEquip_Bazooka, rows);
+  // The 4-button row's third button has no weapon of the bazooka's: it
+  // shows the field's "-", names no weapon, and pressing it crafts nothing.
+  if (rows.size() == 2u) {
+    auto* pEmpty = static_cast<cVI2_2DTxt*>(data.m_pCraftButtons[2]);
+    EXPECT_EQ(TextOf(pEmpty), "-");
+    EXPECT_STREQ(pEmpty->GetLocaliseToken().c_str(), "");
+    pEmpty->RefreshDataAsUserAction();
+    EXPECT_FALSE(pCrafting->IsTaskActive(0));
+  }
   // A crafted variant: the list starts with its base; dismantling takes
   // the variant.
   ChooseCraftSelection(rows[1]);
@@ -567,6 +587,136 @@ TEST_F(UICBMainGameTest, TheShippedCraftButtonsShowTheChosenWeaponsBaseAndVariat
   ChooseCraftSelection(EquipEnum::kEquip_Bazooka);
   refresh();
   expectShows(EquipEnum::kEquip_Bazooka, rows);
+}
+
+// The shipped crafting slots' cogs and the ingredients' stars, engine
+// objects of the UI's meshes 102 (the cog) and 105, 104, 106, 103 (the red,
+// green, yellow and blue stars): a slot whose weapon is being crafted shows
+// its cog turning ("Go", looped, not restarted while it turns), an empty
+// slot its cog still ("Stop", once), a slot holding its weapon no cog; an
+// ingredient the team has just gained plays its own stars' "Go" once and
+// the mark is taken.
+TEST_F(UICBMainGameTest, TheShippedCraftingSlotsTurnTheirCogsWhileCraftingAndNewIngredientsBurstIntoStars) {
+  ASSERT_NO_FATAL_FAILURE(StartShippedHudMatch());
+  m_pTurn->SetCurrentTeamIndex(0);
+  Enter();
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  auto qeb = [](cVI2_2DP* pItem) {
+    EXPECT_TRUE(pItem != nullptr && pItem->GetType() == VI2UI_TYPE_QEB);
+    return static_cast<cVI2_2DQeb*>(pItem);
+  };
+  for (cVI2_2DP* pCog : data.m_pCraftingCogs) ASSERT_NE(qeb(pCog), nullptr);
+  const uint32_t uCog = XID(cRM_System::kTypeScene, 102).ToU32();
+  auto plays = [&](cVI2_2DQeb* pItem, uint32_t uResource, const char* pszClip, bool bLoop) {
+    EXPECT_EQ(pItem->GetDataResourceID(), uResource) << pItem->GetName();
+    EXPECT_EQ(pItem->GetAnimationQueue(), (std::vector<std::string>{pszClip})) << pItem->GetName();
+    EXPECT_EQ(pItem->IsDataLooping(), bLoop) << pItem->GetName();
+  };
+  // Slot 0 crafts the bazooka, the others are empty.
+  m_pTeams->AddUpgradedWeapon(0, EquipEnum::kEquip_Bazooka);
+  UpdateCraftingSlots();
+  cVI2_2DQeb* pTurning = qeb(data.m_pCraftingCogs[0]);
+  EXPECT_TRUE(pTurning->HasFlags(cVI2_2DP::kFlagActive));
+  plays(pTurning, uCog, "Go", true);
+  for (int k = 1; k < UICB_MainGameData::kCraftingSlots; ++k) {
+    cVI2_2DQeb* pStill = qeb(data.m_pCraftingCogs[k]);
+    EXPECT_TRUE(pStill->HasFlags(cVI2_2DP::kFlagActive)) << k;
+    plays(pStill, uCog, "Stop", false);
+  }
+  // Neither is played again while it plays.
+  for (cVI2_2DP* pCog : data.m_pCraftingCogs) qeb(pCog)->SetDataPending(false);
+  UpdateCraftingSlots();
+  for (cVI2_2DP* pCog : data.m_pCraftingCogs) EXPECT_FALSE(qeb(pCog)->IsDataPending()) << pCog->GetName();
+  // The weapon is made: the slot shows it, without its cog.
+  m_pTeams->CompleteUpgradedWeapon(0, EquipEnum::kEquip_Bazooka);
+  UpdateCraftingSlots();
+  EXPECT_FALSE(pTurning->HasFlags(cVI2_2DP::kFlagActive));
+  EXPECT_TRUE(data.m_pCraftingTextures[0]->HasFlags(cVI2_2DP::kFlagActive));
+  // The stars: each kind its own, once.
+  constexpr uint16_t kStars[TeamLogic::kIngredientTypes] = {105, 104, 106, 103};
+  for (uint32_t kind = 0; kind < TeamLogic::kIngredientTypes; ++kind) {
+    SCOPED_TRACE(kind);
+    for (cVI2_2DP* pStars : data.m_pCraftingIngredientFX) qeb(pStars)->SetDataPending(false);
+    m_pTeams->SetIngredientNew(0, kind);
+    UpdateCraftingSlots();
+    EXPECT_FALSE(m_pTeams->IsIngredientNew(0, kind));
+    for (uint32_t other = 0; other < TeamLogic::kIngredientTypes; ++other) {
+      cVI2_2DQeb* pStars = qeb(data.m_pCraftingIngredientFX[other]);
+      EXPECT_EQ(pStars->IsDataPending(), other == kind) << pStars->GetName();
+    }
+    plays(qeb(data.m_pCraftingIngredientFX[kind]), XID(cRM_System::kTypeScene, kStars[kind]).ToU32(), "Go", false);
+  }
+}
+
+// The shipped crafting page's figures and cancel button take the chosen
+// weapon: each ingredient's column shows what crafting it costs against
+// what the team has (red where the team is short) and what dismantling it
+// gives back, a new choice or a gain of ingredients shows at the next
+// refresh, and the cancel button stops the team's running crafting task.
+TEST_F(UICBMainGameTest, TheShippedCraftingPagesFiguresAndCancelButtonTakeTheChosenWeapon) {
+  cNDS_System fields;
+  ASSERT_NO_FATAL_FAILURE(StartShippedCraftingPage(fields));
+  CraftingMan* pCrafting = m_pCrafting.Get();
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  for (cVI2_2DP* p : data.m_pCraftFigures) ASSERT_NE(p, nullptr);
+  ASSERT_NE(data.m_pCancelButton, nullptr);
+  // A weapon that costs some ingredients and gives some back.
+  int32_t e = -1;
+  for (int32_t i = 0; i < EquipEnum::kEquip_Max && e < 0; ++i) {
+    const CraftingRecipe& recipe = pCrafting->GetRecipe(i);
+    uint32_t uCost = 0, uYield = 0;
+    for (int32_t t = 0; t < 4; ++t) {
+      uCost += recipe.GetIngredients().GetCount(t);
+      uYield += recipe.GetDismantleIngredients().GetCount(t);
+    }
+    if (uCost != 0 && uYield != 0) e = i;
+  }
+  ASSERT_GE(e, 0);
+  const CraftingRecipe& recipe = pCrafting->GetRecipe(e);
+  // (The ingredients' names as the text table gives them.)
+  std::string kNames[4];
+  for (int32_t t = 0; t < 4; ++t) {
+    static const char* const kKeys[] = {"FE.Crafting.Sauce", "FE.Crafting.Paste", "FE.Crafting.Seeds",
+                                        "FE.Crafting.Tears"};
+    kNames[t] = GuiTextLib::GetText(kKeys[t]).c_str();
+  }
+  auto expectFigures = [&](const char* pszWhen) {
+    SCOPED_TRACE(pszWhen);
+    for (cVI2_2DP* p : data.m_pCraftFigures) p->RefreshData();
+    uint32_t auHave[TeamLogic::kIngredientTypes] = {};
+    m_pTeams->GetCraftingIngredients(0, auHave);
+    for (int32_t t = 0; t < 4; ++t) {
+      const uint32_t uNeed = recipe.GetIngredients().GetCount(t), uBack = recipe.GetDismantleIngredients().GetCount(t);
+      cVI2_2DP* pCost = data.m_pCraftFigures[t];
+      const cVI2_2DP* pYield = data.m_pCraftFigures[4 + t];
+      EXPECT_EQ(TextOf(pCost), std::to_string(auHave[t]) + "/" + std::to_string(uNeed) + " " + kNames[t]);
+      EXPECT_TRUE(pCost->GetColours().Equals(cVI2_ColourSet::FromPacked(
+          auHave[t] < uNeed ? NDS_PanelEquip::kColourRed : NDS_PanelEquip::kColourWhite)))
+          << pCost->GetName();
+      EXPECT_EQ(TextOf(pYield), (uBack != 0 ? "+" : "") + std::to_string(uBack) + " " + kNames[t]);
+    }
+  };
+  ChooseCraftSelection(e);
+  for (cVI2_2DP* p : data.m_pCraftFigures) EXPECT_EQ(p->GetNDSID().m_ID, XID(ES_Types::GAME_EQUIP, e + 1)) << p->GetName();
+  EXPECT_EQ(data.m_pCancelButton->GetNDSID().m_ID, XID(ES_Types::GAME_EQUIP, e + 1));
+  expectFigures("the team has nothing");
+  // The team gains what the recipe costs: the stars' update refreshes it.
+  uint32_t auCost[TeamLogic::kIngredientTypes] = {};
+  for (int32_t t = 0; t < 4; ++t) auCost[t] = recipe.GetIngredients().GetCount(t);
+  m_pTeams->AddIngredients(0, auCost);
+  m_pTeams->SetIngredientNew(0, 0);
+  UpdateCraftingSlots();
+  for (cVI2_2DP* p : data.m_pCraftFigures) EXPECT_TRUE(p->GetDirtyFlags() & cVI2_2DP::kDirtyData) << p->GetName();
+  expectFigures("the team has the cost");
+  // Crafting it runs a task; the cancel button stops it.
+  ASSERT_EQ(pCrafting->CanCraftWeapon(0, e), 0u);
+  pCrafting->CraftWeapon(0, e, false);
+  ASSERT_TRUE(pCrafting->IsTaskActive(0));
+  data.m_pCancelButton->RefreshData();
+  EXPECT_TRUE(pCrafting->IsTaskActive(0)) << "a refresh alone is no press";
+  EXPECT_TRUE(data.m_pCancelButton->GetColours().Equals(cVI2_ColourSet::FromPacked(NDS_PanelEquip::kColourWhite)));
+  data.m_pCancelButton->RefreshDataAsUserAction();
+  EXPECT_FALSE(pCrafting->IsTaskActive(0));
 }
 
 // The shipped pause menu's restart, surrender and quit ask first: the
