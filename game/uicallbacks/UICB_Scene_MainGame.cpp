@@ -485,6 +485,7 @@ void UpdateHudState() {
   switch (iState) {
     case kHudState_Start:
       HideHotSeatPanel();
+      ShowIntroPanel();
       if (bLobby5) CloseWeaponsPanel(-1);
       data.m_iHudState = kHudState_WaitForOpen;
       break;
@@ -502,6 +503,7 @@ void UpdateHudState() {
       turnBoundaryPanels();
       data.m_bHotSeatTickOn = false;
       HideHotSeatPanel();
+      HideIntroPanels();
       data.m_iHudState = kHudState_InTurn;
       break;
     case kHudState_InTurn:
@@ -538,9 +540,7 @@ void UpdateHudState() {
       data.m_iHudState = kHudState_BetweenTurns;
       break;
     case kHudState_HotSeatStart:
-      SetActive(data.m_pCampaignIntro, false);
-      SetActive(data.m_pTrainingIntro, false);
-      SetActive(data.m_pChallengeIntro, false);
+      HideIntroPanels();
       data.m_bHotSeatTickOn = true;
       data.m_fLastHotSeatTick = HudNow() - 1.0f;
       if (bLobby5) CloseWeaponsPanel(-1);
@@ -963,6 +963,32 @@ void UpdateCommentaryPanel() {
 
 void ShowHotSeatPanel() { SetActive(gUICB_MainGame_DATA.m_pHotSeatPanel, true); }
 void HideHotSeatPanel() { SetActive(gUICB_MainGame_DATA.m_pHotSeatPanel, false); }
+
+void ShowIntroPanel() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  const uint32_t uType = MatchSpec::IsAlive() ? static_cast<uint32_t>(MatchSpec::GetType()) : 0u;
+  cVI2_2DP* const apPanels[] = {data.m_pTrainingIntro, data.m_pChallengeIntro, data.m_pCampaignIntro};
+  cVI2_2DP* pShown = nullptr;
+  for (uint32_t i = 0; i < 3; ++i) {
+    // Match types 1 training, 2 challenge, 3 campaign.
+    const bool bShown = uType == i + 1 && apPanels[i] != nullptr;
+    SetActive(apPanels[i], bShown);
+    if (bShown) pShown = apPanels[i];
+  }
+  if (pShown == nullptr) return;
+  // Its texts read the mission afresh (title, medal time).
+  pShown->MarkDirty(cVI2_2DP::kDirtyData);
+  for (cVI2_2DP* pChild = pShown->GetFirstChild(); pChild; pChild = pChild->GetNext())
+    pChild->MarkDirty(cVI2_2DP::kDirtyData);
+  QebPrintf("HUD: the mission's intro panel '%s' shows\n", pShown->GetName());
+}
+
+void HideIntroPanels() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  SetActive(data.m_pCampaignIntro, false);
+  SetActive(data.m_pTrainingIntro, false);
+  SetActive(data.m_pChallengeIntro, false);
+}
 
 void UpdateHotSeatFlags() {
   // The hot-seat panel follows the turn's hot-seat time.

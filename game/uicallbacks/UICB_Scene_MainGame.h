@@ -263,6 +263,11 @@ void UpdateWindIndicator();
 void UpdateCommentaryPanel();
 void ShowHotSeatPanel();
 void HideHotSeatPanel();
+// A mission's intro panel (training, challenge or campaign by the match's
+// type; none in an ordinary match) shows at the round's start; the first
+// hot seat or turn start hides it.
+void ShowIntroPanel();
+void HideIntroPanels();
 // The hot-seat flag update of the per-frame panel work.
 void UpdateHotSeatFlags();
 

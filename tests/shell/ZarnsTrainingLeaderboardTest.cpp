@@ -18,6 +18,7 @@
 
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/TrainingMissionData.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -25,54 +26,6 @@ namespace {
 
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
-
-// The script's third event, once both targets have landed: the mission
-// ends, not failed.
-constexpr const char* kEndMission = R"(,
-               "Event[2]": {
-                  "ES_EventBase": {
-                     "End Mission": {
-                        "MetaDataCount": 1,
-                        "MetaData[0]": {
-                           "ES_GenericArg": {
-                              "m_Name": "FailMission",
-                              "m_Size": 1,
-                              "m_Type": "bool",
-                              "m_bIsEnum": false,
-                              "value": false
-                           }
-                        }
-                     },
-                     "m_eEventType": 1
-                  },
-                  "Index": 2,
-                  "Type": 14004,
-                  "WSIDBase": {
-                     "m_ID": 917569541
-                  }
-               })";
-
-// The copy plays the target practice as the training mission "Training1".
-bool PlayTheTargetPracticeAsATrainingMission(const ScratchData& data) {
-  std::string strOptions = data.Read("Scripts/GameOptions.txt");
-  std::string strWorld = data.Read("UIData/worlds/TargetPractice.wld");
-  const auto replace = shelltest::ReplaceFirst;
-  // The world file keeps its match set-up as text inside a JSON string.
-  const std::string strLastEvent = "\"m_ID\": 917569540\n                  }\n               }";
-  const bool bChanged =
-      replace(strOptions, "AutoBakeWorld = false;", "AutoBakeWorld = true;") &&
-      replace(strOptions, "AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"TargetPractice\";") &&
-      replace(strWorld, "MissionName = XString\\n        {\\n            Value = \\\"Target Practice\\\";\\n        }",
-              "MissionName = XString\\n        {\\n            Value = \\\"Training1\\\";\\n        }\\n"
-              "        Type = eMatchType\\n        {\\n            Value = 0x00000001;\\n        }") &&
-      replace(strWorld, "\"EventCount\": 4", "\"EventCount\": 3") &&
-      replace(strWorld, "\"Event[2]\": {", "\"Unused[2]\": {") &&
-      replace(strWorld, "\"Event[3]\": {", "\"Unused[3]\": {") &&
-      replace(strWorld, strLastEvent, strLastEvent + kEndMission);
-  data.Write("Scripts/GameOptions.txt", strOptions);
-  data.Write("UIData/worlds/TargetPractice.wld", strWorld);
-  return bChanged;
-}
 
 // The scores of one user on the boards of the service's file, by board.
 std::map<std::string, std::string> ScoresOf(const std::string& strFile, const std::string& strUser) {
@@ -93,7 +46,7 @@ TEST(ZarnsTrainingLeaderboardTest, AHeadlessTrainingMissionsTimeReachesItsLeader
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   ScratchData data("training_leaderboard");
-  ASSERT_TRUE(PlayTheTargetPracticeAsATrainingMission(data)) << "the game options or the world are not as expected";
+  ASSERT_TRUE(shelltest::PlayTheTargetPracticeAsATrainingMission(data)) << "the game options or the world are not as expected";
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
   const RunResult run = data.RunUntil(
       {"/NORENDER", "/FIXEDSTEP"},

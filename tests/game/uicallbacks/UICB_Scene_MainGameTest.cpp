@@ -105,9 +105,11 @@ class UICBMainGameTest : public uicbtest::SceneTest {
     MatchSpec::Kill();
     SceneTest::TearDown();
   }
-  // A match of n teams of one creature each, with the creature's health.
-  static void OpenMatch(uint32_t uTeams, std::vector<uint32_t> health, bool bCrafting = false) {
+  // A match of n teams of one creature each, with the creature's health
+  // (of a match type, 0 an ordinary match).
+  static void OpenMatch(uint32_t uTeams, std::vector<uint32_t> health, bool bCrafting = false, uint32_t uType = 0) {
     matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetType(static_cast<eMatchType>(uType));
     MatchSpec::SetCraftingEnabled(bCrafting);
     MatchSpec::SetNumTeams(uTeams);
     MatchSpec::SetNumAlliances(uTeams);
@@ -273,14 +275,14 @@ TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
 // 16:9 view of the UI's 1920 x 1080 once the panels are where they show
 // (a 4:3 view is 1920 x 1440: the items near its top and bottom are
 // anchored to their edge and stay inside it); and the panels whose look is
-// not made yet (the chat, the intros) draw nothing, for the toolkit makes
+// not made yet (the chat) draw nothing, for the toolkit makes
 // every item of an entered scene active.
 TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNothing) {
   std::string strErrors;
   ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
   Enter();
   m_pScene->Update(0.0, 1.0f / 60.0f);
-  std::vector<std::string> unmade = {"MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro", "MNU_TrainingIntro"};
+  std::vector<std::string> unmade = {"MNU_Chat"};
   auto isUnmade = [&unmade](const cVI2_2DP* pItem) {
     return std::find(unmade.begin(), unmade.end(), pItem->GetName()) != unmade.end();
   };
@@ -331,9 +333,11 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   // yields with a caption each and four per ingredient, and the four
   // ingredients' stars); the pause menu's three dialogs (plate, question,
   // "Yes" and "No"); the controls list beside it (plate, title, the list
-  // with its row and focus templates, a row's name and key).
+  // with its row and focus templates, a row's name and key); the three
+  // intro panels (plate, kind and title, the training's also its gold
+  // medal's caption and time).
   EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 7u + 5u * 6u + 2u * 3u + 1u + 4u + 9u +
-                        1u + 1u + 2u * 5u + 4u + 3u * 4u + 7u);
+                        1u + 1u + 2u * 5u + 4u + 3u * 4u + 7u + 3u * 3u + 2u);
   for (const std::string& strPanel : unmade) {
     const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
     ASSERT_NE(pPanel, nullptr) << strPanel;
@@ -587,6 +591,65 @@ TEST_F(UICBMainGameTest, TheShippedCraftButtonsShowTheChosenWeaponsBaseAndVariat
   ChooseCraftSelection(EquipEnum::kEquip_Bazooka);
   refresh();
   expectShows(EquipEnum::kEquip_Bazooka, rows);
+}
+
+// The shipped HUD's mission intro: as the round starts (HUD state 0) the
+// panel of the match's type shows, with the mission's title, and no other;
+// an ordinary match and a bonus mission show none; the first hot seat
+// hides it, and so does a turn that starts without one.
+TEST_F(UICBMainGameTest, TheShippedIntroPanelOfTheMissionsKindShowsUntilItsFirstTurn) {
+  const struct {
+    uint32_t uType;
+    const char* pszShown;  // null: none
+    bool bHotSeat;
+  } kCases[] = {{0, nullptr, true},
+                {1, "MNU_TrainingIntro", true},
+                {2, "MNU_ChallengeIntro", false},
+                {3, "MNU_CampaignIntro", true},
+                {4, nullptr, false}};
+  cNDS_System fields;
+  ASSERT_TRUE(uicbtest::LoadShippedFields(fields));
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.uType);
+    m_pScene->ActivateAll(0.0f);
+    MatchSpec::Kill();
+    OpenMatch(2, {100, 100}, false, c.uType);
+    Cache()->SetMissionText("FE.Mission.Training1");
+    Cache()->m_bTurnStarted = false;
+    StartMatch();
+    m_pTeams = new TeamLogic;
+    m_pTeams->Initialize();
+    ResetData();
+    Enter();
+    UICB_MainGameData& data = gUICB_MainGame_DATA;
+    cVI2_2DP* const apIntros[] = {data.m_pTrainingIntro, data.m_pChallengeIntro, data.m_pCampaignIntro};
+    auto shown = [&apIntros] {
+      std::string strShown;
+      for (cVI2_2DP* p : apIntros)
+        if (p != nullptr && p->HasFlags(cVI2_2DP::kFlagActive)) strShown += p->GetName();
+      return strShown;
+    };
+    for (cVI2_2DP* p : apIntros) ASSERT_NE(p, nullptr);
+    Update();
+    EXPECT_EQ(shown(), c.pszShown ? c.pszShown : "");
+    if (c.pszShown != nullptr) {
+      cVI2_2DP* pTitle = m_pScene->FindItemByName(c.uType == 1 ? "TXT_TrainingTitle"
+                                                  : c.uType == 2 ? "TXT_ChallengeTitle"
+                                                                 : "TXT_CampaignTitle");
+      ASSERT_NE(pTitle, nullptr);
+      pTitle->RefreshData();
+      EXPECT_STREQ(static_cast<cVI2_2DTxt*>(pTitle)->GetLocaliseToken().c_str(), "FE.Mission.Training1");
+    }
+    // The round opens and the first turn begins, with or without a hot seat.
+    Cache()->m_bTurnStarted = true;
+    m_pTurn->SetInHotSeatTime(c.bHotSeat);
+    m_pTurn->SetPlayerInControl(!c.bHotSeat);
+    Update(3);
+    EXPECT_EQ(shown(), "") << "state " << State();
+    UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  }
 }
 
 // The shipped crafting slots' cogs and the ingredients' stars, engine
