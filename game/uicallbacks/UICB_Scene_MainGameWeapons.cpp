@@ -425,7 +425,10 @@ void UpdateCraftingSlots() {
       SetActive(pAmmo, false);
       SetActive(pIcon, true);
       ShowIcon(pIcon, EquipEnum::GetDelayedIconResourceID(e));
-      if (!IsPlaying(pCog, uCog, "Go")) UICB_SceneSupport::PlayEngineObjectResource(pCog, uCog, "Go", true);
+      if (!IsPlaying(pCog, uCog, "Go")) {
+        UICB_SceneSupport::PlayEngineObjectResource(pCog, uCog, "Go", true);
+        QebPrintf("HUD crafting slot %d: its cog turns, %s being crafted\n", k + 1, EquipEnum::GetEquipName(e));
+      }
       continue;
     }
     if (e == EquipEnum::kEquip_Nothing) {
