@@ -437,8 +437,10 @@ void UpdateCraftingSlots() {
       SetActive(pIcon, false);
       const bool bActivated = !pCog->HasFlags(cVI2_2DP::kFlagActive);
       if (bActivated) SetActive(pCog, true);
-      if (bActivated || !IsPlaying(pCog, uCog, "Stop"))
+      if (bActivated || !IsPlaying(pCog, uCog, "Stop")) {
+        if (IsPlaying(pCog, uCog, "Go")) QebPrintf("HUD crafting slot %d: its cog stands still\n", k + 1);
         UICB_SceneSupport::PlayEngineObjectResource(pCog, uCog, "Stop", false);
+      }
       continue;
     }
     const uint8_t uDelay = pTeams->GetEquipDelay(uTeam, e);
