@@ -318,6 +318,10 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
   }
   ReleaseObject();
   m_pObject = static_cast<XMeshInstance*>(pInstance.Get());
+  // A new instance is made visible; in the capture layer it is shown for
+  // its own capture draws only (else the capture pass draws it over the
+  // surface, onto the other items' captures, until its first capture).
+  XPrimitiveSystem::ShowCaptureObject(m_pObject.Get(), false);
   BuildAnimationTable();
   if (m_DefaultAnimName.IsEmpty() && BothHalves(m_DefaultAnimationID)) {
     for (const Animation& animation : m_Animations)
@@ -334,10 +338,6 @@ QebPtr<XMeshInstance> cVI2_2DQeb::GetQebObject() {
   m_pObject->SetScale(XVector3f{1.0f, 1.0f, 1.0f}, true);
   if (m_pObject->GetColourSet()) m_pObject->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
   m_pObject->SetUpdatable(false);
-  // A new instance is made visible; in the capture layer it is shown for
-  // its own capture draws only (else the capture pass draws it over the
-  // surface, onto the other items' captures, until its first capture).
-  XPrimitiveSystem::ShowCaptureObject(m_pObject.Get(), false);
   m_LoadedID = m_ResID;
   m_ReportedResID = 0;
   UpdateAnimation();
@@ -473,7 +473,11 @@ float cVI2_2DQeb::AutoZ() {
   if (!pAction) return m_CameraPositionZ;
   pAction->AddRef();
   auto* pBounds = static_cast<XBoundAction*>(static_cast<IXAction*>(pAction));
+  // (Measured as drawn: the object is hidden but for its capture draws, and
+  // a hidden graph has no bounds.)
+  XPrimitiveSystem::ShowCaptureObject(m_pObject.Get(), true);
   pBounds->Apply(pRoot);
+  XPrimitiveSystem::ShowCaptureObject(m_pObject.Get(), false);
   const float s = pBounds->GetSphere()->Radius;
   pAction->Release();
   const float fFov = pPrims->GetCapture().GetFieldOfView3D() * 3.1415927f / 180.0f;
