@@ -16,6 +16,7 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -46,26 +47,16 @@ std::string Keys(int iDowns) {
   return s;
 }
 
-RunResult RunSearch(ScratchData& data, const std::string& strKeys, const std::string& strSocket, const std::string& strEnd) {
+RunResult RunSearch(ScratchData& data, const std::string& strKeys, const std::string& strSocket,
+                    const std::string& strEnd) {
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   constexpr double kSeconds = 400;
-  return data.RunUntil({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
-                        "/KEYSCRIPT:" + (data.Data() / "keys.txt").string()},
-                       {"ZARNS_STORE_SOCKET=" + strSocket, "LP_NUM_THREADS=2"}, 2.0 * kSeconds * dFactor + 60.0,
-                       [strEnd](const std::string& strOutput) { return strOutput.find(strEnd) != std::string::npos; });
-}
-
-// The first text of the list that is missing, each looked for after the
-// one before; empty when all stand in order.
-std::string MissingInOrder(const std::string& strLog, const std::vector<std::string>& steps) {
-  size_t uAt = 0;
-  for (const std::string& strStep : steps) {
-    uAt = strLog.find(strStep, uAt);
-    if (uAt == std::string::npos) return strStep;
-    uAt += strStep.size();
-  }
-  return "";
+  return data.RunUntil(
+      {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
+       "/KEYSCRIPT:" + (data.Data() / "keys.txt").string()},
+      {"ZARNS_STORE_SOCKET=" + strSocket, "LP_NUM_THREADS=2"}, 2.0 * kSeconds * dFactor + 60.0,
+      [strEnd](const std::string& strOutput) { return strOutput.find(strEnd) != std::string::npos; });
 }
 
 TEST(ZarnsMatchmakingSearchTest, TheMainMenusRankedMatchSearchesUntilCancelTakesItBackToTheMainMenu) {
@@ -75,15 +66,18 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusRankedMatchSearchesUntilCancelTakes
   const RunResult run = RunSearch(data, Keys(2), service.GetSocket(), "Flow scene 'Front End' entered again");
   ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
   EXPECT_NE(run.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << run.strOutput;
-  const std::string strMissing =
-      MissingInOrder(run.strOutput, {"Flow scene 'Front End' entered", "Flow question 40 (Ranked Match Request) answered 1",
-                                     "Flow scene 'Matchmaking Search' entered", "Key script: key 28 down at tick 4600",
-                                     "MatchmakingSearch: the search failed with -1", "Flow scene 'Front End' entered again"});
+  const std::string strMissing = shelltest::FirstOutOfOrder(
+      run.strOutput,
+      {"Flow scene 'Front End' entered", "Flow question 40 (Ranked Match Request) answered 1",
+       "Flow scene 'Matchmaking Search' entered", "Key script: key 28 down at tick 4600",
+       "MatchmakingSearch: the search failed with -1", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
   // The cancel either stopped the running search or, the search not yet
   // running, left the session with reason 11.
-  const bool bCancelled = run.strOutput.find("MatchmakingSearch: the search is cancelled") != std::string::npos;
-  const bool bLeft = run.strOutput.find("MatchmakingSearch: cancelled: the session is left (reason 11)") != std::string::npos;
+  const bool bCancelled =
+      run.strOutput.find("MatchmakingSearch: the search is cancelled") != std::string::npos;
+  const bool bLeft = run.strOutput.find("MatchmakingSearch: cancelled: the session is left (reason 11)") !=
+                     std::string::npos;
   EXPECT_TRUE(bCancelled || bLeft) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("in the lobby with"), std::string::npos) << run.strOutput;
 }
@@ -94,11 +88,11 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusRankedOneOnOneSearchesUntilCancelTa
   ScratchData data("matchmaking_1v1_cancel", ScratchData::Copy::kHardLinks);
   const RunResult run = RunSearch(data, Keys(3), service.GetSocket(), "Flow scene 'Front End' entered again");
   ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
-  const std::string strMissing =
-      MissingInOrder(run.strOutput, {"Flow scene 'Front End' entered", "Flow scene 'Ranked 1v1 Search' entered",
-                                     "Key script: key 28 down at tick 4600",
-                                     "Search1v1PlayersDialog: the search failed with -1",
-                                     "Flow scene 'Front End' entered again"});
+  const std::string strMissing = shelltest::FirstOutOfOrder(
+      run.strOutput,
+      {"Flow scene 'Front End' entered", "Flow scene 'Ranked 1v1 Search' entered",
+       "Key script: key 28 down at tick 4600", "Search1v1PlayersDialog: the search failed with -1",
+       "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
 }
 
@@ -108,10 +102,11 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusFreeForAllSearchesUntilCancelTakesI
   ScratchData data("matchmaking_free_for_all_cancel", ScratchData::Copy::kHardLinks);
   const RunResult run = RunSearch(data, Keys(4), service.GetSocket(), "Flow scene 'Front End' entered again");
   ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
-  const std::string strMissing = MissingInOrder(
-      run.strOutput, {"Flow scene 'Front End' entered", "Flow scene 'Free For All Search' entered",
-                      "Key script: key 28 down at tick 4600", "SearchFree4AllPlayersDialog: the search is cancelled",
-                      "SearchFree4AllPlayersDialog: the search failed with -1", "Flow scene 'Front End' entered again"});
+  const std::string strMissing = shelltest::FirstOutOfOrder(
+      run.strOutput,
+      {"Flow scene 'Front End' entered", "Flow scene 'Free For All Search' entered",
+       "Key script: key 28 down at tick 4600", "SearchFree4AllPlayersDialog: the search is cancelled",
+       "SearchFree4AllPlayersDialog: the search failed with -1", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
 }
 

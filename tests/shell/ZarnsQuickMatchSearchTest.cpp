@@ -25,6 +25,7 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -67,18 +68,6 @@ RunResult Search(ScratchData& data, const std::string& strKeys, const std::strin
                        [strEnd](const std::string& strOutput) { return strOutput.find(strEnd) != std::string::npos; });
 }
 
-// Where each text first stands in the log, each after the one before;
-// the first missing one is named.
-std::string MissingInOrder(const std::string& strLog, const std::vector<std::string>& steps) {
-  size_t uAt = 0;
-  for (const std::string& strStep : steps) {
-    uAt = strLog.find(strStep, uAt);
-    if (uAt == std::string::npos) return strStep;
-    uAt += strStep.size();
-  }
-  return "";
-}
-
 TEST(ZarnsQuickMatchSearchTest, TheMainMenusQuickMatchFindsAndJoinsTheMatchASecondProgramHosts) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
@@ -100,7 +89,7 @@ TEST(ZarnsQuickMatchSearchTest, TheMainMenusQuickMatchFindsAndJoinsTheMatchASeco
   // Asked to stop once in the lobby, it shuts down cleanly.
   EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
 
-  const std::string strMissing = MissingInOrder(
+  const std::string strMissing = shelltest::FirstOutOfOrder(
       finder.strOutput, {"Flow scene 'Front End' entered", "Flow question 39 (Quick Match Request) answered 1",
                          "Flow scene 'Quick Match Search' entered", "NetSetup: in the lobby with 2 players", "SearchForQuickMatchPlayersDialog: the search ended with 0",
                          "Flow question 14 (Quick Match Joined) answered 1", kInTheLobby});
@@ -136,7 +125,7 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
   ASSERT_FALSE(finder.bHung) << finder.HowFar() << "\n" << finder.strOutput;
   // Asked to stop once back on the menu, it shuts down cleanly.
   EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
-  const std::string strMissing = MissingInOrder(
+  const std::string strMissing = shelltest::FirstOutOfOrder(
       finder.strOutput, {"Flow scene 'Quick Match Search' entered", "Key script: key 28 down at tick 4600",
                          "SearchForQuickMatchPlayersDialog: the search is cancelled",
                          "NetSetup: the lobby flow is idle (error -1)",
@@ -193,7 +182,7 @@ TEST(ZarnsOnlineLobbyChatAndKickTest, AChatLineGoesBothWaysAndTheHostsKickTakesT
   ASSERT_NE(uLobby, std::string::npos) << guest.strOutput;
   ASSERT_LT(uLobby, guest.strOutput.find("Key script: key 205 down at tick " + std::to_string(kChatKeysFrom)))
       << "the lobby came after the chat's keys\n" << guest.strOutput;
-  const std::string strMissing = MissingInOrder(
+  const std::string strMissing = shelltest::FirstOutOfOrder(
       guest.strOutput, {kInTheLobby, "NetChat: a typed line of ", "NetChat: the chat box shows a line of player ",
                         ": \"You: hi\"", "NetChat: the chat box shows a line of player ", " in #FFFFFF: \"Heard you\"",
                         "UICB_OnlineLobby: kicked by the host: leaving the session (reason 10)",
