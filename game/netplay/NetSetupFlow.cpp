@@ -9,6 +9,8 @@
 #include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
+#include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetLeaderboards.h"
@@ -165,6 +167,10 @@ bool NetSetup::AcceptMatchInvite(const QebPlatform::Match& match) {
 
 bool NetSetup::LeaveSession() {
   if (!BeginFlow(kState_LeaveClose)) return false;
+  // The names the platform checked were checked for this session: the
+  // teams' and the schemes' own names come back.
+  if (UserTeamMan* pTeams = UserTeamMan::GetInstance()) pTeams->ClearVerifiedNames();
+  SchemeMan::ClearDisplayNames();
   m_bKeepClosed = true;
   m_bInSession = m_bSessionLost = false;
   m_ReadyHelper.Clear();

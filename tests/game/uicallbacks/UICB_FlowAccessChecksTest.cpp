@@ -433,6 +433,18 @@ TEST_F(UICBConnectionDialogTest, ABarredGamerFailsEveryNameAndEachGetsAGenerated
     EXPECT_NE(std::string(team.GetTeamName().c_str()), t == 0 ? "Reds" : "Blues");
     EXPECT_FALSE(team.GetTeamName().IsEmpty());
   }
+  // Leaving the session gives the teams their own names back: the checked
+  // names were the session's.
+  ASSERT_TRUE(PumpUntil([] {
+    Net().LogicalUpdate(0.0f);
+    return !Net().IsBusy();
+  }));
+  ASSERT_TRUE(Net().LeaveSession());
+  for (uint32_t t = 0; t < 2; ++t) {
+    const UserTeam team = pTeams->GetTeamCopy(static_cast<int32_t>(t));
+    EXPECT_EQ(std::string(team.GetTeamName().c_str()), t == 0 ? "Reds" : "Blues");
+    for (uint32_t z = 0; z < 8; ++z) EXPECT_TRUE(team.GetVerifiedZarnName(z).IsEmpty()) << t << " " << z;
+  }
   m_Gamer.RemoveBan(QebPlatform::kBanType_NoUGC);
   pTeams->Clear();
 }
