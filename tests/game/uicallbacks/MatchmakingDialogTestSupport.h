@@ -112,4 +112,23 @@ class MatchmakingDialogTest : public LobbyFieldsTest {
   cVI2_2DP* m_pCancel = nullptr;
 };
 
+// One matchmaking scene's callback driven as the flow drives it: entered
+// at set-up, left at tear-down, updated on demand.
+template <int (*pfnScene)(cVI2_2DP*, VI2_CB_MESSAGE)>
+class MatchmakingSceneTest : public MatchmakingDialogTest {
+ protected:
+  void SetUp() override {
+    MatchmakingDialogTest::SetUp();
+    ASSERT_EQ(Send(VI2CB_MSG_ENTER), 1);
+  }
+  void TearDown() override {
+    Send(VI2CB_MSG_EXIT);
+    MatchmakingDialogTest::TearDown();
+  }
+  int Send(VI2_CB_MESSAGE message) { return pfnScene(Caller(), message); }
+  void Update(int iCount = 1) {
+    for (int i = 0; i < iCount; ++i) EXPECT_EQ(Send(VI2CB_MSG_UPDATE), 1);
+  }
+};
+
 }  // namespace uicbtest

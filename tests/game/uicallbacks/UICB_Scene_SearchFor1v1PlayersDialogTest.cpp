@@ -13,22 +13,8 @@ namespace {
 
 namespace OneVsOne = UICB_Scene_SearchFor1v1PlayersDialog;
 
-class UICBSearch1v1DialogTest : public uicbtest::MatchmakingDialogTest {
+class UICBSearch1v1DialogTest : public uicbtest::MatchmakingSceneTest<&UICBInterface_ALL_SCENE::UICallback_Search1v1PlayersDialog> {
  protected:
-  void SetUp() override {
-    uicbtest::MatchmakingDialogTest::SetUp();
-    ASSERT_EQ(Send(VI2CB_MSG_ENTER), 1);
-  }
-  void TearDown() override {
-    Send(VI2CB_MSG_EXIT);
-    uicbtest::MatchmakingDialogTest::TearDown();
-  }
-  int Send(VI2_CB_MESSAGE message) {
-    return UICBInterface_ALL_SCENE::UICallback_Search1v1PlayersDialog(Caller(), message);
-  }
-  void Update(int iCount = 1) {
-    for (int i = 0; i < iCount; ++i) EXPECT_EQ(Send(VI2CB_MSG_UPDATE), 1);
-  }
   static int State() { return gUICB_Search1v1PlayersDialog_DATA.m_iState; }
 };
 

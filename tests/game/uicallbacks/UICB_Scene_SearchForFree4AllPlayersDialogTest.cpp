@@ -15,22 +15,8 @@ namespace {
 namespace FreeForAll = UICB_Scene_SearchForFree4AllPlayersDialog;
 namespace LobbyOptions = UICB_OnlineLobbySupport;
 
-class UICBSearchFree4AllDialogTest : public uicbtest::MatchmakingDialogTest {
+class UICBSearchFree4AllDialogTest : public uicbtest::MatchmakingSceneTest<&UICBInterface_ALL_SCENE::UICallback_SearchFree4AllPlayersDialog> {
  protected:
-  void SetUp() override {
-    uicbtest::MatchmakingDialogTest::SetUp();
-    ASSERT_EQ(Send(VI2CB_MSG_ENTER), 1);
-  }
-  void TearDown() override {
-    Send(VI2CB_MSG_EXIT);
-    uicbtest::MatchmakingDialogTest::TearDown();
-  }
-  int Send(VI2_CB_MESSAGE message) {
-    return UICBInterface_ALL_SCENE::UICallback_SearchFree4AllPlayersDialog(Caller(), message);
-  }
-  void Update(int iCount = 1) {
-    for (int i = 0; i < iCount; ++i) EXPECT_EQ(Send(VI2CB_MSG_UPDATE), 1);
-  }
   static int State() { return gUICB_SearchFree4AllPlayersDialog_DATA.m_iState; }
   // One update of the lobby service and the dialog.
   void Step() {

@@ -22,22 +22,8 @@ constexpr uint32_t kUser3 = 1u << 2;
 constexpr uint32_t kUser5 = 1u << 4;
 constexpr uint32_t kUser6 = 1u << 5;
 
-class UICBMatchmakingSearchTest : public uicbtest::MatchmakingDialogTest {
+class UICBMatchmakingSearchTest : public uicbtest::MatchmakingSceneTest<&UICBInterface_ALL_SCENE::UICallback_XboxUnrankedSearchOptions> {
  protected:
-  void SetUp() override {
-    uicbtest::MatchmakingDialogTest::SetUp();
-    ASSERT_EQ(Send(VI2CB_MSG_ENTER), 1);
-  }
-  void TearDown() override {
-    Send(VI2CB_MSG_EXIT);
-    uicbtest::MatchmakingDialogTest::TearDown();
-  }
-  int Send(VI2_CB_MESSAGE message) {
-    return UICBInterface_ALL_SCENE::UICallback_XboxUnrankedSearchOptions(Caller(), message);
-  }
-  void Update(int iCount = 1) {
-    for (int i = 0; i < iCount; ++i) EXPECT_EQ(Send(VI2CB_MSG_UPDATE), 1);
-  }
   static int State() { return gUICB_MatchmakingSearchOptions_DATA.m_iState; }
   static void SetState(int32_t iState) { gUICB_MatchmakingSearchOptions_DATA.m_iState = iState; }
   // This device hosts a session its friend's device joined; the scene
