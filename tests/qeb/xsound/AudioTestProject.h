@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "qeb/xsound/XAudioManager.h"
 
 namespace soundtest {
@@ -25,8 +27,11 @@ inline std::string ProjectText(const std::vector<std::string>& groups, const std
          (strReverbs.empty() ? "" : ", " + strReverbs) + "}}";
 }
 
+// The file's name holds the process's id: several test programs write projects
+// of the same name at once, and one must not load or remove another's.
 inline std::string WriteProject(const std::string& strName, const std::string& strText) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / (strName + ".fev");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / (strName + "-" + std::to_string(::getpid()) + ".fev");
   std::ofstream(path, std::ios::binary) << strText;
   return path.string();
 }
