@@ -334,15 +334,15 @@ uint32_t StoreService::HolderOf(uint64_t uUser) {
   const uint32_t uPeer = PeerOfUser(uUser);
   if (uPeer == 0) return 0;
   // A client that has just gone (a program started again at once) may not
-  // have been read to its end yet: a connection with nothing left to read
-  // but its end lets its user go now.
+  // have been read to its end yet. A connection whose other end has hung up
+  // is read to its end now: its last requests are handled as they would have
+  // been (a cloud write, a lobby left), and its end lets its user go.
   const Peer& peer = m_Peers.at(uPeer);
-  uint8_t uByte = 0;
-  if (peer.iSocket >= 0 && !peer.bClosing && recv(peer.iSocket, &uByte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
-    ClosePeer(uPeer, "disconnected");
-    return 0;
-  }
-  return uPeer;
+  if (peer.iSocket < 0 || peer.bClosing) return uPeer;
+  pollfd hangup{peer.iSocket, POLLRDHUP, 0};
+  if (poll(&hangup, 1, 0) <= 0 || (hangup.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0) return uPeer;
+  ReadPeer(uPeer);
+  return m_Peers.contains(uPeer) ? uPeer : 0;
 }
 
 uint64_t StoreService::NextFreeUser() {

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -272,6 +274,31 @@ TEST_F(StoreLogonTest, ASecondProgramOfAnAccountOnAlreadyIsAUserOfItsOwnAndOneTh
   const Ack again = ReadAck(iEarly);
   EXPECT_EQ(again.uUser, first.uUser) << m_strLog;
   EXPECT_EQ(again.uAccount, 1);
+}
+
+// The program that has gone sent a last request before it closed, and the
+// service has read none of it when the program's next start logs on: the old
+// connection is read to its end then, its request handled, and its account's
+// id is free.
+TEST_F(StoreLogonTest, AProgramThatWentWithARequestUnreadIsReadToItsEndAndLetsItsIdGo) {
+  const int iEarly = Connect();
+  int iHolder = -1;
+  const Ack first = Logon(0, kKeyA, &iHolder);
+  ASSERT_EQ(first.uResult, 1u) << m_strLog;
+  const std::vector<uint8_t> create = sys::StoreWireWriter(sys::kStoreMsg_CreateLobby).U64(7).I32(2).I32(4).Frame();
+  ASSERT_EQ(send(iHolder, create.data(), create.size(), MSG_NOSIGNAL), static_cast<ssize_t>(create.size()));
+  close(iHolder);
+  std::erase(m_Sockets, iHolder);
+  SendLogon(iEarly, 0, kKeyA);
+  const Ack again = ReadAck(iEarly);
+  EXPECT_EQ(again.uUser, first.uUser) << m_strLog;
+  EXPECT_EQ(again.uAccount, 1);
+  char szOwner[32];
+  std::snprintf(szOwner, sizeof szOwner, "owner 0x%016" PRIX64, first.uUser);
+  const std::string strOwner = szOwner;
+  const size_t uCreated = m_strLog.find("created; " + strOwner);
+  ASSERT_NE(uCreated, std::string::npos) << m_strLog;  // the last request was handled, not lost
+  EXPECT_NE(m_strLog.find("closed; " + strOwner, uCreated), std::string::npos) << m_strLog;
 }
 
 }  // namespace
