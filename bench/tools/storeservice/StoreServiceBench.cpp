@@ -123,6 +123,9 @@ BENCHMARK(BM_SearchThousandLobbies)->Unit(benchmark::kMicrosecond);
 void BM_IdlePumpPassInALobby(benchmark::State& state) {
   BenchService service;
   setenv("ZARNS_STORE_SOCKET", service.GetSocket().c_str(), 1);
+  // The store layer keeps its local account in the user's data folder: the
+  // service's scratch folder stands in for it, not the real one.
+  setenv("XDG_DATA_HOME", service.GetFolder().c_str(), 1);
   if (!sys::StoreInit() || !sys::IsStoreOnline()) std::abort();
   std::atomic<uint64_t> uLobby{0};
   const uint32_t uHandle = sys::RegisterStoreCallback(
