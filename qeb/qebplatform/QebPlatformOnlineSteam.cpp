@@ -811,7 +811,11 @@ void OnlineSteam::OnLobbyChatUpdate(const sys::StoreEvent& event) {
   if ((event.uValue & kGone) != 0) m_Peers.EndSocketOf(event.uUser, kResult_SocketShutdown);
 }
 
-void OnlineSteam::OnLobbyKicked() { m_LobbyRequested = false; }
+void OnlineSteam::OnLobbyKicked() {
+  // The confab hears that this device was dropped; the next pass leaves the lobby.
+  if (ConfabTarg* pConfab = m_Peers.GetConfab()) pConfab->KillRival(m_RivalID, kResult_ConfabKicked);
+  m_LobbyRequested = false;
+}
 
 void OnlineSteam::ConfabOpen(DataPageImpl* pPage) {
   uint64_t uConfab = 0;

@@ -327,6 +327,25 @@ TEST_F(ConfabTargTest, OnlyTheMastersRivalKicks) {
   EXPECT_EQ(Dev(kA).Confab->GetKickCount(), 0u);
 }
 
+// The online part ends a rival's remote with a result (the store lobby's
+// kick ends this device's own): another device's remote ends quietly, this
+// device's own makes its confab stop, failed.
+TEST_F(ConfabTargTest, KillingARivalEndsItsRemoteAndThisDevicesOwnStopsTheConfab) {
+  OpenThree();
+  Dev(kB).Confab->KillRival(99, kResult_ConfabKicked);  // nobody's: nothing happens
+  Dev(kB).Confab->KillRival(3, kResult_ConfabKicked);    // C's, as B sees it
+  ASSERT_TRUE(m_Mesh.RunUntil([&] { return Dev(kB).CountUp("ConfabRemoveRival") == 1; }));
+  EXPECT_EQ(U64(Dev(kB).LastUp("ConfabRemoveRival"), "RivalCode"), 3u);
+  EXPECT_EQ(U32(Dev(kB).LastUp("ConfabRemoveRival"), "Result"), kResult_ConfabKicked);
+  EXPECT_EQ(Dev(kB).CountUp("ConfabStopRst"), 0u);
+  EXPECT_TRUE(Traced("killing '"));
+
+  Dev(kC).Confab->KillRival(3, kResult_ConfabKicked);  // C's own
+  ASSERT_TRUE(m_Mesh.RunUntil([&] { return Dev(kC).CountUp("ConfabStopRst") == 1; }));
+  EXPECT_EQ(U32(Dev(kC).LastUp("ConfabStopRst"), "Result"), kResult_ConfabFailed);
+  EXPECT_FALSE(Dev(kC).Confab->IsRunning());
+}
+
 // Pages from a remote are taken only from the device that may send them.
 TEST_F(ConfabTargTest, RemotesAreHeldToWhatTheirDeviceMaySay) {
   OpenThree();
