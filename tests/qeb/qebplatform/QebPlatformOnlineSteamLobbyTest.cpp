@@ -678,6 +678,32 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, TheHostsConfabOpensAsMasterWithItsRivalA
   EXPECT_EQ(m_Online->GetPeers().GetConfab(), nullptr);
 }
 
+// A confab closed before it runs (its master never answered): the game hears
+// its open was aborted, then the kill's answer, and the lobby is left.
+TEST_F(QebPlatformOnlineSteamLobbyTest, AConfabClosedBeforeItRunsAnswersItsOpenAborted) {
+  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}});
+  Settle();
+  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+  open->Set("ConfabCode", uLobby);
+  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+  Settle();
+  ASSERT_TRUE(m_Online->IsInLobby());
+  ASSERT_NE(m_Online->GetPeers().GetConfab(), nullptr);
+  ASSERT_FALSE(m_Online->GetPeers().GetConfab()->IsRunning());
+  ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
+  ImplPtr<DataPageImpl> ack = WaitForPage("ConfabOpenAck");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ResultOf(ack), kResult_Aborted);
+  ImplPtr<DataPageImpl> kill = WaitForPage("ConfabKillAck");
+  ASSERT_TRUE(kill);
+  EXPECT_EQ(ResultOf(kill), kResult_Success);
+  EXPECT_EQ(m_Online->GetPeers().GetConfab(), nullptr);
+  Settle();
+  EXPECT_FALSE(m_Online->IsInLobby());
+  ASSERT_NE(m_Other.FindLobby(uLobby), nullptr);
+  EXPECT_EQ(m_Other.FindLobby(uLobby)->members, std::vector<uint64_t>{m_Other.GetUserId()});
+}
+
 TEST_F(QebPlatformOnlineSteamLobbyTest, AKickedDeviceGivesTheLobbyUpAndLeavesItOnTheNextPass) {
   const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}});
   Settle();
