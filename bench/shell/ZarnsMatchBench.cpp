@@ -464,9 +464,9 @@ enum class ZarnsMatchDrawing : int32_t {
   kPictures = 4
 };
 
-bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigures& rFigures,
-                   std::string& strWhy) {
-  const std::string strData = ZarnsMatchDataFolder();
+bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigures& rFigures, std::string& strWhy,
+                   const std::string& strDataFolder = {}) {
+  const std::string strData = strDataFolder.empty() ? ZarnsMatchDataFolder() : strDataFolder;
   const std::filesystem::path tickSums =
       std::filesystem::temp_directory_path() / ("zarns_bench_ticksums_" + std::to_string(::getpid()) + ".txt");
   const std::filesystem::path pictures =
@@ -834,6 +834,93 @@ BENCHMARK(BM_ZarnsHeadlessMatch)
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 1})
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 2})
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 4})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// A copy of the build's data folder (hard links; the options file written
+// afresh) whose first match is the shipped island, baked by the game as it
+// loads ("AutoBakeWorld"): the world the editor's round trip opens, edits and
+// plays. Removed with this object.
+class ZarnsIslandData {
+ public:
+  ZarnsIslandData()
+      : m_Root(std::filesystem::temp_directory_path() / ("zarns_bench_island_" + std::to_string(::getpid()))) {
+    std::error_code error;
+    std::filesystem::remove_all(m_Root, error);
+    std::filesystem::copy(ZarnsMatchDataFolder(), m_Root,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links,
+                          error);
+    if (error) return;
+    const std::filesystem::path options = m_Root / "Scripts" / "GameOptions.txt";
+    std::ifstream in(options, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string strOptions = text.str();
+    for (const auto& [pszFrom, pszTo] :
+         {std::pair<const char*, const char*>{"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"IslandWorld\";"},
+          {"AutoBakeWorld = false;", "AutoBakeWorld = true;"}}) {
+      const size_t uAt = strOptions.find(pszFrom);
+      if (uAt == std::string::npos) return;
+      strOptions.replace(uAt, std::strlen(pszFrom), pszTo);
+    }
+    std::filesystem::remove(options, error);
+    std::ofstream(options, std::ios::binary) << strOptions;
+    m_bReady = true;
+  }
+  ~ZarnsIslandData() {
+    std::error_code error;
+    std::filesystem::remove_all(m_Root, error);
+  }
+  ZarnsIslandData(const ZarnsIslandData&) = delete;
+  ZarnsIslandData& operator=(const ZarnsIslandData&) = delete;
+  bool IsReady() const { return m_bReady; }
+  std::string GetData() const { return m_Root.string(); }
+
+ private:
+  std::filesystem::path m_Root;
+  bool m_bReady = false;
+};
+
+// The editor round trip's match: the island baked at load, played headless
+// to its winner as that session's runs play it, with every hardware thread
+// in the job pool and again on two (the session's target machine). Its pace
+// is "sim_s_per_wall_s" over the match (the target is at least 20), and
+// "start_to_first_tick_s" holds the world's bake at load.
+void BM_ZarnsIslandMatchBakedAtLoad(benchmark::State& state) {
+  const auto uThreads = static_cast<uint32_t>(state.range(0));
+  ZarnsIslandData data;
+  if (!data.IsReady()) {
+    state.SkipWithError("the island's data folder could not be made");
+    return;
+  }
+  double dSimulated = 0.0, dWall = 0.0, dCpu = 0.0, dFirstTick = 0.0;
+  for (auto _ : state) {
+    ZarnsMatchFigures figures;
+    std::string strWhy;
+    if (!ZarnsMatchRun(uThreads, ZarnsMatchDrawing::kHeadless, figures, strWhy, data.GetData())) {
+      state.SkipWithError(strWhy.c_str());
+      return;
+    }
+    state.SetIterationTime(figures.dMatchWallSeconds);
+    dSimulated += figures.dMatchTicks / 60.0;
+    dWall += figures.dMatchWallSeconds;
+    dCpu += figures.dMatchCpuSeconds;
+    dFirstTick += figures.dFirstTickSeconds;
+  }
+  const double dRuns = static_cast<double>(state.iterations());
+  state.counters["job_threads"] = uThreads;
+  state.counters["simulated_s"] = dSimulated / dRuns;
+  state.counters["match_wall_s"] = dWall / dRuns;
+  state.counters["sim_s_per_wall_s"] = dWall > 0.0 ? dSimulated / dWall : 0.0;
+  state.counters["sim_s_per_cpu_s"] = dCpu > 0.0 ? dSimulated / dCpu : 0.0;
+  state.counters["start_to_first_tick_s"] = dFirstTick / dRuns;
+}
+BENCHMARK(BM_ZarnsIslandMatchBakedAtLoad)
+    ->ArgName("threads")
+    ->Arg(2)
+    ->Arg(static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())))
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
