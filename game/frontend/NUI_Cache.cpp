@@ -208,6 +208,21 @@ void NUI_Cache::ApplyGraphicsOptions() {
   pApp->ParseOption("/WindParticles", bSkyAndWind ? "1" : "0");
   pApp->ParseOption("/WaterQuality", m_Options.m_WaterDetail == 1 ? "High" : "Low");
   pApp->ParseOption("/PostProcessingBloom", m_Options.m_bBloom ? "1" : "0");
+  // The display keeps its size and mode and takes the chosen vertical sync:
+  // a request the application carries out between frames. Then the
+  // application stores its display options.
+  const XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  if (pRender == nullptr) {
+    QebAssertFailed("NUI_Cache", __LINE__, "NULL != pRenderManager");
+    return;
+  }
+  const XDisplaySettings* pSettings = pRender->GetCurrentSettings();
+  if (pSettings == nullptr) {
+    QebAssertFailed("NUI_Cache", __LINE__, "NULL != pSettings");
+    return;
+  }
+  pApp->SetDisplaySettings(pApp->GetWidth(), pApp->GetHeight(), pSettings->uRefreshA, pSettings->uPixelValueA,
+                           pApp->IsFullscreen(), m_Options.m_bVSync ? 1 : 0);
   pApp->StoreDisplayOptions();
 }
 

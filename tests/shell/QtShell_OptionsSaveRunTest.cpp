@@ -30,6 +30,7 @@
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/nds_system.h"
 #include "game/uicallbacks/nds_volume.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "sys/input/SysKeyCodes.h"
 #include "sys/input/SysKeyboardSource.h"
 #include "tests/game/saves/SaveTestSupport.h"
@@ -46,6 +47,7 @@ struct OptionsWatch {
   int iStep = 0;
   int iWait = 0;
   uint32_t uSavesBefore = 0;
+  uint32_t uVSyncBefore = 0;
   bool bExitAsked = false;
 };
 OptionsWatch g_Options;
@@ -100,15 +102,29 @@ bool DriveOptions() {
       std::snprintf(szLine, sizeof(szLine), "cache music %.2f, shown %d",
                     pCache ? pCache->GetOptions().m_MusicVolume : -1.0f, static_cast<int>(iShown));
       w.lines.push_back(szLine);
+      // The video page's vertical sync switched from what the display has.
+      const XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+      if (pCache == nullptr || pRender == nullptr) {
+        w.lines.push_back("no cache or no render manager");
+        OptionsExit();
+        break;
+      }
+      w.uVSyncBefore = pRender->GetCurrentSettings()->uVerticalSync;
+      NUI_Cache::GetInstance()->GetOptions().m_bVSync = w.uVSyncBefore == 0;
       PressField(&NDSInterface_system::NDSPRIMER_SystemApplySettings, "BTN_Apply");
       ++w.iStep;
       break;
     }
     case 2:
-      if (SaveGameMan::GetInstance()->GetSaveCount() > w.uSavesBefore && SaveGameMan::GetInstance()->IsIdle()) {
-        char szLine[64];
+      if (SaveGameMan::GetInstance()->GetSaveCount() > w.uSavesBefore && SaveGameMan::GetInstance()->IsIdle() &&
+          !GameApp::GetInstance()->IsDisplayModeRequested()) {
+        char szLine[96];
         std::snprintf(szLine, sizeof(szLine), "saved music %.2f",
                       SaveGameHelper::GetMusicVolume(SaveGameHelper::GetPrimaryGamer()));
+        w.lines.push_back(szLine);
+        std::snprintf(szLine, sizeof(szLine), "vertical sync %u, asked %u, display %u",
+                      static_cast<unsigned>(w.uVSyncBefore), GameApp::GetInstance()->GetVerticalSync(),
+                      QebGetOpenGLRenderManager()->GetCurrentSettings()->uVerticalSync);
         w.lines.push_back(szLine);
         OptionsExit();
       }
@@ -164,6 +180,14 @@ TEST(QtShellOptionsSaveRunTest, TheMusicLevelAppliedInTheAudioOptionsIsSavedAndT
   // bar shows 90, 79 and 69.
   EXPECT_TRUE(shelltest::HasLine(lines, "cache music 0.70, shown 69")) << strAll;
   EXPECT_TRUE(shelltest::HasLine(lines, "saved music 0.70")) << strAll;
+  // The display took the vertical sync applied (the program starts with it
+  // on unless its options say otherwise), and the user's options file holds it.
+  EXPECT_TRUE(shelltest::HasLine(lines, "vertical sync 1, asked 0, display 0")) << strAll;
+  std::ifstream config(fs::absolute("shell_options_save_run_user/zarns/Default.cfg"));
+  std::vector<std::string> configLines;
+  for (std::string strLine; std::getline(config, strLine);)
+    configLines.push_back(strLine.substr(0, strLine.find('\r')));  // the file's lines end in CR LF
+  EXPECT_TRUE(shelltest::HasLine(configLines, "/VSYNC:0")) << strAll;
   // The boot read the game's how-to-play topics.
   EXPECT_TRUE(shelltest::HasLine(lines, "How to play: 4 topics read from bootScripts:/Scripts/HowToPlay.txt"))
       << strAll;
