@@ -45,7 +45,9 @@
 #include <string>
 #include <vector>
 
+#include "common/eventsystem/XID.h"
 #include "common/ui/cVI2_2DList.h"
+#include "common/ui/cVI2_2DTex.h"
 #include "common/ui/cVI2_2DDropDown.h"
 #include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_2DP.h"
@@ -254,6 +256,30 @@ int32_t Rows(const char* pszList, bool bBuilt) {
   return pList != nullptr && (!bBuilt || pList->AreRowsBuilt()) ? pList->GetNDSDataMaxElements() : -1;
 }
 
+// The text a list's row shows in its copy of the template's item of that
+// name (a copy is named "<name>[<index>] - Copy"), or with bToken the
+// language key it was given, or what is missing.
+std::string RowText(const char* pszList, uint32_t uRow, const char* pszItem, bool bToken = false) {
+  const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
+  if (pList == nullptr || !pList->AreRowsBuilt()) return "no rows";
+  if (uRow >= pList->GetRows().size() || pList->GetRows()[uRow] == nullptr) return "no row";
+  for (const cVI2_2DP* p = pList->GetRows()[uRow]->GetFirstChild(); p != nullptr; p = p->GetNext())
+    if (const auto* pText = dynamic_cast<const cVI2_2DTxt*>(p); pText != nullptr && std::string(p->GetName()).rfind(std::string(pszItem) + "[", 0) == 0)
+      return bToken ? pText->GetLocaliseToken().c_str() : pText->GetText().c_str();
+  return "no item";
+}
+
+// The resource a row's picture item shows, 0 when it has none.
+uint32_t RowPicture(const char* pszList, uint32_t uRow, const char* pszItem) {
+  const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
+  if (pList == nullptr || !pList->AreRowsBuilt() || uRow >= pList->GetRows().size() || pList->GetRows()[uRow] == nullptr)
+    return 0;
+  for (const cVI2_2DP* p = pList->GetRows()[uRow]->GetFirstChild(); p != nullptr; p = p->GetNext())
+    if (dynamic_cast<const cVI2_2DTex*>(p) != nullptr && std::string(p->GetName()).rfind(std::string(pszItem) + "[", 0) == 0)
+      return p->GetResID();
+  return 0;
+}
+
 // The main menu's News, then its How to Play: each page's list holds what
 // its service has (the default articles, the topics read at boot), and its
 // Back, focused at first, returns.
@@ -286,9 +312,18 @@ bool DriveNewsAndHelp() {
       if (GiveKeys({kDown, kReturn})) NextStep();
       break;
     case 7:
-      if (WaitFor(listed("LST_HelpTopics") >= 0, "the how-to-play page"))
+      if (WaitFor(listed("LST_HelpTopics") >= 0 && !RowText("LST_HelpTopics", 0, "TXT_HelpTopicText", true).empty(),
+                  "the how-to-play page with its topics' texts")) {
         w.lines.push_back("topic rows " + std::to_string(listed("LST_HelpTopics")) + " of " +
                           std::to_string(HowToPlayTopics::GetTopicCount()) + " topics");
+        // Each row: the language keys of its title and text (their words
+        // come in as the row is drawn) and its picture's texture (the blank
+        // one for a topic that names none).
+        for (uint32_t uRow = 0; uRow < static_cast<uint32_t>(std::max(listed("LST_HelpTopics"), 0)); ++uRow)
+          w.lines.push_back("topic " + RowText("LST_HelpTopics", uRow, "TXT_HelpTopics", true) + " " +
+                            RowText("LST_HelpTopics", uRow, "TXT_HelpTopicText", true) + " picture " +
+                            std::to_string(XID::FromU32(RowPicture("LST_HelpTopics", uRow, "TEX_HelpTopicPicture")).GetIndex()));
+      }
       break;
     case 8:
       if (GiveKeys({kReturn})) NextStep();
@@ -415,18 +450,6 @@ bool DriveLeaderboards() {
       break;
   }
   return false;
-}
-
-// The text a list's row shows in its copy of the template's item of that
-// name (a copy is named "<name>[<index>] - Copy"), or what is missing.
-std::string RowText(const char* pszList, uint32_t uRow, const char* pszItem) {
-  const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
-  if (pList == nullptr || !pList->AreRowsBuilt()) return "no rows";
-  if (uRow >= pList->GetRows().size() || pList->GetRows()[uRow] == nullptr) return "no row";
-  for (const cVI2_2DP* p = pList->GetRows()[uRow]->GetFirstChild(); p != nullptr; p = p->GetNext())
-    if (const auto* pText = dynamic_cast<const cVI2_2DTxt*>(p); pText != nullptr && std::string(p->GetName()).rfind(std::string(pszItem) + "[", 0) == 0)
-      return pText->GetText().c_str();
-  return "no item";
 }
 
 // The main menu's Missions (beside Local Match): a list each of the mission
@@ -752,15 +775,21 @@ TEST(QtShellHomePagesTest, TheMainMenusNewsAndHowToPlayListTheirServicesEntriesA
               ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
   std::string strAll;
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
-  ASSERT_EQ(lines.size(), 7u) << strAll;
-  // The shipped default articles and how-to-play topics, every one a row.
-  EXPECT_EQ(lines[0], "news rows 2 of 2 articles") << strAll;
-  EXPECT_EQ(lines[1], "back on the main menu") << strAll;
-  EXPECT_EQ(lines[2], "topic rows 4 of 4 topics") << strAll;
-  EXPECT_EQ(lines[3], "back on the main menu") << strAll;
-  EXPECT_EQ(lines[4], "logged: Flow scene 'News' entered") << strAll;
-  EXPECT_EQ(lines[5], "logged: Flow scene 'How To Play' entered") << strAll;
-  EXPECT_EQ(lines[6], "NO UNKNOWN NODE") << strAll;
+  // The shipped default articles and how-to-play topics, every one a row;
+  // each topic's picture is its own (the UI art's 3160 to 3163; a topic
+  // that named none would show the blank texture, 141).
+  const std::vector<std::string> expected = {"news rows 2 of 2 articles",
+                                             "back on the main menu",
+                                             "topic rows 4 of 4 topics",
+                                             "topic FE.HowToPlay.Moving.Title FE.HowToPlay.Moving.Text picture 3160",
+                                             "topic FE.HowToPlay.Aiming.Title FE.HowToPlay.Aiming.Text picture 3161",
+                                             "topic FE.HowToPlay.Weapons.Title FE.HowToPlay.Weapons.Text picture 3162",
+                                             "topic FE.HowToPlay.Turns.Title FE.HowToPlay.Turns.Text picture 3163",
+                                             "back on the main menu",
+                                             "logged: Flow scene 'News' entered",
+                                             "logged: Flow scene 'How To Play' entered",
+                                             "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
 }
 
 TEST(QtShellHomePagesTest, TheMainMenusLeaderboardsListTheirViewsAndTheViewPickedIsTheOneAskedFor) {

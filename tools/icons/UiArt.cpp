@@ -48,7 +48,9 @@ Painter PainterOf(const Datum* pField) {
                             {"Backdrop", Painter::kBackdrop},   {"Pointer", Painter::kPointer},
                             {"Hand", Painter::kHand},           {"HandPoint", Painter::kHandPoint},
                             {"HandGrab", Painter::kHandGrab},   {"Star", Painter::kStar},
-                            {"Landscape", Painter::kLandscape}};
+                            {"Landscape", Painter::kLandscape}, {"Walk", Painter::kWalk},
+                            {"Crosshair", Painter::kCrosshair}, {"Blast", Painter::kBlast},
+                            {"Clock", Painter::kClock}};
   const std::string strName = TextOf(pField);
   for (const Row& row : kRows)
     if (strName == row.pszName) return row.ePainter;
@@ -384,6 +386,69 @@ Image PaintArt(const ArtEntry& entry, const Content::Style& style) {
       FillShape(image, ink, [&](float x, float y) {
         return std::fabs(y - farRidge(x)) <= 1.0f || std::fabs(y - nearRidge(x)) <= 1.0f || x < 2.0f || y < 2.0f ||
                x > w - 2.0f || y > h - 2.0f;
+      });
+      break;
+    }
+    case Painter::kWalk: {
+      // The ground below in the style's earth, then the arrow over it.
+      const Colour* pEarth = style.Find("Earth");
+      const Colour& earth = pEarth ? *pEarth : entry.fill;
+      const float fGround = h * 0.78f;
+      FillShape(image, ink, [&](float x, float y) { return y >= fGround && y <= h - 1.0f && x >= 1.0f && x <= w - 1.0f; });
+      FillShape(image, earth, [&](float x, float y) { return y >= fGround + 2.0f && y <= h - 3.0f && x >= 3.0f && x <= w - 3.0f; });
+      const float cy = h * 0.42f, fHead = w * 0.3f, fHalfHead = h * 0.26f, fHalfShaft = h * 0.09f;
+      PaintPolygon(image,
+                   {{2.0f, cy}, {fHead, cy - fHalfHead}, {fHead, cy - fHalfShaft}, {w - fHead, cy - fHalfShaft},
+                    {w - fHead, cy - fHalfHead}, {w - 2.0f, cy}, {w - fHead, cy + fHalfHead}, {w - fHead, cy + fHalfShaft},
+                    {fHead, cy + fHalfShaft}, {fHead, cy + fHalfHead}},
+                   entry.fill, style, 1.0f, 1.0f);
+      break;
+    }
+    case Painter::kCrosshair: {
+      // The ring and the ticks in ink with the fill inside them; the ticks
+      // stop short of the centre, where a dot marks the aim.
+      const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f - 5.0f;
+      auto sight = [&](float x, float y, float fGrow) {
+        const float d = std::hypot(x - cx, y - cy);
+        const bool bRing = d >= r - 2.0f - fGrow && d <= r + 2.0f + fGrow;
+        const float fAlong = std::max(std::fabs(x - cx), std::fabs(y - cy));
+        const float fAcross = std::min(std::fabs(x - cx), std::fabs(y - cy));
+        const bool bTick = fAcross <= 1.5f + fGrow && fAlong >= r * 0.35f - fGrow && fAlong <= r + 5.0f + fGrow;
+        const bool bDot = d <= 2.5f + fGrow;
+        return bRing || bTick || bDot;
+      };
+      FillShape(image, ink, [&](float x, float y) { return sight(x, y, 1.0f); });
+      FillShape(image, entry.fill, [&](float x, float y) { return sight(x, y, 0.0f); });
+      break;
+    }
+    case Painter::kBlast: {
+      std::vector<Point> outer, core;
+      const float cx = w * 0.5f, cy = h * 0.5f, R = std::min(w, h) * 0.5f - 1.5f;
+      for (int i = 0; i < 24; ++i) {
+        const float a = static_cast<float>(i) * 0.2617994f, fR = i % 2 == 0 ? R : R * 0.6f;
+        outer.push_back({cx + std::cos(a) * fR, cy + std::sin(a) * fR});
+        core.push_back({cx + std::cos(a) * fR * 0.55f, cy + std::sin(a) * fR * 0.55f});
+      }
+      PaintPolygon(image, outer, entry.fill, style, 1.0f, 1.0f);
+      const Colour* pGold = style.Find("Gold");
+      PaintPolygon(image, core, pGold ? *pGold : entry.fill, style, 0.0f, 0.0f);
+      break;
+    }
+    case Painter::kClock: {
+      // The face in the fill ringed in ink, lit from the upper left; the
+      // hands and the centre in ink.
+      const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f - 1.5f;
+      FillShape(image, ink, [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r; });
+      FillShape(image, Scaled(entry.fill, style.fMid), [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r - 3.0f; });
+      FillShape(image, entry.fill, [&](float x, float y) {
+        return std::hypot(x - cx, y - cy) <= r - 3.0f && std::hypot(x - cx + r * 0.2f, y - cy + r * 0.2f) <= r * 0.7f;
+      });
+      const auto hand = [&](float x, float y, float fAngle, float fLength, float fHalfWidth) {
+        return SegmentDistance(x, y, cx, cy, cx + std::sin(fAngle) * fLength, cy - std::cos(fAngle) * fLength) <= fHalfWidth;
+      };
+      FillShape(image, ink, [&](float x, float y) {
+        return hand(x, y, 0.0f, r * 0.72f, 1.6f) || hand(x, y, 1.0472f, r * 0.5f, 2.2f) ||
+               std::hypot(x - cx, y - cy) <= 3.0f;
       });
       break;
     }

@@ -23,6 +23,10 @@
 // the theme names as its "FrontendBackground": "Landscape" (the day sky
 // over two rows of hills in the fill, the far row paler, each ridge inked,
 // inside a 2 px ink edge).
+// The how-to-play topics' pictures: "Walk" (an arrow pointing both ways
+// over a strip of ground), "Crosshair" (a sight's ring, its four ticks and
+// its centre), "Blast" (a burst of twelve points round a lighter core),
+// "Clock" (a face with its hands at ten past the hour).
 // Refused, with file and line: an unknown entry, field or painter, a size
 // outside 1..56, an id outside 1..65535, a file or id named twice, a colour
 // not in the palette, an alpha outside 0..1, a mark without letters, a
@@ -43,7 +47,7 @@ inline constexpr int32_t kMaxArtSide = 56;  // with its padding inside a cell
 enum class Painter : uint8_t {
   kCapLeft, kCapRight, kBox, kArrow, kDot, kMark,
   kPanel, kFrame, kButton, kPressed, kTickBox, kTicked, kTrack, kKnob, kBackdrop,
-  kPointer, kHand, kHandPoint, kHandGrab, kStar, kLandscape
+  kPointer, kHand, kHandPoint, kHandGrab, kStar, kLandscape, kWalk, kCrosshair, kBlast, kClock
 };
 
 struct ArtEntry {

@@ -590,4 +590,42 @@ TEST_F(WeaponIconsTest, EachThemesPictureIsPaintedUnderTheNameItsThemeGives) {
   }
 }
 
+// Each how-to-play topic that names a picture finds it painted under that
+// name: a picture of its own, inked, with its fill showing, and clear round
+// its drawing.
+TEST_F(WeaponIconsTest, EachHowToPlayTopicsPictureIsPaintedUnderTheNameTheTopicGives) {
+  std::string strText, strTopics, strError;
+  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
+  ASSERT_TRUE(ReadSource("Scripts/HowToPlay.txt", strTopics));
+  std::vector<Icons::ArtEntry> entries;
+  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
+  std::vector<std::string> names;
+  for (size_t uAt = strTopics.find("Image = \""); uAt != std::string::npos; uAt = strTopics.find("Image = \"", uAt + 1)) {
+    const size_t uStart = uAt + 9;
+    names.push_back(strTopics.substr(uStart, strTopics.find('"', uStart) - uStart));
+  }
+  ASSERT_GE(names.size(), 3u);
+  const Content::Colour ink = Icons::OutlineOf(s_style);
+  const auto isInk = [&](const uint8_t* p) {
+    return p[3] == 255 && std::abs(p[0] - Icons::ToByte(ink.r)) < 24 && std::abs(p[1] - Icons::ToByte(ink.g)) < 24 &&
+           std::abs(p[2] - Icons::ToByte(ink.b)) < 24;
+  };
+  std::set<std::vector<uint8_t>> looks;
+  for (const std::string& strName : names) {
+    SCOPED_TRACE(strName);
+    Icons::Image image;
+    ASSERT_TRUE(Icons::PaintNamed(entries, strName, s_style, image));
+    EXPECT_GE(image.iWidth, 48);
+    EXPECT_GE(image.iHeight, 48);
+    const float fInk = Share(image, 0, 0, image.iWidth, image.iHeight, isInk);
+    const float fFill = Share(image, 0, 0, image.iWidth, image.iHeight,
+                              [&](const uint8_t* p) { return p[3] == 255 && !isInk(p); });
+    const float fClear = Share(image, 0, 0, image.iWidth, image.iHeight, [](const uint8_t* p) { return p[3] == 0; });
+    EXPECT_GT(fInk, 0.02f);
+    EXPECT_GT(fFill, 0.1f);
+    EXPECT_GT(fClear, 0.2f);
+    EXPECT_TRUE(looks.insert(image.rgba).second) << "looks like another topic's picture";
+  }
+}
+
 }  // namespace
