@@ -208,21 +208,25 @@ void NUI_Cache::ApplyGraphicsOptions() {
   pApp->ParseOption("/WindParticles", bSkyAndWind ? "1" : "0");
   pApp->ParseOption("/WaterQuality", m_Options.m_WaterDetail == 1 ? "High" : "Low");
   pApp->ParseOption("/PostProcessingBloom", m_Options.m_bBloom ? "1" : "0");
-  // The display keeps its size and mode and takes the chosen vertical sync:
-  // a request the application carries out between frames. Then the
-  // application stores its display options.
+  // The display keeps the size and mode last asked for and takes the chosen
+  // vertical sync: a request the application carries out between frames.
+  // Only a change is handed on: a request makes the display again, and one
+  // made here would put back a size or window mode just asked for (the full
+  // screen of the system page's defaults). Then the application stores its
+  // display options.
   const XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
   if (pRender == nullptr) {
     QebAssertFailed("NUI_Cache", __LINE__, "NULL != pRenderManager");
     return;
   }
-  const XDisplaySettings* pSettings = pRender->GetCurrentSettings();
-  if (pSettings == nullptr) {
+  const XDisplaySettings* pSettings = pRender->GetRequestedSettings();
+  if (pSettings == nullptr || pRender->GetCurrentSettings() == nullptr) {
     QebAssertFailed("NUI_Cache", __LINE__, "NULL != pSettings");
     return;
   }
-  pApp->SetDisplaySettings(pApp->GetWidth(), pApp->GetHeight(), pSettings->uRefreshA, pSettings->uPixelValueA,
-                           pApp->IsFullscreen(), m_Options.m_bVSync ? 1 : 0);
+  if ((pSettings->uVerticalSync != 0) != m_Options.m_bVSync)
+    pApp->SetDisplaySettings(pSettings->iWidth, pSettings->iHeight, pSettings->uRefreshA, pSettings->uPixelValueA,
+                             pSettings->bFullscreen != 0, m_Options.m_bVSync ? 1 : 0);
   pApp->StoreDisplayOptions();
 }
 

@@ -377,6 +377,7 @@ int NDSPRIMER_SystemRestoreDefaults(cNDS_Query* pQuery) {
     pCache->LoadSettings(uPeep);
     NUI_Cache::Options& options = pCache->GetOptions();
     options.m_bFullScreen = true;
+    options.m_bVSync = true;
     options.m_bBloom = true;
     options.m_ParticleDetail = 1;
     options.m_Blur = 1;

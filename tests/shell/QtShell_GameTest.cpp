@@ -113,8 +113,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "Setting Root to [ root:/UIData/ ]",
       // The archive's twelve pictures and pages (the legal, loading and
       // level pictures), and the weapon icons' and the UI art's 5 pages,
-      // 276 icons, 29 pictures and their list by id.
-      "Mounted the UI archive wadsystem:uidata_0.wad: 328 files",
+      // 276 icons, 33 pictures and their list by id.
+      "Mounted the UI archive wadsystem:uidata_0.wad: 332 files",
       "The UI resource list uidata:/system/ui_reslist.txt was read",
       "The icon list uidata:/system/ui_iconlist.txt was read",
       "UI flow graph uidata:/system/system.flw: 2 items",
