@@ -18,6 +18,7 @@
 #include "game/input/UserMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "game/netplay/PresenceHelper.h"
 #include "game/netplay/VoiceChatState.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
@@ -36,6 +37,7 @@
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
+#include "sys/store/SysStoreSocial.h"
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
 #include "tests/game/saves/SaveTestSupport.h"
@@ -43,6 +45,7 @@
 #include "tests/support/LobbyMatch.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/StoreFriendProcess.h"
 #include "tests/support/StoreServiceProcess.h"
 
 TEST(PlatformInviteCoda, CountsOpenMatchesAndNeverGoesBelowZero) {
@@ -961,6 +964,7 @@ class PlatformMatchmakingTest : public PlatformStackTest {
     Platform::StopFinder();
     NetSetup::Destroy();
     VoiceChatState::Reset();
+    PresenceHelper::Reset();
     g_InviteCodaCount = 0;
     sys::ResetMatchmaking();
     PlatformStackTest::TearDown();
@@ -1007,6 +1011,43 @@ class PlatformMatchmakingTest : public PlatformStackTest {
     });
   }
   static bool InviteAt(Platform::InviteState eState) { return Platform::GetInviteState() == eState; }
+  // Pumps as TickUntil does, for at most that many seconds of the clock:
+  // a friend's device is another program.
+  static bool TickFor(const std::function<bool()>& condition, double fSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(fSeconds * 1000));
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return condition();
+      if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->LogicalUpdate(1.0f / 60.0f);
+      Platform::Pump(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  // Logged on to the service, with the front end's presence, which friends
+  // can join from: accepted invitations are answered from then on.
+  void BootForInvitations(const test_support::StoreServiceProcess& service) {
+    ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
+    ASSERT_FALSE(m_Gamers.empty());
+    ASSERT_EQ(Me(), sys::GetStoreUserId());
+    PresenceHelper::SetPresenceMode(1);  // "FrontendMenu"
+    PresenceHelper::UpdatePresence(m_Gamers[0]);
+  }
+  // The friend's invitation, accepted as the overlay would; its lobby (0
+  // when none came).
+  static uint64_t AcceptInvitation(test_support::StoreFriendProcess& pal) {
+    const uint64_t uLobby = pal.WaitForInvitation(60000);
+    if (uLobby != 0 && !sys::AcceptStoreInvite(uLobby)) return 0;
+    return uLobby;
+  }
+  // The one rival of the confab that plays elsewhere (0 when none).
+  static uint64_t FriendOf(const QebPlatform::Confab& confab) {
+    uint64_t uFriend = 0;
+    for (const QebPlatform::Rival& rival : confab.GetRivals())
+      if (!rival.IsLocal()) {
+        uFriend = uFriend == 0 ? rival.GetCode() : 0;
+      }
+    return uFriend;
+  }
 
   std::vector<QebPlatform::Gamer> m_Gamers;
 };
@@ -1209,13 +1250,21 @@ TEST_F(PlatformMatchmakingTest, ALobbyThatCannotBeJoinedOrIsLostIsRecoveredAsAMa
   }
 }
 
+// A friend on a device of its own (a second user of the store service)
+// hosts a lobby and invites this device's player; the overlay's accepting
+// it is played through the service.
 TEST_F(PlatformMatchmakingTest, AnAcceptedInvitationWaitsForTheMatchAndTheFrontEndThenJoinsTheLobby) {
+  test_support::RegisterCipherClasses();
+  test_support::StoreServiceProcess service;
+  ASSERT_NO_FATAL_FAILURE(BootForInvitations(service));
   ASSERT_NE(NetSetup::Create(), nullptr);
-  const uint64_t uLobby = FriendsLobby(0xF00Du);
+  test_support::StoreFriendProcess pal(service, Me());
+  ASSERT_TRUE(pal.IsStarted());
   // A match is running: its end sequence holds the invitation.
   Platform::AddInviteCoda();
-  sys::PostInvite({0, uLobby});
-  ASSERT_TRUE(TickUntil([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA); }));
+  const uint64_t uLobby = AcceptInvitation(pal);
+  ASSERT_NE(uLobby, 0u) << pal.GetLog();
+  ASSERT_TRUE(TickFor([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA); }, 30.0));
   EXPECT_TRUE(Platform::IsInviteActive());
   EXPECT_TRUE(Platform::IsInviteCheckDone());
   for (int i = 0; i < 20; ++i) Platform::Pump(false);
@@ -1227,31 +1276,44 @@ TEST_F(PlatformMatchmakingTest, AnAcceptedInvitationWaitsForTheMatchAndTheFrontE
   }
   // The match ends: the session is left, then the front end is waited for.
   Platform::RemoveInviteCoda();
-  ASSERT_TRUE(TickUntil([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS); }));
+  ASSERT_TRUE(TickFor([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS); }, 30.0));
   EXPECT_TRUE(Platform::IsInviteReadyToJoin());
   EXPECT_FALSE(NetSetup::GetInstance()->IsBusy());
   Platform::ProceedWithInvite();
-  ASSERT_TRUE(TickUntil([] { return !Platform::IsInviteActive(); }));
+  ASSERT_TRUE(TickFor([] { return !Platform::IsInviteActive(); }, 60.0)) << pal.GetLog();
   EXPECT_TRUE(InviteAt(Platform::UIINVITE_PROCEEDFLAG_IDLE));
   EXPECT_EQ(Platform::GetInviteResult(), 0);
   EXPECT_EQ(Platform::GetInviteGamer(), m_Gamers[0]);
   // In the friend's lobby, the friend leading; both wired into voice chat.
   const QebPlatform::Confab confab = Platform::GetConfab();
   ASSERT_TRUE(confab.IsActive());
+  EXPECT_EQ(confab.GetResult(), QebPlatform::kResult_Running);
   EXPECT_EQ(confab.GetSessionCode(), uLobby);
   EXPECT_FALSE(confab.IsMaster());
+  const uint64_t uFriend = FriendOf(confab);
+  ASSERT_NE(uFriend, 0u);
+  EXPECT_TRUE(pal.WaitForLog("joined", 30000)) << pal.GetLog();
   EXPECT_TRUE(NetSetup::IsSessionActive());
   EXPECT_EQ(NetSetup::GetInstance()->GetNumOccupiedSlots(), 1u + m_Gamers.size());
-  EXPECT_EQ(NetSetup::GetInstance()->GetSlotPlayerCode(0), 0xF00Du);
-  EXPECT_TRUE(VoiceChatState::IsRivalEnabled(confab.FindRival(0xF00Du)));
+  EXPECT_EQ(NetSetup::GetInstance()->GetSlotPlayerCode(0), uFriend);
+  EXPECT_TRUE(VoiceChatState::IsRivalEnabled(confab.FindRival(uFriend)));
   EXPECT_TRUE(VoiceChatState::IsRivalEnabled(confab.FindRival(Me())));
-  // A new standing check went out for the next invitation.
+  // A new standing check went out for the next invitation, which another
+  // friend's answers.
   EXPECT_FALSE(Platform::IsInviteCheckDone());
-  sys::PostInvite({Me(), uLobby});
-  EXPECT_TRUE(PumpUntil([] { return Platform::IsInviteCheckDone(); }));
+  test_support::StoreFriendProcess another(service, Me());
+  ASSERT_NE(AcceptInvitation(another), 0u) << another.GetLog();
+  EXPECT_TRUE(TickFor([] { return Platform::IsInviteCheckDone(); }, 30.0));
+  // Leaving the lobby is seen by the friend's device.
+  Platform::CloseConfab();
+  EXPECT_TRUE(TickFor([&pal] { return pal.GetLog().find(" left") != std::string::npos; }, 60.0)) << pal.GetLog();
+  EXPECT_TRUE(pal.Stop());
 }
 
 TEST_F(PlatformMatchmakingTest, AnInvitationIsCancelledByTheUserOrEndsWithTheLobbyServicesError) {
+  test_support::RegisterCipherClasses();
+  test_support::StoreServiceProcess service;
+  ASSERT_NO_FATAL_FAILURE(BootForInvitations(service));
   ASSERT_NE(NetSetup::Create(), nullptr);
   struct Row {
     const char* pszCase;
@@ -1270,27 +1332,36 @@ TEST_F(PlatformMatchmakingTest, AnInvitationIsCancelledByTheUserOrEndsWithTheLob
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszCase);
     Platform::CloseConfab();
-    const uint64_t uLobby = FriendsLobby(0xF00Du);
+    ASSERT_TRUE(TickFor([] { return !Platform::GetConfab().IsActive(); }, 30.0));
+    test_support::StoreFriendProcess pal(service, Me());
+    ASSERT_TRUE(pal.IsStarted());
     Platform::SetInviteNeedsConfirm(row.bConfirm);
-    sys::PostInvite({Me(), uLobby});
+    ASSERT_NE(AcceptInvitation(pal), 0u) << pal.GetLog();
     if (row.bConfirm) {
-      ASSERT_TRUE(TickUntil([] { return Platform::IsInviteAwaitingUser(); }));
+      ASSERT_TRUE(TickFor([] { return Platform::IsInviteAwaitingUser(); }, 30.0));
       row.bCancel ? Platform::CancelInvite() : Platform::ConfirmInvite();
     }
     if (!row.bCancel) {
-      ASSERT_TRUE(TickUntil([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS); }));
+      ASSERT_TRUE(TickFor([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS); }, 30.0));
       // Held for the front end: the main menu sees a request waiting.
       EXPECT_TRUE(Platform::HasPendingRequest());
-      if (row.bLobbyGone) sys::CloseSession(uLobby);
+      // The friend's program ends: its lobby goes with it.
+      if (row.bLobbyGone) {
+        EXPECT_TRUE(pal.Stop());
+      }
       row.bRefused ? Platform::CancelInvite() : Platform::ProceedWithInvite();
       EXPECT_FALSE(Platform::HasPendingRequest());
     } else {
       EXPECT_FALSE(Platform::HasPendingRequest());
     }
-    ASSERT_TRUE(TickUntil([] { return !Platform::IsInviteActive(); }));
+    ASSERT_TRUE(TickFor([] { return !Platform::IsInviteActive(); }, 120.0)) << pal.GetLog();
     EXPECT_TRUE(InviteAt(Platform::UIINVITE_PROCEEDFLAG_IDLE));
     EXPECT_EQ(Platform::GetInviteResult(), row.iResult);
     EXPECT_EQ(Platform::GetConfab().IsActive(), row.bJoined);
+    if (row.bJoined) {
+      EXPECT_EQ(Platform::GetConfab().GetResult(), QebPlatform::kResult_Running);
+      EXPECT_NE(FriendOf(Platform::GetConfab()), 0u);
+    }
     EXPECT_FALSE(NetSetup::GetInstance()->IsBusy());
   }
   Platform::SetInviteNeedsConfirm(false);

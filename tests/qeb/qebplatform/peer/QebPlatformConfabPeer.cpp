@@ -10,20 +10,97 @@
 // 2 and the message 3; after the host's 4 (unmuted) block 3 and the message
 // 5; then it waits for the host to leave as above.
 //
+// qebplatform_confab_peer DATA_FOLDER friend USER [close]: a friend of that
+// store user on another device (tests/support/StoreFriendProcess.h). It hosts
+// a two-player lobby and runs its confab, waits until the user is on and
+// invites it through the store ("peer: lobby L invited U"), then runs on
+// until the user joined the confab ("peer: U joined") and left it again
+// ("peer: U left"), or until it is stopped (SIGTERM), at most 120 s. With
+// "close" it leaves its lobby as soon as the invitation went (the lobby is
+// gone before the user can join it).
+//
 // Lines on the standard output start with "peer:"; the exit code is 0 when
-// all of it came.
+// all of it came (for a friend: it ran until the user left or it was
+// stopped).
+#include <algorithm>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "sys/store/SysStore.h"
+#include "sys/store/SysStoreSocial.h"
 #include "tests/qeb/qebplatform/QebPlatformConfabDevice.h"
 
+namespace {
+
+volatile std::sig_atomic_t g_bStopped = 0;
+void OnStop(int) { g_bStopped = 1; }
+
+bool IsStoreUserOn(uint64_t uUser) {
+  for (int32_t i = 0; i < sys::GetStoreFriendCount(sys::kStoreFriendFlag_Immediate); ++i)
+    if (sys::GetStoreFriendByIndex(i, sys::kStoreFriendFlag_Immediate) == uUser) return true;
+  return false;
+}
+
+int RunFriend(const char* pszData, uint64_t uUser, bool bClose) {
+  std::signal(SIGTERM, OnStop);
+  confabdevice::ConfabDevice device;
+  std::string strError;
+  if (!device.Start(pszData, strError)) {
+    std::printf("peer: %s\n", strError.c_str());
+    return 1;
+  }
+  const uint64_t uLobby = device.Host();
+  const auto Stopped = [] { return g_bStopped != 0; };
+  const auto Has = [&device](uint64_t uCode) {
+    const std::vector<uint64_t> rivals = device.Rivals();
+    return std::find(rivals.begin(), rivals.end(), uCode) != rivals.end();
+  };
+  if (uLobby == 0 || !device.RunUntil([&] { return Stopped() || (device.IsOpen() && IsStoreUserOn(uUser)); }, 60.0) ||
+      Stopped() || !sys::InviteStoreUserToLobby(uLobby, uUser)) {
+    std::printf("peer: no lobby to invite 0x%016" PRIX64 " to\n", uUser);
+    return 1;
+  }
+  // The invitation reaches the service before anything else this device sends.
+  device.RunUntil([] { return false; }, 0.2);
+  std::printf("peer: lobby 0x%016" PRIX64 " invited 0x%016" PRIX64 "\n", uLobby, uUser);
+  std::fflush(stdout);
+  if (bClose) {
+    device.Stop();
+    std::printf("peer: lobby 0x%016" PRIX64 " closed\n", uLobby);
+    std::fflush(stdout);
+    return 0;
+  }
+  if (!device.RunUntil([&] { return Stopped() || Has(uUser); }, 120.0) || Stopped()) return Stopped() ? 0 : 1;
+  std::printf("peer: 0x%016" PRIX64 " joined\n", uUser);
+  std::fflush(stdout);
+  if (!device.RunUntil([&] { return Stopped() || !Has(uUser); }, 120.0)) return 1;
+  if (!Stopped()) std::printf("peer: 0x%016" PRIX64 " left\n", uUser);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if ((argc == 4 || argc == 5) && std::string(argv[2]) == "friend") {
+    char* pEnd = nullptr;
+    const uint64_t uUser = std::strtoull(argv[3], &pEnd, 0);
+    const bool bClose = argc == 5 && std::string(argv[4]) == "close";
+    if (pEnd == argv[3] || *pEnd != '\0' || uUser == 0 || (argc == 5 && !bClose)) {
+      std::fprintf(stderr, "usage: qebplatform_confab_peer DATA_FOLDER friend USER [close]\n");
+      return 2;
+    }
+    const int iExit = RunFriend(argv[1], uUser, bClose);
+    sys::StoreShutdown();
+    return iExit;
+  }
   const bool bVoice = argc == 4 && std::string(argv[3]) == "voice";
   if (argc != 3 && !bVoice) {
-    std::fprintf(stderr, "usage: qebplatform_confab_peer DATA_FOLDER LOBBY [voice]\n");
+    std::fprintf(stderr, "usage: qebplatform_confab_peer DATA_FOLDER LOBBY [voice] | DATA_FOLDER friend USER [close]\n");
     return 2;
   }
   char* pEnd = nullptr;
