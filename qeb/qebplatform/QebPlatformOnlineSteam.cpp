@@ -431,13 +431,7 @@ void OnlineSteam::Update() {
     m_RestartMatchMaking = true;
     m_MatchDeadline = -1.0f;
   }
-  if (m_InLobby && !m_LobbyRequested) {
-    sys::LeaveStoreLobby(m_LobbyID);
-    m_InLobby = false;
-    m_OwnConfabData = nullptr;
-    m_LobbyConfabData = nullptr;
-    m_Peers.Release();
-  }
+  if (m_InLobby && !m_LobbyRequested) LeaveHeldLobby();
   AnswerInviteCheck();
   m_Social.Update();
   m_Voice.Update();
@@ -753,6 +747,14 @@ void OnlineSteam::ResetLobbyState() {
   m_Peers.Release();
 }
 
+void OnlineSteam::LeaveHeldLobby() {
+  sys::LeaveStoreLobby(m_LobbyID);
+  m_InLobby = false;
+  m_OwnConfabData = nullptr;
+  m_LobbyConfabData = nullptr;
+  m_Peers.Release();
+}
+
 void OnlineSteam::StopSearch() {
   m_FirstAnswerPending = false;
   m_SearchActive = false;
@@ -818,6 +820,10 @@ void OnlineSteam::OnLobbyKicked() {
 }
 
 void OnlineSteam::ConfabOpen(DataPageImpl* pPage) {
+  // A confab killed since the last update still holds its lobby: it is
+  // left first, else the store's answer to the new join (an entry while
+  // in a lobby) would be ignored and the new confab never open.
+  if (m_InLobby && !m_LobbyRequested) LeaveHeldLobby();
   uint64_t uConfab = 0;
   bool bUsingInvite = false;
   pPage->Get("ConfabCode", uConfab);

@@ -118,6 +118,8 @@ class OnlineSteam : public OnlineImpl {
   void RequestLobbyList();
   void StartQuickMatch(DataPageImpl* pPage);
   void ResetLobbyState();
+  // Leaves the store lobby this device is still in (its confab ended).
+  void LeaveHeldLobby();
   void StopSearch();
   void OnLobbyCreated(const sys::StoreEvent& event);
   void OnLobbyMatchList();

@@ -3,7 +3,8 @@
 // test's store service as a second user. It hosts a lobby and runs its
 // confab there, and invites the user once it is on; this program accepts
 // the invitation as its overlay would (sys::AcceptStoreInvite), joins, and
-// the two devices share one confab. Stopped by its pid in the destructor.
+// the two devices share one confab. Or it joins a lobby this program hosts.
+// Stopped by its pid in the destructor.
 // The program is found beside the socket peer the environment names
 // (QEB_SOCKET_PEER, set by CTest).
 #pragma once
@@ -39,20 +40,19 @@ class StoreFriendProcess {
     const size_t uSlash = strPath.rfind('/');
     return (uSlash == std::string::npos ? std::string(".") : strPath.substr(0, uSlash)) + "/qebplatform_confab_peer";
   }
-  // The friend of the user on the service; with bCloseAfterInvite it leaves
-  // its lobby (which goes with it) as soon as the invitation went.
-  StoreFriendProcess(const StoreServiceProcess& service, uint64_t uUser, bool bCloseAfterInvite = false) {
-    const std::string strProgram = Program();
-    if (strProgram.empty() || !service.IsReady()) return;
-    m_strLog = service.GetFolder() + "/friend-" + std::to_string(++Count()) + ".log";
-    char szUser[24];
-    std::snprintf(szUser, sizeof szUser, "0x%016" PRIX64, uUser);
-    const std::string strData = SourceDataFolder();
-    const char* argv[] = {strProgram.c_str(), strData.c_str(), "friend", szUser,
-                          bCloseAfterInvite ? "close" : nullptr, nullptr};
-    const ScopedEnvironment socket("ZARNS_STORE_SOCKET", service.GetSocket());
-    m_Pid = peerprocess::SpawnLogged(strProgram.c_str(), argv, m_strLog);
+  // What the friend does with its invitation: nothing more, leave its lobby
+  // (which goes with it) as soon as it went, or lock its confab first.
+  enum Invite { kInvite, kInviteThenClose, kInviteLocked };
+  // The friend of the user on the service: it hosts a lobby and invites it.
+  StoreFriendProcess(const StoreServiceProcess& service, uint64_t uUser, Invite eInvite = kInvite) {
+    const char* pszOption = eInvite == kInviteThenClose ? "close" : eInvite == kInviteLocked ? "lock" : nullptr;
+    Spawn(service, "friend", uUser, pszOption);
   }
+  // A friend that joins the lobby instead (and stays until stopped).
+  struct JoinLobby {
+    uint64_t uLobby = 0;
+  };
+  StoreFriendProcess(const StoreServiceProcess& service, JoinLobby join) { Spawn(service, "join", join.uLobby, nullptr); }
   ~StoreFriendProcess() { Stop(); }
   StoreFriendProcess(const StoreFriendProcess&) = delete;
   StoreFriendProcess& operator=(const StoreFriendProcess&) = delete;
@@ -106,6 +106,17 @@ class StoreFriendProcess {
   }
 
  private:
+  void Spawn(const StoreServiceProcess& service, const char* pszMode, uint64_t uCode, const char* pszOption) {
+    const std::string strProgram = Program();
+    if (strProgram.empty() || !service.IsReady()) return;
+    m_strLog = service.GetFolder() + "/friend-" + std::to_string(++Count()) + ".log";
+    char szCode[24];
+    std::snprintf(szCode, sizeof szCode, "0x%016" PRIX64, uCode);
+    const std::string strData = SourceDataFolder();
+    const char* argv[] = {strProgram.c_str(), strData.c_str(), pszMode, szCode, pszOption, nullptr};
+    const ScopedEnvironment socket("ZARNS_STORE_SOCKET", service.GetSocket());
+    m_Pid = peerprocess::SpawnLogged(strProgram.c_str(), argv, m_strLog);
+  }
   static int& Count() {
     static int s_iCount = 0;
     return s_iCount;

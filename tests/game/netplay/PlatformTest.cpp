@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -993,15 +994,17 @@ class PlatformMatchmakingTest : public PlatformStackTest {
     request.SetString("Mode", "Public");
     return request;
   }
-  // A lobby this device hosts, joined by the portal's gamers.
-  static void HostLobby(uint32_t uMaxMembers) {
-    Platform::JoinMatch(test_support::LobbyMatch(sys::CreateSession(uMaxMembers)));
-  }
-  // A lobby a friend hosts on another device.
-  static uint64_t FriendsLobby(uint64_t uFriend) {
-    const uint64_t uSession = sys::CreateSession(4);
-    sys::JoinSession(uSession, uFriend, "Friend", false);
-    return uSession;
+  // A store lobby this device hosts through the game's finder, joined by
+  // the portal's gamers and running; its id (0 when it did not run).
+  uint64_t HostLobby() {
+    Platform::StartFinder(m_Gamers, FinderRequest("FinderAnnounceReq"));
+    const QebPlatform::Finder finder = Platform::GetFinder();
+    if (!TickFor([&finder] { return !finder.GetMatches().empty(); }, 30.0)) return 0;
+    Platform::JoinMatch(finder.GetMatches()[0]);
+    if (!TickFor([] { return Platform::GetConfab().GetResult() == QebPlatform::kResult_Running; }, 30.0) ||
+        !TickFor([] { return !Platform::GetConfab().GetRivals().empty(); }, 30.0))
+      return 0;
+    return finder.GetMatches()[0].GetImpl()->GetCode();
   }
   // Pumps as the logic tick does: the platform, then the lobby service.
   static bool TickUntil(const std::function<bool()>& condition) {
@@ -1052,8 +1055,13 @@ class PlatformMatchmakingTest : public PlatformStackTest {
   std::vector<QebPlatform::Gamer> m_Gamers;
 };
 
+// This device hosts a store lobby; a friend's device joins it.
 TEST_F(PlatformMatchmakingTest, AHostedLobbyIsJoinedAdvertisedAndLeft) {
-  HostLobby(4);
+  test_support::RegisterCipherClasses();
+  test_support::StoreServiceProcess service;
+  ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
+  const uint64_t uLobby = HostLobby();
+  ASSERT_NE(uLobby, 0u);
   QebPlatform::Confab confab = Platform::GetConfab();
   ASSERT_TRUE(confab.IsActive());
   EXPECT_TRUE(confab.IsMaster());
@@ -1063,43 +1071,62 @@ TEST_F(PlatformMatchmakingTest, AHostedLobbyIsJoinedAdvertisedAndLeft) {
 
   // A friend joins: the roster grows.
   const uint32_t uGeneration = confab.GetGeneration();
-  ASSERT_EQ(sys::JoinSession(confab.GetSessionCode(), 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  test_support::StoreFriendProcess joiner(service, test_support::StoreFriendProcess::JoinLobby{uLobby});
+  ASSERT_TRUE(TickFor([&confab] { return FriendOf(confab) != 0; }, 60.0)) << joiner.GetLog();
+  const uint64_t uFriend = FriendOf(confab);
   EXPECT_NE(confab.GetGeneration(), uGeneration);
-  EXPECT_FALSE(confab.FindRival(0xF00Du).IsLocal());
+  EXPECT_FALSE(confab.FindRival(uFriend).IsLocal());
   EXPECT_FALSE(confab.FindRival(0xBAD).IsValid());
+  EXPECT_TRUE(joiner.WaitForLog(" in lobby ", 30000)) << joiner.GetLog();
 
-  // Advertising stopped through the platform's page, then allowed again.
+  // Advertising stopped through the platform's page, then allowed again:
+  // another user's search finds the lobby only then.
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(service.GetSocket(), 0, "Other", 5000));
+  const auto Found = [&other](bool bWanted) {
+    std::vector<sys::StoreEvent> events;
+    return TickFor(
+        [&] {
+          other.RequestLobbyList();
+          for (int i = 0; i < 20; ++i) other.Poll(events);
+          return !other.GetFoundLobbies().empty() == bWanted;
+        },
+        30.0);
+  };
   Platform::SetFinderCanAdvertise(false);
-  ASSERT_TRUE(PumpUntil([] { return !sys::AreAdvertsAllowed(); }));
+  ASSERT_TRUE(Found(false));
   Platform::SetFinderCanAdvertise(true);
-  ASSERT_TRUE(PumpUntil([] { return sys::AreAdvertsAllowed(); }));
+  ASSERT_TRUE(Found(true));
+  EXPECT_EQ(other.GetFoundLobbies(), std::vector<uint64_t>{uLobby});
 
   // Joining another lobby leaves this one first.
-  const uint64_t uOther = FriendsLobby(0xBEEFu);
+  test_support::StoreFriendProcess host(service, Me());
+  const uint64_t uOther = host.WaitForInvitation(60000);
+  ASSERT_NE(uOther, 0u) << host.GetLog();
   Platform::JoinMatch(test_support::LobbyMatch(uOther));
   EXPECT_TRUE(Platform::GetConfab().IsActive());
-  EXPECT_FALSE(confab.IsActive());
+  EXPECT_TRUE(TickFor([&confab] { return !confab.IsActive(); }, 30.0));
+  ASSERT_TRUE(TickFor([] { return Platform::GetConfab().GetResult() == QebPlatform::kResult_Running; }, 60.0));
+  ASSERT_TRUE(TickFor([] { return FriendOf(Platform::GetConfab()) != 0; }, 60.0));
   EXPECT_FALSE(confab.FindRival(Me()).IsValid());
   EXPECT_TRUE(Platform::GetConfab().FindRival(Me()).IsValid());
-  // (The hosted lobby ended with its host gone; host another.)
-  HostLobby(4);
-  sys::SessionMember member;
-  EXPECT_FALSE(sys::FindSessionMember(uOther, Me(), member));
-  sys::CloseSession(uOther);
-  confab = Platform::GetConfab();
-  ASSERT_EQ(sys::JoinSession(confab.GetSessionCode(), 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  EXPECT_FALSE(Platform::GetConfab().IsMaster());
+  EXPECT_TRUE(TickFor([&host] { return host.GetLog().find(" joined") != std::string::npos; }, 30.0)) << host.GetLog();
 
-  // A roaming lobby lives on with the friend when the host closes its side.
+  // A roaming lobby lives on with the friend when this device closes its side.
+  confab = Platform::GetConfab();
   EXPECT_FALSE(Platform::IsConfabRoaming());
   confab.SetRoam(true);
   EXPECT_TRUE(Platform::IsConfabRoaming());
   Platform::CloseConfab();
   EXPECT_TRUE(Platform::GetConfab().IsValid());
-  EXPECT_FALSE(Platform::GetConfab().IsActive());
-  EXPECT_TRUE(sys::IsSessionOpen(confab.GetSessionCode()));
+  ASSERT_TRUE(TickFor([] { return !Platform::GetConfab().IsActive(); }, 30.0));
+  EXPECT_TRUE(TickFor([&host] { return host.GetLog().find(" left") != std::string::npos; }, 60.0)) << host.GetLog();
   EXPECT_FALSE(confab.FindRival(Me()).IsValid());
   for (int i = 0; i < 5; ++i) Platform::Pump(false);
   EXPECT_TRUE(AtStep(Platform::kStep_Watch));
+  EXPECT_TRUE(host.Stop());
+  EXPECT_TRUE(joiner.Stop());
 }
 
 // The finder's request goes to the store target as a page: without a store
@@ -1214,36 +1241,56 @@ TEST_F(PlatformMatchmakingTest, WithAStoreServiceJoiningAMatchOpensTheTargetsCon
 }
 
 TEST_F(PlatformMatchmakingTest, ALobbyThatCannotBeJoinedOrIsLostIsRecoveredAsAMatchObjectFailure) {
+  test_support::RegisterCipherClasses();
+  test_support::StoreServiceProcess service;
+  ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
+  using Friend = test_support::StoreFriendProcess;
   struct Row {
     const char* pszCase;
-    QebPlatform::Result eAtJoin;  // the match object's result right after the join
+    QebPlatform::Result eEnd;  // the match object's result before the watch takes it down
   } const kRows[] = {
       {"no such lobby", QebPlatform::kResult_MatchNotFound},
-      {"locked", QebPlatform::kResult_ConfabLocked},
-      {"full", QebPlatform::kResult_ConfabFailed},
-      {"the host left", QebPlatform::kResult_Running},
+      // The locked master refuses the newcomer's link: all the newcomer
+      // learns is that no master takes it.
+      {"locked", QebPlatform::kResult_MatchNotFound},
+      {"full", QebPlatform::kResult_MatchNotFound},
+      {"the host left, not roaming", QebPlatform::kResult_MatchNotFound},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszCase);
     const std::string strCase = row.pszCase;
-    uint64_t uSession = strCase == "full" ? sys::CreateSession(1) : FriendsLobby(0xF00Du);
-    if (strCase == "full") sys::JoinSession(uSession, 0xF00Du, "Friend", false);
-    if (strCase == "locked") sys::SetSessionLocked(uSession, true);
-    if (strCase == "no such lobby") sys::CloseSession(uSession);
-    Platform::JoinMatch(test_support::LobbyMatch(uSession));
-    EXPECT_EQ(Platform::GetConfab().GetResult(), row.eAtJoin);
-    if (strCase == "the host left") {
-      EXPECT_FALSE(Platform::GetConfab().IsMaster());
-      sys::LeaveSession(uSession, 0xF00Du);
-      EXPECT_EQ(Platform::GetConfab().GetResult(), QebPlatform::kResult_ConfabKicked);
+    Friend host(service, Me(), strCase == "no such lobby" ? Friend::kInviteThenClose
+                               : strCase == "locked"      ? Friend::kInviteLocked
+                                                          : Friend::kInvite);
+    const uint64_t uLobby = host.WaitForInvitation(60000);
+    ASSERT_NE(uLobby, 0u) << host.GetLog();
+    std::optional<Friend> third;
+    if (strCase == "no such lobby") {
+      ASSERT_TRUE(host.WaitForLog(" closed", 30000));
+    } else if (strCase == "full") {
+      // The lobby's second place goes to another friend.
+      third.emplace(service, Friend::JoinLobby{uLobby});
+      ASSERT_TRUE(third->WaitForLog(" in lobby ", 60000)) << third->GetLog();
     }
-    // No place of this device is kept in a lobby it could not join.
-    if (row.eAtJoin != QebPlatform::kResult_Running) {
-      EXPECT_FALSE(Platform::GetConfab().FindRival(Me()).IsValid());
+    // Joined as the invited player it is (the invitation is not accepted).
+    Platform::JoinMatch(test_support::LobbyMatch(uLobby, Me()));
+    if (strCase == "the host left, not roaming") {
+      ASSERT_TRUE(TickFor([] { return Platform::GetConfab().GetResult() == QebPlatform::kResult_Running; }, 60.0));
+      ASSERT_TRUE(TickFor([] { return FriendOf(Platform::GetConfab()) != 0; }, 60.0));
+      EXPECT_FALSE(Platform::GetConfab().IsMaster());
+      // A lobby that does not roam ends with its host (one that roams goes
+      // on under a new master: the hosted lobby's case).
+      Platform::GetConfab().SetRoam(false);
+      TickFor([] { return false; }, 0.5);
+      EXPECT_TRUE(host.Stop());
     }
     // The watch takes the match object down alone; the stack stays up.
-    ASSERT_TRUE(PumpUntil([] { return AtStep(Platform::kStep_Result1); }));
-    ASSERT_TRUE(PumpUntil([] { return AtStep(Platform::kStep_Watch); }));
+    QebPlatform::Confab confab = Platform::GetConfab();
+    ASSERT_TRUE(TickFor([] { return AtStep(Platform::kStep_Result1); }, 120.0));
+    EXPECT_EQ(confab.GetResult(), row.eEnd);
+    // No place of this device is kept in a lobby it could not join.
+    EXPECT_FALSE(confab.FindRival(Me()).IsValid());
+    ASSERT_TRUE(TickFor([] { return AtStep(Platform::kStep_Watch); }, 30.0));
     EXPECT_EQ(Platform::GetPumpLevel(), 2);
     EXPECT_FALSE(Platform::GetConfab().IsValid());
     EXPECT_TRUE(WholeStackRunning());

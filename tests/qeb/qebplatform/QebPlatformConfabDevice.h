@@ -109,6 +109,12 @@ class ConfabDevice {
   }
   // Asks for the confab of another device's lobby.
   void Join(uint64_t uLobby) { Open(uLobby, true); }
+  // Locks the confab against newcomers (or opens it again).
+  void Lock(bool bYesNo) {
+    ImplPtr<DataPageImpl> lock = m_Switch->CreatePage("ConfabLockReq");
+    lock->Set("YesNo", bYesNo);
+    m_Online->HandlePage(lock.Get());
+  }
 
   // One pass: the online part's update, the watchdog once a second, the
   // posted pages kept.

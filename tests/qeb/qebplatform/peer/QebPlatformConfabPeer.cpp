@@ -10,14 +10,19 @@
 // 2 and the message 3; after the host's 4 (unmuted) block 3 and the message
 // 5; then it waits for the host to leave as above.
 //
-// qebplatform_confab_peer DATA_FOLDER friend USER [close]: a friend of that
-// store user on another device (tests/support/StoreFriendProcess.h). It hosts
-// a two-player lobby and runs its confab, waits until the user is on and
-// invites it through the store ("peer: lobby L invited U"), then runs on
+// qebplatform_confab_peer DATA_FOLDER friend USER [close|lock]: a friend of
+// that store user on another device (tests/support/StoreFriendProcess.h). It
+// hosts a two-player lobby and runs its confab, waits until the user is on
+// and invites it through the store ("peer: lobby L invited U"), then runs on
 // until the user joined the confab ("peer: U joined") and left it again
 // ("peer: U left"), or until it is stopped (SIGTERM), at most 120 s. With
 // "close" it leaves its lobby as soon as the invitation went (the lobby is
-// gone before the user can join it).
+// gone before the user can join it); with "lock" its confab is locked
+// against newcomers first.
+//
+// qebplatform_confab_peer DATA_FOLDER join LOBBY: a friend joining that
+// lobby; "peer: U in lobby L" once its confab is open with the lobby's
+// other players, then it runs until it is stopped, at most 120 s.
 //
 // Lines on the standard output start with "peer:"; the exit code is 0 when
 // all of it came (for a friend: it ran until the user left or it was
@@ -45,7 +50,27 @@ bool IsStoreUserOn(uint64_t uUser) {
   return false;
 }
 
-int RunFriend(const char* pszData, uint64_t uUser, bool bClose) {
+int RunJoiner(const char* pszData, uint64_t uLobby) {
+  std::signal(SIGTERM, OnStop);
+  confabdevice::ConfabDevice device;
+  std::string strError;
+  if (!device.Start(pszData, strError)) {
+    std::printf("peer: %s\n", strError.c_str());
+    return 1;
+  }
+  device.Join(uLobby);
+  const auto Stopped = [] { return g_bStopped != 0; };
+  if (!device.RunUntil([&] { return Stopped() || (device.IsOpen() && device.Rivals().size() >= 2); }, 60.0)) {
+    std::printf("peer: lobby 0x%016" PRIX64 " not open\n", uLobby);
+    return 1;
+  }
+  if (!Stopped()) std::printf("peer: 0x%016" PRIX64 " in lobby 0x%016" PRIX64 "\n", device.GetUser(), uLobby);
+  std::fflush(stdout);
+  device.RunUntil(Stopped, 120.0);
+  return 0;
+}
+
+int RunFriend(const char* pszData, uint64_t uUser, bool bClose, bool bLock) {
   std::signal(SIGTERM, OnStop);
   confabdevice::ConfabDevice device;
   std::string strError;
@@ -60,8 +85,13 @@ int RunFriend(const char* pszData, uint64_t uUser, bool bClose) {
     return std::find(rivals.begin(), rivals.end(), uCode) != rivals.end();
   };
   if (uLobby == 0 || !device.RunUntil([&] { return Stopped() || (device.IsOpen() && IsStoreUserOn(uUser)); }, 60.0) ||
-      Stopped() || !sys::InviteStoreUserToLobby(uLobby, uUser)) {
+      Stopped()) {
     std::printf("peer: no lobby to invite 0x%016" PRIX64 " to\n", uUser);
+    return 1;
+  }
+  if (bLock) device.Lock(true);
+  if (!sys::InviteStoreUserToLobby(uLobby, uUser)) {
+    std::printf("peer: the invitation of 0x%016" PRIX64 " was not sent\n", uUser);
     return 1;
   }
   // The invitation reaches the service before anything else this device sends.
@@ -86,21 +116,23 @@ int RunFriend(const char* pszData, uint64_t uUser, bool bClose) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if ((argc == 4 || argc == 5) && std::string(argv[2]) == "friend") {
+  if ((argc == 4 || argc == 5) && (std::string(argv[2]) == "friend" || std::string(argv[2]) == "join")) {
     char* pEnd = nullptr;
-    const uint64_t uUser = std::strtoull(argv[3], &pEnd, 0);
-    const bool bClose = argc == 5 && std::string(argv[4]) == "close";
-    if (pEnd == argv[3] || *pEnd != '\0' || uUser == 0 || (argc == 5 && !bClose)) {
-      std::fprintf(stderr, "usage: qebplatform_confab_peer DATA_FOLDER friend USER [close]\n");
+    const uint64_t uCode = std::strtoull(argv[3], &pEnd, 0);
+    const std::string strOption = argc == 5 ? argv[4] : "";
+    const bool bJoin = std::string(argv[2]) == "join";
+    if (pEnd == argv[3] || *pEnd != '\0' || uCode == 0 ||
+        !(strOption.empty() || (!bJoin && (strOption == "close" || strOption == "lock")))) {
+      std::fprintf(stderr, "usage: qebplatform_confab_peer DATA_FOLDER friend USER [close|lock] | DATA_FOLDER join LOBBY\n");
       return 2;
     }
-    const int iExit = RunFriend(argv[1], uUser, bClose);
+    const int iExit = bJoin ? RunJoiner(argv[1], uCode) : RunFriend(argv[1], uCode, strOption == "close", strOption == "lock");
     sys::StoreShutdown();
     return iExit;
   }
   const bool bVoice = argc == 4 && std::string(argv[3]) == "voice";
   if (argc != 3 && !bVoice) {
-    std::fprintf(stderr, "usage: qebplatform_confab_peer DATA_FOLDER LOBBY [voice] | DATA_FOLDER friend USER [close]\n");
+    std::fprintf(stderr, "usage: qebplatform_confab_peer DATA_FOLDER LOBBY [voice]\n");
     return 2;
   }
   char* pEnd = nullptr;
