@@ -991,18 +991,9 @@ void Platform::SetConfab(const QebPlatform::Confab& confab) { GlobalConfab() = c
 
 void Platform::JoinMatch(const QebPlatform::Match& match) {
   GlobalConfab().Close();
-  // Logged on to the store service, a match is a store lobby whose other
-  // devices are other programs: the target's confab opens it. Otherwise it
-  // is one of this program's own sessions.
-  const QebPlatform::Portal portal(GlobalPortal());
-  if (sys::IsStoreOnline() && portal.IsValid() && portal.GetImpl()->GetBridge() != nullptr) {
-    GlobalConfab() = QebPlatform::Confab::Create(portal, match);
-    return;
-  }
-  GlobalConfab() = QebPlatform::Confab::Open(portal, match);
-  // The confab's pages are made from the matron's data forms.
-  const QebPlatform::Matron& matron = PlatformMatronSlot();
-  GlobalConfab().SetForms(matron.IsValid() ? matron.GetImpl()->GetDataDict() : nullptr);
+  // A match is a store lobby whose other devices are other programs: the
+  // target's confab opens it (without the store service the target fails it).
+  GlobalConfab() = QebPlatform::Confab::Create(GlobalPortal(), match);
 }
 
 void Platform::CloseConfab() { GlobalConfab().Close(); }

@@ -133,10 +133,9 @@ QebPlatform::Confab GetConfab();
 // The network layer installs (or, with an empty handle, drops) the match object.
 void SetConfab(const QebPlatform::Confab& confab);
 // Closes the current match object and opens a new one on the portal and
-// the match (kept even when it fails: the watch then recovers it). Logged
-// on to the store service it is the target's confab of the match's store
-// lobby (Confab::Create); otherwise it joins one of this program's own
-// sessions.
+// the match (kept even when it fails: the watch then recovers it): the
+// target's confab of the match's store lobby (Confab::Create), which fails
+// without the store service.
 void JoinMatch(const QebPlatform::Match& match);
 // Asks the match object to close; the handle stays until recovery
 // releases it or JoinMatch replaces it.

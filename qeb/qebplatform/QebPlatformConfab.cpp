@@ -1,9 +1,5 @@
 #include "qeb/qebplatform/QebPlatformConfab.h"
 
-#include <algorithm>
-#include <map>
-#include <mutex>
-
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
@@ -11,7 +7,6 @@
 #include "qeb/qebplatform/QebPlatformPortal.h"
 #include "qeb/qebplatform/QebPlatformPortalImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 
 // This unit's trace realm, registered at start-up.
 QEB_PLATFORM_UNIT_REALM(g_QebPlatformConfabRealm, "QebPlatform::Confab", 21);
@@ -22,95 +17,15 @@ struct Confab::Record {
   Result eResult = kResult_Failure;
   uint64_t uSession = 0;
   bool bRoam = false;
-  std::vector<Gamer> localGamers;
   ImplPtr<DataDictImpl> forms;
-  struct Pending {
-    Docket page;
-    uint64_t uSender = 0;
-  };
-  std::deque<Pending> inbox;  // guarded by ConfabDevicesLock
-  ImplPtr<ConfabImpl> impl;   // a confab of the target (Create)
-  uint64_t SenderCode() const { return localGamers.empty() ? 0 : localGamers.front().GetCode(); }
+  std::deque<Docket> inbox;  // a bare confab's own pages
+  ImplPtr<ConfabImpl> impl;  // a confab of the target (Create)
 };
-
-namespace {
-
-// The devices (confab records) of each session in this process, in joining
-// order; a record leaves when it closes or is gone.
-std::mutex& ConfabDevicesLock() {
-  static std::mutex s_Lock;
-  return s_Lock;
-}
-std::map<uint64_t, std::vector<std::weak_ptr<void>>>& ConfabDevices() {
-  static std::map<uint64_t, std::vector<std::weak_ptr<void>>> s_Devices;
-  return s_Devices;
-}
-
-void ForgetConfabDevice(uint64_t uSession, const void* pRecord) {
-  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
-  auto it = ConfabDevices().find(uSession);
-  if (it == ConfabDevices().end()) return;
-  std::erase_if(it->second, [pRecord](const std::weak_ptr<void>& device) {
-    const std::shared_ptr<void> pLive = device.lock();
-    return !pLive || pLive.get() == pRecord;
-  });
-  if (it->second.empty()) ConfabDevices().erase(it);
-}
-
-}  // namespace
 
 Confab Confab::Open(Result eResult) {
   Confab confab;
   confab.m_pRecord = std::make_shared<Record>();
   confab.m_pRecord->eResult = eResult;
-  return confab;
-}
-
-Confab Confab::Open(const Portal& portal, const Match& match) {
-  Confab confab = Open(kResult_Running);
-  Record& record = *confab.m_pRecord;
-  if (!match.IsValid()) {
-    record.eResult = kResult_MatchNotFound;
-    return confab;
-  }
-  if (portal.GetResult() != kResult_Running) {
-    record.eResult = kResult_ConfabFailed;
-    return confab;
-  }
-  return Open(portal.GetGamers(), match);
-}
-
-Confab Confab::Open(const std::vector<Gamer>& gamers, const Match& match) {
-  Confab confab = Open(kResult_Running);
-  Record& record = *confab.m_pRecord;
-  if (!match.IsValid()) {
-    record.eResult = kResult_MatchNotFound;
-    return confab;
-  }
-  record.uSession = match.GetImpl()->GetCode();
-  if (gamers.empty()) {
-    record.eResult = kResult_ConfabFailed;
-    return confab;
-  }
-  for (const Gamer& gamer : gamers) {
-    const sys::JoinResult eJoin =
-        sys::JoinSession(record.uSession, gamer.GetCode(), gamer.GetName(true).GetText(), true);
-    if (eJoin != sys::kJoin_Joined) {
-      record.eResult = eJoin == sys::kJoin_Locked ? kResult_ConfabLocked
-                       : eJoin == sys::kJoin_Full ? kResult_ConfabFailed
-                                                  : kResult_MatchNotFound;
-      break;
-    }
-    record.localGamers.push_back(gamer);
-  }
-  // A partly joined device takes none of its places.
-  if (record.eResult != kResult_Running) {
-    for (const Gamer& gamer : record.localGamers) sys::LeaveSession(record.uSession, gamer.GetCode());
-    record.localGamers.clear();
-    return confab;
-  }
-  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
-  ConfabDevices()[record.uSession].push_back(std::static_pointer_cast<void>(confab.m_pRecord));
   return confab;
 }
 
@@ -148,9 +63,6 @@ uint64_t Confab::GetDeviceCode() const { return GetImpl() ? GetImpl()->GetDevice
 Result Confab::GetResult() const {
   if (!m_pRecord) return kResult_Failure;
   if (const ConfabImpl* pImpl = GetImpl()) return pImpl->GetResult();
-  if (m_pRecord->eResult == kResult_Running && m_pRecord->uSession != 0 &&
-      !sys::IsSessionOpen(m_pRecord->uSession))
-    return kResult_ConfabKicked;
   return m_pRecord->eResult;
 }
 
@@ -165,39 +77,18 @@ void Confab::SetResult(Result eResult) {
 
 bool Confab::IsMaster() const {
   if (const ConfabImpl* pImpl = GetImpl()) return pImpl->IsMaster();
-  if (!m_pRecord || m_pRecord->uSession == 0) return true;
-  const std::vector<sys::SessionMember> members = sys::GetSessionMembers(m_pRecord->uSession);
-  if (members.empty() || !members.front().bLocal) return false;
-  // Another device of this process may have joined first.
-  for (const Gamer& local : m_pRecord->localGamers)
-    if (local.GetCode() == members.front().uGamerCode) return true;
-  return m_pRecord->localGamers.empty();
+  return true;  // an empty handle, or a device alone
 }
 
 uint32_t Confab::GetGeneration() const {
-  if (const ConfabImpl* pImpl = GetImpl()) return pImpl->GetRevision();
-  return m_pRecord && m_pRecord->uSession != 0 ? sys::GetSessionGeneration(m_pRecord->uSession) : 0;
+  const ConfabImpl* pImpl = GetImpl();
+  return pImpl ? pImpl->GetRevision() : 0;
 }
 
 void Confab::GetRivals(std::vector<Rival>& out) const {
   out.clear();
-  if (const ConfabImpl* pImpl = GetImpl()) {
+  if (const ConfabImpl* pImpl = GetImpl())
     for (const ImplPtr<RivalImpl>& rival : pImpl->GetRivals()) out.emplace_back(rival.Get());
-    return;
-  }
-  if (!m_pRecord || m_pRecord->uSession == 0) return;
-  for (const sys::SessionMember& member : sys::GetSessionMembers(m_pRecord->uSession)) {
-    Gamer gamer;
-    bool bMine = false;
-    for (const Gamer& local : m_pRecord->localGamers)
-      if (member.bLocal && local.GetCode() == member.uGamerCode) {
-        gamer = local;
-        bMine = true;
-      }
-    // A member another device of this process joined is that device's.
-    const bool bLocal = member.bLocal && (bMine || m_pRecord->localGamers.empty());
-    out.emplace_back(m_pRecord->uSession, member.uGamerCode, bLocal, gamer, XtsString(member.strName.c_str()));
-  }
 }
 
 std::vector<Rival> Confab::GetRivals() const {
@@ -217,28 +108,20 @@ uint64_t Confab::GetSessionCode() const { return m_pRecord ? m_pRecord->uSession
 void Confab::SetRoam(bool bRoam) {
   if (!m_pRecord) return;
   m_pRecord->bRoam = bRoam;
-  if (ConfabImpl* pImpl = GetImpl()) return pImpl->Roam(bRoam);
-  if (m_pRecord->uSession != 0) sys::SetSessionRoam(m_pRecord->uSession, bRoam);
+  if (ConfabImpl* pImpl = GetImpl()) pImpl->Roam(bRoam);
 }
 
 bool Confab::IsRoaming() const { return m_pRecord && m_pRecord->bRoam; }
 
 void Confab::SetLock(bool bLock) {
-  if (ConfabImpl* pImpl = GetImpl()) return pImpl->Lock(bLock);
-  if (m_pRecord && m_pRecord->uSession != 0) sys::SetSessionLocked(m_pRecord->uSession, bLock);
+  if (ConfabImpl* pImpl = GetImpl()) pImpl->Lock(bLock);
 }
 
 void Confab::Close() {
   if (!m_pRecord) return;
   // The target's confab stops (its kill is sent) as the bridge updates it.
   if (ConfabImpl* pImpl = GetImpl()) return pImpl->Stop();
-  for (const Gamer& gamer : m_pRecord->localGamers) sys::LeaveSession(m_pRecord->uSession, gamer.GetCode());
-  m_pRecord->localGamers.clear();
-  if (m_pRecord->uSession != 0) ForgetConfabDevice(m_pRecord->uSession, m_pRecord.get());
-  {
-    std::lock_guard<std::mutex> lock(ConfabDevicesLock());
-    m_pRecord->inbox.clear();
-  }
+  m_pRecord->inbox.clear();
   if (m_pRecord->eResult == kResult_Pending || m_pRecord->eResult == kResult_Running)
     m_pRecord->eResult = kResult_Success;
 }
@@ -254,12 +137,6 @@ Docket Confab::CreateDocket(const char* pszForm) const {
   return form ? Docket(new DataPageImpl(form.Get())) : Docket();
 }
 
-bool Confab::Deliver(Record& record, const Docket& page, uint64_t uSender) {
-  if (record.inbox.size() >= kMaxPendingPages) return false;
-  record.inbox.push_back(Record::Pending{page, uSender});
-  return true;
-}
-
 bool Confab::Send(const Docket& page) const {
   if (!page.IsValid() || !IsActive()) return false;
   if (ConfabImpl* pImpl = GetImpl()) {
@@ -267,36 +144,19 @@ bool Confab::Send(const Docket& page) const {
     pImpl->SendMatchMessage(message);
     return true;
   }
-  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
-  const uint64_t uSender = m_pRecord->SenderCode();
-  if (m_pRecord->uSession == 0) return Deliver(*m_pRecord, page, uSender);
-  bool bAll = true;
-  auto it = ConfabDevices().find(m_pRecord->uSession);
-  if (it == ConfabDevices().end()) return false;
-  for (const std::weak_ptr<void>& device : it->second)
-    if (const std::shared_ptr<void> pLive = device.lock()) bAll = Deliver(*static_cast<Record*>(pLive.get()), page, uSender) && bAll;
-  return bAll;
+  // A device alone: the page comes back to itself, while there is room.
+  if (m_pRecord->inbox.size() >= kMaxPendingPages) return false;
+  m_pRecord->inbox.push_back(page);
+  return true;
 }
 
 bool Confab::SendTo(const Docket& page, uint64_t uRivalCode) const {
   if (!page.IsValid() || !IsActive()) return false;
-  if (ConfabImpl* pImpl = GetImpl()) {
-    if (pImpl->FindRival(uRivalCode) == nullptr) return false;
-    ImplPtr<DataPageImpl> message = page.GetImpl();
-    pImpl->SendRivalMessage(message, uRivalCode);
-    return true;
-  }
-  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
-  auto it = ConfabDevices().find(m_pRecord->uSession);
-  if (it == ConfabDevices().end()) return false;
-  for (const std::weak_ptr<void>& device : it->second) {
-    const std::shared_ptr<void> pLive = device.lock();
-    if (!pLive) continue;
-    Record& record = *static_cast<Record*>(pLive.get());
-    for (const Gamer& gamer : record.localGamers)
-      if (gamer.GetCode() == uRivalCode) return Deliver(record, page, m_pRecord->SenderCode());
-  }
-  return false;
+  ConfabImpl* pImpl = GetImpl();
+  if (pImpl == nullptr || pImpl->FindRival(uRivalCode) == nullptr) return false;
+  ImplPtr<DataPageImpl> message = page.GetImpl();
+  pImpl->SendRivalMessage(message, uRivalCode);
+  return true;
 }
 
 Docket Confab::Receive(const char* pszForm) const {
@@ -314,12 +174,10 @@ Docket Confab::Receive(const char* pszForm, uint64_t& uSender) const {
     return Docket(message.Get());
   }
   const uint32_t uCode = FieldKey(pszForm);
-  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
-  std::deque<Record::Pending>& inbox = m_pRecord->inbox;
+  std::deque<Docket>& inbox = m_pRecord->inbox;
   for (auto it = inbox.begin(); it != inbox.end(); ++it) {
-    if (it->page.GetImpl() != nullptr && it->page.GetImpl()->GetCode() == uCode) {
-      Docket page = it->page;
-      uSender = it->uSender;
+    if (it->GetImpl() != nullptr && it->GetImpl()->GetCode() == uCode) {
+      Docket page = *it;
       inbox.erase(it);
       return page;
     }
@@ -328,53 +186,32 @@ Docket Confab::Receive(const char* pszForm, uint64_t& uSender) const {
 }
 
 uint64_t Confab::GetSenderCode() const {
-  if (const ConfabImpl* pImpl = GetImpl()) return pImpl->GetDeviceCode();
-  return m_pRecord ? m_pRecord->SenderCode() : 0;
-}
-
-const Confab::Record* Confab::FindDeviceOf(uint64_t uCode) const {
-  if (!m_pRecord || m_pRecord->uSession == 0 || uCode == 0) return nullptr;
-  auto it = ConfabDevices().find(m_pRecord->uSession);
-  if (it == ConfabDevices().end()) return nullptr;
-  for (const std::weak_ptr<void>& device : it->second) {
-    const std::shared_ptr<void> pLive = device.lock();
-    if (!pLive) continue;
-    const Record* pRecord = static_cast<const Record*>(pLive.get());
-    for (const Gamer& gamer : pRecord->localGamers)
-      if (gamer.GetCode() == uCode) return pRecord;
-  }
-  return nullptr;
+  const ConfabImpl* pImpl = GetImpl();
+  return pImpl ? pImpl->GetDeviceCode() : 0;
 }
 
 bool Confab::IsMasterDevice(uint64_t uSender) const {
   if (!m_pRecord) return false;
   if (const ConfabImpl* pImpl = GetImpl()) return uSender != 0 && uSender == pImpl->GetMasterDevice();
-  if (m_pRecord->uSession == 0) return true;
-  const std::vector<sys::SessionMember> members = sys::GetSessionMembers(m_pRecord->uSession);
-  if (members.empty()) return false;
-  return IsSameDevice(uSender, members.front().uGamerCode);
+  return true;  // a device alone only ever receives its own pages
 }
 
 bool Confab::IsSameDevice(uint64_t uSender, uint64_t uCode) const {
   if (uSender == 0 || uCode == 0) return false;
   if (uSender == uCode) return true;
-  if (const ConfabImpl* pImpl = GetImpl()) {
-    // A device code or a rival code, each to the device that plays it.
-    const auto DeviceOf = [pImpl](uint64_t u) {
-      const RivalImpl* pRival = pImpl->FindRival(u);
-      return pRival ? pRival->GetDeviceCode() : u;
-    };
-    return DeviceOf(uSender) == DeviceOf(uCode);
-  }
-  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
-  const Record* pDevice = FindDeviceOf(uSender);
-  return pDevice != nullptr && pDevice == FindDeviceOf(uCode);
+  const ConfabImpl* pImpl = GetImpl();
+  if (pImpl == nullptr) return false;
+  // A device code or a rival code, each to the device that plays it.
+  const auto DeviceOf = [pImpl](uint64_t u) {
+    const RivalImpl* pRival = pImpl->FindRival(u);
+    return pRival ? pRival->GetDeviceCode() : u;
+  };
+  return DeviceOf(uSender) == DeviceOf(uCode);
 }
 
 uint32_t Confab::GetPendingCount() const {
   if (!m_pRecord) return 0;
   if (const ConfabImpl* pImpl = GetImpl()) return pImpl->GetMessageCount();
-  std::lock_guard<std::mutex> lock(ConfabDevicesLock());
   return static_cast<uint32_t>(m_pRecord->inbox.size());
 }
 

@@ -15,7 +15,6 @@
 #include "qeb/qebplatform/QebPlatformDataFormImpl.h"
 #include "qeb/qebplatform/QebPlatformLobbyBlob.h"
 #include "qeb/qebplatform/QebPlatformSocketSteam.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreWire.h"
 
@@ -232,9 +231,7 @@ uint32_t OnlineSteam::GetBytesReceived() const {
 
 bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   if (pPage == nullptr || m_Switch == nullptr) return false;
-  // Without the store service the invitation check stays with the
-  // matchmaking layer (below).
-  if ((!Is(pPage, kPage_InviteCheck) || sys::IsStoreOnline()) && m_Social.HandlePage(pPage)) return true;
+  if (m_Social.HandlePage(pPage)) return true;
   if (m_Voice.HandlePage(pPage)) return true;
   if (Is(pPage, kPage_BridgeOpenReq)) {
     BridgeOpen();
@@ -308,15 +305,8 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   } else if (Is(pPage, kPage_FinderCanAdvertise)) {
     bool bAdvertise = true;
     pPage->Get("Advertise", bAdvertise);
-    // The store lobby this device owns; the in-process sessions otherwise.
-    if (m_InLobby && m_OwnerID == m_RivalID) {
-      sys::SetStoreLobbyJoinable(m_LobbyID, bAdvertise);
-    } else {
-      sys::SetAdvertsAllowed(bAdvertise);
-    }
-  } else if (Is(pPage, kPage_InviteCheck)) {
-    m_InviteCheck = pPage;
-    AnswerInviteCheck();
+    // Only the store lobby this device owns is advertised.
+    if (m_InLobby && m_OwnerID == m_RivalID) sys::SetStoreLobbyJoinable(m_LobbyID, bAdvertise);
   } else if (Is(pPage, kPage_SetPlatformBuildInfo)) {
     uint32_t uBuildNumber = 0;
     if (pPage->Get("BuildNumber", uBuildNumber) == kResult_Success) m_BuildNumber = uBuildNumber;
@@ -369,40 +359,6 @@ bool OnlineSteam::HandleLobbyDataPage(DataPageImpl* pPage) {
   return true;
 }
 
-void OnlineSteam::AnswerInviteCheck() {
-  if (!m_InviteCheck || m_Switch == nullptr) return;
-  uint64_t uLobbyId = 0;
-  m_InviteCheck->Get("LobbyID", uLobbyId);
-  sys::SessionInvite invite;
-  if (uLobbyId != 0) {
-    invite.uSessionCode = uLobbyId;  // the lobby the program was launched into
-  } else if (!sys::TakeInvite(invite)) {
-    return;
-  }
-  // An invitation names the store's signed-in user unless it names a gamer.
-  if (invite.uGamerCode == 0) invite.uGamerCode = m_RivalID;
-  ImplPtr<DataPageImpl> gamer = m_Switch->CreatePage("InviteGamer");
-  ImplPtr<DataPageImpl> lobby = m_Switch->CreatePage("InviteLobby");
-  ImplPtr<DataPageImpl> target = m_Switch->CreatePage("TargetMatchData");
-  ImplPtr<DataPageImpl> applet = m_Switch->CreatePage("AppletMatchData");
-  if (!gamer || !lobby || !target || !applet) {
-    AnswerGopher(m_InviteCheck.Get(), kResult_Failure);
-  } else {
-    gamer->MustSetUint64("GamerCode", invite.uGamerCode);
-    target->MustSetUint64("ConfabCode", invite.uSessionCode);
-    applet->MustSetUint64("LobbyID", invite.uSessionCode);
-    lobby->MustSetUint64("ConfabCode", invite.uSessionCode);
-    lobby->SetPage("TargetMatchData", target.Get());
-    lobby->SetPage("AppletMatchData", applet.Get());
-    DataVector answers;
-    answers.SetCount(2);
-    answers.GetMutable(0) = Object(gamer.Get());
-    answers.GetMutable(1) = Object(lobby.Get());
-    AnswerGopher(m_InviteCheck.Get(), kResult_Success, &answers);
-  }
-  m_InviteCheck = nullptr;
-}
-
 void OnlineSteam::Update() {
   if (m_SteamStarted) {
     sys::RunStoreCallbacks();
@@ -432,7 +388,6 @@ void OnlineSteam::Update() {
     m_MatchDeadline = -1.0f;
   }
   if (m_InLobby && !m_LobbyRequested) LeaveHeldLobby();
-  AnswerInviteCheck();
   m_Social.Update();
   m_Voice.Update();
   m_Leaderboard.SetEnabled(!m_InLobby);

@@ -3,16 +3,15 @@
 // and the portal's requests (logins, gamers and pad bindings, online access,
 // privileges, text checks, statistics reset). Leaderboard requests go to its
 // leaderboard component; presence, invitations, avatars and lobby chat to
-// its social component (QebPlatformOnlineSteamSocial). Without the store
-// service the standing invitation check ("InviteCheck") is answered from
-// the matchmaking layer, whose in-process confabs are the only ones then:
-// at once for a launch lobby, else when an accepted invitation is queued
-// there. Everything runs on the pump thread.
+// its social component (QebPlatformOnlineSteamSocial), which also answers
+// the standing invitation check ("InviteCheck"). Everything runs on the
+// pump thread.
 //
 // The store lobby of a match: announcing a match creates one (and writes its
 // lobby data, QebPlatformOnlineSteamLobbyData), discovering one searches the
 // store's lobbies and reports them as match pages, opening a confab on one
-// joins it; the next update after the lobby was given up leaves it.
+// joins it; the next update after the lobby was given up leaves it, or the
+// next confab's open, which joins another.
 #pragma once
 
 #include <atomic>
@@ -144,9 +143,6 @@ class OnlineSteam : public OnlineImpl {
   void OnlineAccess(DataPageImpl* pPage, bool bMulti);
   void TextVerify(DataPageImpl* pPage);
   void PostDialog(const char* pszDialog);
-  // Answers the standing invitation check when its lobby is known: answer 0
-  // names the gamer, answer 1 the lobby to join.
-  void AnswerInviteCheck();
   bool Is(const DataPageImpl* pPage, PageCodeEnum ePage) const;
 
   SwitchImpl* m_Switch = nullptr;
@@ -195,8 +191,6 @@ class OnlineSteam : public OnlineImpl {
   bool m_MatchingError = false;
   int32_t m_StatusVersion = 0;
   bool m_ShowCancelButton = false;
-  // The standing invitation check (at most one: a newer one replaces it).
-  ImplPtr<DataPageImpl> m_InviteCheck;
   mutable std::mutex m_AnswerLock;
   std::vector<DialogAnswer> m_DialogAnswers;  // at most kMaxAnswers, the newest kept
   std::vector<KeyboardAnswer> m_KeyboardAnswers;  // at most kMaxAnswers, the newest kept

@@ -1,7 +1,6 @@
 #include "qeb/qebplatform/QebPlatformRival.h"
 
 #include "qeb/qebplatform/QebPlatformConfabImpl.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 
 namespace QebPlatform {
 
@@ -28,14 +27,11 @@ Result Rival::GetResult() const {
 bool Rival::IsOkay() const {
   // A target's rival is in its confab until it has its result.
   if (m_Impl) return m_Impl->GetResult() == kResult_Pending;
-  sys::SessionMember member;
-  return !IsValid() || sys::FindSessionMember(m_uSession, m_uCode, member);
+  return true;  // a rival given by value is as it was given
 }
 
 bool Rival::IsTalking() const {
-  if (m_Impl) return m_Impl->IsTalking();
-  sys::SessionMember member;
-  return IsValid() && sys::FindSessionMember(m_uSession, m_uCode, member) && member.bTalking;
+  return m_Impl && m_Impl->IsTalking();
 }
 
 bool Rival::SetTalking(bool bTalking) {
@@ -45,58 +41,37 @@ bool Rival::SetTalking(bool bTalking) {
     m_Impl->ActivateMicrophone(bTalking);
     return true;
   }
-  return IsValid() && sys::SetMemberTalking(m_uSession, m_uCode, bTalking);
+  return false;
 }
 
 void Rival::EnableVoice(uint32_t uSlotA, uint32_t uSlotB) {
-  if (m_Impl)
-    m_Impl->EnableVoice(uSlotA, uSlotB);
-  else if (IsValid())
-    sys::EnableMemberVoice(m_uSession, m_uCode, uSlotA, uSlotB);
+  if (m_Impl) m_Impl->EnableVoice(uSlotA, uSlotB);
 }
 
 void Rival::SetMicMode(uint32_t uMode) {
-  if (m_Impl)
-    m_Impl->SetMicMode(static_cast<int32_t>(uMode));
-  else if (IsValid())
-    sys::SetMemberMicMode(m_uSession, m_uCode, uMode);
+  if (m_Impl) m_Impl->SetMicMode(static_cast<int32_t>(uMode));
 }
 
 void Rival::SetVoiceLevels(float fFirst, float fSecond) {
   // A target's rival keeps them as its headset ducking: level and time.
-  if (m_Impl)
-    m_Impl->SetHeadsetDucking(fFirst, fSecond);
-  else if (IsValid())
-    sys::SetMemberVoiceLevels(m_uSession, m_uCode, fFirst, fSecond);
+  if (m_Impl) m_Impl->SetHeadsetDucking(fFirst, fSecond);
 }
 
 void Rival::UseHeadset(const Rival& source, bool bOn) {
-  if (m_Impl) {
-    if (source.m_Impl) m_Impl->UseHeadsetFor(source.m_Impl.Get(), bOn);
-    return;
-  }
-  if (IsValid() && source.IsValid()) sys::SetHeadsetRoute(m_uSession, source.m_uCode, m_uCode, bOn);
+  if (m_Impl && source.m_Impl) m_Impl->UseHeadsetFor(source.m_Impl.Get(), bOn);
 }
 
 void Rival::UseSpeakers(bool bOn) {
-  if (m_Impl)
-    m_Impl->UseSpeakers(bOn);
-  else if (IsValid())
-    sys::SetMemberSpeakers(m_uSession, m_uCode, bOn);
+  if (m_Impl) m_Impl->UseSpeakers(bOn);
 }
 
 uint32_t Rival::GetVoiceState() const {
-  if (m_Impl)
-    return m_Impl->GetUserId() != RivalImpl::kNoSlot && m_Impl->IsTalking() ? kVoiceState_Talking : kVoiceState_Silent;
-  sys::SessionMember member;
-  if (!IsValid() || !sys::FindSessionMember(m_uSession, m_uCode, member)) return kVoiceState_Silent;
-  return member.bVoiceEnabled && member.bTalking ? kVoiceState_Talking : kVoiceState_Silent;
+  if (m_Impl && m_Impl->GetUserId() != RivalImpl::kNoSlot && m_Impl->IsTalking()) return kVoiceState_Talking;
+  return kVoiceState_Silent;
 }
 
 bool Rival::IsPlatformMuted() const {
-  if (m_Impl) return m_Impl->IsMuted();
-  sys::SessionMember member;
-  return IsValid() && sys::FindSessionMember(m_uSession, m_uCode, member) && member.bPlatformMuted;
+  return m_Impl && m_Impl->IsMuted();
 }
 
 }  // namespace QebPlatform

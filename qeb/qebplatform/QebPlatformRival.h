@@ -1,13 +1,13 @@
-// The game's handle of one member of a confab (a rival): its codes, whether
-// it plays on this device, and its voice: the voice slots it was wired into,
-// its microphone mode and levels, whether its voice goes to the speakers,
-// which members hear it through their headsets, and whether its microphone
-// is open. Voice operations reach the matchmaking layer's session at once;
-// a rival no longer in its session ignores them.
+// The game's handle of one member of a confab (a rival): a handle of the
+// confab target's RivalImpl (Confab::Create). Its names, gamer and result
+// are the record's, and its voice operations (the voice slots it is wired
+// into, its microphone mode and ducking, whether its voice goes to the
+// speakers, which members hear it through their headsets, whether its
+// microphone is open) are the record's requests to the target.
 //
-// A rival of a confab on the target (Confab::Create) is a handle of its
-// RivalImpl instead: its names, gamer and result are the record's, and its
-// voice operations are the record's requests to the target.
+// A rival can also be given by value (its lobby, codes, whether it plays
+// here, its gamer and name) for the code that sorts rivals onto players: it
+// belongs to no confab, so it has no voice and stays as it was given.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ class Rival {
   static constexpr uint32_t kVoiceState_Silent = 5;
 
   Rival() = default;  // an empty handle
-  // The member of that session; the local gamer for a local one.
+  // A rival given by value; the local gamer for a local one.
   Rival(uint64_t uSession, uint64_t uCode, bool bLocal, const Gamer& gamer, const XtsString& name);
   // A handle of a confab target's rival (null gives an empty handle).
   explicit Rival(RivalImpl* pImpl);
@@ -35,8 +35,8 @@ class Rival {
   bool IsValid() const { return m_uCode != 0; }
   uint64_t GetCode() const { return m_uCode; }  // 0 for an empty handle
   XtsString GetName() const;                    // "" for an empty handle
-  // kResult_Running while it is a member of its session, kResult_Success
-  // once it left (and for an empty handle).
+  // A target's rival: its record's result. One given by value:
+  // kResult_Running (kResult_Success for an empty handle).
   Result GetResult() const;
   bool IsOkay() const;
   // An empty handle counts as local.
@@ -61,8 +61,7 @@ class Rival {
   uint32_t GetVoiceState() const;
   bool IsPlatformMuted() const;
   uint64_t GetSessionCode() const { return m_uSession; }
-  // The target's record behind the handle; null for a rival of an
-  // in-process session.
+  // The target's record behind the handle; null for a rival given by value.
   RivalImpl* GetImpl() const { return m_Impl.Get(); }
 
  private:

@@ -23,12 +23,15 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
+#include "sys/store/SysStoreClient.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
+#include "tests/game/netplay/StoreLobbySupport.h"
+#include "tests/support/CipherClasses.h"
 #include "tests/support/LobbyMatch.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/StoreFriendProcess.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -45,8 +48,6 @@ class NetSetupFlowTest : public ::testing::Test {
     GameState::GetInstance()->Reset();
     GameState::GetInstance()->RequestState(kGameState_FrontEnd);
     GameState::GetInstance()->ApplyRequestedState();
-    sys::SetMatchmakingSettings({});
-    sys::ResetMatchmaking();
     VoiceChatState::Reset();
     Boot();
     m_pNet = NetSetup::Create();
@@ -60,7 +61,6 @@ class NetSetupFlowTest : public ::testing::Test {
     Platform::Shutdown();
     PumpUntil([] { return Platform::IsPumpIdle(); });
     Platform::SetConfab(QebPlatform::Confab());
-    sys::ResetMatchmaking();
     GameState::GetInstance()->Reset();
     QebSetDefaultFileSystem(m_pFiles);
     if (m_pFiles) m_pFiles->Release();
@@ -96,10 +96,14 @@ class NetSetupFlowTest : public ::testing::Test {
       if (i < wanted.size() && s == wanted[i]) ++i;
     return i == wanted.size();
   }
-  static uint64_t FriendsLobby(uint64_t uFriend) {
-    const uint64_t uSession = sys::CreateSession(6);
-    sys::JoinSession(uSession, uFriend, "Friend", false);
-    return uSession;
+  // The stack started again, logged on to the service.
+  static void BootOnStoreService(const test_support::StoreServiceProcess& service) {
+    Platform::Shutdown();
+    ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+    ASSERT_TRUE(service.IsReady());
+    const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", service.GetSocket());
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_TRUE(sys::IsStoreOnline());
   }
   uint64_t Me() const { return Platform::GetPortal().GetGamers()[0].GetCode(); }
 
@@ -141,8 +145,8 @@ TEST_F(NetSetupFlowTest, ACancelIsReadOnlyInItsStatesAndEndsTheFlowWithMinusOneT
     m_pNet->SetState(0);
   }
   // Joining passes to state 24, which reads it.
-  Platform::JoinMatch(test_support::LobbyMatch(FriendsLobby(0xF00Du)));
-  ASSERT_TRUE(m_pNet->AcceptMatchInvite(test_support::LobbyMatch(FriendsLobby(0xBEEFu))));
+  Platform::JoinMatch(test_support::LobbyMatch(0xF00Du));
+  ASSERT_TRUE(m_pNet->AcceptMatchInvite(test_support::LobbyMatch(0xBEEFu)));
   m_pNet->RequestCancel();
   float fNow = 1.0f;
   EXPECT_TRUE(Contains(RunToIdle(fNow, 0.1f), {22, 24, 26, 27, 28, 29, 0}));
@@ -160,14 +164,31 @@ TEST_F(NetSetupFlowTest, ACancelIsReadOnlyInItsStatesAndEndsTheFlowWithMinusOneT
   EXPECT_EQ(m_pNet->GetState(), 0);
 }
 
+// A friend's lobby on the store service, on a device of its own. The
+// flow's updates are given their times; the platform is pumped between
+// them, by the clock, until the other program has answered.
 TEST_F(NetSetupFlowTest, AJoinedLobbyIsReportedOnlyAfterItsSettleTimeAndAPendingOneFailsAtThirtyFiveSeconds) {
-  const uint64_t uLobby = FriendsLobby(0xF00Du);
-  m_pNet->SetFoundMatches({test_support::LobbyMatch(FriendsLobby(0xBEEFu)), test_support::LobbyMatch(uLobby)});
+  test_support::RegisterCipherClasses();
+  test_support::StoreServiceProcess service;
+  ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
+  test_support::StoreFriendProcess pal(service, Me());
+  const uint64_t uLobby = pal.WaitForInvitation(60000);
+  ASSERT_NE(uLobby, 0u) << pal.GetLog();
+  // (The friend's lobby is joined as the invited player's: it is the
+  // friend's invitation, not accepted.)
+  m_pNet->SetFoundMatches({test_support::LobbyMatch(0xBEEFu), test_support::LobbyMatch(uLobby, Me())});
   ASSERT_TRUE(m_pNet->JoinFoundMatch(1));
   m_pNet->Update(10.0f);
   ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
   ASSERT_TRUE(Platform::GetConfab().IsActive());
   EXPECT_EQ(Platform::GetConfab().GetSessionCode(), uLobby);
+  ASSERT_TRUE(store_lobby::TickFor(
+      [] {
+        return Platform::GetConfab().GetResult() == QebPlatform::kResult_Running &&
+               store_lobby::FriendOf(Platform::GetConfab()) != 0;
+      },
+      60.0, false))
+      << pal.GetLog();
   m_pNet->Update(11.0f);
   m_pNet->Update(13.0f);  // running, but not after the settle time
   EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
@@ -177,11 +198,17 @@ TEST_F(NetSetupFlowTest, AJoinedLobbyIsReportedOnlyAfterItsSettleTimeAndAPending
   EXPECT_EQ(m_pNet->GetNumOccupiedSlots(), 1u + Platform::GetPortal().GetGamers().size());
   EXPECT_FALSE(m_pNet->GetKeepClosed());
 
-  // The platform keeps the match object pending: -5 at the deadline.
-  ASSERT_TRUE(m_pNet->AcceptMatchInvite(test_support::LobbyMatch(FriendsLobby(0xCAFEu))));
+  // A lobby whose match object stays pending (no device runs a confab in
+  // it, so no master ever answers): -5 at the deadline.
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(service.GetSocket(), 0, "Other", 5000));
+  const uint64_t uBare = store_lobby::BareLobby(other);
+  ASSERT_NE(uBare, 0u);
+  ASSERT_TRUE(m_pNet->AcceptMatchInvite(test_support::LobbyMatch(uBare, Me())));
   m_pNet->Update(20.0f);
   ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
-  Platform::GetConfab().SetResult(QebPlatform::kResult_Pending);
+  store_lobby::TickFor([] { return false; }, 1.0, false);
+  EXPECT_EQ(Platform::GetConfab().GetResult(), QebPlatform::kResult_Pending);
   m_pNet->Update(54.9f);
   EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
   EXPECT_TRUE(m_pNet->TakeJoinedFromInvite());
@@ -203,7 +230,7 @@ TEST_F(NetSetupFlowTest, TheServicesUpdatesTimeTheHostingDeadlineOnTheProgramsCl
 }
 
 TEST_F(NetSetupFlowTest, AnIndexOutsideTheListAndAnEmptyInvitationFailWithMinusFiveWithoutJoining) {
-  m_pNet->SetFoundMatches({test_support::LobbyMatch(FriendsLobby(0xF00Du))});
+  m_pNet->SetFoundMatches({test_support::LobbyMatch(0xF00Du)});
   struct Row {
     const char* pszCase;
     std::function<bool(NetSetup&)> start;

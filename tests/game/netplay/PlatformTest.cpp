@@ -35,12 +35,12 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XtsString.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "sys/store/SysStoreSocial.h"
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
+#include "tests/game/netplay/StoreLobbySupport.h"
 #include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/CipherClasses.h"
 #include "tests/support/LobbyMatch.h"
@@ -952,8 +952,6 @@ class PlatformMatchmakingTest : public PlatformStackTest {
  protected:
   void SetUp() override {
     PlatformStackTest::SetUp();
-    sys::SetMatchmakingSettings({});
-    sys::ResetMatchmaking();
     VoiceChatState::Reset();
     Boot();
     ASSERT_TRUE(WholeStackRunning());
@@ -967,7 +965,6 @@ class PlatformMatchmakingTest : public PlatformStackTest {
     VoiceChatState::Reset();
     PresenceHelper::Reset();
     g_InviteCodaCount = 0;
-    sys::ResetMatchmaking();
     PlatformStackTest::TearDown();
   }
   uint64_t Me() const { return m_Gamers[0].GetCode(); }
@@ -984,28 +981,8 @@ class PlatformMatchmakingTest : public PlatformStackTest {
     ASSERT_TRUE(sys::IsStoreOnline());
     m_Gamers = Platform::GetPortal().GetGamers();
   }
-  // A public finder request for four players.
-  static QebPlatform::Docket FinderRequest(const char* pszForm) {
-    QebPlatform::Docket request = Platform::GetMatronRef().CreateDocket(pszForm);
-    request.SetSint32("PubSlots", 4);
-    request.SetSint32("PriSlots", 0);
-    request.SetSint32("MinSlots", 2);
-    request.SetSint32("MaxSlots", 6);
-    request.SetString("Mode", "Public");
-    return request;
-  }
-  // A store lobby this device hosts through the game's finder, joined by
-  // the portal's gamers and running; its id (0 when it did not run).
-  uint64_t HostLobby() {
-    Platform::StartFinder(m_Gamers, FinderRequest("FinderAnnounceReq"));
-    const QebPlatform::Finder finder = Platform::GetFinder();
-    if (!TickFor([&finder] { return !finder.GetMatches().empty(); }, 30.0)) return 0;
-    Platform::JoinMatch(finder.GetMatches()[0]);
-    if (!TickFor([] { return Platform::GetConfab().GetResult() == QebPlatform::kResult_Running; }, 30.0) ||
-        !TickFor([] { return !Platform::GetConfab().GetRivals().empty(); }, 30.0))
-      return 0;
-    return finder.GetMatches()[0].GetImpl()->GetCode();
-  }
+  static QebPlatform::Docket FinderRequest(const char* pszForm) { return store_lobby::FinderRequest(pszForm); }
+  uint64_t HostLobby() const { return store_lobby::HostLobby(m_Gamers); }
   // Pumps as the logic tick does: the platform, then the lobby service.
   static bool TickUntil(const std::function<bool()>& condition) {
     return PumpUntil([&condition] {
@@ -1014,17 +991,8 @@ class PlatformMatchmakingTest : public PlatformStackTest {
     });
   }
   static bool InviteAt(Platform::InviteState eState) { return Platform::GetInviteState() == eState; }
-  // Pumps as TickUntil does, for at most that many seconds of the clock:
-  // a friend's device is another program.
   static bool TickFor(const std::function<bool()>& condition, double fSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(fSeconds * 1000));
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return condition();
-      if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->LogicalUpdate(1.0f / 60.0f);
-      Platform::Pump(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return store_lobby::TickFor(condition, fSeconds);
   }
   // Logged on to the service, with the front end's presence, which friends
   // can join from: accepted invitations are answered from then on.
@@ -1042,15 +1010,7 @@ class PlatformMatchmakingTest : public PlatformStackTest {
     if (uLobby != 0 && !sys::AcceptStoreInvite(uLobby)) return 0;
     return uLobby;
   }
-  // The one rival of the confab that plays elsewhere (0 when none).
-  static uint64_t FriendOf(const QebPlatform::Confab& confab) {
-    uint64_t uFriend = 0;
-    for (const QebPlatform::Rival& rival : confab.GetRivals())
-      if (!rival.IsLocal()) {
-        uFriend = uFriend == 0 ? rival.GetCode() : 0;
-      }
-    return uFriend;
-  }
+  static uint64_t FriendOf(const QebPlatform::Confab& confab) { return store_lobby::FriendOf(confab); }
 
   std::vector<QebPlatform::Gamer> m_Gamers;
 };
@@ -1083,20 +1043,10 @@ TEST_F(PlatformMatchmakingTest, AHostedLobbyIsJoinedAdvertisedAndLeft) {
   // another user's search finds the lobby only then.
   sys::StoreClient other;
   ASSERT_TRUE(other.Connect(service.GetSocket(), 0, "Other", 5000));
-  const auto Found = [&other](bool bWanted) {
-    std::vector<sys::StoreEvent> events;
-    return TickFor(
-        [&] {
-          other.RequestLobbyList();
-          for (int i = 0; i < 20; ++i) other.Poll(events);
-          return !other.GetFoundLobbies().empty() == bWanted;
-        },
-        30.0);
-  };
   Platform::SetFinderCanAdvertise(false);
-  ASSERT_TRUE(Found(false));
+  ASSERT_TRUE(store_lobby::AdvertSeen(other, false));
   Platform::SetFinderCanAdvertise(true);
-  ASSERT_TRUE(Found(true));
+  ASSERT_TRUE(store_lobby::AdvertSeen(other, true));
   EXPECT_EQ(other.GetFoundLobbies(), std::vector<uint64_t>{uLobby});
 
   // Joining another lobby leaves this one first.

@@ -32,7 +32,6 @@
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "tests/support/CipherClasses.h"
 #include "tests/support/LobbyMatch.h"
@@ -82,8 +81,6 @@ class UICBFlowAccessChecksTest : public uicbtest::SceneTest {
       ASSERT_TRUE(m_pService->IsReady());
       m_StoreSocket.emplace("ZARNS_STORE_SOCKET", m_pService->GetSocket());
     }
-    sys::SetMatchmakingSettings({});
-    sys::ResetMatchmaking();
     ASSERT_TRUE(Platform::IsPumpIdle());
     Platform::Initialise();
     m_bPlatform = true;

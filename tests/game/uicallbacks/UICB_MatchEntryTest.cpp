@@ -66,13 +66,19 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
 #include "tests/game/audio/MusicOutputStub.h"
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/ScopedBootScripts.h"
 #include "tests/support/LobbyMatch.h"
+#include "sys/store/SysStore.h"
+#include "sys/store/SysStoreClient.h"
+#include "tests/game/netplay/StoreLobbySupport.h"
+#include "tests/support/CipherClasses.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/StoreFriendProcess.h"
+#include "tests/support/StoreServiceProcess.h"
 
 namespace {
 
@@ -291,8 +297,8 @@ TEST_F(UICBMatchEntryTest, LeavingAMatchLeavesOrKeepsTheSessionByItsLobby) {
 }
 
 // Leaving a match of a public lobby while its online session goes on (this
-// device hosts the lobby's match object on the running platform, a friend is
-// in it): a clean exit from the game leaves the session and uses the exit up;
+// device hosts the lobby on the store service, a friend's device is in it):
+// a clean exit from the game leaves the session and uses the exit up;
 // otherwise the lobby is advertised again and this player stays in the
 // online menus, unless the lobby service's last operation failed, when the
 // session is neither left nor advertised and the player leaves the menus.
@@ -301,12 +307,16 @@ class UICBLeaveOnlineMatchTest : public SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     m_BootScripts.emplace();
-    sys::SetMatchmakingSettings({});
-    sys::ResetMatchmaking();
+    test_support::RegisterCipherClasses();
+    ASSERT_TRUE(m_Service.IsReady()) << m_Service.GetLog();
     ASSERT_TRUE(Platform::IsPumpIdle());
-    Platform::Initialise();
-    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    {
+      const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", m_Service.GetSocket());
+      Platform::Initialise();
+      ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    }
     ASSERT_FALSE(Platform::GetPortal().GetGamers().empty());
+    ASSERT_TRUE(sys::IsStoreOnline());
   }
   void TearDown() override {
     Platform::Shutdown();
@@ -314,20 +324,26 @@ class UICBLeaveOnlineMatchTest : public SceneTest {
     PumpUntil([] { return Platform::IsPumpIdle(); });
     EXPECT_TRUE(Platform::IsPumpIdle());
     Platform::SetConfab(QebPlatform::Confab());
+    m_Friend.reset();
     m_BootScripts.reset();
     SceneTest::TearDown();
   }
   static bool PumpUntil(const std::function<bool()>& condition) { return uicbtest::PumpPlatformUntil(condition); }
-  // A lobby this device hosts, with the friend in it.
-  static void HostLobbyWithAFriend() {
-    const uint64_t uLobby = sys::CreateSession(4);
-    Platform::JoinMatch(test_support::LobbyMatch(uLobby));
-    ASSERT_TRUE(Platform::GetConfab().IsActive());
-    ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  // A store lobby this device hosts, with a friend's device in it (the
+  // platform pumped as before the lobby service's first update).
+  void HostLobbyWithAFriend() {
+    m_Friend.reset();
+    const uint64_t uLobby = store_lobby::HostLobby(Platform::GetPortal().GetGamers(), false);
+    ASSERT_NE(uLobby, 0u);
+    m_Friend.emplace(m_Service, test_support::StoreFriendProcess::JoinLobby{uLobby});
+    ASSERT_TRUE(store_lobby::TickFor([] { return store_lobby::FriendOf(Platform::GetConfab()) != 0; }, 60.0, false))
+        << m_Friend->GetLog();
     ASSERT_TRUE(NetSetup::IsSessionActive());
     ASSERT_TRUE(Platform::GetConfab().IsMaster());
   }
 
+  test_support::StoreServiceProcess m_Service;
+  std::optional<test_support::StoreFriendProcess> m_Friend;
   std::optional<test_support::ScopedBootScripts> m_BootScripts;
 };
 
@@ -361,36 +377,40 @@ TEST_F(UICBLeaveOnlineMatchTest, APublicLobbysSessionIsLeftOnACleanExitElseAdver
     if (row.bLastOperationFailed) {
       // An invitation's join was cancelled: the service's error code stays
       // -1 until its next operation.
-      ASSERT_TRUE(pNet->AcceptMatchInvite(test_support::LobbyMatch(sys::CreateSession(4))));
+      ASSERT_TRUE(pNet->AcceptMatchInvite(test_support::LobbyMatch(0xF00Du)));
       pNet->RequestCancel();
-      for (int i = 0; i < 6; ++i) pNet->LogicalUpdate(1.0f / 60.0f);
-      ASSERT_FALSE(pNet->IsBusy());
+      // (The leave states wait for the target's confab to close.)
+      ASSERT_TRUE(store_lobby::TickFor([pNet] { return !pNet->IsBusy(); }, 30.0));
       ASSERT_EQ(pNet->GetErrorCode(), -1);
     }
-    HostLobbyWithAFriend();
+    ASSERT_NO_FATAL_FAILURE(HostLobbyWithAFriend());
     pNet->SetLobbyKind(NetSetup::kLobbyType_Public);
     GameOptions::SetBool("NUI_CleanExitFromGame", row.bCleanExit);
+    // The match stopped the advert: another store user finds no lobby.
+    sys::StoreClient other;
+    ASSERT_TRUE(other.Connect(m_Service.GetSocket(), 0, "Other", 5000));
     Platform::SetFinderCanAdvertise(false);
-    ASSERT_TRUE(PumpUntil([] { return !sys::AreAdvertsAllowed(); }));
+    ASSERT_TRUE(store_lobby::AdvertSeen(other, false));
     gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
     MatchEntryLiveMatch(true);
     const uint32_t uLeaves = pNet->GetLeaveCount();
     gUICB_LeaveMatchState = 7;
     EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_LeaveMatch(nullptr, pQuestion), 0);
     EXPECT_EQ(pNet->GetLeaveCount() - uLeaves, row.bLeaves ? 1u : 0u);
-    EXPECT_EQ(NetSetup::IsSessionActive(), !row.bLeaves);
     EXPECT_EQ(gUICB_LeaveMatchState, row.iState);
+    // (A session left is gone once the target's confab closed.)
+    EXPECT_TRUE(store_lobby::TickFor([&row] { return NetSetup::IsSessionActive() == !row.bLeaves; }, 30.0, false));
     // The clean exit is used up.
     bool bCleanExit = true;
     GameOptions::GetBool("NUI_CleanExitFromGame", bCleanExit);
     EXPECT_FALSE(bCleanExit);
-    // The advert goes out through the platform to the matchmaking service
-    // (without one, 200 pumps change nothing).
+    // The advert goes out through the platform to the store service
+    // (without one, 200 pumps still find no lobby).
     if (row.bAdvertised) {
-      EXPECT_TRUE(PumpUntil([] { return sys::AreAdvertsAllowed(); }));
+      EXPECT_TRUE(store_lobby::AdvertSeen(other, true));
     } else {
       for (int i = 0; i < 200; ++i) Platform::Pump(false);
-      EXPECT_FALSE(sys::AreAdvertsAllowed());
+      EXPECT_TRUE(store_lobby::AdvertSeen(other, false));
     }
     EXPECT_EQ(InOnlineMenus(), row.iState == 1);
     Platform::CloseConfab();

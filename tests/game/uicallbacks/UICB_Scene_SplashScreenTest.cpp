@@ -33,7 +33,6 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xnet/XNetUnit.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/game/saves/SaveTestSupport.h"
@@ -187,8 +186,6 @@ class UICBSplashScreenSignInTest : public UICBSplashScreenTest {
     m_BootScripts.emplace();
     // The offline store target: no store service is asked for.
     m_StoreSocket.emplace("ZARNS_STORE_SOCKET", std::nullopt);
-    sys::SetMatchmakingSettings({});
-    sys::ResetMatchmaking();
     ASSERT_TRUE(Platform::IsPumpIdle());
     Platform::Initialise();
     m_bPlatform = true;
