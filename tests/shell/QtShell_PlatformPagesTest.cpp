@@ -46,6 +46,7 @@
 #include "game/input/UserMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "game/netplay/PresenceHelper.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -58,9 +59,12 @@
 #include "shell/QtShell_App.h"
 #include "sys/input/SysKeyCodes.h"
 #include "sys/input/SysKeyboardSource.h"
-#include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
+#include "sys/store/SysStoreSocial.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/StoreFriendProcess.h"
+#include "tests/support/StoreServiceProcess.h"
 
 namespace {
 
@@ -371,15 +375,16 @@ TEST(QtShellPlatformPagesTest, ASignOutDuringAMatchEndsItOnlyWhenThePrimaryPlaye
   EXPECT_EXIT(RunMatchWithSignOut(true), ::testing::ExitedWithCode(0), "SIGN-OUT-OK");
 }
 
-// A friend's invitation accepted in the middle of the match: the program's
-// store target answers the standing invitation check from the matchmaking
-// layer, the program's pump takes the invitation up, and it waits while the
+// A friend's invitation accepted in the middle of the match (the friend
+// another user of the run's store service, on a device of its own): the
+// program's store target answers the standing invitation check, the
+// program's pump takes the invitation up, and it waits while the
 // running match holds its coda instead of leaving the match: the match
 // plays on to its winner and the program exits 0. Once the match has let
 // its coda go, the lobby service leaves the session in the program's logic
 // tick and the invitation waits for the front end's permission; the test
 // gives it, as the front end's connection check would, and the program
-// joins the friend's lobby.
+// starts joining the friend's lobby.
 struct InviteWatch {
   int iStage = 0;
   uint64_t uLobby = 0;
@@ -388,9 +393,12 @@ struct InviteWatch {
   bool bMovedOnDuringTheMatch = false;  // past the coda wait while the match held its coda
   int32_t iLastState = -1;
   int32_t iResult = 99;
-  size_t uMembersJoined = 0;
+  bool bJoining = false;
 };
 InviteWatch g_Invite;
+// The run's store service, and the friend's program once the match runs.
+test_support::StoreServiceProcess* g_pInviteService = nullptr;
+test_support::StoreFriendProcess* g_pInviteFriend = nullptr;
 
 bool InviteProbe() {
   InviteWatch& w = g_Invite;
@@ -403,28 +411,35 @@ bool InviteProbe() {
       w.bMovedOnDuringTheMatch = true;
   }
   if (w.iStage >= 1) w.iLastState = static_cast<int32_t>(eState);
-  if (w.iStage == 0 && InMatch() && LogicalFrame() >= 300) {
-    // The friend hosts a lobby on another device and invites the player.
-    w.uLobby = sys::CreateSession(4);
-    sys::JoinSession(w.uLobby, 0xF00Du, "Friend", false);
-    sys::PostInvite({0, w.uLobby});
-    w.iStage = 1;
+  if (w.iStage == 0 && InMatch() && LogicalFrame() >= 300 && g_pInviteFriend == nullptr) {
+    // The AutoExec run skipped the front end, whose menus publish the
+    // player's presence friends can join from; it is published as the home
+    // menu does. Then the friend hosts a lobby on another device and
+    // invites the player.
+    PresenceHelper::SetPresenceMode(1);  // "FrontendMenu"
+    PresenceHelper::UpdatePresence(Platform::GetPortal().GetGamers().front());
+    g_pInviteFriend = new test_support::StoreFriendProcess(*g_pInviteService, sys::GetStoreUserId());
+  } else if (w.iStage == 0 && g_pInviteFriend != nullptr) {
+    // The invitation came: the player accepts it in the store's overlay.
+    w.uLobby = g_pInviteFriend->WaitForInvitation(0);
+    if (w.uLobby != 0 && sys::AcceptStoreInvite(w.uLobby)) w.iStage = 1;
   } else if (w.iStage == 1 && eState == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS) {
     Platform::ProceedWithInvite();
     w.iStage = 2;
   } else if (w.iStage == 2) {
-    // Joined once the confab runs in the friend's lobby with both members:
-    // the lobby flow then only waits out its settling seconds, which the
-    // run's end after the match may cut short. An invitation that ended
-    // first gives its result.
+    // Joining once the target's confab opens in the friend's lobby: its
+    // links to the friend's device, the rivals and the lobby flow's settling
+    // seconds then follow, which the run's own end right after the match
+    // cuts short (PlatformMatchmakingTest's invitation follows them to the
+    // end). An invitation that ended first gives its result.
     const QebPlatform::Confab confab = Platform::GetConfab();
     const bool bInTheLobby = confab.IsActive() && confab.GetSessionCode() == w.uLobby;
-    if (bInTheLobby) w.uMembersJoined = confab.GetRivals().size();
     if (!Platform::IsInviteActive()) {
       w.iResult = Platform::GetInviteResult();
       w.iStage = 3;
-    } else if (bInTheLobby && w.uMembersJoined >= 2) {
+    } else if (bInTheLobby) {
       w.iResult = 0;
+      w.bJoining = true;
       w.iStage = 3;
     }
   }
@@ -433,19 +448,33 @@ bool InviteProbe() {
 
 [[noreturn]] void RunMatchWithAnInvitation() {
   std::string strLog;
-  QtShell_App::SetQuitQuery(&InviteProbe);
-  const int iExit = shelltest::RunProgramOnDataCopy("invite_data", "300", nullptr, strLog);
-  QtShell_App::SetQuitQuery(nullptr);
+  int iExit = 1;
+  bool bFriendEnded = false;
+  {
+    // The program logged on to a store service of this run's, where the
+    // friend is another user.
+    test_support::StoreServiceProcess service;
+    const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", service.GetSocket());
+    g_pInviteService = &service;
+    QtShell_App::SetQuitQuery(&InviteProbe);
+    iExit = shelltest::RunProgramOnDataCopy("invite_data", "300", nullptr, strLog);
+    QtShell_App::SetQuitQuery(nullptr);
+    bFriendEnded = g_pInviteFriend != nullptr && g_pInviteFriend->Stop();
+    delete g_pInviteFriend;
+    g_pInviteFriend = nullptr;
+    g_pInviteService = nullptr;
+  }
   const InviteWatch& w = g_Invite;
   std::string strResult;
+  if (!bFriendEnded) strResult += "FRIEND-DID-NOT-END-WELL ";
   if (w.iStage == 0) strResult += "NEVER-INVITED ";
   if (!w.bTakenUp) strResult += "INVITATION-NOT-TAKEN-UP ";
   if (!w.bWaitedForTheMatch) strResult += "DID-NOT-WAIT-FOR-THE-MATCH ";
   if (w.bMovedOnDuringTheMatch) strResult += "LEFT-FOR-THE-INVITATION-DURING-THE-MATCH ";
   if (w.iStage < 2) strResult += "SESSION-NOT-LEFT[" + std::to_string(w.iLastState) + "] ";
   if (w.iStage == 2) strResult += "JOIN-NOT-FINISHED[" + std::to_string(w.iLastState) + "] ";
-  if (w.iStage == 3 && (w.iResult != 0 || w.uMembersJoined < 2))
-    strResult += "NOT-IN-THE-FRIENDS-LOBBY[" + std::to_string(w.iResult) + "," + std::to_string(w.uMembersJoined) + "] ";
+  if (w.iStage == 3 && (w.iResult != 0 || !w.bJoining))
+    strResult += "NOT-IN-THE-FRIENDS-LOBBY[" + std::to_string(w.iResult) + "] ";
   if (shelltest::CountIn(strLog, "Platform: an invitation was accepted") != 1) strResult += "NOT-LOGGED ";
   strResult += shelltest::WinnerAndCleanShutdownMarks(strLog);
   std::fprintf(stderr, "%s\n", strResult.empty() ? "INVITE-OK" : strResult.c_str());
@@ -459,10 +488,11 @@ TEST(QtShellPlatformPagesTest, AnInvitationAcceptedDuringAMatchWaitsForItsEnd) {
 }
 
 // A friend's invitation accepted while the player is on the main menu, in
-// the normal start with no store service: once the lobby service has left
-// the session the invitation waits for the front end's permission, and the
-// main menu takes the player through the invitation's connection check
-// (question 41). Offline the check fails: the invitation is declined (the
+// the normal start logged on to a store service: once the lobby service has
+// left the session the invitation waits for the front end's permission, and
+// the main menu takes the player through the invitation's connection check
+// (question 41). The store service ends just then, and offline the check
+// fails: the invitation is declined (the
 // platform finishes it and sends a new standing check) and the main menu
 // comes back. It must never stay waiting for a permission nobody gives.
 struct MenuInviteWatch {
@@ -475,6 +505,10 @@ struct MenuInviteWatch {
   std::vector<std::string> scenes;  // the top flow scenes, in order
 };
 MenuInviteWatch g_MenuInvite;
+// The run's store service (stopped once the invitation waits for the front
+// end) and the friend's program.
+test_support::StoreServiceProcess* g_pMenuService = nullptr;
+test_support::StoreFriendProcess* g_pMenuFriend = nullptr;
 
 std::string TopSceneName() {
   const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
@@ -513,19 +547,25 @@ bool MenuInviteProbe() {
       if (w.iFrames > 6000) MenuInviteExit();
       break;
     case 1:
-      // A while on the menu, then the friend's invitation.
+      // A while on the menu, then the friend's invitation, accepted in the
+      // store's overlay.
       if (w.iFrames < 120) break;
+      if (g_pMenuFriend == nullptr) g_pMenuFriend = new test_support::StoreFriendProcess(*g_pMenuService, sys::GetStoreUserId());
       {
-        const uint64_t uLobby = sys::CreateSession(4);
-        sys::JoinSession(uLobby, 0xF00Du, "Friend", false);
-        sys::PostInvite({0, uLobby});
+        const uint64_t uLobby = g_pMenuFriend->WaitForInvitation(0);
+        if (uLobby == 0 || !sys::AcceptStoreInvite(uLobby)) {
+          if (w.iFrames > 60 * 60) MenuInviteExit();
+          break;
+        }
       }
       w.iStage = 2;
       w.iFrames = 0;
       break;
     case 2:
-      if (Platform::GetInviteState() == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS) {
+      if (Platform::GetInviteState() == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS && !w.bReachedPermission) {
         w.bReachedPermission = true;
+        // The machine goes offline before the check: the store service ends.
+        g_pMenuService->Stop();
       }
       if (w.bReachedPermission && !Platform::IsInviteActive()) {
         w.iEndState = static_cast<int32_t>(Platform::GetInviteState());
@@ -550,12 +590,20 @@ bool MenuInviteProbe() {
 [[noreturn]] void RunMenuWithAnInvitation() {
   std::string strLog;
   g_MenuInvite = MenuInviteWatch{};
-  QtShell_App::SetQuitQuery(&MenuInviteProbe);
-  const int iExit =
-      shelltest::RunProgramOnDataCopy("menu_invite_data", "240", nullptr, strLog, [](const std::filesystem::path& root) {
-        shelltest::StartNormallyWithKeys(root, "240", "# tick key state\n", true);
-      });
-  QtShell_App::SetQuitQuery(nullptr);
+  int iExit = 1;
+  {
+    test_support::StoreServiceProcess service;
+    const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", service.GetSocket());
+    g_pMenuService = &service;
+    QtShell_App::SetQuitQuery(&MenuInviteProbe);
+    iExit = shelltest::RunProgramOnDataCopy("menu_invite_data", "240", nullptr, strLog, [](const std::filesystem::path& root) {
+      shelltest::StartNormallyWithKeys(root, "240", "# tick key state\n", true);
+    });
+    QtShell_App::SetQuitQuery(nullptr);
+    delete g_pMenuFriend;
+    g_pMenuFriend = nullptr;
+    g_pMenuService = nullptr;
+  }
   const MenuInviteWatch& w = g_MenuInvite;
   std::string strScenes;
   for (const std::string& strScene : w.scenes) strScenes += strScene + ">";
