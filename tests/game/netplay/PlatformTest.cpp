@@ -945,9 +945,9 @@ TEST_F(PlatformPagesTest, TranslationKeyboardMenuSignOutSaveAndSleepPagesAreHand
 
 }  // namespace
 
-// The layer over the loopback matchmaking service, on the running stack:
-// hosting, searching, joining and leaving lobbies, accepted invitations and
-// push-to-talk.
+// Matches on the running stack, over a store service of the test's with
+// friends on devices of their own: hosting, searching, joining and leaving
+// store lobbies, accepted invitations and push-to-talk.
 class PlatformMatchmakingTest : public PlatformStackTest {
  protected:
   void SetUp() override {

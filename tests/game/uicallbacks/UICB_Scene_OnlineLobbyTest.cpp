@@ -1,5 +1,5 @@
 // The online lobby and the mid-match lobby on a standalone scene over a
-// lobby this device hosts on the loopback matchmaking service: the kick's
+// lobby this device hosts on the confab layer (the lobby mesh): the kick's
 // leave, the match-start fade once per start, the listener stilled under
 // any open dialog, the ready mark withdrawn under an exception dialog, the
 // backers found only when they are textures, and the user level's preview

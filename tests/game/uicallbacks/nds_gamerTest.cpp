@@ -1,5 +1,5 @@
 // The online lobby's player, session player and chat fields over a lobby
-// this device hosts (or joins) on the loopback matchmaking service: the
+// this device hosts (or joins) on the confab layer (the lobby mesh): the
 // shortened names, the list of players who can be heard, the host's kick
 // and the mute toggles, the list of remote session players, the chat entry
 // and the chat players' colours.

@@ -50,14 +50,19 @@ bool IsStoreUserOn(uint64_t uUser) {
   return false;
 }
 
-int RunJoiner(const char* pszData, uint64_t uLobby) {
+// The device started on the data, ended cleanly by SIGTERM; false (and
+// why) when it did not start.
+bool StartStoppable(confabdevice::ConfabDevice& device, const char* pszData) {
   std::signal(SIGTERM, OnStop);
-  confabdevice::ConfabDevice device;
   std::string strError;
-  if (!device.Start(pszData, strError)) {
-    std::printf("peer: %s\n", strError.c_str());
-    return 1;
-  }
+  if (device.Start(pszData, strError)) return true;
+  std::printf("peer: %s\n", strError.c_str());
+  return false;
+}
+
+int RunJoiner(const char* pszData, uint64_t uLobby) {
+  confabdevice::ConfabDevice device;
+  if (!StartStoppable(device, pszData)) return 1;
   device.Join(uLobby);
   const auto Stopped = [] { return g_bStopped != 0; };
   if (!device.RunUntil([&] { return Stopped() || (device.IsOpen() && device.Rivals().size() >= 2); }, 60.0)) {
@@ -71,13 +76,8 @@ int RunJoiner(const char* pszData, uint64_t uLobby) {
 }
 
 int RunFriend(const char* pszData, uint64_t uUser, bool bClose, bool bLock) {
-  std::signal(SIGTERM, OnStop);
   confabdevice::ConfabDevice device;
-  std::string strError;
-  if (!device.Start(pszData, strError)) {
-    std::printf("peer: %s\n", strError.c_str());
-    return 1;
-  }
+  if (!StartStoppable(device, pszData)) return 1;
   const uint64_t uLobby = device.Host();
   const auto Stopped = [] { return g_bStopped != 0; };
   const auto Has = [&device](uint64_t uCode) {
