@@ -154,7 +154,8 @@ std::string GetStoreFriendPersonaName(uint64_t uUser);
 
 // The matchmaking role. Calls answer with a callback; their id is in the
 // callback's uCall (0: not sent, offline). Lobby types: 0 private, 1
-// friends only, 2 public (the only ones a search finds), 3 invisible.
+// friends only, 2 public, 3 invisible (found by searches as public ones
+// are, but not shown to friends); searches find only types 2 and 3.
 uint64_t CreateStoreLobby(int32_t iType, int32_t iMaxMembers);
 uint64_t JoinStoreLobby(uint64_t uLobby);
 void LeaveStoreLobby(uint64_t uLobby);

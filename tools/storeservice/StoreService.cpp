@@ -851,7 +851,10 @@ void StoreService::RequestList(uint32_t uPeer, sys::StoreWireReader& in) {
   for (const auto& [uLobby, lobby] : m_Lobbies) {
     if (found.size() >= uLimit) break;
     const sys::StoreLobbyRecord& record = lobby.record;
-    if (record.iType != 2 || !record.bJoinable || record.members.size() >= static_cast<size_t>(record.iMaxMembers))
+    // Searches find public and invisible lobbies: an invisible one is only
+    // kept out of what friends are shown of its members.
+    if ((record.iType != 2 && record.iType != 3) || !record.bJoinable ||
+        record.members.size() >= static_cast<size_t>(record.iMaxMembers))
       continue;
     const bool bMatches = std::all_of(filters.begin(), filters.end(), [&record](const sys::StoreLobbyFilter& filter) {
       auto entry = std::find_if(record.data.begin(), record.data.end(),

@@ -273,8 +273,11 @@ TEST_F(SysStoreServiceTest, SearchesFindOpenPublicLobbiesThatPassEveryFilter) {
     const char* pszSlots;
     const char* pszVersion;
   };
-  // Found by the search below: lobbies 0 and 3 only.
-  const Made made[] = {{2, "4", "77"}, {2, "1", "77"}, {1, "4", "77"}, {2, "0x4", "77"}, {2, "4", "78"}, {3, "4", "77"}};
+  // Found by the search below: lobbies 0, 3 and the invisible 5 only (a
+  // ranked match is announced in an invisible lobby: searches must find it);
+  // friends-only 2 and private 6 never.
+  const Made made[] = {{2, "4", "77"}, {2, "1", "77"}, {1, "4", "77"}, {2, "0x4", "77"},
+                       {2, "4", "78"}, {3, "4", "77"}, {0, "4", "77"}};
   std::vector<uint64_t> lobbies;
   for (const Made& m : made) {
     lobbies.push_back(MakeLobby(host, pump, 0, m.iType, 4));
@@ -296,8 +299,8 @@ TEST_F(SysStoreServiceTest, SearchesFindOpenPublicLobbiesThatPassEveryFilter) {
   const sys::StoreEvent* pList = pump.WaitFor(1, sys::kStoreCallback_LobbyMatchList,
                                               [uCall](const sys::StoreEvent& e) { return e.uCall == uCall; });
   ASSERT_NE(pList, nullptr);
-  EXPECT_EQ(pList->uValue, 2u);
-  EXPECT_EQ(seeker.GetFoundLobbies(), (std::vector<uint64_t>{lobbies[0], lobbies[3]}));
+  EXPECT_EQ(pList->uValue, 3u);
+  EXPECT_EQ(seeker.GetFoundLobbies(), (std::vector<uint64_t>{lobbies[0], lobbies[3], lobbies[5]}));
   // What a search found is readable: its data and its members.
   EXPECT_EQ(seeker.GetLobbyData(lobbies[3], "_NumSlots"), "0x4");
   ASSERT_NE(seeker.FindLobby(lobbies[0]), nullptr);
