@@ -6,11 +6,18 @@
 // whose ranked search runs until Enter on its Cancel stops it; the search
 // ends cancelled and the flow goes back to the main menu. Ranked 1v1 and
 // Free For All open the search for one opponent and the free-for-all
-// search the same way.
+// search the same way. Two programs taking Ranked 1v1 together find each
+// other and go on into one match on one landscape.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/shell/NormalStart.h"
@@ -37,15 +44,15 @@ std::string Seconds(double dSeconds) { return std::to_string(static_cast<int>(dS
 // "Missions", Down "Workshop", then each Down one entry further down the
 // column; Enter takes the entry. Enter again at tick 4600 presses the
 // dialog's only button, its Cancel, long after the search began.
-std::string Keys(int iDowns) {
+std::string EntryKeys(int iDowns) {
   std::string s = "clock program\n900 28 down\n910 28 up\n";
   int iTick = 4000;
   s += shelltest::KeyPress(iTick, kLeft);
   for (int i = 0; i < iDowns; ++i) s += shelltest::KeyPress(iTick += 40, kDown);
   s += shelltest::KeyPress(iTick += 40, kReturn);
-  s += shelltest::KeyPress(4600, kReturn);
   return s;
 }
+std::string Keys(int iDowns) { return EntryKeys(iDowns) + shelltest::KeyPress(4600, kReturn); }
 
 RunResult RunSearch(ScratchData& data, const std::string& strKeys, const std::string& strSocket,
                     const std::string& strEnd) {
@@ -108,6 +115,91 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusFreeForAllSearchesUntilCancelTakesI
        "Key script: key 28 down at tick 4600", "SearchFree4AllPlayersDialog: the search is cancelled",
        "SearchFree4AllPlayersDialog: the search failed with -1", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
+}
+
+// Two programs on one store service each take "Ranked 1v1" at once. Each
+// ranked search looks for a while (a drawn 5 to 13 s) and then announces a
+// ranked lobby of its own: the one that announces first is found by the
+// other, still searching, which joins it. Both dialogs then see two rivals
+// in their confab: the lobby's owner is the session's master, draws the
+// landscape and publishes its seed in option 54; each readies up; the
+// master sends "EnterGame"; each builds the landscape from the seed, the
+// same land on both, and the flow goes on to the random landscape loading.
+TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOtherAndBuildOneLandscape) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  constexpr double kSeconds = 300;
+  constexpr const char* kEntered = "Flow scene 'Loading Random Landscape' entered";
+  ScratchData dataA("matchmaking_1v1_a", ScratchData::Copy::kHardLinks);
+  ScratchData dataB("matchmaking_1v1_b", ScratchData::Copy::kHardLinks);
+  ScratchData* datas[] = {&dataA, &dataB};
+  std::vector<ScratchData::Started> runs;
+  for (ScratchData* pData : datas) {
+    shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
+    runs.push_back(pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
+                                 "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string()},
+                                {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
+  }
+  // Both reach the loading, or one of them gives up on the search.
+  const auto Log = [](const ScratchData& data) {
+    std::ifstream in(data.Root() / "output.txt", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds * dFactor);
+  bool bBoth = false;
+  bool bFailed = false;
+  while (!bBoth && !bFailed && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string strA = Log(dataA);
+    const std::string strB = Log(dataB);
+    bBoth = strA.find(kEntered) != std::string::npos && strB.find(kEntered) != std::string::npos;
+    bFailed = strA.find("Search1v1PlayersDialog: the search failed") != std::string::npos ||
+              strB.find("Search1v1PlayersDialog: the search failed") != std::string::npos;
+  }
+  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
+  const RunResult a = dataA.Wait(runs[0], 120.0 * dFactor);
+  const RunResult b = dataB.Wait(runs[1], 120.0 * dFactor);
+  ASSERT_TRUE(bBoth) << service.GetLog() << "\n---- A\n" << a.strOutput << "\n---- B\n" << b.strOutput;
+  const RunResult* pMaster = a.strOutput.find("this device is the master") != std::string::npos ? &a : &b;
+  const RunResult* pMember = pMaster == &a ? &b : &a;
+  EXPECT_EQ(shelltest::FirstOutOfOrder(pMaster->strOutput,
+                                       {"Flow scene 'Ranked 1v1 Search' entered",
+                                        "Search1v1PlayersDialog: the opponent is found; this device is the master",
+                                        "all  ready", "Search1v1PlayersDialog: \"EnterGame\" is sent",
+                                        "Search1v1PlayersDialog: the landscape is built: the match is entered", kEntered}),
+            "")
+      << pMaster->strOutput;
+  EXPECT_EQ(shelltest::FirstOutOfOrder(pMember->strOutput,
+                                       {"Flow scene 'Ranked 1v1 Search' entered",
+                                        "Search1v1PlayersDialog: the opponent is found; this device is the member",
+                                        "Client   SendReady",
+                                        "Search1v1PlayersDialog: the landscape is built: the match is entered", kEntered}),
+            "")
+      << pMember->strOutput;
+  // The member rebuilt the landscape from the seed text the master put in
+  // option 54.
+  const std::string strStored = "Matchmaking: the master's landscape seed \"";
+  const size_t uStored = pMaster->strOutput.find(strStored);
+  ASSERT_NE(uStored, std::string::npos) << pMaster->strOutput;
+  const size_t uSeedAt = uStored + strStored.size();
+  const std::string strSeed = pMaster->strOutput.substr(uSeedAt, pMaster->strOutput.find('"', uSeedAt) - uSeedAt);
+  EXPECT_FALSE(strSeed.empty());
+  for (const RunResult* pRun : {pMaster, pMember})
+    EXPECT_NE(pRun->strOutput.find("Matchmaking: the landscape is rebuilt from the seed \"" + strSeed + "\""),
+              std::string::npos)
+        << pRun->strOutput;
+  // Both built the one landscape the master's seed describes: the last one
+  // each grew before the loading is the same seed, theme, size and pieces.
+  std::string strLandscapes[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string& strLog = (i == 0 ? a : b).strOutput;
+    const std::string strGrown = "RandomLandscapeGenerator: generated seed '";
+    const size_t uAt = strLog.rfind(strGrown, strLog.find(kEntered));
+    ASSERT_NE(uAt, std::string::npos) << strLog;
+    strLandscapes[i] = strLog.substr(uAt, strLog.find('\n', uAt) - uAt);
+  }
+  EXPECT_EQ(strLandscapes[0], strLandscapes[1]);
 }
 
 }  // namespace
