@@ -4,6 +4,7 @@
 
 #include "game/app/GameApp.h"
 #include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/Platform.h"
@@ -196,9 +197,29 @@ void NetSetup::RemoveLobbyPlayer(uint32_t uIndex) {
   for (uint32_t i = uIndex; i < m_Players.size(); ++i) m_Players[i].uSlot = i;
 }
 
-uint32_t NetSetup::GetNumLobbyCodes() const { return static_cast<uint32_t>(m_Players.size()); }
+// Online the players are the session's rivals, in the lobby slots; the
+// lobby players are those seated in a local lobby, which has no session.
+bool NetSetup::AreLobbyCodesInSlots() const { return m_Players.empty() && Platform::GetConfab().IsActive(); }
 
-uint64_t NetSetup::GetLobbyCode(uint32_t uIndex) const { return uIndex < m_Players.size() ? m_Players[uIndex].uCode : 0; }
+uint32_t NetSetup::GetNumLobbyCodes() const {
+  if (AreLobbyCodesInSlots()) return m_uOccupiedSlots < kMaxSlots ? m_uOccupiedSlots : kMaxSlots;
+  return static_cast<uint32_t>(m_Players.size());
+}
+
+uint64_t NetSetup::GetLobbyCode(uint32_t uIndex) const {
+  if (AreLobbyCodesInSlots()) return GetLobbyPlayerCode(uIndex);
+  return uIndex < m_Players.size() ? m_Players[uIndex].uCode : 0;
+}
+
+void NetSetup::UpdateLobbyPlayerTeamOption(uint32_t uIndex) {
+  const UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const UserTeam* pTeam = pTeams ? pTeams->FindTeamForPeep(UserMan::GetPrimaryPeep()) : nullptr;
+  if (pTeam == nullptr) {
+    GameApp::Log(30, "NetSetup", "Player has 0 teams? player %u keeps the team it has", uIndex);
+    return;
+  }
+  SetLobbyOptionTeam(uIndex, 0, pTeam);
+}
 
 int32_t NetSetup::FindSlotOfLobbyCode(uint64_t uCode) const {
   if (uCode == 0) return -1;

@@ -880,10 +880,15 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The lobby's option table: 2 for ranked lobbies (types 1, 2, 4), else 0.
   uint32_t GetLobbyOptionTable() const;
   void LogOptionTablesOnce() const;
-  // The lobby's players by index as the options see them: the seated
-  // players and their codes.
+  // The lobby's players by index as the options see them, with their
+  // codes: the seated players of a local lobby; without any, while the
+  // confab is active, the occupied lobby slots (the session's rivals).
+  bool AreLobbyCodesInSlots() const;
   uint32_t GetNumLobbyCodes() const;
   uint64_t GetLobbyCode(uint32_t uIndex) const;
+  // Player i (a player played here) takes the primary user's team in its
+  // team option; without one a log line says so and nothing changes.
+  void UpdateLobbyPlayerTeamOption(uint32_t uIndex);
   int32_t FindSlotOfLobbyCode(uint64_t uCode) const;
   bool m_bMatchDataChanged = false;
   bool m_bMatchDataChangedSeen = false;

@@ -683,6 +683,15 @@ void NetSetup::UpdateRivalRoster() {
       *pEmpty = uCode;
       RefreshLobbySlots();
       CreatePlayerOptionTracking(uCode);
+      // A player played here arrives with the primary user's team, which
+      // the exchange then takes to every device; a player of another
+      // device is told this device's players' options.
+      if (rival.IsLocal()) {
+        for (uint32_t i = 0; i < GetNumLobbyCodes(); ++i)
+          if (GetLobbyCode(i) == uCode) UpdateLobbyPlayerTeamOption(i);
+      } else {
+        SendLobbyPlayerOptionsTo(uCode);
+      }
       // What this player sent before its record existed was held: it is
       // never sent again, so it applies now, in the order it came.
       for (size_t uHeld = m_PendingPlayerOptions.size(); uHeld > 0; --uHeld) ApplyPendingPlayerOptions();

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "common/ui/cRM_System.h"
+#include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
 #include "game/netplay/LobbyTeamDescription.h"
 #include "game/netplay/NetHelper.h"
 #include "game/netplay/NetSetup.h"
@@ -736,6 +738,55 @@ TEST_F(NetSetupMessagesTest, AMembersTeamSetOnItsOwnPlayerSeatsThePlayerWithItOn
   ASSERT_TRUE(LobbyTeamDescription::Read(pData, uLength, arrived));
   EXPECT_EQ(arrived.GetTeamName(), XString("Slugs"));
   EXPECT_FALSE(On(1).SetPlayerTeamOption(uMine, 0, nullptr, 0));
+}
+
+// Online the players are the session's rivals in the lobby slots, not
+// players seated in a local lobby: a player played here takes the primary
+// user's team as the roster sees it arrive, the options by slot index
+// address that rival, and the exchange takes the team to the master; the
+// master's own player's team comes to the member as the member arrives.
+TEST_F(NetSetupMessagesTest, ARivalPlayedHereArrivesWithTheUsersTeamAndEveryDeviceSeatsItSo) {
+  UserMan::Clear();
+  const PeepIndex uPeep = UserMan::AddPeep();
+  UserMan::SetPrimaryPeep(uPeep);
+  UserTeamMan& teams = *UserTeamMan::GetInstance();
+  teams.Clear();
+  UserTeam team(uPeep);
+  team.SetTeamName("Slugs");
+  team.SetInUse(true);
+  teams.AddTeam(team);
+  const uint64_t uHosts = Devices::Code(0, 0);
+  const uint64_t uMember = Devices::Code(1, 0);
+  // The slot index of a code on a device: the rivals in joining order.
+  const auto SlotOf = [this](uint32_t d, uint64_t uCode) {
+    for (uint32_t i = 0; i < On(d).GetNumOccupiedSlots(); ++i)
+      if (On(d).GetLobbyPlayerCode(i) == uCode) return static_cast<int32_t>(i);
+    return -1;
+  };
+  On(0).UpdateRivalRoster();  // the master: its own player, and the member's arriving
+  On(1).UpdateRivalRoster();  // the member, joining
+  for (uint32_t d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(On(d).GetNumLobbyPlayers(), 0u) << "no local lobby: the players are the rivals";
+    const uint64_t uOwn = d == 0 ? uHosts : uMember;
+    ASSERT_GE(SlotOf(d, uOwn), 0);
+    EXPECT_EQ(On(d).GetLobbyOptionTeam(static_cast<uint32_t>(SlotOf(d, uOwn)), 0).GetTeamName(), XString("Slugs"));
+  }
+  On(1).SendLobbyPlayerOptions();
+  while (On(0).CheckIncomingPlayerOptionsChange()) {
+  }
+  EXPECT_EQ(On(0).GetLobbyOptionTeam(static_cast<uint32_t>(SlotOf(0, uMember)), 0).GetTeamName(), XString("Slugs"));
+  // The master's player's team reached the member as it arrived.
+  while (On(1).CheckIncomingPlayerOptionsChange()) {
+  }
+  EXPECT_EQ(On(1).GetLobbyOptionTeam(static_cast<uint32_t>(SlotOf(1, uHosts)), 0).GetTeamName(), XString("Slugs"));
+  // A team the front end chooses for a slot goes into that rival's option.
+  UserTeam other(uPeep);
+  other.SetTeamName("Snails");
+  On(1).SetLobbyOptionTeam(static_cast<uint32_t>(SlotOf(1, uMember)), 0, &other);
+  EXPECT_EQ(On(1).GetLobbyOptionTeam(static_cast<uint32_t>(SlotOf(1, uMember)), 0).GetTeamName(), XString("Snails"));
+  teams.Clear();
+  UserMan::Clear();
 }
 
 }  // namespace
