@@ -212,8 +212,12 @@ uint64_t NetSetup::GetLobbyCode(uint32_t uIndex) const {
 }
 
 void NetSetup::UpdateLobbyPlayerTeamOption(uint32_t uIndex) {
-  const UserTeamMan* pTeams = UserTeamMan::GetInstance();
-  const UserTeam* pTeam = pTeams ? pTeams->FindTeamForPeep(UserMan::GetPrimaryPeep()) : nullptr;
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
+  const UserTeam* pTeam = pTeams ? pTeams->FindTeamForPeep(uPrimary) : nullptr;
+  // A user who has not chosen a team yet plays the first of its own.
+  for (uint32_t i = 0; pTeams && pTeam == nullptr && i < pTeams->GetTeamCount(); ++i)
+    if (pTeams->GetTeam(static_cast<int32_t>(i))->GetOwner() == uPrimary) pTeam = pTeams->GetTeam(static_cast<int32_t>(i));
   if (pTeam == nullptr) {
     GameApp::Log(30, "NetSetup", "Player has 0 teams? player %u keeps the team it has", uIndex);
     return;

@@ -571,6 +571,10 @@ class NetSetup : public NetSingleService<NetSetup> {
   // player without a team option is reported; a description that does not
   // fit a lobby message is refused with a log line.
   void SetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry, const UserTeam* pTeam);
+  // Player i (a player played here) takes the primary user's team in its
+  // team option: the one in use, else the user's first saved team; a user
+  // without a saved team is logged and nothing changes.
+  void UpdateLobbyPlayerTeamOption(uint32_t uIndex);
   // The same for the player of a code (an online session's rival, which is
   // in the lobby slots, not among the lobby players); iIndex names it in
   // the log line (-1 none) and, when it is a lobby player's index, that
@@ -886,9 +890,6 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool AreLobbyCodesInSlots() const;
   uint32_t GetNumLobbyCodes() const;
   uint64_t GetLobbyCode(uint32_t uIndex) const;
-  // Player i (a player played here) takes the primary user's team in its
-  // team option; without one a log line says so and nothing changes.
-  void UpdateLobbyPlayerTeamOption(uint32_t uIndex);
   int32_t FindSlotOfLobbyCode(uint64_t uCode) const;
   bool m_bMatchDataChanged = false;
   bool m_bMatchDataChangedSeen = false;

@@ -120,8 +120,9 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusFreeForAllSearchesUntilCancelTakesI
 // Two programs on one store service each take "Ranked 1v1" at once. Each
 // ranked search looks for a while (a drawn 5 to 13 s) and then announces a
 // ranked lobby of its own: the one that announces first is found by the
-// other, still searching, which joins it. Both dialogs then see two rivals
-// in their confab: the lobby's owner is the session's master, draws the
+// other, still searching, which joins it with its user's team (the master
+// seats it so). Both dialogs then see two rivals in their confab: the
+// lobby's owner is the session's master, draws the
 // landscape and publishes its seed in option 54; each readies up; the
 // master sends "EnterGame"; each builds the landscape from the seed, the
 // same land on both, and the flow goes on to the random landscape loading.
@@ -177,6 +178,15 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
                                         "Search1v1PlayersDialog: the landscape is built: the match is entered", kEntered}),
             "")
       << pMember->strOutput;
+  // The member joined with its user's team, and the master seated the
+  // member's player with it.
+  const size_t uSent = pMember->strOutput.find("--- SetLobbyOptionTeam: playerIndex:");
+  ASSERT_NE(uSent, std::string::npos) << pMember->strOutput;
+  const size_t uName = pMember->strOutput.find("TeamName:", uSent) + 9;
+  const std::string strTeam = pMember->strOutput.substr(uName, pMember->strOutput.find('\n', uName) - uName);
+  EXPECT_FALSE(strTeam.empty());
+  EXPECT_NE(pMaster->strOutput.find(" is seated with the team \"" + strTeam + "\""), std::string::npos)
+      << strTeam << "\n" << pMaster->strOutput;
   // The member rebuilt the landscape from the seed text the master put in
   // option 54.
   const std::string strStored = "Matchmaking: the master's landscape seed \"";

@@ -785,6 +785,20 @@ TEST_F(NetSetupMessagesTest, ARivalPlayedHereArrivesWithTheUsersTeamAndEveryDevi
   other.SetTeamName("Snails");
   On(1).SetLobbyOptionTeam(static_cast<uint32_t>(SlotOf(1, uMember)), 0, &other);
   EXPECT_EQ(On(1).GetLobbyOptionTeam(static_cast<uint32_t>(SlotOf(1, uMember)), 0).GetTeamName(), XString("Snails"));
+  // One without a saved team of its own keeps the option as it is; one who
+  // has not chosen a team yet arrives with the first of its own.
+  const uint32_t uSlot = static_cast<uint32_t>(SlotOf(1, uMember));
+  teams.Clear();
+  UserTeam someoneElses(uPeep + 1);
+  someoneElses.SetTeamName("Worms");
+  teams.AddTeam(someoneElses);
+  On(1).UpdateLobbyPlayerTeamOption(uSlot);
+  EXPECT_EQ(On(1).GetLobbyOptionTeam(uSlot, 0).GetTeamName(), XString("Snails"));
+  UserTeam first(uPeep);
+  first.SetTeamName("Newts");
+  teams.AddTeam(first);
+  On(1).UpdateLobbyPlayerTeamOption(uSlot);
+  EXPECT_EQ(On(1).GetLobbyOptionTeam(uSlot, 0).GetTeamName(), XString("Newts"));
   teams.Clear();
   UserMan::Clear();
 }
