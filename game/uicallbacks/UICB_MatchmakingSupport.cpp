@@ -170,15 +170,34 @@ void HostSetRandomLandscape(NetSetup& net, const char* pszWho) {
   rules.SetWorldBuildings(true);
   QebPrintf(" ****** %s %s  %s  \n", pszWho, rules.GetThemeName().c_str(), rules.GetThemeTemplate().c_str());
   GenerateSharedRules(rules);
+  PublishSeed(net, rules);
+}
+
+bool PublishSeed(NetSetup& net, RLGRules& rules) {
   net.SetCurrentOptionList(2);
   rules.EncodeUserSeed();
   const XString seed = rules.GetUserSeedString();
   net.SetOptionValueText(NetSetup::kOption_RankedLandscape, 0, seed.c_str());
-  if (net.GetOptionText(NetSetup::kOption_RankedLandscape, 0) == seed)
+  if (net.GetOptionText(NetSetup::kOption_RankedLandscape, 0) == seed) {
     GameApp::Log(20, "Matchmaking", "the master's landscape seed \"%s\" is in option 54", seed.c_str());
-  else
-    GameApp::Log(30, "Matchmaking", "the master's landscape seed \"%s\" cannot be stored: table 2 has no option 54",
-                 seed.c_str());
+    return true;
+  }
+  GameApp::Log(30, "Matchmaking", "the master's landscape seed \"%s\" cannot be stored: table 2 has no option 54",
+               seed.c_str());
+  return false;
+}
+
+bool ReadPublishedSeed(NetSetup& net, RLGRules& rules) {
+  WSRM_System::GetInstance();
+  net.SetCurrentOptionList(2);
+  const XString text = net.GetOptionText(NetSetup::kOption_RankedLandscape, 0);
+  if (text.IsEmpty() || text == XString("0") || text == XString(" ")) return false;
+  if (!rules.SetFromUserSeed(text)) {
+    GameApp::Log(30, "Matchmaking", "the seed \"%s\" of option 54 does not decode", text.c_str());
+    return false;
+  }
+  GameApp::Log(20, "Matchmaking", "the landscape is rebuilt from the seed \"%s\"", text.c_str());
+  return true;
 }
 
 void HostGetRandomLandscape(NetSetup& net) {

@@ -68,6 +68,13 @@ void HostSetRandomLandscape(NetSetup& net, const char* pszWho);
 void HostGetRandomLandscape(NetSetup& net);
 // The generator grows rules every device shares.
 void GenerateSharedRules(const RLGRules& rules);
+// The rules' seed text as entry 0 of option 54 of table 2, the table a
+// ranked lobby exchanges (logged); true when the table took it.
+bool PublishSeed(NetSetup& net, RLGRules& rules);
+// The rules of the seed text option 54 of table 2 holds; false while it
+// holds none ("0", its value before a master set it, or empty). Leaves
+// option table 2 current.
+bool ReadPublishedSeed(NetSetup& net, RLGRules& rules);
 
 // The session is given up for a restart: "Shutting down netsetup due to
 // matchmaking restart." is logged and the session left (reason 43; when

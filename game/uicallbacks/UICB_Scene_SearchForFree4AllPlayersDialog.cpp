@@ -184,6 +184,9 @@ void UICallback_SearchFree4AllPlayersDialog_Host_Set_RandomLandscape() {
   rules.SetWorldSize(1);
   rules.SetWorldBuildings(true);
   UICB_MatchmakingSupport::GenerateSharedRules(rules);
+  // A ranked four-player lobby exchanges table 2, not the options of table
+  // 0: the rules' seed goes there too, so every member grows these rules.
+  UICB_MatchmakingSupport::PublishSeed(*pNet, rules);
   pNet->SetCurrentOptionList(0);
   UICB_OnlineLobbySupport::WriteOptionsFromRules(*pNet, rules);
 }
@@ -191,6 +194,16 @@ void UICallback_SearchFree4AllPlayersDialog_Host_Set_RandomLandscape() {
 void UICallback_SearchFree4AllPlayersDialog_Rival_Get_RandomLandscape() {
   NetSetup* pNet = NetSetup::GetInstance();
   if (!pNet) return;
+  // The master's seed, where the lobby's exchange brought it; without one,
+  // the options of the table this device works on.
+  const uint32_t uTable = pNet->GetCurrentOptionList();
+  RLGRules published;
+  const bool bPublished = UICB_MatchmakingSupport::ReadPublishedSeed(*pNet, published);
+  pNet->SetCurrentOptionList(uTable);
+  if (bPublished) {
+    UICB_MatchmakingSupport::GenerateSharedRules(published);
+    return;
+  }
   const int32_t iIndex = pNet->GetSelectedOptionIndex(UICB_OnlineLobbySupport::kOption_Theme);
   const WSRM_System* pWorld = WSRM_System::GetInstance();
   const WSRM_Theme* pTheme =

@@ -2,7 +2,8 @@
 // puts a random landscape into the lobby's options (4, 7, 5, 6, 9, 8) and
 // readies itself only once every other player has stood ready for more
 // than three seconds, counted again from each update in which one was not;
-// a member builds the landscape those options describe; the results'
+// a member builds the landscape those options describe, or the master's
+// seed where the lobby's exchange (table 2) brought it; the results'
 // events.
 #include "MatchmakingDialogTestSupport.h"
 #include "game/uicallbacks/UICB_OnlineLobbySupport.h"
@@ -107,6 +108,37 @@ TEST_F(UICBSearchFree4AllDialogTest, AMemberBuildsTheLandscapeTheOptionsDescribe
   EXPECT_EQ(grown.GetThemeTemplate(), rules.GetThemeTemplate());
   EXPECT_FALSE(grown.GetWorldBuildings());
   EXPECT_EQ(grown.GetWorldSize(), 1);
+}
+
+// A ranked four-player lobby exchanges option table 2, not the options of
+// table 0: the master's seed goes into option 54 there, and a member whose
+// own table 0 describes another landscape grows the master's.
+TEST_F(UICBSearchFree4AllDialogTest, AMemberGrowsTheMastersSeedThatTheLobbysExchangeBrings) {
+  Net().RebuildOptionTables();
+  UICallback_SearchFree4AllPlayersDialog_Host_Set_RandomLandscape();
+  ASSERT_TRUE(FinishGeneration());
+  const RLGRules hosts = m_pGenerator->GetRules();
+  Net().SetCurrentOptionList(2);
+  const XString seed = Net().GetOptionText(NetSetup::kOption_RankedLandscape, 0);
+  ASSERT_NE(seed, XString("0")) << "the master's seed is published";
+  // The member: its own tables, with another landscape in table 0, and
+  // the master's seed as the exchange delivers it.
+  Net().RebuildOptionTables();
+  RLGRules other;
+  other.Randomise();
+  other.SetWorldSeed(hosts.GetWorldSeed() + 1);
+  LobbyOptions::WriteOptionsFromRules(Net(), other);
+  Net().SetCurrentOptionList(2);
+  Net().SetOptionValueText(NetSetup::kOption_RankedLandscape, 0, seed.c_str());
+  Net().SetCurrentOptionList(0);
+  UICallback_SearchFree4AllPlayersDialog_Rival_Get_RandomLandscape();
+  ASSERT_TRUE(FinishGeneration());
+  const RLGRules& grown = m_pGenerator->GetRules();
+  EXPECT_EQ(grown.GetWorldSeed(), hosts.GetWorldSeed());
+  EXPECT_EQ(grown.GetThemeName(), hosts.GetThemeName());
+  EXPECT_EQ(grown.GetThemeTemplate(), hosts.GetThemeTemplate());
+  EXPECT_EQ(grown.GetWorldSize(), hosts.GetWorldSize());
+  EXPECT_EQ(Net().GetCurrentOptionList(), 0u) << "the member's table is left as it was";
 }
 
 }  // namespace
