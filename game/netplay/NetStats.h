@@ -38,6 +38,9 @@ class NetStats {
   void SetTurnState(const char* pszState, const char* pszSubState, float fTurnTime);
   bool IsTurnEndRequested() const { return false; }
   void SetPlayer(uint64_t uGamerCode, const char* pszName, uint16_t uFirst, uint16_t uSecond, bool bRemove);
+  // The reset slot: the front end's return to the title forgets what was
+  // gathered for the players who leave.
+  void Reset() {}
 
  private:
   NetStats() = default;

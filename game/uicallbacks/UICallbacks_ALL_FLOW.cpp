@@ -24,6 +24,7 @@
 #include "game/input/UserMan.h"
 #include "game/netplay/NetRank.h"
 #include "game/netplay/NetServer.h"
+#include "game/netplay/NetStats.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/PresenceHelper.h"
 #include "game/progression/MilestoneMan.h"
@@ -203,6 +204,7 @@ int UICallback_ResetToTitle(int*, cVI2_RFlowQuestion* pQuestion) {
   // The web service forgets the gamer who leaves and drops the requests
   // still open for it.
   if (NetServer* pServer = NetServer::GetInstance()) pServer->Reset();
+  if (NetStats* pStats = NetStats::GetInstance()) pStats->Reset();
   // The milestones, criteria and rewards of the players who leave are
   // forgotten and read again for whoever signs in next.
   MilestoneMan::ResetUserProgress();
