@@ -95,8 +95,10 @@ void InstallHooks() {
   };
   hooks.pfnResetCriteriaNames = [] { ProgressTracking::InitialiseCriteriaNames(); };
   hooks.pfnShutdownProgress = [] { ProgressTracking::Shutdown(); };
-  hooks.pfnLoadRewards = [] {
-    if (RewardsMan* pRewards = RewardsMan::GetInstance()) pRewards->LoadFromSave();
+  // The flags are the loaded gamer's: the primary user may not be known yet
+  // when the save of the signed-in player has been read.
+  hooks.pfnLoadRewards = [](const QebPlatform::Gamer& gamer) {
+    if (RewardsMan* pRewards = RewardsMan::GetInstance()) pRewards->LoadFromSave(gamer.GetCode());
   };
   // The milestones are read with the primary user's save, which creates
   // their criteria for that save's gamer; then the gamer's criteria start

@@ -263,9 +263,10 @@ void RewardsMan::GetRandomRewardCandidates(std::vector<uint32_t>& ids) const {
     }
 }
 
-void RewardsMan::LoadFromSave() {
-  if (m_bLoadedFromSave) return;
-  const uint64_t uGamer = SaveGameHelper::GetPrimaryGamer();
+void RewardsMan::LoadFromSave() { LoadFromSave(SaveGameHelper::GetPrimaryGamer()); }
+
+void RewardsMan::LoadFromSave(uint64_t uGamer) {
+  if (m_bLoadedFromSave || uGamer == 0) return;
   for (auto& list : m_Categories)
     for (auto& pReward : list) {
       bool bUnlocked = false;

@@ -121,8 +121,11 @@ class RewardsMan : public Service {
   // Every random reward still locked, in id order.
   void GetRandomRewardCandidates(std::vector<uint32_t>& ids) const;
 
-  // Applies the primary user's saved flags once per catalogue read.
+  // Applies the saved flags of the gamer given (of the primary user when
+  // none is given) once per catalogue read; without a gamer (none signed in
+  // yet) nothing is applied and a later call still reads them.
   void LoadFromSave();
+  void LoadFromSave(uint64_t uGamer);
   bool IsLoadedFromSave() const { return m_bLoadedFromSave; }
   // Unlocks a reward (an experience reward goes to the profile under the
   // source name instead) and writes its flag; a silent grant is not marked

@@ -180,6 +180,7 @@ void PlayerProfile::Update() {
       pMilestones->RaiseServerDataBlock();
     m_pUploadData = m_pDownloadData;
     m_bLoaded = true;
+    m_bAvailable = true;
     if (m_bIsWebProfile) {
       SaveToSave();
       Recalculate();
@@ -242,6 +243,7 @@ void PlayerProfile::LoadFromSave() {
     Recalculate();
     UpdateTopCraftedWeapons();
     m_bLoaded = true;
+    m_bAvailable = true;
     if (m_bIsWebProfile)
       GameApp::Log(20, "PlayerProfile", "the save's profile is read: level %u with %u XP", m_uLevel, GetTotalXP());
   }

@@ -158,6 +158,8 @@ class PlayerProfile {
   // profile status codes of ProfileMan.
   int32_t GetStatus() const { return m_nStatus; }
   void SetStatus(int32_t iStatus) { m_nStatus = iStatus; }
+  // The record's figures are there to be shown: read from the gamer's save
+  // or downloaded from the web service.
   bool IsAvailable() const { return m_bAvailable; }
   void SetAvailable(bool b) { m_bAvailable = b; }
   void MarkChanged() { m_Changed.Raise(); }

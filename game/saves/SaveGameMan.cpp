@@ -594,7 +594,7 @@ void SaveGameMan::RegisterGamerUsers(const QebPlatform::Gamer& gamer) {
 void SaveGameMan::NotifyProgressManagers(const QebPlatform::Gamer& gamer) {
   const Hooks& hooks = GetHooks();
   if (hooks.pfnLoadUserTeams) hooks.pfnLoadUserTeams(UserMan::GetPrimaryPeep());
-  if (hooks.pfnLoadRewards) hooks.pfnLoadRewards();
+  if (hooks.pfnLoadRewards) hooks.pfnLoadRewards(gamer);
   if (hooks.pfnLoadMilestones) hooks.pfnLoadMilestones(gamer);
   if (hooks.pfnInitialiseCriteria) hooks.pfnInitialiseCriteria(gamer);
 }

@@ -60,7 +60,7 @@ class SaveGameMan : public Service {
     void (*pfnRemoveProgressGamer)(const QebPlatform::Gamer& gamer) = nullptr;
     void (*pfnResetCriteriaNames)() = nullptr;
     void (*pfnShutdownProgress)() = nullptr;
-    void (*pfnLoadRewards)() = nullptr;
+    void (*pfnLoadRewards)(const QebPlatform::Gamer& gamer) = nullptr;
     void (*pfnLoadMilestones)(const QebPlatform::Gamer& gamer) = nullptr;
     void (*pfnInitialiseCriteria)(const QebPlatform::Gamer& gamer) = nullptr;
     // The save passes: used only when all five are set (both managers exist).

@@ -121,6 +121,24 @@ TEST_F(RewardsManTest, SavedFlagsApplyOnceAndARewardWithoutThemKeepsItsFileState
   EXPECT_FALSE(bSeen);
 }
 
+// The save of the signed-in player is read before the primary user is
+// known: a read without a gamer applies nothing and leaves the flags to the
+// read that names the gamer whose save was loaded.
+TEST_F(RewardsManTest, FlagsReadBeforeAGamerIsKnownWaitForTheGamersSave) {
+  Load("Won = { Type = \"Hat\"; GUIName = \"g\"; Unlocked = false; }");
+  SaveGameHelper::SetRewardState(kRewardsTestGamer, "Won", true);
+  m_pRewards->LoadFromSave(0);
+  EXPECT_FALSE(m_pRewards->IsLoadedFromSave());
+  EXPECT_FALSE(m_pRewards->IsRewardUnlocked(Id("Won")));
+  SaveGameHelper::SetPrimaryGamer(0);
+  m_pRewards->LoadFromSave();
+  EXPECT_FALSE(m_pRewards->IsLoadedFromSave());
+  m_pRewards->LoadFromSave(kRewardsTestGamer);
+  EXPECT_TRUE(m_pRewards->IsLoadedFromSave());
+  EXPECT_TRUE(m_pRewards->IsRewardUnlocked(Id("Won")));
+  EXPECT_TRUE(m_pRewards->HasUnseenRewardInCategory(RewardsMan::kHat));
+}
+
 TEST_F(RewardsManTest, GrantsUnlockReportAndWriteTheFlagAndExperienceGoesToTheProfile) {
   Load(
       "A = { Type = \"Hat\"; GUIName = \"g\"; Unlocked = false; } "

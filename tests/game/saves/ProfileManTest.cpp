@@ -426,6 +426,8 @@ TEST_F(ProfileManLevelsTest, SixFailedDownloadsAreFiveRetriesThenTheStatusStays)
   ASSERT_NE(pWeb, nullptr);
   world.Tick();
   EXPECT_TRUE(pWeb->IsLoaded());
+  // Its figures, read from the save, are there to be shown.
+  EXPECT_TRUE(pWeb->IsAvailable());
   EXPECT_EQ(pWeb->GetXP(), 120u);
   EXPECT_EQ(pWeb->GetLevel(), 2u);  // "current_level" is recomputed, never read
   // Vehicle entries past the ten types, or without an id, are left out.
@@ -730,6 +732,7 @@ TEST_F(ProfileExchangeServiceTest, AnotherPlayersProfileIsFetchedByIdAndOneOfAno
   m_Service.SetProfile("123", R"({"current_level": "6", "ranked_kills": "12"})");
   PlayerProfile other;
   other.AssignUser(123);
+  EXPECT_FALSE(other.IsAvailable());
   g_fExchangeNow += 0.5f;
   other.Update();
   EXPECT_TRUE(m_Service.Find("GET", m_strBase + "users/").empty());  // due one second after the request
@@ -738,6 +741,7 @@ TEST_F(ProfileExchangeServiceTest, AnotherPlayersProfileIsFetchedByIdAndOneOfAno
   EXPECT_EQ(other.GetLevel(), 6u);
   EXPECT_EQ(other.GetRankedKills(), 12u);
   EXPECT_TRUE(other.IsLoaded());
+  EXPECT_TRUE(other.IsAvailable());
   const auto gets = m_Service.Find("GET", m_strBase + "users/123");
   ASSERT_EQ(gets.size(), 1u);
   EXPECT_EQ(gets[0].Header("Authorization"), "Bearer {" + FakeWebService::TokenOf("7000", 1) + "}");

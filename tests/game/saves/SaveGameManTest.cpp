@@ -81,7 +81,7 @@ class SaveGameManTest : public ::testing::Test {
     hooks.pfnSetVolumes = [](float fMusic, float, float, float fMaster) {
       g_Calls.volumes = {fMusic, fMaster};
     };
-    hooks.pfnLoadRewards = [] { ++g_Calls.iRewards; };
+    hooks.pfnLoadRewards = [](const QebPlatform::Gamer&) { ++g_Calls.iRewards; };
     SaveGameMan::SetHooks(hooks);
     static const bool s_bClasses = [] {
       XCryptRegisterClasses();  // the persistence part's cipher
