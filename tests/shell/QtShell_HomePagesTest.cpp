@@ -29,6 +29,11 @@
 // and challenge missions, every row with the mission's title and medal
 // times (the training row also the player's own time).
 //
+// The profile and rewards pages, on a save of the player's: the profile
+// page shows that player's own profile figures, the rewards page the reward
+// categories and each list's rewards with the locked ones marked; Enter on
+// a category marks its rewards looked at.
+//
 // The workshop page, with a workshop in memory given to the program's
 // user-content manager: a check finds the subscribed landscape out of date,
 // Yes downloads and installs it, OK leaves; a second check finds nothing to
@@ -56,6 +61,7 @@
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GuiTextLib.h"
 #include "game/frontend/HowToPlayTopics.h"
 #include "game/input/InputSystem.h"
 #include "game/matchspec/MatchSpec.h"
@@ -63,6 +69,7 @@
 #include "game/netplay/NewsMan.h"
 #include "game/netplay/UGCManager.h"
 #include "game/saves/SaveGameHelper.h"
+#include "game/progression/RewardsMan.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/UICB_Scene_Leaderboards.h"
 #include "game/uicallbacks/UICB_Scene_SteamWorkshop.h"
@@ -71,6 +78,7 @@
 #include "sys/input/SysKeyboardSource.h"
 #include "tests/game/netplay/UGCTestSupport.h"
 #include "tests/shell/FrontEndDrive.h"
+#include "tests/shell/PlayerProfileSave.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -256,17 +264,33 @@ int32_t Rows(const char* pszList, bool bBuilt) {
   return pList != nullptr && (!bBuilt || pList->AreRowsBuilt()) ? pList->GetNDSDataMaxElements() : -1;
 }
 
+// What a text item shows: its text, or the text of the key it was given
+// and has not drawn yet (the key is looked up as it is drawn).
+std::string ShownText(const cVI2_2DTxt& text) {
+  if (!text.HasFlags(cVI2_2DP::kFlagTokenResolved) && text.GetLocaliseToken().IsNotEmpty())
+    return GuiTextLib::GetText(text.GetLocaliseToken().c_str()).c_str();
+  return text.GetText().c_str();
+}
+
+// A row's copy of the template's item of that name (a copy is named
+// "<name>[<index>] - Copy"), among the row's items and theirs; null when
+// none.
+const cVI2_2DP* RowItem(const cVI2_2DP* pParent, const char* pszItem) {
+  for (const cVI2_2DP* p = pParent->GetFirstChild(); p != nullptr; p = p->GetNext()) {
+    if (std::string(p->GetName()).rfind(std::string(pszItem) + "[", 0) == 0) return p;
+    if (const cVI2_2DP* pBelow = RowItem(p, pszItem)) return pBelow;
+  }
+  return nullptr;
+}
+
 // The text a list's row shows in its copy of the template's item of that
-// name (a copy is named "<name>[<index>] - Copy"), or with bToken the
-// language key it was given, or what is missing.
-std::string RowText(const char* pszList, uint32_t uRow, const char* pszItem, bool bToken = false) {
+// name, or what is missing.
+std::string RowText(const char* pszList, uint32_t uRow, const char* pszItem) {
   const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
   if (pList == nullptr || !pList->AreRowsBuilt()) return "no rows";
   if (uRow >= pList->GetRows().size() || pList->GetRows()[uRow] == nullptr) return "no row";
-  for (const cVI2_2DP* p = pList->GetRows()[uRow]->GetFirstChild(); p != nullptr; p = p->GetNext())
-    if (const auto* pText = dynamic_cast<const cVI2_2DTxt*>(p); pText != nullptr && std::string(p->GetName()).rfind(std::string(pszItem) + "[", 0) == 0)
-      return bToken ? pText->GetLocaliseToken().c_str() : pText->GetText().c_str();
-  return "no item";
+  const auto* pText = dynamic_cast<const cVI2_2DTxt*>(RowItem(pList->GetRows()[uRow], pszItem));
+  return pText != nullptr ? ShownText(*pText) : "no item";
 }
 
 // The resource a row's picture item shows, 0 when it has none.
@@ -274,10 +298,8 @@ uint32_t RowPicture(const char* pszList, uint32_t uRow, const char* pszItem) {
   const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
   if (pList == nullptr || !pList->AreRowsBuilt() || uRow >= pList->GetRows().size() || pList->GetRows()[uRow] == nullptr)
     return 0;
-  for (const cVI2_2DP* p = pList->GetRows()[uRow]->GetFirstChild(); p != nullptr; p = p->GetNext())
-    if (dynamic_cast<const cVI2_2DTex*>(p) != nullptr && std::string(p->GetName()).rfind(std::string(pszItem) + "[", 0) == 0)
-      return p->GetResID();
-  return 0;
+  const auto* pPicture = dynamic_cast<const cVI2_2DTex*>(RowItem(pList->GetRows()[uRow], pszItem));
+  return pPicture != nullptr ? pPicture->GetResID() : 0;
 }
 
 // The main menu's News, then its How to Play: each page's list holds what
@@ -312,16 +334,14 @@ bool DriveNewsAndHelp() {
       if (GiveKeys({kDown, kReturn})) NextStep();
       break;
     case 7:
-      if (WaitFor(listed("LST_HelpTopics") >= 0 && !RowText("LST_HelpTopics", 0, "TXT_HelpTopicText", true).empty(),
-                  "the how-to-play page with its topics' texts")) {
+      if (WaitFor(listed("LST_HelpTopics") >= 0, "the how-to-play page")) {
         w.lines.push_back("topic rows " + std::to_string(listed("LST_HelpTopics")) + " of " +
                           std::to_string(HowToPlayTopics::GetTopicCount()) + " topics");
-        // Each row: the language keys of its title and text (their words
-        // come in as the row is drawn) and its picture's texture (the blank
-        // one for a topic that names none).
+        // Each row: its title, the start of its text and its picture's
+        // texture (the blank one for a topic that names none).
         for (uint32_t uRow = 0; uRow < static_cast<uint32_t>(std::max(listed("LST_HelpTopics"), 0)); ++uRow)
-          w.lines.push_back("topic " + RowText("LST_HelpTopics", uRow, "TXT_HelpTopics", true) + " " +
-                            RowText("LST_HelpTopics", uRow, "TXT_HelpTopicText", true) + " picture " +
+          w.lines.push_back("topic \"" + RowText("LST_HelpTopics", uRow, "TXT_HelpTopics") + "\" \"" +
+                            RowText("LST_HelpTopics", uRow, "TXT_HelpTopicText").substr(0, 24) + "\" picture " +
                             std::to_string(XID::FromU32(RowPicture("LST_HelpTopics", uRow, "TEX_HelpTopicPicture")).GetIndex()));
       }
       break;
@@ -714,12 +734,149 @@ bool DriveWorkshop() {
   return false;
 }
 
+// Whether a row's copy of the template's item shows (it and its parents
+// active).
+bool RowItemShown(const char* pszList, uint32_t uRow, const char* pszItem) {
+  const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
+  if (pList == nullptr || uRow >= pList->GetRows().size() || pList->GetRows()[uRow] == nullptr) return false;
+  const cVI2_2DP* pCopy = RowItem(pList->GetRows()[uRow], pszItem);
+  return pCopy != nullptr && pCopy->IsActiveWithParents();
+}
+
+// A list's rows as they show: the text of the item named, with " (" the
+// marker's text ")" where the row's marker item shows.
+std::string ListShown(const char* pszList, const char* pszText, const char* pszMarker, const char* pszMarkerText) {
+  const int32_t iRows = Rows(pszList, true);
+  std::string strLine = std::to_string(iRows) + ":";
+  for (int32_t i = 0; i < iRows; ++i) {
+    strLine += " \"" + RowText(pszList, static_cast<uint32_t>(i), pszText) + "\"";
+    if (pszMarker != nullptr && RowItemShown(pszList, static_cast<uint32_t>(i), pszMarker))
+      strLine += std::string(" (") + pszMarkerText + ")";
+  }
+  return strLine;
+}
+
+// The row of the list that holds the focused item ("none" when the focus
+// is outside the list).
+std::string FocusedRowOf(const char* pszList) {
+  const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
+  cVI2_2DScene* pScene = TopScene();
+  const cVI2_2DP* pFocus = pScene ? pScene->GetFocusSystem().GetFocused() : nullptr;
+  if (pList == nullptr || pFocus == nullptr) return "none";
+  for (size_t i = 0; i < pList->GetRows().size(); ++i)
+    if (const cVI2_2DP* pRow = pList->GetRows()[i]; pRow != nullptr && pFocus->IsDescendantOf(pRow))
+      return std::to_string(i);
+  return "none";
+}
+
+// The rewards page's categories and its six reward lists as they show.
+void NoteRewards(const char* pszWhen) {
+  std::vector<std::string>& lines = g_Debug.lines;
+  const RewardsMan* pRewards = RewardsMan::GetInstance();
+  lines.push_back(std::string(pszWhen) + ": categories " +
+                  ListShown("LST_Categories", "TXT_CategoryName", nullptr, nullptr) + ", hats not looked at " +
+                  (pRewards != nullptr && pRewards->HasUnseenRewardInCategory(RewardsMan::kHat) ? "yes" : "no"));
+  for (const char* pszList : {"Hats", "Gravestones", "SpeechBanks", "Fanfares", "VictoryDances", "Ranked"}) {
+    const std::string strList = std::string("LST_") + pszList;
+    lines.push_back(std::string(pszWhen) + ": " + pszList + " " +
+                    ListShown(strList.c_str(), (std::string("TXT_") + pszList + "Name").c_str(),
+                              (std::string("TXT_") + pszList + "Locked").c_str(), "Locked"));
+  }
+}
+
+// The main menu's Profile (left of its title) and Rewards (right of it),
+// on the player's save of tests/shell/PlayerProfileSave.h: the profile page
+// shows the figures of the player's own profile, the rewards page the
+// categories and the rewards of each list with their marks; Enter on the
+// hats' category (which holds the unlocked top hat not yet looked at)
+// takes its "New" away; each page's Back returns.
+bool DriveProfileAndRewards() {
+  DebugWatch& w = g_Debug;
+  if (w.bExitAsked) return false;
+  using namespace sys::key;
+  const auto note = [&w](const std::string& strLine) { w.lines.push_back(strLine); };
+  if (!Settled()) return false;
+  switch (w.iStep) {
+    case 2:
+      // Missions beside Local Match, and above it Profile.
+      if (GiveKeys({kLeft, kUp, kReturn})) NextStep();
+      break;
+    case 3:
+      if (WaitFor(Rows("LST_Weapons", true) >= 0 && TextOf("TXT_Level") != " " && TextOf("TXT_TankTime") != "0",
+                  "the profile page")) {
+        note("profile page, focus " + Focused());
+        note("career: level " + TextOf("TXT_Level") + ", progress " + TextOf("TXT_Progress") + ", experience " +
+             TextOf("TXT_Experience") + ", training " + TextOf("TXT_Training") + ", campaign " +
+             TextOf("TXT_Campaign") + ", challenge " + TextOf("TXT_Challenge") + ", highest rank " +
+             TextOf("TXT_HighestRank"));
+        note("ranked: " + TextOf("TXT_RankedGames") + " games, " + TextOf("TXT_RankedWinRate") + " won, kill ratio " +
+             TextOf("TXT_RankedKillRatio") + "; unranked: " + TextOf("TXT_UnrankedGames") + " games, " +
+             TextOf("TXT_UnrankedWinRate") + " won, kill ratio " + TextOf("TXT_UnrankedKillRatio"));
+        note("vehicles: tank " + TextOf("TXT_TankUses") + " " + TextOf("TXT_TankTime") + ", helicopter " +
+             TextOf("TXT_HelicopterUses") + " " + TextOf("TXT_HelicopterTime") + ", mech " + TextOf("TXT_MechUses") +
+             " " + TextOf("TXT_MechTime"));
+        note("most crafted weapons " + ListShown("LST_Weapons", "TXT_WeaponName", nullptr, nullptr));
+      }
+      break;
+    case 4:
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 5:
+      if (BackOnTheMenu()) note("focus " + Focused());
+      break;
+    case 6:
+      // Down to Missions, along the row to Online Match, up to Rewards.
+      if (GiveKeys({kDown, kRight, kRight, kUp})) {
+        note("focus " + Focused());
+        NextStep();
+      }
+      break;
+    case 7:
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 8:
+      if (WaitFor(Rows("LST_Categories", true) > 0 && RowText("LST_Categories", 0, "TXT_CategoryName") != " ",
+                  "the rewards page")) {
+        note("rewards page, focus " + Focused());
+        NoteRewards("on entering");
+      }
+      break;
+    case 9:
+      // Left of Back to the fanfares, left again to the categories, up to
+      // the first, Enter.
+      if (GiveKeys({kLeft, kLeft, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp})) {
+        note("focus on the categories' row " + FocusedRowOf("LST_Categories"));
+        NextStep();
+      }
+      break;
+    case 10:
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 11:
+      if (++w.iFrame >= 30) {
+        NoteRewards("after Enter");
+        NextStep();
+      }
+      break;
+    case 12:
+      // Down the categories to Back.
+      if (GiveKeys({kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kReturn})) NextStep();
+      break;
+    case 13:
+      if (BackOnTheMenu()) DebugExit();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 // The program's normal start driven by the quit query given; its lines, and
 // those of the log named, go to the file.
 // With a store service (of the run's own, stopped before the run's exit),
 // the pages behind a connection check are reached.
 [[noreturn]] void RunDrive(const char* pszOut, bool (*pfnDrive)(), const std::vector<std::string>& logged,
-                           bool bWithStore = false) {
+                           bool bWithStore = false, void (*pfnSeedUser)(const fs::path&) = nullptr) {
   std::optional<test_support::StoreServiceProcess> service;
   if (bWithStore) {
     service.emplace();
@@ -734,8 +891,9 @@ bool DriveWorkshop() {
   QtShell_App::SetQuitQuery(pfnDrive);
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
-      "shell_home_pages_run", "240", nullptr, strLog, [](const fs::path& root) {
+      "shell_home_pages_run", "240", nullptr, strLog, [pfnSeedUser](const fs::path& root) {
         shelltest::StartNormallyWithKeys(root, "240", "# tick key state\n", true);
+        if (pfnSeedUser != nullptr) pfnSeedUser(root.string() + "_user");
       });
   QtShell_App::SetQuitQuery(nullptr);
   for (const std::string& strLine : logged)
@@ -781,10 +939,10 @@ TEST(QtShellHomePagesTest, TheMainMenusNewsAndHowToPlayListTheirServicesEntriesA
   const std::vector<std::string> expected = {"news rows 2 of 2 articles",
                                              "back on the main menu",
                                              "topic rows 4 of 4 topics",
-                                             "topic FE.HowToPlay.Moving.Title FE.HowToPlay.Moving.Text picture 3160",
-                                             "topic FE.HowToPlay.Aiming.Title FE.HowToPlay.Aiming.Text picture 3161",
-                                             "topic FE.HowToPlay.Weapons.Title FE.HowToPlay.Weapons.Text picture 3162",
-                                             "topic FE.HowToPlay.Turns.Title FE.HowToPlay.Turns.Text picture 3163",
+                                             "topic \"Moving\" \"Walk left and right, and\" picture 3160",
+                                             "topic \"Aiming\" \"Raise or lower your aim,\" picture 3161",
+                                             "topic \"Weapons\" \"Open the weapon panel to\" picture 3162",
+                                             "topic \"Turns\" \"Each team takes one turn\" picture 3163",
                                              "back on the main menu",
                                              "logged: Flow scene 'News' entered",
                                              "logged: Flow scene 'How To Play' entered",
@@ -884,6 +1042,54 @@ TEST(QtShellHomePagesTest, OnASecondVisitTheLeaderboardsChoosersShowTheViewAndBo
       "back on the main menu",
       "second visit: view 4, shown \"Around You This Month\", board 1, shown \"FE.Mission.Training1\", focus plate "
       "view",
+      "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
+}
+
+TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFiguresAndRewards) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "profile_rewards_run.txt";
+  EXPECT_EXIT(RunDrive(pszOut, &DriveProfileAndRewards, {"Flow scene 'Profile' entered", "Flow scene 'Rewards' entered"},
+                       false, &shelltest::WritePlayerProfileSave),
+              ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  // The profile's figures as the save gives them (the completions follow
+  // the save's missions, of which none is done); the two weapons past the
+  // three crafted show "-". The rewards' lists hold every reward, locked
+  // ones too (the cross): the top hat is unlocked by the save, and Enter on
+  // the hats marks it looked at.
+  const std::vector<std::string> expected = {
+      "profile page, focus BTN_Back",
+      "career: level 2, progress 75%, experience 250/300, training 0.00%, campaign 0.00%, challenge 0.00%, "
+      "highest rank 6",
+      "ranked: 4 games, 75.00% won, kill ratio 3.50; unranked: 5 games, 100.00% won, kill ratio -",
+      "vehicles: tank 4 01:02:05, helicopter 1 00:01:30, mech 0 00:00:00",
+      "most crafted weapons 5: \"Bazooka\" \"Shotgun\" \"Homing Missile\" \"-\" \"-\"",
+      "back on the main menu",
+      "focus BTN_Profile",
+      "focus BTN_Rewards",
+      "rewards page, focus BTN_Back",
+      "on entering: categories 9: \"Hats\" \"Mouths\" \"Eyes\" \"Gravestones\" \"Victory Dances\" \"Fanfares\" "
+      "\"Speech Banks\" \"Ranked\" \"Experience\", hats not looked at yes",
+      "on entering: Hats 1: \"Top Hat\"",
+      "on entering: Gravestones 1: \"Cross\" (Locked)",
+      "on entering: SpeechBanks 0:",
+      "on entering: Fanfares 1: \"Standard\"",
+      "on entering: VictoryDances 1: \"Classic\"",
+      "on entering: Ranked 0:",
+      "focus on the categories' row 0",
+      "after Enter: categories 9: \"Hats\" \"Mouths\" \"Eyes\" \"Gravestones\" \"Victory Dances\" \"Fanfares\" "
+      "\"Speech Banks\" \"Ranked\" \"Experience\", hats not looked at no",
+      "after Enter: Hats 1: \"Top Hat\"",
+      "after Enter: Gravestones 1: \"Cross\" (Locked)",
+      "after Enter: SpeechBanks 0:",
+      "after Enter: Fanfares 1: \"Standard\"",
+      "after Enter: VictoryDances 1: \"Classic\"",
+      "after Enter: Ranked 0:",
+      "back on the main menu",
+      "logged: Flow scene 'Profile' entered",
+      "logged: Flow scene 'Rewards' entered",
       "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }

@@ -174,7 +174,9 @@ inline void StartNormallyWithKeys(const std::filesystem::path& root, const char*
 // factor, so that a loaded machine plays as far), replaces the UI flow file when a
 // text is given, lets the caller change the copy, and answers the exit code
 // and the log. The run's user config folder is <scratch>_config, new for
-// the run: no other run's settings file reaches it.
+// the run: no other run's settings file reaches it, and its user data folder
+// <scratch>_user, emptied before the caller's change, which may seed it (a
+// save of the player's, say).
 inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, const char* pszFlow,
                                 std::string& strLog,
                                 const std::function<void(const std::filesystem::path&)>& prepare = {}) {
@@ -187,6 +189,9 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   fs::copy(test_support::DataFolder(), root, fs::copy_options::recursive);
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << ScaledSeconds(pszSeconds) << "\n";
   if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
+  // The user's data folder (saves, logs) is the run's own too.
+  const fs::path user = root.string() + "_user";
+  fs::remove_all(user);
   if (prepare) prepare(root);
   const fs::path config = root.string() + "_config";
   fs::remove_all(config);
@@ -195,9 +200,6 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   const std::string strConfigBefore = pszConfig != nullptr ? pszConfig : "";
   const bool bConfigBefore = pszConfig != nullptr;
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  // The user's data folder (saves, logs) is the run's own too.
-  const fs::path user = root.string() + "_user";
-  fs::remove_all(user);
   const char* pszUser = std::getenv("XDG_DATA_HOME");
   const std::string strUserBefore = pszUser != nullptr ? pszUser : "";
   const bool bUserBefore = pszUser != nullptr;

@@ -20,6 +20,7 @@
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
+#include "tests/shell/PlayerProfileSave.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
@@ -212,16 +213,28 @@ TEST(ZarnsHomeSceneTest, WithoutAStoreTheLeaderboardsConnectionCheckFailsBackToT
   EXPECT_EQ(road.strOutput.find("leaderboard access allowed"), std::string::npos) << road.strOutput;
 }
 
-// A page of the main menu in a window, reached and left by the keys given
-// after the start's: the flow scene of that name is entered before the
-// picture of frame uPicture, which matches the golden picture, and the main
-// menu is entered again after it and before the picture of frame uLast.
+// The window of a picture: its width and height.
+struct WindowSize {
+  uint32_t uWidth = 800;
+  uint32_t uHeight = 600;
+};
+
+// A page of the main menu in a window (of the size given), reached and left
+// by the keys given after the start's, with the player's save given (the
+// text of its file) or none: the flow scene of that name is entered before
+// the picture of frame uPicture, which matches the golden picture, and the
+// main menu is entered again after it and before the picture of frame uLast.
 void ExpectAPageOfTheMenuInAWindow(const char* pszScratch, const std::string& strKeys, const char* pszScene,
-                                   uint32_t uPicture, uint32_t uLast, const char* pszGolden) {
+                                   uint32_t uPicture, uint32_t uLast, const char* pszGolden,
+                                   const char* pszSave = nullptr, WindowSize size = {}) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data(pszScratch);
   shelltest::PrepareNormalStart(data, (kStartKeys + strKeys).c_str());
+  if (pszSave != nullptr) {
+    std::string strImage;
+    shelltest::WriteSaveText(data, pszSave, strImage);
+  }
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
                                 "\n");
   const auto frame = [](uint32_t uFrame) {
@@ -233,7 +246,7 @@ void ExpectAPageOfTheMenuInAWindow(const char* pszScratch, const std::string& st
   bool bSent = false;
   const RunResult run = zarnstest::RunInAWindowToFrames(
       data, server.GetDisplay(), (std::to_string(uPicture) + "," + std::to_string(uLast)).c_str(),
-      frame(uLast).c_str(), bSent);
+      frame(uLast).c_str(), bSent, false, {}, zarnstest::kDrawnBeforeFramePictures, size.uWidth, size.uHeight);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
   ExpectTheRoadToTheMenu(run.strOutput);
@@ -259,6 +272,36 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusMissionsListTheMissionTableAsTheGo
   shelltest::AddKeyPresses(strKeys, 1520, {kLeft, kEnter});
   shelltest::AddKeyPresses(strKeys, 1900, {kEnter});  // Back
   ExpectAPageOfTheMenuInAWindow("missions_scene", strKeys, "Missions", 1800, 2100, "MissionsScene.png");
+}
+
+// The main menu's Profile (above Missions, left of the title), opened by
+// the keys (left to Missions, up, Enter) in a 1280 x 720 window on the
+// player's save of tests/shell/PlayerProfileSave.h: the career, the matches,
+// the vehicles and the most crafted weapons of that player's own profile, as
+// the golden picture tests/shell/golden/ProfileScene.png shows them. Back
+// returns to the menu.
+TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusProfileShowsThePlayersFiguresAsTheGoldenPictureShowsThem) {
+  constexpr uint32_t kLeft = 0xCB, kUp = 0xC8, kEnter = 0x1C;
+  std::string strKeys;
+  shelltest::AddKeyPresses(strKeys, 1520, {kLeft, kUp, kEnter});
+  shelltest::AddKeyPresses(strKeys, 1900, {kEnter});  // Back
+  ExpectAPageOfTheMenuInAWindow("profile_scene", strKeys, "Profile", 1800, 2100, "ProfileScene.png",
+                                shelltest::kPlayerProfileSave, {1280, 720});
+}
+
+// The main menu's Rewards (above Online Match, right of the title), opened
+// by the keys (right to Online Match, up, Enter) in a 1280 x 720 window on
+// the same save: the nine categories and the rewards of each list, the
+// save's unlocked top hat among the hats and the cross marked "Locked", as
+// the golden picture tests/shell/golden/RewardsScene.png shows them. Back
+// returns to the menu.
+TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusRewardsListTheRewardsAsTheGoldenPictureShowsThem) {
+  constexpr uint32_t kRight = 0xCD, kUp = 0xC8, kEnter = 0x1C;
+  std::string strKeys;
+  shelltest::AddKeyPresses(strKeys, 1520, {kRight, kUp, kEnter});
+  shelltest::AddKeyPresses(strKeys, 1900, {kEnter});  // Back
+  ExpectAPageOfTheMenuInAWindow("rewards_scene", strKeys, "Rewards", 1800, 2100, "RewardsScene.png",
+                                shelltest::kPlayerProfileSave, {1280, 720});
 }
 
 // The main menu's Workshop, opened by the keys (down to Options, left to

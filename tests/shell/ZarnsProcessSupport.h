@@ -405,8 +405,9 @@ inline std::string OptionsWithoutAutoExec(const ScratchData& data) {
   return strOptions;
 }
 
-// Runs the program in an 800 x 600 window (the size of the golden
-// pictures; a first start's window would take the X server's screen) on
+// Runs the program in an 800 x 600 window (the size of most golden
+// pictures, another where given; a first start's window would take the X
+// server's screen) on
 // the X display given, taking pictures of the frames listed
 // ("/SCREENSHOTFRAMES:<frames>") into the run's own user folder
 // (user/zarns/Screenshots), and asks it to stop once the picture of the
@@ -435,10 +436,12 @@ inline RunResult RunInAWindowToFrames(const ScratchData& data, const std::string
                                       const std::string& strFrames, const std::string& strLastPicture,
                                       bool& bSent, bool bEveryFrame = false,
                                       const std::vector<std::string>& extraEnvironment = {},
-                                      uint32_t uDrawnBefore = kDrawnBeforeFramePictures) {
+                                      uint32_t uDrawnBefore = kDrawnBeforeFramePictures,
+                                      uint32_t uWidth = 800, uint32_t uHeight = 600) {
   bSent = false;
   const std::string strWritten = "as " + strLastPicture;
-  std::vector<std::string> args = {"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:" + strFrames};
+  std::vector<std::string> args = {"/WIN", "/W:" + std::to_string(uWidth), "/H:" + std::to_string(uHeight),
+                                   "/SCREENSHOTFRAMES:" + strFrames};
   if (!bEveryFrame) args.push_back("/DRAWNBEFORESHOTS:" + std::to_string(uDrawnBefore));
   std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + strDisplay, "WAYLAND_DISPLAY",
                                           "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"};

@@ -1,0 +1,40 @@
+// A save of this build for the program tests of the profile and rewards
+// pages: the player's profile holds figures of every kind the profile page
+// shows, the crafted counts name three weapons, and the top hat is unlocked
+// but not yet looked at (the cross stays locked).
+//
+// What the pages make of it: level 2 with 250 XP of the 300 that level 3
+// needs (the shipped brackets 100 and 200), 75% of the way; no mission
+// done (the completions follow the save's missions); three ranked wins and
+// one loss (75.00%), seven kills and two deaths (3.50); unranked five wins
+// and no loss, kills but no deaths ("-"); 3725 s in the tank (01:02:05)
+// over four uses, 90 s in the helicopter, the mech never used; the bazooka
+// crafted most, then the shotgun, then the homing missile.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "tests/shell/OlderSaveFile.h"
+
+namespace shelltest {
+
+inline constexpr const char* kPlayerProfileSave =
+    "MainFile = { VersionName = \"dystopia\"; MainData = { DefaultSibling = 0; "
+    "Profile = { current_level = 2; current_xp = 250; "
+    "ranked_won_games = 3; ranked_lost_games = 1; "
+    "ranked_kills = 7; ranked_deaths = 2; unranked_won_games = 5; unranked_lost_games = 0; unranked_kills = 4; "
+    "unranked_deaths = 0; highest_rank_achieved = 6; "
+    "VehicleStats = { vehicle = { id = 1; kills = 4; time = 3725.0; } vehicle = { id = 2; kills = 1; time = 90.0; } "
+    "} } "
+    "CraftedWeaponCount = { e0 = 9; e5 = 4; e22 = 2; } "
+    "Rewards = { TopHat = true; } } SlotList = { } }";
+
+// Writes that save for the player the offline store signs in, below the
+// user data folder given.
+inline void WritePlayerProfileSave(const std::filesystem::path& user) {
+  std::string strImage;
+  WriteSaveTextIn(user, kPlayerProfileSave, strImage);
+}
+
+}  // namespace shelltest
