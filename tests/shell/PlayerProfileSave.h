@@ -9,7 +9,8 @@
 // one loss (75.00%), seven kills and two deaths (3.50); unranked five wins
 // and no loss, kills but no deaths ("-"); 3725 s in the tank (01:02:05)
 // over four uses, 90 s in the helicopter, the mech never used; the bazooka
-// crafted most, then the shotgun, then the homing missile.
+// crafted most, then the shotgun, then the homing missile. The player's team
+// in use is "Tin Hats", with no hat.
 #pragma once
 
 #include <filesystem>
@@ -28,7 +29,11 @@ inline constexpr const char* kPlayerProfileSave =
     "VehicleStats = { vehicle = { id = 1; kills = 4; time = 3725.0; } vehicle = { id = 2; kills = 1; time = 90.0; } "
     "} } "
     "CraftedWeaponCount = { e0 = 9; e5 = 4; e22 = 2; } "
-    "Rewards = { TopHat = true; } } SlotList = { } }";
+    "Rewards = { TopHat = true; } "
+    "UserTeamList = { UserTeam = { TeamName = \"Tin Hats\"; NoUGCTeamName = \"Tin Hats\"; Editable = true; "
+    "ZarnList = { Zarn = { Name = \"Bolt\"; NoUGCName = \"Bolt\"; } Zarn = { Name = \"Cog\"; NoUGCName = \"Cog\"; } "
+    "Zarn = { Name = \"Nib\"; NoUGCName = \"Nib\"; } Zarn = { Name = \"Shim\"; NoUGCName = \"Shim\"; } } } } "
+    "LastActiveTeam = \"Tin Hats\"; } SlotList = { } }";
 
 // Writes that save for the player the offline store signs in, below the
 // user data folder given.

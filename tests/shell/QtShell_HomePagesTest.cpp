@@ -32,7 +32,8 @@
 // The profile and rewards pages, on a save of the player's: the profile
 // page shows that player's own profile figures, the rewards page the reward
 // categories and each list's rewards with the locked ones marked; Enter on
-// a category marks its rewards looked at.
+// a category marks its rewards looked at, Enter on a reward puts it on the
+// team in use.
 //
 // The workshop page, with a workshop in memory given to the program's
 // user-content manager: a check finds the subscribed landscape out of date,
@@ -69,6 +70,9 @@
 #include "game/netplay/NewsMan.h"
 #include "game/netplay/UGCManager.h"
 #include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGame.h"
+#include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
 #include "game/progression/RewardsMan.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/UICB_Scene_Leaderboards.h"
@@ -769,6 +773,26 @@ std::string FocusedRowOf(const char* pszList) {
   return "none";
 }
 
+// The hat of the primary user's team in use ("no team" without one), and
+// the hat its save holds ("no save" without one).
+std::string TeamInUseHat() {
+  const UserTeam* pTeam = UserTeamMan::GetInstance()->FindTeamForPeep(UserMan::GetPrimaryPeep());
+  return pTeam != nullptr ? pTeam->GetHeadAttachment().c_str() : "no team";
+}
+std::string SavedTeamHat() {
+  const QebPtr<QebScript::Datum> pMain = SaveGame::CloneMainData(SaveGameHelper::GetPrimaryGamer());
+  SaveGame::Unlock();
+  const QebScript::Datum* pList = pMain ? pMain->FindChild("UserTeamList") : nullptr;
+  for (uint32_t i = 0; pList != nullptr && i < pList->GetChildCount(); ++i) {
+    const QebScript::Datum* pTeam = pList->GetChild(i);
+    const QebScript::Datum* pName = pTeam->FindChild("TeamName");
+    const QebScript::Datum* pHat = pTeam->FindChild("HeadAttachmentGID");
+    if (pName != nullptr && pName->GetValueText() != nullptr && std::string(pName->GetValueText()) == "Tin Hats")
+      return pHat != nullptr && pHat->GetValueText() != nullptr ? pHat->GetValueText() : "none";
+  }
+  return "no save";
+}
+
 // The rewards page's categories and its six reward lists as they show.
 void NoteRewards(const char* pszWhen) {
   std::vector<std::string>& lines = g_Debug.lines;
@@ -855,14 +879,29 @@ bool DriveProfileAndRewards() {
     case 11:
       if (++w.iFrame >= 30) {
         NoteRewards("after Enter");
+        note("the team in use wears \"" + TeamInUseHat() + "\"");
         NextStep();
       }
       break;
     case 12:
+      // Beside the hats' category, the top hat: Enter puts it on.
+      if (GiveKeys({kRight, kReturn})) NextStep();
+      break;
+    case 13:
+      if (++w.iFrame >= 30) {
+        note("after Enter on the top hat: the team in use wears \"" + TeamInUseHat() + "\", saved \"" +
+             SavedTeamHat() + "\"");
+        NextStep();
+      }
+      break;
+    case 14:
+      if (GiveKeys({kLeft})) NextStep();
+      break;
+    case 15:
       // Down the categories to Back.
       if (GiveKeys({kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kReturn})) NextStep();
       break;
-    case 13:
+    case 16:
       if (BackOnTheMenu()) DebugExit();
       break;
     default:
@@ -1057,8 +1096,9 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
   // The profile's figures as the save gives them (the completions follow
   // the save's missions, of which none is done); the two weapons past the
   // three crafted show "-". The rewards' lists hold every reward, locked
-  // ones too (the cross): the top hat is unlocked by the save, and Enter on
-  // the hats marks it looked at.
+  // ones too (the cross): the top hat is unlocked by the save, Enter on the
+  // hats marks it looked at, and Enter on the top hat puts it on the team in
+  // use, which is saved with it.
   const std::vector<std::string> expected = {
       "profile page, focus BTN_Back",
       "career: level 2, progress 75%, experience 250/300, training 0.00%, campaign 0.00%, challenge 0.00%, "
@@ -1087,6 +1127,8 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
       "after Enter: Fanfares 1: \"Standard\"",
       "after Enter: VictoryDances 1: \"Classic\"",
       "after Enter: Ranked 0:",
+      "the team in use wears \"\"",
+      "after Enter on the top hat: the team in use wears \"TopHat\", saved \"TopHat\"",
       "back on the main menu",
       "logged: Flow scene 'Profile' entered",
       "logged: Flow scene 'Rewards' entered",
