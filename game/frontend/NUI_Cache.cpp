@@ -15,6 +15,7 @@
 #include "game/effects/ParticleMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/frontend/PadInteractionMan.h"
+#include "game/gui/GuiHash.h"
 #include "game/input/InputBinder.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
@@ -572,12 +573,8 @@ void NUI_Cache::ClearTeamResults() {
   for (std::optional<TeamResult>& result : m_TeamResults) result.reset();
 }
 
-uint32_t NUI_Cache::HashPoserName(const char* pszName) {
-  uint32_t h = 5381;
-  for (const char* p = pszName; p != nullptr && *p != '\0'; ++p)
-    h = (h * 33u) ^ static_cast<unsigned char>(*p);
-  return h;
-}
+// The GUI's name hash (h = 5381, h = h * 33 XOR each byte as a signed char).
+uint32_t NUI_Cache::HashPoserName(const char* pszName) { return Gui::Hash(pszName).Value(); }
 
 const NUI_Cache::Poser* NUI_Cache::FindPoser(int32_t iEquipment) const {
   for (const std::unique_ptr<Poser>& pPoser : m_Posers)

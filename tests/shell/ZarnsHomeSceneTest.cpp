@@ -274,34 +274,33 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusMissionsListTheMissionTableAsTheGo
   ExpectAPageOfTheMenuInAWindow("missions_scene", strKeys, "Missions", 1800, 2100, "MissionsScene.png");
 }
 
-// The main menu's Profile (above Missions, left of the title), opened by
-// the keys (left to Missions, up, Enter) in a 1280 x 720 window on the
-// player's save of tests/shell/PlayerProfileSave.h: the career, the matches,
-// the vehicles and the most crafted weapons of that player's own profile, as
-// the golden picture tests/shell/golden/ProfileScene.png shows them. Back
-// returns to the menu.
-TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusProfileShowsThePlayersFiguresAsTheGoldenPictureShowsThem) {
-  constexpr uint32_t kLeft = 0xCB, kUp = 0xC8, kEnter = 0x1C;
+// A page of the main menu's title row, opened by the keys (to the entry
+// below it, the side key given, then up and Enter) in a 1280 x 720 window
+// on the player's save of tests/shell/PlayerProfileSave.h; Back returns.
+void ExpectATitleRowPageOnThePlayersSave(const char* pszScratch, uint32_t uSideKey, const char* pszScene,
+                                         const char* pszGolden) {
+  constexpr uint32_t kUp = 0xC8, kEnter = 0x1C;
   std::string strKeys;
-  shelltest::AddKeyPresses(strKeys, 1520, {kLeft, kUp, kEnter});
+  shelltest::AddKeyPresses(strKeys, 1520, {uSideKey, kUp, kEnter});
   shelltest::AddKeyPresses(strKeys, 1900, {kEnter});  // Back
-  ExpectAPageOfTheMenuInAWindow("profile_scene", strKeys, "Profile", 1800, 2100, "ProfileScene.png",
-                                shelltest::kPlayerProfileSave, {1280, 720});
+  ExpectAPageOfTheMenuInAWindow(pszScratch, strKeys, pszScene, 1800, 2100, pszGolden, shelltest::kPlayerProfileSave,
+                                {1280, 720});
 }
 
-// The main menu's Rewards (above Online Match, right of the title), opened
-// by the keys (right to Online Match, up, Enter) in a 1280 x 720 window on
-// the same save: the nine categories and the rewards of each list, the
-// save's unlocked top hat among the hats and the cross marked "Locked", as
-// the golden picture tests/shell/golden/RewardsScene.png shows them. Back
-// returns to the menu.
+// The main menu's Profile (above Missions, left of the title): the career,
+// the matches, the vehicles and the most crafted weapons of the player's
+// own profile, as the golden picture tests/shell/golden/ProfileScene.png
+// shows them.
+TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusProfileShowsThePlayersFiguresAsTheGoldenPictureShowsThem) {
+  ExpectATitleRowPageOnThePlayersSave("profile_scene", 0xCB /* Left */, "Profile", "ProfileScene.png");
+}
+
+// The main menu's Rewards (above Online Match, right of the title): the
+// nine categories and the rewards of each list, the save's unlocked top
+// hat among the hats and the cross marked "Locked", as the golden picture
+// tests/shell/golden/RewardsScene.png shows them.
 TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusRewardsListTheRewardsAsTheGoldenPictureShowsThem) {
-  constexpr uint32_t kRight = 0xCD, kUp = 0xC8, kEnter = 0x1C;
-  std::string strKeys;
-  shelltest::AddKeyPresses(strKeys, 1520, {kRight, kUp, kEnter});
-  shelltest::AddKeyPresses(strKeys, 1900, {kEnter});  // Back
-  ExpectAPageOfTheMenuInAWindow("rewards_scene", strKeys, "Rewards", 1800, 2100, "RewardsScene.png",
-                                shelltest::kPlayerProfileSave, {1280, 720});
+  ExpectATitleRowPageOnThePlayersSave("rewards_scene", 0xCD /* Right */, "Rewards", "RewardsScene.png");
 }
 
 // The main menu's Workshop, opened by the keys (down to Options, left to

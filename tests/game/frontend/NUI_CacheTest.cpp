@@ -260,7 +260,9 @@ TEST_F(NUI_CacheTest, GamerPicturesOfComputerTeamsComeFromTheFixedList) {
 TEST_F(NUI_CacheTest, PoserScenesAreFoundByNameHashOnly) {
   EXPECT_EQ(NUI_Cache::HashPoserName(""), 5381u);
   EXPECT_EQ(NUI_Cache::HashPoserName("a"), (5381u * 33u) ^ 'a');
-  EXPECT_EQ(NUI_Cache::HashPoserName("\xE9"), (5381u * 33u) ^ 0xE9u);  // bytes count unsigned
+  // A byte above 0x7F counts as a signed char, sign-extended.
+  EXPECT_EQ(NUI_Cache::HashPoserName("\xE9"), (5381u * 33u) ^ 0xFFFFFFE9u);
+  EXPECT_EQ(NUI_Cache::HashPoserName("a\xE9"), ((5381u * 33u) ^ 'a') * 33u ^ 0xFFFFFFE9u);
   EXPECT_FALSE(m_pCache->HasPoserScene("Bazooka"));
   EXPECT_EQ(m_pCache->GetPoserSceneID("Bazooka"), NUI_Cache::kInvalidID);
   // No UI resource system can make the scene: no record is added.
