@@ -9,8 +9,9 @@
 // one loss (75.00%), seven kills and two deaths (3.50); unranked five wins
 // and no loss, kills but no deaths ("-"); 3725 s in the tank (01:02:05)
 // over four uses, 90 s in the helicopter, the mech never used; the bazooka
-// crafted most, then the shotgun, then the homing missile. The player's team
-// in use is "Tin Hats", with no hat.
+// crafted most, then the shotgun, then the homing missile. The player has
+// two saved teams, "Mud Larks" and "Tin Hats", and "Tin Hats" (with no hat)
+// in use.
 #pragma once
 
 #include <filesystem>
@@ -30,7 +31,9 @@ inline constexpr const char* kPlayerProfileSave =
     "} } "
     "CraftedWeaponCount = { e0 = 9; e5 = 4; e22 = 2; } "
     "Rewards = { TopHat = true; } "
-    "UserTeamList = { UserTeam = { TeamName = \"Tin Hats\"; NoUGCTeamName = \"Tin Hats\"; Editable = true; "
+    "UserTeamList = { UserTeam = { TeamName = \"Mud Larks\"; NoUGCTeamName = \"Mud Larks\"; Editable = true; "
+    "ZarnList = { Zarn = { Name = \"Pip\"; NoUGCName = \"Pip\"; } } } "
+    "UserTeam = { TeamName = \"Tin Hats\"; NoUGCTeamName = \"Tin Hats\"; Editable = true; "
     "ZarnList = { Zarn = { Name = \"Bolt\"; NoUGCName = \"Bolt\"; } Zarn = { Name = \"Cog\"; NoUGCName = \"Cog\"; } "
     "Zarn = { Name = \"Nib\"; NoUGCName = \"Nib\"; } Zarn = { Name = \"Shim\"; NoUGCName = \"Shim\"; } } } } "
     "LastActiveTeam = \"Tin Hats\"; } SlotList = { } }";

@@ -33,7 +33,8 @@
 // page shows that player's own profile figures, the rewards page the reward
 // categories and each list's rewards with the locked ones marked; Enter on
 // a category marks its rewards looked at, Enter on a reward puts it on the
-// team in use.
+// team in use. On the same save the team editor's saved-team list marks
+// the team in use with the star text.
 //
 // The workshop page, with a workshop in memory given to the program's
 // user-content manager: a check finds the subscribed landscape out of date,
@@ -910,6 +911,33 @@ bool DriveProfileAndRewards() {
   return false;
 }
 
+// The main menu's Team Editor on the player's save of
+// tests/shell/PlayerProfileSave.h: the saved-team list marks the team the
+// save has in use with the star text.
+bool DriveTeamEditorOnThePlayersSave() {
+  DebugWatch& w = g_Debug;
+  if (w.bExitAsked) return false;
+  using namespace sys::key;
+  if (!Settled()) return false;
+  switch (w.iStep) {
+    case 2:
+      // Local Match, Options, Team Editor.
+      if (GiveKeys({kDown, kDown, kReturn})) NextStep();
+      break;
+    case 3:
+      if (WaitFor(Rows("LST_SavedTeams", true) > 0 && RowText("LST_SavedTeams", 0, "TXT_SavedTeam") != " ",
+                  "the team editor's saved teams")) {
+        std::string strLine = "saved teams " + ListShown("LST_SavedTeams", "TXT_SavedTeam", nullptr, nullptr);
+        w.lines.push_back(strLine);
+        DebugExit();
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 // The program's normal start driven by the quit query given; its lines, and
 // those of the log named, go to the file.
 // With a store service (of the run's own, stopped before the run's exit),
@@ -1133,6 +1161,20 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
       "logged: Flow scene 'Profile' entered",
       "logged: Flow scene 'Rewards' entered",
       "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
+}
+
+TEST(QtShellHomePagesTest, TheTeamEditorOfASecondRunStarsTheTeamTheSaveHasInUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "team_editor_star_run.txt";
+  EXPECT_EXIT(RunDrive(pszOut, &DriveTeamEditorOnThePlayersSave, {"Flow scene 'Team Editor' entered"}, false,
+                       &shelltest::WritePlayerProfileSave),
+              ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  // The save's two teams in its order, the one in use with the star text.
+  const std::vector<std::string> expected = {"saved teams 2: \"Mud Larks\" \"* Tin Hats\"",
+                                             "logged: Flow scene 'Team Editor' entered", "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }
 
