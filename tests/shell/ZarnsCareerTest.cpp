@@ -285,9 +285,13 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   };
   ChoiceKeys("2900 shot SaveChoice\n3000 28 down\n3010 28 up\n");
   // The run goes on for two seconds after the passes of the round's save,
-  // which is when a save would be written.
+  // which is when a save would be written. Only the last frames before the
+  // picture are drawn (a headless run draws every frame while a picture is
+  // to come): the picture is the same.
+  std::vector<std::string> shotArgs = args;
+  shotArgs.push_back("/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures));
   std::chrono::steady_clock::time_point passed{};
-  const RunResult both = data.RunUntil(args, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+  const RunResult both = data.RunUntil(shotArgs, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
     const size_t uOver = strOutput.find(shelltest::kWonMissionRoundOver);
     const bool bPassed = uOver != std::string::npos &&
                          strOutput.find(shelltest::kWonMissionMilestonePass, uOver) != std::string::npos &&

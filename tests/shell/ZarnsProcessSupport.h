@@ -4,8 +4,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +80,7 @@ struct RunResult {
   bool bHung = false;       // killed at the time limit
   double dSeconds = 0.0;    // from start to end
   double dCeiling = 0.0;    // the time limit, stretched by the load factor
+  double dUserSeconds = 0.0, dSystemSeconds = 0.0;  // the program's CPU time (its own threads and children)
   std::string strOutput;    // standard output and error together
 
   // How far a run got: its time against its ceiling, the turns its match
@@ -92,7 +95,7 @@ struct RunResult {
     std::ostringstream text;
     text << (bHung ? "killed after " : "ended after ") << static_cast<long>(dSeconds) << " s (ceiling "
          << static_cast<long>(dCeiling) << " s, load factor " << shelltest::LoadFactor()
-         << ", longer while its log grew); ";
+         << ", longer while its log grew; CPU " << dUserSeconds << " s user, " << dSystemSeconds << " s system); ";
     if (uLast == std::string::npos)
       text << "no turn started";
     else
@@ -280,8 +283,9 @@ class ScratchData {
     std::uintmax_t uLogSize = 0;
     auto lastGrowth = started.start;
     int iStatus = 0;
+    struct rusage usage = {};
     for (;;) {
-      const pid_t done = ::waitpid(started.pid, &iStatus, WNOHANG);
+      const pid_t done = ::wait4(started.pid, &iStatus, WNOHANG, &usage);
       if (done == started.pid) break;
       const auto now = std::chrono::steady_clock::now();
       const double dElapsed = std::chrono::duration<double>(now - started.start).count();
@@ -300,7 +304,7 @@ class ScratchData {
       if (dElapsed > dCeilingSeconds || bStalled || bPastLimit) {
         result.bHung = true;
         ::kill(started.pid, SIGKILL);
-        ::waitpid(started.pid, &iStatus, 0);
+        ::wait4(started.pid, &iStatus, 0, &usage);
         break;
       }
       if (pfnWhileRunning) pfnWhileRunning(started.pid, ReadOutput(out));
@@ -308,7 +312,10 @@ class ScratchData {
     }
     result.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
     result.iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+    result.dUserSeconds = static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+    result.dSystemSeconds = static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
     result.strOutput = ReadOutput(out);
+    NoteRunTimes(result);
     return result;
   }
 
@@ -331,6 +338,18 @@ class ScratchData {
   }
 
  private:
+  // With ZARNS_RUN_TIMES naming a file, each run's times are appended to it
+  // as one line ("<test> <scratch folder> <wall> <user> <system> <exit>"),
+  // so that a suite's program runs can be ranked by what they cost.
+  void NoteRunTimes(const RunResult& result) const {
+    const char* pszFile = std::getenv("ZARNS_RUN_TIMES");
+    if (pszFile == nullptr || *pszFile == '\0') return;
+    const ::testing::TestInfo* pTest = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::ofstream out(pszFile, std::ios::app);
+    out << (pTest != nullptr ? std::string(pTest->test_suite_name()) + "." + pTest->name() : std::string("-")) << " "
+        << m_Root.filename().string() << " " << result.dSeconds << " " << result.dUserSeconds << " "
+        << result.dSystemSeconds << " " << result.iExitCode << "\n";
+  }
   static std::string ReadOutput(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
