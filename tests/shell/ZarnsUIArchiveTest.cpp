@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -105,6 +106,19 @@ TEST(ZarnsUIArchiveTest, TheLegalAndLoadingScreensDrawTheirPlatesFromTheArchives
   goldentest::ExpectGoldenPicture(loading, "LoadingSceneFrame000400.png", "in_a_window", 3, 0.005);
 }
 
+// The first match played without a window to its end (the suite's shared
+// run: the unchanged data, off screen) ends with exit 0, and none of its
+// UI's assets, textures or scene nodes failed to load on the way.
+TEST(ZarnsUIArchiveTest, WithoutAWindowTheWholeFirstMatchLoadsEveryAssetAndSceneNode) {
+  const shelltest::FirstMatchRun run = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(run.strError, "");
+  EXPECT_EQ(run.iManyExit, 0) << run.strManyLog;
+  EXPECT_NE(run.strManyLog.find("The game display draws off screen"), std::string::npos) << run.strManyLog;
+  EXPECT_NE(run.strManyLog.find("BaseMatchLogic: match over"), std::string::npos) << run.strManyLog;
+  for (const char* pszFailure : {"Cannot Load Asset", "Cannot Prepare Asset", "Unable to create Node"})
+    EXPECT_EQ(run.strManyLog.find(pszFailure), std::string::npos) << pszFailure << "\n" << run.strManyLog;
+}
+
 TEST(ZarnsUIArchiveTest, WithoutTheArchiveTheUIReadsItsLooseFolderAndTheMatchStillRuns) {
   ScratchData data("ui_archive_none");
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
@@ -144,9 +158,10 @@ std::string RecordsOfThePicture(const std::string& strOutput, const std::string&
 // what the frame pictured drew, by kind, and both drew the same records,
 // the level's name among them, into the same picture (the golden one);
 // the run without a window makes its UI pictures as the window's does and
-// plays on to its end with exit 0. The window run's time to the picture
-// sets the other's end, generously: it must still have pictured frame 400
-// first.
+// ends cleanly, exit 0, in the frame that writes its picture
+// (/QUITAFTERSHOTS). The window run's time to the picture sets the other's
+// time limit, generously. (The whole match played without a window, to its
+// end, is the suite's shared first match: the case below reads its log.)
 TEST(ZarnsUIArchiveTest, WithoutAWindowTheLoadingScreensFrameDrawsWhatTheWindowsDoes) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
@@ -167,11 +182,12 @@ TEST(ZarnsUIArchiveTest, WithoutAWindowTheLoadingScreensFrameDrawsWhatTheWindows
   ScratchData headless("ui_records_headless");
   const int iQuitAfter = 60 + 2 * static_cast<int>(seen.dSeconds);
   headless.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + std::to_string(iQuitAfter) + "\n");
-  const RunResult unseen = headless.Run({"/SCREENSHOTFRAMES:400"},
+  const RunResult unseen = headless.Run({"/SCREENSHOTFRAMES:400", "/QUITAFTERSHOTS"},
                                         {"XDG_DATA_HOME=" + (headless.Root() / "user").string(), "LP_NUM_THREADS=2"},
                                         iQuitAfter + 300.0);
   ASSERT_FALSE(unseen.bHung) << unseen.strOutput;
   EXPECT_EQ(unseen.iExitCode, 0) << unseen.strOutput;
+  EXPECT_NE(unseen.strOutput.find("(/QUITAFTERSHOTS)"), std::string::npos) << unseen.strOutput;
   EXPECT_NE(unseen.strOutput.find("The game display draws off screen"), std::string::npos) << unseen.strOutput;
   EXPECT_EQ(unseen.strOutput.find("Cannot Load Asset"), std::string::npos) << unseen.strOutput;
   EXPECT_EQ(unseen.strOutput.find("Cannot Prepare Asset"), std::string::npos) << unseen.strOutput;
