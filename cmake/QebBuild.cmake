@@ -135,11 +135,12 @@ macro(qeb_setup_toolchain)
 
   # Unity builds: fewer, larger translation units. Each file's headers are
   # parsed once per batch instead of once per file, which is most of what a
-  # build of this tree costs. Every folder compiles as one unit (any batch
-  # size builds), and larger units cost less: cold, the sanitizer tree's
-  # units took 1,717 CPU-s at 16 and 1,594 at 64. 64 is not kept yet: the
-  # whole suite has not run at it (its one unit-program failure, a test
-  # constant hidden by another file's of the same name, is mended).
+  # build of this tree costs. File-local names must be unique within a
+  # folder, so that any batch size builds, and larger units cost less:
+  # cold, the sanitizer tree's units took 1,717 CPU-s at 16 and 1,594 at
+  # 64. The test configuration (scripts/lib/test-config.sh) builds at 64;
+  # the optimised configurations keep 16 until they have been built and
+  # run at 64 too.
   option(QEB_UNITY "Compile libraries and test programs as unity builds" ON)
   set(QEB_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
 

@@ -29,6 +29,7 @@
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
@@ -65,12 +66,6 @@ size_t CountDifferingInRows(const goldentest::Picture& a, const goldentest::Pict
         }
     }
   return uDiffering;
-}
-
-size_t Count(const std::string& strText, const std::string& strWhat) {
-  size_t n = 0;
-  for (size_t uAt = strText.find(strWhat); uAt != std::string::npos; uAt = strText.find(strWhat, uAt + 1)) ++n;
-  return n;
 }
 
 std::string TickList(const std::vector<uint32_t>& ticks) {
@@ -128,21 +123,21 @@ void ExpectTheToggledRunAsBefore(const std::string& strName, const std::vector<s
 
   // One toggle a listed tick, the first at its tick, and one reset each that
   // went through every step to the FXAA pass switched on again.
-  EXPECT_EQ(Count(run.strOutput, "Full-screen toggle asked at tick 600 of the match (listed for tick 600)"), 1u)
+  EXPECT_EQ(shelltest::CountIn(run.strOutput, "Full-screen toggle asked at tick 600 of the match (listed for tick 600)"), 1u)
       << run.strOutput;
   for (uint32_t uTick : toggles)
-    EXPECT_EQ(Count(run.strOutput, "(listed for tick " + std::to_string(uTick) + ")"), 1u) << run.strOutput;
-  EXPECT_EQ(Count(run.strOutput, "Full-screen toggle asked"), toggles.size()) << run.strOutput;
-  EXPECT_EQ(Count(run.strOutput, "OglGameRenderEventHandler: display reset "), toggles.size()) << run.strOutput;
+    EXPECT_EQ(shelltest::CountIn(run.strOutput, "(listed for tick " + std::to_string(uTick) + ")"), 1u) << run.strOutput;
+  EXPECT_EQ(shelltest::CountIn(run.strOutput, "Full-screen toggle asked"), toggles.size()) << run.strOutput;
+  EXPECT_EQ(shelltest::CountIn(run.strOutput, "OglGameRenderEventHandler: display reset "), toggles.size()) << run.strOutput;
   EXPECT_NE(run.strOutput.find("OglGameRenderEventHandler: display reset " + std::to_string(toggles.size()) +
                                " done ("),
             std::string::npos)
       << run.strOutput;
-  EXPECT_EQ(Count(run.strOutput, "anti-aliasing mode 1 applied again (the FXAA pass on)"), toggles.size())
+  EXPECT_EQ(shelltest::CountIn(run.strOutput, "anti-aliasing mode 1 applied again (the FXAA pass on)"), toggles.size())
       << run.strOutput;
   // Where the game window went after each reset, in order (none for a
   // display no window shows).
-  EXPECT_EQ(Count(run.strOutput, kFollowLine), followLines.size()) << run.strOutput;
+  EXPECT_EQ(shelltest::CountIn(run.strOutput, kFollowLine), followLines.size()) << run.strOutput;
   size_t uFollow = 0;
   for (const std::string& strLine : followLines) {
     uFollow = run.strOutput.find(kFollowLine + strLine, uFollow);

@@ -24,13 +24,13 @@ constexpr uint32_t kHotSeatTick = 80;
 
 // The intro panel's box in the picture (its plate, 760 x 200 UI units at
 // 200 below the middle: the UI's 1920 units across are 800 pixels).
-struct Box {
+struct MissionIntroBox {
   unsigned x0, y0, x1, y1;
 };
-constexpr Box kIntro = {245, 345, 555, 425};
+constexpr MissionIntroBox kIntro = {245, 345, 555, 425};
 
 // Gold pixels of the box (the panel's heading and caption).
-size_t CountGold(const goldentest::Picture& picture, const Box& box) {
+size_t CountGold(const goldentest::Picture& picture, const MissionIntroBox& box) {
   size_t uCount = 0;
   for (unsigned y = box.y0; y < box.y1 && y < picture.uHeight; ++y)
     for (unsigned x = box.x0; x < box.x1 && x < picture.uWidth; ++x) {

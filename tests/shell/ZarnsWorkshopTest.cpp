@@ -21,6 +21,7 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -120,13 +121,6 @@ TEST(ZarnsWorkshopTest, CheckForUpdatesAgainstTheStoreServiceDownloadsAndInstall
   EXPECT_NE(strDescription.find("\"202\""), std::string::npos) << strDescription;
 }
 
-// How many times the text stands in the log.
-size_t Count(const std::string& strLog, const std::string& strText) {
-  size_t uCount = 0;
-  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1)) ++uCount;
-  return uCount;
-}
-
 // "/WORKSHOPSYNC" installs a subscribed landscape and level at start-up
 // with no menu; the next run loads the level at boot, lists the
 // subscriptions, removes nothing and plays the AutoExec match; once the
@@ -204,7 +198,7 @@ TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRem
   const RunResult next = RunToTheMatch({});
   ASSERT_FALSE(next.bHung) << next.HowFar() << next.strOutput;
   EXPECT_EQ(next.iExitCode, 0) << next.strOutput;
-  EXPECT_EQ(Count(next.strOutput, "UGCManager: the user content of userLevels:/202 is loaded"), 1u) << next.strOutput;
+  EXPECT_EQ(shelltest::CountIn(next.strOutput, "UGCManager: the user content of userLevels:/202 is loaded"), 1u) << next.strOutput;
   shelltest::ExpectInOrder(next.strOutput, {"UGCStartupSync: listing the subscribed items",
                                             "UGCManager: the user content of userLevels:/202 is loaded",
                                             "UGCStartupSync: 2 subscribed items listed", kSynced + "removed"});
