@@ -916,9 +916,10 @@ void UpdateCommentaryPanel() {
     case 0: {
       if (pComments == nullptr) break;
       CommentaryMessage line;
-      if (bPriority)
+      if (bPriority) {
         line = pComments->TakePriorityMessage();
-      else if (pComments->HasMessages())
+        QebPrintf("HUD commentary shows \"%s\" before the queued lines\n", line.m_Text.c_str());
+      } else if (pComments->HasMessages())
         line = pComments->PopMessage();
       else
         break;
@@ -947,13 +948,17 @@ void UpdateCommentaryPanel() {
         data.m_iCommentaryState = 3;
       }
       break;
-    case 3:
-      if (GetEventTime(data.m_pCommentaryPanel, kEvent_User1) >= kCommentaryAnimationEnd ||
-          GetEvent(data.m_pCommentaryPanel, kEvent_User1) == nullptr) {
+    case 3: {
+      // A priority line cuts a line short without its hide animation; a
+      // hide animation that is not playing (never started, or played out
+      // and rewound) holds nothing back.
+      const cVI2_2DEvent* pHide = GetEvent(data.m_pCommentaryPanel, kEvent_User1);
+      if (pHide == nullptr || !pHide->IsActive() || pHide->GetTime() >= kCommentaryAnimationEnd) {
         data.m_iCommentaryState = 0;
         SetActive(data.m_pCommentaryPanel, false);
       }
       break;
+    }
     default:
       break;
   }

@@ -489,8 +489,9 @@ void GiveTheGrenadeAChoiceOfFuses(const ScratchData& data) {
 // then it), a tap of Right turns the creature towards the other team, Up
 // aims; the number keys pick a fuse time (the k-th shortest) and Tab steps
 // to the next, round to the first after the last; a held Space throws it.
-// Each change is announced, and the grenade in flight carries the fuse last
-// chosen and goes off. Each row of the table is a run of its own, side by
+// Each change is announced and shown on the HUD's commentary line ("4
+// second fuse"), and the grenade in flight carries the fuse last chosen and
+// goes off. Each row of the table is a run of its own, side by
 // side.
 TEST(ZarnsKeyScriptedTurnsTest, APersonsGrenadeIsThrownWithTheFuseItsKeysChose) {
   constexpr unsigned kKey4 = 0x05, kKey5 = 0x06, kKeyTab = 0x0F;
@@ -529,6 +530,17 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsGrenadeIsThrownWithTheFuseItsKeysChose) 
     EXPECT_NE(strLog.find("ZarnPoser: creature 4 holds its Grenade"), std::string::npos) << strLog;
     EXPECT_NE(strLog.find("BaseGadget: creature 4 (team 1) uses Grenade"), std::string::npos) << strLog;
     EXPECT_EQ(SecondsAfter(strLog, "FuseTimeHelper: the fuse is set to "), cases[i].announced) << strLog;
+    // The commentary line shows each choice in whole seconds, in its order.
+    std::vector<std::string> shown, expectedShown;
+    const std::string strShown = "HUD commentary shows \"";
+    for (size_t uAt = strLog.find(strShown); uAt != std::string::npos; uAt = strLog.find(strShown, uAt + 1)) {
+      const size_t uFrom = uAt + strShown.size();
+      const std::string strText = strLog.substr(uFrom, strLog.find('"', uFrom) - uFrom);
+      if (strText.find("fuse") != std::string::npos) shown.push_back(strText);
+    }
+    for (const std::string& strSeconds : cases[i].announced)
+      expectedShown.push_back(strSeconds.substr(0, strSeconds.find('.')) + " second fuse");
+    EXPECT_EQ(shown, expectedShown) << strLog;
     EXPECT_EQ(SecondsAfter(strLog, "GrenadePayload: team 1's Grenade is thrown with a fuse of "),
               std::vector<std::string>{cases[i].pszThrown})
         << strLog;

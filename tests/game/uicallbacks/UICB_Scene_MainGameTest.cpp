@@ -1223,6 +1223,53 @@ TEST_F(UICBMainGameTest, CommentaryShowsPriorityLinesFirstOneAtATime) {
   EXPECT_EQ(shown, (std::vector<std::string>{"priority", "queued one", "queued two"}));
 }
 
+// A priority line that comes while a line shows cuts it short without its
+// hide animation, and is shown next. The panel's events play as the
+// toolkit plays them: an event that reaches its end stops and rewinds to 0,
+// so the hide animation that never started is not at its end either.
+TEST_F(UICBMainGameTest, APriorityLineCutsTheShownLineShortAndTheLinesAfterItStillShow) {
+  cVI2_2DP* pPanel = Item("MNU_Commentary_01");
+  cVI2_2DP* pText = Text("TXT_Commentary_01", pPanel);
+  cVI2_2DEvent* pHide = Event(pPanel, UICB_SceneSupport::kEvent_User1);
+  cVI2_2DEvent* pShow = Event(pPanel, UICB_SceneSupport::kEvent_User2);
+  m_pComments = new CommentaryMan;
+  Enter();
+  // 2 a update, 40 long; then the HUD's clock moves one logic step.
+  const auto PlayEvents = [&] {
+    for (cVI2_2DEvent* pEvent : {pHide, pShow}) {
+      if (!pEvent->IsActive()) continue;
+      pEvent->SetTimes(pEvent->GetTime() + 2.0f, pEvent->GetTime());
+      if (pEvent->GetTime() >= 40.0f) pEvent->StopAndRewind();
+    }
+    Update();
+  };
+  for (const int32_t iCutIn : {2, 1}) {
+    SCOPED_TRACE(iCutIn == 2 ? "while showing" : "while shown");
+    m_pComments->AddTimedMessage("first", 5.0f, false);
+    std::vector<std::string> shown;
+    bool bCutIn = false;
+    for (int i = 0; i < 2000 && shown.size() < 3; ++i) {
+      const int32_t iBefore = gUICB_MainGame_DATA.m_iCommentaryState;
+      UpdateCommentaryPanel();
+      if (iBefore == 0 && gUICB_MainGame_DATA.m_iCommentaryState == 2) shown.push_back(TextOf(pText));
+      if (!bCutIn && !shown.empty() && gUICB_MainGame_DATA.m_iCommentaryState == iCutIn) {
+        m_pComments->ShowPriorityMessage("cut in", 0.5f);
+        // A line queued after it waits for its turn.
+        m_pComments->AddTimedMessage("after", 0.5f, false);
+        bCutIn = true;
+      }
+      PlayEvents();
+    }
+    EXPECT_TRUE(bCutIn);
+    EXPECT_EQ(shown, (std::vector<std::string>{"first", "cut in", "after"}));
+    // Let the last line go before the next case.
+    for (int i = 0; i < 2000 && gUICB_MainGame_DATA.m_iCommentaryState != 0; ++i) {
+      UpdateCommentaryPanel();
+      PlayEvents();
+    }
+  }
+}
+
 TEST_F(UICBMainGameTest, TeamCellsTakeTheBottomSlotsWithTheHealthierAboveAndEqualHealthsInTeamOrder) {
   cVI2_2DP* pPlayers = Item("MNU_Players");
   cVI2_2DP* apCells[6];
