@@ -154,8 +154,14 @@ void UserTeamMan::RemoveTeamsOfOwner(PeepIndex uOwner) {
 
 void UserTeamMan::Clear() { m_Teams.clear(); }
 
-void UserTeamMan::ClearVerifiedNames() {
-  for (UserTeam& team : m_Teams) team.ClearVerifiedNames();
+uint32_t UserTeamMan::ClearVerifiedNames() {
+  uint32_t uDropped = 0;
+  for (UserTeam& team : m_Teams) {
+    uDropped += team.GetVerifiedTeamName().IsEmpty() ? 0u : 1u;
+    for (uint32_t i = 0; i < UserTeam::kMaxZarns; ++i) uDropped += team.GetVerifiedZarnName(i).IsEmpty() ? 0u : 1u;
+    team.ClearVerifiedNames();
+  }
+  return uDropped;
 }
 
 bool UserTeamMan::IsValidTeamName(const char* pszName) {

@@ -88,7 +88,8 @@ class UserTeamMan : public BaseManager {
   // From the list only (the save data keeps them).
   void RemoveTeamsOfOwner(PeepIndex uOwner);
   void Clear();
-  void ClearVerifiedNames();
+  // Answers how many names (teams' and creatures') were dropped.
+  uint32_t ClearVerifiedNames();
   // 1 to 16 UTF-8 characters (well formed), no blank or tab at either end,
   // no '%' and no '"'.
   static bool IsValidTeamName(const char* pszName);

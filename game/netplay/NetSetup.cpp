@@ -320,6 +320,7 @@ bool NetSetup::StartLeaveSession(int32_t iReason) {
   m_bKicked = false;
   m_ReadyHelper.Clear();
   TearDownSession();
+  DropSessionCheckedNames();
   return true;
 }
 

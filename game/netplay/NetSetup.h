@@ -915,6 +915,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   const Slot* OccupiedSlot(int32_t nSlot) const;
   // Closes the match object and empties the lobby slots.
   void TearDownSession();
+  // The names the platform checked were checked for the session being
+  // left: the teams' and the schemes' own names come back.
+  static void DropSessionCheckedNames();
   // The lobby slots and the voice chat state from the match object's members.
   void TakeMembersOfConfab();
   Slot m_Slots[kMaxSlots];

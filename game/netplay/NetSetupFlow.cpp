@@ -17,6 +17,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace {
 
@@ -165,12 +166,18 @@ bool NetSetup::AcceptMatchInvite(const QebPlatform::Match& match) {
   return true;
 }
 
+void NetSetup::DropSessionCheckedNames() {
+  UserTeamMan* pTeams = UserTeamMan::GetInstance();
+  const uint32_t uDropped = pTeams != nullptr ? pTeams->ClearVerifiedNames() : 0u;
+  SchemeMan::ClearDisplayNames();
+  if (uDropped != 0)
+    QebPrintf("NetSetup: the online session is left; %u saved team names the platform checked for it are dropped\n",
+              uDropped);
+}
+
 bool NetSetup::LeaveSession() {
   if (!BeginFlow(kState_LeaveClose)) return false;
-  // The names the platform checked were checked for this session: the
-  // teams' and the schemes' own names come back.
-  if (UserTeamMan* pTeams = UserTeamMan::GetInstance()) pTeams->ClearVerifiedNames();
-  SchemeMan::ClearDisplayNames();
+  DropSessionCheckedNames();
   m_bKeepClosed = true;
   m_bInSession = m_bSessionLost = false;
   m_ReadyHelper.Clear();

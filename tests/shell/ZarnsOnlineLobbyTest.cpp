@@ -195,3 +195,46 @@ TEST(ZarnsOnlineLobbyTest, ACreatureNameTheStoresFilterRejectsGetsAGeneratedName
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
   EXPECT_TRUE(service.Stop());
 }
+
+// The store lost while the lobby is up: the platform raises its
+// connection-lost dialog over the lobby, and the person answers it by
+// keys. Its OK reaches the platform, whose request for the main menu leaves
+// the online session (the names the platform checked for it are dropped)
+// and raises the flow's notice. Before, the dialog's buttons were plain
+// plates nothing could focus or press: the dialog stood for good and the
+// front end took no keys.
+TEST(ZarnsOnlineLobbyTest, TheStoreLostInTheLobbyRaisesItsDialogWhoseOKByKeysLeavesTheSession) {
+  test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(),
+                                            {"--reject-text", "Zix"});
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("online_store_lost");
+  // The lobby comes up at about tick 9000 here (fewer on a loaded machine:
+  // the store answers in its own time); Return at 14000 takes the dialog's
+  // OK, Return at 14500 the notice's; Right at 15000 ends the run.
+  const std::string strKeys =
+      std::string(kOnlineKeys) + "14000 28 down\n14010 28 up\n14500 28 down\n14510 28 up\n15000 205 down\n15010 205 up\n";
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::WriteStoppedFrontEndKeysStart(data);
+  bool bStopped = false;
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  const RunResult run = data.RunUntil(
+      {}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+        if (!bStopped && strOutput.find("Flow scene 'Online Lobby' entered") != std::string::npos) bStopped = service.Stop();
+        return strOutput.find("Key script: key 205 up at tick 15010") != std::string::npos;
+      });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bStopped) << run.strOutput;
+  const std::string& strLog = run.strOutput;
+  // The dialog was up before the keys came.
+  ASSERT_LT(strLog.find("Flow scene 'System Dialog 1' entered"), strLog.find("Key script: key 28 down at tick 14000"))
+      << strLog;
+  ExpectSteps(strLog, {"Flow scene 'Online Lobby' entered", "SystemSteam: the store's servers are lost",
+                       "SystemSteam: dialog \"GamerOnlineConnectionLost\" raised",
+                       "Flow scene 'System Dialog 1' entered", "Key script: key 28 up at tick 14010",
+                       "Triggering OnLeave for scene: System Dialog 1",
+                       // Every team and creature name was checked; all are dropped.
+                       "NetSetup: the online session is left; ",
+                       " saved team names the platform checked for it are dropped",
+                       "Flow scene 'Main Menu Requested Notice' entered"});
+  EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
+}
