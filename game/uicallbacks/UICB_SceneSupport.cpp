@@ -1,5 +1,7 @@
 #include "game/uicallbacks/UICB_SceneSupport.h"
 
+#include <string>
+
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DEvent.h"
@@ -128,6 +130,21 @@ uint32_t FindEngineObjectResource(const char* pszDescription) {
       pResources && pszDescription
           ? pResources->FindResource(pszDescription, cRM_System::GetTypeFromExtension(pszDescription))
           : nullptr;
+  return pResource ? pResource->GetID().ToU32() : 0u;
+}
+
+uint32_t FindFrontEndResource(const char* pszFileName) {
+  cRM_System* pResources = cRM_System::GetInstance();
+  if (!pResources || !pszFileName || !*pszFileName) return 0u;
+  const uint16_t uType = cRM_System::GetTypeFromExtension(pszFileName);
+  cRM_Resource* pResource = nullptr;
+  if (pResources->GetFlags() & cRM_System::kFlagLegacy) {
+    pResource = pResources->FindResourceRemapped(pszFileName, uType);
+  } else {
+    std::string strName(pszFileName);
+    cRM_System::FoldSeparators(strName);
+    pResource = pResources->FindResource(strName.c_str(), uType);
+  }
   return pResource ? pResource->GetID().ToU32() : 0u;
 }
 

@@ -92,6 +92,11 @@ bool PlayEngineObject(cVI2_2DP* pItem, const char* pszDescription, const char* p
 // that id, which allocates nothing once the item's queue has held one name.
 uint32_t FindEngineObjectResource(const char* pszDescription);
 void PlayEngineObjectResource(cVI2_2DP* pItem, uint32_t uResourceID, const char* pszAnimation, bool bLoop);
+// A theme's front-end resource by its file name: in the resource system's
+// legacy pack-name mode through its remapping look-up, otherwise by the
+// type of its extension and the name with its separators folded ("\\" and
+// "//" to "/"). 0 when it is not found (or the name is null or empty).
+uint32_t FindFrontEndResource(const char* pszFileName);
 
 // A signed-in gamer to the save manager: set up from the template and its
 // save loaded, unless the manager knows the gamer already, in which case

@@ -186,20 +186,21 @@ void StartThemeBackground() {
   const XString strTheme = GetMenuThemeName();
   const QebScript::Datum* pTheme = strTheme.IsEmpty() ? nullptr : ThemeMan::GetTheme(strTheme.c_str());
   FollowThemeInBackground(pTheme);
-  XString strBackground;
-  if (!pTheme || FAILED(QebScript::ToString(pTheme, "?FrontendBackground", strBackground)) || strBackground.IsEmpty())
+  ThemeMan::ThemeInfo theme;
+  if (!pTheme || FAILED(ThemeMan::GetThemeInfo(strTheme.c_str(), &theme)) || !theme.frontendResource ||
+      !theme.frontendResource[0])
     return;
-  static bool s_bLogged = false;
-  if (!s_bLogged) {
-    s_bLogged = true;
-    QebPrintf("UICB_Scene_Home: least form, no UI item shows an engine object: the theme's backdrop is named and "
-              "its plate plays its own event\n");
+  const uint32_t uResource = UICB_SceneSupport::FindFrontEndResource(theme.frontendResource);
+  if (uResource == 0) {
+    QebPrintf("UICB_Scene_Home: the backdrop %s of theme \"%s\" is none of the UI's resources\n", theme.frontendResource,
+              strTheme.c_str());
+    return;
   }
-  if (cVI2_2DP* pBackground = gUICB_Home_DATA.m_pBackgroundQEB) {
-    pBackground->SetActive(true);
-    UICB_SceneSupport::StartEvent(pBackground, UICB_SceneSupport::kEvent_User1);
-  }
-  QebPrintf("UICB_Scene_Home: backdrop of theme \"%s\": %s\n", strTheme.c_str(), strBackground.c_str());
+  // The menu's item takes the resource and plays its "Go" round and round
+  // from its next draw (an item that is missing or no engine object is left
+  // alone).
+  UICB_SceneSupport::PlayEngineObjectResource(gUICB_Home_DATA.m_pBackgroundQEB, uResource, "Go", true);
+  QebPrintf("UICB_Scene_Home: backdrop of theme \"%s\": %s\n", strTheme.c_str(), theme.frontendResource);
 }
 
 void StartThemeMusic() {

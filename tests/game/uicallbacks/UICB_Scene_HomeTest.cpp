@@ -1,11 +1,16 @@
 // The main menu on a standalone scene: the dispatcher's one fade in a
 // visit, the update's fixed order with every request raised at once, the
 // return from a match and the leaving.
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "LobbyFieldsTestSupport.h"
 #include "UICBSceneTestSupport.h"
+#include "common/ui/cRM_Resource.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WS_RandomGenerator.h"
 #include "game/app/FrontEndInputHooks.h"
@@ -20,6 +25,7 @@
 #include "game/netplay/Platform.h"
 #include "game/netplay/PresenceHelper.h"
 #include "game/saves/SaveGameHelper.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
@@ -312,6 +318,77 @@ TEST_F(UICBHomeTest, BackFromAMatchTheLeaveStatesHighlightFollowsTheFades) {
     EXPECT_EQ(Running(m_pLobby, kEvent_User1), row.iHighlight == kEvent_User1);
     EXPECT_EQ(Running(m_pLobby, kEvent_User2), row.iHighlight == kEvent_User2);
   }
+}
+
+// The menu's backdrop is an engine object: the world's theme's
+// "FrontendResource" (each shipped theme names its own) given to
+// QEB_Background_01, which plays "Go" round and round from its start, on
+// entering and again on the way back from a match, in the theme current
+// then. A theme whose resource the UI lacks, or no theme at all, leaves the
+// item as it was.
+TEST_F(UICBHomeTest, TheBackdropPlaysTheThemesFrontEndResourceOnEnteringAndBackFromAMatch) {
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  ASSERT_NE(pszSource, nullptr);
+  QebPtr<ResourceGroupMan> pGroups;
+  if (ResourceGroupMan::GetInstance() == nullptr) pGroups = new ResourceGroupMan();
+  ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
+  ResourceGroupMan::GetInstance()->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(),
+                                                         "Themes.txt");
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  std::map<std::string, uint32_t> ids;
+  // The beach's backdrop is left out of the UI's resources.
+  for (const char* pszName : {"FE_HomeFarm_01.xDesc", "FE_HomeChina_01.xDesc"}) {
+    cRM_Resource* pResource = pResources->CreateResource(cRM_System::kTypeScene, -1);
+    ASSERT_NE(pResource, nullptr);
+    pResource->SetFileName(pszName);
+    ids[pszName] = pResource->GetID().ToU32();
+  }
+  UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+  ASSERT_TRUE(m_pScene->RemoveItemAnywhere(m_pScene->FindItemByName(home::kBackground)));
+  auto* pBackdrop = static_cast<cVI2_2DQeb*>(Item(home::kBackground, nullptr, VI2UI_TYPE_QEB));
+  ASSERT_NE(pBackdrop, nullptr);
+  XString& rTheme = WS_System::GetInstance()->GetWorldInfo().m_ThemeName;
+  const XString strWasTheme = rTheme;
+  const auto Rest = [&]() {
+    pBackdrop->ClearAnimationQueue();
+    pBackdrop->SetDataPending(false);
+    pBackdrop->SetDataLooping(false);
+    pBackdrop->SetDataResourceID(0);
+  };
+  const auto Plays = [&](const char* pszResource) {
+    SCOPED_TRACE(pszResource);
+    EXPECT_EQ(pBackdrop->GetDataResourceID(), ids[pszResource]);
+    EXPECT_EQ(pBackdrop->GetAnimationQueue(), (std::vector<std::string>{"Go"}));
+    EXPECT_TRUE(pBackdrop->IsDataLooping());
+    EXPECT_TRUE(pBackdrop->IsDataPending());
+  };
+  const auto BackFromAMatchIn = [&](const char* pszTheme) {
+    Rest();
+    rTheme = pszTheme;
+    GameOptions::SetBool("NUI_CameFromGame", true);
+    UICallback_Home(Caller(), VI2CB_MSG_RENDER);
+  };
+  rTheme = "China";
+  ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
+  Plays("FE_HomeChina_01.xDesc");
+  BackFromAMatchIn("Farm");
+  Plays("FE_HomeFarm_01.xDesc");
+  for (const char* pszTheme : {"Beach", "NoSuchTheme"}) {
+    SCOPED_TRACE(pszTheme);
+    BackFromAMatchIn(pszTheme);
+    EXPECT_EQ(pBackdrop->GetDataResourceID(), 0u);
+    EXPECT_TRUE(pBackdrop->GetAnimationQueue().empty());
+    EXPECT_FALSE(pBackdrop->IsDataPending());
+  }
+  rTheme = strWasTheme;
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
+  FeBackground::SetMeshes("", "");
+  FeBackground::Update();
 }
 
 // Leaving stops the music of track 0 in every slot; another track plays on.
