@@ -238,6 +238,15 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_LocalLobby]"), std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_MainGame]"), std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_RoundResults]"), std::string::npos);
+  // Every front-end scene and field on the road is built whole: none of
+  // them logs that it is a least form (other services may).
+  {
+    std::istringstream lines(strLog);
+    std::string strLeast, strLine;
+    while (std::getline(lines, strLine))
+      if (strLine.find("least form") != std::string::npos) strLeast += strLine + "\n";
+    for (const char* pszPart : {"UICB_", "NDS", "nds_"}) EXPECT_EQ(strLeast.find(pszPart), std::string::npos) << strLeast;
+  }
 
   // The same match on four job threads, and off screen.
   ASSERT_FALSE(pSecond->run.bHung) << pSecond->run.HowFar();
