@@ -275,6 +275,44 @@ def ui_blip(seed, tones, length, level):
     return out
 
 
+def menu_tune(notes, step, voice, level, bass=None):
+    # The main menu's music: a short tune that loops without a seam. Each
+    # note (a frequency in Hz, 0 a rest) lasts one step and is plucked (a
+    # quick attack, a decay) in the voice given; the bass (one note for each
+    # four steps) hums softly under it. Every note has died away before the
+    # loop ends, and the bass's notes end on whole periods.
+    length = step * len(notes)
+    out = []
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        n = int(t / step)
+        d = t - n * step
+        f = notes[n]
+        s = 0.0
+        if f > 0.0:
+            env = min(1.0, d * 300.0) * math.exp(-d * 7.0) * min(1.0, (step - d) * 60.0)
+            s += env * voice(2 * math.pi * f * d)
+        if bass is not None:
+            b = bass[int(t / (4 * step)) % len(bass)]
+            bd = t - int(t / (4 * step)) * 4 * step
+            benv = min(1.0, bd * 40.0) * min(1.0, (4 * step - bd) * 40.0)
+            s += 0.35 * benv * math.sin(2 * math.pi * b * bd)
+        out.append(level * s)
+    return out
+
+
+def bright(phase):
+    return 0.7 * math.sin(phase) + 0.2 * math.sin(2 * phase) + 0.1 * math.sin(3 * phase)
+
+
+def soft(phase):
+    return 0.85 * math.sin(phase) + 0.15 * math.sin(2 * phase)
+
+
+def plucked(phase):
+    return 0.6 * math.sin(phase) + 0.3 * math.sin(3 * phase) + 0.1 * math.sin(5 * phase)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "Audio", "PC")
     write(root, "Zarns/Weapons/Equip", equip())
@@ -310,6 +348,19 @@ def main():
     write(root, "Zarns/Frontend/UI/UI_Select", ui_blip(31, (660.0, 990.0), 0.16, 0.35))
     write(root, "Zarns/Frontend/UI/UI_Move", ui_blip(32, (1320.0,), 0.05, 0.2))
     write(root, "Zarns/Frontend/UI/UI_Reject", ui_blip(33, (220.0, 165.0), 0.22, 0.35))
+    # The main menu's music of each theme, four seconds round and round: the
+    # farm's bouncing tune in C, the beach's slow one in G over a low hum,
+    # China's plucked five-note tune.
+    C4, D4, E4, F4, G4, A4, B4 = 261.63, 293.66, 329.63, 349.23, 392.0, 440.0, 493.88
+    C5, D5, E5, G5 = 523.25, 587.33, 659.25, 783.99
+    write(root, "Zarns/Frontend_Music/MenuFarm.loop",
+          menu_tune((C5, E5, G5, E5, D5, C5, D5, 0.0, E5, G5, A4 * 2, G5, E5, D5, C5, 0.0), 0.25, bright, 0.22,
+                    (130.0, 98.0, 110.0, 98.0)))
+    write(root, "Zarns/Frontend_Music/MenuBeach.loop",
+          menu_tune((G4, 0.0, B4, D5, 0.0, B4, A4, 0.0), 0.5, soft, 0.22, (98.0, 98.0)))
+    write(root, "Zarns/Frontend_Music/MenuChina.loop",
+          menu_tune((E5, D5, C5, A4, C5, D5, E5, 0.0, G5, E5, D5, C5, A4, G4, A4, 0.0), 0.25, plucked, 0.22,
+                    (110.0, 110.0, 130.0, 110.0)))
 
 
 if __name__ == "__main__":

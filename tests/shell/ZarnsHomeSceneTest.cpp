@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -337,6 +341,46 @@ TEST(ZarnsHomeSceneTest, WithoutAWindowTheNormalStartReachesTheMainMenuAndEndsCl
   shelltest::ExpectInOrder(run.strOutput,
                            {kHomeEntered, "SIGTERM received: asking the game to exit", "QtShell_Main: Clean shutdown"});
   EXPECT_EQ(run.strOutput.find("The run's time limit is up"), std::string::npos) << run.strOutput;
+}
+
+// The main menu's music, heard through OpenAL Soft's loopback device
+// ("/AUDIOLOOPBACK:<file>", stereo float at 48 kHz, frame n x 800 at tick n):
+// the menu starts the theme's tune (China's, the theme of a first start) as
+// it is entered, in a second when nothing else sounds, and the tune is still
+// heard after its four seconds have gone round once.
+TEST(ZarnsHomeSceneTest, TheMainMenuPlaysItsThemesMusicRoundAndRound) {
+  ScratchData data("home_scene_music");
+  shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n1900 quit\n");
+  const fs::path samples = data.Root() / "home_music.f32";
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /AUDIOLOOPBACK:" + samples.string() +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.Run({}, {"ALSOFT_DRIVERS=null"}, 3.0 * 45.0 * shelltest::LoadFactor());
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  ExpectTheRoadToTheMenu(run.strOutput);
+  constexpr const char* kStart = "audio: Zarns/Frontend_Music/MenuChina starts at frame ";
+  const size_t uStart = run.strOutput.find(kStart);
+  ASSERT_NE(uStart, std::string::npos) << run.strOutput;
+  // (Started as the menu is entered, before the line that says so.)
+  EXPECT_LT(run.strOutput.find("Triggering OnLeave for scene: Auto Save Warning"), uStart) << run.strOutput;
+  const unsigned long long uFrame = std::strtoull(run.strOutput.c_str() + uStart + std::strlen(kStart), nullptr, 10);
+  std::ifstream in(samples, std::ios::binary | std::ios::ate);
+  std::vector<float> pcm(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) / sizeof(float));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * sizeof(float)));
+  // The mean level of both sides over a second from the frame given.
+  const auto Level = [&](unsigned long long uFrom) {
+    double fSum = 0.0;
+    for (unsigned long long u = uFrom * 2; u < (uFrom + 48000) * 2 && u < pcm.size(); ++u) fSum += std::fabs(pcm[u]);
+    return fSum / 96000.0;
+  };
+  constexpr unsigned long long kSecond = 48000;
+  ASSERT_GT(pcm.size(), (uFrame + 7 * kSecond) * 2) << "the run ended too soon after the music started";
+  ASSERT_GE(uFrame, kSecond);
+  EXPECT_EQ(Level(uFrame - kSecond), 0.0) << "something was heard before the menu's music";
+  EXPECT_GT(Level(uFrame), 0.01);
+  EXPECT_GT(Level(uFrame + 5 * kSecond), 0.01) << "the tune did not go round again";
+  fs::remove(samples);
 }
 
 }  // namespace
