@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "common/ui/cRM_Resource.h"
+#include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
@@ -16,11 +22,47 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace uicbtest {
+
+// The shipped themes read into the resource groups (the manager made when
+// there is none, kept by rpGroups) and the UI's resource system emptied
+// but for one scene resource for each file name: their ids by name (none
+// where a resource could not be made, which fails the test).
+inline std::map<std::string, uint32_t> ShippedThemesAndSceneResources(QebPtr<ResourceGroupMan>& rpGroups,
+                                                                      std::initializer_list<const char*> names) {
+  std::map<std::string, uint32_t> ids;
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  if (pszSource == nullptr) {
+    ADD_FAILURE() << "QEB_SOURCE_DIR is not set";
+    return ids;
+  }
+  if (ResourceGroupMan::GetInstance() == nullptr) rpGroups = new ResourceGroupMan();
+  ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
+  ResourceGroupMan::GetInstance()->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(),
+                                                         "Themes.txt");
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  if (!pResources->Initialise(nullptr, 2, false)) {
+    ADD_FAILURE() << "the UI's resource system did not start";
+    return ids;
+  }
+  for (const char* pszName : names) {
+    cRM_Resource* pResource = pResources->CreateResource(cRM_System::kTypeScene, -1);
+    if (pResource == nullptr) {
+      ADD_FAILURE() << "no scene resource for " << pszName;
+      continue;
+    }
+    pResource->SetFileName(pszName);
+    ids[pszName] = pResource->GetID().ToU32();
+  }
+  return ids;
+}
 
 class SceneTest : public ::testing::Test {
  protected:

@@ -1001,27 +1001,12 @@ TEST(UICBRoundResultsSceneTest, TheShippedLayoutStacksTheProgressLineAndSixRowsO
 // the banner's "Start" rests at its end. A description the resource system
 // lacks is reported and leaves its item alone.
 TEST_F(UICBRoundResultsTest, ThePresentationPlaysTheCommandersSkyBannerAndParadeOfTheRound) {
-  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
-  ASSERT_NE(pszSource, nullptr);
   QebPtr<ResourceGroupMan> pGroups;
-  if (ResourceGroupMan::GetInstance() == nullptr) pGroups = new ResourceGroupMan();
-  ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
-  ResourceGroupMan::GetInstance()->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(),
-                                                         "Themes.txt");
+  std::map<std::string, uint32_t> ids = uicbtest::ShippedThemesAndSceneResources(
+      pGroups, {"CommanderAndPlayerZarnSuccess.xDesc", "CommanderAndPlayerZarnFail.xDesc", "ResultsParade01.xDesc",
+                "ResultsParade02.xDesc", "ResultsSky.xDesc", "ResultsBanner.xDesc"});
+  ASSERT_EQ(ids.size(), 6u);
   WS_System::GetInstance()->GetWorldInfo().m_ThemeName = "Farm";
-  cRM_System* pResources = cRM_System::GetInstance();
-  pResources->DestroyAllResources();
-  pResources->Reset();
-  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
-  std::map<std::string, uint32_t> ids;
-  for (const char* pszName : {"CommanderAndPlayerZarnSuccess.xDesc", "CommanderAndPlayerZarnFail.xDesc",
-                              "ResultsParade01.xDesc", "ResultsParade02.xDesc", "ResultsSky.xDesc",
-                              "ResultsBanner.xDesc"}) {
-    cRM_Resource* pResource = pResources->CreateResource(cRM_System::kTypeScene, -1);
-    ASSERT_NE(pResource, nullptr);
-    pResource->SetFileName(pszName);
-    ids[pszName] = pResource->GetID().ToU32();
-  }
   cVI2_2DQeb* apItems[4];
   const char* const apszNames[4] = {"QEB_Sky", "QEB_Banner", "QEB_Parade_01", "QEB_Generals"};
   for (uint16_t i = 0; i < 4; ++i) {
@@ -1097,7 +1082,7 @@ TEST_F(UICBRoundResultsTest, ThePresentationPlaysTheCommandersSkyBannerAndParade
   UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
   NUI_Cache::GetInstance()->SetMissionFailed(false);
   WS_System::GetInstance()->GetWorldInfo().m_ThemeName = "";
-  pResources->DestroyAllResources();
+  cRM_System::GetInstance()->DestroyAllResources();
   MatchSpec::Kill();
 }
 

@@ -327,25 +327,12 @@ TEST_F(UICBHomeTest, BackFromAMatchTheLeaveStatesHighlightFollowsTheFades) {
 // then. A theme whose resource the UI lacks, or no theme at all, leaves the
 // item as it was.
 TEST_F(UICBHomeTest, TheBackdropPlaysTheThemesFrontEndResourceOnEnteringAndBackFromAMatch) {
-  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
-  ASSERT_NE(pszSource, nullptr);
   QebPtr<ResourceGroupMan> pGroups;
-  if (ResourceGroupMan::GetInstance() == nullptr) pGroups = new ResourceGroupMan();
-  ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
-  ResourceGroupMan::GetInstance()->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(),
-                                                         "Themes.txt");
-  cRM_System* pResources = cRM_System::GetInstance();
-  pResources->DestroyAllResources();
-  pResources->Reset();
-  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
-  std::map<std::string, uint32_t> ids;
   // The beach's backdrop is left out of the UI's resources.
-  for (const char* pszName : {"FE_HomeFarm_01.xDesc", "FE_HomeChina_01.xDesc"}) {
-    cRM_Resource* pResource = pResources->CreateResource(cRM_System::kTypeScene, -1);
-    ASSERT_NE(pResource, nullptr);
-    pResource->SetFileName(pszName);
-    ids[pszName] = pResource->GetID().ToU32();
-  }
+  std::map<std::string, uint32_t> ids =
+      uicbtest::ShippedThemesAndSceneResources(pGroups, {"FE_HomeFarm_01.xDesc", "FE_HomeChina_01.xDesc"});
+  ASSERT_EQ(ids.size(), 2u);
+  cRM_System* pResources = cRM_System::GetInstance();
   UICallback_Home(Caller(), VI2CB_MSG_EXIT);
   ASSERT_TRUE(m_pScene->RemoveItemAnywhere(m_pScene->FindItemByName(home::kBackground)));
   auto* pBackdrop = static_cast<cVI2_2DQeb*>(Item(home::kBackground, nullptr, VI2UI_TYPE_QEB));
