@@ -99,6 +99,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
@@ -366,32 +367,82 @@ std::string ZarnsMatchDataFolder() {
   return (ZarnsBuildFolder() / "data").string();
 }
 
+// A copy of the build's data folder in the temp folder (into its "data"
+// folder when given one), named for its use and this process and removed
+// with this object. With hard links, a file of the copy the run changes is
+// written afresh: Write cuts its link to the build's file first.
+class ZarnsScratchCopy {
+ public:
+  ZarnsScratchCopy(const char* pszName, bool bHardLinks, const char* pszFolder = "")
+      : m_Root(std::filesystem::temp_directory_path() / (std::string("zarns_bench_") + pszName + "_" +
+                                                         std::to_string(::getpid()))),
+        m_Data(*pszFolder != '\0' ? m_Root / pszFolder : m_Root) {
+    std::error_code error;
+    std::filesystem::remove_all(m_Root, error);
+    std::filesystem::create_directories(m_Root, error);
+    std::filesystem::copy(ZarnsMatchDataFolder(), m_Data,
+                          bHardLinks ? std::filesystem::copy_options::recursive |
+                                           std::filesystem::copy_options::create_hard_links
+                                     : std::filesystem::copy_options::recursive,
+                          error);
+    m_bCopied = !error;
+  }
+  ~ZarnsScratchCopy() {
+    std::error_code error;
+    std::filesystem::remove_all(m_Root, error);
+  }
+  ZarnsScratchCopy(const ZarnsScratchCopy&) = delete;
+  ZarnsScratchCopy& operator=(const ZarnsScratchCopy&) = delete;
+  bool IsCopied() const { return m_bCopied; }
+  const std::filesystem::path& Root() const { return m_Root; }
+  const std::filesystem::path& Data() const { return m_Data; }
+
+  // A file of the copy replaced.
+  void Write(const char* pszName, const std::string& strBytes) const {
+    const std::filesystem::path path = m_Data / pszName;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    std::ofstream(path, std::ios::binary) << strBytes;
+  }
+  // A file of the copy with each pair's first text replaced by its second;
+  // false, and the file as it was, when one of them is not in it.
+  bool Replace(const char* pszName, std::initializer_list<std::pair<const char*, const char*>> edits) const {
+    std::ifstream in(m_Data / pszName, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string strText = text.str();
+    for (const auto& [pszFrom, pszTo] : edits) {
+      const size_t uAt = strText.find(pszFrom);
+      if (uAt == std::string::npos) return false;
+      strText.replace(uAt, std::strlen(pszFrom), pszTo);
+    }
+    Write(pszName, strText);
+    return true;
+  }
+
+ private:
+  std::filesystem::path m_Root;
+  std::filesystem::path m_Data;
+  bool m_bCopied = false;
+};
+
 // A copy of the build's data folder whose first match is the guarded level,
 // baked again (ZARNS_BAKEDWORLD, else the build's own baker); removed with
 // this object.
 class ZarnsGuardedLevelData {
  public:
-  ZarnsGuardedLevelData()
-      : m_Root(std::filesystem::temp_directory_path() / ("zarns_bench_guarded_" + std::to_string(::getpid()))) {
-    std::error_code error;
-    std::filesystem::remove_all(m_Root, error);
-    std::filesystem::copy(ZarnsMatchDataFolder(), m_Root, std::filesystem::copy_options::recursive, error);
-    if (error) return;
+  ZarnsGuardedLevelData() : m_Copy("guarded", false) {
+    if (!m_Copy.IsCopied()) return;
     if (std::getenv("ZARNS_BAKEDWORLD") == nullptr)
       ::setenv("ZARNS_BAKEDWORLD", (ZarnsBuildFolder() / "tools" / "bakedworld" / "zarns_bakedworld").c_str(), 1);
-    m_bReady = shelltest::EditFirstMatchAndRebake(m_Root, &guardedtank::GuardTheTank);
+    m_bReady = shelltest::EditFirstMatchAndRebake(m_Copy.Data(), &guardedtank::GuardTheTank);
   }
-  ~ZarnsGuardedLevelData() {
-    std::error_code error;
-    std::filesystem::remove_all(m_Root, error);
-  }
-  ZarnsGuardedLevelData(const ZarnsGuardedLevelData&) = delete;
-  ZarnsGuardedLevelData& operator=(const ZarnsGuardedLevelData&) = delete;
   bool IsReady() const { return m_bReady; }
-  std::string GetRoot() const { return m_Root.string(); }
+  std::string GetRoot() const { return m_Copy.Data().string(); }
 
  private:
-  std::filesystem::path m_Root;
+  ZarnsScratchCopy m_Copy;
   bool m_bReady = false;
 };
 
@@ -540,51 +591,24 @@ bool ZarnsEmptyFrameRun(ZarnsEmptyFrameFigures& rFigures, std::string& strWhy) {
 // with this object.
 class ZarnsNormalStartData {
  public:
-  explicit ZarnsNormalStartData(const std::string& strKeys)
-      : m_Root(std::filesystem::temp_directory_path() / ("zarns_bench_front_end_" + std::to_string(::getpid()))) {
-    std::error_code error;
-    std::filesystem::remove_all(m_Root, error);
-    std::filesystem::create_directories(m_Root, error);
-    std::filesystem::copy(ZarnsMatchDataFolder(), m_Root / "data",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links,
-                          error);
-    if (error) return;
-    std::ifstream in(m_Root / "data" / "Scripts" / "GameOptions.txt", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string strOptions = text.str();
-    for (const auto& [pszFrom, pszTo] : {std::pair<const char*, const char*>{"AutoExec = true;", "AutoExec = false;"},
-                                         {"UIMode = \"DEVELOPER\";", "UIMode = \"NORMAL\";"},
-                                         {"AutoBakeWorld = false;", "AutoBakeWorld = false; UserSeed = \"4294968073\";"}}) {
-      const size_t uAt = strOptions.find(pszFrom);
-      if (uAt == std::string::npos) return;
-      strOptions.replace(uAt, std::strlen(pszFrom), pszTo);
-    }
-    const std::filesystem::path keys = m_Root / "data" / "keys.txt";
-    Write("Scripts/GameOptions.txt", strOptions);
-    Write("keys.txt", strKeys);
-    Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" + keys.string() + "\n");
+  explicit ZarnsNormalStartData(const std::string& strKeys) : m_Copy("front_end", true, "data") {
+    if (!m_Copy.IsCopied() ||
+        !m_Copy.Replace("Scripts/GameOptions.txt",
+                        {{"AutoExec = true;", "AutoExec = false;"},
+                         {"UIMode = \"DEVELOPER\";", "UIMode = \"NORMAL\";"},
+                         {"AutoBakeWorld = false;", "AutoBakeWorld = false; UserSeed = \"4294968073\";"}}))
+      return;
+    const std::filesystem::path keys = m_Copy.Data() / "keys.txt";
+    m_Copy.Write("keys.txt", strKeys);
+    m_Copy.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" + keys.string() + "\n");
     m_bReady = true;
   }
-  ~ZarnsNormalStartData() {
-    std::error_code error;
-    std::filesystem::remove_all(m_Root, error);
-  }
-  ZarnsNormalStartData(const ZarnsNormalStartData&) = delete;
-  ZarnsNormalStartData& operator=(const ZarnsNormalStartData&) = delete;
   bool IsReady() const { return m_bReady; }
-  std::string GetData() const { return (m_Root / "data").string(); }
-  std::string GetUser() const { return (m_Root / "user").string(); }
+  std::string GetData() const { return m_Copy.Data().string(); }
+  std::string GetUser() const { return (m_Copy.Root() / "user").string(); }
 
  private:
-  // A file of the copy replaced (its link to the build's file is cut first).
-  void Write(const char* pszName, const std::string& strBytes) const {
-    const std::filesystem::path path = m_Root / "data" / pszName;
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    std::ofstream(path, std::ios::binary) << strBytes;
-  }
-  std::filesystem::path m_Root;
+  ZarnsScratchCopy m_Copy;
   bool m_bReady = false;
 };
 
@@ -844,42 +868,17 @@ BENCHMARK(BM_ZarnsHeadlessMatch)
 // plays. Removed with this object.
 class ZarnsIslandData {
  public:
-  ZarnsIslandData()
-      : m_Root(std::filesystem::temp_directory_path() / ("zarns_bench_island_" + std::to_string(::getpid()))) {
-    std::error_code error;
-    std::filesystem::remove_all(m_Root, error);
-    std::filesystem::copy(ZarnsMatchDataFolder(), m_Root,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links,
-                          error);
-    if (error) return;
-    const std::filesystem::path options = m_Root / "Scripts" / "GameOptions.txt";
-    std::ifstream in(options, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::string strOptions = text.str();
-    for (const auto& [pszFrom, pszTo] :
-         {std::pair<const char*, const char*>{"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"IslandWorld\";"},
-          {"AutoBakeWorld = false;", "AutoBakeWorld = true;"}}) {
-      const size_t uAt = strOptions.find(pszFrom);
-      if (uAt == std::string::npos) return;
-      strOptions.replace(uAt, std::strlen(pszFrom), pszTo);
-    }
-    std::filesystem::remove(options, error);
-    std::ofstream(options, std::ios::binary) << strOptions;
-    m_bReady = true;
+  ZarnsIslandData() : m_Copy("island", true) {
+    m_bReady = m_Copy.IsCopied() &&
+               m_Copy.Replace("Scripts/GameOptions.txt",
+                              {{"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"IslandWorld\";"},
+                               {"AutoBakeWorld = false;", "AutoBakeWorld = true;"}});
   }
-  ~ZarnsIslandData() {
-    std::error_code error;
-    std::filesystem::remove_all(m_Root, error);
-  }
-  ZarnsIslandData(const ZarnsIslandData&) = delete;
-  ZarnsIslandData& operator=(const ZarnsIslandData&) = delete;
   bool IsReady() const { return m_bReady; }
-  std::string GetData() const { return m_Root.string(); }
+  std::string GetData() const { return m_Copy.Data().string(); }
 
  private:
-  std::filesystem::path m_Root;
+  ZarnsScratchCopy m_Copy;
   bool m_bReady = false;
 };
 
