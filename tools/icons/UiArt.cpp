@@ -98,6 +98,18 @@ void PaintPolygon(Image& rImage, const std::vector<Point>& points, const Colour&
   });
 }
 
+// A disc ringed in ink fRing wide, its fill in the middle band and lit in
+// its upper left: a circle of fLit of its radius, set fShift of it up and
+// to the left.
+void PaintLitDisc(Image& rImage, const Colour& fill, const Content::Style& style, float cx, float cy, float r,
+                  float fRing, float fShift, float fLit) {
+  FillShape(rImage, OutlineOf(style), [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r; });
+  FillShape(rImage, Scaled(fill, style.fMid), [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r - fRing; });
+  FillShape(rImage, fill, [&](float x, float y) {
+    return std::hypot(x - cx, y - cy) <= r - fRing && std::hypot(x - cx + r * fShift, y - cy + r * fShift) <= r * fLit;
+  });
+}
+
 struct Rounded {
   float x0, y0, x1, y1, r;
 };
@@ -225,12 +237,7 @@ Image PaintArt(const ArtEntry& entry, const Content::Style& style) {
     case Painter::kDot:
     case Painter::kMark: {
       const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f - 0.5f;
-      FillShape(image, ink, [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r; });
-      FillShape(image, Scaled(entry.fill, style.fMid), [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r - 2.0f; });
-      // The lit upper left of the disc.
-      FillShape(image, entry.fill, [&](float x, float y) {
-        return std::hypot(x - cx, y - cy) <= r - 2.0f && std::hypot(x - cx + r * 0.25f, y - cy + r * 0.25f) <= r * 0.6f;
-      });
+      PaintLitDisc(image, entry.fill, style, cx, cy, r, 2.0f, 0.25f, 0.6f);
       if (entry.ePainter == Painter::kMark) {
         const int32_t iTextWidth = static_cast<int32_t>(entry.strLetters.size()) * 12 - 2;
         DrawLetters(image, entry.strLetters, (entry.iWidth - iTextWidth) / 2, (entry.iHeight - 14) / 2, ink);
@@ -302,11 +309,7 @@ Image PaintArt(const ArtEntry& entry, const Content::Style& style) {
     }
     case Painter::kKnob: {
       const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f - 0.5f;
-      FillShape(image, ink, [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r; });
-      FillShape(image, Scaled(entry.fill, style.fMid), [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r - 2.0f; });
-      FillShape(image, entry.fill, [&](float x, float y) {
-        return std::hypot(x - cx, y - cy) <= r - 2.0f && std::hypot(x - cx + r * 0.25f, y - cy + r * 0.25f) <= r * 0.6f;
-      });
+      PaintLitDisc(image, entry.fill, style, cx, cy, r, 2.0f, 0.25f, 0.6f);
       // Two grip lines down its middle.
       for (float fx : {cx - r * 0.22f, cx + r * 0.22f})
         FillShape(image, ink, [&](float x, float y) { return std::fabs(x - fx) <= 0.75f && std::fabs(y - cy) <= r * 0.45f; });
@@ -438,11 +441,7 @@ Image PaintArt(const ArtEntry& entry, const Content::Style& style) {
       // The face in the fill ringed in ink, lit from the upper left; the
       // hands and the centre in ink.
       const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f - 1.5f;
-      FillShape(image, ink, [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r; });
-      FillShape(image, Scaled(entry.fill, style.fMid), [&](float x, float y) { return std::hypot(x - cx, y - cy) <= r - 3.0f; });
-      FillShape(image, entry.fill, [&](float x, float y) {
-        return std::hypot(x - cx, y - cy) <= r - 3.0f && std::hypot(x - cx + r * 0.2f, y - cy + r * 0.2f) <= r * 0.7f;
-      });
+      PaintLitDisc(image, entry.fill, style, cx, cy, r, 3.0f, 0.2f, 0.7f);
       const auto hand = [&](float x, float y, float fAngle, float fLength, float fHalfWidth) {
         return SegmentDistance(x, y, cx, cy, cx + std::sin(fAngle) * fLength, cy - std::cos(fAngle) * fLength) <= fHalfWidth;
       };

@@ -167,6 +167,22 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
     for (const auto& [key, value] : data) m_Other.SetLobbyData(uLobby, key, value);
     return uLobby;
   }
+  // The part opens the confab of a lobby of the other user and enters the
+  // lobby; 0 when it is not in it after the passes.
+  uint64_t EnterOtherLobby() {
+    const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}});
+    Settle();
+    ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+    open->Set("ConfabCode", uLobby);
+    if (!m_Online->HandlePage(open.Get())) return 0;
+    Settle();
+    return m_Online->IsInLobby() ? uLobby : 0;
+  }
+  // The other user is the lobby's one member.
+  void ExpectTheOtherAloneIn(uint64_t uLobby) {
+    ASSERT_NE(m_Other.FindLobby(uLobby), nullptr);
+    EXPECT_EQ(m_Other.FindLobby(uLobby)->members, std::vector<uint64_t>{m_Other.GetUserId()});
+  }
   ImplPtr<DataPageImpl> Find(int32_t iNumPlayers, int32_t iScheme) {
     ImplPtr<DataPageImpl> page = m_Switch->CreatePage("FindGame");
     page->Set("MinSlots", int32_t(2));
@@ -681,13 +697,8 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, TheHostsConfabOpensAsMasterWithItsRivalA
 // A confab closed before it runs (its master never answered): the game hears
 // its open was aborted, then the kill's answer, and the lobby is left.
 TEST_F(QebPlatformOnlineSteamLobbyTest, AConfabClosedBeforeItRunsAnswersItsOpenAborted) {
-  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}});
-  Settle();
-  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
-  open->Set("ConfabCode", uLobby);
-  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
-  Settle();
-  ASSERT_TRUE(m_Online->IsInLobby());
+  const uint64_t uLobby = EnterOtherLobby();
+  ASSERT_NE(uLobby, 0u);
   ASSERT_NE(m_Online->GetPeers().GetConfab(), nullptr);
   ASSERT_FALSE(m_Online->GetPeers().GetConfab()->IsRunning());
   ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
@@ -700,24 +711,17 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AConfabClosedBeforeItRunsAnswersItsOpenA
   EXPECT_EQ(m_Online->GetPeers().GetConfab(), nullptr);
   Settle();
   EXPECT_FALSE(m_Online->IsInLobby());
-  ASSERT_NE(m_Other.FindLobby(uLobby), nullptr);
-  EXPECT_EQ(m_Other.FindLobby(uLobby)->members, std::vector<uint64_t>{m_Other.GetUserId()});
+  ExpectTheOtherAloneIn(uLobby);
 }
 
 TEST_F(QebPlatformOnlineSteamLobbyTest, AKickedDeviceGivesTheLobbyUpAndLeavesItOnTheNextPass) {
-  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}});
-  Settle();
-  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
-  open->Set("ConfabCode", uLobby);
-  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
-  Settle();
-  ASSERT_TRUE(m_Online->IsInLobby());
+  const uint64_t uLobby = EnterOtherLobby();
+  ASSERT_NE(uLobby, 0u);
   ASSERT_TRUE(m_Other.KickLobbyMember(uLobby, sys::GetStoreUserId()));
   Settle();
   EXPECT_FALSE(m_Online->IsLobbyRequested());
   EXPECT_FALSE(m_Online->IsInLobby());
-  ASSERT_NE(m_Other.FindLobby(uLobby), nullptr);
-  EXPECT_EQ(m_Other.FindLobby(uLobby)->members, std::vector<uint64_t>{m_Other.GetUserId()});
+  ExpectTheOtherAloneIn(uLobby);
   EXPECT_TRUE(m_Service.WaitForLog("was kicked"));
 }
 
