@@ -814,14 +814,16 @@ void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
 }
 BENCHMARK(BM_ZarnsWindowedFrameCreatures)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ZarnsHeadlessMatch(benchmark::State& state) {
-  const auto uThreads = static_cast<uint32_t>(state.range(0));
-  const auto eDrawing = static_cast<ZarnsMatchDrawing>(state.range(1));
+// Plays the headless matches of a benchmark's iterations, each timed over
+// its match, and gives their figures as its counters (tests/shell's data
+// folder by default).
+void TimeHeadlessMatches(benchmark::State& state, uint32_t uThreads, ZarnsMatchDrawing eDrawing,
+                         const std::string& strData = {}) {
   double dSimulated = 0.0, dWall = 0.0, dCpu = 0.0, dFirstTick = 0.0, dTickSums = 0.0, dTickSumsTicks = 0.0;
   for (auto _ : state) {
     ZarnsMatchFigures figures;
     std::string strWhy;
-    if (!ZarnsMatchRun(uThreads, eDrawing, figures, strWhy)) {
+    if (!ZarnsMatchRun(uThreads, eDrawing, figures, strWhy, strData)) {
       state.SkipWithError(strWhy.c_str());
       return;
     }
@@ -835,7 +837,6 @@ void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   }
   const double dRuns = static_cast<double>(state.iterations());
   state.counters["job_threads"] = uThreads;
-  state.counters["drawing"] = static_cast<double>(state.range(1));
   state.counters["simulated_s"] = dSimulated / dRuns;
   state.counters["match_wall_s"] = dWall / dRuns;
   state.counters["match_cpu_s"] = dCpu / dRuns;
@@ -843,6 +844,11 @@ void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   state.counters["sim_s_per_cpu_s"] = dCpu > 0.0 ? dSimulated / dCpu : 0.0;
   state.counters["start_to_first_tick_s"] = dFirstTick / dRuns;
   if (dTickSumsTicks > 0.0) state.counters["ticksums_us_per_tick"] = dTickSums / dTickSumsTicks * 1e6;
+}
+
+void BM_ZarnsHeadlessMatch(benchmark::State& state) {
+  TimeHeadlessMatches(state, static_cast<uint32_t>(state.range(0)), static_cast<ZarnsMatchDrawing>(state.range(1)));
+  state.counters["drawing"] = static_cast<double>(state.range(1));
 }
 // The headless default and "/NORENDER" one after the other for each pool
 // size, so that the two stand side by side under the same load (on one
@@ -888,33 +894,12 @@ class ZarnsIslandData {
 // is "sim_s_per_wall_s" over the match (the target is at least 20), and
 // "start_to_first_tick_s" holds the world's bake at load.
 void BM_ZarnsIslandMatchBakedAtLoad(benchmark::State& state) {
-  const auto uThreads = static_cast<uint32_t>(state.range(0));
   ZarnsIslandData data;
   if (!data.IsReady()) {
     state.SkipWithError("the island's data folder could not be made");
     return;
   }
-  double dSimulated = 0.0, dWall = 0.0, dCpu = 0.0, dFirstTick = 0.0;
-  for (auto _ : state) {
-    ZarnsMatchFigures figures;
-    std::string strWhy;
-    if (!ZarnsMatchRun(uThreads, ZarnsMatchDrawing::kHeadless, figures, strWhy, data.GetData())) {
-      state.SkipWithError(strWhy.c_str());
-      return;
-    }
-    state.SetIterationTime(figures.dMatchWallSeconds);
-    dSimulated += figures.dMatchTicks / 60.0;
-    dWall += figures.dMatchWallSeconds;
-    dCpu += figures.dMatchCpuSeconds;
-    dFirstTick += figures.dFirstTickSeconds;
-  }
-  const double dRuns = static_cast<double>(state.iterations());
-  state.counters["job_threads"] = uThreads;
-  state.counters["simulated_s"] = dSimulated / dRuns;
-  state.counters["match_wall_s"] = dWall / dRuns;
-  state.counters["sim_s_per_wall_s"] = dWall > 0.0 ? dSimulated / dWall : 0.0;
-  state.counters["sim_s_per_cpu_s"] = dCpu > 0.0 ? dSimulated / dCpu : 0.0;
-  state.counters["start_to_first_tick_s"] = dFirstTick / dRuns;
+  TimeHeadlessMatches(state, static_cast<uint32_t>(state.range(0)), ZarnsMatchDrawing::kHeadless, data.GetData());
 }
 BENCHMARK(BM_ZarnsIslandMatchBakedAtLoad)
     ->ArgName("threads")
