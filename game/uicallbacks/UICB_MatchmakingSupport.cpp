@@ -233,4 +233,24 @@ void SendAnalyticsError(const char* pszText) {
   SendAnalyticsEvent(pszText, "error", "");
 }
 
+int32_t RankedSearchErrorEvent(int32_t iResult) {
+  switch (iResult) {
+    case -15:
+      return UICB_SceneSupport::kEvent_User6;
+    case -8:
+      return UICB_SceneSupport::kEvent_User2;
+    case -2:
+      return UICB_SceneSupport::kEvent_User3;
+    case -1:
+      return UICB_SceneSupport::kEvent_User1;
+    default:
+      return UICB_SceneSupport::kEvent_User5;
+  }
+}
+
+void LeaveSearchScene() {
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMuteAllVoices = false;
+  if (NetSetup* pNet = NetSetup::GetInstance()) pNet->SetReadyToAcceptTeamData(false);
+}
+
 }  // namespace UICB_MatchmakingSupport

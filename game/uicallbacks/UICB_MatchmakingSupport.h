@@ -86,5 +86,11 @@ void RemoveOnlineInvolvement();
 void SendAnalyticsError(const char* pszText);
 // An analytics event of the search.
 void SendAnalyticsEvent(const char* pszText, const char* pszCategory, const char* pszLabel);
+// The master menu's event a ranked search's failure shows: -15 host
+// migration (user 6), -8 no players (user 2), -2 network error (user 3), -1
+// (user 1), anything else user 5.
+int32_t RankedSearchErrorEvent(int32_t iResult);
+// A search scene left: voices heard again, no team data taken any more.
+void LeaveSearchScene();
 
 }  // namespace UICB_MatchmakingSupport

@@ -133,23 +133,7 @@ void StartNetworkMessage(int32_t iType) { UICB_SceneSupport::StartEvent(Data().m
 
 void ShowSearchError(int32_t iResult) {
   QebPrintf("Search1v1PlayersDialog: the search failed with %d\n", iResult);
-  switch (iResult) {
-    case -15:
-      StartMasterEvent(kEvent_User6);
-      break;
-    case -8:
-      StartMasterEvent(kEvent_User2);
-      break;
-    case -2:
-      StartMasterEvent(kEvent_User3);
-      break;
-    case -1:
-      StartMasterEvent(kEvent_User1);
-      break;
-    default:
-      StartMasterEvent(kEvent_User5);
-      break;
-  }
+  StartMasterEvent(Support::RankedSearchErrorEvent(iResult));
 }
 
 void SetClientTeam() { Support::SetLocalSlotTeam(Support::PrimaryUserTeam()); }
@@ -177,8 +161,7 @@ int OnEnter(cVI2_2DP* pCaller) {
 
 int OnLeave(cVI2_2DP* /*pCaller*/) {
   Data().m_iState = kState_Start;
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMuteAllVoices = false;
-  if (NetSetup* pNet = NetSetup::GetInstance()) pNet->SetReadyToAcceptTeamData(false);
+  Support::LeaveSearchScene();
   return 1;
 }
 

@@ -156,26 +156,13 @@ void StartNetworkMessage(int32_t iType) { UICB_SceneSupport::StartEvent(Data().m
 
 void ShowSearchError(int32_t iResult) {
   QebPrintf("MatchmakingSearch: the search failed with %d\n", iResult);
-  switch (iResult) {
-    case -15:
-      Support::SendAnalyticsError("Matchmaking::Host Migration Failed.");
-      StartMasterEvent(kEvent_User6);
-      break;
-    case -8:
-      Support::SendAnalyticsError("Matchmaking::No players found");
-      StartMasterEvent(kEvent_User2);
-      break;
-    case -2:
-      Support::SendAnalyticsError("Matchmaking::Network error");
-      StartMasterEvent(kEvent_User3);
-      break;
-    case -1:
-      StartMasterEvent(kEvent_User1);
-      break;
-    default:
-      StartMasterEvent(kEvent_User5);
-      break;
-  }
+  if (iResult == -15)
+    Support::SendAnalyticsError("Matchmaking::Host Migration Failed.");
+  else if (iResult == -8)
+    Support::SendAnalyticsError("Matchmaking::No players found");
+  else if (iResult == -2)
+    Support::SendAnalyticsError("Matchmaking::Network error");
+  StartMasterEvent(Support::RankedSearchErrorEvent(iResult));
 }
 
 void SendReady(bool bResend) { Support::SendReady(bResend); }
@@ -327,8 +314,7 @@ int OnUpdate(cVI2_2DP* pCaller) {
 
 int OnLeave(cVI2_2DP* /*pCaller*/) {
   Data().m_iState = kState_Start;
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMuteAllVoices = false;
-  if (NetSetup* pNet = NetSetup::GetInstance()) pNet->SetReadyToAcceptTeamData(false);
+  Support::LeaveSearchScene();
   return 1;
 }
 
