@@ -145,8 +145,8 @@ uint32_t RunWave(std::vector<Job>& jobs) {
   // them in turn: were each share one task, the first worker awake would
   // take every share and run them one after another while the others find
   // nothing. Each share is cut into that many consecutive pieces instead,
-  // so that one take is one share (a worker that finds no share left when
-  // it wakes goes back to sleep).
+  // so that one take is one share, and only one worker per share is woken
+  // (one that finishes early takes the next share left).
   constexpr uint32_t kPieces = XT_THREADPOOL_TASKS_PER_TAKE;
   const size_t uTasks = static_cast<size_t>(uShares) * kPieces;
   while (g_Tasks.size() < uTasks) g_Tasks.push_back(std::make_unique<RangeTask>());
@@ -162,7 +162,7 @@ uint32_t RunWave(std::vector<Job>& jobs) {
       pPool->AddTask(&task);
     }
   }
-  pPool->Start();
+  pPool->Start(uShares - 1);
   // The calling thread takes the first share instead of waiting idle.
   RunRange(jobs.data(), ends[0]);
   pPool->Wait();

@@ -180,7 +180,9 @@ void XTThreadPoolLocal::CheckBatch() {
   QEB_ASSERT(m_uRefused == 0 && "a task waits for a task that is not in its batch");
 }
 
-void XTThreadPoolLocal::Start() {
+void XTThreadPoolLocal::Start() { Start(m_uWorkerCount); }
+
+void XTThreadPoolLocal::Start(uint32_t uMaxWorkers) {
   QEB_ASSERT(isInitialised());
   QEB_ASSERT(!isStarted());
   if (!m_bInitialised || m_bStarted) return;
@@ -188,7 +190,9 @@ void XTThreadPoolLocal::Start() {
   CheckBatch();
   m_uFirstPending = 0;
   m_TaskMutex.Unlock();
-  const uint32_t uWake = m_TaskListCount < m_uWorkerCount ? m_TaskListCount : m_uWorkerCount;
+  uint32_t uWake = m_TaskListCount < m_uWorkerCount ? m_TaskListCount : m_uWorkerCount;
+  if (uMaxWorkers == 0) uMaxWorkers = 1;
+  if (uWake > uMaxWorkers) uWake = uMaxWorkers;
   m_uStartedWorkers = uWake;
   m_bStarted = true;
   if (uWake) m_StartSemaphore.Release(uWake);

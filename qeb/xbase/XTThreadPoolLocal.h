@@ -53,6 +53,12 @@ class XTThreadPoolLocal {
   void AddTask(XTTask* pTask);
   // Checks the batch and wakes min(tasks, workers) workers.
   void Start();
+  // The same waking at most uMaxWorkers (at least one while tasks are
+  // queued): a batch cut into one share per worker, each share as
+  // XT_THREADPOOL_TASKS_PER_TAKE consecutive tasks, wakes one worker per
+  // share rather than one per task. Fewer workers than tasks still run
+  // every task: a worker goes on taking while tasks remain.
+  void Start(uint32_t uMaxWorkers);
   // Waits until every started worker has reported done, then empties the
   // task list.
   void Wait();

@@ -658,7 +658,7 @@ HRESULT XGraphicalResourceManager::ReleaseResources() {
 
 namespace XGraphicalResourceManagerImpl {
 // One run of the pass's instances, updated in order on an "AnimTP" worker.
-// Handing the workers a few runs each, rather than one task per instance,
+// Handing the workers a share each, rather than one task per instance,
 // keeps the cost of queuing, checking and taking tasks independent of the
 // number of instances.
 class XGRM_UpdateInstanceTask final : public XTTask {
@@ -672,10 +672,6 @@ class XGRM_UpdateInstanceTask final : public XTTask {
   uint32_t m_uCount = 0;
   float m_fStep = 0.0f;
 };
-
-// Runs per worker: enough that a worker finishing early takes over part of
-// a slower one's share.
-constexpr uint32_t kRunsPerWorker = 3;
 
 const char* const kPoolKeys[kRDT_Count] = {"GRM.MaxBitmaps", "GRM.MaxMeshes",    "GRM.MaxCustom",
                                            "GRM.MaxSpriteSets", "GRM.MaxText", "GRM.MaxNulls"};
@@ -1331,6 +1327,10 @@ void XGraphicalResourceManager::FinishPass() {
 
 uint32_t XGraphicalResourceManager::GetUpdateWorkerCount() const { return m_pUpdatePool->pool.GetWorkerCount(); }
 
+void XGraphicalResourceManager::SetMinInstancesPerUpdateThread(uint32_t uInstances) {
+  m_uMinInstancesPerUpdateThread = uInstances == 0 ? 1 : uInstances;
+}
+
 HRESULT XGraphicalResourceManager::Update(float) {
   if (!IsInitialised()) return 0;
   const bool m_bUpdating = IsUpdating();
@@ -1354,29 +1354,49 @@ HRESULT XGraphicalResourceManager::Update(float) {
 
   SetStateBit(kUpdating, true);
   UnloadEmptySections();
-  // Contiguous runs, a few per worker, the first ones one instance longer
-  // when the count does not divide.
+  // Threads for the pass, the calling thread included: one per full share
+  // of the least instances worth a thread, at most one per worker and the
+  // calling thread. Below two shares the calling thread updates them all
+  // and no worker is woken.
   const size_t uTotal = rInstances.size();
-  const size_t uMaxRuns = std::min<size_t>(kMaxUpdateTasks, size_t{rPool.pool.GetWorkerCount()} *
-                                                                  XGraphicalResourceManagerImpl::kRunsPerWorker);
-  const size_t uRuns = std::min(uTotal, std::max<size_t>(uMaxRuns, 1));
-  rPool.uUsed = 0;
-  size_t uNext = 0;
-  for (size_t r = 0; r < uRuns; ++r) {
-    const size_t uLength = uTotal / uRuns + (r < uTotal % uRuns ? 1 : 0);
-    auto& rTask = rPool.tasks[rPool.uUsed++];
-    rTask.m_pManager = this;
-    rTask.m_ppInstances = rInstances.data() + uNext;
-    rTask.m_uCount = static_cast<uint32_t>(uLength);
-    rTask.m_fStep = fStep;
-    uNext += uLength;
-    rPool.pool.AddTask(&rTask);
-  }
-  if (rPool.uUsed > 0) {
-    rPool.pool.Start();
+  const size_t uMostThreads = std::min<size_t>(size_t{rPool.pool.GetWorkerCount()} + 1, kMaxUpdateThreads);
+  const size_t uThreads =
+      uTotal == 0 ? 0 : std::clamp<size_t>(uTotal / m_uMinInstancesPerUpdateThread, 1, uMostThreads);
+  m_uLastPassThreads = static_cast<uint32_t>(uThreads);
+  if (uThreads == 1) {
+    for (XResourceInstance* pInstance : rInstances) pInstance->Update(fStep);
+  } else if (uThreads > 1) {
+    // Contiguous shares, the first ones one instance longer when the count
+    // does not divide; the calling thread takes the first. A worker takes
+    // several tasks at each hold of the pool's lock: each other share is
+    // cut into that many consecutive pieces, so that one take is one share
+    // and the pool wakes one worker per share.
+    constexpr size_t kPieces = XT_THREADPOOL_TASKS_PER_TAKE;
+    static_assert((kMaxUpdateThreads - 1) * kPieces <= kMaxUpdateTasks);
+    size_t uNext = 0;
+    size_t uFirstEnd = 0;
+    rPool.uUsed = 0;
+    for (size_t r = 0; r < uThreads; ++r) {
+      const size_t uLength = uTotal / uThreads + (r < uTotal % uThreads ? 1 : 0);
+      if (r == 0) {
+        uFirstEnd = uLength;
+      } else {
+        for (size_t k = 0; k < kPieces; ++k) {
+          auto& rTask = rPool.tasks[rPool.uUsed++];
+          const size_t uFrom = uNext + uLength * k / kPieces;
+          rTask.m_pManager = this;
+          rTask.m_ppInstances = rInstances.data() + uFrom;
+          rTask.m_uCount = static_cast<uint32_t>(uNext + uLength * (k + 1) / kPieces - uFrom);
+          rTask.m_fStep = fStep;
+          rPool.pool.AddTask(&rTask);
+        }
+      }
+      uNext += uLength;
+    }
+    rPool.pool.Start(static_cast<uint32_t>(uThreads - 1));
+    for (size_t i = 0; i < uFirstEnd; ++i) rInstances[i]->Update(fStep);
     rPool.pool.Wait();
   }
-  m_uLastPassTasks = rPool.uUsed;
   for (uint32_t i = 0; i < rPool.uUsed; ++i) {
     rPool.tasks[i].m_pManager = nullptr;
     rPool.tasks[i].m_ppInstances = nullptr;

@@ -95,8 +95,20 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
  public:
   static constexpr uint32_t kMaxSections = 200;
   static constexpr uint32_t kMaxResources = 1920;
-  // Task records of an update pass (runs of instances, a few per worker).
+  // Task records of an update pass (each worker's share cut into the
+  // pieces one take of the pool holds).
   static constexpr uint32_t kMaxUpdateTasks = 64;
+  // The threads an update pass may use, the calling thread included.
+  static constexpr uint32_t kMaxUpdateThreads = 7;
+  // The least instances an update pass gives a thread. Measured with
+  // BM_UpdatePassOfAnimatingInstances (bench/qeb/xrm), instances costing
+  // what the first match's animated meshes cost (0.6 us each): waking one
+  // worker costs 20 to 50 us of wall time on a busy machine, so a pass of
+  // 128 instances ran fastest on the calling thread alone, 256 on three or
+  // four threads and 2,048 on all seven; every split cost more CPU than
+  // none. The first match's passes (19 to 55 instances) run on the calling
+  // thread.
+  static constexpr uint32_t kMinInstancesPerUpdateThread = 80;
   static constexpr uint32_t kShapeBins = 161;
 
   // Sizes the registered kinds' pools from "GRM.Max*".
@@ -225,8 +237,11 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   HRESULT RegisterForUpdate(XResourceInstance* pInstance);
   // During a pass: deferred to its end. E_FAIL ("false") when no list holds it.
   HRESULT UnregisterForUpdate(XResourceInstance* pInstance);
-  // Updates every registered instance on the six "AnimTP" workers with the
-  // real time step (capped at 0.1 s); the given step is not used.
+  // Updates every registered instance with the real time step (capped at
+  // 0.1 s); the given step is not used. A pass too small to pay for waking
+  // threads runs on the calling thread; a larger one is shared between the
+  // calling thread and as many of the six "AnimTP" workers as its size
+  // pays for.
   HRESULT Update(float fStep) override;
   HRESULT UpdateSingleThreaded(float fStep);
   // 1 when the paused state already has this value.
@@ -241,9 +256,13 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // engine's timer.
   using ClockFunc = float (*)();
   void SetClock(ClockFunc pfnClock) { m_pfnClock = pfnClock; }
-  // Tasks of the last threaded pass: one per run of instances, at most
-  // three per worker.
-  uint32_t GetLastPassTasks() const { return m_uLastPassTasks; }
+  // Threads the last threaded pass used, the calling thread included (0
+  // for a pass with no instance).
+  uint32_t GetLastPassThreads() const { return m_uLastPassThreads; }
+  // The least instances worth a thread of their own in a threaded pass (0
+  // reads as 1; kMinInstancesPerUpdateThread by default).
+  void SetMinInstancesPerUpdateThread(uint32_t uInstances);
+  uint32_t GetMinInstancesPerUpdateThread() const { return m_uMinInstancesPerUpdateThread; }
   uint32_t GetUpdateWorkerCount() const;
 
   // -- Shared objects ----------------------------------------------------------------------
@@ -590,7 +609,8 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   float m_fSinglePrevious = 0.0f;
   bool m_bThreadedStarted = false;
   bool m_bSingleStarted = false;
-  uint32_t m_uLastPassTasks = 0;
+  uint32_t m_uLastPassThreads = 0;
+  uint32_t m_uMinInstancesPerUpdateThread = kMinInstancesPerUpdateThread;
   struct NameCacheEntry {
     const char* pszName = nullptr;
     uint16_t uIndex = 0xFFFF;

@@ -3,8 +3,21 @@
 // 1,000 instances that do nothing (target at most 100 us of overhead), and
 // SetPosition of an instance with 0 and with 3 children (targets 0.3 us and
 // 3 us).
+//
+// BM_UpdatePassOfAnimatingInstances: an update pass over N instances, each
+// doing about the work of one of the first match's animated meshes (0.62 us
+// a mesh, the median over a drawn headless match's passes, which hold 19 to
+// 55 instances). Wall time, and the CPU time of the whole process: the
+// workers' wake-ups and sleeps included. "instance_ns" is one instance's
+// update on the calling thread, "threads" the threads the pass used. With
+// threads:0 the manager sizes the pass itself (as the program runs it);
+// otherwise the pass is made to use that many threads, the calling thread
+// included (1: no worker woken), which is how the least instances worth a
+// thread (XGraphicalResourceManager::kMinInstancesPerUpdateThread) and the
+// most threads worth using were measured.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,6 +74,56 @@ void BM_UpdatePass1000NoOpInstances(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdatePass1000NoOpInstances)->Unit(benchmark::kMicrosecond);
 
+// Rounds of TestInstance work that take about fNanoseconds on this machine.
+uint32_t GrmBenchWorkFor(xrmtest::TestInstance& rInstance, double dNanoseconds) {
+  constexpr uint32_t kProbeRounds = 4000;
+  constexpr int kProbeUpdates = 2000;
+  rInstance.uWork = kProbeRounds;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kProbeUpdates; ++i) rInstance.Update(0.0f);
+  const double dProbe =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+      kProbeUpdates;
+  return dProbe > 0.0 ? static_cast<uint32_t>(kProbeRounds * dNanoseconds / dProbe) : kProbeRounds;
+}
+
+constexpr double kMatchMeshUpdateNs = 620.0;
+
+void BM_UpdatePassOfAnimatingInstances(benchmark::State& state) {
+  const int iCount = static_cast<int>(state.range(0));
+  const int iThreads = static_cast<int>(state.range(1));
+  const QebConfigEntry config[] = {{"GRM.MaxNulls", "4096"}, {nullptr, nullptr}};
+  xrmtest::GrmTestScope scope(config);
+  scope.Start();
+  scope.AddDescriptor("Blob");
+  std::vector<xrmtest::TestInstance*> all;
+  for (int i = 0; i < iCount; ++i) {
+    all.push_back(scope.Create("Blob"));
+    scope.pGrm->RegisterForUpdate(all.back());
+  }
+  const uint32_t uWork = GrmBenchWorkFor(*all.front(), kMatchMeshUpdateNs);
+  for (auto* p : all) p->uWork = uWork;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 200; ++i) all.front()->Update(0.0f);
+  state.counters["instance_ns"] =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / 200.0;
+  if (iThreads > 0) scope.pGrm->SetMinInstancesPerUpdateThread(static_cast<uint32_t>(iCount / iThreads));
+  scope.pGrm->Update(0.0f);  // the pool's workers made
+  for (auto _ : state) scope.pGrm->Update(0.0f);
+  state.counters["threads"] = scope.pGrm->GetLastPassThreads();
+  state.SetItemsProcessed(state.iterations() * iCount);
+  for (auto* p : all) {
+    scope.pGrm->UnregisterForUpdate(p);
+    p->Release();
+  }
+}
+BENCHMARK(BM_UpdatePassOfAnimatingInstances)
+    ->ArgNames({"instances", "threads"})
+    ->ArgsProduct({{8, 32, 55, 128, 256, 512, 2048}, {0, 1, 2, 3, 4, 7}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
 void BM_SetPositionWithChildren(benchmark::State& state) {
   xrmtest::GrmTestScope scope;
   scope.Start();
@@ -82,4 +145,3 @@ void BM_SetPositionWithChildren(benchmark::State& state) {
 BENCHMARK(BM_SetPositionWithChildren)->Arg(0)->Arg(3);
 
 }  // namespace
-

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -95,6 +96,43 @@ TEST(XTThreadPoolTest, RunsEveryTaskOnItsWorkers) {
     pool.Start();
     pool.Wait();
     for (auto& t : many) ASSERT_EQ(t->m_iRuns.load(), 1);
+  }
+}
+
+// A start may wake fewer workers than it could: every task still runs, on
+// the woken workers only, dependencies included; a cap of 0 still wakes
+// one.
+TEST(XTThreadPoolTest, AStartWakingFewerWorkersStillRunsEveryTaskOnThem) {
+  XTThreadPoolLocal pool;
+  ASSERT_EQ(pool.Initialise(4, -1, -1), 0);
+  struct Case {
+    int iTasks;
+    uint32_t uCap;
+    uint32_t uWoken;
+    bool bChain;
+  };
+  const Case cases[] = {
+      {10, 2, 2, false}, {10, 0, 1, false}, {3, 9, 3, false}, {40, 1, 1, true}, {40, 3, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.iTasks << " tasks, cap " << c.uCap << (c.bChain ? ", a chain" : ""));
+    Journal journal;
+    auto tasks = MakeTasks(c.iTasks, &journal, 100);
+    if (c.bChain)
+      for (size_t i = 1; i < tasks.size(); ++i) tasks[i]->DependsOn(tasks[i - 1].get());
+    for (auto& t : tasks) pool.AddTask(t.get());
+    pool.Start(c.uCap);
+    EXPECT_EQ(pool.GetStartedWorkers(), c.uWoken);
+    pool.Wait();
+    std::vector<XTThread*> workers;
+    for (int i = 0; i < c.iTasks; ++i) {
+      ASSERT_EQ(tasks[static_cast<size_t>(i)]->m_iRuns.load(), 1);
+      if (c.bChain) {
+        EXPECT_EQ(journal.PositionOf(i), i);
+      }
+      XTThread* pWorker = tasks[static_cast<size_t>(i)]->m_pWorker;
+      if (std::find(workers.begin(), workers.end(), pWorker) == workers.end()) workers.push_back(pWorker);
+    }
+    EXPECT_LE(workers.size(), c.uWoken);
   }
 }
 

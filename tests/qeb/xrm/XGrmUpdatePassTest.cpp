@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "XrmTestKind.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -82,6 +84,7 @@ TEST(XGrmUpdatePassTest, APauseRunsOnlyRealtimeAndNewInstancesAndFoldsThemInOrde
 
 TEST(XGrmUpdatePassTest, UnregisteringInsideAPassWaitsForItsEnd) {
   UpdatePassScope scope;
+  scope.pGrm->SetMinInstancesPerUpdateThread(1);  // the second on a worker
   TestInstance* pSelf = scope.Make();
   TestInstance* pOther = scope.Make();
   scope.pGrm->RegisterForUpdate(pSelf);
@@ -105,7 +108,32 @@ TEST(XGrmUpdatePassTest, UnregisteringInsideAPassWaitsForItsEnd) {
   pOther->Release();
 }
 
-TEST(XGrmUpdatePassTest, SixThousandInstancesAreEachUpdatedOncePerPassInAFewRunsPerWorker) {
+// A pass takes one thread per full share of the least instances worth a
+// thread, the calling thread included, at most seven (six workers and the
+// caller); a pass too small for two shares wakes no worker. Whatever the
+// split, every instance is updated exactly once, the calling thread
+// updating the first share and the workers the rest.
+TEST(XGrmUpdatePassTest, APassUsesAThreadPerFullShareAndUpdatesEachInstanceOnce) {
+  struct Case {
+    uint32_t uInstances;
+    uint32_t uMinPerThread;  // 0: the manager's default
+    uint32_t uThreads;
+  };
+  const uint32_t kDefault = XGraphicalResourceManager::kMinInstancesPerUpdateThread;
+  const Case cases[] = {
+      {0, 1, 0},
+      {1, 1, 1},
+      {2, 1, 2},
+      {7, 1, 7},
+      {13, 1, 7},  // capped: the seven share 13 as 2,2,2,2,2,2,1
+      {9, 4, 2},
+      {11, 4, 2},  // 11 / 4 is 2 full shares, split 6 and 5
+      {12, 4, 3},
+      {40, 0, 1},  // the first match's passes: no worker woken
+      {kDefault * 2 - 1, 0, 1},
+      {kDefault * 2, 0, 2},
+      {6000, 0, 7},
+  };
   const QebConfigEntry many[] = {{"GRM.MaxNulls", "6000"}, {nullptr, nullptr}};
   GrmTestScope scope(many);
   scope.Start();
@@ -114,21 +142,38 @@ TEST(XGrmUpdatePassTest, SixThousandInstancesAreEachUpdatedOncePerPassInAFewRuns
   for (int i = 0; i < 6000; ++i) {
     all.push_back(scope.Create("Blob", nullptr, i % 7 == 0));
     ASSERT_NE(all.back(), nullptr);
-    scope.pGrm->RegisterForUpdate(all.back());
   }
-  QebAssertCapture asserts;
-  scope.pGrm->Update(0.0f);
-  EXPECT_EQ(asserts.Count(), 0u);  // far from the pool's task slots
-  EXPECT_EQ(scope.pGrm->GetLastPassTasks(), 18u);  // three runs per worker
-  for (TestInstance* p : all) ASSERT_EQ(p->uUpdates.load(), 1u);
-  // Fewer instances than runs: one run each; a pass with none queues nothing.
-  for (size_t i = 5; i < all.size(); ++i) scope.pGrm->UnregisterForUpdate(all[i]);
-  scope.pGrm->Update(0.0f);
-  EXPECT_EQ(scope.pGrm->GetLastPassTasks(), 5u);
-  for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i]->uUpdates.load(), i < 5 ? 2u : 1u);
-  for (size_t i = 0; i < 5; ++i) scope.pGrm->UnregisterForUpdate(all[i]);
-  scope.pGrm->Update(0.0f);
-  EXPECT_EQ(scope.pGrm->GetLastPassTasks(), 0u);
+  const std::thread::id caller = std::this_thread::get_id();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.uInstances << " instances, " << c.uMinPerThread << " a thread");
+    for (uint32_t i = 0; i < c.uInstances; ++i) scope.pGrm->RegisterForUpdate(all[i]);
+    for (TestInstance* p : all) {
+      p->uUpdates = 0;
+      p->updateThread = std::thread::id();
+    }
+    scope.pGrm->SetMinInstancesPerUpdateThread(c.uMinPerThread);
+    EXPECT_EQ(scope.pGrm->GetMinInstancesPerUpdateThread(), c.uMinPerThread == 0 ? 1u : c.uMinPerThread);
+    if (c.uMinPerThread == 0) scope.pGrm->SetMinInstancesPerUpdateThread(kDefault);
+    QebAssertCapture asserts;
+    scope.pGrm->Update(0.0f);
+    EXPECT_EQ(asserts.Count(), 0u);  // far from the pool's task slots
+    EXPECT_EQ(scope.pGrm->GetLastPassThreads(), c.uThreads);
+    // The realtime instances come first in the pass, then the others, each
+    // list in its order.
+    std::vector<TestInstance*> pass;
+    for (uint32_t i = 0; i < c.uInstances; ++i)
+      if (i % 7 == 0) pass.push_back(all[i]);
+    for (uint32_t i = 0; i < c.uInstances; ++i)
+      if (i % 7 != 0) pass.push_back(all[i]);
+    const size_t uFirstShare = c.uThreads == 0 ? 0 : (pass.size() + c.uThreads - 1) / c.uThreads;
+    for (size_t i = 0; i < pass.size(); ++i) {
+      ASSERT_EQ(pass[i]->uUpdates.load(), 1u) << "instance " << i << " of the pass";
+      // The first share on the calling thread, the others on workers.
+      ASSERT_EQ(pass[i]->updateThread == caller, i < uFirstShare) << "instance " << i;
+    }
+    for (uint32_t i = c.uInstances; i < all.size(); ++i) ASSERT_EQ(all[i]->uUpdates.load(), 0u);
+    for (uint32_t i = 0; i < c.uInstances; ++i) scope.pGrm->UnregisterForUpdate(all[i]);
+  }
   for (TestInstance* p : all) p->Release();
 }
 
@@ -140,7 +185,9 @@ TEST(XGrmUpdatePassTest, InstancesRegisteredDuringAPassAreReportedAndRunFromTheN
     first.push_back(scope.Make());
     scope.pGrm->RegisterForUpdate(first.back());
   }
-  // Enough registrations to move the list while other runs are being updated.
+  // Enough registrations to move the list while other shares are being
+  // updated on the workers.
+  scope.pGrm->SetMinInstancesPerUpdateThread(1);
   for (int i = 0; i < 200; ++i) later.push_back(scope.Make());
   first[0]->pRegisterInUpdate = &later;
   QebAssertCapture asserts;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qeb/xrm/XBaseResourceDescriptor.h"
@@ -35,6 +36,12 @@ class TestInstance : public XResourceInstance {
   HRESULT Update(float fStep) override {
     ++uUpdates;
     fLastStep = fStep;
+    updateThread = std::this_thread::get_id();
+    // Work standing for an animation step's (benchmarks): a chain of
+    // dependent multiply-adds that the compiler cannot fold.
+    float fValue = fWorkResult;
+    for (uint32_t i = 0; i < uWork; ++i) fValue = fValue * 0.999f + fStep + 1.0f;
+    fWorkResult = fValue;
     if (bUnregisterInUpdate) XGraphicalResourceManager::c_pTheInstance->UnregisterForUpdate(this);
     if (pRegisterInUpdate) {
       for (XResourceInstance* p : *pRegisterInUpdate) XGraphicalResourceManager::c_pTheInstance->RegisterForUpdate(p);
@@ -71,6 +78,11 @@ class TestInstance : public XResourceInstance {
 
   std::atomic<uint32_t> uUpdates{0};
   float fLastStep = -1.0f;
+  // The thread of the last update (read once the pass has returned).
+  std::thread::id updateThread;
+  // Rounds of work each update does (0: none).
+  uint32_t uWork = 0;
+  float fWorkResult = 0.0f;
   bool bUnregisterInUpdate = false;
   // Registered (once) by the next update, as an instance starting others would.
   const std::vector<TestInstance*>* pRegisterInUpdate = nullptr;
