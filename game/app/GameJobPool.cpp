@@ -65,8 +65,9 @@ std::vector<std::unique_ptr<RangeTask>> g_Tasks;
 // Where each worker's share of a wave ends.
 std::vector<const Job*> g_Ends;
 
-// The engine's thread pool with the configured number of workers, made on
-// first use and made again when that number changes.
+// The engine's thread pool with one worker fewer than the run's threads
+// (the calling thread takes a share of its own), made on first use and
+// made again when that number changes.
 XTThreadPool* PoolWith(uint32_t uWorkers) {
   XTThreadPool* pPool = XTThreadPool::GetInstance();
   if (pPool->isInitialised() && pPool->GetWorkerCount() != uWorkers) {
@@ -140,7 +141,7 @@ uint32_t RunWave(std::vector<Job>& jobs) {
     } while (i < uLast && uRunning < uTarget);
     ends[w] = jobs.data() + i;
   }
-  XTThreadPool* pPool = PoolWith(g_uWorkers);
+  XTThreadPool* pPool = PoolWith(g_uWorkers - 1);
   // A worker takes several tasks at each hold of the pool's lock and runs
   // them in turn: were each share one task, the first worker awake would
   // take every share and run them one after another while the others find

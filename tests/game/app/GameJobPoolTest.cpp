@@ -13,6 +13,7 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xapp/XJobRandomScope.h"
 #include "qeb/xbase/XRandom.h"
+#include "qeb/xbase/XTThreadPool.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ TEST_F(GameJobPoolTest, ThreadsFollowTheQueuedCostAndEveryJobRunsOnce) {
     for (uint32_t i = 0; i < (c.uThreads == 1 ? uCount : std::min(uCount, 1u)); ++i)
       EXPECT_EQ(recorder.threads[i], std::this_thread::get_id()) << "job " << i;
   }
+  // The pool holds no worker that no share could use.
+  EXPECT_EQ(XTThreadPool::GetInstance()->GetWorkerCount(), 3u);
 }
 
 TEST_F(GameJobPoolTest, ByDefaultEveryJobMayHaveAShareAndTheCallerTakesTheFirst) {
