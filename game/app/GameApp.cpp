@@ -48,8 +48,10 @@
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundStats.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/NetIdleService.h"
 #include "game/netplay/NetServer.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/OnlineDevRun.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
@@ -1474,6 +1476,13 @@ void GameApp::ShutdownPlatform() {
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, nullptr);
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPumpGraphical, nullptr);
   OnlineDevRun::Get().Shutdown();
+  // A lobby's match still played as the program ends leaves its session
+  // before the platform goes.
+  if (NetSetup* pNet = NetSetup::GetInstance(); pNet != nullptr && pNet->IsInMatch()) {
+    pNet->OnMatchLeft();
+  } else if (NetGame::HasConfab()) {
+    NetGame::Shutdown();
+  }
   // The workshop's store goes with the platform; its waiting answers with it.
   g_pWorkshopSync.reset();
   if (g_pWorkshopStore) {

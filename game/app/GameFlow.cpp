@@ -34,6 +34,7 @@
 #include "game/matchspec/MatchSpecRecord.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetServer.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/SyncAudit.h"
@@ -993,6 +994,8 @@ void GameFlow::StepMatchEnded() {
     // And what its damage took from the land, read-back by read-back.
     pWorld->GetDestructionManager().ReportLandAudit();
   }
+  // An online lobby's match hands its session back to the lobby.
+  if (NetSetup* pNet = NetSetup::GetInstance(); pNet != nullptr && pNet->IsInMatch()) pNet->OnMatchLeft();
   GameState* pState = State();
   if (pState != nullptr) pState->RequestState(kGameState_FrontEnd);
   TaskMan::RemoveAllChildren(this);

@@ -144,10 +144,30 @@ uint64_t NetSetup::GetSlotPlayerCode(uint32_t uSlot) const {
 }
 
 
-uint32_t NetSetup::GetNumLobbyPlayers() const { return static_cast<uint32_t>(m_Players.size()); }
+uint32_t NetSetup::GetNumLobbyPlayers() const { return GetNumLobbyCodes(); }
 
 const NetSetup::LobbyPlayer* NetSetup::GetLobbyPlayer(uint32_t uIndex) const {
-  return uIndex < m_Players.size() ? &m_Players[uIndex] : nullptr;
+  if (!AreLobbyCodesInSlots()) return uIndex < m_Players.size() ? &m_Players[uIndex] : nullptr;
+  if (uIndex >= GetNumLobbyCodes()) return nullptr;
+  // An online lobby's player is the session's rival in that slot, with the
+  // option ids of its tracking record (none while it has no record).
+  LobbyPlayer& player = m_SlotPlayers[uIndex];
+  player = LobbyPlayer();
+  player.uSlot = uIndex;
+  player.uCode = GetLobbyCode(uIndex);
+  const QebPlatform::Rival rival = Platform::GetConfab().FindRival(player.uCode);
+  player.bIsLocal = rival.IsValid() && rival.IsLocal();
+  if (rival.IsValid()) player.name = rival.GetName().GetText();
+  const int32_t iRecord = GetPlayerOptionTrackingIndex(player.uCode);
+  if (iRecord >= 0) {
+    const int32_t iBase = kPlayerOptionStride * iRecord;
+    player.uTeamOption = static_cast<uint32_t>(kPlayerOption_Team + iBase);
+    player.uSkillOption = static_cast<uint32_t>(kPlayerOption_AiLevel + iBase);
+    player.uAllianceOption = static_cast<uint32_t>(kPlayerOption_Alliance + iBase);
+    player.uTeamSizeOption = static_cast<uint32_t>(kPlayerOption_ZarnCount + iBase);
+    player.team = GetLobbyOptionTeam(uIndex);
+  }
+  return &player;
 }
 
 void NetSetup::SetSlot(uint32_t uSlot, uint64_t uCode, bool bFlag) {
@@ -270,28 +290,28 @@ void NetSetup::ClearLobbyPlayerOptions() {
 }
 
 namespace {
-int32_t PlayerOption(const std::vector<NetSetup::LobbyPlayer>& players, uint32_t uIndex,
-                     uint32_t NetSetup::LobbyPlayer::*pMember) {
-  return uIndex < players.size() ? static_cast<int32_t>(players[uIndex].*pMember) : -1;
+int32_t PlayerOption(const NetSetup::LobbyPlayer* pPlayer, uint32_t NetSetup::LobbyPlayer::*pMember) {
+  return pPlayer != nullptr ? static_cast<int32_t>(pPlayer->*pMember) : -1;
 }
 }  // namespace
 
 int32_t NetSetup::GetLobbyPlayerOptionId(uint32_t uIndex) const {
-  return PlayerOption(m_Players, uIndex, &LobbyPlayer::uAllianceOption);
+  return PlayerOption(GetLobbyPlayer(uIndex), &LobbyPlayer::uAllianceOption);
 }
 int32_t NetSetup::GetLobbyPlayerAILevelOptionId(uint32_t uIndex) const {
-  return PlayerOption(m_Players, uIndex, &LobbyPlayer::uSkillOption);
+  return PlayerOption(GetLobbyPlayer(uIndex), &LobbyPlayer::uSkillOption);
 }
 int32_t NetSetup::GetLobbyPlayerTeamSizeOptionId(uint32_t uIndex) const {
-  return PlayerOption(m_Players, uIndex, &LobbyPlayer::uTeamSizeOption);
+  return PlayerOption(GetLobbyPlayer(uIndex), &LobbyPlayer::uTeamSizeOption);
 }
 int32_t NetSetup::GetLobbyPlayerTeamOptionId(uint32_t uIndex) const {
-  return PlayerOption(m_Players, uIndex, &LobbyPlayer::uTeamOption);
+  return PlayerOption(GetLobbyPlayer(uIndex), &LobbyPlayer::uTeamOption);
 }
 
 const XString& NetSetup::GetLobbyPlayerName(uint32_t uIndex) const {
   static const XString s_Empty;
-  return uIndex < m_Players.size() ? m_Players[uIndex].name : s_Empty;
+  const LobbyPlayer* pPlayer = GetLobbyPlayer(uIndex);
+  return pPlayer != nullptr ? pPlayer->name : s_Empty;
 }
 
 uint64_t NetSetup::GetLocalGamerCode() const {

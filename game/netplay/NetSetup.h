@@ -560,6 +560,11 @@ class NetSetup : public NetSingleService<NetSetup> {
   static bool IsSessionMaster();
 
   // --- lobby players ---
+  // The players of the lobby, packed from 0: a local lobby's seated
+  // players; online (the confab active, nobody seated) the occupied lobby
+  // slots, each the session's rival there: local when it is played on
+  // this device, with its tracking record's option ids and team. Null past
+  // the end; an online record is valid until the next call for that slot.
   uint32_t GetNumLobbyPlayers() const;
   const LobbyPlayer* GetLobbyPlayer(uint32_t uIndex) const;
   // The team of lobby player i: the description in the selected value of
@@ -819,10 +824,15 @@ class NetSetup : public NetSingleService<NetSetup> {
   void KillOnline();
   void SendUmpireEnterPlay();
   void SendUmpireLeavePlay();
-  // The match is entered or left: the umpire notices and the lock-step
-  // layer's start and end.
+  // The match is entered (with an active confab): the umpire notice, the
+  // master's advert off, each lobby slot's rival seated on the team of its
+  // index, the lock-step layer started, match tracking, the involvement and
+  // the confab locked. Left (only after an entry): the notice, tracking
+  // told, the teams' users let go, lock-step ended, the confab unlocked and
+  // the ready states reset.
   void OnMatchEntered();
   void OnMatchLeft();
+  bool IsInMatch() const { return m_bInMatch; }
   // The platform's answers to the access checks (every update).
   bool RequestOnlineAccess();
   void RequestMultiplayerAccess();
@@ -952,6 +962,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   static inline uint32_t s_uOperationsBegun = 0;
   int32_t SeatLobbyPlayer(const char* pszName, bool bComputer);
   std::vector<LobbyPlayer> m_Players;
+  // The online lobby's players as GetLobbyPlayer hands them out, one a slot.
+  mutable LobbyPlayer m_SlotPlayers[kMaxSlots];
   uint32_t m_uLobbyKind = 0;
   int32_t m_iRoundCount = 0;
   uint64_t m_uLocalGamerCode = 0;
@@ -990,6 +1002,11 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool m_bJoinedFromInvite = false;
   bool m_bKeepClosed = false;
   bool m_bAdvertising = false;
+  bool m_bInMatch = false;
+  bool m_bConfabLocked = false;
+  // The guests that play other devices' teams in the match entered.
+  std::vector<uint32_t> m_MatchGuestPeeps;
+  void SeatTeamsOfSlots();
   bool m_bLeaderboardAccess = false;
   bool m_OnlineAccessPending = false;
   bool m_OnlineAccessGranted = false;

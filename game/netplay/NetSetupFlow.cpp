@@ -666,18 +666,85 @@ void NetSetup::SendUmpireLeavePlay() {
 }
 
 void NetSetup::OnMatchEntered() {
+  m_PendingPlayerOptions.clear();
+  QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsActive()) return;
+  m_bInMatch = true;
   SendUmpireEnterPlay();
-  const QebPlatform::Confab confab = Platform::GetConfab();
-  NetGame::Init(confab, confab.IsValid() && confab.IsMaster());
+  if (confab.IsMaster()) SetAdvertisingOff(true);
+  SeatTeamsOfSlots();
+  NetGame::Init(confab, confab.IsMaster());
   if (NetDcDetect* pTracking = NetDcDetect::GetInstance())
     pTracking->StartTracking(static_cast<int32_t>(GetLobbyKind()));
+  if (QebPlatform::Gamer gamer = FlowPrimaryGamer(); gamer.IsValid()) {
+    gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMatch);
+    gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMatchWithTwoOrMoreActivePlayers);
+  }
+  if (!m_bConfabLocked) {
+    confab.SetLock(true);
+    m_bConfabLocked = true;
+  }
+  GameApp::Log(20, kFlowLog, "the match is entered with %u player(s); this device is %s", GetNumLobbyCodes(),
+               confab.IsMaster() ? "the master" : "a member");
+}
+
+void NetSetup::SeatTeamsOfSlots() {
+  // Every device seats the same teams: team i is played by the rival in
+  // lobby slot i, this device's own by the primary user, another device's
+  // by a guest of its own.
+  for (uint32_t uTeam = 0; uTeam < UserMan::kMaxTeams; ++uTeam) UserMan::SetTeamPeep(uTeam, UserMan::kNoPeep);
+  if (UserMan::IsPadDiscoveryActive()) UserMan::StopPadDiscovery();
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  const uint32_t uCount = GetNumLobbyCodes();
+  bool bPrimaryTaken = false;
+  for (uint32_t uTeam = 0; uTeam < uCount && uTeam < UserMan::kMaxTeams; ++uTeam) {
+    const uint64_t uCode = GetLobbyCode(uTeam);
+    const QebPlatform::Rival rival = confab.FindRival(uCode);
+    const bool bHere = rival.IsValid() && rival.IsLocal();
+    PeepIndex uPeep = UserMan::kNoPeep;
+    if (bHere && !bPrimaryTaken && UserMan::IsPeepActive(UserMan::GetPrimaryPeep())) {
+      uPeep = UserMan::GetPrimaryPeep();
+      bPrimaryTaken = true;
+    } else {
+      uPeep = UserMan::AddGuestPeep();
+      if (uPeep < UserMan::kMaxPeeps) m_MatchGuestPeeps.push_back(uPeep);
+    }
+    if (uPeep >= UserMan::kMaxPeeps) {
+      GameApp::Log(40, kFlowLog, "team %u cannot be seated: no peep is free", uTeam);
+      continue;
+    }
+    UserMan::SetTeamPeep(uTeam, uPeep);
+    UserMan::SetPeepRivalCode(uPeep, uCode);
+    GameApp::Log(20, kFlowLog, "team %u is played by 0x%016llX (peep %u, %s)", uTeam,
+                 static_cast<unsigned long long>(uCode), static_cast<unsigned>(uPeep),
+                 bHere ? "this device's" : "another device's");
+  }
 }
 
 void NetSetup::OnMatchLeft() {
+  if (!m_bInMatch) return;
+  m_bInMatch = false;
   SendUmpireLeavePlay();
-  m_ReadyHelper.ResetReady();
   if (NetDcDetect* pTracking = NetDcDetect::GetInstance()) pTracking->SetMatchFinished();
+  for (uint32_t uTeam = 0; uTeam < UserMan::kMaxTeams; ++uTeam) {
+    const PeepIndex uPeep = UserMan::GetTeamPeep(uTeam);
+    if (uPeep < UserMan::kMaxPeeps) UserMan::SetPeepRivalCode(uPeep, 0);
+    UserMan::SetTeamPeep(uTeam, UserMan::kNoPeep);
+  }
+  for (const uint32_t uPeep : m_MatchGuestPeeps) UserMan::RemovePeep(static_cast<PeepIndex>(uPeep));
+  m_MatchGuestPeeps.clear();
   NetGame::Shutdown();
+  QebPlatform::Confab confab = Platform::GetConfab();
+  if (confab.IsActive()) {
+    if (m_bConfabLocked) confab.SetLock(false);
+    m_ReadyHelper.ResetReady();
+  }
+  m_bConfabLocked = false;
+  if (QebPlatform::Gamer gamer = FlowPrimaryGamer(); gamer.IsValid()) {
+    gamer.RemoveInvolved(QebPlatform::kInvolvedType_OnlineMatch);
+    gamer.RemoveInvolved(QebPlatform::kInvolvedType_OnlineMatchWithTwoOrMoreActivePlayers);
+  }
+  GameApp::Log(20, kFlowLog, "the match is left");
 }
 
 // --- access checks ---

@@ -113,6 +113,12 @@ int OnEnter(cVI2_2DP* pCaller) {
     StartEvent(data.m_pFadePoly, kEvent_User1);
   if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTracks(0);
   NetSetup::MuteAllRemoteVoices();
+  // An online lobby's match is entered as its loading begins: the
+  // lock-step layer must hold the session before the master's set-up is
+  // sent or awaited.
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet && pNet->GetLobbyKind() != kLocalLobbyKind && NetSetup::IsSessionActive() && !pNet->IsInMatch())
+    pNet->OnMatchEntered();
   return 1;
 }
 

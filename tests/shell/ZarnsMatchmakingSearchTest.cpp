@@ -39,6 +39,24 @@ constexpr int kReturn = 28;
 
 std::string Seconds(double dSeconds) { return std::to_string(static_cast<int>(dSeconds + 0.5)); }
 
+// The rest of the first line that holds the text, after it ("" when none).
+std::string LineAfter(const std::string& strLog, const std::string& strText) {
+  const size_t uAt = strLog.find(strText);
+  if (uAt == std::string::npos) return "";
+  const size_t uStart = uAt + strText.size();
+  return strLog.substr(uStart, strLog.find('\n', uStart) - uStart);
+}
+
+std::vector<std::string> LinesOf(const std::string& strText) {
+  std::vector<std::string> lines;
+  for (size_t uAt = 0; uAt < strText.size();) {
+    const size_t uEnd = std::min(strText.find('\n', uAt), strText.size());
+    lines.push_back(strText.substr(uAt, uEnd - uAt));
+    uAt = uEnd + 1;
+  }
+  return lines;
+}
+
 // The normal start on the program's clock: Enter at the start screen; the
 // menu is up well before tick 4000. From "Local Match" Left reaches
 // "Missions", Down "Workshop", then each Down one entry further down the
@@ -126,7 +144,11 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusFreeForAllSearchesUntilCancelTakesI
 // landscape and publishes its seed in option 54; each readies up; the
 // master sends "EnterGame"; each builds the landscape from the seed, the
 // same land on both, and the flow goes on to the random landscape loading.
-TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOtherAndBuildOneLandscape) {
+// There each enters the lobby's match: the lobby's slots seat the teams
+// alike on both (team 0 the master's player), the master ships the match's
+// set-up, the member loads on it, and both play the match in lock-step:
+// each team has its turn, and every tick both reached sums alike.
+TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOtherAndPlayOneMatch) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
@@ -139,10 +161,13 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
   for (ScratchData* pData : datas) {
     shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
     runs.push_back(pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
-                                 "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string()},
+                                 "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string(),
+                                 "/TICKSUMS:" + (pData->Data() / "ticksums.txt").string()},
                                 {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
   }
-  // Both reach the loading, or one of them gives up on the search.
+  // Both start the third turn (each team has had one), or one of them
+  // gives up on the search or on the match.
+  constexpr const char* kThirdTurn = "TurnLogic: turn 3,";
   const auto Log = [](const ScratchData& data) {
     std::ifstream in(data.Root() / "output.txt", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -154,14 +179,23 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string strA = Log(dataA);
     const std::string strB = Log(dataB);
-    bBoth = strA.find(kEntered) != std::string::npos && strB.find(kEntered) != std::string::npos;
-    bFailed = strA.find("Search1v1PlayersDialog: the search failed") != std::string::npos ||
-              strB.find("Search1v1PlayersDialog: the search failed") != std::string::npos;
+    bBoth = strA.find(kThirdTurn) != std::string::npos && strB.find(kThirdTurn) != std::string::npos;
+    for (const std::string* pLog : {&strA, &strB})
+      for (const char* pszEnd : {"Search1v1PlayersDialog: the search failed", "the match cannot be loaded",
+                                 "Failed to recieve the matchspec!"})
+        bFailed = bFailed || pLog->find(pszEnd) != std::string::npos;
   }
   for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
   const RunResult a = dataA.Wait(runs[0], 120.0 * dFactor);
   const RunResult b = dataB.Wait(runs[1], 120.0 * dFactor);
   ASSERT_TRUE(bBoth) << service.GetLog() << "\n---- A\n" << a.strOutput << "\n---- B\n" << b.strOutput;
+  // Stopped in the match, each leaves it and shuts down cleanly (the
+  // program ends as the signal says).
+  for (const RunResult* pRun : {&a, &b}) {
+    EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->strOutput;
+    EXPECT_NE(pRun->strOutput.find("NetSetup: the match is left"), std::string::npos) << pRun->strOutput;
+    EXPECT_NE(pRun->strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << pRun->strOutput;
+  }
   const RunResult* pMaster = a.strOutput.find("this device is the master") != std::string::npos ? &a : &b;
   const RunResult* pMember = pMaster == &a ? &b : &a;
   EXPECT_EQ(shelltest::FirstOutOfOrder(pMaster->strOutput,
@@ -210,6 +244,49 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
     strLandscapes[i] = strLog.substr(uAt, strLog.find('\n', uAt) - uAt);
   }
   EXPECT_EQ(strLandscapes[0], strLandscapes[1]);
+  // Each entered the one match: the master ships its set-up, the member
+  // loads on it.
+  EXPECT_EQ(shelltest::FirstOutOfOrder(pMaster->strOutput,
+                                       {kEntered, "NetSetup: the match is entered with 2 player(s); this device is the master",
+                                        "BaseMatchLogic: round 1 starts", "TurnLogic: turn 1,",
+                                        "TurnLogic: turn 2,", kThirdTurn}),
+            "")
+      << pMaster->strOutput;
+  EXPECT_EQ(shelltest::FirstOutOfOrder(pMember->strOutput,
+                                       {kEntered, "NetSetup: the match is entered with 2 player(s); this device is a member",
+                                        "LoadingRandomLandscape: the match set-up was received from the session",
+                                        "BaseMatchLogic: round 1 starts", "TurnLogic: turn 1,",
+                                        "TurnLogic: turn 2,", kThirdTurn}),
+            "")
+      << pMember->strOutput;
+  // Both seat the same player on each team, the master's on team 0.
+  for (const char* pszTeam : {"0", "1"}) {
+    const std::string strSeat = std::string("NetSetup: team ") + pszTeam + " is played by ";
+    const std::string strMasterSeat = LineAfter(pMaster->strOutput, strSeat);
+    const std::string strMemberSeat = LineAfter(pMember->strOutput, strSeat);
+    ASSERT_GE(strMasterSeat.size(), 18u) << pMaster->strOutput;
+    EXPECT_EQ(strMasterSeat.substr(0, 18), strMemberSeat.substr(0, 18));
+    const bool bMasters = pszTeam[0] == '0';
+    EXPECT_NE(strMasterSeat.find(bMasters ? "this device's" : "another device's"), std::string::npos) << strMasterSeat;
+    EXPECT_NE(strMemberSeat.find(bMasters ? "another device's" : "this device's"), std::string::npos) << strMemberSeat;
+  }
+  // The turns start on the same state, and every tick both reached sums
+  // alike.
+  for (const char* pszTurn : {"TurnLogic: turn 1,", "TurnLogic: turn 2,", kThirdTurn})
+    EXPECT_EQ(LineAfter(pMaster->strOutput, pszTurn), LineAfter(pMember->strOutput, pszTurn)) << pszTurn;
+  // Each team had one of the first two turns.
+  const std::string strFirstTeam = LineAfter(pMaster->strOutput, "TurnLogic: turn 1, team ").substr(0, 1);
+  const std::string strSecondTeam = LineAfter(pMaster->strOutput, "TurnLogic: turn 2, team ").substr(0, 1);
+  EXPECT_NE(strFirstTeam, strSecondTeam);
+  const std::vector<std::string> sumsA = LinesOf(dataA.Read("ticksums.txt"));
+  const std::vector<std::string> sumsB = LinesOf(dataB.Read("ticksums.txt"));
+  const size_t uBoth = std::min(sumsA.size(), sumsB.size());
+  EXPECT_GT(uBoth, 0u);
+  for (size_t i = 0; i < uBoth; ++i)
+    if (sumsA[i] != sumsB[i]) {
+      ADD_FAILURE() << "the tick sums part at line " << i + 1 << ":\n" << sumsA[i] << "\n" << sumsB[i];
+      break;
+    }
 }
 
 }  // namespace

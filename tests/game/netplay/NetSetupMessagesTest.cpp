@@ -767,7 +767,7 @@ TEST_F(NetSetupMessagesTest, ARivalPlayedHereArrivesWithTheUsersTeamAndEveryDevi
   On(1).UpdateRivalRoster();  // the member, joining
   for (uint32_t d = 0; d < 2; ++d) {
     SCOPED_TRACE(d);
-    EXPECT_EQ(On(d).GetNumLobbyPlayers(), 0u) << "no local lobby: the players are the rivals";
+    EXPECT_EQ(On(d).GetNumLobbyPlayers(), 3u) << "no local lobby: the players are the rivals";
     const uint64_t uOwn = d == 0 ? uHosts : uMember;
     ASSERT_GE(SlotOf(d, uOwn), 0);
     EXPECT_EQ(On(d).GetLobbyOptionTeam(static_cast<uint32_t>(SlotOf(d, uOwn)), 0).GetTeamName(), XString("Slugs"));
@@ -799,6 +799,70 @@ TEST_F(NetSetupMessagesTest, ARivalPlayedHereArrivesWithTheUsersTeamAndEveryDevi
   teams.AddTeam(first);
   On(1).UpdateLobbyPlayerTeamOption(uSlot);
   EXPECT_EQ(On(1).GetLobbyOptionTeam(uSlot, 0).GetTeamName(), XString("Newts"));
+  teams.Clear();
+  UserMan::Clear();
+}
+
+// Online (nobody seated in a local lobby) the lobby's players are the
+// occupied slots, each the session's rival there: its code, whether this
+// device plays it, its name, its tracking record's option ids and team.
+// The match's set-up reads every index below the count as a player.
+TEST_F(NetSetupMessagesTest, AnOnlineLobbysPlayersAreTheRivalsInItsSlots) {
+  UserMan::Clear();
+  const PeepIndex uPeep = UserMan::AddPeep();
+  UserMan::SetPrimaryPeep(uPeep);
+  UserTeamMan& teams = *UserTeamMan::GetInstance();
+  teams.Clear();
+  UserTeam team(uPeep);
+  team.SetTeamName("Slugs");
+  team.SetInUse(true);
+  teams.AddTeam(team);
+  On(0).UpdateRivalRoster();
+  On(1).UpdateRivalRoster();
+  for (uint32_t d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d);
+    NetSetup& net = On(d);
+    const std::vector<QebPlatform::Rival> rivals = m_Devices.confabs[d].GetRivals();
+    ASSERT_EQ(net.GetNumLobbyPlayers(), net.GetNumOccupiedSlots());
+    ASSERT_EQ(net.GetNumLobbyPlayers(), 3u);
+    std::vector<int32_t> teamOptions;
+    for (uint32_t i = 0; i < net.GetNumLobbyPlayers(); ++i) {
+      SCOPED_TRACE(i);
+      const NetSetup::LobbyPlayer* pPlayer = net.GetLobbyPlayer(i);
+      ASSERT_NE(pPlayer, nullptr);
+      EXPECT_EQ(pPlayer->uSlot, i);
+      EXPECT_EQ(pPlayer->uCode, net.GetLobbyPlayerCode(i));
+      const QebPlatform::Rival rival = m_Devices.confabs[d].FindRival(pPlayer->uCode);
+      ASSERT_TRUE(rival.IsValid());
+      EXPECT_EQ(pPlayer->bIsLocal, rival.IsLocal());
+      EXPECT_FALSE(pPlayer->bIsComputer);
+      EXPECT_STREQ(net.GetLobbyPlayerName(i).c_str(), rival.GetName().GetText());
+      const int32_t iRecord = net.GetPlayerOptionTrackingIndex(pPlayer->uCode);
+      ASSERT_GE(iRecord, 0);
+      EXPECT_EQ(net.GetLobbyPlayerTeamOptionId(i), NetSetup::kPlayerOption_Team + NetSetup::kPlayerOptionStride * iRecord);
+      EXPECT_EQ(static_cast<int32_t>(pPlayer->uTeamOption), net.GetLobbyPlayerTeamOptionId(i));
+      EXPECT_EQ(static_cast<int32_t>(pPlayer->uAllianceOption), net.GetLobbyPlayerOptionId(i));
+      EXPECT_EQ(static_cast<int32_t>(pPlayer->uTeamSizeOption), net.GetLobbyPlayerTeamSizeOptionId(i));
+      EXPECT_EQ(static_cast<int32_t>(pPlayer->uSkillOption), net.GetLobbyPlayerAILevelOptionId(i));
+      // The team size option is one the match's set-up can read.
+      EXPECT_EQ(net.GetSelectedOptionValue(pPlayer->uTeamSizeOption), 4u);
+      if (pPlayer->bIsLocal) {
+        EXPECT_STREQ(pPlayer->team.GetTeamName().c_str(), "Slugs");
+      }
+      teamOptions.push_back(net.GetLobbyPlayerTeamOptionId(i));
+    }
+    EXPECT_NE(teamOptions[0], teamOptions[1]);
+    EXPECT_NE(teamOptions[1], teamOptions[2]);
+    EXPECT_EQ(net.GetLobbyPlayer(3), nullptr);
+    EXPECT_EQ(net.GetLobbyPlayerTeamOptionId(3), -1);
+    EXPECT_STREQ(net.GetLobbyPlayerName(3).c_str(), "");
+  }
+  // A local lobby's seated players stand for the lobby even beside a
+  // session.
+  ASSERT_GE(On(0).AddLocalLobbyPlayer("Pat"), 0);
+  EXPECT_EQ(On(0).GetNumLobbyPlayers(), 1u);
+  EXPECT_STREQ(On(0).GetLobbyPlayer(0)->name.c_str(), "Pat");
+  EXPECT_TRUE(On(0).GetLobbyPlayer(0)->bIsLocal);
   teams.Clear();
   UserMan::Clear();
 }

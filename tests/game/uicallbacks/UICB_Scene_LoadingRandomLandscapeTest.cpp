@@ -12,7 +12,9 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameState.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
@@ -157,6 +159,53 @@ TEST_F(RandomLandscapeLoadingTest, AFailedReceivePlaysTheFadeOffOnceAndGoesNoFur
   Send(VI2CB_MSG_RENDER);
   EXPECT_FALSE(gUICB_LoadingRandomLandscape_DATA.m_bWorldLoadStarted);
   EXPECT_FALSE(Requested(kGameState_InMatch));
+}
+
+// An online lobby's match is entered as its loading begins: the lock-step
+// layer takes the session (so the set-up can be received at all, 2 without
+// it), each lobby slot's rival plays the team of its index, and the
+// master's set-up, built with the session's two players, goes to the other
+// device. Leaving the match lets the session and the teams go again.
+TEST_F(RandomLandscapeLoadingTest, AnOnlineLobbysLoadingEntersTheMatchAndTheMasterShipsItsSetUp) {
+  Net().ClearLobbyPlayerOptions();
+  Net().ClearLobbyPlayers();
+  Net().SetLobbyType(NetSetup::kLobbyType_RankedTwoPlayer);
+  const PeepIndex uUser = UserMan::AddPeep();
+  ASSERT_LT(uUser, UserMan::kMaxPeeps);
+  const PeepIndex uWasPrimary = UserMan::GetPrimaryPeep();
+  UserMan::SetPrimaryPeep(uUser);
+  HostWithFriendsDevice();
+  ASSERT_EQ(Net().GetNumOccupiedSlots(), 2u);
+  ASSERT_EQ(Net().GetNumLobbyPlayers(), 2u);
+  while (m_FriendsConfab.Receive("MatchSpec").IsValid()) {
+  }
+  Send(VI2CB_MSG_ENTER);
+  ASSERT_TRUE(Net().IsInMatch());
+  EXPECT_TRUE(NetGame::HasConfab());
+  for (uint32_t uTeam = 0; uTeam < 2; ++uTeam) {
+    const PeepIndex uPeep = UserMan::GetTeamPeep(uTeam);
+    ASSERT_LT(uPeep, UserMan::kMaxPeeps) << uTeam;
+    EXPECT_EQ(UserMan::GetPeepRivalCode(uPeep), Net().GetLobbyPlayerCode(uTeam)) << uTeam;
+    EXPECT_EQ(uPeep == UserMan::GetPrimaryPeep(), Net().GetLobbyPlayerCode(uTeam) != kFriendCode) << uTeam;
+  }
+  // A second entry while in the match changes nothing.
+  Send(VI2CB_MSG_ENTER);
+  SetFade(UICB_SceneSupport::kEvent_User1, 110.0f);
+  Send(VI2CB_MSG_UPDATE);
+  Send(VI2CB_MSG_UPDATE);
+  // (The lobby's landscape options name no theme here: what the set-up's
+  // landscape does to the load is the other tests'.)
+  EXPECT_NE(gUICB_LoadingRandomLandscape_DATA.m_iMatchSpecResult, UICB_LoadingRandomLandscapeData::kMatchSpec_Failed);
+  EXPECT_EQ(MatchSpec::GetNumTeams(), 2u);
+  EXPECT_TRUE(MatchSpec::GetIsNetworkGame());
+  EXPECT_TRUE(m_FriendsConfab.Receive("MatchSpec").IsValid()) << "the master's set-up reached the other device";
+  Net().OnMatchLeft();
+  EXPECT_FALSE(Net().IsInMatch());
+  EXPECT_FALSE(NetGame::HasConfab());
+  for (uint32_t uTeam = 0; uTeam < 2; ++uTeam) EXPECT_EQ(UserMan::GetTeamPeep(uTeam), UserMan::kNoPeep) << uTeam;
+  EXPECT_EQ(UserMan::GetPeepRivalCode(uUser), 0u);
+  UserMan::SetPrimaryPeep(uWasPrimary);
+  UserMan::RemovePeep(uUser);
 }
 
 // The set-up's theme, template (its land type and variation) and size are

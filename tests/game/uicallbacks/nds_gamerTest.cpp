@@ -266,23 +266,24 @@ TEST_F(GamerFieldsTest, ChatPlayersTakeTheirLobbyColourOrStayWhite) {
   TakeRoster();
   EXPECT_EQ(List(&chat::NDSPRIMER_LobbyChatPlayerList),
             (std::vector<XID>{XID(chat::kContextUser, 1), XID(chat::kContextUser, 2)}));
-  // No lobby player has the friend's code: white.
-  cNDS_Query unseated;
-  Prepare(unseated, XID(chat::kContextUser, 2), false);
-  EXPECT_EQ(chat::NDSPRIMER_LobbyChatPlayer(&unseated), 1);
-  EXPECT_STREQ(unseated.m_DisplayText.c_str(), "Friend");
-  EXPECT_EQ(static_cast<uint32_t>(unseated.m_ColourCode), 0xFFFFFFFFu);
-  // The friend's lobby player chose colour 2.
+  // The friend's lobby slot carries its colour option: the colour chosen
+  // there shows.
   const int32_t iFriend = Net().FindLobbySlotByCode(0xF00Du);
   ASSERT_EQ(iFriend, 1);
-  ASSERT_GE(Net().AddLocalLobbyPlayer("Me"), 0);
-  ASSERT_GE(Net().AddLocalLobbyPlayer("Friend"), 0);
-  Net().SetCurrentOptionList(1);
   Net().SelectOption(Net().GetLobbyPlayerOptionId(1), 2);
   cNDS_Query seated;
   Prepare(seated, XID(chat::kContextUser, 2), false);
   EXPECT_EQ(chat::NDSPRIMER_LobbyChatPlayer(&seated), 1);
+  EXPECT_STREQ(seated.m_DisplayText.c_str(), "Friend");
   EXPECT_EQ(static_cast<uint32_t>(seated.m_ColourCode), NDS_InGame::PackColour(GetTeamColour(2), true));
+  // A rival that has no lobby slot yet (the roster has not taken it): white.
+  JoinFriend(0xBEEFu, "Other");
+  ASSERT_LT(Net().FindLobbySlotByCode(0xBEEFu), 0);
+  cNDS_Query unseated;
+  Prepare(unseated, XID(chat::kContextUser, 3), false);
+  EXPECT_EQ(chat::NDSPRIMER_LobbyChatPlayer(&unseated), 1);
+  EXPECT_STREQ(unseated.m_DisplayText.c_str(), "Other");
+  EXPECT_EQ(static_cast<uint32_t>(unseated.m_ColourCode), 0xFFFFFFFFu);
   cNDS_Query nobody;
   Prepare(nobody, XID(chat::kContextUser, 7), false);
   EXPECT_EQ(chat::NDSPRIMER_LobbyChatPlayer(&nobody), 1);
