@@ -16,6 +16,7 @@
 #include "game/audio/SoundResourceMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/matchspec/CMatchParameters.h"
+#include "game/matchspec/MatchParametersScheme.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
@@ -325,8 +326,14 @@ void ApplyMatchSpec() {
     // The session's match object has read the set-up it received.
     GameApp::Log(20, "LoadingRandomLandscape", "the match set-up was received from the session");
   } else if (NetSetup::IsSessionActive()) {
-    // Every online kind builds through the general builder here.
-    CMatchParameters::Build(true);
+    // A ranked or matchmaking lobby's match takes its rules from the
+    // match's scheme and the landscape its devices grew; the other online
+    // lobbies build from their options.
+    if (uKind == 1 || uKind == 2 || uKind == 4) {
+      MatchParametersScheme::Build(true);
+    } else {
+      CMatchParameters::Build(true);
+    }
   } else {
     const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
     if (pReplay == nullptr || !pReplay->IsPlaybackPending()) CMatchParameters::Build(false);

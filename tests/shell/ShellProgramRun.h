@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -316,6 +317,26 @@ inline void ReplaceTheTeamsEquipment(std::string& s, const std::string& strFrom,
     if (at == std::string::npos) return;
     s.replace(at, strEntry.size(), "Value = \"" + strWeapon + "\";");
   }
+}
+
+// The text after the first place of the mark, up to the end of its line
+// ("" when the mark is not there).
+inline std::string LineAfter(const std::string& strLog, const std::string& strMark) {
+  const size_t uAt = strLog.find(strMark);
+  if (uAt == std::string::npos) return "";
+  const size_t uStart = uAt + strMark.size();
+  return strLog.substr(uStart, strLog.find('\n', uStart) - uStart);
+}
+
+// The text's lines, without their line ends.
+inline std::vector<std::string> LinesOf(const std::string& strText) {
+  std::vector<std::string> lines;
+  for (size_t uAt = 0; uAt < strText.size();) {
+    const size_t uEnd = std::min(strText.find('\n', uAt), strText.size());
+    lines.push_back(strText.substr(uAt, uEnd - uAt));
+    uAt = uEnd + 1;
+  }
+  return lines;
 }
 
 // Where each text is first found in the log, searching on from the one

@@ -32,30 +32,14 @@ namespace {
 
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
+using shelltest::LineAfter;
+using shelltest::LinesOf;
 
 constexpr int kLeft = 203;
 constexpr int kDown = 208;
 constexpr int kReturn = 28;
 
 std::string Seconds(double dSeconds) { return std::to_string(static_cast<int>(dSeconds + 0.5)); }
-
-// The rest of the first line that holds the text, after it ("" when none).
-std::string LineAfter(const std::string& strLog, const std::string& strText) {
-  const size_t uAt = strLog.find(strText);
-  if (uAt == std::string::npos) return "";
-  const size_t uStart = uAt + strText.size();
-  return strLog.substr(uStart, strLog.find('\n', uStart) - uStart);
-}
-
-std::vector<std::string> LinesOf(const std::string& strText) {
-  std::vector<std::string> lines;
-  for (size_t uAt = 0; uAt < strText.size();) {
-    const size_t uEnd = std::min(strText.find('\n', uAt), strText.size());
-    lines.push_back(strText.substr(uAt, uEnd - uAt));
-    uAt = uEnd + 1;
-  }
-  return lines;
-}
 
 // The normal start on the program's clock: Enter at the start screen; the
 // menu is up well before tick 4000. From "Local Match" Left reaches
@@ -259,6 +243,10 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
                                         "TurnLogic: turn 2,", kThirdTurn}),
             "")
       << pMember->strOutput;
+  // The match is played on the landscape both grew: neither grows another.
+  for (const RunResult* pRun : {pMaster, pMember})
+    EXPECT_EQ(pRun->strOutput.find("LoadingRandomLandscape: re-generating the landscape"), std::string::npos)
+        << pRun->strOutput;
   // Both seat the same player on each team, the master's on team 0.
   for (const char* pszTeam : {"0", "1"}) {
     const std::string strSeat = std::string("NetSetup: team ") + pszTeam + " is played by ";

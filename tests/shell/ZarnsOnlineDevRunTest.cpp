@@ -32,16 +32,11 @@ namespace {
 
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
+using shelltest::LineAfter;
+using shelltest::LinesOf;
 
 std::string Seconds(double dSeconds) { return std::to_string(static_cast<int>(dSeconds + 0.5)); }
 
-// The text after the first place of the mark, up to the end of its line.
-std::string LineAfter(const std::string& strLog, const std::string& strMark) {
-  const size_t uAt = strLog.find(strMark);
-  if (uAt == std::string::npos) return "";
-  const size_t uStart = uAt + strMark.size();
-  return strLog.substr(uStart, strLog.find('\n', uStart) - uStart);
-}
 
 // How many rivals a confab line names (each by its "0x" code).
 size_t CodesIn(const std::string& strLine) {
@@ -239,15 +234,6 @@ struct OnlineMatch {
   bool bServiceStopped = false;
 };
 
-std::vector<std::string> LinesOf(const std::string& strText) {
-  std::vector<std::string> lines;
-  for (size_t uAt = 0; uAt < strText.size();) {
-    const size_t uEnd = std::min(strText.find('\n', uAt), strText.size());
-    lines.push_back(strText.substr(uAt, uEnd - uAt));
-    uAt = uEnd + 1;
-  }
-  return lines;
-}
 
 // Prepares a device's data copy (both devices get the same); false when it
 // could not.

@@ -66,6 +66,20 @@ class NetSetupMessagesTest : public ::testing::Test {
     return bytes;
   }
 
+  // A fresh primary user whose one saved team, in use, has that name.
+  static PeepIndex UserWithTeam(const char* pszTeam) {
+    UserMan::Clear();
+    const PeepIndex uPeep = UserMan::AddPeep();
+    UserMan::SetPrimaryPeep(uPeep);
+    UserTeamMan& teams = *UserTeamMan::GetInstance();
+    teams.Clear();
+    UserTeam team(uPeep);
+    team.SetTeamName(pszTeam);
+    team.SetInUse(true);
+    teams.AddTeam(team);
+    return uPeep;
+  }
+
   Devices m_Devices;
   QebPtr<NetSetup> m_Setups[2];
 };
@@ -746,15 +760,8 @@ TEST_F(NetSetupMessagesTest, AMembersTeamSetOnItsOwnPlayerSeatsThePlayerWithItOn
 // address that rival, and the exchange takes the team to the master; the
 // master's own player's team comes to the member as the member arrives.
 TEST_F(NetSetupMessagesTest, ARivalPlayedHereArrivesWithTheUsersTeamAndEveryDeviceSeatsItSo) {
-  UserMan::Clear();
-  const PeepIndex uPeep = UserMan::AddPeep();
-  UserMan::SetPrimaryPeep(uPeep);
+  const PeepIndex uPeep = UserWithTeam("Slugs");
   UserTeamMan& teams = *UserTeamMan::GetInstance();
-  teams.Clear();
-  UserTeam team(uPeep);
-  team.SetTeamName("Slugs");
-  team.SetInUse(true);
-  teams.AddTeam(team);
   const uint64_t uHosts = Devices::Code(0, 0);
   const uint64_t uMember = Devices::Code(1, 0);
   // The slot index of a code on a device: the rivals in joining order.
@@ -808,15 +815,8 @@ TEST_F(NetSetupMessagesTest, ARivalPlayedHereArrivesWithTheUsersTeamAndEveryDevi
 // device plays it, its name, its tracking record's option ids and team.
 // The match's set-up reads every index below the count as a player.
 TEST_F(NetSetupMessagesTest, AnOnlineLobbysPlayersAreTheRivalsInItsSlots) {
-  UserMan::Clear();
-  const PeepIndex uPeep = UserMan::AddPeep();
-  UserMan::SetPrimaryPeep(uPeep);
+  UserWithTeam("Slugs");
   UserTeamMan& teams = *UserTeamMan::GetInstance();
-  teams.Clear();
-  UserTeam team(uPeep);
-  team.SetTeamName("Slugs");
-  team.SetInUse(true);
-  teams.AddTeam(team);
   On(0).UpdateRivalRoster();
   On(1).UpdateRivalRoster();
   for (uint32_t d = 0; d < 2; ++d) {

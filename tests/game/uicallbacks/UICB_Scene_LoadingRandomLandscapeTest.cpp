@@ -193,11 +193,14 @@ TEST_F(RandomLandscapeLoadingTest, AnOnlineLobbysLoadingEntersTheMatchAndTheMast
   SetFade(UICB_SceneSupport::kEvent_User1, 110.0f);
   Send(VI2CB_MSG_UPDATE);
   Send(VI2CB_MSG_UPDATE);
-  // (The lobby's landscape options name no theme here: what the set-up's
-  // landscape does to the load is the other tests'.)
-  EXPECT_NE(gUICB_LoadingRandomLandscape_DATA.m_iMatchSpecResult, UICB_LoadingRandomLandscapeData::kMatchSpec_Failed);
+  // A ranked lobby's set-up has the landscape its devices grew (the
+  // lobby's landscape options name none here).
+  EXPECT_FALSE(gUICB_bLoadingScreenError);
+  EXPECT_TRUE(gUICB_LoadingRandomLandscape_DATA.m_bMatchSpecApplied);
   EXPECT_EQ(MatchSpec::GetNumTeams(), 2u);
   EXPECT_TRUE(MatchSpec::GetIsNetworkGame());
+  EXPECT_STREQ(MatchSpec::GetWorldTheme().c_str(), "jungle");
+  EXPECT_EQ(MatchSpec::GetWorldSeed(), 1234u);
   EXPECT_TRUE(m_FriendsConfab.Receive("MatchSpec").IsValid()) << "the master's set-up reached the other device";
   Net().OnMatchLeft();
   EXPECT_FALSE(Net().IsInMatch());
