@@ -153,6 +153,34 @@ TEST_F(OnlineLobbyFieldsTest, PlayersColoursAndTheReadyButton) {
   EXPECT_EQ(shown.m_Value, 1);
 }
 
+// In a session nobody is seated in a local lobby: the players the fields
+// list, count and colour are the session's rivals in the lobby slots.
+TEST_F(OnlineLobbyFieldsTest, InASessionThePlayersAreTheRivalsInTheLobbySlots) {
+  HostWithFriendsDevice();
+  ASSERT_EQ(Net().GetNumOccupiedSlots(), 2u);
+  cNDS_Store store;
+  cNDS_Query list;
+  Prepare(list, XID(), false);
+  list.m_pStore = &store;
+  EXPECT_EQ(lobby::NDSPRIMER_LobbyPlayerList(&list), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(store.GetID(i), XID(lobby::kContextGamerId, static_cast<uint16_t>(i + 1)));
+  cNDS_Query count;
+  Prepare(count, XID(), false);
+  EXPECT_EQ(Field(0x78)(&count), 1);
+  EXPECT_EQ(count.m_Value, 2);
+  // The friend's colour is its slot's colour option.
+  const int32_t iFriend = Net().FindLobbySlotByCode(kFriendCode);
+  ASSERT_GE(iFriend, 0);
+  const int32_t iColour = Net().GetLobbyPlayerOptionId(static_cast<uint32_t>(iFriend));
+  ASSERT_GE(iColour, 0);
+  Net().SelectOption(static_cast<uint32_t>(iColour), 2);
+  const Row row = MakeRow(lobby::kContextGamerId, static_cast<uint32_t>(iFriend));
+  cNDS_Query colour;
+  Prepare(colour, XID(lobby::kContextGamerId, static_cast<uint16_t>(iFriend + 1)), false, row.pField);
+  EXPECT_EQ(lobby::NDSPRIMER_LobbyPlayerColour(&colour), 1);
+  EXPECT_EQ(static_cast<uint32_t>(colour.m_ColourCode), 0xFFu | (109u << 8) | (192u << 16) | (38u << 24));
+}
+
 TEST_F(OnlineLobbyFieldsTest, ABannedGamerHidesSchemeAndTeamNames) {
   Seat(1);
   const Row row = MakeRow(lobby::kContextGamerId, 0);
