@@ -143,7 +143,6 @@ uint64_t NetSetup::GetSlotPlayerCode(uint32_t uSlot) const {
   return uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0;
 }
 
-
 uint32_t NetSetup::GetNumLobbyPlayers() const { return GetNumLobbyCodes(); }
 
 const NetSetup::LobbyPlayer* NetSetup::GetLobbyPlayer(uint32_t uIndex) const {

@@ -30,10 +30,10 @@
 namespace zarns_matchmaking_search_test {
 namespace {
 
-using zarnstest::RunResult;
-using zarnstest::ScratchData;
 using shelltest::LineAfter;
 using shelltest::LinesOf;
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
 
 constexpr int kLeft = 203;
 constexpr int kDown = 208;
@@ -144,10 +144,11 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
   std::vector<ScratchData::Started> runs;
   for (ScratchData* pData : datas) {
     shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
-    runs.push_back(pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
-                                 "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string(),
-                                 "/TICKSUMS:" + (pData->Data() / "ticksums.txt").string()},
-                                {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
+    runs.push_back(
+        pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
+                      "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string(),
+                      "/TICKSUMS:" + (pData->Data() / "ticksums.txt").string()},
+                     {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
   }
   // Both start the third turn (each team has had one), or one of them
   // gives up on the search or on the match.
@@ -230,17 +231,18 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
   EXPECT_EQ(strLandscapes[0], strLandscapes[1]);
   // Each entered the one match: the master ships its set-up, the member
   // loads on it.
-  EXPECT_EQ(shelltest::FirstOutOfOrder(pMaster->strOutput,
-                                       {kEntered, "NetSetup: the match is entered with 2 player(s); this device is the master",
-                                        "BaseMatchLogic: round 1 starts", "TurnLogic: turn 1,",
-                                        "TurnLogic: turn 2,", kThirdTurn}),
-            "")
+  constexpr const char* kMatchEntered = "NetSetup: the match is entered with 2 player(s); this device is ";
+  EXPECT_EQ(
+      shelltest::FirstOutOfOrder(pMaster->strOutput, {kEntered, std::string(kMatchEntered) + "the master",
+                                                      "BaseMatchLogic: round 1 starts", "TurnLogic: turn 1,",
+                                                      "TurnLogic: turn 2,", kThirdTurn}),
+      "")
       << pMaster->strOutput;
-  EXPECT_EQ(shelltest::FirstOutOfOrder(pMember->strOutput,
-                                       {kEntered, "NetSetup: the match is entered with 2 player(s); this device is a member",
-                                        "LoadingRandomLandscape: the match set-up was received from the session",
-                                        "BaseMatchLogic: round 1 starts", "TurnLogic: turn 1,",
-                                        "TurnLogic: turn 2,", kThirdTurn}),
+  EXPECT_EQ(shelltest::FirstOutOfOrder(
+                pMember->strOutput,
+                {kEntered, std::string(kMatchEntered) + "a member",
+                 "LoadingRandomLandscape: the match set-up was received from the session",
+                 "BaseMatchLogic: round 1 starts", "TurnLogic: turn 1,", "TurnLogic: turn 2,", kThirdTurn}),
             "")
       << pMember->strOutput;
   // The match is played on the landscape both grew: neither grows another.
@@ -255,8 +257,10 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
     ASSERT_GE(strMasterSeat.size(), 18u) << pMaster->strOutput;
     EXPECT_EQ(strMasterSeat.substr(0, 18), strMemberSeat.substr(0, 18));
     const bool bMasters = pszTeam[0] == '0';
-    EXPECT_NE(strMasterSeat.find(bMasters ? "this device's" : "another device's"), std::string::npos) << strMasterSeat;
-    EXPECT_NE(strMemberSeat.find(bMasters ? "another device's" : "this device's"), std::string::npos) << strMemberSeat;
+    EXPECT_NE(strMasterSeat.find(bMasters ? "this device's" : "another device's"), std::string::npos)
+        << strMasterSeat;
+    EXPECT_NE(strMemberSeat.find(bMasters ? "another device's" : "this device's"), std::string::npos)
+        << strMemberSeat;
   }
   // The turns start on the same state, and every tick both reached sums
   // alike.

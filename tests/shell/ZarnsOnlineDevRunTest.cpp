@@ -30,13 +30,12 @@
 
 namespace {
 
-using zarnstest::RunResult;
-using zarnstest::ScratchData;
 using shelltest::LineAfter;
 using shelltest::LinesOf;
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
 
 std::string Seconds(double dSeconds) { return std::to_string(static_cast<int>(dSeconds + 0.5)); }
-
 
 // How many rivals a confab line names (each by its "0x" code).
 size_t CodesIn(const std::string& strLine) {
@@ -233,7 +232,6 @@ struct OnlineMatch {
   bool bCreated = false;
   bool bServiceStopped = false;
 };
-
 
 // Prepares a device's data copy (both devices get the same); false when it
 // could not.

@@ -839,7 +839,8 @@ TEST_F(NetSetupMessagesTest, AnOnlineLobbysPlayersAreTheRivalsInItsSlots) {
       EXPECT_STREQ(net.GetLobbyPlayerName(i).c_str(), rival.GetName().GetText());
       const int32_t iRecord = net.GetPlayerOptionTrackingIndex(pPlayer->uCode);
       ASSERT_GE(iRecord, 0);
-      EXPECT_EQ(net.GetLobbyPlayerTeamOptionId(i), NetSetup::kPlayerOption_Team + NetSetup::kPlayerOptionStride * iRecord);
+      EXPECT_EQ(net.GetLobbyPlayerTeamOptionId(i),
+                NetSetup::kPlayerOption_Team + NetSetup::kPlayerOptionStride * iRecord);
       EXPECT_EQ(static_cast<int32_t>(pPlayer->uTeamOption), net.GetLobbyPlayerTeamOptionId(i));
       EXPECT_EQ(static_cast<int32_t>(pPlayer->uAllianceOption), net.GetLobbyPlayerOptionId(i));
       EXPECT_EQ(static_cast<int32_t>(pPlayer->uTeamSizeOption), net.GetLobbyPlayerTeamSizeOptionId(i));

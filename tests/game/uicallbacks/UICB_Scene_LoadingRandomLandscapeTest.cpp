@@ -201,11 +201,13 @@ TEST_F(RandomLandscapeLoadingTest, AnOnlineLobbysLoadingEntersTheMatchAndTheMast
   EXPECT_TRUE(MatchSpec::GetIsNetworkGame());
   EXPECT_STREQ(MatchSpec::GetWorldTheme().c_str(), "jungle");
   EXPECT_EQ(MatchSpec::GetWorldSeed(), 1234u);
-  EXPECT_TRUE(m_FriendsConfab.Receive("MatchSpec").IsValid()) << "the master's set-up reached the other device";
+  EXPECT_TRUE(m_FriendsConfab.Receive("MatchSpec").IsValid())
+      << "the master's set-up reached the other device";
   Net().OnMatchLeft();
   EXPECT_FALSE(Net().IsInMatch());
   EXPECT_FALSE(NetGame::HasConfab());
-  for (uint32_t uTeam = 0; uTeam < 2; ++uTeam) EXPECT_EQ(UserMan::GetTeamPeep(uTeam), UserMan::kNoPeep) << uTeam;
+  for (uint32_t uTeam = 0; uTeam < 2; ++uTeam)
+    EXPECT_EQ(UserMan::GetTeamPeep(uTeam), UserMan::kNoPeep) << uTeam;
   EXPECT_EQ(UserMan::GetPeepRivalCode(uUser), 0u);
   UserMan::SetPrimaryPeep(uWasPrimary);
   UserMan::RemovePeep(uUser);

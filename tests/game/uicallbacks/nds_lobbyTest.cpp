@@ -163,7 +163,8 @@ TEST_F(OnlineLobbyFieldsTest, InASessionThePlayersAreTheRivalsInTheLobbySlots) {
   Prepare(list, XID(), false);
   list.m_pStore = &store;
   EXPECT_EQ(lobby::NDSPRIMER_LobbyPlayerList(&list), 2);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(store.GetID(i), XID(lobby::kContextGamerId, static_cast<uint16_t>(i + 1)));
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(store.GetID(i), XID(lobby::kContextGamerId, static_cast<uint16_t>(i + 1)));
   cNDS_Query count;
   Prepare(count, XID(), false);
   EXPECT_EQ(Field(0x78)(&count), 1);
