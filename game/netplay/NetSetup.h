@@ -826,8 +826,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   void SendUmpireLeavePlay();
   // The match is entered (with an active confab): the umpire notice, the
   // master's advert off, each lobby slot's rival seated on the team of its
-  // index, the lock-step layer started, match tracking, the involvement and
-  // the confab locked. Left (only after an entry): the notice, tracking
+  // index, the lock-step layer started, the rank information sent, match
+  // tracking, the involvement, the confab locked and a ranked lobby's
+  // entry stake taken. Left (only after an entry): the notice, tracking
   // told, the teams' users let go, lock-step ended, the confab unlocked and
   // the ready states reset.
   void OnMatchEntered();

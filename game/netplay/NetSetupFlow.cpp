@@ -14,6 +14,7 @@
 #include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetLeaderboards.h"
+#include "game/netplay/NetRank.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
@@ -674,6 +675,7 @@ void NetSetup::OnMatchEntered() {
   if (confab.IsMaster()) SetAdvertisingOff(true);
   SeatTeamsOfSlots();
   NetGame::Init(confab, confab.IsMaster());
+  SendPlayerRankInfo();
   if (NetDcDetect* pTracking = NetDcDetect::GetInstance())
     pTracking->StartTracking(static_cast<int32_t>(GetLobbyKind()));
   if (QebPlatform::Gamer gamer = FlowPrimaryGamer(); gamer.IsValid()) {
@@ -684,6 +686,9 @@ void NetSetup::OnMatchEntered() {
     confab.SetLock(true);
     m_bConfabLocked = true;
   }
+  // A ranked match takes its entry stake (given back with the award).
+  if (GetLobbyKind() == kLobbyType_RankedTwoPlayer) NetRank::ApplyEntryStake(0);
+  if (GetLobbyKind() == kLobbyType_RankedFourPlayer) NetRank::ApplyEntryStake(1);
   GameApp::Log(20, kFlowLog, "the match is entered with %u player(s); this device is %s", GetNumLobbyCodes(),
                confab.IsMaster() ? "the master" : "a member");
 }

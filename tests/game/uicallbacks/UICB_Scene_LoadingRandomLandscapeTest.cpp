@@ -188,6 +188,8 @@ TEST_F(RandomLandscapeLoadingTest, AnOnlineLobbysLoadingEntersTheMatchAndTheMast
     EXPECT_EQ(UserMan::GetPeepRivalCode(uPeep), Net().GetLobbyPlayerCode(uTeam)) << uTeam;
     EXPECT_EQ(uPeep == UserMan::GetPrimaryPeep(), Net().GetLobbyPlayerCode(uTeam) != kFriendCode) << uTeam;
   }
+  // This device's rank information went round at the entry.
+  EXPECT_TRUE(m_FriendsConfab.Receive("PlayerRankInfo").IsValid());
   // A second entry while in the match changes nothing.
   Send(VI2CB_MSG_ENTER);
   SetFade(UICB_SceneSupport::kEvent_User1, 110.0f);
