@@ -221,6 +221,15 @@ void TakeWeapon(int32_t iTeam, int32_t e, int32_t iSlot) {
   UICB_Scene_MainGame::CloseWeaponsPanel(-1);
 }
 
+// The panel is the focus group, of the items its shown page holds; the
+// first cell takes the focus (in crafting mode the cancel button takes it
+// from there under the keys).
+void RebuildPanelFocus() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  if (data.m_pScene && data.m_pWeaponsPanel) data.m_pScene->GetFocusSystem().Rebuild(data.m_pWeaponsPanel, false);
+  Focus(data.m_pWeaponElements[0]);
+}
+
 // A click on a cell in crafting mode: the recipe's variations pick the
 // craft panel that takes the focus.
 void ChooseCraftingPanel(int32_t e, int32_t iSlot, bool bPointer) {
@@ -489,9 +498,7 @@ void UpdateWeaponsPanel() {
       if (static_cast<int>(x) <= static_cast<int>(target)) {
         data.m_iWeaponsPanelState = 1;
         data.m_pLastHighlightedCell = Focused();
-        // The panel is the focus group: its first cell takes the focus.
-        if (data.m_pScene) data.m_pScene->GetFocusSystem().Rebuild(pPanel, false);
-        Focus(data.m_pWeaponElements[0]);
+        RebuildPanelFocus();
       }
     } else if (static_cast<float>(static_cast<int>(x)) + 1.0f >= static_cast<float>(static_cast<int>(target))) {
       data.m_iWeaponsPanelState = 0;
@@ -518,6 +525,10 @@ void UpdateWeaponsPanel() {
     if (bCraftPanel != g_bCraftingMode) {
       g_bCraftingMode = bCraftPanel;
       RefreshPanelEquipment();
+      // The other page's items are the ones the focus (and the pointer) may
+      // now take: the crafting page's buttons were never in the list the
+      // panel's opening made.
+      RebuildPanelFocus();
     }
     const bool bCraftFocus = IsCraftButtonFocused();
     if (!bCraftFocus && IsDismantleButton(pFocused)) g_bDismantleSelected = true;

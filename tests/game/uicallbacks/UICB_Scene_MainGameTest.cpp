@@ -514,6 +514,58 @@ TEST_F(UICBMainGameTest, TheShippedPanelsTabKeySwitchesToTheCraftingPageAndAClos
   EXPECT_TRUE(pageShown(pWeaponsPage));
 }
 
+// The pointer focuses only what the scene's focus list holds: once the
+// crafting tab is selected the page's craft, dismantle and cancel buttons
+// are in it (a click on one crafts or dismantles), and back on the weapons
+// page they are out of it again, the first cell focused.
+TEST_F(UICBMainGameTest, TheCraftingTabPutsItsButtonsInTheFocusListAndTheWeaponsTabTakesThemOut) {
+  ASSERT_NO_FATAL_FAILURE(StartShippedHudMatch());
+  QebPtr<CraftingMan> pCrafting = new CraftingMan;
+  pCrafting->Initialize();
+  m_pTurn->SetCurrentTeamIndex(0);
+  Enter();
+  cVI2_2DTabButton::SelectFirstTabs(*m_pScene);
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  ASSERT_TRUE(data.m_pCraftingTab && data.m_pCraftingPanel && data.m_pCancelButton);
+  std::vector<cVI2_2DP*> buttons(std::begin(data.m_pCraftButtons), std::end(data.m_pCraftButtons));
+  buttons.insert(buttons.end(), std::begin(data.m_pDismantleButtons), std::end(data.m_pDismantleButtons));
+  buttons.push_back(data.m_pCancelButton);
+  const cVI2_FocusSystem& focus = m_pScene->GetFocusSystem();
+  auto listed = [&focus](const cVI2_2DP* pItem) {
+    for (int32_t i = 0; i < focus.GetNavigationCount(); ++i)
+      if (focus.GetNavigationItem(i) == pItem) return true;
+    return false;
+  };
+  auto key = [this](int32_t iCode) {
+    UICB_SceneSupport::SetLastInputCode(iCode);
+    Update();
+    UICB_SceneSupport::SetLastInputCode(0);
+  };
+  Cache()->m_bTurnStarted = true;
+  m_pTurn->SetPlayerInControl(true);
+  Update(4);
+  OpenWeaponsPanel();
+  for (int n = 0; n < 200 && data.m_iWeaponsPanelState != 1; ++n) Update();
+  ASSERT_EQ(data.m_iWeaponsPanelState, 1);
+  EXPECT_TRUE(listed(data.m_pWeaponElements[0]));
+  for (const cVI2_2DP* p : buttons) EXPECT_FALSE(listed(p)) << p->GetName();
+  key(26);
+  Update();
+  ASSERT_TRUE(g_bCraftingMode);
+  for (const cVI2_2DP* p : buttons) {
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsActiveWithParents()) << p->GetName();
+    EXPECT_TRUE(listed(p)) << p->GetName();
+  }
+  // The cells stay in it: a click on one chooses what the page crafts.
+  EXPECT_TRUE(listed(data.m_pWeaponElements[0]));
+  key(26);
+  Update();
+  ASSERT_FALSE(g_bCraftingMode);
+  for (const cVI2_2DP* p : buttons) EXPECT_FALSE(listed(p)) << p->GetName();
+  EXPECT_EQ(cVI2_2DSystem::PeekNavigation()->GetFocusedItem(), data.m_pWeaponElements[0]);
+}
+
 // The shipped crafting page's buttons name their weapons: the variation
 // list under the page holds the chosen weapon's base and its variations,
 // each craft button shows the weapon of its row (the 2-, 3- and 4-button
