@@ -433,7 +433,7 @@ void CraftingMan::SpeakCraftedWeaponFired(int32_t) {
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnCraftedWeaponFired();
 }
 
-void CraftingMan::SpeakCraftingCompleted(int32_t iTeam) {
+void CraftingMan::PlayCraftedSpeech(int32_t iTeam) {
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnCraftingCompleted(iTeam);
 }
 

@@ -116,7 +116,7 @@ class CraftingMan : public BaseManager {
   uint32_t GetReceivedCount() const { return m_uNumReceiving; }
 
   void SpeakCraftedWeaponFired(int32_t iTeam);
-  void SpeakCraftingCompleted(int32_t iTeam);
+  void PlayCraftedSpeech(int32_t iTeam);
 
   // Every write of the block is one of this class's functions, and each
   // marks it: a quiet manager keeps its per-tick checksum hash.

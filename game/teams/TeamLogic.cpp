@@ -317,6 +317,7 @@ void TeamLogic::BuildTeams() {
   for (int32_t& t : m_Ld.m_ZarnTeam) t = 0;
   std::memset(m_EquipNew, 0, sizeof(m_EquipNew));
   std::memset(m_IngredientNew, 0, sizeof(m_IngredientNew));
+  for (int32_t& e : m_PendingFocus) e = kEquip_Nothing;
   int32_t iCreature = 0;
   const uint32_t uTeams = TeamLogicHelpers::NumTeams();
   for (uint32_t t = 0; t < uTeams; ++t) {
@@ -882,6 +883,15 @@ void TeamLogic::SetLastCraftedEquip(uint32_t uTeam, int32_t iEquip) {
 
 int32_t TeamLogic::GetLastCraftedEquip(uint32_t uTeam) const {
   return TeamOk(uTeam, __LINE__) ? m_LastCrafted[uTeam] : kEquip_Nothing;
+}
+
+int32_t TeamLogic::GetPendingFocusEquip(uint32_t uTeam) const {
+  return TeamOk(uTeam, __LINE__) ? m_PendingFocus[uTeam] : kEquip_Nothing;
+}
+
+void TeamLogic::SetPendingFocusEquip(uint32_t uTeam, int32_t iEquip) {
+  if (iEquip == kEquip_Nothing ? TeamOk(uTeam, __LINE__) : EquipOk(uTeam, iEquip, __LINE__))
+    m_PendingFocus[uTeam] = iEquip;
 }
 
 void TeamLogic::AddUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {

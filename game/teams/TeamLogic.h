@@ -192,6 +192,11 @@ class TeamLogic : public BaseEntity {
   // not part of the logical block. Nothing (35) for a bad team.
   void SetLastCraftedEquip(uint32_t uTeam, int32_t iEquip);
   int32_t GetLastCraftedEquip(uint32_t uTeam) const;
+  // The weapon the team's weapons panel is to mark the next time it stands
+  // open (kEquip_Nothing for none): a crafted weapon, once it is ready.
+  // What the HUD reads, not the round's logical data.
+  int32_t GetPendingFocusEquip(uint32_t uTeam) const;
+  void SetPendingFocusEquip(uint32_t uTeam, int32_t iEquip);
 
   // Whether a block from outside (a snapshot, a peer's repair) holds only
   // counts and indices within their ranges.
@@ -228,6 +233,8 @@ class TeamLogic : public BaseEntity {
   int32_t m_iPendingTeam = -1;
   int32_t m_LastCrafted[kMaxTeams] = {kEquip_Nothing, kEquip_Nothing, kEquip_Nothing,
                                       kEquip_Nothing, kEquip_Nothing, kEquip_Nothing};
+  int32_t m_PendingFocus[kMaxTeams] = {kEquip_Nothing, kEquip_Nothing, kEquip_Nothing,
+                                       kEquip_Nothing, kEquip_Nothing, kEquip_Nothing};
   int32_t m_LightingIds[kLightingEffects] = {-1, -1, -1, -1};
   // What the event system finds under each team's id: the team's index.
   int32_t m_TeamIndices[kMaxTeams] = {};

@@ -47,6 +47,9 @@ constexpr int32_t kCodeTabButton = 26;
 // The focus highlight's textures and the panel's slide.
 constexpr uint16_t kHighlightNormal = 4;
 constexpr uint16_t kHighlightCrafting = 170;
+// An item's "ON USER 1" event, started on an item and all below it.
+constexpr int32_t kEventOnUser1 = 9;
+constexpr int32_t kBroadcastOwnAndBelow = 1;
 constexpr float kSlideEase = 0.125f;
 constexpr int32_t kPointerDevice = 1;
 // The HUD overlay bit of the open panel.
@@ -407,6 +410,17 @@ void UpdateCraftingSlots() {
   const int32_t iTeam = GetPanelTeam();
   if (pTeams == nullptr || iTeam < 0) return;
   const uint32_t uTeam = static_cast<uint32_t>(iTeam);
+  // A weapon whose crafting completed: the open panel marks its cell (its
+  // children's "ON USER 1") and the team says so, once.
+  if (const int32_t e = pTeams->GetPendingFocusEquip(uTeam); e != TeamLogic::kEquip_Nothing && data.m_iWeaponsPanelState == 1) {
+    if (cVI2_2DP* pCell = UICB_Scene_MainGame::FindWeaponCell(e)) {
+      if (CraftingMan* pCrafting = CraftingMan::GetInstance()) pCrafting->PlayCraftedSpeech(iTeam);
+      for (cVI2_2DP* pChild = pCell->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNext())
+        pChild->StartEventScoped(0.0f, kEventOnUser1, kBroadcastOwnAndBelow, XID(IPE2D_TYPE_GLOBAL, 0));
+      QebPrintf("HUD weapons panel: %s crafted, its cell marked\n", EquipEnum::GetEquipName(e));
+    }
+    pTeams->SetPendingFocusEquip(uTeam, TeamLogic::kEquip_Nothing);
+  }
   for (uint32_t kind = 0; kind < TeamLogic::kIngredientTypes; ++kind) {
     if (!pTeams->IsIngredientNew(uTeam, kind)) continue;
     if (data.m_pCraftingIngredientFX[kind] == nullptr)

@@ -16,6 +16,7 @@
 #include "game/uicallbacks/NDS_PanelEquip.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace NDSInterface_crafting {
 namespace {
@@ -116,6 +117,20 @@ void Refuse(uint32_t uBits) {
   pComments->AddMessage(pComments->GetFixedComment(static_cast<uint32_t>(iKind)), false);
 }
 
+// The player's craft or dismantle press, as it went: what the team holds
+// afterwards (a craft takes its cost at once, a dismantle gives its yield
+// when it completes).
+void LogPress(const char* pszVerb, uint32_t uTeam, int32_t e, uint32_t uBits) {
+  if (uBits != 0) {
+    QebPrintf("HUD crafting page: team %u may not %s %s (0x%x)\n", uTeam, pszVerb, EquipEnum::GetEquipName(e), uBits);
+    return;
+  }
+  uint32_t auHave[TeamLogic::kIngredientTypes] = {};
+  if (const TeamLogic* pTeams = TeamLogic::GetInstance()) pTeams->GetCraftingIngredients(uTeam, auHave);
+  QebPrintf("HUD crafting page: team %u starts to %s %s, holding %u sauce, %u paste, %u seeds, %u tears\n", uTeam,
+            pszVerb, EquipEnum::GetEquipName(e), auHave[0], auHave[1], auHave[2], auHave[3]);
+}
+
 }  // namespace
 
 int32_t RefusalCommentKind(uint32_t uBits) {
@@ -163,6 +178,7 @@ int NDSPRIMER_CraftButton(cNDS_Query* pQuery) {
       UICB_Scene_MainGame::RefreshPanelEquipment();
       g_bSelectWeaponsTab = true;
     }
+    LogPress("craft", uTeam, e, uBits);
   }
   NDS_PanelEquip::SetColour(*pQuery, ButtonColour(uBits, false));
   return 1;
@@ -187,6 +203,7 @@ int NDSPRIMER_DismantleButton(cNDS_Query* pQuery) {
       UICB_Scene_MainGame::RefreshPanelEquipment();
       g_bSelectWeaponsTab = true;
     }
+    LogPress("dismantle", uTeam, e, uBits);
   }
   NDS_PanelEquip::SetColour(*pQuery, ButtonColour(uBits, pTeams->GetEquipDelay(uTeam, e) != 0));
   return 1;

@@ -139,6 +139,7 @@ void CraftingTask::Complete() {
     if (pTeams != nullptr) {
       pTeams->AddAmmo(uTeam, iEquip, 1);
       pTeams->SetLastCraftedEquip(uTeam, iEquip);
+      pTeams->SetPendingFocusEquip(uTeam, iEquip);
       pTeams->CompleteUpgradedWeapon(uTeam, iEquip);
       if (!EquipEnum::IsCraftedVariant(iEquip)) pTeams->RemoveUpgradedWeapon(uTeam, iEquip);
     }

@@ -138,5 +138,83 @@ TEST(ZarnsPanelPointerTest, ALeftClickTakesTheWeaponUnderThePointerOnlyWhenTheTe
   EXPECT_LT(GoldIn(picture, kBazookaX, kBazookaY), 10u);
 }
 
+
+// A person crafts with the mouse, in a match whose rules allow crafting and
+// that gives each team five of every ingredient: the right click opens the
+// panel, Tab shows its crafting page, a nudge and a left click on the
+// homing missile's cell choose it (the page's three-button row names the
+// homing missile and its one variation), and the pointer moved onto that
+// row's second button and clicked crafts the variation. The cost is taken
+// at once, the panel goes back to its weapons page and the first crafting
+// slot above the cells shows the weapon being crafted, its cog turning
+// (KeyScriptedPointerCraftTick001090.png).
+bool MakeTheOpeningTeamAPersonsWhoMayCraftRichly(std::string& s) {
+  const std::string strMatch = "    m_Match = Match\n    {\n";
+  const size_t uMatch = s.find(strMatch);
+  if (uMatch == std::string::npos || !shelltest::MakeTheOpeningTeamAPersons(s, {})) return false;
+  std::string strRules = "        CraftingEnabled = bool\n        {\n            Value = true;\n        }\n";
+  for (const char* pszIngredient : {"SpecialSauce", "DonkeyPaste", "BananaBombSeeds", "TearsOfAZarn"})
+    strRules += std::string("        ") + pszIngredient + " = uint8\n        {\n            Value = 5;\n        }\n";
+  s.insert(uMatch + strMatch.size(), strRules);
+  return true;
+}
+
+// The crafting page's three-button row in the window's pixels: its second
+// button, level with the fifth row of cells, 242 pixels left of the homing
+// missile's cell.
+constexpr int kSecondCraftButtonX = kHomingMissileX - 242;
+
+TEST(ZarnsPanelPointerTest, ALeftClickOnACraftButtonCraftsTheChosenWeaponsVariationAndTakesItsCost) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("panel_pointer_craft");
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersonsWhoMayCraftRichly))
+      << "the level could not be baked with a person's team that may craft";
+  const std::string strKeys =
+      "# tick key state\n"
+      "930 mouse button right down\n934 mouse button right up\n"
+      // The crafting page (Tab), then the homing missile chosen.
+      "1000 15 down\n1004 15 up\n"
+      "1010 mouse move 1 0\n"
+      "1020 mouse button left down\n1026 mouse button left up\n"
+      // Onto the row's second button, a click crafts.
+      "1040 mouse move " + std::to_string(kSecondCraftButtonX - kHomingMissileX - 1) + " 0\n"
+      "1050 mouse button left down\n1056 mouse button left up\n"
+      "1120 mouse move 0 1\n";
+  data.Write("keys.txt", strKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  constexpr uint32_t kCraftedTick = 1090;
+  bool bPlaced = false;
+  const RunResult run = data.RunUntil(
+      {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/WIN", "/W:800", "/H:600",
+       "/SCREENSHOTTICKS:" + std::to_string(kCraftedTick), "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS"},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "LP_NUM_THREADS=2"},
+      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
+        if (!bPlaced && strOutput.find("BaseMatchLogic: match starts") != std::string::npos)
+          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kHomingMissileX,
+                                                          kHomingMissileY);
+        return strOutput.find("Key script: mouse move 0 1 at tick ") != std::string::npos;
+      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_TRUE(bPlaced) << run.strOutput;
+  const std::string& strLog = run.strOutput;
+  shelltest::ExpectInOrder(
+      strLog, {"HUD weapons panel opens for team 1",
+               "Tab 'BTN_Crafting' of group 1 selected, page 'MNU_CraftMode' shown",
+               "HUD weapons panel: the focus is on HomingMissile",
+               "HUD crafting page: HomingMissile chosen",
+               "Key script: mouse left up at tick 1056",
+               // HomingClustile costs 3 sauce, 1 paste, 2 seeds, 2 tears.
+               "HUD crafting page: team 1 starts to craft HomingClustile, holding 2 sauce, 4 paste, 3 seeds, 3 tears",
+               "HUD crafting slot 1: its cog turns, HomingClustile being crafted",
+               "Tab 'BTN_Weapons' of group 1 selected, page 'MNU_WeaponsPage' shown"});
+  EXPECT_EQ(strLog.find("may not craft"), std::string::npos) << strLog;
+  // The clicks crafted and chose; they fired and took no weapon.
+  EXPECT_EQ(strLog.find("LegacyWeapons: the weapons panel chose "), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
+  goldentest::ExpectGoldenPicture(data.User() / "zarns" / "Screenshots" / "Tick001090.png",
+                                  "KeyScriptedPointerCraftTick001090.png", "pointer craft", 8, 0.01);
+}
+
 }  // namespace
 }  // namespace zarns_panel_pointer_test

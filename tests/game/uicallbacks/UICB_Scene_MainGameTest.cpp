@@ -66,6 +66,7 @@
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "common/ui/cVI2_ColourSet.h"
 #include "game/vehicles/CraftingRecipe.h"
+#include "game/vehicles/CraftingTask.h"
 #include "game/uicallbacks/nds_crafting.h"
 #include "game/uicallbacks/NDS_PanelEquip.h"
 #include "game/frontend/WeaponPanelTeam.h"
@@ -761,6 +762,37 @@ TEST_F(UICBMainGameTest, TheShippedCraftingSlotsTurnTheirCogsWhileCraftingAndNew
     }
     plays(qeb(data.m_pCraftingIngredientFX[kind]), XID(cRM_System::kTypeScene, kStars[kind]).ToU32(), "Go", false);
   }
+}
+
+// A weapon whose crafting completes is the team's pending one for the
+// panel: the panel marks its cell the first time it stands open and lets
+// it go; a dismantle leaves none, and a closed panel keeps it waiting.
+TEST_F(UICBMainGameTest, ACraftedWeaponWaitsForTheOpenPanelToMarkItsCellOnce) {
+  cNDS_System fields;
+  ASSERT_NO_FATAL_FAILURE(StartShippedCraftingPage(fields));
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), TeamLogic::kEquip_Nothing);
+  m_pCrafting->CraftImmediately(0, EquipEnum::kEquip_Bazooka);
+  EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), EquipEnum::kEquip_Bazooka);
+  EXPECT_EQ(m_pTeams->GetPendingFocusEquip(1), TeamLogic::kEquip_Nothing) << "the crafting team's only";
+  Cache()->m_bTurnStarted = true;
+  m_pTurn->SetPlayerInControl(true);
+  Update(4);
+  ASSERT_EQ(data.m_iWeaponsPanelState, 0);
+  EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), EquipEnum::kEquip_Bazooka) << "the closed panel marks nothing";
+  OpenWeaponsPanel();
+  Update();
+  ASSERT_EQ(data.m_iWeaponsPanelState, 2);
+  EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), EquipEnum::kEquip_Bazooka) << "nor the sliding one";
+  for (int n = 0; n < 200 && data.m_iWeaponsPanelState != 1; ++n) Update();
+  ASSERT_EQ(data.m_iWeaponsPanelState, 1);
+  Update();
+  EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), TeamLogic::kEquip_Nothing);
+  // A dismantle completes with no weapon to show.
+  CraftingTask task;
+  task.Start(CraftingTask::kType_Dismantle, m_pCrafting->GetRecipe(EquipEnum::kEquip_Bazooka), true);
+  task.Complete();
+  EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), TeamLogic::kEquip_Nothing);
 }
 
 // The shipped crafting page's figures and cancel button take the chosen
