@@ -393,6 +393,8 @@ int OnEnter(cVI2_2DP* pCaller) {
   if (pVariationMenu) pVariationMenu->MarkDirty(cVI2_2DP::kDirtyAppearance);
   // The crafting page starts on the first weapon.
   ChooseCraftSelection(0);
+  // The chat stands away until its key shows it (online only).
+  UICB_SceneSupport::SetActive(data.m_pChatMenu, false);
   // Every input user plays in the match (its second flag lowered).
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   for (cVI2_2DSystem::InputUserFlags& user : p2D->m_InputUsers) user.m_bInMatch = true;

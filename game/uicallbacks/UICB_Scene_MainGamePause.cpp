@@ -464,6 +464,7 @@ void UpdateChat() {
   } else if (data.m_bChatTyping) {
     UICB_SceneSupport::StartEvent(data.m_pChatBox, UICB_SceneSupport::kEvent_User2);
     data.m_bChatShown = false;
+    SetActive(data.m_pChatMenu, false);
     if (cVI2_2DTextEntry* pEntry = ChatEntry()) pEntry->EndEditFromScene();
     g_bTextEntryActive = false;
     NetGame::SetGuiLock(kChatOverlayBit, false, bLocal);

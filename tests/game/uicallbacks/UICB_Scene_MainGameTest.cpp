@@ -74,6 +74,11 @@
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
+#include "common/ui/cVI2_2DChatBox.h"
+#include "common/ui/cVI2_2DScrollBar.h"
+#include "common/ui/cVI2_ChatStore.h"
 #include "game/teams/TeamLogic.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
@@ -275,27 +280,21 @@ TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
 // Every item of the shipped HUD that draws (it has a size) lies inside a
 // 16:9 view of the UI's 1920 x 1080 once the panels are where they show
 // (a 4:3 view is 1920 x 1440: the items near its top and bottom are
-// anchored to their edge and stay inside it); and the panels whose look is
-// not made yet (the chat) draw nothing, for the toolkit makes
-// every item of an entered scene active.
-TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNothing) {
+// anchored to their edge and stay inside it).
+TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheView) {
   std::string strErrors;
   ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
   Enter();
   m_pScene->Update(0.0, 1.0f / 60.0f);
-  std::vector<std::string> unmade = {"MNU_Chat"};
-  auto isUnmade = [&unmade](const cVI2_2DP* pItem) {
-    return std::find(unmade.begin(), unmade.end(), pItem->GetName()) != unmade.end();
-  };
-  // The items under a panel, the unmade panels' own left out unless asked.
-  auto subtree = [&isUnmade](const cVI2_2DP* pTop, bool bIntoUnmade) {
+  // The items under a panel.
+  auto subtree = [](const cVI2_2DP* pTop) {
     std::vector<const cVI2_2DP*> items, pending = {pTop};
     while (!pending.empty()) {
       const cVI2_2DP* pItem = pending.back();
       pending.pop_back();
       items.push_back(pItem);
       for (const cVI2_2DP* pChild = pItem->GetFirstChild(); pChild; pChild = pChild->GetNext())
-        if (bIntoUnmade || !isUnmade(pChild)) pending.push_back(pChild);
+        pending.push_back(pChild);
     }
     return items;
   };
@@ -304,8 +303,8 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   const cVI2_2DP* pPause = m_pScene->FindItemByName("MNU_Pause");
   ASSERT_NE(pHud, nullptr);
   ASSERT_NE(pPause, nullptr);
-  std::vector<const cVI2_2DP*> shown = subtree(pHud, false);
-  for (const cVI2_2DP* pItem : subtree(pPause, false)) shown.push_back(pItem);
+  std::vector<const cVI2_2DP*> shown = subtree(pHud);
+  for (const cVI2_2DP* pItem : subtree(pPause)) shown.push_back(pItem);
   size_t uDrawn = 0;
   // (The weapons panel stands at its shown place until the first update
   // parks it.)
@@ -336,14 +335,10 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   // "Yes" and "No"); the controls list beside it (plate, title, the list
   // with its row and focus templates, a row's name and key); the three
   // intro panels (plate, kind and title, the training's also its gold
-  // medal's caption and time).
+  // medal's caption and time); the chat (its box, scroll bar and entry, and
+  // their two plates).
   EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 7u + 5u * 6u + 2u * 3u + 1u + 4u + 9u +
-                        1u + 1u + 2u * 5u + 4u + 3u * 4u + 7u + 3u * 3u + 2u);
-  for (const std::string& strPanel : unmade) {
-    const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
-    ASSERT_NE(pPanel, nullptr) << strPanel;
-    for (const cVI2_2DP* pItem : subtree(pPanel, true)) EXPECT_FALSE(sized(pItem)) << pItem->GetName() << " has no look yet";
-  }
+                        1u + 1u + 2u * 5u + 4u + 3u * 4u + 7u + 3u * 3u + 2u + 5u);
 }
 
 // The shipped weapons panel as a player reads it: each cell's ammunition
@@ -864,6 +859,90 @@ TEST_F(UICBMainGameTest, TheShippedCraftingPagesFiguresAndCancelButtonTakeTheCho
   EXPECT_TRUE(data.m_pCancelButton->GetColours().Equals(cVI2_ColourSet::FromPacked(NDS_PanelEquip::kColourWhite)));
   data.m_pCancelButton->RefreshDataAsUserAction();
   EXPECT_FALSE(pCrafting->IsTaskActive(0));
+}
+
+// The shipped HUD's chat in an online session (two devices of one confab
+// stand for it): put away as the scene starts, its key shows the session's
+// messages in the chat box on its plate, the scroll bar beside it, and the
+// entry under it typing; what is typed goes to the session as the entry is
+// accepted; the key again puts the chat away.
+TEST_F(UICBMainGameTest, TheShippedChatShowsTheSessionsMessagesAndSendsWhatIsTyped) {
+  cNDS_System fields;
+  ASSERT_TRUE(uicbtest::LoadShippedFields(fields));
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+  m_pScene->ActivateAll(0.0f);
+  NetSetup::Destroy();
+  NetSetup* pSetup = NetSetup::Create();
+  QebPtr<NetChat> pChat = new NetChat;
+  lobby_support::Devices devices({1, 1});
+  devices.Play(0);
+  pSetup->UpdateRivalRoster();
+  ASSERT_TRUE(NetSetup::IsSessionActive());
+  StartMatch();
+  Enter();
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  ASSERT_TRUE(data.m_pChatBox && data.m_pChatEntry && data.m_pChatScrollbar && data.m_pChatMenu);
+  ASSERT_EQ(data.m_pChatBox->GetType(), VI2UI_TYPE_CHAT_BOX);
+  ASSERT_EQ(data.m_pChatEntry->GetType(), VI2UI_TYPE_TEXT_ENTRY);
+  ASSERT_EQ(data.m_pChatScrollbar->GetType(), VI2UI_TYPE_SCROLLBAR);
+  auto* pBox = static_cast<cVI2_2DChatBox*>(data.m_pChatBox);
+  auto* pEntry = static_cast<cVI2_2DTextEntry*>(data.m_pChatEntry);
+  EXPECT_FALSE(data.m_pChatMenu->IsActiveWithParents()) << "put away as the scene starts";
+  // A line of the session's, sent and come back.
+  pChat->SendChat("hello");
+  pChat->LogicalUpdate(1.0f / 60.0f);
+  pChat->LogicalUpdate(1.0f / 60.0f);
+  ASSERT_EQ(pChat->GetMessages().GetCount(), 1u);
+  auto key = [this](int32_t iCode) {
+    UICB_SceneSupport::SetLastInputCode(iCode);
+    Update();
+    UICB_SceneSupport::SetLastInputCode(0);
+  };
+  key(32);
+  ASSERT_TRUE(data.m_bChatShown);
+  EXPECT_TRUE(data.m_pChatMenu->IsActiveWithParents());
+  EXPECT_TRUE(pEntry->IsEditing());
+  // The box reads the session's messages; its bar scrolls it.
+  EXPECT_EQ(cVI2_ChatStore::GetCurrent(), &pChat->GetMessages());
+  EXPECT_EQ(static_cast<cVI2_2DScrollBar*>(data.m_pChatScrollbar)->GetControlled(), pBox);
+  m_pScene->Update(0.0, 1.0f);
+  // Each shows inside the view, the box and the entry over plates of their
+  // size, the bar at the box's right.
+  float afBox[4], afEntry[4], afBar[4];
+  pBox->GetWorldRect(afBox);
+  pEntry->GetWorldRect(afEntry);
+  data.m_pChatScrollbar->GetWorldRect(afBar);
+  for (const float* r : {afBox, afEntry, afBar}) {
+    EXPECT_GT(r[2], 0.0f);
+    EXPECT_GT(r[3], 0.0f);
+    EXPECT_GE(r[0], -960.0f);
+    EXPECT_LE(r[0] + r[2], 960.0f);
+    EXPECT_LE(r[1], 540.0f);
+    EXPECT_GE(r[1] - r[3], -540.0f);
+  }
+  EXPECT_LT(afEntry[1], afBox[1] - afBox[3]) << "the entry under the messages";
+  EXPECT_NEAR(afBar[0], afBox[0] + afBox[2], 30.0f) << "the bar at the box's right";
+  for (const char* pszPlate : {"PLT_ChatBack", "PLT_ChatEntry"}) {
+    const cVI2_2DP* pPlate = m_pScene->FindItemByName(pszPlate);
+    ASSERT_NE(pPlate, nullptr) << pszPlate;
+    EXPECT_EQ(pPlate->GetParent(), data.m_pChatMenu) << pszPlate;
+    EXPECT_TRUE(pPlate->IsActiveWithParents()) << pszPlate;
+    EXPECT_LT(pPlate->GetLayer(), pBox->GetLayer()) << pszPlate;
+  }
+  // Typed and accepted: the line goes to the session, the entry empties.
+  pEntry->SetText("good luck", true);
+  pEntry->RefreshDataAsUserAction();
+  EXPECT_EQ(pChat->GetQueuedCount(), 1u);
+  EXPECT_TRUE(pEntry->GetText().empty());
+  key(32);
+  EXPECT_FALSE(data.m_bChatShown);
+  EXPECT_FALSE(data.m_pChatMenu->IsActiveWithParents());
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  pEntry->EndEditFromScene();
+  pChat = nullptr;
+  Platform::SetConfab(QebPlatform::Confab());
+  NetSetup::Destroy();
 }
 
 // The shipped pause menu's restart, surrender and quit ask first: the
