@@ -60,6 +60,29 @@ unsigned GoldIn(const goldentest::Picture& picture, int iX, int iY) {
   return uGold;
 }
 
+// The first match in an 800 x 600 window of the test's X server, played by
+// the key script, with a picture of one tick (only the frames just before
+// it drawn). The person's hand is on the mouse before the turn: the X
+// pointer rests where the panel's homing missile cell will stand (bPlaced
+// once it was put there). The run ends at the script's last line, a
+// "mouse move 0 1".
+RunResult RunWithThePointerOnTheHomingMissile(const test_support::XvfbServer& server, ScratchData& data,
+                                              const std::string& strKeys, uint32_t uShotTick, bool& bPlaced) {
+  data.Write("keys.txt", strKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  bPlaced = false;
+  return data.RunUntil(
+      {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/WIN", "/W:800", "/H:600",
+       "/SCREENSHOTTICKS:" + std::to_string(uShotTick), "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS"},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "LP_NUM_THREADS=2"},
+      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
+        if (!bPlaced && strOutput.find("BaseMatchLogic: match starts") != std::string::npos)
+          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kHomingMissileX,
+                                                          kHomingMissileY);
+        return strOutput.find("Key script: mouse move 0 1 at tick ") != std::string::npos;
+      });
+}
+
 bool MakeTheOpeningTeamAPersonsWithBunkerBusters(std::string& s) {
   return shelltest::MakeTheOpeningTeamAPersons(s, {{"Grenade", "BunkerBuster"}});
 }
@@ -84,24 +107,11 @@ TEST(ZarnsPanelPointerTest, ALeftClickTakesTheWeaponUnderThePointerOnlyWhenTheTe
       "1200 mouse button left down\n1206 mouse button left up\n"
       // The run is stopped at the script's last line.
       "1600 mouse move 0 1\n";
-  data.Write("keys.txt", strKeys);
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
   // The picture of the focus on the cell under the pointer; only the frames
   // just before it are drawn.
   constexpr uint32_t kFocusTick = 1020;
   bool bPlaced = false;
-  const RunResult run = data.RunUntil(
-      {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/WIN", "/W:800", "/H:600",
-       "/SCREENSHOTTICKS:" + std::to_string(kFocusTick), "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS"},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "LP_NUM_THREADS=2"},
-      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
-        // The person's hand on the mouse before the turn: the pointer
-        // rests where the cell will stand.
-        if (!bPlaced && strOutput.find("BaseMatchLogic: match starts") != std::string::npos)
-          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kHomingMissileX,
-                                                          kHomingMissileY);
-        return strOutput.find("Key script: mouse move 0 1 at tick ") != std::string::npos;
-      });
+  const RunResult run = RunWithThePointerOnTheHomingMissile(server, data, strKeys, kFocusTick, bPlaced);
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_TRUE(bPlaced) << run.strOutput;
   const std::string& strLog = run.strOutput;
@@ -181,20 +191,9 @@ TEST(ZarnsPanelPointerTest, ALeftClickOnACraftButtonCraftsTheChosenWeaponsVariat
       "1040 mouse move " + std::to_string(kSecondCraftButtonX - kHomingMissileX - 1) + " 0\n"
       "1050 mouse button left down\n1056 mouse button left up\n"
       "1120 mouse move 0 1\n";
-  data.Write("keys.txt", strKeys);
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
   constexpr uint32_t kCraftedTick = 1090;
   bool bPlaced = false;
-  const RunResult run = data.RunUntil(
-      {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/WIN", "/W:800", "/H:600",
-       "/SCREENSHOTTICKS:" + std::to_string(kCraftedTick), "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS"},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "LP_NUM_THREADS=2"},
-      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
-        if (!bPlaced && strOutput.find("BaseMatchLogic: match starts") != std::string::npos)
-          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kHomingMissileX,
-                                                          kHomingMissileY);
-        return strOutput.find("Key script: mouse move 0 1 at tick ") != std::string::npos;
-      });
+  const RunResult run = RunWithThePointerOnTheHomingMissile(server, data, strKeys, kCraftedTick, bPlaced);
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_TRUE(bPlaced) << run.strOutput;
   const std::string& strLog = run.strOutput;

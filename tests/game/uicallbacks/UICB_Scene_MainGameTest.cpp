@@ -515,11 +515,8 @@ TEST_F(UICBMainGameTest, TheShippedPanelsTabKeySwitchesToTheCraftingPageAndAClos
 // are in it (a click on one crafts or dismantles), and back on the weapons
 // page they are out of it again, the first cell focused.
 TEST_F(UICBMainGameTest, TheCraftingTabPutsItsButtonsInTheFocusListAndTheWeaponsTabTakesThemOut) {
-  ASSERT_NO_FATAL_FAILURE(StartShippedHudMatch());
-  QebPtr<CraftingMan> pCrafting = new CraftingMan;
-  pCrafting->Initialize();
-  m_pTurn->SetCurrentTeamIndex(0);
-  Enter();
+  cNDS_System fields;
+  ASSERT_NO_FATAL_FAILURE(StartShippedCraftingPage(fields));
   cVI2_2DTabButton::SelectFirstTabs(*m_pScene);
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   ASSERT_TRUE(data.m_pCraftingTab && data.m_pCraftingPanel && data.m_pCancelButton);
