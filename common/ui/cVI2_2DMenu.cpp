@@ -146,9 +146,12 @@ XID cVI2_2DMenu::ActivatorContext(bool& rbApply, bool& rbOk) {
   cNDS_ID& binding = m_NDSID;
   cVI2_2DP* pParent = m_pOwnerScene ? binding.GetDataParent(m_pOwnerScene) : nullptr;
   if (binding.m_OffsetIndex != -1 && binding.m_FieldID.IsValid()) {
-    // A list row: the element of the parent's store at the row's place.
+    // A list row: the element of the parent's store at the row's place. An
+    // item inside a row has the row as its data parent; the row holds no
+    // store of its own but carries its element's data index, and the store
+    // is its list's, found as the item's data is read.
     value = XID();
-    cNDS_Store* pStore = pParent ? pParent->GetDataList() : nullptr;
+    cNDS_Store* pStore = pParent ? pParent->GetNDSID().GetStore(pParent) : nullptr;
     if (pStore && pStore->GetStore()) {
       const int32_t iRow = pParent->GetNDSDataIndex() + binding.m_OffsetIndex;
       if (pStore->IsValidIndex(iRow)) value = pStore->GetID(iRow);

@@ -799,7 +799,7 @@ void NoteRewards(const char* pszWhen) {
   std::vector<std::string>& lines = g_Debug.lines;
   const RewardsMan* pRewards = RewardsMan::GetInstance();
   lines.push_back(std::string(pszWhen) + ": categories " +
-                  ListShown("LST_Categories", "TXT_CategoryName", nullptr, nullptr) + ", hats not looked at " +
+                  ListShown("LST_Categories", "TXT_CategoryName", "TXT_CategoryNew", "New") + ", hats not looked at " +
                   (pRewards != nullptr && pRewards->HasUnseenRewardInCategory(RewardsMan::kHat) ? "yes" : "no"));
   for (const char* pszList : {"Hats", "Gravestones", "SpeechBanks", "Fanfares", "VictoryDances", "Ranked"}) {
     const std::string strList = std::string("LST_") + pszList;
@@ -1124,9 +1124,11 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
   // The profile's figures as the save gives them (the completions follow
   // the save's missions, of which none is done); the two weapons past the
   // three crafted show "-". The rewards' lists hold every reward, locked
-  // ones too (the cross): the top hat is unlocked by the save, Enter on the
-  // hats marks it looked at, and Enter on the top hat puts it on the team in
-  // use, which is saved with it.
+  // ones too (the cross): the top hat is unlocked by the save and not yet
+  // looked at, so the hats show "New" (as does the experience category, whose
+  // first reward the save's level has unlocked); Enter on the hats marks it
+  // looked at and takes their "New" away, and Enter on the top hat puts it on
+  // the team in use, which is saved with it.
   const std::vector<std::string> expected = {
       "profile page, focus BTN_Back",
       "career: level 2, progress 75%, experience 250/300, training 0.00%, campaign 0.00%, challenge 0.00%, "
@@ -1138,8 +1140,8 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
       "focus BTN_Profile",
       "focus BTN_Rewards",
       "rewards page, focus BTN_Back",
-      "on entering: categories 9: \"Hats\" \"Mouths\" \"Eyes\" \"Gravestones\" \"Victory Dances\" \"Fanfares\" "
-      "\"Speech Banks\" \"Ranked\" \"Experience\", hats not looked at yes",
+      "on entering: categories 9: \"Hats\" (New) \"Mouths\" \"Eyes\" \"Gravestones\" \"Victory Dances\" "
+      "\"Fanfares\" \"Speech Banks\" \"Ranked\" \"Experience\" (New), hats not looked at yes",
       "on entering: Hats 1: \"Top Hat\"",
       "on entering: Gravestones 1: \"Cross\" (Locked)",
       "on entering: SpeechBanks 0:",
@@ -1148,7 +1150,7 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
       "on entering: Ranked 0:",
       "focus on the categories' row 0",
       "after Enter: categories 9: \"Hats\" \"Mouths\" \"Eyes\" \"Gravestones\" \"Victory Dances\" \"Fanfares\" "
-      "\"Speech Banks\" \"Ranked\" \"Experience\", hats not looked at no",
+      "\"Speech Banks\" \"Ranked\" \"Experience\" (New), hats not looked at no",
       "after Enter: Hats 1: \"Top Hat\"",
       "after Enter: Gravestones 1: \"Cross\" (Locked)",
       "after Enter: SpeechBanks 0:",

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "VI2ListTestSupport.h"
 #include "common/ui/cVI2_2DDropDown.h"
@@ -336,6 +338,72 @@ TEST_F(CVI22DListTest, AnItemInsideARowReadsTheRowsElementAsItsContext) {
     pChild->RefreshData();
     ASSERT_EQ(g_Commits.size(), 1u) << i;
     EXPECT_EQ(g_Commits[0].context, Element(static_cast<int32_t>(i))) << i;
+  }
+}
+
+// A mark inside a row (a menu bound to its row's element, as "New" beside a
+// category) with an activator that must answer true: each shown row's copy
+// asks with its own row's element and shows where the answer is yes, and
+// follows the answer when the rows are refetched. Asked with no element, the
+// mark would be hidden in every row.
+namespace {
+XID g_MarkedElement;  // the one element the mark's activator answers yes for
+std::vector<XID> g_MarkAsked;
+int MarkActivator(const XID& context, cVI2_2DP*) {
+  g_MarkAsked.push_back(context);
+  return context.IsValid() && context == g_MarkedElement ? 1 : 0;
+}
+}  // namespace
+
+TEST_F(CVI22DListTest, AMarkInARowIsShownByItsActivatorAskedWithTheRowsElement) {
+  cVI2_CBSystem& db = m_p2D->GetCallbackSystem();
+  const std::string strDB =
+      "{\"ACTIVATOR\": {\"count\": 2, \"CB_[1]\": {\"m_ID:Index\": 1, \"m_GlobalID:Index\": 11, "
+      "\"m_Type\": 5, \"m_Name\": \"Marked\"}}}";
+  ASSERT_TRUE(db.LoadFromText(strDB.data(), static_cast<uint32_t>(strDB.size()), "callbacks.jsn"));
+  ASSERT_TRUE(db.GetRegistry().RegisterCallback(&MarkActivator,
+                                                static_cast<int32_t>(XID(VI2CB_RUNTIMECALLBACK, 11).ToU32()),
+                                                static_cast<int32_t>(XID(VI2CB_ACTIVATOR, 1).ToU32())));
+  cVI2_2DList* pList = MakeList(100.0f, 30.0f);
+  auto* pMark = static_cast<cVI2_2DMenu*>(
+      m_pScene->CreateItem(VI2UI_TYPE_MENU, XID(VI2UI_TYPE_MENU, 9200).ToU32(), m_pTemplate->GetID().ToU32()));
+  ASSERT_NE(pMark, nullptr);
+  Json::Value block;
+  Json::Reader().parse("{\"general\": {\"m_id\": " + std::to_string(pMark->GetID().ToU32()) +
+                           "}, \"mnu\": {\"m_ActivatorID\": " +
+                           std::to_string(XID(VI2CB_ACTIVATOR, 1).ToU32()) + ", \"m_ActivatorState\": true}}",
+                       block);
+  ASSERT_TRUE(pMark->LoadJSON(block));
+  pMark->WriteFlag(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive, true);
+  cNDS_ID& binding = pMark->GetNDSID();
+  binding.m_FieldID = XID(cNDS_System::kFieldType, vi2listtest::kCommitField);
+  binding.m_DataParentID = m_pTemplate->GetID();
+  binding.m_OffsetIndex = 0;
+
+  const auto MarkOf = [](const cVI2_2DP* pRow) { return pRow->GetFirstChild(); };
+  struct Case {
+    int32_t iMarked;  // the element the activator says yes for
+    int32_t iTop;     // the first element shown
+  } const kCases[] = {{1, 0}, {0, 0}, {4, 2}, {-1, 0}};
+  Refill(pList, 6);
+  const auto& rows = pList->GetRows();
+  ASSERT_EQ(rows.size(), 4u);
+  for (const Case& c : kCases) {
+    g_MarkedElement = c.iMarked >= 0 ? Element(c.iMarked) : XID();
+    pList->SetNDSDataIndex(c.iTop);
+    pList->Render();
+    g_MarkAsked.clear();
+    m_pScene->Update(0.0, 1.0f);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const cVI2_2DP* pRowMark = MarkOf(rows[i]);
+      ASSERT_NE(pRowMark, nullptr);
+      ASSERT_NE(pRowMark, pMark) << "the row's own copy";
+      const int32_t iElement = c.iTop + static_cast<int32_t>(i);
+      EXPECT_EQ(pRowMark->HasFlags(cVI2_2DP::kFlagActive), iElement == c.iMarked)
+          << "marked " << c.iMarked << ", row " << i;
+    }
+    EXPECT_NE(std::find(g_MarkAsked.begin(), g_MarkAsked.end(), Element(c.iTop)), g_MarkAsked.end())
+        << "the top row's mark asks with the top row's element";
   }
 }
 
