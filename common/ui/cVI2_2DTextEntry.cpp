@@ -216,6 +216,14 @@ void cVI2_2DTextEntry::SetEditing(bool bEditing) {
 
 void cVI2_2DTextEntry::BeginEdit() { SetEditing(true); }
 
+void cVI2_2DTextEntry::BeginEditFromData() {
+  if (!m_bEditing) {
+    MarkDirty(kDirtyData);
+    RefreshData();
+  }
+  BeginEdit();
+}
+
 void cVI2_2DTextEntry::EndEdit() {
   if (!m_bEditing) return;
   Commit();
@@ -376,7 +384,7 @@ bool cVI2_2DTextEntry::OnAccept(bool bPressed, int32_t) {
     if (p2D && m_SoundName_Clicked.IsNotEmpty()) p2D->PlaySound(m_SoundName_Clicked.c_str());
     return true;
   }
-  BeginEdit();
+  BeginEditFromData();
   return true;
 }
 
@@ -389,7 +397,7 @@ bool cVI2_2DTextEntry::OnInputAction12(bool bPressed) {
 bool cVI2_2DTextEntry::OnPointerAccept(float, float, bool bPressed) {
   if (!TakesInput()) return false;
   if (bPressed) {
-    BeginEdit();
+    BeginEditFromData();
     return true;
   }
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();

@@ -63,6 +63,10 @@ class cVI2_2DTextEntry : public cVI2_2DP {
   void SetActivated(bool b) override { m_bSetGet = b; }
 
   void BeginEdit();
+  // The player's start of an edit: the text is read from the item's data
+  // first (when it is bound to a field), so the edit starts from the value
+  // as it stands now, not as the entry last showed it.
+  void BeginEditFromData();
   // Commits and ends editing (when editing).
   void EndEdit();
   // The press elsewhere of the scene: a chat-style entry stops editing

@@ -173,6 +173,8 @@ void UserTeamMan::Load(PeepIndex uOwner) {
   std::vector<UserTeam> loaded;
   XString lastActive;
   if (!g_SaveAccess.pfnReadTeams(UserMan::GetPeepSibling(uOwner), loaded, lastActive)) return;
+  const size_t uFirstLoaded = m_Teams.size();
+  bool bInUseLoaded = false;
   for (UserTeam& team : loaded) {
     // Names come from the file as they were entered (a name too long or
     // against the name rule included); they are only ever shown as text.
@@ -188,8 +190,13 @@ void UserTeamMan::Load(PeepIndex uOwner) {
     team.SetInUse(bInUse);
     team.ClearChanged();
     if (bInUse && g_SaveAccess.pfnSetEditedTeam != nullptr) g_SaveAccess.pfnSetEditedTeam(team);
+    bInUseLoaded = bInUseLoaded || bInUse;
     m_Teams.push_back(team);
   }
+  // With none of them in use the editor opens on the first team loaded, as
+  // it does after a delete, rather than on an empty team beside them.
+  if (!bInUseLoaded && m_Teams.size() > uFirstLoaded && g_SaveAccess.pfnSetEditedTeam != nullptr)
+    g_SaveAccess.pfnSetEditedTeam(m_Teams[uFirstLoaded]);
 }
 
 bool UserTeamMan::NameTakenByOther(const char* pszName, size_t uIndex) const {

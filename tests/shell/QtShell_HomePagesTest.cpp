@@ -55,6 +55,7 @@
 #include "common/eventsystem/XID.h"
 #include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DTex.h"
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_2DDropDown.h"
 #include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_2DP.h"
@@ -401,6 +402,18 @@ std::string HeaderKey(const char* pszDropDown) {
 std::string TextOf(const char* pszItem) {
   const auto* pText = dynamic_cast<const cVI2_2DTxt*>(Find(pszItem));
   return pText != nullptr ? pText->GetText().c_str() : "no text item";
+}
+
+// The text a text entry holds, and that of a row's copy of a template's
+// entry.
+std::string EntryText(const cVI2_2DP* pItem) {
+  const auto* pEntry = dynamic_cast<const cVI2_2DTextEntry*>(pItem);
+  return pEntry != nullptr ? pEntry->GetText() : "no entry";
+}
+std::string RowEntryText(const char* pszList, uint32_t uRow, const char* pszItem) {
+  const auto* pList = dynamic_cast<const cVI2_2DList*>(Find(pszList));
+  if (pList == nullptr || uRow >= pList->GetRows().size() || pList->GetRows()[uRow] == nullptr) return "no row";
+  return EntryText(RowItem(pList->GetRows()[uRow], pszItem));
 }
 
 // The board and view the leaderboard service was last asked to read.
@@ -913,7 +926,8 @@ bool DriveProfileAndRewards() {
 
 // The main menu's Team Editor on the player's save of
 // tests/shell/PlayerProfileSave.h: the saved-team list marks the team the
-// save has in use with the star text.
+// save has in use with the star text; the editor opens on a team, its name
+// in the team's two name entries and its creatures' names in their rows.
 bool DriveTeamEditorOnThePlayersSave() {
   DebugWatch& w = g_Debug;
   if (w.bExitAsked) return false;
@@ -928,6 +942,13 @@ bool DriveTeamEditorOnThePlayersSave() {
       if (WaitFor(Rows("LST_SavedTeams", true) > 0 && RowText("LST_SavedTeams", 0, "TXT_SavedTeam") != " ",
                   "the team editor's saved teams")) {
         std::string strLine = "saved teams " + ListShown("LST_SavedTeams", "TXT_SavedTeam", nullptr, nullptr);
+        w.lines.push_back(strLine);
+        strLine = "editing \"" + EntryText(Find("TXE_TeamName")) + "\", rename \"" +
+                  EntryText(Find("TXE_RenameTeam")) + "\", creatures";
+        for (uint32_t i = 0; i < 8; ++i) {
+          const std::string strName = RowEntryText("LST_Zarns", i, "TXE_ZarnName");
+          if (strName != "no row" && !strName.empty()) strLine += " \"" + strName + "\"";
+        }
         w.lines.push_back(strLine);
         DebugExit();
       }
@@ -1174,8 +1195,36 @@ TEST(QtShellHomePagesTest, TheTeamEditorOfASecondRunStarsTheTeamTheSaveHasInUse)
               ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
   std::string strAll;
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
-  // The save's two teams in its order, the one in use with the star text.
-  const std::vector<std::string> expected = {"saved teams 2: \"Mud Larks\" \"* Tin Hats\"",
+  // The save's two teams in its order, the one in use with the star text;
+  // the editor opens on that team.
+  const std::vector<std::string> expected = {
+      "saved teams 2: \"Mud Larks\" \"* Tin Hats\"",
+      "editing \"Tin Hats\", rename \"Tin Hats\", creatures \"Bolt\" \"Cog\" \"Nib\" \"Shim\"",
+      "logged: Flow scene 'Team Editor' entered", "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
+}
+
+// The same save with no team in use: the editor opens on the first saved
+// team, not on an empty team beside the two.
+TEST(QtShellHomePagesTest, WithNoTeamInUseTheTeamEditorOpensOnTheFirstSavedTeam) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "team_editor_first_team_run.txt";
+  const auto writeSave = [](const std::filesystem::path& user) {
+    std::string strSave = shelltest::kPlayerProfileSave;
+    const std::string strInUse = "LastActiveTeam = \"Tin Hats\"; ";
+    const size_t uAt = strSave.find(strInUse);
+    ASSERT_NE(uAt, std::string::npos);
+    strSave.erase(uAt, strInUse.size());
+    std::string strImage;
+    shelltest::WriteSaveTextIn(user, strSave.c_str(), strImage);
+  };
+  EXPECT_EXIT(RunDrive(pszOut, &DriveTeamEditorOnThePlayersSave, {"Flow scene 'Team Editor' entered"}, false,
+                       writeSave),
+              ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  const std::vector<std::string> expected = {"saved teams 2: \"Mud Larks\" \"Tin Hats\"",
+                                             "editing \"Mud Larks\", rename \"Mud Larks\", creatures \"Pip\"",
                                              "logged: Flow scene 'Team Editor' entered", "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }

@@ -202,10 +202,11 @@ TEST(ZarnsTeamEditorTest, TwoCreaturesNamedInTheEditorAreSavedWithTheTeamInUse) 
 
 // In an 800 x 600 window on the test's own X server: the normal start's
 // Enter, then at the main menu Down twice and Enter open the editor over
-// the save's two teams (none of them in use, so none starred and no team
-// loaded): its headings and buttons in the player's language, the saved
-// teams and the resources a team can use, on a backdrop that hides the
-// main menu. The picture of the editor, well after its fade, is the golden
+// the save's two teams (none of them in use, so none starred, and the first
+// one loaded: its name in the team's two name entries, its creatures' names
+// in their rows): its headings and buttons in the player's language, the
+// saved teams and the resources a team can use, on a backdrop that hides
+// the main menu. The picture of the editor, well after its fade, is the golden
 // tests/shell/golden/TeamEditor.png; a key pressed after it ends the run.
 constexpr const char* kWindowKeys =
     "ui 900 28 down\nui 910 28 up\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -325,6 +326,45 @@ TEST_F(CVI22DTextEntryTest, ReturnCommitsTheTextToTheFieldAndEscapeReloadsIt) {
   m_pEntry->EndEditFromScene();
   EXPECT_EQ(g_Heard.size(), 3u);
   EXPECT_TRUE(g_bTextEntryActive);
+}
+
+// The data changed since the entry last showed it (another item wrote
+// it): the player's start of an edit, by Accept or by the pointer, reads it
+// again, the caret at its end, so the edit starts from the value as it
+// stands; an entry already editing keeps what is typed.
+TEST_F(CVI22DTextEntryTest, ThePlayersStartOfAnEditReadsTheDataAsItStandsNow) {
+  cNDS_System& db = m_p2D->GetDataSystem();
+  cNDS_Field* pField = db.AddField(kNameField);
+  ASSERT_NE(pField, nullptr);
+  pField->m_bString = 1;
+  ASSERT_TRUE(db.GetRegistry().RegisterCallback(
+      &NameField, static_cast<int32_t>(XID(cNDS_System::kFieldType, kNameField).ToU32()), 0));
+  m_pEntry->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kNameField);
+  const auto startByAccept = [this] {
+    m_pEntry->OnAccept(true, 0);
+    m_pEntry->OnAccept(false, 0);
+  };
+  const auto startByPointer = [this] { m_pEntry->OnPointerAccept(0.0f, 0.0f, true); };
+  for (const auto& start : {std::function<void()>(startByAccept), std::function<void()>(startByPointer)}) {
+    g_Heard.clear();
+    g_strStored = "old";
+    m_pEntry->MarkDirty(cVI2_2DP::kDirtyData);
+    m_pEntry->RefreshData();
+    EXPECT_EQ(m_pEntry->GetText(), "old");
+    g_strStored = "zed";
+    start();
+    ASSERT_TRUE(m_pEntry->IsEditing());
+    EXPECT_EQ(m_pEntry->GetText(), "zed");
+    Press("Backspace");
+    Type("n");
+    EXPECT_EQ(m_pEntry->GetText(), "zen");
+    // Started again while editing: the typing stays.
+    g_strStored = "other";
+    start();
+    EXPECT_EQ(m_pEntry->GetText(), "zen");
+    EXPECT_TRUE(g_Heard.empty()) << "no commit on the way";
+    Release("Escape");
+  }
 }
 
 TEST_F(CVI22DTextEntryTest, AcceptAndPointerTakeNoInputWhileACommitIsIntercepted) {

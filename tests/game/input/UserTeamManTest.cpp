@@ -22,6 +22,7 @@ struct FakeSave {
   bool bGrenade = false, bBazooka = false;
   int iSavesNow = 0;
   int iEdited = -1;
+  std::vector<std::string> editedTeams;  // the teams handed to the editor, in order
 };
 FakeSave g_Save;
 
@@ -60,6 +61,7 @@ UserTeamMan::SaveAccess FakeAccess() {
   };
   a.pfnReportTeamEdited = [](const Sibling&, uint32_t uIndex) { g_Save.iEdited = static_cast<int>(uIndex); };
   a.pfnSaveNow = [] { ++g_Save.iSavesNow; };
+  a.pfnSetEditedTeam = [](const UserTeam& team) { g_Save.editedTeams.emplace_back(team.GetTeamName().c_str()); };
   return a;
 }
 
@@ -281,6 +283,42 @@ TEST_F(UserTeamManTest, LoadKeepsTheFirstOfAShownNameAndMarksTheLastActiveTeam) 
   // A peep without save data loads nothing.
   m_pMan->Load(7);
   EXPECT_EQ(m_pMan->GetTeamCount(), 2u);
+}
+
+// The editor opens on the team the save has in use, and on the first team
+// the load lists when none is in use (a last active team the save no longer
+// holds included); a load that lists nothing leaves the editor's team.
+TEST_F(UserTeamManTest, LoadHandsTheEditorTheTeamInUseOrElseTheFirstTeamItListed) {
+  struct Case {
+    std::vector<const char*> blocks;
+    const char* pszLastActive;
+    std::vector<std::string> edited;
+  } const kCases[] = {
+      {{"Alpha", "Bravo"}, "Bravo", {"Bravo"}},
+      {{"Alpha", "Bravo"}, "", {"Alpha"}},
+      {{"Alpha", "Bravo"}, "Gone", {"Alpha"}},
+      {{}, "", {}},
+  };
+  for (const Case& c : kCases) {
+    m_pMan->Clear();
+    g_Save = FakeSave{};
+    for (const char* pszName : c.blocks) g_Save.blocks.push_back(Named(pszName));
+    g_Save.lastActive = c.pszLastActive;
+    m_pMan->Load(0);
+    EXPECT_EQ(g_Save.editedTeams, c.edited) << c.pszLastActive;
+  }
+  // A second owner whose teams are all listed already hands nothing over;
+  // one with a team of its own hands that team over.
+  g_Save.editedTeams.clear();
+  m_pMan->Load(1);
+  EXPECT_TRUE(g_Save.editedTeams.empty());
+  m_pMan->Clear();
+  g_Save.blocks = {Named("Alpha")};
+  m_pMan->Load(0);
+  g_Save.blocks = {Named("Alpha"), Named("Charlie")};
+  g_Save.editedTeams.clear();
+  m_pMan->Load(1);
+  EXPECT_EQ(g_Save.editedTeams, (std::vector<std::string>{"Charlie"}));
 }
 
 TEST_F(UserTeamManTest, SaveWritesTheOwnersTeamsAndAPendingRenameReplacesTheOldBlock) {
