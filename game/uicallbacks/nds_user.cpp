@@ -77,7 +77,9 @@ const char* RankIconNameOf(uint64_t uCode, bool bWithPending) {
 
 // The points fields: "-" without profiles, rank service or while a gamer of
 // the portal is too young; the figure once the rank is known; the busy text
-// while it is asked for. A figure of 0 shows "-" when bZeroIsNone.
+// while it is asked for. A rank nobody is asking for (never asked, or its
+// read failed, as it does offline) shows "-" too: the busy text would stay
+// for ever. A figure of 0 shows "-" when bZeroIsNone.
 int RankFigure(cNDS_Query* pQuery, uint32_t (*pfnFigure)(), bool bZeroIsNone) {
   if (pQuery == nullptr) return 0;
   pQuery->m_ResultID = pQuery->m_ContextID;
@@ -87,7 +89,7 @@ int RankFigure(cNDS_Query* pQuery, uint32_t (*pfnFigure)(), bool bZeroIsNone) {
     if (pRank->IsReady()) {
       const uint32_t uFigure = pfnFigure();
       if (uFigure != 0 || !bZeroIsNone) strText = std::to_string(static_cast<int32_t>(uFigure));
-    } else {
+    } else if (pRank->IsBusy() || NetRank::GetState() == NetRank::kState_Retry) {
       strText = GuiTextLib::GetText("FE.Busy.Title").c_str();
     }
   }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <fstream>
 #include <iterator>
 
@@ -155,10 +157,18 @@ TEST_F(NdsUserTest, RankTextsFollowTheRankService) {
   EXPECT_EQ(Text(&NDSPRIMER_RankLevel, XID()), " ");
 
   m_pRank = new NetRank;
-  // Not yet known: busy; the level blank.
-  EXPECT_EQ(Text(&NDSPRIMER_RankPoints, XID()), "Busy");
-  EXPECT_EQ(Text(&NDSPRIMER_RankLevelPoints, XID()), "Busy");
-  EXPECT_EQ(Text(&NDSPRIMER_RankLevel, XID()), " ");
+  // Not yet known: busy while it is asked for (a retry included); asked for
+  // by nobody (never, or its read failed, as offline) a dash, not a busy
+  // text that would stay for ever; the level blank throughout.
+  for (const auto& [uState, pszShown] : {std::pair<uint32_t, const char*>{NetRank::kState_NotLoaded, "-"},
+                                         {NetRank::kState_RefreshRequested, "Busy"},
+                                         {NetRank::kState_Retry, "Busy"},
+                                         {NetRank::kState_Requesting, "Busy"}}) {
+    m_pRank->SetState(uState);
+    EXPECT_EQ(Text(&NDSPRIMER_RankPoints, XID()), pszShown) << uState;
+    EXPECT_EQ(Text(&NDSPRIMER_RankLevelPoints, XID()), pszShown) << uState;
+    EXPECT_EQ(Text(&NDSPRIMER_RankLevel, XID()), " ") << uState;
+  }
 
   m_pRank->SetState(NetRank::kState_Ready);
   struct Case {
