@@ -853,6 +853,7 @@ bool DriveProfileAndRewards() {
         note("vehicles: tank " + TextOf("TXT_TankUses") + " " + TextOf("TXT_TankTime") + ", helicopter " +
              TextOf("TXT_HelicopterUses") + " " + TextOf("TXT_HelicopterTime") + ", mech " + TextOf("TXT_MechUses") +
              " " + TextOf("TXT_MechTime"));
+        note("rank points " + TextOf("TXT_RankPoints"));
         note("most crafted weapons " + ListShown("LST_Weapons", "TXT_WeaponName", nullptr, nullptr));
       }
       break;
@@ -1144,7 +1145,8 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
   // The profile's figures as the save gives them (the completions follow
   // the save's missions, of which none is done); the two weapons past the
-  // three crafted show "-". The rewards' lists hold every reward, locked
+  // three crafted show "-"; offline nobody reads the rank, so its points
+  // show "-", not a busy text. The rewards' lists hold every reward, locked
   // ones too (the cross): the top hat is unlocked by the save and not yet
   // looked at, so the hats show "New" (as does the experience category, whose
   // first reward the save's level has unlocked); Enter on the hats marks it
@@ -1156,6 +1158,7 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
       "highest rank 6",
       "ranked: 4 games, 75.00% won, kill ratio 3.50; unranked: 5 games, 100.00% won, kill ratio -",
       "vehicles: tank 4 01:02:05, helicopter 1 00:01:30, mech 0 00:00:00",
+      "rank points -",
       "most crafted weapons 5: \"Bazooka\" \"Shotgun\" \"Homing Missile\" \"-\" \"-\"",
       "back on the main menu",
       "focus BTN_Profile",
