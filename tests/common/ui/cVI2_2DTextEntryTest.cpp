@@ -93,6 +93,19 @@ class CVI22DTextEntryTest : public vi2itemtest::ItemStage {
     Step();
     m_pKeys->released.clear();
   }
+  // The entry bound to the name field (a text field whose callback stores
+  // each commit and shows what it stored).
+  bool BindToNameField() {
+    cNDS_System& db = m_p2D->GetDataSystem();
+    cNDS_Field* pField = db.AddField(kNameField);
+    if (pField == nullptr) return false;
+    pField->m_bString = 1;
+    if (!db.GetRegistry().RegisterCallback(
+            &NameField, static_cast<int32_t>(XID(cNDS_System::kFieldType, kNameField).ToU32()), 0))
+      return false;
+    m_pEntry->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kNameField);
+    return true;
+  }
   void Edit(const char* pszText) {
     m_pEntry->SetTitleText(pszText, true);
     m_pEntry->BeginEdit();
@@ -260,13 +273,7 @@ TEST_F(CVI22DTextEntryTest, ALongTextScrollsToKeepTheCaretInTheBoxAndHomeScrolls
 }
 
 TEST_F(CVI22DTextEntryTest, ReturnCommitsTheTextToTheFieldAndEscapeReloadsIt) {
-  cNDS_System& db = m_p2D->GetDataSystem();
-  cNDS_Field* pField = db.AddField(kNameField);
-  ASSERT_NE(pField, nullptr);
-  pField->m_bString = 1;
-  ASSERT_TRUE(db.GetRegistry().RegisterCallback(
-      &NameField, static_cast<int32_t>(XID(cNDS_System::kFieldType, kNameField).ToU32()), 0));
-  m_pEntry->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kNameField);
+  ASSERT_TRUE(BindToNameField());
   g_Heard.clear();
   g_strStored = "Stored";
   m_pEntry->MarkDirty(cVI2_2DP::kDirtyData);
@@ -333,13 +340,7 @@ TEST_F(CVI22DTextEntryTest, ReturnCommitsTheTextToTheFieldAndEscapeReloadsIt) {
 // again, the caret at its end, so the edit starts from the value as it
 // stands; an entry already editing keeps what is typed.
 TEST_F(CVI22DTextEntryTest, ThePlayersStartOfAnEditReadsTheDataAsItStandsNow) {
-  cNDS_System& db = m_p2D->GetDataSystem();
-  cNDS_Field* pField = db.AddField(kNameField);
-  ASSERT_NE(pField, nullptr);
-  pField->m_bString = 1;
-  ASSERT_TRUE(db.GetRegistry().RegisterCallback(
-      &NameField, static_cast<int32_t>(XID(cNDS_System::kFieldType, kNameField).ToU32()), 0));
-  m_pEntry->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kNameField);
+  ASSERT_TRUE(BindToNameField());
   const auto startByAccept = [this] {
     m_pEntry->OnAccept(true, 0);
     m_pEntry->OnAccept(false, 0);
