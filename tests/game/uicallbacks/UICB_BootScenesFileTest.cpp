@@ -142,6 +142,39 @@ TEST_F(UICBBootScenesFileTest, EveryItemOfAShippedSceneWithATextIsAText) {
   EXPECT_GT(uChecked, 100u);
 }
 
+// An item loads its corner colours as the file gives them, and a text
+// whose file has none is drawn fully transparent: the system dialog's
+// title, body and button labels once drew not a single glyph. In every
+// shipped scene each text starts out drawn in a colour that can be seen.
+TEST_F(UICBBootScenesFileTest, EveryTextOfAShippedSceneIsDrawnInAColourThatShows) {
+  const std::string strFolder = test_support::SourceDataFolder() + "/UIData/menus";
+  size_t uChecked = 0;
+  bool bSawTheSystemDialog = false;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(strFolder)) {
+    const std::string strFile = entry.path().filename().string();
+    if (entry.path().extension() != ".scn") continue;
+    cVI2_2DScene scene;
+    scene.Initialise(0);
+    std::string strErrors;
+    if (!uicbtest::LoadShippedScene(scene, strFile.c_str(), strErrors)) continue;  // the empty placeholders
+    scene.Update(0.0, 1.0f / 60.0f);
+    std::vector<cVI2_2DP*> pending = {scene.GetRoot()};
+    while (!pending.empty()) {
+      cVI2_2DP* pItem = pending.back();
+      pending.pop_back();
+      for (cVI2_2DP* pChild = pItem->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNext())
+        pending.push_back(pChild);
+      if (pItem->GetID().GetType() != VI2UI_TYPE_TEXT) continue;
+      const cVI2_Colour& text = pItem->GetFinalColours().GetCorner(0);
+      EXPECT_GT(text.a, 0.5f) << strFile << ": " << pItem->GetName();
+      bSawTheSystemDialog = bSawTheSystemDialog || strFile == "PQX_SystemDialog.scn";
+      ++uChecked;
+    }
+  }
+  EXPECT_TRUE(bSawTheSystemDialog);
+  EXPECT_GT(uChecked, 100u);
+}
+
 // The display mode's confirmation counts down in its own text: a tick after
 // the entry it shows 9 whole seconds left; its OK and Cancel are two
 // buttons.
