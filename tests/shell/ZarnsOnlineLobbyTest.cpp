@@ -200,9 +200,12 @@ TEST(ZarnsOnlineLobbyTest, ACreatureNameTheStoresFilterRejectsGetsAGeneratedName
 // connection-lost dialog over the lobby, and the person answers it by
 // keys. Its OK reaches the platform, whose request for the main menu leaves
 // the online session (the names the platform checked for it are dropped)
-// and raises the flow's notice. Before, the dialog's buttons were plain
-// plates nothing could focus or press: the dialog stood for good and the
-// front end took no keys.
+// and raises the flow's notice, whose OK leads to the main menu. Before, the
+// dialog's buttons were plain plates nothing could focus or press: the
+// dialog stood for good and the front end took no keys; its texts drew no
+// glyph; and the notice went back to the lobby of the session left. The
+// dialog is pictured as tests/shell/golden/SystemDialogStoreLost.png shows
+// it.
 TEST(ZarnsOnlineLobbyTest, TheStoreLostInTheLobbyRaisesItsDialogWhoseOKByKeysLeavesTheSession) {
   test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(),
                                             {"--reject-text", "Zix"});
@@ -210,7 +213,8 @@ TEST(ZarnsOnlineLobbyTest, TheStoreLostInTheLobbyRaisesItsDialogWhoseOKByKeysLea
   ScratchData data("online_store_lost");
   // The lobby comes up at about tick 9000 here (fewer on a loaded machine:
   // the store answers in its own time); Return at 14000 takes the dialog's
-  // OK, Return at 14500 the notice's; Right at 15000 ends the run.
+  // OK, Return at 14500 the notice's; Right at 15000, on the main menu, ends
+  // the run.
   const std::string strKeys =
       std::string(kOnlineKeys) + "14000 28 down\n14010 28 up\n14500 28 down\n14510 28 up\n15000 205 down\n15010 205 up\n";
   shelltest::PrepareNormalStart(data, strKeys.c_str());
@@ -218,7 +222,8 @@ TEST(ZarnsOnlineLobbyTest, TheStoreLostInTheLobbyRaisesItsDialogWhoseOKByKeysLea
   bool bStopped = false;
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   const RunResult run = data.RunUntil(
-      {}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+      {"/SCREENSHOTFRAMES:13900", "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+      {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds, [&](const std::string& strOutput) {
         if (!bStopped && strOutput.find("Flow scene 'Online Lobby' entered") != std::string::npos) bStopped = service.Stop();
         return strOutput.find("Key script: key 205 up at tick 15010") != std::string::npos;
       });
@@ -235,6 +240,16 @@ TEST(ZarnsOnlineLobbyTest, TheStoreLostInTheLobbyRaisesItsDialogWhoseOKByKeysLea
                        // Every team and creature name was checked; all are dropped.
                        "NetSetup: the online session is left; ",
                        " saved team names the platform checked for it are dropped",
-                       "Flow scene 'Main Menu Requested Notice' entered"});
+                       "Flow scene 'Main Menu Requested Notice' entered",
+                       // The notice's OK leads to the main menu, not back to the lobby of
+                       // the session left.
+                       "Key script: key 28 up at tick 14510", "Flow scene 'Front End' entered"});
+  EXPECT_EQ(strLog.find("Flow scene 'Online Lobby' entered", strLog.find("Key script: key 28 up at tick 14510")),
+            std::string::npos)
+      << strLog;
   EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
+  // Before the keys, the dialog over the dimmed lobby: its title, its body
+  // and the OK of its one button in the focus gold.
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame013900.png",
+                                  "SystemDialogStoreLost.png", "store_lost", 3, 0.005);
 }
