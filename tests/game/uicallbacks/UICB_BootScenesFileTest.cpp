@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,20 @@
 namespace {
 
 class UICBBootScenesFileTest : public uicbtest::SceneTest {};
+
+// Each shipped scene file that loads (the empty placeholders do not), by
+// its file name.
+void ForEachShippedScene(const std::function<void(const std::string&, cVI2_2DScene&)>& fnVisit) {
+  const std::string strFolder = test_support::SourceDataFolder() + "/UIData/menus";
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(strFolder)) {
+    if (entry.path().extension() != ".scn") continue;
+    const std::string strFile = entry.path().filename().string();
+    cVI2_2DScene scene;
+    scene.Initialise(0);
+    std::string strErrors;
+    if (uicbtest::LoadShippedScene(scene, strFile.c_str(), strErrors)) fnVisit(strFile, scene);
+  }
+}
 
 TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooksFor) {
   using Callback = int (*)(cVI2_2DP*, VI2_CB_MESSAGE);
@@ -80,15 +95,8 @@ TEST_F(UICBBootScenesFileTest, EveryShippedSceneHoldsTheElementsItsCallbackLooks
 // a menu, each button is a descendant of one; the main menu's
 // customisation tab is not chosen through a menu.
 TEST_F(UICBBootScenesFileTest, EveryButtonOfAShippedSceneWithAMenuIsUnderOne) {
-  const std::string strFolder = test_support::SourceDataFolder() + "/UIData/menus";
   size_t uChecked = 0;
-  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(strFolder)) {
-    const std::string strFile = entry.path().filename().string();
-    if (entry.path().extension() != ".scn") continue;
-    cVI2_2DScene scene;
-    scene.Initialise(0);
-    std::string strErrors;
-    if (!uicbtest::LoadShippedScene(scene, strFile.c_str(), strErrors)) continue;  // the empty placeholders
+  ForEachShippedScene([&](const std::string& strFile, cVI2_2DScene& scene) {
     std::vector<const cVI2_2DP*> buttons;
     bool bHasMenu = false;
     std::vector<const cVI2_2DP*> pending = {scene.GetRoot()};
@@ -101,7 +109,7 @@ TEST_F(UICBBootScenesFileTest, EveryButtonOfAShippedSceneWithAMenuIsUnderOne) {
       bHasMenu = bHasMenu || pItem->IsMenu();
       if (strName.rfind("BTN_", 0) == 0 && strName != "BTN_Customisation") buttons.push_back(pItem);
     }
-    if (!bHasMenu) continue;
+    if (!bHasMenu) return;
     for (const cVI2_2DP* pButton : buttons) {
       bool bUnder = false;
       for (const cVI2_2DP* pUp = pButton->GetParent(); pUp != nullptr && !bUnder; pUp = pUp->GetParent())
@@ -109,7 +117,7 @@ TEST_F(UICBBootScenesFileTest, EveryButtonOfAShippedSceneWithAMenuIsUnderOne) {
       EXPECT_TRUE(bUnder) << strFile << ": " << pButton->GetName() << " is under no menu";
       ++uChecked;
     }
-  }
+  });
   EXPECT_GT(uChecked, 20u);
 }
 
@@ -147,16 +155,9 @@ TEST_F(UICBBootScenesFileTest, EveryItemOfAShippedSceneWithATextIsAText) {
 // title, body and button labels once drew not a single glyph. In every
 // shipped scene each text starts out drawn in a colour that can be seen.
 TEST_F(UICBBootScenesFileTest, EveryTextOfAShippedSceneIsDrawnInAColourThatShows) {
-  const std::string strFolder = test_support::SourceDataFolder() + "/UIData/menus";
   size_t uChecked = 0;
   bool bSawTheSystemDialog = false;
-  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(strFolder)) {
-    const std::string strFile = entry.path().filename().string();
-    if (entry.path().extension() != ".scn") continue;
-    cVI2_2DScene scene;
-    scene.Initialise(0);
-    std::string strErrors;
-    if (!uicbtest::LoadShippedScene(scene, strFile.c_str(), strErrors)) continue;  // the empty placeholders
+  ForEachShippedScene([&](const std::string& strFile, cVI2_2DScene& scene) {
     scene.Update(0.0, 1.0f / 60.0f);
     std::vector<cVI2_2DP*> pending = {scene.GetRoot()};
     while (!pending.empty()) {
@@ -170,7 +171,7 @@ TEST_F(UICBBootScenesFileTest, EveryTextOfAShippedSceneIsDrawnInAColourThatShows
       bSawTheSystemDialog = bSawTheSystemDialog || strFile == "PQX_SystemDialog.scn";
       ++uChecked;
     }
-  }
+  });
   EXPECT_TRUE(bSawTheSystemDialog);
   EXPECT_GT(uChecked, 100u);
 }
