@@ -138,9 +138,10 @@ macro(qeb_setup_toolchain)
   # build of this tree costs. File-local names must be unique within a
   # folder, so that any batch size builds, and larger units cost less:
   # cold, the sanitizer tree's units took 1,717 CPU-s at 16 and 1,594 at
-  # 64. The test configuration (scripts/lib/test-config.sh) builds at 64;
-  # the optimised configurations keep 16 until they have been built and
-  # run at 64 too.
+  # 64. The test configuration (scripts/lib/test-config.sh) builds at 64,
+  # and so does the run configuration's CI tree (scripts/test-run-config.sh:
+  # 892 CPU-s at 16, 836 at 64, its unit programs passing); scripts/run.sh's
+  # tree (debug info, benchmarks) keeps 16 until it has been built at 64.
   option(QEB_UNITY "Compile libraries and test programs as unity builds" ON)
   set(QEB_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
 

@@ -18,10 +18,12 @@ source scripts/lib/ctest-run.sh
 # the code under test keeps -O2, and the tests' large GoogleTest functions
 # are most of what this build compiles (cold, without the compiler cache, at
 # -j 4: 1,097 CPU-s with them at -O1, 922 at -O0; the 82 unit entries then
-# take 246 CPU-s where they took 235).
+# take 246 CPU-s where they took 235). Its unity units hold 64 sources, as
+# the test configuration's do (cold, as above: 892 CPU-s at 16, 836 at 64,
+# the same warnings; the unit entries pass).
 cmake -S . -B build/run-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-      -DQEB_TEST_CODE_OPT_RELEASE=-O0 \
+      -DQEB_TEST_CODE_OPT_RELEASE=-O0 -DQEB_UNITY_BATCH=64 \
       -DQEB_BUILD_TESTS=ON -DQEB_BUILD_FUZZ=OFF -DQEB_BUILD_BENCH=OFF >/dev/null
 # Only what the unit programs need, not test_shell (whose entries are left
 # out below: the program runs are the sanitizer suite's, and would only be
