@@ -39,7 +39,6 @@ TEST(QtShellGameTest, RunModesMapToTheWorldSystemsModes) {
 
 #include "common/ui/cVUZ_InfoLog.h"
 #include "common/worldsystem/WS_System.h"
-#include "sys/base/SysProcess.h"
 #include "shell/QtShell_App.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "shell/QtShell_Logging.h"
@@ -50,8 +49,9 @@ namespace {
 // Runs the whole program headless on a copy of the data folder whose
 // configuration ends the run after the given seconds, with the UI flow
 // file's text given; answers the exit code and the log.
+constexpr const char* kScratch = "shellgame_data";
 int RunProgram(const std::string& strFlow, const char* pszSeconds, std::string& strLog) {
-  return shelltest::RunProgramOnDataCopy("shellgame_data", pszSeconds, strFlow.c_str(), strLog);
+  return shelltest::RunProgramOnDataCopy(kScratch, pszSeconds, strFlow.c_str(), strLog);
 }
 
 // Whether the texts appear in the log in this order.
@@ -79,12 +79,11 @@ void RunAndCheck(const std::string& strFlow, const char* pszSeconds, const std::
   // The shell told the game application the desktop's mode.
   const GameApp::DesktopDisplayMode& desktop = GameApp::GetDesktopDisplayMode();
   const bool bDesktop = desktop.bValid && desktop.iWidth > 0 && desktop.iHeight > 0;
-  // The UI start-up opened its info log in the user's data folder, and left
-  // the working folder alone.
-  std::string strUserFolder;
-  const bool bInfoLog = sys::GetUserDataFolder(cVUZ_InfoLog::kProgramFolder, strUserFolder) &&
-                        std::filesystem::is_regular_file(std::filesystem::path(strUserFolder) /
-                                                         cVUZ_InfoLog::kFileName) &&
+  // The UI start-up opened its info log in the user's data folder (the
+  // run's own: the test's is back in place by now, and other test programs
+  // share it), and left the working folder alone.
+  const bool bInfoLog = std::filesystem::is_regular_file(shelltest::RunUserFolder(kScratch) /
+                                                         cVUZ_InfoLog::kProgramFolder / cVUZ_InfoLog::kFileName) &&
                         !std::filesystem::exists(cVUZ_InfoLog::kFileName);
   // The task manager's logic tick ran the 2-D system, which ran the flow.
   const bool bUITicks = gRFlowSystem.GetUpdateCount() > 0;
@@ -140,7 +139,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
 // the log held the texts in order.
 void RunDataFlowAndCheck(const char* pszSeconds, const std::vector<std::string>& texts) {
   std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy("shellgame_data", pszSeconds, nullptr, strLog);
+  const int iExit = shelltest::RunProgramOnDataCopy(kScratch, pszSeconds, nullptr, strLog);
   const ::testing::AssertionResult order = InOrder(strLog, texts);
   const bool bSceneFailed = strLog.find("Bad filename for loading a scene") != std::string::npos;
   std::fprintf(stderr, "%s %s\n", order ? "ORDER-OK" : order.message(), bSceneFailed ? "SCENE-FAILED" : "SCENE-OK");

@@ -178,6 +178,11 @@ inline void StartNormallyWithKeys(const std::filesystem::path& root, const char*
 // the run: no other run's settings file reaches it, and its user data folder
 // <scratch>_user, emptied before the caller's change, which may seed it (a
 // save of the player's, say).
+// The user data folder RunProgramOnDataCopy gives the run on <scratch>.
+inline std::filesystem::path RunUserFolder(const char* pszScratch) {
+  return std::filesystem::absolute(pszScratch).string() + "_user";
+}
+
 inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, const char* pszFlow,
                                 std::string& strLog,
                                 const std::function<void(const std::filesystem::path&)>& prepare = {}) {
@@ -191,7 +196,7 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << ScaledSeconds(pszSeconds) << "\n";
   if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
   // The user's data folder (saves, logs) is the run's own too.
-  const fs::path user = root.string() + "_user";
+  const fs::path user = RunUserFolder(pszScratch);
   fs::remove_all(user);
   if (prepare) prepare(root);
   const fs::path config = root.string() + "_config";
