@@ -136,11 +136,15 @@ TEST(ZarnsEngineObjectItemTest, InAWindowTheItemShowsTheCreatureMeshBreathingInI
 
 TEST(ZarnsEngineObjectItemTest, WithoutAWindowTheSceneRunsToItsTimeLimitAndTheProgramEndsCleanly) {
   ScratchData data("engine_object_headless", ScratchData::Copy::kHardLinks);
-  PrepareShow(data, "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:20\n");
+  // The scene is entered within half a second of the start on a quiet
+  // machine; the limit leaves it a few seconds of frames after that,
+  // stretched by the load.
+  PrepareShow(data, "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(3.0) + "\n");
   const RunResult run = data.Run({}, {"LP_NUM_THREADS=2"}, 120.0);
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   ExpectTheMeshWasMade(run.strOutput);
+  EXPECT_NE(run.strOutput.find("The run's time limit is up"), std::string::npos) << run.strOutput;
   EXPECT_NE(run.strOutput.find("Clean shutdown"), std::string::npos) << run.strOutput;
 }
 
