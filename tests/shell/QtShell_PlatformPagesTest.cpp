@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -498,6 +499,11 @@ TEST(QtShellPlatformPagesTest, AnInvitationAcceptedDuringAMatchWaitsForItsEnd) {
 struct MenuInviteWatch {
   int iStage = 0;
   int iFrames = 0;  // frames of the current stage
+  // When the current stage began: the store's replies and the end of its
+  // connection come in real time, which a fixed-step front end outruns by
+  // far on a quiet machine and less on a loaded one, so a stage gives up
+  // after seconds stretched by the load, not after frames.
+  std::chrono::steady_clock::time_point stageStart = std::chrono::steady_clock::now();
   bool bExitAsked = false;
   bool bReachedPermission = false;
   int32_t iEndState = -1;
@@ -505,6 +511,17 @@ struct MenuInviteWatch {
   std::vector<std::string> scenes;  // the top flow scenes, in order
 };
 MenuInviteWatch g_MenuInvite;
+
+void NextMenuInviteStage(MenuInviteWatch& w, int iStage) {
+  w.iStage = iStage;
+  w.iFrames = 0;
+  w.stageStart = std::chrono::steady_clock::now();
+}
+
+bool MenuInviteStageOutOfTime(const MenuInviteWatch& w, double dQuietSeconds) {
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - w.stageStart;
+  return elapsed.count() > dQuietSeconds * shelltest::LoadFactor();
+}
 // The run's store service (stopped once the invitation waits for the front
 // end) and the friend's program.
 test_support::StoreServiceProcess* g_pMenuService = nullptr;
@@ -537,14 +554,13 @@ bool MenuInviteProbe() {
       // Signed in with the save read, on the main menu; until then Enter
       // every second.
       if (OnTheMainMenu() && SaveGameMan::GetInstance()->IsIdle() && SaveGameHelper::GetPrimaryGamer() != 0) {
-        w.iStage = 1;
-        w.iFrames = 0;
+        NextMenuInviteStage(w, 1);
       } else if (w.iFrames % 60 == 30) {
         sys::KeyboardSource::System().OnKey(sys::key::kReturn, true);
       } else if (w.iFrames % 60 == 36) {
         sys::KeyboardSource::System().OnKey(sys::key::kReturn, false);
       }
-      if (w.iFrames > 6000) MenuInviteExit();
+      if (MenuInviteStageOutOfTime(w, 100.0)) MenuInviteExit();
       break;
     case 1:
       // A while on the menu, then the friend's invitation, accepted in the
@@ -554,12 +570,11 @@ bool MenuInviteProbe() {
       {
         const uint64_t uLobby = g_pMenuFriend->WaitForInvitation(0);
         if (uLobby == 0 || !sys::AcceptStoreInvite(uLobby)) {
-          if (w.iFrames > 60 * 60) MenuInviteExit();
+          if (MenuInviteStageOutOfTime(w, 60.0)) MenuInviteExit();
           break;
         }
       }
-      w.iStage = 2;
-      w.iFrames = 0;
+      NextMenuInviteStage(w, 2);
       break;
     case 2:
       if (Platform::GetInviteState() == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS && !w.bReachedPermission) {
@@ -569,9 +584,8 @@ bool MenuInviteProbe() {
       }
       if (w.bReachedPermission && !Platform::IsInviteActive()) {
         w.iEndState = static_cast<int32_t>(Platform::GetInviteState());
-        w.iStage = 3;
-        w.iFrames = 0;
-      } else if (w.iFrames > 60 * 60) {
+        NextMenuInviteStage(w, 3);
+      } else if (MenuInviteStageOutOfTime(w, 60.0)) {
         w.iEndState = static_cast<int32_t>(Platform::GetInviteState());
         MenuInviteExit();
       }
@@ -579,7 +593,7 @@ bool MenuInviteProbe() {
     case 3:
       if (Platform::GetConfab().IsActive()) w.bJoined = true;
       if (OnTheMainMenu() && w.iFrames > 30) MenuInviteExit();
-      if (w.iFrames > 60 * 30) MenuInviteExit();
+      if (MenuInviteStageOutOfTime(w, 30.0)) MenuInviteExit();
       break;
     default:
       break;
