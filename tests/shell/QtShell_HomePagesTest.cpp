@@ -1165,7 +1165,7 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
       "focus BTN_Rewards",
       "rewards page, focus BTN_Back",
       "on entering: categories 9: \"Hats\" (New) \"Mouths\" \"Eyes\" \"Gravestones\" \"Victory Dances\" "
-      "\"Fanfares\" \"Speech Banks\" \"Ranked\" \"Experience\" (New), hats not looked at yes",
+      "\"Fanfares\" \"Speech Banks\" \"Ranked\" \"Experience\", hats not looked at yes",
       "on entering: Hats 1: \"Top Hat\"",
       "on entering: Gravestones 1: \"Cross\" (Locked)",
       "on entering: SpeechBanks 0:",
@@ -1174,7 +1174,7 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
       "on entering: Ranked 0:",
       "focus on the categories' row 0",
       "after Enter: categories 9: \"Hats\" \"Mouths\" \"Eyes\" \"Gravestones\" \"Victory Dances\" \"Fanfares\" "
-      "\"Speech Banks\" \"Ranked\" \"Experience\" (New), hats not looked at no",
+      "\"Speech Banks\" \"Ranked\" \"Experience\", hats not looked at no",
       "after Enter: Hats 1: \"Top Hat\"",
       "after Enter: Gravestones 1: \"Cross\" (Locked)",
       "after Enter: SpeechBanks 0:",
