@@ -396,6 +396,9 @@ int OnEnter(cVI2_2DP* pCaller) {
   const char* pszName =
       UserMan::GetControllerTypeName(static_cast<UserMan::eControllerType>(data.m_iControllerType));
   data.m_ControllerName = pszName != nullptr ? pszName : "";
+  QebPrintf("UICB_Scene_ControllerRemap: remapping '%s' on the %s\n",
+            data.m_ActionMap && data.m_ActionMap->GetNameText() != nullptr ? data.m_ActionMap->GetNameText() : "",
+            data.m_ControllerName.c_str());
 
   data.m_Scanner.Reset();
   if (std::strcmp(data.m_ControllerName.c_str(), "GamePad") == 0) {

@@ -156,4 +156,66 @@ TEST(ZarnsOptionsMenuTest, InAWindowTheMenuIsAsTheGoldenPictureShowsItAndLeadsTo
   goldentest::ExpectGoldenPicture(picture, "Options.png", "in_a_window", 3, 0.005);
 }
 
+// The controls' devices, as keys reach them: Down and Enter on the options
+// menu open the controls, their focus on the first action; Up reaches the
+// devices above, whose first entry is the keyboard. With a pad plugged in
+// (the key script's virtual pad) Down and Enter choose the gamepad, and the
+// actions listed are the pad's: Down back to the actions and Enter opens
+// the remap screen for the first one, on the gamepad, where a pad button
+// is its new binding. With no pad the keyboard is the one device, and
+// Enter on it keeps the keyboard's actions; Escape leaves the remap screen
+// with nothing remapped.
+struct DeviceCase {
+  const char* pszName;
+  bool bPad;
+  const char* pszChosen;   // the device list's commit
+  const char* pszRemapOn;  // the device the remap screen reports
+  const char* pszLeave;    // the key script's lines that leave the remap screen at tick 5600
+  const char* pszTaken;    // the binding taken, or null for none
+};
+
+class ZarnsControlsDevicesTest : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(ZarnsControlsDevicesTest, TheDeviceListIsReachedByKeysAndItsChoiceIsTheDeviceRemapped) {
+  const DeviceCase& c = GetParam();
+  ScratchData data(std::string("options_devices_") + c.pszName);
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  if (c.bPad) strKeys += "800 pad 0 attach\n";
+  strKeys += shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4400, 28) + shelltest::KeyPress(4700, 200);
+  if (c.bPad) strKeys += shelltest::KeyPress(4800, 208);
+  strKeys += shelltest::KeyPress(4900, 28) + shelltest::KeyPress(5100, 208) + shelltest::KeyPress(5300, 28);
+  strKeys += c.pszLeave;
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  const int iSeconds = static_cast<int>(200.0 * shelltest::LoadFactor());
+  shelltest::WriteStoppedFrontEndKeysStart(data);
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& s) {
+    const size_t uRemap = s.find(kRemapEntered);
+    return uRemap != std::string::npos && s.find(kControlsAgain, uRemap) != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  std::vector<std::string> steps = {"Flow scene 'Controls' entered\n", "Key script: key 28 down at tick 4900",
+                                    c.pszChosen, "Key script: key 28 down at tick 5300",
+                                    "List 'LT_ControlMapping' commits element 0", kRemapEntered, c.pszRemapOn,
+                                    "at tick 5600"};
+  if (c.pszTaken != nullptr) {
+    steps.push_back(c.pszTaken);
+  } else {
+    EXPECT_EQ(run.strOutput.find("UICB_Scene_ControllerRemap: '"), std::string::npos) << run.strOutput;
+  }
+  steps.push_back(kControlsAgain);
+  shelltest::ExpectInOrder(run.strOutput, steps);
+  ExpectNothingAmiss(run.strOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ZarnsControlsDevicesTest,
+    testing::Values(DeviceCase{"Pad", true, "List 'LT_RemapDevice' commits element 1 (13032, 2) to field 605, answered 1",
+                               "remapping 'UserMenu' on the GamePad",
+                               "5600 pad 0 button y down\n5610 pad 0 button y up\n",
+                               "'UserMenu' takes \"Y\" on the GamePad"},
+                    DeviceCase{"NoPad", false,
+                               "List 'LT_RemapDevice' commits element 0 (13032, 1) to field 605, answered 1",
+                               "remapping 'UserMenu' on the Keyboard", "5600 1 down\n5605 1 up\n", nullptr}),
+    [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.pszName); });
+
 }  // namespace
