@@ -59,10 +59,13 @@ void RandomLandscapeAnalyticsError(const char* pszText) {
   RandomLandscapeEvent(pszText, "error", "");
 }
 
-// The game type the lobby kind stands for: 0 local; the online kinds have
-// no game type of their own here.
-int32_t RandomLandscapeGameType(uint32_t uLobbyKind) {
-  return uLobbyKind == UICB_Scene_LoadingRandomLandscape::kLocalLobbyKind ? 0 : -1;
+// The game type reported for the match: 0 for a local lobby's, else the
+// network game type the online lobby set (1 ranked, 2 matchmaking search,
+// 3 matchmaking quick, 4 private lobby). A local lobby's match is local
+// whatever an earlier session left as the network game type.
+int32_t RandomLandscapeGameType(const NetSetup& net) {
+  if (net.GetLobbyKind() == UICB_Scene_LoadingRandomLandscape::kLocalLobbyKind) return 0;
+  return static_cast<int32_t>(net.GetNetGameType());
 }
 
 // Regenerating from the service's rules, for the cases that do not load a
@@ -177,11 +180,10 @@ void ReportMatchStart() {
   if (!pCache || !RandomLandscapeFadePassed(kEvent_User1)) return;
   pCache->AdvanceLoadingState();
   const NetSetup* pNet = NetSetup::GetInstance();
-  GameApp* pApp = GameApp::GetInstance();
-  if (!pNet || !pApp) return;
+  if (!pNet) return;
   static const char* const kGameTypes[] = {"LocalMultiplayer Game", "Ranked Game", "MatchmakingSearch Game",
                                            "MatchmakingQuick Game", "PrivateLobby Game"};
-  const int32_t iType = RandomLandscapeGameType(pNet->GetLobbyKind());
+  const int32_t iType = RandomLandscapeGameType(*pNet);
   const char* pszGameType = "UNKNOWN";
   if (iType >= 0 && iType <= 4) {
     pszGameType = kGameTypes[iType];
@@ -192,7 +194,7 @@ void ReportMatchStart() {
   }
   char szPlayers[32];
   std::snprintf(szPlayers, sizeof(szPlayers), "%uPlayers", pNet->GetNumLobbyPlayers());
-  pApp->SendAnalyticsScreen(pszGameType);
+  if (GameApp* pApp = GameApp::GetInstance()) pApp->SendAnalyticsScreen(pszGameType);
   // Only the landscape of a local match (or of a private lobby's master) is
   // reported here; the online kinds' search events belong to their lobbies.
   if (iType != 0) return;

@@ -10,6 +10,7 @@
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DTex.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameState.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
@@ -136,6 +137,55 @@ TEST_F(RandomLandscapeLoadingTest, ALocalMatchBuildsItsSetUpFromTheLobbyAfterThe
   // The match is not asked for before the world is ready.
   Send(VI2CB_MSG_UPDATE);
   EXPECT_FALSE(Requested(kGameState_InMatch));
+}
+
+std::vector<std::string>* g_pLoadingLog = nullptr;
+void CaptureLoadingLog(int32_t, const char* pszCategory, const char* pszText) {
+  if (g_pLoadingLog != nullptr) g_pLoadingLog->push_back(std::string(pszCategory) + ": " + pszText);
+}
+
+// The match's start is reported with the game type of its lobby: a local
+// lobby's is local whatever an earlier session left, an online lobby's the
+// network game type it set; only a type outside the five is an error.
+TEST_F(RandomLandscapeLoadingTest, TheMatchStartIsReportedWithTheLobbysGameType) {
+  struct Case {
+    NetSetup::LobbyType eLobby;
+    uint32_t uNetGameType;
+    const char* pszError;  // the analytics error logged, or null
+  };
+  const Case kCases[] = {
+      {NetSetup::kLobbyType_Local, 2, nullptr},
+      {NetSetup::kLobbyType_RankedTwoPlayer, 1, nullptr},
+      {NetSetup::kLobbyType_Public, 2, nullptr},
+      {NetSetup::kLobbyType_Public, 4, nullptr},
+      {NetSetup::kLobbyType_Public, 7, "Loading into unknown game time for a random map! Type is 7"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "lobby type " << c.eLobby << ", network game type " << c.uNetGameType);
+    scene::Reset();
+    Net().SetLobbyType(c.eLobby);
+    Net().SetNetGameType(c.uNetGameType);
+    std::vector<std::string> log;
+    g_pLoadingLog = &log;
+    GameApp::SetLogSink(&CaptureLoadingLog);
+    Send(VI2CB_MSG_ENTER);
+    SetFade(UICB_SceneSupport::kEvent_User1, 110.0f);
+    Send(VI2CB_MSG_UPDATE);
+    GameApp::SetLogSink(nullptr);
+    g_pLoadingLog = nullptr;
+    EXPECT_EQ(State(), NUI_Cache::kLoading_Match);
+    std::vector<std::string> errors;
+    for (const std::string& line : log)
+      if (line.find("analytics error") != std::string::npos) errors.push_back(line);
+    if (c.pszError == nullptr) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(c.pszError), std::string::npos) << errors[0];
+    }
+    Send(VI2CB_MSG_EXIT);
+  }
+  Net().SetNetGameType(0);
 }
 
 // An online lobby waits for the session's set-up; with no session the
