@@ -1363,6 +1363,7 @@ HRESULT XGraphicalResourceManager::Update(float) {
   const size_t uThreads =
       uTotal == 0 ? 0 : std::clamp<size_t>(uTotal / m_uMinInstancesPerUpdateThread, 1, uMostThreads);
   m_uLastPassThreads = static_cast<uint32_t>(uThreads);
+  rPool.uUsed = 0;
   if (uThreads == 1) {
     for (XResourceInstance* pInstance : rInstances) pInstance->Update(fStep);
   } else if (uThreads > 1) {
@@ -1375,7 +1376,6 @@ HRESULT XGraphicalResourceManager::Update(float) {
     static_assert((kMaxUpdateThreads - 1) * kPieces <= kMaxUpdateTasks);
     size_t uNext = 0;
     size_t uFirstEnd = 0;
-    rPool.uUsed = 0;
     for (size_t r = 0; r < uThreads; ++r) {
       const size_t uLength = uTotal / uThreads + (r < uTotal % uThreads ? 1 : 0);
       if (r == 0) {

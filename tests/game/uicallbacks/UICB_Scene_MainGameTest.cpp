@@ -129,6 +129,21 @@ class UICBMainGameTest : public uicbtest::SceneTest {
     MatchSpecDebug::EndHack();
     MatchSpec::LockMatch();
   }
+  // The commentary panel (its text, its hide and show animations) with the
+  // commentary manager, the scene entered.
+  struct CommentaryPanel {
+    cVI2_2DP* pText;
+    cVI2_2DEvent* pHide;
+    cVI2_2DEvent* pShow;
+  };
+  CommentaryPanel EnterWithCommentaryPanel() {
+    cVI2_2DP* pPanel = Item("MNU_Commentary_01");
+    const CommentaryPanel panel{Text("TXT_Commentary_01", pPanel), Event(pPanel, UICB_SceneSupport::kEvent_User1),
+                                Event(pPanel, UICB_SceneSupport::kEvent_User2)};
+    m_pComments = new CommentaryMan;
+    Enter();
+    return panel;
+  }
   // The managers the update reads.
   void StartMatch() {
     m_pTurn = new BaseTurnStats;
@@ -1357,15 +1372,10 @@ TEST_F(UICBMainGameTest, TheWindPicksItsAnimationByLevelAndRestartsItOnlyWhenThe
 }
 
 TEST_F(UICBMainGameTest, CommentaryShowsPriorityLinesFirstOneAtATime) {
-  cVI2_2DP* pPanel = Item("MNU_Commentary_01");
-  cVI2_2DP* pText = Text("TXT_Commentary_01", pPanel);
-  cVI2_2DEvent* pHide = Event(pPanel, UICB_SceneSupport::kEvent_User1);
-  cVI2_2DEvent* pShow = Event(pPanel, UICB_SceneSupport::kEvent_User2);
-  m_pComments = new CommentaryMan;
-  Enter();
+  const CommentaryPanel panel = EnterWithCommentaryPanel();
   // The panel starts near the end of its hide animation.
-  EXPECT_TRUE(pHide->IsActive());
-  EXPECT_FLOAT_EQ(pHide->GetTime(), kCommentaryStartTime);
+  EXPECT_TRUE(panel.pHide->IsActive());
+  EXPECT_FLOAT_EQ(panel.pHide->GetTime(), kCommentaryStartTime);
   m_pComments->AddTimedMessage("queued one", 1.0f, false);
   m_pComments->AddTimedMessage("queued two", 1.0f, false);
   m_pComments->ShowPriorityMessage("priority", 0.5f);
@@ -1374,8 +1384,8 @@ TEST_F(UICBMainGameTest, CommentaryShowsPriorityLinesFirstOneAtATime) {
   for (int i = 0; i < 400 && shown.size() < 3; ++i) {
     const int32_t iBefore = gUICB_MainGame_DATA.m_iCommentaryState;
     UpdateCommentaryPanel();
-    if (iBefore == 0 && gUICB_MainGame_DATA.m_iCommentaryState == 2) shown.push_back(TextOf(pText));
-    for (cVI2_2DEvent* pEvent : {pHide, pShow})
+    if (iBefore == 0 && gUICB_MainGame_DATA.m_iCommentaryState == 2) shown.push_back(TextOf(panel.pText));
+    for (cVI2_2DEvent* pEvent : {panel.pHide, panel.pShow})
       if (pEvent->IsActive()) pEvent->SetTimes(pEvent->GetTime() + 2.0f, pEvent->GetTime());
     // The HUD's clock moves one logic step per scene update.
     Update();
@@ -1388,15 +1398,10 @@ TEST_F(UICBMainGameTest, CommentaryShowsPriorityLinesFirstOneAtATime) {
 // toolkit plays them: an event that reaches its end stops and rewinds to 0,
 // so the hide animation that never started is not at its end either.
 TEST_F(UICBMainGameTest, APriorityLineCutsTheShownLineShortAndTheLinesAfterItStillShow) {
-  cVI2_2DP* pPanel = Item("MNU_Commentary_01");
-  cVI2_2DP* pText = Text("TXT_Commentary_01", pPanel);
-  cVI2_2DEvent* pHide = Event(pPanel, UICB_SceneSupport::kEvent_User1);
-  cVI2_2DEvent* pShow = Event(pPanel, UICB_SceneSupport::kEvent_User2);
-  m_pComments = new CommentaryMan;
-  Enter();
+  const CommentaryPanel panel = EnterWithCommentaryPanel();
   // 2 a update, 40 long; then the HUD's clock moves one logic step.
   const auto PlayEvents = [&] {
-    for (cVI2_2DEvent* pEvent : {pHide, pShow}) {
+    for (cVI2_2DEvent* pEvent : {panel.pHide, panel.pShow}) {
       if (!pEvent->IsActive()) continue;
       pEvent->SetTimes(pEvent->GetTime() + 2.0f, pEvent->GetTime());
       if (pEvent->GetTime() >= 40.0f) pEvent->StopAndRewind();
@@ -1411,7 +1416,7 @@ TEST_F(UICBMainGameTest, APriorityLineCutsTheShownLineShortAndTheLinesAfterItSti
     for (int i = 0; i < 2000 && shown.size() < 3; ++i) {
       const int32_t iBefore = gUICB_MainGame_DATA.m_iCommentaryState;
       UpdateCommentaryPanel();
-      if (iBefore == 0 && gUICB_MainGame_DATA.m_iCommentaryState == 2) shown.push_back(TextOf(pText));
+      if (iBefore == 0 && gUICB_MainGame_DATA.m_iCommentaryState == 2) shown.push_back(TextOf(panel.pText));
       if (!bCutIn && !shown.empty() && gUICB_MainGame_DATA.m_iCommentaryState == iCutIn) {
         m_pComments->ShowPriorityMessage("cut in", 0.5f);
         // A line queued after it waits for its turn.
