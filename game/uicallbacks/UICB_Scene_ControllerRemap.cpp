@@ -140,6 +140,22 @@ void Close() {
   if (pMaster != nullptr) UICB_SceneSupport::StartEvent(pMaster, UICB_SceneSupport::kEvent_User1);
 }
 
+// Whether every node the binding kind writes to was found.
+bool HasNodesOfKind() {
+  const UICB_ControllerRemapData& data = gUICB_ControllerRemap_DATA;
+  Datum* const* p = data.m_pPendingDataToChange;
+  switch (data.m_iBindingKind) {
+    case kKind_FullAxis:
+      return p[2] != nullptr;
+    case kKind_HalfAxisOrButton:
+      return p[0] != nullptr && p[1] != nullptr;
+    case kKind_Button:
+      return p[0] != nullptr;
+    default:
+      return true;
+  }
+}
+
 bool AnyPadConnected() {
   for (uint32_t u = 0; u < kMaxPads; ++u) {
     char szName[16];
@@ -171,11 +187,67 @@ void MarkOtherActions(const char* pszInput, float fImin, float fImax) {
   }
 }
 
-// Writes the captured input into the chosen node.
+bool IsPad() { return std::strcmp(gUICB_ControllerRemap_DATA.m_ControllerName.c_str(), "GamePad") == 0; }
+
+// The pad source the primary user's binder reads ("GamePad%u" of the
+// user's pad; a user without one is bound to pad 0, as its defaults are).
+std::string PadSourceName() {
+  const PeepIndex uPeep = UserMan::GetPrimaryPeep();
+  const int32_t iPad = UserMan::IsPeepActive(uPeep) ? UserMan::GetPeepPadIndex(uPeep) : -1;
+  char szName[24];
+  std::snprintf(szName, sizeof(szName), "GamePad%u", static_cast<uint32_t>(iPad < 0 ? 0 : iPad));
+  return szName;
+}
+
+// An action with no input of the controller gains one beside the inputs it
+// has: the old mapper and the new input under one "Xor" ("MapperA" and
+// "MapperB", as the binder writes it), a pad button as the defaults bind one
+// (a 0 to 1 map of the user's pad), a key as a plain "Get". An action bound
+// to nothing takes the new input alone: an "Xor" with an absent side does
+// not load.
+void AddDeviceBinding(const char* pszInput) {
+  UICB_ControllerRemapData& data = gUICB_ControllerRemap_DATA;
+  Datum* pAction = data.m_ActionMap.Get();
+  QebPtr<Datum> pGet = new Datum();
+  pGet->SetValueText("Get");
+  pGet->Insert("Source", IsPad() ? PadSourceName().c_str() : data.m_ControllerName.c_str());
+  pGet->Insert("Action", pszInput);
+  QebPtr<Datum> pNew = pGet;
+  if (IsPad()) {
+    pNew = new Datum();
+    pNew->SetValueText("Map");
+    for (const char* pszRange : {"Imin", "Imax", "Omin", "Omax"}) pNew->Insert(pszRange, "");
+    SetRange(pNew.Get(), 0.0f, 1.0f, 0.0f, 1.0f);
+    pGet->SetName("Mapper");
+    pNew->AddChild(pGet.Get());
+  }
+  const bool bUnbound = pAction->GetValueText() == nullptr || *pAction->GetValueText() == '\0' ||
+                        (std::strcmp(pAction->GetValueText(), "Get") == 0 && *ChildText(pAction, "Source") == '\0');
+  QebPtr<Datum> pOld = bUnbound ? nullptr : pAction->Clone(true);
+  pAction->ClearChildren();
+  if (!pOld) {
+    pAction->SetValueText(pNew->GetValueText());
+    for (uint32_t i = 0; i < pNew->GetChildCount(); ++i) pAction->AddChild(pNew->GetChild(i)->Clone(true).Get());
+    return;
+  }
+  pAction->SetValueText("Xor");
+  pOld->SetName("MapperA");
+  pAction->AddChild(pOld.Get());
+  pNew->SetName("MapperB");
+  pAction->AddChild(pNew.Get());
+}
+
+// Writes the captured input into the chosen node (for an action without
+// an input of this controller, a node of its own).
 void WriteBinding(int iThing, bool bAxis, const char* pszInput, float fValue) {
   UICB_ControllerRemapData& data = gUICB_ControllerRemap_DATA;
   Datum* pNode = data.m_pPendingDataToChange[iThing];
-  const bool bPad = std::strcmp(data.m_ControllerName.c_str(), "GamePad") == 0;
+  const bool bPad = IsPad();
+  if (pNode == nullptr) {
+    MarkOtherActions(pszInput, -1.0f, 1.0f);
+    AddDeviceBinding(pszInput);
+    return;
+  }
   float fImin = -1.0f;
   float fImax = 1.0f;
   if (bAxis && iThing != 2) {
@@ -367,7 +439,10 @@ int32_t ApplyCapturedInput(const char* pszInput, float fValue) {
       break;
   }
   if (iThing >= 0) {
-    if (data.m_pPendingDataToChange[iThing] == nullptr) {
+    // Only an action without an input of this controller has no node to
+    // rewrite on purpose: it gains one.
+    const bool bAdds = data.m_iBindingKind == kKind_NoDeviceInput && data.m_ActionMap;
+    if (data.m_pPendingDataToChange[iThing] == nullptr && !bAdds) {
       QebAssertFailed(__FILE__, __LINE__,
                       "gUICB_ControllerRemap_DATA.m_pPendingDataToChange[uThingToChange] != NULL");
     } else {
@@ -429,6 +504,12 @@ int OnEnter(cVI2_2DP* pCaller) {
     pBinder = pDefault->ToDatum();
   const char* pszAction = data.m_ActionMap ? data.m_ActionMap->GetNameText() : nullptr;
   ClassifyBinding(pBinder && pszAction != nullptr ? pBinder->FindChild(pszAction) : nullptr);
+  // An input the person added (the defaults have none of this controller)
+  // or a saved map of another shape: its own nodes are the ones to rewrite.
+  if (!HasNodesOfKind()) {
+    for (QebScript::Datum*& p : data.m_pPendingDataToChange) p = nullptr;
+    ClassifyBinding(data.m_ActionMap.Get());
+  }
   StartCapture();
   return 1;
 }

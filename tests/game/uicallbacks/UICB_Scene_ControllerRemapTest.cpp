@@ -13,6 +13,8 @@
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "game/gui/GuiCore.h"
+#include "game/input/InputBinder.h"
+#include "game/input/InputMapper.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_Scene_ControllerRemap.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
@@ -303,6 +305,91 @@ TEST_F(ControllerRemapTest, TheDefaultBindingOfTheActionChoosesTheNodeToRewrite)
   Play(Pad(), "RightX", {-1.0f});
   EXPECT_STREQ(pAction->GetValueText(), "RightX");
   EXPECT_TRUE(Closed());
+}
+
+// An action the defaults bind to no input of the controller (the keyboard's
+// "UserMenu" and "CameraDown" on the pad, the pad's "CameraZoomInPad" on the
+// keyboard) gains one: the edited map keeps what it had, adds the input in
+// the form the binder reads for the user, and a binder loaded from it (as
+// the save is) answers the new input and the old one. A second remap then
+// rewrites the added input instead of adding another.
+TEST_F(ControllerRemapTest, AnActionWithoutAnInputOfTheControllerGainsOneThatTheBinderLoads) {
+  UserMan::SetDefaultKeybindingsData(InputTestSupport::ParseText("DefaultKeybindings = { UserMenu = { Key = F10; } }").Get());
+  const PeepIndex uPeep = UserMan::AddPeep();
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPeep);
+  struct Case {
+    const char* pszAction;
+    UserMan::eControllerType eType;
+    InputSource* pSource;  // the device remapped
+    const char* pszInput;
+    const char* pszAgain;  // the second remap's input
+    InputSource* pOldSource;
+    const char* pszOld;  // the input the action had
+    const char* pszAdded;  // the added node, in the action's map
+  };
+  const Case kCases[] = {
+      {"UserMenu", UserMan::RCT_GamePad, Pad(), "Y", "X", m_Registry.pKeyboard.Get(), "F10", "MapperB.Mapper"},
+      {"CameraDown", UserMan::RCT_GamePad, Pad(), "DpadDown", "B", m_Registry.pKeyboard.Get(), "NumPad2",
+       "MapperB.Mapper"},
+      {"CameraZoomInPad", UserMan::RCT_Keyboard, m_Registry.pKeyboard.Get(), "k", "m", Pad(), "RTrigger",
+       "MapperB"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszAction);
+    Cache()->BeginKeyBindingEdit();
+    ASSERT_TRUE(Cache()->m_KeyBindingEdit);
+    const int iAction = Cache()->m_KeyBindingEdit->FindIndex(c.pszAction);
+    ASSERT_GE(iAction, 0);
+    const auto uAction = static_cast<uint32_t>(iAction);
+    for (const char* pszInput : {c.pszInput, c.pszAgain}) {
+      Cache()->m_KeyBindingController = static_cast<uint32_t>(c.eType);
+      m_pClose->SetActive(false);
+      m_Flow.m_CameFrom = XID(13032, static_cast<uint16_t>(iAction + 1));
+      ASSERT_EQ(UICallback_ControllerRemap(Caller(), VI2CB_MSG_ENTER), 1);
+      QebAssertCapture asserts;
+      Play(c.pSource, pszInput, {1.0f});
+      EXPECT_EQ(asserts.Count(), 0u) << pszInput;
+      EXPECT_TRUE(Closed());
+      EXPECT_TRUE(g_bFocusControlsMenu);
+      UICallback_ControllerRemap(Caller(), VI2CB_MSG_EXIT);
+      g_bFocusControlsMenu = false;
+      EXPECT_EQ(Text(uAction, (std::string(c.pszAdded) + ".Action").c_str()), pszInput);
+    }
+    const std::string added = c.pszAdded;
+    EXPECT_EQ(Text(uAction, ""), "Xor");
+    EXPECT_EQ(Text(uAction, (added + ".Source").c_str()), c.eType == UserMan::RCT_GamePad ? "GamePad0" : "Keyboard");
+    EXPECT_EQ(Text(uAction, "MapperA.MapperA"), "<none>");  // added once, not once a remap
+    if (c.eType == UserMan::RCT_GamePad) {
+      EXPECT_EQ(Text(uAction, "MapperB.Imin"), "0.000000");
+      EXPECT_EQ(Text(uAction, "MapperB.Omax"), "1.000000");
+    }
+    // The saved form, loaded as a turn's start loads it.
+    const QebPtr<InputBinder> pBinder = new InputBinder();
+    EXPECT_EQ(pBinder->LoadFromDatum(Cache()->m_KeyBindingEdit->GetChild(uAction)), 0);
+    const InputMapper* pMapper = pBinder->GetChannelMapperByName(c.pszAction);
+    ASSERT_NE(pMapper, nullptr);
+    for (InputSource* pSource : {c.pSource, c.pOldSource}) {
+      const char* pszInput = pSource == c.pSource ? c.pszAgain : c.pszOld;
+      EXPECT_EQ(pMapper->GetValue(), 0.0f) << pszInput;
+      InputTestSupport::Registry::Press(pSource, pszInput, 1.0f);
+      EXPECT_EQ(pMapper->GetValue(), 1.0f) << pszInput;
+      InputTestSupport::Registry::Press(pSource, pszInput, 0.0f);
+    }
+  }
+}
+
+// An action bound to nothing takes the new input alone (an "Xor" with an
+// absent side would not load).
+TEST_F(ControllerRemapTest, AnUnboundActionTakesTheNewInputAlone) {
+  Open("Binder = { UserMenu = Get { Source = \"\"; Action = \"\"; } }", 0, UserMan::RCT_GamePad);
+  EXPECT_EQ(Data().m_iBindingKind, UICB_Scene_ControllerRemap::kKind_NoDeviceInput);
+  Play(Pad(), "A", {1.0f});
+  EXPECT_EQ(Text(0, ""), "Map");
+  EXPECT_EQ(Text(0, "Mapper.Source"), "GamePad0");
+  EXPECT_EQ(Text(0, "Mapper.Action"), "A");
+  const QebPtr<InputBinder> pBinder = new InputBinder();
+  EXPECT_EQ(pBinder->LoadFromDatum(Cache()->m_KeyBindingEdit->GetChild(0u)), 0);
 }
 
 TEST_F(ControllerRemapTest, TheTreeSearchesFollowMapsAndXorsAndReportAnUnknownKind) {
