@@ -473,5 +473,74 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusRemapOfTheFireKeyWorksInTheMatchAtOnc
   EXPECT_GT(uNextFired, uNextNew) << strNext;
 }
 
+// A pad button given on the home's controls to an action the pad had no
+// input for (the backflip, "ZarnJumpSecondary", on Backspace alone): the
+// key script's virtual pad is plugged in, the controls' device list picks
+// the gamepad, the action's remap screen takes the pad's left stick click,
+// and Apply saves it, the key kept. The next start, on that save, plays the
+// road's match with the pad plugged in: in the person's turn the stick's
+// click reaches the creature on the backflip's channel.
+TEST(QtShellFrontEndRoadTest, APadButtonGivenToAnActionWithoutOneIsSavedAndPlaysItInTheNextStartsMatch) {
+  constexpr int kDown = 208, kUp = 200, kRight = 205, kReturn = 28;
+  std::string strKeys = std::string(shelltest::kToTheOptionsKeys) + "800 pad 0 attach\n";
+  // The controls, Up to the devices, Down to "Gamepad", Return; Down to the
+  // pad's first action ("UserMenu") and sixteen more to the backflip (the
+  // pad's list leaves out what it may not remap: "Pause" and the camera's
+  // two axes), Return opens its remap.
+  strKeys += shelltest::KeyPress(4300, kDown) + shelltest::KeyPress(4400, kReturn) + shelltest::KeyPress(4700, kUp) +
+             shelltest::KeyPress(4800, kDown) + shelltest::KeyPress(4900, kReturn) + shelltest::KeyPress(5100, kDown);
+  for (int i = 0; i < 16; ++i) strKeys += shelltest::KeyPress(5150 + 20 * i, kDown);
+  strKeys += shelltest::KeyPress(5500, kReturn);
+  strKeys += "5700 pad 0 button leftstick down\n5710 pad 0 button leftstick up\n";
+  // Back on the list, Right reaches Apply.
+  strKeys += shelltest::KeyPress(5900, kRight) + shelltest::KeyPress(6000, kReturn);
+  ScratchData data("front_end_road_pad_remap", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  shelltest::WriteStoppedFrontEndKeysStart(data);
+  constexpr const char* kSaved = "NUI_Cache: key bindings saved for gamer";
+  const RunResult remap = data.RunUntil({}, {}, 600.0 * shelltest::LoadFactor(), [&](const std::string& s) {
+    const size_t uSaved = s.find(kSaved);
+    return uSaved != std::string::npos && s.find(": MainData is saved", uSaved) != std::string::npos;
+  });
+  ASSERT_FALSE(remap.bHung) << remap.HowFar();
+  ASSERT_NE(shelltest::ExpectInOrder(
+                remap.strOutput,
+                {"List 'LT_RemapDevice' commits element 1 (13032, 2)", "List 'LT_ControlMapping' commits element 16 (13032, 20)",
+                 "UICB_Scene_ControllerRemap: remapping 'ZarnJumpSecondary' on the GamePad",
+                 "Key script: pad 0 button leftstick down",
+                 "UICB_Scene_ControllerRemap: 'ZarnJumpSecondary' takes \"Lstick\" on the GamePad", kSaved,
+                 ": MainData is saved"}),
+            std::string::npos);
+  // The save holds the pad's click, read from the user's pad (the script's
+  // pad is the third the program knows), beside the key.
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
+  ASSERT_TRUE(file) << remap.strOutput;
+  std::vector<const QebScript::Datum*> binders, gets;
+  shelltest::CollectNamed(file.Get(), "Binder", binders);
+  ASSERT_EQ(binders.size(), 1u);
+  const QebScript::Datum* pFlip = binders[0]->FindChild("ZarnJumpSecondary");
+  ASSERT_NE(pFlip, nullptr);
+  EXPECT_TRUE(shelltest::HoldsText(pFlip, "Backspace"));
+  shelltest::CollectNamed(pFlip, "Mapper", gets);
+  ASSERT_EQ(gets.size(), 1u) << remap.strOutput;
+  const QebScript::Datum* pSource = gets[0]->FindChild("Source");
+  const QebScript::Datum* pAction = gets[0]->FindChild("Action");
+  ASSERT_TRUE(pSource != nullptr && pAction != nullptr);
+  EXPECT_STREQ(pSource->GetValueText(), "GamePad2");
+  EXPECT_STREQ(pAction->GetValueText(), "Lstick");
+
+  // The next start: the road into its match, the pad plugged in during the
+  // computer's turn, its stick clicked in the person's.
+  const RunResult next = RunTheRoadsMatch(
+      data, "5250 pad 0 attach\n5440 pad 0 button leftstick down\n5480 pad 0 button leftstick up\n5700 quit\n");
+  ASSERT_FALSE(next.bHung) << next.HowFar();
+  const std::string& strNext = next.strOutput;
+  EXPECT_EQ(strNext.find("has no save yet"), std::string::npos) << strNext;
+  const size_t uClick = strNext.find("Key script: pad 0 button leftstick down");
+  ASSERT_NE(uClick, std::string::npos) << strNext;
+  EXPECT_NE(strNext.find("input (channel 19) reaches creature", uClick), std::string::npos) << strNext;
+}
+
 }  // namespace
 }  // namespace qtshell_front_end_road_test
