@@ -22,6 +22,7 @@
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace NDSInterface_controls {
 namespace {
@@ -32,6 +33,13 @@ void LiteralBlank(cNDS_Query* pQuery) {
   pQuery->m_ResultID = pQuery->m_ContextID;
   pQuery->m_DisplayText = " ";
   pQuery->m_bDisplayTextLiteral = true;
+}
+
+// A text key shown as its text: the blank literal the fields start from
+// would otherwise be drawn in place of the key.
+void ShowKey(cNDS_Query* pQuery, const char* pszKey) {
+  pQuery->m_TitleToken = pszKey;
+  pQuery->m_DisplayText = GuiTextLib::GetText(pszKey).c_str();
 }
 
 // The index of a context of the type; 0 for any other.
@@ -111,7 +119,15 @@ int RemapDefaults(cNDS_Query* pQuery, uint32_t uLayout) {
   const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
   const uint32_t uOwn = UserMan::GetPeepControlScheme(uPrimary);
   UserMan::SetPeepControlScheme(uPrimary, uLayout);
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->RestoreDefaultBindings();
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
+    pCache->RestoreDefaultBindings();
+    const char* pszDevice =
+        pCache->m_KeyBindingController < NUI_Cache::kKeyBindingController_None
+            ? UserMan::GetControllerTypeDeviceName(static_cast<UserMan::eControllerType>(pCache->m_KeyBindingController))
+            : nullptr;
+    QebPrintf("Controls: the %s's bindings take the defaults of pad layout %u\n", pszDevice != nullptr ? pszDevice : "(no device)",
+              uLayout);
+  }
   UserMan::SetPeepControlScheme(uPrimary, uOwn);
   NDS_NoteModifiedLockGroup(pQuery);
   return 0;
@@ -227,7 +243,7 @@ int NDSPRIMER_PadLayout(cNDS_Query* pQuery) {
   const uint16_t uIndex = IndexOf(pQuery, kControlSchemeType);
   if (uIndex == 0) return 1;
   const uint32_t uLayout = uIndex - 1u;
-  pQuery->m_TitleToken = UserMan::GetPadLayoutText(uLayout);
+  ShowKey(pQuery, UserMan::GetPadLayoutText(uLayout));
   if (NDS_IsUserAction(pQuery)) {
     const PeepIndex uPlayer = LayoutPlayer();
     UserMan::SetPeepControlScheme(uPlayer, uLayout);
@@ -260,8 +276,8 @@ int NDSPRIMER_ControlDescription(cNDS_Query* pQuery) {
   LiteralBlank(pQuery);
   const uint16_t uIndex = IndexOf(pQuery, kControlBindingType);
   if (uIndex == 0) return 1;
-  pQuery->m_TitleToken =
-      UserMan::GetControlLegendText(UserMan::GetPeepControlScheme(UserMan::GetPrimaryPeep()), uIndex - 1u);
+  ShowKey(pQuery,
+          UserMan::GetControlLegendText(UserMan::GetPeepControlScheme(UserMan::GetPrimaryPeep()), uIndex - 1u));
   return 1;
 }
 
@@ -270,7 +286,7 @@ int NDSPRIMER_PrimaryPadLayout(cNDS_Query* pQuery) {
   LiteralBlank(pQuery);
   const uint16_t uIndex = IndexOf(pQuery, kControlSchemeType);
   if (uIndex == 0) return 1;
-  pQuery->m_TitleToken = UserMan::GetPadLayoutText(uIndex - 1u);
+  ShowKey(pQuery, UserMan::GetPadLayoutText(uIndex - 1u));
   if (NDS_IsUserAction(pQuery)) {
     const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
     UserMan::SetPeepControlScheme(uPrimary, uIndex - 1u);

@@ -218,4 +218,56 @@ INSTANTIATE_TEST_SUITE_P(
                                "remapping 'UserMenu' on the Keyboard", "5600 1 down\n5605 1 up\n", nullptr}),
     [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.pszName); });
 
+// The controls' pad layouts and layout defaults, by keys: Right from the
+// actions reaches Apply, Up the layouts above it; Down and Return choose
+// "Modern", the player's layout at once (saved). Down from the layouts
+// passes Apply and Back to the two defaults buttons: Return on "Modern
+// defaults" puts that layout's keys in the keyboard's list (the movement on
+// W A S D), and Apply, three Ups back, keeps and saves them.
+TEST(ZarnsOptionsMenuTest, TheControlsPadLayoutIsChosenByKeysAndALayoutsDefaultsAreAppliedAndSaved) {
+  constexpr int kDown = 208, kUp = 200, kRight = 205, kEnter = 28;
+  ScratchData data("options_pad_layouts");
+  std::string strKeys = shelltest::kToTheOptionsKeys;
+  strKeys += shelltest::KeyPress(4300, kDown) + shelltest::KeyPress(4400, kEnter) + shelltest::KeyPress(4600, kRight) +
+             shelltest::KeyPress(4650, kUp) + shelltest::KeyPress(4700, kDown) + shelltest::KeyPress(4750, kEnter);
+  int iTick = 4850;
+  for (int i = 0; i < 4; ++i, iTick += 50) strKeys += shelltest::KeyPress(iTick, kDown);
+  strKeys += shelltest::KeyPress(iTick, kEnter);
+  for (int i = 0; i < 3; ++i) strKeys += shelltest::KeyPress(iTick += 50, kUp);
+  strKeys += shelltest::KeyPress(iTick + 100, kEnter);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::WriteStoppedFrontEndKeysStart(data);
+  constexpr const char* kSaved = "NUI_Cache: key bindings saved for gamer";
+  const RunResult run = data.RunUntil({}, {}, 600.0 * shelltest::LoadFactor(), [&](const std::string& s) {
+    const size_t uSaved = s.find(kSaved);
+    return uSaved != std::string::npos && s.find(": MainData is saved", uSaved) != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_NE(shelltest::ExpectInOrder(run.strOutput, {"Flow scene 'Controls' entered\n", "at tick 4750",
+                                                     "List 'LT_PadLayout' commits element 1 (13030, 2) to field 367",
+                                                     "at tick 5050",
+                                                     "Controls: the Keyboard's bindings take the defaults of pad layout 1",
+                                                     "at tick 5300", kSaved, ": MainData is saved"}),
+            std::string::npos);
+  ExpectNothingAmiss(run.strOutput);
+  EXPECT_EQ(shelltest::SavedSetting(data.User(), "UserPadLayout"), "1") << run.strOutput;
+  const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
+  ASSERT_TRUE(file);
+  std::vector<const QebScript::Datum*> binders;
+  shelltest::CollectNamed(file.Get(), "Binder", binders);
+  ASSERT_EQ(binders.size(), 1u);
+  struct Move {
+    const char* pszAction;
+    const char* pszModern;
+    const char* pszClassic;
+  };
+  for (const Move& m : {Move{"ZarnLeft", "a", "Left"}, Move{"ZarnRight", "d", "Right"}, Move{"ZarnUp", "w", "Up"},
+                        Move{"ZarnDown", "s", "Down"}}) {
+    const QebScript::Datum* pAction = binders[0]->FindChild(m.pszAction);
+    ASSERT_NE(pAction, nullptr) << m.pszAction;
+    EXPECT_TRUE(shelltest::HoldsText(pAction, m.pszModern)) << m.pszAction;
+    EXPECT_FALSE(shelltest::HoldsText(pAction, m.pszClassic)) << m.pszAction;
+  }
+}
+
 }  // namespace
