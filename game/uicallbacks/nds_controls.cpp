@@ -140,8 +140,15 @@ int RemapAccept(cNDS_Query* pQuery, bool bRelease) {
   pQuery->m_ResultID = pQuery->m_ContextID;
   if (!NDS_IsUserAction(pQuery)) return 0;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
-  // An incomplete remap commits nothing.
-  if (pCache == nullptr || !pCache->AreKeyBindingsComplete() || !pCache->SaveKeyBindings()) return 0;
+  // An incomplete remap commits nothing (a button has no edit box to
+  // reset); the log says which action holds it back.
+  if (pCache != nullptr && !pCache->AreKeyBindingsComplete()) {
+    const QebScript::Datum* pUnbound = pCache->FindUnboundKeyBinding();
+    QebPrintf("Controls: the remap is not kept: '%s' has no input of the device\n",
+              pUnbound != nullptr && pUnbound->GetNameText() != nullptr ? pUnbound->GetNameText() : "(no map)");
+    return 0;
+  }
+  if (pCache == nullptr || !pCache->SaveKeyBindings()) return 0;
   if (bRelease)
     NDS_ReleaseModifiedLockGroup(pQuery);
   else
