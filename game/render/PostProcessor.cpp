@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WaterGeomManager.h"
 #include "game/app/GameApp.h"
 #include "game/render/AntiAliasing.h"
 #include "game/render/ShaderUniform.h"
@@ -122,6 +123,7 @@ void PostProcessor::Reset() {
     slot.Reset();
     slot.m_Intensity = 0.0f;
   }
+  ShowScreenCopyWhenNoBlurCoversIt();
 }
 
 bool PostProcessor::Enable() {
@@ -166,6 +168,7 @@ bool PostProcessor::Update(float fTime) {
   }
   UpdateEffects();
   ShowEffectsShapeWhenItChangesThePicture();
+  ShowScreenCopyWhenNoBlurCoversIt();
   m_LastTime = fTime;
   return true;
 }
@@ -182,6 +185,25 @@ void PostProcessor::ShowEffectsShapeWhenItChangesThePicture() {
   FullScreenShapeSet* pSet = ShapeSet(kShape_Effects);
   if (!pSet->IsBuilt() || pSet->m_pRoot == nullptr || !pSet->m_pRoot->GetClass()->IsKindOf(&XGroup::c_class)) return;
   static_cast<XGroup*>(pSet->m_pRoot)->SetObjectFlag(XGroup::kObjectFlagHidden, EffectsLeaveThePictureAsItIs());
+}
+
+// The world's picture starts as a sharp copy of the background's target
+// (WS_WaterGeomManager::kScreenCopyLayer). While the screen blur draws, its
+// second pass writes every pixel of that picture (blend one, zero) before
+// anything else is drawn into it, so the copy under it would be shaded for
+// nothing: a full-screen pass a frame. The copy's layer is off exactly while
+// both blur passes are on with their shapes built, switched with the passes
+// themselves so a frame never shows neither.
+void PostProcessor::ShowScreenCopyWhenNoBlurCoversIt() {
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRender != nullptr ? pRender->GetSceneScript() : nullptr;
+  SceneLayer* pCopy = pScript != nullptr ? pScript->FindLayer(WS_WaterGeomManager::kScreenCopyLayer) : nullptr;
+  if (pCopy == nullptr) return;
+  const ScenePass* pBlurV = pScript->FindPass("Pass_PP_BlurV");
+  const ScenePass* pBlurH = pScript->FindPass("Pass_PP_BlurH");
+  const bool bCovered = m_bEnabled && pBlurV != nullptr && pBlurV->IsEnabled() && pBlurH != nullptr &&
+                        pBlurH->IsEnabled() && ShapeSet(kShape_BlurV)->IsBuilt() && ShapeSet(kShape_BlurH)->IsBuilt();
+  pCopy->SetEnabled(!bCovered);
 }
 
 void PostProcessor::SetUpInstances() {
@@ -510,6 +532,7 @@ void PostProcessor::EnableBlur(bool bOn, bool bForce) {
   m_bBlurEnabled = bOn ? 1 : 0;
   SetPassEnabled("Pass_PP_BlurV", bOn);
   SetPassEnabled("Pass_PP_BlurH", bOn);
+  ShowScreenCopyWhenNoBlurCoversIt();
 }
 
 void PostProcessor::SetBlurSize(float fSize) {

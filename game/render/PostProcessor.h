@@ -169,6 +169,7 @@ class PostProcessor {
   void BuildShapeInto(Shape eShape, XGroup* pRoot);
   void ReleaseOwnGroup(Shape eShape);
   void ShowEffectsShapeWhenItChangesThePicture();
+  void ShowScreenCopyWhenNoBlurCoversIt();
   void MakeInstance(Shape eShape);
   void SetUpCameras();
   void ReleaseRebuiltShapes();

@@ -547,3 +547,65 @@ TEST_F(PostProcessorDrawTest, TheEffectsShapeIsLeftOutWhileItWouldLeaveThePictur
 }
 
 }  // namespace
+
+namespace {
+
+// The world's picture starts as a copy of the background's target; while
+// the screen blur draws, its second pass writes every pixel over that copy,
+// so the copy's layer is left out, switched with the blur's passes, and the
+// picture stays the same to the byte. Without the blur the copy shows again
+// at once.
+TEST_F(PostProcessorDrawTest, TheScreenCopyIsLeftOutWhileTheScreenBlurCoversItAndThePictureStaysTheSame) {
+  const float afBackground[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+  m_pScript->FindPass("BackgroundClear")->SetClearColour(afBackground);
+  SetFlatColour(0.9f, 0.1f, 0.1f);  // shows only where neither the copy nor the blur draws
+  SceneLayer* pCopy = Layer("BackgroundToScreen:BackgroundCopy");
+  ASSERT_NE(pCopy, nullptr);
+  ASSERT_EQ(m_pRm->SetLayerCamera("BackgroundToScreen:BackgroundCopy", static_cast<IXUnknown*>(m_pCamera.Get())), 0);
+  XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
+  ASSERT_TRUE(prims.CreateLayerStorage(pCopy->GetIndex(), -1));
+  // The copy stands in as one green rect over the whole picture, given
+  // again before each frame (the layer is emptied as it is drawn).
+  const auto drawWithCopy = [&] {
+    const float afGreen[4] = {0.1f, 0.8f, 0.3f, 1.0f};
+    EXPECT_NE(prims.AddRectWithDepth(pCopy->GetIndex(), -kSize * 0.5f, kSize * 0.5f, 0.0f, static_cast<float>(kSize),
+                                     static_cast<float>(kSize), 0.0f, afGreen, 0),
+              nullptr);
+    return DrawFrame();
+  };
+  Update();
+  const struct {
+    const char* pszName;
+    bool bBlur;
+    std::vector<float> want;
+  } kCases[] = {
+      {"blur off", false, {0.1f, 0.8f, 0.3f}},
+      {"blur on", true, {0.2f, 0.4f, 0.6f}},
+      {"blur off again", false, {0.1f, 0.8f, 0.3f}},
+  };
+  for (const auto& c : kCases) {
+    // Switched with the passes, before any update: no frame shows neither.
+    m_pPost->EnableBlur(c.bBlur, false);
+    EXPECT_EQ(pCopy->IsEnabled(), !c.bBlur) << c.pszName;
+    drawWithCopy();  // the first frame after a switch settles the textures
+    const std::vector<uint8_t> frame = drawWithCopy();
+    ExpectNear(Pixel(frame, kSize / 2, kSize / 2), c.want, c.pszName);
+    ExpectNear(Pixel(frame, 0, 0), c.want, c.pszName);
+    ExpectNear(Pixel(frame, kSize - 1, kSize - 1), c.want, c.pszName);
+    Update();
+    EXPECT_EQ(pCopy->IsEnabled(), !c.bBlur) << c.pszName << ", after an update";
+    if (!c.bBlur) continue;
+    // The copy drawn after all, under the blur: not a byte changes.
+    pCopy->SetEnabled(true);
+    EXPECT_EQ(drawWithCopy(), frame) << c.pszName << ": the copy under the blur changed the picture";
+    m_pPost->Update(m_fTime += kFrame);
+    EXPECT_FALSE(pCopy->IsEnabled()) << "the update leaves the copy out again";
+  }
+  // Shapes released (the processor reset): the copy is back, whatever the
+  // passes say.
+  m_pPost->EnableBlur(true, false);
+  m_pPost->Reset();
+  EXPECT_TRUE(pCopy->IsEnabled());
+}
+
+}  // namespace
