@@ -7,8 +7,10 @@
 // of every thread of the process per frame, which a loaded machine changes
 // far less than the wall time.
 //
-// The world draws into the script's picture; the post-processor's shapes
-// put it on the target: BM_MatchSceneFrameOffScreen/0 with the combination
+// Each frame runs the world's and the post-processor's updates first, as
+// the program's frame does (the world's gives the screen its copy of the
+// background's target). The world draws into the script's picture; the
+// post-processor's shapes put it on the target: BM_MatchSceneFrameOffScreen/0 with the combination
 // alone, /1 with the screen blur, the bloom and the effects shape as well;
 // /2, /3 and /4 add only one of the three, to show what each costs.
 //
@@ -164,9 +166,16 @@ struct MatchScene {
       pEffects->SetEnabled(iChain == 1 || iChain == 3 || iChain == 4);
   }
 
+  // A frame's updates as the program makes them: the world's gives the
+  // screen its copy of the background's target, then the post-processor's.
+  void UpdateFrame() {
+    WS_System::GetInstance()->Update(1.0f / 60.0f);
+    PostProcessor::GetInstance()->Update(fPostTime += 1.0f / 60.0f);
+  }
+
   void DrawFrame() {
     XGLWindows* gl = XGLWindows::GetInstance();
-    PostProcessor::GetInstance()->Update(fPostTime += 1.0f / 60.0f);
+    UpdateFrame();
     gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
     gl->Viewport(0, 0, kFrameWidth, kFrameHeight);
     rm.Get()->Render(1.0f / 60.0f, -1, -1);
@@ -353,7 +362,7 @@ void BM_MatchScenePassesOffScreen(benchmark::State& state) {
   const double dCpuStart = ProcessCpuSeconds();
   std::string strFailed;
   for (auto _ : state) {
-    PostProcessor::GetInstance()->Update(s_pScene->fPostTime += 1.0f / 60.0f);
+    s_pScene->UpdateFrame();
     gl->BindFramebuffer(XGL_FRAMEBUFFER, s_pScene->uFramebuffer);
     gl->Viewport(0, 0, kFrameWidth, kFrameHeight);
     for (size_t i = 0; i < passes.size() && strFailed.empty(); ++i) {
