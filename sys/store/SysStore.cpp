@@ -46,6 +46,7 @@ struct SysStoreState {
   std::deque<SysStoreQueued> queue;
   StoreClient client;
   std::string strSocket;  // the service's socket once it answered; empty offline
+  std::string strAwaited;  // offline: the socket no service answered on at the start, looked at again
   uint64_t uOnlineUser = 0;  // the user id the service gave, asked for again on a retry
   std::string strAccountKey;  // the local account's, read at the start; empty: none
   std::chrono::steady_clock::time_point nextRetry;
@@ -57,15 +58,26 @@ std::string SysStoreLocalName() {
   return strName;
 }
 
-// Logs on to the service; true when it answered.
-bool SysStoreConnect(SysStoreState& s, const std::string& strPath) {
-  const uint64_t uWanted = s.uOnlineUser != 0 ? s.uOnlineUser : s.settings.bUserIdGiven ? s.settings.uUserId : 0;
+// Logs on to the service as uWanted (0: the service chooses); true when it
+// answered.
+bool SysStoreConnect(SysStoreState& s, const std::string& strPath, uint64_t uWanted) {
   if (!s.client.Connect(strPath, uWanted, SysStoreLocalName(), kStoreLogonWaitMs, s.strAccountKey)) return false;
   s.uOnlineUser = s.client.GetUserId();
   std::fprintf(stderr, "store: logged on to the store service at %s as 0x%016llX (%s)\n", strPath.c_str(),
                static_cast<unsigned long long>(s.uOnlineUser),
                s.client.IsAccountUser() ? "the local account's user" : "a user of this connection only");
   return true;
+}
+
+// The id a logon asks for: the one the service gave before (a retry after a
+// loss), else the settings' when they name one.
+uint64_t SysStoreWantedUser(const SysStoreState& s) {
+  return s.uOnlineUser != 0 ? s.uOnlineUser : s.settings.bUserIdGiven ? s.settings.uUserId : 0;
+}
+
+bool SysStoreIsSocket(const std::string& strPath) {
+  struct stat socketFile;
+  return ::stat(strPath.c_str(), &socketFile) == 0 && S_ISSOCK(socketFile.st_mode);
 }
 
 // The local account's key, from the user's data folder of the game.
@@ -86,9 +98,37 @@ void SysStoreQueue(SysStoreState& s, const StoreEvent& event) {
   s.queue.push_back(queued);
 }
 
-// Reads the service, or tries it again when it was lost.
+// An offline start whose socket had no service looks at it again every
+// retry period; once a service answers there the layer logs on, late, as
+// the user it has been offline: the local account (its key read now, so an
+// offline run leaves the data folder alone until then), asking for the
+// offline user's id. A new account gets that id when it is free; an
+// account that has another id keeps it, and the change is logged. True
+// when the layer is online now.
+bool SysStoreLateLogon(SysStoreState& s) {
+  if (s.strAwaited.empty()) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < s.nextRetry) return false;
+  s.nextRetry = now + kStoreRetryPeriod;
+  if (!SysStoreIsSocket(s.strAwaited)) return false;
+  if (s.strAccountKey.empty()) s.strAccountKey = SysStoreAccountKey();
+  if (!SysStoreConnect(s, s.strAwaited, s.settings.uUserId)) return false;
+  std::fprintf(stderr, "store: the store service answered after an offline start: online from now on\n");
+  if (s.uOnlineUser != s.settings.uUserId)
+    std::fprintf(stderr, "store: the store user is 0x%016llX, not the offline user 0x%016llX\n",
+                 static_cast<unsigned long long>(s.uOnlineUser), static_cast<unsigned long long>(s.settings.uUserId));
+  s.strSocket = std::move(s.strAwaited);
+  s.strAwaited.clear();
+  StoreEvent connected;
+  connected.iId = kStoreCallback_ServersConnected;
+  SysStoreQueue(s, connected);
+  return true;
+}
+
+// Reads the service, tries it again when it was lost, or looks for one that
+// was not there at the start.
 void SysStorePollService(SysStoreState& s) {
-  if (s.strSocket.empty()) return;
+  if (s.strSocket.empty() && !SysStoreLateLogon(s)) return;
   std::vector<StoreEvent> held;  // what came while a cloud call waited
   s.client.TakeHeldEvents(held);
   for (const StoreEvent& event : held) SysStoreQueue(s, event);
@@ -96,7 +136,7 @@ void SysStorePollService(SysStoreState& s) {
     const auto now = std::chrono::steady_clock::now();
     if (now < s.nextRetry) return;
     s.nextRetry = now + kStoreRetryPeriod;
-    if (!SysStoreConnect(s, s.strSocket)) return;
+    if (!SysStoreConnect(s, s.strSocket, SysStoreWantedUser(s))) return;
     StoreEvent connected;
     connected.iId = kStoreCallback_ServersConnected;
     SysStoreQueue(s, connected);
@@ -132,15 +172,20 @@ bool StoreInit() {
   if (s.bStarted) return true;
   s.bStarted = s.settings.bRunning;
   s.strSocket.clear();
+  s.strAwaited.clear();
+  s.strAccountKey.clear();
   s.uOnlineUser = 0;
   std::string strPath;
+  if (!s.bStarted || !GetStoreSocketPath(strPath)) return s.bStarted;
   // The key is read (made the first time) only when a service may answer:
   // an offline start leaves the data folder as it is.
-  struct stat socketFile;
-  if (s.bStarted && GetStoreSocketPath(strPath) && ::stat(strPath.c_str(), &socketFile) == 0 &&
-      S_ISSOCK(socketFile.st_mode)) {
+  if (SysStoreIsSocket(strPath)) {
     s.strAccountKey = SysStoreAccountKey();
-    if (SysStoreConnect(s, strPath)) s.strSocket = strPath;
+    if (SysStoreConnect(s, strPath, SysStoreWantedUser(s))) s.strSocket = strPath;
+  }
+  if (s.strSocket.empty()) {
+    s.strAwaited = strPath;
+    s.nextRetry = std::chrono::steady_clock::now() + kStoreRetryPeriod;
   }
   return s.bStarted;
 }
@@ -153,6 +198,7 @@ void StoreShutdown() {
   s.client.Close();
   s.client.ForgetTextFilter();  // the store is unloaded with its filter
   s.strSocket.clear();
+  s.strAwaited.clear();
   s.uOnlineUser = 0;
 }
 

@@ -8,14 +8,17 @@
 // store user and is online. Otherwise the backend is offline, as without a
 // store client: it starts unless StoreSettings says the store is not
 // running; the user id comes from the settings and the display name from the
-// password database; the user is never logged on and there are no lobbies.
+// password database; the user is not logged on and there are no lobbies.
 // The overlay corner is accepted and ignored. Callbacks are queued (by the
 // layer, from the service's messages, or by RaiseStoreCallback) and run by
 // RunStoreCallbacks on the thread that calls it, after the registrations
 // made for their id; that call also reads the service. A lost service raises
 // the servers-disconnected callback; the layer tries again every 2 s and
-// raises servers-connected when it is back. Every function is thread-safe;
-// none blocks for long.
+// raises servers-connected when it is back. A start that found no service
+// on the socket looks there again as often; when one answers, the layer
+// logs on late as the offline user (the local account, asking for the
+// offline id), is online from then on and raises servers-connected. Every
+// function is thread-safe; none blocks for long.
 #pragma once
 
 #include <cstdint>

@@ -568,6 +568,61 @@ TEST_F(SysStoreOnlineTest, EveryStartFromOneDataFolderIsTheSameStoreUserAndAnoth
   std::filesystem::remove_all(root);
 }
 
+// A start that found no service logs on when one answers later, as the
+// user it was offline: a new local account takes the offline id (and keeps
+// it at the next start), an account made before keeps its own.
+TEST_F(SysStoreOnlineTest, AStartWithNoServiceLogsOnLateAsTheOfflineUserOnceOneAnswers) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("sys_store_late_" + std::to_string(getpid()));
+  std::filesystem::remove_all(root);
+  test_support::ScopedEnvironment dataHome("XDG_DATA_HOME", (root / "a").string());
+  constexpr uint64_t kOffline = 0x0110000100000077ull;
+  sys::StoreSettings settings;
+  settings.uUserId = kOffline;
+  sys::SetStoreSettings(settings);
+  SysStoreOnlineCalls calls;
+  const uint32_t uHandle = sys::RegisterStoreCallback(sys::kStoreCallback_ServersConnected, &calls, &SysStoreOnlineRecord);
+  // Offline, then late: returns the user the layer is once online.
+  const auto LateStart = [&]() -> uint64_t {
+    calls.events.clear();
+    EXPECT_TRUE(m_Service.Stop());
+    EXPECT_TRUE(sys::StoreInit());
+    EXPECT_FALSE(sys::IsStoreOnline());
+    EXPECT_EQ(sys::GetStoreUserId(), kOffline);
+    EXPECT_FALSE(RunUntil(calls, sys::kStoreCallback_ServersConnected, 1)) << "no service yet";
+    EXPECT_TRUE(m_Service.Restart());
+    EXPECT_TRUE(RunUntil(calls, sys::kStoreCallback_ServersConnected, 5));
+    EXPECT_TRUE(sys::IsStoreOnline());
+    EXPECT_TRUE(sys::IsStoreUserLoggedOn());
+    const uint64_t uUser = sys::GetStoreUserId();
+    sys::StoreShutdown();
+    return uUser;
+  };
+  const auto Start = [] {
+    EXPECT_TRUE(sys::StoreInit());
+    EXPECT_TRUE(sys::IsStoreOnline());
+    const uint64_t uUser = sys::GetStoreUserId();
+    sys::StoreShutdown();
+    return uUser;
+  };
+
+  // A new account: the offline id, for good. The offline part of the run
+  // left the data folder alone.
+  EXPECT_FALSE(std::filesystem::exists(root / "a"));
+  EXPECT_EQ(LateStart(), kOffline);
+  EXPECT_TRUE(std::filesystem::exists(root / "a" / "zarns" / sys::kStoreAccountFileName));
+  EXPECT_TRUE(m_Service.WaitForLog("a new local account's user for good")) << m_Service.GetLog();
+  EXPECT_EQ(Start(), kOffline);
+
+  // An account that already has another id keeps it.
+  dataHome.Set((root / "b").string());
+  const uint64_t uOwn = Start();
+  ASSERT_NE(uOwn, kOffline);
+  EXPECT_EQ(LateStart(), uOwn);
+  sys::UnregisterStoreCallback(uHandle);
+  std::filesystem::remove_all(root);
+}
+
 }  // namespace
 
 // ---- peer packets ------------------------------------------------------------
