@@ -8,13 +8,19 @@
 // failed the level at once). The round's report writes the time, in
 // milliseconds, to the mission's leaderboard and then to its monthly twin
 // (whose name in the store carries its month), and the service keeps the
-// same score for the program's store user on both.
+// same score for the program's store user on both. A program started while
+// the service is down logs on when the service comes, and its time is
+// uploaded all the same.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -42,31 +48,59 @@ std::map<std::string, std::string> ScoresOf(const std::string& strFile, const st
   return scores;
 }
 
-TEST(ZarnsTrainingLeaderboardTest, AHeadlessTrainingMissionsTimeReachesItsLeaderboardAndItsMonthlyTwin) {
-  test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  ScratchData data("training_leaderboard");
-  ASSERT_TRUE(shelltest::PlayTheTargetPracticeAsATrainingMission(data)) << "the game options or the world are not as expected";
+// Plays the training mission against the service's socket until its time
+// reached the twin (asked to stop then), or the match went on too long.
+// With bServiceLate the service is down when the program starts; once the
+// program's store has started offline (its platform storage runs), the
+// program is held, the service started and the program let go more than
+// the store's retry period later, so that its store finds the service at
+// its next look, long before the match: the late logon carries the time.
+RunResult PlayTheTrainingMission(test_support::StoreServiceProcess& service, const std::string& strName, bool bServiceLate) {
+  ScratchData data(strName);
+  if (!shelltest::PlayTheTargetPracticeAsATrainingMission(data)) {
+    ADD_FAILURE() << "the game options or the world are not as expected";
+    return {};
+  }
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
-  const RunResult run = data.RunUntil(
-      {"/NORENDER", "/FIXEDSTEP"},
-      {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 900.0, [&](const std::string& strOutput) {
-        return service.GetLog().find("uploaded to leaderboard \"Training1Monthly") != std::string::npos ||
-               strOutput.find("TurnLogic: turn 3, ") != std::string::npos;
-      });
+  if (bServiceLate) {
+    EXPECT_TRUE(service.Stop());
+  }
+  bool bServiceUp = !bServiceLate, bAsked = false;
+  return data.Run({"/NORENDER", "/FIXEDSTEP"}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 900.0,
+                  [&](pid_t pid, const std::string& strOutput) {
+                    if (!bServiceUp && strOutput.find("Platform: storage running") != std::string::npos) {
+                      bServiceUp = true;
+                      ::kill(pid, SIGSTOP);
+                      EXPECT_TRUE(service.Restart()) << service.GetLog();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                      ::kill(pid, SIGCONT);
+                    }
+                    const bool bDone =
+                        service.GetLog().find("uploaded to leaderboard \"Training1Monthly") != std::string::npos ||
+                        strOutput.find("TurnLogic: turn 3, ") != std::string::npos;
+                    if (bDone && !bAsked) {
+                      bAsked = true;
+                      ::kill(pid, SIGTERM);
+                    }
+                  });
+}
+
+// The mission was completed and its time, in milliseconds, reached the
+// board and then its twin; no board of another name. The service's boards
+// hold the same score for the program's store user on both.
+void ExpectTheTimeOnTheBoardAndItsTwin(test_support::StoreServiceProcess& service, const RunResult& run,
+                                       const char* pszLogon) {
   ASSERT_FALSE(run.bHung) << run.HowFar();
   const std::string& strOutput = run.strOutput;
   size_t uAt = 0;
-  for (const char* pszLine : {"store: logged on to the store service at ", "Spawn Target: spawned under id GAME_TARGET 2",
-                              "End Mission: the round ends", "BaseRoundLogic: round over"}) {
+  for (const char* pszLine : {pszLogon, "Spawn Target: spawned under id GAME_TARGET 2", "End Mission: the round ends",
+                              "BaseRoundLogic: round over"}) {
     const size_t uFound = strOutput.find(pszLine, uAt);
     ASSERT_NE(uFound, std::string::npos) << "not logged in its place: " << pszLine << "\n" << strOutput;
     uAt = uFound + 1;
   }
   EXPECT_EQ(strOutput.find("the mission failed"), std::string::npos) << strOutput;
   EXPECT_NE(strOutput.find("BaseRoundLogic: mission Training1 completed"), std::string::npos) << strOutput;
-  // The time the round took, in milliseconds, on the board and then on its
-  // twin; no board of another name.
   ASSERT_TRUE(service.WaitForLog("uploaded to leaderboard \"Training1Monthly")) << service.GetLog() << strOutput;
   const std::string strLog = service.GetLog();
   const size_t uBoard = strLog.find("uploaded to leaderboard \"Training1\"");
@@ -87,6 +121,34 @@ TEST(ZarnsTrainingLeaderboardTest, AHeadlessTrainingMissionsTimeReachesItsLeader
   const long lMilliseconds = std::stol(board->second);
   EXPECT_GT(lMilliseconds, 0);
   EXPECT_LT(lMilliseconds, 60000) << "inside the gold time";
+}
+
+TEST(ZarnsTrainingLeaderboardTest, AHeadlessTrainingMissionsTimeReachesItsLeaderboardAndItsMonthlyTwin) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const RunResult run = PlayTheTrainingMission(service, "training_leaderboard", false);
+  ExpectTheTimeOnTheBoardAndItsTwin(service, run, "store: logged on to the store service at ");
+  EXPECT_TRUE(service.Stop());
+}
+
+// Started with the service down, the program plays offline; the service is
+// started during the run, the store logs on late as the offline user
+// (before, a start without a service never looked for one again) and the
+// mission's time reaches both boards.
+TEST(ZarnsTrainingLeaderboardTest, AProgramStartedWithoutTheServiceLogsOnWhenItComesAndUploadsTheTime) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const RunResult run = PlayTheTrainingMission(service, "training_leaderboard_late", true);
+  ExpectTheTimeOnTheBoardAndItsTwin(service, run, "store: the store service answered after an offline start");
+  EXPECT_EQ(run.strOutput.find("store: logged on to the store service"),
+            run.strOutput.find("store: logged on to the store service", run.strOutput.find("Platform: storage running")))
+      << "the store was offline at the start";
+  // Asked to stop once the time was in, it shuts down cleanly (a run
+  // stopped by a signal answers 128 + the signal).
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << run.strOutput;
+  // The offline user's id, taken by the new local account.
+  EXPECT_NE(run.strOutput.find("as 0x0110000100000001 (the local account's user)"), std::string::npos) << run.strOutput;
   EXPECT_TRUE(service.Stop());
 }
 
