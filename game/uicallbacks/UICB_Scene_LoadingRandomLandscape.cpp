@@ -195,9 +195,33 @@ void ReportMatchStart() {
   char szPlayers[32];
   std::snprintf(szPlayers, sizeof(szPlayers), "%uPlayers", pNet->GetNumLobbyPlayers());
   if (GameApp* pApp = GameApp::GetInstance()) pApp->SendAnalyticsScreen(pszGameType);
-  // Only the landscape of a local match (or of a private lobby's master) is
-  // reported here; the online kinds' search events belong to their lobbies.
-  if (iType != 0) return;
+  if (iType == 1) {
+    RandomLandscapeEvent("RankedFound", "MatchmakingSearch", "Online");
+    return;
+  }
+  if (iType == 2 || iType == 3) {
+    // What the search asked for: the first skill chosen, and the first
+    // player count (the search's width) against the players found.
+    const NetSetup::MatchStatus& search = pNet->GetLobbyState();
+    const char* pszSkill = search.SchemeBeginner       ? "BeginnerFound"
+                           : search.SchemeIntermediate ? "IntermediateFound"
+                           : search.SchemePro          ? "ProFound"
+                                                       : "matchmakingSchemeMissing";
+    RandomLandscapeEvent(pszSkill, "MatchmakingSearch", "Online");
+    const uint32_t uWidth = search.NumPlayers2 ? 2u : search.NumPlayers4 ? 4u : search.NumPlayers6 ? 6u : 0u;
+    char szSearched[48];
+    std::snprintf(szSearched, sizeof(szSearched), "Searched%uFound%u", uWidth, pNet->GetNumLobbyPlayers());
+    RandomLandscapeEvent(szSearched, "MatchmakingSearch", "Online");
+    if (NetSetup::IsSessionMaster()) {
+      char szStarted[32];
+      std::snprintf(szStarted, sizeof(szStarted), "%uStarted", pNet->GetNumLobbyPlayers());
+      RandomLandscapeEvent(szStarted, "MatchmakingSearch", "Online");
+    }
+    return;
+  }
+  // The landscape is reported by whoever made it: a local match, or a
+  // private lobby's master.
+  if (iType != 0 && (iType != 4 || !NetSetup::IsSessionMaster())) return;
   const RLGRules rules = RandomLandscapeGenerator::GetInstance() ? RandomLandscapeGenerator::GetInstance()->GetRules()
                                                                    : RLGRules();
   static const char* const kSizes[] = {"SmallMap", "MeduimMap", "LargeMap"};

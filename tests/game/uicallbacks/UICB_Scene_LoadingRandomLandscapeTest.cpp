@@ -5,6 +5,11 @@
 // a failed load, which plays the fade-off once and goes no further.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "LobbyFieldsTestSupport.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
@@ -22,6 +27,11 @@
 #include "game/uicallbacks/UICB_Scene_LoadingRandomLandscape.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "game/world/RLGRules.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xnet/XGoogleAnalyticsManagerImpl.h"
+#include "tests/support/FakeWebClient.h"
+#include "tests/support/FakeWebService.h"
 #include "tests/support/ThemeGroups.h"
 
 namespace {
@@ -186,6 +196,136 @@ TEST_F(RandomLandscapeLoadingTest, TheMatchStartIsReportedWithTheLobbysGameType)
     Send(VI2CB_MSG_EXIT);
   }
   Net().SetNetGameType(0);
+}
+
+// The game's web analytics target posting to the fake web service: what
+// the loading step reports reaches it as hits, read back in the order sent.
+class LoadingAnalytics {
+ public:
+  LoadingAnalytics() : m_Client(m_Service) {
+    Qebmo::GetInstance()->RegisterClass(&XGoogleAnalyticsManagerImpl::c_class);
+    const std::string strUrl = FakeWebService::Url(FakeWebService::kCollectPath);
+    const std::string strText = "AnalyticsConfig = { Google = { MainUrl = \"" + strUrl + "\"; CollectionUrl = \"" +
+                                strUrl + "\"; AppName = \"Zarns\"; AppID = \"UA-1\"; SendWait = 30; Steam = true; } }\n";
+    m_pConfig = QebScript::Datum::Parse("AnalyticsConfig.txt", strText.c_str(), strText.c_str() + strText.size());
+    m_bReady = m_App.CreateAnalyticsManager(CLSID_XGoogleAnalyticsManagerImpl, m_pConfig.Get()) == S_OK;
+  }
+  bool IsReady() const { return m_bReady; }
+  // The hits sent since the last call, each as "<ec>/<ea>/<el>" for an
+  // event and "screen <cd>" for a screen view.
+  std::vector<std::string> Take() {
+    auto* pTarget = static_cast<XGoogleAnalyticsManagerImpl*>(m_App.GetAnalyticsManagerObject());
+    pTarget->Update(31.0f);
+    for (int i = 0; i < 2000 && pTarget->GetSendingCount() > 0; ++i) {
+      m_Client.Update();
+      pTarget->Update(0.0f);
+    }
+    std::vector<std::string> hits;
+    const auto batches = m_Service.Find("POST", std::string(FakeWebService::kCollectPath) + "batch");
+    for (size_t b = m_uBatchesRead; b < batches.size(); ++b) {
+      std::istringstream lines(batches[b].body);
+      for (std::string strLine; std::getline(lines, strLine);) {
+        std::map<std::string, std::string> params;
+        std::istringstream fields(strLine);
+        for (std::string strField; std::getline(fields, strField, '&');) {
+          const size_t uEq = strField.find('=');
+          if (uEq != std::string::npos) params[strField.substr(0, uEq)] = strField.substr(uEq + 1);
+        }
+        hits.push_back(params["t"] == "screenview" ? "screen " + params["cd"]
+                                                   : params["ec"] + "/" + params["ea"] + "/" + params["el"]);
+      }
+    }
+    m_uBatchesRead = batches.size();
+    return hits;
+  }
+
+ private:
+  FakeWebService m_Service;
+  FakeWebClient m_Client;
+  GameApp m_App;
+  QebPtr<QebScript::Datum> m_pConfig;
+  bool m_bReady = false;
+  size_t m_uBatchesRead = 0;
+};
+
+// The match's start reaches the web analytics service: the game type's
+// screen, then by type the ranked find, a search's skill and width against
+// the players found (and the players started, from the session's master),
+// or the landscape of a local match and of a private lobby's master.
+TEST_F(RandomLandscapeLoadingTest, TheMatchStartsAnalyticsReachTheWebAnalyticsServiceByGameType) {
+  const PeepIndex uWasPrimary = UserMan::GetPrimaryPeep();
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x5EED), 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPlayer);
+  LoadingAnalytics analytics;
+  ASSERT_TRUE(analytics.IsReady());
+  const auto Load = [&](NetSetup::LobbyType eLobby, uint32_t uNetGameType) {
+    scene::Reset();
+    Net().SetLobbyType(eLobby);
+    Net().SetNetGameType(uNetGameType);
+    Send(VI2CB_MSG_ENTER);
+    SetFade(UICB_SceneSupport::kEvent_User1, 110.0f);
+    Send(VI2CB_MSG_UPDATE);
+    Send(VI2CB_MSG_EXIT);
+    if (Net().IsInMatch()) Net().OnMatchLeft();  // an online lobby's loading entered it
+    return analytics.Take();
+  };
+  const std::string strPlayers = std::to_string(Net().GetNumLobbyPlayers());
+  // No landscape service runs here: the landscape is the rules' defaults
+  // (a large map of islands with buildings).
+  const std::vector<std::string> kLocalLandscape = {
+      "LargeMap/MPGameStarted/Local",           "Islands/MPGameStarted/Local",
+      "Local/MPGameStarted/",                    "BuildingsOn/MPGameStarted/Local",
+      strPlayers + "Players/MPGameStarted/Local", "LocalMultiplayer%20Game/MPGameStarted/Local"};
+  std::vector<std::string> local = {"screen LocalMultiplayer%20Game"};
+  local.insert(local.end(), kLocalLandscape.begin(), kLocalLandscape.end());
+
+  NetSetup::MatchStatus& search = Net().EditLobbyState();
+  search = NetSetup::MatchStatus();
+  search.SchemeIntermediate = search.SchemePro = 1;
+  search.NumPlayers4 = search.NumPlayers6 = 1;
+  const struct {
+    NetSetup::LobbyType eLobby;
+    uint32_t uNetGameType;
+    std::vector<std::string> hits;
+  } kCases[] = {
+      {NetSetup::kLobbyType_Local, 0, local},
+      {NetSetup::kLobbyType_RankedTwoPlayer, 1, {"screen Ranked%20Game", "RankedFound/MatchmakingSearch/Online"}},
+      {NetSetup::kLobbyType_Public, 2,
+       {"screen MatchmakingSearch%20Game", "IntermediateFound/MatchmakingSearch/Online",
+        "Searched4Found" + strPlayers + "/MatchmakingSearch/Online"}},
+      // Not the session's master: no landscape, no start.
+      {NetSetup::kLobbyType_Public, 4, {"screen PrivateLobby%20Game"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "network game type " << c.uNetGameType);
+    EXPECT_EQ(Load(c.eLobby, c.uNetGameType), c.hits);
+  }
+  // Nothing chosen: the skill is missing and the width 0.
+  search = NetSetup::MatchStatus();
+  EXPECT_EQ(Load(NetSetup::kLobbyType_Public, 3),
+            (std::vector<std::string>{"screen MatchmakingQuick%20Game", "matchmakingSchemeMissing/MatchmakingSearch/Online",
+                                      "Searched0Found" + strPlayers + "/MatchmakingSearch/Online"}));
+
+  // As the master of an online session: a search's players started, and a
+  // private lobby's landscape, online.
+  HostWithFriendsDevice();
+  ASSERT_TRUE(NetSetup::IsSessionMaster());
+  const std::string strOnline = std::to_string(Net().GetNumLobbyPlayers());
+  search.SchemeBeginner = search.NumPlayers2 = 1;
+  EXPECT_EQ(Load(NetSetup::kLobbyType_Public, 2),
+            (std::vector<std::string>{"screen MatchmakingSearch%20Game", "BeginnerFound/MatchmakingSearch/Online",
+                                      "Searched2Found" + strOnline + "/MatchmakingSearch/Online",
+                                      strOnline + "Started/MatchmakingSearch/Online"}));
+  const std::vector<std::string> privateLobby = Load(NetSetup::kLobbyType_Public, 4);
+  ASSERT_EQ(privateLobby.size(), 7u);
+  EXPECT_EQ(privateLobby[0], "screen PrivateLobby%20Game");
+  EXPECT_EQ(privateLobby[3], "Online/MPGameStarted/");
+  EXPECT_EQ(privateLobby[5], strOnline + "Players/MPGameStarted/Online");
+  EXPECT_EQ(privateLobby[6], "PrivateLobby%20Game/MPGameStarted/Online");
+  Net().SetNetGameType(0);
+  UserMan::SetPrimaryPeep(uWasPrimary);
+  UserMan::RemovePeep(uPlayer);
 }
 
 // An online lobby waits for the session's set-up; with no session the
