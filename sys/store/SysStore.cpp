@@ -70,9 +70,14 @@ bool SysStoreConnect(SysStoreState& s, const std::string& strPath, uint64_t uWan
 }
 
 // The id a logon asks for: the one the service gave before (a retry after a
-// loss), else the settings' when they name one.
+// loss), else the settings' when they name one or when the local account
+// has a key. The service gives a new account the id only when nobody has
+// it, and an account made before keeps its own: so the local account's
+// first logon makes it the user it is offline (its saves, its scores),
+// whoever else the service served before.
 uint64_t SysStoreWantedUser(const SysStoreState& s) {
-  return s.uOnlineUser != 0 ? s.uOnlineUser : s.settings.bUserIdGiven ? s.settings.uUserId : 0;
+  if (s.uOnlineUser != 0) return s.uOnlineUser;
+  return s.settings.bUserIdGiven || !s.strAccountKey.empty() ? s.settings.uUserId : 0;
 }
 
 bool SysStoreIsSocket(const std::string& strPath) {
@@ -102,9 +107,8 @@ void SysStoreQueue(SysStoreState& s, const StoreEvent& event) {
 // retry period; once a service answers there the layer logs on, late, as
 // the user it has been offline: the local account (its key read now, so an
 // offline run leaves the data folder alone until then), asking for the
-// offline user's id. A new account gets that id when it is free; an
-// account that has another id keeps it, and the change is logged. True
-// when the layer is online now.
+// offline user's id (SysStoreWantedUser). An account that has another id
+// keeps it, and the change is logged. True when the layer is online now.
 bool SysStoreLateLogon(SysStoreState& s) {
   if (s.strAwaited.empty()) return false;
   const auto now = std::chrono::steady_clock::now();
@@ -112,7 +116,7 @@ bool SysStoreLateLogon(SysStoreState& s) {
   s.nextRetry = now + kStoreRetryPeriod;
   if (!SysStoreIsSocket(s.strAwaited)) return false;
   if (s.strAccountKey.empty()) s.strAccountKey = SysStoreAccountKey();
-  if (!SysStoreConnect(s, s.strAwaited, s.settings.uUserId)) return false;
+  if (!SysStoreConnect(s, s.strAwaited, SysStoreWantedUser(s))) return false;
   std::fprintf(stderr, "store: the store service answered after an offline start: online from now on\n");
   if (s.uOnlineUser != s.settings.uUserId)
     std::fprintf(stderr, "store: the store user is 0x%016llX, not the offline user 0x%016llX\n",

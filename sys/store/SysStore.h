@@ -5,7 +5,9 @@
 //
 // The store is the loopback store service (zarns_storesvc) when one answers
 // on its socket (GetStoreSocketPath) at StoreInit: the layer logs on as a
-// store user and is online. Otherwise the backend is offline, as without a
+// store user and is online. The user is the local account's (the user's
+// data folder's); a new account asks to be the offline user's id, which it
+// gets when nobody holds it. Otherwise the backend is offline, as without a
 // store client: it starts unless StoreSettings says the store is not
 // running; the user id comes from the settings and the display name from the
 // password database; the user is not logged on and there are no lobbies.

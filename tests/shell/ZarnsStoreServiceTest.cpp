@@ -3,11 +3,14 @@
 // gone from the service when it ends.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "sys/store/SysStoreClient.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -39,9 +42,17 @@ TEST(ZarnsStoreServiceTest, TheProgramLogsOnToTheServiceItFindsAndLeavesItAtTheE
 // log on as one store user (the service gives the folder's account its id
 // for good), so the second finds the save the first left in the cloud;
 // a start from another folder is another user, with no save of its own.
+// The folder's first start is the offline user (the program's store id
+// offline) although the service served other clients before it, so its
+// saves and scores are the ones that user has offline.
 TEST(ZarnsStoreServiceTest, TwoStartsFromOneDataFolderAreOneStoreUserAndTheSecondLoadsTheFirstsCloudSave) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  {
+    sys::StoreClient before;
+    ASSERT_TRUE(before.Connect(service.GetSocket(), 0, "Before", 2000));
+  }
+  ASSERT_TRUE(service.WaitForLog("disconnected")) << service.GetLog();
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
   const std::vector<std::string> args = {"/RUNMODE:GAME_ONLY", "/QUITAFTER:" + shelltest::ScaledSeconds(3.0)};
   ScratchData data("storeservice_account", ScratchData::Copy::kHardLinks);
@@ -54,12 +65,22 @@ TEST(ZarnsStoreServiceTest, TwoStartsFromOneDataFolderAreOneStoreUserAndTheSecon
   const size_t uAt = first.strOutput.find(kLoggedOn);
   ASSERT_NE(uAt, std::string::npos) << first.strOutput;
   const uint64_t uUser = std::strtoull(first.strOutput.substr(uAt + kLoggedOn.size(), 16).c_str(), nullptr, 16);
+  EXPECT_EQ(uUser, 0x0110000100000001ull) << "the offline user's id";
   EXPECT_EQ(first.strOutput.compare(uAt + kLoggedOn.size() + 16, kAccount.size(), kAccount), 0) << first.strOutput;
   const std::string strGamer = "SaveGameMan: gamer " + std::to_string(uUser);
   EXPECT_NE(first.strOutput.find(strGamer + " has no save yet"), std::string::npos) << first.strOutput;
   ASSERT_TRUE(service.WaitForLog("wrote the cloud file \"MainData.dat\"")) << service.GetLog();
   EXPECT_TRUE(service.WaitForLog("(a new local account's user for good)")) << service.GetLog();
-  EXPECT_TRUE(service.WaitForLog("disconnected")) << service.GetLog();
+  // The program's own connection ended too (the client before it ended one).
+  const auto Ended = [&service] {
+    const std::string strLog = service.GetLog();
+    size_t uCount = 0;
+    for (size_t u = strLog.find("disconnected"); u != std::string::npos; u = strLog.find("disconnected", u + 1)) ++uCount;
+    return uCount >= 2;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!Ended() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(Ended()) << service.GetLog();
 
   const RunResult second = data.Run(args, env);
   ASSERT_EQ(second.iExitCode, 0) << second.strOutput;

@@ -568,6 +568,51 @@ TEST_F(SysStoreOnlineTest, EveryStartFromOneDataFolderIsTheSameStoreUserAndAnoth
   std::filesystem::remove_all(root);
 }
 
+// A new local account is the offline user when nobody holds that id, even
+// on a service that served other clients first; when the id is taken (by a
+// client of this connection only, or by another account) it gets another.
+TEST_F(SysStoreOnlineTest, ANewLocalAccountIsTheOfflineUserUnlessSomeoneHoldsThatId) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("sys_store_offline_id_" + std::to_string(getpid()));
+  std::filesystem::remove_all(root);
+  test_support::ScopedEnvironment dataHome("XDG_DATA_HOME", (root / "a").string());
+  constexpr uint64_t kOffline = 0x0110000100000055ull;
+  sys::StoreSettings settings;
+  settings.uUserId = kOffline;
+  sys::SetStoreSettings(settings);
+  const auto Start = [] {
+    EXPECT_TRUE(sys::StoreInit());
+    EXPECT_TRUE(sys::IsStoreOnline());
+    const uint64_t uUser = sys::GetStoreUserId();
+    sys::StoreShutdown();
+    return uUser;
+  };
+  // The service served two clients before; neither holds the offline id.
+  {
+    sys::StoreClient first, second;
+    ASSERT_TRUE(Connect(first, "First"));
+    ASSERT_TRUE(Connect(second, "Second"));
+  }
+  EXPECT_EQ(Start(), kOffline);
+  EXPECT_EQ(Start(), kOffline) << "the account keeps it";
+  // Another folder: the id is the first account's.
+  dataHome.Set((root / "b").string());
+  const uint64_t uOther = Start();
+  EXPECT_NE(uOther, kOffline);
+  EXPECT_NE(uOther, 0u);
+  // A third, while a client without an account is on as the offline id of
+  // its settings: another id, not a refusal.
+  dataHome.Set((root / "c").string());
+  settings.uUserId = 0x0110000100000066ull;
+  sys::SetStoreSettings(settings);
+  sys::StoreClient holder;
+  ASSERT_TRUE(Connect(holder, "Holder", settings.uUserId));
+  const uint64_t uThird = Start();
+  EXPECT_NE(uThird, settings.uUserId);
+  EXPECT_NE(uThird, 0u);
+  std::filesystem::remove_all(root);
+}
+
 // A start that found no service logs on when one answers later, as the
 // user it was offline: a new local account takes the offline id (and keeps
 // it at the next start), an account made before keeps its own.
