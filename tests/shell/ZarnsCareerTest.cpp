@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -510,6 +511,85 @@ TEST(ZarnsCareerTest, OlderVersionsAreUpgradedAtTheLoadAndANewerOneIsNeverWritte
   EXPECT_EQ(shelltest::WonMissionBytes(folder / "MainData.dat"),
             std::vector<uint8_t>(strImage.begin(), strImage.end()));
   EXPECT_FALSE(fs::exists(folder / "MainDataPrev.dat"));
+}
+
+// An older build's save, upgraded at the load, plays on with the progress
+// it holds: the won career match adds its experience to the file's and the
+// results show the sum; a milestone the file holds complete does not
+// complete again; the round's save is of the current version and holds
+// the sum.
+// The older file with the team list a player's save of that build holds
+// (the template's two teams): the front end's lobby seats the player only
+// from a saved team. Empty when the template has no list.
+std::string CareerFixtureWithTeams(const char* pszName) {
+  std::ifstream in(fs::path(test_support::SourceDataFolder()) / "InitSave.txt");
+  const std::string strTemplate((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t uStart = strTemplate.find("UserTeamList = {");
+  if (uStart == std::string::npos) return {};
+  size_t uEnd = strTemplate.find('{', uStart);
+  for (int iDepth = 0; uEnd < strTemplate.size(); ++uEnd) {
+    if (strTemplate[uEnd] == '{') ++iDepth;
+    if (strTemplate[uEnd] == '}' && --iDepth == 0) break;
+  }
+  if (uEnd >= strTemplate.size()) return {};
+  std::string strText = CareerFixtureText(pszName);
+  const size_t uMain = strText.find("MainData = { ");
+  if (uMain == std::string::npos) return {};
+  strText.insert(uMain + std::strlen("MainData = { "), strTemplate.substr(uStart, uEnd + 1 - uStart) + " ");
+  return strText;
+}
+
+TEST(ZarnsCareerTest, AnOlderSavesProgressIsShownInTheResultsOfTheNextWonMatch) {
+  ScratchData data("career_older_match");  // a copy of its own: the level is baked again
+  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
+  ASSERT_TRUE(shelltest::PrepareCareerMatch(data));
+  const struct {
+    const char* pszFixture;
+    const char* pszVersion;
+    const char* pszRead;      // the profile as read from the file
+    const char* pszProgress;  // the results' line
+    const char* pszXP;        // the round's save
+    std::vector<const char*> completeInTheFile;
+  } kCases[] = {
+      {"SaveTubulidentata.txt", "tubulidentata", "level 2 with 150 XP",
+       "Level 2 \xC2\xB7 +100 XP \xC2\xB7 250 XP, 50 to level 3\n", "250", {}},
+      {"SaveChickaboom.txt", "chickaboom", "level 1 with 60 XP",
+       "Level 2 \xC2\xB7 +100 XP \xC2\xB7 160 XP, 140 to level 3\n", "160", {"FirstBlood"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszFixture);
+    std::error_code error;
+    fs::remove_all(data.User() / "zarns/users", error);
+    const std::string strText = CareerFixtureWithTeams(c.pszFixture);
+    ASSERT_FALSE(strText.empty());
+    std::string strImage;
+    const fs::path folder = shelltest::WriteSaveText(data, strText, strImage);
+    const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+      return shelltest::WonMissionSaved(strOutput) &&
+             strOutput.find("UICB_Scene_RoundResults: the player's progress under the winner: ") != std::string::npos;
+    });
+    ASSERT_FALSE(run.bHung) << run.HowFar();
+    EXPECT_EQ(shelltest::FirstOutOfOrder(
+                  run.strOutput, {"Not Supported anymore", std::string(" loaded, version ") + c.pszVersion,
+                                  std::string("PlayerProfile: the save's profile is read: ") + c.pszRead,
+                                  "BaseMatchLogic: match starts", "ProfileMan: match end: MultiplayerUnrankedWin gives 100 XP",
+                                  std::string("UICB_Scene_RoundResults: the player's progress under the winner: ") +
+                                      c.pszProgress}),
+              "")
+        << run.strOutput;
+    for (const char* pszName : c.completeInTheFile) {
+      EXPECT_NE(run.strOutput.find(std::string("milestone ") + pszName + " is complete in the save"), std::string::npos)
+          << pszName;
+      EXPECT_EQ(run.strOutput.find(std::string("milestone ") + pszName + " completed"), std::string::npos) << pszName;
+    }
+    const QebPtr<QebScript::Datum> pMain =
+        shelltest::WonMissionParsed(shelltest::WonMissionBytes(folder / "MainData.dat"));
+    ASSERT_TRUE(pMain) << "the round's save does not parse";
+    const QebScript::Datum* pVersion = pMain->Find("VersionName");
+    EXPECT_STREQ(pVersion != nullptr ? pVersion->GetValueText() : "(none)", "dystopia");
+    EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Profile.current_xp"), c.pszXP);
+    EXPECT_EQ(shelltest::WonMissionEntry(pMain.Get(), "Profile.current_level"), "2");
+  }
 }
 
 TEST(ZarnsCareerTest, ASecondWonRunKeepsTheFirstAsTheGenerationBeforeAndPlaysTheSameMatch) {
