@@ -1,7 +1,10 @@
-// An HTTP request over the store's own HTTP interface. Registered and made
-// by class id; nothing in the program creates one. This build has no store:
-// creating the store request fails, so a request fails at its first update
-// (as one with a method other than "GET" or "POST" always does).
+// An HTTP request over the store's HTTP interface: the store layer's HTTP
+// role, which sends over sys/http (libcurl) as the store would. Registered
+// and made by class id; nothing in the program creates one. GET and POST
+// only (any other method fails at the first update); the info's
+// "Parameters" go as GET query or POST form parameters, its body as the raw
+// body with no content type, its "Headers" as header values. The answer is
+// read whole once it is in: status code, "Content-type", body.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include "qeb/xbase/XString.h"
 #include "qeb/xnet/IXHttpManager.h"
 #include "qeb/xnet/XHttpRequestInfo.h"
+#include "sys/http/SysHttpTransfer.h"
 
 inline constexpr GUID CLSID_XHttpRequestSteam = {
     0x3DB0F1D6, 0x8561, 0x422E, {0xA7, 0x60, 0xA5, 0xD5, 0x3A, 0xDC, 0x96, 0x17}};
@@ -47,8 +51,14 @@ class XHttpRequestSteam : public QebObject<IXHttpRequest, QEB::OnHeap> {
  private:
   using Step = int32_t (XHttpRequestSteam::*)();
   int32_t SendStep();
+  int32_t WaitStep();
+  int32_t DoneStep();
+  int32_t CancelStep();
+  int32_t CancelledStep();
   int32_t FailedStep();
   bool CreateAndSend();
+  // The store request's end at a cancel: the transfer goes, next Cancel.
+  void CancelTransfer();
 
   Step m_pStep = nullptr;
   XHttpRequestInfo m_Info;
@@ -56,6 +66,7 @@ class XHttpRequestSteam : public QebObject<IXHttpRequest, QEB::OnHeap> {
   XString m_ContentType;
   std::string m_Response;
   IXHttpManagerCore* m_pCore = nullptr;
+  sys::SysHttpTransfer m_Transfer;
   int32_t m_iState = kHttpState_NotStarted;
   bool m_bCancel = false;
 };

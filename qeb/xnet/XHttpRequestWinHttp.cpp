@@ -373,6 +373,10 @@ int32_t XHttpRequestWinHttp::FailedStep() {
   return 1;
 }
 
+bool XHttpCrackUrl(const char* pszUrl, std::string& host, std::string& path) {
+  return XHttpRequestWinHttpDetail::CrackUrl(pszUrl, host, path);
+}
+
 bool XHttpIsLoopbackUrl(const char* pszUrl) {
   std::string host, path;
   if (!XHttpRequestWinHttpDetail::CrackUrl(pszUrl, host, path)) return false;

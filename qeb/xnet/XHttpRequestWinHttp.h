@@ -116,3 +116,6 @@ class XHttpRequestWinHttp : public QebObject<IXHttpRequest, QEB::OnHeap> {
 // address of 127.0.0.0/8 or "::1"), the only hosts that credentials may
 // reach over plain HTTP.
 bool XHttpIsLoopbackUrl(const char* pszUrl);
+// Host and path (with its query) of an absolute URL; the port is not kept.
+// False without a scheme or with a host over 256 characters.
+bool XHttpCrackUrl(const char* pszUrl, std::string& host, std::string& path);

@@ -31,11 +31,6 @@ void QebNetRegisterClasses() {
   QebClassManager::RegisterClass(&XHttpRequestWinHttp::c_class);
   QebClassManager::RegisterClass(&XHttpRequestSteam::c_class);
   QebClassManager::RegisterClass(&XHttpLoginQuorla::c_class);
-  static bool s_bTold = false;
-  if (!s_bTold) {
-    s_bTold = true;
-    QebPrintf("XHttpRequestSteam: least form, no store HTTP interface: store requests fail\n");
-  }
 }
 
 void XCryptRegisterClasses() {

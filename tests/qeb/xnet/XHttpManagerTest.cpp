@@ -211,18 +211,76 @@ TEST_F(XHttpManagerTest, AFailedRequestStaysFailedAndIsDroppedOnceCancelled) {
   EXPECT_EQ(pLarge->GetResponseSize(), 0u);
 }
 
-TEST_F(XHttpManagerTest, StoreRequestsWithOtherMethodsFail) {
+// The store's HTTP request: GET and POST go out with the info's parameters
+// (a GET's in its query, a POST's as its form body unless a raw body is
+// given), its headers and body; the answer is read whole. Any other method,
+// or a header that would split into two, fails at the first update.
+TEST_F(XHttpManagerTest, StoreRequestsSendGetAndPostWithTheirParametersAndOtherMethodsFail) {
   Start();
-  for (const char* pszMethod : {"PUT", "GET"}) {
+  m_Server.SetResponse(LoopbackHttpServer::Response(201, "stored", "Content-type: text/plain\r\n"));
+  struct Case {
+    const char* pszMethod;
+    const char* pszUrl;
+    const char* pszBody;            // null: none
+    const char* pszHeader;          // a header's value, null: none
+    const char* pszRequestLine;     // null: the request fails without sending
+    const char* pszSentBody;        // what the server sees after the blank line
+  };
+  const Case kCases[] = {
+      {"GET", "http://127.0.0.1/store/get?z=0", nullptr, "yes", "GET /store/get?z=0&a=1%202&b=x%26y HTTP/1.1", ""},
+      {"POST", "http://127.0.0.1/store/post", nullptr, nullptr, "POST /store/post HTTP/1.1", "a=1%202&b=x%26y"},
+      {"POST", "http://127.0.0.1/store/raw", "raw body", nullptr, "POST /store/raw HTTP/1.1", "raw body"},
+      {"PUT", "http://127.0.0.1/store/put", nullptr, nullptr, nullptr, ""},
+      {"GET", "http://127.0.0.1/store/split", nullptr, "a\r\nInjected: 1", nullptr, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.pszMethod << " " << c.pszUrl);
+    const size_t uBefore = m_Server.GetRequests().size();
     QebPtr<XHttpRequestSteam> pRequest = new XHttpRequestSteam;
     XHttpRequestInfo info;
-    info.Url = "http://127.0.0.1/";
-    info.RequestMethod = pszMethod;
+    info.Url = c.pszUrl;
+    info.RequestMethod = c.pszMethod;
+    info.Parameters->Insert("a", "1 2");
+    info.Parameters->Insert("b", "x&y");
+    if (c.pszHeader) info.Headers->Insert("X-Test", c.pszHeader);
+    if (c.pszBody) info.Body->SetValueText(c.pszBody);
     EXPECT_EQ(pRequest->GetState(), kHttpState_NotStarted);
     EXPECT_EQ(pRequest->Start(info, m_pManager->GetCore()), 0);
+    for (int i = 0; i < 2000 && pRequest->GetState() != kHttpState_Completed && pRequest->GetState() != kHttpState_Failed;
+         ++i) {
+      pRequest->Update(16);
+      m_pManager->Update(16);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (c.pszRequestLine == nullptr) {
+      EXPECT_EQ(pRequest->GetState(), kHttpState_Failed);
+      EXPECT_EQ(m_Server.GetRequests().size(), uBefore) << "nothing was sent";
+      pRequest->Cancel();
+      EXPECT_EQ(pRequest->Update(16), 1) << "a failed request may be dropped once cancelled";
+      EXPECT_EQ(pRequest->GetState(), kHttpState_Failed);
+      continue;
+    }
+    ASSERT_EQ(pRequest->GetState(), kHttpState_Completed);
+    EXPECT_EQ(pRequest->GetStatusCode(), 201);
+    EXPECT_STREQ(pRequest->GetContentType()->c_str(), "text/plain");
+    ASSERT_EQ(pRequest->GetResponseSize(), 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pRequest->GetResponseData()), 6), "stored");
+    const std::vector<std::string> requests = m_Server.GetRequests();
+    ASSERT_EQ(requests.size(), uBefore + 1);
+    const std::string& strSent = requests.back();
+    EXPECT_EQ(strSent.compare(0, std::strlen(c.pszRequestLine), c.pszRequestLine), 0) << strSent;
+    EXPECT_EQ(strSent.substr(strSent.find("\r\n\r\n") + 4), c.pszSentBody) << strSent;
+    if (c.pszHeader) {
+      EXPECT_NE(strSent.find("X-Test: yes\r\n"), std::string::npos) << strSent;
+    }
+    const bool bForm = strSent.find("Content-Type: application/x-www-form-urlencoded") != std::string::npos;
+    EXPECT_EQ(bForm, std::string(c.pszMethod) == "POST" && c.pszBody == nullptr) << strSent;
+    // Done with it: cancelled, then finished.
+    pRequest->Cancel();
     EXPECT_EQ(pRequest->Update(16), 0);
     EXPECT_EQ(pRequest->Update(16), 0);
-    EXPECT_EQ(pRequest->GetState(), kHttpState_Failed) << pszMethod;  // no store in this build for GET either
+    EXPECT_EQ(pRequest->Update(16), 1);
+    EXPECT_EQ(pRequest->GetState(), kHttpState_Finished);
   }
 }
 
