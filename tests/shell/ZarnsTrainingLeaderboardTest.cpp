@@ -16,6 +16,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -23,6 +25,7 @@
 #include <thread>
 
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/OlderSaveFile.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/TrainingMissionData.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -149,6 +152,78 @@ TEST(ZarnsTrainingLeaderboardTest, AProgramStartedWithoutTheServiceLogsOnWhenItC
   EXPECT_NE(run.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << run.strOutput;
   // The offline user's id, taken by the new local account.
   EXPECT_NE(run.strOutput.find("as 0x0110000100000001 (the local account's user)"), std::string::npos) << run.strOutput;
+  EXPECT_TRUE(service.Stop());
+}
+
+// The score cache of the save ("special.dat", one 100-byte record a board
+// in the order of "LeaderboardIds"): a time of 4321 ms waiting for
+// "Training1" (the third board: id 3, lower is better), the other records
+// free.
+std::string SpecialWithAWaitingTrainingTime() {
+  std::string bytes(8 * 100, '\0');
+  char* pRecord = bytes.data() + 2 * 100;
+  pRecord[0] = 1;  // pending
+  std::memcpy(pRecord + 3, "Training1", 9);
+  std::memcpy(pRecord + 35, "MilliSeconds", 12);
+  std::memcpy(pRecord + 51, "None", 4);
+  const auto Put = [pRecord](size_t uAt, uint32_t uValue) {
+    for (int i = 0; i < 4; ++i) pRecord[uAt + i] = static_cast<char>((uValue >> (8 * i)) & 0xFF);
+  };
+  Put(68, 3);
+  Put(72, 4321);
+  Put(96, 0xFFFFFFFFu);  // sort -1
+  return bytes;
+}
+
+// A signed-in player's save holds a time the last run could not upload.
+// This run starts while the service is down, loads the save (the cache with
+// it) offline or, if the store is on by then, from the service's cloud (the
+// same files are in both); once the store logs on late the cached time goes
+// up to its board for the offline user.
+TEST(ZarnsTrainingLeaderboardTest, ATimeCachedInTheSaveIsUploadedOnceAProgramStartedOfflineLogsOnLate) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("training_leaderboard_cached");
+  ASSERT_TRUE(zarnstest::TurnAutoExecOff(data));
+  const std::string strSave = "MainFile = { VersionName = \"dystopia\"; MainData = { DefaultSibling = 0; } SlotList = { } }";
+  std::string strImage;
+  const std::filesystem::path local = shelltest::WriteSaveText(data, strSave, strImage);
+  const std::filesystem::path cloud =
+      shelltest::WriteSaveTextIn(std::filesystem::path(service.GetFolder()) / "cloud_home", strSave, strImage);
+  const std::filesystem::path serviceCloud = std::filesystem::path(service.GetFolder()) / "users/76561197960265729/remote";
+  std::filesystem::create_directories(serviceCloud.parent_path());
+  std::filesystem::rename(cloud, serviceCloud);
+  for (const std::filesystem::path& folder : {local, serviceCloud})
+    std::ofstream(folder / "special.dat", std::ios::binary) << SpecialWithAWaitingTrainingTime();
+  ASSERT_TRUE(service.Stop());
+
+  bool bServiceUp = false, bAsked = false;
+  const RunResult run = data.Run({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 600.0,
+                                 [&](pid_t pid, const std::string& strOutput) {
+                                   if (!bServiceUp && strOutput.find("Platform: storage running") != std::string::npos) {
+                                     bServiceUp = true;
+                                     ::kill(pid, SIGSTOP);
+                                     EXPECT_TRUE(service.Restart()) << service.GetLog();
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                                     ::kill(pid, SIGCONT);
+                                   }
+                                   if (!bAsked && service.GetLog().find("uploaded to leaderboard \"Training1\"") !=
+                                                      std::string::npos) {
+                                     bAsked = true;
+                                     ::kill(pid, SIGTERM);
+                                   }
+                                 });
+  ASSERT_FALSE(run.bHung) << run.HowFar() << service.GetLog();
+  EXPECT_NE(run.strOutput.find("store: the store service answered after an offline start"), std::string::npos)
+      << run.strOutput;
+  EXPECT_NE(run.strOutput.find("SaveGameMan: gamer 76561197960265729 loaded, version dystopia"), std::string::npos)
+      << run.strOutput;
+  EXPECT_NE(service.GetLog().find("4321 uploaded to leaderboard \"Training1\""), std::string::npos) << service.GetLog();
+  const std::map<std::string, std::string> scores =
+      ScoresOf(service.GetFolder() + "/leaderboards.txt", "0x0110000100000001");
+  ASSERT_EQ(scores.count("Training1"), 1u) << service.GetLog();
+  EXPECT_EQ(scores.at("Training1"), "4321");
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   EXPECT_TRUE(service.Stop());
 }
 
