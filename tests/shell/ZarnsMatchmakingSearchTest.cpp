@@ -24,8 +24,11 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/WebServiceRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/FakeWebService.h"
 #include "tests/support/StoreServiceProcess.h"
+#include "tests/support/StoreTicketCheck.h"
 
 namespace zarns_matchmaking_search_test {
 namespace {
@@ -282,4 +285,80 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
 }
 
 }  // namespace
+
+// The ranked match two programs find and play is tracked by the maker's
+// web service both log in to: the master creates the match record of its
+// game as a ranked one-on-one, and the member, given the game's identifier
+// through the session, reports itself connected to that record.
+TEST(ZarnsMatchmakingSearchTest, TheRankedMatchTwoProgramsPlayIsTrackedByTheWebService) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  FakeWebService web(shelltest::WebServiceAddress(), 80);
+  if (web.GetPort() == 0) GTEST_SKIP() << "port 80 of " << web.HostUrl("") << " cannot be listened on here";
+  web.SetHostInUrls(true);
+  web.SetTicketCheck([&service](const std::string& identifier, const std::string& ticket) {
+    return test_support::StoreTicketBelongs(service.GetSocket(), std::strtoull(identifier.c_str(), nullptr, 10),
+                                            ticket);
+  });
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  constexpr double kSeconds = 300;
+  ScratchData dataA("matchmaking_tracked_a", ScratchData::Copy::kHardLinks);
+  ScratchData dataB("matchmaking_tracked_b", ScratchData::Copy::kHardLinks);
+  ScratchData* datas[] = {&dataA, &dataB};
+  std::vector<ScratchData::Started> runs;
+  for (ScratchData* pData : datas) {
+    shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
+    pData->Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
+    runs.push_back(pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
+                                 "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string()},
+                                {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
+  }
+  const std::string base = std::string(FakeWebService::kGamePath) + FakeWebService::kBasePath;
+  const auto Log = [](const ScratchData& data) {
+    std::ifstream in(data.Root() / "output.txt", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // Until the member's connection reached the record (or a program gave up).
+  const auto Connected = [&] {
+    for (const FakeWebService::Request& put : web.Find("PUT", base + "matches/"))
+      if (put.body.find("CONNECTED") != std::string::npos) return true;
+    return false;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds * dFactor);
+  bool bFailed = false;
+  while (!Connected() && !bFailed && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const ScratchData* pData : datas) {
+      const std::string strLog = Log(*pData);
+      for (const char* pszEnd : {"Search1v1PlayersDialog: the search failed", "the match cannot be loaded",
+                                 "Failed to recieve the matchspec!"})
+        bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
+    }
+  }
+  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
+  const RunResult a = dataA.Wait(runs[0], 120.0 * dFactor);
+  const RunResult b = dataB.Wait(runs[1], 120.0 * dFactor);
+  std::string strRequests;
+  for (const FakeWebService::Request& request : web.GetRequests())
+    strRequests += request.method + " " + request.path + " " + request.body + "\n";
+  ASSERT_TRUE(Connected()) << strRequests << "\n---- A\n" << a.strOutput << "\n---- B\n" << b.strOutput;
+  for (const RunResult* pRun : {&a, &b})
+    EXPECT_NE(pRun->strOutput.find("NetServer: logged in to the web service"), std::string::npos) << pRun->strOutput;
+  // One record, made by the master, as a ranked one-on-one.
+  const auto creates = web.Find("POST", base + "matches");
+  ASSERT_EQ(creates.size(), 1u) << strRequests;
+  EXPECT_NE(creates[0].body.find("\"one_vs_one\""), std::string::npos) << creates[0].body;
+  EXPECT_NE(creates[0].body.find("\"ranked\""), std::string::npos) << creates[0].body;
+  // The member's report names the game the master created (its
+  // identifier, which came to the member through the session) in its path.
+  const std::string strGame = FakeWebService::Member(creates[0].body, "identifier");
+  ASSERT_FALSE(strGame.empty()) << creates[0].body;
+  const std::string strRecord = base + "matches/" + strGame;
+  bool bOnTheRecord = false;
+  for (const FakeWebService::Request& put : web.Find("PUT", strRecord))
+    bOnTheRecord = bOnTheRecord || put.body.find("CONNECTED") != std::string::npos;
+  EXPECT_TRUE(bOnTheRecord) << strRequests;
+  for (const RunResult* pRun : {&a, &b}) EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->strOutput;
+}
+
 }  // namespace zarns_matchmaking_search_test
