@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
@@ -551,6 +552,13 @@ XID cVI2_RFlowSystem::RequestDialog(const cVI2_RFlowDialogRequest& request) {
 cVI2_RFlowDialog* cVI2_RFlowSystem::GetDialog(XID id) {
   if (!m_bInitialised || id.GetType() == 0 || id.GetIndex() == 0 || id.GetIndex() > kDialogs) return nullptr;
   return &m_pDialogs[id.GetIndex() - 1];
+}
+
+cVI2_RFlowDialog* cVI2_RFlowSystem::FindShownDialog(XID context, cVI2_2DP* pItem) {
+  if (!m_bInitialised) return nullptr;
+  if (context.GetType() != kDialogType && pItem != nullptr) context = pItem->ResolveDataID(kDialogType);
+  if (context.GetType() != kDialogType || (context.GetIndex() != 1 && context.GetIndex() != 2)) return nullptr;
+  return GetDialog(context);
 }
 
 bool cVI2_RFlowSystem::CloseDialog(XID id) {

@@ -27,6 +27,7 @@
 #include "qeb/xbase/XTThread.h"
 #include "qeb/xbase/XUID.h"
 
+class cVI2_2DP;
 class cVI2_2DScene;
 class cVI2_RFlowException;
 class cVI2_RFlowScene;
@@ -146,6 +147,11 @@ class cVI2_RFlowSystem {
   // Dialogs.
   XID RequestDialog(const cVI2_RFlowDialogRequest& request);
   cVI2_RFlowDialog* GetDialog(XID id);
+  // The record of dialog 1 or 2 that an item of a dialog's scene shows: the
+  // item's own context when that is a dialog's, else the dialog its flow
+  // scene was raised for; null for any other context (every item's fallback
+  // context is the first user's, whose index 1 names no dialog).
+  cVI2_RFlowDialog* FindShownDialog(XID context, cVI2_2DP* pItem);
   bool CloseDialog(XID id);
   bool CloseDialogByCode(int32_t iCode);
   // Records a press of button 1 to 3 on a dialog in use; false otherwise.

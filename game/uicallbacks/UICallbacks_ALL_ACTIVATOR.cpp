@@ -117,13 +117,12 @@ int BeatMedalTime(cVI2_2DP* pCaller, float NUI_Cache::*pTime) {
   return pRound->GetRoundTime() < pCache->*pTime ? 1 : 0;
 }
 
-// Activators 24 to 26: a text of dialog slot 0 or 1 is not empty.
+// Activators 24 to 26: the text of button 1, 2 or 3 of dialog 1 or 2 is not
+// empty. A dialog's scene hides the plates of the buttons its dialog lacks
+// with them: the title and the body a dialog always has.
 int DialogHasText(cVI2_2DP* pCaller, std::string cVI2_RFlowDialog::*pText) {
   if (!pCaller) return 0;
-  const XID context = ContextOf(pCaller);
-  if (!context.IsValid() || context.GetIndex() > 2) return 0;
-  const cVI2_RFlowDialog* pDialog =
-      gRFlowSystem.GetDialog(XID(cVI2_RFlowSystem::kDialogType, context.GetIndex()));
+  const cVI2_RFlowDialog* pDialog = gRFlowSystem.FindShownDialog(ContextOf(pCaller), pCaller);
   if (!pDialog) return 0;
   return (pDialog->*pText).empty() ? 0 : 1;
 }
@@ -285,13 +284,13 @@ int UICallback_LobbySlotFlag(const XID&, cVI2_2DP* pCaller) {
 int UICallback_IsSelectedListEntry(const XID&, cVI2_2DP*) { return 0; }
 
 int UICallback_DialogHasText1(const XID&, cVI2_2DP* pCaller) {
-  return DialogHasText(pCaller, &cVI2_RFlowDialog::title);
+  return DialogHasText(pCaller, &cVI2_RFlowDialog::button1);
 }
 int UICallback_DialogHasText2(const XID&, cVI2_2DP* pCaller) {
-  return DialogHasText(pCaller, &cVI2_RFlowDialog::body);
+  return DialogHasText(pCaller, &cVI2_RFlowDialog::button2);
 }
 int UICallback_DialogHasText3(const XID&, cVI2_2DP* pCaller) {
-  return DialogHasText(pCaller, &cVI2_RFlowDialog::button1);
+  return DialogHasText(pCaller, &cVI2_RFlowDialog::button3);
 }
 
 int UICallback_SessionActive(const XID&, cVI2_2DP* pCaller) {

@@ -44,15 +44,7 @@ enum class DialogRow { kTitle, kBody, kButton1, kButton2, kButton3 };
 // The dialog record the query addresses: its own context when that is a
 // dialog's, else the dialog the item's flow scene was raised for.
 cVI2_RFlowDialog* AddressedDialog(const cNDS_Query& query) {
-  if (!gRFlowSystem.IsInitialised()) return nullptr;
-  XID context = query.m_ContextID;
-  if (context.GetType() != cVI2_RFlowSystem::kDialogType && query.m_pItem != nullptr)
-    context = query.m_pItem->ResolveDataID(cVI2_RFlowSystem::kDialogType);
-  // Only a dialog's context names a record: any other context with index 1
-  // or 2 (every item's fallback is the first user's) is none of them.
-  if (context.GetType() != cVI2_RFlowSystem::kDialogType || (context.GetIndex() != 1 && context.GetIndex() != 2))
-    return nullptr;
-  return gRFlowSystem.GetDialog(XID(cVI2_RFlowSystem::kDialogType, context.GetIndex()));
+  return gRFlowSystem.FindShownDialog(query.m_ContextID, query.m_pItem);
 }
 
 int DialogField(cNDS_Query* pQuery, DialogRow row) {

@@ -203,9 +203,10 @@ TEST(ZarnsOnlineLobbyTest, ACreatureNameTheStoresFilterRejectsGetsAGeneratedName
 // and raises the flow's notice, whose OK leads to the main menu. Before, the
 // dialog's buttons were plain plates nothing could focus or press: the
 // dialog stood for good and the front end took no keys; its texts drew no
-// glyph; and the notice went back to the lobby of the session left. The
-// dialog is pictured as tests/shell/golden/SystemDialogStoreLost.png shows
-// it.
+// glyph; the notice went back to the lobby of the session left; and the
+// dialog's one button stood beside two empty plates. The dialog is pictured
+// as tests/shell/golden/SystemDialogStoreLost.png shows it: its one button
+// only.
 TEST(ZarnsOnlineLobbyTest, TheStoreLostInTheLobbyRaisesItsDialogWhoseOKByKeysLeavesTheSession) {
   test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(),
                                             {"--reject-text", "Zix"});
@@ -249,7 +250,7 @@ TEST(ZarnsOnlineLobbyTest, TheStoreLostInTheLobbyRaisesItsDialogWhoseOKByKeysLea
       << strLog;
   EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
   // Before the keys, the dialog over the dimmed lobby: its title, its body
-  // and the OK of its one button in the focus gold.
+  // and the OK of its one button in the focus gold, no plate beside it.
   goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame013900.png",
                                   "SystemDialogStoreLost.png", "store_lost", 3, 0.005);
 }

@@ -18,6 +18,7 @@
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
+#include "game/uicallbacks/UICallbacks_ALL_ACTIVATOR.h"
 #include "game/uicallbacks/UICallbacks_ALL_EXCEPTION.h"
 #include "qeb/xbase/QebAssert.h"
 #include "tests/support/SourceData.h"
@@ -47,13 +48,13 @@ class NDSSystemDialogTest : public vi2test::FlowSceneTest {
     QebSetAssertHook(m_pfnPreviousHook);
     FlowSceneTest::TearDown();
   }
-  XID Request(int32_t iCode, bool bLock3 = false) {
+  XID Request(int32_t iCode, bool bLock3 = false, const char* pszButton2 = "No", const char* pszButton3 = "Later") {
     cVI2_RFlowDialogRequest request;
     request.pszTitle = "Title";
     request.pszBody = "Body";
     request.pszButton1 = "Yes";
-    request.pszButton2 = "No";
-    request.pszButton3 = "Later";
+    request.pszButton2 = pszButton2;
+    request.pszButton3 = pszButton3;
     request.bLock3 = bLock3;
     request.iDialogCode = iCode;
     return gRFlowSystem.RequestDialog(request);
@@ -145,6 +146,45 @@ TEST_F(NDSSystemDialogTest, AcceptingABoundButtonChoosesItOfItsDialog) {
   pYes->OnAccept(false, 0);
   EXPECT_EQ(pSecond->iPressedButton, 1);
   EXPECT_TRUE(pSecond->bCloseWhenAnswered);
+  EXPECT_EQ(g_iDialogErrors, 0);
+}
+
+// A dialog's scene shows the plate of each button its dialog has: the three
+// activators answer for the texts of buttons 1, 2 and 3 of the dialog an
+// item's own context names, or else of the dialog its flow scene was raised
+// for. A one-button dialog (the store-lost notice's OK) shows one plate.
+TEST_F(NDSSystemDialogTest, TheButtonActivatorsShowOnlyThePlatesOfTheButtonsItsDialogHas) {
+  using namespace UICBInterface_ALL_ACTIVATOR;
+  using Activator = int (*)(const XID&, cVI2_2DP*);
+  const Activator apButtons[] = {&UICallback_DialogHasText1, &UICallback_DialogHasText2, &UICallback_DialogHasText3};
+  const XID three = Request(70);
+  const XID one = Request(71, false, "", nullptr);
+  cVI2_2DP* pPlate = Make(20, 0.0f, 0.0f);
+  struct Case {
+    const char* pszWhat;
+    XID own;       // the plate's own context
+    XID cameFrom;  // the dialog its flow scene was raised for
+    int aiShown[3];
+  };
+  const Case kCases[] = {
+      {"three buttons, through the flow scene", XID(), three, {1, 1, 1}},
+      {"one button, through the flow scene", XID(), one, {1, 0, 0}},
+      {"one button, by the plate's own context", one, three, {1, 0, 0}},
+      {"three buttons, by the plate's own context", three, XID(), {1, 1, 1}},
+      {"no dialog", XID(), XID(), {0, 0, 0}},
+      {"a user's context of index 1 names no dialog", XID(cNDS_System::kGameUserType, 1), XID(), {0, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    pPlate->SetNDSGlobalContext(c.own.ToU32());
+    gRFlowSystem.GetTopScene()->m_CameFrom = c.cameFrom;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(apButtons[i](XID(), pPlate), c.aiShown[i]) << "button " << i + 1;
+  }
+  // The third record is none a dialog scene shows.
+  const XID third = Request(72);
+  pPlate->SetNDSGlobalContext(third.ToU32());
+  EXPECT_EQ(UICallback_DialogHasText1(XID(), pPlate), 0);
+  EXPECT_EQ(UICallback_DialogHasText1(XID(), nullptr), 0);
   EXPECT_EQ(g_iDialogErrors, 0);
 }
 
