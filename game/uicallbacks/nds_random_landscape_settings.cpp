@@ -373,6 +373,9 @@ void ChooseUserLevel(const UGCDownloadHandler& item) {
   NetSetup* pNet = LobbyTable();
   if (pNet == nullptr) return;
   pNet->SetSelectedOptionValue(NetSetup::kOption_LandscapeChanged, item.GetId());
+  // The title is the workshop's text: printed as data, never as a format.
+  QebPrintf("Landscape settings: the user level \"%s\" (item %llu) is the lobby's landscape\n", item.GetTitle().c_str(),
+            static_cast<unsigned long long>(item.GetId()));
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (pCache == nullptr) return;
   cRM_System* pResources = cRM_System::GetInstance();

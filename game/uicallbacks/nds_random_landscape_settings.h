@@ -5,9 +5,11 @@
 // buildings lists and choices (a cavern template has the largest size
 // only), the seed text and the seed entry (a typed seed the decoder refuses
 // is answered with the entry's event 10 and changes nothing), the generate
-// action and the always-on field. The theme picture and the user-made
-// levels (which need the workshop's items) are not served yet: they answer
-// 0 and their items keep their loaded values.
+// action and the always-on field; and the user-made levels the player is
+// subscribed to (the workshop's items of the level kind, at their places):
+// their list, each one's title, a choice (the lobby's option 55 takes its
+// item id and its preview picture is loaded) and that picture; and the
+// current theme's picture.
 #pragma once
 
 #include <cstdint>

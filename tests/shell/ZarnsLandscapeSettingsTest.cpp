@@ -3,7 +3,9 @@
 // "Landscape" (under the theme's row) leads to the settings, which open on
 // that landscape's own entries (the farm, the large size, no buildings) and
 // show the theme, land, size and buildings lists and the seed's field (the
-// golden picture tests/shell/golden/LandscapeSettings.png); opening writes
+// golden picture tests/shell/golden/LandscapeSettings.png, with the user
+// levels' heading under Back and their picture's empty frame above
+// "Generate": no store here, so no level is listed); opening writes
 // nothing. The third theme and the middle size are chosen and committed,
 // "Generate" grows a landscape at once, and Back returns to the lobby.
 // Without a seed, the lobby's own landscape (the beach, by the fixed
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/StoreServiceProcess.h"
 
 namespace zarns_landscape_settings {
 
@@ -341,6 +345,88 @@ TEST(ZarnsLandscapeSettingsTest, TheSeedTypedInTheSettingsIsTheMatchsLandscapeBa
   ASSERT_GT(uTicks, 0u);
   EXPECT_TRUE(std::equal(firstSums.begin(), firstSums.begin() + static_cast<std::ptrdiff_t>(uTicks), secondSums.begin()));
   EXPECT_EQ(firstRun.strOutput.find("AddressSanitizer"), std::string::npos) << firstRun.strOutput;
+}
+
+// The user-made levels the program's store user is subscribed to are the
+// settings' last list, under Back: against a loopback store service whose
+// workshop holds a landscape and then a level ("Hill", item 202), the list
+// shows the level alone, by its title, at its place among the subscribed
+// items (the second). From the first theme, Right reaches "Generate", two
+// Downs pass Back into the list, Return chooses "Hill": it is the lobby's
+// landscape, the seed's field reads "Custom" and the level's preview (a
+// picture of the test's in the installed levels' folder, an orange field
+// with a green band) shows above "Generate". Up and Return leave by Back.
+std::string UserLevelKeys() {
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
+  std::string s = Keys().substr(0, Keys().find("2700 shot"));
+  s += KeyPress(2750, kRight) + KeyPress(2800, kDown) + KeyPress(2850, kDown) + KeyPress(2900, kReturn);
+  s += "3100 shot UserLevel\n";
+  s += KeyPress(3150, kUp) + KeyPress(3200, kReturn) + "3400 quit\n";
+  return s;
+}
+
+void WriteServiceFile(const test_support::StoreServiceProcess& service, const std::string& strPath,
+                      const std::string& strBytes) {
+  const fs::path path = fs::path(service.GetFolder()) / strPath;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << strBytes;
+}
+
+TEST(ZarnsLandscapeSettingsTest, TheSubscribedUserLevelsAreListedByTitleAndAChoiceIsTheLobbysLandscapeWithItsPicture) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  WriteServiceFile(service, "workshop/101/item.txt", "title Dunes\ntags Landscape\nupdated 1000\npackage dunes.lnd\n");
+  WriteServiceFile(service, "workshop/202/item.txt", "title Hill\ntags Level\nupdated 1000\npackage hill.ugc\n");
+  // The program is the service's first user.
+  WriteServiceFile(service, "users/" + std::to_string(0x0110000100000001ull) + "/subscribed.txt", "101\n202\n");
+  ScratchData data("landscape_user_level", ScratchData::Copy::kHardLinks);
+  // The level's installed preview: orange, with a green band across its
+  // middle third.
+  constexpr unsigned kW = 64, kH = 36;
+  std::vector<unsigned char> preview(size_t{kW} * kH * 4);
+  for (unsigned y = 0; y < kH; ++y)
+    for (unsigned x = 0; x < kW; ++x) {
+      const bool bBand = y >= kH / 3 && y < 2 * kH / 3;
+      const unsigned char rgba[4] = {static_cast<unsigned char>(bBand ? 0x20 : 0xF0),
+                                     static_cast<unsigned char>(bBand ? 0xC0 : 0x80), 0x10, 0xFF};
+      std::copy(rgba, rgba + 4, preview.begin() + static_cast<std::ptrdiff_t>((size_t{y} * kW + x) * 4));
+    }
+  fs::create_directories(data.Data() / "WorkshopLevels");
+  ASSERT_EQ(lodepng::encode((data.Data() / "WorkshopLevels" / "202.png").string(), preview, kW, kH), 0u);
+  shelltest::PrepareNormalStart(data, UserLevelKeys().c_str());
+  shelltest::SetUserSeed(data, kLargeFarmSeed);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.Run({"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"},
+                                 {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",
+                                  "ZARNS_STORE_SOCKET=" + service.GetSocket()},
+                                 300.0 * shelltest::LoadFactor());
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  // The subscriptions were listed before the settings opened; the list
+  // holds the level alone, at the second item's place; its Return makes it
+  // the lobby's landscape (the field answers, then the list logs its
+  // commit); Back returns to the lobby.
+  const size_t uAt = shelltest::ExpectInOrder(
+      run.strOutput, {"UGCStartupSync: 2 subscribed items listed", "Flow scene 'Landscape Generator' entered\n",
+                      "Landscape settings: the user level \"Hill\" (item 202) is the lobby's landscape",
+                      "List 'LT_UserLevel' commits element 0 (13035, 2) to field 627, answered 1",
+                      "Flow scene 'Local Lobby' entered again"});
+  EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("the user level \"Dunes\""), std::string::npos) << run.strOutput;
+  // The picture: the list's "Hill" in the focus gold, "Custom" in the
+  // seed's field, the preview above "Generate" (its orange and its green
+  // band, which nothing else on the page is drawn in).
+  goldentest::Picture shot;
+  ASSERT_TRUE(goldentest::ReadPicture(data.User() / "zarns" / "Screenshots" / "UserLevel.bmp", shot));
+  const unsigned char kOrange[3] = {0xF0, 0x80, 0x10}, kGreen[3] = {0x20, 0xC0, 0x10};
+  EXPECT_GT(goldentest::CountColour(shot, kOrange), 1500u);
+  EXPECT_GT(goldentest::CountColour(shot, kGreen), 700u);
+  const fs::path picture = fs::absolute("landscape_user_level.png");
+  ASSERT_EQ(lodepng::encode(picture.string(), shot.rgba, shot.uWidth, shot.uHeight), 0u);
+  goldentest::ExpectGoldenPicture(picture, "LandscapeUserLevel.png", "off_screen", 3, 0.005);
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
 
 }  // namespace zarns_landscape_settings
