@@ -1,8 +1,9 @@
 // The front end end to end, as a person takes it with the keyboard in a
 // window: the start screen, home, the local lobby (the keyboard's user and
-// a computer player seated, the second built-in scheme chosen and its turn
-// time stepped down to 20 s, a seed typed into the landscape settings,
-// which grow its landscape at once), that landscape baked, the computer's
+// a computer player seated, its level stepped down to 2, the second
+// built-in scheme chosen and its turn time stepped down to 20 s, a seed
+// typed into the landscape settings, which grow its landscape at once),
+// that landscape baked, the computer's
 // turn, the person's turn through the HUD's weapons
 // panel (the bazooka aimed and fired), the pause menu opened, left and
 // opened again, quit, the round results, home again and the quit key
@@ -206,6 +207,8 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
         "Triggering OnLeave for scene: Local Lobby", "Flow scene 'Loading Random Landscape' entered",
         "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), scheme "
         "\"Intermediate\", turn time 20 s",
+        // The computer's level, stepped from 3 to 2 in its row.
+        "UICB_Scene_LocalLobby: team 1 \"Mud Larks\" is the computer's at level 2, played as \"",
         "the generated landscape is baked (", "BaseMatchLogic: match starts", "TurnLogic: turn 1, team 1",
         "Flow question 42 (Can Enter Match) answered 1", "Flow scene 'Main Game' entered", "as HudTurn1.bmp",
         "TurnLogic: turn 2, team 0",
