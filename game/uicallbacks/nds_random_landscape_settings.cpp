@@ -133,6 +133,11 @@ void WriteLobbyLandscape(NetSetup& net, const RLGRules& rules) {
   }
   net.SetSelectedOptionValue(kOptionSize, static_cast<uint64_t>(static_cast<int64_t>(rules.GetWorldSize())));
   net.SetSelectedOptionValue(kOptionBuildings, rules.GetWorldBuildings() ? 1u : 0u);
+  QebPrintf("Landscape settings: the session's landscape is now theme %s, land type %u, variation %u, world seed %llu, "
+            "size %d, buildings %s\n",
+            rules.GetThemeName().c_str(), static_cast<unsigned>(rules.GetLandTypeIndex()),
+            static_cast<unsigned>(rules.GetVariation()), static_cast<unsigned long long>(rules.GetWorldSeed()),
+            static_cast<int>(rules.GetWorldSize()), rules.GetWorldBuildings() ? "on" : "off");
 }
 
 void Generate(const RLGRules& rules) {

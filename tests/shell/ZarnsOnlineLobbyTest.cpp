@@ -15,6 +15,7 @@
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
@@ -147,6 +148,39 @@ TEST(ZarnsOnlineLobbyTest, InAWindowTheOnlineLobbyComesUpAsTheGoldenPictureShows
   EXPECT_TRUE(service.Stop());
 }
 
+// The online lobby's "Landscape" (Up from the ready mark, then Return)
+// leads to the landscape settings, as the local lobby's does, on the flow's
+// item of its own whose Back leads to the online lobby again: Escape on
+// the settings' first list leaves by Back. The session stays: the lobby is
+// entered again and nothing leaves the session.
+TEST(ZarnsOnlineLobbyTest, TheLobbysLandscapeLeadsToTheLandscapeSettingsWhoseBackLeadsToTheLobbyAgain) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("online_lobby_landscape");
+  using shelltest::KeyPress;
+  constexpr int kEscape = 1, kReturn = 28, kUp = 200, kRight = 205;
+  // The lobby comes up at about tick 9000 (see the store-lost case).
+  const std::string strKeys = std::string(kOnlineKeys) + KeyPress(12000, kUp) + KeyPress(12100, kReturn) +
+                              KeyPress(12400, kEscape) + KeyPress(12700, kRight);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::WriteStoppedFrontEndKeysStart(data);
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
+                                      [](const std::string& strOutput) {
+                                        return strOutput.find("Key script: key 205 up at tick 12705") != std::string::npos;
+                                      });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const std::string& strLog = run.strOutput;
+  ASSERT_LT(strLog.find("Flow scene 'Online Lobby' entered"), strLog.find("Key script: key 200 down at tick 12000"))
+      << strLog;
+  ExpectSteps(strLog, {"Flow scene 'Online Lobby' entered", "Key script: key 28 up at tick 12105",
+                       "Flow scene 'Online Landscape Generator' entered", "Key script: key 1 down at tick 12400",
+                       "Flow scene 'Online Lobby' entered again"});
+  EXPECT_EQ(strLog.find("NetSetup: the online session is left"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("Flow scene 'Landscape Generator' entered"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
+  EXPECT_TRUE(service.Stop());
+}
 }  // namespace
 
 namespace {
