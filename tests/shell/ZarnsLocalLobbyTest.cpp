@@ -187,8 +187,8 @@ TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButton
 
 
 // In a window: the lobby with the keyboard's user and a computer player
-// seated, each in a row of the players' list (its team's name, its team
-// size and its level picture), as the golden picture
+// seated, each in a row of the players' list (its colour's swatch, its
+// team's name, its team size and its level picture), as the golden picture
 // tests/shell/golden/LocalLobby.png shows it.
 constexpr const char* kSeatKeys =
     "# tick key state\n"
@@ -215,6 +215,14 @@ TEST(ZarnsLocalLobbyTest, InAWindowTheLobbyShowsItsTwoSeatedPlayersRowsAsTheGold
     uAt = uStep;
   }
   EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+  // Each row's swatch, left of its team, is in that player's colour: the
+  // user's blue and the computer's red, the colours their teams' names
+  // take in the match.
+  goldentest::Picture shot;
+  ASSERT_TRUE(goldentest::ReadPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame004700.png", shot));
+  const auto rgb = [](const unsigned char (&c)[3]) { return (unsigned{c[0]} << 16) | (unsigned{c[1]} << 8) | c[2]; };
+  EXPECT_EQ(shot.RGB(313, 213), rgb(goldentest::kFirstMatchTeamColours[1])) << std::hex << shot.RGB(313, 213);
+  EXPECT_EQ(shot.RGB(313, 238), rgb(goldentest::kFirstMatchTeamColours[0])) << std::hex << shot.RGB(313, 238);
   goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame004700.png", "LocalLobby.png",
                                   "in_a_window", 3, 0.005);
 }
