@@ -160,6 +160,10 @@ TEST_F(NDSSystemDialogTest, TheButtonActivatorsShowOnlyThePlatesOfTheButtonsItsD
   const XID three = Request(70);
   const XID one = Request(71, false, "", nullptr);
   cVI2_2DP* pPlate = Make(20, 0.0f, 0.0f);
+  // The dialog's scene as the flow binds it when it shows the dialog.
+  cVI2_RFlowScene* pFlowScene = gRFlowSystem.GetTopScene();
+  ASSERT_NE(pFlowScene, nullptr);
+  m_pScene->SetFlowNode(pFlowScene);
   struct Case {
     const char* pszWhat;
     XID own;       // the plate's own context
@@ -177,7 +181,7 @@ TEST_F(NDSSystemDialogTest, TheButtonActivatorsShowOnlyThePlatesOfTheButtonsItsD
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszWhat);
     pPlate->SetNDSGlobalContext(c.own.ToU32());
-    gRFlowSystem.GetTopScene()->m_CameFrom = c.cameFrom;
+    pFlowScene->m_CameFrom = c.cameFrom;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(apButtons[i](XID(), pPlate), c.aiShown[i]) << "button " << i + 1;
   }
   // The third record is none a dialog scene shows.
