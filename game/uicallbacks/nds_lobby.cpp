@@ -473,13 +473,12 @@ bool __RegisterInterface(cVI2_CBRegistry& reg) {
       {&Weapon<1>, 0x255},
       {&Weapon<2>, 0x256},
       {&Display<42>, 0x257},
+      {&Display<43>, 0x258},
       {&Display<44>, 0x259},
       {&Display<45>, 0x25A},
       {&Display<46>, 0x25B},
   };
-  // 0x258, the starting special sauce's display, is not registered: that
-  // field index serves the profile's team name in this program.
-  static_assert(sizeof kRows / sizeof kRows[0] == 82);
+  static_assert(sizeof kRows / sizeof kRows[0] == 83);
   NDS_RegisterPrimers(reg, kRows);
   return true;
 }

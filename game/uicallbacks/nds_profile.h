@@ -10,7 +10,8 @@ class cVI2_CBRegistry;
 
 namespace NDSInterface_profile {
 
-inline constexpr uint16_t kFieldProfileTeamName = 0x258;
+// Past the lobby's fields (0x258 is the lobby's starting sauce display).
+inline constexpr uint16_t kFieldProfileTeamName = 0x28B;
 // The longest name kept, in bytes (a longer one is cut at a character).
 inline constexpr uint32_t kMaxTeamNameBytes = 64;
 

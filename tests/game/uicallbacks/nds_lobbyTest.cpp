@@ -63,6 +63,29 @@ TEST_F(OnlineLobbyFieldsTest, AFiveEntryOptionListsInSixPlacesAndADisplayShowsTh
   EXPECT_EQ(missing.m_ResultID, Entry(0));
 }
 
+// The crafting options' displays, each over its own option: crafting on,
+// and the starting sauce, paste, seeds and tears (0x258, the sauce's, was
+// once left unregistered and showed nothing).
+TEST_F(OnlineLobbyFieldsTest, TheCraftingDisplaysEachShowTheirOwnOptionsSelectedEntry) {
+  const struct {
+    uint16_t uField;
+    uint32_t uOption;
+  } kRows[] = {{0x257, 42}, {0x258, 43}, {0x259, 44}, {0x25A, 45}, {0x25B, 46}};
+  for (const auto& row : kRows) {
+    const std::string strOwn = "o" + std::to_string(row.uOption);
+    Net().SetOption(0, row.uOption, {{"x", 0}, {strOwn.c_str(), 1}}, 1);
+  }
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.uField);
+    ASSERT_NE(Field(row.uField), nullptr);
+    cNDS_Query shown;
+    Prepare(shown, XID(), false);
+    EXPECT_EQ(Field(row.uField)(&shown), 1);
+    EXPECT_EQ(std::string(shown.m_DisplayText.c_str()), "o" + std::to_string(row.uOption));
+    EXPECT_EQ(shown.m_ResultID, Entry(2));
+  }
+}
+
 TEST_F(OnlineLobbyFieldsTest, TurnTimeEntryKWritesItsMapValueAndTheSchemeNameShowsTheMark) {
   const uint32_t n = Net().GetOptionCount(10);
   ASSERT_GE(n, 3u);
