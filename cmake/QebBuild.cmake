@@ -22,11 +22,11 @@
 # cannot share a unit says so in its folder's CMakeLists.txt, before the
 # target is made:
 #   set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# and a library whose files cannot share units passes NO_UNITY (editor_core:
-# its panes and dialogs each keep helpers of the same names). AUTOMOC works
-# in batched libraries too: moc reads the headers, whose output is
+# and a library whose files cannot share units passes NO_UNITY. AUTOMOC
+# works in batched libraries too: moc reads the headers, whose output is
 # compiled in a unit of its own (shell_app, editor_propertybrowser: cold
-# in the sanitizer build 56 CPU-s a file at a time, 21 batched).
+# in the sanitizer build 56 CPU-s a file at a time, 21 batched; editor_core
+# 71 and 24).
 #       A libFuzzer target (clang), or (gcc) a harness replayed by the one
 #       shared program fuzz_replay; CTest runs it over its seed corpus.
 #

@@ -60,14 +60,14 @@ namespace {
 
 constexpr float kFloatEpsilon = 1.1920929e-7f;
 
-WE_EditorWindow* EditorWindowOf(const QWidget* pView) {
+WE_EditorWindow* EnclosingEditorWindow(const QWidget* pView) {
   for (QWidget* p = pView ? pView->parentWidget() : nullptr; p; p = p->parentWidget())
     if (auto* pWindow = qobject_cast<WE_EditorWindow*>(p)) return pWindow;
   return nullptr;
 }
 
-WE_PropertiesView* PropertiesViewOf(const QWidget* pView) {
-  WE_EditorWindow* pWindow = EditorWindowOf(pView);
+WE_PropertiesView* EnclosingPropertiesView(const QWidget* pView) {
+  WE_EditorWindow* pWindow = EnclosingEditorWindow(pView);
   return pWindow ? qobject_cast<WE_PropertiesView*>(pWindow->GetPropertiesView()) : nullptr;
 }
 
@@ -163,7 +163,7 @@ void WE_EditorView::SetMousePositions(QPointF press, QPointF mouse) {
 void WE_EditorView::RequestUpdate(bool bModified) {
   update();
   if (!bModified) return;
-  if (WE_EditorWindow* pWindow = EditorWindowOf(this)) pWindow->OnWorldChanged();
+  if (WE_EditorWindow* pWindow = EnclosingEditorWindow(this)) pWindow->OnWorldChanged();
 }
 
 bool WE_EditorView::IsShellEditorReady() const {
@@ -333,7 +333,7 @@ void WE_EditorView::initializeGL() {
   QtSystem_GLView::initializeGL();
   const int32_t iId = CreateDisplay("Editor");
   QtShell_App* pShell = QtShell_App::PeekInstance();
-  if (pShell && pShell->GetMainWindow() == EditorWindowOf(this))
+  if (pShell && pShell->GetMainWindow() == EnclosingEditorWindow(this))
     QtShell_Logging::GetInstance()->Log10("WE_EditorView", "I am the master display now! ID: %d", iId);
   QEB_ASSERT(m_iDisplay >= 0 && "m_pDisplay != NULL");
   if (m_pDisplayManager && !m_pDisplayManager->FindByName("Destruction")) {
@@ -455,7 +455,7 @@ void WE_EditorView::UpdateSelectionDrag() {
 void WE_EditorView::OnLeftReleased() {
   m_bLeftButtonDown = false;
   if (m_bSelectionMoved) {
-    if (WE_EditorWindow* pWindow = EditorWindowOf(this)) pWindow->OnWorldChanged();
+    if (WE_EditorWindow* pWindow = EnclosingEditorWindow(this)) pWindow->OnWorldChanged();
     m_bSelectionMoved = false;
   }
 }
@@ -612,8 +612,8 @@ bool WE_EditorView::SelectNode(XIDBase* pItem) {
   }
   if (auto* pEntity = dynamic_cast<WS_RSGNodeEntity*>(pNode))
     if (IWS_RSGEntityDelegate* pDelegate = pEntity->GetDelegate()) pDelegate->OnEntitySelected();
-  if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) pProperties->ShowProperties(pNode);
-  if (WE_EditorWindow* pWindow = EditorWindowOf(this))
+  if (WE_PropertiesView* pProperties = EnclosingPropertiesView(this)) pProperties->ShowProperties(pNode);
+  if (WE_EditorWindow* pWindow = EnclosingEditorWindow(this))
     if (auto* pMessages = qobject_cast<WE_MessageView*>(pWindow->GetMessageView())) pMessages->Refresh(pNode);
   return true;
 }
@@ -624,7 +624,7 @@ void WE_EditorView::DeselectNode(WS_SGNodeBase* pNode) {
   list.erase(std::remove_if(list.begin(), list.end(), [pNode](const auto& entry) { return entry.pNode == pNode; }),
              list.end());
   pNode->SetSelected(false);
-  if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) pProperties->ForgetObject(pNode);
+  if (WE_PropertiesView* pProperties = EnclosingPropertiesView(this)) pProperties->ForgetObject(pNode);
 }
 
 void WE_EditorView::FocusOnNode(XIDBase* pObject) {
@@ -683,7 +683,7 @@ void WE_EditorView::OnPicked(WS_SGNodeBase* pNode) {
       m_LastPickPos.y(), pNode ? "\"" : "nothing", pNode ? pNode->GetName() : "",
       pNode ? (bUsable ? "\"" : "\", which cannot be selected") : "",
       static_cast<unsigned>(m_Selector.m_List.size()));
-  if (bUsable) PrimeSceneTree(EditorWindowOf(this));
+  if (bUsable) PrimeSceneTree(EnclosingEditorWindow(this));
 }
 
 bool WE_EditorView::ClickAtWorldPoint(float x, float y, double dSecondsAllowed) {
@@ -735,13 +735,13 @@ void WE_EditorView::OnNodeAdded(WS_SGNodeBase* pNode) {
   RequestUpdate(true);
   ClearSelection();
   SelectNode(pNode);
-  PrimeSceneTree(EditorWindowOf(this));
+  PrimeSceneTree(EnclosingEditorWindow(this));
 }
 
 void WE_EditorView::OnSelectionReset(bool bRefreshTree) {
   m_Selector.m_List.clear();
   if (!bRefreshTree) return;
-  PrimeSceneTree(EditorWindowOf(this));
+  PrimeSceneTree(EnclosingEditorWindow(this));
   RequestUpdate(true);
 }
 
@@ -832,7 +832,7 @@ void WE_EditorView::keyReleaseEvent(QKeyEvent* pEvent) {
 QTreeWidgetItem* WE_EditorView::DraggedResourceItem(const QObject* pSource) const {
   // Items come only from the resource pane, which the user editor lacks;
   // a drag from anywhere else (another widget, another program) is ignored.
-  WE_EditorWindow* pWindow = EditorWindowOf(this);
+  WE_EditorWindow* pWindow = EnclosingEditorWindow(this);
   auto* pPane = pWindow ? qobject_cast<QTreeWidget*>(pWindow->GetResourceView()) : nullptr;
   if (!pPane || pSource != pPane) return nullptr;
   return pPane->currentItem();
@@ -875,7 +875,7 @@ bool WE_EditorView::eventFilter(QObject* /*pObject*/, QEvent* pEvent) {
         g.y() <= topLeft.y() + height()) {
       QPointF p(pMove->x(), pMove->y());
       ScreenToWorld(p);
-      if (WE_EditorWindow* pWindow = EditorWindowOf(this))
+      if (WE_EditorWindow* pWindow = EnclosingEditorWindow(this))
         pWindow->ShowStatusMessage(WorldPositionText(static_cast<float>(p.x()), static_cast<float>(p.y())).c_str(),
                                    0);
     }
@@ -963,7 +963,7 @@ WS_SGNodeBase* WE_EditorView::CreateNodeFromResource(const XID* pResID, float x,
   RequestUpdate(true);
   ClearSelection();
   SelectNode(pNode);
-  PrimeSceneTree(EditorWindowOf(this));
+  PrimeSceneTree(EnclosingEditorWindow(this));
   return pNode;
 }
 
@@ -1003,7 +1003,7 @@ bool WE_EditorView::LoadPrefabNode(WS_SGNodeBase* pNode, const XID& resID) {
                                         szType, static_cast<int>(resID.GetIndex()));
   // The half-made node goes before the box opens: a repaint while it is up
   // must not draw it.
-  if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) pProperties->ForgetObject(pNode);
+  if (WE_PropertiesView* pProperties = EnclosingPropertiesView(this)) pProperties->ForgetObject(pNode);
   if (WS_SceneGraph* pScene = pWorld->GetCurrentSceneGraph())
     pScene->DeleteNode(pNode->GetID().GetIndex());
   else
@@ -1024,7 +1024,7 @@ bool WE_EditorView::LoadPrefabNode(WS_SGNodeBase* pNode, const XID& resID) {
 
 void WE_EditorView::DeleteNode(WS_SGNodeBase* pNode) {
   if (!pNode) return;
-  WE_EditorWindow* pWindow = EditorWindowOf(this);
+  WE_EditorWindow* pWindow = EnclosingEditorWindow(this);
   QEB_ASSERT(pWindow && "pEditorWin");
   if (WS_SGNodeBase* pParent = pNode->GetParent()) pParent->RemoveChild(pNode);
   RemoveNodeById(pNode->GetID(), true);
@@ -1034,12 +1034,12 @@ void WE_EditorView::RemoveNodeById(const XID& id, bool bRefreshTree) {
   WS_SceneGraph* pScene = WS_System::GetInstance()->GetCurrentSceneGraph();
   QEB_ASSERT(pScene && "pSceneGraph");
   // The object pane lets go of the node before it goes.
-  if (WE_PropertiesView* pProperties = PropertiesViewOf(this))
+  if (WE_PropertiesView* pProperties = EnclosingPropertiesView(this))
     pProperties->ForgetObject(pScene ? pScene->FindNode(id.GetIndex()) : nullptr);
   if (pScene) pScene->DeleteNode(id.GetIndex());
   m_Selector.m_List.clear();
   if (!bRefreshTree) return;
-  WE_EditorWindow* pWindow = EditorWindowOf(this);
+  WE_EditorWindow* pWindow = EnclosingEditorWindow(this);
   QEB_ASSERT(pWindow && "pEditorWin");
   PrimeSceneTree(pWindow);
   RequestUpdate(true);

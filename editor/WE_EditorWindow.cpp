@@ -31,25 +31,27 @@
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_System.h"
 #include "editor/WE_BaseTreeView.h"
+#include "editor/WE_EditorView.h"
 #include "editor/WE_EnvironmentView.h"
 #include "editor/WE_EventSystemView.h"
-#include "editor/WE_MSPropertiesWidget.h"
-#include "editor/WE_MSTreeWidget.h"
-#include "editor/WE_MessageView.h"
 #include "editor/WE_HelpDialog.h"
 #include "editor/WE_ImportLandscapeDialog.h"
 #include "editor/WE_LogView.h"
 #include "editor/WE_MSLevelData.h"
+#include "editor/WE_MSPropertiesWidget.h"
+#include "editor/WE_MSTreeWidget.h"
+#include "editor/WE_MessageView.h"
 #include "editor/WE_NodeParentDialog.h"
-#include "editor/WE_UGCManager.h"
-#include "editor/WE_UGCPublishDialog.h"
-#include "editor/WE_UndoState.h"
+#include "editor/WE_PaneHost.h"
 #include "editor/WE_PropertiesView.h"
 #include "editor/WE_RandomGroupDialogs.h"
 #include "editor/WE_RandomGroupManager.h"
-#include "editor/WE_ThemeDialogs.h"
 #include "editor/WE_ResourceTreeView.h"
 #include "editor/WE_SceneGraphView.h"
+#include "editor/WE_ThemeDialogs.h"
+#include "editor/WE_UGCManager.h"
+#include "editor/WE_UGCPublishDialog.h"
+#include "editor/WE_UndoState.h"
 #include "editor/WE_WorldInfoView.h"
 #include "game/app/BakedFile.h"
 #include "game/app/GameApp.h"
@@ -57,13 +59,13 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GuiTextLib.h"
 #include "game/render/PostProcessor.h"
-#include "qeb/xbase/Qebmo.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XTextStream.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
@@ -74,11 +76,8 @@
 #include "shell/QtShell_Editor.h"
 #include "shell/QtShell_Logging.h"
 #include "shell/QtSystem_GLView.h"
-#include "editor/WE_EditorView.h"
 
 namespace {
-
-QString Text(const char* pszKey) { return QtShell_Editor::GetEditorText(pszKey); }
 
 QString Normalised(QString path) {
   path.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
@@ -149,6 +148,15 @@ WE_EditorWindow::~WE_EditorWindow() {
 
 QMainWindow* WE_EditorWindow::Create(QtShell_Editor& editor) {
   return new WE_EditorWindow(editor);
+}
+
+WE_EditorWindow* WE_EditorWindow::OfPane(const QWidget* pPane) {
+  return qobject_cast<WE_EditorWindow*>(WE_PaneHost::GetEditorWindow(pPane));
+}
+
+WE_PropertiesView* WE_EditorWindow::PropertiesViewOfPane(const QWidget* pPane) {
+  WE_EditorWindow* pWindow = OfPane(pPane);
+  return pWindow ? qobject_cast<WE_PropertiesView*>(pWindow->GetPropertiesView()) : nullptr;
 }
 
 bool WE_EditorWindow::IsRestricted() const {
@@ -224,8 +232,9 @@ void WE_EditorWindow::InitViews() {
   setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
   if (m_pGLView) return;
   // The editor runs without a game window: there is no GL widget to share.
-  QtShell_Logging::GetInstance()->Log40("WE_EditorWindow::InitViews", "%s",
-                                        Text("Editor.Error.GameWindowGL").toUtf8().constData());
+  QtShell_Logging::GetInstance()->Log40(
+      "WE_EditorWindow::InitViews", "%s",
+      QtShell_Editor::GetEditorText("Editor.Error.GameWindowGL").toUtf8().constData());
   SetGLView(new WE_EditorView(this, nullptr));
 }
 
@@ -246,7 +255,7 @@ WE_EditorDock* WE_EditorWindow::MakeDock(const char* pszName, const char* pszTit
   // the pane's name.
   if (!pPane) pPane = new QWidget(this);
   auto* pDock = new WE_EditorDock(this, pPane, eArea, QString::fromLatin1(pszName));
-  pDock->m_pDock->setWindowTitle(Text(pszTitleKey));
+  pDock->m_pDock->setWindowTitle(QtShell_Editor::GetEditorText(pszTitleKey));
   return pDock;
 }
 
@@ -285,33 +294,33 @@ void WE_EditorWindow::CreateDocks() {
   }
   if (!m_pStatusBar) {
     m_pStatusBar = new QStatusBar(this);
-    m_pStatusBar->showMessage(Text("Editor.Welcome"), 0);
+    m_pStatusBar->showMessage(QtShell_Editor::GetEditorText("Editor.Welcome"), 0);
     setStatusBar(m_pStatusBar);
   }
   UpdateTitle();
   if (m_bMenusBuilt) return;
   m_bMenusBuilt = true;
-  QMenu* pFile = menuBar->addMenu(Text("Editor.Menu.File"));
+  QMenu* pFile = menuBar->addMenu(QtShell_Editor::GetEditorText("Editor.Menu.File"));
   for (QAction* pAction : {m_pNewAct, m_pOpenAct, m_pSaveAct, m_pSaveAsAct, m_pImportAct, m_pPublishAct, m_pExitAct})
     pFile->addAction(pAction);
   if (!bRestricted) {
-    QMenu* pEdit = menuBar->addMenu(Text("Editor.Menu.Edit"));
+    QMenu* pEdit = menuBar->addMenu(QtShell_Editor::GetEditorText("Editor.Menu.Edit"));
     pEdit->addAction(m_pUndoAct);
     pEdit->addAction(m_pRedoAct);
     pEdit->addSeparator();
     pEdit->addAction(m_pThemeManagerAct);
     pEdit->addAction(m_pRandomGroupsAct);
   }
-  QMenu* pView = menuBar->addMenu(Text("Editor.Menu.View"));
+  QMenu* pView = menuBar->addMenu(QtShell_Editor::GetEditorText("Editor.Menu.View"));
   pView->addSeparator();
   for (WE_EditorDock* pDock : {m_pWorldInfoDock, m_pResourceDock, m_pLogDock, m_pSceneDock, m_pPropsDock,
                                m_pMSTreeDock, m_pMSPropsDock, m_pEnvironmentInfoDock, m_pMessageViewDock,
                                m_pEventViewDock})
     if (pDock) pView->addAction(pDock->m_pDock->toggleViewAction());
-  QMenu* pRender = menuBar->addMenu(Text("Editor.Menu.Render"));
+  QMenu* pRender = menuBar->addMenu(QtShell_Editor::GetEditorText("Editor.Menu.Render"));
   pRender->addAction(m_pRenderEnvAct);
   pRender->addAction(m_pRenderGridAct);
-  QMenu* pHelp = menuBar->addMenu(Text("Editor.Menu.Help"));
+  QMenu* pHelp = menuBar->addMenu(QtShell_Editor::GetEditorText("Editor.Menu.Help"));
   pHelp->addAction(m_pHelpAct);
 }
 
@@ -355,8 +364,9 @@ void WE_EditorWindow::RefreshViews() {
 
 void WE_EditorWindow::UpdateTitle() {
   QString path;
-  const QString base = GetCurrentWorldFile(path) ? Text("Editor.Window.UpdateTitle").arg(path)
-                                                 : Text("Editor.Window.UntitledTitle");
+  const QString base = GetCurrentWorldFile(path)
+                           ? QtShell_Editor::GetEditorText("Editor.Window.UpdateTitle").arg(path)
+                           : QtShell_Editor::GetEditorText("Editor.Window.UntitledTitle");
   setWindowTitle(m_bWorldModified ? QStringLiteral("*") + base : base);
 }
 
@@ -553,12 +563,14 @@ bool WE_EditorWindow::CanWriteWorldFile(const QString& path) {
 bool WE_EditorWindow::ConfirmDiscardChanges() {
   if (!m_bWorldModified) return true;
   QString file;
-  const QString list = GetCurrentWorldFile(file)
-                           ? QStringLiteral("\n") + Text("Editor.UnsavedChanges.WorldFile").arg(file)
-                           : QStringLiteral("\n") + Text("Editor.UnsavedChanges.Untitled");
-  const QMessageBox::StandardButton eAnswer = QMessageBox::question(
-      this, Text("Editor.UnsavedChanges.Title"), Text("Editor.UnsavedChanges.Message").arg(list),
-      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+  const QString list =
+      GetCurrentWorldFile(file)
+          ? QStringLiteral("\n") + QtShell_Editor::GetEditorText("Editor.UnsavedChanges.WorldFile").arg(file)
+          : QStringLiteral("\n") + QtShell_Editor::GetEditorText("Editor.UnsavedChanges.Untitled");
+  const QMessageBox::StandardButton eAnswer =
+      QMessageBox::question(this, QtShell_Editor::GetEditorText("Editor.UnsavedChanges.Title"),
+                            QtShell_Editor::GetEditorText("Editor.UnsavedChanges.Message").arg(list),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
   if (eAnswer == QMessageBox::Yes) {
     OnFileSave();
     return true;

@@ -26,6 +26,7 @@ class QMenuBar;
 class QStatusBar;
 class QTimer;
 class QtShell_Editor;
+class WE_PropertiesView;
 
 // A pane and its dock: the pane's object name is the holder name followed
 // by "_Widget", the dock's the holder name followed by "_Dock".
@@ -57,6 +58,10 @@ class WE_EditorWindow : public QtSystem_Window {
   ~WE_EditorWindow() override;
   // The shell's factory: a new window for its editor part.
   static QMainWindow* Create(QtShell_Editor& editor);
+  // The editor window hosting a pane (WE_PaneHost::GetEditorWindow), and
+  // its properties pane; null where there is none.
+  static WE_EditorWindow* OfPane(const QWidget* pPane);
+  static WE_PropertiesView* PropertiesViewOfPane(const QWidget* pPane);
 
   // The start-up steps the shell runs, in this order.
   // (Invokable: the shell reaches them by name.)

@@ -20,15 +20,6 @@
 
 namespace {
 
-WE_EditorWindow* EditorWindowOf(const QWidget* pPane) {
-  return qobject_cast<WE_EditorWindow*>(WE_PaneHost::GetEditorWindow(pPane));
-}
-
-WE_PropertiesView* PropertiesViewOf(const QWidget* pPane) {
-  WE_EditorWindow* pWindow = EditorWindowOf(pPane);
-  return pWindow ? qobject_cast<WE_PropertiesView*>(pWindow->GetPropertiesView()) : nullptr;
-}
-
 struct MenuChoice {
   int iCode = 0;
   uint16_t uFamilyType = 0;
@@ -107,7 +98,7 @@ int WE_EventSystemSequenceView::ValidCurrentRow() const {
 void WE_EventSystemSequenceView::cellSelected(int iRow, int) {
   ES_EventSequence* pSequence = GetSequence();
   if (!pSequence || iRow < 0 || static_cast<uint32_t>(iRow) >= pSequence->GetEventCount()) return;
-  if (WE_PropertiesView* pProperties = PropertiesViewOf(this))
+  if (WE_PropertiesView* pProperties = WE_EditorWindow::PropertiesViewOfPane(this))
     pProperties->ShowProperties(pSequence->GetEvent(static_cast<uint32_t>(iRow)));
 }
 
@@ -115,7 +106,7 @@ void WE_EventSystemSequenceView::itemHasChanged(QTableWidgetItem* pItem) {
   if (!m_bPopulated || !pItem) return;
   // A typed name is not stored: the function keeps its own. The cell shows
   // the text until the next refresh, and the world counts as edited.
-  WE_EditorWindow* pWindow = EditorWindowOf(this);
+  WE_EditorWindow* pWindow = WE_EditorWindow::OfPane(this);
   if (!pWindow) return;
   WE_PaneHost::MarkWorldChanged(pWindow);
   WE_PaneHost::PrimeSceneView(pWindow);
@@ -175,8 +166,9 @@ void WE_EventSystemSequenceView::DeleteCurrentEvent() {
   const int iRow = ValidCurrentRow();
   if (iRow < 0) return;
   GetSequence()->RemoveEvent(GetSequence()->GetEvent(static_cast<uint32_t>(iRow)));
-  if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) pProperties->ShowProperties(nullptr);
-  if (WE_EditorWindow* pWindow = EditorWindowOf(this)) pWindow->OnWorldChanged();
+  if (WE_PropertiesView* pProperties = WE_EditorWindow::PropertiesViewOfPane(this))
+    pProperties->ShowProperties(nullptr);
+  if (WE_EditorWindow* pWindow = WE_EditorWindow::OfPane(this)) pWindow->OnWorldChanged();
   Refresh();
 }
 
@@ -189,7 +181,7 @@ void WE_EventSystemSequenceView::MoveCurrentEvent(int iStep) {
   if (bMoves) {
     pSequence->SwapEvents(static_cast<uint32_t>(iRow), static_cast<uint32_t>(iOther));
     // The order is saved with the world: a move is an edit.
-    if (WE_EditorWindow* pWindow = EditorWindowOf(this)) pWindow->OnWorldChanged();
+    if (WE_EditorWindow* pWindow = WE_EditorWindow::OfPane(this)) pWindow->OnWorldChanged();
   }
   Refresh();
 }
@@ -203,9 +195,9 @@ bool WE_EventSystemSequenceView::DeleteSequence() {
     Refresh();
     return false;
   }
-  WE_EditorWindow* pWindow = EditorWindowOf(this);
+  WE_EditorWindow* pWindow = WE_EditorWindow::OfPane(this);
   // The object pane lets go of the sequence's events before they are gone.
-  if (WE_PropertiesView* pProperties = PropertiesViewOf(this)) {
+  if (WE_PropertiesView* pProperties = WE_EditorWindow::PropertiesViewOfPane(this)) {
     const XIDBase* pShown = pProperties->GetObject();
     bool bShowsOne = pShown == pSequence;
     for (uint32_t i = 0; i < pSequence->GetEventCount() && !bShowsOne; ++i) bShowsOne = pShown == pSequence->GetEvent(i);
@@ -225,6 +217,6 @@ void WE_EventSystemSequenceView::AddEvent(uint16_t uFamilyType, uint16_t uIndex)
   if (!pSequence) return;
   std::unique_ptr<ES_BaseFunction> pFunction = ES_System::GetInstance()->CreateFunction(uFamilyType, uIndex);
   if (!pFunction || !pSequence->AddEvent(std::move(pFunction))) return;
-  if (WE_EditorWindow* pWindow = EditorWindowOf(this)) pWindow->OnWorldChanged();
+  if (WE_EditorWindow* pWindow = WE_EditorWindow::OfPane(this)) pWindow->OnWorldChanged();
   Refresh();
 }

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr const char* kContext = "WE_ImportLandscapeDialog";
+constexpr const char* kImportContext = "WE_ImportLandscapeDialog";
 const char* const kWantedFormats[] = {"png", "jpg", "jpeg", "bmp", "gif", "xpm"};
 
 // A resource below the themes folder by the resource manager's own name
@@ -48,7 +48,7 @@ WSRM_Resource* FindThemeResource(WSRM_System& rResources, const QString& relativ
   return rResources.FindResourceByName(name.c_str(), uType);
 }
 
-QString Tr(const char* pszText) { return QCoreApplication::translate(kContext, pszText); }
+QString TrImport(const char* pszText) { return QCoreApplication::translate(kImportContext, pszText); }
 
 }  // namespace
 
@@ -58,9 +58,9 @@ WE_ImportLandscapeDialog::WE_ImportLandscapeDialog(QWidget* pParent) : WE_BaseDi
   setModal(true);
   gridLayout = WE_WorkspacePaths::MakeFormGrid(this, QRect(20, 20, 541, 41));
   gridLayoutWidget = gridLayout->parentWidget();
-  WE_WorkspacePaths::AddFileRow(*gridLayout, kContext, 1, lblFile, inputFile, btnBrowseFile);
+  WE_WorkspacePaths::AddFileRow(*gridLayout, kImportContext, 1, lblFile, inputFile, btnBrowseFile);
   buttonBox = WE_WorkspacePaths::MakeOkCancelBox(*this, QRect(10, 70, 551, 32));
-  setWindowTitle(Tr("Import Landscape Image"));
+  setWindowTitle(TrImport("Import Landscape Image"));
   setTabOrder(inputFile, btnBrowseFile);
   connect(btnBrowseFile, SIGNAL(clicked()), this, SLOT(OpenBrowseDialog()));
 
@@ -68,13 +68,15 @@ WE_ImportLandscapeDialog::WE_ImportLandscapeDialog(QWidget* pParent) : WE_BaseDi
   for (const char* pszFormat : kWantedFormats)
     if (supported.contains(QByteArray(pszFormat))) m_supportedFormats.append(QByteArray(pszFormat));
   if (m_supportedFormats.isEmpty()) {
-    QMessageBox::critical(this, Tr("Error"), Tr("No supported image formats! Are Qt plugin DLLs missing?"),
+    QMessageBox::critical(this, TrImport("Error"),
+                          TrImport("No supported image formats! Are Qt plugin DLLs missing?"),
                           QMessageBox::Ok);
     close();
   } else if (m_supportedFormats.size() < static_cast<int>(std::size(kWantedFormats))) {
-    QMessageBox::warning(this, Tr("Warning"),
-                         Tr("Failed to load some Qt image plugins! Some image formats may not be supported."),
-                         QMessageBox::Ok);
+    QMessageBox::warning(
+        this, TrImport("Warning"),
+        TrImport("Failed to load some Qt image plugins! Some image formats may not be supported."),
+        QMessageBox::Ok);
   }
   Populate();
 }
@@ -86,7 +88,7 @@ QString WE_ImportLandscapeDialog::TextureName(const char* pszQuadrant) {
 QString WE_ImportLandscapeDialog::BrowseFilter() const {
   QStringList patterns;
   for (const QByteArray& format : m_supportedFormats) patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-  return Tr("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+  return TrImport("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 void WE_ImportLandscapeDialog::OpenBrowseDialog() {
@@ -99,7 +101,8 @@ void WE_ImportLandscapeDialog::OpenBrowseDialog() {
       start = WE_WorkspacePaths::HostPathOf(pResources->GetPaths().GetRoot().c_str());
     }
   }
-  const QString chosen = QFileDialog::getOpenFileName(this, Tr("Import Landscape Image"), start, BrowseFilter());
+  const QString chosen =
+      QFileDialog::getOpenFileName(this, TrImport("Import Landscape Image"), start, BrowseFilter());
   if (!chosen.isNull()) inputFile->setText(chosen);
 }
 
@@ -110,26 +113,26 @@ bool WE_ImportLandscapeDialog::FailA(const QString& text) {
 }
 
 bool WE_ImportLandscapeDialog::FailB(const QString& text) {
-  QMessageBox::warning(this, Tr("Warning"), text, QMessageBox::Ok);
+  QMessageBox::warning(this, TrImport("Warning"), text, QMessageBox::Ok);
   return false;
 }
 
 bool WE_ImportLandscapeDialog::Apply() {
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   WS_System* pWorld = WS_System::PeekInstance();
-  if (!pWorld) return FailA(Tr("Failed to process world data."));
+  if (!pWorld) return FailA(TrImport("Failed to process world data."));
   WS_SceneGraph* pScene = &pWorld->GetLevelSceneGraph();
   WSRM_System* pResources = WSRM_System::PeekInstance();
   const float* pBounds = pWorld->GetWorldInfo().m_WorldBounds;
   QWidget* pWindow = WE_PaneHost::GetDialogEditorWindow(this);
   WE_EditorView* pView = pWindow ? pWindow->findChild<WE_EditorView*>() : nullptr;
   if (!pScene || !pResources || (pBounds[0] == 0 && pBounds[1] == 0 && pBounds[2] == 0 && pBounds[3] == 0))
-    return FailA(Tr("Failed to process world data."));
+    return FailA(TrImport("Failed to process world data."));
 
   WSRM_Resource* pPrefab = FindThemeResource(*pResources, QString::fromLatin1(kPrefabName), RM_TYPE_PREFAB);
   if (!pPrefab) {
     pLog->Log30(kLogSource, "FAILED to find ImportedLandscape resource '%s'!", kPrefabName);
-    return FailA(Tr("Failed to process import resource data."));
+    return FailA(TrImport("Failed to process import resource data."));
   }
   WS_SGNodeBase* pNode = nullptr;
   for (uint32_t i = 0; i <= pScene->GetHighestIndex() && !pNode; ++i)
@@ -141,25 +144,29 @@ bool WE_ImportLandscapeDialog::Apply() {
   for (size_t i = 0; i < 4; ++i) {
     const QString name = TextureName(WE_LandscapeCut::kQuadrantNames[i]);
     textures[i] = dynamic_cast<WSRM_Texture*>(FindThemeResource(*pResources, name, RM_TYPE_TEXTURE));
-    if (!textures[i]) return FailA(Tr("Failed to process resource data for texture '%1'.").arg(name));
+    if (!textures[i]) return FailA(TrImport("Failed to process resource data for texture '%1'.").arg(name));
     paths[i] = WE_WorkspacePaths::HostPathOf(textures[i]->GetFilePath().c_str());
-    if (paths[i].isEmpty()) return FailA(Tr("Failed to determine resource path for texture '%1'.").arg(name));
+    if (paths[i].isEmpty())
+      return FailA(TrImport("Failed to determine resource path for texture '%1'.").arg(name));
     const QString folder = QFileInfo(paths[i]).absolutePath();
     if (!QDir(folder).exists()) {
       pLog->Log20(kLogSource, "Creating directory \"%s\"...", folder.toLocal8Bit().constData());
       if (!QDir().mkpath(folder)) {
         pLog->Log40(kLogSource, "... FAILED to create directory!");
-        return FailA(Tr("Failed to create output directory '%1'.").arg(folder));
+        return FailA(TrImport("Failed to create output directory '%1'.").arg(folder));
       }
     }
     const QFileInfo target(paths[i]);
-    if (target.exists() && !target.isWritable()) return FailA(Tr("Cannot write to texture file '%1'.").arg(paths[i]));
+    if (target.exists() && !target.isWritable())
+      return FailA(TrImport("Cannot write to texture file '%1'.").arg(paths[i]));
   }
 
   const QFileInfo source(inputFile->text());
-  if (inputFile->text().isEmpty() || !source.isFile()) return FailB(Tr("Please provide path to a valid file."));
+  if (inputFile->text().isEmpty() || !source.isFile())
+    return FailB(TrImport("Please provide path to a valid file."));
   QFile file(source.absoluteFilePath());
-  if (!file.open(QIODevice::ReadOnly)) return FailB(Tr("You do not have permission to read the provided file."));
+  if (!file.open(QIODevice::ReadOnly))
+    return FailB(TrImport("You do not have permission to read the provided file."));
   WE_LandscapeCut::Picture picture = WE_LandscapeCut::Read(file);
   pLog->Log20(kLogSource, "Loading imported image path '%s'...", source.absoluteFilePath().toLocal8Bit().constData());
   if (picture.image.isNull()) {
@@ -167,11 +174,12 @@ bool WE_ImportLandscapeDialog::Apply() {
     if (picture.bUnsupported) {
       QString formats;
       for (const QByteArray& format : m_supportedFormats) formats += QLatin1Char(' ') + QString::fromLatin1(format);
-      details = QStringLiteral(" \n") + (m_supportedFormats.isEmpty()
-                                             ? Tr("No supported image formats! Are Qt plugin DLLs missing?")
-                                             : Tr("Supported formats:%1").arg(formats));
+      details =
+          QStringLiteral(" \n") + (m_supportedFormats.isEmpty()
+                                       ? TrImport("No supported image formats! Are Qt plugin DLLs missing?")
+                                       : TrImport("Supported formats:%1").arg(formats));
     }
-    return FailB(Tr("Failed to read the image data. Details: %1%2").arg(picture.error, details));
+    return FailB(TrImport("Failed to read the image data. Details: %1%2").arg(picture.error, details));
   }
   if (picture.bConverted) pLog->Log20(kLogSource, "Converting image to ARGB32...");
 
@@ -184,7 +192,7 @@ bool WE_ImportLandscapeDialog::Apply() {
     pLog->Log20(kLogSource, "Saving import quadrant \"%s\" to \"%s\"...", pszQuadrant, path.constData());
     if (!WE_LandscapeCut::SaveWhole(quadrants[i], paths[i])) {
       pLog->Log40(kLogSource, "... FAILED to save!");
-      return FailA(Tr("Failed to write to texture file '%1'.").arg(paths[i]));
+      return FailA(TrImport("Failed to write to texture file '%1'.").arg(paths[i]));
     }
     pLog->Log20(kLogSource, "... Saved.");
     // One use of the loaded picture let go; when that was the last, the
@@ -202,7 +210,7 @@ bool WE_ImportLandscapeDialog::Apply() {
     // The new node is recorded once named, below: the import is one step.
     const int iSteps = WE_UndoState::GetSavedStates().size();
     pNode = pView ? pView->CreateNodeFromResource(&id, 0.0f, 0.0f, true, true) : nullptr;
-    if (!pNode) return FailA(Tr("Failed to add imported landscape to the world scene."));
+    if (!pNode) return FailA(TrImport("Failed to add imported landscape to the world scene."));
     if (WE_UndoState::GetSavedStates().size() > iSteps) WE_UndoState::DropLastStep();
   }
   pNode->SetName(kNodeName);

@@ -18,14 +18,9 @@
 
 namespace {
 
-constexpr const char* kApplySource = "WE_NodeParentDialog::Apply";
+constexpr const char* kParentApplySource = "WE_NodeParentDialog::Apply";
 
-QString Tr(const char* pszText) { return QCoreApplication::translate("WE_NodeParentDialog", pszText); }
-
-WS_SceneGraph* CurrentGraph() {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld ? pWorld->GetCurrentSceneGraph() : nullptr;
-}
+QString TrParent(const char* pszText) { return QCoreApplication::translate("WE_NodeParentDialog", pszText); }
 
 // Whether the node or one of its ancestors has the id.
 bool IsOrDescendsFrom(const WS_SGNodeBase* pNode, XIDFull id) {
@@ -63,7 +58,7 @@ void WE_NodeParentDialog::SetupUi() {
   buttonBox->setGeometry(0, 60, 551, 32);
   buttonBox->setOrientation(Qt::Horizontal);
   buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  setWindowTitle(Tr("Change Node Parent"));
+  setWindowTitle(TrParent("Change Node Parent"));
   QObject::connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
   QObject::connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   setTabOrder(inputParentNode, buttonBox);
@@ -72,7 +67,7 @@ void WE_NodeParentDialog::SetupUi() {
 
 void WE_NodeParentDialog::Populate() {
   inputParentNode->clear();
-  WS_SceneGraph* pGraph = CurrentGraph();
+  WS_SceneGraph* pGraph = WE_PaneHost::GetCurrentSceneGraph();
   QEB_ASSERT(pGraph != NULL && "pSceneGraph != NULL");
   if (!pGraph) return;
   const WS_SGNodeBase* pNode = pGraph->FindNode(m_pNodeID->GetIndex());
@@ -93,15 +88,15 @@ void WE_NodeParentDialog::Populate() {
 
 bool WE_NodeParentDialog::Apply() {
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
-  WS_SceneGraph* pGraph = CurrentGraph();
+  WS_SceneGraph* pGraph = WE_PaneHost::GetCurrentSceneGraph();
   if (!pGraph) {
-    pLog->Log40(kApplySource, "ERROR getting scene graph!");
+    pLog->Log40(kParentApplySource, "ERROR getting scene graph!");
     return true;
   }
   const QVariant data = inputParentNode->currentData(Qt::UserRole);
   if (!data.isValid()) {
-    QMessageBox box(QMessageBox::Warning, QString(), Tr("You must specify a node to update the parent!"),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, QString(),
+                    TrParent("You must specify a node to update the parent!"), QMessageBox::Ok, this);
     box.exec();
     return false;
   }
@@ -110,19 +105,21 @@ bool WE_NodeParentDialog::Apply() {
   WS_SGNodeBase* pParent = pGraph->FindNode(parentID.GetIndex());
   WS_SGNodeBase* pNode = pGraph->FindNode(m_pNodeID->GetIndex());
   if (!pParent || pParent->GetID().ToU32() != parentID.ToU32()) {
-    pLog->Log40(kApplySource, "FAILED to get selected parent node with ID %d and name \"%s\"!",
+    pLog->Log40(kParentApplySource, "FAILED to get selected parent node with ID %d and name \"%s\"!",
                 static_cast<int>(parentID.ToU32()), entryText.constData());
     return true;
   }
   if (!pNode || pNode->GetID().ToU32() != m_pNodeID->ToU32()) {
-    pLog->Log40(kApplySource, "FAILED to get selected child node with ID %d!", static_cast<int>(m_pNodeID->ToU32()));
+    pLog->Log40(kParentApplySource, "FAILED to get selected child node with ID %d!",
+                static_cast<int>(m_pNodeID->ToU32()));
     return true;
   }
   // Placement kept in world terms both times.
   pNode->SetParent(nullptr, false);
   pNode->SetParent(pParent, false);
-  pLog->Log20(kApplySource, "Set node %d to have new parent %d (name \"%s\")", static_cast<int>(m_pNodeID->ToU32()),
-              static_cast<int>(parentID.ToU32()), entryText.constData());
+  pLog->Log20(kParentApplySource, "Set node %d to have new parent %d (name \"%s\")",
+              static_cast<int>(m_pNodeID->ToU32()), static_cast<int>(parentID.ToU32()),
+              entryText.constData());
   // The saved world changes with the parent: it is an edit like any other,
   // one undo step.
   QWidget* pWindow = WE_PaneHost::GetDialogEditorWindow(this);

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMetaObject>
 
+#include "common/worldsystem/WS_System.h"
 #include "editor/WE_BaseTreeView.h"
 #include "editor/WE_EnvironmentView.h"
 #include "shell/QtShell_App.h"
@@ -57,4 +58,9 @@ bool WE_PaneHost::UpdateCavernWorldNodes(QWidget* pWindow) {
 bool WE_PaneHost::IsRestrictedUserEditor() {
   const QtShell_CmdLine* pCmdLine = QtShell_CmdLine::GetInstance();
   return pCmdLine && pCmdLine->GetRunMode() == QtShell_CmdLine::USER_EDITOR;
+}
+
+WS_SceneGraph* WE_PaneHost::GetCurrentSceneGraph() {
+  WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld ? pWorld->GetCurrentSceneGraph() : nullptr;
 }

@@ -13,6 +13,7 @@
 
 class QWidget;
 class WE_EnvironmentView;
+class WS_SceneGraph;
 
 class WE_PaneHost {
  public:
@@ -32,4 +33,6 @@ class WE_PaneHost {
   static bool UpdateCavernWorldNodes(QWidget* pWindow);
   // The restricted user editor (run mode "USER_EDITOR").
   static bool IsRestrictedUserEditor();
+  // The scene graph the world edits now, or null without a world.
+  static WS_SceneGraph* GetCurrentSceneGraph();
 };

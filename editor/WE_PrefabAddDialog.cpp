@@ -27,10 +27,9 @@
 
 namespace {
 
-constexpr const char* kApplySource = "WE_PrefabAddDialog::Apply";
-constexpr const char* kResourceList = "reslist.txt";
+constexpr const char* kPrefabApplySource = "WE_PrefabAddDialog::Apply";
 
-QString Tr(const char* pszText) { return QCoreApplication::translate("WE_PrefabAddDialog", pszText); }
+QString TrPrefab(const char* pszText) { return QCoreApplication::translate("WE_PrefabAddDialog", pszText); }
 
 struct PrefabType {
   const char* pszName;
@@ -77,7 +76,7 @@ void WE_PrefabAddDialog::SetupUi() {
   lblType = label("lblType", "Prefab Type", 4);
   inputType = input(new QComboBox(gridLayoutWidget), "inputType", 4);
   buttonBox = WE_WorkspacePaths::MakeOkCancelBox(*this, QRect(10, 230, 551, 32));
-  setWindowTitle(Tr("Add Prefab"));
+  setWindowTitle(TrPrefab("Add Prefab"));
   setTabOrder(inputName, inputDescription);
   setTabOrder(inputDescription, inputTheme);
   setTabOrder(inputTheme, inputType);
@@ -87,9 +86,10 @@ void WE_PrefabAddDialog::SetupUi() {
 void WE_PrefabAddDialog::Populate() {
   WE_WorkspacePaths::FillThemes(*inputTheme, "WE_PrefabAddDialog");
   inputType->clear();
-  inputType->addItem(Tr("Unknown Type"));
+  inputType->addItem(TrPrefab("Unknown Type"));
   for (const PrefabType& type : kTypes)
-    inputType->addItem(QIcon(), Tr(type.pszName), QVariant(static_cast<uint>(XIDFull(type.uType, 0).ToU32())));
+    inputType->addItem(QIcon(), TrPrefab(type.pszName),
+                       QVariant(static_cast<uint>(XIDFull(type.uType, 0).ToU32())));
 }
 
 bool WE_PrefabAddDialog::IsUsableName(const QString& name) {
@@ -114,42 +114,46 @@ bool WE_PrefabAddDialog::Apply() {
   // The name becomes a file name: one that could leave its folder or that
   // no file system takes is no name at all.
   const QString name = inputName->text();
-  if (!IsUsableName(name)) return Refuse(Tr("You have not defined a name for the prefab - Required!"));
+  if (!IsUsableName(name)) return Refuse(TrPrefab("You have not defined a name for the prefab - Required!"));
   const QString description = inputDescription->toPlainText();
-  if (description.isEmpty()) return Refuse(Tr("You have not defined a description for the prefab - Required!"));
+  if (description.isEmpty())
+    return Refuse(TrPrefab("You have not defined a description for the prefab - Required!"));
   const QVariant themeData = inputTheme->currentData(Qt::UserRole);
-  if (!themeData.isValid()) return Refuse(Tr("You have not defined the Theme - Required!"));
+  if (!themeData.isValid()) return Refuse(TrPrefab("You have not defined the Theme - Required!"));
   const uint32_t uThemeID = themeData.toUInt();
   const QVariant typeData = inputType->currentData(Qt::UserRole);
-  if (!typeData.isValid()) return Refuse(Tr("You have not defined the Prefab Type - Required!"));
+  if (!typeData.isValid()) return Refuse(TrPrefab("You have not defined the Prefab Type - Required!"));
   const auto uType = static_cast<uint16_t>(typeData.toUInt() >> 16);
 
   const QByteArray utf8Name = name.toUtf8();
   std::string strFull, strRelative;
   pResources->BuildPrefabFileName(utf8Name.constData(), uType, uThemeID & 0xFFFFu, strFull, strRelative);
-  if (strFull.empty()) return Refuse(Tr("Problem saving prefab --> Unable to create filename!"));
+  if (strFull.empty()) return Refuse(TrPrefab("Problem saving prefab --> Unable to create filename!"));
   if (pResources->FindResourceByName(strRelative.c_str(), uType))
-    return Refuse(Tr("Resource [%1] Already Exists!").arg(QString::fromLocal8Bit(strFull.c_str())));
+    return Refuse(TrPrefab("Resource [%1] Already Exists!").arg(QString::fromLocal8Bit(strFull.c_str())));
 
   const QString listPath = WE_ResourceTreeView::ResourceListPath();
-  switch (WE_WorkspacePaths::AskWhileReadOnly(*this, "WE_PrefabAddDialog", kResourceList, "The resources file [%1] is not writable.")) {
+  switch (WE_WorkspacePaths::AskWhileReadOnly(*this, "WE_PrefabAddDialog", WE_WorkspacePaths::kResourceList,
+                                              "The resources file [%1] is not writable.")) {
     case WE_WorkspacePaths::FileAnswer::kRetry: return false;
     case WE_WorkspacePaths::FileAnswer::kCancel: return true;
     case WE_WorkspacePaths::FileAnswer::kWritable: break;
   }
   if (!pWorld->SavePrefab(name.toLocal8Bit().constData(), description.toLocal8Bit().constData(), uType,
                           static_cast<int32_t>(uThemeID), XID()))
-    return Refuse(Tr("Problem saving prefab --> Not Saved!"));
+    return Refuse(TrPrefab("Problem saving prefab --> Not Saved!"));
   WSRM_Resource* pPrefab = pResources->FindResourceByName(strRelative.c_str(), uType);
-  if (!pPrefab) return Refuse(Tr("Failed to create the prefab resource!"));
-  pLog->Log20(kApplySource, "Prefab with name \"%s\" successully created in system.", utf8Name.constData());
+  if (!pPrefab) return Refuse(TrPrefab("Failed to create the prefab resource!"));
+  pLog->Log20(kPrefabApplySource, "Prefab with name \"%s\" successully created in system.",
+              utf8Name.constData());
 
   const QByteArray listText = WE_ResourceTreeView::ResourceListPath().toLocal8Bit();
-  if (pResources->SaveResourceList(kResourceList)) {
-    pLog->Log20(kApplySource, "Success! List saved to: %s", listText.constData());
+  if (pResources->SaveResourceList(WE_WorkspacePaths::kResourceList)) {
+    pLog->Log20(kPrefabApplySource, "Success! List saved to: %s", listText.constData());
   } else {
-    pLog->Log30(kApplySource, "Saved resource to memory but FAILED to save resources file [%s]", listText.constData());
-    Refuse(Tr("Failed to save the resources file [%1]!").arg(listPath));
+    pLog->Log30(kPrefabApplySource, "Saved resource to memory but FAILED to save resources file [%s]",
+                listText.constData());
+    Refuse(TrPrefab("Failed to save the resources file [%1]!").arg(listPath));
   }
   auto* pWindow = qobject_cast<WE_EditorWindow*>(WE_PaneHost::GetDialogEditorWindow(this));
   if (auto* pResourceView = pWindow ? qobject_cast<WE_BaseTreeView*>(pWindow->GetResourceView()) : nullptr) {

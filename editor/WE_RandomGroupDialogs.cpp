@@ -22,7 +22,9 @@
 namespace {
 
 QString TrAdd(const char* pszText) { return QCoreApplication::translate("WE_RandomAddGroupDialog", pszText); }
-QString TrManager(const char* pszText) { return QCoreApplication::translate("WE_RandomGroupManagerDialog", pszText); }
+QString TrGroupManager(const char* pszText) {
+  return QCoreApplication::translate("WE_RandomGroupManagerDialog", pszText);
+}
 
 XString ToXString(const QString& text) { return XString(text.toUtf8().constData()); }
 
@@ -88,7 +90,7 @@ WE_RandomGroupManagerDialog::WE_RandomGroupManagerDialog(QWidget* pParent) : WE_
   btnAddRandomGroup = form.buttons[0];
   btnDelRandomGroup = form.buttons[1];
   buttonBox = form.pButtonBox;
-  setWindowTitle(TrManager("Random Group Manager"));
+  setWindowTitle(TrGroupManager("Random Group Manager"));
   connect(btnAddRandomGroup, SIGNAL(clicked()), this, SLOT(CreateRandomGroup()));
   connect(btnDelRandomGroup, SIGNAL(clicked()), this, SLOT(DeleteSelected()));
   Populate();
@@ -120,8 +122,8 @@ void WE_RandomGroupManagerDialog::CreateRandomGroup() {
 bool WE_RandomGroupManagerDialog::DeleteSelected() {
   const QList<QListWidgetItem*> selection = listRandomGroup->selectedItems();
   if (selection.isEmpty()) {
-    QMessageBox box(QMessageBox::Warning, QString(), TrManager("You must select a random group to delete."),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, QString(),
+                    TrGroupManager("You must select a random group to delete."), QMessageBox::Ok, this);
     box.exec();
     return false;
   }

@@ -28,11 +28,10 @@
 
 namespace {
 
-constexpr const char* kContext = "WE_ResourceAddDialog";
-constexpr const char* kApplySource = "WE_ResourceAddDialog::Apply";
-constexpr const char* kResourceList = "reslist.txt";
+constexpr const char* kResourceContext = "WE_ResourceAddDialog";
+constexpr const char* kResourceApplySource = "WE_ResourceAddDialog::Apply";
 
-QString Tr(const char* pszText) { return QCoreApplication::translate(kContext, pszText); }
+QString TrResource(const char* pszText) { return QCoreApplication::translate(kResourceContext, pszText); }
 
 struct ResourceKind {
   const char* pszName;
@@ -88,9 +87,9 @@ void WE_ResourceAddDialog::SetupUi() {
   gridLayout = WE_WorkspacePaths::MakeFormGrid(this, QRect(20, 20, 541, 111));
   gridLayoutWidget = gridLayout->parentWidget();
   auto label = [this](const char* pszObject, const char* pszText, int iRow) {
-    return WE_WorkspacePaths::AddFormLabel(*gridLayout, kContext, pszObject, pszText, iRow);
+    return WE_WorkspacePaths::AddFormLabel(*gridLayout, kResourceContext, pszObject, pszText, iRow);
   };
-  WE_WorkspacePaths::AddFileRow(*gridLayout, kContext, 1, lblFile, inputFile, btnBrowseFile);
+  WE_WorkspacePaths::AddFileRow(*gridLayout, kResourceContext, 1, lblFile, inputFile, btnBrowseFile);
   lblTheme = label("lblTheme", "Theme", 2);
   inputTheme = new QComboBox(gridLayoutWidget);
   inputTheme->setObjectName(QStringLiteral("inputTheme"));
@@ -100,18 +99,18 @@ void WE_ResourceAddDialog::SetupUi() {
   inputType->setObjectName(QStringLiteral("inputType"));
   gridLayout->addWidget(inputType, 3, 1);
   buttonBox = WE_WorkspacePaths::MakeOkCancelBox(*this, QRect(10, 150, 551, 32));
-  setWindowTitle(Tr("Add Resource"));
+  setWindowTitle(TrResource("Add Resource"));
   setTabOrder(inputFile, btnBrowseFile);
   setTabOrder(btnBrowseFile, inputTheme);
   setTabOrder(inputTheme, inputType);
 }
 
 void WE_ResourceAddDialog::Populate() {
-  WE_WorkspacePaths::FillThemes(*inputTheme, kContext);
+  WE_WorkspacePaths::FillThemes(*inputTheme, kResourceContext);
   inputType->clear();
-  inputType->addItem(Tr("Unknown Type"));
+  inputType->addItem(TrResource("Unknown Type"));
   for (const ResourceKind& kind : kKinds)
-    inputType->addItem(Tr(kind.pszName), QVariant(static_cast<uint>(XIDFull(kind.uType, 0).ToU32())));
+    inputType->addItem(TrResource(kind.pszName), QVariant(static_cast<uint>(XIDFull(kind.uType, 0).ToU32())));
   inputTheme->setCurrentIndex(0);
   inputType->setCurrentIndex(0);
 }
@@ -125,7 +124,8 @@ const char* WE_ResourceAddDialog::KindFolder(uint16_t uKind) {
 QString WE_ResourceAddDialog::BrowseFilter() {
   QStringList filters;
   for (const BrowseFilterEntry& filter : kFilters)
-    filters.append(QStringLiteral("%1 (%2)").arg(Tr(filter.pszLabel), QLatin1String(filter.pszPatterns)));
+    filters.append(
+        QStringLiteral("%1 (%2)").arg(TrResource(filter.pszLabel), QLatin1String(filter.pszPatterns)));
   return filters.join(QStringLiteral(";;"));
 }
 
@@ -134,7 +134,8 @@ void WE_ResourceAddDialog::OpenBrowseDialog() {
   if (start.isEmpty())
     if (const WSRM_System* pResources = WSRM_System::PeekInstance())
       start = WE_WorkspacePaths::HostPathOf(pResources->GetPaths().GetRoot().c_str());
-  const QString chosen = QFileDialog::getOpenFileName(this, Tr("Add Resource"), start, BrowseFilter());
+  const QString chosen =
+      QFileDialog::getOpenFileName(this, TrResource("Add Resource"), start, BrowseFilter());
   if (!chosen.isNull()) inputFile->setText(chosen);
 }
 
@@ -145,20 +146,23 @@ bool WE_ResourceAddDialog::Apply() {
   auto* pResourceView = pWindow ? qobject_cast<WE_BaseTreeView*>(pWindow->GetResourceView()) : nullptr;
 
   const QVariant themeData = inputTheme->currentData(Qt::UserRole);
-  if (!themeData.isValid()) return WE_WorkspacePaths::Refuse(this, Tr("You have not defined the Theme - Required!"));
+  if (!themeData.isValid())
+    return WE_WorkspacePaths::Refuse(this, TrResource("You have not defined the Theme - Required!"));
   const uint32_t uThemeID = themeData.toUInt();
   const QVariant typeData = inputType->currentData(Qt::UserRole);
-  if (!typeData.isValid()) return WE_WorkspacePaths::Refuse(this, Tr("You have not defined the Type - Required!"));
+  if (!typeData.isValid())
+    return WE_WorkspacePaths::Refuse(this, TrResource("You have not defined the Type - Required!"));
   const auto uKind = static_cast<uint16_t>(typeData.toUInt() >> 16);
   const QFileInfo file(inputFile->text());
   if (inputFile->text().isEmpty() || !file.isFile())
-    return WE_WorkspacePaths::Refuse(this, Tr("You have not defined a valid file - Required!"));
+    return WE_WorkspacePaths::Refuse(this, TrResource("You have not defined a valid file - Required!"));
   const QString canonicalFile = file.canonicalFilePath();
 
   // The folder the manager keeps this kind of this theme in. Its name keeps
   // every character of the themes path (dots too).
   const char* pszKindFolder = KindFolder(uKind);
-  if (!pszKindFolder) return WE_WorkspacePaths::Refuse(this, Tr("You have not defined a valid Resource Type!"));
+  if (!pszKindFolder)
+    return WE_WorkspacePaths::Refuse(this, TrResource("You have not defined a valid Resource Type!"));
   const WSRM_Theme* pTheme = WE_WorkspacePaths::ThemeByID(uThemeID);
   const QString themeName = pTheme ? QString::fromLocal8Bit(pTheme->GetName()) : QStringLiteral("shared");
   const QString expected = WE_WorkspacePaths::ManagerFolder("[THEMES]", "<THEMES>") + themeName + QLatin1Char('/') +
@@ -168,8 +172,10 @@ bool WE_ResourceAddDialog::Apply() {
   const QString canonicalFolder = WE_WorkspacePaths::CanonicalFolder(expected);
   if (!WE_WorkspacePaths::IsInside(canonicalFile, canonicalFolder))
     return WE_WorkspacePaths::Refuse(
-        this, Tr("You are trying to include a resource from outside the workspace.\nYou need to be under [%1]!")
-                  .arg(ShownFolder(expected)));
+        this,
+        TrResource(
+            "You are trying to include a resource from outside the workspace.\nYou need to be under [%1]!")
+            .arg(ShownFolder(expected)));
 
   // The manager's own path of the file (its sub-folders below the expected
   // folder kept), so that the resource list names it as the others.
@@ -181,10 +187,11 @@ bool WE_ResourceAddDialog::Apply() {
   const char* pszName = name.c_str();
   while (*pszName == '/') ++pszName;
   if (pResources->FindResourceByName(pszName, uKind))
-    return WE_WorkspacePaths::Refuse(this, Tr("Resource [%1] Already Exists!").arg(canonicalFile));
+    return WE_WorkspacePaths::Refuse(this, TrResource("Resource [%1] Already Exists!").arg(canonicalFile));
 
   const QString listPath = WE_ResourceTreeView::ResourceListPath();
-  switch (WE_WorkspacePaths::AskWhileReadOnly(*this, kContext, kResourceList, "The resources file [%1] is not writable.")) {
+  switch (WE_WorkspacePaths::AskWhileReadOnly(*this, kResourceContext, WE_WorkspacePaths::kResourceList,
+                                              "The resources file [%1] is not writable.")) {
     case WE_WorkspacePaths::FileAnswer::kRetry: return false;
     case WE_WorkspacePaths::FileAnswer::kCancel: return true;
     case WE_WorkspacePaths::FileAnswer::kWritable: break;
@@ -193,7 +200,7 @@ bool WE_ResourceAddDialog::Apply() {
   WSRM_String fullPath(managerLocal.constData());
   fullPath.NormaliseSlashes();
   WSRM_Resource* pResource = pResources->CreateResource(XIDFull(uKind, 0).ToU32(), fullPath.c_str());
-  if (!pResource) return WE_WorkspacePaths::Refuse(this, Tr("Failed to create resource!"));
+  if (!pResource) return WE_WorkspacePaths::Refuse(this, TrResource("Failed to create resource!"));
   // Loading a texture makes graphics objects: the editor view's context is
   // made current first.
   if (pWindow)
@@ -203,11 +210,12 @@ bool WE_ResourceAddDialog::Apply() {
 
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   const QByteArray listText = listPath.toLocal8Bit();
-  if (pResources->SaveResourceList(kResourceList)) {
-    pLog->Log20(kApplySource, "Resources file [%s] saved successfully.", listText.constData());
+  if (pResources->SaveResourceList(WE_WorkspacePaths::kResourceList)) {
+    pLog->Log20(kResourceApplySource, "Resources file [%s] saved successfully.", listText.constData());
   } else {
-    pLog->Log30(kApplySource, "Saved resource to memory but FAILED to save resources file [%s]", listText.constData());
-    WE_WorkspacePaths::Refuse(this, Tr("Failed to save the resources file [%1]!").arg(listPath));
+    pLog->Log30(kResourceApplySource, "Saved resource to memory but FAILED to save resources file [%s]",
+                listText.constData());
+    WE_WorkspacePaths::Refuse(this, TrResource("Failed to save the resources file [%1]!").arg(listPath));
   }
   if (pResourceView) {
     const QList<XIDFull> ids{pResource->GetID()};

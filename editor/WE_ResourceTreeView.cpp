@@ -27,8 +27,6 @@
 
 namespace {
 
-QString Text(const char* pszKey) { return QtShell_Editor::GetEditorText(pszKey); }
-
 struct NodeKind {
   const char* pszKey;
   uint16_t uType;
@@ -69,11 +67,6 @@ QString EntryText(const WSRM_Resource& resource) {
   const QString path = QString::fromLocal8Bit(resource.GetFilePath().c_str());
   const int iSlash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
   return QStringLiteral("[%1] --> %2").arg(resource.GetID().GetIndex(), 4, 10, QLatin1Char('0')).arg(path.mid(iSlash + 1));
-}
-
-WE_PropertiesView* PropertiesViewOf(const QWidget* pPane) {
-  auto* pWindow = qobject_cast<WE_EditorWindow*>(WE_PaneHost::GetEditorWindow(pPane));
-  return pWindow ? qobject_cast<WE_PropertiesView*>(pWindow->GetPropertiesView()) : nullptr;
 }
 
 }  // namespace
@@ -152,7 +145,8 @@ void WE_ResourceTreeView::__Prime(const QList<XIDFull>* pSelectedIDs) {
     pSelectedIDs = &kept;
   }
   clear();
-  auto* pRoot = new WE_ResourceTreeItem(static_cast<QTreeWidget*>(nullptr), Text("Editor.Resources"));
+  auto* pRoot = new WE_ResourceTreeItem(static_cast<QTreeWidget*>(nullptr),
+                                        QtShell_Editor::GetEditorText("Editor.Resources"));
   QFont font = pRoot->font(0);
   font.setWeight(QFont::Bold);
   pRoot->setFont(0, font);
@@ -162,13 +156,16 @@ void WE_ResourceTreeView::__Prime(const QList<XIDFull>* pSelectedIDs) {
   insertTopLevelItem(0, pRoot);
   if (bRootSelected) pRoot->setSelected(true);
 
-  QTreeWidgetItem* pKinds = AddResourceItem(pRoot, Text("Editor.NodeTypes"), nullptr, pSelectedIDs);
+  QTreeWidgetItem* pKinds =
+      AddResourceItem(pRoot, QtShell_Editor::GetEditorText("Editor.NodeTypes"), nullptr, pSelectedIDs);
   pKinds->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogListView));
   for (const NodeKind& kind : kNodeKinds) {
     const XIDFull id(kind.uType, 1);
-    AddResourceItem(pKinds, Text(kind.pszKey), &id, pSelectedIDs)->setIcon(0, style()->standardIcon(kind.eIcon));
+    AddResourceItem(pKinds, QtShell_Editor::GetEditorText(kind.pszKey), &id, pSelectedIDs)
+        ->setIcon(0, style()->standardIcon(kind.eIcon));
   }
-  QTreeWidgetItem* pThemes = AddResourceItem(pRoot, Text("Gui.HowToPlay.Themes"), nullptr, pSelectedIDs);
+  QTreeWidgetItem* pThemes =
+      AddResourceItem(pRoot, QtShell_Editor::GetEditorText("Gui.HowToPlay.Themes"), nullptr, pSelectedIDs);
   pThemes->setIcon(0, style()->standardIcon(QStyle::SP_DialogResetButton));
 
   WSRM_System* pResources = WSRM_System::PeekInstance();
@@ -183,9 +180,12 @@ void WE_ResourceTreeView::__Prime(const QList<XIDFull>* pSelectedIDs) {
       const WSRM_Theme* pTheme = themes.GetTheme(uSlot);
       const XIDFull themeID = pTheme ? pTheme->GetID() : XIDFull();
       const QString key = pTheme ? ThemeKey(pTheme->GetName()) : QStringLiteral("Gui.Theme.Name.Shared");
-      QTreeWidgetItem* pThemeItem = AddResourceItem(pThemes, Text(key.toUtf8().constData()), &themeID, pSelectedIDs);
+      QTreeWidgetItem* pThemeItem = AddResourceItem(
+          pThemes, QtShell_Editor::GetEditorText(key.toUtf8().constData()), &themeID, pSelectedIDs);
       QTreeWidgetItem* apGroups[kNumGroups];
-      for (int i = 0; i < kNumGroups; ++i) apGroups[i] = AddResourceItem(pThemeItem, Text(kGroupKeys[i]), nullptr, nullptr);
+      for (int i = 0; i < kNumGroups; ++i)
+        apGroups[i] =
+            AddResourceItem(pThemeItem, QtShell_Editor::GetEditorText(kGroupKeys[i]), nullptr, nullptr);
       for (uint32_t uIndex = 0; uIndex < textures.GetSlotCount(); ++uIndex) {
         auto* pTexture = dynamic_cast<WSRM_Texture*>(textures.GetByID(XIDFull(RM_TYPE_TEXTURE, uIndex).ToU32()));
         if (!pTexture || pTexture->GetThemeID().ToU32() != themeID.ToU32()) continue;
@@ -217,7 +217,8 @@ void WE_ResourceTreeView::AddItem() {
 
 void WE_ResourceTreeView::DeleteSelectedWithConfirm() {
   const QMessageBox::StandardButton eAnswer =
-      QMessageBox::question(this, Text("Editor.Delete.Confirm.Title"), Text("Editor.Delete.Confirm.Message"),
+      QMessageBox::question(this, QtShell_Editor::GetEditorText("Editor.Delete.Confirm.Title"),
+                            QtShell_Editor::GetEditorText("Editor.Delete.Confirm.Message"),
                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
   if (eAnswer == QMessageBox::Ok) DeleteSelected();
 }
@@ -228,18 +229,22 @@ void WE_ResourceTreeView::DeleteSelected() {
   if (!pResources) return;
   const QString path = ResourceListPath();
   if (!pResources->IsSystemFileWritable("reslist.txt")) {
-    const QMessageBox::StandardButton eAnswer = QMessageBox::question(
-        this, Text("Editor.Retry"), Text("Editor.Delete.ResourceNotWritable").replace(QStringLiteral("%1"), path),
-        QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+    const QMessageBox::StandardButton eAnswer =
+        QMessageBox::question(this, QtShell_Editor::GetEditorText("Editor.Retry"),
+                              QtShell_Editor::GetEditorText("Editor.Delete.ResourceNotWritable")
+                                  .replace(QStringLiteral("%1"), path),
+                              QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
     if (eAnswer == QMessageBox::Retry) ScheduleDeleteSelected();
     return;
   }
-  WE_PropertiesView* pProperties = PropertiesViewOf(this);
+  WE_PropertiesView* pProperties = WE_EditorWindow::PropertiesViewOfPane(this);
   for (QTreeWidgetItem* pItem : selectedItems()) {
     WSRM_Resource* pResource = GetResource(pItem);
     if (!pResource) continue;
     if (pResource->GetID().GetType() == RM_TYPE_PREFAB_RANDOM_GROUP) {
-      QMessageBox::information(this, Text("Gui.Common.Error"), Text("Editor.Error.DeleteRandomGroup"), QMessageBox::Ok);
+      QMessageBox::information(this, QtShell_Editor::GetEditorText("Gui.Common.Error"),
+                               QtShell_Editor::GetEditorText("Editor.Error.DeleteRandomGroup"),
+                               QMessageBox::Ok);
       break;
     }
     // The object pane lets go of the resource before it is destroyed.
@@ -257,7 +262,7 @@ void WE_ResourceTreeView::OnItemActivated(QTreeWidgetItem* /*pItem*/, int /*iCol
 void WE_ResourceTreeView::OnItemChanged(QTreeWidgetItem* /*pItem*/, int /*iColumn*/) {}
 
 void WE_ResourceTreeView::OnSelectionChanged() {
-  WE_PropertiesView* pProperties = PropertiesViewOf(this);
+  WE_PropertiesView* pProperties = WE_EditorWindow::PropertiesViewOfPane(this);
   if (!pProperties) return;
   for (QTreeWidgetItem* pItem : selectedItems()) {
     if (WSRM_Resource* pResource = GetResource(pItem)) {

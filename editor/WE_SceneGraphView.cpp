@@ -26,11 +26,6 @@
 
 namespace {
 
-WS_SceneGraph* CurrentGraph() {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld ? pWorld->GetCurrentSceneGraph() : nullptr;
-}
-
 const XIDFull* ItemID(const QTreeWidgetItem* pItem) {
   const auto* pNodeItem = dynamic_cast<const WE_BaseTreeItem*>(pItem);
   return pNodeItem ? pNodeItem->GetID() : nullptr;
@@ -69,7 +64,7 @@ WE_EditorView* WE_SceneGraphView::EditorView() const {
 
 WS_SGNodeBase* WE_SceneGraphView::GetWSNode(QTreeWidgetItem* pItem) const {
   const XIDFull* pID = ItemID(pItem);
-  WS_SceneGraph* pGraph = CurrentGraph();
+  WS_SceneGraph* pGraph = WE_PaneHost::GetCurrentSceneGraph();
   if (!pID || !pGraph) return nullptr;
   WS_SGNodeBase* pNode = pGraph->FindNode(pID->GetIndex());
   QEB_ASSERT(pNode != NULL && "pNode != NULL");
@@ -98,7 +93,7 @@ void WE_SceneGraphView::Apply() {}
 void WE_SceneGraphView::__Prime(const QList<XIDFull>* /*pSelectedItems*/) {
   WS_System* pWorld = WS_System::PeekInstance();
   WSRM_System* pResources = WSRM_System::PeekInstance();
-  WS_SceneGraph* pGraph = CurrentGraph();
+  WS_SceneGraph* pGraph = WE_PaneHost::GetCurrentSceneGraph();
   QEB_ASSERT(pWorld && pResources && pGraph && "pWorldSystem && pResSystem && pSceneGraph");
   if (!pWorld || !pResources || !pGraph) return;
   clear();

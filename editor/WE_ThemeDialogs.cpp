@@ -34,10 +34,10 @@ namespace {
 constexpr const char* kDetailsContext = "WE_ThemeDetailsDialog";
 constexpr const char* kManagerContext = "WE_ThemeManagerDialog";
 constexpr const char* kDetailsSource = "WE_ThemeDetailsDialog";
-constexpr const char* kApplySource = "WE_ThemeManagerDialog::Apply";
+constexpr const char* kThemeApplySource = "WE_ThemeManagerDialog::Apply";
 
 QString TrDetails(const char* pszText) { return QCoreApplication::translate(kDetailsContext, pszText); }
-QString TrManager(const char* pszText) { return QCoreApplication::translate(kManagerContext, pszText); }
+QString TrThemeManager(const char* pszText) { return QCoreApplication::translate(kManagerContext, pszText); }
 QString FromUtf8(const char* pszText) { return QString::fromUtf8(pszText ? pszText : ""); }
 QByteArray Local(const QString& text) { return text.toLocal8Bit(); }
 
@@ -199,7 +199,7 @@ WE_ThemeManagerDialog::WE_ThemeManagerDialog(QWidget* pParent) : WE_BaseDialog(p
   btnDelTheme = form.buttons[1];
   btnEditTheme = form.buttons[2];
   buttonBox = form.pButtonBox;
-  setWindowTitle(TrManager("Theme Manager"));
+  setWindowTitle(TrThemeManager("Theme Manager"));
   connect(btnAddTheme, SIGNAL(clicked()), this, SLOT(CreateTheme()));
   connect(btnEditTheme, SIGNAL(clicked()), this, SLOT(EditSelected()));
   connect(btnDelTheme, SIGNAL(clicked()), this, SLOT(DeleteSelected()));
@@ -238,7 +238,7 @@ void WE_ThemeManagerDialog::CreateTheme() {
 void WE_ThemeManagerDialog::EditSelected() {
   XIDFull id;
   if (!SelectedID(id)) {
-    Warn(this, TrManager("You must select a theme to edit."));
+    Warn(this, TrThemeManager("You must select a theme to edit."));
     return;
   }
   if (id.GetType() == 0 || id.GetIndex() == 0) {
@@ -256,7 +256,7 @@ void WE_ThemeManagerDialog::EditSelected() {
 bool WE_ThemeManagerDialog::DeleteSelected() {
   XIDFull id;
   if (!SelectedID(id)) {
-    Warn(this, TrManager("You must select a theme to delete."));
+    Warn(this, TrThemeManager("You must select a theme to delete."));
     return false;
   }
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
@@ -293,7 +293,7 @@ bool WE_ThemeManagerDialog::Apply() {
   WSRM_System* pResources = WSRM_System::PeekInstance();
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   if (!pResources) {
-    pLog->Log40(kApplySource, "FAILED to grab world system, so can't save themes!");
+    pLog->Log40(kThemeApplySource, "FAILED to grab world system, so can't save themes!");
     return true;
   }
   const WSRM_String path = pResources->SystemFilePath(WSRM_ThemeManager::kFileName, true);
@@ -309,10 +309,11 @@ bool WE_ThemeManagerDialog::Apply() {
   const bool bSaved = pResources->GetThemeManager().WriteThemes(strText) &&
                       WriteWhole(WE_WorkspacePaths::HostPathOf(path.c_str()).toLocal8Bit().toStdString(), strText);
   if (bSaved) {
-    pLog->Log20(kApplySource, "Success! Themes file saved: %s", path.c_str());
+    pLog->Log20(kThemeApplySource, "Success! Themes file saved: %s", path.c_str());
   } else {
-    Warn(this, TrManager("FAILED to write to themes file [%1]!").arg(QString::fromLocal8Bit(path.c_str())));
-    pLog->Log30(kApplySource, "Saved theme to memory but FAILED to save themes file: %s", path.c_str());
+    Warn(this,
+         TrThemeManager("FAILED to write to themes file [%1]!").arg(QString::fromLocal8Bit(path.c_str())));
+    pLog->Log30(kThemeApplySource, "Saved theme to memory but FAILED to save themes file: %s", path.c_str());
   }
   return true;
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-QString Tr(const char* pszText) { return QCoreApplication::translate("WE_UGCPublishDialog", pszText); }
+QString TrPublish(const char* pszText) { return QCoreApplication::translate("WE_UGCPublishDialog", pszText); }
 
 void Box(QMessageBox::Icon eIcon, QWidget* pParent, const QString& title, const QString& text) {
   QMessageBox box(eIcon, title, text, QMessageBox::Ok, pParent);
@@ -53,45 +53,45 @@ WE_UGCPublishDialog::WE_UGCPublishDialog(WE_EditorWindow* pWindow, WE_UGCManager
   setObjectName(QStringLiteral("WE_UGCPublishDialog"));
   resize(404, 389);
   setModal(true);
-  setWindowTitle(Tr("Publish to Steam Workshop"));
+  setWindowTitle(TrPublish("Publish to Steam Workshop"));
   updateExistingLabel = Make<QLabel>(this, "updateExistingLabel", 20, 10, 111, 21);
-  updateExistingLabel->setText(Tr("Update existing level?"));
+  updateExistingLabel->setText(TrPublish("Update existing level?"));
   updateExistingComboBox = Make<QComboBox>(this, "updateExistingComboBox", 140, 10, 241, 22);
   levelTitleLabel = Make<QLabel>(this, "levelTitleLabel", 20, 50, 31, 16);
-  levelTitleLabel->setText(Tr("Title"));
+  levelTitleLabel->setText(TrPublish("Title"));
   levelTitleField = Make<QLineEdit>(this, "levelTitleField", 100, 50, 281, 20);
   levelDescLabel = Make<QLabel>(this, "levelDescLabel", 20, 90, 61, 16);
-  levelDescLabel->setText(Tr("Description"));
+  levelDescLabel->setText(TrPublish("Description"));
   levelDescField = Make<QPlainTextEdit>(this, "levelDescField", 100, 90, 281, 71);
   levelDescField->setTabChangesFocus(true);
   previewImageLabel = Make<QLabel>(this, "previewImageLabel", 20, 180, 71, 16);
-  previewImageLabel->setText(Tr("Preview Image"));
+  previewImageLabel->setText(TrPublish("Preview Image"));
   previewImageField = Make<QLineEdit>(this, "previewImageField", 100, 180, 221, 20);
   screenshotButton = Make<QPushButton>(this, "screenshotButton", 330, 180, 21, 23);
-  screenshotButton->setText(Tr("S"));
-  screenshotButton->setToolTip(Tr("Take a snapshot"));
+  screenshotButton->setText(TrPublish("S"));
+  screenshotButton->setToolTip(TrPublish("Take a snapshot"));
   browsePreviewButton = Make<QPushButton>(this, "browsePreviewButton", 360, 180, 21, 23);
-  browsePreviewButton->setText(Tr("..."));
+  browsePreviewButton->setText(TrPublish("..."));
   visLabel = Make<QLabel>(this, "visLabel", 20, 240, 46, 16);
-  visLabel->setText(Tr("Visibility"));
+  visLabel->setText(TrPublish("Visibility"));
   visPublicRadioButton = Make<QRadioButton>(this, "visPublicRadioButton", 110, 240, 51, 17);
-  visPublicRadioButton->setText(Tr("Public"));
+  visPublicRadioButton->setText(TrPublish("Public"));
   visPublicRadioButton->setChecked(true);
   visFriendsRadioButton = Make<QRadioButton>(this, "visFriendsRadioButton", 180, 240, 81, 17);
-  visFriendsRadioButton->setText(Tr("Friends only"));
+  visFriendsRadioButton->setText(TrPublish("Friends only"));
   visPrivateRadioButton = Make<QRadioButton>(this, "visPrivateRadioButton", 280, 240, 61, 17);
-  visPrivateRadioButton->setText(Tr("Private"));
+  visPrivateRadioButton->setText(TrPublish("Private"));
   tosCheckBox = Make<QCheckBox>(this, "tosCheckBox", 20, 270, 291, 21);
-  tosCheckBox->setText(Tr("I agree to the terms of the Steam subscriber agreement."));
+  tosCheckBox->setText(TrPublish("I agree to the terms of the Steam subscriber agreement."));
   viewTosButton = Make<QPushButton>(this, "viewTosButton", 320, 270, 61, 23);
-  viewTosButton->setText(Tr("View"));
+  viewTosButton->setText(TrPublish("View"));
   progressBarContainer = Make<QWidget>(this, "progressBarContainer", 10, 310, 371, 31);
   Make<QWidget>(progressBarContainer, "widget", 29, 29, 151, 81);
   Make<QWidget>(this, "widget_2", 10, 330, 120, 80);
   buttonBox = Make<QDialogButtonBox>(this, "buttonBox", 40, 350, 341, 32);
   buttonBox->setOrientation(Qt::Horizontal);
   buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttonBox->button(QDialogButtonBox::Ok)->setText(Tr("Publish"));
+  buttonBox->button(QDialogButtonBox::Ok)->setText(TrPublish("Publish"));
 
   QWidget* const order[] = {
       updateExistingComboBox, levelTitleField,     levelDescField,       previewImageField,
@@ -138,12 +138,12 @@ uint32_t WE_UGCPublishDialog::ConsumerAppId() {
 }
 
 bool WE_UGCPublishDialog::Warn(const QString& text) {
-  Box(QMessageBox::Warning, this, Tr("Warning"), text);
+  Box(QMessageBox::Warning, this, TrPublish("Warning"), text);
   return false;
 }
 
 void WE_UGCPublishDialog::Critical(const QString& text) {
-  Box(QMessageBox::Critical, this, Tr("Error"), text);
+  Box(QMessageBox::Critical, this, TrPublish("Error"), text);
 }
 
 void WE_UGCPublishDialog::Populate() {
@@ -157,7 +157,7 @@ void WE_UGCPublishDialog::Populate() {
     levelDescField->setPlainText(QString::fromLocal8Bit(pWorld->GetWorldInfo().m_WorldUserDesc.c_str()));
   }
   updateExistingComboBox->clear();
-  updateExistingComboBox->addItem(Tr("No, publish as new content"), QVariant());
+  updateExistingComboBox->addItem(TrPublish("No, publish as new content"), QVariant());
   for (const auto& pItem : m_pManager->GetPublishedItems()) {
     if (pItem->GetState() != Workshop::UGCInfoHandler::kState_Received) continue;
     updateExistingComboBox->addItem(QString::fromUtf8(pItem->GetDetails().Title),
@@ -220,8 +220,8 @@ void WE_UGCPublishDialog::ChoosePreviewFile(const QString& path) {
 }
 
 void WE_UGCPublishDialog::BrowsePreviewFile() {
-  ChoosePreviewFile(QFileDialog::getOpenFileName(this, Tr("Select preview image"), previewImageField->text(),
-                                                 Tr("Images (*.png)")));
+  ChoosePreviewFile(QFileDialog::getOpenFileName(this, TrPublish("Select preview image"),
+                                                 previewImageField->text(), TrPublish("Images (*.png)")));
 }
 
 void WE_UGCPublishDialog::GeneratePreviewFile() {
@@ -233,7 +233,7 @@ void WE_UGCPublishDialog::GeneratePreviewFile() {
   if (bSaved) {
     previewImageField->setText(canonical);
   } else {
-    Critical(Tr("Failed to save preview image: %1").arg(canonical.isEmpty() ? path : canonical));
+    Critical(TrPublish("Failed to save preview image: %1").arg(canonical.isEmpty() ? path : canonical));
   }
 }
 
@@ -244,7 +244,7 @@ void WE_UGCPublishDialog::ViewSubscriberAgreement() {
 QString WE_UGCPublishDialog::GetWorkspacePath() {
   std::string host = QebHostPathOf(WE_UGCManager::kWorkspaceRoot);
   if (host.empty()) {
-    Critical(Tr("Couldn't resolve workspace path."));
+    Critical(TrPublish("Couldn't resolve workspace path."));
     return QStringLiteral("./");
   }
   if (host.back() != '/') host += '/';
@@ -256,7 +256,8 @@ bool WE_UGCPublishDialog::Apply() {
     AttemptPublish();
     return false;
   }
-  Critical(Tr("Could not find Steam. Please make sure that it is running and restart the application."));
+  Critical(
+      TrPublish("Could not find Steam. Please make sure that it is running and restart the application."));
   SetStage(kIdle);
   reject();
   return false;
@@ -264,27 +265,29 @@ bool WE_UGCPublishDialog::Apply() {
 
 bool WE_UGCPublishDialog::AttemptPublish() {
   SetStage(kIdle);
-  if (levelTitleField->text().isEmpty()) return Warn(Tr("You must specify a title for your level."));
+  if (levelTitleField->text().isEmpty()) return Warn(TrPublish("You must specify a title for your level."));
   if (!tosCheckBox->isChecked())
-    return Warn(Tr("You must agree to the Steam subscriber agreement before you can continue."));
+    return Warn(TrPublish("You must agree to the Steam subscriber agreement before you can continue."));
   if (previewImageField->text().isEmpty())
-    return Warn(Tr("You must specify a preview image for your level."));
+    return Warn(TrPublish("You must specify a preview image for your level."));
   // The item's script quotes these texts as they stand.
   if (levelTitleField->text().contains(QLatin1Char('"')) ||
       levelDescField->toPlainText().contains(QLatin1Char('"')))
-    return Warn(Tr("The title and the description may not contain double quotes (\")."));
+    return Warn(TrPublish("The title and the description may not contain double quotes (\")."));
   m_iExistingItemIndex = updateExistingComboBox->currentIndex() - 1;
   if (m_iExistingItemIndex >= 0) {
-    QMessageBox question(QMessageBox::Question, Tr("Update Steam Workshop content"),
-                         Tr("Are you sure you want to update this existing Steam Workshop content with the "
-                            "currently-loaded world?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox question(
+        QMessageBox::Question, TrPublish("Update Steam Workshop content"),
+        TrPublish("Are you sure you want to update this existing Steam Workshop content with the "
+                  "currently-loaded world?"),
+        QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes) return Warn(Tr("Update of Steam Workshop content cancelled."));
+    if (question.exec() != QMessageBox::Yes)
+      return Warn(TrPublish("Update of Steam Workshop content cancelled."));
   }
   if (!m_pWindow) {
     SetStage(kIdle);
-    Critical(Tr("Unable to bake the world."));
+    Critical(TrPublish("Unable to bake the world."));
     return false;
   }
   m_BakedLevelPath = GetWorkspacePath() + QStringLiteral("Landscape.") +
@@ -295,7 +298,7 @@ bool WE_UGCPublishDialog::AttemptPublish() {
       m_BakedLevelPath, [pWindow](XString name, bool bOk) { OnPublishBakeFinished(pWindow, name, bOk); },
       progressBarContainer);
   if (strStarted.IsEmpty()) {
-    Critical(Tr("Failed to start baking landscape file."));
+    Critical(TrPublish("Failed to start baking landscape file."));
     SetStage(kIdle);
     return false;
   }
@@ -319,7 +322,7 @@ void WE_UGCPublishDialog::OnBakeComplete(XString /*name*/) {
   m_AssetName = QString::fromStdString(WE_UGCManager::SafeAssetName(levelTitleField->text().toStdString()));
   if (!BuildAssets()) {
     SetStage(kIdle);
-    Critical(Tr("Error building assets."));
+    Critical(TrPublish("Error building assets."));
     return;
   }
   SetStage(kUploading);
@@ -365,14 +368,14 @@ void WE_UGCPublishDialog::PublishAssets() {
   m_pManager->PublishContent(request, request.FileName, assetPath, previewPath, [this, pManager](bool bOk) {
     SetStage(kIdle);
     if (bOk) {
-      Box(QMessageBox::Information, this, Tr("Steam Workshop"),
-          Tr("Successfully published content to Steam Workshop."));
+      Box(QMessageBox::Information, this, TrPublish("Steam Workshop"),
+          TrPublish("Successfully published content to Steam Workshop."));
       QDialog::accept();
       return;
     }
     QtShell_Logging::GetInstance()->Log40("WE_UGCPublishDialog::PublishAssets", "ERROR publishing file: %s",
                                           pManager->GetLastError().c_str());
-    Critical(Tr("Failed to publish content to Steam Workshop."));
+    Critical(TrPublish("Failed to publish content to Steam Workshop."));
   });
 }
 
@@ -385,14 +388,14 @@ void WE_UGCPublishDialog::PublishAssets(int iExistingItem) {
   auto onResult = [this, pManager](bool bOk) {
     SetStage(kIdle);
     if (bOk) {
-      Box(QMessageBox::Information, this, Tr("Steam Workshop"),
-          Tr("Successfully updated content on Steam Workshop."));
+      Box(QMessageBox::Information, this, TrPublish("Steam Workshop"),
+          TrPublish("Successfully updated content on Steam Workshop."));
       QDialog::accept();
       return;
     }
     QtShell_Logging::GetInstance()->Log40("WE_UGCPublishDialog::PublishAssets", "ERROR updating file: %s",
                                           pManager->GetLastError().c_str());
-    Critical(Tr("Failed to update content on Steam Workshop."));
+    Critical(TrPublish("Failed to update content on Steam Workshop."));
   };
   // The item the chosen entry stands for, by its id: the list may have
   // been fetched again since the combo was filled.
@@ -416,7 +419,7 @@ void WE_UGCPublishDialog::SetStage(int iStage) {
   if (iStage == m_stage) return;
   static const char* const kTexts[] = {"Publish", "Baking...", "Packaging...", "Uploading..."};
   if (iStage < kIdle || iStage > kUploading) return;
-  buttonBox->button(QDialogButtonBox::Ok)->setText(Tr(kTexts[iStage]));
+  buttonBox->button(QDialogButtonBox::Ok)->setText(TrPublish(kTexts[iStage]));
   const bool bEnabled = iStage == kIdle;
   for (QWidget* pChild : findChildren<QWidget*>()) pChild->setEnabled(bEnabled);
   buttonBox->button(QDialogButtonBox::Ok)->setEnabled(bEnabled);

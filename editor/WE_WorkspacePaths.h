@@ -65,6 +65,8 @@ class WE_WorkspacePaths {
   // not: "Retry?" with the text (its %1 the file's path), Retry the default.
   // Retry schedules the dialog's accept again.
   enum class FileAnswer { kWritable, kRetry, kCancel };
+  // The system folder's resource list, which the add dialogs write again.
+  static constexpr const char* kResourceList = "reslist.txt";
   static FileAnswer AskWhileReadOnly(WE_BaseDialog& dialog, const char* pszContext, const char* pszFileName,
                                      const char* pszText);
   // The form of the two manager dialogs (571 x 288, at least 571 x 228,
