@@ -51,7 +51,12 @@ const char* const kLastShot = "Frame000600.png";
 TEST(ZarnsBakeOnGpuTest, DrawnAndHeadlessRunsBakeTheIslandToTheSameLandAndPlayItAlike) {
   // No picture is looked at: a small screen, whose frames the processor
   // draws in a fraction of a large one's time (the bake's layer pictures
-  // are drawn at their own size).
+  // are drawn at their own size). The window draws only its first frames
+  // (a picture of the second, then "/UNDRAWNAFTERSHOTS"): the bake pass
+  // draws the layer pictures whether or not the frames around it are
+  // shown, and the match's frames after it would only repeat what other
+  // window tests draw (drawn to the second turn, the run took about 36
+  // CPU-s; so, about 5).
   test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("bake_on_gpu");
@@ -60,7 +65,8 @@ TEST(ZarnsBakeOnGpuTest, DrawnAndHeadlessRunsBakeTheIslandToTheSameLandAndPlayIt
   const std::filesystem::path drawnSums = data.Root() / "drawn.txt", headlessSums = data.Root() / "headless.txt";
   const auto until = [](const std::string& strOutput) { return strOutput.find(kSecondTurn) != std::string::npos; };
   const RunResult drawn = data.RunUntil(
-      {"/TICKSUMS:" + drawnSums.string()},
+      {"/TICKSUMS:" + drawnSums.string(), "/SCREENSHOTFRAMES:2",
+       "/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures), "/UNDRAWNAFTERSHOTS"},
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "LP_NUM_THREADS=2"}, 900.0,
       until);
   ASSERT_FALSE(drawn.bHung) << drawn.HowFar();
@@ -69,6 +75,8 @@ TEST(ZarnsBakeOnGpuTest, DrawnAndHeadlessRunsBakeTheIslandToTheSameLandAndPlayIt
 
   const auto [strDrawnLayers, strDrawnLand] = BakeLine(drawn.strOutput);
   const auto [strHeadlessLayers, strHeadlessLand] = BakeLine(headless.strOutput);
+  EXPECT_NE(drawn.strOutput.find("Qt started on platform \"xcb\""), std::string::npos) << drawn.strOutput;
+  EXPECT_NE(drawn.strOutput.find("as Frame000002.png"), std::string::npos) << drawn.strOutput;
   EXPECT_EQ(strDrawnLayers, "3") << drawn.strOutput;
   EXPECT_EQ(strHeadlessLayers, "0") << headless.strOutput;
   EXPECT_EQ(strDrawnLand, strHeadlessLand);
