@@ -339,7 +339,8 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheView) {
   // The six team cells (plate, bar, name, health), the timers and their
   // plate, the wind (plate, bar, middle), the commentary (plate, text) and
   // the hot seat (plate, prompt, countdown), the weapons panel (plate, 35
-  // cells with their ammunition and delay, the focus frame and the name)
+  // cells with their ammunition, delay and glow, the focus frame and the
+  // name)
   // and the pause menu (plate, title and five options); the five crafting
   // slots (cell, plate, icon, ammunition, delay, cog), the two tabs (tab,
   // plate, title) and the weapons page's mark; the crafting page (plate,
@@ -352,7 +353,7 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheView) {
   // intro panels (plate, kind and title, the training's also its gold
   // medal's caption and time); the chat (its box, scroll bar and entry, and
   // their two plates).
-  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 3u + 2u + 7u + 5u * 6u + 2u * 3u + 1u + 4u + 9u +
+  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 4u + 2u + 7u + 5u * 6u + 2u * 3u + 1u + 4u + 9u +
                         1u + 1u + 2u * 5u + 4u + 3u * 4u + 7u + 3u * 3u + 2u + 5u);
 }
 
@@ -793,8 +794,41 @@ TEST_F(UICBMainGameTest, ACraftedWeaponWaitsForTheOpenPanelToMarkItsCellOnce) {
   EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), EquipEnum::kEquip_Bazooka) << "nor the sliding one";
   for (int n = 0; n < 200 && data.m_iWeaponsPanelState != 1; ++n) Update();
   ASSERT_EQ(data.m_iWeaponsPanelState, 1);
+  // Each of the 35 cells has its glow, dark until the mark.
+  std::vector<cVI2_2DP*> glows;
+  for (int n = 1; n <= 35; ++n) {
+    char szName[32];
+    std::snprintf(szName, sizeof szName, "PLT_CellGlow_%02d", n);
+    cVI2_2DP* pGlow = m_pScene->FindItemByName(szName);
+    ASSERT_NE(pGlow, nullptr) << szName;
+    EXPECT_TRUE(pGlow->GetColours().IsTransparent()) << szName;
+    EXPECT_FALSE(pGlow->IsEventActive(UICB_SceneSupport::kEvent_User1)) << szName;
+    glows.push_back(pGlow);
+  }
+  cVI2_2DP* pCell = UICB_Scene_MainGame::FindWeaponCell(EquipEnum::kEquip_Bazooka);
+  ASSERT_NE(pCell, nullptr);
+  cVI2_2DP* pMark = nullptr;
+  for (cVI2_2DP* pGlow : glows)
+    if (pGlow->GetParent() == pCell) pMark = pGlow;
+  ASSERT_NE(pMark, nullptr) << "the bazooka's cell has a glow";
   Update();
   EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), TeamLogic::kEquip_Nothing);
+  // The bazooka's cell flashes gold, alone, and goes dark again.
+  for (cVI2_2DP* pGlow : glows)
+    EXPECT_EQ(pGlow->IsEventActive(UICB_SceneSupport::kEvent_User1), pGlow == pMark) << pGlow->GetName();
+  float fBrightest = 0.0f;
+  for (int frame = 0; frame < 60; ++frame) {
+    m_pScene->Update(0.0, 1.0f);
+    Update();
+    fBrightest = std::max(fBrightest, pMark->GetColours().GetCorner(0).a);
+    for (cVI2_2DP* pGlow : glows) {
+      if (pGlow == pMark) continue;
+      EXPECT_TRUE(pGlow->GetColours().IsTransparent()) << pGlow->GetName() << " at " << frame;
+    }
+  }
+  EXPECT_GT(fBrightest, 0.5f) << "the flash shows";
+  EXPECT_TRUE(pMark->GetColours().IsTransparent()) << "and fades out";
+  EXPECT_FALSE(pMark->IsEventActive(UICB_SceneSupport::kEvent_User1)) << "once";
   // A dismantle completes with no weapon to show.
   CraftingTask task;
   task.Start(CraftingTask::kType_Dismantle, m_pCrafting->GetRecipe(EquipEnum::kEquip_Bazooka), true);
