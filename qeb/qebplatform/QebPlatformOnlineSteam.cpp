@@ -23,6 +23,11 @@ QEB_PLATFORM_UNIT_REALM(g_QebPlatformOnlineSteamRealm, "QebPlatform::OnlineSteam
 
 namespace QebPlatform {
 
+namespace {
+// The longest display name the store's settings take.
+constexpr size_t kStoreUserNameMax = 64;
+}  // namespace
+
 OnlineSteam::OnlineSteam() {
   m_uShutdownCallback = sys::RegisterStoreCallback(sys::kStoreCallback_SteamShutdown, this, &OnlineSteam::OnSteamShutdown);
   for (const int32_t iId : {sys::kStoreCallback_LobbyEnter, sys::kStoreCallback_LobbyChatUpdate,
@@ -67,8 +72,8 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
   uint32_t uAppId = 0;
   const HRESULT Qebres = QebScript::ToNumber(pConfig, "app_id", uAppId);
   QEB_ASSERT(SUCCEEDED(Qebres) && "XSUCCEEDED(Qebres)");
-  // Settings of the store layer: whether a store is running, and the local
-  // user's id. Both are optional.
+  // Settings of the store layer: whether a store is running, the local
+  // user's id and display name. All are optional.
   sys::StoreSettings settings;
   bool bNotRunning = false;
   if (SUCCEEDED(QebScript::ToBool(pConfig, "?store_not_running", bNotRunning))) settings.bRunning = !bNotRunning;
@@ -81,6 +86,20 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
       settings.uUserId = uUserId;
       settings.bUserIdGiven = true;
     }
+  }
+  // The local user's display name: 1 to 64 bytes without control
+  // characters; anything else keeps the machine's account name.
+  const char* pszUserName = nullptr;
+  if (SUCCEEDED(QebScript::AsText(pConfig, "?store_user_name", pszUserName)) && pszUserName != nullptr) {
+    const std::string strName = pszUserName;
+    const bool bPrintable = std::none_of(strName.begin(), strName.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (!strName.empty() && strName.size() <= kStoreUserNameMax && bPrintable)
+      settings.strUserName = strName;
+    else
+      std::fprintf(stderr, "OnlineSteam: store_user_name must be 1 to %u bytes without control characters; the account's "
+                "name is used\n",
+                static_cast<unsigned>(kStoreUserNameMax));
   }
   sys::SetStoreSettings(settings);
   m_SteamStarted = sys::StoreInit();

@@ -52,7 +52,8 @@ struct SysStoreState {
   std::chrono::steady_clock::time_point nextRetry;
 };
 
-std::string SysStoreLocalName() {
+std::string SysStoreLocalName(const StoreSettings& settings) {
+  if (!settings.strUserName.empty()) return settings.strUserName;
   std::string strName;
   if (!GetUserName(strName)) strName = "Player";
   return strName;
@@ -61,7 +62,7 @@ std::string SysStoreLocalName() {
 // Logs on to the service as uWanted (0: the service chooses); true when it
 // answered.
 bool SysStoreConnect(SysStoreState& s, const std::string& strPath, uint64_t uWanted) {
-  if (!s.client.Connect(strPath, uWanted, SysStoreLocalName(), kStoreLogonWaitMs, s.strAccountKey)) return false;
+  if (!s.client.Connect(strPath, uWanted, SysStoreLocalName(s.settings), kStoreLogonWaitMs, s.strAccountKey)) return false;
   s.uOnlineUser = s.client.GetUserId();
   std::fprintf(stderr, "store: logged on to the store service at %s as 0x%016llX (%s)\n", strPath.c_str(),
                static_cast<unsigned long long>(s.uOnlineUser),
@@ -270,7 +271,7 @@ std::string GetStorePersonaName() {
   SysStoreState& s = SysStoreGlobal();
   const std::lock_guard<std::recursive_mutex> guard(s.lock);
   if (!s.bStarted) return std::string();
-  return s.strSocket.empty() ? SysStoreLocalName() : s.client.GetName();
+  return s.strSocket.empty() ? SysStoreLocalName(s.settings) : s.client.GetName();
 }
 
 bool IsStoreOnline() {

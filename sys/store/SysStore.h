@@ -10,7 +10,8 @@
 // gets when nobody holds it. Otherwise the backend is offline, as without a
 // store client: it starts unless StoreSettings says the store is not
 // running; the user id comes from the settings and the display name from the
-// password database; the user is not logged on and there are no lobbies.
+// settings too, or else the password database; the user is not logged on
+// and there are no lobbies.
 // The overlay corner is accepted and ignored. Callbacks are queued (by the
 // layer, from the service's messages, or by RaiseStoreCallback) and run by
 // RunStoreCallbacks on the thread that calls it, after the registrations
@@ -73,6 +74,9 @@ struct StoreSettings {
   bool bRunning = true;                      // false: StoreInit fails, as without a store client
   uint64_t uUserId = 0x0110000100000001ull;  // the local user's store id offline
   bool bUserIdGiven = false;                 // the service is asked for uUserId too
+  // The local user's display name, offline and offered at the logon; empty:
+  // the machine's account name (the password database's, else "Player").
+  std::string strUserName;
 };
 
 // Read by the next StoreInit.

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/shell/OlderSaveFile.h"
@@ -43,6 +45,27 @@ inline constexpr const char* kPlayerProfileSave =
 inline void WritePlayerProfileSave(const std::filesystem::path& user) {
   std::string strImage;
   WriteSaveTextIn(user, kPlayerProfileSave, strImage);
+}
+
+// The name the player of that save goes by. Offline the store names the
+// local user after the machine's account; the data's store settings name
+// them this instead, so that every machine's run shows the same name.
+inline constexpr const char* kPlayerProfileName = "Mira Quill";
+
+// Names the store's local user kPlayerProfileName in the data folder's
+// store settings; false when they cannot be read or written.
+inline bool NamePlayerProfileUser(const std::filesystem::path& data) {
+  const std::filesystem::path settings = data / "PlatformStore.txt";
+  std::ifstream in(settings);
+  std::string strStore((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const size_t uAppId = strStore.find("app_id = ");
+  if (uAppId == std::string::npos) return false;
+  strStore.insert(uAppId, std::string("store_user_name = \"") + kPlayerProfileName + "\";\n  ");
+  std::filesystem::remove(settings);  // the copy may be a hard link to the shipped file
+  std::ofstream out(settings);
+  out << strStore;
+  return static_cast<bool>(out);
 }
 
 }  // namespace shelltest

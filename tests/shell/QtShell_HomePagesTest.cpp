@@ -840,9 +840,11 @@ bool DriveProfileAndRewards() {
       if (GiveKeys({kLeft, kUp, kReturn})) NextStep();
       break;
     case 3:
-      if (WaitFor(Rows("LST_Weapons", true) >= 0 && TextOf("TXT_Level") != " " && TextOf("TXT_TankTime") != "0",
+      if (WaitFor(Rows("LST_Weapons", true) >= 0 && TextOf("TXT_Level") != " " && TextOf("TXT_TankTime") != "0" &&
+                      TextOf("TXT_PlayerName") != " ",
                   "the profile page")) {
         note("profile page, focus " + Focused());
+        note("player " + TextOf("TXT_PlayerName"));
         note("career: level " + TextOf("TXT_Level") + ", progress " + TextOf("TXT_Progress") + ", experience " +
              TextOf("TXT_Experience") + ", training " + TextOf("TXT_Training") + ", campaign " +
              TextOf("TXT_Campaign") + ", challenge " + TextOf("TXT_Challenge") + ", highest rank " +
@@ -964,8 +966,10 @@ bool DriveTeamEditorOnThePlayersSave() {
 // those of the log named, go to the file.
 // With a store service (of the run's own, stopped before the run's exit),
 // the pages behind a connection check are reached.
+// The store's local user is named shelltest::kPlayerProfileName when asked.
 [[noreturn]] void RunDrive(const char* pszOut, bool (*pfnDrive)(), const std::vector<std::string>& logged,
-                           bool bWithStore = false, void (*pfnSeedUser)(const fs::path&) = nullptr) {
+                           bool bWithStore = false, void (*pfnSeedUser)(const fs::path&) = nullptr,
+                           bool bNamePlayer = false) {
   std::optional<test_support::StoreServiceProcess> service;
   if (bWithStore) {
     service.emplace();
@@ -980,8 +984,10 @@ bool DriveTeamEditorOnThePlayersSave() {
   QtShell_App::SetQuitQuery(pfnDrive);
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
-      "shell_home_pages_run", "240", nullptr, strLog, [pfnSeedUser](const fs::path& root) {
+      "shell_home_pages_run", "240", nullptr, strLog, [pfnSeedUser, bNamePlayer](const fs::path& root) {
         shelltest::StartNormallyWithKeys(root, "240", "# tick key state\n", true);
+        if (bNamePlayer && !shelltest::NamePlayerProfileUser(root))
+          std::fprintf(stderr, "the store settings of %s could not be named\n", root.c_str());
         if (pfnSeedUser != nullptr) pfnSeedUser(root.string() + "_user");
       });
   QtShell_App::SetQuitQuery(nullptr);
@@ -1139,11 +1145,12 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* pszOut = "profile_rewards_run.txt";
   EXPECT_EXIT(RunDrive(pszOut, &DriveProfileAndRewards, {"Flow scene 'Profile' entered", "Flow scene 'Rewards' entered"},
-                       false, &shelltest::WritePlayerProfileSave),
+                       false, &shelltest::WritePlayerProfileSave, true),
               ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
   std::string strAll;
   const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
-  // The profile's figures as the save gives them (the completions follow
+  // The player's name as the store names them; the profile's figures as
+  // the save gives them (the completions follow
   // the save's missions, of which none is done); the two weapons past the
   // three crafted show "-"; offline nobody reads the rank, so its points
   // show "-", not a busy text. The rewards' lists hold every reward, locked
@@ -1154,6 +1161,7 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
   // the team in use, which is saved with it.
   const std::vector<std::string> expected = {
       "profile page, focus BTN_Back",
+      std::string("player ") + shelltest::kPlayerProfileName,
       "career: level 2, progress 75%, experience 250/300, training 0.00%, campaign 0.00%, challenge 0.00%, "
       "highest rank 6",
       "ranked: 4 games, 75.00% won, kill ratio 3.50; unranked: 5 games, 100.00% won, kill ratio -",

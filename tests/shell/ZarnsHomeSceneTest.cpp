@@ -238,6 +238,7 @@ void ExpectAPageOfTheMenuInAWindow(const char* pszScratch, const std::string& st
   if (pszSave != nullptr) {
     std::string strImage;
     shelltest::WriteSaveText(data, pszSave, strImage);
+    ASSERT_TRUE(shelltest::NamePlayerProfileUser(data.Data()));
   }
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
                                 "\n");
@@ -291,7 +292,8 @@ void ExpectATitleRowPageOnThePlayersSave(const char* pszScratch, uint32_t uSideK
                                 {1280, 720});
 }
 
-// The main menu's Profile (above Missions, left of the title): the career,
+// The main menu's Profile (above Missions, left of the title): the
+// player's name (the store's, fixed by the test's settings), the career,
 // the matches, the vehicles and the most crafted weapons of the player's
 // own profile, as the golden picture tests/shell/golden/ProfileScene.png
 // shows them.

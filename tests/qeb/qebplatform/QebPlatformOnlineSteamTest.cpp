@@ -8,6 +8,7 @@
 #include "qeb/qebplatform/QebPlatformPersistSteam.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/qebplatform/QebPlatformSystemSteam.h"
+#include "sys/base/SysProcess.h"
 #include "sys/store/SysStore.h"
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
@@ -107,6 +108,42 @@ TEST_F(QebPlatformOnlineSteamTest, TheBridgeOpensWithTheLocalUserAndClosesTheSto
   EXPECT_FALSE(m_Online->IsSteamStarted());
   EXPECT_FALSE(sys::IsStoreStarted());
   EXPECT_EQ(SocketSteam::GetPeerSender(), nullptr);
+}
+
+// The configuration's display name is the local user's name (the bridge's
+// login and the store's persona); an empty one, one past 64 bytes or one
+// with a control character is refused and the account's name stays.
+TEST_F(QebPlatformOnlineSteamTest, TheConfiguredUserNameNamesTheLocalUserAndABadOneKeepsTheAccountsName) {
+  std::string strAccount;
+  if (!sys::GetUserName(strAccount)) strAccount = "Player";
+  struct Case {
+    std::string strKeys;
+    std::string strName;
+  };
+  const std::string strLong(65, 'n');
+  const Case cases[] = {
+      {"", strAccount},
+      {"store_user_name = \"Ada Lovelace\";", "Ada Lovelace"},
+      {"store_user_name = \"" + std::string(64, 'n') + "\";", std::string(64, 'n')},
+      {"store_user_name = \"\";", strAccount},
+      {"store_user_name = \"" + strLong + "\";", strAccount},
+      {"store_user_name = \"Tab\tName\";", strAccount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strKeys);
+    Start(c.strKeys);
+    ASSERT_TRUE(m_Online->IsSteamStarted());
+    EXPECT_EQ(sys::GetStorePersonaName(), c.strName);
+    ASSERT_TRUE(Offer("BridgeOpenReq"));
+    const std::vector<ImplPtr<DataPageImpl>> pages = Drain();
+    ASSERT_FALSE(pages.empty());
+    XtsString name;
+    pages[0]->Get("LoginName", name);
+    EXPECT_EQ(std::string(name.GetText()), c.strName);
+    m_Online.Reset();
+    m_Switch.Reset();
+    sys::StoreShutdown();
+  }
 }
 
 TEST_F(QebPlatformOnlineSteamTest, WithoutAStoreTheBridgeIsRefusedWithItsDialog) {
