@@ -418,6 +418,8 @@ void UpdateCraftingSlots() {
       for (cVI2_2DP* pChild = pCell->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNext())
         pChild->StartEventScoped(0.0f, kEventOnUser1, kBroadcastOwnAndBelow, XID(IPE2D_TYPE_GLOBAL, 0));
       QebPrintf("HUD weapons panel: %s crafted, its cell marked\n", EquipEnum::GetEquipName(e));
+    } else {
+      QebPrintf("HUD weapons panel: %s crafted, shown in no cell of the panel\n", EquipEnum::GetEquipName(e));
     }
     pTeams->SetPendingFocusEquip(uTeam, TeamLogic::kEquip_Nothing);
   }

@@ -8,6 +8,7 @@
 #include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gui/GuiText.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/progression/TallyMan.h"
@@ -136,6 +137,7 @@ void CraftingTask::Complete() {
   const uint32_t uTeam = static_cast<uint32_t>(m_Team);
   const int32_t iEquip = m_Recipe.GetEquipID();
   if (m_Type == kType_Craft) {
+    MatchFlowLog("CraftingTask: team %d's %s is crafted", static_cast<int>(m_Team), EquipEnum::GetEquipName(iEquip));
     if (pTeams != nullptr) {
       pTeams->AddAmmo(uTeam, iEquip, 1);
       pTeams->SetLastCraftedEquip(uTeam, iEquip);

@@ -215,5 +215,54 @@ TEST(ZarnsPanelPointerTest, ALeftClickOnACraftButtonCraftsTheChosenWeaponsVariat
                                   "KeyScriptedPointerCraftTick001090.png", "pointer craft", 8, 0.01);
 }
 
+// The same craft played to its end: the person crafts HomingClustile (two
+// turns' work) in the first turn and closes the panel, the computer plays
+// the second turn, and as the person's next turn opens the weapon is made.
+// The panel opened by the person then shows it in the first crafting slot,
+// its cog gone (KeyScriptedPointerCraftDoneTick004380.png).
+TEST(ZarnsPanelPointerTest, ACraftStartedInOneTurnIsMadeTwoTurnsLaterAndItsSlotShowsTheWeapon) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("panel_pointer_craft_done");
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersonsWhoMayCraftRichly))
+      << "the level could not be baked with a person's team that may craft";
+  const std::string strKeys =
+      "# tick key state\n"
+      "930 mouse button right down\n934 mouse button right up\n"
+      "1000 15 down\n1004 15 up\n"
+      "1010 mouse move 1 0\n"
+      "1020 mouse button left down\n1026 mouse button left up\n"
+      "1040 mouse move " + std::to_string(kSecondCraftButtonX - kHomingMissileX - 1) + " 0\n"
+      "1050 mouse button left down\n1056 mouse button left up\n"
+      // The panel closed; the turn runs out.
+      "1100 mouse button right down\n1104 mouse button right up\n"
+      // The person's next turn (the match's third): the panel again.
+      "4300 mouse button right down\n4304 mouse button right up\n"
+      "4400 mouse move 0 1\n";
+  constexpr uint32_t kShownTick = 4380;
+  bool bPlaced = false;
+  const RunResult run = RunWithThePointerOnTheHomingMissile(server, data, strKeys, kShownTick, bPlaced);
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  ASSERT_TRUE(bPlaced) << run.strOutput;
+  const std::string& strLog = run.strOutput;
+  shelltest::ExpectInOrder(
+      strLog, {"TurnLogic: turn 1, team 1",
+               "HUD crafting page: team 1 starts to craft HomingClustile, holding 2 sauce, 4 paste, 3 seeds, 3 tears",
+               "TurnLogic: turn 2, team 0", "TurnLogic: turn 3, team 1",
+               "CraftingTask: team 1's HomingClustile is crafted",
+               "Key script: mouse right up at tick 4304", "HUD weapons panel opens for team 1",
+               // The open panel takes the made weapon as its pending one.
+               "HUD weapons panel: HomingClustile crafted"});
+
+  // Made once, two turns after it was started, not sooner.
+  const std::string strMade = "CraftingTask: team 1's HomingClustile is crafted";
+  const size_t uMade = strLog.find(strMade);
+  EXPECT_GT(uMade, strLog.find("TurnLogic: turn 3, team 1")) << strLog;
+  EXPECT_EQ(strLog.find(strMade, uMade + 1), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("runtime error"), std::string::npos) << strLog;
+  goldentest::ExpectGoldenPicture(data.User() / "zarns" / "Screenshots" / "Tick004380.png",
+                                  "KeyScriptedPointerCraftDoneTick004380.png", "pointer craft done", 8, 0.01);
+}
+
 }  // namespace
 }  // namespace zarns_panel_pointer_test
