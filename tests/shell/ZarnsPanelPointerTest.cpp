@@ -174,26 +174,42 @@ bool MakeTheOpeningTeamAPersonsWhoMayCraftRichly(std::string& s) {
 // missile's cell.
 constexpr int kSecondCraftButtonX = kHomingMissileX - 242;
 
+// The key script's lines of the craft: the right click opens the panel, Tab
+// shows the crafting page, a nudge and a click choose the homing missile,
+// and a click on the row's second button crafts HomingClustile (the last
+// line at tick 1056).
+std::string CraftTheHomingClustileKeys() {
+  return "# tick key state\n"
+         "930 mouse button right down\n934 mouse button right up\n"
+         // The crafting page (Tab), then the homing missile chosen.
+         "1000 15 down\n1004 15 up\n"
+         "1010 mouse move 1 0\n"
+         "1020 mouse button left down\n1026 mouse button left up\n"
+         // Onto the row's second button, a click crafts.
+         "1040 mouse move " + std::to_string(kSecondCraftButtonX - kHomingMissileX - 1) + " 0\n"
+         "1050 mouse button left down\n1056 mouse button left up\n";
+}
+
+// A window's run of the first match edited for a person's team that may
+// craft richly (bPlaced as RunWithThePointerOnTheHomingMissile's).
+RunResult RunACraftingPerson(const test_support::XvfbServer& server, ScratchData& data, const std::string& strKeys,
+                             uint32_t uShotTick, bool& bPlaced) {
+  bPlaced = false;
+  if (!shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersonsWhoMayCraftRichly)) {
+    ADD_FAILURE() << "the level could not be baked with a person's team that may craft";
+    return RunResult();
+  }
+  return RunWithThePointerOnTheHomingMissile(server, data, strKeys, uShotTick, bPlaced);
+}
+
 TEST(ZarnsPanelPointerTest, ALeftClickOnACraftButtonCraftsTheChosenWeaponsVariationAndTakesItsCost) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("panel_pointer_craft");
-  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersonsWhoMayCraftRichly))
-      << "the level could not be baked with a person's team that may craft";
-  const std::string strKeys =
-      "# tick key state\n"
-      "930 mouse button right down\n934 mouse button right up\n"
-      // The crafting page (Tab), then the homing missile chosen.
-      "1000 15 down\n1004 15 up\n"
-      "1010 mouse move 1 0\n"
-      "1020 mouse button left down\n1026 mouse button left up\n"
-      // Onto the row's second button, a click crafts.
-      "1040 mouse move " + std::to_string(kSecondCraftButtonX - kHomingMissileX - 1) + " 0\n"
-      "1050 mouse button left down\n1056 mouse button left up\n"
-      "1120 mouse move 0 1\n";
+  const std::string strKeys = CraftTheHomingClustileKeys() + "1120 mouse move 0 1\n";
   constexpr uint32_t kCraftedTick = 1090;
   bool bPlaced = false;
-  const RunResult run = RunWithThePointerOnTheHomingMissile(server, data, strKeys, kCraftedTick, bPlaced);
+  const RunResult run = RunACraftingPerson(server, data, strKeys, kCraftedTick, bPlaced);
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_TRUE(bPlaced) << run.strOutput;
   const std::string& strLog = run.strOutput;
@@ -224,16 +240,8 @@ TEST(ZarnsPanelPointerTest, ACraftStartedInOneTurnIsMadeTwoTurnsLaterAndItsSlotS
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("panel_pointer_craft_done");
-  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersonsWhoMayCraftRichly))
-      << "the level could not be baked with a person's team that may craft";
   const std::string strKeys =
-      "# tick key state\n"
-      "930 mouse button right down\n934 mouse button right up\n"
-      "1000 15 down\n1004 15 up\n"
-      "1010 mouse move 1 0\n"
-      "1020 mouse button left down\n1026 mouse button left up\n"
-      "1040 mouse move " + std::to_string(kSecondCraftButtonX - kHomingMissileX - 1) + " 0\n"
-      "1050 mouse button left down\n1056 mouse button left up\n"
+      CraftTheHomingClustileKeys() +
       // The panel closed; the turn runs out.
       "1100 mouse button right down\n1104 mouse button right up\n"
       // The person's next turn (the match's third): the panel again.
@@ -241,7 +249,7 @@ TEST(ZarnsPanelPointerTest, ACraftStartedInOneTurnIsMadeTwoTurnsLaterAndItsSlotS
       "4400 mouse move 0 1\n";
   constexpr uint32_t kShownTick = 4380;
   bool bPlaced = false;
-  const RunResult run = RunWithThePointerOnTheHomingMissile(server, data, strKeys, kShownTick, bPlaced);
+  const RunResult run = RunACraftingPerson(server, data, strKeys, kShownTick, bPlaced);
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_TRUE(bPlaced) << run.strOutput;
   const std::string& strLog = run.strOutput;
