@@ -426,8 +426,8 @@ void GameApp::StartOnlineDevRun() {
   const std::string& strHost = m_Options.GetOnlineHostValue();
   int32_t iSlots = 0;
   if (!strHost.empty() && !OnlineDevRun::ParseHostSlots(strHost.c_str(), iSlots))
-    Log(30, "GameApp", "The argument \"/ONLINEHOST:%s\" is ignored: its value must be a number of slots from 1 to %d",
-        strHost.c_str(), OnlineDevRun::kMaxHostSlots);
+    Log(30, "GameApp", "The argument \"/ONLINEHOST:%s\" is ignored: its value must be a number of slots from %d to %d",
+        strHost.c_str(), OnlineDevRun::kMinHostSlots, OnlineDevRun::kMaxHostSlots);
   if (iSlots > 0) {
     run.SetHost(iSlots);
   } else if (m_Options.IsOnlineFindAsked()) {
@@ -437,6 +437,7 @@ void GameApp::StartOnlineDevRun() {
     Log(30, "GameApp", "The argument \"/ONLINEFIND\" is ignored: \"/ONLINEHOST\" is given too");
   if (m_Options.IsOnlineChatAsked()) run.SetChat();
   if (m_Options.IsOnlineKickAsked()) run.SetKick();
+  if (!m_Options.GetOnlineSayText().empty()) run.SetSay(m_Options.GetOnlineSayText());
   run.Start();
 }
 
@@ -1475,7 +1476,6 @@ void GameApp::ShutdownPlatform() {
   m_bPlatformStarted = false;
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, nullptr);
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPumpGraphical, nullptr);
-  OnlineDevRun::Get().Shutdown();
   // A lobby's match still played as the program ends leaves its session
   // before the platform goes.
   if (NetSetup* pNet = NetSetup::GetInstance(); pNet != nullptr && pNet->IsInMatch()) {
@@ -1483,6 +1483,7 @@ void GameApp::ShutdownPlatform() {
   } else if (NetGame::HasConfab()) {
     NetGame::Shutdown();
   }
+  OnlineDevRun::Get().Shutdown();
   // The workshop's store goes with the platform; its waiting answers with it.
   g_pWorkshopSync.reset();
   if (g_pWorkshopStore) {

@@ -123,6 +123,10 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     m_bOnlineKick = true;
     return;
   }
+  if (Is(pszName, "/ONLINESAY")) {
+    m_strOnlineSay = pszValue;
+    return;
+  }
   if (Is(pszName, "/PLACEMENTSEED")) {
     // A scripted run plays the same match each time: the placement seed
     // (who opens, where the creatures stand, the first crates) is fixed

@@ -52,6 +52,9 @@ class GameCommandLineOptions {
   bool IsWorkshopSyncAsked() const { return m_bWorkshopSync; }
   bool IsOnlineChatAsked() const { return m_bOnlineChat; }
   bool IsOnlineKickAsked() const { return m_bOnlineKick; }
+  // "/ONLINESAY:<text>": the chat line the online run says once another
+  // player is in its lobby ("" when absent).
+  const std::string& GetOnlineSayText() const { return m_strOnlineSay; }
 
  private:
   void ReplaceDefine(const char* pszName, int32_t iValue);
@@ -70,4 +73,5 @@ class GameCommandLineOptions {
   bool m_bWorkshopSync = false;
   bool m_bOnlineChat = false;
   bool m_bOnlineKick = false;
+  std::string m_strOnlineSay;
 };

@@ -173,6 +173,8 @@ void NetChat::ReceiveLine(uint64_t uSender, const char* pData, size_t uSize) {
     }
   } else {
     m_bUnread = true;
+    ++m_uHeard;
+    m_uLastHeardSender = uSender;
   }
   while (m_Messages.GetCount() >= kMaxHistory) m_Messages.GetMessages().pop_front();
   m_Messages.Add(strText.c_str(), spans);

@@ -78,6 +78,11 @@ class NetChat : public NetSingleService<NetChat> {
   // player's own line shows "Gui.Chat.You" for its name when the name
   // stands before the line's first space.
   void ReceiveLine(uint64_t uSender, const char* pData, size_t uSize);
+  // The lines other players' devices said that were shown, counted since
+  // the service began, and the player who said the last of them (0 before
+  // any).
+  uint32_t GetHeardCount() const { return m_uHeard; }
+  uint64_t GetLastHeardSender() const { return m_uLastHeardSender; }
   // Empties the history, the queue and the ignore list.
   void Clear();
   bool IgnoreSender(uint64_t uCode);  // false when all slots are taken or it is listed
@@ -118,5 +123,7 @@ class NetChat : public NetSingleService<NetChat> {
   uint8_t m_bNewMessageAcked = 0;
   uint8_t m_bNewMessage2 = 0;
   bool m_bUnread = false;
+  uint32_t m_uHeard = 0;
+  uint64_t m_uLastHeardSender = 0;
   bool m_bHistory = false;
 };

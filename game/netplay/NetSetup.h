@@ -725,6 +725,11 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool StartLobbySearch();
   // Hosts a public lobby of the player count option's value (option 2).
   bool StartHostingLobby();
+  // The same for a lobby of uPlayers players: after the set-up the player
+  // count option takes that value, and the announcement offers as many
+  // slots. False while the flow is busy, and for a count option 2 does not
+  // hold (2 to 6): the flow is then left idle, its tables rebuilt.
+  bool StartHostingLobby(uint32_t uPlayers);
   // The name the front end's dialogs call it by.
   bool HostPublicLobby() { return StartHostingLobby(); }
   // Joins entry i of the last search's matches (an index outside the list

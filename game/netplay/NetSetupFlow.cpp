@@ -145,6 +145,21 @@ bool NetSetup::StartHostingLobby() {
   return true;
 }
 
+bool NetSetup::StartHostingLobby(uint32_t uPlayers) {
+  if (!StartHostingLobby()) return false;
+  // The rebuilt table 0 is the current one.
+  for (uint32_t i = 0; i < GetOptionCount(2); ++i) {
+    if (GetOptionValue(2, i) != uPlayers) continue;
+    SelectOption(2, i);
+    m_MatchData.Slots = uPlayers;
+    m_PubSlots = static_cast<int32_t>(uPlayers);
+    return true;
+  }
+  GameApp::Log(30, kFlowLog, "a lobby of %u players is not hosted: the player count option has no such value", uPlayers);
+  m_State = kState_Idle;
+  return false;
+}
+
 bool NetSetup::JoinFoundMatch(int32_t iIndex) {
   if (!BeginFlow(kState_JoinFound)) return false;
   m_GameIndexToJoin = iIndex;

@@ -697,6 +697,17 @@ void NetSetup::UpdateRivalRoster() {
       for (size_t uHeld = m_PendingPlayerOptions.size(); uHeld > 0; --uHeld) ApplyPendingPlayerOptions();
       MarkAllOptionsChanged();
       SendHostLobbyOptionsTo(uCode);
+      // The host tells everyone a newcomer's alliance; a player of this
+      // device arriving sends none.
+      if (confab.IsMaster() && uCode != GetFirstLocalLobbyPlayerCode()) {
+        const int32_t iSlot = FindLobbySlotByCode(uCode);
+        const int32_t iOption = iSlot >= 0 ? GetLobbyPlayerOptionId(static_cast<uint32_t>(iSlot)) : -1;
+        const NetOptions* pAlliance = iOption >= 0 ? FindOption(iOption) : nullptr;
+        const int32_t iAlliance = pAlliance != nullptr ? pAlliance->GetSelectedIndex() : -1;
+        if (SendAllianceSync(uCode, iAlliance))
+          GameApp::Log(20, "NetSetup", "\"AllianceSyncMessage\" sent for player 0x%016llX (alliance index %d)",
+                       static_cast<unsigned long long>(uCode), iAlliance);
+      }
       if (!VoiceChatState::IsRivalEnabled(rival)) VoiceChatState::AddRival(rival);
       if (VoiceChatState::IsRivalEnabled(rival)) VoiceChatState::RefreshMicMode(rival);
     }

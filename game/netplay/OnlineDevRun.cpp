@@ -9,7 +9,6 @@
 #include "game/app/GameFlow.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
-#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetGame.h"
@@ -18,6 +17,7 @@
 #include "qeb/xbase/XString.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreWire.h"
+#include "common/ui/cVI2_ChatStore.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ std::string Hex64(uint64_t v) {
 }  // namespace
 
 bool OnlineDevRun::ParseHostSlots(const char* pszValue, int32_t& iSlots) {
-  if (pszValue == nullptr || *pszValue < '1' || *pszValue > '9' || pszValue[1] != '\0') return false;
+  if (pszValue == nullptr || *pszValue < '0' || *pszValue > '9' || pszValue[1] != '\0') return false;
   const int32_t iValue = *pszValue - '0';
-  if (iValue > kMaxHostSlots) return false;
+  if (iValue < kMinHostSlots || iValue > kMaxHostSlots) return false;
   iSlots = iValue;
   return true;
 }
@@ -71,76 +71,106 @@ bool OnlineDevRun::Start() {
   return true;
 }
 
-void OnlineDevRun::StartFinder() {
-  QebPlatform::Matron& matron = Platform::GetMatronRef();
-  QebPlatform::Docket request;
-  if (m_iHostSlots > 0) {
-    // A public match of its own: announced at once.
-    request = matron.CreateDocket("FinderAnnounceReq");
-    request.SetSint32("PubSlots", m_iHostSlots);
-    request.SetSint32("PriSlots", 0);
-    request.SetString("Mode", "Public");
-    QebPlatform::Docket applet = matron.CreateDocket("AppletMatchData");
-    applet.SetUint64("LobbyID", 0);
-    request.SetDocket("AppletData", applet);
-  } else {
-    // A true match: searches for a while, then would host one itself.
-    request = matron.CreateDocket("FinderTrueMatchReq");
-    request.SetSint32("MinSlots", 1);
-    request.SetSint32("MaxSlots", kMaxHostSlots);
-    request.SetSint32("PubSlots", 2);
-    request.SetSint32("PriSlots", 0);
-    request.SetString("Mode", "Public");
-  }
-  if (!request.IsValid()) {
-    GameApp::Log(40, kLog, "the finder's request page cannot be made: the platform's forms lack it");
+void OnlineDevRun::StartFlow() {
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet == nullptr) {
+    GameApp::Log(40, kLog, "online play cannot start: the game has no lobby service");
     m_ePhase = Phase::kOff;
     return;
   }
-  // The run waits in its lobby as a player waits in the online menus: the
-  // store target raises its connection-lost dialog for it.
-  const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
-  for (QebPlatform::Gamer gamer : gamers) gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
-  Platform::StartFinder(gamers, request);
-  GameApp::Log(20, kLog, "logged on as %s: %s", Hex64(sys::GetStoreUserId()).c_str(),
-               m_iHostSlots > 0 ? "announcing a public match" : "searching with a true-match finder");
-  m_ePhase = Phase::kWaitMatch;
+  if (m_uSearches == 0) {
+    // The run waits in its lobby as a player waits in the online menus: the
+    // store target raises its connection-lost dialog for it.
+    for (QebPlatform::Gamer gamer : Platform::GetPortal().GetGamers())
+      gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+    GameApp::Log(20, kLog, "logged on as %s: %s", Hex64(sys::GetStoreUserId()).c_str(),
+                 m_iHostSlots > 0 ? "hosting a public lobby" : "searching the public lobbies");
+  }
+  if (m_iHostSlots > 0) {
+    if (!pNet->StartHostingLobby(static_cast<uint32_t>(m_iHostSlots))) {
+      GameApp::Log(40, kLog, "a lobby of %d players cannot be hosted (the lobby flow is in state %d)", m_iHostSlots,
+                   pNet->GetState());
+      m_ePhase = Phase::kOff;
+      return;
+    }
+    m_ePhase = Phase::kHosting;
+  } else {
+    if (!pNet->StartLobbySearch()) {
+      GameApp::Log(40, kLog, "the lobby search cannot start (the lobby flow is in state %d)", pNet->GetState());
+      m_ePhase = Phase::kOff;
+      return;
+    }
+    ++m_uSearches;
+    m_ePhase = Phase::kSearching;
+  }
+  m_uWaitPumps = 0;
+  LogFlow();
 }
 
-void OnlineDevRun::OpenMatch() {
-  const QebPlatform::Finder finder = Platform::GetFinder();
-  const QebPlatform::Match match = finder.GetMatches().front();
-  m_uLobby = match.GetImpl()->GetCode();
-  QebPlatform::Matron& matron = Platform::GetMatronRef();
-  if (m_iHostSlots > 0) {
-    // The lobby's data reaches this client key by key, after the lobby
-    // itself: it is told with the lobby once some is here, and again each
-    // time it changes.
-    TellLobbyData();
-    // The match data names the lobby now that it is known.
-    QebPlatform::Docket update = matron.CreateDocket("FinderUpdateReq");
-    update.SetSint32("PubSlots", m_iHostSlots);
-    update.SetSint32("PriSlots", 0);
-    update.SetString("Mode", "Public");
-    QebPlatform::Docket applet = matron.CreateDocket("AppletMatchData");
-    applet.SetUint64("LobbyID", m_uLobby);
-    update.SetDocket("AppletData", applet);
-    matron.Send(update);
-  } else {
-    // The host's match page, decoded from the lobby's data.
+void OnlineDevRun::LogFlow() {
+  const NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet == nullptr) return;
+  const int32_t iState = pNet->GetState();
+  const int32_t iError = pNet->GetErrorCode();
+  if (iState == m_iFlowState && iError == m_iFlowError) return;
+  m_iFlowState = iState;
+  m_iFlowError = iError;
+  GameApp::Log(20, kLog, "the lobby flow is in state %d (error %d)", iState, iError);
+}
+
+void OnlineDevRun::StepFlowDone() {
+  NetSetup& net = *NetSetup::GetInstance();
+  const int32_t iError = net.GetErrorCode();
+  const char* pszWhat = m_ePhase == Phase::kHosting ? "hosting" : m_ePhase == Phase::kSearching ? "the search" : "the join";
+  if (iError != 0) {
+    GameApp::Log(30, kLog, "%s ended with error %d: the run stays offline", pszWhat, iError);
+    m_ePhase = Phase::kOff;
+    return;
+  }
+  if (m_ePhase == Phase::kSearching) {
+    const std::vector<QebPlatform::Match>& matches = net.GetFoundMatches();
+    if (matches.empty()) {
+      GameApp::Log(20, kLog, "no public lobby was found: searching again");
+      StartFlow();
+      return;
+    }
+    // The host's advert, decoded from the lobby's data.
+    const QebPlatform::Match& match = matches.front();
+    m_uLobby = match.GetImpl() != nullptr ? match.GetImpl()->GetCode() : 0;
     const QebPlatform::Docket data = match.GetAppletMatchData();
-    uint64_t uNamed = 0;
-    if (data.IsValid() && data.GetUint64("LobbyID", uNamed)) {
-      GameApp::Log(20, kLog, "FinderInsertMatch %s; match data: LobbyID %s", Hex64(m_uLobby).c_str(),
-                   Hex64(uNamed).c_str());
+    XtsString host;
+    uint32_t uSlots = 0, uTaken = 0;
+    if (data.IsValid() && data.GetString("HostName", host) && data.GetUint32("Slots", uSlots) &&
+        data.GetUint32("SlotsTaken", uTaken)) {
+      GameApp::Log(20, kLog, "FinderInsertMatch %s; match data: host \"%s\", %u of %u slots taken", Hex64(m_uLobby).c_str(),
+                   host.GetText() != nullptr ? host.GetText() : "", uTaken, uSlots);
     } else {
       GameApp::Log(20, kLog, "FinderInsertMatch %s; no match data", Hex64(m_uLobby).c_str());
     }
+    if (!net.JoinFoundMatch(0)) {
+      GameApp::Log(40, kLog, "lobby %s cannot be joined (the lobby flow is in state %d)", Hex64(m_uLobby).c_str(),
+                   net.GetState());
+      m_ePhase = Phase::kOff;
+      return;
+    }
+    GameApp::Log(20, kLog, "opening the match on lobby %s", Hex64(m_uLobby).c_str());
+    m_ePhase = Phase::kJoining;
+    LogFlow();
+    return;
   }
-  m_Confab = QebPlatform::Confab::Create(Platform::GetPortal(), match);
-  GameApp::Log(20, kLog, "opening the match on lobby %s", Hex64(m_uLobby).c_str());
-  m_ePhase = m_iHostSlots > 0 ? Phase::kInLobby : Phase::kWaitJoin;
-  m_uWaitPumps = 0;
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  m_uLobby = confab.GetSessionCode();
+  if (m_ePhase == Phase::kJoining) {
+    // The run stays in the lobby when its host leaves: another device
+    // takes the lead.
+    Platform::GetConfab().SetRoam(true);
+    GameApp::Log(20, kLog, "joined lobby %s", Hex64(m_uLobby).c_str());
+  } else {
+    GameApp::Log(20, kLog, "hosting lobby %s", Hex64(m_uLobby).c_str());
+    TellLobbyData();
+  }
+  m_ePhase = Phase::kInLobby;
+  LogMembers();
 }
 
 std::string OnlineDevRun::DescribeLobbyData(uint64_t uLobby) {
@@ -172,6 +202,16 @@ void OnlineDevRun::TellLobbyData() {
 }
 
 void OnlineDevRun::LogMembers() {
+  // The lobby's slots as the lobby service holds them.
+  if (const NetSetup* pNet = NetSetup::GetInstance()) {
+    std::string strSlots;
+    for (uint32_t i = 0; i < pNet->GetNumOccupiedSlots(); ++i)
+      strSlots += (i ? " " : "") + Hex64(pNet->GetLobbyPlayerCode(i));
+    if (strSlots != m_strSlots) {
+      m_strSlots = strSlots;
+      GameApp::Log(20, kLog, "lobby slots: %s", strSlots.empty() ? "(none)" : strSlots.c_str());
+    }
+  }
   const std::string strMembers = DescribeMembers(m_uLobby);
   if (strMembers == m_strMembers) return;
   m_strMembers = strMembers;
@@ -179,7 +219,7 @@ void OnlineDevRun::LogMembers() {
 }
 
 void OnlineDevRun::LogConfab() {
-  const QebPlatform::Confab& confab = m_Confab;
+  const QebPlatform::Confab confab = Platform::GetConfab();
   if (!confab.IsValid()) return;
   std::string strText = std::string("confab ") + QebPlatform::GetResultName(confab.GetResult()) +
                         "; master " + (confab.IsMaster() ? "yes" : "no") + "; rivals:";
@@ -191,93 +231,47 @@ void OnlineDevRun::LogConfab() {
 }
 
 bool OnlineDevRun::StepReadyUp() {
-  if (m_Confab.GetResult() != QebPlatform::kResult_Running) return false;
-  const std::vector<QebPlatform::Rival> rivals = m_Confab.GetRivals();
-  if (!m_bReadySent) {
-    if (rivals.size() < 2) return false;
-    m_Ready.Clear();
-    m_Ready.SetConfab(m_Confab);
-    for (const QebPlatform::Rival& rival : rivals)
-      if (rival.IsValid() && rival.IsLocal()) {
-        m_Ready.SetReady(rival);
-        GameApp::Log(20, kLog, "%s is ready", Hex64(rival.GetCode()).c_str());
-      }
-    m_bReadySent = true;
+  NetSetup& net = *NetSetup::GetInstance();
+  if (!NetSetup::IsSessionActive() || net.GetNumOccupiedSlots() < 2) return false;
+  // Asked each pump: a player coming or going starts the readying again on
+  // every device.
+  net.ReadyUpLocalRival();
+  const QebPlatform::Rival local = Platform::GetConfab().FindRival(net.GetFirstLocalLobbyPlayerCode());
+  if (!m_bReadyLogged && local.IsValid() && net.GetReadyHelper().IsReadyOrPending(local)) {
+    m_bReadyLogged = true;
+    GameApp::Log(20, kLog, "%s is ready", Hex64(local.GetCode()).c_str());
   }
-  m_Ready.ProcessMessages();
-  m_Ready.Update();
-  return m_Ready.HasStarted();
+  return net.IsReadyCountdownDone();
 }
 
 void OnlineDevRun::StepChat() {
+  NetSetup& net = *NetSetup::GetInstance();
+  if (!NetSetup::IsSessionActive()) return;
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  const uint64_t uOwn = net.GetFirstLocalLobbyPlayerCode();
+  if (!m_strSay.empty() && !m_bSaid && uOwn != 0) {
+    m_bSaid = true;
+    NetChat* pChat = NetChat::GetInstance();
+    if (pChat != nullptr) pChat->SendChat(m_strSay.c_str());
+    GameApp::Log(pChat != nullptr ? 20 : 30, kLog, pChat != nullptr ? "says \"%s\"" : "cannot say \"%s\": no chat",
+                 m_strSay.c_str());
+  }
   if (!m_bChat && !m_bKick) return;
-  if (m_Confab.GetResult() != QebPlatform::kResult_Running) return;
-  uint64_t uOwn = 0;
-  for (const QebPlatform::Rival& rival : m_Confab.GetRivals())
-    if (rival.IsValid() && rival.IsLocal() && uOwn == 0) uOwn = rival.GetCode();
-  uint64_t uSender = 0;
-  for (std::string strLine; NetChat::TakeLine(m_Confab, uSender, strLine);) {
-    if (uSender == uOwn) continue;  // this run's own answer, come back
-    GameApp::Log(20, kLog, "%s says \"%s\"", Hex64(uSender).c_str(), strLine.c_str());
-    if (!m_Confab.Send(NetChat::MakeLinePage(m_Confab, uOwn, kChatAnswer)))
+  NetChat* pChat = NetChat::GetInstance();
+  if (pChat == nullptr || pChat->GetHeardCount() == m_uHeard) return;
+  m_uHeard = pChat->GetHeardCount();
+  const uint64_t uSender = pChat->GetLastHeardSender();
+  cVI2_ChatStore& lines = pChat->GetMessages();
+  if (uSender != uOwn && lines.GetCount() > 0) {
+    GameApp::Log(20, kLog, "%s says \"%s\"", Hex64(uSender).c_str(), lines.GetMessage(lines.GetCount() - 1).m_Text.c_str());
+    // The answer goes as it stands, without a name or colour of its own.
+    if (!confab.Send(NetChat::MakeLinePage(confab, uOwn, kChatAnswer)))
       GameApp::Log(30, kLog, "the answer to %s cannot be sent", Hex64(uSender).c_str());
     if (m_bKick && m_uKickCode == 0) {
       m_uKickCode = uSender;
       m_uKickPumps = 0;
     }
   }
-  if (m_uKickCode == 0 || m_bKickSent || ++m_uKickPumps < kKickAfterPumps) return;
-  if (!m_Confab.IsMaster()) {
-    GameApp::Log(30, kLog, "%s is not kicked: this device does not lead the lobby", Hex64(m_uKickCode).c_str());
-    m_bKickSent = true;
-    return;
-  }
-  uint8_t bytes[NetSetup::kFriendlyKickSize];
-  NetHelper::WriteUint64(bytes, bytes + sizeof bytes, m_uKickCode);
-  m_bKickSent = NetHelper::SendBuffer(m_Confab, "FriendlyKickMessage", bytes, sizeof bytes);
-  GameApp::Log(m_bKickSent ? 20 : 30, kLog, m_bKickSent ? "%s is kicked out of lobby %s" : "the kick of %s out of lobby %s cannot be sent",
-               Hex64(m_uKickCode).c_str(), Hex64(m_uLobby).c_str());
-  m_bKickSent = true;
-}
-
-bool OnlineDevRun::SeatPlayers() {
-  const std::vector<QebPlatform::Rival> rivals = m_Confab.GetRivals();
-  // The lobby's members in joining order give every device the same seats.
-  std::vector<uint64_t> seats;
-  const int32_t iMembers = sys::GetStoreLobbyMemberCount(m_uLobby);
-  for (int32_t i = 0; i < iMembers; ++i) {
-    const uint64_t uMember = sys::GetStoreLobbyMemberByIndex(m_uLobby, i);
-    for (const QebPlatform::Rival& rival : rivals)
-      if (rival.IsValid() && rival.GetCode() == uMember) seats.push_back(uMember);
-  }
-  if (seats.size() < 2 || seats.size() != rivals.size()) {
-    GameApp::Log(40, kLog, "the match's %zu player(s) cannot be seated: %zu of them are members of lobby %s",
-                 rivals.size(), seats.size(), Hex64(m_uLobby).c_str());
-    return false;
-  }
-  // The front end's start screen holds every free record as a candidate
-  // for a person's claim: the match's players take records of their own.
-  if (UserMan::IsPadDiscoveryActive()) UserMan::StopPadDiscovery();
-  for (uint32_t uTeam = 0; uTeam < seats.size() && uTeam < UserMan::kMaxTeams; ++uTeam) {
-    PeepIndex uPeep = UserMan::GetTeamPeep(uTeam);
-    if (uPeep >= UserMan::kMaxPeeps) {
-      // An active peep that plays no team yet, else a guest of its own.
-      for (PeepIndex p = 0; p < UserMan::kMaxPeeps && uPeep >= UserMan::kMaxPeeps; ++p)
-        if (UserMan::IsPeepActive(p) && UserMan::GetPeepTeam(p) < 0) uPeep = p;
-      if (uPeep >= UserMan::kMaxPeeps) uPeep = UserMan::AddGuestPeep();
-      if (uPeep >= UserMan::kMaxPeeps) {
-        GameApp::Log(40, kLog, "team %u cannot be seated: no peep is free", uTeam);
-        return false;
-      }
-      UserMan::SetTeamPeep(uTeam, uPeep);
-    }
-    UserMan::SetPeepRivalCode(uPeep, seats[uTeam]);
-    const bool bHere = seats[uTeam] == sys::GetStoreUserId();
-    GameApp::Log(20, kLog, "team %u is played by %s (peep %u, %s)", uTeam, Hex64(seats[uTeam]).c_str(),
-                 static_cast<unsigned>(uPeep), bHere ? "this device's" : "another device's");
-  }
-  NetGame::Init(m_Confab, m_Confab.IsMaster());
-  return true;
 }
 
 void OnlineDevRun::EnterMatch(bool bMatchSpecSet) {
@@ -294,7 +288,7 @@ void OnlineDevRun::EnterMatch(bool bMatchSpecSet) {
     m_ePhase = Phase::kOff;
     return;
   }
-  if (m_Confab.IsMaster()) {
+  if (Platform::GetConfab().IsMaster()) {
     GameApp::Log(20, kLog, "entering the match of lobby %s; its set-up goes to the other players once it is asked for",
                  Hex64(m_uLobby).c_str());
   } else {
@@ -304,18 +298,17 @@ void OnlineDevRun::EnterMatch(bool bMatchSpecSet) {
 }
 
 void OnlineDevRun::Shutdown() {
-  if (m_ePhase == Phase::kWaitMatchSpec || m_ePhase == Phase::kInMatch) NetGame::Shutdown();
-  m_Ready.SetConfab(QebPlatform::Confab());
-  m_Confab.Close();
-  m_Confab.Release();
+  if (m_ePhase == Phase::kOff || m_ePhase == Phase::kWaitStore) return;
+  Platform::CloseConfab();
 }
 
 void OnlineDevRun::Update() {
   TellLobbyData();
   // The confab's changes are logged for as long as it is open, also after a
-  // match that could not be seated or set up turned the run off: the other
-  // players may still come and go in it.
-  if (m_ePhase != Phase::kWaitStore && m_ePhase != Phase::kWaitMatch) LogConfab();
+  // match that could not be set up turned the run off: the other players
+  // may still come and go in it.
+  if (m_ePhase != Phase::kWaitStore) LogConfab();
+  if (m_ePhase != Phase::kOff && m_ePhase != Phase::kWaitStore) LogFlow();
   switch (m_ePhase) {
     case Phase::kOff:
       return;
@@ -324,47 +317,49 @@ void OnlineDevRun::Update() {
       // The platform's start-up hands the build number over before it
       // watches: a lobby announced earlier carries the version of build 0,
       // which no other program's search matches.
+      // The lobby service comes with the game flow's services.
       if (portal.IsValid() && portal.GetResult() == QebPlatform::kResult_Running && sys::IsStoreOnline() &&
-          Platform::GetPumpStep() == Platform::kStep_Watch) {
-        StartFinder();
+          Platform::GetPumpStep() == Platform::kStep_Watch && NetSetup::GetInstance() != nullptr) {
+        StartFlow();
       } else if (++m_uWaitPumps == kWaitNoticePumps) {
-        GameApp::Log(30, kLog, "still waiting for the platform's portal and the store service");
+        GameApp::Log(30, kLog, "still waiting for the platform's portal, the store service and the lobby service");
       }
       return;
     }
-    case Phase::kWaitMatch: {
-      const QebPlatform::Finder finder = Platform::GetFinder();
-      const QebPlatform::Result eResult = finder.GetResult();
-      if (eResult != QebPlatform::kResult_Pending && eResult != QebPlatform::kResult_Running) {
-        GameApp::Log(30, kLog, "the finder ended without a match (result 0x%08X)", static_cast<uint32_t>(eResult));
-        m_ePhase = Phase::kOff;
-      } else if (!finder.GetMatches().empty()) {
-        OpenMatch();
-      }
+    case Phase::kHosting:
+    case Phase::kSearching:
+    case Phase::kJoining:
+      if (!NetSetup::GetInstance()->IsBusy()) StepFlowDone();
       return;
-    }
-    case Phase::kWaitJoin: {
-      const int32_t iCount = sys::GetStoreLobbyMemberCount(m_uLobby);
-      for (int32_t i = 0; i < iCount; ++i) {
-        if (sys::GetStoreLobbyMemberByIndex(m_uLobby, i) != sys::GetStoreUserId()) continue;
-        GameApp::Log(20, kLog, "joined lobby %s", Hex64(m_uLobby).c_str());
-        m_ePhase = Phase::kInLobby;
-        LogMembers();
-        return;
-      }
-      if (++m_uWaitPumps == kWaitNoticePumps) GameApp::Log(30, kLog, "lobby %s not joined yet", Hex64(m_uLobby).c_str());
-      return;
-    }
     case Phase::kInLobby:
       LogMembers();
       StepChat();
+      if (m_uKickCode != 0 && !m_bKickSent && ++m_uKickPumps >= kKickAfterPumps) {
+        m_bKickSent = true;
+        NetSetup& net = *NetSetup::GetInstance();
+        const int32_t iSlot = net.FindLobbySlotByCode(m_uKickCode);
+        if (!Platform::GetConfab().IsMaster()) {
+          GameApp::Log(30, kLog, "%s is not kicked: this device does not lead the lobby", Hex64(m_uKickCode).c_str());
+        } else if (iSlot >= 0 && net.KickPlayer(static_cast<uint32_t>(iSlot))) {
+          GameApp::Log(20, kLog, "%s is kicked out of lobby %s", Hex64(m_uKickCode).c_str(), Hex64(m_uLobby).c_str());
+        } else {
+          GameApp::Log(30, kLog, "the kick of %s out of lobby %s cannot be sent", Hex64(m_uKickCode).c_str(),
+                       Hex64(m_uLobby).c_str());
+        }
+      }
       if (StepReadyUp()) {
+        NetSetup& net = *NetSetup::GetInstance();
         GameApp::Log(20, kLog, "every player of lobby %s is ready (revision %u): the match can start",
-                     Hex64(m_uLobby).c_str(), m_Ready.GetReadyRevision());
+                     Hex64(m_uLobby).c_str(), net.GetReadyHelper().GetReadyRevision());
         m_ePhase = Phase::kReady;
-        if (!SeatPlayers()) {
+        // The lobby enters its match: its slots' players take the teams
+        // and the network game its confab.
+        if (!net.IsInMatch()) net.OnMatchEntered();
+        if (!net.IsInMatch()) {
+          GameApp::Log(40, kLog, "the match of lobby %s cannot be entered: its confab is not active",
+                       Hex64(m_uLobby).c_str());
           m_ePhase = Phase::kOff;
-        } else if (m_Confab.IsMaster()) {
+        } else if (Platform::GetConfab().IsMaster()) {
           EnterMatch(false);
         } else {
           m_ePhase = Phase::kWaitMatchSpec;
@@ -374,7 +369,6 @@ void OnlineDevRun::Update() {
       return;
     case Phase::kWaitMatchSpec: {
       LogMembers();
-      m_Ready.ProcessMessages();
       const int32_t iSpec = NetGame::ReceiveMatchSpec();
       if (iSpec == 1) {
         GameApp::Log(20, kLog, "the master's match set-up has come (%u teams)", MatchSpec::GetNumTeams());
@@ -382,7 +376,7 @@ void OnlineDevRun::Update() {
       } else if (iSpec == 2) {
         GameApp::Log(40, kLog, "the match of lobby %s cannot be set up: its confab ended or its set-up does not read",
                      Hex64(m_uLobby).c_str());
-        NetGame::Shutdown();
+        NetSetup::GetInstance()->OnMatchLeft();
         m_ePhase = Phase::kOff;
       } else if (++m_uWaitPumps == kWaitNoticePumps) {
         GameApp::Log(30, kLog, "still waiting for the master's match set-up");
@@ -392,7 +386,7 @@ void OnlineDevRun::Update() {
     case Phase::kInMatch:
       // The master's set-up goes once the match is asked for: the loading
       // scene has set it up from the level by then.
-      if (!m_bMatchSpecSent && m_Confab.IsMaster()) {
+      if (!m_bMatchSpecSent && Platform::GetConfab().IsMaster()) {
         const GameState* pState = GameState::GetInstance();
         if (pState != nullptr &&
             (pState->IsRequestedState(kGameState_InMatch) || pState->IsCurrentState(kGameState_InMatch))) {
@@ -404,7 +398,6 @@ void OnlineDevRun::Update() {
       [[fallthrough]];
     case Phase::kReady:
       LogMembers();
-      m_Ready.ProcessMessages();
       return;
   }
 }

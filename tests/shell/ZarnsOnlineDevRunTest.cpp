@@ -63,6 +63,10 @@ bool HostSawTheFinderLeave(const std::string& strHost) {
   return uFull != std::string::npos && strHost.find("\"_OpenPubSlots\" \"1\"", uFull) != std::string::npos;
 }
 
+// What the finder says in the lobby ("/ONLINESAY:"; the command line is
+// split at spaces).
+constexpr const char* kFinderSays = "Hello!";
+
 TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
@@ -73,7 +77,8 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   const ScratchData::Started host = hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(60 * dFactor)}, env);
   // The searcher starts once the host's lobby is there.
   const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
-  const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(15 * dFactor)}, env);
+  const ScratchData::Started find =
+      findData.Start({"/ONLINEFIND", "/ONLINESAY:" + std::string(kFinderSays), "/QUITAFTER:" + Seconds(15 * dFactor)}, env);
   // The searcher leaves once it has joined the host's match, asked as the
   // host is (its time limit is the ceiling of one that never gets there): a
   // limit alone let the whole match be played out first where it ran
@@ -107,9 +112,35 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
     EXPECT_NE(pRun->strOutput.find("the AutoExec match is held back"), std::string::npos) << pRun->strOutput;
     const size_t uRound = pRun->strOutput.find("round 1 starts");
     if (uRound != std::string::npos) {
-      EXPECT_LT(pRun->strOutput.find(" is ready (revision 0): the match can start"), uRound) << pRun->strOutput;
+      EXPECT_LT(pRun->strOutput.find(" is ready (revision "), uRound) << pRun->strOutput;
     }
   }
+  // Each went through the lobby flow: the host through the hosting states
+  // to idle without an error; the finder's search found the lobby at its
+  // first poll and went idle through the leave states, then the join
+  // passed through its two states to idle without an error.
+  EXPECT_EQ(shelltest::FirstOutOfOrder(hoster.strOutput, {"OnlineDevRun: the lobby flow is in state 19 (error 0)",
+                                                          "OnlineDevRun: the lobby flow is in state 20 (error 0)",
+                                                          "OnlineDevRun: the lobby flow is in state 21 (error 0)",
+                                                          "NetSetup: hosting the public lobby",
+                                                          "OnlineDevRun: the lobby flow is in state 0 (error 0)",
+                                                          "OnlineDevRun: hosting lobby 0x"}),
+            "")
+      << OnlineLines(hoster.strOutput);
+  EXPECT_EQ(shelltest::FirstOutOfOrder(
+                finder.strOutput,
+                {"OnlineDevRun: the lobby flow is in state 17 (error 0)",
+                 "OnlineDevRun: the lobby flow is in state 18 (error 0)", "NetSetup: the lobby search found 1 lobbies in 1 polls",
+                 "OnlineDevRun: the lobby flow is in state 26 (error 0)", "OnlineDevRun: the lobby flow is in state 27 (error 0)",
+                 "OnlineDevRun: the lobby flow is in state 28 (error 0)", "OnlineDevRun: the lobby flow is in state 29 (error 0)",
+                 "OnlineDevRun: the lobby flow is in state 0 (error 0)", "OnlineDevRun: FinderInsertMatch ",
+                 "OnlineDevRun: the lobby flow is in state 23 (error 0)",
+                 "OnlineDevRun: the lobby flow is in state 24 (error 0)",
+                 "OnlineDevRun: the lobby flow is in state 0 (error 0)", "OnlineDevRun: joined lobby "}),
+            "")
+      << OnlineLines(finder.strOutput);
+  for (const RunResult* pRun : {&hoster, &finder})
+    EXPECT_EQ(pRun->strOutput.find("OnlineDevRun: no public lobby was found"), std::string::npos) << pRun->strOutput;
   // The host's lobby and its data: two public slots, no private one, and
   // the host's own player in one of them once its match opened (the
   // finder's, taken while it was there, below, is free again after it
@@ -132,11 +163,10 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   const std::string strHostUser = LineAfter(hoster.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
   EXPECT_NE(strCreated.find("\"" + strHostUser + "_SlotType\" \"Public\""), std::string::npos) << strCreated;
 
-  // The searcher's finder inserted that lobby with the host's match page
-  // decoded (it names the lobby), and joined it.
-  EXPECT_NE(finder.strOutput.find("FinderInsertMatch " + strLobby + "; match data: LobbyID " + strLobby),
-            std::string::npos)
-      << finder.strOutput;
+  // The searcher's finder inserted that lobby with the host's advert
+  // decoded (the host alone in its two slots), and joined it.
+  const std::string strInserted = LineAfter(finder.strOutput, "OnlineDevRun: FinderInsertMatch " + strLobby + "; match data: ");
+  EXPECT_NE(strInserted.find(", 1 of 2 slots taken"), std::string::npos) << finder.strOutput;
   EXPECT_NE(finder.strOutput.find("joined lobby " + strLobby), std::string::npos) << finder.strOutput;
   const std::string strFindUser = LineAfter(finder.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
   ASSERT_EQ(strHostUser.size(), 18u) << hoster.strOutput;
@@ -192,10 +222,39 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   EXPECT_NE(hoster.strOutput.find("OnlineDevRun: " + strHostUser + " is ready"), std::string::npos) << hoster.strOutput;
   EXPECT_NE(finder.strOutput.find("OnlineDevRun: " + strFindUser + " is ready"), std::string::npos) << finder.strOutput;
   EXPECT_EQ(finder.strOutput.find("OnlineDevRun: " + strHostUser + " is ready"), std::string::npos) << finder.strOutput;
-  for (const auto* pRun : {&hoster, &finder})
-    EXPECT_NE(pRun->strOutput.find("OnlineDevRun: every player of lobby " + strLobby + " is ready (revision 0)"),
-              std::string::npos)
-        << pRun->strOutput;
+  // Both saw the same confirmed readying: one revision of the handshake.
+  const std::string strReadyAt = "OnlineDevRun: every player of lobby " + strLobby + " is ready (revision ";
+  const std::string strHostRevision = LineAfter(hoster.strOutput, strReadyAt);
+  EXPECT_NE(strHostRevision, "") << hoster.strOutput;
+  EXPECT_EQ(strHostRevision, LineAfter(finder.strOutput, strReadyAt)) << finder.strOutput;
+
+  // Both held the same two lobby slots, the host's player first; once the
+  // finder left, the host's lobby kept the host's slot alone.
+  const std::string strTwoSlots = "OnlineDevRun: lobby slots: " + strHostUser + " " + strFindUser + "\n";
+  const size_t uHostTwo = hoster.strOutput.find(strTwoSlots);
+  EXPECT_NE(uHostTwo, std::string::npos) << OnlineLines(hoster.strOutput);
+  EXPECT_NE(finder.strOutput.find(strTwoSlots), std::string::npos) << OnlineLines(finder.strOutput);
+  EXPECT_NE(hoster.strOutput.find("OnlineDevRun: lobby slots: " + strHostUser + "\n", uHostTwo), std::string::npos)
+      << OnlineLines(hoster.strOutput);
+  // The host told the lobby the finder's alliance once, and its own never.
+  const std::string strSync = "NetSetup: \"AllianceSyncMessage\" sent for player ";
+  const size_t uSync = hoster.strOutput.find(strSync + strFindUser);
+  EXPECT_NE(uSync, std::string::npos) << hoster.strOutput;
+  EXPECT_EQ(hoster.strOutput.find(strSync, uSync + 1), std::string::npos) << hoster.strOutput;
+  EXPECT_EQ(finder.strOutput.find(strSync), std::string::npos) << finder.strOutput;
+  // The finder's line (its "/ONLINESAY:") stood in its own chat as its
+  // own, in its lobby colour, and reached the host's chat so, under the
+  // finder's player.
+  const std::string strOwn = LineAfter(finder.strOutput, "NetChat: the chat box shows a line of player ");
+  const std::string strPlayer = std::to_string(std::stoull(strFindUser, nullptr, 16));
+  ASSERT_EQ(strOwn.rfind(strPlayer + " in #", 0), 0u) << finder.strOutput;
+  const std::string strColour = strOwn.substr(strPlayer.size() + 5, 6);
+  EXPECT_NE(strColour, "FFFFFF") << "the finder's line should be in its lobby colour";
+  EXPECT_EQ(strOwn.substr(strPlayer.size() + 11), ": \"You: " + std::string(kFinderSays) + "\"") << strOwn;
+  EXPECT_NE(hoster.strOutput.find("NetChat: the chat box shows a line of player " + strPlayer + " in #" + strColour +
+                                  ": \"root: " + kFinderSays + "\""),
+            std::string::npos)
+      << hoster.strOutput;
 
   // The service listed both members, then saw each of them go.
   const std::string strLog = service.GetLog();
@@ -385,9 +444,9 @@ TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlay
                            Side{&finder, "another device's", "this device's", " on the master's set-up"}}) {
     const std::string& strOut = side.pRun->strOutput;
     SCOPED_TRACE(side.pRun == &hoster ? "host" : "finder");
-    const size_t uReady = strOut.find(" is ready (revision 0): the match can start");
-    const size_t uSeat0 = strOut.find("OnlineDevRun: team 0 is played by " + strHostUser + " (peep ");
-    const size_t uSeat1 = strOut.find("OnlineDevRun: team 1 is played by " + strFindUser + " (peep ");
+    const size_t uReady = strOut.find(" is ready (revision ");
+    const size_t uSeat0 = strOut.find("NetSetup: team 0 is played by " + strHostUser + " (peep ");
+    const size_t uSeat1 = strOut.find("NetSetup: team 1 is played by " + strFindUser + " (peep ");
     const size_t uEntry = strOut.find(std::string("OnlineDevRun: entering the match of lobby ")) ;
     const size_t uRound = strOut.find(kRound);
     ASSERT_NE(uReady, std::string::npos) << strOut;
@@ -399,13 +458,13 @@ TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlay
     EXPECT_LT(uReady, uSeat0);
     EXPECT_LT(uSeat1, uEntry);
     EXPECT_LT(uEntry, uRound);
-    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: team 0 is played by ").find(side.pszTeam0), std::string::npos) << strOut;
-    EXPECT_NE(LineAfter(strOut, "OnlineDevRun: team 1 is played by ").find(side.pszTeam1), std::string::npos) << strOut;
+    EXPECT_NE(LineAfter(strOut, "NetSetup: team 0 is played by ").find(side.pszTeam0), std::string::npos) << strOut;
+    EXPECT_NE(LineAfter(strOut, "NetSetup: team 1 is played by ").find(side.pszTeam1), std::string::npos) << strOut;
     EXPECT_NE(LineAfter(strOut, "OnlineDevRun: entering the match of lobby ").find(side.pszEntry), std::string::npos)
         << strOut;
     // The round's teams are played by the peeps the run seated.
     for (const char* pszTeam : {"0", "1"}) {
-      const std::string strSeat = LineAfter(strOut, std::string("OnlineDevRun: team ") + pszTeam + " is played by ");
+      const std::string strSeat = LineAfter(strOut, std::string("NetSetup: team ") + pszTeam + " is played by ");
       const std::string strPeep = strSeat.substr(strSeat.find("(peep ") + 6);
       const std::string strPeepNo = strPeep.substr(0, strPeep.find(','));
       EXPECT_NE(strOut.find(std::string("BaseMatchLogic: team ") + pszTeam + " is played by peep " + strPeepNo + " ",

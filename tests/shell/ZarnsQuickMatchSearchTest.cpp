@@ -139,7 +139,7 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
 // In the online lobby the quick match joined: the player moves right to the
 // chat's entry, types "hi" and Return sends it. The host (a second program
 // that answers the chat and kicks the first player it hears, "/ONLINECHAT
-// /ONLINEKICK") hears the line as the lobby sent it, the player's name in
+// /ONLINEKICK") hears the line as its lobby chat shows it, the player's name in
 // the colour of the player's lobby colour, and answers; the answer comes
 // back into this lobby's chat box; then the host kicks the player, who
 // leaves the session (reason 10) and is back at the main menu. The chat's
@@ -195,11 +195,13 @@ TEST(ZarnsOnlineLobbyChatAndKickTest, AChatLineGoesBothWaysAndTheHostsKickTakesT
   ASSERT_NE(uOwn, std::string::npos) << guest.strOutput;
   const size_t uHash = guest.strOutput.rfind(" in #", uOwn);
   ASSERT_NE(uHash, std::string::npos);
-  std::string strColour = guest.strOutput.substr(uHash + 5, 6);
+  const std::string strColour = guest.strOutput.substr(uHash + 5, 6);
   EXPECT_NE(strColour, "FFFFFF") << "the player's line should be in the player's lobby colour";
-  for (char& c : strColour) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_NE(hoster.strOutput.find(" says \"[colour=#" + strColour + "]root:[/colour] hi\""), std::string::npos)
-      << strColour << "\n" << hoster.strOutput;
+  const std::string strShown = " in #" + strColour + ": \"root: hi\"";
+  const size_t uShown = hoster.strOutput.find("NetChat: the chat box shows a line of player ");
+  ASSERT_NE(uShown, std::string::npos) << hoster.strOutput;
+  EXPECT_NE(hoster.strOutput.find(strShown, uShown), std::string::npos) << strColour << "\n" << hoster.strOutput;
+  EXPECT_NE(hoster.strOutput.find(" says \"root: hi\""), std::string::npos) << hoster.strOutput;
   // The host kicked the player it heard, and the lobby has the host alone.
   const size_t uKick = hoster.strOutput.find(" is kicked out of lobby ", hoster.strOutput.find(" says \""));
   ASSERT_NE(uKick, std::string::npos) << hoster.strOutput;

@@ -531,6 +531,32 @@ TEST_F(NetSetupMessagesTest, TheRosterFollowsTheRivalsAndANewcomerGetsTheHostsOp
   EXPECT_FALSE(host.IsLobbyChangedRaised()) << "raised once";
 }
 
+// The host tells every device each newcomer's alliance, once: its own
+// player's arrival sends none, and a member's roster sends none at all.
+TEST_F(NetSetupMessagesTest, EachRivalArrivingAtTheHostGetsOneAllianceSyncAndTheHostsOwnPlayerNone) {
+  const auto SyncCodes = [this](uint32_t d) {
+    std::vector<uint64_t> codes;
+    for (std::vector<uint8_t> bytes = Take(m_Devices, d, "AllianceSyncMessage"); !bytes.empty();
+         bytes = Take(m_Devices, d, "AllianceSyncMessage")) {
+      EXPECT_EQ(bytes.size(), NetSetup::kAllianceSyncSize);
+      uint64_t uCode = 0;
+      NetHelper::ReadUint64(bytes.data(), bytes.data() + bytes.size(), uCode);
+      codes.push_back(uCode);
+    }
+    return codes;
+  };
+  On(0).UpdateRivalRoster();
+  On(1).UpdateRivalRoster();
+  const std::vector<uint64_t> expected = {Devices::Code(1, 0), Devices::Code(1, 1)};
+  EXPECT_EQ(SyncCodes(1), expected);
+  EXPECT_EQ(SyncCodes(0), expected) << "the sender hears its own pages too";
+  // Nobody new: nothing more.
+  On(0).UpdateRivalRoster();
+  On(1).UpdateRivalRoster();
+  EXPECT_TRUE(SyncCodes(1).empty());
+  EXPECT_TRUE(SyncCodes(0).empty());
+}
+
 TEST_F(NetSetupMessagesTest, ARivalLeavingAsAnotherJoinsIsReplacedAndTheNewcomersHeldOptionsApply) {
   NetSetup& host = On(0);
   TakeAll(host);

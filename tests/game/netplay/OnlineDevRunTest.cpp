@@ -12,12 +12,12 @@
 
 namespace {
 
-TEST(OnlineDevRun, HostSlotsAreAWholeNumberFromOneToSix) {
+TEST(OnlineDevRun, HostSlotsAreAWholeNumberFromTwoToSix) {
   struct Row {
     const char* pszValue;
     bool bOk;
     int32_t iSlots;
-  } const kRows[] = {{"1", true, 1}, {"2", true, 2}, {"6", true, 6}, {"0", false, 0},  {"7", false, 0},
+  } const kRows[] = {{"1", false, 0}, {"2", true, 2}, {"6", true, 6}, {"0", false, 0},  {"7", false, 0},
                      {"", false, 0}, {"-2", false, 0}, {"+2", false, 0}, {"02", false, 0}, {"2x", false, 0},
                      {" 2", false, 0}, {"22", false, 0}};
   for (const Row& row : kRows) {
