@@ -808,7 +808,12 @@ void BaseRoundLogic::ReportResults() {
         break;
     }
   }
-  if (pNet != nullptr) pNet->OnRoundResults();
+  if (pNet != nullptr) {
+    pNet->OnRoundResults();
+    // A network match's ranked result goes once match tracking has its
+    // verdict.
+    pNet->PrepareRankReport();
+  }
   if (m_pRoundStats != nullptr) m_pRoundStats->SetResultsReported(true);
 }
 

@@ -879,9 +879,34 @@ class NetSetup : public NetSingleService<NetSetup> {
   // states.
   void EndMatchSession();
   uint32_t GetMatchSessionEndCount() const { return m_uMatchEnds; }
-  // True while a rank result is still being submitted; this build submits
-  // no ranks.
-  bool UpdateRankSubmission() const { return false; }
+  // --- the ranked result ---
+  // The match's result is recorded (the round logic): for a network game
+  // the report is made pending with its type (0 for lobby type 1, 1 for
+  // lobby type 2, -1 otherwise) and this device's result read (1 + the
+  // round ranking of the first team a rival of this device plays, 0 for
+  // none), and match tracking is told the match finished; otherwise no
+  // report is pending.
+  void PrepareRankReport();
+  // The pending report goes once match tracking has its verdict: ended
+  // normally, the points of this device's result (no award when no
+  // alliance is left in play; a winner with an alliance still in play
+  // ends the report there); failed, the loss of its type (type 1: place
+  // 4, type 0: place 2). Kept pending without a verdict; dropped, with a
+  // log line, without a tracker or a rank service, which never give one.
+  void ReportMatchEnd();
+  bool IsRankReportPending() const { return m_bRankReportPending; }
+  int32_t GetRankReportType() const { return m_RankReportType; }
+  int32_t GetRankReportResult() const { return m_iRankReportResult; }
+  // 1 + the round ranking of the first team of the match whose player is a
+  // rival played on this device; 0 when there is none or no round
+  // statistics.
+  int32_t GetLocalTeamResult() const;
+  // True while a rank result is still being submitted: drives the report
+  // (ReportMatchEnd) and answers whether it is still pending. A report
+  // still without a verdict kRankReportWaitSeconds after it was prepared
+  // is dropped with a log line: the screens that wait on it never hang.
+  static constexpr double kRankReportWaitSeconds = 30.0;
+  bool UpdateRankSubmission();
   // The rules tree of the lobby's scheme (may be null).
   QebScript::Datum* GetSchemeData() const { return m_pScheme.Get(); }
 
@@ -939,6 +964,10 @@ class NetSetup : public NetSingleService<NetSetup> {
   Slot m_Slots[kMaxSlots];
   uint32_t m_uOccupiedSlots = 0;
   PlayerRankInfo m_PlayerRankInfo[kMaxPlayerRankInfo] = {};
+  bool m_bRankReportPending = false;
+  int32_t m_RankReportType = -1;
+  int32_t m_iRankReportResult = 0;
+  double m_dRankReportSince = 0.0;  // sys::ClockSeconds() when it was prepared
   uint64_t m_DistinctValues[kMaxSlots] = {};
   bool m_bMatchStatusSent = false;
   bool m_bMatchStatusUpdated[2] = {};

@@ -9,6 +9,8 @@
 #include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/input/UserTeamMan.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetDcDetect.h"
@@ -18,7 +20,9 @@
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
+#include "game/teams/TeamLogic.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "sys/base/SysClock.h"
 
 namespace {
 
@@ -758,6 +762,8 @@ void NetSetup::OnMatchLeft() {
   if (confab.IsActive()) {
     if (m_bConfabLocked) confab.SetLock(false);
     m_ReadyHelper.ResetReady();
+    // The next match's players send their rank information again.
+    for (PlayerRankInfo& info : m_PlayerRankInfo) info.code = 0;
   }
   m_bConfabLocked = false;
   if (QebPlatform::Gamer gamer = FlowPrimaryGamer(); gamer.IsValid()) {
@@ -765,6 +771,85 @@ void NetSetup::OnMatchLeft() {
     gamer.RemoveInvolved(QebPlatform::kInvolvedType_OnlineMatchWithTwoOrMoreActivePlayers);
   }
   GameApp::Log(20, kFlowLog, "the match is left");
+  ReportMatchEnd();
+}
+
+// --- the ranked result ---
+
+int32_t NetSetup::GetLocalTeamResult() const {
+  const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
+  if (pStats == nullptr || !MatchSpec::IsAlive()) return 0;
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  for (uint32_t uTeam = 0; uTeam < MatchSpec::GetNumTeams() && uTeam < UserMan::kMaxTeams; ++uTeam) {
+    const PeepIndex uPeep = UserMan::GetTeamPeep(uTeam);
+    if (uPeep >= UserMan::kMaxPeeps) continue;
+    const QebPlatform::Rival rival = confab.FindRival(UserMan::GetPeepRivalCode(uPeep));
+    if (rival.IsValid() && rival.IsLocal()) return 1 + pStats->GetTeamRanking(static_cast<int32_t>(uTeam));
+  }
+  return 0;
+}
+
+void NetSetup::PrepareRankReport() {
+  if (!MatchSpec::IsAlive() || !MatchSpec::GetIsNetworkGame()) {
+    m_bRankReportPending = false;
+    return;
+  }
+  m_RankReportType = m_uLobbyKind == kLobbyType_RankedTwoPlayer ? 0 : m_uLobbyKind == kLobbyType_RankedFourPlayer ? 1 : -1;
+  // Read now, while the teams still have their players: leaving the match
+  // lets them go before the report can be sent.
+  m_iRankReportResult = GetLocalTeamResult();
+  m_bRankReportPending = true;
+  m_dRankReportSince = sys::ClockSeconds();
+  if (NetDcDetect* pTracking = NetDcDetect::GetInstance()) pTracking->SetMatchFinished();
+  GameApp::Log(20, kFlowLog, "the match's ranked report (type %d, result %d) waits for match tracking's verdict",
+               m_RankReportType, m_iRankReportResult);
+}
+
+bool NetSetup::UpdateRankSubmission() {
+  ReportMatchEnd();
+  if (m_bRankReportPending && sys::ClockSeconds() - m_dRankReportSince > kRankReportWaitSeconds) {
+    GameApp::Log(30, kFlowLog, "the match's ranked report is dropped: match tracking gave no verdict in %.0f s",
+                 kRankReportWaitSeconds);
+    m_bRankReportPending = false;
+  }
+  return m_bRankReportPending;
+}
+
+void NetSetup::ReportMatchEnd() {
+  if (!m_bRankReportPending) return;
+  const NetDcDetect* pTracking = NetDcDetect::GetInstance();
+  if (pTracking == nullptr || NetRank::GetInstance() == nullptr) {
+    // Nothing would ever give the verdict: a waiting screen would wait for
+    // good.
+    GameApp::Log(30, kFlowLog, "the match's ranked report is dropped: there is no %s",
+                 pTracking == nullptr ? "match tracking" : "rank service");
+    m_bRankReportPending = false;
+    return;
+  }
+  const int32_t iVerdict = pTracking->GetResult();
+  if (iVerdict == NetDcDetect::kResult_None) return;
+  const bool bRanked = m_RankReportType == 0 || m_RankReportType == 1;
+  if (iVerdict == NetDcDetect::kResult_Ended) {
+    const int32_t iResult = m_iRankReportResult;
+    if (iResult != 0) {
+      int32_t iLast = -1;
+      const TeamLogic* pTeams = TeamLogic::GetInstance();
+      for (uint32_t uAlliance = 0; pTeams != nullptr && uAlliance < MatchSpec::GetNumAlliances(); ++uAlliance)
+        if (pTeams->IsAllianceInPlay(uAlliance)) iLast = static_cast<int32_t>(uAlliance);
+      if (bRanked) NetRank::AwardPoints(m_RankReportType, iResult, iLast == -1);
+      GameApp::Log(20, kFlowLog, "the match ended normally: ranked report type %d, place %d%s", m_RankReportType, iResult,
+                   bRanked ? "" : " (not ranked: no points)");
+      if (iLast != -1 && iResult == 1) {
+        m_bRankReportPending = false;
+        return;
+      }
+    }
+  } else if (iVerdict == NetDcDetect::kResult_Failed) {
+    if (m_RankReportType == 1) NetRank::AwardPoints(1, 4, false);
+    if (m_RankReportType == 0) NetRank::AwardPoints(0, 2, false);
+    GameApp::Log(20, kFlowLog, "the match failed: ranked report type %d takes its loss", m_RankReportType);
+  }
+  m_bRankReportPending = false;
 }
 
 // --- access checks ---

@@ -6,8 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetRank.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
 #include "game/saves/PlayerProfile.h"
 #include "game/saves/ProfileMan.h"
 #include "qeb/qebscript/Datum.h"
@@ -268,6 +272,66 @@ TEST_F(NetRankTest, ALoadAsksForTheRankedBoardAroundThePlayerOnceAProfileIsThere
   QebAssertCapture asserts;
   { QebPtr<NetRank> pSecond = new NetRank; }
   EXPECT_TRUE(asserts.HasExpression("c_pTheInstance == 0"));
+}
+
+// A network match's ranked report: prepared when the result is recorded,
+// sent once match tracking gives its verdict, dropped where nothing could
+// ever give one. Tracking fails at once here (no confab runs), and a
+// failed ranked two-player match costs its second place's award.
+TEST_F(NetRankTest, TheRankedReportWaitsForTrackingsVerdictAndAFailedMatchTakesItsLoss) {
+  Read("RankAwards = { Ranked2Player = { Position1 = 5; Position2 = -4; }\n"
+       "Ranked4Player = { Position1 = 3; Position2 = 0; Position3 = -1; Position4 = -2; } }");
+  MatchSpec::Initialise();
+  MatchSpec::SetNumTeams(2);
+  Platform::SetConfab(QebPlatform::Confab());
+  QebPtr<NetSetup> pNet(new NetSetup);
+  struct Row {
+    const char* pszCase;
+    bool bNetworkGame;
+    uint32_t uLobbyType;
+    bool bTracking;
+    bool bRankService;
+    bool bVerdict;        // tracking has failed by the report
+    bool bPendingAfter;
+    int32_t iPointsAfter;  // from 10
+  } const kRows[] = {
+      {"a local game prepares nothing", false, NetSetup::kLobbyType_RankedTwoPlayer, true, true, true, false, 10},
+      {"no verdict yet: kept pending", true, NetSetup::kLobbyType_RankedTwoPlayer, true, true, false, true, 10},
+      {"failed, ranked two players: second place", true, NetSetup::kLobbyType_RankedTwoPlayer, true, true, true, false, 6},
+      {"failed, ranked four players: fourth place", true, NetSetup::kLobbyType_RankedFourPlayer, true, true, true, false, 8},
+      {"failed, a public lobby: no points", true, NetSetup::kLobbyType_Public, true, true, true, false, 10},
+      {"no tracking: dropped", true, NetSetup::kLobbyType_RankedTwoPlayer, false, true, false, false, 10},
+      {"no rank service: dropped", true, NetSetup::kLobbyType_RankedTwoPlayer, true, false, true, false, 10},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    MatchSpec::SetIsNetworkGame(row.bNetworkGame);
+    QebPtr<NetDcDetect> pTracking(row.bTracking ? new NetDcDetect : nullptr);
+    QebPtr<NetRank> pRank(row.bRankService ? new NetRank : nullptr);
+    Loaded(10);
+    if (pTracking && row.bVerdict) {
+      pTracking->StartTracking(1);
+      pTracking->LogicalUpdate(0.0f);
+      ASSERT_EQ(pTracking->GetResult(), NetDcDetect::kResult_Failed);
+    }
+    pNet->SetLobbyKind(row.uLobbyType);
+    pNet->PrepareRankReport();
+    EXPECT_EQ(pNet->IsRankReportPending(), row.bNetworkGame);
+    if (row.bNetworkGame) {
+      const int32_t iType = row.uLobbyType == NetSetup::kLobbyType_RankedTwoPlayer    ? 0
+                            : row.uLobbyType == NetSetup::kLobbyType_RankedFourPlayer ? 1
+                                                                                      : -1;
+      EXPECT_EQ(pNet->GetRankReportType(), iType);
+      EXPECT_EQ(pNet->GetRankReportResult(), 0) << "no round statistics: no result of this device's";
+    }
+    EXPECT_EQ(pNet->UpdateRankSubmission(), row.bPendingAfter);
+    EXPECT_EQ(pNet->IsRankReportPending(), row.bPendingAfter);
+    EXPECT_EQ(NetRank::GetPoints(), row.iPointsAfter);
+    // A second call sends nothing more.
+    pNet->ReportMatchEnd();
+    EXPECT_EQ(NetRank::GetPoints(), row.iPointsAfter);
+  }
+  MatchSpec::SetIsNetworkGame(false);
 }
 
 }  // namespace
