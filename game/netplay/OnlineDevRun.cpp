@@ -54,7 +54,10 @@ bool OnlineDevRun::Start() {
   if (!sys::GetStoreSocketPath(strSocket) || !sys::IsStoreServiceAnswering(strSocket)) {
     GameApp::Log(30, kLog, "%s: online play is unavailable: no store service answers on %s; the AutoExec match plays as before",
                  pszWhat, strSocket.empty() ? "(no socket path: set ZARNS_STORE_SOCKET or XDG_RUNTIME_DIR)" : strSocket.c_str());
-    m_ePhase = Phase::kOff;
+    // A host's lobby flow runs all the same, beside the match, and ends
+    // with the error the missing service gives it.
+    m_bOffline = m_iHostSlots > 0;
+    m_ePhase = m_bOffline ? Phase::kWaitStore : Phase::kOff;
     return false;
   }
   GameOptions::SetBool("AutoExec", false);
@@ -83,8 +86,11 @@ void OnlineDevRun::StartFlow() {
     // store target raises its connection-lost dialog for it.
     for (QebPlatform::Gamer gamer : Platform::GetPortal().GetGamers())
       gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
-    GameApp::Log(20, kLog, "logged on as %s: %s", Hex64(sys::GetStoreUserId()).c_str(),
-                 m_iHostSlots > 0 ? "hosting a public lobby" : "searching the public lobbies");
+    if (m_bOffline)
+      GameApp::Log(20, kLog, "offline: hosting a public lobby all the same");
+    else
+      GameApp::Log(20, kLog, "logged on as %s: %s", Hex64(sys::GetStoreUserId()).c_str(),
+                   m_iHostSlots > 0 ? "hosting a public lobby" : "searching the public lobbies");
   }
   if (m_iHostSlots > 0) {
     if (!pNet->StartHostingLobby(static_cast<uint32_t>(m_iHostSlots))) {
@@ -124,6 +130,7 @@ void OnlineDevRun::StepFlowDone() {
   const char* pszWhat = m_ePhase == Phase::kHosting ? "hosting" : m_ePhase == Phase::kSearching ? "the search" : "the join";
   if (iError != 0) {
     GameApp::Log(30, kLog, "%s ended with error %d: the run stays offline", pszWhat, iError);
+    m_bOffline = false;
     m_ePhase = Phase::kOff;
     return;
   }
@@ -317,6 +324,10 @@ void OnlineDevRun::Update() {
       // The platform's start-up hands the build number over before it
       // watches: a lobby announced earlier carries the version of build 0,
       // which no other program's search matches.
+      if (m_bOffline) {
+        if (NetSetup::GetInstance() != nullptr) StartFlow();
+        return;
+      }
       // The lobby service comes with the game flow's services.
       if (portal.IsValid() && portal.GetResult() == QebPlatform::kResult_Running && sys::IsStoreOnline() &&
           Platform::GetPumpStep() == Platform::kStep_Watch && NetSetup::GetInstance() != nullptr) {

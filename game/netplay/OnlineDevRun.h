@@ -7,7 +7,7 @@
 // the developer start mode's level) back when a store service answers, so
 // that the program stays online until its time limit; without a service it
 // logs that online play is unavailable and the automatic match plays as
-// before.
+// before (a host's lobby flow runs beside it, and ends with its error).
 //
 // The run logs each state the lobby flow passes through with its error
 // code, the lobby's data, its members, and the confab's result, master flag
@@ -114,6 +114,7 @@ class OnlineDevRun {
   bool m_bFind = false;
   bool m_bChat = false;
   bool m_bKick = false;
+  bool m_bOffline = false;  // a host without a store service
   std::string m_strSay;
   bool m_bSaid = false;
   uint32_t m_uHeard = 0;        // the chat's lines heard, as last seen

@@ -693,15 +693,25 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
   EXPECT_TRUE(service.Stop());
 }
 
+// A host's lobby flow runs all the same and fails through the leave states
+// with -2 (no finder runs), beside the match; the program runs on to its
+// time limit and exits 0.
 TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailableAndTheMatchPlays) {
+  constexpr const char* kHostingFailed = "OnlineDevRun: hosting ended with error -2";
   for (const char* pszOption : {"/ONLINEHOST:2", "/ONLINEFIND"}) {
     SCOPED_TRACE(pszOption);
+    const bool bHost = std::string(pszOption) != "/ONLINEFIND";
     ScratchData data("online_none", ScratchData::Copy::kHardLinks);
     const std::string strSocket = (data.Root() / "nobody.sock").string();
-    const RunResult run = data.RunUntil({pszOption, "/QUITAFTER:120"}, {"ZARNS_STORE_SOCKET=" + strSocket}, 120.0,
-                                        [](const std::string& strOutput) {
-                                          return strOutput.find("TurnLogic: turn 1,") != std::string::npos;
-                                        });
+    const double dFactor = std::max(1.0, shelltest::LoadFactor());
+    // The host runs to its time limit: past the flow's announce deadline.
+    const RunResult run =
+        bHost ? data.Run({pszOption, "/QUITAFTER:" + Seconds(40 * dFactor)}, {"ZARNS_STORE_SOCKET=" + strSocket},
+                         120.0 * dFactor)
+              : data.RunUntil({pszOption, "/QUITAFTER:120"}, {"ZARNS_STORE_SOCKET=" + strSocket}, 120.0,
+                              [](const std::string& strOutput) {
+                                return strOutput.find("TurnLogic: turn 1,") != std::string::npos;
+                              });
     EXPECT_FALSE(run.bHung) << run.HowFar();
     EXPECT_NE(run.strOutput.find("online play is unavailable: no store service answers on " + strSocket +
                                  "; the AutoExec match plays as before"),
@@ -709,6 +719,20 @@ TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailable
         << run.strOutput;
     EXPECT_EQ(run.strOutput.find("the AutoExec match is held back"), std::string::npos) << run.strOutput;
     EXPECT_NE(run.strOutput.find("round 1 starts"), std::string::npos) << run.HowFar();
+    if (!bHost) {
+      EXPECT_EQ(run.strOutput.find("OnlineDevRun: the lobby flow is in state"), std::string::npos) << run.strOutput;
+      continue;
+    }
+    EXPECT_EQ(run.iExitCode, 0) << run.HowFar() << "\n" << OnlineLines(run.strOutput);
+    EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, {"OnlineDevRun: the lobby flow is in state 19 (error 0)",
+                                                         "OnlineDevRun: the lobby flow is in state 26 (error -2)",
+                                                         "OnlineDevRun: the lobby flow is in state 27 (error -2)",
+                                                         "OnlineDevRun: the lobby flow is in state 28 (error -2)",
+                                                         "OnlineDevRun: the lobby flow is in state 29 (error -2)",
+                                                         "OnlineDevRun: the lobby flow is in state 0 (error -2)",
+                                                         kHostingFailed}),
+              "")
+        << OnlineLines(run.strOutput);
   }
 }
 
