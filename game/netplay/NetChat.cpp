@@ -8,6 +8,8 @@
 
 #include "game/app/GameApp.h"
 #include "game/app/GuiTextLib.h"
+#include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/world/TeamColours.h"
@@ -21,8 +23,7 @@ XServiceClass NetChat::c_class(&s_NetChatInfo, &Service::c_class, &QebCreateTrac
                                kCategoryService, nullptr);
 
 NetChat::NetChat()
-    : NetSingleService("NetChat",
-                       "NetChat: least form, a match's team and colour for chat come from the lobby's options") {
+    : NetSingleService("NetChat", nullptr) {
   for (uint64_t& uCode : m_IgnoreList) uCode = kNoRival;
   cVI2_ChatStore::SetCurrent(&m_Messages);
 }
@@ -50,6 +51,18 @@ uint32_t ChatHexPair(const char* p) {
     uValue = uValue * 16 + d;
   }
   return uValue;
+}
+
+// The team of the match whose active peep plays the rival of that code;
+// -1 outside a match and for a rival that plays no team.
+int32_t ChatMatchTeamOf(uint64_t uCode) {
+  if (uCode == 0 || !MatchSpec::IsAlive()) return -1;
+  for (uint32_t uTeam = 0; uTeam < MatchSpec::GetNumTeams() && uTeam < UserMan::kMaxTeams; ++uTeam) {
+    const PeepIndex uPeep = UserMan::GetTeamPeep(uTeam);
+    if (uPeep < UserMan::kMaxPeeps && UserMan::IsPeepActive(uPeep) && UserMan::GetPeepRivalCode(uPeep) == uCode)
+      return static_cast<int32_t>(uTeam);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -258,11 +271,15 @@ NetChat::Outgoing NetChat::ParseInput(const std::string& strLine) {
   if (!own.IsValid()) return Outgoing();
   const XtsString ownName = own.GetName();
   const std::string strOwnName = ownName.GetText() != nullptr ? ownName.GetText() : "";
-  // The colour and team of the first local lobby player.
-  const int32_t iTeam = ChatLobbyTeam(*pSetup, uOwn);
+  // In a match the colour and alliance of the team this player plays;
+  // otherwise the colour and team of the first local lobby player.
+  const int32_t iMatchTeam = ChatMatchTeamOf(uOwn);
+  const int32_t iTeam =
+      iMatchTeam >= 0 ? MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iMatchTeam)) : ChatLobbyTeam(*pSetup, uOwn);
   std::string strColour;
   if (iTeam >= 0) {
-    const uint32_t uWord = GetTeamColour(static_cast<uint32_t>(iTeam));
+    const uint32_t uWord = iMatchTeam >= 0 ? MatchSpec::GetTeamColour(static_cast<uint32_t>(iMatchTeam))
+                                           : GetTeamColour(static_cast<uint32_t>(iTeam));
     char sz[8];
     std::snprintf(sz, sizeof sz, "%02x%02x%02x", uWord & 0xFF, (uWord >> 8) & 0xFF, (uWord >> 16) & 0xFF);
     strColour = sz;
@@ -372,6 +389,8 @@ void NetChat::SendQueued() {
   const NetSetup* pSetup = NetSetup::GetInstance();
   const uint64_t uOwn = pSetup != nullptr ? pSetup->GetFirstLocalLobbyPlayerCode() : 0;
   const auto page = [&confab, uOwn](const std::string& strText) { return MakeLinePage(confab, uOwn, strText); };
+  // A match runs with this player on one of its teams.
+  const bool bInMatch = ChatMatchTeamOf(uOwn) >= 0;
   for (const Outgoing& out : m_Queue) {
     switch (out.uChannel) {
       case kChatChannel_All:
@@ -397,10 +416,14 @@ void NetChat::SendQueued() {
         break;
       }
       case kChatChannel_Team:
-        // Each rival whose lobby team is the target (the sender among them).
+        // Each rival whose team is the target (the sender among them): in a
+        // match the alliance of the team the rival plays, otherwise its
+        // lobby team.
         for (const QebPlatform::Rival& rival : confab.GetRivals()) {
           if (pSetup == nullptr) break;
-          const int32_t iTeam = ChatLobbyTeam(*pSetup, rival.GetCode());
+          const int32_t iMatchTeam = bInMatch ? ChatMatchTeamOf(rival.GetCode()) : -1;
+          const int32_t iTeam = bInMatch ? (iMatchTeam >= 0 ? MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iMatchTeam)) : -1)
+                                         : ChatLobbyTeam(*pSetup, rival.GetCode());
           if (iTeam != -1 && static_cast<uint64_t>(static_cast<int64_t>(iTeam)) == out.uTarget)
             confab.SendTo(page(out.strText), rival.GetCode());
         }

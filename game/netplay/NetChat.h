@@ -6,8 +6,9 @@
 // them (the oldest go first). Typed lines go to every player, or with the
 // commands "/team" ("/t"), "/whisper" ("/w") to a team or one rival;
 // "/ignore", "/unignore", "/ignorelist" and "/help" ("/h") answer this
-// player alone. Least form: during a match the team and colour come from
-// the lobby's options, not from the match's teams.
+// player alone. In a match a player's team and colour are those of the
+// match's team it plays (the team's alliance and colour), in the lobby
+// those of its lobby team option.
 //
 // An engine service that the game flow creates at boot; it runs every
 // logic tick on the main thread.

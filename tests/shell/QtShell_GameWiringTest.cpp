@@ -336,7 +336,7 @@ constexpr const char* kGameWiringOnce[] = {
     "EffectsHelper: the effects service runs", "particle effects: 17 definitions, shader library with 10 groups",
     // The network services of the boot run that are not whole say so once
     // each (the ranked points are loaded when asked for).
-    "NetSetup: least form", "NetChat: least form",
+    "NetSetup: least form",
     // The online platform boots on the offline store target up to its
     // storage, once.
     "Platform: storage running, the platform is online",
@@ -596,6 +596,8 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
+  // The chat takes a match's teams and colours: it is whole.
+  if (GameWiringCount(strLog, "NetChat: least form") != 0) strResult += "NETCHAT-LEAST-FORM ";
   for (const char* pszName : {"NetSetup", "NetRank", "NetServer", "NewsMan", "NetDcDetect", "NetChat", "RemoteConfig"})
     if (GameWiringCount(strLog, std::string("engine service ") + pszName + " is not") != 0)
       strResult += std::string("MISSING-SERVICE[") + pszName + "] ";

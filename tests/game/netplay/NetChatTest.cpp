@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/app/GuiTextLib.h"
+#include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
@@ -315,6 +317,57 @@ TEST_F(NetChatCommandTest, AWhisperToARivalWhoLeftIsDroppedAndAnAnsweredCommandR
   m_pChat->LogicalUpdate(1.0f / 60.0f);
   ASSERT_EQ(m_pChat->GetMessages().GetCount(), 1u);
   EXPECT_EQ(m_pChat->GetMessages().GetMessage(0).m_Text, Text("Gui.Chat.Invalid.Command"));
+}
+
+// In a match a player's colour is its team's and "/t" reaches the players
+// of its team's alliance: this player (team 0) and Alan (team 1) share
+// alliance 1, Al (team 2) stands alone in alliance 0. Once the match is
+// over the lobby's team and colour apply again.
+TEST_F(NetChatCommandTest, InAMatchTheLineTakesTheTeamsColourAndTeamChatGoesToTheAlliance) {
+  Join(0xA1, "Alan");
+  Join(0xA2, "Al");
+  const uint64_t uOwn = lobby_support::Devices::Code(0, 0);
+  const std::string strLobbyColour = m_pChat->ParseInput("hi").strText.substr(0, 16);
+  MatchSpec::Initialise();
+  MatchSpec::SetNumTeams(3);
+  MatchSpec::SetNumAlliances(2);
+  MatchSpec::SetNumAllianceTeams(0, 1);
+  MatchSpec::SetAllianceTeam(0, 0, 2);
+  MatchSpec::SetNumAllianceTeams(1, 2);
+  MatchSpec::SetAllianceTeam(1, 0, 0);
+  MatchSpec::SetAllianceTeam(1, 1, 1);
+  const uint64_t codes[3] = {uOwn, 0xA1, 0xA2};
+  UserMan::Clear();
+  for (uint32_t uTeam = 0; uTeam < 3; ++uTeam) {
+    MatchSpec::SetTeamColourIndex(uTeam, 5 - uTeam);
+    const PeepIndex uPeep = UserMan::AddGuestPeep();
+    ASSERT_LT(uPeep, UserMan::kMaxPeeps);
+    UserMan::SetTeamPeep(uTeam, uPeep);
+    UserMan::SetPeepRivalCode(uPeep, codes[uTeam]);
+  }
+  char szColour[8];
+  const uint32_t uWord = MatchSpec::GetTeamColour(0);
+  std::snprintf(szColour, sizeof szColour, "%02x%02x%02x", uWord & 0xFF, (uWord >> 8) & 0xFF, (uWord >> 16) & 0xFF);
+  const std::string strMatchColour = std::string("[colour=#") + szColour + "]";
+  EXPECT_NE(strMatchColour, strLobbyColour) << "the test's team colour should differ from the lobby's";
+  EXPECT_EQ(m_pChat->ParseInput("hi").strText, strMatchColour + "Gamer:[/colour] hi");
+  const NetChat::Outgoing team = m_pChat->ParseInput("/t go left");
+  EXPECT_EQ(team.uChannel, NetChat::kChatChannel_Team);
+  EXPECT_EQ(team.uTarget, 1u) << "the alliance of the player's team";
+  EXPECT_EQ(team.strText, strMatchColour + "Gamer: go left");
+  // Sent: Alan's device and this one have it, Al's has not.
+  m_pChat->SendChat("/t go left");
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  const auto Heard = [this](uint32_t d) { return m_pDevices->confabs[d].Receive("TextChatData").IsValid(); };
+  EXPECT_TRUE(Heard(1));
+  EXPECT_FALSE(Heard(2));
+  m_pDevices->Play(0);
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  ASSERT_EQ(m_pChat->GetMessages().GetCount(), 1u) << "this player's own copy";
+  // The match is over: the lobby's colour again.
+  MatchSpec::ResetFinal();
+  UserMan::Clear();
+  EXPECT_EQ(m_pChat->ParseInput("hi").strText.substr(0, 16), strLobbyColour);
 }
 
 }  // namespace
