@@ -879,6 +879,21 @@ class NetSetup : public NetSingleService<NetSetup> {
   // states.
   void EndMatchSession();
   uint32_t GetMatchSessionEndCount() const { return m_uMatchEnds; }
+  // --- the check of custom scheme names ---
+  // A custom scheme's name, renamed or new in an online lobby, waits for
+  // the platform's text check ("PortalTextVerify") before the other
+  // players may see it; names are checked one at a time, in order.
+  void QueueSchemeNameVerification(const char* pszName);
+  void QueueSchemeName(const char* pszName) { QueueSchemeNameVerification(pszName); }
+  // Every update: an answered check gives the scheme of that name (and the
+  // current scheme) its shown name, its own when the name passed and no
+  // local gamer is barred from user content (ban 7), else "Gui.Custom",
+  // and option 3 shows it; then the next name goes. A failed check drops
+  // the name without changing the scheme.
+  void UpdateSchemeNameVerification();
+  size_t GetQueuedSchemeNameCount() const { return m_SchemeNameQueue.size(); }
+  bool IsSchemeNameCheckPending() const { return m_SchemeNameGopher.IsValid(); }
+
   // --- the ranked result ---
   // The match's result is recorded (the round logic): for a network game
   // the report is made pending with its type (0 for lobby type 1, 1 for
@@ -964,6 +979,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   Slot m_Slots[kMaxSlots];
   uint32_t m_uOccupiedSlots = 0;
   PlayerRankInfo m_PlayerRankInfo[kMaxPlayerRankInfo] = {};
+  std::deque<XString> m_SchemeNameQueue;
+  QebPlatform::Gopher m_SchemeNameGopher;
   bool m_bRankReportPending = false;
   int32_t m_RankReportType = -1;
   int32_t m_iRankReportResult = 0;

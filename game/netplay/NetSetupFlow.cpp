@@ -581,6 +581,7 @@ float NetSetup::Update(float fNow) {
   if (Platform::GetConfab().IsActive()) UpdateRivalRoster();
   UpdateChangeSignals();
   PollMatchStatus();
+  UpdateSchemeNameVerification();
   ++m_TicksSinceStatus;
   return 1.0f / 60.0f;
 }
@@ -772,6 +773,51 @@ void NetSetup::OnMatchLeft() {
   }
   GameApp::Log(20, kFlowLog, "the match is left");
   ReportMatchEnd();
+}
+
+// --- the check of custom scheme names ---
+
+void NetSetup::QueueSchemeNameVerification(const char* pszName) {
+  if (pszName == nullptr || *pszName == '\0') return;
+  m_SchemeNameQueue.push_back(XString(pszName));
+}
+
+void NetSetup::UpdateSchemeNameVerification() {
+  if (m_SchemeNameGopher.IsValid()) {
+    const QebPlatform::Result eResult = m_SchemeNameGopher.GetResult();
+    if (eResult == QebPlatform::kResult_Pending) return;
+    if (eResult == QebPlatform::kResult_Success && !m_SchemeNameQueue.empty()) {
+      bool bRestricted = false;
+      for (const QebPlatform::Gamer& gamer : Platform::GetPortal().GetGamers())
+        bRestricted = bRestricted || (gamer.IsValid() && gamer.HasBan(7));
+      bool bPass = false;
+      if (m_SchemeNameGopher.GetLength() >= 1) {
+        QebPlatform::Docket answer;
+        answer = m_SchemeNameGopher.GetAnswer(0);
+        if (!answer.GetBool("Pass", bPass)) bPass = false;
+      }
+      bPass = bPass && !bRestricted;
+      const XString& strName = m_SchemeNameQueue.front();
+      const int32_t iScheme = SchemeMan::FindScheme(strName.c_str());
+      if (iScheme >= 0) {
+        const XString strShown = bPass ? XString() : GuiTextLib::GetText("Gui.Custom");
+        SchemeMan::SetSchemeDisplayName(static_cast<uint32_t>(iScheme), strShown.c_str() != nullptr ? strShown.c_str() : "");
+        SetOptionValueText(kOption_Scheme, 0, SchemeMan::GetSchemeDisplayName(static_cast<uint32_t>(iScheme)).c_str());
+        SchemeMan::GetCurrentScheme().SetDisplayName(strShown.c_str() != nullptr ? strShown.c_str() : "");
+      }
+      GameApp::Log(20, kFlowLog, "the scheme name \"%s\" %s the platform's check%s", strName.c_str(),
+                   bPass ? "passed" : "did not pass", bRestricted ? " (a local gamer may not show user content)" : "");
+    }
+    if (!m_SchemeNameQueue.empty()) m_SchemeNameQueue.pop_front();
+    m_SchemeNameGopher = QebPlatform::Gopher();
+  }
+  if (m_SchemeNameQueue.empty()) return;
+  QebPlatform::Docket page = Platform::GetMatron().CreateDocket("PortalTextVerify");
+  QebPlatform::Docket entry = Platform::GetMatron().CreateDocket("TextVerify");
+  if (!page.IsValid() || !entry.IsValid()) return;
+  entry.SetString("Text", m_SchemeNameQueue.front().c_str());
+  page.SetVector("TextList", std::vector<QebPlatform::Docket>{entry});
+  m_SchemeNameGopher = FlowSendThroughPortal(page);
 }
 
 // --- the ranked result ---

@@ -352,6 +352,8 @@ void TellLobbyOfNewName(const char* pszName) {
         SchemeMan::SetSchemeDisplayName(static_cast<uint32_t>(i), strCustom.c_str());
       if (!SchemeMan::GetCurrentScheme().IsDefault())
         SchemeMan::GetCurrentScheme().SetDisplayName(strCustom.c_str());
+      // The platform checks the name before the others see it.
+      pNet->QueueSchemeName(pszName);
     }
   }
   TellLobby();

@@ -13,6 +13,8 @@
 #include "game/app/GameState.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "game/matchspec/SchemeMan.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
@@ -23,6 +25,8 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "game/app/GuiTextLib.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
@@ -478,6 +482,67 @@ TEST_F(NetSetupFlowTest, TheGamerDetailsPageCarriesTheLeaderboardIdUnlessItIsThe
   const QebPlatform::Docket zero = NetSetup::CreateGamerDetailsPage(0x42, false, 0x0000000100000000ull);
   ASSERT_TRUE(zero.GetUint64("GamerLeaderboardID", uId));
   EXPECT_EQ(uId, 0x0000000100000000ull);
+}
+
+// Custom scheme names pass the platform's check one at a time, in order:
+// the second goes only once the first was answered. A passed name shows as
+// itself; while a local gamer may not show user content (ban 7) a passed
+// name shows as "Gui.Custom" all the same, and option 3 shows it.
+TEST_F(NetSetupFlowTest, QueuedSchemeNamesAreCheckedOneAtATimeAndABarredGamerSeesTheCustomName) {
+  m_pRoot->AddAlias("scripts", test_support::SourceDataFolder().c_str(), nullptr);
+  SchemeMan::Shutdown();
+  QebPtr<ResourceGroupMan> pGroups;
+  if (ResourceGroupMan::GetInstance() == nullptr) pGroups = new ResourceGroupMan();
+  SchemeMan::Initialise();
+  ASSERT_GE(SchemeMan::GetNumSchemes(), 1u);
+  // Two schemes of the player's own (built-in ones always show their name).
+  UserMan::Clear();
+  const PeepIndex uPeep = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x5151), 0));
+  ASSERT_LT(uPeep, UserMan::kMaxPeeps);
+  UserMan::SetPrimaryPeep(uPeep);
+  const std::string strFirst = "Rocket Rain", strSecond = "Slow Burn";
+  std::vector<uint32_t> schemes;
+  for (const std::string& strName : {strFirst, strSecond}) {
+    QebPtr<QebScript::Datum> pTree = SchemeMan::CopyScheme(0).CloneData();
+    ASSERT_TRUE(SUCCEEDED(QebScript::SetText(pTree.Get(), "Name", strName.c_str())));
+    ASSERT_TRUE(SUCCEEDED(QebScript::SetNumber(pTree.Get(), "Default", 0u)));
+    SchemeMan::AddUserScheme(static_cast<uint32_t>(uPeep), pTree.Get());
+    const int32_t iScheme = SchemeMan::FindScheme(strName.c_str());
+    ASSERT_GE(iScheme, 0) << strName;
+    schemes.push_back(static_cast<uint32_t>(iScheme));
+  }
+  const std::string strCustom = GuiTextLib::GetText("Gui.Custom").c_str();
+  m_pNet->RebuildOptionTables();
+  for (uint32_t i : schemes) SchemeMan::SetSchemeDisplayName(i, strCustom.c_str());
+  ASSERT_EQ(std::string(SchemeMan::GetSchemeDisplayName(schemes[0]).c_str()), strCustom);
+  m_pNet->QueueSchemeName(strFirst.c_str());
+  m_pNet->QueueSchemeName(strSecond.c_str());
+  m_pNet->QueueSchemeName("");  // nothing to check
+  EXPECT_EQ(m_pNet->GetQueuedSchemeNameCount(), 2u);
+  // One answer at a time: the first name's check goes, the second waits.
+  m_pNet->Update(0.0f);
+  EXPECT_TRUE(m_pNet->IsSchemeNameCheckPending());
+  ASSERT_TRUE(PumpUntil([this] {
+    m_pNet->Update(0.0f);
+    return m_pNet->GetQueuedSchemeNameCount() == 1;
+  }));
+  EXPECT_TRUE(m_pNet->IsSchemeNameCheckPending()) << "the second name goes once the first is answered";
+  EXPECT_EQ(std::string(SchemeMan::GetSchemeDisplayName(schemes[0]).c_str()), strFirst) << "passed: its own name";
+  EXPECT_EQ(std::string(SchemeMan::GetSchemeDisplayName(schemes[1]).c_str()), strCustom) << "not checked yet";
+  // The second is answered while this device's gamer is barred from user
+  // content: the custom name, here and in option 3.
+  QebPlatform::Gamer gamer = Platform::GetPortal().GetGamers()[0];
+  gamer.InsertBan(7);
+  ASSERT_TRUE(PumpUntil([this] {
+    m_pNet->Update(0.0f);
+    return m_pNet->GetQueuedSchemeNameCount() == 0;
+  }));
+  gamer.RemoveBan(7);
+  EXPECT_FALSE(m_pNet->IsSchemeNameCheckPending());
+  EXPECT_EQ(std::string(SchemeMan::GetSchemeDisplayName(schemes[1]).c_str()), strCustom);
+  EXPECT_EQ(std::string(m_pNet->GetSelectedOptionText(NetSetup::kOption_Scheme).c_str()), strCustom);
+  SchemeMan::Shutdown();
+  UserMan::Clear();
 }
 
 TEST(NetSetupAccessType, ATypeAboveTwoOrAMissingOneIsKeptAsThree) {
