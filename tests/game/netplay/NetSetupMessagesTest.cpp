@@ -678,6 +678,70 @@ TEST_F(NetSetupMessagesTest, BothDevicesSeeEveryMarkAndStartTogetherUntilARivalL
 
 namespace {
 
+// Host options that reach a member before the match starts take every
+// ready mark back, except in a ranked lobby, whose options are the
+// search's; the host's kick of a player takes them back in any lobby.
+TEST_F(NetSetupMessagesTest, ReceivedHostOptionsAndAKickStartTheReadyingAgainExceptOptionsInARankedLobby) {
+  struct Row {
+    uint32_t uKind;
+    bool bOptionsReset;
+  } const kRows[] = {{NetSetup::kLobbyType_Public, true},
+                     {NetSetup::kLobbyType_RankedTwoPlayer, false},
+                     {NetSetup::kLobbyType_RankedFourPlayer, false}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.uKind);
+    Devices devices({1, 1});
+    QebPtr<NetSetup> setups[2];
+    {
+      QebAssertCapture asserts;  // the second service reports the first
+      for (uint32_t d = 0; d < 2; ++d) {
+        setups[d] = new NetSetup;
+        setups[d]->RebuildOptionTables();
+        setups[d]->SetLobbyKind(row.uKind);
+        setups[d]->SetLocalGamerCode(Devices::Code(d, 0));
+      }
+    }
+    const auto Update = [&](uint32_t n) {
+      for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t d = 0; d < 2; ++d) {
+          devices.Play(d);
+          setups[d]->LogicalUpdate(0.0f);
+        }
+    };
+    const auto Ready = [&](uint32_t d, uint32_t uPlayer) {
+      devices.Play(d);
+      return setups[d]->IsRivalReady(uPlayer);
+    };
+    Update(30);
+    devices.Play(1);
+    setups[1]->ToggleLocalReady();
+    Update(2);
+    ASSERT_TRUE(Ready(0, 1));
+    ASSERT_TRUE(Ready(1, 1));
+    // The host's options go round again.
+    devices.Play(0);
+    setups[0]->MarkAllOptionsChanged();
+    Update(3);
+    EXPECT_EQ(Ready(1, 1), !row.bOptionsReset);
+    EXPECT_EQ(Ready(0, 1), !row.bOptionsReset);
+    // Readied again where it was reset; then the host kicks nobody it may
+    // not (a slot past the roster) and then the member.
+    devices.Play(1);
+    if (!setups[1]->IsRivalReady(1)) setups[1]->ToggleLocalReady();
+    Update(2);
+    ASSERT_TRUE(Ready(0, 1));
+    devices.Play(0);
+    EXPECT_FALSE(setups[0]->KickPlayer(5));
+    Update(2);
+    EXPECT_TRUE(Ready(0, 1)) << "a refused kick resets nothing";
+    devices.Play(0);
+    ASSERT_TRUE(setups[0]->KickPlayer(1));
+    Update(2);
+    EXPECT_FALSE(Ready(0, 1));
+    EXPECT_FALSE(Ready(1, 1));
+  }
+}
+
 // The match start after a search: "EnterGame" is exactly four bytes
 // holding 1, little-endian, and the master's; anything else is taken and
 // dropped, so that a later good one still starts the match.
