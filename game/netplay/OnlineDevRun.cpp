@@ -209,8 +209,9 @@ void OnlineDevRun::TellLobbyData() {
 }
 
 void OnlineDevRun::LogMembers() {
-  // The lobby's slots as the lobby service holds them.
-  if (const NetSetup* pNet = NetSetup::GetInstance()) {
+  // The lobby's slots as the lobby service holds them, and its change
+  // signals taken as the lobby's scene takes them.
+  if (NetSetup* pNet = NetSetup::GetInstance()) {
     std::string strSlots;
     for (uint32_t i = 0; i < pNet->GetNumOccupiedSlots(); ++i)
       strSlots += (i ? " " : "") + Hex64(pNet->GetLobbyPlayerCode(i));
@@ -218,6 +219,11 @@ void OnlineDevRun::LogMembers() {
       m_strSlots = strSlots;
       GameApp::Log(20, kLog, "lobby slots: %s", strSlots.empty() ? "(none)" : strSlots.c_str());
     }
+    const bool bLobby = pNet->AcknowledgeLobbyChanged();
+    const bool bMatchData = pNet->AcknowledgeMatchDataChanged(true);
+    if (bLobby || bMatchData)
+      GameApp::Log(20, kLog, "the lobby's change signals: lobby %s, match data %s", bLobby ? "raised" : "-",
+                   bMatchData ? "raised" : "-");
   }
   const std::string strMembers = DescribeMembers(m_uLobby);
   if (strMembers == m_strMembers) return;

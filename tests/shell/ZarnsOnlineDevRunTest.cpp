@@ -234,7 +234,12 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   const size_t uHostTwo = hoster.strOutput.find(strTwoSlots);
   EXPECT_NE(uHostTwo, std::string::npos) << OnlineLines(hoster.strOutput);
   EXPECT_NE(finder.strOutput.find(strTwoSlots), std::string::npos) << OnlineLines(finder.strOutput);
-  EXPECT_NE(hoster.strOutput.find("OnlineDevRun: lobby slots: " + strHostUser + "\n", uHostTwo), std::string::npos)
+  const size_t uHostOne = hoster.strOutput.find("OnlineDevRun: lobby slots: " + strHostUser + "\n", uHostTwo);
+  EXPECT_NE(uHostOne, std::string::npos) << OnlineLines(hoster.strOutput);
+  // The finder's going raised both of the lobby's change signals.
+  EXPECT_EQ(LineAfter(hoster.strOutput.substr(std::min(uHostOne, hoster.strOutput.size())),
+                      "OnlineDevRun: the lobby's change signals: "),
+            "lobby raised, match data raised")
       << OnlineLines(hoster.strOutput);
   // The host told the lobby the finder's alliance once, and its own never.
   const std::string strSync = "NetSetup: \"AllianceSyncMessage\" sent for player ";
