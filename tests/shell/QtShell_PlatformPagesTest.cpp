@@ -508,6 +508,9 @@ struct MenuInviteWatch {
   bool bReachedPermission = false;
   int32_t iEndState = -1;
   bool bJoined = false;  // a session ran after the invitation ended
+  // The store service stays up: the check passes and the invitation joins.
+  bool bStayOnline = false;
+  uint32_t uRivalsJoined = 0;  // the most rivals the session held
   std::vector<std::string> scenes;  // the top flow scenes, in order
 };
 MenuInviteWatch g_MenuInvite;
@@ -580,7 +583,7 @@ bool MenuInviteProbe() {
       if (Platform::GetInviteState() == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS && !w.bReachedPermission) {
         w.bReachedPermission = true;
         // The machine goes offline before the check: the store service ends.
-        g_pMenuService->Stop();
+        if (!w.bStayOnline) g_pMenuService->Stop();
       }
       if (w.bReachedPermission && !Platform::IsInviteActive()) {
         w.iEndState = static_cast<int32_t>(Platform::GetInviteState());
@@ -591,8 +594,14 @@ bool MenuInviteProbe() {
       }
       break;
     case 3:
-      if (Platform::GetConfab().IsActive()) w.bJoined = true;
+      if (Platform::GetConfab().IsActive()) {
+        w.bJoined = true;
+        w.uRivalsJoined =
+            std::max<uint32_t>(w.uRivalsJoined, static_cast<uint32_t>(Platform::GetConfab().GetRivals().size()));
+      }
       if (OnTheMainMenu() && w.iFrames > 30) MenuInviteExit();
+      // Joined: in the online lobby with the friend.
+      if (w.bStayOnline && TopSceneName() == "Online Lobby" && w.uRivalsJoined >= 2 && w.iFrames > 30) MenuInviteExit();
       if (MenuInviteStageOutOfTime(w, 30.0)) MenuInviteExit();
       break;
     default:
@@ -601,26 +610,75 @@ bool MenuInviteProbe() {
   return false;
 }
 
+// The friend's program's log, kept once it ended.
+std::string g_strMenuFriendLog;
+
+// The log's invitation and flow lines, with the scenes passed.
+std::string MenuInviteLines(const MenuInviteWatch& w, const std::string& strLog) {
+  std::string strLines = "scenes ";
+  for (const std::string& strScene : w.scenes) strLines += strScene + ">";
+  strLines += "\n";
+  std::istringstream lines(strLog);
+  for (std::string strLine; std::getline(lines, strLine);)
+    if (strLine.find("nvitation") != std::string::npos || strLine.find("Flow ") != std::string::npos ||
+        strLine.find("Triggering") != std::string::npos || strLine.find("NetSetup: ") != std::string::npos)
+      strLines += strLine + "\n";
+  return strLines;
+}
+
+// The program on the main menu with the friend's invitation, its run's
+// store service up throughout or stopped once the invitation waits (see
+// MenuInviteProbe); the exit code, the log in strLog.
+int RunMenuInvitation(bool bStayOnline, std::string& strLog) {
+  g_MenuInvite = MenuInviteWatch{};
+  g_MenuInvite.bStayOnline = bStayOnline;
+  test_support::StoreServiceProcess service;
+  const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", service.GetSocket());
+  g_pMenuService = &service;
+  QtShell_App::SetQuitQuery(&MenuInviteProbe);
+  const int iExit = shelltest::RunProgramOnDataCopy(
+      bStayOnline ? "menu_invite_join_data" : "menu_invite_data", "240", nullptr, strLog,
+      [](const std::filesystem::path& root) { shelltest::StartNormallyWithKeys(root, "240", "# tick key state\n", true); });
+  QtShell_App::SetQuitQuery(nullptr);
+  if (g_pMenuFriend != nullptr) g_strMenuFriendLog = g_pMenuFriend->GetLog();
+  delete g_pMenuFriend;
+  g_pMenuFriend = nullptr;
+  g_pMenuService = nullptr;
+  return iExit;
+}
+
+// Online throughout: the invitation's check passes, the invitation is
+// taken up and joins the friend's lobby, and the flow leads where a joined
+// quick match leads: to the online lobby, the friend beside the player.
+[[noreturn]] void RunMenuWithAnInvitationJoined() {
+  std::string strLog;
+  const int iExit = RunMenuInvitation(true, strLog);
+  const MenuInviteWatch& w = g_MenuInvite;
+  std::string strResult;
+  if (w.iStage < 2) strResult += "NEVER-ON-THE-MENU ";
+  if (w.iStage >= 2 && !w.bReachedPermission) strResult += "NEVER-WAITED-FOR-PERMISSION ";
+  if (w.iStage == 2) strResult += "INVITATION-STILL-WAITING[" + std::to_string(w.iEndState) + "] ";
+  const std::string strMissing = shelltest::FirstOutOfOrder(
+      strLog, {"Flow scene 'Invitation Connection' entered", "NetSetup: in the lobby with 2 players",
+               "Flow scene 'Online Lobby' entered"});
+  if (!strMissing.empty()) strResult += "ROAD[" + strMissing + "] ";
+  if (strLog.find("Platform: the accepted invitation is in state 5") != std::string::npos) strResult += "DECLINED ";
+  if (w.uRivalsJoined < 2) strResult += "NOT-WITH-THE-FRIEND[" + std::to_string(w.uRivalsJoined) + "] ";
+  if (!strResult.empty()) strResult += MenuInviteLines(w, strLog) + "the friend:\n" + g_strMenuFriendLog;
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "MENU-INVITE-JOINED-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellPlatformPagesTest, AnInvitationAcceptedOnTheMainMenuPassesItsCheckAndJoinsTheFriendsLobby) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunMenuWithAnInvitationJoined(), ::testing::ExitedWithCode(0), "MENU-INVITE-JOINED-OK");
+}
+
 [[noreturn]] void RunMenuWithAnInvitation() {
   std::string strLog;
-  g_MenuInvite = MenuInviteWatch{};
-  int iExit = 1;
-  {
-    test_support::StoreServiceProcess service;
-    const test_support::ScopedEnvironment storeSocket("ZARNS_STORE_SOCKET", service.GetSocket());
-    g_pMenuService = &service;
-    QtShell_App::SetQuitQuery(&MenuInviteProbe);
-    iExit = shelltest::RunProgramOnDataCopy("menu_invite_data", "240", nullptr, strLog, [](const std::filesystem::path& root) {
-      shelltest::StartNormallyWithKeys(root, "240", "# tick key state\n", true);
-    });
-    QtShell_App::SetQuitQuery(nullptr);
-    delete g_pMenuFriend;
-    g_pMenuFriend = nullptr;
-    g_pMenuService = nullptr;
-  }
+  const int iExit = RunMenuInvitation(false, strLog);
   const MenuInviteWatch& w = g_MenuInvite;
-  std::string strScenes;
-  for (const std::string& strScene : w.scenes) strScenes += strScene + ">";
   std::string strResult;
   if (w.iStage < 2) strResult += "NEVER-ON-THE-MENU ";
   if (w.iStage >= 2 && !w.bReachedPermission) strResult += "NEVER-WAITED-FOR-PERMISSION ";
@@ -639,14 +697,7 @@ bool MenuInviteProbe() {
   // Not the online lobby's road, nor a lobby joined.
   if (strLog.find("Flow scene 'Network Connection' entered") != std::string::npos) strResult += "ONLINE-LOBBY-CHECK ";
   if (w.bJoined) strResult += "JOINED ";
-  if (!strResult.empty()) {
-    strResult += "scenes " + strScenes + "\n";
-    std::istringstream lines(strLog);
-    for (std::string strLine; std::getline(lines, strLine);)
-      if (strLine.find("nvitation") != std::string::npos || strLine.find("Flow ") != std::string::npos ||
-          strLine.find("Triggering") != std::string::npos)
-        strResult += strLine + "\n";
-  }
+  if (!strResult.empty()) strResult += MenuInviteLines(w, strLog);
   std::fprintf(stderr, "%s\n", strResult.empty() ? "MENU-INVITE-OK" : strResult.c_str());
   std::fflush(stderr);
   std::_Exit(iExit);

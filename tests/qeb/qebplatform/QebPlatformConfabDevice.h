@@ -41,8 +41,11 @@ class ConfabDevice {
  public:
   ~ConfabDevice() { Stop(); }
 
-  // False with a reason when the forms or the store are not there.
-  bool Start(const std::string& strDataFolder, std::string& strError) {
+  // False with a reason when the forms or the store are not there. With
+  // bGameForms the device knows the game's own pages (the data's
+  // AppletConfig.txt), as a friend's game does: a game's lobby messages
+  // read there instead of failing the link as unreadable.
+  bool Start(const std::string& strDataFolder, std::string& strError, bool bGameForms = false) {
     QebScript::Datum::InitSystem();
     for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
                         &XCryptPubKey::c_class, &XCryptPriKey::c_class})
@@ -66,9 +69,30 @@ class ConfabDevice {
     QebPtr<QebScript::Datum> applet = QebScript::Datum::Parse("applet.txt", kApplet, kApplet + sizeof(kApplet) - 1);
     QebPtr<QebScript::Datum> game = QebScript::Datum::Parse("game.txt", kGame, kGame + sizeof(kGame) - 1);
     if (!applet || !game) return Fail(strError, "no applet forms");
-    m_Dict->ImportForms("Applet", *applet);
+    QebPtr<QebScript::Datum> pGameApplet;
+    if (bGameForms) {
+      std::ifstream gameFile(strDataFolder + "/AppletConfig.txt");
+      std::stringstream gameText;
+      gameText << gameFile.rdbuf();
+      const std::string g = gameText.str();
+      pGameApplet = QebScript::Datum::Parse("AppletConfig.txt", g.data(), g.data() + g.size());
+      if (!pGameApplet || pGameApplet->FindChild("data_forms") == nullptr)
+        return Fail(strError, "no game forms in AppletConfig.txt");
+    }
+    if (pGameApplet)
+      m_Dict->ImportForms("Applet", *pGameApplet->FindChild("data_forms"));
+    else
+      m_Dict->ImportForms("Applet", *applet);
     m_Dict->ImportForms("Target", *m_pStore->GetChild("data_forms", nullptr));
-    m_Dict->ImportForms("Game", *game);
+    if (!pGameApplet) {
+      m_Dict->ImportForms("Game", *game);
+    } else {
+      // The game's forms have their own "EventSmall": only the hosting page.
+      static const char kHost[] = "data_forms = { HostGame = FinderAnnounceReq { NumPlayers = kClassId_Sint32; } }\n";
+      QebPtr<QebScript::Datum> host = QebScript::Datum::Parse("host.txt", kHost, kHost + sizeof(kHost) - 1);
+      if (!host) return Fail(strError, "no hosting form");
+      m_Dict->ImportForms("Game", *host);
+    }
     m_pSettings = new QebScript::Datum;
     m_Switch = new QebPlatformTest::PumplessSwitch(m_pStore.Get(), m_Dict.Get());
     m_Online = new OnlineSteam;

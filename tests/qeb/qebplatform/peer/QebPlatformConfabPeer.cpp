@@ -55,7 +55,8 @@ bool IsStoreUserOn(uint64_t uUser) {
 bool StartStoppable(confabdevice::ConfabDevice& device, const char* pszData) {
   std::signal(SIGTERM, OnStop);
   std::string strError;
-  if (device.Start(pszData, strError)) return true;
+  // A friend's device is a game's: it knows the game's pages.
+  if (device.Start(pszData, strError, true)) return true;
   std::printf("peer: %s\n", strError.c_str());
   return false;
 }
