@@ -626,6 +626,15 @@ std::string MenuInviteLines(const MenuInviteWatch& w, const std::string& strLog)
   return strLines;
 }
 
+// What went wrong up to the invitation's wait for the front end.
+std::string MenuInviteWaitMarks(const MenuInviteWatch& w) {
+  std::string strMarks;
+  if (w.iStage < 2) strMarks += "NEVER-ON-THE-MENU ";
+  if (w.iStage >= 2 && !w.bReachedPermission) strMarks += "NEVER-WAITED-FOR-PERMISSION ";
+  if (w.iStage == 2) strMarks += "INVITATION-STILL-WAITING[" + std::to_string(w.iEndState) + "] ";
+  return strMarks;
+}
+
 // The program on the main menu with the friend's invitation, its run's
 // store service up throughout or stopped once the invitation waits (see
 // MenuInviteProbe); the exit code, the log in strLog.
@@ -654,10 +663,7 @@ int RunMenuInvitation(bool bStayOnline, std::string& strLog) {
   std::string strLog;
   const int iExit = RunMenuInvitation(true, strLog);
   const MenuInviteWatch& w = g_MenuInvite;
-  std::string strResult;
-  if (w.iStage < 2) strResult += "NEVER-ON-THE-MENU ";
-  if (w.iStage >= 2 && !w.bReachedPermission) strResult += "NEVER-WAITED-FOR-PERMISSION ";
-  if (w.iStage == 2) strResult += "INVITATION-STILL-WAITING[" + std::to_string(w.iEndState) + "] ";
+  std::string strResult = MenuInviteWaitMarks(w);
   const std::string strMissing = shelltest::FirstOutOfOrder(
       strLog, {"Flow scene 'Invitation Connection' entered", "NetSetup: in the lobby with 2 players",
                "Flow scene 'Online Lobby' entered"});
@@ -679,10 +685,7 @@ TEST(QtShellPlatformPagesTest, AnInvitationAcceptedOnTheMainMenuPassesItsCheckAn
   std::string strLog;
   const int iExit = RunMenuInvitation(false, strLog);
   const MenuInviteWatch& w = g_MenuInvite;
-  std::string strResult;
-  if (w.iStage < 2) strResult += "NEVER-ON-THE-MENU ";
-  if (w.iStage >= 2 && !w.bReachedPermission) strResult += "NEVER-WAITED-FOR-PERMISSION ";
-  if (w.iStage == 2) strResult += "INVITATION-STILL-WAITING[" + std::to_string(w.iEndState) + "] ";
+  std::string strResult = MenuInviteWaitMarks(w);
   if (w.iStage == 3 && w.iEndState != Platform::UIINVITE_PROCEEDFLAG_IDLE)
     strResult += "INVITATION-NOT-FINISHED[" + std::to_string(w.iEndState) + "] ";
   // The road: the invitation's own check, the decline (which only a check
