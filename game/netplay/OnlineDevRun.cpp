@@ -219,6 +219,15 @@ void OnlineDevRun::LogMembers() {
       m_strSlots = strSlots;
       GameApp::Log(20, kLog, "lobby slots: %s", strSlots.empty() ? "(none)" : strSlots.c_str());
     }
+    // The host's advert as the lobby service keeps it.
+    if (m_iHostSlots > 0) {
+      const std::string strAdvert =
+          "PubSlots " + std::to_string(pNet->GetPubSlots()) + ", PriSlots " + std::to_string(pNet->GetPriSlots());
+      if (strAdvert != m_strAdvert) {
+        m_strAdvert = strAdvert;
+        GameApp::Log(20, kLog, "the lobby's advert: %s", strAdvert.c_str());
+      }
+    }
     const bool bLobby = pNet->AcknowledgeLobbyChanged();
     const bool bMatchData = pNet->AcknowledgeMatchDataChanged(true);
     if (bLobby || bMatchData)

@@ -90,8 +90,9 @@ class OnlineDevRun {
   void LogFlow();
   // The flow went idle after the phase's operation: what comes next.
   void StepFlowDone();
-  // The lobby's members as the store lists them and its slots as the
-  // lobby service holds them, each logged when it changes.
+  // The lobby's members as the store lists them, its slots as the lobby
+  // service holds them and (a host's) the slots its advert offers, each
+  // logged when it changes; the lobby's change signals taken and logged.
   void LogMembers();
   // The lobby's confab: its result, whether this device is the master,
   // and its rivals with their names; logged when that changes.
@@ -129,6 +130,7 @@ class OnlineDevRun {
   uint64_t m_uLobby = 0;
   std::string m_strMembers;
   std::string m_strSlots;   // the lobby service's slots as last logged
+  std::string m_strAdvert;  // the host's advert as last logged
   std::string m_strData;  // the hosted lobby's data as last told
   std::string m_strConfab;  // the confab as last logged
   bool m_bReadyLogged = false;

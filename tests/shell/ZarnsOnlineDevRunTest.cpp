@@ -234,6 +234,10 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   const size_t uHostTwo = hoster.strOutput.find(strTwoSlots);
   EXPECT_NE(uHostTwo, std::string::npos) << OnlineLines(hoster.strOutput);
   EXPECT_NE(finder.strOutput.find(strTwoSlots), std::string::npos) << OnlineLines(finder.strOutput);
+  // With the finder in, the host's advert offers no public slot.
+  EXPECT_NE(hoster.strOutput.find("OnlineDevRun: the lobby's advert: PubSlots 0, PriSlots 0\n", uHostTwo),
+            std::string::npos)
+      << OnlineLines(hoster.strOutput);
   const size_t uHostOne = hoster.strOutput.find("OnlineDevRun: lobby slots: " + strHostUser + "\n", uHostTwo);
   EXPECT_NE(uHostOne, std::string::npos) << OnlineLines(hoster.strOutput);
   // The finder's going raised both of the lobby's change signals.
