@@ -93,7 +93,13 @@ struct Traffic {
   uint32_t uSamples = 0;
   float fStartTime = 0.0f;
   float fNextSample = 0.0f;
+  // The ticks are counted on the logical frame of whichever task manager
+  // runs: the session starts in the lobby's, and the match's counts again
+  // from 0. A frame below the last one seen is a new count: what the old
+  // one counted since the start is kept and the new one is counted from 0.
   uint32_t uFirstFrame = 0;
+  uint32_t uLastFrame = 0;
+  uint32_t uTicksBefore = 0;
 };
 Traffic g_Traffic;
 
@@ -448,11 +454,23 @@ void StartTraffic() {
   g_Traffic.bCounting = true;
   g_Traffic.fStartTime = QebGetTimeSeconds();
   g_Traffic.fNextSample = g_Traffic.fStartTime + 1.0f;
-  g_Traffic.uFirstFrame = NetGameLogicalFrame();
+  g_Traffic.uFirstFrame = g_Traffic.uLastFrame = NetGameLogicalFrame();
+}
+
+// The ticks the session has counted up to this frame.
+uint32_t FollowTrafficTicks() {
+  const uint32_t uNow = NetGameLogicalFrame();
+  if (uNow < g_Traffic.uLastFrame) {
+    g_Traffic.uTicksBefore += g_Traffic.uLastFrame - g_Traffic.uFirstFrame;
+    g_Traffic.uFirstFrame = 0;
+  }
+  g_Traffic.uLastFrame = uNow;
+  return g_Traffic.uTicksBefore + (uNow - g_Traffic.uFirstFrame);
 }
 
 void SampleTraffic() {
   if (!g_Traffic.bCounting) return;
+  FollowTrafficTicks();
   const float fNow = QebGetTimeSeconds();
   if (fNow < g_Traffic.fNextSample) return;
   g_Traffic.fNextSample = fNow + 1.0f;
@@ -472,11 +490,9 @@ void SampleTraffic() {
 void LogTraffic() {
   if (!g_Traffic.bCounting) return;
   g_Traffic.bCounting = false;
-  // The frame count starts again with each match's task manager: a session
-  // that ends before its match has counted past the start has no ticks of
+  // A session that ends before a new count has gone past 0 has no ticks of
   // its own to spread the bytes over (a difference would wrap).
-  const uint32_t uNow = NetGameLogicalFrame();
-  const uint32_t uTicks = uNow > g_Traffic.uFirstFrame ? uNow - g_Traffic.uFirstFrame : 0u;
+  const uint32_t uTicks = FollowTrafficTicks();
   if (uTicks == 0) {
     GameApp::Log(20, "NetGame", "the session's traffic over no ticks of a match: %llu bytes sent, %llu received",
                  static_cast<unsigned long long>(g_Traffic.uSent), static_cast<unsigned long long>(g_Traffic.uReceived));

@@ -334,6 +334,34 @@ TEST_F(NetGameTest, TheTrafficAtTheEndCountsOnlyTicksTheMatchCounted) {
   GameApp::SetLogSink(nullptr);
 }
 
+// A session that starts late in the lobby's count (a long search on the real
+// clock while the lobby's ticks run) has its bytes spread over the ticks it
+// saw in the lobby and then in the match, however far the lobby had counted.
+TEST_F(NetGameTest, TheTrafficAtTheEndCountsTheMatchsTicksAfterALobbyThatCountedFurther) {
+  NetGameTestLog().clear();
+  GameApp::SetLogSink([](int32_t, const char* pszCategory, const char* pszText) {
+    if (std::string(pszCategory) == "NetGame") NetGameTestLog().push_back(pszText);
+  });
+  lobby_support::Devices devices({1});
+  {
+    QebPtr<TaskMan> pLobbyTasks = new TaskMan;
+    for (uint32_t i = 0; i < 50; ++i) pLobbyTasks->LogicalUpdate(TaskMan::kLogicStep * static_cast<float>(i + 1));
+    NetGame::Init(devices.confabs[0], true);
+    pLobbyTasks->LogicalUpdate(TaskMan::kLogicStep * 51.0f);
+    NetGame::Update();  // one lobby tick after the start
+  }
+  QebPtr<TaskMan> pMatchTasks = new TaskMan;
+  for (uint32_t i = 0; i < 7; ++i) {
+    pMatchTasks->LogicalUpdate(TaskMan::kLogicStep * static_cast<float>(i + 1));
+    NetGame::Update();
+  }
+  NetGame::Shutdown();
+  bool bFound = false;
+  for (const std::string& strLine : NetGameTestLog()) bFound = bFound || strLine.find("over 8 ticks") != std::string::npos;
+  EXPECT_TRUE(bFound) << ::testing::PrintToString(NetGameTestLog());
+  GameApp::SetLogSink(nullptr);
+}
+
 // The master's match set-up reaches the other device of the session.
 TEST_F(NetGameTest, TheMasterShipsTheMatchSetUpAndOnlyTheMastersIsRead) {
   lobby_support::Devices devices({1, 1});
