@@ -94,12 +94,12 @@ struct Traffic {
   float fStartTime = 0.0f;
   float fNextSample = 0.0f;
   // The ticks are counted on the logical frame of whichever task manager
-  // runs: the session starts in the lobby's, and the match's counts again
-  // from 0. A frame below the last one seen is a new count: what the old
-  // one counted since the start is kept and the new one is counted from 0.
+  // runs: the session starts in the lobby's (whose ticks run fast while the
+  // lobby and the loading wait on the real clock), and the match's counts
+  // again from 0. A frame below the last one seen is that new count: the
+  // ticks are the match's own from there.
   uint32_t uFirstFrame = 0;
   uint32_t uLastFrame = 0;
-  uint32_t uTicksBefore = 0;
 };
 Traffic g_Traffic;
 
@@ -457,15 +457,12 @@ void StartTraffic() {
   g_Traffic.uFirstFrame = g_Traffic.uLastFrame = NetGameLogicalFrame();
 }
 
-// The ticks the session has counted up to this frame.
+// The ticks counted up to this frame: the match's, once its count began.
 uint32_t FollowTrafficTicks() {
   const uint32_t uNow = NetGameLogicalFrame();
-  if (uNow < g_Traffic.uLastFrame) {
-    g_Traffic.uTicksBefore += g_Traffic.uLastFrame - g_Traffic.uFirstFrame;
-    g_Traffic.uFirstFrame = 0;
-  }
+  if (uNow < g_Traffic.uLastFrame) g_Traffic.uFirstFrame = 0;
   g_Traffic.uLastFrame = uNow;
-  return g_Traffic.uTicksBefore + (uNow - g_Traffic.uFirstFrame);
+  return uNow - g_Traffic.uFirstFrame;
 }
 
 void SampleTraffic() {

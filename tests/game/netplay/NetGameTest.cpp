@@ -335,8 +335,8 @@ TEST_F(NetGameTest, TheTrafficAtTheEndCountsOnlyTicksTheMatchCounted) {
 }
 
 // A session that starts late in the lobby's count (a long search on the real
-// clock while the lobby's ticks run) has its bytes spread over the ticks it
-// saw in the lobby and then in the match, however far the lobby had counted.
+// clock while the lobby's ticks run) has its bytes spread over the match's
+// ticks, however far the lobby had counted.
 TEST_F(NetGameTest, TheTrafficAtTheEndCountsTheMatchsTicksAfterALobbyThatCountedFurther) {
   NetGameTestLog().clear();
   GameApp::SetLogSink([](int32_t, const char* pszCategory, const char* pszText) {
@@ -357,7 +357,7 @@ TEST_F(NetGameTest, TheTrafficAtTheEndCountsTheMatchsTicksAfterALobbyThatCounted
   }
   NetGame::Shutdown();
   bool bFound = false;
-  for (const std::string& strLine : NetGameTestLog()) bFound = bFound || strLine.find("over 8 ticks") != std::string::npos;
+  for (const std::string& strLine : NetGameTestLog()) bFound = bFound || strLine.find("over 7 ticks") != std::string::npos;
   EXPECT_TRUE(bFound) << ::testing::PrintToString(NetGameTestLog());
   GameApp::SetLogSink(nullptr);
 }
