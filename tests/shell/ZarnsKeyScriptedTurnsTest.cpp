@@ -470,31 +470,18 @@ std::vector<std::string> SecondsAfter(const std::string& strLog, const std::stri
   return seconds;
 }
 
-// The grenade of the scratch data with a choice of fuse times, 1 to 5 s,
-// in place of its one fixed time.
-void GiveTheGrenadeAChoiceOfFuses(const ScratchData& data) {
-  std::string strGrenade = data.Read("Scripts/equip/Grenade.txt");
-  const std::string strFixed = "FuseTimeSecs = 3.0;";
-  const std::string strGadget = "Gadget = { ";
-  const size_t uFixed = strGrenade.find(strFixed);
-  ASSERT_NE(uFixed, std::string::npos) << strGrenade;
-  strGrenade.replace(uFixed, strFixed.size(), "FuseTimeSecs = 0.0;");
-  const size_t uGadget = strGrenade.find(strGadget);
-  ASSERT_NE(uGadget, std::string::npos) << strGrenade;
-  strGrenade.insert(uGadget + strGadget.size(), "FuseTimeHelper = { t0 = 1.0; t1 = 2.0; t2 = 3.0; t3 = 4.0; t4 = 5.0; } ");
-  data.Write("Scripts/equip/Grenade.txt", strGrenade);
-}
-
-// A person's grenade of a choice of fuses: F1 twice takes it (the bazooka,
-// then it), a tap of Right turns the creature towards the other team, Up
-// aims; the number keys pick a fuse time (the k-th shortest) and Tab steps
-// to the next, round to the first after the last; a held Space throws it.
+// A person's grenade, with the shipped choice of fuses (3, 4, 5, 1 and 2 s):
+// F1 twice takes it (the bazooka, then it), a tap of Right turns the
+// creature towards the other team, Up aims; the number keys pick a fuse
+// time (the k-th shortest) and Tab steps to the next in the list's order,
+// round to its first after its last; a held Space throws it, with 3 s when
+// no key chose.
 // Each change is announced and shown on the HUD's commentary line ("4
 // second fuse"), and the grenade in flight carries the fuse last chosen and
 // goes off. Each row of the table is a run of its own, side by
 // side.
 TEST(ZarnsKeyScriptedTurnsTest, APersonsGrenadeIsThrownWithTheFuseItsKeysChose) {
-  constexpr unsigned kKey4 = 0x05, kKey5 = 0x06, kKeyTab = 0x0F;
+  constexpr unsigned kKey2 = 0x03, kKey4 = 0x05, kKey5 = 0x06, kKeyTab = 0x0F;
   struct Case {
     const char* pszName;
     std::vector<unsigned> fuseKeys;  // pressed 20 ticks apart
@@ -502,17 +489,17 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsGrenadeIsThrownWithTheFuseItsKeysChose) 
     const char* pszThrown;
   };
   const std::vector<Case> cases = {
-      {"none: the first time", {}, {}, "1.00"},
+      {"none: the list's first", {}, {}, "3.00"},
       {"5 then 4", {kKey5, kKey4}, {"5.00", "4.00"}, "4.00"},
       {"4 then Tab", {kKey4, kKeyTab}, {"4.00", "5.00"}, "5.00"},
-      {"5 then Tab: round to the first", {kKey5, kKeyTab}, {"5.00", "1.00"}, "1.00"},
+      {"5 then Tab: on to the shortest", {kKey5, kKeyTab}, {"5.00", "1.00"}, "1.00"},
+      {"2 then Tab: round to the list's first", {kKey2, kKeyTab}, {"2.00", "3.00"}, "3.00"},
   };
   std::vector<std::unique_ptr<ScratchData>> data;
   std::vector<KeyScriptedRun> runs(cases.size());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < cases.size(); ++i) {
     data.push_back(std::make_unique<ScratchData>("key_scripted_grenade_" + std::to_string(i)));
-    GiveTheGrenadeAChoiceOfFuses(*data.back());
     std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) + KeyScriptedPress(kKeyF1, 970, 976) +
                           KeyScriptedPress(kKeyRight, 1000, 1003) + KeyScriptedPress(kKeyUp, 1010, 1030);
     uint32_t uTick = 1040;
