@@ -44,14 +44,15 @@ TEST(QtShellFirstMatchHudTest, TheHudFollowsEveryTurnAndEndsTheRoundWaitingInRou
   // Entered at the match's start, the HUD waits for the round to open;
   // every whole turn runs its hot seat, the turn, its end and the turn's
   // close; the round ends after the last turn's hot seat (its time run
-  // out), or at the close of the last turn, when that turn decided the
-  // match.
+  // out), at the close of the last turn, when that turn decided the match,
+  // or between turns, when the deaths after the last turn's close did.
   std::string strExpected = "0 1 9";
   for (size_t t = 1; t < uTurns; ++t) strExpected += " 10 11 2 3 6 7 8 9";
   const std::string strEndsInHotSeat = strExpected + " 10 11 12 13";
   const std::string strEndsAtClose = strExpected + " 10 11 2 3 6 7 12 13";
-  EXPECT_TRUE(strStates == strEndsInHotSeat || strStates == strEndsAtClose)
-      << strStates << "\nis neither\n" << strEndsInHotSeat << "\nnor\n" << strEndsAtClose;
+  const std::string strEndsBetweenTurns = strExpected + " 10 11 2 3 6 7 8 9 12 13";
+  EXPECT_TRUE(strStates == strEndsInHotSeat || strStates == strEndsAtClose || strStates == strEndsBetweenTurns)
+      << strStates << "\nis none of\n" << strEndsInHotSeat << "\n" << strEndsAtClose << "\n" << strEndsBetweenTurns;
   EXPECT_EQ(HudStates(run.strManyLog, nullptr), strStates);
 }
 
