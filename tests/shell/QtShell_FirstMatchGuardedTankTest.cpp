@@ -5,7 +5,10 @@
 // the guns boot on the land and scan, lock on to creatures of the other
 // team that move in their sight and fire at them with their sounds, each
 // magnet shows its own mode's mesh and effect from its drop, and the tank
-// takes its occupant's team colour and tint clips on their channels.
+// takes its occupant's team colour and tint clips on their channels. The
+// first run's copy gives the grenade one fixed 3 s fuse: whether a gun gets
+// a creature in its sight rests on where the computer's play of the match
+// takes them, and a fuse drawn from the shipped choice plays another match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +37,8 @@ constexpr const char* kGuardedTankLines = "guarded_tank.txt";
       "guarded_tank_data", "300",
       {"scans from", " attracts from ", " repels from ", " poses Team", " tints Tint", " stops firing, "},
       [](const fs::path& root) {
-        if (!shelltest::EditFirstMatchAndRebake(root, &GuardTheTank)) std::ofstream(root / "NOT-PREPARED");
+        if (!shelltest::GiveTheGrenadeOneFixedFuse(root) || !shelltest::EditFirstMatchAndRebake(root, &GuardTheTank))
+          std::ofstream(root / "NOT-PREPARED");
       },
       {"SentryGunPayload: ", "ElectromagnetPayload: ", "BaseVehicle: vehicle "}, kGuardedTankLines,
       "GUARDED-TANK-RUN");

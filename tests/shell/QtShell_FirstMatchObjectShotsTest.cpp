@@ -6,7 +6,10 @@
 // winner. (The match also drops crates, which are scored the same way.)
 // Drums and crates the candidates destroy go off in their simulations, and
 // so do the creatures they kill: the match is the same tick for tick on one
-// job thread and on many.
+// job thread and on many. The copy's grenade keeps one fixed 3 s fuse: the
+// checks rest on what the computer's shots happen to hit in this match, and
+// a fuse drawn from the shipped choice plays another match, in whose
+// simulations no dropped crate bursts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -112,6 +115,7 @@ TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheDrumsAndTheMatchIsTh
   zarnstest::ScratchData one("objectshots_one");
   for (const zarnstest::ScratchData* pData : {&many, &one}) {
     pData->Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:1500\n");
+    ASSERT_TRUE(shelltest::GiveTheGrenadeOneFixedFuse(pData->Data())) << "the grenade's file is not as shipped";
     ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(pData->Data(), [](std::string& s) {
       LayTwelveOilDrums(s);
       return shelltest::SetTheCreaturesHealth(s, kObjectShotsHealth) == 8;

@@ -532,6 +532,29 @@ inline bool ReplaceFirstInFile(const std::filesystem::path& file, const std::str
   return true;
 }
 
+// The grenade of the data copy at root keeps its former single 3 s fuse in
+// place of the shipped choice of fuses. For the runs whose checks rest on
+// what the computer happens to do in a match: its weighing of grenade
+// throws draws a fuse from the choice (a draw of the match's random
+// stream), and that moves its play from its first such weighing on. False
+// when the grenade's file is not as shipped. The file is replaced, not
+// written into, so that a copy sharing the build's files through hard links
+// keeps the build's own.
+inline bool GiveTheGrenadeOneFixedFuse(const std::filesystem::path& root) {
+  const std::filesystem::path grenade = root / "Scripts" / "equip" / "Grenade.txt";
+  std::ifstream in(grenade);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = text.str();
+  if (!ReplaceFirst(s, "FuseTimeHelper = { t0 = 3.0; t1 = 4.0; t2 = 5.0; t3 = 1.0; t4 = 2.0; } ", "") ||
+      !ReplaceFirst(s, "FuseTimeSecs = 0.0;", "FuseTimeSecs = 3.0;"))
+    return false;
+  std::filesystem::remove(grenade);
+  std::ofstream(grenade) << s;
+  return true;
+}
+
 [[noreturn]] inline void RunPreparedProgramKeepingLines(const char* pszScratch, const char* pszSeconds,
                                                         const std::vector<std::string>& exitTexts,
                                                         const std::function<void(const std::filesystem::path&)>& prepare,

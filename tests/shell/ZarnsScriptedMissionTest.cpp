@@ -37,15 +37,7 @@ bool PlayTheScriptedMission(const zarnstest::ScratchData& data) {
   // fuses: with the choice, the second turn's creature stays away from the
   // crate and the script waits for good. The copy's grenade has one fixed
   // 3 s fuse, so that the computer plays the mission as its sums pin it.
-  std::string strGrenade = data.Read("Scripts/equip/Grenade.txt");
-  const std::string strChoice = "FuseTimeHelper = { t0 = 3.0; t1 = 4.0; t2 = 5.0; t3 = 1.0; t4 = 2.0; } ";
-  const std::string strFixed = "FuseTimeSecs = 0.0;";
-  const size_t uChoice = strGrenade.find(strChoice);
-  const size_t uFixed = strGrenade.find(strFixed);
-  if (uChoice == std::string::npos || uFixed == std::string::npos) return false;
-  strGrenade.erase(uChoice, strChoice.size());
-  strGrenade.replace(strGrenade.find(strFixed), strFixed.size(), "FuseTimeSecs = 3.0;");
-  data.Write("Scripts/equip/Grenade.txt", strGrenade);
+  if (!shelltest::GiveTheGrenadeOneFixedFuse(data.Data())) return false;
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(240.0) + "\n");
   return bChanged;
 }
