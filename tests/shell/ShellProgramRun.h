@@ -520,6 +520,8 @@ inline bool ReplaceFirst(std::string& s, const std::string& strFrom, const std::
 
 // Replaces the first strFrom of a data file (the first block of a file of
 // several is the one in use) with strTo; false when the file has none.
+// The file is replaced, not written into, so that a copy sharing the
+// build's files through hard links keeps the build's own.
 inline bool ReplaceFirstInFile(const std::filesystem::path& file, const std::string& strFrom,
                                const std::string& strTo) {
   std::ifstream in(file);
@@ -528,6 +530,7 @@ inline bool ReplaceFirstInFile(const std::filesystem::path& file, const std::str
   in.close();
   std::string s = text.str();
   if (!ReplaceFirst(s, strFrom, strTo)) return false;
+  std::filesystem::remove(file);
   std::ofstream(file) << s;
   return true;
 }
@@ -537,22 +540,11 @@ inline bool ReplaceFirstInFile(const std::filesystem::path& file, const std::str
 // what the computer happens to do in a match: its weighing of grenade
 // throws draws a fuse from the choice (a draw of the match's random
 // stream), and that moves its play from its first such weighing on. False
-// when the grenade's file is not as shipped. The file is replaced, not
-// written into, so that a copy sharing the build's files through hard links
-// keeps the build's own.
+// when the grenade's file is not as shipped.
 inline bool GiveTheGrenadeOneFixedFuse(const std::filesystem::path& root) {
   const std::filesystem::path grenade = root / "Scripts" / "equip" / "Grenade.txt";
-  std::ifstream in(grenade);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string s = text.str();
-  if (!ReplaceFirst(s, "FuseTimeHelper = { t0 = 3.0; t1 = 4.0; t2 = 5.0; t3 = 1.0; t4 = 2.0; } ", "") ||
-      !ReplaceFirst(s, "FuseTimeSecs = 0.0;", "FuseTimeSecs = 3.0;"))
-    return false;
-  std::filesystem::remove(grenade);
-  std::ofstream(grenade) << s;
-  return true;
+  return ReplaceFirstInFile(grenade, "FuseTimeHelper = { t0 = 3.0; t1 = 4.0; t2 = 5.0; t3 = 1.0; t4 = 2.0; } ", "") &&
+         ReplaceFirstInFile(grenade, "FuseTimeSecs = 0.0;", "FuseTimeSecs = 3.0;");
 }
 
 [[noreturn]] inline void RunPreparedProgramKeepingLines(const char* pszScratch, const char* pszSeconds,
