@@ -15,6 +15,7 @@
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/GuardedTankLevel.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
@@ -44,8 +45,14 @@ TEST(ZarnsGuardedTankPictureTest, TheFirstBurstLooksTheSameInAWindowAndOffScreen
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData window("guarded_tank_window");
   zarnstest::ScratchData offscreen("guarded_tank_offscreen");
-  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(window.Data(), &guardedtank::GuardTheTank));
-  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(offscreen.Data(), &guardedtank::GuardTheTank));
+  // The grenade keeps one fixed 3 s fuse, as in the guarded level's own
+  // test: when the first gun fires rests on the computer's play of the
+  // match, and a fuse drawn from the shipped choice plays another match, in
+  // which no gun ever fires.
+  for (const zarnstest::ScratchData* pData : {&window, &offscreen}) {
+    ASSERT_TRUE(shelltest::GiveTheGrenadeOneFixedFuse(pData->Data()));
+    ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(pData->Data(), &guardedtank::GuardTheTank));
+  }
   std::unique_ptr<DrawnTicksRun> pWindow;
   std::thread windowThread([&] {
     pWindow = std::make_unique<DrawnTicksRun>(shelltest::RunDrawnToTicks(
