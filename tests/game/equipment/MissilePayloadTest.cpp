@@ -285,7 +285,8 @@ TEST_F(MissilePayloadTest, AThrownGrenadeBouncesOffEverythingAndGoesOffInTheUpda
   EXPECT_EQ(p->GetEquipID(), 1);
   EXPECT_EQ(p->GetImpactSet(), 0u);
   EXPECT_EQ(static_cast<uint32_t>(p->GetCollisionTypeMask()), GrenadePayload::kBounceSet);
-  // "FuseTimeSecs" 3 of its equipment data, shown on the HUD through the manager.
+  // The 3 s its drop carries (its equipment's "FuseTimeSecs" 0 leaves the fuse
+  // to the thrower's choice), shown on the HUD through the manager.
   EXPECT_FLOAT_EQ(p->GetFuseTimeRemaining(), 3.0f);
   // Contacts with creatures, land and the sea never set it off.
   for (const int32_t iType : {TaskType_Zarn, TaskType_Land, TaskType_Ocean, TaskType_OilDrum}) {

@@ -52,7 +52,7 @@ TEST_F(PayloadActivityTest, ADroppedGrenadeHoldsAFlaggedActivityOfItsKindsIntere
 
   // Dropped again while in play: one activity, not two.
   const float afPosVel[4] = {120.0f, 30.0f, 0.0f, 0.0f};
-  PayloadDrop again(PayloadEnum::kPayload_Grenade, afPosVel, -1);
+  PayloadDrop again = PayloadTestWorld::MakeDrop(PayloadEnum::kPayload_Grenade, afPosVel);
   again.m_SpawnTime = m_pWorld->m_pTaskMan->GetLogicalTime();
   p->Drop(again);
   EXPECT_EQ(m_pWorld->m_pActivities->GetCount(), 1);

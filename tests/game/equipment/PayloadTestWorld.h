@@ -16,6 +16,7 @@
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/matchspec/MatchSpec.h"
@@ -95,10 +96,20 @@ class PayloadTestWorld {
               pszValue);
     pKey->SetValue(value);
   }
+  // The fuse a thrower hands a grenade when nobody picked another: the first
+  // of the grenade's choice of fuses (its equipment leaves the fuse to the
+  // drop).
+  static constexpr float kGrenadeChosenFuse = 3.0f;
+  // A drop of the kind at a legacy point, as a launcher would make it.
+  static PayloadDrop MakeDrop(int32_t iKind, const float (&afPosVel)[4]) {
+    PayloadDrop drop(iKind, afPosVel, -1);
+    if (iKind == PayloadEnum::kPayload_Grenade) drop.m_FuseTime = kGrenadeChosenFuse;
+    return drop;
+  }
   // A payload of the kind at a legacy point, as a spawn would drop it.
   BasePayload* Spawn(int32_t iKind, float x, float y, float vx = 0.0f, float vy = 0.0f) {
     const float afPosVel[4] = {x, y, vx, vy};
-    PayloadDrop drop(iKind, afPosVel, -1);
+    PayloadDrop drop = MakeDrop(iKind, afPosVel);
     drop.m_SpawnTime = m_pTaskMan->GetLogicalTime();
     return m_pMan->SpawnPayloadAndGet(drop);
   }
