@@ -51,13 +51,24 @@ std::map<std::string, std::string> ScoresOf(const std::string& strFile, const st
   return scores;
 }
 
+// The service comes while the program runs offline: once the program's
+// platform storage runs, the program is held, the service started and the
+// program let go more than the store's retry period later, so that its store
+// finds the service at its next look, before the match.
+void StartTheServiceOnceTheStorageRuns(test_support::StoreServiceProcess& service, pid_t pid,
+                                       const std::string& strOutput, bool& bServiceUp) {
+  if (bServiceUp || strOutput.find("Platform: storage running") == std::string::npos) return;
+  bServiceUp = true;
+  ::kill(pid, SIGSTOP);
+  EXPECT_TRUE(service.Restart()) << service.GetLog();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ::kill(pid, SIGCONT);
+}
+
 // Plays the training mission against the service's socket until its time
 // reached the twin (asked to stop then), or the match went on too long.
-// With bServiceLate the service is down when the program starts; once the
-// program's store has started offline (its platform storage runs), the
-// program is held, the service started and the program let go more than
-// the store's retry period later, so that its store finds the service at
-// its next look, long before the match: the late logon carries the time.
+// With bServiceLate the service is down when the program starts and comes
+// while it runs (above): the late logon carries the time.
 RunResult PlayTheTrainingMission(test_support::StoreServiceProcess& service, const std::string& strName, bool bServiceLate) {
   ScratchData data(strName);
   if (!shelltest::PlayTheTargetPracticeAsATrainingMission(data)) {
@@ -71,13 +82,7 @@ RunResult PlayTheTrainingMission(test_support::StoreServiceProcess& service, con
   bool bServiceUp = !bServiceLate, bAsked = false;
   return data.Run({"/NORENDER", "/FIXEDSTEP"}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 900.0,
                   [&](pid_t pid, const std::string& strOutput) {
-                    if (!bServiceUp && strOutput.find("Platform: storage running") != std::string::npos) {
-                      bServiceUp = true;
-                      ::kill(pid, SIGSTOP);
-                      EXPECT_TRUE(service.Restart()) << service.GetLog();
-                      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-                      ::kill(pid, SIGCONT);
-                    }
+                    StartTheServiceOnceTheStorageRuns(service, pid, strOutput, bServiceUp);
                     const bool bDone =
                         service.GetLog().find("uploaded to leaderboard \"Training1Monthly") != std::string::npos ||
                         strOutput.find("TurnLogic: turn 3, ") != std::string::npos;
@@ -200,13 +205,7 @@ TEST(ZarnsTrainingLeaderboardTest, ATimeCachedInTheSaveIsUploadedOnceAProgramSta
   bool bServiceUp = false, bAsked = false;
   const RunResult run = data.Run({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 600.0,
                                  [&](pid_t pid, const std::string& strOutput) {
-                                   if (!bServiceUp && strOutput.find("Platform: storage running") != std::string::npos) {
-                                     bServiceUp = true;
-                                     ::kill(pid, SIGSTOP);
-                                     EXPECT_TRUE(service.Restart()) << service.GetLog();
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-                                     ::kill(pid, SIGCONT);
-                                   }
+                                   StartTheServiceOnceTheStorageRuns(service, pid, strOutput, bServiceUp);
                                    if (!bAsked && service.GetLog().find("uploaded to leaderboard \"Training1\"") !=
                                                       std::string::npos) {
                                      bAsked = true;
