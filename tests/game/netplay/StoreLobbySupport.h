@@ -16,16 +16,19 @@
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformFinder.h"
 #include "sys/store/SysStoreClient.h"
+#include "tests/shell/ShellLoadFactor.h"
 
 namespace store_lobby {
 
 // Pumps as the logic tick does (the lobby service, then the platform) until
-// the condition holds, for at most that many seconds of the clock: the
-// other devices are other programs.
+// the condition holds, for at most that many seconds of the clock (stretched
+// by the machine's load: the other devices are other programs, which a
+// loaded machine runs slower; the ceiling only stops a wait that hung).
 // Without bLobbyService only the platform is pumped (a test that runs the
 // lobby service on a clock of its own).
 inline bool TickFor(const std::function<bool()>& condition, double fSeconds, bool bLobbyService = true) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(fSeconds * 1000));
+  const double dCeiling = fSeconds * shelltest::CurrentLoadFactor();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(dCeiling * 1000));
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return condition();
     NetSetup* pSetup = bLobbyService ? NetSetup::GetInstance() : nullptr;
