@@ -5,9 +5,11 @@
 // a failed load, which plays the fade-off once and goes no further.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LobbyFieldsTestSupport.h"
@@ -32,6 +34,7 @@
 #include "qeb/xnet/XGoogleAnalyticsManagerImpl.h"
 #include "tests/support/FakeWebClient.h"
 #include "tests/support/FakeWebService.h"
+#include "tests/shell/ShellLoadFactor.h"
 #include "tests/support/ThemeGroups.h"
 
 namespace {
@@ -216,10 +219,17 @@ class LoadingAnalytics {
   std::vector<std::string> Take() {
     auto* pTarget = static_cast<XGoogleAnalyticsManagerImpl*>(m_App.GetAnalyticsManagerObject());
     pTarget->Update(31.0f);
-    for (int i = 0; i < 2000 && pTarget->GetSendingCount() > 0; ++i) {
+    // The service answers on a thread of its own, which a loaded machine
+    // runs late: the batch is awaited by the clock (the ceiling stretched by
+    // the load), not by a count of turns.
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int64_t>(10000.0 * shelltest::CurrentLoadFactor()));
+    while (pTarget->GetSendingCount() > 0 && std::chrono::steady_clock::now() < end) {
       m_Client.Update();
       pTarget->Update(0.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    EXPECT_EQ(pTarget->GetSendingCount(), 0u) << "a batch still on its way";
     std::vector<std::string> hits;
     const auto batches = m_Service.Find("POST", std::string(FakeWebService::kCollectPath) + "batch");
     for (size_t b = m_uBatchesRead; b < batches.size(); ++b) {
