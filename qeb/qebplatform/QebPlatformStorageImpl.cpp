@@ -1,10 +1,13 @@
 #include "qeb/qebplatform/QebPlatformStorageImpl.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
+#include "qeb/qebplatform/QebPlatformResult.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
@@ -15,6 +18,20 @@ QEB_PLATFORM_UNIT_REALM(g_QebPlatformStorageRealm, "QebPlatform::Storage", 23);
 namespace QebPlatform {
 
 namespace StorageImplDetail {
+
+StorageImpl::TraceHook s_pfnTrace = nullptr;
+
+void Trace(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
+void Trace(const char* pszFormat, ...) {
+  if (s_pfnTrace == nullptr && RealmGetLevel(g_QebPlatformStorageRealm.Get()) < 2) return;
+  char line[512];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(line, sizeof line, pszFormat, args);
+  va_end(args);
+  if (s_pfnTrace) return s_pfnTrace(line);
+  QebPrintf("Storage: %s\n", line);
+}
 
 const char* const kAckNames[5] = {"StorageOpenAck", "StorageEnumAck", "StorageLoadAck", "StorageSaveAck",
                                   "StorageDeleteAck"};
@@ -101,9 +118,33 @@ void StorageImpl::FailAndStop(Result result) {
   if (FailToStopping(result)) SetState(&StorageImpl::StateStopping);
 }
 
+StorageImpl::TraceHook StorageImpl::SetTraceHook(TraceHook pfnHook) {
+  const TraceHook pfnOld = StorageImplDetail::s_pfnTrace;
+  StorageImplDetail::s_pfnTrace = pfnHook;
+  return pfnOld;
+}
+
+void StorageImpl::TraceFileRecord(uint32_t uIndex, const ObjectImpl* pObject) {
+  // A record is a page of its own kind; any other page is read the same way.
+  if (pObject == nullptr || !(pObject->IsKindOf(kClassId_FileData) || pObject->IsKindOf(kClassId_DataPage))) {
+    StorageImplDetail::Trace("file %u is no file record", uIndex);
+    return;
+  }
+  const auto* pRecord = static_cast<const DataPageImpl*>(pObject);
+  XtsString name;
+  bool bExists = false;
+  uint32_t uResult = kResult_Success;
+  pRecord->Get("Name", name);
+  pRecord->Get("Exists", bExists);
+  pRecord->Get("Result", uResult);
+  StorageImplDetail::Trace("file %u '%s' Exists %s Result %s", uIndex, name.GetText() ? name.GetText() : "",
+                           bExists ? "true" : "false", GetResultName(uResult));
+}
+
 void StorageImpl::StateStopping() {
   if (GetChildCount() != 0) return;
   SetFlags(kMethodFlag_Finished, 0x3FF);
+  StorageImplDetail::Trace("stopped: %s", GetResultName(GetResult()));
   ClearState();
 }
 
@@ -207,6 +248,7 @@ bool StorageImpl::HandlePage(DataPageImpl* pPage) {
   for (uint32_t i = 0; i < files.GetCount(); ++i) {
     const ObjectImpl* pObject = files[i].GetImpl();
     QEB_ASSERT(pObject && pObject->IsKindOf(kClassId_FileData) && "Object->IsKindOf(kClassId_FileData)");
+    TraceFileRecord(i, pObject);
   }
   uint32_t uGophid = 0;
   pPage->Get("Gophid", uGophid);

@@ -47,6 +47,15 @@ class StorageImpl : public MethodImpl {
   QebScript::Datum* FindNode(const char* pszName) const;
   uint32_t GetPendingGopherCount() const { return static_cast<uint32_t>(m_Gophers.size()); }
 
+  // The storage's trace channel: one line per file record of an awaited
+  // acknowledgement (its "Name", "Exists" and "Result", also for an element
+  // that is no file record), and the result a storage stops with. Lines go
+  // to the hook when one is set, else to the program's log, marked
+  // "Storage: ", while the "QebPlatform::Storage" realm's level is 2 or more
+  // (the game's platform start-up keeps it at 1: quiet). Returns the old hook.
+  using TraceHook = void (*)(const char* pszLine);
+  static TraceHook SetTraceHook(TraceHook pfnHook);
+
  private:
   void StateInitial();
   void StateOpen();
@@ -55,6 +64,8 @@ class StorageImpl : public MethodImpl {
   void StateStopping();
   void StopHandling();
   void FailAndStop(Result result);
+  // The acknowledged record at position uIndex of the list.
+  static void TraceFileRecord(uint32_t uIndex, const ObjectImpl* pObject);
   ImplPtr<DataPageImpl> NewFileRecord(const char* pszName, const char* pszArea) const;
   // Sends the request with the file list, awaiting the acknowledgement.
   ImplPtr<GopherImpl> Request(GamerImpl* pGamer, const char* pszRequest, const char* pszAck, const DataVector& files);

@@ -251,6 +251,60 @@ TEST_F(QebPlatformPortalTest, StorageRequestsListTheDeclaredFiles) {
   EXPECT_EQ(gopher->GetResult(), kResult_Pending);
 }
 
+std::vector<std::string>& StorageTraces() {
+  static std::vector<std::string> s_Lines;
+  return s_Lines;
+}
+void KeepStorageTrace(const char* pszLine) { StorageTraces().emplace_back(pszLine); }
+
+TEST_F(QebPlatformPortalTest, EachAcknowledgedFileRecordIsTracedWithItsNameExistsAndResult) {
+  ASSERT_TRUE(m_pStack->Open(true));
+  StorageTraces().clear();
+  const StorageImpl::TraceHook pfnOld = StorageImpl::SetTraceHook(&KeepStorageTrace);
+  StorageImpl* pStorage = m_pStack->m_Storage.GetImpl();
+  GamerImpl* pGamer = FirstGamer().GetImpl();
+  ASSERT_NE(pGamer, nullptr);
+  // An enumeration the target answers: one line per record, in list order.
+  ImplPtr<GopherImpl> listed = pStorage->EnumerateArray(pGamer, "Slot", 2);
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return listed->GetResult() != kResult_Pending; }));
+  EXPECT_EQ(StorageTraces(), (std::vector<std::string>{"file 0 'Slot1' Exists true Result kResult_Success",
+                                                       "file 1 'Slot2' Exists true Result kResult_Success"}));
+  // An acknowledgement nobody awaits is taken without a trace; the awaited
+  // one traces its records, a failed file and a page that is no file record
+  // among them (reported, still traced).
+  StorageTraces().clear();
+  ImplPtr<GopherImpl> loading = pStorage->Load(pGamer, DataVector());
+  auto ack = [&](const char* pszForm) {
+    Docket page = m_pStack->m_Matron.CreateDocket(pszForm);
+    Docket missing = m_pStack->m_Matron.CreateDocket("StorageFileData");
+    missing.SetString("Name", XtsString("MainData"));
+    missing.SetUint32("Result", kResult_Failure);
+    DataVector files;
+    files.Add(Object(missing.GetImpl()));
+    files.Add(Object(m_pStack->m_Matron.CreateDocket("StorageLoadAck").GetImpl()));
+    page.GetImpl()->Set("StorageFileDataList", files);
+    page.SetUint32("Gophid", loading->GetGophid());
+    page.SetUint32("Result", kResult_Failure);
+    return page;
+  };
+  EXPECT_TRUE(pStorage->HandlePage(ack("StorageSaveAck").GetImpl()));
+  EXPECT_TRUE(StorageTraces().empty());
+  {
+    QebAssertCapture asserts;
+    EXPECT_TRUE(pStorage->HandlePage(ack("StorageLoadAck").GetImpl()));
+    EXPECT_TRUE(asserts.HasExpression("Object->IsKindOf(kClassId_FileData)"));
+  }
+  EXPECT_EQ(StorageTraces(), (std::vector<std::string>{"file 0 'MainData' Exists false Result kResult_Failure",
+                                                       "file 1 '' Exists false Result kResult_Success"}));
+  EXPECT_EQ(loading->GetResult(), kResult_Failure);
+  // The storage's end is traced with its result.
+  StorageTraces().clear();
+  m_pStack->m_Storage.Close();
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return !StorageTraces().empty(); }));
+  EXPECT_EQ(StorageTraces().back().rfind("stopped: ", 0), 0u) << StorageTraces().back();
+  StorageImpl::SetTraceHook(pfnOld);
+}
+
 TEST_F(QebPlatformPortalTest, AnOpenedDialogIsShownThroughTheIncomingPipeAsACopy) {
   ASSERT_TRUE(m_pStack->OpenBridge());
   QebAssertCapture asserts;
