@@ -3,6 +3,7 @@
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
@@ -60,6 +61,7 @@ bool WS_BakeGpu::FindPass() {
   }
   if (m_pCamera == nullptr) m_pCamera = WS_ShaderProgram::CreatePassCamera(hw * 2.0f, hh * 2.0f);
   if (m_pCamera) m_pLayer->SetAttachment(m_pCamera);
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->SetSceneLayer(kSceneLayerSlot, m_pLayer);
   return true;
 }
 

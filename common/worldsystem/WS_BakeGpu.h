@@ -25,6 +25,10 @@ class WS_BakeGpu {
  public:
   static constexpr const char* kPass = "BakePass";
   static constexpr const char* kLayer = "BakePass:PPL_BAKE_1";
+  // The world system's scene-layer slot that holds the bake layer once the
+  // pass is found; while the baker draws a texture node, the node's tier
+  // slot (0, 1 or 2) holds it too.
+  static constexpr int32_t kSceneLayerSlot = 12;
 
   WS_BakeGpu() = default;
   ~WS_BakeGpu();
@@ -62,6 +66,8 @@ class WS_BakeGpu {
   uint32_t GetDrawCount() const { return m_uDrawn; }
   // The pass's target texture the frame buffer draws into (0 before).
   uint32_t GetTargetTexture() const { return m_uTarget; }
+  // The pass's layer (null before it is found).
+  SceneLayer* GetLayer() const { return m_pLayer; }
 
  private:
   uint32_t TextureOf(const WS_BakeTarget::Picture& picture);

@@ -468,6 +468,32 @@ constexpr float kBuildingSortBase = 1000.0f;
 
 bool IsBuilding(const WS_SGNodeBase* pNode) { return pNode && pNode->GetID().Type == WS_TYPE_NODE_PREFAB_BUILDING; }
 
+// For one texture node's draw, the world system's slot of the node's tier
+// holds the bake layer (when the bake pass was found), and its own layer
+// again afterwards.
+class TierSlotOnBakeLayer {
+ public:
+  explicit TierSlotOnBakeLayer(int32_t iTier) : m_pWorld(WS_System::PeekInstance()), m_iSlot(iTier - 1) {
+    SceneLayer* pBake = m_pWorld ? m_pWorld->GetSceneLayer(WS_BakeGpu::kSceneLayerSlot) : nullptr;
+    if (pBake == nullptr) {
+      m_pWorld = nullptr;
+      return;
+    }
+    m_pOwn = m_pWorld->GetSceneLayer(m_iSlot);
+    m_pWorld->SetSceneLayer(m_iSlot, pBake);
+  }
+  ~TierSlotOnBakeLayer() {
+    if (m_pWorld) m_pWorld->SetSceneLayer(m_iSlot, m_pOwn);
+  }
+  TierSlotOnBakeLayer(const TierSlotOnBakeLayer&) = delete;
+  TierSlotOnBakeLayer& operator=(const TierSlotOnBakeLayer&) = delete;
+
+ private:
+  WS_System* m_pWorld;
+  int32_t m_iSlot;
+  SceneLayer* m_pOwn = nullptr;
+};
+
 }  // namespace WS_BakerBakeImpl
 
 void WS_Baker::UpdateBakeTarget() {
@@ -508,6 +534,8 @@ bool WS_Baker::BeginBake(IXStream* pStream, ProgressFn progress, FinishedFn fini
   s_pBaking = this;
   m_pOutStream = pStream;
   if (pWorld) pWorld->GetBuildingManager().Clear();
+  // The bake layer's slot again: a world reset since the set-up clears it.
+  if (pWorld && m_pGpu && m_pGpu->IsReady()) pWorld->SetSceneLayer(WS_BakeGpu::kSceneLayerSlot, m_pGpu->GetLayer());
   if (pStream && (!WriteU32(pStream, kBakedWorldVersion) || !WriteU32(pStream, kLayerRecordCount)))
     m_bStatusGood = false;
   m_uRenderCount = 0;
@@ -640,6 +668,7 @@ void WS_Baker::DrawTextureNode(WS_SGNodeBase* pNode, const WS_BakeDivision& divi
     QEB_ASSERT(m_bStatusGood && "m_bStatusGood");
     return;
   }
+  const TierSlotOnBakeLayer onBakeLayer(iTier);
   const WS_BakeTarget::Picture* pPicture = m_pTarget->GetNodePicture(*pTextureNode);
   if (pPicture == nullptr) return;
   const auto draw = [&](const WS_Colour& colour, WS_BakeTarget::Mode eMode) {

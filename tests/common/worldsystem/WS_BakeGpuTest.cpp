@@ -7,6 +7,7 @@
 // again after the render context was lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xrm/SceneScript.h"
 #include "tests/common/worldsystem/WS_BakeTestSupport.h"
 #include "tests/common/worldsystem/WS_ProgramRenderManager.h"
@@ -79,6 +81,18 @@ class WSBakeGpuTest : public ::testing::Test {
   std::unique_ptr<baketest::Level> m_pLevel;
 };
 
+// The world system's landscape slots (0, 1, 2) each time the baker first
+// reads a texture node's picture, which it does inside the node's draw.
+struct SlotsAtDraw {
+  static inline WS_BakeTarget::PictureReader s_pfnRead = nullptr;
+  static inline std::vector<std::vector<SceneLayer*>> s_Seen;
+  static bool Read(const WSRM_Texture& texture, WS_BakeTarget::Picture& rPicture) {
+    WS_System* pWorld = WS_System::PeekInstance();
+    s_Seen.push_back({pWorld->GetSceneLayer(0), pWorld->GetSceneLayer(1), pWorld->GetSceneLayer(2)});
+    return s_pfnRead(texture, rPicture);
+  }
+};
+
 TEST_F(WSBakeGpuTest, TheSetUpTurnsTheBakePassOnForOneStepAndBindsItsTarget) {
   WS_RenderData::SetDrawingEnabled(true);
   ASSERT_NE(Pass(), nullptr);
@@ -104,7 +118,23 @@ TEST_F(WSBakeGpuTest, ADrawnBakeDrawsTheLayersOnTheGpuAndGivesTheLandOfAHeadless
   WS_RenderData::SetDrawingEnabled(true);
   for (int i = 0; i < 3; ++i) Baker().UpdateBakeTarget();
   ASSERT_TRUE(Baker().IsBakeTargetReady());
+  // The bake layer has its slot in the world system; while a node is drawn
+  // its tier's slot holds the bake layer, and its own layer again after.
+  WS_System& world = *m_pLevel->m_pWorld;
+  SceneLayer* pBakeLayer = m_Rm.GetScript()->FindLayer(WS_BakeGpu::kLayer);
+  ASSERT_NE(pBakeLayer, nullptr);
+  EXPECT_EQ(world.GetSceneLayer(WS_BakeGpu::kSceneLayerSlot), pBakeLayer);
+  const std::vector<SceneLayer*> own = {world.GetSceneLayer(0), world.GetSceneLayer(1), world.GetSceneLayer(2)};
+  ASSERT_TRUE(std::find(own.begin(), own.end(), pBakeLayer) == own.end());
+  SlotsAtDraw::s_pfnRead = WS_BakeTarget::GetPictureReader();
+  SlotsAtDraw::s_Seen.clear();
+  WS_BakeTarget::SetPictureReader(&SlotsAtDraw::Read);
   const GpuBakeResult drawn = Bake();
+  WS_BakeTarget::SetPictureReader(SlotsAtDraw::s_pfnRead);
+  ASSERT_EQ(SlotsAtDraw::s_Seen.size(), 2u);  // the two pictures, each read once
+  for (const std::vector<SceneLayer*>& seen : SlotsAtDraw::s_Seen)
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), pBakeLayer), 1);
+  EXPECT_EQ((std::vector<SceneLayer*>{world.GetSceneLayer(0), world.GetSceneLayer(1), world.GetSceneLayer(2)}), own);
   // The same level baked where nothing is drawn.
   WS_RenderData::SetDrawingEnabled(false);
   const GpuBakeResult headless = Bake();
