@@ -185,6 +185,28 @@ TEST(QtShellBundleToolContentTest, CompressMakesAnRtgMeshsTexturesDxtAndLogsThem
   EXPECT_TRUE(BundleToolImages(pMesh.Get()).empty());
 }
 
+TEST(QtShellBundleToolContentTest, TwoEntriesOfOnePictureEachChangeTheirOwnCopy) {
+  // A palettised and a compressed mesh of the same RTG file, in either
+  // order: each compresses or palettises the picture as read from its file,
+  // and the first one's picture stays as it made it.
+  BundleToolData data;
+  std::string strError;
+  ASSERT_TRUE(data.Build("rtg P Models/Tex.rtg palettise 256\nrtg D Models/Tex.rtg compress 2\n", strError))
+      << strError;
+  EXPECT_TRUE(data.Logged("P: 1 images palettised to 256 colours"));
+  EXPECT_TRUE(data.Logged("D: image Stone.png: A8R8G8B8 16x16, 1 level(s) -> DXT5 16x16, 5 level(s)"));
+  ASSERT_TRUE(data.Build("rtg D Models/Tex.rtg compress 2\nrtg P Models/Tex.rtg palettise 256\n", strError))
+      << strError;
+  EXPECT_TRUE(data.Logged("P: 1 images palettised to 256 colours"));
+  QebPtr<XMeshDescriptor> pMesh = BundleToolMesh(data.bundle);
+  ASSERT_TRUE(pMesh);
+  ASSERT_STREQ(pMesh->GetId(), "D");
+  std::vector<XImage*> images = BundleToolImages(pMesh.Get());
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0]->GetFormat(), XImage::kImageFormat_DXT5);
+  EXPECT_EQ(images[0]->m_MipLevels, 5u);
+}
+
 TEST(QtShellBundleToolContentTest, LevelFilesBuildTheImageNamedLikeThem) {
   BundleToolData data;
   std::string strError;

@@ -4,8 +4,11 @@
 // of one well-formed tree with its visibility bits, and the scene actions
 // walk that group like any other (no action binds the cull node at run
 // time): the count action reaches all 296 of the court's triangles below it.
+// Its twin "CourtCompressed" holds its stone picture as DXT with the whole
+// chain of levels, while the court's own stays palettised.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "qeb/xctr/XAction.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XLevelData.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
@@ -38,8 +42,44 @@ struct CourtProbe {
   uint32_t uSetBits = 0;
   uint32_t uTriangles = 0;
   uint32_t uReports = 0;
+  std::string strStone;       // the court's picture: format and levels
+  std::string strCompressed;  // the twin's
 };
 CourtProbe g_CourtProbe;
+
+// Every image a mesh instance's root group reaches, as "<format>/<levels>"
+// (with "!" when the data is not the whole chain of levels), in the order
+// found.
+std::string CourtImages(XMeshInstance* pMesh) {
+  std::string strFound;
+  if (pMesh == nullptr || pMesh->GetRootGroup() == nullptr) return strFound;
+  std::vector<XContainer*> todo = {pMesh->GetRootGroup()}, seen;
+  while (!todo.empty()) {
+    XContainer* p = todo.back();
+    todo.pop_back();
+    if (p == nullptr || std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+    seen.push_back(p);
+    if (p->GetClass()->IsKindOf(&XImage::c_class)) {
+      const auto* pImage = static_cast<const XImage*>(p);
+      strFound += std::to_string(pImage->GetFormat()) + "/" + std::to_string(pImage->m_MipLevels) +
+                  (pImage->GetDataSize() == pImage->GetChainBytes() ? " " : "! ");
+      continue;
+    }
+    std::vector<XSRefSlot> refSlots;
+    XSCollectRefSlots(p, refSlots);
+    for (const XSRefSlot& slot : refSlots) todo.push_back(XSGetRefSlot(p, slot));
+  }
+  return strFound;
+}
+
+XMeshInstance* CourtInstance(const char* pszName) {
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  XResourceInstance* pInstance = nullptr;
+  if (pGrm != nullptr) pGrm->CreateInstance(pszName, pInstance, nullptr, true);
+  auto* pMesh = dynamic_cast<XMeshInstance*>(pInstance);
+  if (pMesh == nullptr && pInstance != nullptr) pInstance->Release();
+  return pMesh;
+}
 
 XGroup* CourtFindKdRoot(XContainer* p, uint32_t uDepth) {
   if (p == nullptr || uDepth > 64 || !p->GetClass()->IsKindOf(&XInteriorNode::c_class)) return nullptr;
@@ -86,7 +126,12 @@ bool CourtProbeQuery() {
     g_CourtProbe.uTriangles = static_cast<uint32_t>(pCount->GetTriangleCount());
     pCount->Release();
   }
+  g_CourtProbe.strStone = CourtImages(pMesh);
   if (pInstance != nullptr) pInstance->Release();
+  if (XMeshInstance* pTwin = CourtInstance("CourtCompressed")) {
+    g_CourtProbe.strCompressed = CourtImages(pTwin);
+    pTwin->Release();
+  }
   g_CourtProbe.uReports = asserts.Count();
   if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
   return false;
@@ -111,6 +156,12 @@ void CourtRunAndCheck() {
   if (p.uSetBits <= p.uNodes) strResult += "BITS(" + std::to_string(p.uSetBits) + ") ";
   if (p.uTriangles != 296) strResult += "TRIANGLES(" + std::to_string(p.uTriangles) + ") ";
   if (p.uReports != 0) strResult += "REPORTS(" + std::to_string(p.uReports) + ") ";
+  // One picture each: the court's palettised (P8, one level), the twin's
+  // DXT5 (from the picture's 32 bits) with its five levels, 16 x 16 to 1 x 1.
+  const std::string strP8 = std::to_string(XImage::kImageFormat_P8) + "/1 ";
+  const std::string strDxt = std::to_string(XImage::kImageFormat_DXT5) + "/5 ";
+  if (p.strStone != strP8) strResult += "STONE(" + p.strStone + ") ";
+  if (p.strCompressed != strDxt) strResult += "COMPRESSED(" + p.strCompressed + ") ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "COURT-OK" : strResult.c_str());
   std::fflush(stderr);
   std::_Exit(strResult.empty() ? iExit : 1);

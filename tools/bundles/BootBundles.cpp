@@ -1162,6 +1162,12 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
         const bool bPaper = std::any_of(lines.begin(), lines.end(), [&strName](const BootBundlesLine& other) {
           return other.words[0] == "paper" && other.words.size() == 2 && other.words[1] == strName;
         });
+        // The resource manager hands out one image per name: pictures an
+        // entry compresses or palettises are its own, read anew and kept
+        // from the entries after it, so that two entries of one picture
+        // each get what they ask for.
+        XResourceManager* pImages = bCompress ? XResourceManager::GetInstance() : nullptr;
+        if (pImages) pImages->Purge(true);
         pGeometry = BootBundlesReadRtg(strName, line.words[2], read, bCompress || bPaper, strError);
         if (!pGeometry) {
           strError = strAt + strError;
@@ -1173,6 +1179,7 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
             strError = strAt + strName + ": " + strError;
             return false;
           }
+        if (pImages) pImages->Purge(true);
         if (!target.strLevelFile.empty()) {
           strError = strAt + "the level files " + target.strLevelFile + " belong to a \"compress\" after them";
           return false;
