@@ -410,6 +410,15 @@ void UpdateCraftingSlots() {
   const int32_t iTeam = GetPanelTeam();
   if (pTeams == nullptr || iTeam < 0) return;
   const uint32_t uTeam = static_cast<uint32_t>(iTeam);
+  // A crafting slot's cell names the weapon in the slot, as a weapon cell
+  // names its own: a click on it takes that weapon, and a crafted
+  // variation, which has no cell among the 35, is marked in its slot.
+  for (int32_t k = 0; k < UICB_MainGameData::kCraftingSlots; ++k) {
+    if (cVI2_2DP* pSlot = data.m_pCraftingSlots[k]) {
+      const int32_t e = pTeams->GetUpgradeSlotEquip(uTeam, static_cast<uint32_t>(k));
+      pSlot->SetUserData(e == EquipEnum::kEquip_Nothing ? XID(ES_Types::GAME_EQUIP, 0) : NDS_PanelEquip::EquipXID(e));
+    }
+  }
   // A weapon whose crafting completed: the open panel marks its cell (its
   // children's "ON USER 1") and the team says so, once.
   if (const int32_t e = pTeams->GetPendingFocusEquip(uTeam); e != TeamLogic::kEquip_Nothing && data.m_iWeaponsPanelState == 1) {

@@ -342,7 +342,7 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheView) {
   // cells with their ammunition, delay and glow, the focus frame and the
   // name)
   // and the pause menu (plate, title and five options); the five crafting
-  // slots (cell, plate, icon, ammunition, delay, cog), the two tabs (tab,
+  // slots (cell, plate, icon, ammunition, delay, cog, glow), the two tabs (tab,
   // plate, title) and the weapons page's mark; the crafting page (plate,
   // title, hint, mark, nine craft and dismantle buttons, the variation
   // menu's backing and the cancel button, the costs and the dismantle
@@ -353,7 +353,7 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheView) {
   // intro panels (plate, kind and title, the training's also its gold
   // medal's caption and time); the chat (its box, scroll bar and entry, and
   // their two plates).
-  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 4u + 2u + 7u + 5u * 6u + 2u * 3u + 1u + 4u + 9u +
+  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 1u + 35u * 4u + 2u + 7u + 5u * 7u + 2u * 3u + 1u + 4u + 9u +
                         1u + 1u + 2u * 5u + 4u + 3u * 4u + 7u + 3u * 3u + 2u + 5u);
 }
 
@@ -834,6 +834,48 @@ TEST_F(UICBMainGameTest, ACraftedWeaponWaitsForTheOpenPanelToMarkItsCellOnce) {
   task.Start(CraftingTask::kType_Dismantle, m_pCrafting->GetRecipe(EquipEnum::kEquip_Bazooka), true);
   task.Complete();
   EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), TeamLogic::kEquip_Nothing);
+}
+
+// A crafted variation has no cell among the 35: the crafting slot that
+// holds it names it, as a weapon cell names its weapon, and that slot is
+// the one marked. An empty slot names nothing.
+TEST_F(UICBMainGameTest, ACraftedVariationIsMarkedInTheCraftingSlotThatHoldsIt) {
+  cNDS_System fields;
+  ASSERT_NO_FATAL_FAILURE(StartShippedCraftingPage(fields));
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  constexpr int32_t kVariation = EquipEnum::kEquip_HomingClustile;
+  ASSERT_TRUE(EquipEnum::IsCraftedVariant(kVariation));
+  m_pCrafting->CraftImmediately(0, kVariation);
+  ASSERT_EQ(m_pTeams->GetPendingFocusEquip(0), kVariation);
+  int32_t iSlot = -1;
+  for (uint32_t k = 0; k < UICB_MainGameData::kCraftingSlots; ++k)
+    if (m_pTeams->GetUpgradeSlotEquip(0, k) == kVariation) iSlot = static_cast<int32_t>(k);
+  ASSERT_GE(iSlot, 0) << "the variation sits in a crafting slot";
+  Cache()->m_bTurnStarted = true;
+  m_pTurn->SetPlayerInControl(true);
+  OpenWeaponsPanel();
+  for (int n = 0; n < 200 && data.m_iWeaponsPanelState != 1; ++n) Update();
+  ASSERT_EQ(data.m_iWeaponsPanelState, 1);
+  Update();
+  EXPECT_EQ(m_pTeams->GetPendingFocusEquip(0), TeamLogic::kEquip_Nothing);
+  for (int32_t k = 0; k < UICB_MainGameData::kCraftingSlots; ++k) {
+    const XID named = data.m_pCraftingSlots[k]->GetUserData();
+    EXPECT_EQ(named.GetType(), ES_Types::GAME_EQUIP) << k;
+    EXPECT_EQ(named.GetIndex(), k == iSlot ? kVariation + 1 : 0) << k;
+  }
+  cVI2_2DP* pSlot = data.m_pCraftingSlots[iSlot];
+  EXPECT_EQ(UICB_Scene_MainGame::FindWeaponCell(kVariation), pSlot);
+  // Only the slot's glow flashes, of every cell's and slot's.
+  for (int n = 1; n <= UICB_MainGameData::kWeaponCells; ++n) {
+    char szName[32];
+    std::snprintf(szName, sizeof szName, "PLT_CellGlow_%02d", n);
+    const cVI2_2DP* pGlow = m_pScene->FindItemByName(szName);
+    ASSERT_NE(pGlow, nullptr) << szName;
+    EXPECT_EQ(pGlow->IsEventActive(UICB_SceneSupport::kEvent_User1), pGlow->GetParent() == pSlot) << szName;
+  }
+  const std::string strSlotGlow = "PLT_CellGlow_" + std::to_string(36 + iSlot);
+  ASSERT_NE(m_pScene->FindItemByName(strSlotGlow.c_str()), nullptr);
+  EXPECT_EQ(m_pScene->FindItemByName(strSlotGlow.c_str())->GetParent(), pSlot);
 }
 
 // The shipped crafting page's figures and cancel button take the chosen
