@@ -362,8 +362,7 @@ void NetSetup::TakeMembersOfConfab() {
 }
 
 bool NetSetup::IsSessionActive() {
-  const QebPlatform::Confab confab = Platform::GetConfab();
-  return confab.IsActive() && confab.GetRivals().size() > 1;
+  return Platform::GetConfab().IsActive();
 }
 
 void NetSetup::AdvertiseAsHost() {

@@ -766,16 +766,14 @@ class NetSetup : public NetSingleService<NetSetup> {
   static XString FoundGameText(const QebPlatform::Docket& attributes, uint32_t uColumn);
   // Joins found game i when the flow is idle (JoinFoundMatch).
   bool JoinFoundGame(int32_t iIndex) { return JoinFoundMatch(iIndex); }
-  // The platform's session handle is valid and active: a join is refused
-  // while it is.
-  static bool IsConfabSessionActive();
   void SetFoundMatches(const std::vector<QebPlatform::Match>& matches) { m_FoundMatchList = matches; }
   uint32_t GetSearchAttempts() const { return m_SearchAttempts; }
   // The lobbies a search found are forgotten.
   void ResetLobbyList() { m_FoundMatchList.clear(); }
   uint32_t GetFoundLobbyCount() const { return static_cast<uint32_t>(m_FoundMatchList.size()); }
-  // This device takes part in an online session: its match object runs with
-  // other members in it.
+  // This device takes part in an online session: its match object is
+  // pending or running, whether or not anyone else has joined it yet (a
+  // host alone in its lobby is online). A join is refused while it is.
   static bool IsSessionActive();
   // Advertises the lobby again when this device hosts its running match
   // object ("FinderCanAdvertise" with Advertise 1).

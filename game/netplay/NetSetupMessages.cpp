@@ -773,11 +773,6 @@ XString NetSetup::GetFoundGameText(uint32_t uGame, uint32_t uColumn) const {
   return FoundGameText(m_FoundMatchList[uGame].GetAppletMatchData(), uColumn);
 }
 
-bool NetSetup::IsConfabSessionActive() {
-  const QebPlatform::Confab confab = Platform::GetConfab();
-  return confab.IsValid() && confab.IsActive();
-}
-
 // --- the match set-up after a search ---
 
 bool NetSetup::SendEnterGame() {

@@ -204,7 +204,7 @@ int NDSPRIMER_FoundGameJoin(cNDS_Query* pQuery) {
   if (!NDS_IsUserAction(pQuery)) return 1;
   NetSetup* pNet = Net();
   if (pNet == nullptr) return 0;
-  if (!IsFoundGame(pQuery, pNet) || pNet->IsBusy() || NetSetup::IsConfabSessionActive()) return 1;
+  if (!IsFoundGame(pQuery, pNet) || pNet->IsBusy() || NetSetup::IsSessionActive()) return 1;
   pNet->JoinFoundGame(static_cast<int32_t>(GameOf(pQuery)));
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_LobbyListSortMode = 0;
   return 1;

@@ -181,6 +181,56 @@ TEST(ZarnsOnlineLobbyTest, TheLobbysLandscapeLeadsToTheLandscapeSettingsWhoseBac
   EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
   EXPECT_TRUE(service.Stop());
 }
+
+// A host alone in its online lobby is in a session: the seed "4242" it
+// types in the lobby's landscape settings (nine Downs from the first theme
+// reach the seed's field, Return grows it; Right and Return leave by Back)
+// is written into the session's options and stays the lobby's landscape:
+// nothing grows another when the lobby is entered again. (A match needs a
+// second player: the two-player run types its seed this way and bakes it.)
+TEST(ZarnsOnlineLobbyTest, ASeedTypedByAHostAloneIsTheSessionsLandscapeAndStaysIt) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("online_lobby_seed");
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
+  std::string strKeys = std::string(kOnlineKeys) + KeyPress(12000, kUp) + KeyPress(12100, kReturn);
+  for (int i = 0; i < 9; ++i) strKeys += KeyPress(12400 + 30 * i, kDown);
+  int iTick = 12800;
+  strKeys += shelltest::TypeIntoField(iTick, {5, 3, 5, 3}, 24);
+  strKeys += KeyPress(iTick + 20, kReturn);
+  iTick += 450;
+  strKeys += KeyPress(iTick, kRight) + KeyPress(iTick + 50, kReturn);
+  const std::string strLast = "Key script: key 208 up at tick " + std::to_string(iTick + 605);
+  strKeys += KeyPress(iTick + 600, kDown);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::WriteStoppedFrontEndKeysStart(data);
+  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
+                                      [&strLast](const std::string& strOutput) {
+                                        return strOutput.find(strLast) != std::string::npos;
+                                      });
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  const std::string& strLog = run.strOutput;
+  ExpectSteps(strLog, {"Flow scene 'Online Lobby' entered", "Flow scene 'Online Landscape Generator' entered",
+                       "Landscape settings: the session's landscape is now theme ",
+                       "RandomLandscapeGenerator: generated seed '' (", "Flow scene 'Online Lobby' entered again",
+                       strLast.c_str()});
+  const size_t uOptions = strLog.find("Landscape settings: the session's landscape is now theme ");
+  ASSERT_NE(uOptions, std::string::npos);
+  EXPECT_NE(strLog.substr(uOptions, strLog.find('\n', uOptions) - uOptions).find(", world seed 4242, "),
+            std::string::npos)
+      << strLog;
+  // The typed seed is the last landscape grown.
+  const size_t uGrown = strLog.rfind("RandomLandscapeGenerator: generated seed");
+  ASSERT_NE(uGrown, std::string::npos);
+  EXPECT_GT(uGrown, uOptions);
+  EXPECT_NE(strLog.substr(uGrown, strLog.find('\n', uGrown) - uGrown).find(", world seed 4242, "), std::string::npos)
+      << strLog;
+  EXPECT_EQ(strLog.find("NetSetup: the online session is left"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
+  EXPECT_TRUE(service.Stop());
+}
 }  // namespace
 
 namespace {

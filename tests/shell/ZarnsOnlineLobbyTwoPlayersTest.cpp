@@ -1,8 +1,9 @@
 // Two programs on a store service of the test's own, each in a window of
 // its own display: a host opens an online lobby from the main menu by keys,
-// a guest joins it by the quick match, each presses Enter on the ready
-// button, and each starts the match once both stand confirmed and enters
-// the random landscape loading scene.
+// types the seed "4242" in the lobby's landscape settings while alone in
+// it, a guest joins it by the quick match, each presses Enter on the ready
+// button, and each starts the match once both stand confirmed and bakes
+// that landscape in the random landscape loading scene.
 // The keys are pressed on each program's X display as a person presses
 // them, each once the program's log shows the screen it is meant for: the
 // runs last as long as the programs take to get there, not as long as a
@@ -161,13 +162,35 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
                         guestRun.PressStart();
   const bool bHosting = bStarted && AtTheMenu(hostRun) && hostRun.Tap({XK_Right, XK_Return}) &&
                         hostRun.Wait("Flow scene 'Online Lobby' entered", 400.0);
-  const bool bJoined = bHosting && AtTheMenu(guestRun) && guestRun.Tap({XK_Down, XK_Right, XK_Return}) &&
+  // The host, alone in its session: Up from the ready mark to "Landscape",
+  // Return opens the settings; nine Downs from the first theme reach the
+  // seed's field, Return edits it, the old text is erased, "4242" typed and
+  // Return grows it, written into the session's options; Right and Return
+  // leave by Back, Down is on the ready mark again.
+  const auto TypeTheSeed = [](LobbyRun& rRun) {
+    Pause(2.0 * rRun.dFactor);
+    if (!rRun.Tap({XK_Up, XK_Return}) || !rRun.Wait("Flow scene 'Online Landscape Generator' entered", 120.0))
+      return false;
+    Pause(2.0 * rRun.dFactor);
+    for (int i = 0; i < 9; ++i)
+      if (!rRun.Tap({XK_Down})) return false;
+    if (!rRun.Tap({XK_Return})) return false;
+    for (int i = 0; i < 22; ++i)
+      if (!rRun.Tap({XK_BackSpace})) return false;
+    return rRun.Tap({XK_4, XK_2, XK_4, XK_2, XK_Return}) &&
+           rRun.Wait("Landscape settings: the session's landscape is now", 120.0) && rRun.Tap({XK_Right, XK_Return}) &&
+           rRun.Wait("Flow scene 'Online Lobby' entered again", 120.0) && rRun.Tap({XK_Down});
+  };
+  const bool bSeeded = bHosting && TypeTheSeed(hostRun);
+  const bool bJoined = bSeeded && AtTheMenu(guestRun) && guestRun.Tap({XK_Down, XK_Right, XK_Return}) &&
                        guestRun.Wait("UICB_Scene_OnlineLobby: entered with 2 players in the session", 400.0);
   // In the lobby each presses Return on the ready button once: the guest
   // first, then the host, once the guest has asked.
   const bool bReady = bJoined && guestRun.PressReady() && hostRun.PressReady();
   const bool bHostStarted = bReady && hostRun.Wait("Flow scene 'Loading Random Landscape' entered", 400.0);
   const bool bGuestStarted = bReady && guestRun.Wait("Flow scene 'Loading Random Landscape' entered", 60.0);
+  const bool bHostBaked = bHostStarted && hostRun.Wait("the generated landscape is baked (", 400.0);
+  const bool bGuestBaked = bGuestStarted && guestRun.Wait("the generated landscape is baked (", 400.0);
   ::kill(guest.pid, SIGTERM);
   ::kill(host.pid, SIGTERM);
   const RunResult guestResult = guestData.Wait(guest, 120.0 * dFactor);
@@ -176,6 +199,7 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
                         << hostResult.strOutput << "\n======== guest\n"
                         << guestResult.strOutput;
   ASSERT_TRUE(bHosting) << "host: " << hostRun.strFailed << "\n" << hostResult.strOutput;
+  ASSERT_TRUE(bSeeded) << "host: " << hostRun.strFailed << "\n" << hostResult.strOutput;
   ASSERT_TRUE(bJoined) << "guest: " << guestRun.strFailed << "; host: " << hostRun.strFailed << "\n"
                        << guestResult.strOutput << "\n======== host\n"
                        << hostResult.strOutput;
@@ -184,6 +208,8 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
                       << hostResult.strOutput;
   EXPECT_TRUE(bHostStarted) << hostRun.strFailed << "\n" << hostResult.strOutput;
   EXPECT_TRUE(bGuestStarted) << guestRun.strFailed << "\n" << guestResult.strOutput;
+  EXPECT_TRUE(bHostBaked) << hostRun.strFailed << "\n" << hostResult.strOutput;
+  EXPECT_TRUE(bGuestBaked) << guestRun.strFailed << "\n" << guestResult.strOutput;
   // The guest came in by the quick match and found the host in the lobby.
   shelltest::ExpectInOrder(
       guestResult.strOutput,
@@ -205,7 +231,8 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
   }
   // Both lobbies stood on the one landscape the host's options describe,
   // not the guest on a landscape of its own: the last landscape each grew
-  // before the loading scene is the same seed, theme, size and pieces.
+  // before the loading scene is the same seed, theme, size and pieces, the
+  // seed the host typed; the loading scene bakes it and grows no other.
   std::string strLandscapes[2];
   for (int i = 0; i < 2; ++i) {
     const std::string& strLog = (i == 0 ? hostResult : guestResult).strOutput;
@@ -216,6 +243,16 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
     strLandscapes[i] = strLog.substr(uAt, strLog.find('\n', uAt) - uAt);
   }
   EXPECT_EQ(strLandscapes[0], strLandscapes[1]);
+  EXPECT_NE(strLandscapes[0].find(", world seed 4242, "), std::string::npos) << strLandscapes[0];
+  for (const RunResult* pRun : {&hostResult, &guestResult}) {
+    const std::string& strLog = pRun->strOutput;
+    const size_t uLoading = strLog.find("Flow scene 'Loading Random Landscape' entered");
+    EXPECT_EQ(strLog.find("re-generating", uLoading), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("RandomLandscapeGenerator: generated seed", uLoading), std::string::npos) << strLog;
+    const size_t uBaked = strLog.find("the generated landscape is baked (", uLoading);
+    ASSERT_NE(uBaked, std::string::npos) << strLog;
+    EXPECT_EQ(strLog.substr(uBaked, strLog.find('\n', uBaked) - uBaked).find(" 0 land pixels"), std::string::npos);
+  }
   EXPECT_TRUE(service.Stop());
 }
 

@@ -207,10 +207,22 @@ TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSess
   EXPECT_FALSE(pNet->IsBusy());
   EXPECT_EQ(pNet->GetErrorCode(), -1);
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);
-  // A match object alone is no session; one with another member is.
+  // The session is active while its match object is pending or running,
+  // even with this device its only member (a host alone in its lobby).
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), 0);
-  Platform::SetConfab(QebPlatform::Confab::Open(QebPlatform::kResult_Running));
-  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), 0);
+  const struct {
+    QebPlatform::Result eResult;
+    int iActive;
+  } kConfabs[] = {{QebPlatform::kResult_Pending, 1},
+                  {QebPlatform::kResult_Running, 1},
+                  {QebPlatform::kResult_Success, 0},
+                  {QebPlatform::kResult_Failure, 0}};
+  for (const auto& row : kConfabs) {
+    Platform::SetConfab(QebPlatform::Confab::Open(row.eResult));
+    EXPECT_EQ(Platform::GetConfab().GetRivals().size(), 0u);
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), row.iActive)
+        << static_cast<int>(row.eResult);
+  }
   Platform::SetConfab(QebPlatform::Confab());
   // Without a session a normal match is offline; another type is asked again.
   MatchEntryLiveMatch(false);
