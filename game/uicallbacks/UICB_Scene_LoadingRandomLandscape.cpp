@@ -22,6 +22,9 @@
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
+#include "game/netplay/UGCDownloadHandler.h"
+#include "game/netplay/UGCManager.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_Scene_LoadingScreen.h"
 #include "game/uicallbacks/UICB_Scene_LocalLobby.h"
@@ -310,6 +313,9 @@ void EstablishMatchSpec() {
   if (!pGenerator) RandomLandscapeReport("pLandGenerator != NULL");
   pNet->SetCurrentOptionList(NetSetup::IsSessionActive() ? 0 : 1);
   const uint64_t uLevel = pNet->GetSelectedOptionValue(NetSetup::kOption_LandscapeChanged);
+  // A local lobby's user-made level is on this machine already (its list
+  // shows the subscribed levels); an online lobby's is checked below.
+  if (uKind == kLocalLobbyKind) data.m_uLevelId = uLevel;
   RLGRules matchRules;
   XString strWhy;
   // The set-up's landscape fields may come from another machine: a field
@@ -376,14 +382,75 @@ void CheckUserLevel() {
   }
   if (!NetSetup::IsSessionActive() || pNet->GetLobbyKind() != 3) return;
   pNet->SetCurrentOptionList(0);
-  RandomLandscapeData().m_uLevelId = pNet->GetSelectedOptionValue(NetSetup::kOption_LandscapeChanged);
-  // User-made levels have no content manager to come from yet.
-  if (RandomLandscapeData().m_uLevelId != 0) Fail("user-made levels cannot be downloaded in this build");
+  UICB_LoadingRandomLandscapeData& data = RandomLandscapeData();
+  data.m_uLevelId = pNet->GetSelectedOptionValue(NetSetup::kOption_LandscapeChanged);
+  if (data.m_uLevelId == 0) return;
+  for (const UGCDownloadHandler* pItem : UGCManager::GetInstance().GetItems())
+    if (pItem->GetId() == data.m_uLevelId && pItem->GetState() == UGCDownloadHandler::kState_Finished) return;
+  GameApp::Log(20, "LoadingRandomLandscape", "the user-made level %llu is not installed here: it is downloaded",
+               static_cast<unsigned long long>(data.m_uLevelId));
+  data.m_pDownloadHandler = UGCManager::GetInstance().AddDownload(data.m_uLevelId);
+}
+
+bool UserLevelDownloadDecides(const NetSetup* pNet) {
+  UICB_LoadingRandomLandscapeData& data = RandomLandscapeData();
+  const uint32_t uKind = pNet ? pNet->GetLobbyKind() : 0;
+  if ((uKind != 3 && uKind != kLocalLobbyKind) || data.m_pDownloadHandler == nullptr) return false;
+  switch (data.m_pDownloadHandler->GetState()) {
+    case UGCDownloadHandler::kState_NeedsDownload:
+    case UGCDownloadHandler::kState_PreviewOnly:
+      data.m_pDownloadHandler->StartDownload();
+      return true;
+    case UGCDownloadHandler::kState_Finished:
+      return false;
+    case UGCDownloadHandler::kState_Failed: {
+      XString strWhy;
+      strWhy.Format("the user-made level %llu could not be downloaded", static_cast<unsigned long long>(data.m_uLevelId));
+      data.m_pDownloadHandler = nullptr;
+      Fail(strWhy.c_str());
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+bool LoadUserLevel(WS_System& rWorld) {
+  const uint64_t uId = RandomLandscapeData().m_uLevelId;
+  char szName[40];
+  std::snprintf(szName, sizeof(szName), "UGC_%llu", static_cast<unsigned long long>(uId));
+  RGUGCMissions* pController = RGUGCMissions::GetController();
+  if (pController == nullptr) {
+    RandomLandscapeReport("pController != NULL");
+    Fail("no user-made levels are known");
+    return false;
+  }
+  const auto* pEntry = pController->FindEntry(szName);
+  if (pEntry == nullptr) {
+    RandomLandscapeReport("pUGCMission");
+    Fail((std::string("the user-made level ") + szName + " is not installed").c_str());
+    return false;
+  }
+  char szPath[512];
+  std::snprintf(szPath, sizeof(szPath), "%s%s.%s", pEntry->record.MappedPath.c_str(), pEntry->record.Name.c_str(),
+                "bkw");
+  std::string strWhy;
+  if (!UICB_Scene_LoadingScreen::ReadBakedWorldFile(szPath, strWhy)) {
+    Fail(strWhy.c_str());
+    return false;
+  }
+  SetUpGeneratedWorld();
+  GameApp::Log(20, "LoadingRandomLandscape", "the user-made level %s is loaded from %s (%u land pixels)", szName,
+               szPath, rWorld.GetCollisionManager().GetSolidPixelCount());
+  return true;
 }
 
 int OnRender(cVI2_2DP* /*pCaller*/) {
   UICB_LoadingRandomLandscapeData& data = RandomLandscapeData();
-  if (gUICB_bLoadingScreenError || !RandomLandscapeFadePassed(kEvent_User1)) return 1;
+  if (gUICB_bLoadingScreenError) return 1;
+  // A user-made level still on its way holds everything else back.
+  if (UserLevelDownloadDecides(NetSetup::GetInstance())) return 1;
+  if (!RandomLandscapeFadePassed(kEvent_User1)) return 1;
   WS_System* pWorld = WS_System::PeekInstance();
   RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
   if (!pWorld) return 1;
@@ -409,8 +476,12 @@ int OnRender(cVI2_2DP* /*pCaller*/) {
   WS_Baker* pBaker = pWorld->GetBaker();
   if (data.m_bWorldLoadStarted || !data.m_bMatchSpecApplied || !pBaker || !pBaker->IsReady()) return 1;
   data.m_bWorldLoadStarted = true;
-  if (data.m_uLevelId != 0) {
-    Fail("user-made levels cannot be loaded in this build");
+  if (data.m_uLevelId != 0 && !RandomLandscapeOwnRules(pNet)) {
+    if (LoadUserLevel(*pWorld)) {
+      float fFadeSpeed = 0.1f;
+      GameOptions::GetFloat("?BuildingFadeSpeed", fFadeSpeed);
+      pWorld->SetBuildingFadeSpeed(fFadeSpeed);
+    }
     return 1;
   }
   const XString theme = pGenerator ? pGenerator->GetRules().GetThemeName() : XString();

@@ -58,7 +58,9 @@ struct UICB_LoadingRandomLandscapeData {
 };
 extern UICB_LoadingRandomLandscapeData gUICB_LoadingRandomLandscape_DATA;
 
+class NetSetup;
 class RLGRules;
+class WS_System;
 
 namespace UICB_Scene_LoadingRandomLandscape {
 // The play position at which a fade event counts as done.
@@ -78,7 +80,15 @@ void EstablishMatchSpec();
 // The received set-up, else the one the lobby's choices build (sent to the
 // session).
 void ApplyMatchSpec();
+// An online quick lobby's user-made level (lobby option 55): downloaded
+// when no installed item has its id.
 void CheckUserLevel();
+// The user-made level's download, while there is one: true while it holds
+// the frame (started, on its way, or failed: the load fails).
+bool UserLevelDownloadDecides(const NetSetup* pNet);
+// The installed user-made level "UGC_<id>" read from its baked file and set
+// up as the match's world; false when it cannot be (the load fails).
+bool LoadUserLevel(WS_System& rWorld);
 // The fade-off ("ON USER 2" of Fade_Poly), started once only.
 void StartFadeOff();
 // The landscape rules of the match set-up; false, with the reason, when a

@@ -580,23 +580,13 @@ void SetUpBakedWorld() {
   data.m_pWorldDocument.reset();
 }
 
-bool LoadBakedWorld() {
-  UICB_LoadingScreenData& data = Data();
-  if (data.m_BakedLevelPath.empty()) {
-    Abort("no baked level was chosen");
-    return false;
-  }
-  // Every chunk comes from the file the match set-up was read from.
+bool ReadBakedWorldFile(const char* pszPath, std::string& strWhy) {
   BakedFile file;
-  std::string strWhy;
-  if (!file.Open(data.m_BakedLevelPath.c_str(), BakedFile::kMode_Read)) {
-    Abort((std::string("its baked file ") + data.m_BakedLevelPath + " cannot be opened").c_str());
+  if (!file.Open(pszPath, BakedFile::kMode_Read)) {
+    strWhy = std::string("its baked file ") + pszPath + " cannot be opened";
     return false;
   }
-  if (!BakedWorldLoader::Load(file, strWhy, data.m_BakedLevelPath.c_str())) {
-    Abort(strWhy.c_str());
-    return false;
-  }
+  if (!BakedWorldLoader::Load(file, strWhy, pszPath)) return false;
   // The world's theme: its bundle and its ambient sounds (bit 2 names no
   // kind of resource).
   WS_System* pWorld = WS_System::GetInstance();
@@ -608,6 +598,22 @@ bool LoadBakedWorld() {
   WS_RandomGenerator& generator = pWorld->GetRandomGenerator();
   if (generator.GetState() == WS_RandomGenerator::WS_RG_IDLE)
     generator.RequestGeneration(&pWorld->GetLevelSceneGraph(), generator.GetSettings(), false);
+  return true;
+}
+
+bool LoadBakedWorld() {
+  UICB_LoadingScreenData& data = Data();
+  if (data.m_BakedLevelPath.empty()) {
+    Abort("no baked level was chosen");
+    return false;
+  }
+  // Every chunk comes from the file the match set-up was read from.
+  std::string strWhy;
+  if (!ReadBakedWorldFile(data.m_BakedLevelPath.c_str(), strWhy)) {
+    Abort(strWhy.c_str());
+    return false;
+  }
+  WS_System* pWorld = WS_System::GetInstance();
   float fFadeSpeed = 0.1f;
   GameOptions::GetFloat("?BuildingFadeSpeed", fFadeSpeed);
   pWorld->SetBuildingFadeSpeed(fFadeSpeed);

@@ -84,6 +84,10 @@ void SetUpMatchFromWorldDocument(const char* pszName, const Json::Value& documen
 bool ReadBakedLevel();
 // The render pass's world building.
 bool LoadBakedWorld();
+// A baked world file read into the world system, its theme's resources
+// loaded and its random groups asked for; false with the reason when the
+// file cannot be opened or read.
+bool ReadBakedWorldFile(const char* pszPath, std::string& strWhy);
 bool BakeWorldFromDocument();
 // The bake of the world system's level scene graph: the world information's
 // resources and the theme's loaded, the graph's matrices brought up to date,

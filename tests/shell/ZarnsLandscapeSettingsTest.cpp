@@ -429,4 +429,61 @@ TEST(ZarnsLandscapeSettingsTest, TheSubscribedUserLevelsAreListedByTitleAndAChoi
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
 
+// The subscribed level "Hill" (item 202) installed in the levels' folder:
+// its description names the group "UGC_202", whose mission block gives the
+// baked file's folder and name (here a copy of the first mission's world).
+// Chosen as above and Back taken, the lobby's start (Left three times to
+// "Add Pad Player", two Ups "Start Match", Return) loads that level in the
+// random landscape loading scene, grows and bakes no landscape, and the
+// match plays its first turn on it.
+TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAndPlays) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  WriteServiceFile(service, "workshop/101/item.txt", "title Dunes\ntags Landscape\nupdated 1000\npackage dunes.lnd\n");
+  WriteServiceFile(service, "workshop/202/item.txt", "title Hill\ntags Level\nupdated 1000\npackage hill.ugc\n");
+  WriteServiceFile(service, "users/" + std::to_string(0x0110000100000001ull) + "/subscribed.txt", "101\n202\n");
+  ScratchData data("landscape_user_level_match", ScratchData::Copy::kHardLinks);
+  const fs::path level = data.Data() / "WorkshopLevels" / "202";
+  fs::create_directories(level);
+  data.Write("WorkshopLevels/202/CustomUGC.udf",
+             "D = { Header = { Version = 1; } UGC_202 = { Type = \"UGCMission\"; Mission = { Name = \"Hill\"; "
+             "MappedPath = \"userLevels:/202/\"; } } }\n");
+  std::error_code ec;
+  fs::copy_file(data.Data() / "Missions" / "FirstWorld.bkw", level / "Hill.bkw", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  using shelltest::KeyPress;
+  constexpr int kReturn = 28, kUp = 200, kLeft = 203;
+  std::string strKeys = UserLevelKeys();
+  strKeys = strKeys.substr(0, strKeys.find("3100 shot"));
+  strKeys += KeyPress(3150, kUp) + KeyPress(3200, kReturn);
+  strKeys += KeyPress(3500, kLeft) + KeyPress(3550, kLeft) + KeyPress(3600, kLeft) + KeyPress(3650, kUp) +
+             KeyPress(3700, kUp) + KeyPress(3750, kReturn);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" +
+                                (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",
+                                           "ZARNS_STORE_SOCKET=" + service.GetSocket()},
+                                      300.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
+                                        return strOutput.find("TurnLogic: turn 1,") != std::string::npos ||
+                                               strOutput.find("the match cannot be loaded") != std::string::npos;
+                                      });
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  const std::string& strLog = run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      strLog, {"Landscape settings: the user level \"Hill\" (item 202) is the lobby's landscape",
+               "Flow scene 'Local Lobby' entered again", "UICB_Scene_LocalLobby: the match starts with 2 players",
+               "Flow scene 'Loading Random Landscape' entered",
+               "the user-made level UGC_202 is loaded from userLevels:/202/Hill.bkw (", "TurnLogic: turn 1,"});
+  EXPECT_NE(uAt, std::string::npos);
+  EXPECT_EQ(strLog.find("the match cannot be loaded"), std::string::npos) << strLog;
+  const size_t uLoading = strLog.find("Flow scene 'Loading Random Landscape' entered");
+  EXPECT_EQ(strLog.find("baking the generated landscape", uLoading), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("is not installed here", uLoading), std::string::npos) << strLog;
+  const size_t uLoaded = strLog.find("the user-made level UGC_202 is loaded");
+  ASSERT_NE(uLoaded, std::string::npos);
+  EXPECT_EQ(strLog.substr(uLoaded, strLog.find('\n', uLoaded) - uLoaded).find("(0 land pixels)"), std::string::npos)
+      << strLog;
+  EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
+}
+
 }  // namespace zarns_landscape_settings

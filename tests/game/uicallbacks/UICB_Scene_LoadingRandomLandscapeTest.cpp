@@ -25,6 +25,8 @@
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "game/netplay/UGCDownloadHandler.h"
+#include "game/netplay/UGCManager.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_Scene_LoadingRandomLandscape.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
@@ -516,4 +518,57 @@ TEST_F(RandomLandscapeLoadingTest, ALandscapeBakedWithoutLandFailsTheLoadBeforeT
   EXPECT_FALSE(data.m_bInMatchRequested);
   EXPECT_TRUE(FadeRunning(UICB_SceneSupport::kEvent_User2));
   WS_System::DestroyInstance();
+}
+
+// An online quick lobby's user-made level (option 55): one installed here
+// (its item finished) is not downloaded again; another is, and the load
+// waits on it without going further; a download that fails fails the load
+// with its reason and only the fade-off plays.
+TEST_F(RandomLandscapeLoadingTest, AnOnlineLobbysUserLevelIsDownloadedUnlessInstalledAndAFailedDownloadFailsTheLoad) {
+  StartOnlineSession();
+  ASSERT_TRUE(NetSetup::IsSessionActive());
+  Net().SetLobbyType(NetSetup::kLobbyType_Public);
+  UGCManager& ugc = UGCManager::GetInstance();
+  UGCStore::DetailsAnswer gone;
+  gone.iResult = 9;  // unsubscribed: finished, nothing to fetch
+  UGCDownloadHandler* pInstalled = ugc.AddDownload(0x5150u);
+  pInstalled->OnDetails(gone);
+  ASSERT_EQ(pInstalled->GetState(), UGCDownloadHandler::kState_Finished);
+  UICB_LoadingRandomLandscapeData& data = gUICB_LoadingRandomLandscape_DATA;
+  const auto CheckLevel = [&](uint64_t uLevel) {
+    scene::Reset();
+    Net().SetCurrentOptionList(0);
+    Net().SetSelectedOptionValue(NetSetup::kOption_LandscapeChanged, uLevel);
+    scene::CheckUserLevel();
+  };
+  const size_t uHandlers = ugc.GetDownloadHandlers().size();
+  CheckLevel(0x5150u);
+  EXPECT_EQ(data.m_uLevelId, 0x5150u);
+  EXPECT_EQ(data.m_pDownloadHandler, nullptr);
+  EXPECT_EQ(ugc.GetDownloadHandlers().size(), uHandlers) << "installed: not downloaded again";
+  CheckLevel(0x6160u);
+  ASSERT_NE(data.m_pDownloadHandler, nullptr);
+  EXPECT_EQ(data.m_pDownloadHandler->GetId(), 0x6160u);
+  EXPECT_EQ(ugc.GetDownloadHandlers().size(), uHandlers + 1);
+  // Waiting for the item's details: the frame ends there.
+  EXPECT_TRUE(scene::UserLevelDownloadDecides(&Net()));
+  EXPECT_FALSE(gUICB_bLoadingScreenError);
+  UGCStore::DetailsAnswer broken;
+  broken.iResult = 2;
+  data.m_pDownloadHandler->OnDetails(broken);
+  ASSERT_EQ(data.m_pDownloadHandler->GetState(), UGCDownloadHandler::kState_Failed);
+  Send(VI2CB_MSG_ENTER);
+  data.m_uLevelId = 0x6160u;
+  data.m_pDownloadHandler = ugc.GetDownloadHandlers().back().get();
+  Send(VI2CB_MSG_RENDER);
+  EXPECT_TRUE(gUICB_bLoadingScreenError);
+  EXPECT_FALSE(data.m_bWaterReleased) << "the load went no further";
+  Cache()->SetLoadingState(NUI_Cache::kLoading_Match);
+  Send(VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(FadeRunning(UICB_SceneSupport::kEvent_User2));
+  // A lobby with no level in option 55 has nothing to download.
+  CheckLevel(0);
+  EXPECT_EQ(data.m_pDownloadHandler, nullptr);
+  EXPECT_FALSE(scene::UserLevelDownloadDecides(&Net()));
+  Net().OnMatchLeft();
 }
