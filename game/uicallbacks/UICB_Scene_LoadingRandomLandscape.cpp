@@ -405,7 +405,8 @@ bool UserLevelDownloadDecides(const NetSetup* pNet) {
       return false;
     case UGCDownloadHandler::kState_Failed: {
       XString strWhy;
-      strWhy.Format("the user-made level %llu could not be downloaded", static_cast<unsigned long long>(data.m_uLevelId));
+      strWhy.Format("the user-made level %llu could not be downloaded",
+                    static_cast<unsigned long long>(data.m_uLevelId));
       data.m_pDownloadHandler = nullptr;
       Fail(strWhy.c_str());
       return true;

@@ -5,6 +5,7 @@
 // a failed load, which plays the fade-off once and goes no further.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <sstream>
@@ -571,4 +572,24 @@ TEST_F(RandomLandscapeLoadingTest, AnOnlineLobbysUserLevelIsDownloadedUnlessInst
   EXPECT_EQ(data.m_pDownloadHandler, nullptr);
   EXPECT_FALSE(scene::UserLevelDownloadDecides(&Net()));
   Net().OnMatchLeft();
+}
+
+// A user-made level no installed description names (no "UGC_<id>" group)
+// fails the load with its reason instead of baking something else.
+TEST_F(RandomLandscapeLoadingTest, AUserLevelThatIsNotInstalledFailsTheLoadWithItsReason) {
+  std::vector<std::string> log;
+  g_pLoadingLog = &log;
+  GameApp::SetLogSink(&CaptureLoadingLog);
+  WS_System* pWorld = WS_System::GetInstance();
+  gUICB_LoadingRandomLandscape_DATA.m_uLevelId = 0x7170u;
+  EXPECT_FALSE(scene::LoadUserLevel(*pWorld));
+  GameApp::SetLogSink(nullptr);
+  g_pLoadingLog = nullptr;
+  EXPECT_TRUE(gUICB_bLoadingScreenError);
+  EXPECT_FALSE(gUICB_LoadingRandomLandscape_DATA.m_bWorldReady);
+  const bool bReason = std::any_of(log.begin(), log.end(), [](const std::string& s) {
+    return s.find("UGC_29040") != std::string::npos || s.find("no user-made levels are known") != std::string::npos;
+  });
+  EXPECT_TRUE(bReason) << (log.empty() ? std::string("no log") : log.back());
+  WS_System::DestroyInstance();
 }
