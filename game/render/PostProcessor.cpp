@@ -48,6 +48,8 @@ struct PostProcessor::ShapeInfo {
 PostProcessor::PostProcessor() { Reset(); }
 
 PostProcessor::~PostProcessor() {
+  if (XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager())
+    pRender->SetPassCopyRule("EffectsPass", XOpenGLRenderManager::PassCopyRule{});
   for (uint32_t u = 0; u < kShapeCount; ++u) ReleaseOwnGroup(static_cast<Shape>(u));
 }
 
@@ -173,11 +175,12 @@ bool PostProcessor::Update(float fTime) {
   return true;
 }
 
-bool PostProcessor::EffectsLeaveThePictureAsItIs() const {
-  return m_bBloomEnabled == 0 && std::all_of(m_afEffectModeCache, m_afEffectModeCache + 4,
-                                             [](float f) { return f == 0.0f; }) &&
+bool PostProcessor::EffectsAreAllAtZero() const {
+  return std::all_of(m_afEffectModeCache, m_afEffectModeCache + 4, [](float f) { return f == 0.0f; }) &&
          m_Vignette.GetAlpha() == 0.0f;
 }
+
+bool PostProcessor::EffectsLeaveThePictureAsItIs() const { return m_bBloomEnabled == 0 && EffectsAreAllAtZero(); }
 
 void PostProcessor::ShowEffectsShapeWhenItChangesThePicture() {
   // The shape's own root group holds the shape alone: hidden, the frame's
@@ -185,6 +188,32 @@ void PostProcessor::ShowEffectsShapeWhenItChangesThePicture() {
   FullScreenShapeSet* pSet = ShapeSet(kShape_Effects);
   if (!pSet->IsBuilt() || pSet->m_pRoot == nullptr || !pSet->m_pRoot->GetClass()->IsKindOf(&XGroup::c_class)) return;
   static_cast<XGroup*>(pSet->m_pRoot)->SetObjectFlag(XGroup::kObjectFlagHidden, EffectsLeaveThePictureAsItIs());
+}
+
+// With bloom on, the effects shape reads the bloom's composite and draws it
+// into the world's picture for the combination to show. With every effect
+// at zero it draws the composite back unchanged (an exact copy: the colour
+// map is the identity, the vignette's weight 0, blend one/zero, alpha 1 as
+// the composite's), a full-screen pass for nothing. The render manager then
+// leaves the pass out, when the shape is all its layer holds in the frame
+// being drawn, and the combination reads the composite itself.
+bool PostProcessor::IsEffectsShapeACopy(void* pUser, const XNode* pItem) {
+  const auto* pThis = static_cast<const PostProcessor*>(pUser);
+  const FullScreenShapeSet* pSet = pThis->ShapeSet(kShape_Effects);
+  return pThis->m_bEnabled && pThis->m_bBloomEnabled && pThis->m_pFinalTexture && pThis->m_pEffectsTexture &&
+         pSet->IsBuilt() && pItem == static_cast<const XNode*>(pSet->m_pShape.Get()) &&
+         std::strcmp(pThis->m_pEffectsTexture->m_RenderCanvasBufferName.c_str(), "DRS_Background") == 0 &&
+         pThis->EffectsAreAllAtZero();
+}
+
+void PostProcessor::HearEffectsPassLeftOut(void* pUser, bool bLeftOut) {
+  auto* pThis = static_cast<PostProcessor*>(pUser);
+  XPsProxyTexture* pFinal = pThis->m_pFinalTexture.Get();
+  if (pFinal == nullptr) return;
+  const char* pszSurface = bLeftOut ? "DRS_Background" : "DRS_MainColour";
+  if (std::strcmp(pFinal->m_RenderCanvasBufferName.c_str(), pszSurface) == 0) return;
+  pFinal->m_RenderCanvasBufferName = pszSurface;
+  pFinal->SetChanged();
 }
 
 // The world's picture starts as a sharp copy of the background's target
@@ -216,6 +245,13 @@ void PostProcessor::SetUpInstances() {
   }
   for (uint32_t u = 0; u < kShapeCount; ++u) MakeInstance(static_cast<Shape>(u));
   SetUpCameras();
+  if (pRender != nullptr) {
+    XOpenGLRenderManager::PassCopyRule rule;
+    rule.pfnIsCopy = &PostProcessor::IsEffectsShapeACopy;
+    rule.pfnTold = &PostProcessor::HearEffectsPassLeftOut;
+    rule.pUser = this;
+    pRender->SetPassCopyRule("EffectsPass", rule);
+  }
   SetPassEnabled("Pass_PP_BlurV", m_bBlurEnabled != 0);
   SetPassEnabled("Pass_PP_BlurH", m_bBlurEnabled != 0);
   const GameApp* pApp = GameApp::GetInstance();

@@ -28,6 +28,7 @@ class IXCamera;
 class ScenePass;
 class XCamera;
 class XGroup;
+class XNode;
 class XPsProxyTexture;
 class XPsTextureReference;
 
@@ -86,6 +87,15 @@ class PostProcessor {
   // then left out of the frame, and with it the copy of the picture it
   // would read.
   bool EffectsLeaveThePictureAsItIs() const;
+  // The effects pass's copy rule (the render manager's): whether a thing
+  // culled into its layer is the effects shape drawing the bloom's
+  // composite back unchanged, and, told whether the pass was left out, the
+  // combination's picture read from the composite or the pass's own.
+  static bool IsEffectsShapeACopy(void* pUser, const XNode* pItem);
+  static void HearEffectsPassLeftOut(void* pUser, bool bLeftOut);
+  // Every component of "fEffectMode" 0 and the vignette's alpha 0: the
+  // shape's colour map is the identity.
+  bool EffectsAreAllAtZero() const;
 
   void FlashBloom(float fIn, float fSustain, float fOut, float fIntensity, float fBlurSize, float fMultiplier,
                   float fThreshold);

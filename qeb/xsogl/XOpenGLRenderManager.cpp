@@ -792,6 +792,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     if (!pPass || !forThisDisplay(pPass) || !pPass->IsEnabled()) continue;
     m_pContext->SetCompositable(pPass->IsCompositable() ? 1 : 0);
     if (!pPass->GetRenderCanvas() && pPass->GetCanvas() >= 0) CreatePassTargets(pPass);
+    if (LeavesOutAsACopy(pPass, p)) continue;
     if (ScenePass* pSource = pPass->GetShadowSource()) {
       if (IXCamera* pLight = CameraOf(pSource->GetAttachment())) {
         m_pDrawAction->SetLightProjection(pLight->GetViewMatrix(), pLight->GetProjectionMatrix(), true);
@@ -831,6 +832,12 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     m_pContext->EndPass();
   }
   m_pCurrentPass = nullptr;
+  // A rule whose pass this frame did not reach hears that its pass drew as
+  // ever (its readers read the pass's own canvas again).
+  for (NamedPassCopyRule& rRule : m_PassCopyRules) {
+    if (!rRule.bTold) rRule.rule.pfnTold(rRule.rule.pUser, false);
+    rRule.bTold = false;
+  }
   // The overlay's text goes over the finished frame, with the texts the
   // render context puts on screen itself.
   if (m_pTextOverlay) {
@@ -852,6 +859,71 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     QebPrintf("XOpenGLRenderManager: the first frame drew %u passes of the scene script: %s\n",
               static_cast<uint32_t>(m_LastFramePasses.size()), strPasses.c_str());
   }
+}
+
+void XOpenGLRenderManager::SetPassCopyRule(const char* pszPass, const PassCopyRule& rule) {
+  if (!pszPass) return;
+  auto it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
+                         [pszPass](const NamedPassCopyRule& r) { return r.strPass == pszPass; });
+  if (!rule.pfnIsCopy || !rule.pfnTold) {
+    // The pass draws again from the next frame: its readers hear so now.
+    if (it != m_PassCopyRules.end()) {
+      const PassCopyRule old = it->rule;
+      m_PassCopyRules.erase(it);
+      old.pfnTold(old.pUser, false);
+    }
+    return;
+  }
+  if (it == m_PassCopyRules.end()) it = m_PassCopyRules.insert(m_PassCopyRules.end(), NamedPassCopyRule{pszPass, rule, false});
+  it->rule = rule;
+  it->bTold = false;
+}
+
+bool XOpenGLRenderManager::LeavesOutAsACopy(ScenePass* pPass, uint32_t uPassIndex) {
+  if (m_PassCopyRules.empty()) return false;
+  auto it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
+                         [pPass](const NamedPassCopyRule& r) { return r.strPass == pPass->GetName(); });
+  if (it == m_PassCopyRules.end()) return false;
+  const bool bLeftOut = IsPassOnlyACopy(pPass, uPassIndex, it->rule);
+  it->bTold = true;
+  // The rule may be taken off by its own callback: copied first.
+  const PassCopyRule rule = it->rule;
+  rule.pfnTold(rule.pUser, bLeftOut);
+  if (bLeftOut) ++m_uPassesLeftOut;
+  return bLeftOut;
+}
+
+bool XOpenGLRenderManager::IsPassOnlyACopy(ScenePass* pPass, uint32_t uPassIndex, const PassCopyRule& rule) {
+  // What the pass would leave in its canvas besides the copy: a clear, the
+  // part outside its viewport, anything else in its layers. The texture
+  // debug view shows the canvas itself.
+  if (pPass->ClearsColour() || pPass->ClearsDepth() || QebIsTextureDebug()) return false;
+  PassTarget target;
+  if (!GetPassTarget(pPass, &target)) return false;
+  float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pPass->GetViewport(aViewport);
+  if (aViewport[0] != 0.0f || aViewport[1] != 0.0f || aViewport[2] != static_cast<float>(target.iWidth) ||
+      aViewport[3] != static_cast<float>(target.iHeight))
+    return false;
+  uint32_t uCopies = 0;
+  for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k) {
+    SceneLayer* pLayer = m_pSceneScript->GetPassLayer(uPassIndex, k);
+    if (!pLayer) continue;
+    for (uint32_t c = 0; c < pLayer->GetNumCallbacks(); ++c) {
+      const SceneCallRecord* pCall = pLayer->GetCallback(c);
+      if (pCall && pCall->bEnabled && pCall->pfnFunction) return false;
+    }
+    const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+    if (m_PrimitiveSystem.LayerHasPrimitives(static_cast<int32_t>(i))) return false;
+    if (!pLayer->IsEnabled()) continue;
+    for (uint32_t uBin = 2 * i; uBin <= 2 * i + 1; ++uBin) {
+      const uint32_t uItems = m_pCullSort->GetBinItemCount(uBin);
+      for (uint32_t u = 0; u < uItems; ++u)
+        if (!rule.pfnIsCopy(rule.pUser, m_pCullSort->GetBinItem(uBin, u))) return false;
+      uCopies += uItems;
+    }
+  }
+  return uCopies != 0;
 }
 
 void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, uint32_t uPassCode,

@@ -26,6 +26,7 @@ class IXRenderEventHandler;
 class IXStorage;
 class XImage;
 class XContainer;
+class XNode;
 class XBoundAction;
 class XCullSortAction;
 class XGatherSceneAction;
@@ -241,6 +242,27 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // pass drawn by the last frame in order (for inspection).
   uint32_t GetPassesDrawn() const { return m_uPassesDrawn; }
   const std::vector<std::string>& GetLastFramePasses() const { return m_LastFramePasses; }
+
+  // A pass that only copies another surface into its own canvas, unchanged,
+  // can be left out of a frame while the passes after it read that surface
+  // instead. The rule asks, at draw time, of each thing culled into the
+  // pass's layers whether it is such a copy (pfnIsCopy); the pass is left
+  // out when its layers hold at least one thing, every one a copy, and no
+  // primitives or layer callbacks, its viewport covers its canvas and the
+  // texture debug view (which shows the canvas) is off. Before the next
+  // pass draws, pfnTold hears whether the pass was left out; in a frame that
+  // does not reach the pass (off, or no longer in the script) it hears
+  // false at the frame's end. One rule a pass name; null functions take
+  // the rule off (its pfnTold hears false at once).
+  struct PassCopyRule {
+    bool (*pfnIsCopy)(void* pUser, const XNode* pItem) = nullptr;
+    void (*pfnTold)(void* pUser, bool bLeftOut) = nullptr;
+    void* pUser = nullptr;
+  };
+  void SetPassCopyRule(const char* pszPass, const PassCopyRule& rule);
+  // Frames in which a pass was left out by its rule, since the manager was
+  // made.
+  uint32_t GetPassesLeftOut() const { return m_uPassesLeftOut; }
 
   // The handlers hear of display changes, in the order they came; each
   // is held once (adding it again changes nothing and answers 0). Removing
@@ -583,6 +605,17 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   WaveClockMs m_pfnWaveClock = nullptr;
   uint32_t m_uPassesDrawn = 0;
   std::vector<std::string> m_LastFramePasses;
+  struct NamedPassCopyRule {
+    std::string strPass;
+    PassCopyRule rule;
+    bool bTold = false;
+  };
+  std::vector<NamedPassCopyRule> m_PassCopyRules;
+  uint32_t m_uPassesLeftOut = 0;
+  // Whether the pass's rule leaves it out of this frame (its layers culled).
+  bool IsPassOnlyACopy(ScenePass* pPass, uint32_t uPassIndex, const PassCopyRule& rule);
+  // Applies the pass's rule, if it has one: true when the pass is left out.
+  bool LeavesOutAsACopy(ScenePass* pPass, uint32_t uPassIndex);
   uint8_t m_uStoredOptionA = 1;
   uint8_t m_uStoredOptionB = 0;
   int32_t m_iStoredValue = 0;

@@ -4,6 +4,7 @@
 // frame of one flat colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -546,6 +547,115 @@ TEST_F(PostProcessorDrawTest, TheEffectsShapeIsLeftOutWhileItWouldLeaveThePictur
   }
 }
 
+
+// With bloom on and every effect at zero, the effects pass would only copy
+// the bloom's composite into the world's picture: the frame leaves it out
+// and the combination reads the composite itself, to the same byte. An
+// effect, the vignette, anything else in the pass's layer or bloom off
+// draws the pass again, at once.
+TEST_F(PostProcessorDrawTest, TheEffectsPassIsLeftOutWhileItWouldOnlyCopyTheBloomsCompositeAndThePictureStaysTheSame) {
+  XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
+  SceneLayer* pWorld = Layer("FWDP_Transparent:WS_RenderGeometry_GameMID");
+  SceneLayer* pEffects = Layer("EffectsPass:EffectsLayer");
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_NE(pEffects, nullptr);
+  ASSERT_TRUE(prims.CreateLayerStorage(pWorld->GetIndex(), -1));
+  ASSERT_TRUE(prims.CreateLayerStorage(pEffects->GetIndex(), -1));
+  const float afRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  bool bSomethingElse = false;
+  // A picture of distinct pixels, bright enough on its right for the bloom
+  // to add light (the layers are emptied as they are drawn: given again
+  // before each frame).
+  const auto drawPicture = [&] {
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const float afColour[4] = {static_cast<float>(x * 4) / 255.0f, static_cast<float>(y * 4) / 255.0f,
+                                   ((x + y) & 1) != 0 ? 1.0f : 0.0f, 1.0f};
+        EXPECT_NE(prims.AddRectWithDepth(pWorld->GetIndex(), static_cast<float>(x - kSize / 2),
+                                         static_cast<float>(y + 1 - kSize / 2), 0.0f, 1.0f, 1.0f, 0.0f, afColour, 0),
+                  nullptr);
+      }
+    }
+    if (bSomethingElse) {
+      EXPECT_NE(prims.AddRectWithDepth(pEffects->GetIndex(), -2.0f, 2.0f, 0.0f, 4.0f, 4.0f, 0.0f, afRed, 0), nullptr);
+    }
+    return DrawFrame();
+  };
+  const auto drewEffects = [&] {
+    const std::vector<std::string>& passes = m_pRm->GetLastFramePasses();
+    return std::find(passes.begin(), passes.end(), "EffectsPass") != passes.end();
+  };
+  Update();
+  m_pPost->EnableBloom(true);
+  m_pPost->SetBloomParameters(3.0f, 1.0f, 0.5f);
+  m_pPost->SetVignette(0.0f);
+  Update();
+  drawPicture();  // the first frame after a switch settles the textures
+  const std::vector<uint8_t> composite = drawPicture();
+  ASSERT_FALSE(drewEffects()) << "bloom on, nothing else: the pass is left out";
+
+  // The same frame with the pass drawn (its rule taken off): not a byte
+  // changes, and the bloom did add light.
+  XOpenGLRenderManager::PassCopyRule rule;
+  rule.pfnIsCopy = &PostProcessor::IsEffectsShapeACopy;
+  rule.pfnTold = &PostProcessor::HearEffectsPassLeftOut;
+  rule.pUser = m_pPost;
+  m_pRm->SetPassCopyRule("EffectsPass", XOpenGLRenderManager::PassCopyRule{});
+  drawPicture();
+  const std::vector<uint8_t> drawn = drawPicture();
+  EXPECT_TRUE(drewEffects());
+  EXPECT_EQ(drawn, composite) << "leaving the pass out changed the picture";
+  m_pRm->SetPassCopyRule("EffectsPass", rule);
+  const uint32_t uLeftOut = m_pRm->GetPassesLeftOut();
+  EXPECT_EQ(drawPicture(), composite);
+  EXPECT_EQ(m_pRm->GetPassesLeftOut() - uLeftOut, 1u);
+  // A pixel the bloom brightened (its red above the red given).
+  int iBloomedX = -1, iBloomedY = -1;
+  for (int y = 0; y < kSize && iBloomedX < 0; ++y)
+    for (int x = 0; x < kSize && iBloomedX < 0; ++x)
+      if (Pixel(composite, x, y)[0] > x * 4 + 8) iBloomedX = x, iBloomedY = y;
+  ASSERT_GE(iBloomedX, 0) << "the bloom added no light: the test shows nothing";
+
+  const struct {
+    const char* pszName;
+    void (*pfnSet)(PostProcessor*, bool*);
+    bool bLeftOut;
+  } kCases[] = {
+      {"invert", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false},
+      {"invert gone", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 0.0f); }, true},
+      {"vignette", [](PostProcessor* p, bool*) { p->SetVignette(0.5f); }, false},
+      {"vignette gone", [](PostProcessor* p, bool*) { p->SetVignette(0.0f); }, true},
+      {"something else in the layer", [](PostProcessor*, bool* pElse) { *pElse = true; }, false},
+      {"the layer the shape's alone", [](PostProcessor*, bool* pElse) { *pElse = false; }, true},
+      {"bloom off", [](PostProcessor* p, bool*) { p->EnableBloom(false); }, false},
+      {"bloom on again", [](PostProcessor* p, bool*) { p->EnableBloom(true); }, true},
+  };
+  for (const auto& c : kCases) {
+    c.pfnSet(m_pPost, &bSomethingElse);
+    Update();
+    Update();
+    drawPicture();  // the first frame after a switch settles the textures
+    const std::vector<uint8_t> frame = drawPicture();
+    // Bloom off, every effect at zero, the shape itself is left out: its
+    // pass, empty, still runs (a copy of nothing is no copy).
+    EXPECT_EQ(drewEffects(), !c.bLeftOut) << c.pszName;
+    ASSERT_NE(m_pPost->GetFinalTexture(), nullptr);
+    EXPECT_EQ(m_pPost->GetFinalTexture()->m_RenderCanvasBufferName,
+              XString(c.bLeftOut ? "DRS_Background" : "DRS_MainColour"))
+        << c.pszName << ": the combination reads the composite exactly while the pass is left out";
+    const std::vector<int> corner = Pixel(composite, kSize - 1, kSize - 1);
+    // (The rect put in the layer draws before the shape, which covers it.)
+    if (c.bLeftOut || bSomethingElse) {
+      EXPECT_EQ(frame, composite) << c.pszName;
+    } else if (std::string(c.pszName) == "invert") {
+      const std::vector<int> got = Pixel(frame, kSize - 1, kSize - 1);
+      for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], 255 - corner[i], 2) << c.pszName << ", channel " << i;
+    } else if (!m_pPost->IsBloomEnabled()) {
+      // Bloom off: the picture as given, not the last composite.
+      EXPECT_NEAR(Pixel(frame, iBloomedX, iBloomedY)[0], iBloomedX * 4, 1) << c.pszName;
+    }
+  }
+}
 }  // namespace
 
 namespace {
