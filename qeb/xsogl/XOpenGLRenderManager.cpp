@@ -889,7 +889,10 @@ bool XOpenGLRenderManager::LeavesOutAsACopy(ScenePass* pPass, uint32_t uPassInde
   // The rule may be taken off by its own callback: copied first.
   const PassCopyRule rule = it->rule;
   rule.pfnTold(rule.pUser, bLeftOut);
-  if (bLeftOut) ++m_uPassesLeftOut;
+  if (bLeftOut && m_uPassesLeftOut++ == 0)
+    QebPrintf("XOpenGLRenderManager: the pass \"%s\" is left out of frames in which it would only copy a "
+              "surface its readers then read themselves\n",
+              pPass->GetName());
   return bLeftOut;
 }
 

@@ -12,7 +12,12 @@
 // background's target). The world draws into the script's picture; the
 // post-processor's shapes put it on the target: BM_MatchSceneFrameOffScreen/0 with the combination
 // alone, /1 with the screen blur, the bloom and the effects shape as well;
-// /2, /3 and /4 add only one of the three, to show what each costs.
+// /2, /3 and /4 add only one of the three, to show what each costs. /5 and
+// /6 are /1 with the vignette at 0 (as a theme that names no vignette has
+// it), every effect then at zero: the effects pass would only copy the
+// bloom's composite back, and /6 leaves it out while /5 draws it whatever
+// it holds (its copy rule taken off), so /5 against /6 is what that cut
+// saves, measured in the same run.
 //
 // BM_MatchSceneChainOverCombine draws the frames of /1 and /0 in turn, ten
 // of each at a time, until each has kChainFrames, and gives both medians
@@ -160,10 +165,20 @@ struct MatchScene {
   // blur (2), the bloom (3), the effects shape reading the picture (4).
   void SetChain(int64_t iChain) {
     PostProcessor* pPost = PostProcessor::GetInstance();
-    pPost->EnableBloom(iChain == 1 || iChain == 3);
-    pPost->EnableBlur(iChain == 1 || iChain == 2, true);
+    static const float s_fVignette = pPost->GetVignette();
+    pPost->SetVignette(iChain >= 5 ? 0.0f : s_fVignette);
+    const bool bWhole = iChain == 1 || iChain >= 5;
+    pPost->EnableBloom(bWhole || iChain == 3);
+    pPost->EnableBlur(bWhole || iChain == 2, true);
     if (ScenePass* pEffects = rm.Get()->GetSceneScript()->FindPass("EffectsPass"))
-      pEffects->SetEnabled(iChain == 1 || iChain == 3 || iChain == 4);
+      pEffects->SetEnabled(bWhole || iChain == 3 || iChain == 4);
+    XOpenGLRenderManager::PassCopyRule rule;
+    if (iChain != 5) {
+      rule.pfnIsCopy = &PostProcessor::IsEffectsShapeACopy;
+      rule.pfnTold = &PostProcessor::HearEffectsPassLeftOut;
+      rule.pUser = pPost;
+    }
+    rm.Get()->SetPassCopyRule("EffectsPass", rule);
   }
 
   // A frame's updates as the program makes them: the world's gives the
@@ -210,7 +225,7 @@ void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
   state.counters["passes_drawn"] =
       static_cast<double>(s_pScene->rm.Get()->GetLastFramePasses().size());
 }
-BENCHMARK(BM_MatchSceneFrameOffScreen)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchSceneFrameOffScreen)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every layer of the scene script emptied while it lives: its children
 // are taken out of its root (held here) and put back, in their order, when
