@@ -655,6 +655,27 @@ TEST_F(PostProcessorDrawTest, TheEffectsPassIsLeftOutWhileItWouldOnlyCopyTheBloo
       EXPECT_NEAR(Pixel(frame, iBloomedX, iBloomedY)[0], iBloomedX * 4, 1) << c.pszName;
     }
   }
+
+  // After a frame that left the pass out, the combination must read the
+  // pass's own picture again as soon as the pass is not reached (turned
+  // off: the picture then shows without the glow, which only the composite
+  // holds) or its rule is taken off; left reading the composite it would
+  // show the glow.
+  ScenePass* pPass = m_pScript->FindPass("EffectsPass");
+  ASSERT_NE(pPass, nullptr);
+  ASSERT_EQ(drawPicture(), composite);
+  ASSERT_FALSE(drewEffects());
+  pPass->SetEnabled(false);
+  drawPicture();
+  EXPECT_NEAR(Pixel(drawPicture(), iBloomedX, iBloomedY)[0], iBloomedX * 4, 1) << "the pass turned off";
+  pPass->SetEnabled(true);
+  EXPECT_EQ(drawPicture(), composite) << "the pass turned on again";
+  ASSERT_FALSE(drewEffects());
+  m_pRm->SetPassCopyRule("EffectsPass", XOpenGLRenderManager::PassCopyRule{});
+  pPass->SetEnabled(false);
+  EXPECT_NEAR(Pixel(drawPicture(), iBloomedX, iBloomedY)[0], iBloomedX * 4, 1) << "the rule taken off";
+  pPass->SetEnabled(true);
+  m_pRm->SetPassCopyRule("EffectsPass", rule);
 }
 }  // namespace
 
