@@ -162,6 +162,14 @@ void WS_RandomGenerator::RequestGeneration(WS_SceneGraph* pGraph, const WS_Rando
   m_fHighSortCount = 0.0f;
   m_Settings = settings;
   m_bRegenerateRequested = false;
+  m_PendingWorld = m_CurrentTheme;
+}
+
+void WS_RandomGenerator::ClearPendingWorld() {
+  if (m_PendingWorld.IsEmpty()) return;
+  m_ResourceManager.SetHandedOverWorld(m_PendingWorld.c_str());
+  m_ResourceManager.NoteHandOver();
+  m_PendingWorld.Clear();
 }
 
 void WS_RandomGenerator::RequestClear(WS_SceneGraph* pGraph) {
@@ -185,6 +193,7 @@ void WS_RandomGenerator::Reset() {
   m_pSceneGraph = nullptr;
   m_CurrentTheme.Clear();
   m_PreviousTheme.Clear();
+  m_PendingWorld.Clear();
   m_bRegenerateRequested = false;
   SetState(WS_RG_IDLE);
   m_fLowSortCount = 0.0f;

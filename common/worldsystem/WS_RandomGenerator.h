@@ -93,6 +93,13 @@ class WS_RandomGenerator : public XTThread {
   void ReleaseThemeResources();
   void Reset();
   void ClearGenerated();
+  // The world asked for since the last hand-over (the theme's name of the
+  // last generation requested; empty when none waits).
+  const WSRM_String& GetPendingWorld() const { return m_PendingWorld; }
+  bool HasPendingWorld() const { return !m_PendingWorld.IsEmpty(); }
+  // Hands the pending world's name to the resource manager and empties it
+  // (nothing is handed over while none waits).
+  void ClearPendingWorld();
   // The per-frame step on the main thread.
   void Update();
 
@@ -168,6 +175,8 @@ class WS_RandomGenerator : public XTThread {
   WSRM_String m_CurrentTheme;
   WSRM_String m_PreviousTheme;
   WSRM_String m_RequestedTheme;
+  // Written and read on the main thread only.
+  WSRM_String m_PendingWorld;
   WS_RandomGenSettings m_Settings;
   bool m_bInitialised = false;
   bool m_bRegenerateRequested = false;

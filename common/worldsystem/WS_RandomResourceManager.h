@@ -109,6 +109,14 @@ class WS_RandomResourceManager {
   // A random-group resource's name: its file's name without the extension.
   static std::string GroupNameOf(const WSRM_Resource& resource);
 
+  // The world whose pieces the placed list holds once the front end has
+  // taken the generated world (its theme's name; empty before any).
+  void SetHandedOverWorld(const char* pszWorld) { m_HandedOverWorld = pszWorld ? pszWorld : ""; }
+  const std::string& GetHandedOverWorld() const { return m_HandedOverWorld; }
+  // How many times a world was handed over.
+  uint32_t GetHandOverCount() const { return m_uHandOvers; }
+  void NoteHandOver() { ++m_uHandOvers; }
+
  private:
   void QueueTextures(WS_SGNodePrefabRandom* pTemplate);
   // Builds the group into the theme's map; the new database or null.
@@ -118,4 +126,6 @@ class WS_RandomResourceManager {
   std::map<std::string, GroupMap> m_Themes;
   std::vector<WS_SGNodeBase*> m_PlacedNodes;
   std::vector<WS_SGNodeTexture*> m_TextureQueue;
+  std::string m_HandedOverWorld;
+  uint32_t m_uHandOvers = 0;
 };

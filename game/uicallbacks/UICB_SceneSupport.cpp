@@ -12,7 +12,9 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_RandomGenerator.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/effects/EffectsMan.h"
@@ -24,6 +26,7 @@
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xwad/XWadSystem.h"
 
 namespace UICB_SceneSupport {
 
@@ -192,6 +195,26 @@ void TallyLevelRestarted() {
   if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance())
     info.m_TurnsPlayed = static_cast<uint32_t>(pTurn->GetTurnCount());
   pTally->TallyLevelEvent(info);
+}
+
+bool HandOverPendingWorld() {
+  XWadSystem* pWadSystem = WSRM_System::FindArchiveSystem();
+  QEB_ASSERT(pWadSystem != NULL && "pWadSystem != NULL");
+  if (pWadSystem == nullptr) return false;
+  if (pWadSystem->GetWorldFlag() != 1) {
+    if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetRandomGenerator().ClearPendingWorld();
+    pWadSystem->SetWorldFlag(1);
+  }
+  return true;
+}
+
+bool ClearPendingWorldForLoad() {
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetRandomGenerator().ClearPendingWorld();
+  XWadSystem* pWadSystem = WSRM_System::FindArchiveSystem();
+  QEB_ASSERT(pWadSystem != NULL && "pWadSystem != NULL");
+  if (pWadSystem == nullptr) return false;
+  pWadSystem->SetWorldFlag(0);
+  return true;
 }
 
 }  // namespace UICB_SceneSupport

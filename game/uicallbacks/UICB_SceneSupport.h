@@ -114,6 +114,14 @@ void ResetRoundScenery();
 // match's mission and the turns played, while the tally manager exists.
 void TallyLevelRestarted();
 
+// The generated world goes to the match in two steps. A front-end screen's
+// drawn frame hands the random generator's pending world to its resource
+// manager, once until the next load (the WAD system's world flag, set to 1
+// by it, says it was done); a load of a world clears the pending world and
+// the flag. False (nothing done) without the WAD system, which is reported.
+bool HandOverPendingWorld();
+bool ClearPendingWorldForLoad();
+
 }  // namespace UICB_SceneSupport
 
 // The toolkit's input and focus state that the scenes share, back to how

@@ -439,6 +439,7 @@ int OnRender(cVI2_2DP* /*pCaller*/) {
     OnReturnFromGame();
   else
     GameOptions::SetBool("NUI_CameFromGame", false);
+  UICB_SceneSupport::HandOverPendingWorld();
   return 1;
 }
 

@@ -476,6 +476,7 @@ int OnRender(cVI2_2DP* /*pCaller*/) {
   }
   WS_Baker* pBaker = pWorld->GetBaker();
   if (data.m_bWorldLoadStarted || !data.m_bMatchSpecApplied || !pBaker || !pBaker->IsReady()) return 1;
+  UICB_SceneSupport::ClearPendingWorldForLoad();
   data.m_bWorldLoadStarted = true;
   if (data.m_uLevelId != 0 && !RandomLandscapeOwnRules(pNet)) {
     if (LoadUserLevel(*pWorld)) {

@@ -502,6 +502,7 @@ bool BakeWorldFromDocument() {
     Abort("the world file's \"World\" object cannot be read");
     return false;
   }
+  UICB_SceneSupport::ClearPendingWorldForLoad();
   const bool bStarted = StartLevelBake(
       *pWorld, *pBaker,
       [](float fFraction, bool bGood, bool /*bStatePassDone*/) { OnBakeProgress(fFraction, bGood, false); },

@@ -109,6 +109,7 @@ int OnUpdate(cVI2_2DP* pCaller) {
 int OnRender(cVI2_2DP* /*pCaller*/) {
   UICB_OnlineMidLobbyData& data = gUICB_OnlineMidLobby_DATA;
   lobby::GenerateIfDue(data.m_bRulesChanged, data.m_AppliedRules);
+  UICB_SceneSupport::HandOverPendingWorld();
   return 1;
 }
 

@@ -123,6 +123,10 @@ class XWadSystem : public QebObject<IXWadSystem, QEB::OnHeap>, public QebSinglet
   bool IsActive() const { return m_bActive; }
   void SetNearestFilter(bool bNearest) { m_bNearestFilter = bNearest; }
   bool IsNearestFilter() const { return m_bNearestFilter; }
+  // A byte the game keeps here: 1 once the front end has handed its
+  // generated world over since the last world load, 0 when a load clears it.
+  void SetWorldFlag(uint8_t uFlag) { m_uWorldFlag = uFlag; }
+  uint8_t GetWorldFlag() const { return m_uWorldFlag; }
 
  private:
   // Keeps an opened archive in search order (descending key, equal keys in
@@ -137,6 +141,7 @@ class XWadSystem : public QebObject<IXWadSystem, QEB::OnHeap>, public QebSinglet
   DestroyCallback m_pfnDestroy = nullptr;
   bool m_bActive = false;
   bool m_bNearestFilter = false;
+  uint8_t m_uWorldFlag = 0;
   std::string m_strHostRoot;
   uint32_t m_uLookups = 0;
 };

@@ -136,6 +136,49 @@ TEST(WSRandomGeneratorStatesTest, RequestsMoveThroughTheStatesAndAreIgnoredOutOf
   EXPECT_TRUE(g.GetCurrentTheme().IsEmpty());
 }
 
+// The world asked for waits, under its theme's name, until the front end
+// hands it to the resource manager; a request refused changes nothing, an
+// empty hand-over keeps the world handed over last, and a reset forgets
+// what waits.
+TEST(WSRandomGeneratorStatesTest, TheRequestedWorldWaitsUntilItIsHandedToTheResourceManager) {
+  randomtest::Level level;
+  WS_RandomGenerator& g = level.Generator();
+  g.Initialise();
+  EXPECT_EQ(level.Settle(), State::WS_RG_IDLE);
+  g.RequestGeneration(&level.Graph(), WS_RandomGenSettings{}, false);  // no theme: refused
+  EXPECT_FALSE(g.HasPendingWorld());
+  g.ClearPendingWorld();
+  EXPECT_EQ(level.Resources().GetHandOverCount(), 0u);
+  EXPECT_TRUE(level.Resources().GetHandedOverWorld().empty());
+
+  level.Resources().StoreGroup("Farm", randomtest::Def("Strip"), randomtest::MakeTemplate({Variant{}}));
+  g.SetTheme("Farm");
+  EXPECT_EQ(level.Settle(), State::WS_RG_IDLE);
+  EXPECT_FALSE(g.HasPendingWorld());  // a theme alone is no world
+  g.RequestGeneration(&level.Graph(), WS_RandomGenSettings{}, false);
+  EXPECT_STREQ(g.GetPendingWorld().c_str(), "Farm");
+  EXPECT_EQ(level.Settle(), State::WS_RG_IDLE);
+  EXPECT_STREQ(g.GetPendingWorld().c_str(), "Farm");  // grown, not yet taken
+  g.ClearPendingWorld();
+  EXPECT_FALSE(g.HasPendingWorld());
+  EXPECT_EQ(level.Resources().GetHandedOverWorld(), "Farm");
+  EXPECT_EQ(level.Resources().GetHandOverCount(), 1u);
+  g.ClearPendingWorld();  // nothing waits: the last world stays
+  EXPECT_EQ(level.Resources().GetHandedOverWorld(), "Farm");
+  EXPECT_EQ(level.Resources().GetHandOverCount(), 1u);
+
+  level.Resources().StoreGroup("Beach", randomtest::Def("Strip"), randomtest::MakeTemplate({Variant{}}));
+  g.SetTheme("Beach");
+  EXPECT_EQ(level.Settle(), State::WS_RG_IDLE);
+  g.RequestGeneration(&level.Graph(), WS_RandomGenSettings{}, true);
+  EXPECT_STREQ(g.GetPendingWorld().c_str(), "Beach");
+  EXPECT_EQ(level.Settle(), State::WS_RG_IDLE);
+  g.Reset();
+  EXPECT_FALSE(g.HasPendingWorld());
+  g.ClearPendingWorld();
+  EXPECT_EQ(level.Resources().GetHandedOverWorld(), "Farm");
+}
+
 TEST(WSRandomGeneratorStatesTest, InTheEditorModesJobsRunAtOnceAndAnotherThemeKeepsTheOldLoaded) {
   randomtest::Level level(WS_System::WS_MODE_BOTH);
   WS_RandomGenerator& g = level.Generator();

@@ -12,6 +12,7 @@
 #include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RandomGenerator.h"
 #include "game/app/FrontEndInputHooks.h"
 #include "game/app/GameApp.h"
@@ -38,6 +39,8 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xwad/XWadSystem.h"
 #include "tests/game/audio/MusicOutputStub.h"
 #include "game/uicallbacks/UICB_Scene_Home.h"
 
@@ -379,6 +382,83 @@ TEST_F(UICBHomeTest, TheBackdropPlaysTheThemesFrontEndResourceOnEnteringAndBackF
 }
 
 // Leaving stops the music of track 0 in every slot; another track plays on.
+// The generated landscape reaches the match through the menu's drawn
+// frames: the first hands the random generator's pending world to its
+// resource manager and raises the WAD system's world flag, later frames
+// leave a newly asked-for world waiting, and a world load hands it over,
+// lowers the flag and so lets the next drawn frame hand over again.
+TEST_F(UICBHomeTest, ADrawnFrameHandsThePendingWorldOverOnceUntilAWorldLoad) {
+  WS_System* pWorld = WS_System::GetInstance();
+  WS_RandomGenerator& g = pWorld->GetRandomGenerator();
+  const auto settle = [&g] {
+    for (int i = 0; i < 50 && !(g.GetState() == WS_RandomGenerator::WS_RG_IDLE); ++i) {
+      g.WaitForRun();
+      g.Update();
+    }
+    g.WaitForRun();
+    ASSERT_EQ(g.GetState(), WS_RandomGenerator::WS_RG_IDLE);
+  };
+  g.Reset();
+  g.SetTheme("china");  // the first theme starts the preload; the theme follows
+  settle();
+  g.Update();
+  settle();
+  ASSERT_STREQ(g.GetCurrentTheme().c_str(), "china");
+  const WS_RandomResourceManager& resources = g.GetResourceManager();
+  const uint32_t uBefore = resources.GetHandOverCount();
+  const auto askForAWorld = [&] {
+    g.RequestGeneration(&pWorld->GetLevelSceneGraph(), WS_RandomGenSettings{}, false);
+    ASSERT_TRUE(g.HasPendingWorld());
+    settle();
+  };
+  askForAWorld();
+
+  // Without the WAD system nothing is handed over, and that is reported.
+  if (WSRM_System::FindArchiveSystem() == nullptr) {
+    QebAssertCapture asserts;
+    UICallback_Home(Caller(), VI2CB_MSG_RENDER);
+    EXPECT_TRUE(asserts.HasExpression("pWadSystem != NULL"));
+    EXPECT_TRUE(g.HasPendingWorld());
+    EXPECT_FALSE(UICB_SceneSupport::ClearPendingWorldForLoad());
+    EXPECT_FALSE(g.HasPendingWorld());  // a load takes the world all the same
+    EXPECT_EQ(resources.GetHandOverCount(), uBefore + 1);
+    askForAWorld();
+  }
+  QebPtr<XWadSystem> pOwnWad;
+  XWadSystem* pWad = WSRM_System::FindArchiveSystem();
+  if (pWad == nullptr) {
+    pOwnWad = new XWadSystem;
+    ASSERT_EQ(Qebmo::GetInstance()->RegisterObject(CLSID_XWadSystem, static_cast<IXWadSystem*>(pOwnWad.Get())), S_OK);
+    pWad = pOwnWad.Get();
+  }
+  ASSERT_EQ(WSRM_System::FindArchiveSystem(), pWad);
+  pWad->SetWorldFlag(0);
+  const uint32_t uFirst = resources.GetHandOverCount();
+
+  UICallback_Home(Caller(), VI2CB_MSG_RENDER);
+  EXPECT_FALSE(g.HasPendingWorld());
+  EXPECT_EQ(resources.GetHandedOverWorld(), "china");
+  EXPECT_EQ(resources.GetHandOverCount(), uFirst + 1);
+  EXPECT_EQ(pWad->GetWorldFlag(), 1);
+
+  askForAWorld();
+  UICallback_Home(Caller(), VI2CB_MSG_RENDER);
+  EXPECT_TRUE(g.HasPendingWorld());  // handed over already since the last load
+  EXPECT_EQ(resources.GetHandOverCount(), uFirst + 1);
+
+  EXPECT_TRUE(UICB_SceneSupport::ClearPendingWorldForLoad());
+  EXPECT_FALSE(g.HasPendingWorld());
+  EXPECT_EQ(resources.GetHandOverCount(), uFirst + 2);
+  EXPECT_EQ(pWad->GetWorldFlag(), 0);
+  UICallback_Home(Caller(), VI2CB_MSG_RENDER);
+  EXPECT_EQ(pWad->GetWorldFlag(), 1);
+  EXPECT_EQ(resources.GetHandOverCount(), uFirst + 2);  // nothing waited
+
+  g.Reset();
+  pWad->SetWorldFlag(0);
+  if (pOwnWad) Qebmo::GetInstance()->UnregisterObject(CLSID_XWadSystem, static_cast<IXWadSystem*>(pOwnWad.Get()));
+}
+
 TEST_F(UICBHomeTest, LeavingStopsTrackZeroInEverySlot) {
   musictest::MusicOutput output;
   QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
