@@ -223,8 +223,10 @@ void cVI2_2DQeb::OnLoaded() {
 
 bool cVI2_2DQeb::SetValueFromQuery(const cNDS_Query& query) {
   m_bDataPending = true;
-  m_DataResID = query.m_ResultID.ToU32();
-  m_DataParentNodeName = query.m_DisplayText;
+  // The field's object (its resource id), the node of another item's object
+  // it hangs under, its looping and the animation it plays.
+  m_DataResID = static_cast<uint32_t>(query.m_TextureParam);
+  m_DataParentNodeName = query.m_TextureName2;
   m_bDataLooping = query.m_bTextureFlag;
   if (query.m_TextureName.IsNotEmpty()) {
     ClearAnimationQueue();

@@ -13,7 +13,10 @@
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/uicallbacks/NDS_InGameHelpers.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/world/ThemeMan.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XString.h"
@@ -264,8 +267,21 @@ int NDSPRIMER_CurrentTeamColourPanel(cNDS_Query* pQuery) {
 void ForgetColourPanelTexture() { s_ColourPanel = ColourPanelTexture(); }
 
 int NDSPRIMER_ThemeStartObject(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return 1;
+  const XString strTheme = pWorld->GetWorldInfo().GetThemeName();
+  ThemeMan::ThemeInfo theme;
+  if (strTheme.IsEmpty() || ThemeMan::GetTheme(strTheme.c_str()) == nullptr ||
+      FAILED(ThemeMan::GetThemeInfo(strTheme.c_str(), &theme)) || theme.frontendResource == nullptr ||
+      theme.frontendResource[0] == '\0')
+    return 1;
+  const uint32_t uResource = UICB_SceneSupport::FindFrontEndResource(theme.frontendResource);
+  if (uResource == 0) return 1;
+  pQuery->m_TextureParam = static_cast<int32_t>(uResource);
+  pQuery->m_TextureName = "Go";
+  pQuery->m_bTextureFlag = true;
+  return 1;
 }
 
 bool __RegisterInterface(cVI2_CBRegistry& reg) {

@@ -61,7 +61,9 @@ int NDSPRIMER_CurrentTeamColourPanel(cNDS_Query* pQuery);
 // Forgets the kept panel texture (a new UI resource set).
 void ForgetColourPanelTexture();
 
-// Fields the data declares that the game does not serve yet.
+// The loaded world's theme's front-end model playing its "Go" round and
+// round (the query is left alone for a theme without one, or one the UI
+// does not hold); the context is not copied.
 inline constexpr uint16_t kFieldThemeStartObject = 0x20B;
 int NDSPRIMER_ThemeStartObject(cNDS_Query* pQuery);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/ui/cRM_Kinds.h"
+#include "common/ui/cNDS_Query.h"
 #include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebSystemReport.h"
@@ -149,6 +150,49 @@ TEST_F(CVI2QebItemTest, WithDataLoopingTheQueuedAnimationRestartsAndNeverFinishe
     EXPECT_FALSE(m_pItem->HasAnimationFinished()) << i;
   }
   EXPECT_GT(fLongest, 0.4f);
+}
+
+// A field answers an engine-object item with its object's resource, the
+// animation to play, whether it loops and the node of another object it
+// hangs under; the value id is the item's user data, never its object.
+TEST_F(CVI2QebItemTest, AFieldsObjectOutputsGiveTheResourceTheLoopedAnimationAndTheNode) {
+  cNDS_Query query;
+  query.m_ResultID = XID(13007, 2);  // a team: the item's user data
+  query.m_TextureParam = static_cast<int32_t>(Scene());
+  query.m_TextureName = "Jump";
+  query.m_bTextureFlag = true;
+  ASSERT_TRUE(m_pItem->SetValueFromQuery(query));
+  Draw(m_pItem);
+  ASSERT_NE(m_pItem->GetObject(), nullptr);
+  EXPECT_EQ(m_pItem->GetQueuedID(), IdOf("Jump"));
+  Ticks(45);  // past Jump's 0.5 s: it loops
+  Draw(m_pItem);
+  EXPECT_LT(m_pItem->GetAnimationTime(), 0.5f);
+  EXPECT_FALSE(m_pItem->HasAnimationFinished());
+
+  // Hung under a node of another item's object, it draws nothing itself.
+  auto* pParent = Make<cVI2_2DQeb>(VI2UI_TYPE_QEB, 5);
+  pParent->SetRect(0.0f, 0.0f, 256.0f, 256.0f);
+  pParent->SetResID(Scene());
+  Draw(pParent);
+  auto* pHead = Make<cVI2_2DQeb>(VI2UI_TYPE_QEB, 6);
+  pHead->SetRect(0.0f, 0.0f, 256.0f, 256.0f);
+  pHead->SetParent(XID(VI2UI_TYPE_QEB, 5).ToU32(), "None");
+  cNDS_Query head;
+  head.m_TextureParam = static_cast<int32_t>(Scene());
+  head.m_TextureName2 = "Arm";
+  ASSERT_TRUE(pHead->SetValueFromQuery(head));
+  EXPECT_TRUE(Draw(pHead).empty());
+  ASSERT_NE(pHead->GetObject(), nullptr);
+  EXPECT_TRUE(pHead->IsAttached());
+  EXPECT_EQ(pHead->GetObject()->GetOwner(), pParent->GetObject());
+
+  // A field with no object takes the item's object away.
+  cNDS_Query none;
+  none.m_ResultID = XID(13007, 2);
+  ASSERT_TRUE(m_pItem->SetValueFromQuery(none));
+  Draw(m_pItem);
+  EXPECT_EQ(m_pItem->GetObject(), nullptr);
 }
 
 TEST_F(CVI2QebItemTest, TheDefaultAnimationNoneLeavesTheObjectStill) {

@@ -43,6 +43,9 @@
 #include "qeb/xwad/XWadSystem.h"
 #include "tests/game/audio/MusicOutputStub.h"
 #include "game/uicallbacks/UICB_Scene_Home.h"
+#include "common/ui/cNDS_Query.h"
+#include "game/uicallbacks/nds_turn_logic.h"
+#include "game/world/ThemeMan.h"
 
 namespace {
 
@@ -457,6 +460,39 @@ TEST_F(UICBHomeTest, ADrawnFrameHandsThePendingWorldOverOnceUntilAWorldLoad) {
   g.Reset();
   pWad->SetWorldFlag(0);
   if (pOwnWad) Qebmo::GetInstance()->UnregisterObject(CLSID_XWadSystem, static_cast<IXWadSystem*>(pOwnWad.Get()));
+}
+
+// The in-match field of the loaded world's theme's front-end model (the
+// model the menu's backdrop plays), playing "Go" round and round;
+// a theme whose model the UI lacks, an unknown theme and no theme leave the
+// query as it was, and the context is never copied.
+TEST_F(UICBHomeTest, TheThemeStartObjectIsTheWorldsThemesFrontEndModelPlayingGo) {
+  QebPtr<ResourceGroupMan> pGroups;
+  std::map<std::string, uint32_t> ids = uicbtest::ShippedThemesAndSceneResources(pGroups, {"FE_HomeFarm_01.xDesc"});
+  ASSERT_EQ(ids.size(), 1u);
+  ASSERT_NE(ThemeMan::GetTheme("Farm"), nullptr);
+  ASSERT_EQ(UICB_SceneSupport::FindFrontEndResource("FE_HomeFarm_01.xDesc"), ids["FE_HomeFarm_01.xDesc"]);
+  XString& rTheme = WS_System::GetInstance()->GetWorldInfo().m_ThemeName;
+  const XString strWasTheme = rTheme;
+  const struct {
+    const char* pszTheme;
+    uint32_t uObject;  // 0: the query left alone
+  } kCases[] = {{"Farm", ids["FE_HomeFarm_01.xDesc"]}, {"Beach", 0}, {"NoSuchTheme", 0}, {"", 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszTheme);
+    rTheme = c.pszTheme;
+    cNDS_Query query;
+    query.m_ContextID = XID(13007, 1);
+    EXPECT_EQ(NDSInterface_turn_logic::NDSPRIMER_ThemeStartObject(&query), 1);
+    EXPECT_EQ(static_cast<uint32_t>(query.m_TextureParam), c.uObject);
+    EXPECT_STREQ(query.m_TextureName.c_str(), c.uObject != 0 ? "Go" : "");
+    EXPECT_EQ(query.m_bTextureFlag, c.uObject != 0);
+    EXPECT_FALSE(query.m_ResultID.IsValid());
+  }
+  rTheme = strWasTheme;
+  cRM_System::GetInstance()->DestroyAllResources();
+  cRM_System::GetInstance()->Reset();
+  ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
 }
 
 TEST_F(UICBHomeTest, LeavingStopsTrackZeroInEverySlot) {

@@ -186,7 +186,8 @@ TEST_F(TurnLogicFieldsTest, TheColourPanelTakesTheCurrentTeamsColourAndReportsAM
   // Every primer answers a null query with 0.
   for (auto pfn : {&NDSPRIMER_TurnTimeSeconds, &NDSPRIMER_RoundTime, &NDSPRIMER_WindStrength,
                    &NDSPRIMER_HotSeatCountdown, &NDSPRIMER_TeamFinishPosition, &NDSPRIMER_MissionMedalIcon,
-                   &NDSPRIMER_NextMedalTime, &NDSPRIMER_CurrentMissionTitle, &NDSPRIMER_CurrentTeamColourPanel})
+                   &NDSPRIMER_NextMedalTime, &NDSPRIMER_CurrentMissionTitle, &NDSPRIMER_CurrentTeamColourPanel,
+                   &NDSPRIMER_ThemeStartObject})
     EXPECT_EQ(pfn(nullptr), 0);
 }
 
