@@ -17,8 +17,10 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
 #include "game/progression/StatsMan.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/uicallbacks/NDS_InGameHelpers.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XString.h"
@@ -318,13 +320,68 @@ int NDSPRIMER_MatchTeamLobbySlot(cNDS_Query* pQuery) {
 }
 
 int NDSPRIMER_MatchTeamHeadObject(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  pQuery->m_TextureParam = 0;
+  SetPlaceholder(*pQuery, " ");
+  int32_t iTeam = TeamIndexOf(pQuery->m_ContextID);
+  if (iTeam < 0) return 1;
+  const RGZarnAttachment* pController = RGZarnAttachment::GetController();
+  if (pController == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__, "pRGController != NULL");
+    return 1;
+  }
+  // In a mission the player's own team wears its hat on every row.
+  if (static_cast<int32_t>(MatchSpec::GetType()) != 0)
+    for (uint32_t u = 0; u < MatchSpec::GetNumTeams(); ++u)
+      if (MatchSpec::GetTeamIsPlayerTeam(u)) {
+        iTeam = static_cast<int32_t>(u);
+        break;
+      }
+  if (!IsMatchTeam(iTeam)) return 1;
+  const XString& strHead = MatchSpec::GetTeamHeadAttachmentGID(static_cast<uint32_t>(iTeam));
+  const ZarnAttachmentsStructDEF* pRecord = nullptr;
+  for (uint32_t u = 0; u < pController->GetCount() && pRecord == nullptr; ++u)
+    if (pController->m_List[u].record.GroupName == strHead) pRecord = &pController->m_List[u].record;
+  if ((NDS_InGame::IsRoundDrawn() && MatchSpec::GetIsNetworkGame()) || pRecord == nullptr) return 1;
+  const std::string strScene = std::string(pRecord->FEResource.c_str()) + ".xDesc";
+  if (const uint32_t uScene = UICB_SceneSupport::FindEngineObjectResource(strScene.c_str()); uScene != 0) {
+    pQuery->m_TextureParam = static_cast<int32_t>(uScene);
+    pQuery->m_TextureName2 = "Heads";
+  }
+  return 1;
 }
 
 int NDSPRIMER_MatchTeamDanceObject(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return (0);
+  if (pQuery == nullptr) return 0;
+  const int32_t iTeam = TeamIndexOf(pQuery->m_ContextID);
+  if (iTeam < 0) return 1;
+  pQuery->m_ResultID = pQuery->m_ContextID;
+  SetPlaceholder(*pQuery, " ");
+  const RGVictoryDance* pController = RGVictoryDance::GetController();
+  if (pController == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__, "pRGController != NULL");
+    return 0;
+  }
+  const bool bMission = static_cast<int32_t>(MatchSpec::GetType()) != 0;
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  XString strDance;
+  if ((bMission && pCache != nullptr && pCache->IsMissionFailed()) || (!bMission && NDS_InGame::IsRoundDrawn())) {
+    strDance = "LowHealth";
+  } else {
+    if (!IsMatchTeam(iTeam)) return 1;
+    const XString& strWanted = MatchSpec::GetTeamVictoryDanceAnim(static_cast<uint32_t>(iTeam));
+    for (uint32_t u = 0; u < pController->GetCount() && strDance.IsEmpty(); ++u)
+      if (pController->m_List[u].record.GroupName == strWanted) strDance = pController->m_List[u].record.GroupName;
+    if (strDance.IsEmpty()) return 1;
+  }
+  const uint32_t uScene = UICB_SceneSupport::FindEngineObjectResource("ZarnUI.xDesc");
+  pQuery->m_TextureParam = static_cast<int32_t>(uScene);
+  if (uScene != 0) {
+    pQuery->m_TextureName = strDance.c_str();
+    pQuery->m_bTextureFlag = true;
+  }
+  return 1;
 }
 
 bool __RegisterInterface(cVI2_CBRegistry& reg) {

@@ -67,9 +67,13 @@ int NDSPRIMER_MatchTeamRoundsWon(cNDS_Query* pQuery);
 int NDSPRIMER_MatchTeamPlayerDetails(cNDS_Query* pQuery);
 int NDSPRIMER_MatchTeamLobbySlot(cNDS_Query* pQuery);
 
-// Fields the data declares that the game does not serve yet.
+// The hat a team wears as an engine object hung under "Heads" (in a
+// mission the player's own team's hat; none in a drawn network game or for
+// a hat the UI does not hold).
 inline constexpr uint16_t kFieldMatchTeamHeadObject = 0x169;
 int NDSPRIMER_MatchTeamHeadObject(cNDS_Query* pQuery);
+// The creature model "ZarnUI" dancing the team's victory dance round and
+// round, or "LowHealth" after a failed mission or a drawn match.
 inline constexpr uint16_t kFieldMatchTeamDanceObject = 0x16C;
 int NDSPRIMER_MatchTeamDanceObject(cNDS_Query* pQuery);
 

@@ -14,6 +14,10 @@
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/netplay/NetSetup.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "qeb/qebscript/Datum.h"
+#include <cstring>
 #include "game/uicallbacks/NDS_InGameHelpers.h"
 
 namespace {
@@ -240,6 +244,160 @@ TEST_F(InGameTeamFieldsTest, RoundsWonAwardsAndAvatarsReadTheCacheAndTheStatisti
   EXPECT_EQ(NDSPRIMER_MatchTeamAvatar(&avatar), 0);
   EXPECT_EQ(Text(avatar), " ");
   NUI_Cache::Create();
+}
+
+// The results' hat and dance models. Teams 0 to 2 wear TopHat, Crown (no
+// model in the UI) and none; they dance Jig, Jig and a dance nobody lists.
+class InGameTeamModelsTest : public InGameTeamFieldsTest {
+ protected:
+  static constexpr const char* kGroups =
+      "Root = {"
+      " TopHat = { Attachment = { Name = \"FE.Hat.Top\"; FEResource = \"TopHatModel\"; } }"
+      " Crown = { Attachment = { Name = \"FE.Hat.Crown\"; FEResource = \"CrownModel\"; } }"
+      " Jig = { VictoryDance = { Name = \"FE.Dance.Jig\"; } }"
+      "}";
+  void SetUp() override {
+    InGameTeamFieldsTest::SetUp();
+    QebScript::Datum::InitSystem();
+    m_pGroups = QebScript::Datum::Parse("groups", kGroups, kGroups + std::strlen(kGroups));
+    ASSERT_TRUE(m_pGroups);
+    m_pGroupMan = new ResourceGroupMan;
+    for (const char* pszName : {"TopHat", "Crown"}) Add(RGZarnAttachment::GetController(), pszName);
+    Add(RGVictoryDance::GetController(), "Jig");
+    m_HatScene = MakeScene(40, "TopHatModel.xDesc");
+    m_ZarnScene = MakeScene(41, "ZarnUI.xDesc");
+    Reopen(0);
+  }
+  void TearDown() override {
+    RGZarnAttachment::GetController()->Clear();
+    RGVictoryDance::GetController()->Clear();
+    m_pGroupMan = nullptr;
+    m_pGroups = nullptr;
+    QebScript::Datum::ShutdownSystem();
+    InGameTeamFieldsTest::TearDown();
+  }
+  // The three teams again in a match of that type; in a mission team 2 is
+  // the player's.
+  static void Reopen(int32_t iType) {
+    MatchSpec::Kill();
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetNumTeams(3);
+    MatchSpec::SetNumAlliances(3);
+    MatchSpec::SetType(static_cast<eMatchType>(iType));
+    const char* apszHats[] = {"TopHat", "Crown", ""};
+    const char* apszDances[] = {"Jig", "Jig", "Twirl"};
+    for (uint32_t t = 0; t < 3; ++t) {
+      MatchSpec::SetTeamHeadAttachmentGID(t, apszHats[t]);
+      MatchSpec::SetTeamVictoryDanceAnim(t, apszDances[t]);
+      MatchSpec::SetTeamIsPlayerTeam(t, iType != 0 && t == 2);
+      MatchSpec::SetTeamZarnCount(t, 2);
+      MatchSpec::SetNumAllianceTeams(t, 1);
+      MatchSpec::SetAllianceTeam(t, 0, t);
+    }
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+  }
+  template <class Controller>
+  void Add(Controller* pController, const char* pszName) {
+    ASSERT_EQ(pController->AddGroup(ResourceGroup{1, QebPtr<QebScript::Datum>(m_pGroups->FindChild(pszName))}), S_OK)
+        << pszName;
+  }
+  static XID MakeScene(uint16_t uIndex, const char* pszName) {
+    cRM_Resource* pScene = cRM_System::GetInstance()->CreateResource(cRM_System::kTypeScene, uIndex);
+    if (pScene == nullptr) return XID();
+    pScene->SetFileName(pszName);
+    return pScene->GetID();
+  }
+  struct Model {
+    int iAnswer;
+    uint32_t uObject;
+    std::string strText;  // the head's node, or the dance
+    bool bLooping;
+  };
+  static Model Ask(int (*pfn)(cNDS_Query*), XID context) {
+    cNDS_Query query;
+    query.m_ContextID = context;
+    query.m_TextureParam = 77;  // left from an earlier answer
+    const int iAnswer = pfn(&query);
+    const cVUZ_String& text = pfn == &NDSPRIMER_MatchTeamHeadObject ? query.m_TextureName2 : query.m_TextureName;
+    return {iAnswer, static_cast<uint32_t>(query.m_TextureParam), text.c_str() ? text.c_str() : "",
+            query.m_bTextureFlag};
+  }
+
+  QebPtr<QebScript::Datum> m_pGroups;
+  QebPtr<ResourceGroupMan> m_pGroupMan;
+  XID m_HatScene;
+  XID m_ZarnScene;
+};
+
+TEST_F(InGameTeamModelsTest, EachTeamWearsItsHatUnderHeadsAndTheMissionsPlayerTeamsHatOnEveryRow) {
+  ASSERT_TRUE(m_HatScene.IsValid());
+  const uint32_t uHat = m_HatScene.ToU32();
+  const struct {
+    int32_t iType;
+    XID context;
+    Model expected;
+  } kCases[] = {
+      {0, Team(1), {1, uHat, "Heads", false}},
+      {0, Team(2), {1, 0, "", false}},       // the UI has no model of the crown
+      {0, Team(3), {1, 0, "", false}},       // no hat
+      {0, Team(0), {1, 0, "", false}},       // no team
+      {0, XID(13015, 1), {1, 0, "", false}},
+      {0, Team(4), {1, 0, "", false}},       // past the match's teams
+      {2, Team(1), {1, 0, "", false}},       // the mission's player team 2 wears none
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.iType << ", context " << c.context.ToU32());
+    Reopen(c.iType);
+    const Model m = Ask(&NDSPRIMER_MatchTeamHeadObject, c.context);
+    EXPECT_EQ(m.iAnswer, c.expected.iAnswer);
+    EXPECT_EQ(m.uObject, c.expected.uObject);
+    EXPECT_EQ(m.strText, c.expected.strText);
+  }
+  // A mission whose player team is team 0 puts its top hat on every row.
+  Reopen(2);
+  MatchSpecDebug::BeginHack();
+  MatchSpec::SetTeamIsPlayerTeam(0, true);
+  MatchSpecDebug::EndHack();
+  EXPECT_EQ(Ask(&NDSPRIMER_MatchTeamHeadObject, Team(2)).uObject, uHat);
+  // A drawn network game shows no hat.
+  Reopen(0);
+  MatchSpec::SetIsNetworkGame(true);
+  EndRound(-1);
+  EXPECT_EQ(Ask(&NDSPRIMER_MatchTeamHeadObject, Team(1)).uObject, 0u);
+  MatchSpec::SetIsNetworkGame(false);
+  EXPECT_EQ(Ask(&NDSPRIMER_MatchTeamHeadObject, Team(1)).uObject, uHat);
+}
+
+TEST_F(InGameTeamModelsTest, TheDanceIsTheTeamsListedDanceOrLowHealthAfterAFailedMissionOrADraw) {
+  ASSERT_TRUE(m_ZarnScene.IsValid());
+  const uint32_t uZarn = m_ZarnScene.ToU32();
+  Model m = Ask(&NDSPRIMER_MatchTeamDanceObject, Team(1));
+  EXPECT_EQ(m.iAnswer, 1);
+  EXPECT_EQ(m.uObject, uZarn);
+  EXPECT_EQ(m.strText, "Jig");
+  EXPECT_TRUE(m.bLooping);
+  m = Ask(&NDSPRIMER_MatchTeamDanceObject, Team(3));  // a dance nobody lists
+  EXPECT_EQ(m.iAnswer, 1);
+  EXPECT_EQ(m.uObject, 77u);
+  EXPECT_EQ(Ask(&NDSPRIMER_MatchTeamDanceObject, Team(0)).uObject, 77u);
+  // A drawn match: every team shows its low health.
+  EndRound(-1);
+  m = Ask(&NDSPRIMER_MatchTeamDanceObject, Team(3));
+  EXPECT_EQ(m.strText, "LowHealth");
+  EXPECT_EQ(m.uObject, uZarn);
+  // A mission: a draw dances, a failure shows low health.
+  Reopen(2);
+  EXPECT_EQ(Ask(&NDSPRIMER_MatchTeamDanceObject, Team(1)).strText, "Jig");
+  NUI_Cache::GetInstance()->SetMissionFailed(true);
+  EXPECT_EQ(Ask(&NDSPRIMER_MatchTeamDanceObject, Team(1)).strText, "LowHealth");
+  // Without the creature model the object is none; without the dances'
+  // controller nothing is served.
+  cRM_System::GetInstance()->DestroyResource(m_ZarnScene);
+  m = Ask(&NDSPRIMER_MatchTeamDanceObject, Team(1));
+  EXPECT_EQ(m.iAnswer, 1);
+  EXPECT_EQ(m.uObject, 0u);
+  EXPECT_FALSE(m.bLooping);
 }
 
 }  // namespace
