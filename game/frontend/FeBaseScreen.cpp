@@ -410,10 +410,19 @@ int32_t FeBaseScreen::Submit(int32_t iOrder, const Gui::Placement& placement) {
   }
   if (!bCursor) return 0;
   if (m_CoverMesh) {
-    // The quad is one GUI unit wide: twice the screen's width (or the
-    // GUI's, for a screen narrower than the display) covers it under any
-    // fold of the fragments, and the menus round a smaller screen.
-    const float s = 2.0f * std::fmax(m_Size.x, bModes ? Gui::GetGuiSize().x : 0.0f);
+    // The quad is one GUI unit wide, made kCoverSpan times the widest of
+    // the screen, the GUI and the area the display shows (the camera's view
+    // at the GUI's plane). Twice was too little: the screen's placement and
+    // its depth in the stack shrink it, and it left the frame's sides bright
+    // (x 32 to 768 of 800). The plate only darkens what the viewport shows,
+    // so a wide margin costs nothing.
+    float fWidest = m_Size.x;
+    if (bModes) {
+      const Gui::Rect shown = Gui::GetScreenRect();
+      fWidest = std::fmax(fWidest, std::fmax(Gui::GetGuiSize().x, Gui::GetGuiSize().y));
+      fWidest = std::fmax(fWidest, std::fmax(shown.right - shown.left, shown.bottom - shown.top));
+    }
+    const float s = kCoverSpan * fWidest;
     const bool bPushed = bModes && Gui::PushMode(Gui::ScreenMode{kFragmentPass, behind(Gui::GetMode().transform)});
     Gui::SubmitModeInstance(m_CoverMesh.Get(), placement, Gui::Point(s, s));
     if (bPushed) Gui::PopMode();

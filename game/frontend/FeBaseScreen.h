@@ -41,6 +41,9 @@ class FeBaseScreen : public Gui::FormItemImpl {
   static constexpr uint32_t kMaxFragments = 2;
   static constexpr float kCoverStep = 0.05f;
   static constexpr float kCoverEpsilon = 1e-9f;
+  // The cover quad's size over the widest of the screen, the GUI and the
+  // shown area.
+  static constexpr float kCoverSpan = 8.0f;
   // Own item flags.
   static constexpr uint32_t kFlag_PopupPlaying = 0x01000000u;
   static constexpr uint32_t kFlag_PopupRequested = 0x02000000u;

@@ -1433,6 +1433,22 @@ TEST(ZarnsKeyScriptedTurnsTest, TheTestMenusDialogEntryShowsAStandardDialogOverI
   };
   EXPECT_GT(dialogWhite(shown), 100u);
   EXPECT_EQ(dialogWhite(answered), 0u);
+  // The dimming under the dialog reaches the frame's edges: a strip of sky
+  // at each side is darker while the dialog shows than once it has gone.
+  auto brightness = [](const goldentest::Picture& picture, unsigned x0, unsigned x1) {
+    double fSum = 0.0;
+    unsigned uCount = 0;
+    for (unsigned y = 200; y < 320 && y < picture.uHeight; ++y)
+      for (unsigned x = x0; x < x1 && x < picture.uWidth; ++x, ++uCount) {
+        const unsigned c = picture.RGB(x, y);
+        fSum += (c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF);
+      }
+    return uCount != 0 ? fSum / uCount : 0.0;
+  };
+  for (const auto& [x0, x1] : {std::pair<unsigned, unsigned>{2, 26}, {774, 798}}) {
+    SCOPED_TRACE(x0);
+    EXPECT_LT(brightness(shown, x0, x1), 0.8 * brightness(answered, x0, x1));
+  }
 }
 
 // The webcam from the GUI test menu, in the person's turn: Down opens the
