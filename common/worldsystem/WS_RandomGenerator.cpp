@@ -9,6 +9,7 @@
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_RandomGenInfo.h"
 #include "common/worldsystem/WS_RandomTable.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_SGNodeBranch.h"
 #include "common/worldsystem/WS_SGNodeDecal.h"
@@ -169,6 +170,7 @@ void WS_RandomGenerator::ClearPendingWorld() {
   if (m_PendingWorld.IsEmpty()) return;
   m_ResourceManager.SetHandedOverWorld(m_PendingWorld.c_str());
   m_ResourceManager.NoteHandOver();
+  WS_Report(20, "WS_RandomGenerator: the generated world of theme %s is handed over", m_PendingWorld.c_str());
   m_PendingWorld.Clear();
 }
 

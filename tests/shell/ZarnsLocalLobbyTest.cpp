@@ -84,7 +84,7 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATur
         "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
         "Flow scene 'Loading Random Landscape' entered",
         "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), scheme \"Default\", turn time 30 s",
-        "LoadingRandomLandscape: baking the generated landscape",
+        "WS_RandomGenerator: the generated world of theme ", "LoadingRandomLandscape: baking the generated landscape",
         "the generated landscape is baked (", "BaseMatchLogic: match starts", "BaseRoundLogic: round running",
         "Flow question 42 (Can Enter Match) answered 1", "Flow scene 'Main Game' entered"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
