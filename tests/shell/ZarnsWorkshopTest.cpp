@@ -125,7 +125,8 @@ TEST(ZarnsWorkshopTest, CheckForUpdatesAgainstTheStoreServiceDownloadsAndInstall
 // with no menu; the next run loads the level at boot, lists the
 // subscriptions, removes nothing and plays the AutoExec match; once the
 // level is unsubscribed, the run after removes its package, folder and
-// group and keeps the landscape. Every run ends cleanly.
+// group and keeps the landscape. Every run, stopped once its match has begun,
+// ends through the clean shutdown.
 TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRemovesAnUnsubscribedLevel) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
@@ -152,21 +153,28 @@ TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRem
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   const std::string kSynced = "UGCStartupSync: the unsubscribed levels are ";
-  // Each run ends by itself, well after the sync and the match's first turn.
-  const auto RunToTheMatch = [&](std::vector<std::string> args) {
-    args.push_back("/QUITAFTER:" + std::to_string(static_cast<int>(45 * dFactor)));
-    const RunResult run = data.Run(args, env, 240.0 * dFactor);
+  const std::string kCloudSave = "wrote the cloud file \"MainData.dat\"";
+  // Each run is stopped (SIGTERM, through the game's clean shutdown) once
+  // the sync is over and the match has begun its first turn; the first once
+  // the service also holds the player's save. The match itself is the
+  // first match, which plays on for minutes and shows nothing more here.
+  const auto RunToTheMatch = [&](std::vector<std::string> args, bool bCloudSave) {
+    const RunResult run = data.RunUntil(args, env, 240.0 * dFactor, [&](const std::string& strOutput) {
+      return strOutput.find(kSynced) != std::string::npos && strOutput.find("round 1 starts") != std::string::npos &&
+             strOutput.find("TurnLogic: turn 1,") != std::string::npos &&
+             (!bCloudSave || service.GetLog().find(kCloudSave) != std::string::npos);
+    });
     EXPECT_NE(run.strOutput.find(kSynced), std::string::npos) << run.strOutput;
     EXPECT_NE(run.strOutput.find("TurnLogic: turn 1,"), std::string::npos) << run.HowFar();
+    EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
     return run;
   };
   const fs::path levels = data.Data() / "WorkshopLevels";
   const fs::path landscape = data.Data() / "SubscribedLandscapes" / "101.ugc";
 
   // 1. The sync: list, download both, remove nothing.
-  const RunResult sync = RunToTheMatch({"/WORKSHOPSYNC"});
+  const RunResult sync = RunToTheMatch({"/WORKSHOPSYNC"}, true);
   ASSERT_FALSE(sync.bHung) << sync.HowFar() << sync.strOutput;
-  EXPECT_EQ(sync.iExitCode, 0) << sync.strOutput;
   shelltest::ExpectInOrder(sync.strOutput,
                            {"UGCStartupSync: listing the subscribed items (/WORKSHOPSYNC",
                             "UGCStartupSync: 2 subscribed items listed", "UGCStartupSync: downloading 2 item(s)",
@@ -191,13 +199,12 @@ TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRem
   EXPECT_NE(strCloud.find("MainData.dat"), std::string::npos) << "cloud: " << strCloud << " local: " << strLocal;
   EXPECT_NE(strCloud.find("version.dat"), std::string::npos) << strCloud;
   EXPECT_EQ(strLocal.find("MainData.dat"), std::string::npos) << strLocal;
-  EXPECT_NE(service.GetLog().find("wrote the cloud file \"MainData.dat\""), std::string::npos) << service.GetLog();
+  EXPECT_NE(service.GetLog().find(kCloudSave), std::string::npos) << service.GetLog();
 
   // 2. A plain start: the level is loaded once at boot, nothing is
   // downloaded or removed, and the AutoExec match plays.
-  const RunResult next = RunToTheMatch({});
+  const RunResult next = RunToTheMatch({}, false);
   ASSERT_FALSE(next.bHung) << next.HowFar() << next.strOutput;
-  EXPECT_EQ(next.iExitCode, 0) << next.strOutput;
   EXPECT_EQ(shelltest::CountIn(next.strOutput, "UGCManager: the user content of userLevels:/202 is loaded"), 1u) << next.strOutput;
   shelltest::ExpectInOrder(next.strOutput, {"UGCStartupSync: listing the subscribed items",
                                             "UGCManager: the user content of userLevels:/202 is loaded",
@@ -216,9 +223,8 @@ TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRem
   // 3. Unsubscribed from the level: the next start removes it, package,
   // folder and group, and keeps the landscape.
   WriteServiceFile(service, strSubscribed, "101\n");
-  const RunResult after = RunToTheMatch({});
+  const RunResult after = RunToTheMatch({}, false);
   ASSERT_FALSE(after.bHung) << after.HowFar() << after.strOutput;
-  EXPECT_EQ(after.iExitCode, 0) << after.strOutput;
   shelltest::ExpectInOrder(after.strOutput, {"UGCStartupSync: 1 subscribed item listed",
                                              "UGCManager: the unsubscribed level 202.ugc is removed with its folder "
                                              "and its group",
@@ -233,11 +239,16 @@ TEST(ZarnsWorkshopTest, TheWorkshopSyncInstallsTheSubscriptionsAndALaterStartRem
 TEST(ZarnsWorkshopTest, WithoutAStoreTheWorkshopSyncIsIgnoredAndTheMatchPlays) {
   ScratchData data("workshop_sync_offline", ScratchData::Copy::kHardLinks);
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  const RunResult run =
-      data.Run({"/WORKSHOPSYNC", "/QUITAFTER:" + std::to_string(static_cast<int>(30 * dFactor))},
-               {"ZARNS_STORE_SOCKET=" + (data.Root() / "nobody.sock").string()}, 240.0 * dFactor);
+  // Stopped once the match has begun its first turn: the option is one of
+  // the start-up's, and the rest of the first match shows nothing more.
+  const RunResult run = data.RunUntil({"/WORKSHOPSYNC"},
+                                      {"ZARNS_STORE_SOCKET=" + (data.Root() / "nobody.sock").string()},
+                                      240.0 * dFactor, [](const std::string& strOutput) {
+                                        return strOutput.find("round 1 starts") != std::string::npos &&
+                                               strOutput.find("TurnLogic: turn 1,") != std::string::npos;
+                                      });
   ASSERT_FALSE(run.bHung) << run.HowFar();
-  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   EXPECT_NE(run.strOutput.find("The argument \"/WORKSHOPSYNC\" is ignored: the store is offline"), std::string::npos)
       << run.strOutput;
   EXPECT_EQ(run.strOutput.find("UGCStartupSync:"), std::string::npos) << run.strOutput;
