@@ -307,8 +307,13 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
         if (uRoundTime != std::string::npos)
           strText.insert(uRoundTime, "NumCratesPerTurn = uint8\n        {\n            Value = 0;\n        }\n        ");
         std::ofstream(match) << strText;
+        // The grenade keeps one fixed fuse: with the shipped choice of fuses
+        // the computer's throws draw their fuses and take the weak team
+        // about twice as many ticks later, two whole rounds for nothing more
+        // here (the shared first match's playback covers those draws).
+        const bool bFixedFuse = shelltest::GiveTheGrenadeOneFixedFuse(root);
         bRebaked = uAt != std::string::npos && bSwapped && bWeakened && uRoundTime != std::string::npos &&
-                   shelltest::RebakeFirstWorld(root);
+                   bFixedFuse && shelltest::RebakeFirstWorld(root);
         std::string strArgs =
             "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + " /REPLAYFOLDER:" + strFolder;
         if (bRecord) {
