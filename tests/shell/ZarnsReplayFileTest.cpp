@@ -217,14 +217,18 @@ TEST(ZarnsReplayFileTest, AReplayThatCannotBeWrittenKeepsThePreviousOneAndFailsT
   const std::string strPrevious = SmallReplay("the previous recording");
   WriteBytes(folder / "rec.pqxr", strPrevious);
   FillUp(folder);
-  // The run ends by its time limit, not by a signal: its exit code is the
-  // failed recording's own.
-  const RunResult run =
-      data.Run({"/REPLAYFOLDER:" + folder.string(), "/REPLAYRECORD:rec",
-                "/QUITAFTER:" + shelltest::ScaledSeconds(40.0)}, {}, 120.0);
+  // The run ends by itself, not by a signal: its exit code is the failed
+  // recording's own. It asks to exit in the match's first turn, once the
+  // picture of tick 1800 is written ("/QUITAFTERSHOTS", only the two frames
+  // before it drawn): the recording has begun, and the rest of the match
+  // would only make it longer.
+  const RunResult run = data.Run({"/REPLAYFOLDER:" + folder.string(), "/REPLAYRECORD:rec", "/SCREENSHOTTICKS:1800",
+                                  "/DRAWNBEFORESHOTS:2", "/QUITAFTERSHOTS"},
+                                 {}, 120.0);
   ASSERT_NE(run.strOutput.find("could not be saved"), std::string::npos)
-      << "the recording did not start within the run's 40 s\n"
+      << "the recording did not start before the run's end\n"
       << run.strOutput;
+  EXPECT_NE(run.strOutput.find("asking the game to exit (/QUITAFTERSHOTS)"), std::string::npos) << run.strOutput;
   EXPECT_FALSE(run.bHung) << run.strOutput;
   const std::string strFile = (folder / "rec.pqxr").string();
   const std::string strSays = "the replay '" + strFile + "' could not be saved: cannot write '" + strFile +
