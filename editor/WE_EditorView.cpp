@@ -395,6 +395,12 @@ void WE_EditorView::paintGL() {
   WS_System::GetInstance()->SetViewDirty(false);
 }
 
+bool WE_EditorView::DrawFrame() {
+  const uint32_t uFrames = m_uFramesRun;
+  paintGL();
+  return m_uFramesRun != uFrames;
+}
+
 void WE_EditorView::Update() {
   if (IsPanning())
     UpdateCameraPan();

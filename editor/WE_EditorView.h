@@ -101,6 +101,9 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // texture is read back; without that pass, target or texture nothing is
   // saved.
   bool SaveImage(const QString& path, int iWidth, int iHeight, qint64 iMaxBytes);
+  // Draws one frame of the view now, outside Qt's paint (the world's update
+  // with it): true when it was drawn.
+  bool DrawFrame();
   // The largest capture side SaveImage draws.
   static constexpr int c_iMaxCaptureSide = 16384;
   void DeleteNode(WS_SGNodeBase* pNode);

@@ -735,7 +735,11 @@ XString WE_EditorWindow::BakeWorldToMissions(const XString& strName,
 void WE_EditorWindow::DriveBaker() {
   WS_System* pWorld = WS_System::PeekInstance();
   WS_Baker* pBaker = pWorld ? pWorld->GetBaker() : nullptr;
-  if (pBaker && pBaker->HasQueuedWork()) pBaker->RenderStep();
+  if (pBaker && pBaker->HasQueuedWork()) {
+    // The bake draws its layer pictures on the view's render context.
+    if (m_pGLView) m_pGLView->makeCurrent();
+    pBaker->RenderStep();
+  }
   if (!pBaker || !pBaker->IsBakeInProgress()) m_pBakeTimer->stop();
 }
 
@@ -768,8 +772,17 @@ XString WE_EditorWindow::BakeWorldToPath(const QString& qFilePath,
 
   WS_System* pWorld = WS_System::PeekInstance();
   WS_Baker* pBaker = pWorld ? pWorld->GetBaker() : nullptr;
-  // The bake target is made over the first updates of the editor.
-  for (int i = 0; pBaker && !pBaker->IsReady() && i < 8; ++i) pBaker->UpdateBakeTarget();
+  // The bake target is made over the first updates of the editor: its pass
+  // is turned on, drawn in a frame of the view (which makes the pass's
+  // target) and then bound. A bake asked for before the view drew those
+  // frames draws them here; where the view draws none, the steps are taken
+  // without it and the bake draws on the CPU.
+  auto* pView = dynamic_cast<WE_EditorView*>(m_pGLView);
+  for (int i = 0; pBaker && !pBaker->IsReady() && i < 8; ++i) {
+    const int32_t iState = pBaker->GetBakeState();
+    if (pView) pView->DrawFrame();
+    if (pBaker->GetBakeState() == iState) pBaker->UpdateBakeTarget();
+  }
   // The baked file is a file of the machine (chosen in a file dialog or in
   // the missions folder), not a path of the engine's storage aliases.
   auto* pFile = new BakedFile();

@@ -23,6 +23,7 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_BakeGpu.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
@@ -292,6 +293,10 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   const bool bDraw = iRunMode == 0 && m_pGameApp->IsRenderEnabled() && pRenderManager &&
                      pRenderManager->GetContext() && WS_ShaderProgram::IsDeviceReady();
   WS_RenderData::SetDrawingEnabled(bDraw);
+  // The editor's views draw on their own, not through the world's drawn
+  // objects; its bakes draw their layer pictures through the bake pass all
+  // the same, on the view's render context, once it is there.
+  WS_BakeGpu::SetBakesDraw(iRunMode != 0 && m_pGameApp->IsRenderEnabled());
   if (bDraw) {
     XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);
     XOglDrawAction::SetTextureFinder(&WS_RenderData::FindTexture);
@@ -947,6 +952,7 @@ bool QtShell_Game::GetMatchTick(uint32_t& rTick) {
 void QtShell_Game::Shutdown() {
   StopDeliveringBetweenTicks();
   if (!m_pGameApp) return;
+  WS_BakeGpu::SetBakesDraw(false);
   // The world's drawn objects go while the render context is there.
   if (WS_RenderData::IsDrawingEnabled()) {
     WS_RenderData::Get().Release();

@@ -13,6 +13,8 @@
 namespace WS_BakeGpuImpl {
 constexpr uint32_t kFrameBufferBinding = 0x8CA6;
 
+bool g_bBakesDraw = false;
+
 SceneScript* CurrentScript() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   return pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
@@ -32,10 +34,12 @@ WS_BakeGpu::~WS_BakeGpu() {
   WS_ShaderProgram::ReleaseCamera(m_pCamera);
 }
 
+void WS_BakeGpu::SetBakesDraw(bool bDraw) { WS_BakeGpuImpl::g_bBakesDraw = bDraw; }
+
 bool WS_BakeGpu::IsAvailable() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  return WS_RenderData::IsDrawingEnabled() && pRenderManager && pRenderManager->HasRenderContext() &&
-         pRenderManager->GetSceneScript() != nullptr;
+  const bool bDraws = WS_RenderData::IsDrawingEnabled() || WS_BakeGpuImpl::g_bBakesDraw;
+  return bDraws && pRenderManager && pRenderManager->HasRenderContext() && pRenderManager->GetSceneScript() != nullptr;
 }
 
 bool WS_BakeGpu::FindPass() {

@@ -35,8 +35,13 @@ class WS_BakeGpu {
   WS_BakeGpu(const WS_BakeGpu&) = delete;
   WS_BakeGpu& operator=(const WS_BakeGpu&) = delete;
 
-  // Whether this run draws on a render context with a scene script now.
+  // Whether this run draws on a render context with a scene script now:
+  // a run that draws the world, or one told that its bakes draw (the
+  // editor, whose views draw but not through the world's drawn objects).
   static bool IsAvailable();
+  // Set by the shell for a run that draws without drawing the world as the
+  // game does (the editor's modes); a run told not to draw never sets it.
+  static void SetBakesDraw(bool bDraw);
 
   // The set-up, one step a call, as the bake target's states 0 to 2 go:
   // FindPass takes the pass and its layer, sets the pass's orthographic

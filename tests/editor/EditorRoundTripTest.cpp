@@ -1012,6 +1012,9 @@ TEST(EditorRoundTripTest, TheFullEditorEditsUndoesBakesAndSavesTheIslandAndTheGa
       EXPECT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << Tail(strLog);
     for (const char* pszLine : {"Problem Loading"})
       EXPECT_EQ(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << Tail(strLog);
+    // F5's bake drew its three layer pictures on the GPU, through the bake
+    // pass on the view's render context.
+    EXPECT_EQ(zarnstest::BakeLine(strLog).first, "3") << Tail(strLog);
     for (const SessionPicture& picture : kPictures) {
       const QImage taken(QString::fromStdString((out / picture.pszFile).string()));
       EXPECT_FALSE(taken.isNull()) << picture.pszFile;

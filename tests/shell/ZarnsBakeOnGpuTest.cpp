@@ -7,7 +7,6 @@
 // the same match tick for tick.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <utility>
 
@@ -19,28 +18,10 @@
 
 namespace {
 
+using zarnstest::BakeIslandAtLoad;
+using zarnstest::BakeLine;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
-
-bool BakeIslandAtLoad(const ScratchData& data) {
-  std::string s = data.Read("Scripts/GameOptions.txt");
-  const bool bChanged =
-      shelltest::ReplaceFirst(s, "AutoBakeWorld = false;", "AutoBakeWorld = true;") &&
-      shelltest::ReplaceFirst(s, "AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"IslandWorld\";");
-  data.Write("Scripts/GameOptions.txt", s);
-  return bChanged;
-}
-
-// How many layer pictures the GPU drew, and the rest of the baker's line
-// (the land pixels and the digest).
-std::pair<std::string, std::string> BakeLine(const std::string& strOutput) {
-  static const std::regex line(
-      "WS_Baker: baked with ([0-9]) of 3 layer pictures drawn on the GPU through the bake pass, the land state "
-      "on the CPU: ([^\n]*)");
-  std::smatch match;
-  if (!std::regex_search(strOutput, match, line)) return {};
-  return {match[1], match[2]};
-}
 
 const char* const kSecondTurn = "TurnLogic: turn 2, ";
 const char* const kShotFrames = "600";

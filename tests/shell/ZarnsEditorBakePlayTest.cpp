@@ -2,7 +2,11 @@
 // island and runs "Test Landscape" ("/TESTLANDSCAPE"), which saves the
 // world into its file and bakes it into the data's missions folder under
 // its name; the game then loads that baked world by its name
-// ("AutoLoadLevel") and plays it headless to a winner, exiting 0.
+// ("AutoLoadLevel") and plays it headless to a winner, exiting 0. The
+// editor's bake draws its three layer pictures on the GPU through the bake
+// pass (its window under Xvfb, llvmpipe) and bakes the land of a headless
+// bake: the game run with "/NORENDER", baking the world the editor saved at
+// load, names the same land pixels and land-state digest.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +29,7 @@ TEST(ZarnsEditorBakePlayTest, TheIslandBakedByTheEditorPlaysToAWinner) {
   zarnstest::ScratchData data("editor_bake_play", zarnstest::ScratchData::Copy::kHardLinks);
   const fs::path missions = fs::absolute(data.Data() / "CommonData" / "Missions");
   const fs::path baked = missions / "IslandWorld.bkw";
+  std::string strEditorBake;
   {
   // The editor under its own X server, gone before the game's run.
   test_support::XvfbServer server;
@@ -50,6 +55,28 @@ TEST(ZarnsEditorBakePlayTest, TheIslandBakedByTheEditorPlaysToAWinner) {
   EXPECT_FALSE(fs::exists(missions / "IslandWorld.bkw.part"));
   // The world was saved into its file first.
   EXPECT_GT(fs::last_write_time(source), stamp);
+  strEditorBake = bake.strOutput;
+  }
+  const auto [strEditorLayers, strEditorLand] = zarnstest::BakeLine(strEditorBake);
+  EXPECT_EQ(strEditorLayers, "3") << strEditorBake;
+  {
+    zarnstest::ScratchData headless("editor_bake_play_headless", zarnstest::ScratchData::Copy::kHardLinks);
+    ASSERT_TRUE(zarnstest::BakeIslandAtLoad(headless));
+    headless.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+    // The world as the editor saved it, in place of the shipped one (the
+    // copy's hard link is replaced, never written through).
+    const fs::path world = headless.Data() / "UIData" / "worlds" / "IslandWorld.wld";
+    fs::remove(world);
+    fs::copy_file(data.Root() / "IslandWorld.wld", world);
+    const auto baked = [](const std::string& strOutput) { return !zarnstest::BakeLine(strOutput).first.empty(); };
+    const zarnstest::RunResult run = headless.RunUntil({"/NORENDER"}, {}, 600.0, baked);
+    ASSERT_FALSE(run.bHung) << run.HowFar();
+    const auto [strHeadlessLayers, strHeadlessLand] = zarnstest::BakeLine(run.strOutput);
+    EXPECT_EQ(strHeadlessLayers, "0") << run.strOutput;
+    EXPECT_FALSE(strHeadlessLand.empty()) << run.strOutput;
+    EXPECT_EQ(strEditorLand, strHeadlessLand);
+    std::printf("the editor's bake: %s of 3 layer pictures on the GPU, %s\n", strEditorLayers.c_str(),
+                strEditorLand.c_str());
   }
 
   GTEST_FLAG_SET(death_test_style, "threadsafe");

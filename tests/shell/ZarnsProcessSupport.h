@@ -22,9 +22,11 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/shell/ShellLoadFactor.h"
@@ -398,6 +400,37 @@ inline bool InsertAfter(const fs::path& file, const std::string& strAnchor, cons
   fs::remove(file);
   std::ofstream(file, std::ios::binary) << strBytes;
   return true;
+}
+
+// The run's game options bake the shipped "IslandWorld" from its world file
+// at load ("AutoBakeWorld") and play it as the first match. False when the
+// options do not hold the lines.
+inline bool BakeIslandAtLoad(const ScratchData& data) {
+  std::string s = data.Read("Scripts/GameOptions.txt");
+  bool bChanged = true;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"AutoBakeWorld = false;", "AutoBakeWorld = true;"},
+                                 {"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"IslandWorld\";"}}) {
+    const size_t uAt = s.find(from);
+    if (uAt == std::string::npos) {
+      bChanged = false;
+      continue;
+    }
+    s.replace(uAt, from.size(), to);
+  }
+  data.Write("Scripts/GameOptions.txt", s);
+  return bChanged;
+}
+
+// The baker's line after a bake: how many layer pictures the GPU drew, and
+// the rest of the line (the land pixels and the land-state digest); empty
+// strings when the output has no such line.
+inline std::pair<std::string, std::string> BakeLine(const std::string& strOutput) {
+  static const std::regex line(
+      "WS_Baker: baked with ([0-9]) of 3 layer pictures drawn on the GPU through the bake pass, the land state "
+      "on the CPU: ([^\n]*)");
+  std::smatch match;
+  if (!std::regex_search(strOutput, match, line)) return {};
+  return {match[1], match[2]};
 }
 
 // The run's game options without "AutoExec": the program stays in the

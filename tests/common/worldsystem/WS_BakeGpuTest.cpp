@@ -52,6 +52,7 @@ class WSBakeGpuTest : public ::testing::Test {
   }
   void TearDown() override {
     WS_RenderData::SetDrawingEnabled(false);
+    WS_BakeGpu::SetBakesDraw(false);
     m_pLevel.reset();
     m_Rm.Stop();
   }
@@ -160,6 +161,31 @@ TEST_F(WSBakeGpuTest, ADrawnBakeDrawsTheLayersOnTheGpuAndGivesTheLandOfAHeadless
   EXPECT_EQ(again.uLayersOnGpu, 3u);
   EXPECT_EQ(again.uDigest, headless.uDigest);
   EXPECT_EQ(again.cellPixels, headless.cellPixels);
+}
+
+// The editor's run: the world is not drawn as the game draws it, but its
+// bakes draw. The set-up and the layer pictures go through the bake pass
+// all the same, and the land is a headless bake's; a run that neither draws
+// nor was told its bakes draw stays on the CPU.
+TEST_F(WSBakeGpuTest, ARunWhoseBakesDrawWithoutDrawingTheWorldDrawsTheLayersOnTheGpu) {
+  ASSERT_FALSE(WS_RenderData::IsDrawingEnabled());
+  WS_BakeGpu::SetBakesDraw(true);
+  EXPECT_TRUE(WS_BakeGpu::IsAvailable());
+  Baker().UpdateBakeTarget();
+  EXPECT_TRUE(Pass()->IsEnabled());
+  Baker().UpdateBakeTarget();
+  ASSERT_TRUE(Baker().IsBakeTargetReady());
+  const GpuBakeResult drawn = Bake();
+  WS_BakeGpu::SetBakesDraw(false);
+  EXPECT_FALSE(WS_BakeGpu::IsAvailable());
+  const GpuBakeResult headless = Bake();
+  EXPECT_EQ(drawn.finished, std::vector<bool>{true});
+  EXPECT_EQ(drawn.uLayersOnGpu, 3u);
+  EXPECT_EQ(headless.uLayersOnGpu, 0u);
+  EXPECT_GT(drawn.uSolid, 0u);
+  EXPECT_EQ(drawn.uSolid, headless.uSolid);
+  EXPECT_EQ(drawn.uDigest, headless.uDigest);
+  EXPECT_EQ(drawn.cellPixels, headless.cellPixels);
 }
 
 }  // namespace
