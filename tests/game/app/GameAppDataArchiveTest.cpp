@@ -55,6 +55,18 @@ TEST_F(GameAppDataArchiveTest, TheDataAliasesServeTheArchive) {
   EXPECT_EQ(ReadThroughSearchPath("bundles:/../a"), "<missing>");
 }
 
+// The baked levels live in the common folder's missions ("common:/Missions",
+// where the loading screen points "level"): with an archive, the archive
+// serves them.
+TEST_F(GameAppDataArchiveTest, TheCommonFoldersMissionsAreServedByTheArchive) {
+  apptest::WriteFile(m_strRoot + "/DataPC/data.zip",
+                     ziptest::ZipBuilder().Add("commondata/Missions/Packed.bkw", "packed level").Build());
+  ASSERT_EQ(StartApp(""), 0);
+  ASSERT_NE(m_pApp->GetDataArchive(), nullptr);
+  EXPECT_EQ(ReadThroughSearchPath("common:/Missions/Packed.bkw"), "packed level");
+  EXPECT_EQ(ReadThroughSearchPath("common:/Missions/packed.BKW"), "packed level");
+}
+
 TEST_F(GameAppDataArchiveTest, WithoutAnArchiveTheLooseFoldersServe) {
   apptest::WriteFile(m_strRoot + "/DataPC/Bundles/x.bdl", "loose bundle");
   apptest::WriteFile(m_strRoot + "/DataPC/a", "loose level");
