@@ -113,7 +113,7 @@ class ZarnHUDMan : public BaseManager {
   static constexpr uint32_t kMaxCapturesPerFrame = 25;
   static constexpr const char* kNewGuiLayerName = "UIPass:PPL_NEWGUI_1";
   static constexpr const char* kGameForegroundLayerName = "FWDP_Transparent:PPL_GUIGAMEFG";
-  static constexpr const char* kNamePlateLayerName = "UIPass:PPL_NAME_PLATES";
+  static constexpr const char* kNamePlateLayerName = "PostProcessA:PPL_NAME_PLATES";
   // The plate layer's pixel view holds this far in front of and behind
   // the screen's plane.
   static constexpr float kPlateViewDepth = 200.0f;

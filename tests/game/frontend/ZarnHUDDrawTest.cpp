@@ -194,7 +194,7 @@ class ZarnHUDDrawTest : public ::testing::Test {
 TEST_F(ZarnHUDDrawTest, TheLayersAreFoundByNameAndThePlatesGetAPixelView) {
   EXPECT_EQ(m_pHud->GetNewGuiLayer(), m_pScript->FindLayer("UIPass:PPL_NEWGUI_1")->GetIndex());
   EXPECT_EQ(m_pHud->GetGameForegroundLayer(), m_pScript->FindLayer("FWDP_Transparent:PPL_GUIGAMEFG")->GetIndex());
-  EXPECT_EQ(m_pHud->GetNamePlateLayer(), m_pScript->FindLayer("UIPass:PPL_NAME_PLATES")->GetIndex());
+  EXPECT_EQ(m_pHud->GetNamePlateLayer(), m_pScript->FindLayer("PostProcessA:PPL_NAME_PLATES")->GetIndex());
   EXPECT_EQ(CountAsserts("pLayer != NULL"), 0u);
   RunFrame();
   auto* pView = m_pRm->GetLayerCamera<IXCamera>(ZarnHUDMan::kNamePlateLayerName);
