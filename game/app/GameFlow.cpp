@@ -33,7 +33,6 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecRecord.h"
 #include "game/matchspec/SchemeMan.h"
-#include "game/netplay/NetServer.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
@@ -668,14 +667,6 @@ void GameFlow::StepEnterFrontEnd() {
   if (State() != nullptr) State()->ApplyRequestedState();
   if (m_bFirstFrontEndEntry) {
     m_bFirstFrontEndEntry = false;
-    // The web-service login starts for the signed-in user when a person
-    // comes to the front end; a match started on its own plays without a
-    // web profile.
-    NetServer* pServer = NetServer::GetInstance();
-    if (!OptionSet("?AutoExec") && pServer != nullptr && !pServer->IsLoginStarted()) {
-      const QebPlatform::Gamer gamer = GameSaveSetUp::SignedInGamer();
-      if (gamer.IsValid()) pServer->StartLogin(gamer.GetCode(), gamer.GetUniqueId());
-    }
     GF_GOTO(StepCheckExit);
   } else {
     // Back from a match: the front end's background starts again.

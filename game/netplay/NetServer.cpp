@@ -6,6 +6,7 @@
 
 #include "game/app/GameApp.h"
 #include "game/input/UserMan.h"
+#include "game/saves/SaveData.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/qebscript/DatumJson.h"
@@ -113,6 +114,16 @@ void NetServer::SetGamer(uint64_t uUniqueId, uint64_t uGamerCode) {
   StartLogin(uUniqueId);
 }
 
+void NetServer::TakePrimaryGamer() {
+  const PeepIndex uPeep = UserMan::GetPrimaryPeep();
+  if (!UserMan::IsPeepActive(uPeep)) return;
+  const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(uPeep).GetGamer();
+  // A gamer without a web identity (unique id 0) has nothing to log in
+  // with: asking again every tick would only be refused every tick.
+  if (!gamer.IsValid() || gamer.GetUniqueId() == 0 || !SaveData::HasGamer(gamer.GetCode())) return;
+  SetGamer(gamer.GetUniqueId(), gamer.GetCode());
+}
+
 int32_t NetServer::GetLoginState() const {
   if (m_iFixedLoginState >= 0) return m_iFixedLoginState;
   if (m_uUniqueId == 0) return kLoginState_NoClient;
@@ -133,9 +144,10 @@ std::string NetServer::GetServerAddress() const {
 }
 
 float NetServer::LogicalUpdate(float fTime) {
-  // The gamer comes from the front end's sign-in (StartLogin); requests
-  // move on when their callers poll them. The log says once a run when the
-  // login is ready.
+  // Until a gamer is set, the primary user's gamer is taken as soon as the
+  // saves know it, and its login starts; requests move on when their
+  // callers poll them. The log says once a run when the login is ready.
+  if (m_uUniqueId == 0 && m_iFixedLoginState < 0) TakePrimaryGamer();
   if (!m_bToldLoggedIn && m_uUniqueId != 0 && m_iFixedLoginState < 0 && GetLoginState() == kLoginState_LoggedIn) {
     m_bToldLoggedIn = true;
     NetLogLine("NetServer: logged in to the web service");

@@ -148,6 +148,8 @@ class NetServer : public NetSingleService<NetServer> {
   int32_t Send(Slot& slot, uint64_t uKey, uint32_t uRequestKey, const XString& path, QebScript::Datum* pBody,
                const char* pszMethod);
   void StartLogin(uint64_t uKey) const;
+  // The primary user's gamer once it is active and the saves know it.
+  void TakePrimaryGamer();
   static IXHttpLogin* FindLogin();
   static XString DisplayName(uint64_t uKey);
   static float Now();

@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "game/app/GameApp.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
+#include "game/saves/SaveGame.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/support/FakeWebClient.h"
 #include "tests/support/FakeWebService.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/ScopedBootScripts.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/StoreTicketCheck.h"
@@ -103,6 +107,48 @@ TEST_F(NetServerTest, TheLoginStartsForTheGamerAndTheRequestsCarryItsToken) {
   m_pServer->Reset();
   EXPECT_EQ(m_pServer->GetUniqueId(), 0u);
   EXPECT_FALSE(m_pServer->IsLoginStarted());
+}
+
+// Until a gamer is set the service looks at the primary user each update:
+// its gamer is taken once that user is active and the saves know the
+// gamer, and the login starts for it then, once. A primary user that is
+// not active, or a gamer the saves do not hold, starts nothing.
+TEST_F(NetServerTest, ThePrimaryUsersGamerIsTakenOnceTheSavesKnowItAndItsLoginStartsOnce) {
+  ASSERT_TRUE(savetest::StartWithProgramTemplate());
+  UserMan::Clear();
+  const auto Tick = [this] {
+    m_pServer->LogicalUpdate(1.0f / 60.0f);
+    m_pClient->Settle();
+  };
+  Tick();
+  EXPECT_EQ(m_pServer->GetUniqueId(), 0u) << "nobody plays yet";
+  const PeepIndex uPeep = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(kUniqueId), 0));
+  ASSERT_LT(uPeep, UserMan::kMaxPeeps);
+  UserMan::SetPrimaryPeep(uPeep);
+  Tick();
+  EXPECT_EQ(m_pServer->GetUniqueId(), 0u) << "the saves do not hold the gamer yet";
+  EXPECT_FALSE(m_pServer->IsLoginStarted());
+  EXPECT_TRUE(m_Service.Find("POST", kBase + "auth").empty());
+
+  SaveGame::AddGamer(kUniqueId);
+  Tick();
+  EXPECT_EQ(m_pServer->GetUniqueId(), kUniqueId);
+  EXPECT_EQ(m_pServer->GetGamerCode(), kUniqueId);
+  EXPECT_TRUE(m_pServer->IsLoginStarted());
+  for (int i = 0; i < 5; ++i) Tick();
+  EXPECT_EQ(m_pServer->GetLoginState(), NetServer::kLoginState_LoggedIn);
+  const auto logins = m_Service.Find("POST", kBase + "auth");
+  ASSERT_EQ(logins.size(), 1u) << "a set gamer is not taken again";
+  EXPECT_EQ(FakeWebService::Member(logins[0].body, "identifier"), kId);
+
+  // Signed out: the service forgets the gamer; with the user gone nobody
+  // is taken.
+  m_pServer->Reset();
+  UserMan::Clear();
+  Tick();
+  EXPECT_EQ(m_pServer->GetUniqueId(), 0u);
+  EXPECT_FALSE(m_pServer->IsLoginStarted());
+  SaveGame::Shutdown();
 }
 
 TEST_F(NetServerTest, KeysAndSlots) {
