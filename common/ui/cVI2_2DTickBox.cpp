@@ -73,7 +73,10 @@ bool cVI2_2DTickBox::OnAccept(bool bPressed, int32_t) {
     m_pOwnerScene->SetDirtyAction(m_NDSID.m_DirtyActionGroup, this);
   MarkDirty(kDirtyData);
   m_bActivated = 1;
-  RefreshData();
+  // The toggle is the player's: the field hears it as a user action (a
+  // field that keeps its value elsewhere writes it there, and its answer
+  // is what the box then shows).
+  RefreshDataAsUserAction();
   MarkDirty(kDirtyAppearance);
   m_bDataChanged = 1;
   return true;

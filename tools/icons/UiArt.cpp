@@ -44,6 +44,7 @@ Painter PainterOf(const Datum* pField) {
                             {"Panel", Painter::kPanel},         {"Frame", Painter::kFrame},
                             {"Button", Painter::kButton},       {"Pressed", Painter::kPressed},
                             {"TickBox", Painter::kTickBox},     {"Ticked", Painter::kTicked},
+                            {"Tick", Painter::kTick},
                             {"Track", Painter::kTrack},         {"Knob", Painter::kKnob},
                             {"Backdrop", Painter::kBackdrop},   {"Pointer", Painter::kPointer},
                             {"Hand", Painter::kHand},           {"HandPoint", Painter::kHandPoint},
@@ -281,11 +282,15 @@ Image PaintArt(const ArtEntry& entry, const Content::Style& style) {
       break;
     }
     case Painter::kTickBox:
-    case Painter::kTicked: {
+    case Painter::kTicked:
+    case Painter::kTick: {
+      // The tick alone (kTick) is drawn over a box of either state.
       const float r = std::min(w, h) * 0.18f;
-      FillShape(image, ink, [&](float x, float y) { return InRoundedRect(x, y, 0.0f, 0.0f, w, h, r); });
-      FillShape(image, entry.fill, [&](float x, float y) { return InRoundedRect(x, y, 2.0f, 2.0f, w - 2.0f, h - 2.0f, std::max(r - 2.0f, 0.5f)); });
-      if (entry.ePainter == Painter::kTicked) {
+      if (entry.ePainter != Painter::kTick) {
+        FillShape(image, ink, [&](float x, float y) { return InRoundedRect(x, y, 0.0f, 0.0f, w, h, r); });
+        FillShape(image, entry.fill, [&](float x, float y) { return InRoundedRect(x, y, 2.0f, 2.0f, w - 2.0f, h - 2.0f, std::max(r - 2.0f, 0.5f)); });
+      }
+      if (entry.ePainter != Painter::kTickBox) {
         const Colour* pGreen = style.Find("Green");
         const Colour& tick = pGreen ? *pGreen : ink;
         const float fThick = std::max(w, h) * 0.09f;

@@ -46,7 +46,7 @@ inline constexpr int32_t kMaxArtSide = 56;  // with its padding inside a cell
 
 enum class Painter : uint8_t {
   kCapLeft, kCapRight, kBox, kArrow, kDot, kMark,
-  kPanel, kFrame, kButton, kPressed, kTickBox, kTicked, kTrack, kKnob, kBackdrop,
+  kPanel, kFrame, kButton, kPressed, kTickBox, kTicked, kTick, kTrack, kKnob, kBackdrop,
   kPointer, kHand, kHandPoint, kHandGrab, kStar, kLandscape, kWalk, kCrosshair, kBlast, kClock
 };
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <vector>
+
+#include "common/ui/cNDS_Field.h"
+#include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DTickBox.h"
 #include "tests/common/ui/VI2ItemTestSupport.h"
 
@@ -36,6 +41,52 @@ TEST_F(CVI22DTickBoxTest, ANewBoxIsTickedAndTwoAcceptsRestoreItsValue) {
   pBox->SetIntValue(2);
   pBox->OnAccept(false, 0);
   EXPECT_EQ(pBox->GetTicked(), 0);
+}
+
+// A box bound to a field of one of a group's flags (as a radio button): the
+// field answers the flag; the player's accept reaches the field as a user
+// action, which sets the flag, so the box shows ticked even when its own
+// toggle took it to 0; a refresh that is not the player's only reads it.
+constexpr uint16_t kFlagField = 62;
+int g_iFlag = 0;
+std::vector<bool> g_UserActions;
+int FlagField(cNDS_Query* pQuery) {
+  if (!pQuery) return 0;
+  const bool bUser = (pQuery->m_Flags & cNDS_Query::NDSQUERY_USER_ACTION) != 0;
+  g_UserActions.push_back(bUser);
+  if (bUser) g_iFlag = 1;
+  pQuery->m_Value = g_iFlag;
+  return 1;
+}
+
+TEST_F(CVI22DTickBoxTest, AnAcceptReachesTheBoxsFieldAsTheUsersAndTheFieldsAnswerIsShown) {
+  auto* pBox = Make<cVI2_2DTickBox>(VI2UI_TYPE_TICKBOX, 21);
+  ASSERT_NE(pBox, nullptr);
+  cNDS_System& db = m_p2D->GetDataSystem();
+  cNDS_Field* pField = db.AddField(kFlagField);
+  ASSERT_NE(pField, nullptr);
+  pField->m_bValue = 1;
+  ASSERT_TRUE(db.GetRegistry().RegisterCallback(
+      &FlagField, static_cast<int32_t>(XID(cNDS_System::kFieldType, kFlagField).ToU32()), 0));
+  pBox->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kFlagField);
+  g_iFlag = 0;
+  g_UserActions.clear();
+  pBox->MarkDirty(cVI2_2DP::kDirtyData);
+  pBox->RefreshData();
+  ASSERT_EQ(g_UserActions, std::vector<bool>{false});
+  EXPECT_EQ(pBox->GetTicked(), 0);
+  // Ticked by the player: the field hears the user and sets its flag.
+  pBox->OnAccept(true, 0);
+  pBox->OnAccept(false, 0);
+  EXPECT_EQ(g_UserActions, (std::vector<bool>{false, true}));
+  EXPECT_EQ(g_iFlag, 1);
+  EXPECT_EQ(pBox->GetTicked(), 1);
+  // Accepted again, its own toggle would clear it; the field keeps the flag
+  // set (one of a group stays chosen) and the box shows what it answers.
+  pBox->OnAccept(true, 0);
+  pBox->OnAccept(false, 0);
+  EXPECT_EQ(g_UserActions, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(pBox->GetTicked(), 1);
 }
 
 TEST_F(CVI22DTickBoxTest, TheBoxDrawsItsPictureAndATickOnlyForTheValueOne) {

@@ -454,6 +454,15 @@ TEST_F(WeaponIconsTest, TheFrontEndsPiecesStretchAndTheCursorsStandOnTheirHotSpo
   EXPECT_LT(lum(art["FE_Button_Pressed.png"].At(28, 4)), lum(art["FE_Button_Pressed.png"].At(28, 23)));
   EXPECT_GT(lum(art["FE_Button_Focus.png"].At(28, 4)), lum(art["FE_Button_Focus.png"].At(28, 23)));
   EXPECT_NE(middle("FE_TickBox_Off.png"), middle("FE_TickBox_On.png"));
+  // The tick box item's box differs under the focus; its tick is the mark
+  // alone, the box it is drawn over showing through around it.
+  for (const char* psz : {"FE_CheckBox_01.png", "FE_CheckBox_02.png", "FE_CheckBox_03.png"})
+    ASSERT_EQ(art.count(psz), 1u) << psz;
+  EXPECT_NE(middle("FE_CheckBox_01.png"), middle("FE_CheckBox_02.png"));
+  const Icons::Image& tick = art["FE_CheckBox_03.png"];
+  EXPECT_EQ(tick.At(0, 0)[3], 0u);
+  EXPECT_EQ(tick.At(tick.iWidth / 4, tick.iHeight / 5)[3], 0u);
+  EXPECT_EQ(tick.At(tick.iWidth * 43 / 100, tick.iHeight * 74 / 100)[3], 255u);
   EXPECT_EQ(middle("FE_Frame_01.png")[3], 0u);
   const Icons::Image& sky = art["FE_Backdrop_Day.png"];
   EXPECT_EQ(Share(sky, 0, 0, sky.iWidth, sky.iHeight, [](const uint8_t* p) { return p[3] == 255; }), 1.0f);
