@@ -44,6 +44,7 @@ constexpr uint32_t kRequest_Pro = 9;
 
 void SendStartAnalytics(const NetSetup& net) {
   if (net.GetNetGameType() == 1) {
+    QebPrintf("MatchmakingSearch: the ranked search starts\n");
     Support::SendAnalyticsEvent("RankedSearch", "MatchmakingSearch", nullptr);
     return;
   }
@@ -56,6 +57,7 @@ void SendStartAnalytics(const NetSetup& net) {
                           : pRequest[kRequest_Intermediate] ? "IntermediateSearched"
                           : pRequest[kRequest_Pro]          ? "ProSearched"
                                                             : "matchmakingSchemeMissing";
+  QebPrintf("MatchmakingSearch: the search of mode %d starts: %s, %s\n", net.GetNetGameType(), pszPlayers, pszScheme);
   Support::SendAnalyticsEvent(pszPlayers, "MatchmakingSearch", "Online");
   Support::SendAnalyticsEvent(pszScheme, "MatchmakingSearch", "Online");
 }
@@ -115,6 +117,10 @@ void Searching(NetSetup& net, const Support::StatusCounts& counts) {
   }
   if (!net.IsBusy()) {
     data.m_iResult = net.GetLastResult();
+    // A session left by the player's cancel ends the search as cancelled:
+    // the leave clears the service's result, and without this the dialog
+    // would wait on the left session for ever.
+    if (data.m_iResult == 0 && data.m_bLeftByCancel) data.m_iResult = NetSetup::kError_Cancelled;
     if (data.m_iResult != 0) {
       data.m_iState = kState_Error;
     } else if (counts.uFound == Support::CountConfabRivals() && bComplete) {
@@ -204,6 +210,7 @@ int OnUpdate(cVI2_2DP* pCaller) {
     if (!net.IsBusy()) {
       QebPrintf("MatchmakingSearch: cancelled: the session is left (reason 11)\n");
       net.StartLeaveSession(11);
+      data.m_bLeftByCancel = true;
     } else if (net.GetSearchFlag()) {
       QebPrintf("MatchmakingSearch: the search is cancelled\n");
       net.RequestCancel();

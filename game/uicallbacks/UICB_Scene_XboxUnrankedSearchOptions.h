@@ -36,6 +36,9 @@ struct UICB_MatchmakingSearchOptionsData {
   bool m_bMatchingShown = false;          // the message text shows the matching complete
   uint32_t m_uLastSlotCount = 0;          // player entries in use at the last look
   cVI2_2DP* m_pNetworkMessage = nullptr;  // "TXT_NetworkMessage"
+  // The player's cancel left an idle session: once the lobby service is
+  // idle again the search ends as cancelled (the leave clears its result).
+  bool m_bLeftByCancel = false;
   // The scene's updates since it was entered; the update after which the
   // ready requests go to every rival again (kept by Reset).
   uint32_t m_uTicks = 0;

@@ -283,6 +283,28 @@ TEST_F(UICBMatchmakingSearchTest, TheCancelButtonLeavesAnIdleSessionAndCancelsAB
   }
 }
 
+// A search that hosted its lobby and is idle: Cancel leaves the session,
+// whose leave clears the service's result; the search then ends as
+// cancelled and the master menu tells it (it does not wait on the left
+// session). Without the cancel an idle search with no match goes on.
+TEST_F(UICBMatchmakingSearchTest, ASessionLeftByCancelEndsTheSearchAsCancelled) {
+  for (const bool bCancel : {false, true}) {
+    SCOPED_TRACE(bCancel ? "cancelled" : "searching");
+    NetSetup::Destroy();
+    NetSetup::Create();
+    Net().SetNetGameType(2);
+    Update();
+    SetState(Search::kState_Searching);
+    Net().SetState(NetSetup::kState_Idle);
+    ClearShown();
+    if (bCancel) PressCancel();
+    Update(3);
+    EXPECT_EQ(Net().GetLastResult(), 0);
+    EXPECT_EQ(State(), bCancel ? Search::kState_Done : Search::kState_Searching);
+    EXPECT_EQ(ShownOf(m_pMaster), bCancel ? kUser1 : 0u);
+  }
+}
+
 TEST_F(UICBMatchmakingSearchTest, EachResultPlaysItsMasterEventAndAResumeStartsOverKeepingTheElements) {
   struct Row {
     int32_t iResult;
