@@ -38,8 +38,9 @@ struct UICB_HomeData {
   cVI2_2DP* m_pControllerRemapList = nullptr;
   cVI2_2DP* m_pDebugEntry = nullptr;  // shown in the developer's mode only
   cVI2_2DP* m_pQuickMatchEntry = nullptr;  // shown while online services are up
-  // The matchmaking searches' entries, shown the same way.
-  cVI2_2DP* m_pMatchmakingEntries[3] = {};
+  // The matchmaking searches' entries and the match search's options,
+  // shown the same way.
+  cVI2_2DP* m_pMatchmakingEntries[4] = {};
 };
 extern UICB_HomeData gUICB_Home_DATA;
 // The dispatcher's one-time fade in has run (message 9 re-arms it).
@@ -65,7 +66,8 @@ inline constexpr const char* kControllerRemapList = "LT_ControlMapping";
 // "DEVELOPER".
 inline constexpr const char* kDebugEntry = "BTN_Debug";
 inline constexpr const char* kQuickMatchEntry = "BTN_QuickMatch";
-inline constexpr const char* kMatchmakingEntries[3] = {"BTN_RankedMatch", "BTN_Ranked1v1", "BTN_FreeForAll"};
+inline constexpr const char* kMatchmakingEntries[4] = {"BTN_RankedMatch", "BTN_Ranked1v1", "BTN_FreeForAll",
+                                                      "BTN_MatchSearch"};
 // The toolkit's input action that the menu takes from no user while it is
 // the current scene.
 inline constexpr int32_t kBlockedInputAction = 11;
