@@ -16,10 +16,12 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
@@ -29,6 +31,7 @@
 #include "tests/support/FakeWebService.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/StoreTicketCheck.h"
+#include "tests/support/XvfbServer.h"
 
 namespace zarns_matchmaking_search_test {
 namespace {
@@ -58,6 +61,12 @@ std::string EntryKeys(int iDowns) {
   return s;
 }
 std::string Keys(int iDowns) { return EntryKeys(iDowns) + shelltest::KeyPress(4600, kReturn); }
+
+// What a running program has written so far.
+std::string OutputSoFar(const ScratchData& data) {
+  std::ifstream in(data.Root() / "output.txt", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 RunResult RunSearch(ScratchData& data, const std::string& strKeys, const std::string& strSocket,
                     const std::string& strEnd) {
@@ -122,6 +131,98 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusFreeForAllSearchesUntilCancelTakesI
   EXPECT_EQ(strMissing, "") << run.strOutput;
 }
 
+// The main menu's Match Search opens the search's options; the keys pick
+// a player count and a skill there (or nothing), and Search starts the
+// matchmaking search for them (mode 2), Quick Search the quick match's
+// (mode 3: two players, the beginner scheme). Each search hosts a public
+// lobby of the chosen size on the store and runs until Cancel leaves it
+// and the flow goes back to the main menu.
+TEST(ZarnsMatchmakingSearchTest, TheMatchSearchsOptionsChooseTheUnrankedSearchThatRunsUntilCancel) {
+  constexpr int kRight = 205;
+  constexpr int kUp = 200;
+  struct Case {
+    const char* pszName;
+    std::vector<int> keys;  // on the options page, from its first tick box
+    const char* pszStarts;
+    const char* pszQuestion;  // asked on the way, or null
+  };
+  const Case cases[] = {
+      // Tick 2 players; right to Beginner, down to Intermediate, tick it;
+      // down past Pro to Quick Search, left to Search.
+      {"two_intermediate", {kReturn, kRight, kDown, kReturn, kDown, kDown, kLeft, kReturn},
+       "MatchmakingSearch: the search of mode 2 starts: 2PlayerSearch, IntermediateSearched", nullptr},
+      // Tick 4 players, then 6: 4 is cleared. Right to Pro, up to Beginner,
+      // tick it, then Pro: Beginner is cleared.
+      {"six_pro",
+       {kDown, kReturn, kDown, kReturn, kRight, kUp, kUp, kReturn, kDown, kDown, kReturn, kDown, kLeft, kReturn},
+       "MatchmakingSearch: the search of mode 2 starts: 6PlayerSearch, ProSearched", nullptr},
+      // Down twice to 6 players and down to Search, right to Quick Search.
+      {"quick", {kDown, kDown, kDown, kRight, kReturn},
+       "MatchmakingSearch: the search of mode 3 starts: 2PlayerSearch, BeginnerSearched",
+       "Flow question 39 (Quick Search Request) answered 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    test_support::StoreServiceProcess service;
+    ASSERT_TRUE(service.IsReady()) << service.GetLog();
+    ScratchData data(std::string("match_search_") + c.pszName, ScratchData::Copy::kHardLinks);
+    std::string strKeys = EntryKeys(5);
+    int iTick = 4600;
+    for (int iKey : c.keys) strKeys += shelltest::KeyPress(iTick += 40, iKey);
+    // Cancel, long after the lobby's hosting has ended: while it runs a
+    // cancel is not taken (the hosting shows no cancel button); the ticks of
+    // a headless run outrun the store's answers.
+    constexpr int kCancelTick = 12000;
+    strKeys += shelltest::KeyPress(kCancelTick, kReturn);
+    const RunResult run = RunSearch(data, strKeys, service.GetSocket(), "Flow scene 'Front End' entered again");
+    ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
+    std::vector<std::string> steps = {"Flow scene 'Front End' entered", "Flow scene 'Match Search Options' entered"};
+    if (c.pszQuestion) steps.push_back(c.pszQuestion);
+    steps.push_back("Flow scene 'Matchmaking Search' entered");
+    steps.push_back(c.pszStarts);
+    steps.push_back("NetSetup: hosting the public lobby");
+    steps.push_back("Key script: key 28 down at tick " + std::to_string(kCancelTick));
+    steps.push_back("MatchmakingSearch: cancelled: the session is left (reason 11)");
+    steps.push_back("Flow scene 'Front End' entered again");
+    EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, steps), "") << run.strOutput;
+    // Nobody else searched: the lobby it hosted held this device alone.
+    EXPECT_NE(run.strOutput.find("NetSetup: in the lobby with 1 players"), std::string::npos) << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("NetSetup: in the lobby with 2 players"), std::string::npos) << run.strOutput;
+  }
+}
+
+// In a window: the match search's options with 4 players and the pro
+// skill ticked and the focus on Search, as the golden picture
+// tests/shell/golden/SearchOptions.png shows it.
+TEST(ZarnsMatchmakingSearchTest, InAWindowTheMatchSearchsOptionsShowTheTickedChoicesAsTheGoldenPictureShowsThem) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("match_search_window", ScratchData::Copy::kHardLinks);
+  std::string strKeys = "# tick key state\n900 28 down\n910 28 up\n";
+  int iTick = 4000;
+  strKeys += shelltest::KeyPress(iTick, kLeft);
+  for (int i = 0; i < 5; ++i) strKeys += shelltest::KeyPress(iTick += 20, kDown);
+  strKeys += shelltest::KeyPress(iTick += 20, kReturn);
+  iTick += 200;
+  for (int iKey : {kDown, kReturn, 205, kDown, kReturn, kDown, kLeft})
+    strKeys += shelltest::KeyPress(iTick += 20, iKey);
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  bool bSent = false;
+  const std::string strFrame = std::to_string(iTick + 60);
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), strFrame,
+                                                        "Frame00" + strFrame + ".png", bSent, false,
+                                                        {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("Flow scene 'Match Search Options' entered"), std::string::npos) << run.strOutput;
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / ("Frame00" + strFrame + ".png"),
+                                  "SearchOptions.png", "in_a_window", 3, 0.005);
+  EXPECT_TRUE(service.Stop());
+}
+
 // Two programs on one store service each take "Ranked 1v1" at once. Each
 // ranked search looks for a while (a drawn 5 to 13 s) and then announces a
 // ranked lobby of its own: the one that announces first is found by the
@@ -156,17 +257,13 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
   // Both start the third turn (each team has had one), or one of them
   // gives up on the search or on the match.
   constexpr const char* kThirdTurn = "TurnLogic: turn 3,";
-  const auto Log = [](const ScratchData& data) {
-    std::ifstream in(data.Root() / "output.txt", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds * dFactor);
   bool bBoth = false;
   bool bFailed = false;
   while (!bBoth && !bFailed && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::string strA = Log(dataA);
-    const std::string strB = Log(dataB);
+    const std::string strA = OutputSoFar(dataA);
+    const std::string strB = OutputSoFar(dataB);
     bBoth = strA.find(kThirdTurn) != std::string::npos && strB.find(kThirdTurn) != std::string::npos;
     for (const std::string* pLog : {&strA, &strB})
       for (const char* pszEnd : {"Search1v1PlayersDialog: the search failed", "the match cannot be loaded",
@@ -284,6 +381,90 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
     }
 }
 
+// Four programs on one store service each take "Free For All" at once: the
+// ranked four-player search of one of them hosts a lobby, the others,
+// still searching, join it until it holds four. The master applies the pro
+// scheme, draws the landscape and writes its options; the members ready,
+// the master readies once every other player is ready, and each builds the
+// one landscape and goes on into the match, all seated alike, and each
+// starts the first turn on the same state and shows the match.
+TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLandscapeAndStartOneMatch) {
+  constexpr int kPrograms = 4;
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  constexpr double kSeconds = 400;
+  constexpr const char* kEntered = "Flow scene 'Loading Random Landscape' entered";
+  constexpr const char* kFirstTurn = "TurnLogic: turn 1,";
+  constexpr const char* kShown = "Flow scene 'Main Game' entered";
+  std::vector<std::unique_ptr<ScratchData>> datas;
+  std::vector<ScratchData::Started> runs;
+  for (int i = 0; i < kPrograms; ++i) {
+    datas.push_back(std::make_unique<ScratchData>("free_for_all_" + std::to_string(i), ScratchData::Copy::kHardLinks));
+    shelltest::PrepareNormalStart(*datas.back(), EntryKeys(4).c_str());
+    runs.push_back(datas.back()->Start(
+        {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
+         "/KEYSCRIPT:" + (datas.back()->Data() / "keys.txt").string()},
+        {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=1"}));
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds * dFactor);
+  bool bAll = false;
+  bool bFailed = false;
+  while (!bAll && !bFailed && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    bAll = true;
+    for (const auto& pData : datas) {
+      const std::string strLog = OutputSoFar(*pData);
+      bAll = bAll && strLog.find(kShown) != std::string::npos;
+      for (const char* pszEnd : {"SearchFree4AllPlayersDialog: the search failed", "the match cannot be loaded",
+                                 "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"})
+        bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
+    }
+  }
+  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
+  std::vector<RunResult> results;
+  std::string strAll = service.GetLog();
+  for (int i = 0; i < kPrograms; ++i) {
+    results.push_back(datas[i]->Wait(runs[i], 120.0 * dFactor));
+    strAll += "\n---- " + std::to_string(i) + "\n" + results.back().strOutput;
+  }
+  ASSERT_TRUE(bAll) << strAll;
+  int iMasters = 0;
+  for (const RunResult& run : results) {
+    const bool bMaster = run.strOutput.find("every other player is ready: the master readies") != std::string::npos;
+    iMasters += bMaster ? 1 : 0;
+    const std::string strEntered =
+        std::string("NetSetup: the match is entered with 4 player(s); this device is ") + (bMaster ? "the master" : "a member");
+    std::vector<std::string> steps = {"Flow scene 'Free For All Search' entered", kEntered, strEntered};
+    if (!bMaster) steps.push_back("LoadingRandomLandscape: the match set-up was received from the session");
+    steps.push_back(kFirstTurn);
+    steps.push_back(kShown);
+    EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, steps), "") << run.strOutput;
+  }
+  EXPECT_EQ(iMasters, 1);
+  // Each grew the landscape the master's options describe (a member that
+  // grew it from the options' theme and seed values rather than from the
+  // seed text shows no seed text), seated the same player on each team and
+  // started the turn on the same state.
+  const auto Grown = [&](const std::string& strLog) {
+    const size_t uAt = strLog.rfind("RandomLandscapeGenerator: generated seed '", strLog.find(kEntered));
+    const size_t uWorld = uAt == std::string::npos ? std::string::npos : strLog.find("' (theme ", uAt);
+    return uWorld == std::string::npos ? std::string() : strLog.substr(uWorld, strLog.find('\n', uWorld) - uWorld);
+  };
+  EXPECT_FALSE(Grown(results[0].strOutput).empty()) << results[0].strOutput;
+  for (int i = 1; i < kPrograms; ++i) {
+    EXPECT_EQ(Grown(results[i].strOutput), Grown(results[0].strOutput)) << i;
+    for (const char* pszTeam : {"0", "1", "2", "3"}) {
+      const std::string strSeat = std::string("NetSetup: team ") + pszTeam + " is played by ";
+      ASSERT_GE(LineAfter(results[0].strOutput, strSeat).size(), 18u) << results[0].strOutput;
+      EXPECT_EQ(LineAfter(results[i].strOutput, strSeat).substr(0, 18),
+                LineAfter(results[0].strOutput, strSeat).substr(0, 18))
+          << i << " " << pszTeam;
+    }
+    EXPECT_EQ(LineAfter(results[i].strOutput, kFirstTurn), LineAfter(results[0].strOutput, kFirstTurn)) << i;
+  }
+}
+
 }  // namespace
 
 // The ranked match two programs find and play is tracked by the maker's
@@ -314,10 +495,6 @@ TEST(ZarnsMatchmakingSearchTest, TheRankedMatchTwoProgramsPlayIsTrackedByTheWebS
                                 {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
   }
   const std::string base = std::string(FakeWebService::kGamePath) + FakeWebService::kBasePath;
-  const auto Log = [](const ScratchData& data) {
-    std::ifstream in(data.Root() / "output.txt", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
   // Until the member's connection reached the record (or a program gave up).
   const auto Connected = [&] {
     for (const FakeWebService::Request& put : web.Find("PUT", base + "matches/"))
@@ -329,7 +506,7 @@ TEST(ZarnsMatchmakingSearchTest, TheRankedMatchTwoProgramsPlayIsTrackedByTheWebS
   while (!Connected() && !bFailed && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     for (const ScratchData* pData : datas) {
-      const std::string strLog = Log(*pData);
+      const std::string strLog = OutputSoFar(*pData);
       for (const char* pszEnd : {"Search1v1PlayersDialog: the search failed", "the match cannot be loaded",
                                  "Failed to recieve the matchspec!"})
         bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
