@@ -112,8 +112,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "Setting Root to [ root:/UIData/ ]",
       // The archive's twelve pictures and pages (the legal, loading and
       // level pictures), and the weapon icons' and the UI art's 5 pages,
-      // 276 icons, 33 pictures and their list by id.
-      "Mounted the UI archive wadsystem:uidata_0.wad: 332 files",
+      // 276 icons, 36 pictures and their list by id.
+      "Mounted the UI archive wadsystem:uidata_0.wad: 335 files",
       "The UI resource list uidata:/system/ui_reslist.txt was read",
       "The icon list uidata:/system/ui_iconlist.txt was read",
       "UI flow graph uidata:/system/system.flw: 2 items",
@@ -149,7 +149,7 @@ void RunDataFlowAndCheck(const char* pszSeconds, const std::vector<std::string>&
 
 TEST(QtShellGameStartUpTest, TheBootEntersTheStartUpSceneOfTheDataFlow) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph uidata:/system/system.flw: 76 items",
+  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph uidata:/system/system.flw: 78 items",
                                         "UI start-up scene: Legal",
                                         "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources", "Clean shutdown"}),
               ::testing::ExitedWithCode(0), "ORDER-OK SCENE-OK");
