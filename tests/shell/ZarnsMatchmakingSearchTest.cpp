@@ -1,13 +1,16 @@
 // The main menu's matchmaking searches as a person takes them with the
 // keyboard, on a loopback store service of the test's own: while the
 // store's online services are up the menu's left column shows "Ranked
-// Match", "Ranked 1v1" and "Free For All" below the workshop. Ranked Match
+// Match", "Ranked 1v1", "Free For All" and "Match Search" below the
+// workshop. Ranked Match
 // asks the ranked request (question 40) and opens the matchmaking search,
 // whose ranked search runs until Enter on its Cancel stops it; the search
 // ends cancelled and the flow goes back to the main menu. Ranked 1v1 and
 // Free For All open the search for one opponent and the free-for-all
 // search the same way. Two programs taking Ranked 1v1 together find each
-// other and go on into one match on one landscape.
+// other and go on into one match on one landscape; four programs taking
+// Free For All do as well. Match Search's options choose the player count
+// and skill of the unranked search (or its quick match).
 #include <gtest/gtest.h>
 
 #include <signal.h>
