@@ -128,6 +128,10 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
     case kState_Host:
       net.SetCurrentOptionList(0);
       net.SetOptionsFromScheme(SchemeMan::GetProScheme());
+      // The ranked lobby's match takes its rules from the match scheme, not
+      // from the options: without this the match starts with no round or
+      // turn time at all.
+      net.SetMatchScheme(SchemeMan::GetProScheme());
       if (pGenerator) pGenerator->SetPaused(true);
       UICallback_SearchFree4AllPlayersDialog_Host_Set_RandomLandscape();
       data.m_fReadyDeadline = Now() + kReadySeconds;

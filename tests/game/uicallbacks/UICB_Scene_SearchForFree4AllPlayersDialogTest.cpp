@@ -1,11 +1,14 @@
 // The free-for-all search: a found match waits two seconds; the master
-// puts a random landscape into the lobby's options (4, 7, 5, 6, 9, 8) and
+// puts a random landscape into the lobby's options (4, 7, 5, 6, 9, 8), makes
+// the pro scheme the match's and
 // readies itself only once every other player has stood ready for more
 // than three seconds, counted again from each update in which one was not;
 // a member builds the landscape those options describe, or the master's
 // seed where the lobby's exchange (table 2) brought it; the results'
 // events.
 #include "MatchmakingDialogTestSupport.h"
+#include "game/matchspec/MatchParametersScheme.h"
+#include "game/matchspec/SchemeMan.h"
 #include "game/uicallbacks/UICB_OnlineLobbySupport.h"
 #include "game/uicallbacks/UICB_Scene_SearchForFree4AllPlayersDialog.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
@@ -67,6 +70,14 @@ TEST_F(UICBSearchFree4AllDialogTest, TheMasterReadiesOnlyAfterTheOthersStoodRead
   EXPECT_EQ(Net().GetSelectedOptionIndex(LobbyOptions::kOption_Theme) + 1, static_cast<int32_t>(grown.GetThemeIndex()));
   EXPECT_EQ(Net().GetSelectedOptionValue(LobbyOptions::kOption_Buildings), 1u);
   EXPECT_EQ(Net().GetSelectedOptionValue(LobbyOptions::kOption_Level), 1u);
+  // The ranked match reads its rules from the match scheme: the pro one.
+  const Scheme pro = SchemeMan::GetProScheme();
+  ASSERT_GT(pro.GetTurnTime(), 0u) << "the built-in pro scheme is loaded";
+  MatchRules rules;
+  MatchParametersScheme::GatherRules(rules);
+  EXPECT_EQ(rules.TurnTime, pro.GetTurnTime());
+  EXPECT_EQ(rules.RoundTimer, pro.GetRoundTimer());
+  EXPECT_EQ(rules.ZarnHealth, pro.GetZarnHealth());
 
   // The friend stays unready for a while: nothing.
   for (int i = 0; i < 300; ++i) Step();
