@@ -390,8 +390,9 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
 // scheme, draws the landscape and writes its options; the members ready,
 // the master readies once every other player is ready, and each builds the
 // one landscape and goes on into the match, all seated alike, and each
-// starts the first turn on the same state and shows the match.
-TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLandscapeAndStartOneMatch) {
+// starts the first and the second turn on the same state, the match's
+// rules being the pro scheme's (no sudden death from the start).
+TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLandscapeAndPlayOneMatch) {
   constexpr int kPrograms = 4;
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
@@ -400,6 +401,7 @@ TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLand
   constexpr const char* kEntered = "Flow scene 'Loading Random Landscape' entered";
   constexpr const char* kFirstTurn = "TurnLogic: turn 1,";
   constexpr const char* kShown = "Flow scene 'Main Game' entered";
+  constexpr const char* kSecondTurn = "TurnLogic: turn 2,";
   std::vector<std::unique_ptr<ScratchData>> datas;
   std::vector<ScratchData::Started> runs;
   for (int i = 0; i < kPrograms; ++i) {
@@ -418,7 +420,7 @@ TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLand
     bAll = true;
     for (const auto& pData : datas) {
       const std::string strLog = OutputSoFar(*pData);
-      bAll = bAll && strLog.find(kShown) != std::string::npos;
+      bAll = bAll && strLog.find(kSecondTurn) != std::string::npos;
       for (const char* pszEnd : {"SearchFree4AllPlayersDialog: the search failed", "the match cannot be loaded",
                                  "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"})
         bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
@@ -442,7 +444,9 @@ TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLand
     if (!bMaster) steps.push_back("LoadingRandomLandscape: the match set-up was received from the session");
     steps.push_back(kFirstTurn);
     steps.push_back(kShown);
+    steps.push_back(kSecondTurn);
     EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, steps), "") << run.strOutput;
+    EXPECT_GT(run.strOutput.find("TurnLogic: sudden death"), run.strOutput.find(kSecondTurn)) << run.strOutput;
   }
   EXPECT_EQ(iMasters, 1);
   // Each grew the landscape the master's options describe (a member that
@@ -464,7 +468,8 @@ TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLand
                 LineAfter(results[0].strOutput, strSeat).substr(0, 18))
           << i << " " << pszTeam;
     }
-    EXPECT_EQ(LineAfter(results[i].strOutput, kFirstTurn), LineAfter(results[0].strOutput, kFirstTurn)) << i;
+    for (const char* pszTurn : {kFirstTurn, kSecondTurn})
+      EXPECT_EQ(LineAfter(results[i].strOutput, pszTurn), LineAfter(results[0].strOutput, pszTurn)) << i << " " << pszTurn;
   }
 }
 
