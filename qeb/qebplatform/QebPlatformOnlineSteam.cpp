@@ -857,6 +857,27 @@ void OnlineSteam::MatchAttr(DataPageImpl* pPage) {
   ++m_StatusVersion;
 }
 
+OnlineSteam::LobbyMatchStatus OnlineSteam::ReadLobbyMatchStatus() const {
+  LobbyMatchStatus status;
+  if (!m_InLobby || m_LobbyID == 0) return status;
+  // The player count the search asked for ("MatchAttr"); a search for any
+  // count wants the lobby's slots.
+  static constexpr uint32_t kCounts[] = {2, 4, 6};
+  for (uint32_t i = 0; i < 3 && status.uWanted == 0; ++i)
+    if (m_AttributeFlags[i]) status.uWanted = kCounts[i];
+  if (status.uWanted == 0) {
+    const std::string slots = sys::GetStoreLobbyData(m_LobbyID, "_NumSlots");
+    status.uWanted = static_cast<uint32_t>(std::clamp(std::strtol(slots.c_str(), nullptr, 10), 0L, long{kStatusSlots}));
+  }
+  const int32_t iMembers = std::min(sys::GetStoreLobbyMemberCount(m_LobbyID), static_cast<int32_t>(kStatusSlots));
+  for (int32_t i = 0; i < iMembers; ++i) {
+    const uint64_t uMember = sys::GetStoreLobbyMemberByIndex(m_LobbyID, i);
+    if (uMember != 0) status.members.push_back(uMember);
+  }
+  status.bComplete = status.uWanted > 0 && status.members.size() >= status.uWanted;
+  return status;
+}
+
 void OnlineSteam::MatchStatus(DataPageImpl* pPage) {
   ImplPtr<DataPageImpl> ack = m_Switch->CreatePage("MatchStatusAck");
   if (!ack) {
@@ -870,21 +891,31 @@ void OnlineSteam::MatchStatus(DataPageImpl* pPage) {
                                               "SchemeCustom"};
   static constexpr int kFlagOf[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
   for (int i = 0; i < 10; ++i) ack->Set(kReported[i], m_AttributeFlags[kFlagOf[i]]);
+  // The store has no matchmaking service of its own: its lobby stands in
+  // for one. While this device is in the lobby, the slots the search wants
+  // are in use, its members (in joining order) are the players found, and
+  // the matching is complete once the lobby holds every wanted player.
+  // Outside a lobby every slot is in use and nobody found.
+  const LobbyMatchStatus lobby = ReadLobbyMatchStatus();
+  m_MatchingComplete = lobby.bComplete;
   ack->Set("RestartMatchMaking", m_RestartMatchMaking);
   ack->Set("Version", m_StatusVersion);
   ack->Set("ShowCancelButton", m_ShowCancelButton);
   ack->Set("MatchingComplete", m_MatchingComplete);
   ack->Set("MatchingError", m_MatchingError);
-  // The player slots, cleared before every answer: in use, nobody found.
   DataVector players;
-  players.SetCount(6);
-  for (uint32_t i = 0; i < 6; ++i) {
+  players.SetCount(kStatusSlots);
+  for (uint32_t i = 0; i < kStatusSlots; ++i) {
     ImplPtr<DataPageImpl> player = m_Switch->CreatePage("MatchStatusAckPlayer");
     if (!player) continue;
-    player->Set("SlotInUse", true);
-    player->Set("PlayerFound", false);
-    player->Set("PlayerName", XtsString(""));
-    player->MustSetUint64("ConfabCode", 0);
+    const bool bFound = i < lobby.members.size();
+    const uint64_t uMember = bFound ? lobby.members[i] : 0;
+    std::string name;
+    if (bFound) name = uMember == m_RivalID ? sys::GetStorePersonaName() : sys::GetStoreFriendPersonaName(uMember);
+    player->Set("SlotInUse", m_InLobby ? i < lobby.uWanted : true);
+    player->Set("PlayerFound", bFound);
+    player->Set("PlayerName", XtsString(name.c_str()));
+    player->MustSetUint64("ConfabCode", uMember);
     players.GetMutable(i) = Object(player.Get());
   }
   ack->Set("MatchStatusAckPlayerList", players);

@@ -130,6 +130,15 @@ class OnlineSteam : public OnlineImpl {
   void OnlineKill();
   void MatchAttr(DataPageImpl* pPage);
   void MatchStatus(DataPageImpl* pPage);
+  // The match status the store lobby this device is in stands for: the
+  // players wanted (at most six) and the members found; none outside one.
+  static constexpr uint32_t kStatusSlots = 6;
+  struct LobbyMatchStatus {
+    uint32_t uWanted = 0;
+    std::vector<uint64_t> members;
+    bool bComplete = false;
+  };
+  LobbyMatchStatus ReadLobbyMatchStatus() const;
   // A match page ("FinderInsertMatch" or "FinderUpdateMatch") for a lobby.
   void PostMatch(const char* pszForm, uint64_t uLobby, DataPageImpl* pApplet);
   void PostRemoveMatch(uint64_t uLobby);

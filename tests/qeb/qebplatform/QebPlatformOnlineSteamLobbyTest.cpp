@@ -777,3 +777,98 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, TheMatchStatusReportsSixEmptySlots) {
 }
 
 }  // namespace
+
+// In a store lobby the status stands for a matchmaking service's: the slots
+// the search wants are in use, the members in joining order are the found
+// players (code and name), and the matching is complete once the lobby
+// holds the wanted count; a search for any count wants the lobby's slots.
+// A member leaving takes the completion back.
+TEST_F(QebPlatformOnlineSteamLobbyTest, InAStoreLobbyTheMatchStatusFindsItsMembersAndCompletesAtTheWantedCount) {
+  struct Status {
+    bool bComplete = false;
+    uint32_t uInUse = 0;
+    std::vector<uint64_t> found;
+    std::vector<std::string> names;
+  };
+  const auto Ask = [&](const char* pszCount) {
+    ImplPtr<DataPageImpl> attr = m_Switch->CreatePage("MatchAttr");
+    for (const char* pszFlag : {"NumPlayers2", "NumPlayers4", "NumPlayers6", "NumPlayersAny"})
+      attr->Set(pszFlag, std::string(pszFlag) == pszCount);
+    EXPECT_TRUE(m_Online->HandlePage(attr.Get()));
+    ImplPtr<DataPageImpl> ask = m_Switch->CreatePage("MatchStatus");
+    ask->Set("Gophid", uint32_t(7));
+    EXPECT_TRUE(m_Online->HandlePage(ask.Get()));
+    Status status;
+    for (const ImplPtr<DataPageImpl>& page : Drain()) {
+      if (page->GetCode() != FieldKey("GopherAnswer")) continue;
+      DataVector answers;
+      page->Get("Answer", answers);
+      if (answers.GetCount() != 1) continue;
+      DataPageImpl* pAck = static_cast<DataPageImpl*>(answers[0].GetImpl());
+      pAck->Get("MatchingComplete", status.bComplete);
+      DataVector players;
+      pAck->Get("MatchStatusAckPlayerList", players);
+      EXPECT_EQ(players.GetCount(), 6u);
+      for (uint32_t i = 0; i < players.GetCount(); ++i) {
+        DataPageImpl* pPlayer = static_cast<DataPageImpl*>(players[i].GetImpl());
+        bool bInUse = false;
+        bool bFound = false;
+        uint64_t uCode = 0;
+        XtsString name;
+        pPlayer->Get("SlotInUse", bInUse);
+        pPlayer->Get("PlayerFound", bFound);
+        pPlayer->Get("ConfabCode", uCode);
+        pPlayer->Get("PlayerName", name);
+        status.uInUse += bInUse ? 1 : 0;
+        if (!bFound) continue;
+        status.found.push_back(uCode);
+        status.names.push_back(name.GetText() ? name.GetText() : "");
+      }
+    }
+    return status;
+  };
+  const uint64_t uLobby = EnterOtherLobby();  // four slots
+  ASSERT_NE(uLobby, 0u);
+  const std::vector<uint64_t> two = {m_Other.GetUserId(), sys::GetStoreUserId()};
+  struct Row {
+    const char* pszCount;
+    uint32_t uInUse;
+    bool bComplete;
+  } const kTwoMembers[] = {{"NumPlayers2", 2, true}, {"NumPlayers4", 4, false}, {"NumPlayers6", 6, false},
+                           {"NumPlayersAny", 4, false}};
+  for (const Row& row : kTwoMembers) {
+    SCOPED_TRACE(row.pszCount);
+    const Status status = Ask(row.pszCount);
+    EXPECT_EQ(status.uInUse, row.uInUse);
+    EXPECT_EQ(status.found, two);
+    EXPECT_EQ(status.names, (std::vector<std::string>{"Other", sys::GetStorePersonaName()}));
+    EXPECT_EQ(status.bComplete, row.bComplete);
+  }
+
+  // Four members fill the lobby's slots: a search for any count is complete.
+  sys::StoreClient third, fourth;
+  ASSERT_TRUE(third.Connect(m_Service.GetSocket(), 0, "Third", 5000));
+  ASSERT_TRUE(fourth.Connect(m_Service.GetSocket(), 0, "Fourth", 5000));
+  const auto SettleAll = [&] {
+    std::vector<sys::StoreEvent> events;
+    for (int i = 0; i < 50; ++i) {
+      third.Poll(events);
+      fourth.Poll(events);
+      Settle(4);
+    }
+  };
+  third.JoinLobby(uLobby);
+  SettleAll();
+  EXPECT_FALSE(Ask("NumPlayers4").bComplete) << "three of four";
+  fourth.JoinLobby(uLobby);
+  SettleAll();
+  const Status full = Ask("NumPlayersAny");
+  EXPECT_TRUE(full.bComplete);
+  EXPECT_EQ(full.found, (std::vector<uint64_t>{two[0], two[1], third.GetUserId(), fourth.GetUserId()}));
+  EXPECT_TRUE(Ask("NumPlayers4").bComplete);
+  fourth.LeaveLobby(uLobby);
+  SettleAll();
+  const Status left = Ask("NumPlayers4");
+  EXPECT_FALSE(left.bComplete);
+  EXPECT_EQ(left.found.size(), 3u);
+}
