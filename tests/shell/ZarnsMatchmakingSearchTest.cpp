@@ -473,6 +473,68 @@ TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLand
   }
 }
 
+// Two programs on one store service take "Ranked Match" at once: the store
+// lobby one announces and the other joins stands in for the matchmaking
+// service, whose status reports its two members found and the matching
+// complete. The lobby's owner leads: it draws the landscape, readies and
+// sends "EnterGame"; the other readies; both build the one landscape and go
+// on into the match and its first turn.
+TEST(ZarnsMatchmakingSearchTest, TwoProgramsTakingTheRankedMatchCompleteTheirMatchingAndStartOneMatch) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  constexpr double kSeconds = 300;
+  constexpr const char* kFirstTurn = "TurnLogic: turn 1,";
+  std::vector<std::unique_ptr<ScratchData>> datas;
+  std::vector<ScratchData::Started> runs;
+  for (int i = 0; i < 2; ++i) {
+    datas.push_back(std::make_unique<ScratchData>("ranked_match_" + std::to_string(i), ScratchData::Copy::kHardLinks));
+    shelltest::PrepareNormalStart(*datas.back(), EntryKeys(2).c_str());
+    runs.push_back(datas.back()->Start(
+        {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
+         "/KEYSCRIPT:" + (datas.back()->Data() / "keys.txt").string()},
+        {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds * dFactor);
+  bool bBoth = false;
+  bool bFailed = false;
+  while (!bBoth && !bFailed && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bBoth = true;
+    for (const auto& pData : datas) {
+      const std::string strLog = OutputSoFar(*pData);
+      bBoth = bBoth && strLog.find(kFirstTurn) != std::string::npos;
+      for (const char* pszEnd : {"MatchmakingSearch: the search failed", "the match cannot be loaded",
+                                 "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"})
+        bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
+    }
+  }
+  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
+  std::vector<RunResult> results;
+  std::string strAll = service.GetLog();
+  for (int i = 0; i < 2; ++i) {
+    results.push_back(datas[i]->Wait(runs[i], 120.0 * dFactor));
+    strAll += "\n---- " + std::to_string(i) + "\n" + results.back().strOutput;
+  }
+  ASSERT_TRUE(bBoth) << strAll;
+  int iMasters = 0;
+  for (const RunResult& run : results) {
+    const bool bMaster = run.strOutput.find("this device is the master") != std::string::npos;
+    iMasters += bMaster ? 1 : 0;
+    std::vector<std::string> steps = {"Flow question 40 (Ranked Match Request) answered 1",
+                                      "Flow scene 'Matchmaking Search' entered",
+                                      std::string("MatchmakingSearch: the match is complete with 2 players; this device is the ") +
+                                          (bMaster ? "master" : "member")};
+    if (bMaster) steps.push_back("MatchmakingSearch: \"EnterGame\" is sent");
+    for (const char* psz : {"MatchmakingSearch: the landscape is built: the match is entered",
+                            "Flow scene 'Loading Random Landscape' entered", kFirstTurn})
+      steps.push_back(psz);
+    EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, steps), "") << run.strOutput;
+  }
+  EXPECT_EQ(iMasters, 1) << strAll;
+  EXPECT_EQ(LineAfter(results[1].strOutput, kFirstTurn), LineAfter(results[0].strOutput, kFirstTurn));
+}
+
 }  // namespace
 
 // The ranked match two programs find and play is tracked by the maker's
