@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -384,6 +385,51 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
     }
 }
 
+// Starts the programs, headless, on the store service with the same keys,
+// runs them until each has written the wanted line or one has written a
+// failure line or the time ran out, then stops them and gathers their runs
+// (and the service's log and every output, for a failure message). True
+// when each got there.
+struct ProgramRuns {
+  std::vector<RunResult> results;
+  std::string strAll;
+  bool bAll = false;
+};
+ProgramRuns RunProgramsUntil(const test_support::StoreServiceProcess& service, const std::string& strName,
+                             int iPrograms, const std::string& strKeys, const char* pszThreads, double dSeconds,
+                             const char* pszWanted, std::initializer_list<const char*> failures) {
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  std::vector<std::unique_ptr<ScratchData>> datas;
+  std::vector<ScratchData::Started> runs;
+  for (int i = 0; i < iPrograms; ++i) {
+    datas.push_back(std::make_unique<ScratchData>(strName + "_" + std::to_string(i), ScratchData::Copy::kHardLinks));
+    shelltest::PrepareNormalStart(*datas.back(), strKeys.c_str());
+    runs.push_back(datas.back()->Start(
+        {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(dSeconds * dFactor),
+         "/KEYSCRIPT:" + (datas.back()->Data() / "keys.txt").string()},
+        {"ZARNS_STORE_SOCKET=" + service.GetSocket(), std::string("LP_NUM_THREADS=") + pszThreads}));
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(dSeconds * dFactor);
+  ProgramRuns out;
+  bool bFailed = false;
+  while (!out.bAll && !bFailed && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    out.bAll = true;
+    for (const auto& pData : datas) {
+      const std::string strLog = OutputSoFar(*pData);
+      out.bAll = out.bAll && strLog.find(pszWanted) != std::string::npos;
+      for (const char* pszEnd : failures) bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
+    }
+  }
+  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
+  out.strAll = service.GetLog();
+  for (int i = 0; i < iPrograms; ++i) {
+    out.results.push_back(datas[i]->Wait(runs[i], 120.0 * dFactor));
+    out.strAll += "\n---- " + std::to_string(i) + "\n" + out.results.back().strOutput;
+  }
+  return out;
+}
+
 // Four programs on one store service each take "Free For All" at once: the
 // ranked four-player search of one of them hosts a lobby, the others,
 // still searching, join it until it holds four. The master applies the pro
@@ -396,44 +442,16 @@ TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLand
   constexpr int kPrograms = 4;
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  constexpr double kSeconds = 400;
   constexpr const char* kEntered = "Flow scene 'Loading Random Landscape' entered";
   constexpr const char* kFirstTurn = "TurnLogic: turn 1,";
   constexpr const char* kShown = "Flow scene 'Main Game' entered";
   constexpr const char* kSecondTurn = "TurnLogic: turn 2,";
-  std::vector<std::unique_ptr<ScratchData>> datas;
-  std::vector<ScratchData::Started> runs;
-  for (int i = 0; i < kPrograms; ++i) {
-    datas.push_back(std::make_unique<ScratchData>("free_for_all_" + std::to_string(i), ScratchData::Copy::kHardLinks));
-    shelltest::PrepareNormalStart(*datas.back(), EntryKeys(4).c_str());
-    runs.push_back(datas.back()->Start(
-        {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
-         "/KEYSCRIPT:" + (datas.back()->Data() / "keys.txt").string()},
-        {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=1"}));
-  }
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds * dFactor);
-  bool bAll = false;
-  bool bFailed = false;
-  while (!bAll && !bFailed && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    bAll = true;
-    for (const auto& pData : datas) {
-      const std::string strLog = OutputSoFar(*pData);
-      bAll = bAll && strLog.find(kSecondTurn) != std::string::npos;
-      for (const char* pszEnd : {"SearchFree4AllPlayersDialog: the search failed", "the match cannot be loaded",
-                                 "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"})
-        bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
-    }
-  }
-  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
-  std::vector<RunResult> results;
-  std::string strAll = service.GetLog();
-  for (int i = 0; i < kPrograms; ++i) {
-    results.push_back(datas[i]->Wait(runs[i], 120.0 * dFactor));
-    strAll += "\n---- " + std::to_string(i) + "\n" + results.back().strOutput;
-  }
-  ASSERT_TRUE(bAll) << strAll;
+  const ProgramRuns runs =
+      RunProgramsUntil(service, "free_for_all", kPrograms, EntryKeys(4), "1", 400, kSecondTurn,
+                       {"SearchFree4AllPlayersDialog: the search failed", "the match cannot be loaded",
+                        "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"});
+  const std::vector<RunResult>& results = runs.results;
+  ASSERT_TRUE(runs.bAll) << runs.strAll;
   int iMasters = 0;
   for (const RunResult& run : results) {
     const bool bMaster = run.strOutput.find("every other player is ready: the master readies") != std::string::npos;
@@ -482,41 +500,13 @@ TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLand
 TEST(ZarnsMatchmakingSearchTest, TwoProgramsTakingTheRankedMatchCompleteTheirMatchingAndStartOneMatch) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  constexpr double kSeconds = 300;
   constexpr const char* kFirstTurn = "TurnLogic: turn 1,";
-  std::vector<std::unique_ptr<ScratchData>> datas;
-  std::vector<ScratchData::Started> runs;
-  for (int i = 0; i < 2; ++i) {
-    datas.push_back(std::make_unique<ScratchData>("ranked_match_" + std::to_string(i), ScratchData::Copy::kHardLinks));
-    shelltest::PrepareNormalStart(*datas.back(), EntryKeys(2).c_str());
-    runs.push_back(datas.back()->Start(
-        {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
-         "/KEYSCRIPT:" + (datas.back()->Data() / "keys.txt").string()},
-        {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
-  }
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds * dFactor);
-  bool bBoth = false;
-  bool bFailed = false;
-  while (!bBoth && !bFailed && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    bBoth = true;
-    for (const auto& pData : datas) {
-      const std::string strLog = OutputSoFar(*pData);
-      bBoth = bBoth && strLog.find(kFirstTurn) != std::string::npos;
-      for (const char* pszEnd : {"MatchmakingSearch: the search failed", "the match cannot be loaded",
-                                 "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"})
-        bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
-    }
-  }
-  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
-  std::vector<RunResult> results;
-  std::string strAll = service.GetLog();
-  for (int i = 0; i < 2; ++i) {
-    results.push_back(datas[i]->Wait(runs[i], 120.0 * dFactor));
-    strAll += "\n---- " + std::to_string(i) + "\n" + results.back().strOutput;
-  }
-  ASSERT_TRUE(bBoth) << strAll;
+  const ProgramRuns runs =
+      RunProgramsUntil(service, "ranked_match", 2, EntryKeys(2), "2", 300, kFirstTurn,
+                       {"MatchmakingSearch: the search failed", "the match cannot be loaded",
+                        "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"});
+  const std::vector<RunResult>& results = runs.results;
+  ASSERT_TRUE(runs.bAll) << runs.strAll;
   int iMasters = 0;
   for (const RunResult& run : results) {
     const bool bMaster = run.strOutput.find("this device is the master") != std::string::npos;
@@ -531,7 +521,7 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsTakingTheRankedMatchCompleteTheirMat
       steps.push_back(psz);
     EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, steps), "") << run.strOutput;
   }
-  EXPECT_EQ(iMasters, 1) << strAll;
+  EXPECT_EQ(iMasters, 1) << runs.strAll;
   EXPECT_EQ(LineAfter(results[1].strOutput, kFirstTurn), LineAfter(results[0].strOutput, kFirstTurn));
 }
 
