@@ -335,6 +335,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       QtShell::ParseTickList(pszArg + 18, m_ScreenshotFrames);
     else if (std::strncmp(pszArg, "/RANDOMPREVIEWPICTURE:", 22) == 0)
       m_strRandomPreviewPicture = pszArg + 22;
+    else if (std::strncmp(pszArg, "/UPLOADMODEL:", 13) == 0)
+      m_ModelUpload.SetModel(pszArg + 13);
     else if (std::strncmp(pszArg, "/TOGGLEFULLSCREENTICKS:", 23) == 0)
       QtShell::ParseTickList(pszArg + 23, m_FullScreenToggleTicks);
   }
@@ -640,6 +642,7 @@ bool QtShell_App::RunGameFrame() {
   if (!m_Game.IsInitialised()) return true;
   const bool bResult = m_Game.Frame();
   if (GameApp* pApp = m_Game.GetGameApp(); pApp && !pApp->GetFatalErrorText().IsEmpty()) m_bFatalError = true;
+  m_ModelUpload.AfterFrame();
   return bResult;
 }
 

@@ -21,6 +21,7 @@
 
 #include "shell/QtShell_Editor.h"
 #include "shell/QtShell_Game.h"
+#include "shell/QtShell_ModelUpload.h"
 #include "shell/QtShell_QEBSupport.h"
 
 class QApplication;
@@ -164,6 +165,7 @@ class QtShell_App : public QObject {
   // "/RANDOMPREVIEWPICTURE:<file>": each random landscape's preview picture
   // is written to that PNG file.
   std::string m_strRandomPreviewPicture;
+  QtShell_ModelUpload m_ModelUpload;  // "/UPLOADMODEL:<name>"
   std::vector<uint32_t> m_ScreenshotFrames;  // "/SCREENSHOTFRAMES:", sorted
   int m_iStopSignal = 0;
   int m_ShutdownCount = 0;

@@ -317,6 +317,7 @@ using XGLptr = void*;
   X(void, DrawArrays, (uint32_t mode, int32_t first, int32_t count), (mode, first, count), true, m_gl)            \
   X(void, Finish, (), (), true, m_gl)                                                                             \
   X(void, Flush, (), (), true, m_gl)                                                                              \
+  X(uint32_t, GetError, (), (), true, m_gl)                                                                       \
   X(void, StencilOp, (uint32_t sfail, uint32_t dpfail, uint32_t dppass), (sfail, dpfail, dppass), true, m_gl)     \
   X(void, StencilFunc, (uint32_t func, int32_t ref, uint32_t mask), (func, ref, mask), true, m_gl)                \
   X(void, StencilMask, (uint32_t mask), (mask), true, m_gl)                                                       \

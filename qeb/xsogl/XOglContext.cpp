@@ -728,10 +728,17 @@ bool XOglContext::MakeSurfaceTexture(const char* pszName) {
   XTextureMap* pMap = nullptr;
   for (uint32_t i = 0; pszName && i < m_Surfaces.GetCount(); ++i)
     if (std::strcmp(XOglContextSurfaceName(m_Surfaces[i]), pszName) == 0) pMap = m_Surfaces[i];
+  return MakeMapTexture(pMap);
+}
+
+bool XOglContext::MakeMapTexture(XTextureMap* pMap) {
   XImage* pImage = pMap ? pMap->m_Texture : nullptr;
   XGLWindows* pGl = XGLWindows::PeekInstance();
   if (!pImage || !pGl || !pGl->GetContext()) return false;
-  if (pImage->m_uTextureName != 0) return true;
+  if (pImage->m_uTextureName != 0) {
+    pMap->m_ApiHandle = pImage->m_uTextureName;
+    return true;
+  }
   constexpr uint32_t kTextureBinding2D = 0x8069;
   constexpr uint32_t kActiveTexture = 0x84E0;
   const int32_t iActive = pGl->QueryInteger(kActiveTexture);
@@ -744,11 +751,15 @@ bool XOglContext::MakeSurfaceTexture(const char* pszName) {
   pImage->m_uTextureName = uName;
   pMap->m_ApiHandle = uName;
   pGl->BindTexture(XGL_TEXTURE_2D, uName);
-  XOglApplyTextureParameters(pMap);
+  const bool bMip = XOglApplyTextureParameters(pMap);
+  // A map that filters between levels of an image that has one samples
+  // the one level, as binding it would.
+  if (pImage->m_MipLevels < 2 && bMip)
+    pGl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_LINEAR));
   const bool bMade = XOglUploadImage(pImage, false, XGL_TEXTURE_2D);
   pGl->BindTexture(XGL_TEXTURE_2D, static_cast<uint32_t>(iBound));
   pGl->ActiveTexture(static_cast<uint32_t>(iActive));
-  AddDebugTexture(uName);
+  if (pImage->GetDataSize() == 0) AddDebugTexture(uName);
   return bMade;
 }
 

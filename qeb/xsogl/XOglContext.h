@@ -137,6 +137,11 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   // drawn from would, so that it can be drawn into first. A surface that
   // has one keeps it; false for an unknown name or without a driver.
   bool MakeSurfaceTexture(const char* pszName);
+  // Gives the map's image its driver texture with all its levels and the
+  // map's filters, as the first bind of the map to draw would (a texture
+  // the image has is kept). False without an image or a driver, or when
+  // the driver refused the upload.
+  bool MakeMapTexture(XTextureMap* pMap);
   void RemoveRenderSurface(const char* pszName);
   void SetFallbackSurface(XTextureMap* pSurface);
   void ClearFallbackSurface() { SetFallbackSurface(nullptr); }

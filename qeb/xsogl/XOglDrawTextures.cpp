@@ -8,6 +8,8 @@
 
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xbase/XUnitContext.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XCustomShader.h"
@@ -20,6 +22,7 @@
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglDrawHandlers.h"
+#include "qeb/xsogl/XSOglUnit.h"
 
 namespace {
 
@@ -90,6 +93,18 @@ uint32_t XOglFloatPixelBytes(const XOglFormat& f) {
   return f.uFormat == XGL_RGB ? 12u : 16u;
 }
 
+// The name a compressed format is logged under.
+const char* XOglCompressedName(int32_t iFormat) {
+  switch (iFormat) {
+    case XImage::kImageFormat_DXT1:
+      return "DXT1";
+    case XImage::kImageFormat_DXT3:
+      return "DXT3";
+    default:
+      return "DXT5";
+  }
+}
+
 bool XOglReduceTextures() {
   XOglApiResourceManager* p = XOglApiResourceManager::GetInstance();
   return p && p->GetReduceTextures();
@@ -123,7 +138,15 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
   const uint32_t uLevels = pImage->m_MipLevels;
   const uint32_t uFirst = bReduce && uLevels >= 2 ? 1 : 0;
   int32_t iGlLevel = 0;
-  for (uint32_t i = 0; i < uLevels; ++i) {
+  // A compressed upload is checked level by level: a driver that refuses a
+  // block size or a format leaves the texture incomplete, which draws
+  // nothing, so the refusal is logged with the level it came at. Errors
+  // left over from earlier calls are taken first so as not to be blamed
+  // on this image.
+  uint32_t uDriverError = 0;
+  int32_t iFailedLevel = -1;
+  for (int iLeft = bCompressed ? 16 : 0; iLeft > 0 && gl->GetError() != 0;) --iLeft;
+  for (uint32_t i = 0; i < uLevels && uDriverError == 0; ++i) {
     if (i >= uFirst) {
       const uint8_t* pLevel = nullptr;
       uint64_t uLevelSize = 0;
@@ -151,6 +174,8 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
         QEB_ASSERT((*XGLWindows::GetInstance()).SupportsTextureCompression() == true);
         gl->CompressedTexImage2D(uTarget, iGlLevel, f.uInternal, static_cast<int32_t>(w),
                                  static_cast<int32_t>(h), 0, static_cast<int32_t>(uLevelSize), pLevel);
+        uDriverError = gl->GetError();
+        if (uDriverError != 0) iFailedLevel = iGlLevel;
       } else if (b3D) {
         // The entry-point table has no 3-D upload: 3-D textures stay empty.
       } else {
@@ -161,6 +186,19 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
     }
     w = std::max(1u, w / 2);
     h = std::max(1u, h / 2);
+  }
+  if (bCompressed) {
+    const char* pszName = pImage->m_Name.c_str();
+    if (uDriverError != 0) {
+      QebLogPrintf(&g_XSOglUnit, XLogContext::kWarning,
+                   "compressed texture '%s' (%s %ux%u) upload failed at level %d: driver error 0x%04x\n", pszName,
+                   XOglCompressedName(pImage->m_Format), static_cast<unsigned>(pImage->m_Width),
+                   static_cast<unsigned>(pImage->m_Height), iFailedLevel, uDriverError);
+      return false;
+    }
+    QebLogPrintf(&g_XSOglUnit, XLogContext::kMessage, "compressed texture '%s' uploaded: %s %ux%u, %d level(s)\n",
+                 pszName, XOglCompressedName(pImage->m_Format), static_cast<unsigned>(pImage->m_Width),
+                 static_cast<unsigned>(pImage->m_Height), iGlLevel);
   }
   return true;
 }

@@ -22,6 +22,8 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XImageRef.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xsaux/XCompressImagesAction.h"
 #include "qeb/xsogl/XGLDisplay.h"
@@ -381,6 +383,86 @@ TEST_F(XGLEglTest, CompressedImagesUploadWithEveryLevel) {
     EXPECT_EQ(std::vector<uint8_t>(pImage->GetData(), pImage->GetData() + back.size()), back);
     pfnBind(XGL_TEXTURE_2D, 0);
   }
+}
+
+// A model's map made its texture ahead of any draw: the compressed picture
+// goes to the driver with all its levels, the texture bound before stays
+// bound, a second call keeps the texture made, and a compressed level the
+// driver refuses (more bytes than its blocks) is answered as a failure.
+TEST_F(XGLEglTest, AMapsTextureIsMadeOnceAndARefusedCompressedLevelFails) {
+  StartDrawActionOnce();
+  StartContentToolsOnce();
+  XGLWindows* gl = XGLWindows::GetInstance();
+  ASSERT_EQ(pDisplay->Initialise(1, pEgl.get(), pEgl.get()), 0) << pEgl->Describe();
+  if (!gl->SupportsS3TCCompression()) GTEST_SKIP() << "the driver has no S3TC textures";
+  using LevelFn = void (*)(uint32_t, int32_t, uint32_t, int32_t*);
+  auto pfnLevel = Driver<LevelFn>("glGetTexLevelParameteriv");
+  ASSERT_TRUE(pfnLevel);
+  constexpr uint32_t kTextureBinding2D = 0x8069;
+  constexpr uint32_t kCompressed = 0x86A1;  // GL_TEXTURE_COMPRESSED
+  auto* pContext = new XOglContext();
+  pContext->AddRef();
+  auto makeMap = [](XImage* pImage) {
+    XTextureMap* pMap = XSNewContainer<XTextureMap>();
+    pImage->AddRef();
+    pMap->m_Texture = pImage;  // the map's reference
+    return pMap;
+  };
+
+  QebPtr<XImage> pGood;
+  pGood.Attach(XImage::Create());
+  pGood->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pGood->m_Width = pGood->m_Height = 16;
+  pGood->AllocateLevels(true);
+  for (uint32_t i = 0; i < pGood->GetDataSize(); ++i) pGood->GetWritableData()[i] = static_cast<uint8_t>(i * 5);
+  IXUnknown* pObject = XCompressImagesAction::c_class.CreateInstance();
+  ASSERT_NE(pObject, nullptr);
+  pObject->AddRef();
+  ASSERT_EQ(static_cast<XCompressImagesAction*>(static_cast<IXAction*>(pObject))->CompressImage(pGood.Get()), 0);
+  pObject->Release();
+  ASSERT_EQ(pGood->m_Format, XImage::kImageFormat_DXT5);
+  ASSERT_EQ(pGood->m_MipLevels, 5u);
+
+  uint32_t uOther = 0;
+  gl->GenTextures(1, &uOther);
+  gl->BindTexture(XGL_TEXTURE_2D, uOther);
+  XTextureMap* pGoodMap = makeMap(pGood.Get());
+  ASSERT_TRUE(pContext->MakeMapTexture(pGoodMap));
+  const uint32_t uName = pGood->m_uTextureName;
+  EXPECT_NE(uName, 0u);
+  EXPECT_NE(uName, uOther);
+  EXPECT_EQ(pGoodMap->m_ApiHandle, uName);
+  EXPECT_EQ(static_cast<uint32_t>(gl->QueryInteger(kTextureBinding2D)), uOther);
+  gl->BindTexture(XGL_TEXTURE_2D, uName);
+  for (int32_t iLevel = 0; iLevel < 5; ++iLevel) {
+    int32_t iIsCompressed = 0;
+    pfnLevel(XGL_TEXTURE_2D, iLevel, kCompressed, &iIsCompressed);
+    EXPECT_EQ(iIsCompressed, 1) << iLevel;
+  }
+  gl->BindTexture(XGL_TEXTURE_2D, 0);
+  XTextureMap* pSecondMap = makeMap(pGood.Get());
+  EXPECT_TRUE(pContext->MakeMapTexture(pSecondMap));
+  EXPECT_EQ(pGood->m_uTextureName, uName);
+  EXPECT_EQ(pSecondMap->m_ApiHandle, uName);
+
+  // One level of 8 x 16 blocks' bytes under an 8 x 8 image.
+  QebPtr<XImage> pBad;
+  pBad.Attach(XImage::Create());
+  pBad->m_Format = XImage::kImageFormat_DXT5;
+  pBad->m_Width = 8;
+  pBad->m_Height = 16;
+  pBad->m_MipLevels = 1;
+  ASSERT_TRUE(pBad->AllocateLevels(true));
+  pBad->m_Height = 8;
+  XTextureMap* pBadMap = makeMap(pBad.Get());
+  EXPECT_FALSE(pContext->MakeMapTexture(pBadMap));
+  EXPECT_EQ(gl->GetError(), 0u);  // the refusal was taken, not left for the next caller
+
+  EXPECT_FALSE(pContext->MakeMapTexture(nullptr));
+  pGoodMap->Release();
+  pSecondMap->Release();
+  pBadMap->Release();
+  pContext->Release();
 }
 
 namespace {
