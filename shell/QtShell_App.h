@@ -165,7 +165,7 @@ class QtShell_App : public QObject {
   // "/RANDOMPREVIEWPICTURE:<file>": each random landscape's preview picture
   // is written to that PNG file.
   std::string m_strRandomPreviewPicture;
-  QtShell_ModelUpload m_ModelUpload;  // "/UPLOADMODEL:<name>"
+  QtShell_ModelUpload m_ModelUpload;         // "/UPLOADMODEL:<name>"
   std::vector<uint32_t> m_ScreenshotFrames;  // "/SCREENSHOTFRAMES:", sorted
   int m_iStopSignal = 0;
   int m_ShutdownCount = 0;

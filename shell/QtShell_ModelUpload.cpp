@@ -48,8 +48,8 @@ void QtShell_ModelUpload::AfterFrame() {
   XOglContext* pContext = pRender != nullptr ? pRender->GetContext() : nullptr;
   XGLWindows* pGl = XGLWindows::PeekInstance();
   if (pContext == nullptr || pGl == nullptr || pGl->GetContext() == nullptr) {
-    pLog->Log40("QtShell_ModelUpload", "The model \"%s\" (/UPLOADMODEL:) is not uploaded: the run has no driver",
-                pszModel);
+    pLog->Log40("QtShell_ModelUpload",
+                "The model \"%s\" (/UPLOADMODEL:) is not uploaded: the run has no driver", pszModel);
     return;
   }
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
@@ -58,8 +58,8 @@ void QtShell_ModelUpload::AfterFrame() {
   auto* pMesh = dynamic_cast<XMeshInstance*>(pInstance);
   if (pMesh == nullptr || pMesh->GetRootGroup() == nullptr) {
     if (pInstance != nullptr) pInstance->Release();
-    pLog->Log40("QtShell_ModelUpload", "The model \"%s\" (/UPLOADMODEL:) is not a model of the loaded bundles",
-                pszModel);
+    pLog->Log40("QtShell_ModelUpload",
+                "The model \"%s\" (/UPLOADMODEL:) is not a model of the loaded bundles", pszModel);
     return;
   }
   uint32_t uMade = 0, uRefused = 0;

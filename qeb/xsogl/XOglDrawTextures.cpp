@@ -191,13 +191,14 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
     const char* pszName = pImage->m_Name.c_str();
     if (uDriverError != 0) {
       QebLogPrintf(&g_XSOglUnit, XLogContext::kWarning,
-                   "compressed texture '%s' (%s %ux%u) upload failed at level %d: driver error 0x%04x\n", pszName,
-                   XOglCompressedName(pImage->m_Format), static_cast<unsigned>(pImage->m_Width),
+                   "compressed texture '%s' (%s %ux%u) upload failed at level %d: driver error 0x%04x\n",
+                   pszName, XOglCompressedName(pImage->m_Format), static_cast<unsigned>(pImage->m_Width),
                    static_cast<unsigned>(pImage->m_Height), iFailedLevel, uDriverError);
       return false;
     }
-    QebLogPrintf(&g_XSOglUnit, XLogContext::kMessage, "compressed texture '%s' uploaded: %s %ux%u, %d level(s)\n",
-                 pszName, XOglCompressedName(pImage->m_Format), static_cast<unsigned>(pImage->m_Width),
+    QebLogPrintf(&g_XSOglUnit, XLogContext::kMessage,
+                 "compressed texture '%s' uploaded: %s %ux%u, %d level(s)\n", pszName,
+                 XOglCompressedName(pImage->m_Format), static_cast<unsigned>(pImage->m_Width),
                  static_cast<unsigned>(pImage->m_Height), iGlLevel);
   }
   return true;

@@ -23,8 +23,8 @@
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XImageRef.h"
 #include "qeb/xs/XNode.h"
-#include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XRenderCanvas.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xsaux/XCompressImagesAction.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
@@ -414,11 +414,13 @@ TEST_F(XGLEglTest, AMapsTextureIsMadeOnceAndARefusedCompressedLevelFails) {
   pGood->m_Format = XImage::kImageFormat_A8R8G8B8;
   pGood->m_Width = pGood->m_Height = 16;
   pGood->AllocateLevels(true);
-  for (uint32_t i = 0; i < pGood->GetDataSize(); ++i) pGood->GetWritableData()[i] = static_cast<uint8_t>(i * 5);
+  for (uint32_t i = 0; i < pGood->GetDataSize(); ++i)
+    pGood->GetWritableData()[i] = static_cast<uint8_t>(i * 5);
   IXUnknown* pObject = XCompressImagesAction::c_class.CreateInstance();
   ASSERT_NE(pObject, nullptr);
   pObject->AddRef();
-  ASSERT_EQ(static_cast<XCompressImagesAction*>(static_cast<IXAction*>(pObject))->CompressImage(pGood.Get()), 0);
+  ASSERT_EQ(static_cast<XCompressImagesAction*>(static_cast<IXAction*>(pObject))->CompressImage(pGood.Get()),
+            0);
   pObject->Release();
   ASSERT_EQ(pGood->m_Format, XImage::kImageFormat_DXT5);
   ASSERT_EQ(pGood->m_MipLevels, 5u);
