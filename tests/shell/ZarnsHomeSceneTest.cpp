@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,7 +231,8 @@ struct WindowSize {
 // main menu is entered again after it and before the picture of frame uLast.
 void ExpectAPageOfTheMenuInAWindow(const char* pszScratch, const std::string& strKeys, const char* pszScene,
                                    uint32_t uPicture, uint32_t uLast, const char* pszGolden,
-                                   const char* pszSave = nullptr, WindowSize size = {}) {
+                                   const char* pszSave = nullptr, WindowSize size = {},
+                                   const std::function<void(const goldentest::Picture&)>& checkPicture = {}) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data(pszScratch);
@@ -264,6 +266,11 @@ void ExpectAPageOfTheMenuInAWindow(const char* pszScratch, const std::string& st
   EXPECT_LT(uPictured, uAgain) << strOut;
   EXPECT_LT(uAgain, strOut.find("as " + frame(uLast))) << strOut;
   goldentest::ExpectGoldenPicture(picture, pszGolden, "in_a_window", 3, 0.005);
+  if (checkPicture) {
+    goldentest::Picture shot;
+    ASSERT_TRUE(goldentest::ReadPicture(picture, shot)) << picture;
+    checkPicture(shot);
+  }
 }
 
 // The main menu's Missions, opened by the keys (left of Local Match, Enter)
@@ -283,13 +290,14 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusMissionsListTheMissionTableAsTheGo
 // below it, the side key given, then up and Enter) in a 1280 x 720 window
 // on the player's save of tests/shell/PlayerProfileSave.h; Back returns.
 void ExpectATitleRowPageOnThePlayersSave(const char* pszScratch, uint32_t uSideKey, const char* pszScene,
-                                         const char* pszGolden) {
+                                         const char* pszGolden,
+                                         const std::function<void(const goldentest::Picture&)>& checkPicture = {}) {
   constexpr uint32_t kUp = 0xC8, kEnter = 0x1C;
   std::string strKeys;
   shelltest::AddKeyPresses(strKeys, 1520, {uSideKey, kUp, kEnter});
   shelltest::AddKeyPresses(strKeys, 1900, {kEnter});  // Back
   ExpectAPageOfTheMenuInAWindow(pszScratch, strKeys, pszScene, 1800, 2100, pszGolden, shelltest::kPlayerProfileSave,
-                                {1280, 720});
+                                {1280, 720}, checkPicture);
 }
 
 // The main menu's Profile (above Missions, left of the title): the
@@ -303,10 +311,31 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusProfileShowsThePlayersFiguresAsThe
 
 // The main menu's Rewards (above Online Match, right of the title): the
 // nine categories and the rewards of each list, the save's unlocked top
-// hat among the hats and the cross marked "Locked", as the golden picture
+// hat among the hats and the cross marked "Locked", each with its picture
+// at the left of its row (the hat's red band, the cross's green mound;
+// the row's plate is blue), as the golden picture
 // tests/shell/golden/RewardsScene.png shows them.
 TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusRewardsListTheRewardsAsTheGoldenPictureShowsThem) {
-  ExpectATitleRowPageOnThePlayersSave("rewards_scene", 0xCD /* Right */, "Rewards", "RewardsScene.png");
+  ExpectATitleRowPageOnThePlayersSave("rewards_scene", 0xCD /* Right */, "Rewards", "RewardsScene.png",
+                                      [](const goldentest::Picture& shot) {
+    ASSERT_EQ(shot.uWidth, 1280u);
+    // The pixels of the picture's square (at 1280 x 720) that pass the test.
+    const auto count = [&](unsigned x0, unsigned y0, const auto& test) {
+      unsigned uHits = 0;
+      for (unsigned y = y0; y < y0 + 30; ++y)
+        for (unsigned x = x0; x < x0 + 30; ++x) {
+          const unsigned c = shot.RGB(x, y);
+          uHits += test(static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)) ? 1 : 0;
+        }
+      return uHits;
+    };
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+    const auto green = [](int r, int g, int b) { return g > r + 40 && g > b + 40; };
+    EXPECT_GE(count(350, 155, red), 8u) << "no top hat's band at the left of the hat's row";
+    EXPECT_GE(count(644, 155, green), 8u) << "no cross's mound at the left of the gravestone's row";
+    // The fanfare's row shows no picture: its reward names none.
+    EXPECT_EQ(count(350, 375, red) + count(350, 375, green), 0u);
+  });
 }
 
 // The main menu's Workshop, opened by the keys (down to Options, left to

@@ -51,7 +51,8 @@ Painter PainterOf(const Datum* pField) {
                             {"HandGrab", Painter::kHandGrab},   {"Star", Painter::kStar},
                             {"Landscape", Painter::kLandscape}, {"Walk", Painter::kWalk},
                             {"Crosshair", Painter::kCrosshair}, {"Blast", Painter::kBlast},
-                            {"Clock", Painter::kClock}};
+                            {"Clock", Painter::kClock},         {"TopHat", Painter::kTopHat},
+                            {"Cross", Painter::kCross},         {"Portrait", Painter::kPortrait}};
   const std::string strName = TextOf(pField);
   for (const Row& row : kRows)
     if (strName == row.pszName) return row.ePainter;
@@ -453,6 +454,56 @@ Image PaintArt(const ArtEntry& entry, const Content::Style& style) {
       FillShape(image, ink, [&](float x, float y) {
         return hand(x, y, 0.0f, r * 0.72f, 1.6f) || hand(x, y, 1.0472f, r * 0.5f, 2.2f) ||
                std::hypot(x - cx, y - cy) <= 3.0f;
+      });
+      break;
+    }
+    case Painter::kTopHat: {
+      // The crown, a little narrower at its top, over a wide brim; a band in
+      // the style's red round the crown's foot.
+      const float fTop = h * 0.12f, fBand = h * 0.62f, fBrim = h * 0.76f, fFoot = h * 0.88f;
+      PaintPolygon(image,
+                   {{w * 0.30f, fTop}, {w * 0.70f, fTop}, {w * 0.73f, fBrim}, {w * 0.95f, fBrim}, {w * 0.95f, fFoot},
+                    {w * 0.05f, fFoot}, {w * 0.05f, fBrim}, {w * 0.27f, fBrim}},
+                   entry.fill, style, 1.2f, 1.2f);
+      const Colour* pRed = style.Find("Red");
+      FillShape(image, pRed ? *pRed : ink, [&](float x, float y) {
+        return y >= fBand && y <= fBrim - 2.0f && x >= w * 0.29f && x <= w * 0.71f;
+      });
+      break;
+    }
+    case Painter::kCross: {
+      // An upright cross on a mound of the style's grass.
+      const float cx = w * 0.5f, fArm = w * 0.09f, fBar = h * 0.3f, fMound = h * 0.84f;
+      const Colour* pGrass = style.Find("Grass");
+      const Colour& grass = pGrass ? *pGrass : entry.fill;
+      const auto mound = [&](float x, float y, float fGrow) {
+        return y <= h - 1.0f + fGrow && std::hypot((x - cx) / (w * 0.45f), (y - h) / (h - fMound)) <= 1.0f + fGrow / (h - fMound);
+      };
+      PaintPolygon(image,
+                   {{cx - fArm, h * 0.08f}, {cx + fArm, h * 0.08f}, {cx + fArm, fBar - fArm}, {w * 0.80f, fBar - fArm},
+                    {w * 0.80f, fBar + fArm}, {cx + fArm, fBar + fArm}, {cx + fArm, fMound + 2.0f}, {cx - fArm, fMound + 2.0f},
+                    {cx - fArm, fBar + fArm}, {w * 0.20f, fBar + fArm}, {w * 0.20f, fBar - fArm}, {cx - fArm, fBar - fArm}},
+                   entry.fill, style, 1.2f, 1.2f);
+      FillShape(image, ink, [&](float x, float y) { return mound(x, y, 0.0f); });
+      FillShape(image, grass, [&](float x, float y) { return mound(x, y, -2.0f); });
+      break;
+    }
+    case Painter::kPortrait: {
+      // A creature's head in the fill on a round plate of the style's cloud:
+      // two white eyes with dark pupils looking to the right, and a mouth.
+      const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f - 0.5f;
+      const Colour* pCloud = style.Find("Cloud");
+      PaintLitDisc(image, pCloud ? *pCloud : entry.fill, style, cx, cy, r, 2.0f, 0.25f, 0.6f);
+      PaintLitDisc(image, entry.fill, style, cx, cy + r * 0.12f, r * 0.66f, 2.0f, 0.25f, 0.6f);
+      const Colour* pWhite = style.Find("White");
+      for (float fSide : {-1.0f, 1.0f}) {
+        const float ex = cx + fSide * r * 0.26f, ey = cy - r * 0.08f;
+        FillShape(image, ink, [&](float x, float y) { return std::hypot(x - ex, y - ey) <= r * 0.2f; });
+        FillShape(image, pWhite ? *pWhite : entry.fill, [&](float x, float y) { return std::hypot(x - ex, y - ey) <= r * 0.2f - 1.5f; });
+        FillShape(image, ink, [&](float x, float y) { return std::hypot(x - ex - r * 0.07f, y - ey) <= r * 0.08f; });
+      }
+      FillShape(image, ink, [&](float x, float y) {
+        return SegmentDistance(x, y, cx - r * 0.2f, cy + r * 0.38f, cx + r * 0.2f, cy + r * 0.38f) <= 1.2f;
       });
       break;
     }

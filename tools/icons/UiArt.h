@@ -27,6 +27,10 @@
 // over a strip of ground), "Crosshair" (a sight's ring, its four ticks and
 // its centre), "Blast" (a burst of twelve points round a lighter core),
 // "Clock" (a face with its hands at ten past the hour).
+// The rewards' pictures, by the reward's front-end asset: "TopHat" (a
+// crown and brim with a red band), "Cross" (an upright cross on a grassy
+// mound); the default creature portraits: "Portrait" (a creature's head in
+// the fill, its eyes and mouth, on a round plate).
 // Refused, with file and line: an unknown entry, field or painter, a size
 // outside 1..56, an id outside 1..65535, a file or id named twice, a colour
 // not in the palette, an alpha outside 0..1, a mark without letters, a
@@ -47,7 +51,8 @@ inline constexpr int32_t kMaxArtSide = 56;  // with its padding inside a cell
 enum class Painter : uint8_t {
   kCapLeft, kCapRight, kBox, kArrow, kDot, kMark,
   kPanel, kFrame, kButton, kPressed, kTickBox, kTicked, kTick, kTrack, kKnob, kBackdrop,
-  kPointer, kHand, kHandPoint, kHandGrab, kStar, kLandscape, kWalk, kCrosshair, kBlast, kClock
+  kPointer, kHand, kHandPoint, kHandGrab, kStar, kLandscape, kWalk, kCrosshair, kBlast, kClock,
+  kTopHat, kCross, kPortrait
 };
 
 struct ArtEntry {

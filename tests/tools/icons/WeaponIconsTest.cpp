@@ -33,6 +33,19 @@ bool ReadSource(const std::string& strPath, std::string& rText) {
   return true;
 }
 
+// The quoted values that follow the key ("Image = \"", say) in a script of
+// the data folder, in the order they stand.
+std::vector<std::string> QuotedAfter(const std::string& strScript, const std::string& strKey) {
+  std::string strText;
+  std::vector<std::string> values;
+  if (!ReadSource(strScript, strText)) return values;
+  for (size_t uAt = strText.find(strKey); uAt != std::string::npos; uAt = strText.find(strKey, uAt + 1)) {
+    const size_t uStart = uAt + strKey.size();
+    values.push_back(strText.substr(uStart, strText.find('"', uStart) - uStart));
+  }
+  return values;
+}
+
 class WeaponIconsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -43,6 +56,9 @@ class WeaponIconsTest : public ::testing::Test {
     ASSERT_TRUE(Content::ReadStyle(Content::kStylePath, strStyle, s_style, strError)) << strError;
     ASSERT_TRUE(Icons::ReadTable(Icons::kTablePath, strTable, s_style, s_table, strError)) << strError;
     ASSERT_TRUE(Icons::MakePictures(s_table, &ReadSource, s_style, s_pictures, strError)) << strError;
+    std::string strArt;
+    ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strArt));
+    ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strArt, s_style, s_art, strError)) << strError;
   }
   static const Icons::Picture* PictureOf(uint16_t uId) {
     for (const Icons::Picture& picture : s_pictures)
@@ -61,11 +77,13 @@ class WeaponIconsTest : public ::testing::Test {
   static Content::Style s_style;
   static Icons::Table s_table;
   static std::vector<Icons::Picture> s_pictures;
+  static std::vector<Icons::ArtEntry> s_art;  // the shipped UI art
 };
 
 Content::Style WeaponIconsTest::s_style;
 Icons::Table WeaponIconsTest::s_table;
 std::vector<Icons::Picture> WeaponIconsTest::s_pictures;
+std::vector<Icons::ArtEntry> WeaponIconsTest::s_art;
 
 TEST_F(WeaponIconsTest, EveryEquipmentHasItsRowWithTheEquipmentTablesThreePictures) {
   ASSERT_EQ(s_table.rows.size(), static_cast<size_t>(EquipEnum::kEquip_Max));
@@ -314,10 +332,8 @@ TEST_F(WeaponIconsTest, ATableThatDoesNotHoldIsRefusedWithItsLine) {
 // caps), painted with an ink edge; a table that does not hold is refused
 // with its line.
 TEST_F(WeaponIconsTest, TheHudArtIsPaintedAtItsSizesWithAnInkEdge) {
-  std::string strText, strError;
-  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
-  std::vector<Icons::ArtEntry> entries;
-  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
+  const std::vector<Icons::ArtEntry>& entries = s_art;
+  std::string strError;
   std::map<std::string, Icons::Image> art;
   for (const Icons::Picture& picture : Icons::PaintAllArt(entries, s_style)) {
     EXPECT_EQ(PictureOf(picture.uId), nullptr) << picture.strFile << " takes an icon's id";
@@ -402,10 +418,8 @@ TEST_F(WeaponIconsTest, TheHudArtIsPaintedAtItsSizesWithAnInkEdge) {
 // backdrop is opaque and lighter towards its horizon; each cursor is drawn
 // where the GUI data's hot spot stands and clear far from it.
 TEST_F(WeaponIconsTest, TheFrontEndsPiecesStretchAndTheCursorsStandOnTheirHotSpots) {
-  std::string strText, strError;
-  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
-  std::vector<Icons::ArtEntry> entries;
-  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
+  const std::vector<Icons::ArtEntry>& entries = s_art;
+  std::string strError;
   std::map<std::string, Icons::Image> art;
   size_t uNineSlices = 0;
   for (const Icons::ArtEntry& entry : entries) {
@@ -509,10 +523,7 @@ TEST_F(WeaponIconsTest, TheFrontEndsPiecesStretchAndTheCursorsStandOnTheirHotSpo
 // records or painted by this tool (the icons and the UI art); each sprite
 // set of the bundles painted from the art ("art:<file>") names a row of it.
 TEST_F(WeaponIconsTest, EveryPictureTheUiFilesNameIsInTheArchiveOrPainted) {
-  std::string strText, strError;
-  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
-  std::vector<Icons::ArtEntry> entries;
-  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
+  const std::vector<Icons::ArtEntry>& entries = s_art;
   std::set<std::string> held, art;
   for (const Icons::Picture& picture : s_pictures) held.insert(picture.strFile);
   for (const Icons::ArtEntry& entry : entries) held.insert(entry.strFile), art.insert(entry.strFile);
@@ -559,17 +570,8 @@ TEST_F(WeaponIconsTest, EveryPictureTheUiFilesNameIsInTheArchiveOrPainted) {
 // texture of that name): opaque, inside an ink edge, the sky above lighter
 // than the hills below it, and no two themes' pictures alike.
 TEST_F(WeaponIconsTest, EachThemesPictureIsPaintedUnderTheNameItsThemeGives) {
-  std::string strText, strThemes, strError;
-  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
-  ASSERT_TRUE(ReadSource("Scripts/Themes.txt", strThemes));
-  std::vector<Icons::ArtEntry> entries;
-  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
-  std::vector<std::string> names;
-  for (size_t uAt = strThemes.find("FrontendBackground = \""); uAt != std::string::npos;
-       uAt = strThemes.find("FrontendBackground = \"", uAt + 1)) {
-    const size_t uStart = uAt + 22;
-    names.push_back(strThemes.substr(uStart, strThemes.find('"', uStart) - uStart));
-  }
+  const std::vector<Icons::ArtEntry>& entries = s_art;
+  const std::vector<std::string> names = QuotedAfter("Scripts/Themes.txt", "FrontendBackground = \"");
   ASSERT_EQ(names.size(), 3u);
   const Content::Colour ink = Icons::OutlineOf(s_style);
   const auto lum = [](const uint8_t* p) { return p[0] + p[1] + p[2]; };
@@ -603,16 +605,8 @@ TEST_F(WeaponIconsTest, EachThemesPictureIsPaintedUnderTheNameItsThemeGives) {
 // name: a picture of its own, inked, with its fill showing, and clear round
 // its drawing.
 TEST_F(WeaponIconsTest, EachHowToPlayTopicsPictureIsPaintedUnderTheNameTheTopicGives) {
-  std::string strText, strTopics, strError;
-  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
-  ASSERT_TRUE(ReadSource("Scripts/HowToPlay.txt", strTopics));
-  std::vector<Icons::ArtEntry> entries;
-  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
-  std::vector<std::string> names;
-  for (size_t uAt = strTopics.find("Image = \""); uAt != std::string::npos; uAt = strTopics.find("Image = \"", uAt + 1)) {
-    const size_t uStart = uAt + 9;
-    names.push_back(strTopics.substr(uStart, strTopics.find('"', uStart) - uStart));
-  }
+  const std::vector<Icons::ArtEntry>& entries = s_art;
+  const std::vector<std::string> names = QuotedAfter("Scripts/HowToPlay.txt", "Image = \"");
   ASSERT_GE(names.size(), 3u);
   const Content::Colour ink = Icons::OutlineOf(s_style);
   const auto isInk = [&](const uint8_t* p) {
@@ -634,6 +628,55 @@ TEST_F(WeaponIconsTest, EachHowToPlayTopicsPictureIsPaintedUnderTheNameTheTopicG
     EXPECT_GT(fFill, 0.1f);
     EXPECT_GT(fClear, 0.2f);
     EXPECT_TRUE(looks.insert(image.rgba).second) << "looks like another topic's picture";
+  }
+}
+
+// Each reward that names a front-end asset finds its picture painted under
+// that name, drawn as the thing it is: the hat's brim wider than its crown,
+// the cross's bar wider than its upright, each inked and clear around.
+TEST_F(WeaponIconsTest, EachRewardsFrontEndPictureIsPaintedUnderTheAssetItNames) {
+  const std::vector<Icons::ArtEntry>& entries = s_art;
+  const std::vector<std::string> assets = QuotedAfter("Scripts/Rewards.txt", "FrontendAsset = \"");
+  const std::set<std::string> names(assets.begin(), assets.end());
+  // The row (as a share of the height) whose opaque span is the wider.
+  struct Case {
+    const char* pszName;
+    float fWide, fNarrow;
+  } static const kCases[] = {{"TopHat", 0.82f, 0.3f}, {"Cross", 0.3f, 0.6f}};
+  ASSERT_EQ(names, (std::set<std::string>{"Cross", "TopHat"})) << "a reward names a picture no case draws";
+  const auto opaque = [](const uint8_t* p) { return p[3] > 128; };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    Icons::Image image;
+    ASSERT_TRUE(Icons::PaintNamed(entries, c.pszName, s_style, image));
+    ASSERT_EQ(image.iWidth, 56);
+    const auto rowAt = [&](float fDown) { return static_cast<int>(fDown * static_cast<float>(image.iHeight)); };
+    const float fWide = Share(image, 0, rowAt(c.fWide), image.iWidth, rowAt(c.fWide) + 1, opaque);
+    const float fNarrow = Share(image, 0, rowAt(c.fNarrow), image.iWidth, rowAt(c.fNarrow) + 1, opaque);
+    EXPECT_GT(fWide, fNarrow * 1.5f);
+    EXPECT_GT(fNarrow, 0.1f) << "nothing drawn at the narrow row";
+    EXPECT_GT(Share(image, 0, 0, image.iWidth, image.iHeight, [](const uint8_t* p) { return p[3] == 0; }), 0.3f);
+    EXPECT_EQ(Share(image, 0, 0, 2, image.iHeight, opaque), 0.0f) << "the drawing touches the left edge";
+  }
+}
+
+// The six default creature portraits stand at the UI cache's pictures 436
+// to 441, each its own head colour on the same plate, with white eyes.
+TEST_F(WeaponIconsTest, TheSixDefaultPortraitsAreTheGamerPicturesAndEachIsItsOwn) {
+  const std::vector<Icons::ArtEntry>& entries = s_art;
+  const std::vector<Icons::Picture> pictures = Icons::PaintAllArt(entries, s_style);
+  std::set<std::vector<uint8_t>> looks;
+  for (uint16_t uId = 436; uId <= 441; ++uId) {
+    SCOPED_TRACE(uId);
+    const auto it = std::find_if(pictures.begin(), pictures.end(), [&](const Icons::Picture& p) { return p.uId == uId; });
+    ASSERT_NE(it, pictures.end());
+    const Icons::Image& image = it->image;
+    ASSERT_EQ(image.iWidth, 56);
+    EXPECT_EQ(image.At(0, 0)[3], 0) << "the plate is round";
+    EXPECT_EQ(image.At(28, 28)[3], 255);
+    EXPECT_GT(Share(image, 0, 0, 56, 56, [](const uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; }), 0.01f)
+        << "no white of the eyes";
+    EXPECT_TRUE(looks.insert(image.rgba).second) << "looks like another portrait";
   }
 }
 
