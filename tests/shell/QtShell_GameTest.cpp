@@ -111,9 +111,9 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The game part: the UI after the game application, then the world.
       "Setting Root to [ root:/UIData/ ]",
       // The archive's twelve pictures and pages (the legal, loading and
-      // level pictures), and the weapon icons' and the UI art's 5 pages,
-      // 276 icons, 36 pictures and their list by id.
-      "Mounted the UI archive wadsystem:uidata_0.wad: 335 files",
+      // level pictures), and the weapon icons' and the UI art's 6 pages,
+      // 276 icons, 44 pictures and their list by id.
+      "Mounted the UI archive wadsystem:uidata_0.wad: 344 files",
       "The UI resource list uidata:/system/ui_reslist.txt was read",
       "The icon list uidata:/system/ui_iconlist.txt was read",
       "UI flow graph uidata:/system/system.flw: 2 items",
