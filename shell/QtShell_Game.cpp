@@ -18,6 +18,7 @@
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WSRM_Paths.h"
 #include "common/worldsystem/WSRM_System.h"
@@ -415,6 +416,37 @@ bool QtShell_Game::HasNamedShots() const {
   return false;
 }
 
+namespace {
+// Whether the flow's top scene is the one of that name, loaded.
+bool IsFlowSceneShown(const std::string& strName) {
+  const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
+  return pTop != nullptr && pTop->IsLoaded() && strName == pTop->GetName();
+}
+}  // namespace
+
+void QtShell_Game::TakeDueUiLines(sys::KeyScript& script, uint32_t uFrame, std::vector<sys::ScriptedKey>& rDue,
+                                  size_t& rWaitsTold) {
+  const char* pszClock = script.IsOnProgramClock() ? "program" : "front end";
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  script.TakeDueUi(uFrame, rDue);
+  while (const std::string* pScene = script.GetDueWait(uFrame)) {
+    if (!IsFlowSceneShown(*pScene)) {
+      if (rWaitsTold <= script.GetWaitsMet()) {
+        pLog->Log20("QtShell_Game", "Key script: from tick %u of the %s it waits for the scene \"%s\"", uFrame,
+                    pszClock, pScene->c_str());
+        rWaitsTold = script.GetWaitsMet() + 1;
+      }
+      return;
+    }
+    pLog->Log20("QtShell_Game",
+                "Key script: the scene \"%s\" is shown at tick %u of the %s; the lines after its wait count from there",
+                pScene->c_str(), uFrame, pszClock);
+    script.MeetWait(uFrame);
+    rWaitsTold = script.GetWaitsMet();
+    script.TakeDueUi(uFrame, rDue);
+  }
+}
+
 void QtShell_Game::DeliverFrontEnd(const sys::KeyScript& script, std::vector<sys::ScriptedKey>& rDue,
                                    std::vector<sys::ScriptedKey>& rHeldOver, uint32_t uTick) {
   const char* pszClock = script.IsOnProgramClock() ? "program" : "front end";
@@ -456,13 +488,13 @@ void QtShell_Game::FeedScriptedKeys() {
     std::vector<sys::ScriptedKey> due;
     due.swap(m_FrontEndKeysHeldOver);
     m_pFrontEndKeyScript->TakeDue(uUiFrame, due);
-    m_pFrontEndKeyScript->TakeDueUi(uUiFrame, due);
+    TakeDueUiLines(*m_pFrontEndKeyScript, uUiFrame, due, m_uFrontEndWaitsTold);
     DeliverFrontEnd(*m_pFrontEndKeyScript, due, m_FrontEndKeysHeldOver, uUiFrame);
   }
   if (m_pKeyScript && (!m_pKeyScript->IsUiDone() || !m_UiKeysHeldOver.empty())) {
     std::vector<sys::ScriptedKey> due;
     due.swap(m_UiKeysHeldOver);
-    m_pKeyScript->TakeDueUi(uUiFrame, due);
+    TakeDueUiLines(*m_pKeyScript, uUiFrame, due, m_uUiWaitsTold);
     DeliverFrontEnd(*m_pKeyScript, due, m_UiKeysHeldOver, uUiFrame);
   }
   FeedScriptedMatchKeys();
@@ -603,6 +635,9 @@ void QtShell_Game::Deliver(const sys::ScriptedKey& change, const char* pszClock,
       return;
     case sys::ScriptedKey::kShot:
       // Asked for by the callers, which know the shot's name.
+      return;
+    case sys::ScriptedKey::kWait:
+      // Met by TakeDueUiLines, never handed out.
       return;
     case sys::ScriptedKey::kPadAttach:
     case sys::ScriptedKey::kPadDetach:

@@ -135,6 +135,11 @@ class QtShell_Game {
   void Deliver(const sys::ScriptedKey& change, const char* pszClock, uint32_t uTick);
   // The due changes of the front end's clock: a key let go in the frame it
   // went down is held over to the next frame.
+  // The script's UI frame lines due at uFrame, past every wait whose scene
+  // the flow shows; told the first frame a wait holds them, and when it is
+  // met. rWaitsTold: how many of its waits were told.
+  void TakeDueUiLines(sys::KeyScript& script, uint32_t uFrame, std::vector<sys::ScriptedKey>& rDue,
+                      size_t& rWaitsTold);
   void DeliverFrontEnd(const sys::KeyScript& script, std::vector<sys::ScriptedKey>& rDue,
                        std::vector<sys::ScriptedKey>& rHeldOver, uint32_t uTick);
   // A script's shot: the picture of the next frame drawn, as strFile.
@@ -193,6 +198,8 @@ class QtShell_Game {
   std::unique_ptr<sys::KeyScript> m_pFrontEndKeyScript;
   std::vector<sys::ScriptedKey> m_FrontEndKeysHeldOver;
   std::vector<sys::ScriptedKey> m_UiKeysHeldOver;
+  size_t m_uFrontEndWaitsTold = 0;
+  size_t m_uUiWaitsTold = 0;
   GameApp* m_pGameApp = nullptr;
   QtShell_UI m_UI;
   QtShell_Screenshots m_Screenshots;

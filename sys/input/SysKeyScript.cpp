@@ -194,16 +194,32 @@ bool IsShotName(std::string_view name) {
   return true;
 }
 
+// A scene's name: the rest of the line without the spaces around it, 1 to
+// kMaxSceneName printable characters.
+bool TakeSceneName(std::string_view line, std::string_view& rName) {
+  while (!line.empty() && IsSpace(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsSpace(line.back())) line.remove_suffix(1);
+  if (line.empty() || line.size() > KeyScript::kMaxSceneName) return false;
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) return false;
+  rName = line;
+  return true;
+}
+
 }  // namespace
 
 bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
   m_Changes.clear();
   m_UiChanges.clear();
   m_ShotNames.clear();
+  m_WaitScenes.clear();
   m_bProgramClock = false;
   m_uNext = m_uNextUi = 0;
+  m_uUiBase = 0;
+  m_uWaitsMet = 0;
   std::vector<ScriptedKey> changes, uiChanges;
-  std::vector<std::string> shotNames;
+  std::vector<std::string> shotNames, waitScenes;
+  uint32_t uStretchLastTick = 0;  // the latest UI frame line of this stretch
   bool bProgramClock = false;
   bool bFirstLine = true;
   uint32_t uLastTick = 0;
@@ -243,6 +259,30 @@ bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
       change.bUiFrame = true;
     }
     const std::string_view device = NextWord(line);
+    if (EqualsNoCase(device, "wait")) {
+      if (!change.bUiFrame)
+        return Fail(strWhy, uLine, "a wait is timed by the UI frames: \"ui <frame> wait <scene>\"");
+      std::string_view scene;
+      if (!TakeSceneName(line, scene))
+        return Fail(strWhy, uLine, "a wait names its scene: 1 to 64 printable characters");
+      if (change.uTick < uStretchLastTick)
+        return Fail(strWhy, uLine, "a wait's frame is at or after those of the lines before it");
+      if (waitScenes.size() >= kMaxWaits) return Fail(strWhy, uLine, "a script waits at most 256 times");
+      if (changes.size() + uiChanges.size() >= kMaxChanges)
+        return Fail(strWhy, uLine, "a script holds at most 65536 changes");
+      change.eKind = ScriptedKey::kWait;
+      change.uWait = static_cast<uint16_t>(waitScenes.size());
+      change.uStretch = static_cast<uint16_t>(waitScenes.size());
+      waitScenes.emplace_back(scene);
+      uiChanges.push_back(change);
+      // The lines after it count from the frame it is met.
+      uStretchLastTick = uLastTick = 0;
+      continue;
+    }
+    if (change.bUiFrame) {
+      change.uStretch = static_cast<uint16_t>(waitScenes.size());
+      uStretchLastTick = std::max(uStretchLastTick, change.uTick);
+    }
     const bool bQuit = EqualsNoCase(device, "quit");
     if (bQuit) change.eKind = ScriptedKey::kQuit;
     if (EqualsNoCase(device, "shot")) {
@@ -268,10 +308,14 @@ bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
   }
   const auto byTick = [](const ScriptedKey& a, const ScriptedKey& b) { return a.uTick < b.uTick; };
   std::stable_sort(changes.begin(), changes.end(), byTick);
-  std::stable_sort(uiChanges.begin(), uiChanges.end(), byTick);
+  // Each stretch in tick order, the wait that ends it last.
+  std::stable_sort(uiChanges.begin(), uiChanges.end(), [](const ScriptedKey& a, const ScriptedKey& b) {
+    return a.uStretch != b.uStretch ? a.uStretch < b.uStretch : a.uTick < b.uTick;
+  });
   m_Changes = std::move(changes);
   m_UiChanges = std::move(uiChanges);
   m_ShotNames = std::move(shotNames);
+  m_WaitScenes = std::move(waitScenes);
   m_bProgramClock = bProgramClock;
   strWhy.clear();
   return true;
@@ -281,9 +325,32 @@ void KeyScript::TakeDue(uint32_t uTick, std::vector<ScriptedKey>& rOut) {
   while (m_uNext < m_Changes.size() && m_Changes[m_uNext].uTick <= uTick) rOut.push_back(m_Changes[m_uNext++]);
 }
 
+namespace {
+// A UI frame line's frame: its tick from the frame its stretch began.
+uint64_t UiFrameOf(const ScriptedKey& change, uint32_t uBase) { return uint64_t{uBase} + change.uTick; }
+}  // namespace
+
 void KeyScript::TakeDueUi(uint32_t uFrame, std::vector<ScriptedKey>& rOut) {
-  while (m_uNextUi < m_UiChanges.size() && m_UiChanges[m_uNextUi].uTick <= uFrame)
-    rOut.push_back(m_UiChanges[m_uNextUi++]);
+  while (m_uNextUi < m_UiChanges.size() && m_UiChanges[m_uNextUi].eKind != ScriptedKey::kWait &&
+         UiFrameOf(m_UiChanges[m_uNextUi], m_uUiBase) <= uFrame) {
+    ScriptedKey change = m_UiChanges[m_uNextUi++];
+    change.uTick = static_cast<uint32_t>(std::min<uint64_t>(UiFrameOf(change, m_uUiBase), UINT32_MAX));
+    rOut.push_back(change);
+  }
+}
+
+const std::string* KeyScript::GetDueWait(uint32_t uFrame) const {
+  if (m_uNextUi >= m_UiChanges.size()) return nullptr;
+  const ScriptedKey& next = m_UiChanges[m_uNextUi];
+  if (next.eKind != ScriptedKey::kWait || UiFrameOf(next, m_uUiBase) > uFrame) return nullptr;
+  return &m_WaitScenes[next.uWait];
+}
+
+void KeyScript::MeetWait(uint32_t uFrame) {
+  if (GetDueWait(uFrame) == nullptr) return;
+  ++m_uNextUi;
+  ++m_uWaitsMet;
+  m_uUiBase = uFrame;
 }
 
 std::string KeyScript::GetShotFileName(const ScriptedKey& shot) const {
@@ -294,8 +361,18 @@ std::string KeyScript::GetShotFileName(const ScriptedKey& shot) const {
 bool KeyScript::GetNextShotTick(bool bUiClock, uint32_t& rTick) const {
   const std::vector<ScriptedKey>& changes = bUiClock ? m_UiChanges : m_Changes;
   for (size_t i = bUiClock ? m_uNextUi : m_uNext; i < changes.size(); ++i) {
+    if (bUiClock && changes[i].eKind == ScriptedKey::kWait) {
+      // Its frame is known once the wait before it is met.
+      for (size_t j = i + 1; j < changes.size(); ++j) {
+        if (changes[j].eKind != ScriptedKey::kShot) continue;
+        rTick = UINT32_MAX;
+        return true;
+      }
+      return false;
+    }
     if (changes[i].eKind != ScriptedKey::kShot) continue;
-    rTick = changes[i].uTick;
+    rTick = bUiClock ? static_cast<uint32_t>(std::min<uint64_t>(UiFrameOf(changes[i], m_uUiBase), UINT32_MAX))
+                     : changes[i].uTick;
     return true;
   }
   return false;

@@ -63,6 +63,21 @@
 // "Home.bmp" into the screenshots folder, on either clock. A shot's name is
 // 1 to 64 letters, digits, "_" or "-" (never a path), each name once, at
 // most 256 shots a script.
+//
+// A UI frame's line (or a line of a script on the program clock) can wait
+// for a scene of the UI flow instead of pressing anything:
+//
+//   ui 900  wait Local Lobby   (from frame 900 on, hold until the flow's
+//                               top scene "Local Lobby" is shown)
+//   ui 40   28 down            (Return 40 frames after it was)
+//
+// The rest of the line is the scene's name as the flow names it (1 to 64
+// printable characters, spaces among them). The lines after a wait count
+// their frames from the frame the wait was met, not from the start; a
+// wait's frame is at or after those of the lines before it. Until the scene
+// is shown nothing after the wait is handed out; a scene that never comes
+// holds the rest of the script, and the run ends by its other ways (its
+// time limit, /QUITAFTERSHOTS, a signal). At most 256 waits a script.
 #pragma once
 
 #include <cstddef>
@@ -82,6 +97,7 @@ struct ScriptedKey {
     kMouseMove,
     kQuit,
     kShot,
+    kWait,
     // The pad's kinds come last: a kind from kPadButton on names a pad.
     kPadButton,
     kPadAxis,
@@ -99,6 +115,10 @@ struct ScriptedKey {
   int32_t iX = 0, iY = 0;  // the wheel's turn (both), or the motion
   float fValue = 0.0f;     // a pad axis: -1..1 for the sticks, 0..1 for the triggers
   uint16_t uShot = 0;      // a shot: its name's index in the script's names
+  uint16_t uWait = 0;      // a wait: its scene's index in the script's scenes
+  // The UI frame lines' stretch: each wait ends one, and the ticks of a
+  // stretch count from the frame the wait before it was met.
+  uint16_t uStretch = 0;
 };
 
 // The pad's controls by the names a script gives them, in the order of SDL's
@@ -121,6 +141,8 @@ class KeyScript {
   static constexpr uint32_t kMaxPads = 10;
   static constexpr size_t kMaxShotName = 64;
   static constexpr size_t kMaxShots = 256;
+  static constexpr size_t kMaxWaits = 256;
+  static constexpr size_t kMaxSceneName = 64;
 
   // Reads the text; false with the reason and its line in strWhy, and the
   // script then holds nothing.
@@ -129,8 +151,17 @@ class KeyScript {
   // Appends every change of the match's ticks due at or before uTick that
   // was not handed out yet.
   void TakeDue(uint32_t uTick, std::vector<ScriptedKey>& rOut);
-  // The same for the changes timed by the front end's UI frames.
+  // The same for the changes timed by the front end's UI frames, up to the
+  // first wait not met yet.
   void TakeDueUi(uint32_t uFrame, std::vector<ScriptedKey>& rOut);
+  // The scene the UI frames' lines wait for at uFrame: the next of them is a
+  // wait whose frame has come. Null when they wait for nothing.
+  const std::string* GetDueWait(uint32_t uFrame) const;
+  // The due wait is met at uFrame: the lines after it count from there.
+  void MeetWait(uint32_t uFrame);
+  // The frame the last wait was met (0 before any), and how many were.
+  uint32_t GetUiBase() const { return m_uUiBase; }
+  size_t GetWaitsMet() const { return m_uWaitsMet; }
 
   // The changes of the match's ticks, and those of the UI frames.
   const std::vector<ScriptedKey>& GetChanges() const { return m_Changes; }
@@ -149,11 +180,15 @@ class KeyScript {
   size_t GetShotCount() const { return m_ShotNames.size(); }
   // The tick of the next shot not handed out yet, of the UI frames' clock
   // (the program's, for a script on it) or of the match's; false when that
-  // clock has none left.
+  // clock has none left. A shot behind a wait not met yet has no tick yet:
+  // UINT32_MAX.
   bool GetNextShotTick(bool bUiClock, uint32_t& rTick) const;
 
  private:
   std::vector<std::string> m_ShotNames;
+  std::vector<std::string> m_WaitScenes;
+  uint32_t m_uUiBase = 0;
+  size_t m_uWaitsMet = 0;
   bool m_bProgramClock = false;
   std::vector<ScriptedKey> m_Changes;
   std::vector<ScriptedKey> m_UiChanges;

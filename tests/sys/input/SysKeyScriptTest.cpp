@@ -312,4 +312,131 @@ TEST(SysKeyScriptTest, UiFrameLinesAreHandedOutByTheirOwnClock) {
   EXPECT_TRUE(script.IsDone());
 }
 
+// A wait holds the UI frames' lines until it is met; the lines after it
+// count from the frame it was met, on either clock that times UI lines.
+TEST(SysKeyScriptTest, AWaitHoldsTheLinesAfterItAndTheyCountFromTheFrameItIsMet) {
+  struct Row {
+    const char* pszText;
+    bool bProgramClock;
+  };
+  const Row kRows[] = {
+      {"ui 10 28 down\nui 20 28 up\nui 20 wait  Local Lobby  \nui 5 205 down\nui 0 shot Lobby\n"
+       "ui 7 wait Options\nui 0 quit\n",
+       false},
+      {"clock program\n10 28 down\n20 28 up\n20 wait Local Lobby\n0 shot Lobby\n5 205 down\n7 wait Options\n"
+       "0 quit\n",
+       true},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszText);
+    sys::KeyScript script;
+    std::string strWhy;
+    ASSERT_TRUE(script.Parse(row.pszText, strWhy)) << strWhy;
+    EXPECT_EQ(script.IsOnProgramClock(), row.bProgramClock);
+    std::vector<sys::ScriptedKey> due;
+    EXPECT_EQ(script.GetDueWait(19), nullptr);
+    script.TakeDueUi(1000, due);
+    ASSERT_EQ(due.size(), 2u);  // the two before the wait, and no more however late
+    EXPECT_EQ(due[1].uTick, 20u);
+    const std::string* pScene = script.GetDueWait(1000);
+    ASSERT_NE(pScene, nullptr);
+    EXPECT_EQ(*pScene, "Local Lobby");  // the spaces around the name are not part of it
+    // The shot behind the wait has no frame yet, but is still to come.
+    uint32_t uShot = 0;
+    ASSERT_TRUE(script.GetNextShotTick(true, uShot));
+    EXPECT_EQ(uShot, UINT32_MAX);
+    EXPECT_FALSE(script.IsDone());
+    // Met at frame 1000: the next stretch counts from there.
+    script.MeetWait(1000);
+    EXPECT_EQ(script.GetWaitsMet(), 1u);
+    ASSERT_TRUE(script.GetNextShotTick(true, uShot));
+    EXPECT_EQ(uShot, 1000u);
+    due.clear();
+    script.TakeDueUi(1000, due);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].eKind, sys::ScriptedKey::kShot);
+    EXPECT_EQ(due[0].uTick, 1000u);
+    due.clear();
+    script.TakeDueUi(1005, due);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].uKey, 205);
+    EXPECT_EQ(due[0].uTick, 1005u);
+    // The second wait is not due before its own frame, 1007.
+    EXPECT_EQ(script.GetDueWait(1006), nullptr);
+    script.MeetWait(1006);  // a wait not due is not met
+    EXPECT_EQ(script.GetWaitsMet(), 1u);
+    ASSERT_NE(script.GetDueWait(1007), nullptr);
+    EXPECT_EQ(*script.GetDueWait(1007), "Options");
+    script.MeetWait(2000);
+    due.clear();
+    script.TakeDueUi(2000, due);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].eKind, sys::ScriptedKey::kQuit);
+    EXPECT_TRUE(script.IsDone());
+  }
+}
+
+// Lines of one stretch sort by their frames and the wait comes after them;
+// the match's ticks keep their own clock beside the waits.
+TEST(SysKeyScriptTest, AWaitEndsItsStretchAndLeavesTheMatchClockAlone) {
+  sys::KeyScript script;
+  std::string strWhy;
+  ASSERT_TRUE(script.Parse("ui 30 28 up\nui 30 28 down\n50 57 down\nui 30 wait Front End\nui 2 28 down\n"
+                           "ui 1 57 up\n",
+                           strWhy))
+      << strWhy;
+  std::vector<sys::ScriptedKey> due;
+  script.TakeDue(50, due);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].uTick, 50u);
+  due.clear();
+  script.TakeDueUi(30, due);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_FALSE(due[0].bPressed);  // one frame's lines in the order written
+  ASSERT_NE(script.GetDueWait(30), nullptr);
+  script.MeetWait(40);
+  due.clear();
+  script.TakeDueUi(42, due);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(due[0].uKey, 57);  // its stretch in frame order: 41, then 42
+  EXPECT_EQ(due[0].uTick, 41u);
+  EXPECT_EQ(due[1].uTick, 42u);
+}
+
+TEST(SysKeyScriptTest, ABadWaitRefusesTheScriptAndNamesTheLine) {
+  struct Row {
+    const char* pszText;
+    const char* pszWhy;
+  };
+  const std::string strLongName(65, 'a');
+  const std::string strLongLine = "ui 0 wait " + strLongName;
+  std::string strManyWaits;
+  for (int i = 0; i < 257; ++i) strManyWaits += "ui 0 wait Options\n";
+  const Row kRows[] = {
+      {"10 wait Options", "line 1: a wait is timed by the UI frames"},
+      {"ui 10 wait", "line 1: a wait names its scene"},
+      {"ui 10 wait   \t ", "line 1: a wait names its scene"},
+      {"ui 10 wait Opt\x01ions", "line 1: a wait names its scene"},
+      {"ui 10 wait Opt\xc3\xa9ons", "line 1: a wait names its scene"},
+      {strLongLine.c_str(), "line 1: a wait names its scene"},
+      {"ui 40 28 down\nui 39 wait Options", "line 2: a wait's frame is at or after"},
+      {"ui 40 28 down\nui 40 wait A\nui 5 28 up\nui 4 wait B", "line 4: a wait's frame is at or after"},
+      {"ui x wait Options", "line 1: the UI frame"},
+      {"clock program\n5 28 down\n5 wait A\n3 28 up\n2 28 down", "line 5: a script on the program clock gives"},
+      {strManyWaits.c_str(), "line 257: a script waits at most 256 times"},
+  };
+  for (const Row& row : kRows) {
+    sys::KeyScript script;
+    std::string strWhy;
+    EXPECT_FALSE(script.Parse(row.pszText, strWhy)) << row.pszText;
+    EXPECT_EQ(strWhy.rfind(row.pszWhy, 0), 0u) << row.pszText << " -> " << strWhy;
+    EXPECT_TRUE(script.GetUiChanges().empty());
+    EXPECT_EQ(script.GetDueWait(100000), nullptr);
+  }
+  // A name at the longest, and a wait at frame 0 of a stretch, are good.
+  sys::KeyScript script;
+  std::string strWhy;
+  EXPECT_TRUE(script.Parse("ui 0 wait " + std::string(64, 'a') + "\nui 0 wait B", strWhy)) << strWhy;
+}
+
 }  // namespace
