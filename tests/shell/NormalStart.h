@@ -41,18 +41,26 @@ inline void AddKeyPresses(std::string& strKeys, uint32_t uTick, std::initializer
   }
 }
 
-// Enter at the start screen; at the menu, well after it has shown, Enter
-// takes "Local Match"; in the lobby, whose focus starts on "Add Player",
-// Enter twice seats two players on this machine (each on a side of its
-// own), Down reaches the start button and Enter starts the match. The menu
-// comes after a threaded preload, at about tick 1650 here; its keys come at
-// 4000, so that a slower machine's preload still ends before them.
+// Enter at the start screen; at the menu, 100 frames after it is shown,
+// Enter takes "Local Match"; in the lobby, whose focus starts on "Add
+// Player", Enter twice seats two players on this machine (each on a side of
+// its own), Down reaches the start button and Enter starts the match. The
+// menu comes after a threaded preload (at about tick 1650 on a quiet
+// machine, thousands later on a loaded one): the keys wait for each scene
+// rather than for a frame that a slow preload might not have reached.
+#define ZARNS_TO_THE_LOCAL_LOBBY_KEYS                                                 \
+  "# tick key state\n"                                                               \
+  "ui 900 28 down\nui 910 28 up\n"                                                   \
+  "ui 910 wait Front End\n"                                                          \
+  "ui 100 28 down\nui 110 28 up\n"                                                   \
+  "ui 110 wait Local Lobby\n"
+// The road to the local lobby alone: the lines a script adds count from the
+// frame the lobby is shown.
+inline constexpr const char* kToTheLocalLobbyKeys = ZARNS_TO_THE_LOCAL_LOBBY_KEYS;
 inline constexpr const char* kLocalMatchKeys =
-    "# tick key state\n"
-    "900 28 down\n910 28 up\n"
-    "4000 28 down\n4010 28 up\n"
-    "4300 28 down\n4310 28 up\n4400 28 down\n4410 28 up\n"
-    "4500 208 down\n4510 208 up\n4600 28 down\n4610 28 up\n";
+    ZARNS_TO_THE_LOCAL_LOBBY_KEYS
+    "ui 100 28 down\nui 110 28 up\nui 200 28 down\nui 210 28 up\n"
+    "ui 300 208 down\nui 310 208 up\nui 400 28 down\nui 410 28 up\n";
 
 // The keyboard's person and a pad's reach a match from the lobby by keys,
 // the pad plugged in before the menu: Return at the start screen and at

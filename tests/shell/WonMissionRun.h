@@ -43,17 +43,6 @@ inline bool MakeTheFirstMatchAWinnableCampaignMission(std::string& s) {
   return MakeTheOpeningTeamOneFrailCreature(s);
 }
 
-// The front end's keys of kLocalMatchKeys, each step well after the scene
-// before it is up: the menu comes after a threaded preload, which on a
-// loaded machine ends thousands of ticks later than on a quiet one, and a
-// key given before its scene is lost.
-inline constexpr const char* kWonMissionFrontEndKeys =
-    "# tick key state\n"
-    "900 28 down\n910 28 up\n"
-    "12000 28 down\n12010 28 up\n"
-    "13000 28 down\n13010 28 up\n13100 28 down\n13110 28 up\n"
-    "13200 208 down\n13210 208 up\n13300 28 down\n13310 28 up\n";
-
 inline constexpr const char* kWonMissionRoundOver = "BaseRoundLogic: round over (round ender";
 inline constexpr const char* kWonMissionMilestonePass = "SaveGameMan: the milestone pass is complete";
 
@@ -61,7 +50,7 @@ inline constexpr const char* kWonMissionMilestonePass = "SaveGameMan: the milest
 // wait (PrepareLocalMatchStart); the arguments each run of it is given (the
 // match's key script).
 inline std::vector<std::string> PrepareWonMission(zarnstest::ScratchData& data) {
-  PrepareLocalMatchStart(data, kWonMissionFrontEndKeys);
+  PrepareLocalMatchStart(data);
   KeepTheLevelsMatch(data);
   EXPECT_TRUE(EditFirstMatchAndRebake(data.Data(), MakeTheFirstMatchAWinnableCampaignMission));
   // The first person's opening turn (from about tick 880): the bazooka

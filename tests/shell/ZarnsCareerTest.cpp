@@ -278,10 +278,13 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   const std::vector<uint8_t> damagedMain = shelltest::WonMissionBytes(main);
   const std::vector<uint8_t> damagedPrev = shelltest::WonMissionBytes(prev);
   const std::string strFrontEndKeys = data.Read("keys.txt");
-  ASSERT_EQ(strFrontEndKeys.rfind("# tick key state\n900 28 down\n910 28 up\n", 0), 0u) << strFrontEndKeys;
+  // The choice's lines keep their frames from the start (the menu's keys
+  // wait for the menu, which comes after the choice).
+  const std::string strStartKeys = "# tick key state\nui 900 28 down\nui 910 28 up\n";
+  ASSERT_EQ(strFrontEndKeys.rfind(strStartKeys, 0), 0u) << strFrontEndKeys;
   const auto ChoiceKeys = [&](const std::string& strChoice) {
     std::string strKeys = strFrontEndKeys;
-    strKeys.insert(std::string("# tick key state\n900 28 down\n910 28 up\n").size(), strChoice);
+    strKeys.insert(strStartKeys.size(), strChoice);
     data.Write("keys.txt", strKeys);
   };
   ChoiceKeys("2900 shot SaveChoice\n3000 28 down\n3010 28 up\n");

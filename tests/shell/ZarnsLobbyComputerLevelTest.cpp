@@ -58,23 +58,22 @@ bool MatchStarted(const std::string& strOutput) {
 // the level to 5; Left and Return take it to 4. Then Left twice reaches the
 // row's team and Left again "Add Player"; Down twice reaches the start
 // button, whose Return starts the match.
-constexpr const char* kKeys =
-    "# tick key state\n"
-    "900 28 down\n910 28 up\n"
-    "4000 28 down\n4010 28 up\n"
-    "4300 28 down\n4310 28 up\n"
-    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
-    "4600 200 down\n4603 200 up\n4700 205 down\n4703 205 up\n"
-    "4800 208 down\n4803 208 up\n4900 205 down\n4903 205 up\n5000 205 down\n5003 205 up\n"
-    "5100 28 down\n5110 28 up\n5200 28 down\n5210 28 up\n"
-    "5300 203 down\n5303 203 up\n5400 28 down\n5410 28 up\n"
-    "5500 203 down\n5503 203 up\n5600 203 down\n5603 203 up\n5700 203 down\n5703 203 up\n"
-    "5800 208 down\n5803 208 up\n5900 208 down\n5903 208 up\n6000 28 down\n6010 28 up\n";
+const std::string kKeys =
+    shelltest::kToTheLocalLobbyKeys + std::string(
+        "ui 100 28 down\nui 110 28 up\nui 200 208 down\nui 203 208 up\n"
+        "ui 300 28 down\nui 310 28 up\nui 400 200 down\nui 403 200 up\n"
+        "ui 500 205 down\nui 503 205 up\nui 600 208 down\nui 603 208 up\n"
+        "ui 700 205 down\nui 703 205 up\nui 800 205 down\nui 803 205 up\n"
+        "ui 900 28 down\nui 910 28 up\nui 1000 28 down\nui 1010 28 up\n"
+        "ui 1100 203 down\nui 1103 203 up\nui 1200 28 down\nui 1210 28 up\n"
+        "ui 1300 203 down\nui 1303 203 up\nui 1400 203 down\nui 1403 203 up\n"
+        "ui 1500 203 down\nui 1503 203 up\nui 1600 208 down\nui 1603 208 up\n"
+        "ui 1700 208 down\nui 1703 208 up\nui 1800 28 down\nui 1810 28 up\n");
 
 TEST(ZarnsLobbyComputerLevelTest, ByKeysThePersonStepsTheComputersLevelAndTheMatchPlaysIt) {
   ScratchData data("lobby_computer_level_keys");
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, kKeys);
+  shelltest::PrepareLocalMatchStart(data, kKeys.c_str());
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, MatchStarted);
   ASSERT_FALSE(run.bHung) << run.HowFar();

@@ -72,18 +72,13 @@ void ExpectTheSwappedTeamsInTheMatch(const std::string& strOutput) {
 // whose Return seats a computer player, who takes the team the first seat
 // left; Down reaches the start button and Return starts the match. Arrow
 // keys are tapped, as a person taps them.
-constexpr const char* kKeys =
-    "# tick key state\n"
-    "900 28 down\n910 28 up\n"
-    "4000 28 down\n4010 28 up\n"
-    "4300 28 down\n4310 28 up\n"
-    "4400 205 down\n4403 205 up\n"
-    "4500 28 down\n4510 28 up\n"
-    "4600 208 down\n4603 208 up\n"
-    "4700 28 down\n4710 28 up\n"
-    "4800 203 down\n4803 203 up\n"
-    "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n"
-    "5100 208 down\n5103 208 up\n5200 28 down\n5210 28 up\n";
+const std::string kKeys =
+    shelltest::kToTheLocalLobbyKeys + std::string(
+        "ui 100 28 down\nui 110 28 up\nui 200 205 down\nui 203 205 up\n"
+        "ui 300 28 down\nui 310 28 up\nui 400 208 down\nui 403 208 up\n"
+        "ui 500 28 down\nui 510 28 up\nui 600 203 down\nui 603 203 up\n"
+        "ui 700 208 down\nui 703 208 up\nui 800 28 down\nui 810 28 up\n"
+        "ui 900 208 down\nui 903 208 up\nui 1000 28 down\nui 1010 28 up\n");
 
 // Twice: with the shipped save, which has no team in use, and with a save
 // that names "The Invaders" the person's team in use; the person's choice
@@ -93,7 +88,7 @@ TEST(ZarnsLobbySavedTeamsTest, ByKeysThePersonTakesTheirSecondSavedTeamAndTheCom
     SCOPED_TRACE(pszInUse);
     ScratchData data("lobby_saved_teams_keys");
     const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-    shelltest::PrepareLocalMatchStart(data, kKeys);
+    shelltest::PrepareLocalMatchStart(data, kKeys.c_str());
     shelltest::SetUserSeed(data, shelltest::kFarmSeed);
     std::string strSave = data.Read("InitSave.txt");
     const std::string strNone = "LastActiveTeam = \"\";";
