@@ -27,6 +27,15 @@ long WaitMetAt(const std::string& strOutput, const std::string& strScene) {
   return std::stol(strOutput.substr(uAt + strLine.size(), 12));
 }
 
+// The normal start with the front end's keys given, ended by its own time
+// limit (seconds stretched by the load).
+RunResult RunTimedNormalStart(ScratchData& data, const char* pszKeys, double dQuitSeconds) {
+  shelltest::PrepareNormalStart(data, pszKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(dQuitSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  return data.Run({}, {}, 3.0 * 60.0 * shelltest::LoadFactor());
+}
+
 TEST(ZarnsKeyScriptWaitTest, KeysAfterAWaitComeTheirFramesAfterTheSceneIsShownAndReachTheMatch) {
   ScratchData data("key_script_wait_lobby");
   shelltest::PrepareLocalMatchStart(data, shelltest::kLocalMatchKeys);
@@ -64,10 +73,8 @@ TEST(ZarnsKeyScriptWaitTest, KeysAfterAWaitComeTheirFramesAfterTheSceneIsShownAn
 // any run, with exit 0.
 TEST(ZarnsKeyScriptWaitTest, AWaitForASceneThatNeverComesHoldsTheScriptAndTheTimeLimitEndsTheRun) {
   ScratchData data("key_script_wait_never");
-  shelltest::PrepareNormalStart(data, "ui 900 28 down\nui 910 28 up\nui 910 wait No Such Scene\nui 0 quit\n");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(6.0) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.Run({}, {}, 3.0 * 120.0 * shelltest::LoadFactor());
+  const RunResult run =
+      RunTimedNormalStart(data, "ui 900 28 down\nui 910 28 up\nui 910 wait No Such Scene\nui 0 quit\n", 4.0);
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   const std::string& strOut = run.strOutput;
@@ -84,10 +91,7 @@ TEST(ZarnsKeyScriptWaitTest, AWaitForASceneThatNeverComesHoldsTheScriptAndTheTim
 // A bad wait line refuses the script at start-up with its line named.
 TEST(ZarnsKeyScriptWaitTest, ABadWaitLineIsRefusedAtStartUpWithItsLine) {
   ScratchData data("key_script_wait_bad");
-  shelltest::PrepareNormalStart(data, "ui 900 28 down\n900 wait Front End\n");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(30.0) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.Run({}, {}, 3.0 * 60.0 * shelltest::LoadFactor());
+  const RunResult run = RunTimedNormalStart(data, "ui 900 28 down\n900 wait Front End\n", 30.0);
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_NE(run.iExitCode, 0);
   EXPECT_NE(run.strOutput.find("cannot be used: line 2: a wait is timed by the UI frames"), std::string::npos)
