@@ -55,6 +55,7 @@ namespace {
 // numbers).
 constexpr uint16_t kType_Mission = 13004;
 constexpr uint16_t kType_GamerId = 13017;
+constexpr uint16_t kType_OfflineLobbyUser = 13026;
 constexpr uint16_t kType_LeaderboardEntry = 13027;
 constexpr uint16_t kType_UserProfile = 13034;
 constexpr uint16_t kType_Reward = 13037;
@@ -295,6 +296,17 @@ int UICallback_DialogHasText3(const XID&, cVI2_2DP* pCaller) {
 
 int UICallback_SessionActive(const XID&, cVI2_2DP* pCaller) {
   return pCaller && NetSetup::IsSessionActive() ? 1 : 0;
+}
+
+// A local lobby row (its player's context) whose seat holds a computer
+// player; a person's row, an empty seat and any row while an online session
+// is on answer no.
+int UICallback_IsComputerLobbyPlayer(const XID& id, cVI2_2DP* pCaller) {
+  const NetSetup* pNetSetup = NetSetup::GetInstance();
+  if (!pCaller || !pNetSetup || NetSetup::IsSessionActive()) return 0;
+  if (!IsOfType(id, kType_OfflineLobbyUser) || id.GetIndex() == 0) return 0;
+  const NetSetup::LobbyPlayer* pPlayer = pNetSetup->GetLobbyPlayer(SlotOf(id));
+  return pPlayer && pPlayer->bIsComputer ? 1 : 0;
 }
 
 int UICallback_ReadyCountdownDone(const XID&, cVI2_2DP*) {
@@ -806,6 +818,7 @@ const UICB_RegisterRow<cVI2_CBActivatorFn> kRows[] = {
     {&UICallback_HasOption55, 0x2AFE00CCu, 0x2AFD0065u},
     {&UICallback_ChatFlag, 0x2AFE00CDu, 0x2AFD0066u},
     {&UICallback_IsVideoSettingsChanged, 0x2AFE00CFu, 0x2AFD0067u},
+    {&UICallback_IsComputerLobbyPlayer, 0x2AFE00D0u, 0x2AFD0068u},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
 }  // namespace

@@ -111,11 +111,14 @@ int UICallback_AlwaysInactive100(const XID& id, cVI2_2DP* pCaller);
 int UICallback_HasOption55(const XID& id, cVI2_2DP* pCaller);
 int UICallback_ChatFlag(const XID& id, cVI2_2DP* pCaller);
 int UICallback_IsVideoSettingsChanged(const XID& id, cVI2_2DP* pCaller);
+// The game's own, last in the list: a local lobby row's player is a
+// computer's, outside an online session; the row's level arrows show only then.
+int UICallback_IsComputerLobbyPlayer(const XID& id, cVI2_2DP* pCaller);
 
 // Registers every callback of this file in order; always true (the
 // registrations' own results are reported by the registry).
 bool __RegisterInterface(cVI2_CBRegistry& reg);
 // How many callbacks this file registers.
-inline constexpr int32_t kCount = 102;
+inline constexpr int32_t kCount = 103;
 
 }  // namespace UICBInterface_ALL_ACTIVATOR

@@ -1,6 +1,7 @@
 // A person sets a computer player's level in the local lobby: each row has
 // a "<" and a ">" either side of its level picture, and a press steps the
-// row's computer player one level down or up (a person's row has no level).
+// row's computer player one level down or up; a person's row has no level
+// and shows no arrows.
 // The lobby's match names the level it gives each computer team and the
 // character that plays it, and the match plays that character.
 // By keys (headless): Right from "Add Player" reaches the first row's team,
@@ -12,6 +13,7 @@
 // tests/shell/golden/LobbyComputerLevel.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,28 @@ void ExpectLevelFourInTheMatch(const std::string& strOutput) {
   EXPECT_EQ(strOutput.find("AddressSanitizer"), std::string::npos) << strOutput;
 }
 
+// The level arrows stand under a menu of each row, shown by its activator
+// only where the row's player is a computer's: the person's row (seated
+// first) keeps its arrows hidden, and the one row shown is the computer's,
+// once it is seated.
+void ExpectArrowsOnTheComputersRowOnly(const std::string& strOutput) {
+  const size_t uPerson = strOutput.find("Player1 seated in slot 0");
+  const size_t uComputer = strOutput.find("CPU2 seated in slot 1");
+  ASSERT_NE(uComputer, std::string::npos) << strOutput;
+  ASSERT_LT(uPerson, uComputer) << strOutput;
+  std::vector<size_t> shown;  // where each "shown" line of the arrows' menus starts
+  for (size_t uLine = 0; uLine < strOutput.size();) {
+    const size_t uEnd = std::min(strOutput.find('\n', uLine), strOutput.size());
+    const std::string strLine = strOutput.substr(uLine, uEnd - uLine);
+    if (strLine.find("Menu 'MNU_PlayerAILevelArrows") != std::string::npos &&
+        strLine.find("shown by its activator 0x2AFD0068") != std::string::npos)
+      shown.push_back(uLine);
+    uLine = uEnd + 1;
+  }
+  ASSERT_EQ(shown.size(), 1u) << "one row's arrows shown, the computer's\n" << strOutput;
+  EXPECT_GT(shown[0], uComputer) << strOutput;
+}
+
 bool MatchStarted(const std::string& strOutput) {
   return strOutput.find("BaseMatchLogic: match starts") != std::string::npos;
 }
@@ -78,6 +102,7 @@ TEST(ZarnsLobbyComputerLevelTest, ByKeysThePersonStepsTheComputersLevelAndTheMat
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, MatchStarted);
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ExpectLevelFourInTheMatch(run.strOutput);
+  ExpectArrowsOnTheComputersRowOnly(run.strOutput);
 }
 
 // The window's pixels: the UI's 1920 x 1440 units over 800 x 600, 2.4 units
@@ -123,6 +148,7 @@ TEST(ZarnsLobbyComputerLevelTest, InAWindowTheMouseStepsTheComputersLevelAndStar
                                            "Key script: mouse left up at tick 6010 of the front end",
                                            "Key script: mouse left up at tick 6310 of the front end"});
   ExpectLevelFourInTheMatch(run.strOutput);
+  ExpectArrowsOnTheComputersRowOnly(run.strOutput);
   goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame006150.png",
                                   "LobbyComputerLevel.png", "in_a_window", 8, 0.005);
 }

@@ -89,8 +89,9 @@ TEST_F(UICBMasterRegisterTest, EveryDatabaseRecordGetsItsFunctionAndTheDoubledId
   EXPECT_EQ(At(1), UICBMasterRegisterFn(&UICBInterface_ALL_SCENE::UICallback_LoadingScreen));
   EXPECT_EQ(At(0x5D), UICBMasterRegisterFn(&UICBInterface_ALL_SCENE::UICallback_LegalScreen));
   EXPECT_EQ(At(0xBE), UICBMasterRegisterFn(&UICBInterface_ALL_FLOW::UICallback_CanEnterMatch));
-  EXPECT_EQ(At(208), nullptr);
-  for (uint16_t u = 209; u < 1000; ++u) ASSERT_EQ(At(u), nullptr) << u;
+  EXPECT_EQ(At(208), UICBMasterRegisterFn(&UICBInterface_ALL_ACTIVATOR::UICallback_IsComputerLobbyPlayer));
+  EXPECT_EQ(At(209), nullptr);
+  for (uint16_t u = 210; u < 1000; ++u) ASSERT_EQ(At(u), nullptr) << u;
 }
 
 TEST_F(UICBMasterRegisterTest, KindsRegisterInOrderAndEveryStubAndMonitorIsReported) {
@@ -130,9 +131,9 @@ TEST_F(UICBMasterRegisterTest, AZeroGlobalIndexOrAnUnknownCallbackIdIsRefused) {
   EXPECT_EQ(reg.GetCallback(XID(VI2CB_RUNTIMECALLBACK, 0)), nullptr);
   // A callback id the database lacks is refused even with a free global index.
   EXPECT_FALSE(reg.RegisterCallback(&UICBInterface_ALL_FLOW::UICallback_AlwaysYes07,
-                                    static_cast<int32_t>(0x2AFE00D0), static_cast<int32_t>(0x2AF9002B)));
+                                    static_cast<int32_t>(0x2AFE00D1), static_cast<int32_t>(0x2AF9002B)));
   EXPECT_EQ(Count("Cannot Find Dbase Callback"), 1u);
-  EXPECT_EQ(At(0xD0), nullptr);
+  EXPECT_EQ(At(0xD1), nullptr);
 }
 
 TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {

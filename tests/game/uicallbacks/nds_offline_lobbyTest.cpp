@@ -20,6 +20,7 @@
 #include "game/netplay/Platform.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/uicallbacks/NDS_LobbyOptions.h"
+#include "game/uicallbacks/UICallbacks_ALL_ACTIVATOR.h"
 #include "game/uicallbacks/nds_offline_lobby.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/stream/XMultiStorage.h"
@@ -315,6 +316,43 @@ TEST_F(OfflineLobbyFieldsTest, TheRowsArrowButtonsStepAComputerPlayersLevelOnly)
   Net().SetCurrentOptionList(1);
   EXPECT_EQ(level(1), 0);
   pResources->DestroyAllResources();
+}
+
+// The rows' level arrows stand under a menu whose activator answers yes
+// only for a computer player's row: a person's row, a seat nobody holds, a
+// context of another kind and every row while an online session is on
+// show none.
+TEST_F(OfflineLobbyFieldsTest, OnlyAComputerPlayersRowShowsTheLevelArrows) {
+  using UICBInterface_ALL_ACTIVATOR::UICallback_IsComputerLobbyPlayer;
+  ASSERT_EQ(Call(&lobby::NDSPRIMER_OfflineAddPlayer, XID(), true), 1);
+  Seat(1);
+  ASSERT_EQ(Net().GetNumLobbyPlayers(), 2u);
+  cVI2_2DP* pCaller = Item("MNU_PlayerAILevelArrows");
+  struct Case {
+    const char* pszWhat;
+    XID context;
+    int iShown;
+  };
+  const Case kOffline[] = {{"the person's row", XID(kUser, 1), 0},
+                           {"the computer's row", XID(kUser, 2), 1},
+                           {"an empty seat", XID(kUser, 3), 0},
+                           {"the last seat, empty", XID(kUser, 6), 0},
+                           {"no row", XID(kUser, 0), 0},
+                           {"another kind's 2", XID(13017, 2), 0},
+                           {"no context", XID(), 0}};
+  for (const Case& c : kOffline) {
+    SCOPED_TRACE(c.pszWhat);
+    EXPECT_EQ(UICallback_IsComputerLobbyPlayer(c.context, pCaller), c.iShown);
+  }
+  EXPECT_EQ(UICallback_IsComputerLobbyPlayer(XID(kUser, 2), nullptr), 0) << "no caller";
+  // Removing the person moves the computer up to the first row.
+  ASSERT_EQ(Call(&lobby::NDSPRIMER_OfflineRemovePlayer, XID(kUser, 1), true), 1);
+  ASSERT_EQ(Net().GetNumLobbyPlayers(), 1u);
+  EXPECT_EQ(UICallback_IsComputerLobbyPlayer(XID(kUser, 1), pCaller), 1);
+  EXPECT_EQ(UICallback_IsComputerLobbyPlayer(XID(kUser, 2), pCaller), 0);
+  // An online session's lobby is not this machine's: no arrows at all.
+  ASSERT_NO_FATAL_FAILURE(StartOnlineSession());
+  EXPECT_EQ(UICallback_IsComputerLobbyPlayer(XID(kUser, 1), pCaller), 0);
 }
 
 TEST_F(OfflineLobbyFieldsTest, ThemeListOffersEveryThemeOrOnlyEnglandInTheDemo) {
