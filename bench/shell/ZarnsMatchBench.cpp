@@ -84,6 +84,9 @@
 // "wall_s" from the start to the program's end (the target is at most
 // three minutes), "cpu_s" and "ticks"; drawn as the test draws it (the
 // frames before each shot) and with every frame drawn.
+// BM_ZarnsLocalMatchWindowedFrame and BM_ZarnsLocalMatchEndToEnd: a local
+// match of two people, its windowed frames and its program test end to end
+// on two processors (each described where it stands).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -636,25 +639,27 @@ void ZarnsKeepToTwoCores() {
   ::sched_setaffinity(0, sizeof(two), &two);
 }
 
-void BM_ZarnsFrontEndHomeFrame(benchmark::State& state) {
+// The frames a normal start driven by the keys given draws in a 1280 x 720
+// window, timed by the probe (what names them in a refusal).
+void ZarnsTimeNormalStartFrames(benchmark::State& state, const char* pszKeys, QtShell_App::QuitQuery pfnProbe,
+                                const char* pszWhat) {
   test_support::XvfbServer server("1280x720x24");
   if (!server.IsRunning()) {
     state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
     return;
   }
-  // Return at the start screen; the home follows the auto-save warning.
-  const ZarnsNormalStartData data("clock program\n900 28 down\n910 28 up\n");
+  const ZarnsNormalStartData data(pszKeys);
   if (!data.IsReady()) {
     state.SkipWithError("the normal start could not be set up in a copy of the data folder");
     return;
   }
   ZarnsFrameFigures figures;
   for (auto _ : state) {
-    const bool bRead = ZarnsRunChild(data.GetData(), server.GetDisplay().c_str(), &ZarnsHomeFrameProbe,
+    const bool bRead = ZarnsRunChild(data.GetData(), server.GetDisplay().c_str(), pfnProbe,
                                      {"/W:1280", "/H:720", "/WIN"}, g_Frames, figures,
                                      [&] { ::setenv("XDG_DATA_HOME", data.GetUser().c_str(), 1); });
     if (!bRead || figures.iExitCode != 0 || figures.dFrames <= 0.0) {
-      state.SkipWithError("the home drew no timed frame");
+      state.SkipWithError((std::string(pszWhat) + " drew no timed frame").c_str());
       return;
     }
     state.SetIterationTime(figures.dFramesSeconds / figures.dFrames);
@@ -663,6 +668,12 @@ void BM_ZarnsFrontEndHomeFrame(benchmark::State& state) {
   state.counters["frame_ms"] = figures.dFramesSeconds / figures.dFrames * 1e3;
   state.counters["frame_max_ms"] = figures.dMaxFrameSeconds * 1e3;
   state.counters["process_cpu_ms"] = figures.dCpuSeconds / figures.dFrames * 1e3;
+  state.counters["ticks_per_s"] = figures.dFramesSeconds > 0.0 ? figures.dTicks / figures.dFramesSeconds : 0.0;
+}
+
+// Return at the start screen; the home follows the auto-save warning.
+void BM_ZarnsFrontEndHomeFrame(benchmark::State& state) {
+  ZarnsTimeNormalStartFrames(state, "clock program\n900 28 down\n910 28 up\n", &ZarnsHomeFrameProbe, "the home");
 }
 BENCHMARK(BM_ZarnsFrontEndHomeFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -908,5 +919,82 @@ BENCHMARK(BM_ZarnsIslandMatchBakedAtLoad)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// The keyboard's person and a pad's reach a local match by keys, on the
+// front end's clock: Return at the start screen and at "Local Match"; in
+// the lobby "Add Player" seats the keyboard's person, four taps of Down
+// reach "Add Pad Player", whose Return opens pad discovery, where the
+// script's virtual pad's start joins; back in the lobby two taps of Up
+// reach the start button, whose Return starts the match. Nobody plays the
+// turns after: the HUD shows each hot seat, turn clock and team bar.
+constexpr const char* kLocalMatchLobbyKeys =
+    "ui 900 28 down\nui 910 28 up\n"
+    "ui 2000 pad 0 attach\n"
+    "ui 6000 28 down\nui 6010 28 up\n"
+    "ui 6300 28 down\nui 6310 28 up\n"
+    "ui 6400 208 down\nui 6403 208 up\nui 6500 208 down\nui 6503 208 up\n"
+    "ui 6600 208 down\nui 6603 208 up\nui 6700 208 down\nui 6703 208 up\n"
+    "ui 6800 28 down\nui 6810 28 up\n"
+    "ui 7100 pad 0 button start down\nui 7110 pad 0 button start up\n"
+    "ui 7600 200 down\nui 7603 200 up\nui 7700 200 down\nui 7703 200 up\n"
+    "ui 7800 28 down\nui 7810 28 up\n";
+
+// A local match of two people in a 1280 x 720 window, reached from the
+// lobby as a player reaches it (a copy of the build's data folder started
+// as a player starts it, the placement seed fixed): its frames once the
+// match is on, after kWindowWarmUpFrames, timed as the windowed match's
+// ("frame_ms", the target is at most 33 ms; "frame_max_ms",
+// "process_cpu_ms", "ticks_per_s").
+void BM_ZarnsLocalMatchWindowedFrame(benchmark::State& state) {
+  ZarnsTimeNormalStartFrames(state, kLocalMatchLobbyKeys, &ZarnsFrameProbe, "the local match");
+}
+BENCHMARK(BM_ZarnsLocalMatchWindowedFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The local match's program test end to end (ZarnsLocalMatchClickTest:
+// its two window runs, the playback and the headless twin) as CI runs it,
+// the test program and every process it starts kept to two processors:
+// "wall_s" (the target is at most five minutes) and the test's exit code
+// "exit" (0: passed). The test program is ZARNS_TEST_SHELL (the test
+// tree's, whose environment, as its test runner gives it, the bench is
+// run in); the bench skips without it.
+void BM_ZarnsLocalMatchEndToEnd(benchmark::State& state) {
+  const char* pszTests = std::getenv("ZARNS_TEST_SHELL");
+  if (pszTests == nullptr || *pszTests == '\0' || !std::filesystem::exists(pszTests)) {
+    state.SkipWithError("no test program (set ZARNS_TEST_SHELL to the test tree's tests/shell/test_shell)");
+    return;
+  }
+  double dWall = 0.0;
+  int iExit = -1;
+  for (auto _ : state) {
+    std::fflush(nullptr);
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ZarnsKeepToTwoCores();
+      ::setenv("LP_NUM_THREADS", "2", 1);
+      ::unsetenv("GTEST_TOTAL_SHARDS");
+      ::unsetenv("GTEST_SHARD_INDEX");
+      ::unsetenv("GTEST_FILTER");
+      ::execl(pszTests, pszTests, "--gtest_filter=ZarnsLocalMatchClickTest.*", "--gtest_brief=1",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int iStatus = 0;
+    if (pid < 0 || ::waitpid(pid, &iStatus, 0) != pid) {
+      state.SkipWithError("the test program could not be run");
+      return;
+    }
+    dWall = std::chrono::duration<double>(Clock::now() - start).count();
+    iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+    if (iExit != 0) {
+      state.SkipWithError("the local match's program test failed");
+      return;
+    }
+    state.SetIterationTime(dWall);
+  }
+  state.counters["wall_s"] = dWall;
+  state.counters["exit"] = iExit;
+}
+BENCHMARK(BM_ZarnsLocalMatchEndToEnd)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
