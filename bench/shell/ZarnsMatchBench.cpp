@@ -954,7 +954,7 @@ BENCHMARK(BM_ZarnsLocalMatchWindowedFrame)->UseManualTime()->Iterations(1)->Unit
 // its two window runs, the playback and the headless twin) as CI runs it,
 // the test program and every process it starts kept to two processors:
 // "wall_s" (the target is at most five minutes) and the test's exit code
-// "exit" (0: passed). The test program is ZARNS_TEST_SHELL (the test
+// "exit" (0: passed; a skipped case is refused). The test program is ZARNS_TEST_SHELL (the test
 // tree's, whose environment, as its test runner gives it, the bench is
 // run in); the bench skips without it.
 void BM_ZarnsLocalMatchEndToEnd(benchmark::State& state) {
@@ -963,6 +963,11 @@ void BM_ZarnsLocalMatchEndToEnd(benchmark::State& state) {
     state.SkipWithError("no test program (set ZARNS_TEST_SHELL to the test tree's tests/shell/test_shell)");
     return;
   }
+  // The test program's report: a case skipped (no X server, no virtual
+  // pad) is no measure of the test.
+  const std::filesystem::path report = std::filesystem::temp_directory_path() /
+                                       ("zarns_bench_local_match_" + std::to_string(::getpid()) + ".json");
+  const std::string strReportFlag = "--gtest_output=json:" + report.string();
   double dWall = 0.0;
   int iExit = -1;
   for (auto _ : state) {
@@ -976,7 +981,7 @@ void BM_ZarnsLocalMatchEndToEnd(benchmark::State& state) {
       ::unsetenv("GTEST_SHARD_INDEX");
       ::unsetenv("GTEST_FILTER");
       ::execl(pszTests, pszTests, "--gtest_filter=ZarnsLocalMatchClickTest.*", "--gtest_brief=1",
-              static_cast<char*>(nullptr));
+              strReportFlag.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     int iStatus = 0;
@@ -986,8 +991,15 @@ void BM_ZarnsLocalMatchEndToEnd(benchmark::State& state) {
     }
     dWall = std::chrono::duration<double>(Clock::now() - start).count();
     iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
-    if (iExit != 0) {
-      state.SkipWithError("the local match's program test failed");
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::error_code error;
+    std::filesystem::remove(report, error);
+    if (iExit != 0 || text.str().find("ZarnsLocalMatchClickTest") == std::string::npos ||
+        text.str().find("\"SKIPPED\"") != std::string::npos) {
+      state.SkipWithError("the local match's program test failed, was skipped or did not report");
       return;
     }
     state.SetIterationTime(dWall);
