@@ -101,7 +101,7 @@ void* ResolveUserProfileSecondary(const XID* pID) {
   }
   if (uType == TypeOf(XID_TypeEntry::GAME_GAMER_ID)) {
     const NetSetup* pLobby = NetSetup::GetInstance();
-    const uint64_t uCode = pLobby != nullptr && uIndex < NetSetup::kMaxLobbyPlayers ? pLobby->GetSlotPlayerCode(uIndex) : 0;
+    const uint64_t uCode = pLobby != nullptr && uIndex < NetSetup::kMaxLobbyPlayers ? pLobby->GetLobbyPlayerCode(uIndex) : 0;
     return uCode != 0 ? pProfiles->FindProfile(uCode) : nullptr;
   }
   return nullptr;

@@ -513,10 +513,9 @@ void NUI_Cache::ResetLobby() {
   }
   // 4-5.
   for (int32_t& i : m_LobbyGuestNumbers) i = -1;
-  pLobby->ClearPlayerNames();
+  pLobby->ClearLobbyPlayerNames();
   pLobby->ClearPendingPlayers();
-  pLobby->ClearLobbyPlayers();
-  pLobby->ClearLobbyPlayerOptions();
+  pLobby->ClearPlayerOptionTracking();
 }
 
 int32_t NUI_Cache::GetRoundsWon(uint32_t uTeam) const {

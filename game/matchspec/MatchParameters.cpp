@@ -116,7 +116,7 @@ void StepGeneral(bool bOnline, bool bFromScheme) {
 
 uint32_t PlayerRank(bool bOnline, const NetSetup::LobbyPlayer& player, const NetSetup& lobby) {
   if (!bOnline || player.bIsLocal) return NetRank::GetPlacement(false);
-  const uint64_t uCode = lobby.GetSlotPlayerCode(player.uSlot);
+  const uint64_t uCode = lobby.GetLobbyPlayerCode(player.uSlot);
   return uCode == 0 ? 10 : lobby.GetPlayerRank(uCode);
 }
 

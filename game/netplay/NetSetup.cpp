@@ -59,44 +59,60 @@ void NetSetup::Destroy() { NetSetupHeld() = nullptr; }
 
 int32_t NetSetup::FindLobbySlotByCode(uint64_t uCode) const {
   if (uCode == 0) return -1;
-  const uint32_t uUsed = m_uOccupiedSlots < kMaxSlots ? m_uOccupiedSlots : kMaxSlots;
-  for (uint32_t i = 0; i < uUsed; ++i)
-    if (m_Slots[i].uCode == uCode) return static_cast<int32_t>(i);
+  for (uint32_t i = 0; i < kMaxSlots; ++i)
+    if (m_LobbySlots[i].used && m_LobbySlots[i].code == uCode) return static_cast<int32_t>(i);
   return -1;
 }
 
-const NetSetup::Slot* NetSetup::OccupiedSlot(int32_t nSlot) const {
-  if (nSlot < 0 || static_cast<uint32_t>(nSlot) >= m_uOccupiedSlots ||
-      static_cast<uint32_t>(nSlot) >= kMaxSlots)
-    return nullptr;
-  return &m_Slots[nSlot];
+const NetSetup::LobbySlot* NetSetup::OccupiedSlot(int32_t nSlot) const {
+  if (nSlot < 0 || static_cast<uint32_t>(nSlot) >= kMaxSlots || !m_LobbySlots[nSlot].used) return nullptr;
+  return &m_LobbySlots[nSlot];
+}
+
+uint32_t NetSetup::GetNumOccupiedSlots() const {
+  uint32_t uCount = 0;
+  for (const LobbySlot& slot : m_LobbySlots) uCount += slot.used ? 1u : 0u;
+  return uCount;
 }
 
 bool NetSetup::GetSlotFlag(int32_t nSlot) const {
-  const Slot* pSlot = OccupiedSlot(nSlot);
-  return pSlot != nullptr && pSlot->bFlag;
+  const LobbySlot* pSlot = OccupiedSlot(nSlot);
+  return pSlot != nullptr && pSlot->flag;
 }
 
-bool NetSetup::GetLobbySlotFlag2(int32_t nSlot) const {
-  const Slot* pSlot = OccupiedSlot(nSlot);
-  return pSlot != nullptr && pSlot->bFlag2;
+bool NetSetup::IsLobbyPlayerLocal(uint32_t uSlot) const {
+  const LobbySlot* pSlot = OccupiedSlot(static_cast<int32_t>(uSlot));
+  return pSlot != nullptr && pSlot->local;
 }
+
+bool NetSetup::IsLobbyPlayerCpu(uint32_t uSlot) const {
+  const LobbySlot* pSlot = OccupiedSlot(static_cast<int32_t>(uSlot));
+  return pSlot != nullptr && pSlot->cpu;
+}
+
+int32_t NetSetup::GetFirstLocalLobbyPlayerIndex() const {
+  for (uint32_t i = 0; i < kMaxSlots; ++i)
+    if (m_LobbySlots[i].used && m_LobbySlots[i].local) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool NetSetup::GetLobbySlotFlag2(int32_t nSlot) const { return OccupiedSlot(nSlot) != nullptr && m_SlotFlag2[nSlot]; }
 
 void NetSetup::SetLobbySlotFlag2(uint32_t uSlot, bool bFlag) {
-  if (uSlot < kMaxSlots) m_Slots[uSlot].bFlag2 = bFlag;
+  if (uSlot < kMaxSlots) m_SlotFlag2[uSlot] = bFlag;
 }
 
 bool NetSetup::IsSlotFlaggedForMaster(int32_t nSlot) const {
-  return IsSessionActive() && nSlot >= 0 && static_cast<uint32_t>(nSlot) < kMaxSlots && m_Slots[nSlot].bFlag;
+  return IsSessionActive() && nSlot >= 0 && static_cast<uint32_t>(nSlot) < kMaxSlots && m_LobbySlots[nSlot].flag;
 }
 
 bool NetSetup::GetSlotVoiceFlag(int32_t nSlot) const {
-  const Slot* pSlot = OccupiedSlot(nSlot);
-  return pSlot != nullptr && pSlot->bVoice;
+  const LobbySlot* pSlot = OccupiedSlot(nSlot);
+  return pSlot != nullptr && pSlot->voice;
 }
 
 void NetSetup::SetSlotVoiceFlag(uint32_t uSlot, bool bFlag) {
-  if (uSlot < kMaxSlots) m_Slots[uSlot].bVoice = bFlag;
+  if (uSlot < kMaxSlots) m_LobbySlots[uSlot].voice = bFlag ? 1 : 0;
 }
 
 bool NetSetup::AckSlotChanged(uint32_t uSlot) {
@@ -136,27 +152,22 @@ bool NetSetup::IsSessionMaster() {
 }
 
 uint64_t NetSetup::GetLobbyPlayerCode(uint32_t uSlot) const {
-  return uSlot < m_uOccupiedSlots && uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0;
+  const LobbySlot* pSlot = OccupiedSlot(static_cast<int32_t>(uSlot));
+  return pSlot != nullptr ? pSlot->code : 0;
 }
 
-uint64_t NetSetup::GetSlotPlayerCode(uint32_t uSlot) const {
-  return uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0;
-}
-
-uint32_t NetSetup::GetNumLobbyPlayers() const { return GetNumLobbyCodes(); }
+uint32_t NetSetup::GetNumLobbyPlayers() const { return GetNumOccupiedSlots(); }
 
 const NetSetup::LobbyPlayer* NetSetup::GetLobbyPlayer(uint32_t uIndex) const {
-  if (!AreLobbyCodesInSlots()) return uIndex < m_Players.size() ? &m_Players[uIndex] : nullptr;
-  if (uIndex >= GetNumLobbyCodes()) return nullptr;
-  // An online lobby's player is the session's rival in that slot, with the
-  // option ids of its tracking record (none while it has no record).
+  const LobbySlot* pSlot = OccupiedSlot(static_cast<int32_t>(uIndex));
+  if (pSlot == nullptr) return nullptr;
   LobbyPlayer& player = m_SlotPlayers[uIndex];
   player = LobbyPlayer();
   player.uSlot = uIndex;
-  player.uCode = GetLobbyCode(uIndex);
-  const QebPlatform::Rival rival = Platform::GetConfab().FindRival(player.uCode);
-  player.bIsLocal = rival.IsValid() && rival.IsLocal();
-  if (rival.IsValid()) player.name = rival.GetName().GetText();
+  player.uCode = pSlot->code;
+  player.bIsComputer = pSlot->cpu != 0;
+  player.bIsLocal = pSlot->local != 0 || pSlot->flag != 0;
+  player.name = pSlot->name;
   const int32_t iRecord = GetPlayerOptionTrackingIndex(player.uCode);
   if (iRecord >= 0) {
     const int32_t iBase = kPlayerOptionStride * iRecord;
@@ -171,63 +182,108 @@ const NetSetup::LobbyPlayer* NetSetup::GetLobbyPlayer(uint32_t uIndex) const {
 
 void NetSetup::SetSlot(uint32_t uSlot, uint64_t uCode, bool bFlag) {
   if (uSlot >= kMaxSlots) return;
-  m_Slots[uSlot].uCode = uCode;
-  m_Slots[uSlot].bFlag = bFlag;
+  m_LobbySlots[uSlot].code = uCode;
+  m_LobbySlots[uSlot].flag = bFlag ? 1 : 0;
 }
 
-void NetSetup::AddLobbyPlayer(const LobbyPlayer& player) { m_Players.push_back(player); }
+void NetSetup::SetNumOccupiedSlots(uint32_t uCount) {
+  for (uint32_t i = 0; i < kMaxSlots; ++i) m_LobbySlots[i].used = i < uCount ? 1 : 0;
+}
+
+void NetSetup::RefreshLobbySlots() {
+  for (LobbySlot& slot : m_LobbySlots) slot.used = 0;
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (confab.IsActive()) {
+    const std::vector<QebPlatform::Rival> rivals = confab.GetRivals();
+    const uint32_t uOldMask = m_LocalSlotMask;
+    m_LocalSlotMask = 0;
+    for (uint32_t u = 0; u < rivals.size() && u < kMaxSlots; ++u) {
+      LobbySlot& slot = m_LobbySlots[u];
+      slot.used = 1;
+      slot.cpu = 0;
+      slot.flag = 0;
+      slot.localIndex = 0;
+      slot.code = rivals[u].GetCode();
+      slot.name = rivals[u].GetName().GetText();
+      slot.local = rivals[u].IsLocal() ? 1 : 0;
+      slot.voice = rivals[u].IsTalking() ? 1 : 0;
+      if (slot.voice) m_LocalSlotMask |= 1u << u;
+    }
+    if (m_LocalSlotMask != uOldMask) m_bSlotsChanged = true;
+    return;
+  }
+  // Offline the lobby is this device's players, packed.
+  uint32_t uNext = 0;
+  for (const LobbySlot& record : m_LocalPlayers)
+    if (record.used) m_LobbySlots[uNext++] = record;
+}
+
+void NetSetup::OnPlayerArrived(uint64_t uCode) {
+  CreatePlayerOptionTracking(uCode, !Platform::GetConfab().FindRival(uCode).IsValid());
+  const int32_t iSlot = FindLobbySlotByCode(uCode);
+  if (iSlot >= 0 && m_LobbySlots[iSlot].local) UpdateLobbyPlayerTeamOption(static_cast<uint32_t>(iSlot));
+  m_ReadyHelper.Clear();
+  m_bLobbyChanged = true;
+  m_bMatchDataChanged = true;
+  m_bMatchDataChangedSeen = false;
+}
 
 int32_t NetSetup::SeatLobbyPlayer(const char* pszName, bool bComputer) {
-  if (m_Players.size() >= kMaxLobbyPlayers) return -1;
-  const uint32_t uSlot = static_cast<uint32_t>(m_Players.size());
-  LobbyPlayer player;
-  player.bIsComputer = bComputer;
-  player.bIsLocal = true;
-  player.uSlot = uSlot;
-  player.name = pszName ? pszName : "";
-  if (player.name.IsEmpty()) player.name.Format(bComputer ? "CPU%u" : "Player%u", uSlot + 1);
-  // A local player's code is drawn again until no other local player has
-  // it, so that two never share a tracking record (0 is no code).
+  int32_t a = -1;
+  for (uint32_t i = 0; i < kMaxLobbyPlayers && a < 0; ++i)
+    if (!m_LocalPlayers[i].used) a = static_cast<int32_t>(i);
+  if (a < 0) return -1;
+  const auto IsOtherLocal = [this, a](const auto& bTest) {
+    for (uint32_t i = 0; i < kMaxLobbyPlayers; ++i)
+      if (static_cast<int32_t>(i) != a && m_LocalPlayers[i].used && bTest(m_LocalPlayers[i])) return true;
+    return false;
+  };
+  LobbySlot record;
+  record.used = 1;
+  record.cpu = bComputer ? 1 : 0;
+  record.flag = 1;
+  record.localIndex = a;
+  record.name = pszName != nullptr && !bComputer ? pszName : "";
+  if (record.name.IsEmpty()) record.name.Format(bComputer ? "CPU%d" : "Player%d", a + 1);
+  // Drawn again until no other local player has it, so that two never
+  // share a tracking record (0 names nobody).
   uint64_t uCode = 0;
-  while (uCode == 0 || FindSlotOfLobbyCode(uCode) >= 0) uCode = static_cast<uint64_t>(std::rand() & 0x7FFF);
-  player.uCode = uCode;
-  m_Players.push_back(player);
-  CreatePlayerOptionTracking(uCode, !Platform::GetConfab().FindRival(uCode).IsValid());
-  const int32_t iRecord = GetPlayerOptionTrackingIndex(uCode);
-  if (iRecord >= 0) {
-    LobbyPlayer& seated = m_Players.back();
-    const int32_t iBase = kPlayerOptionStride * iRecord;
-    seated.uTeamOption = static_cast<uint32_t>(kPlayerOption_Team + iBase);
-    seated.uSkillOption = static_cast<uint32_t>(kPlayerOption_AiLevel + iBase);
-    seated.uAllianceOption = static_cast<uint32_t>(kPlayerOption_Alliance + iBase);
-    seated.uTeamSizeOption = static_cast<uint32_t>(kPlayerOption_ZarnCount + iBase);
+  while (uCode == 0 || IsOtherLocal([uCode](const LobbySlot& other) { return other.code == uCode; }))
+    uCode = static_cast<uint64_t>(std::rand() & 0x7FFF);
+  record.code = uCode;
+  m_LocalPlayers[a] = record;
+  RefreshLobbySlots();
+  OnPlayerArrived(uCode);
+  return a;
+}
+
+int32_t NetSetup::AddLocalPlayer(const char* pszName) { return SeatLobbyPlayer(pszName, false); }
+
+int32_t NetSetup::AddLocalCpuPlayer() { return SeatLobbyPlayer(nullptr, true); }
+
+void NetSetup::RemoveLocalPlayer(uint32_t uSlot) {
+  const LobbySlot* pSlot = OccupiedSlot(static_cast<int32_t>(uSlot));
+  if (pSlot == nullptr || !pSlot->flag) return;
+  const int32_t k = pSlot->localIndex;
+  if (k < 0 || static_cast<uint32_t>(k) >= kMaxLobbyPlayers) return;
+  m_ReadyHelper.Clear();
+  ForgetPlayerOptions(m_LocalPlayers[k].code);
+  m_bLobbyChanged = true;
+  m_bMatchDataChanged = true;
+  m_bMatchDataChangedSeen = false;
+  m_LocalPlayers[k].used = 0;
+  for (uint32_t j = static_cast<uint32_t>(k) + 1; j < kMaxLobbyPlayers; ++j) {
+    if (!m_LocalPlayers[j].used) continue;
+    m_LocalPlayers[j - 1] = m_LocalPlayers[j];
+    m_LocalPlayers[j - 1].localIndex = static_cast<int32_t>(j - 1);
+    for (LobbySlot& slot : m_LobbySlots) {
+      if (slot.localIndex != static_cast<int32_t>(j)) continue;
+      slot.localIndex = static_cast<int32_t>(j - 1);
+      break;
+    }
+    m_LocalPlayers[j].used = 0;
   }
-  return static_cast<int32_t>(uSlot);
-}
-
-int32_t NetSetup::AddLocalLobbyPlayer(const char* pszName) { return SeatLobbyPlayer(pszName, false); }
-
-int32_t NetSetup::AddComputerLobbyPlayer() { return SeatLobbyPlayer(nullptr, true); }
-
-void NetSetup::RemoveLobbyPlayer(uint32_t uIndex) {
-  if (uIndex >= m_Players.size()) return;
-  ForgetPlayerOptions(m_Players[uIndex].uCode);
-  m_Players.erase(m_Players.begin() + static_cast<std::ptrdiff_t>(uIndex));
-  for (uint32_t i = uIndex; i < m_Players.size(); ++i) m_Players[i].uSlot = i;
-}
-
-// Online the players are the session's rivals, in the lobby slots; the
-// lobby players are those seated in a local lobby, which has no session.
-bool NetSetup::AreLobbyCodesInSlots() const { return m_Players.empty() && Platform::GetConfab().IsActive(); }
-
-uint32_t NetSetup::GetNumLobbyCodes() const {
-  if (AreLobbyCodesInSlots()) return m_uOccupiedSlots < kMaxSlots ? m_uOccupiedSlots : kMaxSlots;
-  return static_cast<uint32_t>(m_Players.size());
-}
-
-uint64_t NetSetup::GetLobbyCode(uint32_t uIndex) const {
-  if (AreLobbyCodesInSlots()) return GetLobbyPlayerCode(uIndex);
-  return uIndex < m_Players.size() ? m_Players[uIndex].uCode : 0;
+  RefreshLobbySlots();
 }
 
 void NetSetup::UpdateLobbyPlayerTeamOption(uint32_t uIndex) {
@@ -242,13 +298,6 @@ void NetSetup::UpdateLobbyPlayerTeamOption(uint32_t uIndex) {
     return;
   }
   SetLobbyOptionTeam(uIndex, 0, pTeam);
-}
-
-int32_t NetSetup::FindSlotOfLobbyCode(uint64_t uCode) const {
-  if (uCode == 0) return -1;
-  for (uint32_t i = 0; i < m_Players.size(); ++i)
-    if (m_Players[i].uCode == uCode) return static_cast<int32_t>(i);
-  return -1;
 }
 
 bool NetSetup::IsRivalReady(uint32_t uPlayer) const {
@@ -284,8 +333,12 @@ void NetSetup::ToggleLocalReady() {
 
 bool NetSetup::IsReadyCountdownDone() const { return m_ReadyHelper.GetAllReadyCount() > NetHelper::kStartUpdates; }
 
-void NetSetup::ClearLobbyPlayerOptions() {
-  for (const LobbyPlayer& player : m_Players) ForgetPlayerOptions(player.uCode);
+void NetSetup::ClearPlayerOptionTracking() {
+  for (PlayerOptionTracking& record : m_PlayerOptionTracking) {
+    if (!record.used) continue;
+    for (std::unique_ptr<NetOptions>& pOption : record.options) pOption.reset();
+    record.used = 0;
+  }
 }
 
 namespace {
@@ -345,20 +398,13 @@ bool NetSetup::StartLeaveSession(int32_t iReason) {
 
 void NetSetup::TearDownSession() {
   Platform::CloseConfab();
-  for (Slot& slot : m_Slots) slot = Slot();
-  m_uOccupiedSlots = 0;
+  ClearLobbySlots();
 }
 
 void NetSetup::TakeMembersOfConfab() {
-  const std::vector<QebPlatform::Rival> rivals = Platform::GetConfab().GetRivals();
-  for (Slot& slot : m_Slots) slot = Slot();
-  m_uOccupiedSlots = 0;
   VoiceChatState::Reset();
-  for (const QebPlatform::Rival& rival : rivals) {
-    if (m_uOccupiedSlots == kMaxSlots) break;
-    m_Slots[m_uOccupiedSlots++].uCode = rival.GetCode();
-    VoiceChatState::AddRival(rival);
-  }
+  for (const QebPlatform::Rival& rival : Platform::GetConfab().GetRivals()) VoiceChatState::AddRival(rival);
+  RefreshLobbySlots();
 }
 
 bool NetSetup::IsSessionActive() {
@@ -391,12 +437,10 @@ float NetSetup::LogicalUpdate(float fTime) {
 }
 
 void NetSetup::SetSlotVoiceMuted(uint32_t uSlot, bool bMuted) {
-  if (uSlot < kMaxSlots) m_Slots[uSlot].bVoiceMuted = bMuted;
+  if (uSlot < kMaxSlots) m_RivalMuted[uSlot] = bMuted;
 }
 
-bool NetSetup::GetSlotVoiceMuted(uint32_t uSlot) const {
-  return uSlot < kMaxSlots && m_Slots[uSlot].bVoiceMuted;
-}
+bool NetSetup::GetSlotVoiceMuted(uint32_t uSlot) const { return uSlot < kMaxSlots && m_RivalMuted[uSlot]; }
 
 void NetSetup::MuteAllRemoteVoices() {
   for (const QebPlatform::Rival& rival : Platform::GetConfab().GetRivals())
@@ -406,20 +450,28 @@ void NetSetup::MuteAllRemoteVoices() {
 void NetSetup::RestoreLobbyVoiceMutes() const {
   const QebPlatform::Confab confab = Platform::GetConfab();
   if (!confab.IsValid()) return;
-  const uint32_t uUsed = m_uOccupiedSlots < kMaxSlots ? m_uOccupiedSlots : kMaxSlots;
-  for (uint32_t i = 0; i < uUsed; ++i) {
-    const QebPlatform::Rival rival = confab.FindRival(m_Slots[i].uCode);
-    if (rival.IsValid()) VoiceChatState::SetRivalMuted(rival, m_Slots[i].bVoiceMuted);
+  for (uint32_t i = 0; i < kMaxSlots; ++i) {
+    if (!m_LobbySlots[i].used) continue;
+    const QebPlatform::Rival rival = confab.FindRival(m_LobbySlots[i].code);
+    if (rival.IsValid()) VoiceChatState::SetRivalMuted(rival, m_RivalMuted[i]);
   }
 }
 
 void NetSetup::Clear() {
-  m_Players.clear();
+  for (LobbySlot& record : m_LocalPlayers) record.used = 0;
+  RefreshLobbySlots();
   m_iRoundCount = 0;
 }
 
-void NetSetup::ClearPlayerNames() {
-  for (Slot& slot : m_Slots) slot.bFlag = false;
+void NetSetup::ClearLobbyPlayerNames() {
+  for (LobbySlot& slot : m_LobbySlots) {
+    slot.used = 0;
+    slot.name = XString();
+  }
+  for (LobbySlot& record : m_LocalPlayers) {
+    record.used = 0;
+    record.name = XString();
+  }
 }
 
 void NetSetup::EndMatchSession() {

@@ -8,8 +8,8 @@
 // lobby flow: hosting, quick match, ranked and lobby searches, joining,
 // leaving and the access checks, on the platform's portal, finder and match
 // object; a match entered starts its tracking on the web service. Least
-// form: the offline lobby does not seat the primary player by itself. The global
-// instance may be absent (GetInstance gives null).
+// form: the offline lobby does not seat the primary player by itself. The
+// global instance may be absent (GetInstance gives null).
 #pragma once
 
 #include <cstdint>
@@ -62,9 +62,26 @@ class NetSetup : public NetSingleService<NetSetup> {
     uint64_t Value = 0;
   };
 
+  // One record type for the lobby's six slots and the six players added
+  // on this device. The lobby slots are kept packed from 0: online the
+  // confab's rivals in their order, offline the used local players.
+  struct LobbySlot {
+    uint8_t used = 0;
+    uint8_t local = 0;  // a lobby slot's rival is played on this device
+    uint8_t cpu = 0;    // a computer-controlled team
+    uint8_t flag = 0;   // 1 for local players, 0 for slots filled from rivals
+    uint8_t voice = 0;  // the rival's voice flag
+    int32_t localIndex = 0;  // the slot's record among the local players
+    XString name;
+    uint64_t code = 0;  // the rival's code online; a local player's own random code
+  };
+
+  // Lobby slot i as the match set-up reads it (GetLobbyPlayer): the slot's
+  // record with the option ids of its tracking record and the team of its
+  // team option. A view: the slots and the tracking records hold the data.
   struct LobbyPlayer {
     bool bIsComputer = false;
-    bool bIsLocal = true;
+    bool bIsLocal = true;  // played on this device (a local player, or a rival of this device)
     uint32_t uSkillOption = 0;     // option id of the computer player's skill
     uint32_t uTeamSizeOption = 0;  // option id of the team size
     uint32_t uAllianceOption = 0;  // option id of the alliance
@@ -94,9 +111,6 @@ class NetSetup : public NetSingleService<NetSetup> {
   // --- slots ---
   // The slot (0 to 5) in use whose player has this gamer code, -1 when none.
   int32_t FindLobbySlotByCode(uint64_t uCode) const;
-  // The least form's name, which the round logic and the in-game team
-  // fields still call.
-  int32_t FindSlotByCode(uint64_t uCode) const { return FindLobbySlotByCode(uCode); }
   // The code of lobby slot i when i is below the occupied slots, else 0.
   uint64_t GetLobbyPlayerCode(uint32_t uSlot) const;
   // Asks the platform to show a gamer's details (from a team or a
@@ -110,7 +124,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool IsGamerDetailsDone() const { return !m_GamerDetailsGopher.IsPending(); }
   uint32_t GetGamerDetailsRequestCount() const { return m_uGamerDetailsRequests; }
   uint64_t GetLastGamerDetailsCode() const { return m_uLastGamerDetailsCode; }
-  // The flag byte of a slot; false for a slot not below the occupied count.
+  // The flag byte of a slot (1: a local player); false for a slot not
+  // below the occupied count.
   bool GetSlotFlag(int32_t nSlot) const;
   // The same byte under the lobby's name, and the slot's second flag byte
   // (0 beyond the occupied slots).
@@ -123,9 +138,29 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The voice byte of a slot's player (0 beyond the occupied slots).
   bool GetSlotVoiceFlag(int32_t nSlot) const;
   void SetSlotVoiceFlag(uint32_t uSlot, bool bFlag);
-  // The 64-bit gamer code of the player in a slot (0 when none).
-  uint64_t GetSlotPlayerCode(uint32_t uSlot) const;
-  uint32_t GetNumOccupiedSlots() const { return m_uOccupiedSlots; }
+  // The number of used lobby slots.
+  uint32_t GetNumOccupiedSlots() const;
+  // The local and CPU bytes of slot i; false past the used slots.
+  bool IsLobbyPlayerLocal(uint32_t uSlot) const;
+  bool IsLobbyPlayerCpu(uint32_t uSlot) const;
+  // The index of the first used slot with the local byte, -1 when none.
+  int32_t GetFirstLocalLobbyPlayerIndex() const;
+  // The records themselves (index below 6).
+  const LobbySlot& GetLobbySlot(uint32_t uSlot) const { return m_LobbySlots[uSlot < kMaxSlots ? uSlot : 0]; }
+  const LobbySlot& GetLocalPlayer(uint32_t uIndex) const {
+    return m_LocalPlayers[uIndex < kMaxLobbyPlayers ? uIndex : 0];
+  }
+  // The lobby slots anew: online the confab's rivals (their codes, names,
+  // local and voice flags; the voice mask's change raises the slots
+  // signal); offline the used local players, packed. (The front end's
+  // local lobby adds the primary user itself.)
+  void RefreshLobbySlots();
+  // Returns the slots-changed signal (voice mask) and clears it.
+  bool TakeSlotsChanged() {
+    const bool b = m_bSlotsChanged;
+    m_bSlotsChanged = false;
+    return b;
+  }
   // The rank placement of a player by gamer code from the rank-info
   // table; 10 when unknown.
   uint32_t GetPlayerRank(uint64_t uCode) const;
@@ -560,11 +595,10 @@ class NetSetup : public NetSingleService<NetSetup> {
   static bool IsSessionMaster();
 
   // --- lobby players ---
-  // The players of the lobby, packed from 0: a local lobby's seated
-  // players; online (the confab active, nobody seated) the occupied lobby
-  // slots, each the session's rival there: local when it is played on
-  // this device, with its tracking record's option ids and team. Null past
-  // the end; an online record is valid until the next call for that slot.
+  // The players of the lobby: the used lobby slots (the session's rivals
+  // online, the local players offline), each with its tracking record's
+  // option ids and team. Null past the end; a record is valid until the
+  // next call for that slot.
   uint32_t GetNumLobbyPlayers() const;
   const LobbyPlayer* GetLobbyPlayer(uint32_t uIndex) const;
   // The team of lobby player i: the description in the selected value of
@@ -589,20 +623,23 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The team the description of value uEntry carries; empty without one,
   // and for a description whose strings do not all end within it (logged).
   UserTeam GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const;
-  // Seats a player on this machine in the next free slot, with a name
-  // ("Player%d" or "CPU%d" by slot when empty), a random code of its own
-  // and a tracking record with its four player options (the team's ten
-  // values, the AI level 1 to 5 at 3, the alliance 1 to 6 that
-  // PickFreeAlliance gives, the creature count 1 to 8 at 4). The new slot,
-  // or -1 when all six are taken (nothing is added).
-  int32_t AddLocalLobbyPlayer(const char* pszName);
-  int32_t AddComputerLobbyPlayer();
-  // Removes player i and its option lists; the later players move up one
-  // slot. Nothing past the end.
-  void RemoveLobbyPlayer(uint32_t uIndex);
-  // Frees every seated player's options (seated players stay; their option
-  // ids then name no option).
-  void ClearLobbyPlayerOptions();
+  // Adds a player on this machine in the first free local record, with a
+  // name ("Player%d" or "CPU%d" by the record's number from 1 when empty;
+  // a computer team always takes its number), a random code of
+  // its own (0 to 32767, drawn again until no other local player has it;
+  // never 0, which names nobody) and a tracking record with its four player
+  // options (the team's ten values, the AI level 1 to 5 at 3, the alliance
+  // 1 to 6 that PickFreeAlliance gives, the creature count 1 to 8 at 4); the
+  // lobby slots are refreshed. The new record's index, or -1 when all six
+  // are used (nothing is added).
+  int32_t AddLocalPlayer(const char* pszName);
+  int32_t AddLocalCpuPlayer();
+  // Removes the local player of lobby slot i (nothing for a slot past the
+  // used ones or one not filled from a local player) with its options; the
+  // later local records move down one and the slots follow.
+  void RemoveLocalPlayer(uint32_t uSlot);
+  // Deletes the four options of every used tracking record.
+  void ClearPlayerOptionTracking();
   // The lobby's round counter (the round number field shows it plus 1).
   int32_t GetRoundCount() const { return m_iRoundCount; }
   void SetRoundCount(int32_t iCount) { m_iRoundCount = iCount; }
@@ -865,12 +902,11 @@ class NetSetup : public NetSingleService<NetSetup> {
   void RestoreLobbyVoiceMutes() const;
   uint32_t GetLeaveCount() const { return m_uLeaves; }
   int32_t GetLastLeaveReason() const { return m_iLastLeaveReason; }
-  // Drops a running operation and the lobby's players, and starts the
-  // round count again.
+  // Drops the lobby's local players and starts the round count again.
   void Clear();
-  // Clears the six lobby slots' flags (the slots carry no names in this
-  // build).
-  void ClearPlayerNames();
+  // The used byte and name of the six lobby slots and the six local
+  // players cleared.
+  void ClearLobbyPlayerNames();
   // Matchmaking keeps no pending players in this build: nothing to free.
   void ClearPendingPlayers() {}
   // The match part of the session ends: the set-up leaves its in-match
@@ -925,12 +961,11 @@ class NetSetup : public NetSingleService<NetSetup> {
 
   // --- set-up (the lobby code does this) ---
   void SetSlot(uint32_t uSlot, uint64_t uCode, bool bFlag);
-  void SetNumOccupiedSlots(uint32_t uCount) { m_uOccupiedSlots = uCount; }
+  // The first uCount slots marked used, the others not.
+  void SetNumOccupiedSlots(uint32_t uCount);
   void SetPlayerRank(uint64_t uCode, uint32_t uRank) { StorePlayerRankInfo(PlayerRankInfo{uCode, 0, uRank}); }
   void SetOption(uint32_t uList, uint32_t uId, const std::vector<OptionEntry>& entries, int32_t nSelected);
   void SetOptionData(uint32_t uList, uint32_t uId, uint32_t uKey, const std::vector<uint8_t>& bytes);
-  void AddLobbyPlayer(const LobbyPlayer& player);
-  void ClearLobbyPlayers() { m_Players.clear(); }
   void SetLobbyKind(uint32_t uKind) { m_uLobbyKind = uKind; }
   void SetSchemeData(QebScript::Datum* pScheme) { m_pScheme = pScheme; }
 
@@ -938,13 +973,11 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The lobby's option table: 2 for ranked lobbies (types 1, 2, 4), else 0.
   uint32_t GetLobbyOptionTable() const;
   void LogOptionTablesOnce() const;
-  // The lobby's players by index as the options see them, with their
-  // codes: the seated players of a local lobby; without any, while the
-  // confab is active, the occupied lobby slots (the session's rivals).
-  bool AreLobbyCodesInSlots() const;
-  uint32_t GetNumLobbyCodes() const;
-  uint64_t GetLobbyCode(uint32_t uIndex) const;
-  int32_t FindSlotOfLobbyCode(uint64_t uCode) const;
+  // A player's arrival in the lobby: its tracking record, a local rival's
+  // team, the ready marks cleared, this device's players' options sent
+  // (to the newcomer, or to everyone for this device's own first player)
+  // and both change signals raised.
+  void OnPlayerArrived(uint64_t uCode);
   bool m_bMatchDataChanged = false;
   bool m_bMatchDataChangedSeen = false;
   MatchDataRecord m_MatchData;
@@ -958,15 +991,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   float m_fAvatarClock = 0.0f;
   double m_dFlowClockOrigin = 0.0;  // sys::ClockSeconds() when the service was made
 
-  struct Slot {
-    uint64_t uCode = 0;
-    bool bFlag = false;
-    bool bVoiceMuted = false;
-    bool bFlag2 = false;
-    bool bVoice = false;
-  };
-  // The slot when it is below the occupied count, else null.
-  const Slot* OccupiedSlot(int32_t nSlot) const;
+  // The slot when it is used, else null.
+  const LobbySlot* OccupiedSlot(int32_t nSlot) const;
   // Closes the match object and empties the lobby slots.
   void TearDownSession();
   // The names the platform checked were checked for the session being
@@ -974,8 +1000,12 @@ class NetSetup : public NetSingleService<NetSetup> {
   static void DropSessionCheckedNames();
   // The lobby slots and the voice chat state from the match object's members.
   void TakeMembersOfConfab();
-  Slot m_Slots[kMaxSlots];
-  uint32_t m_uOccupiedSlots = 0;
+  LobbySlot m_LobbySlots[kMaxSlots];
+  LobbySlot m_LocalPlayers[kMaxLobbyPlayers];
+  bool m_RivalMuted[kMaxSlots] = {};
+  bool m_SlotFlag2[kMaxSlots] = {};
+  uint32_t m_LocalSlotMask = 0;
+  bool m_bSlotsChanged = true;
   PlayerRankInfo m_PlayerRankInfo[kMaxPlayerRankInfo] = {};
   std::deque<XString> m_SchemeNameQueue;
   QebPlatform::Gopher m_SchemeNameGopher;
@@ -1011,8 +1041,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t m_uOptionChanges = 0;
   static inline uint32_t s_uOperationsBegun = 0;
   int32_t SeatLobbyPlayer(const char* pszName, bool bComputer);
-  std::vector<LobbyPlayer> m_Players;
-  // The online lobby's players as GetLobbyPlayer hands them out, one a slot.
+  // The lobby's players as GetLobbyPlayer hands them out, one a slot.
   mutable LobbyPlayer m_SlotPlayers[kMaxSlots];
   uint32_t m_uLobbyKind = 0;
   int32_t m_iRoundCount = 0;

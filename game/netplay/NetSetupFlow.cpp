@@ -222,8 +222,10 @@ void NetSetup::SetLobbyPrivate(bool bPrivate) {
 }
 
 void NetSetup::ClearLobbySlots() {
-  for (Slot& slot : m_Slots) slot = Slot();
-  m_uOccupiedSlots = 0;
+  for (LobbySlot& slot : m_LobbySlots) {
+    slot.used = 0;
+    slot.name = XString();
+  }
   // A new lobby starts the rounds each team has won again.
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->ClearRoundsWon();
 }
@@ -254,7 +256,7 @@ void NetSetup::OnConfabStarted() {
   m_bLobbyChanged = true;
   m_bMatchDataChanged = true;
   m_bMatchDataChangedSeen = false;
-  GameApp::Log(20, kFlowLog, "in the lobby with %u players", m_uOccupiedSlots);
+  GameApp::Log(20, kFlowLog, "in the lobby with %u players", GetNumOccupiedSlots());
 }
 
 void NetSetup::ConfirmConfab() {
@@ -573,6 +575,7 @@ float NetSetup::Update(float fNow) {
     m_bInSession = false;
     m_bSessionLost = true;
   }
+  RefreshLobbySlots();
   RunStateMachine(fNow);
   UpdateSessionTracking();
   PollOnlineAccess();
@@ -709,7 +712,7 @@ void NetSetup::OnMatchEntered() {
   // A ranked match takes its entry stake (given back with the award).
   if (GetLobbyKind() == kLobbyType_RankedTwoPlayer) NetRank::ApplyEntryStake(0);
   if (GetLobbyKind() == kLobbyType_RankedFourPlayer) NetRank::ApplyEntryStake(1);
-  GameApp::Log(20, kFlowLog, "the match is entered with %u player(s); this device is %s", GetNumLobbyCodes(),
+  GameApp::Log(20, kFlowLog, "the match is entered with %u player(s); this device is %s", GetNumOccupiedSlots(),
                confab.IsMaster() ? "the master" : "a member");
 }
 
@@ -720,10 +723,10 @@ void NetSetup::SeatTeamsOfSlots() {
   for (uint32_t uTeam = 0; uTeam < UserMan::kMaxTeams; ++uTeam) UserMan::SetTeamPeep(uTeam, UserMan::kNoPeep);
   if (UserMan::IsPadDiscoveryActive()) UserMan::StopPadDiscovery();
   const QebPlatform::Confab confab = Platform::GetConfab();
-  const uint32_t uCount = GetNumLobbyCodes();
+  const uint32_t uCount = GetNumOccupiedSlots();
   bool bPrimaryTaken = false;
   for (uint32_t uTeam = 0; uTeam < uCount && uTeam < UserMan::kMaxTeams; ++uTeam) {
-    const uint64_t uCode = GetLobbyCode(uTeam);
+    const uint64_t uCode = GetLobbyPlayerCode(uTeam);
     const QebPlatform::Rival rival = confab.FindRival(uCode);
     const bool bHere = rival.IsValid() && rival.IsLocal();
     PeepIndex uPeep = UserMan::kNoPeep;

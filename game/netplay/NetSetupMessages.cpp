@@ -107,8 +107,8 @@ uint32_t NetSetup::GetPlayerRank(uint64_t uCode) const {
 uint32_t NetSetup::GetNumAlliances() {
   for (uint64_t& uValue : m_DistinctValues) uValue = ~0ull;
   uint32_t uDistinct = 0;
-  for (uint32_t i = 0; i < GetNumLobbyCodes(); ++i) {
-    const int32_t iRecord = GetPlayerOptionTrackingIndex(GetLobbyCode(i));
+  for (uint32_t i = 0; i < GetNumOccupiedSlots(); ++i) {
+    const int32_t iRecord = GetPlayerOptionTrackingIndex(GetLobbyPlayerCode(i));
     const NetOptions* pAlliance = iRecord >= 0 ? m_PlayerOptionTracking[iRecord].options[2].get() : nullptr;
     const int32_t iSelected = pAlliance != nullptr ? pAlliance->FindSelectedIndex() : -1;
     const uint64_t uValue = iSelected >= 0 ? pAlliance->GetValue(static_cast<uint32_t>(iSelected)) : 0;
@@ -646,12 +646,6 @@ void NetSetup::UpdateRivalRoster() {
   bool bJoined = false;
   for (const QebPlatform::Rival& rival : rivals) bJoined = bJoined || !IsKnown(rival.GetCode());
   if (!bLeft && !bJoined && r == m_KnownRivalCount) return;
-  // The lobby slots follow the rivals in joining order.
-  const auto RefreshLobbySlots = [this, &rivals] {
-    const uint32_t uCount = rivals.size() < kMaxSlots ? static_cast<uint32_t>(rivals.size()) : kMaxSlots;
-    for (uint32_t i = 0; i < kMaxSlots; ++i) SetSlot(i, i < uCount ? rivals[i].GetCode() : 0, false);
-    SetNumOccupiedSlots(uCount);
-  };
   // A rival that comes or goes starts the readying again on every device.
   if (bLeft || bJoined) m_ReadyHelper.Clear();
   if (bLeft) {
@@ -687,8 +681,8 @@ void NetSetup::UpdateRivalRoster() {
       // the exchange then takes to every device; a player of another
       // device is told this device's players' options.
       if (rival.IsLocal()) {
-        for (uint32_t i = 0; i < GetNumLobbyCodes(); ++i)
-          if (GetLobbyCode(i) == uCode) UpdateLobbyPlayerTeamOption(i);
+        for (uint32_t i = 0; i < GetNumOccupiedSlots(); ++i)
+          if (GetLobbyPlayerCode(i) == uCode) UpdateLobbyPlayerTeamOption(i);
       } else {
         SendLobbyPlayerOptionsTo(uCode);
       }

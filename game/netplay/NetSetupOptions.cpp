@@ -400,7 +400,7 @@ void NetSetup::CreatePlayerOptionTracking(uint64_t uCode, bool bNotInConfab) {
   }
   // The alliance looks at the other players' alliances: pick it before
   // this record counts as used.
-  const int32_t iSlot = FindSlotOfLobbyCode(uCode);
+  const int32_t iSlot = FindLobbySlotByCode(uCode);
   const int32_t iAlliance = PickFreeAlliance(iSlot >= 0 ? static_cast<uint32_t>(iSlot) : kMaxLobbyPlayers, bNotInConfab);
   std::unique_ptr<NetOptions> pAlliance = std::make_unique<NetOptions>(kPlayerOption_Alliance + iBase);
   for (uint64_t v = 1; v <= 6; ++v) {
@@ -432,12 +432,12 @@ void NetSetup::ForgetPlayerOptions(uint64_t uCode) {
 
 int32_t NetSetup::PickFreeAlliance(uint32_t uPlayer, bool bFlag) {
   SetCurrentOptionList(bFlag ? 1u : GetLobbyOptionTable());
-  const uint32_t uCount = GetNumLobbyCodes();
+  const uint32_t uCount = GetNumOccupiedSlots();
   for (const int32_t iCandidate : {1, 0, 2, 3, 4, 5}) {
     bool bTaken = false;
     for (uint32_t p = 0; p < uCount && !bTaken; ++p) {
       if (p == uPlayer) continue;
-      const int32_t iRecord = GetPlayerOptionTrackingIndex(GetLobbyCode(p));
+      const int32_t iRecord = GetPlayerOptionTrackingIndex(GetLobbyPlayerCode(p));
       const NetOptions* pAlliance = iRecord >= 0 ? m_PlayerOptionTracking[iRecord].options[2].get() : nullptr;
       bTaken = pAlliance != nullptr && pAlliance->FindSelectedIndex() == iCandidate;
     }
@@ -452,8 +452,8 @@ void NetSetup::SetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry, const UserTe
   // The local lobby scene sets player 0's team on entry, before anybody is
   // seated and with no team when the primary user has none: a null team or
   // a player past the end change nothing, without a report.
-  if (pTeam == nullptr || uIndex >= GetNumLobbyCodes()) return;
-  SetPlayerTeamOption(GetLobbyCode(uIndex), uEntry, pTeam, static_cast<int32_t>(uIndex));
+  if (pTeam == nullptr || uIndex >= GetNumOccupiedSlots()) return;
+  SetPlayerTeamOption(GetLobbyPlayerCode(uIndex), uEntry, pTeam, static_cast<int32_t>(uIndex));
 }
 
 bool NetSetup::SetPlayerTeamOption(uint64_t uCode, uint32_t uEntry, const UserTeam* pTeam, int32_t iIndex) {
@@ -464,9 +464,6 @@ bool NetSetup::SetPlayerTeamOption(uint64_t uCode, uint32_t uEntry, const UserTe
     GameApp::Log(30, "NetSetup", "the team \"%s\" does not fit a lobby message and is not set", pTeam->GetTeamName().c_str());
     return false;
   }
-  // A lobby player keeps its team even without a team option.
-  if (iIndex >= 0 && static_cast<uint32_t>(iIndex) < m_Players.size() && m_Players[iIndex].uCode == uCode)
-    m_Players[iIndex].team = *pTeam;
   const int32_t iRecord = GetPlayerOptionTrackingIndex(uCode);
   NetOptions* pOption = iRecord >= 0 ? m_PlayerOptionTracking[iRecord].options[0].get() : nullptr;
   if (pOption == nullptr) {
@@ -483,12 +480,9 @@ bool NetSetup::SetPlayerTeamOption(uint64_t uCode, uint32_t uEntry, const UserTe
 
 UserTeam NetSetup::GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const {
   UserTeam team;
-  const int32_t iRecord = uIndex < GetNumLobbyCodes() ? GetPlayerOptionTrackingIndex(GetLobbyCode(uIndex)) : -1;
+  const int32_t iRecord = uIndex < GetNumOccupiedSlots() ? GetPlayerOptionTrackingIndex(GetLobbyPlayerCode(uIndex)) : -1;
   const NetOptions* pOption = iRecord >= 0 ? m_PlayerOptionTracking[iRecord].options[0].get() : nullptr;
-  if (pOption == nullptr) {
-    // A player seated without options (a tool's or a test's) keeps its team.
-    return uIndex < m_Players.size() ? m_Players[uIndex].team : team;
-  }
+  if (pOption == nullptr) return team;
   uint32_t len = 0;
   const uint8_t* pData = pOption->GetData(uEntry, len);
   if (pData != nullptr && !LobbyTeamDescription::Read(pData, len, team))
@@ -497,7 +491,7 @@ UserTeam NetSetup::GetLobbyOptionTeam(uint32_t uIndex, uint32_t uEntry) const {
 }
 
 UserTeam NetSetup::GetLobbyOptionTeam(uint32_t uIndex) const {
-  const int32_t iRecord = uIndex < GetNumLobbyCodes() ? GetPlayerOptionTrackingIndex(GetLobbyCode(uIndex)) : -1;
+  const int32_t iRecord = uIndex < GetNumOccupiedSlots() ? GetPlayerOptionTrackingIndex(GetLobbyPlayerCode(uIndex)) : -1;
   const NetOptions* pOption = iRecord >= 0 ? m_PlayerOptionTracking[iRecord].options[0].get() : nullptr;
   const int32_t iSelected = pOption != nullptr ? pOption->FindSelectedIndex() : 0;
   return GetLobbyOptionTeam(uIndex, iSelected >= 0 ? static_cast<uint32_t>(iSelected) : 0u);

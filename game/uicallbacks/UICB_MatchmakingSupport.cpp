@@ -116,7 +116,7 @@ void SetLocalSlotTeam(const UserTeam* pTeam) {
     return false;
   };
   for (uint32_t i = 0; i < pNet->GetNumOccupiedSlots(); ++i) {
-    const uint64_t uCode = pNet->GetSlotPlayerCode(i);
+    const uint64_t uCode = pNet->GetLobbyPlayerCode(i);
     if (!pNet->GetLobbySlotFlag(static_cast<int32_t>(i)) && !IsLocalCode(uCode)) continue;
     if (!pTeam) break;
     pNet->SetPlayerTeamOption(uCode, 0, pTeam, static_cast<int32_t>(i));

@@ -46,7 +46,7 @@ bool RequestDetails(XID context) {
       uCode = GamerDetailsRivalCode(uIndex);
       break;
     case kContext_GamerId:
-      if (pNet && Platform::GetConfab().IsValid() && uIndex > 0) uCode = pNet->GetSlotPlayerCode(uIndex - 1u);
+      if (pNet && Platform::GetConfab().IsValid() && uIndex > 0) uCode = pNet->GetLobbyPlayerCode(uIndex - 1u);
       break;
     case kContext_Rival:
       if (pNet) uCode = GamerDetailsRivalCode(uIndex);

@@ -56,7 +56,7 @@ void DropDepartedUsers(NetSetup& net, UICB_LocalLobbyData& data) {
     const int32_t iPeep = pCache->GetLobbyPeep(i);
     if (iPeep == -1 || iPeep == -2) continue;
     if (UserMan::IsPeepActive(static_cast<PeepIndex>(iPeep))) continue;
-    net.RemoveLobbyPlayer(i);
+    net.RemoveLocalPlayer(i);
     pCache->SetGuestNumber(i, -1);
     pCache->SetLobbyPeep(i, -1);
     pCache->CompactLobbyPeeps();

@@ -168,7 +168,7 @@ bool AddLocalPlayer(const Sibling& sibling) {
   QebPlatform::Gamer gamer = sibling.GetGamer();
   const std::string strName = NameOf(gamer);
   pNet->SetCurrentOptionList(1);
-  const int32_t iSlot = pNet->AddLocalLobbyPlayer(strName.c_str());
+  const int32_t iSlot = pNet->AddLocalPlayer(strName.c_str());
   if (iSlot < 0) return false;
   data.m_iJoinedSlot = iSlot;
   // The controller that joined plays the seat: its own peep, bound to its
@@ -217,7 +217,7 @@ bool AddGuest(int32_t iGuiUser) {
   const std::string strName = GuestName(iNumber, NameOf(gamer));
   data.m_JoiningPeep = uGuest;
   pNet->SetCurrentOptionList(1);
-  const int32_t iSlot = pNet->AddLocalLobbyPlayer(strName.c_str());
+  const int32_t iSlot = pNet->AddLocalPlayer(strName.c_str());
   if (iSlot < 0) return false;
   data.m_iJoinedSlot = iSlot;
   UserMan::SetPeepTeam(uGuest, iSlot);

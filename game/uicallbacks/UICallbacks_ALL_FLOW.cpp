@@ -195,8 +195,8 @@ int UICallback_ResetToTitle(int*, cVI2_RFlowQuestion* pQuestion) {
   if (NetSetup* pNet = NetSetup::GetInstance()) {
     pNet->Clear();
     if (!pNet->StartLeaveSession(0)) return kPending;
-    pNet->ClearPlayerNames();
-    pNet->ClearLobbyPlayerOptions();
+    pNet->ClearLobbyPlayerNames();
+    pNet->ClearPlayerOptionTracking();
   }
   if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->RemoveAllGamers();
   NUI_Cache* pCache = NUI_Cache::GetInstance();

@@ -313,7 +313,7 @@ int NDSPRIMER_MatchTeamLobbySlot(cNDS_Query* pQuery) {
   const QebPlatform::Gamer gamer = UserMan::GetTeamPlatformUser(static_cast<uint32_t>(iTeam));
   const uint64_t uCode = gamer.IsValid() ? gamer.GetCode() : kNoPlayerCode;
   const NetSetup* pSetup = NetSetup::GetInstance();
-  const int32_t iSlot = pSetup ? pSetup->FindSlotByCode(uCode) : -1;
+  const int32_t iSlot = pSetup ? pSetup->FindLobbySlotByCode(uCode) : -1;
   pQuery->m_ResultID = XID(ES_Types::GAME_TEAM, static_cast<uint16_t>(iSlot + 1));
   pQuery->m_Value = iSlot;
   return 1;

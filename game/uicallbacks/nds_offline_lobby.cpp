@@ -57,7 +57,7 @@ int AddPlayer(cNDS_Query* pQuery, bool bComputer) {
     return 1;
   }
   const bool bPrimarySeated = IsPrimarySeated(NUI_Cache::GetInstance(), *pNet);
-  const int32_t iSlot = bComputer ? pNet->AddComputerLobbyPlayer() : pNet->AddLocalLobbyPlayer("");
+  const int32_t iSlot = bComputer ? pNet->AddLocalCpuPlayer() : pNet->AddLocalPlayer("");
   if (iSlot < 0) {
     Report("iSlot >= 0 && \"The lobby is full\"");
     return 1;
@@ -218,7 +218,7 @@ int NDSPRIMER_OfflineRemovePlayer(cNDS_Query* pQuery) {
     return 1;
   const uint32_t uSlot = context.GetIndex() - 1u;
   pNet->SetCurrentOptionList(1);
-  pNet->RemoveLobbyPlayer(uSlot);
+  pNet->RemoveLocalPlayer(uSlot);
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (!pCache || uSlot >= NETSETUP_MAX_LOBBY_PLAYERS) return 1;
   pCache->SetGuestNumber(uSlot, -1);

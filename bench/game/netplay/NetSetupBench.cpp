@@ -23,7 +23,7 @@ QebPtr<NetSetup> SixPlayerLobby() {
   NetSetup::Destroy();
   QebPtr<NetSetup> pSetup = new NetSetup;
   pSetup->RebuildOptionTables();
-  for (int i = 0; i < 6; ++i) pSetup->AddComputerLobbyPlayer();
+  for (int i = 0; i < 6; ++i) pSetup->AddLocalCpuPlayer();
   pSetup->UpdateOptionExchange();  // takes the changes of the build
   return pSetup;
 }

@@ -59,7 +59,7 @@ void BM_LocalLobbyRefillSixRows(benchmark::State& state) {
   for (uint32_t uId : {10u, 11u, 12u, 16u, 18u}) pNet->SetOption(1, uId, entries(6), 2);
   pNet->SetOption(1, NetSetup::kOption_Scheme, {{"Default", 0}}, 0);
   pNet->SetOption(1, 47, {{"false", 0}, {"true", 1}}, 0);
-  for (uint32_t i = 0; i < 6; ++i) pNet->AddComputerLobbyPlayer();
+  for (uint32_t i = 0; i < 6; ++i) pNet->AddLocalCpuPlayer();
   // Six rows: the row item (the player), a middle item, the field's item
   // and one below it (the AI level's three levels).
   auto pScene = std::make_unique<cVI2_2DScene>();

@@ -75,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t s = in.Read<uint8_t>() % 10; s-- > 0;) {
     const uint8_t uStep = in.Read<uint8_t>();
     if (uStep & 1u)
-      pNet->RemoveLobbyPlayer(uStep >> 1);
+      pNet->RemoveLocalPlayer(uStep >> 1);
     else if (uStep & 2u)
-      pNet->AddComputerLobbyPlayer();
+      pNet->AddLocalCpuPlayer();
     else
-      pNet->AddLocalLobbyPlayer(nullptr);
+      pNet->AddLocalPlayer(nullptr);
   }
   // The fields, each with a context, flags and maybe a store.
   const std::vector<int (*)(cNDS_Query*)>& primers = Primers();

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pNet->ApplyHostLobbyOptions(reinterpret_cast<const uint8_t*>(strOptions.data()),
                               static_cast<uint32_t>(strOptions.size()));
   // Players named by the peers, and their lines in the chat.
-  for (uint32_t i = in.Read<uint8_t>() % 8; i-- > 0;) pNet->AddLocalLobbyPlayer(in.ReadText(64).c_str());
+  for (uint32_t i = in.Read<uint8_t>() % 8; i-- > 0;) pNet->AddLocalPlayer(in.ReadText(64).c_str());
   for (uint32_t i = in.Read<uint8_t>() % 4; i-- > 0;) {
     const std::string strLine = in.ReadText(600);
     pChat->ReceiveLine(in.Read<uint16_t>(), strLine.data(), strLine.size());

@@ -145,9 +145,8 @@ TEST_F(CraftingManTest, CraftImmediatelyLeavesTheTeamsTaskUntouched) {
 TEST_F(CraftingManTest, OnlineARequestIsPreviewedAndStartsWhenItsEchoIsProcessed) {
   Make(0, true);
   NetSetup* pSetup = NetSetup::Create();
-  NetSetup::LobbyPlayer player;
-  player.bIsLocal = true;
-  pSetup->AddLobbyPlayer(player);
+  pSetup->SetSlot(0, 1, true);  // team 0 is played on this machine
+  pSetup->SetNumOccupiedSlots(1);
   GiveCost(0, kEquip_BazookaPie);
   m_pMan->OpenTurn();
   EXPECT_EQ(m_pMan->CanCraftWeapon(0, kEquip_BazookaPie), CraftingMan::Error::kNone);

@@ -178,6 +178,7 @@ TEST_F(CNUI_GameTypeManagementTest, AProfileIsReachedOnlyThroughAnOwnerId) {
   };
   QebPtr<NetSetup> pLobby(new NetSetup);
   pLobby->SetSlot(2, 0x1234, false);
+  pLobby->SetNumOccupiedSlots(3);
   EXPECT_EQ(ProfileOf(XID_TypeEntry::GAME_GAMER_ID, 3), nullptr);  // no profile service
 
   QebPtr<ProfileMan> pProfiles = new ProfileMan;

@@ -258,7 +258,7 @@ TEST(BaseMatchLogicTest, TheLobbysPeopleTakeTheMatchsPeoplesTeamsWhateverTheirOr
     NUI_Cache* pCache = NUI_Cache::Create();
     UserMan* pUsers = UserMan::GetInstance();
     for (uint32_t uSeat = 0; uSeat < c.computerSeats.size(); ++uSeat) {
-      ASSERT_EQ(c.computerSeats[uSeat] ? pLobby->AddComputerLobbyPlayer() : pLobby->AddLocalLobbyPlayer(""),
+      ASSERT_EQ(c.computerSeats[uSeat] ? pLobby->AddLocalCpuPlayer() : pLobby->AddLocalPlayer(""),
                 static_cast<int32_t>(uSeat));
       pUsers->SetPeep(uSeat, true, Sibling());
       pCache->SetLobbyPeep(uSeat, static_cast<int32_t>(uSeat));

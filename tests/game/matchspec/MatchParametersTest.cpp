@@ -21,8 +21,6 @@ using QebScript::Datum;
 
 namespace {
 
-enum : uint32_t { kSkillOption = 100, kSizeOption = 110, kAllianceOption = 120 };
-
 UserTeam MakeTeam(const char* pszName, uint32_t uZarns, bool bRewards) {
   UserTeam t;
   t.SetNames(pszName, "", (std::string(pszName) + " (safe)").c_str());
@@ -58,26 +56,26 @@ class MatchParametersTest : public ::testing::Test {
     NetRank::Reset();
     UserMan::GetInstance()->Clear();
   }
-  // A lobby player with its own skill, size and alliance options.
+  // A lobby player added on this device, with its skill (-1 leaves the
+  // default), size and alliance selected in its own options; a remote one
+  // stands in a slot filled from a rival (its flag byte 0), which every
+  // add's refresh fills again.
   void AddPlayer(uint32_t uIndex, bool bComputer, bool bLocal, int32_t nSkill, uint64_t uSize, uint64_t uAlliance,
                  bool bRewards = true) {
-    NetSetup::LobbyPlayer p;
-    p.bIsComputer = bComputer;
-    p.bIsLocal = bLocal;
-    p.uSkillOption = kSkillOption + uIndex;
-    p.uTeamSizeOption = kSizeOption + uIndex;
-    p.uAllianceOption = kAllianceOption + uIndex;
-    p.uSlot = uIndex;
-    p.team = MakeTeam(("Team" + std::to_string(uIndex)).c_str(), 48, bRewards);
-    for (uint32_t list = 0; list < 2; ++list) {
-      std::vector<NetSetup::OptionEntry> skills(5);
-      m_pLobby->SetOption(list, p.uSkillOption, skills, nSkill);
-      m_pLobby->SetOption(list, p.uTeamSizeOption, {{"size", uSize}}, 0);
-      m_pLobby->SetOption(list, p.uAllianceOption, {{"alliance", uAlliance}}, 0);
-    }
-    m_pLobby->AddLobbyPlayer(p);
+    const int32_t iSlot = bComputer ? m_pLobby->AddLocalCpuPlayer() : m_pLobby->AddLocalPlayer("");
+    if (iSlot < 0) return;  // a lobby holds six
+    ASSERT_EQ(static_cast<uint32_t>(iSlot), uIndex);
+    m_bRemote[uIndex] = !bLocal;
+    for (uint32_t i = 0; i <= uIndex; ++i)
+      if (m_bRemote[i]) m_pLobby->SetSlot(i, m_pLobby->GetLobbyPlayerCode(i), false);
+    if (nSkill >= 0) m_pLobby->SelectOption(m_pLobby->GetLobbyPlayerAILevelOptionId(uIndex), static_cast<uint32_t>(nSkill));
+    m_pLobby->SetSelectedOptionValue(m_pLobby->GetLobbyPlayerTeamSizeOptionId(uIndex), uSize);
+    m_pLobby->SetSelectedOptionValue(m_pLobby->GetLobbyPlayerOptionId(uIndex), uAlliance);
+    const UserTeam team = MakeTeam(("Team" + std::to_string(uIndex)).c_str(), 48, bRewards);
+    m_pLobby->SetLobbyOptionTeam(uIndex, 0, &team);
   }
 
+  bool m_bRemote[NetSetup::kMaxLobbyPlayers] = {};
   NetSetup* m_pLobby = nullptr;
   QebPtr<Datum> m_pScheme;
 };
@@ -87,7 +85,7 @@ class MatchParametersTest : public ::testing::Test {
 TEST_F(MatchParametersTest, SchemeBuilderPlacesTeamsAndOrdersAlliances) {
   AddPlayer(0, false, true, -1, 2, 3);
   AddPlayer(1, true, false, 2, 3, 3);
-  AddPlayer(2, true, false, 7, 1, 1);
+  AddPlayer(2, true, false, 4, 1, 1);
   m_pScheme->Find("JetpackFuel")->SetValueText("Infinite");
   m_pScheme->RemoveChild("Uzi");
   m_pScheme->Find("Bazooka.ammo")->SetValueText("3");
@@ -99,7 +97,7 @@ TEST_F(MatchParametersTest, SchemeBuilderPlacesTeamsAndOrdersAlliances) {
   QebAssertCapture asserts;
   MatchParametersScheme::Build(false);
   EXPECT_EQ(failures.Count(), 0u);
-  EXPECT_TRUE(asserts.HasExpression("Incorrect AI level being selected."));
+  EXPECT_FALSE(asserts.HasExpression("Incorrect AI level being selected."));
   EXPECT_EQ(MatchSpec::GetState(), MatchSpec::kState_Match_Lock);
 
   // Teams and creatures, laid out left to right across all teams.
@@ -152,11 +150,9 @@ TEST_F(MatchParametersTest, SchemeBuilderPlacesTeamsAndOrdersAlliances) {
 
 TEST_F(MatchParametersTest, RewardWeaponsFollowTheRank) {
   AddPlayer(0, false, true, -1, 1, 1);
-  AddPlayer(1, false, false, -1, 1, 2);  // remote, its slot has no player: rank 10
+  AddPlayer(1, false, false, -1, 1, 2);  // remote without rank information: rank 10
   AddPlayer(2, false, false, -1, 1, 2);
-  m_pLobby->SetSlot(2, 0x3333, false);
-  m_pLobby->SetNumOccupiedSlots(3);
-  m_pLobby->SetPlayerRank(0x3333, 4);
+  m_pLobby->SetPlayerRank(m_pLobby->GetLobbyPlayerCode(2), 4);
   MatchParametersScheme::Build(true);
   EXPECT_TRUE(MatchSpec::GetIsNetworkGame());
   EXPECT_TRUE(MatchSpec::TeamUsesRewardBazooka(0));

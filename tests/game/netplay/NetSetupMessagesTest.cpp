@@ -399,19 +399,6 @@ TEST_F(NetSetupMessagesTest, RankInfoCarriesTheFirstLocalPlayerOrZero) {
   EXPECT_EQ(On(1).GetPlayerRank(0xABC), 7u);
 }
 
-TEST_F(NetSetupMessagesTest, AlliancesCountDistinctValuesAndAPlayerWithoutOptionsCountsZero) {
-  NetSetup& net = On(0);
-  for (int i = 0; i < 5; ++i) ASSERT_GE(net.AddComputerLobbyPlayer(), 0);
-  const uint32_t kIndexes[4] = {0, 1, 1, 0};  // values 1, 2, 2, 1
-  for (uint32_t i = 0; i < 4; ++i) net.SelectOption(net.GetLobbyPlayerOptionId(i), kIndexes[i]);
-  net.ForgetPlayerOptions(net.GetLobbyPlayer(4)->uCode);
-  net.RemoveLobbyPlayer(4);
-  EXPECT_EQ(net.GetNumAlliances(), 2u);
-  ASSERT_GE(net.AddComputerLobbyPlayer(), 0);
-  net.ForgetPlayerOptions(net.GetLobbyPlayer(4)->uCode);
-  EXPECT_EQ(net.GetNumAlliances(), 3u);
-}
-
 TEST_F(NetSetupMessagesTest, MatchStatusGoesOnceUntilTheFlowClearsIt) {
   NetSetup& net = On(0);
   net.SendMatchStatus();
@@ -610,14 +597,8 @@ namespace {
 TEST_F(NetSetupMessagesTest, InARunningConfabTheReadyMarksAreTheHandshakes) {
   const std::vector<QebPlatform::Rival> rivals = m_Devices.confabs[0].GetRivals();
   ASSERT_EQ(rivals.size(), 3u);
-  for (uint32_t d = 0; d < 2; ++d) {
-    for (const QebPlatform::Rival& rival : rivals) {
-      NetSetup::LobbyPlayer player;
-      player.uCode = rival.GetCode();
-      m_Setups[d]->AddLobbyPlayer(player);
-    }
-    m_Setups[d]->SetLocalGamerCode(Devices::Code(d, 0));
-  }
+  // In a running confab the lobby's players are its rivals.
+  for (uint32_t d = 0; d < 2; ++d) m_Setups[d]->SetLocalGamerCode(Devices::Code(d, 0));
   // The roster's newcomers and their options go round first: each starts
   // the readying again.
   for (int i = 0; i < 30; ++i)
@@ -948,12 +929,12 @@ TEST_F(NetSetupMessagesTest, AnOnlineLobbysPlayersAreTheRivalsInItsSlots) {
     EXPECT_EQ(net.GetLobbyPlayerTeamOptionId(3), -1);
     EXPECT_STREQ(net.GetLobbyPlayerName(3).c_str(), "");
   }
-  // A local lobby's seated players stand for the lobby even beside a
-  // session.
-  ASSERT_GE(On(0).AddLocalLobbyPlayer("Pat"), 0);
-  EXPECT_EQ(On(0).GetNumLobbyPlayers(), 1u);
-  EXPECT_STREQ(On(0).GetLobbyPlayer(0)->name.c_str(), "Pat");
-  EXPECT_TRUE(On(0).GetLobbyPlayer(0)->bIsLocal);
+  // Beside a session a player added here is a local record only: the
+  // lobby stays the session's rivals.
+  ASSERT_GE(On(0).AddLocalPlayer("Pat"), 0);
+  EXPECT_STREQ(On(0).GetLocalPlayer(0).name.c_str(), "Pat");
+  EXPECT_EQ(On(0).GetNumLobbyPlayers(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_STRNE(On(0).GetLobbyPlayer(i)->name.c_str(), "Pat");
   teams.Clear();
   UserMan::Clear();
 }

@@ -120,7 +120,7 @@ TEST_F(NetSetupOptionsTest, ASchemeSelectsItsValuesAndItsWeaponSettings) {
 
 TEST_F(NetSetupOptionsTest, FindOptionSearchesTheTableOrThePlayersByItsId) {
   Net().RebuildOptionTables();
-  ASSERT_EQ(Net().AddLocalLobbyPlayer("Ann"), 0);
+  ASSERT_EQ(Net().AddLocalPlayer("Ann"), 0);
   EXPECT_EQ(Net().GetCurrentOptionList(), 1u) << "a local player's alliance is picked in table 1";
   Net().SetCurrentOptionList(0);
   EXPECT_EQ(Net().FindOption(0x100000), nullptr);
@@ -135,13 +135,13 @@ TEST_F(NetSetupOptionsTest, FindOptionSearchesTheTableOrThePlayersByItsId) {
   EXPECT_EQ(Net().GetSelectedOptionValue(0x100033), 3u);
   EXPECT_EQ(Net().GetSelectedOptionValue(0x100035), 4u);
   EXPECT_EQ(Net().GetOptionCount(0x100032), 10u);
-  ASSERT_EQ(Net().AddComputerLobbyPlayer(), 1);
+  ASSERT_EQ(Net().AddLocalCpuPlayer(), 1);
   EXPECT_EQ(Net().GetLobbyPlayerOptionId(1), 0x100034 + 0x1000);
 }
 
 TEST_F(NetSetupOptionsTest, PickFreeAllianceTriesOneZeroThenTheRest) {
   EXPECT_EQ(Net().PickFreeAlliance(0, true), 1) << "alone";
-  for (int32_t i = 0; i < 6; ++i) ASSERT_GE(Net().AddComputerLobbyPlayer(), 0);
+  for (int32_t i = 0; i < 6; ++i) ASSERT_GE(Net().AddLocalCpuPlayer(), 0);
   const int32_t kPicked[6] = {1, 0, 2, 3, 4, 5};
   for (uint32_t i = 0; i < 6; ++i)
     EXPECT_EQ(Net().GetSelectedOptionIndex(Net().GetLobbyPlayerOptionId(i)), kPicked[i]) << i;
@@ -155,7 +155,7 @@ TEST_F(NetSetupOptionsTest, LocalCodesAreUniqueSoNoTwoPlayersShareARecord) {
     NetSetup::Destroy();
     m_pSetup = NetSetup::Create();
     std::srand(uSeed);
-    for (int32_t i = 0; i < 6; ++i) ASSERT_GE(Net().AddComputerLobbyPlayer(), 0);
+    for (int32_t i = 0; i < 6; ++i) ASSERT_GE(Net().AddLocalCpuPlayer(), 0);
     for (uint32_t i = 0; i < 6; ++i) {
       const uint64_t uCode = Net().GetLobbyPlayer(i)->uCode;
       EXPECT_NE(uCode, 0u);
@@ -200,7 +200,7 @@ TEST_F(NetSetupOptionsTest, ATeamDescriptionHolds27StringsAndRoundTrips) {
   ASSERT_NE(pEnd, nullptr);
   EXPECT_EQ(pEnd - none.data(), 27 + 2) << "empty names are single 0 bytes; the flags are \"0\"";
   // Through a player's team option.
-  ASSERT_EQ(Net().AddLocalLobbyPlayer("Ann"), 0);
+  ASSERT_EQ(Net().AddLocalPlayer("Ann"), 0);
   Net().SetLobbyOptionTeam(0, 3, &team);
   const UserTeam back = Net().GetLobbyOptionTeam(0, 3);
   EXPECT_STREQ(back.GetTeamName().c_str(), "Mud Larks");

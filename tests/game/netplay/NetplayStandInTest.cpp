@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/netplay/NetSetup.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -8,9 +10,9 @@ TEST(NetSetup, SlotsOptionsAndWeaponInfo) {
   EXPECT_EQ(NetSetup::GetInstance(), nullptr);
   NetSetup* p = NetSetup::Create();
   p->SetSlot(1, 0x42, true);
-  EXPECT_EQ(p->FindSlotByCode(0x42), -1);  // slot 1 is not occupied yet
+  EXPECT_EQ(p->FindLobbySlotByCode(0x42), -1);  // slot 1 is not occupied yet
   p->SetNumOccupiedSlots(2);
-  EXPECT_EQ(p->FindSlotByCode(0x42), 1);
+  EXPECT_EQ(p->FindLobbySlotByCode(0x42), 1);
   EXPECT_TRUE(p->GetSlotFlag(1));
   EXPECT_FALSE(p->GetSlotFlag(2));
   EXPECT_FALSE(p->GetSlotFlag(-1));
@@ -43,8 +45,8 @@ TEST(NetSetup, LocalSeatsCarryTheirOwnListsAndCloseUpOnRemoval) {
   NetSetup::Destroy();
   NetSetup* p = NetSetup::Create();
   p->SetCurrentOptionList(1);
-  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(i % 2 ? p->AddComputerLobbyPlayer() : p->AddLocalLobbyPlayer(""), i);
-  EXPECT_EQ(p->AddComputerLobbyPlayer(), -1) << "a full lobby seats nobody";
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(i % 2 ? p->AddLocalCpuPlayer() : p->AddLocalPlayer(""), i);
+  EXPECT_EQ(p->AddLocalCpuPlayer(), -1) << "a full lobby seats nobody";
   EXPECT_EQ(p->GetNumLobbyPlayers(), 6u);
   EXPECT_EQ(p->GetLobbyPlayerName(0), "Player1");
   EXPECT_EQ(p->GetLobbyPlayerName(1), "CPU2");
@@ -65,8 +67,8 @@ TEST(NetSetup, LocalSeatsCarryTheirOwnListsAndCloseUpOnRemoval) {
   p->SetLobbyOptionTeam(2, 1, nullptr);  // no team: nothing changes
   const int32_t iThirdTeamList = p->GetLobbyPlayerTeamOptionId(2);
   const int32_t iGoneSide = p->GetLobbyPlayerOptionId(1);
-  p->RemoveLobbyPlayer(1);
-  p->RemoveLobbyPlayer(9);  // past the end: nothing
+  p->RemoveLocalPlayer(1);
+  p->RemoveLocalPlayer(9);  // past the end: nothing
   EXPECT_EQ(p->GetNumLobbyPlayers(), 5u);
   EXPECT_EQ(p->GetLobbyPlayerTeamOptionId(1), iThirdTeamList);
   EXPECT_EQ(p->GetLobbyOptionTeam(1, 0).GetTeamName(), "Mud Larks");
@@ -76,5 +78,87 @@ TEST(NetSetup, LocalSeatsCarryTheirOwnListsAndCloseUpOnRemoval) {
   EXPECT_EQ(p->GetLobbyPlayerOptionId(5), -1);
   p->SetLobbyType(NetSetup::kLobbyType_Local);
   EXPECT_EQ(p->GetLobbyKind(), 5u);
+  NetSetup::Destroy();
+}
+
+// Six local records at most; each player is a CPU or a human with the
+// flag byte of a local player (not a rival played here), and its code is
+// its own. Past the used slots the accessors give nothing.
+TEST(NetSetup, LocalPlayersTakeSixRecordsWithCodesOfTheirOwn) {
+  NetSetup::Destroy();
+  NetSetup* p = NetSetup::Create();
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(p->AddLocalCpuPlayer(), i);
+  EXPECT_EQ(p->AddLocalCpuPlayer(), -1);
+  std::vector<uint64_t> codes;
+  for (uint32_t i = 0; i < 6; ++i) {
+    EXPECT_TRUE(p->IsLobbyPlayerCpu(i));
+    EXPECT_FALSE(p->IsLobbyPlayerLocal(i)) << "a local player is not a rival played here";
+    EXPECT_TRUE(p->GetSlotFlag(static_cast<int32_t>(i)));
+    EXPECT_EQ(p->GetLobbySlot(i).localIndex, static_cast<int32_t>(i));
+    const uint64_t uCode = p->GetLobbyPlayerCode(i);
+    EXPECT_TRUE(uCode > 0 && uCode <= 0x7FFF);
+    for (const uint64_t uOther : codes) EXPECT_NE(uCode, uOther);
+    EXPECT_EQ(p->FindLobbySlotByCode(uCode), static_cast<int32_t>(i));
+    codes.push_back(uCode);
+  }
+  EXPECT_EQ(p->GetFirstLocalLobbyPlayerIndex(), -1);
+  EXPECT_EQ(p->GetLobbyPlayerCode(6), 0u);
+  EXPECT_FALSE(p->IsLobbyPlayerCpu(6));
+  EXPECT_EQ(p->GetLobbyPlayer(6), nullptr);
+  EXPECT_EQ(p->FindLobbySlotByCode(0x7FFFFFFF), -1);
+  EXPECT_EQ(p->FindLobbySlotByCode(0), -1);
+  p->Clear();
+  EXPECT_EQ(p->GetNumLobbyPlayers(), 0u);
+  EXPECT_EQ(p->GetLobbyPlayerCode(0), 0u);
+  EXPECT_EQ(p->FindLobbySlotByCode(codes[0]), -1) << "an unused slot keeps its code but is not found";
+  ASSERT_EQ(p->AddLocalPlayer("Ada"), 0);
+  EXPECT_EQ(p->GetLobbyPlayerName(0), "Ada");
+  EXPECT_FALSE(p->IsLobbyPlayerCpu(0));
+  NetSetup::Destroy();
+}
+
+// Removing local player 0 of three moves the other two down a record, the
+// slots following with their local indexes; a slot filled from a rival
+// (its flag byte 0) is not removed.
+TEST(NetSetup, RemovingTheFirstOfThreeLocalPlayersMovesTheOthersDown) {
+  NetSetup::Destroy();
+  NetSetup* p = NetSetup::Create();
+  ASSERT_EQ(p->AddLocalPlayer("A"), 0);
+  ASSERT_EQ(p->AddLocalPlayer("B"), 1);
+  ASSERT_EQ(p->AddLocalCpuPlayer(), 2);
+  const uint64_t uB = p->GetLobbyPlayerCode(1), uC = p->GetLobbyPlayerCode(2);
+  p->RemoveLocalPlayer(0);
+  ASSERT_EQ(p->GetNumLobbyPlayers(), 2u);
+  EXPECT_EQ(p->GetLocalPlayer(0).name, "B");
+  EXPECT_EQ(p->GetLocalPlayer(0).code, uB);
+  EXPECT_EQ(p->GetLocalPlayer(1).code, uC);
+  EXPECT_FALSE(p->GetLocalPlayer(2).used);
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(p->GetLocalPlayer(i).localIndex, static_cast<int32_t>(i));
+    EXPECT_EQ(p->GetLobbySlot(i).localIndex, static_cast<int32_t>(i));
+    EXPECT_EQ(p->GetLobbySlot(i).code, p->GetLocalPlayer(i).code);
+  }
+  EXPECT_GE(p->GetPlayerOptionTrackingIndex(uB), 0);
+  EXPECT_TRUE(p->IsLobbyPlayerCpu(1));
+  p->SetSlot(1, uC, false);  // as a rival's slot
+  p->RemoveLocalPlayer(1);
+  EXPECT_EQ(p->GetNumLobbyPlayers(), 2u);
+  NetSetup::Destroy();
+}
+
+// Alliance options 1, 2, 2, 1 are two alliances; a fifth player without a
+// tracking record adds the value 0.
+TEST(NetSetup, AlliancesCountDistinctValuesAndAPlayerWithoutOptionsCountsZero) {
+  NetSetup::Destroy();
+  NetSetup* p = NetSetup::Create();
+  NetSetup& net = *p;
+  for (int i = 0; i < 5; ++i) ASSERT_GE(net.AddLocalCpuPlayer(), 0);
+  const uint32_t kIndexes[4] = {0, 1, 1, 0};  // values 1, 2, 2, 1
+  for (uint32_t i = 0; i < 4; ++i) net.SelectOption(net.GetLobbyPlayerOptionId(i), kIndexes[i]);
+  net.RemoveLocalPlayer(4);
+  EXPECT_EQ(net.GetNumAlliances(), 2u);
+  ASSERT_GE(net.AddLocalCpuPlayer(), 0);
+  net.ForgetPlayerOptions(net.GetLobbyPlayer(4)->uCode);
+  EXPECT_EQ(net.GetNumAlliances(), 3u);
   NetSetup::Destroy();
 }

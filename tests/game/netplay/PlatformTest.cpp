@@ -1292,7 +1292,7 @@ TEST_F(PlatformMatchmakingTest, AnAcceptedInvitationWaitsForTheMatchAndTheFrontE
   EXPECT_TRUE(pal.WaitForLog("joined", 30000)) << pal.GetLog();
   EXPECT_TRUE(NetSetup::IsSessionActive());
   EXPECT_EQ(NetSetup::GetInstance()->GetNumOccupiedSlots(), 1u + m_Gamers.size());
-  EXPECT_EQ(NetSetup::GetInstance()->GetSlotPlayerCode(0), uFriend);
+  EXPECT_EQ(NetSetup::GetInstance()->GetLobbyPlayerCode(0), uFriend);
   EXPECT_TRUE(VoiceChatState::IsRivalEnabled(confab.FindRival(uFriend)));
   EXPECT_TRUE(VoiceChatState::IsRivalEnabled(confab.FindRival(Me())));
   // A new standing check went out for the next invitation, which another

@@ -374,7 +374,7 @@ TEST_F(UICBGamerDetailsRequestTest, EachContextAsksForItsOwnPlayer) {
       {kContext_User, 2, rivals[1].GetCode()},
       {kContext_User, static_cast<uint16_t>(rivals.size() + 1), 0},
       {kContext_Rival, 2, rivals[1].GetCode()},
-      {kContext_GamerId, 2, Net().GetSlotPlayerCode(1)},
+      {kContext_GamerId, 2, Net().GetLobbyPlayerCode(1)},
       {kContext_GamerId, 0, 0},
   };
   for (const Row& row : kRows) {

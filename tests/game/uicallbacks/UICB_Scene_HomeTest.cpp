@@ -611,7 +611,7 @@ TEST_F(UICBHomeLobbyTest, EnteringSetsTheLobbyUpFromTheFirstSchemeAndTheUsersFir
   ASSERT_GE(iSchemeEntry, 0);
   Net().SelectOption(kTurnTime, iSchemeEntry == 0 ? 1u : 0u);
   ASSERT_NE(Net().GetSelectedOptionIndex(kTurnTime), iSchemeEntry);
-  ASSERT_GE(Net().AddLocalLobbyPlayer("P1"), 0);
+  ASSERT_GE(Net().AddLocalPlayer("P1"), 0);
   SchemeMan::SelectScheme(1);
   Net().SetCurrentOptionList(0);
   UserTeamMan::GetInstance()->SetTeamInUse(UserMan::GetPrimaryPeep(), "A");

@@ -73,7 +73,7 @@ class RandomLandscapeLoadingTest : public uicbtest::LobbyFieldsTest {
     Event(m_pFade, UICB_SceneSupport::kEvent_User2);
     Item("TEX_Loading_01", nullptr, VI2UI_TYPE_TEXTURE);
     Net().SetCurrentOptionList(1);
-    for (int i = 0; i < 2; ++i) ASSERT_GE(Net().AddComputerLobbyPlayer(), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_GE(Net().AddLocalCpuPlayer(), 0);
     Net().SelectOption(static_cast<uint32_t>(Net().GetLobbyPlayerOptionId(1)), 1);
     Net().SetLobbyType(NetSetup::kLobbyType_Local);
     RLGRules& rules = *RLGRules::GetInstance();
@@ -370,8 +370,8 @@ TEST_F(RandomLandscapeLoadingTest, AFailedReceivePlaysTheFadeOffOnceAndGoesNoFur
 // master's set-up, built with the session's two players, goes to the other
 // device. Leaving the match lets the session and the teams go again.
 TEST_F(RandomLandscapeLoadingTest, AnOnlineLobbysLoadingEntersTheMatchAndTheMasterShipsItsSetUp) {
-  Net().ClearLobbyPlayerOptions();
-  Net().ClearLobbyPlayers();
+  Net().ClearPlayerOptionTracking();
+  Net().ClearLobbyPlayerNames();
   Net().SetLobbyType(NetSetup::kLobbyType_RankedTwoPlayer);
   const PeepIndex uUser = UserMan::AddPeep();
   ASSERT_LT(uUser, UserMan::kMaxPeeps);

@@ -73,7 +73,7 @@ class UICBLocalLobbyTest : public uicbtest::SceneTest {
   static void Seat(std::initializer_list<uint32_t> sides) {
     Net().SetCurrentOptionList(1);
     for (uint32_t uSide : sides) {
-      const int32_t iSlot = Net().AddComputerLobbyPlayer();
+      const int32_t iSlot = Net().AddLocalCpuPlayer();
       ASSERT_GE(iSlot, 0);
       Net().SelectOption(static_cast<uint32_t>(Net().GetLobbyPlayerOptionId(static_cast<uint32_t>(iSlot))), uSide);
     }
@@ -129,7 +129,7 @@ TEST_F(UICBLocalLobbyTest, TheStartNeedsPlayersOnTwoSides) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszWhat);
-    Net().ClearLobbyPlayers();
+    Net().ClearLobbyPlayerNames();
     Net().SetLobbyKind(0);
     Seat(c.sides);
     Enter();
@@ -210,7 +210,7 @@ TEST_F(UICBLocalLobbyTest, AForcedLevelStartsByTheThirdLinksFadeAndAnyOtherByThe
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszOverride);
     GameOptions::SetText("LoadLandscapeOverride", c.pszOverride);
-    Net().ClearLobbyPlayers();
+    Net().ClearLobbyPlayerNames();
     Seat({0, 1});
     Enter();
     PressStart();
@@ -274,11 +274,11 @@ TEST_F(OfflineSeatsTest, TheTeamChoiceIsOnePassOverTheEarlierSlots) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszWhat);
     UserTeamMan::GetInstance()->Clear();
-    Net().ClearLobbyPlayers();
+    Net().ClearLobbyPlayerNames();
     AddTeams(c.teams);
     Net().SetCurrentOptionList(1);
     for (const char* pszTeam : c.seated) {
-      const int32_t iSlot = Net().AddComputerLobbyPlayer();
+      const int32_t iSlot = Net().AddLocalCpuPlayer();
       const UserTeam team = NamedTeam(pszTeam);
       Net().SetLobbyOptionTeam(static_cast<uint32_t>(iSlot), 0, &team);
     }

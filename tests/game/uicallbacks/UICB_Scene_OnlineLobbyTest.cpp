@@ -81,8 +81,8 @@ class UICBOnlineLobbyTest : public uicbtest::LobbyFieldsTest {
   void HostWithFriend() {
     StartOnlineSession();
     Net().LogicalUpdate(0.0f);
-    ASSERT_GE(Net().AddLocalLobbyPlayer("Me"), 0);
-    ASSERT_GE(Net().AddLocalLobbyPlayer("Friend"), 0);
+    ASSERT_GE(Net().AddLocalPlayer("Me"), 0);
+    ASSERT_GE(Net().AddLocalPlayer("Friend"), 0);
   }
   // n updates of the lobby service and the scene, the fade's event looked
   // at after each: whether it came on, and then stays.

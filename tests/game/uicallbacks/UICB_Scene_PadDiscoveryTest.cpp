@@ -65,7 +65,7 @@ TEST_F(UICBPadDiscoveryTest, GuestsOfOneHostAreNumberedFromOneAndAFreedNumberIsU
 // and the account's first peep keeps its seat.
 TEST_F(UICBPadDiscoveryTest, AJoinedPadTakesTheSeatWithItsOwnPeepWhenItsAccountIsSeatedAlready) {
   const Sibling account = UserMan::GetPeepSibling(0);
-  const int32_t iFirst = Net().AddLocalLobbyPlayer("AVeryLongHostName1234");
+  const int32_t iFirst = Net().AddLocalPlayer("AVeryLongHostName1234");
   ASSERT_EQ(iFirst, 0);
   Cache()->SetLobbyPeep(0, 0);
   UserMan::SetPeepTeam(0, 0);
@@ -95,14 +95,14 @@ TEST_F(UICBPadDiscoveryTest, TheHostsNameIsCutToSixteenCharacters) {
 }
 
 TEST_F(UICBPadDiscoveryTest, AFullLobbyOrOneWithoutSavedTeamsIsRefusedAndNothingIsWritten) {
-  for (int i = 0; i < 6; ++i) ASSERT_GE(Net().AddComputerLobbyPlayer(), 0);
+  for (int i = 0; i < 6; ++i) ASSERT_GE(Net().AddLocalCpuPlayer(), 0);
   const int32_t iBefore = Cache()->GetLobbyPeep(5);
   EXPECT_FALSE(pad::AddGuest(m_iHostGui));
   EXPECT_FALSE(pad::AddLocalPlayer(UserMan::GetPeepSibling(0)));
   EXPECT_EQ(Net().GetNumLobbyPlayers(), 6u);
   EXPECT_EQ(Cache()->GetLobbyPeep(5), iBefore);
   EXPECT_TRUE(m_Asserts.HasExpression("The lobby is full"));
-  Net().ClearLobbyPlayers();
+  Net().ClearLobbyPlayerNames();
   UserTeamMan::GetInstance()->Clear();
   m_Asserts.Clear();
   EXPECT_FALSE(pad::AddGuest(m_iHostGui));

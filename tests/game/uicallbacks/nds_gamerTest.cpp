@@ -96,7 +96,7 @@ TEST_F(GamerFieldsTest, NamesPastSixteenBytesAreCutAndShownAsTheyStand) {
   };
   for (const auto& c : kCases) {
     Net().Clear();
-    ASSERT_EQ(Net().AddLocalLobbyPlayer(c.pszName), 0);
+    ASSERT_EQ(Net().AddLocalPlayer(c.pszName), 0);
     EXPECT_EQ(Text(&gamer::NDSPRIMER_GamerName, Gamer(1)), std::string(c.pszShown)) << c.pszName;
   }
   EXPECT_EQ(Text(&gamer::NDSPRIMER_GamerName, XID()), " ");

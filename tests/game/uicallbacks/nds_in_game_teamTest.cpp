@@ -166,9 +166,10 @@ TEST_F(InGameTeamFieldsTest, PlayerFieldsOfflineShowTheLobbyAndThePromptAndAskNo
   NetSetup::Create();
   NetSetup* pSetup = NetSetup::GetInstance();
   ASSERT_NE(pSetup, nullptr);
-  NetSetup::LobbyPlayer player;
-  player.team.SetNames("A lobby player of many letters", "", "");
-  pSetup->AddLobbyPlayer(player);
+  UserTeam team;
+  team.SetNames("A lobby player of many letters", "", "");
+  ASSERT_EQ(pSetup->AddLocalPlayer(""), 0);
+  pSetup->SetLobbyOptionTeam(0, 0, &team);
   m_pTurn->SetCurrentTeamIndex(2);
 
   cNDS_Query name;

@@ -33,7 +33,7 @@ class OnlineLobbyFieldsTest : public uicbtest::LobbyFieldsTest {
   }
   // n players seated by the lobby code.
   static void Seat(uint32_t n) {
-    for (uint32_t i = 0; i < n; ++i) ASSERT_GE(Net().AddComputerLobbyPlayer(), 0);
+    for (uint32_t i = 0; i < n; ++i) ASSERT_GE(Net().AddLocalCpuPlayer(), 0);
   }
   cNDS_System m_Registry;
 };

@@ -395,12 +395,24 @@ TEST_F(OfflineLobbyFieldsTest, TheSessionGuardLeavesTheLobbyAloneButResetRemoveA
     EXPECT_EQ(query.m_ResultID, XID()) << "nothing filled";
   }
   EXPECT_EQ(Net().GetSelectedOptionIndex(10), iTurn);
+  // In a session the lobby's slots are the session's rivals: the remove
+  // of a rival's slot leaves them and the players added here alone; the
+  // reset ignores the session and drops the players added here.
+  const auto CountLocal = [] {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < NetSetup::kMaxLobbyPlayers; ++i) n += Net().GetLocalPlayer(i).used ? 1u : 0u;
+    return n;
+  };
+  Net().RefreshLobbySlots();  // as the lobby's update does
   EXPECT_EQ(Net().GetNumLobbyPlayers(), 2u);
+  EXPECT_FALSE(Net().GetSlotFlag(1)) << "a rival's slot";
+  EXPECT_EQ(CountLocal(), 2u);
   EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflineRemovePlayer, XID(kUser, 2), true), 1);
-  EXPECT_EQ(Net().GetNumLobbyPlayers(), 1u) << "the remove ignores the session";
+  EXPECT_EQ(Net().GetNumLobbyPlayers(), 2u);
+  EXPECT_EQ(CountLocal(), 2u);
   EXPECT_NE(Text(&lobby::NDSPRIMER_OfflineRoundNumberText), "");
   EXPECT_EQ(Call(&lobby::NDSPRIMER_OfflineResetLobby, XID(), true), 1);
-  EXPECT_EQ(Net().GetNumLobbyPlayers(), 0u) << "the reset ignores the session";
+  EXPECT_EQ(CountLocal(), 0u) << "the reset ignores the session";
   UserMan::ProcessPeepRemovals();
 }
 

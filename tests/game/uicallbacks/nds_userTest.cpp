@@ -101,7 +101,7 @@ class NdsUserTest : public ::testing::Test {
 
 TEST_F(NdsUserTest, NamesCodesAndThePrimaryUser) {
   NetSetup::Create();
-  NetSetup::GetInstance()->AddLocalLobbyPlayer("Lobbyist");
+  NetSetup::GetInstance()->AddLocalPlayer("Lobbyist");
   NetLeaderboards::GetInstance()->SetEntries({{1, "Leader", 100, 7, 9}});
   struct Case {
     int (*pfn)(cNDS_Query*);

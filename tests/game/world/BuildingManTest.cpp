@@ -256,10 +256,10 @@ void BuildingManTest::RemoteTurnInABuilding(bool bOnline) {
   Open(1, true, bOnline);
   if (bOnline) {
     NetSetup* pSetup = NetSetup::Create();
-    NetSetup::LobbyPlayer local, remote;
-    remote.bIsLocal = false;
-    pSetup->AddLobbyPlayer(local);
-    pSetup->AddLobbyPlayer(remote);
+    // Slot 0 a player of this machine, slot 1 another device's rival.
+    pSetup->SetSlot(0, 1, true);
+    pSetup->SetSlot(1, 2, false);
+    pSetup->SetNumOccupiedSlots(2);
     NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
     ASSERT_TRUE(NetGame::IsConfabActive());
   }
