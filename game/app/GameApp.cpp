@@ -438,6 +438,7 @@ void GameApp::StartOnlineDevRun() {
   if (m_Options.IsOnlineChatAsked()) run.SetChat();
   if (m_Options.IsOnlineKickAsked()) run.SetKick();
   if (!m_Options.GetOnlineSayText().empty()) run.SetSay(m_Options.GetOnlineSayText());
+  if (!m_Options.GetOnlineSchemeName().empty()) run.SetScheme(m_Options.GetOnlineSchemeName());
   run.Start();
 }
 

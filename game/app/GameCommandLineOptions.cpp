@@ -127,6 +127,10 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     m_strOnlineSay = pszValue;
     return;
   }
+  if (Is(pszName, "/ONLINESCHEME")) {
+    m_strOnlineScheme = pszValue;
+    return;
+  }
   if (Is(pszName, "/PLACEMENTSEED")) {
     // A scripted run plays the same match each time: the placement seed
     // (who opens, where the creatures stand, the first crates) is fixed

@@ -55,6 +55,8 @@ class GameCommandLineOptions {
   // "/ONLINESAY:<text>": the chat line the online run says once another
   // player is in its lobby ("" when absent).
   const std::string& GetOnlineSayText() const { return m_strOnlineSay; }
+  // "/ONLINESCHEME:<name>": the scheme a hosted online lobby plays.
+  const std::string& GetOnlineSchemeName() const { return m_strOnlineScheme; }
 
  private:
   void ReplaceDefine(const char* pszName, int32_t iValue);
@@ -74,4 +76,5 @@ class GameCommandLineOptions {
   bool m_bOnlineChat = false;
   bool m_bOnlineKick = false;
   std::string m_strOnlineSay;
+  std::string m_strOnlineScheme;
 };

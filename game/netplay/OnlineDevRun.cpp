@@ -10,6 +10,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
@@ -100,6 +101,7 @@ void OnlineDevRun::StartFlow() {
       return;
     }
     m_ePhase = Phase::kHosting;
+    ApplyHostScheme();
   } else {
     if (!pNet->StartLobbySearch()) {
       GameApp::Log(40, kLog, "the lobby search cannot start (the lobby flow is in state %d)", pNet->GetState());
@@ -324,13 +326,48 @@ void OnlineDevRun::Shutdown() {
   Platform::CloseConfab();
 }
 
+void OnlineDevRun::ApplyHostScheme() {
+  if (m_strScheme.empty()) return;
+  NetSetup& net = *NetSetup::GetInstance();
+  const int32_t iScheme = SchemeMan::FindScheme(m_strScheme.c_str());
+  if (iScheme < 0) {
+    GameApp::Log(40, kLog, "the lobby cannot play the scheme \"%s\": there is no scheme of that name", m_strScheme.c_str());
+    return;
+  }
+  // The hosting set-up leaves the lobby's own table current (0 for a
+  // public lobby); every option marked changed goes to the players.
+  net.ApplySchemeToOptions(SchemeMan::GetScheme(static_cast<uint32_t>(iScheme)));
+  net.MarkAllOptionsChanged();
+  GameApp::Log(20, kLog, "the lobby plays the scheme \"%s\"", m_strScheme.c_str());
+}
+
+void OnlineDevRun::LogLobbyTurnTime() {
+  const NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet == nullptr) return;
+  // Option 10 of the public lobby's table (0), whichever table is current.
+  for (uint32_t i = 0; i < NetSetup::kMaxOptions; ++i) {
+    const NetOptions* pOption = pNet->GetTableEntry(0, i);
+    if (pOption == nullptr || pOption->GetId() != 10) continue;
+    const int32_t iSelected = pOption->FindSelectedIndex();
+    const int64_t iTurnTime = iSelected >= 0 ? static_cast<int64_t>(pOption->GetValue(static_cast<uint32_t>(iSelected))) : -1;
+    if (iTurnTime == m_iLoggedTurnTime) return;
+    m_iLoggedTurnTime = iTurnTime;
+    GameApp::Log(20, kLog, "the lobby's turn time is %lld (value %d of its option)", static_cast<long long>(iTurnTime),
+                 iSelected);
+    return;
+  }
+}
+
 void OnlineDevRun::Update() {
   TellLobbyData();
   // The confab's changes are logged for as long as it is open, also after a
   // match that could not be set up turned the run off: the other players
   // may still come and go in it.
   if (m_ePhase != Phase::kWaitStore) LogConfab();
-  if (m_ePhase != Phase::kOff && m_ePhase != Phase::kWaitStore) LogFlow();
+  if (m_ePhase != Phase::kOff && m_ePhase != Phase::kWaitStore) {
+    LogFlow();
+    LogLobbyTurnTime();
+  }
   switch (m_ePhase) {
     case Phase::kOff:
       return;

@@ -29,6 +29,11 @@
 // (NetSetup::KickPlayer). "/ONLINESAY:<text>" says the text once, through
 // the lobby's chat, as soon as another player is in the lobby.
 //
+// "/ONLINESCHEME:<name>" makes a host's lobby play that scheme: its options
+// (turn time and the rest) go into the lobby's option table and so to every
+// player who joins. Every run logs the lobby's turn time each time it
+// changes, as the host's options reach it.
+//
 // Main game thread only; Update runs on every logic-tick pump.
 #pragma once
 
@@ -54,6 +59,7 @@ class OnlineDevRun {
   void SetChat() { m_bChat = true; }
   void SetKick() { m_bKick = true; }
   void SetSay(const std::string& strText) { m_strSay = strText; }
+  void SetScheme(const std::string& strName) { m_strScheme = strName; }
   static constexpr const char* kChatAnswer = "Heard you";
   static constexpr uint32_t kKickAfterPumps = 60;
   bool IsAsked() const { return m_iHostSlots > 0 || m_bFind; }
@@ -117,6 +123,13 @@ class OnlineDevRun {
   bool m_bKick = false;
   bool m_bOffline = false;  // a host without a store service
   std::string m_strSay;
+  std::string m_strScheme;
+  // The selected turn time of the lobby's option table last logged (-1
+  // none yet), and its logging.
+  int64_t m_iLoggedTurnTime = -1;
+  void LogLobbyTurnTime();
+  // A host's scheme into its lobby's options.
+  void ApplyHostScheme();
   bool m_bSaid = false;
   uint32_t m_uHeard = 0;        // the chat's lines heard, as last seen
   uint64_t m_uKickCode = 0;     // the player to kick, once heard

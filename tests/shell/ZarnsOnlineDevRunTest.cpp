@@ -798,3 +798,67 @@ TEST(ZarnsOnlineDevRunTest, LosingTheStoreServiceInTheLobbyRaisesOneDialogAndThe
 }
 
 }  // namespace
+
+namespace {
+
+// The turn times a run's lobby logged, in order.
+std::vector<std::string> LobbyTurnTimes(const std::string& strOutput, size_t uFrom = 0) {
+  std::vector<std::string> times;
+  const std::string strKey = "OnlineDevRun: the lobby's turn time is ";
+  for (size_t uAt = strOutput.find(strKey, uFrom); uAt != std::string::npos; uAt = strOutput.find(strKey, uAt + 1)) {
+    const std::string strLine = LineAfter(strOutput.substr(uAt), strKey);
+    times.push_back(strLine.substr(0, strLine.find(' ')));
+  }
+  return times;
+}
+
+// A host's scheme ("/ONLINESCHEME:Pro": a turn time of its own, not the
+// default scheme's) goes into its lobby's options, and with them to the
+// finder who joins: the finder's lobby turns from its own table's turn
+// time to the host's.
+TEST(ZarnsOnlineDevRunTest, AHostsSchemeReachesTheFinderWithTheLobbysOptions) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  ScratchData hostData("online_scheme_host", ScratchData::Copy::kHardLinks);
+  ScratchData findData("online_scheme_find", ScratchData::Copy::kHardLinks);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const ScratchData::Started host =
+      hostData.Start({"/ONLINEHOST:2", "/ONLINESCHEME:Pro", "/QUITAFTER:" + Seconds(120 * dFactor)}, env);
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(90 * dFactor)}, env);
+  // The finder stops once its lobby's turn time changed (its own table's
+  // first, the host's then).
+  bool bFinderAsked = false;
+  const RunResult finder = findData.Wait(find, 120.0, [&bFinderAsked](pid_t pid, const std::string& strOutput) {
+    if (bFinderAsked || LobbyTurnTimes(strOutput).size() < 2) return;
+    bFinderAsked = true;
+    ::kill(pid, SIGTERM);
+  });
+  bool bHostAsked = false;
+  const RunResult hoster = hostData.Wait(host, 60.0, [&bHostAsked](pid_t pid, const std::string&) {
+    if (bHostAsked) return;
+    bHostAsked = true;
+    ::kill(pid, SIGTERM);
+  });
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  EXPECT_TRUE(bFinderAsked) << finder.HowFar() << "\n" << OnlineLines(finder.strOutput);
+  EXPECT_NE(hoster.strOutput.find("OnlineDevRun: the lobby plays the scheme \"Pro\""), std::string::npos)
+      << OnlineLines(hoster.strOutput);
+  const std::vector<std::string> hostTimes = LobbyTurnTimes(hoster.strOutput);
+  const std::vector<std::string> findTimes = LobbyTurnTimes(finder.strOutput);
+  ASSERT_FALSE(hostTimes.empty()) << OnlineLines(hoster.strOutput);
+  ASSERT_GE(findTimes.size(), 2u) << OnlineLines(finder.strOutput);
+  std::printf("the host's lobby turn time: %s; the finder's: %s, then %s\n", hostTimes.back().c_str(),
+              findTimes.front().c_str(), findTimes.back().c_str());
+  EXPECT_NE(findTimes.front(), hostTimes.back()) << "the finder's own table plays the default scheme";
+  EXPECT_EQ(findTimes.back(), hostTimes.back()) << OnlineLines(finder.strOutput);
+  // The change came with the join (the lobby flow's join states).
+  const size_t uJoining = finder.strOutput.find("OnlineDevRun: the lobby flow is in state 23");
+  ASSERT_NE(uJoining, std::string::npos) << OnlineLines(finder.strOutput);
+  EXPECT_EQ(LobbyTurnTimes(finder.strOutput, uJoining).back(), hostTimes.back());
+  for (const RunResult* pRun : {&hoster, &finder})
+    EXPECT_NE(pRun->strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << pRun->strOutput;
+}
+
+}  // namespace
