@@ -10,11 +10,20 @@ namespace QebPlatform {
 OnlineSteamPeers::OnlineSteamPeers() {
   m_uSessionCallback =
       sys::RegisterStoreCallback(sys::kStoreCallback_P2PSessionRequest, this, &OnlineSteamPeers::OnSessionRequest);
+  m_uConnectFailCallback = sys::RegisterStoreCallback(sys::kStoreCallback_P2PSessionConnectFail, this,
+                                                      &OnlineSteamPeers::OnSessionConnectFail);
 }
 
 OnlineSteamPeers::~OnlineSteamPeers() {
   Release();
   sys::UnregisterStoreCallback(m_uSessionCallback);
+  sys::UnregisterStoreCallback(m_uConnectFailCallback);
+}
+
+void OnlineSteamPeers::OnSessionConnectFail(void* pContext, int32_t, const void* pData) {
+  OnlineSteamPeers* pThis = static_cast<OnlineSteamPeers*>(pContext);
+  if (!pData || !pThis->m_Confab) return;
+  pThis->EndSocketOf(static_cast<const sys::StoreEvent*>(pData)->uUser, kResult_SocketShutdown);
 }
 
 void OnlineSteamPeers::OnSessionRequest(void* pContext, int32_t, const void* pData) {

@@ -68,6 +68,8 @@ class OnlineSteamPeers : public VoiceSockets {
  private:
   void PumpPackets();
   static void OnSessionRequest(void* pContext, int32_t iId, const void* pData);
+  // A session that could not be made: that user's socket is shut down.
+  static void OnSessionConnectFail(void* pContext, int32_t iId, const void* pData);
 
   QebPtr<QebScript::Datum> m_pConfig;
   ImplPtr<DataDictImpl> m_pDict;
@@ -76,6 +78,7 @@ class OnlineSteamPeers : public VoiceSockets {
   std::vector<ImplPtr<SocketSteam>> m_Sockets;
   OnlineSteamVoice* m_pVoice = nullptr;
   uint32_t m_uSessionCallback = 0;
+  uint32_t m_uConnectFailCallback = 0;
 };
 
 }  // namespace QebPlatform

@@ -42,6 +42,7 @@ enum StoreCallbackId : int32_t {
   kStoreCallback_LobbyKicked = 512,
   kStoreCallback_LobbyCreated = 513,
   kStoreCallback_P2PSessionRequest = 1202,
+  kStoreCallback_P2PSessionConnectFail = 1203,
   kStoreCallback_LeaderboardFindResult = 1104,
   kStoreCallback_LeaderboardScoresDownloaded = 1105,
   kStoreCallback_LeaderboardScoreUploaded = 1106,
@@ -56,7 +57,8 @@ enum StoreCallbackId : int32_t {
 // uLobby, uUser the changed user, uMaker, uValue the change bits (1
 // entered, 2 left, 4 disconnected, 8 kicked). Kicked: uLobby, uUser the
 // kicker. Search answer: uCall, uValue the number of lobbies. Session
-// request: uUser the user whose first peer packet came. Leaderboard calls:
+// request: uUser the user whose first peer packet came. Session connect
+// failure: uUser the user this device asked a link to and was refused. Leaderboard calls:
 // uCall, uBoard the board (0: none found), uValue 1 when the call succeeded
 // (find: a board; upload: the score was taken) and, for a download, uUser
 // the number of entries downloaded.

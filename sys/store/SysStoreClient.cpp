@@ -367,6 +367,13 @@ bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<
       uint8_t secret[kStorePeerSecretSize];
       in.Bytes(secret, sizeof secret);
       if (!in.Done() || uUser == 0 || (uSendPort == 0) != (uReceivePort == 0)) break;
+      // A link this device asked for and was refused: the session with
+      // that user cannot be made.
+      if (uSendPort == 0 && std::find(m_PeerAsked.begin(), m_PeerAsked.end(), uUser) != m_PeerAsked.end()) {
+        event.iId = kStoreCallback_P2PSessionConnectFail;
+        event.uUser = uUser;
+        events.push_back(event);
+      }
       std::erase(m_PeerAsked, uUser);
       m_Peer.SetLink(uUser, uSendPort, uReceivePort, secret);
       return true;

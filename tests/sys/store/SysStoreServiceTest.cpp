@@ -732,6 +732,16 @@ TEST_F(SysStoreServiceTest, PeerPacketsTravelOnlyBetweenUsersWhoShareALobby) {
   ASSERT_TRUE(m_Service.WaitForLog("refused a link to"));
   pump.Settle(50);
   EXPECT_FALSE(ann.GetPeerPackets().HasLink(cy.GetUserId()));
+  // The refusal of a link Ann asked for is a session that cannot be made
+  // (callback 1203), told once, to Ann alone.
+  const auto ConnectFails = [&pump](size_t uClient, uint64_t uUser) {
+    return std::count_if(pump.EventsOf(uClient).begin(), pump.EventsOf(uClient).end(), [uUser](const sys::StoreEvent& e) {
+      return e.iId == sys::kStoreCallback_P2PSessionConnectFail && e.uUser == uUser;
+    });
+  };
+  EXPECT_EQ(ConnectFails(0, cy.GetUserId()), 1);
+  EXPECT_EQ(ConnectFails(2, ann.GetUserId()), 0);
+  EXPECT_EQ(ConnectFails(0, bob.GetUserId()), 0) << "the link to Bob was made";
   ASSERT_TRUE(test_support::SendForgedPeerDatagram(ann.GetPeerPackets().GetPort(), bob.GetUserId()));
   pump.Settle(50);
   EXPECT_EQ(ann.GetPeerPackets().GetDroppedCount(), 1u);
@@ -746,6 +756,8 @@ TEST_F(SysStoreServiceTest, PeerPacketsTravelOnlyBetweenUsersWhoShareALobby) {
   bob.LeaveLobby(uLobby);
   EXPECT_TRUE(Unlinked(ann, bob.GetUserId()));
   EXPECT_TRUE(Unlinked(bob, ann.GetUserId()));
+  EXPECT_EQ(ConnectFails(0, bob.GetUserId()) + ConnectFails(1, ann.GetUserId()), 0)
+      << "a link ended by a leave was not asked for: no failed session";
   EXPECT_FALSE(ann.SendPeerPacket(bob.GetUserId(), hello, sizeof hello, 0, 1));
   // ...and one who goes takes it with them.
   ASSERT_EQ(Join(bob, pump, 1, uLobby), sys::kStoreEnter_Success);
