@@ -125,6 +125,7 @@
 #include "shell/QtShell_App.h"
 #include "game/tasktree/TaskMan.h"
 #include "tests/shell/GuardedTankLevel.h"
+#include "tests/shell/PadTeamLobbyKeys.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/XvfbServer.h"
 
@@ -920,24 +921,10 @@ BENCHMARK(BM_ZarnsIslandMatchBakedAtLoad)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// The keyboard's person and a pad's reach a local match by keys, on the
-// front end's clock: Return at the start screen and at "Local Match"; in
-// the lobby "Add Player" seats the keyboard's person, four taps of Down
-// reach "Add Pad Player", whose Return opens pad discovery, where the
-// script's virtual pad's start joins; back in the lobby two taps of Up
-// reach the start button, whose Return starts the match. Nobody plays the
-// turns after: the HUD shows each hot seat, turn clock and team bar.
-constexpr const char* kLocalMatchLobbyKeys =
-    "ui 900 28 down\nui 910 28 up\n"
-    "ui 2000 pad 0 attach\n"
-    "ui 6000 28 down\nui 6010 28 up\n"
-    "ui 6300 28 down\nui 6310 28 up\n"
-    "ui 6400 208 down\nui 6403 208 up\nui 6500 208 down\nui 6503 208 up\n"
-    "ui 6600 208 down\nui 6603 208 up\nui 6700 208 down\nui 6703 208 up\n"
-    "ui 6800 28 down\nui 6810 28 up\n"
-    "ui 7100 pad 0 button start down\nui 7110 pad 0 button start up\n"
-    "ui 7600 200 down\nui 7603 200 up\nui 7700 200 down\nui 7703 200 up\n"
-    "ui 7800 28 down\nui 7810 28 up\n";
+// The keyboard's person and a pad's reach a local match by keys, as the
+// local match's program tests do; nobody plays the turns after: the HUD
+// shows each hot seat, turn clock and team bar.
+constexpr const char* kLocalMatchLobbyKeys = shelltest::kPadTeamLobbyKeys;
 
 // A local match of two people in a 1280 x 720 window, reached from the
 // lobby as a player reaches it (a copy of the build's data folder started
