@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qeb/qebplatform/QebPlatformDocket.h"
@@ -273,7 +275,14 @@ TEST_F(QebPlatformPortalTest, EachAcknowledgedFileRecordIsTracedWithItsNameExist
   // one traces its records, a failed file and a page that is no file record
   // among them (reported, still traced).
   StorageTraces().clear();
+  // The target reads the load's request on its own thread and reports the
+  // empty list there. A report on another thread while this one's is made
+  // is dropped, so the acknowledgement below waits for the target's report.
+  QebAssertCapture targetReports;
   ImplPtr<GopherImpl> loading = pStorage->Load(pGamer, DataVector());
+  for (int i = 0; i < 10000 && !targetReports.HasExpression("StorageFileDataList"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(targetReports.HasExpression("StorageFileDataList"));
   auto ack = [&](const char* pszForm) {
     Docket page = m_pStack->m_Matron.CreateDocket(pszForm);
     Docket missing = m_pStack->m_Matron.CreateDocket("StorageFileData");
