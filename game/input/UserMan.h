@@ -301,8 +301,9 @@ class UserMan {
   // Tells the platform again of every peep whose controller is connected:
   // its last "ControllerConnection" (as a session's leave ends).
   static void RefreshControllerConnections();
-  // The front end's input actions afresh. Least form: the peeps keep their
-  // bindings, so there is nothing to redo.
+  // The front end's input actions afresh: every action registered again by
+  // name with its recorded and any-input flags (a flag changed since is set
+  // back), and no peep primary until the next claim makes one.
   static void RebuildInputActions();
 
   // --- user discovery (the start screen's join step) ---

@@ -369,6 +369,11 @@ void UserMan::MarkGuiChannels() {
   }
 }
 
+void UserMan::RebuildInputActions() {
+  for (const UserManActions::Action& a : UserManActions::kActions) RegisterAction(a.pszName, a.bRecorded, a.bAnyInput);
+  SetPrimaryPeep(kInvalidPeep);
+}
+
 void UserMan::RegisterActions() {
   for (const UserManActions::Action& a : UserManActions::kActions) RegisterAction(a.pszName, a.bRecorded, a.bAnyInput);
   MarkGuiChannels();

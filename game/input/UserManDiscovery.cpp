@@ -107,8 +107,6 @@ void UserMan::RefreshControllerConnections() {
   }
 }
 
-void UserMan::RebuildInputActions() {}
-
 // -- User discovery ------------------------------------------------------------------
 
 namespace UserManJoin {

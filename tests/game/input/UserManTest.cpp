@@ -700,3 +700,31 @@ TEST(UserManStartPressWatchTest, APressCountsWhenLetGoAndOneHeldAtSetUpOnlyAfter
     for (size_t i = 0; i < c.downs.size(); ++i) EXPECT_EQ(watch.Poll(c.downs[i]), c.want[i]) << i;
   }
 }
+
+// The start screen rebuilds the front end's actions before a claim: a flag
+// changed since the actions were registered is set back, no channel is
+// added twice, and no peep is primary until the claim makes one.
+TEST_F(UserManFixture, RebuildingTheInputActionsRestoresTheirFlagsAndClearsThePrimaryPeep) {
+  const int32_t iPause = InputSystem::FindChannel("Pause");
+  const int32_t iCancel = InputSystem::FindChannel("Cancel");
+  ASSERT_GE(iPause, 0);
+  ASSERT_GE(iCancel, 0);
+  const int32_t iChannels = static_cast<int32_t>(InputSystem::GetChannelCount());
+  UserMan::RegisterAction("Pause", false, false);
+  UserMan::RegisterAction("Cancel", true, true);
+  const PeepIndex uPeep = UserMan::AddPeep();
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPeep);
+
+  UserMan::RebuildInputActions();
+
+  EXPECT_TRUE(UserMan::IsRecordedChannel(static_cast<uint32_t>(iPause)));
+  EXPECT_TRUE(UserMan::IsAnyInputChannel(static_cast<uint32_t>(iPause)));
+  EXPECT_FALSE(UserMan::IsRecordedChannel(static_cast<uint32_t>(iCancel)));
+  EXPECT_FALSE(UserMan::IsAnyInputChannel(static_cast<uint32_t>(iCancel)));
+  EXPECT_EQ(InputSystem::FindChannel("Pause"), iPause);
+  EXPECT_EQ(static_cast<int32_t>(InputSystem::GetChannelCount()), iChannels);
+  EXPECT_EQ(UserMan::GetPrimaryPeep(), UserMan::kInvalidPeep);
+  // The peep itself and its binder stay: only the claim is undone.
+  EXPECT_NE(UserMan::GetPeepBinder(uPeep), nullptr);
+}
