@@ -637,6 +637,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // The front end's standard dialog is made by the platform layer's start.
   FeFrontEnd::InstallHooks();
   Platform::Initialise();
+  for (const std::string& strRealm : m_Options.GetPlatformTraceRealms())
+    Platform::ShowRealmTraces(strRealm.c_str());
   m_bPlatformStarted = true;
   // The running match's tick: the platform's per-tick flag is cleared and
   // a portal that stopped ends the round.

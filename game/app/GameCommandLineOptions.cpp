@@ -131,6 +131,10 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     m_strOnlineScheme = pszValue;
     return;
   }
+  if (Is(pszName, "/PLATFORMTRACE")) {
+    if (*pszValue != '\0') m_PlatformTraceRealms.emplace_back(pszValue);
+    return;
+  }
   if (Is(pszName, "/PLACEMENTSEED")) {
     // A scripted run plays the same match each time: the placement seed
     // (who opens, where the creatures stand, the first crates) is fixed

@@ -57,6 +57,9 @@ class GameCommandLineOptions {
   const std::string& GetOnlineSayText() const { return m_strOnlineSay; }
   // "/ONLINESCHEME:<name>": the scheme a hosted online lobby plays.
   const std::string& GetOnlineSchemeName() const { return m_strOnlineScheme; }
+  // "/PLATFORMTRACE:<realm>" (any number of times): the online platform's
+  // trace realms whose traces the log shows, past the quiet start-up levels.
+  const std::vector<std::string>& GetPlatformTraceRealms() const { return m_PlatformTraceRealms; }
 
  private:
   void ReplaceDefine(const char* pszName, int32_t iValue);
@@ -77,4 +80,5 @@ class GameCommandLineOptions {
   bool m_bOnlineKick = false;
   std::string m_strOnlineSay;
   std::string m_strOnlineScheme;
+  std::vector<std::string> m_PlatformTraceRealms;
 };

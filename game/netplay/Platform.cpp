@@ -789,6 +789,15 @@ void PlatformHandleSystemPages() {
 
 }  // namespace
 
+void Platform::ShowRealmTraces(const char* pszRealm) {
+  if (QebPlatform::GetRealmRegistry().Find(pszRealm) < 0) {
+    QebPrintf("Platform: no trace realm is named \"%s\"\n", pszRealm);
+    return;
+  }
+  QebPlatform::RealmSetLevel(pszRealm, 2);
+  QebPrintf("Platform: the traces of realm \"%s\" are shown\n", pszRealm);
+}
+
 void Platform::Initialise() {
   QEB_ASSERT(g_Pump == 0);
   if (g_Pump != kStep_None) return;

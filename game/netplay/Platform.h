@@ -58,6 +58,10 @@ enum Step : int32_t {
 // more; a missing or unreadable configuration reports "g_Config != 0" and
 // start-up goes on without it.
 void Initialise();
+// Shows the traces of one platform realm in the log (its level to 2, past
+// the quiet level start-up gives most realms), logged once; a name no unit
+// registered is logged as such and changes nothing.
+void ShowRealmTraces(const char* pszRealm);
 // The lobby reported with the next invitation check (0: none).
 void SetLaunchLobbyId(uint64_t uLobbyId);
 uint64_t GetLaunchLobbyId();
