@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/app/GuiTextLib.h"
+#include "game/gui/GuiTextLibImpl.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -317,6 +321,50 @@ TEST_F(NetChatCommandTest, AWhisperToARivalWhoLeftIsDroppedAndAnAnsweredCommandR
   m_pChat->LogicalUpdate(1.0f / 60.0f);
   ASSERT_EQ(m_pChat->GetMessages().GetCount(), 1u);
   EXPECT_EQ(m_pChat->GetMessages().GetMessage(0).m_Text, Text("Gui.Chat.Invalid.Command"));
+}
+
+// With the game's own English texts every answer a command gives is words
+// (no key shown as itself, no marker left) and names the player it is about.
+TEST_F(NetChatCommandTest, InTheShippedEnglishEveryCommandsAnswerIsWordsNamingItsPlayer) {
+  std::ifstream in(test_support::DataFolder() + "/DataPC/Language/AllTextEng.bin", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_TRUE(Gui::TextLibImpl::SetLanguageImage(0, bytes.data(), static_cast<uint32_t>(bytes.size()), "Eng"));
+  Join(0xA1, "Alan");
+  struct Row {
+    const char* pszLine;
+    const char* pszNamed;  // the player the answer names, or null
+  } const kRows[] = {
+      {"/help", nullptr},         {"/h", nullptr},           {"/dance", nullptr},
+      {"/ignorelist", nullptr},   {"/w Nobody hi", "Nobody"}, {"/ignore Alan", "Alan"},
+      {"/ignore Alan", "Alan"},   {"/ignorelist", "Alan"},    {"/unignore Alan", "Alan"},
+  };
+  std::vector<std::string> answers;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszLine);
+    const NetChat::Outgoing out = m_pChat->ParseInput(row.pszLine);
+    EXPECT_EQ(out.uChannel, NetChat::kChatChannel_Direct);
+    EXPECT_EQ(out.strText.find("Gui.Chat"), std::string::npos) << out.strText;
+    EXPECT_EQ(out.strText.find('#'), std::string::npos) << out.strText;
+    EXPECT_GE(out.strText.size(), 10u) << out.strText;
+    if (row.pszNamed != nullptr) {
+      EXPECT_NE(out.strText.find(row.pszNamed), std::string::npos) << out.strText;
+    }
+    answers.push_back(out.strText);
+  }
+  // The help lists every command on lines of its own.
+  for (const char* pszCommand : {"/team", "/whisper", "/ignore", "/unignore", "/ignorelist", "/help"})
+    EXPECT_NE(answers[0].find(pszCommand), std::string::npos) << pszCommand;
+  EXPECT_NE(answers[0].find('\n'), std::string::npos);
+  EXPECT_EQ(answers[0], answers[1]);
+  // Ignoring twice, the list before and after, and the unignore: each its own answer.
+  EXPECT_NE(answers[5], answers[6]);
+  EXPECT_NE(answers[3], answers[7]);
+  EXPECT_NE(answers[5], answers[8]);
+  // The whisper's two texts are words too.
+  for (const char* pszKey : {"Gui.Chat.Player.Whispers", "Gui.Chat.Player.You.Whisper", "Gui.Chat.You"})
+    EXPECT_TRUE(GuiTextLib::HasText(pszKey)) << pszKey;
+  GuiTextLib::SetLanguage(0, "");  // the library empty again for the cases after
 }
 
 // In a match a player's colour is its team's and "/t" reaches the players
