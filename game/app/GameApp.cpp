@@ -396,9 +396,20 @@ void GameApp::AddRootAlias(IXStorage* pStorage, const char* pszAlias, const char
                            IXStorage* pArchive) {
   if (!pStorage) return;
   // Inside an archive the path is the archive's own; on disk it lies below
-  // the root.
-  const std::string strTarget = pArchive ? std::string(pszPath) : MapDataPath(pszPath);
-  pStorage->AddAlias(pszAlias, strTarget.c_str(), pArchive);
+  // the root, and a file the archive lacks is looked for there.
+  const std::string strLoose = MapDataPath(pszPath);
+  if (pArchive) {
+    void* pOut = nullptr;
+    if (SUCCEEDED(pStorage->QueryInterface(IID_IXMultiStorage, &pOut))) {
+      auto* pSearch = static_cast<IXMultiStorage*>(pOut);
+      pSearch->AddArchiveAlias(pszAlias, pszPath, strLoose.c_str(), pArchive);
+      pSearch->Release();
+      return;
+    }
+    pStorage->AddAlias(pszAlias, pszPath, pArchive);
+    return;
+  }
+  pStorage->AddAlias(pszAlias, strLoose.c_str(), nullptr);
 }
 
 void GameApp::MountReplayFolder(IXStorage* pStorage) {

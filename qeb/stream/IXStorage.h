@@ -83,4 +83,11 @@ class IXMultiStorage : public IXStorage {
   virtual uint32_t GetStorageCount() = 0;
   virtual IXStorage* GetStorage(uint32_t nIndex) = 0;
   virtual HRESULT RemoveStorage(IXStorage* pStorage) = 0;
+  // An alias served by an archive first and by loose files when the archive
+  // lacks a file: the archive is asked for pszArchiveTarget + rest, the
+  // search path for pszLooseTarget + rest (both normalised as resolution
+  // does). A loose target written through an earlier alias is expanded now,
+  // as AddAlias does; the archive target is the archive's own name.
+  virtual HRESULT AddArchiveAlias(const char* pszAlias, const char* pszArchiveTarget, const char* pszLooseTarget,
+                                  IXStorage* pArchive) = 0;
 };

@@ -125,7 +125,7 @@ HRESULT XMultiStorage::ResolvePath(const char* pszPath, XString& strResolved, IX
     text = target;
     *ppStorage = r->pStorage;
   } else {
-    text = r->strTarget.c_str();
+    text = (r->bHasLooseTarget ? r->strLooseTarget : r->strTarget).c_str();
     bKeepRoot = !text.empty() && text[0] == '/';
   }
   text += rest;
@@ -146,11 +146,41 @@ HRESULT XMultiStorage::AddAlias(const char* pszAlias, const char* pszTarget, IXS
 HRESULT XMultiStorage::AddAlias(const char* pszAlias, const char* pszTarget, IXStorage* pStorage, uint8_t uFlag) {
   if (!pszAlias) return E_INVALIDARG;
   XString strTarget(pszTarget ? pszTarget : "");
-  // A target written through an earlier alias is expanded now, once.
+  // A target written through an earlier alias is expanded now, once. When
+  // that alias is served by an archive and this one names no storage of its
+  // own, this one is served by the same archive (its target the archive's
+  // text) and falls back to that alias's loose files.
   XString strExpanded;
-  IXStorage* pIgnored = nullptr;
-  if (SUCCEEDED(ResolvePath(strTarget.c_str(), strExpanded, &pIgnored))) strTarget = strExpanded;
+  IXStorage* pThrough = nullptr;
+  bool bHasLooseTarget = false;
+  XString strLooseTarget;
+  if (SUCCEEDED(ResolvePath(strTarget.c_str(), strExpanded, &pThrough))) {
+    if (!pStorage && pThrough && SUCCEEDED(ResolvePath(strTarget.c_str(), strLooseTarget, nullptr))) {
+      pStorage = pThrough;
+      bHasLooseTarget = true;
+    }
+    strTarget = strExpanded;
+  }
+  StoreAlias(pszAlias, strTarget, pStorage, uFlag, bHasLooseTarget, strLooseTarget);
+  return S_OK;
+}
 
+HRESULT XMultiStorage::AddArchiveAlias(const char* pszAlias, const char* pszArchiveTarget, const char* pszLooseTarget,
+                                       IXStorage* pArchive) {
+  if (!pszAlias) return E_INVALIDARG;
+  XString strLooseTarget(pszLooseTarget ? pszLooseTarget : "");
+  XString strExpanded;
+  if (SUCCEEDED(ResolvePath(strLooseTarget.c_str(), strExpanded, nullptr))) strLooseTarget = strExpanded;
+  if (!pArchive) {
+    StoreAlias(pszAlias, strLooseTarget, nullptr, 0, false, XString());
+    return S_OK;
+  }
+  StoreAlias(pszAlias, XString(pszArchiveTarget ? pszArchiveTarget : ""), pArchive, 0, true, strLooseTarget);
+  return S_OK;
+}
+
+void XMultiStorage::StoreAlias(const char* pszAlias, const XString& strTarget, IXStorage* pStorage, uint8_t uFlag,
+                               bool bHasLooseTarget, const XString& strLooseTarget) {
   if (pStorage) pStorage->AddRef();
   for (AliasRecord& r : m_Aliases) {
     if (r.strName == pszAlias) {
@@ -158,8 +188,10 @@ HRESULT XMultiStorage::AddAlias(const char* pszAlias, const char* pszTarget, IXS
       r.strTarget = strTarget;
       r.pStorage = pStorage;
       r.uFlag = uFlag;
+      r.bHasLooseTarget = bHasLooseTarget;
+      r.strLooseTarget = strLooseTarget;
       if (pOld) pOld->Release();
-      return S_OK;
+      return;
     }
   }
   AliasRecord rec;
@@ -167,8 +199,9 @@ HRESULT XMultiStorage::AddAlias(const char* pszAlias, const char* pszTarget, IXS
   rec.strTarget = strTarget;
   rec.pStorage = pStorage;
   rec.uFlag = uFlag;
+  rec.bHasLooseTarget = bHasLooseTarget;
+  rec.strLooseTarget = strLooseTarget;
   m_Aliases.push_back(rec);
-  return S_OK;
 }
 
 HRESULT XMultiStorage::RemoveAlias(const char* pszAlias) {

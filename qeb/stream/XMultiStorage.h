@@ -9,6 +9,12 @@
 // refused. Separators are normalised to single '/'; an alias target that is
 // an absolute host path keeps its leading '/'.
 //
+// An alias bound to a storage (an archive) is looked for there first and
+// then on the search path: at its loose target when it has one
+// (AddArchiveAlias), else at its whole target. An alias written through an
+// archive-bound alias, naming no storage of its own, is served by that
+// archive too and falls back to that alias's loose files.
+//
 // It can also play back a recorded file (XLafStream): while a recording is
 // loaded and enabled, every open for reading only returns its next entry.
 #pragma once
@@ -67,6 +73,8 @@ class XMultiStorage : public QebObject<IXMultiStorage, QEB::OnHeap> {
   uint32_t GetStorageCount() override { return uint32_t(m_StorageArray.size()); }
   IXStorage* GetStorage(uint32_t nIndex) override;
   HRESULT RemoveStorage(IXStorage* pStorage) override;
+  HRESULT AddArchiveAlias(const char* pszAlias, const char* pszArchiveTarget, const char* pszLooseTarget,
+                          IXStorage* pArchive) override;
 
   uint32_t GetAliasCount() const { return uint32_t(m_Aliases.size()); }
   XLafStream* GetLaf() const { return m_pLaf; }
@@ -77,7 +85,15 @@ class XMultiStorage : public QebObject<IXMultiStorage, QEB::OnHeap> {
     XString strTarget;
     IXStorage* pStorage = nullptr;  // one reference, or null
     uint8_t uFlag = 0;
+    // Where the search path looks when the record's storage lacks a file;
+    // without one, the whole target.
+    bool bHasLooseTarget = false;
+    XString strLooseTarget;
   };
+
+  // Adds or updates the record of the name (one reference to the storage).
+  void StoreAlias(const char* pszAlias, const XString& strTarget, IXStorage* pStorage, uint8_t uFlag,
+                  bool bHasLooseTarget, const XString& strLooseTarget);
 
   const AliasRecord* FindAlias(const char* pszName, uint32_t nLength) const;
   bool Contains(IXStorage* pStorage) const;

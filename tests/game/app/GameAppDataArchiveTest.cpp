@@ -8,6 +8,7 @@
 
 #include "game/app/GameApp.h"
 #include "qeb/stream/XFile.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/qeb/xrm/ZipTestSupport.h"
 
@@ -65,6 +66,36 @@ TEST_F(GameAppDataArchiveTest, TheCommonFoldersMissionsAreServedByTheArchive) {
   ASSERT_NE(m_pApp->GetDataArchive(), nullptr);
   EXPECT_EQ(ReadThroughSearchPath("common:/Missions/Packed.bkw"), "packed level");
   EXPECT_EQ(ReadThroughSearchPath("common:/Missions/packed.BKW"), "packed level");
+}
+
+// What the archive lacks is read from the loose data folder (not from
+// folders of the archive's names below the working folder), and the level
+// folder, set up through "common" as the loading screen does, reads both.
+TEST_F(GameAppDataArchiveTest, WhatTheArchiveLacksIsReadFromTheLooseDataFolder) {
+  apptest::WriteFile(m_strRoot + "/DataPC/data.zip", ziptest::ZipBuilder()
+                                                         .Add("commondata/Missions/Packed.bkw", "packed level")
+                                                         .Add("DataPC/Bundles/x.bdl", "zipped bundle")
+                                                         .Build());
+  std::filesystem::create_directories(m_strRoot + "/Missions");
+  std::filesystem::create_directories(m_strRoot + "/DataPC/Objects");
+  apptest::WriteFile(m_strRoot + "/Missions/Loose.bkw", "loose level");
+  apptest::WriteFile(m_strRoot + "/DataPC/Bundles/y.bdl", "loose bundle");
+  apptest::WriteFile(m_strRoot + "/DataPC/Objects/o.qeb", "loose object");
+  ASSERT_EQ(StartApp(""), 0);
+  ASSERT_NE(m_pApp->GetDataArchive(), nullptr);
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  ASSERT_NE(pStorage, nullptr);
+  ASSERT_EQ(pStorage->AddAlias("level", "common:/Missions", nullptr), S_OK);
+  const struct {
+    const char* pszName;
+    const char* pszBytes;
+  } kCases[] = {
+      {"common:/Missions/Packed.bkw", "packed level"}, {"level:/Packed.bkw", "packed level"},
+      {"common:/Missions/Loose.bkw", "loose level"},   {"level:/Loose.bkw", "loose level"},
+      {"bundles:/x.bdl", "zipped bundle"},             {"bundles:/y.bdl", "loose bundle"},
+      {"objects:/o.qeb", "loose object"},              {"level:/Absent.bkw", "<missing>"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ReadThroughSearchPath(c.pszName), c.pszBytes) << c.pszName;
 }
 
 TEST_F(GameAppDataArchiveTest, WithoutAnArchiveTheLooseFoldersServe) {
