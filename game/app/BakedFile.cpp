@@ -4,6 +4,7 @@
 #include "game/app/GameApp.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
 
@@ -22,6 +23,34 @@ void BakedFile::Drop() {
   m_strPath.clear();
 }
 
+bool BakedFile::CanSeek(IXStream* pStream) {
+  uint32_t uAt = 0;
+  if (FAILED(pStream->Seek(0, XSTREAM_SEEK_END, &uAt))) return false;
+  return SUCCEEDED(pStream->Seek(static_cast<int32_t>(uAt), XSTREAM_SEEK_SET, nullptr));
+}
+
+IXStream* BakedFile::ReadIntoMemory(IXStream* pStream) {
+  XStreamStats stats;
+  if (FAILED(pStream->Stat(&stats))) return nullptr;
+  IXMemoryMappedStream* pMemory = QebCreateMemoryStream(true);
+  if (!pMemory) return nullptr;
+  // One allocation of the whole size, then filled in place.
+  XStreamBuffer buffer;
+  bool bRead = SUCCEEDED(pMemory->SetSize(stats.uSize)) && SUCCEEDED(pMemory->GetBuffer(&buffer)) &&
+               (stats.uSize == 0 || buffer.pData != nullptr);
+  for (uint32_t uDone = 0; bRead && uDone < stats.uSize;) {
+    uint32_t uRead = 0;
+    bRead = SUCCEEDED(pStream->Read(buffer.pData + uDone, stats.uSize - uDone, &uRead)) && uRead > 0;
+    uDone += uRead;
+  }
+  if (!bRead) {
+    GameApp::Log(40, "BakedFile", "a baked file could not be read whole into memory (%u bytes)", stats.uSize);
+    pMemory->Release();
+    return nullptr;
+  }
+  return pMemory;
+}
+
 bool BakedFile::Open(const char* pszPath, int32_t iMode) {
   Drop();
   if (iMode != kMode_Read && iMode != kMode_Write) {
@@ -37,6 +66,14 @@ bool BakedFile::Open(const char* pszPath, int32_t iMode) {
     QEB_ASSERT(((HRESULT)(result) >= 0) && "XSUCCEEDED(result)");
     if (pStream) pStream->Release();
     return false;
+  }
+  // An archive's entry reads only forward, and the chunks are read where
+  // the table points: such a file is read into memory first.
+  if (iMode == kMode_Read && !CanSeek(pStream)) {
+    IXStream* pInMemory = ReadIntoMemory(pStream);
+    pStream->Release();
+    if (!pInMemory) return false;
+    pStream = pInMemory;
   }
   const bool bOpen = OpenStream(pStream, iMode);
   pStream->Release();

@@ -64,6 +64,11 @@ class BakedFile {
   bool IsWriting() const { return m_iMode == kMode_Write; }
 
  private:
+  // Whether the stream seeks anywhere (an archive's entry does not).
+  static bool CanSeek(IXStream* pStream);
+  // The stream's bytes in a memory stream (one reference), or null with a
+  // log line when it cannot be read whole.
+  static IXStream* ReadIntoMemory(IXStream* pStream);
   bool WriteHeader();
   bool ReadHeader();
   void Drop();

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/worldsystem/WS_BakedStream.h"
 #include "game/app/BakedFile.h"
 #include "qeb/stream/XMemoryStream.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xrm/XZipManager.h"
+#include "tests/qeb/xrm/ZipTestSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -188,3 +194,35 @@ TEST(BakedFileTest, ShortFilesAndUnknownModesAreRefused) {
 }
 
 }  // namespace
+
+// A baked level in the data archive: the archive's entry reads only
+// forward, yet the chunks are read in any order.
+TEST(BakedFileTest, ALevelInAnArchiveIsReadInAnyChunkOrder) {
+  const std::vector<uint8_t> bytes = BakedFileTestWrite();
+  const std::string zip =
+      ziptest::ZipBuilder().Add("commondata/Missions/Packed.bkw", std::string(bytes.begin(), bytes.end())).Build();
+  QebPtr<IXMemoryMappedStream> pZipBytes;
+  pZipBytes.Attach(QebCreateMemoryStream(zip.data(), static_cast<uint32_t>(zip.size())));
+  QebPtr<IXStorage> pArchive;
+  ASSERT_EQ(XZipManager::GetInstance()->OpenArchive(pZipBytes.Get(), pArchive.GetAddressOf()), S_OK);
+  QebPtr<XMultiStorage> pSearch{XMultiStorage::Create()};
+  ASSERT_EQ(pSearch->AddArchiveAlias("common", "./commondata", "/nowhere/", pArchive), S_OK);
+  ASSERT_EQ(pSearch->AddAlias("level", "common:/Missions", nullptr), S_OK);
+  IXStorage* pOld = QebGetDefaultFileSystem();
+  if (pOld) pOld->AddRef();
+  QebSetDefaultFileSystem(pSearch.Get());
+  std::vector<uint32_t> values;
+  {
+    BakedFile file;
+    if (file.Open("level:/Packed.bkw", BakedFile::kMode_Read)) {
+      for (uint32_t uID : {6u, 1u, 4u, 2u, 5u, 3u}) {
+        IXStream* pChunk = file.GetChunkForReading(uID);
+        uint32_t uValue = 0;
+        if (pChunk && WS_BakedStream::ReadU32(pChunk, &uValue)) values.push_back(uValue);
+      }
+    }
+  }
+  QebSetDefaultFileSystem(pOld);
+  if (pOld) pOld->Release();
+  EXPECT_EQ(values, (std::vector<uint32_t>{600, 100, 400, 200, 500, 300}));
+}
