@@ -117,12 +117,15 @@ struct RunResult {
 class ScratchData {
  public:
   enum class Copy { kBytes, kHardLinks };
-  explicit ScratchData(const std::string& strName, Copy eCopy = Copy::kBytes) {
+  // A copy of the build's data folder, or of another data folder (links in
+  // it followed).
+  explicit ScratchData(const std::string& strName, Copy eCopy = Copy::kBytes,
+                       const fs::path& source = test_support::DataFolder()) {
     m_Root = fs::absolute("zarns_process_" + strName);
     DetachMountsBelow(m_Root);
     fs::remove_all(m_Root);
     fs::create_directories(m_Root);
-    fs::copy(test_support::DataFolder(), m_Root / "data",
+    fs::copy(source, m_Root / "data",
              eCopy == Copy::kHardLinks ? fs::copy_options::recursive | fs::copy_options::create_hard_links
                                        : fs::copy_options::recursive);
   }
