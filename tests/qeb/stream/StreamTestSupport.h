@@ -1,5 +1,6 @@
-// Helpers shared by the stream tests: a temporary folder, files in it, and
-// counts read through the interfaces.
+// Helpers shared by the stream tests: a temporary folder, files in it,
+// counts read through the interfaces, and a file-event handler that keeps
+// the names it is told.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebObject.h"
 
 namespace streamtest {
 
@@ -48,6 +52,16 @@ class TempDir {
 
  private:
   std::filesystem::path m_Path;
+};
+
+// Keeps every name the search path reports as not found.
+class RecordingFileEventHandler : public QebObject<IXFileEventHandler, QEB::OnHeap> {
+ public:
+  QEB_BEGIN_INTERFACE_MAP(RecordingFileEventHandler)
+  QEB_INTERFACE_ENTRY(IID_IXUnknown, IXFileEventHandler)
+  QEB_END_INTERFACE_MAP()
+  void OnFileNotFound(const char* pszName) override { m_Names.push_back(pszName); }
+  std::vector<std::string> m_Names;
 };
 
 }  // namespace streamtest

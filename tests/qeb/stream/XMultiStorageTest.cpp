@@ -18,6 +18,8 @@
 
 namespace {
 
+using Handler = streamtest::RecordingFileEventHandler;
+
 // A storage of named in-memory files that records every open it is asked for.
 class MockStorage : public QebObject<XStorageBase, QEB::OnHeap> {
  public:
@@ -55,15 +57,6 @@ class MockStorage : public QebObject<XStorageBase, QEB::OnHeap> {
   std::vector<std::string> m_Opens;
   std::vector<uint32_t> m_Flags;
   std::vector<int32_t> m_QuietDepths;
-};
-
-class Handler : public QebObject<IXFileEventHandler, QEB::OnHeap> {
- public:
-  QEB_BEGIN_INTERFACE_MAP(Handler)
-  QEB_INTERFACE_ENTRY(IID_IXUnknown, IXFileEventHandler)
-  QEB_END_INTERFACE_MAP()
-  void OnFileNotFound(const char* pszName) override { m_Names.push_back(pszName); }
-  std::vector<std::string> m_Names;
 };
 
 std::string ReadAll(IXStream* s) {

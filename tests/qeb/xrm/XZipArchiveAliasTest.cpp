@@ -19,14 +19,7 @@
 
 namespace {
 
-class Handler : public QebObject<IXFileEventHandler, QEB::OnHeap> {
- public:
-  QEB_BEGIN_INTERFACE_MAP(Handler)
-  QEB_INTERFACE_ENTRY(IID_IXUnknown, IXFileEventHandler)
-  QEB_END_INTERFACE_MAP()
-  void OnFileNotFound(const char* pszName) override { m_Names.push_back(pszName); }
-  std::vector<std::string> m_Names;
-};
+using Handler = streamtest::RecordingFileEventHandler;
 
 // The working folder changed for the life of the guard.
 class WorkingFolder {
