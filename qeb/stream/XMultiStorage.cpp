@@ -158,6 +158,9 @@ HRESULT XMultiStorage::AddAlias(const char* pszAlias, const char* pszTarget, IXS
     if (!pStorage && pThrough && SUCCEEDED(ResolvePath(strTarget.c_str(), strLooseTarget, nullptr))) {
       pStorage = pThrough;
       bHasLooseTarget = true;
+      // Resolution takes an archive's text after the target's first "./":
+      // so the expanded text is used whole, whatever it holds.
+      strExpanded = XString("./") + strExpanded;
     }
     strTarget = strExpanded;
   }

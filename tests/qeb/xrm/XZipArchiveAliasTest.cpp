@@ -87,6 +87,8 @@ TEST_F(XZipArchiveAliasTest, AnAliasWrittenThroughAnArchiveAliasIsServedByThatAr
   ASSERT_EQ(m_Multi->AddAlias("common", (m_Dir.Path() + "/./commondata").c_str(), m_Zip), S_OK);
   ASSERT_EQ(m_Multi->AddAlias("level", "common:/Missions", nullptr), S_OK);
   ASSERT_EQ(m_Multi->AddAlias("particles", "common:/Particles/", nullptr), S_OK);
+  // A "./" in the rest stays a plain part of the archive's name.
+  ASSERT_EQ(m_Multi->AddAlias("dotted", "common:/./Missions", nullptr), S_OK);
 
   const struct {
     const char* pszName;
@@ -96,9 +98,15 @@ TEST_F(XZipArchiveAliasTest, AnAliasWrittenThroughAnArchiveAliasIsServedByThatAr
       {"particles:/Fire.pfx", "packed fire"},  {"level:/Loose.bkw", "loose level"},
       {"particles:Smoke.pfx", "loose smoke"},  {"common:/Missions/Packed.bkw", "packed level"},
       {"level:/Absent.bkw", "<missing>"},      {"level:/../Particles/Fire.pfx", "<missing>"},
+      {"dotted:/Loose.bkw", "loose level"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Read(c.pszName), c.pszBytes) << c.pszName;
   EXPECT_EQ(StorageOf("level:/x"), m_Zip.Get());
+  // The archive is asked for the name "common" gives, "./" and all.
+  XString out;
+  IXStorage* pStorage = nullptr;
+  ASSERT_EQ(m_Multi->ResolvePath("dotted:/x", out, &pStorage), S_OK);
+  EXPECT_STREQ(out.c_str(), "commondata/./Missions/x");
 
   // One of them set up again after the archive went keeps only the loose folder.
   ASSERT_EQ(m_Multi->AddAlias("common", (m_Dir.Path() + "/commondata").c_str(), nullptr), S_OK);
