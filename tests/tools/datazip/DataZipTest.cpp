@@ -9,6 +9,7 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/XZipManager.h"
+#include "tests/support/SourceData.h"
 #include "tools/datazip/DataZipLayout.h"
 #include "tools/datazip/DataZipWriter.h"
 
@@ -173,4 +174,48 @@ TEST_F(DataZipWriterTest, AMissingOrUnreadableDataFolderIsReportedAndTheFinalFol
   EXPECT_FALSE(writer.Write((m_Root / "a_file").string(), Final().string(), strError));
   EXPECT_NE(strError.find("a_file: no such folder"), std::string::npos) << strError;
   EXPECT_EQ(ReadFile(Final() / "DataPC/data.zip"), "the last good archive");
+}
+
+// The build's own final folder (zarns_final_data) against the data folder
+// it was packed from: every file is in the archive under its name, or
+// linked beside it, with the same bytes; nothing else is beside it.
+TEST(DataZipFinalFolderTest, TheBuildsFinalFolderHoldsEveryFileOfItsDataFolder) {
+  const fs::path data = test_support::DataFolder();
+  const fs::path finalFolder = data.parent_path() / "final";
+  ASSERT_TRUE(fs::is_regular_file(finalFolder / DataZipLayout::kArchivePath)) << finalFolder;
+  QebPtr<IXStorage> pArchive;
+  ASSERT_EQ(XZipManager::GetInstance()->OpenArchive((finalFolder / DataZipLayout::kArchivePath).string().c_str(),
+                                                    pArchive.GetAddressOf()),
+            S_OK);
+  uint32_t uArchived = 0, uLoose = 0;
+  for (auto it = fs::recursive_directory_iterator(data, fs::directory_options::follow_directory_symlink);
+       it != fs::recursive_directory_iterator(); ++it) {
+    if (!fs::is_regular_file(it->path())) continue;
+    const std::string strRelative = it->path().lexically_relative(data).generic_string();
+    std::string strEntry;
+    switch (DataZipLayout::PlaceOf(strRelative, strEntry)) {
+      case DataZipLayout::Place::kArchive:
+        EXPECT_EQ(ReadEntry(pArchive, strEntry.c_str()), ReadFile(it->path())) << strRelative;
+        EXPECT_FALSE(fs::exists(finalFolder / strRelative)) << strRelative << " is loose as well";
+        ++uArchived;
+        break;
+      case DataZipLayout::Place::kLoose:
+        EXPECT_EQ(ReadFile(finalFolder / strRelative), ReadFile(it->path())) << strRelative;
+        ++uLoose;
+        break;
+      case DataZipLayout::Place::kLeftOut:
+        break;
+    }
+  }
+  // The level, the bundles and the scripts are all there is to play.
+  EXPECT_GT(uArchived, 100u);
+  EXPECT_GT(uLoose, 100u);
+  for (auto it = fs::recursive_directory_iterator(finalFolder); it != fs::recursive_directory_iterator(); ++it) {
+    if (fs::is_directory(it->symlink_status())) continue;
+    const std::string strRelative = it->path().lexically_relative(finalFolder).generic_string();
+    if (strRelative == DataZipLayout::kArchivePath) continue;
+    std::string strEntry;
+    EXPECT_EQ(DataZipLayout::PlaceOf(strRelative, strEntry), DataZipLayout::Place::kLoose) << strRelative;
+    EXPECT_TRUE(fs::exists(data / strRelative)) << strRelative << " is not in the data folder";
+  }
 }
