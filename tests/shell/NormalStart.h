@@ -14,6 +14,7 @@
 
 #include "tests/shell/PadTeamLobbyKeys.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/shell/XvfbWindowPointer.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
@@ -42,17 +43,17 @@ inline void AddKeyPresses(std::string& strKeys, uint32_t uTick, std::initializer
   }
 }
 
-// Enter at the start screen; at the menu, 100 frames after it is shown,
-// Enter takes "Local Match"; in the lobby, whose focus starts on "Add
-// Player", Enter twice seats two players on this machine (each on a side of
-// its own), Down reaches the start button and Enter starts the match. The
+// Enter at the start screen once it is shown; at the menu, 100 frames
+// after it is shown, Enter takes "Local Match"; in the lobby, whose focus
+// starts on "Add Player", Enter twice seats two players on this machine
+// (each on a side of its own), Down reaches the start button and Enter
+// starts the match. The
 // menu comes after a threaded preload (at about tick 1650 on a quiet
 // machine, thousands later on a loaded one): the keys wait for each scene
 // rather than for a frame that a slow preload might not have reached.
 #define ZARNS_TO_THE_LOCAL_LOBBY_KEYS                                                 \
-  "# tick key state\n"                                                               \
-  "ui 900 28 down\nui 910 28 up\n"                                                   \
-  "ui 910 wait Front End\n"                                                          \
+  "# tick key state\n" ZARNS_START_SCREEN_KEYS                                       \
+  "ui 70 wait Front End\n"                                                           \
   "ui 100 28 down\nui 110 28 up\n"                                                   \
   "ui 110 wait Local Lobby\n"
 // The road to the local lobby alone: the lines a script adds count from the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,16 +15,57 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/saves/SaveTestSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 
 namespace shelltest {
 
-// The front end's key script up to the options menu: Enter at the start
+// The front end's key script up to the options menu at fixed frames, for
+// the runs whose pictures are taken at fixed frames: Enter at the start
 // screen; at the main menu (after its preload, well before tick 4000) Down
 // reaches "Options" and Enter opens it, its focus on "Audio".
 inline constexpr const char* kToTheOptionsKeys =
     "# tick key state\n"
-    "900 28 down\n910 28 up\n"
+    ZARNS_START_SCREEN_KEYS
     "4000 208 down\n4003 208 up\n4100 28 down\n4110 28 up\n";
+
+// The frame kToTheOptionsKeys' Enter opens the options at: the lines that
+// follow the walk are written from there on.
+inline constexpr int kOptionsWalkFrame = 4100;
+
+// The same walk with each scene's keys waiting for their scene (the start
+// screen, the main menu 100 frames after it is shown, the options menu),
+// then the lines given: the front end's plain lines, written with the
+// frames they have after kToTheOptionsKeys (from 4100 on), each handed out
+// as many frames after the options menu is shown as it was written after
+// 4100. A line before 4100 (a pad plugged in during the boot, say) keeps its
+// own frame.
+inline std::string WalkIntoTheOptions(const std::string& strLines) {
+  std::string strOut = "# tick key state\n" ZARNS_START_SCREEN_KEYS
+                       "ui 70 wait Front End\n"
+                       "ui 100 208 down\nui 103 208 up\nui 200 28 down\nui 210 28 up\n"
+                       "ui 210 wait Options\n";
+  for (size_t uAt = 0; uAt < strLines.size();) {
+    size_t uEnd = strLines.find('\n', uAt);
+    if (uEnd == std::string::npos) uEnd = strLines.size();
+    const std::string strLine = strLines.substr(uAt, uEnd - uAt);
+    uAt = uEnd + 1;
+    char* pEnd = nullptr;
+    const long lFrame = std::strtol(strLine.c_str(), &pEnd, 10);
+    if (pEnd == strLine.c_str() || lFrame < kOptionsWalkFrame)
+      strOut += strLine + "\n";
+    else
+      strOut += "ui " + std::to_string(lFrame - kOptionsWalkFrame) + pEnd + "\n";
+  }
+  return strOut;
+}
+
+// "at tick N of the front end" of the walk's line written at iFrame
+// (WalkIntoTheOptions) in the run whose log is given: N counts from the
+// frame the log says the options menu was shown.
+inline std::string AtWalkFrame(const std::string& strOutput, int iFrame) {
+  return "at tick " + std::to_string(WaitMetAt(strOutput, "Options") + iFrame - kOptionsWalkFrame) +
+         " of the front end";
+}
 
 // A key script's press and release of a key (its scan code) at a tick.
 inline std::string KeyPress(int iTick, int iKey) {

@@ -3,25 +3,40 @@
 // the benchmarks, which have no test framework, drive the same road.
 #pragma once
 
+#include "tests/shell/StartScreenKeys.h"
+
+// The keyboard's person and a pad's seated in the local lobby by keys, the
+// pad plugged in as the menu shows: Return at the start screen and, 100
+// frames after the menu is shown, at "Local Match"; in the lobby "Add
+// Player" seats the keyboard's person, four taps of Down reach "Add Pad
+// Player", whose Return opens pad discovery, where the pad's start joins.
+// Each scene's keys wait for the scene (the menu comes after a threaded
+// preload, later on a loaded machine); the lines added after these count
+// from the frame the lobby is shown again, its focus kept on "Add Pad
+// Player". The lines are of the front end's clock only.
+#define ZARNS_PAD_TEAM_SEATED_KEYS                                                      \
+  ZARNS_START_SCREEN_KEYS                                                                \
+  "ui 70 wait Front End\n"                                                               \
+  "ui 0 pad 0 attach\n"                                                                  \
+  "ui 100 28 down\nui 110 28 up\n"                                                       \
+  "ui 110 wait Local Lobby\n"                                                            \
+  "ui 100 28 down\nui 110 28 up\n"                                                       \
+  "ui 200 208 down\nui 203 208 up\nui 300 208 down\nui 303 208 up\n"                     \
+  "ui 400 208 down\nui 403 208 up\nui 500 208 down\nui 503 208 up\n"                     \
+  "ui 600 28 down\nui 610 28 up\n"                                                       \
+  "ui 610 wait Pad Discovery\n"                                                          \
+  "ui 100 pad 0 button start down\nui 110 pad 0 button start up\n"                       \
+  "ui 110 wait Local Lobby\n"
+
 namespace shelltest {
 
-// The keyboard's person and a pad's reach a match from the lobby by keys,
-// the pad plugged in before the menu: Return at the start screen and at
-// "Local Match"; in the lobby "Add Player" seats the keyboard's person,
-// four taps of Down reach "Add Pad Player", whose Return opens pad
-// discovery, where the pad's start joins; back in the lobby (the focus kept
-// on "Add Pad Player") two taps of Up reach the start button, and Return
-// starts the match. The lines are of the front end's clock only.
+inline constexpr const char* kPadTeamSeatedKeys = ZARNS_PAD_TEAM_SEATED_KEYS;
+
+// The match of the two started: back in the lobby, two taps of Up reach the
+// start button, and Return starts the match.
 inline constexpr const char* kPadTeamLobbyKeys =
-    "ui 900      28 down\nui 910 28 up\n"
-    "ui 2000     pad 0 attach\n"
-    "ui 6000     28 down\nui 6010 28 up\n"
-    "ui 6300     28 down\nui 6310 28 up\n"
-    "ui 6400     208 down\nui 6403 208 up\nui 6500 208 down\nui 6503 208 up\n"
-    "ui 6600     208 down\nui 6603 208 up\nui 6700 208 down\nui 6703 208 up\n"
-    "ui 6800     28 down\nui 6810 28 up\n"
-    "ui 7100     pad 0 button start down\nui 7110 pad 0 button start up\n"
-    "ui 7600     200 down\nui 7603 200 up\nui 7700 200 down\nui 7703 200 up\n"
-    "ui 7800     28 down\nui 7810 28 up\n";
+    ZARNS_PAD_TEAM_SEATED_KEYS
+    "ui 100 200 down\nui 103 200 up\nui 200 200 down\nui 203 200 up\n"
+    "ui 300 28 down\nui 310 28 up\n";
 
 }  // namespace shelltest

@@ -18,6 +18,7 @@
 #include "game/netplay/Platform.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/StartScreenKeys.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ bool WatchNotice() {
         // The normal start: no match is started on its own, the flow rests
         // in the front end. The start screen waits for Enter before the
         // main menu shows.
-        shelltest::StartNormallyWithKeys(root, "120", "900 28 down\n910 28 up\n", false);
+        shelltest::StartNormallyWithKeys(root, "120", ZARNS_START_SCREEN_KEYS, false);
       });
   QtShell_App::SetQuitQuery(nullptr);
   const NoticeWatch& w = g_NoticeWatch;

@@ -485,7 +485,7 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusRemapOfTheFireKeyWorksInTheMatchAtOnc
 // click reaches the creature on the backflip's channel.
 TEST(QtShellFrontEndRoadTest, APadButtonGivenToAnActionWithoutOneIsSavedAndPlaysItInTheNextStartsMatch) {
   constexpr int kDown = 208, kUp = 200, kRight = 205, kReturn = 28;
-  std::string strKeys = std::string(shelltest::kToTheOptionsKeys) + "800 pad 0 attach\n";
+  std::string strKeys = "800 pad 0 attach\n";
   // The controls, Up to the devices, Down to "Gamepad", Return; Down to the
   // pad's first action ("UserMenu") and sixteen more to the backflip (the
   // pad's list leaves out what it may not remap: "Pause" and the camera's
@@ -498,7 +498,7 @@ TEST(QtShellFrontEndRoadTest, APadButtonGivenToAnActionWithoutOneIsSavedAndPlays
   // Back on the list, Right reaches Apply.
   strKeys += shelltest::KeyPress(5900, kRight) + shelltest::KeyPress(6000, kReturn);
   ScratchData data("front_end_road_pad_remap", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WalkIntoTheOptions(strKeys).c_str());
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   shelltest::WriteStoppedFrontEndKeysStart(data);
   constexpr const char* kSaved = "NUI_Cache: key bindings saved for gamer";

@@ -16,6 +16,7 @@
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/audio/SoundMan.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/StartScreenKeys.h"
 
 namespace {
 
@@ -55,11 +56,11 @@ bool WatchSounds() {
   std::string strLog;
   const int iExit =
       shelltest::RunProgramOnDataCopy("shell_frontend_sounds", "240", nullptr, strLog, [](const std::filesystem::path& root) {
-        // Enter on the start screen; the menu shows at about tick 1650, and
-        // its keys come well after that, for a slower machine's preload.
+        // Enter on the start screen; the menu's keys come 100 frames after
+        // it is shown, however long the preload before it takes.
         shelltest::StartNormallyWithKeys(root, "240",
-                                         "900 28 down\n910 28 up\n4000 208 down\n4010 208 up\n"
-                                         "4100 28 down\n4110 28 up\n",
+                                         ZARNS_START_SCREEN_KEYS "ui 70 wait Front End\n"
+                                         "ui 100 208 down\nui 110 208 up\nui 200 28 down\nui 210 28 up\n",
                                          true);
       });
   QtShell_App::SetQuitQuery(nullptr);

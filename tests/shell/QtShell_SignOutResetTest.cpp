@@ -27,6 +27,7 @@
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformResult.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/StartScreenKeys.h"
 
 namespace qtshell_sign_out_reset_test {
 namespace {
@@ -111,7 +112,7 @@ bool WatchSignOut() {
         // The normal start; start is pressed on the start screen, and again
         // (now and then) once the player has signed out. The watch ends the
         // run as the main menu comes back after the second sign-in.
-        std::string strKeys = "900 28 down\n910 28 up\n";
+        std::string strKeys = ZARNS_START_SCREEN_KEYS;
         for (int iFrame = 1500; iFrame <= 6000; iFrame += 300)
           strKeys += std::to_string(iFrame) + " 28 down\n" + std::to_string(iFrame + 10) + " 28 up\n";
         shelltest::StartNormallyWithKeys(root, "240", strKeys, false);

@@ -280,7 +280,7 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   const std::string strFrontEndKeys = data.Read("keys.txt");
   // The choice's lines keep their frames from the start (the menu's keys
   // wait for the menu, which comes after the choice).
-  const std::string strStartKeys = "# tick key state\nui 900 28 down\nui 910 28 up\n";
+  const std::string strStartKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
   ASSERT_EQ(strFrontEndKeys.rfind(strStartKeys, 0), 0u) << strFrontEndKeys;
   const auto ChoiceKeys = [&](const std::string& strChoice) {
     std::string strKeys = strFrontEndKeys;

@@ -31,6 +31,7 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -139,7 +140,7 @@ std::string Keys(int iFrom) {
 // menu is the options scene; its keys come well after the scene has shown
 // (about tick 1650).
 void PrepareOptions(ScratchData& data, const std::string& strConfig) {
-  shelltest::PrepareNormalStart(data, ("900 28 down\n910 28 up\n" + Keys(4000)).c_str());
+  shelltest::PrepareNormalStart(data, (ZARNS_START_SCREEN_KEYS + Keys(4000)).c_str());
   shelltest::ShowAsMainMenu(data, "PQX_TestOptions.scn", OptionsScene(kSavedTeamList));
   data.Write("Default.cfg", strConfig + " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
 }
@@ -269,7 +270,7 @@ std::string LobbyWithLists(const std::string& strShipped) {
 // turn time (30 s), Right steps it to the next (45 s), Down reaches the start button and Enter starts the match.
 constexpr const char* kLobbyKeys =
     "# tick key state\n"
-    "900 28 down\n910 28 up\n"
+    ZARNS_START_SCREEN_KEYS
     "4000 28 down\n4010 28 up\n"
     "4300 28 down\n4310 28 up\n"
     "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"

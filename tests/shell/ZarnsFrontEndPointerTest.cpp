@@ -20,6 +20,7 @@
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/XvfbPointer.h"
 #include "tests/support/XvfbServer.h"
 
@@ -43,7 +44,7 @@ TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
   ASSERT_TRUE(pointer.IsOpen());
   ScratchData data("front_end_pointer_window", ScratchData::Copy::kHardLinks);
   // Enter at the start screen; nothing else is pressed.
-  shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n");
+  shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS);
   data.Write("Default.cfg",
              "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";

@@ -24,6 +24,7 @@
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/XvfbServer.h"
 
 namespace zarns_text_entry_test {
@@ -72,7 +73,7 @@ std::string ProfileScene() {
 // (28) on the entry; Left Shift (42) held over Z (44); e (18), d (32);
 // Return (28); Down (208) and Enter on the first tab; X (45) and Enter.
 std::string ProfileKeys() {
-  std::string s = "# tick key state\n900 28 down\n910 28 up\n";
+  std::string s = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
   const auto change = [&](int iTick, int iKey, bool bDown) {
     s += std::to_string(4000 + iTick) + " " + std::to_string(iKey) + (bDown ? " down\n" : " up\n");
   };
@@ -136,7 +137,8 @@ TEST(ZarnsFrontEndTextEntryTest, InAWindowKeysTypeATeamNameThatReachesTheSaveAnd
   size_t uAt = run.strOutput.find("Key script: key 28 down at tick 4000");
   ASSERT_NE(uAt, std::string::npos) << run.strOutput;
   ASSERT_NE(uStart, std::string::npos) << run.strOutput;
-  EXPECT_LT(run.strOutput.find("Key script: key 28 down at tick 900"), uStart) << run.strOutput;
+  // The start screen's Return is the first key.
+  EXPECT_LT(run.strOutput.find("Key script: key 28 down at tick "), uStart) << run.strOutput;
   EXPECT_LT(uStart, uAt) << run.strOutput;
   for (const std::string& strStep :
        {std::string("Profile: the team name is now \"Zed\""), std::string(": MainData is saved"),

@@ -28,6 +28,7 @@
 #include "tests/shell/PlayerProfileSave.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/XvfbServer.h"
 
@@ -45,7 +46,7 @@ constexpr const char* kSettingsLoaded = "UICB_Scene_SplashScreen: settings of pe
 constexpr const char* kHomeEntered = "UICB_Scene_Home: entered";
 // Enter, pressed well after the legal screen has left (the start screen
 // waits for it as long as it takes) and let go.
-constexpr const char* kStartKeys = "# tick key state\n900 28 down\n910 28 up\n";
+constexpr const char* kStartKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
 
 // The frames the view ran without a paint, as its lines tell them.
 uint32_t CountUnpaintedFrames(const std::string& strOutput) {
@@ -381,7 +382,7 @@ TEST(ZarnsHomeSceneTest, WithoutAWindowTheNormalStartReachesTheMainMenuAndEndsCl
 // heard after its four seconds have gone round once.
 TEST(ZarnsHomeSceneTest, TheMainMenuPlaysItsThemesMusicRoundAndRound) {
   ScratchData data("home_scene_music");
-  shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n1900 quit\n");
+  shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS "1900 quit\n");
   const fs::path samples = data.Root() / "home_music.f32";
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /AUDIOLOOPBACK:" + samples.string() +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");

@@ -18,14 +18,7 @@ namespace {
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
-// The front-end frame the log says the scene's wait was met at; -1 when it
-// says none.
-long WaitMetAt(const std::string& strOutput, const std::string& strScene) {
-  const std::string strLine = "Key script: the scene \"" + strScene + "\" is shown at tick ";
-  const size_t uAt = strOutput.find(strLine);
-  if (uAt == std::string::npos) return -1;
-  return std::stol(strOutput.substr(uAt + strLine.size(), 12));
-}
+using shelltest::WaitMetAt;
 
 // The normal start with the front end's keys given, ended by its own time
 // limit (seconds stretched by the load).
@@ -45,21 +38,34 @@ TEST(ZarnsKeyScriptWaitTest, KeysAfterAWaitComeTheirFramesAfterTheSceneIsShownAn
   ASSERT_FALSE(run.bHung) << run.HowFar();
   const std::string& strOut = run.strOutput;
   ASSERT_NE(strOut.find("Flow scene 'Main Game' entered"), std::string::npos) << strOut;
-  // Each wait told once when it starts and once when it is met, in order.
-  for (const char* pszScene : {"Front End", "Local Lobby"}) {
+  // Each wait told once when it starts and once when it is met, in order;
+  // the start screen's is told only if the scene was not shown by the
+  // wait's own frame.
+  for (const char* pszScene : {"Splash", "Front End", "Local Lobby"}) {
     SCOPED_TRACE(pszScene);
-    EXPECT_EQ(shelltest::CountIn(strOut, std::string("it waits for the scene \"") + pszScene + "\""), 1u) << strOut;
+    const size_t uTold = shelltest::CountIn(strOut, std::string("it waits for the scene \"") + pszScene + "\"");
+    if (std::string(pszScene) == "Splash")
+      EXPECT_LE(uTold, 1u) << strOut;
+    else
+      EXPECT_EQ(uTold, 1u) << strOut;
     EXPECT_EQ(shelltest::CountIn(strOut, std::string("Key script: the scene \"") + pszScene + "\" is shown"), 1u);
   }
+  const long lSplash = WaitMetAt(strOut, "Splash");
   const long lMenu = WaitMetAt(strOut, "Front End");
   const long lLobby = WaitMetAt(strOut, "Local Lobby");
-  ASSERT_GT(lMenu, 910) << strOut;  // the menu's wait starts after the start screen's Return
+  ASSERT_GE(lSplash, shelltest::kStartScreenWaitFrame) << strOut;  // not before the wait's own frame
+  ASSERT_GT(lMenu, lSplash + 70) << strOut;  // the menu's wait starts after the start screen's Return
   ASSERT_GT(lLobby, lMenu + 110);   // the lobby only after the menu's Return
   // The lines after each wait at their frames from where it was met.
   const auto key = [](const char* pszWhat, long lTick) {
     return std::string("Key script: key ") + pszWhat + " at tick " + std::to_string(lTick) + " of the front end";
   };
-  shelltest::ExpectInOrder(strOut, {"Key script: from tick 910 of the front end it waits for the scene \"Front End\"",
+  // (The menu's wait is told in the frame of the Return's release, before
+  // the release is given.)
+  EXPECT_NE(strOut.find(key("28 up", lSplash + 70)), std::string::npos) << strOut;
+  shelltest::ExpectInOrder(strOut, {"Flow scene 'Splash' entered", key("28 down", lSplash + 60),
+                                    "Key script: from tick " + std::to_string(lSplash + 70) +
+                                        " of the front end it waits for the scene \"Front End\"",
                                     "Flow scene 'Front End' entered", key("28 down", lMenu + 100),
                                     key("28 up", lMenu + 110), "Flow scene 'Local Lobby' entered",
                                     key("28 down", lLobby + 100), key("28 down", lLobby + 400),

@@ -29,6 +29,7 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace zarns_landscape_settings {
@@ -65,7 +66,7 @@ std::string Keys() {
 
 // The program's normal start with a key script, its placement seed fixed.
 RunResult RunWithKeys(ScratchData& data, const std::string& strKeys, const std::vector<std::string>& args) {
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
   return shelltest::RunKeyedNormalStart(data, args);
 }
 
@@ -78,7 +79,7 @@ TEST(ZarnsLandscapeSettingsTest, TheSettingsOpenOnTheLobbysLargeLandscapeAndAPer
   // fixed: the landscape, and so the settings and the seed they show, are
   // the same on every run.
   ScratchData data("landscape_settings", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, Keys().c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(Keys()).c_str());
   shelltest::SetUserSeed(data, kLargeFarmSeed);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
@@ -231,7 +232,7 @@ std::string ThemeKeys() {
 
 TEST(ZarnsLandscapeSettingsTest, WithoutASeedTheSettingsOpenOnTheLobbysThemeAndGenerateGrowsTheChosenThemeAtTheLobbysSize) {
   ScratchData data("landscape_settings_theme");
-  shelltest::PrepareNormalStart(data, ThemeKeys().c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(ThemeKeys()).c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
@@ -285,7 +286,7 @@ std::string SeedAndStartKeys() {
 // The road from the seed typed to the match's first turn, the tick sums
 // written to a file; the run ends once the match is entered.
 RunResult RunSeedToTheMatch(ScratchData& data, std::vector<std::string>& tickSums) {
-  shelltest::PrepareNormalStart(data, SeedAndStartKeys().c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(SeedAndStartKeys()).c_str());
   const fs::path sums = data.Root() / "ticksums.txt";
   // No quit time of its own (shelltest::WriteStoppedFrontEndKeysStart says
   // why): the wait stops the run.
@@ -394,7 +395,7 @@ TEST(ZarnsLandscapeSettingsTest, TheSubscribedUserLevelsAreListedByTitleAndAChoi
     }
   fs::create_directories(data.Data() / "WorkshopLevels");
   ASSERT_EQ(lodepng::encode((data.Data() / "WorkshopLevels" / "202.png").string(), preview, kW, kH), 0u);
-  shelltest::PrepareNormalStart(data, UserLevelKeys().c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(UserLevelKeys()).c_str());
   shelltest::SetUserSeed(data, kLargeFarmSeed);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
@@ -458,7 +459,7 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
   strKeys += KeyPress(3150, kUp) + KeyPress(3200, kReturn);
   strKeys += KeyPress(3500, kLeft) + KeyPress(3550, kLeft) + KeyPress(3600, kLeft) + KeyPress(3650, kUp) +
              KeyPress(3700, kUp) + KeyPress(3750, kReturn);
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" +
                                 (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",

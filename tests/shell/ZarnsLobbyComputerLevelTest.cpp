@@ -118,17 +118,17 @@ constexpr int kUpX = 447, kRowY = 238;
 // the left, a click on its "<" takes it to 4 (the picture); the mouse moves
 // onto the start button and clicks it.
 constexpr const char* kScript =
-    "ui 900 28 down\nui 910 28 up\n"
-    "ui 4000 28 down\nui 4010 28 up\n"
-    "ui 4300 28 down\nui 4310 28 up\n"
-    "ui 4400 208 down\nui 4403 208 up\nui 4500 28 down\nui 4510 28 up\n"
-    "ui 5600 mouse move 1 0\n"
-    "ui 5700 mouse button left down\nui 5710 mouse button left up\n"
-    "ui 5800 mouse button left down\nui 5810 mouse button left up\n"
-    "ui 5900 mouse move -26 0\n"
-    "ui 6000 mouse button left down\nui 6010 mouse button left up\n"
-    "ui 6200 mouse move -214 87\n"
-    "ui 6300 mouse button left down\nui 6310 mouse button left up\n";
+    ZARNS_START_SCREEN_KEYS
+    "ui 3160 28 down\nui 3170 28 up\n"
+    "ui 3460 28 down\nui 3470 28 up\n"
+    "ui 3560 208 down\nui 3563 208 up\nui 3660 28 down\nui 3670 28 up\n"
+    "ui 4760 mouse move 1 0\n"
+    "ui 4860 mouse button left down\nui 4870 mouse button left up\n"
+    "ui 4960 mouse button left down\nui 4970 mouse button left up\n"
+    "ui 5060 mouse move -26 0\n"
+    "ui 5160 mouse button left down\nui 5170 mouse button left up\n"
+    "ui 5360 mouse move -214 87\n"
+    "ui 5460 mouse button left down\nui 5470 mouse button left up\n";
 constexpr const char* kLevelFrame = "6150";
 
 TEST(ZarnsLobbyComputerLevelTest, InAWindowTheMouseStepsTheComputersLevelAndStartsTheMatch) {

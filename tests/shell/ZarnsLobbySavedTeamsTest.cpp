@@ -127,24 +127,24 @@ constexpr int kTeamX = 360, kTeamY = 212;
 // up and A take "The Invaders". The mouse moves onto the start button and
 // clicks it.
 constexpr const char* kScript =
-    "ui 900 28 down\nui 910 28 up\n"
-    "ui 1000 pad 0 attach\n"
-    "ui 4000 28 down\nui 4010 28 up\n"
-    "ui 4300 28 down\nui 4310 28 up\n"
-    "ui 4400 208 down\nui 4403 208 up\nui 4450 208 down\nui 4453 208 up\n"
-    "ui 4500 208 down\nui 4503 208 up\nui 4550 208 down\nui 4553 208 up\n"
-    "ui 4700 28 down\nui 4710 28 up\n"
-    "ui 5000 pad 0 button start down\nui 5010 pad 0 button start up\n"
-    "ui 5600 mouse move 1 0\n"
-    "ui 5700 mouse button left down\nui 5710 mouse button left up\n"
-    "ui 5800 mouse move 0 42\n"
-    "ui 5900 mouse button left down\nui 5910 mouse button left up\n"
-    "ui 6000 pad 0 button dpdown down\nui 6006 pad 0 button dpdown up\n"
-    "ui 6100 pad 0 button a down\nui 6106 pad 0 button a up\n"
-    "ui 6200 pad 0 button dpup down\nui 6206 pad 0 button dpup up\n"
-    "ui 6300 pad 0 button a down\nui 6306 pad 0 button a up\n"
-    "ui 6400 mouse move -153 71\n"
-    "ui 6500 mouse button left down\nui 6510 mouse button left up\n";
+    ZARNS_START_SCREEN_KEYS
+    "ui 160 pad 0 attach\n"
+    "ui 3160 28 down\nui 3170 28 up\n"
+    "ui 3460 28 down\nui 3470 28 up\n"
+    "ui 3560 208 down\nui 3563 208 up\nui 3610 208 down\nui 3613 208 up\n"
+    "ui 3660 208 down\nui 3663 208 up\nui 3710 208 down\nui 3713 208 up\n"
+    "ui 3860 28 down\nui 3870 28 up\n"
+    "ui 4160 pad 0 button start down\nui 4170 pad 0 button start up\n"
+    "ui 4760 mouse move 1 0\n"
+    "ui 4860 mouse button left down\nui 4870 mouse button left up\n"
+    "ui 4960 mouse move 0 42\n"
+    "ui 5060 mouse button left down\nui 5070 mouse button left up\n"
+    "ui 5160 pad 0 button dpdown down\nui 5166 pad 0 button dpdown up\n"
+    "ui 5260 pad 0 button a down\nui 5266 pad 0 button a up\n"
+    "ui 5360 pad 0 button dpup down\nui 5366 pad 0 button dpup up\n"
+    "ui 5460 pad 0 button a down\nui 5466 pad 0 button a up\n"
+    "ui 5560 mouse move -153 71\n"
+    "ui 5660 mouse button left down\nui 5670 mouse button left up\n";
 constexpr const char* kOpenFrame = "5750";
 
 TEST(ZarnsLobbySavedTeamsTest, InAWindowTheMouseAndThePadsDpadEachChooseTheirSeatsSavedTeam) {

@@ -21,6 +21,7 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -41,7 +42,7 @@ namespace fs = std::filesystem;
 // the navigation's repeat delay), as a person taps them.
 constexpr const char* kKeys =
     "# tick key state\n"
-    "900 28 down\n910 28 up\n"
+    ZARNS_START_SCREEN_KEYS
     "4000 28 down\n4010 28 up\n"
     "4300 28 down\n4310 28 up\n"
     "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
@@ -154,7 +155,7 @@ TEST(ZarnsLocalLobbyTest, TwoLobbyStartsWithTheSameSeedTextBakeTheSameLandscapeA
 // second guest in the next slot.
 constexpr const char* kPadKeys =
     "# tick key state\n"
-    "900 28 down\n910 28 up\n"
+    ZARNS_START_SCREEN_KEYS
     "4000 28 down\n4010 28 up\n"
     "4300 208 down\n4303 208 up\n4400 208 down\n4403 208 up\n"
     "4500 208 down\n4503 208 up\n4600 208 down\n4603 208 up\n"
@@ -192,7 +193,7 @@ TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButton
 // tests/shell/golden/LocalLobby.png shows it.
 constexpr const char* kSeatKeys =
     "# tick key state\n"
-    "900 28 down\n910 28 up\n"
+    ZARNS_START_SCREEN_KEYS
     "4000 28 down\n4010 28 up\n"
     "4300 28 down\n4310 28 up\n"
     "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n";

@@ -114,29 +114,29 @@ constexpr uint32_t kHotSeatTick = 1000;
 // about frame 1650 here.
 std::string Clicks(const Window& w) {
   const auto move = [&](int i) { return std::string("mouse move ") + w.apszMoves[i] + "\n"; };
-  return "ui 900 28 down\nui 910 28 up\n"
-         "ui 1000 pad 0 attach\n"
-         "ui 3000 " + move(0) +
-         "ui 3100 mouse button left down\nui 3110 mouse button left up\n"
-         "ui 3600 " + move(1) +
-         "ui 3700 mouse button left down\nui 3710 mouse button left up\n"
-         "ui 3800 " + move(2) +
-         "ui 3900 mouse button left down\nui 3910 mouse button left up\n"
-         "ui 4400 pad 0 button start down\nui 4410 pad 0 button start up\n"
-         "ui 5000 " + move(3) +
-         "ui 5100 mouse button left down\nui 5110 mouse button left up\n"
-         "ui 5200 " + move(4) +
-         "ui 5300 mouse button left down\nui 5310 mouse button left up\n"
-         "ui 5400 pad 0 button dpdown down\nui 5410 pad 0 button dpdown up\n"
-         "ui 5500 pad 0 button a down\nui 5510 pad 0 button a up\n"
-         "ui 5600 pad 0 button dpup down\nui 5610 pad 0 button dpup up\n"
-         "ui 5700 pad 0 button a down\nui 5710 pad 0 button a up\n"
-         "ui 5800 " + move(5) +
-         "ui 5900 mouse button left down\nui 5910 mouse button left up\n"
+  return ZARNS_START_SCREEN_KEYS
+         "ui 160 pad 0 attach\n"
+         "ui 2160 " + move(0) +
+         "ui 2260 mouse button left down\nui 2270 mouse button left up\n"
+         "ui 2760 " + move(1) +
+         "ui 2860 mouse button left down\nui 2870 mouse button left up\n"
+         "ui 2960 " + move(2) +
+         "ui 3060 mouse button left down\nui 3070 mouse button left up\n"
+         "ui 3560 pad 0 button start down\nui 3570 pad 0 button start up\n"
+         "ui 4160 " + move(3) +
+         "ui 4260 mouse button left down\nui 4270 mouse button left up\n"
+         "ui 4360 " + move(4) +
+         "ui 4460 mouse button left down\nui 4470 mouse button left up\n"
+         "ui 4560 pad 0 button dpdown down\nui 4570 pad 0 button dpdown up\n"
+         "ui 4660 pad 0 button a down\nui 4670 pad 0 button a up\n"
+         "ui 4760 pad 0 button dpup down\nui 4770 pad 0 button dpup up\n"
+         "ui 4860 pad 0 button a down\nui 4870 pad 0 button a up\n"
+         "ui 4960 " + move(5) +
+         "ui 5060 mouse button left down\nui 5070 mouse button left up\n"
          // At the round results, well after the match: Return leaves them;
          // back at the front end the run ends.
-         "ui 8800 28 down\nui 8806 28 up\n"
-         "ui 9400 quit\n";
+         "ui 7960 28 down\nui 7966 28 up\n"
+         "ui 8560 quit\n";
 }
 
 // The match's own lines, timed by its ticks.
@@ -493,7 +493,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
 // tick of a frame that is, and the sums at every pinned tick are the ones
 // the window's run pinned.
 // The lobby's keys as far as the pad's person is seated
-// (shelltest::kPadTeamLobbyKeys), then the two saved teams chosen as the
+// (shelltest::kPadTeamSeatedKeys), then, counted from the frame the lobby
+// is shown again, the two saved teams chosen as the
 // window's run chooses them: four taps of Up reach "Add Player", Right the
 // first row's drop-down, Return opens it, Down and Return take "Mud
 // Larks"; the pad's d-pad goes down to its own row, A opens it, up and A
@@ -501,22 +502,20 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
 // Player", two taps of Down reach the start button and Return starts the
 // match.
 std::string HeadlessLobbyKeys() {
-  std::string strKeys = shelltest::kPadTeamLobbyKeys;
-  strKeys.resize(strKeys.find("ui 7600"));
-  return strKeys +
-         "ui 7600 200 down\nui 7603 200 up\nui 7650 200 down\nui 7653 200 up\n"
-         "ui 7700 200 down\nui 7703 200 up\nui 7750 200 down\nui 7753 200 up\n"
-         "ui 7800 205 down\nui 7803 205 up\n"
-         "ui 7900 28 down\nui 7910 28 up\n"
-         "ui 8000 208 down\nui 8003 208 up\nui 8100 28 down\nui 8110 28 up\n"
-         "ui 8200 pad 0 button dpdown down\nui 8210 pad 0 button dpdown up\n"
-         "ui 8300 pad 0 button a down\nui 8310 pad 0 button a up\n"
-         "ui 8400 pad 0 button dpup down\nui 8410 pad 0 button dpup up\n"
-         "ui 8500 pad 0 button a down\nui 8510 pad 0 button a up\n"
-         "ui 8560 200 down\nui 8563 200 up\n"
-         "ui 8600 203 down\nui 8603 203 up\n"
-         "ui 8700 208 down\nui 8703 208 up\nui 8750 208 down\nui 8753 208 up\n"
-         "ui 8800 28 down\nui 8810 28 up\n";
+  return std::string(shelltest::kPadTeamSeatedKeys) +
+         "ui 100 200 down\nui 103 200 up\nui 150 200 down\nui 153 200 up\n"
+         "ui 200 200 down\nui 203 200 up\nui 250 200 down\nui 253 200 up\n"
+         "ui 300 205 down\nui 303 205 up\n"
+         "ui 400 28 down\nui 410 28 up\n"
+         "ui 500 208 down\nui 503 208 up\nui 600 28 down\nui 610 28 up\n"
+         "ui 700 pad 0 button dpdown down\nui 710 pad 0 button dpdown up\n"
+         "ui 800 pad 0 button a down\nui 810 pad 0 button a up\n"
+         "ui 900 pad 0 button dpup down\nui 910 pad 0 button dpup up\n"
+         "ui 1000 pad 0 button a down\nui 1010 pad 0 button a up\n"
+         "ui 1060 200 down\nui 1063 200 up\n"
+         "ui 1100 203 down\nui 1103 203 up\n"
+         "ui 1200 208 down\nui 1203 208 up\nui 1250 208 down\nui 1253 208 up\n"
+         "ui 1300 28 down\nui 1310 28 up\n";
 }
 
 TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTheSameMatch) {

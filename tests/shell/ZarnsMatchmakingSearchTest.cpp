@@ -32,6 +32,7 @@
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/WebServiceRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/FakeWebService.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/StoreTicketCheck.h"
@@ -74,7 +75,7 @@ std::string OutputSoFar(const ScratchData& data) {
 
 RunResult RunSearch(ScratchData& data, const std::string& strKeys, const std::string& strSocket,
                     const std::string& strEnd) {
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   constexpr double kSeconds = 400;
   return data.RunUntil(
@@ -204,7 +205,7 @@ TEST(ZarnsMatchmakingSearchTest, InAWindowTheMatchSearchsOptionsShowTheTickedCho
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   ScratchData data("match_search_window", ScratchData::Copy::kHardLinks);
-  std::string strKeys = "# tick key state\n900 28 down\n910 28 up\n";
+  std::string strKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
   int iTick = 4000;
   strKeys += shelltest::KeyPress(iTick, kLeft);
   for (int i = 0; i < 5; ++i) strKeys += shelltest::KeyPress(iTick += 20, kDown);
@@ -251,7 +252,7 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
   ScratchData* datas[] = {&dataA, &dataB};
   std::vector<ScratchData::Started> runs;
   for (ScratchData* pData : datas) {
-    shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
+    shelltest::PrepareNormalStart(*pData, shelltest::WaitForTheStartScreen(EntryKeys(3)).c_str());
     runs.push_back(
         pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
                       "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string(),
@@ -403,7 +404,7 @@ ProgramRuns RunProgramsUntil(const test_support::StoreServiceProcess& service, c
   std::vector<ScratchData::Started> runs;
   for (int i = 0; i < iPrograms; ++i) {
     datas.push_back(std::make_unique<ScratchData>(strName + "_" + std::to_string(i), ScratchData::Copy::kHardLinks));
-    shelltest::PrepareNormalStart(*datas.back(), strKeys.c_str());
+    shelltest::PrepareNormalStart(*datas.back(), shelltest::WaitForTheStartScreen(strKeys).c_str());
     runs.push_back(datas.back()->Start(
         {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(dSeconds * dFactor),
          "/KEYSCRIPT:" + (datas.back()->Data() / "keys.txt").string()},
@@ -548,7 +549,7 @@ TEST(ZarnsMatchmakingSearchTest, TheRankedMatchTwoProgramsPlayIsTrackedByTheWebS
   ScratchData* datas[] = {&dataA, &dataB};
   std::vector<ScratchData::Started> runs;
   for (ScratchData* pData : datas) {
-    shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
+    shelltest::PrepareNormalStart(*pData, shelltest::WaitForTheStartScreen(EntryKeys(3)).c_str());
     pData->Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
     runs.push_back(pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
                                  "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string()},

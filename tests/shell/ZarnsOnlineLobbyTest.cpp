@@ -18,6 +18,7 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/XvfbServer.h"
 
@@ -31,7 +32,7 @@ using zarnstest::ScratchData;
 // and Enter takes it.
 constexpr const char* kOnlineKeys =
     "# tick key state\n"
-    "900 28 down\n910 28 up\n"
+    ZARNS_START_SCREEN_KEYS
     "4000 205 down\n4003 205 up\n"
     "4100 28 down\n4110 28 up\n";
 

@@ -31,9 +31,10 @@ using zarnstest::ScratchData;
 
 constexpr int kEnter = 28, kDown = 208, kUp = 200, kRight = 205, kEscape = 1, kJ = 36;
 
-// From the options menu, its focus on "Audio" (shelltest::kToTheOptionsKeys).
+// From the options menu, its focus on "Audio" (the lines that follow
+// shelltest::WalkIntoTheOptions).
 std::string Keys() {
-  std::string s = shelltest::kToTheOptionsKeys;
+  std::string s;
   // The audio options: "-" of the music three times, then Escape.
   s += KeyPress(4400, kEnter) + KeyPress(4600, kEnter) + KeyPress(4650, kEnter) + KeyPress(4700, kEnter) +
        KeyPress(4850, kEscape);
@@ -68,7 +69,7 @@ constexpr const char* kDropped = "Settings left unapplied are dropped";
 
 TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNotSaved) {
   ScratchData data("options_back");
-  const std::string strKeys = Keys();
+  const std::string strKeys = shelltest::WalkIntoTheOptions(Keys());
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const int iSeconds = static_cast<int>(400.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
@@ -87,7 +88,7 @@ TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNo
   const size_t uAt = shelltest::ExpectInOrder(
       run.strOutput,
       {kHome, kAudioEntered, kDropped, kOptionsAgain, kControlsEntered, "Flow scene 'Controller Remap' entered",
-       "Key script: key 1 down at tick 6100", "Flow scene 'Controls' entered again",
+       "Key script: key 1 down " + shelltest::AtWalkFrame(run.strOutput, 6100), "Flow scene 'Controls' entered again",
        "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard",
        "Flow scene 'Controls' entered again", kOptionsAgain, "Flow scene 'Game Settings' entered\n",
        kDropped, kOptionsAgain, kAudioEntered, "NUI_Cache: options saved for gamer", kOptionsAgain, kControlsEntered,
@@ -127,9 +128,9 @@ TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNo
 // saved level again before the page is left, and nothing is saved.
 TEST(ZarnsOptionsBackTest, EscapeFromAChangedAudioPageAndTheOptionsMenuLeavesTheSavedLevelAudible) {
   ScratchData data("options_back_audible");
-  std::string strKeys = shelltest::kToTheOptionsKeys;
-  strKeys += KeyPress(4400, kEnter) + KeyPress(4600, kEnter) + KeyPress(4650, kEnter) + KeyPress(4700, kEnter) +
-             KeyPress(4850, kEscape) + KeyPress(5100, kEscape);
+  const std::string strKeys =
+      shelltest::WalkIntoTheOptions(KeyPress(4400, kEnter) + KeyPress(4600, kEnter) + KeyPress(4650, kEnter) +
+                                    KeyPress(4700, kEnter) + KeyPress(4850, kEscape) + KeyPress(5100, kEscape));
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
@@ -146,9 +147,9 @@ TEST(ZarnsOptionsBackTest, EscapeFromAChangedAudioPageAndTheOptionsMenuLeavesThe
       run.strOutput,
       {kHome, kAudioEntered, "Volume field: the audio output's music at 0.90",
        "Volume field: the audio output's music at 0.80", "Volume field: the audio output's music at 0.70",
-       "Key script: key 1 down at tick 4850",
+       "Key script: key 1 down " + shelltest::AtWalkFrame(run.strOutput, 4850),
        "Settings left unapplied are dropped: the audio output's music 1.00, effects 1.00, speech 1.00",
-       kOptionsAgain, "Key script: key 1 down at tick 5100", kHomeAgain});
+       kOptionsAgain, "Key script: key 1 down " + shelltest::AtWalkFrame(run.strOutput, 5100), kHomeAgain});
   if (uAt == std::string::npos) return;
   // The level is dropped before the page is left, once, and never saved.
   const size_t uDropped = run.strOutput.find("Settings left unapplied are dropped");

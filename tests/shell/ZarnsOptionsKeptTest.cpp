@@ -189,7 +189,7 @@ TEST(ZarnsOptionsKeptTest, AMusicLevelAKeyAndTheSubtitlesChangedByKeysAreSavedAn
 // camera sensitivity's "-", which Enter presses once (4 to 3); Up ten
 // times and Right reach "Apply", and Enter keeps all three and saves.
 std::string PreOrderOffKeys() {
-  std::string strKeys = shelltest::kToTheOptionsKeys;
+  std::string strKeys;
   auto press = [&](int iTick, int iKey) { strKeys += shelltest::KeyPress(iTick, iKey); };
   press(4300, 208);
   press(4350, 208);
@@ -204,7 +204,7 @@ std::string PreOrderOffKeys() {
   for (int i = 0; i < 10; ++i) press(iTick += 30, 200);
   press(iTick += 50, 205);
   press(iTick += 50, 28);
-  return strKeys;
+  return shelltest::WalkIntoTheOptions(strKeys);
 }
 
 // A headless run of the front end on the keys, closed once the options are
@@ -256,11 +256,10 @@ TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffAndTheCameraSensitivityLow
 // focus on the subtitles' list; the keys then press `pszInList` there,
 // Right reaches "Apply" and Enter keeps the settings and saves.
 std::string GameSettingsKeys(const char* pszInList) {
-  std::string strKeys = shelltest::kToTheOptionsKeys;
-  strKeys += shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
+  std::string strKeys = shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
   strKeys += pszInList;
   strKeys += shelltest::KeyPress(4900, 205) + shelltest::KeyPress(4950, 28);
-  return strKeys;
+  return shelltest::WalkIntoTheOptions(strKeys);
 }
 
 // Subtitles switched off and saved; the next start's game settings open
@@ -300,19 +299,19 @@ TEST(ZarnsOptionsKeptTest, TheGameSettingsOpenOnSubtitlesSavedOffAndEnterThereKe
 // nothing is saved before the press, and the save holds the subtitles off.
 TEST(ZarnsOptionsKeptTest, SaveSettingsOnTheGameSettingsSavesTheChoicesAndThePageStays) {
   ScratchData data("options_save_settings");
-  std::string strKeys = shelltest::kToTheOptionsKeys;
-  strKeys += shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
+  std::string strKeys = shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
   strKeys += shelltest::KeyPress(4600, 208) + shelltest::KeyPress(4700, 28);
   strKeys += shelltest::KeyPress(4900, 205) + shelltest::KeyPress(4950, 208) + shelltest::KeyPress(5000, 208);
   strKeys += shelltest::KeyPress(5300, 28);
+  strKeys = shelltest::WalkIntoTheOptions(strKeys);
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const RunResult run = RunUntilOptionsSaved(data, strKeys);
   ASSERT_FALSE(run.bHung) << run.strOutput;
+  const std::string strPress = "Key script: key 28 down " + shelltest::AtWalkFrame(run.strOutput, 5300);
   const size_t uAt = shelltest::ExpectInOrder(
-      run.strOutput, {kGameEntered, kSubtitlesSaved, "Key script: key 28 down at tick 5300",
-                      "NUI_Cache: options saved for gamer", kFileSaved});
+      run.strOutput, {kGameEntered, kSubtitlesSaved, strPress, "NUI_Cache: options saved for gamer", kFileSaved});
   EXPECT_NE(uAt, std::string::npos) << run.strOutput;
-  const size_t uPress = run.strOutput.find("Key script: key 28 down at tick 5300");
+  const size_t uPress = run.strOutput.find(strPress);
   const size_t uSaved = run.strOutput.find("NUI_Cache: options saved for gamer");
   EXPECT_GT(uSaved, uPress) << run.strOutput;
   EXPECT_EQ(run.strOutput.find(kOptionsAgain, run.strOutput.find(kGameEntered)), std::string::npos)

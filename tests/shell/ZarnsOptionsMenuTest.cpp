@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 // (its focus kept on "Audio") Down and Enter open the controls, their focus
 // on the list of actions: Right reaches "Apply" and Down the "Back" below
 // it. Arrow keys are tapped, as a person taps them.
-const std::string kToTheControlsAndBack = std::string(shelltest::kToTheOptionsKeys) +
+// The lines follow shelltest::WalkIntoTheOptions.
+const std::string kToTheControlsAndBack =
     "4400 28 down\n4410 28 up\n"
     "4600 208 down\n4603 208 up\n4630 208 down\n4633 208 up\n4660 208 down\n4663 208 up\n"
     "4690 208 down\n4693 208 up\n4720 208 down\n4723 208 up\n4750 208 down\n4753 208 up\n"
@@ -58,19 +59,24 @@ constexpr const char* kHomeAgain = "Flow scene 'Front End' entered again";
 constexpr const char* kRemapEntered = "Flow scene 'Controller Remap' entered";
 constexpr const char* kControlsAgain = "Flow scene 'Controls' entered again";
 
-const std::vector<std::string> kWalkHome = {"UICB_Scene_Home: entered",
-                                            "Key script: key 28 down at tick 4100",
-                                            "Flow scene 'Options' entered\n",
-                                            "Key script: key 28 down at tick 4400",
-                                            "Flow scene 'Audio' entered\n",
-                                            "Key script: key 28 down at tick 4950",
-                                            "Flow scene 'Options' entered again",
-                                            "Key script: key 28 down at tick 5300",
-                                            "Flow scene 'Controls' entered\n",
-                                            "Key script: key 28 down at tick 5600",
-                                            "Flow scene 'Options' entered again",
-                                            "Key script: key 28 down at tick 6000",
-                                            kHomeAgain};
+// The walk's steps in the run's log: the main menu's Return 200 frames
+// after the menu is shown, the rest at their frames from the options menu.
+std::vector<std::string> WalkHome(const std::string& strOutput) {
+  const auto enter = [&](int iFrame) { return "Key script: key 28 down " + shelltest::AtWalkFrame(strOutput, iFrame); };
+  return {"UICB_Scene_Home: entered",
+          "Key script: key 28 down at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Front End") + 200),
+          "Flow scene 'Options' entered\n",
+          enter(4400),
+          "Flow scene 'Audio' entered\n",
+          enter(4950),
+          "Flow scene 'Options' entered again",
+          enter(5300),
+          "Flow scene 'Controls' entered\n",
+          enter(5600),
+          "Flow scene 'Options' entered again",
+          enter(6000),
+          kHomeAgain};
+}
 
 void ExpectNothingAmiss(const std::string& strOutput) {
   // "Back" on the audio options keeps the levels as they were: nothing was
@@ -82,14 +88,15 @@ void ExpectNothingAmiss(const std::string& strOutput) {
 
 TEST(ZarnsOptionsMenuTest, WithoutAWindowTheOptionsMenuLeadsToTheAudioAndTheControlsAndBack) {
   ScratchData data("options_menu_headless");
-  shelltest::PrepareNormalStart(data, (kToTheControlsAndBack + kHomeFromTheControls).c_str());
+  shelltest::PrepareNormalStart(data,
+                                shelltest::WalkIntoTheOptions(kToTheControlsAndBack + kHomeFromTheControls).c_str());
   const int iSeconds = static_cast<int>(200.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& strOutput) {
     return strOutput.find(kHomeAgain) != std::string::npos;
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  shelltest::ExpectInOrder(run.strOutput, kWalkHome);
+  shelltest::ExpectInOrder(run.strOutput, WalkHome(run.strOutput));
   ExpectNothingAmiss(run.strOutput);
 }
 
@@ -98,10 +105,10 @@ TEST(ZarnsOptionsMenuTest, WithoutAWindowTheOptionsMenuLeadsToTheAudioAndTheCont
 // signal asked for.
 TEST(ZarnsOptionsMenuTest, QuitOnTheOptionsMenuEndsTheProgram) {
   ScratchData data("options_menu_quit");
-  std::string strKeys = shelltest::kToTheOptionsKeys;
+  std::string strKeys;
   for (int iTick = 4300; iTick < 4450; iTick += 30) strKeys += shelltest::KeyPress(iTick, 208);
   strKeys += shelltest::KeyPress(4500, 28);
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WalkIntoTheOptions(strKeys).c_str());
   const int iSeconds = static_cast<int>(200.0 * shelltest::LoadFactor());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
@@ -109,7 +116,8 @@ TEST(ZarnsOptionsMenuTest, QuitOnTheOptionsMenuEndsTheProgram) {
                                       [](const std::string&) { return false; });
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
-  shelltest::ExpectInOrder(run.strOutput, {"Flow scene 'Options' entered\n", "Key script: key 28 down at tick 4500",
+  shelltest::ExpectInOrder(run.strOutput, {"Flow scene 'Options' entered\n",
+                                           "Key script: key 28 down " + shelltest::AtWalkFrame(run.strOutput, 4500),
                                            "Clean shutdown"});
   EXPECT_EQ(run.strOutput.find("SIGTERM received"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("time limit is up"), std::string::npos) << run.strOutput;
@@ -179,13 +187,13 @@ class ZarnsControlsDevicesTest : public testing::TestWithParam<DeviceCase> {};
 TEST_P(ZarnsControlsDevicesTest, TheDeviceListIsReachedByKeysAndItsChoiceIsTheDeviceRemapped) {
   const DeviceCase& c = GetParam();
   ScratchData data(std::string("options_devices_") + c.pszName);
-  std::string strKeys = shelltest::kToTheOptionsKeys;
+  std::string strKeys;
   if (c.bPad) strKeys += "800 pad 0 attach\n";
   strKeys += shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4400, 28) + shelltest::KeyPress(4700, 200);
   if (c.bPad) strKeys += shelltest::KeyPress(4800, 208);
   strKeys += shelltest::KeyPress(4900, 28) + shelltest::KeyPress(5100, 208) + shelltest::KeyPress(5300, 28);
   strKeys += c.pszLeave;
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WalkIntoTheOptions(strKeys).c_str());
   const int iSeconds = static_cast<int>(200.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& s) {
@@ -193,10 +201,11 @@ TEST_P(ZarnsControlsDevicesTest, TheDeviceListIsReachedByKeysAndItsChoiceIsTheDe
     return uRemap != std::string::npos && s.find(kControlsAgain, uRemap) != std::string::npos;
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  std::vector<std::string> steps = {"Flow scene 'Controls' entered\n", "Key script: key 28 down at tick 4900",
-                                    c.pszChosen, "Key script: key 28 down at tick 5300",
+  const auto at = [&](int iFrame) { return shelltest::AtWalkFrame(run.strOutput, iFrame); };
+  std::vector<std::string> steps = {"Flow scene 'Controls' entered\n", "Key script: key 28 down " + at(4900),
+                                    c.pszChosen, "Key script: key 28 down " + at(5300),
                                     "List 'LT_ControlMapping' commits element 0", kRemapEntered, c.pszRemapOn,
-                                    "at tick 5600"};
+                                    at(5600)};
   if (c.pszTaken != nullptr) {
     steps.push_back(c.pszTaken);
   } else {
@@ -227,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ZarnsOptionsMenuTest, TheControlsPadLayoutIsChosenByKeysAndALayoutsDefaultsAreAppliedAndSaved) {
   constexpr int kDown = 208, kUp = 200, kRight = 205, kEnter = 28;
   ScratchData data("options_pad_layouts");
-  std::string strKeys = shelltest::kToTheOptionsKeys;
+  std::string strKeys;
   strKeys += shelltest::KeyPress(4300, kDown) + shelltest::KeyPress(4400, kEnter) + shelltest::KeyPress(4600, kRight) +
              shelltest::KeyPress(4650, kUp) + shelltest::KeyPress(4700, kDown) + shelltest::KeyPress(4750, kEnter);
   int iTick = 4850;
@@ -235,7 +244,7 @@ TEST(ZarnsOptionsMenuTest, TheControlsPadLayoutIsChosenByKeysAndALayoutsDefaults
   strKeys += shelltest::KeyPress(iTick, kEnter);
   for (int i = 0; i < 3; ++i) strKeys += shelltest::KeyPress(iTick += 50, kUp);
   strKeys += shelltest::KeyPress(iTick + 100, kEnter);
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WalkIntoTheOptions(strKeys).c_str());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   constexpr const char* kSaved = "NUI_Cache: key bindings saved for gamer";
   const RunResult run = data.RunUntil({}, {}, 600.0 * shelltest::LoadFactor(), [&](const std::string& s) {
@@ -243,11 +252,12 @@ TEST(ZarnsOptionsMenuTest, TheControlsPadLayoutIsChosenByKeysAndALayoutsDefaults
     return uSaved != std::string::npos && s.find(": MainData is saved", uSaved) != std::string::npos;
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  ASSERT_NE(shelltest::ExpectInOrder(run.strOutput, {"Flow scene 'Controls' entered\n", "at tick 4750",
+  const auto at = [&](int iFrame) { return shelltest::AtWalkFrame(run.strOutput, iFrame); };
+  ASSERT_NE(shelltest::ExpectInOrder(run.strOutput, {"Flow scene 'Controls' entered\n", at(4750),
                                                      "List 'LT_PadLayout' commits element 1 (13030, 2) to field 367",
-                                                     "at tick 5050",
+                                                     at(5050),
                                                      "Controls: the Keyboard's bindings take the defaults of pad layout 1",
-                                                     "at tick 5300", kSaved, ": MainData is saved"}),
+                                                     at(5300), kSaved, ": MainData is saved"}),
             std::string::npos);
   ExpectNothingAmiss(run.strOutput);
   EXPECT_EQ(shelltest::SavedSetting(data.User(), "UserPadLayout"), "1") << run.strOutput;

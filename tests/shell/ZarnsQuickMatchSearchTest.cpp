@@ -27,6 +27,7 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace zarns_quick_match_search_test {
@@ -60,7 +61,7 @@ std::string SearchKeys(const std::string& strAfter) {
 // script's shot are drawn.
 RunResult Search(ScratchData& data, const std::string& strKeys, const std::string& strSocket, double dSeconds,
                  const std::string& strEnd) {
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   return data.RunUntil({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + QuickMatchSeconds(dSeconds * dFactor),
                         "/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/DRAWNBEFORESHOTS:60"},

@@ -35,6 +35,7 @@
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -254,7 +255,7 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
 // on its stage.
 TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFor) {
   ScratchData data("resource_log_front_end");
-  shelltest::PrepareNormalStart(data, "# tick key state\n900 28 down\n910 28 up\n");
+  shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS);
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const fs::path log = data.Root() / "resources.txt";

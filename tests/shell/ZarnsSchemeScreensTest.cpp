@@ -25,6 +25,7 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 
 namespace zarns_scheme_screens {
 
@@ -96,7 +97,7 @@ std::string Keys() {
 
 TEST(ZarnsSchemeScreensTest, APersonChoosesKeepsNamesAndEditsASchemeByKeys) {
   ScratchData data("scheme_screens", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, Keys().c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(Keys()).c_str());
   const RunResult run = shelltest::RunKeyedNormalStart(data, {"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"});
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
@@ -197,7 +198,7 @@ std::string LimitKeys() {
 
 TEST(ZarnsSchemeScreensTest, RenameDeleteAndTheLimitOfTwentyPlayerSchemesByKeys) {
   ScratchData data("scheme_limit", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, LimitKeys().c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(LimitKeys()).c_str());
   const RunResult run = shelltest::RunKeyedNormalStart(data, {});
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
@@ -239,7 +240,7 @@ TEST(ZarnsSchemeScreensTest, TheLobbyShowsTheSchemeChosenInTheList) {
   for (int i = 0; i < 6; ++i) strKeys += KeyPress(2950 + 30 * i, kDown);
   strKeys += KeyPress(3200, kReturn) + "3500 shot SchemeChosenLobby\n3600 quit\n";
   ScratchData data("scheme_lobby", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
   const RunResult run = shelltest::RunKeyedNormalStart(data, {"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"});
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
@@ -323,7 +324,7 @@ TEST(ZarnsSchemeScreensTest, AWeaponsSettingsChosenInItsRowAreTheSchemesAndSaved
   iTick += 300;
   strKeys += std::to_string(iTick) + " quit\n";
   ScratchData data("scheme_weapons", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
   const RunResult run = shelltest::RunKeyedNormalStart(data, {"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"});
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
@@ -405,7 +406,7 @@ TEST(ZarnsSchemeScreensTest, AWeaponsAmmunitionChosenInTheLobbyIsTheMatchsAndEsc
   press(kReturn);
   strKeys += KeyPress(8300, kRightShift) + "8500 quit\n";
   ScratchData data("scheme_weapons_match", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const RunResult run = shelltest::RunKeyedNormalStart(data, {});
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;

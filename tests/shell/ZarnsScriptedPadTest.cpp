@@ -38,19 +38,43 @@ namespace fs = std::filesystem;
 
 // Return at the start screen and at "Local Match"; four taps of Down reach
 // the lobby's "Add Pad Player", whose Return opens the pad discovery
-// screen. The pad is plugged in before and presses start there.
-// The menu comes after a threaded preload, at about frame 1650 here; its
-// keys come at 6000, so that a loaded machine's preload still ends before.
-constexpr const char* kToPadDiscovery =
-    "# frame     device  what\n"
-    "ui 900      28 down\nui 910 28 up\n"
-    "ui 6000     28 down\nui 6010 28 up\n"
-    "ui 6300     208 down\nui 6303 208 up\nui 6400 208 down\nui 6403 208 up\n"
-    "ui 6500     208 down\nui 6503 208 up\nui 6600 208 down\nui 6603 208 up\n"
-    "ui 6700     28 down\nui 6710 28 up\n"
-    "ui 2000     pad 0 attach\n"
-    "ui 7000     pad 0 button start down\n"
-    "ui 7010     pad 0 button start up\n";
+// screen. The pads are plugged in as the menu shows (the second with
+// bTwoPads) and the first presses start there. Each scene's keys count
+// from the frame it is shown: the menu comes after a threaded preload, at
+// a later frame on a loaded machine.
+std::string ToPadDiscovery(bool bTwoPads) {
+  return std::string("# frame     device  what\n") + ZARNS_START_SCREEN_KEYS +
+         "ui 70 wait Front End\n"
+         "ui 0 pad 0 attach\n" +
+         (bTwoPads ? "ui 10 pad 1 attach\n" : "") +
+         "ui 100 28 down\nui 110 28 up\n"
+         "ui 110 wait Local Lobby\n"
+         "ui 100 208 down\nui 103 208 up\nui 200 208 down\nui 203 208 up\n"
+         "ui 300 208 down\nui 303 208 up\nui 400 208 down\nui 403 208 up\n"
+         "ui 500 28 down\nui 510 28 up\n"
+         "ui 510 wait Pad Discovery\n"
+         "ui 100 pad 0 button start down\n"
+         "ui 110 pad 0 button start up\n";
+}
+
+// Back in the lobby after the first pad's visit, its focus kept on "Add Pad
+// Player": Return opens pad discovery again, where the second pad's start
+// joins; the lines after these count from the lobby shown once more.
+constexpr const char* kSecondPadJoins =
+    "ui 110 wait Local Lobby\n"
+    "ui 100 28 down\nui 110 28 up\n"
+    "ui 110 wait Pad Discovery\n"
+    "ui 100 pad 1 button start down\n"
+    "ui 110 pad 1 button start up\n"
+    "ui 110 wait Local Lobby\n";
+
+// The key script's line "Key script: <what> at tick <the frame the scene's
+// wait was met at, from uFrom on, + iAfter> of the front end".
+std::string FrontEndLine(const std::string& strOutput, const char* pszWhat, const char* pszScene, int iAfter,
+                         size_t uFrom = 0) {
+  return std::string("Key script: ") + pszWhat + " at tick " +
+         std::to_string(shelltest::WaitMetAt(strOutput, pszScene, uFrom) + iAfter) + " of the front end";
+}
 
 // The normal start headless on fixed steps with the key script given, until
 // the log shows the text given. The program has no quit time of its own (a
@@ -94,14 +118,15 @@ RunResult RunMatchUntil(const char* pszScratch, const std::string& strKeys, doub
 }
 
 TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscovery) {
-  const RunResult run = RunHeadlessUntil("scripted_pad_headless", kToPadDiscovery, 120.0, "joins in slot");
+  const RunResult run = RunHeadlessUntil("scripted_pad_headless", ToPadDiscovery(false), 120.0, "joins in slot");
   ASSERT_FALSE(run.bHung) << run.strOutput;
+  const std::string& strOut = run.strOutput;
   shelltest::ExpectInOrder(
-      run.strOutput,
-      {"Key script: pad 0 attach at tick 2000 of the front end", "UICB_Scene_LocalLobby: entered with 0 players",
+      strOut,
+      {FrontEndLine(strOut, "pad 0 attach", "Front End", 0), "UICB_Scene_LocalLobby: entered with 0 players",
        "Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 1 pads connected",
-       "Key script: pad 0 button start down at tick 7000 of the front end",
-       "Key script: pad 0 button start up at tick 7010 of the front end",
+       FrontEndLine(strOut, "pad 0 button start down", "Pad Discovery", 100),
+       FrontEndLine(strOut, "pad 0 button start up", "Pad Discovery", 110),
        // The keyboard's person, who took the start screen, sits on pad 2's
        // record (peep 1); the pad's person gets the first free record.
        "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0"});
@@ -114,22 +139,19 @@ TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscover
 // pad's start joins. Each takes a record of its own on its own pad (the
 // first pad is the source "GamePad2", the second "GamePad3") and a seat.
 TEST(ZarnsScriptedPadTest, TwoPadsJoinAtTwoVisitsOfPadDiscoveryEachOnItsOwnPadAndSeat) {
-  const std::string strKeys = std::string(kToPadDiscovery) +
-                              "ui 2010     pad 1 attach\n"
-                              "ui 7600     28 down\nui 7610 28 up\n"
-                              "ui 8200     pad 1 button start down\n"
-                              "ui 8210     pad 1 button start up\n";
+  const std::string strKeys = ToPadDiscovery(true) + kSecondPadJoins;
   const RunResult run = RunHeadlessUntil("scripted_two_pads_headless", strKeys, 150.0, "joins in slot 1");
   ASSERT_FALSE(run.bHung) << run.strOutput;
+  const std::string& strOut = run.strOutput;
   const size_t uFirst = shelltest::ExpectInOrder(
-      run.strOutput,
-      {"Key script: pad 1 attach at tick 2010 of the front end", "UICB_Scene_LocalLobby: entered with 0 players",
+      strOut,
+      {FrontEndLine(strOut, "pad 1 attach", "Front End", 10), "UICB_Scene_LocalLobby: entered with 0 players",
        "Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 2 pads connected",
-       "Key script: pad 0 button start up at tick 7010 of the front end",
+       FrontEndLine(strOut, "pad 0 button start up", "Pad Discovery", 110),
        "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0"});
-  shelltest::ExpectInOrder(run.strOutput,
+  shelltest::ExpectInOrder(strOut,
                            {"Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 2 pads connected",
-                            "Key script: pad 1 button start up at tick 8210 of the front end",
+                            FrontEndLine(strOut, "pad 1 button start up", "Pad Discovery", 110, uFirst),
                             "UserMan: discovery: peep 2 joined on pad 3", "joins in slot 1"},
                            uFirst);
   // Nobody else joined on the first pad: its person is seated.
@@ -152,12 +174,9 @@ struct TwoPadRun {
 };
 
 TwoPadRun RunTwoPadMatch(const char* pszScratch) {
-  const std::string strKeys = std::string(kToPadDiscovery) +
-                              "ui 2010     pad 1 attach\n"
-                              "ui 7600     28 down\nui 7610 28 up\n"
-                              "ui 8200     pad 1 button start down\nui 8210 pad 1 button start up\n"
-                              "ui 8800     200 down\nui 8803 200 up\nui 8900 200 down\nui 8903 200 up\n"
-                              "ui 9000     28 down\nui 9010 28 up\n"
+  const std::string strKeys = ToPadDiscovery(true) + kSecondPadJoins +
+                              "ui 100      200 down\nui 103 200 up\nui 200 200 down\nui 203 200 up\n"
+                              "ui 300      28 down\nui 310 28 up\n"
                               "1400        pad 1 axis leftx -1\n"
                               "1420        pad 0 axis leftx 1\n"
                               "1480        pad 0 axis leftx 0\n"
@@ -404,7 +423,7 @@ TEST(ZarnsScriptedPadTest, InAWindowTheScriptsMouseMoveMovesThePointerOverTheHom
   test_support::XvfbPointer pointer(server.GetDisplay());
   ASSERT_TRUE(pointer.IsOpen());
   ScratchData data("scripted_mouse_window", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, "ui 900 28 down\nui 910 28 up\nui 3000 mouse move 400 520\n");
+  shelltest::PrepareNormalStart(data, ZARNS_START_SCREEN_KEYS "ui 2160 mouse move 400 520\n");
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
   bool bMoved = false, bSent = false;

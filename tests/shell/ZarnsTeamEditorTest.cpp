@@ -23,6 +23,7 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -34,7 +35,7 @@ using zarnstest::ScratchData;
 // keys come at 4000.
 constexpr const char* kTeamEditorKeys =
     "# tick key state\n"
-    "900 28 down\n910 28 up\n"
+    ZARNS_START_SCREEN_KEYS
     "4000 208 down\n4003 208 up\n4100 208 down\n4103 208 up\n4200 28 down\n4210 28 up\n"
     "4700 28 down\n4710 28 up\n"
     "4800 44 down\n4805 44 up\n4850 18 down\n4855 18 up\n4900 32 down\n4905 32 up\n"
@@ -45,7 +46,7 @@ constexpr const char* kTeamEditorKeys =
 // The next start of the program (Enter at the start screen) loads three
 // saved teams from the save file.
 void ExpectTheNextStartLoadsThreeTeams(const ScratchData& data, int iSeconds) {
-  data.Write("keys.txt", "# tick key state\n900 28 down\n910 28 up\n");
+  data.Write("keys.txt", "# tick key state\n" ZARNS_START_SCREEN_KEYS);
   const RunResult again = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
     return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
   });
@@ -209,9 +210,9 @@ TEST(ZarnsTeamEditorTest, TwoCreaturesNamedInTheEditorAreSavedWithTheTeamInUse) 
 // the main menu. The picture of the editor, well after its fade, is the golden
 // tests/shell/golden/TeamEditor.png; a key pressed after it ends the run.
 constexpr const char* kWindowKeys =
-    "ui 900 28 down\nui 910 28 up\n"
-    "ui 4000 208 down\nui 4003 208 up\nui 4100 208 down\nui 4103 208 up\nui 4200 28 down\nui 4210 28 up\n"
-    "ui 12600 208 down\nui 12603 208 up\n";
+    ZARNS_START_SCREEN_KEYS
+    "ui 3160 208 down\nui 3163 208 up\nui 3260 208 down\nui 3263 208 up\nui 3360 28 down\nui 3370 28 up\n"
+    "ui 11760 208 down\nui 11763 208 up\n";
 constexpr const char* kEditorFrame = "12000";
 // The scenes' fades move with the frames drawn: the main menu's fade-out
 // and the editor's fade-in are drawn through before the picture.

@@ -25,6 +25,7 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/XvfbServer.h"
 
 namespace zarns_video_options {
@@ -162,7 +163,7 @@ TEST(ZarnsVideoOptionsTest, ANewDisplayModeKeptByOKStaysPastTheCountdown) {
   shelltest::ExpectInOrder(run.strOutput, {"Key script: key 28 down at tick 5000", strCopy});
   const std::string strShipped = data.Read("Default.cfg");
   EXPECT_EQ(strShipped.find("/W:1280"), std::string::npos) << strShipped;
-  data.Write("keys.txt", "# tick key state\n900 28 down\n910 28 up\n");
+  data.Write("keys.txt", "# tick key state\n" ZARNS_START_SCREEN_KEYS);
   const RunResult next = RunUntil(data, server, "1500", "as Frame001500.png");
   ASSERT_FALSE(next.bHung) << next.strOutput;
   shelltest::ExpectInOrder(next.strOutput, {"The configuration is read from the user's copy " + copy.string(),

@@ -23,6 +23,7 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/WebServiceRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/FakeWebService.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/StoreTicketCheck.h"
@@ -34,7 +35,7 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
 // Enter on the start screen, as the home scene's test presses it.
-constexpr const char* kWebStartKeys = "# tick key state\n900 28 down\n910 28 up\n";
+constexpr const char* kWebStartKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
 
 // The web analytics target configured for the web service's collection
 // address, before and after the login.

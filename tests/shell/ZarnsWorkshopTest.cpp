@@ -23,6 +23,7 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST(ZarnsWorkshopTest, CheckForUpdatesAgainstTheStoreServiceDownloadsAndInstall
   // OK. The service answers in wall-clock time while the headless frames
   // run as fast as they can: the waits, in frames, stretch with the load.
   const uint32_t uWait = static_cast<uint32_t>(4000.0 * shelltest::LoadFactor());
-  std::string strKeys = "# tick key state\n900 28 down\n910 28 up\n";
+  std::string strKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
   shelltest::AddKeyPresses(strKeys, 4000, {208, 203, 28});
   shelltest::AddKeyPresses(strKeys, 4300, {28});
   shelltest::AddKeyPresses(strKeys, 4300 + uWait, {203, 28});

@@ -1,0 +1,88 @@
+// The start screen's press as the program tests key it. Kept apart from the
+// test support so that the benchmarks, which have no test framework, press
+// it the same way.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+// Return at the start screen ("Splash"): at frame 900, as the tests have
+// always pressed it, or 60 frames after the scene is shown when it comes
+// later than frame 840. The boot before it waits on threads, so on a loaded
+// machine the scene comes at a later frame than on a quiet one; and the
+// scene sets its pad discovery up as it is shown (a start held while it is
+// set up is not taken), hence the 60 frames. The wait is met at frame 840
+// (or when the scene is shown, if later): the "ui" lines after these count
+// their frames from there, so that frame 840 + n is the old frame of a line
+// "ui n"; a script's plain lines (the front end's keys of /FRONTENDKEYS:)
+// keep their own frames.
+#define ZARNS_START_SCREEN_KEYS "ui 840 wait Splash\nui 60 28 down\nui 70 28 up\n"
+// The same for a script on the program's clock ("clock program"), whose
+// lines carry no "ui": every line after these counts from the wait's frame.
+#define ZARNS_START_SCREEN_PROGRAM_CLOCK_KEYS "840 wait Splash\n60 28 down\n70 28 up\n"
+
+namespace shelltest {
+inline constexpr const char* kStartScreenKeys = ZARNS_START_SCREEN_KEYS;
+inline constexpr const char* kStartScreenProgramClockKeys = ZARNS_START_SCREEN_PROGRAM_CLOCK_KEYS;
+// The frame the start screen's wait is met at on a machine whose boot shows
+// the scene in time: the lines after it count from there.
+inline constexpr int kStartScreenWaitFrame = 840;
+
+// The front-end frame (or program tick) the log says the key script's wait
+// for the scene was met at; -1 when it says none. The first such line from
+// uFrom on.
+inline long WaitMetAt(const std::string& strOutput, const std::string& strScene, size_t uFrom = 0) {
+  const std::string strLine = "Key script: the scene \"" + strScene + "\" is shown at tick ";
+  const size_t uAt = strOutput.find(strLine, uFrom);
+  if (uAt == std::string::npos) return -1;
+  return std::stol(strOutput.substr(uAt + strLine.size(), 12));
+}
+
+// A script on the program's clock written with the ticks of a quiet machine
+// ("clock program", then the start screen's Return as the first key lines,
+// "900 28 down" and its "28 up" before tick 1000, then the rest in tick
+// order): the same script with the start screen's press waiting for its
+// scene (kStartScreenProgramClockKeys) and every later line's tick counted
+// from the wait's frame (the tick written less 840), so that on a quiet
+// machine every line still comes at the tick written, and on a loaded one
+// as long after the start screen. Any other script comes back as it is
+// (its parse then says what is wrong with it).
+inline std::string WaitForTheStartScreen(const std::string& strScript) {
+  std::string strOut, strLine;
+  bool bClock = false, bPressed = false, bReleased = false;
+  for (size_t uAt = 0; uAt < strScript.size();) {
+    size_t uEnd = strScript.find('\n', uAt);
+    if (uEnd == std::string::npos) uEnd = strScript.size();
+    strLine = strScript.substr(uAt, uEnd - uAt);
+    uAt = uEnd + 1;
+    const size_t uFirst = strLine.find_first_not_of(" \t");
+    if (uFirst == std::string::npos || strLine[uFirst] == '#') {
+      strOut += strLine + "\n";
+      continue;
+    }
+    if (!bClock) {
+      if (strLine.compare(uFirst, 13, "clock program") != 0) return strScript;
+      bClock = true;
+      strOut += strLine + "\n";
+      continue;
+    }
+    char* pEnd = nullptr;
+    const long lTick = std::strtol(strLine.c_str() + uFirst, &pEnd, 10);
+    const std::string strRest(pEnd);
+    if (!bPressed) {
+      if (lTick != 900 || strRest.find(" 28 down") != 0) return strScript;
+      bPressed = true;
+      strOut += kStartScreenProgramClockKeys;
+      continue;
+    }
+    if (!bReleased) {
+      if (lTick < 900 || lTick >= 1000 || strRest.find(" 28 up") != 0) return strScript;
+      bReleased = true;
+      continue;
+    }
+    if (lTick < kStartScreenWaitFrame) return strScript;
+    strOut += std::to_string(lTick - kStartScreenWaitFrame) + strRest + "\n";
+  }
+  return bReleased ? strOut : strScript;
+}
+}  // namespace shelltest
