@@ -73,6 +73,19 @@ inline std::string KeyPress(int iTick, int iKey) {
          std::to_string(iKey) + " up\n";
 }
 
+// The lines (of KeyPress, TypeIntoField and the like) as lines of the front
+// end's frames ("ui"), for a script whose frames count from a wait.
+inline std::string AsUiLines(const std::string& strLines) {
+  std::string strOut;
+  for (size_t uAt = 0; uAt < strLines.size();) {
+    size_t uEnd = strLines.find('\n', uAt);
+    if (uEnd == std::string::npos) uEnd = strLines.size();
+    if (uEnd > uAt) strOut += "ui " + strLines.substr(uAt, uEnd - uAt) + "\n";
+    uAt = uEnd + 1;
+  }
+  return strOut;
+}
+
 // A text field typed into by keys from the tick given on: Return starts the
 // typing, Backspaces clear what the field shows, then the keys (scan codes)
 // are typed, 10 ticks apart; the tick moves past the last key. The caller

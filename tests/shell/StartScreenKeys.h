@@ -45,11 +45,15 @@ inline long WaitMetAt(const std::string& strOutput, const std::string& strScene,
 // scene (kStartScreenProgramClockKeys) and every later line's tick counted
 // from the wait's frame (the tick written less 840), so that on a quiet
 // machine every line still comes at the tick written, and on a loaded one
-// as long after the start screen. Any other script comes back as it is
-// (its parse then says what is wrong with it).
-inline std::string WaitForTheStartScreen(const std::string& strScript) {
+// as long after the start screen. With iMenuFrom, the lines from that tick
+// on (the main menu's keys) wait for the menu too ("Front End", 70 ticks
+// after the start screen's wait) and come as many ticks after it is shown
+// as they were written after iMenuFrom, plus 100 (see AtMenuTick). Any
+// other script comes back as it is (its parse then says what is wrong with
+// it).
+inline std::string WaitForTheStartScreen(const std::string& strScript, int iMenuFrom = 0) {
   std::string strOut, strLine;
-  bool bClock = false, bPressed = false, bReleased = false;
+  bool bClock = false, bPressed = false, bReleased = false, bAtMenu = false;
   for (size_t uAt = 0; uAt < strScript.size();) {
     size_t uEnd = strScript.find('\n', uAt);
     if (uEnd == std::string::npos) uEnd = strScript.size();
@@ -78,11 +82,25 @@ inline std::string WaitForTheStartScreen(const std::string& strScript) {
     if (!bReleased) {
       if (lTick < 900 || lTick >= 1000 || strRest.find(" 28 up") != 0) return strScript;
       bReleased = true;
+      if (iMenuFrom > 0) strOut += "70 wait Front End\n";
       continue;
     }
-    if (lTick < kStartScreenWaitFrame) return strScript;
+    if (iMenuFrom > 0 && lTick >= iMenuFrom) {
+      bAtMenu = true;
+      strOut += std::to_string(lTick - iMenuFrom + 100) + strRest + "\n";
+      continue;
+    }
+    if (lTick < kStartScreenWaitFrame || bAtMenu || iMenuFrom > 0) return strScript;
     strOut += std::to_string(lTick - kStartScreenWaitFrame) + strRest + "\n";
   }
   return bReleased ? strOut : strScript;
+}
+
+// "at tick N " of the line written at iTick of a script that
+// WaitForTheStartScreen waited into the menu from iMenuFrom, in the run
+// whose log is given: N counts from the tick the log says the menu was
+// shown.
+inline std::string AtMenuTick(const std::string& strOutput, int iTick, int iMenuFrom) {
+  return "at tick " + std::to_string(WaitMetAt(strOutput, "Front End") + iTick - iMenuFrom + 100) + " ";
 }
 }  // namespace shelltest

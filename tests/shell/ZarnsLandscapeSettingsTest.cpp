@@ -48,6 +48,9 @@ namespace fs = std::filesystem;
 // one row, then the size list on its current "Large"), Up ("Medium") and
 // Return the middle size; Right and Up reach "Generate", Return grows the
 // landscape; Down reaches Back, Return leaves.
+// The tick the main menu's first key is written at in these scripts; the
+// runs without a picture wait for the menu from there on.
+constexpr int kMenuKeysFrom = 1500;
 std::string Keys() {
   using shelltest::KeyPress;
   constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
@@ -64,9 +67,11 @@ std::string Keys() {
   return s;
 }
 
-// The program's normal start with a key script, its placement seed fixed.
-RunResult RunWithKeys(ScratchData& data, const std::string& strKeys, const std::vector<std::string>& args) {
-  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
+// The program's normal start with a key script, its placement seed fixed
+// (the keys from iMenuFrom on wait for the menu: WaitForTheStartScreen).
+RunResult RunWithKeys(ScratchData& data, const std::string& strKeys, const std::vector<std::string>& args,
+                      int iMenuFrom = 0) {
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys, iMenuFrom).c_str());
   return shelltest::RunKeyedNormalStart(data, args);
 }
 
@@ -181,7 +186,7 @@ std::string GeneratedFigures(const std::string& strOutput, size_t uAt) {
 
 TEST(ZarnsLandscapeSettingsTest, ASeedTypedInTheSettingsGrowsItsLandscapeAndTheSameSeedTheSameLandscape) {
   ScratchData data("landscape_seed", ScratchData::Copy::kHardLinks);
-  const RunResult run = RunWithKeys(data, SeedKeys(), {});
+  const RunResult run = RunWithKeys(data, SeedKeys(), {}, kMenuKeysFrom);
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   const std::string kGenerated = "RandomLandscapeGenerator: generated seed '";
@@ -232,7 +237,7 @@ std::string ThemeKeys() {
 
 TEST(ZarnsLandscapeSettingsTest, WithoutASeedTheSettingsOpenOnTheLobbysThemeAndGenerateGrowsTheChosenThemeAtTheLobbysSize) {
   ScratchData data("landscape_settings_theme");
-  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(ThemeKeys()).c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(ThemeKeys(), kMenuKeysFrom).c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
@@ -286,7 +291,7 @@ std::string SeedAndStartKeys() {
 // The road from the seed typed to the match's first turn, the tick sums
 // written to a file; the run ends once the match is entered.
 RunResult RunSeedToTheMatch(ScratchData& data, std::vector<std::string>& tickSums) {
-  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(SeedAndStartKeys()).c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(SeedAndStartKeys(), kMenuKeysFrom).c_str());
   const fs::path sums = data.Root() / "ticksums.txt";
   // No quit time of its own (shelltest::WriteStoppedFrontEndKeysStart says
   // why): the wait stops the run.
@@ -459,7 +464,7 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
   strKeys += KeyPress(3150, kUp) + KeyPress(3200, kReturn);
   strKeys += KeyPress(3500, kLeft) + KeyPress(3550, kLeft) + KeyPress(3600, kLeft) + KeyPress(3650, kUp) +
              KeyPress(3700, kUp) + KeyPress(3750, kReturn);
-  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys, kMenuKeysFrom).c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" +
                                 (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",

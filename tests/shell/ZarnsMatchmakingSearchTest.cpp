@@ -52,20 +52,27 @@ constexpr int kReturn = 28;
 
 std::string Seconds(double dSeconds) { return std::to_string(static_cast<int>(dSeconds + 0.5)); }
 
-// The normal start on the program's clock: Enter at the start screen; the
-// menu is up well before tick 4000. From "Local Match" Left reaches
-// "Missions", Down "Workshop", then each Down one entry further down the
-// column; Enter takes the entry. Enter again at tick 4600 presses the
-// dialog's only button, its Cancel, long after the search began.
+// The normal start on the program's clock: Enter at the start screen; 100
+// ticks after the menu is shown (its threaded preload takes longer on a
+// loaded machine), from "Local Match" Left reaches "Missions", Down
+// "Workshop", then each Down one entry further down the column; Enter takes
+// the entry. The lines added count from the tick the menu was shown:
+// Enter at 700 presses the dialog's only button, its Cancel, long after the
+// search began.
 std::string EntryKeys(int iDowns) {
-  std::string s = "clock program\n900 28 down\n910 28 up\n";
-  int iTick = 4000;
+  std::string s = "clock program\n" ZARNS_START_SCREEN_PROGRAM_CLOCK_KEYS "70 wait Front End\n";
+  int iTick = 100;
   s += shelltest::KeyPress(iTick, kLeft);
   for (int i = 0; i < iDowns; ++i) s += shelltest::KeyPress(iTick += 40, kDown);
   s += shelltest::KeyPress(iTick += 40, kReturn);
   return s;
 }
-std::string Keys(int iDowns) { return EntryKeys(iDowns) + shelltest::KeyPress(4600, kReturn); }
+// "at tick N of the program" of the line written at iAfter (from the menu
+// being shown) in the run whose log is given.
+std::string AtMenuTick(const std::string& strOutput, int iAfter) {
+  return "at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Front End") + iAfter) + " of the program";
+}
+std::string Keys(int iDowns) { return EntryKeys(iDowns) + shelltest::KeyPress(700, kReturn); }
 
 // What a running program has written so far.
 std::string OutputSoFar(const ScratchData& data) {
@@ -75,7 +82,7 @@ std::string OutputSoFar(const ScratchData& data) {
 
 RunResult RunSearch(ScratchData& data, const std::string& strKeys, const std::string& strSocket,
                     const std::string& strEnd) {
-  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   constexpr double kSeconds = 400;
   return data.RunUntil(
@@ -95,7 +102,7 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusRankedMatchSearchesUntilCancelTakes
   const std::string strMissing = shelltest::FirstOutOfOrder(
       run.strOutput,
       {"Flow scene 'Front End' entered", "Flow question 40 (Ranked Match Request) answered 1",
-       "Flow scene 'Matchmaking Search' entered", "Key script: key 28 down at tick 4600",
+       "Flow scene 'Matchmaking Search' entered", "Key script: key 28 down " + AtMenuTick(run.strOutput, 700),
        "MatchmakingSearch: the search failed with -1", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
   // The cancel either stopped the running search or, the search not yet
@@ -117,7 +124,7 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusRankedOneOnOneSearchesUntilCancelTa
   const std::string strMissing = shelltest::FirstOutOfOrder(
       run.strOutput,
       {"Flow scene 'Front End' entered", "Flow scene 'Ranked 1v1 Search' entered",
-       "Key script: key 28 down at tick 4600", "Search1v1PlayersDialog: the search failed with -1",
+       "Key script: key 28 down " + AtMenuTick(run.strOutput, 700), "Search1v1PlayersDialog: the search failed with -1",
        "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
 }
@@ -131,7 +138,7 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusFreeForAllSearchesUntilCancelTakesI
   const std::string strMissing = shelltest::FirstOutOfOrder(
       run.strOutput,
       {"Flow scene 'Front End' entered", "Flow scene 'Free For All Search' entered",
-       "Key script: key 28 down at tick 4600", "SearchFree4AllPlayersDialog: the search is cancelled",
+       "Key script: key 28 down " + AtMenuTick(run.strOutput, 700), "SearchFree4AllPlayersDialog: the search is cancelled",
        "SearchFree4AllPlayersDialog: the search failed with -1", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
 }
@@ -172,12 +179,12 @@ TEST(ZarnsMatchmakingSearchTest, TheMatchSearchsOptionsChooseTheUnrankedSearchTh
     ASSERT_TRUE(service.IsReady()) << service.GetLog();
     ScratchData data(std::string("match_search_") + c.pszName, ScratchData::Copy::kHardLinks);
     std::string strKeys = EntryKeys(5);
-    int iTick = 4600;
+    int iTick = 700;
     for (int iKey : c.keys) strKeys += shelltest::KeyPress(iTick += 40, iKey);
     // Cancel, long after the lobby's hosting has ended: while it runs a
     // cancel is not taken (the hosting shows no cancel button); the ticks of
     // a headless run outrun the store's answers.
-    constexpr int kCancelTick = 12000;
+    constexpr int kCancelTick = 8100;
     strKeys += shelltest::KeyPress(kCancelTick, kReturn);
     const RunResult run = RunSearch(data, strKeys, service.GetSocket(), "Flow scene 'Front End' entered again");
     ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
@@ -186,7 +193,7 @@ TEST(ZarnsMatchmakingSearchTest, TheMatchSearchsOptionsChooseTheUnrankedSearchTh
     steps.push_back("Flow scene 'Matchmaking Search' entered");
     steps.push_back(c.pszStarts);
     steps.push_back("NetSetup: hosting the public lobby");
-    steps.push_back("Key script: key 28 down at tick " + std::to_string(kCancelTick));
+    steps.push_back("Key script: key 28 down " + AtMenuTick(run.strOutput, kCancelTick));
     steps.push_back("MatchmakingSearch: cancelled: the session is left (reason 11)");
     steps.push_back("Flow scene 'Front End' entered again");
     EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, steps), "") << run.strOutput;
@@ -252,7 +259,7 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
   ScratchData* datas[] = {&dataA, &dataB};
   std::vector<ScratchData::Started> runs;
   for (ScratchData* pData : datas) {
-    shelltest::PrepareNormalStart(*pData, shelltest::WaitForTheStartScreen(EntryKeys(3)).c_str());
+    shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
     runs.push_back(
         pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
                       "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string(),
@@ -404,7 +411,7 @@ ProgramRuns RunProgramsUntil(const test_support::StoreServiceProcess& service, c
   std::vector<ScratchData::Started> runs;
   for (int i = 0; i < iPrograms; ++i) {
     datas.push_back(std::make_unique<ScratchData>(strName + "_" + std::to_string(i), ScratchData::Copy::kHardLinks));
-    shelltest::PrepareNormalStart(*datas.back(), shelltest::WaitForTheStartScreen(strKeys).c_str());
+    shelltest::PrepareNormalStart(*datas.back(), strKeys.c_str());
     runs.push_back(datas.back()->Start(
         {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(dSeconds * dFactor),
          "/KEYSCRIPT:" + (datas.back()->Data() / "keys.txt").string()},
@@ -549,7 +556,7 @@ TEST(ZarnsMatchmakingSearchTest, TheRankedMatchTwoProgramsPlayIsTrackedByTheWebS
   ScratchData* datas[] = {&dataA, &dataB};
   std::vector<ScratchData::Started> runs;
   for (ScratchData* pData : datas) {
-    shelltest::PrepareNormalStart(*pData, shelltest::WaitForTheStartScreen(EntryKeys(3)).c_str());
+    shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
     pData->Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
     runs.push_back(pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
                                  "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string()},

@@ -29,12 +29,28 @@ using zarnstest::ScratchData;
 
 // Enter at the start screen; at the menu (after its threaded preload, at
 // about tick 1650 here) Right reaches "Online Match" beside "Local Match"
-// and Enter takes it.
+// and Enter takes it. At fixed frames, for the runs pictured at fixed
+// frames.
 constexpr const char* kOnlineKeys =
     "# tick key state\n"
     ZARNS_START_SCREEN_KEYS
     "4000 205 down\n4003 205 up\n"
     "4100 28 down\n4110 28 up\n";
+// The same keys, the menu's 100 frames after it is shown.
+#define ZARNS_ONLINE_MATCH_KEYS                                  \
+  "# tick key state\n" ZARNS_START_SCREEN_KEYS                   \
+  "ui 70 wait Front End\n"                                       \
+  "ui 100 205 down\nui 103 205 up\nui 200 28 down\nui 210 28 up\n"
+constexpr const char* kOnlineMatchKeys = ZARNS_ONLINE_MATCH_KEYS;
+// Then the lines added count from the frame the online lobby is shown (the
+// store's answers come first, after a time of their own).
+constexpr const char* kToTheOnlineLobbyKeys = ZARNS_ONLINE_MATCH_KEYS "ui 210 wait Online Lobby\n";
+
+// "at tick N of the front end" of the line iAfter frames after the online
+// lobby was shown.
+std::string AtLobbyFrame(const std::string& strOutput, int iAfter) {
+  return "at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Online Lobby") + iAfter) + " of the front end";
+}
 
 // The steps of the road in the order they come.
 void ExpectSteps(const std::string& strOutput, std::initializer_list<const char*> steps) {
@@ -51,7 +67,7 @@ void ExpectSteps(const std::string& strOutput, std::initializer_list<const char*
 // (shelltest::WriteStoppedFrontEndKeysStart): the wait stops it.
 RunResult RunOnlineMatch(ScratchData& data, const test_support::StoreServiceProcess& service,
                          const std::string& strUntil) {
-  shelltest::PrepareNormalStart(data, kOnlineKeys);
+  shelltest::PrepareNormalStart(data, kOnlineMatchKeys);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   return data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
@@ -79,7 +95,7 @@ TEST(ZarnsOnlineLobbyTest, TheMainMenusOnlineMatchChecksTheConnectionAndHostsASt
 // the flow goes back to the main menu.
 TEST(ZarnsOnlineLobbyTest, WithoutAStoreTheConnectionCheckFailsBackToTheMainMenu) {
   ScratchData data("online_lobby_offline");
-  shelltest::PrepareNormalStart(data, kOnlineKeys);
+  shelltest::PrepareNormalStart(data, kOnlineMatchKeys);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
@@ -160,22 +176,25 @@ TEST(ZarnsOnlineLobbyTest, TheLobbysLandscapeLeadsToTheLandscapeSettingsWhoseBac
   ScratchData data("online_lobby_landscape");
   using shelltest::KeyPress;
   constexpr int kEscape = 1, kReturn = 28, kUp = 200, kRight = 205;
-  // The lobby comes up at about tick 9000 (see the store-lost case).
-  const std::string strKeys = std::string(kOnlineKeys) + KeyPress(12000, kUp) + KeyPress(12100, kReturn) +
-                              KeyPress(12400, kEscape) + KeyPress(12700, kRight);
+  // The keys count from the frame the lobby is shown.
+  const std::string strKeys = kToTheOnlineLobbyKeys + shelltest::AsUiLines(KeyPress(100, kUp) + KeyPress(200, kReturn) +
+                                                                           KeyPress(500, kEscape) + KeyPress(800, kRight));
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
                                       [](const std::string& strOutput) {
-                                        return strOutput.find("Key script: key 205 up at tick 12705") != std::string::npos;
+                                        return shelltest::WaitMetAt(strOutput, "Online Lobby") >= 0 &&
+                                               strOutput.find("Key script: key 205 up " + AtLobbyFrame(strOutput, 805)) !=
+                                                   std::string::npos;
                                       });
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const std::string& strLog = run.strOutput;
-  ASSERT_LT(strLog.find("Flow scene 'Online Lobby' entered"), strLog.find("Key script: key 200 down at tick 12000"))
+  ASSERT_LT(strLog.find("Flow scene 'Online Lobby' entered"), strLog.find("Key script: key 200 down " + AtLobbyFrame(strLog, 100)))
       << strLog;
-  ExpectSteps(strLog, {"Flow scene 'Online Lobby' entered", "Key script: key 28 up at tick 12105",
-                       "Flow scene 'Online Landscape Generator' entered", "Key script: key 1 down at tick 12400",
+  ExpectSteps(strLog, {"Flow scene 'Online Lobby' entered", ("Key script: key 28 up " + AtLobbyFrame(strLog, 205)).c_str(),
+                       "Flow scene 'Online Landscape Generator' entered",
+                       ("Key script: key 1 down " + AtLobbyFrame(strLog, 500)).c_str(),
                        "Flow scene 'Online Lobby' entered again"});
   EXPECT_EQ(strLog.find("NetSetup: the online session is left"), std::string::npos) << strLog;
   EXPECT_EQ(strLog.find("Flow scene 'Landscape Generator' entered"), std::string::npos) << strLog;
@@ -195,24 +214,31 @@ TEST(ZarnsOnlineLobbyTest, ASeedTypedByAHostAloneIsTheSessionsLandscapeAndStaysI
   ScratchData data("online_lobby_seed");
   using shelltest::KeyPress;
   constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
-  std::string strKeys = std::string(kOnlineKeys) + KeyPress(12000, kUp) + KeyPress(12100, kReturn);
-  for (int i = 0; i < 9; ++i) strKeys += KeyPress(12400 + 30 * i, kDown);
-  int iTick = 12800;
-  strKeys += shelltest::TypeIntoField(iTick, {5, 3, 5, 3}, 24);
-  strKeys += KeyPress(iTick + 20, kReturn);
+  // The keys count from the frame the lobby is shown.
+  std::string strLines = KeyPress(100, kUp) + KeyPress(200, kReturn);
+  for (int i = 0; i < 9; ++i) strLines += KeyPress(500 + 30 * i, kDown);
+  int iTick = 900;
+  strLines += shelltest::TypeIntoField(iTick, {5, 3, 5, 3}, 24);
+  strLines += KeyPress(iTick + 20, kReturn);
   iTick += 450;
-  strKeys += KeyPress(iTick, kRight) + KeyPress(iTick + 50, kReturn);
-  const std::string strLast = "Key script: key 208 up at tick " + std::to_string(iTick + 605);
-  strKeys += KeyPress(iTick + 600, kDown);
+  strLines += KeyPress(iTick, kRight) + KeyPress(iTick + 50, kReturn);
+  const int iLast = iTick + 605;
+  strLines += KeyPress(iTick + 600, kDown);
+  const std::string strKeys = kToTheOnlineLobbyKeys + shelltest::AsUiLines(strLines);
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  const auto last = [iLast](const std::string& strOutput) {
+    return "Key script: key 208 up " + AtLobbyFrame(strOutput, iLast);
+  };
   const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
-                                      [&strLast](const std::string& strOutput) {
-                                        return strOutput.find(strLast) != std::string::npos;
+                                      [&last](const std::string& strOutput) {
+                                        return shelltest::WaitMetAt(strOutput, "Online Lobby") >= 0 &&
+                                               strOutput.find(last(strOutput)) != std::string::npos;
                                       });
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   const std::string& strLog = run.strOutput;
+  const std::string strLast = last(strLog);
   ExpectSteps(strLog, {"Flow scene 'Online Lobby' entered", "Flow scene 'Online Landscape Generator' entered",
                        "Landscape settings: the session's landscape is now theme ",
                        "RandomLandscapeGenerator: generated seed '' (", "Flow scene 'Online Lobby' entered again",

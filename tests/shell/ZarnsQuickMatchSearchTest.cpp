@@ -46,13 +46,14 @@ std::string QuickMatchSeconds(double dSeconds) { return std::to_string(static_ca
 // reaches "Options", Right "Quick Match" beside it, Enter takes it. The dialog is pictured 60 ticks
 // after it opened, before the search's 120 ticks of showing can end it.
 std::string SearchKeys(const std::string& strAfter) {
-  return "clock program\n"
-         "900 28 down\n910 28 up\n"
-         "4000 208 down\n4003 208 up\n"
-         "4040 205 down\n4043 205 up\n"
-         "4100 28 down\n4110 28 up\n"
-         "4170 shot Search\n" +
-         strAfter;
+  return shelltest::WaitForTheStartScreen(
+      "clock program\n"
+      "900 28 down\n910 28 up\n"
+      "4000 208 down\n4003 208 up\n"
+      "4040 205 down\n4043 205 up\n"
+      "4100 28 down\n4110 28 up\n"
+      "4170 shot Search\n" +
+      strAfter);
 }
 
 // The searching program: the normal start driven by the keys, on fixed
@@ -61,7 +62,7 @@ std::string SearchKeys(const std::string& strAfter) {
 // script's shot are drawn.
 RunResult Search(ScratchData& data, const std::string& strKeys, const std::string& strSocket, double dSeconds,
                  const std::string& strEnd) {
-  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   return data.RunUntil({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + QuickMatchSeconds(dSeconds * dFactor),
                         "/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/DRAWNBEFORESHOTS:60"},
@@ -145,7 +146,9 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
 // back into this lobby's chat box; then the host kicks the player, who
 // leaves the session (reason 10) and is back at the main menu. The chat's
 // keys come long after the lobby is reached (about tick 4300 here): the
-// ticks of a headless run outrun the store's answers on a loaded machine.
+// lobby's players come with the store's answers after the scene is shown,
+// and the ticks of a headless run outrun those answers on a loaded machine
+// (so no wait for the scene would do here).
 constexpr int kChatKeysFrom = 12000;
 std::string ChatKeys() {
   int iTick = kChatKeysFrom;

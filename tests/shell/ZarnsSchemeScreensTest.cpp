@@ -51,6 +51,9 @@ using zarnstest::ScratchData;
 // the start screen, "Local Match", the keyboard's user and a computer
 // seated; Right twice and six Downs reach "Landscape", Left "Schemes",
 // Return opens the list.
+// The tick the main menu's first key is written at in these scripts; the
+// runs without a picture wait for the menu from there on.
+constexpr int kMenuKeysFrom = 1500;
 std::string ToTheSchemeList() {
   using shelltest::KeyPress;
   constexpr int kReturn = 28, kLeft = 203, kRight = 205, kDown = 208;
@@ -198,7 +201,7 @@ std::string LimitKeys() {
 
 TEST(ZarnsSchemeScreensTest, RenameDeleteAndTheLimitOfTwentyPlayerSchemesByKeys) {
   ScratchData data("scheme_limit", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(LimitKeys()).c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(LimitKeys(), kMenuKeysFrom).c_str());
   const RunResult run = shelltest::RunKeyedNormalStart(data, {});
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
@@ -406,7 +409,7 @@ TEST(ZarnsSchemeScreensTest, AWeaponsAmmunitionChosenInTheLobbyIsTheMatchsAndEsc
   press(kReturn);
   strKeys += KeyPress(8300, kRightShift) + "8500 quit\n";
   ScratchData data("scheme_weapons_match", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys).c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys, kMenuKeysFrom).c_str());
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const RunResult run = shelltest::RunKeyedNormalStart(data, {});
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
@@ -414,7 +417,7 @@ TEST(ZarnsSchemeScreensTest, AWeaponsAmmunitionChosenInTheLobbyIsTheMatchsAndEsc
   const std::string& strLog = run.strOutput;
   const size_t uAt = shelltest::ExpectInOrder(
       strLog, {"Flow scene 'Scheme Weapons' entered\n", "Key script: key 1 up at tick",
-               "Key script: key 28 down at tick " + std::to_string(iReopen) + " ",
+               "Key script: key 28 down " + shelltest::AtMenuTick(strLog, iReopen, kMenuKeysFrom),
                "Drop-down 'DRP_Ammo[", "' commits element 9 (13006, 10) to field 43, answered 1",
                "Flow scene 'Scheme Options' entered again", "Flow scene 'Scheme List' entered again",
                "Flow scene 'Local Lobby' entered again", "the match starts with 2 players, lobby type 5",
@@ -424,7 +427,7 @@ TEST(ZarnsSchemeScreensTest, AWeaponsAmmunitionChosenInTheLobbyIsTheMatchsAndEsc
   // Escape neither chose the stepped-to row nor left the page: the one
   // commit and the one way back come after the reopening.
   const size_t uEscape = strLog.find("Key script: key 1 down at tick");
-  const size_t uReopen = strLog.find("Key script: key 28 down at tick " + std::to_string(iReopen) + " ");
+  const size_t uReopen = strLog.find("Key script: key 28 down " + shelltest::AtMenuTick(strLog, iReopen, kMenuKeysFrom));
   ASSERT_NE(uEscape, std::string::npos);
   ASSERT_NE(uReopen, std::string::npos);
   EXPECT_EQ(strLog.find("' commits element"), strLog.find("' commits element", uReopen)) << strLog;
