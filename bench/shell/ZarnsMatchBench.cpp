@@ -674,7 +674,8 @@ void ZarnsTimeNormalStartFrames(benchmark::State& state, const char* pszKeys, Qt
 
 // Return at the start screen; the home follows the auto-save warning.
 void BM_ZarnsFrontEndHomeFrame(benchmark::State& state) {
-  ZarnsTimeNormalStartFrames(state, "clock program\n" ZARNS_START_SCREEN_PROGRAM_CLOCK_KEYS, &ZarnsHomeFrameProbe, "the home");
+  ZarnsTimeNormalStartFrames(state, "clock program\n" ZARNS_START_SCREEN_PROGRAM_CLOCK_KEYS,
+                             &ZarnsHomeFrameProbe, "the home");
 }
 BENCHMARK(BM_ZarnsFrontEndHomeFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

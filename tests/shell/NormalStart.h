@@ -51,10 +51,10 @@ inline void AddKeyPresses(std::string& strKeys, uint32_t uTick, std::initializer
 // menu comes after a threaded preload (at about tick 1650 on a quiet
 // machine, thousands later on a loaded one): the keys wait for each scene
 // rather than for a frame that a slow preload might not have reached.
-#define ZARNS_TO_THE_LOCAL_LOBBY_KEYS                                                 \
-  "# tick key state\n" ZARNS_START_SCREEN_KEYS                                       \
-  "ui 70 wait Front End\n"                                                           \
-  "ui 100 28 down\nui 110 28 up\n"                                                   \
+#define ZARNS_TO_THE_LOCAL_LOBBY_KEYS          \
+  "# tick key state\n" ZARNS_START_SCREEN_KEYS \
+  "ui 70 wait Front End\n"                     \
+  "ui 100 28 down\nui 110 28 up\n"             \
   "ui 110 wait Local Lobby\n"
 // The road to the local lobby alone: the lines a script adds count from the
 // frame the lobby is shown.

@@ -24,9 +24,7 @@ namespace shelltest {
 // screen; at the main menu (after its preload, well before tick 4000) Down
 // reaches "Options" and Enter opens it, its focus on "Audio".
 inline constexpr const char* kToTheOptionsKeys =
-    "# tick key state\n"
-    ZARNS_START_SCREEN_KEYS
-    "4000 208 down\n4003 208 up\n4100 28 down\n4110 28 up\n";
+    "# tick key state\n" ZARNS_START_SCREEN_KEYS "4000 208 down\n4003 208 up\n4100 28 down\n4110 28 up\n";
 
 // The frame kToTheOptionsKeys' Enter opens the options at: the lines that
 // follow the walk are written from there on.

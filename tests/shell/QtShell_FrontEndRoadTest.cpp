@@ -129,7 +129,8 @@ RoadRun TakeTheRoad(const std::string& strName, bool bWindow, const std::vector<
 // start screen, home, and the script's quit.
 RunResult StartAtHomeWith(const fs::path& user) {
   ScratchData data("front_end_road_home_again", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, "clock program\n900 28 down\n910 28 up\n1500 quit\n");
+  shelltest::PrepareNormalStart(
+      data, shelltest::WaitForTheStartScreen("clock program\n900 28 down\n910 28 up\n1500 quit\n").c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   return data.Run({}, {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2"}, 300.0 * shelltest::LoadFactor());

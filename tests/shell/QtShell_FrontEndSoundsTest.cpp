@@ -54,12 +54,13 @@ bool WatchSounds() {
   g_SoundWatch = SoundWatch{};
   QtShell_App::SetQuitQuery(&WatchSounds);
   std::string strLog;
-  const int iExit =
-      shelltest::RunProgramOnDataCopy("shell_frontend_sounds", "240", nullptr, strLog, [](const std::filesystem::path& root) {
+  const int iExit = shelltest::RunProgramOnDataCopy(
+      "shell_frontend_sounds", "240", nullptr, strLog, [](const std::filesystem::path& root) {
         // Enter on the start screen; the menu's keys come 100 frames after
         // it is shown, however long the preload before it takes.
         shelltest::StartNormallyWithKeys(root, "240",
-                                         ZARNS_START_SCREEN_KEYS "ui 70 wait Front End\n"
+                                         ZARNS_START_SCREEN_KEYS
+                                         "ui 70 wait Front End\n"
                                          "ui 100 208 down\nui 110 208 up\nui 200 28 down\nui 210 28 up\n",
                                          true);
       });

@@ -48,10 +48,11 @@ inline long WaitMetAt(const std::string& strOutput, const std::string& strScene,
 // as long after the start screen. With iMenuFrom, the lines from that tick
 // on (the main menu's keys) wait for the menu too ("Front End", 70 ticks
 // after the start screen's wait) and come as many ticks after it is shown
-// as they were written after iMenuFrom, plus 100 (see AtMenuTick). Any
-// other script comes back as it is (its parse then says what is wrong with
-// it).
+// as they were written after iMenuFrom, plus 100 (see AtMenuTick). A
+// script of another shape comes back as one the program refuses at
+// start-up, its line saying so.
 inline std::string WaitForTheStartScreen(const std::string& strScript, int iMenuFrom = 0) {
+  const std::string strRefused = "clock program\nWaitForTheStartScreen cannot wait in this script\n";
   std::string strOut, strLine;
   bool bClock = false, bPressed = false, bReleased = false, bAtMenu = false;
   for (size_t uAt = 0; uAt < strScript.size();) {
@@ -65,7 +66,7 @@ inline std::string WaitForTheStartScreen(const std::string& strScript, int iMenu
       continue;
     }
     if (!bClock) {
-      if (strLine.compare(uFirst, 13, "clock program") != 0) return strScript;
+      if (strLine.compare(uFirst, 13, "clock program") != 0) return strRefused;
       bClock = true;
       strOut += strLine + "\n";
       continue;
@@ -74,13 +75,13 @@ inline std::string WaitForTheStartScreen(const std::string& strScript, int iMenu
     const long lTick = std::strtol(strLine.c_str() + uFirst, &pEnd, 10);
     const std::string strRest(pEnd);
     if (!bPressed) {
-      if (lTick != 900 || strRest.find(" 28 down") != 0) return strScript;
+      if (lTick != 900 || strRest.find(" 28 down") != 0) return strRefused;
       bPressed = true;
       strOut += kStartScreenProgramClockKeys;
       continue;
     }
     if (!bReleased) {
-      if (lTick < 900 || lTick >= 1000 || strRest.find(" 28 up") != 0) return strScript;
+      if (lTick < 900 || lTick >= 1000 || strRest.find(" 28 up") != 0) return strRefused;
       bReleased = true;
       if (iMenuFrom > 0) strOut += "70 wait Front End\n";
       continue;
@@ -90,10 +91,10 @@ inline std::string WaitForTheStartScreen(const std::string& strScript, int iMenu
       strOut += std::to_string(lTick - iMenuFrom + 100) + strRest + "\n";
       continue;
     }
-    if (lTick < kStartScreenWaitFrame || bAtMenu || iMenuFrom > 0) return strScript;
+    if (lTick < kStartScreenWaitFrame || bAtMenu || iMenuFrom > 0) return strRefused;
     strOut += std::to_string(lTick - kStartScreenWaitFrame) + strRest + "\n";
   }
-  return bReleased ? strOut : strScript;
+  return bReleased ? strOut : strRefused;
 }
 
 // "at tick N " of the line written at iTick of a script that

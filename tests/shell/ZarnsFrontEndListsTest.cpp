@@ -30,8 +30,8 @@
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -269,8 +269,7 @@ std::string LobbyWithLists(const std::string& strShipped) {
 // the second scheme; Left reaches the selector, which shows that scheme's
 // turn time (30 s), Right steps it to the next (45 s), Down reaches the start button and Enter starts the match.
 constexpr const char* kLobbyKeys =
-    "# tick key state\n"
-    ZARNS_START_SCREEN_KEYS
+    "# tick key state\n" ZARNS_START_SCREEN_KEYS
     "4000 28 down\n4010 28 up\n"
     "4300 28 down\n4310 28 up\n"
     "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"

@@ -19,8 +19,8 @@
 #include "tests/shell/CursorArrow.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbPointer.h"
 #include "tests/support/XvfbServer.h"
 

@@ -23,8 +23,8 @@
 #include "tests/shell/FrontEndTestScene.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
 namespace zarns_text_entry_test {

@@ -27,8 +27,8 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/PlayerProfileSave.h"
 #include "tests/shell/ShellLoadFactor.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/XvfbServer.h"
 

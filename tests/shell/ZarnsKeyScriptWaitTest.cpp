@@ -43,7 +43,8 @@ TEST(ZarnsKeyScriptWaitTest, KeysAfterAWaitComeTheirFramesAfterTheSceneIsShownAn
   // wait's own frame.
   for (const char* pszScene : {"Splash", "Front End", "Local Lobby"}) {
     SCOPED_TRACE(pszScene);
-    const size_t uTold = shelltest::CountIn(strOut, std::string("it waits for the scene \"") + pszScene + "\"");
+    const size_t uTold =
+        shelltest::CountIn(strOut, std::string("it waits for the scene \"") + pszScene + "\"");
     if (std::string(pszScene) == "Splash")
       EXPECT_LE(uTold, 1u) << strOut;
     else
@@ -63,13 +64,13 @@ TEST(ZarnsKeyScriptWaitTest, KeysAfterAWaitComeTheirFramesAfterTheSceneIsShownAn
   // (The menu's wait is told in the frame of the Return's release, before
   // the release is given.)
   EXPECT_NE(strOut.find(key("28 up", lSplash + 70)), std::string::npos) << strOut;
-  shelltest::ExpectInOrder(strOut, {"Flow scene 'Splash' entered", key("28 down", lSplash + 60),
-                                    "Key script: from tick " + std::to_string(lSplash + 70) +
-                                        " of the front end it waits for the scene \"Front End\"",
-                                    "Flow scene 'Front End' entered", key("28 down", lMenu + 100),
-                                    key("28 up", lMenu + 110), "Flow scene 'Local Lobby' entered",
-                                    key("28 down", lLobby + 100), key("28 down", lLobby + 400),
-                                    "Flow scene 'Main Game' entered"});
+  shelltest::ExpectInOrder(
+      strOut, {"Flow scene 'Splash' entered", key("28 down", lSplash + 60),
+               "Key script: from tick " + std::to_string(lSplash + 70) +
+                   " of the front end it waits for the scene \"Front End\"",
+               "Flow scene 'Front End' entered", key("28 down", lMenu + 100), key("28 up", lMenu + 110),
+               "Flow scene 'Local Lobby' entered", key("28 down", lLobby + 100), key("28 down", lLobby + 400),
+               "Flow scene 'Main Game' entered"});
   // Nothing after a wait is pressed before its scene.
   EXPECT_LT(strOut.find("Flow scene 'Front End' entered"), strOut.find(key("28 down", lMenu + 100)));
 }

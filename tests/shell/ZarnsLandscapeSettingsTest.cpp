@@ -28,8 +28,8 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace zarns_landscape_settings {
@@ -291,7 +291,8 @@ std::string SeedAndStartKeys() {
 // The road from the seed typed to the match's first turn, the tick sums
 // written to a file; the run ends once the match is entered.
 RunResult RunSeedToTheMatch(ScratchData& data, std::vector<std::string>& tickSums) {
-  shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(SeedAndStartKeys(), kMenuKeysFrom).c_str());
+  shelltest::PrepareNormalStart(data,
+                                shelltest::WaitForTheStartScreen(SeedAndStartKeys(), kMenuKeysFrom).c_str());
   const fs::path sums = data.Root() / "ticksums.txt";
   // No quit time of its own (shelltest::WriteStoppedFrontEndKeysStart says
   // why): the wait stops the run.

@@ -117,8 +117,7 @@ constexpr int kUpX = 447, kRowY = 238;
 // focus on the computer's ">", two clicks take its level to 5; 26 pixels to
 // the left, a click on its "<" takes it to 4 (the picture); the mouse moves
 // onto the start button and clicks it.
-constexpr const char* kScript =
-    ZARNS_START_SCREEN_KEYS
+constexpr const char* kScript = ZARNS_START_SCREEN_KEYS
     "ui 3160 28 down\nui 3170 28 up\n"
     "ui 3460 28 down\nui 3470 28 up\n"
     "ui 3560 208 down\nui 3563 208 up\nui 3660 28 down\nui 3670 28 up\n"

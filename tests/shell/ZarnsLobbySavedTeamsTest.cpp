@@ -126,8 +126,7 @@ constexpr int kTeamX = 360, kTeamY = 212;
 // takes "Mud Larks". The pad's d-pad goes down to its own row, A opens it,
 // up and A take "The Invaders". The mouse moves onto the start button and
 // clicks it.
-constexpr const char* kScript =
-    ZARNS_START_SCREEN_KEYS
+constexpr const char* kScript = ZARNS_START_SCREEN_KEYS
     "ui 160 pad 0 attach\n"
     "ui 3160 28 down\nui 3170 28 up\n"
     "ui 3460 28 down\nui 3470 28 up\n"

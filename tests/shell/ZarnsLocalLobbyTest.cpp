@@ -20,8 +20,8 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -40,15 +40,13 @@ namespace fs = std::filesystem;
 // 1650 here; its keys come at 4000, so that a slower machine's preload
 // still ends before them. Arrow keys are tapped (held for fewer ticks than
 // the navigation's repeat delay), as a person taps them.
-constexpr const char* kKeys =
-    "# tick key state\n"
-    ZARNS_START_SCREEN_KEYS
-    "4000 28 down\n4010 28 up\n"
-    "4300 28 down\n4310 28 up\n"
-    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
-    "4600 205 down\n4603 205 up\n4700 28 down\n4710 28 up\n"
-    "4800 203 down\n4803 203 up\n"
-    "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n";
+constexpr const char* kKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
+                              "4000 28 down\n4010 28 up\n"
+                              "4300 28 down\n4310 28 up\n"
+                              "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
+                              "4600 205 down\n4603 205 up\n4700 28 down\n4710 28 up\n"
+                              "4800 203 down\n4803 203 up\n"
+                              "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n";
 
 // The lobby road with "UserSeed" set and a fixed placement seed, the tick
 // sums written to a file; the run ends once the match is entered.
@@ -153,16 +151,14 @@ TEST(ZarnsLocalLobbyTest, TwoLobbyStartsWithTheSameSeedTextBakeTheSameLandscapeA
 // screen goes back to the lobby, whose focus is still on "Add Pad Player":
 // a second press there leads to the screen again, whose button seats a
 // second guest in the next slot.
-constexpr const char* kPadKeys =
-    "# tick key state\n"
-    ZARNS_START_SCREEN_KEYS
-    "4000 28 down\n4010 28 up\n"
-    "4300 208 down\n4303 208 up\n4400 208 down\n4403 208 up\n"
-    "4500 208 down\n4503 208 up\n4600 208 down\n4603 208 up\n"
-    "4700 28 down\n4710 28 up\n"
-    "5000 28 down\n5010 28 up\n"
-    "5300 28 down\n5310 28 up\n"
-    "5600 28 down\n5610 28 up\n";
+constexpr const char* kPadKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
+                                 "4000 28 down\n4010 28 up\n"
+                                 "4300 208 down\n4303 208 up\n4400 208 down\n4403 208 up\n"
+                                 "4500 208 down\n4503 208 up\n4600 208 down\n4603 208 up\n"
+                                 "4700 28 down\n4710 28 up\n"
+                                 "5000 28 down\n5010 28 up\n"
+                                 "5300 28 down\n5310 28 up\n"
+                                 "5600 28 down\n5610 28 up\n";
 
 TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButtonSeatsAGuestAndComesBackToTheLobby) {
   ScratchData data("local_lobby_pad_headless");
@@ -191,12 +187,10 @@ TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButton
 // seated, each in a row of the players' list (its colour's swatch, its
 // team's name, its team size and its level picture), as the golden picture
 // tests/shell/golden/LocalLobby.png shows it.
-constexpr const char* kSeatKeys =
-    "# tick key state\n"
-    ZARNS_START_SCREEN_KEYS
-    "4000 28 down\n4010 28 up\n"
-    "4300 28 down\n4310 28 up\n"
-    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n";
+constexpr const char* kSeatKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
+                                  "4000 28 down\n4010 28 up\n"
+                                  "4300 28 down\n4310 28 up\n"
+                                  "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n";
 
 TEST(ZarnsLocalLobbyTest, InAWindowTheLobbyShowsItsTwoSeatedPlayersRowsAsTheGoldenPictureShowsIt) {
   test_support::XvfbServer server;

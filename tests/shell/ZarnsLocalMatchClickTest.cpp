@@ -116,22 +116,28 @@ std::string Clicks(const Window& w) {
   const auto move = [&](int i) { return std::string("mouse move ") + w.apszMoves[i] + "\n"; };
   return ZARNS_START_SCREEN_KEYS
          "ui 160 pad 0 attach\n"
-         "ui 2160 " + move(0) +
+         "ui 2160 " +
+         move(0) +
          "ui 2260 mouse button left down\nui 2270 mouse button left up\n"
-         "ui 2760 " + move(1) +
+         "ui 2760 " +
+         move(1) +
          "ui 2860 mouse button left down\nui 2870 mouse button left up\n"
-         "ui 2960 " + move(2) +
+         "ui 2960 " +
+         move(2) +
          "ui 3060 mouse button left down\nui 3070 mouse button left up\n"
          "ui 3560 pad 0 button start down\nui 3570 pad 0 button start up\n"
-         "ui 4160 " + move(3) +
+         "ui 4160 " +
+         move(3) +
          "ui 4260 mouse button left down\nui 4270 mouse button left up\n"
-         "ui 4360 " + move(4) +
+         "ui 4360 " +
+         move(4) +
          "ui 4460 mouse button left down\nui 4470 mouse button left up\n"
          "ui 4560 pad 0 button dpdown down\nui 4570 pad 0 button dpdown up\n"
          "ui 4660 pad 0 button a down\nui 4670 pad 0 button a up\n"
          "ui 4760 pad 0 button dpup down\nui 4770 pad 0 button dpup up\n"
          "ui 4860 pad 0 button a down\nui 4870 pad 0 button a up\n"
-         "ui 4960 " + move(5) +
+         "ui 4960 " +
+         move(5) +
          "ui 5060 mouse button left down\nui 5070 mouse button left up\n"
          // At the round results, well after the match: Return leaves them;
          // back at the front end the run ends.

@@ -12,7 +12,6 @@
 // Free For All do as well. Match Search's options choose the player count
 // and skill of the unranked search (or its quick match).
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <algorithm>
@@ -30,9 +29,9 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/shell/WebServiceRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
-#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/FakeWebService.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/StoreTicketCheck.h"
@@ -70,7 +69,8 @@ std::string EntryKeys(int iDowns) {
 // "at tick N of the program" of the line written at iAfter (from the menu
 // being shown) in the run whose log is given.
 std::string AtMenuTick(const std::string& strOutput, int iAfter) {
-  return "at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Front End") + iAfter) + " of the program";
+  return "at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Front End") + iAfter) +
+         " of the program";
 }
 std::string Keys(int iDowns) { return EntryKeys(iDowns) + shelltest::KeyPress(700, kReturn); }
 
@@ -124,8 +124,8 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusRankedOneOnOneSearchesUntilCancelTa
   const std::string strMissing = shelltest::FirstOutOfOrder(
       run.strOutput,
       {"Flow scene 'Front End' entered", "Flow scene 'Ranked 1v1 Search' entered",
-       "Key script: key 28 down " + AtMenuTick(run.strOutput, 700), "Search1v1PlayersDialog: the search failed with -1",
-       "Flow scene 'Front End' entered again"});
+       "Key script: key 28 down " + AtMenuTick(run.strOutput, 700),
+       "Search1v1PlayersDialog: the search failed with -1", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
 }
 
@@ -138,7 +138,8 @@ TEST(ZarnsMatchmakingSearchTest, TheMainMenusFreeForAllSearchesUntilCancelTakesI
   const std::string strMissing = shelltest::FirstOutOfOrder(
       run.strOutput,
       {"Flow scene 'Front End' entered", "Flow scene 'Free For All Search' entered",
-       "Key script: key 28 down " + AtMenuTick(run.strOutput, 700), "SearchFree4AllPlayersDialog: the search is cancelled",
+       "Key script: key 28 down " + AtMenuTick(run.strOutput, 700),
+       "SearchFree4AllPlayersDialog: the search is cancelled",
        "SearchFree4AllPlayersDialog: the search failed with -1", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << run.strOutput;
 }

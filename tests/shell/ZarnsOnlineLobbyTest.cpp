@@ -17,8 +17,8 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
 #include "tests/support/XvfbServer.h"
 
@@ -31,15 +31,13 @@ using zarnstest::ScratchData;
 // about tick 1650 here) Right reaches "Online Match" beside "Local Match"
 // and Enter takes it. At fixed frames, for the runs pictured at fixed
 // frames.
-constexpr const char* kOnlineKeys =
-    "# tick key state\n"
-    ZARNS_START_SCREEN_KEYS
-    "4000 205 down\n4003 205 up\n"
-    "4100 28 down\n4110 28 up\n";
+constexpr const char* kOnlineKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
+                                    "4000 205 down\n4003 205 up\n"
+                                    "4100 28 down\n4110 28 up\n";
 // The same keys, the menu's 100 frames after it is shown.
-#define ZARNS_ONLINE_MATCH_KEYS                                  \
-  "# tick key state\n" ZARNS_START_SCREEN_KEYS                   \
-  "ui 70 wait Front End\n"                                       \
+#define ZARNS_ONLINE_MATCH_KEYS                \
+  "# tick key state\n" ZARNS_START_SCREEN_KEYS \
+  "ui 70 wait Front End\n"                     \
   "ui 100 205 down\nui 103 205 up\nui 200 28 down\nui 210 28 up\n"
 constexpr const char* kOnlineMatchKeys = ZARNS_ONLINE_MATCH_KEYS;
 // Then the lines added count from the frame the online lobby is shown (the
@@ -49,7 +47,8 @@ constexpr const char* kToTheOnlineLobbyKeys = ZARNS_ONLINE_MATCH_KEYS "ui 210 wa
 // "at tick N of the front end" of the line iAfter frames after the online
 // lobby was shown.
 std::string AtLobbyFrame(const std::string& strOutput, int iAfter) {
-  return "at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Online Lobby") + iAfter) + " of the front end";
+  return "at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Online Lobby") + iAfter) +
+         " of the front end";
 }
 
 // The steps of the road in the order they come.
@@ -177,22 +176,24 @@ TEST(ZarnsOnlineLobbyTest, TheLobbysLandscapeLeadsToTheLandscapeSettingsWhoseBac
   using shelltest::KeyPress;
   constexpr int kEscape = 1, kReturn = 28, kUp = 200, kRight = 205;
   // The keys count from the frame the lobby is shown.
-  const std::string strKeys = kToTheOnlineLobbyKeys + shelltest::AsUiLines(KeyPress(100, kUp) + KeyPress(200, kReturn) +
-                                                                           KeyPress(500, kEscape) + KeyPress(800, kRight));
+  const std::string strKeys =
+      kToTheOnlineLobbyKeys + shelltest::AsUiLines(KeyPress(100, kUp) + KeyPress(200, kReturn) +
+                                                   KeyPress(500, kEscape) + KeyPress(800, kRight));
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  const RunResult run = data.RunUntil({}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds,
-                                      [](const std::string& strOutput) {
-                                        return shelltest::WaitMetAt(strOutput, "Online Lobby") >= 0 &&
-                                               strOutput.find("Key script: key 205 up " + AtLobbyFrame(strOutput, 805)) !=
-                                                   std::string::npos;
-                                      });
+  const RunResult run = data.RunUntil(
+      {}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds, [](const std::string& strOutput) {
+        return shelltest::WaitMetAt(strOutput, "Online Lobby") >= 0 &&
+               strOutput.find("Key script: key 205 up " + AtLobbyFrame(strOutput, 805)) != std::string::npos;
+      });
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const std::string& strLog = run.strOutput;
-  ASSERT_LT(strLog.find("Flow scene 'Online Lobby' entered"), strLog.find("Key script: key 200 down " + AtLobbyFrame(strLog, 100)))
+  ASSERT_LT(strLog.find("Flow scene 'Online Lobby' entered"),
+            strLog.find("Key script: key 200 down " + AtLobbyFrame(strLog, 100)))
       << strLog;
-  ExpectSteps(strLog, {"Flow scene 'Online Lobby' entered", ("Key script: key 28 up " + AtLobbyFrame(strLog, 205)).c_str(),
+  ExpectSteps(strLog, {"Flow scene 'Online Lobby' entered",
+                       ("Key script: key 28 up " + AtLobbyFrame(strLog, 205)).c_str(),
                        "Flow scene 'Online Landscape Generator' entered",
                        ("Key script: key 1 down " + AtLobbyFrame(strLog, 500)).c_str(),
                        "Flow scene 'Online Lobby' entered again"});

@@ -86,13 +86,27 @@ TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNo
                                  });
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const size_t uAt = shelltest::ExpectInOrder(
-      run.strOutput,
-      {kHome, kAudioEntered, kDropped, kOptionsAgain, kControlsEntered, "Flow scene 'Controller Remap' entered",
-       "Key script: key 1 down " + shelltest::AtWalkFrame(run.strOutput, 6100), "Flow scene 'Controls' entered again",
-       "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard",
-       "Flow scene 'Controls' entered again", kOptionsAgain, "Flow scene 'Game Settings' entered\n",
-       kDropped, kOptionsAgain, kAudioEntered, "NUI_Cache: options saved for gamer", kOptionsAgain, kControlsEntered,
-       kBindingsSaved, kOptionsAgain, kHomeAgain});
+      run.strOutput, {kHome,
+                      kAudioEntered,
+                      kDropped,
+                      kOptionsAgain,
+                      kControlsEntered,
+                      "Flow scene 'Controller Remap' entered",
+                      "Key script: key 1 down " + shelltest::AtWalkFrame(run.strOutput, 6100),
+                      "Flow scene 'Controls' entered again",
+                      "UICB_Scene_ControllerRemap: 'ZarnJumpPrimary' takes \"j\" on the Keyboard",
+                      "Flow scene 'Controls' entered again",
+                      kOptionsAgain,
+                      "Flow scene 'Game Settings' entered\n",
+                      kDropped,
+                      kOptionsAgain,
+                      kAudioEntered,
+                      "NUI_Cache: options saved for gamer",
+                      kOptionsAgain,
+                      kControlsEntered,
+                      kBindingsSaved,
+                      kOptionsAgain,
+                      kHomeAgain});
   if (uAt == std::string::npos) return;
   // The Escape that closes the remap screen leaves the controls up.
   const size_t uRemapClosed = run.strOutput.find("Flow scene 'Controls' entered again");
@@ -128,9 +142,9 @@ TEST(ZarnsOptionsBackTest, EscapeLeavesEachOptionsPageAndWhatItLeftUnappliedIsNo
 // saved level again before the page is left, and nothing is saved.
 TEST(ZarnsOptionsBackTest, EscapeFromAChangedAudioPageAndTheOptionsMenuLeavesTheSavedLevelAudible) {
   ScratchData data("options_back_audible");
-  const std::string strKeys =
-      shelltest::WalkIntoTheOptions(KeyPress(4400, kEnter) + KeyPress(4600, kEnter) + KeyPress(4650, kEnter) +
-                                    KeyPress(4700, kEnter) + KeyPress(4850, kEscape) + KeyPress(5100, kEscape));
+  const std::string strKeys = shelltest::WalkIntoTheOptions(
+      KeyPress(4400, kEnter) + KeyPress(4600, kEnter) + KeyPress(4650, kEnter) + KeyPress(4700, kEnter) +
+      KeyPress(4850, kEscape) + KeyPress(5100, kEscape));
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);

@@ -256,7 +256,8 @@ TEST(ZarnsOptionsKeptTest, ThePreOrderListsSwitchedOffAndTheCameraSensitivityLow
 // focus on the subtitles' list; the keys then press `pszInList` there,
 // Right reaches "Apply" and Enter keeps the settings and saves.
 std::string GameSettingsKeys(const char* pszInList) {
-  std::string strKeys = shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
+  std::string strKeys =
+      shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
   strKeys += pszInList;
   strKeys += shelltest::KeyPress(4900, 205) + shelltest::KeyPress(4950, 28);
   return shelltest::WalkIntoTheOptions(strKeys);
@@ -299,7 +300,8 @@ TEST(ZarnsOptionsKeptTest, TheGameSettingsOpenOnSubtitlesSavedOffAndEnterThereKe
 // nothing is saved before the press, and the save holds the subtitles off.
 TEST(ZarnsOptionsKeptTest, SaveSettingsOnTheGameSettingsSavesTheChoicesAndThePageStays) {
   ScratchData data("options_save_settings");
-  std::string strKeys = shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
+  std::string strKeys =
+      shelltest::KeyPress(4300, 208) + shelltest::KeyPress(4350, 208) + shelltest::KeyPress(4450, 28);
   strKeys += shelltest::KeyPress(4600, 208) + shelltest::KeyPress(4700, 28);
   strKeys += shelltest::KeyPress(4900, 205) + shelltest::KeyPress(4950, 208) + shelltest::KeyPress(5000, 208);
   strKeys += shelltest::KeyPress(5300, 28);
@@ -309,7 +311,8 @@ TEST(ZarnsOptionsKeptTest, SaveSettingsOnTheGameSettingsSavesTheChoicesAndThePag
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const std::string strPress = "Key script: key 28 down " + shelltest::AtWalkFrame(run.strOutput, 5300);
   const size_t uAt = shelltest::ExpectInOrder(
-      run.strOutput, {kGameEntered, kSubtitlesSaved, strPress, "NUI_Cache: options saved for gamer", kFileSaved});
+      run.strOutput,
+      {kGameEntered, kSubtitlesSaved, strPress, "NUI_Cache: options saved for gamer", kFileSaved});
   EXPECT_NE(uAt, std::string::npos) << run.strOutput;
   const size_t uPress = run.strOutput.find(strPress);
   const size_t uSaved = run.strOutput.find("NUI_Cache: options saved for gamer");

@@ -62,20 +62,23 @@ constexpr const char* kControlsAgain = "Flow scene 'Controls' entered again";
 // The walk's steps in the run's log: the main menu's Return 200 frames
 // after the menu is shown, the rest at their frames from the options menu.
 std::vector<std::string> WalkHome(const std::string& strOutput) {
-  const auto enter = [&](int iFrame) { return "Key script: key 28 down " + shelltest::AtWalkFrame(strOutput, iFrame); };
-  return {"UICB_Scene_Home: entered",
-          "Key script: key 28 down at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Front End") + 200),
-          "Flow scene 'Options' entered\n",
-          enter(4400),
-          "Flow scene 'Audio' entered\n",
-          enter(4950),
-          "Flow scene 'Options' entered again",
-          enter(5300),
-          "Flow scene 'Controls' entered\n",
-          enter(5600),
-          "Flow scene 'Options' entered again",
-          enter(6000),
-          kHomeAgain};
+  const auto enter = [&](int iFrame) {
+    return "Key script: key 28 down " + shelltest::AtWalkFrame(strOutput, iFrame);
+  };
+  return {
+      "UICB_Scene_Home: entered",
+      "Key script: key 28 down at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Front End") + 200),
+      "Flow scene 'Options' entered\n",
+      enter(4400),
+      "Flow scene 'Audio' entered\n",
+      enter(4950),
+      "Flow scene 'Options' entered again",
+      enter(5300),
+      "Flow scene 'Controls' entered\n",
+      enter(5600),
+      "Flow scene 'Options' entered again",
+      enter(6000),
+      kHomeAgain};
 }
 
 void ExpectNothingAmiss(const std::string& strOutput) {
@@ -88,8 +91,8 @@ void ExpectNothingAmiss(const std::string& strOutput) {
 
 TEST(ZarnsOptionsMenuTest, WithoutAWindowTheOptionsMenuLeadsToTheAudioAndTheControlsAndBack) {
   ScratchData data("options_menu_headless");
-  shelltest::PrepareNormalStart(data,
-                                shelltest::WalkIntoTheOptions(kToTheControlsAndBack + kHomeFromTheControls).c_str());
+  shelltest::PrepareNormalStart(
+      data, shelltest::WalkIntoTheOptions(kToTheControlsAndBack + kHomeFromTheControls).c_str());
   const int iSeconds = static_cast<int>(200.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& strOutput) {
@@ -116,9 +119,10 @@ TEST(ZarnsOptionsMenuTest, QuitOnTheOptionsMenuEndsTheProgram) {
                                       [](const std::string&) { return false; });
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
-  shelltest::ExpectInOrder(run.strOutput, {"Flow scene 'Options' entered\n",
-                                           "Key script: key 28 down " + shelltest::AtWalkFrame(run.strOutput, 4500),
-                                           "Clean shutdown"});
+  shelltest::ExpectInOrder(
+      run.strOutput,
+      {"Flow scene 'Options' entered\n",
+       "Key script: key 28 down " + shelltest::AtWalkFrame(run.strOutput, 4500), "Clean shutdown"});
   EXPECT_EQ(run.strOutput.find("SIGTERM received"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("time limit is up"), std::string::npos) << run.strOutput;
   ExpectNothingAmiss(run.strOutput);
@@ -202,9 +206,13 @@ TEST_P(ZarnsControlsDevicesTest, TheDeviceListIsReachedByKeysAndItsChoiceIsTheDe
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const auto at = [&](int iFrame) { return shelltest::AtWalkFrame(run.strOutput, iFrame); };
-  std::vector<std::string> steps = {"Flow scene 'Controls' entered\n", "Key script: key 28 down " + at(4900),
-                                    c.pszChosen, "Key script: key 28 down " + at(5300),
-                                    "List 'LT_ControlMapping' commits element 0", kRemapEntered, c.pszRemapOn,
+  std::vector<std::string> steps = {"Flow scene 'Controls' entered\n",
+                                    "Key script: key 28 down " + at(4900),
+                                    c.pszChosen,
+                                    "Key script: key 28 down " + at(5300),
+                                    "List 'LT_ControlMapping' commits element 0",
+                                    kRemapEntered,
+                                    c.pszRemapOn,
                                     at(5600)};
   if (c.pszTaken != nullptr) {
     steps.push_back(c.pszTaken);
@@ -253,11 +261,11 @@ TEST(ZarnsOptionsMenuTest, TheControlsPadLayoutIsChosenByKeysAndALayoutsDefaults
   });
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const auto at = [&](int iFrame) { return shelltest::AtWalkFrame(run.strOutput, iFrame); };
-  ASSERT_NE(shelltest::ExpectInOrder(run.strOutput, {"Flow scene 'Controls' entered\n", at(4750),
-                                                     "List 'LT_PadLayout' commits element 1 (13030, 2) to field 367",
-                                                     at(5050),
-                                                     "Controls: the Keyboard's bindings take the defaults of pad layout 1",
-                                                     at(5300), kSaved, ": MainData is saved"}),
+  ASSERT_NE(shelltest::ExpectInOrder(
+                run.strOutput, {"Flow scene 'Controls' entered\n", at(4750),
+                                "List 'LT_PadLayout' commits element 1 (13030, 2) to field 367", at(5050),
+                                "Controls: the Keyboard's bindings take the defaults of pad layout 1",
+                                at(5300), kSaved, ": MainData is saved"}),
             std::string::npos);
   ExpectNothingAmiss(run.strOutput);
   EXPECT_EQ(shelltest::SavedSetting(data.User(), "UserPadLayout"), "1") << run.strOutput;

@@ -14,11 +14,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
-#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/shell/GoldenPicture.h"
@@ -26,8 +26,8 @@
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
 
 namespace zarns_quick_match_search_test {
@@ -136,7 +136,6 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
   EXPECT_EQ(strMissing, "") << finder.strOutput;
   EXPECT_EQ(finder.strOutput.find("in the lobby with"), std::string::npos) << finder.strOutput;
 }
-
 
 // In the online lobby the quick match joined: the player moves right to the
 // chat's entry, types "hi" and Return sends it. The host (a second program

@@ -32,10 +32,10 @@
 
 #include "tests/shell/KeyScriptedTurn.h"
 #include "tests/shell/NormalStart.h"
-#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ShellLoadFactor.h"
-#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
 
 namespace {

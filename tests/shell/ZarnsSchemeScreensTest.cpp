@@ -24,8 +24,8 @@
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 
 namespace zarns_scheme_screens {
 
@@ -427,7 +427,8 @@ TEST(ZarnsSchemeScreensTest, AWeaponsAmmunitionChosenInTheLobbyIsTheMatchsAndEsc
   // Escape neither chose the stepped-to row nor left the page: the one
   // commit and the one way back come after the reopening.
   const size_t uEscape = strLog.find("Key script: key 1 down at tick");
-  const size_t uReopen = strLog.find("Key script: key 28 down " + shelltest::AtMenuTick(strLog, iReopen, kMenuKeysFrom));
+  const size_t uReopen =
+      strLog.find("Key script: key 28 down " + shelltest::AtMenuTick(strLog, iReopen, kMenuKeysFrom));
   ASSERT_NE(uEscape, std::string::npos);
   ASSERT_NE(uReopen, std::string::npos);
   EXPECT_EQ(strLog.find("' commits element"), strLog.find("' commits element", uReopen)) << strLog;

@@ -118,7 +118,8 @@ RunResult RunMatchUntil(const char* pszScratch, const std::string& strKeys, doub
 }
 
 TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscovery) {
-  const RunResult run = RunHeadlessUntil("scripted_pad_headless", ToPadDiscovery(false), 120.0, "joins in slot");
+  const RunResult run =
+      RunHeadlessUntil("scripted_pad_headless", ToPadDiscovery(false), 120.0, "joins in slot");
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const std::string& strOut = run.strOutput;
   shelltest::ExpectInOrder(
@@ -149,11 +150,12 @@ TEST(ZarnsScriptedPadTest, TwoPadsJoinAtTwoVisitsOfPadDiscoveryEachOnItsOwnPadAn
        "Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 2 pads connected",
        FrontEndLine(strOut, "pad 0 button start up", "Pad Discovery", 110),
        "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0"});
-  shelltest::ExpectInOrder(strOut,
-                           {"Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 2 pads connected",
-                            FrontEndLine(strOut, "pad 1 button start up", "Pad Discovery", 110, uFirst),
-                            "UserMan: discovery: peep 2 joined on pad 3", "joins in slot 1"},
-                           uFirst);
+  shelltest::ExpectInOrder(
+      strOut,
+      {"Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 2 pads connected",
+       FrontEndLine(strOut, "pad 1 button start up", "Pad Discovery", 110, uFirst),
+       "UserMan: discovery: peep 2 joined on pad 3", "joins in slot 1"},
+      uFirst);
   // Nobody else joined on the first pad: its person is seated.
   EXPECT_EQ(run.strOutput.find("joined on pad 2", uFirst), std::string::npos) << run.strOutput;
 }

@@ -22,8 +22,8 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -34,8 +34,7 @@ using zarnstest::ScratchData;
 // Down (208) and Enter (28) taps; the menu shows at about tick 1650, its
 // keys come at 4000.
 constexpr const char* kTeamEditorKeys =
-    "# tick key state\n"
-    ZARNS_START_SCREEN_KEYS
+    "# tick key state\n" ZARNS_START_SCREEN_KEYS
     "4000 208 down\n4003 208 up\n4100 208 down\n4103 208 up\n4200 28 down\n4210 28 up\n"
     "4700 28 down\n4710 28 up\n"
     "4800 44 down\n4805 44 up\n4850 18 down\n4855 18 up\n4900 32 down\n4905 32 up\n"
@@ -209,8 +208,7 @@ TEST(ZarnsTeamEditorTest, TwoCreaturesNamedInTheEditorAreSavedWithTheTeamInUse) 
 // saved teams and the resources a team can use, on a backdrop that hides
 // the main menu. The picture of the editor, well after its fade, is the golden
 // tests/shell/golden/TeamEditor.png; a key pressed after it ends the run.
-constexpr const char* kWindowKeys =
-    ZARNS_START_SCREEN_KEYS
+constexpr const char* kWindowKeys = ZARNS_START_SCREEN_KEYS
     "ui 3160 208 down\nui 3163 208 up\nui 3260 208 down\nui 3263 208 up\nui 3360 28 down\nui 3370 28 up\n"
     "ui 11760 208 down\nui 11763 208 up\n";
 constexpr const char* kEditorFrame = "12000";

@@ -24,8 +24,8 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
 namespace zarns_video_options {
