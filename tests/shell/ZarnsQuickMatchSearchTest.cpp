@@ -45,7 +45,10 @@ std::string QuickMatchSeconds(double dSeconds) { return std::to_string(static_ca
 // menu is up well before tick 4000 (after the threaded preload); Down
 // reaches "Options", Right "Quick Match" beside it, Enter takes it. The dialog is pictured 60 ticks
 // after it opened, before the search's 120 ticks of showing can end it.
-std::string SearchKeys(const std::string& strAfter) {
+// With iMenuFrom (kMenuKeysFrom), a run whose picture is not looked at
+// waits for the menu instead (shelltest::WaitForTheStartScreen).
+constexpr int kMenuKeysFrom = 4000;
+std::string SearchKeys(const std::string& strAfter, int iMenuFrom = 0) {
   return shelltest::WaitForTheStartScreen(
       "clock program\n"
       "900 28 down\n910 28 up\n"
@@ -53,7 +56,8 @@ std::string SearchKeys(const std::string& strAfter) {
       "4040 205 down\n4043 205 up\n"
       "4100 28 down\n4110 28 up\n"
       "4170 shot Search\n" +
-      strAfter);
+          strAfter,
+      iMenuFrom);
 }
 
 // The searching program: the normal start driven by the keys, on fixed
@@ -122,17 +126,19 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   ScratchData findData("quick_match_cancel", ScratchData::Copy::kHardLinks);
   // Enter on the dialog's only button, long after the search has begun.
-  const RunResult finder = Search(findData, SearchKeys("4600 28 down\n4610 28 up\n"), service.GetSocket(), 400,
-                                  "Flow scene 'Front End' entered again");
+  const RunResult finder = Search(findData, SearchKeys("4600 28 down\n4610 28 up\n", kMenuKeysFrom),
+                                  service.GetSocket(), 400, "Flow scene 'Front End' entered again");
   ASSERT_FALSE(finder.bHung) << finder.HowFar() << "\n" << finder.strOutput;
   // Asked to stop once back on the menu, it shuts down cleanly.
   EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
   const std::string strMissing = shelltest::FirstOutOfOrder(
-      finder.strOutput, {"Flow scene 'Quick Match Search' entered", "Key script: key 28 down at tick 4600",
-                         "SearchForQuickMatchPlayersDialog: the search is cancelled",
-                         "NetSetup: the lobby flow is idle (error -1)",
-                         "SearchForQuickMatchPlayersDialog: the search ended with -1",
-                         "Flow question 14 (Quick Match Joined) answered 0", "Flow scene 'Front End' entered again"});
+      finder.strOutput,
+      {"Flow scene 'Quick Match Search' entered",
+       "Key script: key 28 down " + shelltest::AtMenuTick(finder.strOutput, 4600, kMenuKeysFrom),
+       "SearchForQuickMatchPlayersDialog: the search is cancelled",
+       "NetSetup: the lobby flow is idle (error -1)",
+       "SearchForQuickMatchPlayersDialog: the search ended with -1",
+       "Flow question 14 (Quick Match Joined) answered 0", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(strMissing, "") << finder.strOutput;
   EXPECT_EQ(finder.strOutput.find("in the lobby with"), std::string::npos) << finder.strOutput;
 }
