@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/StartScreenKeys.h"
 #include "tests/support/SourceData.h"
 
 namespace zarns_final_data {
@@ -68,7 +69,11 @@ TEST(ZarnsFinalDataTest, TheGameBootsToItsHomeScreenFromTheArchive) {
   ScratchData data("final_data_home", ScratchData::Copy::kHardLinks, FinalDataFolder());
   ExpectOnlyTheArchive(data);
   ASSERT_TRUE(zarnstest::TurnAutoExecOff(data));
-  const RunResult run = data.RunUntil({}, {}, 600.0, [](const std::string& strOutput) {
+  // The start screen's Return once it is shown: the run reaches the menu
+  // without idling out the start screen.
+  data.Write("keys.txt", "# tick key state\n" ZARNS_START_SCREEN_KEYS);
+  const RunResult run = data.RunUntil({"/FRONTENDKEYS:" + (data.Data() / "keys.txt").string()}, {}, 600.0,
+                                      [](const std::string& strOutput) {
     return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
   });
   ASSERT_FALSE(run.bHung) << run.HowFar();
