@@ -26,6 +26,7 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XTextureStage.h"
@@ -48,8 +49,12 @@ struct PostProcessor::ShapeInfo {
 PostProcessor::PostProcessor() { Reset(); }
 
 PostProcessor::~PostProcessor() {
-  if (XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager())
+  if (XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager()) {
+    pRender->SetPassCopyRule("BloomCompositePass", XOpenGLRenderManager::PassCopyRule{});
     pRender->SetPassCopyRule("EffectsPass", XOpenGLRenderManager::PassCopyRule{});
+  }
+  m_bEffectsPassLeftOut = m_bCompositePassLeftOut = false;
+  ChooseTheCombinationsShader();
   for (uint32_t u = 0; u < kShapeCount; ++u) ReleaseOwnGroup(static_cast<Shape>(u));
 }
 
@@ -82,6 +87,10 @@ void PostProcessor::ReleaseBindings() {
 }
 
 void PostProcessor::ReleaseRebuiltShapes() {
+  // The combination's shape lets go of another set's program before any
+  // set goes.
+  m_bEffectsPassLeftOut = m_bCompositePassLeftOut = false;
+  ChooseTheCombinationsShader();
   for (Shape eShape : {kShape_BlurV, kShape_BlurH, kShape_Combine, kShape_Effects}) {
     ShapeSet(eShape)->Release();
     ReleaseOwnGroup(eShape);
@@ -190,30 +199,128 @@ void PostProcessor::ShowEffectsShapeWhenItChangesThePicture() {
   static_cast<XGroup*>(pSet->m_pRoot)->SetObjectFlag(XGroup::kObjectFlagHidden, EffectsLeaveThePictureAsItIs());
 }
 
-// With bloom on, the effects shape reads the bloom's composite and draws it
-// into the world's picture for the combination to show. With every effect
-// at zero it draws the composite back unchanged (an exact copy: the colour
-// map is the identity, the vignette's weight 0, blend one/zero, alpha 1 as
-// the composite's), a full-screen pass for nothing. The render manager then
-// leaves the pass out, when the shape is all its layer holds in the frame
-// being drawn, and the combination reads the composite itself.
-bool PostProcessor::IsEffectsShapeACopy(void* pUser, const XNode* pItem) {
+// The effects pass draws the effects shape over the whole world's picture
+// (blend one/zero, alpha 1) and the combination then copies that picture
+// texel for texel onto the screen: the same program drawn by the
+// combination itself, with the same inputs on a quad of the same size,
+// gives the screen the same bytes a full-screen pass earlier. (With bloom
+// off the shape reads the world's picture, which the pass left out leaves
+// as it was: what the copy taken at the pass's start held.) The render
+// manager leaves the pass out when the shape is all its layer holds in the
+// frame being drawn, its viewport covering its canvas.
+namespace PostProcessorDetail {
+
+// Whether the set's program has been linked and drawn with, unchanged since:
+// the combination takes only a program known to draw (one that does not
+// compile or link draws nothing, and the picture it would stand for would
+// be lost; a program never used yet is first drawn by its own pass).
+bool ProgramKnownToDraw(const FullScreenShapeSet* pSet) {
+  const XPsShaderInstance* pShader = pSet->m_pShaderInstance.Get();
+  const XPsShaderPrototype* pPrototype = pShader != nullptr ? pShader->m_Prototype : nullptr;
+  if (pPrototype == nullptr || pPrototype->m_ApiHandle == 0 || pPrototype->m_uRunLinkFailed != 0 ||
+      pPrototype->IsChanged())
+    return false;
+  for (uint32_t i = 0; i < XSListCount(pPrototype->m_Programs); ++i) {
+    auto* pStage = static_cast<XPsProg*>(XSListEntry(pPrototype->m_Programs, i));
+    if (pStage == nullptr || pStage->IsChanged()) return false;
+    if (pStage->GetClass()->IsKindOf(&XPsProgReference::c_class)) {
+      const XPsProg* pCompiled = static_cast<XPsProgReference*>(pStage)->m_Prog;
+      if (pCompiled == nullptr || pCompiled->IsChanged() || !pCompiled->m_Compiled) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace PostProcessorDetail
+
+bool PostProcessor::CombinationDrawsTheEffectsShape(void* pUser, const XNode* pItem) {
   const auto* pThis = static_cast<const PostProcessor*>(pUser);
   const FullScreenShapeSet* pSet = pThis->ShapeSet(kShape_Effects);
-  return pThis->m_bEnabled && pThis->m_bBloomEnabled && pThis->m_pFinalTexture && pThis->m_pEffectsTexture &&
-         pSet->IsBuilt() && pItem == static_cast<const XNode*>(pSet->m_pShape.Get()) &&
-         std::strcmp(pThis->m_pEffectsTexture->m_RenderCanvasBufferName.c_str(), "DRS_Background") == 0 &&
-         pThis->EffectsAreAllAtZero();
+  const FullScreenShapeSet* pCombine = pThis->ShapeSet(kShape_Combine);
+  return pThis->m_bEnabled && pSet->IsBuilt() && pSet->m_pShaderInstance && pSet->m_pGeoSet &&
+         pItem == static_cast<const XNode*>(pSet->m_pShape.Get()) && pCombine->IsBuilt() &&
+         PostProcessorDetail::ProgramKnownToDraw(pSet);
 }
 
 void PostProcessor::HearEffectsPassLeftOut(void* pUser, bool bLeftOut) {
   auto* pThis = static_cast<PostProcessor*>(pUser);
-  XPsProxyTexture* pFinal = pThis->m_pFinalTexture.Get();
-  if (pFinal == nullptr) return;
-  const char* pszSurface = bLeftOut ? "DRS_Background" : "DRS_MainColour";
-  if (std::strcmp(pFinal->m_RenderCanvasBufferName.c_str(), pszSurface) == 0) return;
-  pFinal->m_RenderCanvasBufferName = pszSurface;
-  pFinal->SetChanged();
+  pThis->m_bEffectsPassLeftOut = bLeftOut;
+  pThis->ChooseTheCombinationsShader();
+}
+
+// With bloom on and every effect at zero, the effects shape copies the
+// bloom's composite unchanged (its colour map the identity, the vignette's
+// weight 0), so the combination would show the composite's bytes: drawn
+// with the composite's own program and inputs, it shows them without the
+// composite's pass. The composite's pass is left out only when the effects
+// pass is left out in the same frame (the render manager decides both at
+// once), never while something else in the effects pass reads it.
+bool PostProcessor::CombinationDrawsTheComposite(void* pUser, const XNode* pItem) {
+  const auto* pThis = static_cast<const PostProcessor*>(pUser);
+  const FullScreenShapeSet* pSet = pThis->ShapeSet(kShape_BloomCombine);
+  const FullScreenShapeSet* pCombine = pThis->ShapeSet(kShape_Combine);
+  return pThis->m_bEnabled && pThis->m_bBloomEnabled && pThis->m_pEffectsTexture && pSet->IsBuilt() &&
+         pSet->m_pShaderInstance && pSet->m_pGeoSet && pItem == static_cast<const XNode*>(pSet->m_pShape.Get()) &&
+         pCombine->IsBuilt() &&
+         std::strcmp(pThis->m_pEffectsTexture->m_RenderCanvasBufferName.c_str(), "DRS_Background") == 0 &&
+         pThis->EffectsAreAllAtZero() && PostProcessorDetail::ProgramKnownToDraw(pSet);
+}
+
+void PostProcessor::HearCompositePassLeftOut(void* pUser, bool bLeftOut) {
+  auto* pThis = static_cast<PostProcessor*>(pUser);
+  pThis->m_bCompositePassLeftOut = bLeftOut;
+  pThis->ChooseTheCombinationsShader();
+}
+
+void PostProcessor::ChooseTheCombinationsShader() {
+  FullScreenShapeSet* pCombine = ShapeSet(kShape_Combine);
+  XPsShape* pShape = pCombine->m_pShape.Get();
+  Shape eDraws = m_bCompositePassLeftOut ? kShape_BloomCombine : m_bEffectsPassLeftOut ? kShape_Effects : kShape_Combine;
+  const FullScreenShapeSet* pFrom = ShapeSet(eDraws);
+  if (!pFrom->IsBuilt() || !pFrom->m_pShaderInstance || !pFrom->m_pGeoSet) {
+    eDraws = kShape_Combine;
+    pFrom = pCombine;
+  }
+  m_eCombinationDraws = eDraws;
+  if (pShape == nullptr || !pFrom->m_pShaderInstance || !pFrom->m_pGeoSet) return;
+  XContainer* pShader = pFrom->m_pShaderInstance.Get();
+  XContainer* pGeometry = pFrom->m_pGeoSet.Get();
+  if (pShape->m_pShader == pShader && pShape->m_pGeometry == pGeometry) return;
+  // The set's own quad comes with its program: its vertex array was made
+  // for that program's attribute locations. The shape's handles are looked
+  // up again for the program it now draws with.
+  pShader->AddRef();
+  pGeometry->AddRef();
+  if (pShape->m_pShader != nullptr) pShape->m_pShader->Release();
+  if (pShape->m_pGeometry != nullptr) pShape->m_pGeometry->Release();
+  pShape->m_pShader = pShader;
+  pShape->m_pGeometry = pGeometry;
+  pShape->m_GeometryParameterHandlesValid = 0;
+  pShape->m_TextureParameterHandlesValid = 0;
+}
+
+XOpenGLRenderManager::PassCopyRule PostProcessor::EffectsPassRule(PostProcessor* pPost) {
+  XOpenGLRenderManager::PassCopyRule rule;
+  rule.pfnIsCopy = &PostProcessor::CombinationDrawsTheEffectsShape;
+  rule.pfnTold = &PostProcessor::HearEffectsPassLeftOut;
+  rule.pUser = pPost;
+  return rule;
+}
+
+XOpenGLRenderManager::PassCopyRule PostProcessor::CompositePassRule(PostProcessor* pPost) {
+  XOpenGLRenderManager::PassCopyRule rule;
+  rule.pfnIsCopy = &PostProcessor::CombinationDrawsTheComposite;
+  rule.pfnTold = &PostProcessor::HearCompositePassLeftOut;
+  rule.pUser = pPost;
+  rule.pszThenLeftOut = "EffectsPass";
+  return rule;
+}
+
+void PostProcessor::RegisterPassRules() {
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  if (pRender == nullptr) return;
+  pRender->SetPassCopyRule("EffectsPass", EffectsPassRule(this));
+  pRender->SetPassCopyRule("BloomCompositePass", CompositePassRule(this));
 }
 
 // The world's picture starts as a sharp copy of the background's target
@@ -245,13 +352,7 @@ void PostProcessor::SetUpInstances() {
   }
   for (uint32_t u = 0; u < kShapeCount; ++u) MakeInstance(static_cast<Shape>(u));
   SetUpCameras();
-  if (pRender != nullptr) {
-    XOpenGLRenderManager::PassCopyRule rule;
-    rule.pfnIsCopy = &PostProcessor::IsEffectsShapeACopy;
-    rule.pfnTold = &PostProcessor::HearEffectsPassLeftOut;
-    rule.pUser = this;
-    pRender->SetPassCopyRule("EffectsPass", rule);
-  }
+  RegisterPassRules();
   SetPassEnabled("Pass_PP_BlurV", m_bBlurEnabled != 0);
   SetPassEnabled("Pass_PP_BlurH", m_bBlurEnabled != 0);
   const GameApp* pApp = GameApp::GetInstance();

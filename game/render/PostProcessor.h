@@ -20,6 +20,7 @@
 #include "game/render/PP_Effect.h"
 #include "game/render/PostEffectDesc.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace QebScript {
 class Datum;
@@ -87,12 +88,22 @@ class PostProcessor {
   // then left out of the frame, and with it the copy of the picture it
   // would read.
   bool EffectsLeaveThePictureAsItIs() const;
-  // The effects pass's copy rule (the render manager's): whether a thing
-  // culled into its layer is the effects shape drawing the bloom's
-  // composite back unchanged, and, told whether the pass was left out, the
-  // combination's picture read from the composite or the pass's own.
-  static bool IsEffectsShapeACopy(void* pUser, const XNode* pItem);
+  // The full-screen passes the combination can do in its own place (rules
+  // of the render manager's): the effects pass, whose whole work is the
+  // effects shape drawn over the world's picture, and, while that shape
+  // would copy the bloom's composite unchanged, the composite's pass. Told
+  // that a pass was left out, the combination draws with that pass's
+  // shape's program and inputs instead of its own copy of the picture.
+  static bool CombinationDrawsTheEffectsShape(void* pUser, const XNode* pItem);
   static void HearEffectsPassLeftOut(void* pUser, bool bLeftOut);
+  static bool CombinationDrawsTheComposite(void* pUser, const XNode* pItem);
+  static void HearCompositePassLeftOut(void* pUser, bool bLeftOut);
+  // The two passes' rules as the processor registers them for itself.
+  static XOpenGLRenderManager::PassCopyRule EffectsPassRule(PostProcessor* pPost);
+  static XOpenGLRenderManager::PassCopyRule CompositePassRule(PostProcessor* pPost);
+  // The shape whose program and inputs the combination draws with now:
+  // its own, the effects shape's or the bloom composite's.
+  uint32_t GetShapeTheCombinationDraws() const { return m_eCombinationDraws; }
   // Every component of "fEffectMode" 0 and the vignette's alpha 0: the
   // shape's colour map is the identity.
   bool EffectsAreAllAtZero() const;
@@ -180,6 +191,10 @@ class PostProcessor {
   void ReleaseOwnGroup(Shape eShape);
   void ShowEffectsShapeWhenItChangesThePicture();
   void ShowScreenCopyWhenNoBlurCoversIt();
+  // The combination's shape takes the program, inputs and quad of the
+  // shape whose pass was left out (or its own again).
+  void ChooseTheCombinationsShader();
+  void RegisterPassRules();
   void MakeInstance(Shape eShape);
   void SetUpCameras();
   void ReleaseRebuiltShapes();
@@ -206,6 +221,10 @@ class PostProcessor {
   uint8_t m_bBloomEnabled = 0;
   uint8_t m_bBloomStateKnown = 0;
   uint32_t m_uBloomSwitches = 0;
+  // The frame's passes left out for the combination to do, as last told.
+  bool m_bEffectsPassLeftOut = false;
+  bool m_bCompositePassLeftOut = false;
+  uint32_t m_eCombinationDraws = 0;  // a Shape
   PP_Bloom m_Bloom;
   PP_Effect m_Vivid;
   PP_Sepia m_Sepia;

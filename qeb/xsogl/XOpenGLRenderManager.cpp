@@ -3,6 +3,7 @@
 #include "qeb/xrm/SceneScript.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebTimer.h"
@@ -765,11 +766,8 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
   uint32_t uLowest = 1000000, uHighest = 0;
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
   XDisplayBase* pDisplay = pDisplays ? pDisplays->GetCurrent() : nullptr;
-  const int32_t iDisplay = pDisplay ? static_cast<int32_t>(pDisplay->GetId()) : 0;
-  auto forThisDisplay = [iDisplay](const ScenePass* pPass) {
-    const int32_t id = pPass ? pPass->GetDisplay() : -1;
-    return id == -1 || id == -2 || id == iDisplay;
-  };
+  m_iFrameDisplay = pDisplay ? static_cast<int32_t>(pDisplay->GetId()) : 0;
+  auto forThisDisplay = [this](const ScenePass* pPass) { return IsPassForFrameDisplay(pPass); };
   for (uint32_t t = uFirst; t <= uLast && t < uLayers; ++t) {
     SceneLayer* pLayer = pScript->GetLayer(t);
     if (!pLayer) {
@@ -789,7 +787,10 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
   for (uint32_t p = 0; p < pScript->GetNumPasses(); ++p) {
     ScenePass* pPass = pScript->GetPass(p);
     m_pCurrentPass = pPass;
-    if (!pPass || !forThisDisplay(pPass) || !pPass->IsEnabled()) continue;
+    if (!pPass || !forThisDisplay(pPass) || !pPass->IsEnabled()) {
+      TellPassOff(pPass);
+      continue;
+    }
     m_pContext->SetCompositable(pPass->IsCompositable() ? 1 : 0);
     if (!pPass->GetRenderCanvas() && pPass->GetCanvas() >= 0) CreatePassTargets(pPass);
     if (LeavesOutAsACopy(pPass, p)) continue;
@@ -837,6 +838,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
   for (NamedPassCopyRule& rRule : m_PassCopyRules) {
     if (!rRule.bTold) rRule.rule.pfnTold(rRule.rule.pUser, false);
     rRule.bTold = false;
+    rRule.iDecided = -1;
   }
   // The overlay's text goes over the finished frame, with the texts the
   // render context puts on screen itself.
@@ -879,19 +881,72 @@ void XOpenGLRenderManager::SetPassCopyRule(const char* pszPass, const PassCopyRu
   it->bTold = false;
 }
 
+bool XOpenGLRenderManager::IsPassForFrameDisplay(const ScenePass* pPass) const {
+  const int32_t id = pPass ? pPass->GetDisplay() : -1;
+  return id == -1 || id == -2 || id == m_iFrameDisplay;
+}
+
+void XOpenGLRenderManager::TellPassOff(ScenePass* pPass) {
+  if (m_PassCopyRules.empty() || !pPass) return;
+  auto it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
+                         [pPass](const NamedPassCopyRule& r) { return r.strPass == pPass->GetName(); });
+  if (it == m_PassCopyRules.end() || it->bTold) return;
+  it->bTold = true;
+  const PassCopyRule rule = it->rule;
+  rule.pfnTold(rule.pUser, false);
+}
+
+bool XOpenGLRenderManager::DecideLaterPassNow(const char* pszPass, uint32_t uAfter) {
+  SceneScript* pScript = m_pSceneScript;
+  for (uint32_t q = uAfter + 1; pScript && q < pScript->GetNumPasses(); ++q) {
+    ScenePass* pLater = pScript->GetPass(q);
+    if (!pLater || std::strcmp(pLater->GetName(), pszPass) != 0) continue;
+    if (!IsPassForFrameDisplay(pLater) || !pLater->IsEnabled()) return false;
+    auto it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
+                           [pszPass](const NamedPassCopyRule& r) { return r.strPass == pszPass; });
+    if (it == m_PassCopyRules.end()) return false;
+    if (it->iDecided < 0) {
+      if (!pLater->GetRenderCanvas() && pLater->GetCanvas() >= 0) CreatePassTargets(pLater);
+      const PassCopyRule rule = it->rule;  // the check may not change the rules, but is kept apart from them
+      const bool bLeftOut = IsPassOnlyACopy(pLater, q, rule);
+      it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
+                        [pszPass](const NamedPassCopyRule& r) { return r.strPass == pszPass; });
+      if (it == m_PassCopyRules.end()) return false;
+      it->iDecided = bLeftOut ? 1 : 0;
+    }
+    return it->iDecided == 1;
+  }
+  return false;
+}
+
 bool XOpenGLRenderManager::LeavesOutAsACopy(ScenePass* pPass, uint32_t uPassIndex) {
   if (m_PassCopyRules.empty()) return false;
   auto it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
                          [pPass](const NamedPassCopyRule& r) { return r.strPass == pPass->GetName(); });
   if (it == m_PassCopyRules.end()) return false;
-  const bool bLeftOut = IsPassOnlyACopy(pPass, uPassIndex, it->rule);
+  bool bLeftOut = false;
+  if (it->iDecided >= 0) {
+    bLeftOut = it->iDecided == 1;
+  } else {
+    const PassCopyRule rule = it->rule;
+    bLeftOut = IsPassOnlyACopy(pPass, uPassIndex, rule) &&
+               (rule.pszThenLeftOut == nullptr || DecideLaterPassNow(rule.pszThenLeftOut, uPassIndex));
+    // (Deciding the later pass may have moved the rules in memory.)
+    it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
+                      [pPass](const NamedPassCopyRule& r) { return r.strPass == pPass->GetName(); });
+    if (it == m_PassCopyRules.end()) return false;
+  }
   it->bTold = true;
+  it->iDecided = -1;
+  const bool bFirst = bLeftOut && !it->bLogged;
+  if (bLeftOut) it->bLogged = true;
   // The rule may be taken off by its own callback: copied first.
   const PassCopyRule rule = it->rule;
   rule.pfnTold(rule.pUser, bLeftOut);
-  if (bLeftOut && m_uPassesLeftOut++ == 0)
-    QebPrintf("XOpenGLRenderManager: the pass \"%s\" is left out of frames in which it would only copy a "
-              "surface its readers then read themselves\n",
+  if (bLeftOut) ++m_uPassesLeftOut;
+  if (bFirst)
+    QebPrintf("XOpenGLRenderManager: the pass \"%s\" is left out of frames in which the passes after it do its "
+              "work themselves\n",
               pPass->GetName());
   return bLeftOut;
 }

@@ -243,21 +243,26 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t GetPassesDrawn() const { return m_uPassesDrawn; }
   const std::vector<std::string>& GetLastFramePasses() const { return m_LastFramePasses; }
 
-  // A pass that only copies another surface into its own canvas, unchanged,
-  // can be left out of a frame while the passes after it read that surface
-  // instead. The rule asks, at draw time, of each thing culled into the
-  // pass's layers whether it is such a copy (pfnIsCopy); the pass is left
-  // out when its layers hold at least one thing, every one a copy, and no
-  // primitives or layer callbacks, its viewport covers its canvas and the
-  // texture debug view (which shows the canvas) is off. Before the next
-  // pass draws, pfnTold hears whether the pass was left out; in a frame that
-  // does not reach the pass (off, or no longer in the script) it hears
-  // false at the frame's end. One rule a pass name; null functions take
-  // the rule off (its pfnTold hears false at once).
+  // A pass whose whole work the passes after it can do themselves (a copy
+  // they would only read back, or a full-screen shape a reader can draw in
+  // its own place) can be left out of a frame. The rule asks, at draw time,
+  // of each thing culled into the pass's layers whether a later pass does
+  // it (pfnIsCopy); the pass is left out when its layers hold at least one
+  // thing, every one so done, and no primitives or layer callbacks, its
+  // viewport covers its canvas and the texture debug view (which shows the
+  // canvas) is off. A rule may name a later pass that reads this one's
+  // canvas (pszThenLeftOut): this pass is then left out only when that one
+  // is left out too, by its own rule, and that pass's decision is taken at
+  // once and held for the frame. Before the next pass draws, pfnTold hears
+  // whether the pass was left out; a pass that is off hears false where it
+  // stands in the script, and one no longer in the script hears false at
+  // the frame's end. One rule a pass name; null functions take the rule off
+  // (its pfnTold hears false at once).
   struct PassCopyRule {
     bool (*pfnIsCopy)(void* pUser, const XNode* pItem) = nullptr;
     void (*pfnTold)(void* pUser, bool bLeftOut) = nullptr;
     void* pUser = nullptr;
+    const char* pszThenLeftOut = nullptr;  // not owned: a name that lives as long as the rule
   };
   void SetPassCopyRule(const char* pszPass, const PassCopyRule& rule);
   // Frames in which a pass was left out by its rule, since the manager was
@@ -609,13 +614,23 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
     std::string strPass;
     PassCopyRule rule;
     bool bTold = false;
+    bool bLogged = false;
+    int8_t iDecided = -1;  // this frame's decision taken ahead (0 drawn, 1 left out), -1 none
   };
   std::vector<NamedPassCopyRule> m_PassCopyRules;
   uint32_t m_uPassesLeftOut = 0;
+  int32_t m_iFrameDisplay = 0;  // the display the frame being drawn is for
+  bool IsPassForFrameDisplay(const ScenePass* pPass) const;
   // Whether the pass's rule leaves it out of this frame (its layers culled).
   bool IsPassOnlyACopy(ScenePass* pPass, uint32_t uPassIndex, const PassCopyRule& rule);
   // Applies the pass's rule, if it has one: true when the pass is left out.
   bool LeavesOutAsACopy(ScenePass* pPass, uint32_t uPassIndex);
+  // The rule of the named pass after uAfter decides now whether that pass
+  // is left out of this frame (false for a pass that is off, missing or
+  // has no rule), and holds it.
+  bool DecideLaterPassNow(const char* pszPass, uint32_t uAfter);
+  // A pass that is off, with a rule, hears that it drew as ever.
+  void TellPassOff(ScenePass* pPass);
   uint8_t m_uStoredOptionA = 1;
   uint8_t m_uStoredOptionB = 0;
   int32_t m_iStoredValue = 0;

@@ -14,10 +14,13 @@
 // alone, /1 with the screen blur, the bloom and the effects shape as well;
 // /2, /3 and /4 add only one of the three, to show what each costs. /5 and
 // /6 are /1 with the vignette at 0 (as a theme that names no vignette has
-// it), every effect then at zero: the effects pass would only copy the
-// bloom's composite back, and /6 leaves it out while /5 draws it whatever
-// it holds (its copy rule taken off), so /5 against /6 is what that cut
-// saves, measured in the same run.
+// it), every effect then at zero, so the effects shape would only copy the
+// bloom's composite: /6 leaves the effects pass and the composite's pass
+// out (the screen's combination draws the composite itself) while /5 draws
+// every pass the script has (the passes' rules taken off), so /5 against
+// /6 is what those cuts save, measured in the same run. In /1, /3 and /4
+// the effects pass is left out too (the combination draws the effects
+// shape in its place).
 //
 // BM_MatchSceneChainOverCombine draws the frames of /1 and /0 in turn, ten
 // of each at a time, until each has kChainFrames, and gives both medians
@@ -172,13 +175,11 @@ struct MatchScene {
     pPost->EnableBlur(bWhole || iChain == 2, true);
     if (ScenePass* pEffects = rm.Get()->GetSceneScript()->FindPass("EffectsPass"))
       pEffects->SetEnabled(bWhole || iChain == 3 || iChain == 4);
-    XOpenGLRenderManager::PassCopyRule rule;
-    if (iChain != 5) {
-      rule.pfnIsCopy = &PostProcessor::IsEffectsShapeACopy;
-      rule.pfnTold = &PostProcessor::HearEffectsPassLeftOut;
-      rule.pUser = pPost;
-    }
-    rm.Get()->SetPassCopyRule("EffectsPass", rule);
+    const bool bRules = iChain != 5;
+    rm.Get()->SetPassCopyRule("BloomCompositePass", bRules ? PostProcessor::CompositePassRule(pPost)
+                                                           : XOpenGLRenderManager::PassCopyRule{});
+    rm.Get()->SetPassCopyRule("EffectsPass",
+                              bRules ? PostProcessor::EffectsPassRule(pPost) : XOpenGLRenderManager::PassCopyRule{});
   }
 
   // A frame's updates as the program makes them: the world's gives the

@@ -477,7 +477,9 @@ namespace {
 // into: it reads a copy of the picture taken as its pass begins, one copy
 // a frame, never the surface it writes, and a frame's copy never shows in
 // the next (a new colour shows at once); with bloom on it reads the
-// composite and no copy is taken.
+// composite and no copy is taken. (The pass is drawn here as the script has
+// it, its rule taken off; with its rule the combination draws the shape in
+// its own place and no copy is taken either way, the picture the same.)
 TEST_F(PostProcessorDrawTest, TheEffectsShapeReadsACopyOfThePictureItsPassDrawsInto) {
   XOglContext* pContext = m_pRm->GetContext();
   ASSERT_NE(pContext, nullptr);
@@ -486,27 +488,33 @@ TEST_F(PostProcessorDrawTest, TheEffectsShapeReadsACopyOfThePictureItsPassDrawsI
   m_pPost->HoldInvert(1.0f, 1.0f);
   Update();
   Update();
-  for (const bool bBloom : {false, true}) {
-    m_pPost->EnableBloom(bBloom);
-    DrawFrame();  // the first frame after a switch settles the textures
-    const uint32_t uBefore = pContext->GetPassCopyCount();
-    for (int i = 0; i < 2; ++i) {
-      const std::vector<uint8_t> frame = DrawFrame();
-      ExpectNear(Pixel(frame, kSize / 2, kSize / 2), {0.8f, 0.6f, 0.4f}, bBloom ? "bloom on" : "bloom off");
-      ExpectNear(Pixel(frame, 1, 1), {0.8f, 0.6f, 0.4f}, bBloom ? "bloom on" : "bloom off");
+  const XOpenGLRenderManager::PassCopyRule rule = PostProcessor::EffectsPassRule(m_pPost);
+  for (const bool bRule : {false, true}) {
+    m_pRm->SetPassCopyRule("EffectsPass", bRule ? rule : XOpenGLRenderManager::PassCopyRule{});
+    for (const bool bBloom : {false, true}) {
+      const std::string strWhat = std::string(bBloom ? "bloom on" : "bloom off") + (bRule ? ", the pass's rule" : "");
+      m_pPost->EnableBloom(bBloom);
+      DrawFrame();  // the first frame after a switch settles the textures
+      const uint32_t uBefore = pContext->GetPassCopyCount();
+      for (int i = 0; i < 2; ++i) {
+        const std::vector<uint8_t> frame = DrawFrame();
+        ExpectNear(Pixel(frame, kSize / 2, kSize / 2), {0.8f, 0.6f, 0.4f}, strWhat.c_str());
+        ExpectNear(Pixel(frame, 1, 1), {0.8f, 0.6f, 0.4f}, strWhat.c_str());
+      }
+      EXPECT_EQ(pContext->GetPassCopyCount() - uBefore, bBloom || bRule ? 0u : 2u) << strWhat;
+      // The next frame's picture, inverted at once.
+      SetFlatColour(0.6f, 0.2f, 0.4f);
+      ExpectNear(Pixel(DrawFrame(), kSize / 2, kSize / 2), {0.4f, 0.8f, 0.6f}, strWhat.c_str());
+      SetFlatColour(0.2f, 0.4f, 0.6f);
     }
-    EXPECT_EQ(pContext->GetPassCopyCount() - uBefore, bBloom ? 0u : 2u) << (bBloom ? "bloom on" : "bloom off");
-    // The next frame's picture, inverted at once.
-    SetFlatColour(0.6f, 0.2f, 0.4f);
-    ExpectNear(Pixel(DrawFrame(), kSize / 2, kSize / 2), {0.4f, 0.8f, 0.6f}, bBloom ? "bloom on" : "bloom off");
-    SetFlatColour(0.2f, 0.4f, 0.6f);
   }
 }
 
 // With bloom off, no effect on and no vignette the effects shape would
 // draw its pass's picture back as it is: it is left out, and no copy of
 // the picture is taken. An effect, the vignette or bloom brings it back at
-// once; the picture is the same either way.
+// once; the picture is the same either way. The shape that draws is drawn
+// by the combination in its pass's place: no copy is taken then either.
 TEST_F(PostProcessorDrawTest, TheEffectsShapeIsLeftOutWhileItWouldLeaveThePictureAsItIs) {
   XOglContext* pContext = m_pRm->GetContext();
   ASSERT_NE(pContext, nullptr);
@@ -521,16 +529,23 @@ TEST_F(PostProcessorDrawTest, TheEffectsShapeIsLeftOutWhileItWouldLeaveThePictur
     void (*pfnSet)(PostProcessor*);
     bool bDrawn;
     std::vector<float> want;
+    PostProcessor::Shape eCombinationDraws;
   } kCases[] = {
-      {"nothing on", [](PostProcessor*) {}, false, {0.2f, 0.4f, 0.6f}},
-      {"invert", [](PostProcessor* p) { p->HoldInvert(1.0f, 1.0f); }, true, {0.8f, 0.6f, 0.4f}},
-      {"invert gone", [](PostProcessor* p) { p->HoldInvert(1.0f, 0.0f); }, false, {0.2f, 0.4f, 0.6f}},
+      {"nothing on", [](PostProcessor*) {}, false, {0.2f, 0.4f, 0.6f}, PostProcessor::kShape_Combine},
+      {"invert", [](PostProcessor* p) { p->HoldInvert(1.0f, 1.0f); }, true, {0.8f, 0.6f, 0.4f},
+       PostProcessor::kShape_Effects},
+      {"invert gone", [](PostProcessor* p) { p->HoldInvert(1.0f, 0.0f); }, false, {0.2f, 0.4f, 0.6f},
+       PostProcessor::kShape_Combine},
       // Without the "Vignette" picture the vignette darkens nothing, but
       // the shape draws.
-      {"vignette", [](PostProcessor* p) { p->SetVignette(0.5f); }, true, {0.2f, 0.4f, 0.6f}},
-      {"vignette gone", [](PostProcessor* p) { p->SetVignette(0.0f); }, false, {0.2f, 0.4f, 0.6f}},
-      // With bloom the shape reads the composite: it draws, with no copy.
-      {"bloom", [](PostProcessor* p) { p->EnableBloom(true); }, true, {0.2f, 0.4f, 0.6f}},
+      {"vignette", [](PostProcessor* p) { p->SetVignette(0.5f); }, true, {0.2f, 0.4f, 0.6f},
+       PostProcessor::kShape_Effects},
+      {"vignette gone", [](PostProcessor* p) { p->SetVignette(0.0f); }, false, {0.2f, 0.4f, 0.6f},
+       PostProcessor::kShape_Combine},
+      // With bloom the shape reads the composite: it draws, with no copy,
+      // and copies the composite, which the combination draws itself.
+      {"bloom", [](PostProcessor* p) { p->EnableBloom(true); }, true, {0.2f, 0.4f, 0.6f},
+       PostProcessor::kShape_BloomCombine},
   };
   for (const auto& c : kCases) {
     c.pfnSet(m_pPost);
@@ -540,20 +555,25 @@ TEST_F(PostProcessorDrawTest, TheEffectsShapeIsLeftOutWhileItWouldLeaveThePictur
     DrawFrame();  // the first frame after a switch settles the textures
     const uint32_t uCopies = pContext->GetPassCopyCount();
     const std::vector<uint8_t> frame = DrawFrame();
-    const bool bCopies = c.bDrawn && !m_pPost->IsBloomEnabled();
-    EXPECT_EQ(pContext->GetPassCopyCount() - uCopies, bCopies ? 1u : 0u) << c.pszName;
+    EXPECT_EQ(pContext->GetPassCopyCount() - uCopies, 0u) << c.pszName;
+    const std::vector<std::string>& passes = m_pRm->GetLastFramePasses();
+    EXPECT_EQ(std::find(passes.begin(), passes.end(), "EffectsPass") != passes.end(), !c.bDrawn) << c.pszName;
+    EXPECT_EQ(m_pPost->GetShapeTheCombinationDraws(), static_cast<uint32_t>(c.eCombinationDraws)) << c.pszName;
     ExpectNear(Pixel(frame, kSize / 2, kSize / 2), c.want, c.pszName);
     ExpectNear(Pixel(frame, 1, 1), c.want, c.pszName);
   }
 }
 
 
-// With bloom on and every effect at zero, the effects pass would only copy
-// the bloom's composite into the world's picture: the frame leaves it out
-// and the combination reads the composite itself, to the same byte. An
-// effect, the vignette, anything else in the pass's layer or bloom off
-// draws the pass again, at once.
-TEST_F(PostProcessorDrawTest, TheEffectsPassIsLeftOutWhileItWouldOnlyCopyTheBloomsCompositeAndThePictureStaysTheSame) {
+// The effects pass and, while the effects shape would copy it unchanged,
+// the bloom composite's pass are left out of the frame and the combination
+// draws with the left-out shape's program and inputs: every frame is the
+// same to the byte as the frame with both passes drawn (their rules taken
+// off), whatever the effects, the vignette or the bloom. The composite's
+// pass is left out only with the effects pass: anything else in the effects
+// layer draws both again (the effects pass would read a stale composite).
+// The picture changes from frame to frame, so a stale surface shows.
+TEST_F(PostProcessorDrawTest, TheCombinationDrawsTheEffectsAndCompositePassesItsOwnPlaceToTheSameByte) {
   XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
   SceneLayer* pWorld = Layer("FWDP_Transparent:WS_RenderGeometry_GameMID");
   SceneLayer* pEffects = Layer("EffectsPass:EffectsLayer");
@@ -563,14 +583,16 @@ TEST_F(PostProcessorDrawTest, TheEffectsPassIsLeftOutWhileItWouldOnlyCopyTheBloo
   ASSERT_TRUE(prims.CreateLayerStorage(pEffects->GetIndex(), -1));
   const float afRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
   bool bSomethingElse = false;
+  int iVariant = 0;
   // A picture of distinct pixels, bright enough on its right for the bloom
-  // to add light (the layers are emptied as they are drawn: given again
-  // before each frame).
+  // to add light, a little different in each variant (the layers are
+  // emptied as they are drawn: given again before each frame).
   const auto drawPicture = [&] {
     for (int y = 0; y < kSize; ++y) {
       for (int x = 0; x < kSize; ++x) {
-        const float afColour[4] = {static_cast<float>(x * 4) / 255.0f, static_cast<float>(y * 4) / 255.0f,
-                                   ((x + y) & 1) != 0 ? 1.0f : 0.0f, 1.0f};
+        const float afColour[4] = {static_cast<float>(x * 4) / 255.0f,
+                                   static_cast<float>((y * 4 + iVariant * 16) % 256) / 255.0f,
+                                   ((x + y + iVariant) & 1) != 0 ? 1.0f : 0.0f, 1.0f};
         EXPECT_NE(prims.AddRectWithDepth(pWorld->GetIndex(), static_cast<float>(x - kSize / 2),
                                          static_cast<float>(y + 1 - kSize / 2), 0.0f, 1.0f, 1.0f, 0.0f, afColour, 0),
                   nullptr);
@@ -581,101 +603,120 @@ TEST_F(PostProcessorDrawTest, TheEffectsPassIsLeftOutWhileItWouldOnlyCopyTheBloo
     }
     return DrawFrame();
   };
-  const auto drewEffects = [&] {
+  const auto drew = [&](const char* pszPass) {
     const std::vector<std::string>& passes = m_pRm->GetLastFramePasses();
-    return std::find(passes.begin(), passes.end(), "EffectsPass") != passes.end();
+    return std::find(passes.begin(), passes.end(), pszPass) != passes.end();
+  };
+  const XOpenGLRenderManager::PassCopyRule effectsRule = PostProcessor::EffectsPassRule(m_pPost);
+  const XOpenGLRenderManager::PassCopyRule compositeRule = PostProcessor::CompositePassRule(m_pPost);
+  // The frame of the next variant after one of the last, both passes
+  // drawn as the script has them (the rules taken off, then given again).
+  const auto drawnByThePasses = [&] {
+    m_pRm->SetPassCopyRule("BloomCompositePass", XOpenGLRenderManager::PassCopyRule{});
+    m_pRm->SetPassCopyRule("EffectsPass", XOpenGLRenderManager::PassCopyRule{});
+    --iVariant;
+    drawPicture();
+    ++iVariant;
+    const std::vector<uint8_t> frame = drawPicture();
+    EXPECT_TRUE(drew("EffectsPass"));
+    m_pRm->SetPassCopyRule("BloomCompositePass", compositeRule);
+    m_pRm->SetPassCopyRule("EffectsPass", effectsRule);
+    return frame;
   };
   Update();
   m_pPost->EnableBloom(true);
   m_pPost->SetBloomParameters(3.0f, 1.0f, 0.5f);
   m_pPost->SetVignette(0.0f);
   Update();
-  drawPicture();  // the first frame after a switch settles the textures
-  const std::vector<uint8_t> composite = drawPicture();
-  ASSERT_FALSE(drewEffects()) << "bloom on, nothing else: the pass is left out";
-
-  // The same frame with the pass drawn (its rule taken off): not a byte
-  // changes, and the bloom did add light.
-  XOpenGLRenderManager::PassCopyRule rule;
-  rule.pfnIsCopy = &PostProcessor::IsEffectsShapeACopy;
-  rule.pfnTold = &PostProcessor::HearEffectsPassLeftOut;
-  rule.pUser = m_pPost;
-  m_pRm->SetPassCopyRule("EffectsPass", XOpenGLRenderManager::PassCopyRule{});
   drawPicture();
-  const std::vector<uint8_t> drawn = drawPicture();
-  EXPECT_TRUE(drewEffects());
-  EXPECT_EQ(drawn, composite) << "leaving the pass out changed the picture";
-  m_pRm->SetPassCopyRule("EffectsPass", rule);
+  iVariant = 1;
   const uint32_t uLeftOut = m_pRm->GetPassesLeftOut();
-  EXPECT_EQ(drawPicture(), composite);
-  EXPECT_EQ(m_pRm->GetPassesLeftOut() - uLeftOut, 1u);
+  const std::vector<uint8_t> bloomed = drawPicture();
+  EXPECT_FALSE(drew("EffectsPass"));
+  EXPECT_FALSE(drew("BloomCompositePass"));
+  EXPECT_EQ(m_pRm->GetPassesLeftOut() - uLeftOut, 2u);
+  EXPECT_EQ(m_pPost->GetShapeTheCombinationDraws(), static_cast<uint32_t>(PostProcessor::kShape_BloomCombine));
+  EXPECT_EQ(drawnByThePasses(), bloomed) << "leaving the passes out changed the picture";
   // A pixel the bloom brightened (its red above the red given).
   int iBloomedX = -1, iBloomedY = -1;
   for (int y = 0; y < kSize && iBloomedX < 0; ++y)
     for (int x = 0; x < kSize && iBloomedX < 0; ++x)
-      if (Pixel(composite, x, y)[0] > x * 4 + 8) iBloomedX = x, iBloomedY = y;
+      if (Pixel(bloomed, x, y)[0] > x * 4 + 8) iBloomedX = x, iBloomedY = y;
   ASSERT_GE(iBloomedX, 0) << "the bloom added no light: the test shows nothing";
 
+  constexpr uint32_t kOwn = PostProcessor::kShape_Combine, kEffects = PostProcessor::kShape_Effects,
+                     kComposite = PostProcessor::kShape_BloomCombine;
+  static const float s_pWarm[4] = {1.0f, 0.8f, 0.5f, 1.0f};
   const struct {
     const char* pszName;
     void (*pfnSet)(PostProcessor*, bool*);
-    bool bLeftOut;
+    bool bEffectsDrawn, bCompositeDrawn;
+    uint32_t uCombinationDraws;
   } kCases[] = {
-      {"invert", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false},
-      {"invert gone", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 0.0f); }, true},
-      {"vignette", [](PostProcessor* p, bool*) { p->SetVignette(0.5f); }, false},
-      {"vignette gone", [](PostProcessor* p, bool*) { p->SetVignette(0.0f); }, true},
-      {"something else in the layer", [](PostProcessor*, bool* pElse) { *pElse = true; }, false},
-      {"the layer the shape's alone", [](PostProcessor*, bool* pElse) { *pElse = false; }, true},
-      {"bloom off", [](PostProcessor* p, bool*) { p->EnableBloom(false); }, false},
-      {"bloom on again", [](PostProcessor* p, bool*) { p->EnableBloom(true); }, true},
+      {"invert", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false, true, kEffects},
+      {"invert gone", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 0.0f); }, false, false, kComposite},
+      {"sepia and vivid half way", [](PostProcessor* p, bool*) {
+         p->HoldSepia(1.0f, 0.5f, s_pWarm);
+         p->HoldVivid(1.0f, 0.5f);
+       }, false, true, kEffects},
+      {"sepia and vivid gone", [](PostProcessor* p, bool*) {
+         p->HoldSepia(1.0f, 0.0f, s_pWarm);
+         p->HoldVivid(1.0f, 0.0f);
+       }, false, false, kComposite},
+      {"vignette", [](PostProcessor* p, bool*) { p->SetVignette(0.5f); }, false, true, kEffects},
+      {"vignette gone", [](PostProcessor* p, bool*) { p->SetVignette(0.0f); }, false, false, kComposite},
+      {"something else in the effects layer", [](PostProcessor*, bool* pElse) { *pElse = true; }, true, true, kOwn},
+      {"the layer the shape's alone", [](PostProcessor*, bool* pElse) { *pElse = false; }, false, false, kComposite},
+      // Bloom off: the composite's pass is off; the effects shape, hidden
+      // while it would change nothing, leaves its pass empty (drawn, a
+      // copy of nothing is no copy); shown, it reads the world's picture.
+      {"bloom off", [](PostProcessor* p, bool*) { p->EnableBloom(false); }, true, false, kOwn},
+      {"bloom off, inverted", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false, false, kEffects},
+      {"bloom on again, inverted", [](PostProcessor* p, bool*) { p->EnableBloom(true); }, false, true, kEffects},
+      {"bloom on, nothing else", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 0.0f); }, false, false,
+       kComposite},
   };
   for (const auto& c : kCases) {
     c.pfnSet(m_pPost, &bSomethingElse);
     Update();
     Update();
-    drawPicture();  // the first frame after a switch settles the textures
+    ++iVariant;
     const std::vector<uint8_t> frame = drawPicture();
-    // Bloom off, every effect at zero, the shape itself is left out: its
-    // pass, empty, still runs (a copy of nothing is no copy).
-    EXPECT_EQ(drewEffects(), !c.bLeftOut) << c.pszName;
-    ASSERT_NE(m_pPost->GetFinalTexture(), nullptr);
-    EXPECT_EQ(m_pPost->GetFinalTexture()->m_RenderCanvasBufferName,
-              XString(c.bLeftOut ? "DRS_Background" : "DRS_MainColour"))
-        << c.pszName << ": the combination reads the composite exactly while the pass is left out";
-    const std::vector<int> corner = Pixel(composite, kSize - 1, kSize - 1);
-    // (The rect put in the layer draws before the shape, which covers it.)
-    if (c.bLeftOut || bSomethingElse) {
-      EXPECT_EQ(frame, composite) << c.pszName;
-    } else if (std::string(c.pszName) == "invert") {
-      const std::vector<int> got = Pixel(frame, kSize - 1, kSize - 1);
-      for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], 255 - corner[i], 2) << c.pszName << ", channel " << i;
-    } else if (!m_pPost->IsBloomEnabled()) {
-      // Bloom off: the picture as given, not the last composite.
-      EXPECT_NEAR(Pixel(frame, iBloomedX, iBloomedY)[0], iBloomedX * 4, 1) << c.pszName;
+    EXPECT_EQ(drew("EffectsPass"), c.bEffectsDrawn) << c.pszName;
+    EXPECT_EQ(drew("BloomCompositePass"), c.bCompositeDrawn) << c.pszName;
+    EXPECT_EQ(m_pPost->GetShapeTheCombinationDraws(), c.uCombinationDraws) << c.pszName;
+    EXPECT_EQ(drawnByThePasses(), frame) << c.pszName << ": not the picture the passes draw";
+    if (std::string(c.pszName) == "invert") {
+      // (The comparison above shows nothing if the effect did not show.)
+      EXPECT_GT(Pixel(frame, 1, 1)[0], 200) << "invert shows (the red given is 4)";
     }
   }
 
-  // After a frame that left the pass out, the combination must read the
-  // pass's own picture again as soon as the pass is not reached (turned
-  // off: the picture then shows without the glow, which only the composite
-  // holds) or its rule is taken off; left reading the composite it would
-  // show the glow.
+  // After a frame that left the passes out, a frame that does not reach the
+  // effects pass (turned off) or runs without its rule draws the composite
+  // and has the combination show the world's own picture at once: no glow,
+  // which only the composite holds.
   ScenePass* pPass = m_pScript->FindPass("EffectsPass");
   ASSERT_NE(pPass, nullptr);
-  ASSERT_EQ(drawPicture(), composite);
-  ASSERT_FALSE(drewEffects());
-  pPass->SetEnabled(false);
+  ++iVariant;
   drawPicture();
-  EXPECT_NEAR(Pixel(drawPicture(), iBloomedX, iBloomedY)[0], iBloomedX * 4, 1) << "the pass turned off";
-  pPass->SetEnabled(true);
-  EXPECT_EQ(drawPicture(), composite) << "the pass turned on again";
-  ASSERT_FALSE(drewEffects());
-  m_pRm->SetPassCopyRule("EffectsPass", XOpenGLRenderManager::PassCopyRule{});
+  ASSERT_FALSE(drew("EffectsPass"));
+  ASSERT_FALSE(drew("BloomCompositePass"));
   pPass->SetEnabled(false);
-  EXPECT_NEAR(Pixel(drawPicture(), iBloomedX, iBloomedY)[0], iBloomedX * 4, 1) << "the rule taken off";
+  EXPECT_NEAR(Pixel(drawPicture(), iBloomedX, iBloomedY)[0], iBloomedX * 4, 1) << "the pass turned off";
+  EXPECT_TRUE(drew("BloomCompositePass")) << "the pass turned off";
+  EXPECT_EQ(m_pPost->GetShapeTheCombinationDraws(), kOwn) << "the pass turned off";
   pPass->SetEnabled(true);
-  m_pRm->SetPassCopyRule("EffectsPass", rule);
+  const std::vector<uint8_t> again = drawPicture();
+  EXPECT_FALSE(drew("BloomCompositePass")) << "the pass turned on again";
+  EXPECT_EQ(drawnByThePasses(), again) << "the pass turned on again";
+  m_pRm->SetPassCopyRule("EffectsPass", XOpenGLRenderManager::PassCopyRule{});
+  const std::vector<uint8_t> ruleOff = drawPicture();
+  EXPECT_TRUE(drew("EffectsPass")) << "the rule taken off";
+  EXPECT_TRUE(drew("BloomCompositePass")) << "the rule taken off";
+  EXPECT_EQ(m_pPost->GetShapeTheCombinationDraws(), kOwn) << "the rule taken off";
+  EXPECT_GT(Pixel(ruleOff, iBloomedX, iBloomedY)[0], iBloomedX * 4 + 8) << "the rule taken off: the glow stays";
+  m_pRm->SetPassCopyRule("EffectsPass", effectsRule);
 }
 }  // namespace
 
