@@ -1626,3 +1626,104 @@ TEST(XOpenGLRenderManagerTest, AnUnseenFrameDrawsNothingYetCountsItsTimeAndLetsA
   rig.pDisplays->Destroy(rig.uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
+
+namespace {
+// What each pass's rule heard, in order, with the layer callbacks' calls.
+std::vector<std::string> g_RuleLog;
+bool g_bLaterIsCopy = true;
+bool AnyItemIsACopy(void*, const XNode*) { return true; }
+bool LaterItemIsACopy(void*, const XNode*) { return g_bLaterIsCopy; }
+void HearRule(void* pUser, bool bLeftOut) {
+  g_RuleLog.push_back(std::string(static_cast<const char*>(pUser)) + (bLeftOut ? " out" : " drawn"));
+}
+void LogCall(SceneCallRecord*, const char* pszArgument, void*) { g_RuleLog.emplace_back(pszArgument); }
+}  // namespace
+
+// A pass whose rule names a later pass is left out only with that pass: the
+// later pass's decision is taken at once and held for the frame, so the two
+// never part. A pass that is off hears so where it stands, before the
+// passes after it draw; a later pass that is off, missing or without a rule
+// keeps the first one in.
+TEST(XOpenGLRenderManagerTest, APassWhoseRuleNamesALaterPassIsLeftOutOnlyWithIt) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->RegisterFunction(&LogCall, "Log"), 0);
+  ASSERT_EQ(pScript->Parse("Define Surface 'T1' Format 'RGB8' Width 16 Height 8\n"
+                           "Define Canvas 'K1' Colour 'T1' Depth None\n"
+                           "Define Surface 'T2' Format 'RGB8' Width 16 Height 8\n"
+                           "Define Canvas 'K2' Colour 'T2' Depth None\n"
+                           "Define Pass 'Early' Using Canvas 'K1' Transparent\n"
+                           "{\n 'EarlyLayer'\n}\n"
+                           "Define Pass 'Later' Using Canvas 'K2' Transparent\n"
+                           "{\n 'LaterLayer'\n}\n"
+                           "Define Pass 'Reader' Using Canvas None Transparent\n"
+                           "{\n 'ReaderLayer' Call Function 'Log'('reader draws')\n}\n"),
+            0);
+  for (const char* pszPass : {"Early", "Later"}) pScript->FindPass(pszPass)->SetViewport(0.0f, 0.0f, 16.0f, 8.0f);
+  pRm->SetSceneScript(pScript);
+  QebPtr<XCamera> pCamera = new XCamera;
+  ASSERT_EQ(pRm->SetLayerCamera("Early,Later,Reader", pCamera.Get()), 0);
+  std::vector<XContainer*> made;
+  for (const char* pszLayer : {"Early:EarlyLayer", "Later:LaterLayer"}) {
+    XPsShape* pShape = MakeQuadShape(made);
+    pShape->m_Flags = 2;
+    XMFImpl::AppendInterface(pScript->FindLayer(pszLayer)->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pShape));
+  }
+  static const char kEarly[] = "early", kLater[] = "later";
+  XOpenGLRenderManager::PassCopyRule early, later;
+  early.pfnIsCopy = &AnyItemIsACopy;
+  early.pfnTold = &HearRule;
+  early.pUser = const_cast<char*>(kEarly);
+  early.pszThenLeftOut = "Later";
+  later.pfnIsCopy = &LaterItemIsACopy;
+  later.pfnTold = &HearRule;
+  later.pUser = const_cast<char*>(kLater);
+  pRm->SetPassCopyRule("Early", early);
+  pRm->SetPassCopyRule("Later", later);
+  ScenePass* pLater = pScript->FindPass("Later");
+  using Log = std::vector<std::string>;
+  using Passes = std::vector<std::string>;
+  const struct {
+    const char* pszName;
+    bool bLaterIsCopy, bLaterOn, bLaterRule;
+    Passes passes;
+    Log log;
+  } kCases[] = {
+      {"the later pass left out too", true, true, true, {"Reader"}, {"early out", "later out", "reader draws"}},
+      {"the later pass drawn", false, true, true, {"Early", "Later", "Reader"},
+       {"early drawn", "later drawn", "reader draws"}},
+      {"the later pass off", true, false, true, {"Early", "Reader"}, {"early drawn", "later drawn", "reader draws"}},
+      {"the later pass without a rule", true, true, false, {"Early", "Later", "Reader"},
+       {"early drawn", "reader draws"}},
+      {"both left out again", true, true, true, {"Reader"}, {"early out", "later out", "reader draws"}},
+  };
+  for (const auto& c : kCases) {
+    g_bLaterIsCopy = c.bLaterIsCopy;
+    pLater->SetEnabled(c.bLaterOn);
+    pRm->SetPassCopyRule("Later", c.bLaterRule ? later : XOpenGLRenderManager::PassCopyRule{});
+    g_RuleLog.clear();
+    pRm->Render(0.5f, -1, -1);
+    EXPECT_EQ(pRm->GetLastFramePasses(), c.passes) << c.pszName;
+    EXPECT_EQ(g_RuleLog, c.log) << c.pszName;
+  }
+  // The later pass gone from the script's names: the rule's name finds no
+  // pass, and the early pass is drawn.
+  early.pszThenLeftOut = "Nowhere";
+  pRm->SetPassCopyRule("Early", early);
+  g_RuleLog.clear();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pRm->GetLastFramePasses(), (Passes{"Early", "Reader"})) << "a missing later pass";
+
+  pRm->SetPassCopyRule("Early", XOpenGLRenderManager::PassCopyRule{});
+  pRm->SetPassCopyRule("Later", XOpenGLRenderManager::PassCopyRule{});
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  for (XContainer* p : made) p->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
