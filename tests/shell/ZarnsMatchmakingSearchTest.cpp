@@ -505,13 +505,16 @@ TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLand
 // service, whose status reports its two members found and the matching
 // complete. The lobby's owner leads: it draws the landscape, readies and
 // sends "EnterGame"; the other readies; both build the one landscape and go
-// on into the match and its first turn.
-TEST(ZarnsMatchmakingSearchTest, TwoProgramsTakingTheRankedMatchCompleteTheirMatchingAndStartOneMatch) {
+// on into the match, and both play its first turn into the second alike,
+// each started by another team, on the ranked match's rules (no sudden
+// death from the start).
+TEST(ZarnsMatchmakingSearchTest, TwoProgramsTakingTheRankedMatchCompleteTheirMatchingAndPlayOneMatch) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   constexpr const char* kFirstTurn = "TurnLogic: turn 1,";
+  constexpr const char* kSecondTurn = "TurnLogic: turn 2,";
   const ProgramRuns runs =
-      RunProgramsUntil(service, "ranked_match", 2, EntryKeys(2), "2", 300, kFirstTurn,
+      RunProgramsUntil(service, "ranked_match", 2, EntryKeys(2), "2", 300, kSecondTurn,
                        {"MatchmakingSearch: the search failed", "the match cannot be loaded",
                         "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"});
   const std::vector<RunResult>& results = runs.results;
@@ -526,12 +529,19 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsTakingTheRankedMatchCompleteTheirMat
                                           (bMaster ? "master" : "member")};
     if (bMaster) steps.push_back("MatchmakingSearch: \"EnterGame\" is sent");
     for (const char* psz : {"MatchmakingSearch: the landscape is built: the match is entered",
-                            "Flow scene 'Loading Random Landscape' entered", kFirstTurn})
+                            "Flow scene 'Loading Random Landscape' entered", kFirstTurn, kSecondTurn})
       steps.push_back(psz);
     EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, steps), "") << run.strOutput;
+    EXPECT_GT(run.strOutput.find("TurnLogic: sudden death"), run.strOutput.find(kSecondTurn)) << run.strOutput;
   }
   EXPECT_EQ(iMasters, 1) << runs.strAll;
-  EXPECT_EQ(LineAfter(results[1].strOutput, kFirstTurn), LineAfter(results[0].strOutput, kFirstTurn));
+  for (const char* pszTurn : {kFirstTurn, kSecondTurn}) {
+    ASSERT_FALSE(LineAfter(results[0].strOutput, pszTurn).empty()) << results[0].strOutput;
+    EXPECT_EQ(LineAfter(results[1].strOutput, pszTurn), LineAfter(results[0].strOutput, pszTurn)) << pszTurn;
+  }
+  const std::string strFirstTeam = LineAfter(results[0].strOutput, "TurnLogic: turn 1, team ").substr(0, 1);
+  const std::string strSecondTeam = LineAfter(results[0].strOutput, "TurnLogic: turn 2, team ").substr(0, 1);
+  EXPECT_NE(strFirstTeam, strSecondTeam) << results[0].strOutput;
 }
 
 }  // namespace
