@@ -51,6 +51,7 @@
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetIdleService.h"
 #include "game/netplay/NetServer.h"
+#include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/OnlineDevRun.h"
 #include "game/netplay/Platform.h"
@@ -1496,6 +1497,13 @@ void GameApp::ShutdownPlatform() {
     pNet->OnMatchLeft();
   } else if (NetGame::HasConfab()) {
     NetGame::Shutdown();
+  }
+  // A match left just now (by the program ending in the middle of it, or
+  // just before) still tells the web service it is finished, rather than
+  // leaving the service to see a lost connection.
+  if (NetDcDetect* pTracking = NetDcDetect::GetInstance()) {
+    IXHttpManager* pHttp = GetHttpManager();
+    pTracking->ReportEndBeforeExit([pHttp] { if (pHttp) pHttp->Update(kShutdownPumpMs); }, kShutdownReportSeconds);
   }
   OnlineDevRun::Get().Shutdown();
   // The workshop's store goes with the platform; its waiting answers with it.

@@ -145,6 +145,10 @@ class GameApp : public QebHelp::QebTaskAppBase {
   // Shutdown pumps the platform until it is idle, at most this often (10 ms
   // apart), so a platform that never finishes closing cannot hang the exit.
   static constexpr uint32_t kMaxShutdownPumps = 500;
+  // How long the exit waits for a match's "finished" report to reach the
+  // web service, and the step of the web requests meanwhile.
+  static constexpr float kShutdownReportSeconds = 3.0f;
+  static constexpr int32_t kShutdownPumpMs = 5;
   // The setting that holds the script archive's password (the value is
   // never logged).
   static constexpr const char* kScriptArchivePasswordSetting = "Game.ScriptArchivePassword";

@@ -1,7 +1,9 @@
 #include "game/netplay/NetDcDetect.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <thread>
 
 #include "game/netplay/NetHelper.h"
 #include "game/netplay/NetServer.h"
@@ -159,6 +161,21 @@ float NetDcDetect::LogicalUpdate(float fTime) {
       break;
   }
   return NetIdleService::LogicalUpdate(fTime);
+}
+
+bool NetDcDetect::ReportEndBeforeExit(const std::function<void()>& pump, float fLimitSeconds) {
+  if (m_iState != kState_InMatch || !m_bFinished) return true;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(fLimitSeconds);
+  while (m_iState == kState_InMatch) {
+    if (std::chrono::steady_clock::now() >= end) {
+      NetLogLine("NetDcDetect: the match's end could not be reported before the program ends");
+      return false;
+    }
+    if (pump) pump();
+    LogicalUpdate(0.0f);
+    if (m_iState == kState_InMatch) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return m_iResult == kResult_Ended;
 }
 
 void NetDcDetect::UpdateIdle(float fNow) {

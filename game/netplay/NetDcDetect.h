@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "game/netplay/NetIdleService.h"
 #include "qeb/qebscript/Datum.h"
@@ -61,6 +62,12 @@ class NetDcDetect : public NetSingleService<NetDcDetect> {
   // The local player leaves the match normally.
   void SetMatchFinished() { m_bFinished = true; }
   int32_t GetResult() const { return m_iResult; }
+  // The program ends with the match just left: its "FINISHED" report still
+  // goes out. Runs the tracking's update, calling pump (which moves the web
+  // requests on) before each, until the report is answered or fLimitSeconds
+  // of real time went by. True when the report reached the service, or when
+  // there was nothing to report (no match left, or none recorded yet).
+  bool ReportEndBeforeExit(const std::function<void()>& pump, float fLimitSeconds);
 
   float LogicalUpdate(float fTime) override;
   HRESULT OnMessage(Message* pMsg) override;

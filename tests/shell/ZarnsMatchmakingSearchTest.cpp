@@ -549,8 +549,9 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsTakingTheRankedMatchCompleteTheirMat
 // The ranked match two programs find and play is tracked by the maker's
 // web service both log in to: the master creates the match record of its
 // game as a ranked one-on-one, and the member, given the game's identifier
-// through the session, reports itself connected to that record.
-TEST(ZarnsMatchmakingSearchTest, TheRankedMatchTwoProgramsPlayIsTrackedByTheWebService) {
+// through the session, reports itself connected to that record. Stopped by
+// a signal in the middle of the match, each reports the match finished.
+TEST(ZarnsMatchmakingSearchTest, TheRankedMatchTwoProgramsPlayIsTrackedByTheWebServiceUntilBothEndIt) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   FakeWebService web(shelltest::WebServiceAddress(), 80);
@@ -614,7 +615,23 @@ TEST(ZarnsMatchmakingSearchTest, TheRankedMatchTwoProgramsPlayIsTrackedByTheWebS
   for (const FakeWebService::Request& put : web.Find("PUT", strRecord))
     bOnTheRecord = bOnTheRecord || put.body.find("CONNECTED") != std::string::npos;
   EXPECT_TRUE(bOnTheRecord) << strRequests;
-  for (const RunResult* pRun : {&a, &b}) EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->strOutput;
+  // Both stopped by a signal in the middle of the match: each leaves it on
+  // its way out and reports it finished to the record before it ends.
+  int iFinished = 0;
+  for (const FakeWebService::Request& put : web.Find("PUT", strRecord))
+    if (FakeWebService::Member(put.body, "type") == "FINISHED") {
+      ++iFinished;
+      EXPECT_EQ(FakeWebService::Member(put.body, "identifier"), strGame) << put.body;
+    }
+  EXPECT_EQ(iFinished, 2) << strRequests;
+  for (const RunResult* pRun : {&a, &b}) {
+    EXPECT_EQ(shelltest::FirstOutOfOrder(pRun->strOutput, {"SIGTERM received: asking the game to exit",
+                                                             "NetSetup: the match is left",
+                                                             "NetDcDetect: the match is reported finished"}),
+              "")
+        << pRun->strOutput;
+    EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->strOutput;
+  }
 }
 
 }  // namespace zarns_matchmaking_search_test

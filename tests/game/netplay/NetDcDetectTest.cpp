@@ -246,3 +246,35 @@ TEST_F(NetDcDetectTest, ALobbyTypeThatIsNotOnlineCreatesWithTheIdentifierOnly) {
     EXPECT_STREQ(pBody->FindChild("ranking")->GetValueText(), t.pszRanking);
   }
 }
+
+// The program ending gives the match it has just left one last chance to
+// report its end: the report goes out and is answered before the exit goes
+// on. With nothing to report (no match, or a match still played) nothing
+// is sent and the exit does not wait.
+TEST_F(NetDcDetectTest, AtTheProgramsEndTheMatchJustLeftStillReportsItsEnd) {
+  LogIn();
+  int iPumps = 0;
+  const auto pump = [&] {
+    ++iPumps;
+    m_pClient->Update();
+  };
+  EXPECT_TRUE(m_pTracking->ReportEndBeforeExit(pump, 5.0f));
+  EXPECT_EQ(iPumps, 0);
+  MasterCreates(1);
+  const std::string path = kBase + "matches/" + std::to_string(m_pTracking->GetGameId());
+  EXPECT_TRUE(m_pTracking->ReportEndBeforeExit(pump, 5.0f));
+  EXPECT_EQ(iPumps, 0);
+  EXPECT_TRUE(m_Service.Find("PUT", path).empty());
+  EXPECT_EQ(m_pTracking->GetState(), NetDcDetect::kState_InMatch);
+
+  // Left: the "FINISHED" report is answered within the call, on the
+  // program's exit, with no tick of the game after it.
+  m_pTracking->SetMatchFinished();
+  EXPECT_TRUE(m_pTracking->ReportEndBeforeExit(pump, 5.0f));
+  EXPECT_GT(iPumps, 0);
+  const auto updates = m_Service.Find("PUT", path);
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(Member(updates[0], "type"), "FINISHED");
+  EXPECT_EQ(m_pTracking->GetState(), NetDcDetect::kState_Idle);
+  EXPECT_EQ(m_pTracking->GetResult(), NetDcDetect::kResult_Ended);
+}
