@@ -340,6 +340,30 @@ int UICallback_HostPublicLobby(int*, cVI2_RFlowQuestion* pQuestion) {
   return 0;
 }
 
+// The road to the public games: while the lobby service works (a search,
+// or the join the found-games page just asked for) the question waits.
+// Once it is idle, a session the join opened answers 2 (on to the lobby);
+// otherwise a search for public games starts, and when it has ended the
+// answer is 1 when it found any (the found-games page), else 0.
+namespace {
+bool g_bPublicGamesSearched = false;
+}  // namespace
+
+int UICallback_SearchPublicGames(int*, cVI2_RFlowQuestion* pQuestion) {
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (!pQuestion || !pNet) return 0;
+  if (pNet->IsBusy()) return kPending;
+  if (g_bPublicGamesSearched) {
+    g_bPublicGamesSearched = false;
+    GameApp::Log(20, "NetSetup", "the search for public games found %u", pNet->GetNumFoundGames());
+    return pNet->GetNumFoundGames() > 0 ? 1 : 0;
+  }
+  if (NetSetup::IsSessionActive()) return 2;
+  if (!pNet->StartLobbySearch()) return 0;
+  g_bPublicGamesSearched = true;
+  return kPending;
+}
+
 // The lobbies found by the last search are forgotten.
 int UICallback_ClearLobbyCache(int*, cVI2_RFlowQuestion* pQuestion) {
   if (NetSetup* pNet = NetSetup::GetInstance(); pQuestion && pNet) pNet->ResetLobbyList();
@@ -554,6 +578,7 @@ const UICB_RegisterRow<cVI2_CBFlowFn> kRows[] = {
     {&UICallback_SetupQuickMatchSearchB, 0x2AFE00AEu, 0x2AF90028u},
     {&UICallback_FlagInviteConnectionCheck, 0x2AFE00BDu, 0x2AF90029u},
     {&UICallback_CanEnterMatch, 0x2AFE00BEu, 0x2AF9002Au},
+    {&UICallback_SearchPublicGames, 0x2AFE00D1u, 0x2AF9002Bu},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
 }  // namespace

@@ -57,11 +57,12 @@ int UICallback_SetupQuickMatchSearchA(int* pData, cVI2_RFlowQuestion* pQuestion)
 int UICallback_SetupQuickMatchSearchB(int* pData, cVI2_RFlowQuestion* pQuestion);
 int UICallback_FlagInviteConnectionCheck(int* pData, cVI2_RFlowQuestion* pQuestion);
 int UICallback_CanEnterMatch(int* pData, cVI2_RFlowQuestion* pQuestion);
+int UICallback_SearchPublicGames(int* pData, cVI2_RFlowQuestion* pQuestion);
 
 // Registers every callback of this file in order; always true (the
 // registrations' own results are reported by the registry).
 bool __RegisterInterface(cVI2_CBRegistry& reg);
 // How many callbacks this file registers.
-inline constexpr int32_t kCount = 42;
+inline constexpr int32_t kCount = 43;
 
 }  // namespace UICBInterface_ALL_FLOW

@@ -290,6 +290,39 @@ TEST_F(UICBFlowAccessChecksTest, ClearingTheLobbyCacheForgetsTheFoundLobbies) {
   EXPECT_EQ(Net().GetFoundLobbyCount(), 0u);
 }
 
+// The public games' search: it waits while the lobby service works on
+// something else, then searches; the search's end answers whether it found
+// any (here none: the store service holds no other lobby). The probe
+// starts nothing.
+TEST_F(UICBFlowAccessChecksTest, ThePublicGamesSearchWaitsForTheLobbyServiceThenSearchesAndAnswersWhatItFound) {
+  test_support::RegisterCipherClasses();
+  StartPlatform(true);
+  cVI2_RFlowQuestion question;
+  EXPECT_EQ(AccessFlow::UICallback_SearchPublicGames(nullptr, nullptr), 0);
+  EXPECT_FALSE(Net().IsBusy());
+  ASSERT_TRUE(Net().HostPublicLobby());
+  EXPECT_EQ(AccessFlow::UICallback_SearchPublicGames(nullptr, &question), kAccessPending);
+  EXPECT_EQ(Net().GetOperation(), NetSetup::kState_HostAnnounce);
+  // The lobby service's clock runs half a second a step: the search's five
+  // polls, two seconds apart, end in a few dozen steps.
+  float fNow = 0.0f;
+  bool bSearched = false;
+  int iAnswer = kAccessPending;
+  PumpUntil([&] {
+    iAnswer = AccessFlow::UICallback_SearchPublicGames(nullptr, &question);
+    bSearched = bSearched || Net().GetOperation() == NetSetup::kState_LobbySearchStart;
+    if (iAnswer != kAccessPending) return true;
+    Net().Update(fNow += 0.5f);
+    return false;
+  });
+  EXPECT_EQ(iAnswer, 0);
+  EXPECT_TRUE(bSearched);
+  EXPECT_FALSE(Net().IsBusy());
+  EXPECT_EQ(Net().GetNumFoundGames(), 0u);
+  // Asked again, it searches afresh.
+  EXPECT_EQ(AccessFlow::UICallback_SearchPublicGames(nullptr, &question), kAccessPending);
+  EXPECT_EQ(Net().GetOperation(), NetSetup::kState_LobbySearchStart);
+}
 
 // The network connection dialog over the platform: its master menu's
 // events 9 to 12 and its cancel button.

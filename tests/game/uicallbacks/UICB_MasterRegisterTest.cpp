@@ -90,7 +90,7 @@ TEST_F(UICBMasterRegisterTest, EveryDatabaseRecordGetsItsFunctionAndTheDoubledId
   EXPECT_EQ(At(0x5D), UICBMasterRegisterFn(&UICBInterface_ALL_SCENE::UICallback_LegalScreen));
   EXPECT_EQ(At(0xBE), UICBMasterRegisterFn(&UICBInterface_ALL_FLOW::UICallback_CanEnterMatch));
   EXPECT_EQ(At(208), UICBMasterRegisterFn(&UICBInterface_ALL_ACTIVATOR::UICallback_IsComputerLobbyPlayer));
-  EXPECT_EQ(At(209), nullptr);
+  EXPECT_EQ(At(209), UICBMasterRegisterFn(&UICBInterface_ALL_FLOW::UICallback_SearchPublicGames));
   for (uint16_t u = 210; u < 1000; ++u) ASSERT_EQ(At(u), nullptr) << u;
 }
 
@@ -131,9 +131,9 @@ TEST_F(UICBMasterRegisterTest, AZeroGlobalIndexOrAnUnknownCallbackIdIsRefused) {
   EXPECT_EQ(reg.GetCallback(XID(VI2CB_RUNTIMECALLBACK, 0)), nullptr);
   // A callback id the database lacks is refused even with a free global index.
   EXPECT_FALSE(reg.RegisterCallback(&UICBInterface_ALL_FLOW::UICallback_AlwaysYes07,
-                                    static_cast<int32_t>(0x2AFE00D1), static_cast<int32_t>(0x2AF9002B)));
+                                    static_cast<int32_t>(0x2AFE00D2), static_cast<int32_t>(0x2AF9002C)));
   EXPECT_EQ(Count("Cannot Find Dbase Callback"), 1u);
-  EXPECT_EQ(At(0xD1), nullptr);
+  EXPECT_EQ(At(0xD2), nullptr);
 }
 
 TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
