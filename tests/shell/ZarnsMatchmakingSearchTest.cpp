@@ -26,6 +26,7 @@
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OnlineHostRun.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -204,6 +205,23 @@ TEST(ZarnsMatchmakingSearchTest, TheMatchSearchsOptionsChooseTheUnrankedSearchTh
   }
 }
 
+// In a window, on the window's own ticks: Enter at the start screen, Match
+// Search on the main menu from tick 4000; iTick is then the tick from which
+// the options page takes keys.
+std::string WindowEntryKeys(int& iTick) {
+  std::string strKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
+  iTick = 4000;
+  strKeys += shelltest::KeyPress(iTick, kLeft);
+  for (int i = 0; i < 5; ++i) strKeys += shelltest::KeyPress(iTick += 20, kDown);
+  strKeys += shelltest::KeyPress(iTick += 20, kReturn);
+  iTick += 200;
+  return strKeys;
+}
+void PrepareWindowStart(ScratchData& data, const std::string& strKeys) {
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+}
+
 // In a window: the match search's options with 4 players and the pro
 // skill ticked and the focus on Search, as the golden picture
 // tests/shell/golden/SearchOptions.png shows it.
@@ -213,16 +231,11 @@ TEST(ZarnsMatchmakingSearchTest, InAWindowTheMatchSearchsOptionsShowTheTickedCho
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   ScratchData data("match_search_window", ScratchData::Copy::kHardLinks);
-  std::string strKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
-  int iTick = 4000;
-  strKeys += shelltest::KeyPress(iTick, kLeft);
-  for (int i = 0; i < 5; ++i) strKeys += shelltest::KeyPress(iTick += 20, kDown);
-  strKeys += shelltest::KeyPress(iTick += 20, kReturn);
-  iTick += 200;
+  int iTick = 0;
+  std::string strKeys = WindowEntryKeys(iTick);
   for (int iKey : {kDown, kReturn, 205, kDown, kReturn, kDown, kLeft})
     strKeys += shelltest::KeyPress(iTick += 20, iKey);
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  PrepareWindowStart(data, strKeys);
   bool bSent = false;
   const std::string strFrame = std::to_string(iTick + 60);
   const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), strFrame,
@@ -234,6 +247,113 @@ TEST(ZarnsMatchmakingSearchTest, InAWindowTheMatchSearchsOptionsShowTheTickedCho
   goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / ("Frame00" + strFrame + ".png"),
                                   "SearchOptions.png", "in_a_window", 3, 0.005);
   EXPECT_TRUE(service.Stop());
+}
+
+// Browse Games on the match search's options searches the public lobbies
+// while a second program hosts one ("/ONLINEHOST:2"): the search finds it
+// and the found games list it (its players 1 of 2, its host), Enter on its
+// row joins it, and the flow goes on to the online lobby once the join's
+// session runs; the host's confab names both devices.
+constexpr const char* kFoundGamesEntered = "Flow scene 'Found Games' entered";
+// From the options' first tick box: down past the player counts to Search,
+// down to Browse Games, Enter.
+std::string BrowseKeys() {
+  std::string strKeys = EntryKeys(5);
+  int iTick = 4600;
+  for (int iKey : {kDown, kDown, kDown, kDown, kReturn}) strKeys += shelltest::KeyPress(iTick += 40, iKey);
+  return strKeys;
+}
+ScratchData::Started StartHost(ScratchData& data, const test_support::StoreServiceProcess& service, double dFactor) {
+  return data.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(900 * dFactor)},
+                    {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
+}
+
+TEST(ZarnsMatchmakingSearchTest, BrowseGamesFindsTheLobbyASecondProgramHostsAndItsRowJoinsIt) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  ScratchData hostData("found_games_host", ScratchData::Copy::kHardLinks);
+  const ScratchData::Started host = StartHost(hostData, service, dFactor);
+  const bool bHosting = zarnstest::WaitForOnlineHostsLobby(hostData, service, dFactor);
+  // Enter on the found game's row, long after the search: the ticks of a
+  // headless run outrun the store's answers.
+  constexpr int kJoinTick = 14000;
+  ScratchData findData("found_games_join", ScratchData::Copy::kHardLinks);
+  const RunResult finder =
+      bHosting ? RunSearch(findData, BrowseKeys() + shelltest::KeyPress(kJoinTick, kReturn), service.GetSocket(),
+                           "Flow scene 'Online Lobby' entered")
+               : RunResult{};
+  ::kill(host.pid, SIGTERM);
+  const RunResult hoster = hostData.Wait(host, 120.0 * dFactor);
+  ASSERT_TRUE(bHosting) << service.GetLog() << hoster.strOutput;
+  ASSERT_FALSE(finder.bHung) << finder.HowFar() << "\n" << finder.strOutput;
+  const std::string& out = finder.strOutput;
+  EXPECT_EQ(shelltest::FirstOutOfOrder(
+                out, {"Flow scene 'Match Search Options' entered", "NetSetup: the lobby search found 1 lobbies",
+                      "NetSetup: the search for public games found 1",
+                      "Flow question 43 (Public Games Search) answered 1", kFoundGamesEntered,
+                      "Key script: key 28 down at tick " + std::to_string(kJoinTick),
+                      "List 'LST_Games' commits element 0", "NetSetup: in the lobby with 2 players",
+                      "Flow question 43 (Public Games Search) answered 2", "Flow scene 'Online Lobby' entered"}),
+            "")
+      << out;
+  EXPECT_EQ(out.find("Flow scene 'Front End' entered again"), std::string::npos) << out;
+  // The host's confab took the finder in: a line naming both devices.
+  EXPECT_TRUE(zarnstest::OnlineHostsConfabNamedTwoDevices(hoster.strOutput)) << hoster.strOutput;
+}
+
+// In a window: the found games with the one game a second program hosts,
+// its row focused, as the golden picture tests/shell/golden/FoundGames.png
+// shows it.
+TEST(ZarnsMatchmakingSearchTest, InAWindowTheFoundGamesListTheHostedGameAsTheGoldenPictureShowsIt) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  ScratchData hostData("found_games_window_host", ScratchData::Copy::kHardLinks);
+  const ScratchData::Started host = StartHost(hostData, service, dFactor);
+  const bool bHosting = zarnstest::WaitForOnlineHostsLobby(hostData, service, dFactor);
+  ScratchData data("found_games_window", ScratchData::Copy::kHardLinks);
+  int iTick = 0;
+  std::string strKeys = WindowEntryKeys(iTick);
+  for (int iKey : {kDown, kDown, kDown, kDown, kReturn}) strKeys += shelltest::KeyPress(iTick += 20, iKey);
+  PrepareWindowStart(data, strKeys);
+  bool bSent = false;
+  // Well after the search: it ends at its first poll, a second or two.
+  const std::string strFrame = std::to_string(iTick + 600);
+  const RunResult run = bHosting ? zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), strFrame,
+                                                                   "Frame00" + strFrame + ".png", bSent, false,
+                                                                   {"ZARNS_STORE_SOCKET=" + service.GetSocket()})
+                                 : RunResult{};
+  ::kill(host.pid, SIGTERM);
+  const RunResult hoster = hostData.Wait(host, 120.0 * dFactor);
+  ASSERT_TRUE(bHosting) << service.GetLog() << hoster.strOutput;
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  EXPECT_LT(run.strOutput.find(kFoundGamesEntered), run.strOutput.find("as Frame00" + strFrame + ".png"))
+      << run.strOutput;
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / ("Frame00" + strFrame + ".png"),
+                                  "FoundGames.png", "in_a_window", 3, 0.005);
+  EXPECT_TRUE(service.Stop());
+}
+
+// With nobody hosting, Browse Games searches, finds nothing and stays on
+// the match search's options (Back then returns to the main menu).
+TEST(ZarnsMatchmakingSearchTest, BrowseGamesWithNobodyHostingFindsNothingAndStaysOnTheOptions) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData data("found_games_none", ScratchData::Copy::kHardLinks);
+  const RunResult run = RunSearch(data, BrowseKeys(), service.GetSocket(), "Flow question 43 (Public Games Search) answered");
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
+  EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput,
+                                       {"Flow scene 'Match Search Options' entered",
+                                        "NetSetup: the lobby search found 0 lobbies in 5 polls",
+                                        "NetSetup: the search for public games found 0",
+                                        "Flow question 43 (Public Games Search) answered 0"}),
+            "")
+      << run.strOutput;
+  EXPECT_EQ(run.strOutput.find(kFoundGamesEntered), std::string::npos) << run.strOutput;
 }
 
 // Two programs on one store service each take "Ranked 1v1" at once. Each

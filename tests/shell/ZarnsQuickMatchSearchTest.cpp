@@ -23,6 +23,7 @@
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OnlineHostRun.h"
 #include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -83,9 +84,7 @@ TEST(ZarnsQuickMatchSearchTest, TheMainMenusQuickMatchFindsAndJoinsTheMatchASeco
   const ScratchData::Started host = hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + QuickMatchSeconds(900 * dFactor)}, env);
   // The searcher starts once the host's match runs on its lobby: the host
   // opens it only once its own start-up is over.
-  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor)) &&
-                        zarnstest::WaitForLogText(hostData.Root() / "output.txt",
-                                              "OnlineDevRun: confab kResult_Running; master yes", 180.0 * dFactor);
+  const bool bCreated = zarnstest::WaitForOnlineHostsLobby(hostData, service, dFactor);
   ScratchData findData("quick_match_find", ScratchData::Copy::kHardLinks);
   const RunResult finder = bCreated ? Search(findData, SearchKeys(""), service.GetSocket(), 400, kInTheLobby) : RunResult{};
   ::kill(host.pid, SIGTERM);
@@ -107,15 +106,7 @@ TEST(ZarnsQuickMatchSearchTest, TheMainMenusQuickMatchFindsAndJoinsTheMatchASeco
   EXPECT_LT(finder.strOutput.find("Key script: shot Search.bmp"), finder.strOutput.find(kInTheLobby));
   EXPECT_EQ(finder.strOutput.find("Flow scene 'Front End' entered again"), std::string::npos) << finder.strOutput;
   // The host's confab took the searcher in: a line naming both devices.
-  bool bBoth = false;
-  for (size_t uAt = hoster.strOutput.find("OnlineDevRun: confab "); uAt != std::string::npos && !bBoth;
-       uAt = hoster.strOutput.find("OnlineDevRun: confab ", uAt + 1)) {
-    const std::string strLine = hoster.strOutput.substr(uAt, hoster.strOutput.find('\n', uAt) - uAt);
-    size_t uCodes = 0;
-    for (size_t u = strLine.find(" 0x"); u != std::string::npos; u = strLine.find(" 0x", u + 1)) ++uCodes;
-    bBoth = uCodes >= 2;
-  }
-  EXPECT_TRUE(bBoth) << hoster.strOutput;
+  EXPECT_TRUE(zarnstest::OnlineHostsConfabNamedTwoDevices(hoster.strOutput)) << hoster.strOutput;
 
   const fs::path shot = findData.User() / "zarns" / "Screenshots" / "Search.bmp";
   goldentest::ExpectGoldenPicture(shot, "QuickMatchSearch.png", "quick match search", 8, 0.005);
@@ -175,9 +166,7 @@ TEST(ZarnsOnlineLobbyChatAndKickTest, AChatLineGoesBothWaysAndTheHostsKickTakesT
   ScratchData hostData("lobby_chat_host", ScratchData::Copy::kHardLinks);
   const ScratchData::Started host = hostData.Start(
       {"/ONLINEHOST:2", "/ONLINECHAT", "/ONLINEKICK", "/QUITAFTER:" + QuickMatchSeconds(900 * dFactor)}, env);
-  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor)) &&
-                        zarnstest::WaitForLogText(hostData.Root() / "output.txt",
-                                              "OnlineDevRun: confab kResult_Running; master yes", 180.0 * dFactor);
+  const bool bCreated = zarnstest::WaitForOnlineHostsLobby(hostData, service, dFactor);
   ScratchData findData("lobby_chat_guest", ScratchData::Copy::kHardLinks);
   const RunResult guest = bCreated ? Search(findData, SearchKeys(ChatKeys()), service.GetSocket(), 400,
                                             "Flow scene 'Front End' entered again")
