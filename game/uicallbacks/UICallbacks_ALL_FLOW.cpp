@@ -344,9 +344,12 @@ int UICallback_HostPublicLobby(int*, cVI2_RFlowQuestion* pQuestion) {
 // or the join the found-games page just asked for) the question waits.
 // Once it is idle, a session the join opened answers 2 (on to the lobby);
 // otherwise a search for public games starts, and when it has ended the
-// answer is 1 when it found any (the found-games page), else 0.
+// answer is 1 when it found any (the found-games page), else 0. A search
+// the flow left before its answer is not taken for its own once another
+// operation has begun since: it searches afresh.
 namespace {
 bool g_bPublicGamesSearched = false;
+uint32_t g_uPublicGamesSearch = 0;  // the operation count once it started
 }  // namespace
 
 int UICallback_SearchPublicGames(int*, cVI2_RFlowQuestion* pQuestion) {
@@ -355,12 +358,15 @@ int UICallback_SearchPublicGames(int*, cVI2_RFlowQuestion* pQuestion) {
   if (pNet->IsBusy()) return kPending;
   if (g_bPublicGamesSearched) {
     g_bPublicGamesSearched = false;
-    GameApp::Log(20, "NetSetup", "the search for public games found %u", pNet->GetNumFoundGames());
-    return pNet->GetNumFoundGames() > 0 ? 1 : 0;
+    if (NetSetup::GetOperationsBegun() == g_uPublicGamesSearch) {
+      GameApp::Log(20, "NetSetup", "the search for public games found %u", pNet->GetNumFoundGames());
+      return pNet->GetNumFoundGames() > 0 ? 1 : 0;
+    }
   }
   if (NetSetup::IsSessionActive()) return 2;
   if (!pNet->StartLobbySearch()) return 0;
   g_bPublicGamesSearched = true;
+  g_uPublicGamesSearch = NetSetup::GetOperationsBegun();
   return kPending;
 }
 

@@ -322,6 +322,20 @@ TEST_F(UICBFlowAccessChecksTest, ThePublicGamesSearchWaitsForTheLobbyServiceThen
   // Asked again, it searches afresh.
   EXPECT_EQ(AccessFlow::UICallback_SearchPublicGames(nullptr, &question), kAccessPending);
   EXPECT_EQ(Net().GetOperation(), NetSetup::kState_LobbySearchStart);
+  // Left before its answer: the search ends, and another operation runs and
+  // ends; asked then, it does not answer for the old search but searches
+  // afresh.
+  const auto RunToIdle = [&] {
+    return PumpUntil([&] {
+      Net().Update(fNow += 0.5f);
+      return !Net().IsBusy();
+    });
+  };
+  ASSERT_TRUE(RunToIdle());
+  ASSERT_TRUE(Net().HostPublicLobby());
+  ASSERT_TRUE(RunToIdle());
+  EXPECT_EQ(AccessFlow::UICallback_SearchPublicGames(nullptr, &question), kAccessPending);
+  EXPECT_EQ(Net().GetOperation(), NetSetup::kState_LobbySearchStart);
 }
 
 // The network connection dialog over the platform: its master menu's
