@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
@@ -18,10 +19,29 @@ uint8_t ToByte(float f) {
 inline uint32_t Mul255(uint32_t a, uint32_t b) { return (a * b + 127u) / 255u; }
 }  // namespace WS_BakeTargetImpl
 
+bool WS_BakeTarget::Allocate() {
+  if (m_pPixels) return false;
+  m_pPixels.reset(static_cast<uint8_t*>(std::calloc(kBytes, 1)));
+  if (!m_pPixels) throw std::bad_alloc();
+  m_iDirtyFirst = kHeight;
+  m_iDirtyLast = -1;
+  return true;
+}
+
 void WS_BakeTarget::Clear() {
-  if (!m_pPixels) m_pPixels = std::make_unique<uint8_t[]>(kBytes);
-  std::memset(m_pPixels.get(), 0, kBytes);
+  constexpr size_t kRowBytes = static_cast<size_t>(kWidth) * 4;
+  if (!Allocate() && m_iDirtyFirst <= m_iDirtyLast)
+    std::memset(m_pPixels.get() + static_cast<size_t>(m_iDirtyFirst) * kRowBytes, 0,
+                static_cast<size_t>(m_iDirtyLast - m_iDirtyFirst + 1) * kRowBytes);
+  m_iDirtyFirst = kHeight;
+  m_iDirtyLast = -1;
   m_Queue.clear();
+}
+
+void WS_BakeTarget::MarkRows(int32_t iFirst, int32_t iLast) {
+  if (iFirst > iLast) return;
+  m_iDirtyFirst = std::min(m_iDirtyFirst, std::max(iFirst, 0));
+  m_iDirtyLast = std::max(m_iDirtyLast, std::min(iLast, kHeight - 1));
 }
 
 const WS_BakeTarget::Picture* WS_BakeTarget::GetPicture(const WSRM_Texture& texture) {
@@ -78,15 +98,17 @@ void WS_BakeTarget::SortQueue() {
 }
 
 void WS_BakeTarget::Flush() {
-  if (!m_pPixels) Clear();
+  Allocate();
   SortQueue();
   for (const Draw& draw : m_Queue) Rasterise(draw);
   m_Queue.clear();
 }
 
 bool WS_BakeTarget::FlushWith(const Drawer& drawer) {
-  if (!m_pPixels) Clear();
+  Allocate();
   SortQueue();
+  // The drawer may write every row, even when it then fails.
+  MarkRows(0, kHeight - 1);
   if (!drawer || !drawer(*this, m_pPixels.get())) {
     Flush();
     return false;
@@ -146,6 +168,7 @@ void WS_BakeTarget::Rasterise(const Draw& d) {
   using WS_BakeTargetImpl::Mul255;
   XBakeQuad q;
   if (!MakeQuad(d, q)) return;
+  MarkRows(q.aiBox[1], q.aiBox[3]);
   const Picture& pic = *d.pPicture;
   const float fInvA = q.afInverse[0], fInvB = q.afInverse[1], fInvC = q.afInverse[2], fInvE = q.afInverse[3];
   for (int32_t iRow = q.aiBox[1]; iRow <= q.aiBox[3]; ++iRow) {

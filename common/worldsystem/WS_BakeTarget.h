@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,7 +57,10 @@ class WS_BakeTarget {
   WS_BakeTarget(const WS_BakeTarget&) = delete;
   WS_BakeTarget& operator=(const WS_BakeTarget&) = delete;
 
-  // Allocates the target (once) and makes it transparent black.
+  // Allocates the target (once) and makes it transparent black. The first
+  // allocation is zeroed by the system and touches no page; later clears
+  // zero only the rows drawn since the last one (a prefab's land drawn at
+  // the origin covers a few hundred of the 4096).
   void Clear();
   bool IsAllocated() const { return m_pPixels != nullptr; }
   // The picture of a texture, read once per bake and kept (null when it
@@ -74,7 +78,8 @@ class WS_BakeTarget {
   // matrix (its 2-D part), at the render priority and sort key.
   void Queue(const Picture& picture, const XMatrix4f& world, const WS_Rect& bounds, const WS_Colour& colour,
              Mode eMode, int32_t iPriority, float fSortKey);
-  // Lays the queued draws down in order and empties the queue.
+  // Lays the queued draws down in order and empties the queue (a target
+  // not yet allocated is allocated transparent black first).
   void Flush();
   // Lays them down with the drawer given instead: it draws the queue (in
   // the order Flush lays it down: GetQueuedQuad 0, 1, ...) and writes the
@@ -109,8 +114,20 @@ class WS_BakeTarget {
   void SortQueue();
   static bool MakeQuad(const Draw& draw, XBakeQuad& rQuad);
 
+  // Allocates the target transparent black when it has none yet (the
+  // queue is kept); true when it did.
+  bool Allocate();
+  // Rows iFirst to iLast (inclusive) may hold something other than zero.
+  void MarkRows(int32_t iFirst, int32_t iLast);
+
+  struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
   static inline PictureReader s_pfnReader = nullptr;
-  std::unique_ptr<uint8_t[]> m_pPixels;
+  std::unique_ptr<uint8_t[], FreeBytes> m_pPixels;
+  // The rows drawn since the last clear; none when the first is past the last.
+  int32_t m_iDirtyFirst = kHeight;
+  int32_t m_iDirtyLast = -1;
   std::vector<Draw> m_Queue;
   // Keyed by the resource's id; an entry with no picture is one that could
   // not be read.
