@@ -402,6 +402,18 @@ std::pair<int, int> Bandwidth(const std::string& strLog) {
   return {iUp, iDown};
 }
 
+// The bytes the device sent and received over the session, from the
+// traffic line beside it; -1 when it is missing.
+std::pair<long long, long long> SessionTraffic(const std::string& strLog) {
+  const std::string strLine = LineAfter(strLog, "NetGame: the session's traffic over ");
+  const size_t uColon = strLine.find("): ");
+  long long llSent = -1, llReceived = -1;
+  if (uColon == std::string::npos ||
+      std::sscanf(strLine.c_str() + uColon + 3, "%lld bytes sent, %lld received", &llSent, &llReceived) != 2)
+    return {-1, -1};
+  return {llSent, llReceived};
+}
+
 // The unchanged first match played online, once for the tests that read it
 // (whichever runs first plays it).
 const OnlineMatch& WholeOnlineMatch() {
@@ -417,10 +429,15 @@ TEST(ZarnsOnlineDevRunTest, BothProgramsPlayTheOnlineMatchToOneWinnerTickForTick
     // No turn ends with states to repair: the devices never parted.
     EXPECT_EQ(pRun->strOutput.find("NetSync: the states differ"), std::string::npos) << pRun->strOutput;
     // The session's traffic is figured at the end: each device both sent
-    // and received.
+    // and received. The bytes a tick are whole numbers: a device that takes
+    // in less than a byte a tick (a long match, few messages) shows 0 there,
+    // so the session's totals are what show it.
     const std::pair<int, int> bandwidth = Bandwidth(pRun->strOutput);
-    EXPECT_GT(bandwidth.first, 0) << pRun->strOutput;
-    EXPECT_GT(bandwidth.second, 0) << pRun->strOutput;
+    EXPECT_GE(bandwidth.first, 0) << pRun->strOutput;
+    EXPECT_GE(bandwidth.second, 0) << pRun->strOutput;
+    const std::pair<long long, long long> traffic = SessionTraffic(pRun->strOutput);
+    EXPECT_GT(traffic.first, 0) << pRun->strOutput;
+    EXPECT_GT(traffic.second, 0) << pRun->strOutput;
     std::printf("%s: Bandwidth(u/d) %d / %d bytes a tick\n", pRun == &match.host ? "host" : "finder",
                 bandwidth.first, bandwidth.second);
   }
