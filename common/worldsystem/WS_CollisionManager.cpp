@@ -387,18 +387,24 @@ void WS_CollisionManager::ResetLandState() {
 }
 
 void WS_CollisionManager::BuildFromStates(const WS_BakingStates& states) {
+  // Eight cells make a byte, the first in its lowest bit: a cell is land
+  // where either of its top two bits is set, and its top bit alone counts
+  // it solid. The cells are read eight at a time, as one little-endian
+  // word: cell k is byte k of the word.
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t kTopBits = 0x8080808080808080ull;
+  // Gathers bit 8k of a word into bit 56 + k.
+  constexpr uint64_t kGather = 0x0102040810204080ull;
   const uint8_t* pCells = states.GetData();
   uint8_t* pOut = m_pLandstateTextureRawData.get();
   uint32_t uLand = 0;
   const size_t uBytes = kLandStateBytes;
   for (size_t i = 0; i < uBytes; ++i) {
-    const uint8_t* p = pCells + i * 8;
-    uint32_t uByte = 0;
-    for (uint32_t b = 0; b < 8; ++b) {
-      uByte |= ((p[b] & 0xC0u) != 0 ? 1u : 0u) << b;
-      uLand += p[b] >> 7;
-    }
-    pOut[i] = static_cast<uint8_t>(uByte);
+    uint64_t uCells = 0;
+    std::memcpy(&uCells, pCells + i * 8, sizeof uCells);
+    const uint64_t uLandBits = (uCells | (uCells << 1)) & kTopBits;
+    pOut[i] = static_cast<uint8_t>(((uLandBits >> 7) * kGather) >> 56);
+    uLand += static_cast<uint32_t>(std::popcount(uCells & kTopBits));
   }
   m_uSolidPixelCount += uLand;
   m_bLandTextureStale = 1;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -280,6 +285,43 @@ TEST(WSCollisionManagerTest, AfterAResetNoLandIsLeftAndTheStateIsNotReady) {
   EXPECT_EQ(collision.SampleBakedRegion(0, 0, 10, 10, 2, &uHasLand, nullptr), 0);
   EXPECT_EQ(uHasLand, 0);
   EXPECT_FALSE(collision.IsIndestructibleInRect(0, 0, 10, 10));
+}
+
+// The land state made from the bake's cell grid: a pixel is solid where its
+// cell is land or indestructible (either of the top two bits), whatever its
+// building bits; only land cells count as solid pixels. Cells of every kind
+// at every place in a byte, over the whole grid, its first and last cells
+// among them.
+TEST(WSCollisionManagerTest, TheLandStateFromTheBakedCellsIsSolidWhereACellIsLandOrIndestructible) {
+  auto pStates = std::make_unique<WS_BakingStates>();
+  const uint8_t kKinds[] = {0x00, WS_BakingStates::kLandBit, WS_BakingStates::kIndestructibleBit,
+                            WS_BakingStates::kLandBit | WS_BakingStates::kIndestructibleBit,
+                            WS_BakingStates::kBuildingBits, 0x07, 0xFF, 0x3F, 0x7F, 0xBF};
+  std::mt19937 rng(208);
+  uint8_t* pCells = pStates->GetData();
+  const size_t uCells = static_cast<size_t>(WS_BakingStates::kWidth) * WS_BakingStates::kHeight;
+  for (size_t i = 0; i < uCells; ++i) pCells[i] = kKinds[rng() % std::size(kKinds)];
+  pCells[0] = WS_BakingStates::kIndestructibleBit;
+  pCells[uCells - 1] = WS_BakingStates::kLandBit | 0x01;
+  WS_CollisionManager collision;
+  collision.BuildFromStates(*pStates);
+  uint32_t uWrong = 0, uFirstWrong = UINT32_MAX, uLandCells = 0;
+  for (uint32_t uRow = 0; uRow < WS_BakingStates::kHeight; ++uRow)
+    for (uint32_t uColumn = 0; uColumn < WS_BakingStates::kWidth; ++uColumn) {
+      const uint8_t uCell = pStates->Cell(uColumn, uRow);
+      const bool bSolid = (uCell & (WS_BakingStates::kLandBit | WS_BakingStates::kIndestructibleBit)) != 0;
+      uLandCells += (uCell & WS_BakingStates::kLandBit) != 0 ? 1u : 0u;
+      const bool bPacked = collision.IsPixelSolid(static_cast<int32_t>(uColumn) - 4096,
+                                                  static_cast<int32_t>(uRow) - 2048) != 0;
+      if (bSolid != bPacked) {
+        ++uWrong;
+        uFirstWrong = std::min(uFirstWrong, uRow * WS_BakingStates::kWidth + uColumn);
+      }
+    }
+  EXPECT_EQ(uWrong, 0u) << "first at cell " << uFirstWrong;
+  EXPECT_EQ(collision.IsPixelSolid(-4096, -2048), 1u);
+  EXPECT_EQ(collision.IsPixelSolid(4095, 2047), 1u);
+  EXPECT_EQ(collision.GetSolidPixelCount(), uLandCells);
 }
 
 }  // namespace
