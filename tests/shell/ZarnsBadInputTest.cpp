@@ -354,7 +354,7 @@ TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
        {"", Damage::kBytes,
         "{\"system\": {\"version\": \"one\"}, \"FlowQuestionList\": [1, 2], "
         "\"SceneList\": {\"count\": \"x\", \"CB_[0]\": 5}}\n"},
-       false, ") cannot be used: it holds no record for 208 of the callbacks the game registers (the first: "
+       false, ") cannot be used: it holds no record for 209 of the callbacks the game registers (the first: "
               "VI2CB_FLOW_QUESTION 1)",
        true},
       {"a folder", kCallbacks, {"", Damage::kFolder, ""}, false, ") cannot be used: it is", true},

@@ -275,12 +275,12 @@ TEST(ZarnsMatchmakingSearchTest, BrowseGamesFindsTheLobbyASecondProgramHostsAndI
   ScratchData hostData("found_games_host", ScratchData::Copy::kHardLinks);
   const ScratchData::Started host = StartHost(hostData, service, dFactor);
   const bool bHosting = zarnstest::WaitForOnlineHostsLobby(hostData, service, dFactor);
-  // Enter on the found game's row, long after the search: the ticks of a
-  // headless run outrun the store's answers.
-  constexpr int kJoinTick = 14000;
+  // Enter on the found game's row once the page is shown: the store's
+  // answers come in their own time, whatever the program's tick.
+  const std::string strJoinKeys = "4900 wait Found Games\n" + shelltest::KeyPress(60, kReturn);
   ScratchData findData("found_games_join", ScratchData::Copy::kHardLinks);
   const RunResult finder =
-      bHosting ? RunSearch(findData, BrowseKeys() + shelltest::KeyPress(kJoinTick, kReturn), service.GetSocket(),
+      bHosting ? RunSearch(findData, BrowseKeys() + strJoinKeys, service.GetSocket(),
                            "Flow scene 'Online Lobby' entered")
                : RunResult{};
   ::kill(host.pid, SIGTERM);
@@ -292,7 +292,7 @@ TEST(ZarnsMatchmakingSearchTest, BrowseGamesFindsTheLobbyASecondProgramHostsAndI
                 out, {"Flow scene 'Match Search Options' entered", "NetSetup: the lobby search found 1 lobbies",
                       "NetSetup: the search for public games found 1",
                       "Flow question 43 (Public Games Search) answered 1", kFoundGamesEntered,
-                      "Key script: key 28 down at tick " + std::to_string(kJoinTick),
+                      "Key script: the scene \"Found Games\" is shown at tick ", "Key script: key 28 down at tick ",
                       "List 'LST_Games' commits element 0", "NetSetup: in the lobby with 2 players",
                       "Flow question 43 (Public Games Search) answered 2", "Flow scene 'Online Lobby' entered"}),
             "")
