@@ -227,7 +227,6 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
       ReportError("WS_App::Initialise --> Problem Initialising the World Editor System");
       return false;
     }
-    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_System::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_Baker::GetDrawingNote());
   }
   // 8. The UI camera behind the game.

@@ -74,10 +74,6 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
     {"FWDP_Transparent:WS_RenderGeometry_GameFG", -1},
 };
 
-const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, the ambient map is not bound";
-}
-
 WS_System* WS_System::GetInstance() {
   if (!WS_SystemImpl::c_pTheInstance) WS_SystemImpl::c_pTheInstance = new WS_System();
   QEB_ASSERT(WS_SystemImpl::c_pTheInstance);

@@ -63,8 +63,6 @@ class WS_System {
   // The instance when it exists, else null.
   static WS_System* PeekInstance();
   static void DestroyInstance();
-  // What this build of the world system cannot do yet, for the start-up log.
-  static const char* GetLeastFormNote();
 
   ~WS_System();
   WS_System(const WS_System&) = delete;

@@ -4,11 +4,15 @@
 
 #include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_JsonBlob.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawHandlers.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
@@ -24,6 +28,14 @@ XString BundlePath(const XString& strTheme) {
 XBaseResourceDescriptor* FindTexture(const char* pszName) {
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   return pGrm ? pGrm->FindDescriptor(XString(pszName)) : nullptr;
+}
+// The bitmap a texture resource must be; another kind is reported and
+// answers null.
+XBitmapDescriptor* AsBitmap(XBaseResourceDescriptor* pOriginalDescriptor) {
+  if (!pOriginalDescriptor) return nullptr;
+  const bool bBitmap = pOriginalDescriptor->GetType() == kRDT_Bitmap;
+  QEB_ASSERT(bBitmap && "RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()");
+  return bBitmap ? static_cast<XBitmapDescriptor*>(pOriginalDescriptor) : nullptr;
 }
 }  // namespace WS_WorldInfoImpl
 
@@ -91,16 +103,31 @@ void WS_WorldInfo::LoadThemeBundle() {
 void WS_WorldInfo::ApplyAmbientMap() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   QEB_ASSERT(pRenderManager && "rm");
-  const bool bContext = pRenderManager && pRenderManager->HasRenderContext();
-  if (!bContext) {
-    QEB_ASSERT(bContext && "pGenericContext");
+  XOglContext* pGenericContext =
+      pRenderManager && pRenderManager->HasRenderContext() ? pRenderManager->GetContext() : nullptr;
+  if (!pGenericContext) {
+    QEB_ASSERT(pGenericContext && "pGenericContext");
   } else {
+    const float fLeft = m_WorldBounds[0], fTop = m_WorldBounds[1];
+    const float fRight = m_WorldBounds[2], fBottom = m_WorldBounds[3];
+    pGenericContext->SetAmbientMapRect(fLeft, -fTop, fRight - fLeft, fTop - fBottom);
     XBaseResourceDescriptor* pDesc = WS_WorldInfoImpl::FindTexture(m_AmbientImageName.c_str());
     if (!pDesc) pDesc = WS_WorldInfoImpl::FindTexture("AmbientMapShared");
     QEB_ASSERT(pDesc != 0 && "Could not find Default Ambient Texture Resource");
-    // Binding the texture's stage to the context comes with the render
-    // context's texture stages; until then the map is not applied and the
-    // next update tries again.
+    XBitmapDescriptor* pBitmap = WS_WorldInfoImpl::AsBitmap(pDesc);
+    XOglTextureMap* pTextureStage = pBitmap ? pBitmap->GetImage() : nullptr;
+    if (pBitmap) QEB_ASSERT(pTextureStage && "pTextureStage");
+    XImage* pImage = pTextureStage ? pTextureStage->m_Texture : nullptr;
+    if (pTextureStage) QEB_ASSERT(pImage && "pImage");
+    if (pImage) {
+      // The land and girder programs sample the map under this name.
+      pImage->m_Name = "AmbientMap";
+      pGenericContext->SelectTextureEntry("AmbientMap");
+      m_bAmbientMapApplied = SUCCEEDED(pGenericContext->BindTextureStage(pTextureStage));
+      if (m_bAmbientMapApplied)
+        WS_Report(20, "WS_WorldInfo: the ambient map '%s' lights the world from (%.0f, %.0f), %.0f x %.0f",
+                  pDesc->GetId(), fLeft, -fTop, fRight - fLeft, fTop - fBottom);
+    }
   }
   if (WS_WorldInfoImpl::InEditorModes()) LoadThemeBundle();
 }

@@ -53,6 +53,8 @@ HRESULT OglGameRenderEventHandler::OnDisplayChanging(const XDisplaySettings&) {
     if (m_apHeld[i]) m_apHeld[i]->Release();
     m_apHeld[i] = pSurface;
   }
+  // The world rectangle the ambient map covers goes over with it.
+  for (int i = 0; i < 4; ++i) m_aHeldAmbientRect[i] = pContext ? pContext->GetAmbientMapRect()[i] : 0.0f;
   return 0;
 }
 
@@ -216,9 +218,13 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset(const XDisplaySettings& rCurre
   if (AntiAliasing* pAA = AntiAliasing::GetInstance()) pAA->SetMode(pApp->GetAntiAliasMode());
   // 11. The held surfaces given to the new context (replacing any of the
   //     same name).
-  if (pContext)
+  //     The ambient map's world rectangle with them.
+  if (pContext) {
     for (XTextureMap* pSurface : m_apHeld)
       if (pSurface) pContext->AddRenderSurface(pSurface);
+    const float* r = m_aHeldAmbientRect;
+    if (r[2] > 0.0f && r[3] > 0.0f) pContext->SetAmbientMapRect(r[0], r[1], r[2], r[3]);
+  }
   DropHeldSurfaces();
   // 12. A deferred renderer that was off starts on the new context.
   if (!pDeferred || !pDeferred->IsEnabled()) {

@@ -10,7 +10,7 @@
 //
 // Across a full-screen switch the render surfaces "AmbientMap" and
 // "SheepProxy" are held from OnDisplayChanging and given to the new context
-// by OnDisplayReset. The world's damage target is not one of them: the old
+// by OnDisplayReset, with the world rectangle the ambient map covers. The world's damage target is not one of them: the old
 // context deletes every texture it made, so a held target would come back
 // with a dead name (the damage pass could never be set up on it); the new
 // script makes its own and the world draws the land into it again.
@@ -109,4 +109,5 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   BeforeDisplayChange m_pfnBeforeDisplayChange = nullptr;
   AfterDisplayReset m_pfnAfterDisplayReset = nullptr;
   XTextureMap* m_apHeld[kKeptSurfaceCount] = {};  // counted
+  float m_aHeldAmbientRect[4] = {};
 };

@@ -2,6 +2,7 @@
 #include "qeb/xsogl/XOglDrawHandlers.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "qeb/stream/IXStorage.h"
@@ -786,6 +787,7 @@ void XOglContext::RemoveRenderSurface(const char* pszName) {
   for (uint32_t i = 0; pszName && i < m_Surfaces.GetCount(); ++i) {
     if (std::strcmp(XOglContextSurfaceName(m_Surfaces[i]), pszName) == 0) {
       m_Surfaces.Erase(i, i + 1);
+      m_iSelectedEntry = -1;
       return;
     }
   }
@@ -836,10 +838,37 @@ void XOglContext::RemoveRenderCanvas(const char* pszName) {
   }
 }
 
+void XOglContext::SetAmbientMapRect(float x, float y, float fWidth, float fHeight) {
+  const float aRect[4] = {x, y, fWidth, fHeight};
+  std::copy(aRect, aRect + 4, m_aAmbientMapRect);
+}
+
+bool XOglContext::SelectTextureEntry(const char* pszName) {
+  m_iSelectedEntry = -1;
+  for (uint32_t i = 0; i < m_Surfaces.GetCount(); ++i) {
+    if (pszName && std::strcmp(XOglContextSurfaceName(m_Surfaces[i]), pszName) == 0) {
+      m_iSelectedEntry = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+HRESULT XOglContext::BindTextureStage(XTextureMap* pStage) {
+  const int32_t iEntry = m_iSelectedEntry;
+  m_iSelectedEntry = -1;
+  if (pStage && pStage->m_Texture && iEntry >= 0 && static_cast<uint32_t>(iEntry) < m_Surfaces.GetCount()) {
+    m_Surfaces.GetData()[iEntry] = pStage;
+    return 0;
+  }
+  return AddRenderSurface(pStage);
+}
+
 HRESULT XOglContext::ReleaseNamedObjects() {
   XOglContextSetRef<XRenderCanvas>(m_pCurrentCanvas, nullptr);
   m_Canvases.Clear();
   m_Surfaces.Clear();
+  m_iSelectedEntry = -1;
   XOglContextSetRef<XTextureMap>(m_pFallbackSurface, nullptr);
   return 0;
 }

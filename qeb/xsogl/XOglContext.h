@@ -143,6 +143,18 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   // the driver refused the upload.
   bool MakeMapTexture(XTextureMap* pMap);
   void RemoveRenderSurface(const char* pszName);
+  // The world's ambient map: the rectangle of the world (x, y from the
+  // bottom left, width, height) its picture covers, and the texture entry
+  // a stage is bound to. SelectTextureEntry makes the named surface the
+  // selected entry (false, and none selected, for an unknown name);
+  // BindTextureStage puts the stage in the selected entry's place, or adds
+  // it as a surface of its image's name, and clears the selection. Both
+  // are kept until a new world sets them again (the rectangle starts
+  // empty: no ambient map).
+  void SetAmbientMapRect(float x, float y, float fWidth, float fHeight);
+  const float* GetAmbientMapRect() const { return m_aAmbientMapRect; }
+  bool SelectTextureEntry(const char* pszName);
+  HRESULT BindTextureStage(XTextureMap* pStage);
   void SetFallbackSurface(XTextureMap* pSurface);
   void ClearFallbackSurface() { SetFallbackSurface(nullptr); }
   HRESULT ReleaseNamedObjects();
@@ -261,6 +273,8 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   uint8_t m_uPlainCanvasCompleted = 0;
   uint8_t m_uOption = 1;
   float m_aWorldSpaceDims[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+  float m_aAmbientMapRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  int32_t m_iSelectedEntry = -1;
   XOglTwitch m_Twitch;
   IXUnknown* m_pDrawAction = nullptr;  // not counted: the render manager holds it
   int32_t m_iCanvasBound = kBoundWindow;

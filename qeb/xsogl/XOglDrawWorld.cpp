@@ -90,7 +90,41 @@ void XOglDamageUnits(const int32_t iDamageSampler, uint32_t uDamage, int32_t iLa
   if (iLandSampler != -1) gl->Uniform1i(iLandSampler, 2);
 }
 
-enum LandName { kLPos, kLUV, kLTile, kLBack, kLDamage, kLDamagedLand, kLScreen, kLFades, kLCount };
+// Unit 4: the world's ambient map, the context's surface "AmbientMap" (its
+// texture made on first use, and again after a lost context), with the
+// world rectangle it covers. Without a map the rectangle is empty and the
+// programs light nothing.
+void XOglAmbientUnit(XOglDrawAction* d, int32_t iSampler, int32_t iRect) {
+  if (iSampler == -1 && iRect == -1) return;
+  XOglContext* pContext = d->GetOglContext();
+  XTextureMap* pMap = pContext ? pContext->FindNamedRenderSurface("AmbientMap") : nullptr;
+  if (pMap && pMap->m_Texture && pMap->m_Texture->m_uTextureName == 0) pContext->MakeMapTexture(pMap);
+  const uint32_t uTexture = XOglTextureName(pMap);
+  const float* pRect = pContext ? pContext->GetAmbientMapRect() : nullptr;
+  const bool bLit = uTexture != 0 && pRect && pRect[2] > 0.0f && pRect[3] > 0.0f;
+  XOglBindUnit(4, bLit ? uTexture : 0);
+  if (iSampler != -1) Gl()->Uniform1i(iSampler, 4);
+  if (iRect != -1) {
+    if (bLit)
+      Gl()->Uniform4f(iRect, pRect[0], pRect[1], pRect[2], pRect[3]);
+    else
+      Gl()->Uniform4f(iRect, 0.0f, 0.0f, 0.0f, 0.0f);
+  }
+}
+
+enum LandName {
+  kLPos,
+  kLUV,
+  kLTile,
+  kLBack,
+  kLDamage,
+  kLDamagedLand,
+  kLScreen,
+  kLFades,
+  kLAmbient,
+  kLAmbientRect,
+  kLCount
+};
 
 HRESULT XOglLandscape(XActionBase* a, XContainer* p) {
   XOglDrawAction* d = XOglDrawOf(a);
@@ -127,7 +161,8 @@ HRESULT XOglLandscape(XActionBase* a, XContainer* p) {
 
   static const char* const kNames[kLCount] = {"INvertPosition", "INverttexCoord", "tileColour",
                                               "backTileColour", "sDamage",        "sDamagedLand",
-                                              "ScreenDims",     "buildingFades"};
+                                              "ScreenDims",     "buildingFades",  "sAmbientMap",
+                                              "ambientMapRect"};
   if (s.Locations.size() != kLCount) {
     XOglWorldLocations(d, s, kNames, kLCount, 2);
     XOglRequire(s.Locations[kLTile]);
@@ -149,6 +184,7 @@ HRESULT XOglLandscape(XActionBase* a, XContainer* p) {
   }
   XOglCommonWorldStates();
   XOglDamageUnits(L[kLDamage], s.Textures[0], L[kLDamagedLand], s.Textures[1]);
+  XOglAmbientUnit(d, L[kLAmbient], L[kLAmbientRect]);
   if (L[kLScreen] != -1) {
     int32_t x = 0, y = 0, w = 0, h = 0;
     if (XOglContext* pContext = d->GetOglContext()) pContext->GetViewport(&x, &y, &w, &h);
@@ -408,6 +444,8 @@ enum GirderName {
   kGDamagedLand,
   kGUV,
   kGAdditive,
+  kGAmbient,
+  kGAmbientRect,
   kGCount
 };
 
@@ -421,7 +459,8 @@ HRESULT XOglGirders(XActionBase* a, XContainer* p) {
   XOglQuadBuffer(s, kQuad, sizeof(kQuad));
   static const char* const kNames[kGCount] = {"INvertPosition", "centerPosition", "angle",
                                               "dimensions",     "sTexture",       "sDamage",
-                                              "sDamagedLand",   "uvMultiplier",   "AdditiveColor"};
+                                              "sDamagedLand",   "uvMultiplier",   "AdditiveColor",
+                                              "sAmbientMap",    "ambientMapRect"};
   if (s.Locations.size() != kGCount) {
     XOglWorldLocations(d, s, kNames, kGCount, 1);
     for (int i = kGPos; i <= kGTexture; ++i) XOglRequire(s.Locations[i]);
@@ -435,6 +474,7 @@ HRESULT XOglGirders(XActionBase* a, XContainer* p) {
   gl->BlendFunc(XGL_SRC_ALPHA, XGL_ONE_MINUS_SRC_ALPHA);
   XOglCommonWorldStates();
   XOglDamageUnits(L[kGDamage], s.Textures[0], L[kGDamagedLand], s.Textures[1]);
+  XOglAmbientUnit(d, L[kGAmbient], L[kGAmbientRect]);
   const uint32_t uGirders = std::min(static_cast<uint32_t>(pSet->m_GirdersCount), XGirderGeomSet::kMaxGirders);
   for (uint32_t uGirder = 0; uGirder < uGirders; ++uGirder) {
     const XGirderDesc& g = pSet->GetGirders()[uGirder];

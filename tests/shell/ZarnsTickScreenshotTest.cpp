@@ -130,6 +130,18 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
 
   // Drawing changed no logic up to the picture.
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(tick.tickSums, kLastTick);
+  // The world's ambient map lights the drawn land: bound at start, and again
+  // (once) for the loaded world, after its information was read.
+  const std::string strAmbient =
+      "WS_WorldInfo: the ambient map 'AmbientMapDefault' lights the world from (-4096, -2048), 8192 x 4096";
+  const size_t uInfo = tick.run.strOutput.find("chunk 3 (world information) of 'level:/FirstWorld.bkw'");
+  ASSERT_NE(uInfo, std::string::npos) << tick.run.strOutput;
+  const size_t uAmbient = tick.run.strOutput.find(strAmbient, uInfo);
+  EXPECT_NE(uAmbient, std::string::npos) << "the loaded world's ambient map was not bound";
+  if (uAmbient != std::string::npos) {
+    EXPECT_EQ(tick.run.strOutput.find(strAmbient, uAmbient + 1), std::string::npos)
+        << "the loaded world's ambient map was bound more than once";
+  }
 
   // The run's own log says what the current creature shows in the
   // pictures of the walk and the hold (the launcher still being drawn up);

@@ -260,12 +260,21 @@ void PaintWater(const TextureEntry& e, Picture& picture) {
     }
 }
 
+// Along its longer side: a tall ramp runs down the rows (the ambient
+// maps, from the ground up), a wide one across the columns.
 void PaintRamp(const TextureEntry& e, Picture& picture) {
-  for (int32_t x = 0; x < e.iWidth; ++x) {
-    const float t = e.iWidth > 1 ? static_cast<float>(x) / static_cast<float>(e.iWidth - 1) : 0.0f;
+  const bool bDown = e.iHeight > e.iWidth;
+  const int32_t iLength = bDown ? e.iHeight : e.iWidth, iAcross = bDown ? e.iWidth : e.iHeight;
+  for (int32_t i = 0; i < iLength; ++i) {
+    const float t = iLength > 1 ? static_cast<float>(i) / static_cast<float>(iLength - 1) : 0.0f;
     const int32_t iBand = std::min(e.iCount - 1, static_cast<int32_t>(t * static_cast<float>(e.iCount)));
     const float fStep = e.iCount > 1 ? static_cast<float>(iBand) / static_cast<float>(e.iCount - 1) : 0.0f;
-    for (int32_t y = 0; y < e.iHeight; ++y) picture.Put(x, y, Mixed(e.a, e.b, fStep));
+    for (int32_t j = 0; j < iAcross; ++j) {
+      if (bDown)
+        picture.Put(j, i, Mixed(e.a, e.b, fStep));
+      else
+        picture.Put(i, j, Mixed(e.a, e.b, fStep));
+    }
   }
 }
 

@@ -7,9 +7,20 @@ uniform sampler2D sTexture;
 uniform sampler2D sDamage;
 uniform sampler2D sDamagedLand;
 uniform vec4 AdditiveColor;
+uniform sampler2D sAmbientMap;
+uniform vec4 ambientMapRect;
 in vec2 vUV;
 in vec2 vWorld;
 out vec4 fragColour;
+
+// The world's ambient light: its map over the world rectangle it covers
+// (none while the rectangle is empty), darker and warmer low down, a
+// little brighter high up.
+vec3 AmbientLit(vec3 c, vec2 world) {
+  if (ambientMapRect.z <= 0.0 || ambientMapRect.w <= 0.0) return c;
+  vec3 light = texture(sAmbientMap, (world - ambientMapRect.xy) / ambientMapRect.zw).rgb;
+  return min(c * (0.75 + 0.5 * light), vec3(1.0));
+}
 
 void main() {
   vec4 t = texture(sTexture, vUV);
@@ -21,5 +32,5 @@ void main() {
   vec4 damage = texture(sDamage, (vWorld + vec2(4096.0, 2048.0)) / vec2(8192.0, 4096.0));
   if (damage.a < 0.5) discard;
   vec3 scorched = texture(sDamagedLand, vWorld / 128.0).rgb;
-  fragColour = vec4(mix(t.rgb, scorched, damage.g), t.a);
+  fragColour = vec4(AmbientLit(mix(t.rgb, scorched, damage.g), vWorld), t.a);
 }

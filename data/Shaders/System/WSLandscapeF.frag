@@ -6,9 +6,20 @@
 uniform sampler2D tileColour;
 uniform sampler2D sDamage;
 uniform sampler2D sDamagedLand;
+uniform sampler2D sAmbientMap;
+uniform vec4 ambientMapRect;
 in vec2 vUV;
 in vec2 vWorld;
 out vec4 fragColour;
+
+// The world's ambient light: its map over the world rectangle it covers
+// (none while the rectangle is empty), darker and warmer low down, a
+// little brighter high up.
+vec3 AmbientLit(vec3 c, vec2 world) {
+  if (ambientMapRect.z <= 0.0 || ambientMapRect.w <= 0.0) return c;
+  vec3 light = texture(sAmbientMap, (world - ambientMapRect.xy) / ambientMapRect.zw).rgb;
+  return min(c * (0.75 + 0.5 * light), vec3(1.0));
+}
 
 void main() {
   vec4 c = texture(tileColour, vUV);
@@ -20,5 +31,5 @@ void main() {
   if (damage.r >= 0.5) discard;
   float scorch = damage.g;
   vec3 scorched = texture(sDamagedLand, vWorld / 128.0).rgb;
-  fragColour = vec4(mix(c.rgb, scorched, scorch), alpha);
+  fragColour = vec4(AmbientLit(mix(c.rgb, scorched, scorch), vWorld), alpha);
 }

@@ -47,6 +47,7 @@
 #include "qeb/xs/XCullSortAction.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xspx/ParticleService.h"
@@ -336,6 +337,81 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   // differ by a few levels between Mesa builds, and a few edge pixels may
   // fall the other way): at most 0.25 % of the pixels off.
   test_support::ExpectGoldenPicture(frame, kWidth, kHeight, GoldenPath(), static_cast<size_t>(kWidth * kHeight / 400));
+}
+
+// The world's ambient map, bound to the context as the world's information
+// binds it, lights the drawn land by where it lies in the world: the map's
+// first row the bottom of its rectangle. A map of a black row under a white
+// one, whose rectangle parts across the island, darkens the land below that
+// line and brightens it above; the water and the sky are not lit, and a
+// rectangle with no area lights nothing.
+TEST_F(WorldDrawGoldenTest, TheAmbientMapLightsTheLandByItsPlaceInTheWorld) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_NO_FATAL_FAILURE(LoadFirstWorldInView(pWorld));
+  XOglContext* pContext = m_pRm->GetContext();
+  ASSERT_NE(pContext, nullptr);
+  // Without the world's bundle no map was found: the land is unlit.
+  ASSERT_FALSE(pWorld->GetWorldInfo().IsAmbientMapApplied());
+  pContext->SetAmbientMapRect(0.0f, 0.0f, 0.0f, 0.0f);
+  const std::vector<uint8_t> unlit = DrawFrame();
+
+  QebPtr<XTextureMap> pStage = new XTextureMap;
+  XImage* pImage = XImage::Create();
+  pImage->m_Name = "AmbientMap";
+  pImage->m_Width = 1;
+  pImage->m_Height = 2;
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  ASSERT_TRUE(pImage->AllocateLevels(true));
+  uint8_t* pTexels = pImage->GetWritableData();
+  // The first row black, the second white (the light reads no alpha).
+  for (int i = 0; i < 4; ++i) {
+    pTexels[i] = 0;
+    pTexels[4 + i] = 255;
+  }
+  pStage->m_Texture = pImage;
+  pStage->m_AddressModeS = pStage->m_AddressModeT = kAddressModeClamp;
+  pStage->m_MinFilter = pStage->m_MagFilter = kFilterModeNearest;
+  ASSERT_EQ(pContext->BindTextureStage(pStage.Get()), 0);
+  // The island's land in the middle of the view runs from y -299 to -61:
+  // the rectangle parts half way.
+  const WS_CollisionManager& collision = pWorld->GetCollisionManager();
+  ASSERT_NE(collision.IsPixelSolid(850, -299), 0u);
+  ASSERT_NE(collision.IsPixelSolid(850, -61), 0u);
+  ASSERT_EQ(collision.IsPixelSolid(850, -57), 0u);
+  const float fPart = -180.0f;
+  pContext->SetAmbientMapRect(-4096.0f, fPart - 700.0f, 8192.0f, 1400.0f);
+  const std::vector<uint8_t> lit = DrawFrame();
+
+  // Rows bottom first: every darkened pixel lies lower than every
+  // brightened one, and nothing else changed colour either way.
+  int32_t iHighestDark = -1, iLowestBright = kHeight;
+  size_t uDarker = 0, uBrighter = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+      int iUp = 0, iDown = 0;
+      for (size_t c = 0; c < 3; ++c) {
+        const int iDelta = int(lit[i + c]) - int(unlit[i + c]);
+        iUp = std::max(iUp, iDelta);
+        iDown = std::max(iDown, -iDelta);
+      }
+      ASSERT_FALSE(iUp > 1 && iDown > 1) << "a pixel both darkened and brightened at " << x << ", " << y;
+      if (iDown > 4) {
+        ++uDarker;
+        iHighestDark = std::max(iHighestDark, y);
+      }
+      if (iUp > 4) {
+        ++uBrighter;
+        iLowestBright = std::min(iLowestBright, y);
+      }
+    }
+  EXPECT_GT(uDarker, 1000u) << "too little land darkened below the line";
+  EXPECT_GT(uBrighter, 1000u) << "too little land brightened above the line";
+  EXPECT_LT(iHighestDark, iLowestBright) << "the map's first row does not light the bottom of its rectangle";
+
+  // A rectangle of no area lights nothing: the unlit frame again.
+  pContext->SetAmbientMapRect(-4096.0f, -1400.0f, 8192.0f, 0.0f);
+  EXPECT_EQ(DrawFrame(), unlit);
 }
 
 // The landscape's cells live only on the graphics side. When the render

@@ -125,6 +125,60 @@ TEST_F(XOglContextTest, SurfacesAreFoundByNameWithAFallbackAndReplacedByAdding) 
   EXPECT_EQ(m_pContext->GetRenderSurfaceCount(), 0u);
 }
 
+// The ambient map: a stage bound to the context is a surface of its image's
+// name; with an entry selected it takes that entry's place (whatever the
+// entry's own name), and the selection is used once.
+TEST_F(XOglContextTest, ABoundStageTakesTheSelectedEntrysPlaceOrJoinsUnderItsImagesName) {
+  const float* pRect = m_pContext->GetAmbientMapRect();
+  EXPECT_EQ(pRect[2], 0.0f);  // no map until a world sets one
+  m_pContext->SetAmbientMapRect(-4096.0f, -2048.0f, 8192.0f, 4096.0f);
+  EXPECT_EQ(std::vector<float>(pRect, pRect + 4), (std::vector<float>{-4096.0f, -2048.0f, 8192.0f, 4096.0f}));
+
+  const auto stage = [](const char* pszImage) {
+    XTextureMap* pStage = XOglContextTestNew<XTextureMap>();
+    XImage* pImage = XOglContextTestNew<XImage>();
+    pImage->m_Name = pszImage;
+    pStage->m_Texture = pImage;
+    return QebPtr<XTextureMap>(pStage);
+  };
+  EXPECT_FALSE(m_pContext->SelectTextureEntry("AmbientMap"));  // none yet: added
+  const QebPtr<XTextureMap> pFirst = stage("AmbientMap");
+  pFirst->Release();
+  ASSERT_EQ(m_pContext->BindTextureStage(pFirst.Get()), 0);
+  EXPECT_EQ(m_pContext->FindNamedRenderSurface("AmbientMap"), pFirst.Get());
+  ASSERT_EQ(m_pContext->CreateRenderSurface("Other", 8, 8, XImage::kImageFormat_A8R8G8B8), 0);
+  EXPECT_EQ(m_pContext->GetRenderSurfaceCount(), 2u);
+
+  // A second world's map replaces the first: one entry, in its place.
+  EXPECT_TRUE(m_pContext->SelectTextureEntry("AmbientMap"));
+  const QebPtr<XTextureMap> pSecond = stage("AmbientMap");
+  pSecond->Release();
+  ASSERT_EQ(m_pContext->BindTextureStage(pSecond.Get()), 0);
+  EXPECT_EQ(m_pContext->FindNamedRenderSurface("AmbientMap"), pSecond.Get());
+  EXPECT_EQ(m_pContext->GetRenderSurfaceCount(), 2u);
+
+  // The selected entry is the one replaced; the selection does not last
+  // past the bind, nor past a removal that moves the entries.
+  EXPECT_TRUE(m_pContext->SelectTextureEntry("Other"));
+  const QebPtr<XTextureMap> pThird = stage("Third");
+  pThird->Release();
+  ASSERT_EQ(m_pContext->BindTextureStage(pThird.Get()), 0);
+  EXPECT_EQ(m_pContext->FindNamedRenderSurface("Other"), nullptr);
+  EXPECT_EQ(m_pContext->FindNamedRenderSurface("Third"), pThird.Get());
+  EXPECT_EQ(m_pContext->GetRenderSurfaceCount(), 2u);
+  EXPECT_TRUE(m_pContext->SelectTextureEntry("Third"));
+  m_pContext->RemoveRenderSurface("AmbientMap");
+  const QebPtr<XTextureMap> pFourth = stage("Fourth");
+  pFourth->Release();
+  ASSERT_EQ(m_pContext->BindTextureStage(pFourth.Get()), 0);
+  EXPECT_EQ(m_pContext->FindNamedRenderSurface("Third"), pThird.Get());
+  EXPECT_EQ(m_pContext->GetRenderSurfaceCount(), 2u);
+
+  QebAssertCapture capture;
+  EXPECT_EQ(m_pContext->BindTextureStage(nullptr), E_INVALIDARG);
+  EXPECT_TRUE(capture.HasExpression("Invalid surface specified"));
+}
+
 TEST_F(XOglContextTest, NoCanvasOrAnEmptyOneReturnsToTheWindowsFramebuffer) {
   m_Record.m_DefaultFramebuffer = 40;  // an off-screen context's own target
   XRenderCanvas* pEmpty = XOglContextTestNew<XRenderCanvas>();

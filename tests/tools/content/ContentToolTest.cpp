@@ -1578,9 +1578,17 @@ TEST(ContentToolTest, PaintedTexturesAreDrawnInTheStyleAndTheSeaTiles) {
         EXPECT_EQ(PixelAt(rgba, e.iWidth, 0, 0), Shade(e.a, 1.0f)) << e.strPath;
         EXPECT_EQ(PixelAt(rgba, e.iWidth, e.iWidth - 1, e.iHeight - 1), Shade(e.b, 1.0f)) << e.strPath;
         EXPECT_EQ(colours.size(), static_cast<size_t>(e.iCount)) << e.strPath;
+        // It runs along its longer side and is even across the other.
+        const bool bDown = e.iHeight > e.iWidth;
+        const int32_t iLength = bDown ? e.iHeight : e.iWidth, iAcross = bDown ? e.iWidth : e.iHeight;
+        const auto along = [&](int32_t i, int32_t j) {
+          return bDown ? PixelAt(rgba, e.iWidth, j, i) : PixelAt(rgba, e.iWidth, i, j);
+        };
         int32_t iSteps = 0;
-        for (int32_t x = 1; x < e.iWidth; ++x) iSteps += PixelAt(rgba, e.iWidth, x, 0) == PixelAt(rgba, e.iWidth, x - 1, 0) ? 0 : 1;
+        for (int32_t i = 1; i < iLength; ++i) iSteps += along(i, 0) == along(i - 1, 0) ? 0 : 1;
         EXPECT_EQ(iSteps, e.iCount - 1) << e.strPath;
+        for (int32_t i = 0; i < iLength; ++i)
+          for (int32_t j = 1; j < iAcross; ++j) ASSERT_EQ(along(i, j), along(i, 0)) << e.strPath << " at " << i;
         break;
       }
       case Content::Paint::kGirder:
