@@ -19,6 +19,13 @@ void cVUZ_Filter::Free() {
 }
 
 bool cVUZ_Filter::Allocate(int32_t n) {
+  // A list refilled at its old size (every update, for most lists) keeps
+  // its own rows, zeroed again.
+  if (n > 0 && n == m_iCapacity && m_pItems && !m_bBorrowed) {
+    for (int32_t i = 0; i <= n; ++i) m_pItems[i] = XID();
+    m_iCount = 0;
+    return true;
+  }
   Free();
   if (n <= 0) return false;
   XID* pItems =

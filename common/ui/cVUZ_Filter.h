@@ -14,8 +14,10 @@ class cVUZ_Filter {
   cVUZ_Filter(const cVUZ_Filter&) = delete;
   cVUZ_Filter& operator=(const cVUZ_Filter&) = delete;
 
-  // Frees the old rows; false (and an empty list) for n <= 0 or when the
-  // rows cannot be allocated.
+  // n zeroed rows and no count: the old rows again when they are the
+  // list's own and of that capacity, otherwise new ones (the old freed);
+  // false (and an empty list) for n <= 0 or when the rows cannot be
+  // allocated.
   bool Allocate(int32_t n);
   // Frees the rows (unless borrowed) and clears every member.
   void Free();

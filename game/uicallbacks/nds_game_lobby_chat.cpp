@@ -68,11 +68,11 @@ int NDSPRIMER_LobbyChatPlayerList(cNDS_Query* pQuery) {
   if (pQuery == nullptr || pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
   const QebPlatform::Confab confab = Platform::GetConfab();
   if (!IsChatSessionLive(confab)) return 0;
-  const size_t n = confab.GetRivals().size();
+  const uint32_t n = confab.GetRivalCount();
   cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
   if (pList == nullptr) return 0;
   pList->Allocate(static_cast<int32_t>(n));
-  for (size_t i = 0; i < n && i < 0xFFFFu; ++i) pList->Add(XID(kContextUser, static_cast<uint16_t>(i + 1)));
+  for (uint32_t i = 0; i < n && i < 0xFFFFu; ++i) pList->Add(XID(kContextUser, static_cast<uint16_t>(i + 1)));
   return pList->GetCount();
 }
 

@@ -34,12 +34,13 @@ int NDSPRIMER_RemoteRivalList(cNDS_Query* pQuery) {
   if (pQuery == nullptr || pQuery->m_pStore == nullptr || !pQuery->m_pStore->CreateIDStore()) return 0;
   const QebPlatform::Confab confab = Platform::GetConfab();
   if (!confab.IsValid()) return 1;
-  const std::vector<QebPlatform::Rival> rivals = confab.GetRivals();
+  // Read in place: the list is filled on every update of the lobby.
+  const uint32_t uRivals = confab.GetRivalCount();
   cVUZ_Filter* pList = pQuery->m_pStore->GetIDList();
   if (pList == nullptr) return 0;
-  pList->Allocate(static_cast<int32_t>(rivals.size()));
-  for (size_t i = 0; i < rivals.size() && i < 0xFFFFu; ++i)
-    if (!rivals[i].IsLocal()) pList->Add(XID(kContextRival, static_cast<uint16_t>(i + 1)));
+  pList->Allocate(static_cast<int32_t>(uRivals));
+  for (uint32_t i = 0; i < uRivals && i < 0xFFFFu; ++i)
+    if (!confab.IsRivalLocalAt(i)) pList->Add(XID(kContextRival, static_cast<uint16_t>(i + 1)));
   return pList->GetCount();
 }
 

@@ -91,6 +91,18 @@ void Confab::GetRivals(std::vector<Rival>& out) const {
     for (const ImplPtr<RivalImpl>& rival : pImpl->GetRivals()) out.emplace_back(rival.Get());
 }
 
+uint32_t Confab::GetRivalCount() const {
+  const ConfabImpl* pImpl = GetImpl();
+  return pImpl ? static_cast<uint32_t>(pImpl->GetRivals().size()) : 0u;
+}
+
+bool Confab::IsRivalLocalAt(uint32_t uIndex) const {
+  const ConfabImpl* pImpl = GetImpl();
+  if (!pImpl || uIndex >= pImpl->GetRivals().size()) return false;
+  const ImplPtr<RivalImpl>& rival = pImpl->GetRivals()[uIndex];
+  return !rival || rival->IsLocal();
+}
+
 std::vector<Rival> Confab::GetRivals() const {
   std::vector<Rival> rivals;
   GetRivals(rivals);

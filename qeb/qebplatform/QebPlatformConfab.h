@@ -69,6 +69,11 @@ class Confab {
   // The session's members in joining order (none for a device alone).
   void GetRivals(std::vector<Rival>& out) const;
   std::vector<Rival> GetRivals() const;
+  // The number of members, and whether member i (joining order) plays on
+  // this device (an empty member counts as local, as an empty Rival does;
+  // false past the count): read without copying the members.
+  uint32_t GetRivalCount() const;
+  bool IsRivalLocalAt(uint32_t uIndex) const;
   Rival FindRival(uint64_t uCode) const;
   uint64_t GetSessionCode() const;
   // Whether the session lives on when its host leaves; the flag is kept

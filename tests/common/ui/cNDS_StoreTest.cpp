@@ -77,6 +77,39 @@ TEST(CNDSStoreTest, SetAtRecountsAndSwapMovesRowsWithinCount) {
   EXPECT_EQ(pList->GetCapacity(), 0);
 }
 
+// A list refilled every update at its old size takes its rows again: they
+// come back empty (the spare row too), whatever the last fill left; a
+// borrowed list's rows are the lender's and are never written.
+TEST(CNDSStoreTest, AllocatingAgainGivesEmptyRowsAtTheNewCapacityAndLeavesABorrowedListsRows) {
+  vuztest::OutputCapture capture;
+  cVUZ_Filter list;
+  const struct {
+    int32_t iRows;
+    int32_t iFill;  // rows added before the next allocation
+  } kCases[] = {{3, 3}, {3, 1}, {5, 5}, {2, 0}, {2, 2}};
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(list.Allocate(c.iRows)) << c.iRows;
+    EXPECT_EQ(list.GetCapacity(), c.iRows);
+    EXPECT_EQ(list.GetCount(), 0) << c.iRows;
+    EXPECT_EQ(list.CountValid(), 0) << "every row empty, after a fill of " << c.iRows;
+    for (int32_t i = 0; i < c.iFill; ++i) EXPECT_TRUE(list.Add(XID(13002, static_cast<uint16_t>(i + 1))));
+    if (c.iFill == c.iRows) {
+      EXPECT_FALSE(list.Add(XID(13002, 99))) << "a full list refuses more rows";
+    }
+  }
+  XID lent[3] = {XID(13002, 7), XID(13002, 8), XID()};
+  list.Borrow(lent, 2);
+  EXPECT_EQ(list.GetCount(), 2);
+  ASSERT_TRUE(list.Allocate(2));
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(lent[0], XID(13002, 7)) << "the lender's rows stay as they were";
+  EXPECT_EQ(lent[1], XID(13002, 8));
+  list.Add(XID(13002, 1));
+  EXPECT_EQ(lent[0], XID(13002, 7)) << "the list has rows of its own";
+  EXPECT_FALSE(list.Allocate(-1));
+  EXPECT_EQ(list.GetCapacity(), 0);
+}
+
 TEST(CNDSStoreTest, MarkersOutsideTenAreIgnoredAndReadAsZero) {
   cNDS_Store store;
   store.CreateIDStore();

@@ -222,6 +222,43 @@ TEST_F(GamerFieldsTest, RemoteRivalsAreListedAtTheirPlacesAndTheirMuteTogglesBac
   EXPECT_FALSE(VoiceChatState::IsRivalMuted(Platform::GetConfab().GetRivals()[2]));
 }
 
+// Two players of this device joined first, two remote ones after them:
+// the remote list holds places 3 and 4, the chat list all four; a list
+// refilled in its own store holds the same rows, and a departure shrinks
+// both.
+TEST_F(GamerFieldsTest, TwoLocalAndTwoRemotePlayersListTheRemoteOnesAtPlacesThreeAndFour) {
+  EXPECT_TRUE(StartPlatform());
+  m_pLobby.reset();  // one mesh at a time: it owns the confab layer's clocks
+  m_pLobby = std::make_unique<lobby_support::Devices>(std::vector<uint32_t>{});
+  const uint32_t uHere = m_pLobby->Join(std::vector<confabmesh::Rival>{{0xA1u, "Here One"}, {0xA2u, "Here Two"}});
+  JoinFriend(0xF1u, "Remote One");
+  const uint32_t uLeaving = JoinFriend(0xF2u, "Remote Two");
+  ASSERT_TRUE(m_pLobby->AllKnow());
+  m_pLobby->Play(uHere);
+  cNDS_Store remoteStore;
+  cNDS_Store chatStore;
+  const auto fill = [](int (*pfn)(cNDS_Query*), cNDS_Store& store) {
+    cNDS_Query query;
+    query.m_pStore = &store;
+    const int iCount = pfn(&query);
+    std::vector<XID> ids;
+    for (int32_t i = 0; i < store.GetCount(); ++i) ids.push_back(store.GetID(i));
+    EXPECT_EQ(iCount, static_cast<int>(ids.size()));
+    EXPECT_EQ(store.GetID(store.GetCount()), XID()) << "the row past the last stays empty";
+    return ids;
+  };
+  const std::vector<XID> everyone{XID(chat::kContextUser, 1), XID(chat::kContextUser, 2), XID(chat::kContextUser, 3),
+                                  XID(chat::kContextUser, 4)};
+  for (int iFill = 0; iFill < 2; ++iFill) {
+    EXPECT_EQ(fill(&rivals::NDSPRIMER_RemoteRivalList, remoteStore), (std::vector<XID>{Rival(3), Rival(4)})) << iFill;
+    EXPECT_EQ(fill(&chat::NDSPRIMER_LobbyChatPlayerList, chatStore), everyone) << iFill;
+  }
+  m_pLobby->Leave(uLeaving);
+  EXPECT_EQ(fill(&rivals::NDSPRIMER_RemoteRivalList, remoteStore), (std::vector<XID>{Rival(3)}));
+  EXPECT_EQ(fill(&chat::NDSPRIMER_LobbyChatPlayerList, chatStore),
+            (std::vector<XID>{everyone[0], everyone[1], everyone[2]}));
+}
+
 TEST_F(GamerFieldsTest, WithoutASessionTheSessionFieldsListNobody) {
   int iResult = -1;
   EXPECT_TRUE(List(&rivals::NDSPRIMER_RemoteRivalList, &iResult).empty());
