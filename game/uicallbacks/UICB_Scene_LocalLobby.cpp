@@ -199,10 +199,13 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_pListener = data.m_pScene ? data.m_pScene->GetListenerMenu() : nullptr;
   if (!data.m_pListener)
     LobbyReport("gUICB_LocalLobbyCallback_DATA.m_pListener != NULL && \"Failed to find MNU_Listener in PQX_LocalLobby.bkm!\"");
+  // The dialogs start closed: the scene's entry has shown every item, and
+  // an open dialog stills the listener.
   for (const char* pszDialog : kDialogNames) {
     cVI2_2DP* pItem = data.m_pScene ? data.m_pScene->FindItemByName(pszDialog) : nullptr;
     cVI2_2DMenu* pDialogMenu = pItem && pItem->GetType() == VI2UI_TYPE_MENU ? static_cast<cVI2_2DMenu*>(pItem) : nullptr;
     if (!pDialogMenu) LobbyReport("pDialogMenu != NULL && \"Failed to find dialog menu in PQX_LocalLobby.bkm!\"");
+    if (pDialogMenu) pDialogMenu->SetActive(false);
     data.m_DialogMenus.push_back(pDialogMenu);
   }
   LobbyUpdatePresence();

@@ -195,6 +195,21 @@ TEST_F(UICBLocalLobbyTest, TheListenerIsStillWhileADialogIsOpenAndTheResumeHides
   EXPECT_FALSE((m_pFade->GetFlags() & cVI2_2DP::kFlagActive) != 0);
 }
 
+// A flow scene's entry shows every item of its scene, the dialogs too:
+// entering closes them, so that the listener is on from the first update.
+TEST_F(UICBLocalLobbyTest, EnteringClosesTheDialogsTheScenesEntryShowedAndTheListenerIsOn) {
+  for (const char* pszDialog : lobby::kDialogNames) m_pScene->FindItemByName(pszDialog)->SetActive(true);
+  m_pListener->SetActive(false);
+  Enter();
+  EXPECT_FALSE(lobby::IsDialogOpen());
+  Update();
+  EXPECT_TRUE((m_pListener->GetFlags() & cVI2_2DP::kFlagActive) != 0);
+  // A dialog opened after the entry still stills it.
+  m_pScene->FindItemByName(lobby::kDialogNames[5])->SetActive(true);
+  Update();
+  EXPECT_FALSE((m_pListener->GetFlags() & cVI2_2DP::kFlagActive) != 0);
+}
+
 // A start fades by "ON USER 2" (the first link: the random landscape
 // loading scene); a level forced by the landscape override fades by "ON
 // USER 3" (the third link: the level's loading screen), and only that one
