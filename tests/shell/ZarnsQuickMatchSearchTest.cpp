@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -139,7 +140,8 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
 // that answers the chat and kicks the first player it hears, "/ONLINECHAT
 // /ONLINEKICK") hears the line as its lobby chat shows it, the player's name in
 // the colour of the player's lobby colour, and answers; the answer comes
-// back into this lobby's chat box; then the host kicks the player, who
+// back into this lobby's chat box (the host has seated the player with the
+// team the player's device sent); then the host kicks the player, who
 // leaves the session (reason 10) and is back at the main menu. The chat's
 // keys come long after the lobby is reached (about tick 4300 here): the
 // lobby's players come with the store's answers after the scene is shown,
@@ -210,6 +212,27 @@ TEST(ZarnsOnlineLobbyChatAndKickTest, AChatLineGoesBothWaysAndTheHostsKickTakesT
   EXPECT_EQ(strMembers.find(' '), std::string::npos) << strMembers;
   // The kick came from the session's master: nothing was refused.
   EXPECT_EQ(guest.strOutput.find("is refused"), std::string::npos) << guest.strOutput;
+  // The host seated the player's player with the team the player's device
+  // sent: the code the player's options went out for, the team they hold.
+  const std::string strSending = "NetSetup: sending player ";
+  const size_t uSending = guest.strOutput.find(strSending);
+  ASSERT_NE(uSending, std::string::npos) << guest.strOutput;
+  const unsigned long long uCode = std::stoull(guest.strOutput.substr(uSending + strSending.size(), 20));
+  const std::string strTeamAt = "--- SetLobbyOptionTeam: playerIndex:";
+  const size_t uTeamLine = guest.strOutput.rfind(strTeamAt, uSending);
+  ASSERT_NE(uTeamLine, std::string::npos) << guest.strOutput;
+  const size_t uTeamName = guest.strOutput.find("TeamName:", uTeamLine) + 9;
+  const std::string strTeam = guest.strOutput.substr(uTeamName, guest.strOutput.find('\n', uTeamName) - uTeamName);
+  ASSERT_FALSE(strTeam.empty()) << guest.strOutput;
+  char szCode[24];
+  std::snprintf(szCode, sizeof szCode, "0x%016llX", uCode);
+  // The first the host hears of the player is the lobby's member list.
+  const size_t uArrived = hoster.strOutput.find(szCode);
+  ASSERT_NE(uArrived, std::string::npos) << szCode << "\n" << hoster.strOutput;
+  EXPECT_NE(hoster.strOutput.find(std::string("NetSetup: player ") + szCode + " is seated with the team \"" + strTeam + "\"",
+                                  uArrived),
+            std::string::npos)
+      << szCode << " " << strTeam << "\n" << hoster.strOutput;
 }
 }  // namespace
 }  // namespace zarns_quick_match_search_test
