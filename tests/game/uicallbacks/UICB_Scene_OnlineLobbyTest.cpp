@@ -235,6 +235,45 @@ TEST_F(UICBOnlineLobbyTest, WithdrawingTheReadyMarkResetsTheButton) {
 // A new user level downloads its preview; the random landscape comes back
 // at the next option change once the level is 0 again; the same level again
 // is not downloaded anew.
+// The lobby's update withdraws the local player's ready mark when the
+// landscape the generator holds is no longer the one the options applied
+// (and no growth of the applied rules is due); the same landscape keeps it.
+TEST_F(UICBOnlineLobbyTest, ALandscapeOtherThanTheAppliedOneWithdrawsTheLocalReadyMarkOnce) {
+  HostWithFriendsDevice();
+  QebPtr<RandomLandscapeGenerator> pGenerator = new RandomLandscapeGenerator;
+  Enter();
+  Update();
+  UICB_OnlineLobbyData& data = gUICB_OnlineLobby_DATA;
+  data.m_bRulesChanged = false;
+  data.m_AppliedRules = pGenerator->GetRules();
+  const uint32_t uLocal = Net().GetLocalLobbyPlayerIndex();
+  Net().ToggleLocalReady();
+  Net().LogicalUpdate(0.0f);
+  m_pReady->WriteFlag(support::kReadyShownFlag, true);
+  ASSERT_TRUE(Net().IsRivalReady(uLocal));
+  Update();
+  Net().LogicalUpdate(0.0f);
+  EXPECT_TRUE(Net().IsRivalReady(uLocal)) << "the landscape is the applied one";
+  EXPECT_NE(m_pReady->GetFlags() & support::kReadyShownFlag, 0u);
+  RLGRules other = pGenerator->GetRules();
+  other.SetWorldSeed(other.GetWorldSeed() + 1);
+  data.m_AppliedRules = other;
+  Update();
+  EXPECT_EQ(m_pReady->GetFlags() & support::kReadyShownFlag, 0u);
+  EXPECT_TRUE(data.m_bRulesChanged) << "a growth of the applied rules is due";
+  Net().LogicalUpdate(0.0f);
+  EXPECT_FALSE(Net().IsRivalReady(uLocal));
+  // Ready again while the growth is still due: not withdrawn a second time.
+  Net().ToggleLocalReady();
+  Net().LogicalUpdate(0.0f);
+  Update();
+  Net().LogicalUpdate(0.0f);
+  EXPECT_TRUE(Net().IsRivalReady(uLocal));
+  pGenerator->Cancel();
+  pGenerator = nullptr;
+  WS_System::DestroyInstance();
+}
+
 TEST_F(UICBOnlineLobbyTest, AUserLevelIsDownloadedOnceAndOption55BackToZeroTakesTheRandomPath) {
   Enter();
   ChangeOption(support::kOption_UserLevel, 4242);
