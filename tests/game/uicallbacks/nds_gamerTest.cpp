@@ -11,6 +11,8 @@
 #include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetChat.h"
 #include "game/netplay/VoiceChatState.h"
 #include "game/uicallbacks/NDS_InGameHelpers.h"
@@ -326,6 +328,45 @@ TEST_F(GamerFieldsTest, ChatPlayersTakeTheirLobbyColourOrStayWhite) {
   EXPECT_EQ(chat::NDSPRIMER_LobbyChatPlayer(&nobody), 1);
   EXPECT_STREQ(nobody.m_DisplayText.c_str(), " ");
   EXPECT_EQ(static_cast<uint32_t>(nobody.m_ColourCode), 0xFFFFFFFFu);
+}
+
+// In a match a chat player takes the colour of the match team its player
+// plays, whatever its lobby colour; one no team's peep plays keeps the
+// lobby's; after the match the lobby's colour again.
+TEST_F(GamerFieldsTest, InAMatchAChatPlayerTakesTheColourOfTheTeamItPlays) {
+  OpenSession(true);
+  JoinFriend(0xF00Du, "Friend");
+  JoinFriend(0xBEEFu, "Other");
+  TakeRoster();
+  ASSERT_EQ(Net().FindLobbySlotByCode(0xF00Du), 1);
+  ASSERT_EQ(Net().FindLobbySlotByCode(0xBEEFu), 2);
+  Net().SelectOption(Net().GetLobbyPlayerOptionId(1), 2);
+  Net().SelectOption(Net().GetLobbyPlayerOptionId(2), 3);
+  const auto colour = [](uint16_t uPlayer) {
+    cNDS_Query query;
+    Prepare(query, XID(chat::kContextUser, uPlayer), false);
+    EXPECT_EQ(chat::NDSPRIMER_LobbyChatPlayer(&query), 1);
+    return static_cast<uint32_t>(query.m_ColourCode);
+  };
+  const uint32_t uFriendsLobbyColour = NDS_InGame::PackColour(GetTeamColour(2), true);
+  const uint32_t uOthersLobbyColour = NDS_InGame::PackColour(GetTeamColour(3), true);
+  ASSERT_EQ(colour(2), uFriendsLobbyColour);
+  MatchSpec::Initialise();
+  MatchSpec::SetNumTeams(2);
+  MatchSpec::SetTeamColourIndex(0, 4);
+  MatchSpec::SetTeamColourIndex(1, 5);
+  UserMan::Clear();
+  const PeepIndex uPeep = UserMan::AddGuestPeep();
+  ASSERT_LT(uPeep, UserMan::kMaxPeeps);
+  UserMan::SetTeamPeep(1, uPeep);
+  UserMan::SetPeepRivalCode(uPeep, 0xF00Du);
+  ASSERT_TRUE(MatchSpec::IsAlive());
+  EXPECT_EQ(colour(2), NDS_InGame::PackedTeamColour(1, true));
+  EXPECT_NE(colour(2), uFriendsLobbyColour) << "the test's team colour should differ from the lobby's";
+  EXPECT_EQ(colour(3), uOthersLobbyColour) << "no team's peep plays the other: its lobby colour";
+  MatchSpec::ResetFinal();
+  UserMan::Clear();
+  EXPECT_EQ(colour(2), uFriendsLobbyColour);
 }
 
 }  // namespace gamer_fields_test
