@@ -405,6 +405,34 @@ TEST_F(UICBConnectionDialogTest, OfflineTheOnlineCheckIsRetriedForHalfASecondThe
   EXPECT_TRUE(Event(m_pMaster, UICB_Scene_NetworkConnectionDialog::kEvent_Close)->IsActive());
 }
 
+// A failed check shows its event by its last result: -4 (the access
+// refused) event 11, -1 (cancelled) the close, 9, any other failure 10;
+// then the dialog is finished.
+TEST_F(UICBConnectionDialogTest, AFailureStartsTheEventOfItsResult) {
+  StartPlatform(false);
+  const struct {
+    int32_t iResult;
+    int32_t iEvent;
+  } kCases[] = {
+      {NetSetup::kResult_AccessRestricted, UICB_Scene_NetworkConnectionDialog::kEvent_Refused},
+      {-1, UICB_Scene_NetworkConnectionDialog::kEvent_Close},
+      {NetSetup::kResult_OnlineRefused, UICB_Scene_NetworkConnectionDialog::kEvent_Failed},
+      {NetSetup::kResult_NetworkError, UICB_Scene_NetworkConnectionDialog::kEvent_Failed},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.iResult);
+    UICB_Scene_NetworkConnectionDialog::ResetData();
+    Enter();
+    for (int32_t iEvent = 9; iEvent <= 12; ++iEvent) Event(m_pMaster, iEvent)->SetActive(false);
+    gUICB_NetworkConnectionDialog_DATA.m_iLastResult = c.iResult;
+    gUICB_NetworkConnectionDialog_DATA.m_eState = UICB_SND_State_Error;
+    Update();
+    EXPECT_EQ(Started(), c.iEvent);
+    EXPECT_EQ(State(), UICB_SND_State_Finished);
+    UICBInterface_ALL_SCENE::UICallback_NetworkConnectionDialog(Caller(), VI2CB_MSG_EXIT);
+  }
+}
+
 // The check an accepted invitation asked for (question 41), failing
 // offline: the invitation is declined and the check no longer serves it.
 TEST_F(UICBConnectionDialogTest, AFailedInvitationCheckDeclinesTheInvitation) {
