@@ -300,7 +300,11 @@ int NDSPRIMER_PrimaryPadLayout(cNDS_Query* pQuery) {
     UserMan::SetControlSchemeChanged(true);
     const Sibling sibling = UserMan::GetPeepSibling(uPrimary);
     if (sibling.IsValid()) SaveGameHelper::SetSeenControlLayoutDialog(sibling.GetGamerCode());
+    // The answer of the first-time question is kept: unsaved, the layout
+    // and the "seen" mark were lost and the next start asked again.
+    if (!SaveNowOrLater()) return 0;
   }
+  if (g_bSavePending) return SaveNowOrLater() ? 1 : 0;
   return 1;
 }
 

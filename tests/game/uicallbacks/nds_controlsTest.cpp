@@ -148,6 +148,43 @@ TEST_F(NdsControlsTest, ChoosingALayoutStoresItAndSavesOnceTheSaveManagerIsIdle)
   EXPECT_EQ(UserMan::GetPeepControlScheme(0), 0u);
 }
 
+// The first-time layout question: a row names its layout; choosing one
+// gives it to the primary user, marks the question seen and saves both (a
+// busy save manager is waited for). Another kind of id names nothing and
+// changes nothing.
+TEST_F(NdsControlsTest, TheFirstTimeQuestionsChoiceIsThePrimaryUsersLayoutAndIsSavedSeen) {
+  SaveGameHelper::SetUserPadLayout(kControlsGamer, 0);
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const uint32_t uSaves = pSaves->GetSaveCount();
+  int iAnswer = 0;
+  EXPECT_EQ(Text(&NDSPRIMER_PrimaryPadLayout, XID(kControlBindingType, 2), true, &iAnswer), "");
+  EXPECT_EQ(iAnswer, 1);
+  EXPECT_EQ(Text(&NDSPRIMER_PrimaryPadLayout, XID(kControlSchemeType, 1)), "FE.PadLayout.Ragnavor");
+  EXPECT_EQ(Text(&NDSPRIMER_PrimaryPadLayout, XID(kControlSchemeType, 2)), "FE.PadLayout.Modern");
+  EXPECT_FALSE(SaveGameHelper::GetSeenControlLayoutDialog(kControlsGamer));
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves);
+
+  UserMan::SetControlSchemeChanged(false);
+  Text(&NDSPRIMER_PrimaryPadLayout, XID(kControlSchemeType, 2), true, &iAnswer);
+  EXPECT_EQ(iAnswer, 1);
+  EXPECT_EQ(UserMan::GetPeepControlScheme(0), 1u);
+  uint32_t uSaved = 0;
+  EXPECT_EQ(SaveGameHelper::GetUserPadLayout(kControlsGamer, uSaved), S_OK);
+  EXPECT_EQ(uSaved, 1u);
+  EXPECT_TRUE(UserMan::IsControlSchemeChanged());
+  EXPECT_TRUE(SaveGameHelper::GetSeenControlLayoutDialog(kControlsGamer));
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
+
+  ASSERT_FALSE(pSaves->IsIdle());
+  Text(&NDSPRIMER_PrimaryPadLayout, XID(kControlSchemeType, 1), true, &iAnswer);
+  EXPECT_EQ(iAnswer, 0);
+  FinishSaving();
+  Text(&NDSPRIMER_PrimaryPadLayout, XID(kControlSchemeType, 1), false, &iAnswer);
+  EXPECT_EQ(iAnswer, 1);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 2);
+  EXPECT_EQ(UserMan::GetPeepControlScheme(0), 0u);
+}
+
 // In a local match the layout chosen is the player's whose team has the
 // turn (a second person on the machine, here); during an online session it
 // is always the primary user's.
