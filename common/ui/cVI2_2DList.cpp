@@ -18,8 +18,8 @@
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_Style.h"
 #include "common/ui/cVI2_StyleGuide.h"
-#include "qeb/xbase/QebAssert.h"
 #include "common/ui/cVUZ_Report.h"
+#include "qeb/xbase/QebAssert.h"
 
 namespace cVI2_2DListDetail {
 
@@ -712,15 +712,47 @@ bool cVI2_2DList::OnAccept(bool bPressed, int32_t) {
   SelectRow(m_CursorRow);
   RecordDirtyAction();
   m_bDataChanged = 1;
-  const bool bResult = CommitSelection(true);
+  const bool bResult = PressRow(m_CursorRow) || CommitSelection(true);
   MarkDirty(kDirtyAppearance);
   return bResult;
 }
 
-bool cVI2_2DList::OnPointerAccept(float, float, bool) {
+bool cVI2_2DList::OnPointerAccept(float, float, bool bPressed) {
   const int32_t iBefore = GetCurrentElement();
+  // A pressable row is pressed by the click's release, as a button is.
+  if (!bPressed && RowFieldOf(m_CursorRow).IsValid()) return OnAccept(false, 0);
   SelectRow(m_CursorRow);
   if (GetCurrentElement() != iBefore) PlayClicked();
+  return true;
+}
+
+cVI2_2DP* cVI2_2DList::RowAt(int32_t iRow) const {
+  if (iRow < 0 || static_cast<size_t>(iRow) >= m_Rows.size()) return nullptr;
+  cVI2_2DP* pRow = m_Rows[static_cast<size_t>(iRow)];
+  return pRow && pRow->GetUserData().IsValid() ? pRow : nullptr;
+}
+
+XID cVI2_2DList::RowFieldOf(int32_t iRow) const {
+  cVI2_2DP* pRow = RowAt(iRow);
+  return pRow ? pRow->GetNDSID().m_FieldID : XID();
+}
+
+bool cVI2_2DList::PressRow(int32_t iRow) {
+  if (!RowFieldOf(iRow).IsValid()) return false;
+  cVI2_2DP* pRow = RowAt(iRow);
+  cNDS_ID binding = pRow->GetNDSID();
+  binding.m_ID = pRow->GetUserData();
+  binding.m_DataParentID = XID();
+  cNDS_Query query;
+  query.m_pItem = pRow;
+  query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
+  const int iAnswer = binding.Prime(&query, false);
+  VUZ_Debug("List '%s' presses row %d (%u, %u) of field %u, answered %d", GetName(), iRow,
+            static_cast<unsigned>(pRow->GetUserData().GetType()),
+            static_cast<unsigned>(pRow->GetUserData().GetIndex()),
+            static_cast<unsigned>(binding.m_FieldID.GetIndex()), iAnswer);
+  // The row's press is the choice: the list's exit, if it has one, follows.
+  if (IsSet(m_NDSID.m_ExitID) || m_NDSID.GetNavBack()) NavigateFromData();
   return true;
 }
 

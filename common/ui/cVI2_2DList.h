@@ -89,6 +89,16 @@ class cVI2_2DList : public cVI2_PCListFrame {
 
   cVI2_2DMenu* GetRowTemplate();
   void SelectRow(int32_t iRow);
+  // A row whose template is bound to a field of its own is pressed as a
+  // button is: Enter, or a click's release on it, primes that field as the
+  // player's action with the row as the item (its element as the row's user
+  // data) in place of the list's commit. A list whose rows have no field
+  // keeps its commit on Enter and its cursor move on a click. False when the
+  // row has no field or shows no element.
+  bool PressRow(int32_t iRow);
+  // The field of the row at that place of the pool; none for a row
+  // without one, or past the elements.
+  XID RowFieldOf(int32_t iRow) const;
   void PlaceSelectionHighlight();
   void ScrollRows(int32_t iCount);
   // Each row carries the id of the element it shows as its user data and
@@ -109,6 +119,8 @@ class cVI2_2DList : public cVI2_PCListFrame {
   cVI2_2DP* StepRowItem(const cVI2_2DP* pItem, bool bDown);
   // The list whose row holds the item, or null.
   static cVI2_2DList* FindListOfRowItem(const cVI2_2DP* pItem);
+  // The row at that place of the pool while it shows an element, or null.
+  cVI2_2DP* RowAt(int32_t iRow) const;
 
   bool AreRowsBuilt() const { return m_bRowsBuilt != 0; }
   const std::vector<cVI2_2DP*>& GetRows() const { return m_Rows; }

@@ -363,6 +363,11 @@ TEST(ZarnsLandscapeSettingsTest, TheSeedTypedInTheSettingsIsTheMatchsLandscapeBa
 // landscape, the seed's field reads "Custom" and the level's preview (a
 // picture of the test's in the installed levels' folder, an orange field
 // with a green band) shows above "Generate". Up and Return leave by Back.
+// The row of "Hill" pressed: its element (13035, 2) through the row's own
+// field (0x27C).
+constexpr const char* kUserLevelRowPressed =
+    "List 'LT_UserLevel' presses row 0 (13035, 2) of field 636, answered 1";
+
 std::string UserLevelKeys() {
   using shelltest::KeyPress;
   constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
@@ -412,15 +417,17 @@ TEST(ZarnsLandscapeSettingsTest, TheSubscribedUserLevelsAreListedByTitleAndAChoi
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   // The subscriptions were listed before the settings opened; the list
-  // holds the level alone, at the second item's place; its Return makes it
-  // the lobby's landscape (the field answers, then the list logs its
-  // commit); Back returns to the lobby.
+  // holds the level alone, at the second item's place; its Return presses
+  // the level's row, which makes it the lobby's landscape (the row's field
+  // answers, then the list logs the press) in place of the list's own
+  // commit; Back returns to the lobby.
   const size_t uAt = shelltest::ExpectInOrder(
-      run.strOutput, {"UGCStartupSync: 2 subscribed items listed", "Flow scene 'Landscape Generator' entered\n",
-                      "Landscape settings: the user level \"Hill\" (item 202) is the lobby's landscape",
-                      "List 'LT_UserLevel' commits element 0 (13035, 2) to field 627, answered 1",
-                      "Flow scene 'Local Lobby' entered again"});
+      run.strOutput,
+      {"UGCStartupSync: 2 subscribed items listed", "Flow scene 'Landscape Generator' entered\n",
+       "Landscape settings: the user level \"Hill\" (item 202) is the lobby's landscape",
+       kUserLevelRowPressed, "Flow scene 'Local Lobby' entered again"});
   EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("List 'LT_UserLevel' commits element"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("the user level \"Dunes\""), std::string::npos) << run.strOutput;
   // The picture: the list's "Hill" in the focus gold, "Custom" in the
   // seed's field, the preview above "Generate" (its orange and its green
@@ -439,7 +446,7 @@ TEST(ZarnsLandscapeSettingsTest, TheSubscribedUserLevelsAreListedByTitleAndAChoi
 // The subscribed level "Hill" (item 202) installed in the levels' folder:
 // its description names the group "UGC_202", whose mission block gives the
 // baked file's folder and name (here a copy of the first mission's world).
-// Chosen as above and Back taken, the lobby's start (Left three times to
+// Chosen as above (its row pressed) and Back taken, the lobby's start (Left three times to
 // "Add Pad Player", two Ups "Start Match", Return) loads that level in the
 // random landscape loading scene, grows and bakes no landscape, and the
 // match plays its first turn on it.
@@ -477,10 +484,12 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   const std::string& strLog = run.strOutput;
   const size_t uAt = shelltest::ExpectInOrder(
-      strLog, {"Landscape settings: the user level \"Hill\" (item 202) is the lobby's landscape",
-               "Flow scene 'Local Lobby' entered again", "UICB_Scene_LocalLobby: the match starts with 2 players",
-               "Flow scene 'Loading Random Landscape' entered",
-               "the user-made level UGC_202 is loaded from userLevels:/202/Hill.bkw (", "TurnLogic: turn 1,"});
+      strLog,
+      {"Landscape settings: the user level \"Hill\" (item 202) is the lobby's landscape",
+       kUserLevelRowPressed, "Flow scene 'Local Lobby' entered again",
+       "UICB_Scene_LocalLobby: the match starts with 2 players",
+       "Flow scene 'Loading Random Landscape' entered",
+       "the user-made level UGC_202 is loaded from userLevels:/202/Hill.bkw (", "TurnLogic: turn 1,"});
   EXPECT_NE(uAt, std::string::npos);
   EXPECT_EQ(strLog.find("the match cannot be loaded"), std::string::npos) << strLog;
   const size_t uLoading = strLog.find("Flow scene 'Loading Random Landscape' entered");

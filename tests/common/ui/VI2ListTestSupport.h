@@ -32,6 +32,7 @@ struct Commit {
   XID context;
   int32_t iIndex = 0;
   uint32_t uFlags = 0;
+  const cVI2_2DP* pItem = nullptr;
 };
 
 inline int32_t g_iElements = 0;
@@ -52,7 +53,7 @@ inline int FillTable(cNDS_Query* pQuery) {
 
 inline int RecordCommit(cNDS_Query* pQuery) {
   if (!pQuery) return 0;
-  g_Commits.push_back({pQuery->m_ContextID, pQuery->m_Index, pQuery->m_Flags});
+  g_Commits.push_back({pQuery->m_ContextID, pQuery->m_Index, pQuery->m_Flags, pQuery->m_pItem});
   pQuery->m_ResultID = pQuery->m_ContextID;
   return 1;
 }

@@ -12,9 +12,9 @@
 #include "VI2ListTestSupport.h"
 #include "common/ui/cVI2_2DDropDown.h"
 #include "common/ui/cVI2_2DScrollBar.h"
-#include "common/ui/cVI2_PCSelector.h"
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_InputSystem.h"
+#include "common/ui/cVI2_PCSelector.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace cVI2_2DListTestCases {
@@ -484,6 +484,60 @@ TEST_F(CVI22DListTest, AcceptCommitsTheElementUnderTheCursorThroughTheCommitFiel
   EXPECT_TRUE(g_Commits[0].uFlags & cNDS_Query::NDSQUERY_USER_ACTION);
   EXPECT_EQ(XID::FromU32(pList->GetNDSGlobalContext()), Element(2));
   EXPECT_EQ(XID::FromU32(pTarget->GetNDSGlobalContext()), Element(2));
+}
+
+// Rows bound to a field of their own are pressed, as buttons are: Enter on
+// the row under the cursor, or a click's release on a row, primes the
+// row's field as the player's action with that row as the item (its element
+// its user data), and the list's own commit is not made. A click's press
+// does nothing yet; a row past the last element is not pressed.
+TEST_F(CVI22DListTest, ARowWithAFieldOfItsOwnIsPressedByEnterOrAClickInPlaceOfTheListsCommit) {
+  cVI2_2DList* pList = MakeList(100.0f, 30.0f);
+  pList->m_NDSLocalFieldID = XID(cNDS_System::kFieldType, vi2listtest::kCommitField).ToU32();
+  m_pTemplate->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, vi2listtest::kCommitField);
+  Refill(pList, 2);
+  Place();
+  const std::vector<cVI2_2DP*>& rows = pList->GetRows();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_TRUE(pList->RowFieldOf(0).IsValid());
+  EXPECT_FALSE(pList->RowFieldOf(2).IsValid());  // no element there
+
+  g_Commits.clear();
+  pList->OnDown(true, 0.0f);
+  EXPECT_FALSE(pList->OnAccept(true, 0));
+  EXPECT_TRUE(g_Commits.empty());
+  EXPECT_TRUE(pList->OnAccept(false, 0));
+  ASSERT_EQ(g_Commits.size(), 1u);
+  EXPECT_EQ(g_Commits[0].pItem, rows[1]);
+  EXPECT_EQ(g_Commits[0].context, Element(1));
+  EXPECT_TRUE(g_Commits[0].uFlags & cNDS_Query::NDSQUERY_USER_ACTION);
+  EXPECT_EQ(pList->GetCurrentElement(), 1);
+
+  // The pointer over row 0: its press waits, its release presses the row.
+  const float fTop = m_p2D->GetUIHeight() * 0.5f - pList->GetFinalPos()[1] - 50.0f;
+  g_Commits.clear();
+  pList->OnPointerMoved(0.0f, fTop + 15.0f);
+  ASSERT_EQ(pList->GetCursorRow(), 0);
+  pList->OnPointerAccept(0.0f, fTop + 15.0f, true);
+  EXPECT_TRUE(g_Commits.empty());
+  pList->OnPointerAccept(0.0f, fTop + 15.0f, false);
+  ASSERT_EQ(g_Commits.size(), 1u);
+  EXPECT_EQ(g_Commits[0].pItem, rows[0]);
+  EXPECT_EQ(g_Commits[0].context, Element(0));
+  EXPECT_EQ(pList->GetCurrentElement(), 0);
+
+  // Without the rows' field the list commits through its own field again,
+  // and a click only selects.
+  m_pTemplate->GetNDSID().m_FieldID = XID();
+  for (cVI2_2DP* pRow : rows) pRow->GetNDSID().m_FieldID = XID();
+  g_Commits.clear();
+  pList->OnPointerMoved(0.0f, fTop + 45.0f);
+  pList->OnPointerAccept(0.0f, fTop + 45.0f, false);
+  EXPECT_TRUE(g_Commits.empty());
+  EXPECT_EQ(pList->GetCurrentElement(), 1);
+  pList->OnAccept(false, 0);
+  ASSERT_EQ(g_Commits.size(), 1u);
+  EXPECT_EQ(g_Commits[0].pItem, pList);
 }
 
 int g_iLockAnswer = 0;
