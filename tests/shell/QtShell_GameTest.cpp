@@ -104,7 +104,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // row of its family tables (the equipment's with the repelling
       // magnets' and the batteries' sparks, the giblets', the 45 of the
       // vehicles and the 5 of the crates) and the court's culled model.
-      "The bundle WSBundles:/In-Game.bdl loaded: 316 resources",
+      "The bundle WSBundles:/In-Game.bdl loaded: 317 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 33 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",

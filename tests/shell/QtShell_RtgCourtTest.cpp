@@ -24,6 +24,11 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XLevelData.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xsaux/XCountAction.h"
 #include "qeb/xsaux/XPVSGenerator.h"
@@ -44,6 +49,8 @@ struct CourtProbe {
   uint32_t uReports = 0;
   std::string strStone;       // the court's picture: format and levels
   std::string strCompressed;  // the twin's
+  std::string strShaded;      // the library-shaded twin's platform shaders
+  uint32_t uShadedShapes = 0;
 };
 CourtProbe g_CourtProbe;
 
@@ -64,6 +71,46 @@ std::string CourtImages(XMeshInstance* pMesh) {
       strFound += std::to_string(pImage->GetFormat()) + "/" + std::to_string(pImage->m_MipLevels) +
                   (pImage->GetDataSize() == pImage->GetChainBytes() ? " " : "! ");
       continue;
+    }
+    std::vector<XSRefSlot> refSlots;
+    XSCollectRefSlots(p, refSlots);
+    for (const XSRefSlot& slot : refSlots) todo.push_back(XSGetRefSlot(p, slot));
+  }
+  return strFound;
+}
+
+// Each distinct platform shader a mesh instance reaches, as "<library
+// name>:<program>+<program>:<picture>" (its programs in order, the picture
+// of its "Picture" sampler), with the number of platform shapes drawn with
+// them.
+std::string CourtPlatformShaders(XMeshInstance* pMesh, uint32_t& rShapes) {
+  std::string strFound;
+  rShapes = 0;
+  if (pMesh == nullptr || pMesh->GetRootGroup() == nullptr) return strFound;
+  std::vector<XContainer*> todo = {pMesh->GetRootGroup()}, seen;
+  while (!todo.empty()) {
+    XContainer* p = todo.back();
+    todo.pop_back();
+    if (p == nullptr || std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+    seen.push_back(p);
+    if (p->GetClass()->IsKindOf(&XPsShape::c_class)) ++rShapes;
+    if (p->GetClass()->IsKindOf(&XPsShaderInstance::c_class)) {
+      const auto* pShader = static_cast<const XPsShaderInstance*>(p);
+      strFound += std::string(pShader->m_LibraryName.c_str()) + ":";
+      const QebArray* pPrograms = pShader->m_Prototype ? pShader->m_Prototype->m_Programs : nullptr;
+      for (uint32_t i = 0; i < XSListCount(pPrograms); ++i) {
+        XContainer* pProgram = XSListEntry(pPrograms, i);
+        if (pProgram != nullptr && pProgram->GetClass()->IsKindOf(&XPsProgReference::c_class))
+          strFound += std::string(i ? "+" : "") + static_cast<XPsProgReference*>(pProgram)->m_Name.c_str();
+      }
+      strFound += ":";
+      for (uint32_t i = 0; i < XSListCount(pShader->m_Textures); ++i) {
+        auto* pReference = static_cast<XPsTextureReference*>(XSListEntry(pShader->m_Textures, i));
+        if (pReference->m_PsParameterName == XString("Picture") && pReference->m_TextureMap != nullptr &&
+            pReference->m_TextureMap->m_Texture != nullptr)
+          strFound += pReference->m_TextureMap->m_Texture->m_Name.c_str();
+      }
+      strFound += " ";
     }
     std::vector<XSRefSlot> refSlots;
     XSCollectRefSlots(p, refSlots);
@@ -132,6 +179,10 @@ bool CourtProbeQuery() {
     g_CourtProbe.strCompressed = CourtImages(pTwin);
     pTwin->Release();
   }
+  if (XMeshInstance* pShaded = CourtInstance("CourtShaded")) {
+    g_CourtProbe.strShaded = CourtPlatformShaders(pShaded, g_CourtProbe.uShadedShapes);
+    pShaded->Release();
+  }
   g_CourtProbe.uReports = asserts.Count();
   if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
   return false;
@@ -162,6 +213,12 @@ void CourtRunAndCheck() {
   const std::string strDxt = std::to_string(XImage::kImageFormat_DXT5) + "/5 ";
   if (p.strStone != strP8) strResult += "STONE(" + p.strStone + ") ";
   if (p.strCompressed != strDxt) strResult += "COMPRESSED(" + p.strCompressed + ") ";
+  // The shaded twin's stone shapes (eight, one per wall and the floor's
+  // stone) share one copy of the library's "CourtStone" shader: its textured
+  // programs, with the court's own picture in place of the library's.
+  if (p.strShaded != "ModelShaders|CourtStone:Root.Content.CelTexV.Vert+Root.Content.CelTexF.Frag:CourtStone.png ")
+    strResult += "SHADED(" + p.strShaded + ") ";
+  if (p.uShadedShapes != 8) strResult += "SHADED-SHAPES(" + std::to_string(p.uShadedShapes) + ") ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "COURT-OK" : strResult.c_str());
   std::fflush(stderr);
   std::_Exit(strResult.empty() ? iExit : 1);

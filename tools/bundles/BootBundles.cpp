@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "qeb/stream/XBinaryObjectIn.h"
@@ -103,7 +104,7 @@ std::vector<BootBundlesLine> BootBundlesLines(const std::string& strText) {
   return lines;
 }
 
-enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary, kParticleShaders };
+enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary, kParticleShaders, kShaderLibrary };
 
 BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
@@ -114,6 +115,7 @@ BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   if (strWord == "particleshader") return BootBundlesKind::kParticleShaders;
+  if (strWord == "shader") return BootBundlesKind::kShaderLibrary;
   return BootBundlesKind::kNone;
 }
 
@@ -225,6 +227,7 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
                            : strWord == "clip"   ? 4
                            : strWord == "bitmap" ? 5
                            : strWord == "particleshader" ? 6
+                           : strWord == "shader" ? 4
                            : (strWord == "custom" || strWord == "instance" || strWord == "rtg" || strWord == "model" ||
                                       eLine == BootBundlesKind::kLibrary
                                   ? 3
@@ -971,6 +974,79 @@ bool BootBundlesRtgLevels(BootBundlesRtgTarget& rTarget, const std::vector<std::
   return true;
 }
 
+// A model's material names a library shader by its own name: the plain
+// shape of a material named like a shader directly in the library's root
+// folder becomes a platform shape whose shader names "<root>|<material>",
+// keeping the material's render state and its picture (as "Picture"), for
+// the replacement to swap for the library's. Null for any other shape.
+XPsShape* BootBundlesLibraryShape(XShape* pShape, XContainer* pLibrary) {
+  if (pShape->GetClass() != &XShape::c_class || pShape->m_pShader == nullptr ||
+      !pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class))
+    return nullptr;
+  auto* pSimple = static_cast<XSimpleShader*>(pShape->m_pShader);
+  const std::string strName =
+      std::string(static_cast<XShaderLibraryFolder*>(pLibrary)->m_Name.c_str()) + "|" + pSimple->m_Name.c_str();
+  XContainer* pFound = XReplacePsShaderAction::FindInLibrary(pLibrary, strName.c_str());
+  if (pFound == nullptr || !pFound->GetClass()->IsKindOf(&XPsShaderLibraryShader::c_class)) return nullptr;
+  auto* pShader = XSNewContainer<XPsShaderInstance>();
+  auto* pPrototype = XSNewContainer<XPsShaderPrototype>();
+  if (pShader == nullptr || pPrototype == nullptr) {
+    if (pShader != nullptr) pShader->Release();
+    if (pPrototype != nullptr) pPrototype->Release();
+    return nullptr;
+  }
+  pShader->m_Prototype = pPrototype;  // the shader takes the reference
+  pShader->m_Name = pSimple->m_Name;
+  pShader->m_LibraryName = strName.c_str();
+  for (uint32_t i = 0; i < XSListCount(pSimple->m_Attributes); ++i)
+    XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
+                             static_cast<IXSerializable*>(XSListEntry(pSimple->m_Attributes, i)));
+  for (uint32_t i = 0; i < XSListCount(pSimple->m_TextureStages); ++i) {
+    XContainer* pMap = XSListEntry(pSimple->m_TextureStages, i);
+    if (pMap == nullptr || !pMap->GetClass()->IsKindOf(&XOglTextureMap::c_class)) continue;
+    XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
+    pReference->m_PsParameterName = "Picture";
+    pMap->AddRef();
+    pReference->m_TextureMap = static_cast<XOglTextureMap*>(pMap);
+    XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
+    pReference->Release();
+    break;  // the library's shaders sample one picture
+  }
+  auto* pPsShape = XSNewContainer<XPsShape>();
+  pPsShape->m_Name = pShape->m_Name;
+  pPsShape->m_Flags = pShape->m_Flags;
+  pPsShape->m_SortKey = pShape->m_SortKey;
+  if (pShape->m_pGeometry != nullptr) pShape->m_pGeometry->AddRef();
+  pPsShape->m_pGeometry = pShape->m_pGeometry;
+  pPsShape->m_pShader = pShader;  // the shape takes the reference
+  return pPsShape;
+}
+
+// Makes platform shapes of the graph's shapes whose material names a shader
+// of the library; rNamed counts them.
+void BootBundlesNameLibraryShaders(XContainer* pObject, XContainer* pLibrary, std::vector<XContainer*>& seen,
+                                   uint32_t& rNamed) {
+  if (pObject == nullptr || std::find(seen.begin(), seen.end(), pObject) != seen.end()) return;
+  seen.push_back(pObject);
+  std::vector<XSRefSlot> slots;
+  XSCollectRefSlots(pObject, slots);
+  for (const XSRefSlot& slot : slots) {
+    XContainer* pChild = XSGetRefSlot(pObject, slot);
+    if (pChild != nullptr && pChild->GetClass()->IsKindOf(&XShape::c_class)) {
+      QebPtr<XPsShape> pPsShape;
+      pPsShape.Attach(BootBundlesLibraryShape(static_cast<XShape*>(pChild), pLibrary));
+      if (pPsShape) {
+        XSSetRefSlot(pObject, slot, pPsShape.Get());
+        seen.push_back(pPsShape.Get());
+        ++rNamed;
+        continue;
+      }
+    }
+    BootBundlesNameLibraryShaders(pChild, pLibrary, seen, rNamed);
+  }
+}
+
 // "shaders <library>": the platform shaders of the graph that name a shader
 // of the library (an engine object file below the data folder holding a
 // shader library folder) are replaced by copies of it; what could not be
@@ -998,6 +1074,10 @@ bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std:
     strError = "the shader library " + args[0] + " holds no shader library folder";
     return false;
   }
+  std::vector<XContainer*> seen;
+  uint32_t uNamed = 0;
+  BootBundlesNameLibraryShaders(rTarget.pGraph, pLibrary.Get(), seen, uNamed);
+  BootBundlesLog(rTarget.strMesh + ": " + std::to_string(uNamed) + " shape(s) name a shader of " + args[0]);
   IXUnknown* pObject = XReplacePsShaderAction::c_class.CreateInstance();
   if (pObject == nullptr) {
     strError = "the shader replacement could not be made";
@@ -1413,6 +1493,79 @@ bool BootBundlesParticleShaders(const std::vector<BootBundlesLine>& lines, const
   return true;
 }
 
+// A shader library ("shader <path> <vertex program> <fragment program>"):
+// a folder named like the manifest holding, for each path "<folder>|...|
+// <name>", the folders and a platform shader named <name> that draws a
+// picture ("Picture", white until a model's replaces it) with the model's
+// "ModelViewProj".
+bool BootBundlesShaderLibrary(const std::string& strRoot, const std::vector<BootBundlesLine>& lines,
+                              const SourceReader& read, std::vector<uint8_t>& bytes, std::string& strError) {
+  QebPtr<XShaderLibraryFolder> pRoot;
+  pRoot.Attach(XSNewContainer<XShaderLibraryFolder>());
+  pRoot->m_Name = strRoot.c_str();
+  pRoot->m_Version = 2.0f;
+  std::vector<std::string> paths;
+  for (const BootBundlesLine& line : lines) {
+    const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
+    const std::string& strPath = line.words[1];
+    if (std::find(paths.begin(), paths.end(), strPath) != paths.end()) {
+      strError = strAt + "the shader " + strPath + " is given twice";
+      return false;
+    }
+    paths.push_back(strPath);
+    std::vector<std::string> names;
+    for (size_t uAt = 0;;) {
+      const size_t uBar = strPath.find('|', uAt);
+      names.push_back(strPath.substr(uAt, uBar == std::string::npos ? std::string::npos : uBar - uAt));
+      if (uBar == std::string::npos) break;
+      uAt = uBar + 1;
+    }
+    if (std::find(names.begin(), names.end(), std::string()) != names.end()) {
+      strError = strAt + "the shader path " + strPath + " has an empty name";
+      return false;
+    }
+    XShaderLibraryFolder* pFolder = pRoot.Get();
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+      XShaderLibraryFolder* pNext = nullptr;
+      for (uint32_t j = 0; j < XSListCount(pFolder->m_Nodes) && pNext == nullptr; ++j) {
+        XContainer* pNode = XSListEntry(pFolder->m_Nodes, j);
+        if (pNode->GetClass()->IsKindOf(&XShaderLibraryFolder::c_class) &&
+            names[i] == static_cast<XShaderLibraryFolder*>(pNode)->m_Name.c_str())
+          pNext = static_cast<XShaderLibraryFolder*>(pNode);
+      }
+      if (pNext == nullptr) {
+        pNext = XSNewContainer<XShaderLibraryFolder>();
+        pNext->m_Name = names[i].c_str();
+        XMFImpl::AppendInterface(pFolder, QEB_FIELD_OFFSET(XShaderLibraryFolder, m_Nodes),
+                                 static_cast<IXSerializable*>(static_cast<XContainer*>(pNext)));
+        pNext->Release();  // the folder holds it
+      }
+      pFolder = pNext;
+    }
+    QebPtr<XPsShaderInstance> pShader;
+    pShader.Attach(QebNewProgramPairShader(line.words[2].c_str(), line.words[3].c_str()));
+    XImage* pImage = BootBundlesSpriteImage(names.back() + "Picture", "", read, strError);
+    if (!pShader || pImage == nullptr) {
+      if (pImage != nullptr) pImage->Release();
+      strError = strAt + "the shader " + strPath + " cannot be made";
+      return false;
+    }
+    pShader->m_Name = names.back().c_str();
+    BootBundlesAddPicture(pShader.Get(), pImage, "Picture", kFilterModeLinear);
+    pImage->Release();  // the shader's picture holds it
+    auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
+    pMatrix->m_Name = "ModelViewProj";
+    BootBundlesAddUniform(pShader.Get(), pMatrix);
+    auto* pLeaf = XSNewContainer<XPsShaderLibraryShader>();
+    pLeaf->m_ShaderInstance = pShader.Detach();  // the leaf takes the reference
+    XMFImpl::AppendInterface(pFolder, QEB_FIELD_OFFSET(XShaderLibraryFolder, m_Nodes),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pLeaf)));
+    pLeaf->Release();
+  }
+  bytes = WriteObjectFile(static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot.Get())));
+  return true;
+}
+
 }  // namespace
 
 void SetLog(LogSink sink) { BootBundlesLogSink() = std::move(sink); }
@@ -1460,10 +1613,25 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
     strError = std::string("no manifest for ") + kStringTablesFile;
     return false;
   }
-  for (const Manifest& manifest : manifests) {
+  // Shader libraries are written first: the bundles' entries may read them
+  // by their file name as though they were sources.
+  std::vector<std::optional<File>> built(manifests.size());
+  std::vector<std::pair<std::string, std::string>> libraries;
+  const SourceReader readBuilt = [&](const std::string& strPath, std::string& rText) {
+    for (const auto& library : libraries)
+      if (library.first == strPath) {
+        rText = library.second;
+        return true;
+      }
+    return read && read(strPath, rText);
+  };
+  for (const bool bLibraries : {true, false})
+  for (size_t uManifest = 0; uManifest < manifests.size(); ++uManifest) {
+    const Manifest& manifest = manifests[uManifest];
     const std::vector<BootBundlesLine> lines = BootBundlesLines(manifest.strText);
     std::string strWhy;
     const BootBundlesKind eKind = BootBundlesCheck(lines, strWhy);
+    if ((eKind == BootBundlesKind::kShaderLibrary) != bLibraries) continue;
     File file{manifest.strName, {}};
     const bool bBundleName = manifest.strName.size() > 4 && manifest.strName.ends_with(".bdl");
     const bool bObjectName = manifest.strName.size() > 4 && manifest.strName.ends_with(".qeb");
@@ -1474,7 +1642,9 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
     } else if (bOk && eKind == BootBundlesKind::kBundle && !bBundleName) {
       strWhy = "a bundle's manifest is named <name>.bdl.txt";
       bOk = false;
-    } else if (bOk && (eKind == BootBundlesKind::kLibrary || eKind == BootBundlesKind::kParticleShaders) &&
+    } else if (bOk &&
+               (eKind == BootBundlesKind::kLibrary || eKind == BootBundlesKind::kParticleShaders ||
+                eKind == BootBundlesKind::kShaderLibrary) &&
                !bObjectName) {
       strWhy = "a shader library's manifest is named <name>.qeb.txt";
       bOk = false;
@@ -1483,9 +1653,12 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
       if (eKind == BootBundlesKind::kStrings)
         file.bytes = BootBundlesStringTables(lines);
       else if (eKind == BootBundlesKind::kBundle)
-        bOk = BootBundlesBundle(lines, callbacks, read, file.bytes, strWhy);
+        bOk = BootBundlesBundle(lines, callbacks, readBuilt, file.bytes, strWhy);
       else if (eKind == BootBundlesKind::kParticleShaders)
         bOk = BootBundlesParticleShaders(lines, read, file.bytes, strWhy);
+      else if (eKind == BootBundlesKind::kShaderLibrary)
+        bOk = BootBundlesShaderLibrary(manifest.strName.substr(0, manifest.strName.size() - 4), lines, read,
+                                       file.bytes, strWhy);
       else
         bOk = BootBundlesLibrary(lines, read, file.bytes, strWhy);
     }
@@ -1497,8 +1670,12 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
       strError = manifest.strName + ".txt: " + strWhy;
       return false;
     }
-    files.push_back(std::move(file));
+    if (eKind == BootBundlesKind::kShaderLibrary)
+      libraries.emplace_back(file.strName, std::string(file.bytes.begin(), file.bytes.end()));
+    built[uManifest] = std::move(file);
   }
+  for (std::optional<File>& file : built)
+    if (file) files.push_back(std::move(*file));
   return true;
 }
 
