@@ -79,8 +79,8 @@ std::string CourtImages(XMeshInstance* pMesh) {
   return strFound;
 }
 
-// Each distinct platform shader a mesh instance reaches, as "<library
-// name>:<program>+<program>:<picture>" (its programs in order, the picture
+// Each distinct platform shader a mesh instance reaches, as "<name>:
+// <program>+<program>:<picture size>" (its programs in order, the picture
 // of its "Picture" sampler), with the number of platform shapes drawn with
 // them.
 std::string CourtPlatformShaders(XMeshInstance* pMesh, uint32_t& rShapes) {
@@ -96,8 +96,8 @@ std::string CourtPlatformShaders(XMeshInstance* pMesh, uint32_t& rShapes) {
     if (p->GetClass()->IsKindOf(&XPsShape::c_class)) ++rShapes;
     if (p->GetClass()->IsKindOf(&XPsShaderInstance::c_class)) {
       const auto* pShader = static_cast<const XPsShaderInstance*>(p);
-      strFound += std::string(pShader->m_LibraryName.c_str()) + ":";
-      const QebArray* pPrograms = pShader->m_Prototype ? pShader->m_Prototype->m_Programs : nullptr;
+      strFound += std::string(pShader->m_Name.c_str()) + ":";
+      QebArray* pPrograms = pShader->m_Prototype ? pShader->m_Prototype->m_Programs : nullptr;
       for (uint32_t i = 0; i < XSListCount(pPrograms); ++i) {
         XContainer* pProgram = XSListEntry(pPrograms, i);
         if (pProgram != nullptr && pProgram->GetClass()->IsKindOf(&XPsProgReference::c_class))
@@ -106,9 +106,10 @@ std::string CourtPlatformShaders(XMeshInstance* pMesh, uint32_t& rShapes) {
       strFound += ":";
       for (uint32_t i = 0; i < XSListCount(pShader->m_Textures); ++i) {
         auto* pReference = static_cast<XPsTextureReference*>(XSListEntry(pShader->m_Textures, i));
-        if (pReference->m_PsParameterName == XString("Picture") && pReference->m_TextureMap != nullptr &&
-            pReference->m_TextureMap->m_Texture != nullptr)
-          strFound += pReference->m_TextureMap->m_Texture->m_Name.c_str();
+        strFound += std::string(pReference->m_PsParameterName.c_str()) + "=";
+        if (pReference->m_TextureMap != nullptr && pReference->m_TextureMap->m_Texture != nullptr)
+          strFound += std::to_string(pReference->m_TextureMap->m_Texture->m_Width) + "x" +
+                      std::to_string(pReference->m_TextureMap->m_Texture->m_Height);
       }
       strFound += " ";
     }
@@ -213,10 +214,17 @@ void CourtRunAndCheck() {
   const std::string strDxt = std::to_string(XImage::kImageFormat_DXT5) + "/5 ";
   if (p.strStone != strP8) strResult += "STONE(" + p.strStone + ") ";
   if (p.strCompressed != strDxt) strResult += "COMPRESSED(" + p.strCompressed + ") ";
-  // The shaded twin's stone shapes (eight, one per wall and the floor's
-  // stone) share one copy of the library's "CourtStone" shader: its textured
-  // programs, with the court's own picture in place of the library's.
-  if (p.strShaded != "ModelShaders|CourtStone:Root.Content.CelTexV.Vert+Root.Content.CelTexF.Frag:CourtStone.png ")
+  // The shaded twin's eight stone shapes are drawn with copies of the
+  // library's "CourtStone" shader (one for each of the court's stone
+  // materials' shaders): its textured programs, with the court's own 16 x 16
+  // picture in place of the library's 2 x 2 white one.
+  const std::string strShader = "CourtStone:Root.Content.CelTexV.Vert+Root.Content.CelTexF.Frag:Picture=16x16 ";
+  if (p.strShaded.empty() || p.strShaded.size() % strShader.size() != 0 ||
+      p.strShaded != [&] {
+        std::string strAll;
+        while (strAll.size() < p.strShaded.size()) strAll += strShader;
+        return strAll;
+      }())
     strResult += "SHADED(" + p.strShaded + ") ";
   if (p.uShadedShapes != 8) strResult += "SHADED-SHAPES(" + std::to_string(p.uShadedShapes) + ") ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "COURT-OK" : strResult.c_str());

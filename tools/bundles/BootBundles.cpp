@@ -1025,8 +1025,9 @@ XPsShape* BootBundlesLibraryShape(XShape* pShape, XContainer* pLibrary) {
 
 // Makes platform shapes of the graph's shapes whose material names a shader
 // of the library; rNamed counts them.
+// Shapes that shared a material's shader share its platform shader.
 void BootBundlesNameLibraryShaders(XContainer* pObject, XContainer* pLibrary, std::vector<XContainer*>& seen,
-                                   uint32_t& rNamed) {
+                                   std::vector<std::pair<XContainer*, XContainer*>>& made, uint32_t& rNamed) {
   if (pObject == nullptr || std::find(seen.begin(), seen.end(), pObject) != seen.end()) return;
   seen.push_back(pObject);
   std::vector<XSRefSlot> slots;
@@ -1037,13 +1038,22 @@ void BootBundlesNameLibraryShaders(XContainer* pObject, XContainer* pLibrary, st
       QebPtr<XPsShape> pPsShape;
       pPsShape.Attach(BootBundlesLibraryShape(static_cast<XShape*>(pChild), pLibrary));
       if (pPsShape) {
+        XContainer* pMaterial = static_cast<XShape*>(pChild)->m_pShader;
+        const auto it = std::find_if(made.begin(), made.end(), [&](const auto& pair) { return pair.first == pMaterial; });
+        if (it != made.end()) {
+          pPsShape->m_pShader->Release();
+          it->second->AddRef();
+          pPsShape->m_pShader = it->second;
+        } else {
+          made.emplace_back(pMaterial, pPsShape->m_pShader);
+        }
         XSSetRefSlot(pObject, slot, pPsShape.Get());
         seen.push_back(pPsShape.Get());
         ++rNamed;
         continue;
       }
     }
-    BootBundlesNameLibraryShaders(pChild, pLibrary, seen, rNamed);
+    BootBundlesNameLibraryShaders(pChild, pLibrary, seen, made, rNamed);
   }
 }
 
@@ -1076,7 +1086,8 @@ bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std:
   }
   std::vector<XContainer*> seen;
   uint32_t uNamed = 0;
-  BootBundlesNameLibraryShaders(rTarget.pGraph, pLibrary.Get(), seen, uNamed);
+  std::vector<std::pair<XContainer*, XContainer*>> made;
+  BootBundlesNameLibraryShaders(rTarget.pGraph, pLibrary.Get(), seen, made, uNamed);
   BootBundlesLog(rTarget.strMesh + ": " + std::to_string(uNamed) + " shape(s) name a shader of " + args[0]);
   IXUnknown* pObject = XReplacePsShaderAction::c_class.CreateInstance();
   if (pObject == nullptr) {
@@ -1088,6 +1099,11 @@ bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std:
   pReplace->Apply(rTarget.pGraph);
   for (uint32_t i = 0; i < pReplace->GetWarningCount(); ++i) BootBundlesLog(rTarget.strMesh + ": " + pReplace->GetWarning(i));
   for (uint32_t i = 0; i < pReplace->GetErrorCount(); ++i) BootBundlesLog(rTarget.strMesh + ": " + pReplace->GetError(i));
+  std::vector<XContainer*> seenAfter;
+  std::vector<XImage*> pictures;
+  BootBundlesCollectImages(rTarget.pGraph, seenAfter, pictures);
+  for (const XImage* pImage : pictures)
+    BootBundlesLog(rTarget.strMesh + ": picture " + pImage->m_Name.c_str() + " " + BootBundlesImageText(pImage));
   BootBundlesLog(rTarget.strMesh + ": shaders of " + args[0] + ": " + std::to_string(pReplace->GetWarningCount()) +
                  " warning(s), " + std::to_string(pReplace->GetErrorCount()) + " error(s)");
   return true;
@@ -1248,7 +1264,12 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
         // each get what they ask for.
         XResourceManager* pImages = bCompress ? XResourceManager::GetInstance() : nullptr;
         if (pImages) pImages->Purge(true);
-        pGeometry = BootBundlesReadRtg(strName, line.words[2], read, bCompress || bPaper, strError);
+        // A library shader takes the model's picture from its material, so
+        // the picture must be there to take.
+        const bool bShaders = std::any_of(calls.begin(), calls.end(), [](const BootBundlesRtgCall& call) {
+          return call.pOption->pfnApply == &BootBundlesRtgShaders;
+        });
+        pGeometry = BootBundlesReadRtg(strName, line.words[2], read, bCompress || bPaper || bShaders, strError);
         if (!pGeometry) {
           strError = strAt + strError;
           return false;
