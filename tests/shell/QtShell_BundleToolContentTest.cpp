@@ -19,6 +19,9 @@
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XShaderLibrary.h"
@@ -76,6 +79,10 @@ std::vector<uint8_t> BundleToolWrite(IXSerializable* pRoot) {
 struct BundleToolData {
   BundleToolData() {
     files["Models/Tex.rtg"] = kBundleToolTexturedRtg;
+    // The same with its material named "Stone".
+    std::string strNamed = kBundleToolTexturedRtg;
+    strNamed.replace(strNamed.find("MATERIAL 0\n"), 11, "MATERIAL 0\nNAME Stone\n");
+    files["Models/Named.rtg"] = strNamed;
     files["Textures/Stone.png"] = BundleToolPng(16, 10);
     for (uint32_t i = 0; i < 5; ++i)
       files["Textures/Stone_" + std::to_string(i + 1) + ".png"] = BundleToolPng(16u >> i, 250);
@@ -98,14 +105,18 @@ struct BundleToolData {
     };
   }
   // Builds one bundle from the manifest text; its log lines and bytes.
-  bool Build(const std::string& strManifest, std::string& strError) {
+  // With a shader library's manifest, that library ("M.qeb") is built too.
+  bool Build(const std::string& strManifest, std::string& strError, const std::string& strLibrary = "") {
     log.clear();
     BootBundles::SetLog([this](const std::string& strLine) { log.push_back(strLine); });
     std::vector<BootBundles::File> built;
-    const bool bOk = BootBundles::Build({{"BundleStrings.qeb", "bundle A\n"}, {"A.bdl", strManifest}}, Reader(),
-                                        built, strError);
+    std::vector<BootBundles::Manifest> manifests = {{"BundleStrings.qeb", "bundle A\n"}, {"A.bdl", strManifest}};
+    if (!strLibrary.empty()) manifests.push_back({"M.qeb", strLibrary});
+    const bool bOk = BootBundles::Build(manifests, Reader(), built, strError);
     BootBundles::SetLog({});
-    bundle = bOk && built.size() == 2 ? built[1].bytes : std::vector<uint8_t>();
+    bundle.clear();
+    for (const BootBundles::File& file : built)
+      if (file.strName == "A.bdl") bundle = file.bytes;
     return bOk;
   }
   bool Logged(const std::string& strLine) const { return std::find(log.begin(), log.end(), strLine) != log.end(); }
@@ -257,6 +268,92 @@ TEST(QtShellBundleToolContentTest, ShadersComeFromALibraryAndWhatCannotBeReplace
   std::string strError;
   ASSERT_TRUE(data.Build("rtg X Models/Tex.rtg shaders Shaders/Lib.qeb\n", strError)) << strError;
   EXPECT_TRUE(data.Logged("X: shaders of Shaders/Lib.qeb: 0 warning(s), 0 error(s)"));
+}
+
+// Every platform shader of a graph, as "<name>:<programs>:<picture size>".
+std::string BundleToolPlatformShaders(XContainer* pRoot) {
+  std::string strFound;
+  std::vector<XContainer*> todo = {pRoot}, seen;
+  while (!todo.empty()) {
+    XContainer* p = todo.back();
+    todo.pop_back();
+    if (p == nullptr || std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+    seen.push_back(p);
+    if (p->GetClass()->IsKindOf(&XPsShaderInstance::c_class)) {
+      auto* pShader = static_cast<XPsShaderInstance*>(p);
+      strFound += std::string(pShader->m_Name.c_str()) + ":";
+      QebArray* pPrograms = pShader->m_Prototype ? pShader->m_Prototype->m_Programs : nullptr;
+      for (uint32_t i = 0; i < XSListCount(pPrograms); ++i)
+        strFound += std::string(i ? "+" : "") + static_cast<XPsProgReference*>(XSListEntry(pPrograms, i))->m_Name.c_str();
+      strFound += ":";
+      for (uint32_t i = 0; i < XSListCount(pShader->m_Textures); ++i) {
+        auto* pReference = static_cast<XPsTextureReference*>(XSListEntry(pShader->m_Textures, i));
+        XImage* pImage = pReference->m_TextureMap ? pReference->m_TextureMap->m_Texture : nullptr;
+        if (pImage != nullptr)
+          strFound += std::to_string(pImage->m_Width) + "x" + std::to_string(pImage->m_Height);
+      }
+      strFound += " ";
+      continue;
+    }
+    std::vector<XSRefSlot> refSlots;
+    XSCollectRefSlots(p, refSlots);
+    for (const XSRefSlot& slot : refSlots) todo.push_back(XSGetRefSlot(p, slot));
+  }
+  return strFound;
+}
+
+TEST(QtShellBundleToolContentTest, AMaterialNamedLikeALibraryShaderIsDrawnWithTheLibrarysCopy) {
+  // A material takes the shader named like it directly in the library's
+  // root (M|Stone); one in a folder, or another name, is not its.
+  const struct {
+    const char* pszLibrary;
+    const char* pszRtg;
+    uint32_t uNamed;
+  } cases[] = {
+      {"shader Stone V.Vert F.Frag\n", "Models/Named.rtg", 1},
+      {"shader Env|Stone V.Vert F.Frag\n", "Models/Named.rtg", 0},
+      {"shader Grass V.Vert F.Frag\nshader Stone V2.Vert F2.Frag\n", "Models/Named.rtg", 1},
+      {"shader Stone V.Vert F.Frag\n", "Models/Tex.rtg", 0},
+  };
+  BundleToolData data;
+  for (const auto& c : cases) {
+    std::string strError;
+    ASSERT_TRUE(data.Build(std::string("rtg X ") + c.pszRtg + " shaders M.qeb\n", strError, c.pszLibrary))
+        << strError;
+    EXPECT_TRUE(data.Logged("X: " + std::to_string(c.uNamed) + " shape(s) name a shader of M.qeb")) << c.pszLibrary;
+    EXPECT_TRUE(data.Logged("X: shaders of M.qeb: 0 warning(s), 0 error(s)")) << c.pszLibrary;
+    // The library is read from the build, never asked of the sources.
+    EXPECT_EQ(std::count(data.asked.begin(), data.asked.end(), "M.qeb"), 0);
+    QebPtr<XMeshDescriptor> pMesh = BundleToolMesh(data.bundle);
+    ASSERT_TRUE(pMesh) << c.pszLibrary;
+    const std::string strShaders = BundleToolPlatformShaders(pMesh->GetGraphRootNode());
+    // The copy has the library's programs, the model's name and its 16 x 16
+    // picture (the library's own is 2 x 2).
+    const std::string strPrograms = std::string(c.pszLibrary).find("V2") != std::string::npos ? "V2.Vert+F2.Frag"
+                                                                                               : "V.Vert+F.Frag";
+    EXPECT_EQ(strShaders, c.uNamed ? "Stone:" + strPrograms + ":16x16 " : "") << c.pszLibrary;
+  }
+}
+
+TEST(QtShellBundleToolContentTest, BadShaderLibrariesAreRefusedWithTheirLineAndReason) {
+  const struct {
+    const char* pszLibrary;
+    const char* pszError;
+  } cases[] = {
+      {"shader Stone V.Vert\n", "M.qeb.txt: line 1: \"shader\" takes 3 word(s)"},
+      {"shader A|B V.Vert F.Frag\nshader A|B V.Vert F.Frag\n", "M.qeb.txt: line 2: the shader A|B is given twice"},
+      {"shader A||B V.Vert F.Frag\n", "M.qeb.txt: line 1: the shader path A||B has an empty name"},
+      {"shader |B V.Vert F.Frag\n", "M.qeb.txt: line 1: the shader path |B has an empty name"},
+      {"shader B| V.Vert F.Frag\n", "M.qeb.txt: line 1: the shader path B| has an empty name"},
+      {"shader B V.Vert F.Frag\nvertex X.Vert Shaders/X.vert\n",
+       "M.qeb.txt: line 2: \"vertex\" does not belong with the entries above"},
+  };
+  BundleToolData data;
+  for (const auto& c : cases) {
+    std::string strError;
+    EXPECT_FALSE(data.Build("rtg X Models/Named.rtg\n", strError, c.pszLibrary)) << c.pszLibrary;
+    EXPECT_EQ(strError, c.pszError) << c.pszLibrary;
+  }
 }
 
 TEST(QtShellBundleToolContentTest, BadContentStepsAreRefusedWithTheirLineAndReason) {
