@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "game/app/GameApp.h"
@@ -54,69 +55,68 @@ struct CourtProbe {
 };
 CourtProbe g_CourtProbe;
 
+// Visits each object a mesh instance's root group reaches once, in the
+// order found; where the visit answers true, what the object refers to is
+// not walked.
+void CourtWalk(XMeshInstance* pMesh, const std::function<bool(XContainer*)>& visit) {
+  if (pMesh == nullptr || pMesh->GetRootGroup() == nullptr) return;
+  std::vector<XContainer*> todo = {pMesh->GetRootGroup()}, seen;
+  while (!todo.empty()) {
+    XContainer* p = todo.back();
+    todo.pop_back();
+    if (p == nullptr || std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+    seen.push_back(p);
+    if (visit(p)) continue;
+    std::vector<XSRefSlot> refSlots;
+    XSCollectRefSlots(p, refSlots);
+    for (const XSRefSlot& slot : refSlots) todo.push_back(XSGetRefSlot(p, slot));
+  }
+}
+
 // Every image a mesh instance's root group reaches, as "<format>/<levels>"
 // (with "!" when the data is not the whole chain of levels), in the order
 // found.
 std::string CourtImages(XMeshInstance* pMesh) {
   std::string strFound;
-  if (pMesh == nullptr || pMesh->GetRootGroup() == nullptr) return strFound;
-  std::vector<XContainer*> todo = {pMesh->GetRootGroup()}, seen;
-  while (!todo.empty()) {
-    XContainer* p = todo.back();
-    todo.pop_back();
-    if (p == nullptr || std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
-    seen.push_back(p);
-    if (p->GetClass()->IsKindOf(&XImage::c_class)) {
-      const auto* pImage = static_cast<const XImage*>(p);
-      strFound += std::to_string(pImage->GetFormat()) + "/" + std::to_string(pImage->m_MipLevels) +
-                  (pImage->GetDataSize() == pImage->GetChainBytes() ? " " : "! ");
-      continue;
-    }
-    std::vector<XSRefSlot> refSlots;
-    XSCollectRefSlots(p, refSlots);
-    for (const XSRefSlot& slot : refSlots) todo.push_back(XSGetRefSlot(p, slot));
-  }
+  CourtWalk(pMesh, [&](XContainer* p) {
+    if (!p->GetClass()->IsKindOf(&XImage::c_class)) return false;
+    const auto* pImage = static_cast<const XImage*>(p);
+    strFound += std::to_string(pImage->GetFormat()) + "/" + std::to_string(pImage->m_MipLevels) +
+                (pImage->GetDataSize() == pImage->GetChainBytes() ? " " : "! ");
+    return true;
+  });
   return strFound;
 }
 
 // Each distinct platform shader a mesh instance reaches, as "<name>:
-// <program>+<program>:<picture size>" (its programs in order, the picture
-// of its "Picture" sampler), with the number of platform shapes drawn with
-// them.
+// <program>+<program>:<sampler>=<picture size>" (its programs in order,
+// then its samplers' pictures), with the number of platform shapes drawn
+// with them.
 std::string CourtPlatformShaders(XMeshInstance* pMesh, uint32_t& rShapes) {
   std::string strFound;
   rShapes = 0;
-  if (pMesh == nullptr || pMesh->GetRootGroup() == nullptr) return strFound;
-  std::vector<XContainer*> todo = {pMesh->GetRootGroup()}, seen;
-  while (!todo.empty()) {
-    XContainer* p = todo.back();
-    todo.pop_back();
-    if (p == nullptr || std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
-    seen.push_back(p);
+  CourtWalk(pMesh, [&](XContainer* p) {
     if (p->GetClass()->IsKindOf(&XPsShape::c_class)) ++rShapes;
-    if (p->GetClass()->IsKindOf(&XPsShaderInstance::c_class)) {
-      const auto* pShader = static_cast<const XPsShaderInstance*>(p);
-      strFound += std::string(pShader->m_Name.c_str()) + ":";
-      QebArray* pPrograms = pShader->m_Prototype ? pShader->m_Prototype->m_Programs : nullptr;
-      for (uint32_t i = 0; i < XSListCount(pPrograms); ++i) {
-        XContainer* pProgram = XSListEntry(pPrograms, i);
-        if (pProgram != nullptr && pProgram->GetClass()->IsKindOf(&XPsProgReference::c_class))
-          strFound += std::string(i ? "+" : "") + static_cast<XPsProgReference*>(pProgram)->m_Name.c_str();
-      }
-      strFound += ":";
-      for (uint32_t i = 0; i < XSListCount(pShader->m_Textures); ++i) {
-        auto* pReference = static_cast<XPsTextureReference*>(XSListEntry(pShader->m_Textures, i));
-        strFound += std::string(pReference->m_PsParameterName.c_str()) + "=";
-        if (pReference->m_TextureMap != nullptr && pReference->m_TextureMap->m_Texture != nullptr)
-          strFound += std::to_string(pReference->m_TextureMap->m_Texture->m_Width) + "x" +
-                      std::to_string(pReference->m_TextureMap->m_Texture->m_Height);
-      }
-      strFound += " ";
+    if (!p->GetClass()->IsKindOf(&XPsShaderInstance::c_class)) return false;
+    const auto* pShader = static_cast<const XPsShaderInstance*>(p);
+    strFound += std::string(pShader->m_Name.c_str()) + ":";
+    QebArray* pPrograms = pShader->m_Prototype ? pShader->m_Prototype->m_Programs : nullptr;
+    for (uint32_t i = 0; i < XSListCount(pPrograms); ++i) {
+      XContainer* pProgram = XSListEntry(pPrograms, i);
+      if (pProgram != nullptr && pProgram->GetClass()->IsKindOf(&XPsProgReference::c_class))
+        strFound += std::string(i ? "+" : "") + static_cast<XPsProgReference*>(pProgram)->m_Name.c_str();
     }
-    std::vector<XSRefSlot> refSlots;
-    XSCollectRefSlots(p, refSlots);
-    for (const XSRefSlot& slot : refSlots) todo.push_back(XSGetRefSlot(p, slot));
-  }
+    strFound += ":";
+    for (uint32_t i = 0; i < XSListCount(pShader->m_Textures); ++i) {
+      auto* pReference = static_cast<XPsTextureReference*>(XSListEntry(pShader->m_Textures, i));
+      strFound += std::string(pReference->m_PsParameterName.c_str()) + "=";
+      if (pReference->m_TextureMap != nullptr && pReference->m_TextureMap->m_Texture != nullptr)
+        strFound += std::to_string(pReference->m_TextureMap->m_Texture->m_Width) + "x" +
+                    std::to_string(pReference->m_TextureMap->m_Texture->m_Height);
+    }
+    strFound += " ";
+    return false;
+  });
   return strFound;
 }
 
