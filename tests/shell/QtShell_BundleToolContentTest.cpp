@@ -110,7 +110,8 @@ struct BundleToolData {
     log.clear();
     BootBundles::SetLog([this](const std::string& strLine) { log.push_back(strLine); });
     std::vector<BootBundles::File> built;
-    std::vector<BootBundles::Manifest> manifests = {{"BundleStrings.qeb", "bundle A\n"}, {"A.bdl", strManifest}};
+    std::vector<BootBundles::Manifest> manifests = {{"BundleStrings.qeb", "bundle A\n"},
+                                                    {"A.bdl", strManifest}};
     if (!strLibrary.empty()) manifests.push_back({"M.qeb", strLibrary});
     const bool bOk = BootBundles::Build(manifests, Reader(), built, strError);
     BootBundles::SetLog({});
@@ -284,7 +285,8 @@ std::string BundleToolPlatformShaders(XContainer* pRoot) {
       strFound += std::string(pShader->m_Name.c_str()) + ":";
       QebArray* pPrograms = pShader->m_Prototype ? pShader->m_Prototype->m_Programs : nullptr;
       for (uint32_t i = 0; i < XSListCount(pPrograms); ++i)
-        strFound += std::string(i ? "+" : "") + static_cast<XPsProgReference*>(XSListEntry(pPrograms, i))->m_Name.c_str();
+        strFound += std::string(i ? "+" : "") +
+                    static_cast<XPsProgReference*>(XSListEntry(pPrograms, i))->m_Name.c_str();
       strFound += ":";
       for (uint32_t i = 0; i < XSListCount(pShader->m_Textures); ++i) {
         auto* pReference = static_cast<XPsTextureReference*>(XSListEntry(pShader->m_Textures, i));
@@ -320,7 +322,8 @@ TEST(QtShellBundleToolContentTest, AMaterialNamedLikeALibraryShaderIsDrawnWithTh
     std::string strError;
     ASSERT_TRUE(data.Build(std::string("rtg X ") + c.pszRtg + " shaders M.qeb\n", strError, c.pszLibrary))
         << strError;
-    EXPECT_TRUE(data.Logged("X: " + std::to_string(c.uNamed) + " shape(s) name a shader of M.qeb")) << c.pszLibrary;
+    EXPECT_TRUE(data.Logged("X: " + std::to_string(c.uNamed) + " shape(s) name a shader of M.qeb"))
+        << c.pszLibrary;
     EXPECT_TRUE(data.Logged("X: shaders of M.qeb: 0 warning(s), 0 error(s)")) << c.pszLibrary;
     // The library is read from the build, never asked of the sources.
     EXPECT_EQ(std::count(data.asked.begin(), data.asked.end(), "M.qeb"), 0);
@@ -329,8 +332,8 @@ TEST(QtShellBundleToolContentTest, AMaterialNamedLikeALibraryShaderIsDrawnWithTh
     const std::string strShaders = BundleToolPlatformShaders(pMesh->GetGraphRootNode());
     // The copy has the library's programs, the model's name and its 16 x 16
     // picture (the library's own is 2 x 2).
-    const std::string strPrograms = std::string(c.pszLibrary).find("V2") != std::string::npos ? "V2.Vert+F2.Frag"
-                                                                                               : "V.Vert+F.Frag";
+    const std::string strPrograms =
+        std::string(c.pszLibrary).find("V2") != std::string::npos ? "V2.Vert+F2.Frag" : "V.Vert+F.Frag";
     EXPECT_EQ(strShaders, c.uNamed ? "Stone:" + strPrograms + ":16x16 " : "") << c.pszLibrary;
   }
 }
@@ -341,7 +344,8 @@ TEST(QtShellBundleToolContentTest, BadShaderLibrariesAreRefusedWithTheirLineAndR
     const char* pszError;
   } cases[] = {
       {"shader Stone V.Vert\n", "M.qeb.txt: line 1: \"shader\" takes 3 word(s)"},
-      {"shader A|B V.Vert F.Frag\nshader A|B V.Vert F.Frag\n", "M.qeb.txt: line 2: the shader A|B is given twice"},
+      {"shader A|B V.Vert F.Frag\nshader A|B V.Vert F.Frag\n",
+       "M.qeb.txt: line 2: the shader A|B is given twice"},
       {"shader A||B V.Vert F.Frag\n", "M.qeb.txt: line 1: the shader path A||B has an empty name"},
       {"shader |B V.Vert F.Frag\n", "M.qeb.txt: line 1: the shader path |B has an empty name"},
       {"shader B| V.Vert F.Frag\n", "M.qeb.txt: line 1: the shader path B| has an empty name"},

@@ -29,8 +29,8 @@
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
-#include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xsaux/XCountAction.h"
 #include "qeb/xsaux/XPVSGenerator.h"
 #include "shell/QtShell_App.h"
@@ -218,9 +218,9 @@ void CourtRunAndCheck() {
   // library's "CourtStone" shader (one for each of the court's stone
   // materials' shaders): its textured programs, with the court's own 16 x 16
   // picture in place of the library's 2 x 2 white one.
-  const std::string strShader = "CourtStone:Root.Content.CelTexV.Vert+Root.Content.CelTexF.Frag:Picture=16x16 ";
-  if (p.strShaded.empty() || p.strShaded.size() % strShader.size() != 0 ||
-      p.strShaded != [&] {
+  const std::string strShader =
+      "CourtStone:Root.Content.CelTexV.Vert+Root.Content.CelTexF.Frag:Picture=16x16 ";
+  if (p.strShaded.empty() || p.strShaded.size() % strShader.size() != 0 || p.strShaded != [&] {
         std::string strAll;
         while (strAll.size() < p.strShaded.size()) strAll += strShader;
         return strAll;

@@ -223,15 +223,16 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
       return BootBundlesKind::kNone;
     }
     eKind = eLine;
-    const size_t uWanted = strWord == "customdata" ? 0
-                           : strWord == "clip"   ? 4
-                           : strWord == "bitmap" ? 5
+    const size_t uWanted = strWord == "customdata"       ? 0
+                           : strWord == "clip"           ? 4
+                           : strWord == "bitmap"         ? 5
                            : strWord == "particleshader" ? 6
-                           : strWord == "shader" ? 4
-                           : (strWord == "custom" || strWord == "instance" || strWord == "rtg" || strWord == "model" ||
-                                      eLine == BootBundlesKind::kLibrary
-                                  ? 3
-                                  : 2);
+                           : strWord == "shader"
+                               ? 4
+                               : (strWord == "custom" || strWord == "instance" || strWord == "rtg" ||
+                                          strWord == "model" || eLine == BootBundlesKind::kLibrary
+                                      ? 3
+                                      : 2);
     // An RTG mesh may be worked on by options after its file.
     if (strWord == "rtg" && line.words.size() > 3) {
       std::vector<BootBundlesRtgCall> calls;
@@ -984,8 +985,8 @@ XPsShape* BootBundlesLibraryShape(XShape* pShape, XContainer* pLibrary) {
       !pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class))
     return nullptr;
   auto* pSimple = static_cast<XSimpleShader*>(pShape->m_pShader);
-  const std::string strName =
-      std::string(static_cast<XShaderLibraryFolder*>(pLibrary)->m_Name.c_str()) + "|" + pSimple->m_Name.c_str();
+  const std::string strName = std::string(static_cast<XShaderLibraryFolder*>(pLibrary)->m_Name.c_str()) +
+                              "|" + pSimple->m_Name.c_str();
   XContainer* pFound = XReplacePsShaderAction::FindInLibrary(pLibrary, strName.c_str());
   if (pFound == nullptr || !pFound->GetClass()->IsKindOf(&XPsShaderLibraryShader::c_class)) return nullptr;
   auto* pShader = XSNewContainer<XPsShaderInstance>();
@@ -1039,7 +1040,8 @@ void BootBundlesNameLibraryShaders(XContainer* pObject, XContainer* pLibrary, st
       pPsShape.Attach(BootBundlesLibraryShape(static_cast<XShape*>(pChild), pLibrary));
       if (pPsShape) {
         XContainer* pMaterial = static_cast<XShape*>(pChild)->m_pShader;
-        const auto it = std::find_if(made.begin(), made.end(), [&](const auto& pair) { return pair.first == pMaterial; });
+        const auto it =
+            std::find_if(made.begin(), made.end(), [&](const auto& pair) { return pair.first == pMaterial; });
         if (it != made.end()) {
           pPsShape->m_pShader->Release();
           it->second->AddRef();
@@ -1103,7 +1105,8 @@ bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std:
   std::vector<XImage*> pictures;
   BootBundlesCollectImages(rTarget.pGraph, seenAfter, pictures);
   for (const XImage* pImage : pictures)
-    BootBundlesLog(rTarget.strMesh + ": picture " + pImage->m_Name.c_str() + " " + BootBundlesImageText(pImage));
+    BootBundlesLog(rTarget.strMesh + ": picture " + pImage->m_Name.c_str() + " " +
+                   BootBundlesImageText(pImage));
   BootBundlesLog(rTarget.strMesh + ": shaders of " + args[0] + ": " + std::to_string(pReplace->GetWarningCount()) +
                  " warning(s), " + std::to_string(pReplace->GetErrorCount()) + " error(s)");
   return true;
@@ -1269,7 +1272,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
         const bool bShaders = std::any_of(calls.begin(), calls.end(), [](const BootBundlesRtgCall& call) {
           return call.pOption->pfnApply == &BootBundlesRtgShaders;
         });
-        pGeometry = BootBundlesReadRtg(strName, line.words[2], read, bCompress || bPaper || bShaders, strError);
+        pGeometry =
+            BootBundlesReadRtg(strName, line.words[2], read, bCompress || bPaper || bShaders, strError);
         if (!pGeometry) {
           strError = strAt + strError;
           return false;
@@ -1647,54 +1651,54 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
     return read && read(strPath, rText);
   };
   for (const bool bLibraries : {true, false})
-  for (size_t uManifest = 0; uManifest < manifests.size(); ++uManifest) {
-    const Manifest& manifest = manifests[uManifest];
-    const std::vector<BootBundlesLine> lines = BootBundlesLines(manifest.strText);
-    std::string strWhy;
-    const BootBundlesKind eKind = BootBundlesCheck(lines, strWhy);
-    if ((eKind == BootBundlesKind::kShaderLibrary) != bLibraries) continue;
-    File file{manifest.strName, {}};
-    const bool bBundleName = manifest.strName.size() > 4 && manifest.strName.ends_with(".bdl");
-    const bool bObjectName = manifest.strName.size() > 4 && manifest.strName.ends_with(".qeb");
-    bool bOk = eKind != BootBundlesKind::kNone;
-    if (bOk && eKind == BootBundlesKind::kStrings && manifest.strName != kStringTablesFile) {
-      strWhy = std::string("string tables belong in ") + kStringTablesFile + ".txt";
-      bOk = false;
-    } else if (bOk && eKind == BootBundlesKind::kBundle && !bBundleName) {
-      strWhy = "a bundle's manifest is named <name>.bdl.txt";
-      bOk = false;
-    } else if (bOk &&
-               (eKind == BootBundlesKind::kLibrary || eKind == BootBundlesKind::kParticleShaders ||
-                eKind == BootBundlesKind::kShaderLibrary) &&
-               !bObjectName) {
-      strWhy = "a shader library's manifest is named <name>.qeb.txt";
-      bOk = false;
+    for (size_t uManifest = 0; uManifest < manifests.size(); ++uManifest) {
+      const Manifest& manifest = manifests[uManifest];
+      const std::vector<BootBundlesLine> lines = BootBundlesLines(manifest.strText);
+      std::string strWhy;
+      const BootBundlesKind eKind = BootBundlesCheck(lines, strWhy);
+      if ((eKind == BootBundlesKind::kShaderLibrary) != bLibraries) continue;
+      File file{manifest.strName, {}};
+      const bool bBundleName = manifest.strName.size() > 4 && manifest.strName.ends_with(".bdl");
+      const bool bObjectName = manifest.strName.size() > 4 && manifest.strName.ends_with(".qeb");
+      bool bOk = eKind != BootBundlesKind::kNone;
+      if (bOk && eKind == BootBundlesKind::kStrings && manifest.strName != kStringTablesFile) {
+        strWhy = std::string("string tables belong in ") + kStringTablesFile + ".txt";
+        bOk = false;
+      } else if (bOk && eKind == BootBundlesKind::kBundle && !bBundleName) {
+        strWhy = "a bundle's manifest is named <name>.bdl.txt";
+        bOk = false;
+      } else if (bOk &&
+                 (eKind == BootBundlesKind::kLibrary || eKind == BootBundlesKind::kParticleShaders ||
+                  eKind == BootBundlesKind::kShaderLibrary) &&
+                 !bObjectName) {
+        strWhy = "a shader library's manifest is named <name>.qeb.txt";
+        bOk = false;
+      }
+      if (bOk) {
+        if (eKind == BootBundlesKind::kStrings)
+          file.bytes = BootBundlesStringTables(lines);
+        else if (eKind == BootBundlesKind::kBundle)
+          bOk = BootBundlesBundle(lines, callbacks, readBuilt, file.bytes, strWhy);
+        else if (eKind == BootBundlesKind::kParticleShaders)
+          bOk = BootBundlesParticleShaders(lines, read, file.bytes, strWhy);
+        else if (eKind == BootBundlesKind::kShaderLibrary)
+          bOk = BootBundlesShaderLibrary(manifest.strName.substr(0, manifest.strName.size() - 4), lines, read,
+                                         file.bytes, strWhy);
+        else
+          bOk = BootBundlesLibrary(lines, read, file.bytes, strWhy);
+      }
+      if (bOk && file.bytes.empty()) {
+        strWhy = "could not be written";
+        bOk = false;
+      }
+      if (!bOk) {
+        strError = manifest.strName + ".txt: " + strWhy;
+        return false;
+      }
+      if (eKind == BootBundlesKind::kShaderLibrary)
+        libraries.emplace_back(file.strName, std::string(file.bytes.begin(), file.bytes.end()));
+      built[uManifest] = std::move(file);
     }
-    if (bOk) {
-      if (eKind == BootBundlesKind::kStrings)
-        file.bytes = BootBundlesStringTables(lines);
-      else if (eKind == BootBundlesKind::kBundle)
-        bOk = BootBundlesBundle(lines, callbacks, readBuilt, file.bytes, strWhy);
-      else if (eKind == BootBundlesKind::kParticleShaders)
-        bOk = BootBundlesParticleShaders(lines, read, file.bytes, strWhy);
-      else if (eKind == BootBundlesKind::kShaderLibrary)
-        bOk = BootBundlesShaderLibrary(manifest.strName.substr(0, manifest.strName.size() - 4), lines, read,
-                                       file.bytes, strWhy);
-      else
-        bOk = BootBundlesLibrary(lines, read, file.bytes, strWhy);
-    }
-    if (bOk && file.bytes.empty()) {
-      strWhy = "could not be written";
-      bOk = false;
-    }
-    if (!bOk) {
-      strError = manifest.strName + ".txt: " + strWhy;
-      return false;
-    }
-    if (eKind == BootBundlesKind::kShaderLibrary)
-      libraries.emplace_back(file.strName, std::string(file.bytes.begin(), file.bytes.end()));
-    built[uManifest] = std::move(file);
-  }
   for (std::optional<File>& file : built)
     if (file) files.push_back(std::move(*file));
   return true;
