@@ -126,6 +126,9 @@ int NDSPRIMER_RewardApply(cNDS_Query* pQuery) {
   uint32_t uId = 0;
   if (const int iAnswer = ActionReward(pQuery, &uId); iAnswer >= 0) return iAnswer;
   RewardsMan* pRewards = RewardsMan::GetInstance();
+  // The rewards page lists locked rewards too; one the player has not
+  // earned is not put on a team (the team editor offers only unlocked ones).
+  if (!pRewards->IsRewardUnlocked(uId)) return 0;
   const char* pszAsset = pRewards->GetRewardAsset(uId);
   const XString asset(pszAsset != nullptr ? pszAsset : "");
   const uint32_t uCategory = pRewards->GetRewardCategory(uId);

@@ -226,6 +226,34 @@ TEST_F(NdsRewardsTest, ApplyingARewardDressesTheTeamInUseAndSaves) {
   EXPECT_EQ(NDSPRIMER_RewardApply(&invalid), 0);
 }
 
+// A locked reward (listed, marked "Locked") is refused: 0, no team of the
+// player dressed, the edit team as it was, and nothing saved.
+TEST_F(NdsRewardsTest, ALockedRewardIsNotPutOnTheTeam) {
+  Teams().AddTeam(teamfieldstest::Team("Mine", true));
+  Cache().SetEditTeam(*Teams().FindTeam(0, "Mine"));
+  m_pRewards->GrantReward(m_pRewards->FindRewardId("TopHat"), "test", false);
+  for (const char* pszReward : {"Crown", "Posh", "Medal"}) {
+    ASSERT_FALSE(m_pRewards->IsRewardUnlocked(m_pRewards->FindRewardId(pszReward))) << pszReward;
+    const UserTeam before = *Teams().FindTeam(0, "Mine");
+    const int iSaves = teamfieldstest::g_TeamSave.iSavesNow;
+    cNDS_Query query;
+    query.m_ContextID = Reward(pszReward);
+    query.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+    EXPECT_EQ(NDSPRIMER_RewardApply(&query), 0) << pszReward;
+    const UserTeam& after = *Teams().FindTeam(0, "Mine");
+    EXPECT_EQ(after.GetHeadAttachment(), before.GetHeadAttachment()) << pszReward;
+    EXPECT_EQ(after.GetSpeechBank(), before.GetSpeechBank()) << pszReward;
+    EXPECT_EQ(Cache().m_EditTeam.GetHeadAttachment(), before.GetHeadAttachment()) << pszReward;
+    EXPECT_EQ(teamfieldstest::g_TeamSave.iSavesNow, iSaves) << pszReward;
+  }
+  // The hat of the same category that was granted still goes on.
+  cNDS_Query granted;
+  granted.m_ContextID = Reward("TopHat");
+  granted.m_Flags = cNDS_Query::NDSQUERY_USER_ACTION;
+  EXPECT_EQ(NDSPRIMER_RewardApply(&granted), 1);
+  EXPECT_STREQ(Teams().FindTeam(0, "Mine")->GetHeadAttachment().c_str(), "TopHat");
+}
+
 TEST_F(NdsRewardsTest, NamesAndTheNewSeenAndUnseenMarks) {
   cNDS_Query name;
   name.m_ContextID = Reward("Crown");
