@@ -883,6 +883,11 @@ bool cVI2_2DList::RefreshData() {
   }
   BuildRows(0.0f);
   TagRows();
+  // A reset says the data behind the elements changed: rows whose element
+  // ids stayed the same (a team's eight creature slots) read theirs again.
+  if (bReset)
+    for (cVI2_2DP* pRow : m_Rows)
+      if (pRow) pRow->m_bDataChanged = 1;
   SendValueTo(m_NDSID.m_SendToOnAcceptID);
   if (m_bDirtyOnFocus) SendValueTo(m_NDSID.m_SendToID);
   MarkDirty(kDirtyAppearance);

@@ -630,6 +630,9 @@ int NDSPRIMER_EditZarnNameEntry(cNDS_Query* pQuery) {
     pQuery->m_DisplayText = name.c_str();
     pQuery->m_Text2 = name.c_str();
     pQuery->m_bDisplayTextLiteral = true;
+    // A creature without a name (a save may list fewer than eight) empties
+    // its row: the row must not keep the name of another team's creature.
+    pQuery->m_bForceDisplayText = true;
   }
   return 1;
 }

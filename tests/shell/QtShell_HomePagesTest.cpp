@@ -927,6 +927,17 @@ bool DriveProfileAndRewards() {
   return false;
 }
 
+// The editor's team name and the names in its creature rows, as shown.
+std::string EditorShown() {
+  std::string strLine = "editing \"" + EntryText(Find("TXE_TeamName")) + "\", rename \"" +
+                        EntryText(Find("TXE_RenameTeam")) + "\", creatures";
+  for (uint32_t i = 0; i < 8; ++i) {
+    const std::string strName = RowEntryText("LST_Zarns", i, "TXE_ZarnName");
+    if (strName != "no row" && !strName.empty()) strLine += " \"" + strName + "\"";
+  }
+  return strLine;
+}
+
 // The main menu's Team Editor on the player's save of
 // tests/shell/PlayerProfileSave.h: the saved-team list marks the team the
 // save has in use with the star text; the editor opens on a team, its name
@@ -946,13 +957,45 @@ bool DriveTeamEditorOnThePlayersSave() {
                   "the team editor's saved teams")) {
         std::string strLine = "saved teams " + ListShown("LST_SavedTeams", "TXT_SavedTeam", nullptr, nullptr);
         w.lines.push_back(strLine);
-        strLine = "editing \"" + EntryText(Find("TXE_TeamName")) + "\", rename \"" +
-                  EntryText(Find("TXE_RenameTeam")) + "\", creatures";
-        for (uint32_t i = 0; i < 8; ++i) {
-          const std::string strName = RowEntryText("LST_Zarns", i, "TXE_ZarnName");
-          if (strName != "no row" && !strName.empty()) strLine += " \"" + strName + "\"";
-        }
-        w.lines.push_back(strLine);
+        w.lines.push_back(EditorShown());
+        DebugExit();
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// The editor opened on the save's team in use ("Tin Hats", four creatures
+// named), then Right to the saved teams, Up to "Mud Larks" (one creature
+// named) and Enter: a few frames after the editor shows that team's name,
+// its creature rows show that team's creatures, not those of the team
+// before.
+bool DriveTeamEditorSwitchingTeams() {
+  DebugWatch& w = g_Debug;
+  if (w.bExitAsked) return false;
+  using namespace sys::key;
+  if (!Settled()) return false;
+  switch (w.iStep) {
+    case 2:
+      if (GiveKeys({kDown, kDown, kReturn})) NextStep();
+      break;
+    case 3:
+      if (WaitFor(Rows("LST_SavedTeams", true) > 0 && RowEntryText("LST_Zarns", 3, "TXE_ZarnName") == "Shim",
+                  "the team editor on the team in use"))
+        w.lines.push_back(EditorShown());
+      break;
+    case 4:
+      if (GiveKeys({kRight, kUp, kReturn})) NextStep();
+      break;
+    case 5:
+      WaitFor(EntryText(Find("TXE_TeamName")) == "Mud Larks", "the editor on the team chosen");
+      break;
+    case 6:
+      // Some frames for the rows to follow.
+      if (++w.iFrame >= 30) {
+        w.lines.push_back(EditorShown());
         DebugExit();
       }
       break;
@@ -1212,6 +1255,21 @@ TEST(QtShellHomePagesTest, TheTeamEditorOfASecondRunStarsTheTeamTheSaveHasInUse)
       "saved teams 2: \"Mud Larks\" \"* Tin Hats\"",
       "editing \"Tin Hats\", rename \"Tin Hats\", creatures \"Bolt\" \"Cog\" \"Nib\" \"Shim\"",
       "logged: Flow scene 'Team Editor' entered", "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
+}
+
+TEST(QtShellHomePagesTest, ChoosingAnotherSavedTeamShowsItsOwnCreatureNames) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "team_editor_switch_run.txt";
+  EXPECT_EXIT(RunDrive(pszOut, &DriveTeamEditorSwitchingTeams, {"Flow scene 'Team Editor' entered"}, false,
+                       &shelltest::WritePlayerProfileSave),
+              ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  const std::vector<std::string> expected = {
+      "editing \"Tin Hats\", rename \"Tin Hats\", creatures \"Bolt\" \"Cog\" \"Nib\" \"Shim\"",
+      "editing \"Mud Larks\", rename \"Mud Larks\", creatures \"Pip\"", "logged: Flow scene 'Team Editor' entered",
+      "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }
 

@@ -331,6 +331,14 @@ TEST_F(NdsUserTeamNamingTest, CreatureNames) {
   pEntry->SetUserData(XID(kUserTeamType, 9));
   Type("Nine");
   EXPECT_EQ(Started(pEntry), std::vector<int>{1});
+  // A creature without a name is shown empty, not left as the row had it
+  // (the toolkit keeps a row's text on an empty answer unless forced).
+  Cache().m_EditTeam.SetZarnName(4, XString(""));
+  cNDS_Query shown;
+  shown.m_ContextID = XID(kUserTeamType, 5);
+  EXPECT_EQ(NDSPRIMER_EditZarnNameEntry(&shown), 1);
+  EXPECT_TRUE(shown.m_DisplayText.IsEmpty());
+  EXPECT_TRUE(shown.m_bForceDisplayText);
 }
 
 // Using the team makes it the one in use and saves; while the save manager
