@@ -17,6 +17,7 @@
 #include "game/frontend/PadInteractionMan.h"
 #include "game/gui/GuiHash.h"
 #include "game/input/InputBinder.h"
+#include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
 #include "game/saves/SaveGameHelper.h"
@@ -24,7 +25,10 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/Scheme.h"
 #include "game/matchspec/SchemeMan.h"
+#include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/render/AntiAliasing.h"
 #include "game/render/CameraMan.h"
@@ -671,15 +675,42 @@ uint32_t NUI_Cache::GetGamerPictureID(uint32_t uOwnerId) const {
   const uint32_t uIndex = uOwnerId & 0xFFFFu;
   const uint32_t uType = uOwnerId >> 16;
   const uint32_t uDefault = Picture(kDefaultGamerPicture);
-  if (uIndex == 0 || uType == 0 || NetSetup::GetInstance() == nullptr) return uDefault;
-  // Users, lobby users, leaderboard entries and gamer ids lead to a platform
-  // gamer's avatar; this platform has no gamers, so they keep the default.
-  if (uType != s_XIDTypes.m_GameTeam) return uDefault;
-  if (uIndex > 7) return uDefault;
-  const uint32_t uTeam = uIndex - 1;
-  if (MatchSpec::IsAlive() && MatchSpec::IsAITeam(uTeam))
-    return Picture(NUI_CacheDetail::kAITeamPictures[uTeam]);
-  return uDefault;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (uIndex == 0 || uType == 0 || pNet == nullptr) return uDefault;
+  const XIDTypes& types = s_XIDTypes;
+  uint64_t uCode = 0;
+  if (uType == types.m_GameLeaderboardEntry) {
+    const NetLeaderboards* pBoards = NetLeaderboards::GetInstance();
+    const NetLeaderboards::Entry* pEntry = pBoards != nullptr ? pBoards->GetEntry(uIndex - 1) : nullptr;
+    if (pEntry == nullptr) return uDefault;
+    uCode = pEntry->uGamerCode;
+  } else if (uType == types.m_GameTeam || uType == types.m_GameOfflineLobbyUser) {
+    if (uIndex > 7) return uDefault;
+    const uint32_t uTeam = uIndex - 1;
+    if (uType == types.m_GameTeam && MatchSpec::IsAlive() && MatchSpec::IsAITeam(uTeam))
+      return Picture(NUI_CacheDetail::kAITeamPictures[uTeam]);
+    const QebPlatform::Gamer user = UserMan::GetTeamPlatformUser(uTeam);
+    if (user.IsValid()) {
+      uCode = user.GetCode();
+    } else {
+      const Sibling sibling = UserMan::GetTeamSibling(uTeam);
+      if (!sibling.IsValid()) return uDefault;
+      uCode = sibling.GetGamerCode();
+    }
+  } else if (uType == types.m_GameUser) {
+    const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
+    if (uIndex - 1 >= gamers.size()) return uDefault;
+    uCode = gamers[uIndex - 1].GetCode();
+  } else if (uType == types.m_GameGamerId) {
+    pNet->RefreshLobbySlots();
+    uCode = pNet->GetLobbyPlayerCode(uIndex - 1);
+  } else {
+    return uDefault;
+  }
+  // No gamer: no picture; a gamer's avatar comes from the platform, none
+  // (an id of index 0) until its answer is in.
+  if (uCode == 0 || uCode == ~uint64_t{0}) return 0;
+  return pNet->GetGamerAvatar(uCode).ToU32();
 }
 
 RLGRules& NUI_Cache::GetLandscapeRules() { return *m_pEditLandscapeRules; }

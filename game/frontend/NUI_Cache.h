@@ -40,8 +40,12 @@ inline constexpr uint32_t NETSETUP_MAX_LOBBY_PLAYERS = 6;
 
 // The run-time numbers of the object id types the cache reads.
 struct NUI_CacheXIDTypes {
-  uint16_t m_GameTeam = 1;
-  uint16_t m_Texture = 0;
+  uint16_t m_GameUser = 13002;
+  uint16_t m_GameTeam = 13007;
+  uint16_t m_GameGamerId = 13017;
+  uint16_t m_GameOfflineLobbyUser = 13026;
+  uint16_t m_GameLeaderboardEntry = 13027;
+  uint16_t m_Texture = 9003;
 };
 
 class NUI_Cache : public Service {

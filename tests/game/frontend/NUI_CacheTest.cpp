@@ -236,9 +236,13 @@ TEST_F(NUI_CacheTest, TheSettingsCopyStartsAtItsDefaultsAndResetDropsTheEditStat
 }
 
 TEST_F(NUI_CacheTest, GamerPicturesOfComputerTeamsComeFromTheFixedList) {
-  const uint16_t uTeamType = NUI_Cache::GetXIDTypes().m_GameTeam;
+  const NUI_Cache::XIDTypes& types = NUI_Cache::GetXIDTypes();
+  const uint16_t uTeamType = types.m_GameTeam;
+  // The pictures are texture ids of the UI (its blank texture, 141).
+  const auto Pic = [&types](uint16_t uIndex) { return NUI_Cache::MakeXID(types.m_Texture, uIndex); };
+  ASSERT_EQ(types.m_Texture, cRM_System::kTypeTexture);
   // Without the lobby service every owner gets the default picture.
-  EXPECT_EQ(m_pCache->GetGamerPictureID(NUI_Cache::MakeXID(uTeamType, 4)), 141u);
+  EXPECT_EQ(m_pCache->GetGamerPictureID(NUI_Cache::MakeXID(uTeamType, 4)), Pic(141));
   QebPtr<NetSetup> pLobby(new NetSetup);
   matchspec_test::OpenRepairedForEdit();
   MatchSpec::SetNumTeams(6);
@@ -248,11 +252,20 @@ TEST_F(NUI_CacheTest, GamerPicturesOfComputerTeamsComeFromTheFixedList) {
     uint32_t uOwner;
     uint32_t uPicture;
   };
-  for (const Case& c : {Case{NUI_Cache::MakeXID(uTeamType, 0), 141}, Case{NUI_Cache::MakeXID(uTeamType, 8), 141},
-                        Case{NUI_Cache::MakeXID(uTeamType, 1), 141}, Case{NUI_Cache::MakeXID(uTeamType, 2), 436},
-                        Case{NUI_Cache::MakeXID(uTeamType, 3), 141},  // a human team without a gamer picture
-                        Case{NUI_Cache::MakeXID(uTeamType, 4), 438}, Case{NUI_Cache::MakeXID(uTeamType, 6), 440},
-                        Case{NUI_Cache::MakeXID(0, 4), 141}, Case{NUI_Cache::MakeXID(0x7FFF, 4), 141}})
+  for (const Case& c :
+       {Case{NUI_Cache::MakeXID(uTeamType, 0), Pic(141)}, Case{NUI_Cache::MakeXID(uTeamType, 8), Pic(141)},
+        Case{NUI_Cache::MakeXID(uTeamType, 1), Pic(141)}, Case{NUI_Cache::MakeXID(uTeamType, 2), Pic(436)},
+        Case{NUI_Cache::MakeXID(uTeamType, 3), Pic(141)},  // a human team without a platform user or gamer
+        Case{NUI_Cache::MakeXID(uTeamType, 4), Pic(438)}, Case{NUI_Cache::MakeXID(uTeamType, 6), Pic(440)},
+        Case{NUI_Cache::MakeXID(0, 4), Pic(141)}, Case{NUI_Cache::MakeXID(0x7FFF, 4), Pic(141)},
+        // A user past the portal's gamers, a leaderboard entry without the
+        // service, an offline lobby user without a gamer: the default.
+        Case{NUI_Cache::MakeXID(types.m_GameUser, 1), Pic(141)},
+        Case{NUI_Cache::MakeXID(types.m_GameLeaderboardEntry, 1), Pic(141)},
+        Case{NUI_Cache::MakeXID(types.m_GameOfflineLobbyUser, 2), Pic(141)},
+        Case{NUI_Cache::MakeXID(types.m_GameOfflineLobbyUser, 8), Pic(141)},
+        // An empty lobby slot has no gamer: no picture at all.
+        Case{NUI_Cache::MakeXID(types.m_GameGamerId, 1), 0u}})
     EXPECT_EQ(m_pCache->GetGamerPictureID(c.uOwner), c.uPicture) << std::hex << c.uOwner;
   MatchSpec::Kill();
 }
