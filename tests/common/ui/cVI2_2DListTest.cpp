@@ -713,6 +713,38 @@ TEST_F(CVI22DListTest, ARefillNamingTheSameCurrentEntryKeepsTheCursorAndAnotherE
   EXPECT_EQ(pList->GetCurrentElement(), iPending);
 }
 
+// A plain refill with the same elements leaves the rows as they are; one
+// that another item of the list's dirty-action group asked for says the data
+// behind the elements changed (another team's eight creature slots have the
+// same ids), so every row reads its data again.
+TEST_F(CVI22DListTest, ARefillAskedByItsDirtyActionGroupHasEveryRowReadAgainThoughItsElementsStayTheSame) {
+  cVI2_2DList* pList = MakeList(100.0f, 30.0f);
+  pList->GetNDSID().m_DirtyActionGroup = 3;
+  Refill(pList, 3);
+  const auto& rows = pList->GetRows();
+  ASSERT_EQ(rows.size(), 4u);
+  const auto ClearChanged = [&rows]() {
+    for (cVI2_2DP* pRow : rows) pRow->m_bDataChanged = 0;
+  };
+  const auto Changed = [&rows]() {
+    int32_t n = 0;
+    for (const cVI2_2DP* pRow : rows) n += pRow->m_bDataChanged ? 1 : 0;
+    return n;
+  };
+  ClearChanged();
+  Refill(pList, 3);
+  EXPECT_EQ(Changed(), 0) << "the same elements, nothing asked";
+  // The list's own action in the group is no change from outside.
+  m_pScene->SetDirtyAction(3, pList);
+  Refill(pList, 3);
+  EXPECT_EQ(Changed(), 0);
+  cVI2_2DP* pWriter = m_pScene->CreateItem(VI2UI_TYPE_TEXT, XID(VI2UI_TYPE_TEXT, 9200).ToU32(), 0);
+  ASSERT_NE(pWriter, nullptr);
+  m_pScene->SetDirtyAction(3, pWriter);
+  Refill(pList, 3);
+  EXPECT_EQ(Changed(), 4) << "every row of the pool reads again";
+}
+
 TEST_F(CVI22DListTest, RowsThatGetNoIdAreRefusedRatherThanGivenTheTemplatesPlace) {
   cVI2_2DList* pList = MakeList(100.0f, 30.0f);
   cVI2_2DP* pFocus = Make(30, 0.0f, 0.0f, 200.0f, 30.0f);
