@@ -263,8 +263,11 @@ void cVI2_2DP::UpdateTransform(uint32_t uParentDirty, bool bParentActive, const 
     for (cVI2_2DP* p = m_pFirstChild; p; p = p->m_pNext)
       p->UpdateTransform(m_DirtyFlags, bActive, m_WorldMatrix, m_FinalColours, fValue1, fValue2, true);
   }
-  if (!m_bPrimed && IsActiveWithParents() && m_NDSID.HasSomethingToRefresh()) RefreshData();
+  const bool bFirstPrime = !m_bPrimed && IsActiveWithParents() && m_NDSID.HasSomethingToRefresh();
   m_DirtyFlags &= ~(kDirtyTransform | kDirtyPending);
+  // After the pass's own bits are cleared: a colour the item's first data
+  // sets is taken by the next pass rather than lost with this one's bits.
+  if (bFirstPrime) RefreshData();
 }
 
 void cVI2_2DP::Reparent(cVI2_2DP* pNewParent) {

@@ -30,9 +30,7 @@ QebPtr<NetSetup>& NetSetupHeld() {
 }  // namespace
 
 NetSetup::NetSetup()
-    : NetSingleService("NetSetup",
-                       "NetSetup: least form, the lobby flow runs, but the offline lobby does not seat the primary "
-                       "player by itself"),
+    : NetSingleService("NetSetup", nullptr),
       m_pSendBuffer(std::make_unique<uint8_t[]>(kSendBufferSize)) {
   m_dFlowClockOrigin = sys::ClockSeconds();
   ++s_uOperationsBegun;  // a result read from the set-up before is not this one's
@@ -212,10 +210,67 @@ void NetSetup::RefreshLobbySlots() {
     if (m_LocalSlotMask != uOldMask) m_bSlotsChanged = true;
     return;
   }
-  // Offline the lobby is this device's players, packed.
+  // Offline the lobby is this device's players, packed; an empty one
+  // starts with the primary player as record 0 once the portal runs and the
+  // primary user has a gamer.
+  const uint64_t uSeated = SeatPrimaryPlayer();
   uint32_t uNext = 0;
   for (const LobbySlot& record : m_LocalPlayers)
     if (record.used) m_LobbySlots[uNext++] = record;
+  if (uSeated != 0) OnPlayerArrived(uSeated);
+}
+
+uint64_t NetSetup::SeatPrimaryPlayer() {
+  for (const LobbySlot& record : m_LocalPlayers)
+    if (record.used) return 0;
+  if (Platform::GetPortal().GetResult() != QebPlatform::kResult_Running) return 0;
+  const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
+  if (!UserMan::IsPeepActive(uPrimary)) return 0;
+  const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(uPrimary).GetGamer();
+  if (!gamer.IsValid()) return 0;
+  LobbySlot record;
+  record.used = 1;
+  record.flag = 1;
+  record.name = gamer.GetName().GetText();
+  record.code = DrawLocalPlayerCode(0);
+  m_LocalPlayers[0] = record;
+  GameApp::Log(20, "NetSetup", "the offline lobby seats the primary player \"%s\" as local player 0",
+               record.name.c_str());
+  return record.code;
+}
+
+uint64_t NetSetup::DrawLocalPlayerCode(int32_t iRecord) const {
+  // Drawn again until no other local player has it, so that two never
+  // share a tracking record (0 names nobody).
+  const auto IsTaken = [this, iRecord](uint64_t uCode) {
+    for (uint32_t i = 0; i < kMaxLobbyPlayers; ++i)
+      if (static_cast<int32_t>(i) != iRecord && m_LocalPlayers[i].used && m_LocalPlayers[i].code == uCode) return true;
+    return false;
+  };
+  uint64_t uCode = 0;
+  while (uCode == 0 || IsTaken(uCode)) uCode = static_cast<uint64_t>(std::rand() & 0x7FFF);
+  return uCode;
+}
+
+XString NetSetup::FreeLocalPlayerName(int32_t iRecord, bool bComputer) const {
+  // The first number from 2 that no other local player's name uses in
+  // either form; 7 once 2 to 6 are all taken.
+  const auto IsTaken = [this, iRecord](int32_t n) {
+    XString strPlayer, strCpu;
+    strPlayer.Format("Player%d", n);
+    strCpu.Format("CPU%d", n);
+    for (uint32_t i = 0; i < kMaxLobbyPlayers; ++i) {
+      const LobbySlot& other = m_LocalPlayers[i];
+      if (static_cast<int32_t>(i) == iRecord || !other.used) continue;
+      if (other.name == strPlayer || other.name == strCpu) return true;
+    }
+    return false;
+  };
+  int32_t n = 2;
+  while (n < 7 && IsTaken(n)) ++n;
+  XString strName;
+  strName.Format(bComputer ? "CPU%d" : "Player%d", n);
+  return strName;
 }
 
 void NetSetup::OnPlayerArrived(uint64_t uCode) {
@@ -233,23 +288,14 @@ int32_t NetSetup::SeatLobbyPlayer(const char* pszName, bool bComputer) {
   for (uint32_t i = 0; i < kMaxLobbyPlayers && a < 0; ++i)
     if (!m_LocalPlayers[i].used) a = static_cast<int32_t>(i);
   if (a < 0) return -1;
-  const auto IsOtherLocal = [this, a](const auto& bTest) {
-    for (uint32_t i = 0; i < kMaxLobbyPlayers; ++i)
-      if (static_cast<int32_t>(i) != a && m_LocalPlayers[i].used && bTest(m_LocalPlayers[i])) return true;
-    return false;
-  };
   LobbySlot record;
   record.used = 1;
   record.cpu = bComputer ? 1 : 0;
   record.flag = 1;
   record.localIndex = a;
   record.name = pszName != nullptr && !bComputer ? pszName : "";
-  if (record.name.IsEmpty()) record.name.Format(bComputer ? "CPU%d" : "Player%d", a + 1);
-  // Drawn again until no other local player has it, so that two never
-  // share a tracking record (0 names nobody).
-  uint64_t uCode = 0;
-  while (uCode == 0 || IsOtherLocal([uCode](const LobbySlot& other) { return other.code == uCode; }))
-    uCode = static_cast<uint64_t>(std::rand() & 0x7FFF);
+  if (record.name.IsEmpty()) record.name = FreeLocalPlayerName(a, bComputer);
+  const uint64_t uCode = DrawLocalPlayerCode(a);
   record.code = uCode;
   m_LocalPlayers[a] = record;
   RefreshLobbySlots();

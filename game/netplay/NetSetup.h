@@ -1041,6 +1041,14 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t m_uOptionChanges = 0;
   static inline uint32_t s_uOperationsBegun = 0;
   int32_t SeatLobbyPlayer(const char* pszName, bool bComputer);
+  // An empty offline lobby's record 0 for the primary player (portal
+  // running, primary peep active with a gamer): its code, 0 when none was
+  // made.
+  uint64_t SeatPrimaryPlayer();
+  // A local player's random code (1 to 32767) no other record holds.
+  uint64_t DrawLocalPlayerCode(int32_t iRecord) const;
+  // "Player%d" or "CPU%d" with the first number from 2 free in both forms.
+  XString FreeLocalPlayerName(int32_t iRecord, bool bComputer) const;
   // The lobby's players as GetLobbyPlayer hands them out, one a slot.
   mutable LobbyPlayer m_SlotPlayers[kMaxSlots];
   uint32_t m_uLobbyKind = 0;

@@ -214,8 +214,9 @@ int OnEnter(cVI2_2DP* pCaller) {
   if (pNet) {
     pNet->SetCurrentOptionList(1);
     pNet->SetOptionsFromScheme(SchemeMan::CopyScheme(0));
-    UserTeamMan* pTeams = UserTeamMan::GetInstance();
-    pNet->SetLobbyOptionTeam(0, 0, pTeams ? pTeams->FindTeamForPeep(UserMan::GetPrimaryPeep()) : nullptr);
+    // The primary player, whom the lobby service seats first, plays the
+    // team it has in use, else the first team of its own.
+    pNet->UpdateLobbyPlayerTeamOption(0);
     pNet->SelectOption(kOptionSchemeModified, 0);
   }
   UserMan::SetPeepTeam(UserMan::GetPrimaryPeep(), 0);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "sys/base/SysProcess.h"
 #include "tests/shell/PadTeamLobbyKeys.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/StartScreenKeys.h"
@@ -20,6 +21,33 @@
 #include "tests/support/XvfbServer.h"
 
 namespace shelltest {
+
+// The name the offline lobby gives the primary player: its gamer's, which
+// is the machine account's name on the store target without a service.
+inline std::string PrimaryPlayerName() {
+  std::string strName;
+  if (!sys::GetUserName(strName)) strName = "Player";
+  return strName;
+}
+
+// The lobby service's line when it seats the primary player in an empty
+// offline lobby (its record 0).
+inline std::string PrimaryPlayerSeatLine() {
+  return "NetSetup: the offline lobby seats the primary player \"" + PrimaryPlayerName() + "\" as local player 0";
+}
+
+// The run's lobby got the primary player from the lobby service once, before
+// the local lobby showed it (in its first seat), and the front end seated
+// nobody else in that seat.
+inline void ExpectThePrimaryPlayerSeatedOnce(const std::string& strOutput) {
+  const std::string strLine = PrimaryPlayerSeatLine();
+  const size_t uAt = strOutput.find(strLine);
+  ASSERT_NE(uAt, std::string::npos) << strLine << "\n" << strOutput;
+  EXPECT_EQ(strOutput.find(strLine, uAt + 1), std::string::npos) << "the primary player is seated once";
+  const size_t uEntered = strOutput.find("UICB_Scene_LocalLobby: entered with 1 players");
+  EXPECT_LT(uAt, uEntered) << "the lobby opens with the primary player in it";
+  EXPECT_EQ(strOutput.find("seated in slot 0"), std::string::npos) << "a second player took the primary's seat";
+}
 
 inline void PrepareNormalStart(zarnstest::ScratchData& data, const char* pszKeys) {
   std::string strOptions = data.Read("Scripts/GameOptions.txt");
@@ -44,11 +72,10 @@ inline void AddKeyPresses(std::string& strKeys, uint32_t uTick, std::initializer
 }
 
 // Enter at the start screen once it is shown; at the menu, 100 frames
-// after it is shown, Enter takes "Local Match"; in the lobby, whose focus
-// starts on "Add Player", Enter twice seats two players on this machine
-// (each on a side of its own), Down reaches the start button and Enter
-// starts the match. The
-// menu comes after a threaded preload (at about tick 1650 on a quiet
+// after it is shown, Enter takes "Local Match"; in the lobby, which seats
+// the primary player itself and whose focus starts on "Add Player", Enter
+// seats a second player on this machine (each on a side of its own), Down
+// reaches the start button and Enter starts the match. The menu comes after a threaded preload (at about tick 1650 on a quiet
 // machine, thousands later on a loaded one): the keys wait for each scene
 // rather than for a frame that a slow preload might not have reached.
 #define ZARNS_TO_THE_LOCAL_LOBBY_KEYS          \
@@ -61,7 +88,7 @@ inline void AddKeyPresses(std::string& strKeys, uint32_t uTick, std::initializer
 inline constexpr const char* kToTheLocalLobbyKeys = ZARNS_TO_THE_LOCAL_LOBBY_KEYS;
 inline constexpr const char* kLocalMatchKeys =
     ZARNS_TO_THE_LOCAL_LOBBY_KEYS
-    "ui 100 28 down\nui 110 28 up\nui 200 28 down\nui 210 28 up\n"
+    "ui 200 28 down\nui 210 28 up\n"
     "ui 300 208 down\nui 310 208 up\nui 400 28 down\nui 410 28 up\n";
 
 // The copy's start on fixed steps with its front-end key script (keys.txt)

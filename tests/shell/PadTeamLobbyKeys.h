@@ -7,9 +7,10 @@
 
 // The keyboard's person and a pad's seated in the local lobby by keys, the
 // pad plugged in as the menu shows: Return at the start screen and, 100
-// frames after the menu is shown, at "Local Match"; in the lobby "Add
-// Player" seats the keyboard's person, four taps of Down reach "Add Pad
-// Player", whose Return opens pad discovery, where the pad's start joins.
+// frames after the menu is shown, at "Local Match"; the lobby seats the
+// keyboard's person (the primary player) itself, four taps of Down reach
+// "Add Pad Player", whose Return opens pad discovery, where the pad's start
+// joins.
 // Each scene's keys wait for the scene (the menu comes after a threaded
 // preload, later on a loaded machine); the lines added after these count
 // from the frame the lobby is shown again, its focus kept on "Add Pad
@@ -20,7 +21,6 @@
   "ui 0 pad 0 attach\n"                                              \
   "ui 100 28 down\nui 110 28 up\n"                                   \
   "ui 110 wait Local Lobby\n"                                        \
-  "ui 100 28 down\nui 110 28 up\n"                                   \
   "ui 200 208 down\nui 203 208 up\nui 300 208 down\nui 303 208 up\n" \
   "ui 400 208 down\nui 403 208 up\nui 500 208 down\nui 503 208 up\n" \
   "ui 600 28 down\nui 610 28 up\n"                                   \

@@ -201,7 +201,7 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
        {"given at their ticks of the program", "Flow scene 'Legal' entered", "Flow scene 'Splash' entered",
         "Flow scene 'Auto Save Warning' entered", "Flow scene 'Front End' entered", "UICB_Scene_Home: entered",
         "Key script: shot Home.bmp at tick 1400 of the program", "as Home.bmp", "Flow scene 'Local Lobby' entered",
-        "Player1 seated in slot 0 with team \"The Invaders\"", "CPU2 seated in slot 1 with team \"Mud Larks\"",
+        "UICB_Scene_LocalLobby: entered with 1 players", "CPU2 seated in slot 1 with team \"Mud Larks\"",
         "as Lobby.bmp", "Flow scene 'Landscape Generator' entered",
         "RandomLandscapeGenerator: generated seed '4294968073' (theme farm, world seed 777,",
         "Flow scene 'Local Lobby' entered again", "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",

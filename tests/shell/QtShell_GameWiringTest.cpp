@@ -334,9 +334,6 @@ constexpr const char* kGameWiringOnce[] = {
     // effects run on the particle library, which reads the definitions and
     // the particle shader library; the missing renderers are named once.
     "EffectsHelper: the effects service runs", "particle effects: 17 definitions, shader library with 10 groups",
-    // The network services of the boot run that are not whole say so once
-    // each (the ranked points are loaded when asked for).
-    "NetSetup: least form",
     // The online platform boots on the offline store target up to its
     // storage, once.
     "Platform: storage running, the platform is online",
@@ -465,6 +462,8 @@ void GameWiringRunAndCheck() {
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   if (GameWiringCount(strLog, "NDS_MasterRegister: least form") != 0) strResult += "NDS-LEAST-FORM ";
+  // The lobby service is whole: its offline lobby seats the primary player.
+  if (GameWiringCount(strLog, "NetSetup: least form") != 0) strResult += "NETSETUP-LEAST-FORM ";
   // The GUI draws its test menu, webcam item and cursors; its video items
   // play their movies.
   for (const char* pszText :

@@ -264,14 +264,13 @@ std::string LobbyWithLists(const std::string& strShipped) {
   return Json::writeString(Json::StreamWriterBuilder(), scene);
 }
 
-// In the lobby: Enter seats the keyboard's user, Down and Enter a computer
-// player; Left reaches the drop-down, Enter opens it, Down and Enter commit
+// In the lobby, which opens with the keyboard's user seated: Down and Enter
+// seat a computer player; Left reaches the drop-down, Enter opens it, Down and Enter commit
 // the second scheme; Left reaches the selector, which shows that scheme's
 // turn time (30 s), Right steps it to the next (45 s), Down reaches the start button and Enter starts the match.
 constexpr const char* kLobbyKeys =
     "# tick key state\n" ZARNS_START_SCREEN_KEYS
     "4000 28 down\n4010 28 up\n"
-    "4300 28 down\n4310 28 up\n"
     "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
     "4600 203 down\n4603 203 up\n"
     "4700 28 down\n4703 28 up\n4800 208 down\n4803 208 up\n4900 28 down\n4903 28 up\n"
@@ -294,8 +293,7 @@ TEST(ZarnsFrontEndListsTest, InTheLobbyTheChosenSchemeAndTurnTimeAreTheMatchsWit
   size_t uAt = 0;
   std::string strTurnTime;
   for (const std::string& strStep :
-       {std::string("UICB_Scene_LocalLobby: entered"), std::string("Player1 seated in slot 0"),
-        std::string("CPU2 seated in slot 1"),
+       {std::string("UICB_Scene_LocalLobby: entered with 1 players"), std::string("CPU2 seated in slot 1"),
         "Drop-down 'DRP_Scheme' commits element 1 (13006, 2) to field " + std::to_string(kSchemeName) + ", answered 1",
         // The field writes the turn time as the selector's step queries it.
         std::string("NDS_LobbyOptions: option 10 entry 3 (\"45\") written into the scheme"),

@@ -64,7 +64,7 @@ std::string SaveWithATeamInUse(std::string strSave) {
 }
 
 // The match of the normal start's local lobby (two people seated, the
-// save's person in seat 0) on the first level whose team of the index
+// save's person, the primary player, in seat 0 with its team in use) on the first level whose team of the index
 // given is made a person's; the run ends once the round's teams are
 // logged.
 RunResult RunTheLevelWithAPersonsTeam(const char* pszScratch, unsigned uTeam, const char* pszCharacter) {
@@ -95,7 +95,10 @@ TEST(ZarnsInUseTeamLevelTest, TheLevelsPersonsTeamPlaysUnderTheInUseSavedTeamsNa
   ASSERT_FALSE(run.bHung) << run.HowFar();
   const std::string& strLog = run.strOutput;
   EXPECT_NE(strLog.find("SaveGameMan: 3 saved teams of peep "), std::string::npos) << strLog;
-  EXPECT_NE(strLog.find("Player1 seated in slot 0 with team \"The Invaders\""), std::string::npos) << strLog;
+  // The lobby's first seat, the primary player's, takes its team in use.
+  EXPECT_NE(strLog.find("SetLobbyOptionTeam: playerIndex:0, optionIndex:0, TeamName:Tin Hats"), std::string::npos)
+      << strLog;
+  shelltest::ExpectThePrimaryPlayerSeatedOnce(strLog);
   EXPECT_NE(strLog.find("is forced by the landscape override: the match is the level's"), std::string::npos)
       << strLog;
   EXPECT_NE(strLog.find("BaseMatchLogic: team 0 \"Tin Hats\": Bolt, Sprocket, Gasket, Flange\n"),

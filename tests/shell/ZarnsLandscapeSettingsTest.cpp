@@ -40,9 +40,9 @@ namespace fs = std::filesystem;
 
 // By the program's clock (a logic tick a frame from start-up; key codes:
 // 28 Return, 200 Up, 205 Right, 208 Down). The start screen: Return; the
-// home menu's "Local Match". In the lobby, whose focus starts on "Add
-// Player": Return seats the keyboard's user, Down and Return a computer
-// player; Right twice reaches the turn time's ">", six Downs "Landscape",
+// home menu's "Local Match". In the lobby, which opens with the keyboard's
+// user seated and whose focus starts on "Add Player": Down and Return seat
+// a computer player; Right twice reaches the turn time's ">", six Downs "Landscape",
 // Return opens the settings, their focus on the current theme ("Farm", the
 // first). Two Downs and Return choose the third theme; two Downs (the land's
 // one row, then the size list on its current "Large"), Up ("Medium") and
@@ -55,7 +55,7 @@ std::string Keys() {
   using shelltest::KeyPress;
   constexpr int kReturn = 28, kUp = 200, kRight = 205, kDown = 208;
   std::string s = "clock program\n" + KeyPress(900, kReturn) + KeyPress(1500, kReturn);
-  s += KeyPress(1800, kReturn) + KeyPress(1900, kDown) + KeyPress(2000, kReturn);
+  s += KeyPress(1900, kDown) + KeyPress(2000, kReturn);
   s += KeyPress(2100, kRight) + KeyPress(2150, kRight);
   for (int i = 0; i < 6; ++i) s += KeyPress(2200 + 30 * i, kDown);
   s += KeyPress(2450, kReturn) + "2700 shot Landscape\n";
@@ -225,7 +225,7 @@ std::string ThemeKeys() {
   using shelltest::KeyPress;
   constexpr int kReturn = 28, kRight = 205, kDown = 208;
   std::string s = "clock program\n" + KeyPress(900, kReturn) + KeyPress(1500, kReturn);
-  s += KeyPress(1800, kReturn) + KeyPress(1900, kDown) + KeyPress(2000, kReturn);
+  s += KeyPress(1900, kDown) + KeyPress(2000, kReturn);
   s += KeyPress(2100, kRight) + KeyPress(2150, kRight);
   for (int i = 0; i < 6; ++i) s += KeyPress(2200 + 30 * i, kDown);
   s += KeyPress(2450, kReturn);

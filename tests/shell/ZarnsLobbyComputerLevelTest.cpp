@@ -50,11 +50,11 @@ void ExpectLevelFourInTheMatch(const std::string& strOutput) {
 }
 
 // The level arrows stand under a menu of each row, shown by its activator
-// only where the row's player is a computer's: the person's row (seated
-// first) keeps its arrows hidden, and the one row shown is the computer's,
+// only where the row's player is a computer's: the person's row (the primary
+// player's, seated first by the lobby service) keeps its arrows hidden, and the one row shown is the computer's,
 // once it is seated.
 void ExpectArrowsOnTheComputersRowOnly(const std::string& strOutput) {
-  const size_t uPerson = strOutput.find("Player1 seated in slot 0");
+  const size_t uPerson = strOutput.find(shelltest::PrimaryPlayerSeatLine());
   const size_t uComputer = strOutput.find("CPU2 seated in slot 1");
   ASSERT_NE(uComputer, std::string::npos) << strOutput;
   ASSERT_LT(uPerson, uComputer) << strOutput;
@@ -75,8 +75,9 @@ bool MatchStarted(const std::string& strOutput) {
   return strOutput.find("BaseMatchLogic: match starts") != std::string::npos;
 }
 
-// Return at the start screen and at the menu ("Local Match"); in the lobby
-// Return seats the keyboard's user, Down and Return seat a computer player;
+// Return at the start screen and at the menu ("Local Match"); in the lobby,
+// which opens with the keyboard's user seated, Down and Return seat a
+// computer player;
 // Up goes back to "Add Player", Right to the first row's team, Down to the
 // second row's, Right to its "<", Right to its ">", whose two Returns take
 // the level to 5; Left and Return take it to 4. Then Left twice reaches the
@@ -84,7 +85,7 @@ bool MatchStarted(const std::string& strOutput) {
 // button, whose Return starts the match.
 const std::string kKeys =
     shelltest::kToTheLocalLobbyKeys + std::string(
-        "ui 100 28 down\nui 110 28 up\nui 200 208 down\nui 203 208 up\n"
+        "ui 200 208 down\nui 203 208 up\n"
         "ui 300 28 down\nui 310 28 up\nui 400 200 down\nui 403 200 up\n"
         "ui 500 205 down\nui 503 205 up\nui 600 208 down\nui 603 208 up\n"
         "ui 700 205 down\nui 703 205 up\nui 800 205 down\nui 803 205 up\n"
@@ -103,6 +104,7 @@ TEST(ZarnsLobbyComputerLevelTest, ByKeysThePersonStepsTheComputersLevelAndTheMat
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ExpectLevelFourInTheMatch(run.strOutput);
   ExpectArrowsOnTheComputersRowOnly(run.strOutput);
+  shelltest::ExpectThePrimaryPlayerSeatedOnce(run.strOutput);
 }
 
 // The window's pixels: the UI's 1920 x 1440 units over 800 x 600, 2.4 units
@@ -112,14 +114,13 @@ TEST(ZarnsLobbyComputerLevelTest, ByKeysThePersonStepsTheComputersLevelAndTheMat
 // seated; the script's mouse moves go on from there.
 constexpr int kUpX = 447, kRowY = 238;
 
-// Return at the start screen and at the menu; Return seats the keyboard's
-// user, Down and Return a computer player. A nudge of the mouse puts the
+// Return at the start screen and at the menu; the lobby opens with the
+// keyboard's user seated, Down and Return seat a computer player. A nudge of the mouse puts the
 // focus on the computer's ">", two clicks take its level to 5; 26 pixels to
 // the left, a click on its "<" takes it to 4 (the picture); the mouse moves
 // onto the start button and clicks it.
 constexpr const char* kScript = ZARNS_START_SCREEN_KEYS
     "ui 3160 28 down\nui 3170 28 up\n"
-    "ui 3460 28 down\nui 3470 28 up\n"
     "ui 3560 208 down\nui 3563 208 up\nui 3660 28 down\nui 3670 28 up\n"
     "ui 4760 mouse move 1 0\n"
     "ui 4860 mouse button left down\nui 4870 mouse button left up\n"

@@ -65,8 +65,8 @@ void ExpectTheSwappedTeamsInTheMatch(const std::string& strOutput) {
   EXPECT_EQ(strOutput.find("AddressSanitizer"), std::string::npos) << strOutput;
 }
 
-// Return at the start screen and at the menu ("Local Match"); in the lobby
-// Return seats the keyboard's user (slot 0, "The Invaders"); Right reaches
+// Return at the start screen and at the menu ("Local Match"); the lobby
+// opens with the keyboard's user in slot 0 ("The Invaders"); Right reaches
 // that row's drop-down, Return opens it on "The Invaders", Down and Return
 // take "Mud Larks"; Left goes back to "Add Player", Down to "Add Computer",
 // whose Return seats a computer player, who takes the team the first seat
@@ -74,7 +74,7 @@ void ExpectTheSwappedTeamsInTheMatch(const std::string& strOutput) {
 // keys are tapped, as a person taps them.
 const std::string kKeys =
     shelltest::kToTheLocalLobbyKeys + std::string(
-        "ui 100 28 down\nui 110 28 up\nui 200 205 down\nui 203 205 up\n"
+        "ui 200 205 down\nui 203 205 up\n"
         "ui 300 28 down\nui 310 28 up\nui 400 208 down\nui 403 208 up\n"
         "ui 500 28 down\nui 510 28 up\nui 600 203 down\nui 603 203 up\n"
         "ui 700 208 down\nui 703 208 up\nui 800 28 down\nui 810 28 up\n"
@@ -100,12 +100,13 @@ TEST(ZarnsLobbySavedTeamsTest, ByKeysThePersonTakesTheirSecondSavedTeamAndTheCom
       return strOutput.find("BaseMatchLogic: team 1 \"") != std::string::npos;
     });
     ASSERT_FALSE(run.bHung) << run.HowFar();
-    ExpectSteps(run.strOutput, {"UICB_Scene_LocalLobby: entered with 0 players",
-                                "Player1 seated in slot 0 with team \"The Invaders\"",
+    ExpectSteps(run.strOutput, {"SetLobbyOptionTeam: playerIndex:0, optionIndex:0, TeamName:The Invaders",
+                                "UICB_Scene_LocalLobby: entered with 1 players",
                                 "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
                                 kMudLarksCommitted, "CPU2 seated in slot 1 with team \"The Invaders\"",
                                 "UICB_Scene_LocalLobby: the match starts with 2 players"});
     ExpectTheSwappedTeamsInTheMatch(run.strOutput);
+    shelltest::ExpectThePrimaryPlayerSeatedOnce(run.strOutput);
   }
 }
 
@@ -118,7 +119,8 @@ TEST(ZarnsLobbySavedTeamsTest, ByKeysThePersonTakesTheirSecondSavedTeamAndTheCom
 constexpr int kTeamX = 360, kTeamY = 212;
 
 // Return at the start screen; the pad is plugged in before the menu.
-// Return takes "Local Match" and seats the keyboard's user; four taps of
+// Return takes "Local Match", whose lobby opens with the keyboard's user
+// seated; four taps of
 // Down reach "Add Pad Player", whose Return opens pad discovery, where the
 // pad's start seats its person in slot 1 and leads back to the lobby. There
 // a nudge of the mouse puts the focus on the first row's drop-down and a
@@ -129,7 +131,6 @@ constexpr int kTeamX = 360, kTeamY = 212;
 constexpr const char* kScript = ZARNS_START_SCREEN_KEYS
     "ui 160 pad 0 attach\n"
     "ui 3160 28 down\nui 3170 28 up\n"
-    "ui 3460 28 down\nui 3470 28 up\n"
     "ui 3560 208 down\nui 3563 208 up\nui 3610 208 down\nui 3613 208 up\n"
     "ui 3660 208 down\nui 3663 208 up\nui 3710 208 down\nui 3713 208 up\n"
     "ui 3860 28 down\nui 3870 28 up\n"
@@ -163,8 +164,8 @@ TEST(ZarnsLobbySavedTeamsTest, InAWindowTheMouseAndThePadsDpadEachChooseTheirSea
   ASSERT_TRUE(bPlaced) << run.strOutput;
   ExpectSteps(
       run.strOutput,
-      {"UICB_Scene_LocalLobby: entered with 0 players", "Player1 seated in slot 0 with team \"The Invaders\"",
-       "joins in slot 1", "Key script: mouse left up at tick 5710 of the front end",
+      {"SetLobbyOptionTeam: playerIndex:0, optionIndex:0, TeamName:The Invaders",
+       "UICB_Scene_LocalLobby: entered with 1 players", "joins in slot 1", "Key script: mouse left up at tick 5710 of the front end",
        "Key script: mouse left up at tick 5910 of the front end",
        "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"", kMudLarksCommitted,
        "Key script: pad 0 button a up at tick 6306 of the front end",

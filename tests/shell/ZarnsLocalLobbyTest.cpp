@@ -1,7 +1,8 @@
 // A local match from the main menu, as a person starts it: the normal start
 // reaches the menu, Enter on "Local Match" opens the local lobby, the
-// lobby's buttons seat the keyboard's user and a computer player (each with
-// one of the player's saved teams, by the one-pass choice), step the turn
+// lobby, which the lobby service opens with the keyboard's user (the
+// primary player) in its first seat, seats a computer player by its button
+// (each with one of the player's saved teams), steps the turn
 // time and start the match, whose fade leads through the random landscape
 // loading scene, which bakes the landscape the lobby generated (its rules
 // are the match's, so it is not generated again), into the match's first
@@ -31,9 +32,10 @@ using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
 // Enter at the start screen; at the menu, well after it has shown, Enter
-// takes "Local Match"; in the lobby, whose focus starts on "Add Player",
-// Enter seats the keyboard's user, a tap of Down reaches "Add Computer" and
-// Enter seats a computer player (each on a side of its own); Right reaches
+// takes "Local Match"; in the lobby, whose focus starts on "Add Player"
+// and whose first seat is the keyboard's user's, a tap of Down reaches "Add
+// Computer" and Enter seats a computer player (each on a side of its own);
+// Right reaches
 // the turn time's "<" button, whose press steps the turn time down; Left
 // goes back to "Add Computer", Down reaches the start button and Enter
 // starts the match. The menu comes after a threaded preload, at about tick
@@ -42,8 +44,7 @@ namespace fs = std::filesystem;
 // the navigation's repeat delay), as a person taps them.
 constexpr const char* kKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
                               "4000 28 down\n4010 28 up\n"
-                              "4300 28 down\n4310 28 up\n"
-                              "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
+                                                            "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
                               "4600 205 down\n4603 205 up\n4700 28 down\n4710 28 up\n"
                               "4800 203 down\n4803 203 up\n"
                               "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n";
@@ -77,8 +78,8 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATur
   ASSERT_FALSE(run.bHung) << run.strOutput;
   size_t uAt = 0;
   for (const char* pszStep :
-       {"saved teams of peep 1 loaded", "UICB_Scene_Home: entered", "UICB_Scene_LocalLobby: entered with 0 players",
-        "Player1 seated in slot 0 with team \"The Invaders\"", "CPU2 seated in slot 1 with team \"Mud Larks\"",
+       {"saved teams of peep 1 loaded", "UICB_Scene_Home: entered", "UICB_Scene_LocalLobby: entered with 1 players",
+        "CPU2 seated in slot 1 with team \"Mud Larks\"",
         "NDS_LobbyOptions: option 10 entry", "written into the scheme, option 47 \"true\"",
         "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
         "Flow scene 'Loading Random Landscape' entered",
@@ -91,6 +92,7 @@ TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATur
     uAt = uStep;
   }
   EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;
+  shelltest::ExpectThePrimaryPlayerSeatedOnce(run.strOutput);
   // The lobby's landscape is the match's: never generated again, and the
   // level's own loading screen is not taken.
   EXPECT_EQ(run.strOutput.find("re-generating"), std::string::npos) << run.strOutput;
@@ -147,7 +149,8 @@ TEST(ZarnsLocalLobbyTest, TwoLobbyStartsWithTheSameSeedTextBakeTheSameLandscapeA
 
 // From the lobby, four taps of Down reach "Add Pad Player", whose press
 // leads to the pad discovery screen; its "Add a Guest" (the focus there)
-// seats a guest of the keyboard's user in the lobby's first slot, and the
+// seats a guest of the keyboard's user in the slot after the user's own
+// (the lobby's first, where the lobby service seated the user), and the
 // screen goes back to the lobby, whose focus is still on "Add Pad Player":
 // a second press there leads to the screen again, whose button seats a
 // second guest in the next slot.
@@ -171,10 +174,10 @@ TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButton
   ASSERT_FALSE(run.bHung) << run.strOutput;
   size_t uAt = 0;
   for (const char* pszStep :
-       {"UICB_Scene_LocalLobby: entered with 0 players", "Flow scene 'Pad Discovery' entered",
-        "UICB_Scene_PadDiscovery: Guest 1 of", "joins in slot 0", "Triggering OnLeave for scene: Pad Discovery",
+       {"UICB_Scene_LocalLobby: entered with 1 players", "Flow scene 'Pad Discovery' entered",
+        "UICB_Scene_PadDiscovery: Guest 1 of", "joins in slot 1", "Triggering OnLeave for scene: Pad Discovery",
         "Key script: key 28 down at tick 5300", "Flow scene 'Pad Discovery' entered",
-        "UICB_Scene_PadDiscovery: Guest 2 of", "joins in slot 1"}) {
+        "UICB_Scene_PadDiscovery: Guest 2 of", "joins in slot 2"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;
@@ -189,8 +192,7 @@ TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButton
 // tests/shell/golden/LocalLobby.png shows it.
 constexpr const char* kSeatKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
                                   "4000 28 down\n4010 28 up\n"
-                                  "4300 28 down\n4310 28 up\n"
-                                  "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n";
+                                                                    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n";
 
 TEST(ZarnsLocalLobbyTest, InAWindowTheLobbyShowsItsTwoSeatedPlayersRowsAsTheGoldenPictureShowsIt) {
   test_support::XvfbServer server;
@@ -203,13 +205,14 @@ TEST(ZarnsLocalLobbyTest, InAWindowTheLobbyShowsItsTwoSeatedPlayersRowsAsTheGold
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
   size_t uAt = 0;
-  for (const char* pszStep : {"UICB_Scene_LocalLobby: entered with 0 players", "Player1 seated in slot 0",
-                              "CPU2 seated in slot 1", "as Frame004700.png"}) {
+  for (const char* pszStep : {"UICB_Scene_LocalLobby: entered with 1 players", "CPU2 seated in slot 1",
+                              "as Frame004700.png"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;
   }
   EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+  shelltest::ExpectThePrimaryPlayerSeatedOnce(run.strOutput);
   // Each row's swatch, left of its team, is in that player's colour: the
   // user's blue and the computer's red, the colours their teams' names
   // take in the match.

@@ -4,8 +4,9 @@
 // the buttons come as the window's Qt events), a pad for the second person.
 // A menu's buttons are picked by the pointer only under the scene's active
 // menu; the main menu and the local lobby hold theirs under "MNU_Master".
-// A left click on "Local Match" opens the lobby; there a click on "Add
-// Player" seats the keyboard's user, a click on "Add Pad Player" opens the
+// A left click on "Local Match" opens the lobby, which the lobby service
+// opens with the keyboard's user (the primary player) in its first seat;
+// there a click on "Add Pad Player" opens the
 // pad discovery screen, where the start press of the script's virtual pad
 // joins the second person (a peep of its own on the pad's record, though
 // the computer's one account is the keyboard's too) in the next seat and
@@ -104,8 +105,9 @@ constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
 constexpr uint32_t kHotSeatTick = 1000;
 
 // Return at the start screen; the pad is plugged in before the menu. The
-// pointer onto "Local Match", a click; in the lobby onto "Add Player", a
-// click, onto "Add Pad Player", a click; at pad discovery the pad's start;
+// pointer onto "Local Match", a click; in the lobby (the keyboard's person
+// in its first seat) onto "Add Player", no click, onto "Add Pad Player", a
+// click; at pad discovery the pad's start;
 // back in the lobby onto the first row's team, whose click opens its
 // drop-down, and a click on its second row takes "Mud Larks" for the
 // keyboard's person; the pad's d-pad goes down to its own row, A opens it,
@@ -121,7 +123,6 @@ std::string Clicks(const Window& w) {
          "ui 2260 mouse button left down\nui 2270 mouse button left up\n"
          "ui 2760 " +
          move(1) +
-         "ui 2860 mouse button left down\nui 2870 mouse button left up\n"
          "ui 2960 " +
          move(2) +
          "ui 3060 mouse button left down\nui 3070 mouse button left up\n"
@@ -274,9 +275,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         // The wide window's first move, onto "Local Match".
         "Key script: mouse move 320 240 at tick 3000 of the front end",
         "Key script: mouse left up at tick 3110 of the front end",
-        "UICB_Scene_LocalLobby: entered with 0 players",
-        "Key script: mouse left up at tick 3710 of the front end",
-        "Player1 seated in slot 0 with team \"The Invaders\"",
+        "UICB_Scene_LocalLobby: entered with 1 players",
         "Key script: mouse left up at tick 3910 of the front end",
         "UserMan: controller discovery: 1 pads connected",
         "Key script: pad 0 button start up at tick 4410 of the front end",
@@ -346,6 +345,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
       << run.strOutput;
   EXPECT_EQ(run.strOutput.find("a match needs players on two sides"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("CPU2 seated"), std::string::npos) << "a computer player was seated";
+  shelltest::ExpectThePrimaryPlayerSeatedOnce(run.strOutput);
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
   // The keyboard's Left, held from tick 1420 to 1440 while the pad's stick
   // walks the creature left, is not the pad person's: the walk goes on past

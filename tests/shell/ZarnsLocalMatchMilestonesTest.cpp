@@ -106,7 +106,7 @@ TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBlood
   EXPECT_EQ(first.strOutput.substr(0, uMatch).find("MilestoneMan: milestone"), std::string::npos) << first.strOutput;
   size_t uAt = 0;
   for (const std::string& strStep :
-       {std::string("Player1 seated in slot 0"),
+       {shelltest::PrimaryPlayerSeatLine(), std::string("Player2 seated in slot 1"),
         // The forced level takes the lobby's start to its own loading screen.
         std::string("is forced by the landscape override"), std::string("the match starts with 2 players, lobby type 5"),
         std::string("Flow scene 'Loading' entered"),

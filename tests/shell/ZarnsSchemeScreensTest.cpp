@@ -34,8 +34,8 @@ using zarnstest::ScratchData;
 
 // By the program's clock (a logic tick a frame from start-up; scan codes:
 // 28 Return, 200 Up, 203 Left, 205 Right, 208 Down, 14 Backspace; 50 M,
-// 23 I, 49 N, 18 E, 26 "[", 45 X). The start screen, "Local Match", the
-// keyboard's user and a computer seated; Right twice and six Downs reach
+// 23 I, 49 N, 18 E, 26 "[", 45 X). The start screen, "Local Match" (its
+// lobby opens with the keyboard's user seated), a computer seated; Right twice and six Downs reach
 // "Landscape", Left "Schemes", Return opens the list on its current scheme
 // ("Default"). Down and Return choose "Intermediate"; Right reaches Save,
 // which shows the chosen scheme's name: Return, Return keeps it under that
@@ -48,8 +48,8 @@ using zarnstest::ScratchData;
 // Ups reach Back, Return returns to the list; Down reaches Back, Return
 // returns to the lobby.
 // The keys up to the scheme list, open on its current scheme ("Default"):
-// the start screen, "Local Match", the keyboard's user and a computer
-// seated; Right twice and six Downs reach "Landscape", Left "Schemes",
+// the start screen, "Local Match" (the keyboard's user seated by the
+// lobby), a computer seated; Right twice and six Downs reach "Landscape", Left "Schemes",
 // Return opens the list.
 // The tick the main menu's first key is written at in these scripts; the
 // runs without a picture wait for the menu from there on.
@@ -58,7 +58,7 @@ std::string ToTheSchemeList() {
   using shelltest::KeyPress;
   constexpr int kReturn = 28, kLeft = 203, kRight = 205, kDown = 208;
   std::string s = "clock program\n" + KeyPress(900, kReturn) + KeyPress(1500, kReturn);
-  s += KeyPress(1800, kReturn) + KeyPress(1900, kDown) + KeyPress(2000, kReturn);
+  s += KeyPress(1900, kDown) + KeyPress(2000, kReturn);
   s += KeyPress(2100, kRight) + KeyPress(2150, kRight);
   for (int i = 0; i < 6; ++i) s += KeyPress(2200 + 30 * i, kDown);
   s += KeyPress(2400, kLeft) + KeyPress(2450, kReturn);

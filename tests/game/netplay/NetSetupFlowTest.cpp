@@ -564,6 +564,78 @@ TEST(NetSetupAccessType, ATypeAboveTwoOrAMissingOneIsKeptAsThree) {
   }
 }
 
+// Offline, with the portal running, an empty lobby gets the primary player
+// as local record 0, under its gamer's name, once: its arrival makes its
+// tracking record and raises the lobby's change signals. A lobby that has a
+// local player already, a primary user without a gamer and no primary user
+// at all get nobody.
+TEST_F(NetSetupFlowTest, AnEmptyOfflineLobbySeatsThePrimaryPlayerOnceUnderItsGamersName) {
+  struct Row {
+    const char* pszWhat;
+    bool bPrimary;
+    bool bGamer;
+    const char* pszSeatedFirst;  // a local player added before the update
+    uint32_t uSeated;
+  } const kRows[] = {
+      {"the primary player", true, true, nullptr, 1},
+      {"a lobby with a player already", true, true, "Bo", 1},
+      {"a primary user without a gamer", true, false, nullptr, 0},
+      {"no primary user", false, true, nullptr, 0},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszWhat);
+    NetSetup::Destroy();
+    m_pNet = NetSetup::Create();
+    UserMan::Clear();
+    if (row.bPrimary) {
+      const QebPlatform::Gamer gamer = row.bGamer ? QebPlatform::Gamer::CreateLocal(0x5151, XtsString("Ada"))
+                                                 : QebPlatform::Gamer();
+      const PeepIndex uPeep = UserMan::AddPeepForSibling(Sibling(gamer, 0));
+      ASSERT_LT(uPeep, UserMan::kMaxPeeps);
+      UserMan::SetPrimaryPeep(uPeep);
+    }
+    if (row.pszSeatedFirst) {
+      ASSERT_EQ(m_pNet->AddLocalPlayer(row.pszSeatedFirst), 0);
+    }
+    (void)m_pNet->AcknowledgeLobbyChanged();
+    m_pNet->Update(1.0f);
+    m_pNet->Update(1.1f);
+    ASSERT_EQ(m_pNet->GetNumLobbyPlayers(), row.uSeated);
+    if (row.uSeated == 0) continue;
+    const NetSetup::LobbySlot& slot = m_pNet->GetLobbySlot(0);
+    const NetSetup::LobbySlot& record = m_pNet->GetLocalPlayer(0);
+    if (row.pszSeatedFirst) {
+      EXPECT_EQ(std::string(slot.name.c_str()), row.pszSeatedFirst) << "nobody is added beside a local player";
+      continue;
+    }
+    EXPECT_EQ(std::string(slot.name.c_str()), "Ada");
+    EXPECT_TRUE(record.used && record.flag && !record.cpu && !record.local && !record.voice);
+    EXPECT_EQ(record.localIndex, 0);
+    EXPECT_TRUE(record.code > 0 && record.code <= 0x7FFF) << record.code;
+    EXPECT_EQ(slot.code, record.code);
+    EXPECT_GE(m_pNet->GetPlayerOptionTrackingIndex(record.code), 0) << "its arrival made its options";
+    EXPECT_GE(m_pNet->GetLobbyPlayerOptionId(0), 0);
+    EXPECT_TRUE(m_pNet->IsLobbyChangedRaised());
+    // Seated once: later updates keep the one record and its code; a
+    // computer added beside it takes record 1 and the name "CPU2".
+    for (int i = 0; i < 5; ++i) m_pNet->Update(1.2f + 0.1f * static_cast<float>(i));
+    EXPECT_EQ(m_pNet->GetNumLobbyPlayers(), 1u);
+    EXPECT_EQ(m_pNet->GetLobbyPlayerCode(0), record.code);
+    ASSERT_EQ(m_pNet->AddLocalCpuPlayer(), 1);
+    m_pNet->Update(2.0f);
+    EXPECT_EQ(m_pNet->GetNumLobbyPlayers(), 2u);
+    EXPECT_EQ(std::string(m_pNet->GetLobbyPlayerName(1).c_str()), "CPU2");
+    // An emptied lobby starts again with the primary player, a new arrival.
+    m_pNet->ClearLobbyPlayerNames();
+    m_pNet->ClearPlayerOptionTracking();
+    m_pNet->Update(3.0f);
+    ASSERT_EQ(m_pNet->GetNumLobbyPlayers(), 1u);
+    EXPECT_EQ(std::string(m_pNet->GetLobbyPlayerName(0).c_str()), "Ada");
+    EXPECT_GE(m_pNet->GetPlayerOptionTrackingIndex(m_pNet->GetLobbyPlayerCode(0)), 0);
+  }
+  UserMan::Clear();
+}
+
 TEST_F(NetSetupFlowTest, WithoutAPrimaryPlayerTheAccessChecksSendNothingAndEndRefusedAtOnce) {
   ASSERT_FALSE(UserMan::IsPeepActive(UserMan::GetPrimaryPeep()));
   struct Row {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/netplay/NetSetup.h"
@@ -48,8 +49,9 @@ TEST(NetSetup, LocalSeatsCarryTheirOwnListsAndCloseUpOnRemoval) {
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(i % 2 ? p->AddLocalCpuPlayer() : p->AddLocalPlayer(""), i);
   EXPECT_EQ(p->AddLocalCpuPlayer(), -1) << "a full lobby seats nobody";
   EXPECT_EQ(p->GetNumLobbyPlayers(), 6u);
-  EXPECT_EQ(p->GetLobbyPlayerName(0), "Player1");
-  EXPECT_EQ(p->GetLobbyPlayerName(1), "CPU2");
+  // Each name takes the first number from 2 that neither form uses yet.
+  EXPECT_EQ(p->GetLobbyPlayerName(0), "Player2");
+  EXPECT_EQ(p->GetLobbyPlayerName(1), "CPU3");
   for (uint32_t i = 0; i < 6; ++i) {
     const int32_t aIds[4] = {p->GetLobbyPlayerOptionId(i), p->GetLobbyPlayerAILevelOptionId(i),
                              p->GetLobbyPlayerTeamSizeOptionId(i), p->GetLobbyPlayerTeamOptionId(i)};
@@ -114,6 +116,50 @@ TEST(NetSetup, LocalPlayersTakeSixRecordsWithCodesOfTheirOwn) {
   ASSERT_EQ(p->AddLocalPlayer("Ada"), 0);
   EXPECT_EQ(p->GetLobbyPlayerName(0), "Ada");
   EXPECT_FALSE(p->IsLobbyPlayerCpu(0));
+  NetSetup::Destroy();
+}
+
+// A local player without a name of its own is "Player%d" or "CPU%d" with
+// the first number from 2 that no other local player's name uses in either
+// form, 7 once 2 to 6 are all taken; a removal frees its number.
+TEST(NetSetup, UnnamedLocalPlayersTakeTheFirstFreeNumberFromTwo) {
+  struct Case {
+    const char* pszWhat;
+    std::vector<const char*> before;  // "cpu" adds a computer, else a person of that name ("" none)
+    bool bComputer;
+    const char* pszName;
+  };
+  const Case kCases[] = {
+      {"alone", {}, false, "Player2"},
+      {"alone, a computer", {}, true, "CPU2"},
+      {"beside Player2 and CPU3", {"", "cpu"}, false, "Player4"},
+      {"a computer beside Player2 and CPU3", {"", "cpu"}, true, "CPU4"},
+      {"a given name takes no number", {"Player5", "CPU2"}, true, "CPU3"},
+      {"2 to 6 all taken", {"cpu", "cpu", "cpu", "cpu", "cpu"}, false, "Player7"},
+      {"a name that only looks alike", {"player2", "CPU 2"}, false, "Player2"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    NetSetup::Destroy();
+    NetSetup* p = NetSetup::Create();
+    for (const char* pszBefore : c.before)
+      ASSERT_GE(std::string(pszBefore) == "cpu" ? p->AddLocalCpuPlayer() : p->AddLocalPlayer(pszBefore), 0);
+    const int32_t iAdded = c.bComputer ? p->AddLocalCpuPlayer() : p->AddLocalPlayer("");
+    ASSERT_EQ(iAdded, static_cast<int32_t>(c.before.size()));
+    EXPECT_EQ(std::string(p->GetLobbyPlayerName(static_cast<uint32_t>(iAdded)).c_str()), c.pszName);
+  }
+  // Seven computers: CPU2 to CPU7 in records 0 to 5, the seventh none.
+  NetSetup::Destroy();
+  NetSetup* p = NetSetup::Create();
+  for (int32_t i = 0; i < 6; ++i) {
+    ASSERT_EQ(p->AddLocalCpuPlayer(), i);
+    EXPECT_EQ(std::string(p->GetLobbyPlayerName(static_cast<uint32_t>(i)).c_str()), "CPU" + std::to_string(i + 2));
+  }
+  EXPECT_EQ(p->AddLocalCpuPlayer(), -1);
+  // CPU4 leaves: the next computer takes its number again.
+  p->RemoveLocalPlayer(2);
+  ASSERT_EQ(p->AddLocalCpuPlayer(), 5);
+  EXPECT_EQ(std::string(p->GetLobbyPlayerName(5).c_str()), "CPU4");
   NetSetup::Destroy();
 }
 
