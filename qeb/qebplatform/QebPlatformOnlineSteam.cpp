@@ -390,6 +390,8 @@ void OnlineSteam::Update() {
                      static_cast<uint32_t>(m_OwnerID >> 32), static_cast<uint32_t>(m_OwnerID),
                      static_cast<uint32_t>(uOwner >> 32), static_cast<uint32_t>(uOwner),
                      uOwner == m_RivalID ? "(local)" : "(remote)");
+        // The confab target prefers the new owner when it elects a master.
+        if (ConfabTarg* pConfab = m_Peers.GetConfab()) pConfab->SetNewMaster(uOwner);
         m_OwnerID = uOwner;
         m_LobbyData.SetOwner(uOwner);
         if (uOwner == m_RivalID) m_LobbyData.TakeOver();

@@ -69,7 +69,7 @@ TEST(ZarnsKeyScriptWaitTest, KeysAfterAWaitComeTheirFramesAfterTheSceneIsShownAn
                "Key script: from tick " + std::to_string(lSplash + 70) +
                    " of the front end it waits for the scene \"Front End\"",
                "Flow scene 'Front End' entered", key("28 down", lMenu + 100), key("28 up", lMenu + 110),
-               "Flow scene 'Local Lobby' entered", key("28 down", lLobby + 100), key("28 down", lLobby + 400),
+               "Flow scene 'Local Lobby' entered", key("28 down", lLobby + 200), key("28 down", lLobby + 400),
                "Flow scene 'Main Game' entered"});
   // Nothing after a wait is pressed before its scene.
   EXPECT_LT(strOut.find("Flow scene 'Front End' entered"), strOut.find(key("28 down", lMenu + 100)));

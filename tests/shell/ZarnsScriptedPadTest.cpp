@@ -124,13 +124,14 @@ TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscover
   const std::string& strOut = run.strOutput;
   shelltest::ExpectInOrder(
       strOut,
-      {FrontEndLine(strOut, "pad 0 attach", "Front End", 0), "UICB_Scene_LocalLobby: entered with 0 players",
+      {FrontEndLine(strOut, "pad 0 attach", "Front End", 0), "UICB_Scene_LocalLobby: entered with 1 players",
        "Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 1 pads connected",
        FrontEndLine(strOut, "pad 0 button start down", "Pad Discovery", 100),
        FrontEndLine(strOut, "pad 0 button start up", "Pad Discovery", 110),
        // The keyboard's person, who took the start screen, sits on pad 2's
-       // record (peep 1); the pad's person gets the first free record.
-       "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0"});
+       // record (peep 1) and in the lobby's first seat; the pad's person
+       // gets the first free record and the next seat.
+       "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 1"});
   EXPECT_EQ(run.strOutput.find("is not made"), std::string::npos) << run.strOutput;
 }
 
@@ -141,33 +142,34 @@ TEST(ZarnsScriptedPadTest, TheScriptsPadIsPluggedInAndItsStartJoinsAtPadDiscover
 // first pad is the source "GamePad2", the second "GamePad3") and a seat.
 TEST(ZarnsScriptedPadTest, TwoPadsJoinAtTwoVisitsOfPadDiscoveryEachOnItsOwnPadAndSeat) {
   const std::string strKeys = ToPadDiscovery(true) + kSecondPadJoins;
-  const RunResult run = RunHeadlessUntil("scripted_two_pads_headless", strKeys, 150.0, "joins in slot 1");
+  const RunResult run = RunHeadlessUntil("scripted_two_pads_headless", strKeys, 150.0, "joins in slot 2");
   ASSERT_FALSE(run.bHung) << run.strOutput;
   const std::string& strOut = run.strOutput;
   const size_t uFirst = shelltest::ExpectInOrder(
       strOut,
-      {FrontEndLine(strOut, "pad 1 attach", "Front End", 10), "UICB_Scene_LocalLobby: entered with 0 players",
+      {FrontEndLine(strOut, "pad 1 attach", "Front End", 10), "UICB_Scene_LocalLobby: entered with 1 players",
        "Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 2 pads connected",
        FrontEndLine(strOut, "pad 0 button start up", "Pad Discovery", 110),
-       "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0"});
+       "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 1"});
   shelltest::ExpectInOrder(
       strOut,
       {"Flow scene 'Pad Discovery' entered", "UserMan: controller discovery: 2 pads connected",
        FrontEndLine(strOut, "pad 1 button start up", "Pad Discovery", 110, uFirst),
-       "UserMan: discovery: peep 2 joined on pad 3", "joins in slot 1"},
+       "UserMan: discovery: peep 2 joined on pad 3", "joins in slot 2"},
       uFirst);
   // Nobody else joined on the first pad: its person is seated.
   EXPECT_EQ(run.strOutput.find("joined on pad 2", uFirst), std::string::npos) << run.strOutput;
 }
 
 
-// Two people with pads play the match against each other, nobody at the
-// keyboard: both join at pad discovery as above, the second pad's person
-// in the second seat, and back in the lobby (the focus kept on "Add Pad
-// Player") two taps of Up reach the start button, whose Return starts the
-// match. Each pad's person plays their own seat's team on their own pad:
-// the first pad's team 0 on pad 2, the second's team 1 on pad 3. In the
-// opening turn, team 1's, both sticks are pushed; only the second pad's
+// Two people with pads join the keyboard's user (the lobby's first seat,
+// seated by the lobby itself) and play the match: both join at pad
+// discovery as above, the first pad's person in the second seat, the
+// second pad's in the third, and back in the lobby (the focus kept on "Add
+// Pad Player") two taps of Up reach the start button, whose Return starts
+// the match. Each pad's person plays their own seat's team on their own
+// pad: the first pad's team 1 on pad 2, the second's team 2 on pad 3. In
+// the opening turn, team 1's, both sticks are pushed; only the first pad's
 // reaches a creature, its team's, which walks. Two runs of the script play
 // the same ticks: their sums agree at every tick both reached.
 struct TwoPadRun {
@@ -220,23 +222,23 @@ TEST(ZarnsScriptedPadTest, TwoPadPeoplePlayTheirOwnTeamsEachOnItsOwnPadAndTwoRun
   for (const TwoPadRun* pRun : {&first, static_cast<const TwoPadRun*>(&second)}) {
     const std::string& strLog = pRun->run.strOutput;
     ASSERT_FALSE(pRun->run.bHung) << pRun->run.HowFar();
-    shelltest::ExpectInOrder(strLog, {"UserMan: discovery: peep 0 joined on pad 2", "joins in slot 0",
-                                      "UserMan: discovery: peep 2 joined on pad 3", "joins in slot 1",
-                                      "UICB_Scene_LocalLobby: the match starts with 2 players",
+    shelltest::ExpectInOrder(strLog, {"UserMan: discovery: peep 0 joined on pad 2", "joins in slot 1",
+                                      "UserMan: discovery: peep 2 joined on pad 3", "joins in slot 2",
+                                      "UICB_Scene_LocalLobby: the match starts with 3 players",
                                       "BaseMatchLogic: match starts", "TurnLogic: turn 1, team 1",
                                       "Key script: pad 1 axis leftx -1.000 at tick 1400 of the match",
                                       "ZarnPoser: creature 4 walks from tick 14"});
-    const int iFirstPads = GuiUserOfTeamOnPad(strLog, 0, 2), iSecondPads = GuiUserOfTeamOnPad(strLog, 1, 3);
+    const int iFirstPads = GuiUserOfTeamOnPad(strLog, 1, 2), iSecondPads = GuiUserOfTeamOnPad(strLog, 2, 3);
     EXPECT_NE(iFirstPads, -1) << strLog;
     EXPECT_NE(iSecondPads, -1) << strLog;
     EXPECT_NE(iFirstPads, iSecondPads) << strLog;
-    // Every press that reached a creature is the second pad's person's, to
+    // Every press that reached a creature is the first pad's person's, to
     // their own team, the one on turn.
     const std::string strReach = "Zarn: GUI user ";
     size_t uPresses = 0;
     for (size_t u = strLog.find(strReach); u != std::string::npos; u = strLog.find(strReach, u + 1)) {
       const std::string strLine = strLog.substr(u, strLog.find('\n', u) - u);
-      EXPECT_EQ(std::atoi(strLine.c_str() + strReach.size()), iSecondPads) << strLine;
+      EXPECT_EQ(std::atoi(strLine.c_str() + strReach.size()), iFirstPads) << strLine;
       EXPECT_NE(strLine.find(" of team 1"), std::string::npos) << strLine;
       ++uPresses;
     }
