@@ -716,6 +716,15 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
   ASSERT_NE(uTaken, std::string::npos);
   EXPECT_EQ(finder.strOutput.find("kResult_MatchNotFound"), std::string::npos) << finder.strOutput;
   EXPECT_NE(finder.strOutput.find(kMasterWith + strFindUser + " \"", uTaken), std::string::npos) << finder.strOutput;
+  // The store made the finder the lobby's owner, and its confab target was
+  // told to prefer it as the master.
+  const size_t uOwner = finder.strOutput.find("Lobby owner changed: ");
+  ASSERT_NE(uOwner, std::string::npos) << finder.strOutput;
+  EXPECT_NE(finder.strOutput.find("(local)", uOwner), std::string::npos) << finder.strOutput;
+  EXPECT_NE(finder.strOutput.find("Setting new master to: " + std::to_string(std::stoull(strFindUser, nullptr, 16)),
+                                  uOwner),
+            std::string::npos)
+      << finder.strOutput;
   EXPECT_TRUE(service.Stop());
 }
 

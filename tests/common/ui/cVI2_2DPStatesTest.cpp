@@ -365,3 +365,38 @@ TEST_F(CVI22DPPrimeOrderTest, TheOutputsAreAppliedInOrderAndAZeroAnswerAppliesNo
 }
 
 }  // namespace cVI2_2DPStatesTestCases
+
+namespace cVI2_2DPStatesTestCases {
+
+// An item whose data colour is its own colour (the toolkit's default).
+class ColouredItem : public ValueItem {
+ public:
+  void AfterRefresh() override { m_bActivated = false; }
+};
+
+// An item present when its scene first lays out is primed by that pass
+// itself: the colour its data gives is drawn from the next pass on, not
+// lost with the bits of the pass that primed it (the local lobby's first
+// row kept a white swatch).
+TEST_F(CVI22DPPrimeOrderTest, AColourTheFirstPrimeGivesIsTheItemsFromTheNextPassOn) {
+  auto* pItem = new ColouredItem();
+  pItem->SetID(XID(VI2UI_TYPE_BUTTON, 52));
+  m_pScene->GetRoot()->AddChild(pItem);
+  m_pScene->AddSubtree(pItem);
+  pItem->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kEverythingField);
+  pItem->GetNDSID().m_Flags |= cNDS_ID::kFlagAllowColourCoding;
+  pItem->SetActive(true);
+  cVI2_ColourSet white;
+  white.FillWhite();
+  const XMatrix4f identity;
+  const cVI2_Colour want = cVI2_ColourSet::FromPacked(0x11223344u);
+  pItem->UpdateTransform(0, true, identity, white, 0.0f, 0.0f, false);
+  ASSERT_TRUE(pItem->GetNDSID().HasSomethingToRefresh());
+  pItem->UpdateTransform(0, true, identity, white, 0.0f, 0.0f, false);
+  EXPECT_TRUE(pItem->GetFinalColours().Equals(want));
+  // Later passes keep it.
+  pItem->UpdateTransform(0, true, identity, white, 0.0f, 0.0f, false);
+  EXPECT_TRUE(pItem->GetFinalColours().Equals(want));
+}
+
+}  // namespace cVI2_2DPStatesTestCases
