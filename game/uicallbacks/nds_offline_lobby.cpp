@@ -64,11 +64,12 @@ int AddPlayer(cNDS_Query* pQuery, bool bComputer) {
   }
   const uint32_t uSlot = static_cast<uint32_t>(iSlot);
   pNet->SetLobbyOptionTeam(uSlot, 0, pTeams->GetTeam(ChooseTeamForSlot(uSlot)));
-  // The first person seated is the signed-in primary user, who is given the
-  // first seat's team on entry: a guest in that seat would leave the
-  // primary user's own matches played under nobody's account (no team of
-  // the user, no result, no progress). Every further person is a guest of
-  // the primary user.
+  // The lobby service seats the signed-in primary user first by itself
+  // (with a running portal). Where it could not, the first person seated
+  // is that user, who is given the first seat's team on entry: a guest in
+  // that seat would leave the primary user's own matches played under
+  // nobody's account (no team of the user, no result, no progress). Every
+  // further person is a guest of the primary user.
   const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
   const bool bPrimary = !bComputer && UserMan::IsPeepActive(uPrimary) && !UserMan::IsGuestPeep(uPrimary) &&
                         !bPrimarySeated;

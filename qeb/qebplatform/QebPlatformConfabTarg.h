@@ -72,6 +72,9 @@ class ConfabTarg : public ObjectImpl {
   void AddRemote(SocketTarg* pSocket);
   void KillRival(uint64_t uRivalCode, Result result);
   void SetNewMaster(uint64_t uRivalCode);
+  // The rival SetNewMaster named last (0 none): the device the next master
+  // election prefers.
+  uint64_t GetNewMaster() const { return m_uNewMaster; }
   // The online part's answer to a "ConfabReservationReq", given before the
   // page it was offered returns.
   void AcceptReservation();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -723,6 +722,21 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AKickedDeviceGivesTheLobbyUpAndLeavesItO
   EXPECT_FALSE(m_Online->IsInLobby());
   ExpectTheOtherAloneIn(uLobby);
   EXPECT_TRUE(m_Service.WaitForLog("was kicked"));
+}
+
+// The lobby's owner leaves: the store makes this device the owner, and the
+// confab target is told to prefer this device's rival as its next master.
+TEST_F(QebPlatformOnlineSteamLobbyTest, AnOwnerChangeNamesTheNewOwnerToTheConfabTarget) {
+  const uint64_t uLobby = EnterOtherLobby();
+  ASSERT_NE(uLobby, 0u);
+  const ConfabTarg* pConfab = m_Online->GetPeers().GetConfab();
+  ASSERT_NE(pConfab, nullptr);
+  EXPECT_EQ(pConfab->GetNewMaster(), 0u);
+  m_Other.LeaveLobby(uLobby);
+  Settle();
+  ASSERT_EQ(m_Online->GetPeers().GetConfab(), pConfab);
+  EXPECT_EQ(sys::GetStoreLobbyOwner(uLobby), sys::GetStoreUserId());
+  EXPECT_EQ(pConfab->GetNewMaster(), sys::GetStoreUserId());
 }
 
 TEST_F(QebPlatformOnlineSteamLobbyTest, TheMatchStatusReportsSixEmptySlots) {
