@@ -129,7 +129,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     EXPECT_TRUE(pMesh->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) << pszMesh;
   }
   // The ambient light maps, painted from the texture table: opaque ramps
-  // 64 x 4, earth or stone on the left and the sky's light on the right.
+  // 4 x 64 up the world, earth or stone in the first row (the world's
+  // bottom) and the sky's light in the last.
   for (const char* pszMap : {"AmbientMapDefault", "AmbientMapShared"}) {
     XBaseResourceDescriptor* pMap = pGrm->FindDescriptor(pszMap);
     ASSERT_NE(pMap, nullptr) << pszMap;
@@ -138,8 +139,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     ASSERT_NE(pTexture, nullptr) << pszMap;
     const auto* pImage = static_cast<const XImage*>(pTexture->m_Texture);
     ASSERT_NE(pImage, nullptr) << pszMap;
-    ASSERT_EQ(pImage->m_Width, 64u) << pszMap;
-    ASSERT_EQ(pImage->m_Height, 4u) << pszMap;
+    ASSERT_EQ(pImage->m_Width, 4u) << pszMap;
+    ASSERT_EQ(pImage->m_Height, 64u) << pszMap;
     const uint8_t* pMapTexels = static_cast<const uint8_t*>(pImage->GetData());
     ASSERT_NE(pMapTexels, nullptr) << pszMap;
     const auto sum = [pMapTexels](size_t uTexel) {
@@ -147,8 +148,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       for (size_t c = 0; c < 4; ++c) u += pMapTexels[uTexel * 4u + c];
       return u;
     };
-    // The left end is darker than the right.
-    EXPECT_LT(sum(0), sum(63)) << pszMap;
+    // The bottom is darker than the top, in every column.
+    for (size_t uColumn = 0; uColumn < 4; ++uColumn) EXPECT_LT(sum(uColumn), sum(63u * 4u + uColumn)) << pszMap;
   }
   // The screen effects' vignette: white in the middle, darker in a corner.
   XBaseResourceDescriptor* pVignette = pGrm->FindDescriptor("Vignette");

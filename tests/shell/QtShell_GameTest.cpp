@@ -117,8 +117,6 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "The UI resource list uidata:/system/ui_reslist.txt was read",
       "The icon list uidata:/system/ui_iconlist.txt was read",
       "UI flow graph uidata:/system/system.flw: 2 items",
-      // The world system in the game's run mode, saying what it cannot do.
-      "WS_System: least form",
       // Its resources come from the mounted UI archive's alias.
       "The world resources read from the archives under uidata:",
       "The destruction passes draw into the logical display after each logic tick",
