@@ -129,8 +129,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     EXPECT_TRUE(pMesh->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) << pszMesh;
   }
   // The ambient light maps, painted from the texture table: opaque ramps
-  // 4 x 64 up the world, earth or stone in the first row (the world's
-  // bottom) and the sky's light in the last.
+  // 4 x 64 up the world, the sky's light in the picture's top row and earth
+  // or stone in its bottom row.
   for (const char* pszMap : {"AmbientMapDefault", "AmbientMapShared"}) {
     XBaseResourceDescriptor* pMap = pGrm->FindDescriptor(pszMap);
     ASSERT_NE(pMap, nullptr) << pszMap;
@@ -148,8 +148,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       for (size_t c = 0; c < 4; ++c) u += pMapTexels[uTexel * 4u + c];
       return u;
     };
-    // The bottom is darker than the top, in every column.
-    for (size_t uColumn = 0; uColumn < 4; ++uColumn) EXPECT_LT(sum(uColumn), sum(63u * 4u + uColumn)) << pszMap;
+    // The bottom row is darker than the top one, in every column.
+    for (size_t uColumn = 0; uColumn < 4; ++uColumn) EXPECT_LT(sum(63u * 4u + uColumn), sum(uColumn)) << pszMap;
   }
   // The screen effects' vignette: white in the middle, darker in a corner.
   XBaseResourceDescriptor* pVignette = pGrm->FindDescriptor("Vignette");
