@@ -710,9 +710,6 @@ void NetSetup::UpdateRivalRoster() {
   m_MatchData.SlotsTaken = r;
   m_PubSlots = static_cast<int32_t>(GetSelectedOptionValue(2)) - static_cast<int32_t>(r);
   m_PriSlots = 0;
-  // The host's advert follows its roster: a lobby that fills (or frees a
-  // seat) is advertised again with its free slots.
-  if (confab.IsActive() && confab.IsMaster() && m_State == kState_Idle) RequestState30();
 }
 
 bool NetSetup::AcknowledgeLobbyChanged() {
