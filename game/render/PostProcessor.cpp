@@ -231,15 +231,26 @@ bool ProgramKnownToDraw(const FullScreenShapeSet* pSet) {
   return true;
 }
 
+// Whether the set has its program and its quad to draw with.
+bool HasProgramAndQuad(const FullScreenShapeSet* pSet) {
+  return pSet->IsBuilt() && pSet->m_pShaderInstance && pSet->m_pGeoSet;
+}
+
+// Whether the combination can draw the set's shape in the place of the pass
+// that holds it: the item culled is that shape, both are built and the
+// set's program is known to draw.
+bool CombinationCanDraw(const FullScreenShapeSet* pSet, const FullScreenShapeSet* pCombine, const XNode* pItem) {
+  return HasProgramAndQuad(pSet) && pItem == static_cast<const XNode*>(pSet->m_pShape.Get()) &&
+         pCombine->IsBuilt() && ProgramKnownToDraw(pSet);
+}
+
 }  // namespace PostProcessorDetail
 
 bool PostProcessor::CombinationDrawsTheEffectsShape(void* pUser, const XNode* pItem) {
   const auto* pThis = static_cast<const PostProcessor*>(pUser);
   const FullScreenShapeSet* pSet = pThis->ShapeSet(kShape_Effects);
   const FullScreenShapeSet* pCombine = pThis->ShapeSet(kShape_Combine);
-  return pThis->m_bEnabled && pSet->IsBuilt() && pSet->m_pShaderInstance && pSet->m_pGeoSet &&
-         pItem == static_cast<const XNode*>(pSet->m_pShape.Get()) && pCombine->IsBuilt() &&
-         PostProcessorDetail::ProgramKnownToDraw(pSet);
+  return pThis->m_bEnabled && PostProcessorDetail::CombinationCanDraw(pSet, pCombine, pItem);
 }
 
 void PostProcessor::HearEffectsPassLeftOut(void* pUser, bool bLeftOut) {
@@ -259,11 +270,9 @@ bool PostProcessor::CombinationDrawsTheComposite(void* pUser, const XNode* pItem
   const auto* pThis = static_cast<const PostProcessor*>(pUser);
   const FullScreenShapeSet* pSet = pThis->ShapeSet(kShape_BloomCombine);
   const FullScreenShapeSet* pCombine = pThis->ShapeSet(kShape_Combine);
-  return pThis->m_bEnabled && pThis->m_bBloomEnabled && pThis->m_pEffectsTexture && pSet->IsBuilt() &&
-         pSet->m_pShaderInstance && pSet->m_pGeoSet && pItem == static_cast<const XNode*>(pSet->m_pShape.Get()) &&
-         pCombine->IsBuilt() &&
+  return pThis->m_bEnabled && pThis->m_bBloomEnabled && pThis->m_pEffectsTexture &&
          std::strcmp(pThis->m_pEffectsTexture->m_RenderCanvasBufferName.c_str(), "DRS_Background") == 0 &&
-         pThis->EffectsAreAllAtZero() && PostProcessorDetail::ProgramKnownToDraw(pSet);
+         pThis->EffectsAreAllAtZero() && PostProcessorDetail::CombinationCanDraw(pSet, pCombine, pItem);
 }
 
 void PostProcessor::HearCompositePassLeftOut(void* pUser, bool bLeftOut) {
@@ -277,7 +286,7 @@ void PostProcessor::ChooseTheCombinationsShader() {
   XPsShape* pShape = pCombine->m_pShape.Get();
   Shape eDraws = m_bCompositePassLeftOut ? kShape_BloomCombine : m_bEffectsPassLeftOut ? kShape_Effects : kShape_Combine;
   const FullScreenShapeSet* pFrom = ShapeSet(eDraws);
-  if (!pFrom->IsBuilt() || !pFrom->m_pShaderInstance || !pFrom->m_pGeoSet) {
+  if (!PostProcessorDetail::HasProgramAndQuad(pFrom)) {
     eDraws = kShape_Combine;
     pFrom = pCombine;
   }

@@ -865,8 +865,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
 
 void XOpenGLRenderManager::SetPassCopyRule(const char* pszPass, const PassCopyRule& rule) {
   if (!pszPass) return;
-  auto it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
-                         [pszPass](const NamedPassCopyRule& r) { return r.strPass == pszPass; });
+  auto it = FindPassCopyRule(pszPass);
   if (!rule.pfnIsCopy || !rule.pfnTold) {
     // The pass draws again from the next frame: its readers hear so now.
     if (it != m_PassCopyRules.end()) {
@@ -881,6 +880,12 @@ void XOpenGLRenderManager::SetPassCopyRule(const char* pszPass, const PassCopyRu
   it->bTold = false;
 }
 
+std::vector<XOpenGLRenderManager::NamedPassCopyRule>::iterator XOpenGLRenderManager::FindPassCopyRule(
+    const char* pszPass) {
+  return std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
+                      [pszPass](const NamedPassCopyRule& r) { return r.strPass == pszPass; });
+}
+
 bool XOpenGLRenderManager::IsPassForFrameDisplay(const ScenePass* pPass) const {
   const int32_t id = pPass ? pPass->GetDisplay() : -1;
   return id == -1 || id == -2 || id == m_iFrameDisplay;
@@ -888,8 +893,7 @@ bool XOpenGLRenderManager::IsPassForFrameDisplay(const ScenePass* pPass) const {
 
 void XOpenGLRenderManager::TellPassOff(ScenePass* pPass) {
   if (m_PassCopyRules.empty() || !pPass) return;
-  auto it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
-                         [pPass](const NamedPassCopyRule& r) { return r.strPass == pPass->GetName(); });
+  auto it = FindPassCopyRule(pPass->GetName());
   if (it == m_PassCopyRules.end() || it->bTold) return;
   it->bTold = true;
   const PassCopyRule rule = it->rule;
@@ -902,15 +906,13 @@ bool XOpenGLRenderManager::DecideLaterPassNow(const char* pszPass, uint32_t uAft
     ScenePass* pLater = pScript->GetPass(q);
     if (!pLater || std::strcmp(pLater->GetName(), pszPass) != 0) continue;
     if (!IsPassForFrameDisplay(pLater) || !pLater->IsEnabled()) return false;
-    auto it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
-                           [pszPass](const NamedPassCopyRule& r) { return r.strPass == pszPass; });
+    auto it = FindPassCopyRule(pszPass);
     if (it == m_PassCopyRules.end()) return false;
     if (it->iDecided < 0) {
       if (!pLater->GetRenderCanvas() && pLater->GetCanvas() >= 0) CreatePassTargets(pLater);
       const PassCopyRule rule = it->rule;  // the check may not change the rules, but is kept apart from them
       const bool bLeftOut = IsPassOnlyACopy(pLater, q, rule);
-      it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
-                        [pszPass](const NamedPassCopyRule& r) { return r.strPass == pszPass; });
+      it = FindPassCopyRule(pszPass);
       if (it == m_PassCopyRules.end()) return false;
       it->iDecided = bLeftOut ? 1 : 0;
     }
@@ -921,8 +923,7 @@ bool XOpenGLRenderManager::DecideLaterPassNow(const char* pszPass, uint32_t uAft
 
 bool XOpenGLRenderManager::LeavesOutAsACopy(ScenePass* pPass, uint32_t uPassIndex) {
   if (m_PassCopyRules.empty()) return false;
-  auto it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
-                         [pPass](const NamedPassCopyRule& r) { return r.strPass == pPass->GetName(); });
+  auto it = FindPassCopyRule(pPass->GetName());
   if (it == m_PassCopyRules.end()) return false;
   bool bLeftOut = false;
   if (it->iDecided >= 0) {
@@ -932,8 +933,7 @@ bool XOpenGLRenderManager::LeavesOutAsACopy(ScenePass* pPass, uint32_t uPassInde
     bLeftOut = IsPassOnlyACopy(pPass, uPassIndex, rule) &&
                (rule.pszThenLeftOut == nullptr || DecideLaterPassNow(rule.pszThenLeftOut, uPassIndex));
     // (Deciding the later pass may have moved the rules in memory.)
-    it = std::find_if(m_PassCopyRules.begin(), m_PassCopyRules.end(),
-                      [pPass](const NamedPassCopyRule& r) { return r.strPass == pPass->GetName(); });
+    it = FindPassCopyRule(pPass->GetName());
     if (it == m_PassCopyRules.end()) return false;
   }
   it->bTold = true;

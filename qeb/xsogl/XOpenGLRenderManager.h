@@ -618,6 +618,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
     int8_t iDecided = -1;  // this frame's decision taken ahead (0 drawn, 1 left out), -1 none
   };
   std::vector<NamedPassCopyRule> m_PassCopyRules;
+  // The rule of the pass of that name, or m_PassCopyRules.end().
+  std::vector<NamedPassCopyRule>::iterator FindPassCopyRule(const char* pszPass);
   uint32_t m_uPassesLeftOut = 0;
   int32_t m_iFrameDisplay = 0;  // the display the frame being drawn is for
   bool IsPassForFrameDisplay(const ScenePass* pPass) const;
