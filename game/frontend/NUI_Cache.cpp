@@ -702,7 +702,7 @@ uint32_t NUI_Cache::GetGamerPictureID(uint32_t uOwnerId) const {
     if (uIndex - 1 >= gamers.size()) return uDefault;
     uCode = gamers[uIndex - 1].GetCode();
   } else if (uType == types.m_GameGamerId) {
-    pNet->RefreshLobbySlots();
+    // The slots as the lobby service's last update filled them.
     uCode = pNet->GetLobbyPlayerCode(uIndex - 1);
   } else {
     return uDefault;
