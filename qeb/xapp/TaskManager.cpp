@@ -60,7 +60,8 @@ bool IsTaskClass(const QebClass* pClass) {
 
 }  // namespace
 
-// The logic tick, run on the "XT-Logical" worker while the main thread waits.
+// The logic tick, run as the "XT-Logical" pool's work while the frame waits
+// for it (on the main thread itself: see Update).
 class TaskManager::DoScheduledTasksTask : public XTTask {
  public:
   explicit DoScheduledTasksTask(TaskManager* pManager) : m_pManager(pManager) {}
@@ -665,10 +666,10 @@ HRESULT TaskManager::Update(float* pTime) {
     m_fTickTime = m_fLogicClock;
     XTThreadPoolLocal* pPool = Pool(XTThreadPoolManager::kLogical);
     if (pPool && pPool->isInitialised()) {
+      // The main thread would only wait for the tick: it runs it itself, as
+      // the logical pool's work.
       DoScheduledTasksTask tick(this);
-      pPool->AddTask(&tick);
-      pPool->Start();
-      pPool->Wait();
+      pPool->RunOnCaller(&tick);
     } else {
       m_pTickTask->Run();
     }

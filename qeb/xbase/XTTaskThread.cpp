@@ -11,6 +11,7 @@ void XTTaskThread::Run(void* pData) {
     pPool->m_StartSemaphore.Wait();
     if (pPool->isDestroying()) return;
 
+    const XTThreadPoolLocal::RunningScope running(pPool);
     for (;;) {
       // Up to five runnable tasks per hold of the mutex, run outside it.
       XTTask* pSlots[XT_THREADPOOL_TASKS_PER_TAKE] = {};

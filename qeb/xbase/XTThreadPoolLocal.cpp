@@ -29,7 +29,29 @@ constexpr uint32_t kVisited = 0x40000000u;  // reachable from runnable tasks
 constexpr uint32_t kWaitCountMask = 0x3FFFFFFFu;
 constexpr uint32_t kPollRounds = 64;
 
+// The pool whose work this thread runs (see GetRunningPool).
+thread_local const XTThreadPoolLocal* t_pRunningPool = nullptr;
+
 }  // namespace
+
+XTThreadPoolLocal::RunningScope::RunningScope(const XTThreadPoolLocal* pPool) : m_pBefore(t_pRunningPool) {
+  t_pRunningPool = pPool;
+}
+
+XTThreadPoolLocal::RunningScope::~RunningScope() { t_pRunningPool = m_pBefore; }
+
+const XTThreadPoolLocal* XTThreadPoolLocal::GetRunningPool() { return t_pRunningPool; }
+
+void XTThreadPoolLocal::RunOnCaller(XTTask* pTask) {
+  if (!pTask) return;
+  QEB_ASSERT(!isStarted());
+  if (m_bStarted) return;
+  const bool bWaits = pTask->IsWaiting();
+  QEB_ASSERT(!bWaits && "a task run on its caller waits for others");
+  if (bWaits) return;
+  RunningScope running(this);
+  pTask->ExecuteAndRelease();
+}
 
 XTThreadPoolLocal::XTThreadPoolLocal() : m_pWait(new XTThreadPoolWaitState) {
   m_ExitSemaphore.Create(0);

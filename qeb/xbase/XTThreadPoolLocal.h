@@ -62,6 +62,16 @@ class XTThreadPoolLocal {
   // Waits until every started worker has reported done, then empties the
   // task list.
   void Wait();
+  // Runs one task at once on the calling thread as this pool's work, in
+  // place of a batch of that task alone that the caller would start and
+  // wait for: the worker stays asleep, which saves its wake-up and the
+  // caller's sleep (two thread switches, for a logic tick as long as the
+  // tick itself). Only between batches; a task that waits for others is
+  // reported and not run.
+  void RunOnCaller(XTTask* pTask);
+  // The pool whose work the calling thread is running (on one of its
+  // workers, or through RunOnCaller); null outside any pool's work.
+  static const XTThreadPoolLocal* GetRunningPool();
   // Stops and deletes the workers (run by the destructor).
   void Shutdown();
 
@@ -77,6 +87,17 @@ class XTThreadPoolLocal {
 
  private:
   friend class XTTaskThread;
+  // Marks the calling thread as running this pool's work while it lives.
+  class RunningScope {
+   public:
+    explicit RunningScope(const XTThreadPoolLocal* pPool);
+    ~RunningScope();
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+   private:
+    const XTThreadPoolLocal* m_pBefore;
+  };
 
   void CheckBatch();
   // Worker side: waits for a task to finish when every remaining task waits.

@@ -6,6 +6,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebObject.h"
+#include "qeb/xbase/XTThreadPoolLocal.h"
 #include "qeb/xmath/XMath.h"
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xrm/XResourceInstance.h"
@@ -869,9 +870,10 @@ bool XPrimitiveSystem::DrawCapturedNode(int32_t iLayer, int32_t iOrder, float fX
 
 bool XPrimitiveSystem::DrawCapture(CXPrimitiveCaptureNode* pNode) {
   if (!pNode) return false;
-  if (std::this_thread::get_id() != m_OwnerThread) {
+  if (std::this_thread::get_id() != m_OwnerThread || XTThreadPoolLocal::GetRunningPool() != nullptr) {
     // Nothing else of the capture is touched here: the node is read by this
-    // frame's batches on the system's thread and handed back after them.
+    // frame's batches on the system's thread and handed back after them
+    // (a logic tick the system's thread runs itself is such a caller too).
     m_pCapture->QueueRelease(pNode);
     return true;
   }

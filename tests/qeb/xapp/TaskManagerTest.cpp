@@ -11,6 +11,7 @@
 #include "qeb/xapp/XRandomLatch.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XString.h"
+#include "qeb/xbase/XTThreadPoolManager.h"
 #include "sys/base/SysThread.h"
 
 using namespace tasktest;
@@ -209,8 +210,11 @@ TEST_F(ManagerFixture, LogicalUpdatesRunAtTheirOwnDueTimes) {
   ASSERT_GE(pTask->m_LogicalTimes.size(), 2u);
   EXPECT_EQ(pTask->m_LogicalTimes[0], 10.0f);
   EXPECT_EQ(pTask->m_LogicalTimes[1], 10.5f);  // its due time, not a tick time
-  // Logic runs on the logic worker, with round-to-nearest.
-  EXPECT_NE(pTask->m_LogicalThreads[0], std::this_thread::get_id());
+  // Logic runs as the logical pool's work, on the frame's own thread (which
+  // would only wait for it).
+  EXPECT_EQ(pTask->m_LogicalThreads[0], std::this_thread::get_id());
+  EXPECT_EQ(pTask->m_LogicalPools[0], XTThreadPoolManager::GetInstance()->GetPool(XTThreadPoolManager::kLogical));
+  EXPECT_EQ(XTThreadPoolLocal::GetRunningPool(), nullptr);  // only during the tick
 
   // A task that returns kUpdateNever stays in the tree, unscheduled.
   QebPtr<ProbeLogicEntity> pOnce = new ProbeLogicEntity;

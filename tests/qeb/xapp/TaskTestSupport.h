@@ -16,6 +16,7 @@
 #include "qeb/xapp/XAppUnit.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XConfigDb.h"
+#include "qeb/xbase/XTThreadPoolLocal.h"
 #include "qeb/xmovie/XMovieUnit.h"
 #include "qeb/xsound/XSoundUnit.h"
 
@@ -63,6 +64,7 @@ class ProbeTask : public Base {
   float LogicalUpdate(float fTime) override {
     m_LogicalTimes.push_back(fTime);
     m_LogicalThreads.push_back(std::this_thread::get_id());
+    m_LogicalPools.push_back(XTThreadPoolLocal::GetRunningPool());
     if (!m_strName.empty()) EventLog().push_back(m_strName + "@L");
     return m_fnLogical ? m_fnLogical(fTime) : m_fLogicalResult;
   }
@@ -88,6 +90,7 @@ class ProbeTask : public Base {
   HRESULT m_hrMessageResult = 0;
   std::vector<float> m_LogicalTimes;
   std::vector<std::thread::id> m_LogicalThreads;
+  std::vector<const XTThreadPoolLocal*> m_LogicalPools;  // whose work each ran as
   std::vector<float> m_GraphicalTimes;
   std::vector<uint16_t> m_Messages;
 };

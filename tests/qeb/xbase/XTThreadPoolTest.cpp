@@ -285,6 +285,64 @@ TEST(XTThreadPoolTest, AddingAfterStartIsRefused) {
   EXPECT_EQ(tasks[1]->m_iRuns.load(), 0);
 }
 
+// A task run on its caller runs there at once, as the pool's work, and the
+// pool's workers stay asleep; a worker's tasks also know their pool. It is
+// refused while a batch runs and for a task that waits for another.
+class PoolSeenTask : public XTTask {
+ public:
+  void Run() override {
+    ++m_iRuns;
+    m_Thread = std::this_thread::get_id();
+    m_pPool = XTThreadPoolLocal::GetRunningPool();
+  }
+  int m_iRuns = 0;
+  std::thread::id m_Thread;
+  const XTThreadPoolLocal* m_pPool = nullptr;
+};
+
+TEST(XTThreadPoolTest, ATaskRunOnItsCallerRunsThereAsThePoolsWork) {
+  XTThreadPoolLocal pool;
+  ASSERT_EQ(pool.Initialise(1, -1, -1), 0);
+  EXPECT_EQ(XTThreadPoolLocal::GetRunningPool(), nullptr);
+  PoolSeenTask task;
+  pool.RunOnCaller(&task);
+  EXPECT_EQ(task.m_iRuns, 1);
+  EXPECT_EQ(task.m_Thread, std::this_thread::get_id());
+  EXPECT_EQ(task.m_pPool, &pool);
+  EXPECT_EQ(XTThreadPoolLocal::GetRunningPool(), nullptr);  // only while it runs
+  EXPECT_FALSE(pool.isStarted());
+  EXPECT_EQ(pool.GetTaskCount(), 0u);
+
+  // On a worker, the same task sees the same pool, from another thread.
+  PoolSeenTask onWorker;
+  pool.AddTask(&onWorker);
+  pool.Start();
+  pool.Wait();
+  EXPECT_EQ(onWorker.m_iRuns, 1);
+  EXPECT_NE(onWorker.m_Thread, std::this_thread::get_id());
+  EXPECT_EQ(onWorker.m_pPool, &pool);
+
+  // Refused: during a batch, and a task that waits for another.
+  PoolSeenTask during, waiting, prerequisite;
+  pool.AddTask(&onWorker);
+  pool.Start();
+  {
+    QebAssertCapture capture;
+    pool.RunOnCaller(&during);
+    EXPECT_TRUE(capture.HasExpression("!isStarted()"));
+  }
+  pool.Wait();
+  waiting.DependsOn(&prerequisite);
+  {
+    QebAssertCapture capture;
+    pool.RunOnCaller(&waiting);
+    EXPECT_TRUE(capture.HasExpression("a task run on its caller waits for others"));
+  }
+  EXPECT_EQ(during.m_iRuns, 0);
+  EXPECT_EQ(waiting.m_iRuns, 0);
+  pool.RunOnCaller(nullptr);  // ignored
+}
+
 TEST(XTThreadPoolTest, WorkerNames) {
   XTThreadPoolLocal pool;
   pool.SetName("AnimTP");

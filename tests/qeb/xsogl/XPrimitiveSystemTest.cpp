@@ -10,6 +10,8 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XTTask.h"
+#include "qeb/xbase/XTThreadPoolLocal.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCullSortAction.h"
@@ -662,6 +664,36 @@ TEST_F(XPrimitiveCaptureTest, ANodeHandedBackFromAnotherThreadOutlivesTheFramesB
   EXPECT_EQ(prims.GetCapture().GetQueuedReleaseCount(), 0u);
   prims.ResetLayers();
   EXPECT_EQ(ErasingRectangles(prims), 0u) << "nothing is erased for a node of the old tree";
+}
+
+// The main thread runs a logic tick itself as the logical pool's work: a
+// node handed back there is queued as from the tick's own thread, so the
+// frame's batch still reads it.
+TEST_F(XPrimitiveCaptureTest, ANodeHandedBackInAPoolsWorkOnTheSystemsThreadIsQueuedAsFromAnotherThread) {
+  QebPtr<IXUnknown> pObject;
+  pObject.Attach(XCamera::c_class.CreateInstance());
+  ASSERT_NE(pObject, nullptr);
+  pObject->AddRef();
+  CXPrimitiveCaptureNode* pNode = CaptureAnObject(prims, pObject.Get());
+  ASSERT_NE(pNode, nullptr);
+  struct HandBack : XTTask {
+    XPrimitiveSystem* pPrims = nullptr;
+    CXPrimitiveCaptureNode* pNode = nullptr;
+    bool bHandedBack = false;
+    void Run() override { bHandedBack = pPrims->DrawCapture(pNode); }
+  } tick;
+  tick.pPrims = &prims;
+  tick.pNode = pNode;
+  XTThreadPoolLocal pool;
+  ASSERT_EQ(pool.Initialise(1, -1, -1), 0);
+  pool.RunOnCaller(&tick);
+  EXPECT_TRUE(tick.bHandedBack);
+  EXPECT_TRUE(prims.GetCapture().HoldsNode(pNode)) << "queued, not freed";
+  EXPECT_EQ(prims.GetCapture().GetQueuedReleaseCount(), 1u);
+  EXPECT_EQ(ErasingRectangles(prims), 0u);
+  prims.ResetLayers();
+  EXPECT_FALSE(prims.GetCapture().HoldsNode(pNode)) << "handed back once the frame's records are spent";
+  EXPECT_EQ(ErasingRectangles(prims), 1u);
 }
 
 // On the system's own thread a node handed back goes at once, and the
