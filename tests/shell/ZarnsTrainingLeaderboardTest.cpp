@@ -152,8 +152,16 @@ TEST(ZarnsTrainingLeaderboardTest, AProgramStartedWithoutTheServiceLogsOnWhenItC
             run.strOutput.find("store: logged on to the store service", run.strOutput.find("Platform: storage running")))
       << "the store was offline at the start";
   // Asked to stop once the time was in, it shuts down cleanly (a run
-  // stopped by a signal answers 128 + the signal).
-  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  // stopped by a signal answers 128 + the signal). The results after the
+  // mission pass in a moment on fixed steps, so the program may have ended
+  // the match and left by itself before the signal reached it: then it
+  // answers 0, having ended the match.
+  if (run.strOutput.find("SIGTERM received: asking the game to exit") != std::string::npos) {
+    EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  } else {
+    EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+    EXPECT_NE(run.strOutput.find("BaseMatchLogic: match over after 1 round(s)"), std::string::npos) << run.strOutput;
+  }
   EXPECT_NE(run.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << run.strOutput;
   // The offline user's id, taken by the new local account.
   EXPECT_NE(run.strOutput.find("as 0x0110000100000001 (the local account's user)"), std::string::npos) << run.strOutput;
