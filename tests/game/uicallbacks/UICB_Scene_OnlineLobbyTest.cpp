@@ -6,6 +6,8 @@
 // (downloaded once per new id, a second handler for an item still loading,
 // a failed download leaving the session).
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "LobbyFieldsTestSupport.h"
 #include "common/ui/cVI2_2DMenu.h"
@@ -272,6 +274,74 @@ TEST_F(UICBOnlineLobbyTest, ALandscapeOtherThanTheAppliedOneWithdrawsTheLocalRea
   pGenerator->Cancel();
   pGenerator = nullptr;
   WS_System::DestroyInstance();
+}
+
+// An exception dialog of the flow (a lost connection, a sign-out) put up
+// over the lobby withdraws the local player's ready mark at the lobby's
+// next update, the button at once and the mark once the master confirmed
+// it, and keeps it withdrawn while it stands; once it is closed a new mark
+// stays. The mid-match lobby does the same between matches.
+TEST_F(UICBOnlineLobbyTest, AnExceptionDialogOverEitherLobbyWithdrawsTheLocalReadyMark) {
+  HostWithFriendsDevice();
+  // The flow of its start alone: enough for the flow system to put up its
+  // dialogs.
+  const std::string strStart = "{\"m_id\": " + std::to_string(XID(FLOW_TYPE_START, 1).ToU32()) + "}";
+  ASSERT_TRUE(gRFlowSystem.InitialiseFromText(
+      "{\"system\": {\"version\": 1.0, \"loopMax\": 1}, \"list\": {\"0\": " + strStart + "}}", "system.flw"))
+      << gRFlowSystem.GetError();
+  struct FlowDown {
+    ~FlowDown() { gRFlowSystem.Shutdown(); }
+  } flowDown;
+  cVI2_RFlowDialogRequest request;
+  request.pszTitle = "FE.Network.Title";
+  request.pszBody = "FE.Network.Lost";
+  request.pszButton1 = "FE.OK";
+  const uint32_t uLocal = Net().GetLocalLobbyPlayerIndex();
+  const auto ready = [this, uLocal] {
+    Net().ToggleLocalReady();
+    Net().LogicalUpdate(0.0f);
+    m_pReady->WriteFlag(support::kReadyShownFlag, true);
+    return Net().IsRivalReady(uLocal);
+  };
+  const auto shown = [this] { return (m_pReady->GetFlags() & support::kReadyShownFlag) != 0; };
+  const std::function<void()> updates[] = {
+      [this] { Update(); },
+      [this] { EXPECT_EQ(UICallback_OnlineMidLobby(Caller(), VI2CB_MSG_UPDATE), 1); },
+  };
+  Enter();
+  ASSERT_EQ(UICallback_OnlineMidLobby(Caller(), VI2CB_MSG_ENTER), 1);
+  for (size_t uLobby = 0; uLobby < 2; ++uLobby) {
+    SCOPED_TRACE(uLobby == 0 ? "the online lobby" : "the mid-match lobby");
+    const std::function<void()>& update = updates[uLobby];
+    ASSERT_TRUE(ready());
+    update();
+    Net().LogicalUpdate(0.0f);
+    EXPECT_TRUE(Net().IsRivalReady(uLocal)) << "no dialog: the mark stays";
+    EXPECT_TRUE(shown());
+    const XID dialog = gRFlowSystem.RequestDialog(request);
+    ASSERT_TRUE(gRFlowSystem.IsExceptionDialogShown());
+    update();
+    EXPECT_FALSE(shown()) << "the button at once";
+    Net().LogicalUpdate(0.0f);
+    EXPECT_FALSE(Net().IsRivalReady(uLocal)) << "the mark once the master confirmed it";
+    for (int i = 0; i < 3; ++i) {
+      update();
+      Net().LogicalUpdate(0.0f);
+    }
+    EXPECT_FALSE(Net().IsRivalReady(uLocal)) << "not toggled back while the dialog stands";
+    ASSERT_TRUE(gRFlowSystem.CloseDialog(dialog));
+    ASSERT_TRUE(ready());
+    for (int i = 0; i < 3; ++i) {
+      update();
+      Net().LogicalUpdate(0.0f);
+    }
+    EXPECT_TRUE(Net().IsRivalReady(uLocal)) << "the dialog is gone: a new mark stays";
+    EXPECT_TRUE(shown());
+    // Not ready again for the other lobby's round.
+    Net().ToggleLocalReady();
+    Net().LogicalUpdate(0.0f);
+    ASSERT_FALSE(Net().IsRivalReady(uLocal));
+  }
 }
 
 TEST_F(UICBOnlineLobbyTest, AUserLevelIsDownloadedOnceAndOption55BackToZeroTakesTheRandomPath) {
