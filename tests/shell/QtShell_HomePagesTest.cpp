@@ -36,6 +36,10 @@
 // team in use. On the same save the team editor's saved-team list marks
 // the team in use with the star text.
 //
+// With the store service signed in, the profile page's avatar draws the
+// player's own picture, which the page asked the platform for: the texture
+// it draws is read back and holds the store's picture of that player.
+//
 // The workshop page, with a workshop in memory given to the program's
 // user-content manager: a check finds the subscribed landscape out of date,
 // Yes downloads and installs it, OK leaves; a second check finds nothing to
@@ -53,6 +57,8 @@
 #include <vector>
 
 #include "common/eventsystem/XID.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DTex.h"
 #include "common/ui/cVI2_2DTextEntry.h"
@@ -70,6 +76,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NewsMan.h"
+#include "game/netplay/Platform.h"
 #include "game/netplay/UGCManager.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGame.h"
@@ -80,13 +87,17 @@
 #include "game/uicallbacks/UICB_Scene_Leaderboards.h"
 #include "game/uicallbacks/UICB_Scene_SteamWorkshop.h"
 #include "qeb/xbase/XString.h"
+#include "qeb/xsogl/XGLDefs.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "sys/input/SysKeyCodes.h"
 #include "sys/input/SysKeyboardSource.h"
+#include "sys/store/SysStoreSocialWire.h"
 #include "tests/game/netplay/UGCTestSupport.h"
 #include "tests/shell/FrontEndDrive.h"
 #include "tests/shell/PlayerProfileSave.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/support/StoreServiceProcess.h"
+#include "tools/storeservice/StoreAvatarRole.h"
 
 namespace {
 
@@ -927,6 +938,97 @@ bool DriveProfileAndRewards() {
   return false;
 }
 
+// The RGBA pixels of a texture of the engine's context, read back through
+// a framebuffer of the test's own (empty when they cannot be read); the
+// engine's bindings are put back.
+std::vector<uint8_t> TexturePixels(uint32_t uTexture, int32_t iWidth, int32_t iHeight) {
+  constexpr uint32_t kFramebufferBinding = 0x8CA6;
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  if (gl == nullptr || !gl->SupportsFramebufferObjects() || uTexture == 0 || iWidth <= 0 || iHeight <= 0)
+    return {};
+  const int32_t iFramebufferBefore = gl->QueryInteger(kFramebufferBinding);
+  const int32_t iAlignmentBefore = gl->QueryInteger(XGL_PACK_ALIGNMENT);
+  uint32_t uFramebuffer = 0;
+  gl->GenFramebuffers(1, &uFramebuffer);
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
+  gl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0, XGL_TEXTURE_2D, uTexture, 0);
+  std::vector<uint8_t> pixels;
+  if (gl->CheckFramebufferStatus(uFramebuffer) == XGL_FRAMEBUFFER_COMPLETE) {
+    pixels.resize(static_cast<size_t>(iWidth) * static_cast<size_t>(iHeight) * 4u);
+    gl->PixelStorei(XGL_PACK_ALIGNMENT, 1);
+    gl->ReadPixels(0, 0, iWidth, iHeight, XGL_RGBA, XGL_UNSIGNED_BYTE, pixels.data());
+    gl->PixelStorei(XGL_PACK_ALIGNMENT, iAlignmentBefore);
+  }
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iFramebufferBefore));
+  gl->DeleteFramebuffers(1, &uFramebuffer);
+  return pixels;
+}
+
+// The picture the profile page's avatar draws: its resource's name and
+// size, and whether the texture it draws holds the store's picture of the
+// signed-in player (the store service makes each user's picture from the
+// user's id); "none" while it draws none.
+std::string AvatarDrawn() {
+  auto* pAvatar = dynamic_cast<cVI2_2DTex*>(Find("TEX_Avatar"));
+  if (pAvatar == nullptr) return "no avatar item";
+  const cRM_Texture* pTexture = pAvatar->GetTextureResource();
+  if (pTexture == nullptr || pTexture->GetTextureName() == 0) return "none";
+  const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
+  const uint64_t uCode = gamers.empty() ? 0 : gamers[0].GetCode();
+  const std::vector<uint8_t> drawn =
+      TexturePixels(pTexture->GetTextureName(), pTexture->GetWidth(), pTexture->GetHeight());
+  const char* pszPixels = drawn.empty() ? "unread"
+                          : drawn == tools::StoreAvatarRole::MakePicture(uCode, sys::kStoreAvatar_Medium)
+                              ? "the store's picture of the player"
+                              : "another picture";
+  return std::string(pTexture->GetName() != nullptr ? pTexture->GetName() : "") + " " +
+         std::to_string(pTexture->GetWidth()) + "x" + std::to_string(pTexture->GetHeight()) + ", pixels " +
+         pszPixels;
+}
+
+// The main menu's Profile with the store service signed in: the page's
+// avatar asks the platform for the player's picture and shows it once it
+// has come; Back returns.
+bool DriveProfileAvatar() {
+  DebugWatch& w = g_Debug;
+  if (w.bExitAsked) return false;
+  using namespace sys::key;
+  if (!Settled()) return false;
+  switch (w.iStep) {
+    case 2:
+      if (GiveKeys({kLeft, kUp, kReturn})) NextStep();
+      break;
+    case 3:
+      if (WaitFor(Find("TEX_Avatar") != nullptr && TextOf("TXT_Level") != " ", "the profile page")) {
+        const auto* pAvatar = dynamic_cast<const cVI2_2DTex*>(Find("TEX_Avatar"));
+        w.lines.push_back(std::string("profile page, avatar ") +
+                          (pAvatar != nullptr ? "a texture item" : "not a texture"));
+      }
+      break;
+    case 4:
+      // Until the platform's answer is in, the page draws no picture.
+      if (WaitFor(AvatarDrawn().rfind("PlayerAvatar", 0) == 0, "the player's avatar drawn"))
+        w.lines.push_back("avatar drawn " + AvatarDrawn());
+      break;
+    case 5:
+      // Still the player's some frames later.
+      if (++w.iFrame >= 30) {
+        w.lines.push_back("30 frames later " + AvatarDrawn());
+        NextStep();
+      }
+      break;
+    case 6:
+      if (GiveKeys({kReturn})) NextStep();
+      break;
+    case 7:
+      if (BackOnTheMenu()) DebugExit();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 // The editor's team name and the names in its creature rows, as shown.
 std::string EditorShown() {
   std::string strLine = "editing \"" + EntryText(Find("TXE_TeamName")) + "\", rename \"" +
@@ -1237,6 +1339,27 @@ TEST(QtShellHomePagesTest, TheMainMenusProfileAndRewardsShowThePlayersOwnFigures
       "back on the main menu",
       "logged: Flow scene 'Profile' entered",
       "logged: Flow scene 'Rewards' entered",
+      "NO UNKNOWN NODE"};
+  EXPECT_EQ(lines, expected) << strAll;
+}
+
+// With the store service, the profile page's avatar is the signed-in
+// player's own picture from the platform (asked for by the page, not the
+// blank or the default picture), drawn by the page's texture item.
+TEST(QtShellHomePagesTest, WithTheStoreTheProfilePageShowsThePlayersOwnAvatar) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "profile_avatar_run.txt";
+  EXPECT_EXIT(RunDrive(pszOut, &DriveProfileAvatar, {"Flow scene 'Profile' entered"}, true,
+                       &shelltest::WritePlayerProfileSave, true),
+              ::testing::ExitedWithCode(0), "HOME-PAGES-RUN-OK");
+  std::string strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  const std::vector<std::string> expected = {
+      "profile page, avatar a texture item",
+      "avatar drawn PlayerAvatar0 64x64, pixels the store's picture of the player",
+      "30 frames later PlayerAvatar0 64x64, pixels the store's picture of the player",
+      "back on the main menu",
+      "logged: Flow scene 'Profile' entered",
       "NO UNKNOWN NODE"};
   EXPECT_EQ(lines, expected) << strAll;
 }
