@@ -265,6 +265,9 @@ class XOglDrawAction : public XDrawAction {
   int32_t m_iCurrentVertexShader = -1;
   XPsShape* m_pCurrentShape = nullptr;                    // not counted
   XPsShaderInstance* m_pCurrentShaderInstance = nullptr;  // not counted
+  // The platform shape whose geometry is being drawn, its program in use
+  // (null outside a platform shape's geometry).
+  XPsShape* m_pGeometryShape = nullptr;  // not counted
   int32_t m_iGroupOffset = 0;
   uint16_t m_uLastTextureWidth = 0;
   uint16_t m_uLastTextureHeight = 0;

@@ -461,19 +461,24 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   auto* pSet = static_cast<XGeoSet*>(p);
   XGLWindows* gl = Gl();
   if (!XOglBuffersInUse()) return 0;
+  // A plain set as a platform shape's geometry (a model's shape given a
+  // shader library's copy) is drawn by the shape's own program, in use
+  // since its shader was applied with its pictures and uniforms; the set's
+  // attributes follow that program's names.
+  const bool bShapesProgram = d->m_pGeometryShape != nullptr;
   // The shape's picture is drawn when the set has coordinates to place it
   // by; the textured program reads the same buffer, one attribute more.
-  XTextureMap* pPicture = d->GetPlainPicture();
+  XTextureMap* pPicture = bShapesProgram ? nullptr : d->GetPlainPicture();
   if (pPicture && !(pSet->m_pTexCoordSet && pSet->m_pTexCoordSet->GetClass() == &XTexCoord2fSet::c_class))
     pPicture = nullptr;
   // A skinned shape's palette set is moved by its bones (a picture is not
   // drawn on it): their transforms are world matrices, so the world is none.
-  XSkinShape* pSkin = d->GetPlainSkin();
+  XSkinShape* pSkin = bShapesProgram ? nullptr : d->GetPlainSkin();
   XPaletteWeightSet* pPalette = pSkin ? XOglSkinWeights(pSet) : nullptr;
   const uint32_t uBones = pPalette ? std::min(XSListCount(pSkin->m_Bones), XOglDrawAction::kMaxSkinnedBones) : 0;
   // A shape with a blend of its own is drawn by a see-through program of
   // that blend.
-  const XBlendModeGL* pBlend = d->GetPlainBlend();
+  const XBlendModeGL* pBlend = bShapesProgram ? nullptr : d->GetPlainBlend();
   auto seeThrough = [d, pBlend](bool bSkinned) {
     return d->GetSeeThroughShader(bSkinned, pBlend->m_SourceFactor, pBlend->m_DestFactor);
   };
@@ -503,30 +508,32 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
     pPicture = nullptr;
     pProgram = seeThrough(false);
   }
-  if (!pProgram) {
-    pPicture = nullptr;
-    pProgram = d->GetPlainShader();
-  }
-  if (!pProgram) return 0;
-  // The program is the action's, not a platform shape's: nothing is cached
-  // on the shape drawn before.
-  d->m_pCurrentShape = nullptr;
-  if (QebActionVisit(a, pProgram) < 0) return 0;
-  // The shape's own depth-write setting follows the program's; after one,
-  // a shape without its own is given the program's writes again.
-  if (XContainer* pDepthWrite = d->GetPlainDepthWrite()) {
-    QebActionVisit(a, pDepthWrite);
-    d->m_bPlainDepthWriteSet = true;
-  } else if (d->m_bPlainDepthWriteSet) {
-    gl->DepthMask(1);
-    d->m_bPlainDepthWriteSet = false;
-  }
-  // The shape's tint (white without one): the program's own uniform, so
-  // it is given for every set the program draws.
-  if (const int32_t iTint = d->GetUniformLocation(XOglDrawAction::kPlainTint); iTint >= 0) {
-    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const XUniformVector4f* pTint = d->GetPlainTint();
-    gl->Uniform4fv(iTint, 1, pTint ? &pTint->m_Value.x : kWhite);
+  if (!bShapesProgram) {
+    if (!pProgram) {
+      pPicture = nullptr;
+      pProgram = d->GetPlainShader();
+    }
+    if (!pProgram) return 0;
+    // The program is the action's, not a platform shape's: nothing is cached
+    // on the shape drawn before.
+    d->m_pCurrentShape = nullptr;
+    if (QebActionVisit(a, pProgram) < 0) return 0;
+    // The shape's own depth-write setting follows the program's; after one,
+    // a shape without its own is given the program's writes again.
+    if (XContainer* pDepthWrite = d->GetPlainDepthWrite()) {
+      QebActionVisit(a, pDepthWrite);
+      d->m_bPlainDepthWriteSet = true;
+    } else if (d->m_bPlainDepthWriteSet) {
+      gl->DepthMask(1);
+      d->m_bPlainDepthWriteSet = false;
+    }
+    // The shape's tint (white without one): the program's own uniform, so
+    // it is given for every set the program draws.
+    if (const int32_t iTint = d->GetUniformLocation(XOglDrawAction::kPlainTint); iTint >= 0) {
+      static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+      const XUniformVector4f* pTint = d->GetPlainTint();
+      gl->Uniform4fv(iTint, 1, pTint ? &pTint->m_Value.x : kWhite);
+    }
   }
   if (pPalette) {
     const int32_t iBones = d->GetUniformLocation(XOglDrawAction::kSkinnedBones);
@@ -774,7 +781,10 @@ HRESULT XOglPsShape(XActionBase* a, XContainer* p) {
   if (QebActionVisit(a, pShape->m_pShader) >= 0) {
     QebActionVisitList(a, pShape->m_Parameters, false);
     QebActionVisitList(a, pShape->m_Uniforms, false);
+    XPsShape* pOuter = d->m_pGeometryShape;
+    d->m_pGeometryShape = pShape;
     QebActionVisit(a, pShape->m_pGeometry);
+    d->m_pGeometryShape = pOuter;
     if (pShape->GetClass()->IsKindOf(&XPsMultiShape::c_class))
       QebActionVisitList(a, static_cast<XPsMultiShape*>(pShape)->m_Batches, false);
   }

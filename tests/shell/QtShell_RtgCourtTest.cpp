@@ -5,23 +5,33 @@
 // walk that group like any other (no action binds the cull node at run
 // time): the count action reaches all 296 of the court's triangles below it.
 // Its twin "CourtCompressed" holds its stone picture as DXT with the whole
-// chain of levels, while the court's own stays palettised.
+// chain of levels, while the court's own stays palettised. The twin
+// "CourtShaded", whose stone shapes the shader library's copies draw, is
+// drawn by the engine's draw action in the running program: its walls show
+// the court's picture times their vertex colours, as the library's textured
+// programs make them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/app/GameApp.h"
 #include "game/app/GameState.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XAction.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XLevelData.h"
 #include "qeb/xs/XNode.h"
@@ -30,9 +40,15 @@
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSelector.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xsaux/XCountAction.h"
 #include "qeb/xsaux/XPVSGenerator.h"
+#include "qeb/xsogl/XGLDefs.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "tests/shell/ShellProgramRun.h"
 
@@ -230,6 +246,248 @@ void CourtRunAndCheck() {
   std::fprintf(stderr, "%s\n", strResult.empty() ? "COURT-OK" : strResult.c_str());
   std::fflush(stderr);
   std::_Exit(strResult.empty() ? iExit : 1);
+}
+
+// The library-shaded court drawn in the running program as the engine's
+// draw action draws a pass's layer (culled and sorted by a cull action of
+// its own, the game's program finder, back faces culled) into a framebuffer
+// of the probe's own, seen square from the front: the south wall's face.
+constexpr int32_t kCourtViewWidth = 180, kCourtViewHeight = 40;
+
+struct CourtDrawProbe {
+  bool bDone = false;
+  std::string strWhyNot;
+  std::vector<uint8_t> shaded;           // "CourtShaded", the library's shader copies
+  std::vector<uint8_t> whitened;         // the same with its pictures white
+  uint8_t auLeast[3] = {255, 255, 255};  // the picture's texels, each channel
+  uint8_t auMost[3] = {0, 0, 0};
+  uint32_t uPictures = 0;
+  uint32_t uReports = 0;
+};
+CourtDrawProbe g_CourtDraw;
+
+// RGBA rows bottom first; empty (and the reason) when it cannot draw.
+std::vector<uint8_t> CourtDraw(XMeshInstance* pMesh, std::string& rWhyNot) {
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  XOglContext* pContext = pRender != nullptr ? pRender->GetContext() : nullptr;
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  if (pMesh == nullptr || pMesh->GetRootGroup() == nullptr) {
+    rWhyNot = "no model";
+    return {};
+  }
+  if (pContext == nullptr || gl == nullptr || gl->GetContext() == nullptr ||
+      !gl->SupportsFramebufferObjects()) {
+    rWhyNot = "no driver";
+    return {};
+  }
+  constexpr uint32_t kFramebufferBinding = 0x8CA6, kDepthComponent24 = 0x81A6;
+  const int32_t iFramebufferBefore = gl->QueryInteger(kFramebufferBinding);
+  uint32_t uFramebuffer = 0, auBuffers[2] = {0, 0};
+  gl->GenFramebuffers(1, &uFramebuffer);
+  gl->GenRenderbuffers(2, auBuffers);
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
+  gl->BindRenderbuffer(XGL_RENDERBUFFER, auBuffers[0]);
+  gl->RenderbufferStorage(XGL_RENDERBUFFER, XGL_RGBA8, kCourtViewWidth, kCourtViewHeight);
+  gl->FramebufferRenderbuffer(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0, XGL_RENDERBUFFER, auBuffers[0]);
+  gl->BindRenderbuffer(XGL_RENDERBUFFER, auBuffers[1]);
+  gl->RenderbufferStorage(XGL_RENDERBUFFER, kDepthComponent24, kCourtViewWidth, kCourtViewHeight);
+  gl->FramebufferRenderbuffer(XGL_FRAMEBUFFER, XGL_DEPTH_ATTACHMENT, XGL_RENDERBUFFER, auBuffers[1]);
+  gl->BindRenderbuffer(XGL_RENDERBUFFER, 0);
+  std::vector<uint8_t> pixels;
+  if (gl->CheckFramebufferStatus(uFramebuffer) != XGL_FRAMEBUFFER_COMPLETE) {
+    rWhyNot = "no framebuffer";
+  } else {
+    int32_t aViewport[4] = {0, 0, 0, 0}, aScissor[4] = {0, 0, 0, 0};
+    pContext->GetViewport(&aViewport[0], &aViewport[1], &aViewport[2], &aViewport[3]);
+    pContext->GetScissor(&aScissor[0], &aScissor[1], &aScissor[2], &aScissor[3]);
+    pContext->SetViewport(0, 0, kCourtViewWidth, kCourtViewHeight);
+    pContext->SetScissor(0, 0, kCourtViewWidth, kCourtViewHeight);
+    gl->DepthMask(1);
+    gl->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl->ClearDepth(1.0);
+    gl->Clear(XGL_COLOR_BUFFER_BIT | XGL_DEPTH_BUFFER_BIT);
+    // The court spans x and z from -8 to 8, its walls y from 0 to 3.
+    QebPtr<XCamera> pCamera = new XCamera;
+    pCamera->SetFrustum(-9.0f, 9.0f, -2.0f, 2.0f, 1.0f, 100.0f, true);  // about the eye
+    pCamera->SetPosition(XVector3f{0.0f, 1.5f, 40.0f});
+    pCamera->SetLookAt(XVector3f{0.0f, 1.5f, 0.0f});
+    pCamera->SetUpVector(XVector3f{0.0f, 1.0f, 0.0f});
+    QebPtr<XCullSortAction> pCull = new XCullSortAction();
+    pCull->SetBinCount(2);
+    pCull->SetGeomClassBin(0, 0);
+    pCull->SetGeomClassBin(1, 1);
+    pCull->Reset();
+    pCull->SetFrameStamp(1);
+    pCull->Apply(pMesh->GetRootGroup());
+    pCull->SetBinsCamera(0, 1, static_cast<IXCamera*>(pCamera.Get()));
+    pCull->SetSceneFlags(0, 1, true);
+    IXUnknown* pObject = XOglDrawAction::c_class.CreateInstance();
+    auto* pDraw =
+        pObject != nullptr ? static_cast<XOglDrawAction*>(static_cast<IXAction*>(pObject)) : nullptr;
+    if (pDraw != nullptr) {
+      pDraw->AddRef();
+      pDraw->SetRenderContext(pContext);
+      pDraw->SetScreenSize(kCourtViewWidth, kCourtViewHeight);
+      auto* pCullFace = XSNewContainer<XCullFace>();
+      pCullFace->SetCullMode(kCullModeBack);
+      pDraw->PushOverrideAttribute(pCullFace);
+      pCullFace->Release();
+      XDisplayList* pList = pCull->SortBins();
+      if (pList != nullptr && pList->m_Children != nullptr && pList->m_Children->GetElementCount() != 0) {
+        pDraw->SetLightList(pCull->GetLightRecords());
+        pDraw->Apply(pList);
+        pixels.resize(static_cast<size_t>(kCourtViewWidth) * kCourtViewHeight * 4u);
+        const int32_t iAlignmentBefore = gl->QueryInteger(XGL_PACK_ALIGNMENT);
+        gl->PixelStorei(XGL_PACK_ALIGNMENT, 1);
+        gl->ReadPixels(0, 0, kCourtViewWidth, kCourtViewHeight, XGL_RGBA, XGL_UNSIGNED_BYTE, pixels.data());
+        gl->PixelStorei(XGL_PACK_ALIGNMENT, iAlignmentBefore);
+      } else {
+        rWhyNot = "nothing to draw";
+      }
+      pDraw->Release();
+    }
+    pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
+    pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
+  }
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iFramebufferBefore));
+  gl->DeleteRenderbuffers(2, auBuffers);
+  gl->DeleteFramebuffers(1, &uFramebuffer);
+  return pixels;
+}
+
+// Every platform shader's pictures a mesh instance reaches become one white
+// 16 x 16 picture of its own (the maps' sampling kept): what is drawn then is
+// the vertex colour alone.
+void CourtWhitenPictures(XMeshInstance* pMesh) {
+  CourtWalk(pMesh, [](XContainer* p) {
+    if (!p->GetClass()->IsKindOf(&XPsTextureReference::c_class)) return false;
+    auto* pReference = static_cast<XPsTextureReference*>(p);
+    XTextureMap* pOld = pReference->m_TextureMap;
+    if (pOld == nullptr) return true;
+    auto* pMap = XSNewContainer<XOglTextureMap>();
+    XImage* pImage = XImage::Create();
+    pImage->m_Width = 16;
+    pImage->m_Height = 16;
+    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+    pImage->m_MipLevels = 1;
+    pImage->AllocateLevels(true);
+    std::fill(pImage->GetWritableData(), pImage->GetWritableData() + pImage->GetDataSize(), uint8_t{255});
+    pMap->m_Texture = pImage;  // the creation reference passes on
+    pMap->m_MinFilter = pOld->m_MinFilter;
+    pMap->m_MagFilter = pOld->m_MagFilter;
+    pMap->m_MipFilter = kFilterModeNone;
+    pMap->m_AddressModeS = pOld->m_AddressModeS;
+    pMap->m_AddressModeT = pOld->m_AddressModeT;
+    pReference->m_TextureMap = pMap;
+    pReference->m_DataModified = 1;
+    pOld->Release();
+    return true;
+  });
+}
+
+// The range of each colour channel over the texels of the platform
+// shaders' pictures a mesh instance reaches (32-bit pictures, red first).
+void CourtPictureRange(XMeshInstance* pMesh, CourtDrawProbe& rProbe) {
+  CourtWalk(pMesh, [&rProbe](XContainer* p) {
+    if (!p->GetClass()->IsKindOf(&XPsTextureReference::c_class)) return false;
+    const XTextureMap* pMap = static_cast<XPsTextureReference*>(p)->m_TextureMap;
+    const XImage* pImage = pMap != nullptr ? pMap->m_Texture : nullptr;
+    if (pImage == nullptr || pImage->GetData() == nullptr ||
+        pImage->GetFormat() != XImage::kImageFormat_A8R8G8B8)
+      return true;
+    ++rProbe.uPictures;
+    const uint8_t* pTexels = pImage->GetData();
+    for (size_t i = 0; i < static_cast<size_t>(pImage->m_Width) * pImage->m_Height; ++i)
+      for (int c = 0; c < 3; ++c) {
+        rProbe.auLeast[c] = std::min(rProbe.auLeast[c], pTexels[4 * i + c]);
+        rProbe.auMost[c] = std::max(rProbe.auMost[c], pTexels[4 * i + c]);
+      }
+    return true;
+  });
+}
+
+// Some frames into the match, draws the library-shaded court, then the same
+// with white pictures, and ends the run.
+bool CourtDrawQuery() {
+  static int s_iFrames = 0;
+  const GameState* pState = GameState::GetInstance();
+  if (g_CourtDraw.bDone || pState == nullptr || !pState->IsCurrentState(kGameState_InMatch) ||
+      ++s_iFrames < 10)
+    return false;
+  g_CourtDraw.bDone = true;
+  QebAssertCapture asserts;
+  std::string strWhy;
+  if (XMeshInstance* pShaded = CourtInstance("CourtShaded")) {
+    CourtPictureRange(pShaded, g_CourtDraw);
+    g_CourtDraw.shaded = CourtDraw(pShaded, strWhy);
+    CourtWhitenPictures(pShaded);
+    if (strWhy.empty()) g_CourtDraw.whitened = CourtDraw(pShaded, strWhy);
+    pShaded->Release();
+  }
+  g_CourtDraw.strWhyNot = strWhy;
+  g_CourtDraw.uReports = asserts.Count();
+  if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
+  return false;
+}
+
+void CourtDrawRunAndCheck() {
+  std::string strLog;
+  QtShell_App::SetQuitQuery(&CourtDrawQuery);
+  const int iExit = shelltest::RunProgramOnDataCopy("shellcourt_draw_data", "300", nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all("shellcourt_draw_data", ec);
+  const CourtDrawProbe& p = g_CourtDraw;
+  std::string strResult;
+  const size_t uPixels = static_cast<size_t>(kCourtViewWidth) * kCourtViewHeight;
+  if (!p.bDone) strResult += "NO-MATCH ";
+  if (!p.strWhyNot.empty()) strResult += "NOT-DRAWN(" + p.strWhyNot + ") ";
+  if (p.uPictures == 0) strResult += "NO-PICTURE ";
+  if (p.shaded.size() != uPixels * 4 || p.whitened.size() != uPixels * 4) {
+    strResult += "NO-PICTURES ";
+  } else {
+    // Where the court is drawn, each pixel is the picture's texel (filtered)
+    // times the vertex colour that the white pictures leave alone: the
+    // quotient of the two lies within the picture's colours.
+    uint32_t uCovered = 0, uVertexColourOnly = 0, uOutside = 0;
+    std::vector<uint32_t> quotients;
+    for (size_t i = 0; i < uPixels; ++i) {
+      const uint8_t* pShaded = &p.shaded[4 * i];
+      const uint8_t* pWhite = &p.whitened[4 * i];
+      if (pShaded[3] == 0 || pWhite[3] == 0) continue;
+      ++uCovered;
+      bool bSame = true;
+      uint32_t uQuotient = 0;
+      for (int c = 0; c < 3; ++c) {
+        bSame = bSame && std::abs(pShaded[c] - pWhite[c]) <= 1;
+        const int iQuotient = pWhite[c] != 0 ? (255 * pShaded[c] + pWhite[c] / 2) / pWhite[c] : 0;
+        if (iQuotient < p.auLeast[c] - 4 || iQuotient > p.auMost[c] + 4) ++uOutside;
+        uQuotient = (uQuotient << 8) | static_cast<uint32_t>(std::clamp(iQuotient, 0, 255));
+      }
+      uVertexColourOnly += bSame ? 1u : 0u;
+      quotients.push_back(uQuotient);
+    }
+    std::sort(quotients.begin(), quotients.end());
+    const size_t uDistinct =
+        static_cast<size_t>(std::unique(quotients.begin(), quotients.end()) - quotients.begin());
+    // The south wall (y 0 to 3 of the view's -0.5 to 3.5, x -8 to 8 of -9
+    // to 9) fills two thirds of the view.
+    if (uCovered < uPixels / 2) strResult += "COVERED(" + std::to_string(uCovered) + ") ";
+    if (uVertexColourOnly > uCovered / 8)
+      strResult += "VERTEX-COLOUR-ONLY(" + std::to_string(uVertexColourOnly) + ") ";
+    if (uOutside > uCovered / 50) strResult += "NOT-THE-PICTURES-COLOURS(" + std::to_string(uOutside) + ") ";
+    // The stone's texels differ: the quotients are not one colour.
+    if (uDistinct < 8) strResult += "ONE-COLOUR(" + std::to_string(uDistinct) + ") ";
+  }
+  if (p.uReports != 0) strResult += "REPORTS(" + std::to_string(p.uReports) + ") ";
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "COURT-DRAWN" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(strResult.empty() ? iExit : 1);
+}
+
+TEST(QtShellRtgCourtTest, TheLibraryShadedCourtDrawsWithTheLibrarysProgramsAndTheCourtsPicture) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CourtDrawRunAndCheck(), ::testing::ExitedWithCode(0), "COURT-DRAWN");
 }
 
 TEST(QtShellRtgCourtTest, TheCourtLoadsWithItsKdTreeWalkedAsAPlainGroup) {

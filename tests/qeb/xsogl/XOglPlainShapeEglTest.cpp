@@ -28,6 +28,9 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XSkin.h"
 #include "qeb/xs/XTextureStage.h"
@@ -283,6 +286,85 @@ TEST(XOglPlainShapeEglTest, APlainShapesTintMultipliesItsColourAndNoTintLeavesIt
   EXPECT_TRUE(near(first, 50, 20, {255, 128, 255})) << "no tint";
   EXPECT_TRUE(near(second, 10, 10, {0, 0, 255})) << "tinted blue";
   EXPECT_TRUE(near(second, 50, 20, {255, 128, 255})) << "still no tint";
+}
+
+// A platform shape whose geometry is a plain set (a model's shape that a
+// shader library's copy draws) is drawn by its own shader's programs with
+// the picture and the matrix that shader holds, not by the action's plain
+// program: the picture's texels show, modulated by the set's colour, its
+// clear texel leaving the ground.
+TEST(XOglPlainShapeEglTest, APlatformShapeOverAPlainSetIsDrawnByItsOwnShadersProgramsAndPicture) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  ASSERT_TRUE(LoadPrograms()) << "the programs of plain shapes could not be read";
+  std::vector<uint8_t> picture;
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOglDrawAction::SetProgramFinder(&FindProgram);
+    XOpenGLRenderManager* pRm = started.Get();
+    SceneLayer* pLayer = InstallOnePass(pRm);
+    ASSERT_NE(pLayer, nullptr);
+    QebPtr<XPsShaderInstance> pShader;
+    pShader.Attach(QebNewProgramPairShader(XOglDrawAction::kTexturedVertexProgram,
+                                           XOglDrawAction::kTexturedFragmentProgram));
+    ASSERT_TRUE(pShader);
+    auto* pMap = XSNewContainer<XOglTextureMap>();
+    pMap->m_Texture = MakePicture();  // the creation reference passes on
+    pMap->m_MinFilter = kFilterModeNearest;
+    pMap->m_MagFilter = kFilterModeNearest;
+    pMap->m_MipFilter = kFilterModeNone;
+    pMap->m_AddressModeS = kAddressModeClamp;
+    pMap->m_AddressModeT = kAddressModeClamp;
+    auto* pReference = XSNewContainer<XPsTextureReference>();
+    pReference->m_PsParameterName = "Picture";
+    pReference->m_TextureMap = pMap;  // the creation reference passes on
+    XMFImpl::AppendInterface(pShader.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
+    pReference->Release();
+    auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
+    pMatrix->m_Name = "ModelViewProj";
+    auto* pUniform = XSNewContainer<XUniformInstance>();
+    pUniform->m_Contents = pMatrix;  // the creation reference passes on
+    XMFImpl::AppendInterface(pShader.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
+    pUniform->Release();
+    auto* pCullOff = XSNewContainer<XCullFace>();
+    pCullOff->SetCullMode(kCullModeOff);
+    XMFImpl::AppendInterface(pShader.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pCullOff)));
+    pCullOff->Release();
+    auto* pShape = XSNewContainer<XPsShape>();
+    pShader->AddRef();
+    pShape->m_pShader = pShader.Get();
+    pShape->m_pGeometry = MakeQuad(-kWidth * 0.5f, 0.0f, true);  // the creation reference passes on
+    // Of the blended class, as the pass draws (a platform shape takes its
+    // shader's class).
+    pShader->m_Flags = XSWithTransparency(pShader->m_Flags, 1u);
+    XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+    pShape->Release();
+    for (int iFrame = 0; iFrame < 2; ++iFrame) pRm->Render(1.0f / 60.0f, -1, -1);
+    picture = test_support::CaptureFrameRgb(pRm, kWidth, kHeight);
+    XOglDrawAction::SetProgramFinder(nullptr);
+  }
+  ReleasePrograms();
+  test_support::ReleaseEglTestContext(pEgl);
+  ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+  const struct {
+    int32_t x, y;
+    std::vector<int> want;
+    const char* pszWhat;
+  } kCases[] = {
+      {4, 4, {255, 0, 0}, "the lower left texel, red"},
+      {28, 4, {0, 128, 0}, "the lower right texel, green at the colour's half"},
+      {4, 28, {0, 0, 255}, "the upper left texel, blue"},
+      {28, 28, {40, 40, 40}, "the clear texel leaves the ground"},
+      {48, 16, {40, 40, 40}, "nothing drawn right of the quad"},
+  };
+  for (const auto& k : kCases) EXPECT_TRUE(PixelNear(picture, k.x, k.y, k.want)) << k.pszWhat;
 }
 
 // A group at x holding a bone whose rest is the origin: the bone's
