@@ -3,8 +3,9 @@
 // read from the source tree: a set with texture coordinates under a simple
 // shader that shows a picture draws the picture, modulated by its vertex
 // colour, its clear texels leaving the ground; the same shader on a set
-// without coordinates draws the vertex colour alone. The recorded calls of
-// the same path are checked in XOglDrawActionTest.cpp.
+// without coordinates draws the vertex colour alone. A platform shape over
+// a plain set is drawn by its own shader's programs and picture. The
+// recorded calls of the same path are checked in XOglDrawActionTest.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -114,10 +115,9 @@ XImage* MakePicture() {
   return pImage;
 }
 
-// A blended simple shader showing the picture, as the flip-book conversion
-// makes one (nearest filtering, so that each texel keeps its colour).
-XSimpleShader* MakePictureShader() {
-  auto* pShader = XSNewContainer<XSimpleShader>();
+// A map of the picture, nearest filtered (so that each texel keeps its
+// colour) and clamped.
+XOglTextureMap* MakePictureMap() {
   auto* pMap = XSNewContainer<XOglTextureMap>();
   pMap->m_Texture = MakePicture();  // the creation reference passes on
   pMap->m_MinFilter = kFilterModeNearest;
@@ -125,6 +125,14 @@ XSimpleShader* MakePictureShader() {
   pMap->m_MipFilter = kFilterModeNone;
   pMap->m_AddressModeS = kAddressModeClamp;
   pMap->m_AddressModeT = kAddressModeClamp;
+  return pMap;
+}
+
+// A blended simple shader showing the picture, as the flip-book conversion
+// makes one.
+XSimpleShader* MakePictureShader() {
+  auto* pShader = XSNewContainer<XSimpleShader>();
+  auto* pMap = MakePictureMap();
   XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_TextureStages),
                            static_cast<IXSerializable*>(static_cast<XContainer*>(pMap)));
   pMap->Release();
@@ -311,16 +319,9 @@ TEST(XOglPlainShapeEglTest, APlatformShapeOverAPlainSetIsDrawnByItsOwnShadersPro
     pShader.Attach(QebNewProgramPairShader(XOglDrawAction::kTexturedVertexProgram,
                                            XOglDrawAction::kTexturedFragmentProgram));
     ASSERT_TRUE(pShader);
-    auto* pMap = XSNewContainer<XOglTextureMap>();
-    pMap->m_Texture = MakePicture();  // the creation reference passes on
-    pMap->m_MinFilter = kFilterModeNearest;
-    pMap->m_MagFilter = kFilterModeNearest;
-    pMap->m_MipFilter = kFilterModeNone;
-    pMap->m_AddressModeS = kAddressModeClamp;
-    pMap->m_AddressModeT = kAddressModeClamp;
     auto* pReference = XSNewContainer<XPsTextureReference>();
     pReference->m_PsParameterName = "Picture";
-    pReference->m_TextureMap = pMap;  // the creation reference passes on
+    pReference->m_TextureMap = MakePictureMap();  // the creation reference passes on
     XMFImpl::AppendInterface(pShader.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
                              static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
     pReference->Release();
