@@ -49,6 +49,19 @@ class UICBMatchmakingSearchTest : public uicbtest::MatchmakingSceneTest<&UICBInt
   // The lobby service, the generator and the scene run until the scene
   // reaches the state (at most n updates); whether it did. The friend's
   // device asks for its ready mark every second, as its own dialog does.
+  // The reports of the team step finding no slot of this device (other
+  // parts of the platform may report on their own threads meanwhile).
+  int NoSlotReports() const {
+    int n = 0;
+    for (const QebAssertRecord& r : m_Asserts.Records())
+      n += r.strExpression == "false" && r.strFile.find("UICB_MatchmakingSupport") != std::string::npos ? 1 : 0;
+    return n;
+  }
+  std::string AllReports() const {
+    std::string s;
+    for (const QebAssertRecord& r : m_Asserts.Records()) s += r.strReport + "\n";
+    return s;
+  }
   bool RunUntilState(int32_t iState, int n) {
     for (int i = 0; i < n && State() != iState; ++i) {
       if (i % 60 == 0) FriendAsksReady(true);
@@ -352,7 +365,7 @@ TEST_F(UICBMatchmakingSearchTest, AMembersTeamGoesIntoTheTeamOptionOfTheSlotItPl
   team.SetInUse(true);
   UserTeamMan::GetInstance()->AddTeam(team);
   Search::SetClientTeam();
-  EXPECT_EQ(m_Asserts.Count(), 0u) << (m_Asserts.Count() ? m_Asserts.Records()[0].strExpression : "");
+  EXPECT_EQ(NoSlotReports(), 0) << AllReports();
   uint64_t uLocal = 0;
   for (const QebPlatform::Rival& rival : Platform::GetConfab().GetRivals())
     if (rival.IsLocal()) uLocal = rival.GetCode();
@@ -361,10 +374,14 @@ TEST_F(UICBMatchmakingSearchTest, AMembersTeamGoesIntoTheTeamOptionOfTheSlotItPl
   const NetOptions* pTeamOption = Net().GetPlayerOptionTracking(static_cast<uint32_t>(iRecord)).options[0].get();
   ASSERT_NE(pTeamOption, nullptr);
   EXPECT_EQ(pTeamOption->GetText(0), XString("Slugs"));
-  // Without a session nobody's slot is this device's: reported.
+  // Without a session nobody's slot is this device's: reported. The leave
+  // closes the session over the lobby's passes; the step is taken once it
+  // is closed, however many passes that took.
   Net().StartLeaveSession(11);
+  ASSERT_TRUE(m_pLobby->mesh.RunUntil([] { return !NetSetup::IsSessionActive(); }, 10.0f));
+  EXPECT_EQ(Net().GetNumOccupiedSlots(), 0u);
   Search::SetClientTeam();
-  EXPECT_EQ(m_Asserts.Count(), 1u);
+  EXPECT_EQ(NoSlotReports(), 1) << AllReports();
 }
 
 }  // namespace
